@@ -1,0 +1,37 @@
+# Every target of the project takes its compiler options from here, once.
+
+# Exact float results depend on no fused multiply-add and no fast-math.
+function(fyx_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+  if(FYX_SANITIZE)
+    target_compile_options(${target} PRIVATE
+      -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# fyx_library(<name> [DEPENDS <targets>...] [PACKAGES <imported targets>...])
+# A static library of every .cpp under the calling folder; headers are included as
+# "<library>/<Header>.h" from src/.
+function(fyx_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PACKAGES})
+  fyx_target_options(${name})
+endfunction()
+
+# fyx_tests(<library> [DEPENDS <targets>...]): one GoogleTest program of every .cpp under
+# the calling folder, registered test by test with CTest.
+function(fyx_tests library)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target ${library}_tests)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE FYX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  fyx_target_options(${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
+endfunction()
