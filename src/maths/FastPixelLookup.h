@@ -1,0 +1,38 @@
+#pragma once
+// Nearest point of a fixed point array, for many queries over the same array. Distances
+// are the integer octagonal estimate of ApproxDistance, not exact.
+#include <memory>
+
+#include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
+
+namespace KyvSoftware::Maths {
+
+class CFastPixelLookup {
+ public:
+  CFastPixelLookup() = default;
+  ~CFastPixelLookup() = default;
+  CFastPixelLookup(const CFastPixelLookup&) = delete;
+  CFastPixelLookup& operator=(const CFastPixelLookup&) = delete;
+
+  void ResetLookup();
+  // The points are not copied: they must stay alive and unchanged until the next
+  // SetPoints, ResetLookup or destruction. A count below 1 leaves the lookup empty.
+  void SetPoints(const CommonTypes::PointI* points, int count);
+
+  // |dx| + |dy| - min(|dx|, |dy|) / 2, the half rounded down.
+  static int ApproxDistance(int dx, int dy);
+
+  // Index in the caller's array of the nearest point; 0 when empty. Ties go to the first
+  // met: rows at or below p.y upward in y, then rows above p.y downward, array order in a row.
+  int GetNearestPoint(const CommonTypes::PointI& p) const;
+  // The same by exhaustive search, ties to the smaller index; empty when the lookup is.
+  optional<int> GetNearestPointSlow(const CommonTypes::PointI& p) const;
+
+ private:
+  std::unique_ptr<const CommonTypes::PointI*[]> m_index;  // the caller's points sorted by y
+  const CommonTypes::PointI* const* m_end = nullptr;
+  const CommonTypes::PointI* m_base = nullptr;
+};
+
+}  // namespace KyvSoftware::Maths

@@ -1,0 +1,106 @@
+#include "maths/PixelLineFeatures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+namespace KyvSoftware::Maths::PixelLineFeatures {
+
+using CommonTypes::PointI;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// Samples either side of a point that take part in its tangent.
+constexpr int kReach = 10;
+
+int CompareValue(const void* a, const void* b) {
+  return *static_cast<const int*>(a) - *static_cast<const int*>(b);
+}
+
+// Far-off values are brought near in one step, so that a wild input cannot keep the
+// turning loops below running for long.
+constexpr double kFarOff = 1024.0 * kTwoPi;
+
+// Whole turns that bring value within pi of reference.
+double NearTo(double value, double reference) {
+  if (!std::isfinite(value) || !std::isfinite(reference)) return value;
+  if (std::fabs(value - reference) > kFarOff)
+    value = reference + std::remainder(value - reference, kTwoPi);
+  while (value - reference > kPi) value -= kTwoPi;
+  while (reference - value > kPi) value += kTwoPi;
+  return value;
+}
+
+}  // namespace
+
+bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angles) {
+  if (n < 1) return true;
+  if (n == 1) return false;
+  if (angles.size() < static_cast<std::size_t>(n))
+    throw std::out_of_range("GetCurveTangentAngles: angle array smaller than the point count");
+
+  double* out = angles.vec.data();
+  int samples[2 * kReach];
+  for (int i = 0; i < n; ++i) {
+    const PointI& p = points[i];
+    int count = 0;
+    double previous = 0.0;
+    auto collect = [&](double sample) {
+      if (count > 0) sample = NearTo(sample, previous);
+      previous = sample;
+      samples[count++] = static_cast<int>(sample * 10000.0);
+    };
+    for (int j = std::max(0, i - kReach); j < i; ++j)
+      collect(std::atan2(double(p.y - points[j].y), double(p.x - points[j].x)));
+    for (int k = i + 1; k <= i + kReach && k < n; ++k)
+      collect(std::atan2(double(points[k].y - p.y), double(points[k].x - p.x)));
+
+    std::qsort(samples, static_cast<std::size_t>(count), sizeof(int), CompareValue);
+    double angle;
+    if (count == 1) {
+      angle = samples[0];
+    } else if (count == 2) {
+      // Both samples are the middle pair.
+      angle = (samples[0] + samples[1]) * 0.5;
+    } else {
+      angle = (samples[count / 2] + samples[count / 2 + 1]) * 0.5;
+    }
+    out[i] = angle / 10000.0;
+  }
+  return true;
+}
+
+void MakeAngleContinuous(double* values, int n) {
+  if (n < 5) return;
+  double& first = values[0];
+  if (std::isfinite(first)) {
+    if (std::fabs(first) > kFarOff) first = std::remainder(first, kTwoPi);
+    while (first > kPi) first -= kTwoPi;
+    while (first < -kPi) first += kTwoPi;
+  }
+  for (int i = 1; i < n; ++i) values[i] = NearTo(values[i], values[i - 1]);
+}
+
+void ApplyFilter(double* values, int n, int passes) {
+  if (n < 3 || passes <= 0) return;
+  std::vector<double> c(static_cast<std::size_t>(n));
+  for (int pass = 0; pass < passes; ++pass) {
+    c.assign(values, values + n);
+    values[1] = (c[0] + c[2]) / 2;
+    values[n - 2] = (c[n - 1] + c[n - 3]) / 2;
+    for (int i = 2; i <= n - 3; ++i) values[i] = (c[i - 2] + c[i - 1] + c[i + 1] + c[i + 2]) / 4;
+  }
+}
+
+void ConvertAnglesToCurvature(double* values, int n) {
+  if (n < 1) return;
+  for (int i = n - 1; i >= 1; --i) values[i] = std::fabs(values[i] - values[i - 1]);
+  values[0] = n >= 2 ? values[1] : 0.0;
+}
+
+}  // namespace KyvSoftware::Maths::PixelLineFeatures

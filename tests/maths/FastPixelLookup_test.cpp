@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "maths/FastPixelLookup.h"
+
+using KyvSoftware::CommonTypes::PointI;
+using KyvSoftware::Maths::CFastPixelLookup;
+
+TEST(FastPixelLookup, ApproxDistance) {
+  struct Case {
+    int dx, dy, expected;
+  };
+  const Case cases[] = {{3, 4, 6},   {-5, 0, 5},  {7, 7, 11}, {0, 0, 0},
+                        {-3, -4, 6}, {1, 1, 2},   {0, -9, 9}, {-7, 2, 8},
+                        {INT_MIN, INT_MIN, INT_MAX}};  // saturates instead of overflowing
+  for (const Case& c : cases)
+    EXPECT_EQ(CFastPixelLookup::ApproxDistance(c.dx, c.dy), c.expected)
+        << "(" << c.dx << ", " << c.dy << ")";
+}
+
+TEST(FastPixelLookup, KnownNearestPointsAndTies) {
+  struct Case {
+    std::vector<PointI> points;
+    PointI query;
+    int nearest, nearestSlow;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {10, 0}, {0, 10}}, {4, 1}, 0, 0},
+      {{{0, 0}, {10, 0}, {0, 10}}, {6, 0}, 1, 1},
+      {{{1, 0}, {-1, 0}}, {0, 0}, 0, 0},    // same row: array order
+      {{{0, 2}, {0, -2}}, {0, 0}, 0, 0},    // rows at or below the query first
+      {{{0, -2}, {0, 2}}, {0, 0}, 1, 0},    // ... even when later in the array
+      {{{5, 5}}, {-100, 300}, 0, 0},
+      {{{0, 9}, {3, 1}, {3, 1}, {2, 8}}, {3, 1}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    CFastPixelLookup lookup;
+    lookup.SetPoints(c.points.data(), static_cast<int>(c.points.size()));
+    EXPECT_EQ(lookup.GetNearestPoint(c.query), c.nearest) << c.query.x << "," << c.query.y;
+    auto slow = lookup.GetNearestPointSlow(c.query);
+    ASSERT_TRUE(slow.has_value());
+    EXPECT_EQ(*slow, c.nearestSlow) << c.query.x << "," << c.query.y;
+  }
+}
+
+TEST(FastPixelLookup, EmptyAndReset) {
+  CFastPixelLookup lookup;
+  EXPECT_EQ(lookup.GetNearestPoint({3, 3}), 0);
+  EXPECT_FALSE(lookup.GetNearestPointSlow({3, 3}).has_value());
+
+  const PointI first[] = {{0, 0}, {50, 50}};
+  const PointI second[] = {{40, 40}, {100, 0}, {49, 49}};
+  lookup.SetPoints(first, 2);
+  EXPECT_EQ(lookup.GetNearestPoint({48, 48}), 1);
+  lookup.SetPoints(second, 3);  // replaces the first index
+  EXPECT_EQ(lookup.GetNearestPoint({48, 48}), 2);
+  lookup.ResetLookup();
+  EXPECT_EQ(lookup.GetNearestPoint({48, 48}), 0);
+  EXPECT_FALSE(lookup.GetNearestPointSlow({48, 48}).has_value());
+  lookup.SetPoints(second, 0);
+  EXPECT_FALSE(lookup.GetNearestPointSlow({48, 48}).has_value());
+}
+
+// The pruned scan must find an estimate as small as the exhaustive search does.
+TEST(FastPixelLookup, FastSearchMatchesExhaustiveSearch) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - range / 2;
+  };
+  std::vector<PointI> points;
+  for (int i = 0; i < 400; ++i) points.push_back({next(200), next(200)});
+  CFastPixelLookup lookup;
+  lookup.SetPoints(points.data(), static_cast<int>(points.size()));
+  for (int q = 0; q < 2000; ++q) {
+    const PointI p{next(300), next(300)};
+    const PointI& fast = points[lookup.GetNearestPoint(p)];
+    const PointI& slow = points[*lookup.GetNearestPointSlow(p)];
+    ASSERT_EQ(CFastPixelLookup::ApproxDistance(fast.x - p.x, fast.y - p.y),
+              CFastPixelLookup::ApproxDistance(slow.x - p.x, slow.y - p.y))
+        << "query " << p.x << "," << p.y;
+  }
+}

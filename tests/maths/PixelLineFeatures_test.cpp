@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+#include "maths/PixelLineFeatures.h"
+
+using KyvSoftware::CArray_MFC;
+using KyvSoftware::CommonTypes::PointI;
+namespace Features = KyvSoftware::Maths::PixelLineFeatures;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+std::vector<double> Angles(const std::vector<PointI>& points) {
+  CArray_MFC<double> angles;
+  angles.SetSize(points.size());
+  const int n = static_cast<int>(points.size());
+  EXPECT_TRUE(Features::GetCurveTangentAngles(points.data(), n, angles));
+  return angles.vec;
+}
+
+std::vector<PointI> Line(PointI from, PointI step, int count) {
+  std::vector<PointI> points;
+  for (int i = 0; i < count; ++i) points.push_back({from.x + i * step.x, from.y + i * step.y});
+  return points;
+}
+
+}  // namespace
+
+TEST(PixelLineFeatures, StraightLinesHaveOneAngleEverywhere) {
+  struct Case {
+    PointI step;
+    int count;
+    double angle;  // sample * 10000 truncated, then / 10000
+  };
+  const Case cases[] = {{{1, 0}, 30, 0.0},     {{1, 1}, 30, 0.7853}, {{0, 1}, 25, 1.5707},
+                        {{-1, 0}, 25, 3.1415}, {{1, -1}, 3, -0.7853}, {{1, 1}, 2, 0.7853}};
+  for (const Case& c : cases) {
+    for (double a : Angles(Line({4, 4}, c.step, c.count)))
+      EXPECT_DOUBLE_EQ(a, c.angle) << c.step.x << "," << c.step.y << " x" << c.count;
+  }
+}
+
+TEST(PixelLineFeatures, ThreePointsAverageTheirTwoSamples) {
+  // Directions: 0 -> 1 is 0, 1 -> 2 is atan2(1, 1), 0 -> 2 is atan2(1, 2).
+  const std::vector<double> a = Angles({{0, 0}, {1, 0}, {2, 1}});
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_DOUBLE_EQ(a[0], (0 + 4636) * 0.5 / 10000);
+  EXPECT_DOUBLE_EQ(a[1], (0 + 7853) * 0.5 / 10000);
+  EXPECT_DOUBLE_EQ(a[2], (4636 + 7853) * 0.5 / 10000);
+}
+
+TEST(PixelLineFeatures, InteriorAngleIsMeanOfEleventhAndTwelfthSample) {
+  // Point 10 has ten samples of 0 behind and ten of atan2(1, 1) ahead: the 11th and 12th
+  // smallest are both 7853, not the midpoint of the two halves.
+  std::vector<PointI> points = Line({0, 0}, {1, 0}, 11);
+  for (int i = 1; i <= 10; ++i) points.push_back({10 + i, i});
+  const std::vector<double> a = Angles(points);
+  EXPECT_DOUBLE_EQ(a[10], 0.7853);
+}
+
+TEST(PixelLineFeatures, SamplesAroundHalfTurnAreUnwrapped) {
+  // Westward with y wobbling: raw directions fall on both sides of +-pi.
+  const std::vector<PointI> points = {{20, 0}, {19, -1}, {18, 0}, {17, 1}, {16, 0}, {15, -1},
+                                      {14, 0}, {13, 1},  {12, 0}, {11, -1}, {10, 0}, {9, 1},
+                                      {8, 0},  {7, -1},  {6, 0},  {5, 1},  {4, 0}};
+  for (double a : Angles(points)) EXPECT_LT(std::cos(a), -0.9) << a;
+}
+
+TEST(PixelLineFeatures, TangentAnglesArguments) {
+  CArray_MFC<double> angles;
+  angles.SetSize(4);
+  angles[0] = 9.0;
+  const PointI one[] = {{3, 3}};
+  EXPECT_TRUE(Features::GetCurveTangentAngles(one, 0, angles));
+  EXPECT_FALSE(Features::GetCurveTangentAngles(one, 1, angles));
+  EXPECT_EQ(angles[0], 9.0);
+
+  const std::vector<PointI> line = Line({0, 0}, {1, 0}, 3);
+  angles[3] = 9.0;
+  EXPECT_TRUE(Features::GetCurveTangentAngles(line.data(), 3, angles));
+  EXPECT_EQ(angles.size(), 4u);  // never resized
+  EXPECT_EQ(angles[3], 9.0);
+
+  angles.SetSize(2);
+  EXPECT_THROW(Features::GetCurveTangentAngles(line.data(), 3, angles), std::out_of_range);
+}
+
+TEST(PixelLineFeatures, MakeAngleContinuous) {
+  std::vector<double> four = {0.0, 4.0, -4.0, 4.0};
+  Features::MakeAngleContinuous(four.data(), 4);
+  EXPECT_EQ(four, (std::vector<double>{0.0, 4.0, -4.0, 4.0}));
+
+  std::vector<double> v = {0.0, 3.0, -3.0, 3.0, -3.0};
+  Features::MakeAngleContinuous(v.data(), 5);
+  EXPECT_EQ(v, (std::vector<double>{0.0, 3.0, -3.0 + 2 * kPi, 3.0, -3.0 + 2 * kPi}));
+
+  std::vector<double> w = {4.0, -3.0, 3.0, 10.0, -2.9, 30.0};
+  const std::vector<double> original = w;
+  Features::MakeAngleContinuous(w.data(), 6);
+  EXPECT_DOUBLE_EQ(w[0], 4.0 - 2 * kPi);
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const double turns = (w[i] - original[i]) / (2 * kPi);
+    EXPECT_NEAR(turns, std::round(turns), 1e-12) << i;
+    if (i > 0) {
+      EXPECT_LE(std::fabs(w[i] - w[i - 1]), kPi) << i;
+    }
+  }
+}
+
+TEST(PixelLineFeatures, MakeAngleContinuousEndsOnWildValues) {
+  std::vector<double> v = {1e300, -1e300, NAN, 2.0, INFINITY, 1e18};
+  Features::MakeAngleContinuous(v.data(), static_cast<int>(v.size()));
+  EXPECT_LE(std::fabs(v[0]), kPi);
+  EXPECT_TRUE(std::isnan(v[2]));
+}
+
+TEST(PixelLineFeatures, ApplyFilter) {
+  struct Case {
+    std::vector<double> in;
+    int passes;
+    std::vector<double> out;
+  };
+  const Case cases[] = {
+      {{1, 2, 4, 8, 16}, 1, {1, 2.5, 6.75, 10, 16}},
+      {{1, 2, 4, 8, 16}, 2, {1, 3.875, 7.375, 11.375, 16}},
+      {{1, 5, 3}, 1, {1, 2, 3}},
+      {{1, 2, 4, 8}, 1, {1, 2.5, 5, 8}},
+      {{1, 2, 4, 8, 16, 32}, 1, {1, 2.5, 6.75, 13.5, 20, 32}},
+      {{1, 9}, 3, {1, 9}},
+      {{1, 2, 4, 8, 16}, 0, {1, 2, 4, 8, 16}},
+      {{1, 2, 4, 8, 16}, -1, {1, 2, 4, 8, 16}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> v = c.in;
+    Features::ApplyFilter(v.data(), static_cast<int>(v.size()), c.passes);
+    EXPECT_EQ(v, c.out) << "size " << c.in.size() << ", passes " << c.passes;
+  }
+}
+
+TEST(PixelLineFeatures, ConvertAnglesToCurvature) {
+  std::vector<double> v = {0.1, 0.4, 0.2};
+  Features::ConvertAnglesToCurvature(v.data(), 3);
+  EXPECT_NEAR(v[0], 0.3, 1e-15);
+  EXPECT_NEAR(v[1], 0.3, 1e-15);
+  EXPECT_NEAR(v[2], 0.2, 1e-15);
+
+  std::vector<double> two = {1.0, -2.0};
+  Features::ConvertAnglesToCurvature(two.data(), 2);
+  EXPECT_EQ(two, (std::vector<double>{3.0, 3.0}));
+  double one = 5.0;
+  Features::ConvertAnglesToCurvature(&one, 1);
+  EXPECT_EQ(one, 0.0);
+  Features::ConvertAnglesToCurvature(&one, 0);
+  EXPECT_EQ(one, 0.0);
+}
