@@ -1,0 +1,17 @@
+#pragma once
+// Exact bounds of cubic Bezier curves, end points and interior extrema per axis.
+#include "fundamentals/CommonTypes.h"
+
+namespace KyvSoftware::Maths {
+
+using CommonTypes::PointI;
+using CommonTypes::RectI;
+
+// Widens the bounds (never resets them) to take in the cubic with the four x
+// values xs and the four y values ys. Single precision.
+void UpdateBoundsWithCubicBezier(const float* xs, const float* ys, float& minX, float& minY,
+                                 float& maxX, float& maxY);
+// The same for four integer control points; the rectangle grows to whole units.
+void UpdateBoundsWithCubicBezier(const PointI* controlPoints, RectI& bounds);
+
+}  // namespace KyvSoftware::Maths
