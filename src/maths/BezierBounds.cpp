@@ -67,4 +67,15 @@ void UpdateBoundsWithCubicBezier(const PointI* controlPoints, RectI& bounds) {
   bounds.bottom = std::max({bounds.bottom, fy, cy});
 }
 
+RectF BoundsOfPolyCubicBezier(const PointF* points, unsigned count) {
+  if (count == 0 || points == nullptr) return RectF{0, 0, 0, 0};
+  float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+  for (unsigned s = 0; s + 3 < count; s += 3) {
+    const float xs[4] = {points[s].x, points[s + 1].x, points[s + 2].x, points[s + 3].x};
+    const float ys[4] = {points[s].y, points[s + 1].y, points[s + 2].y, points[s + 3].y};
+    UpdateBoundsWithCubicBezier(xs, ys, minX, minY, maxX, maxY);
+  }
+  return RectF{minX, minY, maxX - minX, maxY - minY};
+}
+
 }  // namespace KyvSoftware::Maths

@@ -4,7 +4,9 @@
 
 namespace KyvSoftware::Maths {
 
+using CommonTypes::PointF;
 using CommonTypes::PointI;
+using CommonTypes::RectF;
 using CommonTypes::RectI;
 
 // Widens the bounds (never resets them) to take in the cubic with the four x
@@ -13,5 +15,9 @@ void UpdateBoundsWithCubicBezier(const float* xs, const float* ys, float& minX, 
                                  float& maxX, float& maxY);
 // The same for four integer control points; the rectangle grows to whole units.
 void UpdateBoundsWithCubicBezier(const PointI* controlPoints, RectI& bounds);
+
+// Bounds (x, y, width, height) of the whole segments of a poly cubic Bezier, starting
+// from the first point; (0, 0, 0, 0) for no points.
+RectF BoundsOfPolyCubicBezier(const PointF* points, unsigned count);
 
 }  // namespace KyvSoftware::Maths

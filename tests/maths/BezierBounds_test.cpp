@@ -39,3 +39,12 @@ TEST(BezierBounds, IntegerFormGrowsToWholeUnits) {
   UpdateBoundsWithCubicBezier(d, s);
   EXPECT_EQ(s, (RectI{-8, -10, 1, 1}));
 }
+
+TEST(BezierBounds, PolyBezierBounds) {
+  EXPECT_EQ(BoundsOfPolyCubicBezier(nullptr, 0), (RectF{0, 0, 0, 0}));
+  const PointF pts[] = {{3, 4}, {100, 100}, {-50, 7}, {0, 10}, {0, 20}, {10, 20}, {10, 10}};
+  EXPECT_EQ(BoundsOfPolyCubicBezier(pts, 3), (RectF{3, 4, 0, 0}));
+  const PointF arc[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {-10, 10}, {-10, 20}, {0, 20}};
+  EXPECT_EQ(BoundsOfPolyCubicBezier(arc, 7), (RectF{-7.5f, 0, 15, 20}));
+  EXPECT_EQ(BoundsOfPolyCubicBezier(arc, 6), (RectF{0, 0, 7.5f, 10}));  // partial segment ignored
+}
