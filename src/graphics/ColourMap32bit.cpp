@@ -64,13 +64,13 @@ CColourMap32bit::CColourMap32bit() { InitImpl(); }
 CColourMap32bit::CColourMap32bit(std::uint32_t width, std::uint32_t height, std::uint32_t fill)
     : m_width(width), m_height(height) {
   InitImpl();
-  m_impl->assign(PixelCount(), fill);
+  Store().assign(PixelCount(), fill);
 }
 
 CColourMap32bit::CColourMap32bit(const CColourMap32bit& other)
     : m_width(other.m_width), m_height(other.m_height), m_premultiplied(other.m_premultiplied) {
   InitImpl();
-  *m_impl = *other.m_impl;
+  Store() = other.Store();
 }
 
 CColourMap32bit& CColourMap32bit::operator=(const CColourMap32bit& other) {
@@ -83,39 +83,50 @@ CColourMap32bit& CColourMap32bit::operator=(const CColourMap32bit& other) {
 
 CColourMap32bit::~CColourMap32bit() { DeinitImpl(); }
 
-void CColourMap32bit::InitImpl() { m_impl = std::make_unique<Pixels>(); }
+void CColourMap32bit::InitImpl() {
+  if (!m_impl) m_impl = std::make_unique<Pixels>();
+}
 
-void CColourMap32bit::DeinitImpl() { m_impl.reset(); }
+void CColourMap32bit::DeinitImpl() {
+  m_impl.reset();
+  m_width = 0;
+  m_height = 0;
+}
+
+CColourMap32bit::Pixels& CColourMap32bit::Store() const {
+  if (!m_impl) m_impl = std::make_unique<Pixels>();
+  return *m_impl;
+}
 
 SizeI CColourMap32bit::GetSize() const { return {std::int32_t(m_width), std::int32_t(m_height)}; }
 
-std::uint32_t* CColourMap32bit::GetData() { return m_impl->empty() ? nullptr : m_impl->data(); }
+std::uint32_t* CColourMap32bit::GetData() { return Store().empty() ? nullptr : Store().data(); }
 
 const std::uint32_t* CColourMap32bit::GetData() const {
-  return m_impl->empty() ? nullptr : m_impl->data();
+  return Store().empty() ? nullptr : Store().data();
 }
 
 void CColourMap32bit::SetData(const std::uint32_t* pixels, std::uint32_t width, std::uint32_t height) {
   const std::size_t count = std::size_t{width} * height;
   Pixels copy(count);
   if (count != 0) std::memcpy(copy.data(), pixels, count * sizeof(std::uint32_t));
-  m_impl->swap(copy);
+  Store().swap(copy);
   m_width = width;
   m_height = height;
 }
 
 void CColourMap32bit::ResizeAndFill(std::uint32_t count, std::uint32_t value) {
   // Every whole-map walk covers width x height pixels, so never fewer than that.
-  m_impl->assign(std::max<std::size_t>(count, PixelCount()), value);
+  Store().assign(std::max<std::size_t>(count, PixelCount()), value);
 }
 
 void CColourMap32bit::Fill(std::uint32_t value) {
-  std::fill_n(m_impl->begin(), PixelCount(), value);
+  std::fill_n(Store().begin(), PixelCount(), value);
 }
 
 void CColourMap32bit::ConvertToPremultipliedAlpha() {
   if (m_premultiplied) return;
-  std::uint32_t* p = m_impl->data();
+  std::uint32_t* p = Store().data();
   for (std::size_t i = 0, n = PixelCount(); i < n; ++i) {
     const std::uint32_t a = p[i] >> 24;
     if (a == 255) continue;
@@ -135,12 +146,12 @@ void CColourMap32bit::swap(CColourMap32bit& other) noexcept {
 }
 
 CColourMap32bit::ImplDataRefs CColourMap32bit::ImplData() {
-  return {&m_width, &m_height, &m_premultiplied, m_impl.get()};
+  return {&m_width, &m_height, &m_premultiplied, &Store()};
 }
 
 CColourMap32bit::DetachedPixels CColourMap32bit::detach() {
-  DetachedPixels result{std::move(*m_impl), m_width, m_height, m_premultiplied};
-  m_impl->clear();
+  DetachedPixels result{std::move(Store()), m_width, m_height, m_premultiplied};
+  Store().clear();
   m_width = 0;
   m_height = 0;
   return result;
@@ -152,7 +163,7 @@ void CColourMap32bit::Dump(std::FILE* file) const {
   if (std::fwrite(kDumpTag, 1, kDumpTagSize, file) != kDumpTagSize) return;
   if (std::fwrite(header, sizeof header, 1, file) != 1) return;
   const std::size_t count = PixelCount();
-  if (count != 0) std::fwrite(m_impl->data(), sizeof(std::uint32_t), count, file);
+  if (count != 0) std::fwrite(Store().data(), sizeof(std::uint32_t), count, file);
 }
 
 void CColourMap32bit::UnDump(std::FILE* file) {
@@ -174,14 +185,14 @@ void CColourMap32bit::UnDump(std::FILE* file) {
     pixels.resize(done + want);
     if (std::fread(pixels.data() + done, sizeof(std::uint32_t), want, file) != want) ThrowLoadError();
   }
-  m_impl->swap(pixels);
+  Store().swap(pixels);
   m_width = header[0];
   m_height = header[1];
 }
 
 void CColourMap32bit::DrawParallelLine(std::uint32_t colour, std::int32_t x, std::int32_t y,
                                        std::int32_t dx, std::int32_t dy, std::int32_t phase) {
-  std::uint32_t* p = m_impl->data();
+  std::uint32_t* p = Store().data();
   const std::int64_t w = m_width, h = m_height;
   ThickLine::ParallelLine(x, y, dx, dy, phase, [&](std::int64_t px, std::int64_t py) {
     if (px >= 0 && px < w && py >= 0 && py < h) p[py * w + px] = colour;
@@ -190,7 +201,7 @@ void CColourMap32bit::DrawParallelLine(std::uint32_t colour, std::int32_t x, std
 
 void CColourMap32bit::DrawThickenedLine(std::uint32_t colour, std::int32_t x0, std::int32_t y0,
                                         std::int32_t x1, std::int32_t y1, double thickness) {
-  std::uint32_t* p = m_impl->data();
+  std::uint32_t* p = Store().data();
   const std::int64_t w = m_width, h = m_height;
   ThickLine::Thickened(x0, y0, x1, y1, thickness, [&](std::int64_t px, std::int64_t py) {
     if (px >= 0 && px < w && py >= 0 && py < h) p[py * w + px] = colour;
@@ -200,7 +211,7 @@ void CColourMap32bit::DrawThickenedLine(std::uint32_t colour, std::int32_t x0, s
 bool CColourMap32bit::FindBackgroundColor(std::uint32_t& colour) const {
   if (m_width == 0 || m_height == 0) return false;
   std::map<std::uint32_t, std::uint64_t> counts;
-  const std::uint32_t* p = m_impl->data();
+  const std::uint32_t* p = Store().data();
   const std::size_t w = m_width, h = m_height;
   for (std::size_t x = 0; x < w; ++x) {
     ++counts[p[x]];
@@ -222,14 +233,14 @@ bool CColourMap32bit::ResizeNearestColour(SizeI size) {
   if (size.width < 1 || size.height < 1) return false;
   const std::uint64_t nw = std::uint32_t(size.width), nh = std::uint32_t(size.height);
   Pixels resized(nw * nh);
-  const std::uint32_t* src = m_impl->data();
+  const std::uint32_t* src = Store().data();
   for (std::uint64_t y = 0; y < nh; ++y) {
     // 64-bit products: the same indices as 32-bit ones wherever those do not wrap.
     const std::uint32_t* row = src + (y * m_height / nh) * m_width;
     std::uint32_t* out = resized.data() + y * nw;
     for (std::uint64_t x = 0; x < nw; ++x) out[x] = row[x * m_width / nw];
   }
-  m_impl->swap(resized);
+  Store().swap(resized);
   m_width = std::uint32_t(nw);
   m_height = std::uint32_t(nh);
   return true;
@@ -238,7 +249,7 @@ bool CColourMap32bit::ResizeNearestColour(SizeI size) {
 void CColourMap32bit::RemoveTransparency(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   const std::uint32_t bg[3] = {red, green, blue};
   const std::uint32_t opaqueBg = 0xFF000000u | (bg[2] << 16) | (bg[1] << 8) | bg[0];
-  std::uint32_t* p = m_impl->data();
+  std::uint32_t* p = Store().data();
   for (std::size_t i = 0, n = PixelCount(); i < n; ++i) {
     const std::uint32_t a = p[i] >> 24;
     if (a == 255) continue;
@@ -290,18 +301,18 @@ std::unique_ptr<CColourMap32bit> CColourMap32bit::CropBitmap(const RectI& rect) 
   const std::size_t rowBytes = std::size_t(right - left) * sizeof(std::uint32_t);
   if (rowBytes == 0) return result;
   for (std::int64_t y = top; y < bottom; ++y)
-    std::memcpy(result->m_impl->data() + (y - top) * (right - left), m_impl->data() + y * w + left,
+    std::memcpy(result->Store().data() + (y - top) * (right - left), Store().data() + y * w + left,
                 rowBytes);
   return result;
 }
 
 void CColourMap32bit::FlipX() {
-  std::uint32_t* p = m_impl->data();
+  std::uint32_t* p = Store().data();
   for (std::size_t y = 0; y < m_height; ++y) std::reverse(p + y * m_width, p + (y + 1) * m_width);
 }
 
 void CColourMap32bit::FlipY() {
-  std::uint32_t* p = m_impl->data();
+  std::uint32_t* p = Store().data();
   for (std::size_t y = 0; y < m_height / 2; ++y)
     std::swap_ranges(p + y * m_width, p + (y + 1) * m_width, p + (m_height - 1 - y) * m_width);
 }
@@ -319,8 +330,8 @@ void CColourMap32bit::CopyRectangleAreaTo(CColourMap32bit& dest, const RectI& re
   const std::int64_t y0 = std::max({top, -dy, std::int64_t{0}});
   const std::int64_t y1 = std::min({bottom, std::int64_t(dest.m_height) - dy, std::int64_t(m_height)});
   if (x0 >= x1 || y0 >= y1) return;
-  const std::uint32_t* src = m_impl->data();
-  std::uint32_t* dst = dest.m_impl->data();
+  const std::uint32_t* src = Store().data();
+  std::uint32_t* dst = dest.Store().data();
   for (std::int64_t y = y0; y < y1; ++y) {
     const std::uint32_t* srow = src + y * std::int64_t(m_width);
     std::uint32_t* drow = dst + (y + dy) * std::int64_t(dest.m_width);

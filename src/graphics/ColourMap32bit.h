@@ -38,9 +38,10 @@ class CColourMap32bit {
   CColourMap32bit& operator=(const CColourMap32bit& other);
   virtual ~CColourMap32bit();
 
-  // Creates the empty pixel store; every constructor calls it.
+  // Creates the empty pixel store; every constructor calls it. A store already there is
+  // kept, so that the pixels never fall short of width x height.
   void InitImpl();
-  // Frees the pixel store; the destructor calls it.
+  // Frees the pixel store and leaves a 0 x 0 map; the destructor calls it.
   void DeinitImpl();
 
   CommonTypes::SizeI GetSize() const;
@@ -99,8 +100,10 @@ class CColourMap32bit {
 
  private:
   std::size_t PixelCount() const { return std::size_t{m_width} * m_height; }
+  // The store, made again if DeinitImpl dropped it.
+  Pixels& Store() const;
 
-  std::unique_ptr<Pixels> m_impl;
+  mutable std::unique_ptr<Pixels> m_impl;
   std::uint32_t m_width = 0;
   std::uint32_t m_height = 0;
   bool m_premultiplied = false;

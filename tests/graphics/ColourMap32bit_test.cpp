@@ -52,7 +52,7 @@ struct TempFile {
     return out;
   }
   void Write(const std::vector<unsigned char>& bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
   }
 };
@@ -113,6 +113,21 @@ TEST(ColourMap32bit, SetDataSwapDetach) {
   EXPECT_EQ(other.GetSize(), (SizeI{0, 0}));
   EXPECT_EQ(other.GetData(), nullptr);
   EXPECT_TRUE(other.IsPremultiplied());
+}
+
+TEST(ColourMap32bit, InitAndDeinitKeepSizeAndPixelsAgreeing) {
+  CColourMap32bit map(2, 2, 3);
+  map.InitImpl();
+  EXPECT_EQ(PixelsOf(map), std::vector<std::uint32_t>(4, 3));
+  map.DeinitImpl();
+  EXPECT_EQ(map.GetSize(), (SizeI{0, 0}));
+  EXPECT_EQ(map.GetData(), nullptr);
+  map.Fill(1);
+  map.FlipY();
+  map.InitImpl();
+  const std::vector<std::uint32_t> pixels{1, 2};
+  map.SetData(pixels.data(), 2, 1);
+  EXPECT_EQ(PixelsOf(map), pixels);
 }
 
 TEST(ColourMap32bit, ResizeAndFillNeverLeavesFewerPixelsThanTheSize) {
