@@ -71,6 +71,10 @@ TEST(LinePoints, EllipseWalk) {
   EXPECT_EQ(out, (std::vector<PointI>{{10, 20}, {11, 20}, {12, 20}, {13, 20}, {9, 20}, {8, 20}, {7, 20}}));
 
   out.clear();
+  GetPointsOfEllipse(&out, 0, 0, 1, 1);
+  EXPECT_EQ(out, (std::vector<PointI>{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}));
+
+  out.clear();
   GetPointsOfEllipse(&out, 0, 0, -1, 4);
   EXPECT_TRUE(out.empty());
 

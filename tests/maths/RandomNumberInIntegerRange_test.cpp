@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 using namespace KyvSoftware::Maths;
@@ -33,4 +34,15 @@ TEST(RandomNumberInIntegerRange, StaysInsideTheRange) {
   for (int n : seen) EXPECT_GT(n, 150);
   CRandomNumberInIntegerRange single(1, 7, 7);
   EXPECT_EQ(single.GetRandomNumber(), 7);
+}
+
+TEST(RandomNumberInIntegerRange, RangesWiderThanHalfTheIntegers) {
+  CRandomNumberInIntegerRange full(5489, INT_MIN, INT_MAX);
+  EXPECT_EQ(full.GetRandomNumber(), static_cast<int>(3499211612LL + INT_MIN));
+  CRandomNumberInIntegerRange wide(77, -2000000000, 2000000000);
+  for (int i = 0; i < 1000; ++i) {
+    const int v = wide.GetRandomNumber();
+    ASSERT_GE(v, -2000000000);
+    ASSERT_LE(v, 2000000000);
+  }
 }

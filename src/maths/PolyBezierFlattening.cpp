@@ -1,0 +1,155 @@
+#include "maths/PolyBezierFlattening.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "maths/BezierSubdivision.h"
+#include "maths/Rounding.h"
+
+namespace KyvSoftware::Maths {
+
+namespace {
+
+PointF ToFloat(PointF p) { return p; }
+PointF ToFloat(PointI p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+
+// Visits every pixel of the 8-connected line from p to c, both included.
+template <class Visit>
+void WalkLine(PointI p, PointI c, Visit&& visit) {
+  const long long dx = static_cast<long long>(c.x) - p.x, dy = static_cast<long long>(c.y) - p.y;
+  const int sx = (dx > 0) - (dx < 0);
+  int sy = (dy > 0) - (dy < 0);
+  const long long ax = 2 * std::llabs(dx), ay = 2 * std::llabs(dy);
+  int x = p.x, y = p.y;
+  if (ax > ay) {
+    long long e = ay - std::llabs(dx);
+    do {
+      visit(PointI{x, y});
+      if (e >= 0) {
+        y += sy;
+        e -= ax;
+      }
+      x += sx;
+      e += ay;
+    } while (x != c.x + sx);
+  } else {
+    if (sy == 0) sy = 1;  // c equals p: one visit
+    long long e = ax - std::llabs(dy);
+    do {
+      visit(PointI{x, y});
+      if (e >= 0) {
+        x += sx;
+        e -= ay;
+      }
+      y += sy;
+      e += ax;
+    } while (y != c.y + sy);
+  }
+}
+
+template <class P>
+std::vector<PointI> PolyBezierToPolylineT(const std::vector<P>& bez, bool pixelLine, bool closed,
+                                          const optional<double>& tolerance,
+                                          const optional<InputOutputCornerIndices>& corners) {
+  const bool tracking = corners.has_value() && corners->input != nullptr && corners->output != nullptr;
+  std::vector<std::size_t> cornerInput;
+  bool startIsCorner = false;
+  if (tracking) {
+    cornerInput = *corners->input;
+    std::sort(cornerInput.begin(), cornerInput.end());
+    startIsCorner = std::binary_search(cornerInput.begin(), cornerInput.end(), std::size_t{0});
+    corners->output->clear();
+    if (startIsCorner) corners->output->push_back(0);
+  }
+  const float tol = tolerance.has_value() ? static_cast<float>(*tolerance) : 0.25f;
+
+  std::vector<PointI> poly;
+  auto sink = [&poly](float x, float y) {
+    poly.push_back(PointI{RoundHalfAwayFromZero(x), RoundHalfAwayFromZero(y)});
+  };
+  for (std::size_t e = 3; e < bez.size(); e += 3) {
+    const PointF p0 = ToFloat(bez[e - 3]), p1 = ToFloat(bez[e - 2]);
+    const PointF p2 = ToFloat(bez[e - 1]), p3 = ToFloat(bez[e]);
+    SubdivideCubicBezier(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, sink, tol);
+    if (tracking && std::binary_search(cornerInput.begin(), cornerInput.end(), e))
+      corners->output->push_back(poly.size() - 1);
+  }
+  if (poly.empty()) {
+    // No positions to report into an empty result.
+    if (tracking) corners->output->clear();
+    return poly;
+  }
+  if (closed && !(poly.back() == poly.front())) {
+    poly.push_back(poly.front());
+    if (tracking && startIsCorner) corners->output->push_back(poly.size() - 1);
+  }
+  if (!pixelLine) return poly;
+
+  std::vector<PointI> pixels;
+  pixels.reserve(poly.size() * 2);
+  pixels.push_back(poly.front());
+  std::vector<std::size_t> pixelOf;
+  if (tracking) {
+    pixelOf.resize(poly.size());
+    pixelOf[0] = 0;
+  }
+  for (std::size_t i = 1; i < poly.size(); ++i) {
+    WalkLine(poly[i - 1], poly[i], [&pixels](PointI q) {
+      if (!(pixels.back() == q)) pixels.push_back(q);
+    });
+    if (tracking) pixelOf[i] = pixels.size() - 1;
+  }
+  if (tracking) {
+    std::vector<std::size_t> translated;
+    for (std::size_t position : *corners->output) {
+      const std::size_t mapped = pixelOf[position];
+      if (translated.empty() || translated.back() != mapped) translated.push_back(mapped);
+    }
+    *corners->output = std::move(translated);
+  }
+  return pixels;
+}
+
+PointF UnitIfLong(PointF v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y);
+  if (length > 0.001f) return {v.x / length, v.y / length};
+  return v;
+}
+
+}  // namespace
+
+std::vector<PointI> PolyBezierToPolyline(const std::vector<PointI>& polyBezier, bool pixelLine,
+                                         bool closed, optional<double> tolerance,
+                                         optional<InputOutputCornerIndices> corners) {
+  return PolyBezierToPolylineT(polyBezier, pixelLine, closed, tolerance, corners);
+}
+
+std::vector<PointI> PolyBezierToPolyline(const std::vector<PointF>& polyBezier, bool pixelLine,
+                                         bool closed) {
+  return PolyBezierToPolylineT(polyBezier, pixelLine, closed, optional<double>(),
+                               optional<InputOutputCornerIndices>());
+}
+
+std::pair<std::vector<PointF>, std::vector<PointF>> PolyBezierToPolylineAndVectors(
+    const std::vector<PointF>& polyBezier) {
+  std::pair<std::vector<PointF>, std::vector<PointF>> result;
+  auto& [points, directions] = result;
+  auto pointSink = [&points](float x, float y) { points.push_back({x, y}); };
+  auto vectorSink = [&directions](float x, float y) { directions.push_back({x, y}); };
+  for (std::size_t e = 3; e < polyBezier.size(); e += 3) {
+    const std::size_t s = points.size();
+    const PointF* q = polyBezier.data() + e - 3;
+    SubdivideCubicBezier(q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y, pointSink,
+                         vectorSink, 0.25f);
+    if (s > 0 && points[s] == points[s - 1]) {
+      const PointF a = UnitIfLong(directions[s - 1]), b = UnitIfLong(directions[s]);
+      points.erase(points.begin() + static_cast<std::ptrdiff_t>(s));
+      directions.erase(directions.begin() + static_cast<std::ptrdiff_t>(s));
+      directions[s - 1] = PointF{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+    }
+  }
+  return result;
+}
+
+}  // namespace KyvSoftware::Maths

@@ -1,0 +1,39 @@
+#pragma once
+// Poly cubic Beziers (start point, then two control points and an end point per
+// segment) flattened into integer polylines or pixel lines, or into float points
+// with direction vectors.
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
+
+namespace KyvSoftware::Maths {
+
+using CommonTypes::PointF;
+using CommonTypes::PointI;
+
+// Corner bookkeeping: input holds indices of segment end points (0, 3, 6, ...) that
+// are corners; output receives their positions in the flattened result.
+struct InputOutputCornerIndices {
+  const std::vector<std::size_t>* input = nullptr;
+  std::vector<std::size_t>* output = nullptr;
+};
+
+// Each segment subdivided at the tolerance (0.25 when absent) and rounded; segment
+// joints appear twice. With pixelLine the points are joined by 8-connected steps,
+// each pixel once; with closed the first point is appended when the last differs.
+// Fewer than four points give an empty result.
+std::vector<PointI> PolyBezierToPolyline(const std::vector<PointI>& polyBezier, bool pixelLine,
+                                         bool closed, optional<double> tolerance = {},
+                                         optional<InputOutputCornerIndices> corners = {});
+std::vector<PointI> PolyBezierToPolyline(const std::vector<PointF>& polyBezier, bool pixelLine,
+                                         bool closed);
+
+// Points at tolerance 0.25 with one unnormalised direction per point; a joint equal
+// to the point before it is kept once, with the mean of the two unit directions.
+std::pair<std::vector<PointF>, std::vector<PointF>> PolyBezierToPolylineAndVectors(
+    const std::vector<PointF>& polyBezier);
+
+}  // namespace KyvSoftware::Maths
