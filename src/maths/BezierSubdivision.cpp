@@ -115,7 +115,7 @@ void SubdivideCubicBezierT(const Private::Subdivide<T>& whole, T tolerance, Poin
 }  // namespace
 
 int SubdivideCubicBezier(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
-                         double y3, double*& out, double tolerance) {
+                         double y3, std::unique_ptr<double[]>& out, double tolerance) {
   std::vector<double> coords;
   auto sink = [&coords](double x, double y) {
     coords.push_back(x);
@@ -124,8 +124,8 @@ int SubdivideCubicBezier(double x0, double y0, double x1, double y1, double x2, 
   NoVectors none;
   SubdivideCubicBezierT<false>(Private::Subdivide<double>{0, x0, y0, x1, y1, x2, y2, x3, y3},
                                tolerance, sink, none);
-  out = new double[coords.size()];
-  std::memcpy(out, coords.data(), coords.size() * sizeof(double));
+  out = std::make_unique_for_overwrite<double[]>(coords.size());
+  std::memcpy(out.get(), coords.data(), coords.size() * sizeof(double));
   return static_cast<int>(coords.size());
 }
 

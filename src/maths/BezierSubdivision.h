@@ -7,16 +7,17 @@
 #include <functional>
 #include <vector>
 
+#include <memory>
+
 #include "fundamentals/CommonTypes.h"
 
 namespace KyvSoftware::Maths {
 
 using CommonTypes::PointF;
 
-// Allocates out with array new, x then y per point; the caller frees it with delete[].
-// Returns the number of doubles.
+// Replaces out by a new array of x then y per point. Returns the number of doubles.
 int SubdivideCubicBezier(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
-                         double y3, double*& out, double tolerance);
+                         double y3, std::unique_ptr<double[]>& out, double tolerance);
 void SubdivideCubicBezier(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
                           double y3, const std::function<void(double, double)>& sink,
                           double tolerance);

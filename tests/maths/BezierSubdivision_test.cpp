@@ -46,9 +46,8 @@ TEST(BezierSubdivision, NegativeToleranceSplitsToTheDepthLimit) {
 }
 
 TEST(BezierSubdivision, ArrayFormHoldsTheSamePoints) {
-  double* raw = nullptr;
-  const int n = SubdivideCubicBezier(0.0, 0.0, 0.0, 40.0, 40.0, 40.0, 40.0, 0.0, raw, 0.25);
-  std::unique_ptr<double[]> owned(raw);
+  std::unique_ptr<double[]> owned;
+  const int n = SubdivideCubicBezier(0.0, 0.0, 0.0, 40.0, 40.0, 40.0, 40.0, 0.0, owned, 0.25);
   std::vector<double> viaSink;
   SubdivideCubicBezier(0.0, 0.0, 0.0, 40.0, 40.0, 40.0, 40.0, 0.0,
                        [&](double x, double y) { viaSink.insert(viaSink.end(), {x, y}); }, 0.25);
