@@ -35,13 +35,13 @@ std::vector<Node::Children::const_iterator> Children(const Node& node, bool sort
 }
 
 CShNode Descend(CShNode node, const std::string& path, const std::string& delimiters, bool noThrow) {
-  for (const std::string& piece : Tokenize(path, delimiters)) {
+  for (const std::string& token : Tokenize(path, delimiters)) {
     if (!node) {
       if (noThrow) return {};
       throw std::out_of_range(kZeroPointer);
     }
     const Node::Children& children = node.node().children();
-    const auto it = children.find(Key{piece, 0});
+    const auto it = children.find(Key{token, 0});
     if (it == children.end()) {
       if (noThrow) return {};
       throw std::out_of_range("Couldn't access element in node in Json at " + path);

@@ -100,7 +100,7 @@ CShNode ParseFP(std::FILE* stream);
 CShNode ParseFromFile(const char* path);
 CShNode ParseFromFile(const wchar_t* path);
 
-// Pieces between runs of delimiter characters, never empty ones.
+// The texts between runs of delimiter characters, never empty ones.
 std::vector<std::string> Tokenize(const std::string& text, const std::string& delimiters);
 
 // Scanner step of Parse: pos stands on the opening quote. Copies escapes as written.
@@ -121,7 +121,7 @@ bool SortByJsonOrder(Node::Children::const_iterator a, Node::Children::const_ite
 
 namespace OldAPI {
 
-// Descends one child per path piece; throws std::out_of_range "Couldn't access element in
+// Descends one child per path step; throws std::out_of_range "Couldn't access element in
 // node in Json at <path>" for a missing key, or the zero-pointer error on an empty node.
 CShNode GetNode(CShNode node, const std::string& path, const std::string& delimiters);
 // The same, but an empty handle where GetNode would throw.
