@@ -1,0 +1,139 @@
+#pragma once
+// Reader of our own JSON dialect: one outer object whose members are quoted keys with a
+// quoted text or a nested object as value. Numbers are quoted text, sequences are objects
+// keyed "0", "1", ... Leaf texts keep their escapes until read as strings. Every key
+// remembers roughly where in the document it stood (its order number).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace KyvSoftware::Json {
+
+class BadParse : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Key {
+  std::string text;
+  std::uint32_t order = 0;
+
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+// Children are found by key text alone; the order number takes no part.
+struct KeyTextLess {
+  bool operator()(const Key& a, const Key& b) const { return a.text < b.text; }
+};
+
+class Node;
+
+// Shared handle to a node; may be empty. Every operation that reads the node of an empty
+// handle throws std::out_of_range "Accessing a zero pointer.".
+class CShNode {
+ public:
+  CShNode() = default;
+  explicit CShNode(std::shared_ptr<Node> node) : m_node(std::move(node)) {}
+
+  explicit operator bool() const { return m_node != nullptr; }
+  Node* get() const { return m_node.get(); }
+  Node& node() const;
+
+  // Adds an entry with order 0 and an empty handle when the key is absent.
+  CShNode operator[](const std::string& key) const;
+  CShNode operator[](unsigned long index) const;
+  bool contains(const std::string& key) const;
+  // Adds nothing; an empty receiver gives an empty handle.
+  CShNode TryGetNodeForKey(const std::string& key) const;
+  // Length of the run of keys "0", "1", ...
+  std::size_t seqLength() const;
+  // In key order, or stably by order number when sortByJsonOrder is set.
+  std::vector<std::string> keys(bool sortByJsonOrder) const;
+  std::vector<Key> keys2(bool sortByJsonOrder) const;
+  std::string asString() const;  // escapes resolved
+  int asInt() const;             // std::stoi errors pass through
+  double asDouble() const;       // single precision, std::stof errors pass through
+  void setString(std::string text) const;
+
+  // Inserts a text node after every existing child in order; an existing key is kept.
+  static void AddValue(Node& parent, const std::string& key, const std::string& text);
+
+ private:
+  friend class Node;
+  std::shared_ptr<Node> m_node;
+};
+
+class Node {
+ public:
+  using Children = std::map<Key, CShNode, KeyTextLess>;
+
+  Node();
+  // Tears the subtree down without recursion, so any nesting depth is safe.
+  ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  Children& children() { return m_body->children; }
+  const Children& children() const { return m_body->children; }
+  // The raw text, escapes as written.
+  std::string& text() { return m_body->text; }
+  const std::string& text() const { return m_body->text; }
+
+ private:
+  struct Body {
+    Children children;
+    std::string text;
+  };
+  std::unique_ptr<Body> m_body;
+};
+
+// The outermost object; throws BadParse.
+CShNode Parse(const std::string& text);
+// Reads the whole stream and parses it; closes the stream in every case. A null stream or
+// a read error gives an empty handle; parse errors propagate.
+CShNode ParseFP(std::FILE* stream);
+CShNode ParseFromFile(const char* path);
+CShNode ParseFromFile(const wchar_t* path);
+
+// The texts between runs of delimiter characters, never empty ones.
+std::vector<std::string> Tokenize(const std::string& text, const std::string& delimiters);
+
+// Scanner step of Parse: pos stands on the opening quote. Copies escapes as written.
+// Leaves pos after the closing quote, or for a key after the ':' that follows it; at the
+// end of the text when there is no such quote or colon.
+void readString(const std::string& text, std::size_t& pos, bool isKey, std::string& out);
+void UnescapeI(std::string& text);
+// Joins UTF-16 surrogate halves written as 3-byte sequences; drops halves without partner.
+void FixUtf16Surrogates(std::string& text);
+
+int asHex(char c);  // -1 for a non-hex character
+std::uint64_t asHex(CShNode node);  // 0 when no number can be read
+// Writes the code point as UTF-8 and returns the position after the last byte.
+unsigned char* append(unsigned int codePoint, unsigned char (&buffer)[6]);
+// Sequences cut short by the end of the input are dropped.
+void UTF8Decode4BytesUnicode(std::vector<unsigned char> bytes, std::vector<unsigned int>& out);
+bool SortByJsonOrder(Node::Children::const_iterator a, Node::Children::const_iterator b);
+
+namespace OldAPI {
+
+// Descends one child per path step; throws std::out_of_range "Couldn't access element in
+// node in Json at <path>" for a missing key, or the zero-pointer error on an empty node.
+CShNode GetNode(CShNode node, const std::string& path, const std::string& delimiters);
+// The same, but an empty handle where GetNode would throw.
+CShNode GetNodeNoThrow(CShNode node, const std::string& path, const std::string& delimiters);
+CShNode GetNode(CShNode node, int index, bool noThrow);
+std::string GetString(CShNode node, const std::string& path, const std::string& delimiters);
+// The leading number of the raw text, 0 when there is none.
+int GetInt(CShNode node, const std::string& path, const std::string& delimiters);
+double GetDouble(CShNode node, const std::string& path, const std::string& delimiters);
+// Key order; an empty handle has none.
+std::vector<std::string> GetKids(CShNode node);
+
+}  // namespace OldAPI
+
+}  // namespace KyvSoftware::Json
