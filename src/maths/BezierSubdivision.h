@@ -5,9 +5,8 @@
 // inner points from the chord times its length, or below eleven halvings (at most
 // 2048 pieces). A negative tolerance therefore splits every non-degenerate piece fully.
 #include <functional>
-#include <vector>
-
 #include <memory>
+#include <vector>
 
 #include "fundamentals/CommonTypes.h"
 
