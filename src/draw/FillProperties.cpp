@@ -1,7 +1,5 @@
 #include "draw/FillProperties.h"
 
-#include <cmath>
-
 #include "draw/ChunkIO.h"
 
 namespace KyvSoftware::RorodIdev {

@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "draw/Matrix3x3.h"
 #include "fundamentals/ArchiverStream.h"
