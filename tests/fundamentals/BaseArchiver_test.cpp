@@ -190,3 +190,10 @@ TEST(ReadStdStringAsCountAndBytes, UncheckedReadsNeverThrowNorOverAllocate) {
   MemoryReadArchiverT<> noCount(Bytes{7});
   EXPECT_EQ(ReadStdStringAsCountAndBytes<std::uint16_t>(noCount, false), "");
 }
+
+TEST(MemoryStreamRW, FirstWriteIntoAnEmptyStream) {
+  MemoryStreamRW<> s;
+  const std::uint8_t data[3] = {5, 6, 7};
+  EXPECT_EQ(s.Write(data, 3), 3u);
+  EXPECT_EQ(s.Bytes(), (Bytes{5, 6, 7}));
+}

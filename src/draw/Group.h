@@ -1,0 +1,33 @@
+#pragma once
+// A user group of nodes, which can be dissolved into its parent.
+#include "draw/GroupBase.h"
+
+namespace KyvSoftware::RorodIdev {
+
+class IUngroup {
+ public:
+  virtual ~IUngroup() = default;
+  virtual void Ungroup() = 0;
+};
+
+class CGroup : public CGroupBase, public IUngroup {
+ public:
+  // Named "Group".
+  CGroup();
+
+  // Chunk 258 version 1: basic section, then the kids section.
+  void WriteChunk(IArchiverStream& stream) const override;
+  // Reads versions 0 and 1; skips newer versions (kNoteSkipped) and other types
+  // (kStatusWrongChunk) by their length.
+  std::uint32_t ReadChunk(IArchiverStream& stream, INodeReadInspector* inspector) override;
+  std::unique_ptr<CNode> Clone() const override;
+  std::string GetTypeName() const override { return "Group"; }
+  bool IsPathNode() const override { return false; }
+
+  // Moves the children into the parent in place of this group, each keeping its place on
+  // the page, then removes the group from the parent. Nothing happens without a parent
+  // group that lists this one.
+  void Ungroup() override;
+};
+
+}  // namespace KyvSoftware::RorodIdev

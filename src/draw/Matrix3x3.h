@@ -1,0 +1,35 @@
+#pragma once
+// The 3x3 transform of drawing nodes and renderers. Points are column vectors; the third
+// row is (0, 0, 1) for every transform the system builds, yet it is kept and multiplied.
+#include <array>
+
+#include "fundamentals/CommonTypes.h"
+
+namespace KyvSoftware::RorodIdev {
+
+class CMatrix3x3 {
+ public:
+  // The identity.
+  CMatrix3x3() = default;
+  // Nine values row by row: m0 m1 m2 / m3 m4 m5 / m6 m7 m8.
+  explicit CMatrix3x3(const std::array<float, 9>& values) : m(values) {}
+
+  static CMatrix3x3 MakeTranslation(float dx, float dy);
+  // T(cx, cy) x S(sx, sy) x T(-cx, -cy): a scale about the point (cx, cy).
+  static CMatrix3x3 MakeScale(float sx, float sy, float cx, float cy);
+
+  // (A x B) maps a point through B first.
+  friend CMatrix3x3 operator*(const CMatrix3x3& a, const CMatrix3x3& b);
+  friend bool operator==(const CMatrix3x3&, const CMatrix3x3&) = default;
+
+  // Inverse of an affine matrix (third row 0, 0, 1); a zero determinant is not guarded.
+  CMatrix3x3 AffineInverse() const;
+  CommonTypes::PointF Transform(CommonTypes::PointF p) const;
+
+  float& operator[](int i) { return m[static_cast<std::size_t>(i)]; }
+  float operator[](int i) const { return m[static_cast<std::size_t>(i)]; }
+
+  std::array<float, 9> m{1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,116 @@
+#pragma once
+// The abstract node of the drawing tree: children, local transform, parent link, flags,
+// identity, change counter, name and repeat settings, plus the basic section with which
+// group and path chunks begin.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "draw/Matrix3x3.h"
+#include "fundamentals/ArchiverStream.h"
+#include "fundamentals/Uuid.h"
+
+namespace KyvSoftware::RorodIdev {
+
+class Multiply;
+
+// 0x1 selected; 0x10 a marker only cardinal paths store. A new node has 0.
+using DrawNodeFlags = std::uint32_t;
+inline constexpr DrawNodeFlags kNodeSelected = 0x1;
+
+// Told of every node chunk header a root, group or path reader meets.
+class INodeReadInspector {
+ public:
+  virtual ~INodeReadInspector() = default;
+  virtual void OnChunkHeader(std::uint16_t type, std::uint16_t version) = 0;
+};
+
+class CNode {
+ public:
+  using Kids = std::list<std::shared_ptr<CNode>>;
+
+  // No children, identity matrix, no parent, flags 0, a new random UUID, change id 1.
+  CNode();
+  CNode(const CNode&) = delete;
+  CNode& operator=(const CNode&) = delete;
+  virtual ~CNode();
+
+  // The whole chunk: header, body and descendants.
+  virtual void WriteChunk(IArchiverStream& stream) const = 0;
+  // Answers a read status (Chunks::kStatus..., Chunks::kNote...).
+  virtual std::uint32_t ReadChunk(IArchiverStream& stream, INodeReadInspector* inspector) = 0;
+  // A deep copy of the subtree keeping UUIDs and change ids; the copy has no parent.
+  virtual std::unique_ptr<CNode> Clone() const = 0;
+  virtual std::string GetTypeName() const;
+  virtual bool IsPathNode() const = 0;
+
+  // Own coordinates to those of the top of the tree: m(top) x ... x m(parent) x m(this).
+  CMatrix3x3 GetCTM() const;
+  // The parent's GetCTM(); identity without a parent.
+  CMatrix3x3 GetPTM() const;
+
+  // Matrix m0..m5, 16 UUID bytes, u16 name unit count and the units. Names beyond 65,535
+  // units are cut there (before a surrogate pair that would be split).
+  void WriteChunkBasic(IArchiverStream& stream) const;
+  // False when the data ends inside the section; what was read is kept.
+  bool ReadChunkBasic(IArchiverStream& stream);
+
+  void SetFlags(DrawNodeFlags f) { m_flags = f; }
+  void AddFlags(DrawNodeFlags f) { m_flags |= f; }
+  void ToggleFlags(DrawNodeFlags f) { m_flags ^= f; }
+  void RemoveFlags(DrawNodeFlags f) { m_flags &= ~f; }
+  DrawNodeFlags GetFlags() const { return m_flags; }
+
+  // Takes flags, matrix, name, change id, multiply settings (shared) and UUID; children
+  // and parent stay.
+  void CopyFrom(const CNode& other);
+
+  // Raises the change id of every node of the subtree by one, then, when asked, of each
+  // ancestor once.
+  static void IncrementChangeIDDeep(CNode& node, bool alsoAncestors);
+  static UUID CreateNewUuid();
+  // A new UUID and change id 1 for every node of the subtree.
+  static void ResetObjIDsChangeIDsDeep(CNode& node);
+
+  Kids& GetKids() { return m_kids; }
+  const Kids& GetKids() const { return m_kids; }
+
+  const CMatrix3x3& GetMatrix() const { return m_matrix; }
+  CMatrix3x3& GetMatrix() { return m_matrix; }
+  void SetMatrix(const CMatrix3x3& m) { m_matrix = m; }
+
+  // The node that last adopted this one, or null. The link does not own: once that node
+  // is destroyed the link answers null.
+  CNode* GetParent() const;
+  void SetParent(CNode* parent);
+
+  const UUID& GetUuid() const { return m_uuid; }
+  void SetUuid(const UUID& uuid) { m_uuid = uuid; }
+
+  std::int32_t GetChangeID() const { return m_changeID; }
+  void SetChangeID(std::int32_t id) { m_changeID = id; }
+
+  // UTF-16 code units, one per element.
+  const std::wstring& GetName() const { return m_name; }
+  void SetName(std::wstring name) { m_name = std::move(name); }
+
+  const std::shared_ptr<const Multiply>& GetMultiply() const { return m_multiply; }
+  void SetMultiply(std::shared_ptr<const Multiply> multiply) { m_multiply = std::move(multiply); }
+
+ private:
+  // Expires with this node; children hold it weakly to tell a live parent from a gone one.
+  std::shared_ptr<const char> m_lifeToken;
+  Kids m_kids;
+  CMatrix3x3 m_matrix;
+  CNode* m_parent = nullptr;
+  std::weak_ptr<const char> m_parentLife;
+  DrawNodeFlags m_flags = 0;
+  UUID m_uuid;
+  std::int32_t m_changeID = 1;
+  std::wstring m_name;
+  std::shared_ptr<const Multiply> m_multiply;
+};
+
+}  // namespace KyvSoftware::RorodIdev

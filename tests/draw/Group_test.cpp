@@ -1,0 +1,212 @@
+#include "draw/Group.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "draw/TestBytes.h"
+#include "draw/Root.h"
+
+using namespace KyvSoftware::RorodIdev;
+using DrawTest::Bytes;
+using DrawTest::Stream;
+using DrawTest::Written;
+using KyvSoftware::optional;
+
+namespace {
+
+std::shared_ptr<CGroup> NamedGroup(const wchar_t* name) {
+  auto g = std::make_shared<CGroup>();
+  g->SetName(name);
+  return g;
+}
+
+class ThrowingNode : public CGroup {
+ public:
+  void WriteChunk(KyvSoftware::IArchiverStream& stream) const override {
+    const std::uint8_t junk[2] = {0xAA, 0xBB};
+    stream.Write(junk, 2);
+    throw std::runtime_error("write failed");
+  }
+};
+
+}  // namespace
+
+TEST(GroupChildren, AddInsertRemoveReplace) {
+  CGroup g;
+  auto a = NamedGroup(L"a");
+  auto b = NamedGroup(L"b");
+  auto c = NamedGroup(L"c");
+  g.ChildAdd(a);
+  g.ChildInsert(b, 0);
+  g.ChildInsert(c, 2);  // index == count appends
+  EXPECT_EQ(g.GetChild(0), b);
+  EXPECT_EQ(g.GetChild(1), a);
+  EXPECT_EQ(g.GetChild(2), c);
+  EXPECT_EQ(b->GetParent(), &g);
+  EXPECT_EQ(g.IndexOfChild(c.get()), optional<unsigned>(2u));
+  EXPECT_FALSE(g.IndexOfChild(&g).has_value());
+
+  auto d = NamedGroup(L"d");
+  g.ChildReplace(a.get(), d);
+  EXPECT_EQ(g.GetChild(1), d);
+  EXPECT_EQ(d->GetParent(), &g);
+  EXPECT_EQ(a->GetParent(), &g);  // the replaced node keeps its link
+
+  g.ChildRemove(0u);
+  EXPECT_EQ(b->GetParent(), nullptr);
+  EXPECT_TRUE(g.ChildRemove(c.get()));
+  EXPECT_EQ(c->GetParent(), &g);
+  EXPECT_FALSE(g.ChildRemove(c.get()));
+  EXPECT_EQ(g.GetKids().size(), 1u);
+
+  std::unique_ptr<CNode> owned = std::make_unique<CGroup>();
+  CNode* raw = owned.get();
+  g.ChildAdd(std::move(owned));
+  EXPECT_EQ(raw->GetParent(), &g);
+  EXPECT_EQ(g.GetChild(1).get(), raw);
+}
+
+TEST(GroupChildren, IndicesOutsideTheListAreRefused) {
+  CGroup g;
+  g.ChildAdd(NamedGroup(L"a"));
+  EXPECT_THROW(g.GetChild(1), std::out_of_range);
+  EXPECT_THROW(g.ChildRemove(1u), std::out_of_range);
+  EXPECT_THROW(g.ChildInsert(NamedGroup(L"b"), 2), std::out_of_range);
+  EXPECT_EQ(g.GetKids().size(), 1u);
+}
+
+TEST(Ungroup, MovesChildrenIntoTheParentInPlaceOfTheGroup) {
+  CRoot root;
+  auto parent = NamedGroup(L"parent");
+  root.ChildAdd(parent);
+  auto first = NamedGroup(L"0");
+  auto last = NamedGroup(L"2");
+  auto group = NamedGroup(L"g");
+  group->SetMatrix(CMatrix3x3::MakeTranslation(10, 20));
+  auto x = NamedGroup(L"x");
+  auto y = NamedGroup(L"y");
+  x->SetMatrix(CMatrix3x3::MakeScale(2, 2, 0, 0));
+  y->AddFlags(kNodeSelected);
+  group->ChildAdd(x);
+  group->ChildAdd(y);
+  parent->ChildAdd(first);
+  parent->ChildAdd(group);
+  parent->ChildAdd(last);
+  const CMatrix3x3 xPlace = x->GetCTM();
+
+  CGroup* raw = group.get();
+  group.reset();  // the parent holds the only reference
+  raw->Ungroup();
+
+  ASSERT_EQ(parent->GetKids().size(), 4u);
+  EXPECT_EQ(parent->GetChild(0), first);
+  EXPECT_EQ(parent->GetChild(1), x);
+  EXPECT_EQ(parent->GetChild(2), y);
+  EXPECT_EQ(parent->GetChild(3), last);
+  EXPECT_EQ(x->GetParent(), parent.get());
+  EXPECT_EQ(x->GetMatrix(), CMatrix3x3::MakeTranslation(10, 20) * CMatrix3x3::MakeScale(2, 2, 0, 0));
+  EXPECT_EQ(x->GetCTM(), xPlace);
+  EXPECT_EQ(y->GetFlags(), kNodeSelected);
+  EXPECT_EQ(x->GetChangeID(), 2);
+  EXPECT_EQ(parent->GetChangeID(), 3);  // once per moved child
+  EXPECT_EQ(root.GetChangeID(), 3);
+}
+
+TEST(Ungroup, KeepsTheGroupListAndClearsItsParent) {
+  CRoot root;
+  auto group = NamedGroup(L"g");
+  group->ChildAdd(NamedGroup(L"x"));
+  root.ChildAdd(group);
+  group->Ungroup();
+  EXPECT_EQ(group->GetParent(), nullptr);
+  EXPECT_EQ(group->GetKids().size(), 1u);
+  EXPECT_EQ(root.GetKids().size(), 1u);
+  EXPECT_EQ(root.GetChild(0)->GetName(), L"x");
+}
+
+TEST(Ungroup, WithoutAParentGroupNothingHappens) {
+  CGroup lonely;
+  lonely.ChildAdd(NamedGroup(L"x"));
+  lonely.Ungroup();
+  EXPECT_EQ(lonely.GetKids().size(), 1u);
+
+  CRoot root;
+  auto group = NamedGroup(L"g");
+  group->ChildAdd(NamedGroup(L"x"));
+  root.ChildAdd(group);
+  root.ChildRemove(group.get());  // link kept, but the parent no longer lists it
+  group->Ungroup();
+  EXPECT_TRUE(root.GetKids().empty());
+}
+
+TEST(Clone, GroupAndRootCopyTheSubtree) {
+  CRoot root;
+  auto group = NamedGroup(L"g");
+  group->SetFlags(1);
+  group->SetChangeID(4);
+  auto inner = NamedGroup(L"inner");
+  group->ChildAdd(inner);
+  root.ChildAdd(group);
+
+  auto copy = group->Clone();
+  EXPECT_EQ(copy->GetTypeName(), "Group");
+  EXPECT_EQ(copy->GetUuid(), group->GetUuid());
+  EXPECT_EQ(copy->GetFlags(), 1u);
+  EXPECT_EQ(copy->GetChangeID(), 4);
+  EXPECT_EQ(copy->GetParent(), nullptr);
+  ASSERT_EQ(copy->GetKids().size(), 1u);
+  EXPECT_NE(copy->GetKids().front(), inner);
+  EXPECT_EQ(copy->GetKids().front()->GetUuid(), inner->GetUuid());
+  EXPECT_EQ(copy->GetKids().front()->GetParent(), copy.get());
+
+  auto rootCopy = root.Clone();
+  EXPECT_EQ(rootCopy->GetTypeName(), "Root");
+  EXPECT_FALSE(rootCopy->IsPathNode());
+  EXPECT_EQ(rootCopy->GetKids().front()->GetKids().front()->GetName(), L"inner");
+}
+
+TEST(ConvertToGroup, ClonesTheChildrenAndOptionallyEmptiesTheRoot) {
+  for (bool remove : {false, true}) {
+    CRoot root;
+    root.SetMatrix(CMatrix3x3::MakeTranslation(1, 1));
+    auto a = NamedGroup(L"a");
+    root.ChildAdd(a);
+    auto group = root.ConvertToGroup(remove);
+    EXPECT_EQ(group->GetName(), L"Group");
+    EXPECT_EQ(group->GetMatrix(), CMatrix3x3());
+    EXPECT_NE(group->GetUuid(), root.GetUuid());
+    ASSERT_EQ(group->GetKids().size(), 1u);
+    EXPECT_EQ(group->GetKids().front()->GetUuid(), a->GetUuid());
+    EXPECT_NE(group->GetKids().front(), a);
+    EXPECT_EQ(root.GetKids().size(), remove ? 0u : 1u);
+    EXPECT_EQ(a->GetParent(), &root);
+  }
+}
+
+TEST(GroupChunk, EmptyGroupLayout) {
+  CGroup g;
+  g.SetName(L"");
+  const Bytes bytes = Written([&](Stream& s) { g.WriteChunk(s); });
+  ASSERT_EQ(bytes.size(), 51u);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), (Bytes{0x02, 0x01, 0x01, 0x00, 51, 0, 0, 0}));
+  EXPECT_EQ(bytes.back(), 0x00);  // no children
+}
+
+TEST(GroupChunk, LengthIsPatchedWhenAChildThrows) {
+  CGroup g;
+  g.SetName(L"");
+  g.ChildAdd(std::make_shared<ThrowingNode>());
+  Stream s;
+  EXPECT_THROW(g.WriteChunk(s), std::runtime_error);
+  // header 8 + basic 42 + count 1 + the child's 2 bytes
+  ASSERT_EQ(s.Bytes().size(), 53u);
+  EXPECT_EQ(Bytes(s.Bytes().begin() + 4, s.Bytes().begin() + 8), (Bytes{53, 0, 0, 0}));
+}
+
+TEST(WriteKidsChunkFn, WritesTheChildChunk) {
+  auto g = NamedGroup(L"");
+  Stream s;
+  CGroupBase::WriteKidsChunkFn(g, &s);
+  EXPECT_EQ(s.Bytes(), Written([&](Stream& o) { g->WriteChunk(o); }));
+}
