@@ -368,8 +368,8 @@ bool CheckPolygonIntersectsPolygon(const PointI* p, int n, const PointI* q, int 
   return pi.CheckIntersectionOnly();
 }
 
-optional<std::vector<std::vector<PointI>>> CutPolygonWithPolygon(const std::vector<PointI>& polygon,
-                                                                 const std::vector<PointI>& cutter) {
+optional<std::vector<std::vector<PointI>>> CutPolygonWithPolygon(
+    const std::vector<PointI>& polygon, const std::vector<PointI>& cutter) {
   CPolygonIntersect pi;
   pi.SetPolygonData1(polygon.data(), static_cast<int>(polygon.size()));
   pi.SetPolygonData2(cutter.data(), static_cast<int>(cutter.size()));

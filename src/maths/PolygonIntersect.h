@@ -84,7 +84,7 @@ bool UpdateTwoPolygonWithIntersectPoints(std::vector<PointI>& polygon1,
 bool CheckPolygonIntersectsPolygon(const PointI* p, int n, const PointI* q, int m);
 
 // The pieces of polygon outside cutter; no value when nothing crosses.
-optional<std::vector<std::vector<PointI>>> CutPolygonWithPolygon(const std::vector<PointI>& polygon,
-                                                                 const std::vector<PointI>& cutter);
+optional<std::vector<std::vector<PointI>>> CutPolygonWithPolygon(
+    const std::vector<PointI>& polygon, const std::vector<PointI>& cutter);
 
 }  // namespace KyvSoftware::Maths

@@ -205,7 +205,9 @@ TEST(PolygonIntersect, TouchingPolygonsGiveClosedRings) {
   } cases[] = {
       {{{0, 0}, {0, 4}, {2, 4}, {2, 0}}, {{1, 0}, {1, 1}, {3, 1}, {3, 0}}, {1, 9, 7}},
       {{{2, 3}, {2, 6}, {6, 6}, {6, 3}}, {{1, 3}, {1, 4}, {3, 4}, {3, 3}}, {1, 13, -1}},
-      {{{3, 0}, {3, 4}, {4, 4}, {4, 0}}, {{0, 2}, {0, 5}, {4, 5}, {4, 3}, {3, 3}, {3, 2}}, {-1, -1, -1}},
+      {{{3, 0}, {3, 4}, {4, 4}, {4, 0}},
+       {{0, 2}, {0, 5}, {4, 5}, {4, 3}, {3, 3}, {3, 2}},
+       {-1, -1, -1}},
       {{{1, 3}, {1, 5}, {2, 5}, {2, 3}}, {{1, 3}, {1, 7}, {2, 7}, {2, 3}}, {2, 4, -1}},
   };
   for (const Case& c : cases) {
@@ -249,8 +251,8 @@ TEST(PolygonIntersect, SimplePolygonRecognition) {
       {{{1, 1}}, true},
       {{}, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(CPolygonIntersect::IsPolygonSimple(c.points.data(), static_cast<int>(c.points.size())),
-              c.simple)
-        << Show(c.points);
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.points.size());
+    EXPECT_EQ(CPolygonIntersect::IsPolygonSimple(c.points.data(), n), c.simple) << Show(c.points);
+  }
 }
