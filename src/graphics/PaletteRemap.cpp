@@ -1,0 +1,159 @@
+#include "graphics/PaletteRemap.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <vector>
+
+#include "graphics/CIELabColours.h"
+#include "graphics/ResampleAndDither.h"
+
+namespace KyvSoftware::Graphics {
+
+using CommonTypes::SizeI;
+
+namespace {
+
+std::size_t PixelCount(const CColourMap32bit& map) {
+  const SizeI s = map.GetSize();
+  return std::size_t(std::max(s.width, 0)) * std::size_t(std::max(s.height, 0));
+}
+
+std::vector<unsigned int> PixelLayoutColours(const ColourRange& palette) {
+  std::vector<unsigned int> colours;
+  colours.reserve(palette.size());
+  for (const ColourAndCount& entry : palette) colours.push_back(entry.first.ToABGR());
+  return colours;
+}
+
+}  // namespace
+
+std::unique_ptr<CColourMap32bit> RemapToNewPalette(const CColourMap32bit& source, bool opaqueOnly,
+                                                   const ColourRange& palette, bool outputColours) {
+  const SizeI size = source.GetSize();
+  auto result = std::make_unique<CColourMap32bit>(std::uint32_t(size.width), std::uint32_t(size.height), 0u);
+  CICRMedianQuant::CNodeGlobalData tree;
+  tree.colours = palette;
+  if (!tree.BuildTree(256) || !tree.root) return result;
+
+  const std::uint32_t* in = source.GetData();
+  std::uint32_t* out = result->GetData();
+  const std::size_t n = PixelCount(source);
+  bool memoSet = false;
+  std::uint32_t memoPixel = 0, memoOutput = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t pixel = in[i];
+    if (opaqueOnly && (pixel >> 24) != 255) continue;
+    if (!memoSet || pixel != memoPixel) {
+      ColourAndCount leaf{ARGBu32le{0xFF000000u}, 0u};
+      tree.root->MatchColor(ARGBu32le::FromABGR(pixel), leaf);
+      memoOutput = outputColours ? (leaf.first.ToABGR() | 0xFF000000u) : leaf.second;
+      memoPixel = pixel;
+      memoSet = true;
+    }
+    out[i] = memoOutput;
+  }
+  return result;
+}
+
+std::unique_ptr<CColourMap32bit> RemapToColourRangeMedianQuant(const CColourMap32bit* source,
+                                                               const ColourRange& palette,
+                                                               ECICRMedianQuantOptimization, bool opaqueOnly) {
+  if (source == nullptr) return nullptr;
+  return RemapToNewPalette(*source, opaqueOnly, palette, true);
+}
+
+std::unique_ptr<CColourMap32bit> RemapToColourRangeMedianQuant(const CICRMedianQuant* quantizer,
+                                                               const ColourRange& palette) {
+  if (quantizer == nullptr || quantizer->bitmap == nullptr) return nullptr;
+  return RemapToNewPalette(*quantizer->bitmap, quantizer->opaqueOnly, palette, true);
+}
+
+std::unique_ptr<CColourMap32bit> RemapToColourRangeErrorDiffusion(const CColourMap32bit* source,
+                                                                  const unsigned int* colours, int colourCount,
+                                                                  const SizeI* maxSize) {
+  if (source == nullptr) return nullptr;
+  const SizeI size = source->GetSize();
+  std::unique_ptr<CColourMap32bit> result;
+  if (maxSize) {
+    const double scale = std::min(double(maxSize->width) / size.width, double(maxSize->height) / size.height);
+    if (scale < 1.0) {
+      if (scale <= 0.0) return nullptr;
+      const SizeI target{int(size.width * scale), int(size.height * scale)};
+      result = ImageEnhance::ResampleBitmap(source, target, true, true);
+      if (!result) return nullptr;
+    }
+  }
+  if (!result) result = std::make_unique<CColourMap32bit>(*source);
+  ImageEnhance::ColourErrorDiffusion(result.get(), colours, colourCount, true, nullptr);
+  return result;
+}
+
+std::unique_ptr<CColourMap32bit> RemapToColourRangeErrorDiffusion(const CColourMap32bit* source,
+                                                                  const ColourRange& palette,
+                                                                  const SizeI* maxSize) {
+  const std::vector<unsigned int> colours = PixelLayoutColours(palette);
+  return RemapToColourRangeErrorDiffusion(source, colours.empty() ? nullptr : colours.data(), int(colours.size()),
+                                          maxSize);
+}
+
+std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpWithColourBlending(const CColourMap32bit& source,
+                                                                        const ColourRange& palette) {
+  // Dithering costs a CIE94 search per pixel, so big pictures are shrunk first.
+  const SizeI size = source.GetSize();
+  const double scale = std::min({350.0 / size.width, 350.0 / size.height, 1.0});
+  std::unique_ptr<CColourMap32bit> result;
+  if (scale != 1.0) {
+    result = ImageEnhance::ResampleBitmap(&source, {int(size.width * scale), int(size.height * scale)}, true, true);
+    if (!result) return nullptr;
+  } else {
+    result = std::make_unique<CColourMap32bit>(source);
+  }
+  const std::vector<unsigned int> colours = PixelLayoutColours(palette);
+  ImageEnhance::ColourErrorDiffusion(result.get(), colours.empty() ? nullptr : colours.data(), int(colours.size()),
+                                     true, nullptr);
+  return result;
+}
+
+std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColourMap32bit& source,
+                                                                     const ColourRange& palette) {
+  if (palette.empty()) return std::make_unique<CColourMap32bit>(source);
+  const SizeI size = source.GetSize();
+  auto result = std::make_unique<CColourMap32bit>(std::uint32_t(size.width), std::uint32_t(size.height), 0u);
+  *result->ImplData().premultiplied = source.IsPremultiplied();
+
+  const std::uint32_t* in = source.GetData();
+  std::uint32_t* out = result->GetData();
+  const std::size_t n = PixelCount(source);
+  if (palette.size() == 1) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = (in[i] >> 24) == 255 ? palette[0].second : in[i];
+    return result;
+  }
+
+  const std::vector<unsigned int> colours = PixelLayoutColours(palette);
+  const CCIELabColours lab;
+  std::uint32_t memoPixel = colours[0], memoOutput = palette[0].second;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t pixel = in[i];
+    if ((pixel >> 24) != 255) {
+      out[i] = pixel;
+      continue;
+    }
+    if (pixel != memoPixel) {
+      double best = DBL_MAX;
+      std::size_t chosen = 0;
+      for (std::size_t k = 0; k < colours.size(); ++k) {
+        const double d = lab.ColourDifference(pixel & 0x00FFFFFFu, colours[k] & 0x00FFFFFFu);
+        if (d < best) {
+          best = d;
+          chosen = k;
+        }
+      }
+      memoPixel = pixel;
+      memoOutput = palette[chosen].second;
+    }
+    out[i] = memoOutput;
+  }
+  return result;
+}
+
+}  // namespace KyvSoftware::Graphics
