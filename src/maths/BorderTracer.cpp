@@ -1,10 +1,14 @@
 #include "maths/BorderTracer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <numbers>
 #include <stdexcept>
+
+#include "maths/PlanarGeometry.h"
 
 namespace KyvSoftware::Maths {
 
@@ -18,7 +22,218 @@ constexpr double kDefaultHighAngle = 115.0;
 // Angles this close to the sharpest of a bend count as the same.
 constexpr double kTieTolerance = 1e-5;
 
+// Neighbour steps by direction, clockwise on screen from east.
+constexpr int kStepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+constexpr int kStepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+// Direction of a step, indexed by (dx + 1) + 3 * (dy + 1); -1 for no step.
+constexpr int kDirectionOfStep[9] = {5, 6, 7, 4, -1, 0, 3, 2, 1};
+
+constexpr std::size_t kChainReserve = 2000;
+constexpr int kRawWindow = 4;
+constexpr double kRawLowAngle = 60.0;
+constexpr double kRawHighAngle = 115.0;
+
 }  // namespace
+
+CBorderTracer::CBorderTracer() = default;
+CBorderTracer::~CBorderTracer() = default;
+
+bool CBorderTracer::FindNextPixel(const PointI& current, int startDirection, const PointI& previous,
+                                  int* labels, PointI& next) {
+  const std::int64_t width = size.width, height = size.height;
+  int direction = 0;
+  if (static_cast<unsigned>(startDirection) <= 1u) {
+    direction = startDirection;
+  } else {
+    const std::int64_t dx = std::int64_t{previous.x} - current.x;
+    const std::int64_t dy = std::int64_t{previous.y} - current.y;
+    // A previous pixel that is no neighbour gives no direction: start east.
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+      const int back = kDirectionOfStep[(dx + 1) + 3 * (dy + 1)];
+      if (back >= 0) direction = (back + 2) % 8;
+    }
+  }
+  for (int i = 0; i < 8; ++i) {
+    const int d = (direction + i) % 8;
+    const std::int64_t x = std::int64_t{current.x} + kStepX[d];
+    const std::int64_t y = std::int64_t{current.y} + kStepY[d];
+    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+    const std::size_t index = static_cast<std::size_t>(y * width + x);
+    if (bitmap[index] == 0) {
+      labels[index] = -1;
+      continue;
+    }
+    next = PointI{static_cast<int>(x), static_cast<int>(y)};
+    return true;
+  }
+  return false;
+}
+
+void CBorderTracer::BorderTracing(PointI start, bool isOuter, int* labels, std::vector<PointI>& chain) {
+  chain.clear();
+  chain.push_back(start);
+  PointI found{};
+  if (!FindNextPixel(start, isOuter ? 0 : 1, start, labels, found)) return;
+  // A closed outline passes each pixel at most once per incoming direction; the bound
+  // only guards against a walk that never meets its start again.
+  const std::int64_t longest = 8 * std::int64_t{size.width} * size.height + 2;
+  PointI previous = start;
+  PointI current = found;
+  for (;;) {
+    chain.push_back(current);
+    const bool more = FindNextPixel(current, -1, previous, labels, found);
+    if (current == start && more && found == chain[1]) break;
+    if (!more || static_cast<std::int64_t>(chain.size()) >= longest) break;
+    previous = current;
+    current = found;
+  }
+}
+
+bool CBorderTracer::IsThisOutlineAcceptable(const std::vector<PointI>& chain) const {
+  return !seedPoint || CheckPointInPolygon(chain.data(), static_cast<int>(chain.size()), *seedPoint);
+}
+
+bool CBorderTracer::IsThisHoleAcceptable(const std::vector<PointI>& chain, bool belongsToLastOutline) const {
+  if (static_cast<std::int64_t>(chain.size()) < minHoleLength) return false;
+  return !seedPoint || (belongsToLastOutline && !borderPointCounts.empty());
+}
+
+void CBorderTracer::CreateBorderPoints() {
+  std::vector<PointI> chain;
+  chain.reserve(kChainReserve);
+  borderPoints.clear();
+  borderPointCounts.clear();
+  shapeLabels.clear();
+  holeCursor = 0;
+  int nextLabel = 1;
+  int lastOutlineLabel = 1;
+
+  const std::int64_t width = size.width, height = size.height;
+  if (bitmap != nullptr && width > 0 && height > 0) {
+    std::vector<int> labels;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (pixels > labels.max_size()) throw std::bad_alloc();
+    labels.assign(static_cast<std::size_t>(pixels), 0);
+
+    auto store = [&](int label) {
+      borderPoints.insert(borderPoints.end(), chain.begin(), chain.end());
+      borderPointCounts.push_back(static_cast<int>(chain.size()));
+      shapeLabels.push_back(label);
+    };
+    auto labelChain = [&](int label) {
+      for (const PointI& p : chain) labels[static_cast<std::size_t>(p.y * width + p.x)] = label;
+    };
+
+    for (std::int64_t y = 0; y < height; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y * width);
+      for (std::int64_t x = 0; x < width; ++x) {
+        const std::size_t i = row + static_cast<std::size_t>(x);
+        int& label = labels[i];
+        if (bitmap[i] == 0) {
+          if (label == 0) label = -1;
+          continue;
+        }
+        const bool leftIsBackground = x == 0 || bitmap[i - 1] == 0;
+        const PointI pixel{static_cast<int>(x), static_cast<int>(y)};
+        if (label == 0 && leftIsBackground) {
+          BorderTracing(pixel, true, labels.data(), chain);
+          labelChain(nextLabel);
+          if (!chain.empty() && IsThisOutlineAcceptable(chain)) {
+            if (seedPoint) selectedLabel = nextLabel;
+            store(nextLabel);
+            lastOutlineLabel = nextLabel;
+          }
+          ++nextLabel;  // a rejected outline still uses up its label
+        } else if (x < width - 1 && labels[i + 1] == 0 && bitmap[i + 1] == 0) {
+          const int holeLabel = label != 0 ? label : labels[i - 1];
+          BorderTracing(pixel, false, labels.data(), chain);
+          labelChain(holeLabel);
+          if (IsThisHoleAcceptable(chain, holeLabel == lastOutlineLabel)) store(holeLabel);
+        } else if (label == 0) {
+          label = labels[i - 1];
+        }
+      }
+    }
+  }
+
+  CreateControlPointsSet();
+  shapeCount = nextLabel - 1;
+  borderPoints.clear();
+  borderPointCounts.clear();
+}
+
+void CBorderTracer::CreateControlPointsSet() {
+  cornerMarks.clear();
+  controlPoints.clear();
+  controlPointCounts.clear();
+  if (createControlPoints) {
+    std::vector<PointI> points;
+    std::vector<int> types;
+    std::size_t start = 0;
+    for (int count : borderPointCounts) {
+      points.clear();
+      types.clear();
+      GetControlPointsFromPixelLine(borderPoints.data() + start, count, points, types, precision, nullptr);
+      controlPoints.insert(controlPoints.end(), points.begin(), points.end());
+      cornerMarks.insert(cornerMarks.end(), types.begin(), types.end());
+      controlPointCounts.push_back(static_cast<int>(points.size()));
+      start += static_cast<std::size_t>(count);
+    }
+    return;
+  }
+  controlPoints = borderPoints;
+  controlPointCounts = borderPointCounts;
+  cornerMarks.assign(controlPoints.size(), allCorners ? 1 : 0);
+  if (allCorners) return;
+  std::vector<int> corners;
+  std::size_t start = 0;
+  for (int count : borderPointCounts) {
+    FindCorners(borderPoints.data() + start, count, corners, kRawWindow, kRawLowAngle, kRawHighAngle);
+    for (int index : corners) cornerMarks[start + static_cast<std::size_t>(index)] = 1;
+    start += static_cast<std::size_t>(count);
+  }
+}
+
+int CBorderTracer::LocateShape(int label, int occurrence, int& offset) const {
+  std::size_t first = 0;
+  const std::size_t shapes = std::min(shapeLabels.size(), controlPointCounts.size());
+  for (std::size_t i = 0; i < shapes; ++i) {
+    if (shapeLabels[i] == label && occurrence-- == 0) {
+      offset = static_cast<int>(first);
+      return static_cast<int>(i);
+    }
+    first += static_cast<std::size_t>(controlPointCounts[i]);
+  }
+  return -1;
+}
+
+CBorderTracer::BorderInfo* CBorderTracer::GetBorderPoints() {
+  int offset = 0;
+  const int shape = LocateShape(selectedLabel, 0, offset);
+  if (shape < 0) return nullptr;
+  info.points = controlPoints.data() + offset;
+  info.cornerMarks = cornerMarks.data() + offset;
+  info.count = controlPointCounts[static_cast<std::size_t>(shape)];
+  return &info;
+}
+
+bool CBorderTracer::GetFirstHole() {
+  int offset = 0;
+  holeCursor = LocateShape(selectedLabel, 1, offset) >= 0 ? 1 : 0;
+  return holeCursor == 1;
+}
+
+CBorderTracer::BorderInfo* CBorderTracer::GetNextHole() {
+  if (holeCursor <= 0 || static_cast<std::size_t>(holeCursor) >= shapeLabels.size()) return nullptr;
+  int offset = 0;
+  const int shape = LocateShape(selectedLabel, holeCursor, offset);
+  if (shape < 0) return nullptr;
+  ++holeCursor;
+  info.points = controlPoints.data() + offset;
+  info.cornerMarks = cornerMarks.data() + offset;
+  info.count = controlPointCounts[static_cast<std::size_t>(shape)];
+  return &info;
+}
 
 double CBorderTracer::GetInsideAngleOnContour(unsigned int index, const PointI* points, int n,
                                               int window) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <numbers>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "maths/BorderTracer.h"
@@ -107,4 +112,444 @@ TEST(CornerFinding, RemoveAdjacentCorners) {
     CBorderTracer::RemoveAdjacentCorners(v);
     EXPECT_EQ(v, c.out) << ::testing::PrintToString(c.in);
   }
+}
+
+namespace {
+
+// A bitmap drawn as text rows: '.' is background, a digit or letter its own label.
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<int> pixels;
+
+  explicit Bitmap(std::initializer_list<const char*> rows) {
+    for (const char* row : rows) {
+      const std::string text(row);
+      width = static_cast<int>(text.size());
+      for (char c : text) pixels.push_back(c == '.' ? 0 : c);
+      ++height;
+    }
+  }
+  Bitmap(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), 0) {}
+  int& at(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+struct Shape {
+  std::vector<PointI> points;
+  std::vector<int> marks;
+};
+
+struct Traced {
+  int shapeCount = 0;
+  int selectedLabel = 0;
+  // Per label 1 .. shapeCount: the outline (absent when not stored) and the holes.
+  std::vector<std::unique_ptr<Shape>> outlines;
+  std::vector<std::vector<Shape>> holes;
+};
+
+Shape Copy(const CBorderTracer::BorderInfo* info) {
+  return Shape{std::vector<PointI>(info->points, info->points + info->count),
+               std::vector<int>(info->cornerMarks, info->cornerMarks + info->count)};
+}
+
+void Configure(CBorderTracer& tracer, const Bitmap& bitmap) {
+  tracer.size = {bitmap.width, bitmap.height};
+  tracer.bitmap = bitmap.pixels.data();
+}
+
+Traced ReadAll(CBorderTracer& tracer) {
+  Traced t;
+  t.shapeCount = tracer.shapeCount;
+  t.selectedLabel = tracer.selectedLabel;
+  t.outlines.resize(static_cast<std::size_t>(tracer.shapeCount) + 1);
+  t.holes.resize(static_cast<std::size_t>(tracer.shapeCount) + 1);
+  for (int label = 1; label <= tracer.shapeCount; ++label) {
+    tracer.selectedLabel = label;
+    if (const auto* outline = tracer.GetBorderPoints()) t.outlines[label] = std::make_unique<Shape>(Copy(outline));
+    if (tracer.GetFirstHole())
+      while (const auto* hole = tracer.GetNextHole()) t.holes[label].push_back(Copy(hole));
+  }
+  tracer.selectedLabel = t.selectedLabel;
+  return t;
+}
+
+Traced TraceRaw(const Bitmap& bitmap, int minHoleLength = 30) {
+  CBorderTracer tracer;
+  Configure(tracer, bitmap);
+  tracer.createControlPoints = false;
+  tracer.minHoleLength = minHoleLength;
+  tracer.CreateBorderPoints();
+  return ReadAll(tracer);
+}
+
+std::int64_t Shoelace(const std::vector<PointI>& ring) {
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+    sum += std::int64_t{ring[i].x} * ring[i + 1].y - std::int64_t{ring[i + 1].x} * ring[i].y;
+  return sum;
+}
+
+}  // namespace
+
+TEST(BorderTracer, Block) {
+  const Bitmap block({"xxx", "xxx", "xxx"});
+  const Traced t = TraceRaw(block);
+  EXPECT_EQ(t.shapeCount, 1);
+  ASSERT_TRUE(t.outlines[1]);
+  EXPECT_EQ(t.outlines[1]->points,
+            (std::vector<PointI>{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {0, 0}}));
+  EXPECT_TRUE(t.holes[1].empty());
+
+  CBorderTracer tracer;
+  Configure(tracer, block);
+  tracer.createControlPoints = false;
+  tracer.CreateBorderPoints();
+  EXPECT_EQ(tracer.GetNextHole(), nullptr);  // no walk started
+  EXPECT_FALSE(tracer.GetFirstHole());
+  EXPECT_EQ(tracer.holeCursor, 0);
+  EXPECT_TRUE(tracer.borderPoints.empty());
+  EXPECT_TRUE(tracer.borderPointCounts.empty());
+  tracer.selectedLabel = 2;
+  EXPECT_EQ(tracer.GetBorderPoints(), nullptr);
+}
+
+TEST(BorderTracer, SinglePixel) {
+  Bitmap bitmap(5, 4);
+  bitmap.at(4, 3) = -7;  // any non-zero value is foreground
+  const Traced t = TraceRaw(bitmap);
+  EXPECT_EQ(t.shapeCount, 1);
+  ASSERT_TRUE(t.outlines[1]);
+  EXPECT_EQ(t.outlines[1]->points, (std::vector<PointI>{{4, 3}}));
+}
+
+TEST(BorderTracer, RingHoleAndMinHoleLength) {
+  const Bitmap ring({"xxx", "x.x", "xxx"});
+  const Traced kept = TraceRaw(ring, 5);
+  ASSERT_EQ(kept.holes[1].size(), 1u);
+  EXPECT_EQ(kept.holes[1][0].points, (std::vector<PointI>{{0, 1}, {1, 2}, {2, 1}, {1, 0}, {0, 1}}));
+  EXPECT_EQ(TraceRaw(ring, 6).holes[1].size(), 0u);
+  const Traced dropped = TraceRaw(ring);  // default 30
+  EXPECT_EQ(dropped.shapeCount, 1);
+  ASSERT_TRUE(dropped.outlines[1]);
+  EXPECT_EQ(dropped.outlines[1]->points.size(), 9u);
+  EXPECT_TRUE(dropped.holes[1].empty());
+}
+
+TEST(BorderTracer, SeedSelectsARegion) {
+  const Bitmap bitmap({
+      "xxxx....",
+      "xxxx.xxx",
+      "xxxx.x.x",
+      ".....xxx",
+  });
+  for (const auto& [seed, label] : {std::pair{PointI{6, 2}, 2}, std::pair{PointI{1, 1}, 1}}) {
+    CBorderTracer tracer;
+    Configure(tracer, bitmap);
+    tracer.createControlPoints = false;
+    tracer.minHoleLength = 0;
+    tracer.seedPoint = std::make_unique<PointI>(seed);
+    tracer.CreateBorderPoints();
+    EXPECT_EQ(tracer.shapeCount, 2);
+    EXPECT_EQ(tracer.selectedLabel, label);
+    EXPECT_EQ(tracer.shapeLabels.size(), label == 2 ? 2u : 1u);  // region 2 has its hole
+    for (int l : tracer.shapeLabels) EXPECT_EQ(l, label);
+    ASSERT_NE(tracer.GetBorderPoints(), nullptr);
+    EXPECT_EQ(tracer.GetFirstHole(), label == 2);
+  }
+  // A seed in no region stores nothing and leaves the selection alone.
+  CBorderTracer tracer;
+  Configure(tracer, bitmap);
+  tracer.seedPoint = std::make_unique<PointI>(PointI{-100, 5});
+  tracer.CreateBorderPoints();
+  EXPECT_EQ(tracer.shapeCount, 2);
+  EXPECT_EQ(tracer.selectedLabel, 1);
+  EXPECT_TRUE(tracer.controlPoints.empty());
+  EXPECT_EQ(tracer.GetBorderPoints(), nullptr);
+}
+
+TEST(BorderTracer, RegionsAndHolesKnownLayout) {
+  // Region 1 with two holes and an island (region 3) in one of them, region 2 beside it.
+  const Bitmap bitmap({
+      "xxxxxxxxx..yy",
+      "x...x...x..yy",
+      "x...x.z.x....",
+      "x...x...x....",
+      "xxxxxxxxx....",
+  });
+  const Traced t = TraceRaw(bitmap, 0);
+  ASSERT_EQ(t.shapeCount, 3);
+  for (int label = 1; label <= 3; ++label) ASSERT_TRUE(t.outlines[label]) << label;
+  EXPECT_EQ(t.outlines[1]->points.front(), (PointI{0, 0}));
+  EXPECT_EQ(t.outlines[2]->points.front(), (PointI{11, 0}));
+  EXPECT_EQ(t.outlines[3]->points, (std::vector<PointI>{{6, 2}}));
+  EXPECT_GT(Shoelace(t.outlines[1]->points), 0);
+  EXPECT_GT(Shoelace(t.outlines[2]->points), 0);
+  ASSERT_EQ(t.holes[1].size(), 2u);
+  EXPECT_EQ(t.holes[1][0].points.front(), (PointI{0, 1}));
+  EXPECT_EQ(t.holes[1][1].points.front(), (PointI{4, 1}));
+  for (const Shape& hole : t.holes[1]) {
+    EXPECT_LT(Shoelace(hole.points), 0);
+    EXPECT_EQ(hole.points.front(), hole.points.back());
+  }
+  EXPECT_TRUE(t.holes[2].empty());
+  EXPECT_TRUE(t.holes[3].empty());
+}
+
+namespace {
+
+// Reference labelling by flood fill: 8-connected regions, 4-connected background.
+struct Reference {
+  std::vector<int> region;      // per pixel, 1-based in raster order of first pixels, 0 background
+  int regions = 0;
+  std::vector<int> holesOf;     // per region, enclosed background components it surrounds
+};
+
+Reference Label(const Bitmap& b) {
+  Reference r;
+  const int w = b.width, h = b.height;
+  r.region.assign(b.pixels.size(), 0);
+  std::vector<int> background(b.pixels.size(), 0);
+  int backgrounds = 0;
+  std::vector<PointI> stack;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * w + x);
+      const bool fg = b.at(x, y) != 0;
+      if (fg && r.region[i] == 0) {
+        r.region[i] = ++r.regions;
+        stack = {{x, y}};
+        while (!stack.empty()) {
+          const PointI p = stack.back();
+          stack.pop_back();
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int nx = p.x + dx, ny = p.y + dy;
+              if (nx < 0 || ny < 0 || nx >= w || ny >= h || b.at(nx, ny) == 0) continue;
+              int& l = r.region[static_cast<std::size_t>(ny * w + nx)];
+              if (l == 0) {
+                l = r.regions;
+                stack.push_back({nx, ny});
+              }
+            }
+        }
+      }
+    }
+  }
+  r.holesOf.assign(static_cast<std::size_t>(r.regions) + 1, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * w + x);
+      if (b.at(x, y) != 0 || background[i] != 0) continue;
+      background[i] = ++backgrounds;
+      bool touchesEdge = false;
+      stack = {{x, y}};
+      while (!stack.empty()) {
+        const PointI p = stack.back();
+        stack.pop_back();
+        if (p.x == 0 || p.y == 0 || p.x == w - 1 || p.y == h - 1) touchesEdge = true;
+        for (const PointI d : {PointI{1, 0}, PointI{-1, 0}, PointI{0, 1}, PointI{0, -1}}) {
+          const int nx = p.x + d.x, ny = p.y + d.y;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h || b.at(nx, ny) != 0) continue;
+          int& l = background[static_cast<std::size_t>(ny * w + nx)];
+          if (l == 0) {
+            l = backgrounds;
+            stack.push_back({nx, ny});
+          }
+        }
+      }
+      // The first pixel of an enclosed component has its surrounding region to its left.
+      if (!touchesEdge) ++r.holesOf[static_cast<std::size_t>(r.region[i - 1])];
+    }
+  }
+  return r;
+}
+
+bool IsClosedPixelLine(const std::vector<PointI>& chain) {
+  if (chain.size() == 1) return true;
+  if (chain.size() < 3 || !(chain.front() == chain.back())) return false;
+  for (std::size_t i = 1; i < chain.size(); ++i) {
+    const int dx = std::abs(chain[i].x - chain[i - 1].x), dy = std::abs(chain[i].y - chain[i - 1].y);
+    if (dx > 1 || dy > 1 || dx + dy == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(BorderTracer, RandomBitmapsAgreeWithFloodFill) {
+  std::mt19937 random(12345);
+  for (int round = 0; round < 60; ++round) {
+    const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 30);
+    const unsigned density = 30 + random() % 50;
+    Bitmap bitmap(w, h);
+    for (int& p : bitmap.pixels) p = random() % 100 < density ? static_cast<int>(random() % 5) + 1 : 0;
+    const Reference ref = Label(bitmap);
+    const Traced t = TraceRaw(bitmap, 0);
+    const std::string where = "round " + std::to_string(round);
+    ASSERT_EQ(t.shapeCount, ref.regions) << where;
+
+    for (int label = 1; label <= t.shapeCount; ++label) {
+      ASSERT_TRUE(t.outlines[label]) << where << " label " << label;
+      EXPECT_EQ(static_cast<int>(t.holes[label].size()), ref.holesOf[static_cast<std::size_t>(label)])
+          << where << " label " << label;
+      std::vector<const Shape*> shapes{t.outlines[label].get()};
+      const std::vector<PointI>& outline = t.outlines[label]->points;
+      EXPECT_TRUE(IsClosedPixelLine(outline)) << where;
+      EXPECT_GE(Shoelace(outline), 0) << where;
+      for (const Shape& hole : t.holes[label]) {
+        shapes.push_back(&hole);
+        EXPECT_TRUE(IsClosedPixelLine(hole.points)) << where;
+        EXPECT_LT(Shoelace(hole.points), 0) << where;
+      }
+      for (const Shape* shape : shapes)
+        for (const PointI& p : shape->points)
+          ASSERT_EQ(ref.region[static_cast<std::size_t>(p.y * w + p.x)], label) << where;
+    }
+
+    // Every region pixel beside background lies on one of its region's chains.
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (bitmap.at(x, y) == 0) continue;
+        bool edge = false;
+        for (const PointI d : {PointI{1, 0}, PointI{-1, 0}, PointI{0, 1}, PointI{0, -1}}) {
+          const int nx = x + d.x, ny = y + d.y;
+          if (nx >= 0 && ny >= 0 && nx < w && ny < h && bitmap.at(nx, ny) == 0) edge = true;
+        }
+        if (!edge) continue;
+        const int label = ref.region[static_cast<std::size_t>(y * w + x)];
+        bool found = false;
+        auto has = [&](const std::vector<PointI>& chain) {
+          for (const PointI& p : chain) found = found || (p.x == x && p.y == y);
+        };
+        has(t.outlines[label]->points);
+        for (const Shape& hole : t.holes[label]) has(hole.points);
+        EXPECT_TRUE(found) << where << " pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(BorderTracer, RawCornerMarks) {
+  Bitmap square(24, 24);
+  for (int y = 2; y < 22; ++y)
+    for (int x = 2; x < 22; ++x) square.at(x, y) = 1;
+  const Traced t = TraceRaw(square);
+  ASSERT_TRUE(t.outlines[1]);
+  const Shape& outline = *t.outlines[1];
+  ASSERT_EQ(outline.points.size(), 77u);
+  std::vector<int> corners;
+  for (std::size_t i = 0; i < outline.marks.size(); ++i)
+    if (outline.marks[i] == 1) corners.push_back(static_cast<int>(i));
+  EXPECT_EQ(corners, (std::vector<int>{0, 19, 38, 57, 76}));
+
+  CBorderTracer tracer;
+  Configure(tracer, square);
+  tracer.createControlPoints = false;
+  tracer.allCorners = true;
+  tracer.CreateBorderPoints();
+  EXPECT_EQ(tracer.cornerMarks, std::vector<int>(77, 1));
+}
+
+TEST(BorderTracer, FittedControlPoints) {
+  Bitmap bitmap(60, 60);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) {
+      if (x < 20 && y < 20) bitmap.at(x, y) = 1;  // a square block at the corner
+      const int dx = x - 38, dy = y - 38;
+      if (dx * dx + dy * dy <= 18 * 18 && dx * dx + dy * dy > 8 * 8) bitmap.at(x, y) = 2;  // a thick ring
+    }
+  CBorderTracer tracer;
+  Configure(tracer, bitmap);
+  tracer.CreateBorderPoints();  // control points at precision 3 by default
+  ASSERT_EQ(tracer.shapeCount, 2);
+  tracer.selectedLabel = 1;
+  const Shape square = Copy(tracer.GetBorderPoints());
+  EXPECT_EQ(square.points, (std::vector<PointI>{{0, 0}, {19, 0}, {19, 19}, {0, 19}, {0, 0}}));
+  EXPECT_EQ(square.marks, (std::vector<int>{1, 1, 1, 1, 1}));
+
+  tracer.selectedLabel = 2;
+  const Shape ring = Copy(tracer.GetBorderPoints());
+  ASSERT_TRUE(tracer.GetFirstHole());
+  const Shape hole = Copy(tracer.GetNextHole());
+  EXPECT_EQ(tracer.GetNextHole(), nullptr);
+  for (const Shape* shape : {&ring, &hole}) {
+    EXPECT_GT(shape->points.size(), 4u);
+    EXPECT_LT(shape->points.size(), 30u);
+    EXPECT_EQ(shape->points.front(), shape->points.back());
+    EXPECT_EQ(shape->marks.front(), 1);
+    for (int m : shape->marks) EXPECT_TRUE(m == 0 || m == 1);
+  }
+  EXPECT_GT(Shoelace(ring.points), 0);
+  EXPECT_LT(Shoelace(hole.points), 0);
+  EXPECT_EQ(tracer.controlPointCounts.size(), 3u);
+  EXPECT_EQ(tracer.cornerMarks.size(), tracer.controlPoints.size());
+  EXPECT_EQ(tracer.shapeLabels, (std::vector<int>{1, 2, 2}));
+  int offset = -1;
+  EXPECT_EQ(tracer.LocateShape(2, 1, offset), 2);
+  EXPECT_EQ(offset, 5 + static_cast<int>(ring.points.size()));
+  EXPECT_EQ(tracer.LocateShape(2, 2, offset), -1);
+  EXPECT_EQ(tracer.LocateShape(7, 0, offset), -1);
+}
+
+TEST(BorderTracer, HostileInputs) {
+  const int one = 1;
+  const struct {
+    KyvSoftware::CommonTypes::SizeI size;
+    const int* bitmap;
+  } cases[] = {
+      {{0, 0}, &one}, {{-3, 5}, &one}, {{5, -3}, &one}, {{INT_MIN, INT_MIN}, &one},
+      {{4, 4}, nullptr}, {{0, 7}, &one},
+  };
+  for (const auto& c : cases) {
+    CBorderTracer tracer;
+    tracer.size = c.size;
+    tracer.bitmap = c.bitmap;
+    tracer.CreateBorderPoints();
+    EXPECT_EQ(tracer.shapeCount, 0);
+    EXPECT_EQ(tracer.GetBorderPoints(), nullptr);
+    EXPECT_FALSE(tracer.GetFirstHole());
+  }
+  // Extreme label values are plain foreground; a one-row and a one-column bitmap.
+  Bitmap row(7, 1);
+  row.pixels = {INT_MIN, INT_MAX, 0, -1, 0, 0, 5};
+  const Traced r = TraceRaw(row);
+  ASSERT_EQ(r.shapeCount, 3);
+  EXPECT_EQ(r.outlines[1]->points, (std::vector<PointI>{{0, 0}, {1, 0}, {0, 0}}));
+  Bitmap column(1, 5);
+  column.pixels = {3, 3, 3, 0, 3};
+  const Traced c = TraceRaw(column);
+  ASSERT_EQ(c.shapeCount, 2);
+  EXPECT_EQ(c.outlines[1]->points, (std::vector<PointI>{{0, 0}, {0, 1}, {0, 2}, {0, 1}, {0, 0}}));
+
+  // Tracing again rebuilds every result.
+  CBorderTracer tracer;
+  Configure(tracer, row);
+  tracer.CreateBorderPoints();
+  EXPECT_EQ(tracer.shapeCount, 3);
+  tracer.size = {0, 0};
+  tracer.CreateBorderPoints();
+  EXPECT_EQ(tracer.shapeCount, 0);
+  EXPECT_TRUE(tracer.controlPoints.empty());
+  EXPECT_TRUE(tracer.shapeLabels.empty());
+}
+
+TEST(BorderTracer, FindNextPixel) {
+  const Bitmap bitmap({"x.x", ".x.", "..x"});
+  CBorderTracer tracer;
+  Configure(tracer, bitmap);
+  std::vector<int> labels(9, 0);
+  PointI next{};
+  // From the centre starting east: east is background (marked), south-east is found.
+  ASSERT_TRUE(tracer.FindNextPixel({1, 1}, 0, {0, 0}, labels.data(), next));
+  EXPECT_EQ(next, (PointI{2, 2}));
+  EXPECT_EQ(labels[5], -1);
+  // Coming from the north-west pixel the search starts two past it: north-east first.
+  ASSERT_TRUE(tracer.FindNextPixel({1, 1}, -1, {0, 0}, labels.data(), next));
+  EXPECT_EQ(next, (PointI{2, 0}));
+  // Corner pixel whose only neighbour lies inside the bitmap.
+  ASSERT_TRUE(tracer.FindNextPixel({2, 2}, 1, {2, 2}, labels.data(), next));
+  EXPECT_EQ(next, (PointI{1, 1}));
+  const Bitmap lone({"...", ".x.", "..."});
+  Configure(tracer, lone);
+  EXPECT_FALSE(tracer.FindNextPixel({1, 1}, 0, {1, 1}, labels.data(), next));
 }
