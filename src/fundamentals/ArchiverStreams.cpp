@@ -39,7 +39,7 @@ std::size_t MemoryStreamRW<Base>::Write(const std::uint8_t* data, std::size_t co
   if (count == 0) return 0;
   if (m_pos > m_bytes.size()) m_bytes.resize(static_cast<std::size_t>(m_pos), 0);
   const std::size_t overwrite = std::min<std::size_t>(count, m_bytes.size() - m_pos);
-  std::memcpy(m_bytes.data() + m_pos, data, overwrite);
+  if (overwrite != 0) std::memcpy(m_bytes.data() + m_pos, data, overwrite);
   m_bytes.insert(m_bytes.end(), data + overwrite, data + count);
   m_pos += count;
   return count;
