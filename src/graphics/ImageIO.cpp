@@ -47,14 +47,15 @@ std::vector<std::uint8_t> RgbaRows(unsigned width, unsigned height, const unsign
   if (width == 0 || height == 0 || pixels == nullptr || std::uint64_t{stride} < 4ull * width)
     return {};
   std::vector<std::uint8_t> rows(std::size_t{width} * height * 4);
-  std::uint32_t* out = reinterpret_cast<std::uint32_t*>(rows.data());
+  std::uint8_t* out = rows.data();
   for (std::size_t y = 0; y < height; ++y) {
     const unsigned char* in = pixels + y * stride;
-    for (std::size_t x = 0; x < width; ++x) {
+    for (std::size_t x = 0; x < width; ++x, out += 4) {
       std::uint32_t word;
       std::memcpy(&word, in + 4 * x, 4);
       if (mode == AlphaMode::Premultiplied) word = UnPremultiplyARGB(word);
-      *out++ = ARGBu32le{word}.ToABGR();
+      word = ARGBu32le{word}.ToABGR();
+      std::memcpy(out, &word, 4);
     }
   }
   return rows;

@@ -28,8 +28,8 @@ struct DIB_ARGB {
   float xDpi = 0;
   float yDpi = 0;
   ImageFileFormat fileFormat = kImageFileOther;
-  // Set by the caller before decoding: true asks for colour premultiplied by alpha.
-  // Decoders read it and never change it.
+  // Set by the caller before decoding: true (as made) asks for colour premultiplied by
+  // alpha, false for straight colour. Decoders read it and never change it.
   bool premultiplied = true;
 };
 
