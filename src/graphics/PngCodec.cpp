@@ -1,0 +1,164 @@
+#include <png.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "graphics/ImageIO.h"
+#include "graphics/PictureCodecs.h"
+
+// libpng reports errors by longjmp back to the setjmp of the calling function. The functions
+// holding a setjmp keep no objects with destructors of their own: containers they fill belong
+// to their callers, and the libpng structures are released by the callers' guards.
+
+namespace KyvSoftware::Graphics {
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+
+struct ByteSource {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t position;
+};
+
+struct ByteSink {
+  std::vector<std::uint8_t>* bytes;
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void ReadFromSource(png_structp png, png_bytep out, png_size_t count) {
+  auto* source = static_cast<ByteSource*>(png_get_io_ptr(png));
+  if (count > source->size - source->position) png_error(png, "file cut short");
+  std::memcpy(out, source->data + source->position, count);
+  source->position += count;
+}
+
+void WriteToSink(png_structp png, png_bytep data, png_size_t count) {
+  auto* sink = static_cast<ByteSink*>(png_get_io_ptr(png));
+  bool stored = true;
+  try {
+    sink->bytes->insert(sink->bytes->end(), data, data + count);
+  } catch (...) {
+    stored = false;
+  }
+  if (!stored) png_error(png, "out of memory");
+}
+
+void FlushSink(png_structp) {}
+
+struct ReadGuard {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~ReadGuard() {
+    if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+  }
+};
+
+struct WriteGuard {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~WriteGuard() {
+    if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+  }
+};
+
+bool ReadPng(png_structp png, png_infop info, ByteSource& source, DecodedBitmap& out,
+             std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, &source, ReadFromSource);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (width == 0 || height == 0 || std::uint64_t{width} * height > kMaxDecodedPixels) return false;
+
+  const int colourType = png_get_color_type(png, info);
+  const int bitDepth = png_get_bit_depth(png, info);
+  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (transparency) png_set_tRNS_to_alpha(png);
+  if (bitDepth == 16) png_set_strip_16(png);
+  if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !transparency)
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const std::size_t rowBytes = std::size_t{width} * 4;
+  if (png_get_rowbytes(png, info) != rowBytes || png_get_channels(png, info) != 4) return false;
+
+  out.samples.resize(rowBytes * height);
+  rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = out.samples.data() + y * rowBytes;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+
+  out.width = width;
+  out.height = height;
+  out.samplesPerPixel = 4;
+  png_uint_32 xPerMetre = 0, yPerMetre = 0;
+  int unit = 0;
+  if (png_get_pHYs(png, info, &xPerMetre, &yPerMetre, &unit) != 0 &&
+      unit == PNG_RESOLUTION_METER && xPerMetre != 0 && yPerMetre != 0) {
+    out.xDpi = xPerMetre * kMetresPerInch;
+    out.yDpi = yPerMetre * kMetresPerInch;
+  }
+  return true;
+}
+
+png_uint_32 PixelsPerMetre(float dpi) {
+  return png_uint_32(std::lround(std::min(double(dpi) / kMetresPerInch, 2147483647.0)));
+}
+
+bool WritePng(png_structp png, png_infop info, ByteSink& sink, std::uint32_t width,
+              std::uint32_t height, float xDpi, float yDpi, std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &sink, WriteToSink, FlushSink);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (xDpi > 0 && yDpi > 0)
+    png_set_pHYs(png, info, PixelsPerMetre(xDpi), PixelsPerMetre(yDpi), PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+bool DecodePng(const std::uint8_t* bytes, std::size_t length, DecodedBitmap& out) {
+  if (bytes == nullptr) return false;
+  ReadGuard guard;
+  guard.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (guard.png == nullptr) return false;
+  guard.info = png_create_info_struct(guard.png);
+  if (guard.info == nullptr) return false;
+  ByteSource source{bytes, length, 0};
+  DecodedBitmap decoded;
+  std::vector<png_bytep> rows;
+  if (!ReadPng(guard.png, guard.info, source, decoded, rows)) return false;
+  out = std::move(decoded);
+  return true;
+}
+
+std::vector<std::uint8_t> EncodePng(const std::uint8_t* rgba, std::uint32_t width,
+                                    std::uint32_t height, float xDpi, float yDpi) {
+  if (rgba == nullptr || width == 0 || height == 0) return {};
+  WriteGuard guard;
+  guard.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (guard.png == nullptr) return {};
+  guard.info = png_create_info_struct(guard.png);
+  if (guard.info == nullptr) return {};
+  std::vector<png_bytep> rows(height);
+  const std::size_t rowBytes = std::size_t{width} * 4;
+  // libpng only reads the rows it is given.
+  for (std::uint32_t y = 0; y < height; ++y) rows[y] = const_cast<png_bytep>(rgba + y * rowBytes);
+  std::vector<std::uint8_t> bytes;
+  ByteSink sink{&bytes};
+  if (!WritePng(guard.png, guard.info, sink, width, height, xDpi, yDpi, rows)) return {};
+  return bytes;
+}
+
+}  // namespace KyvSoftware::Graphics
