@@ -5,32 +5,13 @@
 #include <vector>
 
 #include "graphics/ImageEnhance.h"
+#include "graphics/ImageEnhancePixels.h"
 
 namespace KyvSoftware::Graphics {
 
+using namespace ImageEnhancePixels;
+
 namespace {
-
-bool IsEmpty(const CColourMap32bit* map) {
-  if (map == nullptr) return true;
-  const auto size = map->GetSize();
-  return size.width == 0 || size.height == 0 || map->GetData() == nullptr;
-}
-
-std::size_t PixelCount(const CColourMap32bit& map) {
-  const auto size = map.GetSize();
-  return std::size_t{static_cast<std::uint32_t>(size.width)} * static_cast<std::uint32_t>(size.height);
-}
-
-std::uint32_t Channel(std::uint32_t pixel, int c) { return (pixel >> (8 * c)) & 0xFFu; }
-
-std::uint32_t WithChannel(std::uint32_t pixel, int c, std::uint32_t value) {
-  return (pixel & ~(0xFFu << (8 * c))) | (value << (8 * c));
-}
-
-std::uint32_t GreyLevel(std::uint32_t pixel) {
-  const double g = (0.3086 * Channel(pixel, 0) + 0.6094 * Channel(pixel, 1)) + 0.082 * Channel(pixel, 2);
-  return static_cast<std::uint32_t>(std::clamp(std::round(g), 0.0, 255.0));
-}
 
 CConvMatrix KernelOfType(std::uint32_t type) {
   switch (type) {
@@ -104,7 +85,7 @@ void CImageEnhance::ApplyConvolutionFilters(CColourMap32bit* map, ConvFilterType
   std::uint32_t* pixels = map->GetData();
   const std::uint32_t* before = grey.GetData();
   const std::uint32_t* after = filtered.GetData();
-  for (std::size_t i = 0, n = PixelCount(*map); i < n; ++i) {
+  for (std::int64_t i = 0, n = PixelCount(*map); i < n; ++i) {
     const int change = static_cast<int>(Channel(after[i], 0)) - static_cast<int>(Channel(before[i], 0));
     std::uint32_t pixel = pixels[i];
     for (int c = 0; c < 3; ++c)
@@ -116,7 +97,7 @@ void CImageEnhance::ApplyConvolutionFilters(CColourMap32bit* map, ConvFilterType
 void CImageEnhance::MakeGrayscaleBitmap(CColourMap32bit* map) {
   if (IsEmpty(map)) return;
   std::uint32_t* pixels = map->GetData();
-  for (std::size_t i = 0, n = PixelCount(*map); i < n; ++i) {
+  for (std::int64_t i = 0, n = PixelCount(*map); i < n; ++i) {
     const std::uint32_t g = GreyLevel(pixels[i]);
     pixels[i] = (pixels[i] & 0xFF000000u) | g | g << 8 | g << 16;
   }
@@ -128,7 +109,7 @@ void CImageEnhance::MakeMonochromeBitmap(CColourMap32bit* map, unsigned char thr
   std::uint32_t table[256];
   for (int level = 0; level < 256; ++level) table[level] = level <= threshold ? 0xFF000000u : 0xFFFFFFFFu;
   std::uint32_t* pixels = map->GetData();
-  for (std::size_t i = 0, n = PixelCount(*map); i < n; ++i) pixels[i] = table[Channel(pixels[i], 0)];
+  for (std::int64_t i = 0, n = PixelCount(*map); i < n; ++i) pixels[i] = table[Channel(pixels[i], 0)];
 }
 
 void CImageEnhance::GaussianBlur(CColourMap32bit& map, float sigma) {
@@ -153,7 +134,7 @@ void CImageEnhance::GaussianBlur(CColourMap32bit& map, float sigma) {
   const float scale = 1.0f / sum;
   for (float& k : kernel) k *= scale;
 
-  const std::size_t count = PixelCount(map);
+  const std::size_t count = static_cast<std::size_t>(PixelCount(map));
   std::vector<float> plane(count), horizontal(count), vertical(count);
   std::uint32_t* pixels = map.GetData();
   for (int c = 0; c < 3; ++c) {
