@@ -52,7 +52,7 @@ struct TempFile {
     return out;
   }
   void Write(const std::vector<unsigned char>& bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);  // no null pointer to fwrite
     std::rewind(f);
   }
 };
