@@ -1,0 +1,59 @@
+#include "graphics/FiltersHandler.h"
+
+#include "graphics/IpBmp.h"
+
+namespace KyvSoftware::Graphics {
+
+namespace {
+
+constexpr std::uint32_t kLastFilter = 4;
+const CMyRGB kWhite(0xFFFFFFu);
+
+// Margin width and colour of each filter's working picture.
+std::int32_t MarginOf(std::uint32_t type) { return type == 3 ? 1 : type == 4 ? 5 : 0; }
+
+CMyRGB MarginColourOf(std::uint32_t type, std::uint32_t objectColour) {
+  // Thinning frames the picture with its own colour, so lines running off the edge stay joined.
+  return type == 4 ? CMyRGB(objectColour) : kWhite;
+}
+
+void RunFilter(CIpBmp& processor, std::uint32_t type, std::int32_t parameter, std::uint32_t objectColour) {
+  switch (type) {
+    case 0: processor.Process(IP_DEPIXELATOR, parameter); break;
+    case 1: processor.Process(IP_GROW_OBJECT); break;
+    case 2: processor.Process(IP_GROW_BACKGROUND); break;
+    case 3:
+      processor.Process(IP_EDGE_ENHANCER);
+      processor.Process(IP_EDGE_FINDER);
+      break;
+    case 4:
+      processor.SetAllMarkFlags(255);
+      processor.SThin(objectColour);
+      break;
+  }
+}
+
+}  // namespace
+
+bool CFiltersHandler::ApplyFilter(CColourMap32bit* map, std::uint32_t objectColour,
+                                  std::uint32_t backgroundColour) const {
+  if (filterType > kLastFilter || map == nullptr) return false;
+  CIpBmp processor;
+  processor.InitBitmap(map, objectColour, backgroundColour, MarginOf(filterType),
+                       MarginColourOf(filterType, objectColour));
+  RunFilter(processor, filterType, filterParameter, objectColour);
+  processor.MakeBitmap(map);
+  return true;
+}
+
+void CFiltersHandler::ApplyFilter(CMyRGB* pixels, const CommonTypes::SizeI& size, std::uint32_t objectColour,
+                                  std::uint32_t backgroundColour) const {
+  if (filterType > kLastFilter || pixels == nullptr) return;
+  CIpBmp processor;
+  processor.InitBitmap(pixels, size, objectColour, backgroundColour, MarginOf(filterType),
+                       MarginColourOf(filterType, objectColour));
+  RunFilter(processor, filterType, filterParameter, objectColour);
+  processor.MakeBitmap(pixels);
+}
+
+}  // namespace KyvSoftware::Graphics
