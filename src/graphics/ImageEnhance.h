@@ -4,9 +4,13 @@
 // unless an operation says otherwise; luminance weighs red 0.3086, green 0.6094, blue 0.082.
 // Null maps and maps of width or height 0 are left alone.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "fundamentals/CommonTypes.h"
 #include "graphics/ColorMatrix.h"
 #include "graphics/ColourMap32bit.h"
+#include "graphics/RotateCropScale.h"
 
 namespace KyvSoftware::Graphics {
 
@@ -33,6 +37,25 @@ class CImageEnhance {
     double hue = 0;         // rotation in degrees
     double gamma = 1;       // exponent of the power curve
   };
+
+  // --- Resampling and dithering (ResampleAndDither.cpp) ---
+  // Resizing works in a gamma-1.75 linear space; palettes are colour-map words (red in
+  // bits 0-7, blue in bits 16-23) and colours are matched by CIE94 distance.
+
+  // A resized copy; with fit the source's shape fitted into size. Smooth picks "b-spline"
+  // when either side grows and "tent" otherwise; without smooth "box". A target equal to
+  // the source size gives an exact copy; any real resampling gives straight alpha.
+  // Null for a null or empty source, a side above 16384, an empty target, or a refused line.
+  static std::unique_ptr<CColourMap32bit> ResampleBitmap(const CColourMap32bit* source, CommonTypes::SizeI size,
+                                                         bool fit, bool smooth);
+  // Floyd-Steinberg dithering in place onto the palette; alpha is never changed. With
+  // skipTransparent alpha-0 pixels keep their colour (plus any error spread into them) and
+  // get index -1. indices, when given, receives one palette index per pixel. An empty
+  // palette does nothing.
+  static void ColourErrorDiffusion(CColourMap32bit* map, const unsigned int* colours, int colourCount,
+                                   bool skipTransparent, std::vector<int>* indices);
+  // Every pixel becomes its nearest palette colour, opaque. Nothing for count <= 0.
+  static void RemapNearestColour(CColourMap32bit* map, const unsigned int* colours, int colourCount);
 
   // --- Convolution, blur and edge filters ---
 
@@ -73,6 +96,40 @@ class CImageEnhance {
   // by blendSolid. Premultiplied maps are tinted on their straight colours. Alpha stays.
   static void Colorize(CColourMap32bit& image, std::uint32_t rgb, float blendMultiplyOverlay,
                        float blendSolid);
+
+  // --- Rotation, cropping and scaling (RotateCropScale.cpp) ---
+  // Angles are degrees, positive counter-clockwise on screen.
+
+  // The colour argument of these is the background with its alpha byte inverted (the
+  // background pixel is colour XOR 0xFF000000), so a top byte of 0 means opaque. Pixels with
+  // alpha below 255 become the background first. The result has the size of the turned
+  // rectangle and straight alpha; an angle within 0.01 of a whole turn copies the source.
+  // Null for a null source, a non-finite angle or a failed allocation.
+  static std::unique_ptr<CColourMap32bit> RotateBitmap(const CColourMap32bit* source, std::uint32_t colour,
+                                                       float angle);
+  static std::unique_ptr<CColourMap32bit> RotateBitmap2(const CColourMap32bit& source,
+                                                        RotateBitmapBackgroundColour background, float angle);
+  // Pixels with alpha below 255 are first composited over flatteningColour (red in bits 0-7).
+  static std::unique_ptr<CColourMap32bit> RotateBitmapWithPreFlatten(const CColourMap32bit& source,
+                                                                     std::uint32_t flatteningColour,
+                                                                     std::uint32_t colour, float angle);
+  // Width and height of the bounding box of the size turned by angle, in single precision.
+  static CommonTypes::SizeF GetRotateSize(CommonTypes::SizeF size, float angle);
+  // Edges rounded half away from zero and clamped to the map. Null for a null or empty
+  // source and for a rectangle whose right or bottom lies before its left or top.
+  static std::unique_ptr<CColourMap32bit> CropBitmap(const CColourMap32bit* source, const BitmapRatioRect& ratios);
+  // Rotates (angle not 0), crops (crop in fractions of the rotated size, (0, 0, 1, 1) the
+  // whole) and resizes by scale with the box filter, in that order. A step that yields
+  // nothing leaves the later ones working on the source; with no map produced the result is
+  // a copy of the source. Null only for a null source.
+  static std::unique_ptr<CColourMap32bit> ScaleRotateAndCropImage(const CColourMap32bit* source, float angle,
+                                                                  std::uint32_t colour, CommonTypes::RectF crop,
+                                                                  float scale);
+  // The same with the scale that brings both sides within maximum, or up to minimum where
+  // the maximum allows.
+  static std::unique_ptr<CColourMap32bit> ScaleRotateAndCropImage(const CColourMap32bit* source, float angle,
+                                                                  std::uint32_t colour, CommonTypes::RectF crop,
+                                                                  std::int32_t minimum, std::int32_t maximum);
 };
 
 }  // namespace KyvSoftware::Graphics
