@@ -14,6 +14,11 @@
 
 namespace KyvSoftware::Graphics {
 
+class CRgn;
+
+// One colour-map pixel: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
+using RGBA = std::uint32_t;
+
 // A 3 x 3 integer kernel: out = clamp(sum(weight * channel) / divisor + offset, 0, 255),
 // the quotient truncated toward zero.
 struct CConvMatrix {
@@ -56,6 +61,13 @@ class CImageEnhance {
                                    bool skipTransparent, std::vector<int>* indices);
   // Every pixel becomes its nearest palette colour, opaque. Nothing for count <= 0.
   static void RemapNearestColour(CColourMap32bit* map, const unsigned int* colours, int colourCount);
+
+  // --- Flood fill (FloodFill.cpp) ---
+
+  // Fills the area 4-connected to the seed pixel with colour: with tolerance 0 the pixels
+  // equal to the seed's value, otherwise those whose four channels each lie within
+  // floor(tolerance / 100 * 255) of the seed's. A null map or a seed outside it does nothing.
+  static void FloodFill(CColourMap32bit* map, std::uint32_t x, std::uint32_t y, RGBA colour, std::int32_t tolerance);
 
   // --- Convolution, blur and edge filters ---
 
