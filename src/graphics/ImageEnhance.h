@@ -69,6 +69,43 @@ class CImageEnhance {
   // floor(tolerance / 100 * 255) of the seed's. A null map or a seed outside it does nothing.
   static void FloodFill(CColourMap32bit* map, std::uint32_t x, std::uint32_t y, RGBA colour, std::int32_t tolerance);
 
+  // --- Distance marking, dilation and outline offsetting (DistanceMarking.cpp) ---
+  // Bitmaps are width x height 32-bit integers row by row from the top; on input 1 marks a
+  // source pixel and any other value is background.
+
+  // One quadrant's neighbour step of a chamfer distance; the marking mirrors it into all four.
+  struct DilateDiff {
+    std::int32_t dx;      // >= 0
+    std::int32_t dy;      // >= 0
+    std::int32_t weight;  // distance added by the step
+  };
+
+  enum DilateStyle : std::int32_t {
+    eDilateCircular = 0,  // 23 steps of up to 5 pixels, weighted 100 x their length
+    eDilateSquare = 1,    // chessboard distance
+    eDilateDiamond = 2,   // city-block distance
+  };
+
+  // Every pixel becomes its city-block distance to the nearest source pixel (width + height
+  // when there is none). Nothing for an empty size or a vector shorter than the size.
+  static void TwoPassDilateDistanceMarking(std::vector<std::int32_t>& bitmap, std::uint32_t width,
+                                           std::uint32_t height);
+  // The same with the given steps; a pixel with no source becomes scale x (width + height).
+  // Nothing for no steps, an empty size or a vector shorter than the size.
+  static void FourPassDilateDistanceMarking(std::vector<std::int32_t>& bitmap, std::uint32_t width,
+                                            std::uint32_t height, const std::vector<DilateDiff>& offsets,
+                                            std::int32_t scale);
+  // Grows the source pixels by n pixels of the style's distance: 1 inside, 0 outside.
+  // Nothing for an empty size, n = 0 or a vector whose size is not width x height.
+  static void DilateBWBitmapByN(std::vector<std::int32_t>& bitmap, std::uint32_t width, std::uint32_t height,
+                                std::uint32_t n, DilateStyle style);
+  // Grows (n > 0) or shrinks (n < 0) the shapes of closed pixel outlines (back to back,
+  // a point count per outline) by |n| pixels and replaces them by the traced outlines of the
+  // result (each region's outer outline, then its holes). Growing adds the pixels closer
+  // than |n| to the outlines; shrinking keeps the inside pixels at least |n| away.
+  static void OffsetShapePixelLines6D(std::vector<CommonTypes::PointI>& points, std::vector<std::int32_t>& counts,
+                                      std::int32_t n, DilateStyle style);
+
   // --- Convolution, blur and edge filters ---
 
   // Colour channels of the interior pixels only; border pixels and alpha stay.
