@@ -106,6 +106,19 @@ class CImageEnhance {
   static void OffsetShapePixelLines6D(std::vector<CommonTypes::PointI>& points, std::vector<std::int32_t>& counts,
                                       std::int32_t n, DilateStyle style);
 
+  // --- Red-eye correction (RedEye.cpp) ---
+  // Within a rectangle (left and top inclusive, right and bottom exclusive) the reddest
+  // pixels make a soft mask, and every masked pixel turns grey, strongly red ones dark.
+  // Alpha stays. A rectangle not wholly on the map does nothing.
+
+  // Limited to the ellipse inscribed in the rectangle.
+  static void RemoveRedEyeEllipseSelection(CColourMap32bit& map, const CommonTypes::RectI& rect);
+  // Limited to the polygon; no points correct nothing.
+  static void RemoveRedEyeFreehandSelection(CColourMap32bit& map, const CommonTypes::RectI& rect,
+                                            const CommonTypes::PointI* points, std::int32_t count);
+  // Limited to the region when one is given.
+  static void ApplyRedEyeCorrection(CColourMap32bit& map, const CommonTypes::RectI& rect, const CRgn* region);
+
   // --- Convolution, blur and edge filters ---
 
   // Colour channels of the interior pixels only; border pixels and alpha stay.
