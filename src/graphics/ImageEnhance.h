@@ -1,5 +1,5 @@
 #pragma once
-// Static picture operations on colour maps, changed in place. Pixels have red in bits 0-7,
+// Static picture operations, most on colour maps changed in place. Pixels have red in bits 0-7,
 // green 8-15, blue 16-23, alpha 24-31. Computed levels are rounded half away from zero
 // unless an operation says otherwise; luminance weighs red 0.3086, green 0.6094, blue 0.082.
 // Null maps and maps of width or height 0 are left alone.
