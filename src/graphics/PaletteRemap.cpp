@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics/CIELabColours.h"
-#include "graphics/ResampleAndDither.h"
+#include "graphics/ImageEnhance.h"
 
 namespace KyvSoftware::Graphics {
 
@@ -79,12 +79,12 @@ std::unique_ptr<CColourMap32bit> RemapToColourRangeErrorDiffusion(const CColourM
     if (scale < 1.0) {
       if (scale <= 0.0) return nullptr;
       const SizeI target{int(size.width * scale), int(size.height * scale)};
-      result = ImageEnhance::ResampleBitmap(source, target, true, true);
+      result = CImageEnhance::ResampleBitmap(source, target, true, true);
       if (!result) return nullptr;
     }
   }
   if (!result) result = std::make_unique<CColourMap32bit>(*source);
-  ImageEnhance::ColourErrorDiffusion(result.get(), colours, colourCount, true, nullptr);
+  CImageEnhance::ColourErrorDiffusion(result.get(), colours, colourCount, true, nullptr);
   return result;
 }
 
@@ -103,13 +103,13 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpWithColourBlending(const CC
   const double scale = std::min({350.0 / size.width, 350.0 / size.height, 1.0});
   std::unique_ptr<CColourMap32bit> result;
   if (scale != 1.0) {
-    result = ImageEnhance::ResampleBitmap(&source, {int(size.width * scale), int(size.height * scale)}, true, true);
+    result = CImageEnhance::ResampleBitmap(&source, {int(size.width * scale), int(size.height * scale)}, true, true);
     if (!result) return nullptr;
   } else {
     result = std::make_unique<CColourMap32bit>(source);
   }
   const std::vector<unsigned int> colours = PixelLayoutColours(palette);
-  ImageEnhance::ColourErrorDiffusion(result.get(), colours.empty() ? nullptr : colours.data(), int(colours.size()),
+  CImageEnhance::ColourErrorDiffusion(result.get(), colours.empty() ? nullptr : colours.data(), int(colours.size()),
                                      true, nullptr);
   return result;
 }

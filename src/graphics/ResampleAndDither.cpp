@@ -1,4 +1,5 @@
-#include "graphics/ResampleAndDither.h"
+// Resampling and dithering operations of CImageEnhance.
+#include "graphics/ImageEnhance.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,7 +10,7 @@
 #include "graphics/Resampler.h"
 #include "maths/PlanarGeometry.h"
 
-namespace KyvSoftware::Graphics::ImageEnhance {
+namespace KyvSoftware::Graphics {
 
 using CommonTypes::RectI;
 using CommonTypes::SizeI;
@@ -53,7 +54,7 @@ void AddError(std::uint32_t& pixel, int shift, int error) {
 
 }  // namespace
 
-std::unique_ptr<CColourMap32bit> ResampleBitmap(const CColourMap32bit* source, SizeI size, bool fit,
+std::unique_ptr<CColourMap32bit> CImageEnhance::ResampleBitmap(const CColourMap32bit* source, SizeI size, bool fit,
                                                 bool smooth) {
   if (source == nullptr) return nullptr;
   const SizeI from = source->GetSize();
@@ -128,7 +129,7 @@ std::unique_ptr<CColourMap32bit> ResampleBitmap(const CColourMap32bit* source, S
   return result;
 }
 
-void ColourErrorDiffusion(CColourMap32bit* map, const unsigned int* colours, int colourCount,
+void CImageEnhance::ColourErrorDiffusion(CColourMap32bit* map, const unsigned int* colours, int colourCount,
                           bool skipTransparent, std::vector<int>* indices) {
   // Without a palette there is nothing to map onto.
   if (map == nullptr || colours == nullptr || colourCount <= 0) return;
@@ -200,7 +201,7 @@ void ColourErrorDiffusion(CColourMap32bit* map, const unsigned int* colours, int
   }
 }
 
-void RemapNearestColour(CColourMap32bit* map, const unsigned int* colours, int colourCount) {
+void CImageEnhance::RemapNearestColour(CColourMap32bit* map, const unsigned int* colours, int colourCount) {
   if (map == nullptr || colours == nullptr || colourCount <= 0) return;
   const SizeI size = map->GetSize();
   const std::size_t n = std::size_t(std::max(size.width, 0)) * std::size_t(std::max(size.height, 0));
@@ -230,4 +231,4 @@ void RemapNearestColour(CColourMap32bit* map, const unsigned int* colours, int c
   }
 }
 
-}  // namespace KyvSoftware::Graphics::ImageEnhance
+}  // namespace KyvSoftware::Graphics

@@ -1,14 +1,14 @@
-#include "graphics/RotateCropScale.h"
+// Rotation, cropping and scaling operations of CImageEnhance.
+#include "graphics/ImageEnhance.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "graphics/ImageRotate.h"
-#include "graphics/ResampleAndDither.h"
 #include "maths/Rounding.h"
 
-namespace KyvSoftware::Graphics::ImageEnhance {
+namespace KyvSoftware::Graphics {
 
 using CommonTypes::RectF;
 using CommonTypes::RectI;
@@ -62,7 +62,7 @@ std::unique_ptr<CColourMap32bit> RotateBitmapImpl(const CColourMap32bit& source,
   RotatedPixels turnedPixels(turned.data);
   if (!turned.data) return nullptr;
 
-  const SizeF exact = GetRotateSize({float(width), float(height)}, angle);
+  const SizeF exact = CImageEnhance::GetRotateSize({float(width), float(height)}, angle);
   int outWidth, outHeight;
   if (!RoundToInt(exact.width, outWidth) || !RoundToInt(exact.height, outHeight)) return nullptr;
   outWidth = std::max(outWidth, 0);
@@ -83,17 +83,17 @@ std::unique_ptr<CColourMap32bit> RotateBitmapImpl(const CColourMap32bit& source,
 
 }  // namespace
 
-std::unique_ptr<CColourMap32bit> RotateBitmap(const CColourMap32bit* source, std::uint32_t colour, float angle) {
+std::unique_ptr<CColourMap32bit> CImageEnhance::RotateBitmap(const CColourMap32bit* source, std::uint32_t colour, float angle) {
   if (source == nullptr) return nullptr;
   return RotateBitmapImpl(*source, colour, angle);
 }
 
-std::unique_ptr<CColourMap32bit> RotateBitmap2(const CColourMap32bit& source, RotateBitmapBackgroundColour background,
+std::unique_ptr<CColourMap32bit> CImageEnhance::RotateBitmap2(const CColourMap32bit& source, RotateBitmapBackgroundColour background,
                                                float angle) {
   return RotateBitmapImpl(source, std::uint32_t(background) ^ 0xFF000000u, angle);
 }
 
-std::unique_ptr<CColourMap32bit> RotateBitmapWithPreFlatten(const CColourMap32bit& source,
+std::unique_ptr<CColourMap32bit> CImageEnhance::RotateBitmapWithPreFlatten(const CColourMap32bit& source,
                                                             std::uint32_t flatteningColour, std::uint32_t colour,
                                                             float angle) {
   const std::uint32_t* p = source.GetData();
@@ -106,7 +106,7 @@ std::unique_ptr<CColourMap32bit> RotateBitmapWithPreFlatten(const CColourMap32bi
   return RotateBitmapImpl(source, colour, angle);
 }
 
-SizeF GetRotateSize(SizeF size, float angle) {
+SizeF CImageEnhance::GetRotateSize(SizeF size, float angle) {
   const float r = static_cast<float>(angle * 0.017453292522222223);
   const float s = std::sin(r), c = std::cos(r);
   const float cx = size.width / 2, cy = size.height / 2;
@@ -123,7 +123,7 @@ SizeF GetRotateSize(SizeF size, float angle) {
   return {maxX - minX, maxY - minY};
 }
 
-std::unique_ptr<CColourMap32bit> CropBitmap(const CColourMap32bit* source, const BitmapRatioRect& ratios) {
+std::unique_ptr<CColourMap32bit> CImageEnhance::CropBitmap(const CColourMap32bit* source, const BitmapRatioRect& ratios) {
   if (source == nullptr) return nullptr;
   const SizeI size = source->GetSize();
   if (size.width <= 0 || size.height <= 0) return nullptr;
@@ -139,7 +139,7 @@ std::unique_ptr<CColourMap32bit> CropBitmap(const CColourMap32bit* source, const
   return source->CropBitmap(rect);
 }
 
-std::unique_ptr<CColourMap32bit> ScaleRotateAndCropImage(const CColourMap32bit* source, float angle,
+std::unique_ptr<CColourMap32bit> CImageEnhance::ScaleRotateAndCropImage(const CColourMap32bit* source, float angle,
                                                          std::uint32_t colour, RectF crop, float scale) {
   if (source == nullptr) return nullptr;
   std::unique_ptr<CColourMap32bit> current;
@@ -161,7 +161,7 @@ std::unique_ptr<CColourMap32bit> ScaleRotateAndCropImage(const CColourMap32bit* 
   return current;
 }
 
-std::unique_ptr<CColourMap32bit> ScaleRotateAndCropImage(const CColourMap32bit* source, float angle,
+std::unique_ptr<CColourMap32bit> CImageEnhance::ScaleRotateAndCropImage(const CColourMap32bit* source, float angle,
                                                          std::uint32_t colour, RectF crop, std::int32_t minimum,
                                                          std::int32_t maximum) {
   if (source == nullptr) return nullptr;
@@ -184,4 +184,4 @@ std::unique_ptr<CColourMap32bit> ScaleRotateAndCropImage(const CColourMap32bit* 
   return ScaleRotateAndCropImage(source, angle, colour, crop, scale);
 }
 
-}  // namespace KyvSoftware::Graphics::ImageEnhance
+}  // namespace KyvSoftware::Graphics

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "graphics/ResampleAndDither.h"
+#include "graphics/ImageEnhance.h"
 
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::SizeI;
@@ -32,30 +32,30 @@ std::vector<std::uint32_t> PixelsOf(const CColourMap32bit& map) {
 TEST(ResampleBitmap, SameSizeIsAnExactCopyWithTheFlag) {
   CColourMap32bit map = MapOf(3, 2, {0x80102030u, 0xFF405060u, 0x00000000u, 0x11223344u, 0xFFFFFFFFu, 0x7F7F7F7Fu});
   map.ConvertToPremultipliedAlpha();
-  const auto copy = ImageEnhance::ResampleBitmap(&map, {3, 2}, false, true);
+  const auto copy = CImageEnhance::ResampleBitmap(&map, {3, 2}, false, true);
   ASSERT_TRUE(copy);
   EXPECT_TRUE(copy->IsPremultiplied());
   EXPECT_EQ(PixelsOf(*copy), PixelsOf(map));
 
-  const auto resized = ImageEnhance::ResampleBitmap(&map, {6, 4}, false, true);
+  const auto resized = CImageEnhance::ResampleBitmap(&map, {6, 4}, false, true);
   ASSERT_TRUE(resized);
   EXPECT_FALSE(resized->IsPremultiplied());
 }
 
 TEST(ResampleBitmap, FitsTheShapeAndRefusesHugeOrEmptySources) {
   const CColourMap32bit map(100, 50, 0xFF336699u);
-  const auto fitted = ImageEnhance::ResampleBitmap(&map, {200, 200}, true, true);
+  const auto fitted = CImageEnhance::ResampleBitmap(&map, {200, 200}, true, true);
   ASSERT_TRUE(fitted);
   EXPECT_EQ(fitted->GetSize(), (SizeI{200, 100}));
   // A uniform opaque picture stays uniform.
   for (std::uint32_t p : PixelsOf(*fitted)) ASSERT_EQ(p, 0xFF336699u);
 
   const CColourMap32bit wide(16385, 1, 0xFF000000u);
-  EXPECT_EQ(ImageEnhance::ResampleBitmap(&wide, {100, 1}, false, false), nullptr);
+  EXPECT_EQ(CImageEnhance::ResampleBitmap(&wide, {100, 1}, false, false), nullptr);
   const CColourMap32bit empty;
-  EXPECT_EQ(ImageEnhance::ResampleBitmap(&empty, {10, 10}, true, true), nullptr);
-  EXPECT_EQ(ImageEnhance::ResampleBitmap(&map, {0, 10}, false, true), nullptr);
-  EXPECT_EQ(ImageEnhance::ResampleBitmap(nullptr, {10, 10}, false, true), nullptr);
+  EXPECT_EQ(CImageEnhance::ResampleBitmap(&empty, {10, 10}, true, true), nullptr);
+  EXPECT_EQ(CImageEnhance::ResampleBitmap(&map, {0, 10}, false, true), nullptr);
+  EXPECT_EQ(CImageEnhance::ResampleBitmap(nullptr, {10, 10}, false, true), nullptr);
 }
 
 TEST(ResampleBitmap, GammaTablesInvertEachOther) {
@@ -64,7 +64,7 @@ TEST(ResampleBitmap, GammaTablesInvertEachOther) {
   std::vector<std::uint32_t> pixels(256);
   for (std::uint32_t i = 0; i < 256; ++i) pixels[i] = i | (255 - i) << 8 | i << 16 | i << 24;
   const CColourMap32bit map = MapOf(256, 1, pixels);
-  const auto doubled = ImageEnhance::ResampleBitmap(&map, {512, 2}, false, false);
+  const auto doubled = CImageEnhance::ResampleBitmap(&map, {512, 2}, false, false);
   ASSERT_TRUE(doubled);
   const std::vector<std::uint32_t> out = PixelsOf(*doubled);
   auto back = [](std::uint32_t b) { return b == 1 ? 0u : b; };
@@ -95,7 +95,7 @@ TEST(ResampleBitmap, FilterFollowsDirectionAndSmoothing) {
     for (int y = 0; y < c.from.height; ++y)
       for (std::uint32_t v : {0u, 255u, 0u, 0u}) pixels.push_back(Grey(v));
     const CColourMap32bit map = MapOf(4, std::uint32_t(c.from.height), pixels);
-    const auto out = ImageEnhance::ResampleBitmap(&map, c.to, false, c.smooth);
+    const auto out = CImageEnhance::ResampleBitmap(&map, c.to, false, c.smooth);
     ASSERT_TRUE(out) << c.name;
     ASSERT_EQ(out->GetSize(), c.to) << c.name;
     const std::vector<std::uint32_t> got = PixelsOf(*out);
@@ -108,7 +108,7 @@ TEST(ColourErrorDiffusion, GreyBecomesABlackAndWhitePattern) {
   CColourMap32bit map(8, 8, Grey(128, 200));
   const unsigned int palette[] = {kBlack, kWhite};
   std::vector<int> indices;
-  ImageEnhance::ColourErrorDiffusion(&map, palette, 2, true, &indices);
+  CImageEnhance::ColourErrorDiffusion(&map, palette, 2, true, &indices);
   ASSERT_EQ(indices.size(), 64u);
   EXPECT_EQ(std::set<int>(indices.begin(), indices.end()), (std::set<int>{0, 1}));
   const std::vector<std::uint32_t> pixels = PixelsOf(map);
@@ -133,7 +133,7 @@ TEST(ColourErrorDiffusion, SpreadsFloydSteinbergShares) {
     const std::uint32_t t = Grey(c.others, 0);
     CColourMap32bit map = MapOf(3, 2, {t, Grey(c.opaque), t, t, t, t});
     std::vector<int> indices{42};
-    ImageEnhance::ColourErrorDiffusion(&map, &c.palette, 1, true, &indices);
+    CImageEnhance::ColourErrorDiffusion(&map, &c.palette, 1, true, &indices);
     const std::vector<std::uint32_t> expected = {t, c.palette, Grey(c.right, 0), Grey(c.belowLeft, 0),
                                                  Grey(c.below, 0), Grey(c.belowRight, 0)};
     EXPECT_EQ(PixelsOf(map), expected) << "opaque " << c.opaque << " others " << c.others;
@@ -145,7 +145,7 @@ TEST(ColourErrorDiffusion, KeepsAlphaAndPrefersTheFirstOfEqualColours) {
   CColourMap32bit map = MapOf(2, 1, {Grey(250, 0), Grey(240, 0)});
   const unsigned int palette[] = {0x00FFFFFFu, kWhite};
   std::vector<int> indices;
-  ImageEnhance::ColourErrorDiffusion(&map, palette, 2, false, &indices);
+  CImageEnhance::ColourErrorDiffusion(&map, palette, 2, false, &indices);
   EXPECT_EQ(indices, (std::vector<int>{0, 0}));
   EXPECT_EQ(PixelsOf(map), (std::vector<std::uint32_t>{0x00FFFFFFu, 0x00FFFFFFu}));
 }
@@ -154,29 +154,29 @@ TEST(ColourErrorDiffusion, EmptyPaletteDoesNothing) {
   const std::vector<std::uint32_t> pixels = {Grey(10), Grey(20), Grey(30), Grey(40)};
   CColourMap32bit map = MapOf(2, 2, pixels);
   std::vector<int> indices{7};
-  ImageEnhance::ColourErrorDiffusion(&map, nullptr, 0, true, &indices);
+  CImageEnhance::ColourErrorDiffusion(&map, nullptr, 0, true, &indices);
   EXPECT_EQ(PixelsOf(map), pixels);
   EXPECT_EQ(indices, std::vector<int>{7});
   const unsigned int one = kWhite;
-  ImageEnhance::ColourErrorDiffusion(&map, &one, -1, false, nullptr);
+  CImageEnhance::ColourErrorDiffusion(&map, &one, -1, false, nullptr);
   EXPECT_EQ(PixelsOf(map), pixels);
 }
 
 TEST(RemapNearestColour, PicksTheNearestColourOpaque) {
   const unsigned int palette[] = {0x00000000u, 0x00FFFFFFu, 0x000000FFu};  // black, white, red
   CColourMap32bit map = MapOf(3, 2, {Grey(20, 0), Grey(20, 0), 0x801010F0u, Grey(230), Grey(230, 7), 0xFF0000E0u});
-  ImageEnhance::RemapNearestColour(&map, palette, 3);
+  CImageEnhance::RemapNearestColour(&map, palette, 3);
   EXPECT_EQ(PixelsOf(map), (std::vector<std::uint32_t>{kBlack, kBlack, 0xFF0000FFu, kWhite, kWhite,
                                                        0xFF0000FFu}));
 
   CColourMap32bit single = MapOf(2, 1, {Grey(3, 0), 0x12345678u});
   const unsigned int green = 0x0000FF00u;
-  ImageEnhance::RemapNearestColour(&single, &green, 1);
+  CImageEnhance::RemapNearestColour(&single, &green, 1);
   EXPECT_EQ(PixelsOf(single), (std::vector<std::uint32_t>{0xFF00FF00u, 0xFF00FF00u}));
 
-  ImageEnhance::RemapNearestColour(&single, &green, 0);
+  CImageEnhance::RemapNearestColour(&single, &green, 0);
   EXPECT_EQ(PixelsOf(single), (std::vector<std::uint32_t>{0xFF00FF00u, 0xFF00FF00u}));
   CColourMap32bit untouched = MapOf(1, 1, {0x12345678u});
-  ImageEnhance::RemapNearestColour(&untouched, nullptr, 0);
+  CImageEnhance::RemapNearestColour(&untouched, nullptr, 0);
   EXPECT_EQ(PixelsOf(untouched), std::vector<std::uint32_t>{0x12345678u});
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics/ImageRotate.h"
-#include "graphics/RotateCropScale.h"
+#include "graphics/ImageEnhance.h"
 
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::RectF;
@@ -56,7 +56,7 @@ TEST(RotateBitmap, QuarterTurnsMovePixelsExactly) {
   } cases[] = {{90, {2, 3}, turned90},   {450, {2, 3}, turned90},   {180, {3, 2}, turned180},
                {270, {2, 3}, turned270}, {-90, {2, 3}, turned270}, {-270, {2, 3}, turned90}};
   for (const auto& c : cases) {
-    const auto out = ImageEnhance::RotateBitmap(&map, 0, c.angle);
+    const auto out = CImageEnhance::RotateBitmap(&map, 0, c.angle);
     ASSERT_TRUE(out) << c.angle;
     EXPECT_EQ(out->GetSize(), c.size) << c.angle;
     EXPECT_EQ(PixelsOf(*out), c.pixels) << c.angle;
@@ -68,19 +68,19 @@ TEST(RotateBitmap, WholeTurnsCopyAndFillTransparentPixels) {
   CColourMap32bit map = MapOf(2, 2, {0xFF112233u, 0x80112233u, 0x00000000u, 0xFF445566u});
   const std::vector<std::uint32_t> expected = {0xFF112233u, kRed, kRed, 0xFF445566u};
   for (float angle : {0.0f, 0.005f, 360.0f, 720.0f, -360.0f}) {
-    const auto out = ImageEnhance::RotateBitmap(&map, 0x000000FFu, angle);
+    const auto out = CImageEnhance::RotateBitmap(&map, 0x000000FFu, angle);
     ASSERT_TRUE(out) << angle;
     EXPECT_EQ(PixelsOf(*out), expected) << angle;
   }
   map.ConvertToPremultipliedAlpha();
-  EXPECT_TRUE(ImageEnhance::RotateBitmap(&map, 0, 0)->IsPremultiplied());
-  EXPECT_EQ(ImageEnhance::RotateBitmap(nullptr, 0, 10), nullptr);
+  EXPECT_TRUE(CImageEnhance::RotateBitmap(&map, 0, 0)->IsPremultiplied());
+  EXPECT_EQ(CImageEnhance::RotateBitmap(nullptr, 0, 10), nullptr);
 }
 
 TEST(RotateBitmap, BackgroundFormsAgreeAndFillTheCorners) {
   const CColourMap32bit map(8, 8, 0xFF00FF00u);
-  const auto plain = ImageEnhance::RotateBitmap(&map, 0x000000FFu, 45);
-  const auto direct = ImageEnhance::RotateBitmap2(map, RotateBitmapBackgroundColour(kRed), 45);
+  const auto plain = CImageEnhance::RotateBitmap(&map, 0x000000FFu, 45);
+  const auto direct = CImageEnhance::RotateBitmap2(map, RotateBitmapBackgroundColour(kRed), 45);
   ASSERT_TRUE(plain && direct);
   EXPECT_EQ(plain->GetSize(), (SizeI{11, 11}));
   EXPECT_EQ(PixelsOf(*plain), PixelsOf(*direct));
@@ -90,18 +90,18 @@ TEST(RotateBitmap, BackgroundFormsAgreeAndFillTheCorners) {
 
   // Flattening composites half-transparent pixels instead of replacing them.
   const CColourMap32bit half(4, 4, 0x80FFFFFFu);
-  const auto flattened = ImageEnhance::RotateBitmapWithPreFlatten(half, 0xFF000000u, 0x000000FFu, 0);
+  const auto flattened = CImageEnhance::RotateBitmapWithPreFlatten(half, 0xFF000000u, 0x000000FFu, 0);
   EXPECT_EQ(PixelsOf(*flattened)[0], 0xFF808080u);
-  EXPECT_EQ(PixelsOf(*ImageEnhance::RotateBitmapWithPreFlatten(map, 0xFF000000u, 0, 0))[0], 0xFF00FF00u);
+  EXPECT_EQ(PixelsOf(*CImageEnhance::RotateBitmapWithPreFlatten(map, 0xFF000000u, 0, 0))[0], 0xFF00FF00u);
 }
 
 TEST(RotateBitmap, OddAnglesNeitherHangNorCrash) {
   const CColourMap32bit map = Numbered();
-  EXPECT_EQ(ImageEnhance::RotateBitmap(&map, 0, std::numeric_limits<float>::quiet_NaN()), nullptr);
-  EXPECT_EQ(ImageEnhance::RotateBitmap(&map, 0, std::numeric_limits<float>::infinity()), nullptr);
-  EXPECT_TRUE(ImageEnhance::RotateBitmap(&map, 0, 1e30f));
+  EXPECT_EQ(CImageEnhance::RotateBitmap(&map, 0, std::numeric_limits<float>::quiet_NaN()), nullptr);
+  EXPECT_EQ(CImageEnhance::RotateBitmap(&map, 0, std::numeric_limits<float>::infinity()), nullptr);
+  EXPECT_TRUE(CImageEnhance::RotateBitmap(&map, 0, 1e30f));
   const CColourMap32bit empty;
-  const auto turned = ImageEnhance::RotateBitmap(&empty, 0, 30);
+  const auto turned = CImageEnhance::RotateBitmap(&empty, 0, 30);
   ASSERT_TRUE(turned);
   EXPECT_EQ(turned->GetSize(), (SizeI{0, 0}));
 }
@@ -165,7 +165,7 @@ TEST(GetRotateSize, BoundingBoxOfTheTurnedRectangle) {
     float angle, width, height;
   } cases[] = {{0, 100, 50}, {90, 50, 100}, {45, 106.066f, 106.066f}, {-30, 111.603f, 93.301f}};
   for (const auto& c : cases) {
-    const SizeF s = ImageEnhance::GetRotateSize({100, 50}, c.angle);
+    const SizeF s = CImageEnhance::GetRotateSize({100, 50}, c.angle);
     EXPECT_NEAR(s.width, c.width, 1e-3) << c.angle;
     EXPECT_NEAR(s.height, c.height, 1e-3) << c.angle;
   }
@@ -175,19 +175,19 @@ TEST(CropBitmap, RatiosRoundHalfAwayAndClamp) {
   std::vector<std::uint32_t> pixels(100);
   for (std::uint32_t i = 0; i < 100; ++i) pixels[i] = 0xFF000000u | i;
   const CColourMap32bit map = MapOf(10, 10, pixels);
-  const auto quarter = ImageEnhance::CropBitmap(&map, {0.25f, 0.25f, 0.75f, 0.75f});  // (3, 3, 8, 8)
+  const auto quarter = CImageEnhance::CropBitmap(&map, {0.25f, 0.25f, 0.75f, 0.75f});  // (3, 3, 8, 8)
   ASSERT_TRUE(quarter);
   EXPECT_EQ(quarter->GetSize(), (SizeI{5, 5}));
   EXPECT_EQ(PixelsOf(*quarter)[0], 0xFF000000u | 33);
   EXPECT_EQ(PixelsOf(*quarter)[24], 0xFF000000u | 77);
 
-  const auto clamped = ImageEnhance::CropBitmap(&map, {-1.0f, 0.0f, 3.0f, std::numeric_limits<float>::quiet_NaN()});
+  const auto clamped = CImageEnhance::CropBitmap(&map, {-1.0f, 0.0f, 3.0f, std::numeric_limits<float>::quiet_NaN()});
   ASSERT_TRUE(clamped);
   EXPECT_EQ(clamped->GetSize(), (SizeI{10, 0}));
-  EXPECT_EQ(ImageEnhance::CropBitmap(&map, {0.8f, 0.0f, 0.2f, 1.0f}), nullptr);
-  EXPECT_EQ(ImageEnhance::CropBitmap(nullptr, {0, 0, 1, 1}), nullptr);
+  EXPECT_EQ(CImageEnhance::CropBitmap(&map, {0.8f, 0.0f, 0.2f, 1.0f}), nullptr);
+  EXPECT_EQ(CImageEnhance::CropBitmap(nullptr, {0, 0, 1, 1}), nullptr);
   const CColourMap32bit empty;
-  EXPECT_EQ(ImageEnhance::CropBitmap(&empty, {0, 0, 1, 1}), nullptr);
+  EXPECT_EQ(CImageEnhance::CropBitmap(&empty, {0, 0, 1, 1}), nullptr);
 }
 
 TEST(ScaleRotateAndCropImage, SizeFormChoosesTheScale) {
@@ -204,14 +204,14 @@ TEST(ScaleRotateAndCropImage, SizeFormChoosesTheScale) {
   };
   for (const auto& c : cases) {
     const CColourMap32bit map(std::uint32_t(c.from.width), std::uint32_t(c.from.height), 0xFF204060u);
-    const auto out = ImageEnhance::ScaleRotateAndCropImage(&map, 0, 0, whole, c.minimum, c.maximum);
+    const auto out = CImageEnhance::ScaleRotateAndCropImage(&map, 0, 0, whole, c.minimum, c.maximum);
     ASSERT_TRUE(out) << c.from.width << " x " << c.from.height;
     EXPECT_EQ(out->GetSize(), c.to) << c.from.width << " x " << c.from.height;
     EXPECT_EQ(PixelsOf(*out).back(), 0xFF204060u);
   }
   // The crop counts in the size: half the width of 1000 x 500 is 500 x 500, which fits.
   const CColourMap32bit wide(1000, 500, 0xFF204060u);
-  EXPECT_EQ(ImageEnhance::ScaleRotateAndCropImage(&wide, 0, 0, {0, 0, 0.5f, 1}, 100, 800)->GetSize(),
+  EXPECT_EQ(CImageEnhance::ScaleRotateAndCropImage(&wide, 0, 0, {0, 0, 0.5f, 1}, 100, 800)->GetSize(),
             (SizeI{500, 500}));
 }
 
@@ -232,12 +232,12 @@ TEST(ScaleRotateAndCropImage, StepsRunInOrderAndFallBackToTheSource) {
       {"not-a-number angle", std::numeric_limits<float>::quiet_NaN(), {0, 0, 1, 1}, 1, {3, 2}},
   };
   for (const auto& c : cases) {
-    const auto out = ImageEnhance::ScaleRotateAndCropImage(&map, c.angle, 0, c.crop, c.scale);
+    const auto out = CImageEnhance::ScaleRotateAndCropImage(&map, c.angle, 0, c.crop, c.scale);
     ASSERT_TRUE(out) << c.name;
     EXPECT_EQ(out->GetSize(), c.size) << c.name;
   }
-  const auto row = ImageEnhance::ScaleRotateAndCropImage(&map, 90, 0, {0, 0, 1, 1.0f / 3}, 1);
+  const auto row = CImageEnhance::ScaleRotateAndCropImage(&map, 90, 0, {0, 0, 1, 1.0f / 3}, 1);
   EXPECT_EQ(PixelsOf(*row), (std::vector<std::uint32_t>{0xFF000003u, 0xFF000006u}));
-  EXPECT_EQ(PixelsOf(*ImageEnhance::ScaleRotateAndCropImage(&map, 0, 0, {0, 0, 1, 1}, 1)), PixelsOf(map));
-  EXPECT_EQ(ImageEnhance::ScaleRotateAndCropImage(nullptr, 0, 0, {0, 0, 1, 1}, 1), nullptr);
+  EXPECT_EQ(PixelsOf(*CImageEnhance::ScaleRotateAndCropImage(&map, 0, 0, {0, 0, 1, 1}, 1)), PixelsOf(map));
+  EXPECT_EQ(CImageEnhance::ScaleRotateAndCropImage(nullptr, 0, 0, {0, 0, 1, 1}, 1), nullptr);
 }
