@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "draw/CardinalPath.h"
+#include "draw/ChunkIO.h"
+
 namespace KyvSoftware::RorodIdev {
 
 namespace {
@@ -10,8 +13,12 @@ PathFactoryTesting::Factory g_testFactory = nullptr;
 
 std::unique_ptr<CNode> MakePathForChunkType(std::uint16_t type) {
   if (g_testFactory != nullptr) return g_testFactory(type);
-  // Each path kind adds its factory here under its chunk type.
-  return nullptr;
+  switch (type) {
+    case Chunks::kChunkCardinalPath:
+      return MakeCardinalPath();
+    default:
+      return nullptr;
+  }
 }
 
 PathFactoryTesting::Factory PathFactoryTesting::SetFactory(Factory factory) {
