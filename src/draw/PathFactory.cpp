@@ -4,6 +4,7 @@
 
 #include "draw/CardinalPath.h"
 #include "draw/ChunkIO.h"
+#include "draw/KyvCurvePath.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -16,6 +17,8 @@ std::unique_ptr<CNode> MakePathForChunkType(std::uint16_t type) {
   switch (type) {
     case Chunks::kChunkCardinalPath:
       return MakeCardinalPath();
+    case Chunks::kChunkKyvCurvePath:
+      return MakeKyvCurvePath();
     default:
       return nullptr;
   }
