@@ -4,6 +4,7 @@
 
 #include "draw/CardinalPath.h"
 #include "draw/ChunkIO.h"
+#include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -17,6 +18,8 @@ std::unique_ptr<CNode> MakePathForChunkType(std::uint16_t type) {
   switch (type) {
     case Chunks::kChunkCardinalPath:
       return MakeCardinalPath();
+    case Chunks::kChunkKyvBezierPath:
+      return MakeKyvBezierPath();
     case Chunks::kChunkKyvCurvePath:
       return MakeKyvCurvePath();
     default:
