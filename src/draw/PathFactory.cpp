@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "draw/BezierPath.h"
 #include "draw/CardinalPath.h"
 #include "draw/ChunkIO.h"
 #include "draw/KyvBezierPath.h"
@@ -18,6 +19,8 @@ std::unique_ptr<CNode> MakePathForChunkType(std::uint16_t type) {
   switch (type) {
     case Chunks::kChunkCardinalPath:
       return MakeCardinalPath();
+    case Chunks::kChunkBezierPath:
+      return MakeBezierPath();
     case Chunks::kChunkKyvBezierPath:
       return MakeKyvBezierPath();
     case Chunks::kChunkKyvCurvePath:
