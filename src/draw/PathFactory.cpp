@@ -2,6 +2,12 @@
 
 #include <utility>
 
+#include "draw/BezierPath.h"
+#include "draw/CardinalPath.h"
+#include "draw/ChunkIO.h"
+#include "draw/KyvBezierPath.h"
+#include "draw/KyvCurvePath.h"
+
 namespace KyvSoftware::RorodIdev {
 
 namespace {
@@ -10,8 +16,18 @@ PathFactoryTesting::Factory g_testFactory = nullptr;
 
 std::unique_ptr<CNode> MakePathForChunkType(std::uint16_t type) {
   if (g_testFactory != nullptr) return g_testFactory(type);
-  // Each path kind adds its factory here under its chunk type.
-  return nullptr;
+  switch (type) {
+    case Chunks::kChunkCardinalPath:
+      return MakeCardinalPath();
+    case Chunks::kChunkBezierPath:
+      return MakeBezierPath();
+    case Chunks::kChunkKyvBezierPath:
+      return MakeKyvBezierPath();
+    case Chunks::kChunkKyvCurvePath:
+      return MakeKyvCurvePath();
+    default:
+      return nullptr;
+  }
 }
 
 PathFactoryTesting::Factory PathFactoryTesting::SetFactory(Factory factory) {

@@ -7,7 +7,7 @@
 namespace KyvSoftware::RorodIdev {
 
 // A new, empty path node of the kind stored under a path chunk type (272 to 275), or
-// null when no such kind is available; the kids reader then skips the chunk as unknown.
+// null for any other type; the kids reader then skips the chunk as unknown.
 std::unique_ptr<CNode> MakePathForChunkType(std::uint16_t type);
 
 namespace PathFactoryTesting {

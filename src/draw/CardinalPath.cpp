@@ -1,0 +1,80 @@
+#include "draw/CardinalPath.h"
+
+#include "draw/ChunkIO.h"
+#include "draw/io/NodeChunks.h"
+#include "draw/io/PathChunkReader.h"
+#include "maths/KyvCurveToPolyCubicBezier.h"
+
+namespace KyvSoftware::RorodIdev {
+
+using CommonTypes::PointF;
+using CommonTypes::PointI;
+
+namespace {
+
+constexpr Chunks::PathChunkLayout kLayout{Chunks::kChunkCardinalPath, 0, 2, true, true};
+
+StatesCornerNonCorner StateForType(int type) {
+  return type == 0 ? StatesCornerNonCorner::NonCorner : StatesCornerNonCorner::Corner;
+}
+
+}  // namespace
+
+void CCardinalPath::WriteChunk(IArchiverStream& stream) const {
+  if ((GetFlags() & kNodeFlagStoredMarker) == 0) {
+    Chunks::WriteCornerCurvePathWithoutFlags(*this, {Chunks::kChunkCardinalPath, 1}, stream);
+    return;
+  }
+  Chunks::WriteChunkFrame(stream, {Chunks::kChunkCardinalPath, 2}, [&] {
+    WriteChunkBasic(stream);
+    Chunks::WriteU32(stream, GetFlags() & kNodeFlagStoredMarker);
+    WriteFillLineAndCurves(stream);
+  });
+}
+
+std::uint32_t CCardinalPath::ReadChunk(IArchiverStream& stream, INodeReadInspector* inspector) {
+  return Chunks::ReadPathChunk(*this, stream, inspector, kLayout);
+}
+
+std::unique_ptr<CNode> CCardinalPath::Clone() const {
+  auto copy = MakeCardinalPath();
+  copy->CopyFrom(*this);
+  copy->SetFill(GetFill());
+  copy->SetLine(GetLine());
+  copy->GetCurves() = GetCurves();
+  return copy;
+}
+
+BrokenUpCurve CCardinalPath::BreakupCurve(const Curve& curve) const {
+  const auto& points = curve.m_points;
+  const auto& states = curve.m_states;
+  const std::vector<PointF> bezier = Maths::KyvCurveToPolyCubicBezier2(
+      [&](unsigned i) { return points[i]; },
+      [&](unsigned i) { return i >= states.size() || states[i] == StatesCornerNonCorner::Corner; },
+      static_cast<unsigned>(points.size()), Maths::EKyvCurveToPolyCubicBezierBehaviour::Open);
+  BrokenUpCurve sections;
+  for (std::size_t k = 3; k < bezier.size(); k += 3)
+    sections.push_back({{bezier[k - 3], bezier[k - 2], bezier[k - 1], bezier[k]}, PathCurveType::Cubic});
+  return sections;
+}
+
+void CCardinalPath::AddCurve(const PointI* points, const int* types, std::size_t count) {
+  std::vector<PointF> converted(count);
+  for (std::size_t i = 0; i < count; ++i)
+    converted[i] = {static_cast<float>(points[i].x), static_cast<float>(points[i].y)};
+  AddCurve(converted.data(), types, count);
+}
+
+void CCardinalPath::AddCurve(const PointF* points, const int* types, std::size_t count) {
+  Curve& curve = GetCurves().emplace_back();
+  curve.m_points.reserve(count);
+  curve.m_states.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    curve.m_points.push_back(points[i]);
+    curve.m_states.push_back(StateForType(types[i]));
+  }
+}
+
+std::unique_ptr<CCardinalPath> MakeCardinalPath() { return std::make_unique<CCardinalPath>(); }
+
+}  // namespace KyvSoftware::RorodIdev

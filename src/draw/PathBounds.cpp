@@ -1,0 +1,150 @@
+#include "draw/PathBounds.h"
+
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "draw/BezierPath.h"
+#include "draw/KyvBezierPath.h"
+#include "draw/KyvCurvePath.h"
+#include "maths/BezierBounds.h"
+#include "maths/KyvCurveToPolyCubicBezier.h"
+
+namespace KyvSoftware::RorodIdev {
+
+using CommonTypes::PointF;
+using CommonTypes::RectF;
+
+namespace {
+
+// So that the first point taken in sets all four edges.
+const float kStart = std::bit_cast<float>(0x7E7FFFFFu);
+
+RectLTRB StartValue() { return {kStart, kStart, -kStart, -kStart}; }
+
+void Union(RectLTRB& r, float x, float y) {
+  r.left = std::fmin(r.left, x);
+  r.top = std::fmin(r.top, y);
+  r.right = std::fmax(r.right, x);
+  r.bottom = std::fmax(r.bottom, y);
+}
+
+void Widen(RectLTRB& r, float by) {
+  r.left -= by;
+  r.top -= by;
+  r.right += by;
+  r.bottom += by;
+}
+
+bool IsInverted(const RectLTRB& r) { return !(r.right >= r.left && r.bottom >= r.top); }
+
+RectF ToRectF(const RectLTRB& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+// Roots of the derivative of the cubic with values a..d strictly inside (0, 1).
+void AppendExtremumParameters(float a, float b, float c, float d, std::vector<float>& ts) {
+  const float A = 3 * (3 * b - a - 3 * c + d);
+  const float B = 2 * (3 * a - 6 * b + 3 * c);
+  const float C = 3 * b - 3 * a;
+  const float D = B * B - 4 * A * C;
+  float roots[2];
+  int n = 0;
+  if (D < 0) {
+  } else if (A != 0) {
+    const float s = std::sqrt(D);
+    roots[n++] = (s - B) / (2 * A);
+    roots[n++] = (-B - s) / (2 * A);
+  } else if (B != 0) {
+    roots[n++] = -C / B;
+  }
+  for (int k = 0; k < n; ++k)
+    if (roots[k] > 0 && roots[k] < 1) ts.push_back(roots[k]);
+}
+
+float CubicAt(float a, float b, float c, float d, float t) {
+  return a + (3 * b - 3 * a) * t + (3 * a - 6 * b + 3 * c) * t * t + (3 * b - a - 3 * c + d) * t * t * t;
+}
+
+void GetCubicBezierBound(const float xs[4], const float ys[4], RectLTRB& out) {
+  std::vector<float> ts{0, 1};
+  AppendExtremumParameters(xs[0], xs[1], xs[2], xs[3], ts);
+  AppendExtremumParameters(ys[0], ys[1], ys[2], ys[3], ts);
+  out = StartValue();
+  for (const float t : ts)
+    Union(out, CubicAt(xs[0], xs[1], xs[2], xs[3], t), CubicAt(ys[0], ys[1], ys[2], ys[3], t));
+}
+
+template <class Path, class SplitFn>
+optional<RectF> BezierKindBounds(const Path& path, bool withLine, const CMatrix3x3& matrix, SplitFn split) {
+  if (path.GetCurves().empty()) return {};
+  const CMatrix3x3 t = path.GetCTM() * matrix;
+  RectLTRB acc = StartValue();
+  for (const auto& curve : path.GetCurves()) {
+    for (PathSection& section : split(curve)) {
+      std::vector<PointF>& pts = section.first;
+      for (PointF& p : pts) p = t.Transform(p);
+      if (section.second == PathCurveType::Cubic && pts.size() >= 4) {
+        for (std::size_t m = 0; 3 * m + 3 < pts.size(); ++m) {
+          const float xs[4] = {pts[3 * m].x, pts[3 * m + 1].x, pts[3 * m + 2].x, pts[3 * m + 3].x};
+          const float ys[4] = {pts[3 * m].y, pts[3 * m + 1].y, pts[3 * m + 2].y, pts[3 * m + 3].y};
+          RectLTRB box;
+          GetCubicBezierBound(xs, ys, box);
+          Union(acc, box.left, box.top);
+          Union(acc, box.right, box.bottom);
+        }
+      } else if (section.second == PathCurveType::Line) {
+        for (const PointF& p : pts) Union(acc, p.x, p.y);
+      }
+    }
+  }
+  const LineProperties& line = path.GetLine();
+  if (withLine && line.m_visible && !IsInverted(acc)) Widen(acc, line.m_width / 2);
+  return ToRectF(acc);
+}
+
+}  // namespace
+
+optional<RectF> GetBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, bool withLine, const CMatrix3x3& matrix) {
+  using Maths::EKyvCurveToPolyCubicBezierBehaviour;
+  const EKyvCurveToPolyCubicBezierBehaviour behaviour = dynamic_cast<const CKyvCurvePath*>(&path) != nullptr
+                                                            ? EKyvCurveToPolyCubicBezierBehaviour::CyclicIfEndsMeet
+                                                            : EKyvCurveToPolyCubicBezierBehaviour::Open;
+  if (path.GetCurves().empty()) return {};
+  const CMatrix3x3 t = path.GetCTM() * matrix;
+  RectLTRB acc = StartValue();
+  for (const auto& curve : path.GetCurves()) {
+    const auto& points = curve.m_points;
+    const auto& states = curve.m_states;
+    std::vector<PointF> b = Maths::KyvCurveToPolyCubicBezier2(
+        [&](unsigned i) { return points[i]; },
+        [&](unsigned i) { return i >= states.size() || states[i] == StatesCornerNonCorner::Corner; },
+        static_cast<unsigned>(points.size()), behaviour);
+    for (PointF& p : b) p = t.Transform(p);
+    const RectF r = Maths::BoundsOfPolyCubicBezier(b.data(), static_cast<unsigned>(b.size()));
+    if (r.width >= -0.0001f && r.height >= -0.0001f) {
+      Union(acc, r.x, r.y);
+      Union(acc, r.x + r.width, r.y + r.height);
+    }
+  }
+
+  const LineProperties& line = path.GetLine();
+  if (withLine && line.m_visible && !IsInverted(acc)) {
+    const bool zoltLine = line.m_type == LineZolt && line.m_zoltLine;
+    Widen(acc, (zoltLine ? line.m_zoltLine->GetEffectiveLineWidth() : line.m_width) / 2);
+  }
+  const FillProperties& fill = path.GetFill();
+  if (fill.m_type == FillZolt && fill.m_zoltFill && fill.m_zoltFill->GetType() == 4) {
+    const float margin = fill.m_zoltFill->GetAdditionalFillMargin();
+    if (margin != 0) Widen(acc, margin);
+  }
+  return ToRectF(acc);
+}
+
+optional<RectF> GetBoundBoxT(const CBezierPath& path, bool withLine, const CMatrix3x3& matrix) {
+  return BezierKindBounds(path, withLine, matrix, [](const auto& curve) { return SplitUpCornerNonCornerCurve(curve); });
+}
+
+optional<RectF> GetBoundBoxT(const CKyvBezierPath& path, bool withLine, const CMatrix3x3& matrix) {
+  return BezierKindBounds(path, withLine, matrix, [](const auto& curve) { return SplitUpBezierPointCurve(curve); });
+}
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,14 @@
+#pragma once
+// The quick test the renderer makes before drawing a path into a clip rectangle.
+#include "draw/PathBase.h"
+#include "fundamentals/CommonTypes.h"
+
+namespace KyvSoftware::RorodIdev {
+
+// True when the bounds of some sub-path (exact cubic extrema, widened by the line width
+// when the line is visible), mapped through GetCTM(), meet rect (document coordinates;
+// touching counts). Bounds are cached in the sub-paths until they change. Paths of other
+// point kinds always answer true.
+bool PathOverlapsRectImpl(CPathBase& path, const CommonTypes::RectF& rect);
+
+}  // namespace KyvSoftware::RorodIdev
