@@ -97,6 +97,8 @@ std::uint32_t FillProperties::ReadChunk(IArchiverStream& stream) {
   if (frame.version == 0) {
     if (!Chunks::ReadU8(stream, type)) return Chunks::kStatusBadRecord;
     m_type = static_cast<FillType>(type);
+    // An unknown type would be saved as a record that no reader accepts.
+    if (type > FillZolt) return Chunks::kStatusBadRecord;
     if (type != FillSolid && type != FillGradient) return 0;
     if (!Chunks::ReadColour(stream, m_colour) || !Chunks::ReadU8(stream, option))
       return Chunks::kStatusBadRecord;

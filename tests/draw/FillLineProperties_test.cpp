@@ -143,6 +143,7 @@ TEST(FillRecord, ReadStatuses) {
       {"newer version skipped", Frame(2, {9, 9, 9}), 0, 1},
       {"version 0 solid", Frame(0, {1, 0xFF, 1, 2, 3, 0}), 0, 1},
       {"version 0 none", Frame(0, {0}), 0, 0},
+      {"version 0 type above 3", Frame(0, {7}), 3, 7},
       {"robot record ending before its type byte", Frame(1, withType(3, {0, 0, 0, 0})), 3, 3},
       {"gradient count beyond the data", Frame(1, withType(2, {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F})), 3, 2},
       {"length below its own field", Bytes{1, 2, 0, 0, 0, 1, 2}, 3, 1},
