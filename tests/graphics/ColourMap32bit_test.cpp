@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "graphics/ColourMap32bit.h"
+#include "graphics/ColourMapTesting.h"
+
+using GraphicsTest::At;
+using GraphicsTest::MapOf;
+using GraphicsTest::PixelsOf;
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::Graphics;
@@ -21,22 +26,6 @@ namespace {
 // Pixel layout: red in bits 0-7, blue in 16-23.
 constexpr std::uint32_t Rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
   return r | g << 8 | b << 16 | a << 24;
-}
-
-std::uint32_t At(const CColourMap32bit& map, int x, int y) {
-  return map.GetData()[y * map.GetSize().width + x];
-}
-
-std::vector<std::uint32_t> PixelsOf(const CColourMap32bit& map) {
-  const SizeI s = map.GetSize();
-  const std::uint32_t* p = map.GetData();
-  return p ? std::vector<std::uint32_t>(p, p + s.width * s.height) : std::vector<std::uint32_t>{};
-}
-
-CColourMap32bit MapOf(std::uint32_t w, std::uint32_t h, const std::vector<std::uint32_t>& pixels) {
-  CColourMap32bit map;
-  map.SetData(pixels.data(), w, h);
-  return map;
 }
 
 struct TempFile {

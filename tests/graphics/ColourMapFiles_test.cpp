@@ -7,6 +7,11 @@
 
 #include "fundamentals/ArchiverStreams.h"
 #include "graphics/ColourMapFiles.h"
+#include "graphics/ColourMapTesting.h"
+
+using GraphicsTest::At;
+using GraphicsTest::MapOf;
+using GraphicsTest::PixelsOf;
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::Graphics;
@@ -18,20 +23,6 @@ namespace {
 // Colour map pixel: red in bits 0-7, blue in 16-23.
 constexpr std::uint32_t Rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
   return r | g << 8 | b << 16 | a << 24;
-}
-
-CColourMap32bit MapOf(std::uint32_t w, std::uint32_t h, const std::vector<std::uint32_t>& pixels,
-                      bool premultiplied = false) {
-  CColourMap32bit map;
-  map.SetData(pixels.data(), w, h);
-  *map.ImplData().premultiplied = premultiplied;
-  return map;
-}
-
-std::vector<std::uint32_t> PixelsOf(const CColourMap32bit& map) {
-  const auto s = map.GetSize();
-  const std::uint32_t* p = map.GetData();
-  return p ? std::vector<std::uint32_t>(p, p + s.width * s.height) : std::vector<std::uint32_t>{};
 }
 
 Bytes Tga(const CColourMap32bit& map, TGAVersion version) {

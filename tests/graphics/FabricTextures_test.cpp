@@ -6,6 +6,11 @@
 
 #include "graphics/FabricTextures.h"
 #include "graphics/NorvekRecolour.h"
+#include "graphics/ColourMapTesting.h"
+
+using GraphicsTest::At;
+using GraphicsTest::MapOf;
+using GraphicsTest::PixelsOf;
 
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::SizeI;
@@ -27,10 +32,6 @@ const TableCase kTables[] = {
     {"Sheer", Textures::Sheer::hexData, 21, 141},       {"Silk", Textures::Silk::hexData, 47, 100},
     {"Towelling", Textures::Towelling::hexData, 49, 99}, {"Woven", Textures::Woven::hexData, 45, 85},
 };
-
-std::vector<std::uint32_t> PixelsOf(const CColourMap32bit& map) {
-  return {map.GetData(), map.GetData() + map.GetSize().width * map.GetSize().height};
-}
 
 }  // namespace
 

@@ -9,6 +9,11 @@
 
 #include "graphics/FloodFill.h"
 #include "graphics/ImageEnhance.h"
+#include "graphics/ColourMapTesting.h"
+
+using GraphicsTest::At;
+using GraphicsTest::MapOf;
+using GraphicsTest::PixelsOf;
 
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::PointI;
@@ -19,17 +24,6 @@ constexpr std::uint32_t Rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, 
   return r | g << 8 | b << 16 | a << 24;
 }
 constexpr std::uint32_t kWhite = Rgba(255, 255, 255), kBlack = Rgba(0, 0, 0), kRed = Rgba(255, 0, 0);
-
-CColourMap32bit MapOf(std::uint32_t width, std::uint32_t height, const std::vector<std::uint32_t>& pixels) {
-  CColourMap32bit map;
-  map.SetData(pixels.data(), width, height);
-  return map;
-}
-
-std::vector<std::uint32_t> PixelsOf(const CColourMap32bit& map) {
-  const auto size = map.GetSize();
-  return {map.GetData(), map.GetData() + size.width * size.height};
-}
 
 // Pixel-by-pixel breadth-first reference of a 4-connected fill.
 std::vector<std::uint32_t> ReferenceFill(std::vector<std::uint32_t> pixels, int width, int height, PointI seed,

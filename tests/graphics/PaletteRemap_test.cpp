@@ -4,23 +4,16 @@
 #include <vector>
 
 #include "graphics/PaletteRemap.h"
+#include "graphics/ColourMapTesting.h"
+
+using GraphicsTest::At;
+using GraphicsTest::MapOf;
+using GraphicsTest::PixelsOf;
 
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::SizeI;
 
 namespace {
-
-CColourMap32bit MapOf(std::uint32_t width, std::uint32_t height, const std::vector<std::uint32_t>& pixels) {
-  CColourMap32bit map;
-  map.SetData(pixels.data(), width, height);
-  return map;
-}
-
-std::vector<std::uint32_t> PixelsOf(const CColourMap32bit& map) {
-  const SizeI s = map.GetSize();
-  const std::uint32_t* p = map.GetData();
-  return p ? std::vector<std::uint32_t>(p, p + std::size_t(s.width) * s.height) : std::vector<std::uint32_t>{};
-}
 
 ColourAndCount Entry(std::uint32_t argb, std::uint32_t value) { return {ARGBu32le{argb}, value}; }
 

@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "graphics/PlatformImageConversions.h"
+#include "graphics/ColourMapTesting.h"
+
+using GraphicsTest::At;
+using GraphicsTest::MapOf;
+using GraphicsTest::PixelsOf;
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::Graphics;
@@ -17,12 +22,6 @@ constexpr std::uint32_t Rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, 
 // Image service and Cairo word: blue in bits 0-7, red in 16-23.
 constexpr std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return a << 24 | r << 16 | g << 8 | b;
-}
-
-std::vector<std::uint32_t> PixelsOf(const CColourMap32bit& map) {
-  const auto s = map.GetSize();
-  const std::uint32_t* p = map.GetData();
-  return p ? std::vector<std::uint32_t>(p, p + s.width * s.height) : std::vector<std::uint32_t>{};
 }
 
 CColourMap32bit MapWithFlag(bool premultiplied) {

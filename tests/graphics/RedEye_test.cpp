@@ -5,6 +5,11 @@
 
 #include "graphics/ImageEnhance.h"
 #include "graphics/Region.h"
+#include "graphics/ColourMapTesting.h"
+
+using GraphicsTest::At;
+using GraphicsTest::MapOf;
+using GraphicsTest::PixelsOf;
 
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::PointI;
@@ -15,13 +20,6 @@ namespace {
 constexpr std::uint32_t Rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a = 255) {
   return r | g << 8 | b << 16 | a << 24;
 }
-
-std::vector<std::uint32_t> PixelsOf(const CColourMap32bit& map) {
-  const auto size = map.GetSize();
-  return {map.GetData(), map.GetData() + size.width * size.height};
-}
-
-std::uint32_t& At(CColourMap32bit& map, int x, int y) { return map.GetData()[y * map.GetSize().width + x]; }
 
 }  // namespace
 

@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "graphics/ImageEnhance.h"
+#include "graphics/ColourMapTesting.h"
+
+using GraphicsTest::At;
+using GraphicsTest::MapOf;
+using GraphicsTest::PixelsOf;
 
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::SizeI;
@@ -14,18 +19,6 @@ namespace {
 constexpr std::uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
 
 std::uint32_t Grey(std::uint32_t v, std::uint32_t alpha = 255) { return v | v << 8 | v << 16 | alpha << 24; }
-
-CColourMap32bit MapOf(std::uint32_t width, std::uint32_t height, const std::vector<std::uint32_t>& pixels) {
-  CColourMap32bit map;
-  map.SetData(pixels.data(), width, height);
-  return map;
-}
-
-std::vector<std::uint32_t> PixelsOf(const CColourMap32bit& map) {
-  const SizeI s = map.GetSize();
-  const std::uint32_t* p = map.GetData();
-  return p ? std::vector<std::uint32_t>(p, p + std::size_t(s.width) * s.height) : std::vector<std::uint32_t>{};
-}
 
 }  // namespace
 

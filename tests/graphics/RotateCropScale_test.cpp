@@ -6,6 +6,11 @@
 
 #include "graphics/ImageRotate.h"
 #include "graphics/ImageEnhance.h"
+#include "graphics/ColourMapTesting.h"
+
+using GraphicsTest::At;
+using GraphicsTest::MapOf;
+using GraphicsTest::PixelsOf;
 
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::RectF;
@@ -15,18 +20,6 @@ using KyvSoftware::CommonTypes::SizeI;
 namespace {
 
 constexpr std::uint32_t kRed = 0xFF0000FFu;
-
-CColourMap32bit MapOf(std::uint32_t width, std::uint32_t height, const std::vector<std::uint32_t>& pixels) {
-  CColourMap32bit map;
-  map.SetData(pixels.data(), width, height);
-  return map;
-}
-
-std::vector<std::uint32_t> PixelsOf(const CColourMap32bit& map) {
-  const SizeI s = map.GetSize();
-  const std::uint32_t* p = map.GetData();
-  return p ? std::vector<std::uint32_t>(p, p + std::size_t(s.width) * s.height) : std::vector<std::uint32_t>{};
-}
 
 // 3 x 2, every pixel different and opaque.
 CColourMap32bit Numbered() { return MapOf(3, 2, {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u, 0xFF000005u, 0xFF000006u}); }

@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "graphics/ImageEnhance.h"
+#include "graphics/ColourMapTesting.h"
+
+using GraphicsTest::At;
+using GraphicsTest::MapOf;
+using GraphicsTest::PixelsOf;
 
 using namespace KyvSoftware::Graphics;
 using Params = CImageEnhance::ImageEnhanceParams;
@@ -18,13 +23,6 @@ constexpr std::uint32_t Rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, 
 constexpr std::uint32_t Grey(std::uint32_t level, std::uint32_t alpha = 255) {
   return Rgba(level, level, level, alpha);
 }
-
-std::vector<std::uint32_t> PixelsOf(const CColourMap32bit& map) {
-  const auto size = map.GetSize();
-  return {map.GetData(), map.GetData() + size.width * size.height};
-}
-
-std::uint32_t& At(CColourMap32bit& map, int x, int y) { return map.GetData()[y * map.GetSize().width + x]; }
 
 std::uint32_t Processed(std::uint32_t pixel, const Params& params) {
   CColourMap32bit map(1, 1, pixel);

@@ -1,0 +1,237 @@
+#include "draw/NodeAlgorithms.h"
+
+#include <bit>
+#include <cmath>
+
+#include "draw/BezierPath.h"
+#include "draw/CardinalPath.h"
+#include "draw/Group.h"
+#include "draw/GroupBase.h"
+#include "draw/KyvBezierPath.h"
+#include "draw/KyvCurvePath.h"
+#include "draw/NodeIterator.h"
+#include "draw/PathBounds.h"
+
+namespace KyvSoftware::RorodIdev {
+
+using CommonTypes::PointF;
+using CommonTypes::RectF;
+
+namespace {
+
+// A quarter of the largest float, so that the first box taken in sets all four edges.
+const float kBoundsStart = std::bit_cast<float>(0x7E7FFFFFu);
+
+class BoundsAccumulator {
+ public:
+  BoundsAccumulator(bool withLine, const CMatrix3x3& m) : m_withLine(withLine), m_matrix(m) {}
+
+  // Widens by the four corners of the path's box, if it has one.
+  void Add(const CNode& path) {
+    const optional<RectF> b = GetBoundBox(path, m_withLine, m_matrix);
+    if (!b) return;
+    Take(b->x, b->y);
+    Take(b->x + b->width, b->y);
+    Take(b->x + b->width, b->y + b->height);
+    Take(b->x, b->y + b->height);
+  }
+
+  bool IsOrdered() const { return m_minX <= m_maxX && m_minY <= m_maxY; }
+  RectF Rect() const { return {m_minX, m_minY, m_maxX - m_minX, m_maxY - m_minY}; }
+
+ private:
+  void Take(float x, float y) {
+    if (x < m_minX) m_minX = x;
+    if (y < m_minY) m_minY = y;
+    if (x > m_maxX) m_maxX = x;
+    if (y > m_maxY) m_maxY = y;
+  }
+
+  bool m_withLine;
+  CMatrix3x3 m_matrix;
+  float m_minX = kBoundsStart;
+  float m_minY = kBoundsStart;
+  float m_maxX = -kBoundsStart;
+  float m_maxY = -kBoundsStart;
+};
+
+bool IsFinite(const CMatrix3x3& m) {
+  for (const float v : m.m)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// Inverse of an affine transform, or nothing when it is singular or not finite.
+optional<CMatrix3x3> InverseOf(const CMatrix3x3& m) {
+  const float det = m[0] * m[4] - m[3] * m[1];
+  if (det == 0 || !std::isfinite(det)) return {};
+  const CMatrix3x3 inverse = m.AffineInverse();
+  if (!IsFinite(inverse)) return {};
+  return inverse;
+}
+
+CMatrix3x3 Rotation(float angle) {
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  return CMatrix3x3({c, -s, 0, s, c, 0, 0, 0, 1});
+}
+
+template <class States>
+bool MirrorPoints(CNode& node, const CMatrix3x3& l) {
+  auto* path = dynamic_cast<CPathBaseT<States>*>(&node);
+  if (path == nullptr) return false;
+  for (auto& curve : path->GetCurves()) {
+    PointF* points = curve.m_points.data();  // reports the change before it is made
+    for (std::size_t i = 0; i < curve.m_points.size(); ++i) points[i] = l.Transform(points[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<CNode*> TopMostByNodesMeetingCriteria(CNode& node, const std::function<bool(CNode*)>& criteria) {
+  std::vector<CNode*> found;
+  const NodeRangeFiltered walk(node, [&criteria](CNode& n) { return !criteria(&n); });
+  for (auto it = walk.begin(), end = walk.end(); it != end; ++it)
+    if (criteria(&*it)) found.push_back(&*it);
+  return found;
+}
+
+std::vector<const CNode*> TopMostByNodesMeetingCriteria(const CNode& node,
+                                                        const std::function<bool(const CNode*)>& criteria) {
+  // The walk changes nothing; the filtered iterator is only written over mutable nodes.
+  std::vector<const CNode*> found;
+  const NodeRangeFiltered walk(const_cast<CNode&>(node), [&criteria](CNode& n) { return !criteria(&n); });
+  for (auto it = walk.begin(), end = walk.end(); it != end; ++it)
+    if (criteria(&*it)) found.push_back(&*it);
+  return found;
+}
+
+optional<RectF> GetBoundBox(const CNode& node, bool withLine, const CMatrix3x3& m) {
+  if (const auto* p = dynamic_cast<const CCardinalPath*>(&node)) return GetBoundBoxT(*p, withLine, m);
+  if (const auto* p = dynamic_cast<const CKyvCurvePath*>(&node)) return GetBoundBoxT(*p, withLine, m);
+  if (const auto* p = dynamic_cast<const CBezierPath*>(&node)) return GetBoundBoxT(*p, withLine, m);
+  if (const auto* p = dynamic_cast<const CKyvBezierPath*>(&node)) return GetBoundBoxT(*p, withLine, m);
+  return {};
+}
+
+RectF GetBBoxRecurse(const CNode* node, bool withLine, const CMatrix3x3& m) {
+  BoundsAccumulator acc(withLine, m);
+  if (node == nullptr) return acc.Rect();
+  for (const CNode& n : NodeRangeC(*node))
+    if (n.IsPathNode()) acc.Add(n);
+  return acc.Rect();
+}
+
+optional<RectF> GetBBoxRecurseOfSelecteds(const CNode* node, bool withLine) {
+  if (node == nullptr) return {};
+  BoundsAccumulator acc(withLine, CMatrix3x3());
+  bool any = false;
+  for (const CNode& n : NodeRangeC(*node)) {
+    if (!n.IsPathNode() || (n.GetFlags() & kNodeSelected) == 0) continue;
+    any = true;
+    acc.Add(n);
+  }
+  if (!any) return {};
+  return acc.Rect();
+}
+
+optional<RectF> GetBoundBoxOfGroupDirectPathNodesOnly(const CNode& node, bool withLine) {
+  BoundsAccumulator acc(withLine, CMatrix3x3());
+  for (const auto& kid : node.GetKids())
+    if (kid && kid->IsPathNode()) acc.Add(*kid);
+  if (!acc.IsOrdered()) return {};
+  return acc.Rect();
+}
+
+bool ApplyMatrix(CNode& node, const CMatrix3x3& m) {
+  const CMatrix3x3 parent = node.GetPTM();
+  const optional<CMatrix3x3> inverse = InverseOf(parent);
+  if (!inverse) return false;
+  const CMatrix3x3 result = *inverse * m * parent * node.GetMatrix();
+  if (!IsFinite(result)) return false;
+  node.SetMatrix(result);
+  CNode::IncrementChangeIDDeep(node, true);
+  return true;
+}
+
+namespace {
+
+// One pass of CleanseGroups: true after the first change, which ends the walk since it
+// may have invalidated the iterator.
+bool CleanseOnce(CNode& node, ECleanseGroups mode) {
+  for (auto it = CNodeIterator(&node), end = it.end(); it != end; ++it) {
+    CNode& g = *it;
+    if (g.GetTypeName() == "Root") continue;
+    auto* group = dynamic_cast<CGroup*>(&g);
+    if (group == nullptr) continue;
+    if (mode == ECleanseGroups::AlsoRemoveEmptyGroups && g.GetKids().empty()) {
+      auto* parent = dynamic_cast<CGroupBase*>(g.GetParent());
+      if (parent == nullptr) continue;
+      parent->ChildRemove(&g);
+      CNode::IncrementChangeIDDeep(*parent, true);
+      return true;
+    }
+    if (g.GetKids().size() == 1) {
+      CNode* parent = g.GetParent();
+      static_cast<IUngroup*>(group)->Ungroup();
+      // Counted as a change even when the group could not be dissolved.
+      if (parent != nullptr) CNode::IncrementChangeIDDeep(*parent, true);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void CleanseGroups(CNode& node, ECleanseGroups mode) {
+  for (int pass = 0; pass < 10000; ++pass)
+    if (!CleanseOnce(node, mode)) return;
+}
+
+CNode* SelectNthPath(CNode& node, unsigned n) {
+  CNode* target = nullptr;
+  unsigned count = 0;
+  for (CNode& f : NodeRange(node)) {
+    if (!f.IsPathNode()) continue;
+    if (count++ == n) {
+      target = &f;
+      break;
+    }
+  }
+  if (target == nullptr) return nullptr;
+  for (CNode& f : NodeRange(node)) {
+    const bool selected = (f.GetFlags() & kNodeSelected) != 0;
+    if (&f != target && selected) f.RemoveFlags(kNodeSelected);
+    if (&f == target && !selected) f.AddFlags(kNodeSelected);
+  }
+  return target;
+}
+
+bool FlipAboutLine(CNode& node, bool selectedOnly, std::array<PointF, 2> line) {
+  const PointF p0 = line[0];
+  const PointF p1 = line[1];
+  if (std::hypot(p1.x - p0.x, p1.y - p0.y) < 0.001f) return false;
+  const float theta = std::atan2(p1.y - p0.y, p1.x - p0.x);
+  const CMatrix3x3 flip = CMatrix3x3::MakeTranslation(p0.x, p0.y) * Rotation(theta) *
+                          CMatrix3x3({1, 0, 0, 0, -1, 0, 0, 0, 1}) * Rotation(-theta) *
+                          CMatrix3x3::MakeTranslation(-p0.x, -p0.y);
+
+  bool changed = false;
+  for (CNode& n : NodeRange(node)) {
+    if (!n.IsPathNode()) continue;
+    if (selectedOnly && (n.GetFlags() & kNodeSelected) == 0) continue;
+    const CMatrix3x3 ctm = n.GetCTM();
+    const optional<CMatrix3x3> inverse = InverseOf(ctm);
+    if (!inverse) continue;
+    const CMatrix3x3 local = *inverse * flip * ctm;  // the mirror in the path's own space
+    if (!IsFinite(local)) continue;
+    if (!MirrorPoints<StatesCornerNonCorner>(n, local) && !MirrorPoints<StatesBezierPoint>(n, local)) continue;
+    CNode::IncrementChangeIDDeep(n, true);
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace KyvSoftware::RorodIdev

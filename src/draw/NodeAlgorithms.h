@@ -1,0 +1,60 @@
+#pragma once
+// Whole-tree operations over the pre-order walk: top-most nodes meeting a condition,
+// bounds of a subtree or of the selection, transforms in document space, removal of
+// needless groups, selecting the n-th path and mirroring paths about a line.
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "draw/Matrix3x3.h"
+#include "draw/Node.h"
+#include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
+
+namespace KyvSoftware::RorodIdev {
+
+enum class ECleanseGroups : int {
+  UnwrapSingleChildGroups = 0,
+  AlsoRemoveEmptyGroups = 1,
+};
+
+// The nodes meeting criteria, in walk order, without descending below any of them (the
+// start node itself may be the only one). criteria is called more than once per node and
+// must have no side effects; an empty one throws std::bad_function_call.
+std::vector<CNode*> TopMostByNodesMeetingCriteria(CNode& node, const std::function<bool(CNode*)>& criteria);
+std::vector<const CNode*> TopMostByNodesMeetingCriteria(const CNode& node,
+                                                        const std::function<bool(const CNode*)>& criteria);
+
+// A path node's bounds, m acting in the path's own coordinates before its GetCTM();
+// empty for roots, groups and paths without curves.
+optional<CommonTypes::RectF> GetBoundBox(const CNode& node, bool withLine, const CMatrix3x3& m);
+
+// The union of the bounds of every path under node (node included). Without any the
+// result is x = y = 8.507059e37, width = height = -1.7014117e38.
+CommonTypes::RectF GetBBoxRecurse(const CNode* node, bool withLine, const CMatrix3x3& m);
+
+// The same over the selected paths at any depth; empty when none is selected.
+optional<CommonTypes::RectF> GetBBoxRecurseOfSelecteds(const CNode* node, bool withLine);
+
+// The paths directly below node only; empty unless some gave a box.
+optional<CommonTypes::RectF> GetBoundBoxOfGroupDirectPathNodesOnly(const CNode& node, bool withLine);
+
+// Applies m in document space to node while it stays in its parent, and raises change
+// ids. A parent transform that cannot be inverted, or a result that is not finite,
+// leaves the node as it was and answers false.
+bool ApplyMatrix(CNode& node, const CMatrix3x3& m);
+
+// Unwraps groups holding a single child and, with AlsoRemoveEmptyGroups, removes empty
+// groups, until none is left (at most 10000 changes).
+void CleanseGroups(CNode& node, ECleanseGroups mode);
+
+// Selects the n-th path (0-based, walk order) and deselects every other node; null, and
+// nothing changed, when there are not that many paths.
+CNode* SelectNthPath(CNode& node, unsigned n);
+
+// Mirrors the points of the paths under node (the selected ones only, when asked) about
+// the line through line[0] and line[1]; group transforms stay. False for a line shorter
+// than 0.001 or when no path changed; a path whose transform cannot be inverted stays.
+bool FlipAboutLine(CNode& node, bool selectedOnly, std::array<CommonTypes::PointF, 2> line);
+
+}  // namespace KyvSoftware::RorodIdev

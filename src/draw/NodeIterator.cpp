@@ -1,0 +1,80 @@
+#include "draw/NodeIterator.h"
+
+#include <stdexcept>
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+[[noreturn]] void ThrowBadAccess() { throw std::out_of_range("Incorrect iterator access"); }
+
+// Children pushed so that the first one is visited next.
+template <class T>
+void PushFirstOnTop(std::deque<T*>& stack, T& node) {
+  const auto& kids = node.GetKids();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (*it) stack.push_back(it->get());
+}
+
+template <class T>
+void PushLastOnTop(std::deque<T*>& stack, T& node) {
+  for (const auto& kid : node.GetKids())
+    if (kid) stack.push_back(kid.get());
+}
+
+}  // namespace
+
+template <bool Reverse, class T>
+CNodeIteratorPR<Reverse, T>::CNodeIteratorPR(T* start) : m_start(start) {
+  if (start != nullptr) m_stack.push_back(start);
+}
+
+template <bool Reverse, class T>
+T& CNodeIteratorPR<Reverse, T>::operator*() const {
+  if (m_stack.empty()) ThrowBadAccess();
+  return *m_stack.back();
+}
+
+template <bool Reverse, class T>
+CNodeIteratorPR<Reverse, T>& CNodeIteratorPR<Reverse, T>::operator++() {
+  if (m_stack.empty()) ThrowBadAccess();
+  T* node = m_stack.back();
+  m_stack.pop_back();
+  if constexpr (Reverse)
+    PushLastOnTop(m_stack, *node);
+  else
+    PushFirstOnTop(m_stack, *node);
+  return *this;
+}
+
+template class CNodeIteratorPR<false, CNode>;
+template class CNodeIteratorPR<false, const CNode>;
+template class CNodeIteratorPR<true, CNode>;
+
+CNodeIterator end(CNode& node) { return CNodeIterator(&node).end(); }
+
+CNodeIteratorFiltered::CNodeIteratorFiltered(CNode* start, std::function<bool(CNode&)> pred)
+    : m_start(start), m_pred(std::move(pred)) {
+  if (start != nullptr) m_stack.push_back(start);
+}
+
+CNode& CNodeIteratorFiltered::operator*() const {
+  if (m_stack.empty()) ThrowBadAccess();
+  return *m_stack.back();
+}
+
+CNodeIteratorFiltered& CNodeIteratorFiltered::operator++() {
+  if (m_stack.empty()) ThrowBadAccess();
+  CNode* node = m_stack.back();
+  m_stack.pop_back();
+  if (m_pred(*node)) PushFirstOnTop(m_stack, *node);
+  return *this;
+}
+
+CNodeIteratorFiltered CNodeIteratorFiltered::end() const {
+  CNodeIteratorFiltered e(*this);
+  e.m_stack.clear();
+  return e;
+}
+
+}  // namespace KyvSoftware::RorodIdev
