@@ -36,7 +36,8 @@ struct FontDescription {
   FontTraitMask Traits() const;
 };
 
-// One face at one size. Coordinates it hands out are points, y up.
+// One face at one size. Coordinates it hands out are points, y up. Loading a glyph
+// changes the face: one thread at a time.
 class CFont {
  public:
   ~CFont();
