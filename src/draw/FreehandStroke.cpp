@@ -1,6 +1,7 @@
 #include "draw/FreehandStroke.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "draw/KyvCurvePath.h"
@@ -21,6 +22,13 @@ struct FitTolerance {
 };
 
 constexpr FitTolerance kFitTolerances[4] = {{2, 1}, {6, 1.5}, {8, 3}, {15, 6}};
+
+// Beyond this magnitude floats no longer hold every whole number; such points (and
+// non-finite ones) cannot be put on the lattice, and the pixel steps between them would
+// overflow.
+constexpr float kLatticeLimit = 16777216.0f;
+
+bool FitsLattice(const PointF& p) { return std::fabs(p.x) <= kLatticeLimit && std::fabs(p.y) <= kLatticeLimit; }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
@@ -104,7 +112,7 @@ std::vector<PointI> PixelLineThroughPoints(const std::vector<PointI>& points) {
 
 bool AddCurveFromMousePointsWithSmoothing(CKyvCurvePath& path, const std::vector<PointF>& points, EKyvCurveFit fit,
                                           EAddCurveStraightLineMethod method) {
-  if (points.empty()) return false;
+  if (points.empty() || !std::all_of(points.begin(), points.end(), FitsLattice)) return false;
   std::vector<PointI> lattice(points.size());
   for (std::size_t i = 0; i < points.size(); ++i)
     lattice[i] = {Maths::RoundHalfAwayFromZero(points[i].x), Maths::RoundHalfAwayFromZero(points[i].y)};

@@ -24,7 +24,8 @@ enum class EAddCurveStraightLineMethod : std::uint8_t {
 
 // Appends at most one sub-path made from the stroke (path coordinates) and answers
 // whether it did: nothing for a stroke that shrinks to fewer than two points or to two
-// equal points. Points are first rounded to the integer lattice, halves away from zero.
+// equal points, and nothing for a stroke with a point that is not finite or lies beyond
+// +-2^24. Points are first rounded to the integer lattice, halves away from zero.
 // A fit value outside 0 to 3 without the polyline method keeps the rounded points as
 // curve points.
 bool AddCurveFromMousePointsWithSmoothing(CKyvCurvePath& path, const std::vector<CommonTypes::PointF>& points,

@@ -160,7 +160,7 @@ namespace {
 // One pass of CleanseGroups: true after the first change, which ends the walk since it
 // may have invalidated the iterator.
 bool CleanseOnce(CNode& node, ECleanseGroups mode) {
-  for (auto it = CNodeIterator(&node), end = it.end(); it != end; ++it) {
+  for (auto it = CNodeIteratorPR<false, CNode>(&node), end = it.end(); it != end; ++it) {
     CNode& g = *it;
     if (g.GetTypeName() == "Root") continue;
     auto* group = dynamic_cast<CGroup*>(&g);

@@ -32,6 +32,9 @@ optional<CommonTypes::RectF> GetBoundBox(const CNode& node, bool withLine, const
 // The union of the bounds of every path under node (node included). Without any the
 // result is x = y = 8.507059e37, width = height = -1.7014117e38.
 CommonTypes::RectF GetBBoxRecurse(const CNode* node, bool withLine, const CMatrix3x3& m);
+inline CommonTypes::RectF GetBBoxRecurse(const CNode& node, bool withLine, const CMatrix3x3& m) {
+  return GetBBoxRecurse(&node, withLine, m);
+}
 
 // The same over the selected paths at any depth; empty when none is selected.
 optional<CommonTypes::RectF> GetBBoxRecurseOfSelecteds(const CNode* node, bool withLine);

@@ -1,6 +1,7 @@
 #include "draw/NodeIterator.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace KyvSoftware::RorodIdev {
 
@@ -51,7 +52,33 @@ template class CNodeIteratorPR<false, CNode>;
 template class CNodeIteratorPR<false, const CNode>;
 template class CNodeIteratorPR<true, CNode>;
 
-CNodeIterator end(CNode& node) { return CNodeIterator(&node).end(); }
+CNodeIteratorPR<false, CNode> end(CNode& node) { return CNodeIteratorPR<false, CNode>(&node).end(); }
+
+CNodeIterator::CNodeIterator(std::shared_ptr<CNode> node) : m_node(std::move(node)) { m_stack.push_back(m_node); }
+
+const std::shared_ptr<CNode>& CNodeIterator::operator*() const {
+  if (m_stack.empty()) ThrowBadAccess();
+  return m_stack.back();
+}
+
+CNodeIterator& CNodeIterator::operator++() {
+  if (m_stack.empty()) ThrowBadAccess();
+  const std::shared_ptr<CNode> node = std::move(m_stack.back());
+  m_stack.pop_back();
+  if (node) {
+    const CNode::Kids& kids = node->GetKids();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) m_stack.push_back(*it);
+  }
+  return *this;
+}
+
+CNodeIterator CNodeIterator::end() const {
+  CNodeIterator e(m_node);
+  e.m_stack.clear();
+  return e;
+}
+
+CNodeIterator end(std::shared_ptr<CNode> node) { return CNodeIterator(std::move(node)).end(); }
 
 CNodeIteratorFiltered::CNodeIteratorFiltered(CNode* start, std::function<bool(CNode&)> pred)
     : m_start(start), m_pred(std::move(pred)) {

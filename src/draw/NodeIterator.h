@@ -3,12 +3,14 @@
 // forward (first child first), reverse (last child first), read-only, and filtered (a
 // predicate decides whether to go below each visited node). Changing the child lists of
 // nodes still waiting on the stack, or of the node just visited before ++, invalidates
-// the walk. Entries holding null are passed over.
+// the walk. Entries holding null are passed over, except by CNodeIterator.
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "draw/Node.h"
 
@@ -53,10 +55,6 @@ extern template class CNodeIteratorPR<false, CNode>;
 extern template class CNodeIteratorPR<false, const CNode>;
 extern template class CNodeIteratorPR<true, CNode>;
 
-using CNodeIterator = CNodeIteratorPR<false, CNode>;
-using CNodeIteratorC = CNodeIteratorPR<false, const CNode>;
-using CNodeIteratorR = CNodeIteratorPR<true, CNode>;
-
 // Ranges hold only their start node.
 template <class Iterator, class T>
 class NodeRangeT {
@@ -69,12 +67,46 @@ class NodeRangeT {
   T* m_start;
 };
 
-using NodeRange = NodeRangeT<CNodeIterator, CNode>;
-using NodeRangeC = NodeRangeT<CNodeIteratorC, const CNode>;
-using NodeRangeR = NodeRangeT<CNodeIteratorR, CNode>;
+using NodeRange = NodeRangeT<CNodeIteratorPR<false, CNode>, CNode>;
+using NodeRangeC = NodeRangeT<CNodeIteratorPR<false, const CNode>, const CNode>;
+using NodeRangeR = NodeRangeT<CNodeIteratorPR<true, CNode>, CNode>;
 
 // The end of a forward walk from node.
-CNodeIterator end(CNode& node);
+CNodeIteratorPR<false, CNode> end(CNode& node);
+
+// The forward walk holding the nodes still to visit by shared pointer, so that a node the
+// tree drops during the walk stays alive until the walk has passed it. Null entries of
+// child lists are visited too (as null); a null node has no children to push.
+class CNodeIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = std::shared_ptr<CNode>;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const std::shared_ptr<CNode>*;
+  using reference = const std::shared_ptr<CNode>&;
+
+  // The walk of node's subtree: the stack holds node alone, also when it is null.
+  explicit CNodeIterator(std::shared_ptr<CNode> node);
+
+  // The node on top of the stack (possibly null); throws std::out_of_range "Incorrect
+  // iterator access" at the end of the walk.
+  const std::shared_ptr<CNode>& operator*() const;
+  // Pops the top node and pushes its children, the first one on top.
+  CNodeIterator& operator++();
+
+  // Same node and the same nodes still to visit, in the same order.
+  friend bool operator==(const CNodeIterator&, const CNodeIterator&) = default;
+
+  // The same node with an empty stack.
+  CNodeIterator end() const;
+
+ private:
+  std::shared_ptr<CNode> m_node;
+  std::deque<std::shared_ptr<CNode>> m_stack;  // the next node at the back
+};
+
+// The end of the walk over node.
+CNodeIterator end(std::shared_ptr<CNode> node);
 
 class CNodeIteratorFiltered {
  public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "draw/KyvCurvePath.h"
@@ -88,6 +89,22 @@ TEST(FreehandStroke, StrokesThatShrinkAddNothing) {
         CKyvCurvePath p;
         EXPECT_FALSE(AddCurveFromMousePointsWithSmoothing(p, strokes[s], static_cast<EKyvCurveFit>(fit), method))
             << "stroke " << s << " fit " << fit;
+        EXPECT_EQ(p.GetCurveCount(), 0u);
+      }
+    }
+  }
+}
+
+TEST(FreehandStroke, PointsOffTheLatticeAddNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const PointF bad : {PointF{nan, 0}, PointF{0, -inf}, PointF{3e9f, 0}, PointF{0, -16777218.0f}}) {
+    for (const auto method : {kFit, kPolyline}) {
+      for (const int fit : {1, 4}) {
+        CKyvCurvePath p;
+        EXPECT_FALSE(AddCurveFromMousePointsWithSmoothing(p, {{0, 0}, {10, 0}, bad}, static_cast<EKyvCurveFit>(fit),
+                                                          method))
+            << bad.x << "," << bad.y << " fit " << fit;
         EXPECT_EQ(p.GetCurveCount(), 0u);
       }
     }

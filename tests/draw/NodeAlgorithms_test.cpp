@@ -120,6 +120,7 @@ TEST(TreeBounds, UnionOfThePathsUnderANode) {
   ExpectRect(GetBBoxRecurse(&root, false, kIdentity), {0, 0, 300, 100}, "without line");
   ExpectRect(GetBBoxRecurse(&root, false, CMatrix3x3::MakeScale(2, 2, 0, 0)), {0, 0, 400, 200}, "scaled");
   ExpectRect(GetBBoxRecurse(g.get(), false, kIdentity), {200, 0, 100, 100}, "group only");
+  ExpectRect(GetBBoxRecurse(*g, false, kIdentity), {200, 0, 100, 100}, "group by reference");
 
   ASSERT_TRUE(GetBoundBox(*g->GetChild(0), false, kIdentity).has_value());
   EXPECT_FALSE(GetBoundBox(*g, false, kIdentity).has_value());

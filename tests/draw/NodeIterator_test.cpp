@@ -18,6 +18,8 @@ using namespace KyvSoftware::RorodIdev;
 
 namespace {
 
+using ForwardIterator = CNodeIteratorPR<false, CNode>;
+
 std::shared_ptr<CGroup> Named(const wchar_t* name) {
   auto g = std::make_shared<CGroup>();
   g->SetName(name);
@@ -67,11 +69,11 @@ TEST(NodeIterator, NullEntriesArePassedOver) {
 
 TEST(NodeIterator, EndIteratorsCompareAndRefuseAccess) {
   Tree t;
-  CNodeIterator it(&t.root);
+  ForwardIterator it(&t.root);
   EXPECT_EQ(&*it, &t.root);
   EXPECT_TRUE(it != end(t.root));
   EXPECT_TRUE(it.end() == end(t.root));
-  EXPECT_FALSE(CNodeIterator(t.b.get()).end() == end(t.root));  // other start node
+  EXPECT_FALSE(ForwardIterator(t.b.get()).end() == end(t.root));  // other start node
   for (int i = 0; i < 5; ++i) ++it;
   EXPECT_TRUE(it == end(t.root));
   try {
@@ -81,7 +83,41 @@ TEST(NodeIterator, EndIteratorsCompareAndRefuseAccess) {
     EXPECT_STREQ(e.what(), "Incorrect iterator access");
   }
   EXPECT_THROW(++it, std::out_of_range);
-  EXPECT_TRUE(CNodeIterator(nullptr) == CNodeIterator(nullptr).end());
+  EXPECT_TRUE(ForwardIterator(nullptr) == ForwardIterator(nullptr).end());
+}
+
+TEST(NodeIterator, SharedWalkVisitsNullEntriesAndKeepsDroppedNodesAlive) {
+  Tree t;
+  t.a->GetKids().insert(std::next(t.a->GetKids().begin()), nullptr);
+  const std::shared_ptr<CNode> start(&t.root, [](CNode*) {});  // not owned
+  std::wstring names;
+  CNodeIterator it(start);
+  EXPECT_TRUE(it == CNodeIterator(start));
+  EXPECT_FALSE(it == end(start));
+  for (; it != end(start); ++it) names += *it ? (*it)->GetName() + L"," : L"null,";
+  EXPECT_EQ(names, L"R,A,a1,null,a2,B,");
+  EXPECT_THROW(*it, std::out_of_range);
+  EXPECT_THROW(++it, std::out_of_range);
+
+  // A node the tree drops while it waits on the stack is still visited.
+  CNodeIterator walk(start);
+  ++walk;  // A is on top, B below it
+  const std::weak_ptr<CGroup> b = t.b;
+  t.root.GetKids().pop_back();
+  t.b.reset();
+  ASSERT_FALSE(b.expired());
+  for (int i = 0; i < 4; ++i) ++walk;
+  EXPECT_EQ((*walk)->GetName(), L"B");
+  ++walk;
+  EXPECT_TRUE(walk == end(start));
+  EXPECT_TRUE(b.expired());
+
+  // A null start is one null entry, with nothing below it.
+  CNodeIterator none{std::shared_ptr<CNode>()};
+  EXPECT_TRUE(*none == nullptr);
+  ++none;
+  EXPECT_TRUE(none == end(std::shared_ptr<CNode>()));
+  EXPECT_FALSE(CNodeIterator(t.a).end() == end(start));  // other node
 }
 
 TEST(NodeIterator, FilteredWalkPrunesBelowRejectedNodes) {
