@@ -40,7 +40,7 @@ void CImageEnhance::Colorize(CColourMap32bit& image, std::uint32_t rgb, float bl
     const std::uint32_t alpha = Channel(pixel, 3);
     for (int c = 0; c < 3; ++c) {
       std::uint32_t level = Channel(pixel, c);
-      if (premultiplied) level = alpha == 0 ? 0 : std::min(level * 255 / alpha, 255u);
+      if (premultiplied) level = alpha == 0 ? 0 : level * 255 / alpha;
       const float t = target[c];
       const float p = Linear(level);
       const float multiply = t * p;

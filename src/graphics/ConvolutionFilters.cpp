@@ -131,6 +131,8 @@ void CImageEnhance::GaussianBlur(CColourMap32bit& map, float sigma) {
     kernel[i] = std::exp(-static_cast<float>((i - r) * (i - r)) / denominator);
     sum += kernel[i];
   }
+  // A sigma so small that 2 sigma^2 underflows to 0 gives 0 / 0 at the centre: no kernel.
+  if (!std::isfinite(sum) || !(sum > 0.0f)) return;
   const float scale = 1.0f / sum;
   for (float& k : kernel) k *= scale;
 

@@ -71,7 +71,7 @@ void CImageEnhance::TwoPassDilateDistanceMarking(std::vector<std::int32_t>& bitm
     for (std::size_t x = 0; x < w; ++x) {
       std::int32_t v = row[x] == 1 ? 0 : far;
       if (v != 0) {
-        if (y > 0) v = std::min(v, row[x - w] + 1);
+        if (y > 0) v = std::min(v, d[(y - 1) * w + x] + 1);
         if (x > 0) v = std::min(v, row[x - 1] + 1);
       }
       row[x] = v;

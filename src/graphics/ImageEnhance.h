@@ -165,7 +165,8 @@ class CImageEnhance {
   // The colour argument of these is the background with its alpha byte inverted (the
   // background pixel is colour XOR 0xFF000000), so a top byte of 0 means opaque. Pixels with
   // alpha below 255 become the background first. The result has the size of the turned
-  // rectangle and straight alpha; an angle within 0.01 of a whole turn copies the source.
+  // rectangle and straight alpha, except that an angle which, brought into 0..360, lies
+  // below 0.01 copies the source with its flag (so 0.005 copies and -0.005 does not).
   // Null for a null source, a non-finite angle or a failed allocation.
   static std::unique_ptr<CColourMap32bit> RotateBitmap(const CColourMap32bit* source, std::uint32_t colour,
                                                        float angle);

@@ -74,10 +74,13 @@ void SplitOffset(double q, std::int32_t& offset, unsigned char& weight) {
   weight = static_cast<unsigned char>(static_cast<int>((q - k) * 255 + 1));
 }
 
-// (int)v as a dimension; false when it is no valid size.
-bool Dimension(double v, std::uint32_t& out) {
-  if (!(v >= 0.0 && v < 2147483648.0)) return false;
-  out = static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
+// base + (int)v as a dimension; false when (int)v has no value or the sum is no valid size.
+// Angles far outside +-45 degrees (tan near its pole) make such values.
+bool Dimension(double base, double v, std::uint32_t& out) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
+  const double sum = base + static_cast<double>(static_cast<std::int32_t>(v));
+  if (!(sum >= 0.0 && sum < 2147483648.0)) return false;
+  out = static_cast<std::uint32_t>(sum);
   return true;
 }
 
@@ -207,9 +210,8 @@ typename ImageRotate<P, A, L>::Img ImageRotate<P, A, L>::Rotate45(const Img& ima
   unsigned char weight;
 
   std::uint32_t W1, H2, W3;
-  if (!Dimension(w + static_cast<double>(static_cast<int>(std::fabs(t) * h + 0.5)), W1) ||
-      !Dimension(static_cast<double>(static_cast<int>(h * c + w * std::fabs(s) + 0.5)) + 1, H2) ||
-      !Dimension(static_cast<double>(static_cast<int>(w * c + h * std::fabs(s))) + 1, W3))
+  if (!Dimension(w, std::fabs(t) * h + 0.5, W1) || !Dimension(1, h * c + w * std::fabs(s) + 0.5, H2) ||
+      !Dimension(1, w * c + h * std::fabs(s), W3))
     return none;
 
   // Horizontal shear.

@@ -149,7 +149,8 @@ void CIpBmp::DeleteTempRGBMap() {
   workCopy.shrink_to_fit();
 }
 
-void CIpBmp::MakeAndClearTempRGBMap() { workCopy.assign(static_cast<std::size_t>(pixelCount), backgroundColour); }
+// Only pixels the copy lacks become E; between steps the copy is empty, so all of them do.
+void CIpBmp::MakeAndClearTempRGBMap() { workCopy.resize(static_cast<std::size_t>(pixelCount), backgroundColour); }
 
 bool CIpBmp::IfSEMatch(std::int32_t x, std::int32_t y) const {
   if (structuringElement == nullptr) return true;

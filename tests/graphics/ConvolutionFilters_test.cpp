@@ -141,7 +141,8 @@ TEST(ConvolutionFilters, GaussianBlurBand) {
 }
 
 TEST(ConvolutionFilters, GaussianBlurWithoutPositiveSigmaChangesNothing) {
-  for (float sigma : {0.0f, -0.2f, -1.0f / 3.0f, -1.0f, -1e30f, std::nanf(""), 1e30f}) {
+  // 1e-30: 2 sigma^2 underflows to 0, so the centre weight would be 0 / 0.
+  for (float sigma : {0.0f, -0.2f, -1.0f / 3.0f, -1.0f, -1e30f, std::nanf(""), 1e30f, 1e-30f}) {
     CColourMap32bit map = Varied(40, 40);
     const auto before = PixelsOf(map);
     CImageEnhance::GaussianBlur(map, sigma);

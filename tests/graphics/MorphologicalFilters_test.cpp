@@ -202,6 +202,23 @@ TEST(MorphologicalFilters, ThinningNeedsRoomForItsPasses) {
   for (const CMyRGB& p : processor.pixels) EXPECT_EQ(p.mark, 255);
 }
 
+TEST(MorphologicalFilters, WorkCopyHelpers) {
+  const CColourMap32bit map = Picture({"K.", "RB"});
+  const CMyRGB background(0x123456u);
+  CIpBmp processor;
+  processor.InitBitmap(&map, kBlack, 0x123456u, 0, CMyRGB(kWhite));
+  processor.MakeAndClearTempRGBMap();
+  EXPECT_EQ(processor.workCopy, std::vector<CMyRGB>(4, background));
+  processor.DeleteTempRGBMap();
+  EXPECT_TRUE(processor.workCopy.empty());
+  // A copy that is already there keeps its pixels; only missing ones become the background.
+  processor.MakeTempRGBMap();
+  processor.workCopy.pop_back();
+  processor.MakeAndClearTempRGBMap();
+  EXPECT_EQ(processor.workCopy, (std::vector<CMyRGB>{processor.pixels[0], processor.pixels[1],
+                                                     processor.pixels[2], background}));
+}
+
 TEST(MorphologicalFilters, UnknownFilterAndEmptyPictures) {
   CColourMap32bit map = Picture({"K.", ".R"});
   CFiltersHandler handler;

@@ -67,6 +67,12 @@ TEST(RotateBitmap, WholeTurnsCopyAndFillTransparentPixels) {
   }
   map.ConvertToPremultipliedAlpha();
   EXPECT_TRUE(CImageEnhance::RotateBitmap(&map, 0, 0)->IsPremultiplied());
+  // -0.005 becomes 359.995, not within 0.01 of 0: it goes through the shears, whose
+  // result is never premultiplied, though its pixels come out as the copy's.
+  EXPECT_TRUE(CImageEnhance::RotateBitmap(&map, 0x000000FFu, 0.005f)->IsPremultiplied());
+  const auto sheared = CImageEnhance::RotateBitmap(&map, 0x000000FFu, -0.005f);
+  EXPECT_FALSE(sheared->IsPremultiplied());
+  EXPECT_EQ(PixelsOf(*sheared), expected);
   EXPECT_EQ(CImageEnhance::RotateBitmap(nullptr, 0, 10), nullptr);
 }
 
@@ -148,6 +154,14 @@ TEST(ImageRotate, ProgressReachesTheCallbackAndCanAbort) {
   out = ImageRotator::AllocAndRotate(image, 0, 30, &callback);
   EXPECT_EQ(out.data, nullptr);
   EXPECT_EQ(g_progress.size(), 1u);
+  // The shears called directly with angles outside +-45: near the pole of tan(angle / 2)
+  // the sizes have no value and nothing is made; elsewhere a picture comes out.
+  for (double angle : {180.0, -180.0, 179.99999, 170.0, 90.0, 1e300}) {
+    out = ImageRotator::Rotate45(image, 0, angle, false, nullptr);
+    AllocatePolicyStdNew::Free(out.data);
+  }
+  out = ImageRotator::Rotate45(image, 0, 180.0, false, nullptr);
+  EXPECT_EQ(out.data, nullptr);
   out = ImageRotator::AllocAndRotate({nullptr, 5, 4, 20}, 0, 30, nullptr);
   EXPECT_EQ(out.data, nullptr);
   EXPECT_EQ(out.width, 5u);

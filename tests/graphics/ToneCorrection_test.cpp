@@ -217,6 +217,13 @@ TEST(ToneCorrection, ColorizePremultiplied) {
   EXPECT_EQ(At(map, 1, 0), Rgba(0, 0, 0, 0));
   EXPECT_EQ(At(map, 2, 0), Rgba(0, 0, 0, 0));
 
+  // Channels above alpha are not capped when un-premultiplied: red 200 at alpha 100 is
+  // straight 510, which multiplied by grey 128 still exceeds full level (255, back to 100);
+  // capped at 255 it would have given 49.
+  At(map, 0, 0) = Rgba(200, 30, 90, 100);
+  CImageEnhance::Colorize(map, 0x808080, 0, 0);
+  EXPECT_EQ(At(map, 0, 0), Rgba(100, 14, 44, 100));
+
   CColourMap32bit empty;
   CImageEnhance::Colorize(empty, 0x0000FF, 1, 0);
   EXPECT_EQ(empty.GetSize().width, 0);
