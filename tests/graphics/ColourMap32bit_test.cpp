@@ -254,6 +254,8 @@ TEST(ColourMap32bit, DegenerateAndClippedLines) {
   map.DrawThickenedLine(1, 1, 1, 6, 6, 0.0);
   map.DrawThickenedLine(1, 3, 3, 3, 3, 4.0);
   map.DrawThickenedLine(1, 1, 1, 6, 6, -2.0);
+  map.DrawThickenedLine(1, 1, 1, 6, 6, std::nan(""));
+  map.DrawThickenedLine(1, 1, 1, 6, 6, HUGE_VAL);  // would never finish
   EXPECT_EQ(PixelsOf(map), std::vector<std::uint32_t>(64, 0));
   // Far outside and across the whole map: clipped, never written out of bounds.
   map.DrawThickenedLine(1, -1000000, 4, 1000000, 4, 1.0);
@@ -294,6 +296,15 @@ TEST(ColourMap32bit, ResizeNearestColour) {
   EXPECT_EQ(PixelsOf(map), (std::vector<std::uint32_t>{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4}));
   ASSERT_TRUE(map.ResizeNearestColour({1, 1}));
   EXPECT_EQ(PixelsOf(map), (std::vector<std::uint32_t>{1}));
+
+  // Maps without pixels have no pixel to take: refused, not read from nothing.
+  for (const SizeI size : {SizeI{0, 0}, SizeI{0, 5}, SizeI{5, 0}}) {
+    CColourMap32bit empty;
+    empty.SetData(nullptr, std::uint32_t(size.width), std::uint32_t(size.height));
+    EXPECT_FALSE(empty.ResizeNearestColour({3, 3})) << size.width << "x" << size.height;
+    EXPECT_EQ(empty.GetSize(), size);
+    EXPECT_TRUE(empty.ResizeNearestColour(size));
+  }
 }
 
 TEST(ColourMap32bit, RemoveTransparency) {
