@@ -275,6 +275,12 @@ TEST(ColourMap32bit, BackgroundColourIsTheCommonestBorderColour) {
   ASSERT_TRUE(tie.FindBackgroundColor(colour));
   EXPECT_EQ(colour, A);
 
+  // One column is both the left and the right one: its inner pixels count twice, so B
+  // ties with A and the smaller value wins.
+  CColourMap32bit column = MapOf(1, 3, {B, A, B});
+  ASSERT_TRUE(column.FindBackgroundColor(colour));
+  EXPECT_EQ(colour, A);
+
   CColourMap32bit one = MapOf(1, 1, {C});
   ASSERT_TRUE(one.FindBackgroundColor(colour));
   EXPECT_EQ(colour, C);
