@@ -231,6 +231,8 @@ bool CColourMap32bit::FindBackgroundColor(std::uint32_t& colour) const {
 bool CColourMap32bit::ResizeNearestColour(SizeI size) {
   if (size.width == std::int32_t(m_width) && size.height == std::int32_t(m_height)) return true;
   if (size.width < 1 || size.height < 1) return false;
+  // A map without pixels has nothing to take the new pixels from.
+  if (PixelCount() == 0) return false;
   const std::uint64_t nw = std::uint32_t(size.width), nh = std::uint32_t(size.height);
   Pixels resized(nw * nh);
   const std::uint32_t* src = Store().data();

@@ -79,7 +79,8 @@ class CColourMap32bit {
   // The most frequent colour of the border pixels; the smallest value wins ties.
   // False, colour untouched, for an empty map.
   bool FindBackgroundColor(std::uint32_t& colour) const;
-  // Nearest-pixel resize in place; false for a width or height below 1.
+  // Nearest-pixel resize in place; false for a width or height below 1, and for a map
+  // without pixels (other than to its own size).
   bool ResizeNearestColour(CommonTypes::SizeI size);
   // Composites every pixel over an opaque background; alpha becomes 255.
   void RemoveTransparency(std::uint8_t red, std::uint8_t green, std::uint8_t blue);

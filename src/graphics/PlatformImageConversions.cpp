@@ -298,4 +298,36 @@ CairoSurfacePtr AutoCropTransparencyInCairoSurface(cairo_surface_t* surface) {
                               cropped.GetData(), cropped.IsPremultiplied(), kImageNotFlipped);
 }
 
+RGBAViaBitmap CairoPatternToRGBAViaBitmap(cairo_pattern_t* colour, std::uint32_t fallback) {
+  constexpr std::uint32_t kSide = 16;
+  const RGBAViaBitmap failed{fallback, 2};
+  if (colour == nullptr || cairo_pattern_status(colour) != CAIRO_STATUS_SUCCESS) return failed;
+  const CColourMap32bit square(kSide, kSide, fallback);
+  const CairoSurfacePtr surface = CairoSurfaceFromCM32(square, kImageNotFlipped);
+  if (!surface) return failed;
+  cairo_t* cr = cairo_create(surface.get());
+  cairo_set_source(cr, colour);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_rectangle(cr, 0, 0, kSide, kSide);
+  cairo_fill(cr);
+  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  if (!drawn) return failed;
+
+  // One pixel for the whole square: the rounded mean of every premultiplied sample.
+  cairo_surface_flush(surface.get());
+  const std::uint8_t* data = cairo_image_surface_get_data(surface.get());
+  const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface.get()));
+  std::uint32_t sums[4] = {};
+  for (std::uint32_t y = 0; y < kSide; ++y)
+    for (std::uint32_t x = 0; x < kSide; ++x) {
+      const std::uint32_t word = LoadWord(data + y * stride + 4 * x);
+      for (int k = 0; k < 4; ++k) sums[k] += (word >> (8 * k)) & 0xFFu;
+    }
+  std::uint32_t argb = 0;
+  for (int k = 0; k < 4; ++k)
+    argb |= std::min<std::uint32_t>(255, (sums[k] + kSide * kSide / 2) / (kSide * kSide)) << (8 * k);
+  return {ARGBu32le{argb}.ToABGR(), 0};
+}
+
 }  // namespace KyvSoftware::Graphics

@@ -100,6 +100,17 @@ bool CairoSurfaceToCM32(cairo_surface_t* surface, CColourMap32bit& map);
 bool CairoSurfaceToCM32LimitSize(cairo_surface_t* surface, CColourMap32bit& map, int minDimension,
                                  int maxDimension);
 
+// A colour resolved by rendering, and how: status 0 rendered, 2 the fallback given back
+// because nothing could be rendered.
+struct RGBAViaBitmap {
+  std::uint32_t colour;  // red in bits 0-7, green 8-15, blue 16-23, alpha 24-31
+  int status;
+};
+// Resolves a Cairo source of any kind (solid colour, gradient, surface pattern) to one colour:
+// the source laid over a 16 x 16 square of fallback and averaged down to one pixel, whose
+// samples come back as rendered (colour premultiplied by alpha).
+RGBAViaBitmap CairoPatternToRGBAViaBitmap(cairo_pattern_t* colour, std::uint32_t fallback);
+
 // A new surface holding the input cropped to its non-transparent pixels; an entirely
 // transparent surface gives a copy of the whole. A surface without area comes back as a new
 // reference to itself; null gives null.

@@ -56,7 +56,8 @@ void Thickened(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y
   const double len = std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
   const double D = 2.0 * thickness * len;
   const double h = thickness / 2.0;
-  if (!(D > 0.0)) return;  // zero length, thickness <= 0 or NaN
+  // Zero length, thickness <= 0 or NaN; an infinite band would be stepped across forever.
+  if (!(D > 0.0) || !std::isfinite(D)) return;
   // Offsets beyond any 32-bit coordinate only move the band off the map.
   auto offset = [](double v) -> std::int64_t {
     if (!(std::fabs(v) < 4.0e18)) return v < 0 ? -(std::int64_t{1} << 62) : (std::int64_t{1} << 62);

@@ -254,6 +254,8 @@ TEST(ColourMap32bit, DegenerateAndClippedLines) {
   map.DrawThickenedLine(1, 1, 1, 6, 6, 0.0);
   map.DrawThickenedLine(1, 3, 3, 3, 3, 4.0);
   map.DrawThickenedLine(1, 1, 1, 6, 6, -2.0);
+  map.DrawThickenedLine(1, 1, 1, 6, 6, std::nan(""));
+  map.DrawThickenedLine(1, 1, 1, 6, 6, HUGE_VAL);  // would never finish
   EXPECT_EQ(PixelsOf(map), std::vector<std::uint32_t>(64, 0));
   // Far outside and across the whole map: clipped, never written out of bounds.
   map.DrawThickenedLine(1, -1000000, 4, 1000000, 4, 1.0);
@@ -271,6 +273,12 @@ TEST(ColourMap32bit, BackgroundColourIsTheCommonestBorderColour) {
   CColourMap32bit tie = MapOf(4, 3, {B, A, A, B, A, C, C, B, A, B, B, A});
   std::uint32_t colour = 0;
   ASSERT_TRUE(tie.FindBackgroundColor(colour));
+  EXPECT_EQ(colour, A);
+
+  // One column is both the left and the right one: its inner pixels count twice, so B
+  // ties with A and the smaller value wins.
+  CColourMap32bit column = MapOf(1, 3, {B, A, B});
+  ASSERT_TRUE(column.FindBackgroundColor(colour));
   EXPECT_EQ(colour, A);
 
   CColourMap32bit one = MapOf(1, 1, {C});
@@ -294,6 +302,15 @@ TEST(ColourMap32bit, ResizeNearestColour) {
   EXPECT_EQ(PixelsOf(map), (std::vector<std::uint32_t>{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4}));
   ASSERT_TRUE(map.ResizeNearestColour({1, 1}));
   EXPECT_EQ(PixelsOf(map), (std::vector<std::uint32_t>{1}));
+
+  // Maps without pixels have no pixel to take: refused, not read from nothing.
+  for (const SizeI size : {SizeI{0, 0}, SizeI{0, 5}, SizeI{5, 0}}) {
+    CColourMap32bit empty;
+    empty.SetData(nullptr, std::uint32_t(size.width), std::uint32_t(size.height));
+    EXPECT_FALSE(empty.ResizeNearestColour({3, 3})) << size.width << "x" << size.height;
+    EXPECT_EQ(empty.GetSize(), size);
+    EXPECT_TRUE(empty.ResizeNearestColour(size));
+  }
 }
 
 TEST(ColourMap32bit, RemoveTransparency) {

@@ -251,3 +251,39 @@ TEST(PlatformImageConversions, AutoCropCutsTheTransparentBorder) {
   EXPECT_EQ(cropped.get(), empty.get());
   EXPECT_FALSE(AutoCropTransparencyInCairoSurface(nullptr));
 }
+
+TEST(PlatformImageConversions, ColoursResolveByRendering) {
+  struct Case {
+    const char* name;
+    cairo_pattern_t* pattern;
+    std::uint32_t expected;  // within 1 per sample
+  };
+  cairo_pattern_t* ramp = cairo_pattern_create_linear(0, 0, 16, 0);  // black to white
+  cairo_pattern_add_color_stop_rgb(ramp, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgb(ramp, 1, 1, 1, 1);
+  const Case cases[] = {
+      {"opaque red", cairo_pattern_create_rgb(1, 0, 0), Rgba(255, 0, 0, 255)},
+      {"half blue over white", cairo_pattern_create_rgba(0, 0, 1, 0.5), Rgba(128, 128, 255, 255)},
+      {"clear", cairo_pattern_create_rgba(0, 1, 0, 0), Rgba(255, 255, 255, 255)},
+      {"ramp", ramp, Rgba(128, 128, 128, 255)},
+  };
+  for (const Case& c : cases) {
+    const RGBAViaBitmap result = CairoPatternToRGBAViaBitmap(c.pattern, Rgba(255, 255, 255, 255));
+    cairo_pattern_destroy(c.pattern);
+    EXPECT_EQ(result.status, 0) << c.name;
+    for (int shift = 0; shift < 32; shift += 8)
+      EXPECT_NEAR(int((result.colour >> shift) & 0xFF), int((c.expected >> shift) & 0xFF), 1)
+          << c.name << " sample at bit " << shift;
+  }
+  // Samples come back as rendered: premultiplied over a transparent square.
+  cairo_pattern_t* half = cairo_pattern_create_rgba(1, 0, 0, 0.5);
+  const RGBAViaBitmap over = CairoPatternToRGBAViaBitmap(half, 0);
+  cairo_pattern_destroy(half);
+  EXPECT_EQ(over.status, 0);
+  EXPECT_NEAR(int(over.colour & 0xFF), 128, 1);
+  EXPECT_NEAR(int(over.colour >> 24), 128, 1);
+
+  const RGBAViaBitmap none = CairoPatternToRGBAViaBitmap(nullptr, 0x12345678u);
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.colour, 0x12345678u);
+}
