@@ -196,4 +196,10 @@ TEST(MemoryStreamRW, FirstWriteIntoAnEmptyStream) {
   const std::uint8_t data[3] = {5, 6, 7};
   EXPECT_EQ(s.Write(data, 3), 3u);
   EXPECT_EQ(s.Bytes(), (Bytes{5, 6, 7}));
+  // Any data reaches a stream through its interface, not only bytes.
+  IArchiverStream& stream = s;
+  const std::uint16_t word = 0x0A09;
+  EXPECT_EQ(stream.Write(&word, sizeof word), 2u);
+  EXPECT_EQ(stream.Write("xy", 2), 2u);
+  EXPECT_EQ(s.Bytes(), (Bytes{5, 6, 7, 9, 10, 'x', 'y'}));
 }
