@@ -156,6 +156,16 @@ TEST(CBaseArchiver, SkipStopsAtTheEnd) {
   EXPECT_EQ(r.BytesRemaining(), 0u);
 }
 
+TEST(CBaseArchiver, StreamIsReachableForRecordsLaidStraightOntoIt) {
+  MemoryStreamRW<> stream;
+  CBaseArchiver ar(&stream, true);
+  EXPECT_EQ(ar.GetStream(), &stream);
+  ar << std::uint8_t{1};
+  ar.GetStream()->Write("\x02", 1);  // a record laid straight onto the stream
+  ar << std::uint8_t{3};
+  EXPECT_EQ(stream.Bytes(), (Bytes{1, 2, 3}));
+}
+
 TEST(CBaseArchiver, StateIsKeptForItsUsers) {
   MemoryReadArchiverT<> r(Bytes{});
   EXPECT_EQ(r.GetState(), 0u);
