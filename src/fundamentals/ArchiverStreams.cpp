@@ -25,7 +25,7 @@ std::size_t MemStreamReadFromBuf<Base>::Read(void* buffer, std::size_t count) {
 }
 
 template <class Base>
-std::size_t MemStreamReadFromBuf<Base>::Write(const std::uint8_t*, std::size_t) {
+std::size_t MemStreamReadFromBuf<Base>::Write(const void*, std::size_t) {
   throw std::runtime_error("Write is not implemented.");
 }
 
@@ -35,8 +35,9 @@ std::size_t MemoryStreamRW<Base>::Read(void* buffer, std::size_t count) {
 }
 
 template <class Base>
-std::size_t MemoryStreamRW<Base>::Write(const std::uint8_t* data, std::size_t count) {
+std::size_t MemoryStreamRW<Base>::Write(const void* source, std::size_t count) {
   if (count == 0) return 0;
+  const auto* data = static_cast<const std::uint8_t*>(source);
   if (m_pos > m_bytes.size()) m_bytes.resize(static_cast<std::size_t>(m_pos), 0);
   const std::size_t overwrite = std::min<std::size_t>(count, m_bytes.size() - m_pos);
   if (overwrite > 0) std::memcpy(m_bytes.data() + m_pos, data, overwrite);
@@ -63,7 +64,7 @@ std::size_t FileStreamRW<Base>::Read(void* buffer, std::size_t count) {
 }
 
 template <class Base>
-std::size_t FileStreamRW<Base>::Write(const std::uint8_t* data, std::size_t count) {
+std::size_t FileStreamRW<Base>::Write(const void* data, std::size_t count) {
   return std::fwrite(data, 1, count, Checked());
 }
 

@@ -21,7 +21,7 @@ class MemStreamReadFromBuf : public Base {
 
   std::size_t Read(void* buffer, std::size_t count) override;
   // Always throws std::runtime_error: the stream is read-only.
-  std::size_t Write(const std::uint8_t* data, std::size_t count) override;
+  std::size_t Write(const void* data, std::size_t count) override;
   std::uint64_t GetPos() override { return m_pos; }
   void SetPos(std::uint64_t position) override { m_pos = position; }
   bool Flush() override { return true; }
@@ -43,7 +43,7 @@ class MemoryStreamRW : public Base {
   std::size_t Read(void* buffer, std::size_t count) override;
   // Overwrites from the position, then appends; a gap left by SetPos beyond the end is
   // filled with zero bytes.
-  std::size_t Write(const std::uint8_t* data, std::size_t count) override;
+  std::size_t Write(const void* data, std::size_t count) override;
   std::uint64_t GetPos() override { return m_pos; }
   void SetPos(std::uint64_t position) override { m_pos = position; }
   bool Flush() override { return true; }
@@ -68,7 +68,7 @@ class FileStreamRW : public Base {
   ~FileStreamRW() override;
 
   std::size_t Read(void* buffer, std::size_t count) override;
-  std::size_t Write(const std::uint8_t* data, std::size_t count) override;
+  std::size_t Write(const void* data, std::size_t count) override;
   std::uint64_t GetPos() override;
   void SetPos(std::uint64_t position) override;
   bool Flush() override;

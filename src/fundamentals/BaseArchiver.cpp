@@ -28,7 +28,7 @@ FYX_ARCHIVE_VALUE(double)
 #undef FYX_ARCHIVE_VALUE
 
 std::size_t CBaseArchiver::Write(std::size_t count, const void* data) {
-  return m_stream->Write(static_cast<const std::uint8_t*>(data), count);
+  return m_stream->Write(data, count);
 }
 
 std::size_t CBaseArchiver::Read(std::size_t count, void* buffer) {

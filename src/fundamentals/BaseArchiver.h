@@ -55,6 +55,9 @@ class CBaseArchiver {
   virtual void SetState(std::uint32_t state) { m_state = state; }
   virtual bool IsStoring() const { return m_storing; }
 
+  // The stream read or written, for records that are laid straight onto it.
+  IArchiverStream* GetStream() const { return m_stream; }
+
  private:
   IArchiverStream* m_stream;  // not owned
   std::uint32_t m_state = 0;  // bit 0: a record was skipped for an unknown schema

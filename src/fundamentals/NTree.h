@@ -20,6 +20,7 @@ class CNTree {
 
   std::unique_ptr<T> m_value;                          // may be null
   std::array<std::unique_ptr<CNTree>, N> m_children;  // each may be null
+  std::size_t m_depth = 0;                            // 0 at the root; set by the tree
 };
 
 }  // namespace KyvSoftware

@@ -15,8 +15,10 @@ class ISubThreadProgress {
  public:
   virtual ~ISubThreadProgress() = default;
   virtual void ReportPercent(std::int32_t percent) = 0;
+  // Asked between steps by computations that can stop early; true asks them to stop.
+  virtual bool StopRequested() { return false; }
 
-  std::int32_t status = 0;  // set to 2 once 100 percent has been reported
+  std::int32_t status = 0;  // 1 once stopped on request, 2 once 100 percent was reported
 };
 
 // The percent of fraction f of the current step: (f * span + start) * 100, rounded

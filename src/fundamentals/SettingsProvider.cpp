@@ -16,6 +16,8 @@ std::string makeNSString(const wchar_t* text) {
 
 namespace KyvSoftware::SettingsProvider {
 
+const char* ISettingsProvider::GetPasswordForFilePath(const char*) { return nullptr; }
+
 void ReleaseSettingsProvider::operator()(ISettingsProvider* provider) const {
   if (provider != nullptr) provider->Release();
 }

@@ -26,6 +26,9 @@ class ISettingsProvider {
  public:
   // The path is owned by the provider and valid while it lives; null for an unknown key.
   virtual const wchar_t* GetSystemFilePathW(const char* key) = 0;
+  // The password that opens the file at path, owned by the provider; null when the file
+  // needs none, which is all the built-in provider knows.
+  virtual const char* GetPasswordForFilePath(const char* path);
   // A new provider of the same kind.
   virtual SettingsProviderOwner Clone() const = 0;
   // Destroys the provider.

@@ -155,6 +155,15 @@ std::wstring WStrFormat(const wchar_t* format, ...) {
   return out;
 }
 
+std::wstring CombineNotesAndSettings(const std::wstring& notes, const std::wstring& settings) {
+  static const wchar_t kSeparator[] = L"Settings:";
+  std::wstring notesPart = notes;
+  std::wstring settingsPart = settings;
+  findAndReplace(notesPart, kSeparator, L"Settings;");
+  findAndReplace(settingsPart, kSeparator, L"Settings;");
+  return notesPart + kSeparator + settingsPart;
+}
+
 std::string AdjustedStringForNaturalSorting(const std::string& text, unsigned int width) {
   return NaturalSortKey(text, width);
 }

@@ -29,6 +29,10 @@ std::string MakeUppercaseWithLocale(const std::string& text, const char* locale)
 // printf-style into at most 32,767 characters; longer output is cut there.
 std::wstring WStrFormat(const wchar_t* format, ...);
 
+// notes + "Settings:" + settings, with every "Settings:" inside either part changed to
+// "Settings;", so that the separator occurs exactly once and the parts can be told apart.
+std::wstring CombineNotesAndSettings(const std::wstring& notes, const std::wstring& settings);
+
 // Pads every run of ASCII digits shorter than width with leading zeros, so that plain
 // character order sorts "a2" before "a10".
 std::string AdjustedStringForNaturalSorting(const std::string& text, unsigned int width);

@@ -32,8 +32,9 @@ int Win1252ByteOfCodePoint(unsigned int c) {
 
 }  // namespace
 
-template <class T>
-std::basic_string<T> ExpandUtf8(const std::string& text) {
+template <class T, class Source>
+std::basic_string<T> ExpandUtf8(const std::type_identity_t<std::basic_string<Source>>& text) {
+  static_assert(std::is_same_v<Source, char>, "UTF-8 is read from bytes");
   std::basic_string<T> out;
   out.reserve(text.size());
   const std::size_t length = text.size();
@@ -72,9 +73,9 @@ std::basic_string<T> ExpandUtf8(const std::string& text) {
   return out;
 }
 
-template std::basic_string<unsigned int> ExpandUtf8<unsigned int>(const std::string&);
-template std::basic_string<char32_t> ExpandUtf8<char32_t>(const std::string&);
-template std::basic_string<wchar_t> ExpandUtf8<wchar_t>(const std::string&);
+template std::basic_string<unsigned int> ExpandUtf8<unsigned int, char>(const std::string&);
+template std::basic_string<char32_t> ExpandUtf8<char32_t, char>(const std::string&);
+template std::basic_string<wchar_t> ExpandUtf8<wchar_t, char>(const std::string&);
 
 void AppendUtf8(unsigned int c, std::string& out) {
   if (c > kLastCodePoint) c = kReplacementCharacter;

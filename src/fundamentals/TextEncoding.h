@@ -4,6 +4,7 @@
 // A wide string holds either UTF-16 units (from Utf8ToUtf16) or whole code points
 // (from ExpandUtf8<wchar_t>); Utf16ToUtf8 accepts both.
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace KyvSoftware {
@@ -18,11 +19,12 @@ std::wstring Utf8ToUtf16(const char* text);  // null gives an empty result
 std::string Utf16ToUtf8(const std::wstring& text);
 std::string Utf16ToUtf8(const wchar_t* text);  // null gives an empty result
 
-// Element type unsigned int, char32_t or wchar_t. Stray continuation bytes and bytes
-// F8..FF come through as the code point of the same value; a sequence cut off by the
-// end of the text is dropped.
-template <class T>
-std::basic_string<T> ExpandUtf8(const std::string& text);
+// Element type unsigned int, char32_t or wchar_t; the source is always bytes (char), named
+// only so that callers may spell both types. Stray continuation bytes and bytes F8..FF
+// come through as the code point of the same value; a sequence cut off by the end of the
+// text is dropped.
+template <class T, class Source = char>
+std::basic_string<T> ExpandUtf8(const std::type_identity_t<std::basic_string<Source>>& text);
 
 // Pairs surrogates; unpaired surrogates are dropped, except a text of one unit.
 CodePointString ExpandUtf16(const wchar_t* text);

@@ -156,6 +156,16 @@ TEST(CBaseArchiver, SkipStopsAtTheEnd) {
   EXPECT_EQ(r.BytesRemaining(), 0u);
 }
 
+TEST(CBaseArchiver, StreamIsReachableForRecordsLaidStraightOntoIt) {
+  MemoryStreamRW<> stream;
+  CBaseArchiver ar(&stream, true);
+  EXPECT_EQ(ar.GetStream(), &stream);
+  ar << std::uint8_t{1};
+  ar.GetStream()->Write("\x02", 1);  // a record laid straight onto the stream
+  ar << std::uint8_t{3};
+  EXPECT_EQ(stream.Bytes(), (Bytes{1, 2, 3}));
+}
+
 TEST(CBaseArchiver, StateIsKeptForItsUsers) {
   MemoryReadArchiverT<> r(Bytes{});
   EXPECT_EQ(r.GetState(), 0u);
@@ -196,4 +206,10 @@ TEST(MemoryStreamRW, FirstWriteIntoAnEmptyStream) {
   const std::uint8_t data[3] = {5, 6, 7};
   EXPECT_EQ(s.Write(data, 3), 3u);
   EXPECT_EQ(s.Bytes(), (Bytes{5, 6, 7}));
+  // Any data reaches a stream through its interface, not only bytes.
+  IArchiverStream& stream = s;
+  const std::uint16_t word = 0x0A09;
+  EXPECT_EQ(stream.Write(&word, sizeof word), 2u);
+  EXPECT_EQ(stream.Write("xy", 2), 2u);
+  EXPECT_EQ(s.Bytes(), (Bytes{5, 6, 7, 9, 10, 'x', 'y'}));
 }

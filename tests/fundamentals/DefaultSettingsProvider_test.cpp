@@ -134,6 +134,9 @@ TEST_F(DefaultSettingsProviderTest, EveryKeyResolvesUnderItsRoot) {
   }
   // Keys differing only in case are not the same key.
   EXPECT_EQ(provider.GetSystemFilePathW("systemmotifsdb"), nullptr);
+  // Our data files carry no passwords.
+  const std::string database = (SystemData() / "System/system_mtf.sqlite").string();
+  EXPECT_EQ(provider.GetPasswordForFilePath(database.c_str()), nullptr);
 }
 
 TEST_F(DefaultSettingsProviderTest, CatalogueListsTwentySevenKeysThatAllResolve) {

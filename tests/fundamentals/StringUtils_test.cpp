@@ -82,6 +82,24 @@ TEST(WStrFormat, FormatsAndCutsOverlongOutput) {
   EXPECT_EQ(out, longText.substr(0, 32767));
 }
 
+TEST(CombineNotesAndSettings, TheSeparatorOccursOnce) {
+  struct Case {
+    std::wstring notes;
+    std::wstring settings;
+    std::wstring combined;
+  };
+  const std::vector<Case> cases = {
+      {L"", L"", L"Settings:"},
+      {L"Rose", L"density=4", L"RoseSettings:density=4"},
+      {L"a Settings: b", L"Settings:x Settings:", L"a Settings; bSettings:Settings;x Settings;"},
+      {L"settings: stays", L"", L"settings: staysSettings:"},  // the case counts
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CombineNotesAndSettings(c.notes, c.settings), c.combined)
+        << std::string(c.combined.begin(), c.combined.end());
+  }
+}
+
 TEST(AdjustedStringForNaturalSorting, PadsShortDigitRuns) {
   struct Case {
     std::string text;

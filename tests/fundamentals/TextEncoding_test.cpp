@@ -48,6 +48,11 @@ TEST(ExpandUtf8, DecodesValidAndInvalidSequences) {
   }
 }
 
+TEST(ExpandUtf8, SourceTypeMayBeSpelledOut) {
+  EXPECT_EQ((ExpandUtf8<char32_t, char>("\xE2\x82\xAC")), U"\u20AC");
+  EXPECT_EQ(ExpandUtf8<wchar_t>("a\xC3\xA9"), L"a\u00E9");  // a C text converts to bytes
+}
+
 TEST(ExpandUtf8, TruncatedSequenceDoesNotReadPastTheText) {
   // The lead byte sits at the end of a view into a larger buffer whose next bytes are
   // valid continuations: they must not be consumed.
