@@ -56,7 +56,9 @@ class FillProperties {
   std::vector<GradientColor> m_gradientColours;
   std::uint32_t m_zoltFillParams[4] = {0, 0, 0, 0};  // stored only for robot fills
   FillType m_type = FillSolid;                        // any stored value is kept
-  std::int32_t m_option = 0;                          // stored as a byte
+  // Stored as a byte for every fill. The renderer takes it as the fill rule: 0 even-odd,
+  // 1 non-zero winding.
+  std::int32_t m_option = 0;
   std::int32_t m_gradientOptionA = 0;                 // stored as a byte, gradients only
   std::int32_t m_gradientOptionB = 1;
   std::shared_ptr<IZoltFill> m_zoltFill;  // shared by copies, never changed once attached

@@ -79,7 +79,13 @@ std::uint32_t LineProperties::ReadChunk(IArchiverStream& stream) {
   if (!Chunks::ReadU8(stream, type)) return Chunks::kStatusBadRecord;
   m_type = static_cast<LineType>(type);
   if (type < LineZolt) return ReadWidthMiterCapJoin(*this, stream, false) ? 0 : Chunks::kStatusBadRecord;
-  if (type > LineZolt) return 0;
+  if (type > LineZolt) {
+    // Nothing after the type byte of a later line type is understood. Stepping over the
+    // rest of the record keeps its bytes from being read as the fields that follow it.
+    if (frame.end < stream.GetPos()) return Chunks::kStatusBadRecord;
+    stream.SetPos(frame.end);
+    return 0;
+  }
 
   m_width = 5;
   m_cap = 2;

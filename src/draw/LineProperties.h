@@ -25,7 +25,8 @@ class LineProperties {
   // one of robot type 251.
   void WriteChunk(IArchiverStream& stream) const;
   // 0 on success; Chunks::kNoteSkipped for a skipped newer record; the robot record's
-  // error; Chunks::kStatusBadRecord for a record that is malformed or cut short.
+  // error; Chunks::kStatusBadRecord for a record that is malformed or cut short. A line
+  // type above 5 is kept with the other fields as they were, its record stepped over.
   std::uint32_t ReadChunk(IArchiverStream& stream);
 
   static void FilterLineForOutlineMode(LineProperties& line, FillProperties::OutlineMode mode);

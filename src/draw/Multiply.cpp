@@ -135,12 +135,7 @@ void Finalise(CNode& root, const Criterion& criterion) {
 
 }  // namespace
 
-Multiply::Multiply() : m_counter(NextMultiplyCounter()) {
-  m_horizontal = MultiplyTileOptions{2, false, 100};
-  m_horizontal.reset();
-  m_vertical = MultiplyTileOptions{2, false, 100};
-  m_vertical.reset();
-}
+Multiply::Multiply() : m_counter(NextMultiplyCounter()) {}
 
 std::uint32_t Multiply::NextMultiplyCounter() { return g_nextCounter.fetch_add(1); }
 

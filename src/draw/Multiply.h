@@ -27,11 +27,11 @@ enum EMultiplyMode : std::uint16_t {
   MultiplyTile = 11,
 };
 
-// One direction of a grid of cells.
+// One direction of a grid of cells; a new one is {2, false, 100}.
 struct MultiplyTileOptions {
-  std::int32_t repeats;  // cells, the repeated node's own included
-  bool mirror;           // every other cell turned over
-  std::uint32_t size;    // cell pitch, tenths of a millimetre
+  std::int32_t repeats = 2;  // cells, the repeated node's own included
+  bool mirror = false;       // every other cell turned over
+  std::uint32_t size = 100;  // cell pitch, tenths of a millimetre
   friend bool operator==(const MultiplyTileOptions&, const MultiplyTileOptions&) = default;
 };
 

@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::size_t kMaxNameUnits = 0xFFFF;
 
+// Change ids only need to differ from the previous value; they wrap rather than overflow.
+void RaiseChangeID(std::int32_t& id) { id = static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 1u); }
+
 bool IsHighSurrogate(wchar_t unit) {
   const auto u = static_cast<std::uint32_t>(unit) & 0xFFFFu;
   return u >= 0xD800u && u <= 0xDBFFu;
@@ -93,12 +96,12 @@ void CNode::IncrementChangeIDDeep(CNode& node, bool alsoAncestors) {
   while (!pending.empty()) {
     CNode* n = pending.back();
     pending.pop_back();
-    ++n->m_changeID;
+    RaiseChangeID(n->m_changeID);
     for (const auto& kid : n->m_kids)
       if (kid) pending.push_back(kid.get());
   }
   if (alsoAncestors)
-    for (CNode* p = node.GetParent(); p != nullptr; p = p->GetParent()) ++p->m_changeID;
+    for (CNode* p = node.GetParent(); p != nullptr; p = p->GetParent()) RaiseChangeID(p->m_changeID);
 }
 
 UUID CNode::CreateNewUuid() { return MakeUuidRandom(); }

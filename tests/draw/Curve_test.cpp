@@ -115,6 +115,31 @@ TEST(Curve, MoveLeavesBothWithoutBounds) {
   EXPECT_FALSE(curves[0].m_bounds.has_value());
 }
 
+TEST(Curve, AssignmentsDropOrCarryTheBounds) {
+  CornerCurve source = MakeCurve({{1, 1}, {2, 2}}, {C, N});
+  source.m_bounds = RectF{1, 1, 1, 1};
+  CornerCurve copied = MakeCurve({{7, 7}}, {C});
+  copied = source;
+  EXPECT_EQ(copied.m_points.items(), source.m_points.items());
+  EXPECT_EQ(copied.m_bounds, KyvSoftware::optional<RectF>(RectF{1, 1, 1, 1}));
+  copied.m_points.push_back({3, 3});  // the copy's callbacks are still its own
+  EXPECT_FALSE(copied.m_bounds.has_value());
+  EXPECT_TRUE(source.m_bounds.has_value());
+
+  CornerCurve moved = MakeCurve({{7, 7}}, {C});
+  moved.m_bounds = RectF{0, 0, 9, 9};
+  moved = std::move(source);
+  EXPECT_EQ(moved.m_points.size(), 2u);
+  EXPECT_EQ(moved.m_states.items(), (std::vector<StatesCornerNonCorner>{C, N}));
+  EXPECT_TRUE(source.m_points.empty());
+  EXPECT_TRUE(source.m_states.empty());
+  EXPECT_FALSE(moved.m_bounds.has_value());
+  EXPECT_FALSE(source.m_bounds.has_value());
+  source.m_bounds = RectF{0, 0, 1, 1};
+  source.m_points.push_back({1, 1});
+  EXPECT_FALSE(source.m_bounds.has_value());
+}
+
 TEST(CurveRecord, KnownBytes) {
   EXPECT_EQ(CurveBytes(CornerCurve(), true), (Bytes{0x00}));
   const Bytes cnnc = CurveBytes(MakeCurve({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {C, N, N, C}), true);

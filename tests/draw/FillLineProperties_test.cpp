@@ -294,6 +294,29 @@ TEST(LineRecord, ReadStatuses) {
   }
 }
 
+// A later line type: what follows its type byte is not understood and is stepped over,
+// so the bytes after the record are not taken for its width and the rest.
+TEST(LineRecord, LaterLineTypesAreSteppedOver) {
+  LineProperties later;
+  later.m_type = static_cast<LineType>(6);
+  later.m_width = 300;
+  const Bytes record = RecordBytes(later);
+  ASSERT_EQ(record.size(), 19u);  // width 300 takes two bytes
+  Bytes bytes = record;
+  bytes.push_back(0x42);
+  LineProperties back;
+  Stream in(bytes);
+  EXPECT_EQ(back.ReadChunk(in), 0u);
+  EXPECT_EQ(in.GetPos(), record.size());
+  EXPECT_EQ(back.m_type, 6);
+  EXPECT_EQ(back.m_width, 5);
+
+  // A record too short for the bytes already read is malformed.
+  LineProperties bad;
+  Stream shortRecord(Bytes{1, 5, 0, 0, 0, 1, 0xFF, 0, 0, 0, 9, 0x42});
+  EXPECT_EQ(bad.ReadChunk(shortRecord), 3u);
+}
+
 TEST(OutlineFilters, Table) {
   auto robotFill = [](std::uint8_t t) { return std::make_shared<GenericZoltFill>(t, Bytes{}); };
   const struct {

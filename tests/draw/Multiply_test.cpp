@@ -95,6 +95,19 @@ TEST(MultiplyCounter, StartsAtOneAndNeverRepeats) {
   EXPECT_EQ(all.size(), 4000u);
 }
 
+TEST(MultiplySettings, NewSettingsHoldNothingButTheirCounter) {
+  const Multiply m;
+  EXPECT_EQ(m.m_mode, MultiplyMirrorX);
+  EXPECT_FALSE(m.m_circleCount.has_value());
+  EXPECT_FALSE(m.m_circleMethod.has_value());
+  EXPECT_EQ(*m.m_circleCount, 0);
+  for (const auto* tiles : {&m.m_horizontal, &m.m_vertical}) {
+    EXPECT_FALSE(tiles->has_value());
+    EXPECT_EQ(**tiles, (MultiplyTileOptions{2, false, 100}));
+  }
+  EXPECT_EQ(MultiplyTileOptions(), (MultiplyTileOptions{2, false, 100}));
+}
+
 TEST(MultiplyMatrices, ByMode) {
   const MultiplyTileOptions h3{3, true, 100};
   const MultiplyTileOptions h4{4, true, 100};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "draw/TestBytes.h"
@@ -161,6 +162,13 @@ TEST(Node, IncrementChangeIdDeep) {
   EXPECT_EQ(a->GetChangeID(), 3);
   EXPECT_EQ(top->GetChangeID(), 2);
   EXPECT_EQ(root.GetChangeID(), 2);
+
+  // The largest id moves on to a new value instead of overflowing.
+  b->SetChangeID(std::numeric_limits<std::int32_t>::max());
+  root.SetChangeID(std::numeric_limits<std::int32_t>::max());
+  CNode::IncrementChangeIDDeep(*b, true);
+  EXPECT_EQ(b->GetChangeID(), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(root.GetChangeID(), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST(Node, ResetObjIdsGivesEveryNodeANewIdentity) {
