@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "maths/LinePoints.h"
@@ -146,7 +148,8 @@ int CInterpolatedCurve::GetPointCount(const PointI* points, int count) {
   if (count == 1) return 1;
   const PointI& last = points[count - 1];
   if (!HasCurve(points, count)) return 1 + GetPointsInLineCount(points[0], last);
-  int total = 0;
+  // Summed wide and capped: a wrapped sum would under-reserve the buffer GetPoints fills.
+  std::int64_t total = 0;
   bool first = true;
   PointI prev = points[0];
   ForEachSample(points, count, [&](const PointF& s) {
@@ -155,7 +158,8 @@ int CInterpolatedCurve::GetPointCount(const PointI* points, int count) {
     first = false;
     prev = p;
   });
-  return total + GetPointsInLineCount(prev, last);
+  total += GetPointsInLineCount(prev, last);
+  return static_cast<int>(std::min<std::int64_t>(total, INT_MAX));
 }
 
 }  // namespace

@@ -117,6 +117,12 @@ TEST(InterpolatedCurve, PixelPathsAreConnectedAndFitTheirRoom) {
   EXPECT_EQ(curve->GetPoints(nullptr, 4, out), -1);
 }
 
+TEST(InterpolatedCurve, RoomOfAVeryLongPathIsCappedNotWrapped) {
+  // Every line fits an int, their sum does not.
+  const Points far = {{0, 0}, {1000000000, 0}, {0, 0}, {1000000000, 0}};
+  EXPECT_EQ(MakeInterpolatedCurve(20)->GetPointCount(far.data(), 4), 2147483647);
+}
+
 TEST(InterpolatedCurve, ApproximateLength) {
   const Points line = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
   EXPECT_NEAR(ApproximateInterpolatedCurveLength(line.data(), 4), 30.0, 1e-9);
