@@ -200,11 +200,13 @@ double ApproximateInterpolatedCurveLength(const PointI* points, int count) {
 RectI GetInterpolatedCurveBound(const PointI* points, int count) {
   RectI r{536870911, 536870911, -536870912, -536870912};
   if (points == nullptr || count < 2) return r;
-  auto widen = [&r](double x, double y) {
-    r.left = std::min(r.left, static_cast<int>(std::floor(x)));
-    r.top = std::min(r.top, static_cast<int>(std::floor(y)));
-    r.right = std::max(r.right, static_cast<int>(std::ceil(x)));
-    r.bottom = std::max(r.bottom, static_cast<int>(std::ceil(y)));
+  // The curve may swing past the int range of its points: such edges saturate.
+  auto toInt = [](double v) { return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX))); };
+  auto widen = [&r, &toInt](double x, double y) {
+    r.left = std::min(r.left, toInt(std::floor(x)));
+    r.top = std::min(r.top, toInt(std::floor(y)));
+    r.right = std::max(r.right, toInt(std::ceil(x)));
+    r.bottom = std::max(r.bottom, toInt(std::ceil(y)));
   };
   if (count < 4) {
     for (int i = 0; i < count; ++i) widen(points[i].x, points[i].y);

@@ -159,6 +159,9 @@ TEST(InterpolatedCurve, BoundEnclosesTheCurve) {
   for (const Case& c : cases)
     EXPECT_EQ(GetInterpolatedCurveBound(c.pts.data(), static_cast<int>(c.pts.size())), c.expect)
         << Show(c.pts);
+  // The middle piece overshoots the largest int: the edge saturates.
+  const Points extreme = {{0, 0}, {2000000000, 0}, {2000000000, 0}, {0, 0}};
+  EXPECT_EQ(GetInterpolatedCurveBound(extreme.data(), 4), (RectI{0, 0, 2147483647, 0}));
   EXPECT_EQ(GetInterpolatedCurveBound(nullptr, 4),
             (RectI{536870911, 536870911, -536870912, -536870912}));
 
