@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "maths/LinePoints.h"
@@ -146,7 +148,8 @@ int CInterpolatedCurve::GetPointCount(const PointI* points, int count) {
   if (count == 1) return 1;
   const PointI& last = points[count - 1];
   if (!HasCurve(points, count)) return 1 + GetPointsInLineCount(points[0], last);
-  int total = 0;
+  // Summed wide and capped: a wrapped sum would under-reserve the buffer GetPoints fills.
+  std::int64_t total = 0;
   bool first = true;
   PointI prev = points[0];
   ForEachSample(points, count, [&](const PointF& s) {
@@ -155,7 +158,8 @@ int CInterpolatedCurve::GetPointCount(const PointI* points, int count) {
     first = false;
     prev = p;
   });
-  return total + GetPointsInLineCount(prev, last);
+  total += GetPointsInLineCount(prev, last);
+  return static_cast<int>(std::min<std::int64_t>(total, INT_MAX));
 }
 
 }  // namespace
@@ -196,11 +200,13 @@ double ApproximateInterpolatedCurveLength(const PointI* points, int count) {
 RectI GetInterpolatedCurveBound(const PointI* points, int count) {
   RectI r{536870911, 536870911, -536870912, -536870912};
   if (points == nullptr || count < 2) return r;
-  auto widen = [&r](double x, double y) {
-    r.left = std::min(r.left, static_cast<int>(std::floor(x)));
-    r.top = std::min(r.top, static_cast<int>(std::floor(y)));
-    r.right = std::max(r.right, static_cast<int>(std::ceil(x)));
-    r.bottom = std::max(r.bottom, static_cast<int>(std::ceil(y)));
+  // The curve may swing past the int range of its points: such edges saturate.
+  auto toInt = [](double v) { return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX))); };
+  auto widen = [&r, &toInt](double x, double y) {
+    r.left = std::min(r.left, toInt(std::floor(x)));
+    r.top = std::min(r.top, toInt(std::floor(y)));
+    r.right = std::max(r.right, toInt(std::ceil(x)));
+    r.bottom = std::max(r.bottom, toInt(std::ceil(y)));
   };
   if (count < 4) {
     for (int i = 0; i < count; ++i) widen(points[i].x, points[i].y);

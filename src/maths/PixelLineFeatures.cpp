@@ -55,10 +55,11 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
       previous = sample;
       samples[count++] = static_cast<int>(sample * 10000.0);
     };
+    // Differences in double: far-apart points must not overflow an int.
     for (int j = std::max(0, i - kReach); j < i; ++j)
-      collect(std::atan2(double(p.y - points[j].y), double(p.x - points[j].x)));
+      collect(std::atan2(double(p.y) - points[j].y, double(p.x) - points[j].x));
     for (int k = i + 1; k <= i + kReach && k < n; ++k)
-      collect(std::atan2(double(points[k].y - p.y), double(points[k].x - p.x)));
+      collect(std::atan2(double(points[k].y) - p.y, double(points[k].x) - p.x));
 
     std::qsort(samples, static_cast<std::size_t>(count), sizeof(int), CompareValue);
     double angle;

@@ -117,6 +117,12 @@ TEST(InterpolatedCurve, PixelPathsAreConnectedAndFitTheirRoom) {
   EXPECT_EQ(curve->GetPoints(nullptr, 4, out), -1);
 }
 
+TEST(InterpolatedCurve, RoomOfAVeryLongPathIsCappedNotWrapped) {
+  // Every line fits an int, their sum does not.
+  const Points far = {{0, 0}, {1000000000, 0}, {0, 0}, {1000000000, 0}};
+  EXPECT_EQ(MakeInterpolatedCurve(20)->GetPointCount(far.data(), 4), 2147483647);
+}
+
 TEST(InterpolatedCurve, ApproximateLength) {
   const Points line = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
   EXPECT_NEAR(ApproximateInterpolatedCurveLength(line.data(), 4), 30.0, 1e-9);
@@ -153,6 +159,9 @@ TEST(InterpolatedCurve, BoundEnclosesTheCurve) {
   for (const Case& c : cases)
     EXPECT_EQ(GetInterpolatedCurveBound(c.pts.data(), static_cast<int>(c.pts.size())), c.expect)
         << Show(c.pts);
+  // The middle piece overshoots the largest int: the edge saturates.
+  const Points extreme = {{0, 0}, {2000000000, 0}, {2000000000, 0}, {0, 0}};
+  EXPECT_EQ(GetInterpolatedCurveBound(extreme.data(), 4), (RectI{0, 0, 2147483647, 0}));
   EXPECT_EQ(GetInterpolatedCurveBound(nullptr, 4),
             (RectI{536870911, 536870911, -536870912, -536870912}));
 

@@ -71,6 +71,12 @@ TEST(PixelLineFeatures, SamplesAroundHalfTurnAreUnwrapped) {
   for (double a : Angles(points)) EXPECT_LT(std::cos(a), -0.9) << a;
 }
 
+TEST(PixelLineFeatures, FarApartPointsDoNotOverflow) {
+  // The x difference exceeds the int range: east, not wrapped round to west.
+  const std::vector<double> a = Angles({{-2147483647 - 1, 0}, {2147483647, 0}});
+  EXPECT_EQ(a, (std::vector<double>{0.0, 0.0}));
+}
+
 TEST(PixelLineFeatures, TangentAnglesArguments) {
   CArray_MFC<double> angles;
   angles.SetSize(4);
