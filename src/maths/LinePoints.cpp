@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "maths/Rounding.h"
 
@@ -63,8 +64,13 @@ int GetPointsInLine(const PointI& a, const PointI& b, PointI* out) {
 
 void LineToPointsArray(std::vector<PointI>* out, const PointI& a, const PointI& b) {
   if (out == nullptr) return;
+  // The int count of a line spanning more than INT_MAX steps wraps and would size
+  // the room too small for the pixels written.
+  const std::int64_t count =
+      std::max(std::llabs(Diff64(b.x, a.x)), std::llabs(Diff64(b.y, a.y))) + 1;
+  if (count > INT_MAX) throw std::length_error("LineToPointsArray: line too long");
   const std::size_t start = out->size();
-  out->resize(start + static_cast<std::size_t>(GetPointsInLineCount(a, b)));
+  out->resize(start + static_cast<std::size_t>(count));
   GetPointsInLine(a, b, out->data() + start);
   out->pop_back();
 }

@@ -14,7 +14,8 @@ int GetPointsInLineCount(const PointI& a, const PointI& b);
 // Writes the pixel line from a to b, both included; returns GetPointsInLineCount(a, b).
 int GetPointsInLine(const PointI& a, const PointI& b, PointI* out);
 // Appends the pixels from a up to but excluding b, so segments chain without
-// repeating their shared point. Nothing for a null out or a equal to b.
+// repeating their shared point. Nothing for a null out or a equal to b. A line of
+// more than INT_MAX steps throws std::length_error, out unchanged.
 void LineToPointsArray(std::vector<PointI>* out, const PointI& a, const PointI& b);
 
 // Appends the ellipse's pixels as one closed walk from (cx, cy + ry) through

@@ -290,7 +290,14 @@ bool CTriangulate_Impl::Triangulate() {
     TagMultipleEdges();
     for (const CEdge& e : edges) {
       if (e.p1 < 0) continue;
-      if (triangleCount >= GetMaxTriangles()) return false;
+      if (triangleCount >= GetMaxTriangles()) {
+        // The buffer is left mid-insertion, its triangles still on the super triangle
+        // (no input index): hand out none rather than those.
+        triangleCount = 0;
+        triangles.clear();
+        complete.clear();
+        return false;
+      }
       triangles[static_cast<std::size_t>(triangleCount)] = CTriangle{e.p1, e.p2, i, 0, 0, 0, 0, 0};
       complete[static_cast<std::size_t>(triangleCount)] = 0;
       ++triangleCount;

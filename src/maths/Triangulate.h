@@ -43,7 +43,7 @@ class CTriangulate {
   // then empty.
   bool InitializePoints(int outlineCount, const int* counts, const PointI* points,
                         bool rejectDuplicates);
-  // False when the buffer of 4N + 5 triangles overflows.
+  // False when the buffer of 4N + 5 triangles overflows; no triangles are left then.
   bool Triangulate();
   void FilterTriangulation();
   // 1 valid at once, 2 valid after re-triangulating, 0 still invalid after the given

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 using namespace KyvSoftware::Maths;
@@ -59,6 +61,9 @@ TEST(LinePoints, LineToPointsArrayLeavesOutTheEnd) {
   LineToPointsArray(&out, {5, 5}, {5, 5});
   EXPECT_EQ(out.size(), 4u);
   LineToPointsArray(nullptr, {0, 0}, {3, 0});
+  // Too long for an int count: refused instead of written past the room made.
+  EXPECT_THROW(LineToPointsArray(&out, {INT_MIN, 0}, {INT_MAX, 5}), std::length_error);
+  EXPECT_EQ(out.size(), 4u);
 }
 
 TEST(LinePoints, EllipseWalk) {

@@ -243,3 +243,20 @@ TEST(Triangulate, UnfixableTriangulationReportsZero) {
   Triangulated(Load({zigzag}), true, &check);
   EXPECT_EQ(check, 0);
 }
+
+// Nearly collinear points leave circles uncomputed and their triangles overlapping, so
+// the buffer overflows mid-pass: what is left then must not be handed out, as it still
+// holds triangles of the super triangle, which has no input index.
+TEST(Triangulate, OverflowLeavesNoTriangles) {
+  const Outline flat = {{57509, 2}, {26260, 2}, {54174, 1}, {48316, 2}, {41843, 2},
+                        {47087, 1}, {1428, 2},  {22927, 2}, {37349, 2}, {75966, 1},
+                        {52009, 2}, {30225, 1}, {57731, 1}};
+  const Loaded l = Load({flat});
+  CTriangulate t;
+  ASSERT_TRUE(t.InitializePoints(1, l.counts.data(), l.points.data(), false));
+  EXPECT_FALSE(t.Triangulate());
+  t.FilterTriangulation();
+  t.CheckAndFixTriangulation(2);
+  EXPECT_EQ(t.GetNumberOfTriangles(), 0);
+  EXPECT_EQ(t.GetTriangles(), nullptr);
+}
