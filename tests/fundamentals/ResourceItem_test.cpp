@@ -22,18 +22,6 @@ std::unique_ptr<IItem> ItemWith(const Testing::TempFolder& tmp, const std::strin
   return MakeItemFromPath(Utf8ToUtf16(file.string()));
 }
 
-// Restores the working folder when it goes.
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const fs::path& folder) : m_previous(fs::current_path()) {
-    fs::current_path(folder);
-  }
-  ~WorkingFolder() { fs::current_path(m_previous); }
-
- private:
-  fs::path m_previous;
-};
-
 }  // namespace
 
 TEST(ResourceItem, LocalizedValues) {
@@ -201,7 +189,7 @@ TEST(ResourceItem, RelativePathHasNoFolder) {
   Testing::TempFolder tmp;
   tmp.Write("x.kyvres", "{\"kyvres\": {\"associatedFiles\": {\"img\": \"a.png\"}}}");
   tmp.Write("a.png", "png");
-  WorkingFolder here(tmp.path());
+  Testing::WorkingFolder here(tmp.path());
   const auto item = MakeItemFromPath(L"x.kyvres");
   EXPECT_EQ(item->GetFolder(), "");
   EXPECT_EQ(item->JoinPath("a.png"), "/a.png");

@@ -34,18 +34,6 @@ std::string Found(const Testing::TempFolder& tmp, const std::string& uuid, Known
   return fs::relative(item->GetPath(), tmp.path()).generic_string();
 }
 
-// Restores the working folder when it goes.
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const fs::path& folder) : m_previous(fs::current_path()) {
-    fs::current_path(folder);
-  }
-  ~WorkingFolder() { fs::current_path(m_previous); }
-
- private:
-  fs::path m_previous;
-};
-
 }  // namespace
 
 TEST(FindFilesInFolder, BreadthFirstAndStoppable) {
@@ -192,7 +180,7 @@ TEST(FindItem, WalkWarmsTheCacheForItsWholeBatch) {
 TEST(FindItem, RelativeRootFolder) {
   Testing::TempFolder tmp;
   tmp.Write("res/sub/item.kyvres", Resource("REL", "font"));
-  WorkingFolder here(tmp.path());
+  Testing::WorkingFolder here(tmp.path());
   for (int i = 0; i < 2; ++i) {  // a walk, then the cache
     const std::unique_ptr<IItem> item = FindItemWithUUIDAndType(L"res", "REL", KnownTypes::Font);
     ASSERT_TRUE(item) << i;
