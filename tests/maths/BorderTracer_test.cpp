@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "maths/BorderTracer.h"
+#include "maths/PixelLineCheck.h"
 
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::Maths::CBorderTracer;
@@ -367,11 +368,7 @@ Reference Label(const Bitmap& b) {
 bool IsClosedPixelLine(const std::vector<PointI>& chain) {
   if (chain.size() == 1) return true;
   if (chain.size() < 3 || !(chain.front() == chain.back())) return false;
-  for (std::size_t i = 1; i < chain.size(); ++i) {
-    const int dx = std::abs(chain[i].x - chain[i - 1].x), dy = std::abs(chain[i].y - chain[i - 1].y);
-    if (dx > 1 || dy > 1 || dx + dy == 0) return false;
-  }
-  return true;
+  return MathsTest::IsPixelLine(chain);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "maths/PixelLineCheck.h"
+
 using namespace KyvSoftware::Maths;
+using MathsTest::IsPixelLine;
 
 namespace {
 
@@ -18,14 +21,6 @@ std::vector<PointI> Line(PointI a, PointI b) {
   const int n = GetPointsInLine(a, b, out.data());
   EXPECT_EQ(n, static_cast<int>(out.size()));
   return out;
-}
-
-bool IsPixelLine(const std::vector<PointI>& pts) {
-  for (std::size_t i = 1; i < pts.size(); ++i) {
-    const int dx = std::abs(pts[i].x - pts[i - 1].x), dy = std::abs(pts[i].y - pts[i - 1].y);
-    if (dx > 1 || dy > 1 || (dx == 0 && dy == 0)) return false;
-  }
-  return true;
 }
 
 }  // namespace

@@ -6,20 +6,15 @@
 #include <cstdlib>
 #include <vector>
 
+#include "maths/PixelLineCheck.h"
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Maths;
+using MathsTest::IsPixelLine;
 
 namespace {
 
 const std::vector<PointI> kStraight{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
-
-bool IsPixelLine(const std::vector<PointI>& pts) {
-  for (std::size_t i = 1; i < pts.size(); ++i) {
-    const int dx = std::abs(pts[i].x - pts[i - 1].x), dy = std::abs(pts[i].y - pts[i - 1].y);
-    if (dx > 1 || dy > 1 || (dx == 0 && dy == 0)) return false;
-  }
-  return true;
-}
 
 }  // namespace
 

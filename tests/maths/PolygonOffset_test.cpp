@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "maths/FastPixelLookup.h"
+#include "maths/PixelLineCheck.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/PolygonOffset.h"
 
@@ -38,14 +39,6 @@ RectI Bounds(const Ring& ring) {
   return GetBoundingRectangle(ring.data(), static_cast<int>(ring.size()));
 }
 bool Closed(const Ring& ring) { return ring.size() > 1 && ring.front() == ring.back(); }
-
-bool Connected8(const Ring& ring) {
-  for (std::size_t i = 1; i < ring.size(); ++i) {
-    const int dx = std::abs(ring[i].x - ring[i - 1].x), dy = std::abs(ring[i].y - ring[i - 1].y);
-    if (dx > 1 || dy > 1 || (dx == 0 && dy == 0)) return false;
-  }
-  return true;
-}
 
 // No point of the ring is nearer to reference than its first point.
 bool StartsNearest(const Ring& ring, PointI reference) {
@@ -144,7 +137,7 @@ TEST(PolygonOffset, SplitShapesTakeTheirOwnHoles) {
         EXPECT_TRUE(Closed(ring)) << Str(ring);
         EXPECT_TRUE(StartsNearest(ring, {0, 0})) << Str(ring);
         if (pixelLines) {
-          EXPECT_TRUE(Connected8(ring)) << Str(ring);
+          EXPECT_TRUE(MathsTest::IsPixelLine(ring)) << Str(ring);
         }
       }
     }
@@ -177,7 +170,7 @@ TEST(PolygonOffset, PixelLinesAreConnectedRings) {
   EXPECT_LT(Area(result[0][1]), 0.0f);
   for (const Ring& ring : result[0]) {
     EXPECT_TRUE(Closed(ring)) << Str(ring);
-    EXPECT_TRUE(Connected8(ring)) << Str(ring);
+    EXPECT_TRUE(MathsTest::IsPixelLine(ring)) << Str(ring);
   }
 }
 
@@ -200,7 +193,7 @@ TEST(PolygonOffset, ZeroDeltaCopiesClosedAndOriented) {
   ASSERT_EQ(result.size(), 1u);
   for (const Ring& ring : result[0]) {
     EXPECT_TRUE(Closed(ring)) << Str(ring);
-    EXPECT_TRUE(Connected8(ring)) << Str(ring);
+    EXPECT_TRUE(MathsTest::IsPixelLine(ring)) << Str(ring);
   }
   EXPECT_GT(Area(result[0][0]), 0.0f);
   EXPECT_LT(Area(result[0][1]), 0.0f);
