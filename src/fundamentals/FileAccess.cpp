@@ -1,5 +1,8 @@
 #include "fundamentals/FileAccess.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "fundamentals/TextEncoding.h"
@@ -8,9 +11,10 @@ namespace KyvSoftware {
 
 bool waccess_read(const wchar_t* path) {
   if (path == nullptr) return false;
-  std::FILE* file = std::fopen(Utf16ToUtf8(path).c_str(), "r");
-  if (file == nullptr) return false;
-  std::fclose(file);
+  // Without O_NONBLOCK, opening a FIFO that a resource names would wait for a writer.
+  const int fd = ::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 

@@ -4,7 +4,8 @@
 
 namespace KyvSoftware {
 
-// True when the file can be opened for reading; nothing is left open.
+// True when the file can be opened for reading; nothing is left open and a FIFO is not
+// waited on.
 bool waccess_read(const wchar_t* path);
 
 // fopen of the UTF-8 forms of path and mode; null on failure. The caller closes the file.

@@ -1,5 +1,7 @@
 #include "fundamentals/JsonReader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -298,11 +300,26 @@ CShNode ParseFP(std::FILE* stream) {
   return Parse(text);
 }
 
-CShNode ParseFromFile(const char* path) {
-  return ParseFP(path != nullptr ? std::fopen(path, "rb") : nullptr);
+namespace {
+
+// A FIFO would block the opening and a device such as /dev/zero never ends: only regular
+// files are read, anything else reads like a file that cannot be opened.
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-CShNode ParseFromFile(const wchar_t* path) { return ParseFP(wfopen(path, L"rb")); }
+}  // namespace
+
+CShNode ParseFromFile(const char* path) {
+  if (path == nullptr || !IsRegularFile(path)) return {};
+  return ParseFP(std::fopen(path, "rb"));
+}
+
+CShNode ParseFromFile(const wchar_t* path) {
+  if (path == nullptr || !IsRegularFile(Utf16ToUtf8(path))) return {};
+  return ParseFP(wfopen(path, L"rb"));
+}
 
 std::vector<std::string> Tokenize(const std::string& text, const std::string& delimiters) {
   return KyvSoftware::Tokenize(text, delimiters, false);

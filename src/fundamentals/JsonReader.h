@@ -97,6 +97,8 @@ CShNode Parse(const std::string& text);
 // Reads the whole stream and parses it; closes the stream in every case. A null stream or
 // a read error gives an empty handle; parse errors propagate.
 CShNode ParseFP(std::FILE* stream);
+// Only regular files are read: a FIFO or a device gives an empty handle, like a file that
+// cannot be opened.
 CShNode ParseFromFile(const char* path);
 CShNode ParseFromFile(const wchar_t* path);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "fundamentals/JsonReader.h"
 #include "fundamentals/TextEncoding.h"
 #include "fundamentals/TempFolder.h"
@@ -332,6 +334,15 @@ TEST(JsonParseFile, StreamsAndPaths) {
   EXPECT_FALSE(ParseFromFile((tmp.path() / "missing").string().c_str()));
   EXPECT_FALSE(ParseFromFile(static_cast<const char*>(nullptr)));
   EXPECT_FALSE(ParseFP(nullptr));
-  // Reading a folder sets the stream's error flag.
   EXPECT_FALSE(ParseFromFile(tmp.path().string().c_str()));
+}
+
+TEST(JsonParseFile, OnlyRegularFilesAreRead) {
+  Testing::TempFolder tmp;
+  // A FIFO without a writer would block the opening; /dev/zero would never end.
+  const std::string fifo = (tmp.path() / "fifo.kyvres").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(ParseFromFile(fifo.c_str()));
+  EXPECT_FALSE(ParseFromFile(Utf8ToUtf16(fifo).c_str()));
+  EXPECT_FALSE(ParseFromFile("/dev/zero"));
 }

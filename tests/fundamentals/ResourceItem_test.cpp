@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "fundamentals/ResourceItem.h"
 #include "fundamentals/TempFolder.h"
 #include "fundamentals/TextEncoding.h"
@@ -183,6 +185,17 @@ TEST(ResourceItem, AssociatedFiles) {
 
   const auto missing = ItemWith(tmp, "\"associatedFiles\": {\"top\": \"img/top.png\", \"gone\": \"gone.png\"}");
   EXPECT_FALSE(missing->AssociatedFilesPresent());
+}
+
+TEST(ResourceItem, FifosNeitherBlockNorParse) {
+  Testing::TempFolder tmp;
+  ASSERT_EQ(mkfifo((tmp.path() / "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((tmp.path() / "pipe.kyvres").c_str(), 0600), 0);
+  const auto item = ItemWith(tmp, "\"associatedFiles\": {\"p\": \"pipe\"}");
+  EXPECT_TRUE(item->AssociatedFilesPresent());
+  const auto fifo = MakeItemFromPath(Utf8ToUtf16((tmp.path() / "pipe.kyvres").string()));
+  EXPECT_FALSE(fifo->GetJsonNode());
+  EXPECT_EQ(fifo->GetKnownType(), KnownTypes::Unknown);
 }
 
 TEST(ResourceItem, RelativePathHasNoFolder) {
