@@ -145,10 +145,13 @@ bool ReadJpeg(DecompressGuard& guard, ErrorManager& errors, const std::uint8_t* 
     return false;
 
   const std::size_t rowBytes = std::size_t{width} * 3;
-  out.samples.resize(rowBytes * height);
+  // The whole picture is reserved but only touched as rows arrive, so a short file that
+  // claims a big picture fails cheaply.
+  out.samples.reserve(rowBytes * height);
   if (cmyk) cmykRow.resize(std::size_t{width} * 4);
   while (cinfo.output_scanline < height) {
-    std::uint8_t* dest = out.samples.data() + cinfo.output_scanline * rowBytes;
+    out.samples.resize(out.samples.size() + rowBytes);
+    std::uint8_t* dest = out.samples.data() + std::size_t{cinfo.output_scanline} * rowBytes;
     JSAMPROW row = cmyk ? cmykRow.data() : dest;
     if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return false;
     if (cmyk) CmykToRgb(cmykRow.data(), dest, width, cinfo.saw_Adobe_marker != 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -372,6 +373,37 @@ TEST(ImageIO, HugePicturesFromSmallFilesAreRefused) {
     DIB_ARGB dib;
     EXPECT_EQ(Decode(bytes, dib), c.decodes) << (c.isPng ? "png " : "jpg ") << c.side;
   }
+}
+
+long PeakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(ImageIO, ShortFilesClaimingBigPicturesAreRefusedCheaply) {
+  // 10000 x 10000 is within the pixel limit, but the files hold the data of a few pixels.
+  Bytes png = Png(Gradient(4, 4), 4, 4, false);
+  PutBE32(&png[16], 10000);
+  PutBE32(&png[20], 10000);
+  PutBE32(&png[29], Crc(&png[12], 17));
+  Bytes jpg = Jpg(Gradient(8, 8), 8, 8);
+  std::size_t sof = 2;
+  while (sof + 9 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 9, jpg.size());
+  for (std::size_t at : {sof + 5, sof + 7}) jpg[at] = 10000 >> 8, jpg[at + 1] = 10000 & 0xFF;
+  // A text chunk whose length field claims 1 GiB, after the header of a 4 x 4 picture.
+  const Bytes small = Png(Gradient(4, 4), 4, 4, false);
+  Bytes text(small.begin(), small.begin() + 33);
+  text.insert(text.end(), {0x40, 0, 0, 0, 'z', 'T', 'X', 't', 'a', 0, 0, 'x'});
+
+  const long before = PeakResidentKilobytes();
+  for (const Bytes* file : {&png, &jpg, &text}) {
+    DIB_ARGB dib;
+    EXPECT_FALSE(Decode(*file, dib)) << (file == &jpg ? "jpg" : "png");
+  }
+  // Filling a 10000 x 10000 picture would take hundreds of megabytes.
+  EXPECT_LT(PeakResidentKilobytes() - before, 100 * 1024);
 }
 
 TEST(ImageIO, EncodersRefuseInputThatIsNoPicture) {
