@@ -406,6 +406,47 @@ TEST(ImageIO, ShortFilesClaimingBigPicturesAreRefusedCheaply) {
   EXPECT_LT(PeakResidentKilobytes() - before, 100 * 1024);
 }
 
+// A grey progressive JPEG whose scans each refine one bit of one coefficient band.
+Bytes ProgressiveJpeg(int scans) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = 16;
+  cinfo.image_height = 16;
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  std::vector<jpeg_scan_info> script;
+  for (int band = 0; band < 64 && int(script.size()) < scans; ++band)
+    for (int bit = 10; bit >= 0 && int(script.size()) < scans; --bit)
+      script.push_back({1, {0}, band, band, bit == 10 ? 0 : bit + 1, bit});
+  cinfo.scan_info = script.data();
+  cinfo.num_scans = int(script.size());
+  jpeg_start_compress(&cinfo, TRUE);
+  const std::vector<JSAMPLE> row(16, 100);
+  while (cinfo.next_scanline < 16) {
+    JSAMPROW r = const_cast<JSAMPROW>(row.data());
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+TEST(ImageIO, ProgressiveJpegOfTooManyScansIsRefused) {
+  // Each scan costs a pass over the whole picture.
+  for (const auto& [scans, decodes] : {std::pair{100, true}, std::pair{101, false}, std::pair{704, false}}) {
+    DIB_ARGB dib;
+    EXPECT_EQ(Decode(ProgressiveJpeg(scans), dib), decodes) << scans << " scans";
+  }
+}
+
 TEST(ImageIO, EncodersRefuseInputThatIsNoPicture) {
   const std::vector<std::uint32_t> pixels(4, Argb(255, 1, 2, 3));
   auto io = MakeImageIO();
