@@ -48,6 +48,14 @@ void OnMessage(j_common_ptr cinfo, int level) {
 
 void Silent(j_common_ptr) {}
 
+// Every scan of a progressive file walks the whole picture, so a small file of many scans
+// costs as much as many big pictures. Encoders write about ten.
+constexpr int kMaxScans = 100;
+
+void LimitScans(j_common_ptr cinfo) {
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) Fail(cinfo);
+}
+
 void InitErrors(ErrorManager& errors) {
   jpeg_std_error(&errors.base);
   errors.base.error_exit = Fail;
@@ -94,6 +102,7 @@ void TermDestination(j_compress_ptr cinfo) {
 
 struct DecompressGuard {
   jpeg_decompress_struct cinfo;
+  jpeg_progress_mgr progress{};
   bool created = false;
   ~DecompressGuard() {
     if (created) jpeg_destroy_decompress(&cinfo);
@@ -133,6 +142,8 @@ bool ReadJpeg(DecompressGuard& guard, ErrorManager& errors, const std::uint8_t* 
   cinfo.err = &errors.base;
   jpeg_create_decompress(&cinfo);
   guard.created = true;
+  guard.progress.progress_monitor = LimitScans;
+  cinfo.progress = &guard.progress;
   jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(length));
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
   const std::uint32_t width = cinfo.image_width, height = cinfo.image_height;
@@ -145,10 +156,13 @@ bool ReadJpeg(DecompressGuard& guard, ErrorManager& errors, const std::uint8_t* 
     return false;
 
   const std::size_t rowBytes = std::size_t{width} * 3;
-  out.samples.resize(rowBytes * height);
+  // The whole picture is reserved but only touched as rows arrive, so a short file that
+  // claims a big picture fails cheaply.
+  out.samples.reserve(rowBytes * height);
   if (cmyk) cmykRow.resize(std::size_t{width} * 4);
   while (cinfo.output_scanline < height) {
-    std::uint8_t* dest = out.samples.data() + cinfo.output_scanline * rowBytes;
+    out.samples.resize(out.samples.size() + rowBytes);
+    std::uint8_t* dest = out.samples.data() + std::size_t{cinfo.output_scanline} * rowBytes;
     JSAMPROW row = cmyk ? cmykRow.data() : dest;
     if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return false;
     if (cmyk) CmykToRgb(cmykRow.data(), dest, width, cinfo.saw_Adobe_marker != 0);

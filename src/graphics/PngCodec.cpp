@@ -15,6 +15,7 @@ namespace KyvSoftware::Graphics {
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 struct ByteSource {
   const std::uint8_t* data;
@@ -69,6 +70,11 @@ bool ReadPng(png_structp png, png_infop info, ByteSource& source, DecodedBitmap&
              std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &source, ReadFromSource);
+  // Only the chunks the picture needs are read: libpng would allocate what the length field
+  // of a text or profile chunk claims before finding the file too short.
+  static constexpr png_byte kWantedChunks[] = "pHYs";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kWantedChunks, 1);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
@@ -76,6 +82,10 @@ bool ReadPng(png_structp png, png_infop info, ByteSource& source, DecodedBitmap&
 
   const int colourType = png_get_color_type(png, info);
   const int bitDepth = png_get_bit_depth(png, info);
+  // Deflate packs at most kMaxDeflateRatio bytes into one: a shorter file is cut short.
+  const std::uint64_t packedBytes =
+      std::uint64_t{width} * height * bitDepth * png_get_channels(png, info) / 8;
+  if (packedBytes / kMaxDeflateRatio > source.size) return false;
   const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -84,15 +94,25 @@ bool ReadPng(png_structp png, png_infop info, ByteSource& source, DecodedBitmap&
   if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
   if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !transparency)
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const std::size_t rowBytes = std::size_t{width} * 4;
   if (png_get_rowbytes(png, info) != rowBytes || png_get_channels(png, info) != 4) return false;
 
-  out.samples.resize(rowBytes * height);
-  rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = out.samples.data() + y * rowBytes;
-  png_read_image(png, rows.data());
+  // The whole picture is reserved but only touched as rows arrive, so a short file that
+  // claims a big picture fails cheaply. Interlaced passes revisit every row.
+  out.samples.reserve(rowBytes * height);
+  if (passes == 1) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      out.samples.resize(out.samples.size() + rowBytes);
+      png_read_row(png, out.samples.data() + std::size_t{y} * rowBytes, nullptr);
+    }
+  } else {
+    out.samples.resize(rowBytes * height);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = out.samples.data() + y * rowBytes;
+    png_read_image(png, rows.data());
+  }
   png_read_end(png, nullptr);
 
   out.width = width;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -371,6 +372,78 @@ TEST(ImageIO, HugePicturesFromSmallFilesAreRefused) {
     }
     DIB_ARGB dib;
     EXPECT_EQ(Decode(bytes, dib), c.decodes) << (c.isPng ? "png " : "jpg ") << c.side;
+  }
+}
+
+long PeakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(ImageIO, ShortFilesClaimingBigPicturesAreRefusedCheaply) {
+  // 10000 x 10000 is within the pixel limit, but the files hold the data of a few pixels.
+  Bytes png = Png(Gradient(4, 4), 4, 4, false);
+  PutBE32(&png[16], 10000);
+  PutBE32(&png[20], 10000);
+  PutBE32(&png[29], Crc(&png[12], 17));
+  Bytes jpg = Jpg(Gradient(8, 8), 8, 8);
+  std::size_t sof = 2;
+  while (sof + 9 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 9, jpg.size());
+  for (std::size_t at : {sof + 5, sof + 7}) jpg[at] = 10000 >> 8, jpg[at + 1] = 10000 & 0xFF;
+  // A text chunk whose length field claims 1 GiB, after the header of a 4 x 4 picture.
+  const Bytes small = Png(Gradient(4, 4), 4, 4, false);
+  Bytes text(small.begin(), small.begin() + 33);
+  text.insert(text.end(), {0x40, 0, 0, 0, 'z', 'T', 'X', 't', 'a', 0, 0, 'x'});
+
+  const long before = PeakResidentKilobytes();
+  for (const Bytes* file : {&png, &jpg, &text}) {
+    DIB_ARGB dib;
+    EXPECT_FALSE(Decode(*file, dib)) << (file == &jpg ? "jpg" : "png");
+  }
+  // Filling a 10000 x 10000 picture would take hundreds of megabytes.
+  EXPECT_LT(PeakResidentKilobytes() - before, 100 * 1024);
+}
+
+// A grey progressive JPEG whose scans each refine one bit of one coefficient band.
+Bytes ProgressiveJpeg(int scans) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = 16;
+  cinfo.image_height = 16;
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  std::vector<jpeg_scan_info> script;
+  for (int band = 0; band < 64 && int(script.size()) < scans; ++band)
+    for (int bit = 10; bit >= 0 && int(script.size()) < scans; --bit)
+      script.push_back({1, {0}, band, band, bit == 10 ? 0 : bit + 1, bit});
+  cinfo.scan_info = script.data();
+  cinfo.num_scans = int(script.size());
+  jpeg_start_compress(&cinfo, TRUE);
+  const std::vector<JSAMPLE> row(16, 100);
+  while (cinfo.next_scanline < 16) {
+    JSAMPROW r = const_cast<JSAMPROW>(row.data());
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+TEST(ImageIO, ProgressiveJpegOfTooManyScansIsRefused) {
+  // Each scan costs a pass over the whole picture.
+  for (const auto& [scans, decodes] : {std::pair{100, true}, std::pair{101, false}, std::pair{704, false}}) {
+    DIB_ARGB dib;
+    EXPECT_EQ(Decode(ProgressiveJpeg(scans), dib), decodes) << scans << " scans";
   }
 }
 
