@@ -11,7 +11,12 @@ using CommonTypes::PointI;
 
 namespace {
 
-bool PointLessThan(const PointI* a, const PointI* b) { return a->y < b->y; }
+// Rows by y, each row by x, equal points in array order.
+bool PointLessThan(const PointI* a, const PointI* b) {
+  if (a->y != b->y) return a->y < b->y;
+  if (a->x != b->x) return a->x < b->x;
+  return a < b;
+}
 
 // Computed wide so that far-apart coordinates cannot overflow.
 std::int64_t ApproxDistance64(std::int64_t dx, std::int64_t dy) {
@@ -35,7 +40,7 @@ void CFastPixelLookup::SetPoints(const PointI* points, int count) {
   m_index = std::make_unique<const PointI*[]>(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) m_index[i] = points + i;
   m_end = m_index.get() + count;
-  std::stable_sort(m_index.get(), m_index.get() + count, PointLessThan);
+  std::sort(m_index.get(), m_index.get() + count, PointLessThan);
 }
 
 int CFastPixelLookup::ApproxDistance(int dx, int dy) {
@@ -47,31 +52,67 @@ int CFastPixelLookup::GetNearestPoint(const PointI& p) const {
   const PointI* const* first = m_index.get();
   if (first == nullptr || first == m_end) return 0;
 
-  const PointI* const* lower = std::lower_bound(
-      first, m_end, p.y, [](const PointI* q, std::int32_t y) { return q->y < y; });
-
   std::int64_t best = INT_MAX;
   const PointI* bestPoint = nullptr;
-  for (const PointI* const* it = lower; it != m_end; ++it) {
-    const std::int64_t rowDistance = std::int64_t{(*it)->y} - p.y;
-    const std::int64_t d = ApproxDistance64(std::int64_t{(*it)->x} - p.x, rowDistance);
-    if (d < best) {
-      best = d;
-      bestPoint = *it;
-    } else if (rowDistance > best) {
-      break;  // no point further down can beat the estimate
+  // Within a row the estimate never falls as |dx| grows and rises at least every second
+  // step, so only the two nearest distinct x on either side can hold the row's best.
+  // Rows are met in array order going down and in reverse going up: equals go to the
+  // lowest or the highest address of their x-run.
+  auto byX = [](const PointI* q, std::int32_t x) { return q->x < x; };
+  auto xAfter = [](std::int32_t x, const PointI* q) { return x < q->x; };
+  auto visitRow = [&](const PointI* const* rowBegin, const PointI* const* rowEnd, bool reverse) {
+    const std::int64_t rowDistance = std::int64_t{(*rowBegin)->y} - p.y;
+    const PointI* candidate = nullptr;
+    std::int64_t candidateD = 0;
+    auto consider = [&](const PointI* const* runBegin, const PointI* const* runEnd) {
+      const PointI* q = reverse ? *(runEnd - 1) : *runBegin;
+      const std::int64_t d = ApproxDistance64(std::int64_t{q->x} - p.x, rowDistance);
+      if (candidate == nullptr || d < candidateD ||
+          (d == candidateD && (reverse ? q > candidate : q < candidate))) {
+        candidate = q;
+        candidateD = d;
+      }
+    };
+    const PointI* const* split = std::lower_bound(rowBegin, rowEnd, p.x, byX);
+    const PointI* const* run = split;
+    for (int k = 0; k < 2 && run != rowEnd; ++k) {
+      const PointI* const* runEnd = std::upper_bound(run, rowEnd, (*run)->x, xAfter);
+      consider(run, runEnd);
+      run = runEnd;
     }
+    run = split;
+    for (int k = 0; k < 2 && run != rowBegin; ++k) {
+      const PointI* const* runBegin = std::lower_bound(rowBegin, run, (*(run - 1))->x, byX);
+      consider(runBegin, run);
+      run = runBegin;
+    }
+    if (candidateD < best) {
+      best = candidateD;
+      bestPoint = candidate;
+    }
+  };
+  auto rowEndOf = [this](const PointI* const* it) {
+    return std::upper_bound(it, m_end, (*it)->y,
+                            [](std::int32_t y, const PointI* q) { return y < q->y; });
+  };
+  auto rowBeginOf = [first](const PointI* const* end) {
+    return std::lower_bound(first, end, (*(end - 1))->y,
+                            [](const PointI* q, std::int32_t y) { return q->y < y; });
+  };
+
+  const PointI* const* lower = std::lower_bound(
+      first, m_end, p.y, [](const PointI* q, std::int32_t y) { return q->y < y; });
+  for (const PointI* const* it = lower; it != m_end;) {
+    if (std::int64_t{(*it)->y} - p.y > best) break;  // no row further down can beat the estimate
+    const PointI* const* end = rowEndOf(it);
+    visitRow(it, end, false);
+    it = end;
   }
   for (const PointI* const* it = lower; it != first;) {
-    --it;
-    const std::int64_t rowDistance = std::int64_t{p.y} - (*it)->y;
-    const std::int64_t d = ApproxDistance64(std::int64_t{(*it)->x} - p.x, rowDistance);
-    if (d < best) {
-      best = d;
-      bestPoint = *it;
-    } else if (rowDistance > best) {
-      break;
-    }
+    if (std::int64_t{p.y} - (*(it - 1))->y > best) break;
+    const PointI* const* begin = rowBeginOf(it);
+    visitRow(begin, it, true);
+    it = begin;
   }
   return bestPoint == nullptr ? 0 : static_cast<int>(bestPoint - m_base);
 }

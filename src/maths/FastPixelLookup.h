@@ -24,13 +24,15 @@ class CFastPixelLookup {
   static int ApproxDistance(int dx, int dy);
 
   // Index in the caller's array of the nearest point; 0 when empty. Ties go to the first
-  // met: rows at or below p.y upward in y, then rows above p.y downward, array order in a row.
+  // met: rows at or below p.y upward in y, in array order within a row, then rows above
+  // p.y downward, in reverse array order within a row.
   int GetNearestPoint(const CommonTypes::PointI& p) const;
   // The same by exhaustive search, ties to the smaller index; empty when the lookup is.
   optional<int> GetNearestPointSlow(const CommonTypes::PointI& p) const;
 
  private:
-  std::unique_ptr<const CommonTypes::PointI*[]> m_index;  // the caller's points sorted by y
+  // The caller's points by y, then x, then address.
+  std::unique_ptr<const CommonTypes::PointI*[]> m_index;
   const CommonTypes::PointI* const* m_end = nullptr;
   const CommonTypes::PointI* m_base = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "maths/FastPixelLookup.h"
@@ -82,5 +83,52 @@ TEST(FastPixelLookup, FastSearchMatchesExhaustiveSearch) {
     ASSERT_EQ(CFastPixelLookup::ApproxDistance(fast.x - p.x, fast.y - p.y),
               CFastPixelLookup::ApproxDistance(slow.x - p.x, slow.y - p.y))
         << "query " << p.x << "," << p.y;
+  }
+}
+
+// Crowded rows and repeated points: ties go to the first met, rows at or below the query
+// walked in array order, rows above it in reverse.
+TEST(FastPixelLookup, TiesFollowRowOrderThenArrayOrder) {
+  std::uint32_t seed = 777;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - range / 2;
+  };
+  struct Spread {
+    int width, height;
+  };
+  // Crowded with repeats, then long sparse rows where ties span different |dx|.
+  for (const Spread spread : {Spread{16, 6}, Spread{200, 3}}) {
+    std::vector<PointI> points;
+    for (int i = 0; i < 300; ++i) points.push_back({next(spread.width), next(spread.height)});
+    CFastPixelLookup lookup;
+    lookup.SetPoints(points.data(), static_cast<int>(points.size()));
+    for (int q = 0; q < 3000; ++q) {
+      const PointI p{next(spread.width * 2), next(spread.height * 4)};
+      auto key = [&](std::size_t i) {
+        const std::int64_t y = points[i].y;
+        const bool below = y >= p.y;
+        const std::int64_t row = below ? y - p.y : (std::int64_t{1} << 40) + (p.y - y);
+        const std::int64_t order = below ? std::int64_t(i) : -std::int64_t(i);
+        return std::tuple{CFastPixelLookup::ApproxDistance(points[i].x - p.x, points[i].y - p.y), row, order};
+      };
+      std::size_t expected = 0;
+      for (std::size_t i = 1; i < points.size(); ++i)
+        if (key(i) < key(expected)) expected = i;
+      ASSERT_EQ(lookup.GetNearestPoint(p), static_cast<int>(expected))
+          << spread.width << "x" << spread.height << " query " << p.x << "," << p.y;
+    }
+  }
+}
+
+// A long straight run puts every point in one row; each query still costs a few searches.
+TEST(FastPixelLookup, LongRowIsSearchedNotScanned) {
+  std::vector<PointI> points;
+  for (int x = 0; x < 400000; ++x) points.push_back({x, 7});
+  CFastPixelLookup lookup;
+  lookup.SetPoints(points.data(), static_cast<int>(points.size()));
+  for (int q = 0; q < 100000; ++q) {
+    const PointI p{(q * 37) % 400000, q % 2 == 0 ? 7 : 1000};
+    ASSERT_EQ(lookup.GetNearestPoint(p), p.x);
   }
 }
