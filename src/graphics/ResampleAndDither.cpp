@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "graphics/CIELabColours.h"
 #include "graphics/Resampler.h"
@@ -62,6 +63,12 @@ std::unique_ptr<CColourMap32bit> CImageEnhance::ResampleBitmap(const CColourMap3
   if (fit) {
     // An empty source has no shape to fit.
     if (from.width <= 0 || from.height <= 0) return nullptr;
+    // No side of 0 or less fits; and the fit multiplies sides in 32 bits, so a product
+    // beyond that has no sound answer.
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+    if (std::int64_t{size.width} * from.height > kMax32 || std::int64_t{size.height} * from.width > kMax32)
+      return nullptr;
     const RectI r = Maths::FitRectInsideRect({0, 0, from.width, from.height}, {0, 0, size.width, size.height});
     to = {r.right - r.left, r.bottom - r.top};
   }
