@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "graphics/CIELabColours.h"
 #include "graphics/Resampler.h"
@@ -79,6 +80,14 @@ std::unique_ptr<CColourMap32bit> CImageEnhance::ResampleBitmap(const CColourMap3
   const char* filter = "box";
   if (smooth) filter = (to.width > from.width || to.height > from.height) ? "b-spline" : "tent";
 
+  // The result's pixels first: a target too large to hold fails here as out of memory,
+  // before four resamplers have filled rows of its width.
+  const std::size_t srcWidth = std::size_t(from.width), dstWidth = std::size_t(to.width);
+  const std::size_t pixelCount = dstWidth * std::size_t(to.height);
+  std::vector<std::uint32_t> buffer;
+  if (pixelCount > buffer.max_size()) throw std::bad_alloc();
+  buffer.assign(pixelCount, 0u);
+
   const GammaTables tables;
   Resampler red(from.width, from.height, to.width, to.height, Resampler::BoundaryClamp, 0.0f, 1.0f, filter,
                 nullptr, nullptr, 1.0f, 1.0f, 0.0f, 0.0f);
@@ -94,10 +103,8 @@ std::unique_ptr<CColourMap32bit> CImageEnhance::ResampleBitmap(const CColourMap3
   for (const Resampler* r : channels)
     if (r->status != Resampler::StatusOk) return nullptr;
 
-  const std::size_t srcWidth = std::size_t(from.width), dstWidth = std::size_t(to.width);
   std::vector<float> rows[4];
   for (auto& row : rows) row.resize(srcWidth);
-  std::vector<std::uint32_t> buffer(dstWidth * std::size_t(to.height), 0u);
   const std::uint32_t* pixels = source->GetData();
   std::size_t outRow = 0;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -55,6 +56,9 @@ TEST(ResampleBitmap, FitsTheShapeAndRefusesHugeOrEmptySources) {
   const SizeI hostile[] = {{524288, 10}, {INT32_MAX, 1}, {-5, INT32_MIN}, {0, 0}, {INT32_MIN, 7}};
   for (const SizeI& size : hostile)
     EXPECT_EQ(CImageEnhance::ResampleBitmap(&tall, size, true, true), nullptr) << size.width << "x" << size.height;
+  // A target beyond any memory fails as out of memory before any resampling work.
+  const CColourMap32bit one(1, 1, 0xFF000000u);
+  EXPECT_THROW(CImageEnhance::ResampleBitmap(&one, {INT32_MAX, INT32_MAX}, false, false), std::bad_alloc);
 }
 
 TEST(ResampleBitmap, GammaTablesInvertEachOther) {
