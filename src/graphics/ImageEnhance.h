@@ -50,7 +50,9 @@ class CImageEnhance {
   // A resized copy; with fit the source's shape fitted into size. Smooth picks "b-spline"
   // when either side grows and "tent" otherwise; without smooth "box". A target equal to
   // the source size gives an exact copy; any real resampling gives straight alpha.
-  // Null for a null or empty source, a side above 16384, an empty target, or a refused line.
+  // Null for a null or empty source, a side above 16384, an empty target, or a refused line;
+  // with fit also for a requested side of 0 or less, or one whose product with the source's
+  // other side exceeds 32 bits. A target too large to hold throws std::bad_alloc.
   static std::unique_ptr<CColourMap32bit> ResampleBitmap(const CColourMap32bit* source, CommonTypes::SizeI size,
                                                          bool fit, bool smooth);
   // Floyd-Steinberg dithering in place onto the palette; alpha is never changed. With

@@ -155,26 +155,27 @@ void CIpBmp::MakeAndClearTempRGBMap() { workCopy.resize(static_cast<std::size_t>
 bool CIpBmp::IfSEMatch(std::int32_t x, std::int32_t y) const {
   if (structuringElement == nullptr) return true;
   for (const PointI& o : structuringElement->offsets) {
-    const std::int32_t cx = x + o.x, cy = y + o.y;
+    // 64-bit: a cell of a point far off the picture must not wrap onto it.
+    const std::int64_t cx = std::int64_t{x} + o.x, cy = std::int64_t{y} + o.y;
     if (Inside(cx, cy) && pixels[Index(cx, cy)] == backgroundColour) return false;
   }
   return true;
 }
 
 void CIpBmp::translateNoCheck(std::int32_t x, std::int32_t y) {
-  if (structuringElement == nullptr) return;
+  if (structuringElement == nullptr || !Inside(x, y) || workCopy.size() != pixels.size()) return;
   const CMyRGB colour = pixels[Index(x, y)];
   for (const PointI& o : structuringElement->offsets) {
-    const std::int32_t cx = x + o.x, cy = y + o.y;
+    const std::int64_t cx = std::int64_t{x} + o.x, cy = std::int64_t{y} + o.y;
     if (Inside(cx, cy)) workCopy[Index(cx, cy)] = colour;
   }
 }
 
 void CIpBmp::translateBgCheck(std::int32_t x, std::int32_t y) {
-  if (structuringElement == nullptr) return;
+  if (structuringElement == nullptr || !Inside(x, y) || workCopy.size() != pixels.size()) return;
   const CMyRGB colour = pixels[Index(x, y)];
   for (const PointI& o : structuringElement->offsets) {
-    const std::int32_t cx = x + o.x, cy = y + o.y;
+    const std::int64_t cx = std::int64_t{x} + o.x, cy = std::int64_t{y} + o.y;
     if (Inside(cx, cy) && pixels[Index(cx, cy)] == backgroundColour) workCopy[Index(cx, cy)] = colour;
   }
 }
@@ -283,6 +284,8 @@ bool CIpBmp::FillController(std::int32_t x, std::int32_t y) {
 }
 
 void CIpBmp::FloodFill(std::int32_t x, std::int32_t y) {
+  // Only the depixelator's walk sets up the region states.
+  if (!Inside(x, y) || fillState.size() != pixels.size()) return;
   const std::size_t at = Index(x, y);
   const bool inRegion = measuring != 0 ? fillState[at] == kUntouched && pixels[at] == fillMatchColour
                                        : fillState[at] == kMeasured;

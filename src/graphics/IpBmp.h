@@ -52,6 +52,7 @@ class CIpBmp {
   void DeleteTempRGBMap();
   void MakeAndClearTempRGBMap();
 
+  // Cells off the picture are skipped; a point off it, or no work copy, does nothing.
   bool IfSEMatch(std::int32_t x, std::int32_t y) const;
   void translateNoCheck(std::int32_t x, std::int32_t y);
   void translateBgCheck(std::int32_t x, std::int32_t y);
@@ -109,8 +110,8 @@ class CIpBmp {
   CMyRGB thinColour;
 
  private:
-  bool Inside(std::int32_t x, std::int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-  std::size_t Index(std::int32_t x, std::int32_t y) const {
+  bool Inside(std::int64_t x, std::int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  std::size_t Index(std::int64_t x, std::int64_t y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
   }
   bool IsThin(std::int32_t x, std::int32_t y) const { return pixels[Index(x, y)].SameColour(thinColour); }

@@ -1,6 +1,7 @@
 #include "graphics/MedianQuant.h"
 
 #include <algorithm>
+#include <queue>
 
 #include "graphics/ColorCount.h"
 
@@ -236,12 +237,37 @@ void CICRMedianQuant::CNodeGlobalData::ResetRoot() { root = std::make_unique<CCo
 bool CICRMedianQuant::CNodeGlobalData::BuildTree(std::size_t maxLeaves) {
   ResetRoot();
   if (!root->CreateNodeValue(colours.begin(), colours.end(), *this, 0)) return false;
-  for (;;) {
-    CColorBinaryTree* best = nullptr;
-    std::size_t leafCount = 0;
-    root->FindNextToSplit(best, leafCount);
-    if (best == nullptr || leafCount >= maxLeaves) break;
+  // The leaf FindNextToSplit would choose, kept in a heap instead of walking the whole tree
+  // per split (quadratic for many colours). Leaves are never empty and cover the colours in
+  // tree order, so the start of a leaf's run stands for its place in the depth-first walk.
+  struct Candidate {
+    unsigned range;
+    std::uint64_t count;
+    std::ptrdiff_t start;
+    CColorBinaryTree* node;
+    bool operator<(const Candidate& o) const {  // "comes later" for the max-heap
+      if (range != o.range) return range < o.range;
+      if (count != o.count) return count < o.count;
+      return start > o.start;
+    }
+  };
+  std::priority_queue<Candidate> candidates;
+  auto offer = [&](CColorBinaryTree* node) {
+    if (!node->value || !node->value->stat.IsFinalized()) return;
+    const unsigned range = node->value->stat.AxisRange();
+    if (range == 0) return;
+    candidates.push({range, node->value->stat.count, node->value->begin - colours.begin(), node});
+  };
+  offer(root.get());
+  std::size_t leafCount = 1;
+  while (!candidates.empty() && leafCount < maxLeaves) {
+    CColorBinaryTree* best = candidates.top().node;
+    candidates.pop();
     best->Split(leafCount);
+    if (!best->HasChildren()) break;  // cannot happen for a finalized box with a range
+    ++leafCount;
+    offer(best->child0.get());
+    offer(best->child1.get());
   }
   return true;
 }

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <new>
 
 #include "graphics/CIELabColours.h"
 #include "graphics/Resampler.h"
@@ -62,6 +64,12 @@ std::unique_ptr<CColourMap32bit> CImageEnhance::ResampleBitmap(const CColourMap3
   if (fit) {
     // An empty source has no shape to fit.
     if (from.width <= 0 || from.height <= 0) return nullptr;
+    // No side of 0 or less fits; and the fit multiplies sides in 32 bits, so a product
+    // beyond that has no sound answer.
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+    if (std::int64_t{size.width} * from.height > kMax32 || std::int64_t{size.height} * from.width > kMax32)
+      return nullptr;
     const RectI r = Maths::FitRectInsideRect({0, 0, from.width, from.height}, {0, 0, size.width, size.height});
     to = {r.right - r.left, r.bottom - r.top};
   }
@@ -71,6 +79,14 @@ std::unique_ptr<CColourMap32bit> CImageEnhance::ResampleBitmap(const CColourMap3
 
   const char* filter = "box";
   if (smooth) filter = (to.width > from.width || to.height > from.height) ? "b-spline" : "tent";
+
+  // The result's pixels first: a target too large to hold fails here as out of memory,
+  // before four resamplers have filled rows of its width.
+  const std::size_t srcWidth = std::size_t(from.width), dstWidth = std::size_t(to.width);
+  const std::size_t pixelCount = dstWidth * std::size_t(to.height);
+  std::vector<std::uint32_t> buffer;
+  if (pixelCount > buffer.max_size()) throw std::bad_alloc();
+  buffer.assign(pixelCount, 0u);
 
   const GammaTables tables;
   Resampler red(from.width, from.height, to.width, to.height, Resampler::BoundaryClamp, 0.0f, 1.0f, filter,
@@ -87,10 +103,8 @@ std::unique_ptr<CColourMap32bit> CImageEnhance::ResampleBitmap(const CColourMap3
   for (const Resampler* r : channels)
     if (r->status != Resampler::StatusOk) return nullptr;
 
-  const std::size_t srcWidth = std::size_t(from.width), dstWidth = std::size_t(to.width);
   std::vector<float> rows[4];
   for (auto& row : rows) row.resize(srcWidth);
-  std::vector<std::uint32_t> buffer(dstWidth * std::size_t(to.height), 0u);
   const std::uint32_t* pixels = source->GetData();
   std::size_t outRow = 0;
 

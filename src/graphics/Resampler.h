@@ -12,7 +12,8 @@ namespace KyvSoftware::Graphics {
 class Resampler {
  public:
   // What a tap outside the source reads.
-  enum Boundary_Op { BoundaryWrap = 0, BoundaryReflect = 1, BoundaryClamp = 2 };
+  // Any other value acts as BoundaryClamp.
+  enum Boundary_Op : int { BoundaryWrap = 0, BoundaryReflect = 1, BoundaryClamp = 2 };
 
   enum Status {
     StatusOk = 0,

@@ -238,3 +238,57 @@ TEST(MedianQuant, FillAutoColourRange) {
   EXPECT_EQ(quant.GetAutoColorRange(again, 5), 5u);
   EXPECT_EQ(again, palette);
 }
+
+namespace {
+
+// The tree built by walking every leaf before each split, as the median cut is defined.
+void BuildTreeByWalking(Quant::CNodeGlobalData& global, std::size_t maxLeaves) {
+  global.ResetRoot();
+  global.root->CreateNodeValue(global.colours.begin(), global.colours.end(), global, 0);
+  for (;;) {
+    Quant::CColorBinaryTree* best = nullptr;
+    std::size_t leafCount = 0;
+    global.root->FindNextToSplit(best, leafCount);
+    if (best == nullptr || leafCount >= maxLeaves) break;
+    best->Split(leafCount);
+  }
+}
+
+void ExpectSameTree(const Quant::CColorBinaryTree& a, const ColourRange& ca, const Quant::CColorBinaryTree& b,
+                    const ColourRange& cb) {
+  ASSERT_EQ(a.HasChildren(), b.HasChildren());
+  ASSERT_EQ(a.value->begin - ca.begin(), b.value->begin - cb.begin());
+  ASSERT_EQ(a.value->end - ca.begin(), b.value->end - cb.begin());
+  ASSERT_EQ(a.value->level, b.value->level);
+  if (!a.HasChildren()) return;
+  ExpectSameTree(*a.child0, ca, *b.child0, cb);
+  ExpectSameTree(*a.child1, ca, *b.child1, cb);
+}
+
+}  // namespace
+
+TEST(MedianQuant, BuildTreeSplitsTheLeavesTheWalkWouldChoose) {
+  // Few channel values and counts, so that ranges and counts tie often.
+  const std::uint32_t levels[] = {0, 1, 40, 41, 128, 255};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 60; ++round) {
+    Quant::CNodeGlobalData heap, walk;
+    const std::uint32_t n = next(200);
+    for (std::uint32_t i = 0; i < n; ++i)
+      heap.colours.push_back({Rgb(levels[next(6)], levels[next(6)], levels[next(6)]), next(4)});
+    walk.colours = heap.colours;
+    const std::size_t maxLeaves[] = {0, 1, 2, 7, 256, 1000};
+    const std::size_t leaves = maxLeaves[round % 6];
+    heap.BuildTree(leaves);
+    BuildTreeByWalking(walk, leaves);
+    SCOPED_TRACE(testing::Message() << "round " << round << " colours " << n << " max " << leaves);
+    EXPECT_EQ(heap.colours, walk.colours);
+    ExpectSameTree(*heap.root, heap.colours, *walk.root, walk.colours);
+    for (std::size_t level = 1; level <= LeafCount(*walk.root) + 1; ++level)
+      EXPECT_EQ(heap.GetSE(level), walk.GetSE(level)) << level;
+  }
+}

@@ -6,6 +6,7 @@
 
 #include "graphics/FiltersHandler.h"
 #include "graphics/IpBmp.h"
+#include "graphics/StructuringElement.h"
 
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::SizeI;
@@ -258,4 +259,24 @@ TEST(MorphologicalFilters, ArrayFormKeepsMarks) {
   pixels[0] = CMyRGB(kWhite);
   handler.ApplyFilter(pixels.data(), SizeI{3, 3}, kBlack, kWhite);
   EXPECT_EQ(pixels[0], CMyRGB(kWhite));
+}
+
+TEST(MorphologicalFilters, CellHelpersIgnorePointsFarOffThePicture) {
+  const CColourMap32bit map = Picture({"K.", ".."});
+  CIpBmp processor;
+  processor.InitBitmap(&map, kBlack, kWhite, 0, CMyRGB(kWhite));
+  processor.structuringElement = &CStructuringElement::Get3x3();
+  EXPECT_FALSE(processor.IfSEMatch(0, 0));
+  const std::int32_t far[][2] = {{INT32_MIN, 0}, {INT32_MAX, 1}, {0, INT32_MIN}, {1, INT32_MAX}};
+  for (const auto& p : far) {
+    EXPECT_TRUE(processor.IfSEMatch(p[0], p[1])) << p[0] << "," << p[1];
+    processor.translateNoCheck(p[0], p[1]);  // no work copy, no point on the picture: nothing
+    processor.translateBgCheck(p[0], p[1]);
+    processor.FloodFill(p[0], p[1]);
+  }
+  processor.translateNoCheck(0, 0);  // no work copy yet
+  processor.FloodFill(0, 0);         // outside the depixelator's walk
+  CColourMap32bit out = Picture({"..", ".."});
+  processor.MakeBitmap(&out);
+  EXPECT_EQ(Rows(out), (Art{"K.", ".."}));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -49,6 +50,15 @@ TEST(ResampleBitmap, FitsTheShapeAndRefusesHugeOrEmptySources) {
   EXPECT_EQ(CImageEnhance::ResampleBitmap(&empty, {10, 10}, true, true), nullptr);
   EXPECT_EQ(CImageEnhance::ResampleBitmap(&map, {0, 10}, false, true), nullptr);
   EXPECT_EQ(CImageEnhance::ResampleBitmap(nullptr, {10, 10}, false, true), nullptr);
+  // Fitting into sides of 0 or less, or sides whose products with the source's run past
+  // 32 bits, has no target.
+  const CColourMap32bit tall(1, 4096, 0xFF000000u);
+  const SizeI hostile[] = {{524288, 10}, {INT32_MAX, 1}, {-5, INT32_MIN}, {0, 0}, {INT32_MIN, 7}};
+  for (const SizeI& size : hostile)
+    EXPECT_EQ(CImageEnhance::ResampleBitmap(&tall, size, true, true), nullptr) << size.width << "x" << size.height;
+  // A target beyond any memory fails as out of memory before any resampling work.
+  const CColourMap32bit one(1, 1, 0xFF000000u);
+  EXPECT_THROW(CImageEnhance::ResampleBitmap(&one, {INT32_MAX, INT32_MAX}, false, false), std::bad_alloc);
 }
 
 TEST(ResampleBitmap, GammaTablesInvertEachOther) {

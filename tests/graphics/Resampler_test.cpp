@@ -72,6 +72,8 @@ TEST(Resampler, ReflectBoundaries) {
       {-1, 5, Resampler::BoundaryWrap, 4},    {-5, 5, Resampler::BoundaryWrap, 0},
       {7, 5, Resampler::BoundaryWrap, 2},     {7, 5, Resampler::BoundaryClamp, 4},
       {-3, 5, Resampler::BoundaryClamp, 0},   {3, 5, Resampler::BoundaryWrap, 3},
+      // Any other value clamps.
+      {7, 5, Resampler::Boundary_Op(-1), 4},  {-3, 5, Resampler::Boundary_Op(9), 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Resampler::reflect(c.j, c.n, c.op), c.expected) << c.j << " of " << c.n << " op " << c.op;
