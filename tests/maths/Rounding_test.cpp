@@ -25,8 +25,9 @@ TEST(Rounding, HalvesAwayFromZeroAndSaturatesOutsideTheIntRange) {
     EXPECT_EQ(RoundHalfAwayFromZero(c.value), c.expected) << c.value;
     const float f = static_cast<float>(c.value);
     // Floats near 2^31 are whole numbers; only the saturation matters there.
-    if (std::fabs(c.value) < 1e9 || !std::isfinite(c.value))
+    if (std::fabs(c.value) < 1e9 || !std::isfinite(c.value)) {
       EXPECT_EQ(RoundHalfAwayFromZero(f), c.expected) << c.value << " as float";
+    }
   }
   EXPECT_EQ(RoundHalfAwayFromZero(2147483520.0f), 2147483520);
   EXPECT_EQ(RoundHalfAwayFromZero(2147483648.0f), INT_MAX);
