@@ -239,9 +239,12 @@ bool CPolygonIntersect::BuildRings(RingMode mode, std::vector<Ring>& rings) cons
   if (!CheckIntersection(s1, s2, true, xs)) return false;
 
   std::stable_sort(xs.begin(), xs.end(), CompareIntersectionPointQ);
-  for (std::size_t i = xs.size() - 1; i >= 1; --i)
-    if (xs[i].point == xs[i - 1].point && xs[i].exitsPolygon1 == xs[i - 1].exitsPolygon1)
-      xs.erase(xs.begin() + static_cast<std::ptrdiff_t>(i));
+  // Of a run of equal neighbours the first stays; one pass, as many crossings may share a point.
+  xs.erase(std::unique(xs.begin(), xs.end(),
+                       [](const IntersectionPoint& a, const IntersectionPoint& b) {
+                         return a.point == b.point && a.exitsPolygon1 == b.exitsPolygon1;
+                       }),
+           xs.end());
   const std::size_t total = xs.size();
   for (std::size_t i = 0; i < total; ++i) xs[i].rankQ = static_cast<int>(i);
   std::stable_sort(xs.begin(), xs.end(), CompareIntersectionPointP);
@@ -252,8 +255,10 @@ bool CPolygonIntersect::BuildRings(RingMode mode, std::vector<Ring>& rings) cons
 
   std::vector<char> visited(total, 0);
   std::size_t visitedCount = 0;
+  // Crossings are never unvisited again, so the search for the next start resumes where
+  // the last one stopped.
+  std::size_t k = 0;
   while (visitedCount < total) {
-    std::size_t k = 0;
     while (visited[k]) ++k;
     IntersectionPoint cur = listP[k];
     Ring ring{cur.point};

@@ -3,6 +3,7 @@
 #include <clipper.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,8 @@ namespace {
 
 using Ring = std::vector<PointI>;
 using Shape = std::vector<Ring>;
+
+constexpr double kLargestOffsetDelta = 536870912.0;  // 2^29
 
 float SignedArea(const Ring& ring) {
   return AreaOfPolygon(ring.data(), static_cast<unsigned>(ring.size()), false);
@@ -124,6 +127,10 @@ void OffsetPolygon(const std::vector<std::vector<PointI>>& shape, double delta, 
     AppendUnchanged(shape, result, pixelLines);
     return;
   }
+  // Clipper's own arithmetic breaks down on a delta that is not a number or infinite, and
+  // beyond this size a grown ring (mitres reach twice the delta) no longer fits 32-bit
+  // coordinates, while a shrink that deep leaves nothing of any ring anyway.
+  if (!(std::fabs(delta) <= kLargestOffsetDelta)) return;
 
   ClipperLib::Paths paths;
   paths.reserve(shape.size());
@@ -361,6 +368,14 @@ class CRingOffsetter {
 void OffsetPolygon6D(std::vector<PointI>& ring, unsigned distance, bool inward) {
   if (distance == 0 || ring.empty()) return;
   const RectI bounds = GetBoundingRectangle(ring.data(), static_cast<int>(ring.size()));
+  // Every offset point lies within distance + 1 of the ring: a larger distance is cut to
+  // the largest whose points still fit 32-bit coordinates.
+  std::int64_t reach = 0;
+  for (const PointI& p : ring)
+    reach = std::max<std::int64_t>({reach, std::llabs(p.x), std::llabs(p.y)});
+  const std::int64_t room = std::int64_t{INT_MAX} - 2 - reach;
+  if (room <= 0) return;
+  distance = static_cast<unsigned>(std::min<std::int64_t>(distance, room));
 
   Ring s;
   s.reserve(ring.size() + 1);

@@ -23,7 +23,8 @@ enum EJoinType : int {
 // nearest the input outline's first point; holes go with the outline that contains them,
 // including outlines result held before, and a hole in no outline is dropped. With
 // pixelLines every ring is a connected 8-neighbour pixel line. A delta of 0 appends the
-// shape itself, closed and oriented. A shape shrunk away appends nothing.
+// shape itself, closed and oriented. A shape shrunk away appends nothing, and so does a
+// delta that is not a number or beyond 2^29 either way.
 void OffsetPolygon(const std::vector<std::vector<PointI>>& shape, double delta, EJoinType join,
                    std::vector<std::vector<std::vector<PointI>>>& result, bool pixelLines);
 
@@ -35,7 +36,8 @@ void FilterOutTinyOutlineOrHole(std::vector<std::vector<std::vector<PointI>>>& s
 // Replaces the ring by its offset by distance, into the ring when inward is set, outward
 // otherwise. Offset points stay on the requested side of the ring and the offset ring does
 // not cross it. The result is closed. A distance of 0 or a ring of fewer than three
-// distinct points leaves the ring as it is.
+// distinct points leaves the ring as it is. A distance that would carry points past the
+// 32-bit range is cut to the largest that does not.
 void OffsetPolygon6D(std::vector<PointI>& ring, unsigned distance, bool inward);
 
 }  // namespace KyvSoftware::Maths

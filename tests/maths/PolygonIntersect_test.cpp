@@ -237,6 +237,27 @@ TEST(PolygonIntersect, RandomPolygonsAlwaysGiveClosedRings) {
   }
 }
 
+TEST(PolygonIntersect, CrossedCombsWithThousandsOfCrossings) {
+  // Every tooth of one comb crosses every tooth of the other: the ring walk has to find its
+  // next start among thousands of crossings, which once took time quadratic in their number.
+  Ring a;
+  for (int i = 0; i < 60; ++i) {
+    a.push_back({2 * i, 0});
+    a.push_back({2 * i + 1, 1000});
+  }
+  a.push_back({120, -10});
+  a.push_back({0, -10});
+  Ring b = a;
+  for (PointI& p : b) std::swap(p.x, p.y);
+  CPolygonIntersect pi = Make(a, b);
+  const std::size_t expected[3] = {3602, 7083, 7202};
+  for (int mode = 0; mode < 3; ++mode) {
+    const std::vector<Ring> rings = AllRings(pi, mode);
+    EXPECT_EQ(rings.size(), expected[mode]) << "mode " << mode;
+    for (const Ring& r : rings) ASSERT_EQ(r.front(), r.back()) << "mode " << mode << " " << Show(r);
+  }
+}
+
 TEST(PolygonIntersect, SimplePolygonRecognition) {
   struct Case {
     Ring points;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -99,6 +100,24 @@ TEST(PolygonOffset, ShrunkAwayAppendsNothing) {
   EXPECT_EQ(result.size(), 1u);
   OffsetPolygon({}, 5.0, eJoinTypeMiter, result, false);
   EXPECT_EQ(result.size(), 1u);
+}
+
+TEST(PolygonOffset, DeltaNotANumberOrTooLargeAppendsNothing) {
+  // Clipper threw on an infinite delta and computed with undefined conversions on the others.
+  const double deltas[] = {std::nan(""), INFINITY, -INFINITY, 1e30, -1e30, 1e12, -1e12};
+  for (const double delta : deltas) {
+    for (const int join : {0, 1, 2}) {
+      std::vector<Shape> result{{Rect(0, 0, 5, 5)}};
+      OffsetPolygon({Rect(0, 0, 20, 20)}, delta, static_cast<EJoinType>(join), result, false);
+      EXPECT_EQ(result.size(), 1u) << delta << " join " << join;
+    }
+  }
+  // A large but representable delta still works.
+  std::vector<Shape> result;
+  OffsetPolygon({Rect(0, 0, 20, 20)}, 1e8, eJoinTypeMiter, result, false);
+  ASSERT_EQ(result.size(), 1u);
+  const RectI bounds = GetBoundingRectangle(result[0][0].data(), static_cast<int>(result[0][0].size()));
+  EXPECT_EQ(bounds, (RectI{-100000000, -100000000, 100000020, 100000020}));
 }
 
 TEST(PolygonOffset, HoleShrinksWhileOutlineGrows) {
@@ -251,6 +270,30 @@ TEST(PolygonOffset6D, DegenerateRingsStayUnchanged) {
   Ring square = Rect(0, 0, 10, 10);
   OffsetPolygon6D(square, 0, false);
   EXPECT_EQ(square, Rect(0, 0, 10, 10));
+}
+
+TEST(PolygonOffset6D, HugeDistanceStaysWithinTheIntRange) {
+  // Offset points used to overflow 32-bit coordinates; the distance is now cut to the
+  // largest that keeps them representable, and smaller distances are untouched.
+  const Ring square = Rect(-1000, -1000, 1000, 1000);
+  Ring cut = square;
+  OffsetPolygon6D(cut, 0xFFFFFFFFu, false);
+  Ring largest = square;
+  OffsetPolygon6D(largest, 2147483645u - 1000u, false);
+  EXPECT_EQ(cut, largest);
+  ASSERT_GE(cut.size(), 4u);
+  EXPECT_TRUE(Closed(cut));
+  const RectI bounds = GetBoundingRectangle(cut.data(), static_cast<int>(cut.size()));
+  EXPECT_EQ(bounds, (RectI{-2147483645, -2147483645, 2147483645, 2147483645}));
+
+  Ring inward = square;
+  OffsetPolygon6D(inward, 0xFFFFFFFFu, true);
+  EXPECT_TRUE(Closed(inward)) << Str(inward);
+  // A ring at the very ends of the range has no room left: it stays as it is.
+  const Ring edge = {{INT_MIN, 0}, {0, 0}, {0, 5}};
+  Ring r = edge;
+  OffsetPolygon6D(r, 7, false);
+  EXPECT_EQ(r, edge);
 }
 
 TEST(PolygonOffset6D, OffsetStaysOnItsSideWithoutCrossing) {
