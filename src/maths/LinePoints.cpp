@@ -77,16 +77,18 @@ void LineToPointsArray(std::vector<PointI>* out, const PointI& a, const PointI& 
 
 void GetPointsOfEllipse(std::vector<PointI>* out, int cx, int cy, int rx, int ry) {
   if (out == nullptr || rx < 0 || ry < 0) return;
-  // Midpoint stepping over the first quadrant; the other quarters are mirrored.
-  const std::int64_t a2 = static_cast<std::int64_t>(rx) * rx;
-  const std::int64_t b2 = static_cast<std::int64_t>(ry) * ry;
-  const std::int64_t crit1 = -(a2 / 4 + rx % 2 + b2);
-  const std::int64_t crit2 = -(b2 / 4 + ry % 2 + a2);
-  const std::int64_t crit3 = -(b2 / 4 + ry % 2);
+  // Midpoint stepping over the first quadrant; the other quarters are mirrored. The error
+  // terms grow as the fourth power of the radii, past 64 bits for radii near the int limit.
+  using Wide = __int128;
+  const Wide a2 = static_cast<Wide>(rx) * rx;
+  const Wide b2 = static_cast<Wide>(ry) * ry;
+  const Wide crit1 = -(a2 / 4 + rx % 2 + b2);
+  const Wide crit2 = -(b2 / 4 + ry % 2 + a2);
+  const Wide crit3 = -(b2 / 4 + ry % 2);
   std::int64_t x = 0, y = ry;
-  std::int64_t t = -a2 * y;
-  std::int64_t dxt = 0, dyt = -2 * a2 * y;
-  const std::int64_t d2xt = 2 * b2, d2yt = 2 * a2;
+  Wide t = -a2 * y;
+  Wide dxt = 0, dyt = -2 * a2 * y;
+  const Wide d2xt = 2 * b2, d2yt = 2 * a2;
   std::vector<PointI> q2, q3, q4;
   auto pt = [](std::int64_t px, std::int64_t py) {
     return PointI{static_cast<std::int32_t>(px), static_cast<std::int32_t>(py)};
