@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,9 @@ Bytes PngOfFormat(const void* pixels, unsigned w, unsigned h, png_uint_32 format
   return bytes;
 }
 
-// A CMYK JPEG (libjpeg adds the Adobe marker, so the samples count as inverted).
-Bytes CmykJpeg(const std::vector<unsigned char>& cmyk, unsigned w, unsigned h) {
+// A baseline JPEG of the samples (rows of w x components bytes); tune runs after the defaults.
+Bytes CompressJpeg(unsigned w, unsigned h, int components, J_COLOR_SPACE space, const unsigned char* samples,
+                   const std::function<void(jpeg_compress_struct&)>& tune) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr errors;
   cinfo.err = jpeg_std_error(&errors);
@@ -102,13 +104,13 @@ Bytes CmykJpeg(const std::vector<unsigned char>& cmyk, unsigned w, unsigned h) {
   jpeg_mem_dest(&cinfo, &out, &size);
   cinfo.image_width = w;
   cinfo.image_height = h;
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
+  tune(cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < h) {
-    JSAMPROW row = const_cast<JSAMPROW>(cmyk.data() + cinfo.next_scanline * w * 4);
+    JSAMPROW row = const_cast<JSAMPROW>(samples + std::size_t{cinfo.next_scanline} * w * components);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -116,6 +118,12 @@ Bytes CmykJpeg(const std::vector<unsigned char>& cmyk, unsigned w, unsigned h) {
   Bytes bytes(out, out + size);
   std::free(out);
   return bytes;
+}
+
+// A CMYK JPEG (libjpeg adds the Adobe marker, so the samples count as inverted).
+Bytes CmykJpeg(const std::vector<unsigned char>& cmyk, unsigned w, unsigned h) {
+  return CompressJpeg(w, h, 4, JCS_CMYK, cmyk.data(),
+                      [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 95, TRUE); });
 }
 
 struct TempPath {
@@ -408,35 +416,15 @@ TEST(ImageIO, ShortFilesClaimingBigPicturesAreRefusedCheaply) {
 
 // A grey progressive JPEG whose scans each refine one bit of one coefficient band.
 Bytes ProgressiveJpeg(int scans) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = 16;
-  cinfo.image_height = 16;
-  cinfo.input_components = 1;
-  cinfo.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&cinfo);
   std::vector<jpeg_scan_info> script;
   for (int band = 0; band < 64 && int(script.size()) < scans; ++band)
     for (int bit = 10; bit >= 0 && int(script.size()) < scans; --bit)
       script.push_back({1, {0}, band, band, bit == 10 ? 0 : bit + 1, bit});
-  cinfo.scan_info = script.data();
-  cinfo.num_scans = int(script.size());
-  jpeg_start_compress(&cinfo, TRUE);
-  const std::vector<JSAMPLE> row(16, 100);
-  while (cinfo.next_scanline < 16) {
-    JSAMPROW r = const_cast<JSAMPROW>(row.data());
-    jpeg_write_scanlines(&cinfo, &r, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes bytes(out, out + size);
-  std::free(out);
-  return bytes;
+  const std::vector<unsigned char> samples(16 * 16, 100);
+  return CompressJpeg(16, 16, 1, JCS_GRAYSCALE, samples.data(), [&](jpeg_compress_struct& cinfo) {
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = int(script.size());
+  });
 }
 
 TEST(ImageIO, ProgressiveJpegOfTooManyScansIsRefused) {
