@@ -91,13 +91,27 @@ int CFastPixelLookup::GetNearestPoint(const PointI& p) const {
       bestPoint = candidate;
     }
   };
+  // Rows are mostly a pixel or two long: gallop from the row's known end before bisecting.
   auto rowEndOf = [this](const PointI* const* it) {
-    return std::upper_bound(it, m_end, (*it)->y,
-                            [](std::int32_t y, const PointI* q) { return y < q->y; });
+    const std::int32_t y = (*it)->y;
+    std::ptrdiff_t step = 1;
+    while (step < m_end - it && it[step]->y == y) {
+      it += step;
+      step *= 2;
+    }
+    return std::upper_bound(it, it + std::min(step, m_end - it), y,
+                            [](std::int32_t v, const PointI* q) { return v < q->y; });
   };
   auto rowBeginOf = [first](const PointI* const* end) {
-    return std::lower_bound(first, end, (*(end - 1))->y,
-                            [](const PointI* q, std::int32_t y) { return q->y < y; });
+    const std::int32_t y = (*(end - 1))->y;
+    const PointI* const* last = end - 1;
+    std::ptrdiff_t step = 1;
+    while (step <= last - first && (*(last - step))->y == y) {
+      last -= step;
+      step *= 2;
+    }
+    return std::lower_bound(last - std::min(step - 1, last - first), last, y,
+                            [](const PointI* q, std::int32_t v) { return q->y < v; });
   };
 
   const PointI* const* lower = std::lower_bound(
