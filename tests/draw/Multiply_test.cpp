@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "draw/CardinalPath.h"
@@ -74,6 +75,20 @@ std::shared_ptr<CCardinalPath> PointPath(PointF p, const wchar_t* name) {
 }
 
 std::shared_ptr<const Multiply> Shared(Multiply m) { return std::make_shared<const Multiply>(m); }
+
+// Paths a and b under root, multiplied by copies of setting numbered 5 and 6.
+std::pair<std::shared_ptr<CCardinalPath>, std::shared_ptr<CCardinalPath>> CountedPaths(CRoot& root,
+                                                                                    Multiply setting) {
+  auto a = PointPath({0, 0}, L"a");
+  auto b = PointPath({0, 0}, L"b");
+  setting.m_counter = 5;
+  a->SetMultiply(Shared(setting));
+  setting.m_counter = 6;
+  b->SetMultiply(Shared(setting));
+  root.ChildAdd(a);
+  root.ChildAdd(b);
+  return {a, b};
+}
 
 }  // namespace
 
@@ -211,17 +226,8 @@ TEST(MultiplyNodes, ApplyToSelectedTopMostAndToCarriers) {
 
 TEST(MultiplyNodes, ClearKeepsOnlyTheMatchingCounter) {
   CRoot root;
-  Multiply five;
-  five.m_counter = 5;
-  Multiply six;
-  six.m_counter = 6;
-  auto a = PointPath({0, 0}, L"a");
-  auto b = PointPath({0, 0}, L"b");
-  a->SetMultiply(Shared(five));
-  b->SetMultiply(Shared(six));
-  root.ChildAdd(a);
-  root.ChildAdd(b);
-  root.SetMultiply(Shared(six));
+  const auto [a, b] = CountedPaths(root, Multiply());
+  root.SetMultiply(b->GetMultiply());
   ClearMultiplyNotMatchingCounter(root, 5u);
   EXPECT_NE(a->GetMultiply(), nullptr);
   EXPECT_EQ(b->GetMultiply(), nullptr);
@@ -301,16 +307,7 @@ TEST(MultiplyFinalise, NodesThatCannotBeRepeatedOnlyLoseTheirSettings) {
 
 TEST(MultiplyFinalise, NotMatchingLeavesTheGivenCounter) {
   CRoot root;
-  Multiply five = Mode(MultiplyMirrorY);
-  five.m_counter = 5;
-  Multiply six = Mode(MultiplyMirrorY);
-  six.m_counter = 6;
-  auto a = PointPath({0, 0}, L"a");
-  auto b = PointPath({0, 0}, L"b");
-  a->SetMultiply(Shared(five));
-  b->SetMultiply(Shared(six));
-  root.ChildAdd(a);
-  root.ChildAdd(b);
+  const auto [a, b] = CountedPaths(root, Mode(MultiplyMirrorY));
   FinaliseMultiplyNotMatchingCounter(root, 5u);
   ASSERT_EQ(root.GetKids().size(), 3u);
   EXPECT_EQ(root.GetChild(0), a);
