@@ -1,6 +1,9 @@
 #include "draw/ChunkIO.h"
 
 #include <bit>
+#include <vector>
+
+#include "fundamentals/TextEncoding.h"
 
 namespace KyvSoftware::RorodIdev::Chunks {
 
@@ -129,6 +132,24 @@ void WriteColour(IArchiverStream& stream, Color c) {
   const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(c >> 24), static_cast<std::uint8_t>(c >> 16),
                                  static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)};
   stream.Write(bytes, 4);
+}
+
+void WriteCountedUnits(IArchiverStream& stream, const wchar_t* units, std::size_t n) {
+  constexpr std::size_t kMaxUnits = 0xFFFF;
+  if (n > kMaxUnits) {
+    n = kMaxUnits;
+    // Only the low 16 bits of a unit are written, so they decide.
+    if (IsHighSurrogate(static_cast<std::uint32_t>(units[n - 1]) & 0xFFFFu)) --n;
+  }
+  std::vector<std::uint8_t> bytes(2 + 2 * n);
+  bytes[0] = static_cast<std::uint8_t>(n);
+  bytes[1] = static_cast<std::uint8_t>(n >> 8);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto unit = static_cast<std::uint32_t>(units[i]);
+    bytes[2 + 2 * i] = static_cast<std::uint8_t>(unit);
+    bytes[3 + 2 * i] = static_cast<std::uint8_t>(unit >> 8);
+  }
+  stream.Write(bytes.data(), bytes.size());
 }
 
 bool ReadU8(IArchiverStream& stream, std::uint8_t& v) { return stream.Read(&v, 1) == 1; }

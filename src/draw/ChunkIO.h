@@ -93,6 +93,9 @@ void WriteU32(IArchiverStream& stream, std::uint32_t v);
 void WriteF32(IArchiverStream& stream, float v);
 // A, R, G, B.
 void WriteColour(IArchiverStream& stream, Color c);
+// u16 count, then the UTF-16 units. The count has 16 bits: a longer text is cut at
+// 65,535 units, before a surrogate pair that would be split.
+void WriteCountedUnits(IArchiverStream& stream, const wchar_t* units, std::size_t n);
 
 // Each answers false when the data ends first; the target is then unchanged.
 bool ReadU8(IArchiverStream& stream, std::uint8_t& v);

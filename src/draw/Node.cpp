@@ -9,15 +9,8 @@ namespace KyvSoftware::RorodIdev {
 
 namespace {
 
-constexpr std::size_t kMaxNameUnits = 0xFFFF;
-
 // Change ids only need to differ from the previous value; they wrap rather than overflow.
 void RaiseChangeID(std::int32_t& id) { id = static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 1u); }
-
-bool IsHighSurrogate(wchar_t unit) {
-  const auto u = static_cast<std::uint32_t>(unit) & 0xFFFFu;
-  return u >= 0xD800u && u <= 0xDBFFu;
-}
 
 }  // namespace
 
@@ -51,20 +44,7 @@ void CNode::SetParent(CNode* parent) {
 void CNode::WriteChunkBasic(IArchiverStream& stream) const {
   for (int i = 0; i < 6; ++i) Chunks::WriteF32(stream, m_matrix[i]);
   stream.Write(m_uuid.bytes.data(), m_uuid.bytes.size());
-  std::size_t n = m_name.size();
-  if (n > kMaxNameUnits) {
-    n = kMaxNameUnits;
-    if (IsHighSurrogate(m_name[n - 1])) --n;  // keep pairs whole
-  }
-  std::vector<std::uint8_t> bytes(2 + 2 * n);
-  bytes[0] = static_cast<std::uint8_t>(n);
-  bytes[1] = static_cast<std::uint8_t>(n >> 8);
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto unit = static_cast<std::uint32_t>(m_name[i]);
-    bytes[2 + 2 * i] = static_cast<std::uint8_t>(unit);
-    bytes[3 + 2 * i] = static_cast<std::uint8_t>(unit >> 8);
-  }
-  stream.Write(bytes.data(), bytes.size());
+  Chunks::WriteCountedUnits(stream, m_name.data(), m_name.size());
 }
 
 bool CNode::ReadChunkBasic(IArchiverStream& stream) {

@@ -1,11 +1,10 @@
 #include "draw/TextLayout.h"
 
+#include "fundamentals/TextEncoding.h"
+
 namespace KyvSoftware::RorodIdev {
 
 namespace {
-
-bool IsHighSurrogate(wchar_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 bool IsTerminator(wchar_t u) { return u == 0x0A || u == 0x0D || u == 0x85 || u == 0x2028 || u == 0x2029; }
 

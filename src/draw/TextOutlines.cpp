@@ -21,9 +21,6 @@ namespace {
 // Tenths of a millimetre per point: the float nearest 254 / 72.
 constexpr float kTenthMmPerPoint = 3.5277777f;
 
-bool IsHighSurrogate(wchar_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 FontTraitMask TraitMaskOfStyle(TextStyle style, bool& known) {
   known = true;
   switch (style) {

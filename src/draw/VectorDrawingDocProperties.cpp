@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::uint16_t kChunkDocProperties = 1;
 constexpr std::uint16_t kChunkNotes = 2;
-constexpr std::size_t kMaxUnits = 0xFFFF;
 
 // Packed unsigned integers of up to ten bytes (the 64-bit form), bits past 63 dropped.
 template <class NextByte>
@@ -45,30 +44,9 @@ void WritePacked32(IArchiverStream& stream, std::int32_t v) {
   Chunks::WritePackedUInteger(stream, static_cast<std::uint32_t>(v));
 }
 
-bool IsHighSurrogate(wchar_t unit) {
-  const auto u = static_cast<std::uint32_t>(unit) & 0xFFFFu;
-  return u >= 0xD800u && u <= 0xDBFFu;
+void WriteUnits(IArchiverStream& stream, const std::wstring& text) {
+  Chunks::WriteCountedUnits(stream, text.data(), text.size());
 }
-
-// u16 count, then the units. The count has 16 bits: longer texts are cut at 65,535
-// units, before a surrogate pair that would be split.
-void WriteUnits(IArchiverStream& stream, const wchar_t* units, std::size_t n) {
-  if (n > kMaxUnits) {
-    n = kMaxUnits;
-    if (IsHighSurrogate(units[n - 1])) --n;
-  }
-  std::vector<std::uint8_t> bytes(2 + 2 * n);
-  bytes[0] = static_cast<std::uint8_t>(n);
-  bytes[1] = static_cast<std::uint8_t>(n >> 8);
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto unit = static_cast<std::uint32_t>(units[i]);
-    bytes[2 + 2 * i] = static_cast<std::uint8_t>(unit);
-    bytes[3 + 2 * i] = static_cast<std::uint8_t>(unit >> 8);
-  }
-  stream.Write(bytes.data(), bytes.size());
-}
-
-void WriteUnits(IArchiverStream& stream, const std::wstring& text) { WriteUnits(stream, text.data(), text.size()); }
 
 // Reads a chunk body that must lie within [position, end) of the stream.
 class BodyReader {
@@ -205,7 +183,7 @@ void CVectorDrawingDocProperties::WriteChunk(IArchiverStream& stream) const {
       const DocumentHoop& hoop = *m_hoop;
       std::size_t n = 0;
       while (n < hoop.name.size() && hoop.name[n] != L'\0') ++n;
-      WriteUnits(stream, hoop.name.data(), n);
+      Chunks::WriteCountedUnits(stream, hoop.name.data(), n);
       WritePacked32(stream, hoop.width);
       WritePacked32(stream, hoop.height);
       for (const std::uint32_t v : {hoop.valueA1, hoop.valueA2}) Chunks::WritePackedUInteger(stream, 2ull * v);

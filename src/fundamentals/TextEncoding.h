@@ -3,6 +3,7 @@
 // Nothing here rejects input: every byte or unit sequence converts to something.
 // A wide string holds either UTF-16 units (from Utf8ToUtf16) or whole code points
 // (from ExpandUtf8<wchar_t>); Utf16ToUtf8 accepts both.
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -10,6 +11,10 @@
 namespace KyvSoftware {
 
 using CodePointString = std::basic_string<unsigned int>;
+
+// The halves of a UTF-16 surrogate pair.
+inline bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 using Utf16String = std::basic_string<unsigned short>;
 
 std::wstring Utf8ToUtf16(const std::string& text);
