@@ -1,0 +1,52 @@
+#pragma once
+// Edits of the drawing tree as a whole: adding newly drawn objects and transforming the
+// selected (or else all) paths. Transforms act in document coordinates whatever groups a
+// path sits in.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "document/DryRun.h"
+#include "document/LocalizableString.h"
+#include "draw/Matrix3x3.h"
+#include "draw/Node.h"
+#include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
+
+namespace KyvSoftware::Tools {
+class ITools;
+}
+
+namespace KyvSoftware::RorodIdev {
+
+// Not deleted through this interface: the document owns its facet.
+class IEditing {
+ public:
+  // The creation tools' entry: AddNewNodes of the same arguments.
+  virtual void AddNewPathNodes(std::vector<std::shared_ptr<CNode>> nodes, Localization::LocalizableString name) {
+    AddNewNodes(std::move(nodes), std::move(name));
+  }
+  // Appends the nodes to the root in order (keeping their place on the page) as one undo
+  // step named name, and makes them, with everything below them, the selection. An empty
+  // list only clears the selection; both announce the selection and the objects.
+  virtual void AddNewNodes(std::vector<std::shared_ptr<CNode>> nodes, Localization::LocalizableString name) = 0;
+  // Applies m in document space to the selected paths, or to every path when none is
+  // selected; groups are never changed themselves. True when a path qualified (dry run) or
+  // changed. Without a name the step is ("undo.transform", "Transform").
+  virtual bool ApplyTransformToSelectedOrAll(const CMatrix3x3& m, void* sender,
+                                             optional<Localization::LocalizableString> name, EDryRun run) = 0;
+  // 45 degrees clockwise on screen (y grows downwards) about centre.
+  virtual bool Rotate45ToSelectedOrAll(const CommonTypes::PointF& centre) = 0;
+  // Lets the current selection tool turn the selection about its own rotation origin;
+  // when it does not take the request, turns it about the document origin. False without
+  // a selection tool.
+  virtual bool Rotate45(Tools::ITools& tools, EDryRun run) = 0;
+  // Mirrors about the vertical line x = lineX, respectively the horizontal line y = lineY.
+  virtual bool MirrorSideSideToSelectedOrAll(const float& lineX) = 0;
+  virtual bool MirrorTopBottomToSelectedOrAll(const float& lineY) = 0;
+
+ protected:
+  ~IEditing() = default;
+};
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "document/Document.h"
+#include "document/IUndoRedo.h"
+#include "fundamentals/UndoRedo.h"
+
+namespace KyvSoftware::RorodIdev {
+
+// Snapshots hold a deep copy of the root's children and share the background picture,
+// its bytes and the nodes' multiply settings with the live document. Document
+// properties, the multiply mode and the root's own attributes are not part of them.
+class CDocument::UndoRedo_t final : public IUndoRedo {
+ public:
+  UndoRedo_t() = default;
+  void Attach(Bitmap_t* bitmap, IDocument* document, std::unique_ptr<CRoot>* rootHolder);
+
+  optional<std::string> ApplyUndo() override;
+  optional<std::string> ApplyRedo() override;
+  optional<std::string> CanUndo() const override;
+  optional<std::string> CanRedo() const override;
+  void StorePreUndoState(std::string key) override;
+  std::function<void()> MakeBackdatedStorePreUndoFn(const Localization::LocalizableString& name,
+                                                    bool notify) override;
+  void SetNtfyDidStoreUndoStateFunction(DidStoreFn function) override;
+  const DidStoreFn& GetNtfyDidStoreUndoStateFunction() const override;
+
+  // The present state as a closure that restores it. The captured nodes themselves go
+  // into the restored tree, so a closure restores once.
+  std::function<void()> MakeFnToReturnToCurrentState();
+
+ private:
+  optional<std::string> Apply(bool undo);
+
+  Bitmap_t* m_bitmap = nullptr;
+  IDocument* m_document = nullptr;
+  std::unique_ptr<CRoot>* m_rootHolder = nullptr;
+  CUndoRedo m_history{UINT32_MAX};  // no practical limit
+  DidStoreFn m_didStore;
+};
+
+}  // namespace KyvSoftware::RorodIdev
