@@ -1,0 +1,42 @@
+#pragma once
+// Paints path nodes of a drawing onto a graphics context: fill first, then line, each path
+// in drawing coordinates through its full transform, in tree order. Around that: the draw
+// style, an excluded node, culling against a visible rectangle, and the repeats of the
+// multiply settings being edited, previewed at reduced opacity.
+#include <cstdint>
+#include <memory>
+
+#include "draw/Color.h"
+#include "draw/Multiply.h"
+#include "draw/Node.h"
+#include "draw/PathBase.h"
+#include "draw/render/GraphicsContext.h"
+#include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
+
+namespace KyvSoftware::RorodIdev {
+
+enum class EDrawStyle : std::int32_t {
+  Normal = 0,   // fill and line as set
+  Outline = 1,  // no fill
+  Ghost = 2,    // fill alpha capped at kGhostFillAlphaCap
+};
+
+inline constexpr float kRepeatOpacity = 0.6f;
+inline constexpr std::uint32_t kGhostFillAlphaCap = 64;
+
+// One path node with its GetCTM(). An opacity (0..1) scales the alpha of every colour and
+// paints any fill as its solid colour. Nodes of other path kinds draw nothing.
+void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, optional<float> opacity);
+
+// Every path at or below root, in tree order. A node whose multiply settings carry the
+// counter of multiply is drawn whole, then once per repeat matrix at kRepeatOpacity,
+// before the next node. exclude (may be null) is left out with its repeats; with visible,
+// paths that do not overlap it (drawing coordinates) are left out.
+void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Multiply> multiply, EDrawStyle style,
+                  const optional<CommonTypes::RectF>& visible, CNode* exclude);
+
+}  // namespace KyvSoftware::RorodIdev
+
+// color with its alpha scaled by factor (0..1) and truncated; red, green and blue kept.
+KyvSoftware::RorodIdev::Color MakeGhostOutColor(float factor, KyvSoftware::RorodIdev::Color color);

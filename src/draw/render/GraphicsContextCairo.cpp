@@ -1,0 +1,272 @@
+#include "draw/render/GraphicsContextCairo.h"
+
+#include <cmath>
+#include <utility>
+
+#include "draw/render/Brush.h"
+#include "draw/render/GraphicsPath.h"
+#include "draw/render/Pen.h"
+#include "graphics/ImageIO.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+// A Cairo context made current on this thread, with the colours Cairo cannot hold apart.
+struct CairoTarget {
+  explicit CairoTarget(cairo_t* context) : cr(context) {}
+  CairoTarget(const CairoTarget&) = delete;
+  CairoTarget& operator=(const CairoTarget&) = delete;
+  ~CairoTarget() { cairo_destroy(cr); }
+
+  cairo_t* cr;  // one reference of our own
+  CairoColor fill;
+  CairoColor stroke;
+};
+
+struct SavedState {
+  std::shared_ptr<CairoTarget> target;
+  CairoColor fill;
+  CairoColor stroke;
+};
+
+struct ThreadGraphicsState {
+  std::shared_ptr<CairoTarget> current;
+  std::vector<SavedState> stack;
+};
+
+ThreadGraphicsState& ThreadState() {
+  thread_local ThreadGraphicsState state;
+  return state;
+}
+
+CairoTarget* CurrentTarget() { return ThreadState().current.get(); }
+
+CairoColor ChannelsOf(const Color& c) {
+  return {((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, ((c >> 24) & 0xff) / 255.0};
+}
+
+// Concatenates (scaleX, 0, 0, scaleY, offsetX, offsetY) onto the target's transform. A
+// result Cairo cannot invert would put the target into a lasting error state, so such a
+// transform is refused (false) and the target left as it was.
+bool ConcatSettingsTransform(cairo_t* cr, double xx, double yy, double x0, double y0) {
+  if (!std::isfinite(xx) || !std::isfinite(yy) || !std::isfinite(x0) || !std::isfinite(y0)) return false;
+  cairo_matrix_t settings, current, product;
+  cairo_matrix_init(&settings, xx, 0, 0, yy, x0, y0);
+  cairo_get_matrix(cr, &current);
+  cairo_matrix_multiply(&product, &settings, &current);
+  cairo_matrix_t inverse = product;
+  if (!std::isfinite(product.x0) || !std::isfinite(product.y0) ||
+      cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
+    return false;
+  cairo_transform(cr, &settings);
+  return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+}
+
+// Lays the path's sections into cr's current path. Each curve starts a sub-path at the
+// first point of its first section; sections too short for their kind add no segment.
+// False when no curve had a section.
+bool AppendPath(cairo_t* cr, const GraphicsPath& path) {
+  cairo_new_path(cr);
+  bool any = false;
+  for (const GraphicsPath::Curve& curve : path.curves) {
+    bool first = true;
+    for (const PathSection& section : curve.sections) {
+      const auto& p = section.first;
+      any = true;
+      if (first && !p.empty()) {
+        cairo_move_to(cr, p[0].x, p[0].y);
+        first = false;
+      }
+      if (section.second == PathCurveType::Cubic && p.size() >= 4)
+        cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+      else if (section.second == PathCurveType::Line && p.size() >= 2)
+        cairo_line_to(cr, p.back().x, p.back().y);
+    }
+    if (curve.closed) cairo_close_path(cr);
+  }
+  return any;
+}
+
+void SetSource(cairo_t* cr, const CairoColor& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+
+}  // namespace
+
+GraphicsContextCairo::GraphicsContextCairo() : m_colorMaker(Make_sRGBColorMaker()) {}
+
+GraphicsContextCairo::GraphicsContextCairo(CairoColorMaker colorMaker, Graphics::CairoSurfacePtr bitmap,
+                                           bool drawsNothing)
+    : m_bitmap(std::move(bitmap)), m_colorMaker(std::move(colorMaker)), m_drawsNothing(drawsNothing) {}
+
+void GraphicsContextCairo::FillPath(Brush* brush, GraphicsPath* path) {
+  CairoTarget* target = CurrentTarget();
+  if (path == nullptr || target == nullptr || m_drawsNothing) return;
+  cairo_t* cr = target->cr;
+  cairo_save(cr);
+  if (AppendPath(cr, *path)) {
+    if (auto* solid = dynamic_cast<SolidBrush*>(brush)) target->fill = m_colorMaker(solid->color);
+    cairo_set_fill_rule(cr, path->fillMode == GraphicsPath::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                     : CAIRO_FILL_RULE_WINDING);
+    SetSource(cr, target->fill);
+    cairo_fill(cr);
+  }
+  cairo_new_path(cr);
+  cairo_restore(cr);
+}
+
+void GraphicsContextCairo::DrawPath(Pen* pen, GraphicsPath* path) {
+  CairoTarget* target = CurrentTarget();
+  if (pen == nullptr || path == nullptr || target == nullptr || m_drawsNothing) return;
+  cairo_t* cr = target->cr;
+  cairo_save(cr);
+  if (AppendPath(cr, *path)) {
+    target->stroke = m_colorMaker(pen->color);
+    SetSource(cr, target->stroke);
+    switch (pen->startCap) {
+      case 1: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+      case 2: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
+      default: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
+    }
+    switch (pen->lineJoin) {
+      case 1: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+      case 2: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
+      default: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
+    }
+    // Every pen strokes a continuous line with the usual miter limit, whatever the
+    // target's owner set.
+    cairo_set_miter_limit(cr, 10);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    if (pen->width > 0) {
+      cairo_set_line_width(cr, pen->width);
+    } else {
+      // No width is the thinnest line the device shows: one device unit. The path is
+      // already laid down in device space.
+      cairo_identity_matrix(cr);
+      cairo_set_line_width(cr, 1);
+    }
+    cairo_stroke(cr);
+  }
+  cairo_new_path(cr);
+  cairo_restore(cr);
+}
+
+GraphicsContextCompositingMode GraphicsContextCairo::GetCompositingMode() const {
+  const CairoTarget* target = CurrentTarget();
+  if (target != nullptr && cairo_get_operator(target->cr) == CAIRO_OPERATOR_SOURCE) return SourceCopy;
+  return SourceOver;
+}
+
+void GraphicsContextCairo::SetCompositingMode(GraphicsContextCompositingMode mode) {
+  CairoTarget* target = CurrentTarget();
+  if (target == nullptr) return;
+  if (mode == SourceOver) cairo_set_operator(target->cr, CAIRO_OPERATOR_OVER);
+  if (mode == SourceCopy) cairo_set_operator(target->cr, CAIRO_OPERATOR_SOURCE);
+}
+
+CairoColorMaker GraphicsContextCairo::Make_sRGBColorMaker() { return ChannelsOf; }
+
+CairoColorMaker GraphicsContextCairo::Make_DeviceColorMaker() { return ChannelsOf; }
+
+std::vector<unsigned char> GraphicsContextCairo::ExtractPngData() const {
+  if (!m_bitmap) return {};
+  cairo_surface_flush(m_bitmap.get());
+  // Cairo's ARGB32 pixel is the encoder's ARGB word, premultiplied.
+  return Graphics::MakeImageIO()->EncodedPngBytesFromARGB(
+      static_cast<unsigned>(cairo_image_surface_get_width(m_bitmap.get())),
+      static_cast<unsigned>(cairo_image_surface_get_height(m_bitmap.get())),
+      cairo_image_surface_get_data(m_bitmap.get()),
+      static_cast<unsigned>(cairo_image_surface_get_stride(m_bitmap.get())), true, {});
+}
+
+std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::ExtractBitmap() const {
+  if (!m_bitmap) return nullptr;
+  auto map = std::make_unique<Graphics::CColourMap32bit>();
+  *map->ImplData().premultiplied = true;
+  if (!Graphics::CairoSurfaceToCM32(m_bitmap.get(), *map)) return nullptr;
+  return map;
+}
+
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContext(const DrawRendererSettings& settings) {
+  bool drawsNothing = false;
+  if (CairoTarget* target = CurrentTarget()) {
+    drawsNothing = !ConcatSettingsTransform(target->cr, settings.scaleX, settings.scaleY, settings.offsetX,
+                                            settings.offsetY);
+    if (settings.Has(DrawRendererSettings::Option::NoAntialiasing))
+      cairo_set_antialias(target->cr, CAIRO_ANTIALIAS_NONE);
+  }
+  return std::make_unique<GraphicsContextCairo>(GraphicsContextCairo::Make_sRGBColorMaker(), nullptr,
+                                                drawsNothing);
+}
+
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
+                                                                   const DrawRendererSettings& settings) {
+  if (size.width < 1 || size.height < 1) return nullptr;
+  Graphics::CairoSurfacePtr bitmap(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+  if (cairo_surface_status(bitmap.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_t* cr = cairo_create(bitmap.get());
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  if (settings.Has(DrawRendererSettings::Option::NoAntialiasing)) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  ThreadState().current = std::make_shared<CairoTarget>(cr);
+  // Cairo's rows already count down from the top: no flip.
+  const bool drawsNothing =
+      !ConcatSettingsTransform(cr, settings.scaleX, settings.scaleY, settings.offsetX, settings.offsetY);
+  CairoColorMaker maker = settings.Has(DrawRendererSettings::Option::UseSRGB)
+                              ? GraphicsContextCairo::Make_sRGBColorMaker()
+                              : GraphicsContextCairo::Make_DeviceColorMaker();
+  return std::make_unique<GraphicsContextCairo>(std::move(maker), std::move(bitmap), drawsNothing);
+}
+
+std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& context) {
+  auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&context);
+  return cairoContext != nullptr ? cairoContext->ExtractPngData() : std::vector<unsigned char>{};
+}
+
+std::unique_ptr<Graphics::CColourMap32bit> ExtractBitmapFromCairoGraphicsContext(IGraphicsContext& context) {
+  auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&context);
+  return cairoContext != nullptr ? cairoContext->ExtractBitmap() : nullptr;
+}
+
+void CairoGraphicsContextSaveState() {
+  ThreadGraphicsState& state = ThreadState();
+  SavedState saved{state.current, {}, {}};
+  if (state.current) {
+    saved.fill = state.current->fill;
+    saved.stroke = state.current->stroke;
+    cairo_save(state.current->cr);
+  }
+  state.stack.push_back(std::move(saved));
+}
+
+void CairoGraphicsContextRestoreState() {
+  ThreadGraphicsState& state = ThreadState();
+  if (state.stack.empty()) return;
+  SavedState saved = std::move(state.stack.back());
+  state.stack.pop_back();
+  state.current = std::move(saved.target);
+  if (state.current) {
+    cairo_restore(state.current->cr);
+    state.current->fill = saved.fill;
+    state.current->stroke = saved.stroke;
+  }
+}
+
+void CairoGraphicsContextPushTarget(cairo_t* cr) {
+  CairoGraphicsContextSaveState();
+  ThreadState().current = cr != nullptr ? std::make_shared<CairoTarget>(cairo_reference(cr)) : nullptr;
+  CairoGraphicsContextSaveState();
+}
+
+void CairoGraphicsContextPopTarget() {
+  CairoGraphicsContextRestoreState();
+  CairoGraphicsContextRestoreState();
+}
+
+cairo_t* CairoGraphicsContextCurrentTarget() {
+  const CairoTarget* target = CurrentTarget();
+  return target != nullptr ? target->cr : nullptr;
+}
+
+}  // namespace KyvSoftware::RorodIdev

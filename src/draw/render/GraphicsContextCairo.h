@@ -1,0 +1,91 @@
+#pragma once
+// The graphics context over Cairo. Every context paints into the calling thread's current
+// Cairo target, the one in use at the time of each call: a view's target pushed by its
+// owner, or the bitmap that MakeCairoGraphicsContextOnBitmap made current. The target
+// keeps a fill colour and a stroke colour of its own (Cairo has one source), so a fill
+// with a brush that is not solid uses the last fill colour. Save and restore work on a
+// per-thread stack and must come in pairs.
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "draw/render/GraphicsContext.h"
+#include "fundamentals/CommonTypes.h"
+#include "graphics/ColourMap32bit.h"
+#include "graphics/PlatformImageConversions.h"
+
+namespace KyvSoftware::RorodIdev {
+
+// Channels 0..1, colour not premultiplied.
+struct CairoColor {
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+  double alpha = 1;
+  friend bool operator==(const CairoColor&, const CairoColor&) = default;
+};
+using CairoColorMaker = std::function<CairoColor(const Color&)>;
+
+class GraphicsContextCairo : public IGraphicsContext {
+ public:
+  // On the current target, sRGB colours.
+  GraphicsContextCairo();
+  // bitmap may be null. A context told to draw nothing keeps its target untouched (its
+  // transform could not be applied).
+  GraphicsContextCairo(CairoColorMaker colorMaker, Graphics::CairoSurfacePtr bitmap, bool drawsNothing);
+
+  void FillPath(Brush* brush, GraphicsPath* path) override;
+  void DrawPath(Pen* pen, GraphicsPath* path) override;
+  // Both act on the current target; without one the mode reads SourceOver.
+  GraphicsContextCompositingMode GetCompositingMode() const override;
+  void SetCompositingMode(GraphicsContextCompositingMode mode) override;
+
+  // Without colour management both give the same channels, each 8-bit value / 255.
+  static CairoColorMaker Make_sRGBColorMaker();
+  static CairoColorMaker Make_DeviceColorMaker();
+
+  // A PNG file of the bitmap; empty without a bitmap or when encoding fails.
+  std::vector<unsigned char> ExtractPngData() const;
+  // A premultiplied copy of the bitmap; null without one.
+  std::unique_ptr<Graphics::CColourMap32bit> ExtractBitmap() const;
+
+ private:
+  Graphics::CairoSurfacePtr m_bitmap;
+  CairoColorMaker m_colorMaker;
+  bool m_drawsNothing = false;
+};
+
+// A context on the current target: the settings transform is concatenated onto the
+// target's own, no flip, and NoAntialiasing switches the target's antialiasing off. Both
+// stay in the target's state until its owner restores it. A transform that is singular
+// or not finite gives a context that draws nothing. Never null.
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContext(const DrawRendererSettings& settings);
+
+// A context on a new transparent ARGB32 bitmap of size pixels, made the current target
+// (the previous one is not saved here), drawing point (x, y) at pixel column
+// scaleX * x + offsetX, row scaleY * y + offsetY from the top. Null, current target
+// unchanged, for a side below 1 or a size Cairo refuses.
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
+                                                                   const DrawRendererSettings& settings);
+
+// Empty / null for contexts that are not bitmap contexts of this kind.
+std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& context);
+std::unique_ptr<Graphics::CColourMap32bit> ExtractBitmapFromCairoGraphicsContext(IGraphicsContext& context);
+
+// Pushes the current target (possibly none) with its Cairo state and colours.
+void CairoGraphicsContextSaveState();
+// Pops the stack: the saved target becomes current again with its saved state. Nothing
+// happens on an empty stack.
+void CairoGraphicsContextRestoreState();
+// Saves the state, makes cr (which gets a reference of its own; may be null) the current
+// target, starting with opaque black colours, and saves cr's own state. A view pushes its
+// target for a draw pass and pops it afterwards, which undoes whatever contexts did to
+// cr's state and brings back the previous target.
+void CairoGraphicsContextPushTarget(cairo_t* cr);
+void CairoGraphicsContextPopTarget();
+// The calling thread's current target, or null.
+cairo_t* CairoGraphicsContextCurrentTarget();
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,15 @@
+#include "draw/render/PlatformBitmapRenderer.h"
+
+#include "draw/render/GraphicsContextCairo.h"
+
+namespace KyvSoftware::RorodIdev {
+
+PlatformBitmapRenderer MakePlatformBitmapRenderer() {
+  return {CairoGraphicsContextSaveState,
+          [](CommonTypes::SizeI size, DrawRendererSettings settings) {
+            return MakeCairoGraphicsContextOnBitmap(size, settings);
+          },
+          ExtractBitmapFromCairoGraphicsContext, CairoGraphicsContextRestoreState};
+}
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,324 @@
+#include "draw/render/DrawRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "draw/CardinalPath.h"
+#include "draw/Group.h"
+#include "draw/KyvBezierPath.h"
+#include "draw/KyvCurvePath.h"
+#include "draw/PolylinePath.h"
+#include "draw/Root.h"
+#include "draw/render/Brush.h"
+#include "draw/render/GraphicsPath.h"
+#include "draw/render/Pen.h"
+#include "draw/render/PlatformBitmapRenderer.h"
+#include "draw/render/RenderTestSupport.h"
+
+using namespace KyvSoftware::RorodIdev;
+using DrawTest::PolylinePath;
+using KyvSoftware::optional;
+using KyvSoftware::CommonTypes::PointF;
+using KyvSoftware::CommonTypes::RectF;
+
+namespace {
+
+// What a renderer asked of its context.
+struct Call {
+  char kind;          // 'F' fill, 'S' stroke
+  Color color;        // of the solid brush or the pen
+  std::int32_t type;  // brush kind, -1 for strokes
+  Pen pen;
+  GraphicsPath path;
+};
+
+class Recorder : public IGraphicsContext {
+ public:
+  void FillPath(Brush* brush, GraphicsPath* path) override {
+    const auto* solid = dynamic_cast<SolidBrush*>(brush);
+    calls.push_back({'F', solid ? solid->color : 0u, brush ? brush->GetType() : -2, Pen(), *path});
+  }
+  void DrawPath(Pen* pen, GraphicsPath* path) override { calls.push_back({'S', pen->color, -1, *pen, *path}); }
+  GraphicsContextCompositingMode GetCompositingMode() const override { return SourceOver; }
+  void SetCompositingMode(GraphicsContextCompositingMode) override {}
+
+  // "F:ff112233 S:..." for messages and comparisons.
+  std::string Summary() const {
+    std::string out;
+    char buf[16];
+    for (const Call& c : calls) {
+      std::snprintf(buf, sizeof buf, "%c:%08x ", c.kind, c.color);
+      out += buf;
+    }
+    return out;
+  }
+
+  std::vector<Call> calls;
+};
+
+std::shared_ptr<PolylinePath> Square(float left, float top, float side, Color fill) {
+  auto path = std::make_shared<PolylinePath>();
+  path->AddPolyline({{left, top}, {left + side, top}, {left + side, top + side}, {left, top + side}, {left, top}},
+                    std::vector<StatesCornerNonCorner>(5, StatesCornerNonCorner::Corner));
+  path->GetFill().m_colour = fill;
+  path->GetLine().m_visible = false;
+  return path;
+}
+
+std::shared_ptr<const Multiply> MirrorX() {
+  auto m = std::make_shared<Multiply>();
+  m->m_mode = MultiplyMirrorX;
+  return m;
+}
+
+}  // namespace
+
+TEST(MakeGhostOutColor, ScalesAlphaOnly) {
+  struct Case {
+    float factor;
+    Color in;
+    Color out;
+  };
+  const Case cases[] = {
+      {0.6f, 0xff112233, 0x99112233}, {0.6f, 0x80445566, 0x4c445566}, {1.0f, 0x7fabcdef, 0x7fabcdef},
+      {0.0f, 0xffabcdef, 0x00abcdef}, {0.5f, 0x01000000, 0x00000000},
+      // Outside 0..1 the alpha saturates rather than wrapping.
+      {1.5f, 0xff112233, 0xff112233}, {-1.0f, 0xff112233, 0x00112233},
+      {std::numeric_limits<float>::quiet_NaN(), 0xff112233, 0x00112233},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeGhostOutColor(c.factor, c.in), c.out) << c.factor << " " << std::hex << c.in;
+}
+
+TEST(Draw, PathInDrawingCoordinatesWithItsFillRule) {
+  CRoot root;
+  auto group = std::make_shared<CGroup>();
+  group->SetMatrix(CMatrix3x3::MakeTranslation(10, 20));
+  root.ChildAdd(group);
+  auto path = Square(0, 0, 1, 0xff112233);
+  path->SetMatrix(CMatrix3x3({2, 0, 0, 0, 2, 0, 0, 0, 1}));
+  path->GetLine().m_visible = true;
+  group->ChildAdd(path);
+
+  struct Rule {
+    std::int32_t stored;
+    std::int32_t fillMode;
+  };
+  for (const Rule r : {Rule{0, GraphicsPath::EvenOdd}, Rule{1, GraphicsPath::NonZero}, Rule{7, GraphicsPath::NonZero}}) {
+    path->GetFill().m_option = r.stored;
+    Recorder rec;
+    Draw(rec, *path, EDrawStyle::Normal, {});
+    ASSERT_EQ(rec.Summary(), "F:ff112233 S:ff0000ff ") << r.stored;
+    const GraphicsPath& g = rec.calls[0].path;
+    EXPECT_EQ(g.fillMode, r.fillMode) << r.stored;
+    ASSERT_EQ(g.curves.size(), 1u);
+    EXPECT_TRUE(g.curves[0].closed);
+    ASSERT_EQ(g.curves[0].sections.size(), 4u);
+    EXPECT_EQ(g.curves[0].sections[0].second, PathCurveType::Line);
+    EXPECT_EQ(g.curves[0].sections[0].first, (std::vector<PointF>{{10, 20}, {12, 20}}));
+    EXPECT_EQ(g.curves[0].sections[2].first, (std::vector<PointF>{{12, 22}, {10, 22}}));
+    EXPECT_EQ(rec.calls[1].pen.width, 5.0f);
+  }
+}
+
+TEST(Draw, FillAndLineByStyleAndOpacity) {
+  struct Case {
+    const char* what;
+    bool closed;
+    FillType fillType;
+    Color fill;
+    bool line;
+    Color lineColor;
+    std::int32_t lineType;
+    bool selected;
+    EDrawStyle style;
+    optional<float> opacity;
+    const char* calls;
+  };
+  const auto N = EDrawStyle::Normal, O = EDrawStyle::Outline, G = EDrawStyle::Ghost;
+  const optional<float> none;
+  const optional<float> repeat(0.6f);
+  const Case cases[] = {
+      {"fill and line", true, FillSolid, 0xff112233, true, 0xff445566, 0, false, N, none, "F:ff112233 S:ff445566 "},
+      {"no fill, no line: hairline", true, FillNone, 0xff112233, false, 0, 0, false, N, none, "S:ff000000 "},
+      {"fill, no line", true, FillSolid, 0xff112233, false, 0, 0, false, N, none, "F:ff112233 "},
+      {"outline, fill, no line", true, FillSolid, 0xff112233, false, 0, 0, false, O, none, ""},
+      {"outline, fill and line", true, FillSolid, 0xff112233, true, 0xff445566, 0, false, O, none, "S:ff445566 "},
+      {"robot fill, no line", true, FillZolt, 0xff112233, false, 0, 0, false, N, none, ""},
+      {"robot fill, no line, outline", true, FillZolt, 0xff112233, false, 0, 0, false, O, none, ""},
+      {"robot fill, no line, ghost", true, FillZolt, 0xff112233, false, 0, 0, false, G, none, ""},
+      {"robot fill, line, repeat", true, FillZolt, 0xff112233, true, 0xff445566, 0, false, N, repeat, "S:99445566 "},
+      {"robot line unselected", true, FillSolid, 0xff112233, true, 0xff445566, 5, false, N, none, "F:ff112233 "},
+      {"robot line selected", true, FillSolid, 0xff112233, true, 0xff445566, 5, true, N, none, "F:ff112233 S:ff445566 "},
+      {"repeat", true, FillSolid, 0xff112233, true, 0x80445566, 0, false, N, repeat, "F:99112233 S:4c445566 "},
+      {"repeat hairline", true, FillNone, 0xff112233, false, 0, 0, false, N, repeat, "S:99000000 "},
+      {"ghost", true, FillSolid, 0xff112233, true, 0xff445566, 0, false, G, none, "F:40112233 S:ff445566 "},
+      {"ghost, faint fill", true, FillSolid, 0x30112233, false, 0, 0, false, G, none, "F:30112233 "},
+      {"gradient", true, FillGradient, 0xff112233, true, 0xff445566, 0, false, N, none, "S:ff445566 "},
+      {"gradient, ghost", true, FillGradient, 0xff112233, true, 0xff445566, 0, false, G, none, "S:ff445566 "},
+      {"gradient, repeat", true, FillGradient, 0xff112233, true, 0xff445566, 0, false, N, repeat, "F:99112233 S:99445566 "},
+      {"gradient, no line", true, FillGradient, 0xff112233, false, 0, 0, false, N, none, ""},
+      {"open, fill, no line", false, FillSolid, 0xff112233, false, 0, 0, false, N, none, "S:ff000000 "},
+      {"open, fill, line", false, FillSolid, 0xff112233, true, 0xff445566, 0, false, N, none, "S:ff445566 "},
+  };
+  for (const Case& c : cases) {
+    auto path = std::make_shared<PolylinePath>();
+    // Closed only because its last point lands on its first.
+    const std::vector<PointF> points = c.closed ? std::vector<PointF>{{0, 0}, {4, 0}, {4, 4}, {0, 0}}
+                                                : std::vector<PointF>{{0, 0}, {4, 0}, {4, 4}, {0, 0.001f}};
+    path->AddPolyline(points, std::vector<StatesCornerNonCorner>(points.size(), StatesCornerNonCorner::Corner));
+    path->GetFill().m_type = c.fillType;
+    path->GetFill().m_colour = c.fill;
+    path->GetLine().m_visible = c.line;
+    path->GetLine().m_colour = c.lineColor;
+    path->GetLine().m_type = static_cast<LineType>(c.lineType);
+    if (c.selected) path->AddFlags(kNodeSelected);
+    Recorder rec;
+    Draw(rec, *path, c.style, c.opacity);
+    EXPECT_EQ(rec.Summary(), c.calls) << c.what;
+    for (const Call& call : rec.calls) {
+      if (call.kind == 'F') {
+        EXPECT_EQ(call.type, Brush::kSolid) << c.what;
+      }
+      if (call.kind == 'S' && !c.line) {
+        EXPECT_EQ(call.pen.width, 1.0f) << c.what;
+        EXPECT_EQ(call.pen.startCap, 0) << c.what;
+        EXPECT_EQ(call.pen.lineJoin, 2) << c.what;
+      }
+    }
+  }
+}
+
+TEST(Draw, PointTriplePathsAndEmptyPaths) {
+  constexpr auto H = StatesBezierPoint::Handle;
+  constexpr auto K = StatesBezierPoint::Corner;
+  auto path = MakeKyvBezierPath();
+  const PointF pts[9] = {{0, 0}, {0, 0}, {3, 0}, {7, 0}, {10, 0}, {10, 3}, {0, 3}, {0, 0}, {0, 0}};
+  const StatesBezierPoint states[9] = {H, K, H, H, K, H, H, K, H};
+  path->AddCurveWithPointTriples(pts, states, 9);
+  path->SetMatrix(CMatrix3x3::MakeTranslation(1, 1));
+  Recorder rec;
+  Draw(rec, *path, EDrawStyle::Normal, {});
+  ASSERT_EQ(rec.Summary(), "F:ff0000ff S:ff0000ff ");
+  const GraphicsPath& g = rec.calls[0].path;
+  ASSERT_EQ(g.curves.size(), 1u);
+  EXPECT_TRUE(g.curves[0].closed);
+  ASSERT_EQ(g.curves[0].sections.size(), 2u);
+  EXPECT_EQ(g.curves[0].sections[0].second, PathCurveType::Cubic);
+  EXPECT_EQ(g.curves[0].sections[0].first, (std::vector<PointF>{{1, 1}, {4, 1}, {8, 1}, {11, 1}}));
+
+  Recorder none;
+  Draw(none, *MakeKyvBezierPath(), EDrawStyle::Normal, {});
+  Draw(none, *MakeCardinalPath(), EDrawStyle::Normal, {});
+  EXPECT_EQ(none.Summary(), "");
+}
+
+TEST(DrawFromRoot, RepeatsFollowTheirOwnerAtReducedOpacity) {
+  CRoot root;
+  root.ChildAdd(Square(0, 0, 1, 0xff0000a0));
+  auto group = std::make_shared<CGroup>();
+  group->SetMatrix(CMatrix3x3::MakeTranslation(10, 0));
+  auto b1 = Square(1, 0, 1, 0xff0000b1);
+  group->ChildAdd(b1);
+  group->ChildAdd(Square(3, 0, 1, 0xff0000b2));
+  const std::shared_ptr<const Multiply> multiply = MirrorX();
+  group->SetMultiply(multiply);
+  root.ChildAdd(group);
+  auto other = std::make_shared<CGroup>();
+  other->ChildAdd(Square(0, 5, 1, 0xff0000d0));
+  other->SetMultiply(MirrorX());  // a different counter: opened, no repeats
+  root.ChildAdd(other);
+  root.ChildAdd(Square(0, 9, 1, 0xff0000c0));
+
+  Recorder rec;
+  DrawFromRoot(rec, root, multiply, EDrawStyle::Normal, {}, nullptr);
+  EXPECT_EQ(rec.Summary(), "F:ff0000a0 F:ff0000b1 F:ff0000b2 F:990000b1 F:990000b2 F:ff0000d0 F:ff0000c0 ");
+  ASSERT_EQ(rec.calls.size(), 7u);
+  EXPECT_EQ(rec.calls[1].path.curves[0].sections[0].first[0], (PointF{11, 0}));
+  EXPECT_EQ(rec.calls[3].path.curves[0].sections[0].first[0], (PointF{-11, 0}));
+  // The tree is untouched: repeats are drawn from free-standing copies.
+  EXPECT_EQ(group->GetKids().size(), 2u);
+
+  Recorder noPreview;
+  DrawFromRoot(noPreview, root, nullptr, EDrawStyle::Normal, {}, nullptr);
+  EXPECT_EQ(noPreview.Summary(), "F:ff0000a0 F:ff0000b1 F:ff0000b2 F:ff0000d0 F:ff0000c0 ");
+
+  Recorder ghost;
+  DrawFromRoot(ghost, root, multiply, EDrawStyle::Ghost, {}, nullptr);
+  EXPECT_EQ(ghost.Summary(), "F:400000a0 F:400000b1 F:400000b2 F:990000b1 F:990000b2 F:400000d0 F:400000c0 ");
+
+  // Left out inside a group taken whole: only that path; its copies are other nodes.
+  Recorder inner;
+  DrawFromRoot(inner, root, multiply, EDrawStyle::Normal, {}, b1.get());
+  EXPECT_EQ(inner.Summary(), "F:ff0000a0 F:ff0000b2 F:990000b1 F:990000b2 F:ff0000d0 F:ff0000c0 ");
+
+  // A top-level path left out goes with its repeats.
+  auto owner = Square(0, 12, 1, 0xff0000e0);
+  owner->SetMultiply(multiply);
+  root.ChildAdd(owner);
+  Recorder withOwner;
+  DrawFromRoot(withOwner, root, multiply, EDrawStyle::Normal, {}, nullptr);
+  EXPECT_EQ(withOwner.calls.size(), 9u);
+  EXPECT_EQ(withOwner.calls[8].color, 0x990000e0u);
+  Recorder excluded;
+  DrawFromRoot(excluded, root, multiply, EDrawStyle::Normal, {}, owner.get());
+  EXPECT_EQ(excluded.Summary(), rec.Summary());
+}
+
+TEST(DrawFromRoot, VisibleRectangleCullsPathsThatCanTell) {
+  CRoot root;
+  const PointF far[4] = {{100, 100}, {110, 100}, {110, 110}, {100, 110}};
+  const PointF near[4] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+  const int kinds[4] = {1, 1, 1, 1};
+  auto farCurve = MakeKyvCurvePath();
+  farCurve->AddCurve(far, kinds, 4);
+  farCurve->GetLine().m_colour = 0xff000001;
+  auto nearCurve = MakeKyvCurvePath();
+  nearCurve->AddCurve(near, kinds, 4);
+  nearCurve->GetLine().m_colour = 0xff000002;
+  auto farCardinal = MakeCardinalPath();
+  farCardinal->AddCurve(far, kinds, 4);
+  farCardinal->GetLine().m_colour = 0xff000003;
+  root.ChildAdd(std::shared_ptr<CNode>(std::move(farCurve)));
+  root.ChildAdd(std::shared_ptr<CNode>(std::move(nearCurve)));
+  root.ChildAdd(std::shared_ptr<CNode>(std::move(farCardinal)));
+
+  Recorder culled;
+  DrawFromRoot(culled, root, nullptr, EDrawStyle::Normal, RectF{0, 0, 50, 50}, nullptr);
+  EXPECT_EQ(culled.Summary(), "S:ff000002 S:ff000003 ");
+  Recorder all;
+  DrawFromRoot(all, root, nullptr, EDrawStyle::Normal, {}, nullptr);
+  EXPECT_EQ(all.Summary(), "S:ff000001 S:ff000002 S:ff000003 ");
+}
+
+TEST(DrawFromRoot, PaintsABitmapWithRepeats) {
+  CRoot root;
+  auto square = Square(1, 1, 3, 0xffff0000);
+  const std::shared_ptr<const Multiply> multiply = MirrorX();
+  square->SetMultiply(multiply);
+  root.ChildAdd(square);
+
+  const cairo_t* before = CairoGraphicsContextCurrentTarget();
+  const PlatformBitmapRenderer renderer = MakePlatformBitmapRenderer();
+  renderer.saveState();
+  DrawRendererSettings settings;
+  settings.offsetX = 5;  // the mirror image lands at x 1..4
+  settings.options = {DrawRendererSettings::Option::NoAntialiasing};
+  std::unique_ptr<IGraphicsContext> ctx = renderer.makeContextOnBitmap({10, 6}, settings);
+  ASSERT_NE(ctx, nullptr);
+  DrawFromRoot(*ctx, root, multiply, EDrawStyle::Normal, {}, nullptr);
+  const auto map = renderer.extractBitmap(*ctx);
+  ctx.reset();
+  renderer.restoreState();
+  EXPECT_EQ(CairoGraphicsContextCurrentTarget(), before);
+
+  ASSERT_NE(map, nullptr);
+  using RenderTest::PixelAt;
+  EXPECT_EQ(PixelAt(*map, 7, 2), 0xff0000ffu);  // opaque red
+  EXPECT_EQ(PixelAt(*map, 2, 2), 0x99000099u);  // red at 0.6, premultiplied
+  EXPECT_EQ(PixelAt(*map, 5, 2), 0u);
+  EXPECT_EQ(PixelAt(*map, 7, 0), 0u);
+}

@@ -1,0 +1,514 @@
+#include "draw/render/GraphicsContextCairo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "draw/render/Brush.h"
+#include "draw/render/Pen.h"
+#include "draw/render/RenderTestSupport.h"
+#include "graphics/ImageIO.h"
+
+using namespace KyvSoftware::RorodIdev;
+using namespace RenderTest;
+using KyvSoftware::Graphics::CColourMap32bit;
+using Option = DrawRendererSettings::Option;
+
+namespace {
+
+using GraphicsContextCairoTest = SavedTargetTest;
+
+// Map pixels (red in the low byte) of opaque colours.
+constexpr std::uint32_t kMapBlack = 0xff000000;
+constexpr std::uint32_t kMapRed = 0xff0000ff;
+constexpr std::uint32_t kMapGreen = 0xff00ff00;
+constexpr std::uint32_t kMapBlue = 0xffff0000;
+
+struct Surface {
+  explicit Surface(int side)
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side)), cr(cairo_create(surface.get())) {}
+  ~Surface() { cairo_destroy(cr); }
+  std::uint32_t Word(int x, int y) {
+    cairo_surface_flush(surface.get());
+    const unsigned char* row = cairo_image_surface_get_data(surface.get()) + y * cairo_image_surface_get_stride(surface.get());
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+  }
+  KyvSoftware::Graphics::CairoSurfacePtr surface;
+  cairo_t* cr;
+};
+
+}  // namespace
+
+TEST(GraphicsPath, AddCurveBitsAppendsACopy) {
+  GraphicsPath path;
+  EXPECT_EQ(path.fillMode, GraphicsPath::NonZero);
+  BrokenUpCurve sections = Lines({{0, 0}, {5, 0}});
+  path.AddCurveBits(sections, false);
+  sections.push_back({{{7, 7}}, static_cast<PathCurveType>(9)});  // kept as given
+  path.AddCurveBits(sections, true);
+  ASSERT_EQ(path.curves.size(), 2u);
+  EXPECT_EQ(path.curves[0].sections.size(), 1u);
+  EXPECT_FALSE(path.curves[0].closed);
+  EXPECT_EQ(path.curves[1].sections.size(), 2u);
+  EXPECT_TRUE(path.curves[1].closed);
+  const GraphicsPath copy = path;
+  path.curves[0].sections[0].first[1].x = 99;
+  EXPECT_EQ(copy.curves[0].sections[0].first[1].x, 5);
+}
+
+TEST_F(GraphicsContextCairoTest, UnitScaleCoversTheBitmapFromItsTopLeft) {
+  for (bool antialiased : {true, false}) {
+    DrawRendererSettings settings;
+    if (!antialiased) settings.options = {Option::NoAntialiasing};
+    auto ctx = MakeCairoGraphicsContextOnBitmap({6, 4}, settings);
+    ASSERT_NE(ctx, nullptr);
+    SolidBrush red(0xffff0000);
+    GraphicsPath corner = Rect(0, 0, 1, 1);
+    ctx->FillPath(&red, &corner);
+    auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->IsPremultiplied());
+    ASSERT_EQ(map->GetSize(), (KyvSoftware::CommonTypes::SizeI{6, 4}));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(PixelAt(*map, x, y), x == 0 && y == 0 ? kMapRed : 0u) << x << "," << y << " aa " << antialiased;
+
+    SolidBrush blue(0xff0000ff);
+    GraphicsPath all = Rect(0, 0, 6, 4);
+    ctx->FillPath(&blue, &all);
+    map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) EXPECT_EQ(PixelAt(*map, x, y), kMapBlue) << x << "," << y << " aa " << antialiased;
+  }
+}
+
+TEST_F(GraphicsContextCairoTest, SettingsScaleAndOffsetPlacePixels) {
+  DrawRendererSettings settings;
+  settings.scaleX = 2;
+  settings.scaleY = 3;
+  settings.offsetX = 1;
+  settings.offsetY = 2;
+  settings.options = {Option::NoAntialiasing};
+  auto ctx = MakeCairoGraphicsContextOnBitmap({8, 8}, settings);
+  ASSERT_NE(ctx, nullptr);
+  SolidBrush black(0xff000000);
+  GraphicsPath unit = Rect(0, 0, 1, 1);
+  ctx->FillPath(&black, &unit);
+  const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(Painted(*map, x, y), x >= 1 && x <= 2 && y >= 2 && y <= 4) << x << "," << y;
+}
+
+TEST_F(GraphicsContextCairoTest, FillRules) {
+  for (std::int32_t mode : {GraphicsPath::NonZero, GraphicsPath::EvenOdd}) {
+    auto ctx = HardBitmap(10, 10);
+    GraphicsPath rings = Rect(1, 1, 9, 9);
+    rings.curves.push_back(Rect(3, 3, 7, 7).curves[0]);  // same direction
+    rings.fillMode = mode;
+    SolidBrush black(0xff000000);
+    ctx->FillPath(&black, &rings);
+    const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+    EXPECT_TRUE(Painted(*map, 2, 2)) << mode;
+    EXPECT_EQ(Painted(*map, 5, 5), mode == GraphicsPath::NonZero) << mode;
+  }
+}
+
+TEST_F(GraphicsContextCairoTest, CurvesStartTheirOwnSubPaths) {
+  auto ctx = HardBitmap(10, 10);
+  GraphicsPath path;
+  path.AddCurveBits(Lines({{2, 2}, {8, 2}}), false);
+  path.AddCurveBits(Lines({{8, 8}, {2, 8}}), false);
+  Pen pen;
+  pen.width = 2;
+  ctx->DrawPath(&pen, &path);
+  const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+  EXPECT_TRUE(Painted(*map, 5, 2));
+  EXPECT_TRUE(Painted(*map, 5, 8));
+  for (int y = 3; y < 7; ++y) {
+    EXPECT_FALSE(Painted(*map, 7, y)) << y;
+    EXPECT_FALSE(Painted(*map, 8, y)) << y;
+  }
+}
+
+TEST_F(GraphicsContextCairoTest, ClosedFlagClosesBackToTheFirstPoint) {
+  for (bool closed : {false, true}) {
+    auto ctx = HardBitmap(12, 12);
+    GraphicsPath path;
+    path.AddCurveBits(Lines({{2, 2}, {9, 2}, {9, 9}}), closed);
+    Pen pen;
+    pen.width = 2;
+    ctx->DrawPath(&pen, &path);
+    const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+    EXPECT_TRUE(Painted(*map, 5, 2)) << closed;
+    EXPECT_EQ(Painted(*map, 5, 5), closed) << "closing diagonal";
+  }
+}
+
+TEST_F(GraphicsContextCairoTest, PathsWithoutDrawableSectionsDrawNothing) {
+  using P = KyvSoftware::CommonTypes::PointF;
+  GraphicsPath noCurves;
+  GraphicsPath emptyCurves;
+  emptyCurves.AddCurveBits({}, true);
+  emptyCurves.AddCurveBits({}, false);
+  GraphicsPath oddKinds;
+  oddKinds.AddCurveBits({{{P{1, 1}, P{9, 1}, P{9, 9}, P{1, 9}}, static_cast<PathCurveType>(3)}}, true);
+  GraphicsPath shortSections;  // too few points for their kinds
+  shortSections.AddCurveBits({{{}, PathCurveType::Line},
+                              {{P{1, 1}}, PathCurveType::Line},
+                              {{P{1, 1}, P{9, 1}}, PathCurveType::Cubic}},
+                             true);
+  for (GraphicsPath* path : {&noCurves, &emptyCurves, &oddKinds, &shortSections}) {
+    auto ctx = HardBitmap(10, 10);
+    SolidBrush black(0xff000000);
+    Pen pen;
+    pen.width = 3;
+    ctx->FillPath(&black, path);
+    ctx->DrawPath(&pen, path);
+    ctx->FillPath(&black, nullptr);
+    ctx->DrawPath(nullptr, path);
+    EXPECT_TRUE(AllClear(*ExtractBitmapFromCairoGraphicsContext(*ctx)));
+  }
+}
+
+TEST_F(GraphicsContextCairoTest, CubicSectionsFollowTheirControlPoints) {
+  auto ctx = HardBitmap(20, 20);
+  GraphicsPath path;
+  // A bulge to the right of the line x = 2; its widest point is 0.75 of the way to the controls.
+  path.AddCurveBits({{{{2, 2}, {18, 2}, {18, 18}, {2, 18}}, PathCurveType::Cubic}}, true);
+  SolidBrush black(0xff000000);
+  ctx->FillPath(&black, &path);
+  const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+  EXPECT_TRUE(Painted(*map, 13, 10));
+  EXPECT_FALSE(Painted(*map, 15, 10));
+  EXPECT_FALSE(Painted(*map, 16, 3));
+}
+
+TEST_F(GraphicsContextCairoTest, CapsFromTheStartCap) {
+  struct Case {
+    std::int32_t cap;
+    bool corner;  // pixel inside a square cap only
+    bool near;    // pixel inside square and round caps
+  };
+  const Case cases[] = {{0, false, false}, {1, true, true}, {2, false, true}, {3, false, false}, {7, false, false}};
+  for (const Case& c : cases) {
+    auto ctx = HardBitmap(12, 12);
+    GraphicsPath path;
+    path.AddCurveBits(Lines({{4, 6}, {8, 6}}), false);
+    Pen pen;
+    pen.width = 4;
+    pen.startCap = c.cap;
+    pen.endCap = 0;  // not used
+    ctx->DrawPath(&pen, &path);
+    const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+    EXPECT_EQ(Painted(*map, 2, 4), c.corner) << "cap " << c.cap;
+    EXPECT_EQ(Painted(*map, 3, 5), c.near) << "cap " << c.cap;
+    EXPECT_EQ(Painted(*map, 9, 5), c.near) << "end cap follows the start cap " << c.cap;
+  }
+}
+
+TEST_F(GraphicsContextCairoTest, Joins) {
+  struct Case {
+    std::int32_t join;
+    bool near;    // inside round and miter joins
+    bool corner;  // inside the miter join only
+  };
+  const Case cases[] = {{0, true, true}, {1, false, false}, {2, true, false}, {3, true, true}, {9, true, true}};
+  for (const Case& c : cases) {
+    auto ctx = HardBitmap(16, 16);
+    GraphicsPath path;
+    path.AddCurveBits(Lines({{2, 10}, {10, 10}, {10, 2}}), false);
+    Pen pen;
+    pen.width = 6;
+    pen.lineJoin = c.join;
+    pen.miterLimit = 1;  // not used: the miter stays
+    ctx->DrawPath(&pen, &path);
+    const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+    EXPECT_EQ(Painted(*map, 12, 11), c.near) << "join " << c.join;
+    EXPECT_EQ(Painted(*map, 12, 12), c.corner) << "join " << c.join;
+  }
+}
+
+TEST_F(GraphicsContextCairoTest, WidthZeroStrokesOneDevicePixel) {
+  for (float width : {0.0f, -2.0f}) {
+    DrawRendererSettings settings;
+    settings.scaleX = settings.scaleY = 4;
+    settings.options = {Option::NoAntialiasing};
+    auto ctx = MakeCairoGraphicsContextOnBitmap({12, 12}, settings);
+    GraphicsPath path;
+    path.AddCurveBits(Lines({{0.5f, 1.125f}, {2.5f, 1.125f}}), false);
+    Pen pen;
+    pen.width = width;
+    ctx->DrawPath(&pen, &path);
+    const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+    for (int y = 0; y < 12; ++y) EXPECT_EQ(Painted(*map, 5, y), y == 4) << "width " << width << " row " << y;
+  }
+}
+
+TEST_F(GraphicsContextCairoTest, FillAndStrokeColoursAreKeptApart) {
+  auto ctx = HardBitmap(10, 10);
+  GraphicsPath a = Rect(0, 0, 2, 2);
+  GraphicsPath b = Rect(3, 0, 5, 2);
+  GraphicsPath c = Rect(6, 0, 8, 2);
+  GraphicsPath d = Rect(0, 5, 2, 7);
+  // Before any colour is set, fills and strokes are opaque black.
+  ctx->FillPath(nullptr, &a);
+  SolidBrush green(0xff00ff00);
+  ctx->FillPath(&green, &b);
+  Pen red;
+  red.color = 0xffff0000;
+  GraphicsPath line;
+  line.AddCurveBits(Lines({{0, 9.5f}, {10, 9.5f}}), false);
+  ctx->DrawPath(&red, &line);
+  // A brush that is not solid fills with the last fill colour.
+  PathGradientBrush gradient(c);
+  ctx->FillPath(&gradient, &c);
+  ctx->FillPath(nullptr, &d);
+  const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+  EXPECT_EQ(PixelAt(*map, 1, 1), kMapBlack);
+  EXPECT_EQ(PixelAt(*map, 4, 1), kMapGreen);
+  EXPECT_EQ(PixelAt(*map, 7, 1), kMapGreen);
+  EXPECT_EQ(PixelAt(*map, 1, 6), kMapGreen);
+  EXPECT_EQ(PixelAt(*map, 5, 9), kMapRed);
+}
+
+TEST_F(GraphicsContextCairoTest, CompositingModes) {
+  auto ctx = HardBitmap(4, 4);
+  EXPECT_EQ(ctx->GetCompositingMode(), SourceOver);
+  SolidBrush blue(0xff0000ff);
+  SolidBrush halfRed(0x80ff0000);
+  GraphicsPath all = Rect(0, 0, 4, 4);
+  GraphicsPath left = Rect(0, 0, 2, 4);
+  GraphicsPath right = Rect(2, 0, 4, 4);
+  ctx->FillPath(&blue, &all);
+  ctx->FillPath(&halfRed, &left);  // blended over the blue
+  ctx->SetCompositingMode(SourceCopy);
+  EXPECT_EQ(ctx->GetCompositingMode(), SourceCopy);
+  ctx->SetCompositingMode(static_cast<GraphicsContextCompositingMode>(2));
+  EXPECT_EQ(ctx->GetCompositingMode(), SourceCopy);
+  ctx->FillPath(&halfRed, &right);  // replaces the blue, alpha included
+  const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+  EXPECT_EQ(PixelAt(*map, 0, 0), 0xff7f0080u);
+  EXPECT_EQ(PixelAt(*map, 3, 0), 0x80000080u);
+  ctx->SetCompositingMode(SourceOver);
+  EXPECT_EQ(ctx->GetCompositingMode(), SourceOver);
+}
+
+TEST_F(GraphicsContextCairoTest, OnlyOptionTwoSwitchesAntialiasingOff) {
+  struct Case {
+    std::set<Option> options;
+    bool smooth;
+  };
+  const Case cases[] = {{{}, true},
+                        {{static_cast<Option>(3), static_cast<Option>(0)}, true},
+                        {{Option::UseSRGB}, true},
+                        {{Option::NoAntialiasing}, false},
+                        {{Option::NoAntialiasing, Option::UseSRGB}, false}};
+  for (const Case& c : cases) {
+    DrawRendererSettings settings;
+    settings.options = c.options;
+    auto ctx = MakeCairoGraphicsContextOnBitmap({10, 10}, settings);
+    GraphicsPath triangle;
+    triangle.AddCurveBits(Lines({{0, 0}, {10, 0}, {0, 10}}), true);
+    SolidBrush black(0xff102030);
+    ctx->FillPath(&black, &triangle);
+    const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+    bool partial = false;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const std::uint32_t alpha = PixelAt(*map, x, y) >> 24;
+        partial = partial || (alpha != 0 && alpha != 255);
+      }
+    EXPECT_EQ(partial, c.smooth) << c.options.size();
+    // Device and sRGB colours are the same channels.
+    EXPECT_EQ(PixelAt(*map, 1, 1), 0xff302010u);
+  }
+}
+
+TEST_F(GraphicsContextCairoTest, UnusableTransformsDrawNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (auto tweak : {+[](DrawRendererSettings& s) { s.scaleX = 0; }, +[](DrawRendererSettings& s) { s.scaleY = 0; }}) {
+    DrawRendererSettings settings;
+    tweak(settings);
+    auto ctx = MakeCairoGraphicsContextOnBitmap({5, 5}, settings);
+    ASSERT_NE(ctx, nullptr);
+    SolidBrush black(0xff000000);
+    GraphicsPath all = Rect(-100, -100, 100, 100);
+    ctx->FillPath(&black, &all);
+    EXPECT_TRUE(AllClear(*ExtractBitmapFromCairoGraphicsContext(*ctx)));
+    EXPECT_EQ(cairo_status(CairoGraphicsContextCurrentTarget()), CAIRO_STATUS_SUCCESS);
+  }
+  // On a view's target: the target stays usable for the next context.
+  Surface view(5);
+  CairoGraphicsContextPushTarget(view.cr);
+  for (float bad : {nan, inf, 0.0f}) {
+    DrawRendererSettings settings;
+    settings.offsetY = bad;
+    if (bad == 0) settings.scaleY = 0;
+    auto ctx = MakeCairoGraphicsContext(settings);
+    SolidBrush black(0xff000000);
+    GraphicsPath all = Rect(0, 0, 5, 5);
+    ctx->FillPath(&black, &all);
+    Pen pen;
+    ctx->DrawPath(&pen, &all);
+    EXPECT_EQ(view.Word(2, 2), 0u) << bad;
+  }
+  EXPECT_EQ(cairo_status(view.cr), CAIRO_STATUS_SUCCESS);
+  auto ctx = MakeCairoGraphicsContext({});
+  SolidBrush black(0xff000000);
+  GraphicsPath all = Rect(0, 0, 5, 5);
+  ctx->FillPath(&black, &all);
+  EXPECT_EQ(view.Word(2, 2), 0xff000000u);
+  CairoGraphicsContextPopTarget();
+}
+
+TEST_F(GraphicsContextCairoTest, ViewContextDrawsIntoThePushedTargetUntilRestored) {
+  Surface view(8);
+  cairo_t* before = CairoGraphicsContextCurrentTarget();
+  CairoGraphicsContextPushTarget(view.cr);
+  EXPECT_EQ(CairoGraphicsContextCurrentTarget(), view.cr);
+  DrawRendererSettings settings;
+  settings.scaleX = settings.scaleY = 2;
+  settings.offsetX = settings.offsetY = 1;
+  settings.options = {Option::NoAntialiasing};
+  auto ctx = MakeCairoGraphicsContext(settings);
+  EXPECT_EQ(ExtractBitmapFromCairoGraphicsContext(*ctx), nullptr);
+  EXPECT_TRUE(ExtractPngFromCairoGraphicsContext(*ctx).empty());
+  SolidBrush black(0xff000000);
+  GraphicsPath unit = Rect(0, 0, 1, 1);
+  ctx->FillPath(&black, &unit);
+  // No flip: drawing y grows with the view's y.
+  EXPECT_EQ(view.Word(1, 1), 0xff000000u);
+  EXPECT_EQ(view.Word(2, 2), 0xff000000u);
+  EXPECT_EQ(view.Word(3, 3), 0u);
+  EXPECT_EQ(view.Word(0, 0), 0u);
+  ctx->SetCompositingMode(SourceCopy);
+  EXPECT_EQ(cairo_get_operator(view.cr), CAIRO_OPERATOR_SOURCE);
+
+  CairoGraphicsContextPopTarget();
+  EXPECT_EQ(CairoGraphicsContextCurrentTarget(), before);
+  cairo_matrix_t m;
+  cairo_get_matrix(view.cr, &m);
+  EXPECT_EQ(m.xx, 1);
+  EXPECT_EQ(m.x0, 0);
+  EXPECT_EQ(cairo_get_antialias(view.cr), CAIRO_ANTIALIAS_DEFAULT);
+  EXPECT_EQ(cairo_get_operator(view.cr), CAIRO_OPERATOR_OVER);
+  EXPECT_EQ(cairo_status(view.cr), CAIRO_STATUS_SUCCESS);
+}
+
+TEST_F(GraphicsContextCairoTest, WithoutTargetNothingHappens) {
+  CairoGraphicsContextPushTarget(nullptr);
+  auto ctx = MakeCairoGraphicsContext({});
+  ASSERT_NE(ctx, nullptr);
+  SolidBrush black(0xff000000);
+  GraphicsPath unit = Rect(0, 0, 1, 1);
+  ctx->FillPath(&black, &unit);
+  ctx->SetCompositingMode(SourceCopy);
+  EXPECT_EQ(ctx->GetCompositingMode(), SourceOver);
+  CairoGraphicsContextPopTarget();
+}
+
+TEST_F(GraphicsContextCairoTest, FailedCreationKeepsTheCurrentTarget) {
+  Surface view(4);
+  CairoGraphicsContextPushTarget(view.cr);
+  for (KyvSoftware::CommonTypes::SizeI size : {KyvSoftware::CommonTypes::SizeI{0, 5}, {5, 0}, {-1, 3}, {40000, 10}}) {
+    EXPECT_EQ(MakeCairoGraphicsContextOnBitmap(size, {}), nullptr) << size.width << "x" << size.height;
+    EXPECT_EQ(CairoGraphicsContextCurrentTarget(), view.cr);
+  }
+  CairoGraphicsContextPopTarget();
+}
+
+TEST_F(GraphicsContextCairoTest, SaveAndRestoreBringBackTargetAndColours) {
+  auto a = HardBitmap(4, 4);
+  cairo_t* targetA = CairoGraphicsContextCurrentTarget();
+  ASSERT_NE(targetA, nullptr);
+  SolidBrush green(0xff00ff00);
+  GraphicsPath left = Rect(0, 0, 1, 4);
+  a->FillPath(&green, &left);
+
+  CairoGraphicsContextSaveState();
+  SolidBrush red(0xffff0000);
+  GraphicsPath second = Rect(1, 0, 2, 4);
+  a->FillPath(&red, &second);
+  auto b = HardBitmap(4, 4);
+  EXPECT_NE(CairoGraphicsContextCurrentTarget(), targetA);
+  CairoGraphicsContextRestoreState();
+  EXPECT_EQ(CairoGraphicsContextCurrentTarget(), targetA);
+
+  // The fill colour saved with the target is back; b's bitmap saw nothing.
+  GraphicsPath third = Rect(2, 0, 3, 4);
+  a->FillPath(nullptr, &third);
+  const auto map = ExtractBitmapFromCairoGraphicsContext(*a);
+  EXPECT_EQ(PixelAt(*map, 0, 0), kMapGreen);
+  EXPECT_EQ(PixelAt(*map, 1, 0), kMapRed);
+  EXPECT_EQ(PixelAt(*map, 2, 0), kMapGreen);
+  EXPECT_TRUE(AllClear(*ExtractBitmapFromCairoGraphicsContext(*b)));
+}
+
+TEST(GraphicsContextCairo, CurrentTargetBelongsToItsThread) {
+  cairo_t* mine = CairoGraphicsContextCurrentTarget();
+  std::thread other([] {
+    CairoGraphicsContextRestoreState();  // nothing saved: no effect
+    EXPECT_EQ(CairoGraphicsContextCurrentTarget(), nullptr);
+    CairoGraphicsContextSaveState();
+    auto ctx = HardBitmap(2, 2);
+    EXPECT_NE(CairoGraphicsContextCurrentTarget(), nullptr);
+    CairoGraphicsContextRestoreState();
+    EXPECT_EQ(CairoGraphicsContextCurrentTarget(), nullptr);
+  });
+  other.join();
+  EXPECT_EQ(CairoGraphicsContextCurrentTarget(), mine);
+}
+
+TEST_F(GraphicsContextCairoTest, ExtractedPixelsAndPng) {
+  auto ctx = HardBitmap(3, 2);
+  SolidBrush halfRed(0x80ff0000);
+  GraphicsPath left = Rect(0, 0, 1, 2);
+  ctx->FillPath(&halfRed, &left);
+  SolidBrush cyan(0xff00ffff);
+  GraphicsPath right = Rect(2, 0, 3, 2);
+  ctx->FillPath(&cyan, &right);
+  const auto map = ExtractBitmapFromCairoGraphicsContext(*ctx);
+  ASSERT_NE(map, nullptr);
+  EXPECT_TRUE(map->IsPremultiplied());
+  EXPECT_EQ(PixelAt(*map, 0, 1), 0x80000080u);  // premultiplied red
+  EXPECT_EQ(PixelAt(*map, 1, 1), 0u);
+  EXPECT_EQ(PixelAt(*map, 2, 1), 0xffffff00u);
+
+  const std::vector<unsigned char> png = ExtractPngFromCairoGraphicsContext(*ctx);
+  ASSERT_FALSE(png.empty());
+  KyvSoftware::Graphics::DIB_ARGB dib;
+  dib.premultiplied = false;
+  ASSERT_TRUE(KyvSoftware::Graphics::MakeImageIO()->CreateDIBFromImageFileBytes(
+      png.data(), static_cast<unsigned>(png.size()), dib));
+  ASSERT_EQ(dib.width, 3u);
+  ASSERT_EQ(dib.height, 2u);
+  EXPECT_EQ(dib.pixels[3], 0x80ff0000u);  // straight ARGB once decoded
+  EXPECT_EQ(dib.pixels[4], 0u);
+  EXPECT_EQ(dib.pixels[5], 0xff00ffffu);
+}
+
+TEST(GraphicsContextCairo, ExtractionNeedsABitmapContextOfThisKind) {
+  struct Other : IGraphicsContext {
+    void FillPath(Brush*, GraphicsPath*) override {}
+    void DrawPath(Pen*, GraphicsPath*) override {}
+    GraphicsContextCompositingMode GetCompositingMode() const override { return SourceOver; }
+    void SetCompositingMode(GraphicsContextCompositingMode) override {}
+  } other;
+  EXPECT_EQ(ExtractBitmapFromCairoGraphicsContext(other), nullptr);
+  EXPECT_TRUE(ExtractPngFromCairoGraphicsContext(other).empty());
+  GraphicsContextCairo plain;
+  EXPECT_EQ(plain.ExtractBitmap(), nullptr);
+  EXPECT_TRUE(plain.ExtractPngData().empty());
+}
+
+TEST(GraphicsContextCairo, ColourMakersDivideBy255) {
+  for (const CairoColorMaker& maker :
+       {GraphicsContextCairo::Make_sRGBColorMaker(), GraphicsContextCairo::Make_DeviceColorMaker()}) {
+    const CairoColor c = maker(0x80ff3300);
+    EXPECT_EQ(c, (CairoColor{1.0, 0x33 / 255.0, 0.0, 0x80 / 255.0}));
+  }
+}

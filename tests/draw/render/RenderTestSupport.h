@@ -1,0 +1,62 @@
+#pragma once
+// Helpers of the rendering tests: paths of straight lines, pixel reads of colour maps, and
+// a fixture that brackets each test with a save and restore of the thread's target.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "draw/render/GraphicsContextCairo.h"
+#include "draw/render/GraphicsPath.h"
+#include "graphics/ColourMap32bit.h"
+
+namespace RenderTest {
+
+// One sub-path of line sections through the points.
+inline KyvSoftware::RorodIdev::BrokenUpCurve Lines(const std::vector<KyvSoftware::CommonTypes::PointF>& points) {
+  KyvSoftware::RorodIdev::BrokenUpCurve sections;
+  for (std::size_t i = 1; i < points.size(); ++i)
+    sections.push_back({{points[i - 1], points[i]}, KyvSoftware::RorodIdev::PathCurveType::Line});
+  return sections;
+}
+
+inline KyvSoftware::RorodIdev::GraphicsPath Rect(float left, float top, float right, float bottom) {
+  KyvSoftware::RorodIdev::GraphicsPath path;
+  path.AddCurveBits(Lines({{left, top}, {right, top}, {right, bottom}, {left, bottom}}), true);
+  return path;
+}
+
+// The pixel as the map stores it: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
+inline std::uint32_t PixelAt(const KyvSoftware::Graphics::CColourMap32bit& map, int x, int y) {
+  return map.GetData()[static_cast<std::size_t>(y) * static_cast<std::size_t>(map.GetSize().width) +
+                       static_cast<std::size_t>(x)];
+}
+
+inline bool Painted(const KyvSoftware::Graphics::CColourMap32bit& map, int x, int y) {
+  return (PixelAt(map, x, y) >> 24) != 0;
+}
+
+inline bool AllClear(const KyvSoftware::Graphics::CColourMap32bit& map) {
+  const auto size = map.GetSize();
+  for (int y = 0; y < size.height; ++y)
+    for (int x = 0; x < size.width; ++x)
+      if (PixelAt(map, x, y) != 0) return false;
+  return true;
+}
+
+// Each test starts and ends with the thread's target as it found it.
+class SavedTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override { KyvSoftware::RorodIdev::CairoGraphicsContextSaveState(); }
+  void TearDown() override { KyvSoftware::RorodIdev::CairoGraphicsContextRestoreState(); }
+};
+
+// A bitmap context of the given size at scale 1 and no offset, antialiasing off.
+inline std::unique_ptr<KyvSoftware::RorodIdev::IGraphicsContext> HardBitmap(int width, int height) {
+  KyvSoftware::RorodIdev::DrawRendererSettings settings;
+  settings.options = {KyvSoftware::RorodIdev::DrawRendererSettings::Option::NoAntialiasing};
+  return KyvSoftware::RorodIdev::MakeCairoGraphicsContextOnBitmap({width, height}, settings);
+}
+
+}  // namespace RenderTest
