@@ -37,13 +37,13 @@ struct ColourData {
   // Every byte zero, the padding included, so that records compare and copy as bytes.
   ColourData() { std::memset(static_cast<void*>(this), 0, sizeof(ColourData)); }
 
-  std::uint32_t count;                  // runs in use, 0 to 10
-  std::uint32_t colours[kMaxColours];   // red | green << 8 | blue << 16
+  std::uint32_t count;                 // runs in use, 0 to 10
+  std::uint32_t colours[kMaxColours];  // red | green << 8 | blue << 16
   Cd_MaterialType material;
   Cd_ThreadWeight weight;
   bool blended;
-  std::uint32_t lengths[kMaxColours];   // run length of each colour
-  char code[14];                        // each text zero-terminated within its field
+  std::uint32_t lengths[kMaxColours];  // run length of each colour
+  char code[14];                       // each text zero-terminated within its field
   char name[30];
   char manufacturer[40];
 };

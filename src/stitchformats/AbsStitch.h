@@ -17,7 +17,7 @@ enum AbsStitchType : std::uint8_t {
 
 struct CAbsStitch {
   CommonTypes::PointI position{0, 0};  // tenths of a millimetre, y growing downwards
-  std::int32_t colourIndex = -1;        // -1 before the first colour change
+  std::int32_t colourIndex = -1;       // -1 before the first colour change
   std::uint8_t type = kAbsStitchNormal;
   std::uint8_t flag = 0;     // the selection mark
   std::uint8_t visible = 1;  // non-zero when the thread shows

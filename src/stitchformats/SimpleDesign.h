@@ -32,7 +32,8 @@ class CSimpleDesign : public IDesign {
   std::size_t GetStitchCount() const override { return m_stitches.size(); }
   std::size_t GetColourCount() const override { return m_colours.size(); }
   ColourData GetColour(std::size_t index) const override {
-    if (index >= m_colours.size()) throw std::out_of_range("CSimpleDesign::GetColour: no such colour");
+    if (index >= m_colours.size())
+      throw std::out_of_range("CSimpleDesign::GetColour: no such colour");
     return m_colours[index];
   }
 

@@ -89,14 +89,15 @@ void AppliqueData::Transform(const Maths::AffineTransform& t) {
 
 void AppliqueData::UpdateBounds(RectI& bounds) const {
   for (const auto& shape : shapes) {
-    const std::vector<PointF> bezier = Maths::KyvCurveToPolyCubicBezier(
-        [&shape](unsigned i) { return shape[i].point; },
-        [&shape](unsigned i) { return shape[i].isCorner; }, static_cast<unsigned>(shape.size()),
-        kOutlineTension);
+    const std::vector<PointF> bezier =
+        Maths::KyvCurveToPolyCubicBezier([&shape](unsigned i) { return shape[i].point; },
+                                         [&shape](unsigned i) { return shape[i].isCorner; },
+                                         static_cast<unsigned>(shape.size()), kOutlineTension);
     // A shape of fewer than two points has no curve; its empty bounds would otherwise
     // pull the rectangle out to the origin.
     if (bezier.empty()) continue;
-    const CommonTypes::RectF box = Maths::BoundsOfPolyCubicBezier(bezier.data(), static_cast<unsigned>(bezier.size()));
+    const CommonTypes::RectF box =
+        Maths::BoundsOfPolyCubicBezier(bezier.data(), static_cast<unsigned>(bezier.size()));
     const int x0 = ToIntSaturated(std::floor(static_cast<double>(box.x)));
     const int y0 = ToIntSaturated(std::floor(static_cast<double>(box.y)));
     const int x1 = ToIntSaturated(std::ceil(static_cast<double>(box.x) + box.width));
@@ -118,7 +119,8 @@ void AppliqueData::SetToPrintedApplique(std::vector<std::uint8_t>&& bytes, SizeI
   imageType = type;
   opacity = 1.0f;
   imageData = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-  renderingSize = SizeF{static_cast<float>(pictureSize.width), static_cast<float>(pictureSize.height)};
+  renderingSize =
+      SizeF{static_cast<float>(pictureSize.width), static_cast<float>(pictureSize.height)};
 }
 
 bool SetAppliqueDataToPrintedApplique(AppliqueData& applique, std::vector<std::uint8_t> bytes) {
@@ -139,7 +141,8 @@ bool SetAppliqueDataToPrintedApplique(AppliqueData& applique, std::vector<std::u
     default:
       return false;
   }
-  const SizeI size{static_cast<std::int32_t>(picture.width), static_cast<std::int32_t>(picture.height)};
+  const SizeI size{static_cast<std::int32_t>(picture.width),
+                   static_cast<std::int32_t>(picture.height)};
   applique.SetToPrintedApplique(std::move(bytes), size, type);
   return true;
 }
@@ -182,7 +185,8 @@ bool CorrectAppliqueCurveDirections(AppliqueData& applique, optional<unsigned> k
     points.clear();
     corners.clear();
     for (const auto& p : shapes[s]) {
-      points.push_back({Maths::RoundHalfAwayFromZero(p.point.x), Maths::RoundHalfAwayFromZero(p.point.y)});
+      points.push_back(
+          {Maths::RoundHalfAwayFromZero(p.point.x), Maths::RoundHalfAwayFromZero(p.point.y)});
       corners.push_back(p.isCorner ? 1 : 0);
     }
     const std::vector<CommonTypes::PointI> flat =

@@ -31,7 +31,7 @@ enum class AppliqueType : std::int32_t {
 class AppliqueData final : public IEmbStitchSupplementary {
  public:
   struct Point_Corner {
-    PointF point{0, 0};    // design stitch coordinates
+    PointF point{0, 0};     // design stitch coordinates
     bool isCorner = false;  // false: a curve point
     friend bool operator==(const Point_Corner&, const Point_Corner&) = default;
   };
@@ -61,14 +61,15 @@ class AppliqueData final : public IEmbStitchSupplementary {
   AppliqueType appliqueType = AppliqueType::Quick;
   ImageType imageType = ImageType::None;
   std::uint16_t thickness = 0;
-  SizeF renderingSize{0, 0};  // size of the drawn picture or fabric tile
-  PointF position{0, 0};      // origin of the picture or fabric tile
+  SizeF renderingSize{0, 0};   // size of the drawn picture or fabric tile
+  PointF position{0, 0};       // origin of the picture or fabric tile
   std::uint16_t rotation = 0;  // of the fabric, tenths of a degree
   std::string fabricUUID;
   libZr4::Zr4Rgb quickAppliqueColor{128, 128, 128};
   TextureType quickAppliqueTexture = kTextureDefault;
   float opacity = 1.0f;
-  std::shared_ptr<const std::vector<std::uint8_t>> imageData;  // PNG or JPEG file bytes, shared by copies
+  std::shared_ptr<const std::vector<std::uint8_t>>
+      imageData;  // PNG or JPEG file bytes, shared by copies
 
   // Prepared surfaces by name; the rendering may reach them from another thread, so every
   // read, copy and change of the map holds the lock.

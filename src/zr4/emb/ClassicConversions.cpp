@@ -67,7 +67,7 @@ ColourData ConvertEmbThreadToColourData(const CEmbThread& thread) {
   record.blended = thread.blend != 0;
   record.weight = WeightClass(thread.threadWeight);
   record.material = thread.materialType < 11 ? static_cast<Cd_MaterialType>(thread.materialType)
-                                              : kCd_MaterialRayon;
+                                             : kCd_MaterialRayon;
   return record;
 }
 
@@ -88,8 +88,8 @@ CEmbThread ConvertColourDataToEmbThread(const ColourData& record) {
   thread.materialType = record.material >= 0 && record.material <= 10
                             ? static_cast<MaterialType>(record.material)
                             : kMaterialRayon;
-  thread.threadWeight = record.weight >= 0 && record.weight <= 8 ? kWeightOfClass[record.weight]
-                                                                  : kDefaultWeight;
+  thread.threadWeight =
+      record.weight >= 0 && record.weight <= 8 ? kWeightOfClass[record.weight] : kDefaultWeight;
 
   if (thread.manufacturerName == kFeltingNeedleManufacturer) {
     auto felting = std::make_shared<CE_FeltingNeedle>();
@@ -109,7 +109,8 @@ void Convert_EmbSubDesignToIDesign(const IEmbSubDesign& subDesign, IDesign& desi
 
   std::wstring notes;
   std::wstring settings;
-  if (subDesign.HasTextType(EmbTextType::Notes)) notes = Utf8ToUtf16(subDesign.GetDesignText(EmbTextType::Notes));
+  if (subDesign.HasTextType(EmbTextType::Notes))
+    notes = Utf8ToUtf16(subDesign.GetDesignText(EmbTextType::Notes));
   if (subDesign.HasTextType(EmbTextType::Settings)) {
     settings = Utf8ToUtf16(subDesign.GetDesignText(EmbTextType::Settings));
   }
@@ -124,8 +125,9 @@ void Convert_EmbSubDesignToIDesign(const IEmbSubDesign& subDesign, IDesign& desi
     switch (stitch.type) {
       case EmbStitchType::ColourChange:
         ++colour;
-        design.AddColourStitch(ConvertEmbThreadToColourData(subDesign.GetColour(static_cast<std::uint64_t>(colour))),
-                               stitch.position, stitch.flag);
+        design.AddColourStitch(
+            ConvertEmbThreadToColourData(subDesign.GetColour(static_cast<std::uint64_t>(colour))),
+            stitch.position, stitch.flag);
         remembered = stitch.position;
         break;
       case EmbStitchType::Normal:

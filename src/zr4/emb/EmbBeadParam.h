@@ -19,7 +19,7 @@ struct BeadsElement {
   std::uint8_t type = 0;  // 0 one bead at point, 1 a row along points; others make no beads
   std::vector<std::pair<libZr4::Zr4PointF, std::uint8_t>> points;  // non-zero flag: corner
   CommonTypes::PointF point{0, 0};
-  std::string beadUuid;  // of the bead's resource description
+  std::string beadUuid;         // of the bead's resource description
   std::uint16_t size = 100;     // design units: picture variant and side of one bead's square
   std::uint16_t spacing = 105;  // nominal distance between the beads of a row
   libZr4::Zr4Rgb colour{0, 0, 0};

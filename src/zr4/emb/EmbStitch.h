@@ -18,7 +18,7 @@ enum class EmbStitchType : std::uint8_t {
   ColourChange = 1,  // the n-th colour change begins the block of colour n
   Stop = 2,          // payload: StopData
   Trim = 3,
-  Applique = 4,      // payload: AppliqueData
+  Applique = 4,  // payload: AppliqueData
 };
 
 // What a stop or applique stitch carries beside its position.

@@ -43,7 +43,8 @@ class CEmbSubDesignStitchReader : public IIterator<CEmbStitch> {
   }
 
   void SetCurrentItem(const CEmbStitch& stitch) override {
-    if (!m_writable) throw std::out_of_range("Cannot call IIterator::SetCurrentItem() for const reader.");
+    if (!m_writable)
+      throw std::out_of_range("Cannot call IIterator::SetCurrentItem() for const reader.");
     if (IsDone() || m_index >= m_writable->m_stitches.size()) {
       throw std::out_of_range("Cannot user IIterator::SetCurrentItem() - past end of array.");
     }
@@ -57,7 +58,8 @@ class CEmbSubDesignStitchReader : public IIterator<CEmbStitch> {
   std::uint32_t m_index = 0;
 };
 
-void IEmbSubDesign::AddColourStitch(CEmbThread thread, const PointI& position, bool flag, bool visible) {
+void IEmbSubDesign::AddColourStitch(CEmbThread thread, const PointI& position, bool flag,
+                                    bool visible) {
   AddStitch(CEmbStitch(position, EmbStitchType::ColourChange, flag, visible));
   const std::uint64_t count = GetColourCount();
   SetColourCount(count + 1);
@@ -75,11 +77,14 @@ void IEmbSubDesign::InsertStitchesAt(const std::vector<CEmbStitch>& stitches,
 }
 
 void IEmbSubDesign::RemoveStitchesAt(const std::vector<unsigned>& indices) {
-  if (indices.empty() || !is_strictly_ascending(indices) || indices.back() >= GetStitchCount()) return;
+  if (indices.empty() || !is_strictly_ascending(indices) || indices.back() >= GetStitchCount())
+    return;
   for (std::size_t k = indices.size(); k-- > 0;) RemoveStitchesAt(indices[k], 1);
 }
 
-bool IEmbSubDesign::HasTextType(EmbTextType type) const { return EnumerateTextTypes().count(type) != 0; }
+bool IEmbSubDesign::HasTextType(EmbTextType type) const {
+  return EnumerateTextTypes().count(type) != 0;
+}
 
 bool is_strictly_ascending(const std::vector<unsigned>& indices) {
   for (std::size_t k = 1; k < indices.size(); ++k) {
@@ -143,7 +148,8 @@ void CEmbSubDesign::RemoveStitchesAt(unsigned index, unsigned count) {
 }
 
 void CEmbSubDesign::RemoveStitchesAt(const std::vector<unsigned>& indices) {
-  if (indices.empty() || !is_strictly_ascending(indices) || indices.back() >= m_stitches.size()) return;
+  if (indices.empty() || !is_strictly_ascending(indices) || indices.back() >= m_stitches.size())
+    return;
   std::size_t next = 0;  // the next index to drop
   std::size_t kept = 0;
   for (std::size_t i = 0; i < m_stitches.size(); ++i) {
@@ -158,7 +164,8 @@ void CEmbSubDesign::RemoveStitchesAt(const std::vector<unsigned>& indices) {
 }
 
 CEmbStitch CEmbSubDesign::GetStitchAt(unsigned index) const {
-  if (index >= m_stitches.size()) throw std::out_of_range("Trying to retrieve beyond end of design.");
+  if (index >= m_stitches.size())
+    throw std::out_of_range("Trying to retrieve beyond end of design.");
   return m_stitches[index];
 }
 
@@ -210,7 +217,8 @@ void CEmbSubDesign::SetDesignText(EmbTextType type, const optional<std::string>&
 }
 
 void CEmbSubDesign::SetColour(std::uint64_t index, CEmbThread thread) {
-  if (index >= m_colours.size()) throw std::out_of_range("Tried to SetColour(..) with non-existent index.");
+  if (index >= m_colours.size())
+    throw std::out_of_range("Tried to SetColour(..) with non-existent index.");
   m_colours[index] = std::move(thread);
 }
 
@@ -239,7 +247,8 @@ void CEmbSubDesign::MutateStitchesR(const Mutator& mutate) {
     if (IsColourChange(m_stitches[i])) ++colour;
     colours[i] = colour;
   }
-  for (std::size_t i = m_stitches.size(); i-- > 0;) mutate(m_stitches[i], static_cast<unsigned>(i), colours[i]);
+  for (std::size_t i = m_stitches.size(); i-- > 0;)
+    mutate(m_stitches[i], static_cast<unsigned>(i), colours[i]);
 }
 
 void CEmbSubDesign::VisitStitches(const Visitor& visit) const {
@@ -253,14 +262,19 @@ void CEmbSubDesign::VisitStitches(const Visitor& visit) const {
 void CEmbSubDesign::VisitStitchesR(const Visitor& visit) const {
   unsigned colour = static_cast<unsigned>(m_colours.size() - 1);
   for (std::size_t i = m_stitches.size(); i-- > 0;) {
-    if (visit(m_stitches[i], static_cast<unsigned>(i), colour) != VisitContinuation::Continue) return;
+    if (visit(m_stitches[i], static_cast<unsigned>(i), colour) != VisitContinuation::Continue)
+      return;
     if (IsColourChange(m_stitches[i])) --colour;
   }
 }
 
-std::unique_ptr<IEmbSubDesign> CEmbSubDesign::Clone() const { return std::make_unique<CEmbSubDesign>(*this); }
+std::unique_ptr<IEmbSubDesign> CEmbSubDesign::Clone() const {
+  return std::make_unique<CEmbSubDesign>(*this);
+}
 
-IEmbSubDesign::RecreationParamsPtr CEmbSubDesign::GetRecreationParams() const { return m_recreationParams; }
+IEmbSubDesign::RecreationParamsPtr CEmbSubDesign::GetRecreationParams() const {
+  return m_recreationParams;
+}
 
 void CEmbSubDesign::SetRecreationParams(RecreationParamsPtr params) {
   m_recreationParams = std::move(params);

@@ -85,7 +85,8 @@ class IEmbSubDesign {
   virtual CEmbThread GetColour(std::uint64_t index) const = 0;
   // The text with every line break made lineBreak, U+2028 when none is given. Throws
   // std::out_of_range when there is no text of that kind.
-  virtual std::string GetDesignText(EmbTextType type, optional<std::wstring> lineBreak = {}) const = 0;
+  virtual std::string GetDesignText(EmbTextType type,
+                                    optional<std::wstring> lineBreak = {}) const = 0;
   virtual std::set<EmbTextType> EnumerateTextTypes() const = 0;
   virtual bool HasTextType(EmbTextType type) const;
   // A value sets the text (an empty one too); none removes it.

@@ -84,10 +84,18 @@ CEmbThread CombineThreads(const CEmbThread& first, const CEmbThread& second) {
   return result;
 }
 
-std::unique_ptr<IColourEffect> CE_PuffyFoam::Clone() const { return std::make_unique<CE_PuffyFoam>(*this); }
-std::unique_ptr<IColourEffect> CE_TwinNeedle::Clone() const { return std::make_unique<CE_TwinNeedle>(*this); }
-std::unique_ptr<IColourEffect> CE_DualNeedle::Clone() const { return std::make_unique<CE_DualNeedle>(*this); }
-std::unique_ptr<IColourEffect> CE_WingNeedle::Clone() const { return std::make_unique<CE_WingNeedle>(*this); }
+std::unique_ptr<IColourEffect> CE_PuffyFoam::Clone() const {
+  return std::make_unique<CE_PuffyFoam>(*this);
+}
+std::unique_ptr<IColourEffect> CE_TwinNeedle::Clone() const {
+  return std::make_unique<CE_TwinNeedle>(*this);
+}
+std::unique_ptr<IColourEffect> CE_DualNeedle::Clone() const {
+  return std::make_unique<CE_DualNeedle>(*this);
+}
+std::unique_ptr<IColourEffect> CE_WingNeedle::Clone() const {
+  return std::make_unique<CE_WingNeedle>(*this);
+}
 std::unique_ptr<IColourEffect> CE_CutworkNeedle::Clone() const {
   return std::make_unique<CE_CutworkNeedle>(*this);
 }
@@ -102,7 +110,8 @@ bool CE_PuffyFoam::Equals(const IColourEffect& other, const ThreadComparer&) con
 
 bool CE_TwinNeedle::Equals(const IColourEffect& other, const ThreadComparer& compareThreads) const {
   const auto* o = SameKind<CE_TwinNeedle>(other);
-  return o && o->distanceBetweenNeedles == distanceBetweenNeedles && compareThreads(colour, o->colour);
+  return o && o->distanceBetweenNeedles == distanceBetweenNeedles &&
+         compareThreads(colour, o->colour);
 }
 
 bool CE_DualNeedle::Equals(const IColourEffect& other, const ThreadComparer& compareThreads) const {

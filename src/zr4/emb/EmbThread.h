@@ -27,8 +27,8 @@ struct CEmbThread {
   };
 
   std::vector<RGB_Length> colours{RGB_Length{}};  // in sewing order
-  std::uint8_t blend = 0;  // 1: the runs blend into one another
-  std::string manufacturerName;  // UTF-8, as are the other two texts
+  std::uint8_t blend = 0;                         // 1: the runs blend into one another
+  std::string manufacturerName;                   // UTF-8, as are the other two texts
   std::string serialNumber;
   std::string nickName;
   MaterialType materialType = kMaterialRayon;

@@ -13,7 +13,8 @@ struct Zr4DesignData {
   libZr4::Info info;
   std::shared_ptr<const libZr4::Hoop> hoop;              // none: the design has no hoop
   std::shared_ptr<const libZr4::Background> background;  // none: no background picture
-  std::vector<std::shared_ptr<IEmbSubDesign>> subDesigns;  // in sewing order; null entries are skipped
+  std::vector<std::shared_ptr<IEmbSubDesign>>
+      subDesigns;  // in sewing order; null entries are skipped
 };
 
 }  // namespace KyvSoftware::Zr4
