@@ -1,0 +1,29 @@
+#pragma once
+// A classic thread record made in one call: one colour run of length 1.
+#include <string>
+
+#include "designobjects/ColourData.h"
+
+namespace KyvSoftware {
+
+// Only a constructor over ColourData, so it converts to the record with nothing lost.
+struct ColourDataEx : ColourData {
+  // The texts' bytes are copied unchanged, at most 39, 13 and 29 of them.
+  ColourDataEx(unsigned char red, unsigned char green, unsigned char blue, Cd_ThreadWeight weight,
+               Cd_MaterialType material, const std::string& manufacturer, const std::string& code,
+               const std::string& name) {
+    count = 1;
+    colours[0] = static_cast<std::uint32_t>(red) | static_cast<std::uint32_t>(green) << 8 |
+                 static_cast<std::uint32_t>(blue) << 16;
+    lengths[0] = 1;
+    this->material = material;
+    this->weight = weight;
+    SetColourDataText(this->manufacturer, manufacturer);
+    SetColourDataText(this->code, code);
+    SetColourDataText(this->name, name);
+  }
+};
+
+static_assert(sizeof(ColourDataEx) == sizeof(ColourData));
+
+}  // namespace KyvSoftware
