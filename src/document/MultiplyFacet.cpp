@@ -1,9 +1,11 @@
 #include "document/MultiplyFacet.h"
 
 #include <utility>
+#include <vector>
 
 #include "document/DocumentNotifications.h"
 #include "document/IUndoRedo.h"
+#include "draw/NodeAlgorithms.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -15,8 +17,17 @@ void CDocument::Multiply_t::SetMultiplyMode(std::shared_ptr<const RorodIdev::Mul
     const Localization::LocalizableString name{"undo.finalise.multiply", "Finalize Multiply"};
     m_undoRedo->StorePreUndoState(name.key);
     if (const auto& didStore = m_undoRedo->GetNtfyDidStoreUndoStateFunction()) didStore(m_document, name);
-    FinaliseMultiplyMatchingCounter(root, m_mode->m_counter);
+    const unsigned counter = m_mode->m_counter;
+    const std::vector<CNode*> repeated = TopMostByNodesMeetingCriteria(
+        root, [counter](CNode* n) { return n->GetMultiply() && n->GetMultiply()->m_counter == counter; });
+    std::vector<CNode*> parents;
+    for (CNode* node : repeated)
+      if (node->GetParent() != nullptr) parents.push_back(node->GetParent());
+    FinaliseMultiplyMatchingCounter(root, counter);
     ClearMultiplyNotMatchingCounter(root, {});
+    // The groups that gained the copies look different now; their cached thumbnails are
+    // found by change id.
+    for (CNode* parent : parents) CNode::IncrementChangeIDDeep(*parent, true);
     AnnounceObjectsAndSelection();
     m_mode = nullptr;
     return;

@@ -111,6 +111,23 @@ TEST(MultiplyMode, FinalisingMakesRealCopiesAsOneStep) {
   EXPECT_EQ(d.NodesWithSettings(), 0);
 }
 
+// The object tree finds its thumbnails by change id: a group that gained copies must show
+// a new one.
+TEST(MultiplyMode, FinalisingInsideAGroupRaisesTheGroupsChangeId) {
+  Drawing d;
+  auto group = std::make_shared<CGroup>();
+  auto inner = Square(0, 0, 5, L"inner");
+  group->ChildAdd(inner);
+  Root(*d.document).ChildAdd(group);
+  d.a->RemoveFlags(kNodeSelected);
+  inner->AddFlags(kNodeSelected);
+  d.Facet().SetMultiplyMode(Pattern(MultiplyMirrorX));
+  const std::int32_t before = group->GetChangeID();
+  d.Facet().SetMultiplyMode(nullptr);
+  EXPECT_EQ(group->GetKids().size(), 2u);
+  EXPECT_GT(group->GetChangeID(), before);
+}
+
 TEST(MultiplyMode, CancellingDropsTheRepeatsWithoutAStep) {
   Drawing d;
   d.Facet().SetMultiplyMode(Pattern(MultiplyMirrorY));
