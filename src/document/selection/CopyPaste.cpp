@@ -58,10 +58,9 @@ bool PasteFromRoot(IDocument* document, Tools::ITools* tools, std::unique_ptr<CR
   std::shared_ptr<CNode> inserted;
   if (root->GetKids().size() == 1) {
     inserted = root->GetKids().front();
-  } else {
-    inserted = root->ConvertToGroup(true);
-    if (!inserted) return false;
-    inserted->SetName(L"Pasted");
+  } else if (std::unique_ptr<CGroup> group = root->ConvertToGroup(true)) {
+    group->SetName(L"Pasted");
+    inserted = std::move(group);
   }
   if (!inserted) return false;
   // Its place on the page as it was in the tree it came from.
