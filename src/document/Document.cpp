@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "document/BitmapFacet.h"
+#include "document/DrawObjectCreateSettings.h"
 #include "document/EditingFacet.h"
 #include "document/FillLinePropertiesFacet.h"
 #include "document/MultiplyFacet.h"
@@ -33,9 +34,11 @@ CDocument::CDocument()
   m_path->Attach(this, m_undoRedo.get());
 }
 
-// Facets first, in the reverse order of creation, so the history and its snapshots go
-// last among them; then the tree.
+// The document's new-object settings first, so that no later document at this address
+// finds them; then the facets, in the reverse order of creation, so the history and its
+// snapshots go last among them; then the tree.
 CDocument::~CDocument() {
+  ClearDrawObjectCreateSettingsForDocument(this);
   m_path.reset();
   m_fillLineProperties.reset();
   m_editing.reset();

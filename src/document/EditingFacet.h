@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/Document.h"
@@ -18,6 +19,8 @@ class CDocument::Editing_t final : public IEditing {
   }
 
   void AddNewNodes(std::vector<std::shared_ptr<CNode>> nodes, Localization::LocalizableString name) override;
+  bool InsertShape(const DrawShape& shape, Tools::ITools* tools, std::string name) override;
+  bool InsertLettering(const TextParams& params, Tools::ITools* tools) override;
   bool ApplyTransformToSelectedOrAll(const CMatrix3x3& m, void* sender, optional<Localization::LocalizableString> name,
                                      EDryRun run) override;
   bool Rotate45ToSelectedOrAll(const CommonTypes::PointF& centre, EDryRun run);

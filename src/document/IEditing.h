@@ -3,6 +3,7 @@
 // selected (or else all) paths. Transforms act in document coordinates whatever groups a
 // path sits in.
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,9 @@ class ITools;
 
 namespace KyvSoftware::RorodIdev {
 
+struct DrawShape;
+struct TextParams;
+
 // Not deleted through this interface: the document owns its facet.
 class IEditing {
  public:
@@ -30,6 +34,17 @@ class IEditing {
   // step named name, and makes them, with everything below them, the selection. An empty
   // list only clears the selection; both announce the selection and the objects.
   virtual void AddNewNodes(std::vector<std::shared_ptr<CNode>> nodes, Localization::LocalizableString name) = 0;
+  // Pastes a copy of the shape's tree where the shape drew it, every node named name
+  // (UTF-8; empty: "Shape " and the shape's id) and every path in the new-object fill and
+  // line (those present), as one undo step ("undo.insert.shape", "Insert Shape"). False,
+  // with nothing changed, for a shape without a tree. With tools, a creation or editing
+  // tool gives way to the default tool.
+  virtual bool InsertShape(const DrawShape& shape, Tools::ITools* tools, std::string name) = 0;
+  // Pastes the text as a group of glyph outlines centred on the document origin, named
+  // after the text without line breaks, spaces and tabs, its paths in the new-object fill
+  // and line, as one undo step ("undo.insert.lettering", "Insert Lettering"). False, with
+  // nothing changed, when no font could be made.
+  virtual bool InsertLettering(const TextParams& params, Tools::ITools* tools) = 0;
   // Applies m in document space to the selected paths, or to every path when none is
   // selected; groups are never changed themselves. True when a path qualified (dry run) or
   // changed. Without a name the step is ("undo.transform", "Transform").

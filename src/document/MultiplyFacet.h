@@ -6,6 +6,8 @@
 
 namespace KyvSoftware::RorodIdev {
 
+// While the mode is off no node carries repeat settings; while it is on, every node that
+// carries settings carries the active ones (undo keeps this too).
 class CDocument::Multiply_t final : public IMultiply {
  public:
   Multiply_t() = default;
@@ -15,8 +17,12 @@ class CDocument::Multiply_t final : public IMultiply {
   }
 
   std::shared_ptr<const RorodIdev::Multiply> GetMultiplyMode() const override { return m_mode; }
+  void SetMultiplyMode(std::shared_ptr<const RorodIdev::Multiply> multiply) override;
+  void CancelMultiplyMode() override;
 
  private:
+  void AnnounceObjectsAndSelection();
+
   std::shared_ptr<const RorodIdev::Multiply> m_mode;  // null while the mode is off
   IUndoRedo* m_undoRedo = nullptr;
   IDocument* m_document = nullptr;

@@ -1,0 +1,55 @@
+#include "document/MultiplyFacet.h"
+
+#include <utility>
+#include <vector>
+
+#include "document/DocumentNotifications.h"
+#include "document/IUndoRedo.h"
+#include "draw/NodeAlgorithms.h"
+
+namespace KyvSoftware::RorodIdev {
+
+void CDocument::Multiply_t::SetMultiplyMode(std::shared_ptr<const RorodIdev::Multiply> multiply) {
+  if (!multiply && !m_mode) return;
+  CRoot& root = *m_document->RootNode();
+
+  if (!multiply) {
+    const Localization::LocalizableString name{"undo.finalise.multiply", "Finalize Multiply"};
+    m_undoRedo->StorePreUndoState(name.key);
+    if (const auto& didStore = m_undoRedo->GetNtfyDidStoreUndoStateFunction()) didStore(m_document, name);
+    const unsigned counter = m_mode->m_counter;
+    const std::vector<CNode*> repeated = TopMostByNodesMeetingCriteria(
+        root, [counter](CNode* n) { return n->GetMultiply() && n->GetMultiply()->m_counter == counter; });
+    std::vector<CNode*> parents;
+    for (CNode* node : repeated)
+      if (node->GetParent() != nullptr) parents.push_back(node->GetParent());
+    FinaliseMultiplyMatchingCounter(root, counter);
+    ClearMultiplyNotMatchingCounter(root, {});
+    // The groups that gained the copies look different now; their cached thumbnails are
+    // found by change id.
+    for (CNode* parent : parents) CNode::IncrementChangeIDDeep(*parent, true);
+    AnnounceObjectsAndSelection();
+    m_mode = nullptr;
+    return;
+  }
+
+  m_mode = std::move(multiply);
+  ApplyMultiplyToSelectedNodes(root, m_mode);
+  // Objects put into the mode earlier follow the new pattern.
+  ApplyMultiplyToMultiplyNodes(root, m_mode);
+  AnnounceObjectsAndSelection();
+}
+
+void CDocument::Multiply_t::CancelMultiplyMode() {
+  if (!m_mode) return;
+  ClearMultiplyNotMatchingCounter(*m_document->RootNode()->GetAsNode(), {});
+  AnnounceObjectsAndSelection();
+  m_mode = nullptr;
+}
+
+void CDocument::Multiply_t::AnnounceObjectsAndSelection() {
+  static const DocumentChangeFlags kFlags{EDocumentChangeFlag::Objects, EDocumentChangeFlag::Selection};
+  g_ntfyDocumentDidChange.Notify(m_document, kFlags, static_cast<IMultiply*>(this));
+}
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,28 @@
+#pragma once
+// Putting a detached tree into a drawing: the one insertion of pasting, duplicating and
+// inserting shapes and lettering.
+#include <memory>
+
+#include "document/LocalizableString.h"
+#include "draw/Root.h"
+
+namespace KyvSoftware::Tools {
+class ITools;
+}
+
+namespace KyvSoftware::RorodIdev {
+
+class IDocument;
+
+// Inserts root's only child, or all its children wrapped in a new group named "Pasted",
+// at the top level of the drawing directly in front of the top-level object holding the
+// last selected node (in front of everything without a selection), keeping its place on
+// the page. Every inserted node gets a new UUID and the document's current multiply
+// settings. One undo step under name; the inserted object becomes the only selection;
+// announced as objects and selection changed; with tools, a creation or editing tool gives
+// way to the default tool. False, with nothing changed, without a document, a root to
+// insert or a drawing root.
+bool PasteFromRoot(IDocument* document, Tools::ITools* tools, std::unique_ptr<CRoot> root,
+                   const Localization::LocalizableString& name);
+
+}  // namespace KyvSoftware::RorodIdev
