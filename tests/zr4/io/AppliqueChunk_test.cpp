@@ -61,8 +61,8 @@ TEST(AppliqueChunk, PictureCarriesNoFabricOrQuickFields) {
   const Bytes tail = Written([](IStreamArchiver& w) {
     w.WSizeF({100, 50}).WPointF({-3, 4}).Wangle(450);
   });
-  EXPECT_EQ(BodyOf(ChunkBytes(a)), Cat({head, Bytes{1, 0x02, 0x01, 1}, U32(100),
-                                       Bytes(100, 0xAB), tail}));
+  EXPECT_EQ(BodyOf(ChunkBytes(a)),
+            Cat({head, Bytes{1, 0x02, 0x01, 1}, U32(100), Bytes(100, 0xAB), tail}));
 }
 
 TEST(AppliqueChunk, QuickFieldsStandBeforeTheImageAndFabricHasItsUUID) {

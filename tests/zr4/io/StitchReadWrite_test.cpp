@@ -1,9 +1,10 @@
+#include "zr4/io/StitchReadWrite.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "zr4/io/StitchReadWrite.h"
 #include "zr4/io/Zr4TestBytes.h"
 
 using namespace Zr4Test;
@@ -169,9 +170,10 @@ TEST(StitchReadWrite, MixedStreamRoundTrips) {
   reader.Init(100, -100);
   Recorder r;
   ASSERT_TRUE(reader.ReadStitches(&r));
-  EXPECT_EQ(r.calls, (std::vector<std::string>{"stitch 110 -100", "stitch -900 500",
-                                               "trim -900 500", "stop -900 500 change\xE2\x80\xA8now",
-                                               "applique -900 500 shapes 1", "stitch -899 501"}));
+  EXPECT_EQ(r.calls,
+            (std::vector<std::string>{"stitch 110 -100", "stitch -900 500", "trim -900 500",
+                                      "stop -900 500 change\xE2\x80\xA8now",
+                                      "applique -900 500 shapes 1", "stitch -899 501"}));
   ASSERT_EQ(r.appliques.size(), 1u);
   EXPECT_EQ(r.appliques[0], CutOut());
 }

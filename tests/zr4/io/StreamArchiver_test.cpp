@@ -23,8 +23,7 @@ TEST(StreamArchiver, WritesKnownBytes) {
       {"empty string", [](IStreamArchiver& a) { a.Wstr(""); }, {0, 0}},
       {"string", [](IStreamArchiver& a) { a.Wstr("ab"); }, {2, 0, 'a', 'b'}},
       {"empty UUID", [](IStreamArchiver& a) { a.WriteUUID(""); }, Bytes(16, 0)},
-      {"UUID 1", [](IStreamArchiver& a) { a.WriteUUID("1"); },
-       Cat({Bytes(15, 0), Bytes{1}})},
+      {"UUID 1", [](IStreamArchiver& a) { a.WriteUUID("1"); }, Cat({Bytes(15, 0), Bytes{1}})},
       {"UUID cut to 32 digits",
        [](IStreamArchiver& a) { a.WriteUUID("00112233445566778899AABBCCDDEEFF77"); },
        {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE,
@@ -32,15 +31,33 @@ TEST(StreamArchiver, WritesKnownBytes) {
       {"UUID pairs take leading digits only",
        [](IStreamArchiver& a) { a.WriteUUID("3xx3000000000000000000000000000f"); },
        Cat({Bytes{3, 0}, Bytes(13, 0), Bytes{0x0F}})},
-      {"rgb", [](IStreamArchiver& a) { a.WRgb({1, 2, 3}); }, {1, 2, 3}},
-      {"rect", [](IStreamArchiver& a) { a.WRect({1, 2, 3, 4}); }, {1, 0, 2, 0, 3, 0, 4, 0}},
-      {"point", [](IStreamArchiver& a) { a.WPoint({-1, 2}); }, {0xFF, 0xFF, 2, 0}},
+      {"rgb",
+       [](IStreamArchiver& a) {
+         a.WRgb({1, 2, 3});
+       },
+       {1, 2, 3}},
+      {"rect",
+       [](IStreamArchiver& a) {
+         a.WRect({1, 2, 3, 4});
+       },
+       {1, 0, 2, 0, 3, 0, 4, 0}},
+      {"point",
+       [](IStreamArchiver& a) {
+         a.WPoint({-1, 2});
+       },
+       {0xFF, 0xFF, 2, 0}},
       {"float", [](IStreamArchiver& a) { a.Wfloat(1.0f); }, {0, 0, 0x80, 0x3F}},
-      {"integers", [](IStreamArchiver& a) { a.Wi8(-2).Wui16(0x1234).Wi32(-2).Wangle(3600); },
+      {"integers",
+       [](IStreamArchiver& a) { a.Wi8(-2).Wui16(0x1234).Wi32(-2).Wangle(3600); },
        {0xFE, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x10, 0x0E}},
-      {"chunk header", [](IStreamArchiver& a) { a.WriteChunkHeader("abcd", 1, 0x0203); },
+      {"chunk header",
+       [](IStreamArchiver& a) { a.WriteChunkHeader("abcd", 1, 0x0203); },
        {'a', 'b', 'c', 'd', 1, 0, 0, 0, 3, 2, 0, 0}},
-      {"bytes without count", [](IStreamArchiver& a) { a.Wvui8({7, 8}); }, {7, 8}},
+      {"bytes without count",
+       [](IStreamArchiver& a) {
+         a.Wvui8({7, 8});
+       },
+       {7, 8}},
   };
   for (const WriteCase& c : cases) EXPECT_EQ(Written(c.write), c.expected) << c.name;
 }

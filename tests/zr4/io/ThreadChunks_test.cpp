@@ -46,9 +46,9 @@ TEST(ThreadChunk, VariegatedThreadBody) {
   t.PrimaryColourLength = 5;
   t.Variegation = {{{255, 0, 0}, 10}, {{0, 255, 0}, 20}};
   const Bytes body = BodyOf(ChunkBytes(t));
-  EXPECT_EQ(body, Cat({Str("Maker"), Str("1234"), Str("Mix"), Bytes{8, 40}, Bytes{0, 0, 255},
-                       Bytes{2, 1}, U16(5), Bytes{255, 0, 0}, U16(10), Bytes{0, 255, 0}, U16(20),
-                       Bytes{0}}));
+  EXPECT_EQ(body,
+            Cat({Str("Maker"), Str("1234"), Str("Mix"), Bytes{8, 40}, Bytes{0, 0, 255}, Bytes{2, 1},
+                 U16(5), Bytes{255, 0, 0}, U16(10), Bytes{0, 255, 0}, U16(20), Bytes{0}}));
   EXPECT_EQ(RoundTrip(t), t);
 }
 
@@ -62,8 +62,8 @@ TEST(ThreadChunk, BlendAndFirstLengthNeedRuns) {
 }
 
 TEST(ThreadChunk, EveryEffectRoundTrips) {
-  const Thread second = WithEffect(Plain("Second", {4, 5, 6}),
-                                   Make<PuffyFoam>([](PuffyFoam& e) { e.Height = 2; }));
+  const Thread second =
+      WithEffect(Plain("Second", {4, 5, 6}), Make<PuffyFoam>([](PuffyFoam& e) { e.Height = 2; }));
   struct Case {
     const char* tag;
     std::unique_ptr<ColourEffect> effect;
@@ -80,7 +80,9 @@ TEST(ThreadChunk, EveryEffectRoundTrips) {
        })},
       {"ceDN", Make<DualNeedle>([&](DualNeedle& e) { e.SecondThread = second; })},
       {"ceWN", Make<WingNeedle>([](WingNeedle& e) { e.Width = 40; })},
-      {"ceFN", Make<FeltingNeedle>([](FeltingNeedle& e) { e.Colour = {7, 8, 9}; })},
+      {"ceFN", Make<FeltingNeedle>([](FeltingNeedle& e) {
+         e.Colour = {7, 8, 9};
+       })},
       {"ceCN", Make<CutworkNeedle>([](CutworkNeedle& e) { e.Type = 3; })},
   };
   for (Case& c : cases) {
@@ -140,9 +142,8 @@ TEST(ThreadChunk, EffectOfAnUnregisteredKindIsFlaggedAbsent) {
 }
 
 TEST(Thread, CopiesCloneTheEffect) {
-  const Thread a = WithEffect(Plain("A", {1, 2, 3}), Make<WingNeedle>([](WingNeedle& e) {
-                                e.Width = 4;
-                              }));
+  const Thread a =
+      WithEffect(Plain("A", {1, 2, 3}), Make<WingNeedle>([](WingNeedle& e) { e.Width = 4; }));
   Thread b = Plain("B", {0, 0, 0});
   b = a;
   ASSERT_NE(b.Effect, nullptr);

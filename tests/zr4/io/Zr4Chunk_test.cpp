@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "zr4/io/DesignRecords.h"
-#include "zr4/io/chunks/DesignChunks.h"
 #include "zr4/io/ThreadRecords.h"
 #include "zr4/io/Zr4TestBytes.h"
 #include "zr4/io/Zr4TestParams.h"
+#include "zr4/io/chunks/DesignChunks.h"
 
 using namespace Zr4Test;
 
@@ -22,8 +22,8 @@ Bytes PuffyFoamChunk300() {
 
 std::size_t EntriesFor(std::type_index key) {
   const std::vector<_chunkInfo> entries = RegisteredChunks();
-  return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(),
-                                                [&](const _chunkInfo& e) { return e.keyType == key; }));
+  return static_cast<std::size_t>(std::count_if(
+      entries.begin(), entries.end(), [&](const _chunkInfo& e) { return e.keyType == key; }));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "zr4/io/Zr4ReadWrite.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 #include "fundamentals/FileAccess.h"
 #include "fundamentals/TempFolder.h"
 #include "zr4/io/StitchReadWrite.h"
-#include "zr4/io/Zr4ReadWrite.h"
 #include "zr4/io/Zr4TestBytes.h"
 #include "zr4/io/Zr4TestParams.h"
 
@@ -147,9 +148,7 @@ Bytes Header() {
               Bytes(std::begin(zr4Originator), std::end(zr4Originator))});
 }
 
-Bytes EmptyInfoChunk() {
-  return Chunk("info", 0, Cat({Chunk("nttn", 0, U16(0)), Bytes(18, 0)}));
-}
+Bytes EmptyInfoChunk() { return Chunk("info", 0, Cat({Chunk("nttn", 0, U16(0)), Bytes(18, 0)})); }
 
 // A file from the header and the given chunk bytes, without hoop and background.
 Bytes FileWithSubDesigns(const Bytes& sbds) {
@@ -267,8 +266,9 @@ TEST(Zr4ReadWrite, NewerListOrInformationIsIgnored) {
 }
 
 TEST(Zr4ReadWrite, UnknownNotationBlockIsDropped) {
-  const Bytes nttn = Chunk("nttn", 0, Cat({U16(3), Text("ntes"), Str("a"), Text("abcd"), Str("b"),
-                                          Text("tags"), Str("c")}));
+  const Bytes nttn =
+      Chunk("nttn", 0,
+            Cat({U16(3), Text("ntes"), Str("a"), Text("abcd"), Str("b"), Text("tags"), Str("c")}));
   const std::unique_ptr<Zr4Chunk> chunk = ReadOne<Notation>(nttn);
   ASSERT_NE(chunk, nullptr);
   Notation notation;

@@ -1,9 +1,9 @@
+#include "zr4/io/Zr4Streams.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <stdexcept>
-
-#include "zr4/io/Zr4Streams.h"
 
 using namespace KyvSoftware::libZr4;
 using Bytes = std::vector<std::uint8_t>;
