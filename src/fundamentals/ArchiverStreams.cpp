@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
+
+#include "fundamentals/ArchiverStreamsImpl.h"
 
 namespace KyvSoftware::Archivers {
 
-namespace {
-
-std::size_t CopyOut(const std::uint8_t* data, std::uint64_t size, std::uint64_t& pos, void* buffer,
-                    std::size_t count) {
+std::size_t ReadFromBytes(const std::uint8_t* data, std::uint64_t size, std::uint64_t& pos,
+                          void* buffer, std::size_t count) {
   if (pos >= size || count == 0) return 0;
   const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, size - pos));
   std::memcpy(buffer, data + pos, n);
@@ -17,86 +16,16 @@ std::size_t CopyOut(const std::uint8_t* data, std::uint64_t size, std::uint64_t&
   return n;
 }
 
-}  // namespace
-
-template <class Base>
-std::size_t MemStreamReadFromBuf<Base>::Read(void* buffer, std::size_t count) {
-  return CopyOut(m_data, m_size, m_pos, buffer, count);
-}
-
-template <class Base>
-std::size_t MemStreamReadFromBuf<Base>::Write(const void*, std::size_t) {
-  throw std::runtime_error("Write is not implemented.");
-}
-
-template <class Base>
-std::size_t MemoryStreamRW<Base>::Read(void* buffer, std::size_t count) {
-  return CopyOut(m_bytes.data(), m_bytes.size(), m_pos, buffer, count);
-}
-
-template <class Base>
-std::size_t MemoryStreamRW<Base>::Write(const void* source, std::size_t count) {
+std::size_t WriteToBytes(std::vector<std::uint8_t>& bytes, std::uint64_t& pos, const void* source,
+                         std::size_t count) {
   if (count == 0) return 0;
   const auto* data = static_cast<const std::uint8_t*>(source);
-  if (m_pos > m_bytes.size()) m_bytes.resize(static_cast<std::size_t>(m_pos), 0);
-  const std::size_t overwrite = std::min<std::size_t>(count, m_bytes.size() - m_pos);
-  if (overwrite > 0) std::memcpy(m_bytes.data() + m_pos, data, overwrite);
-  m_bytes.insert(m_bytes.end(), data + overwrite, data + count);
-  m_pos += count;
+  if (pos > bytes.size()) bytes.resize(static_cast<std::size_t>(pos), 0);
+  const std::size_t overwrite = std::min<std::size_t>(count, bytes.size() - pos);
+  if (overwrite > 0) std::memcpy(bytes.data() + pos, data, overwrite);
+  bytes.insert(bytes.end(), data + overwrite, data + count);
+  pos += count;
   return count;
-}
-
-template <class Base>
-FileStreamRW<Base>::~FileStreamRW() {
-  if (m_close && m_file != nullptr) std::fclose(m_file);
-}
-
-template <class Base>
-std::FILE* FileStreamRW<Base>::Checked() const {
-  if (m_file == nullptr)
-    throw std::invalid_argument("FileStreamRW file op - m_file (FILE*) cannot be nullptr.");
-  return m_file;
-}
-
-template <class Base>
-std::size_t FileStreamRW<Base>::Read(void* buffer, std::size_t count) {
-  return std::fread(buffer, 1, count, Checked());
-}
-
-template <class Base>
-std::size_t FileStreamRW<Base>::Write(const void* data, std::size_t count) {
-  return std::fwrite(data, 1, count, Checked());
-}
-
-template <class Base>
-std::uint64_t FileStreamRW<Base>::GetPos() {
-  const long pos = std::ftell(Checked());
-  return pos < 0 ? 0 : static_cast<std::uint64_t>(pos);
-}
-
-template <class Base>
-void FileStreamRW<Base>::SetPos(std::uint64_t position) {
-  std::fseek(Checked(), static_cast<long>(position), SEEK_SET);
-}
-
-template <class Base>
-bool FileStreamRW<Base>::Flush() {
-  return std::fflush(Checked()) == 0;
-}
-
-template <class Base>
-std::uint64_t FileStreamRW<Base>::GetSize() {
-  std::FILE* f = Checked();
-  const long here = std::ftell(f);
-  std::fseek(f, 0, SEEK_END);
-  const long end = std::ftell(f);
-  if (here >= 0) std::fseek(f, here, SEEK_SET);
-  return end < 0 ? 0 : static_cast<std::uint64_t>(end);
-}
-
-template <class Base>
-bool FileStreamRW<Base>::IsEOF() {
-  return std::feof(Checked()) != 0;
 }
 
 template class MemStreamReadFromBuf<IArchiverStream>;

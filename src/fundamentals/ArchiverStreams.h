@@ -1,7 +1,8 @@
 #pragma once
 // The three byte streams: a read-only view of a caller's buffer, a growable owned buffer
 // and a stdio file handle. Templates over their base so that other formats can derive
-// their own streams; the system uses them over IArchiverStream.
+// their own streams (member bodies in ArchiverStreamsImpl.h); the system uses them over
+// IArchiverStream.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -12,6 +13,15 @@ namespace KyvSoftware::Archivers {
 
 // Thrown by checked reads that need more bytes than remain. Caught by type.
 struct ReadRanOutOfBytes {};
+
+// The byte-vector work of the memory streams, shared with streams of other bases.
+// Copies what lies between pos and size, at most count bytes, and advances pos.
+std::size_t ReadFromBytes(const std::uint8_t* data, std::uint64_t size, std::uint64_t& pos,
+                          void* buffer, std::size_t count);
+// Overwrites from pos, then appends; a gap left by a position beyond the end is filled with
+// zero bytes. Returns count.
+std::size_t WriteToBytes(std::vector<std::uint8_t>& bytes, std::uint64_t& pos, const void* data,
+                         std::size_t count);
 
 template <class Base = IArchiverStream>
 class MemStreamReadFromBuf : public Base {

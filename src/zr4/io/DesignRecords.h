@@ -1,10 +1,14 @@
 #pragma once
-// The design-level records of a Zr4 file: information with its text blocks, hoop and
-// background picture. Plain values; a default record is all zero and empty.
+// The design-level records of a Zr4 file: information with its text blocks, hoop,
+// background picture and the sub-designs with their colour blocks. Plain values; a default
+// record is all zero and empty.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "zr4/io/RecreationParameters.h"
+#include "zr4/io/ThreadRecords.h"
 #include "zr4/io/Zr4Values.h"
 
 namespace KyvSoftware::libZr4 {
@@ -49,5 +53,30 @@ struct Background {
   std::uint8_t Alpha = 0;
   friend bool operator==(const Background&, const Background&) = default;
 };
+
+struct ColourBlock {
+  Zr4Point Start;  // where the colour change that opens the block lies
+  Thread thread;
+  std::vector<std::uint8_t> StitchData;  // the block's stitch command stream
+  friend bool operator==(const ColourBlock&, const ColourBlock&) = default;
+};
+
+struct SubDesign {
+  SubDesign() = default;
+  // Copies clone the parameters.
+  SubDesign(const SubDesign& other);
+  SubDesign& operator=(const SubDesign& other);
+  SubDesign(SubDesign&&) noexcept = default;
+  SubDesign& operator=(SubDesign&&) noexcept = default;
+  ~SubDesign() = default;
+
+  std::uint8_t Type = 0;
+  std::string GroupID;  // UUID text, "" for none
+  Notation notation;
+  std::vector<ColourBlock> ColourBlocks;
+  std::unique_ptr<RecreationParameters> Parameters;  // none: not made from parameters
+};
+
+using SubDesigns = std::vector<SubDesign>;
 
 }  // namespace KyvSoftware::libZr4
