@@ -22,6 +22,12 @@ struct ColourDataEx : ColourData {
     SetColourDataText(this->code, code);
     SetColourDataText(this->name, name);
   }
+
+  // The fallback thread of designs and design objects that name none.
+  static ColourDataEx MakeSoldierBlue() {
+    return ColourDataEx(0, 67, 177, kCd_Weight40, kCd_MaterialRayon, "Robison-Anton Rayon 40",
+                        "2527", "Soldier Blue");
+  }
 };
 
 static_assert(sizeof(ColourDataEx) == sizeof(ColourData));

@@ -77,7 +77,7 @@ TEST(CSimpleDesign, ColourStitchesNumberTheColoursAndAreShown) {
   EXPECT_EQ(stitches[1], (CAbsStitch{{5, 6}, 0, kAbsStitchColourChange, 0, 1, 0}));
   EXPECT_EQ(stitches[2], (CAbsStitch{{7, 8}, 1, kAbsStitchColourChange, 1, 1, 0}));
   EXPECT_EQ(design.GetColour(1).colours[0], 0x060504u);
-  EXPECT_THROW(design.GetColour(2), std::out_of_range);
+  EXPECT_EQ(design.GetColour(2).count, 0u);  // outside the list: a zero-filled record
 }
 
 TEST(CSimpleDesign, ClearingNotesAndStitchesAreSeparate) {

@@ -1,0 +1,97 @@
+#pragma once
+// The relative stitch buffer of the machine formats: parallel arrays of commands and
+// signed steps, one colour and thread brand per colour block, the extents of the
+// design, and the format dispatch of its readers and writers.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fundamentals/ArchiverStream.h"
+#include "stitchformats/ArchiverRetriever.h"
+#include "stitchformats/BrlOzvCodec.h"
+#include "stitchformats/DesignInfo.h"
+#include "stitchformats/Format.h"
+#include "stitchformats/SaveInformation.h"
+#include "stitchformats/Stitch.h"
+
+namespace KyvSoftware {
+
+// The thread brand (palette 0 to 8) a buffer starts with when none is given.
+inline constexpr int kDefaultThreadBrand = 1;
+
+class CStitches {
+ public:
+  // An empty buffer whose thread brand is manufacturer; hoop half-size 500 x 500.
+  explicit CStitches(int manufacturer = kDefaultThreadBrand) : m_manufacturer(manufacturer) {}
+
+  int GetCount() const { return m_count; }
+  // Taken within 0 ... the allocated room; nothing is reallocated.
+  void SetCount(int count);
+  // kNoStitch outside 0 ... count - 1.
+  CStitch GetStitch(int i) const;
+  // 0, or 1 and nothing stored outside 0 ... count - 1.
+  int PutStitch(int i, const CStitch& record);
+  // On a buffer without commands: room for n, the count set to n, and 0. On a buffer
+  // that holds commands, or for a negative n: 1 and nothing changed.
+  int AllocStorage(int n);
+
+  // New colours 0 and brands of the buffer's brand; n <= 0 leaves none.
+  void SetNumberColours(int n);
+  int GetNumberColours() const { return static_cast<int>(m_colours.size()); }
+  // Ignored outside 0 ... colours - 1.
+  void SetColour(int i, std::uint32_t rgb);
+  // 0 outside.
+  std::uint32_t GetColour(int i) const;
+  // Ignored outside.
+  void SetManufacturer(int i, int brand);
+  // 1 outside.
+  int GetManufacturer(int i) const;
+  int GetDefaultManufacturer() const { return m_manufacturer; }
+
+  // Extents: the smallest and largest running sums of all steps from (0, 0), so that
+  // minimum <= 0 <= maximum; all 0 for an empty buffer.
+  void SizeDesign();
+  int GetMinX() const { return m_minX; }
+  int GetMinY() const { return m_minY; }
+  int GetMaxX() const { return m_maxX; }
+  int GetMaxY() const { return m_maxY; }
+  int GetDesignWidth() const { return m_maxX - m_minX; }
+  int GetDesignHeight() const { return m_maxY - m_minY; }
+
+  void SetHoopSize(int halfWidth, int halfHeight) {
+    m_hoopHalfWidth = halfWidth;
+    m_hoopHalfHeight = halfHeight;
+  }
+  // 1 when the extents reach outside the hoop's half-sizes about (0, 0), else 0.
+  int CheckFitHoop() const;
+
+  const std::wstring& GetDesignNotes() const { return m_notes; }
+  void SetDesignNotes(const std::wstring& notes) { m_notes = notes; }
+
+  // Reads a file of the format into this fresh buffer: 0, or the reader's status; 4 for
+  // a format without a reader.
+  int Load(IArchiverStream& stream, StitchFormats::Format format,
+           const StitchFormats::DesignDecodingSupport& support, StitchFormats::DesignInfo& info);
+  // Writes the buffer in the format: 2 for a buffer without commands before any writer
+  // runs, 6 for a format without a writer, else the writer's status.
+  int Save(StitchFormats::IArchiverRetriever& retriever, StitchFormats::Format format,
+           StitchFormats::ISaveInformation* options, const StitchFormats::IBrlOzvCodec* codec);
+
+ private:
+  int m_count = 0;
+  std::vector<std::uint8_t> m_commands;  // the allocated room
+  std::vector<std::int8_t> m_stepX;
+  std::vector<std::int8_t> m_stepY;
+  std::vector<std::uint32_t> m_colours;  // red | green << 8 | blue << 16
+  std::vector<int> m_manufacturers;
+  int m_manufacturer;
+  int m_minX = 0;
+  int m_minY = 0;
+  int m_maxX = 0;
+  int m_maxY = 0;
+  int m_hoopHalfWidth = 500;
+  int m_hoopHalfHeight = 500;
+  std::wstring m_notes;
+};
+
+}  // namespace KyvSoftware

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "DesignBuilding.h"
+#include "MemoryRetriever.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "stitchformats/StitchFormats.h"
+
+using namespace KyvSoftware;
+using namespace KyvSoftware::StitchFormats;
+using namespace KyvSoftware::Testing;
+
+namespace {
+
+std::shared_ptr<CSimpleDesign> SmallDesign() {
+  auto design = std::make_shared<CSimpleDesign>();
+  design->AddColourStitch(Thread(255, 0, 0), {0, 0}, false);
+  design->AddStitch(Stitch(10, 10));
+  return design;
+}
+
+}  // namespace
+
+TEST(StitchFormatsSave, ADesignWithoutStitchesIsRefusedUnwritten) {
+  MemoryRetriever retriever;
+  CSimpleDesign empty;
+  empty.SetDesignNotes(L"notes only");
+  EXPECT_EQ(Save(empty, retriever, kFormatDST, nullptr, nullptr), kStatusEmpty);
+
+  const std::vector<std::shared_ptr<IDesign>> none;
+  EXPECT_EQ(Save(none, retriever, kFormatDST, nullptr, nullptr), kStatusEmpty);
+  const std::vector<std::shared_ptr<IDesign>> hollow = {nullptr, std::make_shared<CSimpleDesign>()};
+  EXPECT_EQ(Save(hollow, retriever, kFormatEXP, nullptr, nullptr), kStatusEmpty);
+  EXPECT_EQ(retriever.calls, 0);
+}
+
+TEST(StitchFormatsSave, FormatsWithoutAWriter) {
+  MemoryRetriever retriever;
+  const auto options = MakeSaveInformation(false);
+  const auto codec = MakeBrlOzvCodec();
+  ASSERT_NE(codec, nullptr);
+  const auto design = SmallDesign();
+  const std::vector<std::shared_ptr<IDesign>> designs = {design, nullptr, SmallDesign()};
+  for (int format = -1; format <= kFormatART + 1; ++format) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(Save(*design, retriever, static_cast<Format>(format), options.get(), codec.get()), kStatusNoWriter);
+    EXPECT_EQ(Save(designs, retriever, static_cast<Format>(format), nullptr, nullptr), kStatusNoWriter);
+  }
+  EXPECT_TRUE(retriever.streams.empty());
+  EXPECT_EQ(design->GetStitchCount(), 2u);  // the list's designs are copied, not changed
+}
+
+TEST(StitchFormatsLoad, AFailedLoadLeavesTheDesignAlone) {
+  const std::uint8_t bytes[] = {0x80, 0x0A, 0x00};
+  Archivers::MemStreamReadFromBuf<> stream(bytes, sizeof bytes);
+  const auto design = SmallDesign();
+  design->SetDesignNotes(L"kept");
+  DesignInfo info;
+  for (int format : {int{kFormatDST}, int{kFormatDze}, 99}) {
+    EXPECT_EQ(Load(*design, stream, 1, static_cast<Format>(format), {}, info), kStatusNotThisFormat);
+  }
+  EXPECT_EQ(design->GetStitchCount(), 2u);
+  EXPECT_EQ(design->GetDesignNotes(), L"kept");
+  EXPECT_FALSE(info.designName.has_value());
+  EXPECT_FALSE(info.workArea.has_value());
+}
