@@ -304,6 +304,17 @@ TEST(ProcessGap, OnlyTheNextObjectsOwnColourChangeRemains) {
   }
 }
 
+TEST(ProcessGap, ALeadingColourChangeWithoutItsThreadIsNotTaken) {
+  Join join{Design({Colour(0), Stitch(20), Colour(20)}), {Colour(100), Stitch(100, 20)}};
+  join.ties = false;
+  join.Run();
+  // The pending change moves instead, with its own thread; the object keeps its stitches.
+  EXPECT_EQ(Values(StitchesOf(join.design)),
+            (std::vector<V>{{0, 0, kColour}, {20, 0}, {100, 0, kColour}}));
+  EXPECT_EQ(Palette(join.design), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(join.next.size(), 2u);
+}
+
 TEST(ProcessGap, StopEndingAnObjectMovesToTheNextStart) {
   CEmbSubDesign design = Design({Colour(0), Stitch(5), Stitch(20)});
   design.AddStitch(CEmbStitch({20, 0}, EmbStitchType::Stop, true, true,

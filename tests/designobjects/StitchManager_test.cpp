@@ -438,6 +438,13 @@ TEST(StitchManager, WidenStitchMovesBothEndsOutward) {
   CStitchManager::WidenStitch(e, f, -10);
   EXPECT_EQ(e, (PointI{10, 0}));
   EXPECT_EQ(f, (PointI{90, 0}));
+
+  // Products beyond 32 bits.
+  PointI g{0, 0};
+  PointI h{30000000, -30000000};
+  EXPECT_EQ(CStitchManager::WidenStitch(g, h, 100), (PointI{30000000, -30000000}));
+  EXPECT_EQ(g, (PointI{-30000000, 30000000}));
+  EXPECT_EQ(h, (PointI{60000000, -60000000}));
 }
 
 TEST(StitchManager, GenerateIndicesMatchesInOrderAndSpreadsTheRest) {
