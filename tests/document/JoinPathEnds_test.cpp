@@ -62,6 +62,7 @@ TEST(JoinPathEnds, TwoKyvCurvePathsBecomeTheSecond) {
     Root(*document).ChildAdd(a);
     Root(*document).ChildAdd(b);
     const auto uuid = b->GetUuid();
+    const auto changeId = b->GetChangeID();
     DidStoreLog stores(*document);
     EventLog log;
 
@@ -69,6 +70,7 @@ TEST(JoinPathEnds, TwoKyvCurvePathsBecomeTheSecond) {
     ASSERT_EQ(Root(*document).GetKids().size(), 1u) << c.what;
     EXPECT_EQ(Root(*document).GetKids().front(), b) << c.what;
     EXPECT_EQ(b->GetUuid(), uuid) << c.what;
+    EXPECT_GT(b->GetChangeID(), changeId) << c.what;
     EXPECT_EQ(b->GetName(), L"B") << c.what;
     EXPECT_EQ(b->GetCurves()[0].m_points.items(), c.points) << c.what;
     EXPECT_EQ(b->GetCurves()[0].m_states.items(), c.states) << c.what;

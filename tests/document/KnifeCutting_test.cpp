@@ -100,7 +100,9 @@ TEST(Knife, ClosedCurveCutOnceOpensWithoutNewPath) {
   const auto document = MakeDocument();
   auto square = StraightKyvBezierPath({{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}});
   Root(*document).ChildAdd(square);
+  const auto changeId = square->GetChangeID();
   EXPECT_TRUE(document->Editing()->CutPathsByPoint({15, 1}, 3));
+  EXPECT_GT(square->GetChangeID(), changeId) << "views know the path changed";
   EXPECT_EQ(Root(*document).GetKids().size(), 1u);
   const auto& points = square->GetCurves()[0].m_points;
   ASSERT_EQ(points.size(), 18u);
