@@ -50,8 +50,8 @@ bool LiesOnSegment(const PointF& p, const PointF& from, const PointF& to) {
   if (from == to) return p == from;
   const double dx = static_cast<double>(to.x) - from.x;
   const double dy = static_cast<double>(to.y) - from.y;
-  const double v = ((static_cast<double>(p.x) - from.x) * dx + (static_cast<double>(p.y) - from.y) * dy) /
-                   (dx * dx + dy * dy);
+  const double v =
+      ((static_cast<double>(p.x) - from.x) * dx + (static_cast<double>(p.y) - from.y) * dy) / (dx * dx + dy * dy);
   if (!(v >= 0 && v <= 1)) return false;
   return static_cast<double>(p.x) == from.x + v * dx && static_cast<double>(p.y) == from.y + v * dy;
 }
@@ -59,8 +59,7 @@ bool LiesOnSegment(const PointF& p, const PointF& from, const PointF& to) {
 // Cleans up one section's list and stores it: repeats go, a cut at the section's end
 // anchor is handed on to the section that starts there, and a cut at the curve's first
 // anchor is dropped (a closed curve gets it back from its closing section).
-void StoreSectionPositions(CutPositionMap& map, std::size_t s, std::vector<Position> list, std::size_t n,
-                           bool closed) {
+void StoreSectionPositions(CutPositionMap& map, std::size_t s, std::vector<Position> list, std::size_t n, bool closed) {
   if (list.empty()) return;
   RemoveRepeats(list);
   if (list.back().t == 1.0f) {
@@ -211,8 +210,8 @@ std::vector<Position> CubicBezierLocationsWithinRange(const Section& section, co
     if (!(dx * dx + dy * dy < static_cast<double>(tolerance) * tolerance)) continue;
     const float u = 1 - t;
     const float w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-    found.push_back({{w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x, w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y},
-                     t});
+    found.push_back(
+        {{w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x, w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y}, t});
   }
   return found;
 }
@@ -284,8 +283,8 @@ CCurve<StatesBezierPoint> makeBezierCurveData(const std::vector<PointF>& points,
   std::vector<int> types(points.size(), 1);
   for (std::size_t i = 0; i < points.size() && i < states.size(); ++i)
     types[i] = states[i] == StatesCornerNonCorner::Corner ? 1 : 0;
-  const Maths::CKyvBezierCurve bezier = Maths::CKyvBezierCurve::MakeFromKyvCurve(points.data(), types.data(),
-                                                                                 points.size());
+  const Maths::CKyvBezierCurve bezier =
+      Maths::CKyvBezierCurve::MakeFromKyvCurve(points.data(), types.data(), points.size());
   std::vector<PointF> tripled;
   std::vector<StatesBezierPoint> tripledStates;
   for (const Maths::PointTriple& triple : bezier.pointTriples) {

@@ -28,7 +28,7 @@ using CutPositionMap = std::map<std::size_t, std::vector<CutPositionOnCubicBezie
 
 // Every point mapped through m (its third row ignored).
 std::vector<CommonTypes::PointF> TransformedPointArrayImpl(const std::vector<CommonTypes::PointF>& points,
-                                                          const CMatrix3x3& m);
+                                                           const CMatrix3x3& m);
 
 // The crossings of the segment from..to with a cubic section, in increasing t, at most
 // three; nothing when there is none. Touching without crossing, and a crossing exactly at
@@ -49,8 +49,7 @@ CutPositionMap collectAllPointCutPositions(const std::vector<CommonTypes::PointF
                                            CommonTypes::PointF point, float& tolerance, float snap);
 
 // A copy of the positions of one section; empty without an entry.
-std::vector<CutPositionOnCubicBezierSections> collectCutPositionsForSection(const CutPositionMap& map,
-                                                                            std::size_t key);
+std::vector<CutPositionOnCubicBezierSections> collectCutPositionsForSection(const CutPositionMap& map, std::size_t key);
 
 // The bounds of the triples' sections widened by 2.5 on every side; nothing below six
 // points.

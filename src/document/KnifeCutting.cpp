@@ -122,12 +122,13 @@ bool CutKyvBezierPath(CKyvBezierPath& path, const Cut& cut, NewPathPairs& pairs)
   return wasCut;
 }
 
+// Pieces the conversion cannot take (coordinates beyond the integer lattice) are left
+// out, which the caller sees by the count.
 std::vector<std::shared_ptr<CCardinalPath>> ConvertKyvBezierPathsToCardinalPaths(
     const std::vector<std::shared_ptr<CKyvBezierPath>>& paths) {
   std::vector<std::shared_ptr<CCardinalPath>> result;
   for (const std::shared_ptr<CKyvBezierPath>& path : paths) {
     std::shared_ptr<CCardinalPath> cardinal = ConvertKyvBezierPathToCardinal(*path);
-    // A piece the conversion could not take would be an empty path.
     if (cardinal->GetCurveCount() != 0 && !cardinal->GetCurves()[0].m_points.empty())
       result.push_back(std::move(cardinal));
   }
@@ -147,7 +148,7 @@ bool CutCardinalPath(CCardinalPath& path, const Cut& cut, NewPathPairs& pairs) {
   const optional<CMatrix3x3> inverse = InverseOf(ctm);
   if (!inverse) return false;
   const optional<float> width = VisibleLineWidth(*bezier);
-  std::vector<std::shared_ptr<CKyvBezierPath>> newPaths;
+  std::vector<std::shared_ptr<CCardinalPath>> newPaths;
   bool wasCut = false;
   for (std::size_t i = 0; i < bezier->GetCurveCount(); ++i) {
     const std::vector<BezierPiece> pieces = cut(bezier->GetCurves()[i], ctm, width);
@@ -155,20 +156,21 @@ bool CutCardinalPath(CCardinalPath& path, const Cut& cut, NewPathPairs& pairs) {
     const std::vector<PointF> first = TransformedPointArrayImpl(pieces[0].m_points.items(), *inverse);
     CKyvBezierPath single;
     single.AddCurveWithPointTriples(first.data(), pieces[0].m_states.data(), first.size());
-    const std::unique_ptr<CCardinalPath> converted = ConvertKyvBezierPathToCardinal(single);
-    // A first piece that cannot be put back leaves the curve whole.
-    if (converted->GetCurveCount() == 0) continue;
+    const std::unique_ptr<CCardinalPath> kept = ConvertKyvBezierPathToCardinal(single);
+    std::vector<std::shared_ptr<CKyvBezierPath>> further;
+    for (std::size_t p = 1; p < pieces.size(); ++p) further.push_back(NewKyvBezierPiece(path, pieces[p]));
+    const std::vector<std::shared_ptr<CCardinalPath>> converted = ConvertKyvBezierPathsToCardinalPaths(further);
+    // A curve that cannot be cut without losing a piece stays whole.
+    if (kept->GetCurveCount() == 0 || converted.size() != further.size()) continue;
     CCurve<StatesCornerNonCorner>& curve = path.GetCurves()[i];
-    curve.m_points = converted->GetCurves()[0].m_points.items();
-    curve.m_states = converted->GetCurves()[0].m_states.items();
-    for (std::size_t p = 1; p < pieces.size(); ++p) newPaths.push_back(NewKyvBezierPiece(path, pieces[p]));
+    curve.m_points = kept->GetCurves()[0].m_points.items();
+    curve.m_states = kept->GetCurves()[0].m_states.items();
+    newPaths.insert(newPaths.end(), converted.begin(), converted.end());
     wasCut = true;
   }
-  if (!wasCut) return false;
   // The conversion keeps name and matrix; fill, line and selection follow as for any cut.
-  std::vector<std::shared_ptr<CCardinalPath>> cardinals = ConvertKyvBezierPathsToCardinalPaths(newPaths);
-  FinishCutPath(path, cardinals, pairs);
-  return true;
+  if (wasCut) FinishCutPath(path, newPaths, pairs);
+  return wasCut;
 }
 
 template <class Cut>

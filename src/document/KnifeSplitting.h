@@ -17,12 +17,12 @@ namespace KyvSoftware::RorodIdev {
 // The pieces of the cut curve in document coordinates, in curve order, or none when the
 // curve is not cut. ctm is the current transform of the curve's path; width is the snap
 // distance (5 when absent): cuts closer than it to an anchor go to the anchor.
-std::vector<CCurve<StatesBezierPoint>> CutKyvBezierCurveByPoint(const CCurve<StatesBezierPoint>& curve,
-                                                                CMatrix3x3 ctm, CommonTypes::PointF point,
-                                                                float tolerance, optional<float> width);
-std::vector<CCurve<StatesBezierPoint>> CutKyvBezierCurveByLine(const CCurve<StatesBezierPoint>& curve,
-                                                               CMatrix3x3 ctm, CommonTypes::PointF from,
-                                                               CommonTypes::PointF to, optional<float> width);
+std::vector<CCurve<StatesBezierPoint>> CutKyvBezierCurveByPoint(const CCurve<StatesBezierPoint>& curve, CMatrix3x3 ctm,
+                                                                CommonTypes::PointF point, float tolerance,
+                                                                optional<float> width);
+std::vector<CCurve<StatesBezierPoint>> CutKyvBezierCurveByLine(const CCurve<StatesBezierPoint>& curve, CMatrix3x3 ctm,
+                                                               CommonTypes::PointF from, CommonTypes::PointF to,
+                                                               optional<float> width);
 std::vector<CCurve<StatesCornerNonCorner>> CutPointCurveByPoint(const CCurve<StatesCornerNonCorner>& curve,
                                                                 CMatrix3x3 ctm, CommonTypes::PointF point,
                                                                 float tolerance, float width);
@@ -44,15 +44,14 @@ std::vector<CCurve<StatesBezierPoint>> makeAllCutsOnBezierCurve(const CCurve<Sta
 // The same for a corner/curve curve from its Bezier data (one triple per point) and its
 // own states: pieces keep the curve's points between the cuts, and begin and end at a cut
 // with a corner.
-std::vector<CCurve<StatesCornerNonCorner>> makeAllCutsOnPointCurve(
-    const std::vector<CommonTypes::PointF>& bezierPoints, const std::vector<StatesCornerNonCorner>& states,
-    const CutPositionMap& map);
+std::vector<CCurve<StatesCornerNonCorner>> makeAllCutsOnPointCurve(const std::vector<CommonTypes::PointF>& bezierPoints,
+                                                                   const std::vector<StatesCornerNonCorner>& states,
+                                                                   const CutPositionMap& map);
 
 // Joins the last piece of a closed curve not cut at its start onto the first, then pulls
 // back every end made by a cut; the ends of an open curve stay.
 void MergeShortenBezierCurveCutResults(std::vector<CCurve<StatesBezierPoint>>& pieces, bool closed, bool cutAtStart);
-void MergeShortenPointCurveCutResults(std::vector<CCurve<StatesCornerNonCorner>>& pieces, bool closed,
-                                      bool cutAtStart);
+void MergeShortenPointCurveCutResults(std::vector<CCurve<StatesCornerNonCorner>>& pieces, bool closed, bool cutAtStart);
 
 // Move the end triple (respectively point) one step along the piece's tangent there, the
 // larger component of the step 1. Pieces too short, or without a tangent, stay.

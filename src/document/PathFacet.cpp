@@ -256,7 +256,8 @@ bool CDocument::Path_t::DeletePointOnEditPath(std::uint32_t curveIndex, std::uin
     if (pointIndex >= curve.m_points.size() || !HasStatePerPoint(curve)) return false;
     auto changed = DeleteToNewCurve(curve, pointIndex, path.GetCTM());
     if (testOnly) return true;
-    if (changed.m_points.empty()) return static_cast<IPath*>(this)->DeleteSubpathOnPath(path, curveIndex, kDeletePoint, sender);
+    if (changed.m_points.empty())
+      return static_cast<IPath*>(this)->DeleteSubpathOnPath(path, curveIndex, kDeletePoint, sender);
     m_undoRedo->StorePreUndoState(kDeletePoint.key);
     if (const auto& didStore = m_undoRedo->GetNtfyDidStoreUndoStateFunction()) didStore(m_document, kDeletePoint);
     curve = std::move(changed);

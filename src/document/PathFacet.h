@@ -19,8 +19,7 @@ class CDocument::Path_t final : public IPath {
   optional<EditPath> GetEditPath() override;
   bool ChangeNameOfNode(const UUID& uuid, const std::wstring& name) override;
   optional<PointAddress> FindPointOnKyvCurve(CommonTypes::PointF point, float tolerance) override;
-  bool DeletePointOnEditPath(std::uint32_t curveIndex, std::uint32_t pointIndex, bool testOnly,
-                             void* sender) override;
+  bool DeletePointOnEditPath(std::uint32_t curveIndex, std::uint32_t pointIndex, bool testOnly, void* sender) override;
   optional<PointAddress> CanConvertBezierPoint(CommonTypes::PointF point, float tolerance) override;
   bool ConvertKyvCurvePointToCorner(std::uint32_t curveIndex, std::uint32_t pointIndex) override;
   bool ConvertKyvCurvePointToNonCorner(std::uint32_t curveIndex, std::uint32_t pointIndex) override;

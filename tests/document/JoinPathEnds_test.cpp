@@ -154,8 +154,8 @@ TEST(JoinPathEnds, RefusedJoinsChangeNothing) {
     }
     Root(*document).GetKids().clear();  // the shared paths go on to the next case
   }
-  EXPECT_FALSE(MakeDocument()->Editing()->JoinPathAtEnds(nullptr, Pos::End, twoCurves.get(), Pos::Start,
-                                                         Mode::Connect));
+  EXPECT_FALSE(
+      MakeDocument()->Editing()->JoinPathAtEnds(nullptr, Pos::End, twoCurves.get(), Pos::Start, Mode::Connect));
 }
 
 TEST(JoinPathEnds, KyvCurvePath2WithoutGroupKeepsPath1) {
@@ -205,8 +205,8 @@ TEST(JoinPathEnds, ClosingAKyvBezierPath) {
   Root(*document).ChildAdd(connected);
   Root(*document).ChildAdd(merged);
 
-  EXPECT_TRUE(document->Editing()->JoinPathAtEnds(connected.get(), Pos::End, connected.get(), Pos::Start,
-                                                  Mode::Connect));
+  EXPECT_TRUE(
+      document->Editing()->JoinPathAtEnds(connected.get(), Pos::End, connected.get(), Pos::Start, Mode::Connect));
   const auto& c = connected->GetCurves()[0];
   ASSERT_EQ(c.m_points.size(), 12u);
   EXPECT_TRUE(isKyvBezierCurveClosed(c));
@@ -233,7 +233,8 @@ TEST(JoinPathEnds, KyvBezierJoinsCarryTheHandles) {
     std::vector<PointF> points;
   };
   const Case cases[] = {
-      {"connect", Mode::Connect,
+      {"connect",
+       Mode::Connect,
        {{0, 0}, {0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 0}, {40, 0}, {40, 0}, {50, 0}, {60, 0}, {70, 0}, {70, 0}}},
       {"merge", Mode::Merge, {{0, 0}, {0, 0}, {10, 0}, {30, 0}, {40, 0}, {50, 0}, {60, 0}, {70, 0}, {70, 0}}},
   };

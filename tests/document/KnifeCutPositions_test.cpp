@@ -127,8 +127,8 @@ TEST(KnifeCutPositions, ClosingAnchorCutsGoToTheFirstSection) {
   ExpectMap(collectAllLineCutPositions(points, true, {-10, 2}, {10, 2}, 5), {{0, {0, 0}, 0}},
             "near the closing anchor only");
   // Crossing the left side near (0, 0) and the top side at x = 15: the closing cut leads.
-  ExpectMap(collectAllLineCutPositions(points, true, {-3, 2.4f}, {18, -0.4f}, 5),
-            {{0, {0, 0}, 0}, {0, {15, 0}, 0.5f}}, "closing cut and a cut of the first section");
+  ExpectMap(collectAllLineCutPositions(points, true, {-3, 2.4f}, {18, -0.4f}, 5), {{0, {0, 0}, 0}, {0, {15, 0}, 0.5f}},
+            "closing cut and a cut of the first section");
 }
 
 TEST(KnifeCutPositions, PointCutsFindTheFootOfThePerpendicular) {
@@ -164,8 +164,8 @@ TEST(KnifeCutPositions, PreTestsUseTheWidenedBounds) {
 }
 
 TEST(KnifeCutPositions, BezierDataOfCornerPointsHasOneTriplePerPoint) {
-  const CCurve<StatesBezierPoint> data = makeBezierCurveData({{0, 0}, {30, 0}}, {StatesCornerNonCorner::Corner,
-                                                                                 StatesCornerNonCorner::Corner});
+  const CCurve<StatesBezierPoint> data =
+      makeBezierCurveData({{0, 0}, {30, 0}}, {StatesCornerNonCorner::Corner, StatesCornerNonCorner::Corner});
   ASSERT_EQ(data.m_points.size(), 6u);
   using S = StatesBezierPoint;
   EXPECT_EQ(data.m_states.items(), (std::vector<S>{S::Handle, S::Corner, S::Handle, S::Handle, S::Corner, S::Handle}));

@@ -55,12 +55,12 @@ TEST(KnifeSplitting, OpenCurveCutOnceGivesTwoShortenedPieces) {
   ASSERT_EQ(pieces.size(), 2u);
   // The new anchor is smooth with a handle on each side in both pieces; the cut ends
   // moved one unit away from the cut, the curve's own ends not at all.
-  EXPECT_EQ(pieces[0].m_points.items(),
-            (std::vector<PointF>{{0, 0}, {0, 0}, {5, 0}, {9, 0}, {14, 0}, {19, 0}}));
-  EXPECT_EQ(pieces[0].m_states.items(), (std::vector<S>{S::Handle, S::Corner, S::Handle, S::Handle, S::Smooth, S::Handle}));
-  EXPECT_EQ(pieces[1].m_points.items(),
-            (std::vector<PointF>{{11, 0}, {16, 0}, {21, 0}, {25, 0}, {30, 0}, {30, 0}}));
-  EXPECT_EQ(pieces[1].m_states.items(), (std::vector<S>{S::Handle, S::Smooth, S::Handle, S::Handle, S::Corner, S::Handle}));
+  EXPECT_EQ(pieces[0].m_points.items(), (std::vector<PointF>{{0, 0}, {0, 0}, {5, 0}, {9, 0}, {14, 0}, {19, 0}}));
+  EXPECT_EQ(pieces[0].m_states.items(),
+            (std::vector<S>{S::Handle, S::Corner, S::Handle, S::Handle, S::Smooth, S::Handle}));
+  EXPECT_EQ(pieces[1].m_points.items(), (std::vector<PointF>{{11, 0}, {16, 0}, {21, 0}, {25, 0}, {30, 0}, {30, 0}}));
+  EXPECT_EQ(pieces[1].m_states.items(),
+            (std::vector<S>{S::Handle, S::Smooth, S::Handle, S::Handle, S::Corner, S::Handle}));
 
   // In document coordinates: a path moved by (100, 0) is cut by a line at x = 115.
   const BezierPieces moved =

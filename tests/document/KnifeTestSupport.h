@@ -28,8 +28,8 @@ inline RI::CCurve<RI::StatesBezierPoint> StraightTriples(const std::vector<Point
     points.push_back(i == 0 ? a : third(a, anchors[i - 1]));
     points.push_back(a);
     points.push_back(i + 1 == anchors.size() ? a : third(a, anchors[i + 1]));
-    states.insert(states.end(), {RI::StatesBezierPoint::Handle, RI::StatesBezierPoint::Corner,
-                                 RI::StatesBezierPoint::Handle});
+    states.insert(states.end(),
+                  {RI::StatesBezierPoint::Handle, RI::StatesBezierPoint::Corner, RI::StatesBezierPoint::Handle});
   }
   curve.m_points = points;
   curve.m_states = states;
@@ -37,7 +37,7 @@ inline RI::CCurve<RI::StatesBezierPoint> StraightTriples(const std::vector<Point
 }
 
 inline std::shared_ptr<RI::CKyvBezierPath> StraightKyvBezierPath(const std::vector<PointF>& anchors,
-                                                               const wchar_t* name = L"bezier") {
+                                                                 const wchar_t* name = L"bezier") {
   auto path = std::make_shared<RI::CKyvBezierPath>();
   const RI::CCurve<RI::StatesBezierPoint> curve = StraightTriples(anchors);
   path->AddCurveWithPointTriples(curve.m_points.data(), curve.m_states.data(), curve.m_points.size());
@@ -47,7 +47,7 @@ inline std::shared_ptr<RI::CKyvBezierPath> StraightKyvBezierPath(const std::vect
 
 // Corner points only.
 inline std::shared_ptr<RI::CKyvCurvePath> CornerKyvCurvePath(const std::vector<PointF>& points,
-                                                           const wchar_t* name = L"curve") {
+                                                             const wchar_t* name = L"curve") {
   auto path = std::make_shared<RI::CKyvCurvePath>();
   const std::vector<int> corners(points.size(), 1);
   path->AddCurve(points.data(), corners.data(), points.size());

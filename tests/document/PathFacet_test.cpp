@@ -1,5 +1,3 @@
-#include "document/IPath.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 
 #include "DocumentTestSupport.h"
 #include "KnifeTestSupport.h"
+#include "document/IPath.h"
 #include "draw/BezierPath.h"
 #include "draw/CardinalPath.h"
 #include "draw/Group.h"
@@ -110,8 +109,8 @@ TEST(PathFacet, ChangeNameOfNodeNamesEveryNodeWithTheUuid) {
   EXPECT_EQ(a->GetName(), L"twin");
   EXPECT_EQ(b->GetName(), L"twin");
   EXPECT_EQ(c->GetName(), L"c");
-  EXPECT_EQ(stores.calls, (std::vector<DidStoreLog::Call>{
-                              {d.document.get(), {"undo.object_name_changed", "Change Object Name"}}}));
+  EXPECT_EQ(stores.calls,
+            (std::vector<DidStoreLog::Call>{{d.document.get(), {"undo.object_name_changed", "Change Object Name"}}}));
   EXPECT_EQ(log.events, (std::vector<Event>{{d.document.get(), "change 0", &d.Path()}}));
 
   EXPECT_FALSE(d.Path().ChangeNameOfNode(CNode::CreateNewUuid(), L"nobody"));
@@ -256,9 +255,9 @@ TEST(PathFacet, ConvertingKyvCurvePoints) {
   EXPECT_FALSE(d.Path().ConvertKyvCurvePointToCorner(1, 0)) << "no such curve";
   EXPECT_FALSE(d.Path().ConvertKyvBezierPointToCorner(0, 1)) << "not a KyvBezier path";
 
-  EXPECT_EQ(stores.calls, (std::vector<DidStoreLog::Call>{{d.document.get(), kToCurve},
-                                                          {d.document.get(), kToCorner},
-                                                          {d.document.get(), kToCurve}}));
+  EXPECT_EQ(stores.calls,
+            (std::vector<DidStoreLog::Call>{
+                {d.document.get(), kToCurve}, {d.document.get(), kToCorner}, {d.document.get(), kToCurve}}));
   EXPECT_EQ(log.events.size(), 3u);
 }
 
@@ -302,8 +301,8 @@ TEST(PathFacet, KyvBezierConversionsStoreOneStepAndWorkOnThePage) {
   EXPECT_EQ(path->GetCurves()[0].m_points[3], (PointF{0, 0}));
   EXPECT_EQ(path->GetCurves()[0].m_points[5], (PointF{0, 0}));
   EXPECT_EQ(path->GetCurves()[0].m_states[4], S::Corner);
-  EXPECT_EQ(stores.calls, (std::vector<DidStoreLog::Call>{{d.document.get(), kToCurve},
-                                                          {d.document.get(), kToCorner}}));
+  EXPECT_EQ(stores.calls,
+            (std::vector<DidStoreLog::Call>{{d.document.get(), kToCurve}, {d.document.get(), kToCorner}}));
   EXPECT_EQ(log.events.size(), 2u);
 
   // ConvertBezierPoint stores nothing and announces nothing.
