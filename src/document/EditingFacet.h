@@ -21,6 +21,8 @@ class CDocument::Editing_t final : public IEditing {
   void AddNewNodes(std::vector<std::shared_ptr<CNode>> nodes, Localization::LocalizableString name) override;
   bool InsertShape(const DrawShape& shape, Tools::ITools* tools, std::string name) override;
   bool InsertLettering(const TextParams& params, Tools::ITools* tools) override;
+  bool CutPathsByPoint(CommonTypes::PointF point, float tolerance) override;
+  bool CutPathsByLine(CommonTypes::PointF from, CommonTypes::PointF to) override;
   bool ApplyTransformToSelectedOrAll(const CMatrix3x3& m, void* sender, optional<Localization::LocalizableString> name,
                                      EDryRun run) override;
   bool Rotate45ToSelectedOrAll(const CommonTypes::PointF& centre, EDryRun run);
@@ -28,6 +30,7 @@ class CDocument::Editing_t final : public IEditing {
   bool Rotate45(Tools::ITools& tools, EDryRun run) override;
   bool MirrorSideSideToSelectedOrAll(const float& lineX) override;
   bool MirrorTopBottomToSelectedOrAll(const float& lineY) override;
+  bool JoinPathAtEnds(CPathBase* path1, JoinPos pos1, CPathBase* path2, JoinPos pos2, JoinMode mode) override;
 
  private:
   // Changes the paths, without undo step or notice.

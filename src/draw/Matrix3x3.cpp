@@ -1,5 +1,7 @@
 #include "draw/Matrix3x3.h"
 
+#include <cmath>
+
 namespace KyvSoftware::RorodIdev {
 
 CMatrix3x3 CMatrix3x3::MakeTranslation(float dx, float dy) {
@@ -30,6 +32,15 @@ CMatrix3x3 CMatrix3x3::AffineInverse() const {
 
 CommonTypes::PointF CMatrix3x3::Transform(CommonTypes::PointF p) const {
   return {m[0] * p.x + m[1] * p.y + m[2], m[3] * p.x + m[4] * p.y + m[5]};
+}
+
+optional<CMatrix3x3> InverseOf(const CMatrix3x3& m) {
+  const float det = m[0] * m[4] - m[3] * m[1];
+  if (det == 0 || !std::isfinite(det)) return {};
+  const CMatrix3x3 inverse = m.AffineInverse();
+  for (const float v : inverse.m)
+    if (!std::isfinite(v)) return {};
+  return inverse;
 }
 
 }  // namespace KyvSoftware::RorodIdev

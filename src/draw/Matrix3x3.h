@@ -4,6 +4,7 @@
 #include <array>
 
 #include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -31,5 +32,8 @@ class CMatrix3x3 {
 
   std::array<float, 9> m{1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
+
+// Inverse of an affine transform, or nothing when it is singular or not finite.
+optional<CMatrix3x3> InverseOf(const CMatrix3x3& m);
 
 }  // namespace KyvSoftware::RorodIdev

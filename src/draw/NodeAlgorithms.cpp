@@ -61,15 +61,6 @@ bool IsFinite(const CMatrix3x3& m) {
   return true;
 }
 
-// Inverse of an affine transform, or nothing when it is singular or not finite.
-optional<CMatrix3x3> InverseOf(const CMatrix3x3& m) {
-  const float det = m[0] * m[4] - m[3] * m[1];
-  if (det == 0 || !std::isfinite(det)) return {};
-  const CMatrix3x3 inverse = m.AffineInverse();
-  if (!IsFinite(inverse)) return {};
-  return inverse;
-}
-
 CMatrix3x3 Rotation(float angle) {
   const float c = std::cos(angle);
   const float s = std::sin(angle);

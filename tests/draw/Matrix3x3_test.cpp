@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -32,4 +34,21 @@ TEST(Matrix3x3, AffineInverseUndoesTheTransform) {
     EXPECT_NEAR(back.x, p.x, 1e-4f);
     EXPECT_NEAR(back.y, p.y, 1e-4f);
   }
+}
+
+TEST(Matrix3x3, InverseOfRefusesSingularAndNonFiniteTransforms) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const CMatrix3x3 refused[] = {
+      CMatrix3x3({1, 2, 0, 2, 4, 0, 0, 0, 1}),  // rows in proportion
+      CMatrix3x3::MakeScale(0, 1, 0, 0),
+      CMatrix3x3({1, 0, inf, 0, 1, 0, 0, 0, 1}),
+      CMatrix3x3({nan, 0, 0, 0, 1, 0, 0, 0, 1}),
+      CMatrix3x3({1e-20f, 0, 1e30f, 0, 1e20f, 0, 0, 0, 1}),  // the inverse's translation overflows
+  };
+  for (const CMatrix3x3& m : refused) EXPECT_FALSE(InverseOf(m).has_value()) << m[0] << " " << m[2];
+
+  const KyvSoftware::optional<CMatrix3x3> inverse = InverseOf(CMatrix3x3::MakeScale(2, 4, 0, 0));
+  ASSERT_TRUE(inverse.has_value());
+  EXPECT_EQ(inverse->Transform({2, 4}), (PointF{1, 1}));
 }
