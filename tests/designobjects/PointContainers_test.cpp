@@ -150,7 +150,8 @@ TEST(PointContainersArchive, ShapeRoundTripsWholeAndCopiesDeeply) {
   ASSERT_NE(copy.outline.get(), shape.outline.get());
   copy.outline->points[0] = {5, 5};
   EXPECT_EQ(shape.outline->points[0], (PointI{0, 0}));
-  copy = copy;  // self-assignment keeps everything
+  const MyObjShapeWithHoles& same = copy;
+  copy = same;  // self-assignment keeps everything
   EXPECT_EQ(copy.outline->points[0], (PointI{5, 5}));
   copy = shape;
   ExpectSame(copy, shape);
