@@ -1,6 +1,7 @@
 #include "designobjects/MyObject.h"
 #include "designobjects/OneObjComposite.h"
 #include "designobjects/fillobjects/Area.h"
+#include "designobjects/fillobjects/SpecialityFill.h"
 #include "designobjects/lineobjects/ContinuousSatinLike.h"
 
 namespace ShapeListObjects {
@@ -104,6 +105,11 @@ unsigned ObjectType(const MyObject& object, EObjectType kind) {
         return 0;
       }
       continue;
+    }
+    if (current->ObjectName() == eSpecialityFill) {
+      if (const auto* fill = dynamic_cast<const SSpecialityFill*>(current)) {
+        return fill->ObjectNameWithSpecialitySubType();
+      }
     }
     return static_cast<unsigned>(current->ObjectName());
   }

@@ -104,6 +104,37 @@ enum EModifyPointGroupOperation : std::int32_t {
   eReplacePointGroup = 1  // the points and kinds of the named existing group
 };
 
+// The curve form of a whole line, read from its first kind.
+enum ECurveType : std::int32_t {
+  eKyvCurve = 0,     // kinds 0 and 1
+  eBezierCurve = 1,  // kinds 2 to 5
+  eNoCurve = 2,      // any other first kind, or no points
+};
+
+inline ECurveType CurveTypeOf(ECurvePointType firstKind) {
+  if (firstKind == eCurvePoint || firstKind == eCornerPoint) return eKyvCurve;
+  if (firstKind >= eBezierControl && firstKind <= eBezierSymmetric) return eBezierCurve;
+  return eNoCurve;
+}
+
+// Whether an area's outline and holes are handed out as closed outlines or open lines.
+enum CurveClosing : std::int32_t {
+  eCurveOpen = 0,
+  eCurveClosed = 1,
+};
+
+// 1: the last point of each enumerated line becomes a corner when it is a curve point.
+enum ECornerizeLastPoints : std::int32_t {
+  eKeepLastPoints = 0,
+  eCornerizeLastPoints = 1,
+};
+
+// 0: a line may not be a Bezier line (nor lack kinds, nor be empty).
+enum EIsKyvBezierCurveAllowed : std::int32_t {
+  eBezierNotAllowed = 0,
+  eBezierAllowed = 1,
+};
+
 // The fewest points a line may keep after a deletion.
 struct PtsRequiredOnLine {
   int cornerAndCurve;

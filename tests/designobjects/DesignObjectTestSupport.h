@@ -9,6 +9,7 @@
 
 #include "designobjects/CreateStitchesContext.h"
 #include "designobjects/MyObject.h"
+#include "designobjects/MyObjectWithHoles.h"
 #include "zr4/emb/EmbStitch.h"
 
 namespace DesignObjectTests {
@@ -41,6 +42,20 @@ class FinishedLeaf : public Finished<Base> {
   std::unique_ptr<MyObject> ConvertObject(unsigned, unsigned) const override { return nullptr; }
   const PointI* GetFirstPoint(std::string*) const override { return nullptr; }
   const PointI* GetLastPoint(std::string*) const override { return nullptr; }
+  void Accept(MyObjectVisitorBase&) override {}
+  void AcceptConst(MyObjectVisitorBase&) const override {}
+};
+
+// The same for area objects, which answer their first and last point themselves.
+template <class Base>
+class FinishedArea : public Finished<Base> {
+ public:
+  using Finished<Base>::Finished;
+  using Base::InsertPoint;
+  std::unique_ptr<MyObject> ConvertObject(unsigned, unsigned) const override { return nullptr; }
+  bool InsertPoint(const char*, PointI, CurvePointType, EInsertPointMode, bool) override {
+    return false;
+  }
   void Accept(MyObjectVisitorBase&) override {}
   void AcceptConst(MyObjectVisitorBase&) const override {}
 };

@@ -12,7 +12,7 @@ using namespace DesignObjectTests;
 
 namespace {
 
-class TestFill : public FinishedLeaf<MyObjectWithHoles> {
+class TestFill : public FinishedArea<MyObjectWithHoles> {
  public:
   explicit TestFill(ObjectTypes type) : m_type(type) {}
   ObjectTypes ObjectName() const override { return m_type; }
