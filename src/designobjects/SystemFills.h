@@ -31,7 +31,14 @@ struct FillMock {
   using Source = std::function<Result(const Data&)>;
 };
 
-class ISystemFills {
+// The common base of the fill catalogues (system and user).
+class IFills {
+ public:
+  virtual ~IFills() = default;
+  virtual int GetNumberFillPatterns() = 0;
+};
+
+class ISystemFills : public IFills {
  public:
   // Hold one while using the catalogue: it enters the recursive lock "SystemFillsCS".
   class Lock : private CriticalSectionLock {
@@ -48,9 +55,8 @@ class ISystemFills {
     }
   };
 
-  virtual ~ISystemFills() = default;
   // 20 plus the number of system fills.
-  virtual int GetNumberFillPatterns() = 0;
+  int GetNumberFillPatterns() override = 0;
   // A copy of the pattern's bitmap, or null.
   virtual std::unique_ptr<Graphics::BWMap> GetBitmap(int index) = 0;
   // Replaces the pattern source; an empty function removes it.
