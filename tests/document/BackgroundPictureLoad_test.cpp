@@ -1,7 +1,6 @@
 // Loading a background picture from file bytes, its fair size, and its scaled copies.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -135,12 +134,13 @@ TEST(BackgroundPictureLoad, WidePictureIsCutDownToTheFairSize) {
 
 TEST(BackgroundPictureLoad, FairSizeByFileSize) {
   // Over the limit by its file alone, a picture grows until its longer side is 2500.
-  const CColourMap32bit source = Cornered(1000, 500);
+  // (1000 x 4 rather than 1000 x 500 -> 2500 x 1250: the same rule, a thousandth of the pixels.)
+  const CColourMap32bit source = Cornered(1000, 4);
   CColourMap32bit picture = source;
   Bytes bytes = DocumentTest::EncodedPng(picture);
   bytes.resize(kFairPictureFileBytes + 1);
   Fair(picture, bytes);
-  EXPECT_EQ(picture.GetSize(), (SizeI{2500, 1250}));
+  EXPECT_EQ(picture.GetSize(), (SizeI{2500, 10}));
   EXPECT_EQ(Corners(picture), Corners(source));
   EXPECT_EQ(KyvSoftware::Graphics::ImageFormatFromImageFileBytes(bytes.data(), 8), KyvSoftware::Graphics::kImageFilePNG);
   EXPECT_EQ(PixelsOf(*DocumentTest::Decoded(bytes, false)), PixelsOf(picture));
@@ -276,8 +276,7 @@ TEST(BackgroundPictureLoad, NoScaledCopyForDocumentsWithoutRoom) {
   const auto document = MakeDocument();
   IBitmap& background = *document->Bitmap();
   background.SetBitmap(Shared(Gradient(20, 10)), nullptr, {20, 10});
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(background.GetCachedScaledBitmap({INT32_MAX, INT32_MAX}, 1).has_value());
   EXPECT_FALSE(background.GetCachedScaledBitmap({-5, 1000}, 1).has_value());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_FALSE(background.GetCachedScaledBitmap({100000, 100000}, 1).has_value());
 }

@@ -31,6 +31,15 @@ std::uint32_t LoadU32(const std::uint8_t* p) {
 
 std::uint64_t LoadU64(const std::uint8_t* p) { return std::uint64_t{LoadU32(p)} | std::uint64_t{LoadU32(p + 4)} << 32; }
 
+// Bytes after the kind code.
+std::uint64_t PayloadSize(const KVSValue& value) {
+  if (value.bytesValue) return 4 + value.bytesValue->size();
+  if (value.int64Value || value.doubleValue) return 8;
+  if (value.stringValue) return 4 + value.stringValue->size();
+  if (value.emptyValue) return 0;
+  return 1;
+}
+
 class BlockWriter {
  public:
   explicit BlockWriter(Archivers::MemoryStreamRW<>& stream) : m_stream(stream) {}
@@ -156,16 +165,24 @@ KVSValue* KeyValueStore::find(const std::string& key) {
 }
 
 void SerializeWriteV1(const KeyValueStore& store, IArchiverStream& destination, KVSWriteParams params) {
+  // The body's size first, so that a block too large to be read back is refused before
+  // anything is built.
+  std::uint64_t count = 0;
+  std::uint64_t bodySize = 4;
+  for (const auto& [key, value] : store.Entries()) {
+    if (!value.HasKind()) continue;
+    ++count;
+    bodySize += 4 + key.size() + 1 + PayloadSize(value);
+  }
+  if (bodySize > kKVSMaxBodySize) ThrowWriteError();
+
   Archivers::MemoryStreamRW<> block;
+  block.Bytes().reserve(static_cast<std::size_t>(kMagicSize + 4 + bodySize));
   BlockWriter out(block);
   if (params.bits & kKVSWithMagic) out.Put(kMagic, kMagicSize);
 
   const std::uint64_t sizeAt = block.GetPos();
   out.U32(0);
-  std::uint64_t count = 0;
-  for (const auto& entry : store.Entries())
-    if (entry.second.HasKind()) ++count;
-  if (count > std::numeric_limits<std::uint32_t>::max()) ThrowWriteError();
   out.U32(static_cast<std::uint32_t>(count));
 
   for (const auto& [key, value] : store.Entries()) {
@@ -194,10 +211,8 @@ void SerializeWriteV1(const KeyValueStore& store, IArchiverStream& destination, 
   }
 
   const std::uint64_t end = block.GetPos();
-  const std::uint64_t bodySize = end - sizeAt - 4;
-  if (bodySize > kKVSMaxBodySize) ThrowWriteError();
   block.SetPos(sizeAt);
-  out.U32(static_cast<std::uint32_t>(bodySize));
+  out.U32(static_cast<std::uint32_t>(end - sizeAt - 4));
   block.SetPos(end);
 
   const std::vector<std::uint8_t>& bytes = block.Bytes();
