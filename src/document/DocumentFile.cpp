@@ -1,6 +1,5 @@
 #include "document/DocumentFile.h"
 
-#include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
