@@ -17,14 +17,22 @@ class CDocument::Bitmap_t final : public IBitmap {
   void Attach(IDocument* document);
 
   BitmapData GetBitmap() const override;
+  SetBitmapFromBytesResult SetBitmapFromBytes(const void* bytes, std::uint32_t length) override;
   optional<CommitUndoFn> SetBitmap(std::shared_ptr<const Graphics::CColourMap32bit> bitmap,
                                    std::shared_ptr<const std::vector<std::uint8_t>> bytes,
                                    CommonTypes::SizeI size) override;
   optional<CommitUndoFn> ClearBitmap() override;
   optional<CommitUndoFn> SetMode(EBitmapMode mode) override;
+  optional<ScaledBitmap> GetCachedScaledBitmap(CommonTypes::SizeI documentSize, std::int32_t unitsPerPixel) override;
 
   void ClearScalingBitmapCache();
   void FireBackgroundChangeNotification();
+  // Cuts a freshly decoded picture over kFairPictureSide down to it (the longer side
+  // becomes kFairPictureSide, so one over the limit by its file size alone grows), and
+  // re-encodes the file as PNG or JPEG of quality 80, as it was; the picture becomes what
+  // the new file decodes to. Anything failing on the way leaves both as they were.
+  static void ResampleBitmapAndFileBytesForFairSize(Graphics::CColourMap32bit& bitmap,
+                                                    std::vector<std::uint8_t>& bytes);
 
  private:
   friend class UndoRedo_t;

@@ -3,6 +3,7 @@
 // file bytes it came from, so that a saved document keeps the file as it was loaded.
 // Picture and bytes are immutable once stored and are shared, never copied, with callers,
 // undo snapshots and the canvas.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,15 +35,38 @@ struct ScaledBitmap {
   std::function<optional<CommonTypes::PointI>(CommonTypes::PointF)> documentToPixel;
 };
 
-struct SizeIWidthThenHeight {
-  bool operator()(CommonTypes::SizeI a, CommonTypes::SizeI b) const {
-    return a.width != b.width ? a.width < b.width : a.height < b.height;
+// A scaled picture depends on the document size and on the document units per pixel.
+struct ScaledBitmapKey {
+  CommonTypes::SizeI documentSize;
+  std::int32_t unitsPerPixel;
+};
+
+struct ScaledBitmapKeyLess {
+  bool operator()(const ScaledBitmapKey& a, const ScaledBitmapKey& b) const {
+    if (a.documentSize.width != b.documentSize.width) return a.documentSize.width < b.documentSize.width;
+    if (a.documentSize.height != b.documentSize.height) return a.documentSize.height < b.documentSize.height;
+    return a.unitsPerPixel < b.unitsPerPixel;
   }
 };
 
-// One entry per requested document size; every change of picture or mode replaces the
-// whole cache.
-using ScalingBitmapCache = std::map<CommonTypes::SizeI, ScaledBitmap, SizeIWidthThenHeight>;
+// One entry per requested size and divisor, never evicted; every change of picture or mode
+// replaces the whole cache.
+using ScalingBitmapCache = std::map<ScaledBitmapKey, ScaledBitmap, ScaledBitmapKeyLess>;
+
+enum class ESetBitmapFromBytesError : std::int32_t {
+  CannotDecode = 0,     // not decodable, or no pixels
+  UnknownFileType = 1,  // neither the PNG nor the JPEG signature
+};
+
+struct SetBitmapFromBytesResult {
+  optional<ESetBitmapFromBytesError> error;  // empty on success
+  std::function<void()> commitUndo;          // set on success only
+};
+
+// Pictures loaded from bytes are cut down to this many pixels a side, and re-encoded when
+// their file is larger than kFairPictureFileBytes.
+inline constexpr std::int32_t kFairPictureSide = 2500;
+inline constexpr std::size_t kFairPictureFileBytes = 8'388'608;
 
 class IBitmap {
  public:
@@ -51,6 +75,10 @@ class IBitmap {
 
   virtual ~IBitmap() = default;
   virtual BitmapData GetBitmap() const = 0;
+  // Loads a PNG or JPEG file's bytes (copied, not kept) as the picture, cut down to the
+  // fair size, with mode 0. On success commitUndo records the whole load as one step
+  // "Load Background"; on failure nothing changes.
+  virtual SetBitmapFromBytesResult SetBitmapFromBytes(const void* bytes, std::uint32_t length) = 0;
   // Stores the three as given (the mode stays) and announces the change; always answers
   // the commit function.
   virtual optional<CommitUndoFn> SetBitmap(std::shared_ptr<const Graphics::CColourMap32bit> bitmap,
@@ -61,6 +89,13 @@ class IBitmap {
   virtual optional<CommitUndoFn> ClearBitmap() = 0;
   // Empty, with nothing changed, for the current mode.
   virtual optional<CommitUndoFn> SetMode(EBitmapMode mode) = 0;
+  // The picture fitted into a box of one pixel per unitsPerPixel document units, centred on
+  // the document; made once per size and divisor until the picture or mode changes. Empty
+  // without a picture, for a divisor below 1, or when the result would have no pixels or
+  // more than the image service takes.
+  virtual optional<ScaledBitmap> GetCachedScaledBitmap(CommonTypes::SizeI documentSize,
+                                                       std::int32_t unitsPerPixel) = 0;
 };
+
 
 }  // namespace KyvSoftware::RorodIdev

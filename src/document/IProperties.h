@@ -4,10 +4,26 @@
 // the drawing area, centred on the origin. Setters record no undo step and, except for the
 // tracing tolerance, announce nothing: their callers redraw as needed.
 #include <cstdint>
+#include <functional>
+#include <set>
+#include <utility>
 
 #include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
 
 namespace KyvSoftware::RorodIdev {
+
+class CNode;
+
+enum ESnapType : std::int32_t {
+  SnapTypeGrid = 0,  // moved to a grid point or a crossing of a line with the grid
+  SnapTypeLine = 1,  // moved onto a drawn line
+};
+
+// Moves a point (document coordinates) to where it snaps; absent leaves it where it is.
+// An adjustor owns its points: it stays valid whatever happens to the document later.
+using SnapAdjustor =
+    std::function<optional<std::pair<CommonTypes::PointF, ESnapType>>(const CommonTypes::PointF&)>;
 
 // Smoothing of the freehand tools; stored and answered unchanged.
 enum ESmoothing : std::uint16_t {
@@ -75,6 +91,17 @@ class IProperties {
   // A new value is stored and announced as {TraceTolerance} with the given sender; the
   // current value changes and announces nothing.
   virtual void SetTraceTolerance(int tolerance, void* sender) = 0;
+
+  // Each answers absent while its kind of snapping is off (the grid ones also while the
+  // grid is hidden). Tolerances are in document units; excluded paths do not attract.
+  // To the nearest grid point, however far.
+  virtual optional<SnapAdjustor> MakeSnapToGridAdjustor() = 0;
+  // To the first pixel of a drawn line, in tree order, within tolerance: not the nearest.
+  virtual optional<SnapAdjustor> MakeSnapToLineAdjustor(float tolerance, std::set<CNode*> excluded) = 0;
+  // Always present: the line adjustor's answer, else the grid adjustor's.
+  virtual optional<SnapAdjustor> MakeSnapToLineOrGridAdjustor(float tolerance, std::set<CNode*> excluded) = 0;
+  // To the nearest pixel of the line from (x0, y0) to (x1, y1) that lies on a grid line.
+  virtual optional<SnapAdjustor> MakeSnapToGridAlongLineAdjustor(int x0, int y0, int x1, int y1) = 0;
 
  protected:
   bool m_snapToGrid = false;

@@ -4,6 +4,7 @@
 #include "draw/Curve.h"
 #include "draw/PathBase.h"
 #include "fundamentals/ArchiverStream.h"
+#include "fundamentals/Optional.h"
 
 namespace KyvSoftware::RorodIdev {
 class CRoot;
@@ -13,6 +14,18 @@ namespace KyvSoftware::RorodIdev::Chunks {
 
 // The root chunk, type 257 version 0: the root's kids section only.
 void WriteRootChunkV0(const CRoot& root, IArchiverStream& stream);
+
+// No error on success; notes when the children reader gathered any (a child skipped, a
+// child list cut short: the children read so far are kept).
+struct RootChunkReadResult {
+  optional<std::uint32_t> error;
+  optional<std::uint32_t> notes;
+};
+
+// Reads a root chunk into the given empty root. A header cut short, another type or
+// another version is error kStatusWrongChunk and is not skipped; a child's error is
+// passed on as it comes.
+RootChunkReadResult ReadRootChunkV0(CRoot& root, IArchiverStream& stream);
 
 // One whole chunk of a corner/curve path under the given type and version: basic
 // section, fill, line, curve count and the curve records in packed form. No node flags.

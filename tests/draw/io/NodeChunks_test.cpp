@@ -4,10 +4,12 @@
 
 #include <stdexcept>
 
-#include "draw/PolylinePath.h"
-#include "draw/TestBytes.h"
+#include "draw/ChunkBytes.h"
 #include "draw/Group.h"
+#include "draw/KyvCurvePath.h"
+#include "draw/PolylinePath.h"
 #include "draw/Root.h"
+#include "draw/TestBytes.h"
 
 using namespace KyvSoftware::RorodIdev;
 using DrawTest::Bytes;
@@ -121,4 +123,98 @@ TEST(CornerCurvePathWriter, CountsThatCannotFitTheChunkFailTheRead) {
     Stream in(damaged);
     EXPECT_EQ(back.ReadChunk(in, nullptr), Chunks::kStatusBadRecord);
   }
+}
+
+namespace {
+
+struct RootRead {
+  Chunks::RootChunkReadResult result;
+  CRoot root;
+};
+
+std::unique_ptr<RootRead> ReadRoot(const Bytes& bytes) {
+  auto read = std::make_unique<RootRead>();
+  Stream in(bytes);
+  read->result = Chunks::ReadRootChunkV0(read->root, in);
+  return read;
+}
+
+std::shared_ptr<CKyvCurvePath> Triangle(const wchar_t* name) {
+  std::shared_ptr<CKyvCurvePath> path = MakeKyvCurvePath();
+  const KyvSoftware::CommonTypes::PointF points[3] = {{0, 0}, {10, 0}, {0, 10}};
+  const int kinds[3] = {1, 0, 1};
+  path->AddCurve(points, kinds, 3);
+  path->SetName(name);
+  return path;
+}
+
+}  // namespace
+
+TEST(RootChunkReader, EmptyRootHasNoErrorAndNoNotes) {
+  const auto read = ReadRoot({0x01, 0x01, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00});
+  EXPECT_FALSE(read->result.error.has_value());
+  EXPECT_FALSE(read->result.notes.has_value());
+  EXPECT_TRUE(read->root.GetKids().empty());
+}
+
+TEST(RootChunkReader, ReadsWhatTheWriterWrote) {
+  CRoot root;
+  root.ChildAdd(Triangle(L"one"));
+  auto group = std::make_shared<CGroup>();
+  group->ChildAdd(Triangle(L"two"));
+  root.ChildAdd(group);
+  const Bytes bytes = Written([&](Stream& s) { Chunks::WriteRootChunkV0(root, s); });
+  const auto read = ReadRoot(bytes);
+  EXPECT_FALSE(read->result.error.has_value());
+  EXPECT_FALSE(read->result.notes.has_value());
+  ASSERT_EQ(read->root.GetKids().size(), 2u);
+  EXPECT_EQ(read->root.GetKids().front()->GetName(), L"one");
+  EXPECT_EQ(read->root.GetKids().back()->GetKids().front()->GetName(), L"two");
+  EXPECT_EQ(Written([&](Stream& s) { Chunks::WriteRootChunkV0(read->root, s); }), bytes);
+}
+
+// Unlike a root read as a node, a foreign root chunk is refused, not skipped.
+TEST(RootChunkReader, ForeignOrShortHeaderIsErrorTwo) {
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"version 1", {0x01, 0x01, 0x01, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00}},
+      {"group chunk", {0x02, 0x01, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00}},
+      {"header cut short", {0x01, 0x01, 0x00, 0x00, 0x09, 0x00}},
+      {"nothing", {}},
+  };
+  for (const auto& c : cases) {
+    const auto read = ReadRoot(c.bytes);
+    EXPECT_EQ(read->result.error, std::uint32_t{2}) << c.what;
+    EXPECT_FALSE(read->result.notes.has_value()) << c.what;
+  }
+}
+
+TEST(RootChunkReader, UnknownChildIsANote) {
+  const Bytes unknown = DrawTest::Chunk(600, 0, {1, 2, 3});
+  const Bytes triangle = Written([&](Stream& s) { Triangle(L"t")->WriteChunk(s); });
+  const auto read = ReadRoot(DrawTest::Chunk(257, 0, DrawTest::Cat({{2}, unknown, triangle})));
+  EXPECT_FALSE(read->result.error.has_value());
+  EXPECT_EQ(read->result.notes, std::uint32_t{0x10000});
+  ASSERT_EQ(read->root.GetKids().size(), 1u);
+  EXPECT_EQ(read->root.GetKids().front()->GetName(), L"t");
+}
+
+// The list ending early keeps what was read: a note, not an error.
+TEST(RootChunkReader, ChildListCutShortIsANote) {
+  const Bytes triangle = Written([&](Stream& s) { Triangle(L"t")->WriteChunk(s); });
+  const auto read = ReadRoot(DrawTest::Chunk(257, 0, DrawTest::Cat({{3}, triangle})));
+  EXPECT_FALSE(read->result.error.has_value());
+  EXPECT_EQ(read->result.notes, std::uint32_t{0x20000});
+  EXPECT_EQ(read->root.GetKids().size(), 1u);
+}
+
+TEST(RootChunkReader, ChildErrorPassesUp) {
+  Bytes triangle = Written([&](Stream& s) { Triangle(L"t")->WriteChunk(s); });
+  const Bytes damaged = DrawTest::Chunk(275, 1, Bytes(triangle.begin() + 8, triangle.begin() + 60));
+  const auto read = ReadRoot(DrawTest::Chunk(257, 0, DrawTest::Cat({{2}, triangle, damaged})));
+  ASSERT_TRUE(read->result.error.has_value());
+  EXPECT_TRUE(Chunks::IsReadError(*read->result.error));
+  EXPECT_EQ(read->root.GetKids().size(), 1u);
 }

@@ -1,0 +1,213 @@
+#include "document/DocumentFile.h"
+
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "draw/CardinalPath.h"
+#include "draw/GroupBase.h"
+#include "draw/KyvCurvePath.h"
+#include "draw/NodeIterator.h"
+#include "draw/PathBase.h"
+#include "draw/PathKindConversion.h"
+#include "draw/io/KeyValueStore.h"
+#include "draw/io/NodeChunks.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "graphics/ColourMapFiles.h"
+#include "graphics/ImageIO.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+constexpr char kMagic[] = "%LXFF-v1%";
+constexpr std::size_t kMagicSize = sizeof kMagic - 1;
+constexpr std::uint16_t kVersion = 0;
+
+namespace Key {
+constexpr const char* DocumentWidth = "document-width";
+constexpr const char* DocumentHeight = "document-height";
+constexpr const char* ImageBytes = "image-bytes";
+constexpr const char* ImageWidth = "image-width";
+constexpr const char* ImageHeight = "image-height";
+constexpr const char* ShowGrid = "show-grid";
+constexpr const char* GridStart = "grid-start";
+constexpr const char* GridSize = "grid-size";
+constexpr const char* GridDivisions = "grid-divisions";
+constexpr const char* Drawing = "rorod-idev-bytes";
+}  // namespace Key
+
+KeyValueStore MakeStore(const SaveLXFFSource& source) {
+  KeyValueStore store;
+  if (source.documentSize) {
+    store[Key::DocumentWidth] = std::int64_t{source.documentSize->width};
+    store[Key::DocumentHeight] = std::int64_t{source.documentSize->height};
+  }
+  if (source.picture.bytes) {
+    store[Key::ImageBytes] = *source.picture.bytes;
+    store[Key::ImageWidth] = std::int64_t{source.picture.size.width};
+    store[Key::ImageHeight] = std::int64_t{source.picture.size.height};
+  }
+  if (source.grid) {
+    const GridSettings& grid = *source.grid;
+    if (grid.showGrid) store[Key::ShowGrid] = *grid.showGrid;
+    if (grid.gridOrigin) store[Key::GridStart] = std::int64_t{*grid.gridOrigin};
+    if (grid.gridSize) store[Key::GridSize] = double{*grid.gridSize};
+    if (grid.gridDivisions) store[Key::GridDivisions] = std::int64_t{*grid.gridDivisions};
+  }
+  Archivers::MemoryStreamRW<> chunk;
+  if (source.root != nullptr) {
+    Chunks::WriteRootChunkV0(*source.root, chunk);
+  } else {
+    // No drawing is an empty one, which a reader takes back.
+    CRoot empty;
+    Chunks::WriteRootChunkV0(empty, chunk);
+  }
+  store[Key::Drawing] = std::move(chunk.Bytes());
+  return store;
+}
+
+const optional<std::int64_t>* Integer(const KeyValueStore& store, const char* key) {
+  const KVSValue* value = store.find(key);
+  return value != nullptr && value->int64Value ? &value->int64Value : nullptr;
+}
+
+// Values beyond the float range become infinities rather than an undefined conversion.
+float NarrowToFloat(double v) {
+  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
+
+void TakeSizeAndGrid(const KeyValueStore& store, LoadLXFFResult& result) {
+  const auto* width = Integer(store, Key::DocumentWidth);
+  const auto* height = Integer(store, Key::DocumentHeight);
+  if (width != nullptr && height != nullptr)
+    result.documentSize = CommonTypes::SizeI{static_cast<std::int32_t>(static_cast<std::uint32_t>(**width)),
+                                             static_cast<std::int32_t>(static_cast<std::uint32_t>(**height))};
+  if (const KVSValue* v = store.find(Key::ShowGrid); v != nullptr && v->boolValue) result.showGrid = *v->boolValue;
+  if (const auto* origin = Integer(store, Key::GridStart)) result.gridOrigin = static_cast<std::uint8_t>(**origin != 0 ? 1 : 0);
+  if (const KVSValue* v = store.find(Key::GridSize); v != nullptr && v->doubleValue)
+    result.gridSize = NarrowToFloat(*v->doubleValue);
+  if (const auto* divisions = Integer(store, Key::GridDivisions))
+    result.gridDivisions = static_cast<std::uint8_t>(**divisions);
+}
+
+void TakePicture(KeyValueStore& store, LoadLXFFResult& result) {
+  KVSValue* value = store.find(Key::ImageBytes);
+  if (value == nullptr || !value->bytesValue) return;
+  std::vector<unsigned char>& bytes = *value->bytesValue;
+  Graphics::DIB_ARGB dib;
+  dib.fileFormat = Graphics::kImageFileOther;
+  dib.premultiplied = true;
+  std::unique_ptr<Graphics::CColourMap32bit> picture;
+  if (bytes.size() <= std::numeric_limits<std::uint32_t>::max() &&
+      Graphics::MakeImageIO()->CreateDIBFromImageFileBytes(bytes.data(), static_cast<unsigned>(bytes.size()), dib))
+    picture = Graphics::Cm32FromDIB(std::move(dib));
+  if (!picture) {
+    result.AddWarning(ELoadLXFFWarning::CannotDecodePicture);
+    return;
+  }
+  result.picture.size = picture->GetSize();
+  result.picture.bitmap = std::move(picture);
+  result.picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+}
+
+void ConvertCardinalPaths(CRoot& root) {
+  std::vector<std::pair<CNode*, std::shared_ptr<CNode>>> replacements;
+  for (CNode& node : NodeRange(root)) {
+    if (node.GetTypeName() != "CardinalPath") continue;
+    const auto* cardinal = dynamic_cast<const CCardinalPath*>(&node);
+    if (cardinal == nullptr) continue;
+    if (std::shared_ptr<CNode> curve = MakeKyvCurveFromCardinalPath(*cardinal)) replacements.emplace_back(&node, curve);
+  }
+  for (auto& [old, replacement] : replacements)
+    if (auto* parent = dynamic_cast<CGroupBase*>(old->GetParent())) parent->ChildReplace(old, std::move(replacement));
+}
+
+void RenewUuids(CRoot& root) {
+  for (CNode& node : NodeRange(root)) node.SetUuid(CNode::CreateNewUuid());
+}
+
+// The steps of a load that can fail; a failure leaves the result as it was filled so far.
+LoadLXFFResult Load(IArchiverStream& stream, LoadLXFFParams params) {
+  LoadLXFFResult result;
+  auto fail = [&result](ELoadLXFFError error) {
+    result = LoadLXFFResult();
+    result.error = error;
+    return std::move(result);
+  };
+
+  char magic[kMagicSize];
+  if (stream.Read(magic, kMagicSize) != kMagicSize || std::memcmp(magic, kMagic, kMagicSize) != 0)
+    return fail(ELoadLXFFError::UnrecognisedFile);
+  std::uint8_t version[2];
+  if (stream.Read(version, 2) != 2) return fail(ELoadLXFFError::DataIsCorrupt);
+  if ((version[0] | version[1] << 8) != kVersion) return fail(ELoadLXFFError::NewerVersion);
+
+  KeyValueStore store = SerializeReadV1(stream, {});
+  TakeSizeAndGrid(store, result);
+  TakePicture(store, result);
+
+  KVSValue* drawing = store.find(Key::Drawing);
+  if (drawing == nullptr || !drawing->bytesValue) return fail(ELoadLXFFError::DataIsCorrupt);
+  Archivers::MemoryStreamRW<> chunk(std::move(*drawing->bytesValue));
+  auto root = std::make_unique<CRoot>();
+  if (Chunks::ReadRootChunkV0(*root, chunk).error) return fail(ELoadLXFFError::DataIsCorrupt);
+
+  if (params.convertCardinalPaths) ConvertCardinalPaths(*root);
+  if (params.fixStyles != FixUnexpectedStylesNone) FixUnexpectedStyles(*root, params.fixStyles);
+  if (params.renewUuids) RenewUuids(*root);
+  result.root = std::move(root);
+  return result;
+}
+
+}  // namespace
+
+void LoadLXFFResult::AddWarning(ELoadLXFFWarning warning) {
+  if (!warnings) warnings = std::vector<ELoadLXFFWarning>();
+  warnings->push_back(warning);
+}
+
+bool SaveLXFFV1(IArchiverStream& stream, const SaveLXFFSource& source) {
+  try {
+    const KeyValueStore store = MakeStore(source);
+    if (stream.Write(kMagic, kMagicSize) != kMagicSize) return true;
+    const std::uint8_t version[2] = {static_cast<std::uint8_t>(kVersion), static_cast<std::uint8_t>(kVersion >> 8)};
+    if (stream.Write(version, 2) != 2) return true;
+    SerializeWriteV1(store, stream, {});
+  } catch (const std::exception&) {
+    // The store writer's KVSIOException, or a chunk that could not be built.
+    return true;
+  }
+  return false;
+}
+
+LoadLXFFResult LoadLXFF(IArchiverStream& stream, LoadLXFFParams params) {
+  // Whatever the store or the chunk readers throw on hostile bytes is a corrupt file.
+  try {
+    return Load(stream, params);
+  } catch (...) {
+    LoadLXFFResult result;
+    result.error = ELoadLXFFError::DataIsCorrupt;
+    return result;
+  }
+}
+
+void FixUnexpectedStyles(CNode& node, EFixUnexpectedStyles /*mode*/) {
+  for (CNode& n : NodeRange(node)) {
+    if (!n.IsPathNode()) continue;
+    auto* path = dynamic_cast<CPathBase*>(&n);
+    if (path == nullptr) continue;
+    LineProperties& line = path->GetLine();
+    if (line.m_type != 0 || line.m_join != 2 || line.m_cap != 2) {
+      line.m_type = static_cast<LineType>(0);
+      line.m_join = 2;
+      line.m_cap = 2;
+    }
+  }
+}
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,87 @@
+#pragma once
+// The drawing document file ("fyx"; "lxff" files hold the same): magic "%LXFF-v1%", a u16
+// version 0, then a key-value store holding the document size, the grid, the background
+// picture's file bytes and, under "rorod-idev-bytes", the root chunk of the drawing. The
+// same bytes travel wherever a whole drawing does: files, clipboard, stored shapes.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/IBitmap.h"
+#include "draw/Root.h"
+#include "fundamentals/ArchiverStream.h"
+#include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
+
+namespace KyvSoftware::RorodIdev {
+
+class CNode;
+
+struct GridSettings {
+  optional<bool> showGrid;
+  optional<std::uint8_t> gridOrigin;     // an IProperties::GridOrigin
+  optional<float> gridSize;              // tenths of a millimetre
+  optional<std::uint8_t> gridDivisions;  // an IProperties::GridDivisions
+};
+
+struct SaveLXFFSource {
+  optional<CommonTypes::SizeI> documentSize;
+  optional<GridSettings> grid;
+  // Only the file bytes and the size are stored.
+  BitmapData picture;
+  const CRoot* root = nullptr;
+};
+
+enum EFixUnexpectedStyles : std::int32_t {
+  FixUnexpectedStylesNone = 0,
+  FixUnexpectedStylesSvgImport = 1,
+  FixUnexpectedStylesDocumentLoad = 2,
+};
+
+struct LoadLXFFParams {
+  bool renewUuids = true;            // every node gets a new UUID
+  bool convertCardinalPaths = true;  // cardinal paths become KyvCurve paths in place
+  EFixUnexpectedStyles fixStyles = FixUnexpectedStylesDocumentLoad;
+};
+
+enum class ELoadLXFFError : std::uint8_t {
+  UnrecognisedFile = 0,
+  DataIsCorrupt = 1,
+  NewerVersion = 2,
+};
+
+enum class ELoadLXFFWarning : std::uint8_t {
+  CannotDecodePicture = 0,  // loaded without the picture
+};
+
+// On error every member but error is empty, null or zero.
+struct LoadLXFFResult {
+  optional<ELoadLXFFError> error;
+  optional<std::vector<ELoadLXFFWarning>> warnings;  // not engaged when there are none
+  // Decoded picture, its file bytes and decoded size; the mode is not stored.
+  BitmapData picture;
+  std::unique_ptr<CRoot> root;
+  optional<CommonTypes::SizeI> documentSize;
+  // Each present only when the file holds its key with the expected kind.
+  optional<bool> showGrid;
+  optional<std::uint8_t> gridOrigin;
+  optional<float> gridSize;
+  optional<std::uint8_t> gridDivisions;
+
+  void AddWarning(ELoadLXFFWarning warning);
+};
+
+// Writes one document at the stream's position. Answers false on success and true when
+// the document could not be written (part of it may then be in the stream).
+bool SaveLXFFV1(IArchiverStream& stream, const SaveLXFFSource& source);
+
+// Reads one document at the stream's position. Never throws for what the bytes hold:
+// every failure is an error of the result, and no partial drawing is returned.
+LoadLXFFResult LoadLXFF(IArchiverStream& stream, LoadLXFFParams params);
+
+// Gives every path under node (node included) whose line is not of type 0 with join 2 and
+// cap 2 exactly those three, as a new line has; the other line fields and the fill stay.
+// Both non-zero modes do the same.
+void FixUnexpectedStyles(CNode& node, EFixUnexpectedStyles mode);
+
+}  // namespace KyvSoftware::RorodIdev

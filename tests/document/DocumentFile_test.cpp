@@ -1,0 +1,473 @@
+#include "document/DocumentFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DocumentTestSupport.h"
+#include "document/IBitmap.h"
+#include "document/IProperties.h"
+#include "document/IUndoRedo.h"
+#include "PictureTestSupport.h"
+#include "draw/CardinalPath.h"
+#include "draw/Group.h"
+#include "draw/KyvBezierPath.h"
+#include "draw/NodeIterator.h"
+#include "draw/ZoltRecords.h"
+#include "draw/io/KeyValueStore.h"
+#include "draw/io/NodeChunks.h"
+#include "fundamentals/ArchiverStreams.h"
+
+using namespace KyvSoftware::RorodIdev;
+using DocumentTest::Bytes;
+using DocumentTest::Square;
+using KyvSoftware::KeyValueStore;
+using KyvSoftware::KVSEmpty;
+using KyvSoftware::CommonTypes::PointF;
+using KyvSoftware::CommonTypes::SizeI;
+using Stream = KyvSoftware::Archivers::MemoryStreamRW<>;
+
+namespace {
+
+constexpr bool kSaved = false;  // SaveLXFFV1 answers false on success
+
+const LoadLXFFParams kAsStored{false, false, FixUnexpectedStylesNone};
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes RootChunk(const CRoot& root) {
+  Stream s;
+  Chunks::WriteRootChunkV0(root, s);
+  return s.Bytes();
+}
+
+// A file of the magic, version 0 and the store.
+Bytes File(const KeyValueStore& store) {
+  Stream s;
+  const Bytes head = Text("%LXFF-v1%");
+  s.Write(head.data(), head.size());
+  const std::uint8_t version[2] = {0, 0};
+  s.Write(version, 2);
+  KyvSoftware::SerializeWriteV1(store, s, {});
+  return s.Bytes();
+}
+
+// A store holding a drawing of one square, and whatever the test adds.
+KeyValueStore StoreWithDrawing() {
+  CRoot root;
+  root.ChildAdd(Square(0, 0, 10));
+  KeyValueStore store;
+  store["rorod-idev-bytes"] = RootChunk(root);
+  return store;
+}
+
+KeyValueStore StoreOf(const Bytes& file) {
+  Stream s(Bytes(file.begin() + 11, file.end()));
+  return KyvSoftware::SerializeReadV1(s, {});
+}
+
+LoadLXFFResult Load(const Bytes& bytes, LoadLXFFParams params = kAsStored) {
+  Stream s(bytes);
+  return LoadLXFF(s, params);
+}
+
+Bytes Save(const SaveLXFFSource& source) {
+  Stream s;
+  EXPECT_EQ(SaveLXFFV1(s, source), kSaved);
+  return s.Bytes();
+}
+
+void ExpectNothingButTheError(const LoadLXFFResult& r) {
+  EXPECT_FALSE(r.warnings.has_value());
+  EXPECT_EQ(r.picture.bitmap, nullptr);
+  EXPECT_EQ(r.picture.bytes, nullptr);
+  EXPECT_EQ(r.picture.size, (SizeI{0, 0}));
+  EXPECT_EQ(r.root, nullptr);
+  EXPECT_FALSE(r.documentSize.has_value());
+  EXPECT_FALSE(r.showGrid.has_value());
+  EXPECT_FALSE(r.gridOrigin.has_value());
+  EXPECT_FALSE(r.gridSize.has_value());
+  EXPECT_FALSE(r.gridDivisions.has_value());
+}
+
+std::vector<std::string> Keys(const KeyValueStore& store) {
+  std::vector<std::string> keys;
+  for (const auto& entry : store.Entries()) keys.push_back(entry.first);
+  return keys;
+}
+
+// Accepts only the first `limit` bytes in all.
+class LimitedStream : public Stream {
+ public:
+  explicit LimitedStream(std::size_t limit) : m_limit(limit) {}
+  std::size_t Write(const void* data, std::size_t count) override {
+    const std::size_t room = m_limit - std::min(m_limit, m_written);
+    const std::size_t n = std::min(room, count);
+    m_written += n;
+    return Stream::Write(data, n);
+  }
+
+ private:
+  std::size_t m_limit;
+  std::size_t m_written = 0;
+};
+
+std::shared_ptr<CKyvBezierPath> Curve() {
+  auto path = std::make_shared<CKyvBezierPath>();
+  const PointF points[6] = {{-5, 0}, {0, 0}, {5, 5}, {20, 5}, {25, 10}, {30, 20}};
+  const StatesBezierPoint states[6] = {StatesBezierPoint::Handle, StatesBezierPoint::Smooth, StatesBezierPoint::Handle,
+                                       StatesBezierPoint::Handle, StatesBezierPoint::Corner, StatesBezierPoint::Handle};
+  path->AddCurveWithPointTriples(points, states, 6);
+  path->SetName(L"curve \u00e9");
+  return path;
+}
+
+std::shared_ptr<CCardinalPath> Cardinal(const wchar_t* name) {
+  std::shared_ptr<CCardinalPath> path = MakeCardinalPath();
+  const PointF points[3] = {{0, 0}, {10, 5}, {20, 0}};
+  const int types[3] = {1, 0, 1};
+  path->AddCurve(points, types, 3);
+  path->SetName(name);
+  return path;
+}
+
+}  // namespace
+
+TEST(DocumentFile, RoundTrip) {
+  CRoot root;
+  auto group = std::make_shared<CGroup>();
+  group->SetName(L"group");
+  group->SetMatrix(CMatrix3x3::MakeTranslation(3, -4));
+  group->ChildAdd(Square(1, 2, 30, L"inner"));
+  group->ChildAdd(Curve());
+  root.ChildAdd(group);
+  root.ChildAdd(Cardinal(L"cardinal"));
+  root.ChildAdd(Square(-50, -50, 5, L"outer"));
+
+  const Bytes png = DocumentTest::EncodedPng(DocumentTest::Gradient(6, 4));
+  SaveLXFFSource source;
+  source.documentSize = SizeI{1234, 567};
+  source.grid = GridSettings{true, std::uint8_t{1}, 12.5f, std::uint8_t{6}};
+  source.picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(png);
+  source.picture.size = {6, 4};
+  source.root = &root;
+  const Bytes file = Save(source);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 11), Text(std::string("%LXFF-v1%\0\0", 11)));
+
+  const LoadLXFFResult r = Load(file);
+  EXPECT_FALSE(r.error.has_value());
+  EXPECT_FALSE(r.warnings.has_value());
+  EXPECT_EQ(r.documentSize, (SizeI{1234, 567}));
+  EXPECT_EQ(r.showGrid, true);
+  EXPECT_EQ(r.gridOrigin, std::uint8_t{1});
+  EXPECT_EQ(r.gridSize, 12.5f);
+  EXPECT_EQ(r.gridDivisions, std::uint8_t{6});
+  ASSERT_NE(r.picture.bytes, nullptr);
+  EXPECT_EQ(*r.picture.bytes, png);
+  EXPECT_EQ(r.picture.size, (SizeI{6, 4}));
+  EXPECT_TRUE(r.picture.bitmap->IsPremultiplied());
+  EXPECT_EQ(DocumentTest::PixelsOf(*r.picture.bitmap), DocumentTest::PixelsOf(*DocumentTest::Decoded(png)));
+  ASSERT_NE(r.root, nullptr);
+  EXPECT_EQ(RootChunk(*r.root), RootChunk(root));
+  EXPECT_EQ(r.root->GetKids().back()->GetUuid(), root.GetKids().back()->GetUuid());
+}
+
+TEST(DocumentFile, KeysInTheWritersOrder) {
+  CRoot root;
+  SaveLXFFSource source;
+  source.root = &root;
+  EXPECT_EQ(Keys(StoreOf(Save(source))), (std::vector<std::string>{"rorod-idev-bytes"}));
+
+  source.documentSize = SizeI{-3, 40};
+  source.grid = GridSettings{false, std::uint8_t{0}, 100.0f, std::uint8_t{3}};
+  source.picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(Bytes{1, 2, 3});
+  source.picture.size = {7, 8};
+  const KeyValueStore store = StoreOf(Save(source));
+  EXPECT_EQ(Keys(store),
+            (std::vector<std::string>{"document-width", "document-height", "image-bytes", "image-width", "image-height",
+                                      "show-grid", "grid-start", "grid-size", "grid-divisions", "rorod-idev-bytes"}));
+  EXPECT_EQ(store.find("document-width")->int64Value, std::int64_t{-3});
+  EXPECT_EQ(store.find("image-width")->int64Value, std::int64_t{7});
+  EXPECT_EQ(store.find("show-grid")->boolValue, false);
+  EXPECT_EQ(store.find("grid-size")->doubleValue, 100.0);
+  EXPECT_EQ(store.find("grid-divisions")->int64Value, std::int64_t{3});
+  EXPECT_EQ(*store.find("rorod-idev-bytes")->bytesValue, RootChunk(root));
+
+  // A grid record with nothing in it writes no grid key.
+  source.grid = GridSettings{};
+  EXPECT_FALSE(StoreOf(Save(source)).contains("show-grid"));
+}
+
+TEST(DocumentFile, SaveReportsStreamsThatFallShort) {
+  CRoot root;
+  SaveLXFFSource source;
+  source.root = &root;
+  const std::size_t whole = Save(source).size();
+  for (std::size_t limit : {std::size_t{0}, std::size_t{8}, std::size_t{10}, whole - 1}) {
+    LimitedStream s(limit);
+    EXPECT_TRUE(SaveLXFFV1(s, source)) << limit;
+  }
+  LimitedStream enough(whole);
+  EXPECT_EQ(SaveLXFFV1(enough, source), kSaved);
+}
+
+TEST(DocumentFile, RefusedFiles) {
+  KeyValueStore noDrawing;
+  noDrawing["document-width"] = 5;
+  KeyValueStore drawingAsInteger;
+  drawingAsInteger["rorod-idev-bytes"] = 5;
+  KeyValueStore newerRoot;
+  newerRoot["rorod-idev-bytes"] = Bytes{0x01, 0x01, 0x01, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00};
+  KeyValueStore emptyDrawing;
+  emptyDrawing["rorod-idev-bytes"] = Bytes{};
+  const Bytes magic = Text("%LXFF-v1%");
+
+  const struct {
+    const char* what;
+    Bytes bytes;
+    ELoadLXFFError error;
+  } cases[] = {
+      {"nothing", {}, ELoadLXFFError::UnrecognisedFile},
+      {"magic cut short", Text("%LXFF-v1"), ELoadLXFFError::UnrecognisedFile},
+      {"other magic", Text("%LXFF-v2%\0\0"), ELoadLXFFError::UnrecognisedFile},
+      {"magic alone", magic, ELoadLXFFError::DataIsCorrupt},
+      {"version cut short", DocumentTest::Bytes{'%', 'L', 'X', 'F', 'F', '-', 'v', '1', '%', 0}, ELoadLXFFError::DataIsCorrupt},
+      {"version 1", DocumentTest::Bytes{'%', 'L', 'X', 'F', 'F', '-', 'v', '1', '%', 1, 0}, ELoadLXFFError::NewerVersion},
+      {"version 256", DocumentTest::Bytes{'%', 'L', 'X', 'F', 'F', '-', 'v', '1', '%', 0, 1}, ELoadLXFFError::NewerVersion},
+      {"no store", DocumentTest::Bytes{'%', 'L', 'X', 'F', 'F', '-', 'v', '1', '%', 0, 0}, ELoadLXFFError::DataIsCorrupt},
+      {"store beyond its limit", DocumentTest::Bytes{'%', 'L', 'X', 'F', 'F', '-', 'v', '1', '%', 0, 0, 1, 0, 0, 8},
+       ELoadLXFFError::DataIsCorrupt},
+      {"no drawing", File(noDrawing), ELoadLXFFError::DataIsCorrupt},
+      {"drawing of another kind", File(drawingAsInteger), ELoadLXFFError::DataIsCorrupt},
+      {"newer root chunk", File(newerRoot), ELoadLXFFError::DataIsCorrupt},
+      {"empty drawing bytes", File(emptyDrawing), ELoadLXFFError::DataIsCorrupt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LoadLXFFResult r = Load(c.bytes, {});
+    EXPECT_EQ(r.error, c.error);
+    ExpectNothingButTheError(r);
+  }
+}
+
+TEST(DocumentFile, DrawingAloneLoadsWithNothingElse) {
+  const LoadLXFFResult r = Load(File(StoreWithDrawing()));
+  EXPECT_FALSE(r.error.has_value());
+  EXPECT_FALSE(r.warnings.has_value());
+  EXPECT_FALSE(r.documentSize.has_value());
+  EXPECT_FALSE(r.showGrid.has_value() || r.gridOrigin.has_value() || r.gridSize.has_value() ||
+               r.gridDivisions.has_value());
+  EXPECT_EQ(r.picture.bitmap, nullptr);
+  ASSERT_NE(r.root, nullptr);
+  EXPECT_EQ(r.root->GetKids().size(), 1u);
+}
+
+TEST(DocumentFile, SizeAndGridAsTheReaderTakesThem) {
+  KeyValueStore store = StoreWithDrawing();
+  store["document-width"] = 0x100000005LL;
+  store["grid-start"] = 5;
+  store["grid-divisions"] = 260;
+  store["show-grid"] = 1;  // an integer, not a bool
+  store["grid-size"] = 1e300;
+  store["unknown"] = KVSEmpty{};
+  LoadLXFFResult r = Load(File(store));
+  EXPECT_FALSE(r.error.has_value());
+  EXPECT_FALSE(r.documentSize.has_value());  // no height
+  EXPECT_EQ(r.gridOrigin, std::uint8_t{1});
+  EXPECT_EQ(r.gridDivisions, std::uint8_t{4});
+  EXPECT_FALSE(r.showGrid.has_value());
+  EXPECT_EQ(r.gridSize, std::numeric_limits<float>::infinity());
+
+  store["document-height"] = -7;
+  store["grid-start"] = 0;
+  r = Load(File(store));
+  EXPECT_EQ(r.documentSize, (SizeI{5, -7}));
+  EXPECT_EQ(r.gridOrigin, std::uint8_t{0});
+}
+
+TEST(DocumentFile, PicturesThatDoNotDecodeAreWarnedAbout) {
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"garbage", {1, 2, 3, 4, 5}},
+      {"a PNG claiming 20000 x 20000", DocumentTest::PngClaiming(20000, 20000)},
+  };
+  for (const auto& c : cases) {
+    KeyValueStore store = StoreWithDrawing();
+    store["image-bytes"] = c.bytes;
+    const LoadLXFFResult r = Load(File(store));
+    EXPECT_FALSE(r.error.has_value()) << c.what;
+    EXPECT_EQ(r.warnings, (std::vector<ELoadLXFFWarning>{ELoadLXFFWarning::CannotDecodePicture})) << c.what;
+    EXPECT_EQ(r.picture.bitmap, nullptr) << c.what;
+    EXPECT_EQ(r.picture.bytes, nullptr) << c.what;
+    EXPECT_NE(r.root, nullptr) << c.what;
+  }
+}
+
+TEST(DocumentFile, StoredPictureSizeIsNotRead) {
+  KeyValueStore store = StoreWithDrawing();
+  store["image-bytes"] = DocumentTest::EncodedJpg(DocumentTest::Gradient(9, 2));
+  store["image-width"] = 100;
+  store["image-height"] = 100;
+  const LoadLXFFResult r = Load(File(store));
+  EXPECT_EQ(r.picture.size, (SizeI{9, 2}));
+  EXPECT_EQ(r.picture.bitmap->GetSize(), (SizeI{9, 2}));
+  EXPECT_EQ(r.picture.mode, EBitmapMode{0});
+}
+
+TEST(DocumentFile, UnexpectedLineStylesAreReset) {
+  CRoot root;
+  auto robot = Square(0, 0, 10, L"robot");
+  LineProperties& line = robot->GetLine();
+  line.m_type = LineZolt;
+  line.m_zoltLine = std::make_shared<GenericZoltLine>();
+  line.m_colour = 0xFF123456;
+  root.ChildAdd(robot);
+  auto mitred = Square(0, 0, 10, L"mitred");
+  mitred->GetLine().m_join = 3;
+  mitred->GetLine().m_cap = 0;
+  root.ChildAdd(mitred);
+  SaveLXFFSource source;
+  source.root = &root;
+  const Bytes file = Save(source);
+
+  const LoadLXFFResult r = Load(file, {false, false, FixUnexpectedStylesDocumentLoad});
+  ASSERT_EQ(r.root->GetKids().size(), 2u);
+  for (const auto& kid : r.root->GetKids()) {
+    const LineProperties& fixed = dynamic_cast<const CPathBase&>(*kid).GetLine();
+    EXPECT_EQ(fixed.m_type, 0);
+    EXPECT_EQ(fixed.m_join, 2);
+    EXPECT_EQ(fixed.m_cap, 2);
+  }
+  // Without fixing, the styles come back as stored; fixing changes nothing else.
+  const LoadLXFFResult kept = Load(file);
+  const LineProperties& stored = dynamic_cast<const CPathBase&>(*kept.root->GetKids().front()).GetLine();
+  EXPECT_EQ(stored.m_type, LineZolt);
+  EXPECT_EQ(dynamic_cast<const CPathBase&>(*kept.root->GetKids().back()).GetLine().m_join, 3);
+  const LineProperties& fixed = dynamic_cast<const CPathBase&>(*r.root->GetKids().front()).GetLine();
+  EXPECT_EQ(fixed.m_colour, 0xFF123456u);
+  EXPECT_EQ(fixed.m_colour, stored.m_colour);
+  EXPECT_EQ(fixed.m_width, stored.m_width);
+  EXPECT_EQ(fixed.m_miterLimit, stored.m_miterLimit);
+  EXPECT_EQ(fixed.m_visible, stored.m_visible);
+  EXPECT_NE(fixed.m_zoltLine, nullptr);
+}
+
+TEST(DocumentFile, CardinalPathsAreReplacedInPlace) {
+  CRoot root;
+  auto group = std::make_shared<CGroup>();
+  group->ChildAdd(Square(0, 0, 1, L"before"));
+  group->ChildAdd(Cardinal(L"cardinal"));
+  group->ChildAdd(Square(0, 0, 1, L"after"));
+  root.ChildAdd(group);
+  root.ChildAdd(Cardinal(L"top"));
+  SaveLXFFSource source;
+  source.root = &root;
+  const Bytes file = Save(source);
+
+  const LoadLXFFResult converted = Load(file, {false, true, FixUnexpectedStylesNone});
+  const CNode& loadedGroup = *converted.root->GetKids().front();
+  std::vector<std::string> types;
+  std::vector<std::wstring> names;
+  for (const auto& kid : loadedGroup.GetKids()) {
+    types.push_back(kid->GetTypeName());
+    names.push_back(kid->GetName());
+    EXPECT_EQ(kid->GetParent(), &loadedGroup);
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"KyvCurvePath", "KyvCurvePath", "KyvCurvePath"}));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"before", L"cardinal", L"after"}));
+  EXPECT_EQ(converted.root->GetKids().back()->GetTypeName(), "KyvCurvePath");
+  EXPECT_EQ(converted.root->GetKids().back()->GetName(), L"top");
+
+  const LoadLXFFResult kept = Load(file);
+  EXPECT_EQ((*std::next(kept.root->GetKids().front()->GetKids().begin()))->GetTypeName(), "CardinalPath");
+  EXPECT_EQ(kept.root->GetKids().back()->GetTypeName(), "CardinalPath");
+}
+
+TEST(DocumentFile, RenewedUuidsAreNeverShared) {
+  const Bytes file = File(StoreWithDrawing());
+  const LoadLXFFParams renew{true, false, FixUnexpectedStylesNone};
+  const LoadLXFFResult a = Load(file, renew), b = Load(file, renew), kept = Load(file);
+  std::set<KyvSoftware::UUID> seen;
+  std::size_t count = 0;
+  for (const LoadLXFFResult* r : {&a, &b, &kept})
+    for (CNode& node : NodeRange(*r->root)) {
+      seen.insert(node.GetUuid());
+      ++count;
+    }
+  EXPECT_EQ(seen.size(), count);
+  const LoadLXFFResult again = Load(file);
+  EXPECT_EQ(again.root->GetKids().front()->GetUuid(), kept.root->GetKids().front()->GetUuid());
+}
+
+TEST(DocumentFile, FixUnexpectedStylesWalksFromTheNodeGiven) {
+  CGroup group;
+  auto path = Square(0, 0, 1);
+  path->GetLine().m_type = static_cast<LineType>(3);
+  group.ChildAdd(path);
+  auto outside = Square(0, 0, 1);
+  outside->GetLine().m_cap = 1;
+  FixUnexpectedStyles(group, FixUnexpectedStylesSvgImport);
+  EXPECT_EQ(path->GetLine().m_type, 0);
+  EXPECT_EQ(outside->GetLine().m_cap, 1);
+  FixUnexpectedStyles(*outside, FixUnexpectedStylesSvgImport);
+  EXPECT_EQ(outside->GetLine().m_cap, 2);
+}
+
+// What a window does on saving and opening: the document's state through the file into
+// another document.
+TEST(DocumentFile, DocumentThroughTheFile) {
+  const auto document = MakeDocument();
+  IProperties& properties = *document->Properties();
+  properties.SetDocumentSize({2000, 1500});
+  properties.SetGridIsVisible(false);
+  properties.SetGridOrigin(IProperties::GridOriginCorner);
+  properties.SetGridSize(40);
+  properties.SetGridDivisions(IProperties::GridDivisions2);
+  const Bytes png = DocumentTest::EncodedPng(DocumentTest::Gradient(8, 8));
+  ASSERT_FALSE(document->Bitmap()->SetBitmapFromBytes(png.data(), static_cast<std::uint32_t>(png.size())).error);
+  DocumentTest::Root(*document).ChildAdd(Square(5, 5, 20, L"first"));
+  DocumentTest::Root(*document).ChildAdd(Cardinal(L"second"));
+
+  SaveLXFFSource source;
+  source.documentSize = properties.GetDocumentSize();
+  source.grid = GridSettings{properties.GetGridIsVisible(), static_cast<std::uint8_t>(properties.GetGridOrigin()),
+                             properties.GetGridSize(), static_cast<std::uint8_t>(properties.GetGridDivisions())};
+  source.picture = document->Bitmap()->GetBitmap();
+  source.root = document->RootNode()->Get();
+  const Bytes file = Save(source);
+
+  LoadLXFFResult loaded = Load(file, {});
+  ASSERT_FALSE(loaded.error.has_value());
+  const auto opened = MakeDocument();
+  IProperties& openedProperties = *opened->Properties();
+  openedProperties.SetDocumentSize(*loaded.documentSize);
+  openedProperties.SetGridIsVisible(*loaded.showGrid);
+  openedProperties.SetGridOrigin(static_cast<IProperties::GridOrigin>(*loaded.gridOrigin));
+  openedProperties.SetGridSize(*loaded.gridSize);
+  openedProperties.SetGridDivisions(static_cast<IProperties::GridDivisions>(*loaded.gridDivisions));
+  opened->Bitmap()->SetBitmap(loaded.picture.bitmap, loaded.picture.bytes, loaded.picture.size);
+  opened->RootNode()->Set(std::move(loaded.root));
+
+  EXPECT_EQ(openedProperties.GetDocumentSize(), (SizeI{2000, 1500}));
+  EXPECT_FALSE(openedProperties.GetGridIsVisible());
+  EXPECT_EQ(openedProperties.GetGridOrigin(), IProperties::GridOriginCorner);
+  EXPECT_EQ(openedProperties.GetGridSize(), 40.0f);
+  EXPECT_EQ(openedProperties.GetGridDivisions(), IProperties::GridDivisions2);
+  EXPECT_EQ(*opened->Bitmap()->GetBitmap().bytes, png);
+  EXPECT_EQ(DocumentTest::PixelsOf(*opened->Bitmap()->GetBitmap().bitmap),
+            DocumentTest::PixelsOf(*document->Bitmap()->GetBitmap().bitmap));
+  EXPECT_FALSE(opened->UndoRedo()->CanUndo().has_value());
+
+  const CRoot& root = DocumentTest::Root(*opened);
+  ASSERT_EQ(root.GetKids().size(), 2u);
+  EXPECT_EQ(root.GetKids().front()->GetName(), L"first");
+  EXPECT_NE(root.GetKids().front()->GetUuid(), DocumentTest::Root(*document).GetKids().front()->GetUuid());
+  EXPECT_EQ(root.GetKids().back()->GetTypeName(), "KyvCurvePath");
+  EXPECT_EQ(dynamic_cast<const CPathBase&>(*root.GetKids().front()).GetCurveCount(), 1u);
+}
