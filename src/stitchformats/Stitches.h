@@ -82,6 +82,11 @@ class CStitches {
   // Converts the colours to the type's palette and gives every colour the buffer's brand.
   void ConvertRGBToFormat(StitchFormats::ConvertType type);
 
+  // The Toyota format: 0, or 5 for design-object container data.
+  int ToyotaLoad(IArchiverStream& stream);
+  // 0, or 3 when the output stream cannot be written.
+  int ToyotaSave(StitchFormats::IArchiverRetriever& retriever);
+
   // Reads a file of the format into this fresh buffer: 0, or the reader's status; 4 for
   // a format without a reader.
   int Load(IArchiverStream& stream, StitchFormats::Format format,
