@@ -16,11 +16,6 @@ using CommonTypes::PointI;
 
 namespace {
 
-std::optional<std::int32_t> FileUnits(std::int64_t v) {
-  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-  return static_cast<std::int32_t>(v);
-}
-
 // The children a root or a sequence reads: designs, lettering, sequences nested up to
 // the limit, and stitch points.
 unsigned ReadContainerChild(IArchiverStream& block, const CPatternClassHeader& header, CPatternBase& parent,

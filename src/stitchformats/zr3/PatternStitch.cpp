@@ -23,11 +23,6 @@ constexpr std::uint8_t kEscapeLongEnd = 0x02;
 constexpr std::uint8_t kEscapeTrim = 0x03;
 constexpr std::int32_t kLongestStep = 32767;
 
-std::optional<std::int32_t> FileUnits(std::int64_t v) {
-  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-  return static_cast<std::int32_t>(v);
-}
-
 // File units to a classic position: each axis rounded half away from zero, y turned down.
 PointI ToClassic(const CVector2Col& p) {
   const int y = Maths::RoundHalfAwayFromZero(p.y);

@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "fundamentals/ArchiverStream.h"
@@ -63,6 +64,12 @@ std::int32_t ToFixedPoint(double value, unsigned fractionBits);
 // Records always decode with 12 fraction bits, whatever count they were written with.
 inline constexpr unsigned kReadFractionBits = 12;
 double FromFixedPoint(std::int32_t value);
+
+// A length in file units (thousandths of a millimetre) when it fits the file's 32 bits.
+inline std::optional<std::int32_t> FileUnits(std::int64_t v) {
+  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(v);
+}
 
 // Moves on by count bytes, which must lie within the stream.
 void Skip(IArchiverStream& stream, std::uint64_t count);
