@@ -85,7 +85,8 @@ class PolylineNBuilder {
       Take(m_run.front().first, m_run.front().second);
       Take(m_run.back().first, m_run.back().second);
     } else {
-      const auto k = static_cast<std::size_t>(std::ceil(static_cast<double>(m) / static_cast<double>(m_step)));
+      const auto k =
+          static_cast<std::size_t>(std::ceil(static_cast<double>(m) / static_cast<double>(m_step)));
       for (std::size_t j = 0; j <= k; ++j) {
         const auto& [point, corner] = m_run[j * m / k];
         Take(point, corner);
@@ -162,15 +163,19 @@ bool NeedsClosing(const std::vector<PointI>& points) {
 }  // namespace
 
 PolyBezier CCurveRep::Impl::SetupPolyBezierFromKyvCurve(const PointsAndInts& form, bool closed) {
-  const auto& [points, kinds] = form;
+  const std::vector<PointI>& points = form.first;
+  const std::vector<int>& kinds = form.second;
   const auto n = static_cast<unsigned>(points.size());
   const std::vector<PointF> floats = KyvSoftware::Maths::KyvCurveToPolyCubicBezier(
-      [&points](unsigned i) { return PointF{static_cast<float>(points[i].x), static_cast<float>(points[i].y)}; },
+      [&points](unsigned i) {
+        return PointF{static_cast<float>(points[i].x), static_cast<float>(points[i].y)};
+      },
       [&kinds](unsigned i) { return kinds[i] != 0; }, n, 0.6f);
   PolyBezier result;
   auto& [bezier, corners] = result;
   bezier.reserve(floats.size() + 3);
-  for (const PointF& p : floats) bezier.push_back({RoundHalfAwayFromZero(p.x), RoundHalfAwayFromZero(p.y)});
+  for (const PointF& p : floats)
+    bezier.push_back({RoundHalfAwayFromZero(p.x), RoundHalfAwayFromZero(p.y)});
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     if (kinds[i] != 0) corners.push_back(3 * i);
   }
@@ -187,7 +192,8 @@ PolyBezier CCurveRep::Impl::SetupPolyBezierFromKyvCurve(const PointsAndInts& for
 }
 
 CKyvBezierCurve CCurveRep::Impl::ExtractKyvBezierCurve(const PointsAndKinds& form) {
-  const auto& [points, kinds] = form;
+  const std::vector<PointI>& points = form.first;
+  const std::vector<ECurvePointType>& kinds = form.second;
   CKyvBezierCurve curve;
   curve.Assign(
       points.size(), [&points](std::size_t i) { return points[i]; },
@@ -199,7 +205,8 @@ PolyBezier CCurveRep::Impl::PolyBezierOfForm() const {
   if (curveForm.has_value()) return SetupPolyBezierFromKyvCurve(*curveForm, closed);
   PolyBezier result;
   if (bezierForm.has_value()) {
-    result.first = ExtractKyvBezierCurve(*bezierForm).GetPolyCubicBezierPointsI(closed, &result.second);
+    result.first =
+        ExtractKyvBezierCurve(*bezierForm).GetPolyCubicBezierPointsI(closed, &result.second);
   }
   return result;
 }
@@ -224,7 +231,8 @@ PointsAndInts CCurveRep::Impl::KyvCurveFromBezierForm() const {
   const std::vector<PointI> pixels =
       PolyBezierToPolyline(b, true, closed, {}, InputOutputCornerIndices{&anchorCorners, &mapped});
   const bool usable = !mapped.empty() && mapped.front() == 0 && !pixels.empty() &&
-                      mapped.back() == pixels.size() - 1 && std::is_sorted(mapped.begin(), mapped.end());
+                      mapped.back() == pixels.size() - 1 &&
+                      std::is_sorted(mapped.begin(), mapped.end());
   if (!usable) return ExtractKyvBezierCurve(*bezierForm).ConvertToKyvCurve(closed);
 
   auto& [outPoints, outKinds] = result;
@@ -339,8 +347,10 @@ optional<PointsAndKinds> CCurveRep::AsClosedPolyCubicBezier() const {
       continue;
     }
     const PointI a = b[j];
-    const double ix = static_cast<double>(b[j - 1].x) - a.x, iy = static_cast<double>(b[j - 1].y) - a.y;
-    const double ox = static_cast<double>(b[j + 1].x) - a.x, oy = static_cast<double>(b[j + 1].y) - a.y;
+    const double ix = static_cast<double>(b[j - 1].x) - a.x,
+                 iy = static_cast<double>(b[j - 1].y) - a.y;
+    const double ox = static_cast<double>(b[j + 1].x) - a.x,
+                 oy = static_cast<double>(b[j + 1].y) - a.y;
     const double lengths = std::hypot(ix, iy) * std::hypot(ox, oy);
     const bool bothOnAnchor = b[j - 1] == a && b[j + 1] == a;
     // Only controls opposite each other to within about eight degrees keep an anchor smooth.
@@ -351,8 +361,8 @@ optional<PointsAndKinds> CCurveRep::AsClosedPolyCubicBezier() const {
   return result;
 }
 
-optional<PointsAndInts> KyvBezierColumnPtsToKyvCurveColumnPts(const PointI* points, const int* kinds,
-                                                              std::size_t count) {
+optional<PointsAndInts> KyvBezierColumnPtsToKyvCurveColumnPts(const PointI* points,
+                                                              const int* kinds, std::size_t count) {
   PointTypeView view;
   view.intKinds = kinds;
   const ColumnSides sides = ExtractColumnSides(points, view, count, true);
@@ -371,7 +381,8 @@ optional<PointsAndInts> KyvBezierColumnPtsToKyvCurveColumnPts(const PointI* poin
       for (std::size_t i = 0; i < 4; ++i) segment[i] = (*both[side])[s + i].first;
       flat[side] = FlattenSegment(segment);
     }
-    const std::size_t c = std::max<std::size_t>(std::max(flat[0].size() / 12, flat[1].size() / 12), 3);
+    const std::size_t c =
+        std::max<std::size_t>(std::max(flat[0].size() / 12, flat[1].size() / 12), 3);
     for (std::size_t i = 0; i < c; ++i) {
       for (int side = 0; side < 2; ++side) {
         const std::vector<PointI>& f = flat[side];

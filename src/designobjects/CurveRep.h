@@ -56,7 +56,7 @@ class CCurveRep {
 // two, about one pair every 12 pixels of the longer side and at least three per segment.
 // Empty unless the column is in Bezier form with sides of equal length.
 KyvSoftware::optional<PointsAndInts> KyvBezierColumnPtsToKyvCurveColumnPts(const PointI* points,
-                                                                          const int* kinds,
-                                                                          std::size_t count);
+                                                                           const int* kinds,
+                                                                           std::size_t count);
 
 }  // namespace ShapeListObjects

@@ -104,7 +104,8 @@ void DrawStaggered(BWMap& map, const PatternRepeat& repeat, int rowsPerStep, boo
   std::int64_t u = 0;
   std::int64_t c = shiftFirstStep ? 1 : 0;
   for (std::uint32_t y = 0; y < map.height; ++y) {
-    for (std::int64_t x = u; x < padded; x += repeat.width) map.SetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+    for (std::int64_t x = u; x < padded; x += repeat.width)
+      map.SetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
     if (c >= rowsOfStep) {
       u += repeat.shift;
       if (u >= repeat.width) u = 0;
@@ -133,7 +134,8 @@ void DrawDiagonal(BWMap& map, int spacing, int rowsPerStep, bool shiftFirstStep)
 
 // A map of the given size, or null when it has no pixels or more than a picture may have.
 std::unique_ptr<BWMap> MakeTile(std::int64_t width, std::int64_t height) {
-  if (width <= 0 || height <= 0 || width * height > static_cast<std::int64_t>(Graphics::kMaxDecodedPixels)) {
+  if (width <= 0 || height <= 0 ||
+      width * height > static_cast<std::int64_t>(Graphics::kMaxDecodedPixels)) {
     return nullptr;
   }
   auto tile = std::make_unique<BWMap>();
@@ -166,7 +168,8 @@ void FillPatternImpl::SetUpPattern(int pattern, int rowsPerStep, CommonTypes::Si
   }
 }
 
-bool FillPatternImpl::SetUpUserPattern(int pattern, CommonTypes::SizeI size, CommonTypes::PointI origin) {
+bool FillPatternImpl::SetUpUserPattern(int pattern, CommonTypes::SizeI size,
+                                       CommonTypes::PointI origin) {
   SizeAndClear(*bitmap, size);
   if (const std::unique_ptr<BWMap> tile = GetUserFillPattern(pattern - kUserPatternBase)) {
     TileOver(*bitmap, *tile, origin);
@@ -174,7 +177,9 @@ bool FillPatternImpl::SetUpUserPattern(int pattern, CommonTypes::SizeI size, Com
   return true;
 }
 
-std::unique_ptr<BWMap> FillPatternImpl::GetUserFillPattern(int number) { return UserBitmap(number); }
+std::unique_ptr<BWMap> FillPatternImpl::GetUserFillPattern(int number) {
+  return UserBitmap(number);
+}
 
 std::unique_ptr<BWMap> GetPatternRepeat(int pattern, int rowsPerStep) {
   int f = pattern;
@@ -189,7 +194,8 @@ std::unique_ptr<BWMap> GetPatternRepeat(int pattern, int rowsPerStep) {
     auto tile = MakeTile(repeat.width, (repeat.width / repeat.shift) * rowsOfStep);
     if (!tile) return nullptr;
     for (std::uint32_t y = 0; y < tile->height; ++y) {
-      tile->SetPixel(static_cast<std::int32_t>(y / rowsOfStep * repeat.shift), static_cast<std::int32_t>(y));
+      tile->SetPixel(static_cast<std::int32_t>(y / rowsOfStep * repeat.shift),
+                     static_cast<std::int32_t>(y));
     }
     return tile;
   }

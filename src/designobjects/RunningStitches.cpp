@@ -44,7 +44,8 @@ std::int64_t FloorDistance(const PointI& a, const PointI& b) {
 }
 
 std::int64_t RoundedDistance(const PointI& a, const PointI& b) {
-  return KyvSoftware::Maths::RoundHalfAwayFromZero(KyvSoftware::Maths::DistanceBetween2Points(a, b));
+  return KyvSoftware::Maths::RoundHalfAwayFromZero(
+      KyvSoftware::Maths::DistanceBetween2Points(a, b));
 }
 
 // Needle points along pixels P (n of them) with the corner indices given: each on the
@@ -65,7 +66,9 @@ void CollectRunningStitchNeedlePointsImpl(const PointI* pixels, std::size_t n,
   }
   if (corners.empty() || corners.back() != last) corners.push_back(last);
 
-  auto produce = [&](std::int64_t index) { emit(NeedlePoint{pixels[index], static_cast<std::size_t>(index)}); };
+  auto produce = [&](std::int64_t index) {
+    emit(NeedlePoint{pixels[index], static_cast<std::size_t>(index)});
+  };
   if (includeFirst) produce(0);
   const std::size_t lastCorner = corners.size() - 1;
   const auto length = static_cast<std::int64_t>(stitchLength);
@@ -96,10 +99,11 @@ void CollectRunningStitchNeedlePointsImpl(const PointI* pixels, std::size_t n,
   if (g != last) produce(last);
 }
 
-void CollectNeedlePoints(const std::vector<PointI>& pixels, const std::vector<int>& corners,
+void CollectNeedlePoints(const PointI* pixels, std::size_t count, const std::vector<int>& corners,
                          int stitchLength, bool includeFirst, std::vector<PointI>& out) {
-  CollectRunningStitchNeedlePointsImpl(pixels.data(), pixels.size(), corners, stitchLength, includeFirst,
-                                       FloorDistance, [&out](const NeedlePoint& p) { out.push_back(p.point); });
+  CollectRunningStitchNeedlePointsImpl(pixels, count, corners, stitchLength, includeFirst,
+                                       FloorDistance,
+                                       [&out](const NeedlePoint& p) { out.push_back(p.point); });
 }
 
 // False for a handling that is none of the listed ones.
@@ -107,16 +111,21 @@ bool PixelLineOfPoints(const PointI* points, PointTypeView kinds, int count,
                        EKyvCurveHandling handling, std::vector<PointI>& pixels,
                        std::vector<int>& corners) {
   std::vector<int> intKinds(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) intKinds[static_cast<std::size_t>(i)] = kinds[static_cast<std::size_t>(i)];
+  for (int i = 0; i < count; ++i)
+    intKinds[static_cast<std::size_t>(i)] = kinds[static_cast<std::size_t>(i)];
   switch (handling) {
     case eKyvCurveToPixels:
       pixels = KyvSoftware::Maths::KyvCurveToPixels(points, intKinds.data(), count, &corners);
       return true;
     case eKyvCurveSectionsOpen:
     case eKyvCurveSectionsClosed: {
-      KyvSoftware::Maths::CKyvCurve2 curve{points, {}, intKinds.data(), static_cast<std::uint32_t>(count),
+      KyvSoftware::Maths::CKyvCurve2 curve{points,
+                                           {},
+                                           intKinds.data(),
+                                           static_cast<std::uint32_t>(count),
                                            handling == eKyvCurveSectionsOpen ? 0 : 1};
-      std::tie(pixels, corners) = KyvSoftware::Maths::ToPixellineAndCornerIndices(curve.ToCurveSections());
+      std::tie(pixels, corners) =
+          KyvSoftware::Maths::ToPixellineAndCornerIndices(curve.ToCurveSections());
       return true;
     }
   }
@@ -129,7 +138,7 @@ void NeedlePointsOfPoints(const PointI* points, PointTypeView kinds, int count, 
   std::vector<PointI> pixels;
   std::vector<int> corners;
   if (!PixelLineOfPoints(points, kinds, count, handling, pixels, corners)) return;
-  CollectNeedlePoints(pixels, corners, stitchLength, includeFirst, out);
+  CollectNeedlePoints(pixels.data(), pixels.size(), corners, stitchLength, includeFirst, out);
 }
 
 void NeedlePointsOfPixels(const PointI* pixels, int count, int stitchLength, bool includeFirst,
@@ -139,8 +148,8 @@ void NeedlePointsOfPixels(const PointI* pixels, int count, int stitchLength, boo
   KyvSoftware::Maths::CBorderTracer::FindCorners(pixels, count, corners);
   if (corners.empty() || corners.front() != 0) corners.insert(corners.begin(), 0);
   if (corners.back() != count - 1) corners.push_back(count - 1);
-  const std::vector<PointI> line(pixels, pixels + count);
-  CollectNeedlePoints(line, corners, stitchLength, includeFirst, out);
+  CollectNeedlePoints(pixels, static_cast<std::size_t>(count), corners, stitchLength, includeFirst,
+                      out);
 }
 
 void Sew(ICreateStitchesContext& ctx, const PointI& point) {
@@ -151,7 +160,8 @@ void SewRunning(ICreateStitchesContext& ctx, const std::vector<PointI>& needlePo
   for (const PointI& p : needlePoints) Sew(ctx, p);
 }
 
-void SewTriple(ICreateStitchesContext& ctx, PointI previous, const std::vector<PointI>& needlePoints) {
+void SewTriple(ICreateStitchesContext& ctx, PointI previous,
+               const std::vector<PointI>& needlePoints) {
   for (const PointI& p : needlePoints) {
     Sew(ctx, p);
     Sew(ctx, previous);
@@ -177,8 +187,8 @@ void ZigZag(const std::vector<PointI>& n, std::vector<PointI>& out, int width) {
 }
 
 // q: the needle points with the first one. Every double line ends where it began.
-void SewDouble(ICreateStitchesContext& ctx, std::vector<PointI> q, int stitchLength, int zigzagWidth,
-               bool endTreatment) {
+void SewDouble(ICreateStitchesContext& ctx, std::vector<PointI> q, int stitchLength,
+               int zigzagWidth, bool endTreatment) {
   const std::size_t k = q.size();
   if (k == 0) return;
   if (zigzagWidth == 0 || k <= 2) {
@@ -228,13 +238,15 @@ std::vector<std::pair<std::size_t, std::size_t>> SewnRanges(const std::vector<Po
   double along = 0;
   for (std::size_t i = 1; i < vertices.size(); ++i) {
     along += KyvSoftware::Maths::DistanceBetween2Points(vertices[i - 1], vertices[i]);
-    auto pos = static_cast<std::size_t>(std::lower_bound(bounds.begin(), bounds.end(), along) - bounds.begin());
+    auto pos = static_cast<std::size_t>(std::lower_bound(bounds.begin(), bounds.end(), along) -
+                                        bounds.begin());
     for (int extension = 1; pos == bounds.size() && extension <= 9; ++extension) {
       const std::size_t before = bounds.size();
       const double tabStart = bounds.back() + sewnLength;
       bounds.push_back(tabStart);
       bounds.push_back(tabStart + tabLength);
-      pos = static_cast<std::size_t>(std::lower_bound(bounds.begin(), bounds.end(), along) - bounds.begin());
+      pos = static_cast<std::size_t>(std::lower_bound(bounds.begin(), bounds.end(), along) -
+                                     bounds.begin());
       if (extension == 9 && pos == bounds.size()) pos = before;
     }
     const State now = pos % 2 == 1 ? State::Inside : State::Outside;
@@ -252,8 +264,8 @@ std::vector<std::pair<std::size_t, std::size_t>> SewnRanges(const std::vector<Po
 
 class RunningStitches final : public IStitchManager_RunningStitches {
  public:
-  void RunningStitch(ICreateStitchesContext& ctx, const PointI* points, PointTypeView kinds, int count,
-                     int stitchLength, EKyvCurveHandling handling) override {
+  void RunningStitch(ICreateStitchesContext& ctx, const PointI* points, PointTypeView kinds,
+                     int count, int stitchLength, EKyvCurveHandling handling) override {
     std::vector<PointI> needlePoints;
     NeedlePointsOfPoints(points, kinds, count, stitchLength, false, handling, needlePoints);
     SewRunning(ctx, needlePoints);
@@ -262,8 +274,9 @@ class RunningStitches final : public IStitchManager_RunningStitches {
                                   int stitchLength) override {
     CStitchManager::RunningStitchFromPixelLine(ctx, pixels, count, stitchLength);
   }
-  std::vector<PointI> RunningStitch(const PointI* points, PointTypeView kinds, int count, int stitchLength,
-                                    bool includeFirst, EKyvCurveHandling handling) override {
+  std::vector<PointI> RunningStitch(const PointI* points, PointTypeView kinds, int count,
+                                    int stitchLength, bool includeFirst,
+                                    EKyvCurveHandling handling) override {
     std::vector<PointI> needlePoints;
     NeedlePointsOfPoints(points, kinds, count, stitchLength, includeFirst, handling, needlePoints);
     return needlePoints;
@@ -281,9 +294,9 @@ class RunningStitches final : public IStitchManager_RunningStitches {
     const CCurveRep line(points, kinds, static_cast<std::size_t>(count), false);
     const auto& [vertices, corners] = line.Polyline(true);
     std::vector<NeedlePoint> needlePoints;
-    CollectRunningStitchNeedlePointsImpl(vertices.data(), vertices.size(), corners, stitchLength,
-                                         includeFirst, RoundedDistance,
-                                         [&needlePoints](const NeedlePoint& p) { needlePoints.push_back(p); });
+    CollectRunningStitchNeedlePointsImpl(
+        vertices.data(), vertices.size(), corners, stitchLength, includeFirst, RoundedDistance,
+        [&needlePoints](const NeedlePoint& p) { needlePoints.push_back(p); });
     if (needlePoints.empty()) return {};
     const auto ranges = SewnRanges(vertices, firstTabOffset, sewnLength, tabLength);
     std::vector<PointI> result;
@@ -297,21 +310,24 @@ class RunningStitches final : public IStitchManager_RunningStitches {
     result.push_back(needlePoints.back().point);
     return result;
   }
-  void DoubleStitch(ICreateStitchesContext& ctx, const PointI* points, PointTypeView kinds, int count,
-                    int stitchLength, EKyvCurveHandling handling, int zigzagWidth, bool endTreatment) override {
+  void DoubleStitch(ICreateStitchesContext& ctx, const PointI* points, PointTypeView kinds,
+                    int count, int stitchLength, EKyvCurveHandling handling, int zigzagWidth,
+                    bool endTreatment) override {
     std::vector<PointI> needlePoints;
     NeedlePointsOfPoints(points, kinds, count, stitchLength, true, handling, needlePoints);
     SewDouble(ctx, std::move(needlePoints), stitchLength, zigzagWidth, endTreatment);
   }
   void DoubleStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels, int count,
                                  int stitchLength, int zigzagWidth, bool endTreatment) override {
-    CStitchManager::DoubleStitchFromPixelLine(ctx, pixels, count, stitchLength, zigzagWidth, endTreatment);
+    CStitchManager::DoubleStitchFromPixelLine(ctx, pixels, count, stitchLength, zigzagWidth,
+                                              endTreatment);
   }
-  void GetZigZagStitches(const std::vector<PointI>& points, std::vector<PointI>& out, int width) override {
+  void GetZigZagStitches(const std::vector<PointI>& points, std::vector<PointI>& out,
+                         int width) override {
     ZigZag(points, out, width);
   }
-  void TripleStitch(ICreateStitchesContext& ctx, const PointI* points, PointTypeView kinds, int count,
-                    int stitchLength, EKyvCurveHandling handling) override {
+  void TripleStitch(ICreateStitchesContext& ctx, const PointI* points, PointTypeView kinds,
+                    int count, int stitchLength, EKyvCurveHandling handling) override {
     std::vector<PointI> needlePoints;
     NeedlePointsOfPoints(points, kinds, count, stitchLength, false, handling, needlePoints);
     SewTriple(ctx, count > 0 && points != nullptr ? points[0] : PointI{0, 0}, needlePoints);
@@ -320,21 +336,23 @@ class RunningStitches final : public IStitchManager_RunningStitches {
                                  int stitchLength) override {
     CStitchManager::TripleStitchFromPixelLine(ctx, pixels, count, stitchLength);
   }
-  void RunDblTripleStitch(ICreateStitchesContext& ctx, const CCurveRep& line, int stitchLength, ERunType run,
-                          DoubleParams params) override {
+  void RunDblTripleStitch(ICreateStitchesContext& ctx, const CCurveRep& line, int stitchLength,
+                          ERunType run, DoubleParams params) override {
     const auto& [points, kinds] = line.AsKyvCurve();
     if (points.empty()) return;
     const auto count = static_cast<int>(points.size());
     switch (run) {
       case eRunTypeRunning:
-        RunningStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength, eKyvCurveToPixels);
+        RunningStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength,
+                      eKyvCurveToPixels);
         break;
       case eRunTypeDouble:
-        DoubleStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength, eKyvCurveToPixels,
-                     params.zigzagWidth, params.endTreatment);
+        DoubleStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength,
+                     eKyvCurveToPixels, params.zigzagWidth, params.endTreatment);
         break;
       case eRunTypeTriple:
-        TripleStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength, eKyvCurveToPixels);
+        TripleStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength,
+                     eKyvCurveToPixels);
         break;
     }
   }
@@ -346,20 +364,22 @@ std::unique_ptr<IStitchManager_RunningStitches> MakeRunningStitchesObj() {
   return std::make_unique<RunningStitches>();
 }
 
-void CStitchManager::RunningStitch(ICreateStitchesContext& ctx, const PointI* points, const int* kinds,
-                                   int count, int stitchLength, EKyvCurveHandling handling) {
+void CStitchManager::RunningStitch(ICreateStitchesContext& ctx, const PointI* points,
+                                   const int* kinds, int count, int stitchLength,
+                                   EKyvCurveHandling handling) {
   std::vector<PointI> needlePoints;
   NeedlePointsOfPoints(points, IntKinds(kinds), count, stitchLength, false, handling, needlePoints);
   SewRunning(ctx, needlePoints);
 }
 
-void CStitchManager::RunningStitch(const PointI* points, const int* kinds, int count, int stitchLength,
-                                   std::vector<PointI>& out, bool includeFirst, EKyvCurveHandling handling) {
+void CStitchManager::RunningStitch(const PointI* points, const int* kinds, int count,
+                                   int stitchLength, std::vector<PointI>& out, bool includeFirst,
+                                   EKyvCurveHandling handling) {
   NeedlePointsOfPoints(points, IntKinds(kinds), count, stitchLength, includeFirst, handling, out);
 }
 
-void CStitchManager::RunningStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels, int count,
-                                                int stitchLength) {
+void CStitchManager::RunningStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels,
+                                                int count, int stitchLength) {
   std::vector<PointI> needlePoints;
   NeedlePointsOfPixels(pixels, count, stitchLength, false, needlePoints);
   SewRunning(ctx, needlePoints);
@@ -370,34 +390,37 @@ void CStitchManager::RunningStitchFromPixelLine(const PointI* pixels, int count,
   NeedlePointsOfPixels(pixels, count, stitchLength, includeFirst, out);
 }
 
-void CStitchManager::DoubleStitch(ICreateStitchesContext& ctx, const PointI* points, const int* kinds,
-                                  int count, int stitchLength, EKyvCurveHandling handling, int zigzagWidth,
-                                  bool endTreatment) {
+void CStitchManager::DoubleStitch(ICreateStitchesContext& ctx, const PointI* points,
+                                  const int* kinds, int count, int stitchLength,
+                                  EKyvCurveHandling handling, int zigzagWidth, bool endTreatment) {
   std::vector<PointI> needlePoints;
   NeedlePointsOfPoints(points, IntKinds(kinds), count, stitchLength, true, handling, needlePoints);
   SewDouble(ctx, std::move(needlePoints), stitchLength, zigzagWidth, endTreatment);
 }
 
-void CStitchManager::DoubleStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels, int count,
-                                               int stitchLength, int zigzagWidth, bool endTreatment) {
+void CStitchManager::DoubleStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels,
+                                               int count, int stitchLength, int zigzagWidth,
+                                               bool endTreatment) {
   std::vector<PointI> needlePoints;
   NeedlePointsOfPixels(pixels, count, stitchLength, true, needlePoints);
   SewDouble(ctx, std::move(needlePoints), stitchLength, zigzagWidth, endTreatment);
 }
 
-void CStitchManager::GetZigZagStitches(const std::vector<PointI>& points, std::vector<PointI>& out, int width) {
+void CStitchManager::GetZigZagStitches(const std::vector<PointI>& points, std::vector<PointI>& out,
+                                       int width) {
   ZigZag(points, out, width);
 }
 
-void CStitchManager::TripleStitch(ICreateStitchesContext& ctx, const PointI* points, const int* kinds,
-                                  int count, int stitchLength, EKyvCurveHandling handling) {
+void CStitchManager::TripleStitch(ICreateStitchesContext& ctx, const PointI* points,
+                                  const int* kinds, int count, int stitchLength,
+                                  EKyvCurveHandling handling) {
   std::vector<PointI> needlePoints;
   NeedlePointsOfPoints(points, IntKinds(kinds), count, stitchLength, false, handling, needlePoints);
   SewTriple(ctx, count > 0 && points != nullptr ? points[0] : PointI{0, 0}, needlePoints);
 }
 
-void CStitchManager::TripleStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels, int count,
-                                               int stitchLength) {
+void CStitchManager::TripleStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels,
+                                               int count, int stitchLength) {
   std::vector<PointI> needlePoints;
   NeedlePointsOfPixels(pixels, count, stitchLength, false, needlePoints);
   SewTriple(ctx, count > 0 && pixels != nullptr ? pixels[0] : PointI{0, 0}, needlePoints);

@@ -19,9 +19,9 @@ class CCurveRep;
 
 // How a point list becomes a pixel line with corner indices.
 enum EKyvCurveHandling : std::int32_t {
-  eKyvCurveToPixels = 0,         // cardinal runs between corners
-  eKyvCurveSectionsOpen = 1,     // one section per segment, open
-  eKyvCurveSectionsClosed = 2,   // one section per segment, closed back to the start
+  eKyvCurveToPixels = 0,        // cardinal runs between corners
+  eKyvCurveSectionsOpen = 1,    // one section per segment, open
+  eKyvCurveSectionsClosed = 2,  // one section per segment, closed back to the start
 };
 
 enum ERunType : std::int32_t {

@@ -51,7 +51,8 @@ void ExpectEmpty(const CCurveRep& rep) {
 
 bool IsConnected(const std::vector<PointI>& line) {
   for (std::size_t i = 1; i < line.size(); ++i) {
-    if (std::abs(line[i].x - line[i - 1].x) > 1 || std::abs(line[i].y - line[i - 1].y) > 1) return false;
+    if (std::abs(line[i].x - line[i - 1].x) > 1 || std::abs(line[i].y - line[i - 1].y) > 1)
+      return false;
   }
   return true;
 }
@@ -185,8 +186,8 @@ TEST(CurveRep, FinishedPolylineAnswersOnlyItself) {
 }
 
 TEST(CurveRep, BezierLineStartsOnItsFirstAnchorAndFlattensWithItsCorners) {
-  const std::vector<PointI> points = {{-10, 0}, {0, 0},    {20, 40},  {80, 40},
-                                      {100, 0}, {120, -40}, {180, -40}, {200, 0}, {210, 0}};
+  const std::vector<PointI> points = {{-10, 0},   {0, 0},     {20, 40}, {80, 40}, {100, 0},
+                                      {120, -40}, {180, -40}, {200, 0}, {210, 0}};
   const CCurveRep rep = BezierForm(points, {C, K, C, C, S, C, C, K, C}, false);
   EXPECT_EQ(rep.GetTruePoint0(), (PointI{0, 0}));
   const auto& [pixels, corners] = rep.Polyline(true);
@@ -200,8 +201,8 @@ TEST(CurveRep, BezierLineStartsOnItsFirstAnchorAndFlattensWithItsCorners) {
 
 TEST(CurveRep, BezierLineInTheCornerAndCurveForm) {
   // One straight section of 121 pixels: ten points, corners at its ends.
-  const CCurveRep rep = BezierForm({{0, 0}, {0, 0}, {40, 0}, {80, 0}, {120, 0}, {120, 0}},
-                                   {C, K, C, C, K, C}, false);
+  const CCurveRep rep =
+      BezierForm({{0, 0}, {0, 0}, {40, 0}, {80, 0}, {120, 0}, {120, 0}}, {C, K, C, C, K, C}, false);
   const auto& [points, kinds] = rep.AsKyvCurve();
   ASSERT_EQ(points.size(), 10u);
   for (std::size_t j = 0; j < points.size(); ++j) {
@@ -211,8 +212,8 @@ TEST(CurveRep, BezierLineInTheCornerAndCurveForm) {
   EXPECT_EQ(&rep.AsKyvCurve(), &rep.AsKyvCurve());
 
   // A short section still gets five points; a closed line comes back to its start.
-  const CCurveRep closed = BezierForm({{0, 0}, {0, 0}, {0, 0}, {24, 0}, {24, 0}, {24, 0}},
-                                      {C, K, C, C, K, C}, true);
+  const CCurveRep closed =
+      BezierForm({{0, 0}, {0, 0}, {0, 0}, {24, 0}, {24, 0}, {24, 0}}, {C, K, C, C, K, C}, true);
   const auto& [closedPoints, closedKinds] = closed.AsKyvCurve();
   EXPECT_EQ(closedPoints.front(), (PointI{0, 0}));
   EXPECT_EQ(closedPoints.back(), (PointI{0, 0}));
@@ -231,19 +232,29 @@ TEST(CurveRep, ClosedPolyCubicBezierSettlesAnchorKinds) {
     const double r = c.degrees * 3.14159265358979 / 180;
     const PointI out{100 + static_cast<int>(std::lround(1000 * std::cos(r))),
                      static_cast<int>(std::lround(1000 * std::sin(r)))};
-    const std::vector<PointI> points = {{0, 0},     {0, 0},   {30, 30}, {-900, 0}, {100, 0},
-                                        out,        {170, 30}, {200, 0}, {200, 0}};
+    const std::vector<PointI> points = {{0, 0}, {0, 0},    {30, 30}, {-900, 0}, {100, 0},
+                                        out,    {170, 30}, {200, 0}, {200, 0}};
     // Marked open, the line is closed all the same.
-    const auto closed = BezierForm(points, {C, K, C, C, S, C, C, S, C}, false).AsClosedPolyCubicBezier();
+    const auto closed =
+        BezierForm(points, {C, K, C, C, S, C, C, S, C}, false).AsClosedPolyCubicBezier();
     ASSERT_TRUE(closed.has_value());
     const auto& [b, k] = *closed;
-    EXPECT_EQ(b, (std::vector<PointI>{{0, 0}, {30, 30}, {-900, 0}, {100, 0}, out, {170, 30}, {200, 0},
-                                      {200, 0}, {0, 0}, {0, 0}}));
+    EXPECT_EQ(b, (std::vector<PointI>{{0, 0},
+                                      {30, 30},
+                                      {-900, 0},
+                                      {100, 0},
+                                      out,
+                                      {170, 30},
+                                      {200, 0},
+                                      {200, 0},
+                                      {0, 0},
+                                      {0, 0}}));
     EXPECT_EQ(k, (std::vector<ECurvePointType>{K, C, C, c.expected, C, C, K, C, C, K}));
   }
   // A last anchor repeating the first is not closed again.
-  const auto once = BezierForm({{0, 0}, {0, 0}, {50, 50}, {50, 0}, {0, 0}, {0, 0}}, {C, S, C, C, S, C}, true)
-                        .AsClosedPolyCubicBezier();
+  const auto once =
+      BezierForm({{0, 0}, {0, 0}, {50, 50}, {50, 0}, {0, 0}, {0, 0}}, {C, S, C, C, S, C}, true)
+          .AsClosedPolyCubicBezier();
   ASSERT_TRUE(once.has_value());
   EXPECT_EQ(once->first, (std::vector<PointI>{{0, 0}, {50, 50}, {50, 0}, {0, 0}}));
   EXPECT_EQ(once->second, (std::vector<ECurvePointType>{K, C, C, K}));
@@ -268,10 +279,11 @@ TEST(CurveRep, BezierLineWithoutAWholeTripleIsEmpty) {
 
 TEST(CurveRep, BezierColumnBecomesACornerAndCurveColumn) {
   // Triples alternate between the sides: side one along y = 0, side two along y = 50.
-  const std::vector<PointI> column = {{0, 0},   {0, 0},   {40, 0},  {0, 50},   {0, 50},   {40, 50},
-                                      {80, 0},  {120, 0}, {120, 0}, {80, 50},  {120, 50}, {120, 50}};
+  const std::vector<PointI> column = {{0, 0},  {0, 0},   {40, 0},  {0, 50},  {0, 50},   {40, 50},
+                                      {80, 0}, {120, 0}, {120, 0}, {80, 50}, {120, 50}, {120, 50}};
   const std::vector<int> kinds = {2, 3, 2, 2, 4, 2, 2, 3, 2, 2, 3, 2};
-  const auto result = KyvBezierColumnPtsToKyvCurveColumnPts(column.data(), kinds.data(), column.size());
+  const auto result =
+      KyvBezierColumnPtsToKyvCurveColumnPts(column.data(), kinds.data(), column.size());
   ASSERT_TRUE(result.has_value());
   const auto& [points, outKinds] = *result;
   ASSERT_EQ(points.size(), 20u);  // 121 pixels a side: ten pairs
@@ -288,11 +300,13 @@ TEST(CurveRep, BezierColumnBecomesACornerAndCurveColumn) {
   // A column of the corner-and-curve form, and sides of different lengths, give nothing.
   const std::vector<PointI> plain = {{0, 0}, {0, 50}, {100, 0}, {100, 50}};
   const std::vector<int> plainKinds = {1, 1, 1, 1};
-  EXPECT_FALSE(KyvBezierColumnPtsToKyvCurveColumnPts(plain.data(), plainKinds.data(), 4).has_value());
+  EXPECT_FALSE(
+      KyvBezierColumnPtsToKyvCurveColumnPts(plain.data(), plainKinds.data(), 4).has_value());
   std::vector<PointI> uneven = column;
   std::vector<int> unevenKinds = kinds;
   for (const PointI& p : {PointI{150, 0}, PointI{160, 0}, PointI{170, 0}}) uneven.push_back(p);
   for (int k : {2, 3, 2}) unevenKinds.push_back(k);
-  EXPECT_FALSE(KyvBezierColumnPtsToKyvCurveColumnPts(uneven.data(), unevenKinds.data(), uneven.size())
-                   .has_value());
+  EXPECT_FALSE(
+      KyvBezierColumnPtsToKyvCurveColumnPts(uneven.data(), unevenKinds.data(), uneven.size())
+          .has_value());
 }

@@ -158,7 +158,9 @@ TEST_F(FillPatternTest, CatalogueTilesLineUpWithTheOrigin) {
   // Tiles start at (-5, -3), so the tile's pixel lands on (2, 1), (12, 1), ..., (2, 11), ...
   fill.SetUpPattern(21, 1, {30, 20}, {-25, 7}, false);
   for (int y = 0; y < 20; ++y) {
-    EXPECT_EQ(Row(fill, y, 30), (y == 1 || y == 11 ? std::vector<int>{2, 12, 22} : std::vector<int>{})) << y;
+    EXPECT_EQ(Row(fill, y, 30),
+              (y == 1 || y == 11 ? std::vector<int>{2, 12, 22} : std::vector<int>{}))
+        << y;
   }
   fill.SetUpPattern(21, 1, {30, 20}, {0, 0}, false);
   EXPECT_EQ(Row(fill, 4, 30), (std::vector<int>{7, 17, 27}));

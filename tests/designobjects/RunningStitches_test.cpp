@@ -54,19 +54,19 @@ Points Sewn(const std::function<void(ICreateStitchesContext&)>& op) {
 // Both forms of the needle points of a pixel line must agree.
 Points NeedlePointsOfPixels(const Points& pixels, int length, bool includeFirst) {
   Points viaStatic = {{-1, -1}};  // the static form appends
-  CStitchManager::RunningStitchFromPixelLine(pixels.data(), static_cast<int>(pixels.size()), length, viaStatic,
-                                             includeFirst);
+  CStitchManager::RunningStitchFromPixelLine(pixels.data(), static_cast<int>(pixels.size()), length,
+                                             viaStatic, includeFirst);
   const Points viaService = MakeRunningStitchesObj()->RunningStitchFromPixelLine(
       pixels.data(), static_cast<int>(pixels.size()), length, includeFirst);
   EXPECT_EQ(Points(viaStatic.begin() + 1, viaStatic.end()), viaService);
   return viaService;
 }
 
-Points NeedlePointsOfLine(const Points& points, const std::vector<int>& kinds, int length, bool includeFirst,
-                          EKyvCurveHandling handling = eKyvCurveToPixels) {
+Points NeedlePointsOfLine(const Points& points, const std::vector<int>& kinds, int length,
+                          bool includeFirst, EKyvCurveHandling handling = eKyvCurveToPixels) {
   Points viaStatic;
-  CStitchManager::RunningStitch(points.data(), kinds.data(), static_cast<int>(points.size()), length, viaStatic,
-                                includeFirst, handling);
+  CStitchManager::RunningStitch(points.data(), kinds.data(), static_cast<int>(points.size()),
+                                length, viaStatic, includeFirst, handling);
   const Points viaService = MakeRunningStitchesObj()->RunningStitch(
       points.data(), Ints(kinds), static_cast<int>(points.size()), length, includeFirst, handling);
   EXPECT_EQ(viaStatic, viaService);
@@ -88,7 +88,8 @@ TEST(RunningStitches, PixelLineNeedlePointsOneLengthApart) {
 TEST(RunningStitches, CornersAndTheEndAreAlwaysNeedlePoints) {
   // The pixel line of one straight segment has its end as its only corner.
   EXPECT_EQ(NeedlePointsOfLine({{0, 0}, {100, 0}}, kCorners, 30, false), AlongX({30, 60, 90, 100}));
-  EXPECT_EQ(NeedlePointsOfLine({{0, 0}, {100, 0}}, kCorners, 30, true), AlongX({0, 30, 60, 90, 100}));
+  EXPECT_EQ(NeedlePointsOfLine({{0, 0}, {100, 0}}, kCorners, 30, true),
+            AlongX({0, 30, 60, 90, 100}));
   EXPECT_EQ(NeedlePointsOfLine({{0, 0}, {40, 0}, {40, 35}}, {1, 1, 1}, 30, false),
             (Points{{30, 0}, {40, 0}, {40, 30}, {40, 35}}));
   // Exact integer distances: (3, 4) apart is 5.
@@ -117,10 +118,12 @@ TEST(RunningStitches, LengthBelowOneGivesNoNeedlePoints) {
     SCOPED_TRACE(length);
     EXPECT_TRUE(NeedlePointsOfPixels(line, length, true).empty());
     EXPECT_TRUE(NeedlePointsOfLine({{0, 0}, {100, 0}}, kCorners, length, true).empty());
-    EXPECT_TRUE(service->RunningStitchWithTabs(line.data(), Ints({1, 1}), 2, length, true, 5, 5, 5).empty());
+    EXPECT_TRUE(service->RunningStitchWithTabs(line.data(), Ints({1, 1}), 2, length, true, 5, 5, 5)
+                    .empty());
     EXPECT_TRUE(Sewn([&](ICreateStitchesContext& ctx) {
                   CStitchManager::DoubleStitchFromPixelLine(ctx, line.data(), 50, length, 10, true);
-                  CStitchManager::TripleStitch(ctx, line.data(), kCorners.data(), 2, length, eKyvCurveToPixels);
+                  CStitchManager::TripleStitch(ctx, line.data(), kCorners.data(), 2, length,
+                                               eKyvCurveToPixels);
                 }).empty());
   }
 }
@@ -135,7 +138,8 @@ TEST(RunningStitches, CurveHandlingsAndTheirKinds) {
   ASSERT_GT(closed.size(), open.size());
   EXPECT_EQ(Points(closed.begin(), closed.begin() + 5), open);
   EXPECT_EQ(closed.back(), (PointI{0, 0}));
-  EXPECT_TRUE(NeedlePointsOfLine(square, corners, 50, true, static_cast<EKyvCurveHandling>(5)).empty());
+  EXPECT_TRUE(
+      NeedlePointsOfLine(square, corners, 50, true, static_cast<EKyvCurveHandling>(5)).empty());
   EXPECT_TRUE(NeedlePointsOfLine({}, {}, 50, true).empty());
 
   // Kinds given as point kinds read the same as ints.
@@ -144,7 +148,8 @@ TEST(RunningStitches, CurveHandlingsAndTheirKinds) {
   const Points curve = {{0, 0}, {60, 80}, {150, 90}, {240, 20}};
   PointTypeView typedView;
   typedView.curveKinds = typed.data();
-  EXPECT_EQ(MakeRunningStitchesObj()->RunningStitch(curve.data(), typedView, 4, 20, false, eKyvCurveToPixels),
+  EXPECT_EQ(MakeRunningStitchesObj()->RunningStitch(curve.data(), typedView, 4, 20, false,
+                                                    eKyvCurveToPixels),
             NeedlePointsOfLine(curve, ints, 20, false));
 }
 
@@ -152,11 +157,13 @@ TEST(RunningStitches, RunningLineSewsTheNeedlePointsAfterTheFirst) {
   const Points line = {{0, 0}, {100, 0}};
   const Points expected = AlongX({25, 50, 75, 100});
   EXPECT_EQ(Sewn([&](ICreateStitchesContext& ctx) {
-              CStitchManager::RunningStitch(ctx, line.data(), kCorners.data(), 2, 25, eKyvCurveToPixels);
+              CStitchManager::RunningStitch(ctx, line.data(), kCorners.data(), 2, 25,
+                                            eKyvCurveToPixels);
             }),
             expected);
   EXPECT_EQ(Sewn([&](ICreateStitchesContext& ctx) {
-              MakeRunningStitchesObj()->RunningStitch(ctx, line.data(), Ints(kCorners), 2, 25, eKyvCurveToPixels);
+              MakeRunningStitchesObj()->RunningStitch(ctx, line.data(), Ints(kCorners), 2, 25,
+                                                      eKyvCurveToPixels);
             }),
             expected);
   const Points pixels = PixelLine({0, 0}, {1, 0}, 101);
@@ -198,7 +205,16 @@ TEST(RunningStitches, DoubleLinesGoOutAndComeBackToTheirStart) {
        {{0, 0}, {100, 0}},
        20,
        true,
-       {{0, 0}, {25, 0}, {50, 0}, {75, 0}, {100, -20}, {100, 20}, {75, 0}, {50, 10}, {25, -10}, {0, 0}}},
+       {{0, 0},
+        {25, 0},
+        {50, 0},
+        {75, 0},
+        {100, -20},
+        {100, 20},
+        {75, 0},
+        {50, 10},
+        {25, -10},
+        {0, 0}}},
       {"short last step merged into the turn",
        {{0, 0}, {90, 0}},
        20,
@@ -209,13 +225,14 @@ TEST(RunningStitches, DoubleLinesGoOutAndComeBackToTheirStart) {
     SCOPED_TRACE(c.name);
     const int count = static_cast<int>(c.line.size());
     EXPECT_EQ(Sewn([&](ICreateStitchesContext& ctx) {
-                CStitchManager::DoubleStitch(ctx, c.line.data(), kCorners.data(), count, 25, eKyvCurveToPixels,
-                                             c.width, c.endTreatment);
+                CStitchManager::DoubleStitch(ctx, c.line.data(), kCorners.data(), count, 25,
+                                             eKyvCurveToPixels, c.width, c.endTreatment);
               }),
               c.expected);
     EXPECT_EQ(Sewn([&](ICreateStitchesContext& ctx) {
-                MakeRunningStitchesObj()->DoubleStitch(ctx, c.line.data(), Ints(kCorners), count, 25,
-                                                       eKyvCurveToPixels, c.width, c.endTreatment);
+                MakeRunningStitchesObj()->DoubleStitch(ctx, c.line.data(), Ints(kCorners), count,
+                                                       25, eKyvCurveToPixels, c.width,
+                                                       c.endTreatment);
               }),
               c.expected);
   }
@@ -225,11 +242,13 @@ TEST(RunningStitches, TripleLineSewsEachStepThreeTimes) {
   const Points line = {{0, 0}, {20, 0}};
   const Points expected = AlongX({10, 0, 10, 20, 10, 20});
   EXPECT_EQ(Sewn([&](ICreateStitchesContext& ctx) {
-              CStitchManager::TripleStitch(ctx, line.data(), kCorners.data(), 2, 10, eKyvCurveToPixels);
+              CStitchManager::TripleStitch(ctx, line.data(), kCorners.data(), 2, 10,
+                                           eKyvCurveToPixels);
             }),
             expected);
   EXPECT_EQ(Sewn([&](ICreateStitchesContext& ctx) {
-              MakeRunningStitchesObj()->TripleStitch(ctx, line.data(), Ints(kCorners), 2, 10, eKyvCurveToPixels);
+              MakeRunningStitchesObj()->TripleStitch(ctx, line.data(), Ints(kCorners), 2, 10,
+                                                     eKyvCurveToPixels);
             }),
             expected);
   const Points pixels = PixelLine({0, 0}, {1, 0}, 21);
@@ -260,8 +279,8 @@ TEST(RunningStitches, RunTypesDispatchOverTheCurveRepresentation) {
 
 TEST(RunningStitches, TabsLeaveStretchesUnsewn) {
   const Points line = {{0, 0}, {300, 0}};
-  const Points sewn =
-      MakeRunningStitchesObj()->RunningStitchWithTabs(line.data(), Ints(kCorners), 2, 10, false, 50, 100, 20);
+  const Points sewn = MakeRunningStitchesObj()->RunningStitchWithTabs(line.data(), Ints(kCorners),
+                                                                      2, 10, false, 50, 100, 20);
   std::vector<int> xs;
   for (int x = 0; x < 300; x += 10) {
     if (x != 60 && x != 70 && x != 180 && x != 190) xs.push_back(x);
@@ -270,9 +289,10 @@ TEST(RunningStitches, TabsLeaveStretchesUnsewn) {
   EXPECT_EQ(sewn, AlongX(xs));
 
   // A tab over the end: the last needle point stays, nothing else inside the tab.
-  const Points tail =
-      MakeRunningStitchesObj()->RunningStitchWithTabs(line.data(), Ints(kCorners), 2, 100, true, 150, 1000, 500);
+  const Points tail = MakeRunningStitchesObj()->RunningStitchWithTabs(line.data(), Ints(kCorners),
+                                                                      2, 100, true, 150, 1000, 500);
   EXPECT_EQ(tail, AlongX({0, 0, 100, 300}));
-  EXPECT_TRUE(MakeRunningStitchesObj()->RunningStitchWithTabs(line.data(), Ints(kCorners), 0, 10, true, 5, 5, 5)
+  EXPECT_TRUE(MakeRunningStitchesObj()
+                  ->RunningStitchWithTabs(line.data(), Ints(kCorners), 0, 10, true, 5, 5, 5)
                   .empty());
 }
