@@ -137,3 +137,8 @@ TEST(PerformOpForEachBead, RingHasNoDoubleBeadAtItsJointAndBeadsTurnWithIt) {
     EXPECT_NEAR(std::hypot(p.x, p.y), 500, 5);
   }
 }
+
+TEST(PerformOpForEachBead, RowsFromDamagedDataGiveNoBeadsInsteadOfEndlessSampling) {
+  EXPECT_TRUE(Beads(Row({{0, 0}, {1e9f, 0}}, 100, 105)).empty());
+  EXPECT_TRUE(Beads(Row({{0, 0}, {std::nanf(""), 0}, {5, 5}}, 100, 105)).empty());
+}

@@ -43,6 +43,10 @@ inline constexpr float kTension = 0.6f;
 inline constexpr float kSampleStep = 1.0f;
 // Nearly (anti)parallel unit vectors are blended without the sine formula.
 inline constexpr float kParallel = 0.999999f;
+// Samples of one row at most: many times any path through the 16-bit design space. A row
+// beyond it, or of points that are not numbers, comes from a damaged file and is left
+// without beads rather than sampled for minutes.
+inline constexpr double kMaxRowLength = 1 << 22;
 
 // Half away from zero: floor(v + 0.5) above zero, -floor(0.5 - v) otherwise.
 inline std::int32_t Round(double v) {
@@ -224,6 +228,10 @@ inline std::vector<PlacementAndAngle> GetPointsAlongCurve(const BeadsElement& el
       [&points](unsigned i) { return PointF{points[i].first.x, points[i].first.y}; },
       [&points](unsigned i) { return points[i].second != 0; }, count, kTension);
   if (bezier.size() < 4) return {};
+  double length = 0;
+  for (std::size_t i = 0; i + 3 < bezier.size(); i += 3)
+    length += Maths::ApproxLengthOfCubicBezier(&bezier[i]);
+  if (!(length <= kMaxRowLength)) return {};
   std::vector<PointFAndDirection> samples = Maths::SubdividePolyCubicBezier(
       bezier.data(), static_cast<unsigned>(bezier.size()), kSampleStep);
 
