@@ -306,11 +306,14 @@ TEST(EmbIO, BoundsOfAList) {
   box->AddStitch(CEmbStitch({5, 8}, EmbStitchType::Normal));
   EXPECT_EQ(GetBounds(SubDesignList{applique}, EGetBounds::Stitches),
             (CommonTypes::RectI{536870911, 536870911, -536870912, -536870912}));
-  // A flat line is empty, so the next bounds replace it.
+  // A straight line keeps its place in the union, first or not.
   EXPECT_EQ(GetBounds(SubDesignList{line, nullptr, box}, EGetBounds::Stitches),
-            (CommonTypes::RectI{0, 0, 5, 8}));
+            (CommonTypes::RectI{-10, 0, 20, 8}));
   EXPECT_EQ(GetBounds(SubDesignList{box, line}, EGetBounds::Stitches),
             (CommonTypes::RectI{-10, 0, 20, 8}));
+  // Applique-only sub-designs add nothing, before or after others.
+  EXPECT_EQ(GetBounds(SubDesignList{applique, line, applique}, EGetBounds::Stitches),
+            (CommonTypes::RectI{-10, 3, 20, 3}));
 }
 
 TEST(EmbIO, ThreadChunksOnArchiverStreams) {

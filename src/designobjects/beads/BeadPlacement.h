@@ -43,10 +43,10 @@ inline constexpr float kTension = 0.6f;
 inline constexpr float kSampleStep = 1.0f;
 // Nearly (anti)parallel unit vectors are blended without the sine formula.
 inline constexpr float kParallel = 0.999999f;
-// Samples of one row at most: many times any path through the 16-bit design space. A row
-// beyond it, or of points that are not numbers, comes from a damaged file and is left
-// without beads rather than sampled for minutes.
-inline constexpr double kMaxRowLength = 1 << 22;
+// The longest row laid: four times across the whole 16-bit design space. A longer row, or
+// one through points that are not numbers, comes from damaged data and is left without
+// beads rather than sampled into gigabytes and fitted for minutes.
+inline constexpr double kMaxRowLength = 1 << 18;
 
 // Half away from zero: floor(v + 0.5) above zero, -floor(0.5 - v) otherwise.
 inline std::int32_t Round(double v) {
@@ -63,7 +63,11 @@ inline std::int32_t Reduce(std::int32_t degrees) {
   return static_cast<std::int32_t>(a % 360);
 }
 
-inline float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline float Distance(PointF a, PointF b) {
+  const float dx = a.x - b.x;
+  const float dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 // Degrees of a direction, rounded; may give 360.
 inline std::int32_t DirectionToDegrees(PointF direction) {

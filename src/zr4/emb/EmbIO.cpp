@@ -1,5 +1,6 @@
 #include "zr4/emb/EmbIO.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "fundamentals/FileAccess.h"
@@ -50,8 +51,21 @@ int LoadList(Source&& source, SubDesignList& designs) {
 
 CommonTypes::RectI GetBounds(const SubDesignList& designs, EGetBounds which) {
   CommonTypes::RectI result{0, 0, 0, 0};
+  bool started = false;
   for (const auto& design : designs) {
-    if (design) result.Union(GetBounds(*design, which));
+    if (!design) continue;
+    const CommonTypes::RectI bounds = GetBounds(*design, which);
+    // Only bounds without any point are empty: the stitches of a straight line or of a
+    // single point still have their place. Empty bounds add nothing to a union.
+    if (!started || result.left > result.right || result.top > result.bottom) {
+      result = bounds;
+      started = true;
+      continue;
+    }
+    result.left = std::min(result.left, bounds.left);
+    result.top = std::min(result.top, bounds.top);
+    result.right = std::max(result.right, bounds.right);
+    result.bottom = std::max(result.bottom, bounds.bottom);
   }
   return result;
 }

@@ -26,8 +26,8 @@ namespace KyvSoftware::Zr4 {
 
 using SubDesignList = std::vector<std::shared_ptr<IEmbSubDesign>>;
 
-// The union of the sub-designs' bounds, skipping null entries; (0, 0, 0, 0) for none. The
-// bounds of one sub-design are taken whole while the union is still empty.
+// The union of the sub-designs' bounds, skipping null entries; (0, 0, 0, 0) for none.
+// Sub-designs without counted stitches add nothing.
 CommonTypes::RectI GetBounds(const SubDesignList& designs, EGetBounds which);
 
 // Appends one "thrd" chunk at the stream's position. A text longer than 65,535 bytes or
