@@ -249,6 +249,16 @@ TEST(EmbIO, FilesByWidePaths) {
   EXPECT_EQ(EmbIO::Save(Wide(missing), SubDesignList{one}), EmbIO::kStatusCannotOpen);
 }
 
+TEST(EmbIO, ColourChangesWithoutThreadsAreUnwritable) {
+  auto d = std::static_pointer_cast<CEmbSubDesign>(Blocks(1, 3));
+  d->AddStitch(CEmbStitch({50, 50}, EmbStitchType::ColourChange));  // a second block, no thread
+  d->AddStitch(CEmbStitch({60, 60}, EmbStitchType::Normal));
+  Zr4DesignData design;
+  design.subDesigns = {d};
+  Bytes bytes;
+  EXPECT_EQ(EmbIO::Save(bytes, design), libZr4::kZr4Unwritable);
+}
+
 TEST(EmbIO, FailedSaveLeavesTheOldFileWhole) {
   Testing::TempFolder tmp;
   const std::filesystem::path path = tmp.path() / "keep.zr4";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
+#include <utility>
 
 #include "fundamentals/FileAccess.h"
 #include "stitchalgorithms/JumpStitchRemoverZr4.h"
@@ -149,7 +151,13 @@ int Save(libZr4::IStream& stream, const Zr4DesignData& design) {
   for (const auto& subDesign : design.subDesigns) {
     if (!subDesign) continue;
     libZr4::SubDesign record;
-    const auto counts = IOConversion::ConvertSubDesign(subDesign, record);
+    std::pair<std::uint32_t, std::uint32_t> counts;
+    try {
+      counts = IOConversion::ConvertSubDesign(subDesign, record);
+    } catch (const std::out_of_range&) {
+      // More colour changes than threads: no record can say which thread a block sews.
+      return libZr4::kZr4Unwritable;
+    }
     info.StitchCount += counts.second;
     info.SubDesignCount = static_cast<std::uint16_t>(info.SubDesignCount + 1);
     info.ColourCount += static_cast<std::uint32_t>(record.ColourBlocks.size());
