@@ -255,9 +255,7 @@ int SaveBrotherCardData(const Source& source, IArchiverStream& stream,
         pending = true;
         stitchLast = false;
         break;
-      case kCmdStop:
-        flush();
-        break;
+      case kCmdStop: flush(); break;
       case kCmdColourChange:
         flush();
         toggle = toggle == 1 ? 2 : 1;
@@ -303,8 +301,7 @@ int SaveBrotherCardData(const Source& source, IArchiverStream& stream,
         flush();
         ended = true;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   flush();
@@ -336,11 +333,14 @@ int SaveBrotherCardData(const Source& source, IArchiverStream& stream,
 
 template int SaveBrotherCardData(const CStitches&, IArchiverStream&, std::span<std::uint8_t>,
                                  BrotherCardDataXyFlip, const int*, const int*);
-template int SaveBrotherCardData(const CRelativeStitches&, IArchiverStream&, std::span<std::uint8_t>,
-                                 BrotherCardDataXyFlip, const int*, const int*);
+template int SaveBrotherCardData(const CRelativeStitches&, IArchiverStream&,
+                                 std::span<std::uint8_t>, BrotherCardDataXyFlip, const int*,
+                                 const int*);
 
 int CountCardDataColourChanges(const CStitches& source) { return CountColourChangesOf(source); }
-int CountCardDataColourChanges(const CRelativeStitches& source) { return CountColourChangesOf(source); }
+int CountCardDataColourChanges(const CRelativeStitches& source) {
+  return CountColourChangesOf(source);
+}
 
 void WriteLeftOverJump(bool& pending, std::int64_t x, std::int64_t y, BrotherCardDataXyFlip flip,
                        std::vector<std::uint8_t>& out, int& byteCount) {
@@ -360,8 +360,7 @@ int ReadCardData(IArchiverStream& stream, CStitchBuildingArray& out, bool swapXY
   out.SetSize(kReadReserve, kReadGrowth);
   if (GetByteCount(stream) < 0) return kStatusMalformed;
   std::uint8_t mark[3];
-  if (!ReadBytes(stream, mark, sizeof mark) || mark[0] != kFixedMark[0])
-    return kStatusMalformed;
+  if (!ReadBytes(stream, mark, sizeof mark) || mark[0] != kFixedMark[0]) return kStatusMalformed;
   const int scale = mark[1] == 0xFF ? 1 : 10;
   int width = 0;
   int height = 0;
@@ -384,15 +383,13 @@ int ReadCardData(IArchiverStream& stream, CStitchBuildingArray& out, bool swapXY
     out.SetMask(width, height);
 
   ByteReader reader(stream);
-  int lastY = 0;             // kept where a value is followed by a byte of another kind
+  int lastY = 0;  // kept where a value is followed by a byte of another kind
   bool sawStitch = false;
   bool sawFirstJump = false;
   bool movesRead = false;
-  bool afterTrim = false;    // nothing but jumps since the last trim record
+  bool afterTrim = false;  // nothing but jumps since the last trim record
   bool jumpsSinceTrim = false;
-  const auto move = [&](int x, int y) -> Pair {
-    return swapXY ? Pair{y, x} : Pair{x, -y};
-  };
+  const auto move = [&](int x, int y) -> Pair { return swapXY ? Pair{y, x} : Pair{x, -y}; };
   // A value whose first byte is given: the short form, or the long form with one more byte.
   const auto value = [&](std::uint8_t first, int& v) -> bool {
     if (KindOf(first) == 0) {

@@ -106,8 +106,7 @@ void WriteFeed(short v, bool trim, std::vector<std::uint8_t>& out);
 // False when first is a mark or starts a long value of another kind than a stitch, or
 // when the second byte of a long value is beyond remaining or the stream; otherwise the
 // value, remaining lowered by the byte read.
-bool GetNextStitch(IArchiverStream& stream, std::uint8_t first, int* value,
-                   std::size_t* remaining);
+bool GetNextStitch(IArchiverStream& stream, std::uint8_t first, int* value, std::size_t* remaining);
 // 1 for a jump value, 3 for a trim value, with the value; 0 when first starts neither or
 // the stream does not deliver the second byte.
 int GetFeed(IArchiverStream& stream, std::uint8_t first, int* value);

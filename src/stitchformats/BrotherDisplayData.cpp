@@ -1,8 +1,8 @@
 #include "stitchformats/BrotherDisplayData.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -38,8 +38,8 @@ struct Mapping {
 // None where no stitch can be drawn: a design or hoop of no width or height, or a
 // picture too small for the drawing area.
 template <class Source>
-std::optional<Mapping> MappingFor(const Source& source, int width, int height,
-                                  const int* hoopWidth, const int* hoopHeight) {
+std::optional<Mapping> MappingFor(const Source& source, int width, int height, const int* hoopWidth,
+                                  const int* hoopHeight) {
   std::int64_t w = 0, h = 0, refX = 0, refY = 0;
   if (hoopWidth && hoopHeight) {
     w = std::int64_t{*hoopWidth} * 10;
@@ -78,7 +78,7 @@ std::optional<Mapping> MappingFor(const Source& source, int width, int height,
 }
 
 void DrawFrame(Graphics::BWMap& map, int w, int h) {
-  const CommonTypes::PointI corners[] = {{1, 4},     {4, 1},         {w - 5, 1},     {w - 2, 4},
+  const CommonTypes::PointI corners[] = {{1, 4},         {4, 1},         {w - 5, 1}, {w - 2, 4},
                                          {w - 2, h - 5}, {w - 5, h - 2}, {4, h - 2}, {1, h - 5}};
   constexpr int n = static_cast<int>(std::size(corners));
   for (int i = 0; i < n; ++i) {
@@ -88,7 +88,9 @@ void DrawFrame(Graphics::BWMap& map, int w, int h) {
   }
 }
 
-int ClampedInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
+int ClampedInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
 
 bool WriteAll(IArchiverStream& stream, const std::vector<std::uint8_t>& bytes) {
   return bytes.empty() || stream.Write(bytes.data(), bytes.size()) == bytes.size();
@@ -114,8 +116,8 @@ void MarkFileBit(std::span<std::uint8_t> image, int bytesPerRow, int row, int co
 }  // namespace
 
 template <class Source>
-void MakeCardBmp(const Source& source, int rows, int bytesPerRow, int first, int last, int x,
-                 int y, int* endX, int* endY, std::span<std::uint8_t> out, const int* hoopWidth,
+void MakeCardBmp(const Source& source, int rows, int bytesPerRow, int first, int last, int x, int y,
+                 int* endX, int* endY, std::span<std::uint8_t> out, const int* hoopWidth,
                  const int* hoopHeight) {
   const int count = BrotherSource::Count(source);
   first = std::clamp(first, 0, count);

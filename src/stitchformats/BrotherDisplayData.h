@@ -25,13 +25,13 @@ inline constexpr int kPecImageBytesPerRow = 6;
 // included); the position after them goes to endX and endY. A design of no width or
 // height (or a hoop of no size) draws the frame only.
 template <class Source>
-void MakeCardBmp(const Source& source, int rows, int bytesPerRow, int first, int last, int x,
-                 int y, int* endX, int* endY, std::span<std::uint8_t> out,
-                 const int* hoopWidth = nullptr, const int* hoopHeight = nullptr);
+void MakeCardBmp(const Source& source, int rows, int bytesPerRow, int first, int last, int x, int y,
+                 int* endX, int* endY, std::span<std::uint8_t> out, const int* hoopWidth = nullptr,
+                 const int* hoopHeight = nullptr);
 extern template void MakeCardBmp(const CStitches&, int, int, int, int, int, int, int*, int*,
                                  std::span<std::uint8_t>, const int*, const int*);
-extern template void MakeCardBmp(const CRelativeStitches&, int, int, int, int, int, int, int*,
-                                 int*, std::span<std::uint8_t>, const int*, const int*);
+extern template void MakeCardBmp(const CRelativeStitches&, int, int, int, int, int, int, int*, int*,
+                                 std::span<std::uint8_t>, const int*, const int*);
 
 // Writes the display data at the stream's position. One colour: the drawing, twice with
 // perColour. Otherwise: the union of the outlines of the colour blocks, then with

@@ -41,6 +41,8 @@ inline int ColourCount(const CStitches& source) { return source.GetNumberColours
 inline int ColourCount(const CRelativeStitches& source) { return source.GetColorCount(); }
 // 0 outside the colours.
 inline std::uint32_t Colour(const CStitches& source, int i) { return source.GetColour(i); }
-inline std::uint32_t Colour(const CRelativeStitches& source, int i) { return source.GetColorRGB(i); }
+inline std::uint32_t Colour(const CRelativeStitches& source, int i) {
+  return source.GetColorRGB(i);
+}
 
 }  // namespace KyvSoftware::StitchFormats::BrotherSource

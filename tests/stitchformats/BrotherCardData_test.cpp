@@ -30,8 +30,8 @@ struct Block {
 };
 
 template <class Source>
-Block Saved(const Source& source, BrotherCardDataXyFlip flip = XyFlipNone, const int* hoopWidth = nullptr,
-            const int* hoopHeight = nullptr) {
+Block Saved(const Source& source, BrotherCardDataXyFlip flip = XyFlipNone,
+            const int* hoopWidth = nullptr, const int* hoopHeight = nullptr) {
   Block block;
   Archivers::MemoryStreamRW<> stream;
   block.status = SaveBrotherCardData(source, stream, block.colourList, flip, hoopWidth, hoopHeight);
@@ -110,10 +110,17 @@ TEST(BrotherCardData, StitchLists) {
        Joined({Repeated(40, {kCmdJump, 125, 0}), {end}}),
        {0x96, 0x82, 0x90, 0x00, 0x96, 0x82, 0x90, 0x00, 0x96, 0x84, 0x90, 0x00, 0x00, 0x00, 0xFF}},
       {"colour changes toggle, with a zero jump unless a jump follows",
-       {{kCmdStitch, 1, 0}, {kCmdColourChange, 0, 0}, {kCmdStitch, 1, 0}, {kCmdColourChange, 0, 0},
-        {kCmdJump, 5, 0}, {kCmdStitch, 1, 0}, {kCmdColourChange, 0, 0}, {kCmdStitch, 1, 0}, end},
-       {0x01, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x00, 0x90, 0x00, 0x01, 0x00, 0xFE, 0xB0, 0x01,
-        0x90, 0x06, 0x90, 0x00, 0x00, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x00, 0x90, 0x00, 0x01, 0x00, 0xFF}},
+       {{kCmdStitch, 1, 0},
+        {kCmdColourChange, 0, 0},
+        {kCmdStitch, 1, 0},
+        {kCmdColourChange, 0, 0},
+        {kCmdJump, 5, 0},
+        {kCmdStitch, 1, 0},
+        {kCmdColourChange, 0, 0},
+        {kCmdStitch, 1, 0},
+        end},
+       {0x01, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x00, 0x90, 0x00, 0x01, 0x00, 0xFE, 0xB0, 0x01, 0x90,
+        0x06, 0x90, 0x00, 0x00, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x00, 0x90, 0x00, 0x01, 0x00, 0xFF}},
       {"a jump within a colour goes into the next stitch",
        {{kCmdStitch, 1, 0}, {kCmdJump, 20, 0}, {kCmdStitch, 3, 4}, end},
        {0x01, 0x00, 0x17, 0x7C, 0xFF}},
@@ -127,23 +134,37 @@ TEST(BrotherCardData, StitchLists) {
        {{kCmdStitch, 1, 0}, {kCmdTrim, 0, 0}, {kCmdTrim, 0, 0}, {kCmdStitch, 2, 0}, end},
        {0x01, 0x00, 0xA0, 0x00, 0xA0, 0x00, 0xA0, 0x02, 0xA0, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF}},
       {"a trim takes the jumps and the stitch behind them",
-       {{kCmdStitch, 1, 0}, {kCmdTrim, 0, 0}, {kCmdJump, 100, 0}, {kCmdJump, 100, 0},
-        {kCmdStitch, 5, 0}, {kCmdStitch, 1, 0}, end},
+       {{kCmdStitch, 1, 0},
+        {kCmdTrim, 0, 0},
+        {kCmdJump, 100, 0},
+        {kCmdJump, 100, 0},
+        {kCmdStitch, 5, 0},
+        {kCmdStitch, 1, 0},
+        end},
        {0x01, 0x00, 0xA0, 0xCD, 0xA0, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF}},
       {"a trim whose jumps lead to a colour change",
-       {{kCmdStitch, 1, 0}, {kCmdTrim, 0, 0}, {kCmdJump, 100, 0}, {kCmdColourChange, 0, 0},
-        {kCmdStitch, 1, 0}, end},
-       {0x01, 0x00, 0xA0, 0x64, 0xA0, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x00, 0x90, 0x00, 0x01, 0x00, 0xFF}},
-      {"ending in a trim", {{kCmdStitch, 1, 0}, {kCmdTrim, 0, 0}, end},
+       {{kCmdStitch, 1, 0},
+        {kCmdTrim, 0, 0},
+        {kCmdJump, 100, 0},
+        {kCmdColourChange, 0, 0},
+        {kCmdStitch, 1, 0},
+        end},
+       {0x01, 0x00, 0xA0, 0x64, 0xA0, 0x00, 0xFE, 0xB0, 0x02, 0x90, 0x00, 0x90, 0x00, 0x01, 0x00,
+        0xFF}},
+      {"ending in a trim",
+       {{kCmdStitch, 1, 0}, {kCmdTrim, 0, 0}, end},
        {0x01, 0x00, 0xA0, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xFF}},
-      {"a trim as the last record", {{kCmdStitch, 1, 0}, {kCmdTrim, 0, 0}},
+      {"a trim as the last record",
+       {{kCmdStitch, 1, 0}, {kCmdTrim, 0, 0}},
        {0x01, 0x00, 0x00, 0x00, 0xFF}},
-      {"ending in a jump", {{kCmdStitch, 1, 0}, {kCmdJump, 3, 0}, end},
+      {"ending in a jump",
+       {{kCmdStitch, 1, 0}, {kCmdJump, 3, 0}, end},
        {0x01, 0x00, 0x90, 0x03, 0x90, 0x00, 0x00, 0x00, 0xFF}},
       {"a stop writes the pending jump and no mark",
        {{kCmdStitch, 1, 0}, {kCmdJump, 3, 0}, {kCmdStop, 0, 0}, {kCmdStitch, 1, 0}, end},
        {0x01, 0x00, 0x90, 0x03, 0x90, 0x00, 0x01, 0x00, 0xFF}},
-      {"records after the end are not written", {{kCmdStitch, 1, 0}, end, {kCmdStitch, 1, 0}},
+      {"records after the end are not written",
+       {{kCmdStitch, 1, 0}, end, {kCmdStitch, 1, 0}},
        {0x01, 0x00, 0xFF}},
       {"no records", {}, {0x00, 0x00, 0xFF}},
   };
@@ -193,11 +214,14 @@ TEST(BrotherCardData, OrientationsAndHoop) {
 
 TEST(BrotherCardData, StartAndSizesKeepTheirLowBits) {
   // 3000 wide: the start's 12 bits and the 16-bit sizes as they fall.
-  const CStitches source = Filled(Joined({Repeated(30, {kCmdJump, -100, 0}), {{kCmdStitch, 0, 0}}}));
+  const CStitches source =
+      Filled(Joined({Repeated(30, {kCmdJump, -100, 0}), {{kCmdStitch, 0, 0}}}));
   const Block block = Saved(source);
   ASSERT_EQ(block.status, kStatusOk);
-  EXPECT_EQ(Bytes(block.bytes.begin() + 8, block.bytes.begin() + 12), (Bytes{0xB8, 0x0B, 0x00, 0x00}));
-  EXPECT_EQ(Bytes(block.bytes.begin() + 16, block.bytes.begin() + 20), (Bytes{0x9B, 0xB8, 0x90, 0x00}));
+  EXPECT_EQ(Bytes(block.bytes.begin() + 8, block.bytes.begin() + 12),
+            (Bytes{0xB8, 0x0B, 0x00, 0x00}));
+  EXPECT_EQ(Bytes(block.bytes.begin() + 16, block.bytes.begin() + 20),
+            (Bytes{0x9B, 0xB8, 0x90, 0x00}));
 }
 
 TEST(BrotherCardData, WrittenMovesFitTwelveBits) {
@@ -251,9 +275,11 @@ TEST(BrotherCardData, WrittenMovesFitTwelveBits) {
 TEST(BrotherCardData, TooManyColourChangesAreRefusedUnwritten) {
   const auto withChanges = [](int changes) {
     std::vector<CStitch> records = {{kCmdStitch, 1, 0}};
-    for (int i = 0; i < changes; ++i) records.insert(records.end(), {{kCmdColourChange, 0, 0}, {kCmdStitch, 1, 0}});
+    for (int i = 0; i < changes; ++i)
+      records.insert(records.end(), {{kCmdColourChange, 0, 0}, {kCmdStitch, 1, 0}});
     records.push_back({kCmdEnd, 0, 0});
-    return Filled(records, std::vector<std::uint32_t>(static_cast<std::size_t>(changes) + 1, 0xFFFFFF));
+    return Filled(records,
+                  std::vector<std::uint32_t>(static_cast<std::size_t>(changes) + 1, 0xFFFFFF));
   };
   const Block most = Saved(withChanges(255));
   EXPECT_EQ(most.status, kStatusOk);
@@ -280,7 +306,8 @@ TEST(BrotherCardData, ARefusingStreamIsReported) {
     std::size_t Write(const void*, std::size_t) override { return 0; }
   } full;
   Bytes colours(kCardDataColourListSize);
-  EXPECT_EQ(SaveBrotherCardData(Filled({{kCmdStitch, 1, 0}}), full, colours, XyFlipNone), kStatusNoOutput);
+  EXPECT_EQ(SaveBrotherCardData(Filled({{kCmdStitch, 1, 0}}), full, colours, XyFlipNone),
+            kStatusNoOutput);
 }
 
 TEST(BrotherCardData, BothSourcesWriteTheSameBlock) {
@@ -340,21 +367,28 @@ TEST(BrotherCardData, ReadingRecords) {
     std::vector<CStitch> records;  // read as a PES block
   };
   const Case cases[] = {
-      {"moves beyond 80 are split", {0x80, 0xC8, 0x00, 0xFF},
+      {"moves beyond 80 are split",
+       {0x80, 0xC8, 0x00, 0xFF},
        {{kCmdJump, 80, 0}, {kCmdJump, 80, 0}, {kCmdStitch, 40, 0}}},
       {"a zero stitch is kept", {0x00, 0x00}, {{kCmdStitch, 0, 0}}},
-      {"a trim jump adds a trim first", {0xA0, 0x0A, 0xA0, 0x05}, {{kCmdTrim, 0, 0}, {kCmdJump, 10, -5}}},
-      {"a jump whose second value is a trim is a trim jump", {0x90, 0x0A, 0xA0, 0x05},
+      {"a trim jump adds a trim first",
+       {0xA0, 0x0A, 0xA0, 0x05},
        {{kCmdTrim, 0, 0}, {kCmdJump, 10, -5}}},
-      {"trim jumps in a row add one trim", {0xA0, 0x32, 0xA0, 0x00, 0xA0, 0x32, 0xA0, 0x00},
+      {"a jump whose second value is a trim is a trim jump",
+       {0x90, 0x0A, 0xA0, 0x05},
+       {{kCmdTrim, 0, 0}, {kCmdJump, 10, -5}}},
+      {"trim jumps in a row add one trim",
+       {0xA0, 0x32, 0xA0, 0x00, 0xA0, 0x32, 0xA0, 0x00},
        {{kCmdTrim, 0, 0}, {kCmdJump, 50, 0}, {kCmdJump, 50, 0}}},
-      {"a zero trim jump adds the trim only", {0xA0, 0x00, 0xA0, 0x00, 0xA0, 0x00, 0xA0, 0x00},
+      {"a zero trim jump adds the trim only",
+       {0xA0, 0x00, 0xA0, 0x00, 0xA0, 0x00, 0xA0, 0x00},
        {{kCmdTrim, 0, 0}, {kCmdTrim, 0, 0}}},
       {"a zero jump adds nothing", {0x90, 0x00, 0x90, 0x00, 0x01, 0x00}, {{kCmdStitch, 1, 0}}},
       {"a colour change before any record adds nothing",
        {0xFE, 0xB0, 0x02, 0x01, 0x00, 0xFE, 0xB0, 0x01, 0xE0, 0x01, 0x01, 0x00},
        {{kCmdStitch, 1, 0}, {kCmdColourChange, 0, 0}, {kCmdStitch, 1, 0}}},
-      {"a value followed by another kind keeps the last y", {0x01, 0x02, 0x05, 0x95, 0xFF},
+      {"a value followed by another kind keeps the last y",
+       {0x01, 0x02, 0x05, 0x95, 0xFF},
        {{kCmdStitch, 1, -2}, {kCmdStitch, 5, -2}}},
       {"a record cut short ends the list", {0x01, 0x00, 0x8F}, {{kCmdStitch, 1, 0}}},
       {"a y value cut short ends the list", {0x01, 0x00, 0x05, 0x8F}, {{kCmdStitch, 1, 0}}},
@@ -381,7 +415,8 @@ TEST(BrotherCardData, SwapScaleAndSizeForms) {
   EXPECT_EQ(read.records.GetMaskY(), 10);
   EXPECT_EQ(Records(read.records), (std::vector<CStitch>{{kCmdStitch, 5, 10}}));
 
-  const Bytes scaled = {0x00, 0x00, 0x00, 0x00, 0x00, 0x31, 0x00, 0xF0, 0x0A, 0x00, 0x05, 0x00, 0xFF};
+  const Bytes scaled = {0x00, 0x00, 0x00, 0x00, 0x00, 0x31, 0x00,
+                        0xF0, 0x0A, 0x00, 0x05, 0x00, 0xFF};
   const Read tenfold = ReadBlock(scaled, false, false);
   EXPECT_EQ(tenfold.records.GetMaskX(), 100);
   EXPECT_EQ(tenfold.records.GetMaskY(), 50);
@@ -400,14 +435,16 @@ TEST(BrotherCardData, MalformedBlocks) {
                        0xE0, 0x01, 0xB0, 0x01, 0x90, 0x00, 0x90, 0x00, 0x0A, 0x00, 0xFF};
   // Cut anywhere in the fixed part.
   for (std::size_t size = 0; size < 12; ++size) {
-    const Read read = ReadBlock(Bytes(known.begin(), known.begin() + static_cast<long>(size)), false, false);
+    const Read read =
+        ReadBlock(Bytes(known.begin(), known.begin() + static_cast<long>(size)), false, false);
     EXPECT_EQ(read.status, kStatusMalformed) << size;
   }
   Bytes noMark = known;
   noMark[5] = 0x32;
   EXPECT_EQ(ReadBlock(noMark, false, true).status, kStatusMalformed);
   for (const std::uint8_t stray : {0xB1, 0xC5, 0xD0, 0xE1, 0xF0, 0xFD}) {
-    EXPECT_EQ(ReadBlock(Head({0x01, 0x00, stray, 0x00}), false, false).status, kStatusMalformed) << int{stray};
+    EXPECT_EQ(ReadBlock(Head({0x01, 0x00, stray, 0x00}), false, false).status, kStatusMalformed)
+        << int{stray};
   }
 }
 
@@ -546,7 +583,9 @@ TEST(BrotherCardData, JointAngles) {
 }
 
 TEST(BrotherCardData, CountingStops) {
-  EXPECT_EQ(CountStops(Filled({{kCmdStop, 0, 0}, {kCmdStitch, 1, 1}, {kCmdStop, 0, 0}, {kCmdEnd, 0, 0}})), 2);
+  EXPECT_EQ(
+      CountStops(Filled({{kCmdStop, 0, 0}, {kCmdStitch, 1, 1}, {kCmdStop, 0, 0}, {kCmdEnd, 0, 0}})),
+      2);
   EXPECT_EQ(CountStops(Filled({})), 0);
 
   CSimpleDesign design;

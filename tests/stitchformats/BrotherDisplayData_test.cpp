@@ -30,7 +30,8 @@ bool DrawnPixel(const Bytes& image, int x, int y) {
 }
 
 void SetDrawnPixel(Bytes& image, int x, int y) {
-  image[static_cast<std::size_t>(y * kBytesPerRow + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+  image[static_cast<std::size_t>(y * kBytesPerRow + x / 8)] |=
+      static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
 int CountPixels(const Bytes& image) {
@@ -44,7 +45,8 @@ template <class Source>
 Bytes Drawn(const Source& source, const int* hoopWidth = nullptr, const int* hoopHeight = nullptr) {
   Bytes image(kImageSize, 0xEE);
   int x = -1, y = -1;
-  MakeCardBmp(source, kRows, kBytesPerRow, 0, source.GetCount(), 0, 0, &x, &y, image, hoopWidth, hoopHeight);
+  MakeCardBmp(source, kRows, kBytesPerRow, 0, source.GetCount(), 0, 0, &x, &y, image, hoopWidth,
+              hoopHeight);
   return image;
 }
 
@@ -77,8 +79,10 @@ Bytes ImageAt(const Bytes& bytes, std::size_t index) {
 
 // A closed rectangle of stitches, steps of 100, from (0, 0).
 std::vector<CStitch> RectangleOf(int width, int height) {
-  return Joined({Repeated(width / 100, {kCmdStitch, 100, 0}), Repeated(height / 100, {kCmdStitch, 0, 100}),
-                 Repeated(width / 100, {kCmdStitch, -100, 0}), Repeated(height / 100, {kCmdStitch, 0, -100}),
+  return Joined({Repeated(width / 100, {kCmdStitch, 100, 0}),
+                 Repeated(height / 100, {kCmdStitch, 0, 100}),
+                 Repeated(width / 100, {kCmdStitch, -100, 0}),
+                 Repeated(height / 100, {kCmdStitch, 0, -100}),
                  {{kCmdEnd, 0, 0}}});
 }
 
@@ -86,7 +90,8 @@ std::vector<CStitch> RectangleOf(int width, int height) {
 
 TEST(BrotherDisplayData, TheFrame) {
   const Bytes frame = FrameOnly();
-  const std::pair<int, int> corners[] = {{1, 4}, {4, 1}, {43, 1}, {46, 4}, {46, 33}, {43, 36}, {4, 36}, {1, 33}};
+  const std::pair<int, int> corners[] = {{1, 4},   {4, 1},   {43, 1}, {46, 4},
+                                         {46, 33}, {43, 36}, {4, 36}, {1, 33}};
   for (const auto& [x, y] : corners) EXPECT_TRUE(DrawnPixel(frame, x, y)) << x << "," << y;
   EXPECT_TRUE(DrawnPixel(frame, 2, 3));
   EXPECT_TRUE(DrawnPixel(frame, 24, 1));
@@ -146,7 +151,8 @@ TEST(BrotherDisplayData, AWideDesignFillsTheWidth) {
 
 TEST(BrotherDisplayData, JumpsMoveWithoutDrawing) {
   // 100 x 100 drawn 30 x 30 from (8, 3); larger y lies higher.
-  const CStitches source = Filled({{kCmdStitch, 100, 0}, {kCmdJump, 0, 100}, {kCmdStitch, -100, 0}});
+  const CStitches source =
+      Filled({{kCmdStitch, 100, 0}, {kCmdJump, 0, 100}, {kCmdStitch, -100, 0}});
   const Bytes drawn = WithoutFrame(Drawn(source));
   EXPECT_TRUE(DrawnPixel(drawn, 8, 33));
   EXPECT_TRUE(DrawnPixel(drawn, 38, 33));
@@ -189,10 +195,13 @@ TEST(BrotherDisplayData, OneColourIsOneImage) {
 }
 
 TEST(BrotherDisplayData, SeveralColoursGiveTheUnionOfOutlinesFirst) {
-  const std::vector<CStitch> records =
-      Joined({Repeated(6, {kCmdStitch, 100, 0}), {{kCmdColourChange, 0, 0}}, Repeated(4, {kCmdStitch, 0, 100}),
-              {{kCmdColourChange, 0, 0}}, Repeated(3, {kCmdJump, -100, 0}), Repeated(3, {kCmdStitch, 0, -100}),
-              {{kCmdEnd, 0, 0}}});
+  const std::vector<CStitch> records = Joined({Repeated(6, {kCmdStitch, 100, 0}),
+                                               {{kCmdColourChange, 0, 0}},
+                                               Repeated(4, {kCmdStitch, 0, 100}),
+                                               {{kCmdColourChange, 0, 0}},
+                                               Repeated(3, {kCmdJump, -100, 0}),
+                                               Repeated(3, {kCmdStitch, 0, -100}),
+                                               {{kCmdEnd, 0, 0}}});
   const CStitches source = Filled(records, {0, 0xFF, 0xFF00});
   std::uint64_t position = 0;
   const Bytes all = Written(source, true, &position);
@@ -242,7 +251,8 @@ TEST(BrotherDisplayData, OutlinesKeepRunEnds) {
   GetOutline(outline, kRows, kBytesPerRow);
   for (int y = 0; y < kRows; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      const bool border = (x == 10 || x == 30 || y == 10 || y == 20) && x >= 10 && x <= 30 && y >= 10 && y <= 20;
+      const bool border =
+          (x == 10 || x == 30 || y == 10 || y == 20) && x >= 10 && x <= 30 && y >= 10 && y <= 20;
       EXPECT_EQ(DrawnPixel(outline, x, y), border) << x << "," << y;
     }
   }

@@ -13,9 +13,11 @@ inline CStitches Filled(const std::vector<CStitch>& records,
                         const std::vector<std::uint32_t>& colours = {0}) {
   CStitches buffer;
   buffer.AllocStorage(static_cast<int>(records.size()));
-  for (std::size_t i = 0; i < records.size(); ++i) buffer.PutStitch(static_cast<int>(i), records[i]);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    buffer.PutStitch(static_cast<int>(i), records[i]);
   buffer.SetNumberColours(static_cast<int>(colours.size()));
-  for (std::size_t i = 0; i < colours.size(); ++i) buffer.SetColour(static_cast<int>(i), colours[i]);
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    buffer.SetColour(static_cast<int>(i), colours[i]);
   buffer.SizeDesign();
   return buffer;
 }
