@@ -221,7 +221,9 @@ int SaveBrotherCardData(const Source& source, IArchiverStream& stream,
 
   const int count = Count(source);
   bool ended = false;
-  for (int i = 0; i < count && !ended; ++i) {
+  // A list past the longest block is refused below; it need not be built further.
+  for (int i = 0; i < count && !ended && list.size() <= static_cast<std::size_t>(kMaxBlockLength);
+       ++i) {
     const CStitch record = Record(source, i);
     switch (record.command) {
       case kCmdStitch: {

@@ -301,6 +301,18 @@ TEST(BrotherCardData, TooManyColourChangesAreRefusedUnwritten) {
   EXPECT_EQ(SaveBrotherCardData(withChanges(1), stream, enough, XyFlipNone), kStatusOk);
 }
 
+TEST(BrotherCardData, BlocksBeyondTheLengthFieldAreRefusedUnwritten) {
+  // Four bytes a stitch: the 24-bit length runs out after 4,194,300 of them.
+  const int n = 4194300;
+  CStitches source;
+  source.AllocStorage(n);
+  for (int i = 0; i < n; ++i) source.PutStitch(i, {kCmdStitch, 100, static_cast<std::int8_t>(i % 2 ? 100 : -100)});
+  source.SizeDesign();
+  const Block block = Saved(source);
+  EXPECT_EQ(block.status, kStatusNoOutput);
+  EXPECT_TRUE(block.bytes.empty());
+}
+
 TEST(BrotherCardData, ARefusingStreamIsReported) {
   struct Full : Archivers::MemoryStreamRW<> {
     std::size_t Write(const void*, std::size_t) override { return 0; }
