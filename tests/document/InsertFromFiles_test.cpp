@@ -209,6 +209,23 @@ TEST(InsertFromFiles, CentreOnOriginMovesEveryTopLevelNode) {
   }
 }
 
+TEST(InsertFromFiles, CentringComesAfterAChildsOwnTransform) {
+  // The child's square runs from (10, 20) to (30, 40) in the drawing: centre (20, 30).
+  LoaderScope loader([](const wchar_t*, CurveType) {
+    auto group = std::make_unique<CGroup>();
+    auto square = DocumentTest::Square(0, 0, 10);
+    square->GetLine().m_width = 0;
+    square->SetMatrix(CMatrix3x3({2, 0, 10, 0, 2, 20, 0, 0, 1}));
+    group->ChildAdd(std::shared_ptr<CNode>(square));
+    return SVGLoadResult{false, 0, std::move(group)};
+  });
+  auto doc = MakeDocument();
+  InsertFromFileParams params;
+  params.centreOnOrigin = true;
+  ASSERT_EQ(ErrorOf(*doc, L"scaled.svg", params), optional<Error>());
+  EXPECT_EQ(Root(*doc).GetChild(0)->GetKids().front()->GetMatrix(), CMatrix3x3({2, 0, -10, 0, 2, -10, 0, 0, 1}));
+}
+
 TEST(InsertFromFiles, GroupIsNamedAfterTheFileAndNodesGetNewUuids) {
   TempDir dir;
   std::filesystem::create_directories(dir.path / "a" / "b");

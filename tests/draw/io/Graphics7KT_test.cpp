@@ -241,6 +241,13 @@ TEST(Graphics7KT, LoadFilterMovesByHalfTheHoopAndConvertsPaths) {
   // Nested nodes keep their own matrices.
   EXPECT_EQ(r.root->GetChild(1)->GetKids().front()->GetMatrix(), CMatrix3x3());
 
+  // The move comes after a child's own transform: only its translation terms change.
+  const auto scaled = Drawing();
+  scaled->GetChild(0)->SetMatrix(CMatrix3x3({2, 0, 10, 0, 3, 20, 0, 0, 1}));
+  const Load7KTGraphicsResult moved = Loaded(Saved(Properties(), scaled.get(), false), settings);
+  ASSERT_EQ(moved.status, 0u);
+  EXPECT_EQ(moved.root->GetChild(0)->GetMatrix(), CMatrix3x3({2, 0, -590, 0, 3, -380, 0, 0, 1}));
+
   CVectorDrawingDocProperties empty;
   empty.m_width = 0;
   empty.m_height = 0;
