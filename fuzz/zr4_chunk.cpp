@@ -1,5 +1,6 @@
 // One Zr4 chunk where a given kind is expected (chosen by the first byte): whatever reads
-// must write, read back and write again to the same bytes.
+// must write, read back and write again to the same bytes. The recreation-parameter kinds
+// of the design model are registered, as the loaders register them.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "zr4/emb/RecreationParamKinds.h"
 #include "zr4/io/Applique.h"
 #include "zr4/io/DesignRecords.h"
 #include "zr4/io/RecreationParameters.h"
@@ -54,6 +56,7 @@ bool IsUnwritableApplique(Zr4Chunk& chunk) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  KyvSoftware::Zr4::RecreationParams::RegisterRecreationParameterKinds();
   if (size == 0) return 0;
   const std::type_index kind = kExpected[data[0] % std::size(kExpected)];
   const std::unique_ptr<Zr4Chunk> first = Read(data + 1, size - 1, kind);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "designobjects/CreateStitchesContext.h"
+#include "designobjects/RunningStitches.h"
 #include "fundamentals/CommonTypes.h"
 #include "zr4/emb/EmbStitch.h"
 
@@ -93,6 +94,29 @@ class CStitchManager {
   // order; unmatched control points are spread evenly over the rest of the polyline.
   static void GenerateIndices(const PointI* polyline, int polylineCount, const PointI* controls,
                               int controlCount, int* indices);
+
+  // The running, double and triple lines of IStitchManager_RunningStitches, with kinds as
+  // ints; the needle-point forms append to out.
+  static void RunningStitch(ICreateStitchesContext& ctx, const PointI* points, const int* kinds,
+                            int count, int stitchLength, EKyvCurveHandling handling);
+  static void RunningStitch(const PointI* points, const int* kinds, int count, int stitchLength,
+                            std::vector<PointI>& out, bool includeFirst, EKyvCurveHandling handling);
+  static void RunningStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels,
+                                         int count, int stitchLength);
+  static void RunningStitchFromPixelLine(const PointI* pixels, int count, int stitchLength,
+                                         std::vector<PointI>& out, bool includeFirst);
+  static void DoubleStitch(ICreateStitchesContext& ctx, const PointI* points, const int* kinds,
+                           int count, int stitchLength, EKyvCurveHandling handling,
+                           int zigzagWidth, bool endTreatment);
+  static void DoubleStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels,
+                                        int count, int stitchLength, int zigzagWidth,
+                                        bool endTreatment);
+  static void GetZigZagStitches(const std::vector<PointI>& points, std::vector<PointI>& out,
+                                int width);
+  static void TripleStitch(ICreateStitchesContext& ctx, const PointI* points, const int* kinds,
+                           int count, int stitchLength, EKyvCurveHandling handling);
+  static void TripleStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels,
+                                        int count, int stitchLength);
 
   // Path writers: points and kind bytes (0 line, 1 cubic) at cursors that advance;
   // null cursors and counters are skipped, so a pass without outputs only counts.

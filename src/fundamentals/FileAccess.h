@@ -1,5 +1,6 @@
 #pragma once
 // Opening files by wide paths (UTF-16 units, or whole code points) through the C library.
+#include <cstddef>
 #include <cstdio>
 
 namespace KyvSoftware {
@@ -10,5 +11,11 @@ bool waccess_read(const wchar_t* path);
 
 // fopen of the UTF-8 forms of path and mode; null on failure. The caller closes the file.
 std::FILE* wfopen(const wchar_t* path, const wchar_t* mode);
+
+// Writes the bytes to a new file beside path and renames it over path, so that a failed
+// write leaves any old file whole. A symbolic link is followed to the file it names; an
+// old file keeps its permissions. False, and nothing left behind, when the new file cannot
+// be made, written or renamed.
+bool ReplaceFileContents(const wchar_t* path, const void* data, std::size_t size);
 
 }  // namespace KyvSoftware

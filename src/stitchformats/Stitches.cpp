@@ -89,10 +89,11 @@ int CStitches::CheckFitHoop() const {
 
 int CStitches::Load(IArchiverStream& stream, Format format, const DesignDecodingSupport& support,
                     DesignInfo& info) {
-  static_cast<void>(stream);
   static_cast<void>(support);
   static_cast<void>(info);
   switch (format) {
+    case kFormatToyota: return ToyotaLoad(stream);
+    case kFormatPEC: return BrotherPECLoad(stream);
     // Each format's reader is called here once it exists; until then the format, like
     // a value outside the table, is not read.
     default:
@@ -103,10 +104,11 @@ int CStitches::Load(IArchiverStream& stream, Format format, const DesignDecoding
 int CStitches::Save(IArchiverRetriever& retriever, Format format, ISaveInformation* options,
                     const IBrlOzvCodec* codec) {
   if (m_count <= 0) return kStatusEmpty;
-  static_cast<void>(retriever);
   static_cast<void>(options);
   static_cast<void>(codec);
   switch (format) {
+    case kFormatToyota: return ToyotaSave(retriever);
+    case kFormatPEC: return BrotherPECSave(retriever, options);
     // Each format's writer is called here once it exists; until then the format, like
     // a value outside the table, is not written.
     default:

@@ -3,6 +3,7 @@
 // signed steps, one colour and thread brand per colour block, the extents of the
 // design, and the format dispatch of its readers and writers.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@
 #include "stitchformats/Format.h"
 #include "stitchformats/SaveInformation.h"
 #include "stitchformats/Stitch.h"
+#include "stitchformats/ThreadPalettes.h"
 
 namespace KyvSoftware {
+
+struct ColourData;
 
 // The thread brand (palette 0 to 8) a buffer starts with when none is given.
 inline constexpr int kDefaultThreadBrand = 1;
@@ -67,6 +71,33 @@ class CStitches {
 
   const std::wstring& GetDesignNotes() const { return m_notes; }
   void SetDesignNotes(const std::wstring& notes) { m_notes = notes; }
+
+  // The nearest Brl palette entry (0 to 28), and an entry's colour (0 outside).
+  static int GetClosestBrlqToRGB(unsigned rgb) { return StitchFormats::GetClosestBrlqToRGB(rgb); }
+  static std::uint32_t GetRGBFromBrlqIndex(int index) { return StitchFormats::GetBrlqRGB(index); }
+  // The thread palettes of the brands 0 to 8; any other brand reads as brand 1.
+  // The record becomes the brand's thread nearest to rgb, its code in decimal text.
+  static void GetNearestColourData(ColourData& record, unsigned rgb, int brand);
+  // The colour of the brand's thread with this code; red when there is none.
+  static std::uint32_t GetOldColourRGB(int brand, int code);
+  // Converts the colours to the type's palette and gives every colour the buffer's brand.
+  void ConvertRGBToFormat(StitchFormats::ConvertType type);
+
+  // The Toyota format: 0, or 5 for design-object container data.
+  int ToyotaLoad(IArchiverStream& stream);
+  // 0, or 3 when the output stream cannot be written.
+  int ToyotaSave(StitchFormats::IArchiverRetriever& retriever);
+
+  // The PEC file. Load: 0; 4 without the "#PEC" magic, for a list without stitches or
+  // jumps or beyond the load limit; 5 for container data or malformed card data.
+  int BrotherPECLoad(IArchiverStream& stream);
+  // Save, with the option "Filename" giving the label: 0; 3 for an unusable output or
+  // more than 255 colour changes (stops counted as changes), nothing written then.
+  int BrotherPECSave(StitchFormats::IArchiverRetriever& retriever,
+                     StitchFormats::ISaveInformation* options);
+  // n + 1 colours from a PEC colour list (n, then palette index + 1 per colour), each of
+  // thread brand 1; a missing or out-of-palette entry gives black.
+  static void HandleBrotherColours(CStitches* target, std::span<const std::uint8_t> colourList);
 
   // Reads a file of the format into this fresh buffer: 0, or the reader's status; 4 for
   // a format without a reader.

@@ -34,11 +34,15 @@ struct BeadsElement {
 class CEmbBeadParam : public CEmbRecreationParameters {
  public:
   std::unique_ptr<libZr4::RecreationParameters> Clone() const override;
-  // Needs the placement of beads along rows, which comes with the bead engine; until then
-  // it throws std::logic_error.
+  // Grows the rectangle to every bead's square, turned by its element's angle; pass an
+  // inverted rectangle to start from nothing.
   void UpdateBounds(CommonTypes::RectI& bounds) const override;
   // Transforms every element.
   void Transform(const Maths::AffineTransform& t) override;
+  // Replaces every row by its single beads; elements that make no beads are dropped.
+  void ConvertToSingleBeads();
+  // Enters the "bead" chunk in the chunk registry; again changes nothing.
+  static void Register();
 
   CEmbThread thread = MakeSoldierBlue();
   std::vector<BeadsElement> elements;
