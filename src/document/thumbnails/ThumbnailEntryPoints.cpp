@@ -70,7 +70,9 @@ std::vector<unsigned char> RenderPng(const unsigned char* fileBytes, std::uint32
     DrawFromRoot(*context, *loaded.root, nullptr, EDrawStyle::Normal, {}, nullptr);
     bitmap = renderer.extractBitmap(*context);
   }
-  if (!bitmap || bitmap->GetData() == nullptr) return {};
+  if (!bitmap || bitmap->GetData() == nullptr ||
+      bitmap->GetSize() != CommonTypes::SizeI{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)})
+    return {};
 
   // The map keeps red in the first byte of a pixel, the encoder takes blue first.
   const std::size_t pixels = std::size_t{width} * height;

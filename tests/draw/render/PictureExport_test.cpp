@@ -153,6 +153,26 @@ TEST(PictureExport, LargerMarginsNeedMoreAttempts) {
   }
 }
 
+TEST(PictureExport, TrimThatShrinksOneAxisOnlyIsNotMade) {
+  // At 254 dpi a margin of (5, 1) gives 10 and 6 extra pixels: the content already sits
+  // exactly 5 pixels from the left and right, so only the height could shrink.
+  OneRect d;
+  ExportAsPNGOptions options;
+  options.dpi = 254.0f;
+  options.margin = SizeI{5, 1};
+  const auto r = ExportAsPNG(&d.root, options);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->bitmap->GetSize(), (SizeI{110, 46}));
+  const Edges e = ClearEdges(*r->bitmap);
+  EXPECT_EQ(e.left, 5);
+  EXPECT_EQ(e.right, 5);
+  EXPECT_EQ(e.top, 3);
+  EXPECT_EQ(e.bottom, 3);
+  const PointF topLeft = Mapped(r->pixelToDrawing, 0, 0);
+  EXPECT_FLOAT_EQ(topLeft.x, -5);
+  EXPECT_FLOAT_EQ(topLeft.y, -3);
+}
+
 TEST(PictureExport, ContentStillOnTheEdgeAfterThreeAttemptsFails) {
   // The miter of a sharp corner reaches far beyond the box, which only counts half the
   // line width.
