@@ -93,6 +93,7 @@ int CStitches::Load(IArchiverStream& stream, Format format, const DesignDecoding
   static_cast<void>(info);
   switch (format) {
     case kFormatToyota: return ToyotaLoad(stream);
+    case kFormatPEC: return BrotherPECLoad(stream);
     // Each format's reader is called here once it exists; until then the format, like
     // a value outside the table, is not read.
     default:
@@ -107,6 +108,7 @@ int CStitches::Save(IArchiverRetriever& retriever, Format format, ISaveInformati
   static_cast<void>(codec);
   switch (format) {
     case kFormatToyota: return ToyotaSave(retriever);
+    case kFormatPEC: return BrotherPECSave(retriever, options);
     // Each format's writer is called here once it exists; until then the format, like
     // a value outside the table, is not written.
     default:

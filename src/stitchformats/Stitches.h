@@ -3,6 +3,7 @@
 // signed steps, one colour and thread brand per colour block, the extents of the
 // design, and the format dispatch of its readers and writers.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,17 @@ class CStitches {
   int ToyotaLoad(IArchiverStream& stream);
   // 0, or 3 when the output stream cannot be written.
   int ToyotaSave(StitchFormats::IArchiverRetriever& retriever);
+
+  // The PEC file. Load: 0; 4 without the "#PEC" magic, for a list without stitches or
+  // jumps or beyond the load limit; 5 for container data or malformed card data.
+  int BrotherPECLoad(IArchiverStream& stream);
+  // Save, with the option "Filename" giving the label: 0; 3 for an unusable output or
+  // more than 255 colour changes (stops counted as changes), nothing written then.
+  int BrotherPECSave(StitchFormats::IArchiverRetriever& retriever,
+                     StitchFormats::ISaveInformation* options);
+  // n + 1 colours from a PEC colour list (n, then palette index + 1 per colour), each of
+  // thread brand 1; a missing or out-of-palette entry gives black.
+  static void HandleBrotherColours(CStitches* target, std::span<const std::uint8_t> colourList);
 
   // Reads a file of the format into this fresh buffer: 0, or the reader's status; 4 for
   // a format without a reader.

@@ -44,7 +44,7 @@ TEST(StitchFormatsSave, FormatsWithoutAWriter) {
   const auto design = SmallDesign();
   const std::vector<std::shared_ptr<IDesign>> designs = {design, nullptr, SmallDesign()};
   for (int format = -1; format <= kFormatART + 1; ++format) {
-    if (format == kFormatToyota) continue;
+    if (format == kFormatToyota || format == kFormatPEC) continue;
     SCOPED_TRACE(format);
     EXPECT_EQ(Save(*design, retriever, static_cast<Format>(format), options.get(), codec.get()), kStatusNoWriter);
     EXPECT_EQ(Save(designs, retriever, static_cast<Format>(format), nullptr, nullptr), kStatusNoWriter);

@@ -109,7 +109,7 @@ TEST(CStitches, SaveRefusesAnEmptyBufferBeforeAnyWriterAndFormatsWithoutOne) {
         << format;
   }
   for (int format = kFormatOzv; format <= kFormatART; ++format) {
-    if (format == kFormatToyota) continue;
+    if (format == kFormatToyota || format == kFormatPEC) continue;
     EXPECT_EQ(buffer.Save(retriever, static_cast<Format>(format), nullptr, nullptr), kStatusNoWriter)
         << format;
   }
