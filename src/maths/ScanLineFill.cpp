@@ -71,8 +71,8 @@ std::pair<std::vector<PointI>, std::vector<int>> GetShapePixelPointsOnKyvCurves(
     const std::vector<PointI>& points, const std::vector<int>& types, const std::vector<int>& counts) {
   std::pair<std::vector<PointI>, std::vector<int>> result;
   // Named references, not a structured binding: clang 14 cannot capture bindings.
-  std::vector<PointI>& pixels = result.first;
-  std::vector<int>& pixelCounts = result.second;
+  auto& pixels = result.first;
+  auto& pixelCounts = result.second;
   pixelCounts.reserve(counts.size());
   ForEachRing(std::min(points.size(), types.size()), counts, [&](std::size_t offset, std::size_t n) {
     const std::size_t before = pixels.size();
