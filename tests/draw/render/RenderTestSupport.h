@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "draw/KyvCurvePath.h"
 #include "draw/render/GraphicsContextCairo.h"
 #include "draw/render/GraphicsPath.h"
 #include "graphics/ColourMap32bit.h"
@@ -43,6 +44,20 @@ inline bool AllClear(const KyvSoftware::Graphics::CColourMap32bit& map) {
     for (int x = 0; x < size.width; ++x)
       if (PixelAt(map, x, y) != 0) return false;
   return true;
+}
+
+// A closed corner path along the rectangle's edges (drawing units), filled with fill
+// (0xAARRGGBB), its line hidden: its box is the rectangle itself.
+inline std::shared_ptr<KyvSoftware::RorodIdev::CKyvCurvePath> FilledRect(float x, float y, float width, float height,
+                                                                       KyvSoftware::RorodIdev::Color fill = 0xff0000ff) {
+  auto path = KyvSoftware::RorodIdev::MakeKyvCurvePath();
+  const KyvSoftware::CommonTypes::PointF points[5] = {
+      {x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}, {x, y}};
+  const int corners[5] = {1, 1, 1, 1, 1};
+  path->AddCurve(points, corners, 5);
+  path->GetFill().m_colour = fill;
+  path->GetLine().m_visible = false;
+  return std::shared_ptr<KyvSoftware::RorodIdev::CKyvCurvePath>(std::move(path));
 }
 
 // Each test starts and ends with the thread's target as it found it.

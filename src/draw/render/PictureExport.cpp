@@ -1,0 +1,249 @@
+#include "draw/render/PictureExport.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "draw/Matrix3x3.h"
+#include "draw/NodeAlgorithms.h"
+#include "draw/render/DrawRenderer.h"
+#include "draw/render/PlatformBitmapRenderer.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/ScopeGuard.h"
+#include "graphics/ColourMapFiles.h"
+#include "graphics/ImageIO.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+using CommonTypes::RectF;
+using CommonTypes::RectI;
+using CommonTypes::SizeI;
+using Graphics::CColourMap32bit;
+
+// Fully transparent rows and columns at each edge of a bitmap.
+struct ContentMargins {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+struct RenderRecord {
+  std::unique_ptr<CColourMap32bit> bitmap;
+  float scale = 0;  // pixels per drawing unit
+  optional<ContentMargins> margins;
+  float offsetX = 0;
+  float offsetY = 0;
+};
+
+// Absent when no edge row or column is fully transparent; all rows and columns when none
+// holds anything.
+optional<ContentMargins> MeasureMargins(const CColourMap32bit& map) {
+  const SizeI size = map.GetSize();
+  const std::uint32_t* p = map.GetData();
+  if (p == nullptr || size.width <= 0 || size.height <= 0) return {};
+  const std::size_t w = static_cast<std::size_t>(size.width);
+  const auto clear = [&](std::int32_t x, std::int32_t y) {
+    return (p[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] >> 24) == 0;
+  };
+  const auto rowClear = [&](std::int32_t y) {
+    for (std::int32_t x = 0; x < size.width; ++x)
+      if (!clear(x, y)) return false;
+    return true;
+  };
+  const auto columnClear = [&](std::int32_t x) {
+    for (std::int32_t y = 0; y < size.height; ++y)
+      if (!clear(x, y)) return false;
+    return true;
+  };
+  ContentMargins m;
+  while (m.top < size.height && rowClear(m.top)) ++m.top;
+  if (m.top == size.height) return ContentMargins{size.width, size.height, size.width, size.height};
+  while (rowClear(size.height - 1 - m.bottom)) ++m.bottom;
+  while (columnClear(m.left)) ++m.left;
+  while (columnClear(size.width - 1 - m.right)) ++m.right;
+  if (m.left == 0 && m.top == 0 && m.right == 0 && m.bottom == 0) return {};
+  return m;
+}
+
+// One rendering of node into a bitmap just large enough for box at dpi, plus extra
+// pixels; with required, it fails unless that much room is left on every side.
+optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int64_t extraW, std::int64_t extraH,
+                              const optional<SizeI>& required) {
+  const float pixelsPerMm = dpi / 25.4f;
+  const float contentW = std::ceil((box.width / 10.0f) * pixelsPerMm);
+  const float contentH = std::ceil((box.height / 10.0f) * pixelsPerMm);
+  constexpr float kMaxSide = static_cast<float>(1 << 30);
+  if (!(contentW >= 0 && contentW < kMaxSide && contentH >= 0 && contentH < kMaxSide)) return {};
+  const std::int64_t wide = static_cast<std::int64_t>(contentW) + extraW;
+  const std::int64_t high = static_cast<std::int64_t>(contentH) + extraH;
+  if (wide > std::numeric_limits<std::int32_t>::max() || high > std::numeric_limits<std::int32_t>::max()) return {};
+  const std::int32_t W = static_cast<std::int32_t>(wide);
+  const std::int32_t H = static_cast<std::int32_t>(high);
+
+  RenderRecord record;
+  record.scale = dpi / 254.0f;
+  const float cx = (box.width + box.x + box.x) * 0.5f;
+  const float cy = (box.height + box.y + box.y) * 0.5f;
+  record.offsetX = static_cast<float>(W) * 0.5f - cx * record.scale;
+  record.offsetY = static_cast<float>(H) * 0.5f - cy * record.scale;
+
+  DrawRendererSettings settings;
+  settings.scaleX = settings.scaleY = record.scale;
+  settings.offsetX = record.offsetX;
+  settings.offsetY = record.offsetY;
+
+  const PlatformBitmapRenderer renderer = MakePlatformBitmapRenderer();
+  renderer.saveState();
+  {
+    ScopeGuard restore(renderer.restoreState);
+    std::unique_ptr<IGraphicsContext> context = renderer.makeContextOnBitmap({W, H}, settings);
+    if (context) {
+      DrawFromRoot(*context, node, nullptr, EDrawStyle::Normal, {}, nullptr);
+      record.bitmap = renderer.extractBitmap(*context);
+    }
+  }
+  if (!record.bitmap) return {};
+
+  record.margins = MeasureMargins(*record.bitmap);
+  if (required) {
+    if (!record.margins) return {};
+    const ContentMargins& m = *record.margins;
+    if (std::min(m.left, m.right) < required->width || std::min(m.top, m.bottom) < required->height) return {};
+  }
+  return record;
+}
+
+// Crops to rect unless that would not shrink both sides or would leave nothing; answers
+// the left and top pixels removed.
+CommonTypes::PointI CropIfSmaller(std::unique_ptr<CColourMap32bit>& bitmap, const RectI& rect) {
+  const SizeI size = bitmap->GetSize();
+  const std::int32_t w = rect.right - rect.left;
+  const std::int32_t h = rect.bottom - rect.top;
+  if (!(w < size.width && h < size.height && w > 0 && h > 0)) return {0, 0};
+  std::unique_ptr<CColourMap32bit> cropped = bitmap->CropBitmap(rect);
+  if (!cropped) return {0, 0};
+  bitmap = std::move(cropped);
+  return {rect.left, rect.top};
+}
+
+struct Picture {
+  std::unique_ptr<CColourMap32bit> bitmap;
+  float scale = 0;
+  PixelToDrawing pixelToDrawing;
+};
+
+optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption, const optional<SizeI>& marginOption,
+                                  const optional<unsigned int>& background) {
+  if (node == nullptr) return {};
+  const float dpi = dpiOption.value_or(72.0f);
+  if (!(dpi > 0) || !std::isfinite(dpi)) return {};
+  const RectF box = GetBBoxRecurse(node, true, CMatrix3x3());
+  // A node without paths has a box of negative size, which has no picture.
+  if (!(box.width >= 0 && box.height >= 0) || !std::isfinite(box.x) || !std::isfinite(box.y) ||
+      !std::isfinite(box.width) || !std::isfinite(box.height))
+    return {};
+
+  const SizeI m = marginOption.value_or(SizeI{0, 0});
+  const bool withMargin = marginOption && m.width >= 0 && m.height >= 0 && (m.width != 0 || m.height != 0);
+
+  optional<RenderRecord> record;
+  CommonTypes::PointI cropped{0, 0};
+  if (withMargin) {
+    const std::int64_t mw = m.width, mh = m.height;
+    for (int factor : {1, 2, 4}) {
+      record = Render(*node, box, dpi, factor * (mw + 5), factor * (mh + 5), m);
+      if (record) break;
+    }
+    if (!record) return {};
+    const ContentMargins& found = *record->margins;
+    const std::int32_t excessL = std::max(0, found.left - m.width);
+    const std::int32_t excessT = std::max(0, found.top - m.height);
+    const std::int32_t excessR = std::max(0, found.right - m.width);
+    const std::int32_t excessB = std::max(0, found.bottom - m.height);
+    if (excessL != 0 || excessT != 0 || excessR != 0 || excessB != 0) {
+      const SizeI size = record->bitmap->GetSize();
+      cropped = CropIfSmaller(record->bitmap, {excessL, excessT, size.width - excessR, size.height - excessB});
+    }
+  } else {
+    record = Render(*node, box, dpi, 50, 50, {});
+    if (!record) return {};
+    if (record->margins) {
+      const ContentMargins& found = *record->margins;
+      const SizeI size = record->bitmap->GetSize();
+      cropped = CropIfSmaller(record->bitmap,
+                              {found.left, found.top, size.width - found.right, size.height - found.bottom});
+    }
+  }
+
+  Picture picture;
+  picture.scale = record->scale;
+  // The trimmed rows and columns count, so that the picture's corners map to the
+  // drawing rectangle it shows.
+  const float s = record->scale;
+  const float shiftX = static_cast<float>(cropped.x) - record->offsetX;
+  const float shiftY = static_cast<float>(cropped.y) - record->offsetY;
+  picture.pixelToDrawing = [s, shiftX, shiftY](float& x, float& y) {
+    x = (x + shiftX) / s;
+    y = (y + shiftY) / s;
+  };
+  picture.bitmap = std::move(record->bitmap);
+  if (background) picture.bitmap->RemoveTransparency(*background);
+  return picture;
+}
+
+}  // namespace
+
+optional<std::uint8_t> JpegQualityPercent(const optional<std::int64_t>& jpegQuality) {
+  if (!jpegQuality) return {};
+  switch (*jpegQuality) {
+    case 0:
+      return std::uint8_t{60};
+    case 1:
+      return std::uint8_t{80};
+    case 2:
+      return std::uint8_t{100};
+    default:
+      return {};
+  }
+}
+
+optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& options) {
+  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background);
+  if (!picture) return {};
+  ExportAsPNGResult result;
+  if (options.makeFileBytes) {
+    Graphics::ImageIOParameters parameters;
+    parameters.resolution = picture->scale * 254.0f;
+    Archivers::MemoryStreamRW<> stream;
+    if (!Graphics::SaveAsPng(*picture->bitmap, stream, parameters)) return {};
+    stream.Flush();
+    result.fileBytes = std::move(stream.Bytes());
+  }
+  result.bitmap = std::move(picture->bitmap);
+  result.pixelToDrawing = std::move(picture->pixelToDrawing);
+  return result;
+}
+
+optional<ExportAsJPGResult> ExportAsJPG(CNode* node, const ExportAsJPGOptions& options) {
+  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background);
+  if (!picture) return {};
+  Graphics::ImageIOParameters parameters;
+  parameters.resolution = picture->scale * 254.0f;
+  const unsigned int under = options.background.value_or(0x00ffffffu);
+  parameters.background = Graphics::ImageIOParameters::RGB{static_cast<std::uint8_t>(under),
+                                                           static_cast<std::uint8_t>(under >> 8),
+                                                           static_cast<std::uint8_t>(under >> 16)};
+  parameters.jpegQuality = JpegQualityPercent(options.jpegQuality);
+  Archivers::MemoryStreamRW<> stream;
+  if (!Graphics::SaveAsJpg(*picture->bitmap, stream, parameters)) return {};
+  stream.Flush();
+  ExportAsJPGResult result;
+  result.fileBytes = std::move(stream.Bytes());
+  result.pixelToDrawing = std::move(picture->pixelToDrawing);
+  return result;
+}
+
+}  // namespace KyvSoftware::RorodIdev

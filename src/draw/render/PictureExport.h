@@ -1,0 +1,61 @@
+#pragma once
+// Pictures of a node of the drawing: the node is rendered at a resolution into a
+// transparent bitmap just large enough for it, trimmed to its content plus a transparent
+// border, optionally laid over a colour, and encoded as PNG or JPEG. The node is drawn
+// with its full transform, so a node inside a tree is pictured where it sits.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "draw/Node.h"
+#include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
+#include "graphics/ColourMap32bit.h"
+
+namespace KyvSoftware::RorodIdev {
+
+struct ExportAsPNGOptions {
+  optional<float> dpi;  // 72 when absent; must be positive
+  // Transparent pixels to keep around the content: width left and right, height top and
+  // bottom. Absent, negative or (0, 0): trimmed to the content.
+  optional<CommonTypes::SizeI> margin;
+  // Laid under every pixel: red in bits 0-7, green 8-15, blue 16-23, as a colour map
+  // pixel; the top byte is not used.
+  optional<unsigned int> background;
+  bool makeFileBytes = false;  // false: only the bitmap and the mapping
+};
+
+struct ExportAsJPGOptions {
+  optional<float> dpi;
+  optional<CommonTypes::SizeI> margin;
+  optional<unsigned int> background;  // also the colour under transparent pixels; white when absent
+  bool makeFileBytes = false;         // not used: a JPEG export always encodes
+  optional<std::int64_t> jpegQuality;  // 0 low, 1 medium, 2 high; others the encoder's default
+};
+
+// Maps a pixel position of the returned picture (x right, y down) in place to drawing
+// coordinates: pixel (0, 0) and (width, height) span the drawing rectangle it shows.
+using PixelToDrawing = std::function<void(float& x, float& y)>;
+
+struct ExportAsPNGResult {
+  std::vector<unsigned char> fileBytes;  // empty unless makeFileBytes
+  std::shared_ptr<Graphics::CColourMap32bit> bitmap;
+  PixelToDrawing pixelToDrawing;
+};
+
+struct ExportAsJPGResult {
+  std::vector<unsigned char> fileBytes;
+  PixelToDrawing pixelToDrawing;
+};
+
+// Empty when node is null or holds no path, for a resolution that is not positive, when
+// no bitmap can be made, when the content still touches an edge after three tries with
+// more room, or when encoding fails.
+optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& options);
+optional<ExportAsJPGResult> ExportAsJPG(CNode* node, const ExportAsJPGOptions& options);
+
+// The encoder quality in percent for a jpegQuality option; empty for the encoder's default.
+optional<std::uint8_t> JpegQualityPercent(const optional<std::int64_t>& jpegQuality);
+
+}  // namespace KyvSoftware::RorodIdev

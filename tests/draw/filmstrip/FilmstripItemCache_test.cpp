@@ -1,0 +1,99 @@
+#include "draw/filmstrip/FilmstripItemCache.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "draw/Group.h"
+#include "draw/Root.h"
+#include "draw/render/RenderTestSupport.h"
+
+using namespace KyvSoftware::RorodIdev;
+using KyvSoftware::Graphics::CColourMap32bit;
+
+namespace {
+
+FilmstripPicture Picture(std::uint32_t colour) { return std::make_shared<const CColourMap32bit>(1, 1, colour); }
+
+}  // namespace
+
+TEST(FilmstripItemCache, KeyIsTypeUuidAndChangeId) {
+  const auto cache = MakeFilmstripItemCache();
+  CGroup group;
+  KyvSoftware::UUID uuid;
+  for (int i = 0; i < 16; ++i) uuid.bytes[i] = static_cast<std::uint8_t>(i * 17);
+  group.SetUuid(uuid);
+  group.SetChangeID(7);
+  EXPECT_EQ(cache->MakeCacheKey(&group), "Group;33221100554477668899aabbccddeeff;7");
+  group.SetChangeID(-1);
+  EXPECT_EQ(cache->MakeCacheKey(&group), "Group;33221100554477668899aabbccddeeff;4294967295");
+  const auto path = RenderTest::FilledRect(0, 0, 1, 1);
+  EXPECT_EQ(cache->MakeCacheKey(path.get()).substr(0, 13), "KyvCurvePath;");
+}
+
+TEST(FilmstripItemCache, InsertKeepsTheFirstPicture) {
+  const auto cache = MakeFilmstripItemCache();
+  EXPECT_FALSE(cache->find("a").has_value());
+  const FilmstripPicture first = Picture(1);
+  cache->insert("a", first);
+  cache->insert("a", Picture(2));
+  const auto found = cache->find("a");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->first, "a");
+  EXPECT_EQ(found->second, first);
+  EXPECT_FALSE(cache->find("b").has_value());
+}
+
+TEST(FilmstripItemCache, StripKeepsOnlyEntriesOfUnchangedNodes) {
+  CRoot root;
+  auto group = std::make_shared<CGroup>();
+  auto inside = RenderTest::FilledRect(0, 0, 1, 1);
+  auto outside = RenderTest::FilledRect(0, 0, 2, 2);
+  group->ChildAdd(inside);
+  root.ChildAdd(group);
+  root.ChildAdd(outside);
+
+  const auto cache = MakeFilmstripItemCache();
+  const std::string groupKey = cache->MakeCacheKey(group.get());
+  const std::string insideKey = cache->MakeCacheKey(inside.get());
+  const std::string outsideKey = cache->MakeCacheKey(outside.get());
+  cache->insert(groupKey, Picture(1));
+  cache->insert(insideKey, Picture(2));
+  cache->insert(outsideKey, Picture(3));
+  cache->insert(cache->MakeCacheKey(&root), Picture(4));  // the root is never walked
+
+  outside->SetChangeID(outside->GetChangeID() + 1);
+  cache->StripRedundantCacheItems(&root);
+  EXPECT_TRUE(cache->find(groupKey).has_value());
+  EXPECT_TRUE(cache->find(insideKey).has_value());
+  EXPECT_FALSE(cache->find(outsideKey).has_value());
+  EXPECT_FALSE(cache->find(cache->MakeCacheKey(&root)).has_value());
+
+  // Another drawing keeps none of them.
+  CRoot other;
+  other.ChildAdd(RenderTest::FilledRect(0, 0, 1, 1));
+  cache->StripRedundantCacheItems(&other);
+  EXPECT_FALSE(cache->find(groupKey).has_value());
+  EXPECT_FALSE(cache->find(insideKey).has_value());
+}
+
+TEST(FilmstripItemCache, RootWithoutChildrenEmptiesTheCache) {
+  CRoot root;
+  auto path = RenderTest::FilledRect(0, 0, 1, 1);
+  root.ChildAdd(path);
+  const auto cache = MakeFilmstripItemCache();
+  const std::string key = cache->MakeCacheKey(path.get());
+  std::weak_ptr<const CColourMap32bit> watch;
+  {
+    const FilmstripPicture picture = Picture(1);
+    watch = picture;
+    cache->insert(key, picture);
+  }
+  cache->StripRedundantCacheItems(&root);
+  EXPECT_FALSE(watch.expired());
+  root.ChildRemove(path.get());
+  cache->StripRedundantCacheItems(&root);
+  EXPECT_FALSE(cache->find(key).has_value());
+  EXPECT_TRUE(watch.expired());  // released with its entry
+}

@@ -1,0 +1,315 @@
+#include "draw/render/PictureExport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "draw/Group.h"
+#include "draw/Root.h"
+#include "draw/render/RenderTestSupport.h"
+#include "graphics/ColourMapFiles.h"
+#include "graphics/ImageIO.h"
+
+using namespace KyvSoftware::RorodIdev;
+using KyvSoftware::CommonTypes::PointF;
+using KyvSoftware::CommonTypes::SizeI;
+using KyvSoftware::Graphics::CColourMap32bit;
+using RenderTest::FilledRect;
+using RenderTest::PixelAt;
+
+namespace {
+
+constexpr std::uint32_t kBluePixel = 0xffff0000;  // the fill 0xff0000ff as a map pixel
+
+// Fully transparent rows and columns at each edge.
+struct Edges {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Edges ClearEdges(const CColourMap32bit& map) {
+  const SizeI size = map.GetSize();
+  const auto rowClear = [&](int y) {
+    for (int x = 0; x < size.width; ++x)
+      if (RenderTest::Painted(map, x, y)) return false;
+    return true;
+  };
+  const auto columnClear = [&](int x) {
+    for (int y = 0; y < size.height; ++y)
+      if (RenderTest::Painted(map, x, y)) return false;
+    return true;
+  };
+  Edges e;
+  while (e.top < size.height && rowClear(e.top)) ++e.top;
+  while (e.bottom < size.height && rowClear(size.height - 1 - e.bottom)) ++e.bottom;
+  while (e.left < size.width && columnClear(e.left)) ++e.left;
+  while (e.right < size.width && columnClear(size.width - 1 - e.right)) ++e.right;
+  return e;
+}
+
+PointF Mapped(const PixelToDrawing& f, float x, float y) {
+  f(x, y);
+  return {x, y};
+}
+
+std::unique_ptr<CColourMap32bit> Decoded(const std::vector<unsigned char>& bytes, float* dpi = nullptr) {
+  KyvSoftware::Graphics::DIB_ARGB dib;
+  if (!KyvSoftware::Graphics::MakeImageIO()->CreateDIBFromImageFileBytes(bytes.data(),
+                                                                          static_cast<unsigned>(bytes.size()), dib))
+    return nullptr;
+  if (dpi != nullptr) *dpi = dib.xDpi;
+  return KyvSoftware::Graphics::Cm32FromDIB(std::move(dib));
+}
+
+// A drawing of one filled rectangle 100 x 40 at (0, 0).
+struct OneRect {
+  OneRect() { root.ChildAdd(FilledRect(0, 0, 100, 40)); }
+  CRoot root;
+};
+
+}  // namespace
+
+TEST(PictureExport, WithoutMarginTrimsToTheContent) {
+  OneRect d;
+  ExportAsPNGOptions options;
+  options.dpi = 254.0f;  // one pixel per drawing unit
+  for (const auto& margin : {KyvSoftware::optional<SizeI>(), KyvSoftware::optional<SizeI>(SizeI{0, 0}),
+                             KyvSoftware::optional<SizeI>(SizeI{-1, 3})}) {
+    options.margin = margin;
+    const auto r = ExportAsPNG(&d.root, options);
+    ASSERT_TRUE(r.has_value());
+    ASSERT_NE(r->bitmap, nullptr);
+    // The rectangle lies on whole pixels, so the trim is exact.
+    EXPECT_EQ(r->bitmap->GetSize(), (SizeI{100, 40}));
+    EXPECT_EQ(PixelAt(*r->bitmap, 0, 0), kBluePixel);
+    EXPECT_EQ(PixelAt(*r->bitmap, 99, 39), kBluePixel);
+    EXPECT_TRUE(r->fileBytes.empty());
+    // The trimmed picture's corners are the drawing's corners.
+    const PointF topLeft = Mapped(r->pixelToDrawing, 0, 0);
+    const PointF bottomRight = Mapped(r->pixelToDrawing, 100, 40);
+    EXPECT_FLOAT_EQ(topLeft.x, 0);
+    EXPECT_FLOAT_EQ(topLeft.y, 0);
+    EXPECT_FLOAT_EQ(bottomRight.x, 100);
+    EXPECT_FLOAT_EQ(bottomRight.y, 40);
+  }
+}
+
+TEST(PictureExport, FirstAttemptIsFiftyPixelsLargerAndCentred) {
+  // A fill nobody sees leaves the bitmap clear, so nothing is trimmed.
+  CRoot root;
+  root.ChildAdd(FilledRect(10, 20, 100, 40, 0x00ff0000));
+  ExportAsPNGOptions options;
+  options.dpi = 254.0f;
+  const auto r = ExportAsPNG(&root, options);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->bitmap->GetSize(), (SizeI{150, 90}));
+  EXPECT_TRUE(RenderTest::AllClear(*r->bitmap));
+  const PointF topLeft = Mapped(r->pixelToDrawing, 0, 0);
+  EXPECT_FLOAT_EQ(topLeft.x, 10 - 25);
+  EXPECT_FLOAT_EQ(topLeft.y, 20 - 25);
+}
+
+TEST(PictureExport, MarginLeavesThatManyClearPixelsAroundTheContent) {
+  OneRect d;
+  ExportAsPNGOptions options;
+  options.dpi = 150.0f;
+  options.margin = SizeI{1, 1};
+  const auto r = ExportAsPNG(&d.root, options);
+  ASSERT_TRUE(r.has_value());
+  const Edges e = ClearEdges(*r->bitmap);
+  EXPECT_EQ(e.left, 1);
+  EXPECT_EQ(e.top, 1);
+  EXPECT_EQ(e.right, 1);
+  EXPECT_EQ(e.bottom, 1);
+  // 100 x 40 units at 150 dpi: 59.06 x 23.62 pixels, edges antialiased.
+  const SizeI size = r->bitmap->GetSize();
+  EXPECT_NEAR(size.width, 59.06 + 2, 1.5);
+  EXPECT_NEAR(size.height, 23.62 + 2, 1.5);
+  // The mapping covers what the picture shows: the content lies within a pixel of it.
+  const float s = 150.0f / 254.0f;
+  const PointF topLeft = Mapped(r->pixelToDrawing, 0, 0);
+  const PointF bottomRight = Mapped(r->pixelToDrawing, static_cast<float>(size.width), static_cast<float>(size.height));
+  EXPECT_NEAR(topLeft.x, -1 / s, 1 / s);
+  EXPECT_NEAR(topLeft.y, -1 / s, 1 / s);
+  EXPECT_NEAR(bottomRight.x, 100 + 1 / s, 1 / s);
+  EXPECT_NEAR(bottomRight.y, 40 + 1 / s, 1 / s);
+}
+
+TEST(PictureExport, LargerMarginsNeedMoreAttempts) {
+  OneRect d;
+  ExportAsPNGOptions options;
+  options.dpi = 254.0f;
+  for (int m : {3, 10, 20}) {
+    options.margin = SizeI{m, m};
+    const auto r = ExportAsPNG(&d.root, options);
+    ASSERT_TRUE(r.has_value()) << m;
+    EXPECT_EQ(r->bitmap->GetSize(), (SizeI{100 + 2 * m, 40 + 2 * m})) << m;
+    const Edges e = ClearEdges(*r->bitmap);
+    EXPECT_EQ(e.left, m);
+    EXPECT_EQ(e.bottom, m);
+    EXPECT_FLOAT_EQ(Mapped(r->pixelToDrawing, static_cast<float>(m), static_cast<float>(m)).x, 0);
+  }
+}
+
+TEST(PictureExport, TrimThatShrinksOneAxisOnlyIsNotMade) {
+  // At 254 dpi a margin of (5, 1) gives 10 and 6 extra pixels: the content already sits
+  // exactly 5 pixels from the left and right, so only the height could shrink.
+  OneRect d;
+  ExportAsPNGOptions options;
+  options.dpi = 254.0f;
+  options.margin = SizeI{5, 1};
+  const auto r = ExportAsPNG(&d.root, options);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->bitmap->GetSize(), (SizeI{110, 46}));
+  const Edges e = ClearEdges(*r->bitmap);
+  EXPECT_EQ(e.left, 5);
+  EXPECT_EQ(e.right, 5);
+  EXPECT_EQ(e.top, 3);
+  EXPECT_EQ(e.bottom, 3);
+  const PointF topLeft = Mapped(r->pixelToDrawing, 0, 0);
+  EXPECT_FLOAT_EQ(topLeft.x, -5);
+  EXPECT_FLOAT_EQ(topLeft.y, -3);
+}
+
+TEST(PictureExport, ContentStillOnTheEdgeAfterThreeAttemptsFails) {
+  // The miter of a sharp corner reaches far beyond the box, which only counts half the
+  // line width.
+  CRoot root;
+  auto spike = MakeKyvCurvePath();
+  const PointF points[3] = {{0, 0}, {100, 0}, {0, 25}};
+  const int corners[3] = {1, 1, 1};
+  spike->AddCurve(points, corners, 3);
+  spike->GetLine().m_width = 10;
+  spike->GetLine().m_join = 3;
+  root.ChildAdd(std::shared_ptr<CNode>(std::move(spike)));
+  ExportAsPNGOptions options;
+  options.dpi = 254.0f;
+  options.margin = SizeI{1, 1};
+  EXPECT_FALSE(ExportAsPNG(&root, options).has_value());
+  // Without a margin nothing is required of the edges.
+  options.margin.reset();
+  EXPECT_TRUE(ExportAsPNG(&root, options).has_value());
+}
+
+TEST(PictureExport, NodeInsideATreeIsPicturedWhereItSits) {
+  CRoot root;
+  auto group = std::make_shared<CGroup>();
+  group->SetMatrix(CMatrix3x3::MakeTranslation(200, 300));
+  auto rect = FilledRect(0, 0, 100, 40);
+  group->ChildAdd(rect);
+  root.ChildAdd(group);
+  ExportAsPNGOptions options;
+  options.dpi = 254.0f;
+  const auto r = ExportAsPNG(rect.get(), options);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->bitmap->GetSize(), (SizeI{100, 40}));
+  const PointF topLeft = Mapped(r->pixelToDrawing, 0, 0);
+  EXPECT_FLOAT_EQ(topLeft.x, 200);
+  EXPECT_FLOAT_EQ(topLeft.y, 300);
+}
+
+TEST(PictureExport, BackgroundColoursEveryTransparentPixel) {
+  OneRect d;
+  ExportAsPNGOptions options;
+  options.dpi = 254.0f;
+  options.margin = SizeI{3, 3};
+  options.background = 0x1200ff00u;  // green; the top byte is not used
+  options.makeFileBytes = true;
+  const auto r = ExportAsPNG(&d.root, options);
+  ASSERT_TRUE(r.has_value());
+  const SizeI size = r->bitmap->GetSize();
+  ASSERT_EQ(size, (SizeI{106, 46}));
+  for (int y = 0; y < size.height; ++y)
+    for (int x = 0; x < size.width; ++x) {
+      const bool inside = x >= 3 && x < 103 && y >= 3 && y < 43;
+      ASSERT_EQ(PixelAt(*r->bitmap, x, y), inside ? kBluePixel : 0xff00ff00u) << x << "," << y;
+    }
+  // The file holds the same picture and the resolution.
+  float dpi = 0;
+  const auto decoded = Decoded(r->fileBytes, &dpi);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(RenderTest::PixelAt(*decoded, 0, 0), 0xff00ff00u);
+  EXPECT_EQ(RenderTest::PixelAt(*decoded, 50, 20), kBluePixel);
+  EXPECT_NEAR(dpi, 254.0f, 0.1f);
+}
+
+TEST(PictureExport, JpegQualityTable) {
+  using Q = KyvSoftware::optional<std::int64_t>;
+  using P = KyvSoftware::optional<std::uint8_t>;
+  const struct {
+    Q option;
+    P percent;
+  } cases[] = {{Q(0), P(60)}, {Q(1), P(80)}, {Q(2), P(100)}, {Q(7), P()}, {Q(-1), P()}, {Q(), P()}};
+  for (const auto& c : cases) EXPECT_EQ(JpegQualityPercent(c.option), c.percent) << c.option.value_or(99);
+}
+
+TEST(PictureExport, JpegIsLaidOverWhiteOrTheBackground) {
+  OneRect d;
+  ExportAsJPGOptions options;
+  options.dpi = 254.0f;
+  options.margin = SizeI{8, 8};
+  options.jpegQuality = std::int64_t{2};
+  const auto white = ExportAsJPG(&d.root, options);
+  ASSERT_TRUE(white.has_value());
+  const auto decoded = Decoded(white->fileBytes);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->GetSize(), (SizeI{116, 56}));
+  const auto near = [](std::uint32_t pixel, std::uint32_t expected) {
+    for (int shift = 0; shift < 32; shift += 8)
+      if (std::abs(int((pixel >> shift) & 0xff) - int((expected >> shift) & 0xff)) > 8) return false;
+    return true;
+  };
+  EXPECT_PRED2(near, PixelAt(*decoded, 1, 1), 0xffffffffu);
+  EXPECT_PRED2(near, PixelAt(*decoded, 58, 28), kBluePixel);
+  EXPECT_FLOAT_EQ(Mapped(white->pixelToDrawing, 8, 8).x, 0);
+
+  options.background = 0x0000ff00u;
+  const auto green = ExportAsJPG(&d.root, options);
+  ASSERT_TRUE(green.has_value());
+  const auto decodedGreen = Decoded(green->fileBytes);
+  ASSERT_NE(decodedGreen, nullptr);
+  EXPECT_PRED2(near, PixelAt(*decodedGreen, 1, 1), 0xff00ff00u);
+
+  // Lower quality, smaller file.
+  options.jpegQuality = std::int64_t{0};
+  const auto low = ExportAsJPG(&d.root, options);
+  ASSERT_TRUE(low.has_value());
+  EXPECT_LT(low->fileBytes.size(), green->fileBytes.size());
+}
+
+TEST(PictureExport, NothingToPictureFails) {
+  CRoot empty;
+  auto group = std::make_shared<CGroup>();
+  empty.ChildAdd(group);
+  ExportAsPNGOptions png;
+  png.makeFileBytes = true;
+  EXPECT_FALSE(ExportAsPNG(&empty, png).has_value());
+  EXPECT_FALSE(ExportAsPNG(group.get(), png).has_value());
+  EXPECT_FALSE(ExportAsPNG(nullptr, png).has_value());
+  EXPECT_FALSE(ExportAsJPG(&empty, {}).has_value());
+
+  OneRect d;
+  for (float dpi : {0.0f, -72.0f, std::numeric_limits<float>::quiet_NaN(), 1e30f}) {
+    png.dpi = dpi;
+    EXPECT_FALSE(ExportAsPNG(&d.root, png).has_value()) << dpi;
+  }
+  // A margin too large for a bitmap side.
+  png.dpi = 72.0f;
+  png.margin = SizeI{std::numeric_limits<std::int32_t>::max(), 1};
+  EXPECT_FALSE(ExportAsPNG(&d.root, png).has_value());
+}
+
+TEST(PictureExport, DefaultResolutionIs72Dpi) {
+  OneRect d;
+  ExportAsPNGOptions options;
+  options.makeFileBytes = true;
+  const auto r = ExportAsPNG(&d.root, options);
+  ASSERT_TRUE(r.has_value());
+  // 10 mm at 72 dpi: 28.35 pixels, edges antialiased.
+  EXPECT_NEAR(r->bitmap->GetSize().width, 28.35, 1.5);
+  float dpi = 0;
+  ASSERT_NE(Decoded(r->fileBytes, &dpi), nullptr);
+  EXPECT_NEAR(dpi, 72.0f, 0.1f);
+}
