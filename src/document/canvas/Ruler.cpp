@@ -26,12 +26,12 @@ std::string MetricLabel(RationalMaths value) {
 // quarter below zero).
 std::string InchLabel(RationalMaths value) {
   const std::int64_t unit = value.denominator * kTenthsPerInch;
-  std::string text = std::to_string(value.numerator / unit);
+  const std::int64_t whole = value.numerator / unit;
   const std::int64_t quarter = (std::llabs(value.numerator) * 4 / unit) % 4;
-  if (quarter == 0) return text;
-  if (text == "0") text = value.numerator < 0 ? "-" : "";
-  static const char* const kQuarters[] = {"", "\u00BC", "\u00BD", "\u00BE"};
-  return text + kQuarters[quarter];
+  if (quarter == 0) return std::to_string(whole);
+  static const std::string kQuarters[] = {"", "\u00BC", "\u00BD", "\u00BE"};
+  if (whole != 0) return std::to_string(whole) + kQuarters[quarter];
+  return (value.numerator < 0 ? "-" : "") + kQuarters[quarter];
 }
 
 using LabelText = std::string (*)(RationalMaths);
