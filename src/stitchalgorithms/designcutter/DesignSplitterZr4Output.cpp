@@ -221,6 +221,9 @@ std::unique_ptr<Zr4::CEmbSubDesign> CDesignSplitter::CreateOutputDesign(
   auto result = std::make_unique<Zr4::CEmbSubDesign>();
   const std::uint64_t threads = design.GetColourCount();
   PointI reference = output.empty() ? PointI{0, 0} : output.front().position;
+  // No block is open before the first stitch, so the first stitch always opens one, also
+  // for pieces sewn before the source's first colour change (colour -1).
+  bool inBlock = false;
   std::int32_t previousColour = -1;
   for (std::size_t i = 0; i < output.size() && i < colours.size(); ++i) {
     const CEmbStitch& s = output[i];
@@ -233,18 +236,20 @@ std::unique_ptr<Zr4::CEmbSubDesign> CDesignSplitter::CreateOutputDesign(
       result->AddStitch(std::move(moved));
       continue;
     }
-    if (k != previousColour) {
+    if (!inBlock || k != previousColour) {
+      inBlock = true;
       previousColour = k;
-      // Without threads there is nothing to change to, and the stitch is sewn as it is.
       if (threads > 0) {
-        // Compared unsigned: an index outside the palette (-1 before the first colour
-        // change) takes the first thread.
+        // An index outside the palette (-1 among them) takes the first thread.
         const bool inPalette = k >= 0 && static_cast<std::uint64_t>(k) < threads;
         result->AddColourStitch(design.GetColour(inPalette ? static_cast<std::uint64_t>(k) : 0),
                                 s.position, false, true);
-        reference = s.position;
-        continue;
+      } else if (s.type == EmbStitchType::Normal) {
+        // Without threads there is nothing to change to: the stitch is sewn as it is.
+        result->AddStitch(s);
       }
+      reference = s.position;
+      continue;
     }
     if (s.type == EmbStitchType::Normal && s.position != reference) {
       result->AddStitch(s);
