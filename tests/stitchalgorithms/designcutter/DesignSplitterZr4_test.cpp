@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/emb/StopData.h"
 
 using namespace KyvSoftware::StitchAlgorithmsZr4;
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
@@ -172,6 +175,20 @@ TEST(CutOutDesignWithPolygon, ADesignWhollyInsideKeepsItselfInsideAndNothingOuts
   }
 }
 
+TEST(CutOutDesignWithPolygon, APolygonWithoutAreaHasNothingInside) {
+  DesignBuilder b;
+  b.Colour("A", {10, 10}).Stitches({{50, 10}, {90, 50}});
+  const std::vector<PointI> point(5, PointI{30, 30});
+  const auto inside = CutOutDesignWithPolygon(b.design, point.data(), 5, true, true, true, false,
+                                              nullptr, nullptr);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(inside->GetStitchCount(), 0u);
+  const auto outside = CutOutDesignWithPolygon(b.design, point.data(), 5, false, true, true, false,
+                                               nullptr, nullptr);
+  ASSERT_NE(outside, nullptr);
+  EXPECT_EQ(Stitches(*outside), Stitches(b.design));
+}
+
 TEST(DesignSplitter, BothPartsComeOutInsideFirst) {
   // Starts outside, so side 0 is the outside one; the result still names inside first.
   DesignBuilder b;
@@ -223,4 +240,144 @@ TEST(DesignSplitter, RefusesLinesThatAreNotClosedOrTooShort) {
   EXPECT_EQ(splitter.SplitDesign(b.design, one.data(), 1, ESplitDesignContains::Both), nullptr);
   EXPECT_EQ(splitter.SplitDesign(b.design, one.data(), 0, ESplitDesignContains::Both), nullptr);
   EXPECT_EQ(splitter.SplitDesign(b.design, one.data(), -3, ESplitDesignContains::Both), nullptr);
+}
+
+// ---- A fill of rows cut by a square and by a diamond
+
+namespace {
+
+// Ten rows 20 apart, stitches 20 apart from x = 5 to 185, sewn back and forth; rows 0 to 4
+// in thread A, 5 to 9 in B, and a stop in the middle of row 4.
+KyvSoftware::Zr4::CEmbSubDesign GridOfRows() {
+  DesignBuilder b;
+  for (int r = 0; r < 10; ++r) {
+    for (int k = 0; k < 10; ++k) {
+      const int x = 5 + 20 * (r % 2 == 0 ? k : 9 - k);
+      const PointI p{x, 5 + 20 * r};
+      if (r == 0 && k == 0)
+        b.Colour("A", p);
+      else if (r == 5 && k == 0)
+        b.Colour("B", p);
+      else
+        b.Stitch(p);
+      if (r == 4 && x == 105)
+        b.Add(CEmbStitch(p, EmbStitchType::Stop, true, true,
+                         std::make_unique<KyvSoftware::Zr4::StopData>("change the hoop")));
+    }
+  }
+  return std::move(b.design);
+}
+
+struct Shape {
+  const char* name;
+  std::vector<PointI> polygon;
+  // Strictly inside, on the outline (within a unit of it), or strictly outside.
+  int (*where)(PointI p);
+};
+
+int WhereInSquare(PointI p) {
+  if (p.x > 50 && p.x < 150 && p.y > 50 && p.y < 150) return -1;
+  if (p.x >= 50 && p.x <= 150 && p.y >= 50 && p.y <= 150) return 0;
+  return 1;
+}
+
+int WhereInDiamond(PointI p) {
+  const int d = std::abs(p.x - 100) + std::abs(p.y - 100);
+  return d < 59 ? -1 : d <= 61 ? 0 : 1;
+}
+
+}  // namespace
+
+TEST(CutOutDesignWithPolygon, AFillOfRowsKeepsEveryStitchOfTheKeptSideAndNothingElse) {
+  const KyvSoftware::Zr4::CEmbSubDesign grid = GridOfRows();
+  const std::vector<S> source = Stitches(grid);
+  const Shape shapes[] = {
+      {"square", Square(50, 50, 100), WhereInSquare},
+      {"diamond", {{100, 40}, {160, 100}, {100, 160}, {40, 100}, {100, 40}}, WhereInDiamond},
+  };
+  for (const Shape& shape : shapes) {
+    for (const bool keepInside : {true, false}) {
+      for (const bool optimize : {true, false}) {
+        for (const bool allowReverse : {true, false}) {
+          SCOPED_TRACE(testing::Message() << shape.name << (keepInside ? " inside" : " outside")
+                                          << (optimize ? " optimized" : " plain")
+                                          << (allowReverse ? " reversible" : ""));
+          const int kept = keepInside ? -1 : 1;
+          const auto part = CutOutDesignWithPolygon(grid, shape.polygon.data(),
+                                                    static_cast<int>(shape.polygon.size()),
+                                                    keepInside, optimize, allowReverse, false,
+                                                    nullptr, nullptr);
+          ASSERT_NE(part, nullptr);
+          const std::vector<S> result = Stitches(*part);
+          ASSERT_FALSE(result.empty());
+          EXPECT_EQ(result.front().type, EmbStitchType::ColourChange);
+          EXPECT_EQ(ThreadCodes(*part), (std::vector<std::string>{"A", "B"}));
+          const auto stops = std::count_if(result.begin(), result.end(), [](const S& s) {
+            return s.type == EmbStitchType::Stop;
+          });
+          EXPECT_EQ(stops, keepInside ? 1 : 0);
+
+          const auto has = [&result](PointI p) {
+            return std::any_of(result.begin(), result.end(), [p](const S& s) { return s.at == p; });
+          };
+          const auto inSource = [&source](PointI p) {
+            return std::any_of(source.begin(), source.end(), [p](const S& s) { return s.at == p; });
+          };
+          // Nothing of the kept side is lost.
+          for (const S& s : source) {
+            if (shape.where(s.at) == kept) {
+              EXPECT_TRUE(has(s.at)) << s;
+            }
+          }
+          // Every stitch is a stitch of the kept side or lies on the outline, and so does the
+          // middle of every sewn segment.
+          for (std::size_t i = 0; i < result.size(); ++i) {
+            const S& s = result[i];
+            EXPECT_NE(shape.where(s.at), -kept) << s;
+            if (shape.where(s.at) == 0) continue;
+            EXPECT_TRUE(inSource(s.at)) << s;
+            if (i == 0 || s.type != EmbStitchType::Normal || !s.visible) continue;
+            const PointI a = result[i - 1].at;
+            const PointI middle{(a.x + s.at.x) / 2, (a.y + s.at.y) / 2};
+            EXPECT_NE(shape.where(middle), -kept) << result[i - 1] << " to " << s;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(CutOutDesignWithPolygon, AHoleCutFromTheInsidePartLeavesARing) {
+  // The trimmed shape's order: the outline keeps the inside, then each hole the outside.
+  const KyvSoftware::Zr4::CEmbSubDesign grid = GridOfRows();
+  const std::vector<PointI> outline = Square(30, 30, 140);
+  const std::vector<PointI> hole = Square(70, 70, 60);
+  const PointI start{30, 30};
+  const PointI end{170, 170};
+  const auto inside = CutOutDesignWithPolygon(grid, outline.data(), 5, true, true, true, true,
+                                              &start, &end);
+  ASSERT_NE(inside, nullptr);
+  const std::vector<S> first = Stitches(*inside);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), CC(30, 30));
+  const auto ring = CutOutDesignWithPolygon(*inside, hole.data(), 5, false, true, true, false,
+                                            nullptr, nullptr);
+  ASSERT_NE(ring, nullptr);
+  const std::vector<S> result = Stitches(*ring);
+  ASSERT_FALSE(result.empty());
+  const auto has = [&result](PointI p) {
+    return std::any_of(result.begin(), result.end(), [p](const S& s) { return s.at == p; });
+  };
+  for (const S& s : result) {
+    EXPECT_TRUE(s.at.x >= 30 && s.at.x <= 170 && s.at.y >= 30 && s.at.y <= 170) << s;
+    EXPECT_FALSE(s.at.x > 70 && s.at.x < 130 && s.at.y > 70 && s.at.y < 130) << s;
+  }
+  for (const S& s : Stitches(grid)) {
+    const bool inRing = s.at.x > 30 && s.at.x < 170 && s.at.y > 30 && s.at.y < 170 &&
+                        !(s.at.x >= 70 && s.at.x <= 130 && s.at.y >= 70 && s.at.y <= 130);
+    if (inRing) {
+      EXPECT_TRUE(has(s.at)) << s;
+    }
+  }
+  EXPECT_EQ(ThreadCodes(*ring), (std::vector<std::string>{"A", "B"}));
 }
