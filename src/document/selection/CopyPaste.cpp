@@ -2,13 +2,19 @@
 
 #include <utility>
 
+#include "document/DocumentFile.h"
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
 #include "document/IMultiply.h"
+#include "document/IProperties.h"
 #include "document/IUndoRedo.h"
+#include "document/selection/ClipboardHooks.h"
 #include "document/selection/ISelection.h"
+#include "document/selection/SelectionFacet.h"
 #include "draw/Group.h"
+#include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
+#include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/UuidGenerator.h"
 #include "tools/ToolRegistry.h"
 
@@ -41,11 +47,64 @@ unsigned InsertionIndex(CRoot& documentRoot) {
 
 }  // namespace
 
+std::unique_ptr<CRoot> GetRootForCopy(const CNode& root) {
+  const std::vector<const CNode*> topMost =
+      TopMostByNodesMeetingCriteria(root, [](const CNode* n) { return n != nullptr && IsSelected(*n); });
+  if (topMost.empty()) return nullptr;
+
+  auto copy = std::make_unique<CRoot>();
+  for (const CNode* node : topMost) {
+    const CMatrix3x3 placement = node->GetCTM();
+    if (std::unique_ptr<CNode> clone = node->Clone()) {
+      clone->SetMatrix(placement);
+      copy->ChildAdd(std::move(clone));
+    }
+  }
+  for (const CNode& node : NodeRangeC(*copy))
+    if (node.IsPathNode()) return copy;
+  return nullptr;
+}
+
+bool CDocument::Selection_t::Copy(EDryRun run) {
+  const ClipboardWriteFunction write = GetClipboardWriteFunction();
+  if (!write) return false;
+  const CNode* root = Root();
+  if (root == nullptr) return false;
+  std::unique_ptr<CRoot> copy = GetRootForCopy(*root);
+  if (IsDryRun(run) || !copy) return copy != nullptr;
+
+  SaveLXFFSource source;
+  source.documentSize = m_document->Properties()->GetDocumentSize();
+  source.root = copy.get();
+  Archivers::MemoryStreamRW<> stream;
+  if (SaveLXFFV1(stream, source)) return false;
+  return write(stream.Bytes());
+}
+
+bool CDocument::Selection_t::Paste(EDryRun run, Tools::ITools* tools) {
+  const ClipboardReadFunction read = GetClipboardReadFunction();
+  if (!read || m_document == nullptr) return false;
+  optional<ClipboardBytes> bytes = read();
+  if (!bytes) return false;
+  if (IsDryRun(run)) return true;
+
+  // Outside bytes: whatever they hold, a failed load is only a refusal.
+  Archivers::MemoryStreamRW<> stream(std::move(*bytes));
+  LoadLXFFResult loaded = LoadLXFF(stream, LoadLXFFParams{true, true, FixUnexpectedStylesDocumentLoad});
+  if (loaded.error || !loaded.root) return false;
+  return PasteFromRoot(m_document, tools, std::move(loaded.root), {"undo.paste", "Paste Object(s)"});
+}
+
 bool PasteFromRoot(IDocument* document, Tools::ITools* tools, std::unique_ptr<CRoot> root,
                    const Localization::LocalizableString& name) {
-  if (document == nullptr || !root) return false;
+  // A drawing without objects (hostile or empty clipboard content) would otherwise add an
+  // empty group as an undo step.
+  if (document == nullptr || !root || root->GetKids().empty()) return false;
   auto* documentRoot = dynamic_cast<CRoot*>(document->RootNode()->GetAsNode());
   if (documentRoot == nullptr) return false;
+  // A transform that cannot be inverted would give the pasted object a non-finite one.
+  const optional<CMatrix3x3> fromPage = InverseOf(documentRoot->GetCTM());
+  if (!fromPage) return false;
 
   const std::shared_ptr<const Multiply> mode = document->Multiply()->GetMultiplyMode();
   for (CNode& node : NodeRange(*root)) {
@@ -64,7 +123,7 @@ bool PasteFromRoot(IDocument* document, Tools::ITools* tools, std::unique_ptr<CR
   }
   if (!inserted) return false;
   // Its place on the page as it was in the tree it came from.
-  inserted->SetMatrix(documentRoot->GetCTM().AffineInverse() * inserted->GetCTM());
+  inserted->SetMatrix(*fromPage * inserted->GetCTM());
 
   document->UndoRedo()->MakeBackdatedStorePreUndoFn(name, true)();
 

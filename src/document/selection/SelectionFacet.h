@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "document/Document.h"
 #include "document/selection/ISelection.h"
 
@@ -12,7 +15,53 @@ class CDocument::Selection_t final : public ISelection {
   void SetDocument(IDocument* document) { m_document = document; }
   IDocument* GetDocument() const { return m_document; }
 
+  void ApplyTransform(const CMatrix3x3& matrix, bool storeUndo, void* sender,
+                      Localization::LocalizableString undoName) override;
+  bool SelectByPoint(CommonTypes::PointF point, ESelectMethodEx method, float tolerance, bool beneath) override;
+  bool SelectByPolygon(const CommonTypes::PointF* points, unsigned long count, ESelectMethod method) override;
+  bool SelectByPointForEditTools(CommonTypes::PointF point, float tolerance) override;
+  bool SelectAll(Tools::ITools* tools, EDryRun run) override;
+  bool SelectNone(Tools::ITools* tools, EDryRun run) override;
+  bool SelectByPathIndices(const std::vector<unsigned>& indices) override;
+  bool SelectByIndices(const std::vector<unsigned>& indices) override;
+  bool SelectNodes(const std::vector<UUID>& uuids) override;
+  bool SelectNode(const UUID& uuid) override;
+  std::vector<unsigned long> GetSelectedPathIndices() const override;
+  bool ConvertToCardinalPath(EDryRun run) override;
+  bool ConvertToKyvCurve(EDryRun run) override;
+  bool ConvertToKyvBezier(EDryRun run) override;
+  bool CombinePaths(EDryRun run) override;
+  bool UncombinePaths(EDryRun run) override;
+  bool Copy(EDryRun run) override;
+  bool Cut(EDryRun run) override;
+  bool Duplicate(EDryRun run, Tools::ITools* tools) override;
+  bool Delete(EDryRun run) override;
+  bool Paste(EDryRun run, Tools::ITools* tools) override;
+  bool Group(EDryRun run) override;
+  bool Ungroup(EDryRun run) override;
+  bool UngroupAll(EDryRun run) override;
+  std::uint64_t HowManyTopMostSelected(optional<unsigned long> limit) override;
+  bool MoveToBack(EDryRun run) override;
+  bool MoveBackwards(EDryRun run) override;
+  bool MoveForwards(EDryRun run) override;
+  bool MoveToFront(EDryRun run) override;
+  bool CenterInCanvas(EDryRun run) override;
+  bool AlignLeft(EDryRun run) override;
+  bool AlignCenter(EDryRun run) override;
+  bool AlignRight(EDryRun run) override;
+  bool DistributeHorizontally(EDryRun run) override;
+  bool AlignTop(EDryRun run) override;
+  bool AlignMiddle(EDryRun run) override;
+  bool AlignBottom(EDryRun run) override;
+  bool DistributeVertically(EDryRun run) override;
+
  private:
+  // The drawing's root, null when the document has none.
+  CNode* Root() const;
+  // The selection notice, with this facet as sender.
+  void AnnounceSelection();
+  void* Sender() { return static_cast<ISelection*>(this); }
+
   IDocument* m_document = nullptr;
 };
 

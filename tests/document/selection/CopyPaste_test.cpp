@@ -2,15 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "document/DocumentFile.h"
 #include "document/DocumentTestSupport.h"
-#include "document/ToolManagerStub.h"
 #include "document/IMultiply.h"
+#include "document/IProperties.h"
+#include "document/ToolManagerStub.h"
+#include "document/selection/ClipboardHooks.h"
+#include "document/selection/ISelection.h"
 #include "draw/Group.h"
 #include "draw/NodeIterator.h"
+#include "draw/io/KeyValueStore.h"
+#include "fundamentals/ArchiverStreams.h"
 #include "tools/ToolRegistry.h"
 
 using namespace KyvSoftware::RorodIdev;
@@ -148,6 +157,7 @@ TEST(PasteFromRoot, NothingToPasteOrNowhereToPasteAnswersFalse) {
   EventLog log;
   EXPECT_FALSE(PasteFromRoot(nullptr, nullptr, RootOf({Square(0, 0, 1)}), kName));
   EXPECT_FALSE(PasteFromRoot(d.document.get(), nullptr, nullptr, kName));
+  EXPECT_FALSE(PasteFromRoot(d.document.get(), nullptr, std::make_unique<CRoot>(), kName));
   EXPECT_FALSE(d.document->UndoRedo()->CanUndo().has_value());
   EXPECT_TRUE(log.events.empty());
   EXPECT_EQ(Root(*d.document).GetKids().size(), 3u);
@@ -178,6 +188,244 @@ TEST(PasteFromRoot, ACreationToolGivesWayToTheDefaultTool) {
     ToolManagerStub pasteTools(c.current, c.defaultName);
     ASSERT_TRUE(PasteFromRoot(d.document.get(), &pasteTools, RootOf({Square(0, 0, 1)}), kName));
     EXPECT_EQ(pasteTools.selected, c.selected) << c.current.value_or("(none)");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using KyvSoftware::optional;
+
+// A clipboard in memory for the life of the object; afterwards an empty one that refuses
+// writes.
+struct MemoryClipboard {
+  std::shared_ptr<optional<ClipboardBytes>> content = std::make_shared<optional<ClipboardBytes>>();
+  std::shared_ptr<int> writes = std::make_shared<int>(0);
+  MemoryClipboard() {
+    SetClipboardWriteFunction([content = content, writes = writes](const ClipboardBytes& bytes) {
+      ++*writes;
+      *content = bytes;
+      return true;
+    });
+    SetClipboardReadFunction([content = content] { return *content; });
+  }
+  ~MemoryClipboard() {
+    SetClipboardReadFunction([] { return optional<ClipboardBytes>(); });
+    SetClipboardWriteFunction([](const ClipboardBytes&) { return false; });
+  }
+  void Hold(ClipboardBytes bytes) { *content = std::move(bytes); }
+};
+
+void Select(std::initializer_list<CNode*> nodes) {
+  for (CNode* node : nodes)
+    for (CNode& n : NodeRange(*node)) n.AddFlags(kNodeSelected);
+}
+
+std::size_t UndoSteps(IDocument& document) {
+  std::size_t steps = 0;
+  while (document.UndoRedo()->ApplyUndo()) ++steps;
+  return steps;
+}
+
+TEST(Copy, NeedsASelectedPath) {
+  const struct {
+    const char* what;
+    bool selectEmptyGroup;
+    bool selectPath;
+    bool answer;
+  } cases[] = {
+      {"nothing selected", false, false, false},
+      {"only a group without paths", true, false, false},
+      {"a path", false, true, true},
+  };
+  for (const auto& c : cases) {
+    Drawing d;
+    auto empty = std::make_shared<CGroup>();
+    Root(*d.document).ChildAdd(empty);
+    if (c.selectEmptyGroup) Select({empty.get()});
+    if (c.selectPath) Select({d.B.get()});
+    MemoryClipboard clipboard;
+    EventLog log;
+    EXPECT_EQ(d.document->Selection()->Copy(EDryRun::DryRun), c.answer) << c.what;
+    EXPECT_EQ(*clipboard.writes, 0) << c.what;
+    EXPECT_EQ(d.document->Selection()->Copy(EDryRun::Perform), c.answer) << c.what;
+    EXPECT_EQ(*clipboard.writes, c.answer ? 1 : 0) << c.what;
+    // Copy changes nothing in the document.
+    EXPECT_TRUE(log.events.empty()) << c.what;
+    EXPECT_FALSE(d.document->UndoRedo()->CanUndo()) << c.what;
+  }
+}
+
+TEST(Copy, WritesADrawingDocumentOfTheSizeAndTheCopiedTree) {
+  Drawing d;
+  d.document->Properties()->SetDocumentSize({1200, 800});
+  d.A->SetMatrix(CMatrix3x3({0, -2, 40, 2, 0, 10, 0, 0, 1}));
+  Select({d.a2.get(), d.C.get()});
+  MemoryClipboard clipboard;
+  ASSERT_TRUE(d.document->Selection()->Copy(EDryRun::Perform));
+  const ClipboardBytes& bytes = **clipboard.content;
+
+  const std::string magic = "%LXFF-v1%";
+  ASSERT_GT(bytes.size(), magic.size() + 2);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 9), magic);
+  KyvSoftware::Archivers::MemoryStreamRW<> storeBytes(ClipboardBytes(bytes.begin() + 11, bytes.end()));
+  const KyvSoftware::KeyValueStore store = KyvSoftware::SerializeReadV1(storeBytes, {});
+  std::vector<std::string> keys;
+  for (const auto& entry : store.Entries()) keys.push_back(entry.first);
+  EXPECT_EQ(keys, (std::vector<std::string>{"document-width", "document-height", "rorod-idev-bytes"}));
+  EXPECT_EQ(store.find("document-width")->int64Value, std::int64_t{1200});
+  EXPECT_EQ(store.find("document-height")->int64Value, std::int64_t{800});
+
+  // Each copy carries its place on the page as its own transform.
+  KyvSoftware::Archivers::MemoryStreamRW<> file(bytes);
+  const LoadLXFFResult loaded = LoadLXFF(file, LoadLXFFParams{false, false, FixUnexpectedStylesNone});
+  ASSERT_FALSE(loaded.error);
+  EXPECT_EQ(Names(*loaded.root), (std::vector<std::wstring>{L"a2", L"C"}));
+  const CNode& a2 = *loaded.root->GetKids().front();
+  EXPECT_EQ(a2.GetMatrix(), d.a2->GetCTM());
+  EXPECT_EQ(a2.GetUuid(), d.a2->GetUuid());
+}
+
+TEST(GetRootForCopy, TakesTheTopMostSelectedNodesInDocumentOrder) {
+  Drawing d;
+  Select({d.C.get(), d.A.get()});
+  const std::unique_ptr<CRoot> copy = GetRootForCopy(Root(*d.document));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(Names(*copy), (std::vector<std::wstring>{L"A", L"C"}));
+  EXPECT_EQ(Names(*copy->GetKids().front()), (std::vector<std::wstring>{L"a1", L"a2"}));
+  EXPECT_EQ(copy->GetMatrix(), CMatrix3x3());
+  // The copies are new nodes; the drawing keeps its own.
+  EXPECT_NE(copy->GetKids().front().get(), d.A.get());
+  EXPECT_EQ(Root(*d.document).GetKids().size(), 3u);
+}
+
+TEST(CopyAndPaste, ARoundTripPutsTheCopyBackOnTheSamePlaceOfThePage) {
+  Drawing d;
+  d.A->SetMatrix(CMatrix3x3({0, -2, 40, 2, 0, 10, 0, 0, 1}));
+  Select({d.a1.get()});
+  MemoryClipboard clipboard;
+  ASSERT_TRUE(d.document->Selection()->Copy(EDryRun::Perform));
+  DidStoreLog stores(*d.document);
+  EventLog log;
+  ToolManagerStub tools(std::string("createBezier"), std::string("selectDefault"));
+
+  ASSERT_TRUE(d.document->Selection()->Paste(EDryRun::Perform, &tools));
+  // One object pastes as itself, at the top level in front of A, which holds a1.
+  EXPECT_EQ(Names(Root(*d.document)), (std::vector<std::wstring>{L"A", L"a1", L"B", L"C"}));
+  const CNode& pasted = *Root(*d.document).GetChild(1);
+  EXPECT_EQ(pasted.GetTypeName(), d.a1->GetTypeName());
+  EXPECT_EQ(pasted.GetCTM(), d.a1->GetCTM());
+  EXPECT_NE(pasted.GetUuid(), d.a1->GetUuid());
+  EXPECT_EQ(SelectedNames(*d.document), std::vector<std::wstring>{L"a1"});
+  EXPECT_FALSE(IsSelected(*d.a1));
+  EXPECT_EQ(stores.calls, (std::vector<DidStoreLog::Call>{{d.document.get(), kName}}));
+  EXPECT_EQ(log.events, (std::vector<Event>{{d.document.get(), "change 0 1", d.document->Selection()}}));
+  EXPECT_EQ(tools.selected, std::vector<std::string>{"selectDefault"});
+
+  // The clipboard is not used up: the next paste lands in front of the pasted object.
+  ASSERT_TRUE(d.document->Selection()->Paste(EDryRun::Perform, nullptr));
+  EXPECT_EQ(Names(Root(*d.document)), (std::vector<std::wstring>{L"A", L"a1", L"a1", L"B", L"C"}));
+  EXPECT_NE(Root(*d.document).GetChild(1)->GetUuid(), Root(*d.document).GetChild(2)->GetUuid());
+  EXPECT_EQ(UndoSteps(*d.document), 2u);
+  EXPECT_EQ(Names(Root(*d.document)), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+}
+
+TEST(CopyAndPaste, SeveralObjectsPasteAsOneGroupInTheirOrder) {
+  Drawing d;
+  const auto mode = std::make_shared<const Multiply>();
+  d.document->Multiply()->SetMultiplyMode(mode);
+  Select({d.C.get(), d.a2.get()});
+  MemoryClipboard clipboard;
+  ASSERT_TRUE(d.document->Selection()->Copy(EDryRun::Perform));
+  ASSERT_TRUE(d.document->Selection()->Paste(EDryRun::Perform, nullptr));
+  const CNode& pasted = *Root(*d.document).GetKids().back();
+  EXPECT_EQ(pasted.GetName(), L"Pasted");
+  EXPECT_EQ(pasted.GetTypeName(), "Group");
+  EXPECT_EQ(Names(pasted), (std::vector<std::wstring>{L"a2", L"C"}));
+  EXPECT_EQ(pasted.GetKids().front()->GetCTM(), d.a2->GetCTM());
+  EXPECT_EQ(pasted.GetKids().back()->GetCTM(), d.C->GetCTM());
+  for (const CNode& n : NodeRangeC(*pasted.GetKids().front())) EXPECT_EQ(n.GetMultiply(), mode);
+  EXPECT_EQ(SelectedNames(*d.document), (std::vector<std::wstring>{L"Pasted", L"a2", L"C"}));
+  EXPECT_EQ(d.document->UndoRedo()->CanUndo(), std::string("undo.paste"));
+}
+
+TEST(Paste, TheDryRunOnlyAsksWhetherTheClipboardHoldsAnything) {
+  Drawing d;
+  MemoryClipboard clipboard;
+  EXPECT_FALSE(d.document->Selection()->Paste(EDryRun::DryRun, nullptr));
+  EXPECT_FALSE(d.document->Selection()->Paste(EDryRun::Perform, nullptr));
+
+  clipboard.Hold(ClipboardBytes{'n', 'o', 't', ' ', 'a', ' ', 'd', 'r', 'a', 'w', 'i', 'n', 'g'});
+  EventLog log;
+  EXPECT_TRUE(d.document->Selection()->Paste(EDryRun::DryRun, nullptr));
+  EXPECT_FALSE(d.document->Selection()->Paste(EDryRun::Perform, nullptr));
+  EXPECT_EQ(Names(Root(*d.document)), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+  EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
+  EXPECT_TRUE(log.events.empty());
+}
+
+// Bytes of a drawing holding the given objects, as Copy writes them.
+ClipboardBytes DrawingBytes(std::vector<std::shared_ptr<CNode>> nodes) {
+  auto root = RootOf(std::move(nodes));
+  SaveLXFFSource source;
+  source.documentSize = KyvSoftware::CommonTypes::SizeI{1000, 1000};
+  source.root = root.get();
+  KyvSoftware::Archivers::MemoryStreamRW<> stream;
+  EXPECT_FALSE(SaveLXFFV1(stream, source));
+  return stream.Bytes();
+}
+
+TEST(Paste, CutOffOrDamagedCopiesPasteNothing) {
+  Drawing d;
+  const ClipboardBytes whole = DrawingBytes({Square(0, 0, 5, L"x"), Square(9, 9, 5, L"y")});
+  MemoryClipboard clipboard;
+  EventLog log;
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    clipboard.Hold(ClipboardBytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+    EXPECT_TRUE(d.document->Selection()->Paste(EDryRun::DryRun, nullptr)) << size;
+    EXPECT_FALSE(d.document->Selection()->Paste(EDryRun::Perform, nullptr)) << size;
+  }
+  EXPECT_EQ(Names(Root(*d.document)), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+  EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
+  EXPECT_TRUE(log.events.empty());
+
+  // A changed byte may still leave a drawing; whatever it does, a paste is whole or nothing.
+  for (std::size_t at = 0; at < whole.size(); ++at) {
+    ClipboardBytes damaged = whole;
+    damaged[at] = static_cast<std::uint8_t>(damaged[at] ^ 0xA5);
+    clipboard.Hold(damaged);
+    Drawing fresh;
+    const bool answer = fresh.document->Selection()->Paste(EDryRun::Perform, nullptr);
+    EXPECT_EQ(Root(*fresh.document).GetKids().size(), answer ? 4u : 3u) << at;
+    EXPECT_EQ(UndoSteps(*fresh.document), answer ? 1u : 0u) << at;
+  }
+}
+
+TEST(Paste, ADrawingWithoutObjectsPastesNothing) {
+  Drawing d;
+  MemoryClipboard clipboard;
+  clipboard.Hold(DrawingBytes({}));
+  EXPECT_TRUE(d.document->Selection()->Paste(EDryRun::DryRun, nullptr));
+  EXPECT_FALSE(d.document->Selection()->Paste(EDryRun::Perform, nullptr));
+  EXPECT_EQ(Root(*d.document).GetKids().size(), 3u);
+  EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
+}
+
+TEST(PasteFromRoot, ADrawingRootThatCannotBeInvertedTakesNothing) {
+  const CMatrix3x3 cases[] = {
+      CMatrix3x3::MakeScale(0, 1, 0, 0),
+      CMatrix3x3({std::numeric_limits<float>::infinity(), 0, 0, 0, 1, 0, 0, 0, 1}),
+      CMatrix3x3({1, 0, std::numeric_limits<float>::quiet_NaN(), 0, 1, 0, 0, 0, 1}),
+  };
+  for (const CMatrix3x3& m : cases) {
+    Drawing d;
+    Root(*d.document).SetMatrix(m);
+    EventLog log;
+    EXPECT_FALSE(PasteFromRoot(d.document.get(), nullptr, RootOf({Square(0, 0, 1)}), kName));
+    EXPECT_EQ(Root(*d.document).GetKids().size(), 3u);
+    EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
+    EXPECT_TRUE(log.events.empty());
   }
 }
 

@@ -1,0 +1,376 @@
+#include "document/selection/ISelection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/DocumentTestSupport.h"
+#include "document/ToolManagerStub.h"
+#include "draw/Group.h"
+#include "draw/NodeIterator.h"
+
+using namespace KyvSoftware::RorodIdev;
+using DocumentTest::Event;
+using DocumentTest::EventLog;
+using DocumentTest::IsSelected;
+using DocumentTest::Root;
+using DocumentTest::Square;
+using DocumentTest::ToolManagerStub;
+using KyvSoftware::UUID;
+using KyvSoftware::CommonTypes::PointF;
+using Names = std::vector<std::wstring>;
+
+namespace {
+
+// Top level, back to front: "back", the group "G" holding "mid" and "g2", and "front".
+// back, mid and front overlap around (60, 60); g2 stands alone around (550, 50).
+struct Drawing {
+  std::unique_ptr<IDocument> document = MakeDocument();
+  std::shared_ptr<CKyvCurvePath> back = Square(0, 0, 100, L"back");
+  std::shared_ptr<CGroup> G = std::make_shared<CGroup>();
+  std::shared_ptr<CKyvCurvePath> mid = Square(20, 20, 100, L"mid");
+  std::shared_ptr<CKyvCurvePath> g2 = Square(500, 0, 100, L"g2");
+  std::shared_ptr<CKyvCurvePath> front = Square(40, 40, 100, L"front");
+  Drawing() {
+    G->SetName(L"G");
+    G->ChildAdd(mid);
+    G->ChildAdd(g2);
+    Root(*document).ChildAdd(back);
+    Root(*document).ChildAdd(G);
+    Root(*document).ChildAdd(front);
+  }
+  ISelection& Selection() { return *document->Selection(); }
+  void* Sender() { return document->Selection(); }
+  Event Announced() { return {document.get(), "change 1", Sender()}; }
+  // Flags the named nodes alone, without their subtrees.
+  void Flag(const Names& names) {
+    for (CNode& n : NodeRange(Root(*document))) {
+      n.RemoveFlags(kNodeSelected);
+      for (const auto& name : names)
+        if (n.GetName() == name) n.AddFlags(kNodeSelected);
+    }
+  }
+  Names Selected() {
+    Names names;
+    for (const CNode& n : NodeRangeC(Root(*document)))
+      if (IsSelected(n)) names.push_back(n.GetName());
+    return names;
+  }
+};
+
+const PointF kEmptySpot{1000, 1000};
+const PointF kAllThree{60, 60};
+const PointF kOnG2{550, 50};
+const Names kWholeG{L"G", L"mid", L"g2"};
+
+TEST(SelectByPoint, AnEmptySpotOnlyClearsWithReplace) {
+  const struct {
+    ESelectMethodEx method;
+    Names before;
+    bool answer;
+    Names after;
+  } cases[] = {
+      {ESelectMethodEx::Replace, {L"front"}, true, {}},
+      {ESelectMethodEx::Replace, {}, false, {}},
+      {ESelectMethodEx::Add, {L"front"}, false, {L"front"}},
+      {ESelectMethodEx::Subtract, {L"front"}, false, {L"front"}},
+      {ESelectMethodEx::Toggle, {L"front"}, false, {L"front"}},
+  };
+  for (const auto& c : cases) {
+    for (const bool beneath : {false, true}) {
+      Drawing d;
+      d.Flag(c.before);
+      EventLog log;
+      const int method = static_cast<int>(c.method);
+      EXPECT_EQ(d.Selection().SelectByPoint(kEmptySpot, c.method, 1, beneath), c.answer) << method << beneath;
+      EXPECT_EQ(d.Selected(), c.after) << method << beneath;
+      EXPECT_EQ(log.events.size(), c.answer ? 1u : 0u) << method << beneath;
+    }
+  }
+}
+
+TEST(SelectByPoint, AHitActsOnTheWholeTopLevelObject) {
+  Drawing d;
+  d.Flag({L"back"});
+  EventLog log;
+  EXPECT_TRUE(d.Selection().SelectByPoint(kOnG2, ESelectMethodEx::Replace, 1, false));
+  EXPECT_EQ(d.Selected(), kWholeG);
+  EXPECT_EQ(log.events, std::vector<Event>{d.Announced()});
+
+  // The same click again changes nothing and announces nothing.
+  EXPECT_FALSE(d.Selection().SelectByPoint(kOnG2, ESelectMethodEx::Replace, 1, false));
+  EXPECT_EQ(log.events.size(), 1u);
+
+  EXPECT_TRUE(d.Selection().SelectByPoint(kAllThree, ESelectMethodEx::Add, 1, false));
+  EXPECT_EQ(d.Selected(), (Names{L"G", L"mid", L"g2", L"front"}));
+  EXPECT_TRUE(d.Selection().SelectByPoint(kOnG2, ESelectMethodEx::Subtract, 1, false));
+  EXPECT_EQ(d.Selected(), Names{L"front"});
+}
+
+TEST(SelectByPoint, ToggleFollowsTheHitPathsOwnFlag) {
+  const struct {
+    const char* what;
+    Names before;
+    Names after;
+  } cases[] = {
+      {"group unselected", {}, kWholeG},
+      {"group selected", kWholeG, {}},
+      // Only the hit path's flag counts: with g2 flagged alone, the whole group is cleared.
+      {"hit path selected alone", {L"g2"}, {}},
+      {"sibling selected alone", {L"mid"}, kWholeG},
+  };
+  for (const auto& c : cases) {
+    for (const bool beneath : {false, true}) {
+      Drawing d;
+      d.Flag(c.before);
+      EXPECT_TRUE(d.Selection().SelectByPoint(kOnG2, ESelectMethodEx::Toggle, 1, beneath)) << c.what;
+      EXPECT_EQ(d.Selected(), c.after) << c.what;
+    }
+  }
+}
+
+TEST(SelectByPoint, BeneathWalksFromFrontToBackAndWrapsRound) {
+  Drawing d;
+  const Names expected[] = {{L"front"}, kWholeG, {L"back"}, {L"front"}};
+  for (const Names& e : expected) {
+    EXPECT_TRUE(d.Selection().SelectByPoint(kAllThree, ESelectMethodEx::Replace, 1, true));
+    EXPECT_EQ(d.Selected(), e);
+  }
+  // Without beneath the front-most object is always the one.
+  d.Flag({L"back"});
+  EXPECT_TRUE(d.Selection().SelectByPoint(kAllThree, ESelectMethodEx::Replace, 1, false));
+  EXPECT_EQ(d.Selected(), Names{L"front"});
+}
+
+TEST(SelectByPoint, BeneathAddAndSubtractTakeTheFrontMostPathTheyChange) {
+  Drawing d;
+  EXPECT_TRUE(d.Selection().SelectByPoint(kAllThree, ESelectMethodEx::Add, 1, true));
+  EXPECT_EQ(d.Selected(), Names{L"front"});
+  EXPECT_TRUE(d.Selection().SelectByPoint(kAllThree, ESelectMethodEx::Add, 1, true));
+  EXPECT_EQ(d.Selected(), (Names{L"G", L"mid", L"g2", L"front"}));
+  EXPECT_TRUE(d.Selection().SelectByPoint(kAllThree, ESelectMethodEx::Add, 1, true));
+  EXPECT_FALSE(d.Selection().SelectByPoint(kAllThree, ESelectMethodEx::Add, 1, true));
+
+  EXPECT_TRUE(d.Selection().SelectByPoint(kAllThree, ESelectMethodEx::Subtract, 1, true));
+  EXPECT_EQ(d.Selected(), (Names{L"back", L"G", L"mid", L"g2"}));
+  EXPECT_TRUE(d.Selection().SelectByPoint(kAllThree, ESelectMethodEx::Subtract, 1, true));
+  EXPECT_EQ(d.Selected(), Names{L"back"});
+}
+
+TEST(SelectByPoint, AnUnknownMethodChangesNothing) {
+  for (const bool beneath : {false, true}) {
+    Drawing d;
+    d.Flag({L"back"});
+    EventLog log;
+    EXPECT_FALSE(d.Selection().SelectByPoint(kAllThree, static_cast<ESelectMethodEx>(4), 1, beneath));
+    EXPECT_FALSE(d.Selection().SelectByPoint(kEmptySpot, static_cast<ESelectMethodEx>(-1), 1, beneath));
+    EXPECT_EQ(d.Selected(), Names{L"back"});
+    EXPECT_TRUE(log.events.empty());
+  }
+}
+
+std::vector<PointF> Box(float left, float top, float right, float bottom) {
+  return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+}
+
+TEST(SelectByPolygon, OnlyPathsWhollyInsideAreHit) {
+  const struct {
+    const char* what;
+    std::vector<PointF> polygon;
+    ESelectMethod method;
+    Names before;
+    bool answer;
+    Names after;
+  } cases[] = {
+      {"around g2", Box(450, -50, 650, 150), ESelectMethod::Replace, {L"back"}, true, kWholeG},
+      {"across g2", Box(450, -50, 550, 150), ESelectMethod::Replace, {L"back"}, true, {}},
+      {"across g2, nothing selected", Box(450, -50, 550, 150), ESelectMethod::Replace, {}, false, {}},
+      {"across g2, add", Box(450, -50, 550, 150), ESelectMethod::Add, {L"back"}, false, {L"back"}},
+      {"everything", Box(-50, -50, 650, 200), ESelectMethod::Replace, {}, true,
+       {L"back", L"G", L"mid", L"g2", L"front"}},
+      {"around g2, subtract", Box(450, -50, 650, 150), ESelectMethod::Subtract, kWholeG, true, {}},
+      {"unknown method", Box(450, -50, 650, 150), static_cast<ESelectMethod>(7), {}, false, {}},
+  };
+  for (const auto& c : cases) {
+    Drawing d;
+    d.Flag(c.before);
+    EventLog log;
+    EXPECT_EQ(d.Selection().SelectByPolygon(c.polygon.data(), c.polygon.size(), c.method), c.answer) << c.what;
+    EXPECT_EQ(d.Selected(), c.after) << c.what;
+    EXPECT_EQ(log.events.size(), c.answer ? 1u : 0u) << c.what;
+  }
+}
+
+TEST(SelectByPolygon, ToggleTreatsTheHitsOneAfterAnother) {
+  Drawing d;
+  EventLog log;
+  // Front to back: front is added, g2 adds G, mid (now selected) takes G off again, back
+  // is added. G ends as it was, yet the answer is that something changed.
+  const std::vector<PointF> all = Box(-50, -50, 650, 200);
+  EXPECT_TRUE(d.Selection().SelectByPolygon(all.data(), all.size(), ESelectMethod::Toggle));
+  EXPECT_EQ(d.Selected(), (Names{L"back", L"front"}));
+  EXPECT_EQ(log.events, std::vector<Event>{d.Announced()});
+}
+
+TEST(SelectByPointForEditTools, SelectsThePathAloneWithoutItsGroup) {
+  Drawing d;
+  d.Flag({L"back", L"G", L"mid", L"g2"});
+  EventLog log;
+  EXPECT_TRUE(d.Selection().SelectByPointForEditTools(kOnG2, 1));
+  EXPECT_EQ(d.Selected(), Names{L"g2"});
+  EXPECT_EQ(log.events, std::vector<Event>{d.Announced()});
+
+  EXPECT_FALSE(d.Selection().SelectByPointForEditTools(kOnG2, 1));
+  EXPECT_FALSE(d.Selection().SelectByPointForEditTools(kEmptySpot, 1));
+  EXPECT_EQ(d.Selected(), Names{L"g2"});
+  EXPECT_EQ(log.events.size(), 1u);
+
+  // The root is cleared like every other node.
+  Root(*d.document).AddFlags(kNodeSelected);
+  EXPECT_TRUE(d.Selection().SelectByPointForEditTools(kAllThree, 1));
+  EXPECT_EQ(d.Selected(), Names{L"front"});
+}
+
+TEST(SelectAllAndNone, ChangeEveryNodeBelowTheRoot) {
+  Drawing d;
+  d.Flag({L"mid"});
+  Root(*d.document).SetName(L"root");
+  EventLog log;
+  EXPECT_TRUE(d.Selection().SelectAll(nullptr, EDryRun::DryRun));
+  EXPECT_TRUE(d.Selection().SelectNone(nullptr, EDryRun::DryRun));
+  EXPECT_EQ(d.Selected(), Names{L"mid"});
+  EXPECT_TRUE(log.events.empty());
+
+  EXPECT_TRUE(d.Selection().SelectAll(nullptr, EDryRun::Perform));
+  EXPECT_EQ(d.Selected(), (Names{L"back", L"G", L"mid", L"g2", L"front"}));
+  EXPECT_FALSE(d.Selection().SelectAll(nullptr, EDryRun::DryRun));
+  EXPECT_FALSE(d.Selection().SelectAll(nullptr, EDryRun::Perform));
+  EXPECT_EQ(log.events, std::vector<Event>{d.Announced()});
+
+  // The root's own flag is never touched.
+  Root(*d.document).AddFlags(kNodeSelected);
+  EXPECT_TRUE(d.Selection().SelectNone(nullptr, EDryRun::Perform));
+  EXPECT_EQ(d.Selected(), Names{L"root"});
+  EXPECT_FALSE(d.Selection().SelectNone(nullptr, EDryRun::DryRun));
+  EXPECT_EQ(log.events.size(), 2u);
+}
+
+TEST(SelectAllAndNone, TheToolSwitchComesWhetherOrNotAnythingChanged) {
+  for (const bool all : {true, false}) {
+    auto document = MakeDocument();
+    ISelection& selection = *document->Selection();
+    ToolManagerStub tools(std::string("createBezier"), std::string("selectDefault"));
+    const auto run = [&](EDryRun r) {
+      return all ? selection.SelectAll(&tools, r) : selection.SelectNone(&tools, r);
+    };
+    EXPECT_FALSE(run(EDryRun::DryRun)) << all;
+    EXPECT_TRUE(tools.selected.empty()) << all;
+    EXPECT_FALSE(run(EDryRun::Perform)) << all;
+    EXPECT_EQ(tools.selected, std::vector<std::string>{"selectDefault"}) << all;
+
+    ToolManagerStub selecting(std::string("selectBox"), std::string("selectDefault"));
+    EXPECT_FALSE(all ? selection.SelectAll(&selecting, EDryRun::Perform)
+                     : selection.SelectNone(&selecting, EDryRun::Perform));
+    EXPECT_TRUE(selecting.selected.empty()) << all;
+  }
+}
+
+TEST(SelectByPathIndices, NumbersOnlyPathsAndDeselectsGroups) {
+  Drawing d;
+  // Paths in document order: back 0, mid 1, g2 2, front 3.
+  d.Flag(kWholeG);
+  EXPECT_EQ(d.Selection().GetSelectedPathIndices(), (std::vector<unsigned long>{1, 2}));
+
+  d.Flag({L"back", L"G", L"mid", L"g2", L"front"});
+  Root(*d.document).SetName(L"root");
+  Root(*d.document).AddFlags(kNodeSelected);
+  EventLog log;
+  EXPECT_TRUE(d.Selection().SelectByPathIndices({2, 1, 1, 9}));
+  EXPECT_EQ(d.Selected(), (Names{L"mid", L"g2"}));
+  EXPECT_EQ(d.Selection().GetSelectedPathIndices(), (std::vector<unsigned long>{1, 2}));
+  // Selecting by what GetSelectedPathIndices answers changes nothing.
+  EXPECT_FALSE(d.Selection().SelectByPathIndices({1, 2}));
+  EXPECT_TRUE(log.events.empty());
+}
+
+TEST(SelectByIndices, NumbersEveryNodeButTheRoot) {
+  const struct {
+    std::vector<unsigned> indices;
+    Names after;
+  } cases[] = {
+      // back 0, G 1, mid 2, g2 3, front 4.
+      {{4, 0, 4}, {L"root", L"back", L"front"}},
+      {{1}, {L"root", L"G"}},
+      {{5}, {L"root"}},
+      {{}, {L"root"}},
+  };
+  for (const auto& c : cases) {
+    Drawing d;
+    d.Flag({L"mid"});
+    Root(*d.document).SetName(L"root");
+    Root(*d.document).AddFlags(kNodeSelected);
+    EventLog log;
+    EXPECT_TRUE(d.Selection().SelectByIndices(c.indices));
+    EXPECT_EQ(d.Selected(), c.after);
+    EXPECT_FALSE(d.Selection().SelectByIndices(c.indices));
+    EXPECT_TRUE(log.events.empty());
+  }
+}
+
+TEST(SelectNodes, FollowsTheListSubtreeBySubtree) {
+  const struct {
+    const char* what;
+    Names before;
+    Names listed;
+    bool answer;
+    Names after;
+  } cases[] = {
+      {"empty list", {L"back", L"G", L"mid", L"g2"}, {}, true, {}},
+      {"empty list, nothing selected", {}, {}, false, {}},
+      {"a group", {L"front"}, {L"G"}, true, kWholeG},
+      // The unlisted selected group is cleared whole; its listed child goes with it.
+      {"a child of a selected group", kWholeG, {L"mid"}, true, {}},
+      {"a child of an unselected group", {}, {L"mid"}, true, {L"mid"}},
+      {"already so", {L"front"}, {L"front"}, false, {L"front"}},
+  };
+  for (const auto& c : cases) {
+    Drawing d;
+    d.Flag(c.before);
+    std::vector<UUID> uuids;
+    for (const CNode& n : NodeRangeC(Root(*d.document)))
+      for (const auto& name : c.listed)
+        if (n.GetName() == name) uuids.push_back(n.GetUuid());
+    const std::int32_t changeID = Root(*d.document).GetChangeID();
+    EventLog log;
+    EXPECT_EQ(d.Selection().SelectNodes(uuids), c.answer) << c.what;
+    EXPECT_EQ(d.Selected(), c.after) << c.what;
+    EXPECT_EQ(log.events.size(), c.answer ? 1u : 0u) << c.what;
+    EXPECT_EQ(Root(*d.document).GetChangeID(), changeID + 1) << c.what;
+  }
+}
+
+TEST(SelectNode, SelectsTheNodeWithItsSubtree) {
+  Drawing d;
+  d.Flag({L"front"});
+  CRoot& root = Root(*d.document);
+  const std::int32_t changeID = root.GetChangeID();
+  EXPECT_FALSE(d.Selection().SelectNode(root.GetUuid()));
+  EXPECT_FALSE(d.Selection().SelectNode(UUID{}));
+  EXPECT_EQ(root.GetChangeID(), changeID);
+  EXPECT_EQ(d.Selected(), Names{L"front"});
+
+  EventLog log;
+  EXPECT_TRUE(d.Selection().SelectNode(d.G->GetUuid()));
+  EXPECT_EQ(d.Selected(), kWholeG);
+  EXPECT_EQ(log.events, std::vector<Event>{d.Announced()});
+  EXPECT_EQ(root.GetChangeID(), changeID + 1);
+  // A node inside the selected group goes with the group's subtree, which is cleared whole.
+  EXPECT_TRUE(d.Selection().SelectNode(d.mid->GetUuid()));
+  EXPECT_EQ(d.Selected(), Names{});
+  EXPECT_TRUE(d.Selection().SelectNode(d.mid->GetUuid()));
+  EXPECT_EQ(d.Selected(), Names{L"mid"});
+}
+
+}  // namespace
