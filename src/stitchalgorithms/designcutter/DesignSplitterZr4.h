@@ -51,8 +51,9 @@ std::unique_ptr<Zr4::IEmbSubDesign> CutOutDesignWithPolygon(
     bool optimize, bool allowReverse, bool useStartAndEnd, const PointI* startPoint,
     const PointI* endPoint);
 
-// One split per object. Side 0 is the side of the polygon the design's first stitch lies
-// on, side 1 the other.
+// The worker of one split at a time; each SplitDesign starts afresh with the settings
+// made. Side 0 is the side of the polygon the design's first stitch lies on, side 1 the
+// other.
 class CDesignSplitter {
  public:
   // A crossing of a stitch with the cut line.
@@ -116,17 +117,22 @@ class CDesignSplitter {
 
   // Cut-line geometry.
   void CalculateDistanceToShapeStart();
+  // The cut line's pixel line, sorted with LessYX for CheckPointOnCutLine.
   void GetSortedShapePixels(std::vector<PointI>& pixels) const;
   static bool CheckPointOnCutLine(const std::vector<PointI>& pixels, const PointI& point);
+  // Inserts the crossings of the stitch from -> to in fraction order; a crossing at a
+  // position already listed is dropped.
   void FindCutPositionsOnStitch(const PointI& from, const PointI& to,
                                 VectorOfIntersects& crossings) const;
+  // The arc position of a point within 40 of the cut line, else -1.
   std::int32_t LocatePointOnCutLine(const PointI& point) const;
   CDesignSplitterZr4Navi MakeNavi() const;
 
-  // The stitch walk.
+  // The stitch walk: fills both sides and then their output lists.
   void Split(std::vector<Zr4::CEmbStitch>& stitches);
   void OpenElement(Element& element, std::vector<Zr4::CEmbStitch>& sideStitches,
                    std::int32_t colour, std::int32_t cutIndex) const;
+  // An element of a single stitch is dropped; the working element is reset either way.
   void CloseElement(Element& element, std::vector<Zr4::CEmbStitch>& sideStitches,
                     std::int32_t cutIndex, VectorOfElements& elements,
                     std::vector<OverlapElementPair>& links, bool atCut) const;
@@ -154,6 +160,8 @@ class CDesignSplitter {
                              std::vector<std::int32_t>& colours, Element& element);
   static int StitchAnElementReversed(std::vector<Zr4::CEmbStitch>& output,
                                      std::vector<std::int32_t>& colours, Element& element);
+  // Leads the output in from the start point and out towards the end point along the cut
+  // line, for points that locate onto it.
   void AdjustStartAndEnd(std::vector<Zr4::CEmbStitch>& output, std::vector<std::int32_t>& colours,
                          const VectorOfElements& elements) const;
   std::unique_ptr<Zr4::CEmbSubDesign> CreateOutputDesign(
