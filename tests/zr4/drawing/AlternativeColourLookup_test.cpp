@@ -1,21 +1,15 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
-#include "fundamentals/SettingsProvider.h"
+#include "AlternativeColourFile.h"
 #include "fundamentals/SettingsProviderSingleton.h"
-#include "fundamentals/TextEncoding.h"
 #include "zr4/drawing/AlternativeColourLookup.h"
 #include "zr4/drawing/Trim.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using namespace KyvSoftware::Zr4::Drawing;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,39 +30,6 @@ Found Lookup(const CAlternativeColourLookup& table, const std::string& code,
 }
 
 const std::string kRA = "Robison-Anton Rayon 40";
-
-// Answers one path for "SysAlternativeColours" and nothing else.
-class OneFileProvider final : public SettingsProvider::ISettingsProvider {
- public:
-  explicit OneFileProvider(std::wstring path) : m_path(std::move(path)) {}
-  const wchar_t* GetSystemFilePathW(const char* key) override {
-    return std::string(key) == "SysAlternativeColours" ? m_path.c_str() : nullptr;
-  }
-  SettingsProvider::SettingsProviderOwner Clone() const override {
-    return SettingsProvider::SettingsProviderOwner(new OneFileProvider(m_path));
-  }
-  void Release() override { delete this; }
-  bool CheckFileExistsB(const char*) override { return false; }
-
- private:
-  std::wstring m_path;
-};
-
-class AlternativeColourFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "fyx-altcolours-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-    m_file = m_dir / "Alternative \xC3\xA9.txt";
-    SettingsProvider::Singleton::Lock().set(OneFileProvider(ExpandUtf8<wchar_t>(m_file.string())));
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  void Write(const std::string& text) { std::ofstream(m_file, std::ios::binary) << text; }
-
-  fs::path m_dir, m_file;
-};
 
 }  // namespace
 
@@ -161,6 +122,12 @@ TEST(AlternativeColourLookup, KeysOrderByUnsignedBytes) {
   EXPECT_EQ(keys, (std::vector<std::string>{"a/M", "a/\xC3\xA9", "ab/A", "\xC3\xA9/M"}));
 }
 
+class AlternativeColourFile : public ::testing::Test {
+ protected:
+  DrawingTests::AlternativeColourFile file{""};
+  void Write(const std::string& text) { file.Write(text); }
+};
+
 TEST_F(AlternativeColourFile, ReadFromTheSettingsFile) {
   Write("2527, Robison-Anton Rayon 40, 0, 67, 177, 1\n1,M,1,2,3,0");
   const CAlternativeColourLookup table;
@@ -181,7 +148,7 @@ TEST_F(AlternativeColourFile, ReadFromTheSettingsFile) {
 
 TEST_F(AlternativeColourFile, AMissingFileGivesAnEmptyTable) {
   EXPECT_TRUE(CAlternativeColourLookup().Entries().empty());
-  SettingsProvider::Singleton::Lock().set(OneFileProvider(L""));
+  SettingsProvider::Singleton::Lock().set(DrawingTests::OneFileProvider(L""));
   EXPECT_TRUE(CAlternativeColourLookup().Entries().empty());
 }
 
