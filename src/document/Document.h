@@ -48,6 +48,13 @@ class CDocument final : public IDocument, public IRootNode {
   operator CRoot&() override { return *m_root; }
   operator const CRoot&() const override { return *m_root; }
   std::unique_ptr<CRoot> CloneAndFinalise() const override;
+  InsertFromVectorFilesStep InsertFromVectorFiles(const std::vector<std::wstring>& paths,
+                                                  const InsertFromFileParams& params) override;
+
+  // One file each, inserted as one group and one undo step; the error when it was not.
+  optional<EInsertFromFileError> InsertFromSVG(const wchar_t* path, const InsertFromFileParams& params);
+  optional<EInsertFromFileError> InsertFromLXFF(const wchar_t* path, const InsertFromFileParams& params);
+  optional<EInsertFromFileError> InsertFrom7KT(const wchar_t* path, const InsertFromFileParams& params);
 
  private:
   // Never null. The undo facet holds the holder's address, so it sees every new root.

@@ -3,7 +3,10 @@
 // one object per concern, each reached through an accessor. Everything that changes a
 // document goes through a facet.
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "document/InsertFromFiles.h"
 #include "draw/Root.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -58,6 +61,11 @@ class IRootNode {
   virtual operator const CRoot&() const = 0;
   // A deep copy of the tree keeping UUIDs, flags and change ids.
   virtual std::unique_ptr<CRoot> CloneAndFinalise() const = 0;
+  // A step function inserting the files one per call, chosen by the ending of the path
+  // (".svg", ".7kt", ".7ktx", ".fyx", ".lxff", any case). Nothing is read before the
+  // first call. The document must outlive the function.
+  virtual InsertFromVectorFilesStep InsertFromVectorFiles(const std::vector<std::wstring>& paths,
+                                                          const InsertFromFileParams& params) = 0;
 };
 
 // A new document: empty root, no history, no background picture, no multiply mode,

@@ -134,7 +134,9 @@ std::vector<PointI> PolyBezierToPolyline(const std::vector<PointF>& polyBezier, 
 std::pair<std::vector<PointF>, std::vector<PointF>> PolyBezierToPolylineAndVectors(
     const std::vector<PointF>& polyBezier) {
   std::pair<std::vector<PointF>, std::vector<PointF>> result;
-  auto& [points, directions] = result;
+  // Named references, not a structured binding: clang 14 cannot capture bindings.
+  auto& points = result.first;
+  auto& directions = result.second;
   auto pointSink = [&points](float x, float y) { points.push_back({x, y}); };
   auto vectorSink = [&directions](float x, float y) { directions.push_back({x, y}); };
   for (std::size_t e = 3; e < polyBezier.size(); e += 3) {

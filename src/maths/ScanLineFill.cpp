@@ -70,7 +70,9 @@ void PaintPixellines(const std::vector<PointI>& pixels, const std::vector<int>& 
 std::pair<std::vector<PointI>, std::vector<int>> GetShapePixelPointsOnKyvCurves(
     const std::vector<PointI>& points, const std::vector<int>& types, const std::vector<int>& counts) {
   std::pair<std::vector<PointI>, std::vector<int>> result;
-  auto& [pixels, pixelCounts] = result;
+  // Named references, not a structured binding: clang 14 cannot capture bindings.
+  auto& pixels = result.first;
+  auto& pixelCounts = result.second;
   pixelCounts.reserve(counts.size());
   ForEachRing(std::min(points.size(), types.size()), counts, [&](std::size_t offset, std::size_t n) {
     const std::size_t before = pixels.size();

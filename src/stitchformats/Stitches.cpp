@@ -92,8 +92,11 @@ int CStitches::Load(IArchiverStream& stream, Format format, const DesignDecoding
   static_cast<void>(support);
   static_cast<void>(info);
   switch (format) {
+    case kFormatDST: return TajimaLoad(stream);
     case kFormatToyota: return ToyotaLoad(stream);
+    case kFormatEXP: return MelcoLoad(stream);
     case kFormatPEC: return BrotherPECLoad(stream);
+    case kFormatXXX: return xxxLoad(stream);
     // Each format's reader is called here once it exists; until then the format, like
     // a value outside the table, is not read.
     default:
@@ -107,8 +110,12 @@ int CStitches::Save(IArchiverRetriever& retriever, Format format, ISaveInformati
   static_cast<void>(options);
   static_cast<void>(codec);
   switch (format) {
+    case kFormatDST: return TajimaSave(retriever, options);
     case kFormatToyota: return ToyotaSave(retriever);
+    case kFormatEXP: return MelcoSave(retriever);
     case kFormatPEC: return BrotherPECSave(retriever, options);
+    case kFormatJEF: return JefSave(retriever, options);
+    case kFormatXXX: return xxxSave(retriever);
     // Each format's writer is called here once it exists; until then the format, like
     // a value outside the table, is not written.
     default:

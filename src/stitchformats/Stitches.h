@@ -3,6 +3,7 @@
 // signed steps, one colour and thread brand per colour block, the extents of the
 // design, and the format dispatch of its readers and writers.
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string>
 #include <vector>
@@ -98,6 +99,42 @@ class CStitches {
   // n + 1 colours from a PEC colour list (n, then palette index + 1 per colour), each of
   // thread brand 1; a missing or out-of-palette entry gives black.
   static void HandleBrotherColours(CStitches* target, std::span<const std::uint8_t> colourList);
+
+  // DST (Tajima), format 2. Load: 0, or 5 for design-object container data; a file cut
+  // short ends its data. Save, with the option "Filename" (its first 8 characters) as the
+  // label: 0, or 3 for an unusable output.
+  int TajimaLoad(IArchiverStream& stream);
+  int TajimaSave(StitchFormats::IArchiverRetriever& retriever,
+                 StitchFormats::ISaveInformation* options);
+  // The 512-byte header of the measured buffer.
+  void SaveTajimaHeader(IArchiverStream& stream, const char* label);
+  // The records from the opening zero jump to 00 00 F3 and 0x1A.
+  void PutTajimaData(IArchiverStream& stream);
+  // Record index as a stitch or jump; a step beyond 121 goes as two records.
+  void ConvertStitch(IArchiverStream& stream, int index, int isJump);
+  // Replaces the commands and colours with the records from offset 512 on.
+  void GetTajimaData(IArchiverStream& stream);
+  // A trim ahead of each run of three or more moving jumps that follows stitches.
+  void InsertTrim();
+
+  // EXP (Melco), format 5. Load: 0, or 5 for container data. Save: 0, or 3.
+  int MelcoLoad(IArchiverStream& stream);
+  int MelcoSave(StitchFormats::IArchiverRetriever& retriever);
+  // Whether the jump code just read starts a trim written as three jumps; the stream
+  // stays where it was.
+  static bool MelcoCheckForTrim(IArchiverStream& stream);
+  // Consumes the next record when its two values sum to 0.
+  static void MelcoCheckZeroData(IArchiverStream& stream);
+
+  // XXX, format 10. Load: 0, or 5 for container data or damaged records. Save: 0, or 3.
+  int xxxLoad(IArchiverStream& stream);
+  int xxxSave(StitchFormats::IArchiverRetriever& retriever);
+
+  // JEF, format 9, written only, dated now in local time (or at saveTime), with the
+  // option "JEFSaveHoopID" choosing the hoop code: 0, or 3 for an unusable output.
+  int JefSave(StitchFormats::IArchiverRetriever& retriever, StitchFormats::ISaveInformation* options);
+  int JefSave(StitchFormats::IArchiverRetriever& retriever, StitchFormats::ISaveInformation* options,
+              const std::tm& saveTime);
 
   // Reads a file of the format into this fresh buffer: 0, or the reader's status; 4 for
   // a format without a reader.

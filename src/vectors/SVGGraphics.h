@@ -1,10 +1,13 @@
 #pragma once
 // A drawing's paths as an SVG document: every childless Cardinal, KyvCurve and KyvBezier
 // path with curves becomes one path element in drawing coordinates, styled with its own
-// fill and line.
+// fill and line. Loading SVG files into drawing nodes is declared here ahead of the SVG
+// reader, which defines it; until that reader is linked, the insertion of files reaches
+// it only through a function object the application installs.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "draw/CardinalPath.h"
@@ -22,6 +25,22 @@
 #include "vectors/VectorShape.h"
 
 namespace KyvSoftware::RorodIdev {
+
+// The path kind an SVG import makes.
+enum CurveType : std::int32_t {
+  CurveType_CornerCurve = 0,  // corner-and-curve paths
+  CurveType_Bezier = 1,       // Bezier point-triple paths
+};
+
+struct SVGLoadResult {
+  bool failed = true;                // no node is delivered
+  std::int32_t nothingToImport = 0;  // 1: failed because the file holds nothing to import
+  std::unique_ptr<CNode> node;       // present exactly when not failed; the caller owns it
+};
+
+// A group named after the file's stem whose children are the paths of the file, line
+// styles already normalised for import.
+SVGLoadResult LoadSVGGraphics(const wchar_t* path, CurveType curveType);
 
 // Output unit of a drawing's SVG; any other value writes points.
 enum Units : std::int32_t {

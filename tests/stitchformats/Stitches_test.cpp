@@ -109,7 +109,9 @@ TEST(CStitches, SaveRefusesAnEmptyBufferBeforeAnyWriterAndFormatsWithoutOne) {
         << format;
   }
   for (int format = kFormatOzv; format <= kFormatART; ++format) {
-    if (format == kFormatToyota || format == kFormatPEC) continue;
+    if (format == kFormatDST || format == kFormatToyota || format == kFormatEXP ||
+        format == kFormatPEC || format == kFormatJEF || format == kFormatXXX)
+      continue;
     EXPECT_EQ(buffer.Save(retriever, static_cast<Format>(format), nullptr, nullptr), kStatusNoWriter)
         << format;
   }
@@ -118,7 +120,7 @@ TEST(CStitches, SaveRefusesAnEmptyBufferBeforeAnyWriterAndFormatsWithoutOne) {
 
 TEST(CStitches, LoadOfAFormatWithoutAReader) {
   const std::uint8_t bytes[] = {0x80, 1, 1};
-  for (int format : {-1, 14, int{kFormatOzv}, int{kFormatDST}, int{kFormatART}}) {
+  for (int format : {-1, 14, int{kFormatOzv}, int{kFormatJEF}, int{kFormatART}}) {
     Archivers::MemStreamReadFromBuf<> stream(bytes, sizeof bytes);
     CStitches buffer;
     DesignInfo info;

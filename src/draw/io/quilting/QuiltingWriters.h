@@ -40,4 +40,8 @@ std::vector<std::uint8_t> SaveDXFGraphics_Silhouette(const QuiltingPolylines& po
 std::vector<std::uint8_t> SaveHPGLGraphics(const QuiltingPolylines& polylines,
                                            std::vector<std::string>* commands = nullptr);
 
+// A quilting-robot (7KT) file whose drawing is the HPGL text above alone, with a work
+// area of the document's size (tenths of a millimetre) and no node tree.
+std::vector<std::uint8_t> Save7KTGraphics(const QuiltingPolylines& polylines, CommonTypes::SizeI documentSize);
+
 }  // namespace KyvSoftware::RorodIdev

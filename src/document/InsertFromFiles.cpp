@@ -1,0 +1,159 @@
+#include "document/InsertFromFiles.h"
+
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "document/IEditing.h"
+#include "document/SVGImportHook.h"
+#include "draw/Group.h"
+#include "draw/NodeAlgorithms.h"
+#include "draw/io/Graphics7KT.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/FileAccess.h"
+#include "fundamentals/TextEncoding.h"
+
+namespace KyvSoftware::RorodIdev {
+
+SVGGraphicsLoader g_loadSVGGraphics;
+
+namespace {
+
+using Error = EInsertFromFileError;
+
+// The last characters of path, ASCII letters compared without case; a path no longer
+// than the ending does not match.
+bool EndsWith(const std::wstring& path, const wchar_t* ending) {
+  const std::wstring e(ending);
+  if (path.size() <= e.size()) return false;
+  const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+  for (std::size_t i = 0; i < e.size(); ++i)
+    if (fold(path[path.size() - e.size() + i]) != fold(e[i])) return false;
+  return true;
+}
+
+// The last component of the path without its extension.
+std::wstring StemOf(const wchar_t* path) {
+  return Utf8ToUtf16(std::filesystem::path(Utf16ToUtf8(path)).stem().string());
+}
+
+optional<Error> InsertImpl(IDocument& document, const CNode& loadedRoot, const InsertFromFileParams& params) {
+  if (dynamic_cast<const CGroupBase*>(&loadedRoot) == nullptr) return Error::NoUsableVectorGraphics;
+
+  float dx = 0;
+  float dy = 0;
+  if (params.centreOnOrigin) {
+    const CommonTypes::RectF box = GetBBoxRecurse(loadedRoot, true, CMatrix3x3());
+    if (box.width >= 0 && box.height >= 0) {
+      dx = -(box.x + box.width / 2);
+      dy = -(box.y + box.height / 2);
+    }
+  }
+
+  auto group = std::make_shared<CGroup>();
+  group->SetName(loadedRoot.GetName());
+  const CMatrix3x3 shift = CMatrix3x3::MakeTranslation(dx, dy);
+  for (const std::shared_ptr<CNode>& child : loadedRoot.GetKids()) {
+    if (!child) continue;
+    child->SetMatrix(shift * child->GetMatrix());
+    group->ChildAdd(child);
+  }
+  if (group->GetKids().empty()) return Error::NoUsableVectorGraphics;
+
+  document.Editing()->AddNewNodes({group}, {"undo.insert_from_file", "Insert From File"});
+  return {};
+}
+
+Error FromLXFFError(ELoadLXFFError error) {
+  switch (error) {
+    case ELoadLXFFError::UnrecognisedFile:
+      return Error::UnrecognisedFileType;
+    case ELoadLXFFError::DataIsCorrupt:
+      return Error::DataIsCorrupt;
+    case ELoadLXFFError::NewerVersion:
+      return Error::NewerVersion;
+  }
+  return Error::CouldNotRead;
+}
+
+Error From7KTStatus(std::uint32_t status) {
+  switch (status & 0xFFFFu) {
+    case k7KTNotA7KTFile:
+      return Error::UnrecognisedFileType;
+    case k7KTNewerVersion:
+      return Error::NewerVersion;
+    case k7KTNoDrawing:
+      return Error::NoUsableVectorGraphics;
+    case k7KTReadPastEnd:
+      return Error::DataIsCorrupt;
+    default:
+      return Error::CouldNotRead;
+  }
+}
+
+}  // namespace
+
+optional<EInsertFromFileError> CDocument::InsertFromSVG(const wchar_t* path, const InsertFromFileParams& params) {
+  // Without an installed loader the file cannot be read.
+  if (!g_loadSVGGraphics) return Error::CouldNotRead;
+  const SVGLoadResult loaded = g_loadSVGGraphics(path, CurveType_Bezier);
+  if (loaded.failed || !loaded.node)
+    return loaded.nothingToImport == 1 ? Error::NoUsableVectorGraphics : Error::CouldNotRead;
+  return InsertImpl(*this, *loaded.node, params);
+}
+
+optional<EInsertFromFileError> CDocument::InsertFromLXFF(const wchar_t* path, const InsertFromFileParams& params) {
+  std::FILE* file = wfopen(path, L"rb");
+  if (file == nullptr) return Error::CouldNotRead;
+  Archivers::FileStreamRW<> stream(file, true);
+  const LoadLXFFResult loaded = LoadLXFF(stream, {true, true, FixUnexpectedStylesDocumentLoad});
+  if (loaded.error) return FromLXFFError(*loaded.error);
+  if (!loaded.root) return Error::CouldNotRead;
+  loaded.root->SetName(StemOf(path));
+  return InsertImpl(*this, *loaded.root, params);
+}
+
+optional<EInsertFromFileError> CDocument::InsertFrom7KT(const wchar_t* path, const InsertFromFileParams& params) {
+  std::FILE* file = wfopen(path, L"rb");
+  if (file == nullptr) return Error::CouldNotRead;
+  Archivers::FileStreamRW<> stream(file, true);
+  Load7KTGraphicsSettings settings;
+  settings.newUuids = true;
+  settings.rejectTextOnly = true;
+  settings.loadFilter = 1;
+  const Load7KTGraphicsResult loaded = Load7KTGraphics(stream, settings);
+  if ((loaded.status & 0xFFFFu) != 0) return From7KTStatus(loaded.status);
+  if (!loaded.root) return Error::CouldNotRead;
+  loaded.root->SetName(StemOf(path));
+  return InsertImpl(*this, *loaded.root, params);
+}
+
+InsertFromVectorFilesStep CDocument::InsertFromVectorFiles(const std::vector<std::wstring>& paths,
+                                                           const InsertFromFileParams& params) {
+  auto next = std::make_shared<std::size_t>(0);
+  return [document = this, paths, params, next]() -> InsertFromVectorFilesStageResult {
+    if (*next >= paths.size()) return {};
+    const std::size_t index = (*next)++;
+    const std::wstring& path = paths[index];
+    InsertFromVectorFilesStageResult result;
+    result.fileIndex = static_cast<std::uint32_t>(index);
+    // A reader that throws fails its file only; the caller goes on with the next.
+    try {
+      if (EndsWith(path, L".svg"))
+        result.error = document->InsertFromSVG(path.c_str(), params);
+      else if (EndsWith(path, L".7kt") || EndsWith(path, L".7ktx"))
+        result.error = document->InsertFrom7KT(path.c_str(), params);
+      else if (EndsWith(path, L".fyx") || EndsWith(path, L".lxff"))
+        result.error = document->InsertFromLXFF(path.c_str(), params);
+      else
+        result.error = Error::UnrecognisedFileType;
+    } catch (...) {
+      result.error = Error::CouldNotRead;
+    }
+    return result;
+  };
+}
+
+}  // namespace KyvSoftware::RorodIdev

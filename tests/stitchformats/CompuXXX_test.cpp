@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "FormatTestSupport.h"
+#include "StitchBuffers.h"
+#include "stitchformats/CompuXXX.h"
+
+using namespace KyvSoftware;
+using namespace KyvSoftware::StitchFormats;
+using namespace KyvSoftware::Testing;
+
+namespace {
+
+constexpr std::size_t kTrailingBlockSize = 1873;
+
+std::uint32_t Le(const Bytes& bytes, std::size_t at, int size) {
+  std::uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = v << 8 | bytes[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+// The record stream of a saved buffer, without header and trailing block.
+Bytes RecordsOf(CStitches stitches) {
+  int status = -1;
+  const Bytes bytes = SavedAs(kFormatXXX, stitches, status);
+  EXPECT_EQ(status, kStatusOk);
+  if (bytes.size() < 256 + kTrailingBlockSize) return {};
+  return Bytes(bytes.begin() + 256, bytes.end() - static_cast<std::ptrdiff_t>(kTrailingBlockSize));
+}
+
+// A file of the records, with a trailing block of the needle colours when there are any.
+Bytes File(const Bytes& records, const std::vector<std::uint32_t>& needles = {}, bool block = true) {
+  Bytes bytes = records;
+  bytes.insert(bytes.begin(), 256, 0);
+  if (!block) return bytes;
+  bytes.insert(bytes.end(), {0x7F, 0x7F, 3});
+  const auto put = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  put(static_cast<std::uint32_t>(needles.size()));
+  for (const std::uint32_t c : needles) put(c);
+  put(0);
+  put(0xFFFFFF);
+  return bytes;
+}
+
+std::vector<CStitch> Put(bool jump, int x2, int y2) {
+  CStitches target;
+  target.AllocStorage(16);
+  int position = 0;
+  (jump ? LongJumpStitchPut : LongStitchPut)(&target, 0, 0, x2, y2, 80, position);
+  target.SetCount(position);
+  return Records(target);
+}
+
+}  // namespace
+
+TEST(CompuXXX, LongMoves) {
+  EXPECT_EQ(Put(false, 170, 0),
+            (std::vector<CStitch>{{kCmdJump, 80, 0}, {kCmdJump, 80, 0}, {kCmdStitch, 10, 0}}));
+  EXPECT_EQ(Put(false, 162, 0), (std::vector<CStitch>{{kCmdJump, 80, 0}, {kCmdStitch, 82, 0}}));
+  EXPECT_EQ(Put(true, 162, 0), (std::vector<CStitch>{{kCmdJump, 80, 0}, {kCmdJump, 82, 0}}));
+  EXPECT_EQ(Put(true, 30, -40), (std::vector<CStitch>{{kCmdJump, 30, -40}}));
+  EXPECT_TRUE(Put(false, 0, 0).empty());
+  // Counting only.
+  int position = 3;
+  LongStitchPut(nullptr, 0, 0, 170, 0, 80, position);
+  EXPECT_EQ(position, 6);
+}
+
+TEST(CompuXXX, ColourCodes) {
+  const int codes[] = {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 25, 26, 27, 45, 46, 47, 48, 49, 50};
+  for (int slot = 0; slot < 20; ++slot) {
+    EXPECT_EQ(XXXColourCode(slot), codes[slot]);
+    EXPECT_EQ(XXXColourCodeValue(codes[slot]), slot + 1);
+  }
+  EXPECT_EQ(XXXColourCodeValue(xxxNORMALCOL), 0);
+  EXPECT_EQ(XXXColourCodeValue(51), -1);
+  EXPECT_EQ(XXXColourCodeValue(7), -1);
+}
+
+TEST(CompuXXX, WrittenRecords) {
+  struct Case {
+    const char* name;
+    std::vector<CStitch> commands;
+    Bytes records;
+  };
+  const Case cases[] = {
+      {"short stitch", {{kCmdStitch, 120, 0}}, {0x78, 0x00}},
+      {"long stitch", {{kCmdStitch, 121, 0}}, {0x7D, 0x79, 0x00, 0x00, 0x00}},
+      {"stitch of -128", {{kCmdStitch, 0, -128}}, {0x7D, 0x00, 0x00, 0x80, 0xFF}},
+      {"a jump going on straight", {{kCmdJump, 10, 0}, {kCmdStitch, 10, 0}, {kCmdStitch, 10, 0}},
+       {0x7D, 0x1E, 0x00, 0x00, 0x00}},
+      {"jumps going on straight", {{kCmdJump, 10, 0}, {kCmdJump, 10, 0}}, {0x7E, 0x14, 0x00, 0x00, 0x00}},
+      {"a slight turn is no straight line", {{kCmdJump, 10, 0}, {kCmdJump, 10, 1}},
+       {0x7F, 0x01, 0x0A, 0x00, 0x7F, 0x01, 0x0A, 0x01}},
+      {"a jump turning", {{kCmdJump, 10, 0}, {kCmdStitch, 0, 10}},
+       {0x7F, 0x01, 0x0A, 0x00, 0x00, 0x0A}},
+      {"long jump", {{kCmdJump, -128, 0}, {kCmdStitch, 5, 5}},
+       {0x7E, 0x80, 0xFF, 0x00, 0x00, 0x05, 0x05}},
+      {"trim and stop", {{kCmdStitch, 1, 1}, {kCmdTrim, 0, 0}, {kCmdStop, 0, 0}},
+       {0x01, 0x01, 0x7F, 0x03, 0x00, 0x00, 0x7F, 0x09, 0x00, 0x00}},
+      {"the end ends the records", {{kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}, {kCmdStitch, 2, 2}},
+       {0x01, 0x01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RecordsOf(Filled(c.commands)), c.records);
+  }
+}
+
+TEST(CompuXXX, ColourSlots) {
+  const std::uint32_t a = 0x0000FF, b = 0x00FF00;
+  CStitches stitches = Filled({{kCmdStitch, 1, 1}, {kCmdColourChange, 0, 0}, {kCmdStitch, 1, 1},
+                               {kCmdColourChange, 0, 0}, {kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}},
+                              {a, b, a});
+  int status = -1;
+  const Bytes bytes = SavedAs(kFormatXXX, stitches, status);
+  ASSERT_EQ(status, kStatusOk);
+  const Bytes records(bytes.begin() + 256, bytes.end() - static_cast<std::ptrdiff_t>(kTrailingBlockSize));
+  EXPECT_EQ(records, (Bytes{0x01, 0x01, 0x7F, 0x08, 0x00, 0x00, 0x01, 0x01, 0x7F, 0x09, 0x00, 0x00, 0x01, 0x01}));
+
+  // Header: records counted per colour, the design's size, the end of the records.
+  EXPECT_EQ(Le(bytes, 23, 3), 5u);
+  EXPECT_EQ(Le(bytes, 45, 2), 3u);
+  EXPECT_EQ(Le(bytes, 47, 2), 3u);
+  EXPECT_EQ(Le(bytes, 252, 4), 256u + records.size());
+
+  // Trailing block: two slots, then zero; usage 3 and 2 records.
+  const std::size_t block = 256 + records.size();
+  EXPECT_EQ(Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(block), bytes.begin() + static_cast<std::ptrdiff_t>(block) + 3),
+            (Bytes{0x7F, 0x7F, 0x03}));
+  EXPECT_EQ(Le(bytes, block + 3, 4), 20u);
+  EXPECT_EQ(Le(bytes, block + 7, 4), a);
+  EXPECT_EQ(Le(bytes, block + 11, 4), b);
+  EXPECT_EQ(Le(bytes, block + 15, 4), 0u);
+  EXPECT_EQ(Le(bytes, block + 87, 4), 0u);
+  EXPECT_EQ(Le(bytes, block + 91, 4), 0xFFFFFFu);
+  EXPECT_EQ(Le(bytes, block + 95, 4), 1u);
+  const std::size_t slots = block + 99 + 90;
+  EXPECT_EQ(Le(bytes, slots + 8, 4), 3u);
+  EXPECT_EQ(Le(bytes, slots + 62 + 8, 4), 2u);
+  EXPECT_EQ(Le(bytes, bytes.size() - 44, 4), 10u);
+
+  const CStitches loaded = LoadedAs(kFormatXXX, bytes, status);
+  ASSERT_EQ(status, kStatusOk);
+  ASSERT_EQ(loaded.GetNumberColours(), 3);
+  EXPECT_EQ(loaded.GetColour(0), a);
+  EXPECT_EQ(loaded.GetColour(1), b);
+  EXPECT_EQ(loaded.GetColour(2), a);
+}
+
+TEST(CompuXXX, Reading) {
+  struct Case {
+    const char* name;
+    Bytes records;
+    std::vector<CStitch> commands;
+  };
+  const Case cases[] = {
+      {"long stitch", {0x7D, 0xAA, 0x00, 0x00, 0x00, 0x7F, 0x7F},
+       {{kCmdJump, 80, 0}, {kCmdJump, 80, 0}, {kCmdStitch, 10, 0}, {kCmdEnd, 0, 0}}},
+      {"zero stitch and jump add nothing", {0x00, 0x00, 0x7F, 0x01, 0x00, 0x00, 0x03, 0x04, 0x7F, 0x7F},
+       {{kCmdStitch, 3, 4}, {kCmdEnd, 0, 0}}},
+      {"ignored codes", {0x7F, 0x02, 0x7F, 0x04, 0x7F, 0x18, 0x7F, 0x1C, 0x7F, 0x33, 0x01, 0x01, 0x7F, 0x7F},
+       {{kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}},
+      {"trim then jump", {0x7F, 0x03, 0x05, 0x00, 0x7F, 0x7F},
+       {{kCmdTrim, 0, 0}, {kCmdJump, 5, 0}, {kCmdEnd, 0, 0}}},
+      {"trim then long jump", {0x7F, 0x03, 0x7E, 0x64, 0x00, 0x00, 0x00, 0x7F, 0x7F},
+       {{kCmdTrim, 0, 0}, {kCmdJump, 80, 0}, {kCmdJump, 20, 0}, {kCmdEnd, 0, 0}}},
+      {"next colour with a jump: jump first",
+       {0x01, 0x01, 0x7F, 0x08, 0x05, 0x00, 0x01, 0x01, 0x7F, 0x7F},
+       {{kCmdStitch, 1, 1}, {kCmdJump, 5, 0}, {kCmdColourChange, 0, 0}, {kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}},
+      {"a slot's colour with a jump: colour first",
+       {0x01, 0x01, 0x7F, 0x0A, 0x05, 0x00, 0x01, 0x01, 0x7F, 0x7F},
+       {{kCmdStitch, 1, 1}, {kCmdColourChange, 0, 0}, {kCmdJump, 5, 0}, {kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}},
+      {"a trailing colour change is dropped", {0x01, 0x01, 0x7F, 0x08, 0x00, 0x00, 0x7F, 0x7F},
+       {{kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}},
+      {"colour changes in a row become one",
+       {0x01, 0x01, 0x7F, 0x08, 0x00, 0x00, 0x7F, 0x0A, 0x00, 0x00, 0x01, 0x01, 0x7F, 0x7F},
+       {{kCmdStitch, 1, 1}, {kCmdColourChange, 0, 0}, {kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}},
+      {"records cut short", {0x01, 0x01, 0x7F, 0x01, 0x05}, {{kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    const CStitches loaded = LoadedAs(kFormatXXX, File(c.records, {}, false), status);
+    EXPECT_EQ(status, kStatusOk);
+    EXPECT_EQ(Records(loaded), c.commands);
+  }
+}
+
+TEST(CompuXXX, ColoursOfTheRecords) {
+  // Without a trailing block: the Brl palette, code 8 the next entry, others their slot.
+  const Bytes records = {0x01, 0x01, 0x7F, 0x08, 0x00, 0x00, 0x01, 0x01, 0x7F, 0x0C, 0x00, 0x00,
+                         0x01, 0x01, 0x7F, 0x08, 0x00, 0x00, 0x01, 0x01};
+  int status = -1;
+  CStitches loaded = LoadedAs(kFormatXXX, File(records, {}, false), status);
+  ASSERT_EQ(status, kStatusOk);
+  ASSERT_EQ(loaded.GetNumberColours(), 4);
+  EXPECT_EQ(loaded.GetColour(0), GetBrlqRGB(1));
+  EXPECT_EQ(loaded.GetColour(1), GetBrlqRGB(2));
+  EXPECT_EQ(loaded.GetColour(2), GetBrlqRGB(4));  // code 12: slot 3
+  EXPECT_EQ(loaded.GetColour(3), GetBrlqRGB(5));
+
+  // With one: the needles' colours; a slot beyond the needles wraps round them.
+  Bytes withBlock = records;
+  withBlock.insert(withBlock.end(), {0x7F, 0x0E, 0x00, 0x00, 0x01, 0x01});  // code 14: slot 5
+  loaded = LoadedAs(kFormatXXX, File(withBlock, {0x11, 0x22, 0x33}), status);
+  ASSERT_EQ(status, kStatusOk);
+  ASSERT_EQ(loaded.GetNumberColours(), 5);
+  const std::uint32_t expected[] = {0x11, 0x22, 0x11 /* slot 3 mod 3 */, 0x22, 0x33 /* slot 5 mod 3 */};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(loaded.GetColour(i), expected[i]) << i;
+}
+
+TEST(CompuXXX, DamagedFiles) {
+  int status = -1;
+  LoadedAs(kFormatXXX, ContainerBytes(), status);
+  EXPECT_EQ(status, kStatusMalformed);
+  LoadedAs(kFormatXXX, Bytes(100, 0), status);  // no whole header
+  EXPECT_EQ(status, kStatusMalformed);
+
+  Bytes far = File({0x01, 0x01}, {0x11});
+  far[252] = 0x41;
+  far[253] = 0x4B;
+  far[254] = 0x4C;  // 5,000,001
+  LoadedAs(kFormatXXX, far, status);
+  EXPECT_EQ(status, kStatusMalformed);
+
+  LoadedAs(kFormatXXX, File({0x01, 0x01}, {}), status);  // no needles
+  EXPECT_EQ(status, kStatusMalformed);
+  Bytes many = File({0x01, 0x01}, {0x11});
+  many[256 + 2 + 3 + 3] = 0x10;  // 16 million needles in a few bytes
+  LoadedAs(kFormatXXX, many, status);
+  EXPECT_EQ(status, kStatusMalformed);
+}
+
+TEST(CompuXXX, RefusedOutput) {
+  CStitches stitches = Filled({{kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}});
+  RefusingRetriever invalid;
+  EXPECT_EQ(stitches.Save(invalid, kFormatXXX, nullptr, nullptr), kStatusNoOutput);
+  invalid.valid = true;
+  EXPECT_EQ(stitches.Save(invalid, kFormatXXX, nullptr, nullptr), kStatusNoOutput);
+}
