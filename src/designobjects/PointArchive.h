@@ -8,10 +8,16 @@
 
 namespace ShapeListObjects {
 
-// 0 -> 00, -1 -> 01, 64 -> 80 01; five bytes at most.
-void WriteVarintCoordinate(KyvSoftware::CBaseArchiver& archiver, std::int32_t value);
+// Base-128, lowest seven bits first, the high bit of a byte set when more follow; five
+// bytes at most. 127 -> 7F, 128 -> 80 01.
+void WriteVarintUnsigned(KyvSoftware::CBaseArchiver& archiver, std::uint32_t value);
 // Throws Archivers::ReadRanOutOfBytes when the data ends inside the value or the value
 // runs past five bytes. Bits beyond 32 of a five-byte value are dropped.
+std::uint32_t ReadVarintUnsigned(KyvSoftware::CBaseArchiver& archiver);
+
+// Zig-zag over the unsigned form: 0 -> 00, -1 -> 01, 64 -> 80 01.
+void WriteVarintCoordinate(KyvSoftware::CBaseArchiver& archiver, std::int32_t value);
+// Throws as ReadVarintUnsigned does.
 std::int32_t ReadVarintCoordinate(KyvSoftware::CBaseArchiver& archiver);
 
 // A little-endian field; throws Archivers::ReadRanOutOfBytes when fewer bytes remain.

@@ -108,6 +108,28 @@ TEST(PointArchive, CoordinatesAreZigZagVarints) {
   }
 }
 
+TEST(PointArchive, UnsignedVarints) {
+  const struct {
+    std::uint32_t value;
+    Bytes bytes;
+  } cases[] = {
+      {0, {0x00}}, {127, {0x7F}}, {128, {0x80, 0x01}}, {16384, {0x80, 0x80, 0x01}},
+      {UINT32_MAX, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    MemoryWriteArchiverT<> out;
+    WriteVarintUnsigned(out, c.value);
+    EXPECT_EQ(out.Bytes(), c.bytes);
+    MemoryReadArchiverT<> in(c.bytes);
+    EXPECT_EQ(ReadVarintUnsigned(in), c.value);
+  }
+  for (const Bytes& bytes : {Bytes{}, Bytes{0xFF}, Bytes{0x80, 0x80, 0x80, 0x80, 0x80, 0x01}}) {
+    MemoryReadArchiverT<> in(bytes);
+    EXPECT_THROW(ReadVarintUnsigned(in), ReadRanOutOfBytes);
+  }
+}
+
 TEST(PointArchive, VarintThatEndsEarlyOrRunsPastFiveBytesThrows) {
   const Bytes cases[] = {{}, {0x80}, {0xD8}, {0x80, 0x80, 0x80, 0x80}, {0x80, 0x80, 0x80, 0x80, 0x80, 0x01}};
   for (const Bytes& bytes : cases) {

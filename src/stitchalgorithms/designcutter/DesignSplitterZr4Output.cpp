@@ -1,0 +1,266 @@
+// The sewing order of each side's elements, the navigation between them and the output
+// sub-designs.
+#include <algorithm>
+#include <cstdlib>
+
+#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
+
+namespace KyvSoftware::StitchAlgorithmsZr4 {
+
+using Zr4::CEmbStitch;
+using Zr4::EmbStitchType;
+
+void CDesignSplitter::CreateOutputStitchList() {
+  for (int side = 0; side < 2; ++side) {
+    if (!m_want[side]) continue;
+    if (side == 1 && m_sides[1].stitches.empty()) continue;
+    if (m_optimize)
+      CreateOptimizedStitchList(m_output[side], m_outputColours[side], *m_sides[side].elements,
+                                m_sides[side].links);
+    else
+      CreateNoOptimizedStitchList(m_output[side], m_outputColours[side], *m_sides[side].elements);
+  }
+}
+
+int CDesignSplitter::StitchAnElement(std::vector<CEmbStitch>& output,
+                                     std::vector<std::int32_t>& colours, Element& element) {
+  int added = 0;
+  for (std::int32_t i = element.first; i <= element.last; ++i, ++added) {
+    output.push_back((*element.stitches)[static_cast<std::size_t>(i)]);
+    colours.push_back(element.colour);
+  }
+  element.stitched = true;
+  return added;
+}
+
+int CDesignSplitter::StitchAnElementReversed(std::vector<CEmbStitch>& output,
+                                             std::vector<std::int32_t>& colours,
+                                             Element& element) {
+  int added = 0;
+  for (std::int32_t i = element.last; i >= element.first; --i, ++added) {
+    output.push_back((*element.stitches)[static_cast<std::size_t>(i)]);
+    colours.push_back(element.colour);
+  }
+  element.stitched = true;
+  return added;
+}
+
+std::int64_t CDesignSplitter::CyclicDistance(std::int32_t a, std::int32_t b) const {
+  const std::int64_t length = m_arcPositions.empty() ? 0 : m_arcPositions.back();
+  const std::int64_t direct = std::llabs(static_cast<std::int64_t>(a) - b);
+  return std::min(direct, length - direct);
+}
+
+void CDesignSplitter::Navigate(std::vector<CEmbStitch>& output, std::vector<std::int32_t>& colours,
+                               std::int32_t from, std::int32_t to, const PointI& target) const {
+  CBackContainer<std::vector<CEmbStitch>> container(output);
+  MakeNavi().AddNavigationStitches(container, colours, from, to, target, from == -1 || to == -1);
+}
+
+void CDesignSplitter::CreateNoOptimizedStitchList(std::vector<CEmbStitch>& output,
+                                                  std::vector<std::int32_t>& colours,
+                                                  VectorOfElements& elements) {
+  output.clear();
+  colours.clear();
+  if (elements.empty()) return;
+  StitchAnElement(output, colours, elements[0]);
+  if (elements.size() == 1) return;
+  for (std::size_t i = 1; i < elements.size(); ++i) {
+    Element& e = elements[i];
+    const Element& before = elements[i - 1];
+    // A new colour needs no way there: its colour change moves the needle.
+    if (e.colour == before.colour)
+      Navigate(output, colours, before.endPosition, e.startPosition,
+               (*e.stitches)[static_cast<std::size_t>(e.first)].position);
+    StitchAnElement(output, colours, e);
+  }
+  if (m_startPoint != nullptr || m_endPoint != nullptr) AdjustStartAndEnd(output, colours, elements);
+}
+
+void CDesignSplitter::CreateOptimizedStitchList(std::vector<CEmbStitch>& output,
+                                                std::vector<std::int32_t>& colours,
+                                                VectorOfElements& elements,
+                                                std::vector<OverlapElementPair>& links) {
+  output.clear();
+  colours.clear();
+  if (elements.empty()) return;
+  StitchAnElement(output, colours, elements[0]);
+  if (elements.size() == 1) return;
+
+  const auto n = static_cast<std::int32_t>(elements.size());
+  std::int32_t lastEnd = elements[0].endPosition;
+  std::int32_t currentColour = elements[0].colour;
+  const auto waitsForLink = [&links](std::int32_t i) {
+    return std::any_of(links.begin(), links.end(),
+                       [i](const OverlapElementPair& l) { return l.second == i; });
+  };
+  const auto sewn = [&links](std::int32_t i) {
+    links.erase(std::remove_if(links.begin(), links.end(),
+                               [i](const OverlapElementPair& l) { return l.first == i; }),
+                links.end());
+  };
+  const auto at = [&elements](std::int32_t i) -> Element& {
+    return elements[static_cast<std::size_t>(i)];
+  };
+
+  for (std::int32_t k = 1; k < n;) {
+    std::int32_t j = k;
+    while (j + 1 < n && at(j + 1).colour == at(k).colour) ++j;
+    const std::int32_t groupColour = at(k).colour;
+    const std::int32_t steps = j - k + 1;
+    for (std::int32_t step = 0; step < steps; ++step) {
+      if (currentColour != groupColour) {
+        StitchAnElement(output, colours, at(k));
+        lastEnd = at(k).endPosition;
+        currentColour = groupColour;
+        sewn(k);
+        continue;
+      }
+      // Pieces that do not end on the cut line wait for the group's last step.
+      const bool lastStep = step == steps - 1;
+      std::int32_t best = -1;
+      std::int64_t bestDistance = 0;
+      bool reversed = false;
+      for (std::int32_t i = k; i <= j; ++i) {
+        const Element& e = at(i);
+        if (e.stitched || waitsForLink(i)) continue;
+        if (!lastStep && e.endPosition == -1) continue;
+        const std::int64_t forwards = CyclicDistance(lastEnd, e.startPosition);
+        if (best == -1 || forwards < bestDistance) {
+          best = i;
+          bestDistance = forwards;
+          reversed = false;
+        }
+        if (m_allowReverse && e.endPosition != -1) {
+          const std::int64_t backwards = CyclicDistance(lastEnd, e.endPosition);
+          if (backwards < bestDistance) {
+            best = i;
+            bestDistance = backwards;
+            reversed = true;
+          }
+        }
+        if (bestDistance >= 0 && bestDistance <= 2) break;
+      }
+      if (best == -1) {
+        for (std::int32_t i = k; i <= j && best == -1; ++i)
+          if (!at(i).stitched) best = i;
+        reversed = false;
+      }
+      if (best == -1) break;
+      Element& e = at(best);
+      if (!reversed) {
+        Navigate(output, colours, lastEnd, e.startPosition,
+                 (*e.stitches)[static_cast<std::size_t>(e.first)].position);
+        StitchAnElement(output, colours, e);
+        lastEnd = e.endPosition;
+      } else {
+        Navigate(output, colours, lastEnd, e.endPosition,
+                 (*e.stitches)[static_cast<std::size_t>(e.last)].position);
+        StitchAnElementReversed(output, colours, e);
+        lastEnd = e.startPosition;
+      }
+      sewn(best);
+    }
+    k = j + 1;
+  }
+  if (m_startPoint != nullptr || m_endPoint != nullptr) AdjustStartAndEnd(output, colours, elements);
+}
+
+void CDesignSplitter::AdjustStartAndEnd(std::vector<CEmbStitch>& output,
+                                        std::vector<std::int32_t>& colours,
+                                        const VectorOfElements& elements) const {
+  if (elements.empty() || output.empty() || colours.size() != output.size()) return;
+  const CDesignSplitterZr4Navi navi = MakeNavi();
+
+  if (m_startPoint != nullptr) {
+    const Element& e = elements[0];
+    const PointI p = (*e.stitches)[static_cast<std::size_t>(e.first)].position;
+    const std::int32_t a = p != *m_startPoint ? LocatePointOnCutLine(*m_startPoint) : -1;
+    const std::int32_t b = a != -1 ? LocatePointOnCutLine(p) : -1;
+    if (a != -1 && b != -1) {
+      // A skirt visits at most every vertex once.
+      std::vector<CEmbStitch> front;
+      front.reserve(m_cutLine.size() + 2);
+      std::vector<std::int32_t> frontColours;
+      frontColours.reserve(m_cutLine.size() + 2);
+      CEmbStitch start = output.front();
+      start.position = *m_startPoint;
+      start.type = EmbStitchType::Normal;
+      front.push_back(start);
+      frontColours.push_back(colours.front());
+      CBackContainer<std::vector<CEmbStitch>> container(front);
+      navi.AddNavigationStitches(container, frontColours, a, b, p, false);
+      if (output.front().type == EmbStitchType::ColourChange) {
+        // The colour change moves to the start point and stays first.
+        CEmbStitch change = output.front();
+        change.position = *m_startPoint;
+        output.erase(output.begin());
+        colours.erase(colours.begin());
+        front.insert(front.begin(), std::move(change));
+        frontColours.insert(frontColours.begin(), frontColours.front());
+      }
+      output.insert(output.begin(), std::make_move_iterator(front.begin()),
+                    std::make_move_iterator(front.end()));
+      colours.insert(colours.begin(), frontColours.begin(), frontColours.end());
+    }
+  }
+
+  if (m_endPoint != nullptr && output.back().position != *m_endPoint) {
+    const std::int32_t a = LocatePointOnCutLine(output.back().position);
+    const std::int32_t b = LocatePointOnCutLine(*m_endPoint);
+    if (a != -1 && b != -1) {
+      CBackContainer<std::vector<CEmbStitch>> container(output);
+      navi.AddNavigationStitches(container, colours, a, b, *m_endPoint, false);
+    }
+  }
+}
+
+std::unique_ptr<Zr4::CEmbSubDesign> CDesignSplitter::CreateOutputDesign(
+    const Zr4::IEmbSubDesign& design, const std::vector<CEmbStitch>& output,
+    const std::vector<std::int32_t>& colours) const {
+  auto result = std::make_unique<Zr4::CEmbSubDesign>();
+  const std::uint64_t threads = design.GetColourCount();
+  PointI reference = output.empty() ? PointI{0, 0} : output.front().position;
+  // No block is open before the first stitch, so the first stitch always opens one, also
+  // for pieces sewn before the source's first colour change (colour -1).
+  bool inBlock = false;
+  std::int32_t previousColour = -1;
+  for (std::size_t i = 0; i < output.size() && i < colours.size(); ++i) {
+    const CEmbStitch& s = output[i];
+    const std::int32_t k = colours[i];
+    if (s.type == EmbStitchType::Stop || s.type == EmbStitchType::Trim ||
+        s.type == EmbStitchType::Applique) {
+      // Where the needle is, not where the stitch was cut from.
+      CEmbStitch moved = s;
+      moved.position = reference;
+      result->AddStitch(std::move(moved));
+      continue;
+    }
+    if (!inBlock || k != previousColour) {
+      inBlock = true;
+      previousColour = k;
+      if (threads > 0) {
+        // An index outside the palette (-1 among them) takes the first thread.
+        const bool inPalette = k >= 0 && static_cast<std::uint64_t>(k) < threads;
+        result->AddColourStitch(design.GetColour(inPalette ? static_cast<std::uint64_t>(k) : 0),
+                                s.position, false, true);
+      } else if (s.type == EmbStitchType::Normal) {
+        // Without threads there is nothing to change to: the stitch is sewn as it is.
+        result->AddStitch(s);
+      }
+      reference = s.position;
+      continue;
+    }
+    if (s.type == EmbStitchType::Normal && s.position != reference) {
+      result->AddStitch(s);
+      reference = s.position;
+    }
+  }
+  for (const Zr4::EmbTextType type : {Zr4::EmbTextType::Notes, Zr4::EmbTextType::Settings}) {
+    if (design.EnumerateTextTypes().count(type) != 0)
+      result->SetDesignText(type, design.GetDesignText(type, std::wstring(L"\u2028")));
+  }
+  return result;
+}
+
+}  // namespace KyvSoftware::StitchAlgorithmsZr4
