@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "fundamentals/ArchiverStreams.h"
+#include "support/StitchRetriever.h"
 #include "stitchformats/Stitches.h"
 
 using namespace KyvSoftware;
@@ -11,13 +12,7 @@ using namespace KyvSoftware::StitchFormats;
 
 namespace {
 
-class Retriever final : public IArchiverRetriever {
- public:
-  IArchiverStream& GetArchiver() override { return stream; }
-  IArchiverStream& CreateAnotherArchiver(bool) override { return stream; }
-  bool IsArchiverValid() override { return true; }
-  Archivers::MemoryStreamRW<> stream;
-};
+using Retriever = Fuzzing::MemoryRetriever;
 
 int Load(const std::uint8_t* data, std::size_t size, Format format, CStitches& stitches) {
   Archivers::MemStreamReadFromBuf<> stream(data, size);

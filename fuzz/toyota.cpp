@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fundamentals/ArchiverStreams.h"
+#include "support/StitchRetriever.h"
 #include "stitchformats/LoadChecks.h"
 #include "stitchformats/Stitches.h"
 
@@ -15,13 +16,7 @@ using namespace KyvSoftware::StitchFormats;
 
 namespace {
 
-class Retriever final : public IArchiverRetriever {
- public:
-  IArchiverStream& GetArchiver() override { return stream; }
-  IArchiverStream& CreateAnotherArchiver(bool) override { return stream; }
-  bool IsArchiverValid() override { return true; }
-  Archivers::MemoryStreamRW<> stream;
-};
+using Retriever = Fuzzing::MemoryRetriever;
 
 int Load(const std::uint8_t* data, std::size_t size, CStitches& stitches) {
   Archivers::MemStreamReadFromBuf<> stream(data, size);

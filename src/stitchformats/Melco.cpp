@@ -125,11 +125,7 @@ int CStitches::MelcoLoad(IArchiverStream& stream) {
   add(kCmdEnd, 0, 0);
   SetCount(count);
 
-  SetNumberColours(colours);
-  for (int i = 0; i < colours; ++i) {
-    SetColour(i, GetBrlqRGB(i % (kBrlqColourCount - 1) + 1));
-    SetManufacturer(i, m_manufacturer);
-  }
+  SetBrlColourCycle(colours);
   SizeDesign();
   return kStatusOk;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "stitchformats/BaseReadWrite.h"
+#include "stitchformats/BrotherPES.h"
 #include "stitchformats/OldColourRules.h"
 #include "stitchformats/RelativeStitches.h"
 #include "stitchformats/SimpleDesign.h"
@@ -55,6 +56,12 @@ std::shared_ptr<IDesign> CopyWithOldColourRules(const IDesign& design) {
 
 int Save(const IDesign& design, IArchiverRetriever& retriever, Format format,
          ISaveInformation* options, const IBrlOzvCodec* codec) {
+  if (format == kFormatPES) {
+    CPESReadWrite writer;
+    writer.AddOutputDesign(design);
+    if (writer.GetStitchCount() <= 0) return kStatusEmpty;
+    return writer.BrotherPESSave(retriever, options);
+  }
   CStitches buffer;
   FillBuffer(CRelativeStitches(design), buffer);
   return buffer.Save(retriever, format, options, codec);
@@ -67,9 +74,13 @@ int Save(const std::vector<std::shared_ptr<IDesign>>& designs, IArchiverRetrieve
     if (design) copies.push_back(CopyWithOldColourRules(*design));
   }
 
-  // PES is the one format whose writer keeps several designs apart; it has no writer
-  // yet, so it is refused as a single design would be.
-  if (format == kFormatPES) return kStatusNoWriter;
+  // PES is the one format whose writer keeps several designs apart.
+  if (format == kFormatPES) {
+    CPESReadWrite writer;
+    for (const auto& copy : copies) writer.AddOutputDesign(*copy);
+    if (writer.GetStitchCount() <= 0) return kStatusEmpty;
+    return writer.BrotherPESSave(retriever, options);
+  }
 
   CSimpleDesign merged;
   for (const auto& copy : copies) CSimpleDesign::MergeDesign(merged, *copy, true, false);

@@ -80,6 +80,14 @@ void CStitches::SizeDesign() {
   m_maxY = Clamped(maxY);
 }
 
+void CStitches::SetBrlColourCycle(int n) {
+  SetNumberColours(n);
+  for (int i = 0; i < n; ++i) {
+    SetColour(i, GetBrlqRGB(i % (kBrlqColourCount - 1) + 1));
+    SetManufacturer(i, m_manufacturer);
+  }
+}
+
 int CStitches::CheckFitHoop() const {
   const bool outside = m_maxX > m_hoopHalfWidth || m_maxY > m_hoopHalfHeight ||
                        static_cast<std::int64_t>(m_minX) < -static_cast<std::int64_t>(m_hoopHalfWidth) ||

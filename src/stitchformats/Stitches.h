@@ -146,6 +146,10 @@ class CStitches {
            StitchFormats::ISaveInformation* options, const StitchFormats::IBrlOzvCodec* codec);
 
  private:
+  // n colours cycling through the Brl palette's entries 1 to 28, each of the buffer's brand:
+  // what the formats without colours of their own show.
+  void SetBrlColourCycle(int n);
+
   int m_count = 0;
   std::vector<std::uint8_t> m_commands;  // the allocated room
   std::vector<std::int8_t> m_stepX;

@@ -81,11 +81,7 @@ int CStitches::ToyotaLoad(IArchiverStream& stream) {
   }
 
   SetCount(count);
-  SetNumberColours(colours);
-  for (int i = 0; i < colours; ++i) {
-    SetColour(i, GetBrlqRGB(i % (kBrlqColourCount - 1) + 1));
-    SetManufacturer(i, m_manufacturer);
-  }
+  SetBrlColourCycle(colours);
   SizeDesign();
   return kStatusOk;
 }

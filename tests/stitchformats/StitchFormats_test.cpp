@@ -45,7 +45,7 @@ TEST(StitchFormatsSave, FormatsWithoutAWriter) {
   const std::vector<std::shared_ptr<IDesign>> designs = {design, nullptr, SmallDesign()};
   for (int format = -1; format <= kFormatART + 1; ++format) {
     if (format == kFormatDST || format == kFormatToyota || format == kFormatEXP ||
-        format == kFormatPEC || format == kFormatJEF || format == kFormatXXX)
+        format == kFormatPES || format == kFormatPEC || format == kFormatJEF || format == kFormatXXX)
       continue;
     SCOPED_TRACE(format);
     EXPECT_EQ(Save(*design, retriever, static_cast<Format>(format), options.get(), codec.get()), kStatusNoWriter);

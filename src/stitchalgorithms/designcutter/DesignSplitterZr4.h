@@ -139,6 +139,10 @@ class CDesignSplitter {
   static void CalculateBoundingRectangle(Element& element);
   static void GetLinks(const VectorOfElements& elements, std::vector<OverlapElementPair>& links);
   static bool CheckStitchesOverlapping(const Element& a, const Element& b, const RectI& area);
+  // Leaves the cut line into side to: closes the element on the other side and opens one
+  // on this side from the crossing point.
+  void FromCutlineToSide(int to, Element& opened, Element& closed, const PointI& point,
+                         std::int32_t cutIndex, const Zr4::CEmbStitch& stitch, std::int32_t colour);
   void FromCutlineToSide0(Element& e0, Element& e1, const PointI& point, std::int32_t cutIndex,
                           const Zr4::CEmbStitch& stitch, std::int32_t colour);
   void FromCutlineToSide1(Element& e0, Element& e1, const PointI& point, std::int32_t cutIndex,

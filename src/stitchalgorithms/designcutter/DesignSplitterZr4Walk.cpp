@@ -156,15 +156,17 @@ bool CDesignSplitter::CheckStitchesOverlapping(const Element& a, const Element& 
   return false;
 }
 
-void CDesignSplitter::FromCutlineToSide0(Element& e0, Element& e1, const PointI& point,
-                                         std::int32_t cutIndex, const CEmbStitch& stitch,
-                                         std::int32_t colour) {
-  if (m_want[1])
-    CloseElement(e1, m_sides[1].stitches, cutIndex, *m_sides[1].elements, m_sides[1].links, true);
-  if (!m_want[0]) return;
-  std::vector<CEmbStitch>& side = m_sides[0].stitches;
-  // Side 0 holds the first stitch from the start of the walk; this only keeps an empty
-  // side from opening an element over nothing.
+void CDesignSplitter::FromCutlineToSide(int to, Element& opened, Element& closed, const PointI& point,
+                                        std::int32_t cutIndex, const CEmbStitch& stitch,
+                                        std::int32_t colour) {
+  const int from = 1 - to;
+  if (m_want[from])
+    CloseElement(closed, m_sides[from].stitches, cutIndex, *m_sides[from].elements, m_sides[from].links,
+                 true);
+  if (!m_want[to]) return;
+  std::vector<CEmbStitch>& side = m_sides[to].stitches;
+  // A side without stitches starts at the crossing point, so that no element opens over
+  // nothing.
   if (side.empty()) {
     CEmbStitch first = stitch;
     first.position = point;
@@ -175,29 +177,20 @@ void CDesignSplitter::FromCutlineToSide0(Element& e0, Element& e1, const PointI&
     CBackContainer<std::vector<CEmbStitch>> container(side);
     MakeNavi().AddLongStitchToNewPosition(container, point, stitch.visible);
   }
-  OpenElement(e0, side, colour, cutIndex);
+  OpenElement(opened, side, colour, cutIndex);
   if (side.back().position != stitch.position) side.push_back(stitch);
+}
+
+void CDesignSplitter::FromCutlineToSide0(Element& e0, Element& e1, const PointI& point,
+                                         std::int32_t cutIndex, const CEmbStitch& stitch,
+                                         std::int32_t colour) {
+  FromCutlineToSide(0, e0, e1, point, cutIndex, stitch, colour);
 }
 
 void CDesignSplitter::FromCutlineToSide1(Element& e0, Element& e1, const PointI& point,
                                          std::int32_t cutIndex, const CEmbStitch& stitch,
                                          std::int32_t colour) {
-  if (m_want[0])
-    CloseElement(e0, m_sides[0].stitches, cutIndex, *m_sides[0].elements, m_sides[0].links, true);
-  if (!m_want[1]) return;
-  std::vector<CEmbStitch>& side = m_sides[1].stitches;
-  if (side.empty()) {
-    CEmbStitch first = stitch;
-    first.position = point;
-    first.type = EmbStitchType::Normal;
-    side.push_back(first);
-  }
-  if (side.back().position != point) {
-    CBackContainer<std::vector<CEmbStitch>> container(side);
-    MakeNavi().AddLongStitchToNewPosition(container, point, stitch.visible);
-  }
-  OpenElement(e1, side, colour, cutIndex);
-  if (side.back().position != stitch.position) side.push_back(stitch);
+  FromCutlineToSide(1, e1, e0, point, cutIndex, stitch, colour);
 }
 
 void CDesignSplitter::Split(std::vector<CEmbStitch>& stitches) {

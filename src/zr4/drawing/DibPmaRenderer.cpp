@@ -1,0 +1,129 @@
+#include "zr4/drawing/DibPmaRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace KyvSoftware::Zr4::Drawing {
+
+namespace {
+
+// A bitmap coordinate in fixed point with 8 fraction bits, truncated toward zero. Far
+// beyond any bitmap the value only has to keep its side, so it saturates.
+std::int64_t Fixed(float v) {
+  const float f = v * 256.0f;
+  constexpr float kLimit = 1e15f;
+  if (f >= kLimit) return static_cast<std::int64_t>(kLimit);
+  if (f <= -kLimit) return -static_cast<std::int64_t>(kLimit);
+  return static_cast<std::int64_t>(f);
+}
+
+std::int64_t FloorDiv256(std::int64_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
+
+}  // namespace
+
+void BlendRowPMA(std::uint8_t* target, const std::uint32_t* source, int count,
+                 bool copyOntoEmpty) {
+  for (int i = 0; i < count; ++i, target += 4) {
+    const std::uint32_t s = source[i];
+    if (s == 0) continue;
+    if (copyOntoEmpty && target[0] == 0 && target[1] == 0 && target[2] == 0 && target[3] == 0) {
+      std::memcpy(target, &s, 4);
+      continue;
+    }
+    const unsigned a = s >> 24;
+    if (a == 0) continue;
+    if (a == 255) {
+      target[0] = static_cast<std::uint8_t>(s);
+      target[1] = static_cast<std::uint8_t>(s >> 8);
+      target[2] = static_cast<std::uint8_t>(s >> 16);
+      target[3] = 255;
+      continue;
+    }
+    const unsigned stretched = a + (a >= 128 ? 1 : 0);
+    for (int c = 0; c < 3; ++c) {
+      const unsigned src = (s >> (8 * c)) & 0xFF;
+      target[c] = static_cast<std::uint8_t>(
+          std::min(255u, (target[c] * (256 - stretched) + src * 256) >> 8));
+    }
+    const unsigned ta = target[3];
+    target[3] = static_cast<std::uint8_t>(
+        std::min(255u, ((ta + stretched) * 256 - ta * stretched) >> 8));
+  }
+}
+
+template <class Base>
+void DibPmaRendererT<Base>::operator()(int x, int y, unsigned coverage, unsigned c0, unsigned c1,
+                                       unsigned c2) {
+  if (x < 0 || y < 0 || x >= width || y >= height || coverage == 0) return;
+  std::uint8_t* p = data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x;
+  const unsigned colour[3] = {c0, c1, c2};
+  if (coverage >= 256) {
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(colour[c]);
+    p[3] = 255;
+    return;
+  }
+  const unsigned k = coverage;
+  for (int c = 0; c < 3; ++c)
+    p[c] = static_cast<std::uint8_t>(std::min(255u, (k * colour[c] + p[c] * (256 - k) + 128) >> 8));
+  p[3] = static_cast<std::uint8_t>(std::min(255u, (k * 255 + p[3] * (256 - k) + 128) >> 8));
+}
+
+template <class Base>
+void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsigned* alpha,
+                                unsigned c0, unsigned c1, unsigned c2) {
+  float left = x, top = y, right = x + w, bottom = y + h;
+  DocToBmp(left, top);
+  DocToBmp(right, bottom);
+  if (std::isnan(left) || std::isnan(top) || std::isnan(right) || std::isnan(bottom)) return;
+  const std::int64_t x0 = Fixed(left), y0 = Fixed(top), x1 = Fixed(right), y1 = Fixed(bottom);
+  if (y0 >= y1 || x0 >= x1) return;
+  // Pixels outside the buffer would change nothing: visit only those inside.
+  const std::int64_t rowFirst = std::max<std::int64_t>(0, FloorDiv256(y0));
+  const std::int64_t rowLast = std::min<std::int64_t>(height - 1, FloorDiv256(y1 - 1));
+  const std::int64_t colFirst = std::max<std::int64_t>(0, FloorDiv256(x0));
+  const std::int64_t colLast = std::min<std::int64_t>(width - 1, FloorDiv256(x1 - 1));
+  for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
+    const std::int64_t ya = std::max(y0, row * 256), yb = std::min(y1, row * 256 + 256);
+    for (std::int64_t col = colFirst; col <= colLast; ++col) {
+      const std::int64_t xa = std::max(x0, col * 256), xb = std::min(x1, col * 256 + 256);
+      const std::int64_t area = (yb - ya) * (xb - xa);
+      const std::int64_t coverage =
+          alpha == nullptr ? area / 256 : (static_cast<std::int64_t>(*alpha) * area + 0x7F00) >> 16;
+      (*this)(static_cast<int>(col), static_cast<int>(row), static_cast<unsigned>(coverage), c0,
+              c1, c2);
+    }
+  }
+}
+
+template <class Base>
+void DibPmaRendererT<Base>::operator()(float x, float y, float w, float h, unsigned c0,
+                                       unsigned c1, unsigned c2) {
+  Box(x, y, w, h, nullptr, c0, c1, c2);
+}
+
+template <class Base>
+void DibPmaRendererT<Base>::operator()(float x, float y, float w, float h, unsigned alpha,
+                                       unsigned c0, unsigned c1, unsigned c2) {
+  // Opacities above 256 would give coverages beyond a whole pixel.
+  const unsigned a = std::min(alpha, 256u);
+  Box(x, y, w, h, &a, c0, c1, c2);
+}
+
+template <class Base>
+void DibPmaRendererT<Base>::SetPixelRow255_PMA(int x, int count, const std::uint32_t* src, int y) {
+  if (y < 0 || y >= height || count <= 0 || src == nullptr) return;
+  std::int64_t first = x, end = static_cast<std::int64_t>(x) + count;
+  if (first < 0) {
+    src += -first;
+    first = 0;
+  }
+  end = std::min<std::int64_t>(end, width);
+  if (end <= first) return;
+  BlendRowPMA(data + static_cast<std::ptrdiff_t>(y) * stride + 4 * first, src,
+              static_cast<int>(end - first), false);
+}
+
+template class DibPmaRendererT<IDD3DRenderer>;
+
+}  // namespace KyvSoftware::Zr4::Drawing

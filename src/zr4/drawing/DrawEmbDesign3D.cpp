@@ -1,0 +1,285 @@
+#include "zr4/drawing/DrawEmbDesign3D.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "zr4/drawing/AlternativeColourLookup.h"
+#include "zr4/drawing/Gamma.h"
+#include "zr4/emb/ColourEffects.h"
+
+namespace KyvSoftware::Zr4::Drawing {
+
+namespace {
+
+// Float to int without the undefined conversion of values beyond the range (NaN is 0).
+int SaturatedInt(double v) {
+  if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN;
+  if (v >= INT_MAX) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+double Distance(const PointI& a, const PointI& b) {
+  return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+}
+
+// A colour byte from a texture value: clamped to 0 ... 255 and truncated.
+unsigned TextureByte(double v) {
+  if (!(v > 0)) return 0;
+  return v >= 255 ? 255u : static_cast<unsigned>(v);
+}
+
+// Frequency of the normal map's ripple, and the material map's two bytes, by material.
+constexpr double kRippleFrequency[11] = {4, 4, 1, 1, 1, 0.5, 1, 4, 2, 2, 2};
+constexpr double kMaterialMapA[11] = {127.5, 127.5, 102, 229.5, 255, 229.5,
+                                      229.5, 153,   153, 153,   76.5};
+constexpr double kMaterialMapB[11] = {76.5, 76.5, 102, 178.5, 204, 229.5,
+                                      153,  76.5, 102, 102,   51};
+
+}  // namespace
+
+// The sections k = 0 ... n of a stitch: positions a + k d along it and the profile
+// parameter t_k = k (count - 0.01) / n.
+struct CDrawEmbDesign3D::Sections {
+  Sections(const PointI& a, const PointI& b, int n, int profileCount)
+      : n(n),
+        ax(static_cast<float>(a.x)),
+        ay(static_cast<float>(a.y)),
+        dx(static_cast<float>((static_cast<double>(b.x) - a.x) / n)),
+        dy(static_cast<float>((static_cast<double>(b.y) - a.y) / n)),
+        tStep((profileCount - 0.01) / n) {}
+
+  float X(int k) const { return ax + static_cast<float>(k) * dx; }
+  float Y(int k) const { return ay + static_cast<float>(k) * dy; }
+
+  int n;
+  float ax, ay, dx, dy;
+  double tStep;
+};
+
+CDrawEmbDesign3D::CDrawEmbDesign3D(float ambient)
+    : ambient(ambient < 0 ? 0.5f : std::min(1.0f, ambient)) {
+  static_cast<CMaterialPreset&>(m_material) = CMaterialPreset::GetMaterialPreset(8);
+  m_material.renderSize = 4.0f;
+  m_material.halfRenderSize = 2.0f;
+  m_material.renderSizeInt = 4;
+  m_material.materialIndex = 8;
+}
+
+CDrawEmbDesign3D::~CDrawEmbDesign3D() = default;
+
+void CDrawEmbDesign3D::SetLightVector(float x, float y, float z) {
+  m_lightVector[0] = x;
+  m_lightVector[1] = y;
+  m_lightVector[2] = z;
+}
+
+void CDrawEmbDesign3D::SetThread(const CEmbThread& thread) {
+  m_wingNeedle = thread.colourEffect && thread.colourEffect->Type() == CE_WingNeedle::kType;
+  m_thread = thread;
+  const unsigned weight = thread.threadWeight;
+  if (weight <= 25) {
+    m_material.renderSize = 6.0f, m_material.halfRenderSize = 3.0f, m_material.renderSizeInt = 6;
+  } else if (weight <= 35) {
+    m_material.renderSize = 5.0f, m_material.halfRenderSize = 2.5f, m_material.renderSizeInt = 5;
+  } else if (weight <= 50) {
+    m_material.renderSize = 4.0f, m_material.halfRenderSize = 2.0f, m_material.renderSizeInt = 4;
+  } else {
+    m_material.renderSize = 3.0f, m_material.halfRenderSize = 1.5f, m_material.renderSizeInt = 3;
+  }
+  m_colourIterator = MakeColourIteratorFromThread(thread);
+  m_material.materialIndex = thread.materialType < 11 ? thread.materialType : 0;
+  static_cast<CMaterialPreset&>(m_material) =
+      CMaterialPreset::GetMaterialPreset(static_cast<MaterialType>(m_material.materialIndex));
+  const auto* foam = dynamic_cast<const CE_PuffyFoam*>(thread.colourEffect.get());
+  if (drawMode != kShaded)
+    m_curveModel.BuildCurvePoints(17, 17, 25, 10.0f);
+  else if (foam != nullptr)
+    m_curveModel.BuildCurvePointsForPuffyFoam(m_material.shoulderStart, m_material.shoulderEnd,
+                                              m_material.crown, foam->height, m_curveScale);
+  else
+    m_curveModel.BuildCurvePoints(m_material.shoulderStart, m_material.shoulderEnd,
+                                  m_material.crown, m_curveScale);
+}
+
+int CDrawEmbDesign3D::GetNumberOfThreadSections(const PointI& a, const PointI& b) const {
+  const double step = m_material.renderSizeInt < 4 ? m_material.renderSizeInt - 1 : 3;
+  return SaturatedInt(std::ceil(Distance(a, b) / step));
+}
+
+float CDrawEmbDesign3D::ProfileHeight(double t) const {
+  if (m_curveModel.count <= 0) return 0.0f;
+  const int index = std::min(SaturatedInt(t), m_curveModel.count - 1);
+  return static_cast<float>(m_curveModel.points[std::max(0, index)].y) / m_curveScale;
+}
+
+void CDrawEmbDesign3D::PaintSquare(float x, float y, unsigned c0, unsigned c1, unsigned c2) {
+  const float half = m_material.halfRenderSize, size = m_material.renderSize;
+  (*renderer)(x - half, y - half, size, size, c0, c1, c2);
+}
+
+// The hole a wing needle punches at either end of a stitch.
+void CDrawEmbDesign3D::PaintHole(float x, float y) {
+  const float half = m_material.halfRenderSize + 0.75f, size = m_material.renderSize + 1.5f;
+  (*renderer)(x - half, y - half, size, size, 0u, 0u, 0u);
+}
+
+void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b) {
+  int n = 0;
+  if (!renderer->CalculateNbOfSections(a, b, n)) {
+    const double step = std::min(3.0, static_cast<double>(m_material.renderSize) - 1.0);
+    n = std::max(1, SaturatedInt(std::ceil(Distance(a, b) / step)));
+  }
+  n = std::max(1, n);
+  const int p0 = m_colourIterator->GetPosition();
+  const Sections s(a, b, n, m_curveModel.count);
+  const float q = s.dx * s.dx + s.dy * s.dy;
+  const float* light = m_lightVector;
+  double t = 0;
+  float previous = ProfileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
+  for (int k = 1; k <= n; ++k) {
+    t += s.tStep;
+    const float height = ProfileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
+    const float delta = height - previous;
+    previous = height;
+    const float nx = -(s.dx + s.dy) * delta, ny = (s.dy - s.dx) * delta, nz = q;
+    const float shade = (nx * light[0] + ny * light[1] + nz * light[2]) /
+                        (std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-10f);
+    const double lit = std::max(0.0f, ambient + shade - shade * ambient);
+    const double level =
+        std::pow(lit, static_cast<double>(m_material.specularPower)) * m_material.specularStrength +
+        lit;
+    const float x = s.X(k), y = s.Y(k);
+    if (m_wingNeedle && (k == 1 || k == n)) {
+      PaintHole(x, y);
+    } else {
+      float c0, c1, c2;
+      m_colourIterator->Get(c0, c1, c2);
+      PaintSquare(x, y, ByteFromLinear(c0 * level), ByteFromLinear(c1 * level),
+                  ByteFromLinear(c2 * level));
+    }
+    m_colourIterator->Move(3);
+  }
+  m_colourIterator->SetPosition(static_cast<unsigned>(std::max(0, p0)));
+}
+
+void CDrawEmbDesign3D::DrawTexture(const PointI& a, const PointI& b,
+                                   const SpecialDrawData* special) {
+  const double step = std::min(3.0, static_cast<double>(m_material.renderSize) - 1.0);
+  const int n = std::max(1, SaturatedInt(std::ceil(Distance(a, b) / step)));
+  const int p0 = m_colourIterator->GetPosition();
+  const Sections s(a, b, n, m_curveModel.count);
+  const int material = std::clamp(m_material.materialIndex, 0, 10);
+  const double foam = special != nullptr ? special->foamHeight : 0.0;
+  const double foamScale = (foam / 6.0) * 9.2 + 0.8;
+
+  // Albedo modes: a fixed colour for every square, or none to take the thread's own.
+  bool fixed = false;
+  unsigned fixedColour = 0;
+  if (drawMode == kGlowMask || drawMode == kDisplayAlbedo) {
+    unsigned alternative = 0;
+    bool glow = false;
+    const bool found = CAlternativeColourLookup::instance().LookupAlternativeColour(
+        m_thread, alternative, glow);
+    if (drawMode == kGlowMask) {
+      fixed = true;
+      fixedColour = found && glow ? 0xFFFFFFu : 0u;
+    } else if (found) {
+      fixed = true;
+      fixedColour = alternative;
+    }
+  }
+
+  // Normal map state.
+  const int frame = m_frameCounter;
+  const double ripple = kRippleFrequency[material];
+  const double tilt = ((frame % 10) * 0.1 - 0.5) * 0.5;
+  double t = 0;
+  double previousNormalHeight = ProfileHeight(0) + 0.25 * std::sin(frame * ripple);
+
+  for (int k = 1; k <= n; ++k) {
+    t += s.tStep;
+    const float x = s.X(k), y = s.Y(k);
+    unsigned c0 = 0, c1 = 0, c2 = 0;
+    switch (drawMode) {
+      case kNormalMap: {
+        const double h = (ProfileHeight(t) + 0.25 * std::sin((k + frame) * ripple)) * foamScale;
+        const double ex = s.dx - 2.0 * std::sin((x * 0.1 + frame) * ripple);
+        const double ey = s.dy - 2.0 * std::sin((y * 0.1 + frame) * ripple);
+        const double delta = (h - previousNormalHeight) * 0.23529412;
+        previousNormalHeight = h;
+        double n0[3] = {-delta * ey - delta * ex, delta * ex - delta * ey, ex * ex + ey * ey};
+        const double l0 = std::sqrt(n0[0] * n0[0] + n0[1] * n0[1] + n0[2] * n0[2]) + 1e-10;
+        for (double& v : n0) v /= l0;
+        const double e = std::sqrt(ex * ex + ey * ey + 1e-10);
+        double nn[3] = {n0[0] - ey * tilt / e, n0[1] + ex * tilt / e, n0[2]};
+        const double l1 = std::sqrt(nn[0] * nn[0] + nn[1] * nn[1] + nn[2] * nn[2]) + 1e-10;
+        c0 = TextureByte(nn[0] / l1 * 127 + 127);
+        c1 = TextureByte(nn[1] / l1 * 127 + 127);
+        c2 = TextureByte(nn[2] / l1 * 127 + 127);
+        break;
+      }
+      case kHeightMap: {
+        double ddx = static_cast<double>(b.x) - a.x, ddy = static_cast<double>(b.y) - a.y;
+        if (ddy < 0) ddx = -ddx, ddy = -ddy;
+        const double inverse = 1.0 / (std::sqrt(ddx * ddx + ddy * ddy) + 1e-10);
+        c0 = inverse > 10000 ? 127u : TextureByte(ddx * inverse * 127 + 127);
+        c1 = inverse > 10000 ? 127u : TextureByte(ddy * inverse * 127 + 127);
+        c2 = TextureByte(ProfileHeight(t) * foamScale);
+        break;
+      }
+      case kMaterialMap:
+        c0 = TextureByte(kMaterialMapA[material]);
+        c1 = TextureByte(kMaterialMapB[material]);
+        break;
+      default: {  // the albedo modes
+        unsigned colour = fixedColour;
+        if (!fixed) {
+          float l0, l1, l2;
+          m_colourIterator->Get(l0, l1, l2);
+          colour = IDD3DColourIterator::Convert(l0, l1, l2);
+        }
+        c0 = colour & 0xFF, c1 = (colour >> 8) & 0xFF, c2 = (colour >> 16) & 0xFF;
+        break;
+      }
+    }
+    const bool albedo = drawMode != kNormalMap && drawMode != kHeightMap && drawMode != kMaterialMap;
+    if (albedo && m_wingNeedle && (k == 1 || k == n))
+      PaintHole(x, y);
+    else
+      PaintSquare(x, y, c0, c1, c2);
+    m_colourIterator->Move(3);
+  }
+  m_colourIterator->SetPosition(static_cast<unsigned>(std::max(0, p0)));
+  if (drawMode == kNormalMap)
+    m_frameCounter = static_cast<long long>(frame) + n > 1000000 ? 0 : frame + n;
+}
+
+void CDrawEmbDesign3D::Advance(const PointI& a, const PointI& b) {
+  if (!m_colourIterator) return;
+  // Wraps for absurd lengths only; the iterator wraps at its period anyway.
+  const auto sections = static_cast<unsigned>(GetNumberOfThreadSections(a, b));
+  m_colourIterator->Move(3u * sections);
+}
+
+void CDrawEmbDesign3D::DrawStitch3D(const PointI& a, const PointI& b,
+                                    const SpecialDrawData* special) {
+  if (a == b) return;
+  PointI from = a, to = b;
+  if (special != nullptr) {
+    const PointI offset = special->offsets[std::clamp(special->currentThread, 0, 9)];
+    from = a + offset;
+    to = b + offset;
+  }
+  if (renderer != nullptr && m_colourIterator) {
+    if (drawMode == kShaded)
+      DrawShaded(from, to);
+    else if (drawMode >= kAlbedo && drawMode <= kDisplayAlbedo)
+      DrawTexture(from, to, special);
+  }
+  Advance(from, to);
+}
+
+void CDrawEmbDesign3D::UpdateThreadUsed(PointI a, PointI b) { Advance(a, b); }
+
+}  // namespace KyvSoftware::Zr4::Drawing

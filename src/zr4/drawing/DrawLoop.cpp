@@ -1,0 +1,261 @@
+#include "zr4/drawing/DrawLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "fundamentals/Optional.h"
+#include "zr4/drawing/AppliqueRendering.h"
+#include "zr4/drawing/FeltingRenderer.h"
+#include "zr4/emb/AppliqueData.h"
+
+namespace KyvSoftware::Zr4::Drawing {
+
+namespace {
+
+// Stitches from this index on are never drawn.
+constexpr std::uint64_t kMaxStitches = 1073741824;
+
+int Clamp32(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+PointI Shift(const PointI& p, const PointI& origin) {
+  return PointI{Clamp32(static_cast<std::int64_t>(p.x) + origin.x),
+                Clamp32(static_cast<std::int64_t>(p.y) + origin.y)};
+}
+
+bool Longer(const PointI& a, const PointI& b, double limit) {
+  return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y) > limit;
+}
+
+// Longer than this, a cutwork-needle stitch may be left out (kSkipLongCutworkStitches).
+constexpr double kLongCutworkStitch = 60.0;
+
+bool SkipsLong(EmbStitchDrawingFlags flags, const CEmbThread& thread) {
+  return (flags & kSkipLongCutworkStitches) != 0 && HasThreadCutworkNeedle(thread);
+}
+
+// The colour appliques are drawn with in the texture modes (red in the lowest byte).
+optional<unsigned> TextureColour(int drawMode) {
+  switch (drawMode) {
+    case CDrawEmbDesign3D::kNormalMap:
+      return 127u | 127u << 8 | 255u << 16;
+    case CDrawEmbDesign3D::kHeightMap:
+      return 0u | 0u << 8 | 20u << 16;
+    case CDrawEmbDesign3D::kMaterialMap:
+      return 80u | 40u << 8 | 0u << 16;
+    default:
+      return {};
+  }
+}
+
+// The functions behind the callback's fillRect, setPixel and docToBmp, in the callback's
+// unshifted design coordinates.
+struct PostDrawOpState {
+  void SetupCallbacks(EmbStitchDrawOpData& data, IDD3DRenderer* renderer, PointI origin) {
+    const float ox = static_cast<float>(origin.x), oy = static_cast<float>(origin.y);
+    docToBmp = [=](float& x, float& y) {
+      x += ox;
+      y += oy;
+      if (renderer != nullptr) renderer->DocToBmp(x, y);
+    };
+    fillRect = [=](float x, float y, float w, float h, unsigned argb) {
+      if (renderer == nullptr) return;
+      const unsigned a = argb >> 24;
+      (*renderer)(x + ox, y + oy, w, h, a + (a >= 128 ? 1 : 0), (argb >> 16) & 0xFF,
+                  (argb >> 8) & 0xFF, argb & 0xFF);
+    };
+    setPixel = [=, fill = fillRect](int x, int y, unsigned argb) {
+      if (renderer == nullptr) return;
+      float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
+      float x1 = x0 + 1.0f, y1 = y0 + 1.0f;
+      renderer->BmpToDoc(x0, y0);
+      renderer->BmpToDoc(x1, y1);
+      x0 -= ox, y0 -= oy, x1 -= ox, y1 -= oy;
+      fill(x0, y0, x1 - x0, y1 - y0, argb);
+    };
+    data.fillRect = fillRect;
+    data.setPixel = setPixel;
+    data.docToBmp = docToBmp;
+    data.renderer = dynamic_cast<DibPmaRenderer*>(renderer);
+    float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    docToBmp(x0, y0);
+    docToBmp(x1, y1);
+    data.pixelsPerUnit = std::fabs(x1 - x0);
+  }
+
+  std::function<void(float, float, float, float, unsigned)> fillRect;
+  std::function<void(int, int, unsigned)> setPixel;
+  std::function<void(float&, float&)> docToBmp;
+};
+
+// The walk both loops share: colour blocks, pen state, appliques and the callback.
+// startBlock(colourIndex) prepares a block; segment(a, b, penDown, stitchIndex,
+// colourIndex) draws or passes over one segment in shifted coordinates.
+template <class StartBlock, class Segment>
+bool WalkStitches(const IEmbSubDesign& design, const PointI& origin, CDrawEmbDesign3D& drawer,
+                  const EmbStitchDrawOp& drawOp, const EmbStitchFilter* filter,
+                  const BitmapFromDesignTransform& transform, const CutOutFill& fill,
+                  StartBlock&& startBlock, Segment&& segment) {
+  const std::uint64_t colours = design.GetColourCount();
+  if (colours == 0) return false;
+  const std::unique_ptr<IIterator<CEmbStitch>> reader = design.GetStitchReader();
+  if (!reader) return false;
+
+  PostDrawOpState state;
+  EmbStitchDrawOpData data;
+  if (drawOp) state.SetupCallbacks(data, drawer.renderer, origin);
+  DibPmaRenderer* bitmap = dynamic_cast<DibPmaRenderer*>(drawer.renderer);
+  const optional<unsigned> texture = TextureColour(drawer.drawMode);
+  const auto accepts = [filter](std::uint64_t stitchIndex, std::uint64_t colourIndex) {
+    return filter == nullptr || !*filter ||
+           (*filter)(static_cast<int>(stitchIndex), static_cast<int>(colourIndex));
+  };
+
+  std::uint64_t stitchIndex = 0, colourIndex = 0;
+  bool inBlock = false, penDown = false;
+  PointI previous{0, 0};
+  for (reader->First(); !reader->IsDone(); reader->Next(), ++stitchIndex) {
+    if (stitchIndex >= kMaxStitches) return false;
+    const CEmbStitch s = reader->GetCurrentItem();
+    if (inBlock && s.type == EmbStitchType::ColourChange) {
+      ++colourIndex;
+      inBlock = false;
+    }
+    if (!inBlock) {
+      // A block must open with its colour change, and a colour change without a thread of
+      // its own has nothing to be drawn with.
+      if (s.type != EmbStitchType::ColourChange || colourIndex >= colours) return false;
+      startBlock(colourIndex);
+      inBlock = true;
+      previous = s.position;
+      penDown = true;
+    } else if (s.type == EmbStitchType::Applique) {
+      if (bitmap != nullptr && s.visible && accepts(stitchIndex, colourIndex))
+        if (const auto* applique = dynamic_cast<const AppliqueData*>(s.payload.get()))
+          RenderTex(*bitmap, *applique, transform, fill, texture);
+    } else {
+      if (s.type == EmbStitchType::Normal && !s.visible) penDown = false;
+      segment(Shift(previous, origin), Shift(s.position, origin), penDown, stitchIndex,
+              colourIndex);
+      previous = s.position;
+      penDown = s.type != EmbStitchType::Trim;
+    }
+    if (drawOp && accepts(stitchIndex, colourIndex)) {
+      data.stitch = &s;
+      if (drawOp(data) == EEmbStitchDrawOpCont::Stop) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace DrawLoop {
+
+bool drawLoopT(const IEmbSubDesign& design, const PointI& origin, CDrawEmbDesign3D& drawer,
+               const EmbStitchDrawOp& drawOp, EmbStitchDrawingFlags flags,
+               const EmbStitchFilter& filter, const BitmapFromDesignTransform& transform,
+               const CutOutFill& fill, const CommonTypes::RectI& clip) {
+  bool skipLong = false;
+  const auto startBlock = [&](std::uint64_t colourIndex) {
+    const CEmbThread thread = design.GetColour(colourIndex);
+    drawer.SetThread(thread);
+    skipLong = SkipsLong(flags, thread);
+  };
+  const auto segment = [&](const PointI& a, const PointI& b, bool penDown,
+                           std::uint64_t stitchIndex, std::uint64_t colourIndex) {
+    const bool outside = (a.x < clip.left && b.x < clip.left) ||
+                         (a.y < clip.top && b.y < clip.top) ||
+                         (a.x > clip.right && b.x > clip.right) ||
+                         (a.y > clip.bottom && b.y > clip.bottom);
+    const bool draw = penDown && !outside && !(skipLong && Longer(a, b, kLongCutworkStitch)) &&
+                      (!filter || filter(static_cast<int>(stitchIndex), static_cast<int>(colourIndex)));
+    if (draw)
+      drawer.DrawStitch3D(a, b, nullptr);
+    else
+      drawer.UpdateThreadUsed(a, b);
+  };
+  return WalkStitches(design, origin, drawer, drawOp, &filter, transform, fill, startBlock,
+                      segment);
+}
+
+bool DrawDesign3DSpecial(const IEmbSubDesign& design, const PointI& origin,
+                         CDrawEmbDesign3D& drawer, const BitmapFromDesignTransform& transform,
+                         const CutOutFill& fill, const EmbStitchDrawOp& drawOp,
+                         EmbStitchDrawingFlags flags) {
+  SpecialDrawData* data = nullptr;
+  std::vector<std::unique_ptr<FeltingRenderer>> renderers;
+  std::vector<std::unique_ptr<CDrawEmbDesign3D>> drawers;
+  std::vector<int> order;
+  bool skipLong = false;
+
+  const auto startBlock = [&](std::uint64_t colourIndex) {
+    const CEmbThread thread = design.GetColour(colourIndex);
+    // Draw data made for fewer colours: the rest draws as plain thread.
+    if (colourIndex >= drawer.specialDrawData.size()) {
+      drawer.specialDrawData.resize(colourIndex + 1);
+      SpecialDrawData& plain = drawer.specialDrawData[colourIndex];
+      plain.threadCount = 1;
+      plain.threads[0] = thread;
+    }
+    data = &drawer.specialDrawData[colourIndex];
+    const int count = std::clamp(data->threadCount, 0, 10);
+    renderers.clear();
+    drawers.clear();
+    for (int k = 0; k < count; ++k) {
+      renderers.push_back(std::make_unique<FeltingRenderer>(drawer.renderer, data->felting));
+      auto threadDrawer = std::make_unique<CDrawEmbDesign3D>(-1.0f);
+      threadDrawer->renderer = renderers.back().get();
+      threadDrawer->drawMode = drawer.drawMode;
+      threadDrawer->SetThread(data->threads[k]);
+      drawers.push_back(std::move(threadDrawer));
+    }
+    order.resize(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    skipLong = SkipsLong(flags, thread);
+  };
+  const auto segment = [&](const PointI& a, const PointI& b, bool penDown, std::uint64_t,
+                           std::uint64_t) {
+    const int count = static_cast<int>(drawers.size());
+    if (!penDown || (skipLong && Longer(a, b, kLongCutworkStitch))) {
+      for (auto& d : drawers) d->UpdateThreadUsed(a, b);
+      return;
+    }
+    if (!data->shuffle) {
+      for (int k = 0; k < count; ++k) {
+        data->currentThread = k;
+        drawers[k]->DrawStitch3D(a, b, data);
+      }
+      return;
+    }
+    for (int j = count - 1; j >= 0; --j) {
+      const int r = static_cast<int>(drawer.seed() % static_cast<unsigned>(j + 1));
+      std::swap(order[j], order[r]);
+      const int k = order[j];
+      data->currentThread = k;
+      drawers[k]->DrawStitch3D(a, b, data);
+    }
+  };
+  return WalkStitches(design, origin, drawer, drawOp, nullptr, transform, fill, startBlock,
+                      segment);
+}
+
+}  // namespace DrawLoop
+
+void DrawLoopForMakeSatin(const IEmbSubDesign& design, DibPmaRenderer& renderer) {
+  const EmbStitchDrawingParams params =
+      EmbStitchDrawingParams::Make3D(CutOutFill{0x0000FF00, 0xFFFFFFFF}, -1.0f, 0, nullptr);
+  CDrawEmbDesign3D drawer(-1.0f);
+  drawer.renderer = &renderer;
+  DrawLoop::drawLoopT(design, PointI{0, 0}, drawer, params.drawOp, params.flags,
+                      params.stitchFilter, BitmapFromDesignTransform{}, params.cutOutFill,
+                      DrawLoop::kNoClip);
+}
+
+}  // namespace KyvSoftware::Zr4::Drawing

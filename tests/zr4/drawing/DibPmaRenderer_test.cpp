@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "RecordingRenderer.h"
+#include "zr4/drawing/DibPmaRenderer.h"
+#include "zr4/drawing/FeltingRenderer.h"
+
+using namespace KyvSoftware::Zr4::Drawing;
+using KyvSoftware::CommonTypes::PointF;
+
+namespace {
+
+// A small bitmap with design and bitmap coordinates alike (scale 1, no shift).
+struct Bitmap {
+  Bitmap(int width, int height, std::uint32_t fill = 0)
+      : pixels(static_cast<std::size_t>(width * height), fill),
+        renderer(reinterpret_cast<std::uint8_t*>(pixels.data()), width, height,
+                 PointF{0, 0}, PointF{0, 0}, PointF{1, 1}) {}
+
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * renderer.width + x)]; }
+
+  std::vector<std::uint32_t> pixels;
+  DibPmaRenderer renderer;
+};
+
+std::uint32_t Rgba(unsigned r, unsigned g, unsigned b, unsigned a) { return r | g << 8 | b << 16 | a << 24; }
+
+}  // namespace
+
+TEST(DibPmaRenderer, MappingBothWays) {
+  std::vector<std::uint32_t> pixels(100);
+  DibPmaRenderer r(reinterpret_cast<std::uint8_t*>(pixels.data()), 10, 10, PointF{5, 5},
+                   PointF{100, 50}, PointF{0.5f, 0.5f});
+  EXPECT_EQ(r.stride, 40);
+  float x = 100, y = 50;
+  r.DocToBmp(x, y);
+  EXPECT_EQ(x, 5.0f);
+  EXPECT_EQ(y, 5.0f);
+  x = 110, y = 40;
+  r.DocToBmp(x, y);
+  EXPECT_EQ(x, 10.0f);
+  EXPECT_EQ(y, 0.0f);
+  r.BmpToDoc(x, y);
+  EXPECT_EQ(x, 110.0f);
+  EXPECT_EQ(y, 40.0f);
+}
+
+TEST(DibPmaRenderer, PixelOperation) {
+  Bitmap b(2, 1, Rgba(10, 20, 30, 40));
+  b.renderer(0, 0, 256, 200, 100, 50);
+  EXPECT_EQ(b.At(0, 0), Rgba(200, 100, 50, 255));
+  b.renderer(1, 0, 128, 200, 100, 50);
+  // (128 c + 128 old + 128) >> 8, and the alpha likewise from 255.
+  EXPECT_EQ(b.At(1, 0), Rgba(105, 60, 40, 148));
+  const std::vector<std::uint32_t> before = b.pixels;
+  b.renderer(1, 0, 0, 255, 255, 255);
+  b.renderer(-1, 0, 256, 255, 255, 255);
+  b.renderer(2, 0, 256, 255, 255, 255);
+  b.renderer(0, 1, 256, 255, 255, 255);
+  EXPECT_EQ(b.pixels, before);
+}
+
+TEST(DibPmaRenderer, BoxCoverage) {
+  Bitmap b(4, 3);
+  // A whole pixel.
+  b.renderer(1.0f, 1.0f, 1.0f, 1.0f, 200u, 100u, 50u);
+  EXPECT_EQ(b.At(1, 1), Rgba(200, 100, 50, 255));
+  EXPECT_EQ(b.At(0, 1), 0u);
+  EXPECT_EQ(b.At(2, 1), 0u);
+  // Half of each of two pixels: coverage 128 over transparent.
+  Bitmap half(4, 3);
+  half.renderer(0.5f, 0.0f, 1.0f, 1.0f, 200u, 100u, 50u);
+  EXPECT_EQ(half.At(0, 0), Rgba(100, 50, 25, 128));
+  EXPECT_EQ(half.At(1, 0), Rgba(100, 50, 25, 128));
+  EXPECT_EQ(half.At(2, 0), 0u);
+  // A quarter: 64.
+  Bitmap quarter(4, 3);
+  quarter.renderer(2.5f, 1.5f, 1.0f, 1.0f, 255u, 255u, 255u);
+  EXPECT_EQ(quarter.At(2, 1), Rgba(64, 64, 64, 64));
+  EXPECT_EQ(quarter.At(3, 2), Rgba(64, 64, 64, 64));
+  // Empty and inverted boxes paint nothing; boxes reaching outside are clipped.
+  Bitmap none(4, 3);
+  none.renderer(1.0f, 1.0f, 0.0f, 1.0f, 255u, 255u, 255u);
+  none.renderer(1.0f, 1.0f, 1.0f, -1.0f, 255u, 255u, 255u);
+  none.renderer(-5.0f, -5.0f, 2.0f, 2.0f, 255u, 255u, 255u);
+  none.renderer(1e30f, 1.0f, 1e30f, 1.0f, 255u, 255u, 255u);
+  EXPECT_EQ(none.pixels, std::vector<std::uint32_t>(12, 0));
+  none.renderer(-1e30f, -1e30f, 2e30f, 2e30f, 1u, 2u, 3u);
+  EXPECT_EQ(none.pixels, std::vector<std::uint32_t>(12, Rgba(1, 2, 3, 255)));
+}
+
+TEST(DibPmaRenderer, AlphaBox) {
+  Bitmap b(2, 1);
+  b.renderer(0.0f, 0.0f, 1.0f, 1.0f, 128u, 200u, 100u, 50u);
+  EXPECT_EQ(b.At(0, 0), Rgba(100, 50, 25, 128));
+  b.renderer(1.0f, 0.0f, 1.0f, 1.0f, 256u, 200u, 100u, 50u);
+  EXPECT_EQ(b.At(1, 0), Rgba(200, 100, 50, 255));
+  // (alpha x area + 0x7F00) >> 16 with a quarter of a pixel.
+  Bitmap q(1, 1);
+  q.renderer(0.5f, 0.5f, 1.0f, 1.0f, 200u, 255u, 255u, 255u);
+  EXPECT_EQ(q.At(0, 0) >> 24, 50u);
+  Bitmap over(1, 1);
+  over.renderer(0.0f, 0.0f, 1.0f, 1.0f, 5000u, 1u, 2u, 3u);  // opacities end at 256
+  EXPECT_EQ(over.At(0, 0), Rgba(1, 2, 3, 255));
+}
+
+TEST(DibPmaRenderer, RowComposition) {
+  Bitmap b(4, 2, Rgba(0, 0, 0, 0));
+  b.pixels[1] = Rgba(0, 0, 0, 255);
+  b.pixels[2] = Rgba(90, 90, 90, 90);
+  b.pixels[3] = Rgba(7, 7, 7, 7);
+  const std::uint32_t row[4] = {Rgba(128, 64, 0, 128), Rgba(128, 64, 0, 128), Rgba(1, 2, 3, 255),
+                                Rgba(9, 9, 9, 0)};
+  b.renderer.SetPixelRow255_PMA(0, 4, row, 0);
+  EXPECT_EQ(b.At(0, 0), Rgba(128, 64, 0, 129));  // alpha 128 stretched to 129 over 0
+  EXPECT_EQ(b.At(1, 0), Rgba(128, 64, 0, 255));  // over 255 stays 255
+  EXPECT_EQ(b.At(2, 0), Rgba(1, 2, 3, 255));     // 255 replaces
+  EXPECT_EQ(b.At(3, 0), Rgba(7, 7, 7, 7));       // 0 leaves alone
+  // Clipped at both ends; rows outside are dropped.
+  Bitmap c(3, 1);
+  const std::uint32_t wide[5] = {Rgba(1, 0, 0, 255), Rgba(2, 0, 0, 255), Rgba(3, 0, 0, 255),
+                                 Rgba(4, 0, 0, 255), Rgba(5, 0, 0, 255)};
+  c.renderer.SetPixelRow255_PMA(-2, 5, wide, 0);
+  EXPECT_EQ(c.pixels, (std::vector<std::uint32_t>{wide[2], wide[3], wide[4]}));
+  Bitmap d(3, 1);
+  d.renderer.SetPixelRow255_PMA(1, 5, wide, 0);
+  EXPECT_EQ(d.pixels, (std::vector<std::uint32_t>{0, wide[0], wide[1]}));
+  d.renderer.SetPixelRow255_PMA(0, 3, wide + 2, -1);
+  d.renderer.SetPixelRow255_PMA(0, 3, wide + 2, 1);
+  d.renderer.SetPixelRow255_PMA(5, 3, wide, 0);
+  EXPECT_EQ(d.pixels, (std::vector<std::uint32_t>{0, wide[0], wide[1]}));
+}
+
+TEST(DibPmaRenderer, CompositionOntoEmptyPixelsKeepsTheSource) {
+  // Laying one design over another: an empty target takes the source pixel whole, alpha
+  // and colour, where the row composition would stretch the alpha.
+  std::uint32_t target[3] = {0, Rgba(0, 0, 0, 255), Rgba(10, 10, 10, 10)};
+  const std::uint32_t source[3] = {Rgba(128, 64, 0, 128), Rgba(128, 64, 0, 128), 0};
+  BlendRowPMA(reinterpret_cast<std::uint8_t*>(target), source, 3, true);
+  EXPECT_EQ(target[0], Rgba(128, 64, 0, 128));
+  EXPECT_EQ(target[1], Rgba(128, 64, 0, 255));
+  EXPECT_EQ(target[2], Rgba(10, 10, 10, 10));
+  std::uint32_t row[1] = {0};
+  BlendRowPMA(reinterpret_cast<std::uint8_t*>(row), source, 1, false);
+  EXPECT_EQ(row[0], Rgba(128, 64, 0, 129));
+}
+
+TEST(FeltingRenderer, BlobsWhenActive) {
+  DrawingTests::RecordingRenderer inner;
+  FeltingRenderer off(&inner, false);
+  int n = 7;
+  EXPECT_FALSE(off.CalculateNbOfSections({0, 0}, {30, 0}, n));
+  EXPECT_EQ(n, 7);
+  off(1.0f, 2.0f, 4.0f, 4.0f, 9u, 8u, 7u);
+  ASSERT_EQ(inner.boxes.size(), 1u);
+  EXPECT_EQ(inner.boxes[0].alpha, 256u);
+
+  inner.boxes.clear();
+  FeltingRenderer on(&inner, true);
+  EXPECT_TRUE(on.CalculateNbOfSections({0, 0}, {30, 0}, n));
+  EXPECT_EQ(n, 1);
+  on(10.0f, 20.0f, 4.0f, 3.0f, 9u, 8u, 7u);
+  ASSERT_EQ(inner.boxes.size(), 25u);
+  const unsigned alphas[25] = {5,  28, 38, 28, 5,  28, 56, 64, 56, 28, 38, 64, 76,
+                               64, 38, 28, 56, 64, 56, 28, 5,  28, 38, 28, 5};
+  for (int i = 0; i < 25; ++i) {
+    const auto& box = inner.boxes[static_cast<std::size_t>(i)];
+    EXPECT_EQ(box.x, 10.0f + 4.0f * (i % 5 - 2)) << i;
+    EXPECT_EQ(box.y, 20.0f + 3.0f * (i / 5 - 2)) << i;
+    EXPECT_EQ(box.w, 4.0f);
+    EXPECT_EQ(box.h, 3.0f);
+    EXPECT_EQ(box.alpha, alphas[i]) << i;
+    EXPECT_EQ(box.c0, 9u);
+  }
+  // Translucent boxes pass through unchanged.
+  inner.boxes.clear();
+  on(1.0f, 1.0f, 1.0f, 1.0f, 77u, 1u, 2u, 3u);
+  ASSERT_EQ(inner.boxes.size(), 1u);
+  EXPECT_EQ(inner.boxes[0].alpha, 77u);
+}
