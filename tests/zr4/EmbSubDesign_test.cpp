@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zr4/emb/ColourEffects.h"
@@ -88,6 +89,27 @@ TEST(CEmbSubDesign, ColourStitchesAddTheirThreads) {
   EXPECT_FALSE(change.flag);
   EXPECT_FALSE(change.visible);
   EXPECT_TRUE(d.GetStitchAt(2).flag && d.GetStitchAt(2).visible);  // the two-argument form
+}
+
+// The thread changes the stitch-generation driver records reach a sub-design's own
+// colour-change handling.
+TEST(CEmbSubDesign, TwoArgumentColourStitchGoesThroughTheVirtualFormWithBothFlags) {
+  struct Recording : CEmbSubDesign {
+    void AddColourStitch(CEmbThread thread, const PointI& position, bool flag,
+                         bool visible) override {
+      calls.push_back({flag, visible});
+      CEmbSubDesign::AddColourStitch(std::move(thread), position, flag, visible);
+    }
+    using CEmbSubDesign::AddColourStitch;
+    std::vector<std::pair<bool, bool>> calls;
+  } d;
+  IEmbSubDesign& design = d;
+  design.AddColourStitch(Named("x"), {9, -4});
+  ASSERT_EQ(d.calls.size(), 1u);
+  EXPECT_EQ(d.calls[0], std::make_pair(true, true));
+  ASSERT_EQ(d.GetStitchCount(), 1u);
+  EXPECT_EQ(d.GetStitchAt(0).position, (PointI{9, -4}));
+  EXPECT_EQ(d.GetColour(0).serialNumber, "x");
 }
 
 TEST(CEmbSubDesign, VisitsReportTheSameColourIndicesBothWays) {

@@ -109,6 +109,23 @@ TEST(SubDesignAlgorithms, AddNeedlePointAndLastStitch) {
   EXPECT_EQ(dynamic_cast<const StopData&>(*last->payload).text, "s");
 }
 
+TEST(SubDesignAlgorithms, AddNeedlePointTakesTheVisibilityBeforeTheFirstFlag) {
+  CEmbSubDesign d;
+  d.AddColourStitch(Named("t"), {0, 0});
+  AddNeedlePoint({0, 0}, d, false, true, false);  // same position, not skipped
+  AddNeedlePoint({3, 4}, d, false, false, true);
+  ASSERT_EQ(d.GetStitchCount(), 3u);
+  const CEmbStitch first = d.GetStitchAt(1);
+  EXPECT_EQ(first.position, (PointI{0, 0}));
+  EXPECT_EQ(first.type, EmbStitchType::Normal);
+  EXPECT_FALSE(first.flag);
+  EXPECT_TRUE(first.visible);
+  const CEmbStitch second = d.GetStitchAt(2);
+  EXPECT_TRUE(second.flag);
+  EXPECT_FALSE(second.visible);
+  EXPECT_FALSE(second.payload);
+}
+
 TEST(SubDesignAlgorithms, GetBoundsCountsAppliquesByTheirOutlinesOnly) {
   const CommonTypes::RectI empty{536870911, 536870911, -536870912, -536870912};
   CEmbSubDesign d;
