@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,15 @@ TEST(Duplicate, SeveralObjectsGetOnePastedGroup) {
   EXPECT_EQ(pasted.GetKids().front()->GetCTM(), CMatrix3x3::MakeTranslation(50, 50) * d.a1->GetCTM());
   EXPECT_EQ(SelectedNames(d.root()), (Names{L"Pasted", L"a1", L"a2", L"B"}));
   EXPECT_EQ(UndoAll(*d.document), std::vector<std::string>{"undo.duplicate"});
+}
+
+TEST(Duplicate, ACopyFromAGroupScaledToNothingKeepsFiniteMatrices) {
+  Drawing d;
+  d.A->SetMatrix(CMatrix3x3::MakeScale(0, 0, 3, 4));
+  Select({d.a1.get()});
+  ASSERT_TRUE(d.Selection().Duplicate(EDryRun::Perform, nullptr));
+  EXPECT_EQ(KidNames(d.root()), (Names{L"A", L"a1", L"B", L"C"}));
+  for (const float v : d.root().GetChild(1)->GetMatrix().m) EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST(Duplicate, OnlyEmptyGroupsDuplicateNothing) {
