@@ -189,10 +189,10 @@ TEST(CombinePaths, CardinalAndPlainBezierPathsTakePartInTripleForm) {
 TEST(CombinePaths, APathThatCannotBeConvertedWholeStaysOutAndInPlace) {
   Document d;
   auto b = Circle({0, 0}, 10, L"b");
-  // Two points and a single state: no whole triples, so no point-curve form of this path.
+  // Two points: no whole triple, so no point-curve form of this path.
   std::shared_ptr<CKyvBezierPath> broken = MakeKyvBezierPath();
   const PointF points[] = {{0, 0}, {5, 5}};
-  const StatesBezierPoint states[] = {StatesBezierPoint::Corner};
+  const StatesBezierPoint states[] = {StatesBezierPoint::Handle, StatesBezierPoint::Corner};
   broken->AddCurveWithPointTriples(points, states, 2);
   broken->SetName(L"broken");
   auto k = Square(100, 0, 10, L"k");
