@@ -394,7 +394,7 @@ TEST_F(BorderDatabaseFiles, LoadsTheFilesOfTheSettingsKeys) {
   EXPECT_EQ(store.Load(), 1u);
 }
 
-TEST(BorderDatabase, ProcessWideStoreIsOneAndLocksNest) {
+TEST_F(BorderDatabaseFiles, ProcessWideStoreIsOneAndLocksNest) {
   CBorderDatabase::Lock outer;
   CBorderDatabase* store = outer.get();
   ASSERT_NE(store, nullptr);
