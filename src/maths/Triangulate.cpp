@@ -355,11 +355,12 @@ std::vector<CTriangle>& CTriangulate_Impl::GeneratedUnsortedTriangles() {
 // ---- Filtering
 
 bool CTriangulate_Filter::IsPolygonClockwise(const PointI* points, int n) {
-  std::int64_t s = 0;
+  // Each term alone can reach 2^63 for coordinates near the int range.
+  __int128 s = 0;
   for (int i = 0; i < n; ++i) {
     const PointI& a = points[i];
     const PointI& b = points[(i + 1) % n];
-    s += std::int64_t{a.x} * b.y - std::int64_t{b.x} * a.y;
+    s += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
   }
   return s > 0;
 }
