@@ -9,6 +9,7 @@
 
 #include "graphics/ColourMap32bit.h"
 
+using namespace KyvSoftware;
 using namespace KyvSoftware::Graphics;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -60,10 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Ask([&] { (void)item->GetType(); });
   Ask([&] { (void)item->GetUUID(); });
   Ask([&] {
-    for (const auto& [name, file] : item->GetAssociatedFiles()) {
-      (void)file;
-      Ask([&] { (void)item->GetAssociatedFilePath(Json::ItemKey(name)); });
-    }
+    for (const auto& entry : item->GetAssociatedFiles())
+      Ask([&] { (void)item->GetAssociatedFilePath(Json::ItemKey(entry.first)); });
   });
   for (const char* key : {"size", "diameter", "colour", "files", "0"}) {
     Ask([&] { (void)item->GetFloat(Json::ItemKey(key)); });

@@ -355,14 +355,7 @@ std::vector<CTriangle>& CTriangulate_Impl::GeneratedUnsortedTriangles() {
 // ---- Filtering
 
 bool CTriangulate_Filter::IsPolygonClockwise(const PointI* points, int n) {
-  // Each term alone can reach 2^63 for coordinates near the int range.
-  __int128 s = 0;
-  for (int i = 0; i < n; ++i) {
-    const PointI& a = points[i];
-    const PointI& b = points[(i + 1) % n];
-    s += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
-  }
-  return s > 0;
+  return Maths::IsOutlineClockwise(points, n);
 }
 
 void CTriangulate_Filter::RotateVector(double& x, double& y, const double& s, const double& c) {
@@ -450,6 +443,17 @@ void CTriangulate_Filter::FilterContour(unsigned contour) {
 }  // namespace KyvSoftware
 
 namespace KyvSoftware::Maths {
+
+bool IsOutlineClockwise(const PointI* points, int n) {
+  // Each term alone can reach 2^63 for coordinates near the int range.
+  __int128 s = 0;
+  for (int i = 0; i < n; ++i) {
+    const PointI& a = points[i];
+    const PointI& b = points[(i + 1) % n];
+    s += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
+  }
+  return s > 0;
+}
 
 CTriangulate::CTriangulate() : m_impl(std::make_unique<CTriangulate_Impl>()) {}
 CTriangulate::~CTriangulate() = default;

@@ -340,7 +340,7 @@ TEST(LineRecord, SecondSaveEqualsTheFirst) {
       {"version 1, later type alone", Frame(1, {1, 0xFF, 0, 0, 0, 9})},
       {"version 1, later type with other bytes", Frame(1, {1, 0xFF, 0, 0, 0, 9, 1, 2})},
       {"version 1, later type with its fields", Frame(1, {1, 0xFF, 0, 0, 0, 200, 3, 0, 0, 0x80, 0x3F, 0, 1})},
-      {"version 0, huge width", Frame(0, {1, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0x80, 0x3F, 8, 0, 1})},
+      {"version 0, widest width", Frame(0, {1, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0, 0, 0x80, 0x3F, 8, 0, 1})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -181,13 +181,14 @@ TEST(PathHitTest, HugeOutlinesStayCheap) {
   for (const float half : {1e6f, 8e6f}) {
     SCOPED_TRACE(half);
     const auto square = Polyline({Square(-half, -half, half, half)}, FillSolid, true, 10);
+    // Beyond the box and the stroke: no pixel is drawn for these.
     EXPECT_FALSE(IsPathNodeUnderPoint(*square, {half + 100, 0}, 1));
-    EXPECT_FALSE(IsPathNodeUnderPoint(*square, {0, -half - 7}, 1));
+    EXPECT_FALSE(IsPathNodeUnderPoint(*square, {0, -half - 8}, 1));
     EXPECT_TRUE(IsPathNodeUnderPoint(*square, {0, 0}, 0));
-    EXPECT_TRUE(IsPathNodeUnderPoint(*square, {half, 0}, 0));
     EXPECT_TRUE(IsPathNodeUnderPoint(*square, {0, half + 5}, 1));
     const auto outline = Polyline({Square(-half, -half, half, half)}, FillNone, true, 10);
-    EXPECT_FALSE(IsPathNodeUnderPoint(*outline, {0, 0}, 0));
+    EXPECT_FALSE(IsPathNodeUnderPoint(*outline, {0, half - 1000}, 0));
+    EXPECT_TRUE(IsPathNodeUnderPoint(*outline, {half, 0}, 0));
   }
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
 }

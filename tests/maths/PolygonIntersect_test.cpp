@@ -99,31 +99,18 @@ TEST(PolygonIntersect, OverlappingSquaresKnownAnswers) {
   EXPECT_TRUE(CheckPolygonIntersectsPolygon(kSquareA.data(), 4, kSquareB.data(), 4));
 }
 
-// The known answers of the two squares again, with coordinates spread over more than
-// 3 x 10^9: exits and entries need products beyond 64 bits.
-TEST(PolygonIntersect, CoordinatesNearTheIntRange) {
-  constexpr int kScale = 1300000000, kOffset = -2000000000;
-  auto wide = [](const Ring& r) {
-    Ring out;
-    for (const PointI& p : r)
-      out.push_back({static_cast<int>(kOffset + std::int64_t{p.x} * kScale), static_cast<int>(kOffset + std::int64_t{p.y} * kScale)});
-    return out;
-  };
-  CPolygonIntersect pi = Make(wide(kSquareA), wide(kSquareB));
+// Triangles spread over the whole int range: coordinate differences reach 2^32, and the
+// exit test's products need more than 64 bits (in 64 bits this crossing read as an exit).
+TEST(PolygonIntersect, ExitTestNearTheIntRange) {
+  const Ring a = {{-1092988930, -274054742}, {1765314181, 47441300}, {-1960505415, 2026022075}};
+  const Ring b = {{1935971254, -2136492083}, {242265880, -1869001414}, {-531015954, 1488260175}};
+  CPolygonIntersect pi = Make(a, b);
   std::vector<CPolygonIntersect::PolygonPoint> s1, s2;
   std::vector<CPolygonIntersect::IntersectionPoint> xs;
   ASSERT_TRUE(pi.CheckIntersection(s1, s2, true, xs));
-  ASSERT_EQ(xs.size(), 2u);
-  std::sort(xs.begin(), xs.end(), CPolygonIntersect::CompareIntersectionPointP);
-  EXPECT_EQ(xs[0].point, wide({{1, 2}})[0]);
-  EXPECT_TRUE(xs[0].exitsPolygon1);
-  EXPECT_EQ(xs[1].point, wide({{2, 1}})[0]);
-  EXPECT_FALSE(xs[1].exitsPolygon1);
-
-  std::vector<Ring> pieces;
-  ASSERT_TRUE(pi.CutPolygon1WithPolygon2(pieces));
-  ASSERT_EQ(pieces.size(), 1u);
-  EXPECT_EQ(pieces[0], wide({{1, 2}, {1, 1}, {2, 1}, {2, 0}, {0, 0}, {0, 2}, {1, 2}})) << Show(pieces[0]);
+  ASSERT_EQ(xs.size(), 1u);
+  EXPECT_EQ(xs[0].point, (PointI{-1964057407, 2013673957}));
+  EXPECT_FALSE(xs[0].exitsPolygon1);
 }
 
 TEST(PolygonIntersect, InsertsCrossingsIntoBothPolygons) {

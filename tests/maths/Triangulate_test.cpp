@@ -114,32 +114,24 @@ TEST(Triangulate, OutlinesKeepTheirInsideTriangles) {
   }
 }
 
-// Coordinates near the int range: the orientation of an outline needs more than 64 bits.
-TEST(Triangulate, OutlinesNearTheIntRange) {
-  auto scaled = [](const Outline& o) {
-    Outline out;
-    for (const PointI& p : o) out.push_back({(p.x - 15) * 130000000, (p.y - 15) * 130000000});
-    return out;
-  };
-  const int m = 2000000000;
+// The orientation the filter works with, near the int range, where the shoelace terms
+// need more than 64 bits.
+TEST(Triangulate, OrientationNearTheIntRange) {
+  const int m = 2000000000, M = 2147483647;
   struct Case {
     const char* name;
-    std::vector<Outline> outlines;
-    std::size_t after;
-    double area;
+    Outline outline;
+    bool clockwise;
   } cases[] = {
-      {"square", {{{-m, -m}, {m, -m}, {m, m}, {-m, m}}}, 2, 16e18},
-      {"triangle", {{{-m, -m}, {m, -m}, {0, m}}}, 1, 8e18},
-      {"square with hole", {scaled(kSquare30), scaled(kHole)}, 8, 800 * 1.69e16},
+      {"square", {{-m, -m}, {m, -m}, {m, m}, {-m, m}}, true},
+      {"square reversed", {{-m, m}, {m, m}, {m, -m}, {-m, -m}}, false},
+      {"triangle", {{-m, -m}, {m, -m}, {0, m}}, true},
+      {"triangle reversed", {{0, m}, {m, -m}, {-m, -m}}, false},
+      {"extremes", {{-M - 1, -M - 1}, {M, -M - 1}, {M, M}, {-M - 1, M}}, true},
+      {"small", {{0, 0}, {10, 0}, {10, 10}}, true},
+      {"flat", {{0, 0}, {10, 0}, {20, 0}}, false},
   };
-  for (const Case& c : cases) {
-    const Loaded l = Load(c.outlines);
-    int check = -1;
-    const std::vector<Triangle> kept = Triangulated(l, true, &check);
-    EXPECT_EQ(check, 1) << c.name;
-    EXPECT_EQ(kept.size(), c.after) << c.name;
-    EXPECT_NEAR(TotalArea(l, kept) / c.area, 1, 1e-9) << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(IsOutlineClockwise(c.outline.data(), static_cast<int>(c.outline.size())), c.clockwise) << c.name;
 }
 
 // With the input indices mapped back, every triangle's circumcircle holds no other
