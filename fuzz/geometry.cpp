@@ -87,16 +87,18 @@ void Intersect(const Ring& a, const Ring& b) {
   (void)CheckPolygonIntersectsPolygon(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
 }
 
-// Coordinates cut to +-256 so that the pixel rings and the bitmap stay small.
+// Coordinates cut to +-256 (from the low 16 bits, wide or not) so that the pixel rings
+// and the bitmap stay small: their cost grows with the area, not with the bytes.
+int Cut(int v) { return static_cast<std::int16_t>(v) / 128; }
+
 void Fill(const std::vector<Ring>& rings, std::uint8_t parameter) {
   std::vector<PointI> pixels;
   std::vector<int> counts;
   for (const Ring& ring : rings) {
     const std::size_t before = pixels.size();
     for (std::size_t i = 0; i < ring.size(); ++i) {
-      const PointI a{ring[i].x / 128, ring[i].y / 128};
       const PointI& next = ring[(i + 1) % ring.size()];
-      LineToPointsArray(&pixels, a, PointI{next.x / 128, next.y / 128});
+      LineToPointsArray(&pixels, PointI{Cut(ring[i].x), Cut(ring[i].y)}, PointI{Cut(next.x), Cut(next.y)});
     }
     if (pixels.size() > before) counts.push_back(static_cast<int>(pixels.size() - before));
   }

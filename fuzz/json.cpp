@@ -49,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!root) return 0;
   Walk(root);
   (void)OldAPI::GetNodeNoThrow(root, "kyvres.type", ".");
-  (void)OldAPI::GetInt(root, "0", ".");
+  // A missing key is reported by std::out_of_range, as the old interface documents.
+  try {
+    (void)OldAPI::GetInt(root, "0", ".");
+    (void)OldAPI::GetString(root, "kyvres.displayName.en", ".");
+  } catch (const std::out_of_range&) {
+  }
   return 0;
 }

@@ -270,7 +270,8 @@ void CTriangulate_Impl::RemoveZeroTriangles() {
     const PointI& a = Vertex(t.p1);
     const PointI& b = Vertex(t.p2);
     const PointI& c = Vertex(t.p3);
-    using W = std::int64_t;
+    // Differences reach 2^32, so their products need more than 64 bits.
+    using W = __int128;
     if ((W{a.x} - b.x) * (W{a.y} - c.y) == (W{a.y} - b.y) * (W{a.x} - c.x)) {
       RemoveTriangle(j);
       continue;
