@@ -31,10 +31,10 @@ std::vector<PointI> PolyBezierToPolyline(const std::vector<PointI>& polyBezier, 
 std::vector<PointI> PolyBezierToPolyline(const std::vector<PointF>& polyBezier, bool pixelLine,
                                          bool closed);
 
-// Pixels past which callers draw a pixel line at a coarser step. Far above any outline of
-// ordinary size (a square of side 10^5 takes 4 x 10^5), and small enough that one line
-// costs well under a second and some 16 MB.
-inline constexpr double kPixelLineBudget = 2097152.0;
+// Pixels past which callers draw a pixel line at a coarser step. Above any outline of
+// ordinary size (a square of side 10^5 takes 4 x 10^5, a circle of radius 10^5 less than
+// 9 x 10^5), and small enough that one line costs a fraction of a second and some 8 MB.
+inline constexpr double kPixelLineBudget = 1048576.0;
 
 // An upper bound of the pixels of the pixel line of a poly-Bezier: a cubic lies within its
 // control polygon, so its 8-connected pixels number at most that polygon's Chebyshev length
