@@ -10,6 +10,7 @@
 
 #include "graphics/FabricTextures.h"
 #include "graphics/ImageIO.h"
+#include "zr4/drawing/Make3dBitmap.h"
 #include "zr4/emb/EmbSubDesign.h"
 
 using namespace KyvSoftware;
@@ -298,4 +299,26 @@ TEST(AppliqueRendering, PreparedPicturesAreDecodedOnceAndReused) {
   Bitmap c(40, 40);
   RenderTex(c.renderer, *appliques[1], {}, kNoFabric, 0x00336699u);
   EXPECT_EQ(c.At(5, 15), 0xFF336699u);
+}
+
+TEST(AppliqueRendering, RealisticPicturesShowAppliquesUnderTheStitches) {
+  CEmbSubDesign design;
+  design.AddColourStitch(MakeEmbThread(0, 255, 0, 40, kMaterialRayon, "M", "1", "N"), {0, 0});
+  design.AddStitch(CEmbStitch({0, 0}, EmbStitchType::Applique, true, true,
+                              std::make_unique<AppliqueData>(Square(AppliqueType::Quick, 0, 0, 40, 40))));
+  design.AddStitch(CEmbStitch({40, 0}, EmbStitchType::Normal));
+  std::vector<std::uint32_t> pixels;
+  BitmapFromDesignTransform t;
+  const auto params = Drawing::EmbStitchDrawingParams::Make3D({}, -1.0f, 0, nullptr);
+  KyvSoftware::Make3dBitmapFromDesigns(design, params, 100, 100, pixels, 0, &t);
+  const auto at = [&](float x, float y) {
+    return pixels[static_cast<std::size_t>(static_cast<int>(y * t.sy + t.oy) * 100 +
+                                           static_cast<int>(x * t.sx + t.ox))];
+  };
+  EXPECT_TRUE(IsRed(at(8, 30)));
+  EXPECT_TRUE(IsBlue(at(30, 30)));
+  EXPECT_EQ(at(-1.5f, 30), 0u);  // beside the outline
+  // The stitch along the top edge lies over the fabric.
+  EXPECT_FALSE(IsRed(at(8, 0)));
+  EXPECT_NE(at(8, 0), 0u);
 }

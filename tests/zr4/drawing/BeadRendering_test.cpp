@@ -13,6 +13,8 @@
 #include "fundamentals/TempFolder.h"
 #include "fundamentals/TextEncoding.h"
 #include "graphics/ImageIO.h"
+#include "zr4/drawing/Make3dBitmap.h"
+#include "zr4/emb/EmbSubDesign.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
@@ -250,4 +252,26 @@ TEST_F(BeadRendering, RenderBeadsComposesIntoTheBufferClipped) {
   EXPECT_EQ(at(23, 18), 0u);
   EXPECT_GT(Alpha(at(0, 0)), 0u);
   EXPECT_EQ(at(39, 29), 0u);
+}
+
+TEST_F(BeadRendering, RealisticPicturesOfBeadSubDesignsShowTheBeads) {
+  WriteBead(folder, "shown");
+  CEmbSubDesign design;
+  design.AddColourStitch(MakeEmbThread(1, 2, 3, 40, kMaterialRayon, "M", "1", "N"), {0, 0});
+  design.AddStitch(CEmbStitch({30, 0}, EmbStitchType::Normal));
+  auto beads = std::make_shared<CEmbBeadParam>();
+  beads->elements = {Single("shown", {15, 0})};
+  design.SetRecreationParams(beads);
+  std::vector<std::uint32_t> pixels;
+  BitmapFromDesignTransform t;
+  const auto params = Drawing::EmbStitchDrawingParams::Make3D({}, -1.0f, 0, nullptr);
+  Make3dBitmapFromDesigns(design, params, 80, 80, pixels, 0, &t);
+  const auto at = [&](float x, float y) {
+    return pixels[static_cast<std::size_t>(static_cast<int>(y * t.sy + t.oy) * 80 +
+                                           static_cast<int>(x * t.sx + t.ox))];
+  };
+  // The opaque quarter top left of the bead's centre; the stitches are not drawn.
+  EXPECT_EQ(Alpha(at(11, -4)), 255u);
+  EXPECT_EQ(at(19, 4), 0u);
+  EXPECT_EQ(at(2, 0), 0u);
 }
