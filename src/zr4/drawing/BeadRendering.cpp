@@ -41,7 +41,7 @@ bool DesignBounds(const CEmbBeadParam& beads, const optional<std::pair<int, int>
     beads.UpdateBounds(bounds);
   } else {
     if (beads.elements.empty()) return false;
-    const auto [elementIndex, beadIndex] = *pick;
+    const int elementIndex = pick->first, beadIndex = pick->second;
     if (elementIndex >= 0 && static_cast<std::size_t>(elementIndex) < beads.elements.size()) {
       const BeadsElement& element = beads.elements[static_cast<std::size_t>(elementIndex)];
       PerformOpForEachBead(element, [&](const PlacementAndAngle& bead, unsigned index, unsigned) {
