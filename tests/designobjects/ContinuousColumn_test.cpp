@@ -127,7 +127,9 @@ TEST(ContinuousColumn, StraightColumnAlternatesSidesEverySpacing) {
     }
     EXPECT_EQ(side->back(), 100);
   }
-  EXPECT_EQ(needles.back(), (PointI{100, 20}));
+  // The last rung's pair ends the walk; the closing stitch to side 2 comes from the caller.
+  EXPECT_EQ(needles[needles.size() - 2].x, 100);
+  EXPECT_EQ(needles.back().x, 100);
   const double perSide = 100.0 / static_cast<double>(side1.size());
   EXPECT_NEAR(perSide, 4, 0.5);
 }
@@ -153,12 +155,13 @@ TEST(ContinuousColumn, ColumnSewsItsNeedlesAndClosesOnTheLastSideTwoRung) {
   const Generated g = Generate(points, &kinds, 4);
   ASSERT_FALSE(g.stitches.empty());
   // The polyline starts on the first side-1 rung point, so the first stitch is the second
-  // needle.
+  // needle; the walk ends on side 1 and the closing stitch goes to the last side-2 rung.
   EXPECT_EQ(g.stitches.front().position, (PointI{0, 20}));
   EXPECT_EQ(g.stitches.back().position, (PointI{100, 20}));
   const auto needles = CStitchManager::GetContinuousColumnNeedlePts(StraightDesc(100, 20), 4, 0,
                                                                      {}, nullptr, -1);
-  EXPECT_EQ(g.stitches.size(), needles.size() - 1);
+  ASSERT_EQ(needles.back(), (PointI{100, 0}));
+  EXPECT_EQ(g.stitches.size(), needles.size());
 }
 
 TEST(ContinuousColumn, NegativeDensitySewsForwardThenBackWithoutClosing) {
@@ -173,15 +176,17 @@ TEST(ContinuousColumn, NegativeDensitySewsForwardThenBackWithoutClosing) {
   forward.insert(forward.end(), back.rbegin(), back.rend());
   forward.erase(std::unique(forward.begin(), forward.end()), forward.end());
   CStitchManager::BreakupForZigzagSatinUnderlay(forward, 20);
+  // Sewn from the first rung point of the exchanged side 1.
   std::vector<PointI> expected;
   for (const PointI& p : forward) {
-    if (expected.empty() ? p != PointI{0, 0} : p != expected.back()) expected.push_back(p);
+    if (expected.empty() ? p != PointI{0, 20} : p != expected.back()) expected.push_back(p);
   }
   std::vector<PointI> written;
   for (const auto& s : g.stitches) written.push_back(s.position);
   EXPECT_EQ(written, expected);
-  // The walk back ends where the forward walk began.
-  EXPECT_EQ(written.back(), (PointI{0, 0}));
+  EXPECT_EQ(written.front(), (PointI{0, 0}));
+  // No closing stitch: the walk back ends on the start of its own side 1.
+  EXPECT_EQ(written.back(), (PointI{0, 20}));
 }
 
 TEST(ContinuousColumn, ColumnsWithoutAClosingPointWriteNothing) {
@@ -250,9 +255,28 @@ TEST(ContinuousColumn, MultiColourSewsEachMarkerWithThreadChangeAndTies) {
     }
   }
   ASSERT_EQ(changes, 2u);
-  // The first colour stays in the first half, the second starts past it.
-  for (std::size_t i = 1; i + 4 < changeAt; ++i) EXPECT_LT(stitches[i].position.x, 110) << i;
-  EXPECT_GT(stitches[changeAt].position.x, 90);
+  // Each colour thins out away from its marker: the first toward the end of the column,
+  // the second toward its start.
+  std::vector<int> first;
+  for (std::size_t i = 1; i < changeAt; ++i) {
+    if (stitches[i].position.y == 0) first.push_back(stitches[i].position.x);
+  }
+  ASSERT_GT(first.size(), 10u);
+  EXPECT_LE(first[2] - first[1], 5);
+  EXPECT_GE(first[first.size() - 3] - first[first.size() - 4], 8);
+  std::vector<int> second;
+  for (std::size_t i = changeAt + 5; i < stitches.size(); ++i) {
+    if (stitches[i].position.y == 0) second.push_back(stitches[i].position.x);
+  }
+  ASSERT_GT(second.size(), 10u);
+  EXPECT_GT(second[1] - second[0], second[second.size() - 2] - second[second.size() - 3]);
+  // The first pass ends with a tie-off on its last needle, the second starts with a tie-in.
+  const PointI lastOfFirst = stitches[changeAt - 5].position;
+  for (std::size_t i = changeAt - 4; i < changeAt; ++i) {
+    EXPECT_LE(std::abs(stitches[i].position.x - lastOfFirst.x), 8);
+    EXPECT_LE(std::abs(stitches[i].position.y - lastOfFirst.y), 8);
+  }
+  EXPECT_EQ(stitches[changeAt + 4].position, stitches[changeAt].position);
   EXPECT_EQ(stitches.back().position, (PointI{200, 20}));
 }
 

@@ -136,12 +136,19 @@ TEST(LegacyColumns, CurvedColumnRunsBetweenItsSides) {
       CStitchManager::CurvedColumn(ctx, points, 5, pattern);
     });
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.front(), (PointI{0, 0}));
+    // A pattern stitch leaves out its start, so only plain satin begins on side A.
+    if (pattern == 0) {
+      EXPECT_EQ(out.front(), (PointI{0, 0}));
+    } else {
+      EXPECT_EQ(out.front().x, 0);
+    }
     EXPECT_EQ(out.back(), (PointI{60, 30}));
     for (const PointI& p : out) {
       EXPECT_GE(p.y, 0);
       EXPECT_LE(p.y, 30);
-      if (pattern == 0) EXPECT_TRUE(p.y == 0 || p.y == 30) << p.x << ", " << p.y;
+      if (pattern == 0) {
+        EXPECT_TRUE(p.y == 0 || p.y == 30) << p.x << ", " << p.y;
+      }
     }
   }
 }
@@ -156,9 +163,9 @@ TEST(LegacyColumns, FeatherColumnIsSeededFromZero) {
   EXPECT_EQ(out, Written(op));
   EXPECT_EQ(out.front(), (PointI{0, 0}));
   EXPECT_EQ(out.back(), (PointI{60, 30}));
-  // Selector 1 leaves side A where it was.
+  // Selector 1 leaves side A where it was and pushes side B only outward or a little in.
   for (const PointI& p : out) {
-    if (p.y <= 0) EXPECT_EQ(p.y, 0);
+    EXPECT_TRUE(p.y == 0 || p.y >= 25) << p.x << ", " << p.y;
   }
 }
 

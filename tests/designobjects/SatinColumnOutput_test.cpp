@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "PointPrinter.h"
 #include "designobjects/StitchManager.h"
+#include "maths/LinePoints.h"
 
 using namespace ShapeListObjects;
 
@@ -290,4 +292,36 @@ TEST_F(SatinColumnTest, PatternInfoReadsTheContextBlock) {
   EXPECT_EQ(info.pattern, 7u);
   EXPECT_EQ(info.state, ctx->GetStitchManagerContext());
   EXPECT_EQ(info.shorteningPhase, &ctx->GetStitchManagerContext()->shorteningPhase);
+}
+
+TEST_F(SatinColumnTest, EveryMethodEndsOnArbitraryPixelSides) {
+  // Sides through random corners: every method must stop and stay on its sides' ends.
+  std::mt19937 random(48);
+  std::uniform_int_distribution<int> coordinate(-60, 60);
+  std::uniform_int_distribution<int> spacing(-1, 9);
+  const auto pixelSide = [&](int corners) {
+    std::vector<PointI> side;
+    PointI from{coordinate(random), coordinate(random)};
+    side.push_back(from);
+    for (int c = 0; c < corners; ++c) {
+      const PointI to{coordinate(random), coordinate(random)};
+      std::vector<PointI> line(static_cast<std::size_t>(KyvSoftware::Maths::GetPointsInLineCount(from, to)));
+      KyvSoftware::Maths::GetPointsInLine(from, to, line.data());
+      side.insert(side.end(), line.begin() + 1, line.end());
+      from = to;
+    }
+    return side;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const auto s1 = pixelSide(1 + round % 4);
+    const auto s2 = pixelSide(1 + (round / 4) % 4);
+    const int d = spacing(random);
+    for (const Method method : kMethods) {
+      std::vector<PointI> points;
+      if (method(points, SidesOf(s1, s2), d, InfoFor(1 + round % 12), false)) {
+        ASSERT_FALSE(points.empty());
+        EXPECT_EQ(points.back(), s2.back()) << round;
+      }
+    }
+  }
 }
