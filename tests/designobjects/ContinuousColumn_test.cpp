@@ -134,6 +134,28 @@ TEST(ContinuousColumn, StraightColumnAlternatesSidesEverySpacing) {
   EXPECT_NEAR(perSide, 4, 0.5);
 }
 
+TEST(ContinuousColumn, TheShorterSideGetsShortNeedlesMoreThanHalfWayAcross) {
+  // Side 1 of 20 pixels against side 2 of 100, 40 apart, as on the inside of a curve.
+  ContinuousColumnDesc desc;
+  for (int x = 40; x <= 60; ++x) desc.side1Polyline.push_back({x, 0});
+  for (int x = 0; x <= 100; ++x) desc.side2Polyline.push_back({x, 40});
+  desc.side1RungPoints = {{40, 0}, {60, 0}};
+  desc.side2RungPoints = {{0, 40}, {100, 40}};
+  desc.side1RungKinds = {1, 1};
+  desc.side2RungKinds = {1, 1};
+  desc.side1RungIndices = {0, 20};
+  desc.side2RungIndices = {0, 100};
+  const auto needles = CStitchManager::GetContinuousColumnNeedlePts(desc, 4, 0, {}, nullptr, -1);
+  int shortNeedles = 0;
+  for (const PointI& p : needles) {
+    if (p.y == 0 || p.y == 40) continue;
+    ++shortNeedles;
+    EXPECT_GT(p.y, 0);
+    EXPECT_LE(p.y, 20) << p.x;
+  }
+  EXPECT_GT(shortNeedles, 5);
+}
+
 TEST(ContinuousColumn, MultiDensityTightensAndOpensAlongTheColumn) {
   const FillDensityData2 data = TwoMarkers(FillDensityData2::eMultiDensity, 4, 8, 1);
   const auto needles =
