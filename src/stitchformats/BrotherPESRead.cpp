@@ -272,8 +272,9 @@ int CPESReadWrite::BrotherPESLoad(IArchiverStream& stream, DesignInfo& info, con
       part.records.GetNeedlePosition(&x, &y);
       part.records.AddLongStitch(x, y, 0, 0, kJumpStep, kCmdJump, false);
     }
+    // One thumbnail of the whole part and one per colour.
     const int colourCount = list[0] + 1;
-    for (int i = 0; i <= list[0]; ++i) ReadPastLCD(stream, label[34], label[35]);
+    for (int i = 0; i <= colourCount; ++i) ReadPastLCD(stream, label[34], label[35]);
     blockStart = stream.GetPos();
 
     // A part that starts in the previous part's last colour goes on in it.
