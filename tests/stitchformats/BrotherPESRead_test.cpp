@@ -164,7 +164,7 @@ std::shared_ptr<CSimpleDesign> Sample(int dx = 0) {
 
 }  // namespace
 
-TEST(BrotherPESRead, WriterFilesReadBackInEveryVersion) {
+TEST(BrotherPESRead, WriterFilesReadBack) {
   struct Case {
     const char* what;
     PesOptions options;
@@ -173,6 +173,7 @@ TEST(BrotherPESRead, WriterFilesReadBackInEveryVersion) {
     int width;
     int height;
     int industrial;
+    bool rotated = false;
   };
   const Case cases[] = {
       {"v1", {1, 0}, 0, "BrotherInnov_100x100", 100, 100, 0},
@@ -183,6 +184,11 @@ TEST(BrotherPESRead, WriterFilesReadBackInEveryVersion) {
       {"v9", {9, 5, 200, 200}, 5, "Brother_SA446", 200, 200, 0},
       {"v10", {10, 0}, 0, "BrotherInnov_100x100", 100, 100, 0},
       {"v10 industrial", {10, 7, 300, 200, 1}, 7, "Brother_PRH300", 300, 200, 1},
+      // Turned a quarter in the hoop: the work area is reported upright.
+      {"v2 turned", {2, 1, 130, 180, 0, true}, 1, "BrotherInnov_180x130", 130, 180, 0, true},
+      {"v6 turned", {6, 1, 130, 180, 0, true}, 1, "BrotherInnov_180x130", 130, 180, 0, true},
+      {"v9 turned", {9, 1, 130, 180, 0, true}, 1, "BrotherInnov_180x130", 130, 180, 0, true},
+      {"v10 industrial turned", {10, 7, 300, 200, 1, true}, 7, "Brother_PRH300", 300, 200, 1, true},
   };
   const auto original = Sample();
   for (const Case& c : cases) {
@@ -196,7 +202,7 @@ TEST(BrotherPESRead, WriterFilesReadBackInEveryVersion) {
     EXPECT_EQ(info.hoopId.value(), c.hoopId);
     EXPECT_EQ(info.hoopName.value(), c.hoopName);
     EXPECT_EQ(info.workArea.value(), (CommonTypes::SizeI{c.width, c.height}));
-    EXPECT_FALSE(info.rotated.value());
+    EXPECT_EQ(info.rotated.value(), c.rotated);
     EXPECT_EQ(info.industrial.value(), c.industrial);
   }
 }
