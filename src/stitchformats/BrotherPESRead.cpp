@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "stitchformats/BrotherCardData.h"
@@ -141,10 +140,10 @@ void CPESReadWrite::HandleBrotherColoursEx(std::uint32_t* colours, int count, co
 void CPESReadWrite::ProcessJumps(CStitchBuildingArray* array) {
   if (!array) return;
   const std::vector<CStitch> old = array->Records();
-  const int masksX = array->GetMaskX();
-  const int masksY = array->GetMaskY();
+  const int maskX = array->GetMaskX();
+  const int maskY = array->GetMaskY();
   array->SetSize(static_cast<int>(old.size()) + 1, 2000);
-  array->SetMask(masksX, masksY);
+  array->SetMask(maskX, maskY);
   const auto isMove = [](std::uint8_t command) { return command == kCmdJump || command == kCmdTrim; };
   // The last record is not copied.
   const std::size_t end = old.empty() ? 0 : old.size() - 1;
