@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "document/Document.h"
@@ -60,6 +63,25 @@ class CDocument::Selection_t final : public ISelection {
   CNode* Root() const;
   // The selection notice, with this facet as sender.
   void AnnounceSelection();
+  // The appearance notice, with this facet as sender.
+  void AnnounceAppearance();
+  // Captures the present state; calling the answer records it as one undo step under
+  // name and tells the did-store hook.
+  std::function<void()> BackdatedUndo(const Localization::LocalizableString& name);
+
+  // Every selected path whose place on the page can take matrix gets it: before runs
+  // first and after last, neither of them when no path can.
+  void ApplyTransformImpl(std::function<void()> before, const CMatrix3x3& matrix, std::function<void()> after);
+  // Replaces each selected path that qualifies by convert's new path, in its place.
+  bool ConvertSelected(EDryRun run, bool (*qualifies)(const CNode&),
+                       std::unique_ptr<CNode> (*convert)(const CNode&), const Localization::LocalizableString& name);
+  // The frame of the stacking and alignment moves: with at least minimum top-most selected
+  // nodes, change runs on them (in document order) under an undo snapshot; when it
+  // answers true the selection and appearance notices follow and the step is recorded.
+  bool ChangeTopMost(EDryRun run, std::size_t minimum, const Localization::LocalizableString& name,
+                     const std::function<bool(CNode& root, const std::vector<CNode*>& topMost)>& change);
+  // Removes the top-most selected nodes, then the groups left empty or with one child.
+  bool DeleteImpl(EDryRun run, Localization::LocalizableString name);
   void* Sender() { return static_cast<ISelection*>(this); }
 
   IDocument* m_document = nullptr;

@@ -1,0 +1,79 @@
+// Turning the selected paths of one kind into paths of another, each in its own place.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "document/selection/SelectedNodes.h"
+#include "document/selection/SelectionFacet.h"
+#include "draw/GroupBase.h"
+#include "draw/NodeIterator.h"
+#include "draw/PathKindConversion.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+bool IsKyvBezier(const CNode& node) { return dynamic_cast<const CKyvBezierPath*>(&node) != nullptr; }
+
+bool IsKyvCurveOrCardinal(const CNode& node) {
+  return dynamic_cast<const CKyvCurvePath*>(&node) != nullptr || dynamic_cast<const CCardinalPath*>(&node) != nullptr;
+}
+
+std::unique_ptr<CNode> KyvBezierToCardinal(const CNode& node) {
+  return ConvertKyvBezierPathToCardinal(dynamic_cast<const CKyvBezierPath&>(node));
+}
+
+std::unique_ptr<CNode> KyvBezierToKyvCurve(const CNode& node) {
+  return ConvertKyvBezierPathToKyvCurvePath(dynamic_cast<const CKyvBezierPath&>(node));
+}
+
+std::unique_ptr<CNode> ToKyvBezier(const CNode& node) {
+  if (const auto* curve = dynamic_cast<const CKyvCurvePath*>(&node)) return ConvertKyvCurvePathToKyvBezierPath(*curve);
+  return ConvertCardinalToKyvBezierPath(dynamic_cast<const CCardinalPath&>(node));
+}
+
+}  // namespace
+
+bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(const CNode&),
+                                             std::unique_ptr<CNode> (*convert)(const CNode&),
+                                             const Localization::LocalizableString& name) {
+  CNode* root = Root();
+  if (root == nullptr) return false;
+  std::vector<CNode*> nodes;
+  for (CNode& node : NodeRange(*root))
+    if (node.IsPathNode() && SelectedNodes::IsSelected(node) && qualifies(node)) nodes.push_back(&node);
+  if (nodes.empty()) return false;
+  if (IsDryRun(run)) return true;
+
+  const std::function<void()> commit = BackdatedUndo(name);
+  bool replaced = false;
+  for (CNode* node : nodes) {
+    auto* parent = dynamic_cast<CGroupBase*>(node->GetParent());
+    if (parent == nullptr) continue;
+    std::unique_ptr<CNode> converted = convert(*node);
+    if (!converted) continue;
+    // Releases node.
+    parent->ChildReplace(node, std::shared_ptr<CNode>(std::move(converted)));
+    replaced = true;
+  }
+  if (!replaced) return false;
+  commit();
+  AnnounceAppearance();
+  return true;
+}
+
+bool CDocument::Selection_t::ConvertToCardinalPath(EDryRun run) {
+  return ConvertSelected(run, IsKyvBezier, KyvBezierToCardinal,
+                         {"undo.convert_to_cardinal_path", "Convert To Cardinal Path"});
+}
+
+bool CDocument::Selection_t::ConvertToKyvCurve(EDryRun run) {
+  return ConvertSelected(run, IsKyvBezier, KyvBezierToKyvCurve, {"undo.convert_to_kyv_curve", "Convert to Point Line"});
+}
+
+bool CDocument::Selection_t::ConvertToKyvBezier(EDryRun run) {
+  return ConvertSelected(run, IsKyvCurveOrCardinal, ToKyvBezier,
+                         {"undo.convert_to_kyv_bezier_curve", "Convert to Bézier Line"});
+}
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/selection/SelectionEditingSupport.h"
+
+using namespace KyvSoftware::RorodIdev;
+using namespace SelectionTest;
+using DocumentTest::DidStoreLog;
+using DocumentTest::Event;
+using DocumentTest::EventLog;
+using DocumentTest::IsSelected;
+using DocumentTest::Root;
+using DocumentTest::Square;
+using KyvSoftware::UUID;
+
+namespace {
+
+// Top level: "c1" (cardinal), the group "G" holding "b" (triples) and "k" (point curve),
+// then "c2" (cardinal) and "b2" (triples).
+struct Drawing {
+  std::unique_ptr<IDocument> document = MakeDocument();
+  std::shared_ptr<CCardinalPath> c1 = Cardinal({{0, 0}, {10, 5}, {20, 0}, {30, 5}}, L"c1");
+  std::shared_ptr<CKyvBezierPath> b = Circle({50, 50}, 20, L"b");
+  std::shared_ptr<CKyvCurvePath> k = Square(0, 0, 10, L"k");
+  std::shared_ptr<CGroup> G = MakeGroup(L"G", {b, k});
+  std::shared_ptr<CCardinalPath> c2 = Cardinal({{0, 50}, {10, 55}, {20, 50}}, L"c2");
+  std::shared_ptr<CKyvBezierPath> b2 = Circle({150, 50}, 20, L"b2");
+  Drawing() {
+    for (const auto& n : std::vector<std::shared_ptr<CNode>>{c1, G, c2, b2}) Root(*document).ChildAdd(n);
+  }
+  ISelection& Selection() { return *document->Selection(); }
+  std::vector<std::string> Types(const CNode& parent) {
+    std::vector<std::string> types;
+    for (const auto& kid : parent.GetKids()) types.push_back(kid->GetTypeName());
+    return types;
+  }
+};
+
+TEST(ConvertSelectedPaths, TheDryRunsAskForAPathOfAConvertedKind) {
+  Drawing d;
+  Select({d.c1.get(), d.c2.get()});
+  EXPECT_FALSE(d.Selection().ConvertToCardinalPath(EDryRun::DryRun));
+  EXPECT_FALSE(d.Selection().ConvertToKyvCurve(EDryRun::DryRun));
+  EXPECT_TRUE(d.Selection().ConvertToKyvBezier(EDryRun::DryRun));
+  // Nor does the real run of the other two change anything.
+  EventLog log;
+  EXPECT_FALSE(d.Selection().ConvertToCardinalPath(EDryRun::Perform));
+  EXPECT_FALSE(d.Selection().ConvertToKyvCurve(EDryRun::Perform));
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
+  EXPECT_EQ(d.Types(Root(*d.document)), (std::vector<std::string>{"CardinalPath", "Group", "CardinalPath", "KyvBezierPath"}));
+}
+
+TEST(ConvertSelectedPaths, EachConvertedPathKeepsItsPlaceAndOneStepBringsThemAllBack) {
+  Drawing d;
+  Select({d.c1.get(), d.G.get(), d.c2.get()});
+  const UUID c1Uuid = d.c1->GetUuid();
+  const UUID kUuid = d.k->GetUuid();
+  const UUID bUuid = d.b->GetUuid();
+  DidStoreLog stores(*d.document);
+  EventLog log;
+
+  ASSERT_TRUE(d.Selection().ConvertToKyvBezier(EDryRun::Perform));
+  CRoot& root = Root(*d.document);
+  EXPECT_EQ(d.Types(root), (std::vector<std::string>{"KyvBezierPath", "Group", "KyvBezierPath", "KyvBezierPath"}));
+  // The triple path of the group stays as it was; the group is not touched.
+  EXPECT_EQ(d.Types(*d.G), (std::vector<std::string>{"KyvBezierPath", "KyvBezierPath"}));
+  EXPECT_EQ(d.G->GetKids().front().get(), d.b.get());
+  EXPECT_EQ(d.b->GetUuid(), bUuid);
+  EXPECT_EQ(KidNames(root), (Names{L"c1", L"G", L"c2", L"b2"}));
+  EXPECT_NE(root.GetKids().front()->GetUuid(), c1Uuid);
+  EXPECT_NE(d.G->GetKids().back()->GetUuid(), kUuid);
+  EXPECT_EQ(SelectedNames(root), (Names{L"c1", L"G", L"b", L"k", L"c2"}));
+  EXPECT_EQ(stores.calls.size(), 1u);
+  EXPECT_EQ(stores.calls.front().name,
+            (Localization::LocalizableString{"undo.convert_to_kyv_bezier_curve", "Convert to Bézier Line"}));
+  EXPECT_EQ(log.events, (std::vector<Event>{{d.document.get(), "change 0", d.document->Selection()}}));
+
+  EXPECT_EQ(UndoAll(*d.document), std::vector<std::string>{"undo.convert_to_kyv_bezier_curve"});
+  CRoot& restored = Root(*d.document);
+  EXPECT_EQ(d.Types(restored), (std::vector<std::string>{"CardinalPath", "Group", "CardinalPath", "KyvBezierPath"}));
+  EXPECT_EQ(restored.GetKids().front()->GetUuid(), c1Uuid);
+  EXPECT_EQ(Find(restored, L"k")->GetUuid(), kUuid);
+}
+
+TEST(ConvertSelectedPaths, TriplePathsBecomePointLinesOrCardinalPaths) {
+  const struct {
+    const char* what;
+    bool cardinal;
+    const char* type;
+    const char* key;
+  } cases[] = {
+      {"to point lines", false, "KyvCurvePath", "undo.convert_to_kyv_curve"},
+      {"to cardinal paths", true, "CardinalPath", "undo.convert_to_cardinal_path"},
+  };
+  for (const auto& c : cases) {
+    Drawing d;
+    Select({d.G.get(), d.b2.get()});
+    const UUID bUuid = d.b->GetUuid();
+    ISelection& s = d.Selection();
+    EXPECT_TRUE(c.cardinal ? s.ConvertToCardinalPath(EDryRun::DryRun) : s.ConvertToKyvCurve(EDryRun::DryRun)) << c.what;
+    ASSERT_TRUE(c.cardinal ? s.ConvertToCardinalPath(EDryRun::Perform) : s.ConvertToKyvCurve(EDryRun::Perform)) << c.what;
+    const CNode& first = *d.G->GetKids().front();
+    EXPECT_EQ(first.GetTypeName(), c.type) << c.what;
+    EXPECT_NE(first.GetUuid(), bUuid) << c.what;
+    EXPECT_TRUE(IsSelected(first)) << c.what;
+    EXPECT_EQ(Root(*d.document).GetKids().back()->GetTypeName(), c.type) << c.what;
+    // The point-curve path of the group is no triple path and stays.
+    EXPECT_EQ(d.G->GetKids().back().get(), d.k.get()) << c.what;
+    EXPECT_EQ(UndoAll(*d.document), std::vector<std::string>{c.key}) << c.what;
+  }
+}
+
+TEST(ConvertSelectedPaths, NothingSelectedConvertsNothing) {
+  Drawing d;
+  EventLog log;
+  ISelection& s = d.Selection();
+  for (const EDryRun run : {EDryRun::DryRun, EDryRun::Perform}) {
+    EXPECT_FALSE(s.ConvertToCardinalPath(run));
+    EXPECT_FALSE(s.ConvertToKyvCurve(run));
+    EXPECT_FALSE(s.ConvertToKyvBezier(run));
+  }
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
+}
+
+}  // namespace
