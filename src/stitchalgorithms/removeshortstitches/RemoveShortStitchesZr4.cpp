@@ -1,0 +1,186 @@
+#include "stitchalgorithms/removeshortstitches/RemoveShortStitchesZr4.h"
+
+#include <cmath>
+#include <memory>
+
+#include "maths/PlanarGeometry.h"
+#include "maths/Rounding.h"
+#include "stitchalgorithms/removeshortstitches/ShortStitchScore.h"
+#include "zr4/emb/ColourEffects.h"
+
+namespace KyvSoftware::StitchAlgorithms {
+
+namespace {
+
+using CommonTypes::PointI;
+using Zr4::CEmbStitch;
+using Zr4::EmbStitchType;
+
+bool IsBreak(const CEmbStitch& s) {
+  const auto t = static_cast<std::uint8_t>(s.type);
+  return t >= 1 && t <= 4;
+}
+
+bool TakesPart(const CEmbStitch& s, unsigned number, const std::pair<unsigned, unsigned>& range,
+               ProcessingScope scope) {
+  switch (scope) {
+    case ProcessingScope::Visible:
+      return number >= range.first && number <= range.second;
+    case ProcessingScope::Selected:
+      return s.flag;
+    default:
+      return false;
+  }
+}
+
+// Cutwork and felting needles punch holes and felt: every stitch of theirs is meant.
+bool KeepsEveryStitch(const Zr4::CEmbThread& thread) {
+  return Zr4::HasThreadCutworkNeedle(thread) ||
+         dynamic_cast<const Zr4::CE_FeltingNeedle*>(thread.colourEffect.get()) != nullptr;
+}
+
+bool MaxShortLengthUsable(int maxShortLength) { return maxShortLength > 2; }
+
+}  // namespace
+
+double DistanceBetween2Points(float x1, float y1, float x2, float y2) {
+  return std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
+}
+
+bool CRemoveShortStitchesZr4::RemoveShortStitches(std::vector<CEmbStitch>& stitches,
+                                                  std::pair<unsigned int, unsigned int>& range,
+                                                  ProcessingScope scope) {
+  if (!MaxShortLengthUsable(m_maxShortLength)) return false;
+  std::vector<CEmbStitch> block, output;
+  output.reserve(stitches.size());
+  unsigned number = 0;
+  for (CEmbStitch& s : stitches) {
+    ++number;
+    if (!IsBreak(s) && s.type == EmbStitchType::Normal && TakesPart(s, number, range, scope)) {
+      block.push_back(std::move(s));
+    } else {
+      ProcessBlock(block, output);
+      output.push_back(std::move(s));
+    }
+  }
+  ProcessBlock(block, output);
+  if (!output.empty()) stitches = std::move(output);
+  return true;
+}
+
+void CRemoveShortStitchesZr4::ProcessBlock(std::vector<CEmbStitch>& block,
+                                           std::vector<CEmbStitch>& output) {
+  if (block.empty()) return;
+  RemoveShortStitchesInBlock(block);
+  for (CEmbStitch& s : block) output.push_back(std::move(s));
+  block.clear();
+}
+
+void CRemoveShortStitchesZr4::RemoveShortStitchesInBlock(std::vector<CEmbStitch>& block) {
+  if (!MaxShortLengthUsable(m_maxShortLength)) return;
+  DeleteShortStitches(block, [&](std::vector<CEmbStitch>::iterator at) {
+    return GetScoreFromCurrentPosition(block, static_cast<int>(at - block.begin()));
+  });
+}
+
+double CRemoveShortStitchesZr4::GetScoreFromCurrentPosition(std::vector<CEmbStitch>& block,
+                                                            int i) const {
+  if (i <= 0 || static_cast<std::size_t>(i) + 1 >= block.size()) return 0;
+  const auto coordinate = [](std::int32_t v) { return static_cast<float>(v); };
+  const PointI p = block[static_cast<std::size_t>(i) - 1].position;
+  const PointI b = block[static_cast<std::size_t>(i)].position;
+  const PointI s = block[static_cast<std::size_t>(i) + 1].position;
+  return Score(coordinate(p.x), coordinate(p.y), coordinate(b.x), coordinate(b.y), coordinate(s.x),
+               coordinate(s.y));
+}
+
+double CRemoveShortStitchesZr4::Score(const float& x1, const float& y1, const float& x2,
+                                      const float& y2, const float& x3, const float& y3) const {
+  if (!MaxShortLengthUsable(m_maxShortLength)) return 0;
+  const double d1 = DistanceBetween2Points(x1, y1, x2, y2);
+  const double d2 = DistanceBetween2Points(x2, y2, x3, y3);
+  if (d1 == 0 || d2 == 0) return -1;
+  const auto point = [](float x, float y) {
+    return PointI{Maths::RoundHalfAwayFromZero(x), Maths::RoundHalfAwayFromZero(y)};
+  };
+  const double angle =
+      Maths::GetInternalAngleAtMidPoint(point(x1, y1), point(x2, y2), point(x3, y3));
+  return ShortStitchScore(d1, d2, angle, m_maxShortLength, m_angleFactor);
+}
+
+bool RemoveShortStitchesInVisible(std::vector<CEmbStitch>& stitches,
+                                  std::pair<unsigned int, unsigned int>& range, int angleFactor,
+                                  int maxShortLength) {
+  CRemoveShortStitchesZr4 worker(maxShortLength, angleFactor);
+  return worker.RemoveShortStitches(stitches, range, ProcessingScope::Visible);
+}
+
+bool RemoveShortStitchesInSelected(std::vector<CEmbStitch>& stitches,
+                                   std::pair<unsigned int, unsigned int>& range, int angleFactor,
+                                   int maxShortLength) {
+  CRemoveShortStitchesZr4 worker(maxShortLength, angleFactor);
+  return worker.RemoveShortStitches(stitches, range, ProcessingScope::Selected);
+}
+
+bool RemoveShortStitches(Zr4::IEmbSubDesign* design, int angleFactor, int maxShortLength,
+                         bool selectedOnly) {
+  if (design == nullptr || design->GetColourCount() == 0) return false;
+  if (!MaxShortLengthUsable(maxShortLength)) return false;
+
+  const std::unique_ptr<Zr4::IEmbSubDesign> clone = design->Clone();
+  design->ClearStitchesAndColours();
+  const std::uint64_t threads = clone->GetColourCount();
+  std::uint64_t threadIndex = 0;
+  std::size_t removed = 0;
+
+  std::vector<CEmbStitch> stitches;
+  stitches.reserve(static_cast<std::size_t>(clone->GetStitchCount()));
+  clone->VisitStitches([&stitches](const CEmbStitch& s, unsigned, unsigned) {
+    stitches.push_back(s);
+    return Zr4::IEmbSubDesign::VisitContinuation::Continue;
+  });
+
+  std::size_t at = 0;
+  // Whatever comes before the first colour change belongs to no thread.
+  for (; at < stitches.size() && stitches[at].type != EmbStitchType::ColourChange; ++at)
+    design->AddStitch(stitches[at]);
+
+  while (at < stitches.size()) {
+    std::size_t next = at + 1;
+    while (next < stitches.size() && stitches[next].type != EmbStitchType::ColourChange) ++next;
+    if (threadIndex >= threads) {
+      // A colour change without a thread of its own: kept as it came.
+      for (; at < next; ++at) design->AddStitch(stitches[at]);
+      continue;
+    }
+    const Zr4::CEmbThread thread = clone->GetColour(threadIndex);
+    std::vector<CEmbStitch> block(
+        std::make_move_iterator(stitches.begin() + static_cast<std::ptrdiff_t>(at)),
+        std::make_move_iterator(stitches.begin() + static_cast<std::ptrdiff_t>(next)));
+    if (!KeepsEveryStitch(thread)) {
+      const std::size_t n = block.size();
+      std::pair<unsigned, unsigned> range{0, static_cast<unsigned>(n - 1)};
+      CRemoveShortStitchesZr4 worker(maxShortLength, angleFactor);
+      worker.RemoveShortStitches(
+          block, range, selectedOnly ? ProcessingScope::Selected : ProcessingScope::Visible);
+      removed += n - block.size();
+    }
+    for (CEmbStitch& s : block) {
+      if (s.type == EmbStitchType::ColourChange)
+        design->AddColourStitch(thread, s.position, s.flag, s.visible);
+      else
+        design->AddStitch(std::move(s));
+    }
+    ++threadIndex;
+    at = next;
+  }
+  // Threads without a colour change of their own are not the pass's to drop.
+  for (; threadIndex < threads; ++threadIndex) {
+    const std::uint64_t count = design->GetColourCount();
+    design->SetColourCount(count + 1);
+    design->SetColour(count, clone->GetColour(threadIndex));
+  }
+  return removed > 0;
+}
+
+}  // namespace KyvSoftware::StitchAlgorithms
