@@ -14,7 +14,6 @@ using KyvSoftware::CommonTypes::PointF;
 namespace {
 
 constexpr auto H = StatesBezierPoint::Handle;
-constexpr auto C = StatesBezierPoint::Corner;
 
 CCardinalPathData Triangle(Color line, Color fill, float width, bool closed = true) {
   std::vector<PointF> points{{0, 0}, {10, 0}, {10, 10}};
