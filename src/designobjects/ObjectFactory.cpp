@@ -1,6 +1,7 @@
 #include "designobjects/ObjectFactory.h"
 
 #include "designobjects/MyObject.h"
+#include "designobjects/shapelist/RegisterCanTypes.h"
 
 namespace ShapeListObjects::Factory {
 
@@ -11,7 +12,11 @@ KyvSoftware::CriticalSection& factoryCS() {
 
 FactorySingleton* FactorySingleton::instance() {
   // Objects may still be read while statics are destroyed, so the factory outlives them.
-  static FactorySingleton* const singleton = new FactorySingleton;
+  static FactorySingleton* const singleton = [] {
+    auto* factory = new FactorySingleton;
+    RegisterCanTypes(*factory);
+    return factory;
+  }();
   return singleton;
 }
 

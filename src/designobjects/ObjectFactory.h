@@ -28,8 +28,7 @@ class FactorySingleton {
   // A new object of one class with default settings.
   using Creator = std::unique_ptr<MyObject> (*)();
 
-  // Made at the first call and never destroyed. Takes no lock: the start-up enrolment
-  // makes it before other threads exist.
+  // Made at the first call, with every class enrolled, and never destroyed.
   static FactorySingleton* instance();
 
   // The first creator registered for an id stays; later ones are ignored. Callers hold a

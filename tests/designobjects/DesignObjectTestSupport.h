@@ -10,6 +10,8 @@
 #include "designobjects/CreateStitchesContext.h"
 #include "designobjects/MyObject.h"
 #include "designobjects/MyObjectWithHoles.h"
+#include "designobjects/fillobjects/Area.h"
+#include "designobjects/lineobjects/ColourStitch.h"
 #include "zr4/emb/EmbStitch.h"
 
 namespace DesignObjectTests {
@@ -58,6 +60,55 @@ class FinishedArea : public Finished<Base> {
   }
   void Accept(MyObjectVisitorBase&) override {}
   void AcceptConst(MyObjectVisitorBase&) const override {}
+};
+
+// An area composite without threads or pieces of its own.
+class FinishedAreaComposite : public FinishedLeaf<SArea> {
+ public:
+  unsigned GetInternalThreadCount() const override { return 0; }
+  KyvSoftware::optional<CEmbThread> GetInternalThreadAt(unsigned) const override { return {}; }
+  bool SetInternalThreadAt(unsigned, const CEmbThread&) override { return false; }
+  std::vector<std::unique_ptr<MyObject>> BreakApart(
+      const CEmbThread&, bool, bool, KyvSoftware::Maths::ReduceControlPointsPrecision) const override {
+    return {};
+  }
+};
+
+// A colour object with the operations its class leaves open answered trivially.
+class TestColourStitch : public SColourStitch {
+ public:
+  using SColourStitch::SColourStitch;
+  std::vector<std::pair<int, std::string>> ExposedPoints() const override { return {}; }
+  std::unique_ptr<MyObject> Create() const override {
+    return std::make_unique<TestColourStitch>();
+  }
+  KyvSoftware::optional<unsigned> AdjustedWriteSchema(SerializationTuple) const override {
+    return {};
+  }
+  void Serialize(KyvSoftware::CBaseArchiver&, SerializationTuple) override {}
+  void WriteKeyValue(IKeyValueTreeWriter&) const override {}
+  void Accept(MyObjectVisitorBase&) override {}
+  void AcceptConst(MyObjectVisitorBase&) const override {}
+};
+
+// Generation of a fixed cache: the threads, then the stitches, counted per call.
+template <class Base>
+class Generating : public Base {
+ public:
+  using Base::Base;
+  void CreateStitches(ICreateStitchesContext& context) const override {
+    ++generations;
+    this->SetDirty(false);
+    this->GetStitchBuffer()->Clear();
+    context.PushCurrentObject(this);
+    for (const auto& thread : threads) context.Add(thread);
+    for (const auto& stitch : stitches) context.Add(stitch);
+    context.PopCurrentObject();
+  }
+
+  std::vector<KyvSoftware::Zr4::CEmbStitch> stitches;
+  std::vector<CEmbThread> threads;
+  mutable int generations = 0;
 };
 
 struct PointGroup {

@@ -48,7 +48,7 @@ class ShapelessArea : public FinishedArea<MyObjectWithHoles> {
 
 class TestSpecialityFill : public FinishedArea<SSpecialityFill> {};
 
-class TestAreaComposite : public FinishedLeaf<SArea> {
+class TestAreaComposite : public FinishedAreaComposite {
  public:
   unsigned GetInternalThreadCount() const override { return 0; }
   KyvSoftware::optional<CEmbThread> GetInternalThreadAt(unsigned) const override { return {}; }

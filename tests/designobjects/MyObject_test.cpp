@@ -24,7 +24,7 @@ class TestFill : public FinishedArea<MyObjectWithHoles> {
   ObjectTypes m_type;
 };
 
-class TestArea : public FinishedLeaf<SArea> {
+class TestArea : public FinishedAreaComposite {
  public:
   unsigned GetInternalThreadCount() const override { return 0; }
   KyvSoftware::optional<CEmbThread> GetInternalThreadAt(unsigned) const override { return {}; }

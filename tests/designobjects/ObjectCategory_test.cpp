@@ -22,7 +22,7 @@ class TestFill : public FinishedArea<MyObjectWithHoles> {
   ObjectTypes m_type;
 };
 
-class TestArea : public FinishedLeaf<SArea> {
+class TestArea : public FinishedAreaComposite {
  public:
   TestArea(std::unique_ptr<TestFill> fillPart, std::unique_ptr<MyObject> linePart) {
     fill = std::move(fillPart);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +175,19 @@ TEST(SubDesignAlgorithms, RemoveRedundantColours) {
   EXPECT_TRUE(RemoveRedundantColours(run));
   EXPECT_EQ(Serials(run), (std::vector<std::string>{"C"}));
   EXPECT_EQ(run.GetStitchCount(), 1u);
+}
+
+TEST(SubDesignAlgorithms, GrabColoursCopiesThePaletteInOrder) {
+  CEmbSubDesign d;
+  std::vector<CEmbThread> none;
+  GrabColours(d, std::back_inserter(none));
+  EXPECT_TRUE(none.empty());
+  d.AddColourStitch(Named("A"), {0, 0});
+  d.AddColourStitch(Named("B"), {1, 0});
+  CEmbThread out[3];
+  EXPECT_EQ(GrabColours(d, out), out + 2);
+  EXPECT_EQ(out[0].serialNumber, "A");
+  EXPECT_EQ(out[1].serialNumber, "B");
 }
 
 TEST(SubDesignAlgorithms, CopyTakesEverythingButTheGroupId) {

@@ -5,9 +5,11 @@
 // with the fill objects.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "designobjects/MyObject.h"
 #include "designobjects/MyObjectWithHoles.h"
+#include "maths/ControlPointsFromPixelLine.h"
 
 namespace ShapeListObjects {
 
@@ -23,6 +25,15 @@ class SArea : public MyObjectT<eArea, 4>, public IInternalThreads {
   };
 
   bool IsApplique() const { return appliqueMethod != NoApplique; }
+
+  // The pieces that stitch the area, in stitching order: applique steps, fill, lines, with
+  // the thread changes to and from the line's thread (returning to thread). With
+  // toComposites fill and line pieces become area composites carrying the area's emboss
+  // lines; with addJumpsAndTies jumps join pieces that do not meet and ties end the runs.
+  // The area is not changed.
+  virtual std::vector<std::unique_ptr<MyObject>> BreakApart(
+      const CEmbThread& thread, bool toComposites, bool addJumpsAndTies,
+      KyvSoftware::Maths::ReduceControlPointsPrecision precision) const = 0;
 
   // The flags say whether a part is stitched; a part may exist unstitched and a flag may
   // be set for a missing part.

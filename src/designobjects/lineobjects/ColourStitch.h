@@ -1,20 +1,43 @@
 #pragma once
-// The thread change: opens a colour block at its point with its thread. The point,
-// record, key-value and stitching members come with the other stitch objects.
+// The thread change: opens a colour block at its point with its thread. Its record,
+// key-value form, point protocol and Create come with the other stitch objects.
 #include <memory>
+#include <string>
 
+#include "designobjects/ColourData.h"
 #include "designobjects/MyObject.h"
 
 namespace ShapeListObjects {
 
 class SColourStitch : public MyObjectT<eColourStitch, 3> {
  public:
-  // Soldier Blue until a thread is given.
+  // The point (0, 0) and the default thread, Soldier Blue.
   SColourStitch();
+  explicit SColourStitch(const PointI& point);
+  SColourStitch(const PointI& point, const KyvSoftware::ColourData& colour);
+  SColourStitch(const PointI& point, const CEmbThread& thread);
+  ~SColourStitch() override;
 
+  // Replaces the thread with the record converted; marks the object dirty.
+  void SetColourData(const KyvSoftware::ColourData& colour);
+  void GetColourData(KyvSoftware::ColourData& out) const;
   // Copies the thread in; the dirty flag is not changed.
   void SetEmbThread(const CEmbThread& thread);
   void GetEmbThread(CEmbThread& out) const;
+
+  // A default object of the most derived class (Create) with this point and thread.
+  std::unique_ptr<MyObject> Clone() const override;
+  // Takes the thread of another colour object and marks this one dirty; anything else
+  // changes nothing.
+  void CopyProperties(const MyObject* source) override;
+  // A colour change converts into nothing.
+  std::unique_ptr<MyObject> ConvertObject(unsigned targetType, unsigned) const override;
+  // Both are the point, named "single.0".
+  const PointI* GetFirstPoint(std::string* name) const override;
+  const PointI* GetLastPoint(std::string* name) const override;
+  // Starts the block afresh (the satin-pattern state is reset) with a colour change at
+  // the scaled point.
+  void CreateStitches(ICreateStitchesContext& context) const override;
 
   PointI point{0, 0};
 

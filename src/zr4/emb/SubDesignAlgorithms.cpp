@@ -1,6 +1,7 @@
 #include "zr4/emb/SubDesignAlgorithms.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "fundamentals/TextEncoding.h"
@@ -179,7 +180,7 @@ bool RemoveRedundantColours(IEmbSubDesign& design) {
   for (unsigned index : stitches) design.RemoveStitchesAt(index, 1);
 
   std::vector<CEmbThread> threads;
-  for (std::uint64_t i = 0; i < design.GetColourCount(); ++i) threads.push_back(design.GetColour(i));
+  GrabColours(design, std::back_inserter(threads));
   std::sort(colours.begin(), colours.end());
   for (auto it = colours.rbegin(); it != colours.rend(); ++it) {
     // Colours out of step with the colour changes may name no thread.

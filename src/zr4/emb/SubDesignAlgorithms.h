@@ -2,6 +2,7 @@
 // Work on sub-designs through their interface: the last stitch, needle points and split
 // travel stitches while generating, bounds, transforming, removing redundant colour
 // changes, copying and merging. Errors are those of the sub-design operations.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,6 +65,14 @@ void Transform(IEmbSubDesign& design, const Maths::AffineTransform& t);
 // Drops every colour change directly followed by another, with its colour. True when one
 // was dropped.
 bool RemoveRedundantColours(IEmbSubDesign& design);
+
+// Copies the sub-design's threads, in palette order, to out; answers out past the last.
+template <class OutputIterator>
+OutputIterator GrabColours(const IEmbSubDesign& design, OutputIterator out) {
+  const std::uint64_t count = design.GetColourCount();
+  for (std::uint64_t i = 0; i < count; ++i) *out++ = design.GetColour(i);
+  return out;
+}
 
 void VisitAllStitches(const IEmbSubDesign& design,
                       const std::function<void(const CEmbStitch&, unsigned, unsigned)>& visit);

@@ -1,35 +1,145 @@
+#include "designobjects/lineobjects/ColourStitch.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "designobjects/DesignObjectTestSupport.h"
-#include "designobjects/lineobjects/ColourStitch.h"
+#include "designobjects/CreateStitchesContext.h"
+#include "stitchformats/ColourDataEx.h"
 
 using namespace DesignObjectTests;
 
 namespace {
-class TestColour : public FinishedLeaf<SColourStitch> {};
+
+class OtherObject : public FinishedLeaf<MyObject> {
+ public:
+  ObjectTypes ObjectName() const override { return eStopStitch; }
+  unsigned ObjectSchema() const override { return 2; }
+};
+
+std::string Serial(const SColourStitch& colour) {
+  CEmbThread thread;
+  colour.GetEmbThread(thread);
+  return thread.serialNumber;
+}
+
+KyvSoftware::ColourData Record(const char* code) {
+  return KyvSoftware::ColourDataEx(1, 2, 3, KyvSoftware::kCd_Weight40,
+                                   KyvSoftware::kCd_MaterialRayon, "Maker", code, "Name");
+}
+
 }  // namespace
 
 TEST(SColourStitch, StartsWithSoldierBlueAtTheOrigin) {
-  const TestColour colour;
+  const TestColourStitch colour;
   EXPECT_EQ(colour.ObjectName(), eColourStitch);
   EXPECT_EQ(colour.ObjectSchema(), 3u);
   EXPECT_EQ(colour.point, (PointI{0, 0}));
+  EXPECT_TRUE(colour.IsDirty());
   CEmbThread thread;
   colour.GetEmbThread(thread);
   EXPECT_EQ(thread.nickName, "Soldier Blue");
   EXPECT_EQ(thread.serialNumber, "2527");
+  EXPECT_EQ(thread.manufacturerName, "Robison-Anton Rayon 40");
   ASSERT_EQ(thread.colours.size(), 1u);
   EXPECT_EQ(thread.colours[0].colour, 0xB14300u);
 }
 
+TEST(SColourStitch, ConstructorsTakeThePointAndThread) {
+  const TestColourStitch atPoint(PointI{3, -4});
+  EXPECT_EQ(atPoint.point, (PointI{3, -4}));
+  EXPECT_EQ(Serial(atPoint), "2527");
+  const TestColourStitch fromRecord(PointI{1, 2}, Record("1801"));
+  EXPECT_EQ(fromRecord.point, (PointI{1, 2}));
+  EXPECT_EQ(Serial(fromRecord), "1801");
+  const TestColourStitch fromThread(PointI{5, 6}, NamedThread("77"));
+  EXPECT_EQ(Serial(fromThread), "77");
+}
+
 TEST(SColourStitch, SetEmbThreadCopiesWithoutMarkingDirty) {
-  TestColour colour;
+  TestColourStitch colour;
   colour.SetDirty(false);
   CEmbThread given = NamedThread("1801");
   colour.SetEmbThread(given);
   given.serialNumber = "changed";
   EXPECT_FALSE(colour.IsDirty());
-  CEmbThread out;
-  colour.GetEmbThread(out);
-  EXPECT_EQ(out.serialNumber, "1801");
+  EXPECT_EQ(Serial(colour), "1801");
+}
+
+TEST(SColourStitch, ColourDataRoundTripsAndMarksDirty) {
+  TestColourStitch colour;
+  colour.SetDirty(false);
+  colour.SetColourData(Record("1234"));
+  EXPECT_TRUE(colour.IsDirty());
+  EXPECT_EQ(Serial(colour), "1234");
+  KyvSoftware::ColourData out;
+  colour.GetColourData(out);
+  EXPECT_STREQ(out.code, "1234");
+  EXPECT_STREQ(out.manufacturer, "Maker");
+  EXPECT_EQ(out.colours[0], 0x030201u);
+}
+
+TEST(SColourStitch, CloneCopiesPointAndThreadIntoTheSameClass) {
+  const TestColourStitch colour(PointI{7, 8}, NamedThread("42"));
+  const std::unique_ptr<MyObject> clone = colour.Clone();
+  const auto* copy = dynamic_cast<const TestColourStitch*>(clone.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->point, (PointI{7, 8}));
+  EXPECT_EQ(Serial(*copy), "42");
+}
+
+TEST(SColourStitch, CopyPropertiesTakesOnlyAColourObjectsThread) {
+  TestColourStitch colour(PointI{1, 1}, NamedThread("1"));
+  colour.SetDirty(false);
+  const OtherObject other;
+  colour.CopyProperties(&other);
+  colour.CopyProperties(nullptr);
+  EXPECT_FALSE(colour.IsDirty());
+  EXPECT_EQ(Serial(colour), "1");
+
+  const TestColourStitch source(PointI{9, 9}, NamedThread("2"));
+  colour.CopyProperties(&source);
+  EXPECT_TRUE(colour.IsDirty());
+  EXPECT_EQ(Serial(colour), "2");
+  EXPECT_EQ(colour.point, (PointI{1, 1}));
+}
+
+TEST(SColourStitch, IsItsOwnSinglePointAndConvertsIntoNothing) {
+  const TestColourStitch colour(PointI{4, 5});
+  std::string first, last;
+  EXPECT_EQ(colour.GetFirstPoint(&first), &colour.point);
+  EXPECT_EQ(colour.GetLastPoint(&last), &colour.point);
+  EXPECT_EQ(first, "single.0");
+  EXPECT_EQ(last, "single.0");
+  EXPECT_EQ(colour.GetLastPoint(nullptr), &colour.point);
+  EXPECT_EQ(colour.ConvertObject(eNormalStitch, 0), nullptr);
+}
+
+TEST(SColourStitch, CreateStitchesChangesThreadAtTheScaledPoint) {
+  const struct {
+    PointI point;
+    double scale;
+    PointI expected;
+  } cases[] = {
+      {{15, -15}, 1.5, {23, -23}},
+      {{1, -1}, 0.5, {1, -1}},
+  };
+  for (const auto& c : cases) {
+    const TestColourStitch colour(c.point, NamedThread("9"));
+    auto context = ICreateStitchesContext::MakeDefault(c.scale, c.scale, {});
+    context->GetStitchManagerContext()->patternPhase = 1;
+    colour.CreateStitches(*context);
+    EXPECT_FALSE(colour.IsDirty());
+    const auto stitches = CachedStitches(colour);
+    ASSERT_EQ(stitches.size(), 1u);
+    EXPECT_EQ(stitches[0].type, EmbStitchType::ColourChange);
+    EXPECT_EQ(stitches[0].position, c.expected);
+    const auto threads = CachedThreads(colour);
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads[0].serialNumber, "9");
+    // A colour object starts its block's satin-pattern state afresh.
+    EXPECT_EQ(context->GetStitchManagerContext()->patternPhase, 0);
+  }
 }

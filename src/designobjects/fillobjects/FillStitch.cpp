@@ -1,0 +1,12 @@
+#include "designobjects/fillobjects/FillStitch.h"
+
+#include "designobjects/UserFills.h"
+
+namespace ShapeListObjects {
+
+void SFillStitch::BumpUserFillsDB() {
+  KyvSoftware::IUserFills::Lock lock;
+  lock.get()->BumpForPossibleFillDbChange();
+}
+
+}  // namespace ShapeListObjects

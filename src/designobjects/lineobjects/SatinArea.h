@@ -1,0 +1,28 @@
+#pragma once
+// The satin area: a closed shape with holes filled with satin stitches whose direction
+// is steered by direction lines across the shape. Its settings, engine state, point
+// protocol, record and stitching come with the satin objects; stitch generation reads
+// the pattern number, and the conversion of object lines restores direction lines
+// through the operations below.
+#include <cstdint>
+
+#include "designobjects/MyObjectWithHoles.h"
+
+namespace ShapeListObjects {
+
+class SSatinArea : public MyObjectWithHolesT<eSatinArea, 3> {
+ public:
+  // Removes every direction line; the dirty flag is not touched.
+  virtual void ClearDirectionLines() = 0;
+  // Maps the line drawn from first to second onto the outline; false when it cannot, or
+  // when the lines would no longer be usable together.
+  virtual bool AddDirectionLine(const PointI& first, const PointI& second) = 0;
+  // Generates the direction lines anew; when it answers true the caller adds one more
+  // with GenerateArbitraryDirectionLine.
+  virtual bool GenerateDirectionLines() = 0;
+  virtual void GenerateArbitraryDirectionLine() = 0;
+
+  std::int32_t patternNumber = 0;  // satin fill pattern; 0: none
+};
+
+}  // namespace ShapeListObjects
