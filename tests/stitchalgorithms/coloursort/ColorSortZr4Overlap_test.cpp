@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/PictureCodecs.h"
 #include "stitchalgorithms/coloursort/ColorSortZr4.h"
 #include "stitchalgorithms/coloursort/ColourSortTestSupport.h"
 #include "zr4/drawing/EmbStitchDrawingParams.h"
@@ -38,6 +39,18 @@ CEmbStitch Applique(int left, int top, int side) {
   data->shapes = {{corner(left, top), corner(left + side, top), corner(left + side, top + side),
                    corner(left, top + side)}};
   return CEmbStitch({left, top}, EmbStitchType::Applique, true, true, std::move(data));
+}
+
+// The same square printed with a small opaque picture, so the rendering draws fabric over
+// the whole of it.
+CEmbStitch PrintedApplique(int left, int top, int side) {
+  CEmbStitch stitch = Applique(left, top, side);
+  const std::vector<std::uint8_t> rgba(4 * 4 * 4, 0xFF);
+  std::vector<std::uint8_t> png = Graphics::EncodePng(rgba.data(), 4, 4, 72, 72);
+  EXPECT_FALSE(png.empty());
+  auto& data = static_cast<Zr4::AppliqueData&>(*stitch.payload);
+  EXPECT_TRUE(Zr4::SetAppliqueDataToPrintedApplique(data, std::move(png)));
+  return stitch;
 }
 
 }  // namespace
@@ -228,22 +241,23 @@ TEST(BlockOverlapTable, UnderAnAppliqueThePicturesDecide) {
 }
 
 TEST(BlockOverlapTable, BoxesApartCanStillOverlapThroughAnAppliqueShape) {
-  // Whether the realistic rendering draws applique fabric at all decides this case.
+  // Only the fabric can reach B here, so the rendering must draw it.
   Zr4::CEmbSubDesign probe;
   probe.AddColourStitch(Thread("A"), {0, 0});
-  probe.AddStitch(Applique(0, 0, 100));
+  probe.AddStitch(PrintedApplique(0, 0, 100));
   std::vector<std::uint32_t> pixels;
   CommonTypes::SizeI size{0, 0};
   Make3dBitmapFromDesigns(
       Zr4::COneOrManyDesigns(probe),
       Zr4::Drawing::EmbStitchDrawingParams::Make3D(Zr4::Drawing::CutOutFill{}, -1.0f, 0, {}), 1.0f,
       pixels, size, 0, nullptr);
-  if (std::none_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) != 0; }))
-    GTEST_SKIP() << "the realistic rendering draws no applique fabric yet";
+  ASSERT_TRUE(
+      std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) != 0; }))
+      << "the realistic rendering draws no applique fabric";
 
   // The applique square covers the whole of B, whose box lies 200 from A's stitches.
   DesignBuilder b;
-  b.Colour("A", {0, 0}).Stitch({10, 0}).Stitch({20, 0}).Add(Applique(200, 0, 200));
+  b.Colour("A", {0, 0}).Stitch({10, 0}).Stitch({20, 0}).Add(PrintedApplique(200, 0, 200));
   AddBlock(b, "B", {{250, 50}, {350, 50}, {350, 150}, {250, 150}});
   AddRow(b, "A", 0, 600, 1);
   RecordingSink sink(1);

@@ -1,0 +1,74 @@
+#pragma once
+// The plain records every imported SVG shape becomes before any drawing node exists: one
+// sub-path with one state per point, line and fill colours and the line width, all in
+// drawing units. A record is closed when its first and last points (a Bezier record: its
+// first and last anchors) are equal; a colour with alpha 0 means no line or no fill.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "draw/Color.h"
+#include "draw/Curve.h"
+#include "draw/Matrix3x3.h"
+#include "fundamentals/CommonTypes.h"
+
+namespace KyvSoftware::RorodIdev {
+
+class CNode;
+class Style;
+
+class CCardinalPathData {
+ public:
+  CCardinalPathData() = default;
+  CCardinalPathData(const std::vector<CommonTypes::PointF>& points, const std::vector<int>& cornerFlags,
+                    const Color& lineColour, const Color& fillColour, const float& lineWidth);
+
+  // Stroke and fill colours and the stroke width from the style's texts.
+  void ApplyStyle(const Style& style);
+  // Every point through the matrix's first two rows; the width is scaled by sqrt(|det|).
+  void ApplyMatrixTransformOnPoints(const CMatrix3x3& matrix);
+
+  std::vector<CommonTypes::PointF> points;
+  std::vector<int> cornerFlags;  // nonzero: corner
+  Color lineColour = 0;
+  Color fillColour = 0;
+  float lineWidth = 0;
+};
+
+class CKyvBezierPathData {
+ public:
+  CKyvBezierPathData() = default;
+  CKyvBezierPathData(const std::vector<CommonTypes::PointF>& points, const std::vector<StatesBezierPoint>& states,
+                     const Color& lineColour, const Color& fillColour, const float& lineWidth);
+
+  void ApplyStyle(const Style& style);
+  void ApplyMatrixTransformOnPoints(const CMatrix3x3& matrix);
+  // Appends the first triple again unless the last anchor already equals the first.
+  void ClosePath();
+
+  std::vector<CommonTypes::PointF> points;  // triples: incoming handle, anchor, outgoing handle
+  std::vector<StatesBezierPoint> states;
+  Color lineColour = 0;
+  Color fillColour = 0;
+  float lineWidth = 0;
+};
+
+class CSubGroupData {
+ public:
+  CSubGroupData() = default;
+  CSubGroupData(const CSubGroupData&) = default;
+  CSubGroupData& operator=(const CSubGroupData&) = default;
+  ~CSubGroupData() = default;
+
+  // The node made of the group's records: nothing for no records or one without points,
+  // one path for one record, else a compound path or a group of paths.
+  std::unique_ptr<CNode> MakeKyvCurveNodeChild() const;
+  std::unique_ptr<CNode> MakeKyvBezierNodeChild() const;
+
+  std::vector<CCardinalPathData> cardinalPaths;
+  std::vector<CKyvBezierPathData> bezierPaths;
+  std::wstring groupID;  // names the node made from the group when not empty
+  bool combineIntoOnePath = false;
+};
+
+}  // namespace KyvSoftware::RorodIdev

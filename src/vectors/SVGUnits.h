@@ -1,0 +1,29 @@
+#pragma once
+// The common ground of the SVG import: lengths in drawing units (tenths of a millimetre,
+// user units taken as pixels at 96 per inch), transform lists, and the readers' exception.
+#include <string>
+
+#include "draw/Matrix3x3.h"
+
+namespace KyvSoftware::RorodIdev {
+
+// Thrown by value by the SVG readers on malformed input; the load then fails.
+class SVGReaderException {
+ public:
+  std::string place;  // the operation that failed
+  std::string message;
+};
+
+// "10mm" 100, "3" 7.9375 (pixels), "50%" 50 (unscaled), unknown units unscaled; an empty
+// text 0. Throws SVGReaderException for a text without a number or a number that is not
+// finite.
+double SVG_GetMeasurementAsTenthMM(const std::wstring& text);
+
+// Composes the transform list onto matrix (matrix := matrix x T for each in order). False
+// when a transform lacks its required values; those before it stay composed. Throws
+// SVGReaderException as the length reading does, and for a factor or angle that is not
+// finite; one without a number reads as 0.
+bool ParseTransform(CMatrix3x3& matrix, const std::wstring& text);
+bool ParseTransform(CMatrix3x3& matrix, const std::string& utf8);
+
+}  // namespace KyvSoftware::RorodIdev

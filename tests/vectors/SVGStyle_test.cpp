@@ -1,0 +1,140 @@
+#include "vectors/SVGStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+
+#include "vectors/SVGUnits.h"
+
+using namespace KyvSoftware::RorodIdev;
+
+namespace {
+
+TEST(SVGStyle, Colours) {
+  const struct {
+    const wchar_t* text;
+    Color colour;
+  } cases[] = {
+      {L"", 0xFF000000},
+      {L"none", 0x00000000},
+      {L"None", 0xFF000000},
+      {L" none", 0xFF000000},
+      {L"#FFF", 0xFFFFFFFF},
+      {L"#fc0", 0xFFFFCC00},
+      {L"#FF8000", 0xFFFF8000},
+      {L"#12345", 0xFF000000},
+      {L"#1234567", 0xFF000000},
+      {L"#ggg", 0xFF000000},
+      {L"rgb(255,0,0)", 0xFFFF0000},
+      {L"rgb(255 0 0)", 0xFFFF0000},
+      {L"rgb( 255 , 0 , 0 )", 0xFFFF0000},
+      {L"rgb(100%, 50%, 0%)", 0xFFFF7F00},
+      {L"rgb(50.196078%,0%,100%)", 0xFF8000FF},
+      {L"rgb(256,0,0)", 0xFFFF0000},
+      {L"rgb(300,-1,12.7)", 0xFFFF000C},
+      {L"rgb(200%,-5%,0)", 0xFFFF0000},
+      {L"rgb(99999999999,0,0)", 0xFFFF0000},
+      {L"rgb(x,0,255)", 0xFF000000},
+      {L"rgb(0,0,%)", 0xFF000000},
+      {L"rgb(255,0)", 0xFF000000},
+      {L"rgb(255,0,0", 0xFF000000},
+      {L"rgb(", 0xFF000000},
+      {L"url(#gradient1)", 0xFFCCCCCC},
+      {L"url(#g)", 0xFFCCCCCC},
+      {L"red", 0xFFFF0000},
+      {L"grey", 0xFF808080},
+      {L"gray", 0xFF808080},
+      {L"Red", 0xFF000000},
+      {L"yellowgreen", 0xFF9ACD32},
+      {L"aliceblue", 0xFFF0F8FF},
+      {L"currentColor", 0xFF000000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Style::ReadColour(c.text), c.colour) << c.text;
+}
+
+TEST(SVGStyle, KeywordTableIsSortedLowerCaseHex) {
+  EXPECT_EQ(colourEntries.size(), 147u);
+  for (std::size_t i = 0; i < colourEntries.size(); ++i) {
+    const std::wstring keyword = colourEntries[i].first, value = colourEntries[i].second;
+    if (i > 0) {
+      EXPECT_LT(std::wstring(colourEntries[i - 1].first), keyword);
+    }
+    EXPECT_TRUE(std::all_of(keyword.begin(), keyword.end(), [](wchar_t c) { return c >= L'a' && c <= L'z'; }));
+    ASSERT_EQ(value.size(), 7u) << keyword;
+    EXPECT_EQ(value[0], L'#');
+    EXPECT_EQ(value.find_first_not_of(L"0123456789abcdef", 1), std::wstring::npos) << keyword;
+  }
+}
+
+TEST(SVGStyle, ColourValues) {
+  const struct {
+    const wchar_t* text;
+    int value;
+  } cases[] = {{L"", 0}, {L"50%", 127}, {L"100%", 255}, {L"12", 12}, {L"256", 255}, {L"-1", 0}, {L"abc", 0}};
+  for (const auto& c : cases) EXPECT_EQ(Style::ReadColourValue(c.text), c.value) << c.text;
+}
+
+TEST(SVGStyle, Lengths) {
+  EXPECT_FLOAT_EQ(Style::ReadLength(L""), 0);
+  EXPECT_FLOAT_EQ(Style::ReadLength(L"2mm"), 20);
+  EXPECT_FLOAT_EQ(Style::ReadLength(L"1"), 2.6458333f);
+  EXPECT_THROW(Style::ReadLength(L"px"), SVGReaderException);
+}
+
+TEST(SVGStyle, Declarations) {
+  const struct {
+    const char* text;
+    const wchar_t* fill;
+    const wchar_t* stroke;
+    const wchar_t* other;  // font-family, or stroke-dasharray when font-family is unset
+  } cases[] = {
+      {"fill:red;stroke:blue", L"red", L"blue", L""},
+      {"fill : red ; stroke : blue", L"red", L"blue", L""},
+      {"fill:rgb(255, 0, 0)", L"rgb(255, 0, 0)", L"", L""},
+      {"stroke-dasharray:5, 3;fill:red", L"red", L"", L"5, 3"},
+      {"font-family:Times New Roman;fill:red", L"red", L"", L"Times New Roman"},
+      {"fill:red;stroke", L"red", L"", L""},
+      {"unknown:1;;fill:#fff;", L"#fff", L"", L""},
+      {"", L"", L"", L""},
+  };
+  for (const auto& c : cases) {
+    Style style;
+    style.ProcessStyleInfo(std::string(c.text), true);
+    EXPECT_EQ(style.fill, c.fill) << c.text;
+    EXPECT_EQ(style.stroke, c.stroke) << c.text;
+    EXPECT_EQ(style.fontFamily.empty() ? style.strokeDasharray : style.fontFamily, c.other) << c.text;
+  }
+  Style style;
+  style.ProcessStyleInfo(std::wstring(L"fill:rgb(255, 0, 0)"), false);
+  EXPECT_EQ(Style::ReadColour(style.fill), 0xFFFF0000u);
+}
+
+TEST(SVGStyle, SingleProperties) {
+  Style style;
+  style.ProcessStyleInfo(std::wstring(L"stroke-width"), L"2", false);
+  style.ProcessStyleInfo(std::wstring(L"stroke-width"), L"3", false);
+  EXPECT_EQ(style.strokeWidth, L"2");
+  style.ProcessStyleInfo(std::string("stroke-width"), std::string("4"), true);
+  EXPECT_EQ(style.strokeWidth, L"4");
+  style.ProcessStyleInfo(std::wstring(L"stroke-width"), L"", true);
+  EXPECT_EQ(style.strokeWidth, L"");
+  style.ProcessStyleInfo(std::wstring(L"Fill"), L"red", true);
+  EXPECT_EQ(style, Style());
+
+  const wchar_t* names[] = {L"stroke", L"stroke-width", L"stroke-opacity", L"stroke-dasharray", L"stroke-linecap",
+                            L"stroke-linejoin", L"stroke-miterlimit", L"font-family", L"font-size", L"fill",
+                            L"fill-opacity", L"fill-rule", L"text-anchor"};
+  std::wstring Style::*fields[] = {&Style::stroke, &Style::strokeWidth, &Style::strokeOpacity, &Style::strokeDasharray,
+                                   &Style::strokeLinecap, &Style::strokeLinejoin, &Style::strokeMiterlimit,
+                                   &Style::fontFamily, &Style::fontSize, &Style::fill, &Style::fillOpacity,
+                                   &Style::fillRule, &Style::textAnchor};
+  for (int i = 0; i < 13; ++i) {
+    Style one;
+    one.ProcessStyleInfo(std::wstring(names[i]), L" v ", false);
+    EXPECT_EQ(one.*fields[i], L" v ") << names[i];
+  }
+}
+
+}  // namespace
