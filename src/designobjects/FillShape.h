@@ -173,6 +173,39 @@ class FillShape {
   void RotateStitch(int x1, int y1, int x2, int y2, double maxLength);
   PointI RotateStartPoint() const;
 
+  // ---- Gradient fills: only the planned rows, travel along group edges
+
+  // Rows from the first scan row to the last; 0 without rows.
+  int GetScanlineYRange() const;
+  // Keeps the rows whose plan entry (by row offset from the first scan row) is value;
+  // a group left without rows is removed when it links one or two others (where
+  // possible), else kept as a transit group.
+  void RemoveUnusedLineFromGroupsGradient2(const std::vector<std::int32_t>& plan, std::int32_t value);
+  void RemoveUnusedLineFromGroupsGradient(std::int32_t count, const std::int32_t* spacings);
+  void BackupScanlineGroups(std::vector<ScanLineGroup>& backup) const;
+  void RestoreScanlineGroups(const std::vector<ScanLineGroup>& backup);
+  // The multi-density pass.
+  void StitchGroupsOutside(int angle);
+  // One colour pass; firstPoint is where the first row starts, in the area's frame, and
+  // tieType the tie to lay there. False, outputs unchanged, without groups.
+  bool StitchGroupsOutside(int angle, PointI& firstPoint, int& tieType);
+  // Drops transit passages and dead-end returns from the route; the number removed.
+  int OptimizeRouteGradientFill();
+  PointI StitchPointToGroupEndOutside(int group, int line, int end);
+  void StitchGroupsInOrderOutside(int unused1, int endLine, int unused2, PointI at);
+  // Edge travel to row 0 / to the last row along the cheaper edge (the right one on a
+  // tie); the position reached.
+  PointI StitchUpOutside(const ScanLineGroup& group, PointI at);
+  PointI StitchDownOutside(const ScanLineGroup& group, PointI at);
+  PointI StitchOneGroupNoTuckIn(const ScanLineGroup& group, int end, PointI at);
+  void StitchLastGroupOutside(int group, int end, int endLine, PointI at);
+  PointI StitchOneGroupNoTuckInPreferedFinish(const ScanLineGroup& group, PointI exit, int end, PointI at);
+  // The tie type (CStitchManager::TieStitch) for a fill direction in degrees.
+  static int DecideTieStitchType(double angle);
+  // A group of one row whose ends coincide: a passage point, never sewn.
+  bool IsTransitGroup(int group) const;
+  bool IsNodeDeadEnd(int node) const;
+
  private:
   void PutScanlineInGroups(const Maths::Sline& span);
   // Grows groups when the next group would take the last slot.

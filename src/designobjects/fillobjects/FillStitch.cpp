@@ -1,12 +1,371 @@
 #include "designobjects/fillobjects/FillStitch.h"
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "designobjects/CurveRep.h"
+#include "designobjects/FillShape.h"
+#include "designobjects/GradientDistribution.h"
+#include "designobjects/StitchManager.h"
+#include "designobjects/UnderlaySkeleton.h"
 #include "designobjects/UserFills.h"
+#include "designobjects/fillobjects/FillShapePreparation.h"
+#include "maths/PlanarGeometry.h"
+#include "maths/PolygonIntersect.h"
+#include "maths/PolygonOffset.h"
+#include "maths/Rounding.h"
 
 namespace ShapeListObjects {
+
+namespace {
+
+using KyvSoftware::FillShape;
+using KyvSoftware::Maths::RoundHalfAwayFromZero;
+using KyvSoftware::Zr4::Equal_Simple;
+
+// Underlay rows stay this far inside the fill's outline.
+constexpr int kUnderlayInset = 15;
+// Closer than this, a stitch needs no tie, trim and positioning stitch to get there.
+constexpr double kConnectDistance = 40.0;
+constexpr double kMinimumUnderlayArea = 30.0;
+
+double Distance(PointI a, PointI b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+
+PointI Add(PointI a, PointI b) { return {a.x + b.x, a.y + b.y}; }
+PointI Sub(PointI a, PointI b) { return {a.x - b.x, a.y - b.y}; }
+
+int UnderlaySpacing(std::uint32_t type) {
+  switch (type) {
+    case 2:
+      return 12;
+    case 3:
+      return 10;
+    default:
+      return 15;
+  }
+}
+
+class ObjectScope {
+ public:
+  ObjectScope(ICreateStitchesContext& ctx, const MyObject* object) : m_ctx(ctx) {
+    ctx.PushCurrentObject(object);
+  }
+  ~ObjectScope() { m_ctx.PopCurrentObject(); }
+  ObjectScope(const ObjectScope&) = delete;
+  ObjectScope& operator=(const ObjectScope&) = delete;
+
+ private:
+  ICreateStitchesContext& m_ctx;
+};
+
+void WriteNeedlePtsToContext(ICreateStitchesContext& ctx, const std::vector<double>& maxLengths,
+                             const std::vector<PointI>& points, PointI offset) {
+  if (maxLengths.empty() || points.empty()) return;
+  std::vector<PointI> moved;
+  moved.reserve(points.size());
+  for (const PointI& p : points) moved.push_back(Add(p, offset));
+  CStitchManager::StitchOutPutPointSet(ctx, moved, maxLengths);
+}
+
+void MakeConnectionInUnderlay(ICreateStitchesContext& ctx, PointI point, double /*unused*/,
+                              bool secure) {
+  CEmbStitch recent;
+  if (secure && ctx.GetRecentStitches(1, &recent) == 1 && recent.type == EmbStitchType::Normal &&
+      Distance(recent.position, point) > kConnectDistance) {
+    CStitchManager::AutoTieStitch(ctx, nullptr);
+    ctx.Add(CEmbStitch(recent.position, EmbStitchType::Trim, true, true));
+    ctx.Add(CEmbStitch(point, EmbStitchType::Normal, true, false));
+    CStitchManager::AutoTieStitch(ctx, nullptr);
+    return;
+  }
+  ctx.Add(CEmbStitch(point, EmbStitchType::Normal, true, false));
+}
+
+bool RecentThread(const ICreateStitchesContext& ctx, CEmbThread& thread) {
+  return ctx.GetRecentColours(1, &thread) == 1;
+}
+
+// A colour change just made is taken back so that the next one replaces it.
+void DropTrailingColourChange(ICreateStitchesContext& ctx) {
+  CEmbStitch recent;
+  if (ctx.GetRecentStitches(1, &recent) == 1 && recent.type == EmbStitchType::ColourChange) {
+    ctx.PopRecentStitches(1);
+    ctx.PopRecentColours(1);
+  }
+}
+
+}  // namespace
 
 void SFillStitch::BumpUserFillsDB() {
   KyvSoftware::IUserFills::Lock lock;
   lock.get()->BumpForPossibleFillDbChange();
+}
+
+int SFillStitch::SafeStartIndex() const {
+  const MyObjShapeWithHoles* shape = GetShape();
+  if (shape == nullptr || !shape->outline) return 0;
+  const auto count = static_cast<std::int64_t>(shape->outline->points.size());
+  return shape->startIndex >= 0 && shape->startIndex < count ? shape->startIndex : 0;
+}
+
+unsigned SFillStitch::GetInternalThreadCount() const {
+  return densityData.type == Properties::FillDensityData2::eMultiColour
+             ? static_cast<unsigned>(densityData.markers.size())
+             : 0;
+}
+
+KyvSoftware::optional<CEmbThread> SFillStitch::GetInternalThreadAt(unsigned index) const {
+  if (index >= GetInternalThreadCount()) return {};
+  return densityData.markers[index].thread;
+}
+
+bool SFillStitch::SetInternalThreadAt(unsigned index, const CEmbThread& thread) {
+  if (index >= GetInternalThreadCount()) return false;
+  densityData.markers[index].thread = thread;
+  SetDirty(true);
+  return true;
+}
+
+void SFillStitch::CreateStitches(ICreateStitchesContext& ctx) const {
+  SetDirty(false);
+  GetStitchBuffer()->Clear();
+  ObjectScope scope(ctx, this);
+  const MyObjShapeWithHoles* shape = GetShape();
+  if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return;
+  const double sx = ctx.GetSx(), sy = ctx.GetSy();
+  const PointI start =
+      shape->outline->GetScaledPoints(sx, sy)[static_cast<std::size_t>(SafeStartIndex())];
+
+  CEmbThread before;
+  const bool hadThread = RecentThread(ctx, before);
+  const bool colourGradient =
+      densityData.type == Properties::FillDensityData2::eMultiColour && !densityData.markers.empty();
+  bool needleDown = true;
+  if (colourGradient &&
+      !(hadThread && Equal_Simple(densityData.markers.front().thread, before, true))) {
+    needleDown = false;
+    if (underlay != 0) {
+      // The underlay is sewn in the first gradient thread.
+      DropTrailingColourChange(ctx);
+      CStitchManager::ColourOutPut(ctx, densityData.markers.front().thread, start);
+    }
+  }
+  if (underlay != 0) {
+    if (!StitchShapeUnderlay(ctx, sx, sy)) CStitchManager::EnsureNeedleDown(ctx, start, eNeedleDownAlways);
+  } else if (needleDown) {
+    CStitchManager::EnsureNeedleDown(ctx, start, eNeedleDownAlways);
+  }
+  StitchShapeNormal(ctx, sx, sy);
+
+  if (densityData.type == Properties::FillDensityData2::eMultiColour && hadThread) {
+    CEmbThread now;
+    if (RecentThread(ctx, now) && !Equal_Simple(now, before, true)) {
+      CEmbStitch recent[2];
+      if (ctx.GetRecentStitches(2, recent) == 2 && recent[1].type == EmbStitchType::Normal)
+        CStitchManager::AutoTieStitch(ctx, nullptr);
+      CStitchManager::ColourOutPut(ctx, before);
+    }
+  }
+}
+
+bool SFillStitch::StitchShapeUnderlay(ICreateStitchesContext& ctx, double sx, double sy) const {
+  const MyObjShapeWithHoles* shape = GetShape();
+  if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return false;
+  const PointI start =
+      shape->outline->GetScaledPoints(sx, sy)[static_cast<std::size_t>(SafeStartIndex())];
+  std::vector<PointI> points;
+  std::vector<std::int32_t> kinds, sizes;
+  PrepareScaledShapeInfo(points, kinds, sizes, sx, sy, *shape);
+
+  ShapeContours contours;
+  bool crossing = false;
+  std::size_t offset = 0;
+  for (std::int32_t size : sizes) {
+    PointTypeView view;
+    view.intKinds = kinds.data() + offset;
+    CCurveRep curve(points.data() + offset, view, static_cast<std::size_t>(size), true);
+    offset += static_cast<std::size_t>(size);
+    std::vector<PointI> line = curve.PolylineN(kUnderlayInset).first;
+    std::size_t open = line.size();
+    if (open > 1 && line.back() == line.front()) --open;
+    if (open > 0 && !KyvSoftware::Maths::CPolygonIntersect::IsPolygonSimple(line.data(), static_cast<int>(open)))
+      crossing = true;
+    contours.push_back(std::move(line));
+  }
+
+  std::vector<ShapeContours> shapes;
+  if (crossing) {
+    std::vector<ShapeContours> cleaned;
+    KyvSoftware::Maths::OffsetPolygon(contours, 0, KyvSoftware::Maths::eJoinTypeMiter, cleaned, false);
+    for (ShapeContours& s : cleaned) {
+      for (std::size_t c = 0; c < s.size(); ++c)
+        KyvSoftware::Maths::OffsetPolygon6D(s[c], kUnderlayInset, c == 0);
+    }
+    shapes = std::move(cleaned);
+  } else {
+    KyvSoftware::Maths::OffsetPolygon(contours, -kUnderlayInset, KyvSoftware::Maths::eJoinTypeMiter, shapes,
+                                      false);
+    const bool usable = shapes.size() == 1 && !shapes[0].empty() && !shapes[0][0].empty() &&
+                        Distance(shapes[0][0][0], start) <= kConnectDistance;
+    if (!usable && !shapes.empty()) shapes = ShrinkShapeForUnderlay(contours, kUnderlayInset);
+  }
+  if (shapes.empty()) return false;
+
+  const int spacing = UnderlaySpacing(underlay);
+  const int across = ((angle + 90) % 360 + 360) % 360;
+  bool sewn = false;
+  for (const ShapeContours& s : shapes) {
+    if (s.empty() || s[0].empty()) continue;
+    if (KyvSoftware::Maths::AreaOfPolygon(s[0].data(), static_cast<unsigned>(s[0].size()), true) <
+        kMinimumUnderlayArea)
+      continue;
+    std::vector<PointI> shapePoints;
+    std::vector<std::int32_t> shapeSizes;
+    for (const auto& contour : s) {
+      shapePoints.insert(shapePoints.end(), contour.begin(), contour.end());
+      shapeSizes.push_back(static_cast<std::int32_t>(contour.size()));
+    }
+    const std::vector<std::int32_t> shapeKinds(shapePoints.size(), eCornerPoint);
+    std::size_t nearest = 0;
+    double best = -1;
+    for (std::size_t i = 0; i < s[0].size(); ++i) {
+      const double dx = double(s[0][i].x) - start.x, dy = double(s[0][i].y) - start.y;
+      const double d = dx * dx + dy * dy;
+      if (best < 0 || d < best) {
+        best = d;
+        nearest = i;
+      }
+    }
+    const PointI joint = s[0][nearest];
+
+    FillShape fill;
+    fill.startIndex = fill.endIndex = static_cast<std::int32_t>(nearest);
+    if (!fill.RotateFillArea(shapePoints, shapeSizes, across)) continue;
+    if (!fill.GetScanLines(shapePoints, shapeKinds, shapeSizes, 0, ShapePointsKyvCurve2Handling())) continue;
+    fill.GroupScanLines();
+    fill.RemoveUnusedLineFromGroupsNormal(spacing);
+    fill.SetUpPattern(3, spacing);
+    fill.StitchGroups(360 - across, spacing, true);
+    if (fill.needlePoints.empty()) continue;
+
+    const PointI shift = Sub(joint, fill.RotateStartPoint());
+    const PointI first = Add(fill.needlePoints.front(), shift);
+    if (!sewn) {
+      if (Distance(start, first) <= kConnectDistance)
+        CStitchManager::EnsureNeedleDown(ctx, start, eNeedleDownFirstOfObject);
+      MakeConnectionInUnderlay(ctx, first, 0, false);
+    } else {
+      MakeConnectionInUnderlay(ctx, first, 0, true);
+    }
+    for (std::size_t i = 0; i < fill.needlePoints.size(); ++i) {
+      CStitchManager::StitchOutPut(ctx, Add(fill.needlePoints[i], shift), EmbStitchType::Normal,
+                                   EmbStitchType::Normal, fill.needleMaxLengths[i]);
+    }
+    sewn = true;
+  }
+  if (sewn) MakeConnectionInUnderlay(ctx, start, 0, true);
+  return sewn;
+}
+
+bool SFillStitch::StitchShapeNormal(ICreateStitchesContext& ctx, double sx, double sy) const {
+  const MyObjShapeWithHoles* shape = GetShape();
+  if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return false;
+  std::vector<PointI> points;
+  std::vector<std::int32_t> kinds, sizes;
+  PrepareScaledShapeInfo(points, kinds, sizes, sx, sy, *shape);
+  if (points.empty()) return false;
+  // Indices come from the record; one outside the outline counts as its first point.
+  const std::int32_t startIndex = SafeStartIndex();
+  const auto outlineCount = static_cast<std::int64_t>(shape->outline->points.size());
+  const std::int32_t endIndex =
+      shape->endIndex >= 0 && shape->endIndex < outlineCount ? shape->endIndex : 0;
+  const PointI start = points[static_cast<std::size_t>(startIndex)];
+
+  FillShape fill;
+  fill.startIndex = startIndex;
+  fill.endIndex = endIndex;
+  fill.patternOrigin = {RoundHalfAwayFromZero(tileBitmapPoint.x * sx),
+                        RoundHalfAwayFromZero(tileBitmapPoint.y * sy)};
+  if (!fill.RotateFillArea(points, sizes, angle)) return false;
+  if (!fill.GetScanLines(points, kinds, sizes, static_cast<std::int32_t>(compensation),
+                         ShapePointsKyvCurve2Handling()))
+    return false;
+  fill.GroupScanLines();
+
+  const int base = densityData.baseDensity;
+  const int pass = 360 - angle;
+  const int patternNumber = static_cast<int>(pattern);
+  switch (densityData.type) {
+    case Properties::FillDensityData2::eSingleDensity: {
+      fill.RemoveUnusedLineFromGroupsNormal(base);
+      fill.SetUpPattern(patternNumber, base);
+      fill.StitchGroups(pass, base, underlay != 0);
+      WriteNeedlePtsToContext(ctx, fill.needleMaxLengths, fill.needlePoints,
+                              Sub(start, fill.RotateStartPoint()));
+      break;
+    }
+    case Properties::FillDensityData2::eMultiDensity: {
+      std::vector<std::int32_t> plan;
+      KyvSoftware::CanFileManager::Private::GetMonoGradientLineDistributions(
+          densityData, fill.GetScanlineYRange(), plan);
+      fill.RemoveUnusedLineFromGroupsGradient2(plan, 1);
+      fill.SetUpPattern(patternNumber, base);
+      fill.StitchGroupsOutside(pass);
+      WriteNeedlePtsToContext(ctx, fill.needleMaxLengths, fill.needlePoints,
+                              Sub(start, fill.RotateStartPoint()));
+      break;
+    }
+    case Properties::FillDensityData2::eMultiColour: {
+      CEmbThread current;
+      bool hasCurrent = RecentThread(ctx, current);
+      std::vector<std::int32_t> plan;
+      std::vector<CEmbThread> threads;
+      KyvSoftware::CanFileManager::Private::GetColourGradientLineDistributions(
+          densityData, fill.GetScanlineYRange(), plan, threads);
+      if (threads.empty()) break;
+      std::vector<KyvSoftware::ScanLineGroup> backup;
+      fill.BackupScanlineGroups(backup);
+      for (std::size_t i = 0; i < threads.size(); ++i) {
+        fill.RemoveUnusedLineFromGroupsGradient2(plan, static_cast<std::int32_t>(i + 1));
+        fill.SetUpPattern(patternNumber, base);
+        PointI shift = Sub(start, fill.RotateStartPoint());
+        if (hasCurrent && Equal_Simple(threads[i], current, true)) {
+          fill.StitchGroupsOutside(pass);
+          shift = Sub(start, fill.RotateStartPoint());
+        } else {
+          if (i > 0) CStitchManager::AutoTieStitch(ctx, nullptr);
+          PointI first{0, 0};
+          int tie = 0;
+          if (fill.StitchGroupsOutside(pass, first, tie)) {
+            shift = Sub(start, fill.RotateStartPoint());
+            if (i > 0) {
+              CStitchManager::ColourOutPut(ctx, threads[i], Add(first, shift));
+              CStitchManager::TieStitch(ctx, tie, nullptr);
+            }
+          }
+          current = threads[i];
+          hasCurrent = true;
+        }
+        if (!fill.needlePoints.empty()) {
+          CEmbThread recent;
+          if (i == 0 && underlay == 0 &&
+              !(RecentThread(ctx, recent) && Equal_Simple(recent, threads[0], true))) {
+            DropTrailingColourChange(ctx);
+            CStitchManager::ColourOutPut(ctx, threads[0], Add(fill.needlePoints.front(), shift));
+          }
+          WriteNeedlePtsToContext(ctx, fill.needleMaxLengths, fill.needlePoints, shift);
+        }
+        fill.needlePoints.clear();
+        fill.needleMaxLengths.clear();
+        fill.RestoreScanlineGroups(backup);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
 }
 
 }  // namespace ShapeListObjects

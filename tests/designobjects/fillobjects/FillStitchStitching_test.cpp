@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "designobjects/DesignObjectTestSupport.h"
+#include "designobjects/StitchDescriptions.h"
+#include "designobjects/StitchManager.h"
+#include "designobjects/fillobjects/FillShapePreparation.h"
+#include "designobjects/fillobjects/FillStitch.h"
+
+using namespace DesignObjectTests;
+using ShapeListObjects::Properties::FillDensityData2;
+using ShapeListObjects::Properties::FillDensityMarker;
+
+namespace {
+
+// The pattern fill with the operations that are not about stitching answered trivially.
+class TestFill : public FinishedArea<SFillStitch> {
+ public:
+  void CreateStitches(ICreateStitchesContext& ctx) const override { SFillStitch::CreateStitches(ctx); }
+};
+
+PointTypeView CornerKinds(const std::vector<ECurvePointType>& kinds) {
+  PointTypeView view;
+  view.curveKinds = kinds.data();
+  return view;
+}
+
+MyObjPtsWithCorners Corners(const std::vector<PointI>& points) {
+  const std::vector<ECurvePointType> kinds(points.size(), eCornerPoint);
+  return MyObjPtsWithCorners(points.data(), CornerKinds(kinds), points.size());
+}
+
+std::unique_ptr<TestFill> Fill(const std::vector<PointI>& outline, int underlay, FillDensityData2 density) {
+  auto fill = std::make_unique<TestFill>();
+  fill->GetShape()->SetOutline(Corners(outline));
+  fill->GetShape()->startIndex = 0;
+  fill->GetShape()->endIndex = 2;
+  fill->underlay = static_cast<std::uint32_t>(underlay);
+  fill->densityData = std::move(density);
+  return fill;
+}
+
+std::vector<PointI> Square(int left, int top, int side) {
+  return {{left, top}, {left + side, top}, {left + side, top + side}, {left, top + side}};
+}
+
+std::vector<CEmbStitch> StitchesOf(const MyObject& object) {
+  const LockedStitchBuffer buffer = object.GetStitchBuffer();
+  if (buffer->BeginStitch() == nullptr) return {};
+  return {buffer->BeginStitch(), buffer->EndStitch()};
+}
+
+std::vector<std::string> ThreadsOf(const MyObject& object) {
+  const LockedStitchBuffer buffer = object.GetStitchBuffer();
+  std::vector<std::string> out;
+  for (auto [it, end] = buffer->GetColourBuffer(); it != end; ++it) out.push_back(it->serialNumber);
+  return out;
+}
+
+CEmbThread Thread(const std::string& code) {
+  return KyvSoftware::Zr4::MakeEmbThread(10, 20, 30, 40, KyvSoftware::Zr4::kMaterialRayon, "Maker", code, code);
+}
+
+FillDensityMarker Marker(float position, float density, const CEmbThread& thread) {
+  FillDensityMarker m;
+  FillDensityData2::Initialize(m, position, density, 0, thread);
+  return m;
+}
+
+std::unique_ptr<ICreateStitchesContext> Context() { return ICreateStitchesContext::MakeDefault(1.0, 1.0, {}); }
+
+int Count(const std::vector<CEmbStitch>& stitches, EmbStitchType type) {
+  return static_cast<int>(std::count_if(stitches.begin(), stitches.end(),
+                                        [type](const CEmbStitch& s) { return s.type == type; }));
+}
+
+}  // namespace
+
+TEST(FillStitchStitching, PreparedShapeClosesCornerOutlinesOnly) {
+  MyObjShapeWithHoles shape;
+  std::vector<PointI> points;
+  std::vector<std::int32_t> kinds, sizes;
+  PrepareScaledShapeInfo(points, kinds, sizes, 2, 2, shape);
+  EXPECT_TRUE(points.empty() && kinds.empty() && sizes.empty());
+
+  shape.SetOutline(Corners(Square(0, 0, 10)));
+  shape.AddHole(Corners({{2, 2}, {4, 2}, {4, 4}, {2, 2}}));
+  PrepareScaledShapeInfo(points, kinds, sizes, 2, 3, shape);
+  EXPECT_EQ(sizes, (std::vector<std::int32_t>{5, 4}));
+  ASSERT_EQ(points.size(), 9u);
+  EXPECT_EQ(points[2], (PointI{20, 30}));
+  EXPECT_EQ(points[4], (PointI{0, 0}));
+  EXPECT_EQ(kinds, std::vector<std::int32_t>(9, eCornerPoint));
+  EXPECT_FALSE(ShapePointsKyvCurve2Handling());
+}
+
+TEST(FillStitchStitching, InnerThreadsAreTheMarkersOfAColourGradient) {
+  auto fill = Fill(Square(0, 0, 100), 0, FillDensityData2::FromSingleDensity(4));
+  EXPECT_EQ(fill->GetInternalThreadCount(), 0u);
+  EXPECT_FALSE(fill->SetInternalThreadAt(0, Thread("9")));
+  fill->densityData.type = FillDensityData2::eMultiColour;
+  ASSERT_EQ(fill->GetInternalThreadCount(), 2u);
+  fill->SetDirty(false);
+  EXPECT_TRUE(fill->SetInternalThreadAt(1, Thread("9")));
+  EXPECT_TRUE(fill->IsDirty());
+  EXPECT_EQ(fill->GetInternalThreadAt(1).value().serialNumber, "9");
+  EXPECT_FALSE(fill->GetInternalThreadAt(2).has_value());
+  EXPECT_FALSE(fill->SetInternalThreadAt(2, Thread("9")));
+}
+
+TEST(FillStitchStitching, SingleDensityWithoutUnderlayStartsWithOneNeedleDown) {
+  auto fill = Fill(Square(0, 0, 200), 0, FillDensityData2::FromSingleDensity(4));
+  auto ctx = Context();
+  fill->CreateStitches(*ctx);
+  const auto stitches = StitchesOf(*fill);
+  ASSERT_GT(stitches.size(), 50u);
+  EXPECT_EQ(ValueOf(stitches[0]), (StitchValue{0, 0, 0, true, false}));
+  for (std::size_t i = 1; i < stitches.size(); ++i) {
+    EXPECT_TRUE(stitches[i].visible) << i;
+    EXPECT_GE(stitches[i].position.x, -2);
+    EXPECT_LE(stitches[i].position.x, 202);
+  }
+  EXPECT_FALSE(fill->IsDirty());
+}
+
+TEST(FillStitchStitching, StartIndexOutsideTheOutlineStartsAtItsFirstPoint) {
+  auto fill = Fill(Square(10, 10, 150), 0, FillDensityData2::FromSingleDensity(4));
+  fill->GetShape()->startIndex = 9999;
+  fill->GetShape()->endIndex = -7;
+  auto ctx = Context();
+  fill->CreateStitches(*ctx);
+  const auto stitches = StitchesOf(*fill);
+  ASSERT_FALSE(stitches.empty());
+  EXPECT_EQ(stitches[0].position, (PointI{10, 10}));
+}
+
+TEST(FillStitchStitching, UnderlayTypeTwoLaysRowsTwelveApartAcrossTheFill) {
+  auto fill = Fill(Square(0, 0, 200), 2, FillDensityData2::FromSingleDensity(4));
+  auto ctx = Context();
+  ctx->PushCurrentObject(fill.get());
+  ASSERT_TRUE(fill->StitchShapeUnderlay(*ctx, 1, 1));
+  ctx->PopCurrentObject();
+  const auto stitches = StitchesOf(*fill);
+  // Fill angle 0: underlay rows run vertically. Row columns are 12 apart.
+  std::set<int> columns;
+  for (std::size_t i = 1; i < stitches.size(); ++i) {
+    const PointI a = stitches[i - 1].position, b = stitches[i].position;
+    if (a.x == b.x && std::abs(a.y - b.y) > 30) columns.insert(a.x);
+  }
+  ASSERT_GT(columns.size(), 8u);
+  std::vector<int> xs(columns.begin(), columns.end());
+  int twelve = 0;
+  for (std::size_t i = 1; i < xs.size(); ++i) twelve += xs[i] - xs[i - 1] == 12;
+  EXPECT_GE(twelve, static_cast<int>(xs.size()) - 3);
+}
+
+TEST(FillStitchStitching, TooSmallForUnderlayStartsWithNeedleDown) {
+  auto fill = Fill(Square(0, 0, 25), 1, FillDensityData2::FromSingleDensity(4));
+  auto ctx = Context();
+  ctx->PushCurrentObject(fill.get());
+  EXPECT_FALSE(fill->StitchShapeUnderlay(*ctx, 1, 1));
+  ctx->PopCurrentObject();
+  fill->CreateStitches(*ctx);
+  const auto stitches = StitchesOf(*fill);
+  ASSERT_FALSE(stitches.empty());
+  EXPECT_EQ(ValueOf(stitches[0]), (StitchValue{0, 0, 0, true, false}));
+}
+
+TEST(FillStitchStitching, MultiDensityFillSewsFewerRowsWhereSparser) {
+  FillDensityData2 density;
+  density.type = FillDensityData2::eMultiDensity;
+  density.baseDensity = 4;
+  CEmbThread none;
+  density.markers = {Marker(0, 1, none), Marker(1, 4, none)};
+  auto fill = Fill(Square(0, 0, 200), 0, density);
+  auto ctx = Context();
+  fill->CreateStitches(*ctx);
+  const auto stitches = StitchesOf(*fill);
+  ASSERT_GT(stitches.size(), 20u);
+  int top = 0, bottom = 0;
+  for (const auto& s : stitches) (s.position.y < 100 ? top : bottom) += 1;
+  EXPECT_GT(top, bottom);
+}
+
+TEST(FillStitchStitching, ThreeThreadGradientSewsThreePassesAndRestoresTheThread) {
+  FillDensityData2 density;
+  density.type = FillDensityData2::eMultiColour;
+  density.baseDensity = 4;
+  density.markers = {Marker(0, 1, Thread("A")), Marker(0.5f, 1, Thread("B")), Marker(1, 1, Thread("C"))};
+  auto fill = Fill(Square(0, 0, 200), 0, density);
+  auto before = Fill(Square(0, 0, 10), 0, FillDensityData2::FromSingleDensity(4));
+  auto ctx = Context();
+  ctx->PushCurrentObject(before.get());
+  CStitchManager::ColourOutPut(*ctx, Thread("T"), PointI{0, 0});
+  CStitchManager::AddNeedlePoint0(*ctx, PointI{0, 0});
+  ctx->PopCurrentObject();
+
+  fill->CreateStitches(*ctx);
+  EXPECT_EQ(ThreadsOf(*fill), (std::vector<std::string>{"A", "B", "C", "T"}));
+  const auto stitches = StitchesOf(*fill);
+  EXPECT_EQ(Count(stitches, EmbStitchType::ColourChange), 4);
+  // Each thread's rows lie in its part of the fill.
+  int part = 0;
+  std::vector<int> meanY(3, 0), count(3, 0);
+  for (const auto& s : stitches) {
+    if (s.type == EmbStitchType::ColourChange) {
+      ++part;
+      continue;
+    }
+    if (part >= 1 && part <= 3) {
+      meanY[part - 1] += s.position.y;
+      ++count[part - 1];
+    }
+  }
+  for (int k = 0; k < 3; ++k) ASSERT_GT(count[k], 0) << k;
+  EXPECT_LT(meanY[0] / count[0], meanY[1] / count[1]);
+  EXPECT_LT(meanY[1] / count[1], meanY[2] / count[2]);
+}
