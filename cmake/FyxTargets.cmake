@@ -3,7 +3,12 @@
 # Exact float results depend on no fused multiply-add and no fast-math.
 function(fyx_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
-  if(FYX_SANITIZE)
+  if(FYX_FUZZ)
+    # Coverage for libFuzzer in every library; the fuzz programs add its main.
+    target_compile_options(${target} PRIVATE
+      -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  elseif(FYX_SANITIZE)
     target_compile_options(${target} PRIVATE
       -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

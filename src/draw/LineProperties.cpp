@@ -80,9 +80,18 @@ std::uint32_t LineProperties::ReadChunk(IArchiverStream& stream) {
   m_type = static_cast<LineType>(type);
   if (type < LineZolt) return ReadWidthMiterCapJoin(*this, stream, false) ? 0 : Chunks::kStatusBadRecord;
   if (type > LineZolt) {
-    // Nothing after the type byte of a later line type is understood. Stepping over the
-    // rest of the record keeps its bytes from being read as the fields that follow it.
+    // A later line type is understood only when the rest of the record is exactly the
+    // width, mitre limit, cap and join the writer stores after it (as a version-0 record
+    // carries them); anything else is stepped over so that its bytes are never read as
+    // the fields that follow it.
     if (frame.end < stream.GetPos()) return Chunks::kStatusBadRecord;
+    LineProperties fields;
+    if (ReadWidthMiterCapJoin(fields, stream, false) && stream.GetPos() == frame.end) {
+      m_width = fields.m_width;
+      m_miterLimit = fields.m_miterLimit;
+      m_cap = fields.m_cap;
+      m_join = fields.m_join;
+    }
     stream.SetPos(frame.end);
     return 0;
   }

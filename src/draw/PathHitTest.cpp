@@ -1,5 +1,6 @@
 #include "draw/PathHitTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -51,8 +52,9 @@ std::vector<PointF> makePolylineFromCubicBezierSections(const BrokenUpCurve& sec
   return Maths::PolyBezierToPolylineAndVectors(makePolyBezierPoints(sections)).first;
 }
 
-struct PixelLines {
-  std::vector<std::vector<PointI>> lines;
+// A path's curves as poly-cubic lists in document coordinates, before rasterising.
+struct PathCubics {
+  std::vector<std::vector<PointF>> curves;
   bool lineVisible = false;
   float lineWidth = 0;
   bool filled = false;
@@ -68,8 +70,8 @@ std::vector<PointF> getFirstPolylineFromPath(const CPathBaseT<States>& path) {
 }
 
 template <class States>
-PixelLines getPixelLinesFromPath(const CPathBaseT<States>& path) {
-  PixelLines result;
+PathCubics getCubicsFromPath(const CPathBaseT<States>& path) {
+  PathCubics result;
   result.lineVisible = path.GetLine().m_visible;
   result.lineWidth = path.GetLine().m_width;
   result.filled = path.GetFill().m_type != FillNone;
@@ -83,9 +85,7 @@ PixelLines getPixelLinesFromPath(const CPathBaseT<States>& path) {
       fits = fits && FitsLattice(p);
     }
     // A curve off the lattice could not be drawn into pixels: it is passed over.
-    if (!fits) continue;
-    std::vector<PointI> line = Maths::PolyBezierToPolyline(points, true, false);
-    if (!line.empty()) result.lines.push_back(std::move(line));
+    if (fits) result.curves.push_back(std::move(points));
   }
   return result;
 }
@@ -97,11 +97,24 @@ std::vector<PointF> FirstPolyline(const CNode& node) {
   return {};
 }
 
-PixelLines PathPixelLines(const CNode& node) {
-  if (const auto* p = dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&node))
-    return getPixelLinesFromPath(*p);
-  if (const auto* p = dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&node)) return getPixelLinesFromPath(*p);
+PathCubics PathCurves(const CNode& node) {
+  if (const auto* p = dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&node)) return getCubicsFromPath(*p);
+  if (const auto* p = dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&node)) return getCubicsFromPath(*p);
   return {};
+}
+
+// Whether p lies more than margin beyond the box of every point in each direction it is
+// off: the curves lie within their control points, so nothing of them comes nearer.
+bool FarOutsideBox(const std::vector<std::vector<PointF>>& curves, const PointF& p, double margin) {
+  double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+  for (const std::vector<PointF>& curve : curves)
+    for (const PointF& q : curve) {
+      minX = std::min(minX, static_cast<double>(q.x));
+      maxX = std::max(maxX, static_cast<double>(q.x));
+      minY = std::min(minY, static_cast<double>(q.y));
+      maxY = std::max(maxY, static_cast<double>(q.y));
+    }
+  return p.x < minX - margin || p.x > maxX + margin || p.y < minY - margin || p.y > maxY + margin;
 }
 
 bool IsInsideEvenOdd(const PointF* polygon, std::size_t count, const PointF& pt) {
@@ -145,23 +158,50 @@ bool IsPathNodeInPolygon(const CNode& node, const PointF* polygon, std::size_t c
 }
 
 bool IsPathNodeUnderPoint(const CNode& node, const PointF& point, float tolerance) {
-  const PixelLines pixels = PathPixelLines(node);
-  if (pixels.lines.empty() || !FitsLattice(point)) return false;
-  const PointI p = ToLattice(point);
+  PathCubics cubics = PathCurves(node);
+  if (cubics.curves.empty() || !FitsLattice(point)) return false;
+  double threshold = 0.5 * static_cast<double>(cubics.lineWidth) + static_cast<double>(tolerance);
 
-  if (pixels.lineVisible) {
-    const double threshold = 0.5 * static_cast<double>(pixels.lineWidth) + static_cast<double>(tolerance);
+  // Answered at once outside the box plus the stroke; the one added to the margin covers
+  // the rounding of the point and of the pixels to the lattice.
+  const double reach = cubics.lineVisible && threshold > 0 ? threshold : 0;
+  if (FarOutsideBox(cubics.curves, point, reach + 1)) return false;
+
+  // Past the pixel budget the outline is drawn at a coarser step, with the point and the
+  // stroke scaled alike.
+  double pixels = 0;
+  for (const std::vector<PointF>& curve : cubics.curves) pixels += Maths::PolyBezierPixelBound(curve);
+  const int step = Maths::PixelLineStep(pixels);
+  if (step == 0) return false;
+  PointF target = point;
+  if (step > 1) {
+    const float scale = 1.0f / static_cast<float>(step);
+    for (std::vector<PointF>& curve : cubics.curves)
+      for (PointF& q : curve) q = {q.x * scale, q.y * scale};
+    target = {point.x * scale, point.y * scale};
+    threshold /= step;
+  }
+
+  std::vector<std::vector<PointI>> lines;
+  for (const std::vector<PointF>& curve : cubics.curves) {
+    std::vector<PointI> line = Maths::PolyBezierToPolyline(curve, true, false);
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
+  if (lines.empty()) return false;
+  const PointI p = ToLattice(target);
+
+  if (cubics.lineVisible) {
     Maths::CFastPixelLookup lookup;
-    for (const std::vector<PointI>& line : pixels.lines) {
+    for (const std::vector<PointI>& line : lines) {
       lookup.SetPoints(line.data(), static_cast<int>(line.size()));
       const PointI& nearest = line[static_cast<std::size_t>(lookup.GetNearestPoint(p))];
       const float distance = std::hypot(static_cast<float>(nearest.x - p.x), static_cast<float>(nearest.y - p.y));
       if (threshold >= distance) return true;
     }
   }
-  if (!pixels.filled) return false;
+  if (!cubics.filled) return false;
   int containing = 0;
-  for (const std::vector<PointI>& line : pixels.lines)
+  for (const std::vector<PointI>& line : lines)
     if (Maths::CheckPointInPolygon(line.data(), static_cast<int>(line.size()), p)) ++containing;
   return containing % 2 == 1;
 }

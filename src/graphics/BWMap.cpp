@@ -20,6 +20,9 @@ using CommonTypes::SizeI;
 
 namespace {
 
+// The largest side a TGA header can state.
+constexpr std::uint32_t kMaxTgaSide = 0xFFFF;
+
 constexpr std::uint8_t bitz[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 constexpr std::uint8_t not_bitz[8] = {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE};
 
@@ -361,11 +364,13 @@ void BWMap::Serialize(CBaseArchiver& archiver) {
   std::vector<std::uint8_t> newBits(count);
   if (count != 0 && archiver.Read(count, newBits.data()) != count)
     throw std::runtime_error("1-bit map record cut short.");
+  // A map with one side 0 holds nothing: it is the empty map, whatever the other side says.
+  const bool empty = newWidth == 0 || newHeight == 0;
   bits = std::move(newBits);
-  width = newWidth;
-  height = newHeight;
-  rows = newHeight;
-  bytesPerRow = std::uint32_t(perRow);
+  width = empty ? 0 : newWidth;
+  height = empty ? 0 : newHeight;
+  rows = height;
+  bytesPerRow = empty ? 0 : std::uint32_t(perRow);
 }
 
 void CompressRLE(const BWMap& map, std::vector<std::uint8_t>& bytes) {
@@ -435,9 +440,12 @@ BWMap MakeBWMapByThresholding(const CColourMap32bit& colourMap, float threshold)
 
 void ConvertToCm32(const BWMap& map, CColourMap32bit& colourMap) {
   const CColourMap32bit::ImplDataRefs refs = colourMap.ImplData();
-  refs.pixels->assign(std::size_t{map.width} * map.height, 0xFF000000u);
-  *refs.width = map.width;
-  *refs.height = map.height;
+  // A map with one side 0 has no rows worth walking.
+  const bool empty = map.width == 0 || map.height == 0;
+  refs.pixels->assign(empty ? 0 : std::size_t{map.width} * map.height, 0xFF000000u);
+  *refs.width = empty ? 0 : map.width;
+  *refs.height = empty ? 0 : map.height;
+  if (empty) return;
   std::uint32_t* out = refs.pixels->data();
   for (std::uint32_t y = 0; y < map.height; ++y)
     for (std::uint32_t x = 0; x < map.width; ++x, ++out)
@@ -445,12 +453,15 @@ void ConvertToCm32(const BWMap& map, CColourMap32bit& colourMap) {
 }
 
 bool SaveAsTga(const BWMap& map, IArchiverStream& stream) {
+  // Refused before converting: the conversion of an oversized map costs its every pixel.
+  if (map.width > kMaxTgaSide || map.height > kMaxTgaSide) return false;
   CColourMap32bit colourMap;
   ConvertToCm32(map, colourMap);
   return SaveAsTga(colourMap, stream, TGAVersion::Version1);
 }
 
 bool SaveAsTga(const BWMap& map, const char* path) {
+  if (map.width > kMaxTgaSide || map.height > kMaxTgaSide) return false;
   CColourMap32bit colourMap;
   ConvertToCm32(map, colourMap);
   return SaveAsTga(colourMap, path, TGAVersion::Version1);

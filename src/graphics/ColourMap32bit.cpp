@@ -186,8 +186,10 @@ void CColourMap32bit::UnDump(std::FILE* file) {
     if (std::fread(pixels.data() + done, sizeof(std::uint32_t), want, file) != want) ThrowLoadError();
   }
   Store().swap(pixels);
-  m_width = header[0];
-  m_height = header[1];
+  // A side of 0 holds no pixel whatever the other says: the map is the empty one, so that
+  // nothing walks billions of empty rows.
+  m_width = count == 0 ? 0 : header[0];
+  m_height = count == 0 ? 0 : header[1];
 }
 
 void CColourMap32bit::DrawParallelLine(std::uint32_t colour, std::int32_t x, std::int32_t y,

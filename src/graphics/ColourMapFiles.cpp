@@ -177,6 +177,9 @@ bool LoadTGAFile(IArchiverStream& stream, TGAFILE& file) {
   const std::uint16_t width = std::uint16_t(header[12] | header[13] << 8);
   const std::uint16_t height = std::uint16_t(header[14] | header[15] << 8);
   const std::uint8_t bitsPerPixel = header[16], descriptor = header[17];
+  // Whole bytes per pixel only (8-bit grey, 16, 24 or 32-bit colour): any other depth
+  // rounds to a byte count that does not describe the pixels, down to none at all.
+  if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return false;
 
   const std::uint64_t start = stream.GetPos() + idLength + std::uint64_t{mapLength} * mapEntryBytes;
   const std::size_t pixelBytes = bitsPerPixel / 8;

@@ -49,7 +49,7 @@ struct TGAFILE {
 
 // Uncompressed true-colour (2) and grey (3) files; the image ID and any colour map are
 // skipped and bottom-up or right-to-left files turned to top-left. False for other image
-// types and for files cut short.
+// types, for depths other than 8, 16, 24 and 32 bits and for files cut short.
 bool LoadTGAFile(IArchiverStream& stream, TGAFILE& file);
 
 // 32-bit files only; the map's premultiplied flag is not changed. False, map unchanged, for

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -126,14 +127,32 @@ std::vector<PointI> CKyvBezierCurve::GetPolyCubicBezierPointsI(bool closed,
   return result;
 }
 
+namespace {
+
+int ScaledBack(int v, int step) {
+  const std::int64_t scaled = std::int64_t{v} * step;
+  return static_cast<int>(std::clamp<std::int64_t>(scaled, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 std::pair<std::vector<PointI>, std::vector<int>> CKyvBezierCurve::ConvertToKyvCurve(bool closed) const {
   std::vector<std::size_t> cornersIn, cornersOut;
-  const std::vector<PointI> bezier = GetPolyCubicBezierPointsI(closed, &cornersIn);
+  std::vector<PointI> bezier = GetPolyCubicBezierPointsI(closed, &cornersIn);
+  // Past the pixel budget the curve is fitted on a coarser lattice and scaled back, so that
+  // its size alone cannot make the fitting take minutes and gigabytes.
+  const int step = PixelLineStep(PolyBezierPixelBound(bezier));
+  if (step == 0) return {};
+  if (step > 1)
+    for (PointI& p : bezier)
+      p = {RoundHalfAwayFromZero(static_cast<double>(p.x) / step), RoundHalfAwayFromZero(static_cast<double>(p.y) / step)};
   const std::vector<PointI> pixels =
       PolyBezierToPolyline(bezier, true, closed, {}, InputOutputCornerIndices{&cornersIn, &cornersOut});
   std::pair<std::vector<PointI>, std::vector<int>> result;
   GetControlPointsFromPixelLine(pixels.data(), static_cast<int>(pixels.size()), result.first, result.second,
                                 ReduceControlPointsPrecision::Medium, &cornersOut);
+  if (step > 1)
+    for (PointI& p : result.first) p = {ScaledBack(p.x, step), ScaledBack(p.y, step)};
   return result;
 }
 

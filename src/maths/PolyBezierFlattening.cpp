@@ -154,4 +154,34 @@ std::pair<std::vector<PointF>, std::vector<PointF>> PolyBezierToPolylineAndVecto
   return result;
 }
 
+namespace {
+
+template <class P>
+double PixelBound(const std::vector<P>& points) {
+  double sum = static_cast<double>(points.size());
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double dx = std::fabs(static_cast<double>(points[i].x) - static_cast<double>(points[i - 1].x));
+    const double dy = std::fabs(static_cast<double>(points[i].y) - static_cast<double>(points[i - 1].y));
+    sum += std::max(dx, dy);
+  }
+  return std::isnan(sum) ? HUGE_VAL : sum;
+}
+
+}  // namespace
+
+double PolyBezierPixelBound(const std::vector<PointF>& polyBezier) { return PixelBound(polyBezier); }
+double PolyBezierPixelBound(const std::vector<PointI>& polyBezier) { return PixelBound(polyBezier); }
+
+int PixelLineStep(double pixels, double budget) {
+  if (!std::isfinite(pixels) || !(budget >= 1)) return 0;
+  int step = 1;
+  // Halving the coordinates halves the lengths (the point count is bounded by the input).
+  while (pixels > budget) {
+    if (step >= (1 << 29)) return 0;
+    step *= 2;
+    pixels /= 2;
+  }
+  return step;
+}
+
 }  // namespace KyvSoftware::Maths

@@ -31,6 +31,21 @@ std::vector<PointI> PolyBezierToPolyline(const std::vector<PointI>& polyBezier, 
 std::vector<PointI> PolyBezierToPolyline(const std::vector<PointF>& polyBezier, bool pixelLine,
                                          bool closed);
 
+// Pixels past which callers draw a pixel line at a coarser step. Above any outline of
+// ordinary size (a square of side 10^5 takes 4 x 10^5, a circle of radius 10^5 less than
+// 9 x 10^5), and small enough that one line costs a fraction of a second and some 8 MB.
+inline constexpr double kPixelLineBudget = 1048576.0;
+
+// An upper bound of the pixels of the pixel line of a poly-Bezier: a cubic lies within its
+// control polygon, so its 8-connected pixels number at most that polygon's Chebyshev length
+// plus one per point. Infinite for non-finite points.
+double PolyBezierPixelBound(const std::vector<PointF>& polyBezier);
+double PolyBezierPixelBound(const std::vector<PointI>& polyBezier);
+
+// The smallest power of two (1, 2, 4, ...) by which coordinates are divided so that a line
+// of at most pixels pixels keeps within the budget; 0 when no step does (non-finite pixels).
+int PixelLineStep(double pixels, double budget = kPixelLineBudget);
+
 // Points at tolerance 0.25 with one unnormalised direction per point; a joint equal
 // to the point before it is kept once, with the mean of the two unit directions.
 std::pair<std::vector<PointF>, std::vector<PointF>> PolyBezierToPolylineAndVectors(

@@ -173,7 +173,8 @@ bool CPolygonIntersect::CheckIntersection(std::vector<PolygonPoint>& sorted1,
     ip.point = PointI{RoundHalfAwayFromZero(x), RoundHalfAwayFromZero(y)};
     ip.paramP = PositionOnEdge(e1, a, b, x, y, n1);
     ip.paramQ = PositionOnEdge(e2, c, d, x, y, n2);
-    using W = std::int64_t;
+    // Differences span up to 2^32, so their products need more than 64 bits.
+    using W = __int128;
     ip.exitsPolygon1 =
         (W{b.x} - a.x) * (W{d.y} - a.y) > (W{b.y} - a.y) * (W{d.x} - a.x);
     ip.rankP = -1;

@@ -270,7 +270,8 @@ void CTriangulate_Impl::RemoveZeroTriangles() {
     const PointI& a = Vertex(t.p1);
     const PointI& b = Vertex(t.p2);
     const PointI& c = Vertex(t.p3);
-    using W = std::int64_t;
+    // Differences reach 2^32, so their products need more than 64 bits.
+    using W = __int128;
     if ((W{a.x} - b.x) * (W{a.y} - c.y) == (W{a.y} - b.y) * (W{a.x} - c.x)) {
       RemoveTriangle(j);
       continue;
@@ -355,13 +356,7 @@ std::vector<CTriangle>& CTriangulate_Impl::GeneratedUnsortedTriangles() {
 // ---- Filtering
 
 bool CTriangulate_Filter::IsPolygonClockwise(const PointI* points, int n) {
-  std::int64_t s = 0;
-  for (int i = 0; i < n; ++i) {
-    const PointI& a = points[i];
-    const PointI& b = points[(i + 1) % n];
-    s += std::int64_t{a.x} * b.y - std::int64_t{b.x} * a.y;
-  }
-  return s > 0;
+  return Maths::IsOutlineClockwise(points, n);
 }
 
 void CTriangulate_Filter::RotateVector(double& x, double& y, const double& s, const double& c) {
@@ -449,6 +444,17 @@ void CTriangulate_Filter::FilterContour(unsigned contour) {
 }  // namespace KyvSoftware
 
 namespace KyvSoftware::Maths {
+
+bool IsOutlineClockwise(const PointI* points, int n) {
+  // Each term alone can reach 2^63 for coordinates near the int range.
+  __int128 s = 0;
+  for (int i = 0; i < n; ++i) {
+    const PointI& a = points[i];
+    const PointI& b = points[(i + 1) % n];
+    s += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
+  }
+  return s > 0;
+}
 
 CTriangulate::CTriangulate() : m_impl(std::make_unique<CTriangulate_Impl>()) {}
 CTriangulate::~CTriangulate() = default;

@@ -18,6 +18,10 @@ namespace KyvSoftware::Maths {
 
 using CommonTypes::PointI;
 
+// Whether the outline runs clockwise on screen (y growing downward): its shoelace sum is
+// positive. Exact for every int coordinate.
+bool IsOutlineClockwise(const PointI* points, int n);
+
 class CTriangulate {
  public:
   struct CTriangle {

@@ -703,10 +703,10 @@ int CPESReadWrite::BrotherPESSave(IArchiverRetriever& retriever, ISaveInformatio
     if (status != kStatusOk) return status;
     if (flip != XyFlipNone) WriteDisplayData(stitches, kPecImageRows, kPecImageBytesPerRow, true, s, &w, &h);
     else WriteDisplayData(stitches, kPecImageRows, kPecImageBytesPerRow, true, s, &h, &w);
-    const std::uint64_t blockEnd = s.GetPos();
     s.SetPos(headerPosition);
     s.Write(header.data(), header.size());
-    s.SetPos(blockEnd);
+    // The display data leaves the stream in front of its per-colour pictures.
+    s.SetPos(s.GetSize());
   }
 
   if (newVersion) {

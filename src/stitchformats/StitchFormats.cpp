@@ -89,6 +89,19 @@ int Save(const std::vector<std::shared_ptr<IDesign>>& designs, IArchiverRetrieve
 
 int Load(IDesign& design, IArchiverStream& stream, int brand, Format format,
          const DesignDecodingSupport& support, DesignInfo& info) {
+  // PES keeps one design per hoop part; they are sewn one after the other.
+  if (format == kFormatPES) {
+    CPESReadWrite reader(brand);
+    const int status = reader.BrotherPESLoad(stream, info, support.charEncoding);
+    if (status != kStatusOk) return status;
+    design.ClearOtherData();
+    design.ClearStitchesAndColours();
+    const auto& parts = reader.GetDesigns();
+    for (const auto& part : parts) CSimpleDesign::MergeDesign(design, *part, false, true);
+    // Every part carries the same notes.
+    if (!parts.empty()) design.SetDesignNotes(parts.front()->GetDesignNotes());
+    return kStatusOk;
+  }
   CStitches buffer(brand);
   const int status = buffer.Load(stream, format, support, info);
   if (status != kStatusOk) return status;

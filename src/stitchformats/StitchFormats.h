@@ -27,7 +27,9 @@ int Save(const std::vector<std::shared_ptr<IDesign>>& designs, IArchiverRetrieve
 
 // Reads a file of the format into a buffer whose thread brand is brand and, on success
 // only, replaces the design by it: absolute positions from (0, 0), jumps taken as moves,
-// each colour a one-colour thread record. 0, or the reader's status.
+// each colour a one-colour thread record. 0, or the reader's status. The parts of a PES
+// file are merged in order, a part that goes on in the previous part's colour without a
+// colour change.
 int Load(IDesign& design, IArchiverStream& stream, int brand, Format format,
          const DesignDecodingSupport& support, DesignInfo& info);
 

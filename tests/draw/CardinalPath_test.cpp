@@ -99,6 +99,21 @@ TEST(CardinalPath, FlagMarkerSelectsVersion2) {
   EXPECT_EQ(ChunkOf(back), v2);
 }
 
+// Only the bit the writer stores comes from the file: a path never arrives selected.
+TEST(CardinalPath, FlagsWordKeepsOnlyTheStoredMarker) {
+  auto p = Sample();
+  p->SetFlags(kNodeFlagStoredMarker);
+  Bytes v2 = ChunkOf(*p);
+  const std::size_t basic = Written([&](Stream& s) { p->WriteChunkBasic(s); }).size();
+  const Bytes hostile = U32Bytes(0xFFFFFFFFu);
+  std::copy(hostile.begin(), hostile.end(), v2.begin() + 8 + static_cast<long>(basic));
+  CCardinalPath back;
+  Stream in(v2);
+  EXPECT_EQ(back.ReadChunk(in, nullptr), 0u);
+  EXPECT_EQ(back.GetFlags(), kNodeFlagStoredMarker);
+  EXPECT_EQ(back.GetFlags() & kNodeSelected, 0u);
+}
+
 TEST(CardinalPath, Version0HoldsOnlyTheMatrix) {
   auto p = Sample();
   const Bytes v1 = ChunkOf(*p);

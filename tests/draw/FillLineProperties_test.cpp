@@ -294,8 +294,8 @@ TEST(LineRecord, ReadStatuses) {
   }
 }
 
-// A later line type: what follows its type byte is not understood and is stepped over,
-// so the bytes after the record are not taken for its width and the rest.
+// A later line type: what follows its type byte is understood only when it is exactly the
+// width, mitre limit, cap and join; the bytes after the record are never taken for them.
 TEST(LineRecord, LaterLineTypesAreSteppedOver) {
   LineProperties later;
   later.m_type = static_cast<LineType>(6);
@@ -309,12 +309,69 @@ TEST(LineRecord, LaterLineTypesAreSteppedOver) {
   EXPECT_EQ(back.ReadChunk(in), 0u);
   EXPECT_EQ(in.GetPos(), record.size());
   EXPECT_EQ(back.m_type, 6);
-  EXPECT_EQ(back.m_width, 5);
+  EXPECT_EQ(back.m_width, 300);
+
+  // Other bytes after the type are stepped over and leave the reader's fields.
+  LineProperties kept;
+  kept.m_width = 8;
+  Stream other(Frame(1, {1, 0xFF, 0, 0, 0, 9, 7, 0, 0, 0x20, 0x41, 1, 0, 0x42}));
+  EXPECT_EQ(kept.ReadChunk(other), 0u);
+  EXPECT_EQ(other.GetPos(), 19u);
+  EXPECT_EQ(kept.m_type, 9);
+  EXPECT_EQ(kept.m_width, 8);
 
   // A record too short for the bytes already read is malformed.
   LineProperties bad;
   Stream shortRecord(Bytes{1, 5, 0, 0, 0, 1, 0xFF, 0, 0, 0, 9, 0x42});
   EXPECT_EQ(bad.ReadChunk(shortRecord), 3u);
+}
+
+// Whatever the reader accepts is written so that reading and writing it again gives the
+// same bytes and the same line.
+TEST(LineRecord, SecondSaveEqualsTheFirst) {
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"version 0, later type", Frame(0, {1, 0xFF, 1, 2, 3, 7, 0, 0, 0x20, 0x41, 9, 1, 0})},
+      {"version 0, type 6", Frame(0, {1, 0xFF, 1, 2, 3, 0xAC, 0x02, 0, 0, 0x80, 0x3F, 6, 0, 3})},
+      {"version 0, plain type", Frame(0, {1, 0xFF, 1, 2, 3, 7, 0, 0, 0x20, 0x41, 2, 1, 0})},
+      {"version 0, robot type", Frame(0, {1, 0xFF, 1, 2, 3, 7, 0, 0, 0x20, 0x41, 5, 1, 0})},
+      {"version 1, later type alone", Frame(1, {1, 0xFF, 0, 0, 0, 9})},
+      {"version 1, later type with other bytes", Frame(1, {1, 0xFF, 0, 0, 0, 9, 1, 2})},
+      {"version 1, later type with its fields", Frame(1, {1, 0xFF, 0, 0, 0, 200, 3, 0, 0, 0x80, 0x3F, 0, 1})},
+      {"version 0, widest width", Frame(0, {1, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0, 0, 0x80, 0x3F, 8, 0, 1})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineProperties first;
+    Stream in(c.bytes);
+    ASSERT_EQ(first.ReadChunk(in), 0u);
+    const Bytes saved = RecordBytes(first);
+    LineProperties second;
+    Stream again(saved);
+    ASSERT_EQ(second.ReadChunk(again), 0u);
+    EXPECT_EQ(RecordBytes(second), saved);
+    EXPECT_EQ(second.m_type, first.m_type);
+    // A robot line stores none of the four values.
+    if (first.m_type == LineZolt) continue;
+    EXPECT_EQ(second.m_width, first.m_width);
+    EXPECT_EQ(second.m_miterLimit, first.m_miterLimit);
+    EXPECT_EQ(second.m_cap, first.m_cap);
+    EXPECT_EQ(second.m_join, first.m_join);
+  }
+  // The four values of a version-0 line of a later type survive the save.
+  LineProperties line;
+  Stream in(cases[0].bytes);
+  ASSERT_EQ(line.ReadChunk(in), 0u);
+  LineProperties back;
+  Stream saved(RecordBytes(line));
+  ASSERT_EQ(back.ReadChunk(saved), 0u);
+  EXPECT_EQ(back.m_type, 9);
+  EXPECT_EQ(back.m_width, 7);
+  EXPECT_EQ(back.m_miterLimit, 10);
+  EXPECT_EQ(back.m_cap, 1);
+  EXPECT_EQ(back.m_join, 0);
 }
 
 TEST(OutlineFilters, Table) {

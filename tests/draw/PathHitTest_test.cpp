@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -171,4 +172,38 @@ TEST(PathHitTest, InsidePolygon) {
   }
   EXPECT_FALSE(IsPathNodeInPolygon(*arch, square.data(), 0));
   EXPECT_FALSE(IsPathNodeInPolygon(*arch, nullptr, 0));
+}
+
+// Outlines far beyond ordinary size: the box answers points away from them at once, and
+// the rest is drawn at a coarser step, never with billions of pixels.
+TEST(PathHitTest, HugeOutlinesStayCheap) {
+  const auto start = std::chrono::steady_clock::now();
+  for (const float half : {1e6f, 8e6f}) {
+    SCOPED_TRACE(half);
+    const auto square = Polyline({Square(-half, -half, half, half)}, FillSolid, true, 10);
+    // Beyond the box and the stroke: no pixel is drawn for these.
+    EXPECT_FALSE(IsPathNodeUnderPoint(*square, {half + 100, 0}, 1));
+    EXPECT_FALSE(IsPathNodeUnderPoint(*square, {0, -half - 8}, 1));
+    EXPECT_TRUE(IsPathNodeUnderPoint(*square, {0, 0}, 0));
+    const auto outline = Polyline({Square(-half, -half, half, half)}, FillNone, true, 10);
+    EXPECT_FALSE(IsPathNodeUnderPoint(*outline, {0, half - 1000}, 0));
+    EXPECT_TRUE(IsPathNodeUnderPoint(*outline, {half, 0}, 0));
+  }
+  // At full size these took over a minute and gigabytes; now a second or two, more only on
+  // a machine that is very busy.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 45.0);
+}
+
+// The box test changes no answer near an ordinary outline: just within and just beyond
+// the stroke, on each side.
+TEST(PathHitTest, BoxTestKeepsAnswersAtTheStroke) {
+  const auto square = Polyline({Square(0, 0, 100000, 100000)}, FillNone, true, 4);
+  struct Case {
+    PointF point;
+    bool hit;
+  };
+  const Case cases[] = {{{-3, 500}, true},      {{-3.6f, 500}, false}, {{100003, 500}, true},
+                        {{100003.6f, 500}, false}, {{500, -3}, true},     {{500, 100004}, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(IsPathNodeUnderPoint(*square, c.point, 1), c.hit) << c.point.x << ", " << c.point.y;
 }

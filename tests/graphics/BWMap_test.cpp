@@ -449,3 +449,36 @@ TEST(BWMap, TgaPicture) {
             (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFF}));
   EXPECT_FALSE(SaveAsTga(map, "/nonexistent-folder/x.tga"));
 }
+
+TEST(BWMap, RecordWithOneSideZeroIsTheEmptyMap) {
+  const Bytes records[] = {
+      {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0},  // width 0, height 4,294,967,295
+      {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0},  // height 0
+  };
+  for (const Bytes& record : records) {
+    MemoryReadArchiverT<> reader(record);
+    BWMap map = Blank(3, 3);
+    map.Serialize(reader);
+    EXPECT_EQ(map.width, 0u);
+    EXPECT_EQ(map.height, 0u);
+    EXPECT_EQ(map.rows, 0u);
+    EXPECT_EQ(map.bytesPerRow, 0u);
+    EXPECT_TRUE(map.bits.empty());
+    CColourMap32bit colours(2, 2, 0);
+    ConvertToCm32(map, colours);
+    EXPECT_EQ(colours.GetSize(), (CommonTypes::SizeI{0, 0}));
+  }
+}
+
+TEST(BWMap, TgaLimitIsCheckedBeforeConverting) {
+  // Set by hand past what the loader now accepts: converting it would walk 2^32 rows.
+  BWMap map;
+  map.height = 0xFFFFFFFFu;
+  map.rows = map.height;
+  Archivers::MemoryStreamRW<> stream;
+  EXPECT_FALSE(SaveAsTga(map, stream));
+  EXPECT_TRUE(stream.Bytes().empty());
+  const BWMap wide = Blank(65536, 1);
+  EXPECT_FALSE(SaveAsTga(wide, stream));
+  EXPECT_TRUE(SaveAsTga(Blank(65535, 1), stream));
+}

@@ -174,6 +174,21 @@ TEST(ColourMap32bit, DumpBytesAndRoundTrip) {
   EXPECT_EQ(loaded.GetSize(), (SizeI{2, 1}));
 }
 
+TEST(ColourMap32bit, UnDumpOfOneSideZeroIsTheEmptyMap) {
+  const std::vector<unsigned char> tag{'C', 'C', 'o', 'l', 'o', 'u', 'r', 'M', 'a', 'p', '3', '2', 'b', 'i', 't'};
+  for (const std::vector<unsigned char>& sides : {std::vector<unsigned char>{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+                                                  std::vector<unsigned char>{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}}) {
+    std::vector<unsigned char> bytes = tag;
+    bytes.insert(bytes.end(), sides.begin(), sides.end());
+    TempFile file;
+    file.Write(bytes);
+    CColourMap32bit map(3, 3, 1);
+    map.UnDump(file.f);
+    EXPECT_EQ(map.GetSize(), (SizeI{0, 0}));
+    EXPECT_TRUE(PixelsOf(map).empty());
+  }
+}
+
 TEST(ColourMap32bit, UnDumpRejectsBadFilesAndKeepsTheMap) {
   CColourMap32bit source = MapOf(2, 2, {1, 2, 3, 4});
   TempFile good;

@@ -148,6 +148,28 @@ TEST(ColourMapFiles, TgaReaderRefusesWhatItCannotRead) {
   }
 }
 
+TEST(ColourMapFiles, TgaReaderTakesWholeByteDepthsOnly) {
+  struct Case {
+    std::uint8_t type, bits;
+    bool ok;
+  };
+  const Case cases[] = {{3, 8, true},  {2, 16, true}, {2, 24, true}, {2, 32, true}, {2, 2, false},
+                        {3, 1, false}, {2, 7, false}, {2, 12, false}, {2, 33, false}, {2, 0, false}};
+  for (const Case& c : cases) {
+    Bytes file = TgaHeader(c.type, 2, 1, c.bits, 0x28);
+    file.resize(file.size() + 8, 0x11);
+    Archivers::MemStreamReadFromBuf<> stream(file.data(), file.size());
+    TGAFILE tga;
+    EXPECT_EQ(LoadTGAFile(stream, tga), c.ok) << int(c.bits);
+  }
+  // An 18-byte 2-bit file that claims 50688 x 50886 pixels.
+  const Bytes huge = TgaHeader(2, 50688, 50886, 2, 0x28);
+  Archivers::MemStreamReadFromBuf<> stream(huge.data(), huge.size());
+  TGAFILE tga;
+  EXPECT_FALSE(LoadTGAFile(stream, tga));
+  EXPECT_EQ(tga.width, 0);
+}
+
 TEST(ColourMapFiles, TgaReaderSkipsTheImageIdAndTurnsBottomUpFiles) {
   // Two rows, bottom row first, after a 3-byte image ID; grey type 3 is read as well.
   Bytes file = TgaHeader(3, 1, 2, 32, 0x08, 3);

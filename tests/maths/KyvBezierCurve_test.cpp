@@ -1,7 +1,9 @@
 #include "maths/KyvBezierCurve.h"
+#include "maths/PolyBezierFlattening.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -152,6 +154,30 @@ TEST(KyvBezierCurve, ConvertToKyvCurve) {
   EXPECT_EQ(waveTypes.front(), 1);
   EXPECT_EQ(waveTypes.back(), 1);
   EXPECT_TRUE(CKyvBezierCurve().ConvertToKyvCurve(true).first.empty());
+}
+
+// A curve far beyond ordinary size is fitted on a coarser lattice: the same corners come
+// back, on multiples of the step, in a fraction of the time its full-size pixels would take.
+TEST(KyvBezierCurve, HugeCurvesAreFittedAtACoarserStep) {
+  const auto start = std::chrono::steady_clock::now();
+  const PointF square[] = {{0, 0}, {16000000, 0}, {16000000, 16000000}, {0, 16000000}};
+  const int corners[] = {1, 1, 1, 1};
+  const auto [points, types] = CKyvBezierCurve::MakeFromKyvCurve(square, corners, 4).ConvertToKyvCurve(true);
+  EXPECT_EQ(points, (std::vector<PointI>{{0, 0}, {16000000, 0}, {16000000, 16000000}, {0, 16000000}, {0, 0}}));
+  EXPECT_EQ(types, (std::vector<int>{1, 1, 1, 1, 1}));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
+}
+
+TEST(KyvBezierCurve, PixelBudgetSteps) {
+  EXPECT_EQ(PixelLineStep(0), 1);
+  EXPECT_EQ(PixelLineStep(kPixelLineBudget), 1);
+  EXPECT_EQ(PixelLineStep(kPixelLineBudget + 1), 2);
+  EXPECT_EQ(PixelLineStep(5 * kPixelLineBudget), 8);
+  EXPECT_EQ(PixelLineStep(HUGE_VAL), 0);
+  EXPECT_EQ(PixelLineStep(NAN), 0);
+  // Chebyshev lengths of the control polygon plus one per point.
+  EXPECT_EQ(PolyBezierPixelBound(std::vector<PointI>{{0, 0}, {10, 3}, {10, 10}, {-5, 10}}), 4 + 10 + 7 + 15);
+  EXPECT_EQ(PolyBezierPixelBound(std::vector<PointF>{{0, 0}, {NAN, 0}}), HUGE_VAL);
 }
 
 TEST(KyvBezierCurve, MovePoint) {

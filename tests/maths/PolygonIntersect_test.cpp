@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,6 +97,20 @@ TEST(PolygonIntersect, OverlappingSquaresKnownAnswers) {
   ASSERT_TRUE(viaFree.has_value());
   EXPECT_EQ(*viaFree, std::vector<Ring>{cut});
   EXPECT_TRUE(CheckPolygonIntersectsPolygon(kSquareA.data(), 4, kSquareB.data(), 4));
+}
+
+// Triangles spread over the whole int range: coordinate differences reach 2^32, and the
+// exit test's products need more than 64 bits (in 64 bits this crossing read as an exit).
+TEST(PolygonIntersect, ExitTestNearTheIntRange) {
+  const Ring a = {{-1092988930, -274054742}, {1765314181, 47441300}, {-1960505415, 2026022075}};
+  const Ring b = {{1935971254, -2136492083}, {242265880, -1869001414}, {-531015954, 1488260175}};
+  CPolygonIntersect pi = Make(a, b);
+  std::vector<CPolygonIntersect::PolygonPoint> s1, s2;
+  std::vector<CPolygonIntersect::IntersectionPoint> xs;
+  ASSERT_TRUE(pi.CheckIntersection(s1, s2, true, xs));
+  ASSERT_EQ(xs.size(), 1u);
+  EXPECT_EQ(xs[0].point, (PointI{-1964057407, 2013673957}));
+  EXPECT_FALSE(xs[0].exitsPolygon1);
 }
 
 TEST(PolygonIntersect, InsertsCrossingsIntoBothPolygons) {

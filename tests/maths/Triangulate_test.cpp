@@ -114,6 +114,40 @@ TEST(Triangulate, OutlinesKeepTheirInsideTriangles) {
   }
 }
 
+// The orientation the filter works with, near the int range, where the shoelace terms
+// need more than 64 bits.
+TEST(Triangulate, OrientationNearTheIntRange) {
+  const int m = 2000000000, M = 2147483647;
+  struct Case {
+    const char* name;
+    Outline outline;
+    bool clockwise;
+  } cases[] = {
+      {"square", {{-m, -m}, {m, -m}, {m, m}, {-m, m}}, true},
+      {"square reversed", {{-m, m}, {m, m}, {m, -m}, {-m, -m}}, false},
+      {"triangle", {{-m, -m}, {m, -m}, {0, m}}, true},
+      {"triangle reversed", {{0, m}, {m, -m}, {-m, -m}}, false},
+      {"extremes", {{-M - 1, -M - 1}, {M, -M - 1}, {M, M}, {-M - 1, M}}, true},
+      {"small", {{0, 0}, {10, 0}, {10, 10}}, true},
+      {"flat", {{0, 0}, {10, 0}, {20, 0}}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsOutlineClockwise(c.outline.data(), static_cast<int>(c.outline.size())), c.clockwise) << c.name;
+}
+
+// An outline across the whole int range: the zero-area test of the Delaunay pass multiplies
+// differences of up to 2^32 (beyond 64 bits), and every triangle kept is a real one.
+TEST(Triangulate, ZeroAreaTestAcrossTheIntRange) {
+  const Loaded l = Load({{{1816133651, 63488}, {-1392473910, -1811904310}, {1811969844, -2088533117},
+                          {-2088533117, -2088533117}, {35018, 1999896576}, {-2000000000, 8192}}});
+  CTriangulate t;
+  ASSERT_TRUE(t.InitializePoints(1, l.counts.data(), l.points.data(), false));
+  ASSERT_TRUE(t.Triangulate());
+  for (const Triangle& tri : Read(t)) {
+    for (int v : {tri.p1, tri.p2, tri.p3}) ASSERT_TRUE(v >= 0 && v < 6);
+    EXPECT_NE(Area(l, tri), 0.0);
+  }
+}
+
 // With the input indices mapped back, every triangle's circumcircle holds no other
 // input point: the Delaunay property, which a sorted-order index would break.
 TEST(Triangulate, ResultIsDelaunayInInputIndices) {

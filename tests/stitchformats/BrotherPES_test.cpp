@@ -307,6 +307,19 @@ TEST(BrotherPES, EndsOfFilesByVersion) {
   }
 }
 
+TEST(BrotherPES, EveryColourPictureStaysInThePecBlock) {
+  // Two colours: the outlines of both, then one picture per colour, then the end data.
+  const auto design = Design({Colour(0, 0), Stitch(10, 0), Colour(10, 0), Stitch(10, 20)});
+  int status = -1;
+  const Bytes b = Pes(One(design), Options(10, 0).get(), &status);
+  ASSERT_EQ(status, kStatusOk);
+  const std::uint32_t pec = U32At(b, 8);
+  const std::uint32_t cardLength = U16At(b, pec + 514) | b[pec + 516] << 16;
+  const std::size_t pictures = pec + 512 + cardLength;
+  EXPECT_EQ(b.size(), pictures + 3 * 38 * 6 + 128 + 2 * 144 + 2 * 3 + 2);
+  EXPECT_EQ(b[pictures + 3 * 38 * 6], 1);  // the end data opens with the colours less one
+}
+
 TEST(BrotherPES, EndDataPictures) {
   CPESReadWrite writer;
   writer.AddOutputDesign(*Design({Colour(0, 0), Stitch(10, 0), Colour(10, 0), Stitch(20, 0)}));

@@ -1,5 +1,6 @@
 #include "draw/io/PathChunkReader.h"
 
+#include "draw/CardinalPath.h"
 #include "draw/ChunkIO.h"
 
 namespace KyvSoftware::RorodIdev::Chunks {
@@ -28,7 +29,9 @@ std::uint32_t ReadPathChunk(CPathBaseT<States>& path, IArchiverStream& stream, I
   if (layout.flagsFromVersion2 && header.version >= 2) {
     std::uint32_t flags = 0;
     if (!ReadU32(stream, flags)) return kStatusBadRecord;
-    path.SetFlags(flags);
+    // Only the stored marker is written; other bits (selection among them) never come
+    // from a file.
+    path.SetFlags(flags & kNodeFlagStoredMarker);
   }
 
   const std::uint32_t status = path.ReadFillLineAndCurves(stream, header.End());

@@ -9,6 +9,7 @@
 #include "stitchalgorithms/JumpStitchRemoverZr4.h"
 #include "zr4/emb/IOConversion.h"
 #include "zr4/emb/RecreationParamKinds.h"
+#include "zr4/io/JsonArchiver.h"
 #include "zr4/io/StreamArchiver.h"
 #include "zr4/io/Zr4Chunk.h"
 #include "zr4/io/Zr4ReadWrite.h"
@@ -193,6 +194,24 @@ int Save(const std::wstring& path, const IEmbSubDesign& design) {
   const std::shared_ptr<IEmbSubDesign> shared(std::shared_ptr<void>(),
                                               const_cast<IEmbSubDesign*>(&design));
   return Save(path, SubDesignList{shared});
+}
+
+bool DumpToJson(libZr4::IStream& in, std::string& out) {
+  std::string printed;
+  libZr4::JsonArchiver archiver(in, 2, printed);
+  RecreationParams::RegisterRecreationParameterKinds();
+  libZr4::Info info;
+  libZr4::SubDesigns records;
+  std::unique_ptr<libZr4::Hoop> hoop;
+  std::unique_ptr<libZr4::Background> background;
+  const int status =
+      libZr4::Zr4ReadWrite().Read(archiver, info, records, &hoop, &background);
+  if (!IsSuccess(status)) return false;
+  std::string text = "{\n" + printed + "}\n";
+  libZr4::JsonDropCommasBeforeClosing(text, '}');
+  libZr4::JsonDropCommasBeforeClosing(text, ']');
+  out = std::move(text);
+  return true;
 }
 
 }  // namespace EmbIO

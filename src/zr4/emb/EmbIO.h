@@ -79,6 +79,13 @@ int Save(const std::wstring& path, const Zr4DesignData& design);
 int Save(const std::wstring& path, const SubDesignList& designs);
 int Save(const std::wstring& path, const IEmbSubDesign& design);
 
+// A readable JSON-like text of every named value of a Zr4 file, in file order: header,
+// chunks as objects named by their tags, lists as arrays, each colour block's stitch
+// commands at positions relative to the block's start. Not strict JSON: stop texts and
+// block types are printed unescaped, names may repeat. False, out unchanged, when the
+// file does not read.
+bool DumpToJson(libZr4::IStream& in, std::string& out);
+
 }  // namespace EmbIO
 
 }  // namespace KyvSoftware::Zr4

@@ -1,0 +1,161 @@
+#include "zr4/drawing/cairo/AppliqueDrawing.h"
+
+#include <climits>
+#include <cmath>
+
+namespace KyvSoftware::Zr4::Graphics {
+
+namespace {
+
+bool Finite(double v) { return std::isfinite(v); }
+
+// The picture to draw: the given surface, else the colour, else the decoded bytes; own
+// keeps what was made for this drawing alone.
+cairo_surface_t* PictureOf(const DrawAppliqueInfo& info, const ICachedSurface* surface,
+                           std::unique_ptr<ICachedSurface>& own) {
+  if (surface == nullptr) {
+    own = info.colour ? MakeCachedCairoSurfaceOnColour(*info.colour)
+                      : MakeCachedCairoSurface(info.bytes, info.byteCount);
+    surface = own.get();
+  }
+  cairo_surface_t* picture = CairoSurfaceOf(surface);
+  if (picture == nullptr || cairo_image_surface_get_width(picture) <= 0 ||
+      cairo_image_surface_get_height(picture) <= 0)
+    return nullptr;
+  return picture;
+}
+
+// Ends the drawing: the target's words become the rendering's pixels.
+bool Finish(cairo_t* cr, std::vector<std::uint32_t>& pixels) {
+  cairo_surface_flush(cairo_get_target(cr));
+  const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  if (!ok) {
+    pixels.clear();
+    return false;
+  }
+  SwapRedAndBlue(pixels.data(), pixels.size());
+  return true;
+}
+
+bool SizeFits(std::int64_t width, std::int64_t height) {
+  // Cairo's own limit on a side; the area is what the caller asked to see.
+  return width > 0 && height > 0 && width <= 32767 && height <= 32767;
+}
+
+}  // namespace
+
+cairo_t* CreateDestinationCairoContext(std::vector<std::uint32_t>& pixels, int left, int top,
+                                       int width, int height) {
+  if (!SizeFits(width, height) ||
+      pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return nullptr;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  if (stride != 4 * width) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, width, height, stride);
+  cairo_t* cr = cairo_create(surface);
+  cairo_surface_destroy(surface);  // the context keeps it
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  cairo_translate(cr, -static_cast<double>(left), -static_cast<double>(top));
+  return cr;
+}
+
+void SetupClipping(cairo_t* cr, const DrawAppliqueInfo& info) {
+  cairo_new_path(cr);
+  for (const auto& curve : info.curves) {
+    if (curve.empty()) continue;
+    cairo_move_to(cr, curve[0].x, curve[0].y);
+    // Points after the last full group of three are ignored.
+    for (std::size_t i = 1; i + 2 < curve.size(); i += 3)
+      cairo_curve_to(cr, curve[i].x, curve[i].y, curve[i + 1].x, curve[i + 1].y, curve[i + 2].x,
+                     curve[i + 2].y);
+    cairo_close_path(cr);
+  }
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_clip(cr);
+}
+
+bool DrawImageForApplique(std::vector<std::uint32_t>& pixels, int left, int top, int width,
+                          int height, const DrawAppliqueInfo& info, const ICachedSurface* surface) {
+  pixels.clear();
+  if (!SizeFits(width, height)) return false;
+  std::unique_ptr<ICachedSurface> own;
+  cairo_surface_t* picture = PictureOf(info, surface, own);
+  if (picture == nullptr) return false;
+  const double pw = cairo_image_surface_get_width(picture);
+  const double ph = cairo_image_surface_get_height(picture);
+  // Tiles without extent would collapse the pattern: nothing to show.
+  const double sx = info.tileSize.width / pw, sy = info.tileSize.height / ph;
+  if (!Finite(sx) || !Finite(sy) || sx == 0 || sy == 0 || !Finite(info.angle) ||
+      !Finite(info.origin.x) || !Finite(info.origin.y))
+    return false;
+
+  // Pattern space is the picture's pixels; tile (i, j) lies at origin + (i, j) tiles,
+  // turned by the angle about the origin. The user space is the drawing's pixels.
+  cairo_matrix_t tiles;
+  cairo_matrix_init_translate(&tiles, info.origin.x, info.origin.y);
+  cairo_matrix_rotate(&tiles, info.angle);
+  cairo_matrix_scale(&tiles, sx, sy);
+  if (cairo_matrix_invert(&tiles) != CAIRO_STATUS_SUCCESS) return false;
+
+  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  cairo_t* cr = CreateDestinationCairoContext(pixels, left, top, width, height);
+  if (cr == nullptr) {
+    pixels.clear();
+    return false;
+  }
+  SetupClipping(cr, info);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(picture);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_matrix(pattern, &tiles);
+  cairo_set_source(cr, pattern);
+  cairo_pattern_destroy(pattern);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_paint(cr);
+  return Finish(cr, pixels);
+}
+
+bool DrawImageForAppliqueWithRectPart(std::vector<std::uint32_t>& pixels, unsigned bufferHeight,
+                                      int left, int top, int width, int height, float x, float y,
+                                      float w, float h, const DrawAppliqueInfo& info,
+                                      const ICachedSurface* surface) {
+  pixels.clear();
+  if (!SizeFits(width, height)) return false;
+  std::unique_ptr<ICachedSurface> own;
+  cairo_surface_t* picture = PictureOf(info, surface, own);
+  if (picture == nullptr) return false;
+  const double pw = cairo_image_surface_get_width(picture);
+  const double ph = cairo_image_surface_get_height(picture);
+  if (!(Finite(x) && Finite(y) && Finite(w) && Finite(h) && w > 0 && h > 0)) return false;
+
+  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  cairo_t* cr = CreateDestinationCairoContext(pixels, left, top, width, height);
+  if (cr == nullptr) {
+    pixels.clear();
+    return false;
+  }
+  SetupClipping(cr, info);
+  // Counted from the bottom as the picture's rows were: rows height - y - h on.
+  cairo_translate(cr, x, static_cast<double>(bufferHeight) - y - h);
+  cairo_scale(cr, w / pw, h / ph);
+  cairo_set_source_surface(cr, picture, 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_rectangle(cr, 0, 0, pw, ph);
+  cairo_fill(cr);
+  return Finish(cr, pixels);
+}
+
+bool DrawImageForAppliqueWithRect(std::vector<std::uint32_t>& pixels, unsigned width,
+                                  unsigned height, float x, float y, float w, float h,
+                                  const DrawAppliqueInfo& info, const ICachedSurface* surface) {
+  if (width > INT_MAX || height > INT_MAX) return false;
+  return DrawImageForAppliqueWithRectPart(pixels, height, 0, 0, static_cast<int>(width),
+                                          static_cast<int>(height), x, y, w, h, info, surface);
+}
+
+}  // namespace KyvSoftware::Zr4::Graphics
