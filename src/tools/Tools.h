@@ -8,13 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "fundamentals/NotificationCentre.h"
 #include "fundamentals/Optional.h"
+#include "tools/DrawContext.h"
 #include "tools/Tool.h"
 
 namespace KyvSoftware::Tools {
-
-class IDrawContext;
-struct DrawParams;
 
 struct ToolCount {
   std::size_t total;      // drawTools + stacked; registered tools off the stack are not counted
@@ -44,5 +43,12 @@ class ITools {
   // Bottom to top.
   virtual void EnumerateToolsInStack(const std::function<void(ITool*)>& function) = 0;
 };
+
+// An empty manager: no tool, no default.
+std::unique_ptr<ITools> MakeTools();
+
+// Told, synchronously and after the new tool's OnSetActive, whenever the active tool of a
+// manager changes; all windows share it, so observers compare the manager.
+extern CNotificationCentre<void(ITools*)> g_actnToolDidChange;
 
 }  // namespace KyvSoftware::Tools
