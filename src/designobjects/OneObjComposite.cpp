@@ -1,5 +1,11 @@
 #include "designobjects/OneObjComposite.h"
 
+#include <vector>
+
+#include "designobjects/CreateStitchesContext.h"
+#include "designobjects/PointContainers.h"
+#include "designobjects/StitchManager.h"
+
 namespace ShapeListObjects {
 
 bool SOneObjComposite::IsDirty() const {
@@ -13,6 +19,30 @@ void SOneObjComposite::SetDirty(bool dirty) const {
 
 LockedStitchBuffer SOneObjComposite::GetStitchBuffer() const {
   return inner != nullptr ? inner->GetStitchBuffer() : MyObject::GetStitchBuffer();
+}
+
+void SOneObjComposite::CreateStitches(ICreateStitchesContext& context) const {
+  SetDirty(false);
+  GetStitchBuffer()->Clear();
+  context.PushCurrentObject(this);
+  const std::size_t stitchesBefore = context.GetStitchesCount();
+  const std::size_t coloursBefore = context.GetColoursCount();
+  if (inner != nullptr) inner->CreateStitches(context);
+  if (const Private::MyObjMultiLines* emboss = GetSelfEmboss()) {
+    for (const MyObjPtsWithCorners& line : emboss->lines) {
+      // Emboss takes the stitches back out of the window and adds them again split, so
+      // the unsplit copies must leave the cache first.
+      GetStitchBuffer()->Clear();
+      // A kind list shorter than the points counts as none.
+      std::vector<int> kinds;
+      if (line.kinds.size() >= line.points.size()) kinds.assign(line.kinds.begin(), line.kinds.end());
+      CStitchManager::Emboss(context, line.points.data(), kinds.empty() ? nullptr : kinds.data(),
+                             static_cast<int>(line.points.size()),
+                             static_cast<int>(context.GetStitchesCount() - stitchesBefore),
+                             static_cast<int>(context.GetColoursCount() - coloursBefore));
+    }
+  }
+  context.PopCurrentObject();
 }
 
 const PointI* SOneObjComposite::GetFirstPoint(std::string* name) const {

@@ -20,6 +20,8 @@ class SOneObjComposite : public MyObjectT<eOneObjComposite, 0>, public IInternal
   void SetDirty(bool dirty) const override;
   // The inner object's cache and lock; the composite's own without an inner object.
   LockedStitchBuffer GetStitchBuffer() const override;
+  // The inner object's generation, then each emboss line splitting everything it added.
+  void CreateStitches(ICreateStitchesContext& context) const override;
 
   // Forwarded to the inner object; null without one.
   const PointI* GetFirstPoint(std::string* name) const override;

@@ -6,6 +6,7 @@
 
 #include "DesignObjectTestSupport.h"
 #include "designobjects/OneObjComposite.h"
+#include "designobjects/PointContainers.h"
 
 using namespace DesignObjectTests;
 
@@ -168,5 +169,61 @@ TEST(SOneObjComposite, ExposePropertiesMarksDirtyOnlyOnAChange) {
     EXPECT_EQ(result, answer);
     EXPECT_EQ(seen, eContinuousSatin);
     EXPECT_EQ(composite.IsDirty(), answer == 1);
+  }
+}
+
+namespace {
+
+// A composite that generates through SOneObjComposite::CreateStitches.
+class GeneratingComposite : public SOneObjComposite {
+ public:
+  using SOneObjComposite::SOneObjComposite;
+  std::vector<std::pair<int, std::string>> ExposedPoints() const override { return {}; }
+  std::unique_ptr<MyObject> Create() const override { return nullptr; }
+  void CopyProperties(const MyObject*) override {}
+  std::unique_ptr<MyObject> Clone() const override { return nullptr; }
+  KyvSoftware::optional<unsigned> AdjustedWriteSchema(SerializationTuple) const override { return {}; }
+  void Serialize(KyvSoftware::CBaseArchiver&, SerializationTuple) override {}
+  void WriteKeyValue(IKeyValueTreeWriter&) const override {}
+};
+
+MyObjPtsWithCorners VerticalLine(int x) {
+  MyObjPtsWithCorners line;
+  line.points = {{x, -20}, {x, 20}};
+  line.kinds = {eCornerPoint, eCornerPoint};
+  return line;
+}
+
+}  // namespace
+
+TEST(SOneObjComposite, EmbossLinesSplitTheInnerStitchesOnceEach) {
+  struct Case {
+    std::vector<int> lines;
+    std::vector<std::pair<int, int>> expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, {{0, 0}, {100, 0}}},
+      {{30}, {{0, 0}, {30, 0}, {100, 0}}},
+      {{30, 60}, {{0, 0}, {30, 0}, {60, 0}, {100, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.size());
+    Private::MyObjMultiLines emboss;
+    for (int x : c.lines) emboss.lines.push_back(VerticalLine(x));
+    auto owned = std::make_unique<ThreadedInner>();
+    ThreadedInner& inner = *owned;
+    inner.stitches = {Stitch(0), Stitch(100)};
+    inner.emboss = &emboss;
+    GeneratingComposite composite(std::move(owned));
+    FillCache(composite, {Stitch(5), Stitch(6)});  // a stale cache is replaced
+
+    const auto ctx = ICreateStitchesContext::MakeDefault(1.0, 1.0, {});
+    composite.CreateStitches(*ctx);
+    EXPECT_FALSE(composite.IsDirty());
+    EXPECT_EQ(Positions(CachedStitches(composite)), c.expected);
+    EXPECT_EQ(Positions(CachedStitches(inner)), c.expected);
+    std::vector<KyvSoftware::Zr4::CEmbStitch> window(ctx->GetStitchesCount());
+    ctx->GetRecentStitches(window.size(), window.data());
+    EXPECT_EQ(Positions(window), c.expected);
   }
 }
