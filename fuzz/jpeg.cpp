@@ -2,32 +2,13 @@
 // as JPEG again, and that file must load to the same size.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
-#include "fundamentals/ArchiverStreams.h"
-#include "graphics/ColourMapFiles.h"
-#include "graphics/ImageIO.h"
-
-using namespace KyvSoftware;
-using namespace KyvSoftware::Graphics;
+#include "ImageRoundTrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > UINT32_MAX) return 0;
-  DIB_ARGB dib;
-  if (MakeImageIO()->CreateDIBFromImageFileBytes(data, static_cast<unsigned>(size), dib)) {
-    if (dib.pixels.size() != std::size_t{dib.width} * dib.height) std::abort();
-    if (std::uint64_t{dib.width} * dib.height > kMaxDecodedPixels) std::abort();
-  }
-
+  FuzzSupport::CheckDecodedImage(data, size, true);
   // The colour-map loader takes JPEG files as well as PNG ones.
-  Archivers::MemStreamReadFromBuf<> in(data, size);
-  CColourMap32bit map;
-  if (!LoadFromPng(map, in)) return 0;
-  Archivers::MemoryStreamRW<> out;
-  if (!SaveAsJpg(map, out, {})) return 0;
-  Archivers::MemoryStreamRW<> again(out.Bytes());
-  CColourMap32bit back;
-  if (!LoadFromPng(back, again) || !(back.GetSize() == map.GetSize())) std::abort();
+  FuzzSupport::CheckColourMapRoundTrip(data, size, KyvSoftware::Graphics::SaveAsJpg, true);
   return 0;
 }

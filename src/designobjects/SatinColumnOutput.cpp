@@ -234,6 +234,22 @@ int ShortCount(int q, int& r) {
   return q - 1;
 }
 
+// Short stitches that walk one side ("from") while aiming at the current point of the other.
+void ShortStitchRun(std::vector<PointI>& points, const PointI* from, const PointI* to,
+                    const std::vector<int>& pFrom, const std::vector<int>& pTo, int& xFrom,
+                    int xTo, int count, const CStitchManager::PatternInfo& info) {
+  std::int32_t spare = 0;
+  std::int32_t& phase = PhaseOf(info, spare);
+  const int end = static_cast<int>(pFrom.size()) - 1;
+  for (int k = 0; k < count && xFrom < end; ++k) {
+    const PointI& start = from[pFrom[xFrom]];
+    const PointI c = CStitchManager::ShortenLine(start, to[pTo[xTo]], phase, false);
+    Stitch(points, start, c, true, info);
+    ++xFrom;
+    Stitch(points, c, from[pFrom[xFrom]], true, info);
+  }
+}
+
 }  // namespace
 
 const std::int32_t CStitchManager::PatternLengths[12][2] = {
@@ -565,32 +581,14 @@ void CStitchManager::ShortStitchOutputSide1(std::vector<PointI>& points, const P
                                             const PointI* side2, const std::vector<int>& p1,
                                             const std::vector<int>& p2, int& x1, int& x2,
                                             int count, const PatternInfo& info) {
-  std::int32_t spare = 0;
-  std::int32_t& phase = PhaseOf(info, spare);
-  const int end = static_cast<int>(p1.size()) - 1;
-  for (int k = 0; k < count && x1 < end; ++k) {
-    const PointI& from = side1[p1[x1]];
-    const PointI c = ShortenLine(from, side2[p2[x2]], phase, false);
-    Stitch(points, from, c, true, info);
-    ++x1;
-    Stitch(points, c, side1[p1[x1]], true, info);
-  }
+  ShortStitchRun(points, side1, side2, p1, p2, x1, x2, count, info);
 }
 
 void CStitchManager::ShortStitchOutputSide2(std::vector<PointI>& points, const PointI* side1,
                                             const PointI* side2, const std::vector<int>& p1,
                                             const std::vector<int>& p2, int& x1, int& x2,
                                             int count, const PatternInfo& info) {
-  std::int32_t spare = 0;
-  std::int32_t& phase = PhaseOf(info, spare);
-  const int end = static_cast<int>(p2.size()) - 1;
-  for (int k = 0; k < count && x2 < end; ++k) {
-    const PointI& from = side2[p2[x2]];
-    const PointI c = ShortenLine(from, side1[p1[x1]], phase, false);
-    Stitch(points, from, c, true, info);
-    ++x2;
-    Stitch(points, c, side2[p2[x2]], true, info);
-  }
+  ShortStitchRun(points, side2, side1, p2, p1, x2, x1, count, info);
 }
 
 }  // namespace ShapeListObjects

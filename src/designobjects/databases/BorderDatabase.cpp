@@ -33,6 +33,18 @@ std::uint8_t CornerAt(const CBorderShape& shape, std::size_t i) {
   return i < shape.corners.size() && shape.corners[i] != 0 ? 1 : 0;
 }
 
+PointI ReadPoint(CBaseArchiver& archiver) {
+  PointI point;
+  point.x = ReadFieldChecked<std::int32_t>(archiver);
+  point.y = ReadFieldChecked<std::int32_t>(archiver);
+  return point;
+}
+
+void ReadCornerPoint(CBorderShape& shape, CBaseArchiver& archiver) {
+  shape.points.push_back(ReadPoint(archiver));
+  shape.corners.push_back(ReadFieldChecked<std::uint8_t>(archiver) != 0 ? 1 : 0);
+}
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -82,16 +94,9 @@ void CBorderShape::Serialize_0200(CBaseArchiver& archiver) {
   points.reserve(count);
   corners.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    PointI point;
-    point.x = ReadFieldChecked<std::int32_t>(archiver);
-    point.y = ReadFieldChecked<std::int32_t>(archiver);
-    points.push_back(point);
-    corners.push_back(ReadFieldChecked<std::uint8_t>(archiver) != 0 ? 1 : 0);
+    ReadCornerPoint(*this, archiver);
     if (ReadFieldChecked<std::uint8_t>(archiver) != 0) {
-      PointI at;
-      at.x = ReadFieldChecked<std::int32_t>(archiver);
-      at.y = ReadFieldChecked<std::int32_t>(archiver);
-      centre = at;
+      centre = ReadPoint(archiver);
     } else {
       centre.reset();
     }
@@ -106,22 +111,13 @@ void CBorderShape::Serialize_0300(CBaseArchiver& archiver) {
   }
   *this = CBorderShape();
   const std::uint32_t count = ReadFieldChecked<std::uint32_t>(archiver);
-  if (ReadFieldChecked<std::uint8_t>(archiver) != 0) {
-    PointI at;
-    at.x = ReadFieldChecked<std::int32_t>(archiver);
-    at.y = ReadFieldChecked<std::int32_t>(archiver);
-    centre = at;
-  }
+  if (ReadFieldChecked<std::uint8_t>(archiver) != 0) centre = ReadPoint(archiver);
   scale = ReadFieldChecked<double>(archiver);
   CheckCountFits(archiver, count, kMinPoint0300);
   points.reserve(count);
   corners.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    PointI point;
-    point.x = ReadFieldChecked<std::int32_t>(archiver);
-    point.y = ReadFieldChecked<std::int32_t>(archiver);
-    points.push_back(point);
-    corners.push_back(ReadFieldChecked<std::uint8_t>(archiver) != 0 ? 1 : 0);
+    ReadCornerPoint(*this, archiver);
   }
   // Files that end right after the last point were written before attachments existed.
   if (archiver.BytesRemaining() == 0) return;

@@ -133,18 +133,15 @@ TEST(BlockOverlapTable, OverlapsFoundByGeometrySpreadWithoutGeometry) {
 }
 
 TEST(BlockOverlapTable, SpecialNeedlesArePinnedBeforeAnyPairIsAsked) {
-  Zr4::CEmbThread twin = Thread("T");
-  twin.colourEffect = std::make_shared<Zr4::CE_TwinNeedle>();
-  Zr4::CEmbThread wing = Thread("W");
-  wing.colourEffect = std::make_shared<Zr4::CE_WingNeedle>();
-  Zr4::CEmbThread cutwork = Thread("1");
-  cutwork.manufacturerName = "Velmora Cutwork Needle";
-  Zr4::CEmbThread felting = Thread("F");
-  felting.colourEffect = std::make_shared<Zr4::CE_FeltingNeedle>();
-  const struct {
+  struct Case {
     Zr4::CEmbThread thread;
     bool pinned;
-  } cases[] = {{twin, true}, {wing, true}, {cutwork, true}, {felting, false}};
+  };
+  std::vector<Case> cases;
+  for (const Zr4::CEmbThread& special : SpecialNeedleThreads()) cases.push_back({special, true});
+  Zr4::CEmbThread felting = Thread("F");
+  felting.colourEffect = std::make_shared<Zr4::CE_FeltingNeedle>();
+  cases.push_back({felting, false});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.thread.serialNumber);
     DesignBuilder b;

@@ -117,13 +117,7 @@ TEST(ColourSortZr4, ThreadsOfOneManufacturerAndCodeAreOneColourWhateverTheirRgb)
 }
 
 TEST(ColourSortZr4, SpecialNeedleBlocksNeverMove) {
-  Zr4::CEmbThread twin = Thread("T");
-  twin.colourEffect = std::make_shared<Zr4::CE_TwinNeedle>();
-  Zr4::CEmbThread wing = Thread("W");
-  wing.colourEffect = std::make_shared<Zr4::CE_WingNeedle>();
-  Zr4::CEmbThread cutwork = Thread("1");
-  cutwork.manufacturerName = "Velmora Cutwork Needle";
-  for (const Zr4::CEmbThread& special : {twin, wing, cutwork}) {
+  for (const Zr4::CEmbThread& special : SpecialNeedleThreads()) {
     SCOPED_TRACE(special.serialNumber);
     DesignBuilder b = ApartABA(24);
     b.design.SetColour(1, special);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "fundamentals/Progress.h"
+#include "stitchalgorithms/RecordingSink.h"
 #include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/emb/ColourEffects.h"
 
 namespace KyvSoftware::StitchAlgorithms::Testing {
 
@@ -23,6 +25,18 @@ inline DesignBuilder& AddBlock(DesignBuilder& b, const std::string& code,
   return b;
 }
 
+// The threads sewn with needles the sort must leave in place: twin, wing and, known by its
+// maker's name alone, cutwork.
+inline std::vector<Zr4::CEmbThread> SpecialNeedleThreads() {
+  Zr4::CEmbThread twin = Thread("T");
+  twin.colourEffect = std::make_shared<Zr4::CE_TwinNeedle>();
+  Zr4::CEmbThread wing = Thread("W");
+  wing.colourEffect = std::make_shared<Zr4::CE_WingNeedle>();
+  Zr4::CEmbThread cutwork = Thread("1");
+  cutwork.manufacturerName = "Velmora Cutwork Needle";
+  return {twin, wing, cutwork};
+}
+
 // A horizontal run of stitches 10 apart at height y, from x0 on, count stitches after its
 // colour stitch.
 inline DesignBuilder& AddRow(DesignBuilder& b, const std::string& code, int x0, int y, int count) {
@@ -30,18 +44,5 @@ inline DesignBuilder& AddRow(DesignBuilder& b, const std::string& code, int x0, 
   for (int i = 1; i <= count; ++i) b.Stitch({x0 + 10 * i, y});
   return b;
 }
-
-class RecordingSink : public ISubThreadProgress {
- public:
-  explicit RecordingSink(int stopAtQuery = -1) : m_stopAtQuery(stopAtQuery) {}
-  void ReportPercent(std::int32_t percent) override { percents.push_back(percent); }
-  // From the given query on, as a sink that was asked to stop keeps asking.
-  bool StopRequested() override { return m_stopAtQuery > 0 && ++m_queries >= m_stopAtQuery; }
-  std::vector<int> percents;
-
- private:
-  int m_stopAtQuery;
-  int m_queries = 0;
-};
 
 }  // namespace KyvSoftware::StitchAlgorithms::Testing

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "stitchformats/ColourDataEx.h"
+#include "stitchalgorithms/RecordingSink.h"
 #include "stitchformats/SimpleDesign.h"
 
 using namespace KyvSoftware;
 using KyvSoftware::StitchAlgorithms::CRemoveShortStitches;
+using KyvSoftware::StitchAlgorithms::Testing::RecordingSink;
 
 namespace {
 
@@ -42,19 +44,6 @@ std::vector<P> Points(const CSimpleDesign& d) {
   for (const CAbsStitch& s : d.Stitches()) out.push_back({s.position.x, s.type});
   return out;
 }
-
-class RecordingSink : public ISubThreadProgress {
- public:
-  explicit RecordingSink(int stopAtQuery = -1) : m_stopAtQuery(stopAtQuery) {}
-  void ReportPercent(std::int32_t percent) override { percents.push_back(percent); }
-  // From the given query on, as a sink that was asked to stop keeps asking.
-  bool StopRequested() override { return m_stopAtQuery > 0 && ++m_queries >= m_stopAtQuery; }
-  std::vector<int> percents;
-
- private:
-  int m_stopAtQuery;
-  int m_queries = 0;
-};
 
 }  // namespace
 

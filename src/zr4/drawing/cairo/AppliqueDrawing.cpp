@@ -79,6 +79,24 @@ void SetupClipping(cairo_t* cr, const DrawAppliqueInfo& info) {
   cairo_clip(cr);
 }
 
+namespace {
+
+// A clear target of the asked area, clipped to the applique's outline; null, with no pixels,
+// when Cairo cannot draw there.
+cairo_t* StartDrawing(std::vector<std::uint32_t>& pixels, int left, int top, int width,
+                      int height, const DrawAppliqueInfo& info) {
+  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  cairo_t* cr = CreateDestinationCairoContext(pixels, left, top, width, height);
+  if (cr == nullptr) {
+    pixels.clear();
+    return nullptr;
+  }
+  SetupClipping(cr, info);
+  return cr;
+}
+
+}  // namespace
+
 bool DrawImageForApplique(std::vector<std::uint32_t>& pixels, int left, int top, int width,
                           int height, const DrawAppliqueInfo& info, const ICachedSurface* surface) {
   pixels.clear();
@@ -102,13 +120,8 @@ bool DrawImageForApplique(std::vector<std::uint32_t>& pixels, int left, int top,
   cairo_matrix_scale(&tiles, sx, sy);
   if (cairo_matrix_invert(&tiles) != CAIRO_STATUS_SUCCESS) return false;
 
-  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  cairo_t* cr = CreateDestinationCairoContext(pixels, left, top, width, height);
-  if (cr == nullptr) {
-    pixels.clear();
-    return false;
-  }
-  SetupClipping(cr, info);
+  cairo_t* cr = StartDrawing(pixels, left, top, width, height, info);
+  if (cr == nullptr) return false;
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(picture);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
   cairo_pattern_set_matrix(pattern, &tiles);
@@ -132,13 +145,8 @@ bool DrawImageForAppliqueWithRectPart(std::vector<std::uint32_t>& pixels, unsign
   const double ph = cairo_image_surface_get_height(picture);
   if (!(Finite(x) && Finite(y) && Finite(w) && Finite(h) && w > 0 && h > 0)) return false;
 
-  pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  cairo_t* cr = CreateDestinationCairoContext(pixels, left, top, width, height);
-  if (cr == nullptr) {
-    pixels.clear();
-    return false;
-  }
-  SetupClipping(cr, info);
+  cairo_t* cr = StartDrawing(pixels, left, top, width, height, info);
+  if (cr == nullptr) return false;
   // Counted from the bottom as the picture's rows were: rows height - y - h on.
   cairo_translate(cr, x, static_cast<double>(bufferHeight) - y - h);
   cairo_scale(cr, w / pw, h / ph);
