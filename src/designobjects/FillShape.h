@@ -197,6 +197,8 @@ class FillShape {
   // tie); the position reached.
   PointI StitchUpOutside(const ScanLineGroup& group, PointI at);
   PointI StitchDownOutside(const ScanLineGroup& group, PointI at);
+  PointI TravelAlongEdge(const ScanLineGroup& group, std::vector<int> rows, int lastRow,
+                        PointI at);
   PointI StitchOneGroupNoTuckIn(const ScanLineGroup& group, int end, PointI at);
   void StitchLastGroupOutside(int group, int end, int endLine, PointI at);
   PointI StitchOneGroupNoTuckInPreferedFinish(const ScanLineGroup& group, PointI exit, int end, PointI at);

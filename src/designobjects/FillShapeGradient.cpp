@@ -150,23 +150,7 @@ PointI FillShape::StitchDownOutside(const ScanLineGroup& group, PointI at) {
   const int step = std::max(travelRowStep, 1);
   std::vector<int> rows{0};
   for (int f = step; f < n - 1; f += step) rows.push_back(f);
-  double left = 0, right = 0;
-  PointI l = at, r = at;
-  for (int f : rows) {
-    const PointI nl = LeftEnd(group.GetScanLine(f)), nr = RightEnd(group.GetScanLine(f));
-    left += SquaredDistance(l, nl);
-    right += SquaredDistance(r, nr);
-    l = nl;
-    r = nr;
-  }
-  if (n > 1) rows.push_back(n - 1);
-  const bool useLeft = left < right;
-  for (int f : rows) {
-    const PointI to = useLeft ? LeftEnd(group.GetScanLine(f)) : RightEnd(group.GetScanLine(f));
-    RotateStitchInShape(at.x, at.y, to.x, to.y, kEdgeTravelLength);
-    at = to;
-  }
-  return at;
+  return TravelAlongEdge(group, std::move(rows), n - 1, at);
 }
 
 PointI FillShape::StitchUpOutside(const ScanLineGroup& group, PointI at) {
@@ -178,6 +162,13 @@ PointI FillShape::StitchUpOutside(const ScanLineGroup& group, PointI at) {
     f -= step;
     rows.push_back(f);
   }
+  return TravelAlongEdge(group, std::move(rows), 0, at);
+}
+
+// The side is chosen on the measured rows only; the last row is sewn but left out of
+// the measure.
+PointI FillShape::TravelAlongEdge(const ScanLineGroup& group, std::vector<int> rows, int lastRow,
+                                  PointI at) {
   double left = 0, right = 0;
   PointI l = at, r = at;
   for (int f : rows) {
@@ -187,7 +178,7 @@ PointI FillShape::StitchUpOutside(const ScanLineGroup& group, PointI at) {
     l = nl;
     r = nr;
   }
-  if (rows.back() != 0) rows.push_back(0);
+  if (rows.back() != lastRow) rows.push_back(lastRow);
   const bool useLeft = left < right;
   for (int f : rows) {
     const PointI to = useLeft ? LeftEnd(group.GetScanLine(f)) : RightEnd(group.GetScanLine(f));
