@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "document/KnifeSplitting.h"
 #include "maths/ControlPointsFromPixelLine.h"
 #include "maths/CurveHitTest.h"
 #include "vectors/SVGPathNodes.h"
@@ -96,16 +97,6 @@ ArcInfo CalculateArcInfo(const PointF& start, const PointF& end, double rx, doub
   info.sweepDegrees = delta;
   info.startDegrees = theta;
   return info;
-}
-
-bool InsertPointInCubicBezierSection(std::vector<PointF>& segment, float t) {
-  if (!(t > 0 && t < 1) || segment.size() != 4) return false;
-  const float u = 1 - t;
-  const auto mix = [&](PointF a, PointF b) { return PointF{u * a.x + t * b.x, u * a.y + t * b.y}; };
-  const PointF a = mix(segment[0], segment[1]), b = mix(segment[1], segment[2]), c = mix(segment[2], segment[3]);
-  const PointF d = mix(a, b), e = mix(b, c), f = mix(d, e);
-  segment = {segment[0], a, d, f, e, c, segment[3]};
-  return segment.size() == 7;
 }
 
 void PathObjSVG::MakeArcPoints(const PointF& start, const PointF& end, double rx, double ry, int rotation,

@@ -32,8 +32,4 @@ std::vector<CommonTypes::PointF> MakeBezierCurvesForArc(const CommonTypes::Point
                                                         const CommonTypes::PointF& end, double rx, double ry,
                                                         int rotation, int largeArc, int sweep);
 
-// Splits the four-point cubic segment at t into seven points sharing the middle one. False,
-// with the segment unchanged, for t outside (0, 1) or another point count.
-bool InsertPointInCubicBezierSection(std::vector<CommonTypes::PointF>& segment, float t);
-
 }  // namespace KyvSoftware::RorodIdev

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "document/KnifeSplitting.h"
 #include "vectors/SVGPathObject.h"
 
 using namespace KyvSoftware::RorodIdev;
