@@ -222,6 +222,10 @@ TEST(CutRouteFinder, AWindingFreeStripIsFollowedThroughItsScanlines) {
   ASSERT_GE(route.size(), 3u);
   EXPECT_EQ(route.front().y, -1);
   EXPECT_EQ(route.back().y, 60);
+  // It is the corridor route, simplified.
+  Finder::SimplifyRoute(band, 1000, 10);
+  ASSERT_EQ(band.size(), route.size());
+  for (std::size_t i = 0; i < band.size(); ++i) EXPECT_EQ(route[i], (PointI{band[i].x, band[i].y + section.firstRow}));
   // The kept points lie in the strip and reach both of its reaches.
   int leftmost = 60, rightmost = 0;
   for (std::size_t i = 0; i < route.size(); ++i) {
@@ -259,6 +263,18 @@ TEST(CutRouteFinder, GreedyWalksPreferUpwardThenTheLeftmostStartThenTheFirstLean
   std::vector<PointI> route;
   Finder::GetRouteWithCut({std::make_unique<Image>(open), 0}, route);
   EXPECT_EQ(route, (std::vector<PointI>{{2, 0}, {1, 1}, {0, 2}}));
+
+  // A band covered from edge to edge is left at an edge of the margin row. The cheapest
+  // walk starts one column short of the edge: from the edge column itself the walk first
+  // slides the other way (right is not there), and once it slides it cannot turn back.
+  const Image covered = ImageOf({"00000", "55555", "55555", "00000"});
+  EXPECT_EQ(Finder::GetRouteByNearestNeighbour(0, 4, covered, path, true, Finder::Right), 1 + 2 * 16 + 1);
+  EXPECT_EQ(path, (std::vector<PointI>{{3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3}}));
+  EXPECT_EQ(Finder::GetRouteByNearestNeighbour(0, 4, covered, path, true, Finder::Left), 1 + 2 * 16 + 1);
+  EXPECT_EQ(path, (std::vector<PointI>{{1, 0}, {0, 0}, {0, 1}, {0, 2}, {0, 3}}));
+  // All six walks cost the same: the upward one with lean 3 is kept, turned to run down.
+  Finder::GetRouteWithCut({std::make_unique<Image>(covered), 0}, route);
+  EXPECT_EQ(route, (std::vector<PointI>{{4, 0}, {4, 1}, {4, 2}, {4, 3}, {3, 3}}));
 
   // A lean the direction does not take, or no start column, makes no walk.
   path = {{9, 9}};
