@@ -2,6 +2,7 @@
 // A document with a few paths and a group, a scripted canvas delegate and one selection
 // tool over the shared select tracker, with the undo steps, tracker reports and drawn
 // shapes recorded. View and document points coincide (zoom 1) unless a test zooms.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,6 +43,17 @@ struct RecordingContext : KyvSoftware::Tools::IDrawContext {
     shapes.push_back({shape, properties});
   }
   std::vector<std::pair<KyvSoftware::Tools::Shape, KyvSoftware::Tools::RenderProperties>> shapes;
+};
+
+// Runs a function each time the tracking loop waits for the next event, to look at the
+// tool in the middle of a drag.
+struct SceneDelegate : ToolTest::FakeToolDelegate {
+  using FakeToolDelegate::FakeToolDelegate;
+  optional<KyvSoftware::Tools::MouseTrackingEvent> NextMouseTrackingEvent(bool left, bool withKeyUps) override {
+    if (duringLoop) duringLoop();
+    return FakeToolDelegate::NextMouseTrackingEvent(left, withKeyUps);
+  }
+  std::function<void()> duringLoop;
 };
 
 struct Report {
@@ -123,7 +135,7 @@ struct Scene {
     Mouse().OnSetCursor(flags, p);
     return delegate.permanentCursor.value_or("");
   }
-  // Paints layer 50 (which also recomputes the handles' visibility) and the given layer.
+  // Paints one layer (layer 50 also recomputes the handles' visibility).
   RecordingContext Draw(KyvSoftware::Tools::EDrawLayer layer) {
     RecordingContext context;
     KyvSoftware::Tools::DrawParams params;
@@ -139,7 +151,7 @@ struct Scene {
   }
 
   std::unique_ptr<IDocument> document;
-  ToolTest::FakeToolDelegate delegate;
+  SceneDelegate delegate;
   std::shared_ptr<SelectTracker> tracker;
   std::unique_ptr<KyvSoftware::Tools::ITool> tool;
   std::shared_ptr<CKyvCurvePath> a, b, c, d, e;
