@@ -497,3 +497,24 @@ TEST(LineObjects, CutworkSplitsTheLineOverTheNeedles) {
   // Nothing of the line is sewn with the thread before it.
   for (const StitchValue& s : twice.stitches) EXPECT_TRUE(s.flag);
 }
+
+TEST(LineObjects, CutworkHidesMovesLongerThanTheStitchLengthAnd40) {
+  // Stitch length 100 and a tab over the needle point at 100: the cut jumps from the start
+  // to the end of the line.
+  const struct {
+    int length;
+    bool visible;
+  } cases[] = {{140, true}, {141, false}};
+  for (const auto& c : cases) {
+    const Points line = {{{0, 0}, {c.length, 0}}, {1, 1}};
+    auto cutwork = CutworkLine(line, 0, true, 100);
+    cutwork->cutworkTabDistance = 190;
+    const Cut cut = CutLine(*cutwork);
+    EXPECT_EQ(cut.needles, (std::vector<int>{1, 2, 0}));
+    const std::vector<StitchValue> once = {{0, 0, 1}, {0, 0}, {c.length, 0, 0, true, c.visible}};
+    std::vector<StitchValue> expected = once;
+    expected.insert(expected.end(), once.begin(), once.end());
+    expected.push_back({c.length, 0, 1});
+    EXPECT_EQ(cut.stitches, expected) << c.length;
+  }
+}
