@@ -210,7 +210,7 @@ SLineObject::SLineObject(const PointI* source, PointTypeView kinds, int count,
                          KyvSoftware::optional<int> length)
     : SLineObject() {
   if (length.has_value()) stitchLength = static_cast<std::uint32_t>(*length);
-  if (count <= 0) return;
+  if (count <= 0 || source == nullptr) return;
   if (!kinds.HasKinds()) throw std::out_of_range("Bad access in MyObjPtsWithCorners");
   *points = MyObjPtsWithCorners(source, kinds, static_cast<std::size_t>(count));
   if (points->kinds[0] == eCurvePoint || points->kinds[0] == eCornerPoint) {
