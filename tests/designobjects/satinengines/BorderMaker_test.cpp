@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "../PointPrinter.h"
@@ -318,6 +319,98 @@ TEST(CBorderMaker, PlainSectionPairsAndInterpolation) {
   EXPECT_EQ(maker.stitches, (Points{{4, 20}, {4, -20}, {8, 20}, {8, -20}, {12, 20}, {12, -20}, {16, 20}, {16, -20}}));
 }
 
+namespace {
+
+// A synthetic section along y = 0 from x = 0 to x = length, all tangent angles 0.
+struct StraightSection {
+  Points pixels;
+  std::vector<double> angles;
+  CBorderMaker::Section section;
+
+  explicit StraightSection(int length) {
+    for (int x = 0; x <= length; ++x) pixels.push_back({x, 0});
+    angles.assign(pixels.size(), 0.0);
+    section.pixels = pixels.data();
+    section.angles = angles.data();
+    section.count = static_cast<int>(pixels.size());
+  }
+};
+
+}  // namespace
+
+TEST(CBorderMaker, WidenedSectionTiltsTowardsAGentleCorner) {
+  // The half width grows by 1 / cos of a tilt running from -ts/2 to te/2: at the last of
+  // 41 pixels towards a turn of 60 it is 20 / cos(40 x 30 / 41 degrees), about 23. Coming
+  // from a turn of -60 the last pair, within half the density of the one before, is not
+  // emitted.
+  struct Case {
+    double ts, te;
+    PointI firstRight, lastRight;
+  };
+  const Case cases[] = {{0, 60, {0, 20}, {40, 23}}, {-60, 0, {0, 20}, {39, 20}}, {0, 0, {0, 20}, {40, 20}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ts << " " << c.te);
+    StraightSection straight(40);
+    straight.section.startTurn = c.ts;
+    straight.section.endTurn = c.te;
+    CBorderMaker maker = Maker(Corners({{0, 0}, {40, 0}}), 40, 4, false);
+    EXPECT_EQ(maker.StitchTiltSimpleSection(straight.section, CBorderMaker::eSideNoPair),
+              CBorderMaker::eSidePairComplete);
+    const Points& st = maker.stitches;
+    ASSERT_GE(st.size(), 4u);
+    EXPECT_EQ(st[0], c.firstRight);
+    EXPECT_EQ(st[st.size() - 2], c.lastRight);
+    EXPECT_EQ(st.back(), (PointI{c.lastRight.x, -c.lastRight.y}));
+    // The pair after the first is widened when the tilt starts at -ts/2.
+    EXPECT_EQ(std::abs(st[2].y) > 20, c.ts != 0);
+  }
+}
+
+TEST(CBorderMaker, LongCurvedSectionSplitsWhereTheTurnSlows) {
+  // Angle steps of 1 with dips at 50 (too near the start), 150, 200 (too near 150) and 300.
+  Points pixels(400, PointI{0, 0});
+  std::vector<double> angles(400, 0.0);
+  for (int k = 1; k < 400; ++k) angles[k] = angles[k - 1] + (k == 50 || k == 150 || k == 200 || k == 300 ? 0.5 : 1.0);
+  CBorderMaker::Section s;
+  s.pixels = pixels.data();
+  s.angles = angles.data();
+  s.count = 400;
+  CBorderMaker maker = Maker(Corners({{0, 0}, {1, 0}}), 40, 4, false);
+  std::vector<int> splits;
+  maker.SplitLongCurvedSection(s, splits);
+  EXPECT_EQ(splits, (std::vector<int>{150, 300}));
+}
+
+TEST(CBorderMaker, StartPairOnTheWrongSideOfTheChordIsTurnedBack) {
+  // The start direction points backwards: the mitred pair would lie mirrored across the
+  // chord, so a pair square to the chord turned back by half the turn (20 degrees) is used.
+  StraightSection straight(10);
+  straight.section.startTurn = 40;
+  straight.section.startDirection = std::numbers::pi;
+  CBorderMaker maker = Maker(Corners({{0, 0}, {10, 0}}), 40, 4, false);
+  maker.StitchAngularSection(straight.section, CBorderMaker::eSideNoPair);
+  ASSERT_GE(maker.stitches.size(), 4u);
+  EXPECT_EQ(maker.stitches[0], (PointI{7, 19}));
+  EXPECT_EQ(maker.stitches[1], (PointI{-7, -19}));
+  EXPECT_EQ(maker.stitches.back(), (PointI{10, -20}));
+}
+
+TEST(CBorderMaker, ReversalCornerWithParallelConstructionLinesUsesTheCornerPixel) {
+  // Turn 170 with the corner's direction along the chord: the line through the left
+  // start point runs parallel to the line through the corner, so the corner pixel stands
+  // in for their crossing; the other crossing is clamped to the width from the corner.
+  StraightSection straight(30);
+  straight.section.endTurn = 170;
+  straight.section.endDirection = 0.0;
+  CBorderMaker maker = Maker(Corners({{0, 0}, {30, 0}}), 40, 4, false);
+  EXPECT_EQ(maker.StitchFirstHalfCorner(straight.section, CBorderMaker::eSideNoPair), CBorderMaker::eSideNoPair);
+  const Points& st = maker.stitches;
+  ASSERT_GE(st.size(), 3u);
+  EXPECT_EQ(st[st.size() - 3], (PointI{70, 0}));
+  EXPECT_EQ(st[st.size() - 2], (PointI{30, 0}));
+  EXPECT_EQ(st.back(), (PointI{50, 0}));
+}
+
 TEST(CBorderMaker, RightAngleCornerIsMitred) {
   const Points border = Border(Corners({{0, 0}, {200, 0}, {200, 200}}), 40, false);
   // The corner pair runs along the bisector, 40 / sin 45 degrees long: the outer corner of
@@ -338,11 +431,13 @@ TEST(CBorderMaker, ColumnNeverWiderThanThreeTimesTheWidthAtCorners) {
       {"zig-zag", {{0, 0}, {120, 0}, {10, 40}, {130, 80}, {20, 120}}},
       {"short pieces", {{0, 0}, {20, 0}, {20, 20}, {40, 20}, {40, 0}}},
       {"gentle corner", {{0, 0}, {200, 0}, {380, 90}}},
+      {"two curved runs", {}},
   };
+  const Line curves{{{0, 0}, {30, 12}, {60, 12}, {90, 0}, {120, -20}, {150, -30}, {180, -35}}, {1, 0, 0, 1, 0, 0, 1}};
   const int width = 40;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Line line = Corners(c.points);
+    const Line line = c.points.empty() ? curves : Corners(c.points);
     const Points border = Border(line, width, true);
     ASSERT_FALSE(border.empty());
     const Points pixels = PixelLine(line);
