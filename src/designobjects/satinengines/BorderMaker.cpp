@@ -32,6 +32,8 @@ constexpr double kReversalOpening = 30.0;
 constexpr double kTightOpening = 65.0;
 constexpr double kMitreOpening = 107.0;
 constexpr double kMaxMitreFactor = 3.0;
+// Largest coordinate magnitude the column arithmetic works with.
+constexpr long long kCoordinateLimit = 1LL << 30;
 // A walk step this close to its target lands on it.
 constexpr double kLandOnTarget = 8.0;
 
@@ -856,6 +858,13 @@ std::vector<PointI> CBorderMaker::MakeBorder(optional<MiteredEndParams> front,
   pointCount = std::min<int>(pointCount, static_cast<int>(std::min(centrePoints.size(), pointKinds.size())));
   // A zero density would interpolate without end and a column needs a width.
   if (pointCount < 1 || width < 1 || density < 1) return {};
+  // Needle points lie at most a few widths from the centre line (construction lines at
+  // reversals reach 5 widths); beyond this the int coordinates would overflow.
+  const long long reach = 6LL * width + 16;
+  for (int i = 0; i < pointCount; ++i) {
+    const PointI& p = centrePoints[static_cast<std::size_t>(i)];
+    if (std::llabs(p.x) + reach > kCoordinateLimit || std::llabs(p.y) + reach > kCoordinateLimit) return {};
+  }
   stitches.clear();
   underlayPairs.clear();
   underlayPairFlags.clear();

@@ -75,8 +75,8 @@ class CBorderMaker {
   void GetSplitSections();
 
   // The needle points: the tramline underlay (when on) and then the satin. Empty without
-  // two centre points, and for a width or density below 1. An absent end, or an end
-  // type other than 1 to 3, is square.
+  // two centre points, for a width or density below 1, and for a column reaching beyond
+  // coordinates of 2^30. An absent end, or an end type other than 1 to 3, is square.
   std::vector<PointI> MakeBorder(optional<ShapeListObjects::MiteredEndParams> front,
                                  optional<ShapeListObjects::MiteredEndParams> back);
   std::vector<PointI> MakeTramlineUnderlay(const PointI& start) const;

@@ -649,6 +649,11 @@ TEST(CBorderMaker, BadArgumentsGiveNoStitches) {
     CBorderMaker maker = Maker(line, width, density, true);
     EXPECT_TRUE(maker.MakeBorder(EndOf(2, 45), EndOf(1, 45)).empty());
   }
+  // Coordinates whose column would not fit in int arithmetic.
+  CBorderMaker far = Maker(Corners({{2147483000, 0}, {2147483600, 0}}), 40, 4, true);
+  EXPECT_TRUE(far.MakeBorder(EndOf(0, 45), EndOf(0, 45)).empty());
+  CBorderMaker wide = Maker(Corners({{0, 0}, {100, 0}}), 2000000000, 4, true);
+  EXPECT_TRUE(wide.MakeBorder(EndOf(0, 45), EndOf(0, 45)).empty());
   CBorderMaker empty;
   EXPECT_TRUE(empty.MakeBorder(EndOf(0, 45), EndOf(0, 45)).empty());
   CBorderMaker one = Maker(Corners({{5, 5}}), 40, 4, true);
