@@ -1,6 +1,7 @@
 // Travel inside a satin area: running stitches that the satin covers later, along the
 // middle of the column section by section, or along the outline when that is not possible.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "designobjects/satinarea/SatinAreaStitcher.h"
@@ -67,10 +68,10 @@ void CSatinArea::AddHiddenTravelForSection(Points& out, int section, int directi
   // The step at the proportional place of a pixel on either side.
   const auto stepOf = [&](int pixel, int fallback) {
     if (pixel < 0) return fallback;
-    int step = fallback;
-    if (OnRun(pixel, s1, e1, n)) step = ((pixel - s1 + n) % n + 1) * steps / l1;
-    if (OnRun(pixel, s2, e2, n)) step = ((e2 - pixel + n) % n + 1) * steps / l2;
-    return step;
+    std::int64_t step = fallback;
+    if (OnRun(pixel, s1, e1, n)) step = std::int64_t{(pixel - s1 + n) % n + 1} * steps / l1;
+    if (OnRun(pixel, s2, e2, n)) step = std::int64_t{(e2 - pixel + n) % n + 1} * steps / l2;
+    return static_cast<int>(step);
   };
   const int first = stepOf(fromPixel, 0);
   const int last = stepOf(toPixel, steps);
@@ -80,9 +81,12 @@ void CSatinArea::AddHiddenTravelForSection(Points& out, int section, int directi
   std::vector<int> kinds{1};
   if (first <= last) {
     for (int k = first; k <= last; ++k) {
-      const PointI& p1 = pixelLine[static_cast<std::size_t>((s1 + k * l1 / steps) % n)];
-      const PointI& p2 = pixelLine[static_cast<std::size_t>((e2 - k * l2 / steps + n) % n)];
-      const PointI mid{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+      const std::int64_t along1 = std::int64_t{k} * l1 / steps;
+      const std::int64_t along2 = std::int64_t{k} * l2 / steps;
+      const PointI& p1 = pixelLine[static_cast<std::size_t>((s1 + along1) % n)];
+      const PointI& p2 = pixelLine[static_cast<std::size_t>((e2 - along2 + n) % n)];
+      const PointI mid{static_cast<std::int32_t>((std::int64_t{p1.x} + p2.x) / 2),
+                       static_cast<std::int32_t>((std::int64_t{p1.y} + p2.y) / 2)};
       if (mid == points.back()) continue;
       points.push_back(mid);
       kinds.push_back(0);

@@ -189,3 +189,20 @@ TEST(CSatinArea_StitchShape, CompensationWidensTheColumn) {
   EXPECT_EQ(low->y, -6);
   EXPECT_EQ(high->y, 66);
 }
+
+TEST(CSatinArea_StitchShape, SettingsOutOfRangeStillFinish) {
+  // Values a record can carry that no dialog sets.
+  struct Case {
+    int density, stitchLength, compensation;
+  };
+  const Case cases[] = {{0, 20, 0}, {-4, 20, 0}, {4, 0, 0}, {4, -3, 0}, {4, 20, -200}, {4, 20, 100000}};
+  for (const Case& c : cases) {
+    const auto area = Rectangle(true, true);
+    area->density = c.density;
+    area->stitchLength = c.stitchLength;
+    area->compensation = c.compensation;
+    const Groups groups = Stitch(*area, ThreeRungs());
+    ASSERT_EQ(groups.size(), 3u) << c.density << " " << c.stitchLength << " " << c.compensation;
+    EXPECT_EQ(groups.back().back(), (PointI{0, 60}));
+  }
+}
