@@ -4,9 +4,12 @@
 // record come with the satin objects; the satin-area stitcher reads the settings below,
 // the stitch-generation driver the pattern number, and the conversion of object lines
 // restores direction lines through the operations below.
+#include <cstddef>
 #include <cstdint>
 
 #include "designobjects/MyObjectWithHoles.h"
+#include "designobjects/satinarea/SatinAreaDirectionLine.h"
+#include "fundamentals/Optional.h"
 
 namespace ShapeListObjects {
 
@@ -21,6 +24,13 @@ class SSatinArea : public MyObjectWithHolesT<eSatinArea, 3> {
   // with GenerateArbitraryDirectionLine.
   virtual bool GenerateDirectionLines() = 0;
   virtual void GenerateArbitraryDirectionLine() = 0;
+  // A copy of direction line i; empty when i is not below the line count. The lines are
+  // kept by the engine state, which comes with the satin objects; until then there are none.
+  virtual KyvSoftware::optional<SatinAreaDirectionLine> GetDirectionLine(std::size_t i) const;
+
+  // The satin-area stitcher's underlays and column, joined run to run with hidden moves
+  // (tied when longer than 4 mm).
+  void CreateStitches(ICreateStitchesContext& context) const override;
 
   bool centreLineTravel = true;     // kept with the object; stitching does not read it
   std::int32_t stitchLength = 20;   // running stitches of the underlays and travel
