@@ -541,7 +541,7 @@ namespace {
 
 // Checks a path against the pairs it had to stitch: every inside piece appears as one
 // straight step between its two crossings.
-void ExpectEveryPieceOnce(const Points& points, const Records& records) {
+void ExpectEveryPieceStitched(const Points& points, const Records& records) {
   for (const Info& r : records) {
     if (r.state == CCrossHatchFill::eNoInsidePiece || r.inShapePartner < r.index) continue;
     const Info& p = records[static_cast<std::size_t>(r.inShapePartner)];
@@ -581,7 +581,7 @@ TEST(CrossHatchFill, HoleLoopsAreSplicedIntoTheOutlinePath) {
   ASSERT_EQ(kinds.size(), points.size());
   EXPECT_EQ(points.front(), (PointI{0, 0}));
   EXPECT_EQ(points.back(), (PointI{0, 0}));
-  ExpectEveryPieceOnce(points, paired);
+  ExpectEveryPieceStitched(points, paired);
 
   Points viaEntry;
   std::vector<int> entryKinds;
@@ -776,6 +776,109 @@ TEST(CrossHatchFill, EveryStitchTypeStitchesAShapeWithAHole) {
       EXPECT_TRUE(p.x >= -margin && p.x <= 200 + margin && p.y >= -margin && p.y <= 200 + margin) << p.x << "," << p.y;
       EXPECT_FALSE(p.x > 80 + margin && p.x < 120 - margin && p.y > 80 + margin && p.y < 120 - margin)
           << p.x << "," << p.y;
+    }
+  }
+}
+
+TEST(CrossHatchFill, RandomShapesGiveAPathOrNoneWithoutFault) {
+  std::uint32_t state = 1000;
+  auto next = [&state](int n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+  };
+  const double pi = std::acos(-1.0);
+  // A star of n points round (cx, cy), radii between r / 3 and r, curve or corner points.
+  auto star = [&](Shape& shape, int cx, int cy, int r) {
+    const int n = 3 + next(12);
+    Points contour;
+    std::vector<ECurvePointType> kinds;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * pi * i / n;
+      const double radius = r / 3.0 + next(r * 2 / 3 + 1);
+      contour.push_back({cx + static_cast<int>(radius * std::cos(a)), cy + static_cast<int>(radius * std::sin(a))});
+      kinds.push_back(next(3) == 0 ? ShapeListObjects::eCurvePoint : C);
+    }
+    contour.push_back(contour.front());
+    kinds.push_back(C);
+    shape.points.insert(shape.points.end(), contour.begin(), contour.end());
+    shape.kinds.insert(shape.kinds.end(), kinds.begin(), kinds.end());
+    shape.sizes.push_back(static_cast<std::int32_t>(contour.size()));
+  };
+  int made = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    Shape shape;
+    star(shape, 0, 0, 100 + next(300));
+    for (int holes = next(3); holes > 0; --holes) star(shape, next(400) - 200, next(400) - 200, 10 + next(80));
+    const std::uint32_t gap = 3 + static_cast<std::uint32_t>(next(60));
+    const int first = next(360);
+    const int second = next(4) == 0 ? -1 : next(360);
+    for (std::uint32_t type = 0; type < 4; ++type) {
+      CCrossHatchFill fill;
+      ASSERT_TRUE(fill.SetShapeInfo(shape.points, shape.kinds, shape.sizes, next(20) - 2, next(20) - 2));
+      fill.SetObjectSettings(gap, first, second, 20, 20, type, 6);
+      Points points;
+      std::vector<int> kinds;
+      if (fill.MakeCrosshatchFill(points, kinds, shape.points[0], shape.points[1])) {
+        ++made;
+        EXPECT_EQ(kinds.size(), points.size());
+      }
+    }
+  }
+  EXPECT_GT(made, 80) << made;
+}
+
+TEST(CrossHatchFill, EveryInsidePieceOfARandomShapeIsStitched) {
+  std::uint32_t state = 7;
+  auto next = [&state](int n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+  };
+  const double pi = std::acos(-1.0);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    // A star outline reaching at least 100 from the centre, holes well inside it.
+    Shape shape;
+    Points outline;
+    const int n = 3 + next(12);
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * pi * i / n;
+      const double radius = 100 + next(201);
+      outline.push_back({static_cast<int>(radius * std::cos(a)), static_cast<int>(radius * std::sin(a))});
+    }
+    outline.push_back(outline.front());
+    shape.Add(outline);
+    const int holes = next(3);
+    for (int h = 0; h < holes; ++h) {
+      const int cx = h == 0 ? -50 : 50;
+      shape.Add(Rect(cx - 10 - next(20), -10 - next(20), cx + 10 + next(20), 10 + next(20)));
+    }
+    const std::uint32_t gap = 5 + static_cast<std::uint32_t>(next(40));
+    const int first = next(360);
+    const int second = next(2) == 0 ? -1 : next(360);
+    for (std::uint32_t type = 0; type < 4; ++type) {
+      SCOPED_TRACE(type);
+      CCrossHatchFill fill;
+      ASSERT_TRUE(fill.SetShapeInfo(shape.points, shape.kinds, shape.sizes, 0, 0));
+      fill.SetObjectSettings(gap, first, second, 20, 20, type, 6);
+      Points points;
+      std::vector<int> kinds;
+      ASSERT_TRUE(fill.MakeCrosshatchFill(points, kinds, outline[0], outline[0]));
+      CCrossHatchFill::Families families;
+      const Records records = PairedRecords(fill, families);
+      if (type == 0 || type == 3) {
+        ExpectEveryPieceStitched(points, records);
+        continue;
+      }
+      // Return stitches: each piece's far end is reached (or, with zigzag, a bar near it).
+      for (const Info& r : records) {
+        if (r.state == CCrossHatchFill::eNoInsidePiece) continue;
+        const PointI end = Rounded(r.point);
+        const bool reached = std::any_of(points.begin(), points.end(), [&](const PointI& p) {
+          return std::abs(p.x - end.x) <= 6 && std::abs(p.y - end.y) <= 6;
+        });
+        EXPECT_TRUE(reached) << "record " << r.index;
+      }
     }
   }
 }
