@@ -161,6 +161,17 @@ bool CCrossHatchFill::SetShapeInfo(const std::vector<PointI>& points,
   return true;
 }
 
+bool CCrossHatchFill::SetShapeInfo(const std::vector<PointI>& points,
+                                   const std::vector<std::int32_t>& kinds,
+                                   const std::vector<std::int32_t>& sizes, std::int32_t start,
+                                   std::int32_t end) {
+  std::vector<ShapeListObjects::ECurvePointType> curveKinds;
+  curveKinds.reserve(kinds.size());
+  for (std::int32_t kind : kinds)
+    curveKinds.push_back(static_cast<ShapeListObjects::ECurvePointType>(kind));
+  return SetShapeInfo(points, curveKinds, sizes, start, end);
+}
+
 void CCrossHatchFill::SetObjectSettings(std::uint32_t gap, std::int32_t firstAngle,
                                         std::int32_t secondAngle,
                                         std::int32_t stitchLengthOutline,

@@ -65,6 +65,10 @@ class CCrossHatchFill {
                     const std::vector<ShapeListObjects::ECurvePointType>& kinds,
                     const std::vector<std::int32_t>& sizes, std::int32_t startIndex,
                     std::int32_t endIndex);
+  // The same with the kinds as ints, as PrepareScaledShapeInfo gives them.
+  bool SetShapeInfo(const std::vector<PointI>& points, const std::vector<std::int32_t>& kinds,
+                    const std::vector<std::int32_t>& sizes, std::int32_t startIndex,
+                    std::int32_t endIndex);
 
   // The settings as the cross-hatch fill object hands them over: each angle a as 360 - a
   // (a second angle of -1, or one equal to the first, gives one family); travel along the

@@ -13,6 +13,7 @@
 #include "../DesignObjectTestSupport.h"
 #include "../PointPrinter.h"
 #include "designobjects/CreateStitchesContext.h"
+#include "designobjects/fillobjects/FillShapePreparation.h"
 
 using KyvSoftware::CArray_MFC;
 using KyvSoftware::CCrossHatchFill;
@@ -173,7 +174,7 @@ TEST(CrossHatchFill, ShapeIntakeRefusesSizesBeyondThePoints) {
   CCrossHatchFill fill;
   EXPECT_FALSE(fill.SetShapeInfo(shape.points, shape.kinds, {5, 1}, 0, 0));
   EXPECT_FALSE(fill.SetShapeInfo(shape.points, shape.kinds, {-1}, 0, 0));
-  EXPECT_FALSE(fill.SetShapeInfo(shape.points, {C}, shape.sizes, 0, 0));
+  EXPECT_FALSE(fill.SetShapeInfo(shape.points, std::vector<ECurvePointType>{C}, shape.sizes, 0, 0));
   EXPECT_TRUE(fill.contours.empty());
   Points points{{1, 1}};
   std::vector<int> kinds{1};
@@ -742,12 +743,26 @@ TEST(CrossHatchFill, NoPathWithoutAreaSpacingOrAngles) {
 
 TEST(CrossHatchFill, EveryStitchTypeStitchesAShapeWithAHole) {
   using namespace DesignObjectTests;
-  Shape shape;
-  shape.Add(Rect(0, 0, 200, 200)).Add(Rect(80, 80, 120, 120));
+  // As the object hands it over: open contours of corners, scaled by the context's 2 and
+  // closed by the fill objects' shape preparation.
+  auto open = [](Points corners) {
+    corners.pop_back();
+    const std::vector<int> kinds(corners.size(), 1);
+    PointTypeView view;
+    view.intKinds = kinds.data();
+    return MyObjPtsWithCorners(corners.data(), view, corners.size());
+  };
+  MyObjShapeWithHoles area;
+  area.SetOutline(open(Rect(0, 0, 100, 100)));
+  area.AddHole(open(Rect(40, 40, 60, 60)));
+  Points points_;
+  std::vector<std::int32_t> kinds_, sizes;
+  PrepareScaledShapeInfo(points_, kinds_, sizes, 2.0, 2.0, area);
+  ASSERT_EQ(sizes, (std::vector<std::int32_t>{5, 5}));
   for (std::uint32_t type = 0; type < 4; ++type) {
     SCOPED_TRACE(type);
     CCrossHatchFill fill;
-    ASSERT_TRUE(fill.SetShapeInfo(shape.points, shape.kinds, shape.sizes, 0, 2));
+    ASSERT_TRUE(fill.SetShapeInfo(points_, kinds_, sizes, 0, 2));
     fill.SetObjectSettings(20, 60, 150, 20, 20, type, 6);
     Points points;
     std::vector<int> kinds;
