@@ -327,6 +327,17 @@ void SLineObject::BeginReading(bool schemaRead) {
   if (!schemaRead) throw CBaseArchiver::BadSchema{};
 }
 
+void SLineObject::SerializeLengthAndPoints(CBaseArchiver& archiver, bool schemaRead) {
+  if (archiver.IsStoring()) {
+    archiver << stitchLength;
+    points->Serialize(archiver);
+    return;
+  }
+  BeginReading(schemaRead);
+  stitchLength = ReadFieldChecked<std::uint32_t>(archiver);
+  points->Serialize(archiver);
+}
+
 // ---- SRunningStitch
 
 SRunningStitch::SRunningStitch(const PointI* source, PointTypeView kinds, int count,
@@ -498,15 +509,8 @@ KyvSoftware::optional<unsigned> SDoubleStitch::AdjustedWriteSchema(Serialization
 }
 
 void SDoubleStitch::Serialize(CBaseArchiver& archiver, SerializationTuple tuple) {
-  if (archiver.IsStoring()) {
-    archiver << stitchLength;
-    points->Serialize(archiver);
-    return;
-  }
   const unsigned schema = std::get<0>(tuple);
-  BeginReading(schema == 1 || schema == 2);
-  stitchLength = ReadFieldChecked<std::uint32_t>(archiver);
-  points->Serialize(archiver);
+  SerializeLengthAndPoints(archiver, schema == 1 || schema == 2);
 }
 
 void SDoubleStitch::WriteKeyValue(IKeyValueTreeWriter& writer) const {
@@ -626,15 +630,8 @@ KyvSoftware::optional<unsigned> STripleStitch::AdjustedWriteSchema(Serialization
 }
 
 void STripleStitch::Serialize(CBaseArchiver& archiver, SerializationTuple tuple) {
-  if (archiver.IsStoring()) {
-    archiver << stitchLength;
-    points->Serialize(archiver);
-    return;
-  }
   const unsigned schema = std::get<0>(tuple);
-  BeginReading(schema == 1 || schema == 2);
-  stitchLength = ReadFieldChecked<std::uint32_t>(archiver);
-  points->Serialize(archiver);
+  SerializeLengthAndPoints(archiver, schema == 1 || schema == 2);
 }
 
 void STripleStitch::WriteKeyValue(IKeyValueTreeWriter& writer) const {

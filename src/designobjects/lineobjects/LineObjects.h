@@ -111,6 +111,8 @@ class SLineObject : public MyObject {
   std::unique_ptr<MyObject> ConvertLine(unsigned targetType) const;
   // Empties the line, then throws BadSchema unless the schema is read.
   void BeginReading(bool schemaRead);
+  // The record of a line holding only its stitch length and points.
+  void SerializeLengthAndPoints(KyvSoftware::CBaseArchiver& archiver, bool schemaRead);
 };
 
 template <ObjectTypes Type, unsigned Schema>
