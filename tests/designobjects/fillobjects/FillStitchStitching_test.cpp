@@ -11,6 +11,7 @@
 #include "designobjects/StitchManager.h"
 #include "designobjects/fillobjects/FillShapePreparation.h"
 #include "designobjects/fillobjects/FillStitch.h"
+#include "maths/PlanarGeometry.h"
 
 using namespace DesignObjectTests;
 using ShapeListObjects::Properties::FillDensityData2;
@@ -220,4 +221,54 @@ TEST(FillStitchStitching, ThreeThreadGradientSewsThreePassesAndRestoresTheThread
   for (int k = 0; k < 3; ++k) ASSERT_GT(count[k], 0) << k;
   EXPECT_LT(meanY[0] / count[0], meanY[1] / count[1]);
   EXPECT_LT(meanY[1] / count[1], meanY[2] / count[2]);
+}
+
+TEST(FillStitchStitching, FarSecondUnderlayShapeIsReachedByTieTrimInvisibleStitchAndTie) {
+  // A contour outside the outline makes a second region; starting away from the
+  // inset outline's first point sends the underlay through the shrink, which keeps both.
+  auto fill = Fill(Square(0, 0, 300), 1, FillDensityData2::FromSingleDensity(4));
+  fill->GetShape()->AddHole(Corners(Square(1000, 0, 300)));
+  fill->GetShape()->startIndex = 2;
+  auto ctx = Context();
+  ctx->PushCurrentObject(fill.get());
+  ASSERT_TRUE(fill->StitchShapeUnderlay(*ctx, 1, 1));
+  ctx->PopCurrentObject();
+  const auto stitches = StitchesOf(*fill);
+  std::vector<std::size_t> trims;
+  for (std::size_t i = 0; i < stitches.size(); ++i)
+    if (stitches[i].type == EmbStitchType::Trim) trims.push_back(i);
+  ASSERT_FALSE(trims.empty());
+  bool crossed = false;
+  for (std::size_t t : trims) {
+    ASSERT_GT(t, 0u);
+    ASSERT_LT(t + 1, stitches.size());
+    const CEmbStitch& jump = stitches[t + 1];
+    EXPECT_EQ(stitches[t].position, stitches[t - 1].position);
+    EXPECT_FALSE(jump.visible);
+    EXPECT_GT(KyvSoftware::Maths::DistanceBetween2Points(stitches[t].position, jump.position), 40.0);
+    crossed = crossed || (stitches[t].position.x < 500) != (jump.position.x < 500);
+  }
+  EXPECT_TRUE(crossed);
+  int left = 0, right = 0;
+  for (const auto& s : stitches) (s.position.x < 500 ? left : right) += 1;
+  EXPECT_GT(left, 20);
+  EXPECT_GT(right, 20);
+}
+
+TEST(FillStitchStitching, EndFarFromEveryRowGivesUnderlayWithoutFill) {
+  // The end lies on a spike along the rows, too thin for one, far from all of them.
+  const std::vector<PointI> outline = {{0, 0}, {200, 0}, {200, 101}, {600, 101}, {200, 101}, {200, 200}, {0, 200}};
+  auto near = Fill(outline, 1, FillDensityData2::FromSingleDensity(4));
+  auto far = Fill(outline, 1, FillDensityData2::FromSingleDensity(4));
+  far->GetShape()->endIndex = 3;
+  auto nearCtx = Context(), farCtx = Context(), underlayCtx = Context();
+  near->CreateStitches(*nearCtx);
+  far->CreateStitches(*farCtx);
+  auto underlayOnly = Fill(outline, 1, FillDensityData2::FromSingleDensity(4));
+  underlayCtx->PushCurrentObject(underlayOnly.get());
+  ASSERT_TRUE(underlayOnly->StitchShapeUnderlay(*underlayCtx, 1, 1));
+  underlayCtx->PopCurrentObject();
+  const auto farStitches = StitchesOf(*far);
+  EXPECT_EQ(farStitches.size(), StitchesOf(*underlayOnly).size());
+  EXPECT_GT(StitchesOf(*near).size(), farStitches.size() * 2);
 }
