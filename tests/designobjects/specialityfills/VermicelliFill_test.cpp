@@ -387,3 +387,29 @@ TEST(VermicelliFill, SameShapeGivesTheSameLineAndCoversIt) {
                 f.TwoCellCanBeConnected(route[i], route[i - 1]))
         << i;
 }
+
+TEST(VermicelliFill, DrawsFromSeed1000WithPreviousDraw8) {
+  CVermicelliFill f;
+  f.randomState = 1000;
+  int last = 8;
+  std::vector<int> draws;
+  for (int i = 0; i < 12; ++i) draws.push_back(f.Draw(last));
+  // The raw twelfth draw is 8 again, the one before it: it becomes (8 + 5) & 15.
+  EXPECT_EQ(draws, (std::vector<int>{9, 15, 8, 10, 13, 5, 6, 12, 3, 0, 8, 13}));
+  EXPECT_EQ(last, 13);
+}
+
+TEST(VermicelliFill, OneEngineGivesTheSameRouteEachTime) {
+  Shape shape;
+  shape.Add(Rect(0, 0, 500, 400));
+  CVermicelliFill f;
+  SetSpacing(f, 50);
+  std::vector<int> first, second;
+  Prepare(f, shape);
+  f.MakePath(first);
+  f.randomState = 77;
+  f.expandRandLast = f.straightRandLast = 3;
+  Prepare(f, shape);
+  f.MakePath(second);
+  EXPECT_EQ(first, second);
+}
