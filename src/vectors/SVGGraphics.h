@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "draw/CardinalPath.h"
@@ -41,6 +42,29 @@ struct SVGLoadResult {
 // A group named after the file's stem whose children are the paths of the file, line
 // styles already normalised for import.
 SVGLoadResult LoadSVGGraphics(const wchar_t* path, CurveType curveType);
+
+// Result codes of the loader below.
+inline constexpr std::int32_t kSVGLoaded = 0;
+inline constexpr std::int32_t kSVGLoadedWithUnsupported = 0x20000;
+inline constexpr std::int32_t kSVGLoadFailed = 2;
+inline constexpr std::int32_t kSVGNothingToImport = 4;
+inline constexpr std::int32_t kSVGNothingToImportWithUnsupported = 0x20004;
+
+// node is set only for the two loaded codes: a CGroup (groupFlag) or CRoot named after the
+// file's stem.
+std::int32_t LoadSVGGraphics(const wchar_t* path, std::unique_ptr<CNode>& node, CurveType curveType,
+                             bool groupFlag);
+
+class ISVGReader {
+ public:
+  virtual ~ISVGReader() = default;
+  virtual SVGLoadResult ProcessSVG(const std::wstring& path, CurveType curveType) = 0;
+};
+
+class SVGReader : public ISVGReader {
+ public:
+  SVGLoadResult ProcessSVG(const std::wstring& path, CurveType curveType) override;
+};
 
 // Output unit of a drawing's SVG; any other value writes points.
 enum Units : std::int32_t {
@@ -119,12 +143,16 @@ inline std::int32_t SaveSVGGraphics(IArchiverStream& stream, const CNode* root, 
 }
 
 // Writes the drawing in points to a new file at path: 1 when the file cannot be opened,
-// else 0.
+// written or closed (a full disk must not pass for a saved picture), else 0.
 inline std::int32_t SaveSVGGraphics(const wchar_t* path, const CNode* root) {
+  Archivers::MemoryStreamRW<> bytes;
+  SaveSVGGraphics(bytes, root, Units_Points);
   std::FILE* file = wfopen(path, L"wb");
   if (file == nullptr) return 1;
-  Archivers::FileStreamRW<> stream(file, true);
-  return SaveSVGGraphics(stream, root, Units_Points);
+  const std::vector<std::uint8_t>& data = bytes.Bytes();
+  const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  const bool closed = std::fclose(file) == 0;
+  return written && closed ? 0 : 1;
 }
 
 }  // namespace KyvSoftware::RorodIdev

@@ -7,6 +7,7 @@
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
+#include "stitchalgorithms/designcutter/DecorationSplitZr4.h"
 
 namespace KyvSoftware::StitchAlgorithmsZr4 {
 
@@ -165,8 +166,8 @@ std::unique_ptr<SplitDesignResult> CDesignSplitter::SplitDesign(const Zr4::IEmbS
   if (design.GetStitchCount() == 0 || cutLine == nullptr || count <= 1 ||
       cutLine[count - 1] != cutLine[0])
     return nullptr;
-  // Bead decorations are split by their beads, which this splitter does not do yet.
-  if (design.GetType() == Zr4::EmbSubDesignType::Beads) return nullptr;
+  // Bead decorations are split by their beads, not stitch by stitch.
+  if (design.GetType() == Zr4::EmbSubDesignType::Beads) return SplitDesignDeco(design, cutLine, count);
 
   for (int s = 0; s < 2; ++s) {
     m_sides[s].stitches.clear();

@@ -38,14 +38,33 @@ struct SplitDesignResult {
   std::unique_ptr<Zr4::IEmbSubDesign> second;  // the part outside it
 };
 
+// Cuts a design too large for one hooping into two parts within rect, the overlap area of
+// the two hoopings: a tall area from its top to its bottom, a wide or square one from its
+// left edge to its right. splitMethod 0 cuts along the automatic route through the
+// thinnest stitching, narrowing the area across the cut by intelligentTolerance on both
+// sides; any other method cuts straight through the middle, and 1 then widens each part
+// by straightLineCompensation on both sides of its cut, anchored at its outer edge, so
+// that the parts overlap. first is the left (or top) part. Null when the design does not
+// reach across the area (it needs no cut) or cannot be split.
+std::unique_ptr<SplitDesignResult> SplitDesignIntoTwo(
+    const Zr4::IEmbSubDesign& design, const RectI& rect, int splitMethod, int intelligentTolerance,
+    int straightLineCompensation, ESplitDesignContains contains = ESplitDesignContains::Both);
+
+namespace Private {
+// Scales the design across the cut by (extent + 2 * compensation) / extent about its
+// left-top corner (side 0) or its right-bottom corner (side 1), horizontally or
+// vertically; payloads keep their coordinates. A design without extent is left alone.
+void RescaleDesign(Zr4::IEmbSubDesign& design, bool horizontal, int compensation, int side);
+}  // namespace Private
+
 // Keeps one part of the design cut with the closed polygon (last point equal to the
 // first): the inside or the outside. optimize sews the pieces in an order that follows
 // the cut line and keeps overlapping pieces in their stacking order, allowReverse lets
 // it sew a piece backwards. With useStartAndEnd and both points given, the part starts at
 // startPoint and ends towards endPoint along the polygon. Null for a design without
-// stitches, a polygon that is not closed or has fewer than two points, and (until the
-// bead split exists) a bead decoration sub-design; an empty sub-design when nothing of
-// the design lies on the kept side.
+// stitches, a polygon that is not closed or has fewer than two points, and a bead
+// decoration without beads on the kept side; an empty sub-design when nothing of any
+// other design lies on the kept side.
 std::unique_ptr<Zr4::IEmbSubDesign> CutOutDesignWithPolygon(
     const Zr4::IEmbSubDesign& design, const PointI* polygon, int count, bool keepInside,
     bool optimize, bool allowReverse, bool useStartAndEnd, const PointI* startPoint,
@@ -99,12 +118,22 @@ class CDesignSplitter {
     m_endPoint = endPoint;
   }
 
-  // Null for a design without stitches, fewer than two cut-line points, a cut line that
-  // is not closed, or a bead decoration sub-design. Both members are filled; an unwanted
-  // part is a sub-design without stitches.
+  // Null for a design without stitches, fewer than two cut-line points or a cut line that
+  // is not closed. Both members are filled, an unwanted part being a sub-design without
+  // stitches; except for a bead decoration, which is split by its beads (either member
+  // may then be null, see SplitDesignDeco).
   std::unique_ptr<SplitDesignResult> SplitDesign(const Zr4::IEmbSubDesign& design,
                                                  const PointI* cutLine, const int count,
                                                  ESplitDesignContains contains);
+
+  // Appends the closed polygon round everything left of the vertical line through the
+  // area's middle (topToBottom) or above the horizontal one, within +-6000.
+  static void GetStraightSplitLine(const RectI& area, bool topToBottom, std::vector<PointI>& line);
+  // Appends the cut route through the area, or the straight line through its middle when
+  // the route finder has none; with close, closed round the left (or top) part as the
+  // straight line is.
+  static void GetAutoSplitLine(const Zr4::IEmbSubDesign& design, const RectI& area, bool topToBottom,
+                               std::vector<PointI>& line, bool close);
 
  protected:
   enum class WalkState { Side0, Side1, OnLine };

@@ -36,8 +36,9 @@ bool Covered(const CDesignSplitter::VectorOfElements& elements, std::int32_t ind
   });
 }
 
-// Unattached appliques are sewn right after the element before them; one before the
-// first element stays out.
+// Unattached appliques are sewn right after the element before them. One before the
+// side's first element is sewn at the start of that element, after its first stitch (the
+// part's opening colour change), so that the part keeps it.
 void AssociateUnattachedAppliques(CDesignSplitter::VectorOfElements& elements) {
   if (elements.empty() || elements.front().stitches == nullptr) return;
   std::vector<CEmbStitch>& stitches = *elements.front().stitches;
@@ -47,7 +48,22 @@ void AssociateUnattachedAppliques(CDesignSplitter::VectorOfElements& elements) {
     if (stitches[s].type == EmbStitchType::Applique && !Covered(elements, index))
       unattached.push_back(index);
   }
-  for (const std::int32_t s : unattached) {
+  std::int32_t inserted = 0;
+  for (std::int32_t s : unattached) {
+    s += inserted;
+    if (s < elements.front().first) {
+      const std::int32_t at = elements.front().first + 1 + inserted;
+      const CEmbStitch applique = stitches[static_cast<std::size_t>(s)];
+      stitches.insert(stitches.begin() + at, applique);
+      for (CDesignSplitter::Element& e : elements) {
+        if (e.first >= at) ++e.first;
+        if (e.last >= at) ++e.last;
+      }
+      // The element now reaches over the inserted stitch even when it ended before it.
+      elements.front().last = std::max(elements.front().last, at);
+      ++inserted;
+      continue;
+    }
     for (std::size_t j = 0; j < elements.size(); ++j) {
       const std::int32_t successorFirst = j + 1 < elements.size() ? elements[j + 1].first : INT_MAX;
       if (elements[j].last < s && successorFirst > s) {

@@ -330,8 +330,9 @@ TEST(DesignSplitterWalk, AppliquesGoToTheSidesTheirOutlinesLieOn) {
   }
 }
 
-TEST(DesignSplitterWalk, AnAppliqueBeforeTheFirstPieceOfASideIsLeftOut) {
-  // The outside gets the applique before it has any piece to attach it to.
+TEST(DesignSplitterWalk, AnAppliqueBeforeTheFirstPieceOfASideStartsThatPiece) {
+  // The outside gets the applique before it has any piece to attach it to: it is sewn
+  // after the outside part's opening colour change.
   DesignBuilder b;
   b.Colour("A", {20, 20}).Stitch({60, 20}).Add(Applique({60, 20}, 80, 30, 40));
   b.Stitches({{150, 20}, {150, 60}});
@@ -340,7 +341,14 @@ TEST(DesignSplitterWalk, AnAppliqueBeforeTheFirstPieceOfASideIsLeftOut) {
   ASSERT_NE(parts, nullptr);
   EXPECT_EQ(Stitches(*parts->first), (std::vector<S>{CC(20, 20), N(60, 20),
                                                      Of(EmbStitchType::Applique, 60, 20), N(100, 20)}));
-  EXPECT_EQ(Stitches(*parts->second), (std::vector<S>{CC(100, 20), N(150, 20), N(150, 60)}));
+  EXPECT_EQ(Stitches(*parts->second), (std::vector<S>{CC(100, 20), Of(EmbStitchType::Applique, 100, 20),
+                                                      N(150, 20), N(150, 60)}));
+  bool payloadKept = false;
+  parts->second->VisitStitches([&payloadKept](const CEmbStitch& s, unsigned, unsigned) {
+    if (s.type == EmbStitchType::Applique) payloadKept = dynamic_cast<AppliqueData*>(s.payload.get()) != nullptr;
+    return KyvSoftware::Zr4::IEmbSubDesign::VisitContinuation::Continue;
+  });
+  EXPECT_TRUE(payloadKept);
 }
 
 TEST(DesignSplitterWalk, AnAppliqueWithoutOutlinesGoesWhereTheWalkIs) {

@@ -1,0 +1,416 @@
+#include "vectors/SVGShapeObjects.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "fundamentals/StringUtils.h"
+#include "fundamentals/TextEncoding.h"
+#include "vectors/SVGPathNodes.h"
+#include "vectors/SVGUnits.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+using CommonTypes::PointF;
+using CommonTypes::SizeF;
+
+constexpr const char* kReadPlace = "CObjSVG::ReadObjAttribute()";
+constexpr double kPi = std::numbers::pi;
+constexpr double kArcStep = 2.5;
+constexpr int kCorner = 1;
+constexpr int kCurve = 0;
+constexpr StatesBezierPoint kHandle = StatesBezierPoint::Handle;
+constexpr StatesBezierPoint kCornerAnchor = StatesBezierPoint::Corner;
+constexpr StatesBezierPoint kSmoothAnchor = StatesBezierPoint::Smooth;
+
+// Attribute texts are read as numbers only when the outline is made.
+double Number(const std::wstring& text) { return text.empty() ? 0 : SVG_GetMeasurementAsTenthMM(text); }
+
+PointF Point(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
+// Letters, digits, '-', '_' and anything beyond ASCII continue a class name.
+bool IsNameCharacter(wchar_t c) {
+  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-' ||
+         c == L'_' || c >= 0x80;
+}
+
+bool SelectorNamesClass(const std::wstring& selector, const std::wstring& key) {
+  for (std::size_t at = selector.find(key); at != std::wstring::npos; at = selector.find(key, at + 1)) {
+    const std::size_t after = at + key.size();
+    if (after == selector.size() || !IsNameCharacter(selector[after])) return true;
+  }
+  return false;
+}
+
+// The declarations of every rule that names one of the element's classes, in selector
+// order, each rule once; a class is named only where its name ends, so "a1" never takes
+// ".a10".
+std::wstring ClassDeclarations(const std::wstring& classes, const SVGClassRules& rules) {
+  std::vector<std::wstring> keys;
+  for (const std::wstring& name : Tokenize(classes, L" \t\r\n\f", false)) keys.push_back(L"." + name);
+  std::wstring joined;
+  for (const auto& [selector, declarations] : rules) {
+    for (const std::wstring& key : keys) {
+      if (!SelectorNamesClass(selector, key)) continue;
+      if (!joined.empty()) joined += L';';
+      joined += declarations;
+      break;
+    }
+  }
+  return joined;
+}
+
+[[noreturn]] void ThrowNoValue(const char* what) {
+  const std::string attribute = std::string(what) == "attribute" ? "attribute" : std::string(what) + " attribute";
+  throw SVGReaderException{kReadPlace,
+                           std::string("Couldn't read svg ") + what + " - there is no value for the " + attribute + "."};
+}
+
+// Points that single precision cannot hold would poison every later measure of the
+// drawing, so such a shape fails the reading.
+template <class Record>
+std::unique_ptr<Record> Finish(std::unique_ptr<Record> record, const CObjSVG& object) {
+  record->ApplyStyle(object.style);
+  record->ApplyMatrixTransformOnPoints(object.matrix);
+  for (const PointF& p : record->points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      throw SVGReaderException{"CObjSVG", "The shape's coordinates are beyond the drawing's range."};
+  }
+  return record;
+}
+
+void AddTriple(CKyvBezierPathData& record, PointF in, PointF anchor, PointF out, StatesBezierPoint state) {
+  record.points.insert(record.points.end(), {in, anchor, out});
+  record.states.insert(record.states.end(), {kHandle, state, kHandle});
+}
+
+void AddCornerTriple(CKyvBezierPathData& record, PointF p) { AddTriple(record, p, p, p, kCornerAnchor); }
+
+// Sampled arc points: the ends are corners, the rest curve points.
+void AddArc(CCardinalPathData& record, const std::vector<PointF>& arc) {
+  for (std::size_t i = 0; i < arc.size(); ++i) {
+    record.points.push_back(arc[i]);
+    record.cornerFlags.push_back(i == 0 || i + 1 == arc.size() ? kCorner : kCurve);
+  }
+}
+
+void AddCorner(CCardinalPathData& record, double x, double y) {
+  record.points.push_back(Point(x, y));
+  record.cornerFlags.push_back(kCorner);
+}
+
+std::vector<PointF> ParsePoints(const std::wstring& value) {
+  const std::vector<std::wstring> pieces = Tokenize(value, L" ,", false);
+  std::vector<PointF> points;
+  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
+    points.push_back(Point(SVG_GetMeasurementAsTenthMM(pieces[i]), SVG_GetMeasurementAsTenthMM(pieces[i + 1])));
+  return points;
+}
+
+void FillIfEmpty(std::wstring& field, const wchar_t* value) {
+  if (field.empty()) field = value;
+}
+
+std::unique_ptr<CCardinalPathData> CornerRecord(const std::vector<PointF>& points) {
+  auto record = std::make_unique<CCardinalPathData>();
+  record->points = points;
+  record->cornerFlags.assign(points.size(), kCorner);
+  return record;
+}
+
+std::unique_ptr<CKyvBezierPathData> CornerTriples(const std::vector<PointF>& points) {
+  auto record = std::make_unique<CKyvBezierPathData>();
+  for (const PointF& p : points) AddCornerTriple(*record, p);
+  return record;
+}
+
+std::unique_ptr<CKyvBezierPathData> EllipseTriples(float width, float height, PointF centre) {
+  auto record = std::make_unique<CKyvBezierPathData>();
+  CreateBezierCurveOfEllipse({width, height}, centre, record->points, record->states);
+  return record;
+}
+
+}  // namespace
+
+std::int32_t CObjSVG::ReadObjAttribute(Xml::IXmlReader* reader, const SVGClassRules& classRules) {
+  for (const Xml::Attribute& attribute : ReadAttributes(reader)) {
+    const std::string& name = attribute.name.localName;
+    if (AssignObjSpecificAttribute(name, attribute.value)) continue;
+    const bool hasValue = attribute.value.has_value();
+    if (name == "transform") {
+      if (!hasValue) ThrowNoValue("transform");
+      if (!ParseTransform(matrix, *attribute.value))
+        throw Xml::XmlReaderException{"Failed in ReadObjAttribute - couldn't parse transform attr", Xml::kXmlFail};
+    } else if (name == "style") {
+      if (!hasValue) ThrowNoValue("style");
+      style.ProcessStyleInfo(*attribute.value, true);
+    } else if (name == "class") {
+      if (!hasValue) ThrowNoValue("class");
+      const std::wstring declarations = ClassDeclarations(Utf8ToUtf16(*attribute.value), classRules);
+      if (!declarations.empty()) style.ProcessStyleInfo(declarations, true);
+    } else {
+      if (!hasValue) ThrowNoValue("attribute");
+      style.ProcessStyleInfo(name, *attribute.value, false);
+    }
+  }
+  ApplyDefaultStyleIfNotPresent();
+  return 0;
+}
+
+bool CObjSVG::AssignObjSpecificAttribute(const std::string& name, const optional<std::string>& value) {
+  return AssignObjSpecificAttribute(Utf8ToUtf16(name), value.has_value() ? Utf8ToUtf16(*value) : std::wstring());
+}
+
+void CreateBezierCurveOfEllipse(const SizeF& size, const PointF& centre, std::vector<PointF>& points,
+                                std::vector<StatesBezierPoint>& states) {
+  const float k = 0.5522848f;
+  const float a = size.width / 2, b = size.height / 2;
+  const float kx = k * a, ky = k * b;
+  const float cx = centre.x, cy = centre.y;
+  points = {{cx - a, cy + ky}, {cx - a, cy},      {cx - a, cy - ky}, {cx - kx, cy - b}, {cx, cy - b},
+            {cx + kx, cy - b}, {cx + a, cy - ky}, {cx + a, cy},      {cx + a, cy + ky}, {cx + kx, cy + b},
+            {cx, cy + b},      {cx - kx, cy + b}, {cx - a, cy + ky}, {cx - a, cy},      {cx - a, cy - ky}};
+  states.clear();
+  for (int i = 0; i < 5; ++i) states.insert(states.end(), {kHandle, kSmoothAnchor, kHandle});
+}
+
+// Line.
+
+bool LineObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) {
+  std::wstring* field = name == L"x1"   ? &x1
+                        : name == L"y1" ? &y1
+                        : name == L"x2" ? &x2
+                        : name == L"y2" ? &y2
+                                        : nullptr;
+  if (field == nullptr) return false;
+  *field = value;
+  return true;
+}
+
+void LineObjSVG::ApplyDefaultStyleIfNotPresent() { FillIfEmpty(style.strokeWidth, L"4mm"); }
+
+std::unique_ptr<CCardinalPathData> LineObjSVG::ExtractTransformedCardinalCurveData() const {
+  return Finish(CornerRecord({Point(Number(x1), Number(y1)), Point(Number(x2), Number(y2))}), *this);
+}
+
+std::unique_ptr<CKyvBezierPathData> LineObjSVG::ExtractTransformedKyvBezierCurveData() const {
+  return Finish(CornerTriples({Point(Number(x1), Number(y1)), Point(Number(x2), Number(y2))}), *this);
+}
+
+// Rectangle.
+
+bool RectObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) {
+  std::wstring* field = name == L"x"        ? &x
+                        : name == L"y"      ? &y
+                        : name == L"rx"     ? &rx
+                        : name == L"ry"     ? &ry
+                        : name == L"width"  ? &width
+                        : name == L"height" ? &height
+                                            : nullptr;
+  if (field == nullptr) return false;
+  *field = value;
+  return true;
+}
+
+void RectObjSVG::ApplyDefaultStyleIfNotPresent() {
+  FillIfEmpty(style.stroke, L"none");
+  FillIfEmpty(style.fill, L"black");
+}
+
+namespace {
+
+// The corner radii after SVG's rules; false when the rectangle is drawn plain, which is
+// also the case when a limited radius is 0 (a zero side would divide the axis ratio).
+template <class T>
+bool RoundedRadii(T& rx, T& ry, T w, T h) {
+  if (rx == 0 && ry == 0) return false;
+  if (rx == 0) rx = ry;
+  if (ry == 0) ry = rx;
+  if (rx > w / 2) rx = w / 2;
+  if (ry > h / 2) ry = h / 2;
+  return rx != 0 && ry != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<CCardinalPathData> RectObjSVG::ExtractTransformedCardinalCurveData() const {
+  const double left = Number(x), top = Number(y), w = Number(width), h = Number(height);
+  double radiusX = Number(rx), radiusY = Number(ry);
+  const double right = left + w, bottom = top + h;
+  auto record = std::make_unique<CCardinalPathData>();
+  if (!RoundedRadii(radiusX, radiusY, w, h)) {
+    AddCorner(*record, left, top);
+    AddCorner(*record, right, top);
+    AddCorner(*record, right, bottom);
+    AddCorner(*record, left, bottom);
+    AddCorner(*record, left, top);
+    return Finish(std::move(record), *this);
+  }
+  const auto arc = [&](double cx, double cy, double start) {
+    std::vector<PointF> points;
+    MakeEllipse(cx, cy, radiusX, 0, radiusY / radiusX, start, kPi / 2, points, kArcStep);
+    AddArc(*record, points);
+  };
+  AddCorner(*record, left + radiusX, top);
+  AddCorner(*record, right - radiusX, top);
+  arc(right - radiusX, top + radiusY, -kPi / 2);
+  AddCorner(*record, right, top + radiusY);
+  AddCorner(*record, right, bottom - radiusY);
+  arc(right - radiusX, bottom - radiusY, 0);
+  AddCorner(*record, right - radiusX, bottom);
+  AddCorner(*record, left + radiusX, bottom);
+  arc(left + radiusX, bottom - radiusY, kPi / 2);
+  AddCorner(*record, left, bottom - radiusY);
+  AddCorner(*record, left, top + radiusY);
+  arc(left + radiusX, top + radiusY, kPi);
+  return Finish(std::move(record), *this);
+}
+
+std::unique_ptr<CKyvBezierPathData> RectObjSVG::ExtractTransformedKyvBezierCurveData() const {
+  const float px = static_cast<float>(Number(x)), py = static_cast<float>(Number(y));
+  const float w = static_cast<float>(Number(width)), h = static_cast<float>(Number(height));
+  float radiusX = static_cast<float>(Number(rx)), radiusY = static_cast<float>(Number(ry));
+  const float centreX = px + w / 2, centreY = py + h / 2;
+  const float left = centreX - w / 2, right = centreX + w / 2;
+  const float top = centreY - h / 2, bottom = centreY + h / 2;
+  auto record = std::make_unique<CKyvBezierPathData>();
+  if (!RoundedRadii(radiusX, radiusY, w, h)) {
+    for (PointF p : {PointF{left, top}, PointF{right, top}, PointF{right, bottom}, PointF{left, bottom},
+                     PointF{left, top}})
+      AddCornerTriple(*record, p);
+    return Finish(std::move(record), *this);
+  }
+  std::vector<PointF> e;
+  std::vector<StatesBezierPoint> unused;
+  CreateBezierCurveOfEllipse({2 * radiusX, 2 * radiusY}, {0, 0}, e, unused);
+  const PointF tl{left + radiusX, top + radiusY}, tr{right - radiusX, top + radiusY};
+  const PointF br{right - radiusX, bottom - radiusY}, bl{left + radiusX, bottom - radiusY};
+  const auto add = [&](PointF corner, int first) {
+    const auto at = [&](int i) { return PointF{corner.x + e[i].x, corner.y + e[i].y}; };
+    AddTriple(*record, at(first), at(first + 1), at(first + 2), kSmoothAnchor);
+  };
+  add(tl, 0);
+  add(tl, 3);
+  add(tr, 3);
+  add(tr, 6);
+  add(br, 6);
+  add(br, 9);
+  add(bl, 9);
+  add(bl, 0);
+  add(tl, 0);
+  return Finish(std::move(record), *this);
+}
+
+// Circle.
+
+bool CircleObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) {
+  std::wstring* field = name == L"cx" ? &cx : name == L"cy" ? &cy : name == L"r" ? &r : nullptr;
+  if (field == nullptr) return false;
+  *field = value;
+  return true;
+}
+
+void CircleObjSVG::ApplyDefaultStyleIfNotPresent() {
+  FillIfEmpty(style.stroke, L"none");
+  FillIfEmpty(style.fill, L"black");
+}
+
+std::unique_ptr<CCardinalPathData> CircleObjSVG::ExtractTransformedCardinalCurveData() const {
+  std::vector<PointF> points;
+  MakeCircle(Number(cx), Number(cy), Number(r), 0, 2 * kPi, points, kArcStep);
+  auto record = std::make_unique<CCardinalPathData>();
+  AddArc(*record, points);
+  return Finish(std::move(record), *this);
+}
+
+std::unique_ptr<CKyvBezierPathData> CircleObjSVG::ExtractTransformedKyvBezierCurveData() const {
+  const float radius = static_cast<float>(Number(r));
+  return Finish(EllipseTriples(2 * radius, 2 * radius, Point(Number(cx), Number(cy))), *this);
+}
+
+// Ellipse.
+
+bool EllipseObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) {
+  std::wstring* field = name == L"cx"   ? &cx
+                        : name == L"cy" ? &cy
+                        : name == L"rx" ? &rx
+                        : name == L"ry" ? &ry
+                                        : nullptr;
+  if (field == nullptr) return false;
+  *field = value;
+  return true;
+}
+
+void EllipseObjSVG::ApplyDefaultStyleIfNotPresent() {
+  FillIfEmpty(style.stroke, L"none");
+  FillIfEmpty(style.fill, L"black");
+}
+
+// An ellipse without a horizontal radius has no outline (the sampling would divide by it);
+// its empty record is dropped by the reader.
+std::unique_ptr<CCardinalPathData> EllipseObjSVG::ExtractTransformedCardinalCurveData() const {
+  const double radiusX = Number(rx), radiusY = Number(ry);
+  auto record = std::make_unique<CCardinalPathData>();
+  if (radiusX != 0) {
+    std::vector<PointF> points;
+    MakeEllipse(Number(cx), Number(cy), radiusX, 0, radiusY / radiusX, 0, 2 * kPi, points, kArcStep);
+    AddArc(*record, points);
+  }
+  return Finish(std::move(record), *this);
+}
+
+std::unique_ptr<CKyvBezierPathData> EllipseObjSVG::ExtractTransformedKyvBezierCurveData() const {
+  const float radiusX = static_cast<float>(Number(rx)), radiusY = static_cast<float>(Number(ry));
+  if (radiusX == 0) return Finish(std::make_unique<CKyvBezierPathData>(), *this);
+  return Finish(EllipseTriples(2 * radiusX, 2 * radiusY, Point(Number(cx), Number(cy))), *this);
+}
+
+// Polyline and polygon.
+
+bool PolylineObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) {
+  if (name != L"points") return false;
+  points = ParsePoints(value);
+  return true;
+}
+
+void PolylineObjSVG::ApplyDefaultStyleIfNotPresent() {
+  FillIfEmpty(style.fill, L"none");
+  FillIfEmpty(style.strokeWidth, L"4mm");
+}
+
+std::unique_ptr<CCardinalPathData> PolylineObjSVG::ExtractTransformedCardinalCurveData() const {
+  return Finish(CornerRecord(points), *this);
+}
+
+std::unique_ptr<CKyvBezierPathData> PolylineObjSVG::ExtractTransformedKyvBezierCurveData() const {
+  return Finish(CornerTriples(points), *this);
+}
+
+bool PolygonObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) {
+  if (name != L"points") return false;
+  points = ParsePoints(value);
+  return true;
+}
+
+void PolygonObjSVG::ApplyDefaultStyleIfNotPresent() {
+  FillIfEmpty(style.stroke, L"none");
+  FillIfEmpty(style.fill, L"black");
+}
+
+std::unique_ptr<CCardinalPathData> PolygonObjSVG::ExtractTransformedCardinalCurveData() const {
+  auto record = CornerRecord(points);
+  if (!points.empty() && !(points.back() == points.front())) {
+    record->points.push_back(points.front());
+    record->cornerFlags.push_back(kCorner);
+  }
+  return Finish(std::move(record), *this);
+}
+
+std::unique_ptr<CKyvBezierPathData> PolygonObjSVG::ExtractTransformedKyvBezierCurveData() const {
+  auto record = CornerTriples(points);
+  record->ClosePath();
+  return Finish(std::move(record), *this);
+}
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,123 @@
+#pragma once
+// The object of one SVG drawing element while its start tag is read: the attributes go
+// into its style, its transform and its own attribute texts, and it then gives its outline
+// as one import record of corner/curve points or of Bezier point triples.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "draw/Curve.h"
+#include "draw/Matrix3x3.h"
+#include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
+#include "vectors/SVGPathRecords.h"
+#include "vectors/SVGStyle.h"
+#include "vectors/XmlReader.h"
+
+namespace KyvSoftware::RorodIdev {
+
+// The document's style rules: selector text to declaration text, in selector order.
+using SVGClassRules = std::map<std::wstring, std::wstring>;
+
+class CObjSVG {
+ public:
+  // Stores the attribute and answers true when it is one of the shape's own.
+  virtual bool AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) = 0;
+  // Writes the shape's defaults into the empty fields of its style.
+  virtual void ApplyDefaultStyleIfNotPresent() = 0;
+  // The outline in the element's own transform, or null for an element that delivers its
+  // geometry otherwise (a path).
+  virtual std::unique_ptr<CCardinalPathData> ExtractTransformedCardinalCurveData() const = 0;
+  virtual std::unique_ptr<CKyvBezierPathData> ExtractTransformedKyvBezierCurveData() const = 0;
+
+  // Reads every attribute of the element the reader stands on, then applies the defaults.
+  // Returns 0; malformed attributes throw SVGReaderException or Xml::XmlReaderException.
+  std::int32_t ReadObjAttribute(Xml::IXmlReader* reader, const SVGClassRules& classRules);
+  // UTF-8 name and value; an absent value is an empty text.
+  bool AssignObjSpecificAttribute(const std::string& name, const optional<std::string>& value);
+
+  Style style;
+  CMatrix3x3 matrix;
+
+ protected:
+  CObjSVG() = default;
+  CObjSVG(const CObjSVG&) = default;
+  CObjSVG& operator=(const CObjSVG&) = default;
+  // Objects are made and destroyed by their exact type, never through the base.
+  ~CObjSVG() = default;
+};
+
+class LineObjSVG final : public CObjSVG {
+ public:
+  bool AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) override;
+  void ApplyDefaultStyleIfNotPresent() override;
+  std::unique_ptr<CCardinalPathData> ExtractTransformedCardinalCurveData() const override;
+  std::unique_ptr<CKyvBezierPathData> ExtractTransformedKyvBezierCurveData() const override;
+  using CObjSVG::AssignObjSpecificAttribute;
+
+  std::wstring x1, y1, x2, y2;
+};
+
+class RectObjSVG final : public CObjSVG {
+ public:
+  bool AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) override;
+  void ApplyDefaultStyleIfNotPresent() override;
+  std::unique_ptr<CCardinalPathData> ExtractTransformedCardinalCurveData() const override;
+  std::unique_ptr<CKyvBezierPathData> ExtractTransformedKyvBezierCurveData() const override;
+  using CObjSVG::AssignObjSpecificAttribute;
+
+  std::wstring x, y, rx, ry, width, height;
+};
+
+class CircleObjSVG final : public CObjSVG {
+ public:
+  bool AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) override;
+  void ApplyDefaultStyleIfNotPresent() override;
+  std::unique_ptr<CCardinalPathData> ExtractTransformedCardinalCurveData() const override;
+  std::unique_ptr<CKyvBezierPathData> ExtractTransformedKyvBezierCurveData() const override;
+  using CObjSVG::AssignObjSpecificAttribute;
+
+  std::wstring cx, cy, r;
+};
+
+class EllipseObjSVG final : public CObjSVG {
+ public:
+  bool AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) override;
+  void ApplyDefaultStyleIfNotPresent() override;
+  std::unique_ptr<CCardinalPathData> ExtractTransformedCardinalCurveData() const override;
+  std::unique_ptr<CKyvBezierPathData> ExtractTransformedKyvBezierCurveData() const override;
+  using CObjSVG::AssignObjSpecificAttribute;
+
+  std::wstring cx, cy, rx, ry;
+};
+
+class PolylineObjSVG final : public CObjSVG {
+ public:
+  bool AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) override;
+  void ApplyDefaultStyleIfNotPresent() override;
+  std::unique_ptr<CCardinalPathData> ExtractTransformedCardinalCurveData() const override;
+  std::unique_ptr<CKyvBezierPathData> ExtractTransformedKyvBezierCurveData() const override;
+  using CObjSVG::AssignObjSpecificAttribute;
+
+  std::vector<CommonTypes::PointF> points;
+};
+
+class PolygonObjSVG final : public CObjSVG {
+ public:
+  bool AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) override;
+  void ApplyDefaultStyleIfNotPresent() override;
+  std::unique_ptr<CCardinalPathData> ExtractTransformedCardinalCurveData() const override;
+  std::unique_ptr<CKyvBezierPathData> ExtractTransformedKyvBezierCurveData() const override;
+  using CObjSVG::AssignObjSpecificAttribute;
+
+  std::vector<CommonTypes::PointF> points;
+};
+
+// Five smooth triples around the centre: left, top, right, bottom and left again, each
+// quarter one cubic section with handles 0.5522848 of its semi-axis long.
+void CreateBezierCurveOfEllipse(const CommonTypes::SizeF& size, const CommonTypes::PointF& centre,
+                                std::vector<CommonTypes::PointF>& points, std::vector<StatesBezierPoint>& states);
+
+}  // namespace KyvSoftware::RorodIdev

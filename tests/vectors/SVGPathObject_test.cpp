@@ -1,0 +1,281 @@
+#include "vectors/SVGPathObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "vectors/SVGUnits.h"
+
+using namespace KyvSoftware::RorodIdev;
+using KyvSoftware::CommonTypes::PointF;
+
+namespace {
+
+constexpr auto H = StatesBezierPoint::Handle;
+constexpr auto C = StatesBezierPoint::Corner;
+constexpr auto S = StatesBezierPoint::Smooth;
+
+// Drawing units of user units.
+float U(double v) { return static_cast<float>(v * 254.0 / 96.0); }
+PointF P(double x, double y) { return {U(x), U(y)}; }
+
+PathObjSVG Path(const std::wstring& data, const wchar_t* fill = nullptr) {
+  PathObjSVG path;
+  if (fill != nullptr) path.style.fill = fill;
+  EXPECT_TRUE(path.AssignObjSpecificAttribute(L"d", data));
+  path.ApplyDefaultStyleIfNotPresent();
+  return path;
+}
+
+std::vector<CCardinalPathData> Cardinal(const std::wstring& data, const wchar_t* fill = L"none") {
+  bool keep = false;
+  auto records = Path(data, fill).ExtractCardinalPathData(keep);
+  EXPECT_FALSE(keep) << std::string(data.begin(), data.end());
+  return records;
+}
+
+std::vector<CKyvBezierPathData> Bezier(const std::wstring& data, const wchar_t* fill = L"none") {
+  bool keep = false;
+  auto records = Path(data, fill).ExtractBezierPathData(keep);
+  EXPECT_FALSE(keep) << std::string(data.begin(), data.end());
+  return records;
+}
+
+void ExpectNear(PointF a, PointF b, float tolerance = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, tolerance);
+  EXPECT_NEAR(a.y, b.y, tolerance);
+}
+
+}  // namespace
+
+TEST(SVGPathData, TokensNeedNoSeparatorsBetweenNumbersAndCommands) {
+  const struct {
+    const wchar_t* data;
+    std::vector<std::wstring> tokens;
+  } cases[] = {
+      {L"M10-5L.5.5", {L"M", L"10", L"-5", L"L", L".5", L".5"}},
+      {L"1.5.5", {L"1.5", L".5"}},
+      {L"1e-5 2E+3,-.5e1", {L"1e-5", L"2E+3", L"-.5e1"}},
+      {L"\t,\n  ", {}},
+      {L"zZ", {L"z", L"Z"}},
+      {L"3.", {L"3."}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TokenizeSVGPath<SVGReaderException>(c.data), c.tokens) << std::wstring(c.data).size();
+  for (const wchar_t* bad : {L".", L"-", L"+", L"1e", L"M 1 2\r", L"M 1 x", L"1e+"}) {
+    try {
+      TokenizeSVGPath<SVGReaderException>(bad);
+      ADD_FAILURE() << std::wstring(bad).size();
+    } catch (const SVGReaderException& e) {
+      EXPECT_EQ(e.place, "TokenizeSVGPath");
+      EXPECT_EQ(e.message, "Failed in read xml/svg path data");
+    }
+  }
+  std::size_t at = 2;
+  EXPECT_TRUE(TrySlurpNumber(L"L 12.5e3x", at));
+  EXPECT_EQ(at, 8u);
+  at = 0;
+  EXPECT_FALSE(TrySlurpNumber(L"-e5", at));
+  EXPECT_EQ(at, 0u);
+  // A failed attribute keeps the earlier tokens; only "d" is taken.
+  PathObjSVG path;
+  path.AssignObjSpecificAttribute(L"d", L"M 1 2");
+  EXPECT_THROW(path.AssignObjSpecificAttribute(L"d", L"M 1 ?"), SVGReaderException);
+  EXPECT_EQ(path.pathTokens, (std::vector<std::wstring>{L"M", L"1", L"2"}));
+  EXPECT_FALSE(path.AssignObjSpecificAttribute(L"D", L"M 3 4"));
+  EXPECT_EQ(path.ExtractTransformedCardinalCurveData(), nullptr);
+  EXPECT_EQ(path.ExtractTransformedKyvBezierCurveData(), nullptr);
+}
+
+TEST(SVGPathData, DefaultFillIsBlackOrTheGreyOfItsOpacity) {
+  const struct {
+    const wchar_t* opacity;
+    const wchar_t* fill;
+  } cases[] = {
+      {L"", L"black"},         {L"0.25", L"#bfbfbf"}, {L"0.98", L"#050505"}, {L"0.5", L"#808080"},
+      {L"1", L"#000000"},      {L"1.5", L"#000000"},  {L"-2", L"#ffffff"},   {L" 0.25px", L"#bfbfbf"},
+  };
+  for (const auto& c : cases) {
+    PathObjSVG path;
+    path.style.fillOpacity = c.opacity;
+    path.ApplyDefaultStyleIfNotPresent();
+    EXPECT_EQ(path.style.fill, c.fill) << std::wstring(c.opacity).size();
+    EXPECT_EQ(path.style.stroke, L"none");
+    EXPECT_EQ(path.style.strokeWidth, L"1px");
+  }
+  PathObjSVG bad;
+  bad.style.fillOpacity = L"half";
+  EXPECT_THROW(bad.ApplyDefaultStyleIfNotPresent(), SVGReaderException);
+  PathObjSVG set;
+  set.style.fill = L"red";
+  set.style.fillOpacity = L"half";
+  set.ApplyDefaultStyleIfNotPresent();
+  EXPECT_EQ(set.style.fill, L"red");
+}
+
+TEST(SVGPathData, FilledOpenSubPathSplitsIntoFillAndLine) {
+  bool keep = false;
+  const auto records = Path(L"M 0 0 L 10 0 L 10 10").ExtractCardinalPathData(keep);
+  EXPECT_TRUE(keep);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].points, (std::vector<PointF>{P(0, 0), P(10, 0), P(10, 10), P(0, 0)}));
+  EXPECT_EQ(records[0].fillColour, 0xFF000000u);
+  EXPECT_EQ(records[0].lineColour, ColorTransparent);
+  EXPECT_EQ(records[1].points, (std::vector<PointF>{P(0, 0), P(10, 0), P(10, 10)}));
+  EXPECT_EQ(records[1].lineColour, ColorTransparent);  // stroke "none"
+  EXPECT_EQ(records[1].fillColour, ColorTransparent);
+  EXPECT_FLOAT_EQ(records[1].lineWidth, U(1));
+
+  bool keepBezier = false;
+  const auto triples = Path(L"M 0 0 L 10 0 L 10 10").ExtractBezierPathData(keepBezier);
+  EXPECT_TRUE(keepBezier);
+  ASSERT_EQ(triples.size(), 2u);
+  EXPECT_EQ(triples[0].points.size(), 12u);
+  EXPECT_EQ(triples[1].points.size(), 9u);
+  // keepSeparate is never cleared.
+  bool stays = true;
+  Path(L"M 0 0 L 10 0 Z", L"none").ExtractCardinalPathData(stays);
+  EXPECT_TRUE(stays);
+}
+
+TEST(SVGPathData, CornerCurveSubPaths) {
+  const struct {
+    const wchar_t* data;
+    std::vector<std::size_t> sizes;
+  } cases[] = {
+      {L"", {}},
+      {L"M 10 20", {}},
+      {L"M 0 0 10 0 10 10", {3}},                  // a move-to, then two line-tos
+      {L"M 0 0 Q 10 10 20 0", {10}},
+      {L"M 0 0 C 0 10 10 10 10 0", {19}},
+      {L"M 0 0 C 0 10 10 10 10 0 S 20 -10 20 0", {37}},
+      {L"M 0 0 H 5 V 5 h -5 z", {5}},
+      {L"H 5", {2}},                                // the start point comes first
+      {L"M 0 0 L 1 1 M 5 5 L 6 6 L 7 7", {2, 3}},
+      {L"M 0 0 L 1 1 M", {2}},                      // missing arguments end the walk
+      {L"M 0 0 L 1 1 L 2", {2}},
+      {L"M 10 L 20 30", {}},                        // a letter where a number belongs
+      {L"M 0 0 L 1e39 0", {}},                      // beyond single precision
+  };
+  for (const auto& c : cases) {
+    const auto records = Cardinal(c.data);
+    std::vector<std::size_t> sizes;
+    for (const auto& r : records) sizes.push_back(r.points.size());
+    EXPECT_EQ(sizes, c.sizes) << std::wstring(c.data).size() << " " << c.sizes.size();
+  }
+  // Flags: curve samples are curve points, the ends corners; S keeps its junction a corner,
+  // T turns it into a curve point.
+  auto flags = Cardinal(L"M 0 0 C 0 10 10 10 10 0 S 20 -10 20 0")[0].cornerFlags;
+  EXPECT_EQ(std::count(flags.begin(), flags.end(), 1), 3);
+  EXPECT_EQ(flags[18], 1);
+  flags = Cardinal(L"M 0 0 Q 10 10 20 0 T 40 0")[0].cornerFlags;
+  ASSERT_EQ(flags.size(), 19u);
+  EXPECT_EQ(flags[9], 0);
+  EXPECT_EQ(flags[18], 1);
+  const auto quadratic = Cardinal(L"M 0 0 Q 10 10 20 0")[0];
+  ExpectNear(quadratic.points[9], P(20, 0));
+  ExpectNear(quadratic.points[4], {static_cast<float>(U(10) * 8.0 / 9), static_cast<float>(U(10) * 40.0 / 81)});
+  // The reflected control point of T: (10, 10) through (20, 0) is (30, -10).
+  const auto smooth = Cardinal(L"M 0 0 Q 10 10 20 0 T 40 0")[0];
+  EXPECT_LT(smooth.points[13].y, 0);
+}
+
+TEST(SVGPathData, CloseAndRelativeCommands) {
+  const auto closed = Cardinal(L"M 0 0 L 10 0 Z l 0 10 l 5 0");
+  ASSERT_EQ(closed.size(), 2u);
+  EXPECT_EQ(closed[0].points, (std::vector<PointF>{P(0, 0), P(10, 0), P(0, 0)}));
+  EXPECT_EQ(closed[0].cornerFlags, (std::vector<int>{1, 1, 1}));
+  // After Z the current point is the sub-path's start again.
+  EXPECT_EQ(closed[1].points, (std::vector<PointF>{P(0, 10), {U(5), U(10)}}));
+  EXPECT_EQ(Cardinal(L"m 5 5 l 1 0")[0].points, (std::vector<PointF>{P(5, 5), {U(5) + U(1), U(5)}}));
+  EXPECT_EQ(Cardinal(L"m 5 5 1 0")[0].points, Cardinal(L"m 5 5 l 1 0")[0].points);
+  // Ends within 0.001 make the sub-path closed: one record even when filled.
+  bool keep = false;
+  const auto nearlyClosed = Path(L"M 0 0 L 10 0 L 10 10 L 0.0003 0").ExtractCardinalPathData(keep);
+  EXPECT_FALSE(keep);
+  ASSERT_EQ(nearlyClosed.size(), 1u);
+  EXPECT_EQ(nearlyClosed[0].points.size(), 4u);
+  EXPECT_EQ(nearlyClosed[0].fillColour, 0xFF000000u);
+}
+
+TEST(SVGPathData, BezierSubPathsAreTidied) {
+  const auto open = Bezier(L"M 0 0 L 10 0 L 10 10");
+  ASSERT_EQ(open.size(), 1u);
+  const std::vector<PointF>& p = open[0].points;
+  ASSERT_EQ(p.size(), 9u);
+  EXPECT_EQ(p[0], P(0, 0));
+  EXPECT_EQ(p[8], P(10, 10));
+  const PointF corner = P(10, 0);
+  EXPECT_EQ(p[3], (PointF{corner.x + (0 - corner.x) / 3, corner.y}));
+  EXPECT_EQ(p[5], (PointF{corner.x, corner.y + (U(10) - corner.y) / 3}));
+  EXPECT_EQ(open[0].states, (std::vector<StatesBezierPoint>{H, C, H, H, C, H, H, C, H}));
+
+  EXPECT_EQ(Bezier(L"M 0 0 L 10 0 L 10 10 Z")[0].points.size(), 12u);
+  // A close right after a move-to makes nothing, and the current point stays there.
+  const auto afterClose = Bezier(L"M 5 5 Z l 10 0 l 0 10");
+  ASSERT_EQ(afterClose.size(), 1u);
+  EXPECT_EQ(afterClose[0].points[1], (PointF{U(5) + U(10), U(5)}));
+
+  // A quadratic becomes its exact cubic; T reflects its control point.
+  const auto q = Bezier(L"M 0 0 Q 10 10 20 0 T 40 0")[0];
+  ASSERT_EQ(q.points.size(), 9u);
+  ExpectNear(q.points[2], {2 * U(10) / 3, 2 * U(10) / 3});
+  ExpectNear(q.points[3], {U(20) + 2 * (U(10) - U(20)) / 3, 2 * U(10) / 3});
+  EXPECT_EQ(q.states[4], S);
+  ExpectNear(q.points[5], {U(20) + 2 * (U(30) - U(20)) / 3, 2 * -U(10) / 3});
+
+  // S reflects the previous incoming handle and marks the junction smooth.
+  const auto s = Bezier(L"M 0 0 C 0 10 10 10 10 0 S 20 -10 20 0")[0];
+  ASSERT_EQ(s.points.size(), 9u);
+  EXPECT_EQ(s.states[4], S);
+  ExpectNear(s.points[5], {2 * U(10) - U(10), 2 * 0 - U(10)});
+
+  // A curve with no move-to starts at (0, 0).
+  const auto first = Bezier(L"C 0 10 10 10 10 0")[0];
+  EXPECT_EQ(first.points[1], (PointF{0, 0}));
+  EXPECT_EQ(first.points[2], P(0, 10));
+}
+
+TEST(SVGPathData, ArcsInBothTargets) {
+  // Half a circle of radius 50 user units.
+  const auto cardinal = Cardinal(L"M 0 0 A 50 50 0 0 1 100 0");
+  ASSERT_EQ(cardinal.size(), 1u);
+  const auto& c = cardinal[0];
+  ASSERT_GE(c.points.size(), 4u);
+  EXPECT_EQ(c.cornerFlags.front(), 1);
+  EXPECT_EQ(c.cornerFlags.back(), 1);
+  EXPECT_NEAR(c.points.back().x, U(100), 1.0);
+
+  // The move-to's triple is dropped: the sub-path begins with the arc's own first anchor.
+  const auto bezier = Bezier(L"M 0 0 A 50 50 0 0 1 100 0");
+  ASSERT_EQ(bezier.size(), 1u);
+  const auto& b = bezier[0];
+  ASSERT_EQ(b.points.size(), 9u);  // left, top, right
+  EXPECT_EQ(b.states, (std::vector<StatesBezierPoint>{H, C, H, H, S, H, H, C, H}));
+  ExpectNear(b.points[1], P(0, 0), 0.01f);
+  ExpectNear(b.points[4], P(50, -50), 0.01f);
+  ExpectNear(b.points[7], P(100, 0), 0.01f);
+
+  // A zero radius is a straight line; an arc to its own start adds nothing.
+  EXPECT_EQ(Cardinal(L"M 0 0 A 0 5 0 0 1 10 0")[0].points, (std::vector<PointF>{P(0, 0), P(0, 0), P(10, 0)}));
+  EXPECT_EQ(Bezier(L"M 0 0 A 0 5 0 0 1 10 0")[0].points.size(), 6u);
+  EXPECT_TRUE(Cardinal(L"M 3 3 A 5 5 0 0 1 3 3").empty());
+  EXPECT_TRUE(Bezier(L"M 3 3 A 5 5 0 0 1 3 3").empty());
+  // Rotation reads its leading integer; flags are true unless they start with '0'.
+  EXPECT_EQ(Cardinal(L"M 0 0 A 50 20 30.5 0 1 100 0")[0].points, Cardinal(L"M 0 0 A 50 20 30 0 1 100 0")[0].points);
+  EXPECT_EQ(Cardinal(L"M 0 0 A 50 20 30 0 2 100 0")[0].points, Cardinal(L"M 0 0 A 50 20 30 0 1 100 0")[0].points);
+}
+
+TEST(SVGPathData, ItoaInEveryBase) {
+  const struct {
+    int value, base;
+    const char* text;
+  } cases[] = {
+      {255, 16, "ff"}, {-255, 16, "-ff"}, {5, 2, "101"}, {0, 10, "0"}, {7, 1, ""}, {7, 17, ""},
+      {INT_MIN, 10, "-2147483648"}, {INT_MAX, 16, "7fffffff"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathObjSVG::itoa(c.value, c.base), c.text) << c.value << " " << c.base;
+}
