@@ -1,0 +1,176 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "document/selection/ISelection.h"
+#include "fundamentals/ScopeGuard.h"
+#include "tools/selection/SelectionNudge.h"
+#include "tools/selection/SelectionToolSupport.h"
+#include "tools/selection/SelectionTools.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+using Tools::ModifierFlags;
+
+class SelectBoxTool final : public Tools::ITool,
+                            public Tools::IActionTool,
+                            public Tools::IDrawTool,
+                            public Tools::IMouseTool,
+                            public ISelectionTool,
+                            public Tools::IKeyboardTool,
+                            public SelectionNudge::IDelegate {
+ public:
+  explicit SelectBoxTool(std::shared_ptr<SelectTracker> tracker) : m_tracker(std::move(tracker)), m_nudge(*this) {}
+
+  Tools::IDrawTool* GetDrawTool() override { return this; }
+  Tools::IKeyboardTool* GetKeyboardTool() override { return this; }
+  Tools::IMouseTool* GetMouseTool() override { return this; }
+  Tools::IActionTool* GetActionTool() override { return this; }
+
+  void SetDelegate(Tools::IToolDelegate& d) override {
+    delegate = &d;
+    if (!m_tracker) return;
+    if (auto* pd = dynamic_cast<IToolDelegatePD*>(&d)) m_tracker->delegate = pd;
+    m_tracker->UpdateSelection({});
+  }
+  optional<std::string> ToolName() const override { return std::string("selectBox"); }
+
+  IDocument* GetDocument(SelectionNudge&) override {
+    IToolDelegatePD* pd = DelegatePD();
+    return pd != nullptr ? pd->GetDocument() : nullptr;
+  }
+  SelectTrackerTransformStack& GetCurrentTransform(SelectionNudge&) override { return m_tracker->stack; }
+  bool HasTracker(SelectionNudge&) override { return TrackerHasSelection(m_tracker.get()); }
+  void* GetSenderContext(SelectionNudge&) override { return SelectTracker::GetSenderContext(); }
+
+  std::int32_t Rotate45(EDryRun run) override { return m_tracker ? m_tracker->Rotate45(run) : 0; }
+
+  void OnDraw(Tools::IDrawContext& context, const Tools::DrawParams& params) override {
+    if (params.layer == 50) {
+      DrawTrackerParts(m_tracker.get(), context);
+    } else if (params.layer == 60 && m_tracking && delegate != nullptr) {
+      // Outside a rubber band start and end coincide, so a handle drag draws nothing here.
+      if (std::hypot(m_bandEnd.x - m_bandStart.x, m_bandEnd.y - m_bandStart.y) < 0.001f) return;
+      Tools::Shape band;
+      band.rectTL = Tools::DCRectTL{m_bandStart, {m_bandEnd.x - m_bandStart.x, m_bandEnd.y - m_bandStart.y}, {}};
+      band.closed = true;
+      context.RenderShape(band, Tools::RenderProperties::Stroke({1, 0, 0, 0}, ToolViewPixels(*delegate, 1)));
+    }
+  }
+  std::pair<const Tools::EDrawLayer*, std::size_t> GetDrawLayers() const override {
+    static const Tools::EDrawLayer layers[] = {50, 60};
+    return {layers, 2};
+  }
+
+  bool IsTemporaryTool() const override { return false; }
+  void OnSetActive() override { SelectionToolOnSetActive(DelegatePD()); }
+  void OnKillActive() override { SelectionToolOnKillActive(DelegatePD()); }
+
+  bool OnSetCursor(const ModifierFlags&, Tools::PointF p) override {
+    if (delegate == nullptr) return true;
+    const int mode = SelectMode();
+    if (mode == 1) {
+      delegate->SetCursorPermanent("select_box_add_to");
+    } else if (mode == 2) {
+      delegate->SetCursorPermanent("select_box_remove_from");
+    } else if (const optional<std::size_t> hit = HitTrackerPart(m_tracker.get(), p)) {
+      delegate->SetCursorPermanent(m_tracker->parts[*hit]->Cursor());
+    } else {
+      delegate->SetCursorPermanent("select_box");
+    }
+    return true;
+  }
+
+  void OnCaptureChanged() override {
+    if (m_tracking) m_tracking->OnCaptureChanged();
+  }
+
+  bool OnKeyDown(Tools::KeysState keys, unsigned repeat, ModifierFlags flags) override {
+    return m_nudge.OnKeyDown(keys, repeat, flags);
+  }
+  bool OnKeyUp(Tools::KeysState keys, unsigned repeat, ModifierFlags flags) override {
+    return m_nudge.OnKeyUp(keys, repeat, flags);
+  }
+
+  bool OnLButtonDown(const ModifierFlags& flags, Tools::PointF p) override {
+    const int mode = SelectMode();
+    optional<std::size_t> hit;
+    if (mode != 1 && mode != 2) hit = HitTrackerPart(m_tracker.get(), p);
+    if (hit)
+      OnLButtonDownTracker(*hit, flags, p);
+    else
+      RubberBand(p);
+    return true;
+  }
+
+ private:
+  IToolDelegatePD* DelegatePD() const { return dynamic_cast<IToolDelegatePD*>(delegate); }
+  int SelectMode() const {
+    const IToolDelegatePD* pd = DelegatePD();
+    return pd != nullptr ? pd->GetSelectMethod() : 0;
+  }
+
+  void OnLButtonDownTracker(std::size_t index, const ModifierFlags&, Tools::PointF p) {
+    TrackerDragStyle style;
+    style.temporaryCursor = true;
+    RunTrackerDrag(*m_tracker, delegate, m_tracking, index, p, style);
+  }
+
+  // The band made non-negative and grown by one view pixel.
+  optional<RectF> BandArea() const {
+    if (delegate == nullptr) return {};
+    const float px = ToolViewPixels(*delegate, 1);
+    const float left = std::min(m_bandStart.x, m_bandEnd.x), top = std::min(m_bandStart.y, m_bandEnd.y);
+    const float width = std::fabs(m_bandEnd.x - m_bandStart.x), height = std::fabs(m_bandEnd.y - m_bandStart.y);
+    return RectF{left - px, top - px, width + 2 * px, height + 2 * px};
+  }
+
+  void MoveBandEnd(Tools::PointF q) {
+    if (delegate != nullptr) delegate->InvalidateView(BandArea());
+    m_bandEnd = q;
+    if (delegate != nullptr) delegate->InvalidateView(BandArea());
+  }
+
+  void RubberBand(Tools::PointF p) {
+    if (m_tracking) return;
+    m_bandStart = m_bandEnd = p;
+    optional<Tools::IToolDelegate::RestoreCursorFn> restore;
+    if (delegate != nullptr) restore = delegate->SetCursorTemporary("point_drag");
+    ScopeGuard restoreCursor([&] {
+      if (restore && *restore) (*restore)();
+    });
+    Tools::MouseTrackingInfo info;
+    info.delegate = delegate;
+    info.onDrag = [this](const ModifierFlags&, Tools::PointF q) { MoveBandEnd(q); };
+    info.onUp = [this](const ModifierFlags&, Tools::PointF q) {
+      MoveBandEnd(q);
+      IToolDelegatePD* pd = DelegatePD();
+      if (IDocument* document = pd != nullptr ? pd->GetDocument() : nullptr) {
+        const PointF corners[4] = {{m_bandStart.x, m_bandStart.y},
+                                   {m_bandEnd.x, m_bandStart.y},
+                                   {m_bandEnd.x, m_bandEnd.y},
+                                   {m_bandStart.x, m_bandEnd.y}};
+        document->Selection()->SelectByPolygon(corners, 4, static_cast<ESelectMethod>(pd->GetSelectMethod()));
+      }
+      m_bandStart = m_bandEnd;
+    };
+    RunToolDrag(m_tracking, info);
+  }
+
+  Tools::PointF m_bandStart{0, 0};
+  Tools::PointF m_bandEnd{0, 0};
+  std::unique_ptr<Tools::IMouseTracking> m_tracking;
+  std::shared_ptr<SelectTracker> m_tracker;
+  SelectionNudge m_nudge;
+};
+
+}  // namespace
+
+std::unique_ptr<Tools::ITool> MakeSelectBoxTool(std::shared_ptr<SelectTracker> tracker) {
+  return std::make_unique<SelectBoxTool>(std::move(tracker));
+}
+
+}  // namespace KyvSoftware::RorodIdev
