@@ -49,8 +49,11 @@ TEST(SelectBoxTool, BandsSelectTheSameInEveryDirection) {
     const auto& areas = scene.delegate.invalidations;
     EXPECT_NE(std::find(areas.begin(), areas.end(), KyvSoftware::optional<RectF>(RectF{-11, -11, 512, 132})),
               areas.end());
-    for (const auto& area : areas)
-      if (area) EXPECT_TRUE(area->width >= 0 && area->height >= 0);
+    for (const auto& area : areas) {
+      if (area) {
+        EXPECT_TRUE(area->width >= 0 && area->height >= 0);
+      }
+    }
     EXPECT_FALSE(areas.back().has_value());
     EXPECT_EQ(scene.delegate.cursorLog, (std::vector<std::string>{"push point_drag", "pop point_drag"}));
     EXPECT_TRUE(scene.undoNames.empty());
