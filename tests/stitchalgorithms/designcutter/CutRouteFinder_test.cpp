@@ -229,8 +229,9 @@ TEST(CutRouteFinder, AWindingFreeStripIsFollowedThroughItsScanlines) {
   // The kept points lie in the strip and reach both of its reaches.
   int leftmost = 60, rightmost = 0;
   for (std::size_t i = 0; i < route.size(); ++i) {
-    if (i > 0 && i + 1 < route.size())
+    if (i > 0 && i + 1 < route.size()) {
       EXPECT_EQ(section.image->At(route[i].x, route[i].y - section.firstRow), 0u) << route[i].x << ',' << route[i].y;
+    }
     leftmost = std::min(leftmost, route[i].x);
     rightmost = std::max(rightmost, route[i].x);
   }
