@@ -1,7 +1,7 @@
 // The records design objects keep inside their own (chosen by the first byte): a classic
 // thread record, fill density data with classic or Zr4 threads, and whole object records
-// of a class whose body is density data, and groups of records. Whatever reads must write,
-// read back and write again to the same bytes.
+// of a class whose body is density data or of any enrolled class, and groups of records.
+// Whatever reads must write, read back and write again to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>

@@ -22,6 +22,9 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kArcStep = 2.5;
 // Refitted samples are whole units; beyond this they could not be held.
 constexpr double kMaxFitCoordinate = 1 << 30;
+// The refit draws a pixel line as long as the arc and takes time growing faster than its
+// length; a longer arc is fitted on a coarser grid and scaled back.
+constexpr double kMaxFitLength = 8192;
 
 double RoundHalfAwayFromZero(double v) { return v > 0 ? std::floor(v + 0.5) : -std::floor(0.5 - v); }
 
@@ -112,10 +115,14 @@ void PathObjSVG::MakeArcPoints(const PointF& start, const PointF& end, double rx
   std::vector<PointF> samples;
   MakeEllipse(info.centreX, info.centreY, info.axisX, info.axisY, info.axisRatio, info.startAngle, info.sweepAngle,
               samples, kArcStep);
+  double length = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i)
+    length += std::hypot(double(samples[i].x) - samples[i - 1].x, double(samples[i].y) - samples[i - 1].y);
+  const double grid = length > kMaxFitLength ? length / kMaxFitLength : 1;
   std::vector<PointI> whole;
   whole.reserve(samples.size());
   for (const PointF& p : samples) {
-    const double x = RoundHalfAwayFromZero(p.x), y = RoundHalfAwayFromZero(p.y);
+    const double x = RoundHalfAwayFromZero(p.x / grid), y = RoundHalfAwayFromZero(p.y / grid);
     if (!(std::fabs(x) <= kMaxFitCoordinate && std::fabs(y) <= kMaxFitCoordinate)) {
       points = straight;
       return;
@@ -130,7 +137,7 @@ void PathObjSVG::MakeArcPoints(const PointF& start, const PointF& end, double rx
     points = straight;
     return;
   }
-  for (const PointI& p : fitted) points.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+  for (const PointI& p : fitted) points.push_back({static_cast<float>(p.x * grid), static_cast<float>(p.y * grid)});
 }
 
 std::vector<PointF> MakeBezierCurvesForArc(const PointF& start, const PointF& end, double rx, double ry,

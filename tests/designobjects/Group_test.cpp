@@ -10,6 +10,7 @@
 
 #include "DesignObjectTestSupport.h"
 #include "designobjects/ObjectFactory.h"
+#include "designobjects/shapelist/RegisterCanTypes.h"
 #include "designobjects/ObjectRecords.h"
 #include "designobjects/StringKeyValueTreeWriter.h"
 #include "fundamentals/BaseArchiver.h"
@@ -48,12 +49,15 @@ std::unique_ptr<MyObject> MakeValueObject() { return std::make_unique<ValueObjec
 class GroupTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The test's class stands in for the enrolled one while the test runs.
     Factory::FactoryLock lock;
+    Factory::FactorySingleton::instance()->UnRegister(eRunningStitch);
     Factory::FactorySingleton::instance()->Register(eRunningStitch, MakeValueObject);
   }
   void TearDown() override {
     Factory::FactoryLock lock;
     Factory::FactorySingleton::instance()->UnRegister(eRunningStitch);
+    RegisterCanTypes(*Factory::FactorySingleton::instance());
   }
 };
 
@@ -199,7 +203,7 @@ TEST_F(GroupTest, RecordRoundTripsByteForByte) {
 TEST_F(GroupTest, UnregisteredEntryIsDroppedLaterEntriesKept) {
   _SGroup_ group;
   group.Add(new ValueObject(1));
-  group.Add(new TestObject(eTieStitch));  // no creator registered for it
+  group.Add(new TestObject(static_cast<ObjectTypes>(26)));  // no creator registered for it
   group.Add(new ValueObject(3));
   const std::unique_ptr<MyObject> back = Read(Written(&group));
   ASSERT_NE(back, nullptr);

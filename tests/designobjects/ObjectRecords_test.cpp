@@ -9,6 +9,7 @@
 
 #include "DesignObjectTestSupport.h"
 #include "designobjects/ObjectFactory.h"
+#include "designobjects/shapelist/RegisterCanTypes.h"
 #include "fundamentals/BaseArchiver.h"
 
 using namespace ShapeListObjects;
@@ -66,6 +67,9 @@ class ObjectRecordsTest : public ::testing::Test {
   void SetUp() override {
     Factory::FactoryLock lock;
     auto* factory = Factory::FactorySingleton::instance();
+    // The test's class stands in for the enrolled ones while the test runs.
+    factory->UnRegister(eRunningStitch);
+    factory->UnRegister(eFillStitch);
     factory->Register(eRunningStitch, MakeRecordObject<eRunningStitch>);
     factory->Register(eFillStitch, MakeRecordObject<eFillStitch>);
   }
@@ -74,6 +78,7 @@ class ObjectRecordsTest : public ::testing::Test {
     auto* factory = Factory::FactorySingleton::instance();
     factory->UnRegister(eRunningStitch);
     factory->UnRegister(eFillStitch);
+    RegisterCanTypes(*factory);
   }
 };
 

@@ -8,6 +8,7 @@
 
 #include "DesignObjectTestSupport.h"
 #include "designobjects/ObjectFactory.h"
+#include "designobjects/shapelist/RegisterCanTypes.h"
 #include "fundamentals/BaseArchiver.h"
 
 using namespace ShapeListObjects;
@@ -38,12 +39,15 @@ std::unique_ptr<MyObject> MakeSettingsObject() { return std::make_unique<Setting
 class PropertyComparerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The test's class stands in for the enrolled one while the test runs.
     Factory::FactoryLock lock;
+    Factory::FactorySingleton::instance()->UnRegister(eRunningStitch);
     Factory::FactorySingleton::instance()->Register(eRunningStitch, MakeSettingsObject);
   }
   void TearDown() override {
     Factory::FactoryLock lock;
     Factory::FactorySingleton::instance()->UnRegister(eRunningStitch);
+    RegisterCanTypes(*Factory::FactorySingleton::instance());
   }
 
   static std::unique_ptr<SettingsObject> With(std::uint32_t setting,
@@ -95,7 +99,7 @@ TEST_F(PropertyComparerTest, BytesAreKeptFromTheFirstComparison) {
 
 TEST_F(PropertyComparerTest, ObjectOfATypeWithoutCreatorHasNoBytes) {
   const std::unique_ptr<IPropertyComparer> comparer = MakePropertyComparer();
-  const TestObject unknown(eDoubleStitch);
+  const TestObject unknown(static_cast<ObjectTypes>(26));
   const auto x = With(0);
   EXPECT_TRUE(comparer->LessThan(&unknown, x.get()));
   EXPECT_FALSE(comparer->LessThan(x.get(), &unknown));

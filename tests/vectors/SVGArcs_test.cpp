@@ -107,9 +107,9 @@ TEST(SVGArcs, DegenerateArcsAreLinesOrNothing) {
     EXPECT_EQ(MakeBezierCurvesForArc({0, 0}, {20, 5}, rx, ry, 0, 0, 1),
               (std::vector<PointF>{{0, 0}, {0, 0}, {0, 0}, {20, 5}, {20, 5}, {20, 5}}));
   }
-  // Far beyond what whole units hold: the straight line, not an overflow.
-  PathObjSVG::MakeArcPoints({0, 0}, {3e9f, 0}, 2e9, 2e9, 0, 0, 1, points);
-  EXPECT_EQ(points, (std::vector<PointF>{{0, 0}, {3e9f, 0}}));
+  // A small arc far beyond what whole units hold: the straight line, not an overflow.
+  PathObjSVG::MakeArcPoints({1e12f, 0}, {1e12f + 2e5f, 0}, 1e5, 1e5, 0, 0, 1, points);
+  EXPECT_EQ(points, (std::vector<PointF>{{1e12f, 0}, {1e12f + 2e5f, 0}}));
 }
 
 TEST(SVGArcs, SplittingACubicSegment) {
@@ -129,4 +129,14 @@ TEST(SVGArcs, SplittingACubicSegment) {
   EXPECT_EQ(segment[6], original[3]);
   EXPECT_EQ(segment[1], (PointF{0, 5}));
   EXPECT_EQ(segment[5], (PointF{10, 5}));
+}
+
+TEST(SVGArcs, LongArcsAreFittedOnACoarserGrid) {
+  // Half a circle of radius 20000: far longer than the fit's line; still on the circle.
+  std::vector<PointF> points;
+  PathObjSVG::MakeArcPoints({0, 0}, {40000, 0}, 20000, 20000, 0, 0, 1, points);
+  ASSERT_GE(points.size(), 3u);
+  for (const PointF& p : points) EXPECT_NEAR(Distance(p, {20000, 0}), 20000, 60);
+  EXPECT_LT(Distance(points.front(), {0, 0}), 60);
+  EXPECT_LT(Distance(points.back(), {40000, 0}), 60);
 }

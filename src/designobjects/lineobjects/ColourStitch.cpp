@@ -1,23 +1,20 @@
 #include "designobjects/lineobjects/ColourStitch.h"
 
+#include "designobjects/ColourDataArchive.h"
 #include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DefaultThreads.h"
+#include "designobjects/PointArchive.h"
 #include "designobjects/StitchManager.h"
-#include "maths/Rounding.h"
+#include "designobjects/fillobjects/KeyValueForm.h"
 #include "zr4/emb/ClassicConversions.h"
+#include "zr4/emb/EmbIO.h"
 
 namespace ShapeListObjects {
-
-namespace {
-
-constexpr char kPointName[] = "single.0";
-
-}  // namespace
 
 SColourStitch::SColourStitch() : SColourStitch(PointI{0, 0}) {}
 
 SColourStitch::SColourStitch(const PointI& point)
-    : point(point),
+    : SinglePointObjectT(point),
       m_thread(std::make_unique<CEmbThread>(
           KyvSoftware::LookupThread7D(KyvSoftware::eLookupSoldierBlue))) {}
 
@@ -46,6 +43,10 @@ void SColourStitch::SetEmbThread(const CEmbThread& thread) { *m_thread = thread;
 
 void SColourStitch::GetEmbThread(CEmbThread& out) const { out = *m_thread; }
 
+std::unique_ptr<MyObject> SColourStitch::Create() const {
+  return std::make_unique<SColourStitch>();
+}
+
 std::unique_ptr<MyObject> SColourStitch::Clone() const {
   std::unique_ptr<MyObject> copy = Create();
   if (auto* colour = dynamic_cast<SColourStitch*>(copy.get())) {
@@ -67,25 +68,55 @@ std::unique_ptr<MyObject> SColourStitch::ConvertObject(unsigned, unsigned) const
   return nullptr;
 }
 
-const PointI* SColourStitch::GetFirstPoint(std::string* name) const {
-  if (name != nullptr) *name = kPointName;
-  return &point;
+KyvSoftware::optional<unsigned> SColourStitch::AdjustedWriteSchema(SerializationTuple tuple) const {
+  if (std::get<2>(tuple) == eWriteVersion1) return 2u;
+  return {};
 }
 
-const PointI* SColourStitch::GetLastPoint(std::string* name) const {
-  return GetFirstPoint(name);
+void SColourStitch::Serialize(KyvSoftware::CBaseArchiver& archiver, SerializationTuple tuple) {
+  if (archiver.IsStoring()) {
+    const unsigned schema = std::get<1>(tuple);
+    WriteVarintCoordinate(archiver, point.x);
+    WriteVarintCoordinate(archiver, point.y);
+    if (schema == 2) {
+      KyvSoftware::Write(archiver, KyvSoftware::Zr4::ConvertEmbThreadToColourData(*m_thread));
+    } else {
+      KyvSoftware::Zr4::SerializeWriteAsChunk(*m_thread, *archiver.GetStream());
+    }
+    return;
+  }
+  const unsigned schema = std::get<0>(tuple);
+  if (schema != 2 && schema != 3) throw KyvSoftware::CBaseArchiver::BadSchema{};
+  PointI read;
+  read.x = ReadVarintCoordinate(archiver);
+  read.y = ReadVarintCoordinate(archiver);
+  if (schema == 2) {
+    KyvSoftware::ColourData record;
+    KyvSoftware::Read(archiver, record);
+    *m_thread = KyvSoftware::Zr4::ConvertColourDataToEmbThread(record);
+  } else {
+    CEmbThread thread = *m_thread;
+    if (KyvSoftware::Zr4::SerializeReadAsChunk(thread, *archiver.GetStream())) *m_thread = thread;
+  }
+  point = read;
+}
+
+void SColourStitch::WriteKeyValue(IKeyValueTreeWriter& writer) const {
+  KeyValueScope scope(writer, "SColourStitch");
+  WriteEmbThread(writer, "colourData", *m_thread);
+  WriteSelfPointData(writer, "pointData", *this, StandardSelfPointFilter);
 }
 
 void SColourStitch::CreateStitches(ICreateStitchesContext& context) const {
-  using KyvSoftware::Maths::RoundHalfAwayFromZero;
-  SetDirty(false);
-  GetStitchBuffer()->Clear();
-  context.PushCurrentObject(this);
+  CurrentObjectScope scope(context, *this);
   context.ResetStitchManagerContext();
-  const PointI scaled{RoundHalfAwayFromZero(point.x * context.GetSx()),
-                      RoundHalfAwayFromZero(point.y * context.GetSy())};
-  CStitchManager::ColourOutPut(context, *m_thread, scaled);
-  context.PopCurrentObject();
+  CStitchManager::ColourOutPut(context, *m_thread, ScaledPoint(point, context));
+}
+
+void SColourStitch::Accept(MyObjectVisitorBase& visitor) { AcceptIfVisitorOf(*this, visitor); }
+
+void SColourStitch::AcceptConst(MyObjectVisitorBase& visitor) const {
+  AcceptIfVisitorOf(*this, visitor);
 }
 
 }  // namespace ShapeListObjects

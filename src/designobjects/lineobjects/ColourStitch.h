@@ -1,15 +1,15 @@
 #pragma once
-// The thread change: opens a colour block at its point with its thread. Its record,
-// key-value form, point protocol and Create come with the other stitch objects.
+// The thread change: opens a colour block at its point with its thread.
 #include <memory>
 #include <string>
 
 #include "designobjects/ColourData.h"
 #include "designobjects/MyObject.h"
+#include "designobjects/lineobjects/SinglePointObject.h"
 
 namespace ShapeListObjects {
 
-class SColourStitch : public MyObjectT<eColourStitch, 3> {
+class SColourStitch : public SinglePointObjectT<eColourStitch, 3> {
  public:
   // The point (0, 0) and the default thread, Soldier Blue.
   SColourStitch();
@@ -25,6 +25,7 @@ class SColourStitch : public MyObjectT<eColourStitch, 3> {
   void SetEmbThread(const CEmbThread& thread);
   void GetEmbThread(CEmbThread& out) const;
 
+  std::unique_ptr<MyObject> Create() const override;
   // A default object of the most derived class (Create) with this point and thread.
   std::unique_ptr<MyObject> Clone() const override;
   // Takes the thread of another colour object and marks this one dirty; anything else
@@ -32,14 +33,17 @@ class SColourStitch : public MyObjectT<eColourStitch, 3> {
   void CopyProperties(const MyObject* source) override;
   // A colour change converts into nothing.
   std::unique_ptr<MyObject> ConvertObject(unsigned targetType, unsigned) const override;
-  // Both are the point, named "single.0".
-  const PointI* GetFirstPoint(std::string* name) const override;
-  const PointI* GetLastPoint(std::string* name) const override;
+
+  // Write version 1 asks for schema 2, where the thread is a classic thread record;
+  // schema 3 holds a Zr4 thread chunk.
+  KyvSoftware::optional<unsigned> AdjustedWriteSchema(SerializationTuple tuple) const override;
+  void Serialize(KyvSoftware::CBaseArchiver& archiver, SerializationTuple tuple) override;
+  void WriteKeyValue(IKeyValueTreeWriter& writer) const override;
   // Starts the block afresh (the satin-pattern state is reset) with a colour change at
   // the scaled point.
   void CreateStitches(ICreateStitchesContext& context) const override;
-
-  PointI point{0, 0};
+  void Accept(MyObjectVisitorBase& visitor) override;
+  void AcceptConst(MyObjectVisitorBase& visitor) const override;
 
  private:
   std::unique_ptr<CEmbThread> m_thread;  // never null

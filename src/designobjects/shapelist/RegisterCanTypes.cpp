@@ -6,13 +6,35 @@
 #include "designobjects/Group.h"
 #include "designobjects/MyObject.h"
 #include "designobjects/ObjectFactory.h"
+#include "designobjects/lineobjects/ColourStitch.h"
+#include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/lineobjects/StitchObjects.h"
 
 namespace ShapeListObjects {
+
+namespace {
+
+template <class T>
+std::unique_ptr<MyObject> MakeDefault() {
+  return std::make_unique<T>();
+}
+
+}  // namespace
 
 void RegisterCanTypes(Factory::FactorySingleton& factory) {
   // One entry {id, creator} per class; a class joins once it can be made.
   const std::vector<std::pair<unsigned, Factory::FactorySingleton::Creator>> creators = {
       {eGroup, [] { return std::unique_ptr<MyObject>(std::make_unique<_SGroup_>()); }},
+      {eNormalStitch, MakeDefault<SNormalStitch>},
+      {eJumpStitch, MakeDefault<SJumpStitch>},
+      {eRunningStitch, MakeDefault<SRunningStitch>},
+      {eDoubleStitch, MakeDefault<SDoubleStitch>},
+      {eTripleStitch, MakeDefault<STripleStitch>},
+      {eStopStitch, MakeDefault<SStopStitch>},
+      {eColourStitch, MakeDefault<SColourStitch>},
+      {eTieStitch, MakeDefault<STieStitch>},
+      {eAlignment, MakeDefault<SAlignment>},
+      {eDoubleStitchZZR, MakeDefault<SDoubleStitchZZR>},
   };
   Factory::FactoryLock lock;
   for (const auto& [id, creator] : creators) factory.Register(id, creator);

@@ -7,6 +7,7 @@
 
 #include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/CreateStitchesContext.h"
+#include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "stitchformats/ColourDataEx.h"
 
 using namespace DesignObjectTests;
@@ -142,4 +143,66 @@ TEST(SColourStitch, CreateStitchesChangesThreadAtTheScaledPoint) {
     // A colour object starts its block's satin-pattern state afresh.
     EXPECT_EQ(context->GetStitchManagerContext()->patternPhase, 0);
   }
+}
+
+TEST(SColourStitch, RecordsInBothSchemas) {
+  CEmbThread thread = NamedThread("1801");
+  thread.manufacturerName = "Maker";
+  thread.nickName = "Red";
+  thread.colours = {{0x0000FF, 1}};
+  const SColourStitch colour(PointI{-7, 300}, thread);
+
+  const Bytes current = RecordOf(colour);
+  EXPECT_EQ(SchemaOf(current), 3u);
+  const Bytes body = BodyOf(current);
+  ASSERT_GT(body.size(), 4u);
+  EXPECT_EQ(Bytes(body.begin(), body.begin() + 3), (Bytes{0x0D, 0xD8, 0x04}));
+  auto read = ReadAs<SColourStitch>(current);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->point, colour.point);
+  CEmbThread back;
+  read->GetEmbThread(back);
+  EXPECT_EQ(back.serialNumber, "1801");
+  EXPECT_EQ(back.manufacturerName, "Maker");
+  EXPECT_EQ(back.colours, thread.colours);
+
+  const Bytes old = RecordOf(colour, eWriteVersion1);
+  EXPECT_EQ(SchemaOf(old), 2u);
+  read = ReadAs<SColourStitch>(old);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->point, colour.point);
+  read->GetEmbThread(back);
+  EXPECT_EQ(back.serialNumber, "1801");
+  EXPECT_EQ(back.nickName, "Red");
+  EXPECT_EQ(back.colours, thread.colours);
+
+  std::uint32_t state = 0;
+  std::uint64_t position = 0;
+  EXPECT_EQ(ReadRecord(MakeRecord(eColourStitch, 4, body), &state, &position), nullptr);
+  EXPECT_EQ(state & 1u, 1u);
+  EXPECT_EQ(position, 8u + body.size());
+  // A cut-off thread fails as cut-off data, not as a good object.
+  const Bytes oldBody = BodyOf(old);
+  const Bytes cut = MakeRecord(eColourStitch, 2, Bytes(oldBody.begin(), oldBody.begin() + 5));
+  EXPECT_ANY_THROW(ReadRecord(cut));
+}
+
+TEST(SColourStitch, KeyValueFormAndPointProtocol) {
+  CEmbThread thread = NamedThread("9");
+  thread.manufacturerName = "M";
+  thread.nickName = "N";
+  thread.threadWeight = 30;
+  SColourStitch colour(PointI{3, -4}, thread);
+  EXPECT_EQ(KeyValueText(colour),
+            "SColourStitch: \n  colourData: \n    manufacturerName: M\n    serialNumber: 9\n"
+            "    nickName: N\n    materialType: 8\n    threadWeight: 30\n    blend: 0\n"
+            "    colours: \n      0: \n        colour: 0\n        length: 1\n"
+            "  pointData: \n    single: 3,-4;\n");
+  EXPECT_EQ(colour.ExposedPoints(), (std::vector<std::pair<int, std::string>>{{0, "single"}}));
+  const PointI p{1, 1};
+  colour.SetDirty(false);
+  colour.SetPoint("single", &p, CurvePointType(), EnumPointParameters());
+  EXPECT_EQ(colour.point, p);
+  EXPECT_TRUE(colour.IsDirty());
+  EXPECT_EQ(colour.Create()->ObjectName(), eColourStitch);
 }
