@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "designobjects/ThreadColourComparison.h"
 #include "export/ExpressEmbroideryParams.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -187,6 +190,39 @@ const MatchCase kMatches[] = {
     {2, 72, 65, 161, "1553", "", 40},
     {2, 70, 78, 84, "1540", "", 40},
     {2, 226, 211, 126, "1727", "Light Gold", 40},
+    // Madeira Rayon 40: "1124" "Lemon" shares "1224"'s colour and comes later.
+    {3, 0xFF, 0xE2, 0x32, "1224", "Sun Yellow", 40},
+    {3, 255, 255, 255, "1001", "Super White", 40},
+    {3, 0xFA, 0xF5, 0xF5, "1003", "Cr\xC3\xA8me White", 40},
+    {3, 0xFF, 0x9A, 0x91, "1020", "Coral", 40},
+    {3, 0xFF, 0x7B, 0x5A, "1379", "Coral", 40},
+    {3, 0xFF, 0xF9, 0x89, "1022", "Lemonade", 40},
+    {3, 0x09, 0x53, 0x3A, "1351", "Shutter Green", 40},
+    // Robison-Anton Poly 40: the earlier row of each shared colour answers it.
+    {4, 0x6D, 0x21, 0x3F, "9055", "Salvia Plum", 40},
+    {4, 0x8A, 0x00, 0x5B, "5560", "Hot Pink", 40},
+    {4, 0x00, 0x0D, 0x26, "5740", "Blue Ink", 40},
+    {4, 0x00, 0x9E, 0x60, "9144", "Cone Forest", 40},
+    {4, 0xFF, 0xC7, 0x00, "5542", "Goldenrod", 40},
+    {4, 0x75, 0x54, 0x26, "9133", "Lucerne", 40},
+    {4, 255, 255, 255, "5597", "Snow White", 40},
+    {4, 0xAB, 0x64, 0x68, "5780", "K.A. Bronze", 40},
+    {4, 0x00, 0x05, 0x15, "5603", "Light Navy", 40},
+    {4, 0xF9, 0xDD, 0xD6, "9026", "Pink Cascade", 40},
+    // Sulky Poly Deco 40: black is nearer "Black Cherry" than "Black" once lightness counts.
+    {6, 0, 0, 0, "1183", "Black Cherry", 40},
+    {6, 255, 255, 255, "1001", "Bright White", 40},
+    {6, 0xF4, 0x71, 0x91, "1154", "Coral", 40},
+    {6, 0x00, 0x54, 0x44, "1517", "Coachman Greeen", 40},
+    {6, 0x8D, 0x83, 0x7A, "1180", "Med.Taupe", 40},
+    {6, 0xF5, 0xF0, 0xF4, "1002", "Soft White", 40},
+    {6, 0x06, 0x46, 0x23, "1536", "Midnight Teal", 40},
+    // Sulky Rayon 40.
+    {7, 0xFE, 0xFE, 0xFE, "1001", "Bright White", 40},
+    {7, 0x28, 0x24, 0x19, "1210", "Dk. Army Green", 40},
+    {7, 0xF0, 0xEB, 0xA5, "1829", "Cr\xC3\xA8me Brul\xC3\xA9 ", 40},
+    {7, 0x1B, 0x35, 0xA7, "526", "Cobalt Blue", 40},
+    {7, 0xA9, 0x96, 0x87, "1269", "Mushroom", 40},
 };
 
 TEST(ExportThreadRange, ChartMappersGiveTheKnownThreads) {
@@ -201,6 +237,67 @@ TEST(ExportThreadRange, ChartMappersGiveTheKnownThreads) {
     EXPECT_EQ(thread.threadWeight, c.weight);
     EXPECT_EQ(thread.manufacturerName, ranges[c.range].name);
     EXPECT_EQ(thread.materialType, kRanges[c.range].material);
+  }
+}
+
+}  // namespace
+}  // namespace KyvSoftware::RorodIdev
+
+namespace KyvSoftware::RorodIdev {
+namespace {
+
+TEST(ExportThreadRange, PolyDecoBlackDistances) {
+  // Black Cherry #191012 against Black #0E151C, input black.
+  EXPECT_NEAR(CdbCompareColours(0, 0x121019), 0.0780, 5e-5);
+  EXPECT_NEAR(CdbCompareColours(0, 0x1C150E), 0.0832, 5e-5);
+}
+
+// Over a grid of inputs: every thread is a whole chart row with the chart's texts, and the
+// later row of a shared colour, or a row whose colour is unknown, never answers.
+struct SweepCase {
+  std::size_t range;
+  std::uint8_t material;
+  std::vector<std::string> neverAnswered;
+};
+
+TEST(ExportThreadRange, MappedThreadsAreChartRows) {
+  const SweepCase cases[] = {
+      {3, Zr4::kMaterialRayon, {"1124"}},
+      {4, Zr4::kMaterialPolyester, {"5887", "5591", "5824", "9091", "5516", "9137"}},
+      {6, Zr4::kMaterialPolyester, {}},
+      {7, Zr4::kMaterialRayon, {"1131"}},
+  };
+  const std::vector<ExportThreadRange> ranges = GetExportedThreadRanges();
+  for (const SweepCase& c : cases) {
+    const ExportThreadRange& range = ranges[c.range];
+    SCOPED_TRACE(range.name);
+    const ThreadMapper mapper = range.makeThreadMapper();
+    const auto* data = mapper.target<CThreadMapperOnDataSet>();
+    ASSERT_NE(data, nullptr);
+    std::map<std::string, const S*> byCode;
+    std::set<std::string> never(c.neverAnswered.begin(), c.neverAnswered.end());
+    for (const S& row : data->Rows()) {
+      byCode[row.code] = &row;
+      if (row.colourUnknown) never.insert(row.code);
+    }
+    for (int r = 0; r < 256; r += 15)
+      for (int g = 0; g < 256; g += 15)
+        for (int b = 0; b < 256; b += 15) {
+          const Zr4::CEmbThread thread =
+              mapper(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
+          const auto row = byCode.find(thread.serialNumber);
+          ASSERT_NE(row, byCode.end()) << r << "," << g << "," << b;
+          EXPECT_EQ(never.count(thread.serialNumber), 0u) << r << "," << g << "," << b;
+          EXPECT_EQ(thread.nickName, row->second->name);
+          EXPECT_EQ(thread.manufacturerName, range.name);
+          EXPECT_EQ(thread.materialType, c.material);
+          EXPECT_EQ(thread.threadWeight, 40);
+          ASSERT_EQ(thread.colours.size(), 1u);
+          EXPECT_EQ(thread.colours[0].colour, row->second->colour);
+          EXPECT_EQ(thread.colours[0].length, 1u);
+          EXPECT_EQ(thread.blend, 0);
+          EXPECT_EQ(thread.colourEffect, nullptr);
+        }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/threadmapper/ThreadMapper.h"
@@ -30,6 +31,12 @@ std::uint32_t Rgb(int r, int g, int b) {
          static_cast<std::uint32_t>(b) << 16;
 }
 
+// A colour written as #RRGGBB, in the row's byte order.
+std::uint32_t Hex(std::uint32_t rrggbb) {
+  return Rgb(static_cast<int>(rrggbb >> 16), static_cast<int>((rrggbb >> 8) & 0xFF),
+             static_cast<int>(rrggbb & 0xFF));
+}
+
 struct ChartCase {
   EThreadRange chart;
   std::size_t rows;
@@ -43,11 +50,11 @@ const ChartCase kCharts[] = {
     {EThreadRange::IsacordPoly40, 424, 7, "0017", "1252", 34},
     {EThreadRange::IsafilRayon40, 288, 8, "270", "20", 3},
     {EThreadRange::MadeiraPolyNeon40, 389, 7, "1727", "2801", 55},
-    {EThreadRange::MadeiraRayon40, 356, 8, nullptr, nullptr, 0},
-    {EThreadRange::RobisonAntonPoly40, 439, 7, nullptr, nullptr, 5},
+    {EThreadRange::MadeiraRayon40, 356, 8, "1022", "1351", 0},
+    {EThreadRange::RobisonAntonPoly40, 439, 7, "9026", "5597", 5},
     {EThreadRange::RobisonAntonRayon40, 419, 8, "2243", "2343", 0},
-    {EThreadRange::SulkyPolyDeco40, 131, 7, nullptr, nullptr, 0},
-    {EThreadRange::SulkyRayon40, 333, 8, nullptr, nullptr, 43},
+    {EThreadRange::SulkyPolyDeco40, 131, 7, "1002", "1536", 0},
+    {EThreadRange::SulkyRayon40, 333, 8, "1001", "1269", 43},
 };
 
 TEST(ThreadCharts, EveryChartHasItsRowsMaterialAndWeight) {
@@ -119,6 +126,73 @@ const RowCase kRows[] = {
     {EThreadRange::MadeiraPolyNeon40, 383, "1805", "Natural Glow", Rgb(255, 255, 255)},
     {EThreadRange::MadeiraPolyNeon40, 388, "2800", "Pure White", Rgb(255, 254, 255)},
     {EThreadRange::MadeiraPolyNeon40, 389, "2801", "Pure Black", Rgb(0, 0, 1)},
+    {EThreadRange::MadeiraRayon40, 1, "1022", "Lemonade", Hex(0xFFF989)},
+    {EThreadRange::MadeiraRayon40, 2, "1023", "Daylily", Hex(0xFFF544)},
+    {EThreadRange::MadeiraRayon40, 3, "1180", "Daffodil", Hex(0xFFED00)},
+    {EThreadRange::MadeiraRayon40, 4, "1083", "Moonbeam", Hex(0xFFDE00)},
+    {EThreadRange::MadeiraRayon40, 5, "1224", "Sun Yellow", Hex(0xFFE232)},
+    {EThreadRange::MadeiraRayon40, 6, "1359", "Marine Gold", Hex(0xE0B500)},
+    {EThreadRange::MadeiraRayon40, 7, "1135", "Yellow Rose", Hex(0xFFE235)},
+    {EThreadRange::MadeiraRayon40, 8, "1223", "Mimosa Yellow", Hex(0xFFE300)},
+    {EThreadRange::MadeiraRayon40, 9, "1064", "Canary", Hex(0xFFE600)},
+    {EThreadRange::MadeiraRayon40, 10, "1124", "Lemon", Hex(0xFFE232)},
+    {EThreadRange::MadeiraRayon40, 62, "1020", "Coral", Hex(0xFF9A91)},
+    {EThreadRange::MadeiraRayon40, 86, "1044", "Navy", Hex(0x000515)},
+    {EThreadRange::MadeiraRayon40, 114, "1393", "Peat", Hex(0x2B3214)},
+    {EThreadRange::MadeiraRayon40, 167, "1126", "Allspice", Hex(0xB58258)},
+    {EThreadRange::MadeiraRayon40, 256, "1336", "Peat", Hex(0x403233)},
+    {EThreadRange::MadeiraRayon40, 277, "1000", "Emerald Black", Hex(0x020304)},
+    {EThreadRange::MadeiraRayon40, 278, "1006", "Diamond Black", Hex(0x020202)},
+    {EThreadRange::MadeiraRayon40, 279, "1007", "Amber Black", Hex(0x0E0E0E)},
+    {EThreadRange::MadeiraRayon40, 280, "1008", "Ruby Black", Hex(0x0A0A0A)},
+    {EThreadRange::MadeiraRayon40, 281, "1009", "Sapphire Black", Hex(0x0C0C0C)},
+    {EThreadRange::MadeiraRayon40, 292, "1001", "Super White", Hex(0xFFFFFF)},
+    {EThreadRange::MadeiraRayon40, 293, "1002", "Snow White", Hex(0xFAFAFA)},
+    {EThreadRange::MadeiraRayon40, 294, "1003", "Cr\xC3\xA8me White", Hex(0xFAF5F5)},
+    {EThreadRange::MadeiraRayon40, 295, "1005", "Fluorescent White", Hex(0xFFFBFF)},
+    {EThreadRange::MadeiraRayon40, 296, "1004", "Natural White", Hex(0xFBFBFB)},
+    {EThreadRange::MadeiraRayon40, 312, "1379", "Coral", Hex(0xFF7B5A)},
+    {EThreadRange::MadeiraRayon40, 325, "1272", "Allspice", Hex(0xCE9463)},
+    {EThreadRange::MadeiraRayon40, 356, "1351", "Shutter Green", Hex(0x09533A)},
+    {EThreadRange::RobisonAntonPoly40, 1, "9026", "Pink Cascade", Hex(0xF9DDD6)},
+    {EThreadRange::RobisonAntonPoly40, 15, "5780", "K.A. Bronze", Hex(0xAB6468)},
+    {EThreadRange::RobisonAntonPoly40, 31, "9055", "Salvia Plum", Hex(0x6D213F)},
+    {EThreadRange::RobisonAntonPoly40, 33, "5887", "Intense Maroon", Hex(0x6D213F)},
+    {EThreadRange::RobisonAntonPoly40, 37, "5560", "Hot Pink", Hex(0x8A005B)},
+    {EThreadRange::RobisonAntonPoly40, 108, "5740", "Blue Ink", Hex(0x000D26)},
+    {EThreadRange::RobisonAntonPoly40, 109, "5603", "Light Navy", Hex(0x000515)},
+    {EThreadRange::RobisonAntonPoly40, 110, "5824", "Lt. Navy PN24", Hex(0x000D26)},
+    {EThreadRange::RobisonAntonPoly40, 162, "5591", "Passion", Hex(0x8A005B)},
+    {EThreadRange::RobisonAntonPoly40, 228, "9144", "Cone Forest", Hex(0x009E60)},
+    {EThreadRange::RobisonAntonPoly40, 243, "9091", "Veggie Green", Hex(0x009E60)},
+    {EThreadRange::RobisonAntonPoly40, 294, "5542", "Goldenrod", Hex(0xFFC700)},
+    {EThreadRange::RobisonAntonPoly40, 305, "5516", "Marigold", Hex(0xFFC700)},
+    {EThreadRange::RobisonAntonPoly40, 375, "9133", "Lucerne", Hex(0x755426)},
+    {EThreadRange::RobisonAntonPoly40, 388, "9137", "Cajun Mist", Hex(0x755426)},
+    {EThreadRange::RobisonAntonPoly40, 434, "5596", "Black", Hex(0x0E151C)},
+    {EThreadRange::RobisonAntonPoly40, 438, "5642", "Natural White", Hex(0xFFFFF8)},
+    {EThreadRange::RobisonAntonPoly40, 439, "5597", "Snow White", Hex(0xFFFFFF)},
+    {EThreadRange::SulkyRayon40, 1, "1001", "Bright White", Hex(0xFEFEFE)},
+    {EThreadRange::SulkyRayon40, 2, "1002", "Soft White", Hex(0xF5F0F4)},
+    {EThreadRange::SulkyRayon40, 3, "1071", "Off White", Hex(0xFEFAED)},
+    {EThreadRange::SulkyRayon40, 18, "525", "English Green", Hex(0x5E826D)},
+    {EThreadRange::SulkyRayon40, 41, "1210", "Dk. Army Green", Hex(0x282419)},
+    {EThreadRange::SulkyRayon40, 99, "526", "Cobalt Blue", Hex(0x1B35A7)},
+    {EThreadRange::SulkyRayon40, 119, "1182", "Blue Black", Hex(0x000515)},
+    {EThreadRange::SulkyRayon40, 150, "1183", "Black Cherry", Hex(0x191012)},
+    {EThreadRange::SulkyRayon40, 231, "1234", "Almost Black", Hex(0x081C27)},
+    {EThreadRange::SulkyRayon40, 232, "1005", "Black", Hex(0x0E151C)},
+    {EThreadRange::SulkyRayon40, 236, "1829", "Cr\xC3\xA8me Brul\xC3\xA9 ", Hex(0xF0EBA5)},
+    {EThreadRange::SulkyRayon40, 326, "1131", "Cloister Brown", Hex(0x282419)},
+    {EThreadRange::SulkyRayon40, 333, "1269", "Mushroom", Hex(0xA99687)},
+    {EThreadRange::SulkyPolyDeco40, 1, "1002", "Soft White", Hex(0xF5F0F4)},
+    {EThreadRange::SulkyPolyDeco40, 2, "1001", "Bright White", Hex(0xFEFEFE)},
+    {EThreadRange::SulkyPolyDeco40, 25, "1517", "Coachman Greeen", Hex(0x005444)},
+    {EThreadRange::SulkyPolyDeco40, 57, "1183", "Black Cherry", Hex(0x191012)},
+    {EThreadRange::SulkyPolyDeco40, 84, "1154", "Coral", Hex(0xF47191)},
+    {EThreadRange::SulkyPolyDeco40, 92, "1005", "Black", Hex(0x0E151C)},
+    {EThreadRange::SulkyPolyDeco40, 130, "1180", "Med.Taupe", Hex(0x8D837A)},
+    {EThreadRange::SulkyPolyDeco40, 131, "1536", "Midnight Teal", Hex(0x064623)},
 };
 
 TEST(ThreadCharts, ListedRowsHaveTheirValues) {
@@ -168,6 +242,85 @@ TEST(ThreadCharts, SharedColourRowsStandWhereListed) {
     EXPECT_EQ(rows[c.later - 1].code, c.laterCode);
     EXPECT_EQ(rows[c.later - 1].colour, c.colour);
   }
+}
+
+bool IsAscii(const std::string& text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) > 0x7F) return false;
+  return true;
+}
+
+// What the makers' lists promise of a whole chart, where the palette data keeps it.
+struct ChartWideCase {
+  EThreadRange chart;
+  bool namesUnique;
+  bool coloursUnique;
+  std::vector<std::size_t> threeDigitCodes;  // rows from 0; every other code has four digits
+  std::vector<std::size_t> nonAsciiNames;    // rows from 0
+};
+
+TEST(ThreadCharts, ChartWidePropertiesHold) {
+  const std::vector<std::size_t> sulkyRayonShort{17,  18,  33,  37,  61,  69,  74,  97,  98,  113, 114,
+                                                 176, 249, 255, 257, 263, 270, 276, 278, 287, 301, 302};
+  const ChartWideCase cases[] = {
+      {EThreadRange::MadeiraRayon40, false, false, {}, {293}},
+      {EThreadRange::RobisonAntonPoly40, true, false, {}, {}},
+      {EThreadRange::SulkyPolyDeco40, true, true, {}, {}},
+      {EThreadRange::SulkyRayon40, true, false, sulkyRayonShort, {235}},
+  };
+  for (const ChartWideCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.chart));
+    const std::vector<S> rows = ChartRows(c.chart);
+    std::set<std::string> names;
+    std::set<std::uint32_t> colours;
+    std::vector<std::size_t> threeDigits, nonAscii;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(rows[i].code);
+      EXPECT_FALSE(rows[i].name.empty());
+      ASSERT_FALSE(rows[i].code.empty());
+      EXPECT_NE(rows[i].code.front(), '0');
+      EXPECT_EQ(rows[i].code.find_first_not_of("0123456789"), std::string::npos);
+      if (rows[i].code.size() == 3)
+        threeDigits.push_back(i);
+      else
+        EXPECT_EQ(rows[i].code.size(), 4u);
+      if (!IsAscii(rows[i].name)) nonAscii.push_back(i);
+      const bool newName = names.insert(rows[i].name).second;
+      if (c.namesUnique) {
+        EXPECT_TRUE(newName) << rows[i].name;
+      }
+      const bool newColour = colours.insert(rows[i].colour).second;
+      if (c.coloursUnique) {
+        EXPECT_TRUE(newColour);
+      }
+    }
+    EXPECT_EQ(threeDigits, c.threeDigitCodes);
+    EXPECT_EQ(nonAscii, c.nonAsciiNames);
+  }
+}
+
+TEST(ThreadCharts, MadeiraRayonRepeatsThreeNames) {
+  const std::vector<S> rows = Make_madeira_rayon_40();
+  std::vector<std::pair<std::string, std::vector<std::size_t>>> repeated;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    bool seen = false;
+    for (auto& [name, at] : repeated) {
+      if (name != rows[i].name) continue;
+      at.push_back(i);
+      seen = true;
+    }
+    if (!seen) repeated.push_back({rows[i].name, {i}});
+  }
+  std::erase_if(repeated, [](const auto& entry) { return entry.second.size() < 2; });
+  const std::vector<std::pair<std::string, std::vector<std::size_t>>> expected{
+      {"Coral", {61, 311}}, {"Peat", {113, 255}}, {"Allspice", {166, 324}}};
+  EXPECT_EQ(repeated, expected);
+}
+
+TEST(ThreadCharts, SulkyRayonKeepsThePointWithoutBlank) {
+  const std::vector<S> rows = Make_sulky_rayon_40();
+  EXPECT_EQ(rows[331].code, "1180");
+  EXPECT_EQ(rows[331].name, "Med.Taupe");
 }
 
 TEST(ThreadCharts, PlaceholderRowsKeepCodeAndName) {
