@@ -39,39 +39,11 @@ const MethodRow kMethods[] = {
     {"select_default_beneath_subtract", ESelectMethodEx::Subtract, true},
 };
 
-class SelectDefaultTool final : public Tools::ITool,
-                                public Tools::IActionTool,
-                                public Tools::IDrawTool,
-                                public Tools::IMouseTool,
-                                public ISelectionTool,
-                                public Tools::IKeyboardTool,
-                                public SelectionNudge::IDelegate {
+class SelectDefaultTool final : public SelectionToolBase {
  public:
-  explicit SelectDefaultTool(std::shared_ptr<SelectTracker> tracker)
-      : m_tracker(std::move(tracker)), m_nudge(*this) {}
+  explicit SelectDefaultTool(std::shared_ptr<SelectTracker> tracker) : SelectionToolBase(std::move(tracker)) {}
 
-  Tools::IDrawTool* GetDrawTool() override { return this; }
-  Tools::IKeyboardTool* GetKeyboardTool() override { return this; }
-  Tools::IMouseTool* GetMouseTool() override { return this; }
-  Tools::IActionTool* GetActionTool() override { return this; }
-
-  void SetDelegate(Tools::IToolDelegate& d) override {
-    delegate = &d;
-    if (!m_tracker) return;
-    if (auto* pd = dynamic_cast<IToolDelegatePD*>(&d)) m_tracker->delegate = pd;
-    m_tracker->UpdateSelection({});
-  }
   optional<std::string> ToolName() const override { return std::string("selectDefault"); }
-
-  IDocument* GetDocument(SelectionNudge&) override {
-    IToolDelegatePD* pd = DelegatePD();
-    return pd != nullptr ? pd->GetDocument() : nullptr;
-  }
-  SelectTrackerTransformStack& GetCurrentTransform(SelectionNudge&) override { return m_tracker->stack; }
-  bool HasTracker(SelectionNudge&) override { return TrackerHasSelection(m_tracker.get()); }
-  void* GetSenderContext(SelectionNudge&) override { return SelectTracker::GetSenderContext(); }
-
-  std::int32_t Rotate45(EDryRun run) override { return m_tracker ? m_tracker->Rotate45(run) : 0; }
 
   void OnDraw(Tools::IDrawContext& context, const Tools::DrawParams& params) override {
     if (params.layer == 50) DrawTrackerParts(m_tracker.get(), context);
@@ -80,10 +52,6 @@ class SelectDefaultTool final : public Tools::ITool,
     static const Tools::EDrawLayer layers[] = {50};
     return {layers, 1};
   }
-
-  bool IsTemporaryTool() const override { return false; }
-  void OnSetActive() override { SelectionToolOnSetActive(DelegatePD()); }
-  void OnKillActive() override { SelectionToolOnKillActive(DelegatePD()); }
 
   bool OnSetCursor(const ModifierFlags& flags, Tools::PointF p) override {
     if (delegate == nullptr) return false;
@@ -117,17 +85,6 @@ class SelectDefaultTool final : public Tools::ITool,
     }
   }
 
-  void OnCaptureChanged() override {
-    if (m_tracking) m_tracking->OnCaptureChanged();
-  }
-
-  bool OnKeyDown(Tools::KeysState keys, unsigned repeat, ModifierFlags flags) override {
-    return m_nudge.OnKeyDown(keys, repeat, flags);
-  }
-  bool OnKeyUp(Tools::KeysState keys, unsigned repeat, ModifierFlags flags) override {
-    return m_nudge.OnKeyUp(keys, repeat, flags);
-  }
-
   bool OnLButtonDown(const ModifierFlags& flags, Tools::PointF p) override {
     int m = GetSelectMethod(flags);
     if (m == kBeneath) {
@@ -149,7 +106,6 @@ class SelectDefaultTool final : public Tools::ITool,
   }
 
  private:
-  IToolDelegatePD* DelegatePD() const { return dynamic_cast<IToolDelegatePD*>(delegate); }
 
   // From the window's selection mode and the modifier flags; in the add and subtract
   // modes the toggle flag has no effect.
@@ -190,9 +146,6 @@ class SelectDefaultTool final : public Tools::ITool,
       pd->InvalidateView({});
   }
 
-  std::unique_ptr<Tools::IMouseTracking> m_tracking;
-  std::shared_ptr<SelectTracker> m_tracker;
-  SelectionNudge m_nudge;
 };
 
 }  // namespace

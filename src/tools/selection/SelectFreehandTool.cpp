@@ -15,39 +15,11 @@ namespace {
 
 using Tools::ModifierFlags;
 
-class SelectFreehandTool final : public Tools::ITool,
-                                 public Tools::IActionTool,
-                                 public Tools::IDrawTool,
-                                 public Tools::IMouseTool,
-                                 public ISelectionTool,
-                                 public Tools::IKeyboardTool,
-                                 public SelectionNudge::IDelegate {
+class SelectFreehandTool final : public SelectionToolBase {
  public:
-  explicit SelectFreehandTool(std::shared_ptr<SelectTracker> tracker)
-      : m_tracker(std::move(tracker)), m_nudge(*this) {}
+  explicit SelectFreehandTool(std::shared_ptr<SelectTracker> tracker) : SelectionToolBase(std::move(tracker)) {}
 
-  Tools::IDrawTool* GetDrawTool() override { return this; }
-  Tools::IKeyboardTool* GetKeyboardTool() override { return this; }
-  Tools::IMouseTool* GetMouseTool() override { return this; }
-  Tools::IActionTool* GetActionTool() override { return this; }
-
-  void SetDelegate(Tools::IToolDelegate& d) override {
-    delegate = &d;
-    if (!m_tracker) return;
-    if (auto* pd = dynamic_cast<IToolDelegatePD*>(&d)) m_tracker->delegate = pd;
-    m_tracker->UpdateSelection({});
-  }
   optional<std::string> ToolName() const override { return std::string("selectFreehand"); }
-
-  IDocument* GetDocument(SelectionNudge&) override {
-    IToolDelegatePD* pd = DelegatePD();
-    return pd != nullptr ? pd->GetDocument() : nullptr;
-  }
-  SelectTrackerTransformStack& GetCurrentTransform(SelectionNudge&) override { return m_tracker->stack; }
-  bool HasTracker(SelectionNudge&) override { return TrackerHasSelection(m_tracker.get()); }
-  void* GetSenderContext(SelectionNudge&) override { return SelectTracker::GetSenderContext(); }
-
-  std::int32_t Rotate45(EDryRun run) override { return m_tracker ? m_tracker->Rotate45(run) : 0; }
 
   void OnDraw(Tools::IDrawContext& context, const Tools::DrawParams& params) override {
     if (params.layer == 50) {
@@ -64,10 +36,6 @@ class SelectFreehandTool final : public Tools::ITool,
     return {layers, 2};
   }
 
-  bool IsTemporaryTool() const override { return false; }
-  void OnSetActive() override { SelectionToolOnSetActive(DelegatePD()); }
-  void OnKillActive() override { SelectionToolOnKillActive(DelegatePD()); }
-
   bool OnSetCursor(const ModifierFlags&, Tools::PointF p) override {
     if (delegate == nullptr) return true;
     const int mode = SelectMode();
@@ -83,17 +51,6 @@ class SelectFreehandTool final : public Tools::ITool,
     return true;
   }
 
-  void OnCaptureChanged() override {
-    if (m_tracking) m_tracking->OnCaptureChanged();
-  }
-
-  bool OnKeyDown(Tools::KeysState keys, unsigned repeat, ModifierFlags flags) override {
-    return m_nudge.OnKeyDown(keys, repeat, flags);
-  }
-  bool OnKeyUp(Tools::KeysState keys, unsigned repeat, ModifierFlags flags) override {
-    return m_nudge.OnKeyUp(keys, repeat, flags);
-  }
-
   // The handles are tried in every select method, unlike the box tool.
   bool OnLButtonDown(const ModifierFlags& flags, Tools::PointF p) override {
     if (const optional<std::size_t> hit = HitTrackerPart(m_tracker.get(), p))
@@ -104,11 +61,6 @@ class SelectFreehandTool final : public Tools::ITool,
   }
 
  private:
-  IToolDelegatePD* DelegatePD() const { return dynamic_cast<IToolDelegatePD*>(delegate); }
-  int SelectMode() const {
-    const IToolDelegatePD* pd = DelegatePD();
-    return pd != nullptr ? pd->GetSelectMethod() : 0;
-  }
 
   void OnLButtonDownTracker(std::size_t index, const ModifierFlags&, Tools::PointF p) {
     TrackerDragStyle style;
@@ -161,9 +113,6 @@ class SelectFreehandTool final : public Tools::ITool,
   }
 
   std::vector<Tools::PointF> m_lasso;
-  std::unique_ptr<Tools::IMouseTracking> m_tracking;
-  std::shared_ptr<SelectTracker> m_tracker;
-  SelectionNudge m_nudge;
 };
 
 }  // namespace

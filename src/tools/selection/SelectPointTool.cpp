@@ -17,42 +17,18 @@ using Tools::PointDrawEdit;
 
 constexpr float kHitPixels = 4;
 
-class SelectPointTool final : public Tools::ITool,
-                              public Tools::IActionTool,
-                              public Tools::IDrawTool,
-                              public Tools::IMouseTool,
-                              public Tools::IContextMenuTool,
-                              public ISelectionTool,
-                              public Tools::IKeyboardTool,
-                              public SelectionNudge::IDelegate {
+class SelectPointTool final : public SelectionToolBase, public Tools::IContextMenuTool {
  public:
   explicit SelectPointTool(std::shared_ptr<SelectTracker> tracker)
-      : m_model(std::make_unique<PointDrawEdit>(true)), m_tracker(std::move(tracker)), m_nudge(*this) {}
+      : SelectionToolBase(std::move(tracker)), m_model(std::make_unique<PointDrawEdit>(true)) {}
 
-  Tools::IDrawTool* GetDrawTool() override { return this; }
-  Tools::IKeyboardTool* GetKeyboardTool() override { return this; }
-  Tools::IMouseTool* GetMouseTool() override { return this; }
-  Tools::IActionTool* GetActionTool() override { return this; }
   Tools::IContextMenuTool* GetContextMenuTool() override { return this; }
 
   void SetDelegate(Tools::IToolDelegate& d) override {
-    delegate = &d;
     m_model->delegate = &d;
-    if (!m_tracker) return;
-    if (auto* pd = dynamic_cast<IToolDelegatePD*>(&d)) m_tracker->delegate = pd;
-    m_tracker->UpdateSelection({});
+    SelectionToolBase::SetDelegate(d);
   }
   optional<std::string> ToolName() const override { return std::string("selectPoint"); }
-
-  IDocument* GetDocument(SelectionNudge&) override {
-    IToolDelegatePD* pd = DelegatePD();
-    return pd != nullptr ? pd->GetDocument() : nullptr;
-  }
-  SelectTrackerTransformStack& GetCurrentTransform(SelectionNudge&) override { return m_tracker->stack; }
-  bool HasTracker(SelectionNudge&) override { return TrackerHasSelection(m_tracker.get()); }
-  void* GetSenderContext(SelectionNudge&) override { return SelectTracker::GetSenderContext(); }
-
-  std::int32_t Rotate45(EDryRun run) override { return m_tracker ? m_tracker->Rotate45(run) : 0; }
 
   void OnDraw(Tools::IDrawContext& context, const Tools::DrawParams& params) override {
     if (params.layer == 50)
@@ -65,7 +41,6 @@ class SelectPointTool final : public Tools::ITool,
     return {layers, 2};
   }
 
-  bool IsTemporaryTool() const override { return false; }
   void OnSetActive() override {
     m_model->points.Reset();
     SelectionToolOnSetActive(DelegatePD());
@@ -171,11 +146,6 @@ class SelectPointTool final : public Tools::ITool,
   }
 
  private:
-  IToolDelegatePD* DelegatePD() const { return dynamic_cast<IToolDelegatePD*>(delegate); }
-  int SelectMode() const {
-    const IToolDelegatePD* pd = DelegatePD();
-    return pd != nullptr ? pd->GetSelectMethod() : 0;
-  }
 
   void InvalidateModel() {
     if (delegate != nullptr) delegate->InvalidateView(m_model->CalculateRenderArea());
@@ -231,9 +201,6 @@ class SelectPointTool final : public Tools::ITool,
   }
 
   std::unique_ptr<PointDrawEdit> m_model;
-  std::unique_ptr<Tools::IMouseTracking> m_tracking;
-  std::shared_ptr<SelectTracker> m_tracker;
-  SelectionNudge m_nudge;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/selection/SelectionToolSupport.h"
 
+#include <utility>
+
 #include "fundamentals/ScopeGuard.h"
 #include "tools/selection/SnapToolHelper.h"
 
@@ -100,6 +102,26 @@ void RunTrackerDrag(SelectTracker& tracker, Tools::IToolDelegate* delegate,
 
 float ToolViewPixels(Tools::IToolDelegate& delegate, float n) {
   return n / delegate.GetZoomScale() * delegate.GetDpiScale();
+}
+
+SelectionToolBase::SelectionToolBase(std::shared_ptr<SelectTracker> tracker)
+    : m_tracker(std::move(tracker)), m_nudge(*this) {}
+
+void SelectionToolBase::SetDelegate(Tools::IToolDelegate& d) {
+  delegate = &d;
+  if (!m_tracker) return;
+  if (auto* pd = dynamic_cast<IToolDelegatePD*>(&d)) m_tracker->delegate = pd;
+  m_tracker->UpdateSelection({});
+}
+
+IDocument* SelectionToolBase::GetDocument(SelectionNudge&) {
+  IToolDelegatePD* pd = DelegatePD();
+  return pd != nullptr ? pd->GetDocument() : nullptr;
+}
+
+int SelectionToolBase::SelectMode() const {
+  const IToolDelegatePD* pd = DelegatePD();
+  return pd != nullptr ? pd->GetSelectMethod() : 0;
 }
 
 }  // namespace KyvSoftware::RorodIdev

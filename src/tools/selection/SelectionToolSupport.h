@@ -7,6 +7,8 @@
 
 #include "fundamentals/Optional.h"
 #include "tools/MouseTracking.h"
+#include "tools/SelectionTool.h"
+#include "tools/selection/SelectionNudge.h"
 #include "tools/selection/SelectTracker.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -39,5 +41,54 @@ void RunToolDrag(std::unique_ptr<Tools::IMouseTracking>& tracking, const Tools::
 
 // n view pixels in document units.
 float ToolViewPixels(Tools::IToolDelegate& delegate, float n);
+
+// What the four selection tools share: their facets, the shared tracker that their
+// delegate reaches, the 45-degree command through it, the drag loop and the nudging keys.
+class SelectionToolBase : public Tools::ITool,
+                          public Tools::IActionTool,
+                          public Tools::IDrawTool,
+                          public Tools::IMouseTool,
+                          public ISelectionTool,
+                          public Tools::IKeyboardTool,
+                          public SelectionNudge::IDelegate {
+ public:
+  explicit SelectionToolBase(std::shared_ptr<SelectTracker> tracker);
+
+  Tools::IDrawTool* GetDrawTool() override { return this; }
+  Tools::IKeyboardTool* GetKeyboardTool() override { return this; }
+  Tools::IMouseTool* GetMouseTool() override { return this; }
+  Tools::IActionTool* GetActionTool() override { return this; }
+  // The drawing-document delegate goes to the tracker, which then reads the selection.
+  void SetDelegate(Tools::IToolDelegate& d) override;
+
+  IDocument* GetDocument(SelectionNudge&) override;
+  SelectTrackerTransformStack& GetCurrentTransform(SelectionNudge&) override { return m_tracker->stack; }
+  bool HasTracker(SelectionNudge&) override { return TrackerHasSelection(m_tracker.get()); }
+  void* GetSenderContext(SelectionNudge&) override { return SelectTracker::GetSenderContext(); }
+
+  std::int32_t Rotate45(EDryRun run) override { return m_tracker ? m_tracker->Rotate45(run) : 0; }
+
+  bool IsTemporaryTool() const override { return false; }
+  void OnSetActive() override { SelectionToolOnSetActive(DelegatePD()); }
+  void OnKillActive() override { SelectionToolOnKillActive(DelegatePD()); }
+  void OnCaptureChanged() override {
+    if (m_tracking) m_tracking->OnCaptureChanged();
+  }
+  bool OnKeyDown(Tools::KeysState keys, unsigned repeat, Tools::ModifierFlags flags) override {
+    return m_nudge.OnKeyDown(keys, repeat, flags);
+  }
+  bool OnKeyUp(Tools::KeysState keys, unsigned repeat, Tools::ModifierFlags flags) override {
+    return m_nudge.OnKeyUp(keys, repeat, flags);
+  }
+
+ protected:
+  IToolDelegatePD* DelegatePD() const { return dynamic_cast<IToolDelegatePD*>(delegate); }
+  // The window's selection mode: 0 replace, 1 add, 2 remove.
+  int SelectMode() const;
+
+  std::unique_ptr<Tools::IMouseTracking> m_tracking;
+  std::shared_ptr<SelectTracker> m_tracker;
+  SelectionNudge m_nudge;
+};
 
 }  // namespace KyvSoftware::RorodIdev
