@@ -39,17 +39,7 @@ class SelectBoxTool final : public SelectionToolBase {
   }
 
   bool OnSetCursor(const ModifierFlags&, Tools::PointF p) override {
-    if (delegate == nullptr) return true;
-    const int mode = SelectMode();
-    if (mode == 1) {
-      delegate->SetCursorPermanent("select_box_add_to");
-    } else if (mode == 2) {
-      delegate->SetCursorPermanent("select_box_remove_from");
-    } else if (const optional<std::size_t> hit = HitTrackerPart(m_tracker.get(), p)) {
-      delegate->SetCursorPermanent(m_tracker->parts[*hit]->Cursor());
-    } else {
-      delegate->SetCursorPermanent("select_box");
-    }
+    SetModeCursor(p, "select_box");
     return true;
   }
 

@@ -37,17 +37,7 @@ class SelectFreehandTool final : public SelectionToolBase {
   }
 
   bool OnSetCursor(const ModifierFlags&, Tools::PointF p) override {
-    if (delegate == nullptr) return true;
-    const int mode = SelectMode();
-    if (mode == 1) {
-      delegate->SetCursorPermanent("select_freehand_add_to");
-    } else if (mode == 2) {
-      delegate->SetCursorPermanent("select_freehand_remove_from");
-    } else if (const optional<std::size_t> hit = HitTrackerPart(m_tracker.get(), p)) {
-      delegate->SetCursorPermanent(m_tracker->parts[*hit]->Cursor());
-    } else {
-      delegate->SetCursorPermanent("select_freehand");
-    }
+    SetModeCursor(p, "select_freehand");
     return true;
   }
 

@@ -119,6 +119,20 @@ IDocument* SelectionToolBase::GetDocument(SelectionNudge&) {
   return pd != nullptr ? pd->GetDocument() : nullptr;
 }
 
+void SelectionToolBase::SetModeCursor(Tools::PointF p, const std::string& name) {
+  if (delegate == nullptr) return;
+  const int mode = SelectMode();
+  if (mode == 1) {
+    delegate->SetCursorPermanent(name + "_add_to");
+  } else if (mode == 2) {
+    delegate->SetCursorPermanent(name + "_remove_from");
+  } else if (const optional<std::size_t> hit = HitTrackerPart(m_tracker.get(), p)) {
+    delegate->SetCursorPermanent(m_tracker->parts[*hit]->Cursor());
+  } else {
+    delegate->SetCursorPermanent(name);
+  }
+}
+
 int SelectionToolBase::SelectMode() const {
   const IToolDelegatePD* pd = DelegatePD();
   return pd != nullptr ? pd->GetSelectMethod() : 0;

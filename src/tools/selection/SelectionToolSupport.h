@@ -4,6 +4,7 @@
 // undo step.
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "fundamentals/Optional.h"
 #include "tools/MouseTracking.h"
@@ -85,6 +86,9 @@ class SelectionToolBase : public Tools::ITool,
   IToolDelegatePD* DelegatePD() const { return dynamic_cast<IToolDelegatePD*>(delegate); }
   // The window's selection mode: 0 replace, 1 add, 2 remove.
   int SelectMode() const;
+  // name + "_add_to" or "_remove_from" in those modes, else the cursor of the handle under
+  // p, else name.
+  void SetModeCursor(Tools::PointF p, const std::string& name);
 
   std::unique_ptr<Tools::IMouseTracking> m_tracking;
   std::shared_ptr<SelectTracker> m_tracker;
