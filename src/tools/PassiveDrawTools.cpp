@@ -57,8 +57,7 @@ class DrawTool final : public Tools::ITool, public Tools::IDrawTool {
   std::string m_name;
 };
 
-// One view pixel in document units.
-float ViewPixel(IToolDelegatePD& delegate) { return delegate.GetDpiScale() / delegate.GetZoomScale(); }
+float ViewPixel(IToolDelegatePD& delegate) { return Tools::ToolViewPixels(delegate, 1); }
 
 void StrokeLine(IDrawContext& context, PointF from, PointF to, const RenderProperties& properties) {
   context.RenderShape(Shape::FromPolyline({from, to}, false), properties);
@@ -355,7 +354,7 @@ std::unique_ptr<Tools::ITool> MakeDrawFrameRateTool(std::function<std::int64_t()
         fill.m_colour = 0xFF000000;
         LineProperties line;
         line.m_visible = false;
-        RenderSomeText(graphics, fill, line, 0, 0, 15 / delegate.GetZoomScale() * delegate.GetDpiScale(),
+        RenderSomeText(graphics, fill, line, 0, 0, Tools::ToolViewPixels(delegate, 15),
                        std::to_string(milliseconds) + " MS");
       },
       kFrameTimeLayer, "DrawFrameRateTool");

@@ -122,7 +122,7 @@ PointDrawEdit::PointDrawEdit(bool highlightFirst) : highlightFirst(highlightFirs
 PointDrawEdit::~PointDrawEdit() = default;
 
 float PointDrawEdit::ViewPixels(float n) const {
-  return delegate != nullptr ? n / delegate->GetZoomScale() * delegate->GetDpiScale() : n;
+  return delegate != nullptr ? ToolViewPixels(*delegate, n) : n;
 }
 
 optional<unsigned> PointDrawEdit::HitTest(const PointF& p) { return points.HitTest(p, ViewPixels(kHitPixels)); }

@@ -156,6 +156,11 @@ class IToolDelegate {
   static std::function<void(std::string)> MakeReplaceTemporaryCursorFn(IToolDelegate* delegate);
 };
 
+// n view pixels in document units: feedback sizes are given in view pixels.
+inline float ToolViewPixels(IToolDelegate& delegate, float n) {
+  return n / delegate.GetZoomScale() * delegate.GetDpiScale();
+}
+
 // Entries the canvas appends to its context menu while the tool is current.
 class IContextMenuTool {
  public:

@@ -148,7 +148,7 @@ class MouseLogic {
       : m_hitTest(std::move(hitTest)), m_validate(std::move(validate)), m_delegate(delegate), m_initialEnd(initialEnd) {}
 
   void MouseDown(PointF p) {
-    m_clickTolerance = 4 / m_delegate.GetZoomScale() * m_delegate.GetDpiScale();
+    m_clickTolerance = Tools::ToolViewPixels(m_delegate, 4);
     if (m_initialEnd) {
       if (!m_validate(*m_initialEnd)) {
         result = kForget;
@@ -343,7 +343,7 @@ class JoinTool final : public Tools::ITool,
     auto* pd = dynamic_cast<IToolDelegatePD*>(delegate);
     return pd != nullptr ? pd->GetDocument() : nullptr;
   }
-  float ViewPixels(float n) const { return n / delegate->GetZoomScale() * delegate->GetDpiScale(); }
+  float ViewPixels(float n) const { return Tools::ToolViewPixels(*delegate, n); }
 
   // The eligible end within 9 view pixels, from the last object to the first and the end
   // before the start; the excluded end only when no other is near.

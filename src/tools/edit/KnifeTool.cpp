@@ -62,7 +62,7 @@ class KnifeTool final : public Tools::ITool,
   }
 
  private:
-  float ViewPixels(float n) const { return n / delegate->GetZoomScale() * delegate->GetDpiScale(); }
+  float ViewPixels(float n) const { return Tools::ToolViewPixels(*delegate, n); }
 
   // Longer than 5 view pixels: a cut along the line, not at a point.
   bool IsLong() const {

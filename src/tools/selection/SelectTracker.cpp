@@ -211,7 +211,7 @@ optional<RectF> SelectTracker::CalculateTrackerRenderArea() const {
     }
   }
   if (!any) return {};
-  const float margin = delegate != nullptr ? 2 / delegate->GetZoomScale() * delegate->GetDpiScale() : 2;
+  const float margin = delegate != nullptr ? Tools::ToolViewPixels(*delegate, 2) : 2;
   return RectF{left - margin, top - margin, right - left + 2 * margin, bottom - top + 2 * margin};
 }
 
@@ -297,7 +297,7 @@ std::vector<TrackerHandlePosition> GetTrackerHandlePositions(const std::vector<P
                                                              Tools::IToolDelegate& delegate) {
   std::vector<TrackerHandlePosition> handles;
   if (c.size() < 4) return handles;
-  const float radius = 9 / delegate.GetZoomScale() * delegate.GetDpiScale();
+  const float radius = Tools::ToolViewPixels(delegate, 9);
   const auto mid = [](PointF a, PointF b) { return PointF{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
   handles.push_back({SelectTrackerCorner0, c[0], radius, -1});
   handles.push_back({SelectTrackerCorner1, c[1], radius, -1});

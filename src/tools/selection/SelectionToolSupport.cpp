@@ -100,10 +100,6 @@ void RunTrackerDrag(SelectTracker& tracker, Tools::IToolDelegate* delegate,
   RunToolDrag(tracking, info);
 }
 
-float ToolViewPixels(Tools::IToolDelegate& delegate, float n) {
-  return n / delegate.GetZoomScale() * delegate.GetDpiScale();
-}
-
 SelectionToolBase::SelectionToolBase(std::shared_ptr<SelectTracker> tracker)
     : m_tracker(std::move(tracker)), m_nudge(*this) {}
 

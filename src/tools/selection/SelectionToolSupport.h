@@ -40,8 +40,7 @@ void RunTrackerDrag(SelectTracker& tracker, Tools::IToolDelegate* delegate,
 // Runs the modal loop of info in tracking unless one already runs, then redraws the view.
 void RunToolDrag(std::unique_ptr<Tools::IMouseTracking>& tracking, const Tools::MouseTrackingInfo& info);
 
-// n view pixels in document units.
-float ToolViewPixels(Tools::IToolDelegate& delegate, float n);
+using Tools::ToolViewPixels;
 
 // What the four selection tools share: their facets, the shared tracker that their
 // delegate reaches, the 45-degree command through it, the drag loop and the nudging keys.

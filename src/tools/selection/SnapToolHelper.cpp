@@ -90,7 +90,7 @@ PointAdjustWithType MakePointAdjustForGridAndLine(Tools::IToolDelegate* delegate
                                                   std::set<CNode*> excluded, Type* type) {
   IProperties* properties = PropertiesOf(delegate);
   if (properties == nullptr) return FromDocument({}, type);
-  const float documentTolerance = tolerance / delegate->GetZoomScale() * delegate->GetDpiScale();
+  const float documentTolerance = Tools::ToolViewPixels(*delegate, tolerance);
   return FromDocument(properties->MakeSnapToLineOrGridAdjustor(documentTolerance, std::move(excluded)), type);
 }
 

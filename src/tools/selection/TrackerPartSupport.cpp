@@ -17,8 +17,7 @@ constexpr float kTwoPi = 6.2831855f;
 }  // namespace
 
 float ViewPixels(const SelectTracker& tracker, float n) {
-  if (tracker.delegate == nullptr) return n;
-  return n / tracker.delegate->GetZoomScale() * tracker.delegate->GetDpiScale();
+  return tracker.delegate != nullptr ? Tools::ToolViewPixels(*tracker.delegate, n) : n;
 }
 
 bool InsidePolygon(const std::vector<PointF>& polygon, PointF p) {

@@ -23,8 +23,6 @@ const Tools::Color kBlack{1, 0, 0, 0};
 const Tools::Color kFaintBlack{84 / 255.0f, 0, 0, 0};
 constexpr float kQuarterTurn = 0.7853982f;  // one eighth of a turn, the 45-degree command
 
-PointF Add(PointF a, PointF b) { return {a.x + b.x, a.y + b.y}; }
-PointF Sub(PointF a, PointF b) { return {a.x - b.x, a.y - b.y}; }
 float Length(PointF v) { return std::hypot(v.x, v.y); }
 
 PointF RectCentre(const RectF& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
@@ -126,8 +124,8 @@ class STPWholeArea final : public ISelectTrackerPart {
     if (m_tracker.CurrentDocument() == nullptr) return;
     const AffineTransform before = m_tracker.stack.ToAffineTransform();
     if (!m_pointAdjust) {
-      const PointF d = Sub(to, from);
-      m_tracker.stack.translation = Add(m_tracker.stack.translation, d);
+      const PointF d = to - from;
+      m_tracker.stack.translation = m_tracker.stack.translation + d;
       ApplyTranslation(m_tracker, before, d);
       from = to;
       return;
@@ -135,7 +133,7 @@ class STPWholeArea final : public ISelectTrackerPart {
     if (!m_tracker.rect) return;
     // The corner nearest to where it would snap lands there; the earlier corner wins ties.
     SelectTrackerTransformStack moved = m_tracker.stack;
-    moved.translation = Add(moved.translation, Sub(to, from));
+    moved.translation = moved.translation + (to - from);
     const AffineTransform m = moved.ToAffineTransform();
     const RectF& r = *m_tracker.rect;
     PointF best{0, 0};
@@ -144,7 +142,7 @@ class STPWholeArea final : public ISelectTrackerPart {
     for (PointF corner : {PointF{r.x, r.y}, PointF{r.x + r.width, r.y}, PointF{r.x, r.y + r.height},
                           PointF{r.x + r.width, r.y + r.height}}) {
       const PointF k = TransformPoint(m, corner);
-      const PointF offset = Sub(m_pointAdjust(k), k);
+      const PointF offset = m_pointAdjust(k) - k;
       const float distance = std::hypot(offset.x, offset.y);
       if (!any || distance < bestDistance) {
         best = offset;
@@ -152,10 +150,10 @@ class STPWholeArea final : public ISelectTrackerPart {
         any = true;
       }
     }
-    const PointF delta = Add(Sub(to, from), best);
-    m_tracker.stack.translation = Add(m_tracker.stack.translation, delta);
+    const PointF delta = to - from + best;
+    m_tracker.stack.translation = m_tracker.stack.translation + delta;
     ApplyTranslation(m_tracker, before, delta);
-    from = Add(from, delta);
+    from = from + delta;
   }
 
   void StorePreUndo() override { StoreTrackerUndo(m_tracker, "undo.move_selected", "Move Selected"); }
@@ -244,7 +242,7 @@ class STPSizeTracker final : public ISelectTrackerPart {
     const optional<std::vector<PointF>> square = GetHandlePolygon();
     if (origin && square) {
       const PointF centre{((*square)[0].x + (*square)[2].x) / 2, ((*square)[0].y + (*square)[2].y) / 2};
-      m_handleFromOrigin = Sub(centre, *origin);
+      m_handleFromOrigin = centre - *origin;
     }
     BumpScaleFlags();
     return 0;
@@ -285,8 +283,8 @@ class STPSizeTracker final : public ISelectTrackerPart {
     const PointF p = TransformPoint(m_tracker.stack.ToAffineTransform(), PreCorner(*m_tracker.rect, m_corner));
     const float s = ViewPixels(m_tracker, 6);
     const float turn = m_tracker.stack.rotation;
-    return std::vector<PointF>{Add(p, Rotated({-s, -s}, turn)), Add(p, Rotated({s, -s}, turn)),
-                               Add(p, Rotated({s, s}, turn)), Add(p, Rotated({-s, s}, turn))};
+    return std::vector<PointF>{p + Rotated({-s, -s}, turn), p + Rotated({s, -s}, turn),
+                               p + Rotated({s, s}, turn), p + Rotated({-s, s}, turn)};
   }
 
   void BumpScaleFlags() {
@@ -329,7 +327,7 @@ class STPRotateTracker final : public ISelectTrackerPart, public ISelectionTool 
 
   bool HitTest(const PointF& p) const override {
     const optional<Circle> circle = GetCircle();
-    return circle && Length(Sub(p, circle->centre)) < circle->diameter / 2 + ViewPixels(m_tracker, 2);
+    return circle && Length(p - circle->centre) < circle->diameter / 2 + ViewPixels(m_tracker, 2);
   }
 
   void Draw(Tools::IDrawContext& context) const override {
@@ -428,7 +426,7 @@ class STPRotateOriginTracker final : public ISelectTrackerPart {
 
   bool HitTest(const PointF& p) const override {
     const optional<PointF> o = Origin();
-    return m_tracker.delegate != nullptr && o && Length(Sub(p, *o)) < ViewPixels(m_tracker, 8);
+    return m_tracker.delegate != nullptr && o && Length(p - *o) < ViewPixels(m_tracker, 8);
   }
 
   void Draw(Tools::IDrawContext& context) const override {
@@ -456,11 +454,11 @@ class STPRotateOriginTracker final : public ISelectTrackerPart {
   void ApplyChange(PointF& from, const PointF& to) override {
     const optional<PointF> o = Origin();
     if (!o) return;
-    const PointF d = Sub(to, from);
+    const PointF d = to - from;
     if (m_sharedOrigin->has_value())
-      *m_sharedOrigin = Add(**m_sharedOrigin, d);
+      *m_sharedOrigin = **m_sharedOrigin + d;
     else
-      *m_sharedOrigin = Add(*o, d);
+      *m_sharedOrigin = *o + d;
     from = to;
   }
 
@@ -494,7 +492,7 @@ class STPSkewTracker final : public ISelectTrackerPart {
   bool HitTest(const PointF& p) const override {
     const optional<Points> points = GetPoints();
     return m_tracker.delegate != nullptr && points &&
-           Length(Sub(p, points->handle)) < ViewPixels(m_tracker, (kHandleSize + kHandleMargin) / 2);
+           Length(p - points->handle) < ViewPixels(m_tracker, (kHandleSize + kHandleMargin) / 2);
   }
 
   void Draw(Tools::IDrawContext& context) const override {
@@ -507,8 +505,8 @@ class STPSkewTracker final : public ISelectTrackerPart {
     const float turn = m_tracker.stack.rotation;
     const PointF h = points->handle;
     PaintHandle(context,
-                ClosedPolyline({Add(h, Rotated({0, -r}, turn)), Add(h, Rotated({r, 0}, turn)),
-                                Add(h, Rotated({0, r}, turn)), Add(h, Rotated({-r, 0}, turn))}),
+                ClosedPolyline({h + Rotated({0, -r}, turn), h + Rotated({r, 0}, turn),
+                                h + Rotated({0, r}, turn), h + Rotated({-r, 0}, turn)}),
                 px, px);
   }
 
@@ -524,7 +522,7 @@ class STPSkewTracker final : public ISelectTrackerPart {
                        });
     const float theta = m_tracker.stack.rotation;
     const float stalk = ViewPixels(m_tracker, kStalk);
-    const PointF d = Sub(to, points->origin);
+    const PointF d = to - points->origin;
     const float v = m_horizontal ? (d.x * std::cos(theta) + d.y * std::sin(theta)) / stalk
                                  : (-d.x * std::sin(theta) + d.y * std::cos(theta)) / stalk;
     if (!std::isfinite(v) || std::fabs(v) > 25) return;
@@ -566,8 +564,8 @@ class STPSkewTracker final : public ISelectTrackerPart {
       return;
     }
     const double toView = double(m_tracker.delegate->GetZoomScale()) / m_tracker.delegate->GetDpiScale();
-    const double a = Length(Sub((*c)[1], (*c)[0])) * toView, b = Length(Sub((*c)[2], (*c)[1])) * toView;
-    const double d = Length(Sub((*c)[2], (*c)[0])) * toView;
+    const double a = Length((*c)[1] - (*c)[0]) * toView, b = Length((*c)[2] - (*c)[1]) * toView;
+    const double d = Length((*c)[2] - (*c)[0]) * toView;
     const double s = (a + b + d) / 2;
     const double area = std::sqrt(std::fmax(0.0, s * (s - a) * (s - b) * (s - d)));
     m_visible = !(a < 80 || b < 80 || 2 * area < 3612.0098);
@@ -590,7 +588,7 @@ class STPSkewTracker final : public ISelectTrackerPart {
     const float stalk = ViewPixels(m_tracker, kStalk);
     const PointF offset = m_horizontal ? PointF{m_tracker.stack.sheerX * stalk, stalk}
                                        : PointF{stalk, m_tracker.stack.sheerY * stalk};
-    return Points{*o, Add(*o, Rotated(offset, m_tracker.stack.rotation))};
+    return Points{*o, *o + Rotated(offset, m_tracker.stack.rotation)};
   }
 
   SelectTracker& m_tracker;
@@ -663,7 +661,7 @@ class STPFlipTracker final : public ISelectTrackerPart {
     if (!c || m_tracker.delegate == nullptr) return {};
     const PointF a = m_axis == 0 ? (*c)[0] : (*c)[3];
     const PointF b = m_axis == 0 ? (*c)[1] : (*c)[0];
-    PointF u = Sub(b, a);
+    PointF u = b - a;
     const float length = Length(u);
     if (length >= 1e-5f) u = {u.x / length, u.y / length};
     const PointF m{(a.x + b.x) / 2, (a.y + b.y) / 2};
