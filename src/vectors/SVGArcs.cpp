@@ -7,6 +7,7 @@
 #include "document/KnifeSplitting.h"
 #include "maths/ControlPointsFromPixelLine.h"
 #include "maths/CurveHitTest.h"
+#include "maths/Rounding.h"
 #include "vectors/SVGPathNodes.h"
 #include "vectors/SVGPathObject.h"
 #include "vectors/SVGShapeObjects.h"
@@ -26,10 +27,8 @@ constexpr double kMaxFitCoordinate = 1 << 30;
 // length; a longer arc is fitted on a coarser grid and scaled back.
 constexpr double kMaxFitLength = 8192;
 
-double RoundHalfAwayFromZero(double v) { return v > 0 ? std::floor(v + 0.5) : -std::floor(0.5 - v); }
-
 double WholeDegrees(double cosine) {
-  return RoundHalfAwayFromZero(std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / kPi);
+  return Maths::RoundHalfAwayFromZero(std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / kPi);
 }
 
 bool Usable(const PointF& start, const PointF& end, double rx, double ry) {
@@ -122,12 +121,12 @@ void PathObjSVG::MakeArcPoints(const PointF& start, const PointF& end, double rx
   std::vector<PointI> whole;
   whole.reserve(samples.size());
   for (const PointF& p : samples) {
-    const double x = RoundHalfAwayFromZero(p.x / grid), y = RoundHalfAwayFromZero(p.y / grid);
+    const double x = p.x / grid, y = p.y / grid;
     if (!(std::fabs(x) <= kMaxFitCoordinate && std::fabs(y) <= kMaxFitCoordinate)) {
       points = straight;
       return;
     }
-    whole.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+    whole.push_back({Maths::RoundHalfAwayFromZero(x), Maths::RoundHalfAwayFromZero(y)});
   }
   std::vector<PointI> fitted;
   std::vector<int> types;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "maths/Rounding.h"
 #include "vectors/SVGArcs.h"
 #include "vectors/SVGNumberReading.h"
 #include "vectors/SVGUnits.h"
@@ -421,7 +422,7 @@ void PathObjSVG::ApplyDefaultStyleIfNotPresent() {
                                  "Couldn't read svg fill-opacity - the value is not a number."};
       opacity = std::clamp(opacity, 0.0, 1.0);
       const double level = (1 - opacity) * 255;
-      const int grey = static_cast<int>(level > 0 ? std::floor(level + 0.5) : -std::floor(0.5 - level)) & 0xff;
+      const int grey = Maths::RoundHalfAwayFromZero(level) & 0xff;
       static const wchar_t kHex[] = L"0123456789abcdef";
       const std::wstring pair{kHex[grey >> 4], kHex[grey & 15]};
       style.fill = L"#" + pair + pair + pair;

@@ -187,14 +187,6 @@ std::int32_t SVGSegment::ReadPolygon(Xml::IXmlReader* reader) {
   return ReadBasicShape<PolygonObjSVG>(reader, L"polygon");
 }
 
-void SVGSegment::TransformByGroups(CCardinalPathData& record) const {
-  for (auto it = groupMatrices.rbegin(); it != groupMatrices.rend(); ++it) record.ApplyMatrixTransformOnPoints(*it);
-}
-
-void SVGSegment::TransformByGroups(CKyvBezierPathData& record) const {
-  for (auto it = groupMatrices.rbegin(); it != groupMatrices.rend(); ++it) record.ApplyMatrixTransformOnPoints(*it);
-}
-
 bool SVGSegment::StartsOwnGroup() const {
   if (groupMatrices.empty()) return true;
   // A shape hidden inside a drawn "g" keeps out of that group's drawn records.

@@ -49,8 +49,11 @@ class SVGSegment {
  private:
   template <class Shape>
   std::int32_t ReadBasicShape(Xml::IXmlReader* reader, const wchar_t* name);
-  void TransformByGroups(CCardinalPathData& record) const;
-  void TransformByGroups(CKyvBezierPathData& record) const;
+  // Through the open groups' transforms, innermost first.
+  template <class Record>
+  void TransformByGroups(Record& record) const {
+    for (auto it = groupMatrices.rbegin(); it != groupMatrices.rend(); ++it) record.ApplyMatrixTransformOnPoints(*it);
+  }
   // Whether a shape read now starts a group of its own instead of joining the open "g".
   bool StartsOwnGroup() const;
 

@@ -112,6 +112,12 @@ void FillIfEmpty(std::wstring& field, const wchar_t* value) {
   if (field.empty()) field = value;
 }
 
+// A shape that encloses an area: filled black, no outline, unless set.
+void AreaDefaults(Style& style) {
+  FillIfEmpty(style.stroke, L"none");
+  FillIfEmpty(style.fill, L"black");
+}
+
 std::unique_ptr<CCardinalPathData> CornerRecord(const std::vector<PointF>& points) {
   auto record = std::make_unique<CCardinalPathData>();
   record->points = points;
@@ -214,8 +220,7 @@ bool RectObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std:
 }
 
 void RectObjSVG::ApplyDefaultStyleIfNotPresent() {
-  FillIfEmpty(style.stroke, L"none");
-  FillIfEmpty(style.fill, L"black");
+  AreaDefaults(style);
 }
 
 namespace {
@@ -312,8 +317,7 @@ bool CircleObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const st
 }
 
 void CircleObjSVG::ApplyDefaultStyleIfNotPresent() {
-  FillIfEmpty(style.stroke, L"none");
-  FillIfEmpty(style.fill, L"black");
+  AreaDefaults(style);
 }
 
 std::unique_ptr<CCardinalPathData> CircleObjSVG::ExtractTransformedCardinalCurveData() const {
@@ -343,8 +347,7 @@ bool EllipseObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const s
 }
 
 void EllipseObjSVG::ApplyDefaultStyleIfNotPresent() {
-  FillIfEmpty(style.stroke, L"none");
-  FillIfEmpty(style.fill, L"black");
+  AreaDefaults(style);
 }
 
 // An ellipse without a horizontal radius has no outline (the sampling would divide by it);
@@ -394,8 +397,7 @@ bool PolygonObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const s
 }
 
 void PolygonObjSVG::ApplyDefaultStyleIfNotPresent() {
-  FillIfEmpty(style.stroke, L"none");
-  FillIfEmpty(style.fill, L"black");
+  AreaDefaults(style);
 }
 
 std::unique_ptr<CCardinalPathData> PolygonObjSVG::ExtractTransformedCardinalCurveData() const {
