@@ -20,17 +20,32 @@ constexpr int kProbeSteps = 999;
 constexpr int kBackwardExtraSteps = 199;
 
 int SquaredDistance(const PointI& a, const PointI& b) {
-  const long long dx = a.x - b.x;
-  const long long dy = a.y - b.y;
+  const long long dx = static_cast<long long>(a.x) - b.x;
+  const long long dy = static_cast<long long>(a.y) - b.y;
   const long long d = dx * dx + dy * dy;
   return d > 0x7fffffff ? 0x7fffffff : static_cast<int>(d);
 }
 
 bool Close(const PointI& a, const PointI& b) {
-  return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
+  return std::llabs(static_cast<long long>(a.x) - b.x) <= 1 &&
+         std::llabs(static_cast<long long>(a.y) - b.y) <= 1;
+}
+
+PointI Middle(const PointI& a, const PointI& b) {
+  return {static_cast<int>((static_cast<long long>(a.x) + b.x) / 2),
+          static_cast<int>((static_cast<long long>(a.y) + b.y) / 2)};
 }
 
 double Position(int segment, double fraction) { return segment + fraction; }
+
+// Positions come from stored lines: one that is no number counts as 0, one beyond the
+// range of segment indices is held at its end.
+void SplitPosition(double position, std::int32_t& segment, double& fraction) {
+  if (std::isnan(position)) position = 0.0;
+  const double whole = std::clamp(std::floor(position), -2147483648.0, 2147483647.0);
+  segment = static_cast<std::int32_t>(whole);
+  fraction = std::isfinite(position) ? std::clamp(position - whole, 0.0, 1.0) : 0.0;
+}
 
 }  // namespace
 
@@ -65,12 +80,8 @@ bool CSatinArea_Impl::AddDirectionLine(const PointI& p1, const PointI& p2) {
 
 bool CSatinArea_Impl::AddDirectionLine(double position1, double position2) {
   SatinAreaDirectionLine line;
-  const double floor1 = std::floor(position1);
-  const double floor2 = std::floor(position2);
-  line.segment1 = static_cast<std::int32_t>(floor1);
-  line.fraction1 = position1 - floor1;
-  line.segment2 = static_cast<std::int32_t>(floor2);
-  line.fraction2 = position2 - floor2;
+  SplitPosition(position1, line.segment1, line.fraction1);
+  SplitPosition(position2, line.segment2, line.fraction2);
   RecalculateLinePos(line);
   directionLines.push_back(line);
   return true;
@@ -141,9 +152,9 @@ KyvSoftware::optional<SatinAreaDirectionLine> CSatinArea_Impl::GetDirectionLineF
   m_data->RegeneratePixelLineIfNeeded();
   std::vector<PointI> crossings;
   const int c = GetPolygonIntersects(p1, p2, crossings);
-  const PointI mid{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
-  const double dx = p1.x - p2.x;
-  const double dy = p1.y - p2.y;
+  const PointI mid = Middle(p1, p2);
+  const double dx = static_cast<double>(p1.x) - p2.x;
+  const double dy = static_cast<double>(p1.y) - p2.y;
   switch (c) {
     case 0:
       if (Inside(mid)) return GetDirectionLineFromUserLine(mid.x, mid.y, dx, dy);
@@ -154,7 +165,7 @@ KyvSoftware::optional<SatinAreaDirectionLine> CSatinArea_Impl::GetDirectionLineF
       }
       return {};
     case 2: {
-      const PointI between{(crossings[0].x + crossings[1].x) / 2, (crossings[0].y + crossings[1].y) / 2};
+      const PointI between = Middle(crossings[0], crossings[1]);
       if (Inside(between)) return GetDirectionLineFromUserLine(between.x, between.y, dx, dy);
       return {};
     }
@@ -207,8 +218,7 @@ KyvSoftware::optional<SatinAreaDirectionLine> CSatinArea_Impl::GetDirectionLineF
     const int gap = std::abs(u - nearest);
     const int indexDistance = gap < n / 2 ? gap : n - 1 - gap;
     if (indexDistance <= 2) continue;
-    const PointI& pu = d.pixels[static_cast<std::size_t>(u)];
-    if (!Inside({(pu.x + pixel.x) / 2, (pu.y + pixel.y) / 2})) continue;
+    if (!Inside(Middle(d.pixels[static_cast<std::size_t>(u)], pixel))) continue;
     v = nearest;
     break;
   }

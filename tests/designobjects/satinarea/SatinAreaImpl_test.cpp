@@ -160,6 +160,18 @@ TEST(CSatinAreaImpl, AddsLinesByPosition) {
   EXPECT_EQ(line.point1, line.edgePoint1);
   EXPECT_EQ(line.edgePoint2, (PointI{0, 30}));
   EXPECT_EQ(line.point2, line.edgePoint2);
+
+  // Stored positions that are no numbers or beyond every segment give lines that fail
+  // validation, not undefined segments.
+  impl.ClearDirectionLines();
+  EXPECT_TRUE(impl.AddDirectionLine(std::nan(""), 1e300));
+  const SatinAreaDirectionLine& odd = impl.directionLines.front();
+  EXPECT_EQ(odd.segment1, 0);
+  EXPECT_EQ(odd.fraction1, 0.0);
+  EXPECT_EQ(odd.segment2, 2147483647);
+  EXPECT_EQ(odd.edgePoint2, (PointI{0, 0}));
+  impl.AddDirectionLine(1.5, 5.5);
+  EXPECT_FALSE(impl.AreDirectionLinesOK());
 }
 
 TEST(CSatinAreaImpl, SnapsDrawnLinesOntoTheOutline) {
