@@ -36,8 +36,7 @@ class SSatinArea : public MyObjectWithHolesT<eSatinArea, 3> {
   virtual bool AddDirectionLine(const PointI& first, const PointI& second);
   // Appends a line at outline positions (segment + fraction) unchecked; always true.
   bool AddDirectionLine(double first, double second);
-  // Replaces the direction lines by automatic ones; true when they are complete. The
-  // conversion of object lines then adds one more with GenerateArbitraryDirectionLine.
+  // Replaces the direction lines by automatic ones; true when they are complete.
   virtual bool GenerateDirectionLines();
   // One line from outline point 0 to point count / 2, replacing all others.
   virtual void GenerateArbitraryDirectionLine();

@@ -5,6 +5,7 @@
 // When that fails it grows the filled outline by one pixel, traces its border and
 // triangulates the traced ring. The operations on triangles work on the caller's list.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "designobjects/satinarea/ISatinAreaDLG.h"
