@@ -23,11 +23,14 @@ namespace {
 std::int32_t ArcPositionOfPoint(const std::vector<PointI>& cutLine,
                                 const std::vector<std::int32_t>& arcPositions,
                                 std::int32_t cutIndex, const PointI& point) {
-  const auto k = static_cast<std::size_t>(cutIndex);
-  const std::int64_t position =
-      static_cast<std::int64_t>(arcPositions[k]) +
-      RoundHalfAwayFromZero(DistanceBetween2Points(cutLine[k], point));
-  return static_cast<std::int32_t>(std::min<std::int64_t>(position, INT32_MAX));
+  return DesignSplitting::ArcPositionOfPoint(cutLine, arcPositions, cutIndex, point);
+}
+
+std::vector<PointI> PositionsOf(const CDesignSplitter::Element& e) {
+  std::vector<PointI> positions;
+  for (std::int32_t i = e.first; i <= e.last; ++i)
+    positions.push_back((*e.stitches)[static_cast<std::size_t>(i)].position);
+  return positions;
 }
 
 bool Covered(const CDesignSplitter::VectorOfElements& elements, std::int32_t index) {
@@ -133,43 +136,12 @@ void CDesignSplitter::CalculateBoundingRectangle(Element& element) {
 
 void CDesignSplitter::GetLinks(const VectorOfElements& elements,
                                std::vector<OverlapElementPair>& links) {
-  const auto n = static_cast<std::int32_t>(elements.size());
-  if (n < 3) return;
-  const Element& last = elements.back();
-  for (std::int32_t j = 1; j <= n - 2; ++j) {
-    const Element& e = elements[static_cast<std::size_t>(j)];
-    if (e.colour != last.colour) continue;
-    const RectI overlap{std::max(e.bounds.left, last.bounds.left),
-                        std::max(e.bounds.top, last.bounds.top),
-                        std::min(e.bounds.right, last.bounds.right),
-                        std::min(e.bounds.bottom, last.bounds.bottom)};
-    if (overlap.left > overlap.right || overlap.top > overlap.bottom) continue;
-    if (CheckStitchesOverlapping(e, last, overlap)) links.push_back({j, n - 1});
-  }
+  DesignSplitting::GetLinksOf(elements, links, PositionsOf);
 }
 
 bool CDesignSplitter::CheckStitchesOverlapping(const Element& a, const Element& b,
                                                const RectI& area) {
-  using Segment = std::pair<PointI, PointI>;
-  const auto segmentsIn = [&area](const Element& e) {
-    std::vector<Segment> segments;
-    for (std::int32_t i = e.first; i < e.last; ++i) {
-      const PointI& p = (*e.stitches)[static_cast<std::size_t>(i)].position;
-      const PointI& q = (*e.stitches)[static_cast<std::size_t>(i) + 1].position;
-      if ((p.x < area.left && q.x < area.left) || (p.x > area.right && q.x > area.right) ||
-          (p.y < area.top && q.y < area.top) || (p.y > area.bottom && q.y > area.bottom))
-        continue;
-      segments.emplace_back(p, q);
-    }
-    return segments;
-  };
-  const std::vector<Segment> sa = segmentsIn(a);
-  if (sa.empty()) return false;
-  const std::vector<Segment> sb = segmentsIn(b);
-  for (const Segment& x : sa)
-    for (const Segment& y : sb)
-      if (Maths::LineIntersect(x.first, x.second, y.first, y.second)) return true;
-  return false;
+  return DesignSplitting::PolylinesMeetIn(PositionsOf(a), PositionsOf(b), area);
 }
 
 void CDesignSplitter::FromCutlineToSide(int to, Element& opened, Element& closed, const PointI& point,
