@@ -94,8 +94,6 @@ class CDesignSplitter {
   static void AddJumpStitchToNewPosition(CAbsStitchList& stitches, const PointI& point);
 
  protected:
-  enum class WalkState { Side0, Side1, OnLine };
-
   struct SideRecord {
     CAbsStitchList stitches;
     VectorOfElements elements;

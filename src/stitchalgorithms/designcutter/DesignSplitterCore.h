@@ -76,12 +76,108 @@ std::vector<PointI> SkirtPath(const PointI* line, std::int32_t count, const std:
 template <class Append, class DropLast>
 void SewSkirtPath(const std::vector<PointI>& path, Append append, DropLast dropLast);
 
+enum class WalkState { Side0, Side1, OnLine };
+
+// Where the stitch walk stands: its side, and the cut-line segments it last crossed: q0
+// is used when the walk enters side 0 or leaves side 1, q1 when it enters side 1 or
+// leaves side 0 (-1 for none).
+struct WalkPosition {
+  WalkState state = WalkState::Side0;
+  std::int32_t q0 = -1;
+  std::int32_t q1 = -1;
+};
+
+// One moving stitch segment cur -> next of the walk, with its crossings of the cut line
+// (in fraction order): the pieces go to the sides they lie on. onLine(p) tells a cut-line
+// pixel, sideOf(p) the side of a point; append(side, stitch) adds to a wanted side;
+// toSide(side, point, cutIndex, stitch) leaves the cut line at the point into the side.
+// e0Open and e1Open tell whether an element is open on side 0 and side 1.
+template <class Stitch, class OnLine, class SideOf, class Append, class ToSide>
+void WalkSegment(const Stitch& cur, const Stitch& next, VectorOfIntersects& crossings, bool e0Open, bool e1Open,
+                 WalkPosition& at, OnLine onLine, SideOf sideOf, Append append, ToSide toSide);
+
 // Whether a segment of polyline a meets one of polyline b within the area (segments with
 // both ends beyond one side of it are not looked at).
 bool PolylinesMeetIn(const std::vector<PointI>& a, const std::vector<PointI>& b, const RectI& area);
 
 // The links of the element just closed (the last one) with the earlier elements of its
 // colour, element 0 left out. positions(e) gives an element's stitch positions in order.
+template <class Stitch, class OnLine, class SideOf, class Append, class ToSide>
+void WalkSegment(const Stitch& cur, const Stitch& next, VectorOfIntersects& crossings, bool e0Open, bool e1Open,
+                 WalkPosition& at, OnLine onLine, SideOf sideOf, Append append, ToSide toSide) {
+  // Walking along the cut line, the stitch that leaves it starts where the walk stands.
+  if (at.state == WalkState::OnLine && (crossings.empty() || crossings.front().position != cur.position) &&
+      (e0Open || e1Open) && onLine(cur.position))
+    crossings.insert(crossings.begin(), Intersect{cur.position, e1Open ? at.q0 : at.q1, 0.0});
+
+  if (crossings.empty()) {
+    if (at.state == WalkState::Side0) {
+      append(0, next);
+    } else if (at.state == WalkState::Side1) {
+      append(1, next);
+    } else if (!onLine(next.position)) {
+      if (sideOf(next.position) == 0) {
+        toSide(0, cur.position, at.q0, next);
+        at.state = WalkState::Side0;
+        at.q1 = -1;
+      } else {
+        toSide(1, cur.position, at.q1, next);
+        at.state = WalkState::Side1;
+        at.q0 = -1;
+      }
+    }
+    return;
+  }
+
+  std::int32_t A = at.q1;
+  std::int32_t B = at.q0;
+  for (std::size_t k = 0; k < crossings.size(); ++k) {
+    Stitch piece = next;
+    piece.position = crossings[k].position;
+    const std::int32_t sk = crossings[k].segment;
+    if (k == 0) {
+      if (at.state == WalkState::Side0) {
+        append(0, piece);
+        A = sk;
+      } else if (at.state == WalkState::Side1) {
+        append(1, piece);
+        B = sk;
+      }
+      continue;
+    }
+    // The piece between two crossings lies on the side of its middle.
+    const Intersect& previous = crossings[k - 1];
+    const PointI middle{
+        Maths::RoundHalfAwayFromZero((static_cast<double>(previous.position.x) + piece.position.x) / 2),
+        Maths::RoundHalfAwayFromZero((static_cast<double>(previous.position.y) + piece.position.y) / 2)};
+    if (sideOf(middle) == 0) {
+      toSide(0, previous.position, previous.segment, piece);
+      A = sk;
+      B = previous.segment;
+    } else {
+      toSide(1, previous.position, previous.segment, piece);
+      A = previous.segment;
+      B = sk;
+    }
+  }
+  const Intersect& lastCrossing = crossings.back();
+  if (next.position == lastCrossing.position) {
+    at.state = WalkState::OnLine;
+    at.q0 = B;
+    at.q1 = A;
+  } else if (sideOf(next.position) == 0) {
+    toSide(0, lastCrossing.position, lastCrossing.segment, next);
+    at.state = WalkState::Side0;
+    at.q0 = lastCrossing.segment;
+    at.q1 = -1;
+  } else {
+    toSide(1, lastCrossing.position, lastCrossing.segment, next);
+    at.state = WalkState::Side1;
+    at.q1 = lastCrossing.segment;
+    at.q0 = -1;
+  }
+}
+
 template <class Element, class Positions>
 void GetLinksOf(const std::vector<Element>& elements, std::vector<OverlapElementPair>& links, Positions positions);
 

@@ -5,12 +5,9 @@
 #include <climits>
 #include <iterator>
 
-#include "maths/Rounding.h"
 #include "stitchalgorithms/designcutter/DesignSplitter.h"
 
 namespace KyvSoftware::StitchAlgorithms {
-
-using Maths::RoundHalfAwayFromZero;
 
 namespace {
 
@@ -134,13 +131,13 @@ void CDesignSplitter::Split(const CAbsStitchList& stitches) {
   Element e0;
   Element e1;
   std::int32_t c = -1;
-  std::int32_t q0 = -1;  // entering side 0 or leaving side 1
-  std::int32_t q1 = -1;  // entering side 1 or leaving side 0
+  using DesignSplitting::WalkState;
   const CAbsStitch& firstStitch = stitches.front();
-  WalkState state = onLine(firstStitch.position) ? WalkState::OnLine : WalkState::Side0;
+  DesignSplitting::WalkPosition at;
+  at.state = onLine(firstStitch.position) ? WalkState::OnLine : WalkState::Side0;
   if (m_want[0]) {
     s0.push_back(firstStitch);
-    if (state == WalkState::Side0) {
+    if (at.state == WalkState::Side0) {
       e0.open = true;
       e0.first = s0.begin();
       e0.startPosition = -1;
@@ -166,9 +163,9 @@ void CDesignSplitter::Split(const CAbsStitchList& stitches) {
   };
 
   const auto appendToState = [&](const CAbsStitch& stitch) {
-    if (state == WalkState::Side0 && m_want[0])
+    if (at.state == WalkState::Side0 && m_want[0])
       s0.push_back(stitch);
-    else if (state == WalkState::Side1 && m_want[1])
+    else if (at.state == WalkState::Side1 && m_want[1])
       s1.push_back(stitch);
   };
 
@@ -180,8 +177,8 @@ void CDesignSplitter::Split(const CAbsStitchList& stitches) {
 
     if (cur.colourIndex != previousColour) {
       c = cur.colourIndex;
-      if (m_want[0]) repeatColourChange(0, e0, cur, q1);
-      if (m_want[1] && !s1.empty()) repeatColourChange(1, e1, cur, q0);
+      if (m_want[0]) repeatColourChange(0, e0, cur, at.q1);
+      if (m_want[1] && !s1.empty()) repeatColourChange(1, e1, cur, at.q0);
     }
     previousColour = cur.colourIndex;
 
@@ -192,77 +189,21 @@ void CDesignSplitter::Split(const CAbsStitchList& stitches) {
 
     crossings.clear();
     FindCutPositionsOnStitch(cur.position, next.position, crossings);
-    if (state == WalkState::OnLine && (crossings.empty() || crossings.front().position != cur.position) &&
-        (e0.open || e1.open) && onLine(cur.position))
-      crossings.insert(crossings.begin(), Intersect{cur.position, e1.open ? q0 : q1, 0.0});
-
-    if (crossings.empty()) {
-      if (state != WalkState::OnLine) {
-        appendToState(next);
-      } else if (!onLine(next.position)) {
-        if (SideOf(next.position) == 0) {
-          FromCutlineToSide0(e0, e1, cur.position, q0, next, c);
-          state = WalkState::Side0;
-          q1 = -1;
-        } else {
-          FromCutlineToSide1(e0, e1, cur.position, q1, next, c);
-          state = WalkState::Side1;
-          q0 = -1;
-        }
-      }
-      continue;
-    }
-
-    std::int32_t A = q1;
-    std::int32_t B = q0;
-    for (std::size_t k = 0; k < crossings.size(); ++k) {
-      CAbsStitch piece = next;
-      piece.position = crossings[k].position;
-      const std::int32_t sk = crossings[k].segment;
-      if (k == 0) {
-        if (state == WalkState::Side0) {
-          if (m_want[0]) s0.push_back(piece);
-          A = sk;
-        } else if (state == WalkState::Side1) {
-          if (m_want[1]) s1.push_back(piece);
-          B = sk;
-        }
-        continue;
-      }
-      const Intersect& previous = crossings[k - 1];
-      const PointI middle{
-          RoundHalfAwayFromZero((static_cast<double>(previous.position.x) + piece.position.x) / 2),
-          RoundHalfAwayFromZero((static_cast<double>(previous.position.y) + piece.position.y) / 2)};
-      if (SideOf(middle) == 0) {
-        FromCutlineToSide0(e0, e1, previous.position, previous.segment, piece, c);
-        A = sk;
-        B = previous.segment;
-      } else {
-        FromCutlineToSide1(e0, e1, previous.position, previous.segment, piece, c);
-        A = previous.segment;
-        B = sk;
-      }
-    }
-    const Intersect& lastCrossing = crossings.back();
-    if (next.position == lastCrossing.position) {
-      state = WalkState::OnLine;
-      q0 = B;
-      q1 = A;
-    } else if (SideOf(next.position) == 0) {
-      FromCutlineToSide0(e0, e1, lastCrossing.position, lastCrossing.segment, next, c);
-      state = WalkState::Side0;
-      q0 = lastCrossing.segment;
-      q1 = -1;
-    } else {
-      FromCutlineToSide1(e0, e1, lastCrossing.position, lastCrossing.segment, next, c);
-      state = WalkState::Side1;
-      q1 = lastCrossing.segment;
-      q0 = -1;
-    }
+    DesignSplitting::WalkSegment(
+        cur, next, crossings, e0.open, e1.open, at, onLine, [this](const PointI& p) { return SideOf(p); },
+        [&](int side, const CAbsStitch& stitch) {
+          if (m_want[side]) m_sides[side].stitches.push_back(stitch);
+        },
+        [&](int side, const PointI& point, std::int32_t cutIndex, const CAbsStitch& stitch) {
+          if (side == 0)
+            FromCutlineToSide0(e0, e1, point, cutIndex, stitch, c);
+          else
+            FromCutlineToSide1(e0, e1, point, cutIndex, stitch, c);
+        });
   }
 
-  if (m_want[0]) CloseElement(e0, s0, q1, m_sides[0].elements, m_sides[0].links, false);
-  if (m_want[1]) CloseElement(e1, s1, q0, m_sides[1].elements, m_sides[1].links, false);
+  if (m_want[0]) CloseElement(e0, s0, at.q1, m_sides[0].elements, m_sides[0].links, false);
+  if (m_want[1]) CloseElement(e1, s1, at.q0, m_sides[1].elements, m_sides[1].links, false);
   CreateOutputStitchList();
 }
 

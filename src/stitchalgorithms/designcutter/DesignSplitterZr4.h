@@ -129,8 +129,6 @@ class CDesignSplitter {
                                std::vector<PointI>& line, bool close);
 
  protected:
-  enum class WalkState { Side0, Side1, OnLine };
-
   struct SideRecord {
     std::vector<Zr4::CEmbStitch> stitches;
     std::unique_ptr<VectorOfElements> elements;
