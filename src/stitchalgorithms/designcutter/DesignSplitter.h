@@ -63,11 +63,8 @@ class CDesignSplitter {
   };
   using VectorOfElements = std::vector<Element>;  // in the order they were closed
 
-  // One stitch segment.
-  struct Line {
-    PointI from;
-    PointI to;
-  };
+  // One stitch segment, as the overlap test of elements sees it.
+  using Line = DesignSplitting::Line;
 
   CDesignSplitter() = default;
   CDesignSplitter(const CDesignSplitter&) = delete;

@@ -219,25 +219,24 @@ std::vector<PointI> SkirtPath(const PointI* P, std::int32_t n, const std::int32_
 }
 
 bool PolylinesMeetIn(const std::vector<PointI>& a, const std::vector<PointI>& b, const RectI& area) {
-  using Segment = std::pair<PointI, PointI>;
   const auto segmentsIn = [&area](const std::vector<PointI>& points) {
-    std::vector<Segment> segments;
+    std::vector<Line> segments;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
       const PointI& p = points[i];
       const PointI& q = points[i + 1];
       if ((p.x < area.left && q.x < area.left) || (p.x > area.right && q.x > area.right) ||
           (p.y < area.top && q.y < area.top) || (p.y > area.bottom && q.y > area.bottom))
         continue;
-      segments.emplace_back(p, q);
+      segments.push_back({p, q});
     }
     return segments;
   };
-  const std::vector<Segment> sa = segmentsIn(a);
+  const std::vector<Line> sa = segmentsIn(a);
   if (sa.empty()) return false;
-  const std::vector<Segment> sb = segmentsIn(b);
-  for (const Segment& x : sa)
-    for (const Segment& y : sb)
-      if (Maths::LineIntersect(x.first, x.second, y.first, y.second)) return true;
+  const std::vector<Line> sb = segmentsIn(b);
+  for (const Line& x : sa)
+    for (const Line& y : sb)
+      if (Maths::LineIntersect(x.from, x.to, y.from, y.to)) return true;
   return false;
 }
 

@@ -32,6 +32,12 @@ struct Intersect {
 };
 using VectorOfIntersects = std::vector<Intersect>;  // sorted by fraction
 
+// One stitch segment, as the overlap test of elements sees it.
+struct Line {
+  PointI from;
+  PointI to;
+};
+
 // Element second overlaps element first and is sewn after it.
 struct OverlapElementPair {
   std::int32_t first;
