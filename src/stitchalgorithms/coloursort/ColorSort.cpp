@@ -34,7 +34,8 @@ bool CColorSort::ColourSortDesign(IDesign& design, ISubThreadProgress* progress)
 
   m_stitches.Assign(design.GetStitchReader());
   m_threads.clear();
-  for (std::size_t i = 0; i < design.GetColourCount(); ++i) m_threads.push_back(design.GetColour(i));
+  for (std::size_t i = 0; i < design.GetColourCount(); ++i)
+    m_threads.push_back(design.GetColour(i));
 
   ReportProgress(20);
   SplitColBlocks();
@@ -42,7 +43,8 @@ bool CColorSort::ColourSortDesign(IDesign& design, ISubThreadProgress* progress)
   const int n = m_blockColourCount;
   int first = 0, end = 0;
   FindProcessRange(first, end);
-  m_overlap.SetOverlapCalculationCounters(end > first ? static_cast<std::uint64_t>(end - first) : 0);
+  m_overlap.SetOverlapCalculationCounters(end > first ? static_cast<std::uint64_t>(end - first)
+                                                      : 0);
   m_lastPercent = -1;
 
   m_overlap.CleanUp();
@@ -86,7 +88,8 @@ void CColorSort::GetColourMappingTable(const IDesign& design, std::vector<int>& 
   threads.reserve(design.GetColourCount());
   for (std::size_t i = 0; i < design.GetColourCount(); ++i) threads.push_back(design.GetColour(i));
   MakeColourMappingTable(
-      threads, [](const ColourData& a, const ColourData& b) { return IsThreadMatch(a, b, true); }, table);
+      threads, [](const ColourData& a, const ColourData& b) { return IsThreadMatch(a, b, true); },
+      table);
 }
 
 void CColorSort::GetColourData(const IDesign& design) {
@@ -188,7 +191,9 @@ bool CColorSort::OverlapBlock(std::uint64_t a, std::uint64_t b) {
   const ColBlock& blockA = m_blocks[static_cast<std::size_t>(a)];
   const ColBlock& blockB = m_blocks[static_cast<std::size_t>(b)];
   if (blockA.count == 0 || blockB.count == 0) return false;
-  const auto drawn = [](const CAbsStitch& s) { return s.type == kAbsStitchNormal && s.visible != 0; };
+  const auto drawn = [](const CAbsStitch& s) {
+    return s.type == kAbsStitchNormal && s.visible != 0;
+  };
   return BoxesTouch(blockA, blockB) && SegmentsCross(blockA, blockB, drawn);
 }
 
@@ -211,9 +216,11 @@ void CColorSort::RecombineDesignBlocks(IDesign& design, const std::vector<int>& 
     if (colour != previousColour) {
       threads.push_back(m_threads[static_cast<std::size_t>(colour)]);
       ++colourNumber;
-      stitches.emplace_back(cs.position, colourNumber, kAbsStitchColourChange, cs.flag, cs.visible, cs.flag3);
+      stitches.emplace_back(cs.position, colourNumber, kAbsStitchColourChange, cs.flag, cs.visible,
+                            cs.flag3);
       previousColour = colour;
-    } else if (Maths::DistanceBetween2Points(stitches.back().position, cs.position) > kJoinWithoutTrim) {
+    } else if (Maths::DistanceBetween2Points(stitches.back().position, cs.position) >
+               kJoinWithoutTrim) {
       if (stitches.back().type == kAbsStitchJump) {
         // The block before ends in jumps: the thread is cut where it was last sewn.
         auto it = stitches.end() - 1;
@@ -225,8 +232,8 @@ void CColorSort::RecombineDesignBlocks(IDesign& design, const std::vector<int>& 
           stitches.insert(it + 1, cut);
         }
       } else {
-        stitches.emplace_back(stitches.back().position, colourNumber, kAbsStitchTrim, cs.flag, cs.visible,
-                              cs.flag3);
+        stitches.emplace_back(stitches.back().position, colourNumber, kAbsStitchTrim, cs.flag,
+                              cs.visible, cs.flag3);
         trim = true;
       }
     }

@@ -15,7 +15,8 @@
 
 namespace KyvSoftware::StitchAlgorithms {
 
-class CColorSort : public CColourSortCore<CColorSort, CAbsStitchList::const_iterator, std::int32_t, true> {
+class CColorSort
+    : public CColourSortCore<CColorSort, CAbsStitchList::const_iterator, std::int32_t, true> {
  public:
   CColorSort() = default;
 

@@ -88,7 +88,10 @@ void CColorSortZr4::GetColourMappingTable(const Zr4::IEmbSubDesign& design,
   threads.reserve(count);
   for (std::size_t i = 0; i < count; ++i) threads.push_back(design.GetColour(i));
   MakeColourMappingTable(
-      threads, [](const Zr4::CEmbThread& a, const Zr4::CEmbThread& b) { return Zr4::Equal_Simple(a, b, true); },
+      threads,
+      [](const Zr4::CEmbThread& a, const Zr4::CEmbThread& b) {
+        return Zr4::Equal_Simple(a, b, true);
+      },
       table);
 }
 

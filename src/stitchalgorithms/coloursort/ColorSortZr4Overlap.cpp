@@ -85,7 +85,9 @@ bool CColorSortZr4::OverlapBlock(std::uint64_t a, std::uint64_t b) {
   if (blockA.count == 0 || blockB.count == 0) return false;
 
   const RectI boxA = BoxOf(blockA), boxB = BoxOf(blockB);
-  const auto drawn = [](const CEmbStitch& s) { return s.type == EmbStitchType::Normal && s.visible; };
+  const auto drawn = [](const CEmbStitch& s) {
+    return s.type == EmbStitchType::Normal && s.visible;
+  };
   if (Touch(boxA, boxB) && SegmentsCross(blockA, blockB, drawn)) return true;
   if (!blockA.applique && !blockB.applique) return false;
 

@@ -92,10 +92,12 @@ class CBlockOverlapTable {
         SpreadOverlapRelations(queue);
       }
       if (m_expectedPairs > 1) {
-        const std::uint64_t p = std::min<std::uint64_t>(
-            static_cast<std::uint64_t>(m_setCount) * 100 / (static_cast<std::uint64_t>(m_expectedPairs) - 1),
-            100);
-        if (static_cast<int>(p) != m_owner->LastPercent()) m_owner->UpdateProgress(static_cast<int>(p));
+        const std::uint64_t p =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(m_setCount) * 100 /
+                                        (static_cast<std::uint64_t>(m_expectedPairs) - 1),
+                                    100);
+        if (static_cast<int>(p) != m_owner->LastPercent())
+          m_owner->UpdateProgress(static_cast<int>(p));
       }
     }
     return m_cells[index] == kFixed;
@@ -143,7 +145,9 @@ class CBlockOverlapTable {
     }
   }
 
-  std::int32_t CellAt(std::uint64_t a, std::uint64_t b) const { return m_cells[GetTriArrayIndex(a, b)]; }
+  std::int32_t CellAt(std::uint64_t a, std::uint64_t b) const {
+    return m_cells[GetTriArrayIndex(a, b)];
+  }
   std::uint64_t Size() const { return static_cast<std::uint64_t>(m_size); }
   std::uint64_t ExpectedPairs() const { return static_cast<std::uint64_t>(m_expectedPairs); }
   std::uint64_t SetCount() const { return static_cast<std::uint64_t>(m_setCount); }
@@ -184,14 +188,16 @@ class CColourSortCore {
 
   // table[j]: the first thread i with same(thread i, thread j).
   template <class Thread, class Same>
-  static void MakeColourMappingTable(const std::vector<Thread>& threads, Same same, std::vector<int>& table) {
+  static void MakeColourMappingTable(const std::vector<Thread>& threads, Same same,
+                                     std::vector<int>& table) {
     const std::size_t count = threads.size();
     table.resize(count);
     for (std::size_t j = 0; j < count; ++j) table[j] = static_cast<int>(j);
     for (std::size_t i = 0; i < count; ++i) {
       if (table[i] != static_cast<int>(i)) continue;
       for (std::size_t j = i + 1; j < count; ++j)
-        if (table[j] == static_cast<int>(j) && same(threads[i], threads[j])) table[j] = static_cast<int>(i);
+        if (table[j] == static_cast<int>(j) && same(threads[i], threads[j]))
+          table[j] = static_cast<int>(i);
     }
   }
 
@@ -210,7 +216,8 @@ class CColourSortCore {
   void FindProcessRange(int& first, int& end) const {
     const int n = m_blockColourCount;
     const auto frequency = [this](int block) {
-      return m_colourFrequency[static_cast<std::size_t>(m_blockColours[static_cast<std::size_t>(block)])];
+      return m_colourFrequency[static_cast<std::size_t>(
+          m_blockColours[static_cast<std::size_t>(block)])];
     };
     first = 0;
     while (first < n && frequency(first) <= 1) ++first;
@@ -299,7 +306,8 @@ class CColourSortCore {
   // The overlap phase's own percent, reported within 30 to 70.
   void UpdateProgress(int phasePercent) {
     if (phasePercent == m_lastPercent) return;
-    const int value = std::min(Maths::RoundHalfAwayFromZero((phasePercent / 100.0 * 0.4 + 0.3) * 100.0), 100);
+    const int value =
+        std::min(Maths::RoundHalfAwayFromZero((phasePercent / 100.0 * 0.4 + 0.3) * 100.0), 100);
     ReportProgress(value);
     m_lastPercent = phasePercent;
   }
@@ -344,7 +352,8 @@ class CColourSortCore {
     const Entry r = NextDiffColFromList(list, f);
     for (Entry v = f; v != r; ++v)
       for (Entry u = r; u != last && u != list.end(); ++u)
-        if (m_overlap.GetAt(static_cast<std::uint64_t>(*v), static_cast<std::uint64_t>(*u))) return true;
+        if (m_overlap.GetAt(static_cast<std::uint64_t>(*v), static_cast<std::uint64_t>(*u)))
+          return true;
     return false;
   }
   bool CheckOverlapRight(OrderList& list, Entry f, Entry last) {
@@ -353,7 +362,8 @@ class CColourSortCore {
     const Entry e = NextDiffColFromList(list, last);
     for (Entry w = last; w != e; ++w)
       for (Entry u = r; u != w && u != list.end(); ++u)
-        if (m_overlap.GetAt(static_cast<std::uint64_t>(*w), static_cast<std::uint64_t>(*u))) return true;
+        if (m_overlap.GetAt(static_cast<std::uint64_t>(*w), static_cast<std::uint64_t>(*u)))
+          return true;
     return false;
   }
   void JoinLeftToRight(OrderList& list, Entry f, Entry last) { list.splice(last, list, f); }
@@ -390,7 +400,8 @@ class CColourSortCore {
           first = &*it;
         else
           first = it;
-        *current = ColBlock{first, 1, s.position.x, s.position.y, s.position.x, s.position.y, false};
+        *current =
+            ColBlock{first, 1, s.position.x, s.position.y, s.position.x, s.position.y, false};
       } else if (isApplique(s)) {
         current->applique = true;
         ++current->count;
@@ -458,7 +469,8 @@ class CColourSortCore {
 
   // +1 when r lies left of p -> q (y growing downwards: the positive cross product), else
   // -1; collinear points give -1.
-  static int Side(const CommonTypes::PointI& p, const CommonTypes::PointI& q, const CommonTypes::PointI& r) {
+  static int Side(const CommonTypes::PointI& p, const CommonTypes::PointI& q,
+                  const CommonTypes::PointI& r) {
     const std::int64_t lhs = (std::int64_t{r.y} - p.y) * (std::int64_t{q.x} - p.x);
     const std::int64_t rhs = (std::int64_t{r.x} - p.x) * (std::int64_t{q.y} - p.y);
     return lhs > rhs ? 1 : -1;
@@ -470,7 +482,8 @@ class CColourSortCore {
   // Both ends beyond the same side of the box: the segment cannot meet anything inside.
   static bool OutsideOnOneSide(const Segment& s, const CommonTypes::RectI& box) {
     return (s.from.y < box.top && s.to.y < box.top) || (s.from.x < box.left && s.to.x < box.left) ||
-           (s.from.x > box.right && s.to.x > box.right) || (s.from.y > box.bottom && s.to.y > box.bottom);
+           (s.from.x > box.right && s.to.x > box.right) ||
+           (s.from.y > box.bottom && s.to.y > box.bottom);
   }
 };
 

@@ -30,7 +30,8 @@ double GetDistancePointToLine(const PointI& a, const PointI& b, const PointI& p,
 void CDesignSplitter::AddJumpStitchToNewPosition(CAbsStitchList& stitches, const PointI& point) {
   if (stitches.empty()) return;
   const CAbsStitch& last = stitches.back();
-  stitches.emplace_back(point, last.colourIndex, kAbsStitchJump, last.flag, std::uint8_t{0}, last.flag3);
+  stitches.emplace_back(point, last.colourIndex, kAbsStitchJump, last.flag, std::uint8_t{0},
+                        last.flag3);
 }
 
 void CDesignSplitter::CalculateDistanceToShapeStart() {
@@ -55,12 +56,13 @@ std::int32_t CDesignSplitter::LocatePointOnCutLine(const PointI& p) const {
 }
 
 int CDesignSplitter::SideOf(const PointI& point) const {
-  const bool inside = Maths::CheckPointInPolygon(m_cutLine.data(), static_cast<int>(m_cutLine.size()), point);
+  const bool inside =
+      Maths::CheckPointInPolygon(m_cutLine.data(), static_cast<int>(m_cutLine.size()), point);
   return inside == m_firstStitchInside ? 0 : 1;
 }
 
-bool CDesignSplitter::SplitDesign(const IDesign* design, IDesign* first, IDesign* second, const PointI* cutLine,
-                                  const int count) {
+bool CDesignSplitter::SplitDesign(const IDesign* design, IDesign* first, IDesign* second,
+                                  const PointI* cutLine, const int count) {
   if (first == nullptr && second == nullptr) return false;
   if (design == nullptr || design->GetStitchCount() == 0 || cutLine == nullptr || count <= 1 ||
       cutLine[count - 1] != cutLine[0])
@@ -78,8 +80,10 @@ bool CDesignSplitter::SplitDesign(const IDesign* design, IDesign* first, IDesign
 
   m_cutLine.assign(cutLine, cutLine + count);
   CalculateDistanceToShapeStart();
-  m_firstStitchInside = Maths::CheckPointInPolygon(m_cutLine.data(), count, stitches.front().position);
-  IDesign* outputs[2] = {m_firstStitchInside ? first : second, m_firstStitchInside ? second : first};
+  m_firstStitchInside =
+      Maths::CheckPointInPolygon(m_cutLine.data(), count, stitches.front().position);
+  IDesign* outputs[2] = {m_firstStitchInside ? first : second,
+                         m_firstStitchInside ? second : first};
   m_want[0] = outputs[0] != nullptr;
   m_want[1] = outputs[1] != nullptr;
 
@@ -128,7 +132,8 @@ int CDesignSplitter::StitchAnElement(CAbsStitchList& output, Element& element, b
   return added + 1;
 }
 
-int CDesignSplitter::StitchAnElementReversed(CAbsStitchList& output, Element& element, bool newColour) {
+int CDesignSplitter::StitchAnElementReversed(CAbsStitchList& output, Element& element,
+                                             bool newColour) {
   int added = 0;
   for (Node it = element.last;; --it, ++added) {
     output.push_back(added == 0 ? Opening(output, *it, newColour) : *it);
@@ -138,8 +143,9 @@ int CDesignSplitter::StitchAnElementReversed(CAbsStitchList& output, Element& el
   return added + 1;
 }
 
-void CDesignSplitter::AddNavigationStitches(CAbsStitchList& output, std::int32_t from, std::int32_t to,
-                                            const PointI& target, bool jump) const {
+void CDesignSplitter::AddNavigationStitches(CAbsStitchList& output, std::int32_t from,
+                                            std::int32_t to, const PointI& target,
+                                            bool jump) const {
   if (!jump && m_skirt) {
     Skirt(output, from, to);
     return;
@@ -155,8 +161,9 @@ void CDesignSplitter::AddNavigationStitches(CAbsStitchList& output, std::int32_t
 
 void CDesignSplitter::Skirt(CAbsStitchList& output, std::int32_t from, std::int32_t to) const {
   if (output.empty()) return;
-  const std::vector<PointI> path = DesignSplitting::SkirtPath(
-      m_cutLine.data(), static_cast<std::int32_t>(m_cutLine.size()), m_arcPositions.data(), from, to);
+  const std::vector<PointI> path =
+      DesignSplitting::SkirtPath(m_cutLine.data(), static_cast<std::int32_t>(m_cutLine.size()),
+                                 m_arcPositions.data(), from, to);
   CAbsStitch stitch = output.back();
   stitch.type = kAbsStitchNormal;
   DesignSplitting::SewSkirtPath(
@@ -168,7 +175,8 @@ void CDesignSplitter::Skirt(CAbsStitchList& output, std::int32_t from, std::int3
       [&] { output.pop_back(); });
 }
 
-void CDesignSplitter::CreateNoOptimizedStitchList(CAbsStitchList& output, VectorOfElements& elements) {
+void CDesignSplitter::CreateNoOptimizedStitchList(CAbsStitchList& output,
+                                                  VectorOfElements& elements) {
   output.clear();
   DesignSplitting::SewInPlainOrder(
       elements, [&](Element& e, bool, bool newColour) { StitchAnElement(output, e, newColour); },
@@ -176,7 +184,8 @@ void CDesignSplitter::CreateNoOptimizedStitchList(CAbsStitchList& output, Vector
         AddNavigationStitches(output, from, to, target, from == -1 || to == -1);
       },
       FirstPosition);
-  if (elements.size() > 1 && (m_startPoint != nullptr || m_endPoint != nullptr)) AdjustStartAndEnd(output, elements);
+  if (elements.size() > 1 && (m_startPoint != nullptr || m_endPoint != nullptr))
+    AdjustStartAndEnd(output, elements);
 }
 
 void CDesignSplitter::CreateOptimizedStitchList(CAbsStitchList& output, VectorOfElements& elements,
@@ -194,10 +203,12 @@ void CDesignSplitter::CreateOptimizedStitchList(CAbsStitchList& output, VectorOf
         AddNavigationStitches(output, from, to, target, from == -1 || to == -1);
       },
       FirstPosition, LastPosition);
-  if (elements.size() > 1 && (m_startPoint != nullptr || m_endPoint != nullptr)) AdjustStartAndEnd(output, elements);
+  if (elements.size() > 1 && (m_startPoint != nullptr || m_endPoint != nullptr))
+    AdjustStartAndEnd(output, elements);
 }
 
-void CDesignSplitter::AdjustStartAndEnd(CAbsStitchList& output, const VectorOfElements& elements) const {
+void CDesignSplitter::AdjustStartAndEnd(CAbsStitchList& output,
+                                        const VectorOfElements& elements) const {
   if (elements.empty() || output.empty()) return;
 
   if (m_startPoint != nullptr) {
@@ -229,10 +240,13 @@ void CDesignSplitter::AdjustStartAndEnd(CAbsStitchList& output, const VectorOfEl
   }
 }
 
-void CDesignSplitter::CreateOutputDesign(const IDesign& source, IDesign& design, const CAbsStitchList& output) {
+void CDesignSplitter::CreateOutputDesign(const IDesign& source, IDesign& design,
+                                         const CAbsStitchList& output) {
   PointI reference = output.empty() ? PointI{0, 0} : output.front().position;
   std::int32_t previousColour = -1;
-  const auto currentColour = [&design] { return static_cast<std::int32_t>(design.GetColourCount()) - 1; };
+  const auto currentColour = [&design] {
+    return static_cast<std::int32_t>(design.GetColourCount()) - 1;
+  };
   for (const CAbsStitch& s : output) {
     if (s.type == kAbsStitchStop || s.type == kAbsStitchTrim) {
       // Where the needle is, not where the stitch was cut from.
@@ -245,7 +259,8 @@ void CDesignSplitter::CreateOutputDesign(const IDesign& source, IDesign& design,
     if (s.colourIndex != previousColour) {
       // An index outside the source's colours, -1 among them, takes its first.
       const auto k = static_cast<std::uint32_t>(s.colourIndex);
-      design.AddColourStitch(source.GetColour(k < source.GetColourCount() ? k : 0), s.position, false);
+      design.AddColourStitch(source.GetColour(k < source.GetColourCount() ? k : 0), s.position,
+                             false);
       previousColour = s.colourIndex;
       reference = s.position;
       continue;
@@ -269,10 +284,12 @@ void RescaleDesign(IDesign& design, bool horizontal, int compensation, int side)
   if (reader) DesignSplitting::RescaleStitches(*reader, bounds, horizontal, compensation, side);
 }
 
-bool SplitDesignIntoTwo(const IDesign& design, const RectI& rect, int splitMethod, int intelligentTolerance,
-                        int straightLineCompensation, IDesign& first, IDesign& second) {
+bool SplitDesignIntoTwo(const IDesign& design, const RectI& rect, int splitMethod,
+                        int intelligentTolerance, int straightLineCompensation, IDesign& first,
+                        IDesign& second) {
   bool topToBottom = false;
-  const RectI area = DesignSplitting::SplitArea(rect, splitMethod, intelligentTolerance, topToBottom);
+  const RectI area =
+      DesignSplitting::SplitArea(rect, splitMethod, intelligentTolerance, topToBottom);
   if (!DesignSplitting::ReachesAcross(design.GetDesignRectangle(), area, topToBottom)) return false;
 
   CDesignSplitter splitter;
@@ -283,8 +300,10 @@ bool SplitDesignIntoTwo(const IDesign& design, const RectI& rect, int splitMetho
   if (splitMethod != 0)
     DesignSplitting::GetStraightSplitLine(area, topToBottom, polygon);
   else
-    DesignSplitting::GetAutoSplitLine<CCutRouteFinderFast>(design, area, topToBottom, polygon, true);
-  if (!splitter.SplitDesign(&design, &first, &second, polygon.data(), static_cast<int>(polygon.size())))
+    DesignSplitting::GetAutoSplitLine<CCutRouteFinderFast>(design, area, topToBottom, polygon,
+                                                           true);
+  if (!splitter.SplitDesign(&design, &first, &second, polygon.data(),
+                            static_cast<int>(polygon.size())))
     return false;
   if (splitMethod == 1 && straightLineCompensation > 0) {
     RescaleDesign(first, topToBottom, straightLineCompensation, 0);
@@ -293,18 +312,21 @@ bool SplitDesignIntoTwo(const IDesign& design, const RectI& rect, int splitMetho
   return true;
 }
 
-std::unique_ptr<CSimpleDesign> CutOutDesignWithPolygon(const IDesign* design, const PointI* polygon, int count,
-                                                       bool keepInside, bool optimize, bool allowReverse,
-                                                       bool useStartAndEnd, const PointI* startPoint,
+std::unique_ptr<CSimpleDesign> CutOutDesignWithPolygon(const IDesign* design, const PointI* polygon,
+                                                       int count, bool keepInside, bool optimize,
+                                                       bool allowReverse, bool useStartAndEnd,
+                                                       const PointI* startPoint,
                                                        const PointI* endPoint) {
   if (design == nullptr || design->GetStitchCount() == 0) return nullptr;
   CDesignSplitter splitter;
   splitter.SetOptimize(optimize);
   splitter.SetAllowReverse(allowReverse);
-  if (useStartAndEnd && startPoint != nullptr && endPoint != nullptr) splitter.SetStartAndEnd(startPoint, endPoint);
+  if (useStartAndEnd && startPoint != nullptr && endPoint != nullptr)
+    splitter.SetStartAndEnd(startPoint, endPoint);
   auto result = std::make_unique<CSimpleDesign>();
-  const bool split = keepInside ? splitter.SplitDesign(design, result.get(), nullptr, polygon, count)
-                                : splitter.SplitDesign(design, nullptr, result.get(), polygon, count);
+  const bool split = keepInside
+                         ? splitter.SplitDesign(design, result.get(), nullptr, polygon, count)
+                         : splitter.SplitDesign(design, nullptr, result.get(), polygon, count);
   if (!split) return nullptr;
   return result;
 }

@@ -22,15 +22,17 @@ using CommonTypes::RectI;
 // the two hoopings, as the Zr4 split does; first receives the left (or top) part and
 // second the other, both appended to. False, both left as they were, when the design does
 // not reach across the area or cannot be split.
-bool SplitDesignIntoTwo(const IDesign& design, const RectI& rect, int splitMethod, int intelligentTolerance,
-                        int straightLineCompensation, IDesign& first, IDesign& second);
+bool SplitDesignIntoTwo(const IDesign& design, const RectI& rect, int splitMethod,
+                        int intelligentTolerance, int straightLineCompensation, IDesign& first,
+                        IDesign& second);
 
 // Keeps one part of the design cut with the closed polygon (last point equal to the
 // first): the inside or the outside, as the Zr4 cut-out does. Null for no design, a
 // design without stitches, or a polygon that is not closed or has fewer than two points.
-std::unique_ptr<CSimpleDesign> CutOutDesignWithPolygon(const IDesign* design, const PointI* polygon, int count,
-                                                       bool keepInside, bool optimize, bool allowReverse,
-                                                       bool useStartAndEnd, const PointI* startPoint,
+std::unique_ptr<CSimpleDesign> CutOutDesignWithPolygon(const IDesign* design, const PointI* polygon,
+                                                       int count, bool keepInside, bool optimize,
+                                                       bool allowReverse, bool useStartAndEnd,
+                                                       const PointI* startPoint,
                                                        const PointI* endPoint);
 
 // Scales the design across the cut by (extent + 2 * compensation) / extent about its
@@ -101,21 +103,24 @@ class CDesignSplitter {
   void CalculateDistanceToShapeStart();
   void GetSortedShapePixels(std::vector<PointI>& pixels) const;
   static bool CheckPointOnCutLine(const std::vector<PointI>& pixels, const PointI& point);
-  void FindCutPositionsOnStitch(const PointI& from, const PointI& to, VectorOfIntersects& crossings) const;
+  void FindCutPositionsOnStitch(const PointI& from, const PointI& to,
+                                VectorOfIntersects& crossings) const;
   // The arc position of a point within 80 of the cut line, else -1.
   std::int32_t LocatePointOnCutLine(const PointI& point) const;
 
   // The stitch walk: fills both sides and then their output lists.
   void Split(const CAbsStitchList& stitches);
-  void OpenElement(Element& element, CAbsStitchList& sideStitches, std::int32_t colour, std::int32_t cutIndex) const;
+  void OpenElement(Element& element, CAbsStitchList& sideStitches, std::int32_t colour,
+                   std::int32_t cutIndex) const;
   // An element of a single stitch is dropped; the working element is reset either way.
   void CloseElement(Element& element, CAbsStitchList& sideStitches, std::int32_t cutIndex,
-                    VectorOfElements& elements, std::vector<OverlapElementPair>& links, bool atCut) const;
+                    VectorOfElements& elements, std::vector<OverlapElementPair>& links,
+                    bool atCut) const;
   static void CalculateBoundingRectangle(Element& element);
   static void GetLinks(const VectorOfElements& elements, std::vector<OverlapElementPair>& links);
   static bool CheckStitchesOverlapping(const Element& a, const Element& b, const RectI& area);
-  void FromCutlineToSide(int to, Element& opened, Element& closed, const PointI& point, std::int32_t cutIndex,
-                         const CAbsStitch& stitch, std::int32_t colour);
+  void FromCutlineToSide(int to, Element& opened, Element& closed, const PointI& point,
+                         std::int32_t cutIndex, const CAbsStitch& stitch, std::int32_t colour);
   void FromCutlineToSide0(Element& e0, Element& e1, const PointI& point, std::int32_t cutIndex,
                           const CAbsStitch& stitch, std::int32_t colour);
   void FromCutlineToSide1(Element& e0, Element& e1, const PointI& point, std::int32_t cutIndex,
@@ -131,13 +136,14 @@ class CDesignSplitter {
   // closer than 30 to the output's end is sewn as a shown stitch.
   static int StitchAnElement(CAbsStitchList& output, Element& element, bool newColour);
   static int StitchAnElementReversed(CAbsStitchList& output, Element& element, bool newColour);
-  void AddNavigationStitches(CAbsStitchList& output, std::int32_t from, std::int32_t to, const PointI& target,
-                             bool jump) const;
+  void AddNavigationStitches(CAbsStitchList& output, std::int32_t from, std::int32_t to,
+                             const PointI& target, bool jump) const;
   void Skirt(CAbsStitchList& output, std::int32_t from, std::int32_t to) const;
   void AdjustStartAndEnd(CAbsStitchList& output, const VectorOfElements& elements) const;
   // Appends the output to the design: a colour change wherever the colour index
   // changes, with the source's thread of that index (its first for an index outside).
-  static void CreateOutputDesign(const IDesign& source, IDesign& design, const CAbsStitchList& output);
+  static void CreateOutputDesign(const IDesign& source, IDesign& design,
+                                 const CAbsStitchList& output);
 
   const PointI* m_startPoint = nullptr;
   const PointI* m_endPoint = nullptr;

@@ -14,8 +14,10 @@ using Maths::RoundHalfAwayFromZero;
 namespace {
 
 bool BoxesOverlap(const PointI& a1, const PointI& a2, const PointI& b1, const PointI& b2) {
-  return std::max(a1.x, a2.x) >= std::min(b1.x, b2.x) && std::min(a1.x, a2.x) <= std::max(b1.x, b2.x) &&
-         std::max(a1.y, a2.y) >= std::min(b1.y, b2.y) && std::min(a1.y, a2.y) <= std::max(b1.y, b2.y);
+  return std::max(a1.x, a2.x) >= std::min(b1.x, b2.x) &&
+         std::min(a1.x, a2.x) <= std::max(b1.x, b2.x) &&
+         std::max(a1.y, a2.y) >= std::min(b1.y, b2.y) &&
+         std::min(a1.y, a2.y) <= std::max(b1.y, b2.y);
 }
 
 // Whether the foot of p on the segment a-b lies on it within the tolerance of p.
@@ -63,7 +65,8 @@ std::int32_t ClampToInt32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-void CalculateArcPositions(const std::vector<PointI>& line, std::vector<std::int32_t>& arcPositions) {
+void CalculateArcPositions(const std::vector<PointI>& line,
+                           std::vector<std::int32_t>& arcPositions) {
   arcPositions.resize(line.size());
   std::int64_t length = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -72,17 +75,19 @@ void CalculateArcPositions(const std::vector<PointI>& line, std::vector<std::int
   }
 }
 
-std::int32_t ArcPositionOfPoint(const std::vector<PointI>& line, const std::vector<std::int32_t>& arcPositions,
+std::int32_t ArcPositionOfPoint(const std::vector<PointI>& line,
+                                const std::vector<std::int32_t>& arcPositions,
                                 std::int32_t cutIndex, const PointI& point) {
   const auto k = static_cast<std::size_t>(cutIndex);
-  const std::int64_t position =
-      static_cast<std::int64_t>(arcPositions[k]) + RoundHalfAwayFromZero(DistanceBetween2Points(line[k], point));
+  const std::int64_t position = static_cast<std::int64_t>(arcPositions[k]) +
+                                RoundHalfAwayFromZero(DistanceBetween2Points(line[k], point));
   return static_cast<std::int32_t>(std::min<std::int64_t>(position, INT32_MAX));
 }
 
 void GetSortedLinePixels(const std::vector<PointI>& line, std::vector<PointI>& pixels) {
   const std::vector<int> corners(line.size(), 1);
-  Maths::KyvCurveToPixels2(pixels, line.data(), corners.data(), static_cast<int>(line.size()), nullptr);
+  Maths::KyvCurveToPixels2(pixels, line.data(), corners.data(), static_cast<int>(line.size()),
+                           nullptr);
   std::sort(pixels.begin(), pixels.end(), CommonTypes::LessYX);
 }
 
@@ -119,8 +124,9 @@ void FindCutPositionsOnStitch(const std::vector<PointI>& line, const PointI& fro
   }
 }
 
-std::int32_t LocatePointOnCutLine(const std::vector<PointI>& line, const std::vector<std::int32_t>& arcPositions,
-                                  const PointI& p, double tolerance) {
+std::int32_t LocatePointOnCutLine(const std::vector<PointI>& line,
+                                  const std::vector<std::int32_t>& arcPositions, const PointI& p,
+                                  double tolerance) {
   const auto n = static_cast<std::int32_t>(line.size());
   if (n < 2 || arcPositions.size() != line.size()) return -1;
   const PointI* P = line.data();
@@ -137,7 +143,8 @@ std::int32_t LocatePointOnCutLine(const std::vector<PointI>& line, const std::ve
 
   const PointI& prev = f == 0 ? P[n - 2] : P[f - 1];
   const PointI& next = f == n - 1 ? P[1] : P[f + 1];
-  if (nearest > tolerance && !ProjectsNear(prev, P[f], p, tolerance) && !ProjectsNear(next, P[f], p, tolerance))
+  if (nearest > tolerance && !ProjectsNear(prev, P[f], p, tolerance) &&
+      !ProjectsNear(next, P[f], p, tolerance))
     return -1;
 
   const Unit u = UnitVector(P[f], p);
@@ -150,7 +157,8 @@ std::int32_t LocatePointOnCutLine(const std::vector<PointI>& line, const std::ve
                       static_cast<std::int64_t>(std::min(along, 4294967296.0)));
 }
 
-std::int64_t CyclicDistance(const std::vector<std::int32_t>& arcPositions, std::int32_t a, std::int32_t b) {
+std::int64_t CyclicDistance(const std::vector<std::int32_t>& arcPositions, std::int32_t a,
+                            std::int32_t b) {
   const std::int64_t length = arcPositions.empty() ? 0 : arcPositions.back();
   const std::int64_t direct = std::llabs(static_cast<std::int64_t>(a) - b);
   return std::min(direct, length - direct);
@@ -172,8 +180,8 @@ std::int32_t VertexIndex(const std::int32_t* arcPositions, std::int32_t count, s
 
 }  // namespace
 
-std::vector<PointI> SkirtPath(const PointI* P, std::int32_t n, const std::int32_t* d, std::int32_t from,
-                              std::int32_t to) {
+std::vector<PointI> SkirtPath(const PointI* P, std::int32_t n, const std::int32_t* d,
+                              std::int32_t from, std::int32_t to) {
   std::vector<PointI> path;
   if (n < 2 || P == nullptr || d == nullptr) return path;
   const std::int32_t ia = VertexIndex(d, n, from);
@@ -218,7 +226,23 @@ std::vector<PointI> SkirtPath(const PointI* P, std::int32_t n, const std::int32_
   return path;
 }
 
-bool PolylinesMeetIn(const std::vector<PointI>& a, const std::vector<PointI>& b, const RectI& area) {
+RectI GrownBounds(const std::vector<PointI>& positions) {
+  RectI r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (const PointI& p : positions) {
+    r.left = std::min(r.left, p.x);
+    r.top = std::min(r.top, p.y);
+    r.right = std::max(r.right, p.x);
+    r.bottom = std::max(r.bottom, p.y);
+  }
+  // Widened in 64 bits so that coordinates at the int limits stay ordered.
+  const auto grow = [](std::int32_t v, int by) {
+    return ClampToInt32(static_cast<std::int64_t>(v) + by);
+  };
+  return {grow(r.left, -1), grow(r.top, -1), grow(r.right, 1), grow(r.bottom, 1)};
+}
+
+bool PolylinesMeetIn(const std::vector<PointI>& a, const std::vector<PointI>& b,
+                     const RectI& area) {
   const auto segmentsIn = [&area](const std::vector<PointI>& points) {
     std::vector<Line> segments;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -241,8 +265,10 @@ bool PolylinesMeetIn(const std::vector<PointI>& a, const std::vector<PointI>& b,
 }
 
 RectI SplitArea(const RectI& rect, int splitMethod, int intelligentTolerance, bool& topToBottom) {
-  std::int64_t left = static_cast<std::int64_t>(rect.left) + 1, top = static_cast<std::int64_t>(rect.top) + 1;
-  std::int64_t right = static_cast<std::int64_t>(rect.right) - 1, bottom = static_cast<std::int64_t>(rect.bottom) - 1;
+  std::int64_t left = static_cast<std::int64_t>(rect.left) + 1,
+               top = static_cast<std::int64_t>(rect.top) + 1;
+  std::int64_t right = static_cast<std::int64_t>(rect.right) - 1,
+               bottom = static_cast<std::int64_t>(rect.bottom) - 1;
   // A tall area is cut from its top to its bottom, a wide or square one from left to right.
   topToBottom = right - left < bottom - top;
   if (splitMethod == 0 && intelligentTolerance > 0) {
@@ -265,12 +291,22 @@ bool ReachesAcross(const RectI& bounds, const RectI& area, bool topToBottom) {
 void GetStraightSplitLine(const RectI& area, bool topToBottom, std::vector<PointI>& line) {
   if (topToBottom) {
     const std::int32_t x = Middle(area.left, area.right);
-    line.insert(line.end(), {{x, area.top}, {x, area.bottom}, {x, kFar}, {-kFar, kFar}, {-kFar, -kFar},
-                             {x, -kFar}, {x, area.top}});
+    line.insert(line.end(), {{x, area.top},
+                             {x, area.bottom},
+                             {x, kFar},
+                             {-kFar, kFar},
+                             {-kFar, -kFar},
+                             {x, -kFar},
+                             {x, area.top}});
   } else {
     const std::int32_t y = Middle(area.top, area.bottom);
-    line.insert(line.end(), {{area.left, y}, {area.right, y}, {kFar, y}, {kFar, -kFar}, {-kFar, -kFar},
-                             {-kFar, y}, {area.left, y}});
+    line.insert(line.end(), {{area.left, y},
+                             {area.right, y},
+                             {kFar, y},
+                             {kFar, -kFar},
+                             {-kFar, -kFar},
+                             {-kFar, y},
+                             {area.left, y}});
   }
 }
 

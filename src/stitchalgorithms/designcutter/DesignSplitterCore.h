@@ -54,9 +54,11 @@ std::int32_t ClampToInt32(std::int64_t v);
 double GetDistancePointToLine(const PointI& a, const PointI& b, const PointI& p, double& distance);
 
 // d[0] = 0, d[i] = d[i - 1] + the rounded length of segment i - 1.
-void CalculateArcPositions(const std::vector<PointI>& line, std::vector<std::int32_t>& arcPositions);
+void CalculateArcPositions(const std::vector<PointI>& line,
+                           std::vector<std::int32_t>& arcPositions);
 // The arc position of a point on segment cutIndex.
-std::int32_t ArcPositionOfPoint(const std::vector<PointI>& line, const std::vector<std::int32_t>& arcPositions,
+std::int32_t ArcPositionOfPoint(const std::vector<PointI>& line,
+                                const std::vector<std::int32_t>& arcPositions,
                                 std::int32_t cutIndex, const PointI& point);
 // The line's pixels, sorted with LessYX for PointOnPixels.
 void GetSortedLinePixels(const std::vector<PointI>& line, std::vector<PointI>& pixels);
@@ -66,15 +68,17 @@ bool PointOnPixels(const std::vector<PointI>& pixels, const PointI& point);
 void FindCutPositionsOnStitch(const std::vector<PointI>& line, const PointI& from, const PointI& to,
                               VectorOfIntersects& crossings);
 // The arc position of a point within tolerance of the line, else -1.
-std::int32_t LocatePointOnCutLine(const std::vector<PointI>& line, const std::vector<std::int32_t>& arcPositions,
+std::int32_t LocatePointOnCutLine(const std::vector<PointI>& line,
+                                  const std::vector<std::int32_t>& arcPositions,
                                   const PointI& point, double tolerance);
 // The shorter way between two arc positions along the closed line.
-std::int64_t CyclicDistance(const std::vector<std::int32_t>& arcPositions, std::int32_t a, std::int32_t b);
+std::int64_t CyclicDistance(const std::vector<std::int32_t>& arcPositions, std::int32_t a,
+                            std::int32_t b);
 
 // The vertices a skirt from arc position from to arc position to passes, the shorter
 // way round.
-std::vector<PointI> SkirtPath(const PointI* line, std::int32_t count, const std::int32_t* arcPositions,
-                              std::int32_t from, std::int32_t to);
+std::vector<PointI> SkirtPath(const PointI* line, std::int32_t count,
+                              const std::int32_t* arcPositions, std::int32_t from, std::int32_t to);
 
 // Sews a skirt path: append(point) adds a running stitch, dropLast() takes the last one
 // away. Points closer than 10 to the last sewn one are left out; the path's end replaces
@@ -99,8 +103,12 @@ struct WalkPosition {
 // toSide(side, point, cutIndex, stitch) leaves the cut line at the point into the side.
 // e0Open and e1Open tell whether an element is open on side 0 and side 1.
 template <class Stitch, class OnLine, class SideOf, class Append, class ToSide>
-void WalkSegment(const Stitch& cur, const Stitch& next, VectorOfIntersects& crossings, bool e0Open, bool e1Open,
-                 WalkPosition& at, OnLine onLine, SideOf sideOf, Append append, ToSide toSide);
+void WalkSegment(const Stitch& cur, const Stitch& next, VectorOfIntersects& crossings, bool e0Open,
+                 bool e1Open, WalkPosition& at, OnLine onLine, SideOf sideOf, Append append,
+                 ToSide toSide);
+
+// The bounding box of the positions grown by 1 on every side.
+RectI GrownBounds(const std::vector<PointI>& positions);
 
 // Whether a segment of polyline a meets one of polyline b within the area (segments with
 // both ends beyond one side of it are not looked at).
@@ -109,11 +117,13 @@ bool PolylinesMeetIn(const std::vector<PointI>& a, const std::vector<PointI>& b,
 // The links of the element just closed (the last one) with the earlier elements of its
 // colour, element 0 left out. positions(e) gives an element's stitch positions in order.
 template <class Stitch, class OnLine, class SideOf, class Append, class ToSide>
-void WalkSegment(const Stitch& cur, const Stitch& next, VectorOfIntersects& crossings, bool e0Open, bool e1Open,
-                 WalkPosition& at, OnLine onLine, SideOf sideOf, Append append, ToSide toSide) {
+void WalkSegment(const Stitch& cur, const Stitch& next, VectorOfIntersects& crossings, bool e0Open,
+                 bool e1Open, WalkPosition& at, OnLine onLine, SideOf sideOf, Append append,
+                 ToSide toSide) {
   // Walking along the cut line, the stitch that leaves it starts where the walk stands.
-  if (at.state == WalkState::OnLine && (crossings.empty() || crossings.front().position != cur.position) &&
-      (e0Open || e1Open) && onLine(cur.position))
+  if (at.state == WalkState::OnLine &&
+      (crossings.empty() || crossings.front().position != cur.position) && (e0Open || e1Open) &&
+      onLine(cur.position))
     crossings.insert(crossings.begin(), Intersect{cur.position, e1Open ? at.q0 : at.q1, 0.0});
 
   if (crossings.empty()) {
@@ -153,9 +163,10 @@ void WalkSegment(const Stitch& cur, const Stitch& next, VectorOfIntersects& cros
     }
     // The piece between two crossings lies on the side of its middle.
     const Intersect& previous = crossings[k - 1];
-    const PointI middle{
-        Maths::RoundHalfAwayFromZero((static_cast<double>(previous.position.x) + piece.position.x) / 2),
-        Maths::RoundHalfAwayFromZero((static_cast<double>(previous.position.y) + piece.position.y) / 2)};
+    const PointI middle{Maths::RoundHalfAwayFromZero(
+                            (static_cast<double>(previous.position.x) + piece.position.x) / 2),
+                        Maths::RoundHalfAwayFromZero(
+                            (static_cast<double>(previous.position.y) + piece.position.y) / 2)};
     if (sideOf(middle) == 0) {
       toSide(0, previous.position, previous.segment, piece);
       A = sk;
@@ -185,13 +196,15 @@ void WalkSegment(const Stitch& cur, const Stitch& next, VectorOfIntersects& cros
 }
 
 template <class Element, class Positions>
-void GetLinksOf(const std::vector<Element>& elements, std::vector<OverlapElementPair>& links, Positions positions);
+void GetLinksOf(const std::vector<Element>& elements, std::vector<OverlapElementPair>& links,
+                Positions positions);
 
 // Both orders sew element 0 first. sew(element, reversed, newColour) sews one element;
 // navigate(from, to, target) joins the arc positions towards the target point;
 // firstPosition(element) and lastPosition(element) give its end stitches' positions.
 template <class Element, class Sew, class Navigate, class Position>
-void SewInPlainOrder(std::vector<Element>& elements, Sew sew, Navigate navigate, Position firstPosition);
+void SewInPlainOrder(std::vector<Element>& elements, Sew sew, Navigate navigate,
+                     Position firstPosition);
 template <class Element, class Sew, class Navigate, class Position>
 void SewInOptimizedOrder(std::vector<Element>& elements, std::vector<OverlapElementPair>& links,
                          bool allowReverse, const std::vector<std::int32_t>& arcPositions, Sew sew,
@@ -208,13 +221,14 @@ void GetStraightSplitLine(const RectI& area, bool topToBottom, std::vector<Point
 // Appends the finder's route through the area, or the straight line through its middle
 // when it has none; with close, closed round the left (or top) part.
 template <class Finder, class Design>
-void GetAutoSplitLine(const Design& design, const RectI& area, bool topToBottom, std::vector<PointI>& line,
-                      bool close);
+void GetAutoSplitLine(const Design& design, const RectI& area, bool topToBottom,
+                      std::vector<PointI>& line, bool close);
 // Scales the stitches the reader walks across the cut by (extent + 2 * compensation) /
 // extent about the bounds' left-top corner (side 0) or right-bottom corner (side 1). A
 // part without extent is left alone.
 template <class Reader>
-void RescaleStitches(Reader& reader, const RectI& bounds, bool horizontal, int compensation, int side);
+void RescaleStitches(Reader& reader, const RectI& bounds, bool horizontal, int compensation,
+                     int side);
 
 // ---------------------------------------------------------------------------------------
 
@@ -225,7 +239,9 @@ void SewSkirtPath(const std::vector<PointI>& path, Append append, DropLast dropL
   // A last kept vertex this close to the end gives way to it.
   constexpr double kSkirtEndMerge = 5;
   if (path.empty()) return;
-  const auto distance = [](const PointI& a, const PointI& b) { return Maths::DistanceBetween2Points(a, b); };
+  const auto distance = [](const PointI& a, const PointI& b) {
+    return Maths::DistanceBetween2Points(a, b);
+  };
   append(path.front());
   PointI lastAppended = path.front();
   for (std::size_t i = 1; i < path.size(); ++i) {
@@ -241,7 +257,8 @@ void SewSkirtPath(const std::vector<PointI>& path, Append append, DropLast dropL
 }
 
 template <class Element, class Positions>
-void GetLinksOf(const std::vector<Element>& elements, std::vector<OverlapElementPair>& links, Positions positions) {
+void GetLinksOf(const std::vector<Element>& elements, std::vector<OverlapElementPair>& links,
+                Positions positions) {
   const auto n = static_cast<std::int32_t>(elements.size());
   if (n < 3) return;
   const Element& last = elements.back();
@@ -250,8 +267,9 @@ void GetLinksOf(const std::vector<Element>& elements, std::vector<OverlapElement
   for (std::int32_t j = 1; j <= n - 2; ++j) {
     const Element& e = elements[static_cast<std::size_t>(j)];
     if (e.colour != last.colour) continue;
-    const RectI overlap{std::max(e.bounds.left, last.bounds.left), std::max(e.bounds.top, last.bounds.top),
-                        std::min(e.bounds.right, last.bounds.right), std::min(e.bounds.bottom, last.bounds.bottom)};
+    const RectI overlap{
+        std::max(e.bounds.left, last.bounds.left), std::max(e.bounds.top, last.bounds.top),
+        std::min(e.bounds.right, last.bounds.right), std::min(e.bounds.bottom, last.bounds.bottom)};
     if (overlap.left > overlap.right || overlap.top > overlap.bottom) continue;
     if (!haveLast) {
       lastPositions = positions(last);
@@ -262,7 +280,8 @@ void GetLinksOf(const std::vector<Element>& elements, std::vector<OverlapElement
 }
 
 template <class Element, class Sew, class Navigate, class Position>
-void SewInPlainOrder(std::vector<Element>& elements, Sew sew, Navigate navigate, Position firstPosition) {
+void SewInPlainOrder(std::vector<Element>& elements, Sew sew, Navigate navigate,
+                     Position firstPosition) {
   if (elements.empty()) return;
   sew(elements[0], false, true);
   for (std::size_t i = 1; i < elements.size(); ++i) {
@@ -287,13 +306,17 @@ void SewInOptimizedOrder(std::vector<Element>& elements, std::vector<OverlapElem
   std::int32_t lastEnd = elements[0].endPosition;
   std::int32_t currentColour = elements[0].colour;
   const auto waitsForLink = [&links](std::int32_t i) {
-    return std::any_of(links.begin(), links.end(), [i](const OverlapElementPair& l) { return l.second == i; });
+    return std::any_of(links.begin(), links.end(),
+                       [i](const OverlapElementPair& l) { return l.second == i; });
   };
   const auto sewn = [&links](std::int32_t i) {
-    links.erase(std::remove_if(links.begin(), links.end(), [i](const OverlapElementPair& l) { return l.first == i; }),
+    links.erase(std::remove_if(links.begin(), links.end(),
+                               [i](const OverlapElementPair& l) { return l.first == i; }),
                 links.end());
   };
-  const auto at = [&elements](std::int32_t i) -> Element& { return elements[static_cast<std::size_t>(i)]; };
+  const auto at = [&elements](std::int32_t i) -> Element& {
+    return elements[static_cast<std::size_t>(i)];
+  };
 
   for (std::int32_t k = 1; k < n;) {
     std::int32_t j = k;
@@ -356,18 +379,20 @@ void SewInOptimizedOrder(std::vector<Element>& elements, std::vector<OverlapElem
 }
 
 template <class Finder, class Design>
-void GetAutoSplitLine(const Design& design, const RectI& area, bool topToBottom, std::vector<PointI>& line,
-                      bool close) {
+void GetAutoSplitLine(const Design& design, const RectI& area, bool topToBottom,
+                      std::vector<PointI>& line, bool close) {
   const std::size_t begin = line.size();
   {
     Finder finder;
     finder.CreateStitchesBitmap(area, design, topToBottom);
     if (!finder.GetOptimalRoute(line)) {
       if (topToBottom) {
-        const auto x = static_cast<std::int32_t>((static_cast<std::int64_t>(area.left) + area.right) / 2);
+        const auto x =
+            static_cast<std::int32_t>((static_cast<std::int64_t>(area.left) + area.right) / 2);
         line.insert(line.end(), {{x, area.top}, {x, area.bottom}});
       } else {
-        const auto y = static_cast<std::int32_t>((static_cast<std::int64_t>(area.top) + area.bottom) / 2);
+        const auto y =
+            static_cast<std::int32_t>((static_cast<std::int64_t>(area.top) + area.bottom) / 2);
         line.insert(line.end(), {{area.left, y}, {area.right, y}});
       }
     }
@@ -375,19 +400,23 @@ void GetAutoSplitLine(const Design& design, const RectI& area, bool topToBottom,
   if (!close || line.size() == begin) return;
   const PointI first = line[begin], last = line.back();
   if (topToBottom)
-    line.insert(line.end(), {{last.x, kFar}, {-kFar, kFar}, {-kFar, -kFar}, {first.x, -kFar}, first});
+    line.insert(line.end(),
+                {{last.x, kFar}, {-kFar, kFar}, {-kFar, -kFar}, {first.x, -kFar}, first});
   else
-    line.insert(line.end(), {{kFar, last.y}, {kFar, -kFar}, {-kFar, -kFar}, {-kFar, first.y}, first});
+    line.insert(line.end(),
+                {{kFar, last.y}, {kFar, -kFar}, {-kFar, -kFar}, {-kFar, first.y}, first});
 }
 
 template <class Reader>
-void RescaleStitches(Reader& reader, const RectI& bounds, bool horizontal, int compensation, int side) {
+void RescaleStitches(Reader& reader, const RectI& bounds, bool horizontal, int compensation,
+                     int side) {
   const std::int64_t extent = horizontal ? static_cast<std::int64_t>(bounds.right) - bounds.left
                                          : static_cast<std::int64_t>(bounds.bottom) - bounds.top;
   // A part without extent across the cut (or without stitches) has nothing to scale by:
   // the division would give positions that are not numbers.
   if (extent <= 0) return;
-  const double scale = (static_cast<double>(extent) + 2.0 * compensation) / static_cast<double>(extent);
+  const double scale =
+      (static_cast<double>(extent) + 2.0 * compensation) / static_cast<double>(extent);
   const double sx = horizontal ? scale : 1.0, sy = horizontal ? 1.0 : scale;
   const std::int64_t anchorX = side == 0 ? bounds.left : bounds.right;
   const std::int64_t anchorY = side == 0 ? bounds.top : bounds.bottom;
@@ -397,7 +426,8 @@ void RescaleStitches(Reader& reader, const RectI& bounds, bool horizontal, int c
   };
   for (reader.First(); !reader.IsDone(); reader.Next()) {
     auto stitch = reader.GetCurrentItem();
-    stitch.position = {scaled(anchorX, stitch.position.x, sx), scaled(anchorY, stitch.position.y, sy)};
+    stitch.position = {scaled(anchorX, stitch.position.x, sx),
+                       scaled(anchorY, stitch.position.y, sy)};
     reader.SetCurrentItem(stitch);
   }
 }

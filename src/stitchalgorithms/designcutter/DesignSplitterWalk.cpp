@@ -29,8 +29,8 @@ void PlainForShownJump(CAbsStitchList& side) {
 
 }  // namespace
 
-void CDesignSplitter::OpenElement(Element& element, CAbsStitchList& sideStitches, std::int32_t colour,
-                                  std::int32_t cutIndex) const {
+void CDesignSplitter::OpenElement(Element& element, CAbsStitchList& sideStitches,
+                                  std::int32_t colour, std::int32_t cutIndex) const {
   PlainForShownJump(sideStitches);
   if (element.open || sideStitches.empty()) return;
   element.open = true;
@@ -42,18 +42,18 @@ void CDesignSplitter::OpenElement(Element& element, CAbsStitchList& sideStitches
   element.colour = colour;
 }
 
-void CDesignSplitter::CloseElement(Element& element, CAbsStitchList& sideStitches, std::int32_t cutIndex,
-                                   VectorOfElements& elements, std::vector<OverlapElementPair>& links,
-                                   bool atCut) const {
+void CDesignSplitter::CloseElement(Element& element, CAbsStitchList& sideStitches,
+                                   std::int32_t cutIndex, VectorOfElements& elements,
+                                   std::vector<OverlapElementPair>& links, bool atCut) const {
   PlainForShownJump(sideStitches);
   if (!element.open) return;
   if (!sideStitches.empty()) {
     element.last = std::prev(sideStitches.end());
     if (element.first != element.last) {
-      element.endPosition = cutIndex != -1 && atCut
-                                ? DesignSplitting::ArcPositionOfPoint(m_cutLine, m_arcPositions, cutIndex,
-                                                                      sideStitches.back().position)
-                                : -1;
+      element.endPosition = cutIndex != -1 && atCut ? DesignSplitting::ArcPositionOfPoint(
+                                                          m_cutLine, m_arcPositions, cutIndex,
+                                                          sideStitches.back().position)
+                                                    : -1;
       CalculateBoundingRectangle(element);
       element.open = false;
       elements.push_back(element);
@@ -64,30 +64,26 @@ void CDesignSplitter::CloseElement(Element& element, CAbsStitchList& sideStitche
 }
 
 void CDesignSplitter::CalculateBoundingRectangle(Element& element) {
-  RectI r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  for (const PointI& p : PositionsOf(element)) {
-    r.left = std::min(r.left, p.x);
-    r.top = std::min(r.top, p.y);
-    r.right = std::max(r.right, p.x);
-    r.bottom = std::max(r.bottom, p.y);
-  }
-  const auto grow = [](std::int32_t v, int by) { return DesignSplitting::ClampToInt32(std::int64_t{v} + by); };
-  element.bounds = RectI{grow(r.left, -1), grow(r.top, -1), grow(r.right, 1), grow(r.bottom, 1)};
+  element.bounds = DesignSplitting::GrownBounds(PositionsOf(element));
 }
 
-void CDesignSplitter::GetLinks(const VectorOfElements& elements, std::vector<OverlapElementPair>& links) {
+void CDesignSplitter::GetLinks(const VectorOfElements& elements,
+                               std::vector<OverlapElementPair>& links) {
   DesignSplitting::GetLinksOf(elements, links, PositionsOf);
 }
 
-bool CDesignSplitter::CheckStitchesOverlapping(const Element& a, const Element& b, const RectI& area) {
+bool CDesignSplitter::CheckStitchesOverlapping(const Element& a, const Element& b,
+                                               const RectI& area) {
   return DesignSplitting::PolylinesMeetIn(PositionsOf(a), PositionsOf(b), area);
 }
 
-void CDesignSplitter::FromCutlineToSide(int to, Element& opened, Element& closed, const PointI& point,
-                                        std::int32_t cutIndex, const CAbsStitch& stitch, std::int32_t colour) {
+void CDesignSplitter::FromCutlineToSide(int to, Element& opened, Element& closed,
+                                        const PointI& point, std::int32_t cutIndex,
+                                        const CAbsStitch& stitch, std::int32_t colour) {
   const int from = 1 - to;
   if (m_want[from])
-    CloseElement(closed, m_sides[from].stitches, cutIndex, m_sides[from].elements, m_sides[from].links, true);
+    CloseElement(closed, m_sides[from].stitches, cutIndex, m_sides[from].elements,
+                 m_sides[from].links, true);
   if (!m_want[to]) return;
   CAbsStitchList& side = m_sides[to].stitches;
   // A side without stitches starts at the crossing point, in the colour and flags of the
@@ -110,13 +106,15 @@ void CDesignSplitter::FromCutlineToSide(int to, Element& opened, Element& closed
   if (side.back().position != stitch.position) side.push_back(stitch);
 }
 
-void CDesignSplitter::FromCutlineToSide0(Element& e0, Element& e1, const PointI& point, std::int32_t cutIndex,
-                                         const CAbsStitch& stitch, std::int32_t colour) {
+void CDesignSplitter::FromCutlineToSide0(Element& e0, Element& e1, const PointI& point,
+                                         std::int32_t cutIndex, const CAbsStitch& stitch,
+                                         std::int32_t colour) {
   FromCutlineToSide(0, e0, e1, point, cutIndex, stitch, colour);
 }
 
-void CDesignSplitter::FromCutlineToSide1(Element& e0, Element& e1, const PointI& point, std::int32_t cutIndex,
-                                         const CAbsStitch& stitch, std::int32_t colour) {
+void CDesignSplitter::FromCutlineToSide1(Element& e0, Element& e1, const PointI& point,
+                                         std::int32_t cutIndex, const CAbsStitch& stitch,
+                                         std::int32_t colour) {
   FromCutlineToSide(1, e1, e0, point, cutIndex, stitch, colour);
 }
 
@@ -147,7 +145,8 @@ void CDesignSplitter::Split(const CAbsStitchList& stitches) {
 
   // Every change of colour is repeated at the end of each side as a colour change, so
   // that each side's pieces know their colour.
-  const auto repeatColourChange = [&](int sideIndex, Element& e, const CAbsStitch& change, std::int32_t& leaving) {
+  const auto repeatColourChange = [&](int sideIndex, Element& e, const CAbsStitch& change,
+                                      std::int32_t& leaving) {
     CAbsStitchList& side = m_sides[sideIndex].stitches;
     CAbsStitch copy = change;
     copy.type = kAbsStitchColourChange;
@@ -190,7 +189,8 @@ void CDesignSplitter::Split(const CAbsStitchList& stitches) {
     crossings.clear();
     FindCutPositionsOnStitch(cur.position, next.position, crossings);
     DesignSplitting::WalkSegment(
-        cur, next, crossings, e0.open, e1.open, at, onLine, [this](const PointI& p) { return SideOf(p); },
+        cur, next, crossings, e0.open, e1.open, at, onLine,
+        [this](const PointI& p) { return SideOf(p); },
         [&](int side, const CAbsStitch& stitch) {
           if (m_want[side]) m_sides[side].stitches.push_back(stitch);
         },

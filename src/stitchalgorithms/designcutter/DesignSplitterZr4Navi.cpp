@@ -17,7 +17,8 @@ void CDesignSplitterZr4Navi::AddLongStitchToNewPosition(IBackContainer& containe
 void CDesignSplitterZr4Navi::Skirt(IBackContainer& container, std::vector<std::int32_t>& colours,
                                    std::int32_t from, std::int32_t to) const {
   if (container.empty()) return;
-  const std::vector<PointI> path = DesignSplitting::SkirtPath(cutLine, count, arcPositions, from, to);
+  const std::vector<PointI> path =
+      DesignSplitting::SkirtPath(cutLine, count, arcPositions, from, to);
   if (path.empty()) return;
   Zr4::CEmbStitch stitch = container.back();
   stitch.type = Zr4::EmbStitchType::Normal;

@@ -71,8 +71,7 @@ void CDesignSplitter::CreateNoOptimizedStitchList(std::vector<CEmbStitch>& outpu
   output.clear();
   colours.clear();
   DesignSplitting::SewInPlainOrder(
-      elements,
-      [&](Element& e, bool, bool) { StitchAnElement(output, colours, e); },
+      elements, [&](Element& e, bool, bool) { StitchAnElement(output, colours, e); },
       [&](std::int32_t from, std::int32_t to, const PointI& target) {
         Navigate(output, colours, from, to, target);
       },

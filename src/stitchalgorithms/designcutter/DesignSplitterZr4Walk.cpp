@@ -13,18 +13,11 @@
 
 namespace KyvSoftware::StitchAlgorithmsZr4 {
 
-using Maths::DistanceBetween2Points;
 using Maths::RoundHalfAwayFromZero;
 using Zr4::CEmbStitch;
 using Zr4::EmbStitchType;
 
 namespace {
-
-std::int32_t ArcPositionOfPoint(const std::vector<PointI>& cutLine,
-                                const std::vector<std::int32_t>& arcPositions,
-                                std::int32_t cutIndex, const PointI& point) {
-  return DesignSplitting::ArcPositionOfPoint(cutLine, arcPositions, cutIndex, point);
-}
 
 std::vector<PointI> PositionsOf(const CDesignSplitter::Element& e) {
   std::vector<PointI> positions;
@@ -88,8 +81,8 @@ void CDesignSplitter::OpenElement(Element& element, std::vector<CEmbStitch>& sid
   element.first = static_cast<std::int32_t>(sideStitches.size()) - 1;
   element.startPosition =
       cutIndex == -1 ? -1
-                     : ArcPositionOfPoint(m_cutLine, m_arcPositions, cutIndex,
-                                          sideStitches.back().position);
+                     : DesignSplitting::ArcPositionOfPoint(m_cutLine, m_arcPositions, cutIndex,
+                                                           sideStitches.back().position);
   element.colour = colour;
 }
 
@@ -100,10 +93,10 @@ void CDesignSplitter::CloseElement(Element& element, std::vector<CEmbStitch>& si
   element.stitches = &sideStitches;
   element.last = static_cast<std::int32_t>(sideStitches.size()) - 1;
   if (element.first != element.last) {
-    element.endPosition = cutIndex != -1 && atCut
-                              ? ArcPositionOfPoint(m_cutLine, m_arcPositions, cutIndex,
-                                                   sideStitches.back().position)
-                              : -1;
+    element.endPosition = cutIndex != -1 && atCut ? DesignSplitting::ArcPositionOfPoint(
+                                                        m_cutLine, m_arcPositions, cutIndex,
+                                                        sideStitches.back().position)
+                                                  : -1;
     CalculateBoundingRectangle(element);
     element.open = false;
     elements.push_back(element);
@@ -118,20 +111,7 @@ void CDesignSplitter::CloseElement(Element& element, std::vector<CEmbStitch>& si
 }
 
 void CDesignSplitter::CalculateBoundingRectangle(Element& element) {
-  RectI r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  for (std::int32_t i = element.first; i <= element.last; ++i) {
-    const PointI& p = (*element.stitches)[static_cast<std::size_t>(i)].position;
-    r.left = std::min(r.left, p.x);
-    r.top = std::min(r.top, p.y);
-    r.right = std::max(r.right, p.x);
-    r.bottom = std::max(r.bottom, p.y);
-  }
-  // Widened in 64 bits so that coordinates at the int limits stay ordered.
-  const auto grow = [](std::int32_t v, int by) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(v) + by,
-                                                              INT32_MIN, INT32_MAX));
-  };
-  element.bounds = RectI{grow(r.left, -1), grow(r.top, -1), grow(r.right, 1), grow(r.bottom, 1)};
+  element.bounds = DesignSplitting::GrownBounds(PositionsOf(element));
 }
 
 void CDesignSplitter::GetLinks(const VectorOfElements& elements,

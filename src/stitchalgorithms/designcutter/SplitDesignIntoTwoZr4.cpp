@@ -36,8 +36,10 @@ std::unique_ptr<SplitDesignResult> SplitDesignIntoTwo(const IEmbSubDesign& desig
                                                       int straightLineCompensation,
                                                       ESplitDesignContains contains) {
   bool topToBottom = false;
-  const RectI area = DesignSplitting::SplitArea(rect, splitMethod, intelligentTolerance, topToBottom);
-  if (!DesignSplitting::ReachesAcross(Zr4::GetBounds(design, Zr4::EGetBounds::Stitches), area, topToBottom))
+  const RectI area =
+      DesignSplitting::SplitArea(rect, splitMethod, intelligentTolerance, topToBottom);
+  if (!DesignSplitting::ReachesAcross(Zr4::GetBounds(design, Zr4::EGetBounds::Stitches), area,
+                                      topToBottom))
     return nullptr;
 
   CDesignSplitter splitter;

@@ -33,25 +33,29 @@ struct S {
 
 std::ostream& operator<<(std::ostream& os, const S& s) {
   static const char* const kNames[] = {"N", "J", "CC", "Stop", "Trim"};
-  os << (s.type < 5 ? kNames[s.type] : "?") << (s.visible ? "" : "-hidden") << '(' << s.at.x << ',' << s.at.y
-     << ")c" << s.colour;
+  os << (s.type < 5 ? kNames[s.type] : "?") << (s.visible ? "" : "-hidden") << '(' << s.at.x << ','
+     << s.at.y << ")c" << s.colour;
   return os;
 }
 
-S N(int x, int y, std::int32_t c, bool visible = true) { return {{x, y}, kAbsStitchNormal, visible, c}; }
+S N(int x, int y, std::int32_t c, bool visible = true) {
+  return {{x, y}, kAbsStitchNormal, visible, c};
+}
 S J(int x, int y, std::int32_t c) { return {{x, y}, kAbsStitchJump, true, c}; }
 S CC(int x, int y, std::int32_t c) { return {{x, y}, kAbsStitchColourChange, true, c}; }
 S Trim(int x, int y, std::int32_t c) { return {{x, y}, kAbsStitchTrim, true, c}; }
 
 std::vector<S> Stitches(const CSimpleDesign& d) {
   std::vector<S> out;
-  for (const CAbsStitch& s : d.Stitches()) out.push_back({s.position, s.type, s.visible != 0, s.colourIndex});
+  for (const CAbsStitch& s : d.Stitches())
+    out.push_back({s.position, s.type, s.visible != 0, s.colourIndex});
   return out;
 }
 
 std::vector<std::string> Codes(const IDesign& d) {
   std::vector<std::string> codes;
-  for (std::size_t i = 0; i < d.GetColourCount(); ++i) codes.push_back(ColourDataText(d.GetColour(i).code));
+  for (std::size_t i = 0; i < d.GetColourCount(); ++i)
+    codes.push_back(ColourDataText(d.GetColour(i).code));
   return codes;
 }
 
@@ -78,7 +82,8 @@ const char kSameCount[] = "\r\nSame colour count are obtained for new and legacy
 }  // namespace
 
 TEST(ClassicThreadMatch, RunsMaterialAndWeightAlwaysIdentityOnlyWhenAsked) {
-  const ColourData a = ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Maker", "100", "Red");
+  const ColourData a =
+      ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Maker", "100", "Red");
   struct Case {
     const char* label;
     ColourData b;
@@ -95,17 +100,24 @@ TEST(ClassicThreadMatch, RunsMaterialAndWeightAlwaysIdentityOnlyWhenAsked) {
   oneRunOtherLength.lengths[0] = 9;
   const Case cases[] = {
       {"same", a, true, true},
-      {"another name", ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Maker", "100", "Rot"), true, true},
-      {"another maker", ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Other", "100", "Red"), false,
+      {"another name",
+       ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Maker", "100", "Rot"), true,
        true},
-      {"another code", ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Maker", "101", "Red"), false,
+      {"another maker",
+       ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Other", "100", "Red"), false,
        true},
-      {"same code, another colour", ColourDataEx(11, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Maker", "100", "Red"),
-       false, false},
-      {"another weight", ColourDataEx(10, 20, 30, kCd_Weight30, kCd_MaterialRayon, "Maker", "100", "Red"), false,
+      {"another code",
+       ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Maker", "101", "Red"), false,
+       true},
+      {"same code, another colour",
+       ColourDataEx(11, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Maker", "100", "Red"), false,
        false},
-      {"another material", ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialPolyester, "Maker", "100", "Red"),
-       false, false},
+      {"another weight",
+       ColourDataEx(10, 20, 30, kCd_Weight30, kCd_MaterialRayon, "Maker", "100", "Red"), false,
+       false},
+      {"another material",
+       ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialPolyester, "Maker", "100", "Red"), false,
+       false},
       {"one run of another length", oneRunOtherLength, true, true},
       {"two runs against one", twoRuns, false, false},
   };
@@ -126,8 +138,9 @@ TEST(ClassicColourSort, SeparatedBlocksJoinAndEachBlocksFirstMoveIsHidden) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(ColourSortDesign(&near, nullptr));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), kSameCount);
-  std::vector<S> expected{CC(0, 100, 0), N(10, 100, 0, false), N(20, 100, 0), CC(0, 0, 1),  N(10, 0, 1, false),
-                          N(20, 0, 1),   N(24, 0, 1),          N(34, 0, 1, false), N(44, 0, 1)};
+  std::vector<S> expected{CC(0, 100, 0), N(10, 100, 0, false), N(20, 100, 0),
+                          CC(0, 0, 1),   N(10, 0, 1, false),   N(20, 0, 1),
+                          N(24, 0, 1),   N(34, 0, 1, false),   N(44, 0, 1)};
   EXPECT_EQ(Stitches(near), expected);
   EXPECT_EQ(Codes(near), (std::vector<std::string>{"B", "A"}));
 
@@ -135,8 +148,9 @@ TEST(ClassicColourSort, SeparatedBlocksJoinAndEachBlocksFirstMoveIsHidden) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(ColourSortDesign(&far, nullptr));
   testing::internal::GetCapturedStderr();
-  expected = {CC(0, 100, 0), N(10, 100, 0, false), N(20, 100, 0), CC(0, 0, 1),       N(10, 0, 1, false),
-              N(20, 0, 1),   Trim(20, 0, 1),       N(25, 0, 1, false), N(35, 0, 1, false), N(45, 0, 1)};
+  expected = {CC(0, 100, 0),      N(10, 100, 0, false), N(20, 100, 0),  CC(0, 0, 1),
+              N(10, 0, 1, false), N(20, 0, 1),          Trim(20, 0, 1), N(25, 0, 1, false),
+              N(35, 0, 1, false), N(45, 0, 1)};
   EXPECT_EQ(Stitches(far), expected);
 }
 
@@ -150,9 +164,10 @@ TEST(ClassicColourSort, TheTrimAfterABlockEndingInJumpsGoesBeforeTheJumps) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(ColourSortDesign(&d, nullptr));
   testing::internal::GetCapturedStderr();
-  const std::vector<S> expected{CC(0, 100, 0), N(10, 100, 0, false), N(20, 100, 0), CC(0, 0, 1),
-                                N(10, 0, 1, false), N(20, 0, 1), Trim(20, 0, 1), J(30, 0, 1),
-                                J(40, 0, 1),   N(100, 0, 1),         N(110, 0, 1, false), N(120, 0, 1)};
+  const std::vector<S> expected{CC(0, 100, 0),  N(10, 100, 0, false), N(20, 100, 0),
+                                CC(0, 0, 1),    N(10, 0, 1, false),   N(20, 0, 1),
+                                Trim(20, 0, 1), J(30, 0, 1),          J(40, 0, 1),
+                                N(100, 0, 1),   N(110, 0, 1, false),  N(120, 0, 1)};
   EXPECT_EQ(Stitches(d), expected);
 }
 
@@ -199,7 +214,8 @@ TEST(ClassicColourSort, BothTracesAreWritten) {
     EXPECT_EQ(worker.OverlapTable().CellAt(3, 1), 1);
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            std::string(kSameCount) + "\r\nOverlap relations set by other overlap relations: 1 out of 6 .\r\n");
+            std::string(kSameCount) +
+                "\r\nOverlap relations set by other overlap relations: 1 out of 6 .\r\n");
   // Rebuilt in the same order: only the first moves of the blocks are hidden.
   std::vector<S> after = Stitches(d);
   ASSERT_EQ(after.size(), before.size());

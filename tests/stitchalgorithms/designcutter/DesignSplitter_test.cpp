@@ -34,20 +34,25 @@ struct S {
 
 std::ostream& operator<<(std::ostream& os, const S& s) {
   static const char* const kNames[] = {"N", "J", "CC", "Stop", "Trim"};
-  os << (s.type < 5 ? kNames[s.type] : "?") << (s.visible ? "" : "-hidden") << '(' << s.at.x << ',' << s.at.y
-     << ")c" << s.colour;
+  os << (s.type < 5 ? kNames[s.type] : "?") << (s.visible ? "" : "-hidden") << '(' << s.at.x << ','
+     << s.at.y << ")c" << s.colour;
   return os;
 }
 
-S N(int x, int y, std::int32_t c = 0, bool visible = true) { return {{x, y}, kAbsStitchNormal, visible, c}; }
-S J(int x, int y, std::int32_t c = 0, bool visible = true) { return {{x, y}, kAbsStitchJump, visible, c}; }
+S N(int x, int y, std::int32_t c = 0, bool visible = true) {
+  return {{x, y}, kAbsStitchNormal, visible, c};
+}
+S J(int x, int y, std::int32_t c = 0, bool visible = true) {
+  return {{x, y}, kAbsStitchJump, visible, c};
+}
 S CC(int x, int y, std::int32_t c = 0) { return {{x, y}, kAbsStitchColourChange, true, c}; }
 S Stop(int x, int y, std::int32_t c = 0) { return {{x, y}, kAbsStitchStop, true, c}; }
 
 template <class Stitches>
 std::vector<S> Of(const Stitches& stitches) {
   std::vector<S> out;
-  for (const CAbsStitch& s : stitches) out.push_back({s.position, s.type, s.visible != 0, s.colourIndex});
+  for (const CAbsStitch& s : stitches)
+    out.push_back({s.position, s.type, s.visible != 0, s.colourIndex});
   return out;
 }
 
@@ -74,7 +79,9 @@ CSimpleDesign Design(const std::vector<S>& stitches) {
 }
 
 // The closed polygon round everything above the line y = 0 (within the far limits).
-std::vector<PointI> AboveXAxis() { return {{-29, 0}, {29, 0}, {6000, 0}, {6000, -6000}, {-6000, -6000}, {-6000, 0}, {-29, 0}}; }
+std::vector<PointI> AboveXAxis() {
+  return {{-29, 0}, {29, 0}, {6000, 0}, {6000, -6000}, {-6000, -6000}, {-6000, 0}, {-29, 0}};
+}
 
 // A design that counts how often its stitches are asked for.
 class CountingDesign : public CSimpleDesign {
@@ -110,8 +117,8 @@ class ClassicProbe : public CDesignSplitter {
     SetCutLine(line);
     CAbsStitchList stitches;
     stitches.Assign(design.GetStitchReader());
-    m_firstStitchInside = Maths::CheckPointInPolygon(m_cutLine.data(), static_cast<int>(m_cutLine.size()),
-                                                     stitches.front().position);
+    m_firstStitchInside = Maths::CheckPointInPolygon(
+        m_cutLine.data(), static_cast<int>(m_cutLine.size()), stitches.front().position);
     Split(stitches);
   }
   VectorOfElements& Elements(int side) { return m_sides[side].elements; }
@@ -121,11 +128,13 @@ class ClassicProbe : public CDesignSplitter {
 }  // namespace
 
 TEST(ClassicDesignSplitter, SplitsBothPartsAcrossAStraightCut) {
-  CSimpleDesign d = Design({CC(0, -100), N(0, -70), N(0, -40), N(0, -10), N(0, 20), N(0, 50), N(0, 80), N(0, 110)});
+  CSimpleDesign d = Design(
+      {CC(0, -100), N(0, -70), N(0, -40), N(0, -10), N(0, 20), N(0, 50), N(0, 80), N(0, 110)});
   d.SetDesignNotes(L"notes");
   CSimpleDesign first, second;
   // A wide area is cut from its left to its right through its middle, y = 0.
-  ASSERT_TRUE(StitchAlgorithms::SplitDesignIntoTwo(d, RectI{-30, -10, 30, 10}, 2, 0, 5, first, second));
+  ASSERT_TRUE(
+      StitchAlgorithms::SplitDesignIntoTwo(d, RectI{-30, -10, 30, 10}, 2, 0, 5, first, second));
   EXPECT_EQ(Of(first), (std::vector<S>{CC(0, -100), N(0, -70), N(0, -40), N(0, -10), N(0, 0)}));
   EXPECT_EQ(Of(second), (std::vector<S>{CC(0, 0), N(0, 20), N(0, 50), N(0, 80), N(0, 110)}));
   EXPECT_EQ(first.GetColourCount(), 1u);
@@ -135,9 +144,28 @@ TEST(ClassicDesignSplitter, SplitsBothPartsAcrossAStraightCut) {
 
   // Method 1 widens each part by 2 x 5 towards the cut, anchored at its outer edge.
   CSimpleDesign wideFirst, wideSecond;
-  ASSERT_TRUE(StitchAlgorithms::SplitDesignIntoTwo(d, RectI{-30, -10, 30, 10}, 1, 0, 5, wideFirst, wideSecond));
+  ASSERT_TRUE(StitchAlgorithms::SplitDesignIntoTwo(d, RectI{-30, -10, 30, 10}, 1, 0, 5, wideFirst,
+                                                   wideSecond));
   EXPECT_EQ(Of(wideFirst), (std::vector<S>{CC(0, -100), N(0, -67), N(0, -34), N(0, -1), N(0, 10)}));
   EXPECT_EQ(Of(wideSecond), (std::vector<S>{CC(0, -10), N(0, 12), N(0, 45), N(0, 77), N(0, 110)}));
+}
+
+TEST(ClassicDesignSplitter, TheAutomaticRouteCutsWithinTheArea) {
+  const CSimpleDesign d = Design(
+      {CC(0, -100), N(0, -70), N(0, -40), N(0, -10), N(0, 20), N(0, 50), N(0, 80), N(0, 110)});
+  CSimpleDesign first, second;
+  ASSERT_TRUE(
+      StitchAlgorithms::SplitDesignIntoTwo(d, RectI{-30, -10, 30, 10}, 0, 0, 5, first, second));
+  // The route runs from the area's left edge to its right: the top part above it, the
+  // bottom part below, each ending where the column crosses it.
+  ASSERT_FALSE(first.Stitches().empty());
+  ASSERT_FALSE(second.Stitches().empty());
+  EXPECT_EQ(first.Stitches().front().position, (PointI{0, -100}));
+  EXPECT_EQ(second.Stitches().back().position, (PointI{0, 110}));
+  EXPECT_EQ(first.Stitches().back().position, second.Stitches().front().position);
+  const int cutY = first.Stitches().back().position.y;
+  EXPECT_GE(cutY, -9);
+  EXPECT_LE(cutY, 9);
 }
 
 TEST(ClassicDesignSplitter, AFailedSplitLeavesTheGivenDesignsAsTheyWere) {
@@ -145,7 +173,8 @@ TEST(ClassicDesignSplitter, AFailedSplitLeavesTheGivenDesignsAsTheyWere) {
   CSimpleDesign first = Design({CC(5, 5), N(6, 6)}), second;
   const std::vector<S> before = Of(first);
   // The design does not reach across the area.
-  EXPECT_FALSE(StitchAlgorithms::SplitDesignIntoTwo(d, RectI{-30, -10, 30, 10}, 2, 0, 0, first, second));
+  EXPECT_FALSE(
+      StitchAlgorithms::SplitDesignIntoTwo(d, RectI{-30, -10, 30, 10}, 2, 0, 0, first, second));
   // An open cut line, and too few points.
   CDesignSplitter splitter;
   const std::vector<PointI> open{{0, 0}, {10, 0}, {10, 10}};
@@ -161,13 +190,15 @@ TEST(ClassicDesignSplitter, NoOutputsMeansNothingIsRead) {
   d.AddStitch(CAbsStitch({0, 10}, 0, kAbsStitchNormal));
   const std::vector<PointI> line = AboveXAxis();
   CDesignSplitter splitter;
-  EXPECT_FALSE(splitter.SplitDesign(&d, nullptr, nullptr, line.data(), static_cast<int>(line.size())));
+  EXPECT_FALSE(
+      splitter.SplitDesign(&d, nullptr, nullptr, line.data(), static_cast<int>(line.size())));
   EXPECT_EQ(d.reads, 0);
 }
 
 TEST(ClassicDesignSplitter, AChangeOfColourIndexMakesANewElement) {
   // One colour change only; the later stitches carry colour 1 without one.
-  const CSimpleDesign d = Design({CC(-50, -50), N(-40, -50), N(-30, -50), N(-20, -50, 1), N(-10, -50, 1)});
+  const CSimpleDesign d =
+      Design({CC(-50, -50), N(-40, -50), N(-30, -50), N(-20, -50, 1), N(-10, -50, 1)});
   ClassicProbe splitter;
   splitter.Walk(d, AboveXAxis());
   const auto& elements = splitter.Elements(0);
@@ -180,9 +211,11 @@ TEST(ClassicDesignSplitter, AChangeOfColourIndexMakesANewElement) {
   // The output design changes colour there too; an index past the source's colours takes
   // its first.
   const std::unique_ptr<CSimpleDesign> part = StitchAlgorithms::CutOutDesignWithPolygon(
-      &d, AboveXAxis().data(), static_cast<int>(AboveXAxis().size()), true, true, false, false, nullptr, nullptr);
+      &d, AboveXAxis().data(), static_cast<int>(AboveXAxis().size()), true, true, false, false,
+      nullptr, nullptr);
   ASSERT_TRUE(part);
-  EXPECT_EQ(Of(*part), (std::vector<S>{CC(-50, -50), N(-40, -50), N(-30, -50), CC(-20, -50, 1), N(-10, -50, 1)}));
+  EXPECT_EQ(Of(*part), (std::vector<S>{CC(-50, -50), N(-40, -50), N(-30, -50), CC(-20, -50, 1),
+                                       N(-10, -50, 1)}));
   EXPECT_EQ(part->GetColourCount(), 2u);
   EXPECT_EQ(ColourDataText(part->GetColour(1).code), "0");
 }
@@ -214,7 +247,8 @@ TEST(ClassicDesignSplitter, AShortJumpStartingAnElementOfTheSameColourIsSewn) {
                                  : ClassicProbe::StitchAnElement(output, e, c.newColour);
       EXPECT_EQ(added, 2) << c.label;
       EXPECT_TRUE(e.stitched);
-      EXPECT_EQ(Of(output)[c.outputEmpty ? 0 : 1], c.sewn) << c.label << (reversed ? " reversed" : "");
+      EXPECT_EQ(Of(output)[c.outputEmpty ? 0 : 1], c.sewn)
+          << c.label << (reversed ? " reversed" : "");
     }
   }
 }
@@ -266,24 +300,26 @@ TEST(ClassicDesignSplitter, PointsWithin80OfTheCutLineAreLocated) {
   EXPECT_EQ(classic.LocatePointOnCutLine({500, -81}), -1);
 
   double distance = 0;
-  EXPECT_DOUBLE_EQ(StitchAlgorithms::GetDistancePointToLine({0, 0}, {100, 0}, {25, 30}, distance), 0.25);
+  EXPECT_DOUBLE_EQ(StitchAlgorithms::GetDistancePointToLine({0, 0}, {100, 0}, {25, 30}, distance),
+                   0.25);
   EXPECT_DOUBLE_EQ(distance, 30);
-  EXPECT_DOUBLE_EQ(StitchAlgorithms::GetDistancePointToLine({10, 10}, {10, 10}, {13, 14}, distance), 0.5);
+  EXPECT_DOUBLE_EQ(StitchAlgorithms::GetDistancePointToLine({10, 10}, {10, 10}, {13, 14}, distance),
+                   0.5);
   EXPECT_DOUBLE_EQ(distance, 5);
 }
 
 TEST(ClassicDesignSplitter, OutputDesignColoursStopsAndJumps) {
   const CSimpleDesign source = Design({CC(0, 0, 0), N(1, 1), CC(2, 2, 1), N(3, 3, 1)});
   CAbsStitchList output;
-  for (const S& s : {N(0, 0, 1), N(10, 0, 1), Stop(99, 99, 1), J(20, 0, 1), N(30, 0, 1), N(30, 0, 1),
-                     N(40, 0, -1), N(50, 0, 7)})
+  for (const S& s : {N(0, 0, 1), N(10, 0, 1), Stop(99, 99, 1), J(20, 0, 1), N(30, 0, 1),
+                     N(30, 0, 1), N(40, 0, -1), N(50, 0, 7)})
     output.push_back(Make(s));
   CSimpleDesign design;
   ClassicProbe::CreateOutputDesign(source, design, output);
   // A stop goes where the needle is; a jump is left out but moves the needle. -1 and 7 lie
   // outside the source's colours: both take its first.
-  EXPECT_EQ(Of(design), (std::vector<S>{CC(0, 0, 0), N(10, 0, 0), Stop(10, 0, 0), N(30, 0, 0), CC(40, 0, 1),
-                                        CC(50, 0, 2)}));
+  EXPECT_EQ(Of(design), (std::vector<S>{CC(0, 0, 0), N(10, 0, 0), Stop(10, 0, 0), N(30, 0, 0),
+                                        CC(40, 0, 1), CC(50, 0, 2)}));
   EXPECT_EQ(ColourDataText(design.GetColour(0).code), "1");
   EXPECT_EQ(ColourDataText(design.GetColour(1).code), "0");
   EXPECT_EQ(ColourDataText(design.GetColour(2).code), "0");
@@ -292,26 +328,27 @@ TEST(ClassicDesignSplitter, OutputDesignColoursStopsAndJumps) {
 TEST(ClassicDesignSplitter, CutOutKeepsOnePartOrNothing) {
   // A row through a square: inside, the middle; outside, both ends joined by a hidden move
   // or along the square.
-  const CSimpleDesign d = Design({CC(-50, 50), N(-20, 50), N(20, 50), N(80, 50), N(120, 50), N(150, 50)});
+  const CSimpleDesign d =
+      Design({CC(-50, 50), N(-20, 50), N(20, 50), N(80, 50), N(120, 50), N(150, 50)});
   const std::vector<PointI> square = Square(0, 0, 100);
   const int n = static_cast<int>(square.size());
-  const auto inside = StitchAlgorithms::CutOutDesignWithPolygon(&d, square.data(), n, true, true, false, false,
-                                                                nullptr, nullptr);
+  const auto inside = StitchAlgorithms::CutOutDesignWithPolygon(&d, square.data(), n, true, true,
+                                                                false, false, nullptr, nullptr);
   ASSERT_TRUE(inside);
   EXPECT_EQ(Of(*inside), (std::vector<S>{CC(0, 50), N(20, 50), N(80, 50), N(100, 50)}));
-  const auto outside = StitchAlgorithms::CutOutDesignWithPolygon(&d, square.data(), n, false, true, false, false,
-                                                                 nullptr, nullptr);
+  const auto outside = StitchAlgorithms::CutOutDesignWithPolygon(&d, square.data(), n, false, true,
+                                                                 false, false, nullptr, nullptr);
   ASSERT_TRUE(outside);
   EXPECT_EQ(Of(*outside).front(), CC(-50, 50));
   EXPECT_EQ(Of(*outside).back(), N(150, 50));
 
   const CSimpleDesign empty;
-  EXPECT_FALSE(StitchAlgorithms::CutOutDesignWithPolygon(&empty, square.data(), n, true, true, false, false, nullptr,
-                                                         nullptr));
-  EXPECT_FALSE(StitchAlgorithms::CutOutDesignWithPolygon(nullptr, square.data(), n, true, true, false, false,
-                                                         nullptr, nullptr));
-  EXPECT_FALSE(StitchAlgorithms::CutOutDesignWithPolygon(&d, square.data(), n - 1, true, true, false, false,
-                                                         nullptr, nullptr));
+  EXPECT_FALSE(StitchAlgorithms::CutOutDesignWithPolygon(&empty, square.data(), n, true, true,
+                                                         false, false, nullptr, nullptr));
+  EXPECT_FALSE(StitchAlgorithms::CutOutDesignWithPolygon(nullptr, square.data(), n, true, true,
+                                                         false, false, nullptr, nullptr));
+  EXPECT_FALSE(StitchAlgorithms::CutOutDesignWithPolygon(&d, square.data(), n - 1, true, true,
+                                                         false, false, nullptr, nullptr));
 }
 
 TEST(ClassicDesignSplitter, APartWithoutExtentIsNotRescaled) {
@@ -324,7 +361,8 @@ TEST(ClassicDesignSplitter, APartWithoutExtentIsNotRescaled) {
 }
 
 TEST(ClassicDesignSplitter, TheStartPointComesInByAJumpBehindTheColourChange) {
-  const CSimpleDesign d = Design({CC(-50, 50), N(-20, 50), N(20, 50), N(80, 50), N(120, 50), N(150, 50)});
+  const CSimpleDesign d =
+      Design({CC(-50, 50), N(-20, 50), N(20, 50), N(80, 50), N(120, 50), N(150, 50)});
   ClassicProbe splitter;
   const PointI start{0, 0}, end{100, 100};
   splitter.SetStartAndEnd(&start, &end);
