@@ -245,8 +245,12 @@ TEST(SFillStitch, OutlineEditingMarksTheFillDirty) {
   const PointI moved{120, 0};
   fill->SetPoint("outline.1", &moved, CurvePointType(eCornerPoint), EnumPointParameters());
   EXPECT_EQ(fill->GetShape()->outline->points[1], moved);
+  EXPECT_TRUE(fill->IsDirty());
+  EXPECT_EQ(fill->tileBitmapPoint, (PointI{50, 50}));  // the tile point stays
+  fill->SetDirty(false);
   EXPECT_TRUE(fill->InsertPoint("outline.1", PointI{60, -10}, CurvePointType(eCornerPoint), eInsertAsGiven));
   EXPECT_EQ(fill->GetShape()->outline->points.size(), 5u);
+  EXPECT_TRUE(fill->IsDirty());
   EXPECT_TRUE(fill->DeletePoint("outline.1"));
   EXPECT_EQ(fill->GetShape()->outline->points.size(), 4u);
 }
