@@ -129,9 +129,8 @@ TEST_F(SystemFillsTest, FilesThatAreNotReadGiveNoSystemFills) {
       {'I', 'I', 42, 0, 200, 0, 0, 0},                       // directory past the end
       MakeTiff({MarkedPage(0), MarkedPage(1)}, true),        // a chain that comes back
       [] {
-        std::vector<std::uint8_t> cut = MakeTiff({MarkedPage(0)});
-        cut.resize(cut.size() - 6);
-        return cut;
+        const std::vector<std::uint8_t> whole = MakeTiff({MarkedPage(0)});
+        return std::vector<std::uint8_t>(whole.begin(), whole.end() - 6);
       }(),
       {},
   };

@@ -47,9 +47,22 @@ TEST_F(FillStitchStoreTest, BumpUserFillsDBLetsTheStoreSeeAChangedFile) {
   EXPECT_EQ(ProcessWidePatternCount(), 2);  // not looked at without a bump
   ShapeListObjects::SFillStitch::BumpUserFillsDB();
   EXPECT_EQ(ProcessWidePatternCount(), 1);
+
+  // Left stale for the next user of the process-wide store.
+  InstallPaths({});
+  ShapeListObjects::SFillStitch::BumpUserFillsDB();
 }
 
 TEST_F(FillStitchStoreTest, UserFillNumbersAndFriendlyIndices) {
+  int counts[2] = {-1, -1};
+  ShapeListObjects::SFillStitch fill;
+  // Without a store the lists are empty.
+  ShapeListObjects::SFillStitch::BumpUserFillsDB();
+  ShapeListObjects::SFillStitch::GetUserFillNumbers(counts, nullptr, nullptr, nullptr);
+  EXPECT_EQ(counts[0], 0);
+  fill.pattern = 502;
+  EXPECT_EQ(fill.GetFriendlyPatternIndex(100), 502);
+
   const fs::path path = File("numbers.sqlite");
   InstallPaths({{"UserFillsDb", Wide(path)}});
   {
@@ -62,7 +75,6 @@ TEST_F(FillStitchStoreTest, UserFillNumbersAndFriendlyIndices) {
   SetModTime(path, 2345678);
   ShapeListObjects::SFillStitch::BumpUserFillsDB();
 
-  int counts[2] = {-1, -1};
   int numbers[3] = {0, 0, 0};
   ShapeListObjects::SFillStitch::GetUserFillNumbers(counts, numbers, nullptr, nullptr);
   EXPECT_EQ(counts[0], 3);
@@ -74,7 +86,6 @@ TEST_F(FillStitchStoreTest, UserFillNumbersAndFriendlyIndices) {
   ShapeListObjects::SFillStitch::GetFillsInformation(system, user);
   EXPECT_EQ(user.fillNumbers, (std::vector<std::int32_t>{501, 502, 503}));
 
-  ShapeListObjects::SFillStitch fill;
   const struct {
     std::uint32_t pattern;
     int friendly;
@@ -84,11 +95,7 @@ TEST_F(FillStitchStoreTest, UserFillNumbersAndFriendlyIndices) {
     EXPECT_EQ(fill.GetFriendlyPatternIndex(100), c.friendly) << c.pattern;
   }
 
-  // Without the store the lists empty again.
+  // The process-wide store is left stale, so that its next user loads it afresh.
   InstallPaths({});
   ShapeListObjects::SFillStitch::BumpUserFillsDB();
-  ShapeListObjects::SFillStitch::GetUserFillNumbers(counts, nullptr, nullptr, nullptr);
-  EXPECT_EQ(counts[0], 0);
-  fill.pattern = 502;
-  EXPECT_EQ(fill.GetFriendlyPatternIndex(100), 502);
 }
