@@ -227,7 +227,7 @@ bool CPolylineMorphing::FindTransitionPathInSection(double a0, double a1, double
 }
 
 bool CPolylineMorphing::SplitSection(const Section& section, std::vector<Section>& next) {
-  const auto [a0, a1, b0, b1] = section;
+  const double a0 = section.a0, a1 = section.a1, b0 = section.b0, b1 = section.b1;
   if (std::fabs(a1 - a0) <= 1 && std::fabs(b1 - b0) <= 1) return true;
   auto inSection = [&](const SideNode* n) {
     return n->side == 0 ? (a0 <= n->index && n->index <= a1) : (b0 <= n->index && n->index <= b1);

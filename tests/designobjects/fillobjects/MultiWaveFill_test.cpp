@@ -267,6 +267,13 @@ TEST(MultiWaveFill, RecordsAreReadByTypeAndATruncatedOneIsSkipped) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(dynamic_cast<const SMultiWaveFill&>(*read).density, 77u);
   }
+
+  // Cut off in the last record, the data is cut-off data.
+  Bytes last(record.begin(), record.begin() + 4);
+  PutU32(last, 20);
+  last.insert(last.end(), record.begin() + 8, record.begin() + 28);
+  MemoryReadArchiverT<> archiver(last);
+  EXPECT_THROW(ReadObject(archiver), KyvSoftware::Archivers::ReadRanOutOfBytes);
 }
 
 TEST(MultiWaveFill, CopyPropertiesTakesSettingsOnlyFromItsOwnType) {
