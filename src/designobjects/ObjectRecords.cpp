@@ -51,9 +51,20 @@ std::unique_ptr<MyObject> ReadObject(CBaseArchiver& archiver) {
     archiver.SetPos(next);
     return nullptr;
   }
+  const std::uint64_t end = archiver.GetPos() + archiver.BytesRemaining();
+  bool read = true;
   try {
     object->Serialize(archiver, SerializationTuple(schema, 0, eWriteCurrentSchemas));
   } catch (const CBaseArchiver::BadSchema&) {
+    read = false;
+  } catch (const KyvSoftware::Archivers::ReadRanOutOfBytes&) {
+    // Data cut off inside its last record stays cut-off data; a damaged record with
+    // records after it costs only itself.
+    if (next >= end) throw;
+    read = false;
+  }
+  // A body that took more than its record holds has read the next record's bytes.
+  if (!read || archiver.GetPos() > next) {
     archiver.SetState(archiver.GetState() | 1u);
     archiver.SetPos(next);
     return nullptr;

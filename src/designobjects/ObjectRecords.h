@@ -34,11 +34,12 @@ void WriteObject(KyvSoftware::CBaseArchiver& archiver, const MyObject* object,
                  SerializationTuple tuple);
 
 // Reads one record and creates its object through the factory. Null for id 0, an id the
-// factory does not know, or a schema the class refuses (which also ORs 1 into the
+// factory does not know, a schema the class refuses, or a body that needs more bytes than
+// its record holds while more data follows the record (the last two also OR 1 into the
 // archiver's state); each of these leaves the archiver after the record. On success the
 // archiver stays where the object's Serialize left it. Throws
-// Archivers::ReadRanOutOfBytes when the header or the body its length promises is not
-// there; other exceptions of Serialize pass through.
+// Archivers::ReadRanOutOfBytes when the header, the body its length promises, or the
+// body of the last record is cut off; other exceptions of Serialize pass through.
 std::unique_ptr<MyObject> ReadObject(KyvSoftware::CBaseArchiver& archiver);
 
 // The schema a class writes for a write version: its current schema for version 0, an

@@ -36,7 +36,7 @@ constexpr std::array<WriteSchemas, 24> kWriteSchemas = {{
     {eContinuousSatinLike, 1, 1, 0},
     {eAlignment, 1, 0, 1},
     {eDoubleStitchZZR, 1, 1, 0},
-    {eMultiWaveFill, 1, 1, 0},
+    {eMultiWaveFill, 0, 0, 1},  // reads 0 and 1 alike; 1 only for version 2
     {eEchoFill, 1, 1, 0},
     {eCurvedCrosshatchFill, 1, 1, 0},
     {eAppliqueDrawing, 3, 3, 2},

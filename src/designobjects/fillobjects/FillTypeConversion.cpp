@@ -1,6 +1,7 @@
 #include "designobjects/fillobjects/FillTypeConversion.h"
 
 #include "designobjects/fillobjects/FillStitch.h"
+#include "designobjects/fillobjects/MultiWaveFill.h"
 
 namespace ShapeListObjects {
 
@@ -17,6 +18,9 @@ std::unique_ptr<MyObject> ConvertBetweenFillTypes(unsigned targetType, const MyO
   switch (targetType) {
     case eFillStitch:
       made = std::make_unique<SFillStitch>(points, kinds, count);
+      break;
+    case eMultiWaveFill:
+      made = std::make_unique<SMultiWaveFill>(points, kinds, count);
       break;
     default:
       return nullptr;

@@ -310,4 +310,45 @@ bool DeletePointGroup_AreaType(MyObjectWithHoles& object, const char* name) {
   return object.RemoveHole(static_cast<unsigned>(hole.value));
 }
 
+EPointEditResult ModifyPointGroup_MultiLine(const char* name, const char* baseName,
+                                            Private::MyObjMultiLines* lines, const PointI* points,
+                                            PointTypeView kinds, int count,
+                                            EModifyPointGroupOperation operation,
+                                            EIsKyvBezierCurveAllowed allowed) {
+  if (!StartsWith(name, baseName)) return eEditNotMine;
+  if (lines == nullptr || count < 0 || (count > 0 && points == nullptr)) return eEditRefused;
+  // The containers take kinds as ECurvePointType; an int view is copied over.
+  std::vector<ECurvePointType> copied;
+  const ECurvePointType* curveKinds = kinds.curveKinds;
+  if (curveKinds == nullptr && kinds.intKinds != nullptr) {
+    copied.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) copied.push_back(kinds[static_cast<std::size_t>(i)]);
+    curveKinds = copied.data();
+  }
+  if (operation == eAddPointGroup) {
+    return lines->AddLine(points, curveKinds, count, allowed) ? eEditDone : eEditRefused;
+  }
+  if (operation != eReplacePointGroup) return eEditRefused;
+  const KyvSoftware::optional<int> index = TrailingNumber(name);
+  if (!index) return eEditRefused;
+  return lines->ReplaceLine(static_cast<unsigned>(*index), points, curveKinds, count, allowed)
+             ? eEditDone
+             : eEditRefused;
+}
+
+EPointEditResult DeletePoint_MultiLine(const char* name, const char* baseName,
+                                       Private::MyObjMultiLines* lines, PtsRequiredOnLine required,
+                                       bool keepEnds) {
+  if (!StartsWith(name, baseName)) return eEditNotMine;
+  const Number number = ReadNumber(name + std::strlen(baseName));
+  const char* rest = number.rest;
+  if (*rest != '\0') ++rest;  // the separator before the point index
+  MyObjPtsWithCorners* line = nullptr;
+  if (lines != nullptr && number.state == Number::eValue &&
+      static_cast<std::size_t>(number.value) < lines->lines.size()) {
+    line = &lines->lines[static_cast<std::size_t>(number.value)];
+  }
+  return DeletePoint_Impl(rest, line, required, keepEnds).done ? eEditDone : eEditRefused;
+}
+
 }  // namespace ShapeListObjects

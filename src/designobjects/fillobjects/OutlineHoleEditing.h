@@ -7,6 +7,7 @@
 
 #include "designobjects/MyObjectWithHoles.h"
 #include "designobjects/PointContainers.h"
+#include "designobjects/PointNameProtocol.h"
 
 namespace ShapeListObjects {
 
@@ -72,5 +73,20 @@ bool InsertPoint_AreaType(MyObjectWithHoles& object, const char* name, PointI po
                           CurvePointType kind, EInsertPointMode mode, bool convertFlag);
 // Only "hole.<h>": the outline is never deleted as a group.
 bool DeletePointGroup_AreaType(MyObjectWithHoles& object, const char* name);
+
+// The lines of a group of lines, named "<baseName>.<N>".
+// For names beginning with baseName: appends a line (operation 0) or replaces the line
+// whose number ends the name (operation 1); the kinds are checked as AddLine and
+// ReplaceLine check them. Refused without lines.
+EPointEditResult ModifyPointGroup_MultiLine(const char* name, const char* baseName,
+                                            Private::MyObjMultiLines* lines, const PointI* points,
+                                            PointTypeView kinds, int count,
+                                            EModifyPointGroupOperation operation,
+                                            EIsKyvBezierCurveAllowed allowed);
+// For names beginning with baseName ("<baseName><N>.<i>", dots allowed before N):
+// DeletePoint_Impl on line N; refused for a missing line.
+EPointEditResult DeletePoint_MultiLine(const char* name, const char* baseName,
+                                       Private::MyObjMultiLines* lines, PtsRequiredOnLine required,
+                                       bool keepEnds);
 
 }  // namespace ShapeListObjects

@@ -7,6 +7,7 @@
 #include "designobjects/MyObject.h"
 #include "designobjects/ObjectFactory.h"
 #include "designobjects/fillobjects/FillStitch.h"
+#include "designobjects/fillobjects/MultiWaveFill.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/StitchObjects.h"
@@ -37,6 +38,7 @@ void RegisterCanTypes(Factory::FactorySingleton& factory) {
       {eAlignment, MakeDefault<SAlignment>},
       {eDoubleStitchZZR, MakeDefault<SDoubleStitchZZR>},
       {eFillStitch, MakeDefault<SFillStitch>},
+      {eMultiWaveFill, MakeDefault<SMultiWaveFill>},
   };
   Factory::FactoryLock lock;
   for (const auto& [id, creator] : creators) factory.Register(id, creator);

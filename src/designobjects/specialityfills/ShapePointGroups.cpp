@@ -7,7 +7,8 @@ namespace ShapeListObjects {
 namespace {
 
 bool EnumLine(const MyObject::EnumPointCallback& fn, MyObjPtsWithCorners& line, const char* name,
-              EnumData::Type type, MyObject* object, ECornerizeLastPoints cornerize) {
+              EnumData::Type type, MyObject* object, ECornerizeLastPoints cornerize,
+              std::uint32_t flags = EnumData::kShapePoints) {
   if (line.points.empty()) return false;
   line.CheckKinds();
   if (cornerize == eCornerizeLastPoints && line.kinds[line.points.size() - 1] == eCurvePoint) {
@@ -18,7 +19,7 @@ bool EnumLine(const MyObject::EnumPointCallback& fn, MyObjPtsWithCorners& line, 
   data.curveKinds = line.kinds.data();
   data.count = static_cast<std::uint32_t>(line.points.size());
   data.type = type;
-  data.flags = EnumData::kShapePoints;
+  data.flags = flags;
   return fn(name, data, object);
 }
 
@@ -49,6 +50,22 @@ bool EnumDataHole(MyObject::EnumPointCallback fn, MyObjShapeWithHoles* shape, in
   const std::string group = std::string(name != nullptr ? name : "") + "." + std::to_string(index);
   return EnumLine(fn, shape->holes[static_cast<std::size_t>(index)], group.c_str(), type, object,
                   cornerize);
+}
+
+bool EnumDataFnWithExactSearch(MyObject::EnumPointCallback fn, Private::MyObjMultiLines* lines,
+                               const char* baseName, const char* searchName, EnumData::Type type,
+                               std::uint32_t flags, MyObject* object,
+                               ECornerizeLastPoints cornerize) {
+  if (lines == nullptr || lines->lines.empty()) return false;
+  const std::string base = baseName != nullptr ? baseName : "";
+  const std::string search = searchName != nullptr ? searchName : "";
+  bool any = false;
+  for (std::size_t i = 0; i < lines->lines.size(); ++i) {
+    const std::string group = base + "." + std::to_string(i);
+    if (!search.empty() && search != group) continue;
+    if (EnumLine(fn, lines->lines[i], group.c_str(), type, object, cornerize, flags)) any = true;
+  }
+  return any;
 }
 
 }  // namespace ShapeListObjects

@@ -12,6 +12,7 @@
 #include "designobjects/SystemFills.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/fillobjects/FillTypeConversion.h"
+#include "designobjects/fillobjects/MultiWaveFill.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/StitchObjects.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
@@ -345,6 +346,35 @@ TEST(FillTypeConversion, AnIndexOutsideTheNewOutlineIsNotTakenOver) {
   const auto none = ConvertBetweenFillTypes(eFillStitch, *empty.GetShape(), false, empty);
   ASSERT_TRUE(none);
   EXPECT_FALSE(static_cast<SFillStitch*>(none.get())->GetShape()->outline);
+}
+
+TEST(FillTypeConversion, PatternAndMultiWaveFillsConvertBothWays) {
+  const std::vector<PointI> outline = {{0, 0}, {30, 0}, {30, 20}, {0, 20}};
+  SFillStitch pattern(outline.data(), Kinds(kFourCorners), 4);
+  const std::vector<ECurvePointType> holeKinds(3, eCornerPoint);
+  const std::vector<PointI> hole = {{5, 5}, {10, 5}, {10, 10}};
+  pattern.AddHole(hole.data(), Kinds(holeKinds), 3, MyObjectWithHoles::eNoCheck);
+  pattern.SetStartIndex(1, eAcceptAnyKind);
+  pattern.SetEndIndex(3, eAcceptAnyKind);
+
+  const auto wave = pattern.ConvertObject(eMultiWaveFill, 0);
+  auto* multiWave = dynamic_cast<SMultiWaveFill*>(wave.get());
+  ASSERT_NE(multiWave, nullptr);
+  EXPECT_EQ(multiWave->GetShape()->outline->points, outline);
+  ASSERT_EQ(multiWave->GetShape()->holes.size(), 1u);
+  EXPECT_EQ(multiWave->GetShape()->holes[0].points, hole);
+  EXPECT_EQ(multiWave->GetStartIndex(), 1);
+  EXPECT_EQ(multiWave->GetEndIndex(), 3);
+  EXPECT_EQ(multiWave->ConvertObject(eMultiWaveFill, 0), nullptr);
+
+  const auto back = multiWave->ConvertObject(eFillStitch, 0);
+  auto* fill = dynamic_cast<SFillStitch*>(back.get());
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(fill->GetShape()->outline->points, outline);
+  ASSERT_EQ(fill->GetShape()->holes.size(), 1u);
+  EXPECT_EQ(fill->GetShape()->holes[0].points, hole);
+  EXPECT_EQ(fill->GetStartIndex(), 1);
+  EXPECT_EQ(fill->GetEndIndex(), 3);
 }
 
 TEST(FillTypeConversion, AConvertedFillIsRecordedAndStitched) {

@@ -296,3 +296,53 @@ TEST(OutlineHoleEditing, DeletePointGroupRemovesOnlyHoles) {
   ASSERT_EQ(area.GetShape()->holes.size(), 1u);
   EXPECT_EQ(area.GetShape()->holes[0].points.size(), 3u);
 }
+
+TEST(MultiLineEditing, ModifyAddsOrReplacesByTrailingNumber) {
+  Private::MyObjMultiLines lines;
+  const std::vector<PointI> points = {{0, 0}, {10, 0}, {20, 5}};
+  const std::vector<int> kinds = {1, 0, 1};
+  PointTypeView view;
+  view.intKinds = kinds.data();
+  const struct {
+    const char* name;
+    EModifyPointGroupOperation operation;
+    int count;
+    EPointEditResult result;
+    std::size_t lines;
+  } cases[] = {
+      {"other", eAddPointGroup, 3, eEditNotMine, 0},
+      {"emboss", eAddPointGroup, 3, eEditDone, 1},
+      {"emboss", eAddPointGroup, 2, eEditDone, 2},
+      {"emboss", eReplacePointGroup, 3, eEditRefused, 2},   // no number at the end
+      {"emboss.1", eReplacePointGroup, 1, eEditDone, 2},
+      {"emboss.2", eReplacePointGroup, 3, eEditRefused, 2},  // no such line
+      {"emboss.99999999999", eReplacePointGroup, 3, eEditRefused, 2},
+      {"emboss", eAddPointGroup, 0, eEditRefused, 2},
+      {"emboss", static_cast<EModifyPointGroupOperation>(7), 3, eEditRefused, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ModifyPointGroup_MultiLine(c.name, "emboss", &lines, points.data(), view, c.count,
+                                         c.operation, eBezierNotAllowed),
+              c.result);
+    EXPECT_EQ(lines.lines.size(), c.lines);
+  }
+  EXPECT_EQ(lines.lines[1].points.size(), 1u);
+  EXPECT_EQ(lines.lines[0].kinds, (std::vector<ECurvePointType>{eCornerPoint, eCurvePoint, eCornerPoint}));
+  EXPECT_EQ(ModifyPointGroup_MultiLine("emboss", "emboss", nullptr, points.data(), view, 3,
+                                       eAddPointGroup, eBezierAllowed),
+            eEditRefused);
+}
+
+TEST(MultiLineEditing, DeletePointOnNumberedLine) {
+  Private::MyObjMultiLines lines;
+  lines.lines = {Line(4), Line(2)};
+  EXPECT_EQ(DeletePoint_MultiLine("other.0.1", "emboss.", &lines, {2, 6}, true), eEditNotMine);
+  EXPECT_EQ(DeletePoint_MultiLine("emboss.0.1", "emboss.", &lines, {2, 6}, true), eEditDone);
+  EXPECT_EQ(Xs(lines.lines[0]), (std::vector<int>{0, 20, 30}));
+  EXPECT_EQ(DeletePoint_MultiLine("emboss..0.1", "emboss.", &lines, {2, 6}, true), eEditDone);
+  EXPECT_EQ(Xs(lines.lines[0]), (std::vector<int>{0, 30}));
+  EXPECT_EQ(DeletePoint_MultiLine("emboss.0.0", "emboss.", &lines, {2, 6}, true), eEditRefused);
+  EXPECT_EQ(DeletePoint_MultiLine("emboss.2.0", "emboss.", &lines, {2, 6}, true), eEditRefused);
+  EXPECT_EQ(DeletePoint_MultiLine("emboss.x", "emboss.", &lines, {2, 6}, true), eEditRefused);
+}
