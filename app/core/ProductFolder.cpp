@@ -7,7 +7,8 @@ namespace Runtime {
 
 bool TryMakeCorvianPlusFyxFolder(IUserDefaults& store, const std::string& homeFolder) {
   const std::optional<DefaultsValue> made = store.Get(kHasMadeHomeFyxFolderKey);
-  if (made && made->IsNumber() && *made->Number() == 1.0) return false;
+  // A stored true compares equal to the number 1, as the platform's number objects do.
+  if (made && ((made->IsNumber() && *made->Number() == 1.0) || (made->IsBool() && *made->Bool()))) return false;
   // An empty home would make the folder in the working folder: skip making it then.
   if (!homeFolder.empty()) {
     std::error_code ignored;

@@ -7,6 +7,10 @@
 #include <QStringList>
 
 #include "core/Scheduler.h"
+#include "document/ApplicationSettingsProvider.h"
+#include "document/SVGImportHook.h"
+#include "ui/ClipboardFunctions.h"
+#include "vectors/SVGGraphics.h"
 #include "core/UserDefaults.h"
 #include "ui/ActionBridge.h"
 #include "ui/AppDelegate.h"
@@ -17,6 +21,14 @@
 #ifndef FYX_VERSION
 #define FYX_VERSION "0"
 #endif
+
+void InstallCoreServices() {
+  using namespace KyvSoftware::RorodIdev;
+  EnableMireloSettingsProvider();
+  // The SVG reader stands above the document library; inserting files reaches it here.
+  g_loadSVGGraphics = [](const wchar_t* path, CurveType curveType) { return LoadSVGGraphics(path, curveType); };
+  RegisterClipboardFunctions(ClipboardTargetPlatform);
+}
 
 void ResetNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
 

@@ -50,7 +50,7 @@ std::optional<QByteArray> DocumentBase::WriteToBytes(QString& reason) {
   return std::nullopt;
 }
 
-QString DocumentBase::FileFilter() const { return QObject::tr("CORVIAN+ FYX drawings (*.fyx)"); }
+QString DocumentBase::DrawingFileFilter() { return QObject::tr("CORVIAN+ FYX drawings (*.fyx)"); }
 
 void DocumentBase::WindowDidLoad(DocumentWindow&) {}
 

@@ -38,7 +38,8 @@ class DocumentBase {
   // Absent with a reason when the document cannot be written.
   virtual std::optional<QByteArray> WriteToBytes(QString& reason);
   // The file chooser's filter and the suffix a new file gets.
-  virtual QString FileFilter() const;
+  virtual QString FileFilter() const { return DrawingFileFilter(); }
+  static QString DrawingFileFilter();
   virtual QString DefaultSuffix() const { return QStringLiteral("fyx"); }
 
   // Called once, right after the window was made: subclasses set its contents.

@@ -104,9 +104,8 @@ std::vector<DocumentBase*> DocumentController::OpenDocuments(const QStringList& 
 }
 
 void DocumentController::OpenDocumentsWithChooser(QWidget* parent) {
-  const DocumentBase probe;
-  const QStringList paths =
-      Dialogs().ChooseFilesToOpen(parent, QObject::tr("Open"), QString(), probe.FileFilter());
+  const QStringList paths = Dialogs().ChooseFilesToOpen(parent, QObject::tr("Open"), QString(),
+                                                        DocumentBase::DrawingFileFilter());
   OpenDocuments(paths);
 }
 

@@ -36,7 +36,7 @@ TEST_F(ProductFolderTest, FirstLaunchMakesTheFolderAndRemembersIt) {
 }
 
 TEST_F(ProductFolderTest, AnyStoredValueButTheNumberOneMakesItAgain) {
-  for (const DefaultsValue& stored : {DefaultsValue(0), DefaultsValue("1"), DefaultsValue(true), DefaultsValue(2.0)}) {
+  for (const DefaultsValue& stored : {DefaultsValue(0), DefaultsValue("1"), DefaultsValue(false), DefaultsValue(2.0)}) {
     fs::remove_all(Folder());
     store_.Set(kHasMadeHomeFyxFolderKey, stored);
     EXPECT_TRUE(TryMakeCorvianPlusFyxFolder(store_, home_.string()));

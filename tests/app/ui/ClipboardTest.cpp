@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "document/DocumentTestSupport.h"
 #include "document/selection/ClipboardHooks.h"
+#include "document/selection/ISelection.h"
 
 namespace KyvSoftware::RorodIdev {
 namespace {
@@ -52,6 +54,25 @@ TEST_F(ClipboardTest, OnlyThePlatformTargetInstallsHooks) {
   RegisterClipboardFunctions(static_cast<EClipboardTarget>(7));
   GetClipboardWriteFunction()({1});
   EXPECT_TRUE(called);
+}
+
+TEST_F(ClipboardTest, CopiedObjectPastesIntoAnotherDocumentThroughTheSystemClipboard) {
+  std::unique_ptr<IDocument> source = MakeDocument();
+  std::shared_ptr<CKyvCurvePath> leaf = DocumentTest::Square(10, 10, 50, L"leaf");
+  DocumentTest::Root(*source).ChildAdd(leaf);
+  leaf->AddFlags(kNodeSelected);
+  ASSERT_TRUE(source->Selection()->Copy(EDryRun::Perform));
+
+  std::unique_ptr<IDocument> target = MakeDocument();
+  ASSERT_TRUE(target->Selection()->Paste(EDryRun::DryRun, nullptr));
+  ASSERT_TRUE(target->Selection()->Paste(EDryRun::Perform, nullptr));
+  const CRoot& pasted = DocumentTest::Root(*target);
+  ASSERT_EQ(pasted.GetKids().size(), 1u);
+  EXPECT_EQ(pasted.GetKids()[0]->GetName(), L"leaf");
+
+  // Something else on the clipboard: nothing to paste.
+  QGuiApplication::clipboard()->setText("leaf");
+  EXPECT_FALSE(target->Selection()->Paste(EDryRun::DryRun, nullptr));
 }
 
 }  // namespace

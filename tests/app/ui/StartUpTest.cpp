@@ -6,17 +6,28 @@
 #include <cstdio>
 #include <string>
 
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPixmap>
 
 #include "TestSupport.h"
 #include "document/ApplicationSettingsProvider.h"
+#include "document/SVGImportHook.h"
+#include "document/selection/ClipboardHooks.h"
+#include "fundamentals/SettingsProviderSingleton.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "ui/ActionBridge.h"
 #include "ui/AppDelegate.h"
+#include "ui/Application.h"
+#include "ui/ClipboardFunctions.h"
 #include "ui/DocumentWindow.h"
 #include "ui/QtScheduler.h"
+#include "ui/ViewColors.h"
 #include "vectors/SVGGraphics.h"
 
 namespace {
@@ -74,6 +85,46 @@ TEST(StartUpTest, QtSchedulerRunsDelayedCallsOnTheEventLoop) {
   EXPECT_EQ(order, "");
   ProcessEvents(120);
   EXPECT_EQ(order, "acb");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartUpTest, CoreServicesAreInstalledBeforeTheEventLoop) {
+  using namespace KyvSoftware;
+  InstallCoreServices();
+  {
+    SettingsProvider::Singleton::Lock lock;
+    // The application ships none of the engine's data files.
+    EXPECT_STREQ(lock.get()->GetSystemFilePathW("SystemFillPatterns"), L"");
+  }
+  ASSERT_TRUE(static_cast<bool>(RorodIdev::g_loadSVGGraphics));
+  QTemporaryDir folder;
+  const QString path = folder.filePath("leaf.svg");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns='http://www.w3.org/2000/svg' width='10mm' height='10mm' viewBox='0 0 10 10'>"
+               "<rect x='1' y='1' width='5' height='5' fill='red'/></svg>");
+  }
+  const RorodIdev::SVGLoadResult loaded =
+      RorodIdev::g_loadSVGGraphics(path.toStdWString().c_str(), RorodIdev::CurveType_Bezier);
+  EXPECT_FALSE(loaded.failed);
+  RorodIdev::g_loadSVGGraphics = nullptr;
+
+  ASSERT_TRUE(RorodIdev::GetClipboardWriteFunction()({1, 2, 3}));
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(RorodIdev::kClipboardMimeType));
+  QGuiApplication::clipboard()->clear();
+}
+
+TEST(StartUpTest, ViewColoursConvertBothWays) {
+  const QColor canvas = ToQColor(KyvSoftware::RorodIdev::Preferences::kCanvasColorDefault);
+  EXPECT_EQ(canvas, QColor(230, 245, 255));
+  EXPECT_EQ(canvas.spec(), QColor::Rgb);
+  EXPECT_EQ(ColorToRGB(QColor::fromRgbF(1.0f, 0.5f, 0.0f)), (KyvSoftware::RorodIdev::ColorTriple{255, 127, 0}));
+  EXPECT_EQ(ColorToRGB(QColor::fromHsv(0, 255, 255)), (KyvSoftware::RorodIdev::ColorTriple{255, 0, 0}));
+  EXPECT_EQ(ColorToRGB(QColor()), (KyvSoftware::RorodIdev::ColorTriple{0, 0, 0}));
 }
 
 }  // namespace
