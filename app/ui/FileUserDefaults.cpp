@@ -20,26 +20,30 @@ constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 // Arrays nest only a few levels in our keys; deeper data is dropped.
 constexpr int kMaxDepth = 16;
 
-std::optional<DefaultsValue> FromJson(const QJsonValue& json, int depth) {
+// False for what is no value of ours (null, objects, too deep).
+bool FromJson(const QJsonValue& json, int depth, DefaultsValue& out) {
   switch (json.type()) {
     case QJsonValue::Bool:
-      return DefaultsValue(json.toBool());
+      out = DefaultsValue(json.toBool());
+      return true;
     case QJsonValue::Double:
-      return DefaultsValue(json.toDouble());
+      out = DefaultsValue(json.toDouble());
+      return true;
     case QJsonValue::String:
-      return DefaultsValue(json.toString().toStdString());
+      out = DefaultsValue(json.toString().toStdString());
+      return true;
     case QJsonValue::Array: {
-      if (depth >= kMaxDepth) return std::nullopt;
+      if (depth >= kMaxDepth) return false;
       DefaultsValue::Array array;
       for (const QJsonValue& element : json.toArray()) {
-        std::optional<DefaultsValue> value = FromJson(element, depth + 1);
-        if (!value) return std::nullopt;
-        array.push_back(std::move(*value));
+        array.emplace_back();
+        if (!FromJson(element, depth + 1, array.back())) return false;
       }
-      return DefaultsValue(std::move(array));
+      out = DefaultsValue(std::move(array));
+      return true;
     }
     default:
-      return std::nullopt;  // null, objects: no value of ours
+      return false;
   }
 }
 
@@ -75,7 +79,8 @@ FileUserDefaults::FileUserDefaults(QString path) : m_path(std::move(path)) {
   }
   const QJsonObject object = document.object();
   for (auto it = object.begin(); it != object.end(); ++it) {
-    if (std::optional<DefaultsValue> value = FromJson(it.value(), 0)) m_values[it.key().toStdString()] = *value;
+    DefaultsValue value;
+    if (FromJson(it.value(), 0, value)) m_values[it.key().toStdString()] = std::move(value);
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(ClipboardTest, CopiedObjectPastesIntoAnotherDocumentThroughTheSystemClipb
   ASSERT_TRUE(target->Selection()->Paste(EDryRun::Perform, nullptr));
   const CRoot& pasted = DocumentTest::Root(*target);
   ASSERT_EQ(pasted.GetKids().size(), 1u);
-  EXPECT_EQ(pasted.GetKids()[0]->GetName(), L"leaf");
+  EXPECT_EQ(pasted.GetKids().front()->GetName(), L"leaf");
 
   // Something else on the clipboard: nothing to paste.
   QGuiApplication::clipboard()->setText("leaf");
