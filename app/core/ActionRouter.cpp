@@ -1,0 +1,55 @@
+#include "core/ActionRouter.h"
+
+namespace Runtime {
+
+void ActionTable::Add(const std::string& action, Perform perform, Enabled enabled, State state) {
+  m_entries[action] = Entry{std::move(perform), std::move(enabled), std::move(state)};
+}
+
+void ActionTable::Remove(const std::string& action) { m_entries.erase(action); }
+
+bool ActionTable::RespondsToAction(const std::string& action) const {
+  const auto it = m_entries.find(action);
+  if (it == m_entries.end() || !it->second.perform) return false;
+  return !it->second.enabled || it->second.enabled();
+}
+
+void ActionTable::PerformAction(const std::string& action, void* sender) {
+  const auto it = m_entries.find(action);
+  if (it == m_entries.end() || !it->second.perform) return;
+  // A copy: the action may replace its own entry.
+  const Perform perform = it->second.perform;
+  perform(sender);
+}
+
+std::optional<ActionState> ActionTable::StateForAction(const std::string& action) const {
+  const auto it = m_entries.find(action);
+  if (it == m_entries.end() || !it->second.state) return std::nullopt;
+  return it->second.state();
+}
+
+IActionTarget* ActionRouter::TargetForAction(const std::string& action) const {
+  if (!m_chain) return nullptr;
+  for (IActionTarget* target : m_chain()) {
+    if (target != nullptr && target->RespondsToAction(action)) return target;
+  }
+  return nullptr;
+}
+
+bool ActionRouter::SendAction(const std::string& action, void* sender) const {
+  IActionTarget* target = TargetForAction(action);
+  if (target == nullptr) return false;
+  target->PerformAction(action, sender);
+  return true;
+}
+
+ActionRouter::Validation ActionRouter::Validate(const std::string& action) const {
+  Validation validation;
+  if (IActionTarget* target = TargetForAction(action)) {
+    validation.enabled = true;
+    validation.state = target->StateForAction(action);
+  }
+  return validation;
+}
+
+}  // namespace Runtime

@@ -1,0 +1,72 @@
+#pragma once
+// Actions travel by name (the selector, as "saveDocument:") along a chain of targets: the
+// first target that responds performs it. A target responds when it has an entry for the
+// name and the entry's enabling function, if any, agrees; a menu item or control is
+// enabled when some target responds, and shows the state (check mark) of that target.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Runtime {
+
+enum class ActionState { Off = 0, On = 1, Mixed = 2 };
+
+class IActionTarget {
+ public:
+  virtual ~IActionTarget() = default;
+  virtual bool RespondsToAction(const std::string& action) const = 0;
+  // Called only after RespondsToAction answered true. sender may be null.
+  virtual void PerformAction(const std::string& action, void* sender) = 0;
+  // Absent: the item shows no state of its own.
+  virtual std::optional<ActionState> StateForAction(const std::string& /*action*/) const { return std::nullopt; }
+};
+
+// The usual target: a table of named entries.
+class ActionTable : public IActionTarget {
+ public:
+  using Perform = std::function<void(void* sender)>;
+  using Enabled = std::function<bool()>;
+  using State = std::function<ActionState()>;
+
+  // Replaces an entry of the same name. Empty enabling means always enabled.
+  void Add(const std::string& action, Perform perform, Enabled enabled = {}, State state = {});
+  void Remove(const std::string& action);
+  bool Has(const std::string& action) const { return m_entries.count(action) != 0; }
+
+  bool RespondsToAction(const std::string& action) const override;
+  void PerformAction(const std::string& action, void* sender) override;
+  std::optional<ActionState> StateForAction(const std::string& action) const override;
+
+ private:
+  struct Entry {
+    Perform perform;
+    Enabled enabled;
+    State state;
+  };
+  std::map<std::string, Entry> m_entries;
+};
+
+class ActionRouter {
+ public:
+  // Answers the targets in the order they are asked; null entries are skipped.
+  using Chain = std::function<std::vector<IActionTarget*>()>;
+
+  struct Validation {
+    bool enabled = false;
+    std::optional<ActionState> state;
+  };
+
+  explicit ActionRouter(Chain chain) : m_chain(std::move(chain)) {}
+
+  IActionTarget* TargetForAction(const std::string& action) const;
+  // False when no target responds.
+  bool SendAction(const std::string& action, void* sender = nullptr) const;
+  Validation Validate(const std::string& action) const;
+
+ private:
+  Chain m_chain;
+};
+
+}  // namespace Runtime

@@ -1,0 +1,60 @@
+#include "ui/DialogService.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
+
+void QtDialogService::ShowAlert(QWidget* parent, const QString& message, const QString& reason) {
+  QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
+  box.setInformativeText(reason);
+  box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  box.exec();
+}
+
+SaveChangesAnswer QtDialogService::AskToSaveChanges(QWidget* parent, const QString& documentName) {
+  QMessageBox box(QMessageBox::Warning, QString(),
+                  QObject::tr("Do you want to save the changes made to the document \u201C%1\u201D?").arg(documentName),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setInformativeText(QObject::tr("Your changes will be lost if you don\u2019t save them."));
+  box.button(QMessageBox::Discard)->setText(QObject::tr("Don\u2019t Save"));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return SaveChangesAnswer::Save;
+    case QMessageBox::Discard:
+      return SaveChangesAnswer::DontSave;
+    default:
+      return SaveChangesAnswer::Cancel;
+  }
+}
+
+QStringList QtDialogService::ChooseFilesToOpen(QWidget* parent, const QString& caption, const QString& folder,
+                                               const QString& filter) {
+  return QFileDialog::getOpenFileNames(parent, caption, folder, filter, nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+std::optional<QString> QtDialogService::ChooseSaveFile(QWidget* parent, const QString& caption,
+                                                       const QString& suggestedPath, const QString& filter) {
+  const QString path =
+      QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter, nullptr, QFileDialog::DontUseNativeDialog);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+namespace {
+
+IDialogService*& Installed() {
+  static IDialogService* service = nullptr;
+  return service;
+}
+
+}  // namespace
+
+IDialogService& Dialogs() {
+  static QtDialogService standard;
+  IDialogService* service = Installed();
+  return service != nullptr ? *service : standard;
+}
+
+void SetDialogService(IDialogService* service) { Installed() = service; }

@@ -1,0 +1,39 @@
+#pragma once
+// Every alert and file chooser of the application goes through one service, so that tests
+// can answer them. The standard service shows window-modal message boxes and Qt's own
+// (non-native) file dialogs.
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+enum class SaveChangesAnswer { Save, DontSave, Cancel };
+
+class IDialogService {
+ public:
+  virtual ~IDialogService() = default;
+  // message: what failed; reason: why, shown as the informative text.
+  virtual void ShowAlert(QWidget* parent, const QString& message, const QString& reason) = 0;
+  virtual SaveChangesAnswer AskToSaveChanges(QWidget* parent, const QString& documentName) = 0;
+  // Empty when cancelled.
+  virtual QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, const QString& folder,
+                                        const QString& filter) = 0;
+  virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& caption,
+                                                const QString& suggestedPath, const QString& filter) = 0;
+};
+
+class QtDialogService : public IDialogService {
+ public:
+  void ShowAlert(QWidget* parent, const QString& message, const QString& reason) override;
+  SaveChangesAnswer AskToSaveChanges(QWidget* parent, const QString& documentName) override;
+  QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, const QString& folder,
+                                const QString& filter) override;
+  std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
+                                        const QString& filter) override;
+};
+
+// The service in use: a QtDialogService until another is installed. Not owned.
+IDialogService& Dialogs();
+void SetDialogService(IDialogService* service);

@@ -1,0 +1,68 @@
+#include "ui/DocumentBase.h"
+
+#include <QFileInfo>
+#include <QObject>
+
+#include "ui/DocumentWindow.h"
+
+DocumentBase::DocumentBase() = default;
+
+DocumentBase::~DocumentBase() = default;
+
+void DocumentBase::SetFilePath(const QString& path) {
+  m_filePath = path;
+  UpdateWindowTitle();
+}
+
+QString DocumentBase::DisplayName() const {
+  if (!m_filePath.isEmpty()) return QFileInfo(m_filePath).fileName();
+  return m_untitledName.isEmpty() ? QObject::tr("Untitled") : m_untitledName;
+}
+
+void DocumentBase::SetUntitledName(const QString& name) {
+  m_untitledName = name;
+  UpdateWindowTitle();
+}
+
+void DocumentBase::UpdateChangeCount(EChangeType change) {
+  switch (change) {
+    case ChangeDone:
+    case ChangeRedone:
+      ++m_changeCount;
+      break;
+    case ChangeUndone:
+      --m_changeCount;
+      break;
+    case ChangeCleared:
+      m_changeCount = 0;
+      break;
+  }
+  UpdateWindowTitle();
+}
+
+bool DocumentBase::ReadFromBytes(const QByteArray&, QString& reason) {
+  reason = QObject::tr("This kind of document cannot be read.");
+  return false;
+}
+
+std::optional<QByteArray> DocumentBase::WriteToBytes(QString& reason) {
+  reason = QObject::tr("This kind of document cannot be written.");
+  return std::nullopt;
+}
+
+QString DocumentBase::DrawingFileFilter() { return QObject::tr("CORVIAN+ FYX drawings (*.fyx)"); }
+
+void DocumentBase::WindowDidLoad(DocumentWindow&) {}
+
+void DocumentBase::SetWindow(std::unique_ptr<DocumentWindow> window) {
+  m_window = std::move(window);
+  UpdateWindowTitle();
+}
+
+void DocumentBase::UpdateWindowTitle() {
+  if (!m_window) return;
+  // "[*]" is where Qt shows the modified marker.
+  m_window->setWindowTitle(DisplayName() + QStringLiteral("[*]"));
+  m_window->setWindowModified(IsDocumentEdited());
+  if (!m_filePath.isEmpty()) m_window->setWindowFilePath(m_filePath);
+}

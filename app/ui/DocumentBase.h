@@ -1,0 +1,63 @@
+#pragma once
+// The base of the application's documents: one file, one window, a modified marker and
+// explicit saving (no autosave). Subclasses read and write their bytes and fill the
+// window; the DocumentController creates, opens, saves and closes them.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "core/ActionRouter.h"
+
+class DocumentWindow;
+
+class DocumentBase {
+ public:
+  enum EChangeType { ChangeDone, ChangeUndone, ChangeRedone, ChangeCleared };
+
+  DocumentBase();
+  DocumentBase(const DocumentBase&) = delete;
+  DocumentBase& operator=(const DocumentBase&) = delete;
+  virtual ~DocumentBase();
+
+  // Empty while the document was never saved.
+  const QString& FilePath() const { return m_filePath; }
+  void SetFilePath(const QString& path);
+  // The file's name, else the untitled name the controller gave.
+  QString DisplayName() const;
+  void SetUntitledName(const QString& name);
+
+  bool IsDocumentEdited() const { return m_changeCount != 0; }
+  // Done and redone count up, undone counts down, cleared (saved, reverted) sets zero.
+  virtual void UpdateChangeCount(EChangeType change);
+
+  // False with a reason when the bytes are no document of this kind.
+  virtual bool ReadFromBytes(const QByteArray& bytes, QString& reason);
+  // Absent with a reason when the document cannot be written.
+  virtual std::optional<QByteArray> WriteToBytes(QString& reason);
+  // The file chooser's filter and the suffix a new file gets.
+  virtual QString FileFilter() const { return DrawingFileFilter(); }
+  static QString DrawingFileFilter();
+  virtual QString DefaultSuffix() const { return QStringLiteral("fyx"); }
+
+  // Called once, right after the window was made: subclasses set its contents.
+  virtual void WindowDidLoad(DocumentWindow& window);
+  DocumentWindow* Window() const { return m_window.get(); }
+  void SetWindow(std::unique_ptr<DocumentWindow> window);
+
+  // The document's part of the action chain, nearest first (the canvas, then the
+  // document itself).
+  virtual std::vector<Runtime::IActionTarget*> ResponderTargets() { return {&m_actions}; }
+  Runtime::ActionTable& Actions() { return m_actions; }
+
+ private:
+  void UpdateWindowTitle();
+
+  QString m_filePath;
+  QString m_untitledName;
+  int m_changeCount = 0;
+  Runtime::ActionTable m_actions;
+  std::unique_ptr<DocumentWindow> m_window;
+};

@@ -1,0 +1,201 @@
+#include "ui/DocumentController.h"
+
+#include <algorithm>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimer>
+
+#include "ui/DialogService.h"
+#include "ui/DocumentWindow.h"
+
+namespace {
+
+DocumentController*& Shared() {
+  static DocumentController* shared = nullptr;
+  return shared;
+}
+
+QString Quoted(const QString& name) { return QStringLiteral("\u201C%1\u201D").arg(name); }
+
+}  // namespace
+
+DocumentController::DocumentController(Factory factory) : m_factory(std::move(factory)) {
+  if (Shared() == nullptr) Shared() = this;
+}
+
+DocumentController::~DocumentController() {
+  if (Shared() == this) Shared() = nullptr;
+  m_current = nullptr;
+  m_closing.clear();
+  m_documents.clear();
+}
+
+DocumentController* DocumentController::SharedDocumentController() { return Shared(); }
+
+DocumentBase* DocumentController::Adopt(std::unique_ptr<DocumentBase> document) {
+  DocumentBase& doc = *document;
+  m_documents.push_back(std::move(document));
+
+  Runtime::ActionTable& actions = doc.Actions();
+  if (!actions.Has("saveDocument:")) actions.Add("saveDocument:", [this, &doc](void*) { SaveDocument(doc); });
+  if (!actions.Has("saveDocumentAs:")) actions.Add("saveDocumentAs:", [this, &doc](void*) { SaveDocumentAs(doc); });
+  if (!actions.Has("performClose:")) {
+    actions.Add("performClose:", [&doc](void*) {
+      if (doc.Window() != nullptr) doc.Window()->close();
+    });
+  }
+
+  doc.SetWindow(std::make_unique<DocumentWindow>(doc, *this));
+  doc.WindowDidLoad(*doc.Window());
+  m_current = &doc;
+  doc.Window()->show();
+  doc.Window()->ValidateActions();
+  return &doc;
+}
+
+DocumentBase* DocumentController::NewDocument() {
+  std::unique_ptr<DocumentBase> document = m_factory ? m_factory() : std::make_unique<DocumentBase>();
+  ++m_untitledCount;
+  document->SetUntitledName(m_untitledCount == 1 ? QObject::tr("Untitled")
+                                                 : QObject::tr("Untitled %1").arg(m_untitledCount));
+  return Adopt(std::move(document));
+}
+
+DocumentBase* DocumentController::OpenDocument(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  for (const auto& document : m_documents) {
+    if (!canonical.isEmpty() && QFileInfo(document->FilePath()).canonicalFilePath() == canonical) {
+      document->Window()->raise();
+      document->Window()->activateWindow();
+      m_current = document.get();
+      return document.get();
+    }
+  }
+
+  const QString failed = QObject::tr("The document %1 could not be opened.").arg(Quoted(QFileInfo(path).fileName()));
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Dialogs().ShowAlert(nullptr, failed, file.errorString());
+    return nullptr;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    Dialogs().ShowAlert(nullptr, failed, file.errorString());
+    return nullptr;
+  }
+  std::unique_ptr<DocumentBase> document = m_factory ? m_factory() : std::make_unique<DocumentBase>();
+  QString reason;
+  if (!document->ReadFromBytes(bytes, reason)) {
+    Dialogs().ShowAlert(nullptr, failed, reason);
+    return nullptr;
+  }
+  document->SetFilePath(QFileInfo(path).absoluteFilePath());
+  return Adopt(std::move(document));
+}
+
+std::vector<DocumentBase*> DocumentController::OpenDocuments(const QStringList& paths) {
+  std::vector<DocumentBase*> opened;
+  for (const QString& path : paths) {
+    if (DocumentBase* document = OpenDocument(path)) opened.push_back(document);
+  }
+  return opened;
+}
+
+void DocumentController::OpenDocumentsWithChooser(QWidget* parent) {
+  const QStringList paths = Dialogs().ChooseFilesToOpen(parent, QObject::tr("Open"), QString(),
+                                                        DocumentBase::DrawingFileFilter());
+  OpenDocuments(paths);
+}
+
+bool DocumentController::WriteDocument(DocumentBase& document, const QString& path) {
+  QWidget* window = document.Window();
+  const QString failed =
+      QObject::tr("The document %1 could not be saved.").arg(Quoted(QFileInfo(path).fileName()));
+  QString reason;
+  const std::optional<QByteArray> bytes = document.WriteToBytes(reason);
+  if (!bytes) {
+    Dialogs().ShowAlert(window, failed, reason);
+    return false;
+  }
+  QSaveFile file(path);
+  bool saved = file.open(QIODevice::WriteOnly);
+  if (saved) {
+    file.write(*bytes);
+    saved = file.commit();  // fails too when a write failed; the old file stays
+  }
+  if (!saved) {
+    Dialogs().ShowAlert(window, failed, file.errorString());
+    return false;
+  }
+  document.SetFilePath(QFileInfo(path).absoluteFilePath());
+  document.UpdateChangeCount(DocumentBase::ChangeCleared);
+  return true;
+}
+
+bool DocumentController::SaveDocument(DocumentBase& document) {
+  if (document.FilePath().isEmpty()) return SaveDocumentAs(document);
+  return WriteDocument(document, document.FilePath());
+}
+
+bool DocumentController::SaveDocumentAs(DocumentBase& document) {
+  const QString suggested =
+      document.FilePath().isEmpty() ? document.DisplayName() + QLatin1Char('.') + document.DefaultSuffix()
+                                    : document.FilePath();
+  std::optional<QString> path =
+      Dialogs().ChooseSaveFile(document.Window(), QObject::tr("Save As"), suggested, document.FileFilter());
+  if (!path) return false;
+  if (QFileInfo(*path).suffix().isEmpty()) *path += QLatin1Char('.') + document.DefaultSuffix();
+  return WriteDocument(document, *path);
+}
+
+bool DocumentController::CanCloseDocument(DocumentBase& document) {
+  if (!document.IsDocumentEdited()) return true;
+  switch (Dialogs().AskToSaveChanges(document.Window(), document.DisplayName())) {
+    case SaveChangesAnswer::Save:
+      return SaveDocument(document);
+    case SaveChangesAnswer::DontSave:
+      return true;
+    case SaveChangesAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
+bool DocumentController::CloseDocument(DocumentBase& document) {
+  if (!CanCloseDocument(document)) return false;
+  RemoveDocument(document);
+  return true;
+}
+
+bool DocumentController::CloseAllDocuments() {
+  for (DocumentBase* document : Documents()) {
+    if (!CanCloseDocument(*document)) return false;
+  }
+  for (DocumentBase* document : Documents()) RemoveDocument(*document);
+  return true;
+}
+
+void DocumentController::RemoveDocument(DocumentBase& document) {
+  const auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                               [&document](const auto& owned) { return owned.get() == &document; });
+  if (it == m_documents.end()) return;
+  if (m_current == &document) m_current = nullptr;
+  if (document.Window() != nullptr) document.Window()->hide();
+  // The window may be inside its own close event: the document and its window go once
+  // the event loop is back.
+  m_closing.push_back(std::move(*it));
+  m_documents.erase(it);
+  QTimer::singleShot(0, &m_context, [this] { m_closing.clear(); });
+}
+
+DocumentBase* DocumentController::CurrentDocument() const { return m_current; }
+
+std::vector<DocumentBase*> DocumentController::Documents() const {
+  std::vector<DocumentBase*> documents;
+  for (const auto& document : m_documents) documents.push_back(document.get());
+  return documents;
+}
+
+void DocumentController::DocumentWindowBecameMain(DocumentBase& document) { m_current = &document; }

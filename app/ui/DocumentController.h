@@ -1,0 +1,68 @@
+#pragma once
+// Makes, opens, saves and closes the documents, one window each, and knows the current
+// one. The first controller made is the shared one. Main thread only.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include "ui/DocumentBase.h"
+
+class QWidget;
+
+class DocumentController {
+ public:
+  using Factory = std::function<std::unique_ptr<DocumentBase>()>;
+
+  // Without a factory the documents are plain DocumentBase objects.
+  explicit DocumentController(Factory factory = {});
+  DocumentController(const DocumentController&) = delete;
+  DocumentController& operator=(const DocumentController&) = delete;
+  ~DocumentController();
+
+  static DocumentController* SharedDocumentController();
+  void SetFactory(Factory factory) { m_factory = std::move(factory); }
+
+  // A new untitled document in a new window, shown.
+  DocumentBase* NewDocument();
+  // A file already open has its window raised; one that cannot be read is reported in
+  // an alert with the reason and gives null.
+  DocumentBase* OpenDocument(const QString& path);
+  std::vector<DocumentBase*> OpenDocuments(const QStringList& paths);
+  // Asks for files through the dialog service and opens them.
+  void OpenDocumentsWithChooser(QWidget* parent);
+
+  // Writes through a temporary file renamed over the old one; a failure keeps the old
+  // file and is reported with its reason. A document without a file asks for one.
+  bool SaveDocument(DocumentBase& document);
+  bool SaveDocumentAs(DocumentBase& document);
+
+  // An edited document asks whether to save first; false when the user kept it open
+  // (or the save failed).
+  bool CanCloseDocument(DocumentBase& document);
+  // Asks, then closes its window; the document goes once the current event is over.
+  bool CloseDocument(DocumentBase& document);
+  // Asks for every document first, then closes them all; false, closing none, when one
+  // was kept.
+  bool CloseAllDocuments();
+
+  // The document whose window was last made main and is still open; null without one.
+  DocumentBase* CurrentDocument() const;
+  std::vector<DocumentBase*> Documents() const;
+  void DocumentWindowBecameMain(DocumentBase& document);
+
+ private:
+  DocumentBase* Adopt(std::unique_ptr<DocumentBase> document);
+  void RemoveDocument(DocumentBase& document);
+  bool WriteDocument(DocumentBase& document, const QString& path);
+
+  Factory m_factory;
+  std::vector<std::unique_ptr<DocumentBase>> m_documents;
+  std::vector<std::unique_ptr<DocumentBase>> m_closing;
+  DocumentBase* m_current = nullptr;
+  int m_untitledCount = 0;
+  QObject m_context;  // owner of the queued calls
+};

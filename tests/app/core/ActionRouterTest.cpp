@@ -1,0 +1,68 @@
+#include "core/ActionRouter.h"
+
+#include <gtest/gtest.h>
+
+namespace Runtime {
+namespace {
+
+// Canvas, then window document, then delegate.
+struct Chain {
+  ActionTable canvas, document, delegate;
+  ActionRouter router{[this] { return std::vector<IActionTarget*>{&canvas, nullptr, &document, &delegate}; }};
+};
+
+TEST(ActionRouterTest, FirstRespondingTargetPerforms) {
+  Chain chain;
+  std::string performer;
+  chain.document.Add("group:", [&](void*) { performer = "document"; });
+  chain.delegate.Add("group:", [&](void*) { performer = "delegate"; });
+  EXPECT_TRUE(chain.router.SendAction("group:"));
+  EXPECT_EQ(performer, "document");
+  EXPECT_FALSE(chain.router.SendAction("nothing:"));
+}
+
+TEST(ActionRouterTest, DisabledEntryPassesTheActionOn) {
+  Chain chain;
+  bool enabled = false;
+  std::string performer;
+  chain.canvas.Add("copy:", [&](void*) { performer = "canvas"; }, [&] { return enabled; });
+  chain.delegate.Add("copy:", [&](void*) { performer = "delegate"; });
+  EXPECT_FALSE(chain.canvas.RespondsToAction("copy:"));
+  EXPECT_TRUE(chain.router.SendAction("copy:"));
+  EXPECT_EQ(performer, "delegate");
+  enabled = true;
+  EXPECT_TRUE(chain.router.SendAction("copy:"));
+  EXPECT_EQ(performer, "canvas");
+}
+
+TEST(ActionRouterTest, ValidationGivesEnablingAndTheRespondersState) {
+  Chain chain;
+  ActionState state = ActionState::On;
+  chain.document.Add("toggleGrid:", [](void*) {}, {}, [&] { return state; });
+  chain.document.Add("plain:", [](void*) {});
+  chain.document.Add("off:", [](void*) {}, [] { return false; });
+
+  ActionRouter::Validation v = chain.router.Validate("toggleGrid:");
+  EXPECT_TRUE(v.enabled);
+  EXPECT_EQ(v.state, ActionState::On);
+  state = ActionState::Mixed;
+  EXPECT_EQ(chain.router.Validate("toggleGrid:").state, ActionState::Mixed);
+
+  v = chain.router.Validate("plain:");
+  EXPECT_TRUE(v.enabled);
+  EXPECT_FALSE(v.state.has_value());
+  EXPECT_FALSE(chain.router.Validate("off:").enabled);
+  EXPECT_FALSE(chain.router.Validate("unknown:").enabled);
+}
+
+TEST(ActionRouterTest, SenderReachesThePerformer) {
+  Chain chain;
+  void* seen = nullptr;
+  chain.delegate.Add("about:", [&](void* sender) { seen = sender; });
+  int sender = 0;
+  chain.router.SendAction("about:", &sender);
+  EXPECT_EQ(seen, &sender);
+}
+
+}  // namespace
+}  // namespace Runtime

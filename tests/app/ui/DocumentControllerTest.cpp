@@ -1,0 +1,187 @@
+#include "ui/DocumentController.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+#include "ui/ActionBridge.h"
+#include "ui/DocumentWindow.h"
+
+namespace {
+
+// A document whose file is its text; "bad" files are refused.
+class TextDocument : public DocumentBase {
+ public:
+  QByteArray text = "drawing";
+  bool ReadFromBytes(const QByteArray& bytes, QString& reason) override {
+    if (bytes.startsWith("bad")) {
+      reason = "The file holds no drawing.";
+      return false;
+    }
+    text = bytes;
+    return true;
+  }
+  std::optional<QByteArray> WriteToBytes(QString&) override { return text; }
+};
+
+class DocumentControllerTest : public testing::Test {
+ protected:
+  DocumentControllerTest() : controller_([] { return std::make_unique<TextDocument>(); }) {
+    SetApplicationChain([this] {
+      std::vector<Runtime::IActionTarget*> chain;
+      if (DocumentBase* document = controller_.CurrentDocument()) chain = document->ResponderTargets();
+      return chain;
+    });
+  }
+  ~DocumentControllerTest() override {
+    SetApplicationChain({});
+    for (DocumentBase* document : controller_.Documents()) document->UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller_.CloseAllDocuments();
+    ProcessEvents();
+  }
+  QString WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile file(folder_.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+  static QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  ScriptedDialogs dialogs_;
+  QTemporaryDir folder_;
+  DocumentController controller_;
+};
+
+TEST_F(DocumentControllerTest, NewDocumentsGetNumberedUntitledWindows) {
+  DocumentBase* first = controller_.NewDocument();
+  DocumentBase* second = controller_.NewDocument();
+  ASSERT_NE(first->Window(), nullptr);
+  EXPECT_TRUE(first->Window()->isVisible());
+  EXPECT_EQ(first->Window()->windowTitle(), "Untitled[*]");
+  EXPECT_EQ(second->Window()->windowTitle(), "Untitled 2[*]");
+  EXPECT_EQ(controller_.CurrentDocument(), second);
+  EXPECT_EQ(controller_.Documents().size(), 2u);
+  EXPECT_EQ(DocumentController::SharedDocumentController(), &controller_);
+}
+
+TEST_F(DocumentControllerTest, ChangeCountDrivesTheModifiedMarker) {
+  DocumentBase* document = controller_.NewDocument();
+  EXPECT_FALSE(document->Window()->isWindowModified());
+  document->UpdateChangeCount(DocumentBase::ChangeDone);
+  document->UpdateChangeCount(DocumentBase::ChangeDone);
+  document->UpdateChangeCount(DocumentBase::ChangeUndone);
+  EXPECT_TRUE(document->Window()->isWindowModified());
+  document->UpdateChangeCount(DocumentBase::ChangeUndone);
+  EXPECT_FALSE(document->IsDocumentEdited());
+  EXPECT_FALSE(document->Window()->isWindowModified());
+}
+
+TEST_F(DocumentControllerTest, SaveAsWritesTheFileAndClearsTheMarker) {
+  DocumentBase* document = controller_.NewDocument();
+  document->UpdateChangeCount(DocumentBase::ChangeDone);
+  dialogs_.savePath = folder_.filePath("leaf");
+  ASSERT_TRUE(ApplicationRouter().SendAction("saveDocument:"));
+  EXPECT_EQ(dialogs_.suggestedPaths, std::vector<QString>{"Untitled.fyx"});
+  EXPECT_EQ(document->FilePath(), folder_.filePath("leaf.fyx"));
+  EXPECT_EQ(ReadFile(folder_.filePath("leaf.fyx")), "drawing");
+  EXPECT_FALSE(document->IsDocumentEdited());
+  EXPECT_EQ(document->Window()->windowTitle(), "leaf.fyx[*]");
+
+  // Saving again asks nothing.
+  static_cast<TextDocument*>(document)->text = "changed";
+  dialogs_.savePath.reset();
+  EXPECT_TRUE(controller_.SaveDocument(*document));
+  EXPECT_EQ(ReadFile(folder_.filePath("leaf.fyx")), "changed");
+}
+
+TEST_F(DocumentControllerTest, FailedSaveIsReportedAndKeepsTheDocumentEdited) {
+  DocumentBase* document = controller_.NewDocument();
+  document->UpdateChangeCount(DocumentBase::ChangeDone);
+  dialogs_.savePath = folder_.filePath("missing/folder/leaf.fyx");
+  EXPECT_FALSE(controller_.SaveDocument(*document));
+  ASSERT_EQ(dialogs_.alerts.size(), 1u);
+  EXPECT_EQ(dialogs_.alerts[0].message, "The document \u201Cleaf.fyx\u201D could not be saved.");
+  EXPECT_FALSE(dialogs_.alerts[0].reason.isEmpty());
+  EXPECT_TRUE(document->IsDocumentEdited());
+  EXPECT_TRUE(document->FilePath().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, ClosingAnEditedDocumentAsksFirst) {
+  DocumentBase* document = controller_.NewDocument();
+  document->UpdateChangeCount(DocumentBase::ChangeDone);
+
+  dialogs_.saveAnswers = {SaveChangesAnswer::Cancel};
+  EXPECT_FALSE(document->Window()->close());
+  EXPECT_EQ(dialogs_.asked, std::vector<QString>{"Untitled"});
+  EXPECT_EQ(controller_.Documents().size(), 1u);
+
+  dialogs_.saveAnswers = {SaveChangesAnswer::Save};
+  dialogs_.savePath = folder_.filePath("kept.fyx");
+  ASSERT_TRUE(ApplicationRouter().SendAction("performClose:"));
+  ProcessEvents();
+  EXPECT_TRUE(controller_.Documents().empty());
+  EXPECT_EQ(ReadFile(folder_.filePath("kept.fyx")), "drawing");
+  EXPECT_EQ(controller_.CurrentDocument(), nullptr);
+}
+
+TEST_F(DocumentControllerTest, CloseAllClosesNoneWhenOneIsKept) {
+  DocumentBase* clean = controller_.NewDocument();
+  DocumentBase* edited = controller_.NewDocument();
+  edited->UpdateChangeCount(DocumentBase::ChangeDone);
+  dialogs_.saveAnswers = {SaveChangesAnswer::Cancel};
+  EXPECT_FALSE(controller_.CloseAllDocuments());
+  EXPECT_EQ(controller_.Documents().size(), 2u);
+  EXPECT_TRUE(clean->Window()->isVisible());
+
+  dialogs_.saveAnswers = {SaveChangesAnswer::DontSave};
+  EXPECT_TRUE(controller_.CloseAllDocuments());
+  ProcessEvents();
+  EXPECT_TRUE(controller_.Documents().empty());
+}
+
+TEST_F(DocumentControllerTest, OpenReadsTheFileOnceAndReportsFailuresWithTheirReason) {
+  const QString good = WriteFile("good.fyx", "leaf");
+  DocumentBase* document = controller_.OpenDocument(good);
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(static_cast<TextDocument*>(document)->text, "leaf");
+  EXPECT_EQ(document->Window()->windowTitle(), "good.fyx[*]");
+  EXPECT_EQ(controller_.OpenDocument(good), document);
+  EXPECT_EQ(controller_.Documents().size(), 1u);
+
+  const QString bad = WriteFile("bad.fyx", "bad bytes");
+  const std::vector<DocumentBase*> opened =
+      controller_.OpenDocuments({bad, folder_.filePath("absent.fyx"), good});
+  EXPECT_EQ(opened, std::vector<DocumentBase*>{document});
+  ASSERT_EQ(dialogs_.alerts.size(), 2u);
+  EXPECT_EQ(dialogs_.alerts[0].message, "The document \u201C" "bad.fyx\u201D could not be opened.");
+  EXPECT_EQ(dialogs_.alerts[0].reason, "The file holds no drawing.");
+  EXPECT_EQ(dialogs_.alerts[1].message, "The document \u201C" "absent.fyx\u201D could not be opened.");
+  EXPECT_FALSE(dialogs_.alerts[1].reason.isEmpty());
+}
+
+TEST_F(DocumentControllerTest, FileMenuIsEnabledByTheChainWhenItOpens) {
+  DocumentBase* document = controller_.NewDocument();
+  QMenu* menu = document->Window()->FileMenu();
+  bool sawSave = false, sawPreferences = false;
+  emit menu->aboutToShow();
+  for (QAction* action : menu->actions()) {
+    if (RoutedActionName(action) == "saveDocument:") {
+      sawSave = true;
+      EXPECT_TRUE(action->isEnabled());
+    }
+    if (RoutedActionName(action) == "preferences:") {
+      sawPreferences = true;
+      EXPECT_FALSE(action->isEnabled());  // no delegate in this chain
+    }
+  }
+  EXPECT_TRUE(sawSave);
+  EXPECT_TRUE(sawPreferences);
+}
+
+}  // namespace

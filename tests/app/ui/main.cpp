@@ -1,0 +1,46 @@
+// The Qt tests run headless (offscreen platform unless one is set) with home, config and
+// data folders in a temporary folder, so that no test sees or changes the user's own.
+#include <gtest/gtest.h>
+
+#include <locale.h>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+#include "ui/Application.h"
+#include "ui/WindowUpdateTicker.h"
+
+bool g_startedUnderGermanLocale = false;
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  QTemporaryDir home;
+  if (!home.isValid()) return 2;
+  const QString root = home.path();
+  for (const char* folder : {".config", ".local/share", ".cache", "runtime"}) QDir(root).mkpath(folder);
+  QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("HOME", root.toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (root + "/.config").toLocal8Bit());
+  qputenv("XDG_DATA_HOME", (root + "/.local/share").toLocal8Bit());
+  qputenv("XDG_CACHE_HOME", (root + "/.cache").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
+
+  // Where a German locale is installed, the application starts under it, as a German
+  // user's would: the numbers it writes must still use a point.
+  if (locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr)) {
+    freelocale(german);
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    g_startedUnderGermanLocale = true;
+  }
+
+  QApplication application(argc, argv);
+  ResetNumericLocale();
+  WindowUpdateTicker ticker;
+  return RUN_ALL_TESTS();
+}
