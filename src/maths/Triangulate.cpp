@@ -22,145 +22,6 @@ std::int32_t Wrap(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
 
-// Which triangles' circumcircles may hold a vertex still to come: a tree over the input
-// vertices (split at medians, the wider side first, a few vertices a leaf) in which each
-// circle is listed at the nodes it covers wholly or, failing that, at the leaves it
-// reaches. A vertex's candidates are the circles listed on the way from its leaf to the
-// root. Circles are listed generously, so a candidate still takes the exact test, and a
-// vertex never misses a circle that holds it.
-class CCircleIndex {
- public:
-  void Build(const std::vector<PointI>& points);
-
-  // Lists the circle of triangle `id` for the vertices after `after`.
-  void Add(int id, double xc, double yc, double rsqr, int after);
-
-  // keep(id) for every circle listed on the vertex's way up; an entry is dropped for good
-  // when keep returns false.
-  template <class Keep>
-  void Visit(int vertex, Keep keep) {
-    for (int node = m_leafOf[static_cast<std::size_t>(vertex)]; node >= 0;
-         node = m_nodes[static_cast<std::size_t>(node)].parent) {
-      int* link = &m_nodes[static_cast<std::size_t>(node)].head;
-      while (*link >= 0) {
-        Entry& e = m_entries[static_cast<std::size_t>(*link)];
-        if (keep(e.id)) {
-          link = &e.next;
-          continue;
-        }
-        const int freed = *link;
-        *link = e.next;
-        e.next = m_free;
-        m_free = freed;
-      }
-    }
-  }
-
- private:
-  struct Node {
-    double minX, minY, maxX, maxY;
-    int lastVertex;  // the largest vertex index below the node
-    int left, right, parent;
-    int head;  // first listed circle, -1 for none
-  };
-  struct Entry {
-    int id;
-    int next;
-  };
-  static constexpr int kLeafSize = 8;
-
-  int BuildNode(int first, int last, int parent);
-  void AddAt(int node, int id, double xc, double yc, double rsqr, int after);
-
-  const std::vector<PointI>* m_points = nullptr;
-  std::vector<int> m_order;
-  std::vector<Node> m_nodes;
-  std::vector<int> m_leafOf;
-  std::vector<Entry> m_entries;
-  int m_free = -1;
-};
-
-void CCircleIndex::Build(const std::vector<PointI>& points) {
-  m_points = &points;
-  const int n = static_cast<int>(points.size());
-  m_order.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) m_order[static_cast<std::size_t>(i)] = i;
-  m_nodes.clear();
-  m_nodes.reserve(static_cast<std::size_t>(n / 4 + 2));
-  m_leafOf.assign(static_cast<std::size_t>(n), -1);
-  m_entries.clear();
-  m_free = -1;
-  if (n > 0) BuildNode(0, n, -1);
-  m_points = nullptr;  // only the boxes are kept
-}
-
-int CCircleIndex::BuildNode(int first, int last, int parent) {
-  const std::vector<PointI>& points = *m_points;
-  Node node{0, 0, 0, 0, -1, -1, -1, parent, -1};
-  const PointI& p0 = points[static_cast<std::size_t>(m_order[static_cast<std::size_t>(first)])];
-  node.minX = node.maxX = p0.x;
-  node.minY = node.maxY = p0.y;
-  for (int k = first; k < last; ++k) {
-    const int v = m_order[static_cast<std::size_t>(k)];
-    const PointI& p = points[static_cast<std::size_t>(v)];
-    node.minX = std::min<double>(node.minX, p.x);
-    node.maxX = std::max<double>(node.maxX, p.x);
-    node.minY = std::min<double>(node.minY, p.y);
-    node.maxY = std::max<double>(node.maxY, p.y);
-    node.lastVertex = std::max(node.lastVertex, v);
-  }
-  const int index = static_cast<int>(m_nodes.size());
-  m_nodes.push_back(node);
-  if (last - first <= kLeafSize) {
-    for (int k = first; k < last; ++k) m_leafOf[static_cast<std::size_t>(m_order[static_cast<std::size_t>(k)])] = index;
-    return index;
-  }
-  const bool alongX = node.maxX - node.minX >= node.maxY - node.minY;
-  const int middle = first + (last - first) / 2;
-  std::nth_element(m_order.begin() + first, m_order.begin() + middle, m_order.begin() + last, [&](int a, int b) {
-    const PointI& pa = points[static_cast<std::size_t>(a)];
-    const PointI& pb = points[static_cast<std::size_t>(b)];
-    return alongX ? pa.x < pb.x : pa.y < pb.y;
-  });
-  const int left = BuildNode(first, middle, index);
-  const int right = BuildNode(middle, last, index);
-  m_nodes[static_cast<std::size_t>(index)].left = left;
-  m_nodes[static_cast<std::size_t>(index)].right = right;
-  return index;
-}
-
-void CCircleIndex::Add(int id, double xc, double yc, double rsqr, int after) {
-  if (!m_nodes.empty()) AddAt(0, id, xc, yc, rsqr, after);
-}
-
-void CCircleIndex::AddAt(int node, int id, double xc, double yc, double rsqr, int after) {
-  const Node& n = m_nodes[static_cast<std::size_t>(node)];
-  if (n.lastVertex <= after) return;  // no vertex to come below it
-  // Nearest point of the box to the centre. The margins dwarf the rounding of the exact
-  // test, whose differences may lose the low bits of a centre near the int range's ends.
-  const double nx = std::max({n.minX - xc, 0.0, xc - n.maxX});
-  const double ny = std::max({n.minY - yc, 0.0, yc - n.maxY});
-  if (nx * nx + ny * ny > rsqr * (1.0 + 1e-5) + 1.0) return;
-  const double fx = std::max(std::fabs(xc - n.minX), std::fabs(xc - n.maxX));
-  const double fy = std::max(std::fabs(yc - n.minY), std::fabs(yc - n.maxY));
-  if (n.left < 0 || fx * fx + fy * fy < rsqr) {
-    int slot = m_free;
-    if (slot >= 0) {
-      m_free = m_entries[static_cast<std::size_t>(slot)].next;
-    } else {
-      slot = static_cast<int>(m_entries.size());
-      m_entries.push_back({});
-    }
-    Node& target = m_nodes[static_cast<std::size_t>(node)];
-    m_entries[static_cast<std::size_t>(slot)] = Entry{id, target.head};
-    target.head = slot;
-    return;
-  }
-  const int left = n.left, right = n.right;
-  AddAt(left, id, xc, yc, rsqr, after);
-  AddAt(right, id, xc, yc, rsqr, after);
-}
-
 }  // namespace
 
 class CTriangulate_Impl {
@@ -198,9 +59,9 @@ class CTriangulate_Impl {
   static bool CircumCircle(int x1, int y1, const int& x2, const int& y2, int x3, int y3,
                            double& xc, double& yc, double& rsqr);
   void SetupEdgeBuffer(int x, int y);
-  // The triangles whose circles hold vertex i, found through the circle index; the same
-  // edges in the same order, and the same buffer after, as SetupEdgeBuffer.
-  void SetupEdgeBufferIndexed(int i);
+  // The same edges in the same order, and the same buffer after, as SetupEdgeBuffer, from
+  // a compact list of the triangles still to be tested instead of the whole buffer.
+  void SetupEdgeBufferFromOpen(int i);
   void TagMultipleEdges();
   void RemoveZeroTriangles();
   bool Triangulate();
@@ -229,17 +90,27 @@ class CTriangulate_Impl {
   std::vector<int> complete;
   std::vector<CTriangle> result;
 
-  // For the indexed pass: every triangle made gets an id; its slot in the buffer (-1 once
-  // removed), the vertex whose insertion made it (-1 for the super triangle) and the last
-  // vertex that found it holding it.
-  bool indexed = false;
-  CCircleIndex circles;
+  // For the pass over open triangles (circle known, not complete): every triangle made
+  // gets an id, with its slot in the buffer (-1 once removed) and the last vertex that
+  // found it holding it.
+  struct OpenTriangle {
+    double xc, yc, rsqr;
+    double right;  // xc + r: a vertex beyond it completes the triangle
+    int id;
+  };
+  bool fromOpen = false;
+  std::vector<OpenTriangle> open;
   std::vector<int> slotTriangle;  // id of the triangle in each buffer slot
   std::vector<int> triangleSlot;
-  std::vector<int> triangleMadeBy;
   std::vector<int> triangleHit;
   std::vector<int> hitSlots;
-  std::vector<std::pair<CEdge, int>> edgeOrder;
+  struct EdgeSlot {
+    CEdge edge{-1, -1};
+    int waiting = -1;
+    std::uint64_t stamp = 0;
+  };
+  std::vector<EdgeSlot> edgeTable;
+  std::uint64_t edgeStamp = 0;
 
   void NewTriangle(int slot, int madeBy);
   void MoveTriangle(int from, int to);
@@ -415,10 +286,11 @@ void CTriangulate_Impl::SetupEdgeBuffer(int x, int y) {
 
 void CTriangulate_Impl::TagMultipleEdges() {
   // Equal edges cancel pairwise in buffer order; of an odd number the last one stays.
-  if (edges.size() <= 48) {
-    for (std::size_t j = 0; j + 1 < edges.size(); ++j) {
+  const std::size_t m = edges.size();
+  if (m <= 24) {
+    for (std::size_t j = 0; j + 1 < m; ++j) {
       if (edges[j].p1 < 0) continue;
-      for (std::size_t k = j + 1; k < edges.size(); ++k)
+      for (std::size_t k = j + 1; k < m; ++k)
         if (edges[j] == edges[k]) {
           edges[j] = CEdge{-1, -1};
           edges[k] = CEdge{-1, -1};
@@ -427,16 +299,32 @@ void CTriangulate_Impl::TagMultipleEdges() {
     }
     return;
   }
-  edgeOrder.clear();
-  for (std::size_t j = 0; j < edges.size(); ++j) edgeOrder.emplace_back(edges[j], static_cast<int>(j));
-  std::sort(edgeOrder.begin(), edgeOrder.end());
-  for (std::size_t j = 0; j + 1 < edgeOrder.size();) {
-    if (edgeOrder[j].first == edgeOrder[j + 1].first) {
-      edges[static_cast<std::size_t>(edgeOrder[j].second)] = CEdge{-1, -1};
-      edges[static_cast<std::size_t>(edgeOrder[j + 1].second)] = CEdge{-1, -1};
-      j += 2;
-    } else {
-      ++j;
+  // A hash table of the edges met so far, each with its occurrence still waiting for a
+  // partner (-1 for none); a stamp per call spares clearing it.
+  std::size_t size = 64;
+  while (size < 2 * m) size *= 2;
+  if (edgeTable.size() < size) edgeTable.assign(size, EdgeSlot{});
+  ++edgeStamp;
+  const std::size_t mask = size - 1;
+  for (std::size_t j = 0; j < m; ++j) {
+    const CEdge e = edges[j];
+    std::size_t h = (static_cast<std::size_t>(static_cast<std::uint32_t>(e.p1)) * 0x9E3779B97F4A7C15ull ^
+                     static_cast<std::size_t>(static_cast<std::uint32_t>(e.p2)) * 0xC2B2AE3D27D4EB4Full) >> 20;
+    for (;; ++h) {
+      EdgeSlot& slot = edgeTable[h & mask];
+      if (slot.stamp != edgeStamp) {
+        slot = EdgeSlot{e, static_cast<int>(j), edgeStamp};
+        break;
+      }
+      if (!(slot.edge == e)) continue;
+      if (slot.waiting >= 0) {
+        edges[static_cast<std::size_t>(slot.waiting)] = CEdge{-1, -1};
+        edges[j] = CEdge{-1, -1};
+        slot.waiting = -1;
+      } else {
+        slot.waiting = static_cast<int>(j);
+      }
+      break;
     }
   }
 }
@@ -444,8 +332,7 @@ void CTriangulate_Impl::TagMultipleEdges() {
 void CTriangulate_Impl::NewTriangle(int slot, int madeBy) {
   const int id = static_cast<int>(triangleSlot.size());
   triangleSlot.push_back(slot);
-  triangleMadeBy.push_back(madeBy);
-  triangleHit.push_back(-2);
+  triangleHit.push_back(-1);
   slotTriangle[static_cast<std::size_t>(slot)] = id;
   // The plain pass computes a circle when the next vertex comes; a triangle made by the
   // last vertex keeps none.
@@ -460,7 +347,7 @@ void CTriangulate_Impl::NewTriangle(int slot, int madeBy) {
   }
   t.r = std::sqrt(t.rsqr);
   t.circleState = 2;
-  circles.Add(id, t.xc, t.yc, t.rsqr, madeBy);
+  open.push_back(OpenTriangle{t.xc, t.yc, t.rsqr, t.xc + t.r, id});
 }
 
 void CTriangulate_Impl::MoveTriangle(int from, int to) {
@@ -471,25 +358,25 @@ void CTriangulate_Impl::MoveTriangle(int from, int to) {
   triangleSlot[static_cast<std::size_t>(id)] = to;
 }
 
-void CTriangulate_Impl::SetupEdgeBufferIndexed(int i) {
-  const PointI& v = Vertex(i);
-  const double x = v.x, y = v.y;
-  // A triangle is marked complete by the first vertex after it that lies right of its
-  // circle, and is never tested after that; vertices come in x order, so the vertex just
-  // before tells.
-  const double previousX = i > 0 ? Vertex(i - 1).x : 0.0;
+void CTriangulate_Impl::SetupEdgeBufferFromOpen(int i) {
+  const int x = Vertex(i).x, y = Vertex(i).y;
   hitSlots.clear();
-  circles.Visit(i, [&](int id) {
-    const int slot = triangleSlot[static_cast<std::size_t>(id)];
-    if (slot < 0) return false;
-    const CTriangle& t = triangles[static_cast<std::size_t>(slot)];
-    if (triangleMadeBy[static_cast<std::size_t>(id)] < i - 1 && previousX > t.xc + t.r) return false;
+  for (std::size_t k = 0; k < open.size();) {
+    const OpenTriangle& t = open[k];
     const double dx = x - t.xc, dy = y - t.yc;
-    if (!(t.rsqr > dx * dx + dy * dy)) return true;
-    triangleHit[static_cast<std::size_t>(id)] = i;
-    hitSlots.push_back(slot);
-    return false;
-  });
+    const bool hit = t.rsqr > dx * dx + dy * dy;
+    if (hit) {
+      triangleHit[static_cast<std::size_t>(t.id)] = i;
+      hitSlots.push_back(triangleSlot[static_cast<std::size_t>(t.id)]);
+    }
+    // Points come in x order: a circle wholly to the left is never reached again.
+    if (hit || x > t.right) {
+      open[k] = open.back();
+      open.pop_back();
+      continue;
+    }
+    ++k;
+  }
   // Removal as the plain pass does it, slot by slot upwards, each freed slot taking the
   // last triangle and being looked at again.
   std::sort(hitSlots.begin(), hitSlots.end());
@@ -535,24 +422,22 @@ bool CTriangulate_Impl::Triangulate() {
   // as well, so the count a previous pass left is too small.
   PrepareTriangleBuffer();
   SetupSuperTriangle();
-  // The index relies on the x order of the vertices, which a retry's shift may break at
-  // the ends of the int range; then every insertion scans the buffer.
-  indexed = true;
-  for (int i = 1; i < pointCount && indexed; ++i) indexed = Vertex(i - 1).x <= Vertex(i).x;
-  if (indexed) {
-    std::vector<PointI> real(static_cast<std::size_t>(pointCount));
-    for (int i = 0; i < pointCount; ++i) real[static_cast<std::size_t>(i)] = Vertex(i);
-    circles.Build(real);
+  // Dropping completed triangles for good relies on the x order of the vertices, which a
+  // retry's shift may break at the ends of the int range; then every insertion scans the
+  // buffer.
+  fromOpen = true;
+  for (int i = 1; i < pointCount && fromOpen; ++i) fromOpen = Vertex(i - 1).x <= Vertex(i).x;
+  if (fromOpen) {
+    open.clear();
     slotTriangle.assign(triangles.size(), -1);
     triangleSlot.clear();
-    triangleMadeBy.clear();
     triangleHit.clear();
     NewTriangle(0, -1);
   }
   for (int i = 0; i < pointCount; ++i) {
     edges.clear();
-    if (indexed)
-      SetupEdgeBufferIndexed(i);
+    if (fromOpen)
+      SetupEdgeBufferFromOpen(i);
     else
       SetupEdgeBuffer(Vertex(i).x, Vertex(i).y);
     TagMultipleEdges();
@@ -568,7 +453,7 @@ bool CTriangulate_Impl::Triangulate() {
       }
       triangles[static_cast<std::size_t>(triangleCount)] = CTriangle{e.p1, e.p2, i, 0, 0, 0, 0, 0};
       complete[static_cast<std::size_t>(triangleCount)] = 0;
-      if (indexed) NewTriangle(triangleCount, i);
+      if (fromOpen) NewTriangle(triangleCount, i);
       ++triangleCount;
     }
   }
