@@ -75,7 +75,6 @@ class CTriangulate_Impl {
     triangles[static_cast<std::size_t>(slot)] = triangles[static_cast<std::size_t>(triangleCount)];
     complete[static_cast<std::size_t>(slot)] = complete[static_cast<std::size_t>(triangleCount)];
   }
-
   const PointI& Vertex(int i) const { return vertices[static_cast<std::size_t>(i)].point; }
 
   // Own copy of the input; the outlines below point into it, so they move with a retry.
@@ -90,9 +89,9 @@ class CTriangulate_Impl {
   std::vector<int> complete;
   std::vector<CTriangle> result;
 
-  // For the pass over open triangles (circle known, not complete): every triangle made
-  // gets an id, with its slot in the buffer (-1 once removed) and the last vertex that
-  // found it holding it.
+  // For the pass over open triangles (circle known, not complete): every triangle in the
+  // buffer has an id, with its slot and the last vertex that found it holding it; the id
+  // of a removed triangle is taken again by a new one.
   struct OpenTriangle {
     double xc, yc, rsqr;
     double right;  // xc + r: a vertex beyond it completes the triangle
@@ -103,6 +102,7 @@ class CTriangulate_Impl {
   std::vector<int> slotTriangle;  // id of the triangle in each buffer slot
   std::vector<int> triangleSlot;
   std::vector<int> triangleHit;
+  std::vector<int> freeIds;
   std::vector<int> hitSlots;
   struct EdgeSlot {
     CEdge edge{-1, -1};
@@ -330,9 +330,17 @@ void CTriangulate_Impl::TagMultipleEdges() {
 }
 
 void CTriangulate_Impl::NewTriangle(int slot, int madeBy) {
-  const int id = static_cast<int>(triangleSlot.size());
-  triangleSlot.push_back(slot);
-  triangleHit.push_back(-1);
+  int id;
+  if (freeIds.empty()) {
+    id = static_cast<int>(triangleSlot.size());
+    triangleSlot.push_back(slot);
+    triangleHit.push_back(-1);
+  } else {
+    id = freeIds.back();
+    freeIds.pop_back();
+    triangleSlot[static_cast<std::size_t>(id)] = slot;
+    triangleHit[static_cast<std::size_t>(id)] = -1;
+  }
   slotTriangle[static_cast<std::size_t>(slot)] = id;
   // The plain pass computes a circle when the next vertex comes; a triangle made by the
   // last vertex keeps none.
@@ -393,7 +401,7 @@ void CTriangulate_Impl::SetupEdgeBufferFromOpen(int i) {
     edges.push_back(CEdge{std::min(t.p1, t.p2), std::max(t.p1, t.p2)});
     edges.push_back(CEdge{std::min(t.p2, t.p3), std::max(t.p2, t.p3)});
     edges.push_back(CEdge{std::min(t.p3, t.p1), std::max(t.p3, t.p1)});
-    triangleSlot[static_cast<std::size_t>(slotTriangle[static_cast<std::size_t>(j)])] = -1;
+    freeIds.push_back(slotTriangle[static_cast<std::size_t>(j)]);
     --triangleCount;
     if (j == triangleCount) continue;
     MoveTriangle(triangleCount, j);
@@ -432,6 +440,7 @@ bool CTriangulate_Impl::Triangulate() {
     slotTriangle.assign(triangles.size(), -1);
     triangleSlot.clear();
     triangleHit.clear();
+    freeIds.clear();
     NewTriangle(0, -1);
   }
   for (int i = 0; i < pointCount; ++i) {
