@@ -169,20 +169,21 @@ int LineIntersectExt(const PointI& a, const PointI& b, const PointI& c, const Po
   return (t1 >= 0.0 && t1 <= 1.0 && t2 >= 0.0 && t2 <= 1.0) ? 1 : 2;
 }
 
+bool SegmentCrossesRingEdge(const PointI& P, const PointI& Q, const PointI& a, const PointI& b) {
+  const int minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+  const int minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
+  if ((P.x < minX && Q.x < minX) || (P.x > maxX && Q.x > maxX) || (P.y < minY && Q.y < minY) ||
+      (P.y > maxY && Q.y > maxY))
+    return false;
+  if (P == a || P == b || Q == a || Q == b) return false;
+  return SegmentsMeet(P, Q, a, b);
+}
+
 bool LineIntersectWithPolyline(const PointI* ring, const int& count, const PointI& a,
                                const PointI& b) {
   if (a == b || count <= 0 || ring == nullptr) return false;
-  const int minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
-  const int minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
-  for (int i = 0; i < count; ++i) {
-    const PointI& P = ring[i == 0 ? count - 1 : i - 1];
-    const PointI& Q = ring[i];
-    if ((P.x < minX && Q.x < minX) || (P.x > maxX && Q.x > maxX) || (P.y < minY && Q.y < minY) ||
-        (P.y > maxY && Q.y > maxY))
-      continue;
-    if (P == a || P == b || Q == a || Q == b) continue;
-    if (SegmentsMeet(P, Q, a, b)) return true;
-  }
+  for (int i = 0; i < count; ++i)
+    if (SegmentCrossesRingEdge(ring[i == 0 ? count - 1 : i - 1], ring[i], a, b)) return true;
   return false;
 }
 
@@ -222,17 +223,20 @@ bool LineCrossRectangle(const PointF& a, const PointF& b, const RectF& r) {
   return crossesDiagonal(r.x, bottom, r.width, -r.height);
 }
 
+bool RingEdgeCrossesRayRight(const PointI& to, const PointI& from, const PointI& p) {
+  const int yi = to.y, yj = from.y;
+  if ((yi <= p.y && p.y < yj) || (yj <= p.y && p.y < yi)) {
+    const double cross = Diff(p.y, yi) * Diff(from.x, to.x) / Diff(yj, yi) + static_cast<double>(to.x);
+    return p.x < cross;
+  }
+  return false;
+}
+
 bool CheckPointInPolygon(const PointI* ring, int count, const PointI& p) {
   if (ring == nullptr || count <= 0) return false;
   bool inside = false;
-  for (int i = 0, j = count - 1; i < count; j = i++) {
-    const int yi = ring[i].y, yj = ring[j].y;
-    if ((yi <= p.y && p.y < yj) || (yj <= p.y && p.y < yi)) {
-      const double cross =
-          Diff(p.y, yi) * Diff(ring[j].x, ring[i].x) / Diff(yj, yi) + static_cast<double>(ring[i].x);
-      if (p.x < cross) inside = !inside;
-    }
-  }
+  for (int i = 0, j = count - 1; i < count; j = i++)
+    if (RingEdgeCrossesRayRight(ring[i], ring[j], p)) inside = !inside;
   return inside;
 }
 

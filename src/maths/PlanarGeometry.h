@@ -61,6 +61,8 @@ int LineIntersectExt(const PointI& a, const PointI& b, const PointI& c, const Po
 // Segment a-b crosses an edge of the closed ring; edges sharing an end with it never count.
 bool LineIntersectWithPolyline(const PointI* ring, const int& count, const PointI& a,
                                const PointI& b);
+// One edge P->Q of that test (the edge ending at ring point i starts at point i - 1).
+bool SegmentCrossesRingEdge(const PointI& P, const PointI& Q, const PointI& a, const PointI& b);
 // Removes one self-crossing of an open chain by reversing the run between the
 // crossing segments; true when one was found.
 bool HandleIntersectedPolygon(PointI* points, int count);
@@ -71,6 +73,9 @@ bool LineCrossRectangle(const PointF& a, const PointF& b, const RectF& r);
 
 // Even-odd rule; a point on a left-hand edge is inside, on a right-hand edge outside.
 bool CheckPointInPolygon(const PointI* ring, int count, const PointI& p);
+// One edge of that test, from ring point i - 1 to point i: whether it crosses the ray from
+// p towards growing x (half-open in y).
+bool RingEdgeCrossesRayRight(const PointI& to, const PointI& from, const PointI& p);
 // Nonzero winding over all rings together; rings of fewer than 3 points are skipped.
 bool PointInPolygons_Winding(std::vector<std::pair<const PointI*, unsigned>> rings, const PointI& p);
 bool PointInPolygons_Winding(std::vector<std::pair<const PointF*, unsigned>> rings, const PointF& p);

@@ -12,6 +12,7 @@
 #include "maths/FastPixelLookup.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PlanarGeometry.h"
+#include "maths/RingEdgeIndex.h"
 #include "maths/Rounding.h"
 
 namespace KyvSoftware::Maths {
@@ -242,7 +243,8 @@ class CRingOffsetter {
         m_n(static_cast<int>(closedRing.size()) - 1),
         m_d(distance),
         m_inward(inward),
-        m_side((SignedArea(closedRing) > 0.0f) != inward) {}
+        m_side((SignedArea(closedRing) > 0.0f) != inward),
+        m_edges(closedRing.data(), static_cast<int>(closedRing.size())) {}
 
   Ring Run() {
     for (int i = 0; i < m_n; ++i) Visit(i);
@@ -251,12 +253,10 @@ class CRingOffsetter {
   }
 
  private:
-  bool Crosses(const PointI& a, const PointI& b) const {
-    return LineIntersectWithPolyline(m_s.data(), static_cast<int>(m_s.size()), a, b);
-  }
-  bool OnRequiredSide(const PointI& p) const {
-    return CheckPointInPolygon(m_s.data(), static_cast<int>(m_s.size()), p) == m_inward;
-  }
+  // Every candidate is tested against the whole ring; the index keeps that near the
+  // logarithm of the ring size.
+  bool Crosses(const PointI& a, const PointI& b) const { return m_edges.Crosses(a, b); }
+  bool OnRequiredSide(const PointI& p) const { return m_edges.Contains(p) == m_inward; }
   PointI LastOutput() const { return m_out.empty() ? m_s[0] : m_out.back(); }
 
   void Emit(const PointI& p, const PointI& source) {
@@ -355,6 +355,7 @@ class CRingOffsetter {
   const double m_d;
   const bool m_inward;
   const bool m_side;
+  const CRingEdgeIndex m_edges;
   Ring m_out;
   Ring m_source;  // the vertex each output point was made for
   PointD m_convexCorner{0.0, 0.0};

@@ -59,6 +59,9 @@ class CTriangulate_Impl {
   static bool CircumCircle(int x1, int y1, const int& x2, const int& y2, int x3, int y3,
                            double& xc, double& yc, double& rsqr);
   void SetupEdgeBuffer(int x, int y);
+  // The same edges in the same order, and the same buffer after, as SetupEdgeBuffer, from
+  // a compact list of the triangles still to be tested instead of the whole buffer.
+  void SetupEdgeBufferFromOpen(int i);
   void TagMultipleEdges();
   void RemoveZeroTriangles();
   bool Triangulate();
@@ -85,6 +88,32 @@ class CTriangulate_Impl {
   std::vector<CEdge> edges;
   std::vector<int> complete;
   std::vector<CTriangle> result;
+
+  // For the pass over open triangles (circle known, not complete): every triangle in the
+  // buffer has an id, with its slot and the last vertex that found it holding it; the id
+  // of a removed triangle is taken again by a new one.
+  struct OpenTriangle {
+    double xc, yc, rsqr;
+    double right;  // xc + r: a vertex beyond it completes the triangle
+    int id;
+  };
+  bool fromOpen = false;
+  std::vector<OpenTriangle> open;
+  std::vector<int> slotTriangle;  // id of the triangle in each buffer slot
+  std::vector<int> triangleSlot;
+  std::vector<int> triangleHit;
+  std::vector<int> freeIds;
+  std::vector<int> hitSlots;
+  struct EdgeSlot {
+    CEdge edge{-1, -1};
+    int waiting = -1;
+    std::uint64_t stamp = 0;
+  };
+  std::vector<EdgeSlot> edgeTable;
+  std::uint64_t edgeStamp = 0;
+
+  void NewTriangle(int slot, int madeBy);
+  void MoveTriangle(int from, int to);
 };
 
 class CTriangulate_Filter {
@@ -256,12 +285,128 @@ void CTriangulate_Impl::SetupEdgeBuffer(int x, int y) {
 }
 
 void CTriangulate_Impl::TagMultipleEdges() {
-  for (std::size_t j = 0; j + 1 < edges.size(); ++j)
-    for (std::size_t k = j + 1; k < edges.size(); ++k)
-      if (edges[j] == edges[k]) {
-        edges[j] = CEdge{-1, -1};
-        edges[k] = CEdge{-1, -1};
+  // Equal edges cancel pairwise in buffer order; of an odd number the last one stays.
+  const std::size_t m = edges.size();
+  if (m <= 24) {
+    for (std::size_t j = 0; j + 1 < m; ++j) {
+      if (edges[j].p1 < 0) continue;
+      for (std::size_t k = j + 1; k < m; ++k)
+        if (edges[j] == edges[k]) {
+          edges[j] = CEdge{-1, -1};
+          edges[k] = CEdge{-1, -1};
+          break;
+        }
+    }
+    return;
+  }
+  // A hash table of the edges met so far, each with its occurrence still waiting for a
+  // partner (-1 for none); a stamp per call spares clearing it.
+  std::size_t size = 64;
+  while (size < 2 * m) size *= 2;
+  if (edgeTable.size() < size) edgeTable.assign(size, EdgeSlot{});
+  ++edgeStamp;
+  const std::size_t mask = size - 1;
+  for (std::size_t j = 0; j < m; ++j) {
+    const CEdge e = edges[j];
+    std::size_t h = (static_cast<std::size_t>(static_cast<std::uint32_t>(e.p1)) * 0x9E3779B97F4A7C15ull ^
+                     static_cast<std::size_t>(static_cast<std::uint32_t>(e.p2)) * 0xC2B2AE3D27D4EB4Full) >> 20;
+    for (;; ++h) {
+      EdgeSlot& slot = edgeTable[h & mask];
+      if (slot.stamp != edgeStamp) {
+        slot = EdgeSlot{e, static_cast<int>(j), edgeStamp};
+        break;
       }
+      if (!(slot.edge == e)) continue;
+      if (slot.waiting >= 0) {
+        edges[static_cast<std::size_t>(slot.waiting)] = CEdge{-1, -1};
+        edges[j] = CEdge{-1, -1};
+        slot.waiting = -1;
+      } else {
+        slot.waiting = static_cast<int>(j);
+      }
+      break;
+    }
+  }
+}
+
+void CTriangulate_Impl::NewTriangle(int slot, int madeBy) {
+  int id;
+  if (freeIds.empty()) {
+    id = static_cast<int>(triangleSlot.size());
+    triangleSlot.push_back(slot);
+    triangleHit.push_back(-1);
+  } else {
+    id = freeIds.back();
+    freeIds.pop_back();
+    triangleSlot[static_cast<std::size_t>(id)] = slot;
+    triangleHit[static_cast<std::size_t>(id)] = -1;
+  }
+  slotTriangle[static_cast<std::size_t>(slot)] = id;
+  // The plain pass computes a circle when the next vertex comes; a triangle made by the
+  // last vertex keeps none.
+  if (madeBy + 1 >= pointCount) return;
+  CTriangle& t = triangles[static_cast<std::size_t>(slot)];
+  const PointI& a = Vertex(t.p1);
+  const PointI& b = Vertex(t.p2);
+  const PointI& c = Vertex(t.p3);
+  if (!CircumCircle(a.x, a.y, b.x, b.y, c.x, c.y, t.xc, t.yc, t.rsqr)) {
+    t.circleState = 1;  // never tested, never removed
+    return;
+  }
+  t.r = std::sqrt(t.rsqr);
+  t.circleState = 2;
+  open.push_back(OpenTriangle{t.xc, t.yc, t.rsqr, t.xc + t.r, id});
+}
+
+void CTriangulate_Impl::MoveTriangle(int from, int to) {
+  triangles[static_cast<std::size_t>(to)] = triangles[static_cast<std::size_t>(from)];
+  complete[static_cast<std::size_t>(to)] = complete[static_cast<std::size_t>(from)];
+  const int id = slotTriangle[static_cast<std::size_t>(from)];
+  slotTriangle[static_cast<std::size_t>(to)] = id;
+  triangleSlot[static_cast<std::size_t>(id)] = to;
+}
+
+void CTriangulate_Impl::SetupEdgeBufferFromOpen(int i) {
+  const int x = Vertex(i).x, y = Vertex(i).y;
+  hitSlots.clear();
+  for (std::size_t k = 0; k < open.size();) {
+    const OpenTriangle& t = open[k];
+    const double dx = x - t.xc, dy = y - t.yc;
+    const bool hit = t.rsqr > dx * dx + dy * dy;
+    if (hit) {
+      triangleHit[static_cast<std::size_t>(t.id)] = i;
+      hitSlots.push_back(triangleSlot[static_cast<std::size_t>(t.id)]);
+    }
+    // Points come in x order: a circle wholly to the left is never reached again.
+    if (hit || x > t.right) {
+      open[k] = open.back();
+      open.pop_back();
+      continue;
+    }
+    ++k;
+  }
+  // Removal as the plain pass does it, slot by slot upwards, each freed slot taking the
+  // last triangle and being looked at again.
+  std::sort(hitSlots.begin(), hitSlots.end());
+  std::size_t next = 0;
+  int again = -1;
+  for (;;) {
+    int j = again;
+    again = -1;
+    if (j < 0) {
+      if (next == hitSlots.size() || hitSlots[next] >= triangleCount) break;
+      j = hitSlots[next++];
+    }
+    const CTriangle& t = triangles[static_cast<std::size_t>(j)];
+    edges.push_back(CEdge{std::min(t.p1, t.p2), std::max(t.p1, t.p2)});
+    edges.push_back(CEdge{std::min(t.p2, t.p3), std::max(t.p2, t.p3)});
+    edges.push_back(CEdge{std::min(t.p3, t.p1), std::max(t.p3, t.p1)});
+    freeIds.push_back(slotTriangle[static_cast<std::size_t>(j)]);
+    --triangleCount;
+    if (j == triangleCount) continue;
+    MoveTriangle(triangleCount, j);
+    if (triangleHit[static_cast<std::size_t>(slotTriangle[static_cast<std::size_t>(j)])] == i) again = j;
+  }
 }
 
 void CTriangulate_Impl::RemoveZeroTriangles() {
@@ -285,9 +430,25 @@ bool CTriangulate_Impl::Triangulate() {
   // as well, so the count a previous pass left is too small.
   PrepareTriangleBuffer();
   SetupSuperTriangle();
+  // Dropping completed triangles for good relies on the x order of the vertices, which a
+  // retry's shift may break at the ends of the int range; then every insertion scans the
+  // buffer.
+  fromOpen = true;
+  for (int i = 1; i < pointCount && fromOpen; ++i) fromOpen = Vertex(i - 1).x <= Vertex(i).x;
+  if (fromOpen) {
+    open.clear();
+    slotTriangle.assign(triangles.size(), -1);
+    triangleSlot.clear();
+    triangleHit.clear();
+    freeIds.clear();
+    NewTriangle(0, -1);
+  }
   for (int i = 0; i < pointCount; ++i) {
     edges.clear();
-    SetupEdgeBuffer(Vertex(i).x, Vertex(i).y);
+    if (fromOpen)
+      SetupEdgeBufferFromOpen(i);
+    else
+      SetupEdgeBuffer(Vertex(i).x, Vertex(i).y);
     TagMultipleEdges();
     for (const CEdge& e : edges) {
       if (e.p1 < 0) continue;
@@ -301,6 +462,7 @@ bool CTriangulate_Impl::Triangulate() {
       }
       triangles[static_cast<std::size_t>(triangleCount)] = CTriangle{e.p1, e.p2, i, 0, 0, 0, 0, 0};
       complete[static_cast<std::size_t>(triangleCount)] = 0;
+      if (fromOpen) NewTriangle(triangleCount, i);
       ++triangleCount;
     }
   }
