@@ -1,6 +1,7 @@
 #include "graphics/IpBmp.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace KyvSoftware::Graphics {
@@ -76,9 +77,11 @@ bool CIpBmp::SetupBitmap(const CColourMap32bit* map) {
   }
   InitBmpMemory(map->GetSize());
   const std::uint32_t* data = map->GetData();
-  for (std::int32_t y = 0; y < innerHeight; ++y)
-    for (std::int32_t x = 0; x < innerWidth; ++x)
-      pixels[Index(x + margin, y + margin)] = CMyRGB(data[static_cast<std::size_t>(y) * innerWidth + x]);
+  for (std::int32_t y = 0; y < innerHeight; ++y) {
+    const std::uint32_t* in = data + static_cast<std::size_t>(y) * innerWidth;
+    CMyRGB* out = &pixels[Index(margin, y + margin)];
+    for (std::int32_t x = 0; x < innerWidth; ++x) out[x] = CMyRGB(in[x]);
+  }
   return true;
 }
 
@@ -131,9 +134,11 @@ void CIpBmp::MakeBitmap(CColourMap32bit* map) const {
   const SizeI size = map->GetSize();
   std::uint32_t* data = map->GetData();
   const std::int32_t rows = std::min(size.height, innerHeight), columns = std::min(size.width, innerWidth);
-  for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < columns; ++x)
-      data[static_cast<std::size_t>(y) * size.width + x] = pixels[Index(x + margin, y + margin)].ToColour();
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const CMyRGB* in = &pixels[Index(margin, y + margin)];
+    std::uint32_t* out = data + static_cast<std::size_t>(y) * size.width;
+    for (std::int32_t x = 0; x < columns; ++x) out[x] = in[x].ToColour();
+  }
 }
 
 void CIpBmp::MakeBitmap(CMyRGB* out) const {
@@ -180,13 +185,37 @@ void CIpBmp::translateBgCheck(std::int32_t x, std::int32_t y) {
   }
 }
 
+// In place, a row at a time: each row's flags say where A is within one column, and a
+// pixel becomes A when the flags of its own row or the rows above and below say so. The
+// flags of a row are taken before the row above it is written, so only the original
+// picture is read, as with a separate copy.
 void CIpBmp::GrowObject() {
-  MakeTempRGBMap();
-  for (std::int32_t y = 0; y < height; ++y)
-    for (std::int32_t x = 0; x < width; ++x)
-      if (pixels[Index(x, y)] == objectColour) translateNoCheck(x, y);
-  pixels.swap(workCopy);
-  DeleteTempRGBMap();
+  if (width <= 0 || height <= 0) return;
+  const std::size_t w = static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> isObject(w), near(3 * w);
+  std::uint32_t object;
+  std::memcpy(&object, &objectColour, 4);
+  auto flagRow = [&](std::int32_t y) {
+    const CMyRGB* row = &pixels[Index(0, y)];
+    for (std::size_t x = 0; x < w; ++x) {
+      std::uint32_t value;
+      std::memcpy(&value, row + x, 4);
+      isObject[x] = value == object;
+    }
+    std::uint8_t* flags = near.data() + static_cast<std::size_t>(y) % 3 * w;
+    for (std::size_t x = 0; x < w; ++x)
+      flags[x] = isObject[x] | (x > 0 ? isObject[x - 1] : 0) | (x + 1 < w ? isObject[x + 1] : 0);
+  };
+  flagRow(0);
+  for (std::int32_t y = 0; y < height; ++y) {
+    if (y + 1 < height) flagRow(y + 1);
+    const std::uint8_t* here = near.data() + static_cast<std::size_t>(y) % 3 * w;
+    const std::uint8_t* above = y > 0 ? near.data() + static_cast<std::size_t>(y - 1) % 3 * w : here;
+    const std::uint8_t* below = y + 1 < height ? near.data() + static_cast<std::size_t>(y + 1) % 3 * w : here;
+    CMyRGB* row = &pixels[Index(0, y)];
+    for (std::size_t x = 0; x < w; ++x)
+      if (here[x] | above[x] | below[x]) row[x] = objectColour;
+  }
 }
 
 void CIpBmp::GrowIntoBackground() {
