@@ -118,7 +118,7 @@ template Utf16String MakeUtf16<unsigned int>(const std::basic_string<unsigned in
 template Utf16String MakeUtf16<wchar_t>(const std::basic_string<wchar_t>&);
 
 // One pass straight into the result: a byte gives at most one unit, so the result is sized
-// once and cut to length; runs of ASCII go eight bytes at a time.
+// once and cut to length; runs of ASCII go sixteen bytes at a time.
 std::wstring Utf8ToUtf16(const std::string& text) {
   const std::size_t length = text.size();
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
@@ -127,13 +127,13 @@ std::wstring Utf8ToUtf16(const std::string& text) {
   wchar_t* o = start;
   std::size_t p = 0;
   while (p < length) {
-    while (p + 8 <= length) {
-      std::uint64_t word;
-      std::memcpy(&word, in + p, 8);
-      if ((word & 0x8080808080808080ull) != 0) break;
-      for (int i = 0; i < 8; ++i) o[i] = static_cast<wchar_t>(in[p + i]);
-      o += 8;
-      p += 8;
+    while (p + 16 <= length) {
+      std::uint64_t words[2];
+      std::memcpy(words, in + p, 16);
+      if (((words[0] | words[1]) & 0x8080808080808080ull) != 0) break;
+      for (int i = 0; i < 16; ++i) o[i] = static_cast<wchar_t>(in[p + i]);
+      o += 16;
+      p += 16;
     }
     if (p >= length) break;
     const unsigned char b = in[p];
@@ -206,51 +206,56 @@ CodePointString ExpandUtf16(const wchar_t* text) {
 
 namespace {
 
-// Units, as ExpandUtf16 pairs them, encoded as AppendUtf8 does, in one pass.
-std::string Utf16UnitsToUtf8(const wchar_t* text, std::size_t count) {
+// Units up to the first zero or the end, as ExpandUtf16 pairs them, encoded as AppendUtf8
+// does, in one pass.
+std::string Utf16UnitsToUtf8(const wchar_t* text, std::size_t size) {
   std::string out;
-  if (count == 0) return out;
   auto unitAt = [text](std::size_t i) { return static_cast<unsigned int>(text[i]); };
+  if (size == 0 || unitAt(0) == 0) return out;
   // A text of one unit keeps even a lone surrogate.
-  if (count == 1) {
+  if (size == 1 || unitAt(1) == 0) {
     AppendUtf8(unitAt(0), out);
     return out;
   }
-  // Three bytes a unit covers everything but whole code points past U+FFFF, which make room
-  // for themselves.
-  out.resize(3 * count);
+  // Three bytes a unit is room enough for everything but whole code points past U+FFFF,
+  // which make more room for themselves; a surrogate pair makes 4 bytes of its 6.
+  out.resize(3 * size);
   char* o = out.data();
   char* end = o + out.size();
-  std::size_t i = 0;
+  const wchar_t* p = text;
+  const wchar_t* const last = text + size;
   bool previousWasHigh = false;
-  while (i < count) {
-    while (i + 4 <= count && (unitAt(i) | unitAt(i + 1) | unitAt(i + 2) | unitAt(i + 3)) < 0x80) {
-      for (int k = 0; k < 4; ++k) o[k] = static_cast<char>(text[i + k]);
-      o += 4;
-      i += 4;
-      previousWasHigh = false;
-    }
-    if (i >= count) break;
-    const unsigned int u = unitAt(i++);
-    unsigned int c = u;
-    if (u < 0x80) {
-      *o++ = static_cast<char>(u);
+  unsigned int high = 0;
+  while (p < last) {
+    unsigned int u = static_cast<unsigned int>(*p);
+    // Runs of ASCII, the common case, in a loop of their own.
+    if (u - 1 < 0x7F) {
+      do {
+        *o++ = static_cast<char>(u);
+        if (++p == last) break;
+        u = static_cast<unsigned int>(*p);
+      } while (u - 1 < 0x7F);
       previousWasHigh = false;
       continue;
     }
+    if (u == 0) break;
+    ++p;
     if (u >= 0xD800 && u <= 0xDBFF) {
       previousWasHigh = true;  // waits for its low half
+      high = u;
       continue;
     }
-    if (u >= 0xDC00 && u <= 0xDFFF) {
-      if (!previousWasHigh) continue;
-      c = 0x10000 + (((unitAt(i - 2) << 10) & 0xFFC00) | (u & 0x3FF));
-    }
+    unsigned int c = u;
+    const bool paired = previousWasHigh;
     previousWasHigh = false;
+    if (u >= 0xDC00 && u <= 0xDFFF) {
+      if (!paired) continue;
+      c = 0x10000 + (((high << 10) & 0xFFC00) | (u & 0x3FF));
+    }
     if (c > kLastCodePoint) c = kReplacementCharacter;
-    if (end - o < 4) {
+    if (c > 0xFFFF && end - o < 4) {
       const std::size_t used = static_cast<std::size_t>(o - out.data());
-      out.resize(used + 4 + 3 * (count - i));
+      out.resize(used + 4 + 3 * static_cast<std::size_t>(last - p));
       o = out.data() + used;
       end = out.data() + out.size();
     }
@@ -282,10 +287,8 @@ std::string Utf16ToUtf8(const wchar_t* text) {
   return Utf16UnitsToUtf8(text, std::wcslen(text));
 }
 
-std::string Utf16ToUtf8(const std::wstring& text) {
-  const std::size_t zero = text.find(L'\0');
-  return Utf16UnitsToUtf8(text.data(), zero == std::wstring::npos ? text.size() : zero);
-}
+// The conversion stops at the first zero unit, as the pointer form does.
+std::string Utf16ToUtf8(const std::wstring& text) { return Utf16UnitsToUtf8(text.data(), text.size()); }
 
 template <class T>
 std::basic_string<T> Win1252ToUnicode(const char* text) {
