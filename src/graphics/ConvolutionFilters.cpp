@@ -13,6 +13,15 @@ using namespace ImageEnhancePixels;
 
 namespace {
 
+// out[x] += in[x] * weight for n values; in blocks of eight that the compiler turns into
+// vector code, each value still summed on its own in the same order.
+void AddScaled(float* out, const float* in, float weight, std::size_t n) {
+  std::size_t x = 0;
+  for (; x + 8 <= n; x += 8)
+    for (std::size_t k = 0; k < 8; ++k) out[x + k] += in[x + k] * weight;
+  for (; x < n; ++x) out[x] += in[x] * weight;
+}
+
 CConvMatrix KernelOfType(std::uint32_t type) {
   switch (type) {
     case 1:
@@ -139,7 +148,7 @@ void CImageEnhance::GaussianBlur(CColourMap32bit& map, float sigma) {
   // Rows go down the picture once. Each row's channels are summed across into a ring of the
   // 2r + 1 latest rows, and an output row is summed down that ring, so every sum is taken in
   // the same order as over whole planes while the work stays in the cache. The sums run
-  // along a row, one weight at a time, which the compiler turns into vector code.
+  // along a row, one weight at a time.
   const std::size_t w = static_cast<std::size_t>(width);
   const std::size_t taps = 2 * static_cast<std::size_t>(r) + 1;
   std::vector<float> ring(taps * 3 * w), row(3 * w), sums(3 * w);
@@ -161,11 +170,7 @@ void CImageEnhance::GaussianBlur(CColourMap32bit& map, float sigma) {
       float* out = across + bandBegin;
       const std::size_t n = bandEnd - bandBegin;
       std::fill(out, out + n, 0.0f);
-      for (std::size_t j = 0; j < taps; ++j) {
-        const float weight = kernel[j];
-        const float* in = plain + j;
-        for (std::size_t x = 0; x < n; ++x) out[x] += in[x] * weight;
-      }
+      for (std::size_t j = 0; j < taps; ++j) AddScaled(out, plain + j, kernel[j], n);
     }
   };
   for (std::int64_t y = r; y < height - r; ++y) {
@@ -174,11 +179,8 @@ void CImageEnhance::GaussianBlur(CColourMap32bit& map, float sigma) {
     for (int c = 0; c < 3; ++c) {
       float* out = sums.data() + static_cast<std::size_t>(c) * w;
       std::fill(out, out + n, 0.0f);
-      for (std::size_t j = 0; j < taps; ++j) {
-        const float weight = kernel[j];
-        const float* in = ringRow(y - r + static_cast<std::int64_t>(j), c) + bandBegin;
-        for (std::size_t x = 0; x < n; ++x) out[x] += in[x] * weight;
-      }
+      for (std::size_t j = 0; j < taps; ++j)
+        AddScaled(out, ringRow(y - r + static_cast<std::int64_t>(j), c) + bandBegin, kernel[j], n);
     }
     std::uint32_t* target = pixels + static_cast<std::size_t>(y) * w + bandBegin;
     for (std::size_t x = 0; x < n; ++x) {
