@@ -14,8 +14,8 @@ using namespace ImageEnhancePixels;
 namespace {
 
 // out[x] += in[x] * weight for n values; in blocks of eight that the compiler turns into
-// vector code, each value still summed on its own in the same order.
-void AddScaled(float* out, const float* in, float weight, std::size_t n) {
+// vector code, each value still summed on its own in the same order. The two never overlap.
+void AddScaled(float* __restrict out, const float* __restrict in, float weight, std::size_t n) {
   std::size_t x = 0;
   for (; x + 8 <= n; x += 8)
     for (std::size_t k = 0; k < 8; ++k) out[x + k] += in[x + k] * weight;
