@@ -185,37 +185,21 @@ void CIpBmp::translateBgCheck(std::int32_t x, std::int32_t y) {
   }
 }
 
-// In place, a row at a time: each row's flags say where A is within one column, and a
-// pixel becomes A when the flags of its own row or the rows above and below say so. The
-// flags of a row are taken before the row above it is written, so only the original
-// picture is read, as with a separate copy.
 void CIpBmp::GrowObject() {
   if (width <= 0 || height <= 0) return;
-  const std::size_t w = static_cast<std::size_t>(width);
-  std::vector<std::uint8_t> isObject(w), near(3 * w);
   std::uint32_t object;
   std::memcpy(&object, &objectColour, 4);
-  auto flagRow = [&](std::int32_t y) {
-    const CMyRGB* row = &pixels[Index(0, y)];
-    for (std::size_t x = 0; x < w; ++x) {
-      std::uint32_t value;
-      std::memcpy(&value, row + x, 4);
-      isObject[x] = value == object;
-    }
-    std::uint8_t* flags = near.data() + static_cast<std::size_t>(y) % 3 * w;
-    for (std::size_t x = 0; x < w; ++x)
-      flags[x] = isObject[x] | (x > 0 ? isObject[x - 1] : 0) | (x + 1 < w ? isObject[x + 1] : 0);
-  };
-  flagRow(0);
-  for (std::int32_t y = 0; y < height; ++y) {
-    if (y + 1 < height) flagRow(y + 1);
-    const std::uint8_t* here = near.data() + static_cast<std::size_t>(y) % 3 * w;
-    const std::uint8_t* above = y > 0 ? near.data() + static_cast<std::size_t>(y - 1) % 3 * w : here;
-    const std::uint8_t* below = y + 1 < height ? near.data() + static_cast<std::size_t>(y + 1) % 3 * w : here;
-    CMyRGB* row = &pixels[Index(0, y)];
-    for (std::size_t x = 0; x < w; ++x)
-      if (here[x] | above[x] | below[x]) row[x] = objectColour;
-  }
+  // Whole words: the mark takes part in the comparison.
+  GrowObjectInPlace(
+      pixels.data(), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+      [object](const CMyRGB& pixel) {
+        std::uint32_t value;
+        std::memcpy(&value, &pixel, 4);
+        return value == object;
+      },
+      [this](CMyRGB& pixel, bool near) {
+        if (near) pixel = objectColour;
+      });
 }
 
 void CIpBmp::GrowIntoBackground() {
