@@ -1,6 +1,7 @@
 // The records design objects keep inside their own (chosen by the first byte): a classic
 // thread record, fill density data with classic or Zr4 threads, and whole object records
-// of a class whose body is density data or of any enrolled class, and groups of records.
+// of any enrolled class (the pattern fill's body ends in density data), and groups of
+// records.
 // Whatever reads must write, read back and write again to the same bytes.
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include "designobjects/ColourDataArchive.h"
 #include "designobjects/FillDensityData.h"
 #include "designobjects/MyObject.h"
-#include "designobjects/ObjectFactory.h"
 #include "designobjects/ObjectRecords.h"
 #include "fundamentals/BaseArchiver.h"
 #include "zr4/io/Zr4Exception.h"
@@ -23,41 +23,6 @@ using Properties::FillDensityData2;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-// Schema 0 keeps classic threads, 1 Zr4 threads; others are refused.
-class DensityObject final : public MyObjectT<eFillStitch, 1> {
- public:
-  std::vector<std::pair<int, std::string>> ExposedPoints() const override { return {}; }
-  std::unique_ptr<MyObject> Create() const override { return std::make_unique<DensityObject>(); }
-  void CopyProperties(const MyObject*) override {}
-  std::unique_ptr<MyObject> ConvertObject(unsigned, unsigned) const override { return nullptr; }
-  std::unique_ptr<MyObject> Clone() const override { return nullptr; }
-  KyvSoftware::optional<unsigned> AdjustedWriteSchema(SerializationTuple) const override {
-    return m_schema;
-  }
-  void Serialize(CBaseArchiver& archiver, SerializationTuple tuple) override {
-    const unsigned schema = archiver.IsStoring() ? std::get<1>(tuple) : std::get<0>(tuple);
-    if (schema > 1) throw CBaseArchiver::BadSchema{};
-    m_schema = schema;
-    if (schema == 0)
-      density.SerializeCD(archiver);
-    else
-      density.SerializeEmb(archiver);
-  }
-  void WriteKeyValue(IKeyValueTreeWriter&) const override {}
-  const PointI* GetFirstPoint(std::string*) const override { return nullptr; }
-  const PointI* GetLastPoint(std::string*) const override { return nullptr; }
-  void CreateStitches(ICreateStitchesContext&) const override {}
-  void Accept(MyObjectVisitorBase&) override {}
-  void AcceptConst(MyObjectVisitorBase&) const override {}
-
-  FillDensityData2 density;
-
- private:
-  unsigned m_schema = 1;
-};
-
-std::unique_ptr<MyObject> MakeDensityObject() { return std::make_unique<DensityObject>(); }
 
 // One kind of record: read into a value and write it back.
 struct Colour {
@@ -122,12 +87,6 @@ void RoundTrip(const Bytes& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool registered = [] {
-    Factory::FactoryLock lock;
-    Factory::FactorySingleton::instance()->Register(eFillStitch, MakeDensityObject);
-    return true;
-  }();
-  (void)registered;
   if (size == 0) return 0;
   const Bytes bytes(data + 1, data + size);
   switch (data[0] % 4) {

@@ -38,7 +38,8 @@ struct SatinAreaDirectionLineHelper {
   }
 
   // Puts the remembered lines back; when not all of them (or only one) are taken, has
-  // the area generate them anew.
+  // the area generate them anew, and when that falls short gives it one line across.
+  // The single line replaces all others, so it is only the fallback.
   void Restore() const {
     if (satinArea == nullptr) return;
     satinArea->ClearDirectionLines();
@@ -48,7 +49,7 @@ struct SatinAreaDirectionLineHelper {
       if (satinArea->AddDirectionLine(points[2 * i], points[2 * i + 1])) ++accepted;
     }
     if (accepted > 1 && accepted == lines) return;
-    if (satinArea->GenerateDirectionLines()) satinArea->GenerateArbitraryDirectionLine();
+    if (!satinArea->GenerateDirectionLines()) satinArea->GenerateArbitraryDirectionLine();
   }
 
   SSatinArea* satinArea = nullptr;

@@ -1,7 +1,7 @@
 #include "designobjects/UserFills.h"
 
-#include <sys/stat.h>
-
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
@@ -28,9 +28,12 @@ struct CUserFills::Impl {
       SettingsProvider::ISettingsProvider* provider = lock.get_no_init();
       if (provider != nullptr) path = Utf16ToUtf8(provider->GetSystemFilePathW("UserFillsDb"));
     }
-    struct stat status {};
-    if (path.empty() || stat(path.c_str(), &status) != 0) return 0;
-    return static_cast<std::int64_t>(status.st_mtime);
+    if (path.empty()) return 0;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(std::filesystem::path(path), error);
+    if (error) return 0;
+    const auto system = std::chrono::file_clock::to_sys(time);
+    return std::chrono::floor<std::chrono::seconds>(system).time_since_epoch().count();
   }
 
   void Reload() {
@@ -39,16 +42,17 @@ struct CUserFills::Impl {
     std::unique_ptr<Data::IRecordIterator<Data::UserFills::Record>> iterator =
         Data::UserFills::MakeIteratorSqlite(nullptr);
     if (iterator) {
+      // Friendly indices count the records as the table delivers them, so that stored
+      // pattern numbers keep their meaning; a later record with the same ID replaces the
+      // earlier one's data and index, leaving its index unused.
+      int position = 0;
       for (iterator->First(); !iterator->IsDone(); iterator->Next()) {
         Data::UserFills::Record record = iterator->CurrentItem();
-        // A later record with the same ID replaces the earlier one.
-        records[static_cast<std::int32_t>(std::get<0>(record))].record = std::move(record);
+        RecordWithFriendlyIndex& entry = records[static_cast<std::int32_t>(std::get<0>(record))];
+        entry.record = std::move(record);
+        entry.friendlyIndex = ++position;
       }
     }
-    // Numbered after loading, so that a repeated ID leaves no gap: position k of the
-    // number list and friendly index k name the same pattern.
-    int position = 0;
-    for (auto& entry : records) entry.second.friendlyIndex = ++position;
     needsReload = false;
   }
 

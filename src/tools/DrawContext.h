@@ -124,6 +124,14 @@ struct Shape {
     shape.closed = closed;
     return shape;
   }
+  // A poly cubic Bezier through points held by the shape itself.
+  static Shape FromPolyBezier(std::vector<PointF> points, bool closed) {
+    Shape shape;
+    shape.storage = std::move(points);
+    shape.polyBezier = PointSpan{shape.storage.data(), shape.storage.size()};
+    shape.closed = closed;
+    return shape;
+  }
 
  private:
   optional<PointSpan> Rebase(const optional<PointSpan>& span, const Shape& other) const {

@@ -79,13 +79,15 @@ class ScriptedSatinArea : public FinishedArea<SSatinArea> {
   }
   bool GenerateDirectionLines() override {
     directionLines = {{1, 1}, {2, 2}};
-    return true;
+    return generates;
   }
-  void GenerateArbitraryDirectionLine() override { directionLines.insert(directionLines.end(), {{3, 3}, {4, 4}}); }
+  // Like the generator's single line, it replaces every other line.
+  void GenerateArbitraryDirectionLine() override { directionLines = {{3, 3}, {4, 4}}; }
 
   std::vector<PointI> directionLines;
   std::vector<PointI> refused;
   bool refuseOutline = false;
+  bool generates = true;
   int anchorShift = 0;
   int setPointCalls = 0;
 };
@@ -235,7 +237,17 @@ TEST(PointKindConversion, DirectionLinesAreKeptOrGeneratedAnew) {
     satin.directionLines = lines;
     satin.refused = {{30, 10}};
     ASSERT_TRUE(RIR_ConvertLinesToKyvBezierCurve(satin, {}));
-    EXPECT_EQ(satin.directionLines, (std::vector<PointI>{{1, 1}, {2, 2}, {3, 3}, {4, 4}}));
+    EXPECT_EQ(satin.directionLines, (std::vector<PointI>{{1, 1}, {2, 2}}));
+  }
+  {
+    // Generation that falls short leaves one line across the area.
+    ScriptedSatinArea satin;
+    GiveOutline(satin);
+    satin.directionLines = lines;
+    satin.refused = {{30, 10}};
+    satin.generates = false;
+    ASSERT_TRUE(RIR_ConvertLinesToKyvBezierCurve(satin, {}));
+    EXPECT_EQ(satin.directionLines, (std::vector<PointI>{{3, 3}, {4, 4}}));
   }
   {
     // A refused outline changes nothing, direction lines included.

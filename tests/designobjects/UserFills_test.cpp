@@ -92,7 +92,7 @@ TEST_F(UserFillsTest, PatternsAreNumberedByPositionOrById) {
   EXPECT_EQ(fills.GetBitmap(5, false), nullptr);
 }
 
-TEST_F(UserFillsTest, ARepeatedIdKeepsTheLaterPatternAndLeavesNoGap) {
+TEST_F(UserFillsTest, ARepeatedIdKeepsTheLaterPatternAndItsPosition) {
   {
     Db db(m_db);
     db.Exec(kUserFillTable);
@@ -102,10 +102,12 @@ TEST_F(UserFillsTest, ARepeatedIdKeepsTheLaterPatternAndLeavesNoGap) {
   }
   CUserFills fills;
   fills.ReloadIfNeeded();
-  EXPECT_EQ(fills.GetUserFillNumbers(true, 500), (std::vector<std::int32_t>{501, 502}));
+  // Positions count the delivered rows: the replaced first row leaves 501 unused.
+  EXPECT_EQ(fills.GetUserFillNumbers(true, 500), (std::vector<std::int32_t>{502, 503}));
   EXPECT_TRUE(SameMap(fills.GetBitmap(4, false), Pattern(8, 2, 5)));
-  EXPECT_TRUE(SameMap(fills.GetBitmap(2, true), Pattern(9, 3, 0)));  // the listed 502
-  EXPECT_EQ(fills.GetBitmap(3, true), nullptr);
+  EXPECT_TRUE(SameMap(fills.GetBitmap(2, true), Pattern(8, 2, 5)));
+  EXPECT_TRUE(SameMap(fills.GetBitmap(3, true), Pattern(9, 3, 0)));
+  EXPECT_EQ(fills.GetBitmap(1, true), nullptr);
 }
 
 TEST_F(UserFillsTest, StoredSizesThatCannotMakeAPictureGiveNoBitmap) {

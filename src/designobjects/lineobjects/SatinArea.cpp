@@ -1,9 +1,15 @@
 #include "designobjects/lineobjects/SatinArea.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "designobjects/StitchManager.h"
 #include "designobjects/fillobjects/FillShapePreparation.h"
+#include "designobjects/satinarea/ISatinAreaDLG.h"
+#include "designobjects/satinarea/SatinAreaImpl.h"
 #include "designobjects/satinarea/SatinAreaStitcher.h"
 #include "maths/PlanarGeometry.h"
 
@@ -27,10 +33,115 @@ class ObjectScope {
   ICreateStitchesContext& m_context;
 };
 
+constexpr char kDirectionLinePrefix[] = "directionLine.";
+
+// Reads "<digits>" at text into value and moves text past them; false without digits.
+bool ReadNumber(const char*& text, long& value) {
+  if (*text < '0' || *text > '9') return false;
+  char* end = nullptr;
+  value = std::strtol(text, &end, 10);
+  text = end;
+  return value >= 0 && value <= 0x7fffffff;
+}
+
 }  // namespace
 
-KyvSoftware::optional<SatinAreaDirectionLine> SSatinArea::GetDirectionLine(std::size_t) const {
-  return {};
+// The satin area as the direction-line generator sees it.
+class SatinAreaForDLG : public ISatinAreaDLG::ISatinArea {
+ public:
+  explicit SatinAreaForDLG(SSatinArea& area) : m_area(area) {}
+
+  const MyObjPtsWithCorners* GetOutline() const override { return m_area.GetOutline(); }
+  void ClearDirectionLines() override { m_area.satinAreaImpl->ClearDirectionLines(); }
+  bool AddDirectionLine(const PointI& first, const PointI& second) override {
+    return m_area.AddDirectionLine(first, second);
+  }
+  SatinAreaDirectionLine GetDirectionLine0() const override {
+    return m_area.satinAreaImpl->directionLines.at(0);
+  }
+  void ReplaceDirectionLine0(const SatinAreaDirectionLine& line) override {
+    CSatinArea_Impl& impl = *m_area.satinAreaImpl;
+    impl.directionLines.assign(1, line);
+    impl.RecalculateLinePos(impl.directionLines.front());
+  }
+
+ private:
+  SSatinArea& m_area;
+};
+
+SSatinArea::SSatinArea() : satinAreaImpl(std::make_unique<CSatinArea_Impl>()) {}
+
+SSatinArea::~SSatinArea() = default;
+
+const MyObjPtsWithCorners* SSatinArea::GetOutline() const {
+  const MyObjShapeWithHoles* shape = GetShape();
+  return shape == nullptr ? nullptr : shape->outline.get();
+}
+
+void SSatinArea::UpdateInternalCurveState() {
+  const MyObjPtsWithCorners* outline = GetOutline();
+  if (outline == nullptr) return;
+  const PointTypeView kinds{nullptr, outline->kinds.empty() ? nullptr : outline->kinds.data()};
+  // Kinds fewer than points would be read past their end.
+  const std::size_t count = outline->kinds.empty() ? outline->points.size()
+                                                   : std::min(outline->points.size(), outline->kinds.size());
+  satinAreaImpl->MarkPixelLineAsOld(outline->points.empty() ? nullptr : outline->points.data(), kinds,
+                                    static_cast<int>(count));
+}
+
+void SSatinArea::ClearDirectionLines() {
+  UpdateInternalCurveState();
+  satinAreaImpl->ClearDirectionLines();
+}
+
+bool SSatinArea::AddDirectionLine(const PointI& first, const PointI& second) {
+  UpdateInternalCurveState();
+  if (!satinAreaImpl->AddDirectionLine(first, second)) return false;
+  SetDirty(true);
+  if (satinAreaImpl->directionLines.size() >= 2 && !satinAreaImpl->AreDirectionLinesOK()) {
+    satinAreaImpl->RemoveLastDirectionLine();
+    return false;
+  }
+  return true;
+}
+
+bool SSatinArea::AddDirectionLine(double first, double second) {
+  UpdateInternalCurveState();
+  satinAreaImpl->AddDirectionLine(first, second);
+  SetDirty(true);
+  return true;
+}
+
+bool SSatinArea::GenerateDirectionLines() {
+  SatinAreaForDLG area(*this);
+  return MakeSatinAreaDLG()->GenerateDirectionLines(area);
+}
+
+void SSatinArea::GenerateArbitraryDirectionLine() {
+  SatinAreaForDLG area(*this);
+  MakeSatinAreaDLG()->GenerateArbitraryDirectionLine(area);
+}
+
+KyvSoftware::optional<SatinAreaDirectionLine> SSatinArea::GetDirectionLine(std::size_t i) const {
+  if (i >= satinAreaImpl->directionLines.size()) return {};
+  return satinAreaImpl->directionLines[i];
+}
+
+void SSatinArea::SetPoint(const char* point, const PointI* p, CurvePointType kind,
+                          const EnumPointParameters& parameters) {
+  if (point != nullptr && p != nullptr &&
+      std::strncmp(point, kDirectionLinePrefix, sizeof kDirectionLinePrefix - 1) == 0) {
+    const char* text = point + sizeof kDirectionLinePrefix - 1;
+    long line = 0;
+    long end = 0;
+    if (!ReadNumber(text, line) || *text++ != '.' || !ReadNumber(text, end) || end > 1) return;
+    if (satinAreaImpl->SetOnePoint(*p, static_cast<std::size_t>(line), static_cast<int>(end)))
+      SetDirty(true);
+    return;
+  }
+  if (SetPointAreaTypeCommon(point, p, kind, true,
+                             parameters.cornerizeLastPoints ? eCornerizeLastPoints : eKeepLastPoints))
+    UpdateInternalCurveState();
 }
 
 void SSatinArea::CreateStitches(ICreateStitchesContext& context) const {

@@ -6,6 +6,7 @@
 #include "designobjects/Group.h"
 #include "designobjects/MyObject.h"
 #include "designobjects/ObjectFactory.h"
+#include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/StitchObjects.h"
@@ -35,6 +36,7 @@ void RegisterCanTypes(Factory::FactorySingleton& factory) {
       {eTieStitch, MakeDefault<STieStitch>},
       {eAlignment, MakeDefault<SAlignment>},
       {eDoubleStitchZZR, MakeDefault<SDoubleStitchZZR>},
+      {eFillStitch, MakeDefault<SFillStitch>},
   };
   Factory::FactoryLock lock;
   for (const auto& [id, creator] : creators) factory.Register(id, creator);

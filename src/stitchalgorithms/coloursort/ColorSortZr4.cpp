@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
@@ -12,8 +11,6 @@ namespace KyvSoftware::StitchAlgorithms {
 
 using Zr4::CEmbStitch;
 using Zr4::EmbStitchType;
-
-CColorSortZr4::CColorSortZr4() : m_overlap(this) {}
 
 bool CColorSortZr4::ColourSortDesign(Zr4::IEmbSubDesign& design, ISubThreadProgress* progress) {
   m_progress = progress;
@@ -90,14 +87,12 @@ void CColorSortZr4::GetColourMappingTable(const Zr4::IEmbSubDesign& design,
   std::vector<Zr4::CEmbThread> threads;
   threads.reserve(count);
   for (std::size_t i = 0; i < count; ++i) threads.push_back(design.GetColour(i));
-  table.resize(count);
-  for (std::size_t j = 0; j < count; ++j) table[j] = static_cast<int>(j);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (table[i] != static_cast<int>(i)) continue;
-    for (std::size_t j = i + 1; j < count; ++j)
-      if (table[j] == static_cast<int>(j) && Zr4::Equal_Simple(threads[i], threads[j], true))
-        table[j] = static_cast<int>(i);
-  }
+  MakeColourMappingTable(
+      threads,
+      [](const Zr4::CEmbThread& a, const Zr4::CEmbThread& b) {
+        return Zr4::Equal_Simple(a, b, true);
+      },
+      table);
 }
 
 void CColorSortZr4::GetColourData(const Zr4::IEmbSubDesign& design) {
@@ -116,54 +111,10 @@ void CColorSortZr4::GetColourData(const Zr4::IEmbSubDesign& design) {
   });
 }
 
-void CColorSortZr4::GetColourFrequencyData() {
-  int max = 0;
-  for (int c : m_blockColours) max = std::max(max, c);
-  m_colourFrequency.assign(static_cast<std::size_t>(max) + 1, 0);
-  for (int c : m_blockColours) ++m_colourFrequency[static_cast<std::size_t>(c)];
-  m_distinctColours.clear();
-  for (std::size_t c = 0; c < m_colourFrequency.size(); ++c)
-    if (m_colourFrequency[c] > 0) m_distinctColours.push_back(static_cast<int>(c));
-  m_distinctColourCount = static_cast<int>(m_distinctColours.size());
-}
-
 void CColorSortZr4::SplitColBlocks() {
-  m_blocks.assign(static_cast<std::size_t>(m_blockColourCount), ColBlock{});
-  if (m_stitches.empty() || m_stitches.front().type != EmbStitchType::ColourChange) return;
-  ColBlock* current = nullptr;
-  std::size_t next = 0;
-  for (const CEmbStitch& s : m_stitches) {
-    if (s.type == EmbStitchType::ColourChange) {
-      if (next >= m_blocks.size()) break;
-      current = &m_blocks[next++];
-      *current = ColBlock{&s, 1, s.position.x, s.position.y, s.position.x, s.position.y, false};
-    } else if (s.type == EmbStitchType::Applique) {
-      current->applique = true;
-      ++current->count;
-    } else {
-      ++current->count;
-      if (s.position.x < current->minX)
-        current->minX = s.position.x;
-      else if (s.position.x > current->maxX)
-        current->maxX = s.position.x;
-      if (s.position.y < current->minY)
-        current->minY = s.position.y;
-      else if (s.position.y > current->maxY)
-        current->maxY = s.position.y;
-    }
-  }
-}
-
-void CColorSortZr4::FindProcessRange(int& first, int& end) const {
-  const int n = m_blockColourCount;
-  const auto frequency = [this](int block) {
-    return m_colourFrequency[static_cast<std::size_t>(
-        m_blockColours[static_cast<std::size_t>(block)])];
-  };
-  first = 0;
-  while (first < n && frequency(first) <= 1) ++first;
-  end = n;
-  while (end >= 2 && frequency(end - 1) < 2) --end;
+  SplitBlocksOf(
+      m_stitches, [](const CEmbStitch& s) { return s.type == EmbStitchType::ColourChange; },
+      [](const CEmbStitch& s) { return s.type == EmbStitchType::Applique; });
 }
 
 void CColorSortZr4::PinSpecialNeedles() {
@@ -182,62 +133,10 @@ void CColorSortZr4::PinSpecialNeedles() {
 }
 
 void CColorSortZr4::GetOptimalColourOrdering(std::vector<int>& order) {
-  OrderList list;
-  for (int i = 0; i < m_blockColourCount; ++i) list.push_back(i);
-  std::vector<int> previous, current;
-  GetIArrayFromIList(list, previous);
-  current = previous;
-  // Passes end when nothing moves; an order seen before would only come round again.
-  std::set<std::vector<int>> seen{previous};
-  for (;;) {
-    if (m_progress != nullptr && ToStop()) break;
-    ImproveOrder(list);
-    GetIArrayFromIList(list, current);
-    if (current == previous) break;
-    if (!seen.insert(current).second) break;
-    previous = current;
-  }
-  order.assign(current.begin(), current.end());
+  RepeatPasses([this](OrderList& list) { ImproveOrder(list); }, order);
 }
 
-void CColorSortZr4::ImproveOrder(OrderList& list) {
-  for (const int col : m_distinctColours) {
-    Entry f = GetFirstCol(list, col);
-    Entry last = GetLastCol(list, col);
-    while (f != list.end() && f != last) {
-      Entry L = NextColFromList(list, f);
-      if (L != list.end()) {
-        if (L == std::next(f)) {
-          f = L;
-          continue;
-        }
-        while (L != list.end()) {
-          if (!CheckOverlapLeft(list, f, L)) {
-            JoinLeftToRight(list, f, L);
-            f = L;
-            L = NextColFromList(list, L);
-          } else if (!CheckOverlapRight(list, f, L)) {
-            JoinRightToLeft(list, f, L);
-            if (L == last) {
-              last = GetLastCol(list, col);
-              break;
-            }
-            L = NextColFromList(list, L);
-          } else {
-            L = NextColFromList(list, L);
-          }
-        }
-      }
-      Entry runEnd = f;
-      ProceedToLastOfCurrentColourSequence(list, runEnd);
-      f = NextColFromList(list, runEnd);
-    }
-  }
-}
-
-void CColorSortZr4::GetIArrayFromIList(const OrderList& list, std::vector<int>& array) const {
-  array.assign(list.begin(), list.end());
-}
+void CColorSortZr4::ImproveOrder(OrderList& list) { ImproveOrderPass(list, true); }
 
 void CColorSortZr4::RecombineDesignBlocks(Zr4::IEmbSubDesign& design, const std::vector<int>& order,
                                           int n, const ProgressBlock& progressBlock) {
@@ -276,100 +175,6 @@ void CColorSortZr4::RecombineDesignBlocks(Zr4::IEmbSubDesign& design, const std:
   design.InsertStitchesAt(stitches.data(), static_cast<unsigned>(stitches.size()), 0);
   design.SetColourCount(threads.size());
   for (std::size_t i = 0; i < threads.size(); ++i) design.SetColour(i, threads[i]);
-}
-
-double CColorSortZr4::AssignProgressPosition(const ProgressBlock* block, double fraction) {
-  if (block == nullptr) return fraction;
-  const int value = PercentOfProgress(*block, fraction);
-  ReportProgress(value);
-  return value;
-}
-
-void CColorSortZr4::ReportProgress(int percent) {
-  if (m_progress == nullptr) return;
-  const int value = std::min(percent, 100);
-  if (value == m_lastPercent) return;
-  m_progress->ReportPercent(value);
-  m_lastPercent = value;
-  if (percent > 99) m_progress->status = 2;
-}
-
-void CColorSortZr4::UpdateProgress(int phasePercent) {
-  if (phasePercent == m_lastPercent) return;
-  const int value =
-      std::min(Maths::RoundHalfAwayFromZero((phasePercent / 100.0 * 0.4 + 0.3) * 100.0), 100);
-  ReportProgress(value);
-  m_lastPercent = phasePercent;
-}
-
-bool CColorSortZr4::ToStop() const { return m_progress != nullptr && m_progress->StopRequested(); }
-
-CColorSortZr4::Entry CColorSortZr4::NextDiffColFromList(OrderList& list, Entry x) const {
-  const int colour = ColourOf(x);
-  for (++x; x != list.end(); ++x)
-    if (ColourOf(x) != colour) return x;
-  return list.end();
-}
-
-void CColorSortZr4::ProceedToLastOfCurrentColourSequence(OrderList& list, Entry& x) const {
-  while (ProceedToNextBlockInSameColour(list, x)) {
-  }
-}
-
-bool CColorSortZr4::ProceedToNextBlockInSameColour(OrderList& list, Entry& x) const {
-  const Entry next = std::next(x);
-  if (next == list.end() || ColourOf(next) != ColourOf(x)) return false;
-  x = next;
-  return true;
-}
-
-CColorSortZr4::Entry CColorSortZr4::NextColFromList(OrderList& list, Entry x) const {
-  const int colour = ColourOf(x);
-  const Entry next = std::next(x);
-  if (next != list.end() && ColourOf(next) == colour) return next;
-  for (Entry y = NextDiffColFromList(list, x); y != list.end(); ++y)
-    if (ColourOf(y) == colour) return y;
-  return list.end();
-}
-
-CColorSortZr4::Entry CColorSortZr4::GetFirstCol(OrderList& list, int col) const {
-  for (Entry x = list.begin(); x != list.end(); ++x)
-    if (ColourOf(x) == col) return x;
-  return list.end();
-}
-
-CColorSortZr4::Entry CColorSortZr4::GetLastCol(OrderList& list, int col) const {
-  for (auto x = list.rbegin(); x != list.rend(); ++x)
-    if (m_blockColours[static_cast<std::size_t>(*x)] == col) return std::prev(x.base());
-  return list.end();
-}
-
-bool CColorSortZr4::CheckOverlapLeft(OrderList& list, Entry f, Entry last) {
-  const Entry r = NextDiffColFromList(list, f);
-  for (Entry v = f; v != r; ++v)
-    for (Entry u = r; u != last && u != list.end(); ++u)
-      if (m_overlap.GetAt(static_cast<std::uint64_t>(*v), static_cast<std::uint64_t>(*u)))
-        return true;
-  return false;
-}
-
-bool CColorSortZr4::CheckOverlapRight(OrderList& list, Entry f, Entry last) {
-  if (last == list.end()) return false;
-  const Entry r = NextDiffColFromList(list, f);
-  const Entry e = NextDiffColFromList(list, last);
-  for (Entry w = last; w != e; ++w)
-    for (Entry u = r; u != w && u != list.end(); ++u)
-      if (m_overlap.GetAt(static_cast<std::uint64_t>(*w), static_cast<std::uint64_t>(*u)))
-        return true;
-  return false;
-}
-
-void CColorSortZr4::JoinLeftToRight(OrderList& list, Entry f, Entry last) {
-  list.splice(last, list, f);
-}
-
-void CColorSortZr4::JoinRightToLeft(OrderList& list, Entry f, Entry& last) {
-  list.splice(NextDiffColFromList(list, f), list, last);
 }
 
 bool ColourSortDesign(Zr4::IEmbSubDesign& design, ISubThreadProgress* progress) {

@@ -15,103 +15,7 @@ using CommonTypes::RectI;
 using Zr4::CEmbStitch;
 using Zr4::EmbStitchType;
 
-void CColorSortZr4::COverlapArray::SetOverlapCalculationCounters(std::uint64_t n) {
-  m_setCount = 0;
-  m_expectedPairs = GetTriArraySize(n);
-}
-
-void CColorSortZr4::COverlapArray::SetSize(std::uint64_t n) {
-  m_cells.clear();
-  m_cells.shrink_to_fit();
-  m_size = 0;
-  if (n == 0) return;
-  m_cells.assign(static_cast<std::size_t>(GetTriArraySize(n)), kUndecided);
-  m_size = n;
-}
-
-void CColorSortZr4::COverlapArray::SetNoSwapable(std::uint64_t a, std::uint64_t b) {
-  if (a >= m_size || b >= m_size) return;
-  std::int32_t& cell = m_cells[static_cast<std::size_t>(GetTriArrayIndex(a, b))];
-  if (cell != kUndecided) return;
-  cell = kFixed;
-  ++m_setCount;
-}
-
-bool CColorSortZr4::COverlapArray::GetAt(std::uint64_t a, std::uint64_t b) {
-  // A block the table does not know cannot be moved past safely.
-  if (a >= m_size || b >= m_size) return true;
-  const auto index = static_cast<std::size_t>(GetTriArrayIndex(a, b));
-  if (m_cells[index] == kUndecided) {
-    const bool overlap = m_owner->OverlapBlock(a, b);
-    m_cells[index] = overlap ? kFixed : kFree;
-    ++m_setCount;
-    if (overlap) {
-      std::deque<std::pair<std::uint64_t, std::uint64_t>> queue{{a, b}};
-      SpreadOverlapRelations(queue);
-    }
-    if (m_expectedPairs > 1) {
-      const std::uint64_t p =
-          std::min<std::uint64_t>(m_setCount * 100 / (m_expectedPairs - 1), 100);
-      if (static_cast<int>(p) != m_owner->LastPercent())
-        m_owner->UpdateProgress(static_cast<int>(p));
-    }
-  }
-  return m_cells[index] == kFixed;
-}
-
-void CColorSortZr4::COverlapArray::SpreadOverlapRelations(
-    std::deque<std::pair<std::uint64_t, std::uint64_t>>& queue) {
-  if (m_setCount >= m_expectedPairs || queue.empty()) return;
-  const auto cell = [this](std::uint64_t a, std::uint64_t b) -> std::int32_t& {
-    return m_cells[static_cast<std::size_t>(GetTriArrayIndex(a, b))];
-  };
-  const auto between = [](std::uint64_t low, std::uint64_t mid, std::uint64_t high) {
-    return (low < mid && mid < high) || (high < mid && mid < low);
-  };
-  do {
-    const auto [e, f] = queue.front();
-    for (std::uint64_t g = 0; g < m_size; ++g) {
-      if (g == e || g == f) continue;
-      // e sewn between g and f, fixed against both: g and f cannot trade places either.
-      if (cell(e, g) == kFixed && cell(f, g) != kFixed && between(g, e, f)) {
-        cell(f, g) = kFixed;
-        ++m_setCount;
-        ++m_spreadCount;
-        queue.emplace_back(g, f);
-      } else if (cell(f, g) == kFixed && cell(e, g) != kFixed && between(e, f, g)) {
-        cell(e, g) = kFixed;
-        ++m_setCount;
-        ++m_spreadCount;
-        queue.emplace_back(g, e);
-      }
-    }
-    queue.pop_front();
-  } while (m_setCount < m_expectedPairs && !queue.empty());
-}
-
-void CColorSortZr4::COverlapArray::CleanUp() {
-  m_cells.clear();
-  m_cells.shrink_to_fit();
-  m_size = 0;
-}
-
 namespace {
-
-struct Segment {
-  PointI from;
-  PointI to;
-};
-
-// The drawn segments of a block: those ending at a shown normal stitch.
-std::vector<Segment> DrawnSegments(const CColorSortZr4::ColBlock& block) {
-  std::vector<Segment> segments;
-  for (int i = 0; i + 1 < block.count; ++i) {
-    const CEmbStitch& to = block.first[i + 1];
-    if (to.type == EmbStitchType::Normal && to.visible)
-      segments.push_back({block.first[i].position, to.position});
-  }
-  return segments;
-}
 
 RectI BoxOf(const CColorSortZr4::ColBlock& block) {
   return {block.minX, block.minY, block.maxX, block.maxY};
@@ -134,38 +38,6 @@ void Merge(RectI& region, const RectI& r) {
   } else {
     region = r;
   }
-}
-
-// +1 when r lies left of p -> q (y growing downwards: the positive cross product), else -1;
-// collinear points give -1, so touching and collinear segments count as crossing.
-int Side(const PointI& p, const PointI& q, const PointI& r) {
-  const std::int64_t lhs = (std::int64_t{r.y} - p.y) * (std::int64_t{q.x} - p.x);
-  const std::int64_t rhs = (std::int64_t{r.x} - p.x) * (std::int64_t{q.y} - p.y);
-  return lhs > rhs ? 1 : -1;
-}
-
-bool Cross(const Segment& a, const Segment& b) {
-  return Side(a.from, a.to, b.from) * Side(a.from, a.to, b.to) <= 0 &&
-         Side(b.from, b.to, a.from) * Side(b.from, b.to, a.to) <= 0;
-}
-
-// Both ends beyond the same side of the box: the segment cannot meet anything inside.
-bool OutsideOnOneSide(const Segment& s, const RectI& box) {
-  return (s.from.y < box.top && s.to.y < box.top) || (s.from.x < box.left && s.to.x < box.left) ||
-         (s.from.x > box.right && s.to.x > box.right) ||
-         (s.from.y > box.bottom && s.to.y > box.bottom);
-}
-
-bool SegmentsCross(const CColorSortZr4::ColBlock& a, const CColorSortZr4::ColBlock& b) {
-  const std::vector<Segment> segmentsA = DrawnSegments(a);
-  const std::vector<Segment> segmentsB = DrawnSegments(b);
-  const RectI boxB = BoxOf(b);
-  for (const Segment& sa : segmentsA) {
-    if (OutsideOnOneSide(sa, boxB)) continue;
-    for (const Segment& sb : segmentsB)
-      if (Cross(sa, sb)) return true;
-  }
-  return false;
 }
 
 // The rectangles of the block's appliques; where one meets the other block's box, the
@@ -213,7 +85,10 @@ bool CColorSortZr4::OverlapBlock(std::uint64_t a, std::uint64_t b) {
   if (blockA.count == 0 || blockB.count == 0) return false;
 
   const RectI boxA = BoxOf(blockA), boxB = BoxOf(blockB);
-  if (Touch(boxA, boxB) && SegmentsCross(blockA, blockB)) return true;
+  const auto drawn = [](const CEmbStitch& s) {
+    return s.type == EmbStitchType::Normal && s.visible;
+  };
+  if (Touch(boxA, boxB) && SegmentsCross(blockA, blockB, drawn)) return true;
   if (!blockA.applique && !blockB.applique) return false;
 
   RectI region{0, 0, 0, 0};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
+#include "stitchalgorithms/designcutter/DesignSplitterCore.h"
 #include "stitchalgorithms/designcutter/DesignSplitterZr4Navi.h"
 #include "zr4/emb/EmbStitch.h"
 #include "zr4/emb/EmbSubDesign.h"
@@ -75,13 +76,8 @@ std::unique_ptr<Zr4::IEmbSubDesign> CutOutDesignWithPolygon(
 // other.
 class CDesignSplitter {
  public:
-  // A crossing of a stitch with the cut line.
-  struct Intersect {
-    PointI position;       // rounded
-    std::int32_t segment;  // cut-line segment i joins points i and i + 1
-    double fraction;       // along the stitch, 0 at its start and 1 at its end
-  };
-  using VectorOfIntersects = std::vector<Intersect>;  // sorted by fraction
+  using Intersect = DesignSplitting::Intersect;
+  using VectorOfIntersects = DesignSplitting::VectorOfIntersects;  // sorted by fraction
 
   // A run of consecutive stitches of one side and one colour block.
   struct Element {
@@ -98,10 +94,7 @@ class CDesignSplitter {
   using VectorOfElements = std::vector<Element>;  // in the order they were closed
 
   // Element second overlaps element first and is sewn after it.
-  struct OverlapElementPair {
-    std::int32_t first;
-    std::int32_t second;
-  };
+  using OverlapElementPair = DesignSplitting::OverlapElementPair;
 
   CDesignSplitter();
   CDesignSplitter(const CDesignSplitter&) = delete;
@@ -136,8 +129,6 @@ class CDesignSplitter {
                                std::vector<PointI>& line, bool close);
 
  protected:
-  enum class WalkState { Side0, Side1, OnLine };
-
   struct SideRecord {
     std::vector<Zr4::CEmbStitch> stitches;
     std::unique_ptr<VectorOfElements> elements;

@@ -62,8 +62,6 @@ struct CDesignSplitterZr4Navi {
                              std::int32_t from, std::int32_t to, const PointI& target,
                              bool jump) const;
 
- private:
-  std::int32_t VertexIndex(std::int32_t arcPosition) const;
 };
 
 }  // namespace KyvSoftware::StitchAlgorithmsZr4

@@ -1,7 +1,6 @@
 // The sewing order of each side's elements, the navigation between them and the output
 // sub-designs.
 #include <algorithm>
-#include <cstdlib>
 
 #include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
 
@@ -46,9 +45,7 @@ int CDesignSplitter::StitchAnElementReversed(std::vector<CEmbStitch>& output,
 }
 
 std::int64_t CDesignSplitter::CyclicDistance(std::int32_t a, std::int32_t b) const {
-  const std::int64_t length = m_arcPositions.empty() ? 0 : m_arcPositions.back();
-  const std::int64_t direct = std::llabs(static_cast<std::int64_t>(a) - b);
-  return std::min(direct, length - direct);
+  return DesignSplitting::CyclicDistance(m_arcPositions, a, b);
 }
 
 void CDesignSplitter::Navigate(std::vector<CEmbStitch>& output, std::vector<std::int32_t>& colours,
@@ -57,24 +54,30 @@ void CDesignSplitter::Navigate(std::vector<CEmbStitch>& output, std::vector<std:
   MakeNavi().AddNavigationStitches(container, colours, from, to, target, from == -1 || to == -1);
 }
 
+namespace {
+
+PointI FirstPosition(const CDesignSplitter::Element& e) {
+  return (*e.stitches)[static_cast<std::size_t>(e.first)].position;
+}
+PointI LastPosition(const CDesignSplitter::Element& e) {
+  return (*e.stitches)[static_cast<std::size_t>(e.last)].position;
+}
+
+}  // namespace
+
 void CDesignSplitter::CreateNoOptimizedStitchList(std::vector<CEmbStitch>& output,
                                                   std::vector<std::int32_t>& colours,
                                                   VectorOfElements& elements) {
   output.clear();
   colours.clear();
-  if (elements.empty()) return;
-  StitchAnElement(output, colours, elements[0]);
-  if (elements.size() == 1) return;
-  for (std::size_t i = 1; i < elements.size(); ++i) {
-    Element& e = elements[i];
-    const Element& before = elements[i - 1];
-    // A new colour needs no way there: its colour change moves the needle.
-    if (e.colour == before.colour)
-      Navigate(output, colours, before.endPosition, e.startPosition,
-               (*e.stitches)[static_cast<std::size_t>(e.first)].position);
-    StitchAnElement(output, colours, e);
-  }
-  if (m_startPoint != nullptr || m_endPoint != nullptr) AdjustStartAndEnd(output, colours, elements);
+  DesignSplitting::SewInPlainOrder(
+      elements, [&](Element& e, bool, bool) { StitchAnElement(output, colours, e); },
+      [&](std::int32_t from, std::int32_t to, const PointI& target) {
+        Navigate(output, colours, from, to, target);
+      },
+      FirstPosition);
+  if (elements.size() > 1 && (m_startPoint != nullptr || m_endPoint != nullptr))
+    AdjustStartAndEnd(output, colours, elements);
 }
 
 void CDesignSplitter::CreateOptimizedStitchList(std::vector<CEmbStitch>& output,
@@ -83,87 +86,20 @@ void CDesignSplitter::CreateOptimizedStitchList(std::vector<CEmbStitch>& output,
                                                 std::vector<OverlapElementPair>& links) {
   output.clear();
   colours.clear();
-  if (elements.empty()) return;
-  StitchAnElement(output, colours, elements[0]);
-  if (elements.size() == 1) return;
-
-  const auto n = static_cast<std::int32_t>(elements.size());
-  std::int32_t lastEnd = elements[0].endPosition;
-  std::int32_t currentColour = elements[0].colour;
-  const auto waitsForLink = [&links](std::int32_t i) {
-    return std::any_of(links.begin(), links.end(),
-                       [i](const OverlapElementPair& l) { return l.second == i; });
-  };
-  const auto sewn = [&links](std::int32_t i) {
-    links.erase(std::remove_if(links.begin(), links.end(),
-                               [i](const OverlapElementPair& l) { return l.first == i; }),
-                links.end());
-  };
-  const auto at = [&elements](std::int32_t i) -> Element& {
-    return elements[static_cast<std::size_t>(i)];
-  };
-
-  for (std::int32_t k = 1; k < n;) {
-    std::int32_t j = k;
-    while (j + 1 < n && at(j + 1).colour == at(k).colour) ++j;
-    const std::int32_t groupColour = at(k).colour;
-    const std::int32_t steps = j - k + 1;
-    for (std::int32_t step = 0; step < steps; ++step) {
-      if (currentColour != groupColour) {
-        StitchAnElement(output, colours, at(k));
-        lastEnd = at(k).endPosition;
-        currentColour = groupColour;
-        sewn(k);
-        continue;
-      }
-      // Pieces that do not end on the cut line wait for the group's last step.
-      const bool lastStep = step == steps - 1;
-      std::int32_t best = -1;
-      std::int64_t bestDistance = 0;
-      bool reversed = false;
-      for (std::int32_t i = k; i <= j; ++i) {
-        const Element& e = at(i);
-        if (e.stitched || waitsForLink(i)) continue;
-        if (!lastStep && e.endPosition == -1) continue;
-        const std::int64_t forwards = CyclicDistance(lastEnd, e.startPosition);
-        if (best == -1 || forwards < bestDistance) {
-          best = i;
-          bestDistance = forwards;
-          reversed = false;
-        }
-        if (m_allowReverse && e.endPosition != -1) {
-          const std::int64_t backwards = CyclicDistance(lastEnd, e.endPosition);
-          if (backwards < bestDistance) {
-            best = i;
-            bestDistance = backwards;
-            reversed = true;
-          }
-        }
-        if (bestDistance >= 0 && bestDistance <= 2) break;
-      }
-      if (best == -1) {
-        for (std::int32_t i = k; i <= j && best == -1; ++i)
-          if (!at(i).stitched) best = i;
-        reversed = false;
-      }
-      if (best == -1) break;
-      Element& e = at(best);
-      if (!reversed) {
-        Navigate(output, colours, lastEnd, e.startPosition,
-                 (*e.stitches)[static_cast<std::size_t>(e.first)].position);
-        StitchAnElement(output, colours, e);
-        lastEnd = e.endPosition;
-      } else {
-        Navigate(output, colours, lastEnd, e.endPosition,
-                 (*e.stitches)[static_cast<std::size_t>(e.last)].position);
-        StitchAnElementReversed(output, colours, e);
-        lastEnd = e.startPosition;
-      }
-      sewn(best);
-    }
-    k = j + 1;
-  }
-  if (m_startPoint != nullptr || m_endPoint != nullptr) AdjustStartAndEnd(output, colours, elements);
+  DesignSplitting::SewInOptimizedOrder(
+      elements, links, m_allowReverse, m_arcPositions,
+      [&](Element& e, bool reversed, bool) {
+        if (reversed)
+          StitchAnElementReversed(output, colours, e);
+        else
+          StitchAnElement(output, colours, e);
+      },
+      [&](std::int32_t from, std::int32_t to, const PointI& target) {
+        Navigate(output, colours, from, to, target);
+      },
+      FirstPosition, LastPosition);
+  if (elements.size() > 1 && (m_startPoint != nullptr || m_endPoint != nullptr))
+    AdjustStartAndEnd(output, colours, elements);
 }
 
 void CDesignSplitter::AdjustStartAndEnd(std::vector<CEmbStitch>& output,

@@ -13,21 +13,17 @@
 
 namespace KyvSoftware::StitchAlgorithmsZr4 {
 
-using Maths::DistanceBetween2Points;
 using Maths::RoundHalfAwayFromZero;
 using Zr4::CEmbStitch;
 using Zr4::EmbStitchType;
 
 namespace {
 
-std::int32_t ArcPositionOfPoint(const std::vector<PointI>& cutLine,
-                                const std::vector<std::int32_t>& arcPositions,
-                                std::int32_t cutIndex, const PointI& point) {
-  const auto k = static_cast<std::size_t>(cutIndex);
-  const std::int64_t position =
-      static_cast<std::int64_t>(arcPositions[k]) +
-      RoundHalfAwayFromZero(DistanceBetween2Points(cutLine[k], point));
-  return static_cast<std::int32_t>(std::min<std::int64_t>(position, INT32_MAX));
+std::vector<PointI> PositionsOf(const CDesignSplitter::Element& e) {
+  std::vector<PointI> positions;
+  for (std::int32_t i = e.first; i <= e.last; ++i)
+    positions.push_back((*e.stitches)[static_cast<std::size_t>(i)].position);
+  return positions;
 }
 
 bool Covered(const CDesignSplitter::VectorOfElements& elements, std::int32_t index) {
@@ -85,8 +81,8 @@ void CDesignSplitter::OpenElement(Element& element, std::vector<CEmbStitch>& sid
   element.first = static_cast<std::int32_t>(sideStitches.size()) - 1;
   element.startPosition =
       cutIndex == -1 ? -1
-                     : ArcPositionOfPoint(m_cutLine, m_arcPositions, cutIndex,
-                                          sideStitches.back().position);
+                     : DesignSplitting::ArcPositionOfPoint(m_cutLine, m_arcPositions, cutIndex,
+                                                           sideStitches.back().position);
   element.colour = colour;
 }
 
@@ -97,10 +93,10 @@ void CDesignSplitter::CloseElement(Element& element, std::vector<CEmbStitch>& si
   element.stitches = &sideStitches;
   element.last = static_cast<std::int32_t>(sideStitches.size()) - 1;
   if (element.first != element.last) {
-    element.endPosition = cutIndex != -1 && atCut
-                              ? ArcPositionOfPoint(m_cutLine, m_arcPositions, cutIndex,
-                                                   sideStitches.back().position)
-                              : -1;
+    element.endPosition = cutIndex != -1 && atCut ? DesignSplitting::ArcPositionOfPoint(
+                                                        m_cutLine, m_arcPositions, cutIndex,
+                                                        sideStitches.back().position)
+                                                  : -1;
     CalculateBoundingRectangle(element);
     element.open = false;
     elements.push_back(element);
@@ -115,61 +111,17 @@ void CDesignSplitter::CloseElement(Element& element, std::vector<CEmbStitch>& si
 }
 
 void CDesignSplitter::CalculateBoundingRectangle(Element& element) {
-  RectI r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  for (std::int32_t i = element.first; i <= element.last; ++i) {
-    const PointI& p = (*element.stitches)[static_cast<std::size_t>(i)].position;
-    r.left = std::min(r.left, p.x);
-    r.top = std::min(r.top, p.y);
-    r.right = std::max(r.right, p.x);
-    r.bottom = std::max(r.bottom, p.y);
-  }
-  // Widened in 64 bits so that coordinates at the int limits stay ordered.
-  const auto grow = [](std::int32_t v, int by) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(v) + by,
-                                                              INT32_MIN, INT32_MAX));
-  };
-  element.bounds = RectI{grow(r.left, -1), grow(r.top, -1), grow(r.right, 1), grow(r.bottom, 1)};
+  element.bounds = DesignSplitting::GrownBounds(PositionsOf(element));
 }
 
 void CDesignSplitter::GetLinks(const VectorOfElements& elements,
                                std::vector<OverlapElementPair>& links) {
-  const auto n = static_cast<std::int32_t>(elements.size());
-  if (n < 3) return;
-  const Element& last = elements.back();
-  for (std::int32_t j = 1; j <= n - 2; ++j) {
-    const Element& e = elements[static_cast<std::size_t>(j)];
-    if (e.colour != last.colour) continue;
-    const RectI overlap{std::max(e.bounds.left, last.bounds.left),
-                        std::max(e.bounds.top, last.bounds.top),
-                        std::min(e.bounds.right, last.bounds.right),
-                        std::min(e.bounds.bottom, last.bounds.bottom)};
-    if (overlap.left > overlap.right || overlap.top > overlap.bottom) continue;
-    if (CheckStitchesOverlapping(e, last, overlap)) links.push_back({j, n - 1});
-  }
+  DesignSplitting::GetLinksOf(elements, links, PositionsOf);
 }
 
 bool CDesignSplitter::CheckStitchesOverlapping(const Element& a, const Element& b,
                                                const RectI& area) {
-  using Segment = std::pair<PointI, PointI>;
-  const auto segmentsIn = [&area](const Element& e) {
-    std::vector<Segment> segments;
-    for (std::int32_t i = e.first; i < e.last; ++i) {
-      const PointI& p = (*e.stitches)[static_cast<std::size_t>(i)].position;
-      const PointI& q = (*e.stitches)[static_cast<std::size_t>(i) + 1].position;
-      if ((p.x < area.left && q.x < area.left) || (p.x > area.right && q.x > area.right) ||
-          (p.y < area.top && q.y < area.top) || (p.y > area.bottom && q.y > area.bottom))
-        continue;
-      segments.emplace_back(p, q);
-    }
-    return segments;
-  };
-  const std::vector<Segment> sa = segmentsIn(a);
-  if (sa.empty()) return false;
-  const std::vector<Segment> sb = segmentsIn(b);
-  for (const Segment& x : sa)
-    for (const Segment& y : sb)
-      if (Maths::LineIntersect(x.first, x.second, y.first, y.second)) return true;
-  return false;
+  return DesignSplitting::PolylinesMeetIn(PositionsOf(a), PositionsOf(b), area);
 }
 
 void CDesignSplitter::FromCutlineToSide(int to, Element& opened, Element& closed, const PointI& point,
@@ -226,6 +178,7 @@ void CDesignSplitter::Split(std::vector<CEmbStitch>& stitches) {
   std::int32_t c = -1;
   std::int32_t q0 = -1;  // entering side 0 or leaving side 1
   std::int32_t q1 = -1;  // entering side 1 or leaving side 0
+  using DesignSplitting::WalkState;
   WalkState state = onLine(stitches[0].position) ? WalkState::OnLine : WalkState::Side0;
   if (m_want[0]) {
     s0.push_back(stitches[0]);
@@ -327,74 +280,22 @@ void CDesignSplitter::Split(std::vector<CEmbStitch>& stitches) {
 
     crossings.clear();
     FindCutPositionsOnStitch(cur.position, next.position, crossings);
-    if (state == WalkState::OnLine &&
-        (crossings.empty() || crossings.front().position != cur.position) &&
-        (e0.open || e1.open) && onLine(cur.position))
-      crossings.insert(crossings.begin(), Intersect{cur.position, e1.open ? q0 : q1, 0.0});
-
-    if (crossings.empty()) {
-      if (state != WalkState::OnLine) {
-        appendToState(next);
-      } else if (!onLine(next.position)) {
-        if (SideOf(next.position) == 0) {
-          FromCutlineToSide0(e0, e1, cur.position, q0, next, c);
-          state = WalkState::Side0;
-          q1 = -1;
-        } else {
-          FromCutlineToSide1(e0, e1, cur.position, q1, next, c);
-          state = WalkState::Side1;
-          q0 = -1;
-        }
-      }
-      continue;
-    }
-
-    std::int32_t A = q1;
-    std::int32_t B = q0;
-    for (std::size_t k = 0; k < crossings.size(); ++k) {
-      CEmbStitch piece = next;
-      piece.position = crossings[k].position;
-      const std::int32_t sk = crossings[k].segment;
-      if (k == 0) {
-        if (state == WalkState::Side0) {
-          if (m_want[0]) s0.push_back(piece);
-          A = sk;
-        } else if (state == WalkState::Side1) {
-          if (m_want[1]) s1.push_back(piece);
-          B = sk;
-        }
-        continue;
-      }
-      const Intersect& previous = crossings[k - 1];
-      const PointI middle{
-          RoundHalfAwayFromZero((static_cast<double>(previous.position.x) + piece.position.x) / 2),
-          RoundHalfAwayFromZero((static_cast<double>(previous.position.y) + piece.position.y) / 2)};
-      if (SideOf(middle) == 0) {
-        FromCutlineToSide0(e0, e1, previous.position, previous.segment, piece, c);
-        A = sk;
-        B = previous.segment;
-      } else {
-        FromCutlineToSide1(e0, e1, previous.position, previous.segment, piece, c);
-        A = previous.segment;
-        B = sk;
-      }
-    }
-    const Intersect& lastCrossing = crossings.back();
-    if (next.position == lastCrossing.position) {
-      state = WalkState::OnLine;
-      q0 = B;
-      q1 = A;
-    } else if (SideOf(next.position) == 0) {
-      FromCutlineToSide0(e0, e1, lastCrossing.position, lastCrossing.segment, next, c);
-      state = WalkState::Side0;
-      q0 = lastCrossing.segment;
-      q1 = -1;
-    } else {
-      FromCutlineToSide1(e0, e1, lastCrossing.position, lastCrossing.segment, next, c);
-      state = WalkState::Side1;
-      q1 = lastCrossing.segment;
-      q0 = -1;
-    }
+    DesignSplitting::WalkPosition at{state, q0, q1};
+    DesignSplitting::WalkSegment(
+        cur, next, crossings, e0.open, e1.open, at, onLine,
+        [this](const PointI& p) { return SideOf(p); },
+        [&](int side, const CEmbStitch& stitch) {
+          if (m_want[side]) m_sides[side].stitches.push_back(stitch);
+        },
+        [&](int side, const PointI& point, std::int32_t cutIndex, const CEmbStitch& stitch) {
+          if (side == 0)
+            FromCutlineToSide0(e0, e1, point, cutIndex, stitch, c);
+          else
+            FromCutlineToSide1(e0, e1, point, cutIndex, stitch, c);
+        });
+    state = at.state;
+    q0 = at.q0;
+    q1 = at.q1;
   }
 
   if (m_want[0]) CloseElement(e0, s0, q1, elements0, m_sides[0].links, false);

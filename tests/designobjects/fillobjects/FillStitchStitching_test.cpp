@@ -19,11 +19,7 @@ using ShapeListObjects::Properties::FillDensityMarker;
 
 namespace {
 
-// The pattern fill with the operations that are not about stitching answered trivially.
-class TestFill : public FinishedArea<SFillStitch> {
- public:
-  void CreateStitches(ICreateStitchesContext& ctx) const override { SFillStitch::CreateStitches(ctx); }
-};
+using TestFill = SFillStitch;
 
 PointTypeView CornerKinds(const std::vector<ECurvePointType>& kinds) {
   PointTypeView view;
