@@ -1,5 +1,6 @@
 #include "fundamentals/TextEncoding.h"
 
+#include <cstring>
 #include <cwchar>
 
 namespace KyvSoftware {
@@ -116,11 +117,60 @@ Utf16String MakeUtf16(const std::basic_string<T>& codePoints) {
 template Utf16String MakeUtf16<unsigned int>(const std::basic_string<unsigned int>&);
 template Utf16String MakeUtf16<wchar_t>(const std::basic_string<wchar_t>&);
 
+// One pass straight into the result: a byte gives at most one unit, so the result is sized
+// once and cut to length; runs of ASCII go sixteen bytes at a time.
 std::wstring Utf8ToUtf16(const std::string& text) {
-  const Utf16String units = MakeUtf16(ExpandUtf8<unsigned int>(text));
-  std::wstring out;
-  out.reserve(units.size());
-  for (unsigned short u : units) out.push_back(static_cast<wchar_t>(u));
+  const std::size_t length = text.size();
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  std::wstring out(length, L'\0');
+  wchar_t* const start = out.data();
+  wchar_t* o = start;
+  std::size_t p = 0;
+  while (p < length) {
+    while (p + 16 <= length) {
+      std::uint64_t words[2];
+      std::memcpy(words, in + p, 16);
+      if (((words[0] | words[1]) & 0x8080808080808080ull) != 0) break;
+      for (int i = 0; i < 16; ++i) o[i] = static_cast<wchar_t>(in[p + i]);
+      o += 16;
+      p += 16;
+    }
+    if (p >= length) break;
+    const unsigned char b = in[p];
+    if (b < 0x80) {
+      *o++ = static_cast<wchar_t>(b);
+      ++p;
+      continue;
+    }
+    std::size_t n;
+    unsigned int value;
+    if ((b & 0xE0) == 0xC0) {
+      n = 2;
+      value = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      n = 3;
+      value = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      n = 4;
+      value = b & 0x07;
+    } else {
+      *o++ = static_cast<wchar_t>(b);
+      ++p;
+      continue;
+    }
+    if (n > length - p) break;  // cut off by the end of the text
+    for (std::size_t i = 1; i < n; ++i) value = (value << 6) | (in[p + i] & 0x3F);
+    p += n;
+    if (value > kLastCodePoint) value = kReplacementCharacter;
+    if (value <= 0xFFFF) {
+      *o++ = static_cast<wchar_t>(value);
+    } else {
+      // Four bytes make two units: the result never outgrows the text.
+      *o++ = static_cast<wchar_t>((0xD7C0 + (value >> 10)) & 0xFFFF);
+      *o++ = static_cast<wchar_t>(0xDC00 | (value & 0x3FF));
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - start));
   return out;
 }
 
@@ -154,13 +204,91 @@ CodePointString ExpandUtf16(const wchar_t* text) {
   return out;
 }
 
-std::string Utf16ToUtf8(const wchar_t* text) {
+namespace {
+
+// Units up to the first zero or the end, as ExpandUtf16 pairs them, encoded as AppendUtf8
+// does, in one pass.
+std::string Utf16UnitsToUtf8(const wchar_t* text, std::size_t size) {
   std::string out;
-  for (unsigned int c : ExpandUtf16(text)) AppendUtf8(c, out);
+  auto unitAt = [text](std::size_t i) { return static_cast<unsigned int>(text[i]); };
+  if (size == 0 || unitAt(0) == 0) return out;
+  // A text of one unit keeps even a lone surrogate.
+  if (size == 1 || unitAt(1) == 0) {
+    AppendUtf8(unitAt(0), out);
+    return out;
+  }
+  // Three bytes a unit is room enough for everything but whole code points past U+FFFF,
+  // which make more room for themselves; a surrogate pair makes 4 bytes of its 6.
+  out.resize(3 * size);
+  char* o = out.data();
+  char* end = o + out.size();
+  const wchar_t* p = text;
+  const wchar_t* const last = text + size;
+  bool previousWasHigh = false;
+  unsigned int high = 0;
+  while (p < last) {
+    unsigned int u = static_cast<unsigned int>(*p);
+    // Runs of ASCII, the common case, in a loop of their own.
+    if (u - 1 < 0x7F) {
+      do {
+        *o++ = static_cast<char>(u);
+        if (++p == last) break;
+        u = static_cast<unsigned int>(*p);
+      } while (u - 1 < 0x7F);
+      previousWasHigh = false;
+      continue;
+    }
+    if (u == 0) break;
+    ++p;
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      previousWasHigh = true;  // waits for its low half
+      high = u;
+      continue;
+    }
+    unsigned int c = u;
+    const bool paired = previousWasHigh;
+    previousWasHigh = false;
+    if (u >= 0xDC00 && u <= 0xDFFF) {
+      if (!paired) continue;
+      c = 0x10000 + (((high << 10) & 0xFFC00) | (u & 0x3FF));
+    }
+    if (c > kLastCodePoint) c = kReplacementCharacter;
+    if (c > 0xFFFF && end - o < 4) {
+      const std::size_t used = static_cast<std::size_t>(o - out.data());
+      out.resize(used + 4 + 3 * static_cast<std::size_t>(last - p));
+      o = out.data() + used;
+      end = out.data() + out.size();
+    }
+    if (c < 0x800) {
+      o[0] = static_cast<char>(0xC0 | (c >> 6));
+      o[1] = static_cast<char>(0x80 | (c & 0x3F));
+      o += 2;
+    } else if (c <= 0xFFFF) {
+      o[0] = static_cast<char>(0xE0 | (c >> 12));
+      o[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      o[2] = static_cast<char>(0x80 | (c & 0x3F));
+      o += 3;
+    } else {
+      o[0] = static_cast<char>(0xF0 | (c >> 18));
+      o[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      o[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      o[3] = static_cast<char>(0x80 | (c & 0x3F));
+      o += 4;
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
-std::string Utf16ToUtf8(const std::wstring& text) { return Utf16ToUtf8(text.c_str()); }
+}  // namespace
+
+std::string Utf16ToUtf8(const wchar_t* text) {
+  if (text == nullptr) return {};
+  return Utf16UnitsToUtf8(text, std::wcslen(text));
+}
+
+// The conversion stops at the first zero unit, as the pointer form does.
+std::string Utf16ToUtf8(const std::wstring& text) { return Utf16UnitsToUtf8(text.data(), text.size()); }
 
 template <class T>
 std::basic_string<T> Win1252ToUnicode(const char* text) {

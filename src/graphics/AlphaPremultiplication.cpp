@@ -59,21 +59,8 @@ std::vector<std::uint8_t> MakeOpaqueARGBPixels(std::uint32_t background, unsigne
   const std::size_t size = std::size_t{height} * stride;
   std::vector<std::uint8_t> result(size);
   if (size != 0) std::memcpy(result.data(), pixels, size);
-  // Pixel channel at shift s meets the background channel of the other layout.
-  const std::uint32_t bgOf[3] = {Channel(background, 16), Channel(background, 8),
-                                 Channel(background, 0)};
   ForEachPixel(pixels, result.data(), width, height, stride, [&](std::uint32_t pixel) {
-    const std::uint32_t a = pixel >> 24;
-    if (a == 255) return pixel;
-    std::uint32_t out = 0xFF000000u;
-    for (int k = 0; k < 3; ++k) {
-      const std::uint32_t c = Channel(pixel, 8 * k), bg = bgOf[k];
-      const std::uint32_t v = premultiplied
-                                  ? ((bg + c) * 255 - a * bg + 127) / 255
-                                  : ((bg * 255 + c * a) * 255 - a * 255 * bg + 32512) / 65025;
-      out |= std::min<std::uint32_t>(v, 255) << (8 * k);
-    }
-    return out;
+    return MakeOpaqueARGBPixel(background, pixel, premultiplied);
   });
   return result;
 }

@@ -13,6 +13,15 @@ using namespace ImageEnhancePixels;
 
 namespace {
 
+// out[x] += in[x] * weight for n values; in blocks of eight that the compiler turns into
+// vector code, each value still summed on its own in the same order. The two never overlap.
+void AddScaled(float* __restrict out, const float* __restrict in, float weight, std::size_t n) {
+  std::size_t x = 0;
+  for (; x + 8 <= n; x += 8)
+    for (std::size_t k = 0; k < 8; ++k) out[x + k] += in[x + k] * weight;
+  for (; x < n; ++x) out[x] += in[x] * weight;
+}
+
 CConvMatrix KernelOfType(std::uint32_t type) {
   switch (type) {
     case 1:
@@ -136,29 +145,52 @@ void CImageEnhance::GaussianBlur(CColourMap32bit& map, float sigma) {
   const float scale = 1.0f / sum;
   for (float& k : kernel) k *= scale;
 
-  const std::size_t count = static_cast<std::size_t>(PixelCount(map));
-  std::vector<float> plane(count), horizontal(count), vertical(count);
+  // Rows go down the picture once. Each row's channels are summed across into a ring of the
+  // 2r + 1 latest rows, and an output row is summed down that ring, so every sum is taken in
+  // the same order as over whole planes while the work stays in the cache. The sums run
+  // along a row, one weight at a time.
+  const std::size_t w = static_cast<std::size_t>(width);
+  const std::size_t taps = 2 * static_cast<std::size_t>(r) + 1;
+  std::vector<float> ring(taps * 3 * w), row(3 * w), sums(3 * w);
   std::uint32_t* pixels = map.GetData();
-  for (int c = 0; c < 3; ++c) {
-    for (std::size_t i = 0; i < count; ++i) plane[i] = static_cast<float>(Channel(pixels[i], c));
-    horizontal = plane;
-    for (std::int64_t y = r; y < height - r; ++y)
-      for (std::int64_t x = r; x < width - r; ++x) {
-        float s = 0.0f;
-        for (int j = -r; j <= r; ++j) s += plane[y * width + x + j] * kernel[j + r];
-        horizontal[y * width + x] = s;
+  auto ringRow = [&](std::int64_t y, int c) {
+    return ring.data() + (static_cast<std::size_t>(y) % taps * 3 + static_cast<std::size_t>(c)) * w;
+  };
+  const std::size_t bandBegin = static_cast<std::size_t>(r), bandEnd = w - static_cast<std::size_t>(r);
+  std::int64_t summedRows = 0;
+  auto sumAcross = [&](std::int64_t y) {
+    const std::uint32_t* source = pixels + static_cast<std::size_t>(y) * w;
+    for (int c = 0; c < 3; ++c) {
+      float* plain = row.data() + static_cast<std::size_t>(c) * w;
+      for (std::size_t x = 0; x < w; ++x) plain[x] = static_cast<float>(Channel(source[x], c));
+      float* across = ringRow(y, c);
+      std::copy(plain, plain + w, across);
+      // Rows outside the band are passed on unsummed.
+      if (y < r || y >= height - r) continue;
+      float* out = across + bandBegin;
+      const std::size_t n = bandEnd - bandBegin;
+      std::fill(out, out + n, 0.0f);
+      for (std::size_t j = 0; j < taps; ++j) AddScaled(out, plain + j, kernel[j], n);
+    }
+  };
+  for (std::int64_t y = r; y < height - r; ++y) {
+    while (summedRows <= y + r) sumAcross(summedRows++);
+    const std::size_t n = bandEnd - bandBegin;
+    for (int c = 0; c < 3; ++c) {
+      float* out = sums.data() + static_cast<std::size_t>(c) * w;
+      std::fill(out, out + n, 0.0f);
+      for (std::size_t j = 0; j < taps; ++j)
+        AddScaled(out, ringRow(y - r + static_cast<std::int64_t>(j), c) + bandBegin, kernel[j], n);
+    }
+    std::uint32_t* target = pixels + static_cast<std::size_t>(y) * w + bandBegin;
+    for (std::size_t x = 0; x < n; ++x) {
+      std::uint32_t pixel = target[x] & 0xFF000000u;
+      for (int c = 0; c < 3; ++c) {
+        const float v = sums[static_cast<std::size_t>(c) * w + x];
+        const std::uint32_t level = v < 0.0f ? 0u : v > 255.0f ? 255u : static_cast<std::uint32_t>(v + 0.5f);
+        pixel |= level << (8 * c);
       }
-    vertical = horizontal;
-    for (std::int64_t y = r; y < height - r; ++y)
-      for (std::int64_t x = r; x < width - r; ++x) {
-        float s = 0.0f;
-        for (int j = -r; j <= r; ++j) s += horizontal[(y + j) * width + x] * kernel[j + r];
-        vertical[y * width + x] = s;
-      }
-    for (std::size_t i = 0; i < count; ++i) {
-      const float v = vertical[i];
-      const std::uint32_t level = v < 0.0f ? 0u : v > 255.0f ? 255u : static_cast<std::uint32_t>(v + 0.5f);
-      pixels[i] = WithChannel(pixels[i], c, level);
+      target[x] = pixel;
     }
   }
 }

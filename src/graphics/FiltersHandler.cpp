@@ -1,5 +1,8 @@
 #include "graphics/FiltersHandler.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "graphics/IpBmp.h"
 
 namespace KyvSoftware::Graphics {
@@ -38,6 +41,20 @@ void RunFilter(CIpBmp& processor, std::uint32_t type, std::int32_t parameter, st
 bool CFiltersHandler::ApplyFilter(CColourMap32bit* map, std::uint32_t objectColour,
                                   std::uint32_t backgroundColour) const {
   if (filterType > kLastFilter || map == nullptr) return false;
+  if (filterType == 1) {
+    // Growing has no margin and reads only the original picture: it runs straight in the
+    // map, with the processor's colours (alpha dropped) and its opaque write-back.
+    const CommonTypes::SizeI size = map->GetSize();
+    const std::int64_t width = std::max(size.width, 0), height = std::max(size.height, 0);
+    // The processor works on nothing beyond its counters' range.
+    if (map->GetData() == nullptr || width * height > std::numeric_limits<std::int32_t>::max()) return true;
+    const std::uint32_t object = objectColour & 0xFFFFFFu;
+    GrowObjectInPlace(
+        map->GetData(), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+        [object](std::uint32_t pixel) { return (pixel & 0xFFFFFFu) == object; },
+        [object](std::uint32_t& pixel, bool near) { pixel = (near ? object : pixel & 0xFFFFFFu) | 0xFF000000u; });
+    return true;
+  }
   CIpBmp processor;
   processor.InitBitmap(map, objectColour, backgroundColour, MarginOf(filterType),
                        MarginColourOf(filterType, objectColour));

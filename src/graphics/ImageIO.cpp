@@ -28,7 +28,7 @@ constexpr QualityRow kJpegQualityTable[] = {
 };
 constexpr float kFallbackFactor = 0.7f;
 
-enum class AlphaMode { None, Straight, Premultiplied };
+enum class AlphaMode { Straight, Premultiplied };
 
 constexpr unsigned char kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
@@ -68,16 +68,34 @@ bool HasTransparency(unsigned width, unsigned height, const unsigned char* pixel
   return false;
 }
 
+// The resolution of a picture of the dib's size whose physical size is given in points.
+void SetResolution(double pointsWide, double pointsHigh, DIB_ARGB& dib) {
+  dib.xDpi = float(double(float(dib.width) * 72.0f) / pointsWide);
+  dib.yDpi = float(double(float(dib.height) * 72.0f) / pointsHigh);
+}
+
 class ImageIO_Linux final : public IImageIO {
  public:
   bool CreateDIBFromImageFileBytes(const unsigned char* bytes, unsigned length,
                                    DIB_ARGB& dib) override {
     if (bytes == nullptr || length == 0) return false;
     const ImageFileFormat format = ImageFormatFromImageFileBytes(bytes, length);
+    if (format == kImageFilePNG) {
+      // Decoded, premultiplied and ordered in one pass over each row, into the picture's
+      // own buffer.
+      std::vector<std::uint32_t> pixels;
+      PngPictureInfo picture;
+      if (!DecodePngARGB(bytes, length, dib.premultiplied, pixels, picture)) return false;
+      dib.fileFormat = format;
+      dib.width = picture.width;
+      dib.height = picture.height;
+      SetResolution(picture.width * 72.0 / picture.xDpi, picture.height * 72.0 / picture.yDpi, dib);
+      dib.pixels = std::move(pixels);
+      return true;
+    }
     DecodedBitmap decoded;
     bool ok = false;
-    if (format == kImageFilePNG) ok = DecodePng(bytes, length, decoded);
-    else if (format == kImageFileJPEG) ok = DecodeJpeg(bytes, length, decoded);
+    if (format == kImageFileJPEG) ok = DecodeJpeg(bytes, length, decoded);
     if (!ok) return false;
     dib.fileFormat = format;
     return CreateDIBFromBitmap(decoded.Describe(), dib);
@@ -112,19 +130,28 @@ class ImageIO_Linux final : public IImageIO {
                                                      ImageIOParameters parameters) override {
     if (width == 0 || height == 0 || pixels == nullptr || std::uint64_t{stride} < 4ull * width)
       return {};
-    std::vector<unsigned char> opaque;
+    // A picture with transparency is flattened a row at a time as the encoder asks for it,
+    // exactly as MakeOpaqueARGB would have flattened it whole.
+    JpegRowConverter flatten;
     if (HasTransparency(width, height, pixels, stride)) {
       const ImageIOParameters::RGB white{255, 255, 255};
-      opaque = MakeOpaqueARGB(parameters.background.has_value() ? *parameters.background : white,
-                              width, height, pixels, stride, premultiplied);
-      pixels = opaque.data();
+      const ImageIOParameters::RGB rgb = parameters.background.has_value() ? *parameters.background : white;
+      const std::uint32_t background = std::uint32_t{rgb.red} | std::uint32_t{rgb.green} << 8 |
+                                       std::uint32_t{rgb.blue} << 16;
+      flatten = [width, background, premultiplied](const std::uint8_t* in, std::uint8_t* out) {
+        for (unsigned x = 0; x < width; ++x) {
+          std::uint32_t word;
+          std::memcpy(&word, in + 4 * std::size_t{x}, 4);
+          word = MakeOpaqueARGBPixel(background, word, premultiplied);
+          std::memcpy(out + 4 * std::size_t{x}, &word, 4);
+        }
+      };
     }
     const int quality = JpegQualityFromCompressionFactor(JpegCompressionFactor(parameters));
-    const auto rows = RgbaRows(width, height, pixels, stride, AlphaMode::None);
-    if (rows.empty()) return {};
-    return EncodeJpeg(rows.data(), width, height, quality,
+    // ARGB words lie in memory as blue, green, red, alpha: the encoder reads them in place.
+    return EncodeJpeg(pixels, stride, width, height, quality,
                       RecordedResolution(width, parameters.resolution),
-                      RecordedResolution(height, parameters.resolution));
+                      RecordedResolution(height, parameters.resolution), flatten);
   }
 };
 
@@ -186,10 +213,8 @@ bool CreateDIBFromBitmap(const BitmapImageDesc& bitmap, DIB_ARGB& dib) {
   const CommonTypes::SizeI size = straight.GetSize();
   dib.width = std::uint32_t(size.width);
   dib.height = std::uint32_t(size.height);
-  const double pointsWide = bitmap.pointsWide > 0 ? bitmap.pointsWide : bitmap.pixelsWide;
-  const double pointsHigh = bitmap.pointsHigh > 0 ? bitmap.pointsHigh : bitmap.pixelsHigh;
-  dib.xDpi = float(double(float(dib.width) * 72.0f) / pointsWide);
-  dib.yDpi = float(double(float(dib.height) * 72.0f) / pointsHigh);
+  SetResolution(bitmap.pointsWide > 0 ? bitmap.pointsWide : bitmap.pixelsWide,
+                bitmap.pointsHigh > 0 ? bitmap.pointsHigh : bitmap.pixelsHigh, dib);
   dib.pixels = straight.detach().pixels;
   dib.pixels.resize(std::size_t{dib.width} * dib.height, 0);
   const bool premultiply = dib.premultiplied;

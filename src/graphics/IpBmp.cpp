@@ -1,6 +1,7 @@
 #include "graphics/IpBmp.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace KyvSoftware::Graphics {
@@ -76,9 +77,11 @@ bool CIpBmp::SetupBitmap(const CColourMap32bit* map) {
   }
   InitBmpMemory(map->GetSize());
   const std::uint32_t* data = map->GetData();
-  for (std::int32_t y = 0; y < innerHeight; ++y)
-    for (std::int32_t x = 0; x < innerWidth; ++x)
-      pixels[Index(x + margin, y + margin)] = CMyRGB(data[static_cast<std::size_t>(y) * innerWidth + x]);
+  for (std::int32_t y = 0; y < innerHeight; ++y) {
+    const std::uint32_t* in = data + static_cast<std::size_t>(y) * innerWidth;
+    CMyRGB* out = &pixels[Index(margin, y + margin)];
+    for (std::int32_t x = 0; x < innerWidth; ++x) out[x] = CMyRGB(in[x]);
+  }
   return true;
 }
 
@@ -131,9 +134,11 @@ void CIpBmp::MakeBitmap(CColourMap32bit* map) const {
   const SizeI size = map->GetSize();
   std::uint32_t* data = map->GetData();
   const std::int32_t rows = std::min(size.height, innerHeight), columns = std::min(size.width, innerWidth);
-  for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < columns; ++x)
-      data[static_cast<std::size_t>(y) * size.width + x] = pixels[Index(x + margin, y + margin)].ToColour();
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const CMyRGB* in = &pixels[Index(margin, y + margin)];
+    std::uint32_t* out = data + static_cast<std::size_t>(y) * size.width;
+    for (std::int32_t x = 0; x < columns; ++x) out[x] = in[x].ToColour();
+  }
 }
 
 void CIpBmp::MakeBitmap(CMyRGB* out) const {
@@ -181,12 +186,20 @@ void CIpBmp::translateBgCheck(std::int32_t x, std::int32_t y) {
 }
 
 void CIpBmp::GrowObject() {
-  MakeTempRGBMap();
-  for (std::int32_t y = 0; y < height; ++y)
-    for (std::int32_t x = 0; x < width; ++x)
-      if (pixels[Index(x, y)] == objectColour) translateNoCheck(x, y);
-  pixels.swap(workCopy);
-  DeleteTempRGBMap();
+  if (width <= 0 || height <= 0) return;
+  std::uint32_t object;
+  std::memcpy(&object, &objectColour, 4);
+  // Whole words: the mark takes part in the comparison.
+  GrowObjectInPlace(
+      pixels.data(), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+      [object](const CMyRGB& pixel) {
+        std::uint32_t value;
+        std::memcpy(&value, &pixel, 4);
+        return value == object;
+      },
+      [this](CMyRGB& pixel, bool near) {
+        if (near) pixel = objectColour;
+      });
 }
 
 void CIpBmp::GrowIntoBackground() {

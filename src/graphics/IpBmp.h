@@ -2,6 +2,7 @@
 // The working picture of the morphological filters: growing, outlines, speck removal,
 // edge templates and thinning on a copy of a colour map (or of a CMyRGB array) with an
 // optional margin around it. One processor serves one filter call.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -21,6 +22,33 @@ enum IP_FUNCTION : std::int32_t {
   IP_DEPIXELATOR = 3,      // specks smaller than the value take their surrounding colour
   IP_EDGE_ENHANCER = 4,    // edge templates whiten pixels along straight edges
 };
+
+// Grows the object colour by one pixel in place over rows of width words: store(word, near)
+// is called for every word, near telling whether isObject holds for a word of its 3 x 3
+// square in the original rows. Each row's flags are taken before the row above it is
+// written, so only the original picture is read, as with a separate copy.
+template <class Word, class IsObject, class Store>
+void GrowObjectInPlace(Word* pixels, std::size_t width, std::size_t height, IsObject isObject, Store store) {
+  if (width == 0 || height == 0) return;
+  // Per row, whether the object colour is within one column; three rows in turn.
+  std::vector<std::uint8_t> within(3 * width), rowFlags(width);
+  auto flagRow = [&](std::size_t y) {
+    const Word* row = pixels + y * width;
+    for (std::size_t x = 0; x < width; ++x) rowFlags[x] = isObject(row[x]) ? 1 : 0;
+    std::uint8_t* flags = within.data() + y % 3 * width;
+    for (std::size_t x = 0; x < width; ++x)
+      flags[x] = rowFlags[x] | (x > 0 ? rowFlags[x - 1] : 0) | (x + 1 < width ? rowFlags[x + 1] : 0);
+  };
+  flagRow(0);
+  for (std::size_t y = 0; y < height; ++y) {
+    if (y + 1 < height) flagRow(y + 1);
+    const std::uint8_t* here = within.data() + y % 3 * width;
+    const std::uint8_t* above = y > 0 ? within.data() + (y - 1) % 3 * width : here;
+    const std::uint8_t* below = y + 1 < height ? within.data() + (y + 1) % 3 * width : here;
+    Word* row = pixels + y * width;
+    for (std::size_t x = 0; x < width; ++x) store(row[x], (here[x] | above[x] | below[x]) != 0);
+  }
+}
 
 class CIpBmp {
  public:

@@ -182,8 +182,9 @@ bool ReadJpeg(DecompressGuard& guard, ErrorManager& errors, const std::uint8_t* 
 UINT16 Density(float dpi) { return UINT16(std::clamp(std::lround(double(dpi)), 1L, 65535L)); }
 
 bool WriteJpeg(CompressGuard& guard, ErrorManager& errors, VectorDestination& dest,
-               const std::uint8_t* rgbx, std::uint32_t width, std::uint32_t height, int quality,
-               float xDpi, float yDpi) {
+               const std::uint8_t* pixels, std::size_t stride, std::uint32_t width,
+               std::uint32_t height, int quality, float xDpi, float yDpi,
+               const JpegRowConverter& convert, std::uint8_t* scratch) {
   if (setjmp(errors.jump)) return false;
   jpeg_compress_struct& cinfo = guard.cinfo;
   cinfo.err = &errors.base;
@@ -196,7 +197,7 @@ bool WriteJpeg(CompressGuard& guard, ErrorManager& errors, VectorDestination& de
   cinfo.image_width = width;
   cinfo.image_height = height;
   cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_EXT_RGBX;
+  cinfo.in_color_space = JCS_EXT_BGRX;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, std::clamp(quality, 1, 100), TRUE);
   if (xDpi > 0 && yDpi > 0) {
@@ -205,10 +206,14 @@ bool WriteJpeg(CompressGuard& guard, ErrorManager& errors, VectorDestination& de
     cinfo.Y_density = Density(yDpi);
   }
   jpeg_start_compress(&cinfo, TRUE);
-  const std::size_t rowBytes = std::size_t{width} * 4;
   while (cinfo.next_scanline < height) {
+    const std::uint8_t* in = pixels + cinfo.next_scanline * stride;
+    if (convert) {
+      convert(in, scratch);
+      in = scratch;
+    }
     // libjpeg only reads the rows it is given.
-    JSAMPROW row = const_cast<JSAMPROW>(rgbx + cinfo.next_scanline * rowBytes);
+    JSAMPROW row = const_cast<JSAMPROW>(in);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -229,16 +234,20 @@ bool DecodeJpeg(const std::uint8_t* bytes, std::size_t length, DecodedBitmap& ou
   return true;
 }
 
-std::vector<std::uint8_t> EncodeJpeg(const std::uint8_t* rgbx, std::uint32_t width,
-                                     std::uint32_t height, int quality, float xDpi, float yDpi) {
-  if (rgbx == nullptr || width == 0 || height == 0) return {};
+std::vector<std::uint8_t> EncodeJpeg(const std::uint8_t* bgrx, std::size_t stride,
+                                     std::uint32_t width, std::uint32_t height, int quality,
+                                     float xDpi, float yDpi, const JpegRowConverter& convert) {
+  if (bgrx == nullptr || width == 0 || height == 0 || stride < std::size_t{width} * 4) return {};
   ErrorManager errors;
   InitErrors(errors);
   std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> scratch(convert ? std::size_t{width} * 4 : 0);
   auto dest = std::make_unique<VectorDestination>();
   dest->bytes = &bytes;
   CompressGuard guard;
-  if (!WriteJpeg(guard, errors, *dest, rgbx, width, height, quality, xDpi, yDpi)) return {};
+  if (!WriteJpeg(guard, errors, *dest, bgrx, stride, width, height, quality, xDpi, yDpi, convert,
+                 scratch.data()))
+    return {};
   return bytes;
 }
 

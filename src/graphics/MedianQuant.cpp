@@ -45,7 +45,18 @@ void CountEveryPixel(const CColourMap32bit& bitmap, CColorCount& counter) {
   const CommonTypes::SizeI size = bitmap.GetSize();
   const std::size_t n = std::size_t(std::uint32_t(size.width)) * std::uint32_t(size.height);
   const std::uint32_t* pixels = bitmap.GetData();
-  for (std::size_t i = 0; i < n; ++i) counter.InsertColor(ARGBu32le::FromABGR(pixels[i]));
+  // Runs of one pixel value are counted at once.
+  for (std::size_t i = 0; i < n;) {
+    std::size_t end = i + 1;
+    while (end < n && pixels[end] == pixels[i]) ++end;
+    const ARGBu32le colour = ARGBu32le::FromABGR(pixels[i]);
+    for (std::size_t left = end - i; left != 0;) {
+      const std::uint32_t times = std::uint32_t(std::min<std::size_t>(left, 0xFFFFFFFFu));
+      counter.InsertColor(colour, times);
+      left -= times;
+    }
+    i = end;
+  }
 }
 
 // First of 1, 2, 4, 8 that samples fewer than a million pixels; 8 if none does.
@@ -126,9 +137,18 @@ CICRMedianQuant::CNodeLocalData::CNodeLocalData(Iterator begin_, Iterator end_,
 
 void CICRMedianQuant::CNodeLocalData::SortInMaxRange() {
   switch (stat.axis) {
-    case 0: std::sort(begin, end, SortRed); break;
-    case 1: std::sort(begin, end, SortGreen); break;
-    case 2: std::sort(begin, end, SortBlue); break;
+    // The comparisons of SortRed, SortGreen and SortBlue, written where the compiler can
+    // inline them.
+    case 0:
+      std::sort(begin, end, [](const ColourAndCount& a, const ColourAndCount& b) { return a.first.red() < b.first.red(); });
+      break;
+    case 1:
+      std::sort(begin, end,
+                [](const ColourAndCount& a, const ColourAndCount& b) { return a.first.green() < b.first.green(); });
+      break;
+    case 2:
+      std::sort(begin, end, [](const ColourAndCount& a, const ColourAndCount& b) { return a.first.blue() < b.first.blue(); });
+      break;
     default: break;
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/AlphaPremultiplication.h"
 #include "graphics/ImageIO.h"
 #include "graphics/PictureCodecs.h"
 
@@ -66,8 +67,21 @@ struct WriteGuard {
   }
 };
 
-bool ReadPng(png_structp png, png_infop info, ByteSource& source, DecodedBitmap& out,
-             std::vector<png_bytep>& rows) {
+// Where the rows go: bytes red, green, blue, alpha (DecodedBitmap), or ARGB words
+// (blue, green, red, alpha in memory), premultiplied or not.
+struct RowTarget {
+  std::vector<std::uint8_t>* bytes = nullptr;
+  std::vector<std::uint32_t>* words = nullptr;
+  bool premultiply = false;
+};
+
+void PremultiplyRow(std::uint32_t* row, std::size_t count) {
+  for (std::size_t x = 0; x < count; ++x)
+    if ((row[x] >> 24) != 255) row[x] = PremultiplyARGB(row[x]);
+}
+
+bool ReadPng(png_structp png, png_infop info, ByteSource& source, RowTarget target,
+             PngPictureInfo& picture, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &source, ReadFromSource);
   // Only the chunks the picture needs are read: libpng would allocate what the length field
@@ -94,6 +108,7 @@ bool ReadPng(png_structp png, png_infop info, ByteSource& source, DecodedBitmap&
   if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
   if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !transparency)
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  if (target.words != nullptr) png_set_bgr(png);
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const std::size_t rowBytes = std::size_t{width} * 4;
@@ -101,31 +116,65 @@ bool ReadPng(png_structp png, png_infop info, ByteSource& source, DecodedBitmap&
 
   // The whole picture is reserved but only touched as rows arrive, so a short file that
   // claims a big picture fails cheaply. Interlaced passes revisit every row.
-  out.samples.reserve(rowBytes * height);
-  if (passes == 1) {
-    for (png_uint_32 y = 0; y < height; ++y) {
-      out.samples.resize(out.samples.size() + rowBytes);
-      png_read_row(png, out.samples.data() + std::size_t{y} * rowBytes, nullptr);
+  if (target.words != nullptr) {
+    std::vector<std::uint32_t>& words = *target.words;
+    words.reserve(std::size_t{width} * height);
+    if (passes == 1) {
+      for (png_uint_32 y = 0; y < height; ++y) {
+        words.resize(words.size() + width);
+        std::uint32_t* row = words.data() + std::size_t{y} * width;
+        png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
+        // While the row is still in the cache.
+        if (target.premultiply) PremultiplyRow(row, width);
+      }
+    } else {
+      words.resize(std::size_t{width} * height);
+      rows.resize(height);
+      for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = reinterpret_cast<png_bytep>(words.data() + std::size_t{y} * width);
+      png_read_image(png, rows.data());
+      if (target.premultiply) PremultiplyRow(words.data(), words.size());
     }
   } else {
-    out.samples.resize(rowBytes * height);
-    rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = out.samples.data() + y * rowBytes;
-    png_read_image(png, rows.data());
+    std::vector<std::uint8_t>& samples = *target.bytes;
+    samples.reserve(rowBytes * height);
+    if (passes == 1) {
+      for (png_uint_32 y = 0; y < height; ++y) {
+        samples.resize(samples.size() + rowBytes);
+        png_read_row(png, samples.data() + std::size_t{y} * rowBytes, nullptr);
+      }
+    } else {
+      samples.resize(rowBytes * height);
+      rows.resize(height);
+      for (png_uint_32 y = 0; y < height; ++y) rows[y] = samples.data() + y * rowBytes;
+      png_read_image(png, rows.data());
+    }
   }
   png_read_end(png, nullptr);
 
-  out.width = width;
-  out.height = height;
-  out.samplesPerPixel = 4;
+  picture.width = width;
+  picture.height = height;
   png_uint_32 xPerMetre = 0, yPerMetre = 0;
   int unit = 0;
   if (png_get_pHYs(png, info, &xPerMetre, &yPerMetre, &unit) != 0 &&
       unit == PNG_RESOLUTION_METER && xPerMetre != 0 && yPerMetre != 0) {
-    out.xDpi = xPerMetre * kMetresPerInch;
-    out.yDpi = yPerMetre * kMetresPerInch;
+    picture.xDpi = xPerMetre * kMetresPerInch;
+    picture.yDpi = yPerMetre * kMetresPerInch;
   }
   return true;
+}
+
+bool Decode(const std::uint8_t* bytes, std::size_t length, RowTarget target,
+            PngPictureInfo& picture) {
+  if (bytes == nullptr) return false;
+  ReadGuard guard;
+  guard.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (guard.png == nullptr) return false;
+  guard.info = png_create_info_struct(guard.png);
+  if (guard.info == nullptr) return false;
+  ByteSource source{bytes, length, 0};
+  std::vector<png_bytep> rows;
+  return ReadPng(guard.png, guard.info, source, target, picture, rows);
 }
 
 png_uint_32 PixelsPerMetre(float dpi) {
@@ -149,17 +198,30 @@ bool WritePng(png_structp png, png_infop info, ByteSink& sink, std::uint32_t wid
 }  // namespace
 
 bool DecodePng(const std::uint8_t* bytes, std::size_t length, DecodedBitmap& out) {
-  if (bytes == nullptr) return false;
-  ReadGuard guard;
-  guard.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-  if (guard.png == nullptr) return false;
-  guard.info = png_create_info_struct(guard.png);
-  if (guard.info == nullptr) return false;
-  ByteSource source{bytes, length, 0};
   DecodedBitmap decoded;
-  std::vector<png_bytep> rows;
-  if (!ReadPng(guard.png, guard.info, source, decoded, rows)) return false;
+  PngPictureInfo picture;
+  RowTarget target;
+  target.bytes = &decoded.samples;
+  if (!Decode(bytes, length, target, picture)) return false;
+  decoded.width = picture.width;
+  decoded.height = picture.height;
+  decoded.samplesPerPixel = 4;
+  decoded.xDpi = picture.xDpi;
+  decoded.yDpi = picture.yDpi;
   out = std::move(decoded);
+  return true;
+}
+
+bool DecodePngARGB(const std::uint8_t* bytes, std::size_t length, bool premultiply,
+                   std::vector<std::uint32_t>& pixels, PngPictureInfo& picture) {
+  std::vector<std::uint32_t> words;
+  PngPictureInfo info;
+  RowTarget target;
+  target.words = &words;
+  target.premultiply = premultiply;
+  if (!Decode(bytes, length, target, info)) return false;
+  pixels = std::move(words);
+  picture = info;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -195,4 +196,104 @@ TEST(UnicodeToWin1252, ReplacesOrDropsWhatTheCodePageLacks) {
   }
   EXPECT_EQ(UnicodeToWin1252(U"\u4E2D", 0x15F), "_");  // low 8 bits of the replacement
   EXPECT_EQ(UnicodeToWin1252(static_cast<const char32_t*>(nullptr), 63), "");
+}
+
+// The conversions as first written (decode to code points, then encode one code point at a
+// time), kept as the oracle for the one-pass conversions.
+namespace reference {
+
+std::wstring Utf8ToUtf16(const std::string& text) {
+  const Utf16String units = MakeUtf16(ExpandUtf8<unsigned int>(text));
+  std::wstring out;
+  for (unsigned short u : units) out.push_back(static_cast<wchar_t>(u));
+  return out;
+}
+
+std::string Utf16ToUtf8(const std::wstring& text) {
+  std::string out;
+  for (unsigned int c : ExpandUtf16(text.c_str())) AppendUtf8(c, out);
+  return out;
+}
+
+}  // namespace reference
+
+namespace {
+
+// Byte strings of every kind: valid text of all lengths, stray and cut-off sequences, long
+// ASCII runs broken at every offset, lead bytes F5..FF.
+std::vector<std::string> ByteCorpus() {
+  std::vector<std::string> corpus = {"", "a", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xF0\x9F\x98\x80",
+                                     "\xF7\xBF\xBF\xBF", "\xED\xA0\x80", "\xC0\x80", "abcdefgh\xC3\xA9"};
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  static const char* const pieces[] = {"a", "Stitch ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\xA7\xB5",
+                                       "\x93", "\xFF", "\xC3", "\xE2\x82", "0123456789abcdef", "\0"};
+  for (int i = 0; i < 400; ++i) {
+    std::string s;
+    const std::uint32_t count = next() % 40;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      if (next() % 3 == 0) {
+        s.push_back(static_cast<char>(next() & 0xFF));
+      } else {
+        const char* piece = pieces[next() % std::size(pieces)];
+        s.append(piece, *piece == 0 ? 1 : std::strlen(piece));
+      }
+    }
+    corpus.push_back(s);
+  }
+  return corpus;
+}
+
+std::vector<std::wstring> UnitCorpus() {
+  std::vector<std::wstring> corpus = {L"",
+                                      std::wstring{0xD800},
+                                      std::wstring{0xDC00},
+                                      std::wstring{0xD83D, 0xDE00},
+                                      std::wstring{0xD83D, 0xD83D, 0xDE00},
+                                      std::wstring{0xDE00, 0xD83D},
+                                      std::wstring{0x1F600},
+                                      std::wstring{0x110000, L'a'},
+                                      std::wstring{static_cast<wchar_t>(-1)},
+                                      std::wstring{L'a', 0, L'b'}};
+  std::uint32_t state = 777;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  static const std::uint32_t ranges[][2] = {{0x20, 0x7F},     {0x80, 0x7FF},      {0x800, 0xD7FF},
+                                            {0xD800, 0xDBFF}, {0xDC00, 0xDFFF},   {0xE000, 0xFFFF},
+                                            {0x10000, 0x10FFFF}, {0x110000, 0x7FFFFFFF}};
+  for (int i = 0; i < 400; ++i) {
+    std::wstring s;
+    const std::uint32_t count = next() % 40;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const auto& range = ranges[next() % 10 < 3 ? 0 : next() % std::size(ranges)];
+      s.push_back(static_cast<wchar_t>(range[0] + next() % (range[1] - range[0] + 1)));
+      if (next() % 50 == 0) s.push_back(static_cast<wchar_t>(0x80000000u + next()));
+    }
+    corpus.push_back(s);
+  }
+  return corpus;
+}
+
+}  // namespace
+
+TEST(Utf8ToUtf16, MatchesTheCodePointRoute) {
+  for (const std::string& text : ByteCorpus())
+    EXPECT_EQ(Utf8ToUtf16(text), reference::Utf8ToUtf16(text)) << Hex(text);
+}
+
+TEST(Utf16ToUtf8, MatchesTheCodePointRoute) {
+  for (const std::wstring& text : UnitCorpus()) {
+    const std::string expected = reference::Utf16ToUtf8(text);
+    EXPECT_EQ(Utf16ToUtf8(text), expected);
+    EXPECT_EQ(Utf16ToUtf8(text.c_str()), expected);
+  }
+  for (const std::string& bytes : ByteCorpus()) {
+    const std::wstring units = reference::Utf8ToUtf16(bytes);
+    EXPECT_EQ(Utf16ToUtf8(units), reference::Utf16ToUtf8(units)) << Hex(bytes);
+  }
 }

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "fundamentals/NTree.h"
 #include "graphics/ColorCount.h"
+#include "graphics/ColourMap32bit.h"
+#include "graphics/MedianQuant.h"
 
 using namespace KyvSoftware::Graphics;
 
@@ -30,4 +37,100 @@ TEST(ColorCount, OrderIsByInterleavedBitsAndCountsAppend) {
                              {ARGBu32le{0xFF008000u}, 1u},
                              {ARGBu32le{0xFF800000u}, 2u}};
   EXPECT_EQ(out, expected);
+}
+
+namespace reference {
+
+// The counter as first written: one heap node per octree level.
+class ColourOctree {
+ public:
+  void Insert(const ARGBu32le& colour, std::uint32_t times = 1) {
+    auto add = [times](std::uint32_t& count) {
+      count = count > std::numeric_limits<std::uint32_t>::max() - times ? std::numeric_limits<std::uint32_t>::max()
+                                                                         : count + times;
+    };
+    if (m_lastLeaf != nullptr && colour == m_lastColour) {
+      add(m_lastLeaf->m_value->second);
+      return;
+    }
+    Node* node = &m_root;
+    for (int d = 0; d < 8; ++d) {
+      const unsigned mask = 1u << (7 - d);
+      const unsigned index = ((colour.red() & mask) ? 4 : 0) + ((colour.green() & mask) ? 2 : 0) +
+                             ((colour.blue() & mask) ? 1 : 0);
+      auto& child = node->m_children[index];
+      if (!child) child = std::make_unique<Node>();
+      node = child.get();
+    }
+    if (!node->m_value)
+      node->m_value = std::make_unique<ColourAndCount>(colour, times);
+    else
+      add(node->m_value->second);
+    m_lastLeaf = node;
+    m_lastColour = colour;
+  }
+  ColourRange Range() const {
+    ColourRange out;
+    Append(m_root, out);
+    return out;
+  }
+
+ private:
+  using Node = KyvSoftware::CNTree<ColourAndCount, 8>;
+  static void Append(const Node& node, ColourRange& out) {
+    if (node.m_value) out.push_back(*node.m_value);
+    for (const auto& child : node.m_children)
+      if (child) Append(*child, out);
+  }
+  Node m_root;
+  Node* m_lastLeaf = nullptr;
+  ARGBu32le m_lastColour{0xFF000000u};
+};
+
+}  // namespace reference
+
+namespace {
+
+std::uint32_t NextRandom(std::uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return state >> 4;
+}
+
+}  // namespace
+
+TEST(ColorCount, MatchesTheNodePerLevelOctree) {
+  std::uint32_t state = 3;
+  // Few colours with many repeats, colours spread over the cube, and clusters that share
+  // long key prefixes; runs, alpha variants and counts near saturation.
+  for (std::uint32_t spread : {0x00030307u, 0x00FFFFFFu, 0x000F0F0Fu}) {
+    CColorCount count;
+    reference::ColourOctree expected;
+    for (int i = 0; i < 20000; ++i) {
+      const std::uint32_t r = NextRandom(state);
+      ARGBu32le colour{(0x40000000u + (r & spread)) ^ (r % 11 == 0 ? 0x80000000u : 0u)};
+      const std::uint32_t times = r % 13 == 0 ? 1u + r % 5 : r % 997 == 0 ? 0xFFFFFFF0u : 1u;
+      const int repeats = r % 7 == 0 ? 3 : 1;
+      for (int k = 0; k < repeats; ++k) {
+        count.InsertColor(colour, times);
+        expected.Insert(colour, times);
+      }
+    }
+    ColourRange actual;
+    count.FillColorRange(actual);
+    EXPECT_EQ(actual, expected.Range()) << std::hex << spread;
+  }
+}
+
+TEST(ColorCount, EveryPixelOfAPictureIsCountedAsByTheOctree) {
+  std::uint32_t state = 8;
+  CColourMap32bit map(97, 61, 0);
+  for (std::uint32_t i = 0; i < 97 * 61; ++i) {
+    const std::uint32_t r = NextRandom(state);
+    map.GetData()[i] = i > 0 && r % 3 != 0 ? map.GetData()[i - 1] : (r & 0x1F3F7Fu) | (r % 5 == 0 ? 0x7F000000u : 0xFF000000u);
+  }
+  reference::ColourOctree expected;
+  for (std::uint32_t i = 0; i < 97 * 61; ++i) expected.Insert(ARGBu32le::FromABGR(map.GetData()[i]));
+  CICRMedianQuant quantizer(&map, ECICRMedianQuantOptimizationNone);
+  quantizer.FillRangeFromBitmapABGR(&map);
+  EXPECT_EQ(quantizer.global.colours, expected.Range());
 }

@@ -183,3 +183,74 @@ TEST(ConvolutionFilters, SubtractNeedsMatchingSizes) {
   EXPECT_EQ(At(to, 1, 1), Rgba(20, 0, 0, 1));
   EXPECT_EQ(At(to, 0, 1), Rgba(30, 100, 0, 0));
 }
+
+namespace reference {
+
+// The blur as first written: whole float planes per channel, summed across and then down.
+void GaussianBlur(CColourMap32bit& map, float sigma) {
+  if (!(sigma > 0.0f)) return;
+  const std::int64_t width = map.GetSize().width, height = map.GetSize().height;
+  if (width == 0 || height == 0) return;
+  const float radius = std::ceil(3.0f * sigma);
+  if (!(2.0f * radius < static_cast<float>(std::min(width, height)))) return;
+  const int r = static_cast<int>(radius);
+  std::vector<float> kernel(2 * static_cast<std::size_t>(r) + 1);
+  const float denominator = (sigma * 2.0f) * sigma;
+  float sum = 0.0f;
+  for (int i = 0; i <= 2 * r; ++i) {
+    kernel[i] = std::exp(-static_cast<float>((i - r) * (i - r)) / denominator);
+    sum += kernel[i];
+  }
+  if (!std::isfinite(sum) || !(sum > 0.0f)) return;
+  const float scale = 1.0f / sum;
+  for (float& k : kernel) k *= scale;
+  const std::size_t count = static_cast<std::size_t>(width * height);
+  std::vector<float> plane(count), horizontal(count), vertical(count);
+  std::uint32_t* pixels = map.GetData();
+  for (int c = 0; c < 3; ++c) {
+    for (std::size_t i = 0; i < count; ++i) plane[i] = static_cast<float>((pixels[i] >> (8 * c)) & 0xFFu);
+    horizontal = plane;
+    for (std::int64_t y = r; y < height - r; ++y)
+      for (std::int64_t x = r; x < width - r; ++x) {
+        float s = 0.0f;
+        for (int j = -r; j <= r; ++j) s += plane[y * width + x + j] * kernel[j + r];
+        horizontal[y * width + x] = s;
+      }
+    vertical = horizontal;
+    for (std::int64_t y = r; y < height - r; ++y)
+      for (std::int64_t x = r; x < width - r; ++x) {
+        float s = 0.0f;
+        for (int j = -r; j <= r; ++j) s += horizontal[(y + j) * width + x] * kernel[j + r];
+        vertical[y * width + x] = s;
+      }
+    for (std::size_t i = 0; i < count; ++i) {
+      const float v = vertical[i];
+      const std::uint32_t level = v < 0.0f ? 0u : v > 255.0f ? 255u : static_cast<std::uint32_t>(v + 0.5f);
+      pixels[i] = (pixels[i] & ~(0xFFu << (8 * c))) | level << (8 * c);
+    }
+  }
+}
+
+}  // namespace reference
+
+TEST(ConvolutionFilters, GaussianBlurMatchesThePlaneByPlaneBlur) {
+  struct Case {
+    std::uint32_t width, height;
+    float sigma;
+  };
+  const Case cases[] = {{7, 7, 1.0f},   {13, 13, 2.0f}, {14, 40, 2.0f}, {64, 9, 1.3f}, {50, 37, 0.4f},
+                        {41, 60, 3.3f}, {120, 80, 2.0f}, {31, 31, 5.0f}, {8, 300, 0.9f}};
+  std::uint32_t state = 99;
+  for (const Case& c : cases) {
+    CColourMap32bit map(c.width, c.height, 0);
+    for (std::uint32_t i = 0; i < c.width * c.height; ++i) {
+      state = state * 1664525u + 1013904223u;
+      // Areas of one colour with noisy edges, and some saturated channels.
+      map.GetData()[i] = (i / 5 % 3 == 0 ? 0xFF00FFu : 0u) ^ (state >> 4);
+    }
+    CColourMap32bit expected(map);
+    reference::GaussianBlur(expected, c.sigma);
+    CImageEnhance::GaussianBlur(map, c.sigma);
+    EXPECT_EQ(PixelsOf(map), PixelsOf(expected)) << c.width << "x" << c.height << " sigma " << c.sigma;
+  }
+}
