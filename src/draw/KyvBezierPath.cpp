@@ -17,18 +17,6 @@ namespace {
 
 constexpr Chunks::PathChunkLayout kLayout{Chunks::kChunkKyvBezierPath, 0, 1, false, false};
 
-StatesBezierPoint StateOfManagerKind(std::int32_t kind) {
-  switch (kind) {
-    case 1:
-    case 2:
-      return StatesBezierPoint::Smooth;
-    case 3:
-      return StatesBezierPoint::Symmetric;
-    default:
-      return StatesBezierPoint::Corner;
-  }
-}
-
 float Length(float x, float y) { return std::sqrt(x * x + y * y); }
 
 // Whether one component of the two handle vectors differs by more than a hundredth of
@@ -110,7 +98,7 @@ void CKyvBezierPath::ReplaceCurveWithBezierManager(unsigned index, const Tools::
     points.push_back(toOwn(triple.anchor));
     points.push_back(toOwn(triple.out));
     states.push_back(StatesBezierPoint::Handle);
-    states.push_back(StateOfManagerKind(triple.kind));
+    states.push_back(StateOfTripleKind(triple.kind));
     states.push_back(StatesBezierPoint::Handle);
   }
   Curve& curve = GetCurves()[index];

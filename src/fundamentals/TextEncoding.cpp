@@ -31,6 +31,24 @@ int Win1252ByteOfCodePoint(unsigned int c) {
   return -1;
 }
 
+// The length of the sequence a lead byte starts and its payload bits; false for a byte
+// that starts none.
+inline bool Utf8Lead(unsigned char b, std::size_t& n, unsigned int& value) {
+  if ((b & 0xE0) == 0xC0) {
+    n = 2;
+    value = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3;
+    value = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4;
+    value = b & 0x07;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 template <class T, class Source>
@@ -49,16 +67,7 @@ std::basic_string<T> ExpandUtf8(const std::type_identity_t<std::basic_string<Sou
     }
     std::size_t n;
     unsigned int value;
-    if ((b & 0xE0) == 0xC0) {
-      n = 2;
-      value = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      n = 3;
-      value = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      n = 4;
-      value = b & 0x07;
-    } else {
+    if (!Utf8Lead(b, n, value)) {
       // Continuation byte or F8..FF on its own: taken as Latin-1.
       out.push_back(static_cast<T>(b));
       ++p;
@@ -144,16 +153,7 @@ std::wstring Utf8ToUtf16(const std::string& text) {
     }
     std::size_t n;
     unsigned int value;
-    if ((b & 0xE0) == 0xC0) {
-      n = 2;
-      value = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      n = 3;
-      value = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      n = 4;
-      value = b & 0x07;
-    } else {
+    if (!Utf8Lead(b, n, value)) {
       *o++ = static_cast<wchar_t>(b);
       ++p;
       continue;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/Curve.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 
@@ -170,6 +171,19 @@ class CBezierCurveManager {
 }  // namespace KyvSoftware::Tools
 
 namespace KyvSoftware::RorodIdev {
+
+// The document point state of a triple's anchor, by the triple's kind.
+inline StatesBezierPoint StateOfTripleKind(std::int32_t kind) {
+  switch (kind) {
+    case 1:
+    case 2:
+      return StatesBezierPoint::Smooth;
+    case 3:
+      return StatesBezierPoint::Symmetric;
+    default:
+      return StatesBezierPoint::Corner;
+  }
+}
 
 // pixels turns view pixels into document units; an empty one throws
 // std::bad_function_call.

@@ -35,18 +35,6 @@ constexpr float kSnapPixels = 5;
 
 float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-StatesBezierPoint AnchorState(std::int32_t kind) {
-  switch (kind) {
-    case 1:
-    case 2:
-      return StatesBezierPoint::Smooth;
-    case 3:
-      return StatesBezierPoint::Symmetric;
-    default:
-      return StatesBezierPoint::Corner;
-  }
-}
-
 class CreateBezierTool final : public Tools::ITool,
                                public Tools::IActionTool,
                                public Tools::IDrawTool,
@@ -313,7 +301,8 @@ class CreateBezierTool final : public Tools::ITool,
       std::vector<StatesBezierPoint> states;
       for (const BezierTriple& triple : triples) {
         points.insert(points.end(), {triple.in, triple.anchor, triple.out});
-        states.insert(states.end(), {StatesBezierPoint::Handle, AnchorState(triple.kind), StatesBezierPoint::Handle});
+        states.insert(states.end(),
+                      {StatesBezierPoint::Handle, StateOfTripleKind(triple.kind), StatesBezierPoint::Handle});
       }
       if (close) {
         points.front() = triples.back().in;

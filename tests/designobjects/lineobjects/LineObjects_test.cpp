@@ -511,10 +511,8 @@ TEST(LineObjects, CutworkHidesMovesLongerThanTheStitchLengthAnd40) {
     cutwork->cutworkTabDistance = 190;
     const Cut cut = CutLine(*cutwork);
     EXPECT_EQ(cut.needles, (std::vector<int>{1, 2, 0}));
-    const std::vector<StitchValue> once = {{0, 0, 1}, {0, 0}, {c.length, 0, 0, true, c.visible}};
-    std::vector<StitchValue> expected = once;
-    expected.insert(expected.end(), once.begin(), once.end());
-    expected.push_back({c.length, 0, 1});
+    const StitchValue end = {c.length, 0, 0, true, c.visible};
+    const std::vector<StitchValue> expected = {{0, 0, 1}, {0, 0}, end, {0, 0, 1}, {0, 0}, end, {c.length, 0, 1}};
     EXPECT_EQ(cut.stitches, expected) << c.length;
   }
 }
