@@ -218,7 +218,7 @@ std::string Utf16UnitsToUtf8(const wchar_t* text, std::size_t size) {
     return out;
   }
   // Three bytes a unit is room enough for everything but whole code points past U+FFFF,
-  // which make more room for themselves; a surrogate pair makes 4 bytes of its 6.
+  // which make more room for themselves.
   out.resize(3 * size);
   char* o = out.data();
   char* end = o + out.size();
@@ -253,9 +253,12 @@ std::string Utf16UnitsToUtf8(const wchar_t* text, std::size_t size) {
       c = 0x10000 + (((high << 10) & 0xFFC00) | (u & 0x3FF));
     }
     if (c > kLastCodePoint) c = kReplacementCharacter;
-    if (c > 0xFFFF && end - o < 4) {
+    // Keep three bytes for every unit still to come, whatever this one takes.
+    const std::size_t need = c < 0x800 ? 2 : c <= 0xFFFF ? 3 : 4;
+    const std::size_t rest = 3 * static_cast<std::size_t>(last - p);
+    if (static_cast<std::size_t>(end - o) < need + rest) {
       const std::size_t used = static_cast<std::size_t>(o - out.data());
-      out.resize(used + 4 + 3 * static_cast<std::size_t>(last - p));
+      out.resize(used + need + rest);
       o = out.data() + used;
       end = out.data() + out.size();
     }

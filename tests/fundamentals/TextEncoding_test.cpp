@@ -101,6 +101,8 @@ TEST(Utf16ToUtf8, AcceptsSurrogatePairsAndWholeCodePoints) {
   const std::string smiley = "\xF0\x9F\x98\x80";
   EXPECT_EQ(Utf16ToUtf8(std::wstring{0xD83D, 0xDE00}), smiley);
   EXPECT_EQ(Utf16ToUtf8(std::wstring{0x1F600}), smiley);
+  // Four bytes from one unit, then units of three bytes each: more than three a unit.
+  EXPECT_EQ(Utf16ToUtf8(std::wstring{0x1F600, 0x20AC, 0x20AC}), smiley + "\xE2\x82\xAC\xE2\x82\xAC");
   EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC")),
             "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
   // The string overload stops at the first zero element.
@@ -255,6 +257,8 @@ std::vector<std::wstring> UnitCorpus() {
                                       std::wstring{0xD83D, 0xD83D, 0xDE00},
                                       std::wstring{0xDE00, 0xD83D},
                                       std::wstring{0x1F600},
+                                      std::wstring{0x10000, 0x800, 0x800},
+                                      std::wstring{0x1F600, 0x1F600, 0xFFFF, 0xD83D, 0xDE00, 0xFFFF},
                                       std::wstring{0x110000, L'a'},
                                       std::wstring{static_cast<wchar_t>(-1)},
                                       std::wstring{L'a', 0, L'b'}};
