@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QSplitter>
 
+#include "core/Preferences.h"
 #include "ui/ActionBridge.h"
 #include "ui/ControlPanel.h"
 #include "ui/DocumentController.h"
@@ -72,6 +74,13 @@ void Document::WindowDidLoad(DocumentWindow& window) {
   auto* canvasArea = new QWidget();
   canvasArea->setObjectName(QStringLiteral("canvasArea"));
   canvasArea->setMinimumSize(200, 200);
+  // The surround colour until the canvas fills the area.
+  const KyvSoftware::RorodIdev::ViewColor surround =
+      KyvSoftware::RorodIdev::Preferences::ToColor(KyvSoftware::RorodIdev::Preferences().SurroundColor());
+  QPalette palette = canvasArea->palette();
+  palette.setColor(QPalette::Window, QColor::fromRgbF(surround.red, surround.green, surround.blue));
+  canvasArea->setPalette(palette);
+  canvasArea->setAutoFillBackground(true);
   split->addWidget(canvasArea);
   layout->addWidget(split);
   window.setCentralWidget(content);
@@ -101,9 +110,11 @@ void Document::windowControllerDidLoadNib() {
   if (m_splitView == nullptr) return;
   m_splitView->insertWidget(0, m_filmstrip->view());
   m_splitView->insertWidget(2, m_controlPanel->view());
+  // The panels keep their width when the window grows; the canvas area takes the rest.
   m_splitView->setStretchFactor(0, 0);
   m_splitView->setStretchFactor(1, 1);
   m_splitView->setStretchFactor(2, 0);
+  m_splitView->setSizes({m_filmstrip->view()->minimumWidth(), 600, m_controlPanel->view()->minimumWidth()});
 }
 
 void Document::awakeFromNib() {
