@@ -193,52 +193,54 @@ void DocumentCore::PerformAction(const std::string& action, void* sender) {
   }
 }
 
+// The router asks for enabling, state and hiding apart: each answer runs only its own
+// table, so that a dry run is not repeated for one item.
 std::optional<Runtime::ActionState> DocumentCore::StateForAction(const std::string& action) const {
   Runtime::RecordingItem item(action);
-  validateMenuItem(item);
+  ApplyStateEntry(item);
   return item.state;
 }
 
 std::optional<bool> DocumentCore::HiddenForAction(const std::string& action) const {
-  Runtime::RecordingItem item(action);
-  validateUserInterfaceItem(item);
-  return item.hidden;
+  return PanelItemHidden(action);
+}
+
+bool DocumentCore::ApplyStateEntry(Runtime::IValidatedItem& item) const {
+  const auto entry = m_menuValidatorMap.find(item.Action());
+  if (entry == m_menuValidatorMap.end() || !entry->second || !m_doc) return false;
+  entry->second(*m_doc, item);
+  return true;
+}
+
+std::optional<bool> DocumentCore::PanelItemHidden(const std::string& action) const {
+  const bool controlPanel = controlPanelIsVisible.Get() != 0;
+  const bool filmstrip = filmstripIsVisible.Get() != 0;
+  if (action == "showControlPanel:") return controlPanel;
+  if (action == "hideControlPanel:") return !controlPanel;
+  if (action == "showFilmstripPanel:") return filmstrip;
+  if (action == "hideFilmstripPanel:") return !filmstrip;
+  return std::nullopt;
 }
 
 bool DocumentCore::validateMenuItem(Runtime::IValidatedItem& item) const {
   const bool enabled = validateUserInterfaceItem(item);
-  const auto entry = m_menuValidatorMap.find(item.Action());
-  if (entry != m_menuValidatorMap.end() && entry->second && m_doc) entry->second(*m_doc, item);
+  ApplyStateEntry(item);
   return enabled;
 }
 
 bool DocumentCore::validateToolInKyvValidatingNSButton(Runtime::IValidatedItem& button) const {
-  const auto entry = m_menuValidatorMap.find(button.Action());
-  if (entry == m_menuValidatorMap.end() || !entry->second || !m_doc) {
-    button.SetEnabled(true);
-  } else {
-    entry->second(*m_doc, button);
-  }
+  if (!ApplyStateEntry(button)) button.SetEnabled(true);
   return true;
 }
 
 bool DocumentCore::validateUserInterfaceItem(Runtime::IValidatedItem& item) const {
   if (item.IsValidatingButton()) return validateToolInKyvValidatingNSButton(item);
   const std::string action = item.Action();
-  const bool controlPanel = controlPanelIsVisible.Get() != 0;
-  const bool filmstrip = filmstripIsVisible.Get() != 0;
-  if (action == "showControlPanel:") {
-    item.SetHidden(controlPanel);
-  } else if (action == "hideControlPanel:") {
-    item.SetHidden(!controlPanel);
-  } else if (action == "showFilmstripPanel:") {
-    item.SetHidden(filmstrip);
-  } else if (action == "hideFilmstripPanel:") {
-    item.SetHidden(!filmstrip);
-  } else {
-    return RespondsToAction(action);
+  if (const std::optional<bool> hidden = PanelItemHidden(action)) {
+    item.SetHidden(*hidden);
+    return true;
   }
-  return true;
+  return RespondsToAction(action);
 }
 
 void DocumentCore::showFilmstripPanel() {

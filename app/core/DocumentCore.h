@@ -159,6 +159,10 @@ class DocumentCore : public Runtime::KeyValueObservable, public Runtime::IAction
   void initializeToolsNotifications();
   void initializePreferencesNotifications();
   void RunToolsNotifyChain();
+  // False without an entry (or before the drawing document exists).
+  bool ApplyStateEntry(Runtime::IValidatedItem& item) const;
+  // Present for the four panel items.
+  std::optional<bool> PanelItemHidden(const std::string& action) const;
   template <class Function>
   auto Weakly(Function function);
 

@@ -184,6 +184,11 @@ TEST_F(DocumentCoreTest, EnablingTableDecidesWhetherTheDocumentResponds) {
   EXPECT_EQ(performer, "delegate");
   EXPECT_TRUE(router.SendAction("saveDocument:"));
   EXPECT_EQ(document.steps.back(), "save");
+
+  // Validating an item runs its dry run once.
+  dryRuns = 0;
+  EXPECT_TRUE(router.Validate("group:").enabled);
+  EXPECT_EQ(dryRuns, 1);
 }
 
 TEST_F(DocumentCoreTest, StateTableSetsTheStateButNeverTheEnabling) {

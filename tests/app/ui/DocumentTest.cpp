@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -210,6 +211,44 @@ TEST_F(DocumentTest, ActionsOutsideTheFocusChainReachTheCurrentDocument) {
   document->Window()->close();
   ProcessEvents();
   EXPECT_EQ(MainDocumentView::SupplementalTargetForActionSender("toggleFilmstripPanel:", nullptr), nullptr);
+}
+
+// A stand-in canvas that counts its context-menu requests and may pass them on.
+class MenuCountingCanvas : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int requests = 0;
+  bool accepts = true;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    ++requests;
+    event->setAccepted(accepts);
+  }
+};
+
+TEST_F(DocumentTest, ContextMenuRequestsOfTheContentViewGoToTheCanvas) {
+  Document* document = NewDocument();
+  MainDocumentView& content = *document->mainDocumentView();
+  QWidget* panel = document->controlPanel()->view();
+  const QPoint inPanel = panel->rect().center();
+  QContextMenuEvent beforeCanvas(QContextMenuEvent::Mouse, inPanel, panel->mapToGlobal(inPanel));
+  QCoreApplication::sendEvent(panel, &beforeCanvas);  // nothing to show, nothing breaks
+
+  auto* canvas = new MenuCountingCanvas(document->splitView()->widget(1));
+  content.setLxview(canvas);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, inPanel, panel->mapToGlobal(inPanel));
+  QCoreApplication::sendEvent(panel, &request);
+  EXPECT_EQ(canvas->requests, 1);
+  EXPECT_TRUE(request.isAccepted());
+
+  // A canvas that passes the request on sees it once more at most: no loop.
+  canvas->accepts = false;
+  canvas->requests = 0;
+  QContextMenuEvent ignored(QContextMenuEvent::Mouse, inPanel, panel->mapToGlobal(inPanel));
+  QCoreApplication::sendEvent(panel, &ignored);
+  EXPECT_LE(canvas->requests, 2);
+  EXPECT_GE(canvas->requests, 1);
 }
 
 TEST_F(DocumentTest, EveryDocumentWindowKeepsItsFrameUnderOneName) {
