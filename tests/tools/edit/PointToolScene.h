@@ -17,6 +17,7 @@
 #include "draw/NodeIterator.h"
 #include "tools/CanvasDrawContext.h"
 #include "tools/ToolTestFixture.h"
+#include "tools/edit/EditPointHelper.h"
 #include "tools/edit/EditTools.h"
 
 namespace PointToolTest {
