@@ -81,7 +81,8 @@ void CEditPointHelper::DrawObject(Tools::IDrawContext& context, CPathBase& path,
 }
 
 void CEditPointHelper::DrawEditObject(Tools::IDrawContext& context) {
-  if (const optional<EditObject> edit = GetEditPath()) DrawObject(context, *edit->node, 1.0f);
+  // Full opacity as no opacity, which would paint a patterned fill as its solid colour.
+  if (const optional<EditObject> edit = GetEditPath()) DrawObject(context, *edit->node, {});
 }
 
 void CEditPointHelper::DrawOutlineAndHandlesOfEditObject(Tools::IDrawContext& context) {

@@ -73,7 +73,7 @@ void WriteBack(IDocument& document, Tools::IToolDelegate& delegate, CPathBaseT<S
 template <class Path>
 void DrawDisplayPath(CEditPointHelper& helper, Tools::IDrawContext& context, Path& display,
                      const std::shared_ptr<const Multiply>& multiply) {
-  helper.DrawObject(context, display, 1.0f);
+  helper.DrawObject(context, display, {});
   if (multiply) {
     for (const CMatrix3x3& repeat : multiply->GetMatrices()) {
       std::unique_ptr<CNode> copy = display.Clone();
