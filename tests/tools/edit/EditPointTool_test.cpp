@@ -158,12 +158,25 @@ TEST(EditPointTool, DuringADragTheDocumentLeavesTheEditPathOutAndTheToolDrawsItA
   EXPECT_EQ(idle.fills + idle.strokes, 0);
   EXPECT_FALSE(idle.shapes.empty());
 
+  // The document as layer 40 draws it, through the shared parameters.
+  std::unique_ptr<Tools::ITool> documentTool = MakeDrawGraphicsTool(scene.parameters, 40);
+  documentTool->SetDelegate(scene.delegate);
+  const auto documentStrokes = [&] {
+    Recorder recorder;
+    Tools::DrawParams params;
+    params.layer = 40;
+    documentTool->GetDrawTool()->OnDraw(recorder, params);
+    return recorder.fills + recorder.strokes;
+  };
+  EXPECT_GT(documentStrokes(), 0);
+
   std::vector<optional<std::int32_t>> modes;
   std::vector<int> painted;
   scene.delegate.hook = [&] {
     Recorder recorder;
     scene.Draw(recorder, -10);
     modes.push_back(scene.parameters->mode);
+    EXPECT_EQ(documentStrokes(), 0);
     scene.Draw(recorder, 50);
     painted.push_back(recorder.fills + recorder.strokes);
     scene.Draw(recorder, 1000000);
