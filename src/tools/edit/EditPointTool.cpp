@@ -150,13 +150,24 @@ class EditPointTool final : public PointToolBase {
     };
     info.onUp = [step](const ModifierFlags& upFlags, PointF q) { step(&IEditPointToolHelper::OnMouseUp, upFlags, q); };
     m_tracking = Tools::MakeMouseTracking(info);
+    // Also when a step throws, the tool goes back to idle. Going, the helper's cursor
+    // function pops the last temporary cursor.
+    const DragEnd end(*this);
     step(&IEditPointToolHelper::OnMouseDown, flags, p);
     m_tracking->ButtonDown(true);
-    // Going, the helper's cursor function pops the last temporary cursor.
-    m_dragHelper.reset();
-    m_tracking.reset();
     return true;
   }
+
+  struct DragEnd {
+    explicit DragEnd(EditPointTool& tool) : tool(tool) {}
+    DragEnd(const DragEnd&) = delete;
+    DragEnd& operator=(const DragEnd&) = delete;
+    ~DragEnd() {
+      tool.m_dragHelper.reset();
+      tool.m_tracking.reset();
+    }
+    EditPointTool& tool;
+  };
 
   std::unique_ptr<Tools::IMouseTracking> m_tracking;
   std::unique_ptr<IEditPointToolHelper> m_dragHelper;

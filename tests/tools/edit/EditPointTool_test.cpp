@@ -245,6 +245,13 @@ TEST(EditPointTool, APathWithoutAnInverseTransformIsNotWrittenBack) {
   EXPECT_TRUE(scene.undo.empty());
   for (const float value : {curve->GetCurves()[0].m_points[0].x, curve->GetCurves()[0].m_points[1].y})
     EXPECT_TRUE(std::isfinite(value));
+
+  auto bezier = scene.Add(BezierPath({{Corner({50, 300}), Corner({50, 400})}}), true);
+  bezier->SetMatrix(CMatrix3x3({0, 0, 0, 0, 1, 0, 0, 0, 1}));
+  EXPECT_EQ(scene.Cursor({0, 300}), "create_edit_bezier_move_node");
+  scene.Drag({0, 300}, {0, 320});
+  EXPECT_EQ(bezier->GetCurves()[0].m_points[1], (PointF{50, 300}));
+  EXPECT_TRUE(scene.undo.empty());
 }
 
 TEST(EditPointTool, InsertDeleteModifierDeletesOrInserts) {
