@@ -48,6 +48,7 @@ ActionRouter::Validation ActionRouter::Validate(const std::string& action) const
   if (IActionTarget* target = TargetForAction(action)) {
     validation.enabled = true;
     validation.state = target->StateForAction(action);
+    validation.hidden = target->HiddenForAction(action);
   }
   return validation;
 }

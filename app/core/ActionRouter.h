@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Runtime {
@@ -21,6 +22,38 @@ class IActionTarget {
   virtual void PerformAction(const std::string& action, void* sender) = 0;
   // Absent: the item shows no state of its own.
   virtual std::optional<ActionState> StateForAction(const std::string& /*action*/) const { return std::nullopt; }
+  // Present: the item is hidden (true) or shown (false); absent leaves it as it is.
+  virtual std::optional<bool> HiddenForAction(const std::string& /*action*/) const { return std::nullopt; }
+};
+
+// A menu item, toolbar segment or button under validation, as a target's state table
+// sees it. Items that cannot be hidden or enabled ignore those calls.
+class IValidatedItem {
+ public:
+  virtual ~IValidatedItem() = default;
+  virtual std::string Action() const = 0;
+  virtual void SetState(ActionState state) = 0;
+  virtual void SetHidden(bool /*hidden*/) {}
+  virtual void SetEnabled(bool /*enabled*/) {}
+  // A button that validates itself by its tool's state (not a menu item).
+  virtual bool IsValidatingButton() const { return false; }
+};
+
+// An item that only remembers what validation set on it.
+class RecordingItem : public IValidatedItem {
+ public:
+  explicit RecordingItem(std::string action) : m_action(std::move(action)) {}
+  std::string Action() const override { return m_action; }
+  void SetState(ActionState state) override { this->state = state; }
+  void SetHidden(bool hidden) override { this->hidden = hidden; }
+  void SetEnabled(bool enabled) override { this->enabled = enabled; }
+
+  std::optional<ActionState> state;
+  std::optional<bool> hidden;
+  std::optional<bool> enabled;
+
+ private:
+  std::string m_action;
 };
 
 // The usual target: a table of named entries.
@@ -56,6 +89,7 @@ class ActionRouter {
   struct Validation {
     bool enabled = false;
     std::optional<ActionState> state;
+    std::optional<bool> hidden;
   };
 
   explicit ActionRouter(Chain chain) : m_chain(std::move(chain)) {}

@@ -71,6 +71,7 @@ void ValidateRoutedActions(const QList<QAction*>& actions) {
     action->setEnabled(validation.enabled);
     action->setCheckable(validation.state.has_value());
     if (validation.state) action->setChecked(*validation.state != Runtime::ActionState::Off);
+    if (validation.hidden) action->setVisible(!*validation.hidden);
   }
 }
 

@@ -32,7 +32,8 @@ QAction* MakeRoutedAction(const QString& text, const std::string& action, QObjec
                           const QKeySequence& shortcut = QKeySequence());
 // Empty for an action that is not routed.
 std::string RoutedActionName(const QAction* action);
-// Enables each routed action by the router and shows its state as a check mark.
+// Enables each routed action by the router, shows its state as a check mark and hides it
+// when its target says so.
 void ValidateRoutedActions(const QList<QAction*>& actions);
 // Validates the menu's actions each time it is about to show.
 void ValidateMenuWhenShown(QMenu* menu);

@@ -11,6 +11,7 @@
 #include "core/ProductFolder.h"
 #include "core/UserDefaults.h"
 #include "ui/ActionBridge.h"
+#include "ui/Document.h"
 #include "ui/DocumentWindow.h"
 #include "ui/NamedImages.h"
 
@@ -39,6 +40,7 @@ AppDelegate::AppDelegate() {
   static std::once_flag initialised;
   std::call_once(initialised, [] { templatizeImages(); });
 
+  m_documentController.SetFactory([] { return std::make_unique<Document>(); });
   m_actions.Add("newDocument:", [this](void*) { m_documentController.NewDocument(); });
   m_actions.Add("openDocument:", [this](void*) {
     DocumentBase* current = currentDocument();

@@ -29,9 +29,15 @@ SaveChangesAnswer QtDialogService::AskToSaveChanges(QWidget* parent, const QStri
   }
 }
 
-QStringList QtDialogService::ChooseFilesToOpen(QWidget* parent, const QString& caption, const QString& folder,
+QStringList QtDialogService::ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,
                                                const QString& filter) {
-  return QFileDialog::getOpenFileNames(parent, caption, folder, filter, nullptr, QFileDialog::DontUseNativeDialog);
+  QFileDialog dialog(parent, caption, folder, filter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  folder = dialog.directory().absolutePath();
+  return chosen ? dialog.selectedFiles() : QStringList();
 }
 
 std::optional<QString> QtDialogService::ChooseSaveFile(QWidget* parent, const QString& caption,

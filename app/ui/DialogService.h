@@ -17,8 +17,9 @@ class IDialogService {
   // message: what failed; reason: why, shown as the informative text.
   virtual void ShowAlert(QWidget* parent, const QString& message, const QString& reason) = 0;
   virtual SaveChangesAnswer AskToSaveChanges(QWidget* parent, const QString& documentName) = 0;
-  // Empty when cancelled.
-  virtual QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, const QString& folder,
+  // Empty when cancelled. folder: where the chooser opens (empty: its own default); on
+  // return, where it was when it ended, cancelled or not.
+  virtual QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,
                                         const QString& filter) = 0;
   virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& caption,
                                                 const QString& suggestedPath, const QString& filter) = 0;
@@ -28,7 +29,7 @@ class QtDialogService : public IDialogService {
  public:
   void ShowAlert(QWidget* parent, const QString& message, const QString& reason) override;
   SaveChangesAnswer AskToSaveChanges(QWidget* parent, const QString& documentName) override;
-  QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, const QString& folder,
+  QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,
                                 const QString& filter) override;
   std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
                                         const QString& filter) override;

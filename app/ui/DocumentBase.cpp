@@ -34,6 +34,7 @@ void DocumentBase::UpdateChangeCount(EChangeType change) {
       --m_changeCount;
       break;
     case ChangeCleared:
+    case ChangeReadOtherContents:
       m_changeCount = 0;
       break;
   }

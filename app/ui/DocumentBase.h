@@ -15,7 +15,14 @@ class DocumentWindow;
 
 class DocumentBase {
  public:
-  enum EChangeType { ChangeDone, ChangeUndone, ChangeRedone, ChangeCleared };
+  // The platform's numbers: the window document passes them on as they are.
+  enum EChangeType {
+    ChangeDone = 0,
+    ChangeUndone = 1,
+    ChangeCleared = 2,            // saved or reverted
+    ChangeReadOtherContents = 3,  // opened or reverted
+    ChangeRedone = 5,
+  };
 
   DocumentBase();
   DocumentBase(const DocumentBase&) = delete;
@@ -30,7 +37,7 @@ class DocumentBase {
   void SetUntitledName(const QString& name);
 
   bool IsDocumentEdited() const { return m_changeCount != 0; }
-  // Done and redone count up, undone counts down, cleared (saved, reverted) sets zero.
+  // Done and redone count up, undone counts down, cleared and read-other-contents set zero.
   virtual void UpdateChangeCount(EChangeType change);
 
   // False with a reason when the bytes are no document of this kind.
@@ -44,6 +51,8 @@ class DocumentBase {
 
   // Called once, right after the window was made: subclasses set its contents.
   virtual void WindowDidLoad(DocumentWindow& window);
+  // Each time the window becomes the active (main) window, after the controller knows.
+  virtual void WindowDidBecomeMain() {}
   DocumentWindow* Window() const { return m_window.get(); }
   void SetWindow(std::unique_ptr<DocumentWindow> window);
 
@@ -51,6 +60,8 @@ class DocumentBase {
   // document itself).
   virtual std::vector<Runtime::IActionTarget*> ResponderTargets() { return {&m_actions}; }
   Runtime::ActionTable& Actions() { return m_actions; }
+  // The document itself as a target of actions (without its canvas).
+  virtual Runtime::IActionTarget* DocumentTarget() { return &m_actions; }
 
  private:
   void UpdateWindowTitle();

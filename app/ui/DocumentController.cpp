@@ -9,6 +9,7 @@
 
 #include "ui/DialogService.h"
 #include "ui/DocumentWindow.h"
+#include "ui/PanelFolders.h"
 
 namespace {
 
@@ -104,8 +105,11 @@ std::vector<DocumentBase*> DocumentController::OpenDocuments(const QStringList& 
 }
 
 void DocumentController::OpenDocumentsWithChooser(QWidget* parent) {
-  const QStringList paths = Dialogs().ChooseFilesToOpen(parent, QObject::tr("Open"), QString(),
-                                                        DocumentBase::DrawingFileFilter());
+  QString folder;
+  SetNSOpenPanelDirectoryURLFromUserDefaultsKey(folder, kOpenFolderKey);
+  const QStringList paths =
+      Dialogs().ChooseFilesToOpen(parent, QObject::tr("Open"), folder, DocumentBase::DrawingFileFilter());
+  SaveDirectoryURLFromNSOpenPanelToUserDefaults(folder, kOpenFolderKey);
   OpenDocuments(paths);
 }
 
@@ -198,4 +202,12 @@ std::vector<DocumentBase*> DocumentController::Documents() const {
   return documents;
 }
 
-void DocumentController::DocumentWindowBecameMain(DocumentBase& document) { m_current = &document; }
+void DocumentController::DocumentWindowBecameMain(DocumentBase& document) {
+  m_current = &document;
+  document.WindowDidBecomeMain();
+}
+
+void DocumentController::bumpDocumentSwitchCounter() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  documentSwitchCounter.Set(documentSwitchCounter.Get() + 1);
+}

@@ -1,19 +1,22 @@
 #pragma once
 // Makes, opens, saves and closes the documents, one window each, and knows the current
 // one. The first controller made is the shared one. Main thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
+#include "core/Observable.h"
 #include "ui/DocumentBase.h"
 
 class QWidget;
 
-class DocumentController {
+class DocumentController : public Runtime::KeyValueObservable {
  public:
   using Factory = std::function<std::unique_ptr<DocumentBase>()>;
 
@@ -21,7 +24,7 @@ class DocumentController {
   explicit DocumentController(Factory factory = {});
   DocumentController(const DocumentController&) = delete;
   DocumentController& operator=(const DocumentController&) = delete;
-  ~DocumentController();
+  ~DocumentController() override;
 
   static DocumentController* SharedDocumentController();
   void SetFactory(Factory factory) { m_factory = std::move(factory); }
@@ -32,8 +35,11 @@ class DocumentController {
   // an alert with the reason and gives null.
   DocumentBase* OpenDocument(const QString& path);
   std::vector<DocumentBase*> OpenDocuments(const QStringList& paths);
-  // Asks for files through the dialog service and opens them.
+  // Asks for files through the dialog service and opens them. The chooser opens in the
+  // folder stored under "DocumentOpenSaveDirectoryURL" and stores where it ended, also
+  // when cancelled.
   void OpenDocumentsWithChooser(QWidget* parent);
+  static constexpr const char* kOpenFolderKey = "DocumentOpenSaveDirectoryURL";
 
   // Writes through a temporary file renamed over the old one; a failure keeps the old
   // file and is reported with its reason. A document without a file asks for one.
@@ -54,6 +60,12 @@ class DocumentController {
   std::vector<DocumentBase*> Documents() const;
   void DocumentWindowBecameMain(DocumentBase& document);
 
+  // How often a document window became the main window; only grows. Observers of
+  // "documentSwitchCounter" are told through the property.
+  Runtime::ObservableProperty<std::int32_t> documentSwitchCounter{*this, "documentSwitchCounter", 0};
+  // Adds one under the controller's lock.
+  void bumpDocumentSwitchCounter();
+
  private:
   DocumentBase* Adopt(std::unique_ptr<DocumentBase> document);
   void RemoveDocument(DocumentBase& document);
@@ -64,5 +76,6 @@ class DocumentController {
   std::vector<std::unique_ptr<DocumentBase>> m_closing;
   DocumentBase* m_current = nullptr;
   int m_untitledCount = 0;
+  std::recursive_mutex m_lock;
   QObject m_context;  // owner of the queued calls
 };

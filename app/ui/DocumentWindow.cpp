@@ -1,8 +1,14 @@
 #include "ui/DocumentWindow.h"
 
+#include <cmath>
+
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QWidget>
+
+#include "core/UserDefaults.h"
 
 #include "ui/ActionBridge.h"
 #include "ui/DocumentController.h"
@@ -36,13 +42,59 @@ DocumentWindow::DocumentWindow(DocumentBase& document, DocumentController& contr
   m_tickObserver = WindowUpdateTicker::WindowDidUpdate().AddObserver([this](QWidget* window) {
     if (window == this) ValidateActions();
   });
+  RestoreFrame();
 }
 
 DocumentWindow::~DocumentWindow() { WindowUpdateTicker::WindowDidUpdate().RemoveObserver(m_tickObserver); }
 
-void DocumentWindow::ValidateActions() {
-  ValidateRoutedActions(m_fileMenu->actions());
-  ValidateRoutedActions(m_helpMenu->actions());
+void DocumentWindow::ValidateActions() { ValidateRoutedActions(menuBar()->actions()); }
+
+void DocumentWindow::SaveFrame() const {
+  const QRect frame = geometry();
+  Runtime::StandardUserDefaults().Set(
+      frameAutosaveName(),
+      Runtime::DefaultsValue::Array{frame.x(), frame.y(), frame.width(), frame.height()});
+}
+
+bool DocumentWindow::RestoreFrame() {
+  const std::optional<Runtime::DefaultsValue> stored = Runtime::StandardUserDefaults().Get(frameAutosaveName());
+  const Runtime::DefaultsValue::Array* array = stored ? stored->ArrayValue() : nullptr;
+  if (array == nullptr || array->size() != 4) return false;
+  int values[4];
+  for (int i = 0; i < 4; ++i) {
+    const double* number = (*array)[i].Number();
+    // Hand-edited or foreign values: only plausible frames come back.
+    if (number == nullptr || !std::isfinite(*number) || std::fabs(*number) > 100000.0) return false;
+    values[i] = static_cast<int>(*number);
+  }
+  if (values[2] < 100 || values[3] < 100) return false;
+  QRect frame(values[0], values[1], values[2], values[3]);
+  m_restoring = true;
+  bool onScreen = false;
+  for (const QScreen* screen : QGuiApplication::screens()) onScreen = onScreen || screen->availableGeometry().intersects(frame);
+  if (onScreen) {
+    setGeometry(frame);
+  } else {
+    resize(frame.size());  // a screen that went away: keep the size only
+  }
+  m_restoring = false;
+  return true;
+}
+
+void DocumentWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (!m_restoring && isVisible()) m_frameSave.Schedule(0.5, [this] { SaveFrame(); });
+}
+
+void DocumentWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (!m_restoring && isVisible()) m_frameSave.Schedule(0.5, [this] { SaveFrame(); });
+}
+
+void DocumentWindow::hideEvent(QHideEvent* event) {
+  m_frameSave.Cancel();
+  SaveFrame();
+  QMainWindow::hideEvent(event);
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* event) {

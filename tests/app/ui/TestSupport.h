@@ -36,7 +36,9 @@ class ScriptedDialogs : public IDialogService {
     saveAnswers.pop_front();
     return answer;
   }
-  QStringList ChooseFilesToOpen(QWidget*, const QString&, const QString&, const QString&) override {
+  QStringList ChooseFilesToOpen(QWidget*, const QString&, QString& folder, const QString&) override {
+    openedInFolders.push_back(folder);
+    if (endInFolder) folder = *endInFolder;
     return filesToOpen;
   }
   std::optional<QString> ChooseSaveFile(QWidget*, const QString&, const QString& suggested,
@@ -49,6 +51,8 @@ class ScriptedDialogs : public IDialogService {
   std::vector<QString> asked;
   std::deque<SaveChangesAnswer> saveAnswers;
   QStringList filesToOpen;
+  std::vector<QString> openedInFolders;
+  std::optional<QString> endInFolder;  // where the user ends up browsing
   std::optional<QString> savePath;
   std::vector<QString> suggestedPaths;
 };

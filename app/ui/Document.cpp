@@ -1,0 +1,150 @@
+#include "ui/Document.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QSplitter>
+
+#include "core/Preferences.h"
+#include "ui/ActionBridge.h"
+#include "ui/ControlPanel.h"
+#include "ui/DocumentController.h"
+#include "ui/DocumentWindow.h"
+#include "ui/FilmstripTreeVC.h"
+#include "ui/MainDocumentView.h"
+
+Document::Document() { Init(); }
+
+Document::~Document() {
+  Teardown();
+  // The window and its canvas go while the drawing document they point to still lives.
+  SetWindow(nullptr);
+}
+
+MainDocumentView* Document::mainDocumentView() const { return m_mainDocumentView; }
+
+QSplitter* Document::splitView() const { return m_splitView; }
+
+QMenu* Document::actionsMenu() const { return m_actionsMenu; }
+
+void Document::UpdateChangeCount(EChangeType change) { updateChangeCount(static_cast<int>(change)); }
+
+void Document::BaseUpdateChangeCount(int changeType) {
+  DocumentBase::UpdateChangeCount(static_cast<EChangeType>(changeType));
+}
+
+bool Document::BaseRespondsToAction(const std::string& action) const {
+  return const_cast<Document*>(this)->Actions().RespondsToAction(action);
+}
+
+void Document::BasePerformAction(const std::string& action, void* sender) { Actions().PerformAction(action, sender); }
+
+std::vector<Runtime::IActionTarget*> Document::ResponderTargets() {
+  std::vector<Runtime::IActionTarget*> targets;
+  if (Runtime::IActionTarget* canvas = CanvasTarget()) targets.push_back(canvas);
+  targets.push_back(this);
+  return targets;
+}
+
+void Document::MakeFilmstripPanel() { m_filmstrip = std::make_unique<FilmstripTreeVC>(); }
+
+void Document::MakeControlPanel() { m_controlPanel = std::make_unique<ControlPanel>(); }
+
+void Document::GiveDocumentToPanels() {
+  m_filmstrip->setIDocument(pdDoc());
+  m_controlPanel->setIDocument(pdDoc());
+  m_controlPanel->setDocument(this);
+}
+
+void Document::SetArrangedViewShown(int index, bool shown) {
+  if (m_splitView == nullptr || index < 0 || index >= m_splitView->count()) return;
+  m_splitView->widget(index)->setVisible(shown);
+}
+
+void Document::WindowDidLoad(DocumentWindow& window) {
+  // The window's layout: the content view holds the split view, whose canvas area
+  // stands between the two panels once they are inserted.
+  auto* content = new MainDocumentView();
+  auto* layout = new QHBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* split = new QSplitter(Qt::Horizontal, content);
+  split->setObjectName(QStringLiteral("splitView"));
+  split->setChildrenCollapsible(false);
+  auto* canvasArea = new QWidget();
+  canvasArea->setObjectName(QStringLiteral("canvasArea"));
+  canvasArea->setMinimumSize(200, 200);
+  // The surround colour until the canvas fills the area.
+  const KyvSoftware::RorodIdev::ViewColor surround =
+      KyvSoftware::RorodIdev::Preferences::ToColor(KyvSoftware::RorodIdev::Preferences().SurroundColor());
+  QPalette palette = canvasArea->palette();
+  palette.setColor(QPalette::Window, QColor::fromRgbF(surround.red, surround.green, surround.blue));
+  canvasArea->setPalette(palette);
+  canvasArea->setAutoFillBackground(true);
+  split->addWidget(canvasArea);
+  layout->addWidget(split);
+  window.setCentralWidget(content);
+  m_mainDocumentView = content;
+  m_splitView = split;
+
+  QMenu* view = window.menuBar()->addMenu(QObject::tr("&View"));
+  view->addAction(MakeRoutedAction(QObject::tr("Show Object Tree"), "showFilmstripPanel:", view));
+  view->addAction(MakeRoutedAction(QObject::tr("Hide Object Tree"), "hideFilmstripPanel:", view));
+  view->addAction(MakeRoutedAction(QObject::tr("Show Control Panel"), "showControlPanel:", view));
+  view->addAction(MakeRoutedAction(QObject::tr("Hide Control Panel"), "hideControlPanel:", view));
+  ValidateMenuWhenShown(view);
+  // A help menu stays last.
+  window.menuBar()->insertMenu(window.HelpMenu()->menuAction(), view);
+
+  m_actionsMenu = new QMenu(QObject::tr("Actions"), &window);
+  m_actionMenuItem = new QAction(QObject::tr("Actions"), &window);
+  m_actionMenuItem->setEnabled(false);
+  QMenu* actions = m_actionsMenu;
+  QObject::connect(actions, &QMenu::aboutToShow, actions, [this, actions] { menuNeedsUpdate(actions); });
+
+  windowControllerDidLoadNib();
+  awakeFromNib();
+}
+
+void Document::windowControllerDidLoadNib() {
+  if (m_splitView == nullptr) return;
+  m_splitView->insertWidget(0, m_filmstrip->view());
+  m_splitView->insertWidget(2, m_controlPanel->view());
+  // The panels keep their width when the window grows; the canvas area takes the rest.
+  m_splitView->setStretchFactor(0, 0);
+  m_splitView->setStretchFactor(1, 1);
+  m_splitView->setStretchFactor(2, 0);
+  m_splitView->setSizes({m_filmstrip->view()->minimumWidth(), 600, m_controlPanel->view()->minimumWidth()});
+}
+
+void Document::awakeFromNib() {
+  if (m_mainDocumentView != nullptr) m_mainDocumentView->setLxview(mainView());
+}
+
+void Document::WindowDidBecomeMain() {
+  if (DocumentController* controller = DocumentController::SharedDocumentController()) {
+    controller->bumpDocumentSwitchCounter();
+  }
+  if (QWidget* canvas = mainView()) canvas->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Document::menuNeedsUpdate(QMenu* menu) {
+  if (menu == nullptr || menu != m_actionsMenu) return;
+  QMenu* canvasMenu = canvasMenuForCurrentEvent();
+  if (canvasMenu == nullptr) return;
+  menu->clear();
+  // Each copy performs what its original performs.
+  const auto copy = [menu](QAction* original) {
+    if (original->isSeparator()) {
+      menu->addSeparator();
+      return;
+    }
+    QAction* item = menu->addAction(original->icon(), original->text());
+    item->setEnabled(original->isEnabled());
+    item->setCheckable(original->isCheckable());
+    item->setChecked(original->isChecked());
+    QObject::connect(item, &QAction::triggered, original, [original] { original->trigger(); });
+  };
+  if (m_actionMenuItem != nullptr) copy(m_actionMenuItem);
+  for (QAction* original : canvasMenu->actions()) copy(original);
+}
