@@ -451,6 +451,22 @@ TEST(RemoveOverlapZr4, WrapAroundCutsTheLastWithTheFirstAndSkipsThatPairLater) {
   EXPECT_EQ(StitchesOf(*last), lastBefore);
 }
 
+TEST(RemoveOverlapZr4, AfterWrappingAroundOnlyThePairOfFirstAndLastIsSkipped) {
+  // The first's turn ends early (its cut by the second yields nothing); the pair of the
+  // second and the last is still cut.
+  auto first = Design(FillRows({0, 0, 100, 300}));
+  auto second = Design(FillRows({98, 0, 200, 100}));
+  auto last = Design(FillRows({50, 50, 250, 150}));
+  const auto firstBefore = StitchesOf(*first), secondBefore = StitchesOf(*second);
+  const auto lastBefore = StitchesOf(*last);
+  std::vector<Zr4::IEmbSubDesign*> designs{first.get(), second.get(), last.get()};
+  EXPECT_TRUE(RemoveOverlapStitches(designs, false, true, 10, nullptr));
+  EXPECT_NE(StitchesOf(*last), lastBefore);
+  EXPECT_EQ(StitchesOf(*first), firstBefore);
+  EXPECT_NE(StitchesOf(*second), secondBefore);
+  EXPECT_FALSE(Has(StitchesOf(*second), {160, 80}));
+}
+
 TEST(RemoveOverlapZr4, ACutKeepsNotesAndSettingsAndLosesTags) {
   auto first = Design(FillRows({0, 0, 200, 200}));
   first->SetDesignText(EmbTextType::Notes, std::string("notes"));
