@@ -31,9 +31,9 @@ constexpr std::int64_t kCloseSquared = 99;
 constexpr double kCanvasStitchLength = 80.0;
 // With randomize on, legs longer than this are broken at random lengths.
 constexpr double kLongestPlainLeg = 50.0;
-// More repetitions of one guide line than this come only from a shape far larger than
-// any hoop: such a guide line is not used.
-constexpr double kMostRepetitions = 100000.0;
+// An extended guide line of more points than this comes only from a shape far larger
+// than any hoop around a tiny guide line: such a guide line is not used.
+constexpr double kMostExtensionPoints = 4194304.0;
 
 double Dot(double ax, double ay, double bx, double by) { return ax * bx + ay * by; }
 
@@ -168,7 +168,9 @@ bool CWaveFill::PrepareFillingCurve(const std::vector<PointI>& line, const std::
   const double cy = static_cast<double>(l.y) - f.y;
   const PointI c = Project(centre, f, cx, cy);
   const double chord = std::hypot(cx, cy);
-  if (!(radius / chord <= kMostRepetitions)) return false;
+  if (!((radius / chord + 2.0) * 2.0 * static_cast<double>(line.size()) <= kMostExtensionPoints)) {
+    return false;
+  }
 
   // Repetitions before the first point and after the last, until one radius beyond the
   // projected centre.

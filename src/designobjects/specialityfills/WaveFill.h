@@ -41,7 +41,9 @@ class CWaveFill : public CTrimmedShape {
 
   // The guide line repeated end to end (every other repetition the alternate copy that
   // mirror and flip choose) until it reaches at least radius beyond the projection of
-  // centre on both sides. False, with empty outputs, for a line whose ends coincide.
+  // centre on both sides. False, with empty outputs, for a line whose ends coincide, and
+  // for one so short against the radius that its extension would run to millions of
+  // points.
   bool PrepareFillingCurve(const std::vector<PointI>& line, const std::vector<int>& kinds,
                            std::vector<PointI>& out, std::vector<int>& outKinds, PointI centre,
                            double radius) const;

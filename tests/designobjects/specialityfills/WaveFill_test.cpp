@@ -145,6 +145,9 @@ TEST(WaveFill, FillingCurveOfAClosedLineFails) {
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(kinds.empty());
   EXPECT_FALSE(fill.PrepareFillingCurve({}, {}, out, kinds, {0, 0}, 10.0));
+  // Millions of repetitions of a guide line one unit long are refused.
+  EXPECT_FALSE(fill.PrepareFillingCurve({{0, 0}, {1, 0}}, {1, 1}, out, kinds, {0, 0}, 3.0e6));
+  EXPECT_TRUE(fill.PrepareFillingCurve({{0, 0}, {1, 0}}, {1, 1}, out, kinds, {0, 0}, 1.0e5));
 }
 
 TEST(WaveFill, FillingCurveReachesOneRadiusBeyondTheProjectedCentre) {
