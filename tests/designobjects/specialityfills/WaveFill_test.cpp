@@ -365,6 +365,47 @@ TEST(WaveFill, TwoGuideLinesAreJoinedByAMorphBand) {
   EXPECT_GE(lines.back().front().y, 200);
 }
 
+TEST(WaveFill, ThreeGuideLinesSewEachExtensionOnce) {
+  CWaveFill fill;
+  Shape().Add(Square(0, 0, 300)).GiveTo(fill);
+  fill.density = 20.0;
+  fill.SetGuideLines({{{0, 40}, {150, 50}, {300, 40}},
+                      {{0, 150}, {150, 160}, {300, 150}},
+                      {{0, 260}, {150, 270}, {300, 260}}},
+                     {{1, 0, 1}, {1, 0, 1}, {1, 0, 1}});
+  ASSERT_EQ(fill.GuideLines().size(), 3u);
+  Lines lines;
+  LineKinds kinds;
+  ASSERT_TRUE(fill.MakeShapeWave(lines, kinds));
+  // Copies carry the guide lines' curve kinds; the two bands are all corners.
+  std::vector<std::size_t> bands;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (std::count(kinds[i].begin(), kinds[i].end(), 0) == 0) bands.push_back(i);
+  }
+  ASSERT_EQ(bands.size(), 2u);
+  ASSERT_EQ(bands[1], bands[0] + 1);
+  ASSERT_GE(bands[0], 1u);
+  // The copies beyond the first guide line end with its own extension.
+  const std::vector<PointI>& g0 = lines[bands[0] - 1];
+  EXPECT_EQ(std::count(g0.begin(), g0.end(), PointI{150, 50}), 1);
+  for (std::size_t i = 0; i < bands[0]; ++i) {
+    EXPECT_LE(lines[i].front().y, 40) << i;
+    EXPECT_LE(lines[i].back().y, 40) << i;
+  }
+  // The odd band sews the middle and the last guide line's extensions itself; the copies
+  // beyond the last start one spacing out.
+  const std::vector<PointI>& band1 = lines[bands[1]];
+  EXPECT_NE(std::find(band1.begin(), band1.end(), PointI{150, 270}), band1.end());
+  EXPECT_NE(std::find(band1.begin(), band1.end(), PointI{150, 160}), band1.end());
+  ASSERT_LT(bands[1] + 1, lines.size());
+  const std::vector<PointI>& next = lines[bands[1] + 1];
+  EXPECT_EQ(std::count(next.begin(), next.end(), PointI{150, 290}), 1);
+  for (std::size_t i = bands[1] + 1; i < lines.size(); ++i) {
+    EXPECT_GE(lines[i].front().y, 280) << i;
+    EXPECT_GE(lines[i].back().y, 280) << i;
+  }
+}
+
 TEST(WaveFill, CanvasLaysTheEndsOfStraightStepsWithoutPatternPoints) {
   CWaveFill fill;
   fill.fillPatternNumber = kNoNeedlePoints;
