@@ -183,7 +183,9 @@ class CurrentObject {
   ICreateStitchesContext& m_context;
 };
 
-bool IsBezierKind(ECurvePointType kind) { return kind >= eBezierControl && kind <= eBezierSymmetric; }
+bool IsBezierKind(ECurvePointType kind) {
+  return kind >= eBezierControl && kind <= eBezierSymmetric;
+}
 
 // A Bezier line closes on its first anchor, whose in-control is the second-to-last point
 // and whose out-control the second; a line without kinds is never closed.
@@ -217,7 +219,8 @@ void SMultiWaveFill::CreateStitches(ICreateStitchesContext& context) const {
 void SMultiWaveFill::StitchShapeImpl(ICreateStitchesContext& context) const {
   const MyObjShapeWithHoles* shape = GetShape();
   if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return;
-  const std::vector<PointI> outline = shape->outline->GetScaledPoints(context.GetSx(), context.GetSy());
+  const std::vector<PointI> outline =
+      shape->outline->GetScaledPoints(context.GetSx(), context.GetSy());
   CStitchManager::EnsureNeedleDown(
       context, outline[static_cast<std::size_t>(IndexIn(shape->startIndex, outline.size()))],
       eNeedleDownAlways);

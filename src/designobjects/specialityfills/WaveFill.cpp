@@ -191,7 +191,9 @@ bool CWaveFill::PrepareFillingCurve(const std::vector<PointI>& line, const std::
     alternate = line;
     alternateKinds = ownKinds;
     if (mirror) {
-      for (PointI& p : alternate) p = {ToInt(std::int64_t{f.x} + l.x - p.x), ToInt(std::int64_t{f.y} + l.y - p.y)};
+      for (PointI& p : alternate) {
+        p = {ToInt(std::int64_t{f.x} + l.x - p.x), ToInt(std::int64_t{f.y} + l.y - p.y)};
+      }
       Reverse(alternate);
       Reverse(alternateKinds);
     }
@@ -263,8 +265,12 @@ void CWaveFill::DecideFillRange(const std::vector<PointI>& line, double stepX, d
   const double bound = std::min(reach + 2.0, static_cast<double>(INT_MAX / 2));
 
   if (crossed(0)) {
-    do --low; while (crossed(low) && -low < bound);
-    do ++high; while (crossed(high) && high < bound);
+    do {
+      --low;
+    } while (crossed(low) && -low < bound);
+    do {
+      ++high;
+    } while (crossed(high) && high < bound);
     return;
   }
 
@@ -360,6 +366,8 @@ bool CWaveFill::SetGuideLines(const Lines& lines, const LineKinds& kinds) {
     std::size_t place = 0;
     for (std::size_t j = 0; j < m_guideLines.size(); ++j) {
       const std::vector<PointI>& other = m_guideLines[j];
+      // Only the first line can be empty; it makes no wave anyway.
+      if (other.empty()) continue;
       const PointI c = other.front(), d = other.back();
       if (CPolylineMorphing::HasDuplicatePoint(line.data(), static_cast<int>(line.size()),
                                                other.data(), static_cast<int>(other.size())) ||
@@ -386,8 +394,6 @@ bool CWaveFill::SetGuideLines(const Lines& lines, const LineKinds& kinds) {
     if (reverse) {
       Reverse(copy);
       Reverse(copyKinds);
-      copyKinds.front() = 1;
-      copyKinds.back() = 1;
     }
     const bool atEnd = lines.size() < 3 || (side < 0 && place == 0);
     const std::size_t at = atEnd ? m_guideLines.size() : place;
@@ -462,8 +468,8 @@ bool CWaveFill::MakeShapeWave(Lines& lines, LineKinds& kinds) {
 
   const std::size_t count = m_guideLines.size();
   const auto fallBack = [&]() {
-    CreateFillingCurves(first.points, first.kinds, first.low, first.high, first.stepX,
-                        first.stepY, lines, kinds);
+    CreateFillingCurves(first.points, first.kinds, first.low, first.high, first.stepX, first.stepY,
+                        lines, kinds);
     return true;
   };
   if (count == 1) return fallBack();
@@ -591,10 +597,10 @@ void CWaveFill::MakeCanvasAlongLines(const Lines& lines, const LineKinds& kinds,
   }
   m_patternRect = rect;
   m_patternOrigin = {rect.left, rect.top};
-  m_fillPattern->SetUpPattern(fillPatternNumber, 2,
-                              {ToInt(std::int64_t{rect.right} - rect.left),
-                               ToInt(std::int64_t{rect.bottom} - rect.top)},
-                              m_patternOrigin, false);
+  m_fillPattern->SetUpPattern(
+      fillPatternNumber, 2,
+      {ToInt(std::int64_t{rect.right} - rect.left), ToInt(std::int64_t{rect.bottom} - rect.top)},
+      m_patternOrigin, false);
   const auto needleAt = [this](PointI p) {
     return m_fillPattern->GetPointInPattern(ToInt(std::int64_t{p.x} - m_patternOrigin.x),
                                             ToInt(std::int64_t{p.y} - m_patternOrigin.y)) == 1;
@@ -634,8 +640,8 @@ void CWaveFill::MakeCanvasAlongLines(const Lines& lines, const LineKinds& kinds,
           }
         }
       } else {
-        pixels = Maths::KyvCurveToPixels(&line[i], &lineKinds[i], static_cast<int>(j - i + 1),
-                                         nullptr);
+        pixels =
+            Maths::KyvCurveToPixels(&line[i], &lineKinds[i], static_cast<int>(j - i + 1), nullptr);
         for (const PointI& p : pixels) {
           // Pixels beyond the pattern look at its nearest edge.
           PointI q = p;
@@ -667,8 +673,8 @@ void CWaveFill::MakeMotifCanvasAlongLines(const Lines& lines, const LineKinds& k
     if (line.size() < 2) continue;
     std::vector<int> lineKinds = i < kinds.size() ? kinds[i] : std::vector<int>();
     lineKinds.resize(line.size(), 1);
-    std::vector<PointI> polyline = Maths::KyvCurveToPixels(
-        line.data(), lineKinds.data(), static_cast<int>(line.size()), nullptr);
+    std::vector<PointI> polyline = Maths::KyvCurveToPixels(line.data(), lineKinds.data(),
+                                                           static_cast<int>(line.size()), nullptr);
     // Every other line runs the other way: its motifs are turned to match.
     const bool odd = i % 2 == 1;
     params.reverse = odd ? !keeper.Reverse() : false;
@@ -685,7 +691,8 @@ void CWaveFill::ApplyMotifToLine(std::vector<PointI>& polyline, MotifLineParams&
   ApplyMotif(polyline, params);
 }
 
-std::unique_ptr<IEmbSubDesign> CWaveFill::CreateDesignFromStitchPoints(std::vector<PointI>& canvas) {
+std::unique_ptr<IEmbSubDesign> CWaveFill::CreateDesignFromStitchPoints(
+    std::vector<PointI>& canvas) {
   if (canvas.empty()) return nullptr;
   auto design = std::make_unique<Zr4::CEmbSubDesign>();
   // The default thread: only positions and kinds reach the output.

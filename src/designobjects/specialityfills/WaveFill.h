@@ -95,7 +95,7 @@ class CWaveFill : public CTrimmedShape {
   bool flip = true;
   int stitchLength = 40;
   bool randomize = true;
-  int smooth = 0;  // smoothing passes over every morph line
+  int smooth = 0;              // smoothing passes over every morph line
   bool regeneratePts = false;  // resample the morph lines first
 
  protected:

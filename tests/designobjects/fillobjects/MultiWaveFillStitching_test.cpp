@@ -71,8 +71,15 @@ TEST(MultiWaveFillStitching, DefaultGuideLineHasNinePoints) {
   std::vector<PointI> points = {{1, 1}};
   std::vector<int> kinds = {7, 7};
   SMultiWaveFill::MakeDefaultGuideLine(points, kinds);
-  EXPECT_EQ(points, (std::vector<PointI>{{160, 100}, {190, 140}, {195, 170}, {180, 200}, {130, 240},
-                                         {80, 280}, {65, 310}, {70, 340}, {100, 380}}));
+  EXPECT_EQ(points, (std::vector<PointI>{{160, 100},
+                                         {190, 140},
+                                         {195, 170},
+                                         {180, 200},
+                                         {130, 240},
+                                         {80, 280},
+                                         {65, 310},
+                                         {70, 340},
+                                         {100, 380}}));
   EXPECT_EQ(kinds, (std::vector<int>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
 }
 
@@ -240,8 +247,9 @@ TEST(MultiWaveFillStitching, WavesFillTheShapeAndRepeat) {
     auto fill = SquareFill();
     fill->GetShape()->startIndex = 1;
     if (guides >= 1) fill->GuideLines().lines.push_back(Corners({{0, 60}, {150, 90}, {300, 60}}));
-    if (guides >= 2) fill->GuideLines().lines.push_back(Line({{0, 240}, {150, 210}, {300, 240}},
-                                                            {eCornerPoint, eCurvePoint, eCornerPoint}));
+    if (guides >= 2)
+      fill->GuideLines().lines.push_back(
+          Line({{0, 240}, {150, 210}, {300, 240}}, {eCornerPoint, eCurvePoint, eCornerPoint}));
     const std::vector<CEmbStitch> first = Stitch(*fill);
     ASSERT_GT(first.size(), 100u);
     EXPECT_EQ(first[0].position, (PointI{300, 0}));

@@ -60,7 +60,8 @@ TEST(MotifSettingsTransfer, FillWithoutHolesHandsOverItsRawOutlineOnce) {
 TEST(MotifSettingsTransfer, BezierContoursGoOverClosedWithTheIndicesOneLess) {
   SMotifFill fill;
   fill.GetShape()->SetOutline(BezierTriangle());
-  fill.GetShape()->AddHole(Line({{20, 20}, {40, 20}, {20, 40}}, {eCornerPoint, eCornerPoint, eCornerPoint}));
+  fill.GetShape()->AddHole(
+      Line({{20, 20}, {40, 20}, {20, 40}}, {eCornerPoint, eCornerPoint, eCornerPoint}));
   fill.GetShape()->startIndex = 4;
   fill.GetShape()->endIndex = 7;
   CMotifFillHelper target;

@@ -103,7 +103,8 @@ TEST(WaveFill, FillingCurveRepeatsAStraightLineEndToEnd) {
   std::vector<PointI> out;
   std::vector<int> kinds;
   // Centre on the line, radius 20 and a chord of 10: two copies on either side.
-  ASSERT_TRUE(fill.PrepareFillingCurve({{0, 0}, {5, 0}, {10, 0}}, {1, 0, 1}, out, kinds, {5, 0}, 20.0));
+  ASSERT_TRUE(
+      fill.PrepareFillingCurve({{0, 0}, {5, 0}, {10, 0}}, {1, 0, 1}, out, kinds, {5, 0}, 20.0));
   std::vector<PointI> expected;
   for (int x = -20; x <= 30; x += 5) expected.push_back({x, 0});
   EXPECT_EQ(out, expected);
@@ -128,11 +129,12 @@ TEST(WaveFill, FillingCurveAlternateCopyFollowsMirrorAndFlip) {
     fill.flip = c.flip;
     std::vector<PointI> out;
     std::vector<int> kinds;
-    ASSERT_TRUE(fill.PrepareFillingCurve({{0, 0}, {2, 3}, {10, 0}}, {1, 0, 1}, out, kinds, {5, 0}, 20.0));
+    ASSERT_TRUE(
+        fill.PrepareFillingCurve({{0, 0}, {2, 3}, {10, 0}}, {1, 0, 1}, out, kinds, {5, 0}, 20.0));
     const PointI m = c.alternateMiddle;
-    const std::vector<PointI> expected = {{-20, 0}, {-18, 3},         {-10, 0}, {m.x - 10, m.y},
-                                          {0, 0},   {2, 3},           {10, 0},  {m.x + 10, m.y},
-                                          {20, 0},  {22, 3},          {30, 0}};
+    const std::vector<PointI> expected = {{-20, 0}, {-18, 3}, {-10, 0}, {m.x - 10, m.y},
+                                          {0, 0},   {2, 3},   {10, 0},  {m.x + 10, m.y},
+                                          {20, 0},  {22, 3},  {30, 0}};
     EXPECT_EQ(out, expected);
   }
 }
@@ -141,7 +143,8 @@ TEST(WaveFill, FillingCurveOfAClosedLineFails) {
   CWaveFill fill;
   std::vector<PointI> out = {{1, 1}};
   std::vector<int> kinds = {1};
-  EXPECT_FALSE(fill.PrepareFillingCurve({{0, 0}, {50, 50}, {0, 0}}, {1, 0, 1}, out, kinds, {0, 0}, 10.0));
+  EXPECT_FALSE(
+      fill.PrepareFillingCurve({{0, 0}, {50, 50}, {0, 0}}, {1, 0, 1}, out, kinds, {0, 0}, 10.0));
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(kinds.empty());
   EXPECT_FALSE(fill.PrepareFillingCurve({}, {}, out, kinds, {0, 0}, 10.0));
@@ -155,7 +158,8 @@ TEST(WaveFill, FillingCurveReachesOneRadiusBeyondTheProjectedCentre) {
   std::vector<PointI> out;
   std::vector<int> kinds;
   // The centre lies off the line; its projection is (30, 0).
-  ASSERT_TRUE(fill.PrepareFillingCurve({{0, 0}, {7, 4}, {20, 0}}, {1, 0, 1}, out, kinds, {30, 50}, 45.0));
+  ASSERT_TRUE(
+      fill.PrepareFillingCurve({{0, 0}, {7, 4}, {20, 0}}, {1, 0, 1}, out, kinds, {30, 50}, 45.0));
   EXPECT_LE(out.front().x, 30 - 45);
   EXPECT_GT(out.front().x, 30 - 45 - 20);
   EXPECT_GE(out.back().x, 30 + 45);
@@ -269,6 +273,10 @@ TEST(WaveFill, GuideLinesAreOrderedAcrossTheShape) {
 
   EXPECT_TRUE(fill.SetGuideLines({}, {}));
   EXPECT_TRUE(fill.GuideLines().empty());
+  // An empty line is kept only when it comes first; the others are not compared with it.
+  EXPECT_FALSE(fill.SetGuideLines({{}, top, {}}, {}));
+  ASSERT_EQ(fill.GuideLines().size(), 2u);
+  EXPECT_EQ(std::count(fill.GuideLines().begin(), fill.GuideLines().end(), top), 1);
 }
 
 TEST(WaveFill, OneGuideLineGivesParallelCopiesAcrossTheShape) {
@@ -345,8 +353,9 @@ TEST(WaveFill, TwoGuideLinesAreJoinedByAMorphBand) {
   // then the band lies between the two, then the last guide line's copies on its outer
   // side.
   std::size_t i = 0;
-  while (i < lines.size() && !(lines[i].front().y == 50 && lines[i].back().y == 50 &&
-                               std::count(lines[i].begin(), lines[i].end(), PointI{100, 60}) == 1)) {
+  while (i < lines.size() &&
+         !(lines[i].front().y == 50 && lines[i].back().y == 50 &&
+           std::count(lines[i].begin(), lines[i].end(), PointI{100, 60}) == 1)) {
     for (const PointI& p : lines[i]) EXPECT_LE(p.y, 60 - 20 + 1) << i;
     ++i;
   }
@@ -429,9 +438,21 @@ TEST(WaveFill, CanvasPatternBoxSkipsBoxesWithoutArea) {
   fill.MakeCanvasAlongLines({{{0, 0}, {100, 0}}, {{30, 50}, {0, 50}}}, {{1, 1}, {1, 1}}, canvas);
   EXPECT_EQ(fill.PatternRect().top, 50);
   EXPECT_EQ(fill.PatternRect().bottom, 50);
-  EXPECT_EQ(canvas, (std::vector<PointI>{{0, 0},  {10, 0}, {20, 0}, {30, 0},  {40, 0},
-                                         {50, 0}, {60, 0}, {70, 0}, {80, 0},  {90, 0},
-                                         {100, 0}, {30, 50}, {20, 50}, {10, 50}, {0, 50}}));
+  EXPECT_EQ(canvas, (std::vector<PointI>{{0, 0},
+                                         {10, 0},
+                                         {20, 0},
+                                         {30, 0},
+                                         {40, 0},
+                                         {50, 0},
+                                         {60, 0},
+                                         {70, 0},
+                                         {80, 0},
+                                         {90, 0},
+                                         {100, 0},
+                                         {30, 50},
+                                         {20, 50},
+                                         {10, 50},
+                                         {0, 50}}));
 }
 
 TEST(WaveFill, CanvasJoinsAShortStepToTheNextSection) {
@@ -441,8 +462,8 @@ TEST(WaveFill, CanvasJoinsAShortStepToTheNextSection) {
   std::vector<PointI> canvas;
   // The step to (4, 0) ends within 10 of the first point: it runs on to (100, 60) as one
   // section of three points, stitched at the stitch length without pattern points.
-  fill.MakeCanvasAlongLines({{{0, 0}, {4, 0}, {100, 60}}, {{90, 90}, {0, 80}}},
-                            {{1, 1, 1}, {1, 1}}, canvas);
+  fill.MakeCanvasAlongLines({{{0, 0}, {4, 0}, {100, 60}}, {{90, 90}, {0, 80}}}, {{1, 1, 1}, {1, 1}},
+                            canvas);
   ASSERT_GE(canvas.size(), 5u);
   EXPECT_EQ(canvas.front(), (PointI{0, 0}));
   EXPECT_EQ(std::count(canvas.begin(), canvas.end(), PointI{4, 0}), 0);
@@ -494,8 +515,22 @@ TEST(WaveFill, MotifCanvasTurnsEveryOtherLineAndRestoresTheParameters) {
       EXPECT_EQ(params.reverse, reverse);
       EXPECT_EQ(params.mirror, mirror);
       // Motif points that do not begin at a line's first point get it in front.
-      EXPECT_EQ(canvas, (std::vector<PointI>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 5}, {2, 5}, {1, 5}, {0, 5},
-                                             {0, 10}, {1, 10}, {2, 10}, {3, 10}, {3, 15}, {2, 15}, {1, 15}, {0, 15}}));
+      EXPECT_EQ(canvas, (std::vector<PointI>{{0, 0},
+                                             {1, 0},
+                                             {2, 0},
+                                             {3, 0},
+                                             {3, 5},
+                                             {2, 5},
+                                             {1, 5},
+                                             {0, 5},
+                                             {0, 10},
+                                             {1, 10},
+                                             {2, 10},
+                                             {3, 10},
+                                             {3, 15},
+                                             {2, 15},
+                                             {1, 15},
+                                             {0, 15}}));
     }
   }
 }
