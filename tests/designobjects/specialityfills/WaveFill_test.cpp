@@ -374,6 +374,26 @@ TEST(WaveFill, TwoGuideLinesAreJoinedByAMorphBand) {
   EXPECT_GE(lines.back().front().y, 200);
 }
 
+TEST(WaveFill, AFailedMorphFallsBackToTheFirstGuideLinesCopies) {
+  // The second guide line's extension passes (200, 0), a joint of the first one's: the
+  // band between them repeats a point and cannot be morphed.
+  const std::vector<PointI> g0 = {{0, 0}, {50, 10}, {100, 0}};
+  const std::vector<PointI> g1 = {{0, 100}, {50, 80}, {100, 50}};
+  const auto wave = [](const Lines& guides) {
+    CWaveFill fill;
+    Shape().Add(Square(0, 0, 300)).GiveTo(fill);
+    fill.density = 20.0;
+    EXPECT_TRUE(fill.SetGuideLines(guides, {{1, 0, 1}, {1, 0, 1}}));
+    Lines lines;
+    LineKinds kinds;
+    EXPECT_TRUE(fill.MakeShapeWave(lines, kinds));
+    return lines;
+  };
+  const Lines alone = wave({g0});
+  ASSERT_FALSE(alone.empty());
+  EXPECT_EQ(wave({g0, g1}), alone);
+}
+
 TEST(WaveFill, ThreeGuideLinesSewEachExtensionOnce) {
   CWaveFill fill;
   Shape().Add(Square(0, 0, 300)).GiveTo(fill);
