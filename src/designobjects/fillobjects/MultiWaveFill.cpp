@@ -1,12 +1,17 @@
 #include "designobjects/fillobjects/MultiWaveFill.h"
 
+#include <deque>
 #include <tuple>
 
 #include "designobjects/CreateStitchesContext.h"
 #include "designobjects/PointArchive.h"
+#include "designobjects/StitchManager.h"
+#include "designobjects/fillobjects/FillShapePreparation.h"
 #include "designobjects/fillobjects/FillTypeConversion.h"
 #include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/specialityfills/WaveFill.h"
 #include "fundamentals/BaseArchiver.h"
+#include "maths/PlanarGeometry.h"
 
 namespace ShapeListObjects {
 
@@ -163,11 +168,137 @@ void SMultiWaveFill::WriteKeyValue(IKeyValueTreeWriter& writer) const {
   WriteSelfPointData(writer, "pointData", *this, StandardSelfPointFilter);
 }
 
-void SMultiWaveFill::CreateStitches(ICreateStitchesContext&) const {
-  // The wave lines come from the wave engine, which the library does not hold yet; until
-  // then the fill leaves an empty cache behind.
+namespace {
+
+class CurrentObject {
+ public:
+  CurrentObject(ICreateStitchesContext& context, const MyObject* object) : m_context(context) {
+    context.PushCurrentObject(object);
+  }
+  ~CurrentObject() { m_context.PopCurrentObject(); }
+  CurrentObject(const CurrentObject&) = delete;
+  CurrentObject& operator=(const CurrentObject&) = delete;
+
+ private:
+  ICreateStitchesContext& m_context;
+};
+
+bool IsBezierKind(ECurvePointType kind) {
+  return kind >= eBezierControl && kind <= eBezierSymmetric;
+}
+
+// A Bezier line closes on its first anchor, whose in-control is the second-to-last point
+// and whose out-control the second; a line without kinds is never closed.
+bool IsClosedGuideLine(const MyObjPtsWithCorners& line) {
+  const std::vector<PointI>& p = line.points;
+  if (!line.kinds.empty() && IsBezierKind(line.kinds.front())) {
+    return p.size() >= 6 && p[p.size() - 2] == p[1];
+  }
+  return !line.kinds.empty() && p.back() == p.front();
+}
+
+std::int32_t IndexIn(std::int32_t index, std::size_t count) {
+  return index >= 0 && static_cast<std::size_t>(index) < count ? index : 0;
+}
+
+}  // namespace
+
+void SMultiWaveFill::MakeDefaultGuideLine(std::vector<PointI>& points, std::vector<int>& kinds) {
+  points = {{160, 100}, {190, 140}, {195, 170}, {180, 200}, {130, 240},
+            {80, 280},  {65, 310},  {70, 340},  {100, 380}};
+  kinds = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+}
+
+void SMultiWaveFill::CreateStitches(ICreateStitchesContext& context) const {
   SetDirty(false);
   GetStitchBuffer()->Clear();
+  const CurrentObject current(context, this);
+  StitchShapeImpl(context);
+}
+
+void SMultiWaveFill::StitchShapeImpl(ICreateStitchesContext& context) const {
+  const MyObjShapeWithHoles* shape = GetShape();
+  if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return;
+  const std::vector<PointI> outline =
+      shape->outline->GetScaledPoints(context.GetSx(), context.GetSy());
+  CStitchManager::EnsureNeedleDown(
+      context, outline[static_cast<std::size_t>(IndexIn(shape->startIndex, outline.size()))],
+      eNeedleDownAlways);
+  KyvSoftware::CWaveFill engine;
+  MotifParameters::MotifLineParams params;
+  if (SetUpWaveFill(context, engine, params)) {
+    engine.MakeMotifStitches(context, params);
+  } else {
+    engine.MakeStitches(context);
+  }
+}
+
+bool SMultiWaveFill::SetUpWaveFill(ICreateStitchesContext& context, KyvSoftware::CWaveFill& engine,
+                                   MotifParameters::MotifLineParams& params) const {
+  const double sx = context.GetSx(), sy = context.GetSy();
+  std::deque<std::vector<PointI>> lines;
+  std::deque<std::vector<int>> lineKinds;
+  for (const MyObjPtsWithCorners& line : GuideLines().lines) {
+    if (line.points.size() < 2 || IsClosedGuideLine(line)) continue;
+    std::vector<PointI> scaled = line.GetScaledPoints(sx, sy);
+    if (scaled.size() < 2 || scaled.front() == scaled.back()) continue;
+    lines.push_back(std::move(scaled));
+    lineKinds.emplace_back(line.kinds.begin(), line.kinds.end());
+  }
+
+  std::vector<PointI> points;
+  std::vector<std::int32_t> kinds, sizes;
+  const MyObjShapeWithHoles* shape = GetShape();
+  if (shape != nullptr) PrepareScaledShapeInfo(points, kinds, sizes, sx, sy, *shape);
+
+  if (lines.empty()) {
+    std::vector<PointI> line;
+    std::vector<int> defaultKinds;
+    MakeDefaultGuideLine(line, defaultKinds);
+    const auto centreOf = [](const std::vector<PointI>& p) {
+      const KyvSoftware::CommonTypes::RectI r =
+          KyvSoftware::Maths::GetBoundingRectangle(p.data(), static_cast<int>(p.size()));
+      return PointI{static_cast<std::int32_t>((std::int64_t{r.left} + r.right) / 2),
+                    static_cast<std::int32_t>((std::int64_t{r.top} + r.bottom) / 2)};
+    };
+    const PointI to = centreOf(points), from = centreOf(line);
+    const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
+    for (PointI& p : line) {
+      p = {static_cast<std::int32_t>(p.x + dx), static_cast<std::int32_t>(p.y + dy)};
+    }
+    lines.push_back(std::move(line));
+    lineKinds.push_back(std::move(defaultKinds));
+  }
+
+  const std::int32_t startIndex = shape != nullptr ? shape->startIndex : 0;
+  const std::int32_t endIndex = shape != nullptr ? shape->endIndex : 0;
+  engine.SetShapePoints(points, kinds, sizes, startIndex, endIndex, true,
+                        ShapePointsKyvCurve2Handling());
+  engine.SetGuideLines(lines, lineKinds);
+
+  engine.mirror = GetFlag(kMirror);
+  engine.flip = GetFlag(kFlip);
+  engine.randomize = GetFlag(kRandomize);
+  engine.regeneratePts = GetFlag(kRegeneratePts);
+  engine.smooth = smooth;
+  engine.density = static_cast<double>(density);
+  engine.stitchLength = static_cast<int>(stitchLength);
+  engine.fillPatternNumber = static_cast<int>(fillPattern);
+  if (!GetFlag(kUseMotif)) return false;
+
+  engine.density = static_cast<double>(density) + motifHeight;
+  params.motifId = static_cast<std::uint32_t>(motifPatternNumber);
+  params.motifWidth = motifWidth;
+  params.motifHeight = motifHeight;
+  params.reverse = motifReverse;
+  params.mirror = motifMirror;
+  params.minimumGap = static_cast<std::uint32_t>(motifMinimumGap);
+  params.fitToLine = motifFitToLine;
+  params.stitchType = motifIsSingleRun ? MotifParameters::MotifLineParams::eSingleRun
+                                       : MotifParameters::MotifLineParams::eTripleRun;
+  params.stitchLength = stitchLength;
+  params.kerning = motifKerning;
+  return true;
 }
 
 void SMultiWaveFill::Accept(MyObjectVisitorBase& visitor) { AcceptIfVisitorOf(*this, visitor); }

@@ -11,6 +11,11 @@
 
 #include "designobjects/MyObjectWithHoles.h"
 #include "designobjects/PointContainers.h"
+#include "designobjects/motifs/MotifParameters.h"
+
+namespace KyvSoftware {
+class CWaveFill;
+}
 
 namespace ShapeListObjects {
 
@@ -58,7 +63,18 @@ class SMultiWaveFill : public MyObjectWithHolesT<eMultiWaveFill, 1> {
   // was.
   void Serialize(KyvSoftware::CBaseArchiver& archiver, SerializationTuple tuple) override;
   void WriteKeyValue(IKeyValueTreeWriter& writer) const override;
+  // A needle-down at the outline's start point, then the wave fill (or motifs along the
+  // waves); nothing without an outline.
   void CreateStitches(ICreateStitchesContext& context) const override;
+  void StitchShapeImpl(ICreateStitchesContext& context) const;
+  // Hands the scaled shape, the usable guide lines (or the default one centred on the
+  // shape) and the settings to the engine; with motifs the spacing grows by the motif
+  // height and params receives the motif settings. Answers whether motifs are used.
+  bool SetUpWaveFill(ICreateStitchesContext& context, KyvSoftware::CWaveFill& engine,
+                     MotifParameters::MotifLineParams& params) const;
+  // The S-shaped guide line of an object without one: nine points, 3.5 mm wide and
+  // 28 mm long.
+  static void MakeDefaultGuideLine(std::vector<PointI>& points, std::vector<int>& kinds);
   void Accept(MyObjectVisitorBase& visitor) override;
   void AcceptConst(MyObjectVisitorBase& visitor) const override;
 
