@@ -85,7 +85,6 @@ std::unique_ptr<MyObjectWithHoles> AsFillPart(std::unique_ptr<MyObject> object) 
 
 std::unique_ptr<MyObject> CloneOf(const MyObject* object) { return object != nullptr ? object->Clone() : nullptr; }
 
-const IInternalThreads* ThreadsOf(const MyObject* object) { return dynamic_cast<const IInternalThreads*>(object); }
 IInternalThreads* ThreadsOf(MyObject* object) { return dynamic_cast<IInternalThreads*>(object); }
 
 std::uint8_t OldMethodNumber(SArea::AppliqueMethod method) {
