@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,15 @@ TEST(RectTempLabel, TwoDecimalsHalvesAwayFromZeroSixDigits) {
       {{30, 40}, {10, 20}, "LTRB: 10, 20, 30, 40 ~ |20, 20"},
       {{-1.5f, -2.25f}, {1.5f, 2.25f}, "LTRB: -1.5, -2.25, 1.5, 2.25 ~ |3, 4.5"},
   };
+  // The decimal point is a point whatever the user's locale.
+  struct Comma : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
   for (const Case& c : cases) EXPECT_EQ(RectTempLabel(c.start, c.end), c.label) << c.label;
+  std::locale::global(previous);
 }
 
 TEST(RectTempTool, AClickMakesARectangleOfSizeZero) {
