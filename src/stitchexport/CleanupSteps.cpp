@@ -1,0 +1,45 @@
+#include "stitchexport/CleanupSteps.h"
+
+#include "stitchalgorithms/coloursort/ColorSort.h"
+#include "stitchalgorithms/coloursort/ColorSortZr4.h"
+#include "stitchalgorithms/removeoverlapstitches/RemoveOverlapStitches.h"
+#include "stitchalgorithms/removeoverlapstitches/RemoveOverlapStitchesZr4.h"
+#include "stitchalgorithms/removeshortstitches/RemoveShortStitches.h"
+#include "stitchalgorithms/removeshortstitches/RemoveShortStitchesZr4.h"
+
+namespace KyvSoftware::StitchAlgorithms {
+
+namespace {
+
+CleanupSteps& Current() {
+  static CleanupSteps steps = CleanupSteps::Defaults();
+  return steps;
+}
+
+}  // namespace
+
+CleanupSteps CleanupSteps::Defaults() {
+  CleanupSteps steps;
+  // The Zr4 overlap removal keeps a margin of 5; the classic one none.
+  steps.removeOverlapZr4 = [](const std::vector<Zr4::IEmbSubDesign*>& designs) {
+    return StitchAlgorithmsZr4::RemoveOverlapStitches(designs, true, false, 5, nullptr);
+  };
+  steps.colourSortZr4 = [](Zr4::IEmbSubDesign& design) { return ColourSortDesign(design, nullptr); };
+  steps.removeShortZr4 = [](Zr4::IEmbSubDesign& design, int sensitivity, int minLength) {
+    return RemoveShortStitches(&design, sensitivity, minLength, false);
+  };
+  steps.removeOverlap = [](const std::vector<IDesign*>& designs) {
+    return RemoveOverlapStitches(designs, true, false, 0, nullptr);
+  };
+  steps.colourSort = [](IDesign& design) { return ColourSortDesign(&design, nullptr); };
+  steps.removeShort = [](IDesign& design, int sensitivity, int minLength) {
+    return RemoveShortStitches(&design, sensitivity, minLength, nullptr);
+  };
+  return steps;
+}
+
+const CleanupSteps& GetCleanupSteps() { return Current(); }
+
+void SetCleanupSteps(CleanupSteps steps) { Current() = std::move(steps); }
+
+}  // namespace KyvSoftware::StitchAlgorithms
