@@ -25,8 +25,12 @@ CleanupSteps CleanupSteps::Defaults() {
     return StitchAlgorithmsZr4::RemoveOverlapStitches(designs, true, false, 5, nullptr);
   };
   steps.colourSortZr4 = [](Zr4::IEmbSubDesign& design) { return ColourSortDesign(design, nullptr); };
+  // The Zr4 removal answers false also when it found nothing to remove (or no thread
+  // to work in); taken as a failure, that would drop the removal for every sub-design on
+  // the next attempt, so it counts as success.
   steps.removeShortZr4 = [](Zr4::IEmbSubDesign& design, int sensitivity, int minLength) {
-    return RemoveShortStitches(&design, sensitivity, minLength, false);
+    RemoveShortStitches(&design, sensitivity, minLength, false);
+    return true;
   };
   steps.removeOverlap = [](const std::vector<IDesign*>& designs) {
     return RemoveOverlapStitches(designs, true, false, 0, nullptr);
