@@ -2,6 +2,7 @@
 
 #include "stitchalgorithms/coloursort/ColorSort.h"
 #include "stitchalgorithms/coloursort/ColorSortZr4.h"
+#include "stitchalgorithms/designcutter/DesignSplitter.h"
 #include "stitchalgorithms/removeoverlapstitches/RemoveOverlapStitches.h"
 #include "stitchalgorithms/removeoverlapstitches/RemoveOverlapStitchesZr4.h"
 #include "stitchalgorithms/removeshortstitches/RemoveShortStitches.h"
@@ -38,6 +39,15 @@ CleanupSteps CleanupSteps::Defaults() {
   steps.colourSort = [](IDesign& design) { return ColourSortDesign(&design, nullptr); };
   steps.removeShort = [](IDesign& design, int sensitivity, int minLength) {
     return RemoveShortStitches(&design, sensitivity, minLength, nullptr);
+  };
+  steps.splitZr4 = [](const Zr4::IEmbSubDesign& design, const CommonTypes::RectI& area, int method,
+                      int tolerance, int compensation) {
+    return StitchAlgorithmsZr4::SplitDesignIntoTwo(design, area, method, tolerance, compensation,
+                                                   StitchAlgorithmsZr4::ESplitDesignContains::Both);
+  };
+  steps.split = [](const IDesign& design, const CommonTypes::RectI& area, int method, int tolerance,
+                   int compensation, IDesign& first, IDesign& second) {
+    return SplitDesignIntoTwo(design, area, method, tolerance, compensation, first, second);
   };
   return steps;
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The clean-up steps the export optimisation runs, reached through one replaceable set so
-// that a caller (a test) can stand in for a step. The defaults are the stitch clean-up
-// algorithms with the export's fixed arguments.
+// The clean-up steps and the hoop split that export processing runs, reached through one
+// replaceable set so that a caller (a test) can stand in for a step. The defaults are the
+// stitch clean-up and split algorithms with the export's fixed arguments.
 #include <functional>
 #include <vector>
 
+#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
 #include "stitchformats/Design.h"
 #include "zr4/emb/EmbSubDesign.h"
 
@@ -18,6 +19,13 @@ struct CleanupSteps {
   std::function<bool(const std::vector<IDesign*>&)> removeOverlap;
   std::function<bool(IDesign&)> colourSort;
   std::function<bool(IDesign&, int removalSensitivity, int minLength)> removeShort;
+  // The split at a hoop area: (design, area, method, tolerance, compensation).
+  std::function<std::unique_ptr<StitchAlgorithmsZr4::SplitDesignResult>(
+      const Zr4::IEmbSubDesign&, const CommonTypes::RectI&, int, int, int)>
+      splitZr4;
+  std::function<bool(const IDesign&, const CommonTypes::RectI&, int, int, int, IDesign& first,
+                     IDesign& second)>
+      split;
 
   static CleanupSteps Defaults();
 };
