@@ -9,7 +9,6 @@
 #include "graphics/ARGBu32le.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
-#include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -18,13 +17,19 @@ namespace {
 
 using CommonTypes::PointF;
 using CommonTypes::PointI;
-using CommonTypes::RectI;
 using CommonTypes::SizeI;
 
-SizeI SizeOf(const RectI& r) { return {r.right - r.left, r.bottom - r.top}; }
-
+// The inner size's shape, as large as fits in the outer one, by the rule of
+// Maths::FitRectInsideRect but with 64-bit products: the same sizes wherever those fit in
+// 32 bits, and no wrapped sizes for a document near 2^31 units a side.
 SizeI Fitted(SizeI inner, SizeI outer) {
-  return SizeOf(Maths::FitRectInsideRect({0, 0, inner.width, inner.height}, {0, 0, outer.width, outer.height}));
+  const std::int64_t a = inner.width, b = inner.height, A = outer.width, B = outer.height;
+  if (a <= 0 || b <= 0 || A <= 0 || B <= 0) return {0, 0};
+  const auto ratio = [](std::int64_t n, std::int64_t d) {
+    return Maths::RoundHalfAwayFromZero(static_cast<double>(n) / static_cast<double>(d));
+  };
+  if (b * A < B * a) return {outer.width, ratio(b * A, a)};
+  return {ratio(B * a, b), outer.height};
 }
 
 std::unique_ptr<Graphics::CColourMap32bit> Decode(const unsigned char* bytes, std::size_t length, bool premultiplied) {
@@ -197,20 +202,25 @@ void CDocument::Bitmap_t::ResampleBitmapAndFileBytesForFairSize(Graphics::CColou
   bytes = std::move(encoded);
 }
 
+optional<SizeI> ScaledBitmapSize(SizeI pictureSize, SizeI documentSize, std::int32_t unitsPerPixel) {
+  if (unitsPerPixel <= 0) return {};
+  // One pixel per unitsPerPixel units, both ends included.
+  const std::int64_t u = unitsPerPixel;
+  const auto boundWidth = (std::int64_t{documentSize.width} + u) / u;
+  const auto boundHeight = (std::int64_t{documentSize.height} + u) / u;
+  if (boundWidth > INT32_MAX || boundHeight > INT32_MAX) return {};
+  return Fitted(pictureSize, {static_cast<std::int32_t>(boundWidth), static_cast<std::int32_t>(boundHeight)});
+}
+
 optional<ScaledBitmap> CDocument::Bitmap_t::GetCachedScaledBitmap(SizeI documentSize, std::int32_t unitsPerPixel) {
   if (unitsPerPixel <= 0 || !m_bitmap) return {};
   if (!m_cache) ClearScalingBitmapCache();
   const ScaledBitmapKey key{documentSize, unitsPerPixel};
   if (const auto it = m_cache->find(key); it != m_cache->end()) return it->second;
 
-  // One pixel per unitsPerPixel units, both ends included.
-  const std::int64_t u = unitsPerPixel;
-  const auto boundWidth = (std::int64_t{documentSize.width} + u) / u;
-  const auto boundHeight = (std::int64_t{documentSize.height} + u) / u;
-  if (boundWidth > INT32_MAX || boundHeight > INT32_MAX) return {};
-  const SizeI scaledSize = Fitted(m_bitmap->GetSize(), {static_cast<std::int32_t>(boundWidth),
-                                                        static_cast<std::int32_t>(boundHeight)});
-  if (scaledSize.width <= 0 || scaledSize.height <= 0) return {};
+  const optional<SizeI> fitted = ScaledBitmapSize(m_bitmap->GetSize(), documentSize, unitsPerPixel);
+  if (!fitted || fitted->width <= 0 || fitted->height <= 0) return {};
+  const SizeI scaledSize = *fitted;
   const SizeI extent = Fitted(scaledSize, documentSize);
 
   std::shared_ptr<const Graphics::CColourMap32bit> scaled = NearestNeighbourScale(

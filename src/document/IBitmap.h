@@ -68,6 +68,13 @@ struct SetBitmapFromBytesResult {
 inline constexpr std::int32_t kFairPictureSide = 2500;
 inline constexpr std::size_t kFairPictureFileBytes = 8'388'608;
 
+// The size in pixels of the copy GetCachedScaledBitmap makes of a picture of pictureSize:
+// the picture's shape, as large as fits within one pixel per unitsPerPixel document units,
+// both ends included. Empty for a divisor below 1 or a box side past 32 bits; a zero
+// extent for a picture or box without pixels.
+optional<CommonTypes::SizeI> ScaledBitmapSize(CommonTypes::SizeI pictureSize, CommonTypes::SizeI documentSize,
+                                              std::int32_t unitsPerPixel);
+
 class IBitmap {
  public:
   // Records the change as one undo step when called; the caller decides whether to.

@@ -255,6 +255,36 @@ TEST(BackgroundPictureLoad, ScaledCopiesAreCachedBySizeAndDivisor) {
   EXPECT_EQ(beforeSet.documentToPixel({0, 0}), (PointI{500, 250}));
 }
 
+TEST(BackgroundPictureLoad, ScaledSizeKeepsThePictureShapeOnHugeDocuments) {
+  struct Case {
+    SizeI picture, document;
+    std::int32_t divisor;
+    optional<SizeI> size;
+  };
+  const Case cases[] = {
+      {{2000, 1000}, {1000, 1000}, 1, SizeI{1001, 501}},
+      {{2000, 1000}, {1000, 1000}, 2, SizeI{501, 251}},
+      {{2000, 1000}, {1000, 1000}, 0, {}},
+      {{100, 100}, {2'000'000'000, 2'000'000'000}, 500'000, SizeI{4001, 4001}},
+      {{100, 100}, {2'000'000'000, 10}, 1, SizeI{11, 11}},
+      {{2500, 1250}, {1'000'000, 1'000'000}, 1, SizeI{1'000'001, 500'001}},
+      {{100, 100}, {2'147'483'647, 10}, 1, {}},  // a box side past 32 bits
+      {{100, 100}, {-5, 10}, 1, SizeI{0, 0}},
+      {{0, 100}, {10, 10}, 1, SizeI{0, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ScaledBitmapSize(c.picture, c.document, c.divisor), c.size) << c.document.width << " / " << c.divisor;
+
+  const auto document = MakeDocument();
+  document->Bitmap()->SetBitmap(Shared(Gradient(100, 100)), nullptr, {100, 100});
+  const optional<ScaledBitmap> scaled = document->Bitmap()->GetCachedScaledBitmap({2'000'000'000, 2'000'000'000}, 500'000);
+  ASSERT_TRUE(scaled.has_value());
+  EXPECT_EQ(scaled->bitmap->GetSize(), (SizeI{4001, 4001}));
+  EXPECT_EQ(scaled->pixelToDocument({0, 0}), (PointF{-1e9f, -1e9f}));
+  EXPECT_EQ(scaled->pixelToDocument({4000, 4000}), (PointF{1e9f, 1e9f}));
+  EXPECT_EQ(scaled->documentToPixel({0, 0}), (PointI{2000, 2000}));
+}
+
 // One pixel along an axis, or no extent, has nothing to divide by: it sits at the centre.
 TEST(BackgroundPictureLoad, DegenerateAxesMapToTheCentre) {
   const auto document = MakeDocument();

@@ -1,14 +1,25 @@
 #include "designobjects/fillobjects/FillTypeConversion.h"
 
+#include "designobjects/fillobjects/Area.h"
+#include "designobjects/fillobjects/CrosshatchEchoFills.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/fillobjects/MultiWaveFill.h"
+#include "designobjects/lineobjects/LineObjects.h"
 
 namespace ShapeListObjects {
 
 std::unique_ptr<MyObject> ConvertBetweenFillTypes(unsigned targetType, const MyObjShapeWithHoles& shape,
                                                   bool makeAreaWrapper, const MyObjectWithHoles& source) {
-  (void)makeAreaWrapper;
   if (targetType == static_cast<unsigned>(source.ObjectName())) return nullptr;
+  if (targetType == static_cast<unsigned>(eArea)) {
+    if (!makeAreaWrapper) return nullptr;
+    std::unique_ptr<MyObject> clone = source.Clone();
+    auto* fill = dynamic_cast<MyObjectWithHoles*>(clone.get());
+    if (fill == nullptr) return nullptr;
+    clone.release();
+    return std::make_unique<SArea>(std::unique_ptr<MyObjectWithHoles>(fill), true,
+                                   std::make_unique<SRunningStitch>(), false);
+  }
   if (shape.outline) shape.outline->CheckKinds();
   const PointI* points = shape.outline ? shape.outline->points.data() : nullptr;
   const PointTypeView kinds{nullptr, shape.outline ? shape.outline->kinds.data() : nullptr};
@@ -19,8 +30,14 @@ std::unique_ptr<MyObject> ConvertBetweenFillTypes(unsigned targetType, const MyO
     case eFillStitch:
       made = std::make_unique<SFillStitch>(points, kinds, count);
       break;
+    case eCrosshatchFill:
+      made = std::make_unique<SCrosshatchFill>(points, kinds, count);
+      break;
     case eMultiWaveFill:
       made = std::make_unique<SMultiWaveFill>(points, kinds, count);
+      break;
+    case eEchoFill:
+      made = std::make_unique<SEchoFill>(points, kinds, count);
       break;
     default:
       return nullptr;

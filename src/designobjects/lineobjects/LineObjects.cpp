@@ -9,7 +9,9 @@
 #include "designobjects/PointSetting.h"
 #include "designobjects/StitchManager.h"
 #include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/OutlineHoleEditing.h"
+#include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/lineobjects/SinglePointObject.h"
 #include "fundamentals/BaseArchiver.h"
 #include "designobjects/PointArchive.h"
@@ -120,7 +122,7 @@ EKyvCurveHandling CurveHandlingFromAreaConnection(const ICreateStitchesContext&)
 
 std::unique_ptr<MyObject> ConvertBetweenLineTypes(unsigned targetType, const PointI* points,
                                                   PointTypeView kinds, int count,
-                                                  const MyObject*) {
+                                                  const MyObject* source) {
   if (count < 0 || (count > 0 && points == nullptr)) return nullptr;
   switch (targetType) {
     case eRunningStitch: return std::make_unique<SRunningStitch>(points, kinds, count);
@@ -130,8 +132,15 @@ std::unique_ptr<MyObject> ConvertBetweenLineTypes(unsigned targetType, const Poi
       SetLinePointsImpl(*triple, points, kinds, count);
       return triple;
     }
+    case eSatinLine: return std::make_unique<SSatinLine>(points, kinds, count, 40, 4);
+    case eArea: {
+      if (source == nullptr) return nullptr;
+      std::vector<int> intKinds(static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) intKinds[static_cast<std::size_t>(i)] = kinds[static_cast<std::size_t>(i)];
+      return SArea::CreateFromLineType(*source, points, intKinds.data(), count);
+    }
     case eDoubleStitchZZR: return std::make_unique<SDoubleStitchZZR>(points, kinds, count);
-    // The motif line, the satin line and the area join this table with their own types.
+    // The motif line joins this table with its own type.
     default: return nullptr;
   }
 }

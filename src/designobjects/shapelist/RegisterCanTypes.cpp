@@ -6,10 +6,13 @@
 #include "designobjects/Group.h"
 #include "designobjects/MyObject.h"
 #include "designobjects/ObjectFactory.h"
+#include "designobjects/fillobjects/Area.h"
+#include "designobjects/fillobjects/CrosshatchEchoFills.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/fillobjects/MultiWaveFill.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/lineobjects/StitchObjects.h"
 
 namespace ShapeListObjects {
@@ -39,6 +42,10 @@ void RegisterCanTypes(Factory::FactorySingleton& factory) {
       {eDoubleStitchZZR, MakeDefault<SDoubleStitchZZR>},
       {eFillStitch, MakeDefault<SFillStitch>},
       {eMultiWaveFill, MakeDefault<SMultiWaveFill>},
+      {eSatinLine, MakeDefault<SSatinLine>},
+      {eArea, MakeDefault<SArea>},
+      {eCrosshatchFill, MakeDefault<SCrosshatchFill>},
+      {eEchoFill, MakeDefault<SEchoFill>},
   };
   Factory::FactoryLock lock;
   for (const auto& [id, creator] : creators) factory.Register(id, creator);

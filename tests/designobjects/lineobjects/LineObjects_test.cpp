@@ -371,9 +371,14 @@ TEST(LineObjects, Conversions) {
   ASSERT_TRUE(back);
   EXPECT_FALSE(dynamic_cast<const SRunningStitch&>(*back).isCutworkNeedle);
   // Kept for the types that join later.
-  for (const ObjectTypes target : {eMotifLine, eSatinLine, eArea}) {
-    EXPECT_EQ(ConvertBetweenLineTypes(target, kABC.points.data(), kABC.View(), 3, &doubled), nullptr);
+  EXPECT_EQ(ConvertBetweenLineTypes(eMotifLine, kABC.points.data(), kABC.View(), 3, &doubled), nullptr);
+  for (const ObjectTypes target : {eSatinLine, eArea}) {
+    const auto made = ConvertBetweenLineTypes(target, kABC.points.data(), kABC.View(), 3, &doubled);
+    ASSERT_TRUE(made) << target;
+    EXPECT_EQ(made->ObjectName(), target);
   }
+  // Only the area takes the source object, and needs one.
+  EXPECT_EQ(ConvertBetweenLineTypes(eArea, kABC.points.data(), kABC.View(), 3, nullptr), nullptr);
   const auto fromEmpty = SDoubleStitch().ConvertObject(eRunningStitch, 0);
   ASSERT_TRUE(fromEmpty);
   EXPECT_EQ(dynamic_cast<const SLineObject&>(*fromEmpty).GetCount(), 0);

@@ -1,0 +1,133 @@
+#include "designobjects/lineobjects/SatinLine.h"
+
+#include <cmath>
+#include <tuple>
+
+#include "designobjects/CurveRep.h"
+#include "designobjects/PointArchive.h"
+#include "designobjects/StitchManager.h"
+#include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/satinengines/BorderMaker.h"
+#include "fundamentals/BaseArchiver.h"
+
+namespace ShapeListObjects {
+
+using KyvSoftware::CBaseArchiver;
+using KyvSoftware::Zr4::CEmbStitch;
+
+namespace {
+
+// Halves away from zero, as the line points are scaled.
+std::int32_t ScaleRound(double v) {
+  return v > 0 ? static_cast<std::int32_t>(std::trunc(v + 0.5)) : -static_cast<std::int32_t>(std::trunc(0.5 - v));
+}
+
+}  // namespace
+
+SSatinLine::SSatinLine(const PointI* source, PointTypeView kinds, int count, int widthIn, int densityIn)
+    : SLineObjectT(source, kinds, count, {}) {
+  width = widthIn == kDefaultMarker ? 40 : widthIn;
+  density = densityIn == kDefaultMarker ? 4 : densityIn;
+}
+
+std::vector<std::pair<int, std::string>> SSatinLine::ExposedPoints() const { return {{7, sOutline}}; }
+
+std::unique_ptr<MyObject> SSatinLine::Create() const { return std::make_unique<SSatinLine>(); }
+
+void SSatinLine::CopyProperties(const MyObject* source) {
+  if (source == nullptr || source->ObjectName() != eSatinLine) return;
+  const auto* other = dynamic_cast<const SSatinLine*>(source);
+  if (other == nullptr) return;
+  underlay = other->underlay;
+  density = other->density;
+  width = other->width;
+  mitreFront = other->mitreFront;
+  mitreBack = other->mitreBack;
+}
+
+std::unique_ptr<MyObject> SSatinLine::ConvertObject(unsigned targetType, unsigned) const {
+  return ConvertLine(targetType);
+}
+
+std::unique_ptr<MyObject> SSatinLine::Clone() const {
+  points->CheckKinds();
+  PointTypeView kinds;
+  kinds.curveKinds = points->kinds.empty() ? nullptr : points->kinds.data();
+  auto copy = std::make_unique<SSatinLine>(points->points.data(), kinds, GetCount(), width, density);
+  copy->CopyProperties(this);
+  return copy;
+}
+
+KyvSoftware::optional<unsigned> SSatinLine::AdjustedWriteSchema(SerializationTuple tuple) const {
+  if (std::get<2>(tuple) == eWriteVersion2) return 0u;
+  return {};
+}
+
+void SSatinLine::Serialize(CBaseArchiver& archiver, SerializationTuple tuple) {
+  if (archiver.IsStoring()) {
+    const unsigned schema = std::get<1>(tuple);
+    archiver << static_cast<std::uint8_t>(underlay ? 1 : 0) << static_cast<std::uint32_t>(density)
+             << static_cast<std::uint32_t>(width);
+    if (schema >= 2) {
+      archiver << static_cast<std::uint8_t>(mitreFront.type) << mitreFront.angle
+               << static_cast<std::uint8_t>(mitreBack.type) << mitreBack.angle;
+    }
+    points->Serialize(archiver);
+    return;
+  }
+  const unsigned schema = std::get<0>(tuple);
+  BeginReading(schema <= 2);
+  underlay = ReadFieldChecked<std::uint8_t>(archiver) != 0;
+  density = static_cast<std::int32_t>(ReadFieldChecked<std::uint32_t>(archiver));
+  width = static_cast<std::int32_t>(ReadFieldChecked<std::uint32_t>(archiver));
+  if (schema == 2) {
+    mitreFront.type = static_cast<LineEndMiterType>(ReadFieldChecked<std::uint8_t>(archiver));
+    mitreFront.angle = ReadFieldChecked<std::uint32_t>(archiver);
+    mitreBack.type = static_cast<LineEndMiterType>(ReadFieldChecked<std::uint8_t>(archiver));
+    mitreBack.angle = ReadFieldChecked<std::uint32_t>(archiver);
+  }
+  points->Serialize(archiver);
+}
+
+void SSatinLine::WriteKeyValue(IKeyValueTreeWriter& writer) const {
+  KeyValueScope scope(writer, "SSatinLine");
+  writer.WriteKeyValue("width", ToString(static_cast<std::uint32_t>(width)));
+  writer.WriteKeyValue("underlay", ToString(underlay));
+  writer.WriteKeyValue("density", ToString(static_cast<std::uint32_t>(density)));
+  writer.WriteKeyValue("mitreFrontAngle", ToString(mitreFront.angle));
+  writer.WriteKeyValue("mitreFrontType", ToStringE(mitreFront.type));
+  writer.WriteKeyValue("mitreBackAngle", ToString(mitreBack.angle));
+  writer.WriteKeyValue("mitreBackType", ToStringE(mitreBack.type));
+  WriteSelfPointData(writer, "pointData", *this, StandardSelfPointFilter);
+}
+
+void SSatinLine::Accept(MyObjectVisitorBase& visitor) { AcceptIfVisitorOf(*this, visitor); }
+
+void SSatinLine::AcceptConst(MyObjectVisitorBase& visitor) const { AcceptIfVisitorOf(*this, visitor); }
+
+void SSatinLine::StitchScaledLine(ICreateStitchesContext& context, const std::vector<PointI>& scaled) const {
+  const EKyvCurveHandling handling = CurveHandlingFromAreaConnection(context);
+  KyvSoftware::CBorderMaker maker;
+  maker.simplify = false;
+  PointTypeView kinds;
+  kinds.curveKinds = points->kinds.data();
+  const CCurveRep curve(scaled.data(), kinds, scaled.size(), false);
+  const PointsAndInts& kyvCurve = curve.AsKyvCurve();
+  maker.SetupPoints(kyvCurve.first.empty() ? nullptr : kyvCurve.first.data(),
+                    kyvCurve.second.empty() ? nullptr : kyvCurve.second.data(),
+                    static_cast<int>(kyvCurve.first.size()), width, density, handling, underlay ? 1u : 0u);
+  CStitchManager::EnsureNeedleDown(context, curve.GetTruePoint0(), eNeedleDownAlways);
+  std::vector<PointI> column = maker.MakeBorder(mitreFront, mitreBack);
+  if (column.empty()) return;
+  if (const PointI* last = GetLastPoint(nullptr)) {
+    column.push_back({ScaleRound(last->x * context.GetSx()), ScaleRound(last->y * context.GetSy())});
+  }
+  const PointI* previous = nullptr;
+  for (const PointI& p : column) {
+    if (previous != nullptr && *previous == p) continue;
+    context.Add(CEmbStitch(p, KyvSoftware::Zr4::EmbStitchType::Normal, true, true));
+    previous = &p;
+  }
+}
+
+}  // namespace ShapeListObjects
