@@ -33,7 +33,7 @@ struct LineFillShape {
 };
 LineFillShape PrepareLineFillShape(const MyObjShapeWithHoles& shape, double sx, double sy);
 
-// The point protocol, copying and stitching frame the two fills share.
+// The point protocol, copying and stitching frame the fills over a shape share.
 class SLineFillObject : public MyObjectWithHoles {
  public:
   using MyObject::EnumPointData;

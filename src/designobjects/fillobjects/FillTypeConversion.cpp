@@ -2,8 +2,11 @@
 
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/CrosshatchEchoFills.h"
+#include "designobjects/fillobjects/CurvedCrosshatchFill.h"
 #include "designobjects/fillobjects/FillStitch.h"
+#include "designobjects/fillobjects/MotifFill.h"
 #include "designobjects/fillobjects/MultiWaveFill.h"
+#include "designobjects/fillobjects/SpecialityFill.h"
 #include "designobjects/lineobjects/LineObjects.h"
 
 namespace ShapeListObjects {
@@ -29,6 +32,25 @@ std::unique_ptr<MyObject> ConvertBetweenFillTypes(unsigned targetType, const MyO
   switch (targetType) {
     case eFillStitch:
       made = std::make_unique<SFillStitch>(points, kinds, count);
+      break;
+    case eMotifFill:
+      made = std::make_unique<SMotifFill>(points, kinds, count, 10);
+      break;
+    case eSpecialityFill:
+      made = std::make_unique<SSpecialityFill>(points, kinds, count, 20);
+      break;
+    case eSpecialityStipple:
+    case eSpecialityRadial:
+    case eSpecialitySpiral:
+    case eSpecialityShape:
+    case eSpecialityContour: {
+      auto speciality = std::make_unique<SSpecialityFill>(points, kinds, count, 20);
+      speciality->specialityStyle = targetType - eSpecialityStipple;
+      made = std::move(speciality);
+      break;
+    }
+    case eCurvedCrosshatchFill:
+      made = std::make_unique<SCurvedCrosshatchFill>(points, kinds, count);
       break;
     case eCrosshatchFill:
       made = std::make_unique<SCrosshatchFill>(points, kinds, count);

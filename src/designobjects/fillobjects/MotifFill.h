@@ -1,19 +1,22 @@
 #pragma once
 // The motif fill: a shape (outline with holes) filled with rows of small stitched
 // figures from the motif store, one motif or two alternating, laid in a grid of gaps and
-// offsets at an angle. So far it holds its settings and shape, which the motif settings
-// transfer hands to the motif-fill front end; the object protocol (points, record,
-// key-value form, stitches) is still to come. Lengths are tenths of a millimetre.
+// offsets at an angle by the motif-fill engine and joined into one running path. When
+// the engine places no motif the shape is bridged by a stitch at its start and end point.
+// Lengths are tenths of a millimetre.
 #include <array>
 #include <cstdint>
 #include <memory>
 
-#include "designobjects/PointContainers.h"
+#include "designobjects/fillobjects/CrosshatchEchoFills.h"
 
 namespace ShapeListObjects {
 
-class SMotifFill {
+class SMotifFill : public SLineFillObject {
  public:
+  static constexpr ObjectTypes kObjectType = eMotifFill;
+  static constexpr unsigned kSchema = 3;
+
   struct Motif {
     std::uint32_t motifId = 575;  // 0 to 9999 the system store, 10000 to 19999 the user store
     std::uint32_t width = 80;
@@ -22,10 +25,24 @@ class SMotifFill {
     bool bMirror = false;
   };
 
-  SMotifFill() : m_shape(std::make_unique<MyObjShapeWithHoles>()) {}
+  SMotifFill() = default;
+  SMotifFill(const PointI* points, PointTypeView kinds, int count, int angleIn);
 
-  MyObjShapeWithHoles* GetShape() { return m_shape.get(); }
-  const MyObjShapeWithHoles* GetShape() const { return m_shape.get(); }
+  ObjectTypes ObjectName() const override { return kObjectType; }
+  unsigned ObjectSchema() const override { return kSchema; }
+
+  void SetDefaults();
+
+  std::unique_ptr<MyObject> Create() const override;
+  void CopyProperties(const MyObject* source) override;
+  std::unique_ptr<MyObject> Clone() const override;
+  // Write version 2: schema 2 (the same layout).
+  KyvSoftware::optional<unsigned> AdjustedWriteSchema(SerializationTuple tuple) const override;
+  // Reads schemas 2 and 3 only.
+  void Serialize(KyvSoftware::CBaseArchiver& archiver, SerializationTuple tuple) override;
+  void WriteKeyValue(IKeyValueTreeWriter& writer) const override;
+  void Accept(MyObjectVisitorBase& visitor) override;
+  void AcceptConst(MyObjectVisitorBase& visitor) const override;
 
   std::array<Motif, 2> motifs{};
   std::int32_t angle = 0;  // of the motif rows, degrees
@@ -38,8 +55,8 @@ class SMotifFill {
   bool usingMotif2 = false;  // the second motif alternates with the first
   bool centreOnMotif = false;
 
- private:
-  std::unique_ptr<MyObjShapeWithHoles> m_shape;
+ protected:
+  void StitchShapeImpl(ICreateStitchesContext& ctx) const override;
 };
 
 }  // namespace ShapeListObjects

@@ -11,6 +11,7 @@
 #include "designobjects/fillobjects/KeyValueForm.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/OutlineHoleEditing.h"
+#include "designobjects/lineobjects/MotifLine.h"
 #include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/lineobjects/SinglePointObject.h"
 #include "fundamentals/BaseArchiver.h"
@@ -140,7 +141,7 @@ std::unique_ptr<MyObject> ConvertBetweenLineTypes(unsigned targetType, const Poi
       return SArea::CreateFromLineType(*source, points, intKinds.data(), count);
     }
     case eDoubleStitchZZR: return std::make_unique<SDoubleStitchZZR>(points, kinds, count);
-    // The motif line joins this table with its own type.
+    case eMotifLine: return std::make_unique<SMotifLine>(points, kinds, count);
     default: return nullptr;
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fundamentals/CommonTypes.h"
 #include "fundamentals/CriticalSection.h"
 #include "fundamentals/Optional.h"
 
@@ -23,11 +24,22 @@ struct MotifIdentifier {
   friend bool operator==(const MotifIdentifier&, const MotifIdentifier&) = default;
 };
 
-// A motif as the stores hand it out; its points and point kinds come with the motif
-// engine.
+// A motif as the stores hand it out: a run of needle points in motif units, one point
+// kind per point.
 class CBaseMotif {
  public:
   virtual ~CBaseMotif() = default;
+
+  std::vector<KyvSoftware::CommonTypes::PointI> points;
+  std::vector<int> kinds;
+};
+
+struct CMotifHelper {
+  // Replaces points and types by the motif's; false, leaving both empty, for no motif.
+  // Kinds missing at the end read as corner points (1).
+  static bool ExtractPoints(const CBaseMotif* motif, std::vector<KyvSoftware::CommonTypes::PointI>& points,
+                            std::vector<int>& types);
+  static void Delete(std::unique_ptr<CBaseMotif>& motif) { motif.reset(); }
 };
 
 class IGetMotifByID {

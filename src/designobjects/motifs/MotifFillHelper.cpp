@@ -38,4 +38,10 @@ void CMotifFillHelper::SetAngle(int angle) { m_angle = angle; }
 
 void CMotifFillHelper::SetStitchLength(int length) { m_stitchLength = length; }
 
+bool CMotifFillHelper::MakeMotifFill(IGetMotifByID*, double const&, double const&, bool, std::vector<PointI>& points,
+                                     double, bool) {
+  points.clear();
+  return false;
+}
+
 }  // namespace MotifRun

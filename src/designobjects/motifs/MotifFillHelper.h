@@ -48,6 +48,11 @@ class CMotifFillHelper {
   // Degrees.
   void SetAngle(int angle);
   void SetStitchLength(int length);
+  // Lays the motifs over the shape scaled by sx, sy and replaces points by one joined
+  // needle path; false, with no points, when no motif could be placed. The layout is not
+  // built yet, so for now no motif is ever placed.
+  bool MakeMotifFill(IGetMotifByID* getter, double const& sx, double const& sy, bool, std::vector<PointI>& points,
+                     double, bool);
 
   const std::vector<Contour>& Contours() const { return m_contours; }
   const Motif& GetMotif(int slot) const { return m_motifs[slot == 1 ? 1 : 0]; }

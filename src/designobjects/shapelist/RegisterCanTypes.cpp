@@ -8,10 +8,14 @@
 #include "designobjects/ObjectFactory.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/CrosshatchEchoFills.h"
+#include "designobjects/fillobjects/CurvedCrosshatchFill.h"
 #include "designobjects/fillobjects/FillStitch.h"
+#include "designobjects/fillobjects/MotifFill.h"
 #include "designobjects/fillobjects/MultiWaveFill.h"
+#include "designobjects/fillobjects/SpecialityFill.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/lineobjects/MotifLine.h"
 #include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/lineobjects/StitchObjects.h"
 
@@ -22,6 +26,14 @@ namespace {
 template <class T>
 std::unique_ptr<MyObject> MakeDefault() {
   return std::make_unique<T>();
+}
+
+// The sub-type ids make a speciality fill of their style.
+template <SSpecialityFill::ESpecialityStyle Style>
+std::unique_ptr<MyObject> MakeSpeciality() {
+  auto fill = std::make_unique<SSpecialityFill>();
+  fill->specialityStyle = Style;
+  return fill;
 }
 
 }  // namespace
@@ -46,6 +58,15 @@ void RegisterCanTypes(Factory::FactorySingleton& factory) {
       {eArea, MakeDefault<SArea>},
       {eCrosshatchFill, MakeDefault<SCrosshatchFill>},
       {eEchoFill, MakeDefault<SEchoFill>},
+      {eMotifLine, MakeDefault<SMotifLine>},
+      {eMotifFill, MakeDefault<SMotifFill>},
+      {eSpecialityFill, MakeDefault<SSpecialityFill>},
+      {eSpecialityStipple, MakeSpeciality<SSpecialityFill::eStipple>},
+      {eSpecialityRadial, MakeSpeciality<SSpecialityFill::eRadial>},
+      {eSpecialitySpiral, MakeSpeciality<SSpecialityFill::eSpiral>},
+      {eSpecialityShape, MakeSpeciality<SSpecialityFill::eShape>},
+      {eSpecialityContour, MakeSpeciality<SSpecialityFill::eContour>},
+      {eCurvedCrosshatchFill, MakeDefault<SCurvedCrosshatchFill>},
   };
   Factory::FactoryLock lock;
   for (const auto& [id, creator] : creators) factory.Register(id, creator);

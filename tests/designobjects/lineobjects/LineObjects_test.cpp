@@ -370,9 +370,7 @@ TEST(LineObjects, Conversions) {
   const auto back = doubled.ConvertObject(eRunningStitch, 0);
   ASSERT_TRUE(back);
   EXPECT_FALSE(dynamic_cast<const SRunningStitch&>(*back).isCutworkNeedle);
-  // Kept for the types that join later.
-  EXPECT_EQ(ConvertBetweenLineTypes(eMotifLine, kABC.points.data(), kABC.View(), 3, &doubled), nullptr);
-  for (const ObjectTypes target : {eSatinLine, eArea}) {
+  for (const ObjectTypes target : {eSatinLine, eArea, eMotifLine}) {
     const auto made = ConvertBetweenLineTypes(target, kABC.points.data(), kABC.View(), 3, &doubled);
     ASSERT_TRUE(made) << target;
     EXPECT_EQ(made->ObjectName(), target);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "designobjects/motifs/GetMotifByID.h"
+#include "designobjects/motifs/MotifFillHelper.h"
 #include "designobjects/motifs/MotifRunHelper.h"
 
 using namespace MotifRun;
@@ -111,4 +112,30 @@ TEST(MotifRunHelper, KeepsItsSettingsAndLaysNoMotifYet) {
   EXPECT_TRUE(run.Outline().empty());
   run.SetOutline_Polyline(path.data(), -1);
   EXPECT_TRUE(run.OutlineKinds().empty());
+}
+
+TEST(MotifHelper, ExtractsPointsAndKindsOfAMotif) {
+  auto motif = std::make_unique<CBaseMotif>();
+  motif->points = {{0, 0}, {5, 7}, {-3, 2}};
+  motif->kinds = {1, 0};  // one short: the rest read as corners
+  std::vector<PointI> points = {{9, 9}};
+  std::vector<int> types = {4};
+  EXPECT_TRUE(CMotifHelper::ExtractPoints(motif.get(), points, types));
+  EXPECT_EQ(points, motif->points);
+  EXPECT_EQ(types, (std::vector<int>{1, 0, 1}));
+  CMotifHelper::Delete(motif);
+  EXPECT_EQ(motif, nullptr);
+  EXPECT_FALSE(CMotifHelper::ExtractPoints(nullptr, points, types));
+  EXPECT_TRUE(points.empty());
+  EXPECT_TRUE(types.empty());
+}
+
+TEST(MotifFillHelper, PlacesNoMotifYet) {
+  CMotifFillHelper fill;
+  const PointI square[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  fill.AddOutline(square, 4, nullptr, false, 0, 2);
+  CSimpleGetMotif getter;
+  std::vector<PointI> points = {{1, 1}};
+  EXPECT_FALSE(fill.MakeMotifFill(&getter, 1.0, 1.0, false, points, 1.0, false));
+  EXPECT_TRUE(points.empty());
 }
