@@ -12,6 +12,7 @@
 #include "designobjects/fillobjects/MultiWaveFill.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/lineobjects/SatinArea.h"
 #include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/lineobjects/StitchObjects.h"
 
@@ -46,6 +47,7 @@ void RegisterCanTypes(Factory::FactorySingleton& factory) {
       {eArea, MakeDefault<SArea>},
       {eCrosshatchFill, MakeDefault<SCrosshatchFill>},
       {eEchoFill, MakeDefault<SEchoFill>},
+      {eSatinArea, MakeDefault<SSatinArea>},
   };
   Factory::FactoryLock lock;
   for (const auto& [id, creator] : creators) factory.Register(id, creator);
