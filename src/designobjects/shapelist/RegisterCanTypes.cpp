@@ -11,6 +11,7 @@
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/fillobjects/MultiWaveFill.h"
 #include "designobjects/lineobjects/ColourStitch.h"
+#include "designobjects/lineobjects/ContinuousSatin.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/SatinArea.h"
 #include "designobjects/lineobjects/SatinLine.h"
@@ -48,6 +49,8 @@ void RegisterCanTypes(Factory::FactorySingleton& factory) {
       {eCrosshatchFill, MakeDefault<SCrosshatchFill>},
       {eEchoFill, MakeDefault<SEchoFill>},
       {eSatinArea, MakeDefault<SSatinArea>},
+      {eContinuousSatin, MakeDefault<SContinuousSatin>},
+      {eFeatheredSatin, MakeDefault<SFeatheredSatin>},
   };
   Factory::FactoryLock lock;
   for (const auto& [id, creator] : creators) factory.Register(id, creator);
