@@ -186,6 +186,18 @@ TEST(ContinuousSatinBase, InsertsARungInTheBezierLayout) {
   EXPECT_EQ(points[13], (PointI{0, 100}));
 }
 
+TEST(ContinuousSatinBase, BezierInsertionAtTheStartOfTheGap) {
+  // Nearest to the first point of the gap: the anchors go to the given point and to the
+  // middle of the other side's neighbours, handles a tenth of the gap to either side.
+  auto column = Column(BezierLadder(3), BezierKinds(3));
+  ASSERT_TRUE(column->InsertPoint("column.7", PointI{0, -5}, CurvePointType(), eInsertAsGiven));
+  const std::vector<PointI>& points = column->columnPoints->points;
+  EXPECT_EQ(std::vector<PointI>(points.begin() + 6, points.begin() + 12),
+            (std::vector<PointI>{{0, -15}, {0, -5}, {0, 5}, {100, 40}, {100, 50}, {100, 60}}));
+  EXPECT_EQ(std::vector<PointI>(points.begin(), points.begin() + 6),
+            std::vector<PointI>(BezierLadder(1)));
+}
+
 TEST(ContinuousSatinBase, OppositeSidePoint) {
   std::vector<PointI> side;
   for (int i = 0; i <= 10; ++i) side.push_back({i, 100});
