@@ -531,14 +531,13 @@ bool CWaveFill::MakeShapeWave(Lines& lines, LineKinds& kinds) {
   keepOuter(g0, first, gn.front(), first.low, first.high);
   keepOuter(gn, last, g0.front(), last.low, last.high);
 
-  // The first guide line's copies, ending with its own extension where band 0 starts.
-  {
-    int a = first.high != 0 ? first.high : first.low;
-    int e = first.high != 0 ? first.low : first.high;
-    double sx = first.stepX, sy = first.stepY;
-    std::vector<PointI> points = first.points;
-    std::vector<int> pointKinds = first.kinds;
-    if ((std::int64_t{e} - a) % 2 == 0) {
+  // Copies a to e of a guide line's extension; reversed, the line runs the other way, so
+  // the copy numbers and steps change sign.
+  const auto sewCopies = [&](const Extension& g, int a, int e, bool reversed) {
+    double sx = g.stepX, sy = g.stepY;
+    std::vector<PointI> points = g.points;
+    std::vector<int> pointKinds = g.kinds;
+    if (reversed) {
       Reverse(points);
       Reverse(pointKinds);
       a = -a;
@@ -547,6 +546,13 @@ bool CWaveFill::MakeShapeWave(Lines& lines, LineKinds& kinds) {
       sy = -sy;
     }
     CreateFillingCurves(points, pointKinds, a, e, sx, sy, lines, kinds);
+  };
+
+  // The first guide line's copies, ending with its own extension where band 0 starts.
+  {
+    const int a = first.high != 0 ? first.high : first.low;
+    const int e = first.high != 0 ? first.low : first.high;
+    sewCopies(first, a, e, (std::int64_t{e} - a) % 2 == 0);
   }
   for (std::vector<PointI>& band : bands) {
     kinds.emplace_back(band.size(), 1);
@@ -555,21 +561,10 @@ bool CWaveFill::MakeShapeWave(Lines& lines, LineKinds& kinds) {
   // The last guide line's copies, starting where the last band ended.
   {
     int a = last.low != 0 ? last.high : last.low;
-    int e = last.low != 0 ? last.low : last.high;
+    const int e = last.low != 0 ? last.low : last.high;
     // An odd last band has sewn the last guide line's extension already.
     if ((count - 2) % 2 == 1 && a != e) a += e > a ? 1 : -1;
-    double sx = last.stepX, sy = last.stepY;
-    std::vector<PointI> points = last.points;
-    std::vector<int> pointKinds = last.kinds;
-    if (!forward) {
-      Reverse(points);
-      Reverse(pointKinds);
-      a = -a;
-      e = -e;
-      sx = -sx;
-      sy = -sy;
-    }
-    CreateFillingCurves(points, pointKinds, a, e, sx, sy, lines, kinds);
+    sewCopies(last, a, e, !forward);
   }
   return true;
 }
