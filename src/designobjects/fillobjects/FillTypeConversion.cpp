@@ -1,5 +1,6 @@
 #include "designobjects/fillobjects/FillTypeConversion.h"
 
+#include "designobjects/PointKindConversion.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/CrosshatchEchoFills.h"
 #include "designobjects/fillobjects/CurvedCrosshatchFill.h"
@@ -8,8 +9,42 @@
 #include "designobjects/fillobjects/MultiWaveFill.h"
 #include "designobjects/fillobjects/SpecialityFill.h"
 #include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/lineobjects/SatinArea.h"
 
 namespace ShapeListObjects {
+
+namespace {
+
+bool IsBezierKind(ECurvePointType kind) { return kind >= eBezierControl && kind <= eBezierSymmetric; }
+
+// The satin stitcher follows corner and curve outlines; a Bezier outline is converted on a
+// copy first.
+std::unique_ptr<MyObject> ConvertToSatinArea(const MyObjShapeWithHoles& sourceShape,
+                                             const MyObjectWithHoles& source) {
+  const MyObjShapeWithHoles* shape = &sourceShape;
+  MyObjShapeWithHoles converted;
+  if (sourceShape.outline && !sourceShape.outline->kinds.empty() &&
+      !sourceShape.outline->points.empty() && IsBezierKind(sourceShape.outline->kinds.front())) {
+    std::unique_ptr<MyObject> clone = source.Clone();
+    auto* withHoles = dynamic_cast<MyObjectWithHoles*>(clone.get());
+    if (withHoles != nullptr && RIR_ConvertLinesToKyvCurve(*withHoles) && withHoles->GetShape() != nullptr) {
+      converted = *withHoles->GetShape();
+      shape = &converted;
+    }
+  }
+  if (shape->outline) shape->outline->CheckKinds();
+  const PointI* points = shape->outline ? shape->outline->points.data() : nullptr;
+  const PointTypeView kinds{nullptr, shape->outline ? shape->outline->kinds.data() : nullptr};
+  const int count = shape->outline ? static_cast<int>(shape->outline->points.size()) : 0;
+  auto made = std::make_unique<SSatinArea>(points, kinds, count, 4, 0, 0);
+  if (!made->GenerateDirectionLines()) made->GenerateArbitraryDirectionLine();
+  made->SetStartIndex(shape->startIndex, eAcceptAnyKind);
+  made->SetEndIndex(shape->endIndex, eAcceptAnyKind);
+  made->CopyHoleData(shape);
+  return made;
+}
+
+}  // namespace
 
 std::unique_ptr<MyObject> ConvertBetweenFillTypes(unsigned targetType, const MyObjShapeWithHoles& shape,
                                                   bool makeAreaWrapper, const MyObjectWithHoles& source) {
@@ -23,6 +58,7 @@ std::unique_ptr<MyObject> ConvertBetweenFillTypes(unsigned targetType, const MyO
     return std::make_unique<SArea>(std::unique_ptr<MyObjectWithHoles>(fill), true,
                                    std::make_unique<SRunningStitch>(), false);
   }
+  if (targetType == static_cast<unsigned>(eSatinArea)) return ConvertToSatinArea(shape, source);
   if (shape.outline) shape.outline->CheckKinds();
   const PointI* points = shape.outline ? shape.outline->points.data() : nullptr;
   const PointTypeView kinds{nullptr, shape.outline ? shape.outline->kinds.data() : nullptr};

@@ -1,13 +1,16 @@
 #pragma once
 // The satin area: a closed shape with holes filled with satin stitches whose direction
 // is steered by direction lines across the shape. It owns the editing state of its
-// direction lines; its record and the rest of its point protocol come with the satin
-// objects. The satin-area stitcher reads the settings below, the stitch-generation
+// direction lines. The satin-area stitcher reads the settings below, the stitch-generation
 // driver the pattern number, and the conversion of object lines restores direction lines
-// through the operations below.
+// through the operations below. Point groups: "outline", "hole" and "directionLine"
+// ("directionLine.<line>.<end>" for one end of a line).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "designobjects/MyObjectWithHoles.h"
 #include "designobjects/satinarea/SatinAreaDirectionLine.h"
@@ -17,9 +20,19 @@ namespace ShapeListObjects {
 
 class CSatinArea_Impl;
 
+// Satin pattern numbers of the oldest records in today's numbering; 0 for unknown ones.
+int MapToNewPatternNumber(int oldNumber);
+
 class SSatinArea : public MyObjectWithHolesT<eSatinArea, 3> {
  public:
+  using MyObject::EnumPointData;
+  using MyObjectWithHoles::InsertPoint;
+
   SSatinArea();
+  SSatinArea(const PointI* points, PointTypeView kinds, int count);
+  // Density, pattern number and compensation as given (no default marker).
+  SSatinArea(const PointI* points, PointTypeView kinds, int count, int density, int patternNumber,
+             int compensation);
   ~SSatinArea() override;
 
   // The outline's point container; null when the shape has none.
@@ -42,6 +55,36 @@ class SSatinArea : public MyObjectWithHolesT<eSatinArea, 3> {
   virtual void GenerateArbitraryDirectionLine();
   // A copy of direction line i; empty when i is not below the line count.
   virtual KyvSoftware::optional<SatinAreaDirectionLine> GetDirectionLine(std::size_t i) const;
+  // One line between each pair of opposite outline points (i and n - 1 - i), the outer
+  // ones pulled a little inside their spans; always true.
+  bool GenerateDirectionLinesOnControlPairs();
+
+  bool ModifyPointGroup(const char* group, const PointI* points, PointTypeView kinds, int count,
+                        EModifyPointGroupOperation operation) override;
+  // Only "hole.<N>"; the outline and the direction lines stay.
+  bool DeletePointGroup(const char* group) override;
+  // An outline point on whose span a direction line ends at span 0 stays; deleting or
+  // inserting outline points moves the lines' spans with their points. The last
+  // direction line stays.
+  bool DeletePoint(const char* point) override;
+  bool InsertPoint(const char* point, PointI p, CurvePointType kind, EInsertPointMode mode,
+                   bool closed) override;
+  void EnumPointData(EnumPointCallback callback, const char* group,
+                     const EnumPointParameters& parameters) override;
+  std::vector<std::pair<int, std::string>> ExposedPoints() const override;
+
+  std::unique_ptr<MyObject> Create() const override;
+  // Settings of another satin area, except the stitch length.
+  void CopyProperties(const MyObject* source) override;
+  std::unique_ptr<MyObject> ConvertObject(unsigned targetType, unsigned) const override;
+  std::unique_ptr<MyObject> Clone() const override;
+  // Write version 1: schema 1; 2: schema 2.
+  KyvSoftware::optional<unsigned> AdjustedWriteSchema(SerializationTuple tuple) const override;
+  // Schemas 1 to 3; schema 1 stores the old pattern numbers.
+  void Serialize(KyvSoftware::CBaseArchiver& archiver, SerializationTuple tuple) override;
+  void WriteKeyValue(IKeyValueTreeWriter& writer) const override;
+  void Accept(MyObjectVisitorBase& visitor) override;
+  void AcceptConst(MyObjectVisitorBase& visitor) const override;
 
   // "directionLine.<line>.<end>" moves that end of a line along the outline (dirty when
   // it moved); any other name sets an outline, hole or start and end point.

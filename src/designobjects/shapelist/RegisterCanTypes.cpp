@@ -14,8 +14,10 @@
 #include "designobjects/fillobjects/MultiWaveFill.h"
 #include "designobjects/fillobjects/SpecialityFill.h"
 #include "designobjects/lineobjects/ColourStitch.h"
+#include "designobjects/lineobjects/ContinuousSatin.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/MotifLine.h"
+#include "designobjects/lineobjects/SatinArea.h"
 #include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/lineobjects/StitchObjects.h"
 
@@ -67,6 +69,9 @@ void RegisterCanTypes(Factory::FactorySingleton& factory) {
       {eSpecialityShape, MakeSpeciality<SSpecialityFill::eShape>},
       {eSpecialityContour, MakeSpeciality<SSpecialityFill::eContour>},
       {eCurvedCrosshatchFill, MakeDefault<SCurvedCrosshatchFill>},
+      {eSatinArea, MakeDefault<SSatinArea>},
+      {eContinuousSatin, MakeDefault<SContinuousSatin>},
+      {eFeatheredSatin, MakeDefault<SFeatheredSatin>},
   };
   Factory::FactoryLock lock;
   for (const auto& [id, creator] : creators) factory.Register(id, creator);
