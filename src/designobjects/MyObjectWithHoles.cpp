@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "designobjects/PointNameProtocol.h"
 #include "designobjects/PointSetting.h"
 #include "designobjects/specialityfills/ShapePointGroups.h"
 #include "maths/FastPixelLookup.h"
@@ -21,23 +22,6 @@ namespace {
 constexpr char kOutlinePrefix[] = "outline.";
 constexpr char kHolePrefix[] = "hole.";
 constexpr char kStartEndPrefix[] = "startEndIndex.";
-
-bool StartsWith(const char* name, const char* prefix) {
-  return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
-}
-
-// Dots, then a decimal number up to the first non-digit; p is left after the digits.
-// Empty without a digit or for a number beyond int.
-std::optional<int> ReadNumberAfterDots(const char*& p) {
-  while (*p == '.') ++p;
-  if (*p < '0' || *p > '9') return std::nullopt;
-  long long value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    value = value * 10 + (*p - '0');
-    if (value > INT_MAX) return std::nullopt;
-  }
-  return static_cast<int>(value);
-}
 
 RectI BoundsOf(const MyObjPtsWithCorners& line) {
   return KyvSoftware::Maths::GetBoundingRectangle(line.points.data(),
@@ -275,9 +259,9 @@ void MyObjectWithHoles::EnumPointDataAreaTypeCommon(EnumPointCallback callback, 
   const bool allHoles = all || std::strcmp(filter, "hole") == 0;
   const bool markers = startEnd && (all || std::strcmp(filter, "startEndIndex") == 0);
   std::optional<int> oneHole;
-  if (StartsWith(filter, "hole.")) {
+  if (PointNameStartsWith(filter, "hole.")) {
     const char* p = filter + 4;
-    oneHole = ReadNumberAfterDots(p);
+    oneHole = ReadPointIndex(p);
   }
 
   MyObjShapeWithHoles* shape = m_shape.get();
@@ -315,7 +299,7 @@ bool MyObjectWithHoles::SetPointAreaTypeCommon(const char* name, const PointI* p
   if (name == nullptr) return false;
   const ECurvePointType effective = kind.Effective();
   MyObjShapeWithHoles* shape = m_shape.get();
-  if (StartsWith(name, kOutlinePrefix)) {
+  if (PointNameStartsWith(name, kOutlinePrefix)) {
     if (shape == nullptr || !shape->outline) return false;
     if (!SetPointFn_Outline(shape->outline.get(), name + std::strlen(kOutlinePrefix), point, effective)) {
       return false;
@@ -323,9 +307,9 @@ bool MyObjectWithHoles::SetPointAreaTypeCommon(const char* name, const PointI* p
     SetDirty(true);
     return true;
   }
-  if (StartsWith(name, kHolePrefix)) {
+  if (PointNameStartsWith(name, kHolePrefix)) {
     const char* rest = name + std::strlen(kHolePrefix);
-    const std::optional<int> hole = ReadNumberAfterDots(rest);
+    const std::optional<int> hole = ReadPointIndex(rest);
     if (!hole || shape == nullptr || static_cast<std::size_t>(*hole) >= shape->holes.size()) {
       return false;
     }
@@ -335,7 +319,7 @@ bool MyObjectWithHoles::SetPointAreaTypeCommon(const char* name, const PointI* p
     SetDirty(true);
     return true;
   }
-  if (startEnd && StartsWith(name, kStartEndPrefix)) {
+  if (startEnd && PointNameStartsWith(name, kStartEndPrefix)) {
     return SetPointAreaTypeCommon_StartEndIndex(name, point, kStartEndPrefix, shape, *this);
   }
   return false;

@@ -2,7 +2,11 @@
 // The vocabulary of point editing: every point of a design object belongs to a named
 // group and is addressed as "<group>.<index>"; objects hand their groups to callbacks as
 // EnumData views that may be edited in place.
+#include <climits>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
@@ -161,5 +165,34 @@ struct Point_OptType_MyObjectPtr {
   KyvSoftware::optional<int> kind;
   MyObject* object;
 };
+
+// Whether a point name begins with prefix; a null name never does.
+inline bool PointNameStartsWith(const char* name, const char* prefix) {
+  return name != nullptr && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
+}
+
+// The index after a group prefix: dots skipped, then decimal digits; text is left after
+// the digits. Empty without a digit or for a number beyond int.
+inline std::optional<int> ReadPointIndex(const char*& text) {
+  while (*text == '.') ++text;
+  if (*text < '0' || *text > '9') return std::nullopt;
+  long long value = 0;
+  bool fits = true;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    if (fits) {
+      value = value * 10 + (*text - '0');
+      if (value > INT_MAX) fits = false;
+    }
+  }
+  if (!fits) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+// The item a read index names, or null when there is none.
+template <class T>
+T* PointGroupAt(std::vector<T>& items, const std::optional<int>& index) {
+  if (!index || static_cast<std::size_t>(*index) >= items.size()) return nullptr;
+  return &items[static_cast<std::size_t>(*index)];
+}
 
 }  // namespace ShapeListObjects

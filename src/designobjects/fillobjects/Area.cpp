@@ -9,6 +9,7 @@
 #include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DefaultThreads.h"
 #include "designobjects/PointArchive.h"
+#include "designobjects/PointNameProtocol.h"
 #include "designobjects/PointSetting.h"
 #include "designobjects/StitchManager.h"
 #include "designobjects/fillobjects/FillStitch.h"
@@ -34,32 +35,6 @@ constexpr char kEmbossPrefix[] = "emboss.";
 // must not exhaust the stack.
 constexpr unsigned kMaxReadDepth = 64;
 thread_local unsigned readDepth = 0;
-
-bool StartsWith(const char* name, const char* prefix) {
-  return name != nullptr && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
-}
-
-// Dots, then decimal digits; p is left after the digits. Empty without a digit or for a
-// number beyond int.
-KyvSoftware::optional<int> ReadNumberAfterDots(const char*& p) {
-  while (*p == '.') ++p;
-  if (*p < '0' || *p > '9') return {};
-  long long value = 0;
-  bool fits = true;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    if (fits) {
-      value = value * 10 + (*p - '0');
-      if (value > INT_MAX) fits = false;
-    }
-  }
-  if (!fits) return {};
-  return static_cast<int>(value);
-}
-
-MyObjPtsWithCorners* Nth(std::vector<MyObjPtsWithCorners>& lines, const KyvSoftware::optional<int>& index) {
-  if (!index || static_cast<std::size_t>(*index) >= lines.size()) return nullptr;
-  return &lines[static_cast<std::size_t>(*index)];
-}
 
 bool HoldsShape(ObjectTypes type) {
   switch (type) {
@@ -375,7 +350,7 @@ std::vector<std::unique_ptr<MyObject>> SArea::BreakApart(const CEmbThread&, bool
 bool SArea::ModifyPointGroup(const char* group, const PointI* points, PointTypeView kinds, int count,
                              EModifyPointGroupOperation operation) {
   bool done = false;
-  if (StartsWith(group, kEmboss)) {
+  if (PointNameStartsWith(group, kEmboss)) {
     done = ModifyPointGroup_MultiLine(group, kEmboss, m_emboss.get(), points, kinds, count, operation,
                                       eBezierNotAllowed) == eEditDone;
   } else if (fill != nullptr) {
@@ -387,9 +362,9 @@ bool SArea::ModifyPointGroup(const char* group, const PointI* points, PointTypeV
 
 bool SArea::DeletePointGroup(const char* group) {
   bool done = false;
-  if (StartsWith(group, kEmbossPrefix)) {
+  if (PointNameStartsWith(group, kEmbossPrefix)) {
     const char* p = group + std::strlen(kEmbossPrefix);
-    const KyvSoftware::optional<int> index = ReadNumberAfterDots(p);
+    const std::optional<int> index = ReadPointIndex(p);
     done = index && m_emboss->RemoveLine(static_cast<unsigned>(*index));
   } else if (fill != nullptr) {
     done = fill->DeletePointGroup(group);
@@ -400,7 +375,7 @@ bool SArea::DeletePointGroup(const char* group) {
 
 bool SArea::DeletePoint(const char* point) {
   bool done = false;
-  if (StartsWith(point, kEmbossPrefix)) {
+  if (PointNameStartsWith(point, kEmbossPrefix)) {
     done = DeletePoint_MultiLine(point, kEmbossPrefix, m_emboss.get(), {2, 6}, true) == eEditDone;
   } else if (fill != nullptr) {
     done = fill->DeletePoint(point);
@@ -411,11 +386,11 @@ bool SArea::DeletePoint(const char* point) {
 
 bool SArea::InsertPoint(const char* point, PointI p, CurvePointType kind, EInsertPointMode mode) {
   bool done = false;
-  if (StartsWith(point, kEmbossPrefix)) {
+  if (PointNameStartsWith(point, kEmbossPrefix)) {
     const char* rest = point + std::strlen(kEmbossPrefix);
-    const KyvSoftware::optional<int> index = ReadNumberAfterDots(rest);
+    const std::optional<int> index = ReadPointIndex(rest);
     if (*rest != '\0') ++rest;  // the separator before the point index
-    done = InsertPoint_Impl(rest, Nth(m_emboss->lines, index), p, kind, mode, false) == eEditDone;
+    done = InsertPoint_Impl(rest, PointGroupAt(m_emboss->lines, index), p, kind, mode, false) == eEditDone;
   } else if (fill != nullptr) {
     done = fill->InsertPoint(point, p, kind, mode, hasFill || closeStitchingLines);
   }
@@ -430,9 +405,9 @@ void SArea::SetPoint(const char* point, const PointI* p, CurvePointType kind,
     if (SetAppliqueTilePoint(*m_applique, point, p, parameters)) SetDirty(true);
     return;
   }
-  if (StartsWith(point, kEmbossPrefix)) {
+  if (PointNameStartsWith(point, kEmbossPrefix)) {
     const char* rest = point + std::strlen(kEmbossPrefix);
-    MyObjPtsWithCorners* lineToSet = Nth(m_emboss->lines, ReadNumberAfterDots(rest));
+    MyObjPtsWithCorners* lineToSet = PointGroupAt(m_emboss->lines, ReadPointIndex(rest));
     if (lineToSet != nullptr && SetPointFn_Outline(lineToSet, rest, p, kind.Effective())) SetDirty(true);
     return;
   }
@@ -454,11 +429,11 @@ void SArea::EnumPointData(EnumPointCallback callback, const char* group,
     }
     if (fill->IsDirty()) SetDirty(true);
   }
-  if (name == nullptr || StartsWith(name, kAppliqueTilePoint)) {
+  if (name == nullptr || PointNameStartsWith(name, kAppliqueTilePoint)) {
     const std::uint32_t flags = appliqueMethod == NoApplique || m_applique->appliqueType != FabricApplique ? 4 : 0;
     if (EnumAppliqueTilePoints(callback, *m_applique, this, parameters, flags)) SetDirty(true);
   }
-  if (name != nullptr && !StartsWith(name, kEmboss)) return;
+  if (name != nullptr && !PointNameStartsWith(name, kEmboss)) return;
   const char* search = name == nullptr || std::strcmp(name, kEmboss) == 0 ? "" : name;
   if (EnumDataFnWithExactSearch(callback, m_emboss.get(), kEmboss, search, EnumData::eOpenLine, 0, this,
                                 eKeepLastPoints)) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "designobjects/PointSetting.h"
+#include "designobjects/PointNameProtocol.h"
 #include "designobjects/fillobjects/MultiWaveFill.h"
 #include "designobjects/fillobjects/OutlineHoleEditing.h"
 #include "designobjects/specialityfills/ShapePointGroups.h"
@@ -23,33 +24,6 @@ constexpr char kLine[] = "multiWaveLine";
 constexpr char kLinePrefix[] = "multiWaveLine.";
 constexpr char kStartEnd[] = "startEndIndex";
 constexpr char kStartEndPrefix[] = "startEndIndex.";
-
-bool StartsWith(const char* name, const char* prefix) {
-  return name != nullptr && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
-}
-
-// Dots, then a run of decimal digits; p is left after the digits. Empty without a digit
-// or for a number beyond int.
-KyvSoftware::optional<int> ReadNumberAfterDots(const char*& p) {
-  while (*p == '.') ++p;
-  if (*p < '0' || *p > '9') return {};
-  long long value = 0;
-  bool fits = true;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    if (fits) {
-      value = value * 10 + (*p - '0');
-      if (value > INT_MAX) fits = false;
-    }
-  }
-  if (!fits) return {};
-  return static_cast<int>(value);
-}
-
-template <class T>
-T* Nth(std::vector<T>& items, const KyvSoftware::optional<int>& index) {
-  if (!index || static_cast<std::size_t>(*index) >= items.size()) return nullptr;
-  return &items[static_cast<std::size_t>(*index)];
-}
 
 // Wraps like the other area markers instead of overflowing.
 PointI Moved(const PointI& p, const PointI& offset, int sign) {
@@ -82,13 +56,13 @@ bool SMultiWaveFill::ModifyPointGroup(const char* group, const PointI* points, P
 
 bool SMultiWaveFill::DeletePointGroup(const char* group) {
   bool removed = false;
-  if (StartsWith(group, kHolePrefix)) {
+  if (PointNameStartsWith(group, kHolePrefix)) {
     const char* p = group + std::strlen(kHolePrefix);
-    const KyvSoftware::optional<int> index = ReadNumberAfterDots(p);
+    const std::optional<int> index = ReadPointIndex(p);
     removed = index && GetShape()->RemoveHole(static_cast<unsigned>(*index));
-  } else if (StartsWith(group, kLinePrefix)) {
+  } else if (PointNameStartsWith(group, kLinePrefix)) {
     const char* p = group + std::strlen(kLinePrefix);
-    const KyvSoftware::optional<int> index = ReadNumberAfterDots(p);
+    const std::optional<int> index = ReadPointIndex(p);
     removed = index && m_guideLines->RemoveLine(static_cast<unsigned>(*index));
   }
   if (removed) SetDirty(true);
@@ -111,19 +85,19 @@ bool SMultiWaveFill::InsertPoint(const char* point, PointI p, CurvePointType kin
                                  EInsertPointMode mode, bool closed) {
   MyObjShapeWithHoles* shape = GetShape();
   EPointEditResult result = eEditNotMine;
-  if (StartsWith(point, kHolePrefix)) {
+  if (PointNameStartsWith(point, kHolePrefix)) {
     const char* rest = point + std::strlen(kHolePrefix);
-    const KyvSoftware::optional<int> index = ReadNumberAfterDots(rest);
-    result = InsertPoint_Impl(rest, Nth(shape->holes, index), p, kind, mode, closed);
+    const std::optional<int> index = ReadPointIndex(rest);
+    result = InsertPoint_Impl(rest, PointGroupAt(shape->holes, index), p, kind, mode, closed);
   }
   if (result == eEditNotMine) {
     result = InsertPoint_Outline(point, kOutlinePrefix, shape, p, kind, mode, closed);
   }
-  if (result == eEditNotMine && StartsWith(point, kLinePrefix)) {
+  if (result == eEditNotMine && PointNameStartsWith(point, kLinePrefix)) {
     const char* rest = point + std::strlen(kLinePrefix);
-    const KyvSoftware::optional<int> index = ReadNumberAfterDots(rest);
+    const std::optional<int> index = ReadPointIndex(rest);
     if (*rest != '\0') ++rest;  // the separator before the point index
-    result = InsertPoint_Impl(rest, Nth(m_guideLines->lines, index), p, kind, mode, false);
+    result = InsertPoint_Impl(rest, PointGroupAt(m_guideLines->lines, index), p, kind, mode, false);
   }
   if (result != eEditDone) return false;
   SetDirty(true);
@@ -137,18 +111,18 @@ void SMultiWaveFill::SetPoint(const char* point, const PointI* p, CurvePointType
   const ECurvePointType effective = kind.Effective();
   MyObjPtsWithCorners* line = nullptr;
   const char* rest = nullptr;
-  if (StartsWith(point, kOutlinePrefix)) {
+  if (PointNameStartsWith(point, kOutlinePrefix)) {
     line = shape->outline.get();
     rest = point + std::strlen(kOutlinePrefix);
-  } else if (StartsWith(point, kHolePrefix)) {
+  } else if (PointNameStartsWith(point, kHolePrefix)) {
     rest = point + std::strlen(kHolePrefix);
-    line = Nth(shape->holes, ReadNumberAfterDots(rest));
-  } else if (StartsWith(point, kStartEndPrefix)) {
+    line = PointGroupAt(shape->holes, ReadPointIndex(rest));
+  } else if (PointNameStartsWith(point, kStartEndPrefix)) {
     SetPointAreaTypeCommon_StartEndIndex(point, p, kStartEndPrefix, shape, *this);
     return;
-  } else if (StartsWith(point, kLinePrefix)) {
+  } else if (PointNameStartsWith(point, kLinePrefix)) {
     rest = point + std::strlen(kLinePrefix);
-    line = Nth(m_guideLines->lines, ReadNumberAfterDots(rest));
+    line = PointGroupAt(m_guideLines->lines, ReadPointIndex(rest));
   }
   if (line != nullptr && SetPointFn_Outline(line, rest, p, effective)) SetDirty(true);
 }
@@ -166,7 +140,7 @@ void SMultiWaveFill::EnumPointData(EnumPointCallback callback, const char* group
   if (name == nullptr || std::strcmp(name, kHole) == 0) {
     changed |= EnumDataHoles(callback, shape, kHole, EnumData::eClosedOutline, this, cornerize);
   }
-  if (name == nullptr || StartsWith(name, kLine)) {
+  if (name == nullptr || PointNameStartsWith(name, kLine)) {
     // A longer name than the group's asks for that one line only.
     const char* exact = name != nullptr && std::strlen(name) > std::strlen(kLine) ? name : "";
     changed |= EnumDataFnWithExactSearch(callback, m_guideLines.get(), kLine, exact,

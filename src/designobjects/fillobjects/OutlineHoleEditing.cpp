@@ -1,4 +1,5 @@
 #include "designobjects/fillobjects/OutlineHoleEditing.h"
+#include "designobjects/PointNameProtocol.h"
 
 #include <climits>
 #include <cstring>
@@ -12,10 +13,6 @@ constexpr char kOutline[] = "outline";
 constexpr char kOutlinePrefix[] = "outline.";
 constexpr char kHole[] = "hole";
 constexpr char kHolePrefix[] = "hole.";
-
-bool StartsWith(const char* name, const char* prefix) {
-  return name != nullptr && prefix != nullptr && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
-}
 
 bool IsBezierKind(ECurvePointType kind) { return kind >= eBezierControl && kind <= eBezierSymmetric; }
 bool IsLineKind(ECurvePointType kind) { return kind == eCurvePoint || kind == eCornerPoint; }
@@ -109,7 +106,7 @@ EPointEditResult ModifyPointGroup_Hole(const char* name, const char* groupName,
                                        PointTypeView kinds, int count,
                                        EModifyPointGroupOperation operation,
                                        bool acceptBezierStart) {
-  if (!StartsWith(name, groupName)) return eEditNotMine;
+  if (!PointNameStartsWith(name, groupName)) return eEditNotMine;
   if (!acceptBezierStart && kinds.HasKinds() && (count == 0 || StartsAsBezier(kinds, count))) {
     return eEditRefused;
   }
@@ -169,7 +166,7 @@ DeletePointResult DeletePoint_Impl(const char* nameRest, MyObjPtsWithCorners* li
 EPointEditResult DeletePoint_Outline(const char* name, const char* prefix,
                                      MyObjShapeWithHoles* shape, PtsRequiredOnLine required,
                                      bool keepEnds) {
-  if (!StartsWith(name, prefix)) return eEditNotMine;
+  if (!PointNameStartsWith(name, prefix)) return eEditNotMine;
   if (shape == nullptr || !shape->outline) return eEditRefused;
   MyObjPtsWithCorners& outline = *shape->outline;
   const DeletePointResult deleted =
@@ -195,7 +192,7 @@ EPointEditResult DeletePoint_Outline(const char* name, const char* prefix,
 
 EPointEditResult DeletePoint_Hole(const char* name, const char* prefix, MyObjShapeWithHoles* shape,
                                   PtsRequiredOnLine required, bool keepEnds) {
-  if (!StartsWith(name, prefix)) return eEditNotMine;
+  if (!PointNameStartsWith(name, prefix)) return eEditNotMine;
   const Number hole = ReadNumber(name + std::strlen(prefix));
   MyObjPtsWithCorners* list = HoleOf(shape, hole);
   return DeletePoint_Impl(hole.rest, list, required, keepEnds).done ? eEditDone : eEditRefused;
@@ -234,7 +231,7 @@ EPointEditResult InsertPoint_Impl(const char* nameRest, MyObjPtsWithCorners* lis
 EPointEditResult InsertPoint_Outline(const char* name, const char* prefix,
                                      MyObjShapeWithHoles* shape, PointI point, CurvePointType kind,
                                      EInsertPointMode mode, bool convertFlag) {
-  if (!StartsWith(name, prefix)) return eEditNotMine;
+  if (!PointNameStartsWith(name, prefix)) return eEditNotMine;
   if (shape == nullptr) return eEditRefused;
   const bool made = !shape->outline;
   if (made) shape->outline = std::make_unique<MyObjPtsWithCorners>();
@@ -294,7 +291,7 @@ bool DeletePoint_AreaType(MyObjectWithHoles& object, const char* name) {
 bool InsertPoint_AreaType(MyObjectWithHoles& object, const char* name, PointI point,
                           CurvePointType kind, EInsertPointMode mode, bool convertFlag) {
   MyObjShapeWithHoles* shape = object.GetShape();
-  if (StartsWith(name, kHolePrefix)) {
+  if (PointNameStartsWith(name, kHolePrefix)) {
     const Number hole = ReadNumber(name + std::strlen(kHolePrefix));
     return Report(object, InsertPoint_Impl(hole.rest, HoleOf(shape, hole), point, kind, mode,
                                            convertFlag));
@@ -304,7 +301,7 @@ bool InsertPoint_AreaType(MyObjectWithHoles& object, const char* name, PointI po
 }
 
 bool DeletePointGroup_AreaType(MyObjectWithHoles& object, const char* name) {
-  if (!StartsWith(name, kHolePrefix)) return false;
+  if (!PointNameStartsWith(name, kHolePrefix)) return false;
   const Number hole = ReadNumber(name + std::strlen(kHolePrefix));
   if (hole.state != Number::eValue) return false;
   return object.RemoveHole(static_cast<unsigned>(hole.value));
@@ -315,7 +312,7 @@ EPointEditResult ModifyPointGroup_MultiLine(const char* name, const char* baseNa
                                             PointTypeView kinds, int count,
                                             EModifyPointGroupOperation operation,
                                             EIsKyvBezierCurveAllowed allowed) {
-  if (!StartsWith(name, baseName)) return eEditNotMine;
+  if (!PointNameStartsWith(name, baseName)) return eEditNotMine;
   if (lines == nullptr || count < 0 || (count > 0 && points == nullptr)) return eEditRefused;
   // The containers take kinds as ECurvePointType; an int view is copied over.
   std::vector<ECurvePointType> copied;
@@ -339,7 +336,7 @@ EPointEditResult ModifyPointGroup_MultiLine(const char* name, const char* baseNa
 EPointEditResult DeletePoint_MultiLine(const char* name, const char* baseName,
                                        Private::MyObjMultiLines* lines, PtsRequiredOnLine required,
                                        bool keepEnds) {
-  if (!StartsWith(name, baseName)) return eEditNotMine;
+  if (!PointNameStartsWith(name, baseName)) return eEditNotMine;
   const Number number = ReadNumber(name + std::strlen(baseName));
   const char* rest = number.rest;
   if (*rest != '\0') ++rest;  // the separator before the point index

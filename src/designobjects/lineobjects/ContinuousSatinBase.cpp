@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "designobjects/ColumnSides.h"
+#include "designobjects/PointNameProtocol.h"
 #include "designobjects/PointSetting.h"
 #include "designobjects/StitchManager.h"
 #include "designobjects/StrPointIx.h"
@@ -34,18 +35,8 @@ Layout LayoutOf(const MyObjPtsWithCorners& column) {
   return Layout::kNone;
 }
 
-bool StartsWith(const char* text, const char* prefix) {
-  return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 // Dots skipped, then decimal digits; -1 without digits or for a number beyond int.
-long IndexAfter(const char* text) {
-  while (*text == '.') ++text;
-  if (*text < '0' || *text > '9') return -1;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  return value > 0x7fffffffL ? -1 : value;
-}
+long IndexAfter(const char* text) { return ReadPointIndex(text).value_or(-1); }
 
 int RoundAway(double v) {
   return v > 0 ? static_cast<int>(std::trunc(v + 0.5)) : -static_cast<int>(std::trunc(0.5 - v));
@@ -97,7 +88,7 @@ bool GetOppositeSidePoint(PointI& out, int m, int a, int b, const std::vector<Po
 
 int DeletePoint_Column(const char* name, const std::string& prefix, MyObjPtsWithCorners* points,
                        PtsRequiredOnLine required, bool keepEnds) {
-  if (!StartsWith(name, prefix.c_str())) return 0;
+  if (!PointNameStartsWith(name, prefix.c_str())) return 0;
   if (points == nullptr) return 2;
   const long n = IndexAfter(name + prefix.size());
   const long count = static_cast<long>(points->points.size());
@@ -198,7 +189,7 @@ bool SContinuousSatinBase::DeletePoint(const char* point) {
 }
 
 bool SContinuousSatinBase::InsertPoint(const char* point, PointI p, CurvePointType kind, EInsertPointMode) {
-  if (!StartsWith(point, kColumnPrefix)) return false;
+  if (!PointNameStartsWith(point, kColumnPrefix)) return false;
   MyObjPtsWithCorners& column = *columnPoints;
   if (column.points.empty() || column.kinds.size() < column.points.size()) return false;
   const Layout layout = LayoutOf(column);
@@ -331,7 +322,7 @@ bool SContinuousSatinBase::InsertPoint_SContinuousSatinBase_KyvBezierCurve(int i
 
 void SContinuousSatinBase::SetPoint(const char* point, const PointI* p, CurvePointType kind,
                                     const EnumPointParameters&) {
-  if (!StartsWith(point, kColumnPrefix)) return;
+  if (!PointNameStartsWith(point, kColumnPrefix)) return;
   if (!SetPointFn_Column(columnPoints.get(), point + sizeof kColumnPrefix - 1, p, kind.Effective())) return;
   EnforceCornerPolicy();
   SetDirty(true);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "designobjects/PointArchive.h"
+#include "designobjects/PointNameProtocol.h"
 #include "designobjects/StitchManager.h"
 #include "designobjects/fillobjects/FillShapePreparation.h"
 #include "designobjects/fillobjects/FillTypeConversion.h"
@@ -56,17 +57,8 @@ constexpr char kOutlinePrefix[] = "outline.";
 constexpr char kHolePrefix[] = "hole.";
 constexpr char kDirectionLineGroup[] = "directionLine";
 
-bool StartsWith(const char* text, const char* prefix) {
-  return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-// The index after a prefix, dots skipped; -1 without digits.
-long IndexAfter(const char* text) {
-  while (*text == '.') ++text;
-  long value = 0;
-  if (!ReadNumber(text, value)) return -1;
-  return value;
-}
+// The index after a prefix, dots skipped; -1 without digits or for a number beyond int.
+long IndexAfter(const char* text) { return ReadPointIndex(text).value_or(-1); }
 
 int RoundAway(double v) {
   return v > 0 ? static_cast<int>(std::trunc(v + 0.5)) : -static_cast<int>(std::trunc(0.5 - v));
@@ -252,7 +244,7 @@ bool SSatinArea::DeletePoint(const char* point) {
   }
   if (hole == eEditRefused) return false;
   std::vector<SatinAreaDirectionLine>& lines = satinAreaImpl->directionLines;
-  if (StartsWith(point, kOutlinePrefix)) {
+  if (PointNameStartsWith(point, kOutlinePrefix)) {
     const long index = IndexAfter(point + sizeof kOutlinePrefix - 1);
     if (index == 0) {
       for (const SatinAreaDirectionLine& line : lines)
@@ -271,7 +263,7 @@ bool SSatinArea::DeletePoint(const char* point) {
     SetDirty(true);
     return true;
   }
-  if (StartsWith(point, kDirectionLinePrefix)) {
+  if (PointNameStartsWith(point, kDirectionLinePrefix)) {
     const long index = IndexAfter(point + sizeof kDirectionLinePrefix - 1);
     if (lines.size() < 2 || index < 0 || static_cast<std::size_t>(index) >= lines.size()) return false;
     lines.erase(lines.begin() + index);
@@ -286,7 +278,7 @@ bool SSatinArea::InsertPoint(const char* point, PointI p, CurvePointType kind, E
                              bool closed) {
   MyObjShapeWithHoles* shape = GetShape();
   EPointEditResult result = eEditNotMine;
-  if (StartsWith(point, kHolePrefix)) {
+  if (PointNameStartsWith(point, kHolePrefix)) {
     const char* text = point + sizeof kHolePrefix - 1;
     while (*text == '.') ++text;
     long hole = -1;
