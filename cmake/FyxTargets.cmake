@@ -57,6 +57,16 @@ function(fyx_tests library)
   target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE FYX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # GoogleTest and the standard library are most of what a test file parses; parse them once.
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional> <memory>
+    <string> <vector>)
   fyx_target_options(${target})
+  # g++ 12 forgets that a precompiled header's contents are system headers, and so reports
+  # its known std::string false positives of these warnings in the tests that inline them.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE
+      -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
 endfunction()
