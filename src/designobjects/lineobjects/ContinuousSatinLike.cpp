@@ -197,7 +197,12 @@ void SContinuousSatinLike::Serialize(CBaseArchiver& archiver, SerializationTuple
   std::unique_ptr<MyObject> read = ReadObject(archiver);
   if (read == nullptr) throw CBaseArchiver::BadSchema{};
   inner = std::move(read);
-  if (Private::MyObjMultiLines* emboss = GetSelfEmboss()) emboss->Serialize(archiver, 0);
+  if (Private::MyObjMultiLines* emboss = GetSelfEmboss()) {
+    // An inner object that records lines of its own (an area, a nested composite) would
+    // otherwise get them twice.
+    emboss->lines.clear();
+    emboss->Serialize(archiver, 0);
+  }
 }
 
 void SContinuousSatinLike::WriteKeyValue(IKeyValueTreeWriter& writer) const {

@@ -231,3 +231,13 @@ TEST(SContinuousSatinLike, ColumnsMadeFromPoints) {
     }
   }
 }
+
+TEST(SContinuousSatinLike, NestedCompositesKeepTheirLinesOnce) {
+  auto inner = Composite({2});
+  SContinuousSatinLike outer(std::move(inner));
+  const Bytes record = RecordOf(outer);
+  const auto back = ReadAs<SContinuousSatinLike>(record);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetSelfEmboss()->lines.size(), 1u);
+  EXPECT_EQ(RecordOf(*back), record);
+}
