@@ -136,11 +136,11 @@ TEST(SRichelieuBars, EdgeWalkKeepsFourUnitsInsideTheBar) {
     EXPECT_LE(std::hypot(p.x - previous.x, p.y - previous.y), 15.0 + 1e-9) << testing::PrintToString(p);
     previous = p;
   }
-  for (const auto& [end, width] : std::vector<std::pair<PointI, int>>{{{50, 0}, 9}, {{8, 0}, 20}}) {
+  for (const auto& tooSmall : std::vector<std::pair<PointI, int>>{{{50, 0}, 9}, {{8, 0}, 20}}) {
     EXPECT_TRUE(Written([&](ICreateStitchesContext& c) {
-                  bars.MakeEdgeWalkUnderlayForColumnBar(c, {0, 0}, end, width);
+                  bars.MakeEdgeWalkUnderlayForColumnBar(c, {0, 0}, tooSmall.first, tooSmall.second);
                 }).empty())
-        << testing::PrintToString(end) << " width " << width;
+        << testing::PrintToString(tooSmall.first) << " width " << tooSmall.second;
   }
 }
 
