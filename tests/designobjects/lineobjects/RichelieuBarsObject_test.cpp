@@ -18,6 +18,7 @@
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "designobjects/lineobjects/SatinArea.h"
 #include "designobjects/lineobjects/TaperedMotifsObject.h"
+#include "designobjects/satinengines/RichelieuBars.h"
 
 using namespace DesignObjectTests;
 using namespace ShapeListObjects;
@@ -284,4 +285,39 @@ TEST(SRichelieuBars, ConvertsLikeEveryColumnAndGivesTheSatinAreaItsDensity) {
 
   for (const unsigned id : {eRichelieuBars, eTaperedMotifs, eContinuousSatinLike})
     EXPECT_NE(Factory::FactorySingleton::Create(id), nullptr) << id;
+}
+
+TEST(SRichelieuBars, EveryBarTheEngineFindsIsSewn) {
+  for (const bool ends : {false, true}) {
+    auto column = Column(4);
+    column->type = SRichelieuBars::eBarsBySpacing;
+    column->minGapSize = 45;
+    column->includeFirstLastBar = ends;
+    KyvSoftware::CRichelieuBars engine;
+    engine.columnPoints = column->columnPoints->points;
+    engine.columnKinds.assign(column->columnPoints->kinds.begin(), column->columnPoints->kinds.end());
+    engine.includeFirstLastBar = ends;
+    Points bars;
+    Points travel;
+    std::vector<int> counts;
+    engine.GetRichelieuBars(45.0, bars, travel, counts);
+    ASSERT_GE(bars.size(), 4u) << ends;
+
+    Points positions;
+    for (const CEmbStitch& s : Generated(*column)) positions.push_back(s.position);
+    // The edge walk returns to each bar's start and the satin ends on its end.
+    for (const PointI& p : bars) {
+      EXPECT_NE(std::find(positions.begin(), positions.end(), p), positions.end())
+          << testing::PrintToString(p) << (ends ? " with end bars" : "");
+    }
+    // Each travel run is sewn from its first point on.
+    std::size_t at = 0;
+    for (const int count : counts) {
+      for (std::size_t i = at + 1; i < at + static_cast<std::size_t>(count); ++i) {
+        EXPECT_NE(std::find(positions.begin(), positions.end(), travel[i]), positions.end())
+            << testing::PrintToString(travel[i]);
+      }
+      at += static_cast<std::size_t>(count);
+    }
+  }
 }
