@@ -135,7 +135,7 @@ void SRichelieuBars::MakeDZRwithLinkingStitch(ICreateStitchesContext& context, P
     return;
   }
   const long long n = static_cast<long long>(std::ceil(a.len / kZigzagStep));
-  const double h = std::max((2 * width) / 3, 6) * 0.5;
+  const double h = static_cast<double>(std::max((2LL * width) / 3, 6LL)) * 0.5;
   const int u = Trunc(h * static_cast<double>(a.dy) / a.len);
   const int v = Trunc(h * static_cast<double>(a.dx) / a.len);
   auto f = [&](long long k) { return Step(s, e, k, n); };
