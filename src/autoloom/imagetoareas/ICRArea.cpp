@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "autoloom/lxcommon/ImageArea.h"
 #include "graphics/BWMap.h"
 
 namespace KyvSoftware::Graphics {
@@ -177,6 +178,36 @@ std::unique_ptr<BWMap> CICRArea::MakeMask(CommonTypes::PointI& seed) const {
     }
   }
   return map;
+}
+
+bool CICRArea::ConvertTo(std::unique_ptr<BWMap>& mask, CImageArea* record) const {
+  CommonTypes::PointI seed{0, 0};
+  mask = MakeMask(seed);
+  if (record) {
+    record->seedPoint = seed;
+    record->pixelCount = static_cast<std::uint32_t>(pixelCount);
+  }
+  return true;
+}
+
+bool CICRArea::ConvertTo(std::unique_ptr<CImageArea>& record) const {
+  auto made = std::make_unique<CImageArea>();
+  made->noInteriorSeed = false;  // every field starts at zero
+  std::unique_ptr<BWMap> mask;
+  ConvertTo(mask, made.get());
+  CFindInBitmap finder(mask.get());
+  CommonTypes::PointI interior{0, 0};
+  if (finder.Run(interior)) {
+    made->seedPoint = interior;
+    made->noInteriorSeed = false;
+  } else {
+    made->noInteriorSeed = true;
+  }
+  made->mask = std::move(mask);
+  made->position = {left, top};
+  if (background) made->flags |= CImageArea::Background;
+  record = std::move(made);
+  return true;
 }
 
 bool CFindInBitmap::Run(CommonTypes::PointI& point) {

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "autoloom/lxcommon/ImageArea.h"
+#include "designobjects/ColourData.h"
+#include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
 
 namespace KyvSoftware::Graphics {
@@ -297,6 +300,62 @@ std::size_t CICRImageToAreas::ConvertThresholdBaseOnHoopSize(const double& hoopW
   if (!(pixels > 0.0)) return 0;
   if (pixels >= 18446744073709551615.0) return std::numeric_limits<std::size_t>::max();
   return static_cast<std::size_t>(pixels);
+}
+
+}  // namespace KyvSoftware::Graphics
+
+namespace KyvSoftware::Graphics {
+
+namespace {
+
+// Square millimetres of a mask's box.
+bool BoxBelow100SquareMm(const BWMap* mask, float mmPerPixel) {
+  const CommonTypes::SizeI size = mask ? mask->GetSize() : CommonTypes::SizeI{0, 0};
+  return (static_cast<float>(size.width) * mmPerPixel) * (static_cast<float>(size.height) * mmPerPixel) < 100.0f;
+}
+
+}  // namespace
+
+bool CICRImageToAreas::IsTooSmallForUnderlay(CImageArea* area, float mmPerPixel) {
+  return area && BoxBelow100SquareMm(area->mask.get(), mmPerPixel);
+}
+
+bool CICRImageToAreas::AreaConvertTo(const CICRArea* entry, const std::vector<ColourData>& colours,
+                                     ImageAreaList& list, std::map<std::int32_t, std::int32_t>& positions,
+                                     float mmPerPixel) {
+  std::unique_ptr<CImageArea> record;
+  entry->ConvertTo(record);
+  if ((areaOptions & SkipBackground) != 0 && entry->background) record->flags |= CImageArea::NoStitches;
+  if (entry->layer) {
+    record->flags |= CImageArea::UnderlayArea;
+    if (BoxBelow100SquareMm(record->mask.get(), mmPerPixel)) record->flags |= CImageArea::NoStitches;
+  }
+  CImageArea* added = record.get();
+  list.push_back(std::shared_ptr<CImageArea>(std::move(record)));
+  // Pixel values are one-based colour positions; 0 and 1 both give the first colour.
+  const std::int32_t pos = std::max<std::int32_t>(0, static_cast<std::int32_t>(entry->colour - 1u));
+  if (const auto found = positions.find(pos); found != positions.end()) {
+    added->colourIndex = static_cast<std::uint32_t>(found->second);
+    return true;
+  }
+  if (static_cast<std::size_t>(pos) >= colours.size()) return false;
+  positions.emplace(pos, pos);
+  added->colourIndex = static_cast<std::uint32_t>(pos);
+  return true;
+}
+
+bool CICRImageToAreas::ConvertTo(const std::vector<ColourData>& colours, ImageAreaList& list, float mmPerPixel) {
+  std::map<std::int32_t, std::int32_t> positions;
+  for (const AreaList* group : {&layers, &areas}) {
+    for (const auto& entry : *group) {
+      if (!entry || entry->merged) continue;
+      if (!AreaConvertTo(entry.get(), colours, list, positions, mmPerPixel)) {
+        list.clear();
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace KyvSoftware::Graphics

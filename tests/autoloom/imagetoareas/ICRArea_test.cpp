@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "autoloom/lxcommon/ImageArea.h"
 #include "graphics/BWMap.h"
 
 using namespace KyvSoftware;
@@ -178,4 +179,53 @@ TEST(FindInBitmap, NothingFound) {
   CFindInBitmap none(nullptr);
   PointI point{};
   EXPECT_FALSE(none.Run(point));
+}
+
+TEST(ICRArea, ConvertSolidSquare) {
+  CICRArea area = MakeArea({{5, 7, 3}, {5, 8, 3}, {5, 9, 3}});
+  area.background = true;
+  std::unique_ptr<CImageArea> record;
+  ASSERT_TRUE(area.ConvertTo(record));
+  ASSERT_TRUE(record && record->mask);
+  EXPECT_EQ(record->mask->GetSize(), (CommonTypes::SizeI{3, 3}));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(record->mask->GetPixel(x, y), 1);
+  EXPECT_EQ(record->position, (PointI{5, 7}));
+  EXPECT_EQ(record->seedPoint, (PointI{1, 1}));
+  EXPECT_FALSE(record->noInteriorSeed);
+  EXPECT_EQ(record->pixelCount, 9u);
+  EXPECT_EQ(record->flags, std::uint64_t{CImageArea::Background});
+  EXPECT_EQ(record->colourIndex, 0u);
+}
+
+TEST(ICRArea, ConvertOnePixel) {
+  const CICRArea area = MakeArea({{4, 2, 1}});
+  std::unique_ptr<CImageArea> record;
+  ASSERT_TRUE(area.ConvertTo(record));
+  EXPECT_EQ(record->mask->GetSize(), (CommonTypes::SizeI{1, 1}));
+  EXPECT_EQ(record->mask->GetPixel(0, 0), 1);
+  EXPECT_EQ(record->seedPoint, (PointI{0, 0}));
+  EXPECT_TRUE(record->noInteriorSeed);
+  EXPECT_EQ(record->flags, 0u);
+}
+
+TEST(ICRArea, ConvertMaskSeedsAtTheFirstStoredRun) {
+  // Out of row order: the first stored run is the lower one.
+  const CICRArea area = MakeArea({{3, 6, 2}, {1, 5, 5}, {12, 5, 1}});
+  std::unique_ptr<BWMap> mask;
+  CImageArea record;
+  ASSERT_TRUE(area.ConvertTo(mask, &record));
+  EXPECT_EQ(mask->GetSize(), (CommonTypes::SizeI{12, 2}));
+  EXPECT_EQ(record.seedPoint, (PointI{2, 1}));
+  EXPECT_EQ(record.pixelCount, 8u);
+  std::vector<int> bits;
+  std::uint32_t w = 0, h = 0;
+  mask->ExtractBitmapData(bits, w, h);
+  const std::vector<int> expected = {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1,  //
+                                     0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(bits, expected);
+
+  std::unique_ptr<BWMap> empty;
+  ASSERT_TRUE(CICRArea().ConvertTo(empty, nullptr));
+  EXPECT_EQ(empty->GetSize(), (CommonTypes::SizeI{0, 0}));
 }

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "autoloom/lxcommon/ImageArea.h"
+#include "designobjects/ColourData.h"
+#include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
 
 using namespace KyvSoftware;
 using Graphics::CColourMap32bit;
 using Graphics::CICRArea;
 using Graphics::CICRImageToAreas;
+using ImageAreaList = CICRImageToAreas::ImageAreaList;
 
 namespace {
 
@@ -259,4 +263,92 @@ TEST(ICRImageToAreas, OlderMergeAbsorbsIsland) {
   ASSERT_TRUE(finder.ReduceAndMergeAreas(2));
   EXPECT_EQ(finder.areas[0]->pixelCount, 12u);
   EXPECT_TRUE(finder.areas[1]->merged);
+}
+
+TEST(ICRImageToAreas, ConvertToRecords) {
+  const CColourMap32bit picture = Picture({
+      "0000000",
+      "0112330",
+      "0112330",
+      "0000000",
+  });
+  const std::vector<ColourData> colours(3);
+  CICRImageToAreas finder(&picture);
+  ASSERT_TRUE(finder.FindAreas(0, 0));
+  ImageAreaList list;
+  ASSERT_TRUE(finder.ConvertTo(colours, list, 10.0f));
+  // The whole-picture layer first, then the areas of values 0, 1, 2 and 3 in index order.
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0]->flags, std::uint64_t{CImageArea::UnderlayArea});
+  EXPECT_EQ(list[0]->mask->GetSize(), (CommonTypes::SizeI{7, 4}));
+  EXPECT_EQ(list[0]->colourIndex, 0u);
+  const std::vector<std::uint32_t> indices = {0, 0, 1, 2};
+  for (std::size_t i = 1; i < 5; ++i) {
+    EXPECT_EQ(list[i]->colourIndex, indices[i - 1]) << i;
+    EXPECT_EQ(list[i]->flags, 0u) << i;  // no background handling, nothing without stitches
+  }
+  EXPECT_EQ(list[2]->position, (CommonTypes::PointI{1, 1}));
+  EXPECT_EQ(list[2]->pixelCount, 4u);
+}
+
+TEST(ICRImageToAreas, ConvertWithSkippedBackground) {
+  const CColourMap32bit picture = Picture({
+      "1111111",
+      "1222221",
+      "1333331",
+      "1111111",
+  });
+  const std::vector<ColourData> colours(3);
+  CICRImageToAreas finder(&picture);
+  finder.backgroundColour = 1;
+  ASSERT_TRUE(finder.FindAreas(0, CICRImageToAreas::SkipBackground));
+  ImageAreaList list;
+  ASSERT_TRUE(finder.ConvertTo(colours, list, 1.0f));
+  // One layer of the stacked 2s and 3s (5 x 2 mm: too small for underlay), then the areas.
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0]->flags, std::uint64_t{CImageArea::UnderlayArea | CImageArea::NoStitches});
+  EXPECT_EQ(list[0]->pixelCount, 10u);
+  EXPECT_EQ(list[1]->flags, std::uint64_t{CImageArea::Background | CImageArea::NoStitches});
+  EXPECT_EQ(list[2]->flags, 0u);
+  EXPECT_EQ(list[3]->colourIndex, 2u);
+  EXPECT_TRUE(finder.IsTooSmallForUnderlay(list[0].get(), 1.0f));
+  EXPECT_FALSE(finder.IsTooSmallForUnderlay(list[0].get(), 10.0f));
+}
+
+TEST(ICRImageToAreas, ConvertFailsForColourBeyondTheList) {
+  const CColourMap32bit picture = Picture({"1134"});
+  ImageAreaList list{std::make_shared<CImageArea>()};
+  {
+    CICRImageToAreas finder(&picture);
+    ASSERT_TRUE(finder.FindAreas(0, 0));
+    EXPECT_FALSE(finder.ConvertTo(std::vector<ColourData>(3), list, 1.0f));  // 4 -> position 3
+    EXPECT_TRUE(list.empty());  // also what it held before
+  }
+  {
+    CICRImageToAreas finder(&picture);
+    ASSERT_TRUE(finder.FindAreas(0, 0));
+    EXPECT_TRUE(finder.ConvertTo(std::vector<ColourData>(4), list, 1.0f));
+    EXPECT_EQ(list.size(), 4u);
+  }
+  {
+    CICRImageToAreas finder(&picture);
+    ASSERT_TRUE(finder.FindAreas(0, 0));
+    list.clear();
+    EXPECT_FALSE(finder.ConvertTo({}, list, 1.0f));
+    EXPECT_TRUE(list.empty());
+  }
+}
+
+TEST(ICRImageToAreas, MergedAreasMakeNoRecord) {
+  const CColourMap32bit picture = Picture({
+      "1111",
+      "1211",
+      "1111",
+  });
+  CICRImageToAreas finder(&picture);
+  ASSERT_TRUE(finder.FindAreas(2, CICRImageToAreas::SkipBackground));
+  ImageAreaList list;
+  ASSERT_TRUE(finder.ConvertTo(std::vector<ColourData>(2), list, 1.0f));
+  ASSERT_EQ(list.size(), 2u);  // one layer, one area
+  EXPECT_EQ(list[1]->pixelCount, 12u);
 }
