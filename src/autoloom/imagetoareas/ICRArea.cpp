@@ -1,6 +1,7 @@
 #include "autoloom/imagetoareas/ICRArea.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "autoloom/lxcommon/ImageArea.h"
 #include "graphics/BWMap.h"
@@ -51,12 +52,33 @@ void CICRArea::AddArea(const CICRArea& other) {
     std::sort(lines.begin(), lines.end());
     sorted = true;
   }
-  // Copy first: other may be this area.
-  const Lines added = other.lines;
-  lines.reserve(lines.size() + added.size());
+  if (other.lines.empty()) return;
+  // Inserting each run after the runs of its row, in the other's stored order, is a stable
+  // merge with the other's runs stably sorted by row.
+  Lines added = other.lines;
+  std::stable_sort(added.begin(), added.end());
+  const bool wasEmpty = lines.empty();
+  Lines merged;
+  merged.reserve(lines.size() + added.size());
+  std::merge(lines.begin(), lines.end(), added.begin(), added.end(), std::back_inserter(merged));
+  lines = std::move(merged);
   for (const Line& line : added) {
-    lines.insert(std::upper_bound(lines.begin(), lines.end(), line), line);
-    GrowBox(line);
+    const auto x = static_cast<std::int32_t>(line.x);
+    const auto y = static_cast<std::int32_t>(line.y);
+    const auto r = static_cast<std::int32_t>(line.x + line.length);
+    const auto b = static_cast<std::int32_t>(line.y + 1);
+    if (wasEmpty && &line == &added.front()) {
+      left = x;
+      top = y;
+      right = r;
+      bottom = b;
+    } else {
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, r);
+      bottom = std::max(bottom, b);
+    }
+    pixelCount += line.length;
   }
 }
 
@@ -76,14 +98,17 @@ const Lines& RowOrdered(const CICRArea& area, Lines& copy) {
   return copy;
 }
 
-// The runs of `runs` within two rows of [firstY, lastY]: the start skips runs more than two
-// rows above, the end drops runs more than two rows below, keeping at least the first run.
+// The runs of `runs` (in row order) within two rows of [firstY, lastY]: the start skips runs
+// more than two rows above, the end drops runs more than two rows below, keeping at least
+// the first run.
 void Window(const Lines& runs, std::uint32_t firstY, std::uint32_t lastY, Lines::const_iterator& begin,
             Lines::const_iterator& end) {
-  begin = runs.begin();
-  while (begin != runs.end() && begin->y + 2u < firstY) ++begin;
-  end = runs.end();
-  while (end - runs.begin() > 1 && (end - 1)->y > lastY + 2u) --end;
+  const auto rowBelow = [](std::uint64_t y, const Line& line) { return y < line.y; };
+  const auto rowAbove = [](const Line& line, std::uint64_t y) { return line.y < y; };
+  begin = firstY >= 2 ? std::lower_bound(runs.begin(), runs.end(), std::uint64_t{firstY} - 2, rowAbove)
+                      : runs.begin();
+  end = std::upper_bound(runs.begin(), runs.end(), std::uint64_t{lastY} + 2, rowBelow);
+  if (end == runs.begin() && !runs.empty()) ++end;
 }
 
 }  // namespace

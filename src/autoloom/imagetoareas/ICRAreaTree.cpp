@@ -1,4 +1,5 @@
 // The quad tree of area indices and the per-pixel index map of the colour-area finder.
+#include <algorithm>
 #include <new>
 
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
@@ -39,6 +40,12 @@ void CICRImageToAreas::CQAreaTreeExt::BuildTree(const SizeI& size, std::size_t m
 void CICRImageToAreas::CQAreaTreeExt::AddArea(std::size_t index, std::size_t maxDepth,
                                               std::size_t minSize) {
   // Iterative descent: the tree is at most maxDepth deep, but a loop costs nothing more.
+  // An index stored twice at one node changes no search answer, only its cost: re-inserted
+  // areas that keep growing would pile up at the root.
+  auto store = [index](CQNodeData& data) {
+    if (std::find(data.indices.begin(), data.indices.end(), index) == data.indices.end())
+      data.indices.push_back(index);
+  };
   CQAreaTreeExt* node = this;
   const CICRArea* area = (*areaList)[index].get();
   const auto minSide = static_cast<std::int32_t>(minSize);
@@ -48,7 +55,7 @@ void CICRImageToAreas::CQAreaTreeExt::AddArea(std::size_t index, std::size_t max
     const RectI& rect = data.rect;
     if (node->m_depth >= maxDepth || !area || minSide >= rect.bottom - rect.top ||
         minSide >= rect.right - rect.left) {
-      data.indices.push_back(index);
+      store(data);
       return;
     }
     RectI quadrants[4];
@@ -61,7 +68,7 @@ void CICRImageToAreas::CQAreaTreeExt::AddArea(std::size_t index, std::size_t max
       }
     }
     if (touched >= 2) {
-      data.indices.push_back(index);
+      store(data);
       return;
     }
     auto& child = node->m_children[quadrant];

@@ -277,6 +277,9 @@ bool CICRImageToAreas::FindMergedAreasLayers() {
     if (tree.GetNearestArea(clone.get(), n)) {
       clones[n]->AddArea(*clone);
       tree.AddArea(n, kMaxTreeDepth, kLayerMinNodeSize);
+      // An absorbed clone is dropped below and never compared again: free its runs now, or
+      // a chain of absorptions keeps a copy of the growing union at every step.
+      CICRArea::Lines().swap(clone->lines);
     } else {
       clone->merged = false;
     }
