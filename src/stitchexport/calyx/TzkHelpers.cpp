@@ -79,7 +79,11 @@ bool ExistsNoFollow(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, error));
 }
 
-bool RemoveItem(const fs::path& path) {
+bool RemoveItem(fs::path path) {
+  // "link/" would name the link's target; the link itself is what goes.
+  std::string text = path.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  path = text;
   if (path.empty() || !ExistsNoFollow(path)) return false;
   std::error_code error;
   fs::remove_all(path, error);

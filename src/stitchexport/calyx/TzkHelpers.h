@@ -72,8 +72,8 @@ class CTzkHelpers {
   static bool IsUSBDrive(const std::wstring& path);
   // More than 14,680,063 free bytes on the path's volume.
   static bool CheckForDiskSpace(const wchar_t* path);
-  // Removes every entry of the folder in name order, links as links; false at the first
-  // that cannot be removed, the rest kept.
+  // Removes every entry of the folder in name order, links as links (the folder itself
+  // may be reached through one); false at the first that cannot be removed, the rest kept.
   static bool ClearFolder(const wchar_t* folder);
   // Copies a file or folder (links as links); an existing target is removed first, or
   // with failIfExists nothing is done and the answer is false.

@@ -168,6 +168,12 @@ TEST(TzkHelpersFiles, RemovalNeverFollowsALink) {
   EXPECT_TRUE(fs::is_empty(tmp.path() / "disk"));
   EXPECT_TRUE(fs::exists(kept));
 
+  // A link named as the folder to delete goes itself, with or without a trailing "/".
+  fs::create_directory_symlink(outside.path() / "keep", tmp.path() / "folder-link");
+  EXPECT_EQ(CTzkHelpers::DeleteDirectory(W(tmp.path() / "folder-link") + L"/"), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp.path() / "folder-link")));
+  EXPECT_TRUE(fs::exists(kept));
+
   fs::create_directory_symlink(outside.path() / "keep", tmp.path() / "disk" / "again");
   EXPECT_EQ(CTzkHelpers::DeleteDirectory(W(tmp.path() / "disk")), 0);
   EXPECT_FALSE(fs::exists(tmp.path() / "disk"));
@@ -335,6 +341,15 @@ TEST(TzkDirList, LinksAreListedAsFilesAndNeverEntered) {
   for (const std::wstring& entry : list.m_List) EXPECT_EQ(CTzkHelpers::DeleteFile(entry), 0);
   EXPECT_FALSE(fs::exists(tmp.path() / "R"));
   EXPECT_TRUE(fs::exists(outside.path() / "inner" / "secret"));
+}
+
+TEST(TzkDirList, ARootReachedThroughALinkIsListedUnderTheLinksName) {
+  Testing::TempFolder tmp;
+  tmp.Write("R/a", "a");
+  fs::create_directory_symlink(tmp.path() / "R", tmp.path() / "via");
+  const std::wstring via = W(tmp.path() / "via");
+  CDirList list(via.c_str());
+  EXPECT_EQ(list.m_List, (std::vector<std::wstring>{via + L"/a", via + L"/"}));
 }
 
 TEST(TzkDirList, MissingRootFails) {
