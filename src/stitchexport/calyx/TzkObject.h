@@ -60,7 +60,8 @@ class CTzkObject {
   CTzkObject& operator=(const CTzkObject&) = delete;
   virtual ~CTzkObject();
 
-  // Results: 1 done, 0 nothing done, unless a class gives further codes.
+  // Results: 1 done, 0 nothing done, unless a class gives further codes. A class that
+  // overrides one InitFrom brings in the other with a using-declaration.
   virtual int WriteTo(const wchar_t* path);
   virtual int ReadFrom(const wchar_t* path, int option);
   virtual int OpenFile(const wchar_t* path, unsigned& index, int option);
