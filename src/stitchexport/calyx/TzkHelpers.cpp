@@ -195,7 +195,7 @@ std::wstring CTzkHelpers::FormatString(const wchar_t* format, ...) {
   if (format == nullptr) return {};
   // vswprintf tells no needed size, only failure; a failure at this size is an encoding
   // error rather than a short buffer.
-  constexpr std::size_t kLargest = std::size_t{1} << 24;
+  constexpr std::size_t kLargest = std::size_t{1} << 22;
   std::vector<wchar_t> buffer(5000);
   for (;;) {
     va_list args;
