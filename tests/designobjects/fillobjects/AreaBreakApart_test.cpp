@@ -247,8 +247,9 @@ TEST(AreaBreakApart, MarginZeroTakesTheShapeAsItIs) {
   auto area = Area(SArea::PrePlacedPiece);
   area->appliquePieceMargin = 0;
   const auto pieces = area->BreakApart(CEmbThread(), false, false, kFine);
-  ASSERT_EQ(pieces[2]->ObjectName(), eAppliqueDrawing);
-  const MyObjShapeWithHoles& shape = *Drawing(*pieces[2]).GetShape();
+  // Tack-down along the outline and the hole, the stop, then the piece.
+  ASSERT_EQ(pieces[3]->ObjectName(), eAppliqueDrawing);
+  const MyObjShapeWithHoles& shape = *Drawing(*pieces[3]).GetShape();
   std::unique_ptr<PointI[]> points;
   std::unique_ptr<ECurvePointType[]> kinds;
   int count = 0;

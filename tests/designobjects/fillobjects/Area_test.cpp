@@ -586,7 +586,10 @@ TEST(Area, CreateStitchesCollectsThePiecesAndRestoresTheConnection) {
   area.hasColourForLine = true;
   CEmbThread before;
   before.colours[0].colour = 0x123456;
+  TestObject colourObject;
+  context->PushCurrentObject(&colourObject);
   context->Add(before);
+  context->PopCurrentObject();
   area.CreateStitches(*context);
   EXPECT_EQ(area.GetSubObjectStitchInfos().size(), 4u);
   ASSERT_EQ(area.GetPieces().objs.size(), 4u);
