@@ -308,6 +308,17 @@ TEST(AppliqueDrawing, PointProtocol) {
   EXPECT_EQ(drawing->GetFirstPoint(nullptr), nullptr);
   EXPECT_EQ(drawing->GetLastPoint(nullptr), nullptr);
   EXPECT_EQ(drawing->ConvertObject(eArea, 0), nullptr);
+
+  drawing->SetDirty(false);
+  drawing->SetAppliqueOriginFromOutline();
+  EXPECT_EQ(drawing->GetTileBitmapPoint(), (PointI{250, 250}));
+  EXPECT_TRUE(drawing->IsDirty());
+  drawing->SetDirty(false);
+  drawing->SetTileBitmapPoint({1, 2});
+  EXPECT_TRUE(drawing->IsDirty());
+  SAppliqueDrawing empty;
+  empty.SetAppliqueOriginFromOutline();
+  EXPECT_EQ(empty.GetTileBitmapPoint(), (PointI{0, 0}));
 }
 
 TEST(AppliqueDrawing, CopyPropertiesCloneAndKeyValues) {
