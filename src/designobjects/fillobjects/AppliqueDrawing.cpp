@@ -35,6 +35,12 @@ Zr4::AppliqueData::ImageType PayloadImageType(AppliqueImageType type) {
                                                                : Zr4::AppliqueData::ImageType::None;
 }
 
+// The low three bytes of a packed colour, lowest first.
+KyvSoftware::libZr4::Zr4Rgb ColourBytes(std::uint32_t rgb) {
+  return {static_cast<std::uint8_t>(rgb & 0xFF), static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
+          static_cast<std::uint8_t>((rgb >> 16) & 0xFF)};
+}
+
 }  // namespace
 
 std::int16_t SaturateMargin(int margin) {
@@ -107,7 +113,8 @@ std::unique_ptr<Zr4::CEmbStitch> CreateAppliqueFromData(const AppliqueEdoData& s
   switch (data.appliqueType) {
     case FabricApplique:
     case PictureApplique:
-      payload.appliqueType = data.appliqueType == FabricApplique ? Zr4::AppliqueType::Fabric : Zr4::AppliqueType::Picture;
+      payload.appliqueType =
+          data.appliqueType == FabricApplique ? Zr4::AppliqueType::Fabric : Zr4::AppliqueType::Picture;
       payload.rotation = data.appliqueType == FabricApplique ? RotationTenths(data.fabricRotation) : 0;
       payload.imageType = PayloadImageType(data.imageType);
       payload.imageData = data.sharedImageBytes;
@@ -122,9 +129,7 @@ std::unique_ptr<Zr4::CEmbStitch> CreateAppliqueFromData(const AppliqueEdoData& s
       payload.rotation = 0;
       payload.imageType = Zr4::AppliqueData::ImageType::PNG;
       payload.imageData = data.colouredFabric.GetImageBytes();
-      const std::uint32_t rgb = data.colouredFabric.rgbForColouredTile;
-      payload.quickAppliqueColor = {static_cast<std::uint8_t>(rgb & 0xFF), static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
-                                    static_cast<std::uint8_t>((rgb >> 16) & 0xFF)};
+      payload.quickAppliqueColor = ColourBytes(data.colouredFabric.rgbForColouredTile);
       const std::uint32_t texture = data.colouredFabric.colourTileIndex & 0xFFFF;
       if (texture <= 7) payload.quickAppliqueTexture = static_cast<Zr4::AppliqueData::TextureType>(texture);
       payload.renderingSize = {512.0f, 512.0f};
@@ -148,7 +153,8 @@ Zr4::AppliqueData SetupAppliqueClippingCurves(const MyObjShapeWithHoles& shape, 
     for (std::size_t i = 0; i < points.size(); ++i) {
       kinds.push_back(i < contour->kinds.size() ? static_cast<int>(contour->kinds[i]) : static_cast<int>(eNoPointKind));
     }
-    if (points.size() >= 2 && !(points.front() == points.back()) && (kinds[0] == eCurvePoint || kinds[0] == eCornerPoint)) {
+    const bool cornerAndCurve = !kinds.empty() && (kinds[0] == eCurvePoint || kinds[0] == eCornerPoint);
+    if (points.size() >= 2 && !(points.front() == points.back()) && cornerAndCurve) {
       points.push_back(points.front());
       kinds.push_back(eCornerPoint);
     }
@@ -203,17 +209,14 @@ void Convert(const SAppliqueDrawing& drawing, Zr4::AppliqueData& payload) {
   const AppliqueEdoData& data = drawing.GetAppliqueEdoData();
   payload.appliqueType = AppliqueTypeTable().Forward(data.appliqueType).value_or(Zr4::AppliqueType::Quick);
   payload.imageType = ImageTypeTable().Backward(data.imageType).value_or(Zr4::AppliqueData::ImageType::None);
-  const std::uint32_t rgb = data.colouredFabric.rgbForColouredTile;
-  payload.quickAppliqueColor = {static_cast<std::uint8_t>(rgb & 0xFF), static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
-                                static_cast<std::uint8_t>((rgb >> 16) & 0xFF)};
+  payload.quickAppliqueColor = ColourBytes(data.colouredFabric.rgbForColouredTile);
   payload.quickAppliqueTexture =
       TextureTypeTable().Backward(data.colouredFabric.colourTileIndex).value_or(Zr4::AppliqueData::TextureType(0));
   payload.rotation = RotationTenths(data.fabricRotation);
   payload.fabricUUID = data.fabricUUID;
   payload.renderingSize = data.tileRenderSize;
-  if (ImageBytes bytes = data.appliqueType == QuickApplique ? data.colouredFabric.GetImageBytes() : data.sharedImageBytes) {
-    payload.imageData = std::move(bytes);
-  }
+  ImageBytes bytes = data.appliqueType == QuickApplique ? data.colouredFabric.GetImageBytes() : data.sharedImageBytes;
+  if (bytes) payload.imageData = std::move(bytes);
 }
 
 void Convert(const Zr4::AppliqueData& payload, SAppliqueDrawing& drawing) {

@@ -66,8 +66,8 @@ ObjectTypes TypeOf(const MyObject* object) { return object != nullptr ? object->
 // Builds the list and follows the stitching position.
 class Builder {
  public:
-  Builder(const SArea& area, SArea_TmpObjs& list, const AppliqueEdoData& applique, ReduceControlPointsPrecision precision,
-          PointI start)
+  Builder(const SArea& area, SArea_TmpObjs& list, const AppliqueEdoData& applique,
+          ReduceControlPointsPrecision precision, PointI start)
       : m_area(area),
         m_list(list),
         m_applique(applique),

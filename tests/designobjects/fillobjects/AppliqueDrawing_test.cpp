@@ -81,7 +81,8 @@ TEST(AppliqueDrawing, DefaultRecordRoundTrips) {
 
 TEST(AppliqueDrawing, OlderSchemasAndBadOnes) {
   const Bytes aplq = AppliqueRecord(AppliqueEdoData());
-  const auto schema1 = ReadAs<SAppliqueDrawing>(MakeRecord(eAppliqueDrawing, 1, Concat({aplq, {1, 0xEC, 0xFF}, kEmptyShape})));
+  const auto schema1 =
+      ReadAs<SAppliqueDrawing>(MakeRecord(eAppliqueDrawing, 1, Concat({aplq, {1, 0xEC, 0xFF}, kEmptyShape})));
   ASSERT_NE(schema1, nullptr);
   ASSERT_TRUE(schema1->appliquePieceMargin.has_value());
   EXPECT_EQ(*schema1->appliquePieceMargin, -20);
