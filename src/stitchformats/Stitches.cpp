@@ -98,13 +98,19 @@ int CStitches::CheckFitHoop() const {
 int CStitches::Load(IArchiverStream& stream, Format format, const DesignDecodingSupport& support,
                     DesignInfo& info) {
   static_cast<void>(support);
-  static_cast<void>(info);
   switch (format) {
     case kFormatDST: return TajimaLoad(stream);
     case kFormatToyota: return ToyotaLoad(stream);
     case kFormatEXP: return MelcoLoad(stream);
     case kFormatPEC: return BrotherPECLoad(stream);
     case kFormatXXX: return xxxLoad(stream);
+    case kFormatDze: {
+      std::wstring name;
+      const int status = DzeLoad(stream, &name);
+      if (status == kStatusOk) info.designName = name;
+      return status;
+    }
+    case kFormatYze: return YzeLoad(stream, nullptr);
     // Each format's reader is called here once it exists; until then the format, like
     // a value outside the table, is not read.
     default:
@@ -124,6 +130,7 @@ int CStitches::Save(IArchiverRetriever& retriever, Format format, ISaveInformati
     case kFormatPEC: return BrotherPECSave(retriever, options);
     case kFormatJEF: return JefSave(retriever, options);
     case kFormatXXX: return xxxSave(retriever);
+    case kFormatDze: return DzeSave(retriever, options);
     // Each format's writer is called here once it exists; until then the format, like
     // a value outside the table, is not written.
     default:

@@ -136,6 +136,31 @@ class CStitches {
   int JefSave(StitchFormats::IArchiverRetriever& retriever, StitchFormats::ISaveInformation* options,
               const std::tm& saveTime);
 
+  // Dze, format 11, the Calyx machine's design file, with the option "Filename" as the
+  // design name (at most 255 bytes): 0, or 3 for an unusable output, a missing name, or a
+  // design the format cannot hold (more than 255 colours, colours that are not one per
+  // colour block, a picture too large), nothing written then; 3 also for a short write.
+  int DzeSave(StitchFormats::IArchiverRetriever& retriever, StitchFormats::ISaveInformation* options);
+  // Reads a Dze file into this fresh buffer; name, when given, receives the design name.
+  // 0, or 5 for container data or a damaged or cut short file.
+  int DzeLoad(IArchiverStream& stream, std::wstring* name);
+  // Yze, format 12, the machine's memory designs: every design of the file placed on one
+  // hoop. 0, or 5 for container data or a damaged or cut short file.
+  int YzeLoad(IArchiverStream& stream, std::wstring* name);
+  // Appends the Dze design that starts at base from the record and colour indices on and
+  // advances them. On entry (x, y) is the move to the design's origin, on return its last
+  // position relative to the origin, both with y growing downwards, after the quarter turns
+  // (sine, cosine), mirror and scales. Throws Dze::BadSeekException for data cut short and
+  // Dze::BadDataException for a design beyond the load limits.
+  void ReadDzeFile(IArchiverStream& stream, long base, int& stitchIndex, int& colourIndex, int& x,
+                   int& y, std::wstring* name, bool mirror, int sine, int cosine, double scaleX,
+                   double scaleY);
+  // Appends a move given with y growing downwards: jumps of at most 80 units along the
+  // longer axis, then one stitch with the rest.
+  void ConvertToJumpStitch(int dx, int dy, int& stitchIndex);
+  // The colour of a Calyx colour card number; unknown numbers give palette entry 0's.
+  static std::uint32_t SetRGBFromCardIndex(int card);
+
   // Reads a file of the format into this fresh buffer: 0, or the reader's status; 4 for
   // a format without a reader.
   int Load(IArchiverStream& stream, StitchFormats::Format format,
@@ -149,6 +174,11 @@ class CStitches {
   // n colours cycling through the Brl palette's entries 1 to 28, each of the buffer's brand:
   // what the formats without colours of their own show.
   void SetBrlColourCycle(int n);
+  // Stores record index, growing the room (the count) when it is full; throws
+  // Dze::BadDataException beyond the load limit.
+  void AppendLoadedRecord(int& index, const CStitch& record);
+  // A stitch as one record, or as equal records where a step passes 127.
+  void AppendLoadedStitch(int& index, std::int64_t dx, std::int64_t dy);
 
   int m_count = 0;
   std::vector<std::uint8_t> m_commands;  // the allocated room

@@ -45,7 +45,8 @@ TEST(StitchFormatsSave, FormatsWithoutAWriter) {
   const std::vector<std::shared_ptr<IDesign>> designs = {design, nullptr, SmallDesign()};
   for (int format = -1; format <= kFormatART + 1; ++format) {
     if (format == kFormatDST || format == kFormatToyota || format == kFormatEXP ||
-        format == kFormatPES || format == kFormatPEC || format == kFormatJEF || format == kFormatXXX)
+        format == kFormatPES || format == kFormatPEC || format == kFormatJEF || format == kFormatXXX ||
+        format == kFormatDze)
       continue;
     SCOPED_TRACE(format);
     EXPECT_EQ(Save(*design, retriever, static_cast<Format>(format), options.get(), codec.get()), kStatusNoWriter);
@@ -61,8 +62,11 @@ TEST(StitchFormatsLoad, AFailedLoadLeavesTheDesignAlone) {
   const auto design = SmallDesign();
   design->SetDesignNotes(L"kept");
   DesignInfo info;
-  for (int format : {int{kFormatPCS}, int{kFormatJEF}, int{kFormatDze}, 99}) {
+  for (int format : {int{kFormatPCS}, int{kFormatJEF}, 99}) {
     EXPECT_EQ(Load(*design, stream, 1, static_cast<Format>(format), {}, info), kStatusNotThisFormat);
+  }
+  for (int format : {int{kFormatDze}, int{kFormatYze}}) {
+    EXPECT_EQ(Load(*design, stream, 1, static_cast<Format>(format), {}, info), kStatusMalformed);
   }
   EXPECT_EQ(design->GetStitchCount(), 2u);
   EXPECT_EQ(design->GetDesignNotes(), L"kept");

@@ -110,7 +110,7 @@ TEST(CStitches, SaveRefusesAnEmptyBufferBeforeAnyWriterAndFormatsWithoutOne) {
   }
   for (int format = kFormatOzv; format <= kFormatART; ++format) {
     if (format == kFormatDST || format == kFormatToyota || format == kFormatEXP ||
-        format == kFormatPEC || format == kFormatJEF || format == kFormatXXX)
+        format == kFormatPEC || format == kFormatJEF || format == kFormatXXX || format == kFormatDze)
       continue;
     EXPECT_EQ(buffer.Save(retriever, static_cast<Format>(format), nullptr, nullptr), kStatusNoWriter)
         << format;

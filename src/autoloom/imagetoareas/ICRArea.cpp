@@ -1,0 +1,267 @@
+#include "autoloom/imagetoareas/ICRArea.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "autoloom/lxcommon/ImageArea.h"
+#include "graphics/BWMap.h"
+
+namespace KyvSoftware::Graphics {
+
+using Line = CICRArea::CICRHorizontalLine;
+using Lines = CICRArea::Lines;
+
+bool RunsShareColumn(const Line& a, const Line& b) {
+  // 64-bit ends: a run may reach the last representable column.
+  const std::uint64_t aEnd = std::uint64_t{a.x} + a.length;
+  const std::uint64_t bEnd = std::uint64_t{b.x} + b.length;
+  if (a.x > b.x) return a.x < bEnd;
+  return b.x < aEnd;
+}
+
+std::unique_ptr<CICRArea> CICRArea::Clone() const {
+  auto clone = std::make_unique<CICRArea>();
+  clone->colour = colour;
+  clone->merged = merged;
+  clone->background = background;
+  clone->AddArea(*this);
+  return clone;
+}
+
+void CICRArea::GrowBox(const Line& line) {
+  const auto x = static_cast<std::int32_t>(line.x);
+  const auto y = static_cast<std::int32_t>(line.y);
+  const auto r = static_cast<std::int32_t>(line.x + line.length);
+  const auto b = static_cast<std::int32_t>(line.y + 1);
+  if (lines.size() == 1) {
+    left = x;
+    top = y;
+    right = r;
+    bottom = b;
+  } else {
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, r);
+    bottom = std::max(bottom, b);
+  }
+  pixelCount += line.length;
+}
+
+void CICRArea::AddArea(const CICRArea& other) {
+  if (!sorted) {
+    std::sort(lines.begin(), lines.end());
+    sorted = true;
+  }
+  if (other.lines.empty()) return;
+  // Inserting each run after the runs of its row, in the other's stored order, is a stable
+  // merge with the other's runs stably sorted by row.
+  Lines added = other.lines;
+  std::stable_sort(added.begin(), added.end());
+  const bool wasEmpty = lines.empty();
+  Lines merged;
+  merged.reserve(lines.size() + added.size());
+  std::merge(lines.begin(), lines.end(), added.begin(), added.end(), std::back_inserter(merged));
+  lines = std::move(merged);
+  for (const Line& line : added) {
+    const auto x = static_cast<std::int32_t>(line.x);
+    const auto y = static_cast<std::int32_t>(line.y);
+    const auto r = static_cast<std::int32_t>(line.x + line.length);
+    const auto b = static_cast<std::int32_t>(line.y + 1);
+    if (wasEmpty && &line == &added.front()) {
+      left = x;
+      top = y;
+      right = r;
+      bottom = b;
+    } else {
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, r);
+      bottom = std::max(bottom, b);
+    }
+    pixelCount += line.length;
+  }
+}
+
+void CICRArea::AppendLine(const Line& line) {
+  lines.push_back(line);
+  sorted = false;
+  GrowBox(line);
+}
+
+namespace {
+
+// The runs in row order: the stored ones when already sorted, else a sorted copy.
+const Lines& RowOrdered(const CICRArea& area, Lines& copy) {
+  if (area.sorted) return area.lines;
+  copy = area.lines;
+  std::sort(copy.begin(), copy.end());
+  return copy;
+}
+
+// The runs of `runs` (in row order) within two rows of [firstY, lastY]: the start skips runs
+// more than two rows above, the end drops runs more than two rows below, keeping at least
+// the first run.
+void Window(const Lines& runs, std::uint32_t firstY, std::uint32_t lastY, Lines::const_iterator& begin,
+            Lines::const_iterator& end) {
+  const auto rowBelow = [](std::uint64_t y, const Line& line) { return y < line.y; };
+  const auto rowAbove = [](const Line& line, std::uint64_t y) { return line.y < y; };
+  begin = firstY >= 2 ? std::lower_bound(runs.begin(), runs.end(), std::uint64_t{firstY} - 2, rowAbove)
+                      : runs.begin();
+  end = std::upper_bound(runs.begin(), runs.end(), std::uint64_t{lastY} + 2, rowBelow);
+  if (end == runs.begin() && !runs.empty()) ++end;
+}
+
+}  // namespace
+
+bool CICRArea::IsCloseArea(const CICRArea& other) const {
+  if (lines.empty() || other.lines.empty()) return false;
+  if (left > other.right || top > other.bottom || right < other.left || bottom < other.top) return false;
+
+  const bool thisIsSmall = (bottom - top) <= (other.bottom - other.top);
+  const CICRArea& small = thisIsSmall ? *this : other;
+  const CICRArea& large = thisIsSmall ? other : *this;
+  Lines smallCopy, largeCopy;
+  const Lines& s = RowOrdered(small, smallCopy);
+  const Lines& l = RowOrdered(large, largeCopy);
+
+  Lines::const_iterator lBegin, lEnd, sBegin, sEnd;
+  Window(l, s.front().y, s.back().y, lBegin, lEnd);
+  Window(s, l.front().y, l.back().y, sBegin, sEnd);
+  if (lBegin >= lEnd || sBegin >= sEnd) return false;
+
+  for (auto e = lBegin; e != lEnd; ++e) {
+    for (auto d = sBegin; d != sEnd; ++d) {
+      const std::int64_t dy = std::int64_t{e->y} - std::int64_t{d->y};
+      if (dy >= -1 && dy <= 1) {
+        if (RunsShareColumn(*e, *d)) return true;
+      } else if (dy < -1) {
+        break;  // d lies lower still from here on
+      }
+    }
+  }
+  return false;
+}
+
+void CICRArea::FindCloseTopBottomLine2(std::uint32_t top, std::uint32_t bottom, const Lines& lines,
+                                       Lines::const_iterator& first, Lines::const_iterator& last) {
+  while (first != lines.end() && first->y + 2u < top) ++first;
+  if (last == lines.begin()) return;
+  while (last - lines.begin() > 1 && (last - 1)->y > bottom + 2u) --last;
+}
+
+void CICRArea::FindCloseTopBottomLine(std::uint32_t top, std::uint32_t bottom, const Lines& lines,
+                                      Lines::const_iterator& first, Lines::const_iterator& last) const {
+  first = lines.begin();
+  last = lines.begin();
+  for (auto it = lines.begin(); it != lines.end(); ++it) {
+    if (it->y > bottom) break;
+    if (it->y <= top && it->y > first->y) first = it;
+    last = it;
+  }
+  if (last != lines.end()) ++last;
+}
+
+namespace {
+
+// Sets columns [x0, x1) of one row, whole bytes at a time where possible.
+void SetRunBits(BWMap& map, std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
+  std::uint8_t* row = map.bits.data() + std::size_t{y} * map.bytesPerRow;
+  std::uint32_t x = x0;
+  while (x < x1 && (x & 7) != 0) {
+    row[x >> 3] |= std::uint8_t(0x80u >> (x & 7));
+    ++x;
+  }
+  while (x + 8 <= x1) {
+    row[x >> 3] = 0xFF;
+    x += 8;
+  }
+  while (x < x1) {
+    row[x >> 3] |= std::uint8_t(0x80u >> (x & 7));
+    ++x;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<BWMap> CICRArea::MakeMask(CommonTypes::PointI& seed) const {
+  auto map = std::make_unique<BWMap>();
+  const auto width = static_cast<std::uint32_t>(std::max(0, right - left));
+  const auto height = static_cast<std::uint32_t>(std::max(0, bottom - top));
+  map->SetSizeAndClear(width, height);
+  bool seeded = false;
+  seed = {0, 0};
+  for (const Line& line : lines) {
+    if (line.length == 0) continue;
+    const std::uint32_t x0 = line.x - static_cast<std::uint32_t>(left);
+    const std::uint32_t y = line.y - static_cast<std::uint32_t>(top);
+    // The box covers every run; guard anyway against fields set by hand.
+    if (y >= height || x0 >= width) continue;
+    SetRunBits(*map, y, x0, std::min<std::uint64_t>(width, std::uint64_t{x0} + line.length));
+    if (!seeded) {
+      seed = {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y)};
+      seeded = true;
+    }
+  }
+  return map;
+}
+
+bool CICRArea::ConvertTo(std::unique_ptr<BWMap>& mask, CImageArea* record) const {
+  CommonTypes::PointI seed{0, 0};
+  mask = MakeMask(seed);
+  if (record) {
+    record->seedPoint = seed;
+    record->pixelCount = static_cast<std::uint32_t>(pixelCount);
+  }
+  return true;
+}
+
+bool CICRArea::ConvertTo(std::unique_ptr<CImageArea>& record) const {
+  auto made = std::make_unique<CImageArea>();
+  made->noInteriorSeed = false;  // every field starts at zero
+  std::unique_ptr<BWMap> mask;
+  ConvertTo(mask, made.get());
+  CFindInBitmap finder(mask.get());
+  CommonTypes::PointI interior{0, 0};
+  if (finder.Run(interior)) {
+    made->seedPoint = interior;
+    made->noInteriorSeed = false;
+  } else {
+    made->noInteriorSeed = true;
+  }
+  made->mask = std::move(mask);
+  made->position = {left, top};
+  if (background) made->flags |= CImageArea::Background;
+  record = std::move(made);
+  return true;
+}
+
+bool CFindInBitmap::Run(CommonTypes::PointI& point) {
+  if (!bitmap) return false;
+  const CommonTypes::SizeI size = bitmap->GetSize();
+  if (size.width < 3 || size.height < 3) return false;
+  for (y = 1; y <= size.height - 2; ++y) {
+    for (x = 1; x <= size.width - 2; ++x) {
+      ShiftWindow(x == 1);
+      if (std::all_of(std::begin(window), std::end(window), [](unsigned char v) { return v != 0; })) {
+        point = {x, y};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void CFindInBitmap::ShiftWindow(unsigned char reload) {
+  auto read = [this](int column, std::int32_t px) {
+    for (int r = 0; r < 3; ++r) window[3 * column + r] = static_cast<unsigned char>(bitmap->GetPixel(px, y - 1 + r));
+  };
+  if (reload) {
+    read(0, x - 1);
+    read(1, x);
+  } else {
+    std::copy(window + 3, window + 9, window);
+  }
+  read(2, x + 1);
+}
+
+}  // namespace KyvSoftware::Graphics

@@ -1,0 +1,364 @@
+#include "autoloom/imagetoareas/ICRImageToAreas.h"
+
+#include <cmath>
+#include <limits>
+
+#include "autoloom/lxcommon/ImageArea.h"
+#include "designobjects/ColourData.h"
+#include "graphics/BWMap.h"
+#include "graphics/ColourMap32bit.h"
+
+namespace KyvSoftware::Graphics {
+
+using CommonTypes::SizeI;
+using Line = CICRArea::CICRHorizontalLine;
+
+namespace {
+
+constexpr std::size_t kMaxTreeDepth = 25;
+constexpr std::size_t kLayerMinNodeSize = 100;
+// Slots of distinct pixel values; the last one is never given out.
+constexpr std::size_t kValueSlots = 256;
+
+}  // namespace
+
+// The runs of one value in scan order, with the ones not yet given to an area linked both
+// ways and the first remaining run of every row at hand, so that growing an area looks only
+// at the rows next to each of its runs.
+class CICRImageToAreas::CRunList {
+ public:
+  explicit CRunList(const CICRArea::Lines& lines) : runs(lines) {
+    const std::size_t n = runs.size();
+    next.resize(n);
+    prev.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      next[i] = i + 1 < n ? i + 1 : kNone;
+      prev[i] = i > 0 ? i - 1 : kNone;
+    }
+    head = n > 0 ? 0 : kNone;
+    if (n == 0) return;
+    firstRow = runs.front().y;
+    rowFirst.assign(std::size_t{runs.back().y} - firstRow + 1, kNone);
+    for (std::size_t i = n; i-- > 0;) rowFirst[runs[i].y - firstRow] = i;
+  }
+
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+  // First remaining run of row y, kNone when there is none.
+  std::size_t RowStart(std::uint64_t y) const {
+    if (rowFirst.empty() || y < firstRow || y - firstRow >= rowFirst.size()) return kNone;
+    return rowFirst[y - firstRow];
+  }
+
+  void Remove(std::size_t k) {
+    const std::size_t row = runs[k].y - firstRow;
+    if (rowFirst[row] == k) rowFirst[row] = next[k] != kNone && runs[next[k]].y == runs[k].y ? next[k] : kNone;
+    if (prev[k] != kNone) next[prev[k]] = next[k];
+    if (next[k] != kNone) prev[next[k]] = prev[k];
+    if (head == k) head = next[k];
+  }
+
+  CICRArea::Lines runs;
+  std::vector<std::size_t> next, prev;
+  std::size_t head = kNone;
+  std::uint32_t firstRow = 0;
+  std::vector<std::size_t> rowFirst;
+};
+
+CICRImageToAreas::CICRImageToAreas(const CColourMap32bit* map) : colourMap(map) {}
+
+CICRImageToAreas::~CICRImageToAreas() = default;
+
+SizeI CICRImageToAreas::PictureSize() const { return colourMap ? colourMap->GetSize() : SizeI{0, 0}; }
+
+bool CICRImageToAreas::FindAreas(std::size_t minPixels, std::uint32_t options) {
+  areaOptions = options;
+  if (!FillAreaList()) return false;
+  if (minPixels != 0 && !ReduceAndMergeAreasWithIndexArray(minPixels)) return false;
+  return FindMergedAreasLayers();
+}
+
+bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vector<std::uint32_t>& values) {
+  lists.assign(kValueSlots, {});
+  values.assign(kValueSlots, 0);
+  const SizeI size = PictureSize();
+  const std::uint32_t* pixels = colourMap ? colourMap->GetData() : nullptr;
+  // A picture of rows without columns has no runs; nothing of it is read.
+  if (!pixels || size.width <= 0 || size.height <= 0) return true;
+
+  std::map<std::uint32_t, std::size_t> slots;
+  std::uint32_t lastValue = 0;
+  std::size_t lastSlot = kValueSlots;
+  auto emit = [&](std::uint32_t value, std::uint32_t x, std::uint32_t y, std::uint32_t count) {
+    if (lastSlot == kValueSlots || value != lastValue) {
+      auto found = slots.find(value);
+      if (found == slots.end()) {
+        if (slots.size() == kValueSlots - 1) return false;
+        found = slots.emplace(value, slots.size()).first;
+        values[found->second] = value;
+      }
+      lastValue = value;
+      lastSlot = found->second;
+    }
+    lists[lastSlot].push_back({x, y, count});
+    return true;
+  };
+
+  const auto width = static_cast<std::uint32_t>(size.width);
+  for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(size.height); ++y) {
+    const std::uint32_t* row = pixels + std::size_t{y} * width;
+    std::uint32_t current = row[0], start = 0, count = 1;
+    for (std::uint32_t x = 1; x < width; ++x) {
+      if (row[x] == current) {
+        ++count;
+        continue;
+      }
+      if (!emit(current, start, y, count)) return false;
+      current = row[x];
+      start = x;
+      count = 1;
+    }
+    if (!emit(current, start, y, count)) return false;
+  }
+  return true;
+}
+
+bool CICRImageToAreas::FillAreaList() {
+  std::vector<CICRArea::Lines> lists;
+  std::vector<std::uint32_t> values;
+  // Beyond 255 values the picture is not a reduced one: no partial set of areas.
+  if (!FillLines(lists, values)) return false;
+  for (std::size_t slot = 0; slot < kValueSlots; ++slot) {
+    if (lists[slot].empty()) break;  // slots are given out in order
+    CRunList list(lists[slot]);
+    CICRArea::Lines().swap(lists[slot]);
+    while (CreateOneImageArea(list, values[slot])) {
+    }
+  }
+  return true;
+}
+
+bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value) {
+  if (list.head == CRunList::kNone) return false;
+  auto owned = std::make_unique<CICRArea>();
+  CICRArea* area = owned.get();
+  area->colour = value;
+  areas.push_back(std::move(owned));
+
+  area->AppendLine(list.runs[list.head]);
+  list.Remove(list.head);
+  // Breadth first: each run takes the touching remaining runs of the rows above, its own
+  // and below, each row from the left.
+  for (std::size_t i = 0; i < area->lines.size(); ++i) {
+    const Line r = area->lines[i];
+    const std::uint64_t rEnd = std::uint64_t{r.x} + r.length;
+    for (std::uint64_t row = r.y == 0 ? 0 : r.y - 1u; row <= std::uint64_t{r.y} + 1; ++row) {
+      std::size_t k = list.RowStart(row);
+      while (k != CRunList::kNone && list.runs[k].y == row && list.runs[k].x < rEnd) {
+        const std::size_t following = list.next[k];
+        if (RunsShareColumn(r, list.runs[k])) {
+          area->AppendLine(list.runs[k]);
+          list.Remove(k);
+        }
+        k = following;
+      }
+    }
+  }
+  MarkBackgroundArea(area);
+  return true;
+}
+
+void CICRImageToAreas::MarkBackgroundArea(CICRArea* area) const {
+  if (!area || area->colour != backgroundColour) return;
+  const SizeI size = PictureSize();
+  if (area->top == 0 || area->left == 0 || area->bottom >= size.height ||
+      (areaOptions & WholeColourIsBackground) != 0 || area->right >= size.width)
+    area->background = true;
+}
+
+bool CICRImageToAreas::GetNotSignificantAreasIndex(std::vector<std::size_t>& out, std::size_t minPixels) const {
+  out.clear();
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (areas[i] && areas[i]->pixelCount <= minPixels) out.push_back(i);
+  }
+  return !out.empty();
+}
+
+void CICRImageToAreas::JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSize) {
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    CICRArea* area = areas[i].get();
+    if (!area || area->merged) continue;
+    area->merged = true;
+    std::size_t n = 0;
+    if (tree.GetNearestAreaWithSameColor(area, n)) {
+      areas[n]->AddArea(*area);
+      MarkBackgroundArea(areas[n].get());
+      tree.AddArea(n, kMaxTreeDepth, minSize);
+    } else {
+      area->merged = false;
+    }
+  }
+}
+
+bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) {
+  const SizeI size = PictureSize();
+  if (size.width <= 0 || size.height <= 0) return false;
+  std::vector<std::size_t> small;
+  if (!GetNotSignificantAreasIndex(small, minPixels)) return true;
+
+  C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
+  if (!map.cells) return false;
+  for (std::size_t i = 0; i < areas.size(); ++i) map.FillAreaWithIndex(areas[i].get(), i);
+
+  for (std::size_t j : small) {
+    CICRArea* area = areas[j].get();
+    if (area->pixelCount > minPixels) continue;
+    area->merged = true;
+    std::size_t n = 0;
+    if (map.GetNearestArea(area, n) && n < areas.size() && n != j) {
+      areas[n]->AddArea(*area);
+      map.FillAreaWithIndex(area, n);
+    } else {
+      area->merged = false;
+    }
+  }
+
+  CQAreaTreeExt tree(&areas);
+  tree.BuildTree(size, kMaxTreeDepth, minPixels / 10);
+  JoinSameValueAreas(tree, minPixels / 10);
+  return true;
+}
+
+bool CICRImageToAreas::ReduceAndMergeAreas(std::size_t minPixels) {
+  std::vector<std::size_t> small;
+  if (!GetNotSignificantAreasIndex(small, minPixels)) return true;
+  CQAreaTreeExt tree(&areas);
+  tree.BuildTree(PictureSize(), kMaxTreeDepth, minPixels / 10);
+  for (std::size_t j : small) {
+    CICRArea* area = areas[j].get();
+    if (area->pixelCount > minPixels) continue;
+    if ((areaOptions & SkipBackground) != 0 && area->background) continue;
+    area->merged = true;
+    std::size_t n = 0;
+    if (tree.GetNearestArea(area, n)) {
+      areas[n]->AddArea(*area);
+      tree.AddArea(n, kMaxTreeDepth, minPixels / 10);
+    } else {
+      area->merged = false;
+    }
+  }
+  JoinSameValueAreas(tree, minPixels / 10);
+  return true;
+}
+
+bool CICRImageToAreas::FindMergedAreasLayers() {
+  const SizeI size = PictureSize();
+  if ((areaOptions & SkipBackground) == 0) {
+    auto layer = std::make_unique<CICRArea>();
+    if (size.width > 0) {
+      for (std::int32_t y = 0; y < size.height; ++y)
+        layer->AppendLine({0, static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(size.width)});
+    }
+    layer->sorted = true;
+    layer->layer = true;
+    layers.push_back(std::move(layer));
+    return true;
+  }
+
+  AreaList clones;
+  for (const auto& area : areas) {
+    if (area && !area->merged && !area->background) clones.push_back(area->Clone());
+  }
+  CQAreaTreeExt tree(&clones);
+  tree.BuildTree(size, kMaxTreeDepth, kLayerMinNodeSize);
+  for (auto& clone : clones) {
+    clone->merged = true;
+    std::size_t n = 0;
+    if (tree.GetNearestArea(clone.get(), n)) {
+      clones[n]->AddArea(*clone);
+      tree.AddArea(n, kMaxTreeDepth, kLayerMinNodeSize);
+      // An absorbed clone is dropped below and never compared again: free its runs now, or
+      // a chain of absorptions keeps a copy of the growing union at every step.
+      CICRArea::Lines().swap(clone->lines);
+    } else {
+      clone->merged = false;
+    }
+  }
+  for (auto& clone : clones) {
+    if (clone->merged) continue;
+    clone->colour = 0;
+    clone->layer = true;
+    layers.push_back(std::move(clone));
+  }
+  return true;
+}
+
+std::size_t CICRImageToAreas::ConvertThresholdBaseOnHoopSize(const double& hoopWidth, const double& hoopHeight,
+                                                             float areaMm2) const {
+  const SizeI size = PictureSize();
+  // A requested size of 0 has no pixels per millimetre to speak of: merge nothing.
+  if (!(hoopWidth > 0.0) || !(hoopHeight > 0.0)) return 0;
+  const double s = std::max(static_cast<double>(size.width) / hoopWidth, static_cast<double>(size.height) / hoopHeight);
+  const double pixels = static_cast<double>(areaMm2) * s * s;
+  if (!(pixels > 0.0)) return 0;
+  if (pixels >= 18446744073709551615.0) return std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(pixels);
+}
+
+}  // namespace KyvSoftware::Graphics
+
+namespace KyvSoftware::Graphics {
+
+namespace {
+
+// Square millimetres of a mask's box.
+bool BoxBelow100SquareMm(const BWMap* mask, float mmPerPixel) {
+  const CommonTypes::SizeI size = mask ? mask->GetSize() : CommonTypes::SizeI{0, 0};
+  return (static_cast<float>(size.width) * mmPerPixel) * (static_cast<float>(size.height) * mmPerPixel) < 100.0f;
+}
+
+}  // namespace
+
+bool CICRImageToAreas::IsTooSmallForUnderlay(CImageArea* area, float mmPerPixel) {
+  return area && BoxBelow100SquareMm(area->mask.get(), mmPerPixel);
+}
+
+bool CICRImageToAreas::AreaConvertTo(const CICRArea* entry, const std::vector<ColourData>& colours,
+                                     ImageAreaList& list, std::map<std::int32_t, std::int32_t>& positions,
+                                     float mmPerPixel) {
+  std::unique_ptr<CImageArea> record;
+  entry->ConvertTo(record);
+  if ((areaOptions & SkipBackground) != 0 && entry->background) record->flags |= CImageArea::NoStitches;
+  if (entry->layer) {
+    record->flags |= CImageArea::UnderlayArea;
+    if (BoxBelow100SquareMm(record->mask.get(), mmPerPixel)) record->flags |= CImageArea::NoStitches;
+  }
+  CImageArea* added = record.get();
+  list.push_back(std::shared_ptr<CImageArea>(std::move(record)));
+  // Pixel values are one-based colour positions; 0 and 1 both give the first colour.
+  const std::int32_t pos = std::max<std::int32_t>(0, static_cast<std::int32_t>(entry->colour - 1u));
+  if (const auto found = positions.find(pos); found != positions.end()) {
+    added->colourIndex = static_cast<std::uint32_t>(found->second);
+    return true;
+  }
+  if (static_cast<std::size_t>(pos) >= colours.size()) return false;
+  positions.emplace(pos, pos);
+  added->colourIndex = static_cast<std::uint32_t>(pos);
+  return true;
+}
+
+bool CICRImageToAreas::ConvertTo(const std::vector<ColourData>& colours, ImageAreaList& list, float mmPerPixel) {
+  std::map<std::int32_t, std::int32_t> positions;
+  for (const AreaList* group : {&layers, &areas}) {
+    for (const auto& entry : *group) {
+      if (!entry || entry->merged) continue;
+      if (!AreaConvertTo(entry.get(), colours, list, positions, mmPerPixel)) {
+        list.clear();
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace KyvSoftware::Graphics

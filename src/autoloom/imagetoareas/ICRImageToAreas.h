@@ -1,0 +1,127 @@
+#pragma once
+// The colour areas of a colour-reduced picture (pixel values are one-based positions in a
+// thread colour list): connected areas of one value as runs, small areas absorbed into a
+// neighbour, touching areas of one value joined, background marked, underlay layers built
+// from groups of touching areas, and all of it converted into image-area records.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "autoloom/imagetoareas/ICRArea.h"
+#include "fundamentals/CommonTypes.h"
+#include "fundamentals/NTree.h"
+
+namespace KyvSoftware {
+class CImageArea;
+struct ColourData;
+}  // namespace KyvSoftware
+
+namespace KyvSoftware::Graphics {
+
+class CColourMap32bit;
+
+class CICRImageToAreas {
+ public:
+  using AreaList = std::vector<std::unique_ptr<CICRArea>>;
+  using ImageAreaList = std::vector<std::shared_ptr<CImageArea>>;
+
+  enum EAreaOptions : std::uint32_t {
+    SkipBackground = 1,           // background gets no stitches; layers from touching groups
+    WholeColourIsBackground = 2,  // not only the background value's areas at the border
+  };
+
+  // Node data of the quad tree: the areas stored at a node and the rect it covers.
+  struct CQNodeData {
+    std::vector<std::size_t> indices;
+    CommonTypes::RectI rect{0, 0, 0, 0};
+    // Top-left, top-right, bottom-left, bottom-right; odd sides give the extra pixel to the
+    // right and bottom quadrants.
+    void SubdivideRect(CommonTypes::RectI quadrants[4]) const;
+  };
+
+  // A quad tree of area indices: each area sits at the deepest node whose rect alone holds
+  // its box, so a search visits only nodes touching the searched box.
+  class CQAreaTreeExt : public CNTree<CQNodeData, 4> {
+   public:
+    explicit CQAreaTreeExt(const AreaList* list) : areaList(list) {}
+
+    void BuildTree(const CommonTypes::SizeI& size, std::size_t maxDepth, std::size_t minSize);
+    void AddArea(std::size_t index, std::size_t maxDepth, std::size_t minSize);
+    // A touching, not merged area; a non-background one wins over a background one, else
+    // the first met (children first, in quadrant order). Set merged on the searched area
+    // beforehand so that it does not find itself.
+    bool GetNearestArea(const CICRArea* area, std::size_t& index) const;
+    bool GetNearestAreaWithSameColor(const CICRArea* area, std::size_t& index) const;
+
+    const AreaList* areaList = nullptr;  // not owned; shared by every node
+
+   private:
+    bool Search(const CICRArea* area, bool sameColour, std::size_t& index) const;
+  };
+
+  // One area index per pixel (8 bytes a pixel), for the neighbour of a small area.
+  struct C2DImageAreaIndexes {
+    C2DImageAreaIndexes(std::uint32_t width, std::uint32_t height);
+
+    // False for a null area or at the first run outside the map (runs before stay painted).
+    bool FillAreaWithIndex(const CICRArea* area, std::size_t index);
+    bool FillLineWithIndex(const CICRArea::CICRHorizontalLine& line, std::size_t index);
+    // The index painted next to the area across an edge: run ends first, then interiors.
+    bool GetNearestArea(const CICRArea* area, std::size_t& index) const;
+    // The first of the left, upper, right and lower cells holding another index.
+    bool Get1stDiferentIndexToPixel(std::uint32_t x, std::uint32_t y, std::size_t& index) const;
+
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::unique_ptr<std::uint64_t[]> cells;  // null when a side is 0 or memory ran out
+  };
+
+  explicit CICRImageToAreas(const CColourMap32bit* map);
+  ~CICRImageToAreas();
+  CICRImageToAreas(const CICRImageToAreas&) = delete;
+  CICRImageToAreas& operator=(const CICRImageToAreas&) = delete;
+
+  // minPixels 0 merges nothing. False for a picture of more than 255 distinct values, or
+  // a threshold with a picture of no width or height.
+  bool FindAreas(std::size_t minPixels, std::uint32_t options);
+  // Pixels of an area of areaMm2 square millimetres once the picture fits the hoop
+  // (millimetres); 0 for a hoop without area.
+  std::size_t ConvertThresholdBaseOnHoopSize(const double& hoopWidth, const double& hoopHeight,
+                                             float areaMm2) const;
+  // Appends a record per layer, then per live area. False, and list emptied whole, when an
+  // area's colour position is not below the number of colours.
+  bool ConvertTo(const std::vector<ColourData>& colours, ImageAreaList& list, float mmPerPixel);
+  // Smaller than 100 square millimetres.
+  bool IsTooSmallForUnderlay(CImageArea* area, float mmPerPixel);
+
+  bool FillAreaList();
+  bool FillLines(std::vector<CICRArea::Lines>& lists, std::vector<std::uint32_t>& values);
+  void MarkBackgroundArea(CICRArea* area) const;
+  bool GetNotSignificantAreasIndex(std::vector<std::size_t>& out, std::size_t minPixels) const;
+  bool ReduceAndMergeAreasWithIndexArray(std::size_t minPixels);
+  // The older merge without the index map.
+  bool ReduceAndMergeAreas(std::size_t minPixels);
+  bool FindMergedAreasLayers();
+  bool AreaConvertTo(const CICRArea* entry, const std::vector<ColourData>& colours, ImageAreaList& list,
+                     std::map<std::int32_t, std::int32_t>& positions, float mmPerPixel);
+
+  const CColourMap32bit* colourMap = nullptr;  // not owned
+  AreaList areas;                              // in the order found; absorbed ones stay, merged
+  AreaList layers;
+  std::uint32_t backgroundColour = 0xFFFFFFFFu;  // none
+  std::uint32_t areaOptions = 0;
+
+ private:
+  class CRunList;
+
+  CommonTypes::SizeI PictureSize() const;
+  // Moves the connected runs of the topmost, leftmost remaining run into a new area; false
+  // when no run remains.
+  bool CreateOneImageArea(CRunList& list, std::uint32_t value);
+  // Joins every live area to a touching live area of its value.
+  void JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSize);
+};
+
+}  // namespace KyvSoftware::Graphics

@@ -1,0 +1,231 @@
+#include "autoloom/imagetoareas/ICRArea.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "autoloom/lxcommon/ImageArea.h"
+#include "graphics/BWMap.h"
+
+using namespace KyvSoftware;
+using CommonTypes::PointI;
+using Graphics::BWMap;
+using Graphics::CFindInBitmap;
+using Graphics::CICRArea;
+using Line = CICRArea::CICRHorizontalLine;
+
+namespace {
+
+CICRArea MakeArea(std::initializer_list<Line> runs) {
+  CICRArea area;
+  for (const Line& run : runs) area.AppendLine(run);
+  return area;
+}
+
+std::vector<std::uint32_t> Rows(const CICRArea& area) {
+  std::vector<std::uint32_t> rows;
+  for (const Line& line : area.lines) rows.push_back(line.y);
+  return rows;
+}
+
+BWMap MaskFromRows(std::initializer_list<const char*> rows) {
+  BWMap map;
+  map.SetSizeAndClear(static_cast<std::uint32_t>(std::string(*rows.begin()).size()),
+                      static_cast<std::uint32_t>(rows.size()));
+  int y = 0;
+  for (const char* row : rows) {
+    for (int x = 0; row[x]; ++x)
+      if (row[x] == '#') map.SetPixel(x, y);
+    ++y;
+  }
+  return map;
+}
+
+}  // namespace
+
+TEST(ICRArea, AppendLineKeepsBoxAndCount) {
+  const CICRArea area = MakeArea({{4, 2, 3}, {1, 5, 2}, {6, 3, 4}});
+  EXPECT_EQ(area.left, 1);
+  EXPECT_EQ(area.top, 2);
+  EXPECT_EQ(area.right, 10);
+  EXPECT_EQ(area.bottom, 6);
+  EXPECT_EQ(area.pixelCount, 9u);
+  EXPECT_FALSE(area.sorted);
+}
+
+TEST(ICRArea, AddAreaOfEmptyAreaOnlySorts) {
+  CICRArea area = MakeArea({{0, 3, 1}, {0, 1, 1}, {0, 2, 1}});
+  area.AddArea(CICRArea());
+  EXPECT_TRUE(area.sorted);
+  EXPECT_EQ(Rows(area), (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(area.pixelCount, 3u);
+}
+
+TEST(ICRArea, AddAreaPutsRunsAfterThoseOfTheirRow) {
+  CICRArea area = MakeArea({{0, 1, 2}, {0, 3, 2}});
+  const CICRArea other = MakeArea({{7, 1, 1}, {9, 0, 1}, {5, 4, 3}});
+  area.AddArea(other);
+  ASSERT_EQ(area.lines.size(), 5u);
+  EXPECT_EQ(Rows(area), (std::vector<std::uint32_t>{0, 1, 1, 3, 4}));
+  EXPECT_EQ(area.lines[1].x, 0u);
+  EXPECT_EQ(area.lines[2].x, 7u);
+  EXPECT_EQ(area.left, 0);
+  EXPECT_EQ(area.top, 0);
+  EXPECT_EQ(area.right, 10);
+  EXPECT_EQ(area.bottom, 5);
+  EXPECT_EQ(area.pixelCount, 9u);
+  EXPECT_EQ(other.lines.size(), 3u);
+}
+
+TEST(ICRArea, CloneHoldsRunsInRowOrder) {
+  CICRArea area = MakeArea({{2, 4, 3}, {1, 0, 2}, {0, 2, 5}});
+  area.colour = 7;
+  area.merged = true;
+  area.background = true;
+  area.layer = true;
+  const auto clone = area.Clone();
+  EXPECT_EQ(Rows(*clone), (std::vector<std::uint32_t>{0, 2, 4}));
+  EXPECT_EQ(clone->colour, 7u);
+  EXPECT_TRUE(clone->merged);
+  EXPECT_TRUE(clone->background);
+  EXPECT_FALSE(clone->layer);
+  EXPECT_TRUE(clone->sorted);
+  EXPECT_EQ(std::tie(clone->left, clone->top, clone->right, clone->bottom),
+            std::tie(area.left, area.top, area.right, area.bottom));
+  EXPECT_EQ(clone->pixelCount, area.pixelCount);
+}
+
+TEST(ICRArea, CloseAreas) {
+  struct Case {
+    const char* name;
+    std::vector<Line> a, b;
+    bool close;
+  };
+  const std::vector<Case> cases = {
+      {"end to start on every row", {{0, 0, 3}, {0, 1, 3}, {0, 2, 3}}, {{3, 0, 2}, {3, 1, 2}, {3, 2, 2}}, false},
+      {"one column directly below", {{0, 0, 4}}, {{3, 1, 5}}, true},
+      {"one column directly above", {{3, 5, 5}}, {{0, 6, 4}}, true},
+      {"corner only", {{0, 0, 2}, {0, 1, 2}}, {{2, 2, 2}, {2, 3, 2}}, false},
+      {"two rows apart", {{0, 0, 5}}, {{0, 2, 5}}, false},
+      {"same row, overlapping columns", {{0, 0, 5}}, {{4, 0, 2}}, true},
+      {"one empty", {{0, 0, 5}}, {}, false},
+      {"boxes apart", {{0, 0, 2}}, {{10, 10, 2}}, false},
+      {"tall against short", {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}}, {{1, 4, 2}}, false},
+      {"tall against short, below", {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}}, {{0, 5, 2}}, true},
+  };
+  for (const Case& c : cases) {
+    CICRArea a, b;
+    for (const Line& l : c.a) a.AppendLine(l);
+    for (const Line& l : c.b) b.AppendLine(l);
+    EXPECT_EQ(a.IsCloseArea(b), c.close) << c.name;
+    EXPECT_EQ(b.IsCloseArea(a), c.close) << c.name << " (reversed)";
+  }
+}
+
+TEST(ICRArea, CloseAreaWithRunsOutOfRowOrder) {
+  // Runs in discovery order: a U-shaped area found from its lower part first.
+  CICRArea u = MakeArea({{0, 5, 3}, {0, 4, 1}, {0, 3, 1}, {0, 2, 1}, {0, 1, 1}, {0, 0, 3}});
+  const CICRArea inside = MakeArea({{1, 1, 2}});
+  EXPECT_TRUE(u.IsCloseArea(inside));
+  EXPECT_TRUE(inside.IsCloseArea(u));
+  // The stored order stays.
+  EXPECT_EQ(Rows(u), (std::vector<std::uint32_t>{5, 4, 3, 2, 1, 0}));
+  EXPECT_FALSE(u.sorted);
+}
+
+TEST(ICRArea, FindCloseTopBottomLine) {
+  const CICRArea area = MakeArea({{0, 0, 1}, {0, 2, 1}, {0, 4, 1}, {0, 6, 1}, {0, 8, 1}, {0, 10, 1}});
+  CICRArea::Lines::const_iterator first, last;
+  area.FindCloseTopBottomLine(4, 7, area.lines, first, last);
+  EXPECT_EQ(first - area.lines.begin(), 2);
+  EXPECT_EQ(last - area.lines.begin(), 4);
+
+  first = area.lines.begin();
+  last = area.lines.end();
+  CICRArea::FindCloseTopBottomLine2(5, 6, area.lines, first, last);
+  EXPECT_EQ(first->y, 4u);      // 2 + 2 < 5 skipped, 4 + 2 >= 5 kept
+  EXPECT_EQ((last - 1)->y, 8u);  // 10 > 6 + 2 dropped, 8 kept
+}
+
+TEST(FindInBitmap, SeedOfSolidSquare) {
+  const BWMap map = MaskFromRows({"###", "###", "###"});
+  CFindInBitmap finder(&map);
+  PointI point{-1, -1};
+  ASSERT_TRUE(finder.Run(point));
+  EXPECT_EQ(point, (PointI{1, 1}));
+}
+
+TEST(FindInBitmap, FirstDeepPixelRowByRow) {
+  const BWMap map = MaskFromRows({"..#####", ".######", "#######", "####.##"});
+  CFindInBitmap finder(&map);
+  PointI point{};
+  ASSERT_TRUE(finder.Run(point));
+  EXPECT_EQ(point, (PointI{3, 1}));
+}
+
+TEST(FindInBitmap, NothingFound) {
+  const BWMap holed = MaskFromRows({"#.#", "#.#", "#.#"});
+  const BWMap single = MaskFromRows({"#"});
+  const BWMap thin = MaskFromRows({"######", "######"});
+  for (const BWMap* map : {&holed, &single, &thin}) {
+    CFindInBitmap finder(map);
+    PointI point{5, 5};
+    EXPECT_FALSE(finder.Run(point));
+    EXPECT_EQ(point, (PointI{5, 5}));
+  }
+  CFindInBitmap none(nullptr);
+  PointI point{};
+  EXPECT_FALSE(none.Run(point));
+}
+
+TEST(ICRArea, ConvertSolidSquare) {
+  CICRArea area = MakeArea({{5, 7, 3}, {5, 8, 3}, {5, 9, 3}});
+  area.background = true;
+  std::unique_ptr<CImageArea> record;
+  ASSERT_TRUE(area.ConvertTo(record));
+  ASSERT_TRUE(record && record->mask);
+  EXPECT_EQ(record->mask->GetSize(), (CommonTypes::SizeI{3, 3}));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(record->mask->GetPixel(x, y), 1);
+  EXPECT_EQ(record->position, (PointI{5, 7}));
+  EXPECT_EQ(record->seedPoint, (PointI{1, 1}));
+  EXPECT_FALSE(record->noInteriorSeed);
+  EXPECT_EQ(record->pixelCount, 9u);
+  EXPECT_EQ(record->flags, std::uint64_t{CImageArea::Background});
+  EXPECT_EQ(record->colourIndex, 0u);
+}
+
+TEST(ICRArea, ConvertOnePixel) {
+  const CICRArea area = MakeArea({{4, 2, 1}});
+  std::unique_ptr<CImageArea> record;
+  ASSERT_TRUE(area.ConvertTo(record));
+  EXPECT_EQ(record->mask->GetSize(), (CommonTypes::SizeI{1, 1}));
+  EXPECT_EQ(record->mask->GetPixel(0, 0), 1);
+  EXPECT_EQ(record->seedPoint, (PointI{0, 0}));
+  EXPECT_TRUE(record->noInteriorSeed);
+  EXPECT_EQ(record->flags, 0u);
+}
+
+TEST(ICRArea, ConvertMaskSeedsAtTheFirstStoredRun) {
+  // Out of row order: the first stored run is the lower one.
+  const CICRArea area = MakeArea({{3, 6, 2}, {1, 5, 5}, {12, 5, 1}});
+  std::unique_ptr<BWMap> mask;
+  CImageArea record;
+  ASSERT_TRUE(area.ConvertTo(mask, &record));
+  EXPECT_EQ(mask->GetSize(), (CommonTypes::SizeI{12, 2}));
+  EXPECT_EQ(record.seedPoint, (PointI{2, 1}));
+  EXPECT_EQ(record.pixelCount, 8u);
+  std::vector<int> bits;
+  std::uint32_t w = 0, h = 0;
+  mask->ExtractBitmapData(bits, w, h);
+  const std::vector<int> expected = {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1,  //
+                                     0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(bits, expected);
+
+  std::unique_ptr<BWMap> empty;
+  ASSERT_TRUE(CICRArea().ConvertTo(empty, nullptr));
+  EXPECT_EQ(empty->GetSize(), (CommonTypes::SizeI{0, 0}));
+}

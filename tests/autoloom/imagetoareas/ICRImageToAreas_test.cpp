@@ -1,0 +1,354 @@
+#include "autoloom/imagetoareas/ICRImageToAreas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <algorithm>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "autoloom/lxcommon/ImageArea.h"
+#include "designobjects/ColourData.h"
+#include "graphics/BWMap.h"
+#include "graphics/ColourMap32bit.h"
+
+using namespace KyvSoftware;
+using Graphics::CColourMap32bit;
+using Graphics::CICRArea;
+using Graphics::CICRImageToAreas;
+using ImageAreaList = CICRImageToAreas::ImageAreaList;
+
+namespace {
+
+// One character per pixel: its digit value.
+CColourMap32bit Picture(std::initializer_list<const char*> rows) {
+  const auto width = static_cast<std::uint32_t>(std::string(*rows.begin()).size());
+  CColourMap32bit picture(width, static_cast<std::uint32_t>(rows.size()), 0);
+  std::uint32_t* pixels = picture.GetData();
+  for (const char* row : rows) {
+    for (std::uint32_t x = 0; x < width; ++x) *pixels++ = static_cast<std::uint32_t>(row[x] - '0');
+  }
+  return picture;
+}
+
+std::vector<const CICRArea*> Live(const CICRImageToAreas& finder) {
+  std::vector<const CICRArea*> live;
+  for (const auto& area : finder.areas)
+    if (!area->merged) live.push_back(area.get());
+  return live;
+}
+
+std::uint64_t Pixels(const std::vector<const CICRArea*>& areas) {
+  std::uint64_t sum = 0;
+  for (const CICRArea* area : areas) sum += area->pixelCount;
+  return sum;
+}
+
+}  // namespace
+
+TEST(ICRImageToAreas, WithoutThresholdEveryConnectedSetIsAnArea) {
+  const CColourMap32bit picture = Picture({
+      "1122",
+      "1212",
+      "2211",
+  });
+  CICRImageToAreas finder(&picture);
+  ASSERT_TRUE(finder.FindAreas(0, 0));
+  // Value 1 (slot 0): the top-left L, then (2, 1) with the bottom-right pair; value 2
+  // (slot 1): (2..3, 0) with (3, 1), then (1, 1) with the bottom-left pair. Runs that meet
+  // only at a corner do not connect.
+  ASSERT_EQ(finder.areas.size(), 4u);
+  const std::vector<std::uint32_t> colours = {1, 1, 2, 2};
+  const std::vector<std::uint64_t> counts = {3, 3, 3, 3};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(finder.areas[i]->colour, colours[i]) << i;
+    EXPECT_EQ(finder.areas[i]->pixelCount, counts[i]) << i;
+    EXPECT_FALSE(finder.areas[i]->merged);
+    EXPECT_FALSE(finder.areas[i]->background);  // no background value
+  }
+  EXPECT_EQ(finder.areas[0]->right, 2);
+  EXPECT_EQ(finder.areas[0]->bottom, 2);
+}
+
+TEST(ICRImageToAreas, AreasOfDiscoveryOrderGrowUpwards) {
+  // A U of value 1 whose arms are reached from the bottom.
+  const CColourMap32bit picture = Picture({
+      "10001",
+      "10101",
+      "11111",
+  });
+  CICRImageToAreas finder(&picture);
+  ASSERT_TRUE(finder.FindAreas(0, 0));
+  ASSERT_EQ(finder.areas.size(), 2u);
+  EXPECT_EQ(finder.areas[0]->pixelCount, 10u);
+  EXPECT_EQ(finder.areas[0]->lines.back().y, 0u);  // the right arm's top, found last
+  EXPECT_EQ(finder.areas[1]->pixelCount, 5u);
+}
+
+TEST(ICRImageToAreas, SingleValuePicture) {
+  const CColourMap32bit picture(6, 4, 5);
+  for (bool asBackground : {false, true}) {
+    CICRImageToAreas finder(&picture);
+    if (asBackground) finder.backgroundColour = 5;
+    ASSERT_TRUE(finder.FindAreas(1000, 0));  // threshold above its size: nothing to merge into
+    ASSERT_EQ(finder.areas.size(), 1u);
+    EXPECT_FALSE(finder.areas[0]->merged);
+    EXPECT_EQ(finder.areas[0]->pixelCount, 24u);
+    EXPECT_EQ(finder.areas[0]->background, asBackground);
+  }
+}
+
+TEST(ICRImageToAreas, IslandIsAbsorbed) {
+  const CColourMap32bit picture = Picture({
+      "111111",
+      "111111",
+      "112211",
+      "112211",
+      "111111",
+  });
+  CICRImageToAreas finder(&picture);
+  ASSERT_TRUE(finder.FindAreas(5, 0));
+  ASSERT_EQ(finder.areas.size(), 2u);
+  EXPECT_FALSE(finder.areas[0]->merged);
+  EXPECT_EQ(finder.areas[0]->pixelCount, 30u);
+  EXPECT_TRUE(finder.areas[1]->merged);
+  EXPECT_EQ(finder.areas[1]->pixelCount, 4u);  // keeps its runs
+}
+
+TEST(ICRImageToAreas, ThinLineJoinsRegionAboveWhichJoinsRegionBelow) {
+  const CColourMap32bit picture = Picture({
+      "11111111",
+      "11111111",
+      "11111111",
+      "22222222",
+      "11111111",
+      "11111111",
+      "11111111",
+  });
+  CICRImageToAreas finder(&picture);
+  ASSERT_TRUE(finder.FindAreas(10, 0));
+  // 0: upper region, 1: lower region (both value 1), 2: the line.
+  ASSERT_EQ(finder.areas.size(), 3u);
+  EXPECT_TRUE(finder.areas[0]->merged);
+  EXPECT_EQ(finder.areas[0]->pixelCount, 32u);  // upper + line
+  EXPECT_TRUE(finder.areas[2]->merged);
+  EXPECT_FALSE(finder.areas[1]->merged);
+  EXPECT_EQ(finder.areas[1]->pixelCount, 56u);
+  EXPECT_EQ(finder.areas[1]->colour, 1u);
+  EXPECT_EQ(finder.areas[1]->top, 0);
+  EXPECT_EQ(finder.areas[1]->bottom, 7);
+}
+
+TEST(ICRImageToAreas, MergingKeepsEveryPixelOnce) {
+  std::mt19937 random(7);
+  CColourMap32bit picture(120, 90, 0);
+  std::uint32_t* pixels = picture.GetData();
+  for (int i = 0; i < 120 * 90; ++i) pixels[i] = 1 + random() % 3;
+  for (std::size_t threshold : {0u, 3u, 40u}) {
+    CICRImageToAreas finder(&picture);
+    ASSERT_TRUE(finder.FindAreas(threshold, 0));
+    const auto live = Live(finder);
+    EXPECT_EQ(Pixels(live), 120u * 90u) << threshold;
+  }
+}
+
+TEST(ICRImageToAreas, Background) {
+  const CColourMap32bit picture = Picture({
+      "000000",
+      "011110",
+      "010010",
+      "011110",
+      "000000",
+  });
+  struct Case {
+    std::uint32_t options;
+    bool innerIsBackground;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{3, true}}) {
+    CICRImageToAreas finder(&picture);
+    finder.backgroundColour = 0;
+    ASSERT_TRUE(finder.FindAreas(0, c.options));
+    ASSERT_EQ(finder.areas.size(), 3u);
+    EXPECT_TRUE(finder.areas[0]->background);   // the frame touches the border
+    EXPECT_FALSE(finder.areas[2]->background);  // the ring of value 1
+    EXPECT_EQ(finder.areas[1]->background, c.innerIsBackground) << c.options;
+  }
+}
+
+TEST(ICRImageToAreas, Layers) {
+  const CColourMap32bit picture = Picture({
+      "00000000",
+      "01100330",
+      "02200000",
+      "00000000",
+  });
+  {
+    CICRImageToAreas finder(&picture);
+    finder.backgroundColour = 0;
+    ASSERT_TRUE(finder.FindAreas(0, 0));
+    ASSERT_EQ(finder.layers.size(), 1u);  // the whole picture
+    const CICRArea& layer = *finder.layers[0];
+    EXPECT_TRUE(layer.layer);
+    EXPECT_EQ(layer.colour, 0u);
+    EXPECT_EQ(layer.pixelCount, 32u);
+    EXPECT_EQ(std::tie(layer.left, layer.top, layer.right, layer.bottom), std::make_tuple(0, 0, 8, 4));
+  }
+  {
+    CICRImageToAreas finder(&picture);
+    finder.backgroundColour = 0;
+    ASSERT_TRUE(finder.FindAreas(0, CICRImageToAreas::SkipBackground));
+    // Values 1 and 2 touch and make one layer; the 3s another.
+    ASSERT_EQ(finder.layers.size(), 2u);
+    std::vector<std::uint64_t> counts;
+    for (const auto& layer : finder.layers) {
+      EXPECT_TRUE(layer->layer);
+      EXPECT_EQ(layer->colour, 0u);
+      counts.push_back(layer->pixelCount);
+    }
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<std::uint64_t>{2, 4}));
+    // The areas themselves are untouched.
+    for (const auto& area : finder.areas) EXPECT_FALSE(area->merged);
+  }
+}
+
+TEST(ICRImageToAreas, TooManyValuesFail) {
+  CColourMap32bit picture(16, 16, 0);
+  std::uint32_t* pixels = picture.GetData();
+  for (std::uint32_t i = 0; i < 256; ++i) pixels[i] = i;
+  CICRImageToAreas finder(&picture);
+  EXPECT_FALSE(finder.FindAreas(0, 0));
+  EXPECT_TRUE(finder.areas.empty());
+  EXPECT_TRUE(finder.layers.empty());
+
+  pixels[255] = 254;  // 255 values are fine
+  CICRImageToAreas fewer(&picture);
+  ASSERT_TRUE(fewer.FindAreas(0, 0));
+  EXPECT_EQ(fewer.areas.size(), 255u);
+}
+
+TEST(ICRImageToAreas, EmptyPictures) {
+  const CColourMap32bit noColumns(0, 5, 0);
+  const CColourMap32bit noRows(5, 0, 0);
+  for (const CColourMap32bit* picture : {&noColumns, &noRows}) {
+    CICRImageToAreas finder(picture);
+    ASSERT_TRUE(finder.FindAreas(0, 0));
+    EXPECT_TRUE(finder.areas.empty());
+    ASSERT_EQ(finder.layers.size(), 1u);
+    EXPECT_TRUE(finder.layers[0]->lines.empty());
+    CICRImageToAreas withThreshold(picture);
+    EXPECT_FALSE(withThreshold.FindAreas(4, 0));
+  }
+}
+
+TEST(ICRImageToAreas, ThresholdFromHoopSize) {
+  const CColourMap32bit picture(200, 100, 0);
+  const CICRImageToAreas finder(&picture);
+  EXPECT_EQ(finder.ConvertThresholdBaseOnHoopSize(100.0, 100.0, 4.0f), 16u);
+  EXPECT_EQ(finder.ConvertThresholdBaseOnHoopSize(400.0, 100.0, 1.0f), 1u);
+  EXPECT_EQ(finder.ConvertThresholdBaseOnHoopSize(0.0, 100.0, 4.0f), 0u);
+  EXPECT_EQ(finder.ConvertThresholdBaseOnHoopSize(100.0, 0.0, 4.0f), 0u);
+}
+
+TEST(ICRImageToAreas, OlderMergeAbsorbsIsland) {
+  const CColourMap32bit picture = Picture({
+      "1111",
+      "1211",
+      "1111",
+  });
+  CICRImageToAreas finder(&picture);
+  ASSERT_TRUE(finder.FindAreas(0, 0));
+  ASSERT_TRUE(finder.ReduceAndMergeAreas(2));
+  EXPECT_EQ(finder.areas[0]->pixelCount, 12u);
+  EXPECT_TRUE(finder.areas[1]->merged);
+}
+
+TEST(ICRImageToAreas, ConvertToRecords) {
+  const CColourMap32bit picture = Picture({
+      "0000000",
+      "0112330",
+      "0112330",
+      "0000000",
+  });
+  const std::vector<ColourData> colours(3);
+  CICRImageToAreas finder(&picture);
+  ASSERT_TRUE(finder.FindAreas(0, 0));
+  ImageAreaList list;
+  ASSERT_TRUE(finder.ConvertTo(colours, list, 10.0f));
+  // The whole-picture layer first, then the areas of values 0, 1, 2 and 3 in index order.
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0]->flags, std::uint64_t{CImageArea::UnderlayArea});
+  EXPECT_EQ(list[0]->mask->GetSize(), (CommonTypes::SizeI{7, 4}));
+  EXPECT_EQ(list[0]->colourIndex, 0u);
+  const std::vector<std::uint32_t> indices = {0, 0, 1, 2};
+  for (std::size_t i = 1; i < 5; ++i) {
+    EXPECT_EQ(list[i]->colourIndex, indices[i - 1]) << i;
+    EXPECT_EQ(list[i]->flags, 0u) << i;  // no background handling, nothing without stitches
+  }
+  EXPECT_EQ(list[2]->position, (CommonTypes::PointI{1, 1}));
+  EXPECT_EQ(list[2]->pixelCount, 4u);
+}
+
+TEST(ICRImageToAreas, ConvertWithSkippedBackground) {
+  const CColourMap32bit picture = Picture({
+      "1111111",
+      "1222221",
+      "1333331",
+      "1111111",
+  });
+  const std::vector<ColourData> colours(3);
+  CICRImageToAreas finder(&picture);
+  finder.backgroundColour = 1;
+  ASSERT_TRUE(finder.FindAreas(0, CICRImageToAreas::SkipBackground));
+  ImageAreaList list;
+  ASSERT_TRUE(finder.ConvertTo(colours, list, 1.0f));
+  // One layer of the stacked 2s and 3s (5 x 2 mm: too small for underlay), then the areas.
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0]->flags, std::uint64_t{CImageArea::UnderlayArea | CImageArea::NoStitches});
+  EXPECT_EQ(list[0]->pixelCount, 10u);
+  EXPECT_EQ(list[1]->flags, std::uint64_t{CImageArea::Background | CImageArea::NoStitches});
+  EXPECT_EQ(list[2]->flags, 0u);
+  EXPECT_EQ(list[3]->colourIndex, 2u);
+  EXPECT_TRUE(finder.IsTooSmallForUnderlay(list[0].get(), 1.0f));
+  EXPECT_FALSE(finder.IsTooSmallForUnderlay(list[0].get(), 10.0f));
+}
+
+TEST(ICRImageToAreas, ConvertFailsForColourBeyondTheList) {
+  const CColourMap32bit picture = Picture({"1134"});
+  ImageAreaList list{std::make_shared<CImageArea>()};
+  {
+    CICRImageToAreas finder(&picture);
+    ASSERT_TRUE(finder.FindAreas(0, 0));
+    EXPECT_FALSE(finder.ConvertTo(std::vector<ColourData>(3), list, 1.0f));  // 4 -> position 3
+    EXPECT_TRUE(list.empty());  // also what it held before
+  }
+  {
+    CICRImageToAreas finder(&picture);
+    ASSERT_TRUE(finder.FindAreas(0, 0));
+    EXPECT_TRUE(finder.ConvertTo(std::vector<ColourData>(4), list, 1.0f));
+    EXPECT_EQ(list.size(), 4u);
+  }
+  {
+    CICRImageToAreas finder(&picture);
+    ASSERT_TRUE(finder.FindAreas(0, 0));
+    list.clear();
+    EXPECT_FALSE(finder.ConvertTo({}, list, 1.0f));
+    EXPECT_TRUE(list.empty());
+  }
+}
+
+TEST(ICRImageToAreas, MergedAreasMakeNoRecord) {
+  const CColourMap32bit picture = Picture({
+      "1111",
+      "1211",
+      "1111",
+  });
+  CICRImageToAreas finder(&picture);
+  ASSERT_TRUE(finder.FindAreas(2, CICRImageToAreas::SkipBackground));
+  ImageAreaList list;
+  ASSERT_TRUE(finder.ConvertTo(std::vector<ColourData>(2), list, 1.0f));
+  ASSERT_EQ(list.size(), 2u);  // one layer, one area
+  EXPECT_EQ(list[1]->pixelCount, 12u);
+}
