@@ -12,6 +12,8 @@
 #include "designobjects/PointNameProtocol.h"
 #include "designobjects/PointSetting.h"
 #include "designobjects/StitchManager.h"
+#include "designobjects/fillobjects/AppliqueDrawing.h"
+#include "designobjects/fillobjects/AreaBreakApart.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/fillobjects/KeyValueForm.h"
 #include "designobjects/fillobjects/OutlineHoleEditing.h"
@@ -91,7 +93,8 @@ std::uint32_t StitchCount(const MyObject& object) {
 SArea::SArea()
     : colourForLine(KyvSoftware::LookupThread7D(KyvSoftware::eLookupSoldierBlue)),
       m_applique(std::make_unique<AppliqueEdoData>()),
-      m_emboss(std::make_unique<Private::MyObjMultiLines>()) {}
+      m_emboss(std::make_unique<Private::MyObjMultiLines>()),
+      m_pieces(std::make_unique<SArea_TmpObjs>()) {}
 
 SArea::SArea(std::unique_ptr<MyObjectWithHoles> fillPart, bool stitchFill, std::unique_ptr<MyObject> linePart,
              bool stitchLine)
@@ -219,7 +222,17 @@ void SArea::SetEndIndex(int index) {
 // ---- Settings
 
 void SArea::CopyAreaProperties(const MyObject* other, bool) {
-  if (other == nullptr || other == this || other->ObjectName() != eArea) return;
+  if (other == nullptr || other == this) return;
+  if (other->ObjectName() == eAppliqueDrawing) {
+    const auto* drawing = dynamic_cast<const SAppliqueDrawing*>(other);
+    if (drawing == nullptr) return;
+    if (drawing->appliquePieceMargin) appliquePieceMargin = SaturateMargin(*drawing->appliquePieceMargin);
+    appliqueMatchPlacementLine = drawing->appliqueMatchPlacementLine;
+    m_applique->CopyProperties(drawing->GetAppliqueEdoData());
+    SetDirty(true);
+    return;
+  }
+  if (other->ObjectName() != eArea) return;
   const auto* area = dynamic_cast<const SArea*>(other);
   if (area == nullptr) return;
   appliqueMethod = area->appliqueMethod;
@@ -340,9 +353,25 @@ void SArea::ConvertAppliqueOptionForOldVersion() {
   appliqueMethod = MethodFromOldNumber(static_cast<std::uint8_t>(appliqueMethod));
 }
 
-std::vector<std::unique_ptr<MyObject>> SArea::BreakApart(const CEmbThread&, bool, bool,
-                                                         KyvSoftware::Maths::ReduceControlPointsPrecision) const {
-  return {};
+std::vector<std::unique_ptr<MyObject>> SArea::BreakApart(
+    const CEmbThread& thread, bool toComposites, bool addJumpsAndTies,
+    KyvSoftware::Maths::ReduceControlPointsPrecision precision) const {
+  SArea_TmpObjs list;
+  list.addJumpsAndTies = addJumpsAndTies;
+  SArea_TmpObjs::InitializeTmpObjs(*this, list, *m_applique, &thread, precision);
+  std::vector<std::unique_ptr<MyObject>> pieces;
+  pieces.reserve(list.objs.size());
+  for (SArea_TmpObjs::Objs& entry : list.objs) {
+    if (toComposites) {
+      // Fill and line pieces stitch as areas of their own that carry the emboss lines.
+      const Private::MyObjMultiLines* emboss = entry.t == SArea_TmpObjs::Objs::eAppliqueStep ? nullptr : m_emboss.get();
+      if (std::unique_ptr<MyObject> composite = ConvertToCompositeType(entry.obj.get(), emboss)) {
+        entry.obj = std::move(composite);
+      }
+    }
+    pieces.push_back(std::move(entry.obj));
+  }
+  return pieces;
 }
 
 // ---- Point protocol
@@ -503,6 +532,18 @@ ExposePropertiesResult SArea::ExposeProperties(const ExposePropertiesCallback& c
     SetDirty(true);
     result = eExposeChanged;
   }
+  if (appliqueMethod != NoApplique) {
+    // The applique settings are edited on a drawing of their own and copied back.
+    auto drawing = std::make_shared<SAppliqueDrawing>();
+    keeper.push_back(drawing);
+    drawing->CopyProperties(this);
+    const auto type = static_cast<ObjectTypes>(ObjectType(*drawing, eObjectTypeEffective));
+    if (callback(*drawing, type) == eExposeChanged) {
+      SetDirty(true);
+      CopyProperties(drawing.get());
+      result = eExposeChanged;
+    }
+  }
   return result;
 }
 
@@ -517,7 +558,7 @@ void SArea::SetDirty(bool dirty) const {
   m_stitchInfos.clear();
   if (fill != nullptr) fill->SetDirty(dirty);
   if (line != nullptr) line->SetDirty(dirty);
-  if (dirty) m_pieces.clear();
+  if (dirty) m_pieces->objs.clear();
 }
 
 void SArea::CreateStitches(ICreateStitchesContext& context) const {
@@ -527,20 +568,23 @@ void SArea::CreateStitches(ICreateStitchesContext& context) const {
   context.PushCurrentObject(this);
   const KyvSoftware::ScopeGuard popArea([&context] { context.PopCurrentObject(); });
 
+  m_pieces->objs.clear();  // an area that lost its shape stitches nothing
+  m_pieces->addJumpsAndTies = false;
   CEmbThread recent;
   const bool haveRecent = context.GetRecentColours(1, &recent) == 1;
-  m_pieces = BreakApart(haveRecent ? recent : CEmbThread(), false, false,
-                        KyvSoftware::Maths::ReduceControlPointsPrecision::Fine);
+  SArea_TmpObjs::InitializeTmpObjs(*this, *m_pieces, *m_applique, haveRecent ? &recent : nullptr,
+                                   KyvSoftware::Maths::ReduceControlPointsPrecision::Fine);
 
   const ECreateStitchesConnection connection = context.GetAreaConnection();
   context.SetAreaConnection(closeStitchingLines ? eConnectionClosedLines : eConnectionOpenLines);
   const KyvSoftware::ScopeGuard restore([&context, connection] { context.SetAreaConnection(connection); });
 
   std::int32_t total = 0;
-  for (const std::unique_ptr<MyObject>& piece : m_pieces) {
+  for (const SArea_TmpObjs::Objs& entry : m_pieces->objs) {
+    const MyObject* piece = entry.obj.get();
     if (piece == nullptr) continue;
     LockedStitchBuffer pieceBuffer = piece->GetStitchBuffer();
-    context.PushCurrentObject(piece.get());
+    context.PushCurrentObject(piece);
     const std::size_t s0 = context.GetStitchesCount();
     const std::size_t c0 = context.GetColoursCount();
     piece->CreateStitches(context);

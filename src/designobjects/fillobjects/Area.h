@@ -19,6 +19,8 @@
 
 namespace ShapeListObjects {
 
+class SArea_TmpObjs;
+
 class SArea : public MyObjectT<eArea, 4>, public IInternalThreads {
  public:
   // Applique steps stitched before the area.
@@ -115,7 +117,7 @@ class SArea : public MyObjectT<eArea, 4>, public IInternalThreads {
   // the thread changes to and from the line's thread (returning to thread). With
   // toComposites fill and line pieces become area composites carrying the area's emboss
   // lines; with addJumpsAndTies jumps join pieces that do not meet and ties end the runs.
-  // The area is not changed. Until the break-apart exists it makes no pieces.
+  // The area is not changed; an area without a shape makes no pieces.
   virtual std::vector<std::unique_ptr<MyObject>> BreakApart(
       const CEmbThread& thread, bool toComposites, bool addJumpsAndTies,
       KyvSoftware::Maths::ReduceControlPointsPrecision precision) const;
@@ -166,6 +168,8 @@ class SArea : public MyObjectT<eArea, 4>, public IInternalThreads {
   bool SetInternalThreadAt(unsigned index, const CEmbThread& thread) override;
 
   const std::vector<SubObjectStitchInfo>& GetSubObjectStitchInfos() const { return m_stitchInfos; }
+  // The pieces the last CreateStitches stitched; emptied by SetDirty(true).
+  const SArea_TmpObjs& GetPieces() const { return *m_pieces; }
 
   // The flags say whether a part is stitched; a part may exist unstitched and a flag may
   // be set for a missing part.
@@ -189,7 +193,7 @@ class SArea : public MyObjectT<eArea, 4>, public IInternalThreads {
   std::unique_ptr<AppliqueEdoData> m_applique;
   std::unique_ptr<Private::MyObjMultiLines> m_emboss;
   mutable std::vector<SubObjectStitchInfo> m_stitchInfos;
-  mutable std::vector<std::unique_ptr<MyObject>> m_pieces;
+  std::unique_ptr<SArea_TmpObjs> m_pieces;  // a cache: rebuilt by the const CreateStitches
 };
 
 // The applique keys of the area into the writer's current scope.

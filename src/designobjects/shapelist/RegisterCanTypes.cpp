@@ -6,6 +6,7 @@
 #include "designobjects/Group.h"
 #include "designobjects/MyObject.h"
 #include "designobjects/ObjectFactory.h"
+#include "designobjects/fillobjects/AppliqueDrawing.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/CrosshatchEchoFills.h"
 #include "designobjects/fillobjects/CurvedCrosshatchFill.h"
@@ -62,6 +63,7 @@ void RegisterCanTypes(Factory::FactorySingleton& factory) {
       {eMultiWaveFill, MakeDefault<SMultiWaveFill>},
       {eSatinLine, MakeDefault<SSatinLine>},
       {eArea, MakeDefault<SArea>},
+      {eAppliqueDrawing, MakeDefault<SAppliqueDrawing>},
       {eCrosshatchFill, MakeDefault<SCrosshatchFill>},
       {eEchoFill, MakeDefault<SEchoFill>},
       {eMotifLine, MakeDefault<SMotifLine>},

@@ -15,6 +15,8 @@
 #include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/KeyValueRecorder.h"
 #include "designobjects/ObjectFactory.h"
+#include "designobjects/fillobjects/AppliqueDrawing.h"
+#include "designobjects/fillobjects/AreaBreakApart.h"
 #include "designobjects/fillobjects/CrosshatchEchoFills.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
@@ -81,22 +83,6 @@ Bytes Body(SArea& area, unsigned schema) {
 std::unique_ptr<SArea> ReadBody(const Bytes& body, unsigned schema) {
   return ReadAs<SArea>(MakeRecord(eArea, schema, body));
 }
-
-// An area whose break-apart hands out fixed pieces, to watch its own stitching.
-class PiecedArea : public SArea {
- public:
-  std::vector<std::unique_ptr<MyObject>> BreakApart(const CEmbThread&, bool, bool,
-                                                    KyvSoftware::Maths::ReduceControlPointsPrecision) const override {
-    std::vector<std::unique_ptr<MyObject>> pieces;
-    for (const auto& stitches : pieceStitches) {
-      auto piece = std::make_unique<TestObject>();
-      piece->stitches = stitches;
-      pieces.push_back(std::move(piece));
-    }
-    return pieces;
-  }
-  std::vector<std::vector<CEmbStitch>> pieceStitches;
-};
 
 }  // namespace
 
@@ -570,24 +556,116 @@ TEST(Area, ConvertToCompositeTypeCarriesEmbossLines) {
 }
 
 TEST(Area, CreateStitchesCollectsThePiecesAndRestoresTheConnection) {
-  PiecedArea area;
-  area.pieceStitches = {{Stitch(0), Stitch(10)}, {Stitch(20), Stitch(30), Stitch(40)}};
+  // Two open line pieces: the outline and the hole.
+  auto fill = PatternFill();
+  const std::vector<PointI> hole = {{100, 100}, {200, 100}, {200, 200}};
+  const std::vector<int> holeKinds(3, eCornerPoint);
+  fill->AddHole(hole.data(), PointTypeView{holeKinds.data(), nullptr}, 3, MyObjectWithHoles::eNoCheck);
+  SArea area(std::move(fill), false, RunningLine(), true);
   area.closeStitchingLines = false;
   const auto context = ICreateStitchesContext::MakeDefault(1.0, 1.0, {});
   context->SetAreaConnection(eConnectionNone);
   area.CreateStitches(*context);
   EXPECT_EQ(context->GetAreaConnection(), eConnectionNone);
-  EXPECT_EQ(Positions(CachedStitches(area)),
-            (std::vector<std::pair<int, int>>{{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}));
+  const auto stitches = CachedStitches(area);
   const auto& infos = area.GetSubObjectStitchInfos();
   ASSERT_EQ(infos.size(), 2u);
-  EXPECT_EQ(infos[1].firstStitch, 2);
-  EXPECT_EQ(infos[1].endStitch, 5);
+  EXPECT_EQ(infos[0].firstStitch, 0);
+  EXPECT_EQ(infos[1].firstStitch, infos[0].endStitch);
+  EXPECT_EQ(static_cast<std::size_t>(infos[1].endStitch), stitches.size());
+  EXPECT_GT(infos[0].endStitch, 3);
+  EXPECT_EQ(*infos[1].firstPoint, (PointI{100, 100}));
+  EXPECT_EQ(area.GetPieces().objs.size(), 2u);
+  EXPECT_EQ(stitches.back().position, (PointI{200, 200}));  // open: the hole line is not closed
   EXPECT_FALSE(area.IsDirty());
   area.SetDirty(true);
   EXPECT_TRUE(area.GetSubObjectStitchInfos().empty());
+  EXPECT_TRUE(area.GetPieces().objs.empty());
+
+  // With a thread before it and a thread of its own the line changes thread and back.
+  area.hasColourForLine = true;
+  CEmbThread before;
+  before.colours[0].colour = 0x123456;
+  TestObject colourObject;
+  context->PushCurrentObject(&colourObject);
+  context->Add(before);
+  context->PopCurrentObject();
+  area.CreateStitches(*context);
+  EXPECT_EQ(area.GetSubObjectStitchInfos().size(), 4u);
+  ASSERT_EQ(area.GetPieces().objs.size(), 4u);
+  EXPECT_EQ(area.GetPieces().objs[0].obj->ObjectName(), eColourStitch);
 
   SArea plain;
   plain.CreateStitches(*context);
   EXPECT_TRUE(CachedStitches(plain).empty());
+}
+
+TEST(Area, ConvertsToItsFabricPiece) {
+  auto area = FilledArea();
+  const auto piece = area->ConvertObject(eAppliqueDrawing, 0);
+  ASSERT_NE(piece, nullptr);
+  ASSERT_EQ(piece->ObjectName(), eAppliqueDrawing);
+  const auto& outline = *dynamic_cast<const MyObjectWithHoles&>(*piece).GetShape()->outline;
+  int minX = 1000, maxX = -1000;
+  for (const PointI& p : outline.points) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+  }
+  EXPECT_NEAR(minX, -10, 2);  // a standard applique with the default margin
+  EXPECT_NEAR(maxX, 310, 2);
+  EXPECT_EQ(area->appliqueMethod, SArea::NoApplique);
+  EXPECT_EQ(area->ConvertObject(eFillStitch, 0), nullptr);
+
+  // With its own method and margin the area keeps them.
+  area->appliqueMethod = SArea::CutOut;
+  area->appliquePieceMargin = 0;
+  const auto own = area->ConvertObject(eAppliqueDrawing, 0);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(dynamic_cast<const MyObjectWithHoles&>(*own).GetShape()->outline->points.front(), (PointI{0, 0}));
+}
+
+TEST(Area, ExposesItsAppliqueSettingsOnADrawing) {
+  auto area = FilledArea();
+  std::vector<std::shared_ptr<const MyObject>> keeper;
+  std::vector<ObjectTypes> offered;
+  const auto record = [&offered](MyObject& object, const ObjectTypes& type) {
+    offered.push_back(type);
+    EXPECT_EQ(object.ObjectName(), type);
+    return eExposeUnchanged;
+  };
+  EXPECT_EQ(area->ExposeProperties(record, keeper), eExposeUnchanged);
+  EXPECT_EQ(offered, (std::vector<ObjectTypes>{eFillStitch, eRunningStitch, eArea}));
+  EXPECT_TRUE(keeper.empty());
+
+  area->appliqueMethod = SArea::StandardApplique;
+  area->appliquePieceMargin = 12;
+  area->SetDirty(false);
+  offered.clear();
+  EXPECT_EQ(area->ExposeProperties(record, keeper), eExposeUnchanged);
+  EXPECT_EQ(offered.back(), eAppliqueDrawing);
+  ASSERT_EQ(keeper.size(), 1u);
+  EXPECT_EQ(*dynamic_cast<const SAppliqueDrawing&>(*keeper[0]).appliquePieceMargin, 12);
+  EXPECT_FALSE(area->IsDirty());
+
+  // A change on the drawing comes back to the area.
+  const auto change = [](MyObject& object, const ObjectTypes& type) {
+    if (type != eAppliqueDrawing) return eExposeUnchanged;
+    auto& drawing = dynamic_cast<SAppliqueDrawing&>(object);
+    drawing.appliquePieceMargin = 25;
+    drawing.appliqueMatchPlacementLine = true;
+    drawing.SetAplqType(CutOutApplique);
+    return eExposeChanged;
+  };
+  EXPECT_EQ(area->ExposeProperties(change, keeper), eExposeChanged);
+  EXPECT_EQ(area->appliquePieceMargin, 25);
+  EXPECT_TRUE(area->appliqueMatchPlacementLine);
+  EXPECT_EQ(area->GetAplqType(), CutOutApplique);
+  EXPECT_EQ(area->appliqueMethod, SArea::StandardApplique);
+  EXPECT_TRUE(area->IsDirty());
+
+  // A drawing without a margin leaves the area's.
+  SAppliqueDrawing bare;
+  area->CopyProperties(&bare);
+  EXPECT_EQ(area->appliquePieceMargin, 25);
+  EXPECT_EQ(area->GetAplqType(), QuickApplique);
 }

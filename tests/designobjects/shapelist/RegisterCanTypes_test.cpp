@@ -10,7 +10,7 @@
 using namespace ShapeListObjects;
 
 TEST(RegisterCanTypes, EveryLineStitchSatinFillAndAreaTypeIsMadeByItsId) {
-  for (unsigned id = 1; id <= 42; ++id) {
+  for (unsigned id = 1; id <= 43; ++id) {
     // Ids without a class, and the abstract one-object composite.
     if (id == 26 || id == 27 || id == 28 || id == 34 || id == eOneObjComposite) {
       EXPECT_EQ(Factory::FactorySingleton::Create(id), nullptr) << id;
