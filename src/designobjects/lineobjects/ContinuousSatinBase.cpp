@@ -12,8 +12,11 @@
 #include "designobjects/StrPointIx.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ContinuousSatin.h"
+#include "designobjects/lineobjects/ContinuousSatinLike.h"
 #include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/lineobjects/RichelieuBarsObject.h"
 #include "designobjects/lineobjects/SatinArea.h"
+#include "designobjects/lineobjects/TaperedMotifsObject.h"
 #include "maths/FastPixelLookup.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PolyBezierFlattening.h"
@@ -437,9 +440,20 @@ std::unique_ptr<MyObject> SContinuousSatinBase::ConvertBetweenSatinlikeTypes(uns
     case eFeatheredSatin:
       made = std::make_unique<SFeatheredSatin>();
       break;
+    case eTaperedMotifs:
+      made = std::make_unique<STaperedMotifs>();
+      break;
+    case eRichelieuBars:
+      made = std::make_unique<SRichelieuBars>();
+      break;
+    case eContinuousSatinLike: {
+      std::unique_ptr<MyObject> clone = source.Clone();
+      if (clone == nullptr) return nullptr;
+      auto composite = std::make_unique<SContinuousSatinLike>(std::move(clone));
+      SContinuousSatinBaseImpl::CopyEmbossTo(source.GetSelfEmboss(), composite.get());
+      return composite;
+    }
     default:
-      // The tapered motifs, Richelieu bars and the column composite are made by their
-      // own classes once those convert.
       return nullptr;
   }
   made->SetSatinPoints(source.GetPoints(), PointTypeView{nullptr, source.GetCorners()}, source.GetCount());

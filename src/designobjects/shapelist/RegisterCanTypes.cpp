@@ -16,6 +16,10 @@
 #include "designobjects/fillobjects/SpecialityFill.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/ContinuousSatin.h"
+#include "designobjects/lineobjects/ContinuousSatinLike.h"
+#include "designobjects/lineobjects/LegacyColumns.h"
+#include "designobjects/lineobjects/RichelieuBarsObject.h"
+#include "designobjects/lineobjects/TaperedMotifsObject.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/MotifLine.h"
 #include "designobjects/lineobjects/SatinArea.h"
@@ -72,6 +76,15 @@ void RegisterCanTypes(Factory::FactorySingleton& factory) {
       {eSpecialityContour, MakeSpeciality<SSpecialityFill::eContour>},
       {eCurvedCrosshatchFill, MakeDefault<SCurvedCrosshatchFill>},
       {eSatinArea, MakeDefault<SSatinArea>},
+      {eTaperedMotifs, MakeDefault<STaperedMotifs>},
+      {eRichelieuBars, MakeDefault<SRichelieuBars>},
+      {eContinuousSatinLike, MakeDefault<SContinuousSatinLike>},
+      {eLegacyCircleStitch, MakeDefault<_Legacy_SCircleStitch>},
+      {eLegacyColumnStitch, MakeDefault<_Legacy_SColumnStitch>},
+      {eLegacyCurvedColumn, MakeDefault<_Legacy_SCurvedColumn>},
+      {eLegacyCurvedFeather, MakeDefault<_Legacy_SCurvedFeather>},
+      {eLegacyCircleColumn, MakeDefault<_Legacy_SCircleColumn>},
+      {eLegacyCurvedFeatherOneSide, MakeDefault<_Legacy_SCurvedFeatherOneSide>},
       {eContinuousSatin, MakeDefault<SContinuousSatin>},
       {eFeatheredSatin, MakeDefault<SFeatheredSatin>},
   };
