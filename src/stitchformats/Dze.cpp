@@ -400,10 +400,29 @@ void CStitches::ReadDzeFile(IArchiverStream& stream, long base, int& stitchIndex
   y = static_cast<int>(std::clamp<std::int64_t>(oy, INT_MIN, INT_MAX));
 }
 
-int CStitches::DzeLoad(IArchiverStream& stream, std::wstring* name) {
+namespace {
+
+// A load replaces whatever the buffer held; a damaged or short file leaves it empty.
+template <class Read>
+int LoadReplacing(CStitches& stitches, IArchiverStream& stream, int& count, Read&& read) {
   if (IsCanFileData(stream)) return kStatusMalformed;
-  m_count = 0;  // a load replaces whatever the buffer held
+  count = 0;
   try {
+    read();
+    stitches.SizeDesign();
+    return kStatusOk;
+  } catch (const Dze::BadSeekException&) {
+  } catch (const Dze::BadDataException&) {
+  }
+  count = 0;
+  stitches.SetNumberColours(0);
+  return kStatusMalformed;
+}
+
+}  // namespace
+
+int CStitches::DzeLoad(IArchiverStream& stream, std::wstring* name) {
+  return LoadReplacing(*this, stream, m_count, [&] {
     int stitches = 0;
     int colours = 0;
     Dze::GetSizes(stream, 0, stitches, colours);
@@ -412,20 +431,11 @@ int CStitches::DzeLoad(IArchiverStream& stream, std::wstring* name) {
     int index = 0, colour = 0, x = 0, y = 0;
     ReadDzeFile(stream, 0, index, colour, x, y, name, false, 0, 1, 1.0, 1.0);
     SetCount(index);
-    SizeDesign();
-    return kStatusOk;
-  } catch (const Dze::BadSeekException&) {
-  } catch (const Dze::BadDataException&) {
-  }
-  m_count = 0;
-  SetNumberColours(0);
-  return kStatusMalformed;
+  });
 }
 
 int CStitches::YzeLoad(IArchiverStream& stream, std::wstring* name) {
-  if (IsCanFileData(stream)) return kStatusMalformed;
-  m_count = 0;
-  try {
+  return LoadReplacing(*this, stream, m_count, [&] {
     std::uint32_t offsets[256];
     const int designs = Dze::GetDesignAddresses(stream, offsets);
     int stitches = 0;
@@ -449,14 +459,7 @@ int CStitches::YzeLoad(IArchiverStream& stream, std::wstring* name) {
       previousY = static_cast<std::int64_t>(placeY) + y;
     }
     SetCount(index);
-    SizeDesign();
-    return kStatusOk;
-  } catch (const Dze::BadSeekException&) {
-  } catch (const Dze::BadDataException&) {
-  }
-  m_count = 0;
-  SetNumberColours(0);
-  return kStatusMalformed;
+  });
 }
 
 namespace {

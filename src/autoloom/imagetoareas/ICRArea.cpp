@@ -28,12 +28,12 @@ std::unique_ptr<CICRArea> CICRArea::Clone() const {
   return clone;
 }
 
-void CICRArea::GrowBox(const Line& line) {
+void CICRArea::GrowBox(const Line& line, bool first) {
   const auto x = static_cast<std::int32_t>(line.x);
   const auto y = static_cast<std::int32_t>(line.y);
   const auto r = static_cast<std::int32_t>(line.x + line.length);
   const auto b = static_cast<std::int32_t>(line.y + 1);
-  if (lines.size() == 1) {
+  if (first) {
     left = x;
     top = y;
     right = r;
@@ -62,30 +62,13 @@ void CICRArea::AddArea(const CICRArea& other) {
   merged.reserve(lines.size() + added.size());
   std::merge(lines.begin(), lines.end(), added.begin(), added.end(), std::back_inserter(merged));
   lines = std::move(merged);
-  for (const Line& line : added) {
-    const auto x = static_cast<std::int32_t>(line.x);
-    const auto y = static_cast<std::int32_t>(line.y);
-    const auto r = static_cast<std::int32_t>(line.x + line.length);
-    const auto b = static_cast<std::int32_t>(line.y + 1);
-    if (wasEmpty && &line == &added.front()) {
-      left = x;
-      top = y;
-      right = r;
-      bottom = b;
-    } else {
-      left = std::min(left, x);
-      top = std::min(top, y);
-      right = std::max(right, r);
-      bottom = std::max(bottom, b);
-    }
-    pixelCount += line.length;
-  }
+  for (const Line& line : added) GrowBox(line, wasEmpty && &line == &added.front());
 }
 
 void CICRArea::AppendLine(const Line& line) {
   lines.push_back(line);
   sorted = false;
-  GrowBox(line);
+  GrowBox(line, lines.size() == 1);
 }
 
 namespace {

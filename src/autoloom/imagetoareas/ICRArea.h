@@ -69,7 +69,8 @@ class CICRArea {
   // The mask of the box with every run set; seed becomes the mask position of the first run
   // pixel, (0, 0) without one.
   std::unique_ptr<BWMap> MakeMask(CommonTypes::PointI& seed) const;
-  void GrowBox(const CICRHorizontalLine& line);
+  // The box and pixel count taking in the run; first starts the box at it.
+  void GrowBox(const CICRHorizontalLine& line, bool first);
 };
 
 // The column ranges of the two runs overlap by at least one column.

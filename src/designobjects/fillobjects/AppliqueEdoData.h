@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designobjects/KeyValueTreeWriter.h"
@@ -95,6 +96,33 @@ template <class Owner>
 void WriteKeyValueAplqT(const Owner& owner, IKeyValueTreeWriter& writer) {
   WriteKeyValueAplq(owner.GetAppliqueEdoData(), writer);
 }
+
+// The applique accessors an area and a drawing share over their settings; none of them
+// marks the owner dirty. The owner supplies GetAppliqueEdoData().
+template <class Owner>
+class AppliqueSettingsAccess {
+ public:
+  AppliqueType GetAplqType() const { return Data().appliqueType; }
+  void SetAplqType(AppliqueType type) { Data().appliqueType = type; }
+  SizeF GetAplqTileRenderSize() const { return Data().tileRenderSize; }
+  void SetAplqTileRenderSize(SizeF size) { Data().tileRenderSize = size; }
+  int GetAplqFabricRotation() const { return Data().fabricRotation; }
+  void SetAplqFabricRotation(int degrees) { Data().fabricRotation = degrees; }
+  unsigned GetAplqRGBForQuickType() const { return Data().colouredFabric.rgbForColouredTile; }
+  void SetAplqRGBForQuickType(unsigned rgb) { Data().SetRGBForQuickType(rgb); }
+  unsigned GetAplqFabricForQuickType() const { return Data().colouredFabric.colourTileIndex; }
+  void SetAplqFabricForQuickType(unsigned kind) { Data().SetFabricForQuickType(kind); }
+  AppliqueImageType GetAplqImageType() const { return Data().imageType; }
+  void SetAplqImageType(AppliqueImageType type) { Data().imageType = type; }
+  std::string GetAplqFabricUUID() const { return Data().fabricUUID; }
+  void SetAplqFabricUUID(const std::string& uuid) { Data().SetFabricUUID(uuid); }
+  ImageBytes GetAplqSharedImageBytes() const { return Data().GetSharedImageBytes(); }
+  void SetAplqSharedImageBytes(ImageBytes bytes) { Data().sharedImageBytes = std::move(bytes); }
+
+ private:
+  const AppliqueEdoData& Data() const { return static_cast<const Owner&>(*this).GetAppliqueEdoData(); }
+  AppliqueEdoData& Data() { return static_cast<Owner&>(*this).GetAppliqueEdoData(); }
+};
 
 // The two-way tables to the Zr4 applique payload, built once.
 using AppliqueTypeConverter = KyvSoftware::EnumConverter<AppliqueType, KyvSoftware::Zr4::AppliqueType>;

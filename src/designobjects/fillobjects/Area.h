@@ -21,7 +21,9 @@ namespace ShapeListObjects {
 
 class SArea_TmpObjs;
 
-class SArea : public MyObjectT<eArea, 4>, public IInternalThreads {
+class SArea : public MyObjectT<eArea, 4>,
+              public IInternalThreads,
+              public AppliqueSettingsAccess<SArea> {
  public:
   // Applique steps stitched before the area.
   enum AppliqueMethod : std::uint8_t {
@@ -60,22 +62,6 @@ class SArea : public MyObjectT<eArea, 4>, public IInternalThreads {
   // ---- Applique settings; none of these marks the area dirty.
   const AppliqueEdoData& GetAppliqueEdoData() const { return *m_applique; }
   AppliqueEdoData& GetAppliqueEdoData() { return *m_applique; }
-  AppliqueType GetAplqType() const { return m_applique->appliqueType; }
-  void SetAplqType(AppliqueType type) { m_applique->appliqueType = type; }
-  SizeF GetAplqTileRenderSize() const { return m_applique->tileRenderSize; }
-  void SetAplqTileRenderSize(SizeF size) { m_applique->tileRenderSize = size; }
-  int GetAplqFabricRotation() const { return m_applique->fabricRotation; }
-  void SetAplqFabricRotation(int degrees) { m_applique->fabricRotation = degrees; }
-  unsigned GetAplqRGBForQuickType() const { return m_applique->colouredFabric.rgbForColouredTile; }
-  void SetAplqRGBForQuickType(unsigned rgb) { m_applique->SetRGBForQuickType(rgb); }
-  unsigned GetAplqFabricForQuickType() const { return m_applique->colouredFabric.colourTileIndex; }
-  void SetAplqFabricForQuickType(unsigned kind) { m_applique->SetFabricForQuickType(kind); }
-  AppliqueImageType GetAplqImageType() const { return m_applique->imageType; }
-  void SetAplqImageType(AppliqueImageType type) { m_applique->imageType = type; }
-  std::string GetAplqFabricUUID() const { return m_applique->fabricUUID; }
-  void SetAplqFabricUUID(const std::string& uuid) { m_applique->SetFabricUUID(uuid); }
-  ImageBytes GetAplqSharedImageBytes() const { return m_applique->GetSharedImageBytes(); }
-  void SetAplqSharedImageBytes(ImageBytes bytes) { m_applique->sharedImageBytes = std::move(bytes); }
   // The applique tile point beside the outline's centre; marks the area dirty.
   void SetAppliqueOriginFromOutline();
 
