@@ -299,3 +299,18 @@ TEST(OutlineToSatin, CreateFromImageDividesARepairedGrid) {
     EXPECT_LE(p.y, 28);
   }
 }
+
+TEST(OutlineToSatin, StitchesAreMadeOnlyWhenAskedFor) {
+  const auto band = Source({Rectangle(0, 0, 80, 20, 1)});
+  for (const bool create : {false, true}) {
+    COutlineToSatin::CParameters parameters;
+    parameters.createStitches = create;
+    ShapeListObjects::CShapeList list;
+    COutlineToSatin::CreateSatin(parameters, band.get(), {0, 10}, list);
+    ASSERT_FALSE(list.empty());
+    for (const auto& o : Objects(list)) {
+      const auto buffer = o->GetStitchBuffer();
+      EXPECT_EQ(buffer->EndStitch() - buffer->BeginStitch() > 0, create) << o->ObjectName();
+    }
+  }
+}
