@@ -1,0 +1,117 @@
+#include "autoloom/lxcommon/ImageArea.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "designobjects/ColourDataArchive.h"
+#include "fundamentals/BaseArchiver.h"
+
+namespace KyvSoftware {
+
+namespace {
+
+constexpr char kHeader[12] = "CImageArea";  // and two zeros
+constexpr std::uint16_t kVersion = 3;
+
+// The smallest records a count can promise: an empty mask and a version-1 area; a colour
+// with no runs and empty texts.
+constexpr std::uint64_t kMinAreaBytes = 12 + 12 + 2 + 8 + 8 + 4 + 4;
+constexpr std::uint64_t kMinColourBytes = 7;
+
+// The count ahead of a list, or nothing when the stream ends before it or its entries
+// could not fit in the bytes left.
+bool ReadCount(CBaseArchiver& archiver, std::uint64_t minEntryBytes, std::uint32_t& count) {
+  std::uint8_t bytes[4];
+  if (archiver.Read(sizeof bytes, bytes) != sizeof bytes) return false;
+  count = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+          std::uint32_t(bytes[3]) << 24;
+  return count <= archiver.BytesRemaining() / minEntryBytes;
+}
+
+bool WriteArea(const CImageArea& area, CBaseArchiver& archiver) {
+  if (area.mask == nullptr) return false;
+  area.mask->Serialize(archiver);
+  archiver.Write(sizeof kHeader, kHeader);
+  archiver << kVersion << area.position.x << area.position.y << area.seedPoint.x << area.seedPoint.y
+           << std::uint8_t(area.noInteriorSeed ? 1 : 0) << area.colourIndex << area.pixelCount << area.flags;
+  return true;
+}
+
+bool ReadArea(CImageArea& area, CBaseArchiver& archiver) {
+  if (area.mask == nullptr) area.mask = std::make_unique<Graphics::BWMap>();
+  try {
+    area.mask->Serialize(archiver);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  char header[sizeof kHeader];
+  if (archiver.Read(sizeof header, header) != sizeof header) return false;
+  if (header[11] != 0 || std::strcmp(header, kHeader) != 0) return false;
+  std::uint16_t version = 0;
+  archiver >> version;
+  if (version < 1 || version > 3) return false;
+  archiver >> area.position.x >> area.position.y >> area.seedPoint.x >> area.seedPoint.y;
+  if (version == 1) {
+    area.noInteriorSeed = true;
+  } else {
+    std::uint8_t noInteriorSeed = area.noInteriorSeed ? 1 : 0;
+    archiver >> noInteriorSeed;
+    area.noInteriorSeed = noInteriorSeed != 0;
+  }
+  archiver >> area.colourIndex >> area.pixelCount;
+  if (version >= 3) archiver >> area.flags;
+  return true;
+}
+
+bool WriteList(const ImageAreaList& areas, CBaseArchiver& archiver) {
+  archiver << static_cast<std::uint32_t>(areas.size());
+  for (const std::shared_ptr<CImageArea>& area : areas)
+    if (area == nullptr || !WriteArea(*area, archiver)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool CImageArea::Serialize(CBaseArchiver& archiver) {
+  return archiver.IsStoring() ? WriteArea(*this, archiver) : ReadArea(*this, archiver);
+}
+
+bool Serialize(ImageAreaList& areas, CBaseArchiver& archiver) {
+  if (archiver.IsStoring()) return WriteList(areas, archiver);
+  std::uint32_t count = 0;
+  if (!ReadCount(archiver, kMinAreaBytes, count)) return false;
+  areas.assign(count, nullptr);
+  for (std::shared_ptr<CImageArea>& entry : areas) {
+    auto area = std::make_shared<CImageArea>();
+    area->mask = std::make_unique<Graphics::BWMap>();
+    if (!area->Serialize(archiver)) return false;
+    entry = std::move(area);
+  }
+  return true;
+}
+
+bool Serialize(ImageAreaList& areas, std::vector<ColourData>& colours, CBaseArchiver& archiver) {
+  if (archiver.IsStoring()) {
+    archiver << static_cast<std::uint32_t>(colours.size());
+    for (const ColourData& colour : colours) Write(archiver, colour);
+    return WriteList(areas, archiver);
+  }
+  std::uint32_t count = 0;
+  if (!ReadCount(archiver, kMinColourBytes, count)) return false;
+  colours.resize(count);
+  try {
+    for (ColourData& colour : colours) Read(archiver, colour);
+  } catch (const Archivers::ReadRanOutOfBytes&) {
+    return false;
+  }
+  return Serialize(areas, archiver);
+}
+
+bool CopyImageAreas(const ImageAreaList& from, ImageAreaList& to) {
+  MemoryWriteArchiverT<> writer;
+  if (!WriteList(from, writer)) return false;
+  MemoryReadArchiverT<> reader(writer.Bytes());
+  return Serialize(to, reader);
+}
+
+}  // namespace KyvSoftware
