@@ -10,6 +10,7 @@
 #include "autoloom/outlinetosatin/ImageDataSource.h"
 #include "autoloom/outlinetosatin/OutlineToSatin.h"
 #include "autoloom/preferences/Applique.h"
+#include "designobjects/satintrace/SatinTrace.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
@@ -410,4 +411,95 @@ TEST(StitchCreators, SatinCreatorHandsOnInPicturePixels) {
       EXPECT_LE(p.y, 125);
     }
   }
+}
+
+TEST(StitchCreators, BorderOrRunConfiguresTheTrace) {
+  // A bar 30 long and 5 thick.
+  const Mask mask(34, 9, {{2, 2, 32, 7}});
+  CITCParameters parameters;
+  parameters.satinWidth = 31;
+  parameters.satinUnderlay = 1;
+  parameters.satinDensity = 7;
+  parameters.runLength = 21;
+  parameters.travelRunLength = 17;
+  const struct {
+    bool border, heavy;
+    int function, length;
+    CImageToCanConverter::ObjectType type;
+  } cases[] = {
+      {true, false, KyvSoftware::SatinTrace::eBorder, 17, CImageToCanConverter::Border},
+      {true, true, KyvSoftware::SatinTrace::eBorder, 17, CImageToCanConverter::Border},
+      {false, true, KyvSoftware::SatinTrace::eQuadTrace, 21, CImageToCanConverter::Run},
+      {false, false, KyvSoftware::SatinTrace::eDoubleTrace, 21, CImageToCanConverter::Run},
+  };
+  for (const auto& c : cases) {
+    const auto area = mask.Area({10, 20});
+    CBorderOrRunCreator creator(parameters, c.border, c.heavy);
+    EXPECT_EQ(creator.GetType(), c.type);
+    EXPECT_TRUE(creator.CanStartEndBeAdjusted());
+    creator.SetupFromBitmap(area.get());
+    creator.fallbackStart = area->seedPoint;
+    CShapeList list;
+    std::bitset<64> warnings;
+    creator.ExtractCanObjects(list, true, false, false, {2, 4}, {31, 4}, warnings);
+    const auto& trace = *creator.satinTrace;
+    EXPECT_EQ(trace.function, c.function);
+    EXPECT_EQ(trace.stitchLength, c.length);
+    EXPECT_EQ(trace.satinWidth, 31);
+    EXPECT_EQ(trace.satinUnderlay, 1);
+    EXPECT_EQ(trace.satinDensity, 7);
+    EXPECT_EQ(trace.reducePrecision, parameters.reducePrecision);
+    EXPECT_EQ(trace.startPoint, (PointI{12, 24}));
+    EXPECT_EQ(trace.endPoint, (PointI{41, 24}));
+    EXPECT_TRUE(warnings.none()) << c.function;
+    EXPECT_FALSE(list.empty()) << c.function;
+  }
+}
+
+TEST(StitchCreators, BorderOrRunStartFarAwayIsTheSeed) {
+  const Mask mask(34, 9, {{2, 2, 32, 7}});
+  const auto area = mask.Area({10, 20});
+  const struct {
+    PointI start;
+    PointI traced;
+  } cases[] = {
+      {{100000001, 3}, {27, 24}},
+      {{3, -100000001}, {27, 24}},
+      {{100000000, 3}, {100000010, 23}},
+  };
+  for (const auto& c : cases) {
+    CBorderOrRunCreator creator(CITCParameters{}, false, false);
+    creator.SetupFromBitmap(area.get());
+    creator.fallbackStart = area->seedPoint;  // (17, 4)
+    CShapeList list;
+    std::bitset<64> warnings;
+    creator.ExtractCanObjects(list, true, false, false, c.start, {5, 5}, warnings);
+    EXPECT_EQ(creator.satinTrace->startPoint, c.traced) << c.start.x;
+    EXPECT_EQ(creator.satinTrace->endPoint, (PointI{15, 25}));
+  }
+}
+
+TEST(StitchCreators, BorderOrRunGridCoversThePictureToTheMask) {
+  const Mask mask(4, 3, {{1, 0, 3, 3}}, {{2, 1, 3, 2}});
+  const auto area = mask.Area({5, 2});
+  CBorderOrRunCreator creator(CITCParameters{}, true, false);
+  creator.SetupFromBitmap(area.get());
+  EXPECT_EQ(creator.gridSize, (KyvSoftware::CommonTypes::SizeI{9, 5}));
+  const std::vector<int> grid = creator.BuildPixelGrid();
+  ASSERT_EQ(grid.size(), 45u);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const bool inMask = x >= 5 && y >= 2;
+      const int expected = inMask ? mask.grid[(y - 2) * 4 + (x - 5)] : 0;
+      EXPECT_EQ(grid[y * 9 + x], expected) << x << "," << y;
+    }
+
+  // Nothing to trace: the failure is reported.
+  const Mask empty(6, 6, {});
+  const auto none = empty.Area({0, 0});
+  creator.SetupFromBitmap(none.get());
+  CShapeList list;
+  std::bitset<64> warnings;
+  creator.ExtractCanObjects(list, true, false, false, {0, 0}, {0, 0}, warnings);
+  EXPECT_TRUE(warnings.test(0));
 }
