@@ -226,3 +226,21 @@ TEST(StitchableAreaRoutes, NoSubAreasNoOutput) {
   engine.area().StitchShape(list, {0, 0}, {1, 1}, true);
   EXPECT_TRUE(list.empty());
 }
+
+TEST(StitchableAreaRoutes, ExactLengthsOnlyWhileEstimatesCanWin) {
+  Row row({0, 10, 20, 30, 40});
+  ASSERT_TRUE(row.area.GetConnectivity());
+  row.area.areaGraph->BreadthFirstSearch(2, 1 << 30);
+  // Equal estimates: both exact lengths are equal too, and the lower sub-area wins.
+  EXPECT_EQ(row.area.ChooseBestNextNode(2, {4, 0}), 0u);
+  EXPECT_EQ(row.area.linkDistanceCache.size(), 2u);
+
+  // Moving the link into sub-area 0 further away makes its estimate 20 against 10: the
+  // exact length towards 4 (about 11.7) is below 20, so 0 is never measured.
+  row.area.linkDistanceCache.clear();
+  row.area.areaLinkPoints[{0, 1}] = {0, 0};
+  row.area.areaLinkPoints[{1, 0}] = {0, 0};
+  EXPECT_EQ(row.area.ChooseBestNextNode(2, {0, 4}), 4u);
+  ASSERT_EQ(row.area.linkDistanceCache.size(), 1u);
+  EXPECT_EQ(row.area.linkDistanceCache.begin()->first.viaArea, 3u);
+}
