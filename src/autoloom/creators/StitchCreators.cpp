@@ -27,8 +27,6 @@ namespace {
 // Underlay fills lie this far inside the area; smaller pieces are dropped.
 constexpr double kUnderlayInset = -4.0;
 constexpr float kTinyRingArea = 30.0f;
-// Start points this far out are no position at all.
-constexpr int kFarAway = 100000000;
 // Gaps between the ends of a traced loop that still count as closed, in pixels.
 constexpr double kLoopGapMin = 0.01;
 constexpr double kLoopGapMax = 2.0;
