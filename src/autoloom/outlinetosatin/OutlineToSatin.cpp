@@ -1,5 +1,6 @@
 #include "autoloom/outlinetosatin/OutlineToSatin.h"
 
+#include "autoloom/outlinetosatin/ImageDataSource.h"
 #include "autoloom/outlinetosatin/OutlineToSatinImpl.h"
 
 namespace KyvSoftware {
@@ -36,6 +37,44 @@ void COutlineToSatin::GetTriangulationWidthEdges(
   }
 }
 
+int COutlineToSatin::ProcessSatin(ShapeListObjects::CShapeList& list, const CommonTypes::PointI& start,
+                                  const CommonTypes::PointI& end, bool connectObjects, unsigned int) {
+  impl->Simplify();
+  impl->StitchEverythingTogether(list, start, end, connectObjects);
+  return 0;
+}
+
+int COutlineToSatin::CreateSatin(CParameters parameters, const IOutlineDataSource* source,
+                                 const CommonTypes::PointI& point, ShapeListObjects::CShapeList& list) {
+  CreateSatin(std::move(parameters), source, 1, point, list);
+  return 0;
+}
+
+void COutlineToSatin::CreateSatin(CParameters parameters, const IOutlineDataSource* source, int coordDivide,
+                                  const CommonTypes::PointI& point, ShapeListObjects::CShapeList& list) {
+  parameters.outlineStep = 4;
+  parameters.holeStep = 2;
+  COutlineToSatin_Impl impl(&parameters);
+  impl.coordDivide = coordDivide >= 1 ? coordDivide : 1;
+  if (!impl.Initialize(source) || !impl.Triangulate()) return;
+  impl.Simplify();
+  impl.StitchEverythingTogether(list, point, point, false);
+}
+
+int COutlineToSatin::CreateFromImage(const Graphics::CColourMap32bit* picture, const CommonTypes::PointI& point,
+                                     ShapeListObjects::CShapeList& list, const CParameters& parameters,
+                                     const CommonTypes::PointI* seed) {
+  CImageDataSource data;
+  if (!data.CreateFromImage(picture, CommonTypes::SizeI{parameters.position.x, parameters.position.y}, true, seed))
+    return -1;
+  std::vector<const IOutlineDataSource*> sources;
+  data.GetOutlines(sources);
+  if (sources.empty()) return -1;
+  // A repaired outline lies on the source's finer grid, which the engine divides out.
+  CreateSatin(parameters, sources.front(), data.coordDivide, point, list);
+  return 0;
+}
+
 // ---- COutlineToSatin_Impl
 
 COutlineToSatin_Impl::COutlineToSatin_Impl(const COutlineToSatin::CParameters* p) : parameters(p) {}
@@ -56,6 +95,12 @@ void COutlineToSatin_Impl::Simplify() {
   if (simplified) return;
   simplified = true;
   area.Simplify();
+}
+
+void COutlineToSatin_Impl::StitchEverythingTogether(ShapeListObjects::CShapeList& list,
+                                                    const CommonTypes::PointI& start,
+                                                    const CommonTypes::PointI& end, bool connectObjects) {
+  area.StitchShape(list, start, end, connectObjects);
 }
 
 void COutlineToSatin_Impl::GetTriangulationWidthEdges(

@@ -9,7 +9,15 @@
 #include "fundamentals/CommonTypes.h"
 #include "maths/ControlPointsFromPixelLine.h"
 
+namespace ShapeListObjects {
+class CShapeList;
+}
+
 namespace KyvSoftware {
+
+namespace Graphics {
+class CColourMap32bit;
+}
 
 class IOutlineDataSource;
 class COutlineToSatin_Impl;
@@ -61,6 +69,24 @@ class COutlineToSatin {
   // Width segments at the spacing (outlineStep + holeStep) / 2; with divide, in picture pixels.
   void GetTriangulationWidthEdges(std::vector<std::pair<CommonTypes::PointI, CommonTypes::PointI>>& edges,
                                   bool divide);
+  // Simplifies (once) and appends the shape's objects to the list, from start to end (picture
+  // pixels). Returns 0; the last argument is not used.
+  int ProcessSatin(ShapeListObjects::CShapeList& list, const CommonTypes::PointI& start,
+                   const CommonTypes::PointI& end, bool connectObjects, unsigned int);
+
+  // The whole chain over one source, sampled every 4 (outline) and 2 (hole) pixels,
+  // unconnected; adds nothing when the outline cannot be triangulated. Returns 0.
+  static int CreateSatin(CParameters parameters, const IOutlineDataSource* source,
+                         const CommonTypes::PointI& point, ShapeListObjects::CShapeList& list);
+  // The same over the region of the seed's colour around the seed, holes widened first;
+  // -1 when the picture gives no outline, else 0.
+  static int CreateFromImage(const Graphics::CColourMap32bit* picture, const CommonTypes::PointI& point,
+                             ShapeListObjects::CShapeList& list, const CParameters& parameters,
+                             const CommonTypes::PointI* seed);
+
+ private:
+  static void CreateSatin(CParameters parameters, const IOutlineDataSource* source, int coordDivide,
+                          const CommonTypes::PointI& point, ShapeListObjects::CShapeList& list);
 };
 
 }  // namespace KyvSoftware

@@ -22,6 +22,8 @@ class COutlineToSatin_Impl {
   bool Triangulate();
   // Once per Initialize.
   void Simplify();
+  void StitchEverythingTogether(ShapeListObjects::CShapeList& list, const CommonTypes::PointI& start,
+                                const CommonTypes::PointI& end, bool connectObjects);
   void GetTriangulationWidthEdges(std::vector<std::pair<CommonTypes::PointI, CommonTypes::PointI>>& edges,
                                   double width) const;
   bool EvaluateSatinQuality() const { return true; }

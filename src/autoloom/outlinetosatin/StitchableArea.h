@@ -4,11 +4,12 @@
 // junctions or holes, and each sub-area gets its outline, thin flag and vertex list.
 //
 // Order of use: Initialize, Triangulate, ConnectTriangulation (IsTriangulationConnected),
-// Simplify. Coordinates are those of the source, pixels times coordDivide; sub-area
-// outlines are in pixels.
+// Simplify, StitchShape. Coordinates are those of the source, pixels times coordDivide,
+// until StitchShape divides them back; sub-area outlines are in pixels.
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ namespace KyvSoftware {
 
 class IOutlineDataSource;
 class COutlineToSatin_Impl;
+
+// End point of the list's last object; (0, 0) for an empty list.
+CommonTypes::PointI GetLastPoint(const ShapeListObjects::CShapeList& list);
 
 class CStitchableArea {
  public:
@@ -66,6 +70,14 @@ class CStitchableArea {
     };
     int area = 0;
     StitchType nodeType = StitchUndecided;
+
+    // The first node met of each sub-area, from first to last, gets the type.
+    template <class It>
+    static void SetFirstNodeType(It first, It last, StitchType type) {
+      std::set<int> seen;
+      for (; first != last; ++first)
+        if (seen.insert(first->area).second) first->nodeType = type;
+    }
   };
 
   // Key of the travel-length cache; fromArea <= toArea.
@@ -196,6 +208,71 @@ class CStitchableArea {
   void GetBeefedUpLine(std::vector<PointI>& line, const PointI& from, const PointI& to) const;
   void ExtractOutlinePoints(const PointI& offset, Maths::CBorderTracer::BorderInfo* border,
                             std::vector<PointI>& loop) const;
+
+  // ---- Routes through the shape
+
+  // Divides the outline back to pixels once, then stitches every sub-area into the list:
+  // satin on the last visit of each, travel runs between (when connecting).
+  void StitchShape(ShapeListObjects::CShapeList& list, const PointI& start, const PointI& end,
+                   bool connectObjects);
+  // The sub-area with the vertex nearest the point; -1 when no sub-area has a vertex.
+  int GetClosestArea(const PointI& point) const;
+  // Appends a walk that visits every sub-area, ending at endArea unless it is -1.
+  void GetRouteThruShape(int startArea, int endArea, std::vector<StitchRouteNode>& route);
+  // Of candidates equally many steps away, the one with the shortest travel from current.
+  std::size_t ChooseBestNextNode(std::size_t current, const std::vector<std::size_t>& candidates);
+  // Straight travel between the link points along an area path (target first).
+  double EstimateTravelDistance(const std::vector<std::size_t>& path);
+  // Travel along the triangles of the sub-areas of an area path (target first).
+  double GetTravelDistance(const std::vector<std::size_t>& path);
+  // Travel length through b from its link with a to its link with c; cached unless
+  // straight, one entry for both directions.
+  double GetLinkDistance(std::size_t a, std::size_t b, std::size_t c, bool straight);
+  // Appends a polyline (types 0) from one point to the other through the sub-area's
+  // triangles; false when the sub-area has no vertex.
+  bool GetTravellingRoute(int area, const PointI& from, const PointI& to, std::vector<PointI>& points,
+                          std::vector<int>& pointTypes);
+  // The triangle chain between the triangles at the vertices nearest the two points; empty
+  // when none connects them. False when the sub-area has no vertex.
+  bool FindShortestTriTravelRoute(int area, const PointI& from, const PointI& to,
+                                  std::vector<unsigned>& triangleRoute);
+  bool GetClosestPointInArea(int area, const PointI& point, PointI& nearest, int& nearestIndex) const;
+  PointI GetTriangleCentre(const CTriangleEx& triangle) const;
+  // Highest index on ties; 0 for no points.
+  static int GetNearestPoint(const PointI& point, const PointI* points, int count);
+  void AddShapesForRoute(ShapeListObjects::CShapeList& list, const PointI& start, const PointI& end,
+                         const std::vector<StitchRouteNode>& route, bool connectObjects);
+  // Travel run inside the sub-area from currentPosition to the link point.
+  void AddTravellingObjects(int area, const PointI& link, bool connectObjects);
+
+  // ---- Emitted design objects (into shapeList, keeping currentPosition at its end)
+
+  void AddSatinObjects(int area, const PointI& link, bool connectObjects);
+  // Appends, twice each, the sub-area vertices lying within 4 pixels of split-edge samples.
+  void GetKeepPointsForSplitEdges(int area, std::vector<PointI>& keep) const;
+  // Control points of a closed outline (fitted to its curve when fitCurve), the pixels
+  // nearest the keep points among them; returns their number.
+  int GetSatinControlPoints(const std::vector<PointI>& outline, std::vector<PointI>& controlPoints,
+                            std::vector<int>& pointTypes, const PointI* keep, int keepCount,
+                            bool fitCurve) const;
+  void AddTramlinePacking(int area, bool connectObjects);
+  void AddAreaPacking(int area, bool connectObjects);
+  // A jump, or the trailing jump of the list stretched to the new end; nothing between
+  // equal points.
+  void AddJump(const PointI& from, const PointI& to);
+  void AddJump(const PointI& to) { AddJump(currentPosition, to); }
+  // count >= 1. With densify the polyline becomes pixels with every sixth one kept as a
+  // control point, fitted again.
+  void AddRunningStitch(PointI* points, int* pointTypes, int count, RunningStitchType type, bool jumpFirst,
+                        bool densify);
+  // False, nothing added, when the outline yields no satin direction lines.
+  bool AddSatinArea(const PointI* points, const int* pointTypes, int count, bool jumpFirst, int startIndex,
+                    int endIndex);
+  void AddSatinLikeFill(const PointI* points, const int* pointTypes, int count, bool jumpFirst,
+                        int startIndex, int endIndex);
+  // points: the outline (sizes[0]) followed by each hole (sizes[1], ...).
+  void AddPackingFill(const PointI* points, const int* pointTypes, const std::vector<int>& sizes,
+                      bool jumpFirst, int startIndex, int endIndex);
 
  private:
   const PointI& P(int index) const { return outlinePoints[static_cast<std::size_t>(index)]; }

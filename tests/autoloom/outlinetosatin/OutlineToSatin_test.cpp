@@ -8,8 +8,14 @@
 #include "AreaFixture.h"
 #include "autoloom/outlinetosatin/ImageDataSource.h"
 #include "autoloom/outlinetosatin/OutlineToSatinImpl.h"
+#include "autoloom/outlinetosatin/StitchableArea.h"
+#include "designobjects/MyObjectWithHoles.h"
+#include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/lineobjects/StitchObjects.h"
+#include "designobjects/shapelist/ShapeList.h"
 #include "graphics/ColourMap32bit.h"
 #include "maths/ControlPointsFromPixelLine.h"
+#include "maths/PlanarGeometry.h"
 
 using namespace KyvSoftware;
 using AreaFixture::Rectangle;
@@ -148,4 +154,163 @@ TEST(OutlineToSatin, PictureWithHolesAndJunctionsBecomesSubAreas) {
     for (const auto* t : area.subAreaTriangles[i]) EXPECT_TRUE(seen.insert(t).second);
   }
   EXPECT_LE(seen.size(), area.triangles.size());
+}
+
+namespace {
+
+std::vector<std::shared_ptr<ShapeListObjects::MyObject>> Objects(const ShapeListObjects::CShapeList& list) {
+  std::vector<std::shared_ptr<ShapeListObjects::MyObject>> out;
+  for (const auto& entry : list) out.push_back(entry->object);
+  return out;
+}
+
+// Every named point of every object, through the objects' own point enumeration.
+std::vector<PointI> AllPoints(const ShapeListObjects::CShapeList& list) {
+  std::vector<PointI> out;
+  for (const auto& object : Objects(list)) {
+    if (const PointI* p = object->GetFirstPoint(nullptr)) out.push_back(*p);
+    if (const PointI* p = object->GetLastPoint(nullptr)) out.push_back(*p);
+    if (const auto* area = dynamic_cast<const ShapeListObjects::MyObjectWithHoles*>(object.get()))
+      for (const PointI& p : area->GetShape()->outline->points) out.push_back(p);
+    if (const auto* line = dynamic_cast<const ShapeListObjects::SLineObject*>(object.get()))
+      out.insert(out.end(), line->GetPoints(), line->GetPoints() + line->GetCount());
+  }
+  return out;
+}
+
+bool IsSatinStep(const ShapeListObjects::MyObject& o) {
+  return o.ObjectName() == ShapeListObjects::eSatinArea || o.ObjectName() == ShapeListObjects::eFillStitch;
+}
+
+}  // namespace
+
+TEST(OutlineToSatin, ProcessSatinEmitsInPicturePixelsAndSimplifiesOnce) {
+  // A T on the refined grid of factor 5: its junction splits it.
+  const std::vector<PointI> corners{{0, 0}, {100, 0}, {100, 20}, {60, 20}, {60, 80}, {40, 80}, {40, 20}, {0, 20}};
+  std::vector<PointI> outline;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const PointI a = corners[i] * 5, b = corners[(i + 1) % corners.size()] * 5;
+    const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / 5;
+    for (int k = 0; k < steps; ++k) outline.push_back({a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps});
+  }
+  const auto source = Source({outline});
+  COutlineToSatin::CParameters parameters;
+  parameters.outlineStep = 2;
+  parameters.holeStep = 2;
+  COutlineToSatin engine{parameters};
+  engine.SetCoordDivide(5);
+  ASSERT_TRUE(engine.Initialize(source.get()));
+  ASSERT_TRUE(engine.Triangulate());
+
+  ShapeListObjects::CShapeList list;
+  EXPECT_EQ(engine.ProcessSatin(list, {100, 10}, {50, 80}, true, 0), 0);
+  CStitchableArea& area = engine.impl->area;
+  ASSERT_GE(area.subAreaOutlines.size(), 2u);
+  EXPECT_EQ(area.coordDivide, 1);
+  const auto objects = Objects(list);
+  std::size_t satinSteps = 0;
+  for (const auto& o : objects) satinSteps += IsSatinStep(*o) ? 1 : 0;
+  EXPECT_EQ(satinSteps, area.subAreaOutlines.size());
+  for (const PointI& p : AllPoints(list)) {
+    EXPECT_GE(p.x, -1);
+    EXPECT_LE(p.x, 101);
+    EXPECT_GE(p.y, -1);
+    EXPECT_LE(p.y, 81);
+  }
+  // Ends near the requested end point.
+  EXPECT_LE(Maths::DistanceBetween2Points(GetLastPoint(list), {50, 80}), 3.0);
+
+  // A second call works on the same sub-areas: a mark left on one survives.
+  for (char& thin : area.subAreaIsThin) thin = 1;
+  ShapeListObjects::CShapeList again;
+  engine.ProcessSatin(again, {100, 10}, {50, 80}, false, 0);
+  const auto second = Objects(again);
+  ASSERT_EQ(second.size(), area.subAreaOutlines.size());
+  for (const auto& o : second) EXPECT_EQ(o->ObjectName(), ShapeListObjects::eFillStitch);
+}
+
+TEST(OutlineToSatin, CreateSatinAddsNothingWithoutTriangulation) {
+  std::vector<PointI> flat;
+  for (int x = 0; x < 40; ++x) flat.push_back({x, 0});
+  const auto source = Source({flat});
+  ShapeListObjects::CShapeList list;
+  list.push_back(new ShapeListObjects::SJumpStitch({0, 0}, {1, 1}));
+  EXPECT_EQ(COutlineToSatin::CreateSatin(COutlineToSatin::CParameters{}, source.get(), {0, 0}, list), 0);
+  EXPECT_EQ(list.size(), 1u);
+  EXPECT_EQ(COutlineToSatin::CreateSatin(COutlineToSatin::CParameters{}, nullptr, {0, 0}, list), 0);
+  EXPECT_EQ(list.size(), 1u);
+
+  // A band: unconnected satin steps only.
+  const auto band = Source({Rectangle(0, 0, 80, 20, 1)});
+  EXPECT_EQ(COutlineToSatin::CreateSatin(COutlineToSatin::CParameters{}, band.get(), {0, 0}, list), 0);
+  ASSERT_GT(list.size(), 1u);
+  for (const auto& o : Objects(list)) {
+    if (o == Objects(list).front()) continue;
+    EXPECT_TRUE(IsSatinStep(*o)) << o->ObjectName();
+  }
+}
+
+TEST(OutlineToSatin, CreateFromImage) {
+  constexpr std::uint32_t kWhite = 0xFFFFFFFF, kInk = 0xFF000000;
+  Graphics::CColourMap32bit picture(60, 40, kInk);
+  ShapeListObjects::CShapeList list;
+  COutlineToSatin::CParameters parameters;
+  parameters.position = {100, 50};
+  // No white region: no outline.
+  EXPECT_EQ(COutlineToSatin::CreateFromImage(&picture, {0, 0}, list, parameters, nullptr), -1);
+  EXPECT_EQ(COutlineToSatin::CreateFromImage(nullptr, {0, 0}, list, parameters, nullptr), -1);
+  EXPECT_TRUE(list.empty());
+
+  for (int y = 10; y < 30; ++y)
+    for (int x = 5; x < 55; ++x) picture.GetData()[y * 60 + x] = kWhite;
+  EXPECT_EQ(COutlineToSatin::CreateFromImage(&picture, {105, 60}, list, parameters, nullptr), 0);
+  ASSERT_FALSE(list.empty());
+  for (const PointI& p : AllPoints(list)) {
+    EXPECT_GE(p.x, 104);
+    EXPECT_LE(p.x, 155);
+    EXPECT_GE(p.y, 59);
+    EXPECT_LE(p.y, 80);
+  }
+}
+
+TEST(OutlineToSatin, CreateFromImageDividesARepairedGrid) {
+  // Two blocks joined by a one-pixel neck: the outline visits the neck twice, so the source
+  // works on the finer grid.
+  constexpr std::uint32_t kWhite = 0xFFFFFFFF, kInk = 0xFF000000;
+  Graphics::CColourMap32bit picture(60, 30, kInk);
+  auto fill = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) picture.GetData()[y * 60 + x] = kWhite;
+  };
+  fill(2, 2, 25, 28);
+  fill(25, 14, 26, 15);
+  fill(26, 2, 58, 28);
+  CImageDataSource probe;
+  ASSERT_TRUE(probe.CreateFromImage(&picture, CommonTypes::SizeI{0, 0}, true, nullptr));
+  ASSERT_EQ(probe.coordDivide, 5);
+
+  ShapeListObjects::CShapeList list;
+  ASSERT_EQ(COutlineToSatin::CreateFromImage(&picture, {2, 2}, list, COutlineToSatin::CParameters{}, nullptr), 0);
+  ASSERT_FALSE(list.empty());
+  for (const PointI& p : AllPoints(list)) {
+    EXPECT_GE(p.x, 1);
+    EXPECT_LE(p.x, 58);
+    EXPECT_GE(p.y, 1);
+    EXPECT_LE(p.y, 28);
+  }
+}
+
+TEST(OutlineToSatin, StitchesAreMadeOnlyWhenAskedFor) {
+  const auto band = Source({Rectangle(0, 0, 80, 20, 1)});
+  for (const bool create : {false, true}) {
+    COutlineToSatin::CParameters parameters;
+    parameters.createStitches = create;
+    ShapeListObjects::CShapeList list;
+    COutlineToSatin::CreateSatin(parameters, band.get(), {0, 10}, list);
+    ASSERT_FALSE(list.empty());
+    for (const auto& o : Objects(list)) {
+      const auto buffer = o->GetStitchBuffer();
+      EXPECT_EQ(buffer->EndStitch() - buffer->BeginStitch() > 0, create) << o->ObjectName();
+    }
+  }
 }

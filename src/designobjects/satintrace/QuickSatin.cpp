@@ -1,0 +1,574 @@
+#include "designobjects/satintrace/QuickSatin.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+#include "designobjects/MyObject.h"
+#include "designobjects/shapelist/ShapeList.h"
+#include "maths/GraphAlgorithms.h"
+
+namespace KyvSoftware {
+
+namespace {
+
+using CommonTypes::PointI;
+
+// The 3 x 3 conditions of the 40 structuring elements in raster order (NW, N, NE / W,
+// centre, E / SW, S, SE): 1 set, 0 not set, 2 anything.
+constexpr int s_simpInitInfoList[40][9] = {
+    {0, 0, 0,  1, 1, 1,  0, 1, 0},  // 0
+    {0, 1, 0,  1, 1, 1,  0, 0, 0},  // 1
+    {0, 1, 0,  1, 1, 0,  0, 1, 0},  // 2
+    {0, 1, 0,  0, 1, 1,  0, 1, 0},  // 3
+    {2, 0, 0,  1, 1, 0,  2, 1, 2},  // 4
+    {0, 0, 2,  0, 1, 1,  2, 1, 2},  // 5
+    {2, 1, 2,  0, 1, 1,  0, 0, 2},  // 6
+    {2, 1, 2,  1, 1, 0,  2, 0, 0},  // 7
+    {0, 0, 0,  0, 1, 1,  0, 0, 1},  // 8
+    {0, 0, 0,  0, 1, 0,  1, 1, 0},  // 9
+    {1, 0, 0,  1, 1, 0,  0, 0, 0},  // 10
+    {0, 1, 1,  0, 1, 0,  0, 0, 0},  // 11
+    {1, 1, 0,  0, 1, 0,  0, 0, 0},  // 12
+    {0, 0, 1,  0, 1, 1,  0, 0, 0},  // 13
+    {0, 0, 0,  0, 1, 0,  0, 1, 1},  // 14
+    {0, 0, 0,  1, 1, 0,  1, 0, 0},  // 15
+    {0, 0, 0,  0, 1, 0,  1, 1, 1},  // 16
+    {1, 1, 1,  0, 1, 0,  0, 0, 0},  // 17
+    {0, 0, 1,  0, 1, 1,  0, 0, 1},  // 18
+    {1, 0, 0,  1, 1, 0,  1, 0, 0},  // 19
+    {0, 0, 0,  1, 1, 0,  0, 1, 0},  // 20
+    {0, 1, 0,  0, 1, 1,  0, 0, 0},  // 21
+    {0, 1, 0,  1, 1, 0,  0, 0, 0},  // 22
+    {0, 0, 0,  0, 1, 1,  0, 1, 0},  // 23
+    {1, 1, 0,  0, 1, 0,  0, 0, 0},  // 24
+    {0, 1, 1,  0, 1, 0,  0, 0, 0},  // 25
+    {0, 0, 0,  0, 1, 0,  0, 1, 1},  // 26
+    {0, 0, 0,  0, 1, 0,  1, 1, 0},  // 27
+    {1, 1, 1,  1, 1, 0,  2, 1, 0},  // 28
+    {2, 1, 0,  1, 1, 0,  1, 1, 1},  // 29
+    {1, 1, 1,  0, 1, 1,  0, 1, 2},  // 30
+    {0, 1, 2,  0, 1, 1,  1, 1, 1},  // 31
+    {1, 1, 2,  1, 1, 1,  1, 0, 0},  // 32
+    {2, 1, 1,  1, 1, 1,  0, 0, 1},  // 33
+    {0, 0, 1,  1, 1, 1,  2, 1, 1},  // 34
+    {1, 0, 0,  1, 1, 1,  1, 1, 2},  // 35
+    {0, 0, 0,  0, 1, 0,  2, 1, 2},  // 36
+    {2, 1, 2,  0, 1, 0,  0, 0, 0},  // 37
+    {0, 0, 2,  0, 1, 1,  0, 0, 2},  // 38
+    {2, 0, 0,  1, 1, 0,  2, 0, 0},  // 39
+};
+
+// The clean-up passes use the first 36; the last four (lone end pixels) stay unused.
+constexpr int kSimplifyElements = 36;
+
+// Narrow slots of background reaching towards the centre of a 5 x 5 window of solid
+// region, from the top (el1 to el5) or from the bottom (el6 to el10): 1 set, 2 not set,
+// 0 anything.
+constexpr int aae_el1[25] = {
+    1, 1, 2, 1, 1,  1, 1, 2, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  0, 1, 1, 1, 0};
+constexpr int aae_el2[25] = {
+    1, 2, 2, 1, 1,  1, 1, 2, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  0, 1, 1, 1, 0};
+constexpr int aae_el3[25] = {
+    1, 1, 2, 2, 1,  1, 1, 2, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  0, 1, 1, 1, 0};
+constexpr int aae_el4[25] = {
+    1, 2, 2, 1, 1,  1, 2, 2, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  0, 1, 1, 1, 0};
+constexpr int aae_el5[25] = {
+    1, 1, 2, 2, 1,  1, 1, 2, 2, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  0, 1, 1, 1, 0};
+constexpr int aae_el6[25] = {
+    0, 1, 1, 1, 0,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 2, 1, 1,  1, 1, 2, 1, 1};
+constexpr int aae_el7[25] = {
+    0, 1, 1, 1, 0,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 2, 1, 1,  1, 2, 2, 1, 1};
+constexpr int aae_el8[25] = {
+    0, 1, 1, 1, 0,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 2, 1, 1,  1, 1, 2, 2, 1};
+constexpr int aae_el9[25] = {
+    0, 1, 1, 1, 0,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 2, 2, 1, 1,  1, 2, 2, 1, 1};
+constexpr int aae_el10[25] = {
+    0, 1, 1, 1, 0,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 2, 2, 1,  1, 1, 2, 2, 1};
+
+// The second sweep uses only the first six: the slots one pixel wide.
+constexpr const int* aaeEls[10] = {aae_el1, aae_el2, aae_el3, aae_el6, aae_el7,
+                                   aae_el8, aae_el4, aae_el5, aae_el9, aae_el10};
+
+// Pixels a fill pass fills before it defers the rest to the stack, bounding recursion.
+constexpr int kFillPassLimit = 300;
+// Rows and columns of background kept around the filled region.
+constexpr int kRectGrowth = 10;
+constexpr int kKeep = 3;
+constexpr int kDelete = 0;
+
+}  // namespace
+
+CQuickSatin::CQuickSatin() : m_impl(std::make_unique<CQuickSatin_Impl>()) {
+  for (int i = 0; i < 40; ++i) {
+    m_elements[static_cast<std::size_t>(i)].SetSimple();
+    m_elements[static_cast<std::size_t>(i)].SetInfo(GetSimpInitInfoList(i));
+  }
+  m_deferred.reserve(1024);
+  m_impl->stitchLength = 15;
+  m_impl->satinWidth = 10;
+  m_impl->satinDensity = 4;
+  m_impl->satinUnderlay = 0;
+  m_impl->reduceControlPoints = Maths::ReduceControlPointsPrecision::Fine;
+}
+
+CQuickSatin::~CQuickSatin() = default;
+
+// ---- Parameters
+
+void CQuickSatin::SetDoubleTraceParams(int stitchLength) {
+  m_mode = eDoubleTrace;
+  m_impl->stitchLength = stitchLength;
+}
+
+void CQuickSatin::SetQuadTraceParams(int stitchLength) {
+  m_mode = eQuadTrace;
+  m_impl->stitchLength = stitchLength;
+}
+
+void CQuickSatin::SetSingleTraceParams(int stitchLength) {
+  m_mode = eSingleTrace;
+  m_impl->stitchLength = stitchLength;
+}
+
+void CQuickSatin::SetBorderParams(int density, int width, int underlay, int stitchLength) {
+  m_mode = eSatinBorder;
+  m_impl->satinDensity = density;
+  m_impl->satinWidth = width;
+  m_impl->satinUnderlay = underlay;
+  m_impl->stitchLength = stitchLength;
+}
+
+void CQuickSatin::SetMotifParams(const ShapeListObjects::MotifParameters::MotifLineParams& params) {
+  m_mode = eMotifLine;
+  m_impl->motifParams = params;
+}
+
+void CQuickSatin::SetReduceControlPoints(optional<Maths::ReduceControlPointsPrecision> precision) {
+  m_impl->reduceControlPoints = precision;
+}
+
+// ---- Progress
+
+void CQuickSatin::ReportProgress(int percent) {
+  if (m_progress == nullptr) return;
+  m_progress->ReportPercent(percent);
+  if (percent == 100) m_progress->status = 2;
+}
+
+void CQuickSatin::AssignProgressPosition(const ProgressBlock* block, double fraction) {
+  if (m_progress == nullptr || block == nullptr) return;
+  ReportProgress(PercentOfProgress(*block, fraction));
+}
+
+bool CQuickSatin::ToStop() { return m_progress != nullptr && m_progress->StopRequested(); }
+
+bool CQuickSatin::ReportAndStop(int percent) {
+  ReportProgress(percent);
+  return ToStop();
+}
+
+// ---- The whole trace
+
+bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI& seed,
+                                ShapeListObjects::CShapeList* list, bool /*flag*/,
+                                const PointI& start, const PointI& end) {
+  if (bits == nullptr || list == nullptr || !SetInputSize(size)) return false;
+  m_seed = seed;
+  InitBWMap(bits);
+  // A seed off the bitmap is no region pixel; checked here so that the map offset below
+  // cannot overflow.
+  if (seed.x < 0 || seed.y < 0 || seed.x >= size.width || seed.y >= size.height) return false;
+
+  // Continuing from the list's last object; an empty list (or an object without points)
+  // leaves nothing to continue from, so the trace starts and ends at its seed.
+  PointI lastPoint = seed;
+  if (const auto last = list->back()) {
+    if (const PointI* p = last->GetLastPoint(nullptr)) lastPoint = *p;
+  }
+  const PointI from = start == kUnsetPoint ? lastPoint : start;
+  const PointI to = end == kUnsetPoint ? lastPoint : end;
+
+  if (ReportAndStop(10)) return false;
+  CopyUnprocessedPath(seed.x + kMargin, seed.y + kMargin);
+  if (ReportAndStop(20)) return false;
+  ProcessForGoodThinning();
+  if (ReportAndStop(30)) return false;
+  if (!ProcessSThin()) return false;
+  if (ReportAndStop(40)) return false;
+
+  m_impl->type = m_mode;
+  if (!m_impl->GetPaths(m_map.data(), m_rect, MapSize(), 5000)) return false;
+  if (ReportAndStop(50)) return false;
+  m_impl->OffsetPaths({-kMargin, -kMargin});
+  if (ReportAndStop(60)) return false;
+  m_impl->SplitClosestPath(from);
+  if (ReportAndStop(70)) return false;
+  m_impl->SplitClosestPath(to);
+  if (ReportAndStop(80)) return false;
+  m_impl->FindPathConnectivity();
+  if (ReportAndStop(90)) return false;
+  try {
+    m_impl->CreateCanObjects(*list, from, to);
+  } catch (const CGraphAlgorithms::RouteInfiniteLoop&) {
+    // Cannot happen on a connected graph; the route is planned before any object is made.
+    return false;
+  }
+  ReportProgress(100);
+  return true;
+}
+
+std::pair<bool, CQuickSatin::PixelLines> CQuickSatin::ProcessPathsToPixelLinesOnly(
+    const int* bits, const SizeI& size) {
+  if (bits == nullptr || size.width <= 0 || size.height <= 0) return {false, {}};
+  const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  const int* first = std::find(bits, bits + count, 1);
+  if (first == bits + count) return {false, {}};
+  const auto index = static_cast<std::size_t>(first - bits);
+  const int x = static_cast<int>(index % static_cast<std::size_t>(size.width));
+  const int y = static_cast<int>(index / static_cast<std::size_t>(size.width));
+
+  CQuickSatin tracer;
+  tracer.SetDoubleTraceParams(tracer.m_impl->stitchLength);
+  if (!tracer.SetInputSize(size)) return {false, {}};
+  tracer.InitBWMap(bits);
+  tracer.CopyUnprocessedPath(x + kMargin, y + kMargin);
+  tracer.ProcessForGoodThinning();
+  if (!tracer.ProcessSThin()) return {false, {}};
+  CQuickSatin_Impl& paths = *tracer.m_impl;
+  if (!paths.GetPaths(tracer.m_map.data(), tracer.m_rect, tracer.MapSize(), 5000)) return {false, {}};
+  paths.OffsetPaths({-kMargin, -kMargin});
+  return {true, PixelLines(paths.Paths().begin(), paths.Paths().end())};
+}
+
+// ---- Working maps and the region
+
+bool CQuickSatin::SetInputSize(const SizeI& size) {
+  if (size.width <= 0 || size.height <= 0) return false;
+  const std::int64_t w = std::int64_t{size.width} + 2 * kMargin;
+  const std::int64_t h = std::int64_t{size.height} + 2 * kMargin;
+  if (w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max() ||
+      w * h > std::numeric_limits<int>::max())
+    return false;
+  m_inputSize = size;
+  m_width = static_cast<int>(w);
+  m_height = static_cast<int>(h);
+  m_pixelCount = static_cast<int>(w * h);
+  return true;
+}
+
+void CQuickSatin::InitBWMap(const int* bits) {
+  m_map.assign(static_cast<std::size_t>(m_pixelCount), 0);
+  m_marker.assign(static_cast<std::size_t>(m_pixelCount), kKeep);
+  m_rect = {0, 0, -1, -1};
+  if (bits == nullptr) return;
+  for (int y = 0; y < m_inputSize.height; ++y) {
+    const int* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_inputSize.width);
+    unsigned char* out = m_map.data() + static_cast<std::size_t>(y + kMargin) * m_width + kMargin;
+    for (int x = 0; x < m_inputSize.width; ++x)
+      if (row[x] != 0) out[x] = kUnfilled;
+  }
+}
+
+void CQuickSatin::CUP_FloodFill(int x, int y) {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  unsigned char& pixel = m_map[static_cast<std::size_t>(y) * m_width + x];
+  if (pixel != kUnfilled) return;
+  if (m_fillCount >= kFillPassLimit) {
+    m_deferred.push_back({x, y});
+    return;
+  }
+  pixel = kSet;
+  ++m_fillCount;
+  m_rect.left = std::min(m_rect.left, x);
+  m_rect.top = std::min(m_rect.top, y);
+  m_rect.right = std::max(m_rect.right, x);
+  m_rect.bottom = std::max(m_rect.bottom, y);
+  CUP_FloodFill(x + 1, y);
+  CUP_FloodFill(x - 1, y);
+  CUP_FloodFill(x, y + 1);
+  CUP_FloodFill(x, y - 1);
+  CUP_FloodFill(x + 1, y - 1);
+  CUP_FloodFill(x - 1, y - 1);
+  CUP_FloodFill(x + 1, y + 1);
+  CUP_FloodFill(x - 1, y + 1);
+}
+
+void CQuickSatin::CUP_FillController(int x, int y) {
+  m_deferred.clear();
+  m_fillCount = 0;
+  CUP_FloodFill(x, y);
+  while (!m_deferred.empty()) {
+    const PointI p = m_deferred.back();
+    m_deferred.pop_back();
+    m_fillCount = 0;
+    CUP_FloodFill(p.x, p.y);
+  }
+}
+
+void CQuickSatin::CopyUnprocessedPath(int x, int y) {
+  const bool inside = x >= 0 && y >= 0 && x < m_width && y < m_height;
+  if (inside && m_map[static_cast<std::size_t>(y) * m_width + x] == kUnfilled) {
+    m_rect = {x, y, x, y};
+    CUP_FillController(x, y);
+    if (m_rect.left >= kRectGrowth) m_rect.left -= kRectGrowth;
+    if (m_rect.top >= kRectGrowth) m_rect.top -= kRectGrowth;
+    // The margin keeps region pixels 12 away from the map's edge, so these stay inside.
+    m_rect.right = m_rect.right < m_width - kRectGrowth ? m_rect.right + kRectGrowth : m_width - 1;
+    m_rect.bottom = m_rect.bottom < m_height - kRectGrowth ? m_rect.bottom + kRectGrowth : m_height - 1;
+  } else {
+    m_rect = {0, 0, -1, -1};
+  }
+  for (unsigned char& v : m_map)
+    if (v != kSet) v = 0;
+}
+
+// ---- Neighbourhood queries
+
+int CQuickSatin::Neighbours(int x, int y) const {
+  int n = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (IsSet(x + dx, y + dy)) ++n;
+  return n - 1;
+}
+
+int CQuickSatin::SSConectivity(int x, int y) const {
+  // E, NE, N, NW, W, SW, S, SE and back to E: counter-clockwise.
+  static constexpr int ring[9][2] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1}, {-1, 0},
+                                     {-1, 1}, {0, 1},  {1, 1},  {1, 0}};
+  int crossings = 0;
+  bool state = IsSet(x + ring[0][0], y + ring[0][1]);
+  for (int i = 1; i < 9; ++i) {
+    const bool next = IsSet(x + ring[i][0], y + ring[i][1]);
+    if (state && !next) ++crossings;
+    state = next;
+  }
+  return crossings;
+}
+
+bool CQuickSatin::ZSCondition1(int x, int y) const {
+  return !(IsSet(x, y + 1) && IsSet(x - 1, y) && IsSet(x, y - 1));
+}
+bool CQuickSatin::ZSCondition2(int x, int y) const {
+  return !(IsSet(x - 1, y) && IsSet(x + 1, y) && IsSet(x, y - 1));
+}
+bool CQuickSatin::ZSCondition3(int x, int y) const {
+  return !(IsSet(x - 1, y) && IsSet(x, y + 1) && IsSet(x + 1, y));
+}
+bool CQuickSatin::ZSCondition4(int x, int y) const {
+  return !(IsSet(x, y + 1) && IsSet(x + 1, y) && IsSet(x, y - 1));
+}
+
+bool CQuickSatin::elMatch(const int* element, int width, int height, int x, int y) const {
+  for (int r = 0; r < height; ++r) {
+    for (int c = 0; c < width; ++c) {
+      const int condition = element[r * width + c];
+      if (condition == 0) continue;
+      const bool set = IsSet(x + c - width / 2, y + r - height / 2);
+      if (condition == 1 ? !set : (condition == 2 || condition == 3) && set) return false;
+    }
+  }
+  return true;
+}
+
+bool CQuickSatin::ZSPurge() {
+  bool deleted = false;
+  for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * m_width;
+    for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
+      if (m_marker[row + x] == kKeep) continue;
+      m_marker[row + x] = kKeep;
+      m_map[row + x] = 0;
+      deleted = true;
+    }
+  }
+  return !deleted;
+}
+
+// ---- Notches, noise, acute angles
+
+int CQuickSatin::ToBinary(std::string_view text) {
+  int value = 0;
+  for (char c : text) value = (value << 1) | (c == '1' ? 1 : 0);
+  return value;
+}
+
+void CQuickSatin::SwapBits(int& v, int a, int b) {
+  const int ba = (v >> (a - 1)) & 1;
+  const int bb = (v >> (b - 1)) & 1;
+  if (ba != bb) v ^= (1 << (a - 1)) | (1 << (b - 1));
+}
+
+const int* CQuickSatin::GetSimpInitInfoList(int i) {
+  if (i < 0 || i >= 40) return nullptr;
+  return s_simpInitInfoList[i];
+}
+
+void CQuickSatin::GetPreProcess3x3Filter(const int*& begin, const int*& end) {
+  // Notches one pixel deep in raster order (NW N NE / W centre E / SW S SE); the centre
+  // is the background pixel to fill.
+  static const std::array<int, 5> s_BasicLookupShapes3x3 = {
+      ToBinary("111101011"), ToBinary("111101111"), ToBinary("011101110"),
+      ToBinary("110101101"), ToBinary("011100111")};
+  struct Table {
+    std::array<int, 20> values{};
+    std::size_t size = 0;
+  };
+  static const Table s_Lookup3x3 = [] {
+    // Bit positions counted from 1: SE 1, S 2, SW 3, E 4, centre 5, W 6, NE 7, N 8, NW 9.
+    const auto leftRight = [](int v) {
+      SwapBits(v, 9, 7);
+      SwapBits(v, 6, 4);
+      SwapBits(v, 3, 1);
+      return v;
+    };
+    const auto upDown = [](int v) {
+      SwapBits(v, 9, 3);
+      SwapBits(v, 8, 2);
+      SwapBits(v, 7, 1);
+      return v;
+    };
+    Table t;
+    for (int shape : s_BasicLookupShapes3x3) {
+      const int mirrored = leftRight(shape);
+      const int turned = upDown(mirrored);
+      t.values[t.size++] = shape;
+      t.values[t.size++] = mirrored;
+      t.values[t.size++] = turned;
+      t.values[t.size++] = leftRight(turned);
+    }
+    std::sort(t.values.begin(), t.values.end());
+    t.size = static_cast<std::size_t>(std::unique(t.values.begin(), t.values.end()) - t.values.begin());
+    return t;
+  }();
+  begin = s_Lookup3x3.values.data();
+  end = begin + s_Lookup3x3.size;
+}
+
+void CQuickSatin::ProcessForGoodThinning() {
+  const int* begin = nullptr;
+  const int* end = nullptr;
+  GetPreProcess3x3Filter(begin, end);
+  int y = m_rect.top;
+  while (y <= m_rect.bottom) {
+    bool filled = false;
+    for (int x = m_rect.left; x <= m_rect.right; ++x) {
+      if (IsSet(x, y)) continue;
+      const int mask = (IsSet(x - 1, y - 1) ? 256 : 0) | (IsSet(x, y - 1) ? 128 : 0) |
+                       (IsSet(x + 1, y - 1) ? 64 : 0) | (IsSet(x - 1, y) ? 32 : 0) |
+                       (IsSet(x + 1, y) ? 8 : 0) | (IsSet(x - 1, y + 1) ? 4 : 0) |
+                       (IsSet(x, y + 1) ? 2 : 0) | (IsSet(x + 1, y + 1) ? 1 : 0);
+      if (std::binary_search(begin, end, mask)) {
+        m_map[static_cast<std::size_t>(y) * m_width + x] = kSet;
+        // The new pixel may complete a notch in the row above.
+        y = std::max(m_rect.top, y - 1);
+        filled = true;
+        break;
+      }
+    }
+    if (!filled) ++y;
+  }
+}
+
+void CQuickSatin::clean() {
+  for (int y = m_rect.top; y <= m_rect.bottom; ++y)
+    for (int x = m_rect.left; x <= m_rect.right; ++x)
+      if (IsSet(x, y) && Neighbours(x, y) <= 2 && SSConectivity(x, y) <= 1) Mark(x, y);
+  ZSPurge();
+}
+
+void CQuickSatin::acuteAngleEmphasis() {
+  const auto sweep = [this](int elements) {
+    for (int y = m_rect.top; y <= m_rect.bottom; ++y)
+      for (int x = m_rect.left; x <= m_rect.right; ++x)
+        for (int i = 0; i < elements; ++i)
+          if (elMatch(aaeEls[i], 5, 5, x, y)) {
+            Mark(x, y);
+            break;
+          }
+    return ZSPurge();
+  };
+  if (sweep(10)) return;
+  sweep(6);
+}
+
+int CQuickSatin::IterationLimit(int mapWidth, int mapHeight, int mode) {
+  double f = std::max(mapWidth, mapHeight) / 700.0;
+  f = std::clamp(f, 0.6, 3.0);
+  f *= (mode == eSatinBorder || mode == eMotifLine) ? 100.0 : 15.0;
+  return static_cast<int>(f + 0.5);
+}
+
+bool CQuickSatin::ZSThinning() {
+  const int limit = IterationLimit(m_width, m_height, m_mode);
+  const auto pass = [this](bool first) {
+    for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
+      for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
+        if (!IsSet(x, y)) continue;
+        const int b = Neighbours(x, y);
+        if (b < 3 || b > 6 || SSConectivity(x, y) != 1) continue;
+        const bool keep = first ? !(ZSCondition1(x, y) && ZSCondition2(x, y))
+                                : !(ZSCondition3(x, y) && ZSCondition4(x, y));
+        if (!keep) Mark(x, y);
+      }
+    }
+    return ZSPurge();
+  };
+  for (int iteration = 0;; ++iteration) {
+    const bool firstUnchanged = pass(true);
+    const bool secondUnchanged = pass(false);
+    if (firstUnchanged || secondUnchanged) return iteration < limit;
+    if (iteration >= limit) return false;
+  }
+}
+
+void CQuickSatin::Simplify(unsigned char* map, int count) {
+  if (map == nullptr) return;
+  count = std::clamp(count, 0, 40);
+  const auto setAt = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < m_width && y < m_height &&
+           map[static_cast<std::size_t>(y) * m_width + x] == kSet;
+  };
+  for (int y = m_rect.top; y < m_rect.bottom; ++y) {
+    for (int x = m_rect.left; x < m_rect.right; ++x) {
+      if (!setAt(x, y)) continue;
+      for (int e = 0; e < count; ++e) {
+        const CStructuringElement& element = m_elements[static_cast<std::size_t>(e)];
+        bool match = true;
+        for (int k = 0; k < element.Count() && match; ++k) {
+          const PointI offset = element.Offsets()[static_cast<std::size_t>(k)];
+          const int condition = element.Conditions()[static_cast<std::size_t>(k)];
+          if (condition == 1)
+            match = setAt(x + offset.x, y + offset.y);
+          else if (condition == 0)
+            match = !setAt(x + offset.x, y + offset.y);
+        }
+        if (match) {
+          map[static_cast<std::size_t>(y) * m_width + x] = 0;
+          break;
+        }
+      }
+    }
+  }
+}
+
+bool CQuickSatin::ProcessSThin() {
+  clean();
+  acuteAngleEmphasis();
+  if (!ZSThinning()) return false;
+  for (int i = 0; i < 4; ++i) Simplify(m_map.data(), kSimplifyElements);
+  return true;
+}
+
+void CQuickSatin::DeleteMaps() {
+  m_map.clear();
+  m_map.shrink_to_fit();
+  m_marker.clear();
+  m_marker.shrink_to_fit();
+  m_rect = {0, 0, -1, -1};
+}
+
+}  // namespace KyvSoftware

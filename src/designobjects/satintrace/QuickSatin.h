@@ -1,0 +1,176 @@
+#pragma once
+// Satin trace: the 8-connected region of a bitmap that holds a seed pixel, thinned to a
+// one-pixel skeleton and turned into running, double, triple, satin or motif line
+// objects along it, appended to a shape list. Points in and out are pixels of the input
+// bitmap (x to the right, y downwards). A tracer serves one trace.
+#include <array>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "designobjects/motifs/MotifParameters.h"
+#include "designobjects/satintrace/QuickSatinPaths.h"
+#include "designobjects/satintrace/StructuringElement.h"
+#include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
+#include "fundamentals/Progress.h"
+#include "maths/ControlPointsFromPixelLine.h"
+
+namespace ShapeListObjects {
+class CShapeList;
+}
+
+namespace KyvSoftware {
+
+class CQuickSatin {
+ public:
+  using PointI = CommonTypes::PointI;
+  using SizeI = CommonTypes::SizeI;
+  using RectI = CommonTypes::RectI;
+  using PixelLines = std::vector<std::vector<PointI>>;
+
+  enum ETraceMode : int {
+    eDoubleTrace = 0,
+    eQuadTrace = 1,
+    eSatinBorder = 2,
+    eSingleTrace = 3,
+    eMotifLine = 4,
+  };
+
+  // Margin of background around the input in the working maps.
+  static constexpr int kMargin = 12;
+  // Start or end of a trace that continues from the shape list's last object.
+  static constexpr PointI kUnsetPoint{2147483647, 2147483647};
+  // Values of the region map.
+  static constexpr unsigned char kUnfilled = 255;
+  static constexpr unsigned char kSet = 128;
+
+  CQuickSatin();
+  virtual ~CQuickSatin();
+  CQuickSatin(const CQuickSatin&) = delete;
+  CQuickSatin& operator=(const CQuickSatin&) = delete;
+
+  // ---- Parameters; a tracer whose mode is never set traces as double trace.
+
+  void SetDoubleTraceParams(int stitchLength);
+  void SetQuadTraceParams(int stitchLength);
+  void SetSingleTraceParams(int stitchLength);
+  void SetBorderParams(int density, int width, int underlay, int stitchLength);
+  void SetMotifParams(const ShapeListObjects::MotifParameters::MotifLineParams& params);
+  // Absent: every pixel of a path becomes a corner point of the objects.
+  void SetReduceControlPoints(optional<Maths::ReduceControlPointsPrecision> precision);
+  // Not owned; may be null.
+  void SetProgressSink(ISubThreadProgress* sink) { m_progress = sink; }
+
+  // ---- The whole trace
+
+  // bits: size.width x size.height ints row by row, non-zero is region. Start or end
+  // equal to kUnsetPoint continue from the last point of the list's last object (from
+  // the seed when the list has none). False, with nothing appended, when the seed is not
+  // a region pixel, the region does not thin within its limit, the skeleton yields no
+  // path or has too many branch pixels, or the progress sink asks to stop. The flag has
+  // no effect.
+  bool ProcessSilent(const int* bits, const SizeI& size, const PointI& seed,
+                     ShapeListObjects::CShapeList* list, bool flag, const PointI& start,
+                     const PointI& end);
+  // The skeleton's pixel lines of the region holding the first pixel equal to 1, in
+  // input coordinates; {false, empty} when there is none or the trace fails.
+  static std::pair<bool, PixelLines> ProcessPathsToPixelLinesOnly(const int* bits, const SizeI& size);
+
+  // ---- Progress; nothing happens without a sink.
+
+  void AssignProgressPosition(const ProgressBlock* block, double fraction);
+  void ReportProgress(int percent);
+  bool ToStop();
+
+  // ---- The pixel stages, in the order the trace calls them
+
+  // False for a size that is not positive or whose map would not fit 32-bit indices.
+  bool SetInputSize(const SizeI& size);
+  // Both maps from the input (size set beforehand): margin background, input pixels 255.
+  void InitBWMap(const int* bits);
+  // Keeps only the 8-connected region of the map pixel (x, y); everything else becomes
+  // background. A pixel outside the map or not in a region leaves an empty map and an
+  // empty rectangle.
+  void CopyUnprocessedPath(int x, int y);
+  // Fills one-pixel notches by the notch table.
+  void ProcessForGoodThinning();
+  // Noise removal, acute-angle emphasis, thinning and four clean-up passes; false when
+  // the thinning does not end within its iteration limit.
+  bool ProcessSThin();
+  void DeleteMaps();
+
+  // The steps inside ProcessSThin.
+  void clean();
+  void acuteAngleEmphasis();
+  bool ZSThinning();
+  // One pass of the first count structuring elements over the rectangle of map.
+  void Simplify(unsigned char* map, int count);
+
+  // ---- Tables and helpers
+
+  // Thinning iterations allowed for a map of this size in this mode.
+  static int IterationLimit(int mapWidth, int mapHeight, int mode);
+  // Entry i (0 <= i < 40) of the structuring elements' 3 x 3 conditions, else null.
+  static const int* GetSimpInitInfoList(int i);
+  // The sorted notch masks (bits NW 256, N 128, NE 64, W 32, centre 16, E 8, SW 4, S 2,
+  // SE 1), built on first use.
+  static void GetPreProcess3x3Filter(const int*& begin, const int*& end);
+  // Characters read as binary digits, first most significant, '1' one, others zero.
+  static int ToBinary(std::string_view text);
+  // Exchanges bits a - 1 and b - 1 of v.
+  static void SwapBits(int& v, int a, int b);
+
+  // ---- State
+
+  int Mode() const { return m_mode; }
+  SizeI InputSize() const { return m_inputSize; }
+  SizeI MapSize() const { return {m_width, m_height}; }
+  // Inclusive bounds in map coordinates; empty (right < left) when nothing was filled.
+  RectI RegionRect() const { return m_rect; }
+  const std::vector<unsigned char>& Map() const { return m_map; }
+  bool IsSet(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
+    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + x;
+    return i < m_map.size() && m_map[i] == kSet;
+  }
+  const std::array<CStructuringElement, 40>& Elements() const { return m_elements; }
+  CQuickSatin_Impl& PathGraph() { return *m_impl; }
+
+  // The neighbourhood queries of the stages, on the region map.
+  int Neighbours(int x, int y) const;
+  int SSConectivity(int x, int y) const;
+  bool ZSCondition1(int x, int y) const;
+  bool ZSCondition2(int x, int y) const;
+  bool ZSCondition3(int x, int y) const;
+  bool ZSCondition4(int x, int y) const;
+  // Whether the width x height grid of conditions centred on (x, y) matches (1 set,
+  // 2 and 3 not set, 0 anything).
+  bool elMatch(const int* element, int width, int height, int x, int y) const;
+
+ private:
+  void CUP_FillController(int x, int y);
+  void CUP_FloodFill(int x, int y);
+  // Clears marked pixels strictly inside the rectangle; true when none was marked.
+  bool ZSPurge();
+  void Mark(int x, int y) { m_marker[static_cast<std::size_t>(y) * m_width + x] = 0; }
+  bool ReportAndStop(int percent);
+
+  int m_mode = eDoubleTrace;
+  std::vector<unsigned char> m_map;
+  std::vector<unsigned char> m_marker;
+  SizeI m_inputSize{0, 0};
+  int m_width = 0;
+  int m_height = 0;
+  int m_pixelCount = 0;
+  RectI m_rect{0, 0, -1, -1};
+  PointI m_seed{0, 0};
+  int m_fillCount = 0;
+  std::vector<PointI> m_deferred;
+  std::array<CStructuringElement, 40> m_elements;
+  std::unique_ptr<CQuickSatin_Impl> m_impl;
+  ISubThreadProgress* m_progress = nullptr;
+};
+
+}  // namespace KyvSoftware

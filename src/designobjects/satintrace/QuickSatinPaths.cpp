@@ -1,0 +1,326 @@
+#include "designobjects/satintrace/QuickSatinPaths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "maths/KyvCurveFlattening.h"
+#include "maths/LinePoints.h"
+#include "maths/PlanarGeometry.h"
+
+namespace KyvSoftware {
+
+namespace {
+
+using CommonTypes::PointI;
+
+// The 8 neighbours in raster order: NW, N, NE, W, E, SW, S, SE.
+constexpr int xOff3x3[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int yOff3x3[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
+// Paths shorter than this with a free end are spurs.
+constexpr std::size_t kSpurPoints = 5;
+// Ends closer than this to a spur's junction are pulled along.
+constexpr double kDespikeReach = 3.0;
+// Both halves of a split path keep at least this many points.
+constexpr std::size_t kSplitMinPoints = 9;
+
+int RoundHalfAway(double v) {
+  return v > 0.0 ? static_cast<int>(std::trunc(v + 0.5)) : -static_cast<int>(std::trunc(0.5 - v));
+}
+
+PointI Midpoint(const PointI& a, const PointI& b) {
+  return {static_cast<int>((std::int64_t{a.x} + b.x) / 2), static_cast<int>((std::int64_t{a.y} + b.y) / 2)};
+}
+
+}  // namespace
+
+CQuickSatin_Impl::CQuickSatin_Impl() = default;
+CQuickSatin_Impl::~CQuickSatin_Impl() = default;
+
+bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, const SizeI& size,
+                                int limit) {
+  m_spurs.clear();
+  if (map == nullptr || size.width <= 0 || size.height <= 0) return false;
+  const int w = size.width;
+  const int h = size.height;
+  const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x; };
+  const auto inside = [w, h](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
+
+  std::vector<unsigned char> lineMap(pixels);
+  for (std::size_t i = 0; i < pixels; ++i) lineMap[i] = map[i] != 0 ? 1 : 0;
+
+  const int left = std::max(rect.left, 0);
+  const int top = std::max(rect.top, 0);
+  const int right = std::min(rect.right, w - 1);
+  const int bottom = std::min(rect.bottom, h - 1);
+
+  std::vector<unsigned char> counts(pixels, 0);
+  std::vector<std::size_t> starts;
+  starts.reserve(5000);
+  int branchPixels = 0;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      if (lineMap[at(x, y)] != 1) continue;
+      unsigned char n = 0;
+      for (int k = 0; k < 8; ++k) {
+        const int nx = x + xOff3x3[k], ny = y + yOff3x3[k];
+        if (inside(nx, ny) && lineMap[at(nx, ny)] != 0) ++n;
+      }
+      counts[at(x, y)] = n;
+      if (n == 2) starts.push_back(at(x, y));
+      if (n == 3) ++branchPixels;
+    }
+  }
+  if (branchPixels > limit) return false;
+
+  DetermineInterconnectedNodes(counts.data(), size);
+
+  const std::size_t before = m_paths.size();
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+    if (lineMap[*it] != 1) continue;
+    const PointI first{static_cast<int>(*it % static_cast<std::size_t>(w)),
+                       static_cast<int>(*it / static_cast<std::size_t>(w))};
+    std::deque<PointI> path{first};
+    bool done[2] = {false, false};  // front, back
+    bool isFree[2] = {false, false};
+    const auto step = [&](int end) {
+      const bool front = end == 0;
+      const PointI p = front ? path.front() : path.back();
+      const bool hasQ = path.size() >= 2;
+      const PointI q = hasQ ? (front ? path[1] : path[path.size() - 2]) : p;
+      const auto add = [&](const PointI& n) { front ? path.push_front(n) : path.push_back(n); };
+      // A line pixel counts as passed from the moment it joins, so that the two ends of
+      // a ring meet as neighbours instead of taking the same pixel twice.
+      const auto addLinePixel = [&](const PointI& n) {
+        if (counts[at(n.x, n.y)] == 2) lineMap[at(n.x, n.y)] = 2;
+        add(n);
+      };
+      const int count = counts[at(p.x, p.y)];
+      if (count == 2) {
+        lineMap[at(p.x, p.y)] = 2;
+        for (int k = 0; k < 8; ++k) {
+          const PointI n{p.x + xOff3x3[k], p.y + yOff3x3[k]};
+          if (!inside(n.x, n.y) || (hasQ && n == q) || lineMap[at(n.x, n.y)] != 1) continue;
+          addLinePixel(n);
+          return;
+        }
+        done[end] = true;
+      } else if (count < 2) {
+        done[end] = true;
+        isFree[end] = true;
+      } else {
+        done[end] = true;
+        const auto node = m_nodeMap.find(p);
+        if (node == m_nodeMap.end() || node->second == p) return;
+        const PointI c = node->second;
+        std::vector<PointI> line(static_cast<std::size_t>(Maths::GetPointsInLineCount(p, c)));
+        Maths::GetPointsInLine(p, c, line.data());
+        for (std::size_t i = 1; i < line.size(); ++i) add(line[i]);
+        // The centre stands twice at the end.
+        add(c);
+      }
+    };
+    while (!done[0] || !done[1]) {
+      if (!done[0]) step(0);
+      if (!done[1]) step(1);
+    }
+    if (path.size() < kSpurPoints && (isFree[0] || isFree[1])) {
+      if (isFree[1])
+        m_spurs.emplace_back(path.back(), path.front());
+      else
+        m_spurs.emplace_back(path.front(), path.back());
+      continue;
+    }
+    m_paths.emplace_back(path.begin(), path.end());
+  }
+  if (m_paths.size() == before) return false;
+  DespikeNodes();
+  return true;
+}
+
+void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts, const SizeI& size) {
+  m_nodeMap.clear();
+  if (counts == nullptr || size.width <= 0 || size.height <= 0) return;
+  const int w = size.width;
+  const int h = size.height;
+  const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x; };
+  std::vector<unsigned char> taken(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  std::vector<PointI> cluster;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (counts[at(x, y)] < 3 || taken[at(x, y)] != 0) continue;
+      cluster.assign(1, PointI{x, y});
+      taken[at(x, y)] = 1;
+      for (std::size_t i = 0; i < cluster.size(); ++i) {
+        const PointI p = cluster[i];
+        for (int k = 0; k < 8; ++k) {
+          const int nx = p.x + xOff3x3[k], ny = p.y + yOff3x3[k];
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          if (counts[at(nx, ny)] < 3 || taken[at(nx, ny)] != 0) continue;
+          taken[at(nx, ny)] = 1;
+          cluster.push_back({nx, ny});
+        }
+      }
+      std::int64_t sx = 0, sy = 0;
+      for (const PointI& p : cluster) {
+        sx += p.x;
+        sy += p.y;
+      }
+      const auto n = static_cast<std::int64_t>(cluster.size());
+      const PointI centre{static_cast<int>(sx / n), static_cast<int>(sy / n)};
+      for (const PointI& p : cluster) m_nodeMap[p] = centre;
+    }
+  }
+}
+
+void CQuickSatin_Impl::DespikeNodes() {
+  static constexpr double weights[5] = {1.0, 0.8, 0.6, 0.4, 0.2};
+  for (const auto& [freeEnd, junction] : m_spurs) {
+    const double dx = static_cast<double>(junction.x) - freeEnd.x;
+    const double dy = static_cast<double>(junction.y) - freeEnd.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    // Pulled by 0.75 of a short spur's length, at most 3 pixels; the division by a zero
+    // length gives infinity, which the minimum discards.
+    const double u = std::min(0.75, 3.0 / length);
+    const double shiftX = dx * u, shiftY = dy * u;
+    for (Path& path : m_paths) {
+      if (path.empty()) continue;
+      const std::size_t n = std::min<std::size_t>(5, path.size());
+      bool moved = false;
+      const auto move = [&](PointI& p, double w) {
+        const PointI q{p.x + RoundHalfAway(shiftX * w), p.y + RoundHalfAway(shiftY * w)};
+        if (q != p) moved = true;
+        p = q;
+      };
+      if (Maths::DistanceBetween2Points(path.back(), junction) < kDespikeReach) {
+        for (std::size_t i = 0; i < n; ++i) move(path[path.size() - 1 - i], weights[i]);
+      } else if (Maths::DistanceBetween2Points(path.front(), junction) < kDespikeReach) {
+        for (std::size_t i = 0; i < n; ++i) move(path[i], weights[i]);
+      }
+      if (!moved) continue;
+      const std::vector<int> corners(path.size(), 1);
+      path = Maths::KyvCurveToPixels(path.data(), corners.data(), static_cast<int>(path.size()), nullptr);
+    }
+  }
+}
+
+void CQuickSatin_Impl::OffsetPaths(const SizeI& delta) {
+  for (Path& path : m_paths)
+    for (PointI& p : path) p = {p.x + delta.width, p.y + delta.height};
+}
+
+int CQuickSatin_Impl::NearestPath(const PointI& p, PointI* nearest) const {
+  int best = 0;
+  std::int64_t bestDistance = -1;
+  std::size_t bestPoint = 0;
+  for (std::size_t i = 0; i < m_paths.size(); ++i) {
+    for (std::size_t k = 0; k < m_paths[i].size(); ++k) {
+      const std::int64_t dx = std::int64_t{m_paths[i][k].x} - p.x;
+      const std::int64_t dy = std::int64_t{m_paths[i][k].y} - p.y;
+      const std::int64_t d = dx * dx + dy * dy;
+      if (bestDistance < 0 || d < bestDistance) {
+        bestDistance = d;
+        best = static_cast<int>(i);
+        bestPoint = k;
+      }
+    }
+  }
+  if (nearest != nullptr) *nearest = bestDistance < 0 ? p : m_paths[static_cast<std::size_t>(best)][bestPoint];
+  return best;
+}
+
+void CQuickSatin_Impl::SplitClosestPath(const PointI& p) {
+  if (m_paths.empty()) return;
+  PointI nearest{};
+  const int index = NearestPath(p, &nearest);
+  Path& path = m_paths[static_cast<std::size_t>(index)];
+  const auto at = static_cast<std::size_t>(std::find(path.begin(), path.end(), nearest) - path.begin());
+  // The nearest point belongs to both parts.
+  if (at + 1 < kSplitMinPoints || path.size() - at < kSplitMinPoints) return;
+  Path second(path.begin() + static_cast<std::ptrdiff_t>(at), path.end());
+  path.resize(at + 1);
+  m_paths.push_back(std::move(second));
+}
+
+void CQuickSatin_Impl::FindPathConnectivity() {
+  m_graph = std::make_unique<CGraphAlgorithms>();
+  const std::size_t n = m_paths.size();
+  m_graph->SetNumberOfNodes(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (m_paths[i].empty()) continue;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (m_paths[j].empty()) continue;
+      const PointI ends[4][2] = {{m_paths[i].front(), m_paths[j].front()},
+                                 {m_paths[i].back(), m_paths[j].front()},
+                                 {m_paths[i].front(), m_paths[j].back()},
+                                 {m_paths[i].back(), m_paths[j].back()}};
+      for (const auto& pair : ends) {
+        if (Maths::DistanceBetween2Points(pair[0], pair[1]) < 1.0) {
+          m_graph->AddEdge(i, j, 1, false);
+          const PointI mid = Midpoint(pair[0], pair[1]);
+          m_connections[{static_cast<int>(i), static_cast<int>(j)}] = mid;
+          m_connections[{static_cast<int>(j), static_cast<int>(i)}] = mid;
+          break;
+        }
+      }
+    }
+  }
+  m_graph->PrepareEdgesForOptimization();
+  TryToFixConnectivity();
+}
+
+void CQuickSatin_Impl::TryToFixConnectivity() {
+  if (!m_graph) return;
+  const std::size_t n = m_paths.size();
+  std::vector<int> labels(n, -1);
+  int groups = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (labels[i] >= 0) continue;
+    m_graph->BreadthFirstSearch(i, CGraphAlgorithms::CostUndef());
+    labels[i] = groups;
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (labels[j] < 0 && m_graph->GetCost(j) != CGraphAlgorithms::CostUndef()) labels[j] = groups;
+    ++groups;
+  }
+  if (groups <= 1) return;
+
+  for (;;) {
+    double best = -1.0;
+    std::size_t bi = 0, bj = 0;
+    PointI a{}, b{};
+    for (std::size_t i = 0; i < n; ++i) {
+      if (m_paths[i].empty()) continue;
+      for (std::size_t j = i + 1; j < n; ++j) {
+        if (labels[i] == labels[j] || m_paths[j].empty()) continue;
+        // Of equally close pairings the first in this order gives the joint.
+        const PointI ends[4][2] = {{m_paths[i].front(), m_paths[j].front()},
+                                   {m_paths[i].front(), m_paths[j].back()},
+                                   {m_paths[i].back(), m_paths[j].front()},
+                                   {m_paths[i].back(), m_paths[j].back()}};
+        for (const auto& pair : ends) {
+          const double d = Maths::DistanceBetween2Points(pair[0], pair[1]);
+          if (best < 0.0 || d < best) {
+            best = d;
+            bi = i;
+            bj = j;
+            a = pair[0];
+            b = pair[1];
+          }
+        }
+      }
+    }
+    if (best < 0.0) break;
+    m_graph->AddEdge(bi, bj, 1, false);
+    const PointI mid = Midpoint(a, b);
+    m_connections[{static_cast<int>(bi), static_cast<int>(bj)}] = mid;
+    m_connections[{static_cast<int>(bj), static_cast<int>(bi)}] = mid;
+    const int from = labels[bi];
+    for (int& label : labels)
+      if (label == from) label = labels[bj];
+  }
+  m_graph->PrepareEdgesForOptimization();
+}
+
+}  // namespace KyvSoftware

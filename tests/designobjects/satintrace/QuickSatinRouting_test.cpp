@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "designobjects/lineobjects/ColourStitch.h"
+#include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/lineobjects/MotifLine.h"
+#include "designobjects/lineobjects/SatinLine.h"
+#include "designobjects/satintrace/QuickSatinPaths.h"
+#include "designobjects/shapelist/ShapeList.h"
+#include "designobjects/satintrace/SatinTraceTestSupport.h"
+
+namespace SatinTraceTests {
+namespace {
+
+using KyvSoftware::CQuickSatin_Impl;
+using namespace ShapeListObjects;
+
+std::vector<PointI> Reversed(std::vector<PointI> v) {
+  std::reverse(v.begin(), v.end());
+  return v;
+}
+
+std::vector<std::shared_ptr<MyObject>> Objects(const CShapeList& list) {
+  std::vector<std::shared_ptr<MyObject>> out;
+  for (const auto& entry : list) out.push_back(entry->object);
+  return out;
+}
+
+std::vector<PointI> PointsOf(const MyObject& object) {
+  const auto& line = dynamic_cast<const SLineObject&>(object);
+  return line.points->points;
+}
+
+// A path graph over the given paths in the mode, without control-point fitting, so that
+// the objects carry the path pixels themselves.
+std::unique_ptr<CQuickSatin_Impl> Graph(std::vector<std::vector<PointI>> paths, int mode) {
+  auto impl = std::make_unique<CQuickSatin_Impl>();
+  for (auto& path : paths) impl->Paths().push_back(std::move(path));
+  impl->type = mode;
+  impl->reduceControlPoints.reset();
+  impl->FindPathConnectivity();
+  return impl;
+}
+
+TEST(QuickSatinRouting, SingleTraceThroughOnePathIsOneRunningLine) {
+  const auto path = Line({0, 0}, {29, 0});
+  auto impl = Graph({path}, 3);
+  impl->stitchLength = 17;
+  CShapeList list;  // empty: no previous object to snap to
+  impl->CreateCanObjects(list, {0, 0}, {29, 0});
+  const auto objects = Objects(list);
+  ASSERT_EQ(objects.size(), 1u);
+  const auto* running = dynamic_cast<const SRunningStitch*>(objects[0].get());
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(PointsOf(*running), path);
+  EXPECT_EQ(running->stitchLength, 17u);
+  EXPECT_TRUE(running->IsDirty());
+  for (auto kind : running->points->kinds) EXPECT_EQ(kind, 1);
+  EXPECT_TRUE(impl->PendingPieces().empty());
+}
+
+TEST(QuickSatinRouting, DeadEndPerMode) {
+  const auto path = Line({0, 0}, {29, 0});
+  // Into the path and back out where it was entered.
+  {
+    auto impl = Graph({path}, 3);
+    CShapeList list;
+    impl->CreateCanObjects(list, {-1, 0}, {0, 1});
+    const auto objects = Objects(list);
+    ASSERT_EQ(objects.size(), 1u);
+    ASSERT_NE(dynamic_cast<const SDoubleStitch*>(objects[0].get()), nullptr);
+    EXPECT_EQ(PointsOf(*objects[0]), path);
+  }
+  {
+    auto impl = Graph({path}, 1);
+    CShapeList list;
+    impl->CreateCanObjects(list, {0, 0}, {0, 0});
+    const auto objects = Objects(list);
+    ASSERT_EQ(objects.size(), 2u);
+    ASSERT_NE(dynamic_cast<const SRunningStitch*>(objects[0].get()), nullptr);
+    ASSERT_NE(dynamic_cast<const STripleStitch*>(objects[1].get()), nullptr);
+    EXPECT_EQ(PointsOf(*objects[0]), path);
+    EXPECT_EQ(PointsOf(*objects[1]), Reversed(path));
+  }
+}
+
+TEST(QuickSatinRouting, DoubleTraceRunsAlongThenDoublesBack) {
+  const auto path = Line({0, 0}, {29, 0});
+  auto impl = Graph({path}, 0);
+  CShapeList list;
+  impl->CreateCanObjects(list, {0, 0}, {29, 0});
+  const auto objects = Objects(list);
+  ASSERT_EQ(objects.size(), 2u);
+  ASSERT_NE(dynamic_cast<const SRunningStitch*>(objects[0].get()), nullptr);
+  ASSERT_NE(dynamic_cast<const SDoubleStitch*>(objects[1].get()), nullptr);
+  EXPECT_EQ(PointsOf(*objects[1]), Reversed(path));
+  EXPECT_EQ(impl->VisitCounts(), (std::vector<int>{3}));
+}
+
+TEST(QuickSatinRouting, SatinPiecesJoinOnlyAtShallowTurns) {
+  struct Case {
+    PointI bend;
+    std::size_t objects;
+  };
+  const Case cases[] = {{{60, 3}, 1u}, {{30, 30}, 2u}};
+  for (const Case& c : cases) {
+    auto impl = Graph({Line({0, 0}, {30, 0}), Line({30, 0}, c.bend)}, 2);
+    impl->satinWidth = 33;
+    impl->satinDensity = 5;
+    impl->satinUnderlay = 1;
+    CShapeList list;
+    impl->CreateCanObjects(list, {0, 0}, c.bend);
+    const auto objects = Objects(list);
+    ASSERT_EQ(objects.size(), c.objects) << c.bend.x << ", " << c.bend.y;
+    for (const auto& object : objects) {
+      const auto* satin = dynamic_cast<const SSatinLine*>(object.get());
+      ASSERT_NE(satin, nullptr);
+      EXPECT_EQ(satin->width, 33);
+      EXPECT_EQ(satin->density, 5);
+      EXPECT_TRUE(satin->underlay);
+    }
+    EXPECT_EQ(PointsOf(*objects.front()).front(), (PointI{0, 0}));
+    EXPECT_EQ(PointsOf(*objects.back()).back(), c.bend);
+  }
+}
+
+TEST(QuickSatinRouting, MotifModeMakesMotifLinesWithTheParameters) {
+  auto impl = Graph({Line({0, 0}, {29, 0})}, 4);
+  impl->motifParams.motifId = 321;
+  impl->motifParams.motifWidth = 50;
+  impl->motifParams.motifHeight = 40;
+  impl->motifParams.mirror = true;
+  impl->motifParams.minimumGap = 7;
+  impl->motifParams.stitchType = 1;
+  impl->motifParams.stitchLength = 25;
+  CShapeList list;
+  impl->CreateCanObjects(list, {0, 0}, {29, 0});
+  const auto objects = Objects(list);
+  ASSERT_EQ(objects.size(), 1u);
+  const auto* motif = dynamic_cast<const SMotifLine*>(objects[0].get());
+  ASSERT_NE(motif, nullptr);
+  EXPECT_EQ(motif->motifId, 321);
+  EXPECT_EQ(motif->motifWidth, 50u);
+  EXPECT_EQ(motif->motifHeight, 40u);
+  EXPECT_TRUE(motif->mirror);
+  EXPECT_FALSE(motif->reverse);
+  EXPECT_EQ(motif->minimumGap, 7);
+  EXPECT_FALSE(motif->isSingleRun);
+  EXPECT_EQ(motif->stitchLength, 25u);
+}
+
+TEST(QuickSatinRouting, CloseRunningPiecesMergeAtTheirMidpoint) {
+  CQuickSatin_Impl impl;
+  CShapeList list;
+  const auto first = Line({0, 0}, {10, 0});
+  const auto second = Line({12, 0}, {20, 0});
+  const std::vector<int> corners(20, 1);
+  impl.AddMergeObject(list, first.data(), corners.data(), static_cast<int>(first.size()), CQuickSatin_Impl::eRunningLine);
+  impl.AddMergeObject(list, second.data(), corners.data(), static_cast<int>(second.size()), CQuickSatin_Impl::eRunningLine);
+  EXPECT_TRUE(list.empty());
+  impl.CompletePendingMerges(list);
+  ASSERT_EQ(list.size(), 1u);
+  auto expected = Line({0, 0}, {9, 0});
+  expected.push_back({11, 0});
+  const auto rest = Line({13, 0}, {20, 0});
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  EXPECT_EQ(PointsOf(*list.back()), expected);
+
+  // Double pieces never merge.
+  impl.AddMergeObject(list, first.data(), corners.data(), static_cast<int>(first.size()), CQuickSatin_Impl::eDoubleLine);
+  impl.AddMergeObject(list, second.data(), corners.data(), static_cast<int>(second.size()), CQuickSatin_Impl::eDoubleLine);
+  impl.CompletePendingMerges(list);
+  EXPECT_EQ(list.size(), 3u);
+  // A flush with nothing pending makes nothing.
+  impl.CompletePendingMerges(list);
+  EXPECT_EQ(list.size(), 3u);
+}
+
+TEST(QuickSatinRouting, FirstPointSnapsOntoThePreviousObject) {
+  CQuickSatin_Impl impl;
+  CShapeList list;
+  list.push_back(std::make_shared<SColourStitch>(PointI{1, 2}));
+  const std::vector<int> corners(20, 1);
+  const auto near = Line({0, 0}, {10, 0});
+  impl.AddMergeObject(list, near.data(), corners.data(), static_cast<int>(near.size()), CQuickSatin_Impl::eTripleLine);
+  impl.CompletePendingMerges(list);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(PointsOf(*list.back()).front(), (PointI{1, 2}));
+
+  const auto far = Line({20, 5}, {30, 5});
+  impl.AddMergeObject(list, far.data(), corners.data(), static_cast<int>(far.size()), CQuickSatin_Impl::eTripleLine);
+  impl.CompletePendingMerges(list);
+  EXPECT_EQ(PointsOf(*list.back()), far);
+
+  // One point is no object.
+  impl.AddMergeObject(list, far.data(), corners.data(), 1, CQuickSatin_Impl::eRunningLine);
+  impl.CompletePendingMerges(list);
+  EXPECT_EQ(list.size(), 3u);
+}
+
+TEST(QuickSatinRouting, SameSeedSameRouteThroughEveryPath) {
+  // A star of five arms around (20, 20) and one path off the end of an arm.
+  const PointI centre{20, 20};
+  auto impl = Graph({Line({0, 20}, centre), Line({40, 20}, centre), Line({20, 0}, centre),
+                     Line({20, 40}, centre), Line({0, 0}, centre), Line({40, 20}, {40, 35})},
+                    0);
+  for (int seed : {0, 5, 31}) {
+    std::vector<int> a, b;
+    impl->GetRouteThruPaths(0, 3, a, seed);
+    impl->GetRouteThruPaths(0, 3, b, seed);
+    EXPECT_EQ(a, b);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a.front(), 0);
+    EXPECT_EQ(a.back(), 3);
+    for (int p = 0; p < 6; ++p) EXPECT_NE(std::find(a.begin(), a.end(), p), a.end()) << seed << ": " << p;
+    EXPECT_EQ(std::adjacent_find(a.begin(), a.end()), a.end());
+  }
+  std::vector<int> best1, best2;
+  impl->GetRouteThruPathsWithOpt(0, 3, best1, 8, 32);
+  impl->GetRouteThruPathsWithOpt(0, 3, best2, 8, 32);
+  EXPECT_EQ(best1, best2);
+  int most = 0;
+  for (int p = 0; p < 6; ++p) most = std::max<int>(most, static_cast<int>(std::count(best1.begin(), best1.end(), p)));
+  EXPECT_LE(most, 2);
+}
+
+TEST(QuickSatinRouting, NoPathsMakeNothing) {
+  CQuickSatin_Impl impl;
+  CShapeList list;
+  impl.CreateCanObjects(list, {0, 0}, {5, 5});
+  EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+}  // namespace SatinTraceTests

@@ -1,0 +1,249 @@
+#include "designobjects/satintrace/QuickSatin.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "designobjects/satintrace/SatinTraceTestSupport.h"
+
+namespace SatinTraceTests {
+namespace {
+
+using KyvSoftware::CQuickSatin;
+using KyvSoftware::CStructuringElement;
+
+// A tracer with the input loaded and the seed's region kept.
+void Load(CQuickSatin& tracer, const Bitmap& bitmap, PointI seed) {
+  ASSERT_TRUE(tracer.SetInputSize(bitmap.size));
+  tracer.InitBWMap(bitmap.bits.data());
+  tracer.CopyUnprocessedPath(seed.x + CQuickSatin::kMargin, seed.y + CQuickSatin::kMargin);
+}
+
+std::vector<PointI> SetPixels(const CQuickSatin& tracer) {
+  std::vector<PointI> out;
+  const SizeI size = tracer.MapSize();
+  for (int y = 0; y < size.height; ++y)
+    for (int x = 0; x < size.width; ++x)
+      if (tracer.IsSet(x, y)) out.push_back({x - CQuickSatin::kMargin, y - CQuickSatin::kMargin});
+  return out;
+}
+
+TEST(QuickSatinTables, NotchTableHoldsTheFifteenMasks) {
+  const int* begin = nullptr;
+  const int* end = nullptr;
+  CQuickSatin::GetPreProcess3x3Filter(begin, end);
+  EXPECT_EQ(std::vector<int>(begin, end),
+            (std::vector<int>{231, 237, 238, 239, 363, 366, 399, 427, 429, 431, 462, 483, 491, 494, 495}));
+}
+
+TEST(QuickSatinTables, BinaryAndBitSwaps) {
+  EXPECT_EQ(CQuickSatin::ToBinary("111101011"), 491);
+  EXPECT_EQ(CQuickSatin::ToBinary("1x1"), 5);
+  EXPECT_EQ(CQuickSatin::ToBinary(""), 0);
+  int v = 0b100;
+  CQuickSatin::SwapBits(v, 3, 1);
+  EXPECT_EQ(v, 0b001);
+  CQuickSatin::SwapBits(v, 2, 3);  // both clear: unchanged
+  EXPECT_EQ(v, 0b001);
+}
+
+TEST(QuickSatinTables, StructuringElementsAreTheThreeByThreeConditions) {
+  CQuickSatin tracer;
+  const auto& elements = tracer.Elements();
+  for (int i = 0; i < 40; ++i) {
+    const CStructuringElement& e = elements[static_cast<std::size_t>(i)];
+    ASSERT_EQ(e.Count(), 9) << i;
+    const int* conditions = CQuickSatin::GetSimpInitInfoList(i);
+    for (int k = 0; k < 9; ++k) {
+      EXPECT_EQ(e.Offsets()[static_cast<std::size_t>(k)], (PointI{k % 3 - 1, k / 3 - 1})) << i;
+      EXPECT_EQ(e.Conditions()[static_cast<std::size_t>(k)], conditions[k]) << i;
+    }
+  }
+  EXPECT_EQ(CQuickSatin::GetSimpInitInfoList(40), nullptr);
+  EXPECT_EQ(CQuickSatin::GetSimpInitInfoList(-1), nullptr);
+  // Entries 24 to 27 repeat 12, 11, 14 and 9; 28 is a thick corner.
+  const int repeats[4][2] = {{24, 12}, {25, 11}, {26, 14}, {27, 9}};
+  for (const auto& r : repeats)
+    EXPECT_TRUE(std::equal(CQuickSatin::GetSimpInitInfoList(r[0]), CQuickSatin::GetSimpInitInfoList(r[0]) + 9,
+                           CQuickSatin::GetSimpInitInfoList(r[1])));
+  EXPECT_EQ(std::vector<int>(CQuickSatin::GetSimpInitInfoList(28), CQuickSatin::GetSimpInitInfoList(28) + 9),
+            (std::vector<int>{1, 1, 1, 1, 1, 0, 2, 1, 0}));
+}
+
+TEST(QuickSatinTables, StructuringElementSetters) {
+  CStructuringElement e;
+  const int offsets[] = {1, 2, -3, 4};
+  e.Set(2, offsets, nullptr);
+  EXPECT_EQ(e.Offsets(), (std::vector<PointI>{{1, 2}, {-3, 4}}));
+  EXPECT_EQ(e.Conditions(), (std::vector<int>{4, 4}));
+  const int conditions[] = {1, 0};
+  e.SetInfo(conditions);
+  EXPECT_EQ(e.Conditions(), (std::vector<int>{1, 0}));
+  e.SetSimple();
+  EXPECT_EQ(e.Count(), 9);
+  EXPECT_EQ(e.Conditions(), std::vector<int>(9, 4));
+}
+
+TEST(QuickSatinLimit, IterationLimitFollowsMapSizeAndMode) {
+  struct Case {
+    int width, height, mode, limit;
+  };
+  const Case cases[] = {
+      {700, 700, 3, 15}, {224, 26, 3, 9},  {224, 26, 0, 9},   {224, 26, 2, 60},
+      {224, 26, 4, 60},  {1400, 20, 1, 30}, {5000, 5000, 3, 45}, {5000, 5000, 2, 300},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CQuickSatin::IterationLimit(c.width, c.height, c.mode), c.limit)
+        << c.width << " x " << c.height << " mode " << c.mode;
+
+  CQuickSatin tracer;
+  ASSERT_TRUE(tracer.SetInputSize({676, 676}));
+  EXPECT_EQ(tracer.MapSize(), (SizeI{700, 700}));
+  ASSERT_TRUE(tracer.SetInputSize({200, 2}));
+  EXPECT_EQ(tracer.MapSize(), (SizeI{224, 26}));
+  EXPECT_FALSE(tracer.SetInputSize({0, 5}));
+  EXPECT_FALSE(tracer.SetInputSize({70000, 70000}));
+}
+
+TEST(QuickSatinRegion, KeepsOnlyTheSeedsComponent) {
+  Bitmap bitmap(60, 20);
+  bitmap.Fill(2, 2, 40, 4);    // 117 pixels, the seed's stroke
+  bitmap.Set(41, 5);           // touches diagonally: same component
+  bitmap.Fill(2, 10, 50, 17);  // 392 pixels, a separate stroke
+  CQuickSatin tracer;
+  Load(tracer, bitmap, {5, 3});
+  const auto pixels = SetPixels(tracer);
+  EXPECT_EQ(pixels.size(), 118u);
+  for (const PointI& p : pixels) EXPECT_LT(p.y, 6);
+  EXPECT_EQ(tracer.RegionRect(), (KyvSoftware::CommonTypes::RectI{2 + 12 - 10, 2 + 12 - 10, 41 + 12 + 10, 5 + 12 + 10}));
+  // Nothing of the input but the region stays in the map.
+  std::set<int> values(tracer.Map().begin(), tracer.Map().end());
+  EXPECT_EQ(values, (std::set<int>{0, 128}));
+
+  // A region of more than one fill pass is filled whole.
+  CQuickSatin big;
+  Load(big, bitmap, {20, 12});
+  EXPECT_EQ(SetPixels(big).size(), 392u);
+}
+
+TEST(QuickSatinRegion, SeedOffTheRegionLeavesNothing) {
+  Bitmap bitmap(20, 10);
+  bitmap.Fill(2, 2, 15, 5);
+  const PointI seeds[] = {{0, 0}, {-12, -12}, {-100, 3}, {200, 200}, {19, 9}};
+  for (const PointI& seed : seeds) {
+    CQuickSatin tracer;
+    Load(tracer, bitmap, seed);
+    EXPECT_TRUE(SetPixels(tracer).empty()) << seed.x << ", " << seed.y;
+    EXPECT_LT(tracer.RegionRect().right, tracer.RegionRect().left);
+    tracer.ProcessForGoodThinning();
+    EXPECT_TRUE(tracer.ProcessSThin());
+    EXPECT_TRUE(SetPixels(tracer).empty());
+  }
+}
+
+TEST(QuickSatinNotches, OnePixelHoleIsFilled) {
+  Bitmap bitmap({
+      ".......",
+      ".#####.",
+      ".#####.",
+      ".##.##.",
+      ".#####.",
+      ".#####.",
+      ".......",
+  });
+  CQuickSatin tracer;
+  Load(tracer, bitmap, {1, 1});
+  EXPECT_FALSE(tracer.IsSet(3 + 12, 3 + 12));
+  tracer.ProcessForGoodThinning();
+  EXPECT_TRUE(tracer.IsSet(3 + 12, 3 + 12));
+  EXPECT_EQ(SetPixels(tracer).size(), 25u);
+}
+
+TEST(QuickSatinNoise, CrossingNumbersAndNeighbours) {
+  Bitmap bitmap({
+      "..........",
+      ".######...",
+      "..........",
+  });
+  CQuickSatin tracer;
+  Load(tracer, bitmap, {1, 1});
+  const int y = 1 + 12;
+  EXPECT_EQ(tracer.SSConectivity(1 + 12, y), 1);  // end
+  EXPECT_EQ(tracer.SSConectivity(3 + 12, y), 2);  // middle
+  EXPECT_EQ(tracer.Neighbours(3 + 12, y), 2);
+  EXPECT_EQ(tracer.Neighbours(1 + 12, y), 1);
+  // The line's end pixels are noise; the rest stays.
+  tracer.clean();
+  EXPECT_EQ(SetPixels(tracer), (std::vector<PointI>{{2, 1}, {3, 1}, {4, 1}, {5, 1}}));
+}
+
+TEST(QuickSatinAcuteAngles, VerticalSlotIsDeepenedTwiceHorizontalStays) {
+  Bitmap vertical(13, 13);
+  vertical.Fill(1, 1, 11, 11);
+  vertical.Set(6, 1, 0);
+  vertical.Set(6, 2, 0);
+  CQuickSatin tracer;
+  Load(tracer, vertical, {1, 1});
+  tracer.acuteAngleEmphasis();
+  const auto pixels = SetPixels(tracer);
+  EXPECT_EQ(pixels.size(), 121u - 4u);
+  for (int y = 1; y <= 4; ++y) EXPECT_FALSE(tracer.IsSet(6 + 12, y + 12)) << y;
+  EXPECT_TRUE(tracer.IsSet(6 + 12, 5 + 12));
+
+  Bitmap horizontal(13, 13);
+  horizontal.Fill(1, 1, 11, 11);
+  horizontal.Set(1, 6, 0);
+  horizontal.Set(2, 6, 0);
+  CQuickSatin across;
+  Load(across, horizontal, {1, 1});
+  across.acuteAngleEmphasis();
+  EXPECT_EQ(SetPixels(across).size(), 121u - 2u);
+}
+
+TEST(QuickSatinThinning, TwoPixelBandBecomesOneLine) {
+  Bitmap bitmap(40, 6);
+  bitmap.Fill(3, 2, 34, 3);
+  CQuickSatin tracer;
+  tracer.SetSingleTraceParams(20);
+  Load(tracer, bitmap, {3, 2});
+  tracer.ProcessForGoodThinning();
+  ASSERT_TRUE(tracer.ProcessSThin());
+  const auto pixels = SetPixels(tracer);
+  ASSERT_GE(pixels.size(), 25u);
+  std::set<int> rows, columns;
+  for (const PointI& p : pixels) {
+    rows.insert(p.y);
+    columns.insert(p.x);
+  }
+  EXPECT_EQ(rows.size(), 1u);
+  EXPECT_EQ(columns.size(), pixels.size());
+}
+
+TEST(QuickSatinThinning, OnePixelRegionVanishes) {
+  Bitmap bitmap(5, 5);
+  bitmap.Set(2, 2);
+  CQuickSatin tracer;
+  Load(tracer, bitmap, {2, 2});
+  tracer.ProcessForGoodThinning();
+  EXPECT_TRUE(tracer.ProcessSThin());
+  EXPECT_TRUE(SetPixels(tracer).empty());
+}
+
+TEST(QuickSatinThinning, ThickBlobNeedsTheLongerLimitOfSatinModes) {
+  Bitmap bitmap(44, 44);
+  bitmap.Fill(2, 2, 41, 41);
+  CQuickSatin single;
+  single.SetSingleTraceParams(20);
+  Load(single, bitmap, {2, 2});
+  EXPECT_FALSE(single.ProcessSThin());
+
+  CQuickSatin border;
+  border.SetBorderParams(4, 20, 0, 20);
+  Load(border, bitmap, {2, 2});
+  EXPECT_TRUE(border.ProcessSThin());
+  EXPECT_FALSE(SetPixels(border).empty());
+}
+
+}  // namespace
+}  // namespace SatinTraceTests

@@ -1,0 +1,286 @@
+#include "designobjects/satintrace/SatinTrace.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "designobjects/lineobjects/ColourStitch.h"
+#include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/lineobjects/MotifLine.h"
+#include "designobjects/lineobjects/SatinLine.h"
+#include "designobjects/satintrace/QuickSatin.h"
+#include "designobjects/shapelist/ShapeList.h"
+#include "designobjects/satintrace/SatinTraceTestSupport.h"
+
+namespace SatinTraceTests {
+namespace {
+
+using KyvSoftware::CQuickSatin;
+using KyvSoftware::ISubThreadProgress;
+using KyvSoftware::SatinTrace::CSatinTrace;
+using namespace ShapeListObjects;
+using Precision = KyvSoftware::Maths::ReduceControlPointsPrecision;
+
+constexpr PointI kUnset = CQuickSatin::kUnsetPoint;
+
+// Two strokes three pixels thick: the upper from x 4 to 44, the lower from 4 to 34.
+Bitmap TwoStrokes() {
+  Bitmap bitmap(50, 20);
+  bitmap.Fill(4, 3, 44, 5);
+  bitmap.Fill(4, 13, 34, 15);
+  return bitmap;
+}
+
+std::vector<const SLineObject*> Lines(const CShapeList& list) {
+  std::vector<const SLineObject*> out;
+  for (const auto& entry : list)
+    if (const auto* line = dynamic_cast<const SLineObject*>(entry->object.get())) out.push_back(line);
+  return out;
+}
+
+class RecordingSink : public ISubThreadProgress {
+ public:
+  explicit RecordingSink(int stopAfter = -1) : m_stopAfter(stopAfter) {}
+  void ReportPercent(std::int32_t percent) override { percents.push_back(percent); }
+  bool StopRequested() override { return m_stopAfter >= 0 && !percents.empty() && percents.back() >= m_stopAfter; }
+  std::vector<int> percents;
+
+ private:
+  int m_stopAfter;
+};
+
+TEST(SatinTrace, SingleTraceOfAStrokeFromEndToEnd) {
+  const Bitmap bitmap = TwoStrokes();
+  CQuickSatin tracer;
+  tracer.SetSingleTraceParams(20);
+  tracer.SetReduceControlPoints({});
+  CShapeList list;
+  list.push_back(std::make_shared<SColourStitch>(PointI{0, 0}));
+  ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {10, 4}, &list, false, {4, 4}, {44, 4}));
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_NE(dynamic_cast<const SRunningStitch*>(lines[0]), nullptr);
+  EXPECT_EQ(lines[0]->stitchLength, 20u);
+  const auto& points = lines[0]->points->points;
+  ASSERT_GE(points.size(), 30u);
+  EXPECT_LT(points.front().x, 10);
+  EXPECT_GT(points.back().x, 38);
+  // Without control-point reduction every pixel of the path is a corner.
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(lines[0]->points->kinds[i], 1);
+    EXPECT_TRUE(points[i].y >= 3 && points[i].y <= 5) << points[i].x << ", " << points[i].y;
+    if (i > 0) {
+      EXPECT_TRUE(Adjacent(points[i - 1], points[i])) << i;
+    }
+  }
+}
+
+TEST(SatinTrace, OnlyTheSeedsStrokeIsTraced) {
+  const Bitmap bitmap = TwoStrokes();
+  CQuickSatin tracer;
+  tracer.SetDoubleTraceParams(20);
+  CShapeList list;
+  ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 14}, &list, false, kUnset, kUnset));
+  const auto lines = Lines(list);
+  ASSERT_FALSE(lines.empty());
+  for (const auto* line : lines) {
+    for (const PointI& p : line->points->points) {
+      EXPECT_GE(p.y, 12);
+      EXPECT_LE(p.x, 35);
+    }
+  }
+}
+
+TEST(SatinTrace, UnsetStartAndEndContinueFromTheListsLastObject) {
+  const Bitmap bitmap = TwoStrokes();
+  CQuickSatin tracer;
+  tracer.SetSingleTraceParams(20);
+  CShapeList list;
+  list.push_back(std::make_shared<SColourStitch>(PointI{45, 4}));
+  ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {10, 4}, &list, false, kUnset, kUnset));
+  const auto lines = Lines(list);
+  // Entered and left at the right end: one double line from there.
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_NE(dynamic_cast<const SDoubleStitch*>(lines[0]), nullptr);
+  const PointI first = lines[0]->points->points.front();
+  EXPECT_LE(std::hypot(first.x - 45, first.y - 4), 4.0);
+}
+
+TEST(SatinTrace, SeedOffTheRegionTracesNothing) {
+  const Bitmap bitmap = TwoStrokes();
+  const PointI seeds[] = {{0, 0}, {-1, 4}, {50, 4}, {4, 20}, kUnset, {-2147483647 - 1, 4}};
+  for (const PointI& seed : seeds) {
+    CQuickSatin tracer;
+    tracer.SetSingleTraceParams(20);
+    CShapeList list;
+    list.push_back(std::make_shared<SColourStitch>(PointI{0, 0}));
+    EXPECT_FALSE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, seed, &list, false, kUnset, kUnset))
+        << seed.x << ", " << seed.y;
+    EXPECT_EQ(list.size(), 1u);
+  }
+  CQuickSatin tracer;
+  CShapeList list;
+  EXPECT_FALSE(tracer.ProcessSilent(nullptr, bitmap.size, {10, 4}, &list, false, kUnset, kUnset));
+  EXPECT_FALSE(tracer.ProcessSilent(bitmap.bits.data(), {0, 0}, {10, 4}, &list, false, kUnset, kUnset));
+  EXPECT_FALSE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {10, 4}, nullptr, false, kUnset, kUnset));
+}
+
+TEST(SatinTrace, OnePixelRegionFindsNoPath) {
+  Bitmap bitmap(9, 9);
+  bitmap.Set(4, 4);
+  CQuickSatin tracer;
+  CShapeList list;
+  EXPECT_FALSE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {4, 4}, &list, false, kUnset, kUnset));
+  EXPECT_TRUE(list.empty());
+}
+
+TEST(SatinTrace, CreateTraceMakesSatinLinesOfTheHoldersSettings) {
+  const Bitmap bitmap = TwoStrokes();
+  CSatinTrace holder;
+  holder.function = KyvSoftware::SatinTrace::eBorder;
+  holder.satinWidth = 33;
+  holder.satinDensity = 5;
+  holder.satinUnderlay = 1;
+  holder.stitchLength = 18;
+  CShapeList list;
+  ASSERT_TRUE(holder.CreateTrace(bitmap.bits.data(), bitmap.size, {4, 4}, &list, true));
+  int satins = 0;
+  for (const auto* line : Lines(list)) {
+    if (const auto* satin = dynamic_cast<const SSatinLine*>(line)) {
+      ++satins;
+      EXPECT_EQ(satin->width, 33);
+      EXPECT_EQ(satin->density, 5);
+      EXPECT_TRUE(satin->underlay);
+    } else {
+      ASSERT_NE(dynamic_cast<const SRunningStitch*>(line), nullptr);
+      EXPECT_EQ(line->stitchLength, 18u);
+    }
+  }
+  EXPECT_EQ(satins, 1);
+}
+
+TEST(SatinTrace, CreateTraceMakesMotifLinesOfTheHoldersMotif) {
+  const Bitmap bitmap = TwoStrokes();
+  CSatinTrace holder;
+  holder.function = KyvSoftware::SatinTrace::eMotif;
+  MotifParameters::MotifLineParams motif;
+  motif.motifId = 42;
+  motif.motifWidth = 30;
+  motif.kerning = true;
+  holder.SetMotifParameters(motif);
+  holder.startPoint = {4, 4};
+  holder.endPoint = {44, 4};
+  CShapeList list;
+  ASSERT_TRUE(holder.CreateTrace(bitmap.bits.data(), bitmap.size, {20, 4}, &list, false));
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 1u);
+  const auto* line = dynamic_cast<const SMotifLine*>(lines[0]);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->motifId, 42);
+  EXPECT_EQ(line->motifWidth, 30u);
+  EXPECT_TRUE(line->kerning);
+  EXPECT_TRUE(line->isSingleRun);
+}
+
+TEST(SatinTrace, CreateTraceOfQuadAndDoubleTrace) {
+  const Bitmap bitmap = TwoStrokes();
+  struct Case {
+    int function;
+    bool triple;
+  };
+  for (const Case c : {Case{KyvSoftware::SatinTrace::eDoubleTrace, false}, Case{KyvSoftware::SatinTrace::eQuadTrace, true}}) {
+    CSatinTrace holder;
+    holder.function = c.function;
+    CShapeList list;
+    ASSERT_TRUE(holder.CreateTrace(bitmap.bits.data(), bitmap.size, {4, 4}, &list, false));
+    bool sawTriple = false, sawDouble = false;
+    for (const auto* line : Lines(list)) {
+      sawTriple |= dynamic_cast<const STripleStitch*>(line) != nullptr;
+      sawDouble |= dynamic_cast<const SDoubleStitch*>(line) != nullptr;
+    }
+    EXPECT_EQ(sawTriple, c.triple);
+    EXPECT_EQ(sawDouble, !c.triple);
+  }
+}
+
+TEST(SatinTrace, UnknownFunctionTracesNothing) {
+  const Bitmap bitmap = TwoStrokes();
+  for (int function : {2, 5, -1}) {
+    CSatinTrace holder;
+    holder.function = function;
+    CShapeList list;
+    EXPECT_FALSE(holder.CreateTrace(bitmap.bits.data(), bitmap.size, {10, 4}, &list, false));
+    EXPECT_TRUE(list.empty());
+  }
+}
+
+TEST(SatinTrace, ProgressReportsAndStops) {
+  const Bitmap bitmap = TwoStrokes();
+  {
+    RecordingSink sink;
+    CQuickSatin tracer;
+    tracer.SetProgressSink(&sink);
+    CShapeList list;
+    ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {10, 4}, &list, false, kUnset, kUnset));
+    EXPECT_EQ(sink.percents, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(sink.status, 2);
+  }
+  for (int stop : {10, 30, 90}) {
+    RecordingSink sink(stop);
+    CQuickSatin tracer;
+    tracer.SetProgressSink(&sink);
+    CShapeList list;
+    EXPECT_FALSE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {10, 4}, &list, false, kUnset, kUnset));
+    EXPECT_EQ(sink.percents.back(), stop);
+    EXPECT_TRUE(list.empty());
+  }
+  {
+    RecordingSink sink;
+    CQuickSatin tracer;
+    tracer.SetProgressSink(&sink);
+    const KyvSoftware::ProgressBlock block{0.25, 0.5};
+    tracer.AssignProgressPosition(&block, 0.5);
+    EXPECT_EQ(sink.percents, (std::vector<int>{50}));
+  }
+}
+
+TEST(SatinTrace, OneCallTraceReportsCompletion) {
+  const Bitmap bitmap = TwoStrokes();
+  RecordingSink sink;
+  CShapeList list;
+  ASSERT_TRUE(KyvSoftware::SatinTrace::SatinTrace(KyvSoftware::SatinTrace::eDoubleTrace, &list, bitmap.bits.data(),
+                                                  bitmap.size, {4, 4}, 4, 20, 0, 20, kUnset, kUnset, false,
+                                                  Precision::Medium, {}, &sink));
+  EXPECT_FALSE(list.empty());
+  EXPECT_EQ(sink.percents, (std::vector<int>{100}));
+  EXPECT_EQ(sink.status, 2);
+
+  RecordingSink failed;
+  CShapeList empty;
+  EXPECT_FALSE(KyvSoftware::SatinTrace::SatinTrace(KyvSoftware::SatinTrace::eDoubleTrace, &empty, bitmap.bits.data(),
+                                                   bitmap.size, {0, 0}, 4, 20, 0, 20, kUnset, kUnset, false,
+                                                   Precision::Medium, {}, &failed));
+  EXPECT_EQ(failed.percents, (std::vector<int>{100}));
+  EXPECT_EQ(failed.status, 0);
+}
+
+TEST(SatinTrace, PixelLinesOnly) {
+  Bitmap bitmap = TwoStrokes();
+  const auto [found, lines] = CQuickSatin::ProcessPathsToPixelLinesOnly(bitmap.bits.data(), bitmap.size);
+  ASSERT_TRUE(found);
+  ASSERT_FALSE(lines.empty());
+  for (const auto& line : lines)
+    for (const PointI& p : line) {
+      EXPECT_TRUE(p.x >= 4 && p.x <= 44 && p.y >= 3 && p.y <= 5) << p.x << ", " << p.y;
+    }
+
+  for (int& v : bitmap.bits)
+    if (v != 0) v = 2;
+  EXPECT_FALSE(CQuickSatin::ProcessPathsToPixelLinesOnly(bitmap.bits.data(), bitmap.size).first);
+  EXPECT_FALSE(CQuickSatin::ProcessPathsToPixelLinesOnly(nullptr, bitmap.size).first);
+}
+
+}  // namespace
+}  // namespace SatinTraceTests
