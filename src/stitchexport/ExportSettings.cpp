@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <sstream>
 
+// The JSON parser still includes Boost's old bind header, which announces its global
+// placeholders on every build unless asked to keep them.
+#define BOOST_BIND_GLOBAL_PLACEHOLDERS
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 

@@ -50,6 +50,9 @@ bool ReadArea(CImageArea& area, CBaseArchiver& archiver) {
   std::uint16_t version = 0;
   archiver >> version;
   if (version < 1 || version > 3) return false;
+  // Fields cut off by the end of the bytes would keep stale values behind a true answer.
+  const std::uint64_t fieldBytes = 16 + (version >= 2 ? 1 : 0) + 4 + 4 + (version >= 3 ? 8 : 0);
+  if (archiver.BytesRemaining() < fieldBytes) return false;
   archiver >> area.position.x >> area.position.y >> area.seedPoint.x >> area.seedPoint.y;
   if (version == 1) {
     area.noInteriorSeed = true;

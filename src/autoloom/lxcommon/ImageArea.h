@@ -42,7 +42,8 @@ class CImageArea {
   // Writes or reads (by the archiver's direction) the mask's record, then the area's:
   // "CImageArea" and two zeros, u16 version 3, position, seed point, noInteriorSeed,
   // colourIndex, pixelCount and flags. Reading takes versions 1 to 3 and answers false for
-  // any other header or version, or a damaged mask; writing answers false without a mask.
+  // any other header or version, a damaged mask or fields cut short; writing answers false
+  // without a mask.
   // A missing mask is made before reading. Links, creator, start and end points and index
   // are not recorded.
   bool Serialize(CBaseArchiver& archiver);

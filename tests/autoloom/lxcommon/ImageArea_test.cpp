@@ -188,6 +188,8 @@ TEST(ImageArea, DamagedRecordsAreRefused) {
       {"text ends early", with(kHeaderAt + 9, 0)},
       {"other text", with(kHeaderAt, 'D')},
       {"header cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + kHeaderAt + 11)},
+      {"fields cut short after the version", std::vector<std::uint8_t>(good.begin(), good.begin() + kHeaderAt + 14)},
+      {"flags cut short", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
       {"mask byte count wrong", with(8, 2)},
       {"mask cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 12)},
       {"nothing", {}},
