@@ -1,0 +1,140 @@
+#pragma once
+// Puts the image areas of one run into sewing order: which area owns each pixel, which
+// areas touch, which waiting area may be sewn now, the nearest next area with its start
+// and end points, and whether the link to the next area is sewn. Used once per run on the
+// caller's thread; the caller owns the area list and the colour list.
+//
+// Indexes name entries of the current area list. The adjacency matrix is n x n bytes
+// (n = number of areas, row-major, nonzero where two areas touch), null when n is 0.
+// Picture coordinates are pixels; masks, seed, start and end points are area-local.
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "autoloom/lxcommon/ITCParameters.h"
+#include "autoloom/lxcommon/ImageArea.h"
+#include "designobjects/CArray_MFC.h"
+#include "designobjects/ColourData.h"
+#include "fundamentals/CommonTypes.h"
+
+namespace KyvSoftware {
+
+class ISubThreadProgress;
+
+class COrderStitchObjects {
+ public:
+  using PointI = CommonTypes::PointI;
+  using RectI = CommonTypes::RectI;
+  using IndexList = CArray_MFC<int>;
+
+  // Sizes the area map over the rectangle of every area.
+  COrderStitchObjects(ImageAreaList& areas, const std::vector<ColourData>& colours);
+  COrderStitchObjects(const COrderStitchObjects&) = delete;
+  COrderStitchObjects& operator=(const COrderStitchObjects&) = delete;
+  ~COrderStitchObjects();
+
+  // ---- State and basic operations
+
+  // The rectangle (right and bottom exclusive) from an area's position over its mask.
+  static RectI AreaRectangle(const CImageArea& area);
+  // Every area; (0, 0, 0, 0) for none.
+  RectI GetAreaTotalRect() const;
+  // Every area that makes stitches; (0, 0, 0, 0) for none.
+  RectI GetStitchableAreaTotalRect() const;
+
+  // Rebuilds areaMap over areaRect; where masks overlap the later area owns the pixel.
+  void SetupWholeAreaBitmap();
+  // Fills the n x n matrix from areaMap with 2 x 2 windows; a map narrower or lower than 2
+  // marks nothing.
+  void CheckAreaConnections(std::uint8_t* matrix) const;
+  // Whether list[position] may be sewn while list[0 .. count - 1] still wait: nothing it
+  // lies on may still be waiting (fills under satins under borders and runs).
+  bool CanBeStitchedNow(const int* list, const int& count, const int& position,
+                        const std::uint8_t* matrix) const;
+  // Stitchable entries of the colour go to the front (in reverse order), the rest keep
+  // their order behind them.
+  void MoveShapeOfSameColourToFront(IndexList& list, const unsigned int& colourIndex,
+                                    const std::uint8_t* matrix) const;
+
+  // Progress in tenths of a percent over five stages: 0-5, 5-50, 50-55, 55-90, 90-100 %.
+  void SetProgressNextStage();
+  // Step done of total (from 0 to total - 1) inside the current stage; reports only moves.
+  void SetProgress(unsigned int done, unsigned int total);
+  // Reports the position (tenths of a percent) as it is.
+  void SetProgress(unsigned int position);
+
+  // ---- Nearest-object search and links
+
+  // Picks the area of the waiting list's leading colour run nearest to the picture point
+  // (one that contains it first), sets its start point and removes it from the list.
+  // Throws std::runtime_error on an empty list.
+  int FindNearestObject(const PointI& point, IndexList& waiting, const std::uint8_t* matrix);
+  // Picks the next area after previous: a touching one first, else the nearest by outline;
+  // sets previous's end point and the pick's start point and removes the pick from the
+  // list. layers holds the layer of every area. Throws std::runtime_error on an empty list.
+  int FindNearestObject(const int& previous, IndexList& waiting, const IndexList& layers,
+                        const std::uint8_t* matrix);
+  // Of the candidates, the one whose outline comes nearest to previous's; end is the point
+  // on previous, start the point on the result (picture coordinates). No candidates change
+  // nothing.
+  void FindNearestObjectInShortList(const int& previous, const int* candidates, const int& count,
+                                    PointI& end, int& result, PointI& start);
+  // Where previous hands over to the touching area next: start on previous's left-side
+  // pixels owned by next, end on previous's outline nearest to it.
+  void FindTouchingPosition(const int& previous, const int& next, PointI& end, PointI& start);
+  // Sets linkType and linkPoints of every area of the order but the last: a link is sewn
+  // when it is short, passes straight into the next area or crosses only areas not yet sewn
+  // (or sewn ones briefly); it is not sewn when it leaves every area.
+  void DecideLinkStitchType(const IndexList& order);
+
+  // The outer outline of the area's mask as traced pixels (mask coordinates); empty when
+  // nothing can be traced.
+  static void GetOutlinePoints(const CImageArea* area, std::vector<PointI>& out);
+  // The outline point nearest to the picture point, in picture coordinates; the area's
+  // position for an empty outline.
+  static PointI GetClosestShapePoint(const CImageArea* area, const PointI& point);
+  // The stored point nearest to point - offset; (0, 0) for none.
+  static PointI GetClosestPointOnOutline(const PointI* points, const int& count, const PointI& point,
+                                         const PointI& offset);
+  // 0 inside, else the distance to the nearest edge or corner, truncated.
+  static int DistancePointToRectangle(const PointI& point, const RectI& rect);
+  // Keeps every step-th point from the first; a step of 1 or less keeps all.
+  static void ResampleOutline(std::vector<PointI>& points, int step);
+  // The shortest distance between the outlines sampled at every fifth point (each moved by
+  // its offset), with the two points; stops early once within 0.4 mm.
+  double GetClosestDistanceBetweenTwoPologons(const std::vector<PointI>& a, const PointI& offsetA,
+                                              const std::vector<PointI>& b, const PointI& offsetB,
+                                              PointI& pointA, PointI& pointB) const;
+  // The pixels next to a closed outline on the left of its walking direction (y downward),
+  // without immediate repeats; a last point repeating the first is ignored.
+  static void GetLeftSidePoints(const std::vector<PointI>& outline, std::vector<PointI>& out);
+
+  // ---- Fields
+
+  ISubThreadProgress* progress = nullptr;  // not owned, may be null
+  bool allowNonFillJoins = true;
+  const std::vector<ColourData>* colours;  // not owned; indexed by an area's colourIndex
+  CITCParameters parameters;
+  double scaleX = 1.0;  // millimetres per picture pixel
+  double scaleY = 1.0;
+  ImageAreaList& areas;
+  std::vector<int> areaMap;  // over areaRect, row by row: owning area index or -1
+  RectI areaRect;
+  RectI stitchableRect;
+  int lastProgress = INT_MAX;   // tenths of a percent
+  unsigned int stageStart = 0;  // tenths of a percent
+  unsigned int stageEnd = 0;
+  int stageCounter = 0;
+
+ private:
+  CImageArea& Area(int index) const { return *areas[static_cast<std::size_t>(index)]; }
+  // An area without a creator counts as Null and is not adjustable.
+  static CImageToCanConverter::ObjectType TypeOf(const CImageArea& area);
+  static bool IsAdjustable(const CImageArea& area);
+  // The area-map entry of a picture point; -1 outside areaRect.
+  int OwnerAt(const PointI& point) const;
+  // The area's outline when it is adjustable and has one, else its start point alone.
+  void GetMatchingPoints(const CImageArea& area, std::vector<PointI>& out) const;
+};
+
+}  // namespace KyvSoftware

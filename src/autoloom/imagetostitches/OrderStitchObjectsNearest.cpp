@@ -1,0 +1,439 @@
+// The nearest-object search, the start, end and link points, and the outline helpers of
+// the sewing order.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+#include "autoloom/imagetostitches/OrderStitchObjects.h"
+#include "maths/BorderTracer.h"
+#include "maths/LinePoints.h"
+#include "maths/PlanarGeometry.h"
+
+namespace KyvSoftware {
+
+using CommonTypes::PointI;
+using CommonTypes::RectI;
+
+namespace {
+
+constexpr char kEmptyWaitingList[] =
+    "Unrecoverable error in AutoloomLib > COrderStitchObjects::FindNearestObject(..).";
+
+// Links up to this long (pixels) are always sewn.
+constexpr double kShortLink = 20.0;
+// A sewn area crossed by a link for more than this (pixels) makes the link a jump.
+constexpr double kLongCrossing = 10.0;
+// Outlines are compared on every fifth point.
+constexpr int kOutlineSampleStep = 5;
+
+// 64 bits: coordinates of a picture-sized range square without overflow.
+std::int64_t SquaredDistance(const PointI& a, const PointI& b) {
+  const std::int64_t dx = std::int64_t{a.x} - b.x;
+  const std::int64_t dy = std::int64_t{a.y} - b.y;
+  return dx * dx + dy * dy;
+}
+
+// Index of the first point nearest to target; -1 for none.
+int NearestIndex(const PointI* points, std::size_t count, const PointI& target) {
+  int best = -1;
+  std::int64_t bestDistance = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t d = SquaredDistance(points[i], target);
+    if (best < 0 || d < bestDistance) {
+      best = static_cast<int>(i);
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+bool Contains(const RectI& outer, const RectI& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// Length of the waiting list's leading run of one colour.
+int LeadingRunLength(const ImageAreaList& areas, const CArray_MFC<int>& waiting) {
+  const std::size_t size = waiting.size();
+  if (size == 0) return 0;
+  const std::uint32_t colour = areas[static_cast<std::size_t>(waiting[0])]->colourIndex;
+  std::size_t m = 1;
+  while (m < size && areas[static_cast<std::size_t>(waiting[m])]->colourIndex == colour) ++m;
+  return static_cast<int>(m);
+}
+
+}  // namespace
+
+int COrderStitchObjects::FindNearestObject(const PointI& point, IndexList& waiting, const std::uint8_t* matrix) {
+  if (waiting.size() == 0) throw std::runtime_error(kEmptyWaitingList);
+  const int count = static_cast<int>(waiting.size());
+  const int m = LeadingRunLength(areas, waiting);
+
+  int chosen = -1;
+  for (int k = 0; k < m && chosen < 0; ++k) {
+    CImageArea& area = Area(waiting[static_cast<std::size_t>(k)]);
+    const PointI local = point - area.position;
+    const CommonTypes::SizeI size = area.mask ? area.mask->GetSize() : CommonTypes::SizeI{0, 0};
+    if (local.x < 0 || local.y < 0 || local.x >= size.width || local.y >= size.height) continue;
+    if (area.mask->GetPixelUnchecked(local.x, local.y) == 0) continue;
+    if (!CanBeStitchedNow(waiting.data(), count, k, matrix)) continue;
+    chosen = k;
+    if (IsAdjustable(area)) area.startPoint = GetClosestShapePoint(&area, point) - area.position;
+  }
+
+  if (chosen < 0) {
+    double bestDistance = -1.0;
+    PointI bestTarget{0, 0};
+    auto targetOf = [&](const CImageArea& area) {
+      return IsAdjustable(area) ? GetClosestShapePoint(&area, point) : area.position + area.startPoint;
+    };
+    for (int k = 0; k < m; ++k) {
+      // The run's last area is taken even unstitchable when nothing else was.
+      if (!CanBeStitchedNow(waiting.data(), count, k, matrix) && !(chosen < 0 && k == m - 1)) continue;
+      const CImageArea& area = Area(waiting[static_cast<std::size_t>(k)]);
+      if (chosen < 0) {
+        bestTarget = targetOf(area);
+        bestDistance = Maths::DistanceBetween2Points(point, bestTarget);
+        chosen = k;
+        continue;
+      }
+      if (bestDistance < DistancePointToRectangle(point, AreaRectangle(area))) continue;
+      const PointI target = targetOf(area);
+      const double d = Maths::DistanceBetween2Points(point, target);
+      if (d < bestDistance) {
+        chosen = k;
+        bestDistance = d;
+        bestTarget = target;
+      }
+    }
+    CImageArea& best = Area(waiting[static_cast<std::size_t>(chosen)]);
+    if (IsAdjustable(best)) best.startPoint = bestTarget - best.position;
+  }
+
+  const int result = waiting[static_cast<std::size_t>(chosen)];
+  waiting.erase(static_cast<std::size_t>(chosen));
+  MoveShapeOfSameColourToFront(waiting, Area(result).colourIndex, matrix);
+  return result;
+}
+
+int COrderStitchObjects::FindNearestObject(const int& previous, IndexList& waiting, const IndexList& layers,
+                                           const std::uint8_t* matrix) {
+  if (waiting.size() == 0) throw std::runtime_error(kEmptyWaitingList);
+  const std::size_t n = areas.size();
+  CImageArea& before = Area(previous);
+
+  int m = LeadingRunLength(areas, waiting);
+  if (Area(waiting[0]).colourIndex != before.colourIndex) {
+    const int layer = layers[static_cast<std::size_t>(waiting[0])];
+    for (int k = 1; k < m; ++k) {
+      if (layers[static_cast<std::size_t>(waiting[static_cast<std::size_t>(k)])] != layer) {
+        m = k;
+        break;
+      }
+    }
+  }
+
+  int touching = -1;
+  std::vector<int> nearby;
+  for (int k = 0; k < m; ++k) {
+    // Only the run counts as waiting here.
+    if (!CanBeStitchedNow(waiting.data(), m, k, matrix)) continue;
+    const int c = waiting[static_cast<std::size_t>(k)];
+    if (matrix != nullptr && matrix[static_cast<std::size_t>(previous) * n + static_cast<std::size_t>(c)] != 0) {
+      touching = c;
+      break;
+    }
+    nearby.push_back(c);
+  }
+
+  PointI end{0, 0}, start{0, 0};
+  int result = waiting[0];
+  if (touching >= 0) {
+    const RectI a = AreaRectangle(before);
+    const RectI b = AreaRectangle(Area(touching));
+    if (Contains(a, b) || Contains(b, a)) {
+      FindNearestObjectInShortList(previous, &touching, 1, end, result, start);
+    } else {
+      result = touching;
+      FindTouchingPosition(previous, touching, end, start);
+    }
+  } else if (!nearby.empty()) {
+    FindNearestObjectInShortList(previous, nearby.data(), static_cast<int>(nearby.size()), end, result, start);
+  } else {
+    FindNearestObjectInShortList(previous, waiting.data(), m, end, result, start);
+  }
+
+  if (IsAdjustable(before)) before.endPoint = end - before.position;
+  CImageArea& next = Area(result);
+  if (IsAdjustable(next)) next.startPoint = start - next.position;
+
+  for (std::size_t k = 0; k < waiting.size(); ++k) {
+    if (waiting[k] == result) {
+      waiting.erase(k);
+      break;
+    }
+  }
+  MoveShapeOfSameColourToFront(waiting, next.colourIndex, matrix);
+  return result;
+}
+
+void COrderStitchObjects::GetMatchingPoints(const CImageArea& area, std::vector<PointI>& out) const {
+  out.clear();
+  if (IsAdjustable(area)) GetOutlinePoints(&area, out);
+  // An outline that cannot be traced is measured from the start point like a fixed area.
+  if (out.empty()) out.push_back(area.startPoint);
+  if (out.size() >= 6) ResampleOutline(out, kOutlineSampleStep);
+}
+
+void COrderStitchObjects::FindNearestObjectInShortList(const int& previous, const int* candidates, const int& count,
+                                                       PointI& end, int& result, PointI& start) {
+  if (candidates == nullptr || count <= 0) return;
+  const CImageArea& before = Area(previous);
+  const RectI v = AreaRectangle(before);
+  std::vector<PointI> a, b;
+  GetMatchingPoints(before, a);
+
+  int best = 0;
+  double bestDistance = -1.0;
+  for (int i = 0; i < count; ++i) {
+    const CImageArea& candidate = Area(candidates[i]);
+    const RectI c = AreaRectangle(candidate);
+    if (bestDistance != -1.0) {
+      const double gap = static_cast<double>(std::max(
+          std::max(std::int64_t{c.left} - v.right, std::int64_t{c.top} - v.bottom),
+          std::max(std::int64_t{v.left} - c.right, std::int64_t{v.top} - c.bottom)));
+      if (bestDistance < gap) continue;
+    }
+    GetMatchingPoints(candidate, b);
+    if (a.size() >= 2 && a.back() == a.front()) a.pop_back();
+    if (b.size() >= 2 && b.back() == b.front()) b.pop_back();
+    PointI pointA{0, 0}, pointB{0, 0};
+    const double d = GetClosestDistanceBetweenTwoPologons(a, before.position, b, candidate.position, pointA, pointB);
+    if (bestDistance == -1.0 || d < bestDistance) {
+      end = pointA;
+      start = pointB;
+      best = i;
+      bestDistance = d;
+    }
+  }
+  result = candidates[best];
+}
+
+void COrderStitchObjects::FindTouchingPosition(const int& previous, const int& next, PointI& end, PointI& start) {
+  const CImageArea& before = Area(previous);
+  std::vector<PointI> outline, side;
+  GetOutlinePoints(&before, outline);
+  if (outline.empty()) {
+    // Nothing to hand over from: both ends at the area's position.
+    end = before.position;
+    start = before.position;
+    return;
+  }
+  GetLeftSidePoints(outline, side);
+  if (side.empty()) {
+    start = outline.front() + before.position;
+  } else {
+    start = side.back() + before.position;
+    for (const PointI& p : side) {
+      const PointI q = p + before.position;
+      if (OwnerAt(q) == next) {
+        start = q;
+        break;
+      }
+    }
+  }
+  const int nearest = NearestIndex(outline.data(), outline.size(), start - before.position);
+  end = outline[static_cast<std::size_t>(nearest)] + before.position;
+}
+
+void COrderStitchObjects::DecideLinkStitchType(const IndexList& order) {
+  const std::size_t size = order.size();
+  if (size < 2) return;
+  // Position of each area in the order; areas outside it never count as sewn.
+  std::vector<std::size_t> positionInOrder(areas.size(), std::numeric_limits<std::size_t>::max());
+  for (std::size_t l = 0; l < size; ++l) {
+    const auto index = static_cast<std::size_t>(order[l]);
+    if (index < positionInOrder.size() && positionInOrder[index] == std::numeric_limits<std::size_t>::max())
+      positionInOrder[index] = l;
+  }
+
+  std::vector<PointI> line;
+  for (std::size_t l = 0; l + 1 < size; ++l) {
+    CImageArea& a = Area(order[l]);
+    const CImageArea& b = Area(order[l + 1]);
+    a.linkPoints.clear();
+    const PointI from = a.position + a.endPoint;
+    const PointI to = b.position + b.startPoint;
+
+    int type = CImageArea::LinkSewn;
+    if (Maths::DistanceBetween2Points(from, to) > kShortLink) {
+      line.resize(static_cast<std::size_t>(Maths::GetPointsInLineCount(from, to)));
+      Maths::GetPointsInLine(from, to, line.data());
+      std::vector<int> owners{order[l]};
+      std::vector<PointI> boundary{from};
+      bool leftEveryArea = false;
+      for (std::size_t i = 1; i < line.size(); ++i) {
+        const int owner = OwnerAt(line[i]);
+        if (owner < 0) {
+          leftEveryArea = true;
+          break;
+        }
+        if (owner != owners.back()) {
+          boundary.push_back(line[i - 1]);
+          boundary.push_back(line[i]);
+          owners.push_back(owner);
+        }
+      }
+      if (leftEveryArea) {
+        type = CImageArea::LinkNotSewn;
+      } else if (owners.size() >= 3) {
+        for (std::size_t j = 1; j + 1 < owners.size(); ++j) {
+          const bool sewn = positionInOrder[static_cast<std::size_t>(owners[j])] < l;
+          if (sewn && Maths::DistanceBetween2Points(boundary[2 * j], boundary[2 * j + 1]) > kLongCrossing) {
+            type = CImageArea::LinkNotSewn;
+            break;
+          }
+        }
+      }
+    }
+    a.linkType = type;
+    a.linkPoints = {from, to};
+  }
+}
+
+void COrderStitchObjects::GetOutlinePoints(const CImageArea* area, std::vector<PointI>& out) {
+  out.clear();
+  if (area == nullptr || !area->mask) return;
+  std::vector<int> grid;
+  std::uint32_t width = 0, height = 0;
+  area->mask->ExtractBitmapData(grid, width, height);
+  Maths::CBorderTracer tracer;
+  tracer.size = CommonTypes::SizeI{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+  tracer.bitmap = grid.data();
+  tracer.createControlPoints = false;
+  tracer.allCorners = true;
+  tracer.CreateBorderPoints();
+  if (const Maths::CBorderTracer::BorderInfo* border = tracer.GetBorderPoints())
+    out.assign(border->points, border->points + border->count);
+}
+
+PointI COrderStitchObjects::GetClosestShapePoint(const CImageArea* area, const PointI& point) {
+  std::vector<PointI> outline;
+  GetOutlinePoints(area, outline);
+  if (outline.empty()) return area->position;
+  const int nearest = NearestIndex(outline.data(), outline.size(), point - area->position);
+  return outline[static_cast<std::size_t>(nearest)] + area->position;
+}
+
+PointI COrderStitchObjects::GetClosestPointOnOutline(const PointI* points, const int& count, const PointI& point,
+                                                     const PointI& offset) {
+  if (points == nullptr || count <= 0) return PointI{0, 0};
+  return points[NearestIndex(points, static_cast<std::size_t>(count), point - offset)];
+}
+
+int COrderStitchObjects::DistancePointToRectangle(const PointI& point, const RectI& rect) {
+  const std::int64_t x = point.x, y = point.y;
+  if (rect.left <= x && x < rect.right && rect.top <= y && y < rect.bottom) return 0;
+  const std::int64_t dy = std::min(std::llabs(y - rect.top), std::llabs(y - rect.bottom));
+  const std::int64_t dx = std::min(std::llabs(x - rect.left), std::llabs(x - rect.right));
+  double distance = 0.0;
+  if (rect.left <= x && x <= rect.right)
+    distance = static_cast<double>(dy);
+  else if (rect.top <= y && y <= rect.bottom)
+    distance = static_cast<double>(dx);
+  else
+    distance = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+  return static_cast<int>(std::min(distance, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+void COrderStitchObjects::ResampleOutline(std::vector<PointI>& points, int step) {
+  if (step <= 1) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < points.size(); i += static_cast<std::size_t>(step)) points[kept++] = points[i];
+  points.resize(kept);
+}
+
+double COrderStitchObjects::GetClosestDistanceBetweenTwoPologons(const std::vector<PointI>& a, const PointI& offsetA,
+                                                                 const std::vector<PointI>& b, const PointI& offsetB,
+                                                                 PointI& pointA, PointI& pointB) const {
+  if (a.empty() || b.empty()) return std::numeric_limits<double>::infinity();
+  auto samples = [](const std::vector<PointI>& points, const PointI& offset) {
+    std::vector<PointI> out;
+    const std::size_t step = points.size() < 6 ? points.size() : kOutlineSampleStep;
+    for (std::size_t i = 0; i < points.size(); i += step) out.push_back(points[i] + offset);
+    return out;
+  };
+  const std::vector<PointI> sa = samples(a, offsetA);
+  const std::vector<PointI> sb = samples(b, offsetB);
+
+  // Samples within 0.4 mm are near enough. A tiny or zero pixel size would make the
+  // threshold endless; it is held to what 64-bit squares take.
+  const double ratio = 0.4 / scaleX;
+  std::int64_t threshold = 0;
+  if (ratio >= 2147483647.0)
+    threshold = 2147483647;
+  else if (ratio >= 1.0)
+    threshold = static_cast<std::int64_t>(ratio);
+  const std::int64_t near = threshold * threshold;
+
+  pointA = sa.front();
+  pointB = sb.front();
+  std::int64_t best = SquaredDistance(pointA, pointB);
+  if (best > near) {
+    for (const PointI& p : sa) {
+      for (const PointI& q : sb) {
+        const std::int64_t d = SquaredDistance(p, q);
+        if (d < best) {
+          pointA = p;
+          pointB = q;
+          best = d;
+          if (d <= near) break;
+        }
+      }
+      if (best <= near) break;
+    }
+  }
+  return std::sqrt(static_cast<double>(best));
+}
+
+void COrderStitchObjects::GetLeftSidePoints(const std::vector<PointI>& outline, std::vector<PointI>& out) {
+  static constexpr int xOffset[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+  static constexpr int yOffset[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+  static constexpr int direction[9] = {5, 6, 7, 4, -1, 0, 3, 2, 1};
+  // Steps longer than one pixel count by their signs, so that no step reads past the table.
+  auto directionOf = [](const PointI& step) {
+    const int dx = (step.x > 0) - (step.x < 0);
+    const int dy = (step.y > 0) - (step.y < 0);
+    return direction[(dy + 1) * 3 + (dx + 1)];
+  };
+
+  out.clear();
+  std::size_t n = outline.size();
+  if (n == 0) return;
+  if (outline.back() == outline.front()) --n;
+  PointI lastAdded = outline[0];
+  PointI other = outline[0];
+  for (std::size_t i = 0; i < n; ++i) {
+    const PointI& l = outline[(i + n - 1) % n];
+    const PointI& o = outline[i];
+    const PointI& u = outline[(i + 1) % n];
+    const int dIn = directionOf(l - o);
+    const int dOut = directionOf(u - o);
+    const int stop = (dOut + 7) % 8;
+    for (int k = dIn + 1; k <= dIn + 7; ++k) {
+      const int d = ((k % 8) + 8) % 8;
+      if (d == stop) break;
+      const PointI p{o.x + xOffset[d], o.y + yOffset[d]};
+      if (p != lastAdded && p != other) {
+        out.push_back(p);
+        lastAdded = p;
+      }
+    }
+    other = l;
+  }
+}
+
+}  // namespace KyvSoftware

@@ -1,0 +1,292 @@
+// The nearest-object search, the start, end and link points and the outline helpers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "AreaListFixture.h"
+#include "autoloom/imagetostitches/OrderStitchObjects.h"
+
+using namespace AreaListFixture;
+using KyvSoftware::COrderStitchObjects;
+using KyvSoftware::CommonTypes::RectI;
+using IndexList = COrderStitchObjects::IndexList;
+using C = CImageToCanConverter;
+
+namespace {
+
+const std::vector<KyvSoftware::ColourData> kNoColours;
+
+IndexList Indexes(std::vector<int> values) {
+  IndexList list;
+  list.vec = std::move(values);
+  return list;
+}
+
+// The ordering object over the areas with its map and adjacency built.
+struct Ordering {
+  ImageAreaList areas;
+  COrderStitchObjects order;
+  std::vector<std::uint8_t> matrix;
+  explicit Ordering(ImageAreaList list) : areas(std::move(list)), order(areas, kNoColours) {
+    order.SetupWholeAreaBitmap();
+    matrix.assign(areas.size() * areas.size(), 0);
+    order.CheckAreaConnections(matrix.data());
+  }
+  bool OnOutline(int index, const PointI& picturePoint) const {
+    std::vector<PointI> outline;
+    COrderStitchObjects::GetOutlinePoints(areas[static_cast<std::size_t>(index)].get(), outline);
+    const PointI local = picturePoint - areas[static_cast<std::size_t>(index)]->position;
+    return std::find(outline.begin(), outline.end(), local) != outline.end();
+  }
+};
+
+}  // namespace
+
+TEST(NearestObject, EmptyWaitingListThrows) {
+  Ordering o({Block({0, 0}, 3, 3)});
+  IndexList waiting;
+  IndexList layers = Indexes({0});
+  try {
+    o.order.FindNearestObject(PointI{1, 1}, waiting, o.matrix.data());
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Unrecoverable error in AutoloomLib > COrderStitchObjects::FindNearestObject(..).");
+  }
+  EXPECT_THROW(o.order.FindNearestObject(0, waiting, layers, o.matrix.data()), std::runtime_error);
+}
+
+TEST(NearestObject, PointInsideTwoAreasPicksTheEarlier) {
+  for (const auto& [first, second] : {std::pair{0, 1}, std::pair{1, 0}}) {
+    Ordering o({Block({0, 0}, 10, 10), Block({5, 5}, 10, 10)});
+    IndexList waiting = Indexes({first, second});
+    EXPECT_EQ(o.order.FindNearestObject(PointI{7, 7}, waiting, o.matrix.data()), first);
+    EXPECT_EQ(waiting.vec, (std::vector<int>{second}));
+    // The start moves to the nearest outline point, the first of equal ones in tracing
+    // order (clockwise from the top-left).
+    const CImageArea& chosen = *o.areas[static_cast<std::size_t>(first)];
+    EXPECT_EQ(chosen.position + chosen.startPoint, first == 0 ? (PointI{9, 7}) : (PointI{7, 5}));
+  }
+}
+
+TEST(NearestObject, PointFormTakesTheNearestTarget) {
+  // A far adjustable area first, a fixed one whose start is at (14, 4), an adjustable
+  // one at x 20, and one of another colour right at the point.
+  Ordering o({Block({50, 0}, 5, 5), Block({10, 0}, 5, 5, C::Fill, false), Block({20, 0}, 5, 5),
+              Block({0, 0}, 2, 2, C::Fill, true, 1)});
+  o.areas[1]->startPoint = {4, 4};
+  IndexList waiting = Indexes({0, 1, 2, 3});
+  EXPECT_EQ(o.order.FindNearestObject(PointI{0, 0}, waiting, o.matrix.data()), 1);
+  EXPECT_EQ(o.areas[1]->startPoint, (PointI{4, 4}));
+  // The other areas of the colour moved to the front in reverse order.
+  EXPECT_EQ(waiting.vec, (std::vector<int>{2, 0, 3}));
+
+  IndexList rest = Indexes({0, 2});
+  EXPECT_EQ(o.order.FindNearestObject(PointI{0, 0}, rest, o.matrix.data()), 2);
+  EXPECT_EQ(o.areas[2]->startPoint, (PointI{0, 0}));
+}
+
+TEST(NearestObject, NothingStitchableTakesTheLastOfTheRun) {
+  // Two thin-band satins lying on each other block each other.
+  Ordering o({Block({0, 0}, 4, 4, C::Satin), Block({4, 0}, 4, 4, C::Satin), Block({30, 0}, 4, 4, C::Fill, true, 1)});
+  o.areas[0]->SetFlag(CImageArea::ThinBand, true);
+  o.areas[1]->SetFlag(CImageArea::ThinBand, true);
+  IndexList waiting = Indexes({0, 1, 2});
+  EXPECT_EQ(o.order.FindNearestObject(PointI{0, 0}, waiting, o.matrix.data()), 1);
+  EXPECT_EQ(o.areas[1]->startPoint, (PointI{0, 0}));
+  // With 1 gone, 0 lies on nothing waiting and leads again.
+  EXPECT_EQ(waiting.vec, (std::vector<int>{0, 2}));
+}
+
+TEST(NearestObject, TouchingNextStartsOnItsSideOfThePrevious) {
+  Ordering o({Block({0, 0}, 10, 10), Block({10, 0}, 10, 10), Block({40, 0}, 3, 3)});
+  IndexList waiting = Indexes({1, 2});
+  IndexList layers = Indexes({0, 0, 0});
+  EXPECT_EQ(o.order.FindNearestObject(0, waiting, layers, o.matrix.data()), 1);
+  const PointI start = o.areas[1]->position + o.areas[1]->startPoint;
+  const PointI end = o.areas[0]->position + o.areas[0]->endPoint;
+  EXPECT_EQ(start, (PointI{10, 0}));
+  EXPECT_EQ(end, (PointI{9, 0}));
+  EXPECT_EQ(waiting.vec, (std::vector<int>{2}));
+}
+
+TEST(NearestObject, TouchingAreaInsideThePreviousIsPlacedByOutlineDistance) {
+  // A ring 20 x 20 with its 10 x 10 hole filled by a second area.
+  Ordering o({MakeArea({0, 0}, 20, 20, {{0, 0, 20, 20}}, C::Fill, true, 0, {{5, 5, 15, 15}}), Block({5, 5}, 10, 10)});
+  ASSERT_NE(o.matrix[1], 0);
+  IndexList waiting = Indexes({1});
+  IndexList layers = Indexes({0, 0});
+  EXPECT_EQ(o.order.FindNearestObject(0, waiting, layers, o.matrix.data()), 1);
+  // Every 25th traced point of the ring's outer outline against the inner area's: the
+  // nearest pair is the ring's 50th point and the inner area's 25th.
+  EXPECT_EQ(o.areas[0]->position + o.areas[0]->endPoint, (PointI{7, 19}));
+  EXPECT_EQ(o.areas[1]->position + o.areas[1]->startPoint, (PointI{7, 14}));
+}
+
+TEST(NearestObject, RunOfAnotherColourEndsAtTheLayerChange) {
+  // Previous at the origin; of the next colour a far area in layer 0 and a near one in layer 1.
+  for (const unsigned previousColour : {0u, 1u}) {
+    SCOPED_TRACE(previousColour);
+    Ordering o({Block({0, 0}, 3, 3, C::Fill, true, previousColour), Block({60, 0}, 3, 3, C::Fill, true, 1),
+                Block({6, 0}, 3, 3, C::Fill, true, 1)});
+    IndexList waiting = Indexes({1, 2});
+    IndexList layers = Indexes({0, 0, 1});
+    const int expected = previousColour == 1 ? 2 : 1;
+    EXPECT_EQ(o.order.FindNearestObject(0, waiting, layers, o.matrix.data()), expected);
+  }
+}
+
+TEST(NearestObject, PreviousFormMeasuresTheWholeRunWhenNothingIsStitchable) {
+  Ordering o({Block({0, 0}, 3, 3, C::Fill, true, 1), Block({30, 0}, 4, 4, C::Satin), Block({34, 0}, 4, 4, C::Satin),
+              Block({10, 0}, 4, 4, C::Satin)});
+  for (int i : {1, 2, 3}) o.areas[static_cast<std::size_t>(i)]->SetFlag(CImageArea::ThinBand, true);
+  // 3 touches nothing but is blocked by nothing: make it lie on 1 through the matrix.
+  o.matrix[3 * 4 + 1] = o.matrix[1 * 4 + 3] = 1;
+  IndexList waiting = Indexes({1, 2, 3});
+  IndexList layers = Indexes({0, 1, 1, 1});
+  EXPECT_EQ(o.order.FindNearestObject(0, waiting, layers, o.matrix.data()), 3);
+  EXPECT_EQ(o.areas[3]->position + o.areas[3]->startPoint, (PointI{10, 0}));
+  EXPECT_EQ(o.areas[0]->position + o.areas[0]->endPoint, (PointI{0, 0}));
+}
+
+TEST(NearestObject, LinkTypes) {
+  struct Case {
+    const char* name;
+    std::vector<int> order;
+    std::size_t link;  // the link from order[link] to order[link + 1] is checked
+    PointI from, to;   // its end and start in picture coordinates
+    int expected;
+  };
+  // In one band of rows 0..9: 0 at x 0..9, 1 at 10..29, 2 at 30..39, 4 at 40..44, 5 at
+  // 45..59, 3 at 60..69; 6 at x 0..9, rows 25..34.
+  const Case cases[] = {
+      {"a crossing of an area sewn later stays sewn", {0, 2, 1}, 0, {0, 9}, {30, 5}, 2},
+      {"a long crossing of an area sewn before is a jump", {1, 0, 2}, 1, {0, 5}, {30, 5}, 1},
+      {"a short crossing of an area sewn before stays sewn", {4, 2, 3}, 1, {30, 5}, {60, 5}, 2},
+      {"leaving every area is a jump", {6, 3}, 0, {9, 30}, {60, 5}, 1},
+      {"straight into the next area is sewn", {0, 1}, 0, {0, 5}, {29, 5}, 2},
+      {"a short link is sewn even across a gap", {0, 6}, 0, {0, 9}, {0, 25}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ordering o({Block({0, 0}, 10, 10), Block({10, 0}, 20, 10), Block({30, 0}, 10, 10), Block({60, 0}, 10, 10),
+                Block({40, 0}, 5, 10), Block({45, 0}, 15, 10), Block({0, 25}, 10, 10)});
+    CImageArea& a = *o.areas[static_cast<std::size_t>(c.order[c.link])];
+    CImageArea& b = *o.areas[static_cast<std::size_t>(c.order[c.link + 1])];
+    a.endPoint = c.from - a.position;
+    b.startPoint = c.to - b.position;
+    o.order.DecideLinkStitchType(Indexes(c.order));
+    EXPECT_EQ(a.linkType, c.expected);
+    EXPECT_EQ(a.linkPoints, (std::vector<PointI>{c.from, c.to}));
+    // The last area keeps its link fields.
+    const CImageArea& last = *o.areas[static_cast<std::size_t>(c.order.back())];
+    EXPECT_EQ(last.linkType, CImageArea::LinkUndecided);
+    EXPECT_TRUE(last.linkPoints.empty());
+  }
+}
+
+TEST(NearestObject, DistancePointToRectangle) {
+  const RectI r{0, 0, 10, 10};
+  struct Case {
+    PointI p;
+    int expected;
+  };
+  const Case cases[] = {
+      {{13, 14}, 5}, {{5, 14}, 4},  {{5, 5}, 0},    {{0, 0}, 0},
+      {{5, 10}, 0},  {{-3, 5}, 3},  {{-3, -4}, 5},  {{2000000000, 5}, 1999999990},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y);
+    EXPECT_EQ(COrderStitchObjects::DistancePointToRectangle(c.p, r), c.expected);
+  }
+}
+
+TEST(NearestObject, LeftSideOfAClockwiseSquareIsTheRingOutside) {
+  const std::vector<PointI> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const std::vector<PointI> expected{{-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {2, -1}, {2, 0},
+                                     {2, 1},  {2, 2},  {1, 2},   {0, 2},  {-1, 2}, {-1, 1}};
+  std::vector<PointI> side{{99, 99}};
+  COrderStitchObjects::GetLeftSidePoints(square, side);
+  EXPECT_EQ(side, expected);
+
+  std::vector<PointI> closed = square;
+  closed.push_back(square.front());
+  COrderStitchObjects::GetLeftSidePoints(closed, side);
+  EXPECT_EQ(side, expected);
+
+  // A traced outline ends on its first point; the result is the same without it.
+  std::vector<PointI> traced;
+  COrderStitchObjects::GetOutlinePoints(MakeArea({0, 0}, 6, 5, {{0, 0, 6, 5}}, C::Fill, true, 0, {{2, 2, 3, 3}}).get(),
+                                        traced);
+  ASSERT_EQ(traced.front(), traced.back());
+  std::vector<PointI> open(traced.begin(), traced.end() - 1), a, b;
+  COrderStitchObjects::GetLeftSidePoints(traced, a);
+  COrderStitchObjects::GetLeftSidePoints(open, b);
+  EXPECT_EQ(a, b);
+  EXPECT_FALSE(a.empty());
+
+  COrderStitchObjects::GetLeftSidePoints({}, side);
+  EXPECT_TRUE(side.empty());
+}
+
+TEST(NearestObject, OutlineHelpers) {
+  auto area = MakeArea({10, 20}, 4, 3, {{0, 0, 4, 3}});
+  std::vector<PointI> outline;
+  COrderStitchObjects::GetOutlinePoints(area.get(), outline);
+  const std::vector<PointI> expected{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {2, 2},
+                                     {1, 2}, {0, 2}, {0, 1}, {0, 0}};
+  EXPECT_EQ(outline, expected);
+  EXPECT_EQ(COrderStitchObjects::GetClosestShapePoint(area.get(), PointI{100, 21}), (PointI{13, 21}));
+
+  const int count = static_cast<int>(outline.size());
+  EXPECT_EQ(COrderStitchObjects::GetClosestPointOnOutline(outline.data(), count, PointI{12, 25}, PointI{10, 20}),
+            (PointI{2, 2}));
+  EXPECT_EQ(COrderStitchObjects::GetClosestPointOnOutline(outline.data(), 0, PointI{12, 25}, PointI{10, 20}),
+            (PointI{0, 0}));
+
+  std::vector<PointI> points = expected;
+  COrderStitchObjects::ResampleOutline(points, 1);
+  EXPECT_EQ(points, expected);
+  COrderStitchObjects::ResampleOutline(points, 5);
+  EXPECT_EQ(points, (std::vector<PointI>{{0, 0}, {3, 2}, {0, 0}}));
+
+  // An empty mask traces nothing.
+  auto empty = MakeArea({7, 8}, 3, 3, {});
+  COrderStitchObjects::GetOutlinePoints(empty.get(), outline);
+  EXPECT_TRUE(outline.empty());
+  EXPECT_EQ(COrderStitchObjects::GetClosestShapePoint(empty.get(), PointI{0, 0}), (PointI{7, 8}));
+}
+
+TEST(NearestObject, TouchingPositionOfAnAreaWithoutOutline) {
+  Ordering o({MakeArea({7, 8}, 3, 3, {}), Block({10, 8}, 3, 3)});
+  PointI end{-1, -1}, start{-1, -1};
+  o.order.FindTouchingPosition(0, 1, end, start);
+  EXPECT_EQ(end, (PointI{7, 8}));
+  EXPECT_EQ(start, (PointI{7, 8}));
+}
+
+TEST(NearestObject, ClosestDistanceThresholdStaysFinite) {
+  ImageAreaList none;
+  COrderStitchObjects order(none, kNoColours);
+  const std::vector<PointI> a{{0, 0}};
+  const std::vector<PointI> b{{100, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+  struct Case {
+    double scale;
+    double expected;  // the first pair is near enough under a huge threshold
+  };
+  const Case cases[] = {{1.0, 5.0}, {0.5, 5.0}, {0.125, 5.0}, {0.001, 100.0}, {1e-9, 100.0}, {0.0, 100.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    order.scaleX = c.scale;
+    PointI pa, pb;
+    EXPECT_EQ(order.GetClosestDistanceBetweenTwoPologons(a, {0, 0}, b, {0, 0}, pa, pb), c.expected);
+    EXPECT_EQ(pa, (PointI{0, 0}));
+    EXPECT_EQ(pb, c.expected == 5.0 ? (PointI{5, 0}) : (PointI{100, 0}));
+  }
+  // Squares of picture-far points do not overflow.
+  order.scaleX = 1.0;
+  PointI pa, pb;
+  EXPECT_EQ(order.GetClosestDistanceBetweenTwoPologons(a, {0, 0}, a, {60000, 0}, pa, pb), 60000.0);
+  EXPECT_EQ(pb, (PointI{60000, 0}));
+}

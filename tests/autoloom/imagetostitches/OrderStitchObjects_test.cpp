@@ -1,0 +1,179 @@
+#include "autoloom/imagetostitches/OrderStitchObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "AreaListFixture.h"
+#include "fundamentals/Progress.h"
+
+using namespace AreaListFixture;
+using KyvSoftware::COrderStitchObjects;
+using KyvSoftware::CommonTypes::RectI;
+using IndexList = COrderStitchObjects::IndexList;
+
+namespace {
+
+const std::vector<KyvSoftware::ColourData> kNoColours;
+
+IndexList Indexes(std::vector<int> values) {
+  IndexList list;
+  list.vec = std::move(values);
+  return list;
+}
+
+struct RecordingSink : KyvSoftware::ISubThreadProgress {
+  std::vector<int> percents;
+  void ReportPercent(std::int32_t percent) override { percents.push_back(percent); }
+};
+
+}  // namespace
+
+TEST(OrderStitchObjects, RectanglesAndMapSize) {
+  ImageAreaList areas{Block({2, 3}, 4, 5), Block({-5, 0}, 2, 2), Block({10, 10}, 1, 1)};
+  areas[1]->SetFlag(CImageArea::NoStitches, true);
+  COrderStitchObjects order(areas, kNoColours);
+  EXPECT_EQ(order.areaRect, (RectI{-5, 0, 11, 11}));
+  EXPECT_EQ(order.stitchableRect, (RectI{2, 3, 11, 11}));
+  EXPECT_EQ(order.areaMap.size(), 16u * 11u);
+  EXPECT_EQ(order.lastProgress, 2147483647);
+  EXPECT_TRUE(order.allowNonFillJoins);
+  EXPECT_EQ(order.progress, nullptr);
+
+  ImageAreaList none;
+  COrderStitchObjects empty(none, kNoColours);
+  EXPECT_EQ(empty.areaRect, (RectI{0, 0, 0, 0}));
+  EXPECT_EQ(empty.stitchableRect, (RectI{0, 0, 0, 0}));
+  EXPECT_TRUE(empty.areaMap.empty());
+}
+
+TEST(OrderStitchObjects, AreaMapLaterAreaOwnsOverlap) {
+  // A 3 x 2 block at the origin; a plus-shaped area overlapping its right column.
+  ImageAreaList areas{Block({0, 0}, 3, 2), AreaFromGrid({2, 0}, 3, 3, GridFromRows({".#.", "###", ".#."}))};
+  COrderStitchObjects order(areas, kNoColours);
+  order.SetupWholeAreaBitmap();
+  const std::vector<int> expected{
+      0, 0, 0, 1, -1,  //
+      0, 0, 1, 1, 1,   //
+      -1, -1, -1, 1, -1,
+  };
+  EXPECT_EQ(order.areaMap, expected);
+}
+
+TEST(OrderStitchObjects, AdjacencyFromTouchingPixels) {
+  // 0 and 1 side by side, 2 touching 1 only at a corner, 3 apart.
+  ImageAreaList areas{Block({0, 0}, 2, 2), Block({2, 0}, 2, 2), Block({4, 2}, 2, 2), Block({0, 5}, 2, 2)};
+  COrderStitchObjects order(areas, kNoColours);
+  order.SetupWholeAreaBitmap();
+  std::vector<std::uint8_t> matrix(16, 7);
+  order.CheckAreaConnections(matrix.data());
+  const std::vector<std::uint8_t> expected{
+      0, 1, 0, 0,  //
+      1, 0, 1, 0,  //
+      0, 1, 0, 0,  //
+      0, 0, 0, 0,
+  };
+  EXPECT_EQ(matrix, expected);
+}
+
+TEST(OrderStitchObjects, MapNarrowerOrLowerThanTwoMarksNothing) {
+  for (bool tall : {true, false}) {
+    SCOPED_TRACE(tall ? "one column" : "one row");
+    ImageAreaList areas{Block({0, 0}, 1, 1), Block(tall ? PointI{0, 1} : PointI{1, 0}, 1, 1)};
+    COrderStitchObjects order(areas, kNoColours);
+    order.SetupWholeAreaBitmap();
+    std::vector<std::uint8_t> matrix(4, 7);
+    order.CheckAreaConnections(matrix.data());
+    EXPECT_EQ(matrix, (std::vector<std::uint8_t>(4, 0)));
+  }
+}
+
+TEST(OrderStitchObjects, StitchableNowByTypeOfWaitingNeighbour) {
+  using C = CImageToCanConverter;
+  struct Case {
+    Type candidate;
+    bool thinBand;
+    Type neighbour;
+    bool neighbourWaiting;
+    bool expected;
+  };
+  const Case cases[] = {
+      {C::Run, false, C::Border, true, false},   {C::Run, false, C::Border, false, true},
+      {C::Run, false, C::Fill, true, false},     {C::Run, false, C::Satin, true, false},
+      {C::Run, false, C::Run, true, true},       {C::Fill, false, C::Fill, true, true},
+      {C::Fill, false, C::Run, true, true},      {C::Satin, false, C::Fill, true, false},
+      {C::Satin, false, C::Border, true, true},  {C::Border, false, C::Satin, true, false},
+      {C::Border, false, C::Fill, true, false},  {C::Border, false, C::Run, true, true},
+      {C::Fill, true, C::Satin, true, false},    {C::Satin, true, C::Satin, true, false},
+      {C::QuickRun, false, C::Fill, true, true}, {C::Null, false, C::Fill, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "candidate " << c.candidate << " thin " << c.thinBand << " neighbour "
+                                    << c.neighbour << " waiting " << c.neighbourWaiting);
+    ImageAreaList areas{Block({0, 0}, 2, 2, c.candidate), Block({2, 0}, 2, 2, c.neighbour)};
+    areas[0]->SetFlag(CImageArea::ThinBand, c.thinBand);
+    COrderStitchObjects order(areas, kNoColours);
+    const std::uint8_t matrix[4] = {0, 1, 1, 0};
+    // The neighbour waits when it lies inside the first count entries.
+    const int list[2] = {0, 1};
+    const int count = c.neighbourWaiting ? 2 : 1;
+    EXPECT_EQ(order.CanBeStitchedNow(list, count, 0, matrix), c.expected);
+  }
+}
+
+TEST(OrderStitchObjects, SameColourToFrontReversesThemAndKeepsTheRest) {
+  ImageAreaList areas;
+  for (unsigned colour : {0u, 1u, 0u, 1u, 0u})
+    areas.push_back(Block({static_cast<int>(areas.size()) * 3, 0}, 2, 2, CImageToCanConverter::Fill, true, colour));
+  COrderStitchObjects order(areas, kNoColours);
+  std::vector<std::uint8_t> matrix(25, 0);
+  IndexList list = Indexes({0, 1, 2, 3, 4});
+  order.MoveShapeOfSameColourToFront(list, 0u, matrix.data());
+  EXPECT_EQ(list.vec, (std::vector<int>{4, 2, 0, 1, 3}));
+
+  // A satin of the colour lying on a waiting fill is not stitchable and stays behind.
+  areas[2]->creator = std::make_unique<TestCreator>(CImageToCanConverter::Satin, true);
+  matrix[2 * 5 + 3] = matrix[3 * 5 + 2] = 1;
+  list = Indexes({0, 1, 2, 3, 4});
+  order.MoveShapeOfSameColourToFront(list, 0u, matrix.data());
+  EXPECT_EQ(list.vec, (std::vector<int>{4, 0, 1, 2, 3}));
+}
+
+TEST(OrderStitchObjects, ProgressStaysInsideStagesAndReportsOnlyMoves) {
+  ImageAreaList none;
+  COrderStitchObjects order(none, kNoColours);
+  RecordingSink sink;
+  order.progress = &sink;
+  const int bounds[5][2] = {{0, 5}, {5, 50}, {50, 55}, {55, 90}, {90, 100}};
+  for (const auto& stage : bounds) {
+    sink.percents.clear();
+    order.SetProgressNextStage();
+    ASSERT_FALSE(sink.percents.empty());
+    EXPECT_EQ(sink.percents.front(), stage[0]);
+    for (unsigned done = 0; done < 1001; ++done) order.SetProgress(done, 1001u);
+    // A step past the last stays at the stage's end.
+    order.SetProgress(5000u, 1001u);
+    for (int p : sink.percents) {
+      EXPECT_GE(p, stage[0]);
+      EXPECT_LE(p, stage[1]);
+    }
+    EXPECT_EQ(sink.percents.back(), stage[1]);
+    // One report per tenth of a percent the position moved to; the stage's start was
+    // already the last position except in the first stage.
+    EXPECT_EQ(static_cast<int>(sink.percents.size()), 1 + 10 * (stage[1] - stage[0]) + (stage[0] == 0 ? 1 : 0));
+  }
+  // Beyond five stages nothing moves.
+  sink.percents.clear();
+  order.SetProgressNextStage();
+  EXPECT_EQ(sink.percents, (std::vector<int>{90}));
+  sink.percents.clear();
+  order.SetProgress(5u, 1u);
+  EXPECT_TRUE(sink.percents.empty());
+  order.SetProgress(1000u);
+  EXPECT_EQ(sink.percents, (std::vector<int>{100}));
+
+  // Without a sink nothing is reported and nothing fails.
+  COrderStitchObjects quiet(none, kNoColours);
+  quiet.SetProgressNextStage();
+  quiet.SetProgress(3u, 10u);
+}

@@ -1,0 +1,105 @@
+// The pixel test of the stitch-type decision, with the decision's limits at 10 pixels per
+// millimetre (thin 8, wide 80) unless a case says otherwise.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "AreaListFixture.h"
+#include "autoloom/imagetostitches/DetermineStitchType.h"
+
+using namespace AreaListFixture;
+using KyvSoftware::ImageToStitches_DTS::FastTestRunningOrFillType;
+
+namespace {
+
+constexpr int kRun = 0;
+constexpr int kFill = 2;
+constexpr int kUndetermined = 1000;
+
+// A w x h area whose pixel (x, y) is set when inside(x, y) holds.
+std::shared_ptr<CImageArea> Shape(int w, int h, const std::function<bool(int, int)>& inside) {
+  std::vector<int> grid(static_cast<std::size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) grid[static_cast<std::size_t>(y * w + x)] = inside(x, y) ? 1 : 0;
+  return AreaFromGrid({0, 0}, w, h, grid);
+}
+
+// blocks 9 x 9 squares side by side (each leaves only its centre outside every thin
+// stretch), and below them rows of 8-pixel stretches holding thin pixels in all.
+std::shared_ptr<CImageArea> BlocksAndThinPixels(int blocks, int thin) {
+  const int w = std::max(11 * blocks, 9);
+  const int perRow = 8 * ((w - 8) / 9 + 1);
+  const int rows = (thin + perRow - 1) / perRow;
+  const int h = 12 + 2 * rows;
+  std::vector<int> grid(static_cast<std::size_t>(w * h));
+  for (int b = 0; b < blocks; ++b)
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 9; ++x) grid[static_cast<std::size_t>(y * w + 11 * b + x)] = 1;
+  // Thin stretches of up to 8 pixels, 9 apart, on every other row from row 12.
+  for (int i = 0, y = 12; i < thin; y += 2)
+    for (int x = 0; x + 8 <= w && i < thin; x += 9)
+      for (int k = 0; k < 8 && i < thin; ++k, ++i) grid[static_cast<std::size_t>(y * w + x + k)] = 1;
+  return AreaFromGrid({0, 0}, w, h, grid);
+}
+
+}  // namespace
+
+TEST(PixelStitchTypeTest, KnownAnswers) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<CImageArea> area;
+    int expected;
+  };
+  const Case cases[] = {
+      {"100 x 100 block", Block({0, 0}, 100, 100), kFill},
+      {"100 x 83 block reaches the 83rd row", Block({0, 0}, 100, 83), kFill},
+      {"100 x 82 block", Block({0, 0}, 100, 82), kUndetermined},
+      {"100 x 80 block", Block({0, 0}, 100, 80), kUndetermined},
+      {"85 wide shifted 30 every row",
+       Shape(85 + 30 * 99, 100, [](int x, int y) { return x >= 30 * y && x < 30 * y + 85; }), kRun},
+      {"ring of band 5", Shape(60, 60, [](int x, int y) { return x < 5 || y < 5 || x >= 55 || y >= 55; }), kRun},
+      {"horizontal line", Block({0, 0}, 200, 1), kRun},
+      {"vertical line", Block({0, 0}, 1, 200), kRun},
+      {"falling diagonal", Shape(150, 150, [](int x, int y) { return x == y; }), kRun},
+      {"rising diagonal", Shape(150, 150, [](int x, int y) { return x + y == 149; }), kRun},
+      {"half uncovered after two passes goes on", BlocksAndThinPixels(1, 81), kRun},
+      {"one more than half uncovered", BlocksAndThinPixels(1, 80), kUndetermined},
+      {"ten left uncovered", BlocksAndThinPixels(10, 810), kRun},
+      {"eleven left uncovered", BlocksAndThinPixels(11, 891), kUndetermined},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FastTestRunningOrFillType(c.area.get(), 8.0, 80.0), c.expected);
+  }
+}
+
+TEST(PixelStitchTypeTest, BlockNeedsMoreRowsThanTheWideLimit) {
+  // With wide 80 a block returns while scanning its 83rd row: 82 rows are not enough.
+  auto area = Block({0, 0}, 100, 82);
+  EXPECT_EQ(FastTestRunningOrFillType(area.get(), 8.0, 80.0), kUndetermined);
+  // A narrower limit finds the block sooner.
+  EXPECT_EQ(FastTestRunningOrFillType(area.get(), 8.0, 40.0), kFill);
+}
+
+TEST(PixelStitchTypeTest, EmptyAreas) {
+  auto none = Block({0, 0}, 10, 10);
+  none->pixelCount = 0;
+  EXPECT_EQ(FastTestRunningOrFillType(none.get(), 8.0, 80.0), kRun);
+
+  auto noMask = Block({0, 0}, 10, 10);
+  noMask->mask.reset();
+  EXPECT_EQ(FastTestRunningOrFillType(noMask.get(), 8.0, 80.0), kUndetermined);
+
+  // A pixel count below the mask's pixels does not wrap around.
+  auto undercounted = Block({0, 0}, 3, 3);
+  undercounted->pixelCount = 2;
+  EXPECT_EQ(FastTestRunningOrFillType(undercounted.get(), 8.0, 80.0), kRun);
+
+  // The area is not changed.
+  auto block = Block({0, 0}, 100, 100);
+  FastTestRunningOrFillType(block.get(), 8.0, 80.0);
+  EXPECT_EQ(block->pixelCount, 10000u);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(block->mask->GetPixel(x, y), 1);
+}
