@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -73,6 +74,60 @@ TEST(SatinTrace, SingleTraceOfAStrokeFromEndToEnd) {
     EXPECT_TRUE(points[i].y >= 3 && points[i].y <= 5) << points[i].x << ", " << points[i].y;
     if (i > 0) {
       EXPECT_TRUE(Adjacent(points[i - 1], points[i])) << i;
+    }
+  }
+}
+
+// A T of strokes three pixels thick: the bar from x 2 to 33 at y 2 to 4, the stem at x
+// 17 to 19 down to y 17.
+Bitmap TeeStrokes() {
+  Bitmap bitmap(36, 20);
+  bitmap.Fill(2, 2, 33, 4);
+  bitmap.Fill(17, 5, 19, 17);
+  return bitmap;
+}
+
+bool InStem(const PointI& p) { return p.x >= 16 && p.x <= 20 && p.y >= 2 && p.y <= 17; }
+
+TEST(SatinTrace, TeesStemIsADeadEnd) {
+  const Bitmap bitmap = TeeStrokes();
+  for (int mode : {CQuickSatin::eSingleTrace, CQuickSatin::eQuadTrace}) {
+    CQuickSatin tracer;
+    if (mode == CQuickSatin::eSingleTrace)
+      tracer.SetSingleTraceParams(20);
+    else
+      tracer.SetQuadTraceParams(20);
+    tracer.SetReduceControlPoints({});
+    CShapeList list;
+    list.push_back(std::make_shared<SColourStitch>(PointI{0, 3}));
+    ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {18, 10}, &list, false, {2, 3}, {33, 3}))
+        << mode;
+    const auto lines = Lines(list);
+    // Objects that lie in the stem and reach down to its end.
+    std::vector<const SLineObject*> stem;
+    for (const auto* line : lines) {
+      const auto& points = line->points->points;
+      if (std::all_of(points.begin(), points.end(), InStem) &&
+          std::any_of(points.begin(), points.end(), [](const PointI& p) { return p.y >= 14; }))
+        stem.push_back(line);
+    }
+    if (mode == CQuickSatin::eSingleTrace) {
+      // Running along the bar, once there and back down the stem.
+      ASSERT_EQ(stem.size(), 1u);
+      EXPECT_NE(dynamic_cast<const SDoubleStitch*>(stem[0]), nullptr);
+      for (const auto* line : lines)
+        if (line != stem[0]) {
+          EXPECT_NE(dynamic_cast<const SRunningStitch*>(line), nullptr);
+        }
+      EXPECT_LE(stem[0]->points->points.front().y, 6);
+    } else {
+      // Running down the stem, then a triple line back up.
+      ASSERT_EQ(stem.size(), 2u);
+      EXPECT_NE(dynamic_cast<const SRunningStitch*>(stem[0]), nullptr);
+      EXPECT_NE(dynamic_cast<const STripleStitch*>(stem[1]), nullptr);
+      EXPECT_EQ(stem[0]->points->points.back(), stem[1]->points->points.front());
+      EXPECT_GE(stem[1]->points->points.front().y, 14);
+      EXPECT_LE(stem[1]->points->points.back().y, 6);
     }
   }
 }
