@@ -176,6 +176,9 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
                                 ShapeListObjects::CShapeList* list, bool /*flag*/,
                                 const PointI& start, const PointI& end) {
   if (bits == nullptr || list == nullptr || !SetInputSize(size)) return false;
+  // A second trace on the same tracer would otherwise route through the first one's
+  // paths as well and stitch that bitmap again.
+  m_impl->ClearTrace();
   m_seed = seed;
   InitBWMap(bits);
   // A seed off the bitmap is no region pixel; checked here so that the map offset below

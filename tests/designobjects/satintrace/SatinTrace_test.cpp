@@ -163,6 +163,82 @@ TEST(SatinTrace, UnsetStartAndEndContinueFromTheListsLastObject) {
   EXPECT_LE(std::hypot(first.x - 45, first.y - 4), 4.0);
 }
 
+TEST(SatinTrace, UnsetStartAndEndOnAnEmptyListBeginAtTheSeed) {
+  const Bitmap bitmap = TwoStrokes();
+  CQuickSatin tracer;
+  tracer.SetSingleTraceParams(20);
+  CShapeList list;
+  ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {44, 4}, &list, false, kUnset, kUnset));
+  // In and out at the seed's end of the stroke: one double line from there.
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_NE(dynamic_cast<const SDoubleStitch*>(lines[0]), nullptr);
+  const PointI first = lines[0]->points->points.front();
+  EXPECT_LE(std::hypot(first.x - 44, first.y - 4), 4.0);
+}
+
+TEST(SatinTrace, StartAndEndFarOffTheBitmapTakeTheNearestEnds) {
+  const Bitmap bitmap = TwoStrokes();
+  CQuickSatin tracer;
+  tracer.SetSingleTraceParams(20);
+  CShapeList list;
+  ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 4}, &list, false, {-100000, -100000},
+                                   {100000, -100000}));
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_NE(dynamic_cast<const SRunningStitch*>(lines[0]), nullptr);
+  EXPECT_LT(lines[0]->points->points.front().x, 10);
+  EXPECT_GT(lines[0]->points->points.back().x, 38);
+
+  // At the ends of the coordinate range the squared distances pass 64 bits.
+  constexpr int kMin = -2147483647 - 1;
+  constexpr int kMax = 2147483647;
+  const PointI corners[] = {{kMin, kMin}, {kMax, kMin}, {kMin, kMax}, {kMax, kMax - 1}};
+  for (const PointI& start : corners) {
+    for (const PointI& end : corners) {
+      CQuickSatin far;
+      far.SetSingleTraceParams(20);
+      CShapeList farList;
+      EXPECT_TRUE(far.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 4}, &farList, false, start, end));
+      EXPECT_FALSE(farList.empty());
+    }
+  }
+}
+
+TEST(SatinTrace, TracerWithoutModeTracesAsDoubleTrace) {
+  const Bitmap bitmap = TwoStrokes();
+  CQuickSatin unset;
+  EXPECT_EQ(unset.Mode(), CQuickSatin::eDoubleTrace);
+  CQuickSatin doubled;
+  doubled.SetDoubleTraceParams(15);
+  CShapeList a, b;
+  ASSERT_TRUE(unset.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 4}, &a, false, {4, 4}, {44, 4}));
+  ASSERT_TRUE(doubled.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 4}, &b, false, {4, 4}, {44, 4}));
+  const auto linesA = Lines(a), linesB = Lines(b);
+  ASSERT_EQ(linesA.size(), linesB.size());
+  ASSERT_EQ(linesA.size(), 2u);
+  EXPECT_NE(dynamic_cast<const SRunningStitch*>(linesA[0]), nullptr);
+  EXPECT_NE(dynamic_cast<const SDoubleStitch*>(linesA[1]), nullptr);
+  for (std::size_t i = 0; i < linesA.size(); ++i) {
+    EXPECT_EQ(linesA[i]->points->points, linesB[i]->points->points);
+    EXPECT_EQ(linesA[i]->stitchLength, 15u);
+  }
+}
+
+TEST(SatinTrace, ASecondTraceOnTheSameTracerStitchesOnlyItsOwnStroke) {
+  const Bitmap bitmap = TwoStrokes();
+  CQuickSatin tracer;
+  tracer.SetSingleTraceParams(20);
+  CShapeList upper, lower;
+  ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 4}, &upper, false, {4, 4}, {44, 4}));
+  ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 14}, &lower, false, {4, 14}, {34, 14}));
+  const auto lines = Lines(lower);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_NE(dynamic_cast<const SRunningStitch*>(lines[0]), nullptr);
+  for (const PointI& p : lines[0]->points->points) EXPECT_TRUE(p.y >= 13 && p.y <= 15) << p.x << ", " << p.y;
+  EXPECT_EQ(tracer.PathGraph().Paths().size(), 1u);
+}
+
 TEST(SatinTrace, SeedOffTheRegionTracesNothing) {
   const Bitmap bitmap = TwoStrokes();
   const PointI seeds[] = {{0, 0}, {-1, 4}, {50, 4}, {4, 20}, kUnset, {-2147483647 - 1, 4}};
