@@ -96,8 +96,8 @@ constexpr const int* aaeEls[10] = {aae_el1, aae_el2, aae_el3, aae_el6, aae_el7,
 constexpr int kFillPassLimit = 300;
 // Rows and columns of background kept around the filled region.
 constexpr int kRectGrowth = 10;
+// Marker of a pixel that survives the next purge; Mark writes 0.
 constexpr int kKeep = 3;
-constexpr int kDelete = 0;
 
 }  // namespace
 
