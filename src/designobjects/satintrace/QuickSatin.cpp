@@ -96,8 +96,8 @@ constexpr const int* aaeEls[10] = {aae_el1, aae_el2, aae_el3, aae_el6, aae_el7,
 constexpr int kFillPassLimit = 300;
 // Rows and columns of background kept around the filled region.
 constexpr int kRectGrowth = 10;
+// Marker of a pixel that survives the next purge; Mark writes 0.
 constexpr int kKeep = 3;
-constexpr int kDelete = 0;
 
 }  // namespace
 
@@ -176,6 +176,9 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
                                 ShapeListObjects::CShapeList* list, bool /*flag*/,
                                 const PointI& start, const PointI& end) {
   if (bits == nullptr || list == nullptr || !SetInputSize(size)) return false;
+  // A second trace on the same tracer would otherwise route through the first one's
+  // paths as well and stitch that bitmap again.
+  m_impl->ClearTrace();
   m_seed = seed;
   InitBWMap(bits);
   // A seed off the bitmap is no region pixel; checked here so that the map offset below

@@ -2,7 +2,7 @@
 // Satin trace: the 8-connected region of a bitmap that holds a seed pixel, thinned to a
 // one-pixel skeleton and turned into running, double, triple, satin or motif line
 // objects along it, appended to a shape list. Points in and out are pixels of the input
-// bitmap (x to the right, y downwards). A tracer serves one trace.
+// bitmap (x to the right, y downwards). Each trace starts afresh; the parameters stay.
 #include <array>
 #include <memory>
 #include <string_view>

@@ -38,6 +38,18 @@ PointI Midpoint(const PointI& a, const PointI& b) {
 CQuickSatin_Impl::CQuickSatin_Impl() = default;
 CQuickSatin_Impl::~CQuickSatin_Impl() = default;
 
+void CQuickSatin_Impl::ClearTrace() {
+  m_paths.clear();
+  m_spurs.clear();
+  m_nodeMap.clear();
+  m_graph.reset();
+  m_connections.clear();
+  m_visits.clear();
+  m_controlPoints.clear();
+  m_controlKinds.clear();
+  m_pending.clear();
+}
+
 bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, const SizeI& size,
                                 int limit) {
   m_spurs.clear();
@@ -213,13 +225,15 @@ void CQuickSatin_Impl::OffsetPaths(const SizeI& delta) {
 
 int CQuickSatin_Impl::NearestPath(const PointI& p, PointI* nearest) const {
   int best = 0;
-  std::int64_t bestDistance = -1;
+  double bestDistance = -1.0;
   std::size_t bestPoint = 0;
   for (std::size_t i = 0; i < m_paths.size(); ++i) {
     for (std::size_t k = 0; k < m_paths[i].size(); ++k) {
-      const std::int64_t dx = std::int64_t{m_paths[i][k].x} - p.x;
-      const std::int64_t dy = std::int64_t{m_paths[i][k].y} - p.y;
-      const std::int64_t d = dx * dx + dy * dy;
+      // In doubles: a start or end far off the bitmap squares past 64-bit integers,
+      // and near it the squares stay exact, so ties keep their order.
+      const double dx = static_cast<double>(m_paths[i][k].x) - p.x;
+      const double dy = static_cast<double>(m_paths[i][k].y) - p.y;
+      const double d = dx * dx + dy * dy;
       if (bestDistance < 0 || d < bestDistance) {
         bestDistance = d;
         best = static_cast<int>(i);
@@ -227,7 +241,7 @@ int CQuickSatin_Impl::NearestPath(const PointI& p, PointI* nearest) const {
       }
     }
   }
-  if (nearest != nullptr) *nearest = bestDistance < 0 ? p : m_paths[static_cast<std::size_t>(best)][bestPoint];
+  if (nearest != nullptr) *nearest = bestDistance < 0.0 ? p : m_paths[static_cast<std::size_t>(best)][bestPoint];
   return best;
 }
 

@@ -4,7 +4,8 @@
 // stitching begins and ends, a graph of touching paths made connected, one sewing route
 // through all paths planned, and the pieces along it merged into line, satin and motif
 // objects appended to a shape list. Coordinates are map pixels until OffsetPaths, input
-// bitmap pixels after it. One object serves one trace: paths are never emptied.
+// bitmap pixels after it. GetPaths appends to the paths of earlier calls; ClearTrace
+// drops them.
 #include <deque>
 #include <map>
 #include <memory>
@@ -55,6 +56,9 @@ class CQuickSatin_Impl {
   CQuickSatin_Impl& operator=(const CQuickSatin_Impl&) = delete;
 
   // ---- Paths of the skeleton
+
+  // Forgets the paths, graph and pieces of an earlier trace; the parameters stay.
+  void ClearTrace();
 
   // map: any non-zero byte is skeleton; rect: inclusive bounds of the region inside the
   // map; size: the map's width and height. False when more than limit pixels have

@@ -145,6 +145,9 @@ TEST(QuickSatinPaths, SplitNearTheMiddleNotNearAnEnd) {
   nearEnd.Paths().push_back(path);
   nearEnd.SplitClosestPath({3, -2});
   nearEnd.SplitClosestPath({26, 1});
+  // Squared distances from the far corners of the coordinate range pass 64 bits.
+  nearEnd.SplitClosestPath({-2147483647 - 1, -2147483647 - 1});
+  nearEnd.SplitClosestPath({2147483647, 2147483647});
   ASSERT_EQ(nearEnd.Paths().size(), 1u);
   EXPECT_EQ(nearEnd.Paths()[0], path);
 

@@ -87,6 +87,61 @@ TEST(QuickSatinRouting, DeadEndPerMode) {
   }
 }
 
+// A T: two arms meeting at (15, 10) and a stem hanging down from there to (15, 25).
+struct Tee {
+  const PointI centre{15, 10};
+  const PointI tip{15, 25};
+  const std::vector<PointI> left = Line({0, 10}, centre);
+  const std::vector<PointI> right = Line(centre, {30, 10});
+  const std::vector<PointI> stem = Line(tip, centre);
+};
+
+TEST(QuickSatinRouting, SingleTraceStitchesATeesStemOnceThereAndBack) {
+  const Tee tee;
+  auto impl = Graph({tee.left, tee.right, tee.stem}, 3);
+  CShapeList list;
+  impl->CreateCanObjects(list, {0, 10}, {30, 10});
+  const auto objects = Objects(list);
+  ASSERT_EQ(objects.size(), 3u);
+  ASSERT_NE(dynamic_cast<const SRunningStitch*>(objects[0].get()), nullptr);
+  ASSERT_NE(dynamic_cast<const SDoubleStitch*>(objects[1].get()), nullptr);
+  ASSERT_NE(dynamic_cast<const SRunningStitch*>(objects[2].get()), nullptr);
+  EXPECT_EQ(PointsOf(*objects[0]), tee.left);
+  // From the junction down the stem; the double line itself comes back.
+  EXPECT_EQ(PointsOf(*objects[1]), Reversed(tee.stem));
+  EXPECT_EQ(PointsOf(*objects[2]), tee.right);
+  // The stem is sewn twice, each arm once.
+  EXPECT_EQ(impl->VisitCounts(), (std::vector<int>{1, 1, 2}));
+}
+
+TEST(QuickSatinRouting, QuadTraceRunsIntoATeesStemAndTriplesBack) {
+  const Tee tee;
+  auto impl = Graph({tee.left, tee.right, tee.stem}, 1);
+  CShapeList list;
+  impl->CreateCanObjects(list, {0, 10}, {30, 10});
+  const auto objects = Objects(list);
+  // Each arm: run across, run back, triple across; the stem: run down, triple up.
+  ASSERT_EQ(objects.size(), 8u);
+  const auto isRunning = [](const auto& o) { return dynamic_cast<const SRunningStitch*>(o.get()) != nullptr; };
+  const auto isTriple = [](const auto& o) { return dynamic_cast<const STripleStitch*>(o.get()) != nullptr; };
+  std::size_t stemRun = objects.size();
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (isRunning(objects[i]) && PointsOf(*objects[i]) == Reversed(tee.stem)) stemRun = i;
+  ASSERT_LT(stemRun + 1, objects.size());
+  ASSERT_TRUE(isTriple(objects[stemRun + 1]));
+  EXPECT_EQ(PointsOf(*objects[stemRun + 1]), tee.stem);
+  int stemTriples = 0;
+  for (const auto& object : objects) {
+    ASSERT_TRUE(isRunning(object) || isTriple(object));
+    if (isTriple(object) && PointsOf(*object).front() == tee.tip) ++stemTriples;
+  }
+  EXPECT_EQ(stemTriples, 1);
+  // The route ends at the end point, after a triple line along the last arm.
+  ASSERT_TRUE(isTriple(objects.back()));
+  EXPECT_EQ(PointsOf(*objects.back()).back(), (PointI{30, 10}));
+  EXPECT_EQ(impl->VisitCounts(), (std::vector<int>{5, 5, 4}));
+}
+
 TEST(QuickSatinRouting, DoubleTraceRunsAlongThenDoublesBack) {
   const auto path = Line({0, 0}, {29, 0});
   auto impl = Graph({path}, 0);

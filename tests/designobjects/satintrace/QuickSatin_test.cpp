@@ -230,6 +230,18 @@ TEST(QuickSatinThinning, OnePixelRegionVanishes) {
   EXPECT_TRUE(SetPixels(tracer).empty());
 }
 
+TEST(QuickSatinThinning, TwoByTwoBlockVanishesInTheFirstPass) {
+  Bitmap bitmap(6, 6);
+  bitmap.Fill(2, 2, 3, 3);
+  CQuickSatin tracer;
+  Load(tracer, bitmap, {2, 2});
+  tracer.ProcessForGoodThinning();
+  tracer.clean();
+  EXPECT_EQ(SetPixels(tracer).size(), 4u);
+  EXPECT_TRUE(tracer.ZSThinning());
+  EXPECT_TRUE(SetPixels(tracer).empty());
+}
+
 TEST(QuickSatinThinning, ThickBlobNeedsTheLongerLimitOfSatinModes) {
   Bitmap bitmap(44, 44);
   bitmap.Fill(2, 2, 41, 41);

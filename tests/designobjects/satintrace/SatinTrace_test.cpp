@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -77,6 +78,60 @@ TEST(SatinTrace, SingleTraceOfAStrokeFromEndToEnd) {
   }
 }
 
+// A T of strokes three pixels thick: the bar from x 2 to 33 at y 2 to 4, the stem at x
+// 17 to 19 down to y 17.
+Bitmap TeeStrokes() {
+  Bitmap bitmap(36, 20);
+  bitmap.Fill(2, 2, 33, 4);
+  bitmap.Fill(17, 5, 19, 17);
+  return bitmap;
+}
+
+bool InStem(const PointI& p) { return p.x >= 16 && p.x <= 20 && p.y >= 2 && p.y <= 17; }
+
+TEST(SatinTrace, TeesStemIsADeadEnd) {
+  const Bitmap bitmap = TeeStrokes();
+  for (int mode : {CQuickSatin::eSingleTrace, CQuickSatin::eQuadTrace}) {
+    CQuickSatin tracer;
+    if (mode == CQuickSatin::eSingleTrace)
+      tracer.SetSingleTraceParams(20);
+    else
+      tracer.SetQuadTraceParams(20);
+    tracer.SetReduceControlPoints({});
+    CShapeList list;
+    list.push_back(std::make_shared<SColourStitch>(PointI{0, 3}));
+    ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {18, 10}, &list, false, {2, 3}, {33, 3}))
+        << mode;
+    const auto lines = Lines(list);
+    // Objects that lie in the stem and reach down to its end.
+    std::vector<const SLineObject*> stem;
+    for (const auto* line : lines) {
+      const auto& points = line->points->points;
+      if (std::all_of(points.begin(), points.end(), InStem) &&
+          std::any_of(points.begin(), points.end(), [](const PointI& p) { return p.y >= 14; }))
+        stem.push_back(line);
+    }
+    if (mode == CQuickSatin::eSingleTrace) {
+      // Running along the bar, once there and back down the stem.
+      ASSERT_EQ(stem.size(), 1u);
+      EXPECT_NE(dynamic_cast<const SDoubleStitch*>(stem[0]), nullptr);
+      for (const auto* line : lines)
+        if (line != stem[0]) {
+          EXPECT_NE(dynamic_cast<const SRunningStitch*>(line), nullptr);
+        }
+      EXPECT_LE(stem[0]->points->points.front().y, 6);
+    } else {
+      // Running down the stem, then a triple line back up.
+      ASSERT_EQ(stem.size(), 2u);
+      EXPECT_NE(dynamic_cast<const SRunningStitch*>(stem[0]), nullptr);
+      EXPECT_NE(dynamic_cast<const STripleStitch*>(stem[1]), nullptr);
+      EXPECT_EQ(stem[0]->points->points.back(), stem[1]->points->points.front());
+      EXPECT_GE(stem[1]->points->points.front().y, 14);
+      EXPECT_LE(stem[1]->points->points.back().y, 6);
+    }
+  }
+}
+
 TEST(SatinTrace, OnlyTheSeedsStrokeIsTraced) {
   const Bitmap bitmap = TwoStrokes();
   CQuickSatin tracer;
@@ -106,6 +161,82 @@ TEST(SatinTrace, UnsetStartAndEndContinueFromTheListsLastObject) {
   ASSERT_NE(dynamic_cast<const SDoubleStitch*>(lines[0]), nullptr);
   const PointI first = lines[0]->points->points.front();
   EXPECT_LE(std::hypot(first.x - 45, first.y - 4), 4.0);
+}
+
+TEST(SatinTrace, UnsetStartAndEndOnAnEmptyListBeginAtTheSeed) {
+  const Bitmap bitmap = TwoStrokes();
+  CQuickSatin tracer;
+  tracer.SetSingleTraceParams(20);
+  CShapeList list;
+  ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {44, 4}, &list, false, kUnset, kUnset));
+  // In and out at the seed's end of the stroke: one double line from there.
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_NE(dynamic_cast<const SDoubleStitch*>(lines[0]), nullptr);
+  const PointI first = lines[0]->points->points.front();
+  EXPECT_LE(std::hypot(first.x - 44, first.y - 4), 4.0);
+}
+
+TEST(SatinTrace, StartAndEndFarOffTheBitmapTakeTheNearestEnds) {
+  const Bitmap bitmap = TwoStrokes();
+  CQuickSatin tracer;
+  tracer.SetSingleTraceParams(20);
+  CShapeList list;
+  ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 4}, &list, false, {-100000, -100000},
+                                   {100000, -100000}));
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_NE(dynamic_cast<const SRunningStitch*>(lines[0]), nullptr);
+  EXPECT_LT(lines[0]->points->points.front().x, 10);
+  EXPECT_GT(lines[0]->points->points.back().x, 38);
+
+  // At the ends of the coordinate range the squared distances pass 64 bits.
+  constexpr int kMin = -2147483647 - 1;
+  constexpr int kMax = 2147483647;
+  const PointI corners[] = {{kMin, kMin}, {kMax, kMin}, {kMin, kMax}, {kMax, kMax - 1}};
+  for (const PointI& start : corners) {
+    for (const PointI& end : corners) {
+      CQuickSatin far;
+      far.SetSingleTraceParams(20);
+      CShapeList farList;
+      EXPECT_TRUE(far.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 4}, &farList, false, start, end));
+      EXPECT_FALSE(farList.empty());
+    }
+  }
+}
+
+TEST(SatinTrace, TracerWithoutModeTracesAsDoubleTrace) {
+  const Bitmap bitmap = TwoStrokes();
+  CQuickSatin unset;
+  EXPECT_EQ(unset.Mode(), CQuickSatin::eDoubleTrace);
+  CQuickSatin doubled;
+  doubled.SetDoubleTraceParams(15);
+  CShapeList a, b;
+  ASSERT_TRUE(unset.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 4}, &a, false, {4, 4}, {44, 4}));
+  ASSERT_TRUE(doubled.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 4}, &b, false, {4, 4}, {44, 4}));
+  const auto linesA = Lines(a), linesB = Lines(b);
+  ASSERT_EQ(linesA.size(), linesB.size());
+  ASSERT_EQ(linesA.size(), 2u);
+  EXPECT_NE(dynamic_cast<const SRunningStitch*>(linesA[0]), nullptr);
+  EXPECT_NE(dynamic_cast<const SDoubleStitch*>(linesA[1]), nullptr);
+  for (std::size_t i = 0; i < linesA.size(); ++i) {
+    EXPECT_EQ(linesA[i]->points->points, linesB[i]->points->points);
+    EXPECT_EQ(linesA[i]->stitchLength, 15u);
+  }
+}
+
+TEST(SatinTrace, ASecondTraceOnTheSameTracerStitchesOnlyItsOwnStroke) {
+  const Bitmap bitmap = TwoStrokes();
+  CQuickSatin tracer;
+  tracer.SetSingleTraceParams(20);
+  CShapeList upper, lower;
+  ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 4}, &upper, false, {4, 4}, {44, 4}));
+  ASSERT_TRUE(tracer.ProcessSilent(bitmap.bits.data(), bitmap.size, {20, 14}, &lower, false, {4, 14}, {34, 14}));
+  const auto lines = Lines(lower);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_NE(dynamic_cast<const SRunningStitch*>(lines[0]), nullptr);
+  for (const PointI& p : lines[0]->points->points) EXPECT_TRUE(p.y >= 13 && p.y <= 15) << p.x << ", " << p.y;
+  EXPECT_EQ(tracer.PathGraph().Paths().size(), 1u);
 }
 
 TEST(SatinTrace, SeedOffTheRegionTracesNothing) {
