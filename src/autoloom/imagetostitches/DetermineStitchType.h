@@ -1,15 +1,20 @@
 #pragma once
 // The stitch-type decision of an image area: the cheap pixel test that finds thin lines
-// and solid blocks, and the outline list an area is triangulated from.
+// and solid blocks, the outline list an area is triangulated from, the reading of the
+// triangulation's widths, and the functions that attach an area's creator.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "autoloom/outlinetosatin/OutlineToSatin.h"
+#include "designobjects/ColourData.h"
 #include "fundamentals/CommonTypes.h"
 #include "maths/BorderTracer.h"
 #include "maths/PlanarGeometry.h"
 
 namespace KyvSoftware {
 class CImageArea;
+class CITCParameters;
 }
 
 namespace KyvSoftware::ImageToStitches_DTS {
@@ -57,5 +62,41 @@ void GetOutlines(Maths::CBorderTracer* tracer, std::vector<std::vector<PointI>>&
 // pixels lie in stretches of at most thinLimit in some direction, 2 (Fill) on a solid block
 // more than wideLimit wide and high, else 1000 (undetermined). The area is not changed.
 int FastTestRunningOrFillType(const CImageArea* area, double thinLimit, double wideLimit);
+
+// The value of a decision not (yet) settled; it ends as Fill and never reaches a creator.
+constexpr int kUndeterminedType = 1000;
+
+// Classifies an area whose outlines outlineToSatin has initialised and triangulated, by
+// the widths of the triangulation: an object type, or kUndeterminedType for no width edge.
+// borderWidth (millimetres) is written for a Border only; maxSatinWidth is in 0.1 mm.
+int SetupStitchTypeFromHistogram(CImageArea* area, COutlineToSatin* outlineToSatin, const CITCParameters* parameters,
+                                 double& borderWidth, int holeCount, int maxSatinWidth);
+
+// Each replaces the area's creator. All but the null one set the area's start and end
+// points to its seed point; the border and run creators also start from it when the order
+// gives them no start. Tracers are area-local and taken over by the creator.
+void SetForNullStitches(CImageArea* area);
+// Underlay mode 0 keeps the creator but flags the area NoStitches; 1 makes one pass at 45
+// degrees, 2 passes at 45 and 135, any other mode one at 90.
+void SetForUnderlayStitches(CImageArea* area, const CITCParameters& parameters,
+                            std::unique_ptr<Maths::CBorderTracer> tracer);
+// The fill angle follows the area's colour, so that neighbouring colours cross; a colour
+// index that names no colour throws std::out_of_range before anything changes.
+void SetForFillStitches(CImageArea* area, const CITCParameters& parameters, const std::vector<ColourData>& colours,
+                        std::unique_ptr<Maths::CBorderTracer> tracer);
+// The outline-to-satin engine is handed over afterwards (CSatinCreator::SetOTS).
+void SetForSatinStitches(CImageArea* area, const CITCParameters& parameters);
+// width in millimetres; the creator's satinWidth becomes that width grown by the satin
+// compensation, in 0.1 mm rounded up from 0.01.
+void SetForBorderStitches(CImageArea* area, const CITCParameters& parameters, double width);
+// A satin border's satinWidth in 0.1 mm for a width in millimetres: grown by the satin
+// compensation (percent, by 1 + value / 50), rounded up from 0.01.
+int BorderWidthTenths(double width, int satinCompensation);
+// Heavy (a quad trace) when wider than 0.8 mm.
+void SetForRunStitches(CImageArea* area, const CITCParameters& parameters, double width);
+void SetForRunStitches(CImageArea* area, const CITCParameters& parameters, bool heavy);
+
+// The values the satin conversion takes from the run's parameters.
+void CopyParameters(const CITCParameters& from, COutlineToSatin::CParameters& to);
 
 }  // namespace KyvSoftware::ImageToStitches_DTS

@@ -1,0 +1,124 @@
+#include "autoloom/imagetostitches/ImageToStitches.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "autoloom/creators/StitchCreators.h"
+#include "autoloom/imagetostitches/DetermineStitchType.h"
+#include "fundamentals/BaseArchiver.h"
+#include "fundamentals/Progress.h"
+
+namespace KyvSoftware {
+
+namespace {
+
+// Hole outlines shorter than this are noise of the colour reduction.
+constexpr int kMinHoleOutline = 10;
+
+}  // namespace
+
+bool CImageToStitches::Initialize(const CITCParameters& p, const ImageAreaList& sourceAreas,
+                                  const std::vector<ColourData>& sourceColours) {
+  areas.clear();
+  parameters = p;
+  // The record writer takes its lists by reference; these copies are shallow and cheap.
+  ImageAreaList writtenAreas = sourceAreas;
+  std::vector<ColourData> writtenColours = sourceColours;
+  MemoryWriteArchiverT<> writer;
+  if (!Serialize(writtenAreas, writtenColours, writer)) return false;
+  MemoryReadArchiverT<> reader(writer.Bytes());
+  return Serialize(areas, colours, reader);
+}
+
+int CImageToStitches::FindLightestThreadColour() const {
+  int best = 0;
+  std::int64_t bestScore = 0;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const ColourData& colour = colours[i];
+    const std::uint32_t rgb = colour.colours[0];
+    const std::int64_t score = std::int64_t(rgb & 0xFF) + ((rgb >> 8) & 0xFF) + ((rgb >> 16) & 0xFF) + 768 -
+                               768 * std::int64_t(colour.count);
+    if (i == 0 || score > bestScore) {
+      best = static_cast<int>(i);
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+void CImageToStitches::DetermineStitchType(int index) {
+  const std::shared_ptr<CImageArea> area = areas.at(static_cast<std::size_t>(index));
+  if (!area) return;
+  DetermineStitchType(area.get(), &parameters);
+  area->index = index;
+}
+
+void CImageToStitches::ForceSatinStitchType(int index) {
+  const std::shared_ptr<CImageArea> area = areas.at(static_cast<std::size_t>(index));
+  if (area) ForceSatinStitchType(area.get(), &parameters);
+}
+
+std::unique_ptr<Maths::CBorderTracer> CImageToStitches::RunBorderTrace(const CImageArea* area, const PointI* start) {
+  auto tracer = std::make_unique<Maths::CBorderTracer>();
+  tracer->minHoleLength = kMinHoleOutline;
+  // Pixel paths with the tracer's own corners: the outline list and the creators fit
+  // their own control points.
+  tracer->createControlPoints = false;
+  tracer->allCorners = false;
+  if (start != nullptr) tracer->seedPoint = std::make_unique<PointI>(*start);
+  if (area == nullptr || !area->mask) return tracer;
+  std::vector<int> grid;
+  std::uint32_t width = 0, height = 0;
+  area->mask->ExtractBitmapData(grid, width, height);
+  tracer->size = CommonTypes::SizeI{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+  tracer->bitmap = grid.data();
+  tracer->CreateBorderPoints();
+  tracer->bitmap = nullptr;  // the grid goes; the outlines stay
+  return tracer;
+}
+
+void CImageToStitches::ForceAreasToTrace(TraceOption option) {
+  if (option != TraceLight && option != TraceHeavy && option != TraceConstantWidthSatin) return;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const std::shared_ptr<CImageArea> area = areas[i];  // held while its creator changes
+    if (!area) continue;
+    auto creator = std::make_unique<StitchCreatorClasses::CBorderOrRunCreator>(
+        parameters, option == TraceConstantWidthSatin, option == TraceHeavy);
+    if (option == TraceConstantWidthSatin)
+      creator->parameters.satinWidth = ImageToStitches_DTS::BorderWidthTenths(
+          parameters.satinWidth * 0.1, parameters.satinCompensation);
+    StitchCreatorClasses::CBorderOrRunCreator& attached = *creator;
+    area->creator = std::move(creator);
+    attached.SetupFromBitmap(area.get());
+    attached.fallbackStart = area->seedPoint;
+    area->startPoint = area->seedPoint;
+    area->endPoint = area->seedPoint;
+  }
+}
+
+void CImageToStitches::ForceAreasToQuickType(int type, ISubThreadProgress* progress) {
+  const std::size_t count = areas.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // A single area is the whole work, not a division by zero.
+    if (progress != nullptr)
+      progress->ReportPercent(count > 1 ? static_cast<std::int32_t>(100 * i / (count - 1)) : 100);
+    const std::shared_ptr<CImageArea> area = areas[i];
+    if (!area || area->HasFlag(CImageArea::NoStitches)) continue;
+    area->creator = std::make_unique<StitchCreatorClasses::CQuickTypeCreator>(
+        parameters, static_cast<CImageToCanConverter::ObjectType>(type), area.get(),
+        RunBorderTrace(area.get(), nullptr).release());
+  }
+}
+
+void CImageToStitches::ForceAreasToQuickBorder() { ForceAreasToQuickType(CImageToCanConverter::QuickBorder, nullptr); }
+
+void CImageToStitches::ForceAreasToQuickRun(int kind) {
+  const int type = kind == 2   ? CImageToCanConverter::QuickDoubleRun
+                   : kind == 3 ? CImageToCanConverter::QuickTripleRun
+                               : CImageToCanConverter::QuickRun;
+  ForceAreasToQuickType(type, nullptr);
+}
+
+void CImageToStitches::ForceAreasToQuickMotif() { ForceAreasToQuickType(CImageToCanConverter::QuickMotif, nullptr); }
+
+}  // namespace KyvSoftware

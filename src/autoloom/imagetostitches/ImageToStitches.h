@@ -1,0 +1,80 @@
+#pragma once
+// The driver of one image-to-stitches run: private deep copies of the caller's areas,
+// colours and parameters, the stitch type of every area decided or forced, and the
+// warnings the run collects. Runs on the caller's thread; nothing is shared with the
+// caller after Initialize.
+#include <bitset>
+#include <memory>
+#include <vector>
+
+#include "autoloom/lxcommon/ITCParameters.h"
+#include "autoloom/lxcommon/ImageArea.h"
+#include "designobjects/ColourData.h"
+#include "fundamentals/CommonTypes.h"
+#include "maths/BorderTracer.h"
+
+namespace KyvSoftware {
+
+class ISubThreadProgress;
+
+class CImageToStitches {
+ public:
+  using PointI = CommonTypes::PointI;
+
+  // How the trace mode stitches every area.
+  enum TraceOption : int {
+    TraceLight = 0,               // a running trace
+    TraceHeavy = 1,               // a heavy running trace
+    TraceConstantWidthSatin = 2,  // a satin border of the parameters' satinWidth
+  };
+
+  CImageToStitches() = default;
+  CImageToStitches(const CImageToStitches&) = delete;
+  CImageToStitches& operator=(const CImageToStitches&) = delete;
+  ~CImageToStitches() = default;
+
+  // Replaces the areas and colours by copies made through their record, so that only the
+  // recorded fields survive (no creators, start and end points or links), and the
+  // parameters by a copy. False when the copy cannot be written (no areas are then held)
+  // or read back. warnings are kept.
+  bool Initialize(const CITCParameters& p, const ImageAreaList& sourceAreas, const std::vector<ColourData>& sourceColours);
+  // Releases every area with its creator.
+  void Cleanup() { areas.clear(); }
+  // The colour of the highest sum of its first value's bytes, less 768 for every colour
+  // value past the first; the first of equals, 0 for no colour.
+  int FindLightestThreadColour() const;
+
+  // The automatic decision for areas[index] with the run's parameters; the area's index
+  // becomes index. An index outside the list throws std::out_of_range.
+  void DetermineStitchType(int index);
+  // The pixel test, else the triangulation's widths, choose the area's creator; whatever
+  // cannot be settled is filled. A fill or underlay whose colour index names no colour
+  // throws std::out_of_range.
+  void DetermineStitchType(CImageArea* area, const CITCParameters* p) const;
+  // Satin wherever the area can be triangulated, fill otherwise.
+  void ForceSatinStitchType(int index);
+  void ForceSatinStitchType(CImageArea* area, const CITCParameters* p);
+
+  // The area's outline and holes (holes of fewer than 10 points dropped) as traced pixel
+  // paths, area-local. With start, only the shape whose outline contains it.
+  static std::unique_ptr<Maths::CBorderTracer> RunBorderTrace(const CImageArea* area, const PointI* start);
+
+  // Every area, whatever its flags, gets a run or border trace; any other option changes
+  // nothing.
+  void ForceAreasToTrace(TraceOption option);
+  // Every area that makes stitches gets one line of the quick type along its outline;
+  // areas flagged NoStitches keep their creator. The sink, if any, hears the percent of
+  // areas begun (100 for a single area).
+  void ForceAreasToQuickType(int type, ISubThreadProgress* progress);
+  void ForceAreasToQuickBorder();
+  // kind 2 double, 3 triple, anything else single.
+  void ForceAreasToQuickRun(int kind);
+  void ForceAreasToQuickMotif();
+
+  std::bitset<64> warnings;         // bit 0: a border or run trace failed
+  ImageAreaList areas;              // the run's own
+  std::vector<ColourData> colours;  // indexed by an area's colourIndex
+  CITCParameters parameters;
+};
+
+}  // namespace KyvSoftware
