@@ -149,6 +149,24 @@ bool PlainImagePath(const std::wstring& entry) {
 
 }  // namespace
 
+std::wstring CEmbroideryStickDevice::FindSelectionFile(const std::wstring& folder) {
+  const std::wstring wanted = CTzkObject::m_szVirtualSelectionFileName;
+  CTzkHelpers::CFileFind finder;
+  std::wstring pattern = folder;
+  CTzkHelpers::AddBackslash(pattern);
+  if (finder.FindFile(pattern + L"*")) {
+    do {
+      const std::wstring name = finder.GetFileName();
+      const bool same = name.size() == wanted.size() &&
+                        std::equal(name.begin(), name.end(), wanted.begin(), [](wchar_t a, wchar_t b) {
+                          return std::towupper(a) == std::towupper(b);
+                        });
+      if (same && !finder.IsDirectory()) return finder.GetFilePath();
+    } while (finder.FindNextFile());
+  }
+  return Join(folder, wanted);
+}
+
 bool GetTempPathDirectory(std::wstring& path) {
   std::wstring folder = CTzkHelpers::GetTempFolder();
   std::wstring uuid = CTzkHelpers::CreateUUID();
@@ -474,7 +492,7 @@ int CEmbroideryStickDevice::WriteDisk(const std::wstring& folder, unsigned index
   CTzkHelpers::DeleteFile(workImage);
   if (int r = WriteFilesToVFD(folder, workImage)) return r;
 
-  const std::wstring selectionFile = Join(rootFolder, CTzkObject::m_szVirtualSelectionFileName);
+  const std::wstring selectionFile = FindSelectionFile(rootFolder);
   Selection info;
   if (int r = ReadDiskSelectionFile(selectionFile, info)) return r;
   info[index].name = name;

@@ -91,6 +91,10 @@ class CEmbroideryStickDevice {
   static int ReadDiskSelectionFile(const std::wstring& file, Selection& info);
   static int WriteDiskSelectionFile(const std::wstring& file, const Selection& info);
   static void ClearDiskSelectionInfo(Selection& info);
+  // The selection file in an unpacked folder. Names come out of an image upper-cased
+  // ("DISK_SEL.UZE"), so the name is matched without regard to case; the usual name
+  // when there is none.
+  static std::wstring FindSelectionFile(const std::wstring& folder);
 
   // Packs the floppy folder into image index of the stick and names it in the selection.
   // Without overwrite a floppy that already holds designs (".DZE" files) is refused (13).
