@@ -242,3 +242,16 @@ TEST(VFDDirListing, SubfolderContentsComeFirst) {
   EXPECT_NE(list.output.find("DIR01"), std::string::npos) << list.output;
   EXPECT_NE(list.output.find("B        DZE"), std::string::npos) << list.output;
 }
+
+TEST(VFDImageFiles, SourceShorterThanItsSizeIsRefused) {
+  // Kernel attribute files claim a size of a page yet read only a few bytes.
+  const fs::path source = "/sys/kernel/profiling";
+  std::error_code error;
+  const auto claimed = fs::file_size(source, error);
+  if (error || claimed <= ReadBytes(source).size()) GTEST_SKIP() << "no file that reads shorter than its size";
+  Image img;
+  EXPECT_FALSE(img.vfd.PutFile(W(source).c_str(), L"\\SHORT.DZE", false));
+  EXPECT_EQ(img.Error(), 0x80000000u);
+  EXPECT_TRUE(img.List(L"\\").empty());
+  EXPECT_EQ(img.vfd.DrvSpace(), 1457664u);
+}
