@@ -431,3 +431,27 @@ TEST(Fat12Damage, LoopingFolderChainEndsItsWalks) {
   EXPECT_FALSE(v.fat.CurrentDirEmpty());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
+
+TEST(Fat12Format, FormatDiskEmptiesAnOpenVolume) {
+  Volume v;
+  ASSERT_TRUE(v.Write("A.DZE", Pattern(5000)));
+  ASSERT_NE(v.fat.MakeDirectory("SUB"), 0u);
+  EXPECT_EQ(v.fat.FormatDisk(), 0x80020000u);  // this path left the disk without the open bit
+  v.fat.GetAndResetStatus();
+  v.fat.CloseDisk();
+  EXPECT_EQ(v.fat.OpenDisk(W(v.path).c_str()), 0x00000001u);
+  EXPECT_EQ(v.fat.FormatDisk(), 0x00000003u);
+  ASSERT_EQ(v.fat.OpenDirectory(nullptr), 19u);
+  EXPECT_TRUE(v.List().empty());
+  EXPECT_EQ(v.fat.FreeSpace(), 1457664u);
+  EXPECT_EQ(v.File().size(), 1999040u);
+  // The root is walked sector by sector up to its last.
+  for (std::uint32_t s = 20; s <= 32; ++s) EXPECT_EQ(v.fat.FindNextDirCluster(), s);
+  EXPECT_EQ(v.fat.FindNextDirCluster(), 0u);
+  EXPECT_EQ(v.fat.CloseDisk(), 0x00000002u);
+  v.fat.GetAndResetStatus();
+  // An error still uncollected keeps a new format from starting.
+  EXPECT_EQ(v.fat.OpenDisk(W(v.tmp.path() / "none.vfd").c_str()), 0x80010000u);
+  EXPECT_EQ(v.fat.FormatNewDisk(W(v.tmp.path() / "other.vfd").c_str()), 0x80010000u);
+  EXPECT_FALSE(fs::exists(v.tmp.path() / "other.vfd"));
+}

@@ -219,6 +219,11 @@ TEST(VFDDirListing, SubfolderContentsComeFirst) {
   ASSERT_TRUE(img.vfd.PutFile(img.Local("a", "A").c_str(), L"\\A.DZE", false));
   ASSERT_TRUE(img.vfd.MakeDir(L"\\DIR01"));
   ASSERT_TRUE(img.vfd.PutFile(img.Local("b", "B").c_str(), L"\\DIR01\\B.DZE", false));
+  ASSERT_TRUE(img.vfd.CloseVFD());
+  CVFDDir two;
+  ASSERT_TRUE(two.Dir(W(img.path)));
+  EXPECT_EQ(two.m_List, (std::vector<std::wstring>{L"\\DIR01\\B.DZE", L"\\A.DZE", L"\\DIR01\\"}));
+  ASSERT_TRUE(img.vfd.OpenVFD(W(img.path).c_str()));
   ASSERT_TRUE(img.vfd.MakeDir(L"\\DIR01\\SUB"));
   ASSERT_TRUE(img.vfd.PutFile(img.Local("c", "C").c_str(), L"\\DIR01\\SUB\\C", false));
   ASSERT_TRUE(img.vfd.CloseVFD());
