@@ -346,6 +346,8 @@ int CEmbroideryStickDevice::ReadFilesFromVFD(const std::wstring& image, const st
   }
   VFDImage vfd;
   if (!vfd.OpenVFD(image.c_str())) return ResFileFailed;
+  // Files that share clusters could unpack into far more than a floppy holds.
+  std::uint64_t unpacked = 0;
   for (auto it = listing.m_List.rbegin(); it != listing.m_List.rend(); ++it) {
     std::wstring relative = it->substr(1);
     findAndReplace(relative, L"\\", L"/");
@@ -358,6 +360,9 @@ int CEmbroideryStickDevice::ReadFilesFromVFD(const std::wstring& image, const st
       if (!vfd.GetFile(it->c_str(), local.c_str(), false)) return ResFileFailed;
       StepProgress(1);
       if (!CTzkHelpers::FileExists(local)) return ResEntryFailed;
+      std::error_code error;
+      unpacked += fs::file_size(FsPath(local), error);
+      if (unpacked > HL_FAT12::kLargestFile) return ResFileFailed;
     }
   }
   vfd.CloseVFD();

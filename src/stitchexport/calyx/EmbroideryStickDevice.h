@@ -85,6 +85,7 @@ class CEmbroideryStickDevice {
   int ReadAllFilesFromVFDs(const std::wstring& images, const std::wstring& target);
   int WriteAllFilesToVFDs(const std::wstring& folders, const std::wstring& images);
   // Every name from the image must be a plain name; otherwise 7 and nothing written.
+  // An image whose files together hold more than a floppy can is refused (7).
   int ReadFilesFromVFD(const std::wstring& image, const std::wstring& target);
   int WriteFilesToVFD(const std::wstring& folder, const std::wstring& image);
 

@@ -473,3 +473,25 @@ TEST(StickDeviceFolders, EmptyingAndLocalFolders) {
   DataToString(text, bytes, 3);
   EXPECT_EQ(text, std::wstring(L"A\0\u00E9", 3));
 }
+
+TEST(StickDeviceTransfer, FilesSharingClustersCannotUnpackPastAFloppy) {
+  TempFolder tmp;
+  Device device(nullptr, nullptr);
+  const fs::path folder = tmp.path() / "floppy";
+  fs::create_directories(folder);
+  std::ofstream(folder / "A.DZE") << std::string(800000, 'a');
+  const fs::path image = tmp.path() / "VFD00.bin";
+  ASSERT_EQ(device.WriteFilesToVFD(W(folder), W(image)), 0);
+  ASSERT_EQ(device.ReadFilesFromVFD(W(image), W(tmp.path() / "once") + L"/"), 0);
+
+  // A second entry naming the same clusters: together over 1,457,664 bytes.
+  std::vector<std::uint8_t> bytes = ReadBytes(image);
+  const std::size_t root = cLL_Image::SectorDataOffset(0, 1, 1);
+  std::copy(bytes.begin() + root + 32, bytes.begin() + root + 64, bytes.begin() + root + 64);
+  bytes[root + 64] = 'B';
+  {
+    std::ofstream out(image, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  EXPECT_EQ(device.ReadFilesFromVFD(W(image), W(tmp.path() / "twice") + L"/"), 7);
+}
