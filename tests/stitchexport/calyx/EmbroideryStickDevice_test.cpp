@@ -479,16 +479,18 @@ TEST(StickDeviceTransfer, FilesSharingClustersCannotUnpackPastAFloppy) {
   Device device(nullptr, nullptr);
   const fs::path folder = tmp.path() / "floppy";
   fs::create_directories(folder);
-  std::ofstream(folder / "A.DZE") << std::string(800000, 'a');
+  std::ofstream(folder / "A.DZE") << std::string(490000, 'a');
   const fs::path image = tmp.path() / "VFD00.bin";
   ASSERT_EQ(device.WriteFilesToVFD(W(folder), W(image)), 0);
   ASSERT_EQ(device.ReadFilesFromVFD(W(image), W(tmp.path() / "once") + L"/"), 0);
 
-  // A second entry naming the same clusters: together over 1,457,664 bytes.
+  // Two more entries naming the same clusters: together over 1,457,664 bytes.
   std::vector<std::uint8_t> bytes = ReadBytes(image);
   const std::size_t root = cLL_Image::SectorDataOffset(0, 1, 1);
-  std::copy(bytes.begin() + root + 32, bytes.begin() + root + 64, bytes.begin() + root + 64);
-  bytes[root + 64] = 'B';
+  for (std::size_t slot : {2u, 3u}) {
+    std::copy(bytes.begin() + root + 32, bytes.begin() + root + 64, bytes.begin() + root + 32 * slot);
+    bytes[root + 32 * slot] = static_cast<std::uint8_t>('A' + slot);
+  }
   {
     std::ofstream out(image, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
