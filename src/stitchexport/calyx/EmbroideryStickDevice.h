@@ -108,8 +108,6 @@ class CEmbroideryStickDevice {
  private:
   void AddProgress(int count);
   void StepProgress(int count);
-  // Where the images go on a transfer: copied under temporary names, then renamed.
-  int CopyImagesInPlace(const std::vector<std::pair<std::wstring, std::wstring>>& copies);
 
   ProgressFunction* m_pStepProgress = nullptr;
   ProgressFunction* m_pAddProgress = nullptr;
