@@ -371,7 +371,7 @@ TEST(StickDeviceTransfer, NamesFromAnImageStayInsideTheTarget) {
   };
   // Names beginning with "." are never listed, so they are never unpacked either.
   const Case cases[] = {{"..         ", 0}, {".HIDDEN    ", 0}, {"A/B        ", 7}, {"A\\B        ", 7},
-                        {"a b        ", 7}, {"\x01B        ", 7}};
+                        {"a b        ", 7}, {"\x01" "B         ", 7}};
   for (const auto& [name, result] : cases) {
     std::vector<std::uint8_t> bytes = clean;
     std::memcpy(bytes.data() + at, name, 11);
