@@ -38,6 +38,38 @@ std::int64_t Trunc(double v) {
 
 int ToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
+// Lines are stepped pixel by pixel, clipped only when plotted. A drawing size far below the
+// design's makes lines of billions of pixels; those are cut to the cell first. Lines that
+// fit a cell are never cut, so ordinary pictures keep every pixel of the stepping.
+constexpr std::int64_t kLongLine = std::int64_t{1} << 14;
+
+struct Segment {
+  std::int64_t x0, y0, x1, y1;
+};
+
+// The part of the segment inside the box, by the parametric (Liang-Barsky) cut; false when
+// none of it is.
+bool CutToBox(Segment& s, double left, double right, double bottom, double top) {
+  const double dx = static_cast<double>(s.x1 - s.x0), dy = static_cast<double>(s.y1 - s.y0);
+  double t0 = 0.0, t1 = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {static_cast<double>(s.x0) - left, right - static_cast<double>(s.x0),
+                       static_cast<double>(s.y0) - bottom, top - static_cast<double>(s.y0)};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const double ax = static_cast<double>(s.x0), ay = static_cast<double>(s.y0);
+  s = {std::llround(ax + t0 * dx), std::llround(ay + t0 * dy), std::llround(ax + t1 * dx), std::llround(ay + t1 * dy)};
+  return true;
+}
+
 }  // namespace
 
 const CStitchMenuFile::Grid& CStitchMenuFile::GridOf(int format) {
@@ -110,10 +142,12 @@ void CStitchMenuFile::DrawSlot(const CTzkMenu& menu, int slot, double size) {
       const std::int64_t x = Trunc(s.position.x * k) + x0;
       const std::int64_t y = Trunc(s.position.y * k) + y0;
       if (s.type == kAbsStitchColourChange) colour = colourOf(s.colourIndex);
-      // A line wholly on one outer side of the cell would only be stepped, never drawn.
-      const bool outside = (penX < clipLeft && x < clipLeft) || (penX > clipRight && x > clipRight) ||
-                           (penY < clipBottom && y < clipBottom) || (penY > clipTop && y > clipTop);
-      if (s.type != kAbsStitchJump && !outside) DrawLine(ToInt(penX), ToInt(penY), ToInt(x), ToInt(y), colour);
+      if (s.type != kAbsStitchJump) {
+        Segment line{penX, penY, x, y};
+        const bool drawn = std::max(std::llabs(x - penX), std::llabs(y - penY)) <= kLongLine ||
+                           CutToBox(line, clipLeft - 1, clipRight + 1, clipBottom - 1, clipTop + 1);
+        if (drawn) DrawLine(ToInt(line.x0), ToInt(line.y0), ToInt(line.x1), ToInt(line.y1), colour);
+      }
       penX = x;
       penY = y;
     }

@@ -222,3 +222,16 @@ TEST(StitchMenuFile, ReadMenuType) {
   EXPECT_TRUE(CStitchMenuFile::ReadMenuTypeFromFile(W(temp.path() / "long").c_str(), type));
   EXPECT_EQ(type, 7);
 }
+
+TEST(StitchMenuFile, TinyDrawingSizeStillDrawsQuickly) {
+  CTzkMenu menu;
+  menu.DeleteData();
+  ASSERT_EQ(menu.ReadObjFromDesignToIndex(Design({{Thread(255, 0, 0), {{-700, 0}, {700, 0}}}}), 0, L"w"), 1);
+  CStitchMenuFile file;
+  file.Create(0, 0, 5);
+  // Scaled by 79 / 1e-9, the line reaches far beyond the cell both ways: the cell's row
+  // through its centre is drawn from edge to edge.
+  file.DrawImage(menu, 6, 1e-9);
+  EXPECT_EQ(Row(file, 183, 0, 78).size(), 79u);
+
+}

@@ -345,3 +345,16 @@ TEST(TzkDZEDataFile, CopyIntoAFullFloppyIsRefused) {
   EXPECT_EQ(floppy.GetErrorFlags() & CTzkObject::ErrorDiskFull, CTzkObject::ErrorDiskFull);
   EXPECT_EQ(floppy.GetFreeFDDSpace(), 24240u);
 }
+
+TEST(TzkDZEDataFile, StoringADesignTheZr3WriterRefusesFails) {
+  // Small enough for the hoop, too far out for the Zr3 stream's units.
+  CTzkDZEDataFile far;
+  ASSERT_EQ(far.LoadFromDesign(Zigzag(100, 100, 8, 30000000, 0), L"Far"), 1);
+  MemoryWriteArchiverT<> storing;
+  EXPECT_EQ(far.SerializeObj(storing), 0);
+
+  CTzkMenu menu;
+  CTzkDZEDataFile& target = menu.Slot(0);
+  EXPECT_EQ(target.InitFrom(far), 0);
+  EXPECT_EQ(target.GetStatus(), 0u);
+}
