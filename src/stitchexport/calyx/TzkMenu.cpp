@@ -101,6 +101,8 @@ int CTzkMenu::FillSlot(unsigned index, Load&& load) {
   CTzkDZEDataFile& slot = m_Slots[index];
   const int result = load(slot);
   if (result != 1) {
+    // A copy finds the floppy full itself; the menu carries the error as well.
+    if (result == kResultDiskFull) AddErrorFlag(ErrorDiskFull);
     slot.DeleteData();
     return result;
   }
@@ -154,6 +156,7 @@ int CTzkMenu::InitFrom(const CTzkMenu& source) {
     CTzkDZEDataFile& slot = m_Slots[i];
     const int result = slot.InitFrom(from);
     if (result != 1) {
+      if (result == kResultDiskFull) AddErrorFlag(ErrorDiskFull);
       slot.DeleteData();
       return result;
     }

@@ -238,8 +238,14 @@ TEST(TzkMenu, FillingAFullFloppyIsRefused) {
   source.DeleteData();
   FillSlots(source, {0});
   ASSERT_EQ(source.Slot(0).LoadFromDesign(tall, L"t"), 1);
-  EXPECT_EQ(menu.InitFrom(source), 4);
-  EXPECT_EQ(menu.Slot(0).GetStatus(), 0u);
+  CTzkMenu& copyTarget = floppy.Menu(4);
+  EXPECT_EQ(copyTarget.InitFrom(source), 4);
+  EXPECT_EQ(copyTarget.Slot(0).GetStatus(), 0u);
+  EXPECT_EQ(copyTarget.GetErrorFlags(), CTzkObject::ErrorDiskFull);
+  CTzkMenu& single = floppy.Menu(5);
+  EXPECT_EQ(single.InitFrom(source.Slot(0)), 4);
+  EXPECT_EQ(single.GetErrorFlags(), CTzkObject::ErrorDiskFull);
+  EXPECT_EQ(single.Slot(0).GetStatus(), 0u);
 }
 
 TEST(TzkMenu, WrittenMenuReadsBack) {
