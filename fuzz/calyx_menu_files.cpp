@@ -19,7 +19,8 @@ namespace {
 
 const std::wstring& Path(const char* name) {
   static const std::wstring folder = makeWString("/tmp/fyx-fuzz-calyx-" + std::to_string(getpid()));
-  static const bool made = CTzkHelpers::MakeDirectory(folder);
+  static const bool made = CTzkHelpers::MakeDirectory(folder) &&
+                           std::atexit([] { CTzkHelpers::DeleteDirectory(folder); }) == 0;
   static std::wstring selection = folder + L"/MENU_SEL.PZE", again = folder + L"/again.PZE";
   if (!made) std::abort();
   return std::string(name) == "again" ? again : selection;
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   unsigned char type = 0;
   if (!CStitchMenuFile::ReadMenuTypeFromFile(path.c_str(), type)) std::abort();
-  if ((size > 280) != (type != 0 || data[280] == 0)) std::abort();
+  if (type != (size > 280 ? data[280] : 0)) std::abort();
 
   CDiskMenuFile read;
   if (!read.ReadFromDisk(path.c_str())) return 0;
