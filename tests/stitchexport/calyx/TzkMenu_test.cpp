@@ -255,7 +255,7 @@ TEST(TzkMenu, WrittenMenuReadsBack) {
   floppy.SetName(makeWString(temp.path().string()));
   CTzkMenu& menu = floppy.Menu(2);
   const std::vector<std::pair<unsigned, CSimpleDesign>> designs = {
-      {0, Zigzag(300, 200)}, {4, Zigzag(1000, 700, 12)}, {9, Design({{Thread(0, 0, 200), {{0, 0}, {50, 80}}},
+      {0, Zigzag(180, 10, 10)}, {4, Zigzag(1000, 700, 12)}, {9, Design({{Thread(0, 0, 200), {{0, 0}, {50, 80}}},
                                                                       {Thread(0, 200, 0), {{50, 80}, {400, 10}}}})}};
   const wchar_t* titles[] = {L"First", L"Second", L"Third"};
   for (std::size_t i = 0; i < designs.size(); ++i)
@@ -286,6 +286,13 @@ TEST(TzkMenu, WrittenMenuReadsBack) {
     EXPECT_EQ(BoxSize(slot.GetDesign()), BoxSize(designs[i].second)) << i;
     EXPECT_EQ(slot.GetDesign().GetColourCount(), designs[i].second.GetColourCount()) << i;
   }
+  // A running stitch of short steps (none hidden as travel) comes back stitch for stitch;
+  // the Dze file adds a stitch on the colour change's point.
+  const std::vector<CommonTypes::PointI> original = Positions(designs[0].second);
+  const std::vector<CommonTypes::PointI> back = Positions(read.Slot(0).GetDesign());
+  ASSERT_EQ(back.size(), original.size() + 1);
+  EXPECT_EQ(back.front(), original.front());
+  EXPECT_EQ(std::vector<CommonTypes::PointI>(back.begin() + 1, back.end()), original);
 }
 
 TEST(TzkMenu, ReadFromResults) {
