@@ -1,8 +1,9 @@
 #pragma once
 // Puts the image areas of one run into sewing order: which area owns each pixel, which
-// areas touch, which waiting area may be sewn now, the nearest next area with its start
-// and end points, and whether the link to the next area is sewn. Used once per run on the
-// caller's thread; the caller owns the area list and the colour list.
+// areas touch, fills grown under running lines and areas a line cuts apart merged again,
+// which waiting area may be sewn now, the nearest next area with its start and end points,
+// and whether the link to the next area is sewn. Used once per run on the caller's thread;
+// the caller owns the area list and the colour list.
 //
 // Indexes name entries of the current area list. The adjacency matrix is n x n bytes
 // (n = number of areas, row-major, nonzero where two areas touch), null when n is 0.
@@ -141,6 +142,22 @@ class COrderStitchObjects {
   // Whether more than t + 2 consecutive rows each hold a run of set cells longer than t.
   static bool FastTestFillType(const bool* grid, const CommonTypes::SizeI& size, double threshold);
 
+  // ---- Ordering
+
+  // Automatic designs: areas without stitches first (reversed), then fills, satins and
+  // quick types, lines, and a full-size thin band last; nearest-first within each layer,
+  // from the centre of the picture; link types decided. Joins and fills small holes first.
+  void OrderStitchObjects();
+  // Quick border designs: no layers or adjacency, nearest-first in one list.
+  void OrderQuickBorderObjects();
+  // Over a colour-sorted list: plain fill colours to l0, plain line and border colours to
+  // l2, the rest (satins, quick types, mixed colours) to l1.
+  void SeparateObjectsIntoLayers(IndexList& l0, IndexList& l1, IndexList& l2) const;
+  // By colour index; equal colours in no particular order.
+  static void SortImageAreasByColour(ImageAreaList& list);
+  // Fills, satins, type 4, borders, runs, then every further type; by colour within a type.
+  void SortImageAreasByTypeAndColour(IndexList& indexes);
+
   // ---- Fields
 
   ISubThreadProgress* progress = nullptr;  // not owned, may be null
@@ -167,8 +184,18 @@ class COrderStitchObjects {
   int OwnerAt(const PointI& point) const;
   // Destroys the listed areas and erases them from the list, each once.
   void RemoveAreas(IndexList& deleted);
+  // Moves areas without stitches and underlay areas to front, last first.
+  void TakeLeftOutAreas(ImageAreaList& front);
+  // Each layer in turn becomes its nearest-first order, the first from the centre of
+  // areaRect, every later one from where the one before ended.
+  void PickInLayers(std::vector<IndexList*> layers, const IndexList& layerTable, const std::uint8_t* matrix);
+  // Appends the ordered areas to front, which becomes the area list.
+  void FillFrontList(ImageAreaList& front, const IndexList& order);
   // The area's outline when it is adjustable and has one, else its start point alone.
   void GetMatchingPoints(const CImageArea& area, std::vector<PointI>& out) const;
 };
+
+// Type rank, then colour index; a strict weak order over every type.
+bool CompareTypeThenColour(const std::shared_ptr<CImageArea>& a, const std::shared_ptr<CImageArea>& b);
 
 }  // namespace KyvSoftware
