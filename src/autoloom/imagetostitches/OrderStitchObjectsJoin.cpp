@@ -1,5 +1,6 @@
 // Joining areas that running objects cut apart, and filling small holes of fills.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -41,6 +42,15 @@ bool RectInside(const RectI& inner, const RectI& outer) {
 std::size_t Cells(const RectI& r) {
   if (r.IsEmpty()) return 0;
   return static_cast<std::size_t>(std::int64_t{r.right} - r.left) * static_cast<std::size_t>(std::int64_t{r.bottom} - r.top);
+}
+
+// Pixels of a length in millimetres, rounded half away from zero and kept within [0, limit];
+// a scale that gives no number (zero, negative, not a number) gives limit, so that nothing
+// reaches further than the picture and no conversion overflows.
+int ScaledPixels(double millimetres, double scale, int limit, bool truncate) {
+  const double pixels = millimetres / scale;
+  if (!(pixels >= 0) || pixels >= limit) return limit;
+  return static_cast<int>(truncate ? pixels : std::round(pixels));
 }
 
 // Rows of cells (nonzero = set): whether more than t + 2 consecutive rows hold a run longer than t.
@@ -302,7 +312,7 @@ bool COrderStitchObjects::CombineShapes(int x, IndexList& found, std::vector<Poi
 
   bool accepted = TypeOf(area) == CImageToCanConverter::Fill;
   if (!accepted && allowNonFillJoins)
-    accepted = WideRegion(grid.data(), width, height, static_cast<double>(static_cast<int>(kWideRegionMm / scaleX)));
+    accepted = WideRegion(grid.data(), width, height, ScaledPixels(kWideRegionMm, scaleX, INT_MAX, true));
   if (!accepted) return false;
 
   for (int y = u.top; y < u.bottom; ++y)
@@ -333,7 +343,8 @@ void COrderStitchObjects::MultiShapeCombine(int* run, int count, int r, IndexLis
   refreshed.clear();
   if (run == nullptr || count < 2) return;
   std::vector<int> work(run, run + count);
-  const int gap = static_cast<int>(std::lround(kJoinGapMm / scaleX));
+  const int extent = std::max(areaRect.right - areaRect.left, areaRect.bottom - areaRect.top);
+  const int gap = ScaledPixels(kJoinGapMm, scaleX, std::max(extent, 0), false);
   std::vector<PointI> bridge;
   IndexList found;
   int i = 0;

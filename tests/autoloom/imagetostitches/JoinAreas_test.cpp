@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,5 +253,20 @@ TEST(JoinAreas, WideRegionTest) {
     EXPECT_EQ(COrderStitchObjects::FastTestFillType(cells.get(), size, c.threshold),
               c.passes)
         << c.rows.size() << " rows of " << c.rows.back();
+  }
+}
+
+TEST(JoinAreas, ScaleWithoutSizeKeepsEveryPixel) {
+  for (double scale : {0.0, -0.25, std::numeric_limits<double>::quiet_NaN(), 1e-300}) {
+    ImageAreaList areas{FillArea({0, 0}, 20, 20, {{0, 0, 20, 20}}, 1), FillArea({23, 0}, 20, 20, {{0, 0, 20, 20}}, 1),
+                        Block({20, 0}, 3, 20, CImageToCanConverter::Run, false, 2)};
+    Join(areas, scale);
+    for (int x = 0; x < 43; ++x) {
+      if (x >= 20 && x < 23) continue;
+      bool covered = false;
+      for (const auto& area : areas)
+        if (area->mask->GetPixel(x - area->position.x, 5 - area->position.y) == 1) covered = true;
+      EXPECT_TRUE(covered) << scale << " at " << x;
+    }
   }
 }
