@@ -1,14 +1,16 @@
 #pragma once
 // Puts the image areas of one run into sewing order: which area owns each pixel, which
-// areas touch, which waiting area may be sewn now, the nearest next area with its start
-// and end points, and whether the link to the next area is sewn. Used once per run on the
-// caller's thread; the caller owns the area list and the colour list.
+// areas touch, fills grown under running lines and areas a line cuts apart merged again,
+// which waiting area may be sewn now, the nearest next area with its start and end points,
+// and whether the link to the next area is sewn. Used once per run on the caller's thread;
+// the caller owns the area list and the colour list.
 //
 // Indexes name entries of the current area list. The adjacency matrix is n x n bytes
 // (n = number of areas, row-major, nonzero where two areas touch), null when n is 0.
 // Picture coordinates are pixels; masks, seed, start and end points are area-local.
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "autoloom/lxcommon/ITCParameters.h"
@@ -109,6 +111,53 @@ class COrderStitchObjects {
   // without immediate repeats; a last point repeating the first is ignored.
   static void GetLeftSidePoints(const std::vector<PointI>& outline, std::vector<PointI>& out);
 
+  // ---- Joining areas around running objects
+
+  // Adds each running object's pixels to the one fill it lies in, and merges same-colour
+  // areas that a running object cuts apart through bridges of its pixels. Merged-away areas
+  // are removed from the list and destroyed; an area once merged away joins nothing more.
+  // True when areas were removed (areaMap and the matrix are then out of date).
+  bool JoinAreasAroundRunningObject(std::uint8_t* matrix);
+  // An area of at most limit square millimetres (not a running object) touching exactly one
+  // fill whose rectangle holds its own is copied into that fill's mask, so the fill runs
+  // under it; the small area stays.
+  void FillSmallHolesInFillObjects(const double& limit, const std::uint8_t* matrix);
+  // Along one same-colour run of running object r's neighbours, earlier areas absorb the
+  // later ones they reach across r; deleted gets the absorbed, refreshed the grown.
+  void MultiShapeCombine(int* run, int count, int r, IndexList& deleted, IndexList& refreshed);
+  // Of others, those that x's outline grown by gap reaches through pixels of r, x or
+  // themselves only (found), and the pixels of r next to x towards them (bridge points,
+  // picture coordinates).
+  void ExpandOutlineForMeetingShapes(int x, const int* others, int othersCount, int r, int gap,
+                                     std::vector<PointI>& bridgePoints, IndexList& found);
+  // Merges the found areas and the bridge points into x when they form one 4-connected
+  // region and x is a fill (or, with allowNonFillJoins, the region is wide); areaMap follows.
+  // False changes nothing.
+  bool CombineShapes(int x, IndexList& found, std::vector<PointI>& bridgePoints);
+  // Destination's mask grows over the source's pixels; areaMap is not changed.
+  static void JoinImageArea(CImageArea* destination, const CImageArea* source);
+  // Sets a fill creator up again for the area's current mask and starts and ends it at the
+  // seed point; other creators keep their data.
+  void RegenerateFillAreaData(CImageArea* area);
+  // Whether more than t + 2 consecutive rows each hold a run of set cells longer than t.
+  static bool FastTestFillType(const bool* grid, const CommonTypes::SizeI& size, double threshold);
+
+  // ---- Ordering
+
+  // Automatic designs: areas without stitches first (reversed), then fills, satins and
+  // quick types, lines, and a full-size thin band last; nearest-first within each layer,
+  // from the centre of the picture; link types decided. Joins and fills small holes first.
+  void OrderStitchObjects();
+  // Quick border designs: no layers or adjacency, nearest-first in one list.
+  void OrderQuickBorderObjects();
+  // Over a colour-sorted list: plain fill colours to l0, plain line and border colours to
+  // l2, the rest (satins, quick types, mixed colours) to l1.
+  void SeparateObjectsIntoLayers(IndexList& l0, IndexList& l1, IndexList& l2) const;
+  // By colour index; equal colours in no particular order.
+  static void SortImageAreasByColour(ImageAreaList& list);
+  // Fills, satins, type 4, borders, runs, then every further type; by colour within a type.
+  void SortImageAreasByTypeAndColour(IndexList& indexes);
+
   // ---- Fields
 
   ISubThreadProgress* progress = nullptr;  // not owned, may be null
@@ -133,8 +182,20 @@ class COrderStitchObjects {
   static bool IsAdjustable(const CImageArea& area);
   // The area-map entry of a picture point; -1 outside areaRect.
   int OwnerAt(const PointI& point) const;
+  // Destroys the listed areas and erases them from the list, each once.
+  void RemoveAreas(IndexList& deleted);
+  // Moves areas without stitches and underlay areas to front, last first.
+  void TakeLeftOutAreas(ImageAreaList& front);
+  // Each layer in turn becomes its nearest-first order, the first from the centre of
+  // areaRect, every later one from where the one before ended.
+  void PickInLayers(std::vector<IndexList*> layers, const IndexList& layerTable, const std::uint8_t* matrix);
+  // Appends the ordered areas to front, which becomes the area list.
+  void FillFrontList(ImageAreaList& front, const IndexList& order);
   // The area's outline when it is adjustable and has one, else its start point alone.
   void GetMatchingPoints(const CImageArea& area, std::vector<PointI>& out) const;
 };
+
+// Type rank, then colour index; a strict weak order over every type.
+bool CompareTypeThenColour(const std::shared_ptr<CImageArea>& a, const std::shared_ptr<CImageArea>& b);
 
 }  // namespace KyvSoftware

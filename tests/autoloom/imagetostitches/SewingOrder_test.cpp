@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "AreaListFixture.h"
+#include "autoloom/imagetostitches/OrderStitchObjects.h"
+#include "fundamentals/Progress.h"
+
+using namespace AreaListFixture;
+using KyvSoftware::COrderStitchObjects;
+using IndexList = COrderStitchObjects::IndexList;
+
+namespace {
+
+const std::vector<KyvSoftware::ColourData> kNoColours;
+
+struct RecordingSink : KyvSoftware::ISubThreadProgress {
+  std::vector<int> percents;
+  void ReportPercent(std::int32_t percent) override { percents.push_back(percent); }
+};
+
+std::vector<CImageArea*> Pointers(const ImageAreaList& areas) {
+  std::vector<CImageArea*> out;
+  for (const auto& area : areas) out.push_back(area.get());
+  return out;
+}
+
+// A ring of the given width along the edges of a w x h mask.
+std::shared_ptr<CImageArea> Ring(PointI position, int w, int h, int width, Type type, unsigned colour) {
+  return MakeArea(position, w, h, {{0, 0, w, h}}, type, true, colour, {{width, width, w - width, h - width}});
+}
+
+}  // namespace
+
+TEST(SewingOrder, EmptyListOnlyReportsProgress) {
+  ImageAreaList none;
+  COrderStitchObjects order(none, kNoColours);
+  RecordingSink sink;
+  order.progress = &sink;
+  order.OrderStitchObjects();
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(sink.percents, (std::vector<int>{0, 5, 50, 55, 90, 100}));
+}
+
+TEST(SewingOrder, AreasWithoutStitchesLeadInReverseWithoutLinks) {
+  ImageAreaList areas{Block({0, 0}, 4, 4), Block({10, 0}, 4, 4), Block({20, 0}, 4, 4)};
+  areas[0]->SetFlag(CImageArea::NoStitches, true);
+  areas[1]->SetFlag(CImageArea::UnderlayArea, true);
+  areas[2]->SetFlag(CImageArea::NoStitches, true);
+  const std::vector<CImageArea*> before = Pointers(areas);
+  COrderStitchObjects order(areas, kNoColours);
+  order.OrderStitchObjects();
+  EXPECT_EQ(Pointers(areas), (std::vector<CImageArea*>{before[2], before[1], before[0]}));
+  for (const auto& area : areas) {
+    EXPECT_EQ(area->linkType, CImageArea::LinkUndecided);
+    EXPECT_TRUE(area->linkPoints.empty());
+  }
+}
+
+TEST(SewingOrder, SingleAreaIsPickedFromTheCentreWithoutLink) {
+  // The area without stitches widens areaRect to (0, 0, 32, 32): the centre (16, 16) lies
+  // outside the block, whose nearest outline point is its corner.
+  ImageAreaList areas{Block({0, 0}, 10, 10), Block({30, 30}, 2, 2)};
+  areas[1]->SetFlag(CImageArea::NoStitches, true);
+  CImageArea* block = areas[0].get();
+  COrderStitchObjects order(areas, kNoColours);
+  order.OrderStitchObjects();
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas[1].get(), block);
+  EXPECT_EQ(block->startPoint, (PointI{9, 9}));
+  EXPECT_EQ(block->linkType, CImageArea::LinkUndecided);
+  EXPECT_TRUE(block->linkPoints.empty());
+}
+
+TEST(SewingOrder, FullSizeThinBandIsSewnLast) {
+  // Colour order puts the band first, so the other layers' indexes must follow it back in.
+  auto band = Ring({0, 0}, 30, 30, 2, CImageToCanConverter::Border, 0);
+  band->SetFlag(CImageArea::ThinBand, true);
+  auto fill = Block({5, 5}, 10, 10, CImageToCanConverter::Fill, true, 1);
+  auto satin = Block({16, 16}, 8, 8, CImageToCanConverter::Satin, true, 2);
+  auto line = Block({20, 5}, 1, 6, CImageToCanConverter::Run, true, 3);
+  ImageAreaList areas{line, satin, band, fill};
+  COrderStitchObjects order(areas, kNoColours);
+  order.OrderStitchObjects();
+  EXPECT_EQ(Pointers(areas), (std::vector<CImageArea*>{fill.get(), satin.get(), line.get(), band.get()}));
+}
+
+TEST(SewingOrder, TwoFullSizeThinBandsAreLayeredLikeTheRest) {
+  auto outer = Ring({0, 0}, 30, 30, 2, CImageToCanConverter::Border, 0);
+  auto cross = MakeArea({0, 0}, 30, 30, {{14, 4, 16, 26}}, CImageToCanConverter::Border, true, 4);
+  outer->SetFlag(CImageArea::ThinBand, true);
+  cross->SetFlag(CImageArea::ThinBand, true);
+  auto fill = Block({4, 4}, 8, 8, CImageToCanConverter::Fill, true, 1);
+  auto satin = Block({18, 18}, 6, 6, CImageToCanConverter::Satin, true, 2);
+  auto line = Block({20, 5}, 1, 6, CImageToCanConverter::Run, true, 3);
+  ImageAreaList areas{cross, line, satin, outer, fill};
+  COrderStitchObjects order(areas, kNoColours);
+  order.OrderStitchObjects();
+  const std::vector<CImageArea*> got = Pointers(areas);
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0], fill.get());
+  EXPECT_EQ(got[1], satin.get());
+  EXPECT_EQ((std::set<CImageArea*>(got.begin() + 2, got.end())),
+            (std::set<CImageArea*>{outer.get(), cross.get(), line.get()}));
+}
+
+TEST(SewingOrder, MixedColourRunGoesToTheMiddleLayerFillFirst) {
+  ImageAreaList areas{Block({0, 0}, 4, 4, CImageToCanConverter::Satin, true, 0),
+                      Block({10, 0}, 4, 4, CImageToCanConverter::Fill, true, 0),
+                      Block({20, 0}, 4, 4, CImageToCanConverter::Run, true, 1),
+                      Block({30, 0}, 4, 4, CImageToCanConverter::Border, true, 1),
+                      Block({40, 0}, 4, 4, CImageToCanConverter::Fill, true, 2),
+                      Block({50, 0}, 4, 4, CImageToCanConverter::Satin, true, 3),
+                      Block({60, 0}, 4, 4, CImageToCanConverter::Satin, true, 3)};
+  COrderStitchObjects order(areas, kNoColours);
+  IndexList l0, l1, l2;
+  order.SeparateObjectsIntoLayers(l0, l1, l2);
+  EXPECT_EQ(l0.vec, (std::vector<int>{4}));
+  EXPECT_EQ(l1.vec, (std::vector<int>{0, 1, 5, 6}));
+  EXPECT_EQ(l2.vec, (std::vector<int>{2, 3}));
+  order.SortImageAreasByTypeAndColour(l1);
+  ASSERT_EQ(l1.size(), 4u);
+  EXPECT_EQ(l1[0], 1);
+  EXPECT_EQ(l1[1], 0);
+  // Equal keys in no particular order.
+  EXPECT_EQ((std::set<int>{l1[2], l1[3]}), (std::set<int>{5, 6}));
+}
+
+TEST(SewingOrder, TypeThenColourRanksEveryType) {
+  auto area = [](Type type, unsigned colour) { return Block({0, 0}, 1, 1, type, true, colour); };
+  // In sorted order: fill, satin, type 4, border, run, then the further types by type.
+  const std::vector<std::shared_ptr<CImageArea>> ranked{
+      area(CImageToCanConverter::Fill, 3),       area(CImageToCanConverter::Fill, 4),
+      area(CImageToCanConverter::Satin, 0),      area(static_cast<Type>(4), 0),
+      area(CImageToCanConverter::Border, 0),     area(CImageToCanConverter::Run, 0),
+      area(CImageToCanConverter::Run, 9),        area(CImageToCanConverter::Null, 0),
+      area(CImageToCanConverter::QuickBorder, 1), area(CImageToCanConverter::QuickBorder, 2),
+      area(CImageToCanConverter::QuickMotif, 0)};
+  for (std::size_t a = 0; a < ranked.size(); ++a)
+    for (std::size_t b = 0; b < ranked.size(); ++b)
+      EXPECT_EQ(KyvSoftware::CompareTypeThenColour(ranked[a], ranked[b]), a < b) << a << " " << b;
+}
+
+TEST(SewingOrder, ColourSortGroupsEqualColours) {
+  ImageAreaList areas;
+  for (unsigned colour : {3u, 1u, 2u, 1u, 3u, 0u}) areas.push_back(Block({0, 0}, 1, 1, CImageToCanConverter::Fill, true, colour));
+  const std::vector<CImageArea*> before = Pointers(areas);
+  const std::set<CImageArea*> all(before.begin(), before.end());
+  COrderStitchObjects::SortImageAreasByColour(areas);
+  std::vector<unsigned> colours;
+  for (const auto& area : areas) colours.push_back(area->colourIndex);
+  EXPECT_EQ(colours, (std::vector<unsigned>{0, 1, 1, 2, 3, 3}));
+  const std::vector<CImageArea*> after = Pointers(areas);
+  EXPECT_EQ(std::set<CImageArea*>(after.begin(), after.end()), all);
+}
+
+TEST(SewingOrder, QuickBordersNearestFirstFromTheCentre) {
+  auto a = Block({0, 0}, 5, 5, CImageToCanConverter::QuickBorder, true, 0);
+  auto b = Block({20, 0}, 5, 5, CImageToCanConverter::QuickBorder, true, 0);
+  auto c = Block({35, 0}, 5, 5, CImageToCanConverter::QuickBorder, true, 0);
+  auto hidden = Block({0, 20}, 2, 2, CImageToCanConverter::Null, false, 0);
+  hidden->SetFlag(CImageArea::NoStitches, true);
+  ImageAreaList areas{a, b, hidden, c};
+  COrderStitchObjects order(areas, kNoColours);
+  RecordingSink sink;
+  order.progress = &sink;
+  order.OrderQuickBorderObjects();
+  // areaRect is (0, 0, 40, 22): its centre (20, 11) is nearest b; c is nearer b than a is.
+  EXPECT_EQ(Pointers(areas), (std::vector<CImageArea*>{hidden.get(), b.get(), c.get(), a.get()}));
+  EXPECT_EQ(sink.percents.front(), 0);
+  EXPECT_EQ(sink.percents.back(), 100);
+  EXPECT_TRUE(std::is_sorted(sink.percents.begin(), sink.percents.end()));
+  EXPECT_NE(b->linkType, CImageArea::LinkUndecided);
+  EXPECT_EQ(a->linkType, CImageArea::LinkUndecided);
+}
+
+TEST(SewingOrder, OrderingJoinsFillsAcrossALineBeforeLayering) {
+  auto first = Block({0, 0}, 20, 20, CImageToCanConverter::Fill, true, 1);
+  auto later = Block({23, 0}, 20, 20, CImageToCanConverter::Fill, true, 1);
+  auto line = Block({20, 0}, 3, 20, CImageToCanConverter::Run, true, 2);
+  ImageAreaList areas{line, later, first};
+  COrderStitchObjects order(areas, kNoColours);
+  order.scaleX = order.scaleY = 0.25;
+  order.allowNonFillJoins = false;
+  order.OrderStitchObjects();
+  ASSERT_EQ(areas.size(), 2u);
+  // The earlier fill of the colour run took the other; the line is sewn on top.
+  EXPECT_EQ(areas[1].get(), line.get());
+  EXPECT_EQ(areas[0]->mask->GetSize(), (KyvSoftware::CommonTypes::SizeI{43, 20}));
+  EXPECT_EQ(areas[0]->pixelCount, 860u);
+}
