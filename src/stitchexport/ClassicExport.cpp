@@ -1,0 +1,262 @@
+#include "stitchexport/ClassicExport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "stitchexport/ExportProcessing.h"
+#include "stitchformats/BrlOzvCodec.h"
+#include "stitchformats/SimpleDesign.h"
+#include "stitchformats/StitchFormats.h"
+#include "stitchformats/zr3/ZR3ReadWrite.h"
+#include "fundamentals/TextEncoding.h"
+
+namespace KyvSoftware {
+
+std::wstring GetFolderFromPath(const std::wstring& path) {
+  const std::size_t slash = path.rfind(L'/');
+  return slash == std::wstring::npos ? path : path.substr(0, slash);
+}
+
+std::wstring GetFilenameFromPath(const std::wstring& path) {
+  const std::size_t slash = path.rfind(L'/');
+  std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind(L'.');
+  if (dot != std::wstring::npos) name.resize(dot);
+  return name;
+}
+
+}  // namespace KyvSoftware
+
+namespace KyvSoftware::StitchFormats {
+
+namespace {
+
+// The position of the file name's last ".", npos when the file name has none.
+std::size_t ExtensionDot(const std::wstring& path) {
+  const std::size_t dot = path.rfind(L'.');
+  if (dot == std::wstring::npos) return dot;
+  const std::size_t slash = path.rfind(L'/');
+  return slash != std::wstring::npos && slash > dot ? std::wstring::npos : dot;
+}
+
+using DesignList = std::vector<std::shared_ptr<IDesign>>;
+
+bool Process(const DesignList& designs, DesignList& out, const Export::Settings& settings,
+             const std::vector<CommonTypes::RectI>& hoopAreas) {
+  const Export::ProcessingSettings& p = settings.processing;
+  return ExportProcessing(designs, out, p.combine, p.removeOverlap, p.colorSort,
+                          p.optimizeStitchLength,
+                          Export::ProcessingSettings::RemovalSensitivity(
+                              p.optimizerOptions.removalSensChoice),
+                          p.optimizerOptions.minLength, p.splitMethod,
+                          p.splitOptions.intelligentTolerance,
+                          static_cast<int>(p.splitOptions.straightLineCompensation),
+                          p.splitOptions.alignmentStitchesForTurnableHoop, &hoopAreas);
+}
+
+bool ExportAndSaveDesigns(const DesignList& designs, const Export::Settings& settings,
+                          const std::wstring& path, ISaveInformation* options,
+                          const std::vector<CommonTypes::RectI>& hoopAreas) {
+  DesignList out;
+  if (!Process(designs, out, settings, hoopAreas)) return false;
+  if (settings.hoop.rotateDesign90) {
+    // The single-precision quarter turn, as the machines' own software turns.
+    for (const auto& design : out)
+      if (design) CSimpleDesign::RotateDesign(*design, {0, 0}, 1.5707963705062866);
+  }
+  const std::wstring extension = GetFileExtension_LowerCase(path, false);
+  if (extension == L"zr3") {
+    const CommonTypes::PointI origin{0, 0};
+    Zr3Lib::CZR3ReadWrite writer;
+    return writer.WriteToFile(Zr3Lib::CDesignHolder(out), path.c_str(), &origin, true) == 0;
+  }
+  const std::optional<Format> format = GetFormatForExtension(extension);
+  if (!format) return false;
+  const auto codec = MakeBrlOzvCodec();
+  CustomArchiverRetriever retriever(Utf16ToUtf8(GetPathWithoutExtension(path)),
+                                    Utf16ToUtf8(extension));
+  return Save(out, retriever, *format, options, codec.get()) == kStatusOk;
+}
+
+std::shared_ptr<IDesign> CloneOf(const IDesign* design) {
+  if (!design) return nullptr;
+  return std::shared_ptr<IDesign>(design->Clone());
+}
+
+}  // namespace
+
+wchar_t ToLowerSimple(wchar_t c) { return c >= L'A' && c <= L'Z' ? c + 32 : c; }
+
+std::wstring GetFileExtension_LowerCase(const std::wstring& path, bool withDot) {
+  const std::size_t dot = ExtensionDot(path);
+  if (dot == std::wstring::npos) return {};
+  std::wstring extension = path.substr(withDot ? dot : dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(), ToLowerSimple);
+  return extension;
+}
+
+std::wstring GetPathWithoutExtension(const std::wstring& path) {
+  const std::size_t dot = ExtensionDot(path);
+  return dot == std::wstring::npos ? path : path.substr(0, dot);
+}
+
+void CalculateFileNameForExport(const std::wstring& name, std::wstring& out, int n) {
+  wchar_t number[16];
+  std::swprintf(number, 16, L"_%02d", n);
+  const std::size_t dot = ExtensionDot(name);
+  if (dot == std::wstring::npos) {
+    out = name + number;
+  } else {
+    out = name.substr(0, dot) + number + name.substr(dot);
+  }
+}
+
+std::optional<Format> GetFormatForExtension(const std::wstring& extension) {
+  static const std::pair<const wchar_t*, Format> kTable[] = {
+      {L"ozv", kFormatOzv}, {L"brl", kFormatBrl}, {L"dst", kFormatDST}, {L"10o", kFormatToyota},
+      {L"pcs", kFormatPCS}, {L"exp", kFormatEXP}, {L"pes", kFormatPES}, {L"pec", kFormatPEC},
+      {L"sew", kFormatSEW}, {L"jef", kFormatJEF}, {L"xxx", kFormatXXX}, {L"dze", kFormatDze},
+      {L"yze", kFormatYze}, {L"art", kFormatART}};
+  for (const auto& [name, format] : kTable)
+    if (extension == name) return format;
+  return std::nullopt;
+}
+
+std::optional<Format> GetMachineFormat(Export::FormatID format) {
+  switch (format) {
+    case Export::kFormatPES: return kFormatPES;
+    case Export::kFormatPEC: return kFormatPEC;
+    case Export::kFormatXXX: return kFormatXXX;
+    case Export::kFormatDze: return kFormatDze;
+    case Export::kFormatOzv: return kFormatOzv;
+    case Export::kFormatBrl: return kFormatBrl;
+    case Export::kFormatJEF: return kFormatJEF;
+    case Export::kFormatSEW: return kFormatSEW;
+    case Export::kFormatEXP: return kFormatEXP;
+    case Export::kFormatPCS: return kFormatPCS;
+    case Export::kFormatDST: return kFormatDST;
+    case Export::kFormatToyota: return kFormatToyota;
+    default: return std::nullopt;
+  }
+}
+
+std::string NarrowTo8Bits(const std::wstring& text) {
+  std::string narrow;
+  narrow.reserve(text.size());
+  for (const wchar_t c : text) narrow.push_back(static_cast<char>(static_cast<unsigned>(c) & 0xFF));
+  return narrow;
+}
+
+CustomArchiverRetriever::CustomArchiverRetriever(std::string base, std::string extension)
+    : m_base(std::move(base)), m_extension(std::move(extension)) {}
+
+IArchiverStream& CustomArchiverRetriever::GetArchiver() {
+  if (m_outputs.empty()) return CreateAnotherArchiver(false);
+  return *m_outputs.back().stream;
+}
+
+IArchiverStream& CustomArchiverRetriever::CreateAnotherArchiver(bool next) {
+  const std::size_t k = m_outputs.size() + (next ? 1 : 0);
+  Output output;
+  output.path = m_base;
+  if (k != 0) output.path += "_" + std::to_string(k);
+  output.path += "." + m_extension;
+  std::FILE* file = std::fopen(output.path.c_str(), "wb+");
+  output.open = file != nullptr;
+  output.stream = std::make_shared<Archivers::FileStreamRW<>>(file, true);
+  m_outputs.push_back(std::move(output));
+  return *m_outputs.back().stream;
+}
+
+bool CustomArchiverRetriever::IsArchiverValid() {
+  return !m_outputs.empty() && m_outputs.back().open;
+}
+
+std::vector<std::string> CustomArchiverRetriever::Paths() const {
+  std::vector<std::string> paths;
+  for (const Output& output : m_outputs) paths.push_back(output.path);
+  return paths;
+}
+
+std::vector<CommonTypes::RectI> GetHoopAreaForExport(const Export::Settings::Hoop& hoop) {
+  if (!hoop.multipart || hoop.hoopAreas.size() != 2) return {};
+  const CommonTypes::RectI& a = hoop.hoopAreas[0];
+  const CommonTypes::RectI& b = hoop.hoopAreas[1];
+  if (a.left > b.right || b.left > a.right || a.top > b.bottom || b.top > a.bottom)
+    return {CommonTypes::RectI{0, 0, 0, 0}};
+  return {CommonTypes::RectI{std::max(a.left, b.left), std::max(a.top, b.top),
+                             std::min(a.right, b.right), std::min(a.bottom, b.bottom)}};
+}
+
+void SetHoopSaveOptions(ISaveInformation& options, const Export::Settings::Hoop& hoop) {
+  const int width = hoop.hoopIsRotated ? hoop.height : hoop.width;
+  const int height = hoop.hoopIsRotated ? hoop.width : hoop.height;
+  const int machineType = static_cast<int>(hoop.pesJefMachineType);
+  if (hoop.brand == Export::Settings::Hoop::kBrandPES) {
+    options.SetI("PESSaveVersion", hoop.pesVersion);
+    options.SetI("PESSaveHoopWidth", width / 10);
+    options.SetI("PESSaveHoopHeight", height / 10);
+    options.SetI("PESSaveMachineType", machineType);
+    options.SetI("PESSaveHoopID", hoop.pesJefHoopID);
+    options.SetB("PESSaveRotate90", hoop.hoopIsRotated);
+    options.SetI("PESUserHoopWidth", width / 10);
+    options.SetI("PESUserHoopHeight", height / 10);
+    options.SetI("PESGridColumnCount", hoop.pesGridColumnCount);
+    if (hoop.pesUserWidth != 0 && hoop.pesUserHeight != 0) {
+      options.SetI("PESCustomPageWidth", hoop.pesUserWidth / 10);
+      options.SetI("PESCustomPageHeight", hoop.pesUserHeight / 10);
+    }
+  } else if (hoop.brand == Export::Settings::Hoop::kBrandJEF) {
+    options.SetI("JEFSaveHoopWidth", width);
+    options.SetI("JEFSaveHoopHeight", height);
+    options.SetI("JEFSaveMachineType", machineType);
+    options.SetI("JEFSaveHoopID", hoop.pesJefHoopID);
+    options.SetB("JEFSaveRotate90", hoop.hoopIsRotated);
+  }
+}
+
+bool ExportDesigns(const std::vector<std::shared_ptr<IDesign>>& in,
+                   std::vector<std::shared_ptr<IDesign>>& out, const Export::Settings& settings) {
+  return Process(in, out, settings, GetHoopAreaForExport(settings.hoop));
+}
+
+int ExportDesigns(const std::vector<IDesign*>& designs, const std::wstring& path,
+                  bool separateFiles, const Export::Settings& settings) {
+  const auto options = MakeSaveInformation(false);
+  // The Calyx disks are written by their own export, which this build does not have.
+  if (GetFileExtension_LowerCase(path, true) == L".dze") return 2;
+  const std::vector<CommonTypes::RectI> hoopAreas = GetHoopAreaForExport(settings.hoop);
+  SetHoopSaveOptions(*options, settings.hoop);
+
+  if (separateFiles && designs.size() >= 2) {
+    bool exported = false;
+    for (std::size_t i = 0; i < designs.size(); ++i) {
+      std::shared_ptr<IDesign> clone = CloneOf(designs[i]);
+      if (!clone) continue;
+      std::wstring name;
+      CalculateFileNameForExport(path, name, static_cast<int>(i + 1));
+      options->SetS("Filename", NarrowTo8Bits(name));
+      if (!ExportAndSaveDesigns({clone}, settings, name, options.get(), hoopAreas)) return 2;
+      exported = true;
+    }
+    // Nothing present to write is a failure, not a success.
+    return exported ? 0 : 2;
+  }
+
+  DesignList clones;
+  for (const IDesign* design : designs)
+    if (auto clone = CloneOf(design)) clones.push_back(std::move(clone));
+  if (clones.empty()) return 2;
+  options->SetS("Filename", NarrowTo8Bits(path));
+  return ExportAndSaveDesigns(clones, settings, path, options.get(), hoopAreas) ? 0 : 2;
+}
+
+int ExportDesigns(const std::vector<std::vector<IDesign*>>& groups, const std::wstring& path,
+                  const Export::Settings& settings) {
+  // Several lists would have to be written as several files, which nothing defines.
+  if (groups.size() != 1) return 2;
+  return ExportDesigns(groups.front(), path, false, settings);
+}
+
+}  // namespace KyvSoftware::StitchFormats
