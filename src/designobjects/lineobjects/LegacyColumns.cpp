@@ -99,6 +99,31 @@ void SerializeList(CBaseArchiver& archiver, std::vector<PointI>& points) {
   points = std::move(list.points);
 }
 
+// The straight and the curved column keep the same record and keys, only their point
+// count and name differ.
+template <class Column>
+void SerializeSatinColumn(Column& column, CBaseArchiver& archiver, SerializationTuple tuple) {
+  if (archiver.IsStoring()) {
+    archiver << column.density << column.compensation << column.patternNumber;
+    SerializeList(archiver, column.points);
+    return;
+  }
+  if (std::get<0>(tuple) != Column::kSchema) throw CBaseArchiver::BadSchema{};
+  column.density = ReadFieldChecked<std::uint32_t>(archiver);
+  column.compensation = ReadFieldChecked<std::uint32_t>(archiver);
+  column.patternNumber = ReadFieldChecked<std::uint32_t>(archiver);
+  SerializeList(archiver, column.points);
+}
+
+template <class Column>
+void WriteSatinColumnKeyValue(const Column& column, IKeyValueTreeWriter& writer, const char* name) {
+  KeyValueScope scope(writer, name);
+  writer.WriteKeyValue("density", ToString(column.density));
+  writer.WriteKeyValue("compensation", ToString(column.compensation));
+  writer.WriteKeyValue("patternNumber", ToString(column.patternNumber));
+  WriteSelfPointData(writer, "pointData", column, StandardSelfPointFilter);
+}
+
 // Points named "<group>.<digit>" by the single character after the prefix.
 int PointDigit(const char* name, const char* prefix) {
   if (name == nullptr || std::strncmp(name, prefix, std::strlen(prefix)) != 0) return -1;
@@ -275,24 +300,11 @@ std::unique_ptr<MyObject> _Legacy_SColumnStitch::Clone() const {
 KyvSoftware::optional<unsigned> _Legacy_SColumnStitch::AdjustedWriteSchema(SerializationTuple) const { return {}; }
 
 void _Legacy_SColumnStitch::Serialize(CBaseArchiver& archiver, SerializationTuple tuple) {
-  if (archiver.IsStoring()) {
-    archiver << density << compensation << patternNumber;
-    SerializeList(archiver, points);
-    return;
-  }
-  if (std::get<0>(tuple) != kSchema) throw CBaseArchiver::BadSchema{};
-  density = ReadFieldChecked<std::uint32_t>(archiver);
-  compensation = ReadFieldChecked<std::uint32_t>(archiver);
-  patternNumber = ReadFieldChecked<std::uint32_t>(archiver);
-  SerializeList(archiver, points);
+  SerializeSatinColumn(*this, archiver, tuple);
 }
 
 void _Legacy_SColumnStitch::WriteKeyValue(IKeyValueTreeWriter& writer) const {
-  KeyValueScope scope(writer, "_Legacy_SColumnStitch");
-  writer.WriteKeyValue("density", ToString(density));
-  writer.WriteKeyValue("compensation", ToString(compensation));
-  writer.WriteKeyValue("patternNumber", ToString(patternNumber));
-  WriteSelfPointData(writer, "pointData", *this, StandardSelfPointFilter);
+  WriteSatinColumnKeyValue(*this, writer, "_Legacy_SColumnStitch");
 }
 
 void _Legacy_SColumnStitch::CreateStitches(ICreateStitchesContext& context) const {
@@ -357,24 +369,11 @@ std::unique_ptr<MyObject> _Legacy_SCurvedColumn::Clone() const {
 KyvSoftware::optional<unsigned> _Legacy_SCurvedColumn::AdjustedWriteSchema(SerializationTuple) const { return {}; }
 
 void _Legacy_SCurvedColumn::Serialize(CBaseArchiver& archiver, SerializationTuple tuple) {
-  if (archiver.IsStoring()) {
-    archiver << density << compensation << patternNumber;
-    SerializeList(archiver, points);
-    return;
-  }
-  if (std::get<0>(tuple) != kSchema) throw CBaseArchiver::BadSchema{};
-  density = ReadFieldChecked<std::uint32_t>(archiver);
-  compensation = ReadFieldChecked<std::uint32_t>(archiver);
-  patternNumber = ReadFieldChecked<std::uint32_t>(archiver);
-  SerializeList(archiver, points);
+  SerializeSatinColumn(*this, archiver, tuple);
 }
 
 void _Legacy_SCurvedColumn::WriteKeyValue(IKeyValueTreeWriter& writer) const {
-  KeyValueScope scope(writer, "_Legacy_SCurvedColumn");
-  writer.WriteKeyValue("density", ToString(density));
-  writer.WriteKeyValue("compensation", ToString(compensation));
-  writer.WriteKeyValue("patternNumber", ToString(patternNumber));
-  WriteSelfPointData(writer, "pointData", *this, StandardSelfPointFilter);
+  WriteSatinColumnKeyValue(*this, writer, "_Legacy_SCurvedColumn");
 }
 
 void _Legacy_SCurvedColumn::CreateStitches(ICreateStitchesContext& context) const {

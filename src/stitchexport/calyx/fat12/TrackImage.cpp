@@ -118,13 +118,13 @@ void cLL_Image::LL_AddErrorFlag(std::uint32_t bits) {
   m_operationRecord |= m_operation;
 }
 
-bool cLL_Image::LL_ImageFileCreate(const wchar_t* path) {
-  m_operation = OpCreate;
+bool cLL_Image::OpenImageFile(const wchar_t* path, const wchar_t* mode, std::uint32_t operation) {
+  m_operation = operation;
   if (m_open) {
     LL_AddErrorFlag(ErrAlreadyOpen);
     return false;
   }
-  m_file = path != nullptr ? wfopen(path, L"wb+") : nullptr;
+  m_file = path != nullptr ? wfopen(path, mode) : nullptr;
   if (m_file == nullptr) {
     LL_AddErrorFlag(ErrOpen);
     return false;
@@ -133,20 +133,9 @@ bool cLL_Image::LL_ImageFileCreate(const wchar_t* path) {
   return true;
 }
 
-bool cLL_Image::LL_ImageFileOpen(const wchar_t* path) {
-  m_operation = OpOpen;
-  if (m_open) {
-    LL_AddErrorFlag(ErrAlreadyOpen);
-    return false;
-  }
-  m_file = path != nullptr ? wfopen(path, L"rb+") : nullptr;
-  if (m_file == nullptr) {
-    LL_AddErrorFlag(ErrOpen);
-    return false;
-  }
-  m_open = 1;
-  return true;
-}
+bool cLL_Image::LL_ImageFileCreate(const wchar_t* path) { return OpenImageFile(path, L"wb+", OpCreate); }
+
+bool cLL_Image::LL_ImageFileOpen(const wchar_t* path) { return OpenImageFile(path, L"rb+", OpOpen); }
 
 bool cLL_Image::LL_ImageFileClose() {
   m_operation = OpClose;
@@ -230,17 +219,7 @@ bool cLL_Image::LL_ImageFileFormatTrack(std::uint32_t cylinder, std::uint32_t he
 }
 
 bool cLL_Image::LL_ImageFileFormatNewDisk(const wchar_t* path) {
-  m_operation = OpCreate;
-  if (m_open) {
-    LL_AddErrorFlag(ErrAlreadyOpen);
-    return false;
-  }
-  m_file = path != nullptr ? wfopen(path, L"wb+") : nullptr;
-  if (m_file == nullptr) {
-    LL_AddErrorFlag(ErrOpen);
-    return false;
-  }
-  m_open = 1;
+  if (!OpenImageFile(path, L"wb+", OpCreate)) return false;
   for (std::uint32_t head = 0; head < kHeads; ++head) {
     for (std::uint32_t cylinder = 0; cylinder < kCylinders; ++cylinder) {
       if (!LL_ImageFileFormatTrack(cylinder, head)) {

@@ -137,6 +137,9 @@ class cLL_Image {
   }
 
  private:
+  // Opens the file in the given mode unless an image is open already; errors are recorded
+  // under the operation.
+  bool OpenImageFile(const wchar_t* path, const wchar_t* mode, std::uint32_t operation);
   bool CheckArguments(std::uint32_t cylinder, std::uint32_t head, const std::uint32_t* sectorIndex);
   bool Seek(std::uint32_t offset);
   bool WriteBytes(const std::uint8_t* bytes, std::uint32_t length);
