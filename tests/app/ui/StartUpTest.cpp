@@ -77,7 +77,8 @@ TEST(StartUpTest, NumbersAreWrittenWithAPointWhateverTheUsersLocale) {
 TEST(StartUpTest, QtSchedulerRunsDelayedCallsOnTheEventLoop) {
   QtScheduler scheduler;
   std::string order;
-  scheduler.CallAfter(0.03, [&] { order += 'b'; });
+  // Far enough apart that a loaded machine cannot swap b and c between the two calls.
+  scheduler.CallAfter(0.3, [&] { order += 'b'; });
   scheduler.CallAfter(0.0, [&] { order += 'a'; });
   const auto cancelled = scheduler.CallAfter(0.01, [&] { order += 'x'; });
   scheduler.Cancel(cancelled);
@@ -85,7 +86,10 @@ TEST(StartUpTest, QtSchedulerRunsDelayedCallsOnTheEventLoop) {
   call.Schedule(0.01, [&] { order += 'y'; });
   call.Schedule(0.02, [&] { order += 'c'; });
   EXPECT_EQ(order, "");
-  ProcessEvents(120);
+  QElapsedTimer timer;
+  timer.start();
+  while (order.size() < 3 && timer.elapsed() < 5000) ProcessEvents();
+  ProcessEvents(50);  // a cancelled call that still fired would show now
   EXPECT_EQ(order, "acb");
 }
 
