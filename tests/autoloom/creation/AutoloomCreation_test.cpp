@@ -89,6 +89,14 @@ TEST(AutoloomCreation, ExpressEmbroideryEndToEnd) {
   const auto bounds = Zr4::GetBounds(design, Zr4::EGetBounds::Stitches);
   EXPECT_GE(bounds.left, 5);
   EXPECT_LE(bounds.right, 115);
+  // Each colour change sits at the first point of the first later object that is not one.
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if ((*it)->object->ObjectName() != ShapeListObjects::eColourStitch) continue;
+    auto later = std::next(it);
+    while (later != list.end() && (*later)->object->ObjectName() == ShapeListObjects::eColourStitch) ++later;
+    if (later == list.end()) continue;
+    EXPECT_EQ(*(*it)->object->GetFirstPoint(nullptr), *(*later)->object->GetFirstPoint(nullptr));
+  }
   // The caller's areas are untouched: no creators.
   for (const auto& area : areas) EXPECT_EQ(area->creator, nullptr);
 }
