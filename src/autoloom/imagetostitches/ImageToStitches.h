@@ -10,7 +10,9 @@
 #include "autoloom/lxcommon/ITCParameters.h"
 #include "autoloom/lxcommon/ImageArea.h"
 #include "designobjects/ColourData.h"
+#include "designobjects/shapelist/ShapeList.h"
 #include "fundamentals/CommonTypes.h"
+#include "graphics/ColourMap32bit.h"
 #include "maths/BorderTracer.h"
 
 namespace KyvSoftware {
@@ -20,6 +22,11 @@ class ISubThreadProgress;
 class CImageToStitches {
  public:
   using PointI = CommonTypes::PointI;
+  using RectI = CommonTypes::RectI;
+  using SizeI = CommonTypes::SizeI;
+  using CShapeList = ShapeListObjects::CShapeList;
+  using HoopInfo = ShapeListObjects::HoopInfo;
+  using CColourMap32bit = Graphics::CColourMap32bit;
 
   // How the trace mode stitches every area.
   enum TraceOption : int {
@@ -70,6 +77,45 @@ class CImageToStitches {
   // kind 2 double, 3 triple, anything else single.
   void ForceAreasToQuickRun(int kind);
   void ForceAreasToQuickMotif();
+
+  // Put the areas into sewing order (in place) with the run's parameters and colours; the
+  // sink, if any, hears the ordering's progress.
+  void OrderStitchObjects(ISubThreadProgress* progress);
+  void OrderQuickBorderObjects(ISubThreadProgress* progress);
+
+  // Width and height of the union of the stitched areas' rectangles; (0, 0) without any.
+  SizeI GetStitchAreaSize() const;
+
+  // Walks the areas in order, appending colour changes, each creator's objects and the
+  // links between areas; jumps and empty entries are dropped afterwards. With
+  // restartAtCentre the list is emptied and the first colour change sits at the middle of
+  // the areas' extent. The sink hears the percent of areas begun (100 for a single area).
+  // A colour index naming no colour throws std::out_of_range.
+  void CreateCanObjs(CShapeList& list, bool restartAtCentre, ISubThreadProgress* progress);
+  // Appends a colour change with the colour at the middle of the areas' extent.
+  void AddDesignAreaObjects(CShapeList& list, const ColourData& colour);
+  // A link point within 3 of the list's last point in both coordinates snaps to it; a sewn
+  // link appends a single stitch of length 80 between the two link points.
+  void LinkToNextObject(CShapeList& list, CImageArea* area, const CImageArea* next);
+
+  // The union of every area's rectangle (right and bottom exclusive).
+  RectI GetPrepareBitmapRect() const;
+  static RectI GetBoundingRectangle(RectI r, const std::shared_ptr<CImageArea>& area);
+  // A white picture of the areas' extent with each area drawn in its colour at its picture
+  // position (not moved by rect's corner); null when the extent is empty.
+  std::unique_ptr<CColourMap32bit> PrepareBitmap(const ImageAreaList& list, RectI& rect) const;
+  void DrawImageArea(const CImageArea* area, CColourMap32bit& bitmap) const;
+  // The picture with a white margin of spacing on each side; null when a side comes out 0.
+  static std::unique_ptr<CColourMap32bit> AddSpacingToBmp(const CColourMap32bit& bitmap, const SizeI& spacing);
+
+  // Write a copy of the list, fitted into the hoop around the picture's centre, as a
+  // container file. True only when the file was written and closed; otherwise no file is
+  // left. The caller's list is never changed.
+  bool SaveCanFile(const CShapeList* list, const char* path, double scale, SizeI spacing, const HoopInfo& hoop);
+  static bool SaveCanFile(const CShapeList* list, const CColourMap32bit& bitmap, const char* path,
+                          const HoopInfo& hoop, const SizeI& spacing);
+  static bool SaveCanFile(const CShapeList* list, const CColourMap32bit& bitmap, const char* path, double scale,
+                          const HoopInfo& hoop, SizeI spacing);
 
   std::bitset<64> warnings;         // bit 0: a border or run trace failed
   ImageAreaList areas;              // the run's own

@@ -1,6 +1,10 @@
 #include "designobjects/shapelist/ShapeList.h"
 
+#include <algorithm>
+
 #include "designobjects/MyObject.h"
+#include "designobjects/PointNameProtocol.h"
+#include "designobjects/lineobjects/ColourStitch.h"
 
 namespace ShapeListObjects {
 
@@ -22,6 +26,48 @@ void CShapeList::push_back(std::shared_ptr<MyObject> object) {
 
 std::shared_ptr<MyObject> CShapeList::back() const {
   return m_entries.empty() || m_entries.back() == nullptr ? nullptr : m_entries.back()->object;
+}
+
+CShapeList::const_iterator CShapeList::erase(const_iterator position) { return m_entries.erase(position); }
+
+void CShapeList::RemoveIf(const std::function<bool(const MyObjectWrapper*)>& remove) {
+  m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                 [&](const Entry& entry) { return remove(entry.get()); }),
+                  m_entries.end());
+}
+
+bool CShapeList::GetLastColour(KyvSoftware::ColourData& out) const {
+  for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+    if (*it == nullptr || (*it)->object == nullptr) continue;
+    if (const auto* colour = dynamic_cast<const SColourStitch*>((*it)->object.get())) {
+      colour->GetColourData(out);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CShapeList::AlterPoints(const std::function<void(PointI&)>& alter, bool allGroups) {
+  for (const Entry& entry : m_entries) {
+    if (entry == nullptr || entry->object == nullptr) continue;
+    entry->object->EnumPointData(
+        [&](const char*, const EnumData& data, MyObject*) {
+          if (!allGroups && (data.flags & EnumData::kShapePoints) == 0) return false;
+          for (std::uint32_t i = 0; i < data.count; ++i) alter(data.points[i]);
+          return data.count != 0;
+        },
+        "", EnumPointParameters());
+  }
+}
+
+void CShapeList::AlterPoints(IAlterer& alterer, bool allGroups) {
+  AlterPoints([&](PointI& point) { alterer.Alter(point); }, allGroups);
+}
+
+bool Save(const CShapeList&, KyvSoftware::IArchiverStream&, const HoopInfo&,
+          const std::map<std::uint32_t, std::string>&, const void*, const std::vector<std::uint8_t>&,
+          int) {
+  return false;
 }
 
 void CShapeList::CreateStitchesFinal(const CreateStitchesParams& params,
