@@ -12,7 +12,9 @@
 #include "fundamentals/TempFolder.h"
 #include "stitchexport/StitchExportTestSupport.h"
 #include "stitchexport/calyx/CalyxDesigns.h"
+#include "stitchexport/calyx/CalyxTestSupport.h"
 #include "stitchexport/calyx/TzkFDD.h"
+#include "stitchexport/calyx/TzkUSB.h"
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
@@ -266,4 +268,27 @@ TEST(Zr4CalyxExport, EachGroupMergedIntoOneDesign) {
   EXPECT_EQ(CalyxTesting::BoxSize(back.Menu(0).Slot(1).GetDesign()).width, 80);
   // No group at all is nothing to write.
   EXPECT_EQ(ExportGroupsOfSubDesignsAsSeparateFiles({}, settings, {}), 2);
+}
+
+TEST(Zr4CalyxExport, StickGetsTheDesignsOnItsFirstFloppy) {
+  TempFolder temp;
+  const fs::path mount = temp.path() / "STICK";
+  fs::create_directories(mount);
+  Testing::FakeRemovableMedia media;
+  media.AddStick(mount);
+  // A stick is always the mounted medium, whatever the folder choice says.
+  const Export::Settings settings = CalyxSettings(mount.wstring(), (temp.path() / "other").wstring(), true, true);
+  ASSERT_EQ(ExportDesignsToFiles(SharedConst{Line(0, 10), Line(0, 5)}, settings, false), 0);
+  EXPECT_FALSE(fs::exists(temp.path() / "other"));
+
+  CTzkUSB back;
+  ASSERT_EQ(back.ReadFrom(CalyxTesting::W(mount).c_str(), 0), 1);
+  EXPECT_EQ(back.Floppy(0).Menu(0).Slot(0).GetTitle(), L"z_01");
+  EXPECT_EQ(back.Floppy(0).Menu(0).Slot(1).GetTitle(), L"z_02");
+  EXPECT_EQ(back.Floppy(0).GetNumberOfObjectsWithFlag(CTzkObject::StateUsed, CTzkFolder::CountDescendants), 2u);
+  EXPECT_FALSE(back.Floppy(1).CheckStatus(CTzkObject::StateUsed));
+
+  // A stick that is not there cannot be read: no error of its own, so 5.
+  const Export::Settings gone = CalyxSettings((temp.path() / "gone").wstring(), L"", false, true);
+  EXPECT_EQ(ExportDesignsToFiles(SharedConst{Line(0, 10)}, gone, false), 5);
 }
