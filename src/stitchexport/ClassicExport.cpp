@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "stitchexport/ExportProcessing.h"
+#include "stitchexport/calyx/TzkFDD.h"
+#include "stitchexport/calyx/TzkUSB.h"
+#include "stitchformats/OldColourRules.h"
 #include "stitchformats/BrlOzvCodec.h"
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/StitchFormats.h"
@@ -82,6 +85,40 @@ bool ExportAndSaveDesigns(const DesignList& designs, const Export::Settings& set
 std::shared_ptr<IDesign> CloneOf(const IDesign* design) {
   if (!design) return nullptr;
   return std::shared_ptr<IDesign>(design->Clone());
+}
+
+// The answer for a Calyx disk that failed: its first error, 5 when it has none.
+int CalyxErrorCode(const CTzkObject& root) {
+  const std::uint64_t flags = root.GetErrorFlags();
+  static const std::pair<std::uint64_t, int> kOrder[] = {
+      {CTzkObject::ErrorFileAccess, 6},     {CTzkObject::ErrorDesignLoad, 7},
+      {CTzkObject::ErrorStickWrite, 8},     {CTzkObject::ErrorDesignTooLarge, 9},
+      {CTzkObject::ErrorDiskFull, 10},      {CTzkObject::ErrorStickRead, 11}};
+  for (const auto& [flag, code] : kOrder)
+    if ((flags & flag) != 0) return code;
+  return 5;
+}
+
+void ToOldColourRules(IDesign& design) {
+  std::vector<CAbsStitch> stitches;
+  for (auto reader = std::as_const(design).GetStitchReader(); !reader->IsDone(); reader->Next())
+    stitches.push_back(reader->GetCurrentItem());
+  std::vector<ColourData> colours;
+  for (std::size_t i = 0; i < design.GetColourCount(); ++i) colours.push_back(design.GetColour(i));
+  StitchAlgorithms::ConvertStitchesToOldColourRules(stitches, colours);
+  design.ClearStitchesAndColours();
+  std::size_t colour = 0;
+  for (const CAbsStitch& stitch : stitches) {
+    if (stitch.type == kAbsStitchColourChange) {
+      // A change without a thread left keeps the last one rather than reading past the list.
+      const ColourData thread =
+          colour < colours.size() ? colours[colour] : (colours.empty() ? ColourData{} : colours.back());
+      ++colour;
+      design.AddColourStitch(thread, stitch, stitch.flag != 0);
+    } else {
+      design.AddStitch(stitch);
+    }
+  }
 }
 
 }  // namespace
@@ -224,8 +261,8 @@ bool ExportDesigns(const std::vector<std::shared_ptr<IDesign>>& in,
 int ExportDesigns(const std::vector<IDesign*>& designs, const std::wstring& path,
                   bool separateFiles, const Export::Settings& settings) {
   const auto options = MakeSaveInformation(false);
-  // The Calyx disks are written by their own export, which this build does not have.
-  if (GetFileExtension_LowerCase(path, true) == L".dze") return 2;
+  if (GetFileExtension_LowerCase(path, true) == L".dze")
+    return ExportDZEDesigns(designs, path, separateFiles, settings);
   const std::vector<CommonTypes::RectI> hoopAreas = GetHoopAreaForExport(settings.hoop);
   SetHoopSaveOptions(*options, settings.hoop);
 
@@ -257,6 +294,87 @@ int ExportDesigns(const std::vector<std::vector<IDesign*>>& groups, const std::w
   // Several lists would have to be written as several files, which nothing defines.
   if (groups.size() != 1) return 2;
   return ExportDesigns(groups.front(), path, false, settings);
+}
+
+int ExportDZEDesigns(const std::vector<IDesign*>& designs, const std::wstring& path,
+                     bool separateFiles, const Export::Settings& settings) {
+  const std::wstring folder = GetFolderFromPath(path);
+  const std::wstring name = GetFilenameFromPath(settings.filePath);
+  if (folder.empty() || designs.empty()) return 2;
+
+  const std::vector<CommonTypes::RectI> noAreas;
+  DesignList processed;
+  bool ok = true;
+  if (separateFiles && designs.size() >= 2) {
+    for (const IDesign* design : designs) {
+      std::shared_ptr<IDesign> clone = CloneOf(design);
+      if (!clone) continue;
+      DesignList out;
+      if (!Process({clone}, out, settings, noAreas)) {
+        ok = false;
+        break;
+      }
+      processed.insert(processed.end(), out.begin(), out.end());
+    }
+  } else {
+    DesignList clones;
+    for (const IDesign* design : designs)
+      if (auto clone = CloneOf(design)) clones.push_back(std::move(clone));
+    ok = Process(clones, processed, settings, noAreas);
+  }
+  std::erase(processed, nullptr);
+  // Nothing to put on the disk is a failure, and the disk stays as it was.
+  if (!ok || processed.empty()) return 2;
+  for (const auto& design : processed) ToOldColourRules(*design);
+
+  Export::ProcessingSettings::CalyxOptions const& calyx = settings.processing.calyxOptions;
+  // The root calls the progress objects only while it lives, within this call.
+  auto step = settings.processing.stepProgress;
+  auto addRange = settings.processing.addRangeProgress;
+  std::shared_ptr<CTzkFolder> root;
+  CTzkFolder* disk = nullptr;
+  if (calyx.usb) {
+    auto stick = std::make_shared<CTzkUSB>();
+    root = stick;
+    root->SetProgressFunctions(step ? &step : nullptr, addRange ? &addRange : nullptr);
+    if (stick->ReadFrom(folder.c_str(), calyx.defaultManufacturer) != 1) return CalyxErrorCode(*root);
+    disk = dynamic_cast<CTzkFDD*>(stick->GetTzkObject(0));
+  } else {
+    auto floppy = std::make_shared<CTzkFDD>();
+    root = floppy;
+    root->SetProgressFunctions(step ? &step : nullptr, addRange ? &addRange : nullptr);
+    floppy->ReadFrom(folder.c_str(), calyx.defaultManufacturer);
+    disk = floppy.get();
+  }
+
+  if (disk) {
+    constexpr std::size_t kMenus = 4;
+    constexpr std::size_t kSlots = 36;
+    // Designs beyond the four menus the machine shows would be lost without a word.
+    if (processed.size() > kMenus * kSlots) {
+      root->AddErrorFlag(CTzkObject::ErrorDiskFull);
+      return 10;
+    }
+    const std::wstring title = disk->GetTitle();
+    disk->DeleteData();
+    disk->SetTitle(title);
+    unsigned menu = 0;
+    unsigned slot = 0;
+    for (const auto& design : processed) {
+      if (menu >= kMenus) break;
+      auto* target = dynamic_cast<CTzkMenu*>(disk->GetTzkObject(menu));
+      if (!target) continue;
+      std::wstring designTitle = name;
+      if (processed.size() >= 2) CalculateFileNameForExport(name, designTitle, static_cast<int>(slot + 1));
+      if (target->ReadObjFromDesignToIndex(*design, slot, designTitle.c_str()) != 1)
+        return CalyxErrorCode(*root);
+      if (++slot == kSlots) {
+        slot = 0;
+        ++menu;
+      }
+    }
+  }
+  return root->WriteTo(folder.c_str()) == 1 ? 0 : CalyxErrorCode(*root);
 }
 
 }  // namespace KyvSoftware::StitchFormats

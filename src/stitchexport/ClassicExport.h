@@ -86,12 +86,22 @@ bool ExportDesigns(const std::vector<std::shared_ptr<IDesign>>& in,
                    std::vector<std::shared_ptr<IDesign>>& out, const Export::Settings& settings);
 
 // Processes the designs and writes them to path in the format its extension names: 0
-// written; 2 failed, an unknown extension, no designs at all, or a Calyx (".dze") path,
-// which this build does not write. With separateFiles and two designs or more each
+// written; 2 failed, an unknown extension or no designs at all. A Calyx (".dze") path
+// goes to ExportDZEDesigns. With separateFiles and two designs or more each
 // present design goes alone to the path numbered by its place in the list; files written
 // before a failure stay.
 int ExportDesigns(const std::vector<IDesign*>& designs, const std::wstring& path,
                   bool separateFiles, const Export::Settings& settings);
+// The designs processed (each alone with separateFiles and two or more) and put in order
+// into the 36 slots of menus 1 to 4 of the Calyx floppy, or of the stick's first floppy,
+// in the folder of path; the disk keeps its name and loses its other designs. Titles are
+// the file name of settings.filePath, numbered by slot when there are two designs or
+// more. 0 written; 2 no folder, no designs, a failed processing or nothing left after
+// it, the disk untouched; 10 more than 144 designs, the disk untouched; else the disk's
+// first error: 6 file access, 7 design load, 8 stick write, 9 design too large, 10 disk
+// full, 11 stick read, 5 none of these.
+int ExportDZEDesigns(const std::vector<IDesign*>& designs, const std::wstring& path,
+                     bool separateFiles, const Export::Settings& settings);
 // Exactly one list: exported as one file. No list, or more than one: 2, nothing written.
 int ExportDesigns(const std::vector<std::vector<IDesign*>>& groups, const std::wstring& path,
                   const Export::Settings& settings);

@@ -12,6 +12,7 @@
 #include "stitchformats/zr3/ZR3ReadWrite.h"
 #include "zr4/emb/ClassicConversions.h"
 #include "zr4/emb/EmbIO.h"
+#include "zr4/emb/SubDesignAlgorithms.h"
 
 namespace KyvSoftware::StitchFormats {
 
@@ -77,6 +78,14 @@ int ExportAndSaveDesigns(const SubDesigns& designs, const Export::Settings& sett
   return status == 1 || status == 2 ? 0 : 2;
 }
 
+// The folder the Calyx medium is written to, ending in "/" unless empty.
+std::wstring CalyxFolder(const Export::Settings& settings) {
+  const auto& calyx = settings.processing.calyxOptions;
+  std::wstring folder = calyx.usb || !calyx.saveToFolder ? calyx.driveMountFolder : calyx.folderPath;
+  if (!folder.empty() && folder.back() != L'/') folder += L'/';
+  return folder;
+}
+
 std::unique_ptr<ISaveInformation> MakeOptions(const Export::Settings& settings) {
   auto options = MakeSaveInformation(false);
   SetHoopSaveOptions(*options, settings.hoop);
@@ -101,8 +110,8 @@ bool ProcessDesignsForStitching(const SubDesigns& designs, SubDesigns& out,
 
 int ExportDesignsToFiles(const std::vector<std::shared_ptr<const Zr4::IEmbSubDesign>>& designs,
                          const Export::Settings& settings, bool separateFiles) {
-  // The Calyx disks are written by their own export, which this build does not have.
-  if (settings.format == Export::kFormatDze) return 2;
+  if (settings.format == Export::kFormatDze)
+    return ExportDZEDesigns(designs, CalyxFolder(settings), separateFiles, settings);
   const auto options = MakeOptions(settings);
   if (separateFiles && designs.size() >= 2) {
     bool exported = false;
@@ -130,7 +139,20 @@ int ExportDesignsToFiles(const std::vector<std::shared_ptr<const Zr4::IEmbSubDes
 int ExportGroupsOfSubDesignsAsSeparateFiles(const std::vector<SubDesigns>& groups,
                                             const Export::Settings& settings,
                                             const ExportGroupsOverwriteCallback& overwriteCallback) {
-  if (settings.format == Export::kFormatDze) return 2;
+  if (settings.format == Export::kFormatDze) {
+    // One design per group on the disk: the group merged into one ordinary sub-design.
+    std::vector<std::shared_ptr<const Zr4::IEmbSubDesign>> merged;
+    for (const auto& group : groups) {
+      for (const auto& design : Zr4::StitchAlgorithms::MergeMultipleDesigns(
+               group, true, false, Zr4::StitchAlgorithms::AlignmentBehaviour::KeepAndMerge)) {
+        if (design && design->GetType() == Zr4::EmbSubDesignType::Ordinary) {
+          merged.push_back(design);
+          break;
+        }
+      }
+    }
+    return ExportDZEDesigns(merged, CalyxFolder(settings), true, settings);
+  }
   const auto options = MakeOptions(settings);
   if (groups.empty()) return 2;
   for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -146,6 +168,22 @@ int ExportGroupsOfSubDesignsAsSeparateFiles(const std::vector<SubDesigns>& group
     if (result != 0 && result != 1) return result;
   }
   return 0;
+}
+
+int ExportDZEDesigns(const std::vector<std::shared_ptr<const Zr4::IEmbSubDesign>>& designs,
+                     const std::wstring& folder, bool separateFiles, const Export::Settings& settings) {
+  std::vector<std::unique_ptr<CSimpleDesign>> classic;
+  std::vector<IDesign*> pointers;
+  for (const auto& design : designs) {
+    if (!design) {
+      pointers.push_back(nullptr);
+      continue;
+    }
+    classic.push_back(std::make_unique<CSimpleDesign>());
+    Zr4::Convert_EmbSubDesignToIDesign(*design, *classic.back());
+    pointers.push_back(classic.back().get());
+  }
+  return ExportDZEDesigns(pointers, folder, separateFiles, settings);
 }
 
 void SetupZr4DesignData(Zr4::Zr4DesignData& data, const SubDesigns& designs,

@@ -10,6 +10,9 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/FileAccess.h"
 #include "fundamentals/TempFolder.h"
+#include "stitchexport/calyx/CalyxDesigns.h"
+#include "stitchexport/calyx/CalyxTestSupport.h"
+#include "stitchexport/calyx/TzkFDD.h"
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
@@ -261,7 +264,7 @@ TEST(ClassicExport, FailuresAnswerTwo) {
   EXPECT_EQ(ExportDesigns({design.get()}, at("a"), false, settings), 2);
   EXPECT_EQ(ExportDesigns({design.get()}, at("a.yze"), false, settings), 2);
   EXPECT_EQ(ExportDesigns({design.get()}, at("a.sew"), false, settings), 2);
-  EXPECT_EQ(ExportDesigns({design.get()}, at("a.dze"), false, settings), 2);
+  EXPECT_EQ(ExportDesigns({nullptr}, at("a.dze"), false, settings), 2);
   // A folder that does not exist.
   EXPECT_EQ(ExportDesigns({design.get()}, at("no/a.dst"), false, settings), 2);
   for (const auto& name : FilesIn(temp.path())) EXPECT_EQ(fs::file_size(temp.path() / name), 0u) << name;
@@ -309,3 +312,99 @@ TEST(ClassicExport, ProcessingOnlySplitsAtTheOverlap) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<IDesign*> Pointers(const std::vector<std::unique_ptr<CSimpleDesign>>& designs) {
+  std::vector<IDesign*> out;
+  for (const auto& design : designs) out.push_back(design.get());
+  return out;
+}
+
+std::vector<std::unique_ptr<CSimpleDesign>> Rows(int n) {
+  std::vector<std::unique_ptr<CSimpleDesign>> designs;
+  for (int i = 0; i < n; ++i) designs.push_back(Row(0, 10 * (i % 5), 6 + i % 7));
+  return designs;
+}
+
+}  // namespace
+
+TEST(CalyxExport, ThirtySevenDesignsFillMenuOneAndTheFirstSlotOfMenuTwo) {
+  TempFolder temp;
+  Testing::FakeRemovableMedia media;
+  media.AddFloppy(temp.path());
+  // A disk from before: its name stays, its designs go.
+  {
+    CTzkFDD old;
+    old.SetTitle(L"Sampler");
+    ASSERT_EQ(old.Menu(2).ReadObjFromDesignToIndex(*Row(0, 0, 8), 7, L"old"), 1);
+    ASSERT_EQ(old.WriteTo(CalyxTesting::W(temp.path()).c_str()), 1);
+  }
+  Export::Settings settings;
+  settings.filePath = L"/elsewhere/x.dze";
+  int steps = 0;
+  settings.processing.stepProgress = [&steps](int) { ++steps; };
+  const auto designs = Rows(37);
+  ASSERT_EQ(ExportDesigns(Pointers(designs), (temp.path() / "any.DZE").wstring(), false, settings), 0);
+
+  CTzkFDD back;
+  ASSERT_EQ(back.ReadFrom(CalyxTesting::W(temp.path()).c_str(), 0), 1);
+  EXPECT_EQ(back.GetTitle(), L"Sampler");
+  EXPECT_EQ(back.Menu(0).GetNumberOfObjectsWithFlag(CTzkObject::StateUsed, CTzkFolder::CountChildren), 36u);
+  EXPECT_EQ(back.Menu(1).GetNumberOfObjectsWithFlag(CTzkObject::StateUsed, CTzkFolder::CountChildren), 1u);
+  EXPECT_FALSE(back.Menu(2).CheckStatus(CTzkObject::StateUsed));
+  EXPECT_EQ(back.Menu(0).Slot(0).GetTitle(), L"x_01");
+  EXPECT_EQ(back.Menu(0).Slot(35).GetTitle(), L"x_36");
+  EXPECT_EQ(back.Menu(1).Slot(0).GetTitle(), L"x_01");
+  EXPECT_EQ(CalyxTesting::BoxSize(back.Menu(0).Slot(3).GetDesign()).width, CalyxTesting::BoxSize(*designs[3]).width);
+  EXPECT_EQ(CalyxTesting::BoxSize(back.Menu(1).Slot(0).GetDesign()).width, CalyxTesting::BoxSize(*designs[36]).width);
+  EXPECT_GT(steps, 0);
+}
+
+TEST(CalyxExport, OneDesignIsTitledWithTheFileNameAlone) {
+  TempFolder temp;
+  Testing::FakeRemovableMedia media;
+  media.AddFloppy(temp.path());
+  Export::Settings settings;
+  settings.filePath = L"/f/rose.petal.dze";
+  const auto design = Row(0, 0, 12);
+  ASSERT_EQ(ExportDZEDesigns({design.get()}, (temp.path() / "x.dze").wstring(), true, settings), 0);
+  CTzkFDD back;
+  ASSERT_EQ(back.ReadFrom(CalyxTesting::W(temp.path()).c_str(), 0), 1);
+  EXPECT_EQ(back.Menu(0).Slot(0).GetTitle(), L"rose.petal");
+  EXPECT_EQ(back.GetNumberOfObjectsWithFlag(CTzkObject::StateUsed, CTzkFolder::CountDescendants), 1u);
+}
+
+TEST(CalyxExport, SeparateProcessingKeepsOrderAndNumbersBeforeTheLastDot) {
+  TempFolder temp;
+  Export::Settings settings;
+  settings.filePath = L"/f/a.b.dze";
+  const auto a = Row(0, 0, 12);
+  const auto b = Row(0, 0, 5);
+  ASSERT_EQ(ExportDZEDesigns({a.get(), nullptr, b.get()}, (temp.path() / "x.dze").wstring(), true, settings), 0);
+  CTzkFDD back;
+  ASSERT_EQ(back.ReadFrom(CalyxTesting::W(temp.path()).c_str(), 0), 1);
+  EXPECT_EQ(back.Menu(0).Slot(0).GetTitle(), L"a_01.b");
+  EXPECT_EQ(back.Menu(0).Slot(1).GetTitle(), L"a_02.b");
+  EXPECT_EQ(CalyxTesting::BoxSize(back.Menu(0).Slot(0).GetDesign()).width, CalyxTesting::BoxSize(*a).width);
+  EXPECT_EQ(CalyxTesting::BoxSize(back.Menu(0).Slot(1).GetDesign()).width, CalyxTesting::BoxSize(*b).width);
+}
+
+TEST(CalyxExport, NothingToPlaceOrTooManyDesignsLeaveTheDiskUntouched) {
+  TempFolder temp;
+  Testing::FakeRemovableMedia media;
+  media.AddFloppy(temp.path());
+  Export::Settings settings;
+  settings.filePath = L"/f/x.dze";
+  const std::wstring path = (temp.path() / "x.dze").wstring();
+  const auto one = Row(0, 0, 10);
+  EXPECT_EQ(ExportDZEDesigns({}, path, false, settings), 2);
+  EXPECT_EQ(ExportDZEDesigns({one.get()}, L"/x.dze", false, settings), 2);
+  // Processing that leaves nothing is a failure, in both modes.
+  EXPECT_EQ(ExportDZEDesigns({nullptr}, path, false, settings), 2);
+  EXPECT_EQ(ExportDZEDesigns({nullptr, nullptr}, path, true, settings), 2);
+  // 144 slots in the menus the machine shows; one design more is refused whole.
+  const auto many = Rows(145);
+  EXPECT_EQ(ExportDZEDesigns(Pointers(many), path, false, settings), 10);
+  EXPECT_TRUE(FilesIn(temp.path()).empty());
+}

@@ -11,6 +11,10 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/TempFolder.h"
 #include "stitchexport/StitchExportTestSupport.h"
+#include "stitchexport/calyx/CalyxDesigns.h"
+#include "stitchexport/calyx/CalyxTestSupport.h"
+#include "stitchexport/calyx/TzkFDD.h"
+#include "stitchexport/calyx/TzkUSB.h"
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
@@ -209,3 +213,82 @@ TEST(Zr4Export, DesignDataForTheZr4Writer) {
 }
 
 }  // namespace
+
+namespace {
+
+Export::Settings CalyxSettings(const std::wstring& mount, const std::wstring& folder, bool saveToFolder, bool usb) {
+  Export::Settings settings;
+  settings.format = Export::kFormatDze;
+  settings.filePath = L"/f/z.dze";
+  settings.processing.calyxOptions.driveMountFolder = mount;
+  settings.processing.calyxOptions.folderPath = folder;
+  settings.processing.calyxOptions.saveToFolder = saveToFolder;
+  settings.processing.calyxOptions.usb = usb;
+  return settings;
+}
+
+}  // namespace
+
+TEST(Zr4CalyxExport, SubDesignsFillTheFloppyInTheChosenFolder) {
+  TempFolder mount;
+  TempFolder folder;
+  const std::wstring m = mount.path().wstring();
+  const std::wstring f = folder.path().wstring() + L"/";
+  // Not saving to a folder writes to the mounted disk, saving to one writes there.
+  EXPECT_EQ(ExportDesignsToFiles(SharedConst{Line(0, 10), nullptr, Line(0, 5)}, CalyxSettings(m, f, false, false),
+                                 true),
+            0);
+  EXPECT_EQ(ExportDesignsToFiles(SharedConst{Line(0, 12)}, CalyxSettings(m, f, true, false), false), 0);
+  // Nowhere to write.
+  EXPECT_EQ(ExportDesignsToFiles(SharedConst{Line(0, 12)}, CalyxSettings(L"", f, false, false), false), 2);
+
+  CTzkFDD onMount;
+  ASSERT_EQ(onMount.ReadFrom(CalyxTesting::W(mount.path()).c_str(), 0), 1);
+  EXPECT_EQ(onMount.Menu(0).Slot(0).GetTitle(), L"z_01");
+  EXPECT_EQ(onMount.Menu(0).Slot(1).GetTitle(), L"z_02");
+  EXPECT_EQ(CalyxTesting::BoxSize(onMount.Menu(0).Slot(0).GetDesign()).width, 180);
+  EXPECT_EQ(CalyxTesting::BoxSize(onMount.Menu(0).Slot(1).GetDesign()).width, 80);
+  CTzkFDD inFolder;
+  ASSERT_EQ(inFolder.ReadFrom(CalyxTesting::W(folder.path()).c_str(), 0), 1);
+  EXPECT_EQ(inFolder.Menu(0).Slot(0).GetTitle(), L"z");
+  EXPECT_EQ(inFolder.GetNumberOfObjectsWithFlag(CTzkObject::StateUsed, CTzkFolder::CountDescendants), 1u);
+}
+
+TEST(Zr4CalyxExport, EachGroupMergedIntoOneDesign) {
+  TempFolder folder;
+  const Export::Settings settings = CalyxSettings(L"", folder.path().wstring(), true, false);
+  EXPECT_EQ(ExportGroupsOfSubDesignsAsSeparateFiles({{Line(0, 10), Line(50, 10)}, {}, {Line(0, 5)}}, settings, {}),
+            0);
+  CTzkFDD back;
+  ASSERT_EQ(back.ReadFrom(CalyxTesting::W(folder.path()).c_str(), 0), 1);
+  EXPECT_EQ(back.GetNumberOfObjectsWithFlag(CTzkObject::StateUsed, CTzkFolder::CountDescendants), 2u);
+  EXPECT_EQ(back.Menu(0).Slot(0).GetTitle(), L"z_01");
+  EXPECT_EQ(back.Menu(0).Slot(1).GetTitle(), L"z_02");
+  EXPECT_EQ(CalyxTesting::BoxSize(back.Menu(0).Slot(0).GetDesign()).height, 50);
+  EXPECT_EQ(CalyxTesting::BoxSize(back.Menu(0).Slot(1).GetDesign()).width, 80);
+  // No group at all is nothing to write.
+  EXPECT_EQ(ExportGroupsOfSubDesignsAsSeparateFiles({}, settings, {}), 2);
+}
+
+TEST(Zr4CalyxExport, StickGetsTheDesignsOnItsFirstFloppy) {
+  TempFolder temp;
+  const fs::path mount = temp.path() / "STICK";
+  fs::create_directories(mount);
+  Testing::FakeRemovableMedia media;
+  media.AddStick(mount);
+  // A stick is always the mounted medium, whatever the folder choice says.
+  const Export::Settings settings = CalyxSettings(mount.wstring(), (temp.path() / "other").wstring(), true, true);
+  ASSERT_EQ(ExportDesignsToFiles(SharedConst{Line(0, 10), Line(0, 5)}, settings, false), 0);
+  EXPECT_FALSE(fs::exists(temp.path() / "other"));
+
+  CTzkUSB back;
+  ASSERT_EQ(back.ReadFrom(CalyxTesting::W(mount).c_str(), 0), 1);
+  EXPECT_EQ(back.Floppy(0).Menu(0).Slot(0).GetTitle(), L"z_01");
+  EXPECT_EQ(back.Floppy(0).Menu(0).Slot(1).GetTitle(), L"z_02");
+  EXPECT_EQ(back.Floppy(0).GetNumberOfObjectsWithFlag(CTzkObject::StateUsed, CTzkFolder::CountDescendants), 2u);
+  EXPECT_FALSE(back.Floppy(1).CheckStatus(CTzkObject::StateUsed));
+
+  // A stick that is not there cannot be read: no error of its own, so 5.
+  const Export::Settings gone = CalyxSettings((temp.path() / "gone").wstring(), L"", false, true);
+  EXPECT_EQ(ExportDesignsToFiles(SharedConst{Line(0, 10)}, gone, false), 5);
+}
