@@ -474,20 +474,24 @@ std::uint32_t HL_FAT12::OpenFileRead(const char* name, std::uint32_t& size) {
   return m_file.firstSector;
 }
 
-bool HL_FAT12::ReadFileSector(std::uint8_t* buffer) {
-  if (buffer == nullptr) {
-    Fail(StReadFailed | StNoBuffer);
+bool HL_FAT12::CanTransferFileSector(const void* bytes, std::uint8_t mode, std::uint32_t failBit) {
+  if (bytes == nullptr) {
+    Fail(failBit | StNoBuffer);
     return false;
   }
   if (m_file.name.empty()) {
-    Fail(StReadFailed);
+    Fail(failBit);
     return false;
   }
-  if (m_file.mode != 0) {
-    Fail(StReadFailed | StWrongMode);
+  if (m_file.mode != mode) {
+    Fail(failBit | StWrongMode);
     return false;
   }
-  if (m_file.currentSector == 0) return false;
+  return m_file.currentSector != 0;
+}
+
+bool HL_FAT12::ReadFileSector(std::uint8_t* buffer) {
+  if (!CanTransferFileSector(buffer, 0, StReadFailed)) return false;
   if (!ReadSector(m_file.currentSector, buffer)) {
     Fail(StReadFailed);
     return false;
@@ -550,19 +554,7 @@ std::uint32_t HL_FAT12::OpenFileWrite(const char* name, std::uint32_t size) {
 }
 
 bool HL_FAT12::WriteFileSector(const std::uint8_t* data) {
-  if (data == nullptr) {
-    Fail(StWriteFailed | StNoBuffer);
-    return false;
-  }
-  if (m_file.name.empty()) {
-    Fail(StWriteFailed);
-    return false;
-  }
-  if (m_file.mode != 1) {
-    Fail(StWriteFailed | StWrongMode);
-    return false;
-  }
-  if (m_file.currentSector == 0) return false;
+  if (!CanTransferFileSector(data, 1, StWriteFailed)) return false;
   if (!WriteSector(m_file.currentSector, data)) {
     Fail(StWriteFailed);
     return false;

@@ -200,6 +200,9 @@ class HL_FAT12 {
   // Counts the clusters of a chain from first, at most limit + 1.
   bool ChainLength(std::uint32_t first, std::uint32_t limit, std::uint32_t& length);
   void Fail(std::uint32_t bits) { m_status |= StError | bits; }
+  // The open file's checks before a sector moves: a buffer, a file and the right mode
+  // (0 read, 1 write); false without a status once the file has no sector left.
+  bool CanTransferFileSector(const void* bytes, std::uint8_t mode, std::uint32_t failBit);
 
   cLL_Image m_image;
   std::uint32_t m_status = 0;

@@ -276,37 +276,28 @@ bool VFDImage::GetFile(const wchar_t* imagePath, const wchar_t* localPath, bool 
   return true;
 }
 
-bool VFDImage::DelFile(const wchar_t* imagePath) {
+template <class Operation>
+bool VFDImage::OnEntry(const wchar_t* imagePath, Operation operation) {
   if (!Ready(imagePath != nullptr)) return false;
   std::string name;
   if (!EnterDirectoryOf(imagePath, name)) return false;
-  if (!m_fat.DeleteFile(name.c_str())) {
+  if (!operation(name.c_str())) {
     Add(ErrVolume);
     return false;
   }
   return true;
+}
+
+bool VFDImage::DelFile(const wchar_t* imagePath) {
+  return OnEntry(imagePath, [this](const char* name) { return m_fat.DeleteFile(name); });
 }
 
 bool VFDImage::MakeDir(const wchar_t* imagePath) {
-  if (!Ready(imagePath != nullptr)) return false;
-  std::string name;
-  if (!EnterDirectoryOf(imagePath, name)) return false;
-  if (m_fat.MakeDirectory(name.c_str()) == 0) {
-    Add(ErrVolume);
-    return false;
-  }
-  return true;
+  return OnEntry(imagePath, [this](const char* name) { return m_fat.MakeDirectory(name) != 0; });
 }
 
 bool VFDImage::DelDir(const wchar_t* imagePath) {
-  if (!Ready(imagePath != nullptr)) return false;
-  std::string name;
-  if (!EnterDirectoryOf(imagePath, name)) return false;
-  if (!m_fat.DeleteDirectory(name.c_str())) {
-    Add(ErrVolume);
-    return false;
-  }
-  return true;
+  return OnEntry(imagePath, [this](const char* name) { return m_fat.DeleteDirectory(name); });
 }
 
 bool VFDImage::FindFirstDirEntry(const wchar_t* imageDirectory, tFILEENTRY* entry) {

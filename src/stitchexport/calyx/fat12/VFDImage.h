@@ -78,6 +78,9 @@ class VFDImage {
   void Add(std::uint32_t bits) { m_error |= bits; }
   // Splits and enters the directory; the name (narrowed) comes back.
   bool EnterDirectoryOf(const wchar_t* imagePath, std::string& name);
+  // Enters the folder of the path and applies the volume operation to the last name.
+  template <class Operation>
+  bool OnEntry(const wchar_t* imagePath, Operation operation);
   static std::string Narrow(const wchar_t* text);
 
   HL_FAT12 m_fat;
