@@ -16,6 +16,7 @@
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
+#include "stitchexport/ExportFileTestSupport.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
@@ -23,6 +24,7 @@ using CommonTypes::PointI;
 using CommonTypes::RectI;
 using Testing::TempFolder;
 namespace fs = std::filesystem;
+using namespace KyvSoftware::ExportFileTesting;
 
 namespace {
 
@@ -32,24 +34,6 @@ std::unique_ptr<CSimpleDesign> Row(int x, int y, int n) {
   design->AddColourStitch(ColourData{}, PointI{x, y}, false);
   for (int i = 1; i < n; ++i) design->AddStitch(CAbsStitch({x + 20 * i, y}, 0, kAbsStitchNormal));
   return design;
-}
-
-std::vector<std::string> FilesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Reads a machine file back; its rectangle, or none when it does not load.
-std::optional<RectI> LoadedRectangle(const fs::path& file, Format format) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return std::nullopt;
-  Archivers::FileStreamRW<> stream(f, true);
-  CSimpleDesign design;
-  DesignInfo info;
-  if (Load(design, stream, 0, format, DesignDecodingSupport{}, info) != 0) return std::nullopt;
-  return design.GetDesignRectangle();
 }
 
 TEST(ExportPaths, FolderFileNameAndExtension) {

@@ -19,6 +19,7 @@
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
 #include "zr4/emb/EmbIO.h"
+#include "stitchexport/ExportFileTestSupport.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchExportTesting;
@@ -26,6 +27,7 @@ using namespace KyvSoftware::StitchFormats;
 using CommonTypes::RectI;
 using Testing::TempFolder;
 namespace fs = std::filesystem;
+using namespace KyvSoftware::ExportFileTesting;
 
 namespace {
 
@@ -33,23 +35,6 @@ using Shared = std::vector<std::shared_ptr<IEmbSubDesign>>;
 using SharedConst = std::vector<std::shared_ptr<const IEmbSubDesign>>;
 
 std::shared_ptr<IEmbSubDesign> Line(int y, int n) { return Design({{Thread("t"), Row(0, y, n)}}); }
-
-std::vector<std::string> FilesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::optional<RectI> LoadedRectangle(const fs::path& file, Format format) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return std::nullopt;
-  Archivers::FileStreamRW<> stream(f, true);
-  CSimpleDesign design;
-  DesignInfo info;
-  if (Load(design, stream, 0, format, DesignDecodingSupport{}, info) != 0) return std::nullopt;
-  return design.GetDesignRectangle();
-}
 
 Export::Settings SettingsFor(const fs::path& path, Export::FormatID format) {
   Export::Settings settings;

@@ -11,18 +11,15 @@
 #include "fundamentals/TempFolder.h"
 #include "stitchexport/calyx/CalyxDesigns.h"
 #include "stitchexport/calyx/MenuFileIdentification.h"
+#include "stitchexport/ExportFileTestSupport.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::CalyxTesting;
 using Testing::TempFolder;
 namespace fs = std::filesystem;
+using namespace KyvSoftware::ExportFileTesting;
 
 namespace {
-
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

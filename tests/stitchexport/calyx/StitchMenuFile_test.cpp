@@ -13,18 +13,15 @@
 #include "stitchexport/calyx/CalyxDesigns.h"
 #include "stitchexport/calyx/MenuFileIdentification.h"
 #include "stitchexport/calyx/TzkMenu.h"
+#include "stitchexport/ExportFileTestSupport.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::CalyxTesting;
 using Testing::TempFolder;
 namespace fs = std::filesystem;
+using namespace KyvSoftware::ExportFileTesting;
 
 namespace {
-
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Writes the menu's file for the format and gives back its bytes.
 std::vector<std::uint8_t> MenuFileBytes(const CTzkMenu& menu, int format, const wchar_t* name, int menuNumber,

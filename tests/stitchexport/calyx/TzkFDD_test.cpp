@@ -14,6 +14,7 @@
 #include "stitchexport/calyx/CalyxTestSupport.h"
 #include "stitchexport/calyx/DiskMenuFile.h"
 #include "stitchexport/calyx/StitchMenuFile.h"
+#include "stitchexport/ExportFileTestSupport.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::CalyxTesting;
@@ -21,6 +22,7 @@ using CommonTypes::PointI;
 using Testing::FakeRemovableMedia;
 using Testing::TempFolder;
 namespace fs = std::filesystem;
+using namespace KyvSoftware::ExportFileTesting;
 
 namespace {
 
@@ -32,30 +34,6 @@ CSimpleDesign Dense(int n, PointI corner) {
 }
 
 const CSimpleDesign kSmall = Zigzag(300, 200, 8, 10, 20);
-
-std::string Text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-void PutByte(const fs::path& p, std::size_t offset, unsigned char value) {
-  std::fstream file(p, std::ios::binary | std::ios::in | std::ios::out);
-  file.seekp(static_cast<std::streamoff>(offset));
-  file.put(static_cast<char>(value));
-}
-
-// Every file below a folder with its content, by path relative to it.
-std::map<std::string, std::string> Contents(const fs::path& root) {
-  std::map<std::string, std::string> out;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file()) out[fs::relative(entry.path(), root).string()] = Text(entry.path());
-  return out;
-}
 
 // A blank floppy titled "Sampler" with designs in the given slots of the given menus.
 void Fill(CTzkFDD& floppy, const std::vector<std::pair<unsigned, unsigned>>& slots) {

@@ -17,36 +17,20 @@
 #include "stitchexport/calyx/CalyxDesigns.h"
 #include "stitchexport/calyx/CalyxTestSupport.h"
 #include "stitchexport/calyx/StitchMenuFile.h"
+#include "stitchexport/ExportFileTestSupport.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::CalyxTesting;
 using Testing::FakeRemovableMedia;
 using Testing::TempFolder;
 namespace fs = std::filesystem;
+using namespace KyvSoftware::ExportFileTesting;
 
 namespace {
 
 const CSimpleDesign kSmall = Zigzag(300, 200, 8, 10, 20);
 
 fs::path P(const std::wstring& w) { return fs::path(Utf16ToUtf8(w)); }
-
-std::string Text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void PutByte(const fs::path& p, std::size_t offset, unsigned char value) {
-  std::fstream file(p, std::ios::binary | std::ios::in | std::ios::out);
-  file.seekp(static_cast<std::streamoff>(offset));
-  file.put(static_cast<char>(value));
-}
-
-std::map<std::string, std::string> Contents(const fs::path& root) {
-  std::map<std::string, std::string> out;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file()) out[fs::relative(entry.path(), root).string()] = Text(entry.path());
-  return out;
-}
 
 std::wstring FullPath(const CTzkObject& object) {
   std::wstring path;
