@@ -1,6 +1,10 @@
 #include "stitchexport/calyx/BaseImage.h"
 
+#include <cstdio>
 #include <limits>
+
+#include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/FileAccess.h"
 
 namespace KyvSoftware {
 
@@ -62,6 +66,20 @@ void CBaseImage::DataToString(std::wstring& text, const unsigned char* in, int s
 bool CBaseImage::WriteImage(IArchiverStream* stream) const {
   if (stream == nullptr) return false;
   return WriteColumns(*stream);
+}
+
+bool CBaseImage::WriteFileWithPicture(std::vector<std::uint8_t>& bytes, const wchar_t* path) const {
+  bytes.push_back(static_cast<std::uint8_t>(GetWidth()));
+  bytes.push_back(static_cast<std::uint8_t>(GetHeight()));
+  Archivers::MemoryStreamRW<> picture;
+  if (!WriteImage(&picture)) return false;
+  bytes.insert(bytes.end(), picture.Bytes().begin(), picture.Bytes().end());
+
+  std::FILE* file = path != nullptr ? wfopen(path, L"wb") : nullptr;
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = std::fclose(file) == 0;
+  return written && closed;
 }
 
 void CBaseImage::ProcessJumps(CAbsStitch* stitches, int count) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fundamentals/ArchiverStream.h"
 #include "fundamentals/CommonTypes.h"
@@ -98,6 +99,11 @@ class CBaseImage : protected Dze::CPlaneRaster {
   }
   // The screen colour value of the nearest Brl palette entry.
   static int GetMachineColour(unsigned rgb) { return Dze::MachineColour(rgb); }
+
+ protected:
+  // Appends the picture's width and height bytes and its pixels to a menu file's leading
+  // bytes and writes the whole file; false unless every byte reached it.
+  bool WriteFileWithPicture(std::vector<std::uint8_t>& bytes, const wchar_t* path) const;
 
  private:
   void HorizontalLine(int y, int fromX, int toX, int colour) { DrawLine(fromX, y, toX, y, colour); }

@@ -84,17 +84,7 @@ bool CDiskMenuFile::WriteToDisk(const wchar_t* path, const bool used[], bool gro
                                     kButtonWidth, kButtonHeight, static_cast<std::uint8_t>(on ? menu : 0)};
     bytes.insert(bytes.end(), record, record + 5);
   }
-  bytes.push_back(static_cast<std::uint8_t>(GetWidth()));
-  bytes.push_back(static_cast<std::uint8_t>(GetHeight()));
-  Archivers::MemoryStreamRW<> picture;
-  if (!WriteImage(&picture)) return false;
-  bytes.insert(bytes.end(), picture.Bytes().begin(), picture.Bytes().end());
-
-  std::FILE* file = path != nullptr ? wfopen(path, L"wb") : nullptr;
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  return WriteFileWithPicture(bytes, path);
 }
 
 bool CDiskMenuFile::ReadFromDisk(const wchar_t* path) {

@@ -193,18 +193,7 @@ bool CStitchMenuFile::WriteToDisk(const wchar_t* path, const CTzkMenu& /*menu*/,
     const int j = k - (36 - pages);
     bytes.push_back(static_cast<std::uint8_t>(j >= 0 ? 128 + 4 * group + j : k + 1));
   }
-  bytes.push_back(static_cast<std::uint8_t>(GetWidth()));
-  bytes.push_back(static_cast<std::uint8_t>(GetHeight()));
-
-  Archivers::MemoryStreamRW<> picture;
-  if (!WriteImage(&picture)) return false;
-  bytes.insert(bytes.end(), picture.Bytes().begin(), picture.Bytes().end());
-
-  std::FILE* file = path != nullptr ? wfopen(path, L"wb") : nullptr;
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  return WriteFileWithPicture(bytes, path);
 }
 
 }  // namespace KyvSoftware
