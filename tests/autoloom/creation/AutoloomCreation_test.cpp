@@ -6,23 +6,15 @@
 
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
+#include "autoloom/imagetoareas/PictureFixture.h"
 
 using namespace KyvSoftware;
 using namespace AutoloomCreation;
 using CommonTypes::SizeI;
 using Graphics::CColourMap32bit;
+using namespace AutoloomTesting;
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-constexpr std::uint32_t kRed = 0xFF0000FFu;
-constexpr std::uint32_t kBlue = 0xFFFF0000u;
-
-void FillRect(CColourMap32bit& picture, int x0, int y0, int w, int h, std::uint32_t colour) {
-  const int width = picture.GetSize().width;
-  for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x) picture.GetData()[y * width + x] = colour;
-}
 
 CColourMap32bit TwoSquares() {
   CColourMap32bit picture(120, 80, kWhite);

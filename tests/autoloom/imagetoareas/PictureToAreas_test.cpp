@@ -13,6 +13,7 @@
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
 #include "graphics/MedianQuant.h"
+#include "autoloom/imagetoareas/PictureFixture.h"
 
 using namespace KyvSoftware;
 using namespace AutoloomCreation;
@@ -20,19 +21,9 @@ using CommonTypes::PointI;
 using CommonTypes::RectI;
 using CommonTypes::SizeI;
 using Graphics::CColourMap32bit;
+using namespace AutoloomTesting;
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;  // opaque, red in the low byte
-constexpr std::uint32_t kRed = 0xFF0000FFu;
-constexpr std::uint32_t kBlue = 0xFFFF0000u;
-constexpr std::uint32_t kGreen = 0xFF00FF00u;
-
-void FillRect(CColourMap32bit& picture, int x0, int y0, int w, int h, std::uint32_t colour) {
-  const int width = picture.GetSize().width;
-  for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x) picture.GetData()[y * width + x] = colour;
-}
 
 // White with a red and a blue square apart from each other.
 CColourMap32bit TwoSquares() {
