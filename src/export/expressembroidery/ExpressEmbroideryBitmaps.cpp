@@ -8,6 +8,7 @@
 #include "draw/PathBase.h"
 #include "draw/render/DrawRenderer.h"
 #include "draw/render/PlatformBitmapRenderer.h"
+#include "graphics/ImageIO.h"
 #include "zr4/emb/ClassicConversions.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -157,7 +158,9 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
 
     renderer.saveState();
     std::unique_ptr<IGraphicsContext> context;
-    if (size.width > 0 && size.height > 0) context = renderer.makeContextOnBitmap(size, settings);
+    if (size.width > 0 && size.height > 0 &&
+        std::uint64_t(size.width) * std::uint64_t(size.height) <= Graphics::kMaxDecodedPixels)
+      context = renderer.makeContextOnBitmap(size, settings);
     std::unique_ptr<Graphics::CColourMap32bit> bitmap;
     if (context) {
       for (const CNode& node : NodeRangeC(root)) {

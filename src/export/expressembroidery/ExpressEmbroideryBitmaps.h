@@ -44,7 +44,8 @@ struct ExpressEmbroideryBitmaps_t {
 };
 
 // Pixel (c, r) shows document point (left + c, top + r) of params.area (absent: its
-// default). A pass whose bitmap cannot be made (a side of 0 or less) yields no layer.
+// default). A pass whose bitmap cannot be made (a side of 0 or less, more pixels than a
+// decoded picture may hold) yields no layer.
 // The thread mapper must be set.
 ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::SizeI size, const CNode& root,
                                                                   const ExpressEmbroideryParams& params,
