@@ -9,6 +9,7 @@
 #include "export/common/FillPathRule.h"
 #include "export/embroidery/EmbroideryFileBytes.h"
 #include "export/threadmapper/ExportThreadRange.h"
+#include "graphics/ImageIO.h"
 #include "stitchalgorithms/JumpStitchRemoverZr4.h"
 #include "stitchalgorithms/coloursort/ColorSortZr4.h"
 #include "stitchalgorithms/removeshortstitches/RemoveShortStitchesZr4.h"
@@ -192,6 +193,15 @@ bool CExportEmbroideryType::ProcessSteps() {
     return false;
   }
   const ExpressEmbroideryParams params = MakeExpressEmbroideryParams(box);
+  // The layers are painted one pixel per unit; a picture beyond the system's pixel limit
+  // is never painted, so say so rather than report a drawing without stitches.
+  const RectI& area = *params.area;
+  const std::uint64_t pixels = static_cast<std::uint64_t>(std::int64_t{area.right} - area.left) *
+                               static_cast<std::uint64_t>(std::int64_t{area.bottom} - area.top);
+  if (pixels > Graphics::kMaxDecodedPixels) {
+    m_lastFailure = kTooLarge;
+    return false;
+  }
 
   ExpressEmbroideryResult result = m_makeEmbroidery(*m_root, params);
   if (result.failed) {

@@ -257,6 +257,8 @@ TEST(ExportEmbroideryProcess, DrawingsWithNothingToStitchFailWithAReason) {
   cases.push_back({RootWith(Path({{0, 0}, {100, 0}}, 0.0099f, false)),
                    "The drawing has nothing to stitch: it is empty or too small."});
   cases.push_back({RootWith(Path({{0, 0}, {3e9f, 0}}, 5, false)), "The drawing is too large to stitch."});
+  // About one metre square is beyond the pixels of a layer (10 000 x 10 000 with the margin).
+  cases.push_back({RootWith(Path({{0, 0}, {9990, 9990}}, 5, false)), "The drawing is too large to stitch."});
   for (Case& c : cases) {
     CExportEmbroideryType exporter(std::move(c.root), "", kExportEmbroideryFilled, fake.Maker());
     EXPECT_FALSE(exporter.Process());
