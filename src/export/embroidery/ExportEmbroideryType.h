@@ -56,7 +56,8 @@ class CExportEmbroideryType final : public IExport {
 
   // The options express embroidery gets for the drawing's box (x, y, width, height with
   // line widths, document units): the mode's parameters, the fabric's satin scaling, the
-  // box grown by 2 mm, the chart's thread mapper and a white background.
+  // box grown by 2 mm, the chart's thread mapper and a white background. The box's edges
+  // must lie within +-2^30 (Process checks this first).
   ExpressEmbroideryParams MakeExpressEmbroideryParams(const CommonTypes::RectF& box) const;
 
   // The design after export processing, or the design itself when processing fails.
