@@ -1,5 +1,7 @@
 #include "export/run/ExportModes.h"
 
+#include "export/embroidery/ExportEmbroideryType.h"
+
 namespace KyvSoftware::RorodIdev {
 
 bool IsExportMode(EExportMode mode) { return static_cast<std::uint16_t>(mode) <= 5; }
@@ -7,10 +9,19 @@ bool IsExportMode(EExportMode mode) { return static_cast<std::uint16_t>(mode) <=
 // Every mode's maker is listed here and nowhere else.
 ExportMaker FindExportMaker(EExportMode mode) {
   switch (mode) {
-    case EExportMode::Picture:
     case EExportMode::EmbroideryFilled:
+      return [](IDocument& document, const std::string& threadRangeId) {
+        return MakeExportEmbroideryFilled(document, threadRangeId);
+      };
     case EExportMode::EmbroideryApplique:
+      return [](IDocument& document, const std::string& threadRangeId) {
+        return MakeExportApplique(document, threadRangeId);
+      };
     case EExportMode::EmbroideryOutlines:
+      return [](IDocument& document, const std::string& threadRangeId) {
+        return MakeExportOutlines(document, threadRangeId);
+      };
+    case EExportMode::Picture:
     case EExportMode::QuiltingRobot:
     case EExportMode::CuttingMachine:
       return nullptr;
