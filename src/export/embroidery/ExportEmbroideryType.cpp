@@ -4,8 +4,10 @@
 #include <exception>
 #include <utility>
 
+#include "document/IDocument.h"
 #include "draw/NodeAlgorithms.h"
 #include "export/applique/AppliqueCompanionFiles.h"
+#include "export/common/FillPathRule.h"
 #include "export/embroidery/EmbroideryFileBytes.h"
 #include "export/threadmapper/ExportThreadRange.h"
 #include "stitchalgorithms/JumpStitchRemoverZr4.h"
@@ -34,7 +36,27 @@ const char* const kNotProcessed = "The drawing has not been turned into embroide
 
 bool FitsAsEdge(float value) { return std::isfinite(value) && std::fabs(value) < kLargestEdge; }
 
+std::unique_ptr<IExport> MakeExportEmbroidery(IDocument& document, std::string threadRangeId,
+                                              EExportEmbroideryKind kind) {
+  const IRootNode* rootNode = document.RootNode();
+  std::unique_ptr<CRoot> root = rootNode ? rootNode->CloneAndFinalise() : nullptr;
+  if (root) EnforceMireloFillPathRule(*root);
+  return std::make_unique<CExportEmbroideryType>(std::move(root), std::move(threadRangeId), kind);
+}
+
 }  // namespace
+
+std::unique_ptr<IExport> MakeExportEmbroideryFilled(IDocument& document, std::string threadRangeId) {
+  return MakeExportEmbroidery(document, std::move(threadRangeId), kExportEmbroideryFilled);
+}
+
+std::unique_ptr<IExport> MakeExportOutlines(IDocument& document, std::string threadRangeId) {
+  return MakeExportEmbroidery(document, std::move(threadRangeId), kExportEmbroideryOutlines);
+}
+
+std::unique_ptr<IExport> MakeExportApplique(IDocument& document, std::string threadRangeId) {
+  return MakeExportEmbroidery(document, std::move(threadRangeId), kExportEmbroideryApplique);
+}
 
 std::int32_t ScaleSatinWidthForFabric(std::int32_t width, std::int32_t fabric) {
   static constexpr std::uint32_t kFactors[] = {12, 13, 15, 16, 14};  // tenths

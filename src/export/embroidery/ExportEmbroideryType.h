@@ -14,6 +14,7 @@
 #include "export/ExpressEmbroideryParams.h"
 #include "export/common/IExport.h"
 #include "export/expressembroidery/Embroidery.h"
+#include "export/expressembroidery/ExpressEmbroidery.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "graphics/ColourMap32bit.h"
@@ -30,7 +31,8 @@ enum EExportEmbroideryKind : std::uint8_t {
   kExportEmbroideryApplique = 2,
 };
 
-// The step that turns a drawing into one sub-design; the makers use express embroidery.
+// The step that turns a drawing into one sub-design: express embroidery, unless a test
+// stands in for it.
 using ExpressEmbroideryMaker =
     std::function<ExpressEmbroideryResult(const CNode& root, const ExpressEmbroideryParams& params)>;
 
@@ -38,7 +40,8 @@ class CExportEmbroideryType final : public IExport {
  public:
   // root may be null: Process then fails. The fill-path rule is the maker's business.
   CExportEmbroideryType(std::unique_ptr<CRoot> root, std::string threadRangeId,
-                        EExportEmbroideryKind kind, ExpressEmbroideryMaker makeEmbroidery);
+                        EExportEmbroideryKind kind,
+                        ExpressEmbroideryMaker makeEmbroidery = MakeExpressEmbroideryFromDrawing);
 
   // Builds a new design and preview from the drawing copy; false keeps the previous ones.
   bool Process() override;
@@ -117,6 +120,13 @@ class CExportEmbroideryType final : public IExport {
   std::string m_lastFailure;
   std::string m_processFailure;  // why the last Process failed; a save reports it
 };
+
+// The export objects of the three embroidery modes over a copy of the document's drawing,
+// open filled paths made line paths; threadRangeId names the chart of the threads (a name
+// of no chart, or none, is Robison-Anton Rayon 40).
+std::unique_ptr<IExport> MakeExportEmbroideryFilled(IDocument& document, std::string threadRangeId);
+std::unique_ptr<IExport> MakeExportOutlines(IDocument& document, std::string threadRangeId);
+std::unique_ptr<IExport> MakeExportApplique(IDocument& document, std::string threadRangeId);
 
 // Satin widths scaled for a fabric (x 12, 13, 15, 16, 14 tenths for fabrics 0 to 4, in
 // unsigned 32-bit arithmetic); other fabrics leave the width as it is.

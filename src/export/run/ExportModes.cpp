@@ -1,0 +1,32 @@
+#include "export/run/ExportModes.h"
+
+#include "export/embroidery/ExportEmbroideryType.h"
+
+namespace KyvSoftware::RorodIdev {
+
+bool IsExportMode(EExportMode mode) { return static_cast<std::uint16_t>(mode) <= 5; }
+
+// Every mode's maker is listed here and nowhere else.
+ExportMaker FindExportMaker(EExportMode mode) {
+  switch (mode) {
+    case EExportMode::EmbroideryFilled:
+      return [](IDocument& document, const std::string& threadRangeId) {
+        return MakeExportEmbroideryFilled(document, threadRangeId);
+      };
+    case EExportMode::EmbroideryApplique:
+      return [](IDocument& document, const std::string& threadRangeId) {
+        return MakeExportApplique(document, threadRangeId);
+      };
+    case EExportMode::EmbroideryOutlines:
+      return [](IDocument& document, const std::string& threadRangeId) {
+        return MakeExportOutlines(document, threadRangeId);
+      };
+    case EExportMode::Picture:
+    case EExportMode::QuiltingRobot:
+    case EExportMode::CuttingMachine:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace KyvSoftware::RorodIdev
