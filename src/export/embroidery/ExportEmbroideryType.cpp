@@ -6,6 +6,7 @@
 
 #include "document/IDocument.h"
 #include "draw/NodeAlgorithms.h"
+#include "export/applique/AppliqueCompanionFiles.h"
 #include "export/common/FillPathRule.h"
 #include "export/embroidery/EmbroideryFileBytes.h"
 #include "export/threadmapper/ExportThreadRange.h"
@@ -313,9 +314,24 @@ optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::FileByte
   return files;
 }
 
-void CExportEmbroideryType::AppendAppliqueCompanionFiles(const Zr4::Zr4DesignData&, const std::string&,
-                                                         std::vector<FileBytesAndName>&) {
-  // The pre-cut piece and cutwork-needle files are not made yet: the main file stands alone.
+void CExportEmbroideryType::AppendAppliqueCompanionFiles(const Zr4::Zr4DesignData& data, const std::string& baseName,
+                                                         std::vector<FileBytesAndName>& files) {
+  const auto number = [](const auto& value) {
+    return value ? optional<std::int64_t>(static_cast<std::int64_t>(value.value())) : optional<std::int64_t>();
+  };
+  AppliqueCompanionOptions options;
+  options.precutPiecesType = m_appliqueSave.precutPiecesType;
+  options.vectorFileFormat = number(m_appliqueSave.vectorFileFormat);
+  options.unitsOfMeasurement = number(m_appliqueSave.unitsOfMeasurement);
+  options.cutworkNeedlesType = m_appliqueSave.cutworkNeedlesType;
+  options.cutworkNeedlesSecurePoints = m_appliqueSave.cutworkNeedlesSecurePoints;
+  // Companions that cannot be made leave the main file standing alone.
+  try {
+    for (FileBytesAndName& file : MakeAppliqueCompanionFiles(data.subDesigns, baseName, options))
+      files.push_back(std::move(file));
+  } catch (const std::exception&) {
+    files.erase(files.begin() + 1, files.end());
+  }
 }
 
 }  // namespace KyvSoftware::RorodIdev
