@@ -1,0 +1,367 @@
+#include "export/quilting/AutomaticQuilting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "designobjects/MyObject.h"
+#include "designobjects/PointNameProtocol.h"
+#include "designobjects/lineobjects/ColourStitch.h"
+#include "designobjects/satintrace/QuickSatin.h"
+#include "designobjects/shapelist/ShapeList.h"
+#include "maths/PlanarGeometry.h"
+
+namespace KyvSoftware::RorodIdev::ExportQuilting {
+
+using CommonTypes::PointF;
+
+namespace {
+
+constexpr std::size_t kMostParts = 1000000;
+constexpr int kSingleTraceParameter = 20;
+
+std::size_t PixelCount(SizeI size) {
+  if (size.width <= 0 || size.height <= 0) return 0;
+  return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+}
+
+// Calls visit(x, y) for every non-zero region pixel, in row order.
+template <class Visit>
+void ForEachAreaPixel(const TracePart& part, Visit visit) {
+  const std::size_t count = std::min(PixelCount(part.size), part.region.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    if (part.region[i] == 0) continue;
+    visit(static_cast<std::int32_t>(i % static_cast<std::size_t>(part.size.width)),
+          static_cast<std::int32_t>(i / static_cast<std::size_t>(part.size.width)));
+  }
+}
+
+PointI Moved(PointI p, PointI by) { return {p.x + by.x, p.y + by.y}; }
+
+// The pixel line through the points, consecutive equal pixels removed.
+std::vector<PointI> PixelLineThrough(const PointI* points, std::uint32_t count) {
+  std::vector<PointI> pixels;
+  const auto add = [&](PointI p) {
+    if (pixels.empty() || !(pixels.back() == p)) pixels.push_back(p);
+  };
+  if (count == 1) add(points[0]);
+  for (std::uint32_t j = 0; j + 1 < count; ++j) ForEachBresenhamPixel(points[j], points[j + 1], add);
+  return pixels;
+}
+
+// The running and double running lines the tracer appended, as one pixel line; a double
+// line is walked there and back.
+StitchLine CollectLine(const ShapeListObjects::CShapeList& list) {
+  StitchLine line;
+  for (const auto& entry : list) {
+    if (entry == nullptr || entry->object == nullptr) continue;
+    const ShapeListObjects::MyObject& object = *entry->object;
+    const auto type = object.ObjectName();
+    const bool running = type == ShapeListObjects::eRunningStitch;
+    const bool twice = type == ShapeListObjects::eDoubleStitch;
+    if (!running && !twice) continue;
+    object.EnumPointDataRO(
+        [&](const char*, const ShapeListObjects::EnumData& data, ShapeListObjects::MyObject*) {
+          if (data.points == nullptr || data.count == 0) return;
+          std::vector<PointI> pixels = PixelLineThrough(data.points, data.count);
+          line.insert(line.end(), pixels.begin(), pixels.end());
+          if (twice) line.insert(line.end(), pixels.rbegin(), pixels.rend());
+        },
+        "outline", ShapeListObjects::EnumPointParameters{});
+  }
+  return line;
+}
+
+// Least distance from p to any pixel of the inclusive box: no area pixel can be nearer.
+double DistanceToBox(PointI p, const CommonTypes::RectI& box) {
+  const std::int64_t dx = p.x < box.left ? std::int64_t{box.left} - p.x : (p.x > box.right ? std::int64_t{p.x} - box.right : 0);
+  const std::int64_t dy = p.y < box.top ? std::int64_t{box.top} - p.y : (p.y > box.bottom ? std::int64_t{p.y} - box.bottom : 0);
+  return std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) + static_cast<double>(dy) * static_cast<double>(dy));
+}
+
+// Fresh transparent picture of the bitmap's size and the bitmap's document rectangle;
+// false (nothing changed) without a bitmap or for a bitmap too large to show.
+bool StartBitmapPreview(const optional<EmbroideryBitmapForQuilting>& bitmap,
+                        std::shared_ptr<Graphics::CColourMap32bit>& picture, CommonTypes::RectF& rect) {
+  if (!bitmap) return false;
+  const SizeI size = bitmap->size;
+  if (size.width < 0 || size.height < 0 ||
+      std::int64_t{size.width} * std::int64_t{size.height} > kLargestPreviewPixels)
+    return false;
+  picture = std::make_shared<Graphics::CColourMap32bit>(static_cast<std::uint32_t>(size.width),
+                                                        static_cast<std::uint32_t>(size.height), 0u);
+  const auto toDocument = [&](PointF p) { return bitmap->pixelToDocument ? bitmap->pixelToDocument(p) : p; };
+  const PointF a = toDocument({0.0f, 0.0f});
+  const PointF b = toDocument({static_cast<float>(size.width), static_cast<float>(size.height)});
+  rect = CommonTypes::RectF{a.x, a.y, b.x - a.x, b.y - a.y};
+  return true;
+}
+
+}  // namespace
+
+std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQuilting& bitmap) {
+  std::vector<TracePart> parts;
+  const SizeI size = bitmap.size;
+  const std::size_t count = PixelCount(size);
+  if (count == 0 || bitmap.pixels.size() < count) return parts;
+  const std::size_t width = static_cast<std::size_t>(size.width);
+
+  // 0 background, 1 line not yet taken, 2 the area being cut out, 3 done.
+  std::vector<std::uint8_t> mask(count);
+  for (std::size_t i = 0; i < count; ++i) mask[i] = bitmap.pixels[i] != 0 ? 1 : 0;
+
+  // A plain 4-connected fill of one area: a whole-bitmap scratch map per area would cost
+  // areas x bitmap, as the full-size regions did.
+  std::vector<std::size_t> stack;
+  std::vector<std::size_t> area;
+  std::size_t scan = 0;
+  while (parts.size() < kMostParts) {
+    while (scan < count && mask[scan] != 1) ++scan;
+    if (scan == count) break;
+
+    area.clear();
+    stack.assign(1, scan);
+    mask[scan] = 2;
+    while (!stack.empty()) {
+      const std::size_t i = stack.back();
+      stack.pop_back();
+      area.push_back(i);
+      const std::size_t x = i % width;
+      const auto visit = [&](std::size_t j) {
+        if (mask[j] == 1) {
+          mask[j] = 2;
+          stack.push_back(j);
+        }
+      };
+      if (x > 0) visit(i - 1);
+      if (x + 1 < width) visit(i + 1);
+      if (i >= width) visit(i - width);
+      if (i + width < count) visit(i + width);
+    }
+
+    CommonTypes::RectI box{size.width, size.height, -1, -1};
+    for (const std::size_t i : area) {
+      const auto x = static_cast<std::int32_t>(i % width);
+      const auto y = static_cast<std::int32_t>(i / width);
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x);
+      box.bottom = std::max(box.bottom, y);
+    }
+    TracePart part;
+    part.offset = {box.left - 1, box.top - 1};
+    part.size = {box.right - box.left + 3, box.bottom - box.top + 3};
+    part.bitmapSize = size;
+    part.region.assign(PixelCount(part.size), 0);
+    for (const std::size_t i : area) {
+      const auto x = static_cast<std::int32_t>(i % width) - part.offset.x;
+      const auto y = static_cast<std::int32_t>(i / width) - part.offset.y;
+      part.region[static_cast<std::size_t>(y) * static_cast<std::size_t>(part.size.width) +
+                  static_cast<std::size_t>(x)] = 1;
+      mask[i] = 3;
+    }
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExportQuiltingDirection direction) {
+  for (TracePart& part : parts) {
+    ForEachAreaPixel(part, [&](std::int32_t x, std::int32_t y) {
+      const PointI p = Moved({x, y}, part.offset);
+      if (!part.leftmost || p.x < part.leftmost->x) part.leftmost = p;
+      if (!part.rightmost || p.x > part.rightmost->x) part.rightmost = p;
+    });
+  }
+  if (parts.empty() || (direction != kQuiltingDirectionLeft && direction != kQuiltingDirectionRight))
+    return std::move(parts);
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+  std::size_t found = 0;
+  std::int32_t best = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::int32_t value = direction == kQuiltingDirectionLeft
+                                   ? (parts[i].leftmost ? parts[i].leftmost->x : kMost)
+                                   : (parts[i].rightmost ? parts[i].rightmost->x : kLeast);
+    const bool better = direction == kQuiltingDirectionLeft ? value < best : value > best;
+    if (i == 0 || better) {
+      best = value;
+      found = i;
+    }
+  }
+  std::swap(parts[0], parts[found]);
+  return std::move(parts);
+}
+
+StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction) {
+  return StitchInSequence(std::move(parts), direction, ExtractQuickSatin);
+}
+
+StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
+                             const PartTracer& tracer) {
+  StitchLines lines;
+  if (!tracer) return lines;
+  // The box of each part's pixels, in bitmap positions, to pass over parts that cannot
+  // hold a nearer pixel; absent for a part without pixels.
+  std::vector<optional<CommonTypes::RectI>> boxes(parts.size());
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    ForEachAreaPixel(parts[k], [&](std::int32_t x, std::int32_t y) {
+      const PointI p = Moved({x, y}, parts[k].offset);
+      if (!boxes[k]) {
+        boxes[k] = CommonTypes::RectI{p.x, p.y, p.x, p.y};
+        return;
+      }
+      boxes[k]->left = std::min(boxes[k]->left, p.x);
+      boxes[k]->top = std::min(boxes[k]->top, p.y);
+      boxes[k]->right = std::max(boxes[k]->right, p.x);
+      boxes[k]->bottom = std::max(boxes[k]->bottom, p.y);
+    });
+  }
+
+  std::vector<bool> taken(parts.size(), false);
+  optional<PointI> position;
+  for (;;) {
+    optional<std::size_t> chosen;
+    PointI start{0, 0};
+    PointI end = kNoTracePoint;
+    if (!position) {
+      for (std::size_t k = 0; k < parts.size() && !chosen; ++k) {
+        if (taken[k]) continue;
+        taken[k] = true;
+        const TracePart& part = parts[k];
+        if (!part.leftmost || !part.rightmost) continue;
+        chosen = k;
+        const PointI left = Moved(*part.leftmost, {-part.offset.x, -part.offset.y});
+        const PointI right = Moved(*part.rightmost, {-part.offset.x, -part.offset.y});
+        if (direction == kQuiltingDirectionNone || direction == kQuiltingDirectionLeft) {
+          start = left;
+          end = right;
+        } else if (direction == kQuiltingDirectionRight) {
+          start = right;
+          end = left;
+        } else {
+          // No preference: start at the bitmap's (0, 0), as the region sees it.
+          start = {-part.offset.x, -part.offset.y};
+        }
+      }
+    } else {
+      double best = std::numeric_limits<double>::infinity();
+      PointI nearest{0, 0};
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (taken[k] || !boxes[k]) continue;
+        // Only a strictly nearer pixel replaces the best, so a later part at the same
+        // distance as its box loses anyway.
+        if (DistanceToBox(*position, *boxes[k]) >= best) continue;
+        const TracePart& part = parts[k];
+        ForEachAreaPixel(part, [&](std::int32_t x, std::int32_t y) {
+          const double d = Maths::DistanceBetween2Points(*position, Moved({x, y}, part.offset));
+          if (d < best) {
+            best = d;
+            chosen = k;
+            nearest = {x, y};
+          }
+        });
+      }
+      if (chosen) {
+        taken[*chosen] = true;
+        start = nearest;
+      }
+    }
+    if (!chosen) break;
+
+    const TracePart& part = parts[*chosen];
+    ShapeListObjects::CShapeList list;
+    if (!tracer(part, start, end, list)) continue;
+    StitchLine line = CollectLine(list);
+    if (line.empty()) continue;
+    for (PointI& p : line) p = Moved(p, part.offset);
+    position = line.back();
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+bool ExtractQuickSatin(const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list) {
+  const std::size_t count = PixelCount(part.size);
+  if (count == 0 || part.region.size() < count) return false;
+  const auto first = std::find(part.region.begin(), part.region.begin() + static_cast<std::ptrdiff_t>(count), 1);
+  if (first == part.region.begin() + static_cast<std::ptrdiff_t>(count)) return false;
+  const auto index = static_cast<std::size_t>(first - part.region.begin());
+  const PointI seed{static_cast<std::int32_t>(index % static_cast<std::size_t>(part.size.width)),
+                    static_cast<std::int32_t>(index / static_cast<std::size_t>(part.size.width))};
+
+  // The tracer allows more thinning rounds on a larger map: give a cropped region the
+  // allowance of the whole bitmap by widening its longer side with empty pixels.
+  SizeI size = part.size;
+  const int* bits = part.region.data();
+  std::vector<std::int32_t> widened;
+  constexpr int kMargin2 = 2 * CQuickSatin::kMargin;
+  const int wanted = CQuickSatin::IterationLimit(part.bitmapSize.width + kMargin2, part.bitmapSize.height + kMargin2,
+                                                 CQuickSatin::eSingleTrace);
+  const int own = CQuickSatin::IterationLimit(size.width + kMargin2, size.height + kMargin2, CQuickSatin::eSingleTrace);
+  if (own < wanted) {
+    const std::int32_t longest = std::max(part.bitmapSize.width, part.bitmapSize.height);
+    if (size.width >= size.height) {
+      const SizeI wide{longest, size.height};
+      widened.assign(PixelCount(wide), 0);
+      for (std::int32_t y = 0; y < size.height; ++y)
+        std::copy_n(part.region.begin() + static_cast<std::ptrdiff_t>(y) * size.width, size.width,
+                    widened.begin() + static_cast<std::ptrdiff_t>(y) * wide.width);
+      size = wide;
+    } else {
+      widened.assign(part.region.begin(), part.region.begin() + static_cast<std::ptrdiff_t>(count));
+      size.height = longest;
+      widened.resize(PixelCount(size), 0);
+    }
+    bits = widened.data();
+  }
+
+  CQuickSatin tracer;
+  tracer.SetSingleTraceParams(kSingleTraceParameter);
+  tracer.SetReduceControlPoints({});
+  // The colour change stands at the bitmap's origin, where a trace without an end aims.
+  list.push_back(new ShapeListObjects::SColourStitch(PointI{-part.offset.x, -part.offset.y}));
+  return tracer.ProcessSilent(bits, size, seed, &list, false, start, end);
+}
+
+void ProducePreviewFromResult(const StitchLines& lines, const optional<EmbroideryBitmapForQuilting>& bitmap,
+                              std::shared_ptr<Graphics::CColourMap32bit>& picture, CommonTypes::RectF& rect) {
+  if (!StartBitmapPreview(bitmap, picture, rect)) return;
+  ProducePreviewFromResultImpl(0, 0, *picture, lines);
+}
+
+void ProducePreviewFromTraceParts(const std::vector<TracePart>& parts,
+                                  const optional<EmbroideryBitmapForQuilting>& bitmap,
+                                  std::shared_ptr<Graphics::CColourMap32bit>& picture, CommonTypes::RectF& rect) {
+  if (!StartBitmapPreview(bitmap, picture, rect)) return;
+  const auto colours = MakeRandColourMaker();
+  const SizeI size = picture->GetSize();
+  std::uint32_t* pixels = picture->GetData();
+  for (const TracePart& part : parts) {
+    const std::uint32_t argb = colours();
+    // The picture holds red in the low byte.
+    const std::uint32_t word = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+    if (pixels == nullptr) continue;
+    ForEachAreaPixel(part, [&](std::int32_t x, std::int32_t y) {
+      const std::int64_t px = std::int64_t{x} + part.offset.x;
+      const std::int64_t py = std::int64_t{y} + part.offset.y;
+      if (px < 0 || py < 0 || px >= size.width || py >= size.height) return;
+      pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(px)] = word;
+    });
+  }
+}
+
+std::function<std::uint32_t()> MakeRandColourMaker() {
+  return [state = std::uint32_t{0}]() mutable {
+    const auto next = [&state]() {
+      state = state * 1664525u + 1013904223u;
+      return ((state >> 24) + 180u) >> 1;
+    };
+    const std::uint32_t red = next();
+    const std::uint32_t green = next();
+    const std::uint32_t blue = next();
+    return 0xFF000000u + red * 65536u + green * 256u + blue;
+  };
+}
+
+}  // namespace KyvSoftware::RorodIdev::ExportQuilting

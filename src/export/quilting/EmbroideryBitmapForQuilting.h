@@ -1,0 +1,30 @@
+#pragma once
+// The drawing's lines as a grid of line and non-line pixels, one pixel per document unit,
+// for the automatic quilting route to trace.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
+
+namespace KyvSoftware::RorodIdev {
+
+class CNode;
+
+struct EmbroideryBitmapForQuilting {
+  // size.width x size.height values, row by row from the top: 1 on a line, else 0.
+  std::vector<std::int32_t> pixels;
+  CommonTypes::SizeI size{0, 0};
+  // A pixel position (column, row; fractions allowed) to document coordinates: a pure
+  // translation by the grid's document origin.
+  std::function<CommonTypes::PointF(CommonTypes::PointF)> pixelToDocument;
+};
+
+// The visible outlines under root painted two pixels wide in white-line mode (fills of
+// later paths hiding the outlines beneath), on a grid of the paths' bounds widened by 50
+// units on every side. Empty when no path has a visible line, or when the grid would be
+// larger than the quilting export handles.
+optional<EmbroideryBitmapForQuilting> MakeEmbroideryBitmapForQuilting(const CNode& root);
+
+}  // namespace KyvSoftware::RorodIdev

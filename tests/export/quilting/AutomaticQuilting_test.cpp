@@ -1,0 +1,317 @@
+#include "export/quilting/AutomaticQuilting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "designobjects/lineobjects/LineObjects.h"
+#include "designobjects/shapelist/ShapeList.h"
+#include "graphics/ColourMap32bit.h"
+
+using namespace KyvSoftware;
+using namespace KyvSoftware::RorodIdev;
+using namespace KyvSoftware::RorodIdev::ExportQuilting;
+using KyvSoftware::CommonTypes::PointF;
+using KyvSoftware::CommonTypes::RectF;
+using KyvSoftware::Graphics::CColourMap32bit;
+
+namespace {
+
+// A bitmap for quilting drawn by hand; one pixel maps to (x + 100, y - 20).
+struct Canvas {
+  Canvas(int width, int height) : width(width), height(height), pixels(static_cast<std::size_t>(width * height), 0) {}
+  void Set(int x, int y) {
+    if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<std::size_t>(y * width + x)] = 1;
+  }
+  // A line two pixels thick, as the quilting bitmap paints outlines.
+  void Line(PointI a, PointI b) {
+    for (const PointI& p : BresenhamLine(a, b)) {
+      Set(p.x, p.y);
+      Set(p.x + 1, p.y);
+      Set(p.x, p.y + 1);
+      Set(p.x + 1, p.y + 1);
+    }
+  }
+  void Box(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) Set(x, y);
+  }
+  EmbroideryBitmapForQuilting Bitmap() const {
+    EmbroideryBitmapForQuilting bitmap;
+    bitmap.pixels = pixels;
+    bitmap.size = {width, height};
+    bitmap.pixelToDocument = [](PointF p) { return PointF{p.x + 100.0f, p.y - 20.0f}; };
+    return bitmap;
+  }
+  int width;
+  int height;
+  std::vector<std::int32_t> pixels;
+};
+
+// The same area in a region as large as the whole bitmap, at offset (0, 0).
+TracePart FullSize(const TracePart& part, SizeI bitmap) {
+  TracePart full;
+  full.size = bitmap;
+  full.bitmapSize = bitmap;
+  full.region.assign(static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height), 0);
+  for (int y = 0; y < part.size.height; ++y)
+    for (int x = 0; x < part.size.width; ++x)
+      if (part.region[static_cast<std::size_t>(y * part.size.width + x)] != 0)
+        full.region[static_cast<std::size_t>((y + part.offset.y) * bitmap.width + x + part.offset.x)] = 1;
+  return full;
+}
+
+std::vector<PointI> AreaPixels(const TracePart& part) {
+  std::vector<PointI> pixels;
+  for (int y = 0; y < part.size.height; ++y)
+    for (int x = 0; x < part.size.width; ++x)
+      if (part.region[static_cast<std::size_t>(y * part.size.width + x)] != 0)
+        pixels.push_back({x + part.offset.x, y + part.offset.y});
+  return pixels;
+}
+
+// A tracer that records what it is asked and answers fixed objects, in region positions.
+struct FakeTracer {
+  struct Call {
+    PointI offset;
+    PointI start;
+    PointI end;
+  };
+  std::vector<Call> calls;
+  // By the part's offset: the objects to append; no entry fails the trace.
+  std::map<std::pair<int, int>, std::vector<std::shared_ptr<ShapeListObjects::MyObject>>> answers;
+
+  PartTracer Function() {
+    return [this](const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list) {
+      calls.push_back({part.offset, start, end});
+      const auto it = answers.find({part.offset.x, part.offset.y});
+      if (it == answers.end()) return false;
+      for (const auto& object : it->second) list.push_back(object);
+      return true;
+    };
+  }
+};
+
+template <class Line>
+std::shared_ptr<ShapeListObjects::MyObject> LineOf(const std::vector<PointI>& points) {
+  const std::vector<int> corners(points.size(), 1);
+  return std::make_shared<Line>(points.data(), ShapeListObjects::PointTypeView{corners.data(), nullptr},
+                                static_cast<int>(points.size()));
+}
+std::shared_ptr<ShapeListObjects::MyObject> Running(const std::vector<PointI>& points) {
+  return LineOf<ShapeListObjects::SRunningStitch>(points);
+}
+std::shared_ptr<ShapeListObjects::MyObject> Double(const std::vector<PointI>& points) {
+  return LineOf<ShapeListObjects::SDoubleStitch>(points);
+}
+
+std::uint32_t At(const CColourMap32bit& picture, int x, int y) {
+  return picture.GetData()[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.GetSize().width) +
+                           static_cast<std::size_t>(x)];
+}
+
+}  // namespace
+
+TEST(AutomaticQuiltingColours, KnownSequence) {
+  const auto colours = MakeRandColourMaker();
+  EXPECT_EQ(colours(), 0xFF787DC2u);
+  EXPECT_EQ(colours(), 0xFFAF8BA9u);
+  // A fresh source starts again.
+  EXPECT_EQ(MakeRandColourMaker()(), 0xFF787DC2u);
+}
+
+TEST(AutomaticQuiltingAreas, RowOrderCroppedRegionsAndConnectivity) {
+  Canvas canvas(120, 60);
+  canvas.Box(40, 10, 45, 12);  // first met at (40, 10)
+  canvas.Box(5, 30, 6, 40);    // first met at (5, 30)
+  canvas.Box(90, 10, 91, 11);  // first met at (90, 10)
+  const std::vector<TracePart> parts = ExtractTracePartsByFloodFill(canvas.Bitmap());
+  ASSERT_EQ(parts.size(), 3u);
+  const std::vector<PointI> firsts{{40, 10}, {90, 10}, {5, 30}};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::vector<PointI> pixels = AreaPixels(parts[i]);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels.front(), firsts[i]);
+    // Cropped to the area's box plus one pixel all round.
+    EXPECT_EQ(parts[i].offset, (PointI{firsts[i].x - 1, firsts[i].y - 1}));
+    EXPECT_EQ(parts[i].bitmapSize, (SizeI{120, 60}));
+    EXPECT_FALSE(parts[i].leftmost.has_value());
+  }
+  EXPECT_EQ(parts[0].size, (SizeI{8, 5}));
+  EXPECT_EQ(AreaPixels(parts[2]).size(), 22u);
+
+  // Touching only at a corner: two parts; a plus: one part.
+  Canvas corner(10, 10);
+  corner.Box(1, 1, 3, 3);
+  corner.Box(4, 4, 6, 6);
+  EXPECT_EQ(ExtractTracePartsByFloodFill(corner.Bitmap()).size(), 2u);
+  Canvas plus(10, 10);
+  plus.Box(4, 0, 5, 9);
+  plus.Box(0, 4, 9, 5);
+  const std::vector<TracePart> one = ExtractTracePartsByFloodFill(plus.Bitmap());
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(AreaPixels(one[0]).size(), 36u);
+  // Areas at the bitmap's edges keep their border outside it.
+  EXPECT_EQ(one[0].offset, (PointI{-1, -1}));
+
+  // Nothing marked, or a pixel list shorter than its size: no parts.
+  EXPECT_TRUE(ExtractTracePartsByFloodFill(Canvas(30, 30).Bitmap()).empty());
+  EmbroideryBitmapForQuilting shortList = plus.Bitmap();
+  shortList.pixels.resize(50);
+  EXPECT_TRUE(ExtractTracePartsByFloodFill(shortList).empty());
+}
+
+TEST(AutomaticQuiltingReorder, ExtremesAndTheFrontPart) {
+  Canvas canvas(100, 40);
+  canvas.Line({30, 5}, {60, 30});  // reaches right to 61
+  canvas.Box(10, 15, 20, 16);
+  canvas.Line({70, 10}, {90, 10});
+  struct Case {
+    std::int64_t direction;
+    PointI frontLeftmost;
+  };
+  for (const Case& c : std::vector<Case>{{0, {30, 5}}, {1, {10, 15}}, {2, {70, 10}}, {5, {30, 5}}}) {
+    std::vector<TracePart> parts = ReorderTraceParts(ExtractTracePartsByFloodFill(canvas.Bitmap()),
+                                                     static_cast<EExportQuiltingDirection>(c.direction));
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].leftmost, c.frontLeftmost) << c.direction;
+    for (const TracePart& part : parts) {
+      ASSERT_TRUE(part.leftmost && part.rightmost);
+      for (const PointI& p : AreaPixels(part)) {
+        EXPECT_GE(p.x, part.leftmost->x);
+        EXPECT_LE(p.x, part.rightmost->x);
+        if (p.x == part.leftmost->x) {
+          EXPECT_GE(p.y, part.leftmost->y);
+        }
+        if (p.x == part.rightmost->x) {
+          EXPECT_GE(p.y, part.rightmost->y);
+        }
+      }
+    }
+  }
+}
+
+TEST(AutomaticQuiltingSequence, WhatTheTracerIsAskedAndWhatItsLinesGive) {
+  Canvas canvas(100, 50);
+  canvas.Box(25, 10, 35, 11);  // A, first in row order
+  canvas.Box(5, 20, 20, 21);   // B, reaches furthest left
+  canvas.Box(70, 30, 80, 31);  // C
+  canvas.Box(30, 40, 35, 41);  // D, its trace fails
+  const std::vector<TracePart> parts =
+      ReorderTraceParts(ExtractTracePartsByFloodFill(canvas.Bitmap()), kQuiltingDirectionLeft);
+  ASSERT_EQ(parts.size(), 4u);
+  ASSERT_EQ(parts[0].offset, (PointI{4, 19}));  // B moved to the front
+  FakeTracer tracer;
+  // Region positions: B's region starts at (4, 19), A's at (24, 9), C's at (69, 29).
+  tracer.answers[{4, 19}] = {Running({{1, 1}, {16, 1}})};
+  tracer.answers[{24, 9}] = {Double({{1, 1}, {4, 1}})};
+  tracer.answers[{69, 29}] = {Running({{1, 2}, {1, 1}}), Running({{3, 1}})};
+
+  const StitchLines lines = StitchInSequence(parts, kQuiltingDirectionLeft, tracer.Function());
+  ASSERT_EQ(tracer.calls.size(), 4u);
+  // First: from the topmost pixel of the leftmost column to that of the rightmost.
+  EXPECT_EQ(tracer.calls[0].offset, (PointI{4, 19}));
+  EXPECT_EQ(tracer.calls[0].start, (PointI{1, 1}));
+  EXPECT_EQ(tracer.calls[0].end, (PointI{16, 1}));
+  // Then the part nearest to (20, 20): A's pixel (25, 11) is nearer than D's (30, 40).
+  EXPECT_EQ(tracer.calls[1].offset, (PointI{24, 9}));
+  EXPECT_EQ(tracer.calls[1].start, (PointI{1, 2}));
+  EXPECT_EQ(tracer.calls[1].end, kNoTracePoint);
+  // From A's end (25, 10), back where its double line began: D is nearer than C.
+  EXPECT_EQ(tracer.calls[2].offset, (PointI{29, 39}));
+  // D failed: C is chosen from the same position, at its pixel nearest to (25, 10).
+  EXPECT_EQ(tracer.calls[3].offset, (PointI{69, 29}));
+  EXPECT_EQ(tracer.calls[3].start, (PointI{1, 1}));
+
+  ASSERT_EQ(lines.size(), 3u);
+  std::vector<PointI> b;
+  for (int x = 5; x <= 20; ++x) b.push_back({x, 20});
+  EXPECT_EQ(lines[0], b);
+  EXPECT_EQ(lines[1], (std::vector<PointI>{{25, 10}, {26, 10}, {27, 10}, {28, 10}, {28, 10}, {27, 10}, {26, 10}, {25, 10}}));
+  EXPECT_EQ(lines[2], (std::vector<PointI>{{70, 31}, {70, 30}, {72, 30}}));
+
+  // A failing first trace: the next part is taken from the front as a first part.
+  FakeTracer second;
+  second.answers[{24, 9}] = {Running({{1, 1}, {2, 1}})};
+  const StitchLines later = StitchInSequence(parts, kQuiltingDirectionRight, second.Function());
+  ASSERT_GE(second.calls.size(), 2u);
+  EXPECT_EQ(second.calls[1].offset, (PointI{24, 9}));
+  EXPECT_EQ(second.calls[1].start, (PointI{11, 1}));  // direction 2: from the right
+  EXPECT_EQ(second.calls[1].end, (PointI{1, 1}));
+  EXPECT_EQ(later.size(), 1u);
+  EXPECT_TRUE(StitchInSequence({}, kQuiltingDirectionNone, second.Function()).empty());
+}
+
+TEST(AutomaticQuiltingTrace, CroppedRegionsTraceAsFullSizeRegions) {
+  Canvas canvas(300, 220);
+  canvas.Line({20, 20}, {200, 20});
+  canvas.Line({200, 20}, {200, 120});
+  canvas.Line({30, 60}, {150, 180});
+  canvas.Line({90, 60}, {40, 200});
+  canvas.Line({230, 150}, {280, 210});
+  canvas.Line({250, 40}, {290, 40});
+  canvas.Line({270, 30}, {270, 100});
+  const EmbroideryBitmapForQuilting bitmap = canvas.Bitmap();
+  const std::vector<TracePart> cropped = ExtractTracePartsByFloodFill(bitmap);
+  ASSERT_EQ(cropped.size(), 4u);
+  std::vector<TracePart> full;
+  for (const TracePart& part : cropped) full.push_back(FullSize(part, bitmap.size));
+
+  for (const std::int64_t direction : {0, 1, 2}) {
+    const auto d = static_cast<EExportQuiltingDirection>(direction);
+    const StitchLines fromCropped = StitchInSequence(ReorderTraceParts(std::vector<TracePart>(cropped), d), d);
+    const StitchLines fromFull = StitchInSequence(ReorderTraceParts(std::vector<TracePart>(full), d), d);
+    EXPECT_EQ(fromCropped, fromFull) << direction;
+    ASSERT_EQ(fromCropped.size(), 4u) << direction;
+    // The centre lines run on the painted lines.
+    for (const StitchLine& line : fromCropped)
+      for (const PointI& p : line) {
+        ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x < 300 && p.y < 220);
+        EXPECT_EQ(bitmap.pixels[static_cast<std::size_t>(p.y * 300 + p.x)], 1) << p.x << "," << p.y;
+      }
+  }
+}
+
+TEST(AutomaticQuiltingTrace, CroppedRegionKeepsTheThinningAllowanceOfTheWholeBitmap) {
+  // A bar 24 pixels thick needs more thinning rounds than a small map allows.
+  Canvas canvas(120, 60);
+  canvas.Box(10, 10, 109, 33);
+  std::vector<TracePart> parts = ExtractTracePartsByFloodFill(canvas.Bitmap());
+  ASSERT_EQ(parts.size(), 1u);
+  ShapeListObjects::CShapeList small;
+  EXPECT_FALSE(ExtractQuickSatin(parts[0], {1, 1}, kNoTracePoint, small));
+  parts[0].bitmapSize = {1600, 60};  // 0.16 m wide: the allowance of a large map
+  ShapeListObjects::CShapeList large;
+  EXPECT_TRUE(ExtractQuickSatin(parts[0], {1, 1}, kNoTracePoint, large));
+  EXPECT_GT(large.size(), 1u);
+}
+
+TEST(AutomaticQuiltingPreview, LinesAndAreasOnTheBitmapsRectangle) {
+  Canvas canvas(30, 20);
+  canvas.Box(2, 2, 5, 3);
+  const EmbroideryBitmapForQuilting bitmap = canvas.Bitmap();
+  std::shared_ptr<CColourMap32bit> picture;
+  RectF rect{1, 2, 3, 4};
+  ProducePreviewFromResult({{{10, 10}, {20, 10}}}, {}, picture, rect);
+  EXPECT_EQ(picture, nullptr);
+  EXPECT_EQ(rect, (RectF{1, 2, 3, 4}));
+
+  ProducePreviewFromResult({{{10, 10}, {20, 10}}}, bitmap, picture, rect);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetSize(), (SizeI{30, 20}));
+  EXPECT_EQ(rect, (RectF{100, -20, 30, 20}));
+  EXPECT_EQ(At(*picture, 15, 9), 0xFF000000u);
+  EXPECT_EQ(At(*picture, 9, 10), 0xFF000000u);
+  EXPECT_EQ(At(*picture, 3, 3), 0u);
+
+  const auto before = picture;
+  ProducePreviewFromTraceParts(ExtractTracePartsByFloodFill(bitmap), bitmap, picture, rect);
+  ASSERT_NE(picture, before);
+  // 0xFF787DC2 with red in the picture's low byte.
+  EXPECT_EQ(At(*picture, 2, 2), 0xFFC27D78u);
+  EXPECT_EQ(At(*picture, 5, 3), 0xFFC27D78u);
+  EXPECT_EQ(At(*picture, 15, 10), 0u);
+}
