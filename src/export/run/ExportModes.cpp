@@ -1,13 +1,22 @@
 #include "export/run/ExportModes.h"
 
+#include "export/picture/ExportPicture.h"
+
 namespace KyvSoftware::RorodIdev {
 
 bool IsExportMode(EExportMode mode) { return static_cast<std::uint16_t>(mode) <= 5; }
+
+namespace {
+
+std::unique_ptr<IExport> MakePicture(IDocument& document, const std::string&) { return MakeExportPicture(document); }
+
+}  // namespace
 
 // Every mode's maker is listed here and nowhere else.
 ExportMaker FindExportMaker(EExportMode mode) {
   switch (mode) {
     case EExportMode::Picture:
+      return MakePicture;
     case EExportMode::EmbroideryFilled:
     case EExportMode::EmbroideryApplique:
     case EExportMode::EmbroideryOutlines:
