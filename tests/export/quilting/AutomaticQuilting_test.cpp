@@ -164,6 +164,23 @@ TEST(AutomaticQuiltingAreas, RowOrderCroppedRegionsAndConnectivity) {
   EXPECT_TRUE(ExtractTracePartsByFloodFill(shortList).empty());
 }
 
+TEST(AutomaticQuiltingAreas, RegionsGrowWithTheAreasNotWithTheBitmap) {
+  // A hundred short lines on a 300 x 300 bitmap hold less than one bitmap between them.
+  Canvas canvas(300, 300);
+  for (int row = 0; row < 10; ++row)
+    for (int column = 0; column < 10; ++column)
+      canvas.Line({5 + column * 29, 5 + row * 29}, {25 + column * 29, 20 + row * 29});
+  const std::vector<TracePart> parts = ExtractTracePartsByFloodFill(canvas.Bitmap());
+  ASSERT_EQ(parts.size(), 100u);
+  std::size_t held = 0;
+  for (const TracePart& part : parts) {
+    EXPECT_EQ(part.region.size(), static_cast<std::size_t>(part.size.width * part.size.height));
+    EXPECT_EQ(part.size, (SizeI{24, 19}));
+    held += part.region.size();
+  }
+  EXPECT_LT(held, 300u * 300u);  // full-size regions: a hundred bitmaps
+}
+
 TEST(AutomaticQuiltingReorder, ExtremesAndTheFrontPart) {
   Canvas canvas(100, 40);
   canvas.Line({30, 5}, {60, 30});  // reaches right to 61
