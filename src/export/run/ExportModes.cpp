@@ -1,6 +1,7 @@
 #include "export/run/ExportModes.h"
 
 #include "export/picture/ExportPicture.h"
+#include "export/quilting/ExportQuilting.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -9,6 +10,12 @@ bool IsExportMode(EExportMode mode) { return static_cast<std::uint16_t>(mode) <=
 namespace {
 
 std::unique_ptr<IExport> MakePicture(IDocument& document, const std::string&) { return MakeExportPicture(document); }
+
+std::unique_ptr<IExport> MakeQuilting(IDocument& document, const std::string&) {
+  ExportInput input;
+  input.document = &document;
+  return MakeExportQuilting(input);
+}
 
 }  // namespace
 
@@ -19,8 +26,9 @@ ExportMaker FindExportMaker(EExportMode mode) {
       return MakePicture;
     case EExportMode::EmbroideryFilled:
     case EExportMode::EmbroideryApplique:
-    case EExportMode::EmbroideryOutlines:
     case EExportMode::QuiltingRobot:
+      return MakeQuilting;
+    case EExportMode::EmbroideryOutlines:
     case EExportMode::CuttingMachine:
       return nullptr;
   }

@@ -3,16 +3,20 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "document/IDocument.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "draw/io/Graphics7KT.h"
 #include "export/run/ExportRun.h"
 #include "export/run/RunTestSupport.h"
+#include "fundamentals/ArchiverStreams.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
+#include "zr4/emb/EmbIO.h"
 
 namespace KyvSoftware::RorodIdev {
 namespace {
@@ -100,6 +104,82 @@ TEST(PictureMode, AnEmptyDrawingSaysWhy) {
   EXPECT_EQ(saved.message,
             "The drawing could not be rendered as a PNG picture at 75 dpi: it shows nothing or is too large.");
   EXPECT_TRUE(folder.Entries().empty());
+}
+
+namespace {
+
+ExportParam BoolParam(bool value) {
+  ExportParam param;
+  param.boolValue = value;
+  return param;
+}
+
+ExportParam IntParam(std::int64_t value) {
+  ExportParam param;
+  param.intValue = value;
+  return param;
+}
+
+}  // namespace
+
+TEST(QuiltingMode, TwoLinesAsDrawnBecomeQliAnd7ktFiles) {
+  std::unique_ptr<IDocument> document = MakeDocument();
+  document->RootNode()->Get()->ChildAdd(Path({{100, 100}, {300, 100}}, false));
+  document->RootNode()->Get()->ChildAdd(Path({{100, 200}, {300, 200}}, false));
+  ExportRun run;
+  const ExportRun::ModeKeys keys = {{ExportKeys::kQuiltingAsDrawn, BoolParam(true)},
+                                    {ExportKeys::kQuiltingDirection, IntParam(0)}};
+  const ExportRunResult started = run.Start(EExportMode::QuiltingRobot, *document, "", keys);
+  ASSERT_TRUE(started.Succeeded()) << started.message;
+  EXPECT_TRUE(run.ProcessingSucceeded());
+  EXPECT_TRUE(run.Export()->GetPreviewImage(false).has_value());
+
+  ScratchFolder folder;
+  ExportSaveValues qli;
+  qli.format = 16;
+  ASSERT_TRUE(Replace(run, folder / "rose.qli", qli).Succeeded());
+  ExportSaveValues robot;
+  robot.format = 13;
+  ASSERT_TRUE(Replace(run, folder / "rose.7kt", robot).Succeeded());
+  EXPECT_EQ(folder.Entries(), (std::set<std::string>{"rose.qli", "rose.7kt"}));
+  EXPECT_FALSE(folder.Text("rose.qli").empty());
+
+  // The robot file's drawing is the path as plotter text, which reads back as paths.
+  Archivers::MemoryStreamRW<> stream(BytesOf(folder.Text("rose.7kt")));
+  const Load7KTGraphicsResult loaded = Load7KTGraphics(stream, Load7KTGraphicsSettings());
+  EXPECT_EQ(loaded.status, k7KTOK);
+  ASSERT_NE(loaded.root, nullptr);
+  EXPECT_FALSE(loaded.root->GetKids().empty());
+}
+
+TEST(QuiltingMode, AutomaticQuiltingWritesAZr4Design) {
+  std::unique_ptr<IDocument> document = MakeDocument();
+  document->RootNode()->Get()->ChildAdd(Path({{500, 200}, {500, 600}}, false));
+  ExportRun run;
+  ASSERT_TRUE(run.Start(EExportMode::QuiltingRobot, *document, "", {{ExportKeys::kQuiltingAsDrawn, BoolParam(false)}})
+                  .Succeeded());
+  ScratchFolder folder;
+  ExportSaveValues zr4;
+  zr4.format = 1;
+  ASSERT_TRUE(Replace(run, folder / "rose.zr4", zr4).Succeeded());
+  Zr4::SubDesignList designs;
+  ASSERT_EQ(Zr4::EmbIO::Load(BytesOf(folder.Text("rose.zr4")), designs), 1);
+  ASSERT_EQ(designs.size(), 1u);
+  EXPECT_GE(designs[0]->GetStitchCount(), 2u);
+  // Stitched where the line was drawn.
+  for (std::uint64_t i = 0; i < designs[0]->GetStitchCount(); ++i)
+    EXPECT_NEAR(designs[0]->GetStitchAt(static_cast<unsigned>(i)).position.x, 500, 1);
+
+  // An empty drawing says why, and so does a format the quilting export does not write.
+  std::unique_ptr<IDocument> empty = MakeDocument();
+  ExportRun nothing;
+  EXPECT_EQ(nothing.Start(EExportMode::QuiltingRobot, *empty, "", {}).message,
+            "The drawing has no visible line to quilt.");
+  ExportSaveValues png;
+  png.format = 7;
+  EXPECT_EQ(Replace(run, folder / "rose.png", png).message,
+            "The quilting export writes Zr4, DXF, 7KT, QCC, PC Quilter, QLI, HPGL, CompuQuilter, HQF and IQP files, "
+            "not format 7 (.png).");
 }
 
 }  // namespace KyvSoftware::RorodIdev
