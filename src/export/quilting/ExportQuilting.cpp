@@ -112,7 +112,8 @@ class ExportQuiltingObj final : public IExport {
       if (parts.empty()) return Fail(kNoVisibleLine);
       lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderTraceParts(std::move(parts), direction),
                                                direction);
-      const CommonTypes::PointF origin = m_quiltingBitmap->pixelToDocument({0, 0});
+      const CommonTypes::PointF origin =
+          m_quiltingBitmap->pixelToDocument ? m_quiltingBitmap->pixelToDocument({0, 0}) : CommonTypes::PointF{0, 0};
       shift = {Maths::RoundHalfAwayFromZero(origin.x), Maths::RoundHalfAwayFromZero(origin.y)};
       if (!MoveToDocument(lines, shift)) {
         m_stitchLines.clear();
@@ -222,7 +223,8 @@ class ExportQuiltingObj final : public IExport {
     return bytes;
   }
 
-  static constexpr const char* kNoPath = "There is no quilting path to write: the drawing was not processed.";
+  static constexpr const char* kNoPath =
+      "There is no quilting path to write: the drawing has not been processed successfully.";
 
   optional<std::int64_t> m_direction;  // absent counts as none
   optional<bool> m_asDrawn;            // true: as drawn; anything else automatic

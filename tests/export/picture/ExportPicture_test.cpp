@@ -100,7 +100,8 @@ TEST(ExportPicture, PngWidthFollowsTheDpiValue) {
     optional<std::int64_t> dpi;
     int width;  // one inch at the resolution, plus a pixel of margin on each side
   };
-  const Case cases[] = {{0, 75 + 2}, {1, 150 + 2}, {2, 300 + 2}, {3, 600 + 2}, {4, 150 + 2}, {-1, 150 + 2}, {{}, 150 + 2}};
+  const Case cases[] = {{0, 75 + 2},  {1, 150 + 2},  {2, 300 + 2}, {3, 600 + 2},
+                        {4, 150 + 2}, {-1, 150 + 2}, {{}, 150 + 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dpi ? std::to_string(*c.dpi) : "none");
     const std::unique_ptr<IExport> exporter = MakeExportPicture(*document);

@@ -48,7 +48,9 @@ std::unique_ptr<IDocument> DocumentOf(const std::vector<std::shared_ptr<CKyvCurv
 }
 
 // Two horizontal lines, the second below the first.
-std::unique_ptr<IDocument> TwoLines() { return DocumentOf({Line({100, 100}, {300, 100}), Line({100, 200}, {300, 200})}); }
+std::unique_ptr<IDocument> TwoLines() {
+  return DocumentOf({Line({100, 100}, {300, 100}), Line({100, 200}, {300, 200})});
+}
 
 ExportParam Int(std::int64_t value) {
   ExportParam param;
@@ -137,7 +139,8 @@ TEST(ExportQuilting, AnEmptyDrawingExistsButDoesNotProcess) {
     EXPECT_FALSE(exporter->GetPreviewImage(false).has_value());
     EXPECT_FALSE(exporter->GetPreviewImage(true).has_value());
     EXPECT_FALSE(FileOf(*exporter, kExportFormatZr4).has_value());
-    EXPECT_EQ(exporter->LastFailure(), "There is no quilting path to write: the drawing was not processed.");
+    EXPECT_EQ(exporter->LastFailure(),
+              "There is no quilting path to write: the drawing has not been processed successfully.");
     EXPECT_FALSE(FileOf(*exporter, kExportFormatQLI).has_value());
   }
   // Paths whose lines are hidden have nothing to quilt, even when filled.
