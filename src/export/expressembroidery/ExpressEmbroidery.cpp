@@ -126,7 +126,6 @@ void AppliqueRoute(Layer& layer, const ExpressEmbroideryParams& params, std::uin
       continue;
     }
     if (object.ObjectName() != ShapeListObjects::eFillStitch) continue;
-    if (dynamic_cast<const ShapeListObjects::MyObjectWithHoles*>(&object) == nullptr) continue;
     std::unique_ptr<ShapeListObjects::MyObject> copy = object.Clone();
     auto* holes = dynamic_cast<ShapeListObjects::MyObjectWithHoles*>(copy.get());
     if (holes == nullptr) continue;
@@ -298,8 +297,7 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
 
   std::unique_ptr<Zr4::IEmbSubDesign> accumulated;
   for (Layer& layer : bitmaps.layers) {
-    auto design = std::make_unique<Zr4::CEmbSubDesign>();
-    std::unique_ptr<Zr4::IEmbSubDesign> stitched = std::move(design);
+    std::unique_ptr<Zr4::IEmbSubDesign> stitched = std::make_unique<Zr4::CEmbSubDesign>();
     CShapeList list;
     AutoloomCreation::Transform transform{1.0f, 0.0f, 0.0f};
     MakeLayerObjects(layer, params, backgroundIndex, list, transform, *stitched);
