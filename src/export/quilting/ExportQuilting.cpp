@@ -72,8 +72,10 @@ const char* LoadErrorText(ELoadLXFFError error) {
 
 // The traced lines lie in pixels of the quilting grid, whose origin is the drawing's
 // bounds less the margin; moved by that origin they lie where they were drawn. One whole
-// shift keeps the pixel lines intact. False when a point would leave the int range.
+// shift keeps the pixel lines intact. False when a point, or the shift's negation that
+// draws the preview, would leave the int range.
 bool MoveToDocument(StitchLines& lines, PointI shift) {
+  if (shift.x == INT_MIN || shift.y == INT_MIN) return false;
   for (const auto& line : lines)
     for (const PointI& p : line) {
       const std::int64_t x = std::int64_t{p.x} + shift.x;
@@ -129,8 +131,11 @@ class ExportQuiltingObj final : public IExport {
       ExportQuilting::ProducePreviewFromResult(m_stitchLines, m_preview, m_previewRect);
     } else {
       // The picture covers the grid, one pixel per unit: the lines go back to its pixels.
+      // An earlier picture that was not replaced is shared with callers: never draw on it.
+      const std::shared_ptr<CColourMap32bit> earlier = m_preview;
       ExportQuilting::ProducePreviewFromResult({}, m_quiltingBitmap, m_preview, m_previewRect);
-      if (m_preview) ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *m_preview, m_stitchLines);
+      if (m_preview && m_preview != earlier)
+        ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *m_preview, m_stitchLines);
     }
     m_previewRBSwapped.reset();
     m_lastFailure.clear();
