@@ -1,6 +1,8 @@
 #include "export/run/ExportModes.h"
 
 #include "export/embroidery/ExportEmbroideryType.h"
+#include "export/picture/ExportPicture.h"
+#include "export/quilting/ExportQuilting.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -9,6 +11,8 @@ bool IsExportMode(EExportMode mode) { return static_cast<std::uint16_t>(mode) <=
 // Every mode's maker is listed here and nowhere else.
 ExportMaker FindExportMaker(EExportMode mode) {
   switch (mode) {
+    case EExportMode::Picture:
+      return [](IDocument& document, const std::string&) { return MakeExportPicture(document); };
     case EExportMode::EmbroideryFilled:
       return [](IDocument& document, const std::string& threadRangeId) {
         return MakeExportEmbroideryFilled(document, threadRangeId);
@@ -21,8 +25,12 @@ ExportMaker FindExportMaker(EExportMode mode) {
       return [](IDocument& document, const std::string& threadRangeId) {
         return MakeExportOutlines(document, threadRangeId);
       };
-    case EExportMode::Picture:
     case EExportMode::QuiltingRobot:
+      return [](IDocument& document, const std::string&) {
+        ExportInput input;
+        input.document = &document;
+        return MakeExportQuilting(input);
+      };
     case EExportMode::CuttingMachine:
       return nullptr;
   }

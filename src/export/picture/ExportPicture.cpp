@@ -1,0 +1,212 @@
+#include "export/picture/ExportPicture.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/IDocument.h"
+#include "draw/Matrix3x3.h"
+#include "draw/NodeAlgorithms.h"
+#include "draw/Root.h"
+#include "draw/render/PictureExport.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "vectors/SVGGraphics.h"
+
+namespace KyvSoftware::RorodIdev {
+
+float ExportRasterDpiValue(const optional<std::int64_t>& dpi) {
+  if (!dpi) return 150.0f;
+  switch (*dpi) {
+    case kExportRasterDpi75:
+      return 75.0f;
+    case kExportRasterDpi300:
+      return 300.0f;
+    case kExportRasterDpi600:
+      return 600.0f;
+    default:
+      return 150.0f;
+  }
+}
+
+namespace {
+
+using CommonTypes::RectF;
+using CommonTypes::SizeI;
+using Graphics::CColourMap32bit;
+
+constexpr float kPreviewDpi = 150.0f;
+constexpr SizeI kPixelMargin{1, 1};
+constexpr RectF kPlaceholderArea{-1, -1, 2, 2};
+
+std::string DpiText(float dpi) { return std::to_string(static_cast<int>(dpi)) + " dpi"; }
+
+class ExportPicture final : public IExport {
+ public:
+  explicit ExportPicture(std::unique_ptr<CRoot> root) : m_root(std::move(root)) {}
+
+  bool Process() override {
+    if (!m_root) return Fail("There is no drawing to export.");
+    const RectF box = GetBBoxRecurse(m_root.get(), true, CMatrix3x3());
+    if (box.width < 0 || box.height < 0) return Fail("The drawing holds no path to picture.");
+    // Also false for a box that is not a number.
+    if (!(box.width >= 1 && box.height >= 1))
+      return Fail("The drawing is smaller than 1 x 1 tenth of a millimetre, too small for a picture.");
+    m_lastFailure.clear();
+    return true;
+  }
+
+  optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& /*baseName*/) override {
+    optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
+    if (bytes) m_lastFailure.clear();
+    return GetAllFileBytesOneTypeImplementation(std::move(bytes));
+  }
+
+  void SetParameter(std::string key, ExportParam value) override {
+    // An absent intValue clears the stored value.
+    if (key == ExportKeys::kExportFormat)
+      m_format = value.intValue;
+    else if (key == ExportKeys::kExportRasterDpi)
+      m_dpi = value.intValue;
+    else if (key == ExportKeys::kExportRasterJpegQuality)
+      m_jpegQuality = value.intValue;
+  }
+
+  optional<PreviewImage> GetPreviewImage(bool redBlueSwapped) override {
+    if (!m_preview) MakePreview();
+    PreviewImage answer;
+    answer.documentRect = m_previewArea;
+    if (redBlueSwapped) {
+      if (!m_previewSwapped) m_previewSwapped = ExportPreview::MakeRBSwappedImage(*m_preview);
+      answer.image = m_previewSwapped;
+      answer.isRedBlueSwapped = true;
+    } else {
+      answer.image = m_preview;
+    }
+    return answer;
+  }
+
+  std::string LastFailure() const override { return m_lastFailure; }
+
+ private:
+  bool Fail(std::string reason) {
+    m_lastFailure = std::move(reason);
+    return false;
+  }
+
+  optional<std::vector<std::uint8_t>> NoBytes(std::string reason) {
+    m_lastFailure = std::move(reason);
+    return {};
+  }
+
+  optional<std::vector<std::uint8_t>> MakeFileBytes() {
+    // Tested first: the SVG writer would answer an empty document for no drawing.
+    if (!m_root) return NoBytes("There is no drawing to export.");
+    if (!m_format) return NoBytes("No picture format was chosen.");
+    const float dpi = ExportRasterDpiValue(m_dpi);
+    switch (*m_format) {
+      case kExportFormatPNG: {
+        ExportAsPNGOptions options;
+        options.dpi = dpi;
+        options.margin = kPixelMargin;
+        options.makeFileBytes = true;
+        optional<ExportAsPNGResult> result = ExportAsPNG(m_root.get(), options);
+        if (!result)
+          return NoBytes("The drawing could not be rendered as a PNG picture at " + DpiText(dpi) +
+                         ": it shows nothing or is too large.");
+        return std::move(result->fileBytes);
+      }
+      case kExportFormatJPEG: {
+        ExportAsJPGOptions options;
+        options.dpi = dpi;
+        options.margin = kPixelMargin;
+        options.makeFileBytes = true;
+        options.jpegQuality = m_jpegQuality.value_or(kExportRasterJpegQualityMedium);
+        optional<ExportAsJPGResult> result = ExportAsJPG(m_root.get(), options);
+        if (!result)
+          return NoBytes("The drawing could not be rendered as a JPEG picture at " + DpiText(dpi) +
+                         ": it shows nothing or is too large.");
+        return std::move(result->fileBytes);
+      }
+      case kExportFormatSVGPicture: {
+        Archivers::MemoryStreamRW<> stream;
+        SaveSVGGraphics(stream, m_root.get(), Units_Points);
+        stream.Flush();
+        return std::move(stream.Bytes());
+      }
+      default: {
+        std::string reason = "The picture export writes PNG, JPEG and SVG pictures, not format " +
+                             std::to_string(*m_format);
+        const std::string extension = ExportFormatExtension(*m_format);
+        if (!extension.empty()) reason += " (." + extension + ")";
+        return NoBytes(reason + ".");
+      }
+    }
+  }
+
+  void MakePreview() {
+    m_preview = std::make_shared<CColourMap32bit>(1, 1, 0);
+    m_previewArea = kPlaceholderArea;
+    m_previewSwapped.reset();
+    if (!m_root) return;
+    ExportAsPNGOptions options;
+    options.dpi = kPreviewDpi;
+    options.margin = kPixelMargin;
+    optional<ExportAsPNGResult> result = ExportAsPNG(m_root.get(), options);
+    if (!result || !result->bitmap) return;
+    m_preview = std::move(result->bitmap);
+    const SizeI size = m_preview->GetSize();
+    float x0 = 0, y0 = 0;
+    auto x1 = static_cast<float>(size.width);
+    auto y1 = static_cast<float>(size.height);
+    result->pixelToDrawing(x0, y0);
+    result->pixelToDrawing(x1, y1);
+    m_previewArea = {x0, y0, x1 - x0, y1 - y0};
+  }
+
+  std::unique_ptr<CRoot> m_root;  // null when the document had no drawing
+  optional<std::int64_t> m_format;
+  optional<std::int64_t> m_dpi;
+  optional<std::int64_t> m_jpegQuality;
+  // Made on the first request and kept, also when it is the placeholder.
+  std::shared_ptr<CColourMap32bit> m_preview;
+  std::shared_ptr<CColourMap32bit> m_previewSwapped;
+  RectF m_previewArea = kPlaceholderArea;  // tenths of a millimetre
+  std::string m_lastFailure;
+};
+
+ExportParam IntParam(std::int64_t value) {
+  ExportParam param;
+  param.intValue = value;
+  return param;
+}
+
+}  // namespace
+
+std::unique_ptr<IExport> MakeExportPicture(IDocument& document) {
+  const IRootNode* rootNode = document.RootNode();
+  return std::make_unique<ExportPicture>(rootNode != nullptr ? rootNode->CloneAndFinalise() : nullptr);
+}
+
+std::unique_ptr<IExport> MakeExportPicture_PNG(IDocument& document, EExportRasterDpi dpi) {
+  std::unique_ptr<IExport> exporter = MakeExportPicture(document);
+  exporter->SetParameter(ExportKeys::kExportFormat, IntParam(kExportFormatPNG));
+  exporter->SetParameter(ExportKeys::kExportRasterDpi, IntParam(dpi));
+  return exporter;
+}
+
+std::unique_ptr<IExport> MakeExportPicture_JPEG(IDocument& document, EExportRasterJpegQuality quality,
+                                                EExportRasterDpi dpi) {
+  std::unique_ptr<IExport> exporter = MakeExportPicture(document);
+  exporter->SetParameter(ExportKeys::kExportFormat, IntParam(kExportFormatJPEG));
+  exporter->SetParameter(ExportKeys::kExportRasterJpegQuality, IntParam(quality));
+  exporter->SetParameter(ExportKeys::kExportRasterDpi, IntParam(dpi));
+  return exporter;
+}
+
+std::unique_ptr<IExport> MakeExportPicture_SVG(IDocument& document) {
+  std::unique_ptr<IExport> exporter = MakeExportPicture(document);
+  exporter->SetParameter(ExportKeys::kExportFormat, IntParam(kExportFormatSVGPicture));
+  return exporter;
+}
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,280 @@
+#include "export/quilting/ExportQuilting.h"
+
+#include <climits>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "designobjects/databases/StoreTextEncoding.h"
+#include "document/DocumentFile.h"
+#include "document/IDocument.h"
+#include "document/IProperties.h"
+#include "draw/Root.h"
+#include "draw/io/quilting/QuiltingWriters.h"
+#include "export/quilting/AutomaticQuilting.h"
+#include "export/quilting/EmbroideryBitmapForQuilting.h"
+#include "export/quilting/QuiltingAsDrawn.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "maths/Rounding.h"
+#include "zr4/emb/EmbIO.h"
+#include "zr4/emb/EmbStitch.h"
+#include "zr4/emb/EmbSubDesign.h"
+#include "zr4/emb/EmbThread.h"
+#include "zr4/emb/Zr4DesignData.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+using CommonTypes::PointI;
+using CommonTypes::RectF;
+using CommonTypes::SizeI;
+using ExportQuilting::StitchLines;
+using Graphics::CColourMap32bit;
+
+constexpr SizeI kSizeOfAFileWithoutOne{1000, 1000};
+constexpr const char* kNoDrawing = "There is no drawing to export.";
+constexpr const char* kNoVisibleLine = "The drawing has no visible line to quilt.";
+
+struct QuiltingWriter {
+  std::int64_t format;
+  const char* name;
+  std::vector<std::uint8_t> (*write)(const StitchLines& lines, SizeI documentSize);
+};
+
+// The machine writers by format; the Zr4 design is made here. CMD and CQP are one file.
+constexpr QuiltingWriter kWriters[] = {
+    {kExportFormatDXF, "DXF", [](const StitchLines& l, SizeI) { return SaveDXFGraphics(l); }},
+    {kExportFormat7KT, "7KT", [](const StitchLines& l, SizeI size) { return Save7KTGraphics(l, size); }},
+    {kExportFormatQCC, "QCC", [](const StitchLines& l, SizeI) { return SaveShirleyStitcherQCC(l); }},
+    {kExportFormatPCQuilterText, "PC Quilter", [](const StitchLines& l, SizeI) { return SavePCQuilterTXT(l); }},
+    {kExportFormatQLI, "QLI", [](const StitchLines& l, SizeI) { return SaveQLIGraphics(l); }},
+    {kExportFormatHPGL, "HPGL", [](const StitchLines& l, SizeI) { return SaveHPGLGraphics(l, nullptr); }},
+    {kExportFormatCompuQuilterCMD, "CompuQuilter",
+     [](const StitchLines& l, SizeI) { return SaveCompuQuilterCMDCQP(l); }},
+    {kExportFormatCompuQuilterCQP, "CompuQuilter",
+     [](const StitchLines& l, SizeI) { return SaveCompuQuilterCMDCQP(l); }},
+    {kExportFormatHQF, "HQF", [](const StitchLines& l, SizeI) { return SaveHandiQuilterHQF(l); }},
+    {kExportFormatIQP, "IQP", [](const StitchLines& l, SizeI) { return SaveIntelliQuilterIQP(l); }},
+};
+
+const char* LoadErrorText(ELoadLXFFError error) {
+  switch (error) {
+    case ELoadLXFFError::UnrecognisedFile:
+      return "The drawing file is not a drawing document.";
+    case ELoadLXFFError::DataIsCorrupt:
+      return "The drawing file is damaged.";
+    case ELoadLXFFError::NewerVersion:
+      return "The drawing file was written by a newer version of the program.";
+  }
+  return "The drawing file could not be read.";
+}
+
+// The traced lines lie in pixels of the quilting grid, whose origin is the drawing's
+// bounds less the margin; moved by that origin they lie where they were drawn. One whole
+// shift keeps the pixel lines intact. False when a point, or the shift's negation that
+// draws the preview, would leave the int range.
+bool MoveToDocument(StitchLines& lines, PointI shift) {
+  if (shift.x == INT_MIN || shift.y == INT_MIN) return false;
+  for (const auto& line : lines)
+    for (const PointI& p : line) {
+      const std::int64_t x = std::int64_t{p.x} + shift.x;
+      const std::int64_t y = std::int64_t{p.y} + shift.y;
+      if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) return false;
+    }
+  for (auto& line : lines)
+    for (PointI& p : line) {
+      p.x += shift.x;
+      p.y += shift.y;
+    }
+  return true;
+}
+
+class ExportQuiltingObj final : public IExport {
+ public:
+  ExportQuiltingObj(std::unique_ptr<CRoot> root, SizeI documentSize, std::string noDrawingReason)
+      : m_root(std::move(root)), m_documentSize(documentSize), m_noDrawingReason(std::move(noDrawingReason)) {}
+
+  bool Process() override {
+    if (!m_root) return Fail(m_noDrawingReason);
+    m_quiltingBitmap = MakeEmbroideryBitmapForQuilting(*m_root);
+    if (!m_quiltingBitmap) return Fail(kNoVisibleLine);
+    const auto direction = static_cast<EExportQuiltingDirection>(m_direction.value_or(kQuiltingDirectionNone));
+    const bool asDrawn = m_asDrawn.value_or(false);
+
+    StitchLines lines;
+    PointI shift{0, 0};
+    if (asDrawn) {
+      std::vector<ExportQuilting::PixelPart> parts = ExportQuilting::ExtractPixelPartsFromRootNode(m_root.get());
+      if (parts.empty()) return Fail(kNoVisibleLine);
+      lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderPixelParts(std::move(parts), direction),
+                                               direction);
+    } else {
+      std::vector<ExportQuilting::TracePart> parts = ExportQuilting::ExtractTracePartsByFloodFill(*m_quiltingBitmap);
+      if (parts.empty()) return Fail(kNoVisibleLine);
+      lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderTraceParts(std::move(parts), direction),
+                                               direction);
+      const CommonTypes::PointF origin =
+          m_quiltingBitmap->pixelToDocument ? m_quiltingBitmap->pixelToDocument({0, 0}) : CommonTypes::PointF{0, 0};
+      shift = {Maths::RoundHalfAwayFromZero(origin.x), Maths::RoundHalfAwayFromZero(origin.y)};
+      if (!MoveToDocument(lines, shift)) {
+        m_stitchLines.clear();
+        return Fail("The drawing lies too far from the origin to quilt.");
+      }
+    }
+    m_stitchLines = std::move(lines);
+    if (m_stitchLines.empty())
+      return Fail(asDrawn ? kNoVisibleLine : "No quilting line could be traced from the drawing's lines.");
+    for (auto& line : m_stitchLines) ExportQuilting::BreakupPixelLine(line);
+
+    if (asDrawn) {
+      ExportQuilting::ProducePreviewFromResult(m_stitchLines, m_preview, m_previewRect);
+    } else {
+      // The picture covers the grid, one pixel per unit: the lines go back to its pixels.
+      // An earlier picture that was not replaced is shared with callers: never draw on it.
+      const std::shared_ptr<CColourMap32bit> earlier = m_preview;
+      ExportQuilting::ProducePreviewFromResult({}, m_quiltingBitmap, m_preview, m_previewRect);
+      if (m_preview && m_preview != earlier)
+        ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *m_preview, m_stitchLines);
+    }
+    m_previewRBSwapped.reset();
+    m_lastFailure.clear();
+    return true;
+  }
+
+  optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& /*baseName*/) override {
+    optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
+    if (bytes) m_lastFailure.clear();
+    return GetAllFileBytesOneTypeImplementation(std::move(bytes));
+  }
+
+  void SetParameter(std::string key, ExportParam value) override {
+    if (key == ExportKeys::kExportFormat)
+      m_exportFormat = value.intValue;  // an absent intValue clears it
+    else if (key == ExportKeys::kQuiltingAsDrawn)
+      m_asDrawn = value.boolValue.has_value() && *value.boolValue;
+    else if (key == ExportKeys::kQuiltingDirection)
+      m_direction = value.intValue;
+  }
+
+  optional<PreviewImage> GetPreviewImage(bool swapRedBlue) override {
+    if (!m_preview) return {};
+    PreviewImage answer;
+    answer.documentRect = m_previewRect;
+    answer.isRedBlueSwapped = swapRedBlue;
+    if (swapRedBlue) {
+      if (!m_previewRBSwapped) m_previewRBSwapped = ExportPreview::MakeRBSwappedImage(*m_preview);
+      answer.image = m_previewRBSwapped;
+    } else {
+      answer.image = m_preview;
+    }
+    return answer;
+  }
+
+  std::string LastFailure() const override { return m_lastFailure; }
+
+ private:
+  bool Fail(std::string reason) {
+    m_lastFailure = std::move(reason);
+    return false;
+  }
+
+  optional<std::vector<std::uint8_t>> NoBytes(std::string reason) {
+    m_lastFailure = std::move(reason);
+    return {};
+  }
+
+  optional<std::vector<std::uint8_t>> MakeFileBytes() {
+    if (!m_exportFormat) return NoBytes("No quilting file format was chosen.");
+    const std::int64_t format = *m_exportFormat;
+    if (format == kExportFormatZr4) return MakeZr4();
+    for (const QuiltingWriter& writer : kWriters) {
+      if (writer.format != format) continue;
+      std::vector<std::uint8_t> bytes = writer.write(m_stitchLines, m_documentSize);
+      if (!bytes.empty()) return bytes;
+      if (m_stitchLines.empty()) return NoBytes(kNoPath);
+      return NoBytes(std::string("The ") + writer.name + " writer made no file of the quilting path.");
+    }
+    std::string reason =
+        "The quilting export writes Zr4, DXF, 7KT, QCC, PC Quilter, QLI, HPGL, CompuQuilter, HQF and IQP files, "
+        "not format " +
+        std::to_string(format);
+    const std::string extension = ExportFormatExtension(format);
+    if (!extension.empty()) reason += " (." + extension + ")";
+    return NoBytes(reason + ".");
+  }
+
+  // The path as one colour: a colour stitch at the first point, then every other point
+  // a normal stitch, lines following each other without jumps or trims.
+  optional<std::vector<std::uint8_t>> MakeZr4() {
+    auto design = std::make_shared<Zr4::CEmbSubDesign>();
+    bool first = true;
+    for (const auto& line : m_stitchLines)
+      for (const PointI& p : line) {
+        if (first)
+          design->AddColourStitch(Zr4::MakeSoldierBlue(), p);
+        else
+          design->AddStitch(Zr4::CEmbStitch(p, Zr4::EmbStitchType::Normal, true, true));
+        first = false;
+      }
+    if (first) return NoBytes(kNoPath);
+    Zr4::Zr4DesignData data;
+    data.subDesigns.push_back(std::move(design));
+    std::vector<std::uint8_t> bytes;
+    const int status = Zr4::EmbIO::Save(bytes, data);
+    if (status != 1 && status != 2)
+      return NoBytes("The Zr4 design of the quilting path could not be written (status " + std::to_string(status) +
+                     ").");
+    return bytes;
+  }
+
+  static constexpr const char* kNoPath =
+      "There is no quilting path to write: the drawing has not been processed successfully.";
+
+  optional<std::int64_t> m_direction;  // absent counts as none
+  optional<bool> m_asDrawn;            // true: as drawn; anything else automatic
+  optional<std::int64_t> m_exportFormat;
+  // Tenths of a millimetre in document coordinates on both routes.
+  StitchLines m_stitchLines;
+  std::shared_ptr<CColourMap32bit> m_preview;  // null until a Process succeeds
+  std::shared_ptr<CColourMap32bit> m_previewRBSwapped;
+  RectF m_previewRect{0, 0, 0, 0};
+  optional<EmbroideryBitmapForQuilting> m_quiltingBitmap;
+  std::unique_ptr<CRoot> m_root;  // null when no drawing could be had
+  SizeI m_documentSize{0, 0};
+  std::string m_noDrawingReason;  // why m_root is null
+  std::string m_lastFailure;
+};
+
+}  // namespace
+
+std::unique_ptr<IExport> MakeExportQuilting(ExportInput input) {
+  std::unique_ptr<CRoot> root;
+  SizeI documentSize{0, 0};
+  std::string noDrawing = kNoDrawing;
+  if (input.document != nullptr) {
+    if (const IRootNode* rootNode = input.document->RootNode()) root = rootNode->CloneAndFinalise();
+    if (const IProperties* properties = input.document->Properties()) documentSize = properties->GetDocumentSize();
+  } else if (!input.documentFileBase64.empty()) {
+    std::vector<unsigned char> bytes = Data::base64_decode(input.documentFileBase64);
+    if (bytes.empty()) {
+      noDrawing = "The drawing file text holds no Base64 data.";
+    } else {
+      Archivers::MemoryStreamRW<> stream(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+      LoadLXFFParams params;
+      params.renewUuids = true;
+      params.convertCardinalPaths = true;
+      params.fixStyles = FixUnexpectedStylesDocumentLoad;
+      LoadLXFFResult loaded = LoadLXFF(stream, params);
+      if (loaded.error) {
+        noDrawing = LoadErrorText(*loaded.error);
+      } else if (loaded.root) {
+        root = std::move(loaded.root);
+        documentSize = loaded.documentSize.value_or(kSizeOfAFileWithoutOne);
+      }
+    }
+  }
+  return std::make_unique<ExportQuiltingObj>(std::move(root), documentSize, std::move(noDrawing));
+}
+
+}  // namespace KyvSoftware::RorodIdev
