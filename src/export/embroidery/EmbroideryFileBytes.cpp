@@ -1,0 +1,243 @@
+#include "export/embroidery/EmbroideryFileBytes.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "stitchexport/ExportProcessing.h"
+#include "stitchformats/StitchFormats.h"
+#include "stitchformats/zr3/ZR3ReadWrite.h"
+#include "zr4/emb/ClassicConversions.h"
+#include "zr4/emb/EmbIO.h"
+#include "zr4/emb/SubDesignAlgorithms.h"
+
+namespace KyvSoftware::RorodIdev {
+
+using CommonTypes::PointI;
+using CommonTypes::SizeI;
+using Zr4::IEmbSubDesign;
+
+namespace {
+
+// The extremes start from these, so a design without stitches keeps them.
+constexpr std::int64_t kMinStart = 0x1FFFFFFF;
+constexpr std::int64_t kMaxStart = -1073741824;  // 0xC0000000
+
+struct Extremes {
+  std::int64_t minX = kMinStart, maxX = kMaxStart, minY = kMinStart, maxY = kMaxStart;
+};
+
+Extremes StitchExtremes(const IDesign& design) {
+  Extremes e;
+  for (auto reader = design.GetStitchReader(); !reader->IsDone(); reader->Next()) {
+    const CAbsStitch stitch = reader->GetCurrentItem();
+    e.minX = std::min<std::int64_t>(e.minX, stitch.position.x);
+    e.maxX = std::max<std::int64_t>(e.maxX, stitch.position.x);
+    e.minY = std::min<std::int64_t>(e.minY, stitch.position.y);
+    e.maxY = std::max<std::int64_t>(e.maxY, stitch.position.y);
+  }
+  return e;
+}
+
+// Halves truncate toward zero, as integer division does.
+std::int32_t Midpoint(std::int64_t a, std::int64_t b) { return static_cast<std::int32_t>((a + b) / 2); }
+
+std::string UpperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string NotWrittenMessage(std::int64_t format) {
+  const std::string extension = ExportFormatExtension(format);
+  if (extension.empty())
+    return "This export does not write files of format " + std::to_string(format) + ".";
+  return "This export does not write " + UpperCase(extension) + " files.";
+}
+
+std::string RefusedMessage(const char* name, long long status) {
+  return std::string("The ") + name + " writer refused the design (status " + std::to_string(status) + ").";
+}
+
+std::string EmptyWriteMessage(const char* name) {
+  return std::string("The ") + name + " writer wrote nothing.";
+}
+
+}  // namespace
+
+bool RunEmbroideryExportProcessing(const std::vector<std::shared_ptr<IEmbSubDesign>>& in,
+                                   std::vector<std::shared_ptr<IEmbSubDesign>>& out) {
+  return StitchFormats::ExportProcessing(in, out, /*combine*/ false, /*removeOverlap*/ false,
+                                         /*colourSort*/ true, /*optimiseStitchLength*/ true,
+                                         Export::ProcessingSettings::kDecorationCentreCrosses,
+                                         /*flip*/ false, /*removalSensitivity*/ 160, /*minLength*/ 8,
+                                         /*splitMethod*/ 0, /*intelligentTolerance*/ 0,
+                                         /*straightLineCompensation*/ 0,
+                                         /*alignmentForTurnableHoop*/ false, /*hoopAreas*/ nullptr);
+}
+
+std::unique_ptr<Zr4::Zr4DesignData> MakeExportProcessedZr4Data(IEmbSubDesign& design,
+                                                              const EmbroideryExportProcessing& processing) {
+  auto data = std::make_unique<Zr4::Zr4DesignData>();
+  const std::shared_ptr<IEmbSubDesign> notOwned(&design, [](IEmbSubDesign*) {});
+  std::vector<std::shared_ptr<IEmbSubDesign>> out;
+  if (processing && processing({notOwned}, out))
+    data->subDesigns = std::move(out);
+  else
+    data->subDesigns = {notOwned};  // written as it is rather than not at all
+  return data;
+}
+
+void CentreOnOriginAndStartAtCentre(CSimpleDesign& design) {
+  if (design.GetStitchCount() == 0) return;
+  const Extremes e = StitchExtremes(design);
+  CSimpleDesign::Offset(design, -Midpoint(e.minX, e.maxX), -Midpoint(e.minY, e.maxY));
+
+  const CommonTypes::RectI rect = design.GetDesignRectangle();
+  const PointI centre{Midpoint(rect.left, rect.right), Midpoint(rect.top, rect.bottom)};
+  std::vector<CAbsStitch> stitches = design.Stitches();
+  if (stitches.front().position == centre) return;
+  CAbsStitch atCentre = stitches.front();
+  atCentre.position = centre;
+  stitches.front().type = kAbsStitchJump;
+  stitches.insert(stitches.begin(), atCentre);
+  // The colour changes keep their count: a first colour change moves to the copy.
+  CSimpleDesign::AssignStitchesUsingExistingColours(design, stitches.begin(), stitches.end());
+}
+
+std::unique_ptr<CSimpleDesign> MakeCentredClassicDesign(const IEmbSubDesign& design) {
+  auto classic = std::make_unique<CSimpleDesign>();
+  Zr4::Convert_EmbSubDesignToIDesign(design, *classic);
+  CentreOnOriginAndStartAtCentre(*classic);
+  return classic;
+}
+
+unsigned WriteZr3Bytes(const IDesign& design, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  Archivers::MemoryStreamRW<> stream;
+  const PointI origin{0, 0};
+  Zr3Lib::CZR3ReadWrite writer;
+  const unsigned status = writer.WriteToStream(Zr3Lib::CDesignHolder(design), stream, &origin, true);
+  if (status == 0) bytes = std::move(stream.Bytes());
+  return status;
+}
+
+unsigned MakeCentredZr3Bytes(const IEmbSubDesign& design, std::vector<std::uint8_t>& bytes) {
+  return WriteZr3Bytes(*MakeCentredClassicDesign(design), bytes);
+}
+
+optional<SizeI> MachineFileHoopSize(const IDesign& design) {
+  if (design.GetStitchCount() == 0) return {};
+  const Extremes e = StitchExtremes(design);
+  const std::int64_t w = 2 * std::max(std::llabs(e.minX), std::llabs(e.maxX)) + 10;
+  const std::int64_t h = 2 * std::max(std::llabs(e.minY), std::llabs(e.maxY)) + 10;
+  if (w > std::numeric_limits<std::int32_t>::max() || h > std::numeric_limits<std::int32_t>::max()) return {};
+  return SizeI{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+}
+
+optional<MachineFileFormat> GetMachineFileFormat(std::int64_t format) {
+  switch (format) {
+    case kExportFormatPES: return MachineFileFormat{StitchFormats::kFormatPES, ".pes", "PES"};
+    case kExportFormatXXX: return MachineFileFormat{StitchFormats::kFormatXXX, ".xxx", "XXX"};
+    case kExportFormatJEF: return MachineFileFormat{StitchFormats::kFormatJEF, ".jef", "JEF"};
+    case kExportFormatEXP: return MachineFileFormat{StitchFormats::kFormatEXP, ".exp", "EXP"};
+    case kExportFormatDST: return MachineFileFormat{StitchFormats::kFormatDST, ".dst", "DST"};
+    default: return {};
+  }
+}
+
+std::unique_ptr<StitchFormats::ISaveInformation> MakeMachineFileSaveInformation(std::int64_t format,
+                                                                              SizeI hoop) {
+  auto options = StitchFormats::MakeSaveInformation(true);
+  if (format == kExportFormatPES) {
+    // Whole millimetres, rounded up.
+    const int width = static_cast<int>(std::ceil(hoop.width * 0.1));
+    const int height = static_cast<int>(std::ceil(hoop.height * 0.1));
+    options->SetI("PESSaveVersion", 6);
+    options->SetI("PESSaveHoopWidth", width);
+    options->SetI("PESSaveHoopHeight", height);
+    options->SetI("PESSaveMachineType", 0);
+    options->SetI("PESSaveHoopID", 254);
+    options->SetB("PESSaveRotate90", false);
+    options->SetI("PESUserHoopWidth", width);
+    options->SetI("PESUserHoopHeight", height);
+    options->SetI("PESGridColumnCount", 1);
+    options->SetI("PESCustomPageWidth", 290);
+    options->SetI("PESCustomPageHeight", 190);
+  } else if (format == kExportFormatJEF) {
+    options->SetI("JEFSaveHoopWidth", hoop.width);
+    options->SetI("JEFSaveHoopHeight", hoop.height);
+    options->SetI("JEFSaveMachineType", 51);
+    options->SetI("JEFSaveHoopID", 10);
+    options->SetB("JEFSaveRotate90", false);
+  }
+  return options;
+}
+
+optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr4DesignData& data,
+                                                                   std::int64_t format,
+                                                                   const std::string& baseName,
+                                                                   std::string& failure) {
+  failure.clear();
+  IExport::FileBytesAndName file;
+  const char* name = nullptr;
+
+  if (format == kExportFormatZr4) {
+    name = "Zr4";
+    const int status = Zr4::EmbIO::Save(file.bytes, data);
+    if (status != 1 && status != 2) {
+      failure = RefusedMessage(name, status);
+      return {};
+    }
+    file.name = baseName + ".zr4";
+  } else if (format == kExportFormatZr3 || GetMachineFileFormat(format)) {
+    auto merged = std::make_unique<Zr4::CEmbSubDesign>();
+    for (const auto& subDesign : data.subDesigns)
+      if (subDesign) Zr4::StitchAlgorithms::MergeDesign(*merged, *subDesign, false);
+    const std::unique_ptr<CSimpleDesign> classic = MakeCentredClassicDesign(*merged);
+    merged.reset();
+
+    if (format == kExportFormatZr3) {
+      name = "Zr3";
+      const unsigned status = WriteZr3Bytes(*classic, file.bytes);
+      if (status != 0) {
+        failure = RefusedMessage(name, status);
+        return {};
+      }
+      file.name = baseName + ".zr3";
+    } else {
+      const MachineFileFormat machine = GetMachineFileFormat(format).value();
+      name = machine.name;
+      if (classic->GetStitchCount() == 0) {
+        failure = "The design has no stitches to write.";
+        return {};
+      }
+      const optional<SizeI> hoop = MachineFileHoopSize(*classic);
+      if (!hoop) {
+        failure = std::string("The design is too large for a ") + name + " file.";
+        return {};
+      }
+      const auto options = MakeMachineFileSaveInformation(format, *hoop);
+      CustomArchiverRetriever retriever;
+      options->SetS("Filename", baseName);
+      const int status = StitchFormats::Save(*classic, retriever, machine.writer, options.get(), nullptr);
+      if (status != 0) {
+        failure = RefusedMessage(name, status);
+        return {};
+      }
+      file.bytes = retriever.Bytes();
+      file.name = baseName + machine.suffix;
+    }
+  } else {
+    failure = NotWrittenMessage(format);
+    return {};
+  }
+
+  if (file.bytes.empty()) {
+    failure = EmptyWriteMessage(name);
+    return {};
+  }
+  return file;
+}
+
+}  // namespace KyvSoftware::RorodIdev

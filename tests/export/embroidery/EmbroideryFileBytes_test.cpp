@@ -1,0 +1,285 @@
+#include "export/embroidery/EmbroideryFileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fundamentals/ArchiverStreams.h"
+#include "stitchformats/StitchFormats.h"
+#include "stitchformats/zr3/ZR3ReadWrite.h"
+#include "zr4/emb/ClassicConversions.h"
+#include "zr4/emb/EmbIO.h"
+#include "zr4/emb/EmbSubDesign.h"
+#include "zr4/emb/EmbThread.h"
+
+using namespace KyvSoftware;
+using namespace KyvSoftware::RorodIdev;
+using KyvSoftware::CommonTypes::PointI;
+using KyvSoftware::CommonTypes::SizeI;
+using KyvSoftware::Zr4::CEmbStitch;
+using KyvSoftware::Zr4::CEmbSubDesign;
+using KyvSoftware::Zr4::EmbStitchType;
+
+namespace {
+
+// A red block and a blue block spanning x from -100 to 301 and y from 0 to 50.
+std::unique_ptr<CEmbSubDesign> RedAndBlue() {
+  auto design = std::make_unique<CEmbSubDesign>();
+  design->AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"), PointI{-100, 0});
+  for (const PointI p : {PointI{-90, 0}, PointI{-60, 10}, PointI{-20, 0}, PointI{20, 10}})
+    design->AddStitch(CEmbStitch(p, EmbStitchType::Normal));
+  design->AddColourStitch(Zr4::MakeEmbThread(0, 0, 255, 40, Zr4::MaterialType{8}, "m", "b1", "Blue"), PointI{20, 10});
+  for (const PointI p : {PointI{100, 30}, PointI{200, 50}, PointI{301, 40}})
+    design->AddStitch(CEmbStitch(p, EmbStitchType::Normal));
+  return design;
+}
+
+std::unique_ptr<Zr4::Zr4DesignData> DataOf(Zr4::IEmbSubDesign& design) {
+  auto data = std::make_unique<Zr4::Zr4DesignData>();
+  data->subDesigns.push_back(std::shared_ptr<Zr4::IEmbSubDesign>(&design, [](Zr4::IEmbSubDesign*) {}));
+  return data;
+}
+
+std::vector<PointI> NormalPositions(const IDesign& design) {
+  std::vector<PointI> out;
+  for (auto r = design.GetStitchReader(); !r->IsDone(); r->Next())
+    if (r->GetCurrentItem().type == kAbsStitchNormal) out.push_back(r->GetCurrentItem().position);
+  return out;
+}
+
+std::vector<PointI> Moved(std::vector<PointI> points, int dx, int dy) {
+  for (PointI& p : points) p = PointI{p.x + dx, p.y + dy};
+  return points;
+}
+
+bool Contains(const std::vector<std::uint8_t>& bytes, const std::string& text) {
+  return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+}  // namespace
+
+TEST(CustomArchiverRetriever, EveryOutputGoesToTheOneStream) {
+  CustomArchiverRetriever retriever;
+  EXPECT_TRUE(retriever.IsArchiverValid());
+  IArchiverStream& first = retriever.GetArchiver();
+  first.Write("ab", 2);
+  IArchiverStream& second = retriever.CreateAnotherArchiver(true);
+  EXPECT_EQ(&first, &second);
+  second.Write("cd", 2);
+  retriever.CreateAnotherArchiver(false).Write("e", 1);
+  EXPECT_EQ(retriever.Bytes(), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e'}));
+}
+
+TEST(CentreOnOriginAndStartAtCentre, MovesByTheTruncatedMidpointAndStartsAtTheCentre) {
+  CSimpleDesign design;
+  design.AddColourStitch(ColourData{}, PointI{-100, 3}, false);
+  design.AddStitch(CAbsStitch({301, 0}, 0, kAbsStitchNormal, 1));
+  design.AddStitch(CAbsStitch({0, 8}, 0, kAbsStitchNormal));
+  CentreOnOriginAndStartAtCentre(design);
+
+  // x: 201 / 2 = 100 toward zero, so -200 to 201; y: 8 / 2 = 4.
+  const std::vector<CAbsStitch>& s = design.Stitches();
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[0].position, (PointI{0, 0}));  // the copy at the rectangle's centre
+  EXPECT_EQ(s[0].type, kAbsStitchColourChange);
+  EXPECT_EQ(s[1].position, (PointI{-200, -1}));
+  EXPECT_EQ(s[1].type, kAbsStitchJump);
+  EXPECT_EQ(s[1].colourIndex, s[0].colourIndex);
+  EXPECT_EQ(s[2].position, (PointI{201, -4}));
+  EXPECT_EQ(s[2].flag, 1);
+  EXPECT_EQ(design.GetColourCount(), 1u);
+
+  // A design whose first stitch is at the centre already gets nothing more.
+  CSimpleDesign centred;
+  centred.AddStitch(CAbsStitch({10, 10}, -1, kAbsStitchNormal));
+  centred.AddStitch(CAbsStitch({0, 0}, -1, kAbsStitchNormal));
+  centred.AddStitch(CAbsStitch({20, 20}, -1, kAbsStitchNormal));
+  CentreOnOriginAndStartAtCentre(centred);
+  ASSERT_EQ(centred.GetStitchCount(), 3u);
+  EXPECT_EQ(centred.Stitches()[0].position, (PointI{0, 0}));
+  EXPECT_EQ(centred.Stitches()[0].type, kAbsStitchNormal);
+
+  CSimpleDesign empty;
+  CentreOnOriginAndStartAtCentre(empty);
+  EXPECT_EQ(empty.GetStitchCount(), 0u);
+}
+
+TEST(MachineFileHoopSize, TwiceTheFarthestStitchPlusTen) {
+  CSimpleDesign design;
+  design.AddStitch(CAbsStitch({-200, 7}, -1, kAbsStitchNormal));
+  design.AddStitch(CAbsStitch({201, -30}, -1, kAbsStitchNormal));
+  const optional<SizeI> hoop = MachineFileHoopSize(design);
+  ASSERT_TRUE(hoop.has_value());
+  EXPECT_EQ(hoop->width, 412);
+  EXPECT_EQ(hoop->height, 70);
+
+  // Without stitches the extremes would stay at their starting values and overflow.
+  EXPECT_FALSE(MachineFileHoopSize(CSimpleDesign()).has_value());
+  CSimpleDesign huge;
+  huge.AddStitch(CAbsStitch({-1100000000, 0}, -1, kAbsStitchNormal));
+  EXPECT_FALSE(MachineFileHoopSize(huge).has_value());
+}
+
+TEST(MakeMachineFileSaveInformation, PesInWholeMillimetresJefInTenths) {
+  const auto pes = MakeMachineFileSaveInformation(kExportFormatPES, SizeI{412, 70});
+  struct IntCase {
+    const char* key;
+    int value;
+  };
+  for (const IntCase& c : {IntCase{"PESSaveVersion", 6}, IntCase{"PESSaveHoopWidth", 42},
+                           IntCase{"PESSaveHoopHeight", 7}, IntCase{"PESSaveMachineType", 0},
+                           IntCase{"PESSaveHoopID", 254}, IntCase{"PESUserHoopWidth", 42},
+                           IntCase{"PESUserHoopHeight", 7}, IntCase{"PESGridColumnCount", 1},
+                           IntCase{"PESCustomPageWidth", 290}, IntCase{"PESCustomPageHeight", 190}}) {
+    int value = -1;
+    EXPECT_TRUE(pes->GetIntParameter(c.key, value)) << c.key;
+    EXPECT_EQ(value, c.value) << c.key;
+  }
+  bool rotated = true;
+  EXPECT_TRUE(pes->GetBoolParameter("PESSaveRotate90", rotated));
+  EXPECT_FALSE(rotated);
+
+  const auto jef = MakeMachineFileSaveInformation(kExportFormatJEF, SizeI{412, 70});
+  for (const IntCase& c : {IntCase{"JEFSaveHoopWidth", 412}, IntCase{"JEFSaveHoopHeight", 70},
+                           IntCase{"JEFSaveMachineType", 51}, IntCase{"JEFSaveHoopID", 10}}) {
+    int value = -1;
+    EXPECT_TRUE(jef->GetIntParameter(c.key, value)) << c.key;
+    EXPECT_EQ(value, c.value) << c.key;
+  }
+  EXPECT_TRUE(jef->GetBoolParameter("JEFSaveRotate90", rotated));
+  EXPECT_FALSE(rotated);
+
+  int none = 0;
+  for (std::int64_t format : {kExportFormatXXX, kExportFormatEXP, kExportFormatDST})
+    EXPECT_FALSE(MakeMachineFileSaveInformation(format, SizeI{412, 70})->GetIntParameter("PESSaveHoopWidth", none));
+}
+
+TEST(MakeExportProcessedZr4Data, ProcessedCopiesOrTheDesignItselfWhenProcessingFails) {
+  auto design = RedAndBlue();
+  const std::uint64_t stitches = design->GetStitchCount();
+
+  const auto processed = MakeExportProcessedZr4Data(*design);
+  ASSERT_EQ(processed->subDesigns.size(), 1u);
+  EXPECT_NE(processed->subDesigns[0].get(), design.get());
+  EXPECT_GT(processed->subDesigns[0]->GetStitchCount(), 0u);
+  EXPECT_FALSE(processed->hoop);
+  EXPECT_FALSE(processed->background);
+  EXPECT_EQ(design->GetStitchCount(), stitches);  // only read
+
+  const auto failing = [](const std::vector<std::shared_ptr<Zr4::IEmbSubDesign>>&,
+                          std::vector<std::shared_ptr<Zr4::IEmbSubDesign>>& out) {
+    out.push_back(std::make_shared<CEmbSubDesign>());  // a failure's leftovers are not taken
+    return false;
+  };
+  auto unprocessed = MakeExportProcessedZr4Data(*design, failing);
+  ASSERT_EQ(unprocessed->subDesigns.size(), 1u);
+  EXPECT_EQ(unprocessed->subDesigns[0].get(), design.get());
+  unprocessed.reset();
+  EXPECT_EQ(design->GetStitchCount(), stitches);  // not owned by the data
+}
+
+TEST(MakeEmbroideryFileBytesAndName, EachFormatNamesItsFileAfterTheBaseName) {
+  auto design = RedAndBlue();
+  const auto data = DataOf(*design);
+  struct Case {
+    std::int64_t format;
+    const char* name;
+  };
+  for (const Case& c : {Case{1, "rose.zr4"}, Case{0, "rose.zr3"}, Case{2, "rose.pes"}, Case{3, "rose.xxx"},
+                        Case{4, "rose.jef"}, Case{5, "rose.exp"}, Case{6, "rose.dst"}}) {
+    SCOPED_TRACE(c.name);
+    std::string failure = "left from before";
+    const auto file = MakeEmbroideryFileBytesAndName(*data, c.format, "rose", failure);
+    ASSERT_TRUE(file.has_value()) << failure;
+    EXPECT_TRUE(failure.empty());
+    ASSERT_TRUE(file->name.has_value());
+    EXPECT_EQ(*file->name, c.name);
+    EXPECT_FALSE(file->bytes.empty());
+    // The writers that carry a label take the base name as their "Filename".
+    if (c.format == kExportFormatPES || c.format == kExportFormatDST) {
+      EXPECT_TRUE(Contains(file->bytes, "LA:rose"));
+    }
+  }
+}
+
+TEST(MakeEmbroideryFileBytesAndName, FailuresAreAbsentWithAReason) {
+  auto design = RedAndBlue();
+  const auto data = DataOf(*design);
+  struct Case {
+    std::int64_t format;
+    const char* failure;
+  };
+  for (const Case& c : {Case{7, "This export does not write PNG files."},
+                        Case{9, "This export does not write JPG files."},
+                        Case{11, "This export does not write DXF files."},
+                        Case{-1, "This export does not write files of format -1."},
+                        Case{22, "This export does not write files of format 22."}}) {
+    std::string failure;
+    EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*data, c.format, "rose", failure).has_value());
+    EXPECT_EQ(failure, c.failure);
+  }
+
+  // Nothing to stitch: a machine format answers absent rather than a hoop size that
+  // overflows.
+  const Zr4::Zr4DesignData empty;
+  for (std::int64_t format = 2; format <= 6; ++format) {
+    std::string failure;
+    EXPECT_FALSE(MakeEmbroideryFileBytesAndName(empty, format, "rose", failure).has_value());
+    EXPECT_EQ(failure, "The design has no stitches to write.");
+  }
+}
+
+TEST(MakeEmbroideryFileBytesAndName, MachineFilesReadBackCentredWithTheirStitchesAndColours) {
+  auto design = RedAndBlue();
+  const auto data = DataOf(*design);
+  CSimpleDesign classic;
+  Zr4::Convert_EmbSubDesignToIDesign(*design, classic);
+  // x -100..301 moves by -100, y 0..50 by -25.
+  const std::vector<PointI> expected = Moved(NormalPositions(classic), -100, -25);
+
+  struct Case {
+    std::int64_t format;
+    StitchFormats::Format reader;
+  };
+  for (const Case& c : {Case{kExportFormatDST, StitchFormats::kFormatDST}, Case{kExportFormatEXP, StitchFormats::kFormatEXP},
+                        Case{kExportFormatXXX, StitchFormats::kFormatXXX}}) {
+    SCOPED_TRACE(c.format);
+    std::string failure;
+    const auto file = MakeEmbroideryFileBytesAndName(*data, c.format, "rose", failure);
+    ASSERT_TRUE(file.has_value()) << failure;
+    Archivers::MemStreamReadFromBuf<> stream(file->bytes.data(), file->bytes.size());
+    CSimpleDesign back;
+    StitchFormats::DesignInfo info;
+    ASSERT_EQ(StitchFormats::Load(back, stream, 1, c.reader, {}, info), StitchFormats::kStatusOk);
+    EXPECT_EQ(NormalPositions(back), expected);
+    EXPECT_EQ(back.GetColourCount(), 2u);
+  }
+
+  std::string failure;
+  const auto zr3 = MakeEmbroideryFileBytesAndName(*data, kExportFormatZr3, "rose", failure);
+  ASSERT_TRUE(zr3.has_value()) << failure;
+  CSimpleDesign back;
+  const PointI origin{0, 0};
+  Zr3Lib::CZR3ReadWrite reader;
+  ASSERT_EQ(reader.ReadFromMemory(Zr3Lib::CDesignHolder(back), zr3->bytes.data(), zr3->bytes.size(), &origin, true),
+            0u);
+  EXPECT_EQ(NormalPositions(back), expected);
+  ASSERT_EQ(back.GetColourCount(), 2u);
+  EXPECT_EQ(back.GetColour(0).colours[0], 0x0000FFu);  // red first, red in the low byte
+  ASSERT_GE(back.GetStitchCount(), 2u);
+  // Starts at the centre, which the Zr3 writer nudges off the exact origin; its runs keep
+  // no jumps.
+  EXPECT_EQ(back.Stitches()[0].position, (PointI{1, 0}));
+  EXPECT_EQ(back.Stitches()[0].type, kAbsStitchColourChange);
+
+  const auto zr4 = MakeEmbroideryFileBytesAndName(*data, kExportFormatZr4, "rose", failure);
+  ASSERT_TRUE(zr4.has_value()) << failure;
+  Zr4::Zr4DesignData loaded;
+  ASSERT_EQ(Zr4::EmbIO::Load(zr4->bytes, loaded), 1);
+  ASSERT_EQ(loaded.subDesigns.size(), 1u);
+  EXPECT_EQ(loaded.subDesigns[0]->GetStitchCount(), design->GetStitchCount());
+  EXPECT_EQ(loaded.subDesigns[0]->GetColourCount(), 2u);
+}
