@@ -13,6 +13,7 @@
 #include "designobjects/lineobjects/SatinLine.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/render/DrawRenderer.h"
+#include "export/cutter/VectorShapesFromPaths.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PolyBezierFlattening.h"
 #include "stitchformats/ColourDataEx.h"
@@ -28,14 +29,6 @@ using Graphics::VectorShape;
 namespace {
 
 constexpr ARGB kOpaqueBlack{255, 0, 0, 0};
-
-// TEMPORARY until the path conversion's flattening lands.
-std::vector<PointF> FlattenPointCurve(const PointF* points, const std::int32_t* flags, unsigned count) {
-  const std::vector<PointF> bezier = Maths::KyvCurveToPolyCubicBezier2(
-      [&](unsigned i) { return points[i]; }, [&](unsigned i) { return flags[i] != 0; }, count,
-      Maths::EKyvCurveToPolyCubicBezierBehaviour::Open);
-  return Maths::PolyBezierToPolylineAndVectors(bezier).first;
-}
 
 }  // namespace
 
