@@ -1,0 +1,322 @@
+#include "export/expressembroidery/ExpressEmbroidery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "autoloom/creation/AutoloomCreation.h"
+#include "autoloom/imagetoareas/ICRImageToAreas.h"
+#include "autoloom/preferences/AutoloomPreferences.h"
+#include "autoloom/preferences/FabricStitchOptions.h"
+#include "designobjects/MyObject.h"
+#include "designobjects/MyObjectWithHoles.h"
+#include "designobjects/fillobjects/Area.h"
+#include "designobjects/lineobjects/ColourStitch.h"
+#include "designobjects/shapelist/ShapeList.h"
+#include "zr4/emb/ClassicConversions.h"
+#include "zr4/emb/EmbSubDesign.h"
+#include "zr4/emb/SubDesignAlgorithms.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+using AutoloomCreation::ImageAreaList;
+using ShapeListObjects::CShapeList;
+
+constexpr CommonTypes::RectI kDefaultArea{-1000, -1000, 1000, 1000};
+constexpr double kMillimetresPerPixel = 0.1;
+
+ShapeListObjects::CreateStitchesParams StitchingParams() {
+  ShapeListObjects::CreateStitchesParams params;
+  params.tiesEnabled = true;
+  params.trimLength = 10;
+  params.removeRedundantColours = true;
+  params.feltingNeedleLength = ShapeListObjects::DefaultFeltingNeedleLength();
+  params.sx = 1.0f;
+  params.sy = 1.0f;
+  return params;
+}
+
+const StitchParameters::TiesAndTrims kTiesAndTrims{true, 10};
+
+ColourData MappedThread(const ExpressEmbroideryParams& params, std::uint32_t colour) {
+  return Zr4::ConvertEmbThreadToColourData(params.threadMapper(static_cast<std::uint8_t>(colour >> 16),
+                                                               static_cast<std::uint8_t>(colour >> 8),
+                                                               static_cast<std::uint8_t>(colour)));
+}
+
+// Where a pixel word's red, green and blue bytes lie once blended over mid grey.
+std::uint32_t BlendOverGrey(std::uint32_t pixel, bool premultiplied) {
+  const std::uint32_t alpha = pixel >> 24;
+  std::uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const std::uint32_t c = (pixel >> shift) & 0xFFu;
+    const std::uint32_t blended =
+        premultiplied ? (c * 255 + 32767 - 128 * alpha) / 255
+                      : (c * alpha * 255 + 32640 * (255 - alpha) + 32512) / 65025;
+    out |= std::min<std::uint32_t>(255, blended) << shift;
+  }
+  return out;
+}
+
+std::uint32_t NearestIndex(std::uint32_t colour, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& table) {
+  std::uint32_t best = 0;
+  std::uint64_t bestDistance = std::numeric_limits<std::uint64_t>::max();
+  for (const auto& [key, index] : table) {
+    std::uint64_t distance = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const std::int64_t d = std::int64_t((colour >> shift) & 0xFFu) - std::int64_t((key >> shift) & 0xFFu);
+      distance += static_cast<std::uint64_t>(d * d);
+    }
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = index;
+    }
+  }
+  return best;
+}
+
+CITCParameters LayerParameters(const ExpressEmbroideryParams& params, std::int32_t kind) {
+  CITCParameters parameters;
+  CITCParameters::SetITCDefaults(parameters);
+  StitchParameters::CFabricStitchOptions fabric;
+  fabric.fabricType = params.fabricType;
+  fabric.fillSatinBias = params.FillSatinBiasOf(kind);
+  fabric.designUnderlay = params.UnderlayOf(kind);
+  fabric.SetupParameters(parameters);
+  parameters.scaleToSize = false;
+  parameters.pixelSize = kMillimetresPerPixel;
+  parameters.creationType = CITCParameters::AutomaticCreation;
+  return parameters;
+}
+
+void GenericRoute(Layer& layer, const ExpressEmbroideryParams& params, std::uint32_t backgroundIndex,
+                  CITCParameters& parameters, AutoloomCreation::Transform& transform, CShapeList& list,
+                  Zr4::IEmbSubDesign& design) {
+  const ImageAreaList areas = LayerImageAreas(layer, params, backgroundIndex, {0, 0}, parameters);
+  AutoloomCreation::CreateQuickEmbroidery(*layer.bitmap, layer.threads, parameters, kTiesAndTrims, areas, transform,
+                                          &list, &design);
+}
+
+// Only the thread changes and the fills survive, the fills as applique areas of the
+// thread before them; satin and running objects of the engine are dropped.
+void AppliqueRoute(Layer& layer, const ExpressEmbroideryParams& params, std::uint32_t backgroundIndex,
+                   CITCParameters& parameters, AutoloomCreation::Transform& transform, CShapeList& list,
+                   Zr4::IEmbSubDesign& design) {
+  const ImageAreaList areas = LayerImageAreas(layer, params, backgroundIndex, {0, 0}, parameters);
+  for (const auto& area : areas)
+    if (area) area->flags |= CImageArea::Background;
+  CShapeList made;
+  Zr4::CEmbSubDesign scratch;
+  AutoloomCreation::CreateQuickEmbroidery(*layer.bitmap, layer.threads, parameters, kTiesAndTrims, areas, transform,
+                                          &made, &scratch);
+
+  Zr4::CEmbThread current;
+  for (const auto& entry : made) {
+    if (!entry || !entry->object) continue;
+    ShapeListObjects::MyObject& object = *entry->object;
+    if (object.ObjectName() == ShapeListObjects::eColourStitch) {
+      list.push_back(entry->object);
+      if (const auto* change = dynamic_cast<const ShapeListObjects::SColourStitch*>(&object))
+        change->GetEmbThread(current);
+      continue;
+    }
+    if (object.ObjectName() != ShapeListObjects::eFillStitch) continue;
+    if (dynamic_cast<const ShapeListObjects::MyObjectWithHoles*>(&object) == nullptr) continue;
+    std::unique_ptr<ShapeListObjects::MyObject> copy = object.Clone();
+    auto* holes = dynamic_cast<ShapeListObjects::MyObjectWithHoles*>(copy.get());
+    if (holes == nullptr) continue;
+    copy.release();
+    auto area = std::make_shared<ShapeListObjects::SArea>(std::unique_ptr<ShapeListObjects::MyObjectWithHoles>(holes),
+                                                          false, nullptr, false);
+    area->appliqueMethod = params.appliqueUseOption2 ? ShapeListObjects::SArea::PreCutPiece
+                                                     : ShapeListObjects::SArea::StandardApplique;
+    // The area keeps its margin signed; larger margins are held at the largest it takes.
+    area->appliquePieceMargin = static_cast<std::int16_t>(std::min<std::uint32_t>(params.appliquePieceMargin, 32767));
+    area->appliqueMatchPlacementLine = params.appliqueMatchPlacementLine;
+    area->SetAplqRGBForQuickType(current.colours.empty() ? 0u : current.colours.front().colour);
+    list.push_back(std::shared_ptr<ShapeListObjects::MyObject>(std::move(area)));
+  }
+  list.CreateStitchesFinal(StitchingParams(), design);
+}
+
+// Line layers rendered as white lines, traced as lines of the chosen kind, width and
+// thread; the layer's own colour table is not used.
+void FixedLineRoute(Layer& layer, const ExpressEmbroideryParams& params, CITCParameters& parameters,
+                    AutoloomCreation::Transform& transform, CShapeList& list, Zr4::IEmbSubDesign& design) {
+  Graphics::CColourMap32bit& bitmap = *layer.bitmap;
+  const std::int32_t width = bitmap.GetSize().width;
+  parameters.creationType = CITCParameters::TraceCreation;
+  parameters.width = width;
+  parameters.height = 1048576;
+  parameters.sizeByWidth = true;
+  parameters.satinDensity = 4;
+  // A length below one unit would leave the tracer nothing to step by.
+  const std::int32_t value = std::max(1, params.outlineLineValue);
+  parameters.satinWidth = value;
+  parameters.satinUnderlay = 1;
+  parameters.pixelSize = static_cast<float>(static_cast<float>(width) * 0.1f) / static_cast<float>(width);
+
+  std::uint32_t* pixels = bitmap.GetData();
+  const std::size_t count = static_cast<std::size_t>(bitmap.GetSize().width) * bitmap.GetSize().height;
+  for (std::size_t i = 0; pixels != nullptr && i < count; ++i)
+    pixels[i] = (pixels[i] == 0xFF000000u || pixels[i] == 0u) ? 0x0FFFFFFFu : 0xFF000000u;
+
+  StitchParameters::CAutoloomPreferences preferences;
+  if (params.outlineLineType >= 0 && params.outlineLineType <= 2)
+    preferences.trace.type = static_cast<std::uint32_t>(params.outlineLineType);
+  preferences.trace.runLength = static_cast<std::uint32_t>(value);
+  preferences.trace.satin.width = static_cast<std::uint32_t>(value);
+  preferences.trace.satin.density = 4;
+  preferences.trace.satin.underlay = 1;
+  preferences.border.applique.enabled = false;
+  preferences.border.colour = MappedThread(params, params.outlineLineColour);
+  preferences.trace.SetupParameters(parameters);
+
+  AutoloomCreation::ColourList colours;
+  ImageAreaList areas;
+  if (!AutoloomCreation::SetupImageAreasForExpressTypes(bitmap, {0, 1}, preferences, parameters, colours, areas))
+    return;
+  AutoloomCreation::CreateQuickTraceAppliqueBorder(bitmap, parameters, kTiesAndTrims, preferences, areas, colours,
+                                                   transform, &list, &design);
+}
+
+// The list's objects moved back by the inverse of the creation transform and stitched
+// again; false when the transform cannot be inverted.
+bool Restitch(const AutoloomCreation::Transform& transform, CShapeList& list,
+              std::unique_ptr<Zr4::IEmbSubDesign>& design) {
+  const float inverse = 1.0f / transform.scale;
+  if (!std::isfinite(inverse) || inverse == 0.0f) return false;
+  const AutoloomCreation::Transform back{inverse, -transform.offsetX / transform.scale,
+                                         -transform.offsetY / transform.scale};
+  if (!std::isfinite(back.offsetX) || !std::isfinite(back.offsetY)) return false;
+  list.AlterPoints(back.MakeTransformI(), true);
+  design = std::make_unique<Zr4::CEmbSubDesign>();
+  list.CreateStitchesFinal(StitchingParams(), *design);
+  return true;
+}
+
+}  // namespace
+
+Graphics::CColourMap32bit LayerIndexMap(const Layer& layer, std::uint32_t backgroundIndex) {
+  Graphics::CColourMap32bit map;
+  if (!layer.bitmap) return map;
+  map = *layer.bitmap;
+  auto table = layer.colourIndices;
+  std::sort(table.begin(), table.end());
+  const bool premultiplied = map.IsPremultiplied();
+
+  std::uint32_t* pixels = map.GetData();
+  const std::size_t count = static_cast<std::size_t>(map.GetSize().width) * map.GetSize().height;
+  for (std::size_t i = 0; pixels != nullptr && i < count; ++i) {
+    const std::uint32_t p = pixels[i];
+    if (p < 0x81000000u) {
+      pixels[i] = backgroundIndex;
+      continue;
+    }
+    const auto found = std::lower_bound(table.begin(), table.end(), p,
+                                        [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+    if (found != table.end() && found->first == p) {
+      pixels[i] = found->second;
+      continue;
+    }
+    pixels[i] = NearestIndex(BlendOverGrey(p, premultiplied), table);
+  }
+  return map;
+}
+
+std::size_t LayerAreaThreshold(const Graphics::CColourMap32bit& indexMap, const ImageOptions::CPictureOptions& options) {
+  const float factor = options.detailLevel == 0 ? 4.0f : options.detailLevel == 2 ? 0.25f : 1.0f;
+  const double widthMm = static_cast<float>(indexMap.GetSize().width) * 0.1f;
+  const double heightMm = static_cast<float>(indexMap.GetSize().height) * 0.1f;
+  const Graphics::CICRImageToAreas finder(&indexMap);
+  return finder.ConvertThresholdBaseOnHoopSize(widthMm, heightMm, factor);
+}
+
+AutoloomCreation::ImageAreaList LayerImageAreas(Layer& layer, const ExpressEmbroideryParams& params,
+                                                std::uint32_t backgroundIndex,
+                                                const ImageOptions::CPictureOptions& options,
+                                                CITCParameters& parameters) {
+  ImageAreaList areas;
+  const Graphics::CColourMap32bit indexMap = LayerIndexMap(layer, backgroundIndex);
+  Graphics::CICRImageToAreas finder(&indexMap);
+  finder.backgroundColour = backgroundIndex;
+  if (finder.FindAreas(LayerAreaThreshold(indexMap, options), 3))
+    finder.ConvertTo(layer.threads, areas, static_cast<float>(kMillimetresPerPixel));
+
+  layer.threads.push_back(MappedThread(params, params.backgroundColour.value_or(0xFFFFFFFFu)));
+  parameters.underlayColour = static_cast<int>(layer.threads.size() - 1);
+  return areas;
+}
+
+void MakeLayerObjects(Layer& layer, const ExpressEmbroideryParams& params, std::uint32_t backgroundIndex,
+                      ShapeListObjects::CShapeList& list, AutoloomCreation::Transform& transform,
+                      Zr4::IEmbSubDesign& design) {
+  if (!layer.bitmap || !params.threadMapper) return;
+  CITCParameters parameters = LayerParameters(params, layer.kind);
+  const std::uint8_t bias = params.FillSatinBiasOf(layer.kind);
+  if (bias == 8 && params.outlineCreationMethod == 1)
+    FixedLineRoute(layer, params, parameters, transform, list, design);
+  else if (bias != 8 && params.applique)
+    AppliqueRoute(layer, params, backgroundIndex, parameters, transform, list, design);
+  else
+    GenericRoute(layer, params, backgroundIndex, parameters, transform, list, design);
+}
+
+bool IsNearIdentity(const AutoloomCreation::Transform& transform) {
+  return std::fabs(static_cast<double>(transform.scale) - 1.0) < static_cast<double>(0.01f) &&
+         std::fabs(transform.offsetX) <= 0.5f && std::fabs(transform.offsetY) <= 0.5f;
+}
+
+ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, const ExpressEmbroideryParams& given) {
+  ExpressEmbroideryParams params = given;
+  if (!params.area) params.area = kDefaultArea;
+  if (!params.threadMapper) params.threadMapper = ExpressEmbroideryParams::MakeRGBThreadMapper();
+  const CommonTypes::RectI area = params.area.value();
+
+  // Sides that do not fit a bitmap give no layer rather than a wrapped size.
+  const std::int64_t width = std::int64_t(area.right) - area.left;
+  const std::int64_t height = std::int64_t(area.bottom) - area.top;
+  const bool fits = width > 0 && height > 0 && width <= std::numeric_limits<std::int32_t>::max() &&
+                    height <= std::numeric_limits<std::int32_t>::max();
+  const CommonTypes::SizeI size = fits ? CommonTypes::SizeI{static_cast<std::int32_t>(width),
+                                                            static_cast<std::int32_t>(height)}
+                                       : CommonTypes::SizeI{0, 0};
+  std::vector<Pass> passes;
+  if (params.method == 2)
+    passes = {Pass::line};
+  else if (params.method == 1)
+    passes = {Pass::fill, Pass::line};
+  else
+    passes = {Pass::fillAndLine};
+
+  ExpressEmbroideryBitmaps_t bitmaps = MakeExpressEmbroideryBitmapsWithPasses(size, root, params, passes);
+  if (bitmaps.layers.empty()) return {nullptr, false, 0};
+  const std::uint32_t backgroundIndex = bitmaps.backgroundIndex.value_or(0);
+
+  std::unique_ptr<Zr4::IEmbSubDesign> accumulated;
+  for (Layer& layer : bitmaps.layers) {
+    auto design = std::make_unique<Zr4::CEmbSubDesign>();
+    std::unique_ptr<Zr4::IEmbSubDesign> stitched = std::move(design);
+    CShapeList list;
+    AutoloomCreation::Transform transform{1.0f, 0.0f, 0.0f};
+    MakeLayerObjects(layer, params, backgroundIndex, list, transform, *stitched);
+
+    if (!IsNearIdentity(transform) && !Restitch(transform, list, stitched)) continue;
+    if (stitched->GetStitchCount() == 0) continue;
+    Zr4::StitchAlgorithms::Transform(
+        *stitched, Maths::AffineTransform{1, 0, 0, 1, static_cast<float>(area.left), static_cast<float>(area.top)});
+    if (accumulated)
+      Zr4::StitchAlgorithms::MergeDesign(*accumulated, *stitched, false);
+    else
+      accumulated = std::move(stitched);
+  }
+  if (!accumulated) return {nullptr, false, 0};
+  return {std::make_unique<Embroidery>(std::move(accumulated)), false, 0};
+}
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,200 @@
+#include "export/expressembroidery/ExpressEmbroideryBitmaps.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "draw/NodeIterator.h"
+#include "draw/PathBase.h"
+#include "draw/render/DrawRenderer.h"
+#include "draw/render/PlatformBitmapRenderer.h"
+#include "graphics/ImageIO.h"
+#include "zr4/emb/ClassicConversions.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+constexpr CommonTypes::RectI kDefaultArea{-1000, -1000, 1000, 1000};
+
+const char* PassName(Pass pass) {
+  switch (pass) {
+    case Pass::fill:
+      return "fill";
+    case Pass::line:
+      return "line";
+    case Pass::fillAndLine:
+      return "fillAndLine";
+  }
+  return "";
+}
+
+std::uint32_t SwapRedBlue(Color colour) {
+  return (colour & 0xFF00FF00u) | ((colour >> 16) & 0xFFu) | ((colour & 0xFFu) << 16);
+}
+
+// The renderer fills only sub-paths that end exactly where they start, and shows a path
+// with neither line nor painted fill as a black hairline. A fill-only drawing of a path
+// without such a sub-path would paint that hairline, so it is not drawn at all.
+bool HasExactlyClosedCurve(const CPathBase& path) {
+  for (std::size_t i = 0; i < path.GetCurveCount(); ++i) {
+    const BrokenUpCurve sections = path.BreakupCurveAtIndex(i);
+    if (sections.empty()) continue;
+    const auto& head = sections.front().first;
+    const auto& tail = sections.back().first;
+    if (!head.empty() && !tail.empty() && head.front().x == tail.back().x && head.front().y == tail.back().y)
+      return true;
+  }
+  return false;
+}
+
+void DrawAlone(IGraphicsContext& context, CNode& clone) {
+  DrawFromRoot(context, clone, nullptr, EDrawStyle::Normal, {}, nullptr);
+}
+
+// Clears the pixels under the path's fill area so that outlines painted before it vanish
+// where the fill would hide them.
+void EraseUnderFill(IGraphicsContext& context, const CPathBase& path) {
+  if (path.GetFill().m_type == FillNone || !HasExactlyClosedCurve(path)) return;
+  const std::unique_ptr<CNode> clone = path.Clone();
+  auto* copy = dynamic_cast<CPathBase*>(clone.get());
+  if (copy == nullptr) return;
+  copy->SetMatrix(path.GetCTM());
+  copy->GetLine().m_visible = false;
+  // A gradient or robot fill would paint its own colours (or nothing) instead of the
+  // transparent one, so the clearing paint is always solid.
+  copy->GetFill().m_type = FillSolid;
+  copy->GetFill().m_colour = 0x00000000u;
+  const GraphicsContextCompositingMode mode = context.GetCompositingMode();
+  context.SetCompositingMode(SourceCopy);
+  DrawAlone(context, *copy);
+  context.SetCompositingMode(mode);
+}
+
+struct ColourTable {
+  const ThreadMapper& mapper;
+  Layer& layer;
+  std::set<std::uint32_t> keys;
+
+  void Record(Color colour) {
+    const std::uint32_t key = SwapRedBlue(colour);
+    if (!keys.insert(key).second) return;
+    layer.colourIndices.emplace_back(key, static_cast<std::uint32_t>(layer.colourIndices.size() + 1));
+    layer.threads.push_back(Zr4::ConvertEmbThreadToColourData(
+        mapper(static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+               static_cast<std::uint8_t>(colour))));
+  }
+};
+
+}  // namespace
+
+void RenderLineOnly(IGraphicsContext& context, const CNode& node, bool whiteLines) {
+  const auto* path = dynamic_cast<const CPathBase*>(&node);
+  if (path == nullptr || !path->GetLine().m_visible) return;
+  const CMatrix3x3 ctm = node.GetCTM();
+  const std::unique_ptr<CNode> clone = node.Clone();
+  auto* copy = dynamic_cast<CPathBase*>(clone.get());
+  if (copy == nullptr) return;
+  copy->GetFill().m_type = FillNone;
+  copy->SetMatrix(ctm);
+  if (whiteLines) {
+    copy->GetLine().m_colour = 0xFFFFFFFFu;
+    copy->GetLine().m_width = 2.0f;
+  }
+  DrawAlone(context, *copy);
+}
+
+void RenderFillOnly(IGraphicsContext& context, const CNode& node) {
+  const auto* path = dynamic_cast<const CPathBase*>(&node);
+  if (path == nullptr || path->IsAreaAllOpenLines() || path->GetFill().m_type == FillNone ||
+      !HasExactlyClosedCurve(*path))
+    return;
+  const CMatrix3x3 ctm = node.GetCTM();
+  const std::unique_ptr<CNode> clone = node.Clone();
+  auto* copy = dynamic_cast<CPathBase*>(clone.get());
+  if (copy == nullptr) return;
+  copy->GetLine().m_visible = false;
+  copy->SetMatrix(ctm);
+  DrawAlone(context, *copy);
+}
+
+ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::SizeI size, const CNode& root,
+                                                                  const ExpressEmbroideryParams& params,
+                                                                  std::vector<Pass> passes) {
+  ExpressEmbroideryBitmaps_t result;
+  result.size = size;
+  const CommonTypes::RectI area = params.area.value_or(kDefaultArea);
+
+  for (const Pass pass : passes) {
+    const PlatformBitmapRenderer renderer = MakePlatformBitmapRenderer();
+    DrawRendererSettings settings;
+    settings.scaleX = 1.0f;
+    settings.scaleY = 1.0f;
+    settings.offsetX = -static_cast<float>(area.left);
+    settings.offsetY = -static_cast<float>(area.top);
+    settings.options = {DrawRendererSettings::Option::NoAntialiasing};
+
+    const bool records_lines = pass == Pass::line || pass == Pass::fillAndLine;
+    const bool records_fills = pass == Pass::fill || pass == Pass::fillAndLine;
+    const bool white_lines = pass == Pass::line && params.outlineCreationMethod == 1;
+
+    Layer layer;
+    layer.colourIndices.emplace_back(0u, 1u);
+    const std::uint8_t base = white_lines ? 255 : 0;
+    layer.threads.push_back(Zr4::ConvertEmbThreadToColourData(params.threadMapper(base, base, base)));
+    result.backgroundIndex = 0u;
+
+    ColourTable table{params.threadMapper, layer, {}};
+    for (const CNode& node : NodeRangeC(root)) {
+      if (!node.IsPathNode()) continue;
+      const auto* path = dynamic_cast<const CPathBase*>(&node);
+      if (path == nullptr) continue;
+      if (records_lines && path->GetLine().m_visible)
+        table.Record(white_lines ? 0xFFFFFFFFu : path->GetLine().m_colour);
+      if (records_fills && path->GetFill().m_type == FillSolid) table.Record(path->GetFill().m_colour);
+    }
+    if (layer.colourIndices.size() < 2) continue;
+    if (pass != Pass::fill && pass != Pass::line && pass != Pass::fillAndLine) continue;
+
+    renderer.saveState();
+    std::unique_ptr<IGraphicsContext> context;
+    if (size.width > 0 && size.height > 0 &&
+        std::uint64_t(size.width) * std::uint64_t(size.height) <= Graphics::kMaxDecodedPixels)
+      context = renderer.makeContextOnBitmap(size, settings);
+    std::unique_ptr<Graphics::CColourMap32bit> bitmap;
+    if (context) {
+      for (const CNode& node : NodeRangeC(root)) {
+        if (!node.IsPathNode()) continue;
+        switch (pass) {
+          case Pass::line:
+            if (const auto* path = dynamic_cast<const CPathBase*>(&node)) EraseUnderFill(*context, *path);
+            RenderLineOnly(*context, node, white_lines);
+            break;
+          case Pass::fillAndLine:
+            RenderFillOnly(*context, node);
+            RenderLineOnly(*context, node, false);
+            break;
+          case Pass::fill:
+            RenderFillOnly(*context, node);
+            break;
+        }
+      }
+      bitmap = renderer.extractBitmap(*context);
+    }
+    context.reset();
+    renderer.restoreState();
+    if (!bitmap) continue;
+
+    layer.bitmap = std::shared_ptr<Graphics::CColourMap32bit>(std::move(bitmap));
+    layer.kind = pass == Pass::line ? kExpressLineLayer : kExpressAreaLayer;
+    result.layers.push_back(std::move(layer));
+    if (params.renderedBitmapSink) {
+      char name[64];
+      std::snprintf(name, sizeof name, "Rendered_%02d_%s", static_cast<int>(pass), PassName(pass));
+      params.renderedBitmapSink(*result.layers.back().bitmap, name);
+    }
+  }
+  return result;
+}
+
+}  // namespace KyvSoftware::RorodIdev

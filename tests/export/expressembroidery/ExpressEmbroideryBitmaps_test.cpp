@@ -1,0 +1,206 @@
+#include "export/expressembroidery/ExpressEmbroideryBitmaps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "draw/Group.h"
+#include "draw/Root.h"
+#include "ExpressEmbroideryTestSupport.h"
+
+using namespace KyvSoftware;
+using namespace KyvSoftware::RorodIdev;
+using ExpressTest::FilledRect;
+using ExpressTest::Line;
+using ExpressTest::PixelAt;
+using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+namespace {
+
+ExpressEmbroideryParams SmallParams(CommonTypes::RectI area = {0, 0, 40, 40}) {
+  ExpressEmbroideryParams params;
+  params.area = area;
+  params.threadMapper = ExpressEmbroideryParams::MakeRGBThreadMapper();
+  return params;
+}
+
+CommonTypes::SizeI SizeOf(const CommonTypes::RectI& r) { return {r.right - r.left, r.bottom - r.top}; }
+
+std::uint32_t FirstColour(const ColourData& thread) { return thread.colours[0]; }
+
+}  // namespace
+
+TEST(ExpressEmbroideryBitmaps, WhiteLinePassPaintsOpaqueWhite) {
+  CRoot root;
+  root.ChildAdd(Line({{5, 20}, {35, 20}}, 0xFF123456u, 6));
+  ExpressEmbroideryParams params = SmallParams();
+  params.outlineCreationMethod = 1;
+  std::vector<std::string> names;
+  params.renderedBitmapSink = [&names](const Graphics::CColourMap32bit& map, const std::string& name) {
+    EXPECT_EQ(map.GetSize(), (CommonTypes::SizeI{40, 40}));
+    names.push_back(name);
+  };
+
+  const ExpressEmbroideryBitmaps_t result =
+      MakeExpressEmbroideryBitmapsWithPasses({40, 40}, root, params, {Pass::line});
+  ASSERT_EQ(result.layers.size(), 1u);
+  const Layer& layer = result.layers[0];
+  EXPECT_EQ(layer.colourIndices, (Pairs{{0, 1}, {0xFFFFFFFFu, 2}}));
+  ASSERT_EQ(layer.threads.size(), 2u);
+  EXPECT_EQ(FirstColour(layer.threads[0]), 0xFFFFFFu);  // the base thread is white's
+  EXPECT_EQ(FirstColour(layer.threads[1]), 0xFFFFFFu);
+  EXPECT_EQ(layer.kind, kExpressLineLayer);
+  ASSERT_NE(layer.bitmap, nullptr);
+  EXPECT_TRUE(layer.bitmap->IsPremultiplied());
+  EXPECT_EQ(PixelAt(*layer.bitmap, 20, 20), 0xFFFFFFFFu);  // two pixels wide, not six
+  EXPECT_EQ(PixelAt(*layer.bitmap, 20, 23), 0u);
+  EXPECT_EQ(names, (std::vector<std::string>{"Rendered_01_line"}));
+
+  // Without the fixed line the line keeps its colour and the base thread is black's.
+  params.outlineCreationMethod = 0;
+  const auto plain = MakeExpressEmbroideryBitmapsWithPasses({40, 40}, root, params, {Pass::line});
+  ASSERT_EQ(plain.layers.size(), 1u);
+  EXPECT_EQ(plain.layers[0].colourIndices, (Pairs{{0, 1}, {0xFF563412u, 2}}));
+  EXPECT_EQ(FirstColour(plain.layers[0].threads[0]), 0u);
+  EXPECT_EQ(FirstColour(plain.layers[0].threads[1]), 0x563412u);
+  EXPECT_EQ(PixelAt(*plain.layers[0].bitmap, 20, 22), 0xFF563412u);
+}
+
+TEST(ExpressEmbroideryBitmaps, ColourTablesByPass) {
+  // Tree order: a filled rectangle with a visible line inside a group, then a line of the
+  // same colour as that fill, then the fill's colour at another alpha.
+  CRoot root;
+  auto group = std::make_shared<CGroup>();
+  auto rect = FilledRect(2, 2, 18, 18, 0xFF112233u);
+  rect->GetLine().m_visible = true;
+  rect->GetLine().m_colour = 0xFF00FF00u;
+  group->ChildAdd(rect);
+  root.ChildAdd(group);
+  root.ChildAdd(Line({{2, 30}, {38, 30}}, 0xFF112233u, 3));
+  root.ChildAdd(FilledRect(22, 2, 38, 18, 0x90112233u));
+
+  struct Case {
+    Pass pass;
+    Pairs pairs;
+    std::int32_t kind;
+  };
+  const Case cases[] = {
+      {Pass::fill, {{0, 1}, {0xFF332211u, 2}, {0x90332211u, 3}}, kExpressAreaLayer},
+      {Pass::line, {{0, 1}, {0xFF00FF00u, 2}, {0xFF332211u, 3}}, kExpressLineLayer},
+      {Pass::fillAndLine, {{0, 1}, {0xFF00FF00u, 2}, {0xFF332211u, 3}, {0x90332211u, 4}}, kExpressAreaLayer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.pass));
+    const auto result = MakeExpressEmbroideryBitmapsWithPasses({40, 40}, root, SmallParams(), {c.pass});
+    ASSERT_EQ(result.layers.size(), 1u);
+    const Layer& layer = result.layers[0];
+    EXPECT_EQ(layer.colourIndices, c.pairs);
+    ASSERT_EQ(layer.threads.size(), c.pairs.size());
+    for (std::size_t i = 1; i < c.pairs.size(); ++i)  // the thread of a key is its RGB colour
+      EXPECT_EQ(FirstColour(layer.threads[i]), c.pairs[i].first & 0xFFFFFFu);
+    EXPECT_EQ(layer.kind, c.kind);
+  }
+
+  // The three passes of one call, in order, each with its own table.
+  const auto all =
+      MakeExpressEmbroideryBitmapsWithPasses({40, 40}, root, SmallParams(), {Pass::fill, Pass::line});
+  ASSERT_EQ(all.layers.size(), 2u);
+  EXPECT_EQ(all.layers[0].kind, kExpressAreaLayer);
+  EXPECT_EQ(all.layers[1].colourIndices, cases[1].pairs);
+}
+
+TEST(ExpressEmbroideryBitmaps, PixelsLieAtTheirDocumentPlaceWithTheColourKey) {
+  CRoot root;
+  auto group = std::make_shared<CGroup>();
+  CMatrix3x3 shift;  // moves the rectangle by (10, 5)
+  shift.m[2] = 10;
+  shift.m[5] = 5;
+  group->SetMatrix(shift);
+  group->ChildAdd(FilledRect(100, 200, 110, 210, 0xFF112233u));
+  root.ChildAdd(group);
+  const CommonTypes::RectI area{100, 200, 140, 240};
+  const auto result = MakeExpressEmbroideryBitmapsWithPasses(SizeOf(area), root, SmallParams(area), {Pass::fill});
+  ASSERT_EQ(result.layers.size(), 1u);
+  const auto& map = *result.layers[0].bitmap;
+  EXPECT_EQ(PixelAt(map, 15, 10), 0xFF332211u);  // document (115, 210)
+  EXPECT_EQ(PixelAt(map, 5, 3), 0u);             // document (105, 203): left and above the moved fill
+  EXPECT_EQ(PixelAt(map, 30, 30), 0u);
+}
+
+TEST(ExpressEmbroideryBitmaps, LinePassErasesOutlinesUnderLaterFills) {
+  CRoot root;
+  root.ChildAdd(Line({{2, 20}, {38, 20}}, 0xFF0000FFu, 4));
+  // A later gradient-filled rectangle over the right half, with its own outline.
+  auto cover = FilledRect(20, 10, 38, 30, 0xFF00FF00u);
+  cover->GetFill().m_type = FillGradient;
+  cover->GetFill().InitializeDefaultGradientColours();
+  cover->GetLine().m_visible = true;
+  cover->GetLine().m_colour = 0xFFFF0000u;
+  cover->GetLine().m_width = 2;
+  root.ChildAdd(cover);
+
+  const auto result = MakeExpressEmbroideryBitmapsWithPasses({40, 40}, root, SmallParams(), {Pass::line});
+  ASSERT_EQ(result.layers.size(), 1u);
+  const auto& map = *result.layers[0].bitmap;
+  EXPECT_EQ(PixelAt(map, 10, 20), 0xFFFF0000u);  // the first line, left of the cover
+  EXPECT_EQ(PixelAt(map, 29, 20), 0u);           // erased under the cover's fill
+  EXPECT_EQ(PixelAt(map, 29, 10), 0xFF0000FFu);  // the cover's own outline, drawn after
+}
+
+TEST(ExpressEmbroideryBitmaps, PassesWithoutColoursOrPaint) {
+  CRoot root;
+  auto gradient = FilledRect(2, 2, 18, 18, 0xFF112233u);
+  gradient->GetFill().m_type = FillGradient;
+  gradient->GetFill().InitializeDefaultGradientColours();
+  root.ChildAdd(gradient);
+  auto hidden = Line({{2, 30}, {38, 30}}, 0xFF112233u, 3);
+  hidden->GetLine().m_visible = false;
+  root.ChildAdd(hidden);
+  const ExpressEmbroideryParams params = SmallParams();
+
+  // Nothing to record: no layers, but a background index and the size.
+  for (const Pass pass : {Pass::fill, Pass::line, Pass::fillAndLine}) {
+    const auto result = MakeExpressEmbroideryBitmapsWithPasses({40, 40}, root, params, {pass});
+    EXPECT_TRUE(result.layers.empty());
+    ASSERT_TRUE(result.backgroundIndex.has_value());
+    EXPECT_EQ(result.backgroundIndex.value(), 0u);
+    EXPECT_EQ(result.size, (CommonTypes::SizeI{40, 40}));
+  }
+  EXPECT_FALSE(MakeExpressEmbroideryBitmapsWithPasses({40, 40}, root, params, {}).backgroundIndex.has_value());
+
+  // A combined pass records the line but never the gradient's colour.
+  root.ChildAdd(Line({{2, 35}, {38, 35}}, 0xFF0000FFu, 2));
+  const auto combined = MakeExpressEmbroideryBitmapsWithPasses({40, 40}, root, params, {Pass::fillAndLine});
+  ASSERT_EQ(combined.layers.size(), 1u);
+  EXPECT_EQ(combined.layers[0].colourIndices, (Pairs{{0, 1}, {0xFFFF0000u, 2}}));
+
+  // An unknown pass value and an impossible size give no layer.
+  EXPECT_TRUE(MakeExpressEmbroideryBitmapsWithPasses({40, 40}, root, params, {static_cast<Pass>(3)}).layers.empty());
+  for (const CommonTypes::SizeI size : {CommonTypes::SizeI{0, 40}, CommonTypes::SizeI{40, -1}}) {
+    const auto result = MakeExpressEmbroideryBitmapsWithPasses(size, root, params, {Pass::line});
+    EXPECT_TRUE(result.layers.empty());
+    EXPECT_EQ(result.backgroundIndex.value_or(7), 0u);
+  }
+}
+
+TEST(ExpressEmbroideryBitmaps, OpenFilledPathIsRecordedButNeverFilled) {
+  CRoot root;
+  auto open = Line({{2, 2}, {38, 2}, {38, 38}}, 0xFF0000FFu, 2);
+  open->GetFill().m_type = FillSolid;
+  open->GetFill().m_colour = 0xFF00FF00u;
+  open->GetLine().m_visible = false;
+  root.ChildAdd(open);
+  const auto fill = MakeExpressEmbroideryBitmapsWithPasses({40, 40}, root, SmallParams(), {Pass::fill});
+  ASSERT_EQ(fill.layers.size(), 1u);
+  EXPECT_EQ(fill.layers[0].colourIndices, (Pairs{{0, 1}, {0xFF00FF00u, 2}}));
+  EXPECT_TRUE(ExpressTest::AllClear(*fill.layers[0].bitmap));
+
+  // Nor does the clearing of its fill area leave a mark in a line pass.
+  root.ChildAdd(Line({{2, 20}, {30, 20}}, 0xFF0000FFu, 2));
+  const auto line = MakeExpressEmbroideryBitmapsWithPasses({40, 40}, root, SmallParams(), {Pass::line});
+  ASSERT_EQ(line.layers.size(), 1u);
+  EXPECT_EQ(PixelAt(*line.layers[0].bitmap, 38, 30), 0u);
+  EXPECT_EQ(PixelAt(*line.layers[0].bitmap, 10, 20), 0xFFFF0000u);
+}

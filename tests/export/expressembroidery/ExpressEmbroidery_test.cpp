@@ -1,0 +1,268 @@
+#include "export/expressembroidery/ExpressEmbroidery.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "designobjects/MyObject.h"
+#include "designobjects/fillobjects/Area.h"
+#include "draw/Root.h"
+#include "zr4/emb/SubDesignAlgorithms.h"
+#include "ExpressEmbroideryTestSupport.h"
+
+using namespace KyvSoftware;
+using namespace KyvSoftware::RorodIdev;
+using ExpressTest::FilledRect;
+using ExpressTest::Line;
+using ShapeListObjects::CShapeList;
+
+namespace {
+
+// Objects of a shape list counted by type id.
+std::map<int, int> ObjectTypes(const CShapeList& list) {
+  std::map<int, int> counts;
+  for (const auto& entry : list)
+    if (entry && entry->object) ++counts[entry->object->ObjectName()];
+  return counts;
+}
+
+std::vector<std::string> ThreadCodes(const Zr4::IEmbSubDesign& design) {
+  std::vector<std::string> codes;
+  for (std::uint64_t i = 0; i < design.GetColourCount(); ++i) codes.push_back(design.GetColour(i).serialNumber);
+  return codes;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+ExpressEmbroideryParams SmallParams(CommonTypes::RectI area) {
+  ExpressEmbroideryParams params;
+  params.area = area;
+  params.threadMapper = ExpressEmbroideryParams::MakeRGBThreadMapper();
+  return params;
+}
+
+Layer RenderOne(const CRoot& root, const ExpressEmbroideryParams& params, Pass pass) {
+  const CommonTypes::RectI a = params.area.value();
+  auto bitmaps = MakeExpressEmbroideryBitmapsWithPasses({a.right - a.left, a.bottom - a.top}, root, params, {pass});
+  EXPECT_EQ(bitmaps.layers.size(), 1u);
+  return bitmaps.layers.empty() ? Layer{} : bitmaps.layers.front();
+}
+
+}  // namespace
+
+TEST(ExpressEmbroidery, EmptyOrUnpaintedDrawingGivesNoEmbroidery) {
+  CRoot root;
+  ExpressEmbroideryResult result = MakeExpressEmbroideryFromDrawing(root, SmallParams({0, 0, 50, 50}));
+  EXPECT_EQ(result.embroidery, nullptr);
+  EXPECT_FALSE(result.failed);
+
+  root.ChildAdd(FilledRect(10, 10, 40, 40, 0xFF0000FFu));
+  for (const CommonTypes::RectI area : {CommonTypes::RectI{0, 0, 0, 50}, CommonTypes::RectI{-2147483647, 0, 2147483647, 1}}) {
+    result = MakeExpressEmbroideryFromDrawing(root, SmallParams(area));
+    EXPECT_EQ(result.embroidery, nullptr);
+    EXPECT_FALSE(result.failed);
+  }
+}
+
+TEST(ExpressEmbroidery, TwoColourDrawingBecomesOneSubDesignInDocumentCoordinates) {
+  CRoot root;
+  root.ChildAdd(FilledRect(1020, 520, 1100, 600, 0xFFFF0000u));
+  root.ChildAdd(FilledRect(1120, 520, 1200, 600, 0xFF0000FFu));
+  ExpressEmbroideryParams params;  // the default mapper
+  params.area = CommonTypes::RectI{1000, 500, 1220, 620};
+  const ExpressEmbroideryResult result = MakeExpressEmbroideryFromDrawing(root, params);
+  ASSERT_NE(result.embroidery, nullptr);
+  EXPECT_FALSE(result.failed);
+  const Zr4::IEmbSubDesign& design = result.embroidery->GetEmbroidery();
+  EXPECT_GT(design.GetStitchCount(), 50u);
+
+  const auto codes = ThreadCodes(design);
+  EXPECT_TRUE(Contains(codes, "RGB(255,0,0")) << ::testing::PrintToString(codes);
+  EXPECT_TRUE(Contains(codes, "RGB(0,0,255")) << ::testing::PrintToString(codes);
+
+  const CommonTypes::RectI bounds = Zr4::GetBounds(design, Zr4::EGetBounds::Stitches);
+  EXPECT_GE(bounds.left, 1010);
+  EXPECT_LE(bounds.left, 1035);
+  EXPECT_LE(bounds.right, 1210);
+  EXPECT_GE(bounds.right, 1185);
+  EXPECT_GE(bounds.top, 510);
+  EXPECT_LE(bounds.bottom, 610);
+}
+
+TEST(ExpressEmbroidery, MethodChoosesThePasses) {
+  CRoot root;
+  root.ChildAdd(FilledRect(10, 10, 90, 90, 0xFF00A000u));
+  struct Case {
+    std::int32_t method;
+    std::vector<std::string> rendered;
+    bool stitched;
+  };
+  const Case cases[] = {
+      {0, {"Rendered_02_fillAndLine"}, true},
+      {1, {"Rendered_00_fill"}, true},  // no visible line: the line pass paints no layer
+      {2, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    ExpressEmbroideryParams params = SmallParams({0, 0, 100, 100});
+    params.method = c.method;
+    std::vector<std::string> names;
+    params.renderedBitmapSink = [&names](const Graphics::CColourMap32bit&, const std::string& name) {
+      names.push_back(name);
+    };
+    const ExpressEmbroideryResult result = MakeExpressEmbroideryFromDrawing(root, params);
+    EXPECT_EQ(names, c.rendered);
+    EXPECT_EQ(result.embroidery != nullptr, c.stitched);
+  }
+}
+
+TEST(ExpressEmbroidery, IndexMapOfALayer) {
+  Layer layer;
+  layer.colourIndices = {{0, 1}, {0xFF0000FFu, 2}, {0xFFFF0000u, 3}, {0x90FF0000u, 4}};
+  struct Case {
+    std::uint32_t pixel;
+    bool premultiplied;
+    std::uint32_t index;
+  };
+  const Case cases[] = {
+      {0x00000000u, true, 7},   // transparent: background
+      {0x80FFFFFFu, false, 7},  // alpha 0x80 still background
+      // From 0x81 on matched: blended over grey it is equally near keys 3 and 4; the lower
+      // key wins.
+      {0x81FF0000u, false, 4},
+      {0x81202020u, false, 1},  // (79, 79, 79) lies nearest to key 0
+      {0xFF0000FFu, true, 2},   // exact keys
+      {0x90FF0000u, false, 4},
+      {0xFF0000F0u, true, 2},   // near red
+      {0xFF000000u, true, 1},   // black is nearest to the transparent key's colour
+      {0xC0000080u, true, 2},   // premultiplied: red 0x80 at alpha 0xC0 blends to (191, 32, 32)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixel);
+    layer.bitmap = std::make_shared<Graphics::CColourMap32bit>(2, 1, c.pixel);
+    if (c.premultiplied) *layer.bitmap->ImplData().premultiplied = true;
+    const Graphics::CColourMap32bit map = LayerIndexMap(layer, 7);
+    EXPECT_EQ(map.GetSize(), (CommonTypes::SizeI{2, 1}));
+    EXPECT_EQ(map.IsPremultiplied(), c.premultiplied);
+    EXPECT_EQ(ExpressTest::PixelAt(map, 1, 0), c.index);
+  }
+}
+
+TEST(ExpressEmbroidery, AreaThresholdFollowsTheDetailLevel) {
+  const Graphics::CColourMap32bit map(200, 100, 0);  // 10 pixels a millimetre
+  EXPECT_EQ(LayerAreaThreshold(map, {0, 0}), 400u);
+  EXPECT_EQ(LayerAreaThreshold(map, {0, 1}), 100u);
+  EXPECT_EQ(LayerAreaThreshold(map, {0, 2}), 25u);
+  EXPECT_EQ(LayerAreaThreshold(map, {0, 7}), 100u);
+}
+
+TEST(ExpressEmbroidery, LayerAreasAddTheBackgroundThread) {
+  CRoot root;
+  root.ChildAdd(FilledRect(10, 10, 90, 90, 0xFF00A000u));
+  ExpressEmbroideryParams params = SmallParams({0, 0, 100, 100});
+  params.backgroundColour = Color{0xFF102030u};
+  Layer layer = RenderOne(root, params, Pass::fill);
+  ASSERT_EQ(layer.threads.size(), 2u);
+  CITCParameters parameters;
+  const auto areas = LayerImageAreas(layer, params, 0, {0, 0}, parameters);
+  EXPECT_FALSE(areas.empty());
+  ASSERT_EQ(layer.threads.size(), 3u);
+  EXPECT_EQ(layer.threads[2].colours[0], 0x302010u);
+  ASSERT_TRUE(parameters.underlayColour.has_value());
+  EXPECT_EQ(parameters.underlayColour.value(), 2);
+}
+
+TEST(ExpressEmbroidery, NearIdentityTransforms) {
+  struct Case {
+    float scale, x, y;
+    bool identity;
+  };
+  for (const Case& c : {Case{1, 0, 0, true}, Case{0.995f, 0.4f, 0.4f, true}, Case{1.005f, -0.5f, 0.5f, true},
+                        Case{0.98f, 0, 0, false}, Case{1, 0.6f, 0, false}, Case{1, 0, -0.6f, false},
+                        Case{0, 0, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.scale << " " << c.x << " " << c.y);
+    EXPECT_EQ(IsNearIdentity({c.scale, c.x, c.y}), c.identity);
+  }
+}
+
+TEST(ExpressEmbroidery, RoutesByLayerKind) {
+  CRoot root;
+  root.ChildAdd(FilledRect(10, 10, 110, 110, 0xFF00A000u));
+  auto outline = Line({{20, 140}, {180, 140}, {180, 60}}, 0xFF0000FFu, 6);
+  root.ChildAdd(outline);
+  ExpressEmbroideryParams params = SmallParams({0, 0, 200, 160});
+  params.applique = true;
+  params.fillSatinBias = {0, 8};
+  params.appliquePieceMargin = 25;
+  params.appliqueMatchPlacementLine = false;
+
+  // The area layer takes the applique route: thread changes and applique areas only.
+  {
+    Layer layer = RenderOne(root, params, Pass::fill);
+    CShapeList list;
+    AutoloomCreation::Transform transform;
+    Zr4::CEmbSubDesign design;
+    MakeLayerObjects(layer, params, 0, list, transform, design);
+    const auto types = ObjectTypes(list);
+    EXPECT_GE(types.count(ShapeListObjects::eColourStitch), 1u);
+    ASSERT_EQ(types.count(ShapeListObjects::eArea), 1u);
+    EXPECT_EQ(types.size(), 2u) << ::testing::PrintToString(types);
+    for (const auto& entry : list) {
+      const auto* area = dynamic_cast<const ShapeListObjects::SArea*>(entry->object.get());
+      if (area == nullptr) continue;
+      EXPECT_EQ(area->appliqueMethod, ShapeListObjects::SArea::PreCutPiece);
+      EXPECT_EQ(area->appliquePieceMargin, 25);
+      EXPECT_FALSE(area->appliqueMatchPlacementLine);
+      EXPECT_FALSE(area->hasFill);
+      EXPECT_FALSE(area->hasLine);
+      EXPECT_EQ(area->GetAplqRGBForQuickType(), 0x00A000u);
+    }
+    EXPECT_GT(design.GetStitchCount(), 0u);
+  }
+
+  // Without applique the engine chooses, fills among its objects.
+  {
+    ExpressEmbroideryParams plain = params;
+    plain.applique = false;
+    Layer layer = RenderOne(root, plain, Pass::fill);
+    CShapeList list;
+    AutoloomCreation::Transform transform;
+    Zr4::CEmbSubDesign design;
+    MakeLayerObjects(layer, plain, 0, list, transform, design);
+    EXPECT_EQ(ObjectTypes(list).count(ShapeListObjects::eArea), 0u);
+    EXPECT_GT(design.GetStitchCount(), 0u);
+  }
+
+  // The line layer of bias 8 is never applique: the engine's route, or with fixed lines
+  // the traced line of the chosen kind in the chosen thread.
+  {
+    Layer layer = RenderOne(root, params, Pass::line);
+    CShapeList list;
+    AutoloomCreation::Transform transform;
+    Zr4::CEmbSubDesign design;
+    MakeLayerObjects(layer, params, 0, list, transform, design);
+    EXPECT_EQ(ObjectTypes(list).count(ShapeListObjects::eArea), 0u);
+    EXPECT_GT(design.GetStitchCount(), 0u);
+  }
+  {
+    ExpressEmbroideryParams fixed = params;
+    fixed.outlineCreationMethod = 1;
+    fixed.outlineLineType = 0;
+    fixed.outlineLineColour = 0xFF123456u;
+    Layer layer = RenderOne(root, fixed, Pass::line);
+    CShapeList list;
+    AutoloomCreation::Transform transform;
+    Zr4::CEmbSubDesign design;
+    MakeLayerObjects(layer, fixed, 0, list, transform, design);
+    const auto types = ObjectTypes(list);
+    EXPECT_EQ(types.count(ShapeListObjects::eArea), 0u);
+    EXPECT_EQ(types.count(ShapeListObjects::eFillStitch), 0u);
+    EXPECT_GE(types.count(ShapeListObjects::eDoubleStitch), 1u) << ::testing::PrintToString(types);
+    ASSERT_GT(design.GetColourCount(), 0u);
+    EXPECT_EQ(design.GetColour(0).serialNumber, "RGB(18,52,86");
+  }
+}
