@@ -1,0 +1,167 @@
+#include "export/run/ExportRun.h"
+
+#include <exception>
+#include <system_error>
+
+#include "export/run/AtomicFileWrite.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOpenQuote = "\u201C";
+constexpr const char* kCloseQuote = "\u201D";
+
+std::string Quoted(const std::string& text) { return kOpenQuote + text + kCloseQuote; }
+
+ExportRunResult Failure(std::string message, std::string reason = {}) {
+  ExportRunResult result;
+  result.outcome = EExportRunOutcome::Failed;
+  result.message = std::move(message);
+  result.reason = std::move(reason);
+  return result;
+}
+
+// The object's own reason, or a plain one when it gives none.
+std::string ReasonOf(const IExport& object, const char* fallback) {
+  std::string reason = object.LastFailure();
+  return reason.empty() ? fallback : reason;
+}
+
+const char* ModeName(EExportMode mode) {
+  switch (mode) {
+    case EExportMode::Picture: return "picture";
+    case EExportMode::EmbroideryFilled: return "filled embroidery";
+    case EExportMode::EmbroideryApplique: return "applique embroidery";
+    case EExportMode::EmbroideryOutlines: return "outline embroidery";
+    case EExportMode::QuiltingRobot: return "quilting robot";
+    case EExportMode::CuttingMachine: return "cutting machine";
+  }
+  return "";
+}
+
+void Report(const ExportRun::ProgressCallback& progress, const ExportProgress& step) {
+  if (progress) progress(step);
+}
+
+// The chosen file's name without extension; empty when the path names no file.
+std::string BaseName(const fs::path& chosen) {
+  const fs::path name = chosen.filename();
+  if (name.empty() || name == "." || name == "..") return {};
+  return chosen.stem().string();
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
+}  // namespace
+
+bool IsPlainExportFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+ExportRunResult ExportRun::Start(EExportMode mode, IDocument& document, std::string threadRangeId,
+                                 const ModeKeys& modeKeys, const ProgressCallback& progress) {
+  if (!IsExportMode(mode)) {
+    m_export.reset();
+    m_processingSucceeded = false;
+    return Failure("There is no export mode " + std::to_string(static_cast<unsigned>(mode)) + ".");
+  }
+  const ExportMaker maker = FindExportMaker(mode);
+  if (maker == nullptr) {
+    m_export.reset();
+    m_processingSucceeded = false;
+    return Failure(std::string("The ") + ModeName(mode) + " export is not available yet.");
+  }
+  return Start(Maker(maker), document, std::move(threadRangeId), modeKeys, progress);
+}
+
+ExportRunResult ExportRun::Start(const Maker& maker, IDocument& document, std::string threadRangeId,
+                                 const ModeKeys& modeKeys, const ProgressCallback& progress) {
+  m_export.reset();
+  m_processingSucceeded = false;
+  if (threadRangeId.empty()) threadRangeId = kDefaultThreadRangeId;
+  // An exception from deep inside an export must not end the program; the user gets its text.
+  try {
+    m_export = maker(document, threadRangeId);
+    if (!m_export) return Failure("The export could not be made.");
+    for (const auto& [key, value] : modeKeys) m_export->SetParameter(key, value);
+    Report(progress, ExportProgress{"processing", 0, 0, {}});
+    m_processingSucceeded = m_export->Process();
+  } catch (const std::exception& error) {
+    return Failure(std::string("The export failed: ") + error.what());
+  }
+  if (!m_processingSucceeded) return Failure(ReasonOf(*m_export, "The export could not process the drawing."));
+  return {};
+}
+
+ExportRunResult ExportRun::Save(const fs::path& chosen, const ExportSaveValues& values,
+                                const ReplaceQuestion& askReplace, const ProgressCallback& progress) {
+  if (!m_export) return Failure("There is no export to save.");
+  const std::string baseName = BaseName(chosen);
+  if (baseName.empty()) return Failure("No file name was chosen.");
+
+  const std::int64_t saveValues[] = {values.format,
+                                     values.rasterJpegQuality,
+                                     values.rasterDpi,
+                                     values.unitsOfMeasurement,
+                                     values.appliqueCreatePrecutPiecesType,
+                                     values.appliqueVectorFileFormat,
+                                     values.appliqueCutworkNeedlesType,
+                                     values.appliqueCutworkNeedlesSecurePoints};
+  static_assert(std::size(saveValues) == std::size(ExportKeys::kSaveKeys));
+
+  optional<std::vector<IExport::FileBytesAndName>> files;
+  try {
+    for (std::size_t i = 0; i < std::size(saveValues); ++i) {
+      ExportParam param;
+      param.intValue = saveValues[i];
+      m_export->SetParameter(ExportKeys::kSaveKeys[i], std::move(param));
+    }
+    files = m_export->GetAllFileBytes(baseName);
+  } catch (const std::exception& error) {
+    return Failure(std::string("The export failed: ") + error.what());
+  }
+  if (!files) return Failure(ReasonOf(*m_export, "The export has no files to write."));
+
+  // A name that could reach outside the chosen folder is refused before anything is written.
+  for (const IExport::FileBytesAndName& file : *files)
+    if (file.name && !IsPlainExportFileName(*file.name))
+      return Failure("The export named a file " + Quoted(*file.name) +
+                     ", which is not a plain file name; nothing was written.");
+
+  ExportRunResult result;
+  const std::size_t count = files->size();
+  const fs::path chosenNormal = chosen.lexically_normal();
+  bool replaceConfirmed = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const IExport::FileBytesAndName& file = (*files)[i];
+    const fs::path target = file.name ? chosen.parent_path() / fs::path(*file.name) : chosen;
+    // The chosen file was confirmed when it was chosen; any other existing file is asked about
+    // once, and a Replace covers the rest of this save.
+    if (!replaceConfirmed && target.lexically_normal() != chosenNormal && Exists(target)) {
+      if (!askReplace || askReplace(target) != EReplaceAnswer::Replace) {
+        result.outcome = EExportRunOutcome::Cancelled;
+        return result;
+      }
+      replaceConfirmed = true;
+    }
+    const std::string name = target.filename().string();
+    Report(progress, ExportProgress{"file " + std::to_string(i + 1) + " of " + std::to_string(count), i + 1,
+                                    count, name});
+    if (const std::error_code error = WriteFileAtomically(target, file.bytes)) {
+      ExportRunResult failed = Failure("Failed to write file " + Quoted(name) + ".", error.message());
+      failed.written = std::move(result.written);
+      return failed;
+    }
+    result.written.push_back(target);
+  }
+  return result;
+}
+
+}  // namespace KyvSoftware::RorodIdev
