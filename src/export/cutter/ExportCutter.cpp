@@ -12,6 +12,7 @@
 #include "export/cutter/CutShapesFCM.h"
 #include "export/cutter/ShapesFromImage.h"
 #include "export/cutter/VectorShapesFromPaths.h"
+#include "export/expressembroidery/ExpressEmbroidery.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "vectors/DXFWriter.h"
 #include "vectors/SVGWriter.h"
@@ -68,6 +69,7 @@ ExportCutterEngines DefaultExportCutterEngines() {
   ExportCutterEngines engines;
   engines.makeRenderer = MakePlatformBitmapRenderer;
   engines.traceLines = ObtainLinesFromImage;
+  engines.expressEmbroidery = MakeExpressEmbroideryFromDrawing;
   return engines;
 }
 

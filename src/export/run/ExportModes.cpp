@@ -1,5 +1,7 @@
 #include "export/run/ExportModes.h"
 
+#include "export/cutter/ExportCutter.h"
+
 namespace KyvSoftware::RorodIdev {
 
 bool IsExportMode(EExportMode mode) { return static_cast<std::uint16_t>(mode) <= 5; }
@@ -12,8 +14,9 @@ ExportMaker FindExportMaker(EExportMode mode) {
     case EExportMode::EmbroideryApplique:
     case EExportMode::EmbroideryOutlines:
     case EExportMode::QuiltingRobot:
-    case EExportMode::CuttingMachine:
       return nullptr;
+    case EExportMode::CuttingMachine:
+      return [](IDocument& document, const std::string&) { return MakeExportCutter(document); };
   }
   return nullptr;
 }
