@@ -30,21 +30,16 @@ Color ToColor(const Graphics::ARGB& c) {
          static_cast<Color>(c.b);
 }
 
-// Every fill beneath every line: fills alone, the fills of paths with both, their lines,
-// then lines alone. Each clone hangs under the new root where its original showed.
+// Every fill beneath every line, each layer in drawing order: the fills (of paths with a
+// line, without it), then the lines (of filled paths, without their fill). Each clone
+// hangs under the new root where its original showed.
 std::unique_ptr<CRoot> MakeLayeredTree(const CNode& filtered) {
-  std::vector<const CPathBase*> fillOnly, lineOnly, both;
+  std::vector<const CPathBase*> fills, lines;
   for (const CNode& node : NodeRangeC(filtered)) {
     const auto* path = node.IsPathNode() ? dynamic_cast<const CPathBase*>(&node) : nullptr;
     if (path == nullptr) continue;
-    const bool visible = path->GetLine().m_visible;
-    const bool filled = path->GetFill().m_type != FillNone;
-    if (filled && visible)
-      both.push_back(path);
-    else if (filled)
-      fillOnly.push_back(path);
-    else if (visible)
-      lineOnly.push_back(path);
+    if (path->GetFill().m_type != FillNone) fills.push_back(path);
+    if (path->GetLine().m_visible) lines.push_back(path);
   }
 
   auto layered = std::make_unique<CRoot>();
@@ -60,11 +55,8 @@ std::unique_ptr<CRoot> MakeLayeredTree(const CNode& filtered) {
     clone->SetMatrix(inverse ? *inverse * full : full);
     layered->ChildAdd(std::move(clone));
   };
-  const auto unchanged = [](CPathBase&) {};
-  for (const CPathBase* path : fillOnly) add(*path, unchanged);
-  for (const CPathBase* path : both) add(*path, [](CPathBase& p) { p.GetLine().m_visible = false; });
-  for (const CPathBase* path : both) add(*path, [](CPathBase& p) { p.GetFill().m_type = FillNone; });
-  for (const CPathBase* path : lineOnly) add(*path, unchanged);
+  for (const CPathBase* path : fills) add(*path, [](CPathBase& p) { p.GetLine().m_visible = false; });
+  for (const CPathBase* path : lines) add(*path, [](CPathBase& p) { p.GetFill().m_type = FillNone; });
   return layered;
 }
 
