@@ -126,7 +126,6 @@ void AppliqueRoute(Layer& layer, const ExpressEmbroideryParams& params, std::uin
       continue;
     }
     if (object.ObjectName() != ShapeListObjects::eFillStitch) continue;
-    if (dynamic_cast<const ShapeListObjects::MyObjectWithHoles*>(&object) == nullptr) continue;
     std::unique_ptr<ShapeListObjects::MyObject> copy = object.Clone();
     auto* holes = dynamic_cast<ShapeListObjects::MyObjectWithHoles*>(copy.get());
     if (holes == nullptr) continue;
@@ -183,21 +182,6 @@ void FixedLineRoute(Layer& layer, const ExpressEmbroideryParams& params, CITCPar
     return;
   AutoloomCreation::CreateQuickTraceAppliqueBorder(bitmap, parameters, kTiesAndTrims, preferences, areas, colours,
                                                    transform, &list, &design);
-}
-
-// The list's objects moved back by the inverse of the creation transform and stitched
-// again; false when the transform cannot be inverted.
-bool Restitch(const AutoloomCreation::Transform& transform, CShapeList& list,
-              std::unique_ptr<Zr4::IEmbSubDesign>& design) {
-  const float inverse = 1.0f / transform.scale;
-  if (!std::isfinite(inverse) || inverse == 0.0f) return false;
-  const AutoloomCreation::Transform back{inverse, -transform.offsetX / transform.scale,
-                                         -transform.offsetY / transform.scale};
-  if (!std::isfinite(back.offsetX) || !std::isfinite(back.offsetY)) return false;
-  list.AlterPoints(back.MakeTransformI(), true);
-  design = std::make_unique<Zr4::CEmbSubDesign>();
-  list.CreateStitchesFinal(StitchingParams(), *design);
-  return true;
 }
 
 }  // namespace
@@ -267,6 +251,19 @@ void MakeLayerObjects(Layer& layer, const ExpressEmbroideryParams& params, std::
     GenericRoute(layer, params, backgroundIndex, parameters, transform, list, design);
 }
 
+bool RestitchWithoutTransform(const AutoloomCreation::Transform& transform, CShapeList& list,
+                              std::unique_ptr<Zr4::IEmbSubDesign>& design) {
+  const float inverse = 1.0f / transform.scale;
+  if (!std::isfinite(inverse) || inverse == 0.0f) return false;
+  const AutoloomCreation::Transform back{inverse, -transform.offsetX / transform.scale,
+                                         -transform.offsetY / transform.scale};
+  if (!std::isfinite(back.offsetX) || !std::isfinite(back.offsetY)) return false;
+  list.AlterPoints(back.MakeTransformI(), true);
+  design = std::make_unique<Zr4::CEmbSubDesign>();
+  list.CreateStitchesFinal(StitchingParams(), *design);
+  return true;
+}
+
 bool IsNearIdentity(const AutoloomCreation::Transform& transform) {
   return std::fabs(static_cast<double>(transform.scale) - 1.0) < static_cast<double>(0.01f) &&
          std::fabs(transform.offsetX) <= 0.5f && std::fabs(transform.offsetY) <= 0.5f;
@@ -300,13 +297,12 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
 
   std::unique_ptr<Zr4::IEmbSubDesign> accumulated;
   for (Layer& layer : bitmaps.layers) {
-    auto design = std::make_unique<Zr4::CEmbSubDesign>();
-    std::unique_ptr<Zr4::IEmbSubDesign> stitched = std::move(design);
+    std::unique_ptr<Zr4::IEmbSubDesign> stitched = std::make_unique<Zr4::CEmbSubDesign>();
     CShapeList list;
     AutoloomCreation::Transform transform{1.0f, 0.0f, 0.0f};
     MakeLayerObjects(layer, params, backgroundIndex, list, transform, *stitched);
 
-    if (!IsNearIdentity(transform) && !Restitch(transform, list, stitched)) continue;
+    if (!IsNearIdentity(transform) && !RestitchWithoutTransform(transform, list, stitched)) continue;
     if (stitched->GetStitchCount() == 0) continue;
     Zr4::StitchAlgorithms::Transform(
         *stitched, Maths::AffineTransform{1, 0, 0, 1, static_cast<float>(area.left), static_cast<float>(area.top)});

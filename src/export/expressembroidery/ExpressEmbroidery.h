@@ -5,6 +5,7 @@
 // coordinates and merged.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "autoloom/creation/AutoloomSizing.h"
 #include "autoloom/imagetoareas/PictureToAreas.h"
@@ -51,5 +52,11 @@ void MakeLayerObjects(Layer& layer, const ExpressEmbroideryParams& params, std::
 // A creation transform this close to the identity needs no re-stitching: scale within
 // 0.01 of 1 and offsets of at most half a unit.
 bool IsNearIdentity(const AutoloomCreation::Transform& transform);
+
+// Moves the list's objects back by the inverse of the creation transform (each coordinate
+// rounded half away from zero) and stitches them again into a new design; false, nothing
+// changed, when the transform cannot be inverted.
+bool RestitchWithoutTransform(const AutoloomCreation::Transform& transform, ShapeListObjects::CShapeList& list,
+                              std::unique_ptr<Zr4::IEmbSubDesign>& design);
 
 }  // namespace KyvSoftware::RorodIdev

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "designobjects/MyObject.h"
 #include "designobjects/fillobjects/Area.h"
+#include "designobjects/lineobjects/ColourStitch.h"
+#include "designobjects/lineobjects/LineObjects.h"
 #include "draw/Root.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 #include "ExpressEmbroideryTestSupport.h"
@@ -265,4 +269,52 @@ TEST(ExpressEmbroidery, RoutesByLayerKind) {
     ASSERT_GT(design.GetColourCount(), 0u);
     EXPECT_EQ(design.GetColour(0).serialNumber, "RGB(18,52,86");
   }
+}
+
+TEST(ExpressEmbroidery, RestitchingUndoesTheCreationTransform) {
+  // A line the engine would have placed at twice the size, moved by (10, 20).
+  const std::vector<CommonTypes::PointI> points{{30, 50}, {230, 50}};
+  const std::vector<int> kinds{1, 1};
+  ShapeListObjects::PointTypeView view;
+  view.intKinds = kinds.data();
+  CShapeList list;
+  list.push_back(std::make_shared<ShapeListObjects::SColourStitch>(CommonTypes::PointI{30, 50},
+                                                                   Zr4::MakeSoldierBlue()));
+  list.push_back(std::make_shared<ShapeListObjects::SRunningStitch>(points.data(), view, 2));
+
+  std::unique_ptr<Zr4::IEmbSubDesign> design = std::make_unique<Zr4::CEmbSubDesign>();
+  const Zr4::IEmbSubDesign* before = design.get();
+  EXPECT_FALSE(RestitchWithoutTransform({0.0f, 1.0f, 1.0f}, list, design));
+  EXPECT_EQ(design.get(), before);
+
+  ASSERT_TRUE(RestitchWithoutTransform({2.0f, 10.0f, 20.0f}, list, design));
+  ASSERT_NE(design, nullptr);
+  EXPECT_GT(design->GetStitchCount(), 3u);
+  EXPECT_EQ(Zr4::GetBounds(*design, Zr4::EGetBounds::Stitches), (CommonTypes::RectI{10, 15, 110, 15}));
+  ASSERT_EQ(design->GetColourCount(), 1u);
+  EXPECT_EQ(design->GetColour(0).serialNumber, "2527");
+}
+
+TEST(ExpressEmbroidery, FillAndLineLayersMergeIntoOneDesign) {
+  CRoot root;
+  root.ChildAdd(FilledRect(-80, -80, 0, 0, 0xFFFF0000u));
+  root.ChildAdd(Line({{-90, 30}, {90, 30}}, 0xFF00C000u, 8));
+  ExpressEmbroideryParams params = SmallParams({-100, -100, 100, 100});
+  params.method = 1;
+  std::vector<std::string> names;
+  params.renderedBitmapSink = [&names](const Graphics::CColourMap32bit&, const std::string& name) {
+    names.push_back(name);
+  };
+  const ExpressEmbroideryResult result = MakeExpressEmbroideryFromDrawing(root, params);
+  EXPECT_EQ(names, (std::vector<std::string>{"Rendered_00_fill", "Rendered_01_line"}));
+  ASSERT_NE(result.embroidery, nullptr);
+  const Zr4::IEmbSubDesign& design = result.embroidery->GetEmbroidery();
+  const auto codes = ThreadCodes(design);
+  EXPECT_TRUE(Contains(codes, "RGB(255,0,0")) << ::testing::PrintToString(codes);
+  EXPECT_TRUE(Contains(codes, "RGB(0,192,0")) << ::testing::PrintToString(codes);
+  const CommonTypes::RectI bounds = Zr4::GetBounds(design, Zr4::EGetBounds::Stitches);
+  EXPECT_LE(bounds.left, -75);  // the fill's side, in document units
+  EXPECT_GE(bounds.right, 80);  // the line's end
+  EXPECT_GE(bounds.bottom, 25);
+  EXPECT_LE(bounds.bottom, 40);
 }
