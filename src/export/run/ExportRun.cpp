@@ -58,6 +58,23 @@ bool Exists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ignored));
 }
 
+// The applique export makes its pre-cut piece files after its one main file, and makes
+// none when the design has no pieces (or, for FCM, they do not fit the mat): the user who
+// asked for them must hear that they are missing.
+const char* MissingCompanionWarning(const optional<EExportMode>& mode, std::int64_t precutPiecesType,
+                                    std::size_t fileCount) {
+  if (!mode.has_value() || mode.value() != EExportMode::EmbroideryApplique || fileCount > 1) return nullptr;
+  switch (precutPiecesType) {
+    case 1:
+      return "No cutting-machine file of the applique pieces was made: the design has no applique pieces, "
+             "or they do not fit the cutting machine's mat.";
+    case 2:
+      return "No cutwork-needle file was made: the design has no applique pieces.";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 bool IsPlainExportFileName(const std::string& name) {
@@ -78,13 +95,16 @@ ExportRunResult ExportRun::Start(EExportMode mode, IDocument& document, std::str
     m_processingSucceeded = false;
     return Failure(std::string("The ") + ModeName(mode) + " export is not available yet.");
   }
-  return Start(Maker(maker), document, std::move(threadRangeId), modeKeys, progress);
+  ExportRunResult result = Start(Maker(maker), document, std::move(threadRangeId), modeKeys, progress);
+  m_mode = mode;
+  return result;
 }
 
 ExportRunResult ExportRun::Start(const Maker& maker, IDocument& document, std::string threadRangeId,
                                  const ModeKeys& modeKeys, const ProgressCallback& progress) {
   m_export.reset();
   m_processingSucceeded = false;
+  m_mode.reset();
   if (threadRangeId.empty()) threadRangeId = kDefaultThreadRangeId;
   // An exception from deep inside an export must not end the program; the user gets its text.
   try {
@@ -161,6 +181,8 @@ ExportRunResult ExportRun::Save(const fs::path& chosen, const ExportSaveValues& 
     }
     result.written.push_back(target);
   }
+  if (const char* warning = MissingCompanionWarning(m_mode, values.appliqueCreatePrecutPiecesType, count))
+    result.warnings.push_back(warning);
   return result;
 }
 

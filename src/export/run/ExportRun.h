@@ -16,6 +16,7 @@
 #include "document/IDocument.h"
 #include "export/common/IExport.h"
 #include "export/run/ExportModes.h"
+#include "fundamentals/Optional.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -48,6 +49,7 @@ struct ExportRunResult {
   std::string message;  // why it failed, for the user; empty unless failed
   std::string reason;   // the system's reason when a file could not be written
   std::vector<std::filesystem::path> written;  // the files a save wrote, in order
+  std::vector<std::string> warnings;  // what the user should know after a save that succeeded
 
   bool Succeeded() const { return outcome == EExportRunOutcome::Succeeded; }
 };
@@ -73,7 +75,8 @@ class ExportRun {
   // Saves the current export object's files for the chosen path: the base name is its
   // file name without extension; a file without a name goes to the chosen path, a named
   // one into the chosen path's folder. Without a question, no file is replaced. A save may
-  // be repeated with other values.
+  // be repeated with other values. An applique save that asked for pre-cut pieces (type 1
+  // or 2) and got none warns.
   ExportRunResult Save(const std::filesystem::path& chosen, const ExportSaveValues& values,
                        const ReplaceQuestion& askReplace, const ProgressCallback& progress = {});
 
@@ -84,6 +87,7 @@ class ExportRun {
  private:
   std::unique_ptr<IExport> m_export;
   bool m_processingSucceeded = false;
+  optional<EExportMode> m_mode;  // absent when the object came from a given maker
 };
 
 // True when an export's file name names a file of the chosen folder and nothing else: not

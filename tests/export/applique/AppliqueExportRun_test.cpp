@@ -1,0 +1,103 @@
+// The applique mode of the export run, from a drawing document to the main file and its
+// companion files on disk, through the real export.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/IDocument.h"
+#include "draw/KyvCurvePath.h"
+#include "draw/Root.h"
+#include "export/run/ExportRun.h"
+#include "export/run/RunTestSupport.h"
+
+namespace KyvSoftware::RorodIdev {
+namespace {
+
+using CommonTypes::PointF;
+using RunTesting::ScratchFolder;
+
+std::shared_ptr<CKyvCurvePath> Path(const std::vector<PointF>& points, bool filled, Color colour) {
+  auto path = std::make_shared<CKyvCurvePath>();
+  const std::vector<int> corners(points.size(), 1);
+  path->AddCurve(points.data(), corners.data(), points.size());
+  path->GetFill().m_type = filled ? FillSolid : FillNone;
+  path->GetFill().m_colour = colour;
+  path->GetLine().m_visible = !filled;
+  path->GetLine().m_colour = colour;
+  path->GetLine().m_width = 8;
+  return path;
+}
+
+ExportParam Int(std::int64_t value) {
+  ExportParam param;
+  param.intValue = value;
+  return param;
+}
+
+const ExportRun::ModeKeys kAppliqueKeys = {{ExportKeys::kEmbroideryFabricMaterial, Int(1)},
+                                           {ExportKeys::kAppliqueMethod, Int(1)},
+                                           {ExportKeys::kAppliquePieceMargin, Int(10)}};
+
+struct Saved {
+  std::set<std::string> files;
+  std::vector<std::string> warnings;
+};
+
+// A fresh run of the mode over the drawing, saved as rose.zr3 with the pre-cut choices.
+Saved RunAndSave(EExportMode mode, bool withFilledSquare, std::int64_t precutType, std::int64_t vectorFormat) {
+  const std::unique_ptr<IDocument> document = MakeDocument();
+  CRoot& root = *document->RootNode()->Get();
+  if (withFilledSquare) root.ChildAdd(Path({{0, 0}, {120, 0}, {120, 120}, {0, 120}, {0, 0}}, true, 0xFFFF0000u));
+  root.ChildAdd(Path({{0, 170}, {120, 170}}, false, 0xFF0000FFu));
+
+  ExportRun run;
+  const ExportRunResult started = run.Start(mode, *document, "", kAppliqueKeys);
+  EXPECT_TRUE(started.Succeeded()) << started.message;
+  ScratchFolder folder;
+  ExportSaveValues values;
+  values.format = kExportFormatZr3;
+  values.appliqueCreatePrecutPiecesType = precutType;
+  values.appliqueVectorFileFormat = vectorFormat;
+  values.appliqueCutworkNeedlesSecurePoints = 2;
+  const ExportRunResult saved = run.Save(folder / "rose.zr3", values, {});
+  EXPECT_TRUE(saved.Succeeded()) << saved.message;
+  return {folder.Entries(), saved.warnings};
+}
+
+const char* const kNoCutworkFile = "No cutwork-needle file was made: the design has no applique pieces.";
+const char* const kNoCuttingMachineFile =
+    "No cutting-machine file of the applique pieces was made: the design has no applique pieces, or they do not fit "
+    "the cutting machine's mat.";
+
+TEST(AppliqueExportRun, CompanionFilesBesideTheMainFile) {
+  const Saved cutwork = RunAndSave(EExportMode::EmbroideryApplique, true, 2, kExportFormatSVGCut);
+  EXPECT_EQ(cutwork.files, (std::set<std::string>{"rose.zr3", "rose_1.zr3"}));
+  EXPECT_TRUE(cutwork.warnings.empty());
+
+  const Saved pieces = RunAndSave(EExportMode::EmbroideryApplique, true, 1, kExportFormatFCM);
+  EXPECT_EQ(pieces.files, (std::set<std::string>{"rose.zr3", "rose.fcm"}));
+  EXPECT_TRUE(pieces.warnings.empty());
+}
+
+TEST(AppliqueExportRun, AskedForPiecesWithoutAnyWarns) {
+  // A line alone has no fabric piece: the main file is written and the user is told.
+  const Saved cutwork = RunAndSave(EExportMode::EmbroideryApplique, false, 2, kExportFormatSVGCut);
+  EXPECT_EQ(cutwork.files, (std::set<std::string>{"rose.zr3"}));
+  EXPECT_EQ(cutwork.warnings, (std::vector<std::string>{kNoCutworkFile}));
+
+  const Saved fcm = RunAndSave(EExportMode::EmbroideryApplique, false, 1, kExportFormatFCM);
+  EXPECT_EQ(fcm.files, (std::set<std::string>{"rose.zr3"}));
+  EXPECT_EQ(fcm.warnings, (std::vector<std::string>{kNoCuttingMachineFile}));
+
+  // Nothing was asked for, or the mode makes no pieces: no warning.
+  EXPECT_TRUE(RunAndSave(EExportMode::EmbroideryApplique, false, 0, kExportFormatFCM).warnings.empty());
+  const Saved filled = RunAndSave(EExportMode::EmbroideryFilled, true, 2, kExportFormatFCM);
+  EXPECT_EQ(filled.files, (std::set<std::string>{"rose.zr3"}));
+  EXPECT_TRUE(filled.warnings.empty());
+}
+
+}  // namespace
+}  // namespace KyvSoftware::RorodIdev

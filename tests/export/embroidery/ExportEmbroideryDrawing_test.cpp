@@ -1,0 +1,230 @@
+// The embroidery export over a real drawing, through express embroidery and every writer.
+// The engine runs once for the whole suite.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/IDocument.h"
+#include "draw/KyvCurvePath.h"
+#include "draw/Root.h"
+#include "export/embroidery/EmbroideryFileBytes.h"
+#include "export/embroidery/ExportEmbroideryType.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "stitchformats/StitchFormats.h"
+#include "stitchformats/zr3/ZR3ReadWrite.h"
+#include "zr4/emb/EmbIO.h"
+#include "zr4/emb/SubDesignAlgorithms.h"
+
+using namespace KyvSoftware;
+using namespace KyvSoftware::RorodIdev;
+using KyvSoftware::CommonTypes::PointF;
+using KyvSoftware::CommonTypes::PointI;
+
+namespace {
+
+std::shared_ptr<CKyvCurvePath> Path(const std::vector<PointF>& points, bool filled, Color colour) {
+  auto path = std::make_shared<CKyvCurvePath>();
+  const std::vector<int> corners(points.size(), 1);
+  path->AddCurve(points.data(), corners.data(), points.size());
+  path->GetFill().m_type = filled ? FillSolid : FillNone;
+  path->GetFill().m_colour = colour;
+  path->GetLine().m_visible = !filled;
+  path->GetLine().m_colour = colour;
+  path->GetLine().m_width = 8;
+  return path;
+}
+
+ExportParam Int(std::int64_t value) {
+  ExportParam p;
+  p.intValue = value;
+  return p;
+}
+
+// Normal stitch positions with repeats of the same place dropped: the machine formats keep
+// no stitch of length zero.
+std::vector<PointI> Positions(const IDesign& design) {
+  std::vector<PointI> out;
+  for (auto r = design.GetStitchReader(); !r->IsDone(); r->Next()) {
+    const CAbsStitch s = r->GetCurrentItem();
+    if (s.type != kAbsStitchNormal) continue;
+    if (out.empty() || !(out.back() == s.position)) out.push_back(s.position);
+  }
+  return out;
+}
+
+class EmbroideryExportOfADrawing : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    document = MakeDocument().release();
+    CRoot& root = *document->RootNode()->Get();
+    // A red filled square and a blue line under it.
+    root.ChildAdd(Path({{0, 0}, {120, 0}, {120, 120}, {0, 120}, {0, 0}}, true, 0xFFFF0000u));
+    root.ChildAdd(Path({{0, 170}, {120, 170}}, false, 0xFF0000FFu));
+    exporter = MakeExportEmbroideryFilled(*document, "ra-rayon-40").release();
+    for (const char* key : {ExportKeys::kEmbroideryFabricMaterial, ExportKeys::kOutlineCreationMethod})
+      exporter->SetParameter(key, Int(key == ExportKeys::kEmbroideryFabricMaterial ? 1 : 0));
+    processed = exporter->Process();
+  }
+  static void TearDownTestSuite() {
+    delete exporter;
+    delete document;
+  }
+
+  // The processed design as every classic file must hold it.
+  static std::unique_ptr<CSimpleDesign> Expected() {
+    auto* object = dynamic_cast<CExportEmbroideryType*>(exporter);
+    const auto data = object->ExportProcessingZr4Data(const_cast<Zr4::IEmbSubDesign*>(object->Design()));
+    Zr4::CEmbSubDesign merged;
+    for (const auto& sub : data->subDesigns) Zr4::StitchAlgorithms::MergeDesign(merged, *sub, false);
+    return MakeCentredClassicDesign(merged);
+  }
+
+  static IDocument* document;
+  static IExport* exporter;
+  static bool processed;
+};
+
+IDocument* EmbroideryExportOfADrawing::document = nullptr;
+IExport* EmbroideryExportOfADrawing::exporter = nullptr;
+bool EmbroideryExportOfADrawing::processed = false;
+
+}  // namespace
+
+TEST_F(EmbroideryExportOfADrawing, ProcessesWithAPreviewAndTwoThreadsOfTheChart) {
+  ASSERT_TRUE(processed) << exporter->LastFailure();
+  EXPECT_EQ(exporter->LastFailure(), "");
+  const auto preview = exporter->GetPreviewImage(false);
+  ASSERT_TRUE(preview.has_value());
+  EXPECT_GT(preview->image->GetSize().width, 0);
+  // The preview lies over the drawing (0..120 by 0..170 with its line).
+  EXPECT_LT(preview->documentRect.x, 10);
+  EXPECT_GT(preview->documentRect.x + preview->documentRect.width, 110);
+
+  const auto* design = dynamic_cast<CExportEmbroideryType*>(exporter)->Design();
+  ASSERT_NE(design, nullptr);
+  bool red = false, blue = false;
+  for (std::uint64_t i = 0; i < design->GetColourCount(); ++i) {
+    const Zr4::CEmbThread thread = design->GetColour(i);
+    const std::uint32_t c = thread.colours.front().colour;
+    red = red || ((c & 0xFF) > 0xA0 && ((c >> 16) & 0xFF) < 0x60);
+    blue = blue || ((c & 0xFF) < 0x60 && ((c >> 16) & 0xFF) > 0xA0);
+    EXPECT_EQ(thread.manufacturerName, "Robison-Anton Rayon 40");
+  }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(blue);
+}
+
+TEST_F(EmbroideryExportOfADrawing, ClassicFilesReadBackCentredWithTheProcessedStitches) {
+  ASSERT_TRUE(processed);
+  const auto expected = Expected();
+  const std::vector<PointI> positions = Positions(*expected);
+  ASSERT_FALSE(positions.empty());
+
+  struct Case {
+    std::int64_t format;
+    StitchFormats::Format reader;  // not used for Zr3
+  };
+  for (const Case& c : {Case{kExportFormatDST, StitchFormats::kFormatDST}, Case{kExportFormatEXP, StitchFormats::kFormatEXP},
+                        Case{kExportFormatXXX, StitchFormats::kFormatXXX}, Case{kExportFormatZr3, {}}}) {
+    SCOPED_TRACE(c.format);
+    exporter->SetParameter(ExportKeys::kExportFormat, Int(c.format));
+    const auto files = exporter->GetAllFileBytes("rose");
+    ASSERT_TRUE(files.has_value()) << exporter->LastFailure();
+    ASSERT_EQ(files->size(), 1u);
+    EXPECT_EQ((*files)[0].name, std::string("rose.") + ExportFormatExtension(c.format));
+    const std::vector<std::uint8_t>& bytes = (*files)[0].bytes;
+
+    CSimpleDesign back;
+    if (c.format == kExportFormatZr3) {
+      const PointI origin{0, 0};
+      Zr3Lib::CZR3ReadWrite reader;
+      ASSERT_EQ(reader.ReadFromMemory(Zr3Lib::CDesignHolder(back), bytes.data(), bytes.size(), &origin, true), 0u);
+    } else {
+      Archivers::MemStreamReadFromBuf<> stream(bytes.data(), bytes.size());
+      StitchFormats::DesignInfo info;
+      ASSERT_EQ(StitchFormats::Load(back, stream, 1, c.reader, {}, info), StitchFormats::kStatusOk);
+    }
+    EXPECT_EQ(Positions(back), positions);
+    EXPECT_EQ(back.GetColourCount(), expected->GetColourCount());
+    // Centred on the origin.
+    const CommonTypes::RectI r = back.GetDesignRectangle();
+    EXPECT_LE(std::abs(r.left + r.right), 1);
+    EXPECT_LE(std::abs(r.top + r.bottom), 1);
+  }
+}
+
+TEST_F(EmbroideryExportOfADrawing, Zr4PesAndJefFilesAreWritten) {
+  ASSERT_TRUE(processed);
+  for (std::int64_t format : {kExportFormatZr4, kExportFormatPES, kExportFormatJEF}) {
+    exporter->SetParameter(ExportKeys::kExportFormat, Int(format));
+    const auto files = exporter->GetAllFileBytes("rose");
+    ASSERT_TRUE(files.has_value()) << exporter->LastFailure();
+    EXPECT_EQ((*files)[0].name, std::string("rose.") + ExportFormatExtension(format));
+    EXPECT_FALSE((*files)[0].bytes.empty());
+    if (format == kExportFormatZr4) {
+      Zr4::Zr4DesignData loaded;
+      ASSERT_EQ(Zr4::EmbIO::Load((*files)[0].bytes, loaded), 1);
+      ASSERT_EQ(loaded.subDesigns.size(), 1u);
+      EXPECT_GT(loaded.subDesigns[0]->GetStitchCount(), 0u);
+    }
+  }
+}
+
+TEST(EmbroideryExportMakers, KindsAndADrawingWithoutPaths) {
+  const std::unique_ptr<IDocument> document = MakeDocument();
+  struct Case {
+    std::unique_ptr<IExport> (*make)(IDocument&, std::string);
+    EExportEmbroideryKind kind;
+  };
+  for (const Case& c : {Case{MakeExportEmbroideryFilled, kExportEmbroideryFilled},
+                        Case{MakeExportOutlines, kExportEmbroideryOutlines},
+                        Case{MakeExportApplique, kExportEmbroideryApplique}}) {
+    const std::unique_ptr<IExport> exporter = c.make(*document, "no-such-chart");
+    const auto* object = dynamic_cast<const CExportEmbroideryType*>(exporter.get());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->Kind(), c.kind);
+    EXPECT_FALSE(exporter->Process());
+    EXPECT_FALSE(exporter->GetPreviewImage(false).has_value());
+    EXPECT_FALSE(exporter->GetAllFileBytes("rose").has_value());
+    EXPECT_FALSE(exporter->LastFailure().empty());
+  }
+}
+
+TEST(EmbroideryExportMakers, TheCopyLosesTheFillOfOpenPathsTheDocumentKeepsIt) {
+  const std::unique_ptr<IDocument> document = MakeDocument();
+  auto open = Path({{0, 0}, {100, 0}, {100, 100}}, true, 0xFFFF0000u);
+  document->RootNode()->Get()->ChildAdd(open);
+  const std::unique_ptr<IExport> exporter = MakeExportEmbroideryFilled(*document, "");
+  EXPECT_EQ(open->GetFill().m_type, FillSolid);
+  EXPECT_FALSE(open->GetLine().m_visible);
+}
+
+TEST(EmbroideryExportMakers, OutlinesWithAFixedSatinAndAppliqueMakeStitches) {
+  const std::unique_ptr<IDocument> document = MakeDocument();
+  document->RootNode()->Get()->ChildAdd(Path({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}, true, 0xFF00A000u));
+  document->RootNode()->Get()->ChildAdd(Path({{0, 140}, {100, 140}}, false, 0xFF0000FFu));
+
+  const std::unique_ptr<IExport> outlines = MakeExportOutlines(*document, "");
+  for (const auto& [key, value] : std::vector<std::pair<const char*, std::int64_t>>{
+           {ExportKeys::kEmbroideryFabricMaterial, 2}, {ExportKeys::kOutlineCreationMethod, 1},
+           {ExportKeys::kOutlineFixedLineColourRGB, 0x00FF00}, {ExportKeys::kOutlineFixedLineType, 2},
+           {ExportKeys::kOutlineFixedLineValue, 30}})
+    outlines->SetParameter(key, Int(value));
+  ASSERT_TRUE(outlines->Process()) << outlines->LastFailure();
+  outlines->SetParameter(ExportKeys::kExportFormat, Int(kExportFormatDST));
+  EXPECT_TRUE(outlines->GetAllFileBytes("rose").has_value()) << outlines->LastFailure();
+
+  const std::unique_ptr<IExport> applique = MakeExportApplique(*document, "");
+  applique->SetParameter(ExportKeys::kAppliquePieceMargin, Int(20));
+  ASSERT_TRUE(applique->Process()) << applique->LastFailure();
+  const auto* design = dynamic_cast<const CExportEmbroideryType*>(applique.get())->Design();
+  bool appliqueStitch = false;
+  design->VisitStitches([&appliqueStitch](const Zr4::CEmbStitch& s, unsigned, unsigned) {
+    appliqueStitch = appliqueStitch || s.type == Zr4::EmbStitchType::Applique;
+    return Zr4::IEmbSubDesign::VisitContinuation::Continue;
+  });
+  EXPECT_TRUE(appliqueStitch);
+}

@@ -1,0 +1,221 @@
+// The run from a drawing document to embroidery files on disk, through the real export.
+// The drawing is processed once for the whole suite.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/IDocument.h"
+#include "draw/KyvCurvePath.h"
+#include "draw/Root.h"
+#include "export/run/ExportRun.h"
+#include "export/run/RunTestSupport.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "stitchformats/SimpleDesign.h"
+#include "stitchformats/StitchFormats.h"
+#include "stitchformats/zr3/ZR3ReadWrite.h"
+#include "zr4/emb/EmbIO.h"
+
+namespace KyvSoftware::RorodIdev {
+namespace {
+
+using CommonTypes::PointF;
+using CommonTypes::PointI;
+using RunTesting::ScratchFolder;
+namespace fs = std::filesystem;
+
+std::shared_ptr<CKyvCurvePath> Path(const std::vector<PointF>& points, bool filled, Color colour) {
+  auto path = std::make_shared<CKyvCurvePath>();
+  const std::vector<int> corners(points.size(), 1);
+  path->AddCurve(points.data(), corners.data(), points.size());
+  path->GetFill().m_type = filled ? FillSolid : FillNone;
+  path->GetFill().m_colour = colour;
+  path->GetLine().m_visible = !filled;
+  path->GetLine().m_colour = colour;
+  path->GetLine().m_width = 8;
+  return path;
+}
+
+ExportParam Int(std::int64_t value) {
+  ExportParam param;
+  param.intValue = value;
+  return param;
+}
+
+// The keys the Export tab sends for an embroidery mode, in its order.
+const ExportRun::ModeKeys kEmbroideryKeys = {{ExportKeys::kEmbroideryFabricMaterial, Int(1)},
+                                             {ExportKeys::kOutlineCreationMethod, Int(0)},
+                                             {ExportKeys::kOutlineFixedLineColourRGB, Int(0x000000)},
+                                             {ExportKeys::kOutlineFixedLineType, Int(0)},
+                                             {ExportKeys::kOutlineFixedLineValue, Int(25)}};
+
+struct Recorder {
+  std::vector<std::string> steps;
+  ExportRun::ProgressCallback Callback() {
+    return [this](const ExportProgress& step) {
+      steps.push_back(step.fileName.empty() ? step.text : step.text + " " + step.fileName);
+    };
+  }
+};
+
+// Normal stitch positions of a classic design read back, repeats of one place dropped.
+std::vector<PointI> Positions(const IDesign& design) {
+  std::vector<PointI> out;
+  for (auto r = design.GetStitchReader(); !r->IsDone(); r->Next()) {
+    const CAbsStitch s = r->GetCurrentItem();
+    if (s.type != kAbsStitchNormal) continue;
+    if (out.empty() || !(out.back() == s.position)) out.push_back(s.position);
+  }
+  return out;
+}
+
+std::vector<PointI> ReadMachineFile(const fs::path& file, StitchFormats::Format format) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return {};
+  Archivers::FileStreamRW<> stream(f, true);
+  CSimpleDesign design;
+  StitchFormats::DesignInfo info;
+  if (StitchFormats::Load(design, stream, 1, format, {}, info) != StitchFormats::kStatusOk) return {};
+  return Positions(design);
+}
+
+class ExportRunOfADrawing : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    document = MakeDocument().release();
+    CRoot& root = *document->RootNode()->Get();
+    // A red filled square and a blue line under it.
+    root.ChildAdd(Path({{0, 0}, {120, 0}, {120, 120}, {0, 120}, {0, 0}}, true, 0xFFFF0000u));
+    root.ChildAdd(Path({{0, 170}, {120, 170}}, false, 0xFF0000FFu));
+    run = new ExportRun;
+    progress = new Recorder;
+    started = new ExportRunResult(
+        run->Start(EExportMode::EmbroideryFilled, *document, "", kEmbroideryKeys, progress->Callback()));
+  }
+  static void TearDownTestSuite() {
+    delete started;
+    delete progress;
+    delete run;
+    delete document;
+  }
+
+  static IDocument* document;
+  static ExportRun* run;
+  static Recorder* progress;
+  static ExportRunResult* started;
+};
+
+IDocument* ExportRunOfADrawing::document = nullptr;
+ExportRun* ExportRunOfADrawing::run = nullptr;
+Recorder* ExportRunOfADrawing::progress = nullptr;
+ExportRunResult* ExportRunOfADrawing::started = nullptr;
+
+TEST_F(ExportRunOfADrawing, EveryEmbroideryFormatBecomesOneFileThatReadsBack) {
+  ASSERT_TRUE(started->Succeeded()) << started->message;
+  EXPECT_EQ(progress->steps, std::vector<std::string>{"processing"});
+
+  struct Case {
+    std::int64_t format;
+    const char* name;
+  };
+  const Case cases[] = {{kExportFormatZr3, "rose.zr3"}, {kExportFormatZr4, "rose.zr4"}, {kExportFormatPES, "rose.pes"},
+                        {kExportFormatXXX, "rose.xxx"}, {kExportFormatJEF, "rose.jef"}, {kExportFormatEXP, "rose.exp"},
+                        {kExportFormatDST, "rose.dst"}};
+  std::vector<PointI> dstPositions;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    Recorder saving;
+    ExportSaveValues values;
+    values.format = c.format;
+    // The user chose rose.pes; every embroidery file is named after it, beside it.
+    const ExportRunResult result = run->Save(folder / "rose.pes", values, {}, saving.Callback());
+    ASSERT_TRUE(result.Succeeded()) << result.message;
+    EXPECT_EQ(result.written, std::vector<fs::path>{folder / c.name});
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{c.name});
+    EXPECT_EQ(saving.steps, std::vector<std::string>{std::string("file 1 of 1 ") + c.name});
+    EXPECT_GT(fs::file_size(folder / c.name), 0u);
+
+    const fs::path file = folder / c.name;
+    switch (c.format) {
+      case kExportFormatZr4: {
+        Zr4::Zr4DesignData loaded;
+        ASSERT_EQ(Zr4::EmbIO::Load(file.wstring(), loaded), Zr4::EmbIO::kStatusSuccess);
+        ASSERT_EQ(loaded.subDesigns.size(), 1u);
+        EXPECT_GT(loaded.subDesigns[0]->GetStitchCount(), 0u);
+        EXPECT_GE(loaded.subDesigns[0]->GetColourCount(), 2u);
+        break;
+      }
+      case kExportFormatZr3: {
+        const std::unique_ptr<IDesign> design = Zr3Lib::Load(file.c_str());
+        ASSERT_NE(design, nullptr);
+        EXPECT_FALSE(Positions(*design).empty());
+        EXPECT_GE(design->GetColourCount(), 2u);
+        break;
+      }
+      case kExportFormatDST:
+        dstPositions = ReadMachineFile(file, StitchFormats::kFormatDST);
+        EXPECT_FALSE(dstPositions.empty());
+        break;
+      case kExportFormatEXP:
+      case kExportFormatXXX:
+      case kExportFormatPES: {
+        const auto reader = c.format == kExportFormatEXP   ? StitchFormats::kFormatEXP
+                            : c.format == kExportFormatXXX ? StitchFormats::kFormatXXX
+                                                           : StitchFormats::kFormatPES;
+        EXPECT_FALSE(ReadMachineFile(file, reader).empty());
+        break;
+      }
+      default:
+        break;  // no reader of JEF files
+    }
+  }
+  // The machine files carry the same stitches: EXP and XXX, written before, agree with DST.
+  ScratchFolder folder;
+  for (std::int64_t format : {kExportFormatEXP, kExportFormatXXX}) {
+    ExportSaveValues values;
+    values.format = format;
+    ASSERT_TRUE(run->Save(folder / "rose.dst", values, {}).Succeeded());
+  }
+  EXPECT_EQ(ReadMachineFile(folder / "rose.exp", StitchFormats::kFormatEXP), dstPositions);
+  EXPECT_EQ(ReadMachineFile(folder / "rose.xxx", StitchFormats::kFormatXXX), dstPositions);
+}
+
+TEST_F(ExportRunOfADrawing, PictureFormatIsRefusedWithItsReasonAndWritesNothing) {
+  ASSERT_TRUE(started->Succeeded()) << started->message;
+  ScratchFolder folder;
+  ExportSaveValues values;
+  values.format = kExportFormatPNG;
+  const ExportRunResult result = run->Save(folder / "rose.png", values, {});
+  EXPECT_EQ(result.outcome, EExportRunOutcome::Failed);
+  EXPECT_EQ(result.message, "This export does not write PNG files.");
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST(ExportRunOfAnEmptyDrawing, ProcessFailsAndASaveWritesNothingAndSaysWhy) {
+  const std::unique_ptr<IDocument> document = MakeDocument();
+  for (EExportMode mode : {EExportMode::EmbroideryFilled, EExportMode::EmbroideryApplique,
+                           EExportMode::EmbroideryOutlines}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ExportRun run;
+    const ExportRunResult started = run.Start(mode, *document, "", kEmbroideryKeys);
+    EXPECT_EQ(started.outcome, EExportRunOutcome::Failed);
+    EXPECT_FALSE(started.message.empty());
+    ASSERT_NE(run.Export(), nullptr);
+
+    ScratchFolder folder;
+    ExportSaveValues values;
+    values.format = kExportFormatDST;
+    const ExportRunResult saved = run.Save(folder / "rose.dst", values, {});
+    EXPECT_EQ(saved.outcome, EExportRunOutcome::Failed);
+    EXPECT_EQ(saved.message, started.message);
+    EXPECT_TRUE(folder.Entries().empty());
+  }
+}
+
+}  // namespace
+}  // namespace KyvSoftware::RorodIdev
