@@ -294,3 +294,12 @@ TEST(ExportCutter, WithoutHiddenLinesNothingTracedIsTriedAgain) {
   EXPECT_FALSE(FileOf(cutter, kExportFormatFCM).has_value());
   EXPECT_EQ(watched.traces, 2);
 }
+
+TEST(ExportCutter, PathWithoutFillOrLineIsCutByEveryObjectType) {
+  for (const std::int64_t type : {LinesOnly, FillsOnly, LinesAndFills}) {
+    SCOPED_TRACE(type);
+    auto cutter = Cutter(Drawing({Path({Square(0, 0, 100, 100)}, PathStyle{false, kGreen, false, kRed, 5})}));
+    Choose(*cutter, type, true);
+    EXPECT_EQ(Count(Text(*FileOf(*cutter, kExportFormatDXF)), "POLYLINE"), 1u);
+  }
+}
