@@ -1,11 +1,18 @@
 #pragma once
-// Cut shapes recognised in a picture rather than taken from the drawing's own paths.
+// Cut shapes recognised in a picture rather than taken from the drawing's own paths: the
+// satin lines the automatic design engine traces in line work, and the applique outlines
+// of an express embroidery. Also the white ground of the cutter's render passes.
 #include <vector>
 
+#include "autoloom/creation/AutoloomSizing.h"
+#include "designobjects/shapelist/ShapeList.h"
 #include "draw/Matrix3x3.h"
+#include "draw/render/GraphicsContext.h"
+#include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "graphics/ColourMap32bit.h"
 #include "vectors/VectorShape.h"
+#include "zr4/emb/EmbSubDesign.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -15,5 +22,27 @@ namespace KyvSoftware::RorodIdev {
 // no line is found. The picture is only read.
 std::vector<Graphics::VectorShape> ObtainLinesFromImage(const Graphics::CColourMap32bit& picture,
                                                         optional<CMatrix3x3> transform);
+
+// The centre lines of the satin lines of an engine's shape list, in list order. A list of
+// fewer than two objects (a trace always begins with its thread change) gives none.
+// created maps picture pixels to the list's points; its inverse brings them back, then
+// transform, when given, maps them on.
+std::vector<Graphics::VectorShape> SatinLineShapes(const ShapeListObjects::CShapeList& list,
+                                                   const AutoloomCreation::Transform& created,
+                                                   const optional<CMatrix3x3>& transform);
+
+// One filled shape per applique stitch of the design that carries an outline, in stitch
+// order, one outline per outline curve, filled with the first colour of its block's thread.
+// A stitch before the first thread change takes the default thread (black).
+std::vector<Graphics::VectorShape> AppliqueFillShapes(const Zr4::IEmbSubDesign& design);
+
+// The style of a traced line: opaque black stroke of 2, no fill.
+Graphics::VectorRenderParameters LineShapeStyle();
+// The style of an applique fill: the thread colour (red in the low byte) with a black
+// stroke of 2.
+Graphics::VectorRenderParameters FillShapeStyle(std::uint32_t threadColour);
+
+// Paints rect (document units) opaque white.
+void SetGraphicsContextWithWhiteBackground(IGraphicsContext& context, const CommonTypes::RectF& rect);
 
 }  // namespace KyvSoftware::RorodIdev

@@ -1,5 +1,6 @@
 #include "export/run/ExportModes.h"
 
+#include "export/cutter/ExportCutter.h"
 #include "export/embroidery/ExportEmbroideryType.h"
 #include "export/picture/ExportPicture.h"
 #include "export/quilting/ExportQuilting.h"
@@ -32,7 +33,7 @@ ExportMaker FindExportMaker(EExportMode mode) {
         return MakeExportQuilting(input);
       };
     case EExportMode::CuttingMachine:
-      return nullptr;
+      return [](IDocument& document, const std::string&) { return MakeExportCutter(document); };
   }
   return nullptr;
 }

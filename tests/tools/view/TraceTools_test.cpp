@@ -216,7 +216,7 @@ TEST(TraceTools, AreaShowsAndAddsTheOutlineOnly) {
   EXPECT_LE(hole.right, 11);
 }
 
-TEST(TraceTools, LineShowsHolesInTheOutlineColoursAndAddsNothingWithoutLines) {
+TEST(TraceTools, LineShowsHolesInTheOutlineColoursAndAddsTheTracedLines) {
   TraceScene trace(MakeTraceLineTool(), "traceLine");
   trace.Move(At(22, 50));
   const RecordingContext drawn = trace.Draw();
@@ -224,9 +224,9 @@ TEST(TraceTools, LineShowsHolesInTheOutlineColoursAndAddsNothingWithoutLines) {
   EXPECT_EQ(drawn.shapes[4].second.stroke, optional<Tools::Color>(kRed));
   EXPECT_EQ(drawn.shapes[5].second.stroke, optional<Tools::Color>(kBlue));
   EXPECT_TRUE(trace.Click(At(22, 50)));
-  EXPECT_TRUE(trace.Paths().empty());
-  EXPECT_TRUE(trace.undo.empty());
-  EXPECT_FALSE(trace.document->UndoRedo()->CanUndo().has_value());
+  EXPECT_FALSE(trace.Paths().empty());
+  ASSERT_EQ(trace.undo.size(), 1u);
+  EXPECT_EQ(trace.undo[0].key, "undo.trace.line");
 }
 
 TEST(TraceTools, ArrowKeysStepTheToleranceAndDetectAgain) {
@@ -416,8 +416,25 @@ TEST(TraceLine, NothingIsStoredWithoutALine) {
   TraceLine(*document, std::vector<std::int32_t>(7 * 3, 0), {7, 3}, {0, 0}, toDocument, none);
   TraceLine(*document, std::vector<std::int32_t>(5, 1), {7, 3}, {0, 0}, toDocument, none);
   EXPECT_EQ(calls, 1);
-  // Without the line trace of the design engine, no line is found.
-  TraceLine(*document, RingMask(), {60, 50}, {5, 5}, toDocument);
   EXPECT_FALSE(document->UndoRedo()->CanUndo().has_value());
   for (CNode& node : NodeRange(*document->RootNode()->GetAsNode())) EXPECT_FALSE(node.IsPathNode());
+}
+
+TEST(TraceLine, DesignEngineTracesTheRingIntoLinesOnIt) {
+  std::unique_ptr<IDocument> document = MakeDocument();
+  TraceLine(*document, RingMask(), {60, 50}, {5, 5}, [](PointF p) { return p; });
+  EXPECT_TRUE(document->UndoRedo()->CanUndo().has_value());
+  std::size_t paths = 0;
+  for (CNode& node : NodeRange(*document->RootNode()->GetAsNode())) {
+    auto* path = dynamic_cast<CKyvCurvePath*>(&node);
+    if (path == nullptr) continue;
+    ++paths;
+    // The centre lines run inside the ring (5..44 without 15..34), not on the island.
+    for (const auto& curve : path->GetCurves())
+      for (const PointF& p : curve.m_points) {
+        EXPECT_TRUE(p.x >= 4 && p.x <= 46 && p.y >= 4 && p.y <= 46) << p.x << "," << p.y;
+        EXPECT_FALSE(p.x > 17 && p.x < 32 && p.y > 17 && p.y < 32) << p.x << "," << p.y;
+      }
+  }
+  EXPECT_GE(paths, 1u);
 }

@@ -1,0 +1,224 @@
+#include "export/cutter/ExportCutter.h"
+
+#include <cctype>
+#include <utility>
+
+#include "document/IDocument.h"
+#include "draw/GroupBase.h"
+#include "draw/NodeAlgorithms.h"
+#include "draw/NodeIterator.h"
+#include "draw/PathBase.h"
+#include "export/common/FillPathRule.h"
+#include "export/cutter/CutShapesFCM.h"
+#include "export/cutter/ShapesFromImage.h"
+#include "export/cutter/VectorShapesFromPaths.h"
+#include "export/expressembroidery/ExpressEmbroidery.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "vectors/DXFWriter.h"
+#include "vectors/SVGWriter.h"
+
+namespace KyvSoftware::RorodIdev {
+
+using Graphics::VectorShape;
+
+namespace {
+
+Graphics::VectorWriteUnits WriterUnits(const optional<std::int64_t>& units) {
+  Graphics::VectorWriteUnits result;
+  const std::int64_t value = units.value_or(kExportUnitsMillimetres);
+  result.unit = value == kExportUnitsInches  ? Graphics::EVectorUnit::Inches
+                : value == kExportUnitsPoints ? Graphics::EVectorUnit::Points
+                                              : Graphics::EVectorUnit::Millimetres;
+  return result;
+}
+
+// What shapes without a style of their own look like: a black cut line.
+Graphics::VectorRenderParameters DefaultCutStyle() {
+  Graphics::VectorRenderParameters style;
+  style.fillColour = {0, 0, 0, 0};
+  style.strokeColour = {255, 0, 0, 0};
+  style.hasFill = false;
+  style.hasStroke = true;
+  style.strokeWidth = 2;
+  return style;
+}
+
+std::string FormatName(std::int64_t format) {
+  if (format == kExportFormatSVGPicture) return "SVG picture";
+  std::string name = ExportFormatExtension(format);
+  if (name.empty()) return "format " + std::to_string(format);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+bool HasAnyPoint(const std::vector<VectorShape>& shapes) {
+  for (const auto& sequence : GatherFCMSequences(shapes).points)
+    if (!sequence.empty()) return true;
+  return false;
+}
+
+// Black and 0.2 mm wide; the visible flag and every other line setting stay.
+void Blacken(CPathBase& path) {
+  path.GetLine().m_colour = 0xFF000000;
+  path.GetLine().m_width = 2.0f;
+}
+
+}  // namespace
+
+ExportCutterEngines DefaultExportCutterEngines() {
+  ExportCutterEngines engines;
+  engines.makeRenderer = MakePlatformBitmapRenderer;
+  engines.traceLines = ObtainLinesFromImage;
+  engines.expressEmbroidery = MakeExpressEmbroideryFromDrawing;
+  return engines;
+}
+
+ExportCutter::ExportCutter(std::unique_ptr<CNode> root, ExportCutterEngines engines)
+    : m_root(std::move(root)), m_engines(std::move(engines)) {}
+
+ExportCutter::~ExportCutter() = default;
+
+std::unique_ptr<IExport> MakeExportCutter(IDocument& document) {
+  std::unique_ptr<CNode> root;
+  if (const IRootNode* facet = document.RootNode()) root = facet->CloneAndFinalise();
+  if (root) EnforceMireloFillPathRule(*root);
+  return std::make_unique<ExportCutter>(std::move(root));
+}
+
+void ExportCutter::SetParameter(std::string key, ExportParam value) {
+  if (key == ExportKeys::kExportFormat) {
+    if (value.intValue) m_exportFormat = *value.intValue;
+  } else if (key == ExportKeys::kExportUnitsOfMeasurement) {
+    if (value.intValue) m_units = *value.intValue;
+  } else if (key == ExportKeys::kCutterMachineObjectType) {
+    if (value.intValue) m_objectType = *value.intValue;
+  } else if (key == ExportKeys::kCutterMachineIncludeHiddenLines) {
+    if (value.boolValue) m_includeHiddenLines = *value.boolValue;
+  }
+}
+
+bool ExportCutter::Process() {
+  const auto fail = [this](std::string reason) {
+    m_lastFailure = std::move(reason);
+    return false;
+  };
+  if (!m_root) return fail("There is no drawing to cut.");
+  const CommonTypes::RectF bounds = GetBBoxRecurse(*m_root, true, CMatrix3x3());
+  if (!(bounds.width >= 1.0f) || !(bounds.height >= 1.0f))
+    return fail("The drawing is too small to cut: it must be at least 0.1 mm wide and 0.1 mm high.");
+  if (!m_objectType) return fail("No object type was chosen for the cutting machine.");
+  if (!m_includeHiddenLines) return fail("Whether hidden lines are cut was not chosen.");
+  if (*m_objectType == LinesOnly) {
+    bool visibleLine = false;
+    for (const CNode& node : NodeRangeC(*m_root)) {
+      const auto* path = node.IsPathNode() ? dynamic_cast<const CPathBase*>(&node) : nullptr;
+      if (path != nullptr && path->GetLine().m_visible) {
+        visibleLine = true;
+        break;
+      }
+    }
+    if (!visibleLine) return fail("The drawing has no visible line to cut.");
+  }
+  m_lastFailure.clear();
+  return true;
+}
+
+std::unique_ptr<CNode> MakeFilteredRootNode(const CNode& root, std::int64_t objectType) {
+  std::unique_ptr<CNode> copy = root.Clone();
+  if (objectType != LinesOnly && objectType != FillsOnly && objectType != LinesAndFills) return copy;
+  std::vector<CNode*> removals;
+  for (CNode& node : NodeRange(*copy)) {
+    auto* path = node.IsPathNode() ? dynamic_cast<CPathBase*>(&node) : nullptr;
+    if (path == nullptr) continue;
+    const bool visible = path->GetLine().m_visible;
+    const bool filled = path->GetFill().m_type != FillNone;
+    switch (objectType) {
+      case LinesOnly:
+        if (visible) {
+          Blacken(*path);
+          path->GetFill().m_type = FillNone;
+        } else if (filled) {
+          removals.push_back(&node);
+        }
+        break;
+      case FillsOnly:
+        if (visible && filled)
+          Blacken(*path);
+        else if (visible)
+          removals.push_back(&node);
+        break;
+      default:
+        if (visible) Blacken(*path);
+        break;
+    }
+  }
+  // Removed after the walk, which must not lose the nodes it still has to visit.
+  for (CNode* node : removals)
+    if (auto* parent = dynamic_cast<CGroupBase*>(node->GetParent())) parent->ChildRemove(node);
+  return copy;
+}
+
+optional<std::vector<IExport::FileBytesAndName>> ExportCutter::Fail(std::string reason) {
+  m_lastFailure = std::move(reason);
+  return {};
+}
+
+bool ExportCutter::WriteShapes(const std::vector<VectorShape>& shapes, std::int64_t format,
+                               const optional<CommonTypes::RectF>& area, const std::string& baseName,
+                               std::vector<std::uint8_t>& bytes) {
+  Archivers::MemoryStreamRW<> stream;
+  bool written = false;
+  if (format == kExportFormatSVGCut) {
+    written = Graphics::WriteSVG(shapes, stream, WriterUnits(m_units), DefaultCutStyle(), area);
+  } else if (format == kExportFormatDXF) {
+    written = Graphics::WriteDXF(shapes, stream, WriterUnits(m_units));
+  } else {
+    written = WriteCutShapesFCM(shapes, stream, baseName);
+    if (!written) {
+      m_lastFailure = HasAnyPoint(shapes) ? "The shapes do not fit the cutting area of 296.6 x 298.8 mm."
+                                          : "There is nothing to cut: the shapes hold no point.";
+      return false;
+    }
+  }
+  if (!written) {
+    m_lastFailure = "The " + FormatName(format) + " file could not be written.";
+    return false;
+  }
+  bytes = std::move(stream.Bytes());
+  return true;
+}
+
+optional<std::vector<IExport::FileBytesAndName>> ExportCutter::GetAllFileBytes(const std::string& baseName) {
+  if (!m_exportFormat) return Fail("No file format was chosen.");
+  if (!m_objectType) return Fail("No object type was chosen for the cutting machine.");
+  const std::int64_t format = *m_exportFormat;
+  if (format != kExportFormatSVGCut && format != kExportFormatDXF && format != kExportFormatFCM)
+    return Fail("The cutting-machine export does not write " + FormatName(format) +
+                " files; it writes SVG, DXF and FCM.");
+  if (!m_root) return Fail("There is no drawing to cut.");
+
+  std::vector<VectorShape> shapes;
+  optional<CommonTypes::RectF> area;
+  if (m_includeHiddenLines.value_or(false)) {
+    const std::unique_ptr<CNode> filtered = MakeFilteredRootNode(*m_root, *m_objectType);
+    // An FCM file of filled shapes cuts closed outlines only.
+    const bool includeOpen = format != kExportFormatFCM || *m_objectType != FillsOnly;
+    for (auto& [colour, shape] : getColoursAndShapesFromRoot(*filtered, includeOpen)) shapes.push_back(std::move(shape));
+    if (format == kExportFormatSVGCut) {
+      const CommonTypes::RectF bounds = GetBBoxRecurse(*filtered, true, CMatrix3x3());
+      area = CommonTypes::RectF{bounds.x - 10, bounds.y - 10, bounds.width + 20, bounds.height + 20};
+    }
+  } else {
+    if (!m_shapeCache) m_shapeCache = GetSVGExportData_ExcludeHiddenLines();
+    if (m_shapeCache) shapes = *m_shapeCache;
+  }
+
+  std::vector<std::uint8_t> bytes;
+  if (!WriteShapes(shapes, format, area, baseName, bytes)) return {};
+  m_lastFailure.clear();
+  return GetAllFileBytesOneTypeImplementation(std::move(bytes));
+}
+
+std::string ExportCutter::LastFailure() const { return m_lastFailure; }
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,160 @@
+// The picture of what the cutter cuts, shown on the canvas while its export is selected.
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "draw/KyvCurvePath.h"
+#include "draw/NodeIterator.h"
+#include "draw/PathBase.h"
+#include "draw/Root.h"
+#include "draw/render/PictureExport.h"
+#include "export/cutter/ExportCutter.h"
+
+namespace KyvSoftware::RorodIdev {
+
+using Graphics::VectorShape;
+
+namespace {
+
+ExportAsPNGOptions PreviewOptions() {
+  ExportAsPNGOptions options;
+  options.dpi = 150.0f;
+  options.margin = CommonTypes::SizeI{1, 1};
+  options.makeFileBytes = false;
+  return options;
+}
+
+Color ToColor(const Graphics::ARGB& c) {
+  return static_cast<Color>(c.a) << 24 | static_cast<Color>(c.r) << 16 | static_cast<Color>(c.g) << 8 |
+         static_cast<Color>(c.b);
+}
+
+// Every fill beneath every line, each layer in drawing order: the fills (of paths with a
+// line, without it), then the lines (of filled paths, without their fill). Each clone
+// hangs under the new root where its original showed.
+std::unique_ptr<CRoot> MakeLayeredTree(const CNode& filtered) {
+  std::vector<const CPathBase*> fills, lines;
+  for (const CNode& node : NodeRangeC(filtered)) {
+    const auto* path = node.IsPathNode() ? dynamic_cast<const CPathBase*>(&node) : nullptr;
+    if (path == nullptr) continue;
+    if (path->GetFill().m_type != FillNone) fills.push_back(path);
+    if (path->GetLine().m_visible) lines.push_back(path);
+  }
+
+  auto layered = std::make_unique<CRoot>();
+  // A root transform without inverse flattens everything anyway: then the clones carry
+  // their full transforms under an identity root, which draws them the same.
+  const optional<CMatrix3x3> inverse = InverseOf(filtered.GetMatrix());
+  if (inverse) layered->SetMatrix(filtered.GetMatrix());
+  const auto add = [&](const CPathBase& original, const auto& restyle) {
+    std::unique_ptr<CNode> clone = original.Clone();
+    auto& path = dynamic_cast<CPathBase&>(*clone);
+    restyle(path);
+    const CMatrix3x3 full = original.GetCTM();
+    clone->SetMatrix(inverse ? *inverse * full : full);
+    layered->ChildAdd(std::move(clone));
+  };
+  for (const CPathBase* path : fills) add(*path, [](CPathBase& p) { p.GetLine().m_visible = false; });
+  for (const CPathBase* path : lines) add(*path, [](CPathBase& p) { p.GetFill().m_type = FillNone; });
+  return layered;
+}
+
+// The cut shapes as corner/curve paths styled as the shapes say.
+std::unique_ptr<CRoot> MakeShapesTree(const std::vector<VectorShape>& shapes) {
+  auto root = std::make_unique<CRoot>();
+  for (const VectorShape& shape : shapes) {
+    std::unique_ptr<CKyvCurvePath> path = MakeKyvCurvePath();
+    if (shape.curveData) {
+      for (const auto& [points, kinds] : *shape.curveData) {
+        const std::size_t count = std::min(points.size(), kinds.size());
+        const std::vector<int> intKinds(kinds.begin(), kinds.begin() + static_cast<std::ptrdiff_t>(count));
+        path->AddCurve(points.data(), intKinds.data(), count);
+      }
+    } else {
+      for (const auto& outline : shape.outlines) {
+        const std::vector<int> corners(outline.size(), 1);
+        path->AddCurve(outline.data(), corners.data(), outline.size());
+      }
+    }
+    if (const auto& style = shape.renderParameters) {
+      FillProperties& fill = path->GetFill();
+      if (style->hasFill) {
+        fill.m_type = FillSolid;
+        fill.m_colour = ToColor(style->fillColour);
+      } else {
+        fill.m_type = FillNone;
+      }
+      LineProperties& line = path->GetLine();
+      line.m_visible = style->hasStroke;
+      if (style->hasStroke) {
+        line.m_colour = ToColor(style->strokeColour);
+        line.m_width = static_cast<float>(style->strokeWidth);
+      }
+    }
+    root->ChildAdd(std::unique_ptr<CNode>(std::move(path)));
+  }
+  return root;
+}
+
+}  // namespace
+
+void ExportCutter::SetPlaceholderPreview() {
+  m_previewImage = std::make_shared<Graphics::CColourMap32bit>(1, 1, 0u);
+  m_previewImageSwapped.reset();
+  m_previewArea = CommonTypes::RectF{-1, -1, 2, 2};
+}
+
+void ExportCutter::CreateImgFromNode(CNode* node) {
+  SetPlaceholderPreview();
+  const optional<ExportAsPNGResult> result = ExportAsPNG(node, PreviewOptions());
+  if (!result || !result->bitmap || !result->pixelToDrawing) return;
+  const CommonTypes::SizeI size = result->bitmap->GetSize();
+  float x0 = 0, y0 = 0;
+  float x1 = static_cast<float>(size.width), y1 = static_cast<float>(size.height);
+  result->pixelToDrawing(x0, y0);
+  result->pixelToDrawing(x1, y1);
+  m_previewImage = result->bitmap;
+  m_previewImageSwapped.reset();
+  m_previewArea = CommonTypes::RectF{x0, y0, x1 - x0, y1 - y0};
+}
+
+optional<IExport::PreviewImage> ExportCutter::GetPreviewImage(bool redBlueSwapped) {
+  if (!m_previewImage) {
+    if (!m_root) {
+      // Nothing to filter or render: the placeholder, as for an empty drawing.
+      SetPlaceholderPreview();
+    } else if (m_includeHiddenLines.value_or(false)) {
+      const std::unique_ptr<CNode> filtered =
+          m_objectType ? MakeFilteredRootNode(*m_root, *m_objectType) : m_root->Clone();
+      if (m_objectType && *m_objectType == LinesOnly) {
+        CreateImgFromNode(filtered.get());
+      } else {
+        const std::unique_ptr<CRoot> layered = MakeLayeredTree(*filtered);
+        CreateImgFromNode(layered.get());
+      }
+    } else {
+      SetPlaceholderPreview();
+      // Shared with the file bytes, which then need no second trace.
+      if (!m_shapeCache) m_shapeCache = GetSVGExportData_ExcludeHiddenLines();
+      if (m_shapeCache) {
+        const std::unique_ptr<CRoot> tree = MakeShapesTree(*m_shapeCache);
+        CreateImgFromNode(tree.get());
+      }
+    }
+  }
+
+  PreviewImage answer;
+  answer.documentRect = m_previewArea;
+  if (redBlueSwapped) {
+    if (!m_previewImageSwapped) m_previewImageSwapped = ExportPreview::MakeRBSwappedImage(*m_previewImage);
+    answer.image = m_previewImageSwapped;
+    answer.isRedBlueSwapped = true;
+  } else {
+    answer.image = m_previewImage;
+    answer.isRedBlueSwapped = false;
+  }
+  return answer;
+}
+
+}  // namespace KyvSoftware::RorodIdev

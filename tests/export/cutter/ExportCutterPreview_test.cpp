@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "draw/Group.h"
+#include "draw/NodeAlgorithms.h"
+#include "export/cutter/CutterTestSupport.h"
+#include "export/cutter/ExportCutter.h"
+#include "graphics/ColourMap32bit.h"
+
+using namespace KyvSoftware;
+using namespace KyvSoftware::RorodIdev;
+using namespace KyvSoftware::RorodIdev::CutterTesting;
+using CommonTypes::RectF;
+using Graphics::CColourMap32bit;
+using Graphics::VectorShape;
+
+namespace {
+
+struct Traced {
+  int traces = 0;
+  std::vector<VectorShape> shapes;
+};
+
+ExportCutterEngines WithTrace(Traced& traced) {
+  ExportCutterEngines engines = DefaultExportCutterEngines();
+  engines.traceLines = [&traced](const CColourMap32bit&, optional<CMatrix3x3>) {
+    ++traced.traces;
+    return traced.shapes;
+  };
+  return engines;
+}
+
+void ExpectPlaceholder(const IExport::PreviewImage& preview) {
+  ASSERT_NE(preview.image, nullptr);
+  EXPECT_EQ(preview.image->GetSize(), (CommonTypes::SizeI{1, 1}));
+  EXPECT_EQ(preview.image->GetData()[0], 0u);
+  EXPECT_EQ(preview.documentRect, (RectF{-1, -1, 2, 2}));
+}
+
+// The pixel of the preview at a document point.
+std::uint32_t PixelAt(const IExport::PreviewImage& preview, float x, float y) {
+  const CommonTypes::SizeI size = preview.image->GetSize();
+  const int px = static_cast<int>((x - preview.documentRect.x) / preview.documentRect.width * size.width);
+  const int py = static_cast<int>((y - preview.documentRect.y) / preview.documentRect.height * size.height);
+  EXPECT_TRUE(px >= 0 && px < size.width && py >= 0 && py < size.height) << x << "," << y;
+  return preview.image->GetData()[py * size.width + px];
+}
+
+// The rectangle the preview shows lies around the bounds, a pixel or two larger.
+void ExpectCovers(const RectF& shown, const RectF& bounds) {
+  const float pixel = 254.0f / 150.0f;
+  EXPECT_LE(shown.x, bounds.x);
+  EXPECT_LE(shown.y, bounds.y);
+  EXPECT_GE(shown.x + shown.width, bounds.x + bounds.width);
+  EXPECT_GE(shown.y + shown.height, bounds.y + bounds.height);
+  EXPECT_NEAR(shown.x, bounds.x, 3 * pixel);
+  EXPECT_NEAR(shown.y, bounds.y, 3 * pixel);
+  EXPECT_NEAR(shown.width, bounds.width, 6 * pixel);
+  EXPECT_NEAR(shown.height, bounds.height, 6 * pixel);
+}
+
+}  // namespace
+
+TEST(ExportCutterPreview, NothingToShowGivesThePlaceholder) {
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden);
+    ExportCutter empty(Drawing({}));
+    Choose(empty, LinesAndFills, hidden);
+    for (const bool swapped : {false, true}) {
+      const auto preview = empty.GetPreviewImage(swapped);
+      ASSERT_TRUE(preview.has_value());
+      ExpectPlaceholder(*preview);
+      EXPECT_EQ(preview->isRedBlueSwapped, swapped);
+    }
+    // No drawing at all: the same.
+    ExportCutter noRoot(nullptr);
+    Choose(noRoot, LinesOnly, hidden);
+    ExpectPlaceholder(*noRoot.GetPreviewImage(false));
+    // A filter that removes every path.
+    ExportCutter filtered(Drawing({Path({Square(0, 0, 50, 50)}, FillOnly())}));
+    Choose(filtered, LinesOnly, hidden);
+    ExpectPlaceholder(*filtered.GetPreviewImage(false));
+  }
+}
+
+TEST(ExportCutterPreview, BuiltOnceWithItsSwappedCopyKept) {
+  Traced traced;
+  traced.shapes = {VectorShape{{{{0, 0}, {100, 0}, {100, 100}, {0, 0}}}, {}, {}}};
+  ExportCutter cutter(Drawing({Path({Square(0, 0, 300, 300)}, LineOnly())}), WithTrace(traced));
+  Choose(cutter, LinesOnly, false);
+  const auto first = cutter.GetPreviewImage(true);
+  const auto second = cutter.GetPreviewImage(false);
+  const auto third = cutter.GetPreviewImage(true);
+  EXPECT_EQ(traced.traces, 1);
+  ASSERT_TRUE(first && second && third);
+  EXPECT_TRUE(first->isRedBlueSwapped);
+  EXPECT_FALSE(second->isRedBlueSwapped);
+  EXPECT_EQ(first->image, third->image);
+  EXPECT_NE(first->image, second->image);
+  EXPECT_EQ(first->documentRect, second->documentRect);
+  ASSERT_EQ(first->image->GetSize(), second->image->GetSize());
+  const CommonTypes::SizeI size = second->image->GetSize();
+  const std::uint32_t* plain = second->image->GetData();
+  const std::uint32_t* swapped = first->image->GetData();
+  for (int i = 0; i < size.width * size.height; ++i) {
+    const std::uint32_t p = plain[i];
+    ASSERT_EQ(swapped[i], (p & 0xFF00FF00u) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16)) << i;
+  }
+  // A shape without a style of its own is drawn as a new path: blue fill (red in the low
+  // byte of a pixel word).
+  EXPECT_EQ(PixelAt(*second, 70, 25), 0xFFFF0000u);
+  ExpectCovers(second->documentRect, RectF{0, 0, 100, 100});
+
+  // The files use the shapes the preview made.
+  EXPECT_TRUE(FileOf(cutter, kExportFormatDXF).has_value());
+  EXPECT_EQ(traced.traces, 1);
+}
+
+TEST(ExportCutterPreview, LaterObjectTypeChangesNothing) {
+  Traced traced;
+  traced.shapes = {VectorShape{{{{0, 0}, {100, 50}}}, {}, {}}};
+  ExportCutter cutter(Drawing({Path({Square(0, 0, 300, 300)}, FillAndLine())}), WithTrace(traced));
+  Choose(cutter, LinesOnly, false);
+  const auto before = cutter.GetPreviewImage(false);
+  Choose(cutter, FillsOnly, {});
+  const auto after = cutter.GetPreviewImage(false);
+  EXPECT_EQ(before->image, after->image);
+  EXPECT_EQ(before->documentRect, after->documentRect);
+  const std::string svg = Text(*FileOf(cutter, kExportFormatSVGCut));
+  EXPECT_NE(svg.find("M0,0 L10,5"), std::string::npos) << svg;
+  EXPECT_EQ(traced.traces, 1);
+}
+
+TEST(ExportCutterPreview, LinesOnlyWithHiddenLinesShowsBlackLinesOnly) {
+  const auto line = Path({Points{{0, 0}, {200, 0}}}, LineOnly(8));
+  ExportCutter cutter(Drawing({line, Path({Square(0, 100, 200, 300)}, FillOnly())}));
+  Choose(cutter, LinesOnly, true);
+  const auto preview = cutter.GetPreviewImage(false);
+  ASSERT_TRUE(preview.has_value());
+  // Only the line, 2 wide: the fill-only path is gone.
+  ExpectCovers(preview->documentRect, RectF{-1, -1, 202, 2});
+  const CommonTypes::SizeI size = preview->image->GetSize();
+  int black = 0;
+  for (int i = 0; i < size.width * size.height; ++i) {
+    const std::uint32_t p = preview->image->GetData()[i];
+    EXPECT_EQ(p & 0x00FFFFFFu, 0u) << std::hex << p;  // premultiplied black: no colour
+    black += (p >> 24) > 0x80;
+  }
+  EXPECT_GT(black, 50);
+}
+
+TEST(ExportCutterPreview, LinesStayAboveEveryFillAndFillsKeepTheirOrder) {
+  // A filled square with a line, then a second filled square over its right half.
+  ExportCutter cutter(Drawing({Path({Square(0, 0, 200, 200)}, FillAndLine(kGreen)),
+                               Path({Square(100, 50, 300, 150)}, FillOnly(kBlue))}));
+  Choose(cutter, LinesAndFills, true);
+  const auto preview = cutter.GetPreviewImage(false);
+  ASSERT_TRUE(preview.has_value());
+  EXPECT_EQ(PixelAt(*preview, 50, 100), 0xFF00FF00u);   // the first fill
+  EXPECT_EQ(PixelAt(*preview, 150, 100), 0xFFFF0000u);  // the second fill covers it
+  EXPECT_EQ(PixelAt(*preview, 250, 100), 0xFFFF0000u);
+  // The first square's black line across the second fill: 1.2 pixels wide, it darkens the
+  // blue to below its third somewhere.
+  bool black = false;
+  for (float x = 196; x <= 204; x += 0.5f) {
+    const std::uint32_t p = PixelAt(*preview, x, 100);
+    black = black || ((p >> 24) == 0xFF && (p & 0xFFFF) == 0 && ((p >> 16) & 0xFF) < 0x60);
+  }
+  EXPECT_TRUE(black);
+}
+
+TEST(ExportCutterPreview, PathInARotatedGroupStaysInPlace) {
+  auto group = std::make_shared<CGroup>();
+  // A quarter turn about (100, 100), then a move by (50, 0).
+  group->SetMatrix(CMatrix3x3({0, -1, 250, 1, 0, 0, 0, 0, 1}));
+  group->ChildAdd(Path({Square(20, 40, 180, 80)}, FillAndLine()));
+  auto root = Drawing({group});
+  root->SetMatrix(CMatrix3x3::MakeTranslation(-30, 10));
+  const std::unique_ptr<CNode> filtered = MakeFilteredRootNode(*root, LinesAndFills);
+  const RectF bounds = GetBBoxRecurse(*filtered, true, CMatrix3x3());
+  ExportCutter cutter(std::move(root));
+  Choose(cutter, LinesAndFills, true);
+  const auto preview = cutter.GetPreviewImage(false);
+  ExpectCovers(preview->documentRect, bounds);
+  // The fill shows in the middle of where the path lies.
+  EXPECT_EQ(PixelAt(*preview, bounds.x + bounds.width / 2, bounds.y + bounds.height / 2), 0xFF00FF00u);
+}
