@@ -14,6 +14,7 @@
 #include "draw/render/PlatformBitmapRenderer.h"
 #include "export/ExpressEmbroideryParams.h"
 #include "export/common/IExport.h"
+#include "export/common/PreviewImageCache.h"
 #include "export/expressembroidery/Embroidery.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
@@ -85,9 +86,7 @@ class ExportCutter final : public IExport {
   optional<std::int64_t> m_exportFormat;
   optional<std::int64_t> m_units;
   optional<std::vector<Graphics::VectorShape>> m_shapeCache;
-  std::shared_ptr<Graphics::CColourMap32bit> m_previewImage;
-  std::shared_ptr<Graphics::CColourMap32bit> m_previewImageSwapped;
-  CommonTypes::RectF m_previewArea{-1, -1, 2, 2};
+  PreviewImageCache m_preview;
   ExportCutterEngines m_engines;
   std::string m_lastFailure;
 };

@@ -100,9 +100,7 @@ std::unique_ptr<CRoot> MakeShapesTree(const std::vector<VectorShape>& shapes) {
 }  // namespace
 
 void ExportCutter::SetPlaceholderPreview() {
-  m_previewImage = std::make_shared<Graphics::CColourMap32bit>(1, 1, 0u);
-  m_previewImageSwapped.reset();
-  m_previewArea = CommonTypes::RectF{-1, -1, 2, 2};
+  m_preview.Set(std::make_shared<Graphics::CColourMap32bit>(1, 1, 0u), CommonTypes::RectF{-1, -1, 2, 2});
 }
 
 void ExportCutter::CreateImgFromNode(CNode* node) {
@@ -114,13 +112,11 @@ void ExportCutter::CreateImgFromNode(CNode* node) {
   float x1 = static_cast<float>(size.width), y1 = static_cast<float>(size.height);
   result->pixelToDrawing(x0, y0);
   result->pixelToDrawing(x1, y1);
-  m_previewImage = result->bitmap;
-  m_previewImageSwapped.reset();
-  m_previewArea = CommonTypes::RectF{x0, y0, x1 - x0, y1 - y0};
+  m_preview.Set(result->bitmap, CommonTypes::RectF{x0, y0, x1 - x0, y1 - y0});
 }
 
 optional<IExport::PreviewImage> ExportCutter::GetPreviewImage(bool redBlueSwapped) {
-  if (!m_previewImage) {
+  if (!m_preview.Image()) {
     if (!m_root) {
       // Nothing to filter or render: the placeholder, as for an empty drawing.
       SetPlaceholderPreview();
@@ -143,18 +139,7 @@ optional<IExport::PreviewImage> ExportCutter::GetPreviewImage(bool redBlueSwappe
       }
     }
   }
-
-  PreviewImage answer;
-  answer.documentRect = m_previewArea;
-  if (redBlueSwapped) {
-    if (!m_previewImageSwapped) m_previewImageSwapped = ExportPreview::MakeRBSwappedImage(*m_previewImage);
-    answer.image = m_previewImageSwapped;
-    answer.isRedBlueSwapped = true;
-  } else {
-    answer.image = m_previewImage;
-    answer.isRedBlueSwapped = false;
-  }
-  return answer;
+  return m_preview.Answer(redBlueSwapped);
 }
 
 }  // namespace KyvSoftware::RorodIdev

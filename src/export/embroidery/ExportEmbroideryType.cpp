@@ -223,11 +223,7 @@ bool CExportEmbroideryType::ProcessSteps() {
   // Everything is made before anything is replaced, so that a throw keeps the old state.
   RenderedPreview rendered = RenderPreview(*design);
   m_design = std::move(design);
-  if (rendered.image) {
-    m_preview = std::move(rendered.image);
-    m_previewRect = rendered.rect;
-    m_swappedPreview.reset();
-  }
+  if (rendered.image) m_preview.Set(std::move(rendered.image), rendered.rect);
   return true;
 }
 
@@ -254,25 +250,11 @@ CExportEmbroideryType::RenderedPreview CExportEmbroideryType::RenderPreview(Zr4:
 
 void CExportEmbroideryType::CreatePreviewImage(Zr4::IEmbSubDesign& design) {
   RenderedPreview rendered = RenderPreview(design);
-  if (!rendered.image) return;
-  m_preview = std::move(rendered.image);
-  m_previewRect = rendered.rect;
-  m_swappedPreview.reset();
+  if (rendered.image) m_preview.Set(std::move(rendered.image), rendered.rect);
 }
 
 optional<IExport::PreviewImage> CExportEmbroideryType::GetPreviewImage(bool redBlueSwapped) {
-  if (!m_preview) return {};
-  PreviewImage out;
-  out.documentRect = m_previewRect;
-  if (!redBlueSwapped) {
-    out.image = m_preview;
-    out.isRedBlueSwapped = false;
-    return out;
-  }
-  if (!m_swappedPreview) m_swappedPreview = ExportPreview::MakeRBSwappedImage(*m_preview);
-  out.image = m_swappedPreview;
-  out.isRedBlueSwapped = true;
-  return out;
+  return m_preview.Answer(redBlueSwapped);
 }
 
 std::unique_ptr<Zr4::Zr4DesignData> CExportEmbroideryType::ExportProcessingZr4Data(Zr4::IEmbSubDesign* design) {

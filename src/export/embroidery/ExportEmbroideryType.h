@@ -13,6 +13,7 @@
 #include "draw/Root.h"
 #include "export/ExpressEmbroideryParams.h"
 #include "export/common/IExport.h"
+#include "export/common/PreviewImageCache.h"
 #include "export/expressembroidery/Embroidery.h"
 #include "export/expressembroidery/ExpressEmbroidery.h"
 #include "fundamentals/CommonTypes.h"
@@ -104,9 +105,7 @@ class CExportEmbroideryType final : public IExport {
   optional<std::int32_t> m_fabricMaterial;
   EExportEmbroideryKind m_kind;
   std::unique_ptr<Zr4::IEmbSubDesign> m_design;
-  std::shared_ptr<Graphics::CColourMap32bit> m_preview;
-  std::shared_ptr<Graphics::CColourMap32bit> m_swappedPreview;
-  CommonTypes::RectF m_previewRect{0, 0, 0, 0};
+  PreviewImageCache m_preview;
   EExportFormat m_format = kExportFormatZr4;
   std::int64_t m_outlineCreationMethod = 0;
   optional<std::int64_t> m_outlineLineType;

@@ -9,6 +9,7 @@
 #include "draw/NodeAlgorithms.h"
 #include "draw/Root.h"
 #include "draw/render/PictureExport.h"
+#include "export/common/PreviewImageCache.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "vectors/SVGGraphics.h"
 
@@ -72,17 +73,8 @@ class ExportPicture final : public IExport {
   }
 
   optional<PreviewImage> GetPreviewImage(bool redBlueSwapped) override {
-    if (!m_preview) MakePreview();
-    PreviewImage answer;
-    answer.documentRect = m_previewArea;
-    if (redBlueSwapped) {
-      if (!m_previewSwapped) m_previewSwapped = ExportPreview::MakeRBSwappedImage(*m_preview);
-      answer.image = m_previewSwapped;
-      answer.isRedBlueSwapped = true;
-    } else {
-      answer.image = m_preview;
-    }
-    return answer;
+    if (!m_preview.Image()) MakePreview();
+    return m_preview.Answer(redBlueSwapped);
   }
 
   std::string LastFailure() const override { return m_lastFailure; }
@@ -144,23 +136,20 @@ class ExportPicture final : public IExport {
   }
 
   void MakePreview() {
-    m_preview = std::make_shared<CColourMap32bit>(1, 1, 0);
-    m_previewArea = kPlaceholderArea;
-    m_previewSwapped.reset();
+    m_preview.Set(std::make_shared<CColourMap32bit>(1, 1, 0), kPlaceholderArea);
     if (!m_root) return;
     ExportAsPNGOptions options;
     options.dpi = kPreviewDpi;
     options.margin = kPixelMargin;
     optional<ExportAsPNGResult> result = ExportAsPNG(m_root.get(), options);
     if (!result || !result->bitmap) return;
-    m_preview = std::move(result->bitmap);
-    const SizeI size = m_preview->GetSize();
+    const SizeI size = result->bitmap->GetSize();
     float x0 = 0, y0 = 0;
     auto x1 = static_cast<float>(size.width);
     auto y1 = static_cast<float>(size.height);
     result->pixelToDrawing(x0, y0);
     result->pixelToDrawing(x1, y1);
-    m_previewArea = {x0, y0, x1 - x0, y1 - y0};
+    m_preview.Set(std::move(result->bitmap), {x0, y0, x1 - x0, y1 - y0});
   }
 
   std::unique_ptr<CRoot> m_root;  // null when the document had no drawing
@@ -168,9 +157,7 @@ class ExportPicture final : public IExport {
   optional<std::int64_t> m_dpi;
   optional<std::int64_t> m_jpegQuality;
   // Made on the first request and kept, also when it is the placeholder.
-  std::shared_ptr<CColourMap32bit> m_preview;
-  std::shared_ptr<CColourMap32bit> m_previewSwapped;
-  RectF m_previewArea = kPlaceholderArea;  // tenths of a millimetre
+  PreviewImageCache m_preview;
   std::string m_lastFailure;
 };
 

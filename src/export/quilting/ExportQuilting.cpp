@@ -11,6 +11,7 @@
 #include "document/IProperties.h"
 #include "draw/Root.h"
 #include "draw/io/quilting/QuiltingWriters.h"
+#include "export/common/PreviewImageCache.h"
 #include "export/quilting/AutomaticQuilting.h"
 #include "export/quilting/EmbroideryBitmapForQuilting.h"
 #include "export/quilting/QuiltingAsDrawn.h"
@@ -127,17 +128,18 @@ class ExportQuiltingObj final : public IExport {
       return Fail(asDrawn ? kNoVisibleLine : "No quilting line could be traced from the drawing's lines.");
     for (auto& line : m_stitchLines) ExportQuilting::BreakupPixelLine(line);
 
+    std::shared_ptr<CColourMap32bit> preview = m_preview.Image();
+    RectF previewRect = m_preview.Rect();
     if (asDrawn) {
-      ExportQuilting::ProducePreviewFromResult(m_stitchLines, m_preview, m_previewRect);
+      ExportQuilting::ProducePreviewFromResult(m_stitchLines, preview, previewRect);
     } else {
       // The picture covers the grid, one pixel per unit: the lines go back to its pixels.
       // An earlier picture that was not replaced is shared with callers: never draw on it.
-      const std::shared_ptr<CColourMap32bit> earlier = m_preview;
-      ExportQuilting::ProducePreviewFromResult({}, m_quiltingBitmap, m_preview, m_previewRect);
-      if (m_preview && m_preview != earlier)
-        ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *m_preview, m_stitchLines);
+      ExportQuilting::ProducePreviewFromResult({}, m_quiltingBitmap, preview, previewRect);
+      if (preview && preview != m_preview.Image())
+        ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *preview, m_stitchLines);
     }
-    m_previewRBSwapped.reset();
+    m_preview.Set(std::move(preview), previewRect);
     m_lastFailure.clear();
     return true;
   }
@@ -158,17 +160,7 @@ class ExportQuiltingObj final : public IExport {
   }
 
   optional<PreviewImage> GetPreviewImage(bool swapRedBlue) override {
-    if (!m_preview) return {};
-    PreviewImage answer;
-    answer.documentRect = m_previewRect;
-    answer.isRedBlueSwapped = swapRedBlue;
-    if (swapRedBlue) {
-      if (!m_previewRBSwapped) m_previewRBSwapped = ExportPreview::MakeRBSwappedImage(*m_preview);
-      answer.image = m_previewRBSwapped;
-    } else {
-      answer.image = m_preview;
-    }
-    return answer;
+    return m_preview.Answer(swapRedBlue);
   }
 
   std::string LastFailure() const override { return m_lastFailure; }
@@ -236,9 +228,7 @@ class ExportQuiltingObj final : public IExport {
   optional<std::int64_t> m_exportFormat;
   // Tenths of a millimetre in document coordinates on both routes.
   StitchLines m_stitchLines;
-  std::shared_ptr<CColourMap32bit> m_preview;  // null until a Process succeeds
-  std::shared_ptr<CColourMap32bit> m_previewRBSwapped;
-  RectF m_previewRect{0, 0, 0, 0};
+  PreviewImageCache m_preview;  // no picture until a Process succeeds
   optional<EmbroideryBitmapForQuilting> m_quiltingBitmap;
   std::unique_ptr<CRoot> m_root;  // null when no drawing could be had
   SizeI m_documentSize{0, 0};
