@@ -98,16 +98,12 @@ void ExportCutter::SetParameter(std::string key, ExportParam value) {
 }
 
 bool ExportCutter::Process() {
-  const auto fail = [this](std::string reason) {
-    m_lastFailure = std::move(reason);
-    return false;
-  };
-  if (!m_root) return fail("There is no drawing to cut.");
+  if (!m_root) return m_failure.Fail("There is no drawing to cut.");
   const CommonTypes::RectF bounds = GetBBoxRecurse(*m_root, true, CMatrix3x3());
   if (!(bounds.width >= 1.0f) || !(bounds.height >= 1.0f))
-    return fail("The drawing is too small to cut: it must be at least 0.1 mm wide and 0.1 mm high.");
-  if (!m_objectType) return fail("No object type was chosen for the cutting machine.");
-  if (!m_includeHiddenLines) return fail("Whether hidden lines are cut was not chosen.");
+    return m_failure.Fail("The drawing is too small to cut: it must be at least 0.1 mm wide and 0.1 mm high.");
+  if (!m_objectType) return m_failure.Fail("No object type was chosen for the cutting machine.");
+  if (!m_includeHiddenLines) return m_failure.Fail("Whether hidden lines are cut was not chosen.");
   if (*m_objectType == LinesOnly) {
     bool visibleLine = false;
     for (const CNode& node : NodeRangeC(*m_root)) {
@@ -117,9 +113,9 @@ bool ExportCutter::Process() {
         break;
       }
     }
-    if (!visibleLine) return fail("The drawing has no visible line to cut.");
+    if (!visibleLine) return m_failure.Fail("The drawing has no visible line to cut.");
   }
-  m_lastFailure.clear();
+  m_failure.Clear();
   return true;
 }
 
@@ -158,11 +154,6 @@ std::unique_ptr<CNode> MakeFilteredRootNode(const CNode& root, std::int64_t obje
   return copy;
 }
 
-optional<std::vector<IExport::FileBytesAndName>> ExportCutter::Fail(std::string reason) {
-  m_lastFailure = std::move(reason);
-  return {};
-}
-
 bool ExportCutter::WriteShapes(const std::vector<VectorShape>& shapes, std::int64_t format,
                                const optional<CommonTypes::RectF>& area, const std::string& baseName,
                                std::vector<std::uint8_t>& bytes) {
@@ -174,28 +165,23 @@ bool ExportCutter::WriteShapes(const std::vector<VectorShape>& shapes, std::int6
     written = Graphics::WriteDXF(shapes, stream, WriterUnits(m_units));
   } else {
     written = WriteCutShapesFCM(shapes, stream, baseName);
-    if (!written) {
-      m_lastFailure = HasAnyPoint(shapes) ? "The shapes do not fit the cutting area of 296.6 x 298.8 mm."
-                                          : "There is nothing to cut: the shapes hold no point.";
-      return false;
-    }
+    if (!written)
+      return m_failure.Fail(HasAnyPoint(shapes) ? "The shapes do not fit the cutting area of 296.6 x 298.8 mm."
+                                                : "There is nothing to cut: the shapes hold no point.");
   }
-  if (!written) {
-    m_lastFailure = "The " + FormatName(format) + " file could not be written.";
-    return false;
-  }
+  if (!written) return m_failure.Fail("The " + FormatName(format) + " file could not be written.");
   bytes = std::move(stream.Bytes());
   return true;
 }
 
 optional<std::vector<IExport::FileBytesAndName>> ExportCutter::GetAllFileBytes(const std::string& baseName) {
-  if (!m_exportFormat) return Fail("No file format was chosen.");
-  if (!m_objectType) return Fail("No object type was chosen for the cutting machine.");
+  if (!m_exportFormat) return m_failure.NoValue("No file format was chosen.");
+  if (!m_objectType) return m_failure.NoValue("No object type was chosen for the cutting machine.");
   const std::int64_t format = *m_exportFormat;
   if (format != kExportFormatSVGCut && format != kExportFormatDXF && format != kExportFormatFCM)
-    return Fail("The cutting-machine export does not write " + FormatName(format) +
-                " files; it writes SVG, DXF and FCM.");
-  if (!m_root) return Fail("There is no drawing to cut.");
+    return m_failure.NoValue("The cutting-machine export does not write " + FormatName(format) +
+                             " files; it writes SVG, DXF and FCM.");
+  if (!m_root) return m_failure.NoValue("There is no drawing to cut.");
 
   std::vector<VectorShape> shapes;
   optional<CommonTypes::RectF> area;
@@ -215,10 +201,10 @@ optional<std::vector<IExport::FileBytesAndName>> ExportCutter::GetAllFileBytes(c
 
   std::vector<std::uint8_t> bytes;
   if (!WriteShapes(shapes, format, area, baseName, bytes)) return {};
-  m_lastFailure.clear();
+  m_failure.Clear();
   return GetAllFileBytesOneTypeImplementation(std::move(bytes));
 }
 
-std::string ExportCutter::LastFailure() const { return m_lastFailure; }
+std::string ExportCutter::LastFailure() const { return m_failure.Reason(); }
 
 }  // namespace KyvSoftware::RorodIdev

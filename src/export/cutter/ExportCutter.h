@@ -13,6 +13,7 @@
 #include "draw/Node.h"
 #include "draw/render/PlatformBitmapRenderer.h"
 #include "export/ExpressEmbroideryParams.h"
+#include "export/common/ExportFailure.h"
 #include "export/common/IExport.h"
 #include "export/common/PreviewImageCache.h"
 #include "export/expressembroidery/Embroidery.h"
@@ -78,7 +79,6 @@ class ExportCutter final : public IExport {
   bool WriteShapes(const std::vector<Graphics::VectorShape>& shapes, std::int64_t format,
                    const optional<CommonTypes::RectF>& area, const std::string& baseName,
                    std::vector<std::uint8_t>& bytes);
-  optional<std::vector<FileBytesAndName>> Fail(std::string reason);
 
   std::unique_ptr<CNode> m_root;
   optional<std::int64_t> m_objectType;
@@ -88,7 +88,7 @@ class ExportCutter final : public IExport {
   optional<std::vector<Graphics::VectorShape>> m_shapeCache;
   PreviewImageCache m_preview;
   ExportCutterEngines m_engines;
-  std::string m_lastFailure;
+  ExportFailure m_failure;
 };
 
 // A copy of root keeping the paths the object type cuts, their visible lines black and

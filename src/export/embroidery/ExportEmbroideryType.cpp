@@ -171,48 +171,33 @@ bool CExportEmbroideryType::Process() {
   try {
     done = ProcessSteps();
   } catch (const std::exception& e) {
-    m_lastFailure = std::string("The embroidery could not be made: ") + e.what();
+    m_failure.Fail(std::string("The embroidery could not be made: ") + e.what());
   }
-  m_processFailure = done ? std::string() : m_lastFailure;
-  if (done) m_lastFailure.clear();
+  m_processFailure = done ? std::string() : m_failure.Reason();
+  if (done) m_failure.Clear();
   return done;
 }
 
 bool CExportEmbroideryType::ProcessSteps() {
-  if (!m_root) {
-    m_lastFailure = kNoDrawing;
-    return false;
-  }
+  if (!m_root) return m_failure.Fail(kNoDrawing);
   const RectF box = GetBBoxRecurse(*m_root, true, CMatrix3x3());
-  if (!(box.width >= kMinimumSide) || !(box.height >= kMinimumSide)) {
-    m_lastFailure = kNothingToStitch;
-    return false;
-  }
+  if (!(box.width >= kMinimumSide) || !(box.height >= kMinimumSide)) return m_failure.Fail(kNothingToStitch);
   if (!FitsAsEdge(box.x - kMargin) || !FitsAsEdge(box.y - kMargin) ||
-      !FitsAsEdge(box.x + box.width + kMargin) || !FitsAsEdge(box.y + box.height + kMargin)) {
-    m_lastFailure = kTooLarge;
-    return false;
-  }
+      !FitsAsEdge(box.x + box.width + kMargin) || !FitsAsEdge(box.y + box.height + kMargin))
+    return m_failure.Fail(kTooLarge);
   const ExpressEmbroideryParams params = MakeExpressEmbroideryParams(box);
   // The layers are painted one pixel per unit; a picture beyond the system's pixel limit
   // is never painted, so say so rather than report a drawing without stitches.
   const RectI& area = *params.area;
   const std::uint64_t pixels = static_cast<std::uint64_t>(std::int64_t{area.right} - area.left) *
                                static_cast<std::uint64_t>(std::int64_t{area.bottom} - area.top);
-  if (pixels > Graphics::kMaxDecodedPixels) {
-    m_lastFailure = kTooLarge;
-    return false;
-  }
+  if (pixels > Graphics::kMaxDecodedPixels) return m_failure.Fail(kTooLarge);
 
   ExpressEmbroideryResult result = m_makeEmbroidery(*m_root, params);
-  if (result.failed) {
-    m_lastFailure = "The embroidery could not be made (error " + std::to_string(result.errorCode) + ").";
-    return false;
-  }
-  if (!result.embroidery || result.embroidery->GetEmbroidery().GetStitchCount() == 0) {
-    m_lastFailure = kNoStitches;
-    return false;
-  }
+  if (result.failed)
+    return m_failure.Fail("The embroidery could not be made (error " + std::to_string(result.errorCode) + ").");
+  if (!result.embroidery || result.embroidery->GetEmbroidery().GetStitchCount() == 0)
+    return m_failure.Fail(kNoStitches);
   std::unique_ptr<Zr4::IEmbSubDesign> design = result.embroidery->GetEmbroidery().Clone();
   result.embroidery.reset();
 
@@ -264,30 +249,29 @@ std::unique_ptr<Zr4::Zr4DesignData> CExportEmbroideryType::ExportProcessingZr4Da
 
 optional<IExport::FileBytesAndName> CExportEmbroideryType::CreateEmbroideryFileBytesAndName(
     const Zr4::Zr4DesignData& data, const EExportFormat& format, const std::string& baseName) {
-  return MakeEmbroideryFileBytesAndName(data, format, baseName, m_lastFailure);
+  std::string reason;
+  optional<FileBytesAndName> file = MakeEmbroideryFileBytesAndName(data, format, baseName, reason);
+  if (file)
+    m_failure.Clear();
+  else
+    m_failure.Fail(std::move(reason));
+  return file;
 }
 
 optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::GetAllFileBytes(const std::string& baseName) {
   try {
     auto files = FileBytes(baseName);
-    if (files) m_lastFailure.clear();
+    if (files) m_failure.Clear();
     return files;
   } catch (const std::exception& e) {
-    m_lastFailure = std::string("The embroidery file could not be made: ") + e.what();
-    return {};
+    return m_failure.NoValue(std::string("The embroidery file could not be made: ") + e.what());
   }
 }
 
 optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::FileBytes(const std::string& baseName) {
-  if (!m_design) {
-    m_lastFailure = m_processFailure.empty() ? kNotProcessed : m_processFailure;
-    return {};
-  }
+  if (!m_design) return m_failure.NoValue(m_processFailure.empty() ? kNotProcessed : m_processFailure);
   const std::unique_ptr<Zr4::Zr4DesignData> data = ExportProcessingZr4Data(m_design.get());
-  if (!data) {
-    m_lastFailure = kNotProcessed;
-    return {};
-  }
+  if (!data) return m_failure.NoValue(kNotProcessed);
   optional<FileBytesAndName> main = CreateEmbroideryFileBytesAndName(*data, m_format, baseName);
   if (!main) return {};
   std::vector<FileBytesAndName> files;

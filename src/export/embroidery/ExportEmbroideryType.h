@@ -12,6 +12,7 @@
 #include "draw/Color.h"
 #include "draw/Root.h"
 #include "export/ExpressEmbroideryParams.h"
+#include "export/common/ExportFailure.h"
 #include "export/common/IExport.h"
 #include "export/common/PreviewImageCache.h"
 #include "export/expressembroidery/Embroidery.h"
@@ -53,7 +54,7 @@ class CExportEmbroideryType final : public IExport {
   void SetParameter(std::string key, ExportParam value) override;
   // The red/blue-swapped copy is made on first request and kept until the next preview.
   optional<PreviewImage> GetPreviewImage(bool redBlueSwapped) override;
-  std::string LastFailure() const override { return m_lastFailure; }
+  std::string LastFailure() const override { return m_failure.Reason(); }
 
   // The options express embroidery gets for the drawing's box (x, y, width, height with
   // line widths, document units): the mode's parameters, the fabric's satin scaling, the
@@ -117,7 +118,7 @@ class CExportEmbroideryType final : public IExport {
   AppliqueSaveOptions m_appliqueSave;
 
   ExpressEmbroideryMaker m_makeEmbroidery;
-  std::string m_lastFailure;
+  ExportFailure m_failure;
   std::string m_processFailure;  // why the last Process failed; a save reports it
 };
 

@@ -9,6 +9,7 @@
 #include "draw/NodeAlgorithms.h"
 #include "draw/Root.h"
 #include "draw/render/PictureExport.h"
+#include "export/common/ExportFailure.h"
 #include "export/common/PreviewImageCache.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "vectors/SVGGraphics.h"
@@ -46,19 +47,19 @@ class ExportPicture final : public IExport {
   explicit ExportPicture(std::unique_ptr<CRoot> root) : m_root(std::move(root)) {}
 
   bool Process() override {
-    if (!m_root) return Fail("There is no drawing to export.");
+    if (!m_root) return m_failure.Fail("There is no drawing to export.");
     const RectF box = GetBBoxRecurse(m_root.get(), true, CMatrix3x3());
-    if (box.width < 0 || box.height < 0) return Fail("The drawing holds no path to picture.");
+    if (box.width < 0 || box.height < 0) return m_failure.Fail("The drawing holds no path to picture.");
     // Also false for a box that is not a number.
     if (!(box.width >= 1 && box.height >= 1))
-      return Fail("The drawing is smaller than 1 x 1 tenth of a millimetre, too small for a picture.");
-    m_lastFailure.clear();
+      return m_failure.Fail("The drawing is smaller than 1 x 1 tenth of a millimetre, too small for a picture.");
+    m_failure.Clear();
     return true;
   }
 
   optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& /*baseName*/) override {
     optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
-    if (bytes) m_lastFailure.clear();
+    if (bytes) m_failure.Clear();
     return GetAllFileBytesOneTypeImplementation(std::move(bytes));
   }
 
@@ -77,23 +78,13 @@ class ExportPicture final : public IExport {
     return m_preview.Answer(redBlueSwapped);
   }
 
-  std::string LastFailure() const override { return m_lastFailure; }
+  std::string LastFailure() const override { return m_failure.Reason(); }
 
  private:
-  bool Fail(std::string reason) {
-    m_lastFailure = std::move(reason);
-    return false;
-  }
-
-  optional<std::vector<std::uint8_t>> NoBytes(std::string reason) {
-    m_lastFailure = std::move(reason);
-    return {};
-  }
-
   optional<std::vector<std::uint8_t>> MakeFileBytes() {
     // Tested first: the SVG writer would answer an empty document for no drawing.
-    if (!m_root) return NoBytes("There is no drawing to export.");
-    if (!m_format) return NoBytes("No picture format was chosen.");
+    if (!m_root) return m_failure.NoValue("There is no drawing to export.");
+    if (!m_format) return m_failure.NoValue("No picture format was chosen.");
     const float dpi = ExportRasterDpiValue(m_dpi);
     switch (*m_format) {
       case kExportFormatPNG: {
@@ -103,8 +94,8 @@ class ExportPicture final : public IExport {
         options.makeFileBytes = true;
         optional<ExportAsPNGResult> result = ExportAsPNG(m_root.get(), options);
         if (!result)
-          return NoBytes("The drawing could not be rendered as a PNG picture at " + DpiText(dpi) +
-                         ": it shows nothing or is too large.");
+          return m_failure.NoValue("The drawing could not be rendered as a PNG picture at " + DpiText(dpi) +
+                                   ": it shows nothing or is too large.");
         return std::move(result->fileBytes);
       }
       case kExportFormatJPEG: {
@@ -115,8 +106,8 @@ class ExportPicture final : public IExport {
         options.jpegQuality = m_jpegQuality.value_or(kExportRasterJpegQualityMedium);
         optional<ExportAsJPGResult> result = ExportAsJPG(m_root.get(), options);
         if (!result)
-          return NoBytes("The drawing could not be rendered as a JPEG picture at " + DpiText(dpi) +
-                         ": it shows nothing or is too large.");
+          return m_failure.NoValue("The drawing could not be rendered as a JPEG picture at " + DpiText(dpi) +
+                                   ": it shows nothing or is too large.");
         return std::move(result->fileBytes);
       }
       case kExportFormatSVGPicture: {
@@ -130,7 +121,7 @@ class ExportPicture final : public IExport {
                              std::to_string(*m_format);
         const std::string extension = ExportFormatExtension(*m_format);
         if (!extension.empty()) reason += " (." + extension + ")";
-        return NoBytes(reason + ".");
+        return m_failure.NoValue(reason + ".");
       }
     }
   }
@@ -158,7 +149,7 @@ class ExportPicture final : public IExport {
   optional<std::int64_t> m_jpegQuality;
   // Made on the first request and kept, also when it is the placeholder.
   PreviewImageCache m_preview;
-  std::string m_lastFailure;
+  ExportFailure m_failure;
 };
 
 ExportParam IntParam(std::int64_t value) {

@@ -11,6 +11,7 @@
 #include "document/IProperties.h"
 #include "draw/Root.h"
 #include "draw/io/quilting/QuiltingWriters.h"
+#include "export/common/ExportFailure.h"
 #include "export/common/PreviewImageCache.h"
 #include "export/quilting/AutomaticQuilting.h"
 #include "export/quilting/EmbroideryBitmapForQuilting.h"
@@ -97,9 +98,9 @@ class ExportQuiltingObj final : public IExport {
       : m_root(std::move(root)), m_documentSize(documentSize), m_noDrawingReason(std::move(noDrawingReason)) {}
 
   bool Process() override {
-    if (!m_root) return Fail(m_noDrawingReason);
+    if (!m_root) return m_failure.Fail(m_noDrawingReason);
     m_quiltingBitmap = MakeEmbroideryBitmapForQuilting(*m_root);
-    if (!m_quiltingBitmap) return Fail(kNoVisibleLine);
+    if (!m_quiltingBitmap) return m_failure.Fail(kNoVisibleLine);
     const auto direction = static_cast<EExportQuiltingDirection>(m_direction.value_or(kQuiltingDirectionNone));
     const bool asDrawn = m_asDrawn.value_or(false);
 
@@ -107,12 +108,12 @@ class ExportQuiltingObj final : public IExport {
     PointI shift{0, 0};
     if (asDrawn) {
       std::vector<ExportQuilting::PixelPart> parts = ExportQuilting::ExtractPixelPartsFromRootNode(m_root.get());
-      if (parts.empty()) return Fail(kNoVisibleLine);
+      if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderPixelParts(std::move(parts), direction),
                                                direction);
     } else {
       std::vector<ExportQuilting::TracePart> parts = ExportQuilting::ExtractTracePartsByFloodFill(*m_quiltingBitmap);
-      if (parts.empty()) return Fail(kNoVisibleLine);
+      if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderTraceParts(std::move(parts), direction),
                                                direction);
       const CommonTypes::PointF origin =
@@ -120,12 +121,12 @@ class ExportQuiltingObj final : public IExport {
       shift = {Maths::RoundHalfAwayFromZero(origin.x), Maths::RoundHalfAwayFromZero(origin.y)};
       if (!MoveToDocument(lines, shift)) {
         m_stitchLines.clear();
-        return Fail("The drawing lies too far from the origin to quilt.");
+        return m_failure.Fail("The drawing lies too far from the origin to quilt.");
       }
     }
     m_stitchLines = std::move(lines);
     if (m_stitchLines.empty())
-      return Fail(asDrawn ? kNoVisibleLine : "No quilting line could be traced from the drawing's lines.");
+      return m_failure.Fail(asDrawn ? kNoVisibleLine : "No quilting line could be traced from the drawing's lines.");
     for (auto& line : m_stitchLines) ExportQuilting::BreakupPixelLine(line);
 
     std::shared_ptr<CColourMap32bit> preview = m_preview.Image();
@@ -140,13 +141,13 @@ class ExportQuiltingObj final : public IExport {
         ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *preview, m_stitchLines);
     }
     m_preview.Set(std::move(preview), previewRect);
-    m_lastFailure.clear();
+    m_failure.Clear();
     return true;
   }
 
   optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& /*baseName*/) override {
     optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
-    if (bytes) m_lastFailure.clear();
+    if (bytes) m_failure.Clear();
     return GetAllFileBytesOneTypeImplementation(std::move(bytes));
   }
 
@@ -163,29 +164,19 @@ class ExportQuiltingObj final : public IExport {
     return m_preview.Answer(swapRedBlue);
   }
 
-  std::string LastFailure() const override { return m_lastFailure; }
+  std::string LastFailure() const override { return m_failure.Reason(); }
 
  private:
-  bool Fail(std::string reason) {
-    m_lastFailure = std::move(reason);
-    return false;
-  }
-
-  optional<std::vector<std::uint8_t>> NoBytes(std::string reason) {
-    m_lastFailure = std::move(reason);
-    return {};
-  }
-
   optional<std::vector<std::uint8_t>> MakeFileBytes() {
-    if (!m_exportFormat) return NoBytes("No quilting file format was chosen.");
+    if (!m_exportFormat) return m_failure.NoValue("No quilting file format was chosen.");
     const std::int64_t format = *m_exportFormat;
     if (format == kExportFormatZr4) return MakeZr4();
     for (const QuiltingWriter& writer : kWriters) {
       if (writer.format != format) continue;
       std::vector<std::uint8_t> bytes = writer.write(m_stitchLines, m_documentSize);
       if (!bytes.empty()) return bytes;
-      if (m_stitchLines.empty()) return NoBytes(kNoPath);
-      return NoBytes(std::string("The ") + writer.name + " writer made no file of the quilting path.");
+      if (m_stitchLines.empty()) return m_failure.NoValue(kNoPath);
+      return m_failure.NoValue(std::string("The ") + writer.name + " writer made no file of the quilting path.");
     }
     std::string reason =
         "The quilting export writes Zr4, DXF, 7KT, QCC, PC Quilter, QLI, HPGL, CompuQuilter, HQF and IQP files, "
@@ -193,7 +184,7 @@ class ExportQuiltingObj final : public IExport {
         std::to_string(format);
     const std::string extension = ExportFormatExtension(format);
     if (!extension.empty()) reason += " (." + extension + ")";
-    return NoBytes(reason + ".");
+    return m_failure.NoValue(reason + ".");
   }
 
   // The path as one colour: a colour stitch at the first point, then every other point
@@ -209,14 +200,14 @@ class ExportQuiltingObj final : public IExport {
           design->AddStitch(Zr4::CEmbStitch(p, Zr4::EmbStitchType::Normal, true, true));
         first = false;
       }
-    if (first) return NoBytes(kNoPath);
+    if (first) return m_failure.NoValue(kNoPath);
     Zr4::Zr4DesignData data;
     data.subDesigns.push_back(std::move(design));
     std::vector<std::uint8_t> bytes;
     const int status = Zr4::EmbIO::Save(bytes, data);
     if (status != 1 && status != 2)
-      return NoBytes("The Zr4 design of the quilting path could not be written (status " + std::to_string(status) +
-                     ").");
+      return m_failure.NoValue("The Zr4 design of the quilting path could not be written (status " +
+                               std::to_string(status) + ").");
     return bytes;
   }
 
@@ -233,7 +224,7 @@ class ExportQuiltingObj final : public IExport {
   std::unique_ptr<CRoot> m_root;  // null when no drawing could be had
   SizeI m_documentSize{0, 0};
   std::string m_noDrawingReason;  // why m_root is null
-  std::string m_lastFailure;
+  ExportFailure m_failure;
 };
 
 }  // namespace
