@@ -8,34 +8,17 @@
 #include <vector>
 
 #include "document/IDocument.h"
-#include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "export/ExportTestDrawings.h"
 #include "export/run/ExportRun.h"
 #include "export/run/RunTestSupport.h"
 
 namespace KyvSoftware::RorodIdev {
 namespace {
 
-using CommonTypes::PointF;
+using ExportTesting::AddRedSquareAndBlueLine;
+using ExportTesting::Int;
 using RunTesting::ScratchFolder;
-
-std::shared_ptr<CKyvCurvePath> Path(const std::vector<PointF>& points, bool filled, Color colour) {
-  auto path = std::make_shared<CKyvCurvePath>();
-  const std::vector<int> corners(points.size(), 1);
-  path->AddCurve(points.data(), corners.data(), points.size());
-  path->GetFill().m_type = filled ? FillSolid : FillNone;
-  path->GetFill().m_colour = colour;
-  path->GetLine().m_visible = !filled;
-  path->GetLine().m_colour = colour;
-  path->GetLine().m_width = 8;
-  return path;
-}
-
-ExportParam Int(std::int64_t value) {
-  ExportParam param;
-  param.intValue = value;
-  return param;
-}
 
 const ExportRun::ModeKeys kAppliqueKeys = {{ExportKeys::kEmbroideryFabricMaterial, Int(1)},
                                            {ExportKeys::kAppliqueMethod, Int(1)},
@@ -50,8 +33,7 @@ struct Saved {
 Saved RunAndSave(EExportMode mode, bool withFilledSquare, std::int64_t precutType, std::int64_t vectorFormat) {
   const std::unique_ptr<IDocument> document = MakeDocument();
   CRoot& root = *document->RootNode()->Get();
-  if (withFilledSquare) root.ChildAdd(Path({{0, 0}, {120, 0}, {120, 120}, {0, 120}, {0, 0}}, true, 0xFFFF0000u));
-  root.ChildAdd(Path({{0, 170}, {120, 170}}, false, 0xFF0000FFu));
+  AddRedSquareAndBlueLine(root, withFilledSquare);
 
   ExportRun run;
   const ExportRunResult started = run.Start(mode, *document, "", kAppliqueKeys);

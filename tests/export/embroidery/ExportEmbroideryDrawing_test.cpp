@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "document/IDocument.h"
-#include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 #include "export/embroidery/EmbroideryFileBytes.h"
+#include "export/ExportTestDrawings.h"
 #include "export/embroidery/ExportEmbroideryType.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/StitchFormats.h"
@@ -20,49 +20,22 @@
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
-using KyvSoftware::CommonTypes::PointF;
 using KyvSoftware::CommonTypes::PointI;
 
 namespace {
 
-std::shared_ptr<CKyvCurvePath> Path(const std::vector<PointF>& points, bool filled, Color colour) {
-  auto path = std::make_shared<CKyvCurvePath>();
-  const std::vector<int> corners(points.size(), 1);
-  path->AddCurve(points.data(), corners.data(), points.size());
-  path->GetFill().m_type = filled ? FillSolid : FillNone;
-  path->GetFill().m_colour = colour;
-  path->GetLine().m_visible = !filled;
-  path->GetLine().m_colour = colour;
-  path->GetLine().m_width = 8;
-  return path;
-}
-
-ExportParam Int(std::int64_t value) {
-  ExportParam p;
-  p.intValue = value;
-  return p;
-}
-
-// Normal stitch positions with repeats of the same place dropped: the machine formats keep
-// no stitch of length zero.
-std::vector<PointI> Positions(const IDesign& design) {
-  std::vector<PointI> out;
-  for (auto r = design.GetStitchReader(); !r->IsDone(); r->Next()) {
-    const CAbsStitch s = r->GetCurrentItem();
-    if (s.type != kAbsStitchNormal) continue;
-    if (out.empty() || !(out.back() == s.position)) out.push_back(s.position);
-  }
-  return out;
-}
+using ExportTesting::AddRedSquareAndBlueLine;
+using ExportTesting::ColouredPath;
+using ExportTesting::Int;
+using ExportTesting::Positions;
+using ExportTesting::Square;
 
 class EmbroideryExportOfADrawing : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     document = MakeDocument().release();
     CRoot& root = *document->RootNode()->Get();
-    // A red filled square and a blue line under it.
-    root.ChildAdd(Path({{0, 0}, {120, 0}, {120, 120}, {0, 120}, {0, 0}}, true, 0xFFFF0000u));
-    root.ChildAdd(Path({{0, 170}, {120, 170}}, false, 0xFF0000FFu));
+    AddRedSquareAndBlueLine(root);
     exporter = MakeExportEmbroideryFilled(*document, "ra-rayon-40").release();
     for (const char* key : {ExportKeys::kEmbroideryFabricMaterial, ExportKeys::kOutlineCreationMethod})
       exporter->SetParameter(key, Int(key == ExportKeys::kEmbroideryFabricMaterial ? 1 : 0));
@@ -195,7 +168,7 @@ TEST(EmbroideryExportMakers, KindsAndADrawingWithoutPaths) {
 
 TEST(EmbroideryExportMakers, TheCopyLosesTheFillOfOpenPathsTheDocumentKeepsIt) {
   const std::unique_ptr<IDocument> document = MakeDocument();
-  auto open = Path({{0, 0}, {100, 0}, {100, 100}}, true, 0xFFFF0000u);
+  auto open = ColouredPath({{0, 0}, {100, 0}, {100, 100}}, true, 0xFFFF0000u);
   document->RootNode()->Get()->ChildAdd(open);
   const std::unique_ptr<IExport> exporter = MakeExportEmbroideryFilled(*document, "");
   EXPECT_EQ(open->GetFill().m_type, FillSolid);
@@ -204,8 +177,8 @@ TEST(EmbroideryExportMakers, TheCopyLosesTheFillOfOpenPathsTheDocumentKeepsIt) {
 
 TEST(EmbroideryExportMakers, OutlinesWithAFixedSatinAndAppliqueMakeStitches) {
   const std::unique_ptr<IDocument> document = MakeDocument();
-  document->RootNode()->Get()->ChildAdd(Path({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}, true, 0xFF00A000u));
-  document->RootNode()->Get()->ChildAdd(Path({{0, 140}, {100, 140}}, false, 0xFF0000FFu));
+  document->RootNode()->Get()->ChildAdd(ColouredPath(Square(0, 0, 100, 100), true, 0xFF00A000u));
+  document->RootNode()->Get()->ChildAdd(ColouredPath({{0, 140}, {100, 140}}, false, 0xFF0000FFu));
 
   const std::unique_ptr<IExport> outlines = MakeExportOutlines(*document, "");
   for (const auto& [key, value] : std::vector<std::pair<const char*, std::int64_t>>{

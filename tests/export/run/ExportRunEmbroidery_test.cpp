@@ -2,7 +2,6 @@
 // The drawing is processed once for the whole suite.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -10,11 +9,10 @@
 #include <vector>
 
 #include "document/IDocument.h"
-#include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "export/ExportTestDrawings.h"
 #include "export/run/ExportRun.h"
 #include "export/run/RunTestSupport.h"
-#include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
@@ -23,28 +21,13 @@
 namespace KyvSoftware::RorodIdev {
 namespace {
 
-using CommonTypes::PointF;
 using CommonTypes::PointI;
+using ExportTesting::AddRedSquareAndBlueLine;
+using ExportTesting::Int;
+using ExportTesting::Positions;
+using ExportTesting::ReadMachineFile;
 using RunTesting::ScratchFolder;
 namespace fs = std::filesystem;
-
-std::shared_ptr<CKyvCurvePath> Path(const std::vector<PointF>& points, bool filled, Color colour) {
-  auto path = std::make_shared<CKyvCurvePath>();
-  const std::vector<int> corners(points.size(), 1);
-  path->AddCurve(points.data(), corners.data(), points.size());
-  path->GetFill().m_type = filled ? FillSolid : FillNone;
-  path->GetFill().m_colour = colour;
-  path->GetLine().m_visible = !filled;
-  path->GetLine().m_colour = colour;
-  path->GetLine().m_width = 8;
-  return path;
-}
-
-ExportParam Int(std::int64_t value) {
-  ExportParam param;
-  param.intValue = value;
-  return param;
-}
 
 // The keys the Export tab sends for an embroidery mode, in its order.
 const ExportRun::ModeKeys kEmbroideryKeys = {{ExportKeys::kEmbroideryFabricMaterial, Int(1)},
@@ -62,35 +45,12 @@ struct Recorder {
   }
 };
 
-// Normal stitch positions of a classic design read back, repeats of one place dropped.
-std::vector<PointI> Positions(const IDesign& design) {
-  std::vector<PointI> out;
-  for (auto r = design.GetStitchReader(); !r->IsDone(); r->Next()) {
-    const CAbsStitch s = r->GetCurrentItem();
-    if (s.type != kAbsStitchNormal) continue;
-    if (out.empty() || !(out.back() == s.position)) out.push_back(s.position);
-  }
-  return out;
-}
-
-std::vector<PointI> ReadMachineFile(const fs::path& file, StitchFormats::Format format) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (f == nullptr) return {};
-  Archivers::FileStreamRW<> stream(f, true);
-  CSimpleDesign design;
-  StitchFormats::DesignInfo info;
-  if (StitchFormats::Load(design, stream, 1, format, {}, info) != StitchFormats::kStatusOk) return {};
-  return Positions(design);
-}
-
 class ExportRunOfADrawing : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     document = MakeDocument().release();
     CRoot& root = *document->RootNode()->Get();
-    // A red filled square and a blue line under it.
-    root.ChildAdd(Path({{0, 0}, {120, 0}, {120, 120}, {0, 120}, {0, 0}}, true, 0xFFFF0000u));
-    root.ChildAdd(Path({{0, 170}, {120, 170}}, false, 0xFF0000FFu));
+    AddRedSquareAndBlueLine(root);
     run = new ExportRun;
     progress = new Recorder;
     started = new ExportRunResult(

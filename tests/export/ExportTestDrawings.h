@@ -1,0 +1,122 @@
+#pragma once
+// Small drawings, parameter values, pixel and byte reads and the stitch read-back shared by
+// the tests of the export library.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "draw/Color.h"
+#include "draw/KyvCurvePath.h"
+#include "draw/Root.h"
+#include "export/common/IExport.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/CommonTypes.h"
+#include "graphics/ColourMap32bit.h"
+#include "stitchformats/SimpleDesign.h"
+#include "stitchformats/StitchFormats.h"
+
+namespace KyvSoftware::RorodIdev::ExportTesting {
+
+using Points = std::vector<CommonTypes::PointF>;
+
+constexpr Color kRed = 0xFFFF0000u;
+constexpr Color kBlue = 0xFF0000FFu;
+
+inline ExportParam Int(std::int64_t value) {
+  ExportParam param;
+  param.intValue = value;
+  return param;
+}
+
+inline ExportParam Bool(bool value) {
+  ExportParam param;
+  param.boolValue = value;
+  return param;
+}
+
+// The closed outline of a rectangle, back at its first corner.
+inline Points Square(float x0, float y0, float x1, float y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+}
+
+// Corner points only, one sub-path per entry; fill and line as a new path has them.
+inline std::shared_ptr<CKyvCurvePath> CornerPath(const std::vector<Points>& curves) {
+  auto path = std::make_shared<CKyvCurvePath>();
+  for (const Points& points : curves) {
+    const std::vector<int> corners(points.size(), 1);
+    path->AddCurve(points.data(), corners.data(), points.size());
+  }
+  return path;
+}
+
+// Filled in the colour with its line hidden, or unfilled with a line of the colour; the
+// line is 8 units wide either way.
+inline std::shared_ptr<CKyvCurvePath> ColouredPath(const Points& points, bool filled, Color colour) {
+  auto path = CornerPath({points});
+  path->GetFill().m_type = filled ? FillSolid : FillNone;
+  path->GetFill().m_colour = colour;
+  path->GetLine().m_visible = !filled;
+  path->GetLine().m_colour = colour;
+  path->GetLine().m_width = 8;
+  return path;
+}
+
+// A red filled square from (0, 0) to (120, 120), unless left out, and a blue line under
+// it from (0, 170) to (120, 170).
+inline void AddRedSquareAndBlueLine(CRoot& root, bool withSquare = true) {
+  if (withSquare) root.ChildAdd(ColouredPath(Square(0, 0, 120, 120), true, kRed));
+  root.ChildAdd(ColouredPath({{0, 170}, {120, 170}}, false, kBlue));
+}
+
+inline std::uint32_t PixelAt(const Graphics::CColourMap32bit& map, int x, int y) {
+  return map.GetData()[static_cast<std::size_t>(y) * static_cast<std::size_t>(map.GetSize().width) +
+                       static_cast<std::size_t>(x)];
+}
+
+inline std::vector<std::uint32_t> Pixels(const Graphics::CColourMap32bit& map) {
+  const CommonTypes::SizeI size = map.GetSize();
+  return {map.GetData(), map.GetData() + static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)};
+}
+
+inline std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+inline bool Contains(const std::vector<std::uint8_t>& bytes, const std::string& text) {
+  return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+inline std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Normal stitch positions with repeats of one place dropped: the machine formats keep no
+// stitch of length zero.
+inline std::vector<CommonTypes::PointI> Positions(const IDesign& design) {
+  std::vector<CommonTypes::PointI> out;
+  for (auto r = design.GetStitchReader(); !r->IsDone(); r->Next()) {
+    const CAbsStitch s = r->GetCurrentItem();
+    if (s.type != kAbsStitchNormal) continue;
+    if (out.empty() || !(out.back() == s.position)) out.push_back(s.position);
+  }
+  return out;
+}
+
+// The positions of a machine file read back; none when it does not read.
+inline std::vector<CommonTypes::PointI> ReadMachineFile(const std::filesystem::path& file,
+                                                        StitchFormats::Format format) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return {};
+  Archivers::FileStreamRW<> stream(f, true);
+  CSimpleDesign design;
+  StitchFormats::DesignInfo info;
+  if (StitchFormats::Load(design, stream, 1, format, {}, info) != StitchFormats::kStatusOk) return {};
+  return Positions(design);
+}
+
+}  // namespace KyvSoftware::RorodIdev::ExportTesting
