@@ -15,6 +15,7 @@
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "draw/CardinalPath.h"
+#include "export/ExportTestDrawings.h"
 #include "export/embroidery/EmbroideryFileBytes.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
 #include "zr4/emb/EmbIO.h"
@@ -34,6 +35,7 @@ using KyvSoftware::Zr4::IEmbSubDesign;
 
 namespace {
 
+using ExportTesting::Contains;
 using Curve = std::vector<AppliqueData::Point_Corner>;
 
 Curve Corners(const std::vector<PointF>& points) {
@@ -81,10 +83,6 @@ std::vector<std::string> Names(const std::vector<IExport::FileBytesAndName>& fil
   std::vector<std::string> names;
   for (const auto& file : files) names.push_back(file.name.value_or("(none)"));
   return names;
-}
-
-bool Contains(const std::vector<std::uint8_t>& bytes, const std::string& text) {
-  return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
 }
 
 const EmbSubDesignList kTwoDesigns = {DesignWith({Piece({SquareCurve(0, 0, 100)})}),

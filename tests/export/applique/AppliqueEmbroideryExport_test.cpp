@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "export/ExportTestDrawings.h"
 #include "export/embroidery/ExportEmbroideryType.h"
 #include "export/expressembroidery/Embroidery.h"
 #include "zr4/emb/AppliqueData.h"
@@ -23,19 +23,11 @@ using KyvSoftware::Zr4::EmbStitchType;
 
 namespace {
 
-ExportParam Int(std::int64_t value) {
-  ExportParam p;
-  p.intValue = value;
-  return p;
-}
+using ExportTesting::Int;
 
 std::unique_ptr<CRoot> Drawing() {
-  auto path = std::make_shared<CKyvCurvePath>();
-  const std::vector<PointF> points{{0, 0}, {100, 0}, {100, 100}, {0, 0}};
-  const std::vector<int> corners(points.size(), 1);
-  path->AddCurve(points.data(), corners.data(), points.size());
   auto root = std::make_unique<CRoot>();
-  root->ChildAdd(path);
+  root->ChildAdd(ExportTesting::CornerPath({{{0, 0}, {100, 0}, {100, 100}, {0, 0}}}));
   return root;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "export/ExportTestDrawings.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
@@ -24,6 +25,8 @@ using KyvSoftware::Zr4::CEmbSubDesign;
 using KyvSoftware::Zr4::EmbStitchType;
 
 namespace {
+
+using ExportTesting::Contains;
 
 // A red block and a blue block spanning x from -100 to 301 and y from 0 to 50.
 std::unique_ptr<CEmbSubDesign> RedAndBlue() {
@@ -53,10 +56,6 @@ std::vector<PointI> NormalPositions(const IDesign& design) {
 std::vector<PointI> Moved(std::vector<PointI> points, int dx, int dy) {
   for (PointI& p : points) p = PointI{p.x + dx, p.y + dy};
   return points;
-}
-
-bool Contains(const std::vector<std::uint8_t>& bytes, const std::string& text) {
-  return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
 }
 
 }  // namespace

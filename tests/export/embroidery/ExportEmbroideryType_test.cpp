@@ -9,6 +9,7 @@
 
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "export/ExportTestDrawings.h"
 #include "zr4/emb/EmbIO.h"
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
@@ -25,23 +26,12 @@ using KyvSoftware::Zr4::EmbStitchType;
 
 namespace {
 
-ExportParam Int(std::int64_t value) {
-  ExportParam p;
-  p.intValue = value;
-  return p;
-}
-
-ExportParam Bool(bool value) {
-  ExportParam p;
-  p.boolValue = value;
-  return p;
-}
+using ExportTesting::Bool;
+using ExportTesting::Int;
 
 // An open polyline or a closed outline of corner points, with a visible line of the width.
 std::shared_ptr<CKyvCurvePath> Path(const std::vector<PointF>& points, float lineWidth, bool filled) {
-  auto path = std::make_shared<CKyvCurvePath>();
-  const std::vector<int> corners(points.size(), 1);
-  path->AddCurve(points.data(), corners.data(), points.size());
+  auto path = ExportTesting::CornerPath({points});
   path->GetFill().m_type = filled ? FillSolid : FillType{0};
   path->GetLine().m_visible = true;
   path->GetLine().m_width = lineWidth;
