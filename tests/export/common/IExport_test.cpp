@@ -9,6 +9,7 @@
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "export/ExportTestDrawings.h"
 #include "export/common/FillPathRule.h"
 
 using namespace KyvSoftware;
@@ -18,20 +19,14 @@ using KyvSoftware::Graphics::CColourMap32bit;
 
 namespace {
 
+using ExportTesting::Square;
+
 std::shared_ptr<CKyvCurvePath> Polyline(const std::vector<std::vector<PointF>>& curves, FillType fill,
                                         bool lineVisible) {
-  auto path = std::make_shared<CKyvCurvePath>();
-  for (const auto& points : curves) {
-    const std::vector<int> corners(points.size(), 1);
-    path->AddCurve(points.data(), corners.data(), points.size());
-  }
+  auto path = ExportTesting::CornerPath(curves);
   path->GetFill().m_type = fill;
   path->GetLine().m_visible = lineVisible;
   return path;
-}
-
-std::vector<PointF> Square(float x0, float y0, float x1, float y1) {
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "export/ExportTestDrawings.h"
 #include "export/cutter/CutShapesFCM.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "vectors/FCMWriter.h"
@@ -21,13 +22,12 @@ using KyvSoftware::Graphics::VectorShape;
 
 namespace {
 
-using Points = std::vector<PointF>;
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-constexpr std::uint32_t kBlue = 0xFF0000FFu;
-
-Points Square(float x0, float y0, float x1, float y1) {
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-}
+using ExportTesting::Count;
+using ExportTesting::kBlue;
+using ExportTesting::kRed;
+using ExportTesting::Points;
+using ExportTesting::Square;
+using ExportTesting::Text;
 
 std::shared_ptr<CCardinalPath> Filled(const Points& points, std::uint32_t colour) {
   auto path = std::make_shared<CCardinalPath>();
@@ -35,14 +35,6 @@ std::shared_ptr<CCardinalPath> Filled(const Points& points, std::uint32_t colour
   path->AddCurve(points.data(), corners.data(), points.size());
   path->GetFill().m_colour = colour;
   return path;
-}
-
-std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-
-std::size_t Count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 std::vector<std::string> Labels(const std::vector<FileLabelAndContent>& files) {

@@ -14,6 +14,7 @@
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "export/ExportTestDrawings.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PolyBezierFlattening.h"
 
@@ -24,11 +25,8 @@ using KyvSoftware::Graphics::ARGB;
 
 namespace {
 
-using Points = std::vector<PointF>;
-
-Points Square(float x0, float y0, float x1, float y1) {
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-}
+using ExportTesting::Points;
+using ExportTesting::Square;
 
 // kinds: 1 corner, 0 curve point; empty means all corners.
 template <class Path>

@@ -9,6 +9,7 @@
 #include "document/IDocument.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "export/ExportTestDrawings.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
 
@@ -20,13 +21,16 @@ using KyvSoftware::Graphics::CColourMap32bit;
 
 namespace {
 
+using ExportTesting::CornerPath;
+using ExportTesting::Int;
+using ExportTesting::PixelAt;
+using ExportTesting::Pixels;
+using ExportTesting::Square;
+
 // A closed corner path along the rectangle, filled with fill (0xAARRGGBB), line hidden,
 // so that its box is the rectangle itself.
 std::shared_ptr<CKyvCurvePath> FilledRect(float x, float y, float width, float height, Color fill = 0xff0000ff) {
-  std::shared_ptr<CKyvCurvePath> path = MakeKyvCurvePath();
-  const PointF points[5] = {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}, {x, y}};
-  const int corners[5] = {1, 1, 1, 1, 1};
-  path->AddCurve(points, corners, 5);
+  std::shared_ptr<CKyvCurvePath> path = CornerPath({Square(x, y, x + width, y + height)});
   path->GetFill().m_colour = fill;
   path->GetLine().m_visible = false;
   return path;
@@ -39,12 +43,6 @@ std::unique_ptr<IDocument> InchWideDocument() {
   document->RootNode()->Get()->ChildAdd(FilledRect(0, 0, 254, 100));
   document->RootNode()->Get()->ChildAdd(FilledRect(60, 20, 80, 40, 0xffff0000));
   return document;
-}
-
-ExportParam Int(std::int64_t value) {
-  ExportParam param;
-  param.intValue = value;
-  return param;
 }
 
 std::unique_ptr<CColourMap32bit> Decoded(const std::vector<std::uint8_t>& bytes) {
@@ -61,16 +59,6 @@ std::vector<std::uint8_t> OnlyFile(IExport& exporter) {
   EXPECT_EQ(files->size(), 1u);
   EXPECT_FALSE((*files)[0].name.has_value());
   return (*files)[0].bytes;
-}
-
-std::uint32_t PixelAt(const CColourMap32bit& map, int x, int y) {
-  return map.GetData()[static_cast<std::size_t>(y) * static_cast<std::size_t>(map.GetSize().width) +
-                       static_cast<std::size_t>(x)];
-}
-
-std::vector<std::uint32_t> Pixels(const CColourMap32bit& map) {
-  const SizeI size = map.GetSize();
-  return {map.GetData(), map.GetData() + static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)};
 }
 
 // A document whose tree facet answers nothing, as one without a drawing.

@@ -9,6 +9,7 @@
 
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/shapelist/ShapeList.h"
+#include "export/ExportTestDrawings.h"
 #include "graphics/ColourMap32bit.h"
 
 using namespace KyvSoftware;
@@ -19,6 +20,8 @@ using KyvSoftware::CommonTypes::RectF;
 using KyvSoftware::Graphics::CColourMap32bit;
 
 namespace {
+
+using ExportTesting::PixelAt;
 
 // A bitmap for quilting drawn by hand; one pixel maps to (x + 100, y - 20).
 struct Canvas {
@@ -106,11 +109,6 @@ std::shared_ptr<ShapeListObjects::MyObject> Running(const std::vector<PointI>& p
 }
 std::shared_ptr<ShapeListObjects::MyObject> Double(const std::vector<PointI>& points) {
   return LineOf<ShapeListObjects::SDoubleStitch>(points);
-}
-
-std::uint32_t At(const CColourMap32bit& picture, int x, int y) {
-  return picture.GetData()[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.GetSize().width) +
-                           static_cast<std::size_t>(x)];
 }
 
 }  // namespace
@@ -320,15 +318,15 @@ TEST(AutomaticQuiltingPreview, LinesAndAreasOnTheBitmapsRectangle) {
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->GetSize(), (SizeI{30, 20}));
   EXPECT_EQ(rect, (RectF{100, -20, 30, 20}));
-  EXPECT_EQ(At(*picture, 15, 9), 0xFF000000u);
-  EXPECT_EQ(At(*picture, 9, 10), 0xFF000000u);
-  EXPECT_EQ(At(*picture, 3, 3), 0u);
+  EXPECT_EQ(PixelAt(*picture, 15, 9), 0xFF000000u);
+  EXPECT_EQ(PixelAt(*picture, 9, 10), 0xFF000000u);
+  EXPECT_EQ(PixelAt(*picture, 3, 3), 0u);
 
   const auto before = picture;
   ProducePreviewFromTraceParts(ExtractTracePartsByFloodFill(bitmap), bitmap, picture, rect);
   ASSERT_NE(picture, before);
   // 0xFF787DC2 with red in the picture's low byte.
-  EXPECT_EQ(At(*picture, 2, 2), 0xFFC27D78u);
-  EXPECT_EQ(At(*picture, 5, 3), 0xFFC27D78u);
-  EXPECT_EQ(At(*picture, 15, 10), 0u);
+  EXPECT_EQ(PixelAt(*picture, 2, 2), 0xFFC27D78u);
+  EXPECT_EQ(PixelAt(*picture, 5, 3), 0xFFC27D78u);
+  EXPECT_EQ(PixelAt(*picture, 15, 10), 0u);
 }

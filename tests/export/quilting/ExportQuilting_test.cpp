@@ -14,6 +14,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 #include "draw/io/quilting/QuiltingWriters.h"
+#include "export/ExportTestDrawings.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "zr4/emb/EmbIO.h"
 
@@ -27,14 +28,15 @@ using KyvSoftware::Graphics::CColourMap32bit;
 
 namespace {
 
+using ExportTesting::Bool;
+using ExportTesting::Int;
+using ExportTesting::PixelAt;
+using ExportTesting::Pixels;
 using Lines = std::vector<std::vector<PointI>>;
 
 // An open straight path between the points, line visible, no fill.
 std::shared_ptr<CKyvCurvePath> Line(PointF a, PointF b) {
-  std::shared_ptr<CKyvCurvePath> path = MakeKyvCurvePath();
-  const PointF points[2] = {a, b};
-  const int corners[2] = {1, 1};
-  path->AddCurve(points, corners, 2);
+  std::shared_ptr<CKyvCurvePath> path = ExportTesting::CornerPath({{a, b}});
   path->GetFill().m_type = FillNone;
   path->GetLine().m_visible = true;
   path->GetLine().m_width = 5;
@@ -50,18 +52,6 @@ std::unique_ptr<IDocument> DocumentOf(const std::vector<std::shared_ptr<CKyvCurv
 // Two horizontal lines, the second below the first.
 std::unique_ptr<IDocument> TwoLines() {
   return DocumentOf({Line({100, 100}, {300, 100}), Line({100, 200}, {300, 200})});
-}
-
-ExportParam Int(std::int64_t value) {
-  ExportParam param;
-  param.intValue = value;
-  return param;
-}
-
-ExportParam Bool(bool value) {
-  ExportParam param;
-  param.boolValue = value;
-  return param;
 }
 
 std::unique_ptr<IExport> Quilting(IDocument& document, bool asDrawn, optional<std::int64_t> direction = {}) {
@@ -116,16 +106,6 @@ std::string DocumentFileBase64(const CRoot& root, optional<SizeI> size) {
   Archivers::MemoryStreamRW<> stream;
   EXPECT_FALSE(SaveLXFFV1(stream, source));
   return Base64Of(stream.Bytes());
-}
-
-std::uint32_t PixelAt(const CColourMap32bit& map, int x, int y) {
-  return map.GetData()[static_cast<std::size_t>(y) * static_cast<std::size_t>(map.GetSize().width) +
-                       static_cast<std::size_t>(x)];
-}
-
-std::vector<std::uint32_t> Pixels(const CColourMap32bit& map) {
-  const SizeI size = map.GetSize();
-  return {map.GetData(), map.GetData() + static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "draw/Group.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "export/ExportTestDrawings.h"
 #include "graphics/ColourMap32bit.h"
 
 using namespace KyvSoftware;
@@ -21,6 +22,8 @@ using KyvSoftware::CommonTypes::RectF;
 using KyvSoftware::Graphics::CColourMap32bit;
 
 namespace {
+
+using ExportTesting::PixelAt;
 
 // A path of straight sub-paths, one per point list.
 std::shared_ptr<CBezierPath> StraightPath(const std::vector<std::vector<PointF>>& curves, bool lineVisible = true) {
@@ -46,11 +49,6 @@ bool IsPixelLine(const std::vector<PointI>& points) {
     if (dx > 1 || dy > 1 || (dx == 0 && dy == 0)) return false;
   }
   return true;
-}
-
-std::uint32_t At(const CColourMap32bit& picture, int x, int y) {
-  return picture.GetData()[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.GetSize().width) +
-                           static_cast<std::size_t>(x)];
 }
 
 }  // namespace
@@ -251,7 +249,7 @@ TEST(QuiltingPreview, OneLineIsAThreePixelBlackStroke) {
     for (int x = 0; x < 20; ++x) {
       const bool onLine = y == 5 && x >= 4 && x <= 16;
       const bool beside = (y == 4 || y == 6) && x >= 5 && x <= 15;
-      EXPECT_EQ(At(*picture, x, y), onLine || beside ? 0xFF000000u : 0u) << x << "," << y;
+      EXPECT_EQ(PixelAt(*picture, x, y), onLine || beside ? 0xFF000000u : 0u) << x << "," << y;
     }
   }
   // Without points nothing changes.
@@ -265,10 +263,10 @@ TEST(QuiltingPreview, ConnectionsAreDotted) {
   CColourMap32bit picture(40, 20, 0);
   // Line ends at (2, 2); the next starts at (30, 2): every fourth pixel between them.
   ProducePreviewFromResultImpl(0, 0, picture, {{{2, 10}, {2, 2}}, {{30, 2}, {30, 10}}});
-  for (int x = 4; x <= 27; ++x) EXPECT_EQ(At(picture, x, 2), (x - 2) % 4 == 0 ? 0xFF000000u : 0u) << x;
+  for (int x = 4; x <= 27; ++x) EXPECT_EQ(PixelAt(picture, x, 2), (x - 2) % 4 == 0 ? 0xFF000000u : 0u) << x;
   // Pixels off the picture are left out, the rest drawn.
   CColourMap32bit small(3, 3, 0);
   ProducePreviewFromResultImpl(-10, 1, small, {{{10, 0}, {20, 0}}});
-  EXPECT_EQ(At(small, 0, 1), 0xFF000000u);
-  EXPECT_EQ(At(small, 2, 2), 0xFF000000u);
+  EXPECT_EQ(PixelAt(small, 0, 1), 0xFF000000u);
+  EXPECT_EQ(PixelAt(small, 2, 2), 0xFF000000u);
 }

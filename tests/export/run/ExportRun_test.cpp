@@ -13,11 +13,14 @@
 #include <system_error>
 #include <vector>
 
+#include "export/ExportTestDrawings.h"
 #include "export/run/RunTestSupport.h"
 
 namespace KyvSoftware::RorodIdev {
 namespace {
 
+using ExportTesting::Bool;
+using ExportTesting::Int;
 using RunTesting::Bytes;
 using RunTesting::BytesOf;
 using RunTesting::ScratchFolder;
@@ -71,18 +74,6 @@ IExport::FileBytesAndName File(const std::string& text, optional<std::string> na
   return IExport::FileBytesAndName{BytesOf(text), std::move(name)};
 }
 
-ExportParam IntParam(std::int64_t value) {
-  ExportParam param;
-  param.intValue = value;
-  return param;
-}
-
-ExportParam BoolParam(bool value) {
-  ExportParam param;
-  param.boolValue = value;
-  return param;
-}
-
 // A run over a fake export, with the log of what happened.
 struct FakeRun {
   Log log;
@@ -130,9 +121,9 @@ struct FakeRun {
 
 TEST(ExportRun, ModeKeysInOrderThenProgressThenOneProcess) {
   FakeRun fake;
-  const ExportRun::ModeKeys keys = {{ExportKeys::kEmbroideryFabricMaterial, IntParam(3)},
-                                    {ExportKeys::kOutlineCreationMethod, IntParam(1)},
-                                    {ExportKeys::kAppliqueMatchPlacementLine, BoolParam(true)}};
+  const ExportRun::ModeKeys keys = {{ExportKeys::kEmbroideryFabricMaterial, Int(3)},
+                                    {ExportKeys::kOutlineCreationMethod, Int(1)},
+                                    {ExportKeys::kAppliqueMatchPlacementLine, Bool(true)}};
   const ExportRunResult result = fake.Start("", keys);
   EXPECT_TRUE(result.Succeeded());
   EXPECT_TRUE(fake.run.ProcessingSucceeded());

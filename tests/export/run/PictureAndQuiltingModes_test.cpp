@@ -11,6 +11,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 #include "draw/io/Graphics7KT.h"
+#include "export/ExportTestDrawings.h"
 #include "export/run/ExportRun.h"
 #include "export/run/RunTestSupport.h"
 #include "fundamentals/ArchiverStreams.h"
@@ -23,14 +24,14 @@ namespace {
 
 using CommonTypes::PointF;
 using CommonTypes::SizeI;
+using ExportTesting::Bool;
+using ExportTesting::Int;
 using RunTesting::BytesOf;
 using RunTesting::ScratchFolder;
 
 // A corner path through the points, filled or with its line shown.
 std::shared_ptr<CKyvCurvePath> Path(const std::vector<PointF>& points, bool filled) {
-  std::shared_ptr<CKyvCurvePath> path = MakeKyvCurvePath();
-  const std::vector<int> corners(points.size(), 1);
-  path->AddCurve(points.data(), corners.data(), points.size());
+  std::shared_ptr<CKyvCurvePath> path = ExportTesting::CornerPath({points});
   path->GetFill().m_type = filled ? FillSolid : FillNone;
   path->GetLine().m_visible = !filled;
   return path;
@@ -106,29 +107,13 @@ TEST(PictureMode, AnEmptyDrawingSaysWhy) {
   EXPECT_TRUE(folder.Entries().empty());
 }
 
-namespace {
-
-ExportParam BoolParam(bool value) {
-  ExportParam param;
-  param.boolValue = value;
-  return param;
-}
-
-ExportParam IntParam(std::int64_t value) {
-  ExportParam param;
-  param.intValue = value;
-  return param;
-}
-
-}  // namespace
-
 TEST(QuiltingMode, TwoLinesAsDrawnBecomeQliAnd7ktFiles) {
   std::unique_ptr<IDocument> document = MakeDocument();
   document->RootNode()->Get()->ChildAdd(Path({{100, 100}, {300, 100}}, false));
   document->RootNode()->Get()->ChildAdd(Path({{100, 200}, {300, 200}}, false));
   ExportRun run;
-  const ExportRun::ModeKeys keys = {{ExportKeys::kQuiltingAsDrawn, BoolParam(true)},
-                                    {ExportKeys::kQuiltingDirection, IntParam(0)}};
+  const ExportRun::ModeKeys keys = {{ExportKeys::kQuiltingAsDrawn, Bool(true)},
+                                    {ExportKeys::kQuiltingDirection, Int(0)}};
   const ExportRunResult started = run.Start(EExportMode::QuiltingRobot, *document, "", keys);
   ASSERT_TRUE(started.Succeeded()) << started.message;
   EXPECT_TRUE(run.ProcessingSucceeded());
@@ -156,7 +141,7 @@ TEST(QuiltingMode, AutomaticQuiltingWritesAZr4Design) {
   std::unique_ptr<IDocument> document = MakeDocument();
   document->RootNode()->Get()->ChildAdd(Path({{500, 200}, {500, 600}}, false));
   ExportRun run;
-  ASSERT_TRUE(run.Start(EExportMode::QuiltingRobot, *document, "", {{ExportKeys::kQuiltingAsDrawn, BoolParam(false)}})
+  ASSERT_TRUE(run.Start(EExportMode::QuiltingRobot, *document, "", {{ExportKeys::kQuiltingAsDrawn, Bool(false)}})
                   .Succeeded());
   ScratchFolder folder;
   ExportSaveValues zr4;
