@@ -7,19 +7,19 @@
 
 #include "draw/Color.h"
 #include "draw/KyvCurvePath.h"
+#include "export/ExportTestDrawings.h"
 #include "graphics/ColourMap32bit.h"
 
 namespace ExpressTest {
+
+namespace Drawings = KyvSoftware::RorodIdev::ExportTesting;
+using Drawings::PixelAt;
 
 // A closed rectangle (document units) with a solid fill, its line hidden.
 inline std::shared_ptr<KyvSoftware::RorodIdev::CKyvCurvePath> FilledRect(float left, float top, float right,
                                                                        float bottom,
                                                                        KyvSoftware::RorodIdev::Color fill) {
-  auto path = std::shared_ptr<KyvSoftware::RorodIdev::CKyvCurvePath>(KyvSoftware::RorodIdev::MakeKyvCurvePath());
-  const KyvSoftware::CommonTypes::PointF points[5] = {
-      {left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
-  const int corners[5] = {1, 1, 1, 1, 1};
-  path->AddCurve(points, corners, 5);
+  auto path = Drawings::CornerPath({Drawings::Square(left, top, right, bottom)});
   path->GetFill().m_type = KyvSoftware::RorodIdev::FillSolid;
   path->GetFill().m_colour = fill;
   path->GetLine().m_visible = false;
@@ -30,19 +30,12 @@ inline std::shared_ptr<KyvSoftware::RorodIdev::CKyvCurvePath> FilledRect(float l
 inline std::shared_ptr<KyvSoftware::RorodIdev::CKyvCurvePath> Line(
     const std::vector<KyvSoftware::CommonTypes::PointF>& points, KyvSoftware::RorodIdev::Color colour,
     float width) {
-  auto path = std::shared_ptr<KyvSoftware::RorodIdev::CKyvCurvePath>(KyvSoftware::RorodIdev::MakeKyvCurvePath());
-  const std::vector<int> corners(points.size(), 1);
-  path->AddCurve(points.data(), corners.data(), points.size());
+  auto path = Drawings::CornerPath({points});
   path->GetFill().m_type = KyvSoftware::RorodIdev::FillNone;
   path->GetLine().m_visible = true;
   path->GetLine().m_colour = colour;
   path->GetLine().m_width = width;
   return path;
-}
-
-inline std::uint32_t PixelAt(const KyvSoftware::Graphics::CColourMap32bit& map, int x, int y) {
-  return map.GetData()[static_cast<std::size_t>(y) * static_cast<std::size_t>(map.GetSize().width) +
-                       static_cast<std::size_t>(x)];
 }
 
 inline bool AllClear(const KyvSoftware::Graphics::CColourMap32bit& map) {
