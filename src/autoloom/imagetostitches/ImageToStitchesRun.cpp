@@ -90,24 +90,28 @@ class CFileWriteStream : public IArchiverStream {
 
 }  // namespace
 
-void CImageToStitches::OrderStitchObjects(ISubThreadProgress* progress) {
+namespace {
+
+// Both orderings run on the same set-up, in pixel units scaled to the design.
+void RunOrdering(ImageAreaList& areas, const std::vector<ColourData>& colours, const CITCParameters& parameters,
+                 ISubThreadProgress* progress, void (COrderStitchObjects::*ordering)()) {
   COrderStitchObjects order(areas, colours);
   order.progress = progress;
   order.parameters = parameters;
   order.scaleX = parameters.pixelSize;
   order.scaleY = parameters.pixelSize;
   order.allowNonFillJoins = false;
-  order.OrderStitchObjects();
+  (order.*ordering)();
+}
+
+}  // namespace
+
+void CImageToStitches::OrderStitchObjects(ISubThreadProgress* progress) {
+  RunOrdering(areas, colours, parameters, progress, &COrderStitchObjects::OrderStitchObjects);
 }
 
 void CImageToStitches::OrderQuickBorderObjects(ISubThreadProgress* progress) {
-  COrderStitchObjects order(areas, colours);
-  order.progress = progress;
-  order.parameters = parameters;
-  order.scaleX = parameters.pixelSize;
-  order.scaleY = parameters.pixelSize;
-  order.allowNonFillJoins = false;
-  order.OrderQuickBorderObjects();
+  RunOrdering(areas, colours, parameters, progress, &COrderStitchObjects::OrderQuickBorderObjects);
 }
 
 SizeI CImageToStitches::GetStitchAreaSize() const {

@@ -508,18 +508,22 @@ bool HL_FAT12::ReadFileSector(std::uint8_t* buffer) {
   return true;
 }
 
-std::uint32_t HL_FAT12::OpenFileWrite(const char* name, std::uint32_t size) {
-  if (!CheckName(name) || !CheckCurrentDirAndNoFile()) return 0;
-  std::uint8_t field[11];
+bool HL_FAT12::PrepareNewEntry(const char* name, std::uint32_t existsStatus, std::uint8_t* field, Slot& slot) {
+  if (!CheckName(name) || !CheckCurrentDirAndNoFile()) return false;
   Parse83Name(field, name);
   bool failed = false;
   if (NameExists(field, failed)) {
-    Fail(StFileExists);
-    return 0;
+    Fail(existsStatus);
+    return false;
   }
-  if (failed) return 0;
+  if (failed) return false;
+  return FindFreeSlot(slot) == Walk::Found;
+}
+
+std::uint32_t HL_FAT12::OpenFileWrite(const char* name, std::uint32_t size) {
+  std::uint8_t field[11];
   Slot slot;
-  if (FindFreeSlot(slot) != Walk::Found) return 0;
+  if (!PrepareNewEntry(name, StFileExists, field, slot)) return 0;
   std::uint32_t cluster = 0;
   if (size > 0) {
     // More than the whole volume can never fit.
@@ -582,17 +586,9 @@ bool HL_FAT12::WriteFileSector(const std::uint8_t* data) {
 void HL_FAT12::CloseFile() { m_file = OpenFile{}; }
 
 std::uint32_t HL_FAT12::MakeDirectory(const char* name) {
-  if (!CheckName(name) || !CheckCurrentDirAndNoFile()) return 0;
   std::uint8_t field[11];
-  Parse83Name(field, name);
-  bool failed = false;
-  if (NameExists(field, failed)) {
-    Fail(StDirExists);
-    return 0;
-  }
-  if (failed) return 0;
   Slot slot;
-  if (FindFreeSlot(slot) != Walk::Found) return 0;
+  if (!PrepareNewEntry(name, StDirExists, field, slot)) return 0;
   const std::uint32_t cluster = FindFreeFileCluster();
   if (cluster == 0) {
     Fail(StNoSpace);

@@ -195,6 +195,9 @@ class HL_FAT12 {
   bool CheckName(const char* name);
   bool CheckCurrentDirAndNoFile();
   bool NameExists(const std::uint8_t* field, bool& failed);
+  // The checks before a new file or folder of the current directory: a valid name not yet
+  // there (else existsStatus) and a free slot; field gets the 8.3 name.
+  bool PrepareNewEntry(const char* name, std::uint32_t existsStatus, std::uint8_t* field, Slot& slot);
   // Frees the chain in one FAT copy.
   bool FreeChainIn(std::uint32_t fatSector, std::uint32_t cluster);
   // Counts the clusters of a chain from first, at most limit + 1.

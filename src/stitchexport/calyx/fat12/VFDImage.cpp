@@ -64,7 +64,7 @@ bool VFDImage::Ready(bool pathsGiven) {
   return true;
 }
 
-bool VFDImage::OpenVFD(const wchar_t* imagePath) {
+bool VFDImage::CanOpen(const wchar_t* imagePath) {
   if (m_open) {
     Add(ErrAlreadyOpen);
     return false;
@@ -73,6 +73,11 @@ bool VFDImage::OpenVFD(const wchar_t* imagePath) {
     Add(ErrMissingArgument);
     return false;
   }
+  return true;
+}
+
+bool VFDImage::OpenVFD(const wchar_t* imagePath) {
+  if (!CanOpen(imagePath)) return false;
   m_fat.GetAndResetStatus();  // what a closed image left behind must not block this one
   m_fat.OpenDisk(imagePath);
   if (!m_fat.IsDiskOpen()) {
@@ -85,14 +90,7 @@ bool VFDImage::OpenVFD(const wchar_t* imagePath) {
 }
 
 bool VFDImage::OpenNewVFD(const wchar_t* imagePath) {
-  if (m_open) {
-    Add(ErrAlreadyOpen);
-    return false;
-  }
-  if (imagePath == nullptr) {
-    Add(ErrMissingArgument);
-    return false;
-  }
+  if (!CanOpen(imagePath)) return false;
   m_fat.GetAndResetStatus();
   const std::uint32_t status = m_fat.FormatNewDisk(imagePath);
   if ((status & HL_FAT12::StError) != 0 || !m_fat.IsDiskOpen()) {

@@ -75,6 +75,8 @@ class VFDImage {
 
  private:
   bool Ready(bool pathsGiven);
+  // No image open yet and a path given.
+  bool CanOpen(const wchar_t* imagePath);
   void Add(std::uint32_t bits) { m_error |= bits; }
   // Splits and enters the directory; the name (narrowed) comes back.
   bool EnterDirectoryOf(const wchar_t* imagePath, std::string& name);
