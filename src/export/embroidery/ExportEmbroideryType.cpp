@@ -172,6 +172,8 @@ bool CExportEmbroideryType::Process() {
     done = ProcessSteps();
   } catch (const std::exception& e) {
     m_failure.Fail(std::string("The embroidery could not be made: ") + e.what());
+  } catch (...) {
+    m_failure.Fail("The embroidery could not be made: an unexpected error occurred.");
   }
   m_processFailure = done ? std::string() : m_failure.Reason();
   if (done) m_failure.Clear();
@@ -265,6 +267,8 @@ optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::GetAllFi
     return files;
   } catch (const std::exception& e) {
     return m_failure.NoValue(std::string("The embroidery file could not be made: ") + e.what());
+  } catch (...) {
+    return m_failure.NoValue("The embroidery file could not be made: an unexpected error occurred.");
   }
 }
 
@@ -295,7 +299,7 @@ void CExportEmbroideryType::AppendAppliqueCompanionFiles(const Zr4::Zr4DesignDat
   try {
     for (FileBytesAndName& file : MakeAppliqueCompanionFiles(data.subDesigns, baseName, options))
       files.push_back(std::move(file));
-  } catch (const std::exception&) {
+  } catch (...) {
     files.erase(files.begin() + 1, files.end());
   }
 }

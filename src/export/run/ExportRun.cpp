@@ -115,6 +115,8 @@ ExportRunResult ExportRun::Start(const Maker& maker, IDocument& document, std::s
     m_processingSucceeded = m_export->Process();
   } catch (const std::exception& error) {
     return Failure(std::string("The export failed: ") + error.what());
+  } catch (...) {
+    return Failure("The export failed: an unexpected error occurred.");
   }
   if (!m_processingSucceeded) return Failure(ReasonOf(*m_export, "The export could not process the drawing."));
   return {};
@@ -146,6 +148,8 @@ ExportRunResult ExportRun::Save(const fs::path& chosen, const ExportSaveValues& 
     files = m_export->GetAllFileBytes(baseName);
   } catch (const std::exception& error) {
     return Failure(std::string("The export failed: ") + error.what());
+  } catch (...) {
+    return Failure("The export failed: an unexpected error occurred.");
   }
   if (!files) return Failure(ReasonOf(*m_export, "The export has no files to write."));
 

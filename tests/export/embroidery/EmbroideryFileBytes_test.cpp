@@ -9,6 +9,8 @@
 
 #include "export/ExportTestDrawings.h"
 #include "fundamentals/ArchiverStreams.h"
+#include "stitchexport/DesignOptimisation.h"
+#include "stitchexport/ExportProcessing.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
 #include "zr4/emb/ClassicConversions.h"
@@ -281,4 +283,78 @@ TEST(MakeEmbroideryFileBytesAndName, MachineFilesReadBackCentredWithTheirStitche
   ASSERT_EQ(loaded.subDesigns.size(), 1u);
   EXPECT_EQ(loaded.subDesigns[0]->GetStitchCount(), design->GetStitchCount());
   EXPECT_EQ(loaded.subDesigns[0]->GetColourCount(), 2u);
+}
+
+TEST(MakeEmbroideryFileBytesAndName, MachineWritersGetTheHoopOfTheCentredStitchesAndTheBaseName) {
+  // x -100..301 moves by -100 to -200..201: W = 2 x 201 + 10 = 412; y 0..50 moves by -25:
+  // H = 2 x 25 + 10 = 60. The options are traced as they are set.
+  auto design = RedAndBlue();
+  const auto data = DataOf(*design);
+  struct Case {
+    std::int64_t format;
+    std::vector<std::string> traced;
+  };
+  const Case cases[] = {
+      {kExportFormatPES,
+       {"PESSaveHoopWidth = 42", "PESSaveHoopHeight = 6", "PESUserHoopWidth = 42", "PESUserHoopHeight = 6",
+        "Filename = \"rose\""}},
+      {kExportFormatJEF, {"JEFSaveHoopWidth = 412", "JEFSaveHoopHeight = 60", "Filename = \"rose\""}},
+      {kExportFormatDST, {"Filename = \"rose\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    std::string failure;
+    testing::internal::CaptureStderr();
+    const auto file = MakeEmbroideryFileBytesAndName(*data, c.format, "rose", failure);
+    const std::string trace = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(file.has_value()) << failure;
+    for (const std::string& line : c.traced)
+      EXPECT_NE(trace.find("SaveInformation: " + line + "\n"), std::string::npos) << line;
+    if (c.format == kExportFormatDST) {
+      EXPECT_EQ(trace.find("HoopWidth"), std::string::npos);
+    }
+  }
+}
+
+TEST(MakeExportProcessedZr4Data, ProcessingThatFailsEveryAttemptWritesTheUnprocessedDesign) {
+  auto design = RedAndBlue();
+  // The export processing's retry loop with every attempt failing: four attempts, then false.
+  int attempts = 0;
+  const auto failing = [&attempts](const std::vector<std::shared_ptr<Zr4::IEmbSubDesign>>&,
+                                   std::vector<std::shared_ptr<Zr4::IEmbSubDesign>>&) {
+    return StitchAlgorithms::Private::RunWithRetries(false, true, true, [&attempts](bool, bool, bool) {
+      ++attempts;
+      return static_cast<int>(StitchAlgorithms::kOptimizeColourSortFailed);
+    });
+  };
+  const auto data = MakeExportProcessedZr4Data(*design, failing);
+  EXPECT_EQ(attempts, 4);
+  ASSERT_EQ(data->subDesigns.size(), 1u);
+  EXPECT_EQ(data->subDesigns[0].get(), design.get());
+
+  // The file holds the design's own stitches, centred.
+  std::string failure;
+  const auto file = MakeEmbroideryFileBytesAndName(*data, kExportFormatDST, "rose", failure);
+  ASSERT_TRUE(file.has_value()) << failure;
+  CSimpleDesign classic;
+  Zr4::Convert_EmbSubDesignToIDesign(*design, classic);
+  Archivers::MemStreamReadFromBuf<> stream(file->bytes.data(), file->bytes.size());
+  CSimpleDesign back;
+  StitchFormats::DesignInfo info;
+  ASSERT_EQ(StitchFormats::Load(back, stream, 1, StitchFormats::kFormatDST, {}, info), StitchFormats::kStatusOk);
+  EXPECT_EQ(NormalPositions(back), Moved(NormalPositions(classic), -100, -25));
+}
+
+TEST(MakeEmbroideryFileBytesAndName, WriterRefusalIsAbsentWithItsStatus) {
+  // The PES writer takes no stop.
+  auto design = RedAndBlue();
+  design->AddStitch(CEmbStitch(PointI{301, 40}, EmbStitchType::Stop));
+  design->AddStitch(CEmbStitch(PointI{290, 30}, EmbStitchType::Normal));
+  const auto data = DataOf(*design);
+  std::string failure;
+  EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*data, kExportFormatPES, "rose", failure).has_value());
+  EXPECT_EQ(failure, "The PES writer refused the design (status 6).");
+  // The other machine formats write the stop.
+  EXPECT_TRUE(MakeEmbroideryFileBytesAndName(*data, kExportFormatDST, "rose", failure).has_value()) << failure;
+  EXPECT_EQ(failure, "");
 }

@@ -281,7 +281,8 @@ TEST(ExportEmbroideryProcess, FailedOrEmptyEmbroideryFailsAndKeepsThePreviousDes
     }
     if (call == 3) return ResultOf(nullptr);
     if (call == 4) return ResultOf(std::make_unique<CEmbSubDesign>());
-    throw std::runtime_error("out of thread");
+    if (call == 5) throw std::runtime_error("out of thread");
+    throw 42;  // not even a standard exception
   };
   CExportEmbroideryType exporter(SmallDrawing(), "", kExportEmbroideryFilled, maker);
   ASSERT_TRUE(exporter.Process());
@@ -292,7 +293,8 @@ TEST(ExportEmbroideryProcess, FailedOrEmptyEmbroideryFailsAndKeepsThePreviousDes
   for (const char* failure : {"The embroidery could not be made (error 7).",
                               "The drawing gave no stitches: it has no visible fill or line that can be stitched.",
                               "The drawing gave no stitches: it has no visible fill or line that can be stitched.",
-                              "The embroidery could not be made: out of thread"}) {
+                              "The embroidery could not be made: out of thread",
+                              "The embroidery could not be made: an unexpected error occurred."}) {
     EXPECT_FALSE(exporter.Process());
     EXPECT_EQ(exporter.LastFailure(), failure);
     EXPECT_EQ(exporter.GetPreviewImage(false)->image, first->image);
@@ -379,4 +381,32 @@ TEST(ExportEmbroideryFiles, NamesFormatsAndReasons) {
   const auto appliqueFiles = applique.GetAllFileBytes("rose");
   ASSERT_TRUE(appliqueFiles.has_value());
   EXPECT_EQ((*appliqueFiles)[0].bytes, (*dst)[0].bytes);
+}
+
+TEST(ExportEmbroideryProcess, TheDesignIsCleanedUpAfterExpressEmbroidery) {
+  // Red, blue far away, red again: the two red blocks can be sewn together. The last block
+  // is a straight run of stitches 2 units long.
+  const auto red = [] { return Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::kMaterialRayon, "m", "r", "Red"); };
+  auto design = std::make_unique<CEmbSubDesign>();
+  design->AddColourStitch(red(), PointI{0, 0});
+  for (int i = 1; i <= 10; ++i) design->AddStitch(CEmbStitch(PointI{10 * i, (i % 2) * 30}, EmbStitchType::Normal));
+  design->AddColourStitch(Zr4::MakeEmbThread(0, 0, 255, 40, Zr4::kMaterialRayon, "m", "b", "Blue"), PointI{600, 600});
+  for (int i = 1; i <= 10; ++i) design->AddStitch(CEmbStitch(PointI{600 + 10 * i, 600 + (i % 2) * 30}, EmbStitchType::Normal));
+  design->AddColourStitch(red(), PointI{0, 100});
+  for (int i = 1; i <= 50; ++i) design->AddStitch(CEmbStitch(PointI{2 * i, 100}, EmbStitchType::Normal));
+  const std::uint64_t given = design->GetStitchCount();
+  const Zr4::IEmbSubDesign* shared = design.get();
+  std::unique_ptr<Zr4::IEmbSubDesign> held = std::move(design);
+
+  const ExpressEmbroideryMaker maker = [&held](const CNode&, const ExpressEmbroideryParams&) {
+    return ResultOf(held->Clone());
+  };
+  CExportEmbroideryType exporter(SmallDrawing(), "", kExportEmbroideryFilled, maker);
+  ASSERT_TRUE(exporter.Process()) << exporter.LastFailure();
+  const Zr4::IEmbSubDesign* cleaned = exporter.Design();
+  ASSERT_NE(cleaned, nullptr);
+  EXPECT_NE(cleaned, shared);  // a clone of the result
+  EXPECT_EQ(held->GetStitchCount(), given);
+  EXPECT_EQ(cleaned->GetColourCount(), 2u);  // colour sorted
+  EXPECT_LT(cleaned->GetStitchCount(), given - 20);  // short stitches removed
 }

@@ -212,9 +212,9 @@ TEST(ExpressEmbroidery, RoutesByLayerKind) {
     Zr4::CEmbSubDesign design;
     MakeLayerObjects(layer, params, 0, list, transform, design);
     const auto types = ObjectTypes(list);
-    EXPECT_GE(types.count(ShapeListObjects::eColourStitch), 1u);
-    ASSERT_EQ(types.count(ShapeListObjects::eArea), 1u);
-    EXPECT_EQ(types.size(), 2u) << ::testing::PrintToString(types);
+    // One thread change and one applique area for the one rectangle.
+    EXPECT_EQ(types, (std::map<int, int>{{ShapeListObjects::eColourStitch, 1}, {ShapeListObjects::eArea, 1}}))
+        << ::testing::PrintToString(types);
     for (const auto& entry : list) {
       const auto* area = dynamic_cast<const ShapeListObjects::SArea*>(entry->object.get());
       if (area == nullptr) continue;
@@ -238,6 +238,8 @@ TEST(ExpressEmbroidery, RoutesByLayerKind) {
     Zr4::CEmbSubDesign design;
     MakeLayerObjects(layer, plain, 0, list, transform, design);
     EXPECT_EQ(ObjectTypes(list).count(ShapeListObjects::eArea), 0u);
+    EXPECT_EQ(ObjectTypes(list),
+              (std::map<int, int>{{ShapeListObjects::eColourStitch, 1}, {ShapeListObjects::eFillStitch, 1}}));
     EXPECT_GT(design.GetStitchCount(), 0u);
   }
 
@@ -266,6 +268,8 @@ TEST(ExpressEmbroidery, RoutesByLayerKind) {
     EXPECT_EQ(types.count(ShapeListObjects::eArea), 0u);
     EXPECT_EQ(types.count(ShapeListObjects::eFillStitch), 0u);
     EXPECT_GE(types.count(ShapeListObjects::eDoubleStitch), 1u) << ::testing::PrintToString(types);
+    // The traced lines are sewn in the one fixed thread.
+    EXPECT_EQ(types.count(ShapeListObjects::eColourStitch) ? types.at(ShapeListObjects::eColourStitch) : 0, 1);
     ASSERT_GT(design.GetColourCount(), 0u);
     EXPECT_EQ(design.GetColour(0).serialNumber, "RGB(18,52,86");
   }
@@ -317,4 +321,24 @@ TEST(ExpressEmbroidery, FillAndLineLayersMergeIntoOneDesign) {
   EXPECT_GE(bounds.right, 80);  // the line's end
   EXPECT_GE(bounds.bottom, 25);
   EXPECT_LE(bounds.bottom, 40);
+}
+
+TEST(ExpressEmbroidery, FixedLinesOfNoLengthStillTrace) {
+  // A run length or satin width of 0 or less would give the tracer no step.
+  CRoot root;
+  root.ChildAdd(Line({{20, 40}, {180, 40}}, 0xFF0000FFu, 6));
+  for (const std::int32_t type : {0, 2}) {
+    for (const std::int32_t value : {0, -5}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " value " << value);
+      ExpressEmbroideryParams params = SmallParams({0, 0, 200, 80});
+      params.method = 2;
+      params.fillSatinBias = {0, 8};
+      params.outlineCreationMethod = 1;
+      params.outlineLineType = type;
+      params.outlineLineValue = value;
+      const ExpressEmbroideryResult result = MakeExpressEmbroideryFromDrawing(root, params);
+      ASSERT_NE(result.embroidery, nullptr);
+      EXPECT_GT(result.embroidery->GetEmbroidery().GetStitchCount(), 10u);
+    }
+  }
 }

@@ -44,16 +44,19 @@ class FakeExport : public IExport {
   std::string failure;
   bool throwInProcess = false;
   bool throwInFiles = false;
+  bool throwOther = false;  // throws what is no standard exception
 
   bool Process() override {
     m_log.events.push_back("Process");
     if (throwInProcess) throw std::runtime_error("out of thread");
+    if (throwOther && !files) throw 7;
     return processResult;
   }
   optional<Files> GetAllFileBytes(const std::string& baseName) override {
     m_log.events.push_back("GetAllFileBytes");
     m_log.baseNames.push_back(baseName);
     if (throwInFiles) throw std::runtime_error("out of bytes");
+    if (throwOther) throw 8;
     return files;
   }
   void SetParameter(std::string key, ExportParam value) override {
@@ -164,6 +167,13 @@ TEST(ExportRun, MakingFailuresAreReported) {
   FakeRun fake;
   EXPECT_EQ(fake.Start("", {}, [](FakeExport& e) { e.throwInProcess = true; }).message,
             "The export failed: out of thread");
+  EXPECT_EQ(fake.Start("", {}, [](FakeExport& e) { e.throwOther = true; }).message,
+            "The export failed: an unexpected error occurred.");
+  fake.Start("", {}, [](FakeExport& e) {
+    e.throwOther = true;
+    e.files = Files{};
+  });
+  EXPECT_EQ(fake.Save("/nowhere/rose.pes").message, "The export failed: an unexpected error occurred.");
 
   ExportRun run;
   auto document = MakeDocument();
