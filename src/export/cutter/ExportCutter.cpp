@@ -1,6 +1,7 @@
 #include "export/cutter/ExportCutter.h"
 
 #include <cctype>
+#include <exception>
 #include <utility>
 
 #include "document/IDocument.h"
@@ -98,6 +99,14 @@ void ExportCutter::SetParameter(std::string key, ExportParam value) {
 }
 
 bool ExportCutter::Process() {
+  try {
+    return ProcessSteps();
+  } catch (const std::exception& e) {
+    return m_failure.Fail(std::string("The drawing could not be checked: ") + e.what());
+  }
+}
+
+bool ExportCutter::ProcessSteps() {
   if (!m_root) return m_failure.Fail("There is no drawing to cut.");
   const CommonTypes::RectF bounds = GetBBoxRecurse(*m_root, true, CMatrix3x3());
   if (!(bounds.width >= 1.0f) || !(bounds.height >= 1.0f))
@@ -175,6 +184,15 @@ bool ExportCutter::WriteShapes(const std::vector<VectorShape>& shapes, std::int6
 }
 
 optional<std::vector<IExport::FileBytesAndName>> ExportCutter::GetAllFileBytes(const std::string& baseName) {
+  // The trace and the express embroidery run deep engines; whatever they throw stays here.
+  try {
+    return FileBytes(baseName);
+  } catch (const std::exception& e) {
+    return m_failure.NoValue(std::string("The cutting-machine file could not be made: ") + e.what());
+  }
+}
+
+optional<std::vector<IExport::FileBytesAndName>> ExportCutter::FileBytes(const std::string& baseName) {
   if (!m_exportFormat) return m_failure.NoValue("No file format was chosen.");
   if (!m_objectType) return m_failure.NoValue("No object type was chosen for the cutting machine.");
   const std::int64_t format = *m_exportFormat;

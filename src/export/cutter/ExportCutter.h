@@ -53,11 +53,12 @@ class ExportCutter final : public IExport {
   // Whether an export can be made: a drawing of at least 1 x 1, an object type and a
   // hidden-lines choice, and for LinesOnly a visible line. Changes nothing.
   bool Process() override;
-  // One file without a name for formats 10 (SVG), 11 (DXF) and 12 (FCM).
+  // One file without a name for formats 10 (SVG), 11 (DXF) and 12 (FCM). An engine that
+  // throws gives no value, its text the reason.
   optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& baseName) override;
   void SetParameter(std::string key, ExportParam value) override;
   // Built on the first call and kept; always present, a 1 x 1 transparent placeholder at
-  // (-1, -1, 2, 2) when there is nothing to show.
+  // (-1, -1, 2, 2) when there is nothing to show or the build threw.
   optional<PreviewImage> GetPreviewImage(bool redBlueSwapped) override;
   std::string LastFailure() const override;
 
@@ -72,6 +73,9 @@ class ExportCutter final : public IExport {
   void CreateImgFromNode(CNode* node);
 
  private:
+  bool ProcessSteps();
+  optional<std::vector<FileBytesAndName>> FileBytes(const std::string& baseName);
+  void BuildPreview();
   // The line shapes of one render pass on white; no value when no picture could be made.
   optional<std::vector<Graphics::VectorShape>> TraceRenderPass(std::int64_t objectType) const;
   void SetPlaceholderPreview();

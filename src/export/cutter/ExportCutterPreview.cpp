@@ -1,6 +1,7 @@
 // The picture of what the cutter cuts, shown on the canvas while its export is selected.
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -116,30 +117,38 @@ void ExportCutter::CreateImgFromNode(CNode* node) {
 }
 
 optional<IExport::PreviewImage> ExportCutter::GetPreviewImage(bool redBlueSwapped) {
-  if (!m_preview.Image()) {
-    if (!m_root) {
-      // Nothing to filter or render: the placeholder, as for an empty drawing.
-      SetPlaceholderPreview();
-    } else if (m_includeHiddenLines.value_or(false)) {
-      const std::unique_ptr<CNode> filtered =
-          m_objectType ? MakeFilteredRootNode(*m_root, *m_objectType) : m_root->Clone();
-      if (m_objectType && *m_objectType == LinesOnly) {
-        CreateImgFromNode(filtered.get());
-      } else {
-        const std::unique_ptr<CRoot> layered = MakeLayeredTree(*filtered);
-        CreateImgFromNode(layered.get());
-      }
+  try {
+    if (!m_preview.Image()) BuildPreview();
+    return m_preview.Answer(redBlueSwapped);
+  } catch (const std::exception&) {
+    // Kept like any preview: a build that threw once would throw on every redraw.
+    SetPlaceholderPreview();
+    return m_preview.Answer(redBlueSwapped);
+  }
+}
+
+void ExportCutter::BuildPreview() {
+  if (!m_root) {
+    // Nothing to filter or render: the placeholder, as for an empty drawing.
+    SetPlaceholderPreview();
+  } else if (m_includeHiddenLines.value_or(false)) {
+    const std::unique_ptr<CNode> filtered =
+        m_objectType ? MakeFilteredRootNode(*m_root, *m_objectType) : m_root->Clone();
+    if (m_objectType && *m_objectType == LinesOnly) {
+      CreateImgFromNode(filtered.get());
     } else {
-      SetPlaceholderPreview();
-      // Shared with the file bytes, which then need no second trace.
-      if (!m_shapeCache) m_shapeCache = GetSVGExportData_ExcludeHiddenLines();
-      if (m_shapeCache) {
-        const std::unique_ptr<CRoot> tree = MakeShapesTree(*m_shapeCache);
-        CreateImgFromNode(tree.get());
-      }
+      const std::unique_ptr<CRoot> layered = MakeLayeredTree(*filtered);
+      CreateImgFromNode(layered.get());
+    }
+  } else {
+    SetPlaceholderPreview();
+    // Shared with the file bytes, which then need no second trace.
+    if (!m_shapeCache) m_shapeCache = GetSVGExportData_ExcludeHiddenLines();
+    if (m_shapeCache) {
+      const std::unique_ptr<CRoot> tree = MakeShapesTree(*m_shapeCache);
+      CreateImgFromNode(tree.get());
     }
   }
-  return m_preview.Answer(redBlueSwapped);
 }
 
 }  // namespace KyvSoftware::RorodIdev

@@ -18,6 +18,7 @@
 #include "export/ExportTestDrawings.h"
 #include "export/embroidery/EmbroideryFileBytes.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
+#include "zr4/emb/ClassicConversions.h"
 #include "zr4/emb/EmbIO.h"
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
@@ -267,9 +268,14 @@ TEST(CutworkNeedlePieces, OneCentredCuttingDesignPerPiece) {
 
   // The Zr3 file starts at the centre and jumps to the first cutting stitch.
   const auto classic = MakeCentredClassicDesign(*designs[1]);
-  ASSERT_GE(classic->GetStitchCount(), 2u);
+  CSimpleDesign asStitched;
+  Zr4::Convert_EmbSubDesignToIDesign(*designs[1], asStitched);
+  ASSERT_GE(asStitched.GetStitchCount(), 1u);
+  ASSERT_EQ(classic->GetStitchCount(), asStitched.GetStitchCount() + 1);
   EXPECT_EQ(classic->Stitches()[0].position, (PointI{0, 0}));
   EXPECT_NE(classic->Stitches()[1].position, (PointI{0, 0}));
+  // Already centred within a unit, so the former first stitch keeps its place.
+  EXPECT_EQ(classic->Stitches()[1].position, asStitched.Stitches()[0].position);
   EXPECT_EQ(classic->Stitches()[1].type, kAbsStitchJump);
 }
 
@@ -312,6 +318,15 @@ TEST(AppliqueCompanionFiles, ChosenBySaveOptionsWithDefaultsForUnsentOnes) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Names(MakeAppliqueCompanionFiles(kTwoDesigns, "Rose", c.options)), c.files);
   }
+  // Unsent format and units are SVG in millimetres, byte for byte; unsent needle choices 0.
+  EXPECT_EQ(MakeAppliqueCompanionFiles(kTwoDesigns, "Rose", {1, {}, {}, {}, {}}).at(0).bytes,
+            CreatePreCutAppliquePiecesCuttingMachine(kTwoDesigns, "Rose", kExportFormatSVGCut, kExportUnitsMillimetres)
+                ->at(0)
+                .bytes);
+  EXPECT_EQ(MakeAppliqueCompanionFiles(kTwoDesigns, "Rose", {2, {}, {}, {}, {}}).at(0).bytes,
+            CreatePreCutAppliquePiecesCutworkNeedle(kTwoDesigns, Needles(0), Secure(0), "Rose", kExportFormatZr3)
+                .at(0)
+                .bytes);
   // A cutting machine file that cannot be made leaves nothing to append.
   const EmbSubDesignList none = {DesignWith({})};
   EXPECT_TRUE(MakeAppliqueCompanionFiles(none, "Rose", {1, 12, 0, 0, 0}).empty());

@@ -115,6 +115,9 @@ TEST(ExportCutterPreview, BuiltOnceWithItsSwappedCopyKept) {
   // byte of a pixel word).
   EXPECT_EQ(PixelAt(*second, 70, 25), 0xFFFF0000u);
   ExpectCovers(second->documentRect, RectF{0, 0, 100, 100});
+  // 150 dots per inch: 254 tenths of a millimetre make 150 pixels.
+  EXPECT_NEAR(size.width, second->documentRect.width * 150 / 254, 0.01);
+  EXPECT_NEAR(size.height, second->documentRect.height * 150 / 254, 0.01);
 
   // The files use the shapes the preview made.
   EXPECT_TRUE(FileOf(cutter, kExportFormatDXF).has_value());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <memory>
 #include <tuple>
 #include <string>
@@ -302,4 +303,56 @@ TEST(ExportCutter, PathWithoutFillOrLineIsCutByEveryObjectType) {
     Choose(*cutter, type, true);
     EXPECT_EQ(Count(Text(*FileOf(*cutter, kExportFormatDXF)), "POLYLINE"), 1u);
   }
+}
+
+TEST(ExportCutter, AnEngineThatThrowsStaysInsideTheObject) {
+  int traces = 0;
+  ExportCutterEngines engines = DefaultExportCutterEngines();
+  engines.traceLines = [&traces](const Graphics::CColourMap32bit&, optional<CMatrix3x3>) -> std::vector<VectorShape> {
+    ++traces;
+    throw std::runtime_error("trace broke");
+  };
+  engines.expressEmbroidery = [](const CNode&, const ExpressEmbroideryParams&) -> ExpressEmbroideryResult {
+    throw std::out_of_range("no such thread");
+  };
+
+  ExportCutter lines(Drawing({Path({Square(0, 0, 300, 300)}, LineOnly())}), engines);
+  Choose(lines, LinesOnly, false);
+  EXPECT_TRUE(lines.Process());
+  EXPECT_FALSE(FileOf(lines, kExportFormatSVGCut).has_value());
+  EXPECT_EQ(lines.LastFailure(), "The cutting-machine file could not be made: trace broke");
+  // The preview falls back to the placeholder and keeps it; the files try again.
+  for (const bool swapped : {false, true}) {
+    const auto preview = lines.GetPreviewImage(swapped);
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(preview->image->GetSize(), (CommonTypes::SizeI{1, 1}));
+    EXPECT_EQ(preview->documentRect, (CommonTypes::RectF{-1, -1, 2, 2}));
+  }
+  EXPECT_EQ(traces, 2);
+  EXPECT_FALSE(FileOf(lines, kExportFormatDXF).has_value());
+  EXPECT_EQ(traces, 3);
+
+  ExportCutter fills(Drawing({Path({Square(0, 0, 300, 300)}, FillOnly())}), engines);
+  Choose(fills, FillsOnly, false);
+  EXPECT_FALSE(FileOf(fills, kExportFormatFCM).has_value());
+  EXPECT_EQ(fills.LastFailure(), "The cutting-machine file could not be made: no such thread");
+  EXPECT_TRUE(fills.GetPreviewImage(false).has_value());
+}
+
+TEST(ExportCutter, MakerCutsACopyWithTheFillPathRule) {
+  // A filled path without a closed sub-path: the rule takes its fill and shows its line.
+  const std::unique_ptr<IDocument> document = MakeDocument();
+  const auto open = Path({Points{{0, 0}, {200, 0}, {200, 100}}}, FillOnly());
+  document->RootNode()->Get()->ChildAdd(open);
+  const std::unique_ptr<IExport> cutter = MakeExportCutter(*document);
+  Choose(*cutter, LinesOnly, true);
+  EXPECT_TRUE(cutter->Process()) << cutter->LastFailure();
+  EXPECT_EQ(Count(Text(*FileOf(*cutter, kExportFormatDXF)), "POLYLINE"), 1u);
+  // The document keeps its own settings.
+  EXPECT_EQ(open->GetFill().m_type, FillSolid);
+  EXPECT_FALSE(open->GetLine().m_visible);
+
+  ExportCutter unruled(Drawing({Path({Points{{0, 0}, {200, 0}, {200, 100}}}, FillOnly())}));
+  Choose(unruled, LinesOnly, true);
+  EXPECT_FALSE(unruled.Process());
 }

@@ -237,6 +237,14 @@ TEST(HiddenLineExclusion, ExpressEmbroideryGetsTheFilledPathsInAppliqueMode) {
   EXPECT_EQ(given.fillSatinBias, (std::vector<std::uint8_t>{0, 8}));
   EXPECT_EQ(given.designUnderlay, (std::vector<std::uint8_t>{0, 0}));
   EXPECT_FALSE(given.appliqueMatchPlacementLine);
+  EXPECT_TRUE(given.appliqueUseOption2);
+  EXPECT_EQ(given.appliquePieceMargin, 0);
+  EXPECT_EQ(given.outlineCreationMethod, 0);
+  EXPECT_EQ(given.outlineLineType, 2);
+  EXPECT_EQ(given.outlineLineValue, 40);
+  EXPECT_EQ(given.outlineLineColour, 0xFF0000FFu);
+  EXPECT_EQ(given.fabricType, 1);
+  EXPECT_FALSE(given.renderedBitmapSink);
   EXPECT_EQ(given.backgroundColour, optional<Color>(0xFFFFFFFFu));
   ASSERT_TRUE(given.threadMapper);
   EXPECT_EQ(given.threadMapper(255, 0, 0).manufacturerName, "Robison-Anton Rayon 40");
@@ -329,4 +337,17 @@ TEST(HiddenLineExclusion, FillsAndLinesTogetherKeepFillsFirst) {
   ExpectFillsFirst(*shapes);
   EXPECT_EQ(watch.renderPasses, 1);
   EXPECT_EQ(watch.expressCalls, 1);
+}
+
+TEST(HiddenLineExclusion, DrawingTooLargeForAPictureIsNeitherRenderedNorEmbroidered) {
+  // 20000 x 20000 units would be a picture of 400 million pixels.
+  for (const std::int64_t type : {LinesOnly, FillsOnly, LinesAndFills}) {
+    SCOPED_TRACE(type);
+    Watch watch;
+    watch.express = AppliquesAt({0});
+    auto cutter = Cutter(Drawing({Path({Square(0, 0, 20000, 20000)}, FillAndLine())}), watch, type);
+    EXPECT_FALSE(cutter->GetSVGExportData_ExcludeHiddenLines().has_value());
+    EXPECT_EQ(watch.renderPasses, 0);
+    EXPECT_EQ(watch.expressCalls, 0);
+  }
 }

@@ -164,6 +164,8 @@ TEST(SatinLineShapes, FewerThanTwoObjectsGiveNothing) {
   EXPECT_TRUE(SatinLineShapes(list, {}, {}).empty());
   list.push_back(std::make_shared<ShapeListObjects::SColourStitch>(PointI{0, 0}));
   EXPECT_EQ(SatinLineShapes(list, {}, {}).size(), 1u);
+  // A scale of 0 has no inverse: nothing rather than points at infinity.
+  EXPECT_TRUE(SatinLineShapes(list, AutoloomCreation::Transform{0.0f, 0.0f, 0.0f}, {}).empty());
 }
 
 namespace {

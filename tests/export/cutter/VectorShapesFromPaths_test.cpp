@@ -225,6 +225,7 @@ TEST(VectorShapesFromPaths, PlainBezierPathsAreLeftOutInvisibleOnesKept) {
   auto invisible = PointPath<CCardinalPath>({Square(0, 0, 10, 10)});
   invisible->GetFill().m_type = FillNone;
   invisible->GetLine().m_visible = false;
+  invisible->SetFlags(0xFFFFFFFFu);  // no node flag keeps a path out
   root.ChildAdd(invisible);
   for (const Variant& v : kVariants) {
     SCOPED_TRACE(v.name);
