@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/Color.h"
+#include "draw/Group.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 #include "export/common/IExport.h"
@@ -118,5 +121,24 @@ inline std::vector<CommonTypes::PointI> ReadMachineFile(const std::filesystem::p
   if (StitchFormats::Load(design, stream, 1, format, {}, info) != StitchFormats::kStatusOk) return {};
   return Positions(design);
 }
+
+// A group that throws "node broken" when it is copied or when its kind is asked, as its
+// shared switch says at the time: a failure deep inside an export's drawing.
+class ThrowingNode final : public CGroup {
+ public:
+  enum class When { Never, Copied, Asked };
+  explicit ThrowingNode(std::shared_ptr<When> when) : m_when(std::move(when)) {}
+  std::unique_ptr<CNode> Clone() const override {
+    if (*m_when == When::Copied) throw std::runtime_error("node broken");
+    return std::make_unique<ThrowingNode>(m_when);
+  }
+  bool IsPathNode() const override {
+    if (*m_when == When::Asked) throw std::runtime_error("node broken");
+    return false;
+  }
+
+ private:
+  std::shared_ptr<When> m_when;
+};
 
 }  // namespace KyvSoftware::RorodIdev::ExportTesting

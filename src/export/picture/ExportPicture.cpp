@@ -1,5 +1,6 @@
 #include "export/picture/ExportPicture.h"
 
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,21 +47,23 @@ class ExportPicture final : public IExport {
  public:
   explicit ExportPicture(std::unique_ptr<CRoot> root) : m_root(std::move(root)) {}
 
+  // Whatever rendering or writing throws (memory, mostly) stays inside the object.
   bool Process() override {
-    if (!m_root) return m_failure.Fail("There is no drawing to export.");
-    const RectF box = GetBBoxRecurse(m_root.get(), true, CMatrix3x3());
-    if (box.width < 0 || box.height < 0) return m_failure.Fail("The drawing holds no path to picture.");
-    // Also false for a box that is not a number.
-    if (!(box.width >= 1 && box.height >= 1))
-      return m_failure.Fail("The drawing is smaller than 1 x 1 tenth of a millimetre, too small for a picture.");
-    m_failure.Clear();
-    return true;
+    try {
+      return Measure();
+    } catch (const std::exception& e) {
+      return m_failure.Fail(std::string("The drawing could not be measured: ") + e.what());
+    }
   }
 
   optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& /*baseName*/) override {
-    optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
-    if (bytes) m_failure.Clear();
-    return GetAllFileBytesOneTypeImplementation(std::move(bytes));
+    try {
+      optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
+      if (bytes) m_failure.Clear();
+      return GetAllFileBytesOneTypeImplementation(std::move(bytes));
+    } catch (const std::exception& e) {
+      return m_failure.NoValue(std::string("The picture could not be made: ") + e.what());
+    }
   }
 
   void SetParameter(std::string key, ExportParam value) override {
@@ -74,13 +77,33 @@ class ExportPicture final : public IExport {
   }
 
   optional<PreviewImage> GetPreviewImage(bool redBlueSwapped) override {
-    if (!m_preview.Image()) MakePreview();
-    return m_preview.Answer(redBlueSwapped);
+    try {
+      if (!m_preview.Image()) MakePreview();
+    } catch (const std::exception&) {
+      // The placeholder went in before the rendering, and stays like any preview: a
+      // rendering that threw once would throw on every redraw.
+    }
+    try {
+      return m_preview.Answer(redBlueSwapped);
+    } catch (const std::exception&) {
+      return {};  // the swapped copy could not be made
+    }
   }
 
   std::string LastFailure() const override { return m_failure.Reason(); }
 
  private:
+  bool Measure() {
+    if (!m_root) return m_failure.Fail("There is no drawing to export.");
+    const RectF box = GetBBoxRecurse(m_root.get(), true, CMatrix3x3());
+    if (box.width < 0 || box.height < 0) return m_failure.Fail("The drawing holds no path to picture.");
+    // Also false for a box that is not a number.
+    if (!(box.width >= 1 && box.height >= 1))
+      return m_failure.Fail("The drawing is smaller than 1 x 1 tenth of a millimetre, too small for a picture.");
+    m_failure.Clear();
+    return true;
+  }
+
   optional<std::vector<std::uint8_t>> MakeFileBytes() {
     // Tested first: the SVG writer would answer an empty document for no drawing.
     if (!m_root) return m_failure.NoValue("There is no drawing to export.");
@@ -161,8 +184,14 @@ ExportParam IntParam(std::int64_t value) {
 }  // namespace
 
 std::unique_ptr<IExport> MakeExportPicture(IDocument& document) {
-  const IRootNode* rootNode = document.RootNode();
-  return std::make_unique<ExportPicture>(rootNode != nullptr ? rootNode->CloneAndFinalise() : nullptr);
+  std::unique_ptr<CRoot> root;
+  // A copy that throws gives the object without a drawing.
+  try {
+    if (const IRootNode* rootNode = document.RootNode()) root = rootNode->CloneAndFinalise();
+  } catch (const std::exception&) {
+    root.reset();
+  }
+  return std::make_unique<ExportPicture>(std::move(root));
 }
 
 std::unique_ptr<IExport> MakeExportPicture_PNG(IDocument& document, EExportRasterDpi dpi) {

@@ -18,22 +18,37 @@ namespace {
 constexpr float kMargin = 50.0f;
 constexpr std::uint32_t kWhiteLine = 0xFFFFFFFFu;
 
+// A side of the grid in whole pixels, toward zero, from that side of the paths' bounds.
+double GridSide(float boundsSide) { return std::trunc(static_cast<double>(boundsSide + 2 * kMargin)); }
+
+// A grid beyond what the route can hold (or a drawing not in finite units) is nothing to
+// trace rather than an allocation that fails.
+bool GridFits(const CommonTypes::RectF& bounds) {
+  const float originX = bounds.x - kMargin;
+  const float originY = bounds.y - kMargin;
+  constexpr double kIntRange = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+  return std::isfinite(originX) && std::isfinite(originY) && std::fabs(originX) < kIntRange / 2 &&
+         std::fabs(originY) < kIntRange / 2 &&
+         GridSide(bounds.width) * GridSide(bounds.height) <= static_cast<double>(ExportQuilting::kLargestPreviewPixels);
+}
+
+bool HasPaths(const CommonTypes::RectF& bounds) { return bounds.width >= 0 && bounds.height >= 0; }
+
 }  // namespace
+
+bool IsTooLargeForQuiltingGrid(const CNode& root) {
+  const CommonTypes::RectF bounds = GetBBoxRecurse(root, false, CMatrix3x3());
+  return HasPaths(bounds) && !GridFits(bounds);
+}
 
 optional<EmbroideryBitmapForQuilting> MakeEmbroideryBitmapForQuilting(const CNode& root) {
   const CommonTypes::RectF bounds = GetBBoxRecurse(root, false, CMatrix3x3());
-  if (!(bounds.width >= 0) || !(bounds.height >= 0)) return {};
+  if (!HasPaths(bounds) || !GridFits(bounds)) return {};
 
   const float originX = bounds.x - kMargin;
   const float originY = bounds.y - kMargin;
-  const double width = std::trunc(static_cast<double>(bounds.width + 2 * kMargin));
-  const double height = std::trunc(static_cast<double>(bounds.height + 2 * kMargin));
-  constexpr double kIntRange = static_cast<double>(std::numeric_limits<std::int32_t>::max());
-  // A grid beyond what the route can hold (or a drawing not in finite units) is nothing to
-  // trace rather than an allocation that fails.
-  if (!std::isfinite(originX) || !std::isfinite(originY) || std::fabs(originX) >= kIntRange / 2 ||
-      std::fabs(originY) >= kIntRange / 2 || !(width * height <= static_cast<double>(ExportQuilting::kLargestPreviewPixels)))
-    return {};
+  const double width = GridSide(bounds.width);
+  const double height = GridSide(bounds.height);
 
   ExpressEmbroideryParams params;
   params.outlineCreationMethod = 1;  // white lines

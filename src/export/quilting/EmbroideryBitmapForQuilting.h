@@ -26,5 +26,8 @@ struct EmbroideryBitmapForQuilting {
 // units on every side. Empty when no path has a visible line, or when the grid would be
 // larger than the quilting export handles.
 optional<EmbroideryBitmapForQuilting> MakeEmbroideryBitmapForQuilting(const CNode& root);
+// Whether root's paths need a larger grid than that (about 1.6 x 1.6 m with the margin) or
+// lie too far out for whole units; false without paths.
+bool IsTooLargeForQuiltingGrid(const CNode& root);
 
 }  // namespace KyvSoftware::RorodIdev

@@ -1,7 +1,10 @@
 #include "export/quilting/ExportQuilting.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,7 +20,6 @@
 #include "export/quilting/EmbroideryBitmapForQuilting.h"
 #include "export/quilting/QuiltingAsDrawn.h"
 #include "fundamentals/ArchiverStreams.h"
-#include "maths/Rounding.h"
 #include "zr4/emb/EmbIO.h"
 #include "zr4/emb/EmbStitch.h"
 #include "zr4/emb/EmbSubDesign.h"
@@ -37,6 +39,8 @@ using Graphics::CColourMap32bit;
 constexpr SizeI kSizeOfAFileWithoutOne{1000, 1000};
 constexpr const char* kNoDrawing = "There is no drawing to export.";
 constexpr const char* kNoVisibleLine = "The drawing has no visible line to quilt.";
+constexpr const char* kTooLarge =
+    "The drawing is too large to quilt (at most about 1.6 x 1.6 m), or lies too far from the origin.";
 
 struct QuiltingWriter {
   std::int64_t format;
@@ -72,10 +76,20 @@ const char* LoadErrorText(ELoadLXFFError error) {
   return "The drawing file could not be read.";
 }
 
-// The traced lines lie in pixels of the quilting grid, whose origin is the drawing's
-// bounds less the margin; moved by that origin they lie where they were drawn. One whole
-// shift keeps the pixel lines intact. False when a point, or the shift's negation that
-// draws the preview, would leave the int range.
+// The whole document unit the quilting grid's column and row 0 were painted at: its
+// origin truncated toward zero, as the rendering took it. Rounding instead would put the
+// lines a unit off wherever the origin's fraction is a half or more.
+optional<PointI> PaintedGridOrigin(const EmbroideryBitmapForQuilting& bitmap) {
+  const CommonTypes::PointF origin =
+      bitmap.pixelToDocument ? bitmap.pixelToDocument({0, 0}) : CommonTypes::PointF{0, 0};
+  constexpr float kRange = 2.0e9f;
+  if (!(std::fabs(origin.x) < kRange) || !(std::fabs(origin.y) < kRange)) return {};
+  return PointI{static_cast<std::int32_t>(origin.x), static_cast<std::int32_t>(origin.y)};
+}
+
+// The traced lines lie in pixels of the quilting grid; moved by its painted origin they
+// lie where they were drawn. One whole shift keeps the pixel lines intact. False when a
+// point, or the shift's negation that draws the preview, would leave the int range.
 bool MoveToDocument(StitchLines& lines, PointI shift) {
   if (shift.x == INT_MIN || shift.y == INT_MIN) return false;
   for (const auto& line : lines)
@@ -98,9 +112,48 @@ class ExportQuiltingObj final : public IExport {
       : m_root(std::move(root)), m_documentSize(documentSize), m_noDrawingReason(std::move(noDrawingReason)) {}
 
   bool Process() override {
+    // Whatever the deep steps throw (memory, mostly) stays inside the object.
+    try {
+      return ProcessSteps();
+    } catch (const std::exception& e) {
+      return m_failure.Fail(std::string("The quilting path could not be made: ") + e.what());
+    }
+  }
+
+  optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& /*baseName*/) override {
+    try {
+      optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
+      if (bytes) m_failure.Clear();
+      return GetAllFileBytesOneTypeImplementation(std::move(bytes));
+    } catch (const std::exception& e) {
+      return m_failure.NoValue(std::string("The quilting file could not be made: ") + e.what());
+    }
+  }
+
+  void SetParameter(std::string key, ExportParam value) override {
+    if (key == ExportKeys::kExportFormat)
+      m_exportFormat = value.intValue;  // an absent intValue clears it
+    else if (key == ExportKeys::kQuiltingAsDrawn)
+      m_asDrawn = value.boolValue.has_value() && *value.boolValue;
+    else if (key == ExportKeys::kQuiltingDirection)
+      m_direction = value.intValue;
+  }
+
+  optional<PreviewImage> GetPreviewImage(bool swapRedBlue) override {
+    try {
+      return m_preview.Answer(swapRedBlue);
+    } catch (const std::exception&) {
+      return {};  // the swapped copy could not be made
+    }
+  }
+
+  std::string LastFailure() const override { return m_failure.Reason(); }
+
+ private:
+  bool ProcessSteps() {
     if (!m_root) return m_failure.Fail(m_noDrawingReason);
     m_quiltingBitmap = MakeEmbroideryBitmapForQuilting(*m_root);
-    if (!m_quiltingBitmap) return m_failure.Fail(kNoVisibleLine);
+    if (!m_quiltingBitmap) return m_failure.Fail(IsTooLargeForQuiltingGrid(*m_root) ? kTooLarge : kNoVisibleLine);
     const auto direction = static_cast<EExportQuiltingDirection>(m_direction.value_or(kQuiltingDirectionNone));
     const bool asDrawn = m_asDrawn.value_or(false);
 
@@ -116,18 +169,21 @@ class ExportQuiltingObj final : public IExport {
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderTraceParts(std::move(parts), direction),
                                                direction);
-      const CommonTypes::PointF origin =
-          m_quiltingBitmap->pixelToDocument ? m_quiltingBitmap->pixelToDocument({0, 0}) : CommonTypes::PointF{0, 0};
-      shift = {Maths::RoundHalfAwayFromZero(origin.x), Maths::RoundHalfAwayFromZero(origin.y)};
-      if (!MoveToDocument(lines, shift)) {
+      const optional<PointI> origin = PaintedGridOrigin(*m_quiltingBitmap);
+      if (origin) shift = *origin;
+      if (!origin || !MoveToDocument(lines, shift)) {
         m_stitchLines.clear();
         return m_failure.Fail("The drawing lies too far from the origin to quilt.");
       }
     }
-    m_stitchLines = std::move(lines);
-    if (m_stitchLines.empty())
+    if (lines.empty()) {
+      m_stitchLines.clear();
       return m_failure.Fail(asDrawn ? kNoVisibleLine : "No quilting line could be traced from the drawing's lines.");
-    for (auto& line : m_stitchLines) ExportQuilting::BreakupPixelLine(line);
+    }
+    // Broken up before they replace the stored lines, so that a step that throws leaves
+    // those whole.
+    for (auto& line : lines) ExportQuilting::BreakupPixelLine(line);
+    m_stitchLines = std::move(lines);
 
     std::shared_ptr<CColourMap32bit> preview = m_preview.Image();
     RectF previewRect = m_preview.Rect();
@@ -145,28 +201,6 @@ class ExportQuiltingObj final : public IExport {
     return true;
   }
 
-  optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& /*baseName*/) override {
-    optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
-    if (bytes) m_failure.Clear();
-    return GetAllFileBytesOneTypeImplementation(std::move(bytes));
-  }
-
-  void SetParameter(std::string key, ExportParam value) override {
-    if (key == ExportKeys::kExportFormat)
-      m_exportFormat = value.intValue;  // an absent intValue clears it
-    else if (key == ExportKeys::kQuiltingAsDrawn)
-      m_asDrawn = value.boolValue.has_value() && *value.boolValue;
-    else if (key == ExportKeys::kQuiltingDirection)
-      m_direction = value.intValue;
-  }
-
-  optional<PreviewImage> GetPreviewImage(bool swapRedBlue) override {
-    return m_preview.Answer(swapRedBlue);
-  }
-
-  std::string LastFailure() const override { return m_failure.Reason(); }
-
- private:
   optional<std::vector<std::uint8_t>> MakeFileBytes() {
     if (!m_exportFormat) return m_failure.NoValue("No quilting file format was chosen.");
     const std::int64_t format = *m_exportFormat;
@@ -227,12 +261,9 @@ class ExportQuiltingObj final : public IExport {
   ExportFailure m_failure;
 };
 
-}  // namespace
-
-std::unique_ptr<IExport> MakeExportQuilting(ExportInput input) {
-  std::unique_ptr<CRoot> root;
-  SizeI documentSize{0, 0};
-  std::string noDrawing = kNoDrawing;
+// The drawing copied from the live document, or read from the Base64 document file text;
+// without one, noDrawing says why.
+void TakeDrawing(const ExportInput& input, std::unique_ptr<CRoot>& root, SizeI& documentSize, std::string& noDrawing) {
   if (input.document != nullptr) {
     if (const IRootNode* rootNode = input.document->RootNode()) root = rootNode->CloneAndFinalise();
     if (const IProperties* properties = input.document->Properties()) documentSize = properties->GetDocumentSize();
@@ -254,6 +285,22 @@ std::unique_ptr<IExport> MakeExportQuilting(ExportInput input) {
         documentSize = loaded.documentSize.value_or(kSizeOfAFileWithoutOne);
       }
     }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<IExport> MakeExportQuilting(ExportInput input) {
+  std::unique_ptr<CRoot> root;
+  SizeI documentSize{0, 0};
+  std::string noDrawing = kNoDrawing;
+  // A copy or a read that throws leaves an object without a drawing that says why.
+  try {
+    TakeDrawing(input, root, documentSize, noDrawing);
+  } catch (const std::exception& e) {
+    root.reset();
+    documentSize = {0, 0};
+    noDrawing = std::string("The drawing could not be copied: ") + e.what();
   }
   return std::make_unique<ExportQuiltingObj>(std::move(root), documentSize, std::move(noDrawing));
 }

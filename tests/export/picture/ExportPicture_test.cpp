@@ -306,3 +306,39 @@ TEST(ExportPicture, PresetsSetTheirKeys) {
   jpegExport->SetParameter(ExportKeys::kExportRasterJpegQuality, Int(kExportRasterJpegQualityHigh));
   EXPECT_EQ(Pixels(*Decoded(OnlyFile(*jpegExport))), Pixels(*jpeg));
 }
+
+TEST(ExportPicture, WhatTheDrawingThrowsStaysInsideTheObject) {
+  using When = ExportTesting::ThrowingNode::When;
+  const auto when = std::make_shared<When>(When::Copied);
+  std::unique_ptr<IDocument> document = InchWideDocument();
+  document->RootNode()->Get()->ChildAdd(std::make_shared<ExportTesting::ThrowingNode>(when));
+  const auto placeholder = [](IExport& exporter) {
+    const auto preview = exporter.GetPreviewImage(false);
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(preview->image->GetSize(), (SizeI{1, 1}));
+    EXPECT_EQ(preview->documentRect, (CommonTypes::RectF{-1, -1, 2, 2}));
+  };
+
+  // A copy that throws: an object without a drawing.
+  const std::unique_ptr<IExport> uncopied = MakeExportPicture_PNG(*document, kExportRasterDpi75);
+  EXPECT_FALSE(uncopied->Process());
+  EXPECT_EQ(uncopied->LastFailure(), "There is no drawing to export.");
+  EXPECT_TRUE(OnlyFile(*uncopied).empty());
+  placeholder(*uncopied);
+
+  *when = When::Never;
+  const std::unique_ptr<IExport> exporter = MakeExportPicture(*document);
+  *when = When::Asked;
+  EXPECT_FALSE(exporter->Process());
+  EXPECT_EQ(exporter->LastFailure(), "The drawing could not be measured: node broken");
+  for (const std::int64_t format : {kExportFormatPNG, kExportFormatJPEG, kExportFormatSVGPicture}) {
+    exporter->SetParameter(ExportKeys::kExportFormat, Int(format));
+    EXPECT_FALSE(exporter->GetAllFileBytes("rose").has_value()) << format;
+    EXPECT_EQ(exporter->LastFailure(), "The picture could not be made: node broken") << format;
+  }
+  // The placeholder is kept, also once the drawing answers again.
+  placeholder(*exporter);
+  *when = When::Never;
+  placeholder(*exporter);
+  EXPECT_TRUE(exporter->Process());
+}

@@ -275,7 +275,8 @@ TEST(AutomaticQuiltingTrace, CroppedRegionsTraceAsFullSizeRegions) {
   std::vector<TracePart> full;
   for (const TracePart& part : cropped) full.push_back(FullSize(part, bitmap.size));
 
-  for (const std::int64_t direction : {0, 1, 2}) {
+  // Direction 5 starts the first trace at the bitmap's (0, 0), outside a cropped region.
+  for (const std::int64_t direction : {0, 1, 2, 5}) {
     const auto d = static_cast<EExportQuiltingDirection>(direction);
     const StitchLines fromCropped = StitchInSequence(ReorderTraceParts(std::vector<TracePart>(cropped), d), d);
     const StitchLines fromFull = StitchInSequence(ReorderTraceParts(std::vector<TracePart>(full), d), d);
@@ -288,6 +289,19 @@ TEST(AutomaticQuiltingTrace, CroppedRegionsTraceAsFullSizeRegions) {
         EXPECT_EQ(bitmap.pixels[static_cast<std::size_t>(p.y * 300 + p.x)], 1) << p.x << "," << p.y;
       }
   }
+
+  // Seen from the bitmap's (0, 0) the lower left end of this line is nearer; seen from
+  // its cropped region's corner, the upper right one.
+  Canvas steep(300, 220);
+  steep.Line({200, 110}, {250, 10});
+  const std::vector<TracePart> one = ExtractTracePartsByFloodFill(steep.Bitmap());
+  ASSERT_EQ(one.size(), 1u);
+  const auto other = static_cast<EExportQuiltingDirection>(5);
+  const StitchLines fromCropped = StitchInSequence(ReorderTraceParts(std::vector<TracePart>(one), other), other);
+  const StitchLines fromFull = StitchInSequence(ReorderTraceParts({FullSize(one[0], SizeI{300, 220})}, other), other);
+  ASSERT_EQ(fromFull.size(), 1u);
+  EXPECT_EQ(fromCropped, fromFull);
+  EXPECT_GT(fromFull[0].front().y, 60);  // from the lower end
 }
 
 TEST(AutomaticQuiltingTrace, CroppedRegionKeepsTheThinningAllowanceOfTheWholeBitmap) {
@@ -302,6 +316,25 @@ TEST(AutomaticQuiltingTrace, CroppedRegionKeepsTheThinningAllowanceOfTheWholeBit
   ShapeListObjects::CShapeList large;
   EXPECT_TRUE(ExtractQuickSatin(parts[0], {1, 1}, kNoTracePoint, large));
   EXPECT_GT(large.size(), 1u);
+
+  // On bitmaps long enough to allow more rounds, lying and standing, a cropped bar traces
+  // as its full-size region does.
+  struct Case {
+    SizeI bitmap;
+    CommonTypes::RectI bar;  // inclusive
+  };
+  for (const Case& c : {Case{{1500, 60}, {10, 10, 109, 33}}, Case{{60, 1500}, {10, 10, 33, 109}}}) {
+    SCOPED_TRACE(c.bitmap.width);
+    Canvas drawing(c.bitmap.width, c.bitmap.height);
+    drawing.Box(c.bar.left, c.bar.top, c.bar.right, c.bar.bottom);
+    const std::vector<TracePart> cropped = ExtractTracePartsByFloodFill(drawing.Bitmap());
+    ASSERT_EQ(cropped.size(), 1u);
+    const auto d = kQuiltingDirectionNone;
+    const StitchLines fromCropped = StitchInSequence(ReorderTraceParts(std::vector<TracePart>(cropped), d), d);
+    const StitchLines fromFull = StitchInSequence(ReorderTraceParts({FullSize(cropped[0], c.bitmap)}, d), d);
+    ASSERT_EQ(fromCropped.size(), 1u);
+    EXPECT_EQ(fromCropped, fromFull);
+  }
 }
 
 TEST(AutomaticQuiltingPreview, LinesAndAreasOnTheBitmapsRectangle) {

@@ -79,16 +79,25 @@ TEST(EmbroideryBitmapForQuilting, HorizontalLineOnAGridWithItsMargin) {
 }
 
 TEST(EmbroideryBitmapForQuilting, RenderedFromWholeUnitsMappedFromTheExactCorner) {
-  // Bounds from x = 12.2: the grid is rendered from -37, but column 0 maps to -37.8.
-  CRoot root;
-  root.ChildAdd(Polyline({{12.2f, 0}, {12.2f, 100}}, FillNone, true));
-  const optional<EmbroideryBitmapForQuilting> bitmap = MakeEmbroideryBitmapForQuilting(root);
-  ASSERT_TRUE(bitmap.has_value());
-  EXPECT_EQ(bitmap->size, (SizeI{100, 200}));
-  EXPECT_FLOAT_EQ(bitmap->pixelToDocument({0, 0}).x, 12.2f - 50.0f);
-  // The line covers document x 11.2 to 13.2: pixels -37 + 48 and -37 + 49.
-  for (int x = 0; x < bitmap->size.width; ++x)
-    EXPECT_EQ(At(*bitmap, x, 100), x == 48 || x == 49 ? 1 : 0) << x;
+  // The grid is rendered from whole unit -37 (truncated toward zero), while column 0 maps
+  // to the exact corner; a 2-unit line covers document x - 1 to x + 1.
+  struct Case {
+    float x;
+    std::vector<int> columns;  // marked in row 100
+  };
+  for (const Case& c : {Case{12.2f, {48, 49}}, Case{12.7f, {49, 50}}}) {
+    SCOPED_TRACE(c.x);
+    CRoot root;
+    root.ChildAdd(Polyline({{c.x, 0}, {c.x, 100}}, FillNone, true));
+    const optional<EmbroideryBitmapForQuilting> bitmap = MakeEmbroideryBitmapForQuilting(root);
+    ASSERT_TRUE(bitmap.has_value());
+    EXPECT_EQ(bitmap->size, (SizeI{100, 200}));
+    EXPECT_FLOAT_EQ(bitmap->pixelToDocument({0, 0}).x, c.x - 50.0f);
+    std::vector<int> columns;
+    for (int x = 0; x < bitmap->size.width; ++x)
+      if (At(*bitmap, x, 100) != 0) columns.push_back(x);
+    EXPECT_EQ(columns, c.columns);
+  }
 }
 
 TEST(EmbroideryBitmapForQuilting, LaterFillsHideTheLinesBeneath) {

@@ -409,3 +409,73 @@ TEST(ExportQuilting, TheObjectKeepsItsOwnCopyOfTheDrawing) {
   ASSERT_TRUE(exporter->Process());
   for (const PointI& p : StitchPoints(*exporter)) EXPECT_LE(p.y, 200);
 }
+
+TEST(ExportQuilting, AutomaticLinesLieOnTheAsDrawnLinesWhateverTheGridsFraction) {
+  // The grid is painted from its origin truncated to a whole unit; these origins have
+  // fractions below and above a half, on both sides of zero.
+  for (const float x : {500.3f, 500.5f, 500.7f, 499.6f, 12.2f, 12.7f, -12.7f, -30.6f}) {
+    SCOPED_TRACE(x);
+    const std::unique_ptr<IDocument> document = DocumentOf({Line({x, 200}, {x, 600})});
+    const std::unique_ptr<IExport> asDrawn = Quilting(*document, true);
+    ASSERT_TRUE(asDrawn->Process());
+    const std::vector<PointI> drawn = StitchPoints(*asDrawn);
+    const std::unique_ptr<IExport> traced = Quilting(*document, false);
+    ASSERT_TRUE(traced->Process()) << traced->LastFailure();
+    const std::vector<PointI> automatic = StitchPoints(*traced);
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_GE(automatic.size(), 2u);
+    // Both routes less than a unit from the line (a shift by the rounded origin would put
+    // the automatic one 1.2 or 1.3 units off for 12.2, 500.7 or -12.7).
+    for (const PointI& p : drawn) EXPECT_LT(std::abs(p.x - x), 1.0f) << p.y;
+    for (const PointI& p : automatic) EXPECT_LT(std::abs(p.x - x), 1.0f) << p.y;
+  }
+}
+
+TEST(ExportQuilting, WhatTheDrawingThrowsStaysInsideTheObject) {
+  using When = ExportTesting::ThrowingNode::When;
+  const auto when = std::make_shared<When>(When::Copied);
+  const std::unique_ptr<IDocument> document = TwoLines();
+  document->RootNode()->Get()->ChildAdd(std::make_shared<ExportTesting::ThrowingNode>(when));
+
+  const std::unique_ptr<IExport> uncopied = Quilting(*document, true);
+  EXPECT_FALSE(uncopied->Process());
+  EXPECT_EQ(uncopied->LastFailure(), "The drawing could not be copied: node broken");
+  EXPECT_FALSE(uncopied->GetPreviewImage(false).has_value());
+
+  *when = When::Never;
+  for (const bool asDrawn : {true, false}) {
+    SCOPED_TRACE(asDrawn ? "as drawn" : "automatic");
+    const std::unique_ptr<IExport> exporter = Quilting(*document, asDrawn);
+    ASSERT_TRUE(exporter->Process()) << exporter->LastFailure();
+    const auto preview = exporter->GetPreviewImage(false);
+    const auto file = FileOf(*exporter, kExportFormatQLI);
+    ASSERT_TRUE(preview && file);
+    *when = When::Asked;
+    EXPECT_FALSE(exporter->Process());
+    EXPECT_EQ(exporter->LastFailure(), "The quilting path could not be made: node broken");
+    // The last good path and its preview stand.
+    EXPECT_EQ(exporter->GetPreviewImage(false)->image, preview->image);
+    EXPECT_EQ(FileOf(*exporter, kExportFormatQLI), file);
+    *when = When::Never;
+  }
+}
+
+TEST(ExportQuilting, ADrawingTooLargeToQuiltSaysSo) {
+  struct Case {
+    const char* name;
+    PointF a, b;
+  };
+  // 1.7 m square, and a short line three hundred kilometres out.
+  const Case cases[] = {{"large", {0, 0}, {17000, 17000}}, {"far", {3.0e9f, 0}, {3.0e9f + 100, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<IDocument> document = DocumentOf({Line(c.a, c.b)});
+    for (const bool asDrawn : {true, false}) {
+      const std::unique_ptr<IExport> exporter = Quilting(*document, asDrawn);
+      EXPECT_FALSE(exporter->Process());
+      EXPECT_EQ(exporter->LastFailure(),
+                "The drawing is too large to quilt (at most about 1.6 x 1.6 m), or lies too far from the origin.");
+      EXPECT_FALSE(exporter->GetPreviewImage(false).has_value());
+    }
+  }
+}
