@@ -80,10 +80,11 @@ inline Graphics::ARGB ToARGB(Color colour) {
           static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour)};
 }
 
-// Any fill type but none counts as a fill; the line counts when it is visible.
-inline Graphics::VectorRenderParameters getPathNodeVectorRenderParameters(const CPathBase& path) {
+// Any fill type but none counts as a fill, unless the shape is not closed; the line counts
+// when it is visible.
+inline Graphics::VectorRenderParameters getPathNodeVectorRenderParameters(const CPathBase& path, bool closed = true) {
   Graphics::VectorRenderParameters parameters;
-  parameters.hasFill = path.GetFill().m_type != FillNone;
+  parameters.hasFill = closed && path.GetFill().m_type != FillNone;
   if (parameters.hasFill) parameters.fillColour = ToARGB(path.GetFill().m_colour);
   const LineProperties& line = path.GetLine();
   parameters.hasStroke = line.m_visible;

@@ -1,6 +1,7 @@
 #pragma once
 // Why an export object's last step failed, kept for its LastFailure: a step records the
 // reason as it gives up and answers false or absent in the same statement.
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,19 @@ class ExportFailure {
   }
   Absent NoValue(std::string reason) {
     m_reason = std::move(reason);
+    return {};
+  }
+  // Runs step and answers what it answers; whatever it throws becomes the reason after
+  // prefix and a false or absent answer, so that no exception leaves an export object.
+  template <class Step>
+  auto Guard(const std::string& prefix, Step&& step) -> decltype(step()) {
+    try {
+      return step();
+    } catch (const std::exception& e) {
+      m_reason = prefix + e.what();
+    } catch (...) {
+      m_reason = prefix + "an unexpected error occurred.";
+    }
     return {};
   }
   void Clear() { m_reason.clear(); }

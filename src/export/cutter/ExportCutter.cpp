@@ -99,11 +99,7 @@ void ExportCutter::SetParameter(std::string key, ExportParam value) {
 }
 
 bool ExportCutter::Process() {
-  try {
-    return ProcessSteps();
-  } catch (const std::exception& e) {
-    return m_failure.Fail(std::string("The drawing could not be checked: ") + e.what());
-  }
+  return m_failure.Guard("The drawing could not be checked: ", [&] { return ProcessSteps(); });
 }
 
 bool ExportCutter::ProcessSteps() {
@@ -185,11 +181,7 @@ bool ExportCutter::WriteShapes(const std::vector<VectorShape>& shapes, std::int6
 
 optional<std::vector<IExport::FileBytesAndName>> ExportCutter::GetAllFileBytes(const std::string& baseName) {
   // The trace and the express embroidery run deep engines; whatever they throw stays here.
-  try {
-    return FileBytes(baseName);
-  } catch (const std::exception& e) {
-    return m_failure.NoValue(std::string("The cutting-machine file could not be made: ") + e.what());
-  }
+  return m_failure.Guard("The cutting-machine file could not be made: ", [&] { return FileBytes(baseName); });
 }
 
 optional<std::vector<IExport::FileBytesAndName>> ExportCutter::FileBytes(const std::string& baseName) {

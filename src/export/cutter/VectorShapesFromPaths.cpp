@@ -10,7 +10,7 @@
 #include "draw/NodeIterator.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PolyBezierFlattening.h"
-#include "maths/Rounding.h"
+#include "vectors/SVGGraphics.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -18,11 +18,6 @@ using CommonTypes::PointF;
 using Graphics::VectorShape;
 
 namespace {
-
-Graphics::ARGB ToARGB(Color colour) {
-  return {static_cast<std::uint8_t>(colour >> 24), static_cast<std::uint8_t>(colour >> 16),
-          static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour)};
-}
 
 std::uint32_t PathColour(const CPathBase& path) {
   if (path.GetFill().m_type != FillNone) return path.GetFill().m_colour;
@@ -121,19 +116,7 @@ void collectShapesFromPointCurvePath(std::vector<ColourAndShape>& result, const 
 }
 
 Graphics::VectorRenderParameters getPathNodeVectorRenderParameters(const CPathBase& path, bool closed) {
-  Graphics::VectorRenderParameters parameters;
-  parameters.hasFill = closed && path.GetFill().m_type != FillNone;
-  if (parameters.hasFill) parameters.fillColour = ToARGB(path.GetFill().m_colour);
-  const LineProperties& line = path.GetLine();
-  parameters.hasStroke = line.m_visible;
-  if (parameters.hasStroke) {
-    parameters.strokeColour = ToARGB(line.m_colour);
-    // A width no 16-bit value holds (negative, huge, NaN) is held at the nearer end
-    // rather than wrapped round to a small one.
-    const float width = std::isnan(line.m_width) ? 0.0f : std::clamp(line.m_width, 0.0f, 65535.0f);
-    parameters.strokeWidth = static_cast<std::uint16_t>(Maths::RoundHalfAwayFromZero(width));
-  }
-  return parameters;
+  return SvgGraphicsDetail::getPathNodeVectorRenderParameters(path, closed);
 }
 
 std::vector<PointF> TransformedPointArray(const std::vector<PointF>& points, CMatrix3x3 matrix) {

@@ -167,14 +167,7 @@ ExpressEmbroideryParams CExportEmbroideryType::MakeExpressEmbroideryParams(const
 }
 
 bool CExportEmbroideryType::Process() {
-  bool done = false;
-  try {
-    done = ProcessSteps();
-  } catch (const std::exception& e) {
-    m_failure.Fail(std::string("The embroidery could not be made: ") + e.what());
-  } catch (...) {
-    m_failure.Fail("The embroidery could not be made: an unexpected error occurred.");
-  }
+  const bool done = m_failure.Guard("The embroidery could not be made: ", [&] { return ProcessSteps(); });
   m_processFailure = done ? std::string() : m_failure.Reason();
   if (done) m_failure.Clear();
   return done;
@@ -261,15 +254,11 @@ optional<IExport::FileBytesAndName> CExportEmbroideryType::CreateEmbroideryFileB
 }
 
 optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::GetAllFileBytes(const std::string& baseName) {
-  try {
+  return m_failure.Guard("The embroidery file could not be made: ", [&] {
     auto files = FileBytes(baseName);
     if (files) m_failure.Clear();
     return files;
-  } catch (const std::exception& e) {
-    return m_failure.NoValue(std::string("The embroidery file could not be made: ") + e.what());
-  } catch (...) {
-    return m_failure.NoValue("The embroidery file could not be made: an unexpected error occurred.");
-  }
+  });
 }
 
 optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::FileBytes(const std::string& baseName) {

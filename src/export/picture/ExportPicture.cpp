@@ -49,21 +49,15 @@ class ExportPicture final : public IExport {
 
   // Whatever rendering or writing throws (memory, mostly) stays inside the object.
   bool Process() override {
-    try {
-      return Measure();
-    } catch (const std::exception& e) {
-      return m_failure.Fail(std::string("The drawing could not be measured: ") + e.what());
-    }
+    return m_failure.Guard("The drawing could not be measured: ", [&] { return Measure(); });
   }
 
   optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& /*baseName*/) override {
-    try {
+    return m_failure.Guard("The picture could not be made: ", [&] {
       optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
       if (bytes) m_failure.Clear();
       return GetAllFileBytesOneTypeImplementation(std::move(bytes));
-    } catch (const std::exception& e) {
-      return m_failure.NoValue(std::string("The picture could not be made: ") + e.what());
-    }
+    });
   }
 
   void SetParameter(std::string key, ExportParam value) override {

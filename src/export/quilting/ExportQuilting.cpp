@@ -113,21 +113,15 @@ class ExportQuiltingObj final : public IExport {
 
   bool Process() override {
     // Whatever the deep steps throw (memory, mostly) stays inside the object.
-    try {
-      return ProcessSteps();
-    } catch (const std::exception& e) {
-      return m_failure.Fail(std::string("The quilting path could not be made: ") + e.what());
-    }
+    return m_failure.Guard("The quilting path could not be made: ", [&] { return ProcessSteps(); });
   }
 
   optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& /*baseName*/) override {
-    try {
+    return m_failure.Guard("The quilting file could not be made: ", [&] {
       optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
       if (bytes) m_failure.Clear();
       return GetAllFileBytesOneTypeImplementation(std::move(bytes));
-    } catch (const std::exception& e) {
-      return m_failure.NoValue(std::string("The quilting file could not be made: ") + e.what());
-    }
+    });
   }
 
   void SetParameter(std::string key, ExportParam value) override {
