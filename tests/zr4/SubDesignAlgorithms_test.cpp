@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zr4/emb/AppliqueData.h"
@@ -301,4 +302,19 @@ TEST(SubDesignAlgorithms, MergeMultipleDesignsByKind) {
   EXPECT_EQ(Serials(*merged[0]), (std::vector<std::string>{"B", "A", "D"}));
   EXPECT_EQ(merged[0]->GetType(), EmbSubDesignType::Ordinary);
   EXPECT_EQ(Serials(*merged[1]), (std::vector<std::string>{"C"}));
+}
+
+TEST(SubDesignAlgorithms, ForEachSpecialCommandTakesTheTypeAndPayloadClassAsked) {
+  CEmbSubDesign d;
+  d.AddStitch(CEmbStitch({0, 0}, EmbStitchType::Applique, false, false, std::make_unique<AppliqueData>()));
+  d.AddColourStitch(Named("A"), {1, 0});
+  d.AddStitch(CEmbStitch({2, 0}, EmbStitchType::Applique, false, false, std::make_unique<StopData>("s")));
+  d.AddStitch(CEmbStitch({3, 0}, EmbStitchType::Stop, false, false, std::make_unique<AppliqueData>()));
+  d.AddStitch(CEmbStitch({4, 0}, EmbStitchType::Applique));
+  d.AddStitch(CEmbStitch({5, 0}, EmbStitchType::Applique, false, false, std::make_unique<AppliqueData>()));
+  std::vector<std::pair<unsigned, unsigned>> seen;  // stitch index, colour index
+  ForEachSpecialCommand<AppliqueData>(d, EmbStitchType::Applique,
+                                      [&](const AppliqueData&, unsigned i, unsigned c) { seen.emplace_back(i, c); });
+  // Before the first thread change a stitch has no colour block.
+  EXPECT_EQ(seen, (std::vector<std::pair<unsigned, unsigned>>{{0, 0xFFFFFFFFu}, {5, 0}}));
 }

@@ -27,23 +27,12 @@ using Zr4::IEmbSubDesign;
 
 namespace {
 
-// Calls function(payload, stitch index, colour index) for every stitch of the type whose
-// payload is a Payload; never stops the visit.
-template <class Payload, class Function>
-void ForEachSpecialCommand(const IEmbSubDesign& design, Zr4::EmbStitchType type, Function&& function) {
-  design.VisitStitches([&](const CEmbStitch& stitch, unsigned index, unsigned colour) {
-    if (stitch.type == type)
-      if (const auto* payload = dynamic_cast<const Payload*>(stitch.payload.get())) function(*payload, index, colour);
-    return IEmbSubDesign::VisitContinuation::Continue;
-  });
-}
-
 // Only pieces with curves are pieces.
 template <class Function>
 void ForEachPiece(const EmbSubDesignList& subDesigns, Function&& function) {
   for (const auto& subDesign : subDesigns) {
     if (!subDesign) continue;
-    ForEachSpecialCommand<AppliqueData>(*subDesign, Zr4::EmbStitchType::Applique,
+    Zr4::StitchAlgorithms::ForEachSpecialCommand<AppliqueData>(*subDesign, Zr4::EmbStitchType::Applique,
                                         [&](const AppliqueData& piece, unsigned, unsigned colour) {
                                           if (!piece.shapes.empty()) function(*subDesign, piece, colour);
                                         });

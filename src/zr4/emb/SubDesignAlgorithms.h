@@ -77,6 +77,17 @@ OutputIterator GrabColours(const IEmbSubDesign& design, OutputIterator out) {
 void VisitAllStitches(const IEmbSubDesign& design,
                       const std::function<void(const CEmbStitch&, unsigned, unsigned)>& visit);
 
+// Calls function(payload, stitch index, colour index) for every stitch of the type whose
+// payload is a Payload; never stops the visit.
+template <class Payload, class Function>
+void ForEachSpecialCommand(const IEmbSubDesign& design, EmbStitchType type, Function&& function) {
+  design.VisitStitches([&](const CEmbStitch& stitch, unsigned index, unsigned colour) {
+    if (stitch.type == type)
+      if (const auto* payload = dynamic_cast<const Payload*>(stitch.payload.get())) function(*payload, index, colour);
+    return IEmbSubDesign::VisitContinuation::Continue;
+  });
+}
+
 // Replaces the destination's texts by the source's, line breaks made U+2028.
 void CopyTexts(const IEmbSubDesign& source, IEmbSubDesign& destination);
 
