@@ -27,12 +27,15 @@ class ExportFailure {
     m_reason = std::move(reason);
     return {};
   }
-  // Runs step and answers what it answers; whatever it throws becomes the reason after
-  // prefix and a false or absent answer, so that no exception leaves an export object.
+  // Runs step and answers what it answers, the reason cleared when that is a success;
+  // whatever it throws becomes the reason after prefix and a false or absent answer, so
+  // that no exception leaves an export object.
   template <class Step>
   auto Guard(const std::string& prefix, Step&& step) -> decltype(step()) {
     try {
-      return step();
+      auto answer = step();
+      if (answer) m_reason.clear();
+      return answer;
     } catch (const std::exception& e) {
       m_reason = prefix + e.what();
     } catch (...) {

@@ -120,7 +120,6 @@ bool ExportCutter::ProcessSteps() {
     }
     if (!visibleLine) return m_failure.Fail("The drawing has no visible line to cut.");
   }
-  m_failure.Clear();
   return true;
 }
 
@@ -211,7 +210,6 @@ optional<std::vector<IExport::FileBytesAndName>> ExportCutter::FileBytes(const s
 
   std::vector<std::uint8_t> bytes;
   if (!WriteShapes(shapes, format, area, baseName, bytes)) return {};
-  m_failure.Clear();
   return GetAllFileBytesOneTypeImplementation(std::move(bytes));
 }
 

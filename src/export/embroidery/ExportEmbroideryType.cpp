@@ -169,7 +169,6 @@ ExpressEmbroideryParams CExportEmbroideryType::MakeExpressEmbroideryParams(const
 bool CExportEmbroideryType::Process() {
   const bool done = m_failure.Guard("The embroidery could not be made: ", [&] { return ProcessSteps(); });
   m_processFailure = done ? std::string() : m_failure.Reason();
-  if (done) m_failure.Clear();
   return done;
 }
 
@@ -254,11 +253,7 @@ optional<IExport::FileBytesAndName> CExportEmbroideryType::CreateEmbroideryFileB
 }
 
 optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::GetAllFileBytes(const std::string& baseName) {
-  return m_failure.Guard("The embroidery file could not be made: ", [&] {
-    auto files = FileBytes(baseName);
-    if (files) m_failure.Clear();
-    return files;
-  });
+  return m_failure.Guard("The embroidery file could not be made: ", [&] { return FileBytes(baseName); });
 }
 
 optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::FileBytes(const std::string& baseName) {

@@ -53,11 +53,8 @@ class ExportPicture final : public IExport {
   }
 
   optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& /*baseName*/) override {
-    return m_failure.Guard("The picture could not be made: ", [&] {
-      optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
-      if (bytes) m_failure.Clear();
-      return GetAllFileBytesOneTypeImplementation(std::move(bytes));
-    });
+    return m_failure.Guard("The picture could not be made: ",
+                           [&] { return GetAllFileBytesOneTypeImplementation(MakeFileBytes()); });
   }
 
   void SetParameter(std::string key, ExportParam value) override {
@@ -94,7 +91,6 @@ class ExportPicture final : public IExport {
     // Also false for a box that is not a number.
     if (!(box.width >= 1 && box.height >= 1))
       return m_failure.Fail("The drawing is smaller than 1 x 1 tenth of a millimetre, too small for a picture.");
-    m_failure.Clear();
     return true;
   }
 

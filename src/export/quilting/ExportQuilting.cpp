@@ -117,11 +117,8 @@ class ExportQuiltingObj final : public IExport {
   }
 
   optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string& /*baseName*/) override {
-    return m_failure.Guard("The quilting file could not be made: ", [&] {
-      optional<std::vector<std::uint8_t>> bytes = MakeFileBytes();
-      if (bytes) m_failure.Clear();
-      return GetAllFileBytesOneTypeImplementation(std::move(bytes));
-    });
+    return m_failure.Guard("The quilting file could not be made: ",
+                           [&] { return GetAllFileBytesOneTypeImplementation(MakeFileBytes()); });
   }
 
   void SetParameter(std::string key, ExportParam value) override {
@@ -191,7 +188,6 @@ class ExportQuiltingObj final : public IExport {
         ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *preview, m_stitchLines);
     }
     m_preview.Set(std::move(preview), previewRect);
-    m_failure.Clear();
     return true;
   }
 
