@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QTranslator>
 #include <QUndoStack>
 
@@ -178,6 +180,20 @@ TEST_F(UndoBridgeTest, TheDrawingStopsReportingToTheBridgeOnceDetached) {
   bridge.reset();
   // The function left behind does nothing.
   drawing->UndoRedo()->MakeBackdatedStorePreUndoFn({"undo.group", "Group"}, true)();
+}
+
+TEST_F(UndoBridgeTest, TheEditMenuShowsWhatUndoWouldUndo) {
+  CanvasDocument* document = NewDocument();
+  InsertSquare(*document);
+  QMenu& edit = *document->editMenu();
+  edit.popup(document->Window()->geometry().center());
+  ProcessEvents();
+  EXPECT_TRUE(EditItem(*document, "undo:")->isEnabled());
+  const QPixmap shot = edit.grab();
+  const QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
+  QDir().mkpath(folder);
+  EXPECT_TRUE(shot.save(folder + "/edit-menu.png", "PNG"));
+  edit.hide();
 }
 
 // A string table "undo-redo" that knows one key.
