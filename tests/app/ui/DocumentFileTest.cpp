@@ -2,8 +2,10 @@
 // the dialogs answered by script.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "document/IDocument.h"
 #include "document/IEditing.h"
 #include "document/IProperties.h"
+#include "document/IUndoRedo.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "ui/ActionBridge.h"
 #include "ui/Document.h"
@@ -42,6 +45,10 @@ QByteArray SquareFile() {
   RI::SaveLXFFSource source;
   source.root = &root;
   return FileBytes(source);
+}
+
+void InsertSquareInto(Document& document) {
+  document.pdDoc()->Editing()->AddNewNodes({DocumentTest::Square(0, 0, 100)}, {"undo.insert.shape", "Insert Shape"});
 }
 
 std::size_t Objects(Document& document) { return document.pdDoc()->RootNode()->Get()->GetKids().size(); }
@@ -124,7 +131,39 @@ TEST_F(DocumentFileTest, AnEmptyDrawingSavedAndOpenedAgainKeepsItsSizeAndGrid) {
   EXPECT_TRUE(dialogs_.alerts.empty());
 
   // Saved again unchanged, the file stays byte for byte what it was.
-  EXPECT_EQ(*opened->WriteToBytes(*std::make_unique<QString>()), bytes);
+  QString reason;
+  EXPECT_EQ(opened->WriteToBytes(reason), std::optional<QByteArray>(bytes));
+  EXPECT_TRUE(reason.isEmpty());
+}
+
+TEST_F(DocumentFileTest, TheBackgroundPictureAndTheDrawingComeBackFromTheFile) {
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(QColor(200, 30, 30));
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  Document drawn;
+  RI::SetBitmapFromBytesResult loaded =
+      drawn.pdDoc()->Bitmap()->SetBitmapFromBytes(png.constData(), static_cast<std::uint32_t>(png.size()));
+  ASSERT_FALSE(loaded.error.has_value());
+  InsertSquareInto(drawn);
+  QString reason;
+  const std::optional<QByteArray> bytes = drawn.WriteToBytes(reason);
+  ASSERT_TRUE(bytes.has_value()) << reason.toStdString();
+
+  Document opened;
+  ASSERT_TRUE(opened.ReadFromBytes(*bytes, reason));
+  EXPECT_TRUE(opened.PartsNotRead().isEmpty());
+  const RI::BitmapData picture = opened.pdDoc()->Bitmap()->GetBitmap();
+  ASSERT_NE(picture.bitmap, nullptr);
+  EXPECT_EQ(picture.size.width, 40);
+  EXPECT_EQ(picture.size.height, 20);
+  ASSERT_NE(picture.bytes, nullptr);
+  EXPECT_EQ(*picture.bytes, *drawn.pdDoc()->Bitmap()->GetBitmap().bytes);
+  EXPECT_EQ(Objects(opened), 1u);
+  // Opening is no change to undo.
+  EXPECT_FALSE(opened.pdDoc()->UndoRedo()->CanUndo().has_value());
 }
 
 TEST_F(DocumentFileTest, BytesThatAreNoDrawingFileOpenNoWindowAndNameTheReason) {
