@@ -1,11 +1,15 @@
 #include "ui/Application.h"
 
 #include <clocale>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QStringList>
 
+#include "core/CommandLine.h"
 #include "core/Scheduler.h"
 #include "document/ApplicationSettingsProvider.h"
 #include "document/SVGImportHook.h"
@@ -36,11 +40,25 @@ void InstallCoreServices() {
 
 void ResetNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
+const char* VersionText() { return "CORVIAN+ FYX " FYX_VERSION; }
+
 int RunApplication(int argc, char** argv) {
   QApplication application(argc, argv);
   ResetNumericLocale();
   QApplication::setApplicationName(QStringLiteral("CORVIAN+ FYX"));
   QApplication::setApplicationVersion(QStringLiteral(FYX_VERSION));
+
+  // What Qt left of the arguments after taking its own options.
+  std::vector<std::string> arguments;
+  for (const QString& argument : application.arguments().mid(1)) {
+    arguments.push_back(argument.toLocal8Bit().toStdString());
+  }
+  const Runtime::CommandLine command = Runtime::ParseCommandLine(arguments);
+  if (command.request == Runtime::CommandLine::Request::UnknownOption) {
+    std::fprintf(stderr, "fyx: unknown option \u2018%s\u2019\nTry \u2018fyx --help\u2019 for more information.\n",
+                 command.unknownOption.c_str());
+    return 2;
+  }
 
   Runtime::SetStandardUserDefaults(std::make_unique<FileUserDefaults>(FileUserDefaults::DefaultPath()));
   QtScheduler scheduler;
@@ -57,7 +75,8 @@ int RunApplication(int argc, char** argv) {
       return chain;
     });
 
-    const QStringList files = application.arguments().mid(1);
+    QStringList files;
+    for (const std::string& file : command.files) files << QString::fromLocal8Bit(file.c_str());
     if (!files.isEmpty()) delegate.documentController().OpenDocuments(files);
     // Files that all failed would leave no window and nothing to quit from.
     if (delegate.documentController().Documents().empty()) delegate.documentController().NewDocument();

@@ -13,5 +13,9 @@ void InstallCoreServices();
 void ResetNumericLocale();
 
 // Runs until the last window closed or the user quit; answers the exit status. The
-// command line's files are opened, else one new window.
+// command line's files are opened, else one new window; an option it does not know is
+// reported on standard error with status 2, before any window opens.
 int RunApplication(int argc, char** argv);
+
+// "CORVIAN+ FYX" and the version, as "--version" shows it.
+const char* VersionText();

@@ -2,13 +2,25 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 void QtDialogService::ShowAlert(QWidget* parent, const QString& message, const QString& reason) {
   QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
   box.setInformativeText(reason);
   box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
   box.exec();
+}
+
+void QtDialogService::BeginAlertSheet(QWidget* parent, AlertStyle style, const QString& message,
+                                      const QString& reason) {
+  auto* box = new QMessageBox(style == AlertStyle::Critical ? QMessageBox::Critical : QMessageBox::Warning,
+                              QString(), message, QMessageBox::Ok, parent);
+  box->setInformativeText(reason);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  box->open();
 }
 
 SaveChangesAnswer QtDialogService::AskToSaveChanges(QWidget* parent, const QString& documentName) {
@@ -31,13 +43,18 @@ SaveChangesAnswer QtDialogService::AskToSaveChanges(QWidget* parent, const QStri
 
 QStringList QtDialogService::ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,
                                                const QString& filter) {
-  QFileDialog dialog(parent, caption, folder, filter);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  const bool chosen = dialog.exec() == QDialog::Accepted;
-  folder = dialog.directory().absolutePath();
-  return chosen ? dialog.selectedFiles() : QStringList();
+  // On the heap: the parent window may close while the chooser runs, taking it along.
+  QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, folder, filter);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  const bool chosen = dialog->exec() == QDialog::Accepted;
+  if (dialog == nullptr) return {};
+  const QStringList files = chosen ? dialog->selectedFiles() : QStringList();
+  // A path typed in whole leaves the chooser showing another folder than the file's.
+  folder = files.isEmpty() ? dialog->directory().absolutePath() : QFileInfo(files.front()).absolutePath();
+  delete dialog;
+  return files;
 }
 
 std::optional<QString> QtDialogService::ChooseSaveFile(QWidget* parent, const QString& caption,

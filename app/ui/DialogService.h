@@ -10,15 +10,23 @@
 class QWidget;
 
 enum class SaveChangesAnswer { Save, DontSave, Cancel };
+enum class AlertStyle { Warning, Critical };
 
 class IDialogService {
  public:
   virtual ~IDialogService() = default;
   // message: what failed; reason: why, shown as the informative text.
   virtual void ShowAlert(QWidget* parent, const QString& message, const QString& reason) = 0;
+  // The same without waiting for the answer: shown over the parent window (a sheet) and
+  // gone with it; the caller goes on at once.
+  virtual void BeginAlertSheet(QWidget* parent, AlertStyle style, const QString& message, const QString& reason) {
+    (void)style;
+    ShowAlert(parent, message, reason);
+  }
   virtual SaveChangesAnswer AskToSaveChanges(QWidget* parent, const QString& documentName) = 0;
   // Empty when cancelled. folder: where the chooser opens (empty: its own default); on
-  // return, where it was when it ended, cancelled or not.
+  // return, where it was when it ended, cancelled or not: the chosen files' folder when
+  // they were typed in with a path of their own. Empty too when the parent went meanwhile.
   virtual QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,
                                         const QString& filter) = 0;
   virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& caption,
@@ -28,6 +36,7 @@ class IDialogService {
 class QtDialogService : public IDialogService {
  public:
   void ShowAlert(QWidget* parent, const QString& message, const QString& reason) override;
+  void BeginAlertSheet(QWidget* parent, AlertStyle style, const QString& message, const QString& reason) override;
   SaveChangesAnswer AskToSaveChanges(QWidget* parent, const QString& documentName) override;
   QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,
                                 const QString& filter) override;

@@ -5,16 +5,24 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QSplitter>
+#include <QUndoStack>
 
 #include "core/Preferences.h"
+#include "core/StagedInsert.h"
 #include "ui/ActionBridge.h"
 #include "ui/ControlPanel.h"
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
 #include "ui/FilmstripTreeVC.h"
 #include "ui/MainDocumentView.h"
+#include "ui/UndoBridge.h"
 
-Document::Document() { Init(); }
+Document::Document() {
+  Init();
+  m_insertFromVectorFilesSessions = std::make_unique<InsertFromVectorFilesSessions>(
+      *pdDoc(), [this](const std::wstring& path, std::uint32_t errorKind) { ShowInsertFailure(path, errorKind); });
+  addActionMethod("insertFile:", [this](void*) { insertFile(); });
+}
 
 Document::~Document() {
   Teardown();
@@ -22,11 +30,44 @@ Document::~Document() {
   SetWindow(nullptr);
 }
 
+void Document::initializeUndoNotifications(IDocument& document) {
+  UndoBridge::Hooks hooks;
+  hooks.changeCount = [this](int changeType) { UpdateChangeCount(static_cast<EChangeType>(changeType)); };
+  hooks.redraw = [this] {
+    if (IDocumentCanvas* canvas = MainView()) canvas->SetNeedsDisplay();
+  };
+  m_undoBridge = std::make_unique<UndoBridge>(document, std::move(hooks));
+  addActionMethod("undo:", [this](void*) { undo(); });
+  addActionMethod("redo:", [this](void*) { redo(); });
+  addRespondsToSelectorHandlerForSelector("undo:", [this](IDocument&) {
+    return m_undoBridge && m_undoBridge->stack().canUndo();
+  });
+  addRespondsToSelectorHandlerForSelector("redo:", [this](IDocument&) {
+    return m_undoBridge && m_undoBridge->stack().canRedo();
+  });
+}
+
+void Document::freeUndoNotification(IDocument&) {
+  if (m_undoBridge) m_undoBridge->detach();
+}
+
+QUndoStack* Document::undoStack() const { return m_undoBridge ? &m_undoBridge->stack() : nullptr; }
+
+void Document::undo() {
+  if (m_undoBridge) m_undoBridge->stack().undo();
+}
+
+void Document::redo() {
+  if (m_undoBridge) m_undoBridge->stack().redo();
+}
+
 MainDocumentView* Document::mainDocumentView() const { return m_mainDocumentView; }
 
 QSplitter* Document::splitView() const { return m_splitView; }
 
 QMenu* Document::actionsMenu() const { return m_actionsMenu; }
+
+QMenu* Document::editMenu() const { return m_editMenu; }
 
 void Document::UpdateChangeCount(EChangeType change) { updateChangeCount(static_cast<int>(change)); }
 
@@ -95,6 +136,8 @@ void Document::WindowDidLoad(DocumentWindow& window) {
   ValidateMenuWhenShown(view);
   // A help menu stays last.
   window.menuBar()->insertMenu(window.HelpMenu()->menuAction(), view);
+  AddEditMenu(window, view);
+  AddInsertFileItem(window);
 
   m_actionsMenu = new QMenu(QObject::tr("Actions"), &window);
   m_actionMenuItem = new QAction(QObject::tr("Actions"), &window);
@@ -104,6 +147,46 @@ void Document::WindowDidLoad(DocumentWindow& window) {
 
   windowControllerDidLoadNib();
   awakeFromNib();
+}
+
+void Document::AddEditMenu(DocumentWindow& window, QMenu* before) {
+  QMenu* edit = new QMenu(QObject::tr("&Edit"), &window);
+  QAction* undoItem = MakeRoutedAction(QObject::tr("Undo"), "undo:", edit, QKeySequence::Undo);
+  QAction* redoItem = MakeRoutedAction(QObject::tr("Redo"), "redo:", edit, QKeySequence::Redo);
+  edit->addAction(undoItem);
+  edit->addAction(redoItem);
+  ValidateMenuWhenShown(edit);
+  window.menuBar()->insertMenu(before->menuAction(), edit);
+  m_editMenu = edit;
+
+  // The items are titled by the entries they would undo and redo.
+  QUndoStack* stack = undoStack();
+  if (stack == nullptr) return;
+  const auto title = [](QAction* item, const QString& plain, const QString& named, const QString& text) {
+    item->setText(text.isEmpty() ? plain : named.arg(text));
+  };
+  const QString undo = QObject::tr("Undo"), undoNamed = QObject::tr("Undo %1");
+  const QString redo = QObject::tr("Redo"), redoNamed = QObject::tr("Redo %1");
+  QObject::connect(stack, &QUndoStack::undoTextChanged, undoItem,
+                   [=](const QString& text) { title(undoItem, undo, undoNamed, text); });
+  QObject::connect(stack, &QUndoStack::redoTextChanged, redoItem,
+                   [=](const QString& text) { title(redoItem, redo, redoNamed, text); });
+  title(undoItem, undo, undoNamed, stack->undoText());
+  title(redoItem, redo, redoNamed, stack->redoText());
+}
+
+void Document::AddInsertFileItem(DocumentWindow& window) {
+  QMenu* file = window.FileMenu();
+  if (file == nullptr) return;
+  QAction* item = MakeRoutedAction(QObject::tr("Insert File\u2026"), "insertFile:", file);
+  // After the items that save.
+  const QList<QAction*> items = file->actions();
+  QAction* before = nullptr;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    if (RoutedActionName(items[i]) == "saveDocumentAs:" && i + 1 < items.size()) before = items[i + 1];
+  }
+  file->insertSeparator(before);
+  file->insertAction(before, item);
 }
 
 void Document::windowControllerDidLoadNib() {

@@ -2,21 +2,28 @@
 // The window document: one drawing window's document, owner of its drawing document and
 // panels, target of the window's actions. What it does without Qt is DocumentCore; this
 // class adds the window: the split view of object tree, canvas area and control panel.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include <QList>
 #include <QPointer>
+#include <QStringList>
+#include <QUrl>
 
 #include "core/DocumentCore.h"
 #include "ui/DocumentBase.h"
 
 class ControlPanel;
 class FilmstripTreeVC;
+class InsertFromVectorFilesSessions;
 class MainDocumentView;
 class QAction;
 class QMenu;
 class QSplitter;
+class QUndoStack;
 class QWidget;
+class UndoBridge;
 
 class Document : public DocumentBase, public DocumentCore {
  public:
@@ -49,6 +56,33 @@ class Document : public DocumentBase, public DocumentCore {
   // Null until the window has a canvas.
   QMenu* canvasMenuForCurrentEvent() const { return nullptr; }
 
+  // The drawing file: the whole drawing through the core's writer and reader. A failure
+  // names whether the copy or the write failed, or what the reader found.
+  std::optional<QByteArray> WriteToBytes(QString& reason) override;
+  bool ReadFromBytes(const QByteArray& bytes, QString& reason) override;
+  // What the last read left out (a picture that does not decode, ...), one line each.
+  QStringList PartsNotRead() const override { return m_partsNotRead; }
+
+  // Inserts the files of the URLs one per stage (other URLs are skipped); a failing file
+  // ends the run with an alert, or silently when quietly.
+  void insertFilesFromUrls(const QList<QUrl>& urls, bool quietly);
+  void handleNextInsertFileForSession(std::uint32_t number);
+  const InsertFromVectorFilesSessions& insertFromVectorFilesSessions() const {
+    return *m_insertFromVectorFilesSessions;
+  }
+  // The insert panel: drawings and vector files, several at once; its folder is kept
+  // under "InsertOpenSaveDirectoryURL" whatever the answer.
+  void insertFile();
+  static constexpr const char* kInsertFolderKey = "InsertOpenSaveDirectoryURL";
+  static QString InsertFileFilter();
+
+  // The window's undo history; one entry per state the drawing stored.
+  QUndoStack* undoStack() const;
+  void undo();
+  void redo();
+  // The Edit menu, Undo and Redo first.
+  QMenu* editMenu() const;
+
  protected:
   void MakeFilmstripPanel() override;
   void MakeControlPanel() override;
@@ -57,10 +91,15 @@ class Document : public DocumentBase, public DocumentCore {
   void BasePerformAction(const std::string& action, void* sender) override;
   void BaseUpdateChangeCount(int changeType) override;
   void SetArrangedViewShown(int index, bool shown) override;
+  void initializeUndoNotifications(IDocument& document) override;
+  void freeUndoNotification(IDocument& document) override;
 
  private:
   void windowControllerDidLoadNib();
   void awakeFromNib();
+  void AddEditMenu(DocumentWindow& window, QMenu* before);
+  void AddInsertFileItem(DocumentWindow& window);
+  void ShowInsertFailure(const std::wstring& path, std::uint32_t errorKind);
 
   std::unique_ptr<FilmstripTreeVC> m_filmstrip;
   std::unique_ptr<ControlPanel> m_controlPanel;
@@ -69,4 +108,11 @@ class Document : public DocumentBase, public DocumentCore {
   QPointer<QSplitter> m_splitView;
   QPointer<QMenu> m_actionsMenu;
   QPointer<QAction> m_actionMenuItem;
+  QPointer<QMenu> m_editMenu;
+  QStringList m_partsNotRead;
+  // Made with the drawing document; each goes before it.
+  std::unique_ptr<UndoBridge> m_undoBridge;
+  std::unique_ptr<InsertFromVectorFilesSessions> m_insertFromVectorFilesSessions;
+  // Expires with the window document: a panel that returns after it went does nothing.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -27,6 +27,9 @@ void DocumentBase::SetUntitledName(const QString& name) {
 void DocumentBase::UpdateChangeCount(EChangeType change) {
   switch (change) {
     case ChangeDone:
+      if (m_changeCount < 0) m_savedStateLost = true;
+      ++m_changeCount;
+      break;
     case ChangeRedone:
       ++m_changeCount;
       break;
@@ -36,6 +39,7 @@ void DocumentBase::UpdateChangeCount(EChangeType change) {
     case ChangeCleared:
     case ChangeReadOtherContents:
       m_changeCount = 0;
+      m_savedStateLost = false;
       break;
   }
   UpdateWindowTitle();

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "core/ActionRouter.h"
 
@@ -36,12 +37,16 @@ class DocumentBase {
   QString DisplayName() const;
   void SetUntitledName(const QString& name);
 
-  bool IsDocumentEdited() const { return m_changeCount != 0; }
+  bool IsDocumentEdited() const { return m_changeCount != 0 || m_savedStateLost; }
   // Done and redone count up, undone counts down, cleared and read-other-contents set zero.
+  // A change done after undoing past the saved state leaves that state out of reach: the
+  // document stays edited until it is saved or read again.
   virtual void UpdateChangeCount(EChangeType change);
 
   // False with a reason when the bytes are no document of this kind.
   virtual bool ReadFromBytes(const QByteArray& bytes, QString& reason);
+  // After a read that succeeded: the parts of the file it left out, one line each.
+  virtual QStringList PartsNotRead() const { return {}; }
   // Absent with a reason when the document cannot be written.
   virtual std::optional<QByteArray> WriteToBytes(QString& reason);
   // The file chooser's filter and the suffix a new file gets.
@@ -69,6 +74,7 @@ class DocumentBase {
   QString m_filePath;
   QString m_untitledName;
   int m_changeCount = 0;
+  bool m_savedStateLost = false;
   Runtime::ActionTable m_actions;
   std::unique_ptr<DocumentWindow> m_window;
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTimer>
 
 #include "ui/DialogService.h"
@@ -19,6 +21,21 @@ DocumentController*& Shared() {
 }
 
 QString Quoted(const QString& name) { return QStringLiteral("\u201C%1\u201D").arg(name); }
+
+// A new window lands below and right of the one before, so that it does not hide it;
+// at the bottom or right of the screen it starts again at the screen's corner.
+void Cascade(QWidget& window, const QWidget& previous) {
+  constexpr int kStep = 24;
+  QPoint place = previous.pos() + QPoint(kStep, kStep);
+  if (const QScreen* screen = previous.screen()) {
+    const QRect available = screen->availableGeometry();
+    if (place.x() + window.width() > available.right() || place.y() + window.height() > available.bottom()) {
+      place = available.topLeft();
+      if (place == previous.pos()) place += QPoint(kStep, kStep);
+    }
+  }
+  window.move(place);
+}
 
 }  // namespace
 
@@ -48,8 +65,10 @@ DocumentBase* DocumentController::Adopt(std::unique_ptr<DocumentBase> document) 
     });
   }
 
+  DocumentWindow* previous = m_current != nullptr ? m_current->Window() : nullptr;
   doc.SetWindow(std::make_unique<DocumentWindow>(doc, *this));
   doc.WindowDidLoad(*doc.Window());
+  if (previous != nullptr && previous->isVisible()) Cascade(*doc.Window(), *previous);
   m_current = &doc;
   doc.Window()->show();
   doc.Window()->ValidateActions();
@@ -93,7 +112,18 @@ DocumentBase* DocumentController::OpenDocument(const QString& path) {
     return nullptr;
   }
   document->SetFilePath(QFileInfo(path).absoluteFilePath());
-  return Adopt(std::move(document));
+  DocumentBase* opened = Adopt(std::move(document));
+  // Opened unedited, whatever reading announced; every view of the window refreshes.
+  opened->UpdateChangeCount(DocumentBase::ChangeReadOtherContents);
+  const QStringList partsNotRead = opened->PartsNotRead();
+  if (!partsNotRead.isEmpty()) {
+    Dialogs().BeginAlertSheet(
+        opened->Window(), AlertStyle::Warning,
+        QObject::tr("The document %1 was opened without some of its parts.").arg(Quoted(QFileInfo(path).fileName())),
+        partsNotRead.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+            QObject::tr("Saving the document leaves out what could not be read."));
+  }
+  return opened;
 }
 
 std::vector<DocumentBase*> DocumentController::OpenDocuments(const QStringList& paths) {
@@ -144,9 +174,14 @@ bool DocumentController::SaveDocument(DocumentBase& document) {
 }
 
 bool DocumentController::SaveDocumentAs(DocumentBase& document) {
-  const QString suggested =
-      document.FilePath().isEmpty() ? document.DisplayName() + QLatin1Char('.') + document.DefaultSuffix()
-                                    : document.FilePath();
+  QString suggested = document.FilePath();
+  if (suggested.isEmpty()) {
+    // A new document is saved where the Open chooser last was, not in the working folder.
+    QString folder;
+    SetNSOpenPanelDirectoryURLFromUserDefaultsKey(folder, kOpenFolderKey);
+    const QString name = document.DisplayName() + QLatin1Char('.') + document.DefaultSuffix();
+    suggested = folder.isEmpty() ? name : QDir(folder).filePath(name);
+  }
   std::optional<QString> path =
       Dialogs().ChooseSaveFile(document.Window(), QObject::tr("Save As"), suggested, document.FileFilter());
   if (!path) return false;

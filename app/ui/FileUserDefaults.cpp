@@ -64,17 +64,26 @@ FileUserDefaults::FileUserDefaults(QString path) : m_path(std::move(path)) {
   QFile file(m_path);
   if (!file.exists()) return;
   if (file.size() > kMaxFileBytes) {
+    m_readError = QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes);
     Warn(QStringLiteral("user defaults %1 too large, not read").arg(m_path));
     return;
   }
   if (!file.open(QIODevice::ReadOnly)) {
-    Warn(QStringLiteral("user defaults %1 not read: %2").arg(m_path, file.errorString()));
+    m_readError = file.errorString();
+    Warn(QStringLiteral("user defaults %1 not read: %2").arg(m_path, m_readError));
     return;
   }
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxFileBytes), &error);
-  if (error.error != QJsonParseError::NoError || !document.isObject()) {
-    Warn(QStringLiteral("user defaults %1 malformed: %2").arg(m_path, error.errorString()));
+  if (error.error != QJsonParseError::NoError) {
+    m_readError = QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset);
+  } else if (!document.isObject()) {
+    // Well-formed JSON (an array: the reader takes no other value at the top), but not the
+    // one object of keys the defaults are.
+    m_readError = QStringLiteral("the file holds a JSON array, not an object");
+  }
+  if (!m_readError.isEmpty()) {
+    Warn(QStringLiteral("user defaults %1 malformed: %2").arg(m_path, m_readError));
     return;
   }
   const QJsonObject object = document.object();

@@ -18,6 +18,8 @@ class FileUserDefaults : public Runtime::MemoryUserDefaults {
   bool Synchronise() override { return Save(); }
 
   const QString& Path() const { return m_path; }
+  // Why the file was not read when the store was made; empty when it was, or was absent.
+  const QString& ReadError() const { return m_readError; }
   // The reason of the last failed write; empty after a good one.
   const QString& LastError() const { return m_lastError; }
 
@@ -29,4 +31,5 @@ class FileUserDefaults : public Runtime::MemoryUserDefaults {
 
   QString m_path;
   QString m_lastError;
+  QString m_readError;
 };

@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "TestSupport.h"
 #include "ui/ActionBridge.h"
@@ -182,6 +184,59 @@ TEST_F(DocumentControllerTest, FileMenuIsEnabledByTheChainWhenItOpens) {
   }
   EXPECT_TRUE(sawSave);
   EXPECT_TRUE(sawPreferences);
+}
+
+TEST_F(DocumentControllerTest, SaveAsStartsInTheFolderTheOpenChooserRemembers) {
+  ScopedMemoryDefaults defaults;
+  DocumentBase* document = controller_.NewDocument();
+  Runtime::StandardUserDefaults().Set(DocumentController::kOpenFolderKey,
+                                      QUrl::fromLocalFile(folder_.path()).toString().toStdString());
+  EXPECT_FALSE(controller_.SaveDocumentAs(*document));  // cancelled
+  EXPECT_EQ(dialogs_.suggestedPaths, std::vector<QString>{folder_.filePath("Untitled.fyx")});
+  // A document with a file suggests its own.
+  dialogs_.savePath = folder_.filePath("leaf.fyx");
+  ASSERT_TRUE(controller_.SaveDocumentAs(*document));
+  controller_.SaveDocumentAs(*document);
+  EXPECT_EQ(dialogs_.suggestedPaths.back(), folder_.filePath("leaf.fyx"));
+}
+
+TEST_F(DocumentControllerTest, ANewWindowLandsBelowAndRightOfThePreviousOne) {
+  ScopedMemoryDefaults defaults;
+  // Every window starts from the one frame kept; it fits on the screen.
+  Runtime::StandardUserDefaults().Set(DocumentWindow::frameAutosaveName(),
+                                      Runtime::DefaultsValue::Array{40, 50, 300, 200});
+  DocumentBase* first = controller_.NewDocument();
+  ProcessEvents();
+  const QPoint before = first->Window()->pos();
+  DocumentBase* second = controller_.NewDocument();
+  ProcessEvents();
+  EXPECT_EQ(second->Window()->pos(), before + QPoint(24, 24));
+  EXPECT_EQ(first->Window()->pos(), before);
+  DocumentBase* third = controller_.NewDocument();
+  ProcessEvents();
+  EXPECT_EQ(third->Window()->pos(), before + QPoint(48, 48));
+
+  // One more would leave the screen: it starts again at the screen's corner.
+  const QRect screen = third->Window()->screen()->availableGeometry();
+  third->Window()->move(screen.right() - 310, screen.bottom() - 210);
+  ProcessEvents();
+  DocumentBase* fourth = controller_.NewDocument();
+  ProcessEvents();
+  EXPECT_EQ(fourth->Window()->pos(), screen.topLeft());
+}
+
+TEST_F(DocumentControllerTest, AChangeAfterUndoingPastTheSavedStateKeepsTheDocumentEdited) {
+  DocumentBase* document = controller_.NewDocument();
+  document->UpdateChangeCount(DocumentBase::ChangeDone);
+  document->UpdateChangeCount(DocumentBase::ChangeCleared);  // saved
+  document->UpdateChangeCount(DocumentBase::ChangeUndone);
+  document->UpdateChangeCount(DocumentBase::ChangeDone);  // the saved state is gone from the redo side
+  EXPECT_TRUE(document->IsDocumentEdited());
+  EXPECT_TRUE(document->Window()->isWindowModified());
+  document->UpdateChangeCount(DocumentBase::ChangeUndone);
+  EXPECT_TRUE(document->IsDocumentEdited());
+  document->UpdateChangeCount(DocumentBase::ChangeCleared);
+  EXPECT_FALSE(document->IsDocumentEdited());
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ TEST(FileUserDefaultsTest, MalformedFileStartsEmptyAndIsReplacedOnTheNextChange)
     FileUserDefaults store(path);
     // Only what is a value of ours is kept.
     EXPECT_LE(store.Keys().size(), 1u);
+    EXPECT_FALSE(store.ReadError().contains("no error")) << store.ReadError().toStdString();
     store.Set("z", 1);
     EXPECT_EQ(*FileUserDefaults(path).Get("z"), DefaultsValue(1));
   }
@@ -75,6 +76,32 @@ TEST(FileUserDefaultsTest, FailedWriteReportsTheReasonAndKeepsTheOldFile) {
   FileUserDefaults reread(path);
   EXPECT_EQ(*reread.Get("kept"), DefaultsValue(1));
   EXPECT_FALSE(reread.Get("lost").has_value());
+}
+
+TEST(FileUserDefaultsTest, AFileThatIsNoObjectOfKeysSaysWhatItHolds) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("defaults.json");
+  const struct {
+    QByteArray bytes;
+    const char* error;
+  } cases[] = {
+      {"[1, 2]", "the file holds a JSON array, not an object"},
+      {"\"text\"", "illegal value at byte"},
+      {"{\"a\": 1", "at byte"},
+      {"{\"a\": 1}", ""},
+  };
+  for (const auto& c : cases) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.bytes);
+    file.close();
+    const FileUserDefaults store(path);
+    if (*c.error == 0) {
+      EXPECT_TRUE(store.ReadError().isEmpty()) << c.bytes.constData();
+    } else {
+      EXPECT_TRUE(store.ReadError().contains(c.error)) << store.ReadError().toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Shared pieces of the Qt tests: a dialog service that answers from a script and records
 // what was asked, an in-memory user-defaults store per test, and event processing.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +20,9 @@ extern bool g_startedUnderGermanLocale;
 struct Alert {
   QString message;
   QString reason;
+  // Shown without waiting (a sheet), with its style.
+  bool sheet = false;
+  AlertStyle style = AlertStyle::Warning;
 };
 
 class ScriptedDialogs : public IDialogService {
@@ -29,6 +33,9 @@ class ScriptedDialogs : public IDialogService {
   void ShowAlert(QWidget*, const QString& message, const QString& reason) override {
     alerts.push_back({message, reason});
   }
+  void BeginAlertSheet(QWidget*, AlertStyle style, const QString& message, const QString& reason) override {
+    alerts.push_back({message, reason, true, style});
+  }
   SaveChangesAnswer AskToSaveChanges(QWidget*, const QString& documentName) override {
     asked.push_back(documentName);
     if (saveAnswers.empty()) return SaveChangesAnswer::Cancel;
@@ -36,8 +43,11 @@ class ScriptedDialogs : public IDialogService {
     saveAnswers.pop_front();
     return answer;
   }
-  QStringList ChooseFilesToOpen(QWidget*, const QString&, QString& folder, const QString&) override {
+  QStringList ChooseFilesToOpen(QWidget*, const QString& caption, QString& folder, const QString& filter) override {
     openedInFolders.push_back(folder);
+    openCaptions.push_back(caption);
+    openFilters.push_back(filter);
+    if (whileChoosing) whileChoosing();
     if (endInFolder) folder = *endInFolder;
     return filesToOpen;
   }
@@ -52,6 +62,10 @@ class ScriptedDialogs : public IDialogService {
   std::deque<SaveChangesAnswer> saveAnswers;
   QStringList filesToOpen;
   std::vector<QString> openedInFolders;
+  std::vector<QString> openCaptions;
+  std::vector<QString> openFilters;
+  // Runs while the chooser is up, as the rest of the application may.
+  std::function<void()> whileChoosing;
   std::optional<QString> endInFolder;  // where the user ends up browsing
   std::optional<QString> savePath;
   std::vector<QString> suggestedPaths;

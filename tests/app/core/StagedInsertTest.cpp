@@ -1,0 +1,187 @@
+#include "core/StagedInsert.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Scheduler.h"
+#include "document/DocumentFile.h"
+#include "document/IDocument.h"
+#include "document/IUndoRedo.h"
+#include "draw/KyvCurvePath.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/TextEncoding.h"
+
+namespace {
+
+namespace RI = KyvSoftware::RorodIdev;
+using Bytes = std::vector<std::uint8_t>;
+
+// A drawing file holding one square.
+Bytes SquareDrawing() {
+  RI::CRoot root;
+  std::shared_ptr<RI::CKyvCurvePath> path = RI::MakeKyvCurvePath();
+  const KyvSoftware::CommonTypes::PointF points[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  const int corners[4] = {1, 1, 1, 1};
+  path->AddCurve(points, corners, 4);
+  root.ChildAdd(std::move(path));
+  KyvSoftware::Archivers::MemoryStreamRW<> out;
+  RI::SaveLXFFSource source;
+  source.root = &root;
+  EXPECT_FALSE(RI::SaveLXFFV1(out, source));
+  return out.Bytes();
+}
+
+// The magic of a drawing file followed by what is no drawing.
+Bytes CorruptDrawing() {
+  Bytes bytes = SquareDrawing();
+  bytes.resize(bytes.size() / 2);
+  return bytes;
+}
+
+class StagedInsertTest : public testing::Test {
+ protected:
+  StagedInsertTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fyx-staged-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    folder_ = pattern;
+    Runtime::SetMainScheduler(&scheduler_);
+  }
+  ~StagedInsertTest() override {
+    Runtime::SetMainScheduler(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::wstring Write(const std::string& name, const Bytes& bytes) {
+    std::ofstream out(folder_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return KyvSoftware::Utf8ToUtf16((folder_ / name).string());
+  }
+  std::size_t Objects() const { return document_->RootNode()->Get()->GetKids().size(); }
+
+  struct Failure {
+    std::wstring path;
+    std::uint32_t kind;
+  };
+
+  std::filesystem::path folder_;
+  Runtime::ManualScheduler scheduler_;
+  std::unique_ptr<RI::IDocument> document_ = RI::MakeDocument();
+  std::vector<Failure> failures_;
+  InsertFromVectorFilesSessions sessions_{*document_, [this](const std::wstring& path, std::uint32_t kind) {
+                                            // Told once the run is gone.
+                                            EXPECT_TRUE(sessions_.runs().empty());
+                                            failures_.push_back({path, kind});
+                                          }};
+};
+
+TEST_F(StagedInsertTest, AFailingFileEndsItsRunWithOneReportAndTheFilesAfterItStayOut) {
+  const std::vector<std::wstring> paths = {Write("first.fyx", SquareDrawing()), Write("second.fyx", CorruptDrawing()),
+                                           Write("third.fyx", SquareDrawing())};
+  for (const bool quietly : {false, true}) {
+    const std::unique_ptr<RI::IDocument> document = RI::MakeDocument();
+    InsertFromVectorFilesSessions sessions(*document, [this](const std::wstring& path, std::uint32_t kind) {
+      failures_.push_back({path, kind});
+    });
+    failures_.clear();
+    EXPECT_EQ(sessions.insertFiles(paths, quietly), 0u);
+    // The first file at once, the next one a stage later.
+    EXPECT_EQ(document->RootNode()->Get()->GetKids().size(), 1u);
+    ASSERT_EQ(sessions.runs().size(), 1u);
+    EXPECT_EQ(sessions.runs().at(0).paths, paths);
+    EXPECT_EQ(sessions.runs().at(0).quietly, quietly);
+    scheduler_.Advance(0.005);
+    EXPECT_EQ(sessions.runs().size(), 1u);
+    scheduler_.Advance(0.006);
+    EXPECT_TRUE(sessions.runs().empty());
+    scheduler_.Advance(1.0);
+    EXPECT_EQ(document->RootNode()->Get()->GetKids().size(), 1u) << quietly;
+    if (quietly) {
+      EXPECT_TRUE(failures_.empty());
+    } else {
+      ASSERT_EQ(failures_.size(), 1u);
+      EXPECT_EQ(failures_[0].path, paths[1]);
+      EXPECT_EQ(failures_[0].kind, 3u);
+      EXPECT_STREQ(InsertFromVectorFilesSessions::ErrorText(failures_[0].kind), "Data is corrupt");
+    }
+    // Each inserted file is one undo step.
+    EXPECT_TRUE(document->UndoRedo()->CanUndo().has_value());
+  }
+}
+
+TEST_F(StagedInsertTest, RunsAreNumberedFromTheLargestInUseAndARunWithoutFilesEndsAtOnce) {
+  EXPECT_EQ(sessions_.insertFiles({}, false), 0u);
+  EXPECT_TRUE(sessions_.runs().empty());
+
+  const std::wstring square = Write("square.fyx", SquareDrawing());
+  EXPECT_EQ(sessions_.insertFiles({square, square}, false), 0u);
+  EXPECT_EQ(sessions_.insertFiles({square, square}, false), 1u);
+  EXPECT_EQ(sessions_.runs().size(), 2u);
+  // They interleave stage by stage.
+  scheduler_.Advance(0.010);
+  EXPECT_EQ(Objects(), 4u);
+  scheduler_.Advance(0.010);
+  EXPECT_TRUE(sessions_.runs().empty());
+  EXPECT_EQ(sessions_.insertFiles({square}, false), 0u);
+  EXPECT_TRUE(failures_.empty());
+  EXPECT_EQ(Objects(), 5u);
+}
+
+TEST_F(StagedInsertTest, EachKindOfFailureIsReportedWithItsText) {
+  struct Case {
+    std::string name;
+    Bytes bytes;
+    std::uint32_t kind;
+    const char* text;
+  };
+  const std::string text = "just text";
+  const Case cases[] = {
+      {"notes.txt", Bytes(text.begin(), text.end()), 2, "Unrecognised file type"},
+      {"text.fyx", Bytes(text.begin(), text.end()), 2, "Unrecognised file type"},
+      {"empty.fyx", [] {
+         KyvSoftware::Archivers::MemoryStreamRW<> out;
+         RI::SaveLXFFV1(out, RI::SaveLXFFSource());
+         return out.Bytes();
+       }(), 4, "No usable vector graphics objects"},
+  };
+  for (const Case& c : cases) {
+    failures_.clear();
+    const std::wstring path = Write(c.name, c.bytes);
+    sessions_.insertFiles({path}, false);
+    ASSERT_EQ(failures_.size(), 1u) << c.name;
+    EXPECT_EQ(failures_[0].path, path);
+    EXPECT_EQ(failures_[0].kind, c.kind) << c.name;
+    EXPECT_STREQ(InsertFromVectorFilesSessions::ErrorText(c.kind), c.text);
+  }
+  failures_.clear();
+  sessions_.insertFiles({KyvSoftware::Utf8ToUtf16((folder_ / "missing.fyx").string())}, false);
+  ASSERT_EQ(failures_.size(), 1u);
+  EXPECT_EQ(failures_[0].kind, 1u);
+  EXPECT_STREQ(InsertFromVectorFilesSessions::ErrorText(1), "Couldn't read the file");
+  EXPECT_STREQ(InsertFromVectorFilesSessions::ErrorText(5), "File is a newer version");
+  EXPECT_STREQ(InsertFromVectorFilesSessions::ErrorText(0), "Couldn't read the file");
+  EXPECT_STREQ(InsertFromVectorFilesSessions::ErrorText(99), "Couldn't read the file");
+}
+
+TEST_F(StagedInsertTest, StagesPendingWhenTheirWindowGoesAreDropped) {
+  const std::wstring square = Write("square.fyx", SquareDrawing());
+  auto sessions = std::make_unique<InsertFromVectorFilesSessions>(
+      *document_, [](const std::wstring&, std::uint32_t) { ADD_FAILURE() << "a report after the window went"; });
+  sessions->insertFiles({square, square, square}, false);
+  EXPECT_EQ(scheduler_.Pending(), 1u);
+  sessions.reset();
+  scheduler_.Advance(1.0);
+  EXPECT_EQ(Objects(), 1u);
+  // A number without a run does nothing.
+  sessions_.handleNextInsertFileForSession(7);
+  EXPECT_EQ(Objects(), 1u);
+}
+
+}  // namespace
