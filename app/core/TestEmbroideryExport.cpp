@@ -51,7 +51,6 @@ std::vector<std::string_view> PiecesAtBlanks(std::string_view line, std::size_t 
 optional<std::int64_t> LeadingInteger(std::string_view piece) {
   const std::string text(piece);
   char* end = nullptr;
-  errno = 0;
   const long long value = std::strtoll(text.c_str(), &end, 10);
   if (end == text.c_str()) return {};
   return static_cast<std::int64_t>(value);
