@@ -13,8 +13,6 @@
 #include "core/Scheduler.h"
 #include "document/ApplicationSettingsProvider.h"
 #include "document/SVGImportHook.h"
-#include "document/canvas/TestMenuHooks.h"
-#include "tools/create/FreehandCurve.h"
 #include "ui/ClipboardFunctions.h"
 #include "vectors/SVGGraphics.h"
 #include "core/UserDefaults.h"
@@ -34,8 +32,6 @@ void InstallCoreServices() {
   // The SVG reader stands above the document library; inserting files reaches it here.
   g_loadSVGGraphics = [](const wchar_t* path, CurveType curveType) { return LoadSVGGraphics(path, curveType); };
   RegisterClipboardFunctions(ClipboardTargetPlatform);
-  // The test menu lives with the document; the freehand tool above it.
-  g_fnToggleCreateFreehandTestMode = [] { return ToggleCreateFreehandTestMode(); };
 }
 
 void ResetNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }

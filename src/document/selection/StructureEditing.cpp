@@ -159,9 +159,11 @@ bool CDocument::Selection_t::Ungroup(EDryRun run) {
   for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
     CNode* node = *it;
     if (auto* group = dynamic_cast<CGroup*>(node)) {
+      // Dissolved only when it has a parent group that lists it; asked first, because the
+      // parent's reference it drops may be the group's last.
+      const auto* parent = dynamic_cast<const CGroupBase*>(group->GetParent());
+      changed |= parent != nullptr && parent->IndexOfChild(group).has_value();
       group->Ungroup();
-      // Dissolved only when it had a parent group that listed it.
-      changed |= group->GetParent() == nullptr;
     } else if (node->IsPathNode()) {
       changed |= Lift(*node);
     }

@@ -18,7 +18,6 @@
 #include "TestSupport.h"
 #include "document/ApplicationSettingsProvider.h"
 #include "document/SVGImportHook.h"
-#include "document/canvas/TestMenuHooks.h"
 #include "document/selection/ClipboardHooks.h"
 #include "fundamentals/SettingsProviderSingleton.h"
 #include "fundamentals/ArchiverStreams.h"
@@ -29,7 +28,6 @@
 #include "ui/DocumentWindow.h"
 #include "ui/QtScheduler.h"
 #include "ui/ViewColors.h"
-#include "tools/create/FreehandCurve.h"
 #include "vectors/SVGGraphics.h"
 
 namespace {
@@ -118,14 +116,6 @@ TEST(StartUpTest, CoreServicesAreInstalledBeforeTheEventLoop) {
       RorodIdev::g_loadSVGGraphics(path.toStdWString().c_str(), RorodIdev::CurveType_Bezier);
   EXPECT_FALSE(loaded.failed);
   RorodIdev::g_loadSVGGraphics = nullptr;
-
-  // The hook answers the mode before the call; two calls come back to where they started.
-  ASSERT_TRUE(static_cast<bool>(RorodIdev::g_fnToggleCreateFreehandTestMode));
-  const std::int32_t before = RorodIdev::CreateFreehandTestMode();
-  EXPECT_EQ(RorodIdev::g_fnToggleCreateFreehandTestMode(), before);
-  EXPECT_NE(RorodIdev::CreateFreehandTestMode(), before);
-  while (RorodIdev::CreateFreehandTestMode() != before) RorodIdev::ToggleCreateFreehandTestMode();
-  RorodIdev::g_fnToggleCreateFreehandTestMode = nullptr;
 
   ASSERT_TRUE(RorodIdev::GetClipboardWriteFunction()({1, 2, 3}));
   EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(RorodIdev::kClipboardMimeType));

@@ -275,6 +275,16 @@ TEST(Ungroup, APathIsLiftedDirectlyInFrontOfItsGroup) {
   EXPECT_EQ(log.events, d.SelectionThenAppearance());
 }
 
+TEST(Ungroup, AGroupOnlyTheDrawingHoldsIsDissolved) {
+  // Nothing but the root holds the group, so dissolving it destroys it.
+  Drawing d;
+  d.root().ChildAdd(MakeGroup(L"D", {Square(0, 50, 5, L"d1"), Square(10, 50, 5, L"d2")}));
+  Select({d.root().GetChild(3).get()});
+  ASSERT_TRUE(d.Selection().Ungroup(EDryRun::Perform));
+  EXPECT_EQ(KidNames(d.root()), (Names{L"A", L"B", L"C", L"d1", L"d2"}));
+  EXPECT_EQ(d.document->UndoRedo()->CanUndo(), KyvSoftware::optional<std::string>("undo.ungroup"));
+}
+
 TEST(Ungroup, AGroupInsideAGroupGoesOneLevelUpAndUngroupAllToTheTop) {
   // Three nested groups, each with two children: G1 { G2 { G3 { p1, p2 }, q2 }, q1 }.
   Drawing d;

@@ -7,9 +7,7 @@
 
 #include "CreateToolScene.h"
 #include "document/IProperties.h"
-#include "document/canvas/TestMenuHooks.h"
 #include "draw/KyvCurvePath.h"
-#include "fundamentals/ScopeGuard.h"
 #include "tools/create/CreateTools.h"
 #include "tools/create/FreehandCurve.h"
 
@@ -195,14 +193,6 @@ TEST(CreateFreehandTool, ToggleTestModeCycles) {
   EXPECT_EQ(ToggleCreateFreehandTestMode(), 1);
   EXPECT_EQ(ToggleCreateFreehandTestMode(), 2);
   EXPECT_EQ(CreateFreehandTestMode(), 0);
-  // The test menu reaches it through the hook the application installs.
-  g_fnToggleCreateFreehandTestMode = ToggleCreateFreehandTestMode;
-  KyvSoftware::ScopeGuard reset([] {
-    g_fnToggleCreateFreehandTestMode = nullptr;
-    while (CreateFreehandTestMode() != 0) ToggleCreateFreehandTestMode();
-  });
-  EXPECT_EQ(g_fnToggleCreateFreehandTestMode(), 0);
-  EXPECT_EQ(CreateFreehandTestMode(), 1);
 }
 
 TEST(CreateFreehandTool, TestModeOneKeepsTheMousePositions) {
