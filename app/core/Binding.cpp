@@ -79,12 +79,19 @@ bool ValueDictionary::SetValueForKey(const std::string& key, const Value& value)
 
 Binding::Binding(KeyValueCoding& model, std::string key, BindingOptions options, WriteControl writeControl)
     : m_model(model), m_key(std::move(key)), m_options(std::move(options)), m_writeControl(std::move(writeControl)) {
-  m_observers.AddObserver(
+  m_observers.emplace();
+  m_observers->AddObserver(
       [this](const std::string& changed) {
         if (changed == m_key) Refresh();
       },
       m_model.DidChange());
   Refresh();
+}
+
+Binding::~Binding() {
+  // A model kept alive here may be the one observed.
+  m_observers.reset();
+  while (!m_keepAlive.empty()) m_keepAlive.pop_back();
 }
 
 Value Binding::ShownValue() const {

@@ -99,6 +99,8 @@ class Binding {
   Binding(KeyValueCoding& model, std::string key, BindingOptions options, WriteControl writeControl);
   Binding(const Binding&) = delete;
   Binding& operator=(const Binding&) = delete;
+  // Stops observing, then releases what it keeps alive, newest first.
+  ~Binding();
 
   KeyValueCoding& Model() const { return m_model; }
   const std::string& Key() const { return m_key; }
@@ -112,7 +114,8 @@ class Binding {
   // the model's value again.
   bool Edit(const Value& shown);
   // Held until the binding goes: what the binding needs alive (a model made for it) or
-  // must undo when it goes (a connection of the control).
+  // must undo when it goes (a connection of the control). Released newest first, so an
+  // object kept after a model it observes goes before that model.
   void KeepAlive(std::shared_ptr<void> holder) { m_keepAlive.push_back(std::move(holder)); }
 
  private:
@@ -120,9 +123,8 @@ class Binding {
   std::string m_key;
   BindingOptions m_options;
   WriteControl m_writeControl;
-  // After the observers are gone: a model kept alive here may be the one observed.
   std::vector<std::shared_ptr<void>> m_keepAlive;
-  KyvSoftware::CNotifierBucket m_observers;
+  std::optional<KyvSoftware::CNotifierBucket> m_observers;
 };
 
 // The named bindings of one control; binding a name again replaces its binding.

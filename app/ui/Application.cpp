@@ -17,6 +17,7 @@
 #include "ui/ActionBridge.h"
 #include "ui/AppDelegate.h"
 #include "ui/FileUserDefaults.h"
+#include "ui/MeasurementEditHelper.h"
 #include "ui/QtScheduler.h"
 #include "ui/WindowUpdateTicker.h"
 
@@ -34,7 +35,10 @@ void InstallCoreServices() {
   g_fnToggleCreateFreehandTestMode = [] { return ToggleCreateFreehandTestMode(); };
 }
 
-void ResetNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
+void ResetNumericLocale() {
+  std::setlocale(LC_NUMERIC, "C");
+  InstallUserDecimalPointFromLocale();
+}
 
 int RunApplication(int argc, char** argv) {
   QApplication application(argc, argv);
