@@ -53,4 +53,14 @@ ActionRouter::Validation ActionRouter::Validate(const std::string& action) const
   return validation;
 }
 
+bool ActionRouter::ValidateItem(IValidatedItem& item, IActionTarget* ownTarget) const {
+  const std::string action = item.Action();
+  if (action.empty()) return false;
+  IActionTarget* target = ownTarget != nullptr ? ownTarget : TargetForAction(action);
+  if (target == nullptr || !target->RespondsToAction(action)) return false;
+  if (const std::optional<bool> enabled = target->ValidateButton(item)) return *enabled;
+  if (const std::optional<bool> enabled = target->ValidateUserInterfaceItem(item)) return *enabled;
+  return true;
+}
+
 }  // namespace Runtime

@@ -14,6 +14,8 @@ namespace Runtime {
 
 enum class ActionState { Off = 0, On = 1, Mixed = 2 };
 
+class IValidatedItem;
+
 class IActionTarget {
  public:
   virtual ~IActionTarget() = default;
@@ -24,6 +26,11 @@ class IActionTarget {
   virtual std::optional<ActionState> StateForAction(const std::string& /*action*/) const { return std::nullopt; }
   // Present: the item is hidden (true) or shown (false); absent leaves it as it is.
   virtual std::optional<bool> HiddenForAction(const std::string& /*action*/) const { return std::nullopt; }
+  // A target's own validation of a self-validating item, asked in this order once the
+  // target responds to the item's action: the item's enabling, or absent when the target
+  // has no such validation.
+  virtual std::optional<bool> ValidateButton(IValidatedItem& /*item*/) const { return std::nullopt; }
+  virtual std::optional<bool> ValidateUserInterfaceItem(IValidatedItem& /*item*/) const { return std::nullopt; }
 };
 
 // A menu item, toolbar segment or button under validation, as a target's state table
@@ -98,6 +105,11 @@ class ActionRouter {
   // False when no target responds.
   bool SendAction(const std::string& action, void* sender = nullptr) const;
   Validation Validate(const std::string& action) const;
+  // The enabling of a self-validating item (a button) that has its own target or none:
+  // disabled without an action, or when that target (else the first that responds)
+  // does not respond; else the target's button validation, else its item validation,
+  // else enabled.
+  bool ValidateItem(IValidatedItem& item, IActionTarget* ownTarget = nullptr) const;
 
  private:
   Chain m_chain;

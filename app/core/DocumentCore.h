@@ -97,6 +97,10 @@ class DocumentCore : public Runtime::KeyValueObservable, public Runtime::IAction
   void PerformAction(const std::string& action, void* sender) override;
   std::optional<Runtime::ActionState> StateForAction(const std::string& action) const override;
   std::optional<bool> HiddenForAction(const std::string& action) const override;
+  // Self-validating items are answered by validateUserInterfaceItem.
+  std::optional<bool> ValidateUserInterfaceItem(Runtime::IValidatedItem& item) const override {
+    return validateUserInterfaceItem(item);
+  }
 
   void showFilmstripPanel();
   void hideFilmstripPanel();

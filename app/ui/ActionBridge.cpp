@@ -62,6 +62,21 @@ std::string RoutedActionName(const QAction* action) {
   return action != nullptr ? action->property(kActionProperty).toString().toStdString() : std::string();
 }
 
+void RouteAction(QAction* action, const std::string& name, Runtime::IActionTarget* target) {
+  if (action == nullptr) return;
+  // What it was connected to send before goes: its own connections are made with it as
+  // the context.
+  QObject::disconnect(action, &QAction::triggered, action, nullptr);
+  action->setProperty(kActionProperty, QString::fromStdString(name));
+  QObject::connect(action, &QAction::triggered, action, [action, name, target] {
+    if (target == nullptr) {
+      ApplicationRouter().SendAction(name, action);
+    } else if (target->RespondsToAction(name)) {
+      target->PerformAction(name, action);
+    }
+  });
+}
+
 void ValidateRoutedActions(const QList<QAction*>& actions) {
   for (QAction* action : actions) {
     if (QMenu* submenu = action->menu()) ValidateRoutedActions(submenu->actions());

@@ -32,6 +32,10 @@ QAction* MakeRoutedAction(const QString& text, const std::string& action, QObjec
                           const QKeySequence& shortcut = QKeySequence());
 // Empty for an action that is not routed.
 std::string RoutedActionName(const QAction* action);
+// Makes an existing action send `name` with itself as sender, in place of what it sent
+// before: to the target alone when one is given (nothing when it does not respond), else
+// through the router. The target is not owned and must outlive the action.
+void RouteAction(QAction* action, const std::string& name, Runtime::IActionTarget* target = nullptr);
 // Enables each routed action by the router, shows its state as a check mark and hides it
 // when its target says so.
 void ValidateRoutedActions(const QList<QAction*>& actions);

@@ -19,6 +19,7 @@
 #include "ui/ActionBridge.h"
 #include "ui/AppDelegate.h"
 #include "ui/FileUserDefaults.h"
+#include "ui/MeasurementEditHelper.h"
 #include "ui/QtScheduler.h"
 #include "ui/WindowUpdateTicker.h"
 
@@ -34,7 +35,10 @@ void InstallCoreServices() {
   RegisterClipboardFunctions(ClipboardTargetPlatform);
 }
 
-void ResetNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
+void ResetNumericLocale() {
+  std::setlocale(LC_NUMERIC, "C");
+  InstallUserDecimalPointFromLocale();
+}
 
 const char* VersionText() { return "CORVIAN+ FYX " FYX_VERSION; }
 

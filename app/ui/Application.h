@@ -9,7 +9,8 @@ void InstallCoreServices();
 
 // QApplication adopts the locale of the environment for every category; the number
 // writers of the drawing code expect a point as decimal separator, so numbers go back to
-// the "C" locale right after it started.
+// the "C" locale right after it started; the lengths of the interface keep the user's
+// decimal point.
 void ResetNumericLocale();
 
 // Runs until the last window closed or the user quit; answers the exit status. The

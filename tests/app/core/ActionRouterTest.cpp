@@ -64,5 +64,50 @@ TEST(ActionRouterTest, SenderReachesThePerformer) {
   EXPECT_EQ(seen, &sender);
 }
 
+
+// A target with the optional validations of self-validating items.
+class ValidatingTarget : public ActionTable {
+ public:
+  std::optional<bool> ValidateButton(IValidatedItem& item) const override {
+    asked.push_back("button " + item.Action());
+    return button;
+  }
+  std::optional<bool> ValidateUserInterfaceItem(IValidatedItem& item) const override {
+    asked.push_back("item " + item.Action());
+    return userInterfaceItem;
+  }
+  std::optional<bool> button;
+  std::optional<bool> userInterfaceItem;
+  mutable std::vector<std::string> asked;
+};
+
+TEST(ActionRouterTest, SelfValidatingItemAsksButtonThenItemValidationElseEnables) {
+  ValidatingTarget target;
+  ActionTable plain;
+  ActionRouter router([&] { return std::vector<IActionTarget*>{&target, &plain}; });
+  target.Add("group:", [](void*) {});
+  plain.Add("combine:", [](void*) {});
+
+  RecordingItem noAction("");
+  EXPECT_FALSE(router.ValidateItem(noAction));
+  // Nobody responds, or the button's own target does not.
+  RecordingItem unknown("unknown:");
+  EXPECT_FALSE(router.ValidateItem(unknown));
+  RecordingItem combine("combine:");
+  EXPECT_FALSE(router.ValidateItem(combine, &target));
+  // A responder without either validation enables it.
+  EXPECT_TRUE(router.ValidateItem(combine));
+
+  RecordingItem group("group:");
+  EXPECT_TRUE(router.ValidateItem(group));
+  EXPECT_EQ(target.asked, (std::vector<std::string>{"button group:", "item group:"}));
+  target.userInterfaceItem = false;
+  EXPECT_FALSE(router.ValidateItem(group));
+  target.button = true;
+  target.asked.clear();
+  EXPECT_TRUE(router.ValidateItem(group));
+  EXPECT_EQ(target.asked, std::vector<std::string>{"button group:"});
+}
+
 }  // namespace
 }  // namespace Runtime

@@ -236,6 +236,28 @@ TEST_F(DocumentCoreTest, ValidatingButtonsAreEnabledOrSetByTheirStateEntry) {
   EXPECT_EQ(knife.enabled, std::nullopt);
 }
 
+TEST_F(DocumentCoreTest, RouterValidatesAButtonThroughTheDocumentsItemValidation) {
+  bool allowed = true;
+  RecordingDocument document([&](RecordingDocument& self) {
+    self.addActionMethod("toolKnife:", [](void*) {});
+    self.addRespondsToSelectorHandlerForSelector("toolKnife:", [&](IDocument&) { return allowed; });
+    self.addMenuValidatorForSelector("toolKnife:", [](IDocument&, Runtime::IValidatedItem& item) {
+      item.SetState(ActionState::On);
+    });
+  });
+  Runtime::ActionRouter router([&] { return std::vector<Runtime::IActionTarget*>{&document}; });
+  ValidatingButton knife("toolKnife:");
+  EXPECT_TRUE(router.ValidateItem(knife));
+  EXPECT_EQ(knife.state, ActionState::On);
+  allowed = false;
+  EXPECT_FALSE(router.ValidateItem(knife));
+  // Without a state entry the button is enabled, by its tool validation.
+  ValidatingButton show("showControlPanel:");
+  EXPECT_TRUE(router.ValidateItem(show));
+  EXPECT_EQ(show.enabled, true);
+  EXPECT_EQ(show.hidden, std::nullopt);
+}
+
 TEST_F(DocumentCoreTest, ToolChangeRunsOnlyTheChainOfTheWindowOwningTheManager) {
   std::string order;
   RecordingDocument first([&](RecordingDocument& self) {
