@@ -12,6 +12,7 @@
 
 class ControlPanel;
 class FilmstripTreeVC;
+class LXView;
 class MainDocumentView;
 class QAction;
 class QMenu;
@@ -34,14 +35,14 @@ class Document : public DocumentBase, public DocumentCore {
   std::vector<Runtime::IActionTarget*> ResponderTargets() override;
   Runtime::IActionTarget* DocumentTarget() override { return this; }
   // Null until the window has a canvas.
-  Runtime::IActionTarget* CanvasTarget() const { return nullptr; }
+  Runtime::IActionTarget* CanvasTarget() const;
 
   FilmstripTreeVC* filmstrip() const { return m_filmstrip.get(); }
   ControlPanel* controlPanel() const { return m_controlPanel.get(); }
   MainDocumentView* mainDocumentView() const;
   QSplitter* splitView() const;
-  // The canvas widget; null until the window has a canvas.
-  QWidget* mainView() const { return nullptr; }
+  // The canvas; null until the window has one.
+  LXView* mainView() const;
   QMenu* actionsMenu() const;
   // Fills the actions menu: the first item, then copies of the canvas's context menu for
   // the current event. Left as it is while the canvas offers no menu.
@@ -57,6 +58,7 @@ class Document : public DocumentBase, public DocumentCore {
   void BasePerformAction(const std::string& action, void* sender) override;
   void BaseUpdateChangeCount(int changeType) override;
   void SetArrangedViewShown(int index, bool shown) override;
+  IDocumentCanvas* MainView() const override;
 
  private:
   void windowControllerDidLoadNib();
@@ -67,6 +69,7 @@ class Document : public DocumentBase, public DocumentCore {
   // Owned by the window.
   QPointer<MainDocumentView> m_mainDocumentView;
   QPointer<QSplitter> m_splitView;
+  QPointer<LXView> m_mainView;
   QPointer<QMenu> m_actionsMenu;
   QPointer<QAction> m_actionMenuItem;
 };
