@@ -39,7 +39,10 @@ void LXScrollView::setDocumentView(LXView* canvas) {
   // The canvas paints every pixel of each pass.
   canvas->setAutoFillBackground(false);
   canvas->setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusProxy(canvas);
+  // The scroll area made itself the viewport's focus proxy: the canvas takes the focus
+  // and its keys itself.
+  canvas->setFocusProxy(nullptr);
+  canvas->setFocusPolicy(Qt::StrongFocus);
   canvas->attachToClipView({static_cast<double>(canvas->width()), static_cast<double>(canvas->height())}, true);
   reflectScrolledClipView();
 }

@@ -1,0 +1,101 @@
+// The canvas in a window on the screen, as a user meets it: under Xvfb the window is
+// mapped on an X server and captured from it (screenshots in build/screenshots/xvfb/),
+// under the offscreen platform from Qt's own backing store.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include "CanvasTestSupport.h"
+#include "TestSupport.h"
+#include "core/Preferences.h"
+#include "ui/Document.h"
+#include "ui/DocumentController.h"
+#include "ui/DocumentWindow.h"
+#include "ui/ViewColors.h"
+
+namespace {
+
+using namespace CanvasTesting;
+using KyvSoftware::RorodIdev::Preferences;
+
+// Waits until the window is on the screen and has been painted.
+bool ShowAndWait(QWidget& window) {
+  window.show();
+  window.raise();
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 5000 && (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())) {
+    ProcessEvents(10);
+  }
+  ProcessEvents(200);
+  return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
+}
+
+// The window as the screen shows it.
+QImage CaptureWindow(QWidget& window) {
+  QScreen* screen = window.screen();
+  QPixmap shot = screen != nullptr ? screen->grabWindow(window.winId()) : QPixmap();
+  if (shot.isNull() || shot.size() != window.size() * window.devicePixelRatio()) shot = window.grab();
+  return shot.toImage();
+}
+
+QString ScreenshotPath(const QString& name) {
+  QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) folder += QStringLiteral("/xvfb");
+  QDir().mkpath(folder);
+  return folder + "/" + name;
+}
+
+// The colour of a source over a destination at the opacity.
+QColor Over(const QColor& source, const QColor& destination, double opacity) {
+  const auto mix = [opacity](int s, int d) { return static_cast<int>(s * opacity + d * (1 - opacity) + 0.5); };
+  return QColor(mix(source.red(), destination.red()), mix(source.green(), destination.green()),
+                mix(source.blue(), destination.blue()));
+}
+
+TEST(CanvasRealWindow, AnOpenedDrawingShowsFittedWithItsPictureAtTheFade) {
+  ScopedMemoryDefaults defaults;
+  ScriptedDialogs dialogs;
+  DocumentController controller([] { return std::make_unique<Document>(); });
+  auto* document = static_cast<Document*>(controller.NewDocument());
+  DocumentWindow& window = *document->Window();
+  LXView& canvas = *document->mainView();
+  PutTestDrawing(*document->pdDoc());
+  // What opening a file does: the drawing's size is fitted into the canvas.
+  g_ntfyLXViewDocSizeDidChange.Notify(document);
+  document->UpdateChangeCount(DocumentBase::ChangeReadOtherContents);
+  ASSERT_TRUE(ShowAndWait(window));
+  // The canvas takes the focus (and so the keys) when its window becomes main.
+  document->WindowDidBecomeMain();
+  EXPECT_EQ(window.focusWidget(), &canvas);
+
+  const QImage shot = CaptureWindow(window);
+  ASSERT_FALSE(shot.isNull());
+  ASSERT_TRUE(shot.save(ScreenshotPath("canvas-opened-drawing.png"), "PNG"));
+
+  EXPECT_EQ(canvas.zoomViewMode(), KYVZoomView2::kModeFit);
+  EXPECT_FLOAT_EQ(canvas.currentZoom(), std::min((canvas.width() - 1) / 1001.0f, (canvas.height() - 1) / 1001.0f));
+  const auto pixel = [&](float x, float y) {
+    const KyvSoftware::Tools::PointF view = canvas.toolDelegate()->ConvertDocToView({x, y});
+    const QPoint inWindow = canvas.mapTo(&window, canvas.viewToWidget({view.x, view.y}).toPoint());
+    return shot.pixelColor(inWindow * shot.devicePixelRatio());
+  };
+  const QColor area = ToQColor(Preferences::kCanvasColorDefault);
+  // The new window's fade, 50 %.
+  EXPECT_TRUE(Near(pixel(-450, -150), Over(Rgb(kPictureTop), area, 0.5), 3)) << pixel(-450, -150).name().toStdString();
+  EXPECT_TRUE(Near(pixel(450, 150), Over(Rgb(kPictureBottom), area, 0.5), 3)) << pixel(450, 150).name().toStdString();
+  EXPECT_TRUE(Near(pixel(-450, -350), area)) << pixel(-450, -350).name().toStdString();
+  EXPECT_TRUE(Near(pixel(-350, -450), Rgb(kPathFill))) << pixel(-350, -450).name().toStdString();
+
+  document->UpdateChangeCount(DocumentBase::ChangeCleared);
+  controller.CloseAllDocuments();
+  ProcessEvents();
+}
+
+}  // namespace
