@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <QAction>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -253,6 +255,21 @@ TEST_F(CanvasTest, ClosingTheWindowClearsTheSharedToolManager) {
   controller_.CloseAllDocuments();
   ProcessEvents();
   EXPECT_EQ(state->tools, nullptr);
+}
+
+TEST_F(CanvasTest, APinchZoomsByOnePlusItsValue) {
+  Document& document = NewDocument();
+  LXView& canvas = *document.mainView();
+  const float before = canvas.currentZoom();
+  QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(10, 10),
+                            QPointF(10, 10), QPointF(10, 10), 0.25, QPointF());
+  QCoreApplication::sendEvent(&canvas, &pinch);
+  EXPECT_FLOAT_EQ(canvas.currentZoom(), before * 1.25f);
+  EXPECT_EQ(canvas.zoomViewMode(), KYVZoomView2::kModeFixed);
+  // Zooming in past the area brings the scroll bars; the content still fills the view.
+  ProcessEvents();
+  const QImage image = Rendered(canvas);
+  EXPECT_TRUE(Near(PixelAtDocumentPoint(canvas, image, -50, -50), ToQColor(Preferences::kCanvasColorDefault)));
 }
 
 class BareCanvasTest : public testing::Test {
