@@ -14,6 +14,8 @@
 
 #include "core/DocumentCore.h"
 #include "core/Preferences.h"
+#include "draw/FontLayer.h"
+#include "draw/OutlinePath.h"
 #include "draw/render/GraphicsContextCairo.h"
 #include "tools/Tools.h"
 #include "ui/LXView.h"
@@ -39,9 +41,33 @@ std::uint32_t ComponentByte(double component) {
   return static_cast<std::uint32_t>(component * 255.99);
 }
 
-std::string SystemFontFamily() {
-  const std::string family = QGuiApplication::font().family().toStdString();
-  return family.empty() ? std::string("sans-serif") : family;
+// The system font at the small size: the application's font family, else the sans-serif
+// face the project installs. Made once.
+std::shared_ptr<const KyvSoftware::RorodIdev::CFont> ToolTipFont() {
+  static const std::shared_ptr<const KyvSoftware::RorodIdev::CFont> font = [] {
+    std::shared_ptr<const KyvSoftware::RorodIdev::CFont> found;
+    if (const KyvSoftware::RorodIdev::CFontManager* manager = KyvSoftware::RorodIdev::CFontManager::Shared()) {
+      for (const std::string& family : {QGuiApplication::font().family().toStdString(), std::string("DejaVu Sans")}) {
+        if (!family.empty() && (found = manager->FontWithName(family, ToolDelegate::kSmallSystemFontSize))) break;
+      }
+    }
+    return found;
+  }();
+  return font;
+}
+
+void AddOutline(cairo_t* cr, const KyvSoftware::RorodIdev::COutlinePath& outline) {
+  using KyvSoftware::RorodIdev::EOutlineElement;
+  for (std::size_t i = 0; i < outline.ElementCount(); ++i) {
+    const KyvSoftware::RorodIdev::OutlineElement& element = outline.Element(i);
+    const auto& p = element.points;
+    switch (element.type) {
+      case EOutlineElement::Move: cairo_move_to(cr, p[0].x, p[0].y); break;
+      case EOutlineElement::Line: cairo_line_to(cr, p[0].x, p[0].y); break;
+      case EOutlineElement::Cubic: cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
+      case EOutlineElement::Close: cairo_close_path(cr); break;
+    }
+  }
 }
 
 }  // namespace
@@ -212,31 +238,38 @@ void ToolDelegate::DrawToolTipBox(KyvSoftware::Tools::IDrawContext&, std::string
   // A zoom without size would put the target into an error state for good.
   if (!(g > 0) || !std::isfinite(g)) return;
 
-  cairo_save(cr);
-  cairo_select_font_face(cr, SystemFontFamily().c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, g * kSmallSystemFontSize);
-  cairo_font_extents_t font;
-  cairo_font_extents(cr, &font);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  const double width = extents.x_advance;
-  const double height = font.ascent + font.descent;
+  // The text's outline at the small size, with its width and height in points.
+  KyvSoftware::RorodIdev::COutlinePath outline;
+  double width = 0;
+  double height = 0;
+  double ascent = 0;
+  if (const std::shared_ptr<const KyvSoftware::RorodIdev::CFont> font = ToolTipFont()) {
+    for (const char32_t codePoint : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4()) {
+      font->AppendGlyph(font->GlyphForCodePoint(codePoint), outline);
+    }
+    width = outline.CurrentPoint().x;
+    height = font->GetDefaultLineHeight();
+    ascent = font->GetAscent();
+  }
   const double left = at.x + 4 * g;
-  const double top = at.y - height - 4 * g;
+  const double top = at.y - height * g - 4 * g;
 
+  cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_new_path(cr);
   // The shadow is the box moved by (2g, 2g).
-  cairo_rectangle(cr, left, top, width + 4 * g, height + 4 * g);
+  cairo_rectangle(cr, left, top, width * g + 4 * g, height * g + 4 * g);
   cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 0.3);
   cairo_fill(cr);
-  cairo_rectangle(cr, left - 2 * g, top - 2 * g, width + 4 * g, height + 4 * g);
+  cairo_rectangle(cr, left - 2 * g, top - 2 * g, width * g + 4 * g, height * g + 4 * g);
   cairo_set_source_rgba(cr, 0.9607843, 1.0, 0.8, 1.0);
   cairo_fill(cr);
+  // Font outlines point up: mirrored onto the baseline.
+  outline.Transform(g, 0, 0, -g, left, top + ascent * g);
+  AddOutline(cr, outline);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  cairo_move_to(cr, left, top + font.ascent);
-  cairo_show_text(cr, text.c_str());
-  cairo_new_path(cr);
+  cairo_fill(cr);
   cairo_restore(cr);
 }
 
