@@ -129,10 +129,11 @@ void KYVZoomView2::zoomBy(float factor, bool withDocumentCentring) {
         {visible.origin.x + visible.size.width * 0.5, visible.origin.y + visible.size.height * 0.5});
   }
   setZoomViewMode(kModeFixed);
-  // A factor that is not a number goes through unchanged.
   if (std::isinf(factor)) factor = defaultZoomClickIn();
   const float z0 = currentZoom();
   float z = factor * z0;
+  // Not a number would leave frame and bounds without size for good: the zoom stays.
+  if (std::isnan(z)) z = z0;
   if (z > zoomMax()) z = zoomMax();
   if (zoomMin() > z) z = zoomMin();
 

@@ -80,6 +80,16 @@ TEST(ZoomViewTest, ZoomStepsStayWithinTheLimits) {
   EXPECT_FLOAT_EQ(view->currentZoom(), 0.0625f);
 }
 
+TEST(ZoomViewTest, AZoomThatIsNotANumberKeepsTheZoom) {
+  const auto view = ViewInScrollView({1000, 800});
+  view->zoomSet(2, false);
+  view->zoomBy(std::numeric_limits<float>::quiet_NaN(), true);
+  EXPECT_NEAR(view->currentZoom(), 2, 0.0001);
+  view->zoomSet(std::numeric_limits<float>::quiet_NaN(), false);
+  EXPECT_NEAR(view->currentZoom(), 2, 0.0001);
+  EXPECT_EQ(view->viewFrameSize(), (ViewSize{4800, 3000}));
+}
+
 TEST(ZoomViewTest, SettingAZoomBeyondTheLimitEndsThereAfterTwoAttempts) {
   const auto view = ViewInScrollView({1000, 800});
   view->zoomChanges = 0;
