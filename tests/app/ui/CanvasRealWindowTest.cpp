@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QScreen>
 #include <QWindow>
 
@@ -17,6 +18,7 @@
 #include "ui/Document.h"
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
+#include "ui/LXScrollView.h"
 #include "ui/ViewColors.h"
 
 namespace {
@@ -92,6 +94,18 @@ TEST(CanvasRealWindow, AnOpenedDrawingShowsFittedWithItsPictureAtTheFade) {
   EXPECT_TRUE(Near(pixel(450, 150), Over(Rgb(kPictureBottom), area, 0.5), 3)) << pixel(450, 150).name().toStdString();
   EXPECT_TRUE(Near(pixel(-450, -350), area)) << pixel(-450, -350).name().toStdString();
   EXPECT_TRUE(Near(pixel(-350, -450), Rgb(kPathFill))) << pixel(-350, -450).name().toStdString();
+
+  // Zoomed in beyond the area, the scroll bars show and the centre stays in view.
+  canvas.zoomPercentOfRealSize(200, true);
+  ProcessEvents(200);
+  const QImage zoomed = CaptureWindow(window);
+  ASSERT_TRUE(zoomed.save(ScreenshotPath("canvas-zoomed.png"), "PNG"));
+  ASSERT_NE(canvas.enclosingScrollView(), nullptr);
+  EXPECT_TRUE(canvas.enclosingScrollView()->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(canvas.enclosingScrollView()->verticalScrollBar()->isVisible());
+  const KyvSoftware::Tools::PointF view = canvas.toolDelegate()->ConvertDocToView({-50, -50});
+  const QPoint inWindow = canvas.mapTo(&window, canvas.viewToWidget({view.x, view.y}).toPoint());
+  EXPECT_TRUE(Near(zoomed.pixelColor(inWindow * zoomed.devicePixelRatio()), Over(Rgb(kPictureTop), area, 0.5), 3));
 
   document->UpdateChangeCount(DocumentBase::ChangeCleared);
   controller.CloseAllDocuments();
