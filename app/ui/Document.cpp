@@ -14,6 +14,8 @@
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
 #include "ui/FilmstripTreeVC.h"
+#include "ui/LXScrollView.h"
+#include "ui/LXView.h"
 #include "ui/MainDocumentView.h"
 #include "ui/UndoBridge.h"
 
@@ -69,6 +71,12 @@ QMenu* Document::actionsMenu() const { return m_actionsMenu; }
 
 QMenu* Document::editMenu() const { return m_editMenu; }
 
+LXView* Document::mainView() const { return m_mainView; }
+
+IDocumentCanvas* Document::MainView() const { return mainView(); }
+
+Runtime::IActionTarget* Document::CanvasTarget() const { return mainView(); }
+
 void Document::UpdateChangeCount(EChangeType change) { updateChangeCount(static_cast<int>(change)); }
 
 void Document::BaseUpdateChangeCount(int changeType) {
@@ -115,13 +123,15 @@ void Document::WindowDidLoad(DocumentWindow& window) {
   auto* canvasArea = new QWidget();
   canvasArea->setObjectName(QStringLiteral("canvasArea"));
   canvasArea->setMinimumSize(200, 200);
-  // The surround colour until the canvas fills the area.
-  const KyvSoftware::RorodIdev::ViewColor surround =
-      KyvSoftware::RorodIdev::Preferences::ToColor(KyvSoftware::RorodIdev::Preferences().SurroundColor());
-  QPalette palette = canvasArea->palette();
-  palette.setColor(QPalette::Window, QColor::fromRgbF(surround.red, surround.green, surround.blue));
-  canvasArea->setPalette(palette);
-  canvasArea->setAutoFillBackground(true);
+  // The canvas fills the area, as the viewport of its scroll area.
+  auto* canvasLayout = new QHBoxLayout(canvasArea);
+  canvasLayout->setContentsMargins(0, 0, 0, 0);
+  auto* scrollView = new LXScrollView(canvasArea);
+  auto* canvas = new LXView();
+  scrollView->setDocumentView(canvas);
+  canvasLayout->addWidget(scrollView);
+  m_mainView = canvas;
+  canvas->setDocument(this);
   split->addWidget(canvasArea);
   layout->addWidget(split);
   window.setCentralWidget(content);
@@ -201,6 +211,7 @@ void Document::windowControllerDidLoadNib() {
 }
 
 void Document::awakeFromNib() {
+  if (m_mainView != nullptr) m_mainView->awakeFromNib();
   if (m_mainDocumentView != nullptr) m_mainDocumentView->setLxview(mainView());
 }
 

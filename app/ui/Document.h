@@ -17,6 +17,7 @@
 class ControlPanel;
 class FilmstripTreeVC;
 class InsertFromVectorFilesSessions;
+class LXView;
 class MainDocumentView;
 class QAction;
 class QMenu;
@@ -41,14 +42,14 @@ class Document : public DocumentBase, public DocumentCore {
   std::vector<Runtime::IActionTarget*> ResponderTargets() override;
   Runtime::IActionTarget* DocumentTarget() override { return this; }
   // Null until the window has a canvas.
-  Runtime::IActionTarget* CanvasTarget() const { return nullptr; }
+  Runtime::IActionTarget* CanvasTarget() const;
 
   FilmstripTreeVC* filmstrip() const { return m_filmstrip.get(); }
   ControlPanel* controlPanel() const { return m_controlPanel.get(); }
   MainDocumentView* mainDocumentView() const;
   QSplitter* splitView() const;
-  // The canvas widget; null until the window has a canvas.
-  QWidget* mainView() const { return nullptr; }
+  // The canvas; null until the window has one.
+  LXView* mainView() const;
   QMenu* actionsMenu() const;
   // Fills the actions menu: the first item, then copies of the canvas's context menu for
   // the current event. Left as it is while the canvas offers no menu.
@@ -93,6 +94,7 @@ class Document : public DocumentBase, public DocumentCore {
   void SetArrangedViewShown(int index, bool shown) override;
   void initializeUndoNotifications(IDocument& document) override;
   void freeUndoNotification(IDocument& document) override;
+  IDocumentCanvas* MainView() const override;
 
  private:
   void windowControllerDidLoadNib();
@@ -106,6 +108,7 @@ class Document : public DocumentBase, public DocumentCore {
   // Owned by the window.
   QPointer<MainDocumentView> m_mainDocumentView;
   QPointer<QSplitter> m_splitView;
+  QPointer<LXView> m_mainView;
   QPointer<QMenu> m_actionsMenu;
   QPointer<QAction> m_actionMenuItem;
   QPointer<QMenu> m_editMenu;

@@ -214,6 +214,8 @@ double CFont::GetDefaultLineHeight() const {
   return m_scale * units;
 }
 
+double CFont::GetAscent() const { return m_scale * m_face->handle->ascender; }
+
 void CFont::AppendGlyph(unsigned glyph, COutlinePath& path) const {
   const PointD pen = path.CurrentPoint();
   double advance = 0;

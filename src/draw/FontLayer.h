@@ -59,6 +59,8 @@ class CFont {
   double GetAdvance(unsigned glyph) const;
   // Distance from one line's top to the next: ascent, descent and line gap of the font.
   double GetDefaultLineHeight() const;
+  // Distance from the top of a line to its baseline: the font's ascent.
+  double GetAscent() const;
 
   // Appends the glyph's unhinted outline with its origin on the path's current point,
   // one close per contour and quadratic segments raised to cubics, then a move to the

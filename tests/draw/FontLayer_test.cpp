@@ -134,6 +134,7 @@ TEST(FontLayer, MetricsInPoints) {
   ASSERT_TRUE(font);
   EXPECT_DOUBLE_EQ(font->GetAdvance(font->GlyphForCodePoint(0x2003)), 72);
   EXPECT_DOUBLE_EQ(font->GetDefaultLineHeight(), 2384.0 / 2048 * 72);
+  EXPECT_DOUBLE_EQ(font->GetAscent(), 1901.0 / 2048 * 72);
   EXPECT_EQ(font->GlyphForCodePoint('\n'), kNullGlyph);
   EXPECT_EQ(font->GlyphForCodePoint('\t'), kNullGlyph);
   EXPECT_EQ(font->GlyphForCodePoint(0x2028), kNullGlyph);

@@ -22,6 +22,7 @@
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
 #include "ui/FilmstripTreeVC.h"
+#include "ui/LXView.h"
 #include "ui/MainDocumentView.h"
 
 namespace {
@@ -80,7 +81,11 @@ TEST_F(DocumentTest, WindowHoldsObjectTreeCanvasAreaAndControlPanelInOrder) {
   EXPECT_EQ(split.widget(1)->objectName(), "canvasArea");
   EXPECT_EQ(split.widget(2), document->controlPanel()->view());
   EXPECT_EQ(document->Window()->centralWidget(), document->mainDocumentView());
-  EXPECT_EQ(document->mainDocumentView()->lxview(), nullptr);
+  // The canvas fills the canvas area and heads the window document's action chain.
+  ASSERT_NE(document->mainView(), nullptr);
+  EXPECT_TRUE(split.widget(1)->isAncestorOf(document->mainView()));
+  EXPECT_EQ(document->mainDocumentView()->lxview(), document->mainView());
+  EXPECT_EQ(document->ResponderTargets().front(), document->CanvasTarget());
 
   EXPECT_EQ(document->filmstrip()->iDocument(), document->pdDoc());
   EXPECT_EQ(document->controlPanel()->iDocument(), document->pdDoc());

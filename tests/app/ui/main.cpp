@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", (root + "/.local/share").toLocal8Bit());
   qputenv("XDG_CACHE_HOME", (root + "/.cache").toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
+  // Nor the user's desktop services: on a real display Qt would reach them over D-Bus.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 
   // Where a German locale is installed, the application starts under it, as a German
   // user's would: the numbers it writes must still use a point.

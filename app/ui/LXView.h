@@ -1,0 +1,191 @@
+#pragma once
+// The canvas of a document window: the zoomable view in which the drawing is shown and
+// edited. It owns the tool manager and the tool delegate that serves the tools, draws the
+// drawing area, the background picture at its fade and the tools' layers, and answers the
+// canvas's actions. It is the viewport of its scroll area (LXScrollView). View
+// coordinates are its bounds: document units, y downward, the document drawn centred.
+// Action senders are QObjects or null. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <QImage>
+#include <QWidget>
+
+#include "core/ActionRouter.h"
+#include "core/DocViewSharedState.h"
+#include "core/DocumentCanvas.h"
+#include "core/Preferences.h"
+#include "core/ZoomView.h"
+#include "fundamentals/NotificationCentre.h"
+#include "tools/Tool.h"
+
+class DocumentCore;
+class LXScrollView;
+class LXView;
+class ToolDelegate;
+
+namespace KyvSoftware::Tools {
+class ITools;
+}
+
+// Draws the export preview in place of the drawing while the Export tab is shown.
+class LXViewDelegate {
+ public:
+  virtual ~LXViewDelegate() = default;
+  // Called inside the canvas's drawing pass: the current Cairo target is set up in
+  // document coordinates. The dirty rectangle is in view coordinates.
+  virtual void drawForExportTab(ViewRect dirtyRect) = 0;
+};
+
+// Fired by a canvas after it got its document, scrolled, zoomed, or moved its grid origin.
+extern KyvSoftware::CNotificationCentre<void(LXView*)> g_ntfyLXViewDidChangePos;
+// Fired when the user applied a new design size to a window's drawing.
+extern KyvSoftware::CNotificationCentre<void(DocumentCore*)> g_ntfyLXViewDocSizeDidChange;
+
+class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, public Runtime::IActionTarget {
+ public:
+  // The set-up: observers, tool manager and delegate with every tool registered, zoom
+  // range, colours and real size from the preferences.
+  explicit LXView(QWidget* parent = nullptr);
+  // Clears the shared state's tool manager, which dies with the canvas.
+  ~LXView() override;
+
+  KyvSoftware::Tools::ITools* tools() const { return m_tools.get(); }
+  ToolDelegate* toolDelegate() const { return m_toolDelegate.get(); }
+  static std::unique_ptr<ToolDelegate> makeToolDelegateWithView(LXView& view);
+
+  // Not owned: the window document outlives its canvas. Setting one takes its shared
+  // state and announces the position; null is stored and nothing else happens.
+  DocumentCore* document() const { return _document; }
+  void setDocument(DocumentCore* document);
+  std::shared_ptr<DocViewSharedState> docViewSharedState() const { return _docViewSharedState; }
+  // With the tool manager present, writes it into the state.
+  void setDocViewSharedState(std::shared_ptr<DocViewSharedState> state);
+  int gridOrigin() const { return _gridOrigin; }
+  void setGridOrigin(int origin) { _gridOrigin = origin; }
+  // Not owned; its owner clears it before it goes.
+  LXViewDelegate* delegate() const { return _delegate; }
+  void setDelegate(LXViewDelegate* delegate) { _delegate = delegate; }
+  // A disabled canvas takes no tool input (the Export tab is shown).
+  bool enabled() const { return _enabled; }
+  void SetEnabled(bool enabled) override;
+
+  const KyvSoftware::RorodIdev::ViewColor& backgroundColor() const { return m_backgroundColor; }
+  const KyvSoftware::RorodIdev::ViewColor& surroundColor() const { return m_surroundColor; }
+  bool showRulers() const { return m_showRulers; }
+  LXScrollView* enclosingScrollView() const;
+
+  // The window document's outlet is set by now: the document size, fitted.
+  void awakeFromNib();
+  // The drawing area in document coordinates: centred on the origin, half units for odd
+  // sizes. Empty without a window document.
+  ViewRect getDrawDocumentRectangle() const;
+  void refresh() { setNeedsDisplay(); }
+  void preferencesDidChanges(const KyvSoftware::RorodIdev::Preferences& preferences);
+  void registerTools();
+  // 8 % to 800 % of the real size at the time of the call.
+  void setZoomRanges();
+  // Mouse moves reach the canvas only while it is enabled.
+  void updateTrackingAreas();
+  // The keys held down, for the tools: all up.
+  std::optional<KyvSoftware::Tools::KeysState> makeKeysState() const;
+
+  // Drawing, inside a pass whose current Cairo target is in view coordinates.
+  void drawRect(ViewRect dirtyRect);
+  void onDrawToolsWithDirtyRect(ViewRect dirtyRect);
+
+  // Background picture: the fade, percent.
+  void backgroundFadeImpl(int percent);
+  // The sender's integer value: a slider's or spin box's value, an action's data.
+  void backgroundFadeSet(void* sender);
+  void backgroundOff() { backgroundFadeImpl(0); }
+  void backgroundFade25() { backgroundFadeImpl(25); }
+  void backgroundFade50() { backgroundFadeImpl(50); }
+  void backgroundFade75() { backgroundFadeImpl(75); }
+  void backgroundOn() { backgroundFadeImpl(100); }
+  // (handled, answer): the five fixed fade actions are available only while the drawing
+  // has a background picture.
+  std::pair<bool, bool> respondsToBackgroundSelector(const std::string& selector) const;
+  // Shows or hides the scroll area's rulers; the preference stays.
+  void toggleRuler();
+  // Clips the current target to the scroll area's visible part; no without one.
+  bool _clipToNSScrollView();
+
+  // Sets the permanent cursor of the tool delegate over the whole canvas.
+  virtual void resetCursorRects();
+
+  // The input event being handled, for the tool delegate; null between events.
+  const QEvent* currentEvent() const { return m_currentEvent; }
+  // Makes an event the current one for the scope's life.
+  class CurrentEventScope {
+   public:
+    CurrentEventScope(LXView& view, const QEvent* event) : m_view(view), m_previous(view.m_currentEvent) {
+      view.m_currentEvent = event;
+    }
+    CurrentEventScope(const CurrentEventScope&) = delete;
+    CurrentEventScope& operator=(const CurrentEventScope&) = delete;
+    ~CurrentEventScope() { m_view.m_currentEvent = m_previous; }
+
+   private:
+    LXView& m_view;
+    const QEvent* m_previous;
+  };
+
+  // View coordinates to widget pixels and back.
+  QPointF viewToWidget(ViewPoint point) const;
+  ViewPoint widgetToView(QPointF point) const;
+
+  void setNeedsDisplay() override;
+  // The rectangle in view coordinates.
+  virtual void setNeedsDisplayInRect(ViewRect rect);
+
+  // The window document's view of the canvas.
+  void SetNeedsDisplay() override { setNeedsDisplay(); }
+  float CurrentPercentOfRealSize() const override { return currentPercentOfRealSize(); }
+  void SetRealSizeF(float realSize) override { setRealSizeF(realSize); }
+  void ZoomByPercentage(float percentage) override;
+
+  bool RespondsToAction(const std::string& action) const override;
+  void PerformAction(const std::string& action, void* sender) override;
+  Runtime::ActionTable& Actions() { return m_actions; }
+
+ protected:
+  void commonInit() override;
+  void zoomDidChange() override;
+  void viewDidScroll() override;
+  void geometryDidChange() override;
+
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void addActions();
+  void drawBackgroundPicture();
+
+  // Mouse moves are tracked.
+  bool m_trackingArea = false;
+  KyvSoftware::RorodIdev::ViewColor m_backgroundColor;
+  KyvSoftware::RorodIdev::ViewColor m_surroundColor;
+  bool m_showRulers = false;
+  std::unique_ptr<KyvSoftware::Tools::ITools> m_tools;
+  std::unique_ptr<ToolDelegate> m_toolDelegate;
+  KyvSoftware::CNotifierBucket m_ntfyBucket;
+
+  DocumentCore* _document = nullptr;
+  std::shared_ptr<DocViewSharedState> _docViewSharedState;
+  int _gridOrigin = 0;
+  LXViewDelegate* _delegate = nullptr;
+  bool _enabled = false;
+
+  Runtime::ActionTable m_actions;
+  const QEvent* m_currentEvent = nullptr;
+  // The pass being drawn: its pixels and their device ratio; null between passes.
+  QImage m_passImage;
+  struct Pass;
+  Pass* m_pass = nullptr;
+  // Observers hold this weakly.
+  std::shared_ptr<LXView*> m_self;
+};
