@@ -32,10 +32,12 @@ constexpr int kOpenURLButton = 1;
 
 void Log(const QString& text) { KyvSoftware::Debugging::TraceAlways0(text.toUtf8().constData()); }
 
-// Answers the index of the button pressed.
-int RunUpdateCheckAlert(const QString& informative, AlertStyle style, bool withOpenURL) {
+enum class EWithOpenURL { No = 0, Yes = 1 };
+
+// The update check's alert, application-modal; answers the index of the button pressed.
+int SetupRunAlertPanel(const QString& informative, EWithOpenURL withOpenURL, AlertStyle style) {
   QStringList buttons{QObject::tr("Close")};
-  if (withOpenURL) buttons << QObject::tr("Open URL");
+  if (withOpenURL == EWithOpenURL::Yes) buttons << QObject::tr("Open URL");
   return Dialogs().AskWithButtons(nullptr, style, QObject::tr("Update Check"), informative, buttons);
 }
 
@@ -108,20 +110,22 @@ void AppDelegate::finishCheckForUpdate(int httpStatus, bool onlyShowUIForUpdateN
     case Runtime::UpdateCheckAlert::None:
       return;
     case Runtime::UpdateCheckAlert::UpToDate:
-      RunUpdateCheckAlert(QObject::tr("Check complete, no update available. Your software is up-to-date."),
-                          AlertStyle::Informational, false);
+      SetupRunAlertPanel(QObject::tr("Check complete, no update available. Your software is up-to-date."),
+                         EWithOpenURL::No, AlertStyle::Informational);
       return;
     case Runtime::UpdateCheckAlert::UpdateAvailable: {
       const QString site = QString::fromUtf8(Runtime::ProductWebSiteAddress());
       const QString text =
           QObject::tr("An update is available.") + QStringLiteral("\n\n") +
           QObject::tr("Please visit %1 to download and install your software.").arg(site);
-      if (RunUpdateCheckAlert(text, AlertStyle::Informational, true) == kOpenURLButton) OpenUrl(QUrl(site));
+      if (SetupRunAlertPanel(text, EWithOpenURL::Yes, AlertStyle::Informational) == kOpenURLButton) {
+        OpenUrl(QUrl(site));
+      }
       return;
     }
     case Runtime::UpdateCheckAlert::Failed:
-      RunUpdateCheckAlert(QObject::tr("An error occurred. Check your internet connection and try again later."),
-                          AlertStyle::Critical, false);
+      SetupRunAlertPanel(QObject::tr("An error occurred. Check your internet connection and try again later."),
+                         EWithOpenURL::No, AlertStyle::Critical);
       return;
   }
 }
