@@ -134,6 +134,8 @@ TEST_F(AppDelegateHelpTest, TheMenuCheckAsksOnceAndSaysTheSoftwareIsUpToDate) {
   Target().PerformAction("checkForUpdate:", nullptr);
   ASSERT_EQ(network_.requested.size(), 1u);
   EXPECT_EQ(network_.operations.front(), QNetworkAccessManager::GetOperation);
+  // A service that never answers ends in the error alert, not in a check that never ends.
+  EXPECT_EQ(network_.requests.front().transferTimeout(), 30000);
   const QString address = network_.requested.front().toString();
   const QString service = QString::fromUtf8(Runtime::UpdateCheckServiceAddress());
   EXPECT_TRUE(address.startsWith(service + "/?version=")) << address.toStdString();

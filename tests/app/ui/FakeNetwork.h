@@ -53,6 +53,7 @@ class FakeNetwork : public QNetworkAccessManager {
   // Absent: the replies wait for Answer.
   std::optional<int> answerAtOnce;
   std::vector<QUrl> requested;
+  std::vector<QNetworkRequest> requests;
   std::vector<QNetworkAccessManager::Operation> operations;
   std::vector<QPointer<FakeReply>> replies;
 
@@ -66,6 +67,7 @@ class FakeNetwork : public QNetworkAccessManager {
   QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice*) override {
     auto* reply = new FakeReply(operation, request, this);
     requested.push_back(request.url());
+    requests.push_back(request);
     operations.push_back(operation);
     replies.emplace_back(reply);
     if (answerAtOnce) reply->Answer(*answerAtOnce);
