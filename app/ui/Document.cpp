@@ -24,6 +24,7 @@ Document::Document() {
   m_insertFromVectorFilesSessions = std::make_unique<InsertFromVectorFilesSessions>(
       *pdDoc(), [this](const std::wstring& path, std::uint32_t errorKind) { ShowInsertFailure(path, errorKind); });
   addActionMethod("insertFile:", [this](void*) { insertFile(); });
+  addActionMethod("printDocument:", [this](void*) { printDocument(); });
 }
 
 Document::~Document() {
