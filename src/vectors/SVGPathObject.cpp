@@ -47,8 +47,8 @@ wchar_t Upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(
 // The colours and width every record of the path takes from its style.
 struct PathPaint {
   explicit PathPaint(const Style& style)
-      : line(Style::ReadColour(style.stroke)),
-        fill(Style::ReadColour(style.fill)),
+      : line(style.LineColour()),
+        fill(style.FillColour()),
         width(Style::ReadLength(style.strokeWidth)),
         filled(!(style.fill.empty() || style.fill == L"none")) {}
   Color line;
@@ -413,19 +413,18 @@ bool PathObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std:
 void PathObjSVG::ApplyDefaultStyleIfNotPresent() {
   if (style.stroke.empty()) style.stroke = L"none";
   if (style.fill.empty()) {
-    if (style.fillOpacity.empty()) {
+    double opacity = 0;
+    if (style.fillOpacity.empty() || !ReadLeadingDecimal(style.fillOpacity, opacity)) {
       style.fill = L"black";
     } else {
-      double opacity = 0;
-      if (!ReadLeadingDecimal(style.fillOpacity, opacity))
-        throw SVGReaderException{"PathObjSVG::ApplyDefaultStyleIfNotPresent()",
-                                 "Couldn't read svg fill-opacity - the value is not a number."};
       opacity = std::clamp(opacity, 0.0, 1.0);
       const double level = (1 - opacity) * 255;
       const int grey = Maths::RoundHalfAwayFromZero(level) & 0xff;
       static const wchar_t kHex[] = L"0123456789abcdef";
       const std::wstring pair{kHex[grey >> 4], kHex[grey & 15]};
       style.fill = L"#" + pair + pair + pair;
+      // The grey stands for the opacity already; it must not fade the fill once more.
+      style.fillOpacity.clear();
     }
   }
   if (style.strokeWidth.empty()) style.strokeWidth = L"1px";

@@ -15,7 +15,7 @@ class PathObjSVG final : public CObjSVG {
   // Takes "d" only. A malformed path throws SVGReaderException and keeps the old tokens.
   bool AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) override;
   // Stroke "none", stroke width "1px", and a fill of black, or of the grey that black at the
-  // "fill-opacity" shows over white. An opacity that is not a number throws.
+  // "fill-opacity" shows over white (black for an opacity that is not a number).
   void ApplyDefaultStyleIfNotPresent() override;
   // A path delivers its geometry only through the two extractions below: these give null.
   std::unique_ptr<CCardinalPathData> ExtractTransformedCardinalCurveData() const override;

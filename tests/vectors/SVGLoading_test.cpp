@@ -281,3 +281,38 @@ TEST_F(SVGFiles, SavedDrawingsLoadBackAndInsertIntoDocuments) {
   ASSERT_FALSE(documentRoot->GetKids().empty());
   EXPECT_EQ(documentRoot->GetKids().back()->GetName(), L"saved");
 }
+
+TEST_F(SVGFiles, ColoursInCSSSyntax) {
+  std::unique_ptr<CNode> node;
+  ASSERT_EQ(Load(Svg("colours.svg", "<rect fill=\"Green\" width=\"1\" height=\"1\"/>"
+                                    "<rect fill=\" green \" width=\"1\" height=\"1\"/>"
+                                    "<rect fill=\"#008000\" width=\"1\" height=\"1\"/>"
+                                    "<rect fill=\"rgba(0,128,0,0.5)\" width=\"1\" height=\"1\"/>"
+                                    "<rect fill=\"transparent\" stroke=\"HSL(120, 100%, 25%)\" width=\"1\" height=\"1\"/>"),
+                 node),
+            kSVGLoaded);
+  ASSERT_EQ(node->GetKids().size(), 5u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(PathAt(*node, i).GetFill().m_type, FillSolid) << i;
+    EXPECT_EQ(PathAt(*node, i).GetFill().m_colour, 0xFF008000u) << i;
+  }
+  EXPECT_EQ(PathAt(*node, 3).GetFill().m_colour, 0x80008000u);
+  EXPECT_EQ(PathAt(*node, 4).GetFill().m_type, FillNone);
+  EXPECT_EQ(PathAt(*node, 4).GetLine().m_colour, 0xFF008000u);
+  EXPECT_TRUE(PathAt(*node, 4).GetLine().m_visible);
+}
+
+TEST_F(SVGFiles, OpacitiesBecomeAlpha) {
+  std::unique_ptr<CNode> node;
+  ASSERT_EQ(Load(Svg("opacity.svg", "<rect fill=\"#008000\" fill-opacity=\"0.5\" width=\"1\" height=\"1\"/>"
+                                    "<rect fill=\"#008000\" opacity=\"0.5\" stroke=\"red\" stroke-opacity=\"50%\" "
+                                    "width=\"1\" height=\"1\"/>"
+                                    "<path style=\"fill:#008000;fill-opacity:0.5;opacity:0.5\" d=\"M0 0h1v1z\"/>"),
+                 node),
+            kSVGLoaded);
+  ASSERT_EQ(node->GetKids().size(), 3u);
+  EXPECT_EQ(PathAt(*node, 0).GetFill().m_colour, 0x80008000u);
+  EXPECT_EQ(PathAt(*node, 1).GetFill().m_colour, 0x80008000u);
+  EXPECT_EQ(PathAt(*node, 1).GetLine().m_colour, 0x40FF0000u);
+  EXPECT_EQ(PathAt(*node, 2).GetFill().m_colour, 0x40008000u);
+}

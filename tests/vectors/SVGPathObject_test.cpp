@@ -106,9 +106,11 @@ TEST(SVGPathData, DefaultFillIsBlackOrTheGreyOfItsOpacity) {
     EXPECT_EQ(path.style.stroke, L"none");
     EXPECT_EQ(path.style.strokeWidth, L"1px");
   }
+  // An opacity that is no number leaves the fill black.
   PathObjSVG bad;
   bad.style.fillOpacity = L"half";
-  EXPECT_THROW(bad.ApplyDefaultStyleIfNotPresent(), SVGReaderException);
+  bad.ApplyDefaultStyleIfNotPresent();
+  EXPECT_EQ(bad.style.fill, L"black");
   PathObjSVG set;
   set.style.fill = L"red";
   set.style.fillOpacity = L"half";
