@@ -40,6 +40,9 @@ class CObjSVG {
 
   Style style;
   CMatrix3x3 matrix;
+  // What the reading passed over as SVG's error rule says ("rect x: inherit"): the
+  // attribute took its initial value, or path data was taken up to its first error.
+  std::vector<std::wstring> skipped;
 
  protected:
   CObjSVG() = default;
