@@ -117,6 +117,14 @@ void CSVGReader::RecordUnsupportedType(const std::string& type) {
   unsupportedTypes.push_back(type);
 }
 
+void CSVGReader::RecordSkipped(const std::string& what) {
+  for (const std::string& known : skippedValues)
+    if (known == what) return;
+  if (skippedValues.size() >= kMaxSkippedValues) return;
+  skippedValues.push_back(what);
+  Debugging::TraceAlways("SVG import: passed over %s", what.c_str(), 0, 0, 0);
+}
+
 std::unique_ptr<CNode> CSVGReader::GetNodeGroup(bool groupFlag, const std::wstring& name) const {
   std::unique_ptr<CGroupBase> node;
   if (groupFlag)

@@ -18,6 +18,7 @@ namespace KyvSoftware::RorodIdev {
 
 // A load of more points than this in all ("use" can multiply groups) fails.
 inline constexpr std::size_t kMaxSVGImportPoints = std::size_t{1} << 24;
+inline constexpr std::size_t kMaxSkippedValues = 100;
 
 class CSVGReader {
  public:
@@ -41,6 +42,9 @@ class CSVGReader {
   // stroke, fill and width, where set, replace the records' own.
   void ReuseGroup(const std::wstring& id, float x, float y, Style& style, const CMatrix3x3& matrix);
   void RecordUnsupportedType(const std::string& type);
+  // A value passed over as SVG's error rule says, such as "rect x: inherit"; traced, and
+  // kept once each (up to kMaxSkippedValues) for the loader to tell.
+  void RecordSkipped(const std::string& what);
   // The group the next shape of the current context joins, for the segment to mark as one
   // compound path.
   CSubGroupData* LastGroup() { return &GroupToJoin(); }
@@ -48,6 +52,7 @@ class CSVGReader {
   CurveType curveType = CurveType_Bezier;
   std::vector<CSubGroupData> groups;
   std::vector<std::string> unsupportedTypes;
+  std::vector<std::string> skippedValues;
   // Set while the shapes being read are not drawn where they stand (definitions, clip
   // paths, masks, patterns, markers, symbols): their groups are kept for "use" only.
   bool hiddenContext = false;

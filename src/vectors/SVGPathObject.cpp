@@ -458,7 +458,7 @@ bool PathObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std:
   if (read.errorAt != std::wstring::npos) {
     constexpr std::size_t kShown = 24;
     const std::wstring rest = value.substr(read.errorAt, kShown);
-    skipped.push_back(L"path d: from \"" + rest + (value.size() - read.errorAt > kShown ? L"...\"" : L"\""));
+    skipped.push_back(L"d: from \"" + rest + (value.size() - read.errorAt > kShown ? L"...\"" : L"\""));
   }
   pathTokens = std::move(read.tokens);
   return true;

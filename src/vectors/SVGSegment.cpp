@@ -193,9 +193,15 @@ bool SVGSegment::StartsOwnGroup() const {
   return m_hiddenDepth > 0 && !m_groupHidden.back();
 }
 
+void SVGSegment::ForwardSkipped(const CObjSVG& object, const char* element) {
+  for (const std::wstring& what : object.skipped) m_documentReader.RecordSkipped(element + (" " + Utf16ToUtf8(what)));
+}
+
 std::int32_t SVGSegment::ReadShape(CObjSVG* object, Xml::IXmlReader* reader) {
   const std::int32_t read = object->ReadObjAttribute(reader, styleRules);
   if (read < 0) return read;
+  const optional<Xml::ElementName> name = reader->GetElementName();
+  ForwardSkipped(*object, name ? name->localName.c_str() : "shape");
   const bool own = StartsOwnGroup();
   if (m_documentReader.curveType == CurveType_Bezier) {
     std::unique_ptr<CKyvBezierPathData> record = object->ExtractTransformedKyvBezierCurveData();
@@ -224,6 +230,7 @@ std::int32_t SVGSegment::ReadPath(Xml::IXmlReader* reader) {
   path.style.ProcessStyleInfo(GetDefaultStyleString(L"path"), false);
   const std::int32_t read = path.ReadObjAttribute(reader, styleRules);
   if (read < 0) return read;
+  ForwardSkipped(path, "path");
   bool keepSeparate = false;
   const bool own = StartsOwnGroup();
   const auto deliver = [&](auto records, auto addNew, auto addLast) {

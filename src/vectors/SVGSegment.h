@@ -54,6 +54,8 @@ class SVGSegment {
   void TransformByGroups(Record& record) const {
     for (auto it = groupMatrices.rbegin(); it != groupMatrices.rend(); ++it) record.ApplyMatrixTransformOnPoints(*it);
   }
+  // The element's skipped values to the document reader, named after the element.
+  void ForwardSkipped(const CObjSVG& object, const char* element);
   // Whether a shape read now starts a group of its own instead of joining the open "g".
   bool StartsOwnGroup() const;
 

@@ -24,8 +24,25 @@ constexpr StatesBezierPoint kHandle = StatesBezierPoint::Handle;
 constexpr StatesBezierPoint kCornerAnchor = StatesBezierPoint::Corner;
 constexpr StatesBezierPoint kSmoothAnchor = StatesBezierPoint::Smooth;
 
-// Attribute texts are read as numbers only when the outline is made.
+// Attribute texts are read as numbers only when the outline is made; the reading keeps
+// only texts that read.
 double Number(const std::wstring& text) { return text.empty() ? 0 : SVG_GetMeasurementAsTenthMM(text); }
+
+// A length that reads and fits single precision.
+optional<double> ReadableLength(const std::wstring& text) {
+  try {
+    const double value = SVG_GetMeasurementAsTenthMM(text);
+    if (std::isfinite(static_cast<float>(value))) return value;
+  } catch (const SVGReaderException&) {
+  }
+  return {};
+}
+
+// A text to name what was passed over, cut short.
+std::wstring Shown(const std::wstring& value) {
+  constexpr std::size_t kShown = 24;
+  return value.size() > kShown ? value.substr(0, kShown) + L"..." : value;
+}
 
 PointF Point(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
@@ -100,12 +117,17 @@ void AddCorner(CCardinalPathData& record, double x, double y) {
   record.cornerFlags.push_back(kCorner);
 }
 
-std::vector<PointF> ParsePoints(const std::wstring& value) {
-  const std::vector<std::wstring> pieces = Tokenize(value, L" ,", false);
-  std::vector<PointF> points;
-  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
-    points.push_back(Point(SVG_GetMeasurementAsTenthMM(pieces[i]), SVG_GetMeasurementAsTenthMM(pieces[i + 1])));
-  return points;
+// A coordinate list up to its first piece that is no number; false when pieces were left.
+bool ParsePoints(const std::wstring& value, std::vector<PointF>& points) {
+  const std::vector<std::wstring> pieces = Tokenize(value, L" ,\t\n\r\f", false);
+  points.clear();
+  std::size_t i = 0;
+  for (; i + 1 < pieces.size(); i += 2) {
+    const optional<double> x = ReadableLength(pieces[i]), y = ReadableLength(pieces[i + 1]);
+    if (!x || !y) break;
+    points.push_back(Point(*x, *y));
+  }
+  return i == pieces.size();
 }
 
 void FillIfEmpty(std::wstring& field, const wchar_t* value) {
@@ -146,18 +168,27 @@ std::int32_t CObjSVG::ReadObjAttribute(Xml::IXmlReader* reader, const SVGClassRu
     const bool hasValue = attribute.value.has_value();
     if (name == "transform") {
       if (!hasValue) ThrowNoValue("transform");
-      if (!ParseTransform(matrix, *attribute.value))
-        throw Xml::XmlReaderException{"Failed in ReadObjAttribute - couldn't parse transform attr", Xml::kXmlFail};
+      // A list that does not read is no transform at all, as SVG has it.
+      CMatrix3x3 parsed;
+      bool read = false;
+      try {
+        read = ParseTransform(parsed, *attribute.value);
+      } catch (const SVGReaderException&) {
+      }
+      if (read)
+        matrix = parsed;
+      else
+        skipped.push_back(L"transform: " + Shown(Utf8ToUtf16(*attribute.value)));
     } else if (name == "style") {
       if (!hasValue) ThrowNoValue("style");
-      style.ProcessStyleInfo(*attribute.value, true);
+      style.ProcessStyleInfo(*attribute.value, true, &skipped);
     } else if (name == "class") {
       if (!hasValue) ThrowNoValue("class");
       const std::wstring declarations = ClassDeclarations(Utf8ToUtf16(*attribute.value), classRules);
       if (!declarations.empty()) style.ProcessStyleInfo(declarations, true);
     } else {
       if (!hasValue) ThrowNoValue("attribute");
-      style.ProcessStyleInfo(name, *attribute.value, false);
+      style.ProcessStyleInfo(name, *attribute.value, false, &skipped);
     }
   }
   ApplyDefaultStyleIfNotPresent();
@@ -165,7 +196,21 @@ std::int32_t CObjSVG::ReadObjAttribute(Xml::IXmlReader* reader, const SVGClassRu
 }
 
 bool CObjSVG::AssignObjSpecificAttribute(const std::string& name, const optional<std::string>& value) {
-  return AssignObjSpecificAttribute(Utf8ToUtf16(name), value.has_value() ? Utf8ToUtf16(*value) : std::wstring());
+  const std::wstring wideName = Utf8ToUtf16(name);
+  const std::wstring text = value.has_value() ? Utf8ToUtf16(*value) : std::wstring();
+  if (!AssignObjSpecificAttribute(wideName, text)) return false;
+  // Every own attribute but the point lists and path data is a length; one that does not
+  // read (or is negative where SVG forbids it) takes its initial value, 0. "auto" is that
+  // value for the radii.
+  if (wideName == L"points" || wideName == L"d" || text.empty()) return true;
+  const optional<double> length = ReadableLength(text);
+  const bool sized = wideName == L"width" || wideName == L"height" || wideName == L"r" || wideName == L"rx" ||
+                     wideName == L"ry";
+  if (!length || (sized && *length < 0)) {
+    AssignObjSpecificAttribute(wideName, std::wstring());
+    if (text != L"auto" || !(wideName == L"rx" || wideName == L"ry")) skipped.push_back(wideName + L": " + Shown(text));
+  }
+  return true;
 }
 
 void CreateBezierCurveOfEllipse(const SizeF& size, const PointF& centre, std::vector<PointF>& points,
@@ -373,7 +418,7 @@ std::unique_ptr<CKyvBezierPathData> EllipseObjSVG::ExtractTransformedKyvBezierCu
 
 bool PolylineObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) {
   if (name != L"points") return false;
-  points = ParsePoints(value);
+  if (!ParsePoints(value, points)) skipped.push_back(L"points: " + Shown(value));
   return true;
 }
 
@@ -392,7 +437,7 @@ std::unique_ptr<CKyvBezierPathData> PolylineObjSVG::ExtractTransformedKyvBezierC
 
 bool PolygonObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) {
   if (name != L"points") return false;
-  points = ParsePoints(value);
+  if (!ParsePoints(value, points)) skipped.push_back(L"points: " + Shown(value));
   return true;
 }
 

@@ -81,7 +81,7 @@ double SVG_GetMeasurementAsTenthMM(const std::wstring& original) {
 }
 
 bool ParseTransform(CMatrix3x3& matrix, const std::wstring& text) {
-  const std::vector<std::wstring> pieces = Tokenize(text, L" \t\n,()", false);
+  const std::vector<std::wstring> pieces = Tokenize(text, L" \t\n\r\f,()", false);
   const std::size_t count = pieces.size();
   std::size_t i = 0;
   const auto hasNumberAt = [&](std::size_t k) { return k < count && IsNumberPiece(pieces[k]); };

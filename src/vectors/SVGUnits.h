@@ -19,8 +19,9 @@ class SVGReaderException {
 // finite.
 double SVG_GetMeasurementAsTenthMM(const std::wstring& text);
 
-// Composes the transform list onto matrix (matrix := matrix x T for each in order). False
-// when a transform lacks its required values; those before it stay composed. Throws
+// Composes the transform list onto matrix (matrix := matrix x T for each in order); the
+// SVG white space, commas and brackets separate. False when a transform lacks its
+// required values; those before it stay composed. Throws
 // SVGReaderException as the length reading does, and for a factor or angle that is not
 // finite; one without a number reads as 0.
 bool ParseTransform(CMatrix3x3& matrix, const std::wstring& text);

@@ -94,7 +94,8 @@ TEST_F(SVGFiles, ResultCodesAndTheNodeNamedAfterTheFile) {
       {"<image href=\"x.png\"/>", kSVGNothingToImportWithUnsupported, true, 1},
       {"<g/>", kSVGNothingToImport, true, 1},
       {"<rect width=\"1\" height=\"1\" style/>", kSVGLoadFailed, true, 0},  // not well-formed
-      {"<rect width=\"1\" height=\"1\" transform=\"scale(\"/>", kSVGLoadFailed, true, 0},
+      // A transform that does not read is none: the rect comes in, and what was passed over is told.
+      {"<rect width=\"1\" height=\"1\" transform=\"scale(\"/>", kSVGLoadedWithUnsupported, false, 0},
   };
   for (const auto& c : cases) {
     const std::wstring path = Svg("case.svg", c.body);

@@ -95,7 +95,7 @@ TEST(SVGPathData, TokensNeedNoSeparatorsBetweenNumbersAndCommands) {
   EXPECT_TRUE(path.skipped.empty());
   EXPECT_TRUE(path.AssignObjSpecificAttribute(L"d", L"M 1 ?"));
   EXPECT_EQ(path.pathTokens, (std::vector<std::wstring>{L"M", L"1"}));
-  EXPECT_EQ(path.skipped, (std::vector<std::wstring>{L"path d: from \"?\""}));
+  EXPECT_EQ(path.skipped, (std::vector<std::wstring>{L"d: from \"?\""}));
   EXPECT_FALSE(path.AssignObjSpecificAttribute(L"D", L"M 3 4"));
   EXPECT_EQ(path.ExtractTransformedCardinalCurveData(), nullptr);
   EXPECT_EQ(path.ExtractTransformedKyvBezierCurveData(), nullptr);

@@ -139,15 +139,10 @@ TEST(SVGShapeObjects, AttributesWithoutValueThrowTheirMessages) {
     }
     EXPECT_EQ(rect.x, L"5");  // taken before the failing one
   }
-  RectObjSVG rect;
-  FakeElement reader({A("transform", "translate()")});
-  try {
-    rect.ReadObjAttribute(&reader, {});
-    ADD_FAILURE();
-  } catch (const Xml::XmlReaderException& e) {
-    EXPECT_EQ(e.message, "Failed in ReadObjAttribute - couldn't parse transform attr");
-    EXPECT_EQ(e.code, Xml::kXmlFail);
-  }
+  // A transform that does not parse is none, as SVG has it: not a failed reading.
+  const RectObjSVG rect = Read<RectObjSVG>({A("transform", "scale(2) translate()")});
+  EXPECT_EQ(rect.matrix, CMatrix3x3());
+  EXPECT_EQ(rect.skipped, (std::vector<std::wstring>{L"transform: scale(2) translate()"}));
   // An own attribute without a value is an empty text, read later as 0.
   const CircleObjSVG circle = Read<CircleObjSVG>({Bare("r"), A("cx", "4")});
   EXPECT_EQ(circle.r, L"");
@@ -179,13 +174,37 @@ TEST(SVGShapeObjects, PointsComeInPairsAtSpacesAndCommas) {
       {"0,0 10,0 10,10", {P(0, 0), P(U(10), 0), P(U(10), U(10))}},
       {"0,0 10", {P(0, 0)}},
       {"  1 , 2  ", {P(U(1), U(2))}},
-      {"0,0\n10,10", {P(0, 0)}},  // the line break is no separator: "0\n10" reads 0
+      {"0,0\n10,10", {P(0, 0), P(U(10), U(10))}},  // every SVG white space separates
+      {"0,0\t10,10\r\n", {P(0, 0), P(U(10), U(10))}},
       {"", {}},
+      {"0,0 10,x 20,20", {P(0, 0)}},  // drawn up to the first error
   };
   for (const auto& c : cases) {
     const PolygonObjSVG polygon = Read<PolygonObjSVG>({A("points", c.text)});
     EXPECT_EQ(polygon.points, c.points) << c.text;
   }
+  EXPECT_TRUE(Read<PolygonObjSVG>({A("points", "0,0 1,1")}).skipped.empty());
+  EXPECT_EQ(Read<PolygonObjSVG>({A("points", "0,0 10,x 20,20")}).skipped,
+            (std::vector<std::wstring>{L"points: 0,0 10,x 20,20"}));
+}
+
+TEST(SVGShapeObjects, UnreadableValuesTakeTheirInitialValueAndAreNamed) {
+  const RectObjSVG rect = Read<RectObjSVG>({A("x", "inherit"), A("y", "3"), A("width", "-4"), A("height", "1e99"),
+                                            A("rx", "auto"), A("fill", "bluish"), A("transform", "rotate(\r)")});
+  EXPECT_EQ(rect.x, L"");
+  EXPECT_EQ(rect.y, L"3");
+  EXPECT_EQ(rect.width, L"");
+  EXPECT_EQ(rect.height, L"");
+  EXPECT_EQ(rect.rx, L"");
+  EXPECT_EQ(rect.style.fill, L"black");
+  EXPECT_EQ(rect.matrix, CMatrix3x3());
+  EXPECT_EQ(rect.skipped, (std::vector<std::wstring>{L"x: inherit", L"width: -4", L"height: 1e99", L"fill: bluish",
+                                                     L"transform: rotate(\r)"}));
+  // A carriage return inside a transform separates like any white space.
+  const RectObjSVG turned = Read<RectObjSVG>({A("transform", "translate(10,\r\n20)\rscale(2)")});
+  EXPECT_TRUE(turned.skipped.empty());
+  EXPECT_FLOAT_EQ(turned.matrix[0], 2);
+  EXPECT_NEAR(turned.matrix[5], 20 * 254.0 / 96, 1e-4);
 }
 
 TEST(SVGShapeObjects, LineAndPolyOutlinesInBothKinds) {
@@ -307,10 +326,15 @@ TEST(SVGShapeObjects, OwnTransformAndStyleReachEveryPoint) {
   EXPECT_EQ(bezier->points, (std::vector<PointF>{P(20, 30), P(20, 30), P(20, 30), P(40, 30), P(40, 30), P(40, 30)}));
 }
 
-TEST(SVGShapeObjects, CoordinatesBeyondSinglePrecisionFailTheReading) {
+TEST(SVGShapeObjects, CoordinatesBeyondSinglePrecision) {
+  // A coordinate that no point holds does not read: it takes its initial value.
   const RectObjSVG rect = Read<RectObjSVG>({A("x", "1e39"), A("width", "10")});
-  EXPECT_THROW(rect.ExtractTransformedCardinalCurveData(), SVGReaderException);
-  EXPECT_THROW(rect.ExtractTransformedKyvBezierCurveData(), SVGReaderException);
+  EXPECT_EQ(rect.skipped, (std::vector<std::wstring>{L"x: 1e39"}));
+  EXPECT_EQ(rect.ExtractTransformedCardinalCurveData()->points.front(), P(0, 0));
   const PolygonObjSVG polygon = Read<PolygonObjSVG>({A("points", "0,0 1e39,0")});
-  EXPECT_THROW(polygon.ExtractTransformedCardinalCurveData(), SVGReaderException);
+  EXPECT_EQ(polygon.points, (std::vector<PointF>{P(0, 0)}));
+  // One that its transform takes beyond fails the reading.
+  const RectObjSVG huge = Read<RectObjSVG>({A("width", "1e30"), A("transform", "scale(1e30)")});
+  EXPECT_THROW(huge.ExtractTransformedCardinalCurveData(), SVGReaderException);
+  EXPECT_THROW(huge.ExtractTransformedKyvBezierCurveData(), SVGReaderException);
 }
