@@ -28,16 +28,6 @@ constexpr StatesBezierPoint kSmoothAnchor = StatesBezierPoint::Smooth;
 // only texts that read.
 double Number(const std::wstring& text) { return text.empty() ? 0 : SVG_GetMeasurementAsTenthMM(text); }
 
-// A length that reads and fits single precision.
-optional<double> ReadableLength(const std::wstring& text) {
-  try {
-    const double value = SVG_GetMeasurementAsTenthMM(text);
-    if (std::isfinite(static_cast<float>(value))) return value;
-  } catch (const SVGReaderException&) {
-  }
-  return {};
-}
-
 // A text to name what was passed over, cut short.
 std::wstring Shown(const std::wstring& value) {
   constexpr std::size_t kShown = 24;
@@ -45,38 +35,6 @@ std::wstring Shown(const std::wstring& value) {
 }
 
 PointF Point(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
-// Letters, digits, '-', '_' and anything beyond ASCII continue a class name.
-bool IsNameCharacter(wchar_t c) {
-  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-' ||
-         c == L'_' || c >= 0x80;
-}
-
-bool SelectorNamesClass(const std::wstring& selector, const std::wstring& key) {
-  for (std::size_t at = selector.find(key); at != std::wstring::npos; at = selector.find(key, at + 1)) {
-    const std::size_t after = at + key.size();
-    if (after == selector.size() || !IsNameCharacter(selector[after])) return true;
-  }
-  return false;
-}
-
-// The declarations of every rule that names one of the element's classes, in selector
-// order, each rule once; a class is named only where its name ends, so "a1" never takes
-// ".a10".
-std::wstring ClassDeclarations(const std::wstring& classes, const SVGClassRules& rules) {
-  std::vector<std::wstring> keys;
-  for (const std::wstring& name : Tokenize(classes, L" \t\r\n\f", false)) keys.push_back(L"." + name);
-  std::wstring joined;
-  for (const auto& [selector, declarations] : rules) {
-    for (const std::wstring& key : keys) {
-      if (!SelectorNamesClass(selector, key)) continue;
-      if (!joined.empty()) joined += L';';
-      joined += declarations;
-      break;
-    }
-  }
-  return joined;
-}
 
 [[noreturn]] void ThrowNoValue(const char* what) {
   const std::string attribute = std::string(what) == "attribute" ? "attribute" : std::string(what) + " attribute";
@@ -161,8 +119,11 @@ std::unique_ptr<CKyvBezierPathData> EllipseTriples(float width, float height, Po
 
 }  // namespace
 
-std::int32_t CObjSVG::ReadObjAttribute(Xml::IXmlReader* reader, const SVGClassRules& classRules) {
+std::int32_t CObjSVG::ReadObjAttribute(Xml::IXmlReader* reader, const std::vector<SVGDeclaration>& matchedRules) {
+  optional<std::string> styleText;
   for (const Xml::Attribute& attribute : ReadAttributes(reader)) {
+    // Attributes of other vocabularies (an editor's own, "xlink:") are none of the shape's.
+    if (!attribute.name.prefix.empty()) continue;
     const std::string& name = attribute.name.localName;
     if (AssignObjSpecificAttribute(name, attribute.value)) continue;
     const bool hasValue = attribute.value.has_value();
@@ -181,16 +142,21 @@ std::int32_t CObjSVG::ReadObjAttribute(Xml::IXmlReader* reader, const SVGClassRu
         skipped.push_back(L"transform: " + Shown(Utf8ToUtf16(*attribute.value)));
     } else if (name == "style") {
       if (!hasValue) ThrowNoValue("style");
-      style.ProcessStyleInfo(*attribute.value, true, &skipped);
+      styleText = attribute.value;
     } else if (name == "class") {
+      // The rules a class selects come matched.
       if (!hasValue) ThrowNoValue("class");
-      const std::wstring declarations = ClassDeclarations(Utf8ToUtf16(*attribute.value), classRules);
-      if (!declarations.empty()) style.ProcessStyleInfo(declarations, true);
     } else {
       if (!hasValue) ThrowNoValue("attribute");
       style.ProcessStyleInfo(name, *attribute.value, false, &skipped);
     }
   }
+  std::size_t important = 0;
+  for (; important < matchedRules.size() && !matchedRules[important].important; ++important)
+    style.ProcessStyleInfo(matchedRules[important].name, matchedRules[important].value, true, &skipped);
+  if (styleText) style.ProcessStyleInfo(*styleText, true, &skipped);
+  for (; important < matchedRules.size(); ++important)
+    style.ProcessStyleInfo(matchedRules[important].name, matchedRules[important].value, true, &skipped);
   ApplyDefaultStyleIfNotPresent();
   return 0;
 }

@@ -46,12 +46,16 @@ class FakeElement : public Xml::IXmlReader {
 Xml::Attribute A(const std::string& name, const std::string& value) { return {{"", name}, value}; }
 Xml::Attribute Bare(const std::string& name) { return {{"", name}, {}}; }
 
+// The element as a "rect" under the sheet's rules.
 template <class Shape>
-Shape Read(std::vector<Xml::Attribute> attributes, const SVGClassRules& rules = {}, Style inherited = {}) {
+Shape Read(std::vector<Xml::Attribute> attributes, const std::wstring& sheet = L"", Style inherited = {}) {
   Shape shape;
   shape.style = inherited;
+  SVGStyleSheet rules;
+  rules.Add(sheet);
+  const std::vector<SVGDeclaration> matched = rules.Match({"rect", attributes}, {});
   FakeElement reader(std::move(attributes));
-  EXPECT_EQ(shape.ReadObjAttribute(&reader, rules), 0);
+  EXPECT_EQ(shape.ReadObjAttribute(&reader, matched), 0);
   return shape;
 }
 
@@ -89,9 +93,8 @@ TEST(SVGShapeObjects, StyleAttributeWinsOverPresentationAttributesInEitherOrder)
             Read<RectObjSVG>({}).style);
 }
 
-TEST(SVGShapeObjects, ClassesFindTheirRulesWhereTheirNamesEnd) {
-  const SVGClassRules rules{{L".a", L"fill:red"},      {L".a10", L"stroke:green"}, {L".ab", L"stroke:blue"},
-                            {L".b", L"stroke:yellow"}, {L"p.a1", L"stroke-width:3"}, {L".c, .a", L"fill-opacity:0.5"}};
+TEST(SVGShapeObjects, RulesReplaceAttributesAndTheStyleAttributeReplacesRules) {
+  const std::wstring sheet = L".a{fill:red} .a10{stroke:green} rect.a1{stroke-width:3} .c, .a{fill-opacity:0.5}";
   const struct {
     const char* classes;
     const wchar_t* fill;
@@ -99,22 +102,27 @@ TEST(SVGShapeObjects, ClassesFindTheirRulesWhereTheirNamesEnd) {
     const wchar_t* width;
     const wchar_t* opacity;
   } cases[] = {
-      {"a", L"red", L"none", L"", L"0.5"},           // not ".ab" nor ".a10"
-      {"a1", L"black", L"none", L"3", L""},         // not ".a10"
-      {"a b", L"red", L"yellow", L"", L"0.5"},      // both names, joined with ';'
-      {"ab", L"black", L"blue", L"", L""},
+      {"a", L"red", L"none", L"", L"0.5"},     // not ".a10"
+      {"a1", L"black", L"none", L"3", L""},   // not ".a10"
+      {"zz a", L"red", L"none", L"", L"0.5"},
       {"zz", L"black", L"none", L"", L""},
   };
   for (const auto& c : cases) {
-    const RectObjSVG rect = Read<RectObjSVG>({A("class", c.classes)}, rules);
+    const RectObjSVG rect = Read<RectObjSVG>({A("class", c.classes)}, sheet);
     EXPECT_EQ(rect.style.fill, c.fill) << c.classes;
     EXPECT_EQ(rect.style.stroke, c.stroke) << c.classes;
     EXPECT_EQ(rect.style.strokeWidth, c.width) << c.classes;
     EXPECT_EQ(rect.style.fillOpacity, c.opacity) << c.classes;
   }
-  // "style" and "class" replace each other in document order.
-  EXPECT_EQ(Read<RectObjSVG>({A("style", "fill:blue"), A("class", "a")}, rules).style.fill, L"red");
-  EXPECT_EQ(Read<RectObjSVG>({A("class", "a"), A("style", "fill:blue")}, rules).style.fill, L"blue");
+  // A rule wins over the presentation attribute, the "style" attribute over both, in any
+  // order, and an important rule over all.
+  EXPECT_EQ(Read<RectObjSVG>({A("fill", "blue"), A("class", "a")}, sheet).style.fill, L"red");
+  EXPECT_EQ(Read<RectObjSVG>({A("style", "fill:blue"), A("class", "a")}, sheet).style.fill, L"blue");
+  EXPECT_EQ(Read<RectObjSVG>({A("class", "a"), A("style", "fill:blue")}, sheet).style.fill, L"blue");
+  EXPECT_EQ(Read<RectObjSVG>({A("class", "a"), A("style", "fill:blue")}, L".a{fill:red!important}").style.fill,
+            L"red");
+  // Attributes with a prefix belong to other vocabularies.
+  EXPECT_EQ(Read<RectObjSVG>({{{"inkscape", "fill"}, std::string("red")}}).style.fill, L"black");
 }
 
 TEST(SVGShapeObjects, AttributesWithoutValueThrowTheirMessages) {
