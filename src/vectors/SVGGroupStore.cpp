@@ -65,6 +65,10 @@ void CSVGReader::AddItem(const Item& item) {
   for (std::size_t d : m_openDefinitions) {
     Definition& definition = m_definitions[d];
     if (!definition.usable) continue;
+    // Hidden by the element or something inside it: its copies do not show it either. A
+    // container's content is hidden only where it stands, so its own hiding does not count.
+    const auto depth = static_cast<std::ptrdiff_t>(definition.depth);
+    if (hiddenByElement >= depth || hiddenByContainer > depth) continue;
     if (++m_items > kMaxDefinitionItems) {
       definition.usable = false;
       RecordSkipped("use: definitions past what an import keeps");
@@ -131,9 +135,11 @@ void CSVGReader::RecordSkipped(const std::string& what) {
   Debugging::TraceAlways("SVG import: passed over %s", what.c_str(), 0, 0, 0);
 }
 
-std::size_t CSVGReader::OpenDefinition(const std::wstring& id, const CMatrix3x3& parentToDrawing, bool rendered) {
+std::size_t CSVGReader::OpenDefinition(const std::wstring& id, const CMatrix3x3& parentToDrawing, bool rendered,
+                                       std::size_t depth) {
   if (id.empty() || m_definitionOfId.count(id) != 0) return kNone;
   Definition definition;
+  definition.depth = depth;
   // A space that maps everything onto a line or a point has no copies worth drawing.
   const optional<CMatrix3x3> inverse = InverseOf(parentToDrawing);
   definition.usable = rendered && inverse.has_value();

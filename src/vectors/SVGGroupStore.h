@@ -65,10 +65,12 @@ class CSVGReader {
   CSubGroupData* LastGroup() { return &GroupToJoin(); }
 
   // Reuse. An element with an id is a definition while it is open: the records added
-  // meanwhile, and the uses, belong to it. parentToDrawing maps the space the element
-  // stands in to drawing space; a definition that is not rendered (display none) copies as
-  // nothing. The first element of an id is its definition; later ones give npos.
-  std::size_t OpenDefinition(const std::wstring& id, const CMatrix3x3& parentToDrawing, bool rendered);
+  // meanwhile, and the uses, belong to it, unless something inside it hides them.
+  // parentToDrawing maps the space the element stands in to drawing space; depth is its
+  // place among the open elements. A definition that is not rendered (display none)
+  // copies as nothing. The first element of an id is its definition; later ones give npos.
+  std::size_t OpenDefinition(const std::wstring& id, const CMatrix3x3& parentToDrawing, bool rendered,
+                             std::size_t depth);
   // A symbol's view box, fitted into the size of each use.
   void SetDefinitionViewBox(std::size_t definition, const SVGViewBox& viewBox, const std::wstring& preserveAspectRatio);
   void CloseDefinition(std::size_t definition);
@@ -86,6 +88,12 @@ class CSVGReader {
   // paths, masks, patterns, markers, symbols, display none, hidden): their groups are kept
   // for "use" only.
   bool hiddenContext = false;
+  // What hides the shapes added now, as depths among the open elements (-1: nothing): the
+  // innermost element not displayed or that made them invisible, and the innermost
+  // container whose content is not drawn where it stands. A copy of an element leaves out
+  // what is hidden inside it.
+  std::ptrdiff_t hiddenByElement = -1;
+  std::ptrdiff_t hiddenByContainer = -1;
   // The document's style rules, and whether all of them were read ahead of the walk.
   SVGStyleSheet styleSheet;
   bool styleSheetRead = false;
@@ -106,6 +114,7 @@ class CSVGReader {
   };
   struct Definition {
     CMatrix3x3 fromDrawing;  // drawing space to the space the element stands in
+    std::size_t depth = 0;
     bool usable = true;
     optional<SVGViewBox> viewBox;
     std::wstring preserveAspectRatio;

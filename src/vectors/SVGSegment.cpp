@@ -1,5 +1,6 @@
 #include "vectors/SVGSegment.h"
 
+#include <algorithm>
 #include <set>
 #include <type_traits>
 
@@ -57,10 +58,11 @@ std::int32_t SVGSegment::ReadSVGElement(Xml::IXmlReader* reader) {
   SVGElementInfo info{"svg", attributes};
   m_matched = m_documentReader.styleSheet.Match(info, m_documentReader.openElements);
   const Style own = OwnStyle(attributes, "svg");
+  const std::size_t depth = m_documentReader.openElements.size();
   m_documentReader.openElements.push_back(std::move(info));
-  if (m_drawsNothing || own.DisplayNone()) ++m_hiddenDepth;
-  m_invisible = own.VisibilityHidden();
-  m_documentReader.hiddenContext = m_hiddenDepth > 0;
+  if (m_drawsNothing || own.DisplayNone()) m_notDisplayed.push_back(depth);
+  if (own.VisibilityHidden()) m_invisibleFrom = static_cast<std::ptrdiff_t>(depth);
+  ShowHiding(-1);
   Xml::XmlNodeType type = Xml::XmlNodeType_None;
   while (reader->Read(&type) == Xml::kXmlOk) {
     if (type == Xml::XmlNodeType_Element) {
@@ -101,20 +103,29 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
   SVGElementInfo info{local, std::move(attributes)};
   m_matched = document.styleSheet.Match(info, document.openElements);
   const Style own = OwnStyle(info.attributes, local.c_str());
-  open.hides = IsHiddenContainer(local) || own.DisplayNone();
+  const std::size_t depth = document.openElements.size();
+  open.container = IsHiddenContainer(local);
+  open.notDisplayed = own.DisplayNone();
   if (local != "svg") {
     if (const std::string* id = info.Find("id"))
-      open.definition = document.OpenDefinition(Utf8ToUtf16(*id), SpaceToDrawing(), !own.DisplayNone());
+      open.definition = document.OpenDefinition(Utf8ToUtf16(*id), SpaceToDrawing(), !own.DisplayNone(), depth);
   }
-  if (open.hides) ++m_hiddenDepth;
-  document.hiddenContext = m_hiddenDepth > 0;
+  if (open.container) m_containers.push_back(depth);
+  if (open.notDisplayed) m_notDisplayed.push_back(depth);
+  // The element's own visibility, or the one it inherits.
+  const std::ptrdiff_t invisibleFrom = own.visibility.empty() ? InheritedInvisibility()
+                                       : own.VisibilityHidden()  ? static_cast<std::ptrdiff_t>(depth)
+                                                                 : -1;
+  ShowHiding(-1);
 
   if (local == "svg") {
     SVGSegment nested(document);
-    nested.m_hiddenDepth = m_hiddenDepth;
+    nested.m_containers = m_containers;
+    nested.m_notDisplayed = m_notDisplayed;
     if (nested.ReadSVGElement(reader) != 0) result = kFail;
-    if (open.hides) --m_hiddenDepth;
-    document.hiddenContext = m_hiddenDepth > 0;
+    if (open.container) m_containers.pop_back();
+    if (open.notDisplayed) m_notDisplayed.pop_back();
+    ShowHiding(-1);
     return;
   }
   document.openElements.push_back(std::move(info));
@@ -149,20 +160,17 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
   } else if (local == "g") {
     document.AddEmptyGroup();
     groupMatrices.emplace_back();
-    m_groupHidden.push_back(m_hiddenDepth > 0);
+    m_groupHidden.push_back(document.hiddenContext);
     const float outer = m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back();
     m_groupOpacity.push_back(outer * Style::ReadOpacity(own.opacity));
-    const bool inherited = m_groupInvisible.empty() ? m_invisible : m_groupInvisible.back();
-    m_groupInvisible.push_back(own.visibility.empty() ? inherited : own.VisibilityHidden());
+    m_groupInvisibleFrom.push_back(invisibleFrom);
     open.group = true;
     result = ReadGroupAttribute(reader);
   } else if (local == "use") {
-    const bool inherited = m_groupInvisible.empty() ? m_invisible : m_groupInvisible.back();
-    if (own.visibility.empty() ? inherited : own.VisibilityHidden()) document.hiddenContext = true;
-    const float fade = (m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back()) * Style::ReadOpacity(own.opacity);
-    m_useOpacity = fade;
+    ShowHiding(invisibleFrom);
+    m_useOpacity = (m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back()) * Style::ReadOpacity(own.opacity);
     result = ReadGroupSymbolReuse(reader);
-    document.hiddenContext = m_hiddenDepth > 0;
+    ShowHiding(-1);
   } else if (local == "symbol" && open.definition != kNone) {
     const std::string* viewBox = document.openElements.back().Find("viewBox");
     const std::string* aspect = document.openElements.back().Find("preserveAspectRatio");
@@ -179,7 +187,8 @@ void SVGSegment::EndElement() {
   const OpenElement open = m_open.back();
   m_open.pop_back();
   if (!m_documentReader.openElements.empty()) m_documentReader.openElements.pop_back();
-  if (open.hides) --m_hiddenDepth;
+  if (open.container) m_containers.pop_back();
+  if (open.notDisplayed) m_notDisplayed.pop_back();
   if (open.unsupported) inUnsupported = --m_unsupportedDepth > 0;
   if (open.defs) inDefs = --m_defsDepth > 0;
   if (open.group && !groupMatrices.empty()) {
@@ -187,10 +196,27 @@ void SVGSegment::EndElement() {
     groupMatrices.pop_back();
     m_groupHidden.pop_back();
     m_groupOpacity.pop_back();
-    m_groupInvisible.pop_back();
+    m_groupInvisibleFrom.pop_back();
   }
   if (open.definition != kNone) m_documentReader.CloseDefinition(open.definition);
-  m_documentReader.hiddenContext = m_hiddenDepth > 0;
+  ShowHiding(-1);
+}
+
+std::ptrdiff_t SVGSegment::InheritedInvisibility() const {
+  return m_groupInvisibleFrom.empty() ? m_invisibleFrom : m_groupInvisibleFrom.back();
+}
+
+bool SVGSegment::Hidden(std::ptrdiff_t invisibleFrom) const {
+  return !m_containers.empty() || !m_notDisplayed.empty() || invisibleFrom >= 0;
+}
+
+bool SVGSegment::ShowHiding(std::ptrdiff_t invisibleFrom) {
+  CSVGReader& document = m_documentReader;
+  const std::ptrdiff_t notDisplayed = m_notDisplayed.empty() ? -1 : static_cast<std::ptrdiff_t>(m_notDisplayed.back());
+  document.hiddenByElement = std::max(notDisplayed, invisibleFrom);
+  document.hiddenByContainer = m_containers.empty() ? -1 : static_cast<std::ptrdiff_t>(m_containers.back());
+  document.hiddenContext = Hidden(invisibleFrom);
+  return document.hiddenContext;
 }
 
 std::int32_t SVGSegment::ReadSVGAttribute(Xml::IXmlReader* reader) {
@@ -314,7 +340,7 @@ bool SVGSegment::StartsOwnGroup(bool hidden) const {
 }
 
 template <class Record>
-void SVGSegment::Deliver(std::vector<Record>& records, bool compound, bool hidden) {
+void SVGSegment::Deliver(std::vector<Record>& records, bool compound, std::ptrdiff_t invisibleFrom) {
   if (records.empty()) return;
   const float fade = m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back();
   for (Record& record : records) {
@@ -327,7 +353,7 @@ void SVGSegment::Deliver(std::vector<Record>& records, bool compound, bool hidde
     }
   }
   CSVGReader& document = m_documentReader;
-  document.hiddenContext = hidden;
+  const bool hidden = ShowHiding(invisibleFrom);
   const auto add = [&](const Record& record, bool toNew) {
     if constexpr (std::is_same_v<Record, CKyvBezierPathData>) {
       if (toNew)
@@ -348,7 +374,7 @@ void SVGSegment::Deliver(std::vector<Record>& records, bool compound, bool hidde
   }
   if (compound) document.LastGroup()->combineIntoOnePath = true;
   for (std::size_t i = first; i < records.size(); ++i) add(records[i], false);
-  document.hiddenContext = m_hiddenDepth > 0;
+  ShowHiding(-1);
 }
 
 std::int32_t SVGSegment::ReadShape(CObjSVG* object, Xml::IXmlReader* reader) {
@@ -356,19 +382,21 @@ std::int32_t SVGSegment::ReadShape(CObjSVG* object, Xml::IXmlReader* reader) {
   if (read < 0) return read;
   const optional<Xml::ElementName> name = reader->GetElementName();
   ForwardSkipped(object->skipped, name ? name->localName.c_str() : "shape");
-  const bool inherited = m_groupInvisible.empty() ? m_invisible : m_groupInvisible.back();
-  const bool invisible = object->style.visibility.empty() ? inherited : object->style.VisibilityHidden();
-  const bool hidden = m_hiddenDepth > 0 || invisible;
+  // The element's own depth: it stands open already.
+  const auto depth = static_cast<std::ptrdiff_t>(m_documentReader.openElements.size()) - 1;
+  const std::ptrdiff_t invisibleFrom = object->style.visibility.empty() ? InheritedInvisibility()
+                                       : object->style.VisibilityHidden() ? depth
+                                                                          : -1;
   if (auto* path = dynamic_cast<PathObjSVG*>(object)) {
     bool keepSeparate = false;
     if (m_documentReader.curveType == CurveType_Bezier) {
       std::vector<CKyvBezierPathData> records = path->ExtractBezierPathData(keepSeparate);
       for (auto& record : records) record.ApplyMatrixTransformOnPoints(path->matrix);
-      Deliver(records, records.size() >= 2 && !keepSeparate, hidden);
+      Deliver(records, records.size() >= 2 && !keepSeparate, invisibleFrom);
     } else {
       std::vector<CCardinalPathData> records = path->ExtractCardinalPathData(keepSeparate);
       for (auto& record : records) record.ApplyMatrixTransformOnPoints(path->matrix);
-      Deliver(records, records.size() >= 2 && !keepSeparate, hidden);
+      Deliver(records, records.size() >= 2 && !keepSeparate, invisibleFrom);
     }
     return read;
   }
@@ -377,13 +405,13 @@ std::int32_t SVGSegment::ReadShape(CObjSVG* object, Xml::IXmlReader* reader) {
     if (!record) return kFail;
     if (record->points.empty()) return read;
     std::vector<CKyvBezierPathData> one{std::move(*record)};
-    Deliver(one, false, hidden);
+    Deliver(one, false, invisibleFrom);
   } else {
     std::unique_ptr<CCardinalPathData> record = object->ExtractTransformedCardinalCurveData();
     if (!record) return kFail;
     if (record->points.empty()) return read;
     std::vector<CCardinalPathData> one{std::move(*record)};
-    Deliver(one, false, hidden);
+    Deliver(one, false, invisibleFrom);
   }
   return read;
 }

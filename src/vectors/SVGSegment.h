@@ -51,8 +51,9 @@ class SVGSegment {
  private:
   // What an open element changed, undone at its end.
   struct OpenElement {
-    bool hides = false;        // its content is not drawn where it stands
-    bool unsupported = false;  // "font" or "text"
+    bool container = false;     // its content is not drawn where it stands
+    bool notDisplayed = false;  // display none
+    bool unsupported = false;   // "font" or "text"
     bool group = false;
     bool defs = false;
     bool style = false;  // a "style" element: its text is style rules
@@ -70,9 +71,16 @@ class SVGSegment {
   CMatrix3x3 SpaceToDrawing() const;
   // Whether a shape read now starts a group of its own instead of joining the open "g".
   bool StartsOwnGroup(bool hidden) const;
+  // Whether what is read now is not drawn where it stands; invisibleFrom is the depth of
+  // the element that makes it invisible, or -1.
+  bool Hidden(std::ptrdiff_t invisibleFrom) const;
+  // Tells the document reader what hides what is added now, and answers whether anything does.
+  bool ShowHiding(std::ptrdiff_t invisibleFrom);
+  // The depth of the element whose visibility the next element inherits: -1 for visible.
+  std::ptrdiff_t InheritedInvisibility() const;
   // A shape's records: faded by the open groups' opacity, out of sight when hidden.
   template <class Record>
-  void Deliver(std::vector<Record>& records, bool compound, bool hidden);
+  void Deliver(std::vector<Record>& records, bool compound, std::ptrdiff_t invisibleFrom);
   // The element's own style: its presentation attributes, the matched rules and its
   // "style" attribute; what does not read is named.
   Style OwnStyle(const std::vector<Xml::Attribute>& attributes, const char* element);
@@ -85,16 +93,19 @@ class SVGSegment {
   std::vector<OpenElement> m_open;
   // The rules matched for the element being read.
   std::vector<SVGDeclaration> m_matched;
-  // Open elements whose content is not drawn where it stands, and open "font" and "text".
-  int m_hiddenDepth = 0;
+  // The depths of the open containers whose content is not drawn where it stands and of
+  // the open elements not displayed (a nested "svg" starts with its parent's); the open
+  // "font" and "text" and "defs".
+  std::vector<std::size_t> m_containers;
+  std::vector<std::size_t> m_notDisplayed;
   int m_unsupportedDepth = 0;
   int m_defsDepth = 0;
   // Per open "g": whether it was started inside hidden content, its opacity times its
-  // groups', and whether its content is hidden by visibility.
+  // groups', and the depth of the element that makes its content invisible (-1 none).
   std::vector<bool> m_groupHidden;
   std::vector<float> m_groupOpacity;
-  std::vector<bool> m_groupInvisible;
-  bool m_invisible = false;  // visibility of the "svg" element itself
+  std::vector<std::ptrdiff_t> m_groupInvisibleFrom;
+  std::ptrdiff_t m_invisibleFrom = -1;  // of the "svg" element itself
   float m_useOpacity = 1;    // of the "use" being read, with its groups'
 
   // An empty or degenerate viewBox: nothing of this element is drawn.

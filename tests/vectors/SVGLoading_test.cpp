@@ -461,6 +461,15 @@ TEST_F(SVGFiles, WhatDoesNotDisplayIsLeftOut) {
   ASSERT_TRUE(read->node);
   ASSERT_EQ(Paths(*read->node), 2u);
   ExpectBox(Box(*read->node), {5 * kPx, 0, 6 * kPx, 3 * kPx});
+  // A copy leaves out what is hidden inside the element, and shows what only its place hides.
+  const auto copies = ReadSvg(
+      "<g id=\"a\"><rect width=\"1\" height=\"1\"/><rect display=\"none\" width=\"9\" height=\"9\"/>"
+      "<rect visibility=\"hidden\" width=\"9\" height=\"9\"/></g>"
+      "<g display=\"none\"><rect id=\"b\" x=\"3\" width=\"1\" height=\"1\"/></g>"
+      "<use href=\"#a\" x=\"10\"/><use href=\"#b\" x=\"10\"/><use href=\"#a\" visibility=\"hidden\"/>");
+  ASSERT_TRUE(copies->node);
+  ASSERT_EQ(Paths(*copies->node), 3u);
+  ExpectBox(Box(*copies->node), {0, 0, 14 * kPx, 1 * kPx});
 }
 
 TEST_F(SVGFiles, TheViewBoxKeepsItsProportions) {
