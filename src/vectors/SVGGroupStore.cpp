@@ -54,8 +54,12 @@ void CSVGReader::AddGroup(CSubGroupData group) {
 
 CSubGroupData& CSVGReader::GroupToJoin() {
   if (!hiddenContext) {
-    for (std::size_t i = groups.size(); i > 0; --i)
-      if (!m_hidden[i - 1] && m_useOfGroup[i - 1] == kNone) return groups[i - 1];
+    for (std::size_t i = groups.size(); i > 0; --i) {
+      if (m_hidden[i - 1]) continue;
+      // Past a copy the group goes on in a new one, so that what follows is drawn over it.
+      if (m_useOfGroup[i - 1] != kNone) break;
+      return groups[i - 1];
+    }
   }
   if (groups.empty() || m_hidden.back() != hiddenContext || m_useOfGroup.back() != kNone) AddGroup({});
   return groups.back();

@@ -123,7 +123,7 @@ class CSVGReader {
 
   void AddGroup(CSubGroupData group);
   // The group shapes of the current context join: the last one, or while drawn shapes are
-  // read, the last drawn one; never one that stands for a use.
+  // read, the last drawn one; past a use, a new one.
   CSubGroupData& GroupToJoin();
   // Counts the points and checks them; throws SVGReaderException past the limits.
   template <class Record>

@@ -416,6 +416,14 @@ TEST_F(SVGFiles, UseOfAnyElement) {
   ASSERT_EQ(donut->node->GetKids().size(), 1u);
   EXPECT_EQ(PathAt(*donut->node, 0).GetCurveCount(), 2u);
   EXPECT_EQ(donut->reader.skippedValues, (std::vector<std::string>{"use of #loop: it holds itself"}));
+  // Within a group, what follows a copy is drawn over it.
+  const auto order = ReadSvg("<rect id=\"r\" width=\"1\" height=\"1\"/>"
+                             "<g><rect x=\"5\" width=\"1\" height=\"1\"/><use href=\"#r\" x=\"10\"/>"
+                             "<rect x=\"20\" width=\"1\" height=\"1\"/></g>");
+  ASSERT_TRUE(order->node);
+  ASSERT_EQ(order->node->GetKids().size(), 4u);
+  EXPECT_NEAR(Box(*Kid(*order->node, 2)).x, 10 * kPx, 0.01);
+  EXPECT_NEAR(Box(*Kid(*order->node, 3)).x, 20 * kPx, 0.01);
   // Nothing outside the file is read.
   const auto outside = ReadSvg("<use href=\"other.svg#r\"/><rect width=\"1\" height=\"1\"/>");
   ASSERT_TRUE(outside->node);
