@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fundamentals/Optional.h"
@@ -34,6 +35,10 @@ enum XmlNodeType : std::int32_t {
 };
 
 struct ElementName {
+  ElementName() = default;
+  ElementName(std::string prefix_, std::string localName_, std::string namespaceUri_ = {})
+      : prefix(std::move(prefix_)), localName(std::move(localName_)), namespaceUri(std::move(namespaceUri_)) {}
+
   std::string prefix;  // empty when the name has none
   std::string localName;
   // The namespace the prefix is bound to where the name stands (an element without prefix:
