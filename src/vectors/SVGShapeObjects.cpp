@@ -70,6 +70,12 @@ void AddArc(CCardinalPathData& record, const std::vector<PointF>& arc) {
   }
 }
 
+// A closed outline whose last sample meets its first only up to rounding ends exactly on
+// it: the node maker tells a closed path, and so its fill, by that.
+void CloseExactly(CCardinalPathData& record) {
+  if (!record.points.empty()) record.points.back() = record.points.front();
+}
+
 void AddCorner(CCardinalPathData& record, double x, double y) {
   record.points.push_back(Point(x, y));
   record.cornerFlags.push_back(kCorner);
@@ -280,6 +286,7 @@ std::unique_ptr<CCardinalPathData> RectObjSVG::ExtractTransformedCardinalCurveDa
   AddCorner(*record, left, bottom - radiusY);
   AddCorner(*record, left, top + radiusY);
   arc(left + radiusX, top + radiusY, kPi);
+  CloseExactly(*record);
   return Finish(std::move(record), *this);
 }
 
@@ -336,6 +343,7 @@ std::unique_ptr<CCardinalPathData> CircleObjSVG::ExtractTransformedCardinalCurve
   MakeCircle(Number(cx), Number(cy), Number(r), 0, 2 * kPi, points, kArcStep);
   auto record = std::make_unique<CCardinalPathData>();
   AddArc(*record, points);
+  CloseExactly(*record);
   return Finish(std::move(record), *this);
 }
 
@@ -370,6 +378,7 @@ std::unique_ptr<CCardinalPathData> EllipseObjSVG::ExtractTransformedCardinalCurv
     std::vector<PointF> points;
     MakeEllipse(Number(cx), Number(cy), radiusX, 0, radiusY / radiusX, 0, 2 * kPi, points, kArcStep);
     AddArc(*record, points);
+    CloseExactly(*record);
   }
   return Finish(std::move(record), *this);
 }

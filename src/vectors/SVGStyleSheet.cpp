@@ -8,6 +8,9 @@ namespace KyvSoftware::RorodIdev {
 
 namespace {
 
+// Longer selectors are no one's: they are passed over.
+constexpr std::size_t kMaxSelectorParts = 32;
+
 bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\f'; }
 
 std::wstring Trimmed(const std::wstring& text) {
@@ -234,6 +237,7 @@ bool SVGStyleSheet::ParseSelector(const std::string& text, Selector& selector) {
     }
     if (!any) return false;
     selector.parts.push_back(std::move(compound));
+    if (selector.parts.size() > kMaxSelectorParts) return false;
     const bool spaced = skipSpace();
     if (i >= text.size()) break;
     if (text[i] == '>') {

@@ -301,7 +301,14 @@ TEST(SVGShapeObjects, CirclesAndEllipses) {
   const auto points = circle.ExtractTransformedCardinalCurveData();
   ASSERT_EQ(points->points.size(), 27u);
   EXPECT_EQ(points->points.front(), P(110, 200));
-  ExpectNear(points->points.back(), P(110, 200));
+  EXPECT_EQ(points->points.back(), P(110, 200));
+  // The last sample, at a full turn, meets the first exactly, also on the axis where the
+  // sine of a full turn would leave it off: the outline is closed.
+  for (const auto& outline : {Read<CircleObjSVG>({A("r", "1mm")}).ExtractTransformedCardinalCurveData(),
+                              Read<EllipseObjSVG>({A("rx", "2mm"), A("ry", "1mm")}).ExtractTransformedCardinalCurveData(),
+                              Read<RectObjSVG>({A("x", "-1"), A("width", "2"), A("height", "1"), A("rx", "1")})
+                                  .ExtractTransformedCardinalCurveData()})
+    EXPECT_EQ(outline->points.back(), outline->points.front());
   EXPECT_EQ(points->cornerFlags.front(), 1);
   EXPECT_EQ(points->cornerFlags.back(), 1);
   EXPECT_EQ(std::count(points->cornerFlags.begin(), points->cornerFlags.end(), 0), 25);

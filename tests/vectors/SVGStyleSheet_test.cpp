@@ -97,9 +97,11 @@ TEST(SVGStyleSheet, HostileSheetsAreBounded) {
   // Descendant combinators over a deep tree: tried once per element and part, not every way.
   std::vector<SVGElementInfo> ancestors(200, Element("g"));
   std::wstring selector;
-  for (int i = 0; i < 40; ++i) selector += L"g ";
+  for (int i = 0; i < 30; ++i) selector += L"g ";
   EXPECT_TRUE(Fills(selector + L"x path{fill:red}", Element("path"), ancestors).empty());
   EXPECT_EQ(Fills(selector + L"path{fill:red}", Element("path"), ancestors).size(), 1u);
+  // Selectors longer than any a drawing program writes are passed over.
+  EXPECT_TRUE(Fills(selector + selector + L"path{fill:red}", Element("path"), ancestors).empty());
   // Past the rules an import takes, the rest are dropped and the sheet says so.
   SVGStyleSheet many;
   std::wstring text;
