@@ -206,6 +206,23 @@ TEST(MakeEmbroideryFileBytesAndName, EachFormatNamesItsFileAfterTheBaseName) {
   }
 }
 
+TEST(MakeEmbroideryFileBytesAndName, MachineFilesAreWrittenWithoutAWordOnEitherOutput) {
+  auto design = RedAndBlue();
+  const auto data = DataOf(*design);
+  for (const std::int64_t format : {kExportFormatPES, kExportFormatDST, kExportFormatJEF, kExportFormatEXP}) {
+    SCOPED_TRACE(format);
+    std::string failure;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const auto file = MakeEmbroideryFileBytesAndName(*data, format, "rose", failure);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(file.has_value()) << failure;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+  }
+}
+
 TEST(MakeEmbroideryFileBytesAndName, FailuresAreAbsentWithAReason) {
   auto design = RedAndBlue();
   const auto data = DataOf(*design);
