@@ -594,7 +594,13 @@ int CPESReadWrite::BrotherPESSave(IArchiverRetriever& retriever, ISaveInformatio
   if (o.rotated) std::swap(w, h);
 
   if (!DesignFitBrotherHoop(w, h, o.hoopId)) return kStatusMalformed;
-  if (CountStops(*this) > 0) return kStatusNoWriter;
+  // The card data has no stop mark: a copy whose stops are colour changes to the same
+  // thread is written instead, as the PEC file does.
+  if (CountStops(*this) > 0) {
+    CPESReadWrite stopless(*this);
+    for (CRelativeStitches& relative : stopless.m_relative) relative.TurnStopsIntoColourChanges();
+    return stopless.BrotherPESSave(retriever, options);
+  }
   if (GetColorCount() > kMaxPesColours) return kStatusNoOutput;
 
   const CommonTypes::RectI design = GetDesignRectangle();

@@ -373,15 +373,36 @@ TEST(MakeExportProcessedZr4Data, ProcessingThatFailsEveryAttemptWritesTheUnproce
 }
 
 TEST(MakeEmbroideryFileBytesAndName, WriterRefusalIsAbsentWithItsStatus) {
-  // The PES writer takes no stop.
+  // The PES writer takes no more than 250 colours.
+  auto design = RedAndBlue();
+  for (int i = 0; i < 250; ++i) {
+    design->AddColourStitch(Zr4::MakeEmbThread(i, 0, 0, 40, Zr4::MaterialType{8}, "m", "c", "C"), PointI{i, 0});
+    design->AddStitch(CEmbStitch(PointI{i, 5}, EmbStitchType::Normal));
+  }
+  const auto data = DataOf(*design);
+  std::string failure;
+  EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*data, kExportFormatPES, "rose", failure).has_value());
+  EXPECT_EQ(failure, "The PES writer refused the design (status 3).");
+  // The other machine formats write them.
+  EXPECT_TRUE(MakeEmbroideryFileBytesAndName(*data, kExportFormatDST, "rose", failure).has_value()) << failure;
+  EXPECT_EQ(failure, "");
+}
+
+TEST(MakeEmbroideryFileBytesAndName, ApplicationStopsGoToPesAsColourChangesToTheSameThread) {
   auto design = RedAndBlue();
   design->AddStitch(CEmbStitch(PointI{301, 40}, EmbStitchType::Stop));
   design->AddStitch(CEmbStitch(PointI{290, 30}, EmbStitchType::Normal));
   const auto data = DataOf(*design);
   std::string failure;
-  EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*data, kExportFormatPES, "rose", failure).has_value());
-  EXPECT_EQ(failure, "The PES writer refused the design (status 6).");
-  // The other machine formats write the stop.
-  EXPECT_TRUE(MakeEmbroideryFileBytesAndName(*data, kExportFormatDST, "rose", failure).has_value()) << failure;
-  EXPECT_EQ(failure, "");
+  const auto file = MakeEmbroideryFileBytesAndName(*data, kExportFormatPES, "rose", failure);
+  ASSERT_TRUE(file.has_value()) << failure;
+  Archivers::MemStreamReadFromBuf<> stream(file->bytes.data(), file->bytes.size());
+  CSimpleDesign back;
+  StitchFormats::DesignInfo info;
+  ASSERT_EQ(StitchFormats::Load(back, stream, 1, StitchFormats::kFormatPES, {}, info), StitchFormats::kStatusOk);
+  ASSERT_EQ(back.GetColourCount(), 3u);
+  EXPECT_EQ(back.GetColour(1).colours[0], back.GetColour(2).colours[0]);
+  CSimpleDesign classic;
+  Zr4::Convert_EmbSubDesignToIDesign(*design, classic);
+  EXPECT_EQ(NormalPositions(back), Moved(NormalPositions(classic), -100, -25));
 }
