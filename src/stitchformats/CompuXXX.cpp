@@ -324,24 +324,23 @@ int CStitches::xxxSave(IArchiverRetriever& retriever) {
   for (int i = 0; i < m_count; ++i) {
     const CStitch record = GetStitch(i);
     if (record.command == kCmdJump) {
-      // A jump that goes on straight into further moves becomes one long record.
+      // A jump that goes on straight into further jumps becomes one long jump. A stitch
+      // ends the run: its needle goes down, and the jump before it is not sewn.
       const CommonTypes::PointI s{record.dx, record.dy};
       int sumX = record.dx, sumY = record.dy;
       int j = i;
-      std::uint8_t lastCommand = kCmdJump;
       while (j + 1 < m_count) {
         const CStitch t = GetStitch(j + 1);
-        if (t.command != kCmdStitch && t.command != kCmdJump) break;
+        if (t.command != kCmdJump) break;
         if (Maths::GetInternalAngleAtMidPoint({0, 0}, s, {s.x + t.dx, s.y + t.dy}) < 175.0) break;
         // The sums must stay within the record's 16 bits.
         if (std::abs(sumX + t.dx) > SHRT_MAX || std::abs(sumY + t.dy) > SHRT_MAX) break;
         sumX += t.dx;
         sumY += t.dy;
-        lastCommand = t.command;
         ++j;
       }
       if (j > i) {
-        putShorts(lastCommand == kCmdJump ? xxxLONG_JUMP : xxxLONG_HIT, sumX, sumY);
+        putShorts(xxxLONG_JUMP, sumX, sumY);
         ++usage[static_cast<std::size_t>(current)];
         i = j;
         continue;
