@@ -146,6 +146,9 @@ TEST(Tajima, Reading) {
   const Case cases[] = {
       {"a zero jump adds nothing", {kZeroJump, Record(5, 0), kEnd},
        {{kCmdStitch, 5, 0}, {kCmdEnd, 0, 0}}, 1},
+      // The needle goes down again where it stands: a tie-in, or the needle after a jump.
+      {"a zero stitch is kept", {kZeroJump, Record(0, 0), Record(5, 0), Record(0, 0), kEnd},
+       {{kCmdStitch, 0, 0}, {kCmdStitch, 5, 0}, {kCmdStitch, 0, 0}, {kCmdEnd, 0, 0}}, 1},
       {"any end value ends", {Record(1, 1), {0x00, 0x00, 0xF0}, Record(2, 2)},
        {{kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}, 1},
       {"a file cut short ends its data", {Record(1, 1), {0x00, 0x00}},
@@ -161,10 +164,13 @@ TEST(Tajima, Reading) {
        {Record(10, 0, true), Record(10, 0, true), Record(10, 0, true), Record(1, 0)},
        {{kCmdJump, 10, 0}, {kCmdJump, 10, 0}, {kCmdJump, 10, 0}, {kCmdStitch, 1, 0},
         {kCmdEnd, 0, 0}}, 1},
-      {"a colour change after one command is dropped",
+      // A stop is a colour change too: a stop and the change after it are both kept.
+      {"every colour change is kept, after one command and one after another",
        {Record(1, 0), kColourChange, Record(2, 0), kColourChange, kColourChange, Record(3, 0)},
-       {{kCmdStitch, 1, 0}, {kCmdStitch, 2, 0}, {kCmdColourChange, 0, 0}, {kCmdStitch, 3, 0},
-        {kCmdEnd, 0, 0}}, 2},
+       {{kCmdStitch, 1, 0}, {kCmdColourChange, 0, 0}, {kCmdStitch, 2, 0}, {kCmdColourChange, 0, 0},
+        {kCmdColourChange, 0, 0}, {kCmdStitch, 3, 0}, {kCmdEnd, 0, 0}}, 4},
+      {"a colour change before any stitch is kept", {kZeroJump, kColourChange, Record(1, 0)},
+       {{kCmdColourChange, 0, 0}, {kCmdStitch, 1, 0}, {kCmdEnd, 0, 0}}, 2},
       {"a colour change that moves keeps its move",
        {Record(1, 0), Record(2, 0), {0x01, 0x00, 0xC3}},
        {{kCmdStitch, 1, 0}, {kCmdStitch, 2, 0}, {kCmdJump, 1, 0}, {kCmdColourChange, 0, 0},
