@@ -138,7 +138,8 @@ void ReadXXXStitches(IArchiverStream& stream, CStitches* target, int& count,
     if (b != xxxCTRL) {
       std::uint8_t y = 0;
       if (!ReadByte(stream, y)) break;
-      if (b != 0 || y != 0) add(move(kCmdStitch, b, y));
+      // A zero stitch is a needle going down where it stands: kept.
+      add(move(kCmdStitch, b, y));
       continue;
     }
     std::uint8_t code = 0;
@@ -181,7 +182,6 @@ void ReadXXXStitches(IArchiverStream& stream, CStitches* target, int& count,
 
   if (!target) return;
   const auto last = [&] { return count > 0 ? target->GetStitch(count - 1) : kNoStitch; };
-  if (const CStitch l = last(); l.command == kCmdStitch && l.dx == 0 && l.dy == 0) --count;
   if (last().command == kCmdColourChange) {
     --count;
     if (!colourCodes.empty()) colourCodes.pop_back();
@@ -257,28 +257,15 @@ int CStitches::xxxLoad(IArchiverStream& stream) {
     return slotColours[static_cast<std::size_t>(slot)];
   };
 
-  // Colour changes that follow one another become one, with the colour of the last.
-  std::vector<CStitch> commands;
-  commands.reserve(static_cast<std::size_t>(m_count));
+  // Every colour change keeps its colour: a stop is written as one to the same slot.
   std::size_t next = 1;
   colours.push_back(colourOf(values.empty() ? -1 : values[0]));
   for (int i = 0; i < m_count; ++i) {
-    const CStitch record = GetStitch(i);
-    if (record.command == kCmdColourChange) {
-      const std::uint32_t colour = colourOf(next < values.size() ? values[next] : -1);
-      ++next;
-      if (!commands.empty() && commands.back().command == kCmdColourChange) {
-        colours.back() = colour;
-        continue;
-      }
-      colours.push_back(colour);
-    }
-    commands.push_back(record);
+    if (GetStitch(i).command != kCmdColourChange) continue;
+    colours.push_back(colourOf(next < values.size() ? values[next] : -1));
+    ++next;
   }
 
-  m_count = 0;
-  AllocStorage(static_cast<int>(commands.size()));
-  for (std::size_t i = 0; i < commands.size(); ++i) PutStitch(static_cast<int>(i), commands[i]);
   SetNumberColours(static_cast<int>(colours.size()));
   for (std::size_t i = 0; i < colours.size(); ++i) {
     SetColour(static_cast<int>(i), colours[i]);
