@@ -335,6 +335,22 @@ TEST(BrotherPEC, ColoursFromAColourList) {
   CStitches::HandleBrotherColours(nullptr, shortList);
 }
 
+TEST(BrotherPEC, ThreadsBeyondTheSearchAreWrittenBackAsRead) {
+  // Threads 61 to 64 (list values 62 to 65) are no nearest colour of anything but their own.
+  for (const std::uint8_t value : {62, 63, 64, 65, 27}) {
+    SCOPED_TRACE(static_cast<int>(value));
+    Bytes file = FileWith({0x0A, 0x00, 0xFF});
+    file[kHeader + 49] = value;
+    int status = -1;
+    CStitches read = Loaded(file, status);
+    ASSERT_EQ(status, kStatusOk);
+    ASSERT_EQ(read.GetColour(0), GetBrotherRGB(value - 1));
+    const Bytes again = Saved(read, status);
+    ASSERT_EQ(status, kStatusOk);
+    EXPECT_EQ(again[kHeader + 49], value);
+  }
+}
+
 TEST(BrotherPEC, BuffersRoundTrip) {
   // The start jump is dropped on reading and an end record appended; a jump before the
   // first stitch of a colour goes ahead of a zero stitch.
