@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fundamentals/ArchiverStreams.h"
+#include "stitchformats/LabelText.h"
 #include "stitchformats/LoadChecks.h"
 #include "stitchformats/Stitches.h"
 
@@ -187,7 +188,7 @@ int CStitches::TajimaSave(IArchiverRetriever& retriever, ISaveInformation* optio
   if (!retriever.IsArchiverValid()) return kStatusNoOutput;
 
   std::string label;
-  if (options && options->GetStringParameter("Filename", label)) label.resize(std::min<std::size_t>(label.size(), 8));
+  if (options && options->GetStringParameter("Filename", label)) label.resize(LabelLength(label, kTajimaLabelLength));
   SizeDesign();
   // Composed in memory, so that a stream that takes only part of it is reported.
   Archivers::MemoryStreamRW<> file;

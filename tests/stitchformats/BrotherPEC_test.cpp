@@ -109,6 +109,9 @@ TEST(BrotherPEC, Labels) {
       {"/home/me/designs/Tulip.pec", "Tulip           "},
       {"a\\b/c\\Lily.x.pec", "Lily            "},
       {"Exactly8.pec", "Exactly8        "},
+      // "Grüße✿.pec": no half of the flower; an 8-bit name keeps its eight bytes.
+      {"Gr\xC3\xBC\xC3\x9F" "e\xE2\x9C\xBF.pec", "Gr\xC3\xBC\xC3\x9F" "e         "},
+      {"Gr\xFC\xDF" "e\xA9\xA9\xA9\xA9.pec", "Gr\xFC\xDF" "e\xA9\xA9\xA9        "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

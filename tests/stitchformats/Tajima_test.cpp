@@ -120,6 +120,30 @@ TEST(Tajima, OneStitchFile) {
   EXPECT_EQ(Bytes(bytes.begin() + 512, bytes.end()), records);
 }
 
+TEST(Tajima, LabelsEndWithAWholeCharacter) {
+  struct Case {
+    const char* name;
+    std::string label;
+  };
+  const Case cases[] = {
+      {"Gr\xC3\xBC\xC3\x9F" "e\xE2\x9C\xBF", "Gr\xC3\xBC\xC3\x9F" "e         "},  // "Grüße✿": the flower does not fit
+      {"\xE2\x9C\xBF\xE2\x9C\xBF\xE2\x9C\xBF", "\xE2\x9C\xBF\xE2\x9C\xBF          "},
+      // An 8-bit name is no UTF-8: its bytes are kept as they are.
+      {"Gr\xFC\xDF" "e\xA9\xA9\xA9\xA9", "Gr\xFC\xDF" "e\xA9\xA9\xA9        "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CStitches stitches = Filled({{kCmdStitch, 5, -3}, {kCmdEnd, 0, 0}});
+    auto options = MakeSaveInformation(false);
+    options->SetS("Filename", c.name);
+    int status = -1;
+    const Bytes bytes = SavedAs(kFormatDST, stitches, status, options.get());
+    ASSERT_EQ(status, kStatusOk);
+    EXPECT_EQ(std::string(bytes.begin() + 3, bytes.begin() + 19), c.label);
+    EXPECT_EQ(bytes[19], '\r');
+  }
+}
+
 TEST(Tajima, CommandRecords) {
   CStitches stitches = Filled({{kCmdStop, 0, 0},
                                {kCmdColourChange, 0, 0},
