@@ -19,6 +19,8 @@ using namespace StitchFormats;
 
 namespace {
 
+// The hoop code of a 300 x 200 mm part.
+constexpr int kUserHoopPartCode = 7;
 // A point count is 16 bits; a longer run goes on in a new segment.
 constexpr int kMaxSegmentPoints = 65535;
 constexpr int kPecHeaderBytes = 512;
@@ -289,7 +291,10 @@ void CPESReadWrite::WritePesHeader(IArchiverStream& stream, unsigned version, co
   U16(stream, rotated ? 1 : 0);
   if (customPage) U16s(stream, {pageWidth, pageHeight});
   else U16s(stream, {200, 200});
-  if (customPage) U16(stream, IsUserHoop(hoopId) ? 18 : hoopId);
+  // The hoop whose part holds the page: for a user-sized hoop the 300 x 200 part that the
+  // version 6 header names too, so that a reader places a page of the part less its margins
+  // where the design was written.
+  if (customPage) U16(stream, IsUserHoop(hoopId) ? kUserHoopPartCode : hoopId);
   else U16(stream, machineType != 0 ? 7 : 0);
   U16s(stream, {100, 7, 19, 0, 1, 0, 25});
   if (version == 10) U16s(stream, {1, 1, 0, 0});

@@ -282,6 +282,24 @@ TEST(BrotherPES, Version6Headers) {
   }
 }
 
+TEST(BrotherPES, NewerHeadersOfAUserHoopAndPage) {
+  // The page of 290 x 190 lies in a part of 300 x 200 (hoop code 7), as in version 6.
+  const auto design = Design({Colour(0, 0), Stitch(10, 0), Stitch(10, 20)});
+  for (const int version : {9, 10}) {
+    SCOPED_TRACE(version);
+    auto options = Options(version, 254, 100, 100, false, 81, 71);
+    options->SetI("PESCustomPageWidth", 290);
+    options->SetI("PESCustomPageHeight", 190);
+    int status = -1;
+    const Bytes b = Pes(One(design), options.get(), &status);
+    ASSERT_EQ(status, kStatusOk);
+    const std::uint32_t values[] = {1, 1, 254, 81, 71, 32, 28};  // from offset 21
+    for (std::size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(U16At(b, 21 + 2 * i), values[i]) << i;
+    const std::uint32_t page[] = {0, 290, 190, 7, 100};  // from offset 36
+    for (std::size_t i = 0; i < std::size(page); ++i) EXPECT_EQ(U16At(b, 36 + 2 * i), page[i]) << i;
+  }
+}
+
 TEST(BrotherPES, OlderVersionHeaders) {
   const auto design = Design({Colour(0, 0), Stitch(10, 0)});
   struct Case {
