@@ -20,32 +20,42 @@ int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5)
 
 void PutLong(CStitches* target, int x1, int y1, int x2, int y2, double maximum, int& position,
              std::uint8_t lastCommand) {
-  if (x1 == x2 && y1 == y2) return;
-  const double dx = static_cast<double>(x2) - x1;
-  const double dy = static_cast<double>(y2) - y1;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  const int pieceX = RoundHalfAway(dx * maximum / length);
-  const int pieceY = RoundHalfAway(dy * maximum / length);
-  const int n = maximum > 0 ? static_cast<int>(length / maximum) : 0;
-  const auto put = [&](std::uint8_t command, int sx, int sy) {
+  const auto put = [&](std::uint8_t command, long long sx, long long sy) {
     if (target)
       target->PutStitch(position, {command, static_cast<std::int8_t>(sx), static_cast<std::int8_t>(sy)});
     ++position;
   };
-  // The last piece waits: it may take the rest.
-  for (int i = 0; i + 1 < n; ++i) put(kCmdJump, pieceX, pieceY);
-  const long long restX = x2 - (x1 + static_cast<long long>(n) * pieceX);
-  const long long restY = y2 - (y1 + static_cast<long long>(n) * pieceY);
-  if (n > 0) {
-    if (std::llabs(restX) <= 5 && std::llabs(restY) <= 5) {
-      put(lastCommand, pieceX + static_cast<int>(restX), pieceY + static_cast<int>(restY));
+  long long fromX = x1, fromY = y1;
+  for (;;) {
+    if (fromX == x2 && fromY == y2) return;
+    const double dx = static_cast<double>(x2 - fromX);
+    const double dy = static_cast<double>(y2 - fromY);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const int pieceX = RoundHalfAway(dx * maximum / length);
+    const int pieceY = RoundHalfAway(dy * maximum / length);
+    const long long n = maximum > 0 ? static_cast<long long>(length / maximum) : 0;
+    // The last piece waits: it may take the rest.
+    for (long long i = 0; i + 1 < n; ++i) put(kCmdJump, pieceX, pieceY);
+    const long long restX = x2 - (fromX + n * pieceX);
+    const long long restY = y2 - (fromY + n * pieceY);
+    if (n > 0) {
+      if (std::llabs(restX) <= 5 && std::llabs(restY) <= 5) {
+        put(lastCommand, pieceX + restX, pieceY + restY);
+        return;
+      }
+      put(kCmdJump, pieceX, pieceY);
+    } else if (restX == 0 && restY == 0) {
       return;
     }
-    put(kCmdJump, pieceX, pieceY);
-  } else if (restX == 0 && restY == 0) {
-    return;
+    // Over many pieces the rounding adds up: a rest beyond one record's step is split
+    // again, lest it wrap and move every later stitch.
+    if (std::llabs(restX) <= 127 && std::llabs(restY) <= 127) {
+      put(lastCommand, restX, restY);
+      return;
+    }
+    fromX = x2 - restX;
+    fromY = y2 - restY;
   }
-  put(lastCommand, static_cast<int>(restX), static_cast<int>(restY));
 }
 
 std::uint32_t Le(const std::uint8_t* p, int bytes) {
@@ -110,9 +120,7 @@ void ReadXXXStitches(IArchiverStream& stream, CStitches* target, int& count,
   const auto longRecord = [&](bool jump) {
     int x = 0, y = 0;
     if (!ReadShorts(stream, x, y)) return false;
-    if (!target) {
-      count += static_cast<int>(std::hypot(x, y) / kXXXLongStitchPiece) + 3;
-    } else if (jump) {
+    if (jump) {
       LongJumpStitchPut(target, 0, 0, x, y, kXXXLongStitchPiece, count);
     } else {
       LongStitchPut(target, 0, 0, x, y, kXXXLongStitchPiece, count);

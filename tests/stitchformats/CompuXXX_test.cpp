@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "FormatTestSupport.h"
@@ -67,6 +68,29 @@ TEST(CompuXXX, LongMoves) {
   int position = 3;
   LongStitchPut(nullptr, 0, 0, 170, 0, 80, position);
   EXPECT_EQ(position, 6);
+
+  // 571 pieces of (57, -57) overshoot (32300, -32300) by 247: the rest is cut again, so
+  // that no step wraps and the pieces reach the end exactly.
+  for (const bool jump : {false, true}) {
+    CStitches target;
+    target.AllocStorage(700);
+    int at = 0;
+    (jump ? LongJumpStitchPut : LongStitchPut)(&target, 0, 0, 32300, -32300, 80, at);
+    int counted = 0;
+    (jump ? LongJumpStitchPut : LongStitchPut)(nullptr, 0, 0, 32300, -32300, 80, counted);
+    EXPECT_EQ(counted, at);
+    target.SetCount(at);
+    long x = 0, y = 0;
+    for (const CStitch& r : Records(target)) {
+      EXPECT_LE(std::abs(r.dx), 80);
+      EXPECT_LE(std::abs(r.dy), 80);
+      x += r.dx;
+      y += r.dy;
+    }
+    EXPECT_EQ(x, 32300);
+    EXPECT_EQ(y, -32300);
+    EXPECT_EQ(Records(target).back().command, jump ? kCmdJump : kCmdStitch);
+  }
 }
 
 TEST(CompuXXX, ColourCodes) {
