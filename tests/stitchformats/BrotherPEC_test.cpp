@@ -384,6 +384,28 @@ TEST(BrotherPEC, BuffersRoundTrip) {
   EXPECT_EQ(back.GetColour(1), kWhiteThread);
 }
 
+TEST(BrotherPEC, AFileReadAndSavedAgainKeepsItsStitches) {
+  // Ending on the stitch after a trim: it is the last stitch, and no zero stitch is added
+  // on every save.
+  for (const std::int8_t last : {0, 7}) {
+    SCOPED_TRACE(static_cast<int>(last));
+    const std::vector<CStitch> records = {
+        {kCmdStitch, 10, 0}, {kCmdTrim, 0, 0}, {kCmdStitch, last, last}, {kCmdEnd, 0, 0}};
+    CStitches source = Filled(records, {kRed});
+    int status = -1;
+    const Bytes first = Saved(source, status);
+    ASSERT_EQ(status, kStatusOk);
+    CStitches read = Loaded(first, status);
+    ASSERT_EQ(status, kStatusOk);
+    std::vector<CStitch> expected = {{kCmdStitch, 10, 0}, {kCmdTrim, 0, 0}, {kCmdStitch, 0, 0}, {kCmdEnd, 0, 0}};
+    if (last != 0) expected.insert(expected.begin() + 2, {kCmdJump, last, last});
+    EXPECT_EQ(Records(read), expected);
+    const Bytes second = Saved(read, status);
+    ASSERT_EQ(status, kStatusOk);
+    EXPECT_EQ(Records(Loaded(second, status)), expected);
+  }
+}
+
 TEST(BrotherPEC, DesignRoundTripThroughTheDispatch) {
   CSimpleDesign design;
   design.AddColourStitch(Thread(255, 255, 255), {0, 0}, false);
