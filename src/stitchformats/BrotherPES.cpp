@@ -599,6 +599,12 @@ int CPESReadWrite::BrotherPESSave(IArchiverRetriever& retriever, ISaveInformatio
   if (o.rotated) std::swap(w, h);
 
   if (!DesignFitBrotherHoop(w, h, o.hoopId)) return kStatusMalformed;
+  // The card data start at the hoop's half sides: a hoop beyond what its values hold would
+  // place the design elsewhere.
+  const bool twoPart = o.hoopId == kBrotherHoopPR1000;
+  if (!twoPart && (5 * static_cast<std::int64_t>(w) > kCardDataLongValueMax ||
+                   5 * static_cast<std::int64_t>(h) > kCardDataLongValueMax))
+    return kStatusMalformed;
   // The card data has no stop mark: a copy whose stops are colour changes to the same
   // thread is written instead, as the PEC file does.
   if (CountStops(*this) > 0) {
@@ -623,7 +629,6 @@ int CPESReadWrite::BrotherPESSave(IArchiverRetriever& retriever, ISaveInformatio
   const char* magic = Magic(o.version, o.hoopId);
   if (!magic) return kStatusNoOutput;
   const bool newVersion = o.version == 6 || o.version == 9 || o.version == 10;
-  const bool twoPart = o.hoopId == kBrotherHoopPR1000;
   const int designs = static_cast<int>(m_relative.size());
   TurnedDesign second(twoPart && designs > 1 ? &m_relative[1] : nullptr);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DesignBuilding.h"
@@ -192,6 +193,20 @@ TEST(BrotherPES, RefusedBeforeTheStreamIsAskedFor) {
   Pes(One(Design({Colour(0, 0), Stitch(5, 5)})), Options(5, 0).get(), &status, &retriever);
   EXPECT_EQ(status, kStatusNoOutput);
   EXPECT_TRUE(retriever.streams.empty() || retriever.streams.front()->Bytes().empty());
+
+  // The card data start at half the hoop's sides, 2047 at most: a user hoop of 410 mm
+  // would place the design 409.6 mm away.
+  for (const auto& [width, height, expected] : {std::tuple{409, 409, kStatusOk}, std::tuple{410, 100, kStatusMalformed},
+                                                std::tuple{100, 410, kStatusMalformed}}) {
+    SCOPED_TRACE(width * 1000 + height);
+    MemoryRetriever user;
+    Pes(One(Design({Colour(0, 0), Stitch(2000, 0)})), Options(6, 254, 100, 100, false, width, height).get(), &status,
+        &user);
+    EXPECT_EQ(status, expected);
+    if (expected != kStatusOk) {
+      EXPECT_EQ(user.calls, 0);
+    }
+  }
 }
 
 TEST(BrotherPES, StopsAreColourChangesToTheSameThread) {
