@@ -257,18 +257,23 @@ TEST(RoundTrip, EveryFormatWeWriteAndRead) {
     std::string label;
     std::wstring name;
   };
-  // DST, EXP and Toyota keep no colours: theirs come from a palette by the count.
-  // DST and EXP write a trim as jumps and take three jumps in a row for one; the long move
-  // here follows a trim, so that no other trim is read. DST, EXP, PEC, PES and XXX have no
-  // stop: it is a colour change, to the same thread where the format has threads. Moves
-  // are split at each format's longest step; on reading only where the needles go down
-  // counts. PEC and PES keep Brother threads, Dze its cards' nearest Brl colour.
+  // Every format splits moves at its longest step and reads jumps as moves only, so only
+  // where the needles go down counts; the label keeps eight bytes, ending with a whole
+  // character.
   const Case cases[] = {
+      // No threads: a palette by the count. No stop: a colour change. A stitch beyond 121
+      // goes as two records. A trim is three jumps, and three jumps in a row read as a trim:
+      // the long move here follows a trim, so that no other trim is read.
       {"DST", Machine(kFormatDST), MachineRead(kFormatDST), {Colours::kFormatsOwn, Stops::kChange}, kLabel, L""},
+      // As DST, without a label.
       {"EXP", Machine(kFormatEXP), MachineRead(kFormatEXP), {Colours::kFormatsOwn, Stops::kChange}, "", L""},
+      // No threads: a palette by the count.
       {"Toyota", Machine(kFormatToyota), MachineRead(kFormatToyota), {Colours::kFormatsOwn, Stops::kKept}, "", L""},
+      // Up to 20 needle threads. No stop: a colour change to the same thread.
       {"XXX", Machine(kFormatXXX), MachineRead(kFormatXXX), {Colours::kAsWritten, Stops::kSameThreadChange}, "", L""},
+      // Brother threads (the design's are). No stop: a colour change to the same thread.
       {"PEC", Machine(kFormatPEC), MachineRead(kFormatPEC), {Colours::kAsWritten, Stops::kSameThreadChange}, kLabel, L""},
+      // As PEC, in every header version, on a catalogue hoop and on the export's hoop and page.
       {"PES v1", Machine(kFormatPES, Pes(1)), MachineRead(kFormatPES), {Colours::kAsWritten, Stops::kSameThreadChange}, kLabel, L""},
       {"PES v2", Machine(kFormatPES, Pes(2)), MachineRead(kFormatPES), {Colours::kAsWritten, Stops::kSameThreadChange}, kLabel, L""},
       {"PES v4", Machine(kFormatPES, Pes(4)), MachineRead(kFormatPES), {Colours::kAsWritten, Stops::kSameThreadChange}, kLabel, L""},
@@ -281,11 +286,13 @@ TEST(RoundTrip, EveryFormatWeWriteAndRead) {
       {"PES v10", Machine(kFormatPES, Pes(10)), MachineRead(kFormatPES), {Colours::kAsWritten, Stops::kSameThreadChange}, kLabel, L""},
       {"PES v10 user hoop and page", Machine(kFormatPES, Pes(10, 254, 290, 190)), MachineRead(kFormatPES),
        {Colours::kAsWritten, Stops::kSameThreadChange}, kLabel, L""},
-      // The name is 8-bit text, each byte one character.
+      // Each thread its card's, the nearest Brl colour. The name is 8-bit text, each byte one
+      // character.
       {"Dze", Machine(kFormatDze), MachineRead(kFormatDze), {Colours::kBrlPalette, Stops::kKept}, "",
        L"Gr\u00FC\u00DF" L"e?"},
       {"Zr3", Zr3Write, Zr3Read, {}, "", L""},
-      // Hidden moves are stitches of the model; the loader hides the long ones again.
+      // No jumps: hidden moves are stitches of the model, and the loader hides the long ones
+      // again.
       {"Zr4", Zr4Write, Zr4Read, {Colours::kAsWritten, Stops::kKept, true}, "", L""},
   };
   const auto design = Sample();
