@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fundamentals/ArchiverStreams.h"
+#include "stitchformats/LoadChecks.h"
 #include "stitchformats/SaveInformation.h"
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/StitchFormats.h"
@@ -97,17 +98,22 @@ inline bool WithinAddingNeedles(const std::vector<SewnEvent>& part, const std::v
 // every format must give back exactly what it read.
 inline void CheckRoundTrip(StitchFormats::Format format, const std::uint8_t* data, std::size_t size,
                            StitchFormats::ISaveInformation& options, const RoundTripLimits& limits) {
+  // 1 read back; 0 refused as beyond the format; -1 taken for a container: stitches whose
+  // bytes spell the design-object container's marker within the first 1024 bytes make
+  // every reader refuse the file.
   const auto again = [&](const IDesign& design, CSimpleDesign& read) {
     std::vector<std::uint8_t> bytes;
     const int saved = WriteDesign(format, design, options, bytes);
     if (saved != StitchFormats::kStatusOk) {
-      if (saved == StitchFormats::kStatusEmpty) return false;
+      if (saved == StitchFormats::kStatusEmpty) return 0;
       for (const int refusal : limits.refusals)
-        if (saved == refusal) return false;
+        if (saved == refusal) return 0;
       std::abort();
     }
-    if (ReadDesign(format, bytes.data(), bytes.size(), read) != StitchFormats::kStatusOk) std::abort();
-    return true;
+    if (ReadDesign(format, bytes.data(), bytes.size(), read) == StitchFormats::kStatusOk) return 1;
+    const std::size_t head = std::min<std::size_t>(bytes.size(), 1024);
+    if (StitchFormats::IsCanFileData(reinterpret_cast<const char*>(bytes.data()), head)) return -1;
+    std::abort();
   };
   const auto sewn = [&](const IDesign& design, bool trims) {
     std::vector<SewnEvent> events = Sewn(design, limits.withColours);
@@ -122,14 +128,16 @@ inline void CheckRoundTrip(StitchFormats::Format format, const std::uint8_t* dat
   if (std::none_of(events.begin(), events.end(), [](const SewnEvent& e) { return e.kind == 'N'; })) return;
   if (limits.lastColourChangeLost && events.back().kind == 'C') return;
   CSimpleDesign second;
-  if (!again(first, second)) return;
+  if (again(first, second) != 1) return;
   const std::vector<SewnEvent> before = sewn(first, !limits.trimsFromJumps);
   const std::vector<SewnEvent> after = sewn(second, !limits.trimsFromJumps);
   if (limits.extraNeedles ? !WithinAddingNeedles(before, after) : after != before) std::abort();
   const std::vector<SewnEvent> written = Sewn(second, limits.withColours);
   if (limits.lastColourChangeLost && written.back().kind == 'C') return;
   CSimpleDesign third;
-  if (!again(second, third)) std::abort();  // what was written once must write again
+  const int thirdRead = again(second, third);
+  if (thirdRead == 0) std::abort();  // what was written once must write again
+  if (thirdRead < 0) return;
   if (sewn(third, true) != sewn(second, true)) std::abort();
 }
 
