@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "designobjects/CreateStitchesContext.h"
+#include "designobjects/FillsTooLargeWatch.h"
 #include "designobjects/MyObject.h"
 #include "designobjects/ObjectGaps.h"
 #include "designobjects/fillobjects/Area.h"
@@ -242,8 +243,13 @@ std::vector<CreateStitchesParams::Invoker> SetupInvokers(const CreateStitchesPar
   auto shared = std::make_shared<const BlockList>(blocks);
   std::vector<CreateStitchesParams::Invoker> invokers;
   invokers.reserve(blocks.size());
+  // Fills refused as too large report to the watch of the thread that asked.
+  FillsTooLargeWatch::Sink watch = FillsTooLargeWatch::Current();
   for (std::size_t index = 0; index < blocks.size(); ++index) {
-    invokers.emplace_back([params, shared, index] { GenerateBlock(params, (*shared)[index]); });
+    invokers.emplace_back([params, shared, index, watch] {
+      const FillsTooLargeWatch::Adopt adopt(watch);
+      GenerateBlock(params, (*shared)[index]);
+    });
   }
   return invokers;
 }

@@ -163,7 +163,11 @@ bool FillShape::RotateFillArea(std::vector<PointI>& points, const std::vector<st
 bool FillShape::GetScanLines(const std::vector<PointI>& points, const std::vector<std::int32_t>& kinds,
                              const std::vector<std::int32_t>& sizes, std::int32_t compensation,
                              bool /*curveHandling*/) {
-  if (!OutlineWithinLimits(points)) return false;
+  tooLarge = false;
+  if (!OutlineWithinLimits(points)) {
+    tooLarge = true;
+    return false;
+  }
   {
     auto outline = GetShapePixelOnKyvOrBezierCurve(points, kinds, sizes);
     shapePixelPoints = std::move(outline.first);
@@ -174,15 +178,20 @@ bool FillShape::GetScanLines(const std::vector<PointI>& points, const std::vecto
   if (!Maths::GetScanLinesToFillPolygon(shapePixelPoints, contourSizes, scanLines,
                                         static_cast<Maths::EGetScanLineGapHandling>(0)))
     return false;
-  if (scanLines.size() > kMaxSpans) return false;
+  if (scanLines.size() > kMaxSpans) {
+    tooLarge = true;
+    return false;
+  }
   shapeRect = Maths::GetBoundingRectangle(shapePixelPoints.data(), static_cast<int>(shapePixelPoints.size()));
 
   const std::int64_t d = std::int64_t{std::clamp<std::int32_t>(compensation, 0, kMaxFillRasterSide)} + 1;
   const std::int64_t width = std::int64_t{shapeRect.right} - shapeRect.left + 2 * d;
   const std::int64_t height = std::int64_t{shapeRect.bottom} - shapeRect.top + 2 * d;
   if (width > kMaxFillRasterSide || height > kMaxFillRasterSide ||
-      (width + 1) * (height + 1) > kMaxFillRasterCells)
+      (width + 1) * (height + 1) > kMaxFillRasterCells) {
+    tooLarge = true;
     return false;
+  }
 
   ApplyCompensation(compensation);
   CloseNarrowGaps();

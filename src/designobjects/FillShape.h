@@ -59,6 +59,7 @@ class FillShape {
   PointI startPoint{0, 0};
   PointI endPoint{0, 0};
   bool shortRowEndStitch = true;
+  bool tooLarge = false;  // GetScanLines refused the area as beyond the limits above
   std::vector<PointI> needlePoints;  // the output, turned back by stitchAngle
   std::vector<double> needleMaxLengths;  // longest stitch allowed to each needle point
   std::vector<PathNode> route;
@@ -76,7 +77,8 @@ class FillShape {
                       std::int32_t angle);
   // Spans, bitmap and pixel outline of the turned area, widened by compensation pixels
   // (at least one) each side. False when no spans result or the raster would be too
-  // large. The curve-handling flag is not used.
+  // large (tooLarge then tells the second from the first). The curve-handling flag is
+  // not used.
   bool GetScanLines(const std::vector<PointI>& points, const std::vector<std::int32_t>& kinds,
                     const std::vector<std::int32_t>& sizes, std::int32_t compensation,
                     bool curveHandling);

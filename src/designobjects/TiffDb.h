@@ -4,7 +4,8 @@
 // The file is outside input: every read is bounded by the bytes the file holds, a
 // directory chain that comes back to a directory already read fails the file, and a page
 // that states an unusable layout (no rows per strip, too few strips, a colour index past
-// its colour map, more than kMaxPagePixels) or ends early fails that page.
+// its colour map, more than kMaxPagePixels, bits in reverse order, samples in separate
+// planes) or ends early fails that page.
 // Header-only, so that the earlier libraries that install a pattern source use it
 // without linking the design objects.
 #include <cstdint>
@@ -25,10 +26,12 @@ class CTiffDb {
     ImageLength = 257,
     BitsPerSample = 258,
     Compression = 259,
+    FillOrder = 266,
     ImageDescription = 270,
     StripOffsets = 273,
     SamplesPerPixel = 277,
     RowsPerStrip = 278,
+    PlanarConfiguration = 284,
     ColorMap = 320,
   };
 
@@ -80,6 +83,8 @@ class CTiffDb {
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const;
   bool ReadNext(void* buffer, std::size_t size) const;
   std::uint64_t FirstValue(const Directory& directory, Tags tag, bool& ok) const;
+  // The tag is absent or holds 1, the value TIFF takes when it is absent.
+  bool AbsentOrOne(const Directory& directory, Tags tag) const;
 
   std::vector<Directory> m_directories;
   std::unique_ptr<std::FILE, Closer> m_file;
@@ -186,6 +191,12 @@ inline std::uint64_t CTiffDb::FirstValue(const Directory& directory, Tags tag, b
   return values.front();
 }
 
+inline bool CTiffDb::AbsentOrOne(const Directory& directory, Tags tag) const {
+  if (directory.count(tag) == 0) return true;
+  const std::vector<std::uint64_t> values = GetValues(directory, tag);
+  return !values.empty() && values.front() == 1;
+}
+
 inline bool CTiffDb::ReadImageDescription(unsigned long page, std::string& text) {
   if (page >= m_directories.size()) return false;
   const auto found = m_directories[page].find(ImageDescription);
@@ -231,6 +242,10 @@ inline bool CTiffDb::ReadImage(unsigned long page, IReadImage& sink) {
   const std::uint64_t samples = FirstValue(directory, SamplesPerPixel, ok);
   const std::vector<std::uint64_t> strips = GetValues(directory, StripOffsets);
   if (!ok || compression != 1 || rowsPerStrip == 0) return false;
+  // Bits that run from the lowest first, or samples stored plane by plane, are layouts
+  // this reader does not decode; with one sample a page has only one plane.
+  if (!AbsentOrOne(directory, FillOrder)) return false;
+  if (samples > 1 && !AbsentOrOne(directory, PlanarConfiguration)) return false;
   if (width == 0 || height == 0 || width * height > kMaxPagePixels) return false;
   if (strips.size() < (height + rowsPerStrip - 1) / rowsPerStrip) return false;
 

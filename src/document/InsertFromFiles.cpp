@@ -1,5 +1,6 @@
 #include "document/InsertFromFiles.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -10,6 +11,8 @@
 #include "document/SVGImportHook.h"
 #include "draw/Group.h"
 #include "draw/NodeAlgorithms.h"
+#include "draw/NodeIterator.h"
+#include "draw/PathBase.h"
 #include "draw/io/Graphics7KT.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/FileAccess.h"
@@ -39,22 +42,55 @@ std::wstring StemOf(const wchar_t* path) {
   return Utf8ToUtf16(std::filesystem::path(Utf16ToUtf8(path)).stem().string());
 }
 
+bool IsFiniteBox(const CommonTypes::RectF& box) {
+  return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.width) && std::isfinite(box.height) &&
+         std::isfinite(box.x + box.width) && std::isfinite(box.y + box.height);
+}
+
+template <class States>
+bool PointsStayFinite(const CNode& node, const CMatrix3x3& transform) {
+  const auto* path = dynamic_cast<const CPathBaseT<States>*>(&node);
+  if (path == nullptr) return true;
+  for (const auto& curve : path->GetCurves())
+    for (const CommonTypes::PointF& p : curve.m_points.items()) {
+      const CommonTypes::PointF q = transform.Transform(p);
+      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    }
+  return true;
+}
+
+// Every transform of the drawing and every point of its paths, taken through them and
+// the shift, stays finite: the bounds pass over what does not, so they alone cannot tell.
+bool StaysFinite(const CNode& root, const CMatrix3x3& shift) {
+  for (const CNode& node : NodeRangeC(root)) {
+    const CMatrix3x3 transform = shift * node.GetCTM();
+    for (float v : transform.m)
+      if (!std::isfinite(v)) return false;
+    if (!PointsStayFinite<StatesCornerNonCorner>(node, transform) || !PointsStayFinite<StatesBezierPoint>(node, transform))
+      return false;
+  }
+  return true;
+}
+
 optional<Error> InsertImpl(IDocument& document, const CNode& loadedRoot, const InsertFromFileParams& params) {
   if (dynamic_cast<const CGroupBase*>(&loadedRoot) == nullptr) return Error::NoUsableVectorGraphics;
 
+  // A drawing whose extent is not finite can be neither placed nor centred: the box and
+  // its shift would spread infinities or not-a-numbers into the document.
+  const CommonTypes::RectF box = GetBBoxRecurse(loadedRoot, true, CMatrix3x3());
+  const bool hasBox = box.width >= 0 && box.height >= 0;
+  if (hasBox && !IsFiniteBox(box)) return Error::DataIsCorrupt;
   float dx = 0;
   float dy = 0;
-  if (params.centreOnOrigin) {
-    const CommonTypes::RectF box = GetBBoxRecurse(loadedRoot, true, CMatrix3x3());
-    if (box.width >= 0 && box.height >= 0) {
-      dx = -(box.x + box.width / 2);
-      dy = -(box.y + box.height / 2);
-    }
+  if (params.centreOnOrigin && hasBox) {
+    dx = -(box.x + box.width / 2);
+    dy = -(box.y + box.height / 2);
   }
 
+  const CMatrix3x3 shift = CMatrix3x3::MakeTranslation(dx, dy);
+  if (!StaysFinite(loadedRoot, shift)) return Error::DataIsCorrupt;
   auto group = std::make_shared<CGroup>();
   group->SetName(loadedRoot.GetName());
-  const CMatrix3x3 shift = CMatrix3x3::MakeTranslation(dx, dy);
   for (const std::shared_ptr<CNode>& child : loadedRoot.GetKids()) {
     if (!child) continue;
     child->SetMatrix(shift * child->GetMatrix());
@@ -87,6 +123,7 @@ Error From7KTStatus(std::uint32_t status) {
     case k7KTNoDrawing:
       return Error::NoUsableVectorGraphics;
     case k7KTReadPastEnd:
+    case k7KTBadDrawing:
       return Error::DataIsCorrupt;
     default:
       return Error::CouldNotRead;

@@ -1,8 +1,10 @@
 #include "draw/Curve.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "draw/ChunkIO.h"
+#include "draw/DrawingRange.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -123,6 +125,12 @@ bool ReadCurve(CCurve<States>& curve, IArchiverStream& stream, bool packed, std:
   std::vector<PointF> points;
   if ((count > 0 && stream.Read(stateBytes.data(), stateBytes.size()) != stateBytes.size()) ||
       !ReadPoints(stream, count, points)) {
+    curve.m_points.clear();
+    curve.m_states.clear();
+    return false;
+  }
+  // A point beyond the drawing range (or not a number) fails the curve.
+  if (!std::all_of(points.begin(), points.end(), [](const PointF& p) { return InDrawingRange(p); })) {
     curve.m_points.clear();
     curve.m_states.clear();
     return false;

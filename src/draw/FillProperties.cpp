@@ -1,6 +1,7 @@
 #include "draw/FillProperties.h"
 
 #include "draw/ChunkIO.h"
+#include "draw/DrawingRange.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -56,7 +57,8 @@ bool ReadGradient(FillProperties& fill, IArchiverStream& stream) {
     stop.secondFraction = ByteToFraction(second);
   }
   return Chunks::ReadF32(stream, fill.m_gradientStart.x) && Chunks::ReadF32(stream, fill.m_gradientStart.y) &&
-         Chunks::ReadF32(stream, fill.m_gradientEnd.x) && Chunks::ReadF32(stream, fill.m_gradientEnd.y);
+         Chunks::ReadF32(stream, fill.m_gradientEnd.x) && Chunks::ReadF32(stream, fill.m_gradientEnd.y) &&
+         InDrawingRange(fill.m_gradientStart) && InDrawingRange(fill.m_gradientEnd);
 }
 
 }  // namespace

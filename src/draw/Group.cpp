@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "draw/ChunkIO.h"
+#include "draw/DrawingRange.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -32,6 +33,7 @@ std::uint32_t CGroup::ReadChunk(IArchiverStream& stream, INodeReadInspector* ins
   } else if (!ReadChunkBasic(stream)) {
     return Chunks::kNoteCutShort;
   }
+  if (!IsFiniteTransform(GetMatrix())) return Chunks::kStatusBadRecord;
   return ReadKidsChunk(stream, inspector);
 }
 

@@ -157,7 +157,18 @@ bool IsPathNodeInPolygon(const CNode& node, const PointF* polygon, std::size_t c
   return true;
 }
 
+int HitTestBudget::Spend(double pixels) {
+  const int step = Maths::PixelLineStep(pixels, std::max(m_left, kLeastPixels));
+  if (step != 0) m_left = std::max(0.0, m_left - pixels / step);
+  return step;
+}
+
 bool IsPathNodeUnderPoint(const CNode& node, const PointF& point, float tolerance) {
+  HitTestBudget budget;
+  return IsPathNodeUnderPoint(node, point, tolerance, budget);
+}
+
+bool IsPathNodeUnderPoint(const CNode& node, const PointF& point, float tolerance, HitTestBudget& budget) {
   PathCubics cubics = PathCurves(node);
   if (cubics.curves.empty() || !FitsLattice(point)) return false;
   double threshold = 0.5 * static_cast<double>(cubics.lineWidth) + static_cast<double>(tolerance);
@@ -167,11 +178,11 @@ bool IsPathNodeUnderPoint(const CNode& node, const PointF& point, float toleranc
   const double reach = cubics.lineVisible && threshold > 0 ? threshold : 0;
   if (FarOutsideBox(cubics.curves, point, reach + 1)) return false;
 
-  // Past the pixel budget the outline is drawn at a coarser step, with the point and the
-  // stroke scaled alike.
+  // Past the click's budget the outline is drawn at a coarser step, with the point and
+  // the stroke scaled alike.
   double pixels = 0;
   for (const std::vector<PointF>& curve : cubics.curves) pixels += Maths::PolyBezierPixelBound(curve);
-  const int step = Maths::PixelLineStep(pixels);
+  const int step = budget.Spend(pixels);
   if (step == 0) return false;
   PointF target = point;
   if (step > 1) {

@@ -202,9 +202,13 @@ EPointTripleType AnchorKind(StatesBezierPoint state, EPointTripleType previous) 
   }
 }
 
-// Each convertible sub-path of source as a corner/curve list on the integer lattice.
+// Each convertible sub-path of source as a corner/curve list on the integer lattice. The
+// whole path shares one fitting budget: a path of many long curves is fitted on a coarser
+// lattice, all its curves alike, rather than taking its time curve by curve.
 template <class Target>
 void AppendCornerCurveFromTriples(const CKyvBezierPath& source, Target& target) {
+  std::vector<CKyvBezierCurve> curves;
+  std::vector<double> pixels;
   for (const TripleCurve& curve : source.GetCurves()) {
     const auto& p = curve.m_points;
     const auto& s = curve.m_states;
@@ -221,7 +225,13 @@ void AppendCornerCurveFromTriples(const CKyvBezierPath& source, Target& target) 
       previous = AnchorKind(s[3 * j + 1], previous);
       bezier.pointTriples.push_back({previous, p[3 * j], p[3 * j + 1], p[3 * j + 2]});
     }
-    const auto [points, kinds] = bezier.ConvertToKyvCurve(false);
+    pixels.push_back(bezier.PixelBound(false));
+    curves.push_back(std::move(bezier));
+  }
+  const int step = Maths::FittingStep(pixels);
+  if (step == 0) return;
+  for (const CKyvBezierCurve& bezier : curves) {
+    const auto [points, kinds] = bezier.ConvertToKyvCurve(false, step);
     if (!points.empty()) target.AddCurve(points.data(), kinds.data(), points.size());
   }
 }

@@ -27,7 +27,9 @@ std::unique_ptr<CKyvBezierPath> ConvertBezierPathToKyvBezierPath(const CBezierPa
 // Flags and parent link taken. The curve is flattened and refitted on the integer
 // lattice, so the coordinates come out whole. Sub-paths that are not whole triples with
 // a state per point are left out, and so are those with a coordinate that is not finite
-// or lies beyond +-2^24, where floats no longer hold every whole number.
+// or lies beyond +-2^24, where floats no longer hold every whole number. The whole path
+// has one fitting budget (Maths::kFittingPixelBudget): past it every sub-path is fitted
+// on a coarser lattice, its coordinates multiples of the step.
 std::unique_ptr<CCardinalPath> ConvertKyvBezierPathToCardinal(const CKyvBezierPath& path);
 std::unique_ptr<CKyvCurvePath> ConvertKyvBezierPathToKyvCurvePath(const CKyvBezierPath& path);
 // No flags, no parent link. Sub-paths copied with both ends made corners.

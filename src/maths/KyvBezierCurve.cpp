@@ -136,13 +136,34 @@ int ScaledBack(int v, int step) {
 
 }  // namespace
 
-std::pair<std::vector<PointI>, std::vector<int>> CKyvBezierCurve::ConvertToKyvCurve(bool closed) const {
+int FittingStep(const std::vector<double>& curvePixels) {
+  double squares = 0;
+  for (double pixels : curvePixels) squares += pixels * pixels;
+  if (!std::isfinite(squares)) return 0;
+  const double budget = kFittingPixelBudget * kFittingPixelBudget;
+  int step = 1;
+  // Halving the coordinates quarters the squares.
+  while (squares > budget) {
+    if (step >= (1 << 29)) return 0;
+    step *= 2;
+    squares /= 4;
+  }
+  return step;
+}
+
+double CKyvBezierCurve::PixelBound(bool closed) const {
+  return PolyBezierPixelBound(GetPolyCubicBezierPointsI(closed, nullptr));
+}
+
+std::pair<std::vector<PointI>, std::vector<int>> CKyvBezierCurve::ConvertToKyvCurve(bool closed,
+                                                                                     int leastStep) const {
   std::vector<std::size_t> cornersIn, cornersOut;
   std::vector<PointI> bezier = GetPolyCubicBezierPointsI(closed, &cornersIn);
   // Past the pixel budget the curve is fitted on a coarser lattice and scaled back, so that
   // its size alone cannot make the fitting take minutes and gigabytes.
-  const int step = PixelLineStep(PolyBezierPixelBound(bezier));
-  if (step == 0) return {};
+  const int budgetStep = PixelLineStep(PolyBezierPixelBound(bezier));
+  if (budgetStep == 0 || leastStep < 1) return {};
+  const int step = std::max(budgetStep, leastStep);
   if (step > 1)
     for (PointI& p : bezier)
       p = {RoundHalfAwayFromZero(static_cast<double>(p.x) / step), RoundHalfAwayFromZero(static_cast<double>(p.y) / step)};

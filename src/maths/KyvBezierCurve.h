@@ -28,6 +28,17 @@ struct PointTriple {
   CommonTypes::PointF controlOut;
 };
 
+// Fitting a pixel line costs about the square of its length. One conversion of several
+// curves keeps the sum of the squares of their pixels within the square of this budget,
+// which a single curve fits in a fraction of a second: a square of side 8192 still
+// converts on the whole lattice.
+inline constexpr double kFittingPixelBudget = 32768.0;
+
+// The smallest power of two (1, 2, 4, ...) by which the coordinates of curves of these
+// pixel bounds are divided so that they fit together within kFittingPixelBudget; 0 when
+// none does (a bound that is not finite).
+int FittingStep(const std::vector<double>& curvePixels);
+
 class CKyvBezierCurve {
  public:
   std::vector<PointTriple> pointTriples;  // the anchors in curve order
@@ -59,8 +70,12 @@ class CKyvBezierCurve {
                                                              std::vector<std::size_t>* cornerIndices) const;
 
   // Corner/curve point list (types 1 corner, 0 curve point) fitted to the flattened curve,
-  // with the Corner anchors kept as corners.
-  std::pair<std::vector<CommonTypes::PointI>, std::vector<int>> ConvertToKyvCurve(bool closed) const;
+  // with the Corner anchors kept as corners. The curve is fitted on a lattice at least
+  // leastStep apart (coarser past the pixel budget) and scaled back.
+  std::pair<std::vector<CommonTypes::PointI>, std::vector<int>> ConvertToKyvCurve(bool closed,
+                                                                                  int leastStep = 1) const;
+  // An upper bound of the pixels of the flattened curve (PolyBezierPixelBound).
+  double PixelBound(bool closed) const;
 
   // Moves an anchor (its control points follow) or a control point (the other one follows
   // the anchor's type). Nothing on an empty curve; an index past the end throws

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "draw/DrawingRange.h"
 #include "draw/Group.h"
 #include "draw/Root.h"
 #include "fundamentals/TextEncoding.h"
@@ -40,8 +41,9 @@ void CSVGReader::Admit(const Record& record) {
   m_points += record.points.size();
   if (m_points > kMaxSVGImportPoints)
     throw SVGReaderException{"CSVGReader", "The drawing holds more points than an import takes."};
+  // What the drawing's own reader would refuse never comes in through an import either.
   for (const CommonTypes::PointF& p : record.points) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+    if (!InDrawingRange(p))
       throw SVGReaderException{"CSVGReader", "A point lies beyond the drawing's range after its transforms."};
   }
 }

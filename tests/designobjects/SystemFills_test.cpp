@@ -327,6 +327,9 @@ TEST(TiffDb, PagesWithAnUnusableLayoutGiveNoBitmap) {
       {"palette without colour map", paletteBase},
       {"palette index past the map",
        [&] { TiffPage p = paletteBase; p.colourMap = {0, 0, 0, 0, 0, 0}; return p; }()},
+      {"bits lowest first", page([](TiffPage& p) { p.shortTags = {{266, 2}}; })},
+      {"fill order of no known value", page([](TiffPage& p) { p.shortTags = {{266, 0}}; })},
+      {"RGB planes stored apart", [] { TiffPage p = RgbPage(); p.shortTags = {{284, 2}}; return p; }()},
   };
   for (const auto& c : cases) {
     OpenedTiff tiff(MakeTiff({c.page}));
@@ -334,6 +337,26 @@ TEST(TiffDb, PagesWithAnUnusableLayoutGiveNoBitmap) {
     BWMap map;
     EXPECT_FALSE(CSystemFills::GetTiffPage(&tiff.db, 0, map)) << c.what;
   }
+}
+
+TEST(TiffDb, TheLayoutsTiffTakesWhenUnstatedAreDecoded) {
+  // Fill order 1 and contiguous planes stated outright, and one plane stated apart on a
+  // page of one sample: the same bytes either way.
+  for (const auto& tags : std::vector<std::vector<std::pair<std::uint16_t, std::uint16_t>>>{
+           {{266, 1}}, {{284, 1}}, {{284, 2}}}) {
+    TiffPage page = BilevelPage({0x80});
+    page.shortTags = tags;
+    OpenedTiff tiff(MakeTiff({page}));
+    ASSERT_TRUE(tiff.opened);
+    BWMap map;
+    ASSERT_TRUE(CSystemFills::GetTiffPage(&tiff.db, 0, map)) << tags[0].first;
+    EXPECT_EQ(FirstSetPixel(map), 0);
+  }
+  TiffPage rgb = RgbPage();
+  rgb.shortTags = {{284, 1}};
+  OpenedTiff tiff(MakeTiff({rgb}));
+  BWMap map;
+  EXPECT_TRUE(CSystemFills::GetTiffPage(&tiff.db, 0, map));
 }
 
 TEST_F(SystemFillsTest, APageThatFailsIsNotCached) {

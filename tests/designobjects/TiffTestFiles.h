@@ -3,6 +3,7 @@
 // per entry, the pixel rows in strips of rowsPerStrip rows.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TiffTests {
@@ -20,6 +21,7 @@ struct TiffPage {
   int dropStrips = 0;               // strip offsets left out of the list
   bool omitRowsPerStrip = false;
   bool stripPastEnd = false;        // one strip, starting on the file's last byte
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> shortTags;  // more SHORT entries: tag, value
 };
 
 class TiffBytes {
@@ -99,6 +101,7 @@ inline std::vector<std::uint8_t> MakeTiff(const std::vector<TiffPage>& pages, bo
       entries.push_back({270, 2, static_cast<std::uint32_t>(page.description.size() + 1), textAt});
     if (!page.colourMap.empty())
       entries.push_back({320, 3, static_cast<std::uint32_t>(page.colourMap.size()), mapAt});
+    for (const auto& [tag, value] : page.shortTags) entries.push_back({tag, 3, 1, value});
 
     const std::uint32_t ifd = out.Here();
     if (page.stripPastEnd) {

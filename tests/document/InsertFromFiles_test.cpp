@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,6 +18,7 @@
 #include "document/SVGImportHook.h"
 #include "draw/CardinalPath.h"
 #include "draw/Group.h"
+#include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
 #include "draw/io/Graphics7KT.h"
 #include "fundamentals/ArchiverStreams.h"
@@ -326,6 +328,55 @@ TEST(InsertFromFiles, RobotFiles) {
     EXPECT_EQ(ErrorOf(*fresh, dir.Write(c.name, c.bytes)), c.error) << c.name;
     EXPECT_TRUE(Root(*fresh).GetKids().empty()) << c.name;
   }
+}
+
+// A drawing its arithmetic cannot carry is refused by the reader, in a document file and
+// in a robot file alike, and one whose box is not finite by the insert itself: plain or
+// centred, nothing lands in the document.
+TEST(InsertFromFiles, DrawingsBeyondTheDrawingRangeAreRefused) {
+  TempDir dir;
+  const auto withPoint = [](float x) {
+    auto root = Drawing();
+    auto far = DocumentTest::Square(x, 0, 10, L"far");
+    root->ChildAdd(std::shared_ptr<CNode>(far));
+    return root;
+  };
+  auto nanMatrix = Drawing();
+  nanMatrix->GetChild(1)->GetMatrix()[2] = std::nanf("");
+  // Finite everywhere, but scaled so far that the box is not.
+  auto huge = Drawing();
+  huge->GetChild(0)->SetMatrix(CMatrix3x3({3e37f, 0, 0, 0, 3e37f, 0, 0, 0, 1}));
+  huge->GetChild(1)->SetMatrix(CMatrix3x3({-3e37f, 0, 0, 0, 1, 0, 0, 0, 1}));
+  struct Case {
+    std::string name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"point.fyx", DocumentBytes(*withPoint(-1.7e38f))},
+      {"matrix.fyx", DocumentBytes(*nanMatrix)},
+      {"point.7kt", RobotBytes(*withPoint(-1.7e38f))},
+      {"matrix.7kt", RobotBytes(*nanMatrix)},
+      {"huge.fyx", DocumentBytes(*huge)},
+  };
+  for (const Case& c : cases) {
+    for (const bool centre : {false, true}) {
+      auto doc = MakeDocument();
+      DocumentTest::DidStoreLog stores(*doc);
+      InsertFromFileParams params;
+      params.centreOnOrigin = centre;
+      EXPECT_EQ(ErrorOf(*doc, dir.Write(c.name, c.bytes), params), Error::DataIsCorrupt) << c.name << centre;
+      EXPECT_TRUE(Root(*doc).GetKids().empty()) << c.name;
+      EXPECT_TRUE(stores.calls.empty()) << c.name;
+    }
+  }
+  // Just within the range a drawing still goes in, centred on the origin.
+  auto doc = MakeDocument();
+  InsertFromFileParams params;
+  params.centreOnOrigin = true;
+  ASSERT_EQ(ErrorOf(*doc, dir.Write("edge.fyx", DocumentBytes(*withPoint(16777200.0f))), params), optional<Error>());
+  const CommonTypes::RectF box = GetBBoxRecurse(Root(*doc), true, CMatrix3x3());
+  EXPECT_TRUE(std::isfinite(box.x) && std::isfinite(box.width));
+  EXPECT_NEAR(box.x + box.width / 2, 0, 2);
 }
 
 TEST(InsertFromFiles, StepFunctionWalksTheListOncePerCall) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "draw/PolylinePath.h"
 #include "draw/TestBytes.h"
@@ -162,7 +164,7 @@ TEST(CurveRecord, KnownBytes) {
 
 TEST(CurveRecord, RoundTripPackedAndUnpacked) {
   const auto odd = static_cast<StatesCornerNonCorner>(7);
-  const CornerCurve c = MakeCurve({{1.5f, -2}, {3, 4}, {-0.0f, 1e30f}}, {C, odd, N});
+  const CornerCurve c = MakeCurve({{1.5f, -2}, {3, 4}, {-0.0f, 16777216.0f}}, {C, odd, N});
   for (bool packed : {true, false}) {
     SCOPED_TRACE(packed);
     const Bytes bytes = CurveBytes(c, packed);
@@ -175,6 +177,18 @@ TEST(CurveRecord, RoundTripPackedAndUnpacked) {
     // A non-zero state comes back as 1 from the packed form, as written from the other.
     EXPECT_EQ(back.m_states.items(), (std::vector<StatesCornerNonCorner>{C, packed ? N : odd, N}));
     EXPECT_FALSE(back.m_bounds.has_value());
+  }
+}
+
+TEST(CurveRecord, PointsBeyondTheDrawingRangeAreRefused) {
+  for (float bad : {16777218.0f, -1.7e38f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+    for (bool packed : {true, false}) {
+      const Bytes bytes = CurveBytes(MakeCurve({{0, 0}, {bad, 5}}, {C, C}), packed);
+      CornerCurve back = MakeCurve({{9, 9}}, {C});
+      Stream in(bytes);
+      EXPECT_FALSE(ReadChunk(back, in, packed)) << bad;
+      EXPECT_TRUE(back.m_points.items().empty()) << bad;
+    }
   }
 }
 

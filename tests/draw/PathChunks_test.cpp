@@ -1,6 +1,9 @@
 // The four path kinds inside whole drawings: round trips, and truncated or damaged data.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -122,6 +125,52 @@ TEST(PathChunks, WholeTreeRoundTrip) {
 
   EXPECT_EQ(ChunkOf(*r.root), bytes);
   EXPECT_EQ(ChunkOf(*r.root->Clone()), bytes);
+}
+
+// Values a drawing's arithmetic cannot carry are refused with the reader's error: a
+// transform that is not finite on any node, a point or a gradient end beyond the drawing
+// range on any path kind.
+TEST(PathChunks, ValuesBeyondTheDrawingRangeAreRefused) {
+  const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void(CRoot&)> spoil;
+  };
+  const auto path = [](CRoot& root, unsigned i) -> CPathBase& {
+    return dynamic_cast<CPathBase&>(*root.GetChild(i));
+  };
+  const auto grouped = [](CRoot& root, unsigned i) -> CPathBase& {
+    return dynamic_cast<CPathBase&>(*dynamic_cast<CGroup&>(*root.GetChild(1)).GetChild(i));
+  };
+  const Case cases[] = {
+      {"NaN matrix of a cardinal path", [&](CRoot& r) { path(r, 0).GetMatrix()[0] = nan; }},
+      {"infinite translation of a curve path", [&](CRoot& r) { path(r, 2).GetMatrix()[5] = inf; }},
+      {"NaN matrix of a group", [&](CRoot& r) { r.GetChild(1)->GetMatrix()[4] = nan; }},
+      {"cardinal point", [&](CRoot& r) {
+         dynamic_cast<CCardinalPath&>(path(r, 0)).GetCurves()[0].m_points[3] = PointF{-1.7e38f, 0};
+       }},
+      {"Bezier point", [&](CRoot& r) {
+         dynamic_cast<CBezierPath&>(grouped(r, 0)).GetCurves()[0].m_points[1] = PointF{0, 16777218.0f};
+       }},
+      {"KyvBezier point", [&](CRoot& r) {
+         dynamic_cast<CKyvBezierPath&>(grouped(r, 1)).GetCurves()[1].m_points[0] = PointF{nan, 0};
+       }},
+      {"curve point", [&](CRoot& r) {
+         dynamic_cast<CKyvCurvePath&>(path(r, 2)).GetCurves()[0].m_points[8] = PointF{inf, 1};
+       }},
+      {"gradient end", [&](CRoot& r) { path(r, 0).GetFill().m_gradientEnd = PointF{3e20f, 0}; }},
+  };
+  for (const Case& c : cases) {
+    const auto tree = SampleTree();
+    c.spoil(*tree);
+    const Read r = ReadRoot(ChunkOf(*tree));
+    EXPECT_EQ(r.status & 0xFFFFu, Chunks::kStatusBadRecord) << c.what;
+  }
+  // The edge of the range itself is kept.
+  const auto tree = SampleTree();
+  dynamic_cast<CKyvCurvePath&>(*tree->GetChild(2)).GetCurves()[0].m_points[8] = PointF{-16777216.0f, 16777216.0f};
+  EXPECT_EQ(ReadRoot(ChunkOf(*tree)).status, 0u);
 }
 
 TEST(PathChunks, FactoryKnowsTheFourKinds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -192,6 +193,32 @@ TEST(PathHitTest, HugeOutlinesStayCheap) {
   // At full size these took over a minute and gigabytes; now a second or two, more only on
   // a machine that is very busy.
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 45.0);
+}
+
+TEST(PathHitTest, AClickBudgetIsSharedByItsPaths) {
+  HitTestBudget budget;
+  EXPECT_EQ(budget.Spend(1000), 1);
+  EXPECT_EQ(budget.Left(), HitTestBudget::kClickPixels - 1000);
+  // What is left is the most the next outline draws.
+  EXPECT_EQ(budget.Spend(HitTestBudget::kClickPixels), 2);
+  EXPECT_EQ(budget.Left(), HitTestBudget::kClickPixels / 2 - 1000);
+  EXPECT_EQ(budget.Spend(HitTestBudget::kClickPixels / 2 - 1000), 1);
+  EXPECT_EQ(budget.Left(), 0);
+  // Once it is spent, each further outline is drawn in at most kLeastPixels.
+  EXPECT_EQ(budget.Spend(HitTestBudget::kLeastPixels * 8), 8);
+  EXPECT_EQ(budget.Spend(100), 1);
+  EXPECT_EQ(budget.Left(), 0);
+  EXPECT_EQ(budget.Spend(HUGE_VAL), 0);
+
+  // The same budget handed to every test of one click: a huge outline after the budget is
+  // spent is still answered, at its coarser step.
+  const auto square = Polyline({Square(-1e6f, -1e6f, 1e6f, 1e6f)}, FillSolid, true, 10);
+  HitTestBudget click;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(IsPathNodeUnderPoint(*square, {0, 0}, 1, click)) << i;
+    EXPECT_FALSE(IsPathNodeUnderPoint(*square, {2e6f, 0}, 1, click)) << i;
+  }
+  EXPECT_EQ(click.Left(), 0);
 }
 
 // The box test changes no answer near an ordinary outline: just within and just beyond

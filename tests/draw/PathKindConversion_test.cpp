@@ -373,6 +373,43 @@ TEST(PathKindConversion, KyvBezierToCornerCurveLists) {
   EXPECT_EQ(ConvertKyvBezierPathToKyvCurvePath(mixed)->GetCurveCount(), 1u);
 }
 
+// One fitting budget for the whole path: curves that fit it alone come back exactly, but
+// sixteen of them together are fitted on a lattice of two.
+TEST(PathKindConversion, AWholePathSharesOneFittingBudget) {
+  // A corner square of odd side at odd coordinates, 16004 pixels round.
+  const auto addSquare = [](CKyvBezierPath& path, float x) {
+    std::vector<PointF> points;
+    std::vector<StatesBezierPoint> states;
+    for (PointF corner : {PointF{x, 1}, PointF{x + 4001, 1}, PointF{x + 4001, 4002}, PointF{x, 4002}, PointF{x, 1}}) {
+      points.insert(points.end(), {corner, corner, corner});
+      states.insert(states.end(), {H, K, H});
+    }
+    AddTriples(path, points, states);
+  };
+  CKyvBezierPath one, sixteen;
+  addSquare(one, 1);
+  for (int k = 0; k < 16; ++k) addSquare(sixteen, 1 + 8002.0f * k);
+
+  const auto alone = ConvertKyvBezierPathToKyvCurvePath(one);
+  ASSERT_EQ(alone->GetCurveCount(), 1u);
+  EXPECT_EQ(alone->GetCurves()[0].m_points.items(),
+            (std::vector<PointF>{{1, 1}, {4002, 1}, {4002, 4002}, {1, 4002}, {1, 1}}));
+
+  const auto together = ConvertKyvBezierPathToCardinal(sixteen);
+  ASSERT_EQ(together->GetCurveCount(), 16u);
+  for (std::size_t c = 0; c < 16; ++c) {
+    const auto& points = together->GetCurves()[c].m_points.items();
+    ASSERT_EQ(points.size(), 5u) << c;
+    for (PointF p : points) {
+      EXPECT_EQ(std::fmod(p.x, 2.0f), 0.0f) << c;
+      EXPECT_EQ(std::fmod(p.y, 2.0f), 0.0f) << c;
+    }
+    // Each corner lies within the step of where it was.
+    EXPECT_NEAR(points[2].x, 4002 + 8002.0f * c, 1) << c;
+    EXPECT_NEAR(points[2].y, 4002, 1) << c;
+  }
+}
+
 TEST(PathKindConversion, KyvCurveSeam) {
   const std::vector<PointF> loop{{0, 0}, {100, 20}, {120, 120}, {20, 100}, {0, 0}};
   struct Case {

@@ -180,6 +180,30 @@ TEST(KyvBezierCurve, PixelBudgetSteps) {
   EXPECT_EQ(PolyBezierPixelBound(std::vector<PointF>{{0, 0}, {NAN, 0}}), HUGE_VAL);
 }
 
+TEST(KyvBezierCurve, FittingBudgetOfSeveralCurves) {
+  EXPECT_EQ(FittingStep({}), 1);
+  EXPECT_EQ(FittingStep({kFittingPixelBudget}), 1);
+  EXPECT_EQ(FittingStep({kFittingPixelBudget + 1}), 2);
+  // The squares add up: four curves of the budget need half their size.
+  EXPECT_EQ(FittingStep(std::vector<double>(4, kFittingPixelBudget)), 2);
+  EXPECT_EQ(FittingStep(std::vector<double>(5, kFittingPixelBudget)), 4);
+  EXPECT_EQ(FittingStep({1, HUGE_VAL}), 0);
+
+  // A least step puts the fitted points on its lattice.
+  const PointF square[] = {{1, 1}, {4001, 1}, {4001, 4001}, {1, 4001}};
+  const int corners[] = {1, 1, 1, 1};
+  const CKyvBezierCurve curve = CKyvBezierCurve::MakeFromKyvCurve(square, corners, 4);
+  EXPECT_EQ(curve.PixelBound(true), 4 * 4000 + 13);
+  EXPECT_EQ(curve.ConvertToKyvCurve(true).first.front(), (PointI{1, 1}));
+  const auto [points, types] = curve.ConvertToKyvCurve(true, 4);
+  ASSERT_EQ(points.size(), 5u);
+  for (const PointI& p : points) {
+    EXPECT_EQ(p.x % 4, 0);
+    EXPECT_EQ(p.y % 4, 0);
+  }
+  EXPECT_TRUE(curve.ConvertToKyvCurve(true, 0).first.empty());
+}
+
 TEST(KyvBezierCurve, MovePoint) {
   const PointTriple start{Type::Corner, {-3, -4}, {0, 0}, {10, 0}};
   struct Case {

@@ -210,6 +210,9 @@ TEST_F(SVGFiles, WhatSVGDoesNotDrawIsNotImported) {
   // A shape beyond the drawing's range after its transforms fails the file.
   EXPECT_EQ(Load(Svg("huge.svg", "<rect width=\"1e30\" height=\"1\" transform=\"scale(1e30)\"/>"), node),
             kSVGLoadFailed);
+  // So does one beyond +-2^24 tenths of a millimetre, which a drawing file could not hold.
+  EXPECT_EQ(Load(Svg("far.svg", "<rect x=\"1e7\" width=\"10\" height=\"1\"/>"), node), kSVGLoadFailed);
+  EXPECT_EQ(Load(Svg("near.svg", "<rect x=\"1e5\" width=\"10\" height=\"1\"/>"), node), kSVGLoaded);
 }
 
 TEST_F(SVGFiles, StylesFromGroupsRulesAndAttributes) {

@@ -144,17 +144,20 @@ bool CICRImageToAreas::C2DImageAreaIndexes::FillAreaWithIndex(const CICRArea* ar
 bool CICRImageToAreas::C2DImageAreaIndexes::Get1stDiferentIndexToPixel(std::uint32_t x, std::uint32_t y,
                                                                       std::size_t& index) const {
   if (!cells || x >= width || y >= height) return false;
-  const std::uint64_t* row = cells.get() + std::size_t{y} * width;
-  const std::uint64_t own = row[x];
-  auto differs = [&](std::uint64_t value) {
+  // Every neighbour is indexed from the start of the cells: an unsigned step back from the
+  // row would wrap around.
+  const std::size_t at = std::size_t{y} * width + x;
+  const std::uint64_t own = cells[at];
+  auto differs = [&](std::size_t neighbour) {
+    const std::uint64_t value = cells[neighbour];
     if (value == own) return false;
     index = static_cast<std::size_t>(value);
     return true;
   };
-  if (x > 0 && differs(row[x - 1])) return true;
-  if (y > 0 && differs(row[x - std::size_t{width}])) return true;
-  if (x + 1 < width && differs(row[x + 1])) return true;
-  if (y + 1 < height && differs(row[x + std::size_t{width}])) return true;
+  if (x > 0 && differs(at - 1)) return true;
+  if (y > 0 && differs(at - width)) return true;
+  if (x + 1 < width && differs(at + 1)) return true;
+  if (y + 1 < height && differs(at + width)) return true;
   return false;
 }
 

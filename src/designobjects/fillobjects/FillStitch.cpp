@@ -6,6 +6,7 @@
 
 #include "designobjects/CurveRep.h"
 #include "designobjects/FillShape.h"
+#include "designobjects/FillsTooLargeWatch.h"
 #include "designobjects/GradientDistribution.h"
 #include "designobjects/StitchManager.h"
 #include "designobjects/UnderlaySkeleton.h"
@@ -289,8 +290,10 @@ bool SFillStitch::StitchShapeNormal(ICreateStitchesContext& ctx, double sx, doub
                         RoundHalfAwayFromZero(tileBitmapPoint.y * sy)};
   if (!fill.RotateFillArea(points, sizes, angle)) return false;
   if (!fill.GetScanLines(points, kinds, sizes, static_cast<std::int32_t>(compensation),
-                         ShapePointsKyvCurve2Handling()))
+                         ShapePointsKyvCurve2Handling())) {
+    if (fill.tooLarge) NoteFillTooLarge();
     return false;
+  }
   fill.GroupScanLines();
 
   const int base = densityData.baseDensity;

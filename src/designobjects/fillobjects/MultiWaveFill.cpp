@@ -1,5 +1,6 @@
 #include "designobjects/fillobjects/MultiWaveFill.h"
 
+#include <algorithm>
 #include <deque>
 #include <tuple>
 
@@ -117,7 +118,7 @@ void SMultiWaveFill::Serialize(CBaseArchiver& archiver, SerializationTuple tuple
   // Read into a copy, so that a body that ends early changes nothing.
   SMultiWaveFill read;
   read.flags = ReadFieldChecked<std::uint32_t>(archiver);
-  read.smooth = ReadFieldChecked<std::int32_t>(archiver);
+  read.smooth = std::min(ReadFieldChecked<std::int32_t>(archiver), kMostSmoothingPasses);
   read.density = ReadFieldChecked<std::uint32_t>(archiver);
   read.stitchLength = ReadFieldChecked<std::uint32_t>(archiver);
   read.fillPattern = ReadFieldChecked<std::uint32_t>(archiver);
@@ -280,7 +281,7 @@ bool SMultiWaveFill::SetUpWaveFill(ICreateStitchesContext& context, KyvSoftware:
   engine.flip = GetFlag(kFlip);
   engine.randomize = GetFlag(kRandomize);
   engine.regeneratePts = GetFlag(kRegeneratePts);
-  engine.smooth = smooth;
+  engine.smooth = std::min(smooth, kMostSmoothingPasses);
   engine.density = static_cast<double>(density);
   engine.stitchLength = static_cast<int>(stitchLength);
   engine.fillPatternNumber = static_cast<int>(fillPattern);

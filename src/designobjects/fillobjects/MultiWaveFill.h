@@ -88,6 +88,9 @@ class SMultiWaveFill : public MyObjectWithHolesT<eMultiWaveFill, 1> {
   std::uint32_t density = 20;       // between neighbouring wave lines and morph levels
   std::uint32_t stitchLength = 20;  // of the wave and morph lines
   std::uint32_t fillPattern = 36;   // whose needle points lie along the wave lines
+  // More passes than a user is offered change nothing visible and only cost time; a record
+  // that asks for more reads as this many, and stitching never makes more.
+  static constexpr std::int32_t kMostSmoothingPasses = 100;
   std::int32_t smooth = 0;          // smoothing passes over every morph line
   bool motifIsSingleRun = true;     // false: tripled run
   std::uint32_t motifWidth = 80;

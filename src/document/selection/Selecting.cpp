@@ -43,18 +43,20 @@ CNode& TopLevelObject(CNode& node, const CNode& root) {
   return *object;
 }
 
-// The front-most path under the point.
+// The front-most path under the point. One click has one pixel budget for all paths.
 CNode* LocateTopMostPathNodeUnderPoint(PointF point, CNode& root, float tolerance) {
+  HitTestBudget budget;
   for (CNode& node : NodeRangeR(root))
-    if (IsLeaf(node) && IsPathNodeUnderPoint(node, point, tolerance)) return &node;
+    if (IsLeaf(node) && IsPathNodeUnderPoint(node, point, tolerance, budget)) return &node;
   return nullptr;
 }
 
 // Every path under the point, front to back.
 std::vector<CNode*> PathNodesUnderPoint(PointF point, CNode& root, float tolerance) {
+  HitTestBudget budget;
   std::vector<CNode*> hits;
   for (CNode& node : NodeRangeR(root))
-    if (IsLeaf(node) && IsPathNodeUnderPoint(node, point, tolerance)) hits.push_back(&node);
+    if (IsLeaf(node) && IsPathNodeUnderPoint(node, point, tolerance, budget)) hits.push_back(&node);
   return hits;
 }
 

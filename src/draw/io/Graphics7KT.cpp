@@ -232,7 +232,10 @@ Load7KTGraphicsResult LoadChunks(IArchiverStream& stream, std::uint32_t offset,
 
   if (Chunks::IsReadError(status)) {
     Load7KTGraphicsResult result;
-    result.status = status;
+    // A root chunk of another kind is no 7KT drawing; any other failure of the tree is a
+    // damaged one.
+    const std::uint32_t error = status & 0xFFFFu;
+    result.status = error == Chunks::kStatusWrongChunk ? status : (status & ~0xFFFFu) | k7KTBadDrawing;
     result.propertiesRead = propertiesRead;
     result.properties = std::move(properties);
     result.root = std::move(root);

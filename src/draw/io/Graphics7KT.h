@@ -32,6 +32,9 @@ enum E7KTStatus : std::uint32_t {
   k7KTNewerVersion = 3,    // the format-version byte is not 0
   k7KTNoDrawing = 4,       // text-only file refused, or text without a path
   k7KTReadPastEnd = 7,     // the path form met the end of the file inside a read
+  // The drawing's chunks hold a record that is malformed or beyond the drawing range; the
+  // node readers' own codes for these would read as the codes above.
+  k7KTBadDrawing = 8,
 };
 
 // Load7KTGraphicsResult::content.

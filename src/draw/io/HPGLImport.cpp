@@ -1,9 +1,12 @@
 #include "draw/io/HPGLImport.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "draw/CardinalPath.h"
+#include "draw/DrawingRange.h"
 #include "draw/Group.h"
 #include "draw/Root.h"
 #include "draw/io/CStringlikeStdString.h"
@@ -120,8 +123,12 @@ class Parser {
     if (second.Str().empty()) return true;
     const optional<int> y = LeadingInt(second.Str());
     if (!y) return false;
+    const PointI point = ToDrawing(*x, *y);
+    // A plotter position beyond the drawing range is no number a drawing can hold.
+    constexpr auto kRange = static_cast<std::int64_t>(kDrawingRange);
+    if (std::llabs(point.x) > kRange || std::llabs(point.y) > kRange) return false;
     if (!penDown) FlushLineSegments(&m_node, m_run, m_fill, m_line);
-    m_run.push_back(ToDrawing(*x, *y));
+    m_run.push_back(point);
     return true;
   }
 

@@ -2,6 +2,7 @@
 
 #include "draw/CardinalPath.h"
 #include "draw/ChunkIO.h"
+#include "draw/DrawingRange.h"
 
 namespace KyvSoftware::RorodIdev::Chunks {
 
@@ -26,6 +27,7 @@ std::uint32_t ReadPathChunk(CPathBaseT<States>& path, IArchiverStream& stream, I
   } else if (!path.ReadChunkBasic(stream)) {
     return kStatusBadRecord;
   }
+  if (!IsFiniteTransform(path.GetMatrix())) return kStatusBadRecord;
   if (layout.flagsFromVersion2 && header.version >= 2) {
     std::uint32_t flags = 0;
     if (!ReadU32(stream, flags)) return kStatusBadRecord;

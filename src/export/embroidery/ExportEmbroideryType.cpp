@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "designobjects/FillsTooLargeWatch.h"
 #include "document/IDocument.h"
 #include "draw/NodeAlgorithms.h"
 #include "export/applique/AppliqueCompanionFiles.h"
@@ -32,6 +33,8 @@ constexpr float kLargestEdge = 1073741824.0f;
 const char* const kNoDrawing = "There is no drawing to export.";
 const char* const kNothingToStitch = "The drawing has nothing to stitch: it is empty or too small.";
 const char* const kTooLarge = "The drawing is too large to stitch.";
+const char* const kTooLargeToFill =
+    "An object of the drawing is too large to fill: make it smaller or split it into smaller parts.";
 const char* const kNoStitches = "The drawing gave no stitches: it has no visible fill or line that can be stitched.";
 const char* const kNotProcessed = "The drawing has not been turned into embroidery yet.";
 
@@ -187,7 +190,11 @@ bool CExportEmbroideryType::ProcessSteps() {
                                static_cast<std::uint64_t>(std::int64_t{area.bottom} - area.top);
   if (pixels > Graphics::kMaxDecodedPixels) return m_failure.Fail(kTooLarge);
 
+  // A fill beyond the engine's raster limits keeps only its first needle: the design
+  // would lack that whole area.
+  const ShapeListObjects::FillsTooLargeWatch refusedFills;
   ExpressEmbroideryResult result = m_makeEmbroidery(*m_root, params);
+  if (refusedFills.Count() > 0) return m_failure.Fail(kTooLargeToFill);
   if (result.failed)
     return m_failure.Fail("The embroidery could not be made (error " + std::to_string(result.errorCode) + ").");
   if (!result.embroidery || result.embroidery->GetEmbroidery().GetStitchCount() == 0)

@@ -182,6 +182,20 @@ TEST(ICRAreaIndexMap, EdgesOfTheMap) {
   EXPECT_FALSE(map.Get1stDiferentIndexToPixel(0, 2, index));
 }
 
+TEST(ICRAreaIndexMap, UpperNeighbourOfEveryCellBelowTheFirstRow) {
+  // Each cell differs only from the one above it (the left one is equal), so the answer is
+  // the upper cell, read from the start of the cells and never from before a row.
+  IndexMap map(3, 3);
+  for (std::uint32_t y = 0; y < 3; ++y) ASSERT_TRUE(map.FillLineWithIndex({0, y, 3}, 10 + y));
+  for (std::uint32_t y = 1; y < 3; ++y) {
+    for (std::uint32_t x = 0; x < 3; ++x) {
+      std::size_t index = 0;
+      ASSERT_TRUE(map.Get1stDiferentIndexToPixel(x, y, index)) << x << "," << y;
+      EXPECT_EQ(index, 9u + y) << x << "," << y;
+    }
+  }
+}
+
 TEST(ICRAreaIndexMap, WholeMapAreaHasNoNeighbour) {
   IndexMap map(4, 3);
   const auto all = Block(0, 0, 4, 3);

@@ -4,14 +4,18 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "designobjects/CreateStitchesDriver.h"
 #include "designobjects/DesignObjectTestSupport.h"
+#include "designobjects/FillsTooLargeWatch.h"
 #include "designobjects/StitchDescriptions.h"
 #include "designobjects/StitchManager.h"
 #include "designobjects/fillobjects/FillShapePreparation.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "maths/PlanarGeometry.h"
+#include "zr4/emb/EmbSubDesign.h"
 
 using namespace DesignObjectTests;
 using ShapeListObjects::Properties::FillDensityData2;
@@ -123,6 +127,46 @@ TEST(FillStitchStitching, SingleDensityWithoutUnderlayStartsWithOneNeedleDown) {
     EXPECT_LE(stitches[i].position.x, 202);
   }
   EXPECT_FALSE(fill->IsDirty());
+}
+
+TEST(FillStitchStitching, AFillBeyondTheRasterLimitIsReportedToTheWatch) {
+  // 6000 x 6000 stays within the side limit but not within the cell limit.
+  auto large = Fill(Square(0, 0, 6000), 0, FillDensityData2::FromSingleDensity(4));
+  auto small = Fill(Square(0, 0, 200), 0, FillDensityData2::FromSingleDensity(4));
+  {
+    FillsTooLargeWatch watch;
+    auto ctx = Context();
+    small->CreateStitches(*ctx);
+    EXPECT_EQ(watch.Count(), 0u);
+    large->CreateStitches(*ctx);
+    EXPECT_EQ(watch.Count(), 1u);
+    EXPECT_LE(StitchesOf(*large).size(), 1u);
+  }
+  // Without a watch the refusal goes nowhere.
+  large->SetDirty(true);
+  auto ctx = Context();
+  EXPECT_NO_THROW(large->CreateStitches(*ctx));
+}
+
+TEST(FillStitchStitching, RefusedFillsOfBlocksOnOtherThreadsReachTheWatchThatAsked) {
+  auto first = Fill(Square(0, 0, 6000), 0, FillDensityData2::FromSingleDensity(4));
+  auto colour = std::make_unique<SColourStitch>();
+  auto second = Fill(Square(0, 0, 7000), 0, FillDensityData2::FromSingleDensity(4));
+  CreateStitchesParams params;
+  params.useExecutor = true;
+  params.executor = [](std::vector<CreateStitchesParams::Invoker>& invokers) {
+    std::vector<std::thread> threads;
+    for (auto& invoke : invokers) threads.emplace_back(invoke);
+    for (auto& thread : threads) thread.join();
+  };
+  FillsTooLargeWatch outer;
+  {
+    FillsTooLargeWatch watch;
+    KyvSoftware::Zr4::CEmbSubDesign design;
+    CreateStitchesFinal({first.get(), colour.get(), second.get()}, params, design);
+    EXPECT_EQ(watch.Count(), 2u);
+  }
+  EXPECT_EQ(outer.Count(), 2u);  // an inner watch counts for the outer one
 }
 
 TEST(FillStitchStitching, StartIndexOutsideTheOutlineStartsAtItsFirstPoint) {

@@ -163,6 +163,10 @@ TEST(MultiWaveFillStitching, SettingsReachTheEngine) {
   EXPECT_TRUE(setUp->engine.Reversed());
   EXPECT_EQ(setUp->engine.StartPoint(), (PointI{0, 300}));
   EXPECT_EQ(setUp->engine.EndPoint(), (PointI{300, 300}));
+
+  // A count set past the bound in memory still stitches with the bound.
+  fill->smooth = 2000000000;
+  EXPECT_EQ(SetUpOf(*fill)->engine.smooth, SMultiWaveFill::kMostSmoothingPasses);
 }
 
 TEST(MultiWaveFillStitching, MotifsWidenTheSpacingByTheirHeight) {

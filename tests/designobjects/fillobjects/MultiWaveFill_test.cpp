@@ -195,6 +195,22 @@ TEST(MultiWaveFill, AnyNonZeroBoolByteReadsTrue) {
   EXPECT_FALSE(read.motifFitToLine);
 }
 
+TEST(MultiWaveFill, SmoothingPassesReadUpToTheirBound) {
+  struct Case {
+    std::uint32_t stored;
+    std::int32_t read;
+  };
+  for (const Case& c : {Case{7, 7}, Case{100, 100}, Case{101, 100}, Case{0x7FFFFFFF, 100},
+                        Case{0xFFFFFFFF, -1}}) {
+    SMultiWaveFill fill;
+    Bytes bytes = Body(fill);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(c.stored >> (8 * i));
+    SMultiWaveFill read;
+    ReadBody(read, bytes);
+    EXPECT_EQ(read.smooth, c.read) << c.stored;
+  }
+}
+
 TEST(MultiWaveFill, NewerSchemaIsRefusedBeforeReading) {
   SMultiWaveFill fill;
   const Bytes bytes = Body(*Sample());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,28 @@ TEST(SelectByPoint, BeneathAddAndSubtractTakeTheFrontMostPathTheyChange) {
   EXPECT_EQ(d.Selected(), (Names{L"back", L"G", L"mid", L"g2"}));
   EXPECT_TRUE(d.Selection().SelectByPoint(kAllThree, ESelectMethodEx::Subtract, 1, true));
   EXPECT_EQ(d.Selected(), Names{L"back"});
+}
+
+// One click has one pixel budget for all the paths it tests: forty outlines two million
+// units wide, each of which the click has to draw because it lies within their boxes,
+// are answered in a fraction of what forty full drawings took (seconds).
+TEST(SelectByPoint, OneClickHasOneBudgetForAllItsPaths) {
+  std::unique_ptr<IDocument> document = MakeDocument();
+  for (int i = 0; i < 40; ++i) {
+    auto square = Square(-1e6f + i, -1e6f, 2e6f, L"huge");
+    square->GetFill().m_type = FillNone;
+    square->GetLine().m_visible = true;
+    Root(*document).ChildAdd(square);
+  }
+  auto small = Square(-25, -25, 50, L"small");
+  small->GetFill().m_type = FillSolid;
+  Root(*document).ChildInsert(small, 0);  // at the back: the last one tested
+  const auto start = std::chrono::steady_clock::now();
+  // Inside every outline, far from each line: nothing, and then the small square.
+  EXPECT_FALSE(document->Selection()->SelectByPoint({500000, 0}, ESelectMethodEx::Replace, 1, false));
+  EXPECT_TRUE(document->Selection()->SelectByPoint({0, 0}, ESelectMethodEx::Replace, 1, false));
+  EXPECT_TRUE(IsSelected(*small));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
 }
 
 TEST(SelectByPoint, AnUnknownMethodChangesNothing) {

@@ -1,9 +1,11 @@
 #include "draw/io/Graphics7KT.h"
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -392,6 +394,13 @@ TEST(Graphics7KT, ChunkSection) {
   EXPECT_EQ(Loaded(ChunkedFile({Chunk(1, 5, {9, 9, 9}), PropertiesChunk(props), root1})).status, 0u);
   // Trailing bytes too few for a chunk header end the chunks.
   EXPECT_EQ(Loaded(Cat({ChunkedFile({PropertiesChunk(props), root1}), Bytes{1, 2, 3}})).status, 0u);
+  // A damaged drawing has a code of its own: the node readers' would read as "newer
+  // version" or "no drawing".
+  const auto spoilt = Drawing();
+  spoilt->GetChild(0)->GetMatrix()[0] = std::nanf("");
+  const Load7KTGraphicsResult damaged = Loaded(ChunkedFile({PropertiesChunk(props), DrawTest::ChunkOf(*spoilt)}));
+  EXPECT_EQ(damaged.status, static_cast<std::uint32_t>(k7KTBadDrawing));
+  EXPECT_EQ(damaged.root, nullptr);
 }
 
 TEST(Graphics7KT, SkippedNodesCleanseSingleChildGroups) {

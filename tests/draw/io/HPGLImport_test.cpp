@@ -85,6 +85,10 @@ TEST(HPGLImport, KnownAnswers) {
       {"IN;SP;PU0,0;PD4,4;", 2, {}},
       {"IN;PUx,0;PD4,4;", 2, {}},
       {"IN;PU0,0;PD4,99999999999;", 2, {}},
+      // Plotter positions beyond the drawing range (+-2^24 tenths of a millimetre).
+      {"IN;PU0,0;PD67108868,4;", 2, {}},
+      {"IN;PU0,0;PD4,-67108868;", 2, {}},
+      {"IN;PU-67108867,0;PD67108867,4;", 0, {"(-16777216,0) (16777216,-1)"}},
       {"IN;PC1,a,0,0;PU0,0;PD4,4;", 2, {}},
       // A pen number beyond the bound would grow the pen table without limit.
       {"IN;SP2000000000;PU0,0;PD4,4;", 2, {}},

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "designobjects/CreateStitchesDriver.h"
+#include "designobjects/fillobjects/FillStitch.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 #include "export/ExportTestDrawings.h"
@@ -409,4 +411,27 @@ TEST(ExportEmbroideryProcess, TheDesignIsCleanedUpAfterExpressEmbroidery) {
   EXPECT_EQ(held->GetStitchCount(), given);
   EXPECT_EQ(cleaned->GetColourCount(), 2u);  // colour sorted
   EXPECT_LT(cleaned->GetStitchCount(), given - 20);  // short stitches removed
+}
+
+TEST(ExportEmbroideryProcess, AnObjectTooLargeToFillIsReportedNotWrittenAsOneStitch) {
+  // Stands in for express embroidery with the engine's own stitching of one pattern fill.
+  const auto maker = [](int side) {
+    return [side](const CNode&, const ExpressEmbroideryParams&) {
+      const std::vector<PointI> square{{0, 0}, {side, 0}, {side, side}, {0, side}};
+      const std::vector<int> kinds(4, ShapeListObjects::eCornerPoint);
+      ShapeListObjects::PointTypeView view;
+      view.intKinds = kinds.data();
+      ShapeListObjects::SFillStitch fill(square.data(), view, 4);
+      auto design = std::make_unique<CEmbSubDesign>();
+      ShapeListObjects::CreateStitchesFinal({&fill}, ShapeListObjects::CreateStitchesParams{}, *design);
+      return ResultOf(std::move(design));
+    };
+  };
+  CExportEmbroideryType fits(SmallDrawing(), "", kExportEmbroideryFilled, maker(300));
+  EXPECT_TRUE(fits.Process()) << fits.LastFailure();
+  CExportEmbroideryType large(SmallDrawing(), "", kExportEmbroideryFilled, maker(6000));
+  EXPECT_FALSE(large.Process());
+  EXPECT_EQ(large.LastFailure(),
+            "An object of the drawing is too large to fill: make it smaller or split it into smaller parts.");
+  EXPECT_EQ(large.Design(), nullptr);
 }

@@ -497,3 +497,17 @@ TEST(StickDeviceTransfer, FilesSharingClustersCannotUnpackPastAFloppy) {
   }
   EXPECT_EQ(device.ReadFilesFromVFD(W(image), W(tmp.path() / "twice") + L"/"), 7);
 }
+
+TEST(StickDeviceTransfer, NamesThatMeetWhenCutTo83AreNotPacked) {
+  TempFolder tmp;
+  Device device(nullptr, nullptr);
+  const fs::path folder = tmp.path() / "floppy";
+  fs::create_directories(folder);
+  std::ofstream(folder / "A.DZEX") << "first";
+  std::ofstream(folder / "A.DZEY") << "second";
+  const fs::path image = tmp.path() / "VFD00.bin";
+  EXPECT_EQ(device.WriteFilesToVFD(W(folder), W(image)), 1);
+  CVFDDir listing;
+  ASSERT_TRUE(listing.Dir(W(image)));
+  EXPECT_TRUE(listing.m_List.empty());
+}

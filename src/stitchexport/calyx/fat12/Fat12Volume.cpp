@@ -368,7 +368,7 @@ HL_FAT12::Walk HL_FAT12::FindFreeSlot(Slot& slot) {
 }
 
 bool HL_FAT12::CheckName(const char* name) {
-  if (name == nullptr || name[0] == '\0' || strnlen(name, 14) > 13) {
+  if (name == nullptr || name[0] == '\0' || strnlen(name, 14) > 13 || !Is83Name(name)) {
     Fail(StBadName);
     return false;
   }
@@ -734,6 +734,11 @@ bool HL_FAT12::FindNextDirEntry(tDIRENTRY& entry) {
     }
     ++m_listPosition;
     const std::uint8_t* bytes = m_listBuffer.data() + 32 * m_listPosition;
+    if (bytes[0] == kFreeSlot) {
+      // The end of the directory: what a foreign image keeps behind it is no entry.
+      m_listPosition = 16;
+      continue;
+    }
     if (!IsFree(bytes) && !IsLabel(bytes)) {
       entry = tDIRENTRY::FromBytes(bytes);
       return true;
@@ -743,9 +748,35 @@ bool HL_FAT12::FindNextDirEntry(tDIRENTRY& entry) {
 
 // ---- Names
 
+bool HL_FAT12::Is83Name(const char* name) {
+  if (name == nullptr) return false;
+  // Characters a short name cannot hold; a space would end the name when it is read back,
+  // and 0xE5 first would mark the slot deleted.
+  static constexpr char kForbidden[] = "\"*+,/:;<=>?[\\]|";
+  auto allowed = [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b > 0x20 && b != 0x7F && std::strchr(kForbidden, c) == nullptr;
+  };
+  if (static_cast<unsigned char>(name[0]) == kDeletedSlot) return false;
+  std::size_t i = 0;
+  for (; name[i] != '\0' && name[i] != '.'; ++i) {
+    if (i == 8 || !allowed(name[i])) return false;
+  }
+  if (i == 0) return false;
+  if (name[i] == '\0') return true;
+  const char* extension = name + i + 1;
+  std::size_t k = 0;
+  for (; extension[k] != '\0'; ++k) {
+    if (k == 3 || extension[k] == '.' || !allowed(extension[k])) return false;
+  }
+  return k > 0;
+}
+
 bool HL_FAT12::Parse83Name(std::uint8_t* field, const char* name) {
   if (field == nullptr || name == nullptr) return false;
   std::memset(field, ' ', 11);
+  // Cutting a longer name to 8.3 would let two names meet in one entry.
+  if (!Is83Name(name)) return false;
   std::size_t i = 0;
   for (; i < 8 && name[i] != '\0' && name[i] != '.'; ++i) field[i] = static_cast<std::uint8_t>(name[i]);
   if (name[i] == '.') {

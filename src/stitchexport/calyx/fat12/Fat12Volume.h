@@ -116,6 +116,11 @@ class HL_FAT12 {
   bool FindFirstDirEntry(tDIRENTRY& entry);
   bool FindNextDirEntry(tDIRENTRY& entry);
 
+  // One to eight name characters, optionally a dot and one to three extension characters,
+  // none of them a control character, a space or one a short name cannot hold.
+  static bool Is83Name(const char* name);
+  // False (the field left blank) for a missing field or name and for a name that is not
+  // an 8.3 name: nothing is ever cut to fit.
   static bool Parse83Name(std::uint8_t* field, const char* name);
   // text receives at least 13 bytes.
   static bool Parse83NameInv(char* text, const std::uint8_t* field);

@@ -132,6 +132,10 @@ bool VFDImage::CheckName(wchar_t* name) {
       return false;
     }
   }
+  if (!HL_FAT12::Is83Name(Narrow(name).c_str())) {
+    Add(ErrBadName);
+    return false;
+  }
   return true;
 }
 

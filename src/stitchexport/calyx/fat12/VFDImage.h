@@ -1,8 +1,8 @@
 #pragma once
 // One virtual floppy image file (a FAT12 volume on a raw track image) reached by image
 // paths: a backslash-separated path from the root ("\DIR01\DES01_01.DZE"), shorter than
-// 100 characters, each component at most 12 characters of A-Z, 0-9, "-", "." and "_"
-// (lower case is upper-cased). Files are copied between the image and wide local paths.
+// 100 characters, each component an 8.3 name of A-Z, 0-9, "-", "." and "_" (lower case
+// is upper-cased). Files are copied between the image and wide local paths.
 // Nothing throws; failures add bits to an error word that GetLastError answers and clears.
 #include <array>
 #include <cstdint>
@@ -66,7 +66,8 @@ class VFDImage {
   // Answers the error word and clears it; fills error (when given) with the volume's and
   // the track image's words and clears those.
   std::uint32_t GetLastError(tERROR* error);
-  // Upper-cases the name (up to 13 characters) in place and checks its characters.
+  // Upper-cases the name (up to 13 characters) in place and checks its characters and
+  // that it is an 8.3 name.
   bool CheckName(wchar_t* name);
 
   bool IsOpen() const { return m_open != 0; }

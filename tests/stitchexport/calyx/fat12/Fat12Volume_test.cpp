@@ -349,9 +349,10 @@ TEST(Fat12Names, EightDotThreeBothWays) {
     const char* back;
   };
   const Case cases[] = {
-      {"readme.txt", "readme  txt", "readme.txt"}, {"ABCDEFGHIJ.TXT", "ABCDEFGH   ", "ABCDEFGH"},
-      {".TXT", "        TXT", ".TXT"},            {"DES01_01.DZE", "DES01_01DZE", "DES01_01.DZE"},
-      {"A.B.C", "A       B.C", "A.B.C"},          {"NOEXT", "NOEXT      ", "NOEXT"},
+      {"readme.txt", "readme  txt", "readme.txt"},
+      {"DES01_01.DZE", "DES01_01DZE", "DES01_01.DZE"},
+      {"NOEXT", "NOEXT      ", "NOEXT"},
+      {"A-1_~.T$", "A-1_~   T$ ", "A-1_~.T$"},
   };
   for (const Case& c : cases) {
     std::uint8_t field[11];
@@ -364,12 +365,59 @@ TEST(Fat12Names, EightDotThreeBothWays) {
   std::uint8_t field[11];
   EXPECT_FALSE(HL_FAT12::Parse83Name(field, nullptr));
   EXPECT_FALSE(HL_FAT12::DirEntryCmpName(field, nullptr));
+  // Nothing is cut to fit: a name that is not an 8.3 name has no field.
+  for (const char* name : {"ABCDEFGHIJ.TXT", "ABCDEFGHI", ".TXT", ".DZE", "A.B.C", "A.DZEX", "A.", "A B.DZE",
+                           "A+B.DZE", "A/B", "A\tB", "\xE5X.DZE", "A.D Z", "A.D*"}) {
+    std::memset(field, 'x', 11);
+    EXPECT_FALSE(HL_FAT12::Parse83Name(field, name)) << name;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(field), 11), std::string(11, ' ')) << name;
+  }
 
   Volume v;
   ASSERT_TRUE(v.Write("readme.txt", Pattern(5)));
   EXPECT_EQ(v.List(), std::vector<std::string>{"readme  txt"});
   EXPECT_EQ(v.Read("README.TXT"), std::vector<std::uint8_t>{});  // no case folding
   EXPECT_EQ(v.Read("readme.txt"), Pattern(5));
+}
+
+TEST(Fat12Names, NamesThatAreNot83AreRefusedAndWriteNothing) {
+  Volume v;
+  ASSERT_TRUE(v.Write("A.DZE", Pattern(700)));
+  ASSERT_NE(v.fat.MakeDirectory("SUB"), 0u);
+  ASSERT_EQ(v.Status(), 0u);
+  const std::vector<std::uint8_t> before = v.File();
+  for (const char* name : {"A.DZEX", "A.DZEY", "A.B.C", ".DZE", "ABCDEFGHI.DZE", "A B"}) {
+    EXPECT_EQ(v.fat.OpenFileWrite(name, 10), 0u) << name;
+    EXPECT_EQ(v.Status(), 0x81000000u) << name;
+    EXPECT_EQ(v.fat.MakeDirectory(name), 0u) << name;
+    EXPECT_EQ(v.Status(), 0x81000000u) << name;
+    // Cut to 8.3 these would name A.DZE and SUB: neither may go.
+    EXPECT_FALSE(v.fat.DeleteFile(name)) << name;
+    EXPECT_EQ(v.Status(), 0x81000000u) << name;
+    EXPECT_FALSE(v.fat.DeleteDirectory(name)) << name;
+    EXPECT_EQ(v.Status(), 0x81000000u) << name;
+    std::uint32_t size = 0;
+    EXPECT_EQ(v.fat.OpenFileRead(name, size), 0u) << name;
+    EXPECT_EQ(v.Status(), 0x81000000u) << name;
+    EXPECT_EQ(v.fat.OpenDirectory(name), 0u) << name;
+    EXPECT_EQ(v.Status(), 0x81000000u) << name;
+  }
+  EXPECT_EQ(v.File(), before);
+  EXPECT_EQ(v.Read("A.DZE"), Pattern(700));
+}
+
+TEST(Fat12Directories, ListingEndsAtTheEndOfDirectoryMark) {
+  Volume v;
+  for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(v.Write(name, Pattern(3)));
+  ASSERT_EQ(v.List(), (std::vector<std::string>{"A          ", "B          ", "C          "}));
+  // A foreign image ends its root at B's slot (slot 0 holds the label); C behind the mark
+  // is no entry.
+  v.Patch(19, 2 * 32, {0x00});
+  EXPECT_EQ(v.List(), std::vector<std::string>{"A          "});
+  // A deleted slot does not end it.
+  v.Patch(19, 2 * 32, {0xE5});
+  EXPECT_EQ(v.List(), (std::vector<std::string>{"A          ", "C          "}));
+  EXPECT_EQ(v.Status(), 0u);
 }
 
 TEST(Fat12Damage, ClustersAndSizesFromTheImageAreChecked) {
@@ -417,6 +465,9 @@ TEST(Fat12Damage, ClustersAndSizesFromTheImageAreChecked) {
 TEST(Fat12Damage, LoopingFolderChainEndsItsWalks) {
   Volume v;
   ASSERT_EQ(v.fat.MakeDirectory("SUB"), 2u);
+  // A full first sector, so that the listing goes on along the chain.
+  ASSERT_NE(v.fat.OpenDirectory("SUB"), 0u);
+  for (int i = 0; i < 14; ++i) ASSERT_TRUE(v.Write(std::to_string(i).c_str(), {}));
   // Entry 2 -> 2: the folder's chain loops on itself.
   v.Patch(1, 3, {0x02, 0x00});
   const auto start = std::chrono::steady_clock::now();

@@ -120,6 +120,9 @@ TEST(VFDImagePaths, MalformedPathsAndNamesAreRefused) {
       {L"\\DIR01\\", 0x100},         {L"DIR01", 0x100},           {L"\\A B.DZE", 0x200},
       {L"\\ABCDEFGHIJKLM", 0x100},   {L"\\DIR01\\A*.DZE", 0x200}, {L"\\DIR01\\\\A.DZE", 0x100},
       {L"\\ABCDEFGHIJKLM\\A", 0x100}, {tooLong.c_str(), 0x100},   {L"", 0x100},
+      // Not 8.3 names: none is cut to one.
+      {L"\\A.DZEX", 0x200},         {L"\\A.B.C", 0x200},         {L"\\.DZE", 0x200},
+      {L"\\ABCDEFGHI.D", 0x200},    {L"\\DIR01.X.Y\\A", 0x200},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(img.vfd.PutFile(local.c_str(), c.path, false)) << Utf16ToUtf8(c.path);
