@@ -1,6 +1,6 @@
 // Bytes as the data of an SVG path and as the points of a polygon: whatever the text,
-// reading either throws the reader's exception or gives records whose points are finite
-// and whose states match them.
+// reading gives records (of what stands before its first error) whose points are finite
+// and whose states match them, or throws the reader's exception.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

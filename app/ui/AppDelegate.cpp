@@ -50,12 +50,14 @@ AppDelegate::AppDelegate() {
   m_actions.Add("preferences:", [this](void*) { preferences(); },
                 [this] { return static_cast<bool>(m_preferencesFactory) || m_preferencesSheet != nullptr; });
   m_actions.Add("terminate:", [this](void*) { quit(); });
+  addHelpActions();
 
   std::lock_guard<std::mutex> lock(DelegateLock());
   Current() = this;
 }
 
 AppDelegate::~AppDelegate() {
+  cancelCheckForUpdate();
   std::lock_guard<std::mutex> lock(DelegateLock());
   if (Current() == this) Current() = nullptr;
 }
@@ -75,6 +77,7 @@ void AppDelegate::templatizeImages() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+  m_startupCheckCall.Schedule(5.0, [this] { checkForUpdateAtStartup(); });
   m_folderCall.Schedule(0.5, [this] { tryMakeCorvianPlusFyxFolder(); });
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include <QPointer>
@@ -17,6 +19,8 @@
 #include "ui/DocumentController.h"
 
 class QMessageBox;
+class QNetworkReply;
+class QObject;
 
 class AppDelegate : public Runtime::KeyValueObservable {
  public:
@@ -36,7 +40,7 @@ class AppDelegate : public Runtime::KeyValueObservable {
   DocumentController& documentController() { return m_documentController; }
   DocumentBase* currentDocument() const { return m_documentController.CurrentDocument(); }
 
-  // Schedules the per-user folder 0.5 s later.
+  // Schedules the update check 5 s and the per-user folder 0.5 s later.
   void applicationDidFinishLaunching();
   void applicationWillTerminate() {}
   void tryMakeCorvianPlusFyxFolder();
@@ -51,6 +55,27 @@ class AppDelegate : public Runtime::KeyValueObservable {
   QMessageBox* showAboutPanel();
   static QString aboutText();
 
+  // The online help. The sender of launchMireloHelp: is a QObject whose object name is its
+  // help identifier (none when empty), or null.
+  static bool inHouseHelpEnv();
+  void showHelp();
+  void launchMireloHelp(QObject* sender);
+  // Answers the address handed to the browser.
+  QString launchMireloHelpWithIdentifierOrNil(const std::optional<QString>& identifier);
+
+  // The update check: one request at a time, its result shown 10 ms after it arrived; the
+  // start-up check speaks only of an available update.
+  void checkForUpdate();
+  void checkForUpdateAtStartup();
+  void checkForUpdateEx(bool onlyShowUIForUpdateNeeded);
+  // The HTTP status, 0 without an answer.
+  void finishCheckForUpdate(int httpStatus, bool onlyShowUIForUpdateNeeded);
+  bool isCheckingForUpdate() const;
+  // Removes every stored setting, drops the preferences window and announces the default
+  // preferences. Values read once per process stay as they were.
+  void resetModule();
+  void showSupportPage();
+
   void startShowingResponderChainPeriodically();
   void showFirstResponder(const std::string& previous);
 
@@ -62,6 +87,8 @@ class AppDelegate : public Runtime::KeyValueObservable {
 
  private:
   void quit();
+  void addHelpActions();
+  void cancelCheckForUpdate();
 
   DocumentController m_documentController;
   Runtime::ActionTable m_actions;
@@ -70,6 +97,12 @@ class AppDelegate : public Runtime::KeyValueObservable {
   PreferencesSheetFactory m_preferencesFactory;
   std::unique_ptr<QWidget> m_preferencesSheet;
   QPointer<QMessageBox> m_aboutBox;
+  // The request in flight; guarded by the lock.
+  mutable std::mutex m_checkForUpdateLock;
+  QPointer<QNetworkReply> m_checkForUpdateData;
+  QMetaObject::Connection m_checkForUpdateArrival;
+  Runtime::DelayedCall m_startupCheckCall;
+  Runtime::DelayedCall m_finishCheckCall;
 };
 
 // The focus chain of the active window, the focused widget first; absent without an

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
 
 void QtDialogService::ShowAlert(QWidget* parent, const QString& message, const QString& reason) {
   QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
@@ -39,6 +41,33 @@ SaveChangesAnswer QtDialogService::AskToSaveChanges(QWidget* parent, const QStri
     default:
       return SaveChangesAnswer::Cancel;
   }
+}
+
+int QtDialogService::AskWithButtons(QWidget* parent, AlertStyle style, const QString& message,
+                                    const QString& informative, const QStringList& buttons) {
+  const QMessageBox::Icon icon = style == AlertStyle::Critical        ? QMessageBox::Critical
+                                 : style == AlertStyle::Informational ? QMessageBox::Information
+                                                                      : QMessageBox::Warning;
+  QMessageBox box(icon, QString(), message, QMessageBox::NoButton, parent);
+  box.setInformativeText(informative);
+  QList<QPushButton*> added;
+  for (const QString& title : buttons) added.push_back(box.addButton(title, QMessageBox::AcceptRole));
+  if (added.isEmpty()) added.push_back(box.addButton(QMessageBox::Ok));
+  box.setDefaultButton(added.front());
+  box.setEscapeButton(added.front());
+  box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  box.exec();
+  const qsizetype index = added.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+  return index > 0 ? static_cast<int>(index) : 0;
+}
+
+bool QtDialogService::RunPrintPanel(QWidget* parent, QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent);
+  // The drawing always fills one page.
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+  dialog.setMinMax(1, 1);
+  dialog.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 QStringList QtDialogService::ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,

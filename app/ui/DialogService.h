@@ -7,10 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 enum class SaveChangesAnswer { Save, DontSave, Cancel };
-enum class AlertStyle { Warning, Critical };
+enum class AlertStyle { Warning, Critical, Informational };
 
 class IDialogService {
  public:
@@ -24,6 +25,21 @@ class IDialogService {
     ShowAlert(parent, message, reason);
   }
   virtual SaveChangesAnswer AskToSaveChanges(QWidget* parent, const QString& documentName) = 0;
+  // An alert with the given buttons, the first the default; answers the index of the
+  // button pressed (0 when closed otherwise). Without a parent it is application-modal.
+  virtual int AskWithButtons(QWidget* parent, AlertStyle style, const QString& message, const QString& informative,
+                             const QStringList& buttons) {
+    (void)style;
+    (void)buttons;
+    ShowAlert(parent, message, informative);
+    return 0;
+  }
+  // The print panel for the printer's settings; false when cancelled.
+  virtual bool RunPrintPanel(QWidget* parent, QPrinter& printer) {
+    (void)parent;
+    (void)printer;
+    return false;
+  }
   // Empty when cancelled. folder: where the chooser opens (empty: its own default); on
   // return, where it was when it ended, cancelled or not: the chosen files' folder when
   // they were typed in with a path of their own. Empty too when the parent went meanwhile.
@@ -38,6 +54,9 @@ class QtDialogService : public IDialogService {
   void ShowAlert(QWidget* parent, const QString& message, const QString& reason) override;
   void BeginAlertSheet(QWidget* parent, AlertStyle style, const QString& message, const QString& reason) override;
   SaveChangesAnswer AskToSaveChanges(QWidget* parent, const QString& documentName) override;
+  int AskWithButtons(QWidget* parent, AlertStyle style, const QString& message, const QString& informative,
+                     const QStringList& buttons) override;
+  bool RunPrintPanel(QWidget* parent, QPrinter& printer) override;
   QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,
                                 const QString& filter) override;
   std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,

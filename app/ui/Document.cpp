@@ -38,6 +38,7 @@ Document::Document() {
       *pdDoc(), [this](const std::wstring& path, std::uint32_t errorKind) { ShowInsertFailure(path, errorKind); });
   addActionMethod("insertFile:", [this](void*) { insertFile(); });
   addActionMethod("transform:", [](void* sender) { transform(sender); });
+  addActionMethod("printDocument:", [this](void*) { printDocument(); });
 }
 
 Document::~Document() {

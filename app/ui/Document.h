@@ -19,8 +19,10 @@ class FilmstripTreeVC;
 class InsertFromVectorFilesSessions;
 class LXView;
 class MainDocumentView;
+class PrintOperation;
 class QAction;
 class QMenu;
+class QPrinter;
 class QSplitter;
 class QUndoStack;
 class QWidget;
@@ -87,6 +89,12 @@ class Document : public DocumentBase, public DocumentCore {
   // The Edit menu, Undo and Redo first.
   QMenu* editMenu() const;
 
+  // Printing (printDocument:): the drawing on one page. The print settings last as long as
+  // the window document.
+  QPrinter& printInfo();
+  std::unique_ptr<PrintOperation> printOperationWithSettings();
+  void printDocument();
+
  protected:
   void MakeFilmstripPanel() override;
   void MakeControlPanel() override;
@@ -119,6 +127,7 @@ class Document : public DocumentBase, public DocumentCore {
   // Made with the drawing document; each goes before it.
   std::unique_ptr<UndoBridge> m_undoBridge;
   std::unique_ptr<InsertFromVectorFilesSessions> m_insertFromVectorFilesSessions;
+  std::shared_ptr<QPrinter> m_printInfo;
   // Expires with the window document: a panel that returns after it went does nothing.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -29,6 +29,8 @@ DocumentWindow::DocumentWindow(DocumentBase& document, DocumentController& contr
   m_fileMenu->addAction(
       MakeRoutedAction(tr("Save &As\u2026"), "saveDocumentAs:", m_fileMenu, QKeySequence::SaveAs));
   m_fileMenu->addSeparator();
+  m_fileMenu->addAction(MakeRoutedAction(tr("&Print\u2026"), "printDocument:", m_fileMenu, QKeySequence::Print));
+  m_fileMenu->addSeparator();
   m_fileMenu->addAction(
       MakeRoutedAction(tr("&Preferences\u2026"), "preferences:", m_fileMenu, QKeySequence::Preferences));
   m_fileMenu->addSeparator();
@@ -36,6 +38,13 @@ DocumentWindow::DocumentWindow(DocumentBase& document, DocumentController& contr
   ValidateMenuWhenShown(m_fileMenu);
 
   m_helpMenu = menuBar()->addMenu(tr("&Help"));
+  m_helpMenu->addAction(
+      MakeRoutedAction(tr("CORVIAN+ FYX &Help"), "showHelp:", m_helpMenu, QKeySequence::HelpContents));
+  m_helpMenu->addAction(MakeRoutedAction(tr("&Support Web Site"), "showSupportPage:", m_helpMenu));
+  m_helpMenu->addSeparator();
+  m_helpMenu->addAction(MakeRoutedAction(tr("Check for &Updates\u2026"), "checkForUpdate:", m_helpMenu));
+  m_helpMenu->addAction(MakeRoutedAction(tr("&Reset All Settings"), "resetModule:", m_helpMenu));
+  m_helpMenu->addSeparator();
   m_helpMenu->addAction(MakeRoutedAction(tr("&About CORVIAN+ FYX"), "showAboutPanel:", m_helpMenu));
   ValidateMenuWhenShown(m_helpMenu);
 

@@ -268,11 +268,15 @@ int SaveBrotherCardData(const Source& source, IArchiverStream& stream,
         break;
       case kCmdTrim: {
         flush();
+        // The stitch a trim jump takes along is written as a zero stitch: the design then
+        // ends on a stitch, and needs no other at its end.
+        bool tookStitch = false;
         if (i + 1 < count) {
           const CStitch next = Record(source, i + 1);
           if (next.command == kCmdStitch) {
             WriteMove(next.dx, next.dy, kKindTrim, flip, list, byteCount);
             append({0x00, 0x00});
+            tookStitch = true;
             ++i;
           } else if (next.command == kCmdJump) {
             std::int64_t sumX = 0;
@@ -290,12 +294,13 @@ int SaveBrotherCardData(const Source& source, IArchiverStream& stream,
             }
             WriteMove(sumX, sumY, kKindTrim, flip, list, byteCount);
             if (withStitch) append({0x00, 0x00});
+            tookStitch = withStitch;
             i = j - 1;
           } else {
             append({0xA0, 0x00, 0xA0, 0x00});
           }
         }
-        stitchLast = false;
+        stitchLast = tookStitch;
         pending = false;
         break;
       }

@@ -30,6 +30,9 @@ enum BrotherCardDataXyFlip : int {
   XyFlipSwapNegated = 2,  // (-dy, -dx)
 };
 
+// The largest value a long value holds: a start position (half a hoop side, when a hoop
+// is given) beyond it does not reach the file whole.
+inline constexpr int kCardDataLongValueMax = 2047;
 // The colour-change count is one byte of the PEC header.
 inline constexpr int kMaxCardDataColourChanges = 255;
 // Byte 0 and one palette index per colour block.

@@ -8,6 +8,7 @@
 
 #include "stitchformats/BrotherCardData.h"
 #include "stitchformats/BrotherDisplayData.h"
+#include "stitchformats/LabelText.h"
 #include "stitchformats/LoadChecks.h"
 #include "stitchformats/ThreadPalettes.h"
 
@@ -129,11 +130,10 @@ std::size_t PutName(char* destination, const char* value) {
     // Paths are cut at the last separator of either kind.
     if (*p == '\\' || *p == '/') name = p + 1;
   }
-  std::size_t n = 0;
-  while (n < kPecNameLength && name[n] != '\0' && name[n] != '.') {
-    destination[n] = name[n];
-    ++n;
-  }
+  std::size_t length = 0;
+  while (name[length] != '\0' && name[length] != '.') ++length;
+  const std::size_t n = LabelLength(std::string_view(name, length), kPecNameLength);
+  std::copy_n(name, n, destination);
   return n;
 }
 

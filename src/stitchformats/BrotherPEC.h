@@ -18,8 +18,8 @@ inline constexpr std::size_t kPecColourListOffset = 48;
 inline constexpr std::size_t kPecNameLength = 8;
 
 // Copies the name in value (after its last '\' or '/', up to the first '.' after that),
-// at most kPecNameLength characters, to destination, without a terminating zero.
-// Returns the number of characters copied.
+// at most kPecNameLength bytes and no part of a UTF-8 character, to destination, without
+// a terminating zero. Returns the number of bytes copied.
 std::size_t PutName(char* destination, const char* value);
 
 // Fills the fresh target with the source's records, every stop turned into a colour

@@ -19,6 +19,8 @@ using namespace StitchFormats;
 
 namespace {
 
+// The hoop code of a 300 x 200 mm part.
+constexpr int kUserHoopPartCode = 7;
 // A point count is 16 bits; a longer run goes on in a new segment.
 constexpr int kMaxSegmentPoints = 65535;
 constexpr int kPecHeaderBytes = 512;
@@ -289,7 +291,10 @@ void CPESReadWrite::WritePesHeader(IArchiverStream& stream, unsigned version, co
   U16(stream, rotated ? 1 : 0);
   if (customPage) U16s(stream, {pageWidth, pageHeight});
   else U16s(stream, {200, 200});
-  if (customPage) U16(stream, IsUserHoop(hoopId) ? 18 : hoopId);
+  // The hoop whose part holds the page: for a user-sized hoop the 300 x 200 part that the
+  // version 6 header names too, so that a reader places a page of the part less its margins
+  // where the design was written.
+  if (customPage) U16(stream, IsUserHoop(hoopId) ? kUserHoopPartCode : hoopId);
   else U16(stream, machineType != 0 ? 7 : 0);
   U16s(stream, {100, 7, 19, 0, 1, 0, 25});
   if (version == 10) U16s(stream, {1, 1, 0, 0});
@@ -594,7 +599,19 @@ int CPESReadWrite::BrotherPESSave(IArchiverRetriever& retriever, ISaveInformatio
   if (o.rotated) std::swap(w, h);
 
   if (!DesignFitBrotherHoop(w, h, o.hoopId)) return kStatusMalformed;
-  if (CountStops(*this) > 0) return kStatusNoWriter;
+  // The card data start at the hoop's half sides: a hoop beyond what its values hold would
+  // place the design elsewhere.
+  const bool twoPart = o.hoopId == kBrotherHoopPR1000;
+  if (!twoPart && (5 * static_cast<std::int64_t>(w) > kCardDataLongValueMax ||
+                   5 * static_cast<std::int64_t>(h) > kCardDataLongValueMax))
+    return kStatusMalformed;
+  // The card data has no stop mark: a copy whose stops are colour changes to the same
+  // thread is written instead, as the PEC file does.
+  if (CountStops(*this) > 0) {
+    CPESReadWrite stopless(*this);
+    for (CRelativeStitches& relative : stopless.m_relative) relative.TurnStopsIntoColourChanges();
+    return stopless.BrotherPESSave(retriever, options);
+  }
   if (GetColorCount() > kMaxPesColours) return kStatusNoOutput;
 
   const CommonTypes::RectI design = GetDesignRectangle();
@@ -612,7 +629,6 @@ int CPESReadWrite::BrotherPESSave(IArchiverRetriever& retriever, ISaveInformatio
   const char* magic = Magic(o.version, o.hoopId);
   if (!magic) return kStatusNoOutput;
   const bool newVersion = o.version == 6 || o.version == 9 || o.version == 10;
-  const bool twoPart = o.hoopId == kBrotherHoopPR1000;
   const int designs = static_cast<int>(m_relative.size());
   TurnedDesign second(twoPart && designs > 1 ? &m_relative[1] : nullptr);
 

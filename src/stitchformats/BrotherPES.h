@@ -64,9 +64,10 @@ class CPESReadWrite : public CBaseReadWrite {
   // Puts in front of the stitches the jumps that bring the design's centre to (0, 0).
   static void CenterDesign(CStitches* stitches);
 
-  // Writes every design held: 0; 3 for more than 250 colours, an unusable output or an
-  // unknown version; 5 when the designs do not fit the hoop; 6 when they hold a stop;
-  // otherwise the card-data writer's status. Nothing is written unless the whole file
+  // Writes every design held, each stop as a colour change to the same thread: 0; 3 for
+  // more than 250 colours (stops counted as colours), an unusable output or an unknown
+  // version; 5 when the designs do not fit the hoop, or for a hoop of more than 409 mm a
+  // side, whose half the card data cannot hold; otherwise the card-data writer's status. Nothing is written unless the whole file
   // could be composed. The relative stitches are left as they were.
   int BrotherPESSave(StitchFormats::IArchiverRetriever& retriever,
                      StitchFormats::ISaveInformation* options);

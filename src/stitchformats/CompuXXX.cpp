@@ -20,32 +20,42 @@ int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5)
 
 void PutLong(CStitches* target, int x1, int y1, int x2, int y2, double maximum, int& position,
              std::uint8_t lastCommand) {
-  if (x1 == x2 && y1 == y2) return;
-  const double dx = static_cast<double>(x2) - x1;
-  const double dy = static_cast<double>(y2) - y1;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  const int pieceX = RoundHalfAway(dx * maximum / length);
-  const int pieceY = RoundHalfAway(dy * maximum / length);
-  const int n = maximum > 0 ? static_cast<int>(length / maximum) : 0;
-  const auto put = [&](std::uint8_t command, int sx, int sy) {
+  const auto put = [&](std::uint8_t command, long long sx, long long sy) {
     if (target)
       target->PutStitch(position, {command, static_cast<std::int8_t>(sx), static_cast<std::int8_t>(sy)});
     ++position;
   };
-  // The last piece waits: it may take the rest.
-  for (int i = 0; i + 1 < n; ++i) put(kCmdJump, pieceX, pieceY);
-  const long long restX = x2 - (x1 + static_cast<long long>(n) * pieceX);
-  const long long restY = y2 - (y1 + static_cast<long long>(n) * pieceY);
-  if (n > 0) {
-    if (std::llabs(restX) <= 5 && std::llabs(restY) <= 5) {
-      put(lastCommand, pieceX + static_cast<int>(restX), pieceY + static_cast<int>(restY));
+  long long fromX = x1, fromY = y1;
+  for (;;) {
+    if (fromX == x2 && fromY == y2) return;
+    const double dx = static_cast<double>(x2 - fromX);
+    const double dy = static_cast<double>(y2 - fromY);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const int pieceX = RoundHalfAway(dx * maximum / length);
+    const int pieceY = RoundHalfAway(dy * maximum / length);
+    const long long n = maximum > 0 ? static_cast<long long>(length / maximum) : 0;
+    // The last piece waits: it may take the rest.
+    for (long long i = 0; i + 1 < n; ++i) put(kCmdJump, pieceX, pieceY);
+    const long long restX = x2 - (fromX + n * pieceX);
+    const long long restY = y2 - (fromY + n * pieceY);
+    if (n > 0) {
+      if (std::llabs(restX) <= 5 && std::llabs(restY) <= 5) {
+        put(lastCommand, pieceX + restX, pieceY + restY);
+        return;
+      }
+      put(kCmdJump, pieceX, pieceY);
+    } else if (restX == 0 && restY == 0) {
       return;
     }
-    put(kCmdJump, pieceX, pieceY);
-  } else if (restX == 0 && restY == 0) {
-    return;
+    // Over many pieces the rounding adds up: a rest beyond one record's step is split
+    // again, lest it wrap and move every later stitch.
+    if (std::llabs(restX) <= 127 && std::llabs(restY) <= 127) {
+      put(lastCommand, restX, restY);
+      return;
+    }
+    fromX = x2 - restX;
+    fromY = y2 - restY;
   }
-  put(lastCommand, static_cast<int>(restX), static_cast<int>(restY));
 }
 
 std::uint32_t Le(const std::uint8_t* p, int bytes) {
@@ -110,9 +120,7 @@ void ReadXXXStitches(IArchiverStream& stream, CStitches* target, int& count,
   const auto longRecord = [&](bool jump) {
     int x = 0, y = 0;
     if (!ReadShorts(stream, x, y)) return false;
-    if (!target) {
-      count += static_cast<int>(std::hypot(x, y) / kXXXLongStitchPiece) + 3;
-    } else if (jump) {
+    if (jump) {
       LongJumpStitchPut(target, 0, 0, x, y, kXXXLongStitchPiece, count);
     } else {
       LongStitchPut(target, 0, 0, x, y, kXXXLongStitchPiece, count);
@@ -138,7 +146,8 @@ void ReadXXXStitches(IArchiverStream& stream, CStitches* target, int& count,
     if (b != xxxCTRL) {
       std::uint8_t y = 0;
       if (!ReadByte(stream, y)) break;
-      if (b != 0 || y != 0) add(move(kCmdStitch, b, y));
+      // A zero stitch is a needle going down where it stands: kept.
+      add(move(kCmdStitch, b, y));
       continue;
     }
     std::uint8_t code = 0;
@@ -181,7 +190,6 @@ void ReadXXXStitches(IArchiverStream& stream, CStitches* target, int& count,
 
   if (!target) return;
   const auto last = [&] { return count > 0 ? target->GetStitch(count - 1) : kNoStitch; };
-  if (const CStitch l = last(); l.command == kCmdStitch && l.dx == 0 && l.dy == 0) --count;
   if (last().command == kCmdColourChange) {
     --count;
     if (!colourCodes.empty()) colourCodes.pop_back();
@@ -257,28 +265,15 @@ int CStitches::xxxLoad(IArchiverStream& stream) {
     return slotColours[static_cast<std::size_t>(slot)];
   };
 
-  // Colour changes that follow one another become one, with the colour of the last.
-  std::vector<CStitch> commands;
-  commands.reserve(static_cast<std::size_t>(m_count));
+  // Every colour change keeps its colour: a stop is written as one to the same slot.
   std::size_t next = 1;
   colours.push_back(colourOf(values.empty() ? -1 : values[0]));
   for (int i = 0; i < m_count; ++i) {
-    const CStitch record = GetStitch(i);
-    if (record.command == kCmdColourChange) {
-      const std::uint32_t colour = colourOf(next < values.size() ? values[next] : -1);
-      ++next;
-      if (!commands.empty() && commands.back().command == kCmdColourChange) {
-        colours.back() = colour;
-        continue;
-      }
-      colours.push_back(colour);
-    }
-    commands.push_back(record);
+    if (GetStitch(i).command != kCmdColourChange) continue;
+    colours.push_back(colourOf(next < values.size() ? values[next] : -1));
+    ++next;
   }
 
-  m_count = 0;
-  AllocStorage(static_cast<int>(commands.size()));
-  for (std::size_t i = 0; i < commands.size(); ++i) PutStitch(static_cast<int>(i), commands[i]);
   SetNumberColours(static_cast<int>(colours.size()));
   for (std::size_t i = 0; i < colours.size(); ++i) {
     SetColour(static_cast<int>(i), colours[i]);
@@ -324,24 +319,23 @@ int CStitches::xxxSave(IArchiverRetriever& retriever) {
   for (int i = 0; i < m_count; ++i) {
     const CStitch record = GetStitch(i);
     if (record.command == kCmdJump) {
-      // A jump that goes on straight into further moves becomes one long record.
+      // A jump that goes on straight into further jumps becomes one long jump. A stitch
+      // ends the run: its needle goes down, and the jump before it is not sewn.
       const CommonTypes::PointI s{record.dx, record.dy};
       int sumX = record.dx, sumY = record.dy;
       int j = i;
-      std::uint8_t lastCommand = kCmdJump;
       while (j + 1 < m_count) {
         const CStitch t = GetStitch(j + 1);
-        if (t.command != kCmdStitch && t.command != kCmdJump) break;
+        if (t.command != kCmdJump) break;
         if (Maths::GetInternalAngleAtMidPoint({0, 0}, s, {s.x + t.dx, s.y + t.dy}) < 175.0) break;
         // The sums must stay within the record's 16 bits.
         if (std::abs(sumX + t.dx) > SHRT_MAX || std::abs(sumY + t.dy) > SHRT_MAX) break;
         sumX += t.dx;
         sumY += t.dy;
-        lastCommand = t.command;
         ++j;
       }
       if (j > i) {
-        putShorts(lastCommand == kCmdJump ? xxxLONG_JUMP : xxxLONG_HIT, sumX, sumY);
+        putShorts(xxxLONG_JUMP, sumX, sumY);
         ++usage[static_cast<std::size_t>(current)];
         i = j;
         continue;

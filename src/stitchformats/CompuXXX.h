@@ -33,16 +33,17 @@ int XXXColourCodeValue(int code);
 // The move from (x1, y1) to (x2, y2) cut into jumps of at most maximum, the last piece a
 // stitch (a jump for LongJumpStitchPut), written at position, which advances; commands
 // beyond the target's count are not stored but still counted. A null target only counts.
+// The pieces add up to the move exactly: a rest that the rounding of many pieces makes
+// longer than one record is cut again.
 void LongStitchPut(CStitches* target, int x1, int y1, int x2, int y2, double maximum, int& position);
 void LongJumpStitchPut(CStitches* target, int x1, int y1, int x2, int y2, double maximum,
                        int& position);
 
 // One pass over the record stream from the stream's position, up to 7F 7F, the end of the
 // stream or a count above the load limit; count is the number of commands. With a null
-// target it only counts (long records as their length / 80 + 3). With a target, the
-// value of each colour change's code is appended to colourCodes, and a trailing (0, 0)
-// stitch and a trailing colour change (with its value) are dropped before the end of
-// design is added.
+// target it only counts. With a target, the value of each colour change's code is
+// appended to colourCodes, and a trailing colour change (with its value) is dropped
+// before the end of design is added.
 void ReadXXXStitches(IArchiverStream& stream, CStitches* target, int& count,
                      std::vector<int>& colourCodes);
 

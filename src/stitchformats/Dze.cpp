@@ -359,7 +359,9 @@ void CStitches::ReadDzeFile(IArchiverStream& stream, long base, int& stitchIndex
   std::uint64_t position = layout.stitchData();
   for (int b = 0; b < blocks; ++b) {
     if (colourIndex + b > 0) AppendLoadedRecord(stitchIndex, {kCmdColourChange, 0, 0});
-    if (b == 0) ConvertToJumpStitch(x, y, stitchIndex);
+    // A design that starts where the pen stands needs no move; a zero stitch there would
+    // be written back and grow the design by a needle on every save.
+    if (b == 0 && (x != 0 || y != 0)) ConvertToJumpStitch(x, y, stitchIndex);
     std::int64_t remaining = units[static_cast<std::size_t>(b)];
     while (remaining > 0) {
       std::uint8_t unit[2];
@@ -389,8 +391,11 @@ void CStitches::ReadDzeFile(IArchiverStream& stream, long base, int& stitchIndex
         ox = nx;
         oy = ny;
         remaining -= 4;
+      } else if (unit[1] == Dze::kUnitStop) {
+        AppendLoadedRecord(stitchIndex, {kCmdStop, 0, 0});
+        remaining -= 1;
       } else {
-        remaining -= 1;  // a stop and every other command: nothing to keep
+        remaining -= 1;  // every other command: nothing to keep
       }
     }
   }
@@ -480,9 +485,42 @@ int PutStitchUnits(IArchiverStream& data, std::int8_t dx, std::int8_t dy) {
   return 2;
 }
 
+// A Dze jump lands with the needle down. A run of jumps that no stitch ends (a trim, a
+// stop, a colour change or the end comes first) would sew a needle the design does not
+// have: its move goes on after those records, to the next stitch, and is dropped at the
+// end. False, and target untouched, when the records need no such change.
+bool MoveJumpsOntoStitches(const CStitches& source, CStitches& target) {
+  std::vector<CStitch> records;
+  std::vector<CStitch> pending;
+  bool moved = false;
+  for (int i = 0; i < source.GetCount(); ++i) {
+    const CStitch record = source.GetStitch(i);
+    if (record.command == kCmdJump) {
+      pending.push_back(record);
+      continue;
+    }
+    if (record.command == kCmdStitch) {
+      records.insert(records.end(), pending.begin(), pending.end());
+      pending.clear();
+    } else {
+      moved = moved || !pending.empty();
+    }
+    records.push_back(record);
+  }
+  moved = moved || !pending.empty();
+  if (!moved) return false;
+  target = source;
+  target.SetCount(0);
+  target.AllocStorage(static_cast<int>(records.size()));
+  for (std::size_t i = 0; i < records.size(); ++i) target.PutStitch(static_cast<int>(i), records[i]);
+  target.SizeDesign();
+  return true;
+}
+
 }  // namespace
 
 int CStitches::DzeSave(IArchiverRetriever& retriever, ISaveInformation* options) {
+  if (CStitches landed; MoveJumpsOntoStitches(*this, landed)) return landed.DzeSave(retriever, options);
   IArchiverStream& stream = retriever.GetArchiver();
   if (!retriever.IsArchiverValid()) return kStatusNoOutput;
   std::string name;

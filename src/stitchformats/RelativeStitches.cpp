@@ -100,4 +100,23 @@ void CRelativeStitches::Rotate180() {
   m_rect.reset();
 }
 
+void CRelativeStitches::TurnStopsIntoColourChanges() {
+  if (m_colours.empty()) return;
+  // The first colour, then one for each colour change in record order.
+  std::vector<Colour> colours{m_colours.front()};
+  std::size_t next = 1;
+  for (std::size_t i = 0; i < m_records.size(); ++i) {
+    const int index = static_cast<int>(i);
+    if (m_records[i].command == kCmdColourChange) {
+      colours.push_back(next < m_colours.size() ? m_colours[next++] : Colour{index, 0});
+    } else if (m_records[i].command == kCmdStop) {
+      m_records[i].command = kCmdColourChange;
+      // A stop ahead of the first block's stitches halts in that block's thread too.
+      colours.front().start = std::min(colours.front().start, index);
+      colours.push_back({index, colours.back().rgb});
+    }
+  }
+  m_colours = std::move(colours);
+}
+
 }  // namespace KyvSoftware

@@ -44,6 +44,9 @@ class CRelativeStitches {
   // bottom; computed once.
   CommonTypes::RectI GetRect() const;
   void Rotate180();
+  // For formats without a stop: each stop becomes a colour change to the thread of the
+  // block it lies in, where the machine halts all the same.
+  void TurnStopsIntoColourChanges();
 
   const std::wstring& GetDesignNotes() const { return m_notes; }
 

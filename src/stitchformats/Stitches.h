@@ -101,8 +101,8 @@ class CStitches {
   static void HandleBrotherColours(CStitches* target, std::span<const std::uint8_t> colourList);
 
   // DST (Tajima), format 2. Load: 0, or 5 for design-object container data; a file cut
-  // short ends its data. Save, with the option "Filename" (its first 8 characters) as the
-  // label: 0, or 3 for an unusable output.
+  // short ends its data. Save, with the option "Filename" (its first 8 bytes, ending with a
+  // whole character) as the label: 0, or 3 for an unusable output.
   int TajimaLoad(IArchiverStream& stream);
   int TajimaSave(StitchFormats::IArchiverRetriever& retriever,
                  StitchFormats::ISaveInformation* options);
@@ -140,6 +140,8 @@ class CStitches {
   // design name (at most 255 bytes): 0, or 3 for an unusable output, a missing name, or a
   // design the format cannot hold (more than 255 colours, colours that are not one per
   // colour block, a picture too large), nothing written then; 3 also for a short write.
+  // A jump lands with the needle down: a move that no stitch ends is written with the
+  // next stitch.
   int DzeSave(StitchFormats::IArchiverRetriever& retriever, StitchFormats::ISaveInformation* options);
   // Reads a Dze file into this fresh buffer; name, when given, receives the design name.
   // 0, or 5 for container data or a damaged or cut short file.

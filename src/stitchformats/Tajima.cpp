@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fundamentals/ArchiverStreams.h"
+#include "stitchformats/LabelText.h"
 #include "stitchformats/LoadChecks.h"
 #include "stitchformats/Stitches.h"
 
@@ -187,7 +188,7 @@ int CStitches::TajimaSave(IArchiverRetriever& retriever, ISaveInformation* optio
   if (!retriever.IsArchiverValid()) return kStatusNoOutput;
 
   std::string label;
-  if (options && options->GetStringParameter("Filename", label)) label.resize(std::min<std::size_t>(label.size(), 8));
+  if (options && options->GetStringParameter("Filename", label)) label.resize(LabelLength(label, kTajimaLabelLength));
   SizeDesign();
   // Composed in memory, so that a stream that takes only part of it is reported.
   Archivers::MemoryStreamRW<> file;
@@ -201,7 +202,6 @@ void CStitches::GetTajimaData(IArchiverStream& stream) {
   std::vector<CStitch> commands;
   commands.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stream.GetSize() / 3 + 1000, 1u << 22)));
   std::vector<int> entries{1};  // palette entry of each colour
-  std::size_t lastColourChange = 0;
   const auto add = [&](const CStitch& record) { commands.push_back(record); };
 
   stream.SetPos(kTajimaHeaderSize);
@@ -214,15 +214,16 @@ void CStitches::GetTajimaData(IArchiverStream& stream) {
     if ((record[2] & kB3ColourChange) == kB3ColourChange) {
       // A colour change that moves keeps its move as a jump ahead of it.
       if (dx != 0 || dy != 0) add({kCmdJump, step(dx), step(dy)});
-      if (!commands.empty() && commands.size() - 1 == lastColourChange) continue;
-      lastColourChange = commands.size();
+      // Every one is kept: a stop and the colour change after it are two records alike.
       add({kCmdColourChange, 0, 0});
       const int k = static_cast<int>(entries.size());
       if (k < 99) entries.push_back(k % (kBrlqColourCount - 1) + 1);
       continue;
     }
-    if (dx == 0 && dy == 0) continue;
-    add({(record[2] & kB3Jump) ? kCmdJump : kCmdStitch, step(dx), step(dy)});
+    const bool jump = (record[2] & kB3Jump) != 0;
+    // A zero jump is padding; a zero stitch is a needle going down where it stands.
+    if (jump && dx == 0 && dy == 0) continue;
+    add({jump ? kCmdJump : kCmdStitch, step(dx), step(dy)});
   }
   add({kCmdEnd, 0, 0});
 

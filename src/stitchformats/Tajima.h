@@ -2,12 +2,15 @@
 // DST (Tajima) records: each coordinate as balanced-ternary digits over 1, 3, 9, 27 and
 // 81, so one record moves at most 121 on each axis.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace KyvSoftware::StitchFormats {
 
 inline constexpr int kTajimaHeaderSize = 512;
 inline constexpr int kTajimaMaxStep = 121;
+// Bytes of the "Filename" option the label keeps.
+inline constexpr std::size_t kTajimaLabelLength = 8;
 
 // Bytes b3, b2, b1 of the values -121 ... 121 (index value + 121) in the y bit layout.
 using TajimaEntry = std::array<std::uint8_t, 3>;

@@ -206,8 +206,16 @@ rgbData GetExtendedSewRGB(int code) {
 
 int GetClosestBrotherToRGB(rgbData colour, RGBEntry* rgb, std::array<std::uint8_t, 3>* codeDigits,
                            std::array<std::uint8_t, 27>* picture) {
+  // A colour that is an entry keeps it, also one of the entries the search passes over,
+  // so that a file's thread comes back as it was read.
+  const Colour wanted = ColourOf(colour);
+  const auto exact = std::find_if(BrotherCols.begin(), BrotherCols.end(), [&](const RGBEntry& entry) {
+    const Colour c = ColourOf(entry);
+    return c.red == wanted.red && c.green == wanted.green && c.blue == wanted.blue;
+  });
   const std::span<const RGBEntry> searched(BrotherCols.data(), kBrotherSearchCount);
-  const int index = Nearest(ColourOf(colour), searched, false);
+  const int index = exact != BrotherCols.end() ? static_cast<int>(exact - BrotherCols.begin())
+                                               : Nearest(wanted, searched, false);
   const auto k = static_cast<std::size_t>(index);
   if (rgb) *rgb = BrotherCols[k];
   if (codeDigits) std::copy_n(BrotherCodes[k].begin(), 3, codeDigits->begin());

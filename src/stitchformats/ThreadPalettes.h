@@ -23,7 +23,7 @@ using rgbData = std::uint32_t;
 using RGBEntry = std::array<std::uint8_t, 3>;
 
 inline constexpr int kBrotherColourCount = 65;
-// Entries 61 and above are never returned by a search.
+// Entries 61 and above are answered only for their own colour.
 inline constexpr int kBrotherSearchCount = 61;
 inline constexpr int kBrlqColourCount = 29;
 inline constexpr int kSewColourCount = 78;
@@ -63,8 +63,9 @@ rgbData GetBrlqRGB(int i);
 // The colour of the first SEW entry with this code; 0 when none has it.
 rgbData GetExtendedSewRGB(int code);
 
-// The nearest Brother entry (0 to 60). Each output that is given receives that entry's
-// colour, code digits or code picture.
+// The Brother entry of exactly this colour (the first, 0 to 64), else the nearest of
+// entries 0 to 60. Each output that is given receives that entry's colour, code digits or
+// code picture.
 int GetClosestBrotherToRGB(rgbData colour, RGBEntry* rgb = nullptr,
                            std::array<std::uint8_t, 3>* codeDigits = nullptr,
                            std::array<std::uint8_t, 27>* picture = nullptr);

@@ -27,9 +27,9 @@ constexpr double kMaxFitCoordinate = 1 << 30;
 // length; a longer arc is fitted on a coarser grid and scaled back.
 constexpr double kMaxFitLength = 8192;
 
-double WholeDegrees(double cosine) {
-  return Maths::RoundHalfAwayFromZero(std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / kPi);
-}
+// Angles keep their fraction: rounded to whole degrees, an arc under half a degree would
+// have no sweep, and its Bezier form would run the whole way round.
+double Degrees(double cosine) { return std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / kPi; }
 
 bool Usable(const PointF& start, const PointF& end, double rx, double ry) {
   return rx != 0 && ry != 0 && std::isfinite(rx) && std::isfinite(ry) && std::isfinite(start.x) &&
@@ -83,9 +83,9 @@ ArcInfo CalculateArcInfo(const PointF& start, const PointF& end, double rx, doub
   const double ux = (x1 - cx1) / radiusX, uy = (y1 - cy1) / radiusY;
   const double vx = (-x1 - cx1) / radiusX, vy = (-y1 - cy1) / radiusY;
   const double lengthU = std::sqrt(ux * ux + uy * uy), lengthV = std::sqrt(vx * vx + vy * vy);
-  double theta = WholeDegrees(ux / lengthU);
+  double theta = Degrees(ux / lengthU);
   if (uy < 0) theta = -theta;
-  double delta = WholeDegrees((ux * vx + uy * vy) / (lengthU * lengthV));
+  double delta = Degrees((ux * vx + uy * vy) / (lengthU * lengthV));
   if (ux * vy - uy * vx < 0) delta = -delta;
   if (sweep == 0 && delta > 0) delta -= 360;
   if (sweep == 1 && delta < 0) delta += 360;
@@ -137,6 +137,9 @@ void PathObjSVG::MakeArcPoints(const PointF& start, const PointF& end, double rx
     return;
   }
   for (const PointI& p : fitted) points.push_back({static_cast<float>(p.x * grid), static_cast<float>(p.y * grid)});
+  // The fit works on whole units; the arc still starts and ends where the path is.
+  points.front() = start;
+  points.back() = end;
 }
 
 std::vector<PointF> MakeBezierCurvesForArc(const PointF& start, const PointF& end, double rx, double ry,
@@ -167,14 +170,29 @@ std::vector<PointF> MakeBezierCurvesForArc(const PointF& start, const PointF& en
     std::rotate(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(a), chain.end());
     chain.push_back(chain.front());
   }
-  const std::size_t b = AnchorNearest(chain, end);
+  std::size_t b = AnchorNearest(chain, end);
+  // An end on the chain's first or last anchor (both the start) is nothing or the whole
+  // way round; the sweep tells which.
+  const std::size_t last = chain.size() - 1;
+  const bool large = std::fabs(info.sweepAngle) > kPi;
+  const bool backwards = info.sweepAngle < 0;
+  if (b == 0 || b == last) b = (large != backwards) ? last : 0;
   std::vector<PointF> arc;
-  if (info.sweepAngle < 0)
+  if (backwards)
     arc.assign(chain.rbegin(), chain.rend() - static_cast<std::ptrdiff_t>(b));
   else
     arc.assign(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(b + 1));
+  if (arc.size() < 4) return {start, start, start, end, end, end};
+  // The arc starts and ends where the path is: the nearest points of the ellipse can lie
+  // off by the rounding of its construction.
+  const auto moveAnchor = [](PointF* anchor, PointF to) {
+    const float dx = to.x - anchor->x, dy = to.y - anchor->y;
+    for (PointF* p : {anchor - 1, anchor, anchor + 1}) *p = {p->x + dx, p->y + dy};
+  };
   arc.insert(arc.begin(), arc.front());
   arc.push_back(arc.back());
+  moveAnchor(&arc[1], start);
+  moveAnchor(&arc[arc.size() - 2], end);
   return arc;
 }
 

@@ -45,6 +45,8 @@ SVGLoadResult LoadSVGGraphics(const wchar_t* path, CurveType curveType);
 
 // Result codes of the loader below.
 inline constexpr std::int32_t kSVGLoaded = 0;
+// Something was passed over: an element of an unsupported type, or a value SVG's error
+// rule skips (the reader names each).
 inline constexpr std::int32_t kSVGLoadedWithUnsupported = 0x20000;
 inline constexpr std::int32_t kSVGLoadFailed = 2;
 inline constexpr std::int32_t kSVGNothingToImport = 4;

@@ -14,6 +14,12 @@ namespace KyvSoftware::RorodIdev {
 
 namespace {
 
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// Items kept for definitions in all, and steps of making copies: a document of nested
+// definitions and uses cannot take more.
+constexpr std::size_t kMaxDefinitionItems = std::size_t{1} << 22;
+constexpr std::size_t kMaxExpansionSteps = std::size_t{1} << 22;
+
 template <class Record>
 Record InDrawingSpace(const Record& record, const CMatrix3x3& matrix) {
   Record copy = record;
@@ -21,17 +27,10 @@ Record InDrawingSpace(const Record& record, const CMatrix3x3& matrix) {
   return copy;
 }
 
-// A copy of the record moved by (x, y), then by matrix, in the style's colours and width
-// where the style sets them.
-template <class Record>
-Record Reused(const Record& record, float x, float y, const Style& style, const CMatrix3x3& matrix) {
-  Record copy = record;
-  for (CommonTypes::PointF& p : copy.points) p = {p.x + x, p.y + y};
-  copy.ApplyMatrixTransformOnPoints(matrix);
-  if (!style.stroke.empty()) copy.lineColour = Style::ReadColour(style.stroke);
-  if (!style.fill.empty()) copy.fillColour = Style::ReadColour(style.fill);
-  if (!style.strokeWidth.empty()) copy.lineWidth = Style::ReadLength(style.strokeWidth);
-  return copy;
+Color Faded(Color colour, float opacity) {
+  if (opacity >= 1) return colour;
+  const float alpha = static_cast<float>(colour >> 24) * opacity;
+  return static_cast<Color>(alpha + 0.5f) << 24 | (colour & 0x00FFFFFF);
 }
 
 }  // namespace
@@ -50,15 +49,42 @@ void CSVGReader::Admit(const Record& record) {
 void CSVGReader::AddGroup(CSubGroupData group) {
   groups.push_back(std::move(group));
   m_hidden.push_back(hiddenContext);
+  m_useOfGroup.push_back(kNone);
 }
 
 CSubGroupData& CSVGReader::GroupToJoin() {
   if (!hiddenContext) {
-    for (std::size_t i = groups.size(); i > 0; --i)
-      if (!m_hidden[i - 1]) return groups[i - 1];
+    for (std::size_t i = groups.size(); i > 0; --i) {
+      if (m_hidden[i - 1]) continue;
+      // Past a copy the group goes on in a new one, so that what follows is drawn over it.
+      if (m_useOfGroup[i - 1] != kNone) break;
+      return groups[i - 1];
+    }
   }
-  if (groups.empty() || m_hidden.back() != hiddenContext) AddGroup({});
+  if (groups.empty() || m_hidden.back() != hiddenContext || m_useOfGroup.back() != kNone) AddGroup({});
   return groups.back();
+}
+
+void CSVGReader::AddItem(const Item& item) {
+  for (std::size_t d : m_openDefinitions) {
+    Definition& definition = m_definitions[d];
+    if (!definition.usable) continue;
+    // Hidden by the element or something inside it: its copies do not show it either. A
+    // container's content is hidden only where it stands, so its own hiding does not count.
+    const auto depth = static_cast<std::ptrdiff_t>(definition.depth);
+    if (hiddenByElement >= depth || hiddenByContainer > depth) continue;
+    if (++m_items > kMaxDefinitionItems) {
+      definition.usable = false;
+      RecordSkipped("use: definitions past what an import keeps");
+      continue;
+    }
+    definition.items.push_back(item);
+  }
+}
+
+template <class Record>
+void CSVGReader::Collect(const std::vector<Record>& list, std::size_t group) {
+  if (!m_openDefinitions.empty()) AddItem({group, list.size() - 1, kNone});
 }
 
 void CSVGReader::AddCardinalCurveToNewGroup(const CCardinalPathData& record, const CMatrix3x3& matrix) {
@@ -66,6 +92,7 @@ void CSVGReader::AddCardinalCurveToNewGroup(const CCardinalPathData& record, con
   group.cardinalPaths.push_back(InDrawingSpace(record, matrix));
   Admit(group.cardinalPaths.back());
   AddGroup(std::move(group));
+  Collect(groups.back().cardinalPaths, groups.size() - 1);
 }
 
 void CSVGReader::AddKyvBezierCurveToNewGroup(const CKyvBezierPathData& record, const CMatrix3x3& matrix) {
@@ -73,18 +100,23 @@ void CSVGReader::AddKyvBezierCurveToNewGroup(const CKyvBezierPathData& record, c
   group.bezierPaths.push_back(InDrawingSpace(record, matrix));
   Admit(group.bezierPaths.back());
   AddGroup(std::move(group));
+  Collect(groups.back().bezierPaths, groups.size() - 1);
 }
 
 void CSVGReader::AddCardinalCurveToLastGroup(const CCardinalPathData& record, const CMatrix3x3& matrix) {
   CCardinalPathData copy = InDrawingSpace(record, matrix);
   Admit(copy);
-  GroupToJoin().cardinalPaths.push_back(std::move(copy));
+  CSubGroupData& group = GroupToJoin();
+  group.cardinalPaths.push_back(std::move(copy));
+  Collect(group.cardinalPaths, static_cast<std::size_t>(&group - groups.data()));
 }
 
 void CSVGReader::AddKyvBezierCurveToLastGroup(const CKyvBezierPathData& record, const CMatrix3x3& matrix) {
   CKyvBezierPathData copy = InDrawingSpace(record, matrix);
   Admit(copy);
-  GroupToJoin().bezierPaths.push_back(std::move(copy));
+  CSubGroupData& group = GroupToJoin();
+  group.bezierPaths.push_back(std::move(copy));
+  Collect(group.bezierPaths, static_cast<std::size_t>(&group - groups.data()));
 }
 
 void CSVGReader::AddEmptyGroup() { AddGroup({}); }
@@ -93,28 +125,145 @@ void CSVGReader::SetLastGroupID(const std::wstring& id) {
   if (!groups.empty()) groups.back().groupID = id;
 }
 
-// Bezier groups are copied as corner/curve ones are, so "use" works in either import.
-void CSVGReader::ReuseGroup(const std::wstring& id, float x, float y, Style& style, const CMatrix3x3& matrix) {
-  for (const CSubGroupData& source : groups) {
-    if (source.groupID != id || (source.cardinalPaths.empty() && source.bezierPaths.empty())) continue;
-    CSubGroupData copy;
-    for (const CCardinalPathData& record : source.cardinalPaths) {
-      copy.cardinalPaths.push_back(Reused(record, x, y, style, matrix));
-      Admit(copy.cardinalPaths.back());
-    }
-    for (const CKyvBezierPathData& record : source.bezierPaths) {
-      copy.bezierPaths.push_back(Reused(record, x, y, style, matrix));
-      Admit(copy.bezierPaths.back());
-    }
-    AddGroup(std::move(copy));
-    return;
-  }
-}
-
 void CSVGReader::RecordUnsupportedType(const std::string& type) {
   for (const std::string& known : unsupportedTypes)
     if (known == type) return;
   unsupportedTypes.push_back(type);
+}
+
+void CSVGReader::RecordSkipped(const std::string& what) {
+  for (const std::string& known : skippedValues)
+    if (known == what) return;
+  if (skippedValues.size() >= kMaxSkippedValues) return;
+  skippedValues.push_back(what);
+  Debugging::TraceAlways("SVG import: passed over %s", what.c_str(), 0, 0, 0);
+}
+
+std::size_t CSVGReader::OpenDefinition(const std::wstring& id, const CMatrix3x3& parentToDrawing, bool rendered,
+                                       std::size_t depth) {
+  if (id.empty() || m_definitionOfId.count(id) != 0) return kNone;
+  Definition definition;
+  definition.depth = depth;
+  // A space that maps everything onto a line or a point has no copies worth drawing.
+  const optional<CMatrix3x3> inverse = InverseOf(parentToDrawing);
+  definition.usable = rendered && inverse.has_value();
+  if (inverse) definition.fromDrawing = *inverse;
+  m_definitionOfId[id] = m_definitions.size();
+  m_definitions.push_back(std::move(definition));
+  m_openDefinitions.push_back(m_definitions.size() - 1);
+  return m_definitions.size() - 1;
+}
+
+void CSVGReader::SetDefinitionViewBox(std::size_t definition, const SVGViewBox& viewBox,
+                                      const std::wstring& preserveAspectRatio) {
+  if (definition >= m_definitions.size()) return;
+  m_definitions[definition].viewBox = viewBox;
+  m_definitions[definition].preserveAspectRatio = preserveAspectRatio;
+}
+
+void CSVGReader::CloseDefinition(std::size_t definition) {
+  for (std::size_t i = m_openDefinitions.size(); i > 0; --i) {
+    if (m_openDefinitions[i - 1] != definition) continue;
+    m_openDefinitions.erase(m_openDefinitions.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    return;
+  }
+}
+
+void CSVGReader::AddUse(const std::wstring& id, const CMatrix3x3& useToDrawing, const CommonTypes::SizeF& size,
+                        float opacity) {
+  m_uses.push_back({id, useToDrawing, size, opacity});
+  AddItem({0, 0, m_uses.size() - 1});
+  AddGroup({});
+  m_useOfGroup.back() = m_uses.size() - 1;
+}
+
+void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float opacity, std::vector<CSubGroupData>& out,
+                        std::vector<std::size_t>& expanding) {
+  const Use& use = m_uses[useIndex];
+  const auto found = m_definitionOfId.find(use.id);
+  if (found == m_definitionOfId.end()) {
+    RecordSkipped("use of #" + Utf16ToUtf8(use.id) + ": no element has that id");
+    return;
+  }
+  const Definition& definition = m_definitions[found->second];
+  if (!definition.usable) return;
+  for (std::size_t open : expanding) {
+    if (open == found->second) {
+      RecordSkipped("use of #" + Utf16ToUtf8(use.id) + ": it holds itself");
+      return;
+    }
+  }
+  if (expanding.size() >= kMaxUseDepth) {
+    RecordSkipped("use of #" + Utf16ToUtf8(use.id) + ": copies nested too deep");
+    return;
+  }
+  CMatrix3x3 fit;
+  if (definition.viewBox) {
+    const SVGViewBox& box = *definition.viewBox;
+    if (!(box.width > 0 && box.height > 0)) return;
+    const float width = use.size.width > 0 ? use.size.width : box.width;
+    const float height = use.size.height > 0 ? use.size.height : box.height;
+    fit = ViewBoxMatrix(box, width, height, definition.preserveAspectRatio);
+  }
+  const CMatrix3x3 copy = outer * use.toDrawing * fit * definition.fromDrawing;
+  const float alpha = opacity * use.opacity;
+  expanding.push_back(found->second);
+  std::size_t lastGroup = kNone;
+  for (const Item& item : definition.items) {
+    if (++m_expansionSteps > kMaxExpansionSteps)
+      throw SVGReaderException{"CSVGReader", "The drawing's copies of its parts are more than an import makes."};
+    if (item.use != kNone) {
+      Expand(item.use, copy, alpha, out, expanding);
+      lastGroup = kNone;
+      continue;
+    }
+    CSubGroupData& source = groups[item.group];
+    if (item.group != lastGroup) {
+      out.emplace_back();
+      out.back().combineIntoOnePath = source.combineIntoOnePath;
+      lastGroup = item.group;
+    }
+    const auto add = [&](auto& list, auto& into) {
+      auto record = InDrawingSpace(list[item.record], copy);
+      record.lineColour = Faded(record.lineColour, alpha);
+      record.fillColour = Faded(record.fillColour, alpha);
+      Admit(record);
+      into.push_back(std::move(record));
+    };
+    if (curveType == CurveType_CornerCurve)
+      add(source.cardinalPaths, out.back().cardinalPaths);
+    else
+      add(source.bezierPaths, out.back().bezierPaths);
+  }
+  expanding.pop_back();
+}
+
+void CSVGReader::ResolveUses() {
+  if (m_uses.empty()) return;
+  std::vector<std::vector<CSubGroupData>> copies(groups.size());
+  std::vector<std::size_t> expanding;
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    if (m_useOfGroup[i] != kNone && !m_hidden[i]) Expand(m_useOfGroup[i], CMatrix3x3(), 1, copies[i], expanding);
+  std::vector<CSubGroupData> resolved;
+  std::vector<bool> hidden;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (m_useOfGroup[i] == kNone) {
+      resolved.push_back(std::move(groups[i]));
+      hidden.push_back(m_hidden[i]);
+      continue;
+    }
+    for (CSubGroupData& copy : copies[i]) {
+      resolved.push_back(std::move(copy));
+      hidden.push_back(false);
+    }
+  }
+  groups = std::move(resolved);
+  m_hidden = std::move(hidden);
+  m_useOfGroup.assign(groups.size(), kNone);
+  m_uses.clear();
+  m_definitions.clear();
+  m_definitionOfId.clear();
+  m_openDefinitions.clear();
 }
 
 std::unique_ptr<CNode> CSVGReader::GetNodeGroup(bool groupFlag, const std::wstring& name) const {
@@ -139,14 +288,25 @@ std::unique_ptr<CNode> CSVGReader::GetNodeGroup(bool groupFlag, const std::wstri
 std::unique_ptr<CNode> CSVGReader::ReadDocument(Xml::IXmlReader& reader, CurveType type, bool groupFlag) {
   curveType = type;
   try {
+    // Style rules apply to the whole document, also to what stands before them.
+    if (reader.Rewind()) {
+      Xml::XmlNodeType nodeType = Xml::XmlNodeType_None;
+      while (reader.Read(&nodeType) == Xml::kXmlOk) {
+        if (nodeType != Xml::XmlNodeType_Element) continue;
+        const optional<Xml::ElementName> name = reader.GetElementName();
+        if (!name || name->localName != "style" || !IsSvgElement(*name)) continue;
+        if (const optional<std::string> text = reader.GetValue()) styleSheet.Add(Utf8ToUtf16(*text));
+      }
+      styleSheetRead = reader.Rewind();
+    }
     std::wstring id;
     Xml::XmlNodeType nodeType = Xml::XmlNodeType_None;
     while (reader.Read(&nodeType) == Xml::kXmlOk) {
       if (nodeType == Xml::XmlNodeType_Element) {
         const optional<Xml::ElementName> name = reader.GetElementName();
         if (!name) return nullptr;
-        if (!name->prefix.empty() || name->localName != "svg") {
-          ReadAttributes(&reader);
+        if (name->localName != "svg" || !IsSvgElement(*name)) {
+          openElements.push_back({name->localName, ReadAttributes(&reader)});
           reader.MoveToElement();
           continue;
         }
@@ -159,8 +319,11 @@ std::unique_ptr<CNode> CSVGReader::ReadDocument(Xml::IXmlReader& reader, CurveTy
         }
       } else if (nodeType == Xml::XmlNodeType_EndElement) {
         if (!reader.GetElementName()) return nullptr;
+        if (!openElements.empty()) openElements.pop_back();
       }
     }
+    if (styleSheet.Exhausted()) RecordSkipped("style: rules past what an import matches");
+    ResolveUses();
     return GetNodeGroup(groupFlag, id);
   } catch (const Xml::XmlReaderException& e) {
     Debugging::TraceAlways("SVG import: %s (%d)", e.message.c_str(), e.code, 0, 0);

@@ -21,7 +21,8 @@ std::int32_t LoadSVGGraphics(const wchar_t* path, std::unique_ptr<CNode>& node, 
   CSVGReader reader;
   std::unique_ptr<CNode> made = reader.LoadData(path, curveType, groupFlag);
   if (!made) return kSVGLoadFailed;
-  const bool unsupported = !reader.unsupportedTypes.empty();
+  // Values passed over by SVG's error rule are told as unsupported elements are.
+  const bool unsupported = !reader.unsupportedTypes.empty() || !reader.skippedValues.empty();
   if (made->GetKids().empty())
     return unsupported ? kSVGNothingToImportWithUnsupported : kSVGNothingToImport;
   made->SetName(Stem(path));

@@ -47,8 +47,8 @@ wchar_t Upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(
 // The colours and width every record of the path takes from its style.
 struct PathPaint {
   explicit PathPaint(const Style& style)
-      : line(Style::ReadColour(style.stroke)),
-        fill(Style::ReadColour(style.fill)),
+      : line(style.LineColour()),
+        fill(style.FillColour()),
         width(Style::ReadLength(style.strokeWidth)),
         filled(!(style.fill.empty() || style.fill == L"none")) {}
   Color line;
@@ -58,10 +58,11 @@ struct PathPaint {
 };
 
 // The token walk both extractions share. Target receives the commands with absolute
-// points; it owns the sub-path being built and the finished records. False when an
-// argument holds no number or no point that fits single precision: nothing is delivered.
+// points; it owns the sub-path being built and the finished records. An argument that
+// holds no number or gives no point that fits single precision ends the walk, as SVG
+// draws a path up to its first error.
 template <class Target>
-bool WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
+void WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
   wchar_t command = L'M';
   PointF cur{0, 0}, last{0, 0};
   std::size_t i = 0;
@@ -101,14 +102,14 @@ bool WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
     switch (upper) {
       case L'M':
         end = point(0);
-        if (!ok) return false;
+        if (!ok) break;
         target.Move(end);
         last = end;
         command = relative ? L'l' : L'L';
         break;
       case L'L':
         end = point(0);
-        if (!ok) return false;
+        if (!ok) break;
         target.Line(end);
         last = end;
         break;
@@ -118,7 +119,8 @@ bool WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
         const float base = upper == L'H' ? cur.x : cur.y;
         if (relative) v = base + v;
         end = upper == L'H' ? PointF{v, cur.y} : PointF{cur.x, v};
-        if (!ok || !std::isfinite(v)) return false;
+        if (!std::isfinite(v)) ok = false;
+        if (!ok) break;
         target.Straight(cur, end);
         last = end;
         break;
@@ -130,7 +132,7 @@ bool WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
         const int largeArc = tokens[i + 3].empty() || tokens[i + 3][0] != L'0';
         const int sweep = tokens[i + 4].empty() || tokens[i + 4][0] != L'0';
         end = point(5);
-        if (!ok) return false;
+        if (!ok) break;
         target.Arc(cur, end, rx, ry, static_cast<int>(rotation), largeArc, sweep);
         last = end;
         break;
@@ -139,7 +141,8 @@ bool WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
       case L'T': {
         const PointF control = upper == L'Q' ? point(0) : Reflect(cur, last);
         end = point(upper == L'Q' ? 2 : 0);
-        if (!ok || !std::isfinite(control.x) || !std::isfinite(control.y)) return false;
+        if (!std::isfinite(control.x) || !std::isfinite(control.y)) ok = false;
+        if (!ok) break;
         target.Quadratic(cur, control, end, upper == L'T');
         last = control;
         break;
@@ -149,7 +152,8 @@ bool WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
         const PointF first = upper == L'C' ? point(0) : Reflect(cur, last);
         const PointF second = point(upper == L'C' ? 2 : 0);
         end = point(upper == L'C' ? 4 : 2);
-        if (!ok || !std::isfinite(first.x) || !std::isfinite(first.y)) return false;
+        if (!std::isfinite(first.x) || !std::isfinite(first.y)) ok = false;
+        if (!ok) break;
         target.Cubic(cur, first, second, end, upper == L'S');
         last = second;
         break;
@@ -157,11 +161,11 @@ bool WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
       default:
         break;
     }
+    if (!ok) break;
     cur = end;
     i += need;
   }
   target.Flush();
-  return true;
 }
 
 class CardinalTarget {
@@ -222,6 +226,8 @@ class CardinalTarget {
   void Flush() {
     if (m_points.size() >= 2) {
       const bool closed = Near(m_points.front(), m_points.back(), kClosedEnds);
+      // Ends that meet are made to meet exactly: the node maker tells a closed path by them.
+      if (closed) m_points.back() = m_points.front();
       if (!m_paint.filled || closed) {
         m_result.emplace_back(m_points, m_flags, m_paint.line, m_paint.fill, m_paint.width);
       } else {
@@ -245,8 +251,12 @@ class CardinalTarget {
     m_points.clear();
     m_flags.clear();
   }
+  // Ends that meet already are made to meet exactly, others get the first point again.
   static void CloseRecord(CCardinalPathData& record) {
-    if (record.points.back() == record.points.front()) return;
+    if (Near(record.points.back(), record.points.front(), kClosedEnds)) {
+      record.points.back() = record.points.front();
+      return;
+    }
     record.points.push_back(record.points.front());
     record.cornerFlags.push_back(record.cornerFlags.front());
   }
@@ -344,6 +354,8 @@ class BezierTarget {
     const std::size_t n = p.size();
     if (n >= 6) {
       if (Near(p[1], p[n - 2], kClosedEnds)) {
+        // Closed: the ends meet exactly, as the node maker tells a closed path by them.
+        p[n - 2] = p[1];
         p[0] = p[n - 3];
         p[n - 1] = p[2];
       } else {
@@ -374,8 +386,7 @@ template <class Target>
 auto Extract(const std::vector<std::wstring>& tokens, const Style& style, bool& keepSeparate) {
   bool split = false;
   Target target(style, split);
-  decltype(target.TakeResult()) none;
-  if (!WalkPath(tokens, target)) return none;
+  WalkPath(tokens, target);
   if (split) keepSeparate = true;
   return target.TakeResult();
 }
@@ -404,28 +415,70 @@ bool TrySlurpNumber(const std::wstring& text, std::size_t& position) {
   return true;
 }
 
+SVGPathTokens ReadSVGPathTokens(const std::wstring& data) {
+  static const std::wstring kSeparators = L" ,\t\n\f\r";
+  SVGPathTokens read;
+  // The command the numbers belong to, and how many of its arguments are read.
+  wchar_t command = L'M';
+  std::size_t argument = 0;
+  std::size_t position = 0;
+  while (position < data.size()) {
+    const wchar_t c = data[position];
+    if (kSeparators.find(c) != std::wstring::npos) {
+      ++position;
+      continue;
+    }
+    if (IsCommandLetter(c)) {
+      const std::size_t need = ArgumentCount(Upper(command));
+      if (need != 0 && argument % need != 0) break;
+      read.tokens.emplace_back(1, c);
+      command = Upper(c) == L'Z' ? L'M' : c;
+      argument = 0;
+      ++position;
+      continue;
+    }
+    const std::size_t begin = position;
+    const std::size_t slot = argument % 7;
+    if (Upper(command) == L'A' && (slot == 3 || slot == 4)) {
+      if (c != L'0' && c != L'1') break;
+      ++position;
+    } else if (!TrySlurpNumber(data, position)) {
+      break;
+    }
+    read.tokens.push_back(data.substr(begin, position - begin));
+    ++argument;
+  }
+  if (position < data.size()) read.errorAt = position;
+  return read;
+}
+
 bool PathObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) {
   if (name != L"d") return false;
-  pathTokens = TokenizeSVGPath<SVGReaderException>(value);
+  SVGPathTokens read = ReadSVGPathTokens(value);
+  if (read.errorAt != std::wstring::npos) {
+    constexpr std::size_t kShown = 24;
+    const std::wstring rest = value.substr(read.errorAt, kShown);
+    skipped.push_back(L"d: from \"" + rest + (value.size() - read.errorAt > kShown ? L"...\"" : L"\""));
+  }
+  pathTokens = std::move(read.tokens);
   return true;
 }
 
 void PathObjSVG::ApplyDefaultStyleIfNotPresent() {
   if (style.stroke.empty()) style.stroke = L"none";
   if (style.fill.empty()) {
-    if (style.fillOpacity.empty()) {
+    double opacity = 0;
+    if (style.fillOpacity.empty() || !ReadLeadingDecimal(style.fillOpacity, opacity)) {
       style.fill = L"black";
     } else {
-      double opacity = 0;
-      if (!ReadLeadingDecimal(style.fillOpacity, opacity))
-        throw SVGReaderException{"PathObjSVG::ApplyDefaultStyleIfNotPresent()",
-                                 "Couldn't read svg fill-opacity - the value is not a number."};
       opacity = std::clamp(opacity, 0.0, 1.0);
       const double level = (1 - opacity) * 255;
       const int grey = Maths::RoundHalfAwayFromZero(level) & 0xff;
       static const wchar_t kHex[] = L"0123456789abcdef";
       const std::wstring pair{kHex[grey >> 4], kHex[grey & 15]};
       style.fill = L"#" + pair + pair + pair;
+      // The grey stands for the opacity already; it must not fade the fill once more.
+      style.fillOpacity.clear();
     }
   }
   if (style.strokeWidth.empty()) style.strokeWidth = L"1px";

@@ -4,6 +4,7 @@
 // units. The element's transform is applied by the caller.
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vectors/SVGShapeObjects.h"
@@ -12,10 +13,11 @@ namespace KyvSoftware::RorodIdev {
 
 class PathObjSVG final : public CObjSVG {
  public:
-  // Takes "d" only. A malformed path throws SVGReaderException and keeps the old tokens.
+  // Takes "d" only. Malformed data is taken up to its first error, which is named in
+  // skipped: SVG draws a path up to there.
   bool AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) override;
   // Stroke "none", stroke width "1px", and a fill of black, or of the grey that black at the
-  // "fill-opacity" shows over white. An opacity that is not a number throws.
+  // "fill-opacity" shows over white (black for an opacity that is not a number).
   void ApplyDefaultStyleIfNotPresent() override;
   // A path delivers its geometry only through the two extractions below: these give null.
   std::unique_ptr<CCardinalPathData> ExtractTransformedCardinalCurveData() const override;
@@ -23,8 +25,8 @@ class PathObjSVG final : public CObjSVG {
   using CObjSVG::AssignObjSpecificAttribute;
 
   // keepSeparate is only ever set: a filled open sub-path became a fill record and a line
-  // record that must not be joined into one compound path. Nothing at all when an argument
-  // holds no number that fits a point.
+  // record that must not be joined into one compound path. The walk ends at an argument
+  // that is no number or gives no point that fits single precision, as at the data's end.
   std::vector<CCardinalPathData> ExtractCardinalPathData(bool& keepSeparate) const;
   std::vector<CKyvBezierPathData> ExtractBezierPathData(bool& keepSeparate) const;
 
@@ -44,28 +46,24 @@ class PathObjSVG final : public CObjSVG {
 // the point. On success position moves past it; on failure it stays.
 bool TrySlurpNumber(const std::wstring& text, std::size_t& position);
 
-// Command letters and number texts; separators are space, comma, tab and line feed.
-// Anything else throws Exception{"TokenizeSVGPath", "Failed in read xml/svg path data"}.
+// The tokens of path data up to its first error: command letters and number texts;
+// separators are the SVG white space (space, tab, line feed, form feed, carriage return)
+// and the comma. An arc's two flags are one character each ("a20 20 0 1040 0"). An error
+// is a character that starts no token, a flag other than 0 or 1, or a command letter
+// while the arguments of the one before are incomplete; errorAt is its position.
+struct SVGPathTokens {
+  std::vector<std::wstring> tokens;
+  std::size_t errorAt = std::wstring::npos;
+};
+SVGPathTokens ReadSVGPathTokens(const std::wstring& data);
+
+// The tokens of path data whole; an error throws
+// Exception{"TokenizeSVGPath", "Failed in read xml/svg path data"}.
 template <class Exception>
 std::vector<std::wstring> TokenizeSVGPath(const std::wstring& data) {
-  static const std::wstring kSeparators = L" ,\t\n";
-  static const std::wstring kCommands = L"mMlLHhVvCcSsQqTtZzAa";
-  std::vector<std::wstring> tokens;
-  std::size_t position = 0;
-  while (position < data.size()) {
-    if (kSeparators.find(data[position]) != std::wstring::npos) {
-      ++position;
-      continue;
-    }
-    if (kCommands.find(data[position]) != std::wstring::npos) {
-      tokens.emplace_back(1, data[position++]);
-      continue;
-    }
-    const std::size_t begin = position;
-    if (!TrySlurpNumber(data, position)) throw Exception{"TokenizeSVGPath", "Failed in read xml/svg path data"};
-    tokens.push_back(data.substr(begin, position - begin));
-  }
-  return tokens;
+  SVGPathTokens read = ReadSVGPathTokens(data);
+  if (read.errorAt != std::wstring::npos) throw Exception{"TokenizeSVGPath", "Failed in read xml/svg path data"};
+  return std::move(read.tokens);
 }
 
 }  // namespace KyvSoftware::RorodIdev

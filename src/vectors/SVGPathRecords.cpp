@@ -27,8 +27,8 @@ CCardinalPathData::CCardinalPathData(const std::vector<CommonTypes::PointF>& poi
     : points(points_), cornerFlags(cornerFlags_), lineColour(lineColour_), fillColour(fillColour_), lineWidth(lineWidth_) {}
 
 void CCardinalPathData::ApplyStyle(const Style& style) {
-  lineColour = Style::ReadColour(style.stroke);
-  fillColour = Style::ReadColour(style.fill);
+  lineColour = style.LineColour();
+  fillColour = style.FillColour();
   lineWidth = Style::ReadLength(style.strokeWidth);
 }
 
@@ -40,8 +40,8 @@ CKyvBezierPathData::CKyvBezierPathData(const std::vector<CommonTypes::PointF>& p
     : points(points_), states(states_), lineColour(lineColour_), fillColour(fillColour_), lineWidth(lineWidth_) {}
 
 void CKyvBezierPathData::ApplyStyle(const Style& style) {
-  lineColour = Style::ReadColour(style.stroke);
-  fillColour = Style::ReadColour(style.fill);
+  lineColour = style.LineColour();
+  fillColour = style.FillColour();
   lineWidth = Style::ReadLength(style.strokeWidth);
 }
 

@@ -23,7 +23,8 @@ class CCardinalPathData {
   CCardinalPathData(const std::vector<CommonTypes::PointF>& points, const std::vector<int>& cornerFlags,
                     const Color& lineColour, const Color& fillColour, const float& lineWidth);
 
-  // Stroke and fill colours and the stroke width from the style's texts.
+  // Stroke and fill colours, their opacities folded into alpha, and the stroke width from
+  // the style's texts.
   void ApplyStyle(const Style& style);
   // Every point through the matrix's first two rows; the width is scaled by sqrt(|det|).
   void ApplyMatrixTransformOnPoints(const CMatrix3x3& matrix);

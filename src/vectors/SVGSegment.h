@@ -1,7 +1,9 @@
 #pragma once
-// One "svg" element of an SVG document read into the group store: its viewBox, the style
-// rules in its definitions, its groups and their transforms, its shapes and paths, and
-// "use" copies. A nested "svg" gets a segment of its own.
+// One "svg" element of an SVG document read into the group store: its viewBox fitted as
+// its preserveAspectRatio asks, its groups with their transforms, opacity and visibility,
+// its shapes and paths in the document's style rules, what SVG does not draw where it
+// stands, and "use" copies. A nested "svg" gets a segment of its own.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ class SVGSegment {
   explicit SVGSegment(CSVGReader& documentReader) : m_documentReader(documentReader) {}
 
   // From the "svg" start tag to its end: 0, or 0x80004005 when an element failed. Reading
-  // errors are thrown.
+  // errors are thrown; values SVG's error rule skips are passed over and named.
   std::int32_t ReadSVGElement(Xml::IXmlReader* reader);
   std::int32_t ReadSVGAttribute(Xml::IXmlReader* reader);
 
@@ -32,21 +34,32 @@ class SVGSegment {
   std::int32_t ReadShape(CObjSVG* object, Xml::IXmlReader* reader);
   std::int32_t ReadGroupAttribute(Xml::IXmlReader* reader);
   std::int32_t ReadGroupSymbolReuse(Xml::IXmlReader* reader);
-  // The enclosing group's style, then the rule for the element name, joined with ';'.
+  // The style the enclosing group passes on.
   std::wstring GetDefaultStyleString(const std::wstring& elementName) const;
 
   std::wstring widthText;
   std::wstring heightText;
   std::wstring idText;
   std::wstring viewBoxText;
+  std::wstring preserveAspectRatioText;
   CMatrix3x3 viewBoxMatrix;
-  SVGClassRules styleRules;
   bool inDefs = false;
   bool inUnsupported = false;
   std::wstring groupStyle;
   std::vector<CMatrix3x3> groupMatrices;
 
  private:
+  // What an open element changed, undone at its end.
+  struct OpenElement {
+    bool container = false;     // its content is not drawn where it stands
+    bool notDisplayed = false;  // display none
+    bool unsupported = false;   // "font" or "text"
+    bool group = false;
+    bool defs = false;
+    bool style = false;  // a "style" element: its text is style rules
+    std::size_t definition = static_cast<std::size_t>(-1);
+  };
+
   template <class Shape>
   std::int32_t ReadBasicShape(Xml::IXmlReader* reader, const wchar_t* name);
   // Through the open groups' transforms, innermost first.
@@ -54,16 +67,52 @@ class SVGSegment {
   void TransformByGroups(Record& record) const {
     for (auto it = groupMatrices.rbegin(); it != groupMatrices.rend(); ++it) record.ApplyMatrixTransformOnPoints(*it);
   }
+  // The space shapes read now stand in, to drawing space.
+  CMatrix3x3 SpaceToDrawing() const;
   // Whether a shape read now starts a group of its own instead of joining the open "g".
-  bool StartsOwnGroup() const;
+  bool StartsOwnGroup(bool hidden) const;
+  // Whether what is read now is not drawn where it stands; invisibleFrom is the depth of
+  // the element that makes it invisible, or -1.
+  bool Hidden(std::ptrdiff_t invisibleFrom) const;
+  // Tells the document reader what hides what is added now, and answers whether anything does.
+  bool ShowHiding(std::ptrdiff_t invisibleFrom);
+  // The depth of the element whose visibility the next element inherits: -1 for visible.
+  std::ptrdiff_t InheritedInvisibility() const;
+  // A shape's records: faded by the open groups' opacity, out of sight when hidden.
+  template <class Record>
+  void Deliver(std::vector<Record>& records, bool compound, std::ptrdiff_t invisibleFrom);
+  // The element's own style: its presentation attributes, the matched rules and its
+  // "style" attribute; what does not read is named.
+  Style OwnStyle(const std::vector<Xml::Attribute>& attributes, const char* element);
+  // The element's skipped values to the document reader, named after the element.
+  void ForwardSkipped(const std::vector<std::wstring>& skipped, const char* element);
+  void StartElement(Xml::IXmlReader* reader, const Xml::ElementName& name, std::int32_t& result);
+  void EndElement();
 
   CSVGReader& m_documentReader;
-  // Open containers whose content is not drawn where it stands, and for each open "g"
-  // whether it was started inside one.
-  int m_hiddenDepth = 0;
+  std::vector<OpenElement> m_open;
+  // The rules matched for the element being read.
+  std::vector<SVGDeclaration> m_matched;
+  // The depths of the open containers whose content is not drawn where it stands and of
+  // the open elements not displayed (a nested "svg" starts with its parent's); the open
+  // "font" and "text" and "defs".
+  std::vector<std::size_t> m_containers;
+  std::vector<std::size_t> m_notDisplayed;
+  int m_unsupportedDepth = 0;
+  int m_defsDepth = 0;
+  // Per open "g": whether it was started inside hidden content, its opacity times its
+  // groups', and the depth of the element that makes its content invisible (-1 none).
   std::vector<bool> m_groupHidden;
+  std::vector<float> m_groupOpacity;
+  std::vector<std::ptrdiff_t> m_groupInvisibleFrom;
+  std::ptrdiff_t m_invisibleFrom = -1;  // of the "svg" element itself
+  float m_useOpacity = 1;    // of the "use" being read, with its groups'
+
   // An empty or degenerate viewBox: nothing of this element is drawn.
   bool m_drawsNothing = false;
+  // The viewport size in user space, for symbols used without a size.
+  float m_viewportWidth = 0;
+  float m_viewportHeight = 0;
 };
 
 }  // namespace KyvSoftware::RorodIdev

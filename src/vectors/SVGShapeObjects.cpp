@@ -24,42 +24,17 @@ constexpr StatesBezierPoint kHandle = StatesBezierPoint::Handle;
 constexpr StatesBezierPoint kCornerAnchor = StatesBezierPoint::Corner;
 constexpr StatesBezierPoint kSmoothAnchor = StatesBezierPoint::Smooth;
 
-// Attribute texts are read as numbers only when the outline is made.
+// Attribute texts are read as numbers only when the outline is made; the reading keeps
+// only texts that read.
 double Number(const std::wstring& text) { return text.empty() ? 0 : SVG_GetMeasurementAsTenthMM(text); }
 
+// A text to name what was passed over, cut short.
+std::wstring Shown(const std::wstring& value) {
+  constexpr std::size_t kShown = 24;
+  return value.size() > kShown ? value.substr(0, kShown) + L"..." : value;
+}
+
 PointF Point(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
-// Letters, digits, '-', '_' and anything beyond ASCII continue a class name.
-bool IsNameCharacter(wchar_t c) {
-  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-' ||
-         c == L'_' || c >= 0x80;
-}
-
-bool SelectorNamesClass(const std::wstring& selector, const std::wstring& key) {
-  for (std::size_t at = selector.find(key); at != std::wstring::npos; at = selector.find(key, at + 1)) {
-    const std::size_t after = at + key.size();
-    if (after == selector.size() || !IsNameCharacter(selector[after])) return true;
-  }
-  return false;
-}
-
-// The declarations of every rule that names one of the element's classes, in selector
-// order, each rule once; a class is named only where its name ends, so "a1" never takes
-// ".a10".
-std::wstring ClassDeclarations(const std::wstring& classes, const SVGClassRules& rules) {
-  std::vector<std::wstring> keys;
-  for (const std::wstring& name : Tokenize(classes, L" \t\r\n\f", false)) keys.push_back(L"." + name);
-  std::wstring joined;
-  for (const auto& [selector, declarations] : rules) {
-    for (const std::wstring& key : keys) {
-      if (!SelectorNamesClass(selector, key)) continue;
-      if (!joined.empty()) joined += L';';
-      joined += declarations;
-      break;
-    }
-  }
-  return joined;
-}
 
 [[noreturn]] void ThrowNoValue(const char* what) {
   const std::string attribute = std::string(what) == "attribute" ? "attribute" : std::string(what) + " attribute";
@@ -95,17 +70,28 @@ void AddArc(CCardinalPathData& record, const std::vector<PointF>& arc) {
   }
 }
 
+// A closed outline whose last sample meets its first only up to rounding ends exactly on
+// it: the node maker tells a closed path, and so its fill, by that.
+void CloseExactly(CCardinalPathData& record) {
+  if (!record.points.empty()) record.points.back() = record.points.front();
+}
+
 void AddCorner(CCardinalPathData& record, double x, double y) {
   record.points.push_back(Point(x, y));
   record.cornerFlags.push_back(kCorner);
 }
 
-std::vector<PointF> ParsePoints(const std::wstring& value) {
-  const std::vector<std::wstring> pieces = Tokenize(value, L" ,", false);
-  std::vector<PointF> points;
-  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
-    points.push_back(Point(SVG_GetMeasurementAsTenthMM(pieces[i]), SVG_GetMeasurementAsTenthMM(pieces[i + 1])));
-  return points;
+// A coordinate list up to its first piece that is no number; false when pieces were left.
+bool ParsePoints(const std::wstring& value, std::vector<PointF>& points) {
+  const std::vector<std::wstring> pieces = Tokenize(value, L" ,\t\n\r\f", false);
+  points.clear();
+  std::size_t i = 0;
+  for (; i + 1 < pieces.size(); i += 2) {
+    const optional<double> x = ReadableLength(pieces[i]), y = ReadableLength(pieces[i + 1]);
+    if (!x || !y) break;
+    points.push_back(Point(*x, *y));
+  }
+  return i == pieces.size();
 }
 
 void FillIfEmpty(std::wstring& field, const wchar_t* value) {
@@ -139,33 +125,64 @@ std::unique_ptr<CKyvBezierPathData> EllipseTriples(float width, float height, Po
 
 }  // namespace
 
-std::int32_t CObjSVG::ReadObjAttribute(Xml::IXmlReader* reader, const SVGClassRules& classRules) {
+std::int32_t CObjSVG::ReadObjAttribute(Xml::IXmlReader* reader, const std::vector<SVGDeclaration>& matchedRules) {
+  optional<std::string> styleText;
   for (const Xml::Attribute& attribute : ReadAttributes(reader)) {
+    // Attributes of other vocabularies (an editor's own, "xlink:") are none of the shape's.
+    if (!attribute.name.prefix.empty()) continue;
     const std::string& name = attribute.name.localName;
     if (AssignObjSpecificAttribute(name, attribute.value)) continue;
     const bool hasValue = attribute.value.has_value();
     if (name == "transform") {
       if (!hasValue) ThrowNoValue("transform");
-      if (!ParseTransform(matrix, *attribute.value))
-        throw Xml::XmlReaderException{"Failed in ReadObjAttribute - couldn't parse transform attr", Xml::kXmlFail};
+      // A list that does not read is no transform at all, as SVG has it.
+      CMatrix3x3 parsed;
+      bool read = false;
+      try {
+        read = ParseTransform(parsed, *attribute.value);
+      } catch (const SVGReaderException&) {
+      }
+      if (read)
+        matrix = parsed;
+      else
+        skipped.push_back(L"transform: " + Shown(Utf8ToUtf16(*attribute.value)));
     } else if (name == "style") {
       if (!hasValue) ThrowNoValue("style");
-      style.ProcessStyleInfo(*attribute.value, true);
+      styleText = attribute.value;
     } else if (name == "class") {
+      // The rules a class selects come matched.
       if (!hasValue) ThrowNoValue("class");
-      const std::wstring declarations = ClassDeclarations(Utf8ToUtf16(*attribute.value), classRules);
-      if (!declarations.empty()) style.ProcessStyleInfo(declarations, true);
     } else {
       if (!hasValue) ThrowNoValue("attribute");
-      style.ProcessStyleInfo(name, *attribute.value, false);
+      style.ProcessStyleInfo(name, *attribute.value, false, &skipped);
     }
   }
+  std::size_t important = 0;
+  for (; important < matchedRules.size() && !matchedRules[important].important; ++important)
+    style.ProcessStyleInfo(matchedRules[important].name, matchedRules[important].value, true, &skipped);
+  if (styleText) style.ProcessStyleInfo(*styleText, true, &skipped);
+  for (; important < matchedRules.size(); ++important)
+    style.ProcessStyleInfo(matchedRules[important].name, matchedRules[important].value, true, &skipped);
   ApplyDefaultStyleIfNotPresent();
   return 0;
 }
 
 bool CObjSVG::AssignObjSpecificAttribute(const std::string& name, const optional<std::string>& value) {
-  return AssignObjSpecificAttribute(Utf8ToUtf16(name), value.has_value() ? Utf8ToUtf16(*value) : std::wstring());
+  const std::wstring wideName = Utf8ToUtf16(name);
+  const std::wstring text = value.has_value() ? Utf8ToUtf16(*value) : std::wstring();
+  if (!AssignObjSpecificAttribute(wideName, text)) return false;
+  // Every own attribute but the point lists and path data is a length; one that does not
+  // read (or is negative where SVG forbids it) takes its initial value, 0. "auto" is that
+  // value for the radii.
+  if (wideName == L"points" || wideName == L"d" || text.empty()) return true;
+  const optional<double> length = ReadableLength(text);
+  const bool sized = wideName == L"width" || wideName == L"height" || wideName == L"r" || wideName == L"rx" ||
+                     wideName == L"ry";
+  if (!length || (sized && *length < 0)) {
+    AssignObjSpecificAttribute(wideName, std::wstring());
+    if (text != L"auto" || !(wideName == L"rx" || wideName == L"ry")) skipped.push_back(wideName + L": " + Shown(text));
+  }
+  return true;
 }
 
 void CreateBezierCurveOfEllipse(const SizeF& size, const PointF& centre, std::vector<PointF>& points,
@@ -269,6 +286,7 @@ std::unique_ptr<CCardinalPathData> RectObjSVG::ExtractTransformedCardinalCurveDa
   AddCorner(*record, left, bottom - radiusY);
   AddCorner(*record, left, top + radiusY);
   arc(left + radiusX, top + radiusY, kPi);
+  CloseExactly(*record);
   return Finish(std::move(record), *this);
 }
 
@@ -325,6 +343,7 @@ std::unique_ptr<CCardinalPathData> CircleObjSVG::ExtractTransformedCardinalCurve
   MakeCircle(Number(cx), Number(cy), Number(r), 0, 2 * kPi, points, kArcStep);
   auto record = std::make_unique<CCardinalPathData>();
   AddArc(*record, points);
+  CloseExactly(*record);
   return Finish(std::move(record), *this);
 }
 
@@ -359,6 +378,7 @@ std::unique_ptr<CCardinalPathData> EllipseObjSVG::ExtractTransformedCardinalCurv
     std::vector<PointF> points;
     MakeEllipse(Number(cx), Number(cy), radiusX, 0, radiusY / radiusX, 0, 2 * kPi, points, kArcStep);
     AddArc(*record, points);
+    CloseExactly(*record);
   }
   return Finish(std::move(record), *this);
 }
@@ -373,7 +393,7 @@ std::unique_ptr<CKyvBezierPathData> EllipseObjSVG::ExtractTransformedKyvBezierCu
 
 bool PolylineObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) {
   if (name != L"points") return false;
-  points = ParsePoints(value);
+  if (!ParsePoints(value, points)) skipped.push_back(L"points: " + Shown(value));
   return true;
 }
 
@@ -392,7 +412,7 @@ std::unique_ptr<CKyvBezierPathData> PolylineObjSVG::ExtractTransformedKyvBezierC
 
 bool PolygonObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std::wstring& value) {
   if (name != L"points") return false;
-  points = ParsePoints(value);
+  if (!ParsePoints(value, points)) skipped.push_back(L"points: " + Shown(value));
   return true;
 }
 

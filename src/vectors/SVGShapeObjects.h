@@ -3,7 +3,6 @@
 // into its style, its transform and its own attribute texts, and it then gives its outline
 // as one import record of corner/curve points or of Bezier point triples.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +13,10 @@
 #include "fundamentals/Optional.h"
 #include "vectors/SVGPathRecords.h"
 #include "vectors/SVGStyle.h"
+#include "vectors/SVGStyleSheet.h"
 #include "vectors/XmlReader.h"
 
 namespace KyvSoftware::RorodIdev {
-
-// The document's style rules: selector text to declaration text, in selector order.
-using SVGClassRules = std::map<std::wstring, std::wstring>;
 
 class CObjSVG {
  public:
@@ -32,14 +29,20 @@ class CObjSVG {
   virtual std::unique_ptr<CCardinalPathData> ExtractTransformedCardinalCurveData() const = 0;
   virtual std::unique_ptr<CKyvBezierPathData> ExtractTransformedKyvBezierCurveData() const = 0;
 
-  // Reads every attribute of the element the reader stands on, then applies the defaults.
-  // Returns 0; malformed attributes throw SVGReaderException or Xml::XmlReaderException.
-  std::int32_t ReadObjAttribute(Xml::IXmlReader* reader, const SVGClassRules& classRules);
+  // Reads every attribute without prefix of the element the reader stands on, then
+  // applies the defaults. Over what the style holds already (the inherited properties),
+  // presentation attributes fill what is unset; the matched style rules (in cascade order,
+  // SVGStyleSheet::Match), then the "style" attribute, then the important rules replace.
+  // Returns 0; an attribute without a value throws SVGReaderException.
+  std::int32_t ReadObjAttribute(Xml::IXmlReader* reader, const std::vector<SVGDeclaration>& matchedRules = {});
   // UTF-8 name and value; an absent value is an empty text.
   bool AssignObjSpecificAttribute(const std::string& name, const optional<std::string>& value);
 
   Style style;
   CMatrix3x3 matrix;
+  // What the reading passed over as SVG's error rule says ("rect x: inherit"): the
+  // attribute took its initial value, or path data was taken up to its first error.
+  std::vector<std::wstring> skipped;
 
  protected:
   CObjSVG() = default;

@@ -1,10 +1,12 @@
 #include "vectors/SVGStyle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "fundamentals/StringUtils.h"
 #include "fundamentals/TextEncoding.h"
+#include "maths/Rounding.h"
 #include "vectors/SVGNumberReading.h"
 #include "vectors/SVGUnits.h"
 
@@ -171,6 +173,13 @@ std::wstring Trimmed(const std::wstring& text) {
   return text.substr(first, last - first);
 }
 
+// CSS keywords and function names are ASCII and compared without case.
+std::wstring AsciiLower(std::wstring text) {
+  for (wchar_t& c : text)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  return text;
+}
+
 int HexDigit(wchar_t c) {
   if (c >= L'0' && c <= L'9') return c - L'0';
   if (c >= L'a' && c <= L'f') return c - L'a' + 10;
@@ -190,14 +199,52 @@ std::int32_t Hex2Dec(const std::wstring& text) {
   return static_cast<std::int32_t>(negative ? 0u - value : value);
 }
 
-Color Opaque(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-  return 0xFF000000u | (red & 0xFF) << 16 | (green & 0xFF) << 8 | (blue & 0xFF);
+Color Argb(std::uint32_t alpha, std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  return (alpha & 0xFF) << 24 | (red & 0xFF) << 16 | (green & 0xFF) << 8 | (blue & 0xFF);
 }
 
 Color FromSixDigits(const std::wstring& text) {
-  return Opaque(static_cast<std::uint32_t>(Hex2Dec(text.substr(1, 2))),
-                static_cast<std::uint32_t>(Hex2Dec(text.substr(3, 2))),
-                static_cast<std::uint32_t>(Hex2Dec(text.substr(5, 2))));
+  return Argb(0xFF, static_cast<std::uint32_t>(Hex2Dec(text.substr(1, 2))),
+              static_cast<std::uint32_t>(Hex2Dec(text.substr(3, 2))),
+              static_cast<std::uint32_t>(Hex2Dec(text.substr(5, 2))));
+}
+
+// "#" and 3, 4, 6 or 8 hexadecimal digits; the short forms repeat each digit.
+optional<Color> FromHex(const std::wstring& text) {
+  const std::size_t digits = text.size() - 1;
+  if (digits != 3 && digits != 4 && digits != 6 && digits != 8) return {};
+  std::uint32_t value[4] = {0, 0, 0, 0xFF};
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (HexDigit(text[i]) < 0) return {};
+  const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(HexDigit(text[i])); };
+  const std::size_t components = digits == 3 || digits == 6 ? 3 : 4;
+  for (std::size_t k = 0; k < components; ++k)
+    value[k] = digits <= 4 ? at(1 + k) * 17 : at(1 + 2 * k) << 4 | at(2 + 2 * k);
+  return Argb(value[3], value[0], value[1], value[2]);
+}
+
+// A number and what follows it ("50%", "120deg"); false for a text that starts with none.
+bool SplitNumber(const std::wstring& piece, double& value, std::wstring& unit) {
+  std::size_t i = 0;
+  if (i < piece.size() && (piece[i] == L'+' || piece[i] == L'-')) ++i;
+  std::size_t digits = 0;
+  while (i < piece.size() && piece[i] >= L'0' && piece[i] <= L'9') ++i, ++digits;
+  if (i < piece.size() && piece[i] == L'.') {
+    ++i;
+    while (i < piece.size() && piece[i] >= L'0' && piece[i] <= L'9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i + 1 < piece.size() && (piece[i] == L'e' || piece[i] == L'E')) {
+    std::size_t j = i + 1;
+    if (j < piece.size() && (piece[j] == L'+' || piece[j] == L'-')) ++j;
+    if (j < piece.size() && piece[j] >= L'0' && piece[j] <= L'9') {
+      while (j < piece.size() && piece[j] >= L'0' && piece[j] <= L'9') ++j;
+      i = j;
+    }
+  }
+  if (!ReadLeadingDecimal(piece.substr(0, i), value) || !std::isfinite(value)) return false;
+  unit = AsciiLower(piece.substr(i));
+  return true;
 }
 
 // A whole number, or a percentage with its fraction kept (the small term lets a
@@ -217,6 +264,134 @@ bool ReadComponent(const std::wstring& text, std::uint8_t& component) {
   return true;
 }
 
+// An alpha value: a number or a percentage, held at 0-1, as a byte.
+bool ReadAlpha(const std::wstring& piece, std::uint32_t& alpha) {
+  double value = 0;
+  std::wstring unit;
+  if (!SplitNumber(piece, value, unit) || !(unit.empty() || unit == L"%")) return false;
+  if (unit == L"%") value /= 100;
+  value = std::clamp(value, 0.0, 1.0);
+  alpha = static_cast<std::uint32_t>(Maths::RoundHalfAwayFromZero(value * 255));
+  return true;
+}
+
+// The arguments of a colour function: three, and an alpha after a fourth comma or after
+// a '/' when spaces separate them. False for another count.
+bool FunctionArguments(const std::wstring& inner, std::vector<std::wstring>& values, std::wstring& alpha) {
+  std::wstring text = inner;
+  const std::size_t slash = text.find(L'/');
+  if (text.find(L',') != std::wstring::npos) {
+    if (slash != std::wstring::npos) return false;
+    values = Tokenize(text, L",", true);
+    for (std::wstring& v : values) v = Trimmed(v);
+    if (values.size() == 4) {
+      alpha = values.back();
+      values.pop_back();
+      if (alpha.empty()) return false;
+    }
+  } else {
+    if (slash != std::wstring::npos) {
+      alpha = Trimmed(text.substr(slash + 1));
+      text.erase(slash);
+      if (alpha.empty()) return false;
+    }
+    values = Tokenize(text, L" \t\n\r\f", false);
+  }
+  if (values.size() != 3) return false;
+  for (const std::wstring& v : values)
+    if (v.empty()) return false;
+  return true;
+}
+
+optional<Color> FromRgb(const std::wstring& inner) {
+  std::vector<std::wstring> values;
+  std::wstring alphaText;
+  if (!FunctionArguments(inner, values, alphaText)) return {};
+  std::uint8_t rgb[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < 3; ++i) {
+    double number = 0;
+    std::wstring unit;
+    if (!SplitNumber(values[i], number, unit) || !(unit.empty() || unit == L"%") || !ReadComponent(values[i], rgb[i]))
+      return {};
+  }
+  std::uint32_t alpha = 0xFF;
+  if (!alphaText.empty() && !ReadAlpha(alphaText, alpha)) return {};
+  return Argb(alpha, rgb[0], rgb[1], rgb[2]);
+}
+
+optional<Color> FromHsl(const std::wstring& inner) {
+  std::vector<std::wstring> values;
+  std::wstring alphaText;
+  if (!FunctionArguments(inner, values, alphaText)) return {};
+  double hue = 0, saturation = 0, lightness = 0;
+  std::wstring unit;
+  if (!SplitNumber(values[0], hue, unit)) return {};
+  if (unit == L"rad") hue = hue * 180 / 3.141592653589793;
+  else if (unit == L"grad") hue = hue * 0.9;
+  else if (unit == L"turn") hue = hue * 360;
+  else if (!(unit.empty() || unit == L"deg")) return {};
+  for (auto [text, value] : {std::pair{&values[1], &saturation}, std::pair{&values[2], &lightness}}) {
+    if (!SplitNumber(*text, *value, unit) || !(unit.empty() || unit == L"%")) return {};
+    *value = std::clamp(*value / 100, 0.0, 1.0);
+  }
+  hue = std::fmod(hue, 360.0);
+  if (hue < 0) hue += 360;
+  // The CSS conversion: chroma by lightness and saturation, spread over the hue's sixth.
+  const auto channel = [&](double n) {
+    const double k = std::fmod(n + hue / 30, 12.0);
+    const double a = saturation * std::min(lightness, 1 - lightness);
+    const double v = lightness - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
+    return static_cast<std::uint32_t>(Maths::RoundHalfAwayFromZero(std::clamp(v, 0.0, 1.0) * 255));
+  };
+  std::uint32_t alpha = 0xFF;
+  if (!alphaText.empty() && !ReadAlpha(alphaText, alpha)) return {};
+  return Argb(alpha, channel(0), channel(8), channel(4));
+}
+
+// The inner text of "name(...)" when text is such a call.
+optional<std::wstring> CallArguments(const std::wstring& text, const wchar_t* name) {
+  const std::wstring open = std::wstring(name) + L"(";
+  if (text.size() < open.size() + 1 || text.compare(0, open.size(), open) != 0 || text.back() != L')') return {};
+  return text.substr(open.size(), text.size() - open.size() - 1);
+}
+
+Color ScaleAlpha(Color colour, float factor) {
+  const float alpha = static_cast<float>(colour >> 24) * std::clamp(factor, 0.0f, 1.0f);
+  return static_cast<Color>(Maths::RoundHalfAwayFromZero(alpha)) << 24 | (colour & 0x00FFFFFF);
+}
+
+// Splits declarations at the ';' outside brackets and quotes (a data URL holds ';').
+std::vector<std::wstring> SplitDeclarations(const std::wstring& text) {
+  std::vector<std::wstring> pieces;
+  std::wstring piece;
+  int depth = 0;
+  wchar_t quote = 0;
+  for (wchar_t c : text) {
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == L'"' || c == L'\'') {
+      quote = c;
+    } else if (c == L'(') {
+      ++depth;
+    } else if (c == L')' && depth > 0) {
+      --depth;
+    } else if (c == L';' && depth == 0) {
+      pieces.push_back(std::move(piece));
+      piece.clear();
+      continue;
+    }
+    piece.push_back(c);
+  }
+  pieces.push_back(std::move(piece));
+  return pieces;
+}
+
+bool IsNumberOrPercentage(const std::wstring& text) {
+  double value = 0;
+  std::wstring unit;
+  return SplitNumber(Trimmed(text), value, unit) && (unit.empty() || unit == L"%");
+}
+
 }  // namespace
 
 std::wstring* Style::Field(const std::wstring& name) {
@@ -234,61 +409,85 @@ std::wstring* Style::Field(const std::wstring& name) {
       {L"fill-opacity", &Style::fillOpacity},
       {L"fill-rule", &Style::fillRule},
       {L"text-anchor", &Style::textAnchor},
+      {L"opacity", &Style::opacity},
+      {L"display", &Style::display},
+      {L"visibility", &Style::visibility},
   };
   for (const auto& [fieldName, member] : fields)
     if (name == fieldName) return &(this->*member);
   return nullptr;
 }
 
-void Style::ProcessStyleInfo(const std::wstring& name, const std::wstring& value, bool overwrite) {
+bool Style::IsReadableValue(const std::wstring& name, const std::wstring& value) {
+  const std::wstring text = AsciiLower(Trimmed(value));
+  if (name == L"stroke" || name == L"fill") return text.compare(0, 4, L"url(") == 0 || ParseColour(text).has_value();
+  if (name == L"stroke-width") {
+    try {
+      return !text.empty() && SVG_GetMeasurementAsTenthMM(text) >= 0;
+    } catch (const SVGReaderException&) {
+      return false;
+    }
+  }
+  if (name == L"opacity" || name == L"fill-opacity" || name == L"stroke-opacity") return IsNumberOrPercentage(text);
+  if (name == L"visibility") return text == L"visible" || text == L"hidden" || text == L"collapse";
+  if (name == L"display") return !text.empty() && text.find_first_not_of(L"abcdefghijklmnopqrstuvwxyz-") == std::wstring::npos;
+  return true;
+}
+
+void Style::ProcessStyleInfo(const std::wstring& name, const std::wstring& value, bool overwrite,
+                             std::vector<std::wstring>* skipped) {
   std::wstring* field = Field(name);
   if (field == nullptr || (!field->empty() && !overwrite)) return;
+  if (AsciiLower(Trimmed(value)) == L"inherit") return;
+  if (!value.empty() && !IsReadableValue(name, value)) {
+    if (skipped != nullptr) skipped->push_back(name + L": " + value);
+    return;
+  }
   *field = value;
 }
 
-void Style::ProcessStyleInfo(const std::string& name, const std::string& value, bool overwrite) {
-  ProcessStyleInfo(Utf8ToUtf16(name), Utf8ToUtf16(value), overwrite);
+void Style::ProcessStyleInfo(const std::string& name, const std::string& value, bool overwrite,
+                             std::vector<std::wstring>* skipped) {
+  ProcessStyleInfo(Utf8ToUtf16(name), Utf8ToUtf16(value), overwrite, skipped);
 }
 
-void Style::ProcessStyleInfo(const std::wstring& declarations, bool overwrite) {
+void Style::ProcessStyleInfo(const std::wstring& declarations, bool overwrite, std::vector<std::wstring>* skipped) {
   if (declarations.empty()) return;
-  for (const std::wstring& declaration : Tokenize(declarations, L";", false)) {
+  for (const std::wstring& declaration : SplitDeclarations(declarations)) {
     const std::size_t colon = declaration.find(L':');
     if (colon == std::wstring::npos) continue;
     const std::wstring name = Trimmed(declaration.substr(0, colon));
-    if (!name.empty()) ProcessStyleInfo(name, Trimmed(declaration.substr(colon + 1)), overwrite);
+    std::wstring value = Trimmed(declaration.substr(colon + 1));
+    const std::size_t bang = value.rfind(L'!');
+    if (bang != std::wstring::npos && AsciiLower(Trimmed(value.substr(bang + 1))) == L"important")
+      value = Trimmed(value.substr(0, bang));
+    if (!name.empty()) ProcessStyleInfo(name, value, overwrite, skipped);
   }
 }
 
-void Style::ProcessStyleInfo(const std::string& declarations, bool overwrite) {
-  ProcessStyleInfo(Utf8ToUtf16(declarations), overwrite);
+void Style::ProcessStyleInfo(const std::string& declarations, bool overwrite, std::vector<std::wstring>* skipped) {
+  ProcessStyleInfo(Utf8ToUtf16(declarations), overwrite, skipped);
+}
+
+optional<Color> Style::ParseColour(const std::wstring& raw) {
+  const std::wstring text = AsciiLower(Trimmed(raw));
+  if (text.empty()) return {};
+  if (text == L"none" || text == L"transparent") return ColorTransparent;
+  if (text == L"currentcolor") return Color{0xFF000000};
+  if (text[0] == L'#') return FromHex(text);
+  if (text.compare(0, 3, L"url") == 0) return Color{0xFFCCCCCC};
+  for (const wchar_t* name : {L"rgb", L"rgba"})
+    if (const optional<std::wstring> inner = CallArguments(text, name)) return FromRgb(*inner);
+  for (const wchar_t* name : {L"hsl", L"hsla"})
+    if (const optional<std::wstring> inner = CallArguments(text, name)) return FromHsl(*inner);
+  for (const auto& [keyword, value] : colourEntries)
+    if (text == keyword) return FromSixDigits(value);
+  return {};
 }
 
 Color Style::ReadColour(const std::wstring& text) {
-  constexpr Color kBlack = 0xFF000000;
-  if (text.empty()) return kBlack;
-  if (text == L"none") return ColorTransparent;
-  if (text[0] == L'#') {
-    if (text.size() == 4) {
-      const auto digit = [&](std::size_t i) { return static_cast<std::uint32_t>(Hex2Dec(text.substr(i, 1))) * 17; };
-      return Opaque(digit(1), digit(2), digit(3));
-    }
-    if (text.size() == 7) return FromSixDigits(text);
-  }
-  if (text.compare(0, 4, L"rgb(") == 0) {
-    const std::wstring inner = text.size() > 4 ? text.substr(4, text.size() - 5) : std::wstring();
-    const std::vector<std::wstring> parts = Tokenize(inner, L" \t\n,", false);
-    if (parts.size() == 3) {
-      std::uint8_t rgb[3] = {0, 0, 0};
-      for (int i = 0; i < 3; ++i)
-        if (!ReadComponent(parts[static_cast<std::size_t>(i)], rgb[i])) return kBlack;
-      return Opaque(rgb[0], rgb[1], rgb[2]);
-    }
-  }
-  if (text.compare(0, 3, L"url") == 0) return 0xFFCCCCCC;
-  for (const auto& [keyword, value] : colourEntries)
-    if (text == keyword) return FromSixDigits(value);
-  return kBlack;
+  const optional<Color> colour = ParseColour(text);
+  return colour ? *colour : Color{0xFF000000};
 }
 
 std::uint8_t Style::ReadColourValue(const std::wstring& text) {
@@ -297,5 +496,24 @@ std::uint8_t Style::ReadColourValue(const std::wstring& text) {
 }
 
 float Style::ReadLength(const std::wstring& text) { return static_cast<float>(SVG_GetMeasurementAsTenthMM(text)); }
+
+float Style::ReadOpacity(const std::wstring& raw) {
+  double value = 0;
+  std::wstring unit;
+  if (!SplitNumber(Trimmed(raw), value, unit) || !(unit.empty() || unit == L"%")) return 1;
+  if (unit == L"%") value /= 100;
+  return static_cast<float>(std::clamp(value, 0.0, 1.0));
+}
+
+Color Style::LineColour() const { return ScaleAlpha(ReadColour(stroke), ReadOpacity(strokeOpacity) * ReadOpacity(opacity)); }
+
+Color Style::FillColour() const { return ScaleAlpha(ReadColour(fill), ReadOpacity(fillOpacity) * ReadOpacity(opacity)); }
+
+bool Style::DisplayNone() const { return AsciiLower(Trimmed(display)) == L"none"; }
+
+bool Style::VisibilityHidden() const {
+  const std::wstring text = AsciiLower(Trimmed(visibility));
+  return text == L"hidden" || text == L"collapse";
+}
 
 }  // namespace KyvSoftware::RorodIdev

@@ -1,13 +1,15 @@
 #pragma once
 // The presentation properties of an SVG element as the texts found in the document, and
-// the readers of the three that the import interprets: stroke and fill colours and the
-// stroke width.
+// the readers of those the import interprets: stroke and fill colours with their
+// opacities, the stroke width, and whether the element shows.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "draw/Color.h"
+#include "fundamentals/Optional.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -33,28 +35,54 @@ class Style {
   std::wstring fillOpacity;
   std::wstring fillRule;
   std::wstring textAnchor;
+  std::wstring opacity;
+  std::wstring display;
+  std::wstring visibility;
 
   friend bool operator==(const Style&, const Style&) = default;
 
   // One property by its exact name ("stroke-width"); unknown names are ignored. A set field
-  // is replaced only with overwrite.
-  void ProcessStyleInfo(const std::wstring& name, const std::wstring& value, bool overwrite);
-  void ProcessStyleInfo(const std::string& name, const std::string& value, bool overwrite);
+  // is replaced only with overwrite. "inherit" leaves the field as it is, and so does a
+  // value the property cannot take (SVG ignores it), which is then added to skipped as
+  // "name: value" when given.
+  void ProcessStyleInfo(const std::wstring& name, const std::wstring& value, bool overwrite,
+                        std::vector<std::wstring>* skipped = nullptr);
+  void ProcessStyleInfo(const std::string& name, const std::string& value, bool overwrite,
+                        std::vector<std::wstring>* skipped = nullptr);
 
-  // A declaration list "name: value; ...": split at ';', then at the first ':', both sides
-  // trimmed, so values may hold spaces and commas. A declaration without ':' is ignored.
-  void ProcessStyleInfo(const std::wstring& declarations, bool overwrite);
-  void ProcessStyleInfo(const std::string& declarations, bool overwrite);
+  // A declaration list "name: value; ...": split at the ';' outside brackets and quotes,
+  // then at the first ':', both sides trimmed, so values may hold spaces and commas. A
+  // declaration without ':' is ignored; "!important" is cut from a value.
+  void ProcessStyleInfo(const std::wstring& declarations, bool overwrite,
+                        std::vector<std::wstring>* skipped = nullptr);
+  void ProcessStyleInfo(const std::string& declarations, bool overwrite,
+                        std::vector<std::wstring>* skipped = nullptr);
 
-  // Opaque colours from "#rgb", "#rrggbb", "rgb(r, g, b)" (numbers or percentages, held at
-  // 0-255), the 147 keywords, and light grey for any "url(...)"; "none" is
-  // ColorTransparent; anything else, empty included, opaque black.
+  // CSS colours, trimmed, keywords in any case: "#rgb", "#rgba", "#rrggbb", "#rrggbbaa",
+  // "rgb()" and "rgba()" (numbers or percentages held at 0-255, comma or space separated,
+  // alpha after a fourth comma or a '/'), "hsl()" and "hsla()", the 147 keywords,
+  // "transparent", "currentColor" (black: the colour property is not followed), and light
+  // grey for any "url(...)"; "none" is ColorTransparent. Nothing for any other text.
+  static optional<Color> ParseColour(const std::wstring& text);
+  // ParseColour, with opaque black for an empty or unreadable text.
   static Color ReadColour(const std::wstring& text);
   // One component of "rgb(": 0-255, "50%" 127; 0 for a text without a number.
   static std::uint8_t ReadColourValue(const std::wstring& text);
   // A length in tenths of a millimetre; an empty text 0. Throws SVGReaderException as
   // SVG_GetMeasurementAsTenthMM does.
   static float ReadLength(const std::wstring& text);
+  // An opacity, a number or a percentage held at 0-1; 1 for an empty or unreadable text.
+  static float ReadOpacity(const std::wstring& text);
+  // Whether the property can take the value (properties the import does not read take
+  // any).
+  static bool IsReadableValue(const std::wstring& name, const std::wstring& value);
+
+  // The stroke and fill colours with their own opacity and "opacity" folded into alpha.
+  Color LineColour() const;
+  Color FillColour() const;
+  // "display: none", and "visibility" hidden or collapse.
+  bool DisplayNone() const;
+  bool VisibilityHidden() const;
 
  private:
   std::wstring* Field(const std::wstring& name);

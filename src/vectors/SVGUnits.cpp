@@ -1,5 +1,6 @@
 #include "vectors/SVGUnits.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -80,8 +81,17 @@ double SVG_GetMeasurementAsTenthMM(const std::wstring& original) {
   return LengthNumber(number, original) * UnitFactor(unit);
 }
 
+optional<double> ReadableLength(const std::wstring& text) {
+  try {
+    const double value = SVG_GetMeasurementAsTenthMM(text);
+    if (std::isfinite(static_cast<float>(value))) return value;
+  } catch (const SVGReaderException&) {
+  }
+  return {};
+}
+
 bool ParseTransform(CMatrix3x3& matrix, const std::wstring& text) {
-  const std::vector<std::wstring> pieces = Tokenize(text, L" \t\n,()", false);
+  const std::vector<std::wstring> pieces = Tokenize(text, L" \t\n\r\f,()", false);
   const std::size_t count = pieces.size();
   std::size_t i = 0;
   const auto hasNumberAt = [&](std::size_t k) { return k < count && IsNumberPiece(pieces[k]); };
@@ -137,5 +147,62 @@ bool ParseTransform(CMatrix3x3& matrix, const std::wstring& text) {
 }
 
 bool ParseTransform(CMatrix3x3& matrix, const std::string& utf8) { return ParseTransform(matrix, Utf8ToUtf16(utf8)); }
+
+optional<SVGViewBox> ParseViewBox(const std::wstring& text) {
+  const std::vector<std::wstring> pieces = Tokenize(text, L" \t\n\r\f,", false);
+  if (pieces.size() != 4) return {};
+  float values[4];
+  try {
+    for (std::size_t i = 0; i < 4; ++i) {
+      values[i] = static_cast<float>(SVG_GetMeasurementAsTenthMM(pieces[i]));
+      if (!std::isfinite(values[i])) return {};
+    }
+  } catch (const SVGReaderException&) {
+    return {};
+  }
+  return SVGViewBox{values[0], values[1], values[2], values[3]};
+}
+
+CMatrix3x3 ViewBoxMatrix(const SVGViewBox& box, float width, float height, const std::wstring& preserveAspectRatio,
+                         bool* readable) {
+  std::vector<std::wstring> words = Tokenize(preserveAspectRatio, L" \t\n\r\f", false);
+  if (!words.empty() && words.front() == L"defer") words.erase(words.begin());
+  // Fractions of the free room before the box: 0 min, 0.5 mid, 1 max.
+  float alignX = 0.5f, alignY = 0.5f;
+  bool stretch = false, slice = false, ok = words.size() <= 2;
+  if (ok && !words.empty()) {
+    const std::wstring& align = words[0];
+    const auto fraction = [](const std::wstring& part, float& f) {
+      if (part == L"Min") f = 0;
+      else if (part == L"Mid") f = 0.5f;
+      else if (part == L"Max") f = 1;
+      else return false;
+      return true;
+    };
+    if (align == L"none") {
+      stretch = true;
+    } else {
+      ok = align.size() == 8 && align[0] == L'x' && align[4] == L'Y' && fraction(align.substr(1, 3), alignX) &&
+           fraction(align.substr(5, 3), alignY);
+    }
+    if (ok && words.size() == 2) {
+      if (words[1] == L"slice") slice = true;
+      else ok = words[1] == L"meet";
+    }
+  }
+  if (!ok) {
+    alignX = alignY = 0.5f;
+    stretch = slice = false;
+  }
+  if (readable != nullptr) *readable = ok;
+  float sx = width / box.width, sy = height / box.height;
+  float tx = 0, ty = 0;
+  if (!stretch) {
+    sx = sy = slice ? std::max(sx, sy) : std::min(sx, sy);
+    tx = (width - box.width * sx) * alignX;
+    ty = (height - box.height * sy) * alignY;
+  }
+  return CMatrix3x3({sx, 0, tx - sx * box.minX, 0, sy, ty - sy * box.minY, 0, 0, 1});
+}
 
 }  // namespace KyvSoftware::RorodIdev

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "draw/Matrix3x3.h"
+#include "fundamentals/Optional.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -19,11 +20,31 @@ class SVGReaderException {
 // finite.
 double SVG_GetMeasurementAsTenthMM(const std::wstring& text);
 
-// Composes the transform list onto matrix (matrix := matrix x T for each in order). False
-// when a transform lacks its required values; those before it stay composed. Throws
+// SVG_GetMeasurementAsTenthMM of a text that reads and fits single precision; nothing
+// for any other.
+optional<double> ReadableLength(const std::wstring& text);
+
+// Composes the transform list onto matrix (matrix := matrix x T for each in order); the
+// SVG white space, commas and brackets separate. False when a transform lacks its
+// required values; those before it stay composed. Throws
 // SVGReaderException as the length reading does, and for a factor or angle that is not
 // finite; one without a number reads as 0.
 bool ParseTransform(CMatrix3x3& matrix, const std::wstring& text);
 bool ParseTransform(CMatrix3x3& matrix, const std::string& utf8);
+
+// A "viewBox" of four lengths (drawing units), separated by SVG white space or commas;
+// nothing for another count or a piece that does not read.
+struct SVGViewBox {
+  float minX = 0, minY = 0, width = 0, height = 0;
+};
+optional<SVGViewBox> ParseViewBox(const std::wstring& text);
+
+// The matrix that fits the view box into a viewport of width x height as the
+// "preserveAspectRatio" text asks: one scale for both axes, the smaller ("meet", the
+// default) or the larger ("slice"), aligned by "xMinYMin" to "xMaxYMax" (default
+// "xMidYMid"); "none" stretches each axis. readable is false for a text that is neither
+// (the default is then used).
+CMatrix3x3 ViewBoxMatrix(const SVGViewBox& box, float width, float height, const std::wstring& preserveAspectRatio,
+                         bool* readable = nullptr);
 
 }  // namespace KyvSoftware::RorodIdev

@@ -27,16 +27,24 @@ struct TreeNode {
 
 constexpr std::int32_t kNone = -1;
 
-// Names are split as written at the first ':'; no namespace is resolved.
+// Names are split as written at the first ':'; the namespace is resolved by the builder.
 ElementName SplitName(const char* name) {
   const char* colon = std::strchr(name, ':');
-  if (colon == nullptr) return {std::string(), std::string(name)};
-  return {std::string(name, colon), std::string(colon + 1)};
+  ElementName split;
+  if (colon == nullptr) {
+    split.localName = name;
+  } else {
+    split.prefix.assign(name, colon);
+    split.localName = colon + 1;
+  }
+  return split;
 }
 
 bool IsNamespaceDeclaration(const char* name) {
   return std::strcmp(name, "xmlns") == 0 || std::strncmp(name, "xmlns:", 6) == 0;
 }
+
+constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -128,10 +136,18 @@ class TreeBuilder {
     node.name = SplitName(name);
     // Only attributes written in the document; document type defaults are left out.
     const int specified = XML_GetSpecifiedAttributeCount(m_parser);
+    Scope scope;
     for (int i = 0; i + 1 < specified && attributes[i] != nullptr; i += 2) {
-      if (IsNamespaceDeclaration(attributes[i])) continue;
+      if (IsNamespaceDeclaration(attributes[i])) {
+        const char* colon = std::strchr(attributes[i], ':');
+        scope.emplace_back(colon != nullptr ? std::string(colon + 1) : std::string(), attributes[i + 1]);
+        continue;
+      }
       node.attributes.emplace_back(SplitName(attributes[i]), attributes[i + 1]);
     }
+    m_scopes.push_back(std::move(scope));
+    node.name.namespaceUri = Resolve(node.name.prefix, true);
+    for (auto& [attributeName, value] : node.attributes) attributeName.namespaceUri = Resolve(attributeName.prefix, false);
     const std::int32_t index = Append(std::move(node));
     if (m_open.empty()) m_doc.root = index;
     m_open.push_back(index);
@@ -141,6 +157,18 @@ class TreeBuilder {
     if (m_refused) return;
     FlushText();
     if (!m_open.empty()) m_open.pop_back();
+    if (!m_scopes.empty()) m_scopes.pop_back();
+  }
+
+  // The namespace bound to prefix in the open elements, innermost first; an unprefixed
+  // attribute is in none.
+  std::string Resolve(const std::string& prefix, bool element) const {
+    if (prefix == "xml") return kXmlNamespace;
+    if (prefix.empty() && !element) return {};
+    for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope)
+      for (const auto& [bound, uri] : *scope)
+        if (bound == prefix) return uri;
+    return {};
   }
 
   // Comments and instructions outside the root element are not part of the walk.
@@ -193,6 +221,9 @@ class TreeBuilder {
   std::size_t m_unit = 1;  // bytes per code unit of the document's encoding
   bool m_bigEndian = false;
   std::vector<std::int32_t> m_open;
+  // The namespace declarations of each open element: prefix (empty for the default) and URI.
+  using Scope = std::vector<std::pair<std::string, std::string>>;
+  std::vector<Scope> m_scopes;
   std::string m_pendingText;
   bool m_refused = false;
 };
@@ -356,6 +387,16 @@ class XmlTreeReader final : public IXmlReader {
   bool IsEmptyElement() override {
     const TreeNode* node = Current();
     return node != nullptr && node->kind == NodeKind::Element && node->kids.empty();
+  }
+
+  bool Rewind() override {
+    m_started = false;
+    m_stack.clear();
+    m_current = kNone;
+    m_attributesActive = false;
+    m_attributeIndex = 0;
+    m_attributeNode = kNone;
+    return true;
   }
 
  private:

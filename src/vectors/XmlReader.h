@@ -2,11 +2,13 @@
 // A pull reader over an XML document: each Read moves to the next node of the root
 // element's subtree, reporting every element twice (start and end); an attribute cursor
 // walks the attributes of the current element. Results: 0 success, 1 no more (Read only),
-// 0x80004005 failure. Names and texts are UTF-8.
+// 0x80004005 failure. Names and texts are UTF-8; prefixes are resolved to their namespaces,
+// and namespace declarations are no attributes.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fundamentals/Optional.h"
@@ -33,8 +35,15 @@ enum XmlNodeType : std::int32_t {
 };
 
 struct ElementName {
+  ElementName() = default;
+  ElementName(std::string prefix_, std::string localName_, std::string namespaceUri_ = {})
+      : prefix(std::move(prefix_)), localName(std::move(localName_)), namespaceUri(std::move(namespaceUri_)) {}
+
   std::string prefix;  // empty when the name has none
   std::string localName;
+  // The namespace the prefix is bound to where the name stands (an element without prefix:
+  // the default namespace; an attribute without prefix: none); empty when unbound.
+  std::string namespaceUri;
 
   // "prefix:localName", or the local name alone.
   std::string Combined() const { return prefix.empty() ? localName : prefix + ":" + localName; }
@@ -72,6 +81,9 @@ class IXmlReader {
   // 1 on every later call.
   virtual std::int32_t Read(XmlNodeType* type) = 0;
   virtual bool IsEmptyElement() = 0;
+  // Back to before the first node, so that the document can be walked again; false when
+  // the reader cannot.
+  virtual bool Rewind() { return false; }
 };
 
 // 0 with the new reader in reader (replacing what it held), or 0x80004005 with reader

@@ -109,6 +109,9 @@ TEST(BrotherPEC, Labels) {
       {"/home/me/designs/Tulip.pec", "Tulip           "},
       {"a\\b/c\\Lily.x.pec", "Lily            "},
       {"Exactly8.pec", "Exactly8        "},
+      // "Grüße✿.pec": no half of the flower; an 8-bit name keeps its eight bytes.
+      {"Gr\xC3\xBC\xC3\x9F" "e\xE2\x9C\xBF.pec", "Gr\xC3\xBC\xC3\x9F" "e         "},
+      {"Gr\xFC\xDF" "e\xA9\xA9\xA9\xA9.pec", "Gr\xFC\xDF" "e\xA9\xA9\xA9        "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,6 +338,22 @@ TEST(BrotherPEC, ColoursFromAColourList) {
   CStitches::HandleBrotherColours(nullptr, shortList);
 }
 
+TEST(BrotherPEC, ThreadsBeyondTheSearchAreWrittenBackAsRead) {
+  // Threads 61 to 64 (list values 62 to 65) are no nearest colour of anything but their own.
+  for (const std::uint8_t value : {62, 63, 64, 65, 27}) {
+    SCOPED_TRACE(static_cast<int>(value));
+    Bytes file = FileWith({0x0A, 0x00, 0xFF});
+    file[kHeader + 49] = value;
+    int status = -1;
+    CStitches read = Loaded(file, status);
+    ASSERT_EQ(status, kStatusOk);
+    ASSERT_EQ(read.GetColour(0), GetBrotherRGB(value - 1));
+    const Bytes again = Saved(read, status);
+    ASSERT_EQ(status, kStatusOk);
+    EXPECT_EQ(again[kHeader + 49], value);
+  }
+}
+
 TEST(BrotherPEC, BuffersRoundTrip) {
   // The start jump is dropped on reading and an end record appended; a jump before the
   // first stitch of a colour goes ahead of a zero stitch.
@@ -363,6 +382,28 @@ TEST(BrotherPEC, BuffersRoundTrip) {
   ASSERT_EQ(back.GetNumberColours(), 2);
   EXPECT_EQ(back.GetColour(0), GetBrotherRGB(GetClosestBrotherToRGB(kRed)));
   EXPECT_EQ(back.GetColour(1), kWhiteThread);
+}
+
+TEST(BrotherPEC, AFileReadAndSavedAgainKeepsItsStitches) {
+  // Ending on the stitch after a trim: it is the last stitch, and no zero stitch is added
+  // on every save.
+  for (const std::int8_t last : {0, 7}) {
+    SCOPED_TRACE(static_cast<int>(last));
+    const std::vector<CStitch> records = {
+        {kCmdStitch, 10, 0}, {kCmdTrim, 0, 0}, {kCmdStitch, last, last}, {kCmdEnd, 0, 0}};
+    CStitches source = Filled(records, {kRed});
+    int status = -1;
+    const Bytes first = Saved(source, status);
+    ASSERT_EQ(status, kStatusOk);
+    CStitches read = Loaded(first, status);
+    ASSERT_EQ(status, kStatusOk);
+    std::vector<CStitch> expected = {{kCmdStitch, 10, 0}, {kCmdTrim, 0, 0}, {kCmdStitch, 0, 0}, {kCmdEnd, 0, 0}};
+    if (last != 0) expected.insert(expected.begin() + 2, {kCmdJump, last, last});
+    EXPECT_EQ(Records(read), expected);
+    const Bytes second = Saved(read, status);
+    ASSERT_EQ(status, kStatusOk);
+    EXPECT_EQ(Records(Loaded(second, status)), expected);
+  }
 }
 
 TEST(BrotherPEC, DesignRoundTripThroughTheDispatch) {

@@ -181,6 +181,9 @@ TEST(BrotherPESRead, WriterFilesReadBack) {
       {"v4", {4, 1, 130, 180}, 1, "BrotherInnov_180x130", 130, 180, 0},
       {"v6 user hoop", {6, 254, 100, 100, 0, false, 81, 71, 290, 190}, 255, "ENTER_SIZE_HOOP", 290, 190, 1},
       {"v6 hoop 0", {6, 0}, 0, "BrotherInnov_100x100", 100, 100, 0},
+      // The export's hoop and page in the newer headers: read where they were written.
+      {"v9 user hoop", {9, 254, 100, 100, 0, false, 81, 71, 290, 190}, 254, "ENTER_SIZE_HOOP", 290, 190, 0},
+      {"v10 user hoop", {10, 254, 100, 100, 0, false, 81, 71, 290, 190}, 254, "ENTER_SIZE_HOOP", 290, 190, 0},
       {"v9", {9, 5, 200, 200}, 5, "Brother_SA446", 200, 200, 0},
       {"v10", {10, 0}, 0, "BrotherInnov_100x100", 100, 100, 0},
       {"v10 industrial", {10, 7, 300, 200, 1}, 7, "Brother_PRH300", 300, 200, 1},

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DesignBuilding.h"
@@ -13,6 +14,7 @@
 #include "stitchformats/SaveInformation.h"
 #include "stitchformats/StitchBuildingArray.h"
 #include "stitchformats/StitchFormats.h"
+#include "stitchformats/ThreadPalettes.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
@@ -164,6 +166,10 @@ TEST(BrotherPES, RefusedBeforeTheStreamIsAskedFor) {
     many.push_back(Colour(i, 0));
     many.push_back(Stitch(i, 5));
   }
+  // 249 colours and two stops make 251 colours to write.
+  std::vector<CAbsStitch> stopped(many.begin(), many.end() - 4);
+  stopped.push_back(Stitch(7, 7, 0, kAbsStitchStop));
+  stopped.push_back(Stitch(8, 7, 0, kAbsStitchStop));
   struct Case {
     const char* name;
     std::vector<CAbsStitch> stitches;
@@ -171,7 +177,7 @@ TEST(BrotherPES, RefusedBeforeTheStreamIsAskedFor) {
   };
   const Case cases[] = {
       {"251 colours", many, kStatusNoOutput},
-      {"a stop", {Colour(0, 0), Stitch(5, 5), Stitch(5, 5, 0, kAbsStitchStop), Stitch(6, 6)}, kStatusNoWriter},
+      {"249 colours and two stops", stopped, kStatusNoOutput},
       {"beyond the hoop", {Colour(0, 0), Stitch(501, 0)}, kStatusMalformed},
   };
   for (const Case& c : cases) {
@@ -187,6 +193,57 @@ TEST(BrotherPES, RefusedBeforeTheStreamIsAskedFor) {
   Pes(One(Design({Colour(0, 0), Stitch(5, 5)})), Options(5, 0).get(), &status, &retriever);
   EXPECT_EQ(status, kStatusNoOutput);
   EXPECT_TRUE(retriever.streams.empty() || retriever.streams.front()->Bytes().empty());
+
+  // The card data start at half the hoop's sides, 2047 at most: a user hoop of 410 mm
+  // would place the design 409.6 mm away.
+  for (const auto& [width, height, expected] : {std::tuple{409, 409, kStatusOk}, std::tuple{410, 100, kStatusMalformed},
+                                                std::tuple{100, 410, kStatusMalformed}}) {
+    SCOPED_TRACE(width * 1000 + height);
+    MemoryRetriever user;
+    Pes(One(Design({Colour(0, 0), Stitch(2000, 0)})), Options(6, 254, 100, 100, false, width, height).get(), &status,
+        &user);
+    EXPECT_EQ(status, expected);
+    if (expected != kStatusOk) {
+      EXPECT_EQ(user.calls, 0);
+    }
+  }
+}
+
+TEST(BrotherPES, StopsAreColourChangesToTheSameThread) {
+  // An applique: place the fabric, stop, tack it down, stop, cover in a second thread.
+  const auto design = Design({Colour(0, 0), Stitch(10, 0), Stitch(10, 0, 0, kAbsStitchStop), Stitch(20, 0),
+                              Stitch(20, 0, 0, kAbsStitchStop), Stitch(30, 0), Colour(30, 0), Stitch(40, 10)});
+  for (const int version : {1, 6, 10}) {
+    SCOPED_TRACE(version);
+    int status = -1;
+    const Bytes b = Pes(One(design), Options(version, 0).get(), &status);
+    ASSERT_EQ(status, kStatusOk);
+    // The PEC colour list: three changes, red three times, then blue.
+    const std::uint32_t pec = U32At(b, 8);
+    const int red = GetClosestBrotherToRGB(0x0000FF) + 1;
+    const int blue = GetClosestBrotherToRGB(0xFF0000) + 1;
+    EXPECT_EQ((Bytes(b.begin() + pec + 48, b.begin() + pec + 53)),
+              (Bytes{3, static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(red),
+                     static_cast<std::uint8_t>(blue)}));
+    EXPECT_EQ(ReadSewSeg(b).colourTable.size(), 4u);
+
+    CSimpleDesign read;
+    Archivers::MemStreamReadFromBuf<> stream(b.data(), b.size());
+    DesignInfo info;
+    ASSERT_EQ(Load(read, stream, kDefaultThreadBrand, kFormatPES, {}, info), kStatusOk);
+    ASSERT_EQ(read.GetColourCount(), 4u);
+    EXPECT_EQ(read.GetColour(0).colours[0], read.GetColour(1).colours[0]);
+    EXPECT_EQ(read.GetColour(1).colours[0], read.GetColour(2).colours[0]);
+    EXPECT_NE(read.GetColour(2).colours[0], read.GetColour(3).colours[0]);
+  }
+  // The designs themselves keep their stops.
+  CPESReadWrite writer;
+  writer.AddOutputDesign(*design);
+  const auto before = writer.GetRelativeStitches()[0].GetRecords();
+  MemoryRetriever retriever;
+  EXPECT_EQ(writer.BrotherPESSave(retriever, Options(6, 0).get()), kStatusOk);
+  EXPECT_EQ(writer.GetRelativeStitches()[0].GetRecords(), before);
+  EXPECT_EQ(writer.GetRelativeStitches()[0].GetColorCount(), 2);
 }
 
 TEST(BrotherPES, HoopFit) {
@@ -237,6 +294,24 @@ TEST(BrotherPES, Version6Headers) {
     const Bytes turned = Pes(One(design), Options(6, hoop, 100, 100, true).get(), &status);
     const Bytes plain = Pes(One(design), Options(6, hoop, 100, 100, false).get(), &status);
     EXPECT_EQ(turned, plain) << hoop;
+  }
+}
+
+TEST(BrotherPES, NewerHeadersOfAUserHoopAndPage) {
+  // The page of 290 x 190 lies in a part of 300 x 200 (hoop code 7), as in version 6.
+  const auto design = Design({Colour(0, 0), Stitch(10, 0), Stitch(10, 20)});
+  for (const int version : {9, 10}) {
+    SCOPED_TRACE(version);
+    auto options = Options(version, 254, 100, 100, false, 81, 71);
+    options->SetI("PESCustomPageWidth", 290);
+    options->SetI("PESCustomPageHeight", 190);
+    int status = -1;
+    const Bytes b = Pes(One(design), options.get(), &status);
+    ASSERT_EQ(status, kStatusOk);
+    const std::uint32_t values[] = {1, 1, 254, 81, 71, 32, 28};  // from offset 21
+    for (std::size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(U16At(b, 21 + 2 * i), values[i]) << i;
+    const std::uint32_t page[] = {0, 290, 190, 7, 100};  // from offset 36
+    for (std::size_t i = 0; i < std::size(page); ++i) EXPECT_EQ(U16At(b, 36 + 2 * i), page[i]) << i;
   }
 }
 

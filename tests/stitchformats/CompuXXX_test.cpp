@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "FormatTestSupport.h"
@@ -67,6 +68,29 @@ TEST(CompuXXX, LongMoves) {
   int position = 3;
   LongStitchPut(nullptr, 0, 0, 170, 0, 80, position);
   EXPECT_EQ(position, 6);
+
+  // 571 pieces of (57, -57) overshoot (32300, -32300) by 247: the rest is cut again, so
+  // that no step wraps and the pieces reach the end exactly.
+  for (const bool jump : {false, true}) {
+    CStitches target;
+    target.AllocStorage(700);
+    int at = 0;
+    (jump ? LongJumpStitchPut : LongStitchPut)(&target, 0, 0, 32300, -32300, 80, at);
+    int counted = 0;
+    (jump ? LongJumpStitchPut : LongStitchPut)(nullptr, 0, 0, 32300, -32300, 80, counted);
+    EXPECT_EQ(counted, at);
+    target.SetCount(at);
+    long x = 0, y = 0;
+    for (const CStitch& r : Records(target)) {
+      EXPECT_LE(std::abs(r.dx), 80);
+      EXPECT_LE(std::abs(r.dy), 80);
+      x += r.dx;
+      y += r.dy;
+    }
+    EXPECT_EQ(x, 32300);
+    EXPECT_EQ(y, -32300);
+    EXPECT_EQ(Records(target).back().command, jump ? kCmdJump : kCmdStitch);
+  }
 }
 
 TEST(CompuXXX, ColourCodes) {
@@ -90,9 +114,12 @@ TEST(CompuXXX, WrittenRecords) {
       {"short stitch", {{kCmdStitch, 120, 0}}, {0x78, 0x00}},
       {"long stitch", {{kCmdStitch, 121, 0}}, {0x7D, 0x79, 0x00, 0x00, 0x00}},
       {"stitch of -128", {{kCmdStitch, 0, -128}}, {0x7D, 0x00, 0x00, 0x80, 0xFF}},
-      {"a jump going on straight", {{kCmdJump, 10, 0}, {kCmdStitch, 10, 0}, {kCmdStitch, 10, 0}},
-       {0x7D, 0x1E, 0x00, 0x00, 0x00}},
+      // Every needle goes down: the stitches after a jump in line stay stitches.
+      {"a jump going on straight into stitches", {{kCmdJump, 10, 0}, {kCmdStitch, 10, 0}, {kCmdStitch, 10, 0}},
+       {0x7F, 0x01, 0x0A, 0x00, 0x0A, 0x00, 0x0A, 0x00}},
       {"jumps going on straight", {{kCmdJump, 10, 0}, {kCmdJump, 10, 0}}, {0x7E, 0x14, 0x00, 0x00, 0x00}},
+      {"jumps going on straight into a stitch", {{kCmdJump, 100, 0}, {kCmdJump, 100, 0}, {kCmdStitch, 100, 0}},
+       {0x7E, 0xC8, 0x00, 0x00, 0x00, 0x64, 0x00}},
       {"a slight turn is no straight line", {{kCmdJump, 10, 0}, {kCmdJump, 10, 1}},
        {0x7F, 0x01, 0x0A, 0x00, 0x7F, 0x01, 0x0A, 0x01}},
       {"a jump turning", {{kCmdJump, 10, 0}, {kCmdStitch, 0, 10}},
@@ -160,8 +187,10 @@ TEST(CompuXXX, Reading) {
   const Case cases[] = {
       {"long stitch", {0x7D, 0xAA, 0x00, 0x00, 0x00, 0x7F, 0x7F},
        {{kCmdJump, 80, 0}, {kCmdJump, 80, 0}, {kCmdStitch, 10, 0}, {kCmdEnd, 0, 0}}},
-      {"zero stitch and jump add nothing", {0x00, 0x00, 0x7F, 0x01, 0x00, 0x00, 0x03, 0x04, 0x7F, 0x7F},
-       {{kCmdStitch, 3, 4}, {kCmdEnd, 0, 0}}},
+      // A zero stitch is a needle going down where it stands, also as the last record.
+      {"a zero stitch is kept, a zero jump adds nothing",
+       {0x00, 0x00, 0x7F, 0x01, 0x00, 0x00, 0x03, 0x04, 0x00, 0x00, 0x7F, 0x7F},
+       {{kCmdStitch, 0, 0}, {kCmdStitch, 3, 4}, {kCmdStitch, 0, 0}, {kCmdEnd, 0, 0}}},
       {"ignored codes", {0x7F, 0x02, 0x7F, 0x04, 0x7F, 0x18, 0x7F, 0x1C, 0x7F, 0x33, 0x01, 0x01, 0x7F, 0x7F},
        {{kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}},
       {"trim then jump", {0x7F, 0x03, 0x05, 0x00, 0x7F, 0x7F},
@@ -176,9 +205,11 @@ TEST(CompuXXX, Reading) {
        {{kCmdStitch, 1, 1}, {kCmdColourChange, 0, 0}, {kCmdJump, 5, 0}, {kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}},
       {"a trailing colour change is dropped", {0x01, 0x01, 0x7F, 0x08, 0x00, 0x00, 0x7F, 0x7F},
        {{kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}},
-      {"colour changes in a row become one",
-       {0x01, 0x01, 0x7F, 0x08, 0x00, 0x00, 0x7F, 0x0A, 0x00, 0x00, 0x01, 0x01, 0x7F, 0x7F},
-       {{kCmdStitch, 1, 1}, {kCmdColourChange, 0, 0}, {kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}},
+      // A stop is written as a change to the current slot: a stop and the change after it.
+      {"colour changes in a row are each kept",
+       {0x01, 0x01, 0x7F, 0x09, 0x00, 0x00, 0x7F, 0x0A, 0x00, 0x00, 0x01, 0x01, 0x7F, 0x7F},
+       {{kCmdStitch, 1, 1}, {kCmdColourChange, 0, 0}, {kCmdColourChange, 0, 0}, {kCmdStitch, 1, 1},
+        {kCmdEnd, 0, 0}}},
       {"records cut short", {0x01, 0x01, 0x7F, 0x01, 0x05}, {{kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}},
   };
   for (const Case& c : cases) {
@@ -211,6 +242,18 @@ TEST(CompuXXX, ColoursOfTheRecords) {
   ASSERT_EQ(loaded.GetNumberColours(), 5);
   const std::uint32_t expected[] = {0x11, 0x22, 0x11 /* slot 3 mod 3 */, 0x22, 0x33 /* slot 5 mod 3 */};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(loaded.GetColour(i), expected[i]) << i;
+}
+
+TEST(CompuXXX, ColourChangesInARowKeepTheirColours) {
+  // A stop in slot 0 (code 9), then a change to slot 1 (code 8, the next).
+  const Bytes records = {0x01, 0x01, 0x7F, 0x09, 0x00, 0x00, 0x7F, 0x08, 0x00, 0x00, 0x01, 0x01};
+  int status = -1;
+  const CStitches loaded = LoadedAs(kFormatXXX, File(records, {0x11, 0x22}), status);
+  ASSERT_EQ(status, kStatusOk);
+  ASSERT_EQ(loaded.GetNumberColours(), 3);
+  EXPECT_EQ(loaded.GetColour(0), 0x11u);
+  EXPECT_EQ(loaded.GetColour(1), 0x11u);
+  EXPECT_EQ(loaded.GetColour(2), 0x22u);
 }
 
 TEST(CompuXXX, DamagedFiles) {

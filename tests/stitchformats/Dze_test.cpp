@@ -117,8 +117,13 @@ TEST(Dze, JumpRunsFoldIntoOneJump) {
       // Jumps that cancel out: nothing, and the stitch after them goes as it is.
       {{{kCmdStitch, 5, 0}, {kCmdJump, 10, 0}, {kCmdJump, -10, 0}, {kCmdStitch, 1, 1}},
        {0x05, 0x00, 0x01, 0xFF}},
-      // A jump run before a trim keeps the trim.
-      {{{kCmdJump, -2, 3}, {kCmdTrim, 0, 0}}, {0x80, 0x01, 0xFF, 0xFE, 0xFF, 0xFD, 0x80, 0x02, 0x80, 0x00}},
+      // A jump lands with the needle down: a run that no stitch ends goes on after the trim,
+      // the colour change or the stop to the next stitch, and is dropped at the end.
+      {{{kCmdJump, -2, 3}, {kCmdTrim, 0, 0}, {kCmdStitch, 1, 1}},
+       {0x80, 0x00, 0x80, 0x01, 0xFF, 0xFF, 0xFF, 0xFC, 0x80, 0x02}},
+      {{{kCmdStitch, 1, 0}, {kCmdJump, 50, 0}, {kCmdStop, 0, 0}, {kCmdJump, 50, 0}, {kCmdStitch, 0, 0},
+        {kCmdJump, 7, 7}, {kCmdTrim, 0, 0}, {kCmdEnd, 0, 0}},
+       {0x01, 0x00, 0x80, 0x03, 0x80, 0x01, 0x00, 0x64, 0x00, 0x00, 0x80, 0x02, 0x80, 0x00}},
       // Stops and trims by meaning.
       {{{kCmdStitch, 1, 0}, {kCmdStop, 0, 0}, {kCmdTrim, 0, 0}}, {0x01, 0x00, 0x80, 0x03, 0x80, 0x00}},
       // Steps of -128 cannot go as one unit.
@@ -238,15 +243,15 @@ TEST(Dze, ColoursAndBrandsReadBackExactly) {
 }
 
 TEST(Dze, RecordsReadBack) {
-  // Starts with the zero stitch to the origin; the stop is lost, the trim kept; the
-  // colour change is kept; the end closes.
+  // Every record comes back as written, the long jump and the stitch it lands on in jumps
+  // of 80 units and a stitch; the end closes.
   CStitches buffer = Filled({{kCmdStitch, 10, -20}, {kCmdStop, 0, 0}, {kCmdStitch, -5, 7}, {kCmdTrim, 0, 0},
                              {kCmdJump, 100, 0}, {kCmdJump, 100, 0}, {kCmdStitch, 0, 0},
                              {kCmdColourChange, 0, 0}, {kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}},
                             {Palette(4), Palette(9)});
   const CStitches back = Loaded(Saved(buffer));
-  EXPECT_EQ(Records(back), (std::vector<CStitch>{{kCmdStitch, 0, 0},
-                                                 {kCmdStitch, 10, -20},
+  EXPECT_EQ(Records(back), (std::vector<CStitch>{{kCmdStitch, 10, -20},
+                                                 {kCmdStop, 0, 0},
                                                  {kCmdStitch, -5, 7},
                                                  {kCmdTrim, 0, 0},
                                                  {kCmdJump, 80, 0},
@@ -257,6 +262,20 @@ TEST(Dze, RecordsReadBack) {
                                                  {kCmdEnd, 0, 0}}));
   EXPECT_EQ(back.GetMaxX(), 206);
   EXPECT_EQ(back.GetMinY(), -20);
+}
+
+TEST(Dze, ReadAndSavedAgainTheStitchesStayAsTheyWere) {
+  // The design starts where the pen stands: no zero stitch is added in front of it.
+  CStitches buffer = Filled({{kCmdStitch, 10, -20}, {kCmdStitch, 0, 0}, {kCmdJump, 90, 0}, {kCmdStitch, 0, 0},
+                             {kCmdColourChange, 0, 0}, {kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}},
+                            {Palette(4), Palette(9)});
+  const Bytes first = Saved(buffer);
+  CStitches read = Loaded(first);
+  const Bytes second = Saved(read);
+  EXPECT_EQ(StitchData(second), StitchData(first));
+  CStitches again = Loaded(second);
+  EXPECT_EQ(Records(again), Records(read));
+  EXPECT_EQ(Records(read).front(), (CStitch{kCmdStitch, 10, -20}));
 }
 
 TEST(Dze, LongMovesReadAsJumpsOfEightyUnits) {
@@ -546,6 +565,5 @@ TEST(Yze, EmptyAndDamagedFiles) {
   // Scaled up, a stitch longer than one record goes in parts.
   CStitches longStitch = Filled({{kCmdStitch, 120, 0}}, {Palette(2)});
   const CStitches back = Loaded(YzeFile({{Saved(longStitch), 0, 0, 0, 100, 0}}), kFormatYze);
-  EXPECT_EQ(Records(back), (std::vector<CStitch>{{kCmdStitch, 0, 0}, {kCmdStitch, 120, 0},
-                                                 {kCmdStitch, 120, 0}, {kCmdEnd, 0, 0}}));
+  EXPECT_EQ(Records(back), (std::vector<CStitch>{{kCmdStitch, 120, 0}, {kCmdStitch, 120, 0}, {kCmdEnd, 0, 0}}));
 }

@@ -135,3 +135,26 @@ TEST(CRelativeStitches, EveryStepOfAFarMoveFitsTheBound) {
   EXPECT_EQ(x, 1);
   EXPECT_EQ(y, -1);
 }
+
+TEST(CRelativeStitches, StopsTurnIntoColourChangesToTheirBlocksThread) {
+  CSimpleDesign design;
+  design.AddStitch(Stitch(0, 0, -1, kAbsStitchStop));  // ahead of every block: the first block's thread
+  design.AddColourStitch(Thread(255, 0, 0), {0, 0}, false);
+  design.AddStitch(Stitch(10, 0));
+  design.AddStitch(Stitch(10, 0, 0, kAbsStitchStop));
+  design.AddStitch(Stitch(20, 0));
+  design.AddColourStitch(Thread(0, 0, 255), {20, 0}, false);
+  design.AddStitch(Stitch(30, 0, 1));
+  design.AddStitch(Stitch(30, 0, 1, kAbsStitchStop));
+  CRelativeStitches relative(design);
+  ASSERT_EQ(Hex(relative), "82 00 00, 80 0A 00, 82 00 00, 80 0A 00, 84 00 00, 80 0A 00, 82 00 00, 90 00 00");
+  relative.TurnStopsIntoColourChanges();
+  EXPECT_EQ(Hex(relative), "84 00 00, 80 0A 00, 84 00 00, 80 0A 00, 84 00 00, 80 0A 00, 84 00 00, 90 00 00");
+  const std::uint32_t red = 0x0000FF, blue = 0xFF0000;
+  const std::vector<std::pair<int, std::uint32_t>> blocks = {{0, red}, {0, red}, {2, red}, {4, blue}, {6, blue}};
+  ASSERT_EQ(relative.GetColorCount(), static_cast<int>(blocks.size()));
+  for (int i = 0; i < relative.GetColorCount(); ++i) {
+    EXPECT_EQ(relative.GetColorStart(i), blocks[i].first) << i;
+    EXPECT_EQ(relative.GetColorRGB(i), blocks[i].second) << i;
+  }
+}

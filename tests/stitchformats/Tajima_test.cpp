@@ -120,6 +120,30 @@ TEST(Tajima, OneStitchFile) {
   EXPECT_EQ(Bytes(bytes.begin() + 512, bytes.end()), records);
 }
 
+TEST(Tajima, LabelsEndWithAWholeCharacter) {
+  struct Case {
+    const char* name;
+    std::string label;
+  };
+  const Case cases[] = {
+      {"Gr\xC3\xBC\xC3\x9F" "e\xE2\x9C\xBF", "Gr\xC3\xBC\xC3\x9F" "e         "},  // "Grüße✿": the flower does not fit
+      {"\xE2\x9C\xBF\xE2\x9C\xBF\xE2\x9C\xBF", "\xE2\x9C\xBF\xE2\x9C\xBF          "},
+      // An 8-bit name is no UTF-8: its bytes are kept as they are.
+      {"Gr\xFC\xDF" "e\xA9\xA9\xA9\xA9", "Gr\xFC\xDF" "e\xA9\xA9\xA9        "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CStitches stitches = Filled({{kCmdStitch, 5, -3}, {kCmdEnd, 0, 0}});
+    auto options = MakeSaveInformation(false);
+    options->SetS("Filename", c.name);
+    int status = -1;
+    const Bytes bytes = SavedAs(kFormatDST, stitches, status, options.get());
+    ASSERT_EQ(status, kStatusOk);
+    EXPECT_EQ(std::string(bytes.begin() + 3, bytes.begin() + 19), c.label);
+    EXPECT_EQ(bytes[19], '\r');
+  }
+}
+
 TEST(Tajima, CommandRecords) {
   CStitches stitches = Filled({{kCmdStop, 0, 0},
                                {kCmdColourChange, 0, 0},
@@ -146,6 +170,9 @@ TEST(Tajima, Reading) {
   const Case cases[] = {
       {"a zero jump adds nothing", {kZeroJump, Record(5, 0), kEnd},
        {{kCmdStitch, 5, 0}, {kCmdEnd, 0, 0}}, 1},
+      // The needle goes down again where it stands: a tie-in, or the needle after a jump.
+      {"a zero stitch is kept", {kZeroJump, Record(0, 0), Record(5, 0), Record(0, 0), kEnd},
+       {{kCmdStitch, 0, 0}, {kCmdStitch, 5, 0}, {kCmdStitch, 0, 0}, {kCmdEnd, 0, 0}}, 1},
       {"any end value ends", {Record(1, 1), {0x00, 0x00, 0xF0}, Record(2, 2)},
        {{kCmdStitch, 1, 1}, {kCmdEnd, 0, 0}}, 1},
       {"a file cut short ends its data", {Record(1, 1), {0x00, 0x00}},
@@ -161,10 +188,13 @@ TEST(Tajima, Reading) {
        {Record(10, 0, true), Record(10, 0, true), Record(10, 0, true), Record(1, 0)},
        {{kCmdJump, 10, 0}, {kCmdJump, 10, 0}, {kCmdJump, 10, 0}, {kCmdStitch, 1, 0},
         {kCmdEnd, 0, 0}}, 1},
-      {"a colour change after one command is dropped",
+      // A stop is a colour change too: a stop and the change after it are both kept.
+      {"every colour change is kept, after one command and one after another",
        {Record(1, 0), kColourChange, Record(2, 0), kColourChange, kColourChange, Record(3, 0)},
-       {{kCmdStitch, 1, 0}, {kCmdStitch, 2, 0}, {kCmdColourChange, 0, 0}, {kCmdStitch, 3, 0},
-        {kCmdEnd, 0, 0}}, 2},
+       {{kCmdStitch, 1, 0}, {kCmdColourChange, 0, 0}, {kCmdStitch, 2, 0}, {kCmdColourChange, 0, 0},
+        {kCmdColourChange, 0, 0}, {kCmdStitch, 3, 0}, {kCmdEnd, 0, 0}}, 4},
+      {"a colour change before any stitch is kept", {kZeroJump, kColourChange, Record(1, 0)},
+       {{kCmdColourChange, 0, 0}, {kCmdStitch, 1, 0}, {kCmdEnd, 0, 0}}, 2},
       {"a colour change that moves keeps its move",
        {Record(1, 0), Record(2, 0), {0x01, 0x00, 0xC3}},
        {{kCmdStitch, 1, 0}, {kCmdStitch, 2, 0}, {kCmdJump, 1, 0}, {kCmdColourChange, 0, 0},

@@ -115,9 +115,12 @@ TEST(ThreadPalettes, BrotherSearchWithItsOutputs) {
        {0x30, 0x8E, 0x0F, 0x28, 0x91, 0x00, 0x22, 0x11, 0x08, 0x7E, 0x91, 0x08, 0x20, 0x0E, 0x07}},
       {MakeRGB(253, 217, 222), 56, {253, 217, 222}, {1, 2, 4},
        {0x10, 0x0E, 0x0C, 0x1C, 0x11, 0x0A, 0x10, 0x84, 0x08, 0x10, 0x82, 0x1F, 0x10, 0x1F, 0x08}},
-      // Entry 63's own colour: the entries past 60 are never answered.
-      {MakeRGB(255, 200, 200), 26, {252, 187, 196}, {0, 7, 9},
+      // Entry 63's own colour keeps its entry, which has no code and no picture; a colour
+      // just off it is searched among the entries up to 60.
+      {MakeRGB(255, 200, 200), 63, {255, 200, 200}, {0, 0, 0}, {}},
+      {MakeRGB(255, 200, 201), 26, {252, 187, 196}, {0, 7, 9},
        {0x1C, 0x1F, 0x07, 0x22, 0x91, 0x08, 0x22, 0x08, 0x0F, 0x22, 0x04, 0x08, 0x1C, 0x04, 0x07}},
+      {MakeRGB(220, 220, 220), 64, {220, 220, 220}, {0, 0, 0}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);

@@ -94,7 +94,8 @@ TEST_F(SVGFiles, ResultCodesAndTheNodeNamedAfterTheFile) {
       {"<image href=\"x.png\"/>", kSVGNothingToImportWithUnsupported, true, 1},
       {"<g/>", kSVGNothingToImport, true, 1},
       {"<rect width=\"1\" height=\"1\" style/>", kSVGLoadFailed, true, 0},  // not well-formed
-      {"<rect width=\"1\" height=\"1\" transform=\"scale(\"/>", kSVGLoadFailed, true, 0},
+      // A transform that does not read is none: the rect comes in, and what was passed over is told.
+      {"<rect width=\"1\" height=\"1\" transform=\"scale(\"/>", kSVGLoadedWithUnsupported, false, 0},
   };
   for (const auto& c : cases) {
     const std::wstring path = Svg("case.svg", c.body);
@@ -153,17 +154,18 @@ TEST_F(SVGFiles, ViewBoxesPlaceTheUserSpace) {
   const struct {
     std::string viewBox;
     float shift;
+    std::int32_t code;
   } cases[] = {
-      {"viewBox=\"10 10 100 100\"", -10 * kPx},
-      {"viewBox=\"10,10,100,100\"", -10 * kPx},
-      {"viewBox=\"10 10 100\"", 0},  // three numbers: no view scale
-      {"viewBox=\"10 10 -100 100\"", 0},
+      {"viewBox=\"10 10 100 100\"", -10 * kPx, kSVGLoaded},
+      {"viewBox=\"10,10,100,100\"", -10 * kPx, kSVGLoaded},
+      {"viewBox=\"10 10 100\"", 0, kSVGLoadedWithUnsupported},  // three numbers: no view scale, and told
+      {"viewBox=\"10 10 -100 100\"", 0, kSVGLoadedWithUnsupported},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(Load(Svg("box.svg", "<rect x=\"20\" y=\"20\" width=\"10\" height=\"10\"/>",
                        "width=\"100\" height=\"100\" " + c.viewBox),
                    node),
-              kSVGLoaded)
+              c.code)
         << c.viewBox;
     ExpectBox(Box(*node), {20 * kPx + c.shift, 20 * kPx + c.shift, 10 * kPx, 10 * kPx});
   }
@@ -196,7 +198,7 @@ TEST_F(SVGFiles, WhatSVGDoesNotDrawIsNotImported) {
   ASSERT_EQ(Load(Svg("use.svg", "<g id=\"a\"><rect width=\"4\" height=\"4\"/></g><use xlink:href=\"#a\" x=\"10\"/>"
                                 "<use xlink:href=\"#none\"/>"),
                  node, CurveType_CornerCurve),
-            kSVGLoaded);
+            kSVGLoadedWithUnsupported);  // the use of no element is told
   ASSERT_EQ(node->GetKids().size(), 2u);
   ExpectBox(Box(*Kid(*node, 1)), {10 * kPx, 0, 4 * kPx, 4 * kPx});
   EXPECT_NE(dynamic_cast<CKyvCurvePath*>(Kid(*node, 1).get()), nullptr);
@@ -280,4 +282,283 @@ TEST_F(SVGFiles, SavedDrawingsLoadBackAndInsertIntoDocuments) {
   CNode* documentRoot = document->RootNode()->GetAsNode();
   ASSERT_FALSE(documentRoot->GetKids().empty());
   EXPECT_EQ(documentRoot->GetKids().back()->GetName(), L"saved");
+}
+
+TEST_F(SVGFiles, ColoursInCSSSyntax) {
+  std::unique_ptr<CNode> node;
+  ASSERT_EQ(Load(Svg("colours.svg", "<rect fill=\"Green\" width=\"1\" height=\"1\"/>"
+                                    "<rect fill=\" green \" width=\"1\" height=\"1\"/>"
+                                    "<rect fill=\"#008000\" width=\"1\" height=\"1\"/>"
+                                    "<rect fill=\"rgba(0,128,0,0.5)\" width=\"1\" height=\"1\"/>"
+                                    "<rect fill=\"transparent\" stroke=\"HSL(120, 100%, 25%)\" width=\"1\" height=\"1\"/>"),
+                 node),
+            kSVGLoaded);
+  ASSERT_EQ(node->GetKids().size(), 5u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(PathAt(*node, i).GetFill().m_type, FillSolid) << i;
+    EXPECT_EQ(PathAt(*node, i).GetFill().m_colour, 0xFF008000u) << i;
+  }
+  EXPECT_EQ(PathAt(*node, 3).GetFill().m_colour, 0x80008000u);
+  EXPECT_EQ(PathAt(*node, 4).GetFill().m_type, FillNone);
+  EXPECT_EQ(PathAt(*node, 4).GetLine().m_colour, 0xFF008000u);
+  EXPECT_TRUE(PathAt(*node, 4).GetLine().m_visible);
+}
+
+TEST_F(SVGFiles, OpacitiesBecomeAlpha) {
+  std::unique_ptr<CNode> node;
+  ASSERT_EQ(Load(Svg("opacity.svg", "<rect fill=\"#008000\" fill-opacity=\"0.5\" width=\"1\" height=\"1\"/>"
+                                    "<rect fill=\"#008000\" opacity=\"0.5\" stroke=\"red\" stroke-opacity=\"50%\" "
+                                    "width=\"1\" height=\"1\"/>"
+                                    "<path style=\"fill:#008000;fill-opacity:0.5;opacity:0.5\" d=\"M0 0h1v1z\"/>"),
+                 node),
+            kSVGLoaded);
+  ASSERT_EQ(node->GetKids().size(), 3u);
+  EXPECT_EQ(PathAt(*node, 0).GetFill().m_colour, 0x80008000u);
+  EXPECT_EQ(PathAt(*node, 1).GetFill().m_colour, 0x80008000u);
+  EXPECT_EQ(PathAt(*node, 1).GetLine().m_colour, 0x40FF0000u);
+  EXPECT_EQ(PathAt(*node, 2).GetFill().m_colour, 0x40008000u);
+}
+
+namespace {
+
+// A document read in memory, with what the reader passed over.
+struct Read {
+  CSVGReader reader;
+  std::unique_ptr<CNode> node;
+};
+std::unique_ptr<Read> ReadSvg(const std::string& body, const std::string& attributes = "") {
+  auto read = std::make_unique<Read>();
+  const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " +
+                           attributes + ">" + body + "</svg>";
+  std::unique_ptr<KyvSoftware::Xml::IXmlReader> xml;
+  EXPECT_EQ(KyvSoftware::Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()), KyvSoftware::Xml::kXmlOk);
+  if (xml) read->node = read->reader.ReadDocument(*xml, CurveType_Bezier, true);
+  return read;
+}
+
+std::size_t Paths(const CNode& node) {
+  std::size_t paths = 0;
+  for (const CNode& n : NodeRangeC(node)) paths += n.IsPathNode() ? 1 : 0;
+  return paths;
+}
+
+}  // namespace
+
+TEST_F(SVGFiles, NearlyClosedPathsKeepTheirFill) {
+  std::unique_ptr<CNode> node;
+  ASSERT_EQ(Load(Svg("square.svg", "<path d=\"M10.1 10.1h70.7v70.7h-70.7v-70.7\"/>"), node), kSVGLoaded);
+  ASSERT_EQ(node->GetKids().size(), 1u);
+  const CPathBase& square = PathAt(*node, 0);
+  EXPECT_EQ(square.GetCurveCount(), 1u);
+  EXPECT_EQ(square.GetFill().m_type, FillSolid);
+  EXPECT_EQ(square.GetFill().m_colour, 0xFF000000u);
+  ExpectBox(Box(*node), {10.1f * kPx, 10.1f * kPx, 70.7f * kPx, 70.7f * kPx}, 0.01f);
+  EXPECT_NEAR(Box(*node).width, 187.06, 0.01);
+}
+
+TEST_F(SVGFiles, CompactArcFlagsAndTinyArcs) {
+  const auto separated = ReadSvg("<path fill=\"none\" stroke=\"black\" d=\"M10 30 a20 20 0 10 40 0\"/>");
+  const auto compact = ReadSvg("<path fill=\"none\" stroke=\"black\" d=\"M10 30 a20 20 0 1040 0\"/>");
+  ASSERT_TRUE(separated->node && compact->node);
+  ASSERT_EQ(separated->node->GetKids().size(), 1u);
+  ASSERT_EQ(compact->node->GetKids().size(), 1u);
+  const auto points = [](const CNode& node) { return dynamic_cast<const CKyvBezierPath&>(node).BreakupCurveAtIndex(0); };
+  EXPECT_EQ(points(*Kid(*separated->node, 0)), points(*Kid(*compact->node, 0)));
+  // Half a circle on the chord, turning below it.
+  ExpectBox(Box(*compact->node), {10 * kPx, 30 * kPx, 40 * kPx, 20 * kPx}, 0.1f);
+  const auto optimised = ReadSvg("<path d=\"M30 10a20 20 0 10-20 20\"/>");
+  ASSERT_TRUE(optimised->node);
+  EXPECT_EQ(optimised->node->GetKids().size(), 1u);
+  EXPECT_TRUE(optimised->reader.skippedValues.empty());
+  // An arc under a degree is a sliver, not a circle.
+  const auto tiny = ReadSvg("<path fill=\"none\" stroke=\"black\" d=\"M12 2 a10 10 0 0 0 -.05 0\"/>");
+  ASSERT_TRUE(tiny->node);
+  EXPECT_LT(Box(*tiny->node).height, 0.05f);
+  EXPECT_LT(Box(*tiny->node).width, 0.3f);
+}
+
+TEST_F(SVGFiles, UseOfAnyElement) {
+  // A rect in the definitions, used once: one rect, moved by the use.
+  const auto rect = ReadSvg("<defs><rect id=\"r\" width=\"10\" height=\"5\"/></defs><use href=\"#r\" x=\"20\"/>");
+  ASSERT_TRUE(rect->node);
+  ASSERT_EQ(rect->node->GetKids().size(), 1u);
+  ExpectBox(Box(*rect->node), {20 * kPx, 0, 10 * kPx, 5 * kPx});
+
+  // A symbol comes in through its uses only, each fitted into the use's size.
+  const std::string symbol = "<symbol id=\"s\" viewBox=\"0 0 10 10\"><circle cx=\"5\" cy=\"5\" r=\"5\"/></symbol>";
+  const auto unused = ReadSvg(symbol);
+  ASSERT_TRUE(unused->node);
+  EXPECT_EQ(unused->node->GetKids().size(), 0u);
+  const auto twice = ReadSvg(symbol + "<use xlink:href=\"#s\" width=\"20\" height=\"20\"/>"
+                                      "<use xlink:href=\"#s\" x=\"100\" width=\"40\" height=\"20\"/>");
+  ASSERT_TRUE(twice->node);
+  ASSERT_EQ(twice->node->GetKids().size(), 2u);
+  ExpectBox(Box(*Kid(*twice->node, 0)), {0, 0, 20 * kPx, 20 * kPx});
+  ExpectBox(Box(*Kid(*twice->node, 1)), {110 * kPx, 0, 20 * kPx, 20 * kPx});  // meet, centred
+
+  // A path, a use of a use, and an element that comes after its use, each with the use's
+  // transform; a use in a scaled group is scaled with it.
+  const auto chain = ReadSvg(
+      "<use href=\"#u\" transform=\"translate(100 0)\"/>"
+      "<path id=\"p\" d=\"M0 0h10v10h-10z\"/><use id=\"u\" href=\"#p\" y=\"50\"/>"
+      "<g transform=\"scale(2)\"><use href=\"#p\" x=\"10\"/></g>");
+  ASSERT_TRUE(chain->node);
+  ASSERT_EQ(chain->node->GetKids().size(), 4u);
+  ExpectBox(Box(*Kid(*chain->node, 0)), {100 * kPx, 50 * kPx, 10 * kPx, 10 * kPx});
+  ExpectBox(Box(*Kid(*chain->node, 1)), {0, 0, 10 * kPx, 10 * kPx});
+  ExpectBox(Box(*Kid(*chain->node, 2)), {0, 50 * kPx, 10 * kPx, 10 * kPx});
+  ExpectBox(Box(*Kid(*chain->node, 3)), {20 * kPx, 0, 20 * kPx, 20 * kPx});
+
+  // A compound path stays one when copied; a use that holds itself adds nothing, once told.
+  const auto donut = ReadSvg("<defs><path id=\"d\" fill-rule=\"evenodd\" d=\"M0 0h10v10h-10z M2 2h6v6h-6z\"/></defs>"
+                             "<use href=\"#d\"/><g id=\"loop\"><use href=\"#loop\"/></g>");
+  ASSERT_TRUE(donut->node);
+  ASSERT_EQ(donut->node->GetKids().size(), 1u);
+  EXPECT_EQ(PathAt(*donut->node, 0).GetCurveCount(), 2u);
+  EXPECT_EQ(donut->reader.skippedValues, (std::vector<std::string>{"use of #loop: it holds itself"}));
+  // Within a group, what follows a copy is drawn over it.
+  const auto order = ReadSvg("<rect id=\"r\" width=\"1\" height=\"1\"/>"
+                             "<g><rect x=\"5\" width=\"1\" height=\"1\"/><use href=\"#r\" x=\"10\"/>"
+                             "<rect x=\"20\" width=\"1\" height=\"1\"/></g>");
+  ASSERT_TRUE(order->node);
+  ASSERT_EQ(order->node->GetKids().size(), 4u);
+  EXPECT_NEAR(Box(*Kid(*order->node, 2)).x, 10 * kPx, 0.01);
+  EXPECT_NEAR(Box(*Kid(*order->node, 3)).x, 20 * kPx, 0.01);
+  // Nothing outside the file is read.
+  const auto outside = ReadSvg("<use href=\"other.svg#r\"/><rect width=\"1\" height=\"1\"/>");
+  ASSERT_TRUE(outside->node);
+  EXPECT_EQ(outside->node->GetKids().size(), 1u);
+  EXPECT_EQ(outside->reader.skippedValues, (std::vector<std::string>{"use href: other.svg#r (not in this file)"}));
+}
+
+TEST_F(SVGFiles, StyleRulesWhereverTheyStand) {
+  // The rules apply to the whole document, also to what stands before them.
+  const auto read = ReadSvg(
+      "<rect class=\"a\" width=\"1\" height=\"1\"/>"
+      "<g id=\"layer\"><rect width=\"1\" height=\"1\"/><circle r=\"1\" data-kind=\"dot\"/></g>"
+      "<rect class=\"b a\" style=\"fill:#0000ff\" width=\"1\" height=\"1\"/>"
+      "<path d=\"M0 0h1v1z\"/>"
+      "<style>.a{fill:#ff0000} #layer rect{fill:#00ff00} [data-kind=dot]{fill:#ffff00} *{stroke:#000000}"
+      " g > circle{stroke-width:2mm} @import url(x.css); @media print{rect{fill:#ffffff}}</style>");
+  ASSERT_TRUE(read->node);
+  ASSERT_EQ(Paths(*read->node), 5u);
+  std::vector<const CPathBase*> paths;
+  for (const CNode& n : NodeRangeC(*read->node))
+    if (n.IsPathNode()) paths.push_back(&dynamic_cast<const CPathBase&>(n));
+  EXPECT_EQ(paths[0]->GetFill().m_colour, 0xFFFF0000u);  // class
+  EXPECT_EQ(paths[1]->GetFill().m_colour, 0xFF00FF00u);  // id and type, descendant
+  EXPECT_EQ(paths[2]->GetFill().m_colour, 0xFFFFFF00u);  // attribute
+  EXPECT_FLOAT_EQ(paths[2]->GetLine().m_width, 20);     // child
+  EXPECT_EQ(paths[3]->GetFill().m_colour, 0xFF0000FFu);  // the style attribute wins
+  for (const CPathBase* path : paths) {
+    EXPECT_TRUE(path->GetLine().m_visible);  // universal
+    EXPECT_EQ(path->GetLine().m_colour, 0xFF000000u);
+  }
+  EXPECT_TRUE(read->reader.skippedValues.empty());
+}
+
+TEST_F(SVGFiles, WhatDoesNotDisplayIsLeftOut) {
+  const auto read = ReadSvg(
+      "<rect display=\"none\" width=\"1\" height=\"1\"/>"
+      "<rect style=\"visibility:hidden\" width=\"1\" height=\"1\"/>"
+      "<g style=\"display:none\"><rect width=\"1\" height=\"1\"/><rect visibility=\"visible\" width=\"1\" height=\"1\"/></g>"
+      "<g visibility=\"hidden\"><rect width=\"2\" height=\"2\"/><rect x=\"5\" visibility=\"visible\" width=\"3\" height=\"3\"/></g>"
+      "<rect class=\"off\" width=\"1\" height=\"1\"/><style>.off{display:none}</style>"
+      "<rect x=\"10\" width=\"1\" height=\"1\"/>"
+      "<defs><rect id=\"hidden\" display=\"none\" width=\"9\" height=\"9\"/></defs><use href=\"#hidden\"/>");
+  ASSERT_TRUE(read->node);
+  ASSERT_EQ(Paths(*read->node), 2u);
+  ExpectBox(Box(*read->node), {5 * kPx, 0, 6 * kPx, 3 * kPx});
+  // A copy leaves out what is hidden inside the element, and shows what only its place hides.
+  const auto copies = ReadSvg(
+      "<g id=\"a\"><rect width=\"1\" height=\"1\"/><rect display=\"none\" width=\"9\" height=\"9\"/>"
+      "<rect visibility=\"hidden\" width=\"9\" height=\"9\"/></g>"
+      "<g display=\"none\"><rect id=\"b\" x=\"3\" width=\"1\" height=\"1\"/></g>"
+      "<use href=\"#a\" x=\"10\"/><use href=\"#b\" x=\"10\"/><use href=\"#a\" visibility=\"hidden\"/>");
+  ASSERT_TRUE(copies->node);
+  ASSERT_EQ(Paths(*copies->node), 3u);
+  ExpectBox(Box(*copies->node), {0, 0, 14 * kPx, 1 * kPx});
+}
+
+TEST_F(SVGFiles, TheViewBoxKeepsItsProportions) {
+  const std::string circle = "<circle cx=\"50\" cy=\"50\" r=\"40\"/>";
+  const struct {
+    std::string aspect;
+    RectF box;  // in user units
+  } cases[] = {
+      {"", {60, 10, 80, 80}},  // meet, centred horizontally
+      {"preserveAspectRatio=\"xMidYMid meet\"", {60, 10, 80, 80}},
+      {"preserveAspectRatio=\"xMinYMax\"", {10, 10, 80, 80}},
+      {"preserveAspectRatio=\"xMaxYMin meet\"", {110, 10, 80, 80}},
+      {"preserveAspectRatio=\"none\"", {20, 10, 160, 80}},
+      {"preserveAspectRatio=\"xMidYMid slice\"", {20, -30, 160, 160}},
+      {"preserveAspectRatio=\"defer xMinYMin slice\"", {20, 20, 160, 160}},
+  };
+  for (const auto& c : cases) {
+    const auto read = ReadSvg(circle, "width=\"200\" height=\"100\" viewBox=\"0 0 100 100\" " + c.aspect);
+    ASSERT_TRUE(read->node) << c.aspect;
+    ExpectBox(Box(*read->node), {c.box.x * kPx, c.box.y * kPx, c.box.width * kPx, c.box.height * kPx}, 0.05f);
+    EXPECT_TRUE(read->reader.skippedValues.empty()) << c.aspect;
+  }
+  // A size of one axis only keeps the box's proportions; a percentage takes the box's size.
+  const auto wide = ReadSvg(circle, "width=\"200\" viewBox=\"0 0 100 100\"");
+  ExpectBox(Box(*wide->node), {20 * kPx, 20 * kPx, 160 * kPx, 160 * kPx}, 0.05f);
+  const auto percent = ReadSvg(circle, "width=\"100%\" height=\"100%\" viewBox=\"0 0 100 100\"");
+  ExpectBox(Box(*percent->node), {10 * kPx, 10 * kPx, 80 * kPx, 80 * kPx}, 0.05f);
+  const auto bad = ReadSvg(circle, "width=\"200\" height=\"100\" viewBox=\"0 0 100 100\" preserveAspectRatio=\"xMed\"");
+  ExpectBox(Box(*bad->node), {60 * kPx, 10 * kPx, 80 * kPx, 80 * kPx}, 0.05f);
+  EXPECT_EQ(bad->reader.skippedValues, (std::vector<std::string>{"svg preserveAspectRatio: xMed"}));
+}
+
+TEST_F(SVGFiles, GroupOpacityFadesWhatTheGroupHolds) {
+  const auto read = ReadSvg("<g opacity=\"0.5\"><rect fill=\"#008000\" width=\"1\" height=\"1\"/>"
+                            "<g style=\"opacity:50%\"><rect fill=\"#008000\" width=\"1\" height=\"1\"/></g></g>");
+  ASSERT_TRUE(read->node);
+  std::vector<Color> fills;
+  for (const CNode& n : NodeRangeC(*read->node))
+    if (n.IsPathNode()) fills.push_back(dynamic_cast<const CPathBase&>(n).GetFill().m_colour);
+  EXPECT_EQ(fills, (std::vector<Color>{0x80008000u, 0x40008000u}));
+}
+
+TEST_F(SVGFiles, OneBadValueSpoilsOnlyItself) {
+  const auto read = ReadSvg(
+      "<path d=\"M0 0h10v10h-10z M20 0 L 30 x 40\"/>"
+      "<rect x=\"inherit\" y=\"2\" width=\"5\" height=\"5\"/>"
+      "<rect width=\"5\" height=\"5\" transform=\"translate(100,\r\n0)\"/>"
+      "<g transform=\"rotate(\"><rect fill=\"blurple\" width=\"1\" height=\"1\"/></g>");
+  ASSERT_TRUE(read->node);
+  ASSERT_EQ(read->node->GetKids().size(), 4u);
+  // The path up to its error: the square, and the move to (20, 0) draws nothing.
+  ExpectBox(Box(*Kid(*read->node, 0)), {0, 0, 10 * kPx, 10 * kPx});
+  ExpectBox(Box(*Kid(*read->node, 1)), {0, 2 * kPx, 5 * kPx, 5 * kPx});
+  ExpectBox(Box(*Kid(*read->node, 2)), {100 * kPx, 0, 5 * kPx, 5 * kPx});
+  EXPECT_EQ(PathAt(*read->node, 3).GetFill().m_colour, 0xFF000000u);
+  EXPECT_EQ(read->reader.skippedValues,
+            (std::vector<std::string>{"path d: from \"x 40\"", "rect x: inherit", "g transform: rotate(",
+                                      "rect fill: blurple"}));
+  // The file loads, and tells that something was passed over.
+  std::unique_ptr<CNode> node;
+  EXPECT_EQ(Load(Svg("bad.svg", "<rect x=\"inherit\" width=\"1\" height=\"1\"/>"), node), kSVGLoadedWithUnsupported);
+  EXPECT_NE(node, nullptr);
+}
+
+TEST_F(SVGFiles, ElementsWithANamespacePrefix) {
+  std::unique_ptr<CNode> node;
+  ASSERT_EQ(Load(Write("prefixed.svg",
+                       "<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns:x=\"urn:other\">"
+                       "<svg:g><svg:path d=\"M0 0h10v10h-10z\"/></svg:g><x:rect width=\"50\" height=\"50\"/>"
+                       "<svg:style>.a{fill:#ff0000}</svg:style><svg:rect class=\"a\" x=\"20\" width=\"1\" height=\"1\"/>"
+                       "</svg:svg>"),
+                 node),
+            kSVGLoaded);
+  ASSERT_EQ(node->GetKids().size(), 2u);
+  ExpectBox(Box(*Kid(*node, 0)), {0, 0, 10 * kPx, 10 * kPx});
+  EXPECT_EQ(PathAt(*node, 1).GetFill().m_colour, 0xFFFF0000u);
+  // An element of another vocabulary named like SVG's is none of SVG's.
+  ASSERT_EQ(Load(Write("foreign.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:x=\"urn:other\">"
+                                      "<x:svg><rect width=\"1\" height=\"1\"/></x:svg><rect x=\"5\" width=\"1\" height=\"1\"/>"
+                                      "</svg>"),
+                 node),
+            kSVGLoaded);
+  EXPECT_EQ(node->GetKids().size(), 2u);
 }

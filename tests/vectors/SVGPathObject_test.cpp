@@ -62,10 +62,16 @@ TEST(SVGPathData, TokensNeedNoSeparatorsBetweenNumbersAndCommands) {
       {L"\t,\n  ", {}},
       {L"zZ", {L"z", L"Z"}},
       {L"3.", {L"3."}},
+      {L"M 1 2\r\fL3\r\n4", {L"M", L"1", L"2", L"L", L"3", L"4"}},
+      // Each arc flag is one character, so optimisers leave out the separators.
+      {L"a20 20 0 10-20 20", {L"a", L"20", L"20", L"0", L"1", L"0", L"-20", L"20"}},
+      {L"a20 20 0 1040 0", {L"a", L"20", L"20", L"0", L"1", L"0", L"40", L"0"}},
+      {L"A1 1 0 0,1 2 2 1 1 0 10.5.5", {L"A", L"1", L"1", L"0", L"0", L"1", L"2", L"2", L"1", L"1", L"0", L"1",
+                                        L"0", L".5", L".5"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TokenizeSVGPath<SVGReaderException>(c.data), c.tokens) << std::wstring(c.data).size();
-  for (const wchar_t* bad : {L".", L"-", L"+", L"1e", L"M 1 2\r", L"M 1 x", L"1e+"}) {
+  for (const wchar_t* bad : {L".", L"-", L"+", L"1e", L"M 1 x", L"1e+", L"A 1 1 0 2 0 3 3", L"M 1 L 2 3"}) {
     try {
       TokenizeSVGPath<SVGReaderException>(bad);
       ADD_FAILURE() << std::wstring(bad).size();
@@ -80,11 +86,16 @@ TEST(SVGPathData, TokensNeedNoSeparatorsBetweenNumbersAndCommands) {
   at = 0;
   EXPECT_FALSE(TrySlurpNumber(L"-e5", at));
   EXPECT_EQ(at, 0u);
-  // A failed attribute keeps the earlier tokens; only "d" is taken.
+  // Data with an error is taken up to it, and the rest is named; only "d" is taken.
+  const SVGPathTokens read = ReadSVGPathTokens(L"M 1 2 L 3 ? 4");
+  EXPECT_EQ(read.tokens, (std::vector<std::wstring>{L"M", L"1", L"2", L"L", L"3"}));
+  EXPECT_EQ(read.errorAt, 10u);
   PathObjSVG path;
-  path.AssignObjSpecificAttribute(L"d", L"M 1 2");
-  EXPECT_THROW(path.AssignObjSpecificAttribute(L"d", L"M 1 ?"), SVGReaderException);
-  EXPECT_EQ(path.pathTokens, (std::vector<std::wstring>{L"M", L"1", L"2"}));
+  EXPECT_TRUE(path.AssignObjSpecificAttribute(L"d", L"M 1 2"));
+  EXPECT_TRUE(path.skipped.empty());
+  EXPECT_TRUE(path.AssignObjSpecificAttribute(L"d", L"M 1 ?"));
+  EXPECT_EQ(path.pathTokens, (std::vector<std::wstring>{L"M", L"1"}));
+  EXPECT_EQ(path.skipped, (std::vector<std::wstring>{L"d: from \"?\""}));
   EXPECT_FALSE(path.AssignObjSpecificAttribute(L"D", L"M 3 4"));
   EXPECT_EQ(path.ExtractTransformedCardinalCurveData(), nullptr);
   EXPECT_EQ(path.ExtractTransformedKyvBezierCurveData(), nullptr);
@@ -106,9 +117,11 @@ TEST(SVGPathData, DefaultFillIsBlackOrTheGreyOfItsOpacity) {
     EXPECT_EQ(path.style.stroke, L"none");
     EXPECT_EQ(path.style.strokeWidth, L"1px");
   }
+  // An opacity that is no number leaves the fill black.
   PathObjSVG bad;
   bad.style.fillOpacity = L"half";
-  EXPECT_THROW(bad.ApplyDefaultStyleIfNotPresent(), SVGReaderException);
+  bad.ApplyDefaultStyleIfNotPresent();
+  EXPECT_EQ(bad.style.fill, L"black");
   PathObjSVG set;
   set.style.fill = L"red";
   set.style.fillOpacity = L"half";
@@ -201,6 +214,25 @@ TEST(SVGPathData, CloseAndRelativeCommands) {
   EXPECT_EQ(nearlyClosed[0].fillColour, 0xFF000000u);
 }
 
+TEST(SVGPathData, NearlyClosedSubPathsAreClosedExactly) {
+  // Relative steps that come back to the start only up to rounding.
+  const std::wstring square = L"M10.1 10.1h70.7v70.7h-70.7v-70.7";
+  for (const auto& records : {Bezier(square, nullptr)}) {
+    ASSERT_EQ(records.size(), 1u);
+    const std::vector<PointF>& p = records[0].points;
+    EXPECT_EQ(p[p.size() - 2], p[1]);
+    EXPECT_EQ(records[0].fillColour, 0xFF000000u);
+  }
+  bool keep = false;
+  const auto cardinal = Path(square).ExtractCardinalPathData(keep);
+  EXPECT_FALSE(keep);
+  ASSERT_EQ(cardinal.size(), 1u);
+  EXPECT_EQ(cardinal[0].points.back(), cardinal[0].points.front());
+  // The same with a close: no sliver of a segment is added.
+  EXPECT_EQ(Bezier(square + L"z", nullptr)[0].points.size(), 15u);
+  EXPECT_EQ(Cardinal(square + L"z")[0].points.size(), 5u);
+}
+
 TEST(SVGPathData, BezierSubPathsAreTidied) {
   const auto open = Bezier(L"M 0 0 L 10 0 L 10 10");
   ASSERT_EQ(open.size(), 1u);
@@ -264,9 +296,39 @@ TEST(SVGPathData, ArcsInBothTargets) {
   EXPECT_EQ(Bezier(L"M 0 0 A 0 5 0 0 1 10 0")[0].points.size(), 6u);
   EXPECT_TRUE(Cardinal(L"M 3 3 A 5 5 0 0 1 3 3").empty());
   EXPECT_TRUE(Bezier(L"M 3 3 A 5 5 0 0 1 3 3").empty());
-  // Rotation reads its leading integer; flags are true unless they start with '0'.
+  // Rotation reads its leading integer; a flag other than 0 or 1 ends the data.
   EXPECT_EQ(Cardinal(L"M 0 0 A 50 20 30.5 0 1 100 0")[0].points, Cardinal(L"M 0 0 A 50 20 30 0 1 100 0")[0].points);
-  EXPECT_EQ(Cardinal(L"M 0 0 A 50 20 30 0 2 100 0")[0].points, Cardinal(L"M 0 0 A 50 20 30 0 1 100 0")[0].points);
+  EXPECT_EQ(Cardinal(L"M 0 0 L 5 5 A 50 20 30 0 2 100 0")[0].points, Cardinal(L"M 0 0 L 5 5")[0].points);
+  // Compact flags give the same arc as separated ones.
+  EXPECT_EQ(Bezier(L"M10 30 a20 20 0 1040 0")[0].points, Bezier(L"M10 30 a20 20 0 10 40 0")[0].points);
+}
+
+TEST(SVGPathData, ArcsKeepTheirTrueSweep) {
+  // A tenth of a degree, and the same arc the long way round.
+  for (int large : {0, 1}) {
+    const std::wstring data = L"M12 2 a10 10 0 " + std::to_wstring(large) + L" 0 -.05 0";
+    for (const auto& records : {Bezier(data)}) {
+      ASSERT_EQ(records.size(), 1u);
+      const std::vector<PointF>& p = records[0].points;
+      float left = p[1].x, right = p[1].x, top = p[1].y, bottom = p[1].y;
+      for (const PointF& q : p) left = std::min(left, q.x), right = std::max(right, q.x), top = std::min(top, q.y),
+                                bottom = std::max(bottom, q.y);
+      ExpectNear(p[1], P(12, 2));
+      ExpectNear(p[p.size() - 2], P(11.95, 2));
+      if (large == 0) {
+        EXPECT_LT(right - left, U(0.1)) << "a sliver, not a circle";
+        EXPECT_LT(bottom - top, U(0.01));
+      } else {
+        EXPECT_NEAR(bottom - top, U(20), U(0.2)) << "the whole circle but the sliver";
+      }
+    }
+    const auto cardinal = Cardinal(data)[0];
+    ExpectNear(cardinal.points.front(), P(12, 2));
+    EXPECT_EQ(cardinal.points.back(), (PointF{U(12) + U(-.05), U(2)}));
+    float top = cardinal.points[0].y, bottom = top;
+    for (const PointF& q : cardinal.points) top = std::min(top, q.y), bottom = std::max(bottom, q.y);
+    EXPECT_EQ(bottom - top > U(10), large == 1);
+  }
 }
 
 TEST(SVGPathData, ItoaInEveryBase) {

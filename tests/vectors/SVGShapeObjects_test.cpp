@@ -46,12 +46,16 @@ class FakeElement : public Xml::IXmlReader {
 Xml::Attribute A(const std::string& name, const std::string& value) { return {{"", name}, value}; }
 Xml::Attribute Bare(const std::string& name) { return {{"", name}, {}}; }
 
+// The element as a "rect" under the sheet's rules.
 template <class Shape>
-Shape Read(std::vector<Xml::Attribute> attributes, const SVGClassRules& rules = {}, Style inherited = {}) {
+Shape Read(std::vector<Xml::Attribute> attributes, const std::wstring& sheet = L"", Style inherited = {}) {
   Shape shape;
   shape.style = inherited;
+  SVGStyleSheet rules;
+  rules.Add(sheet);
+  const std::vector<SVGDeclaration> matched = rules.Match({"rect", attributes}, {});
   FakeElement reader(std::move(attributes));
-  EXPECT_EQ(shape.ReadObjAttribute(&reader, rules), 0);
+  EXPECT_EQ(shape.ReadObjAttribute(&reader, matched), 0);
   return shape;
 }
 
@@ -89,9 +93,8 @@ TEST(SVGShapeObjects, StyleAttributeWinsOverPresentationAttributesInEitherOrder)
             Read<RectObjSVG>({}).style);
 }
 
-TEST(SVGShapeObjects, ClassesFindTheirRulesWhereTheirNamesEnd) {
-  const SVGClassRules rules{{L".a", L"fill:red"},      {L".a10", L"stroke:green"}, {L".ab", L"stroke:blue"},
-                            {L".b", L"stroke:yellow"}, {L"p.a1", L"stroke-width:3"}, {L".c, .a", L"fill-opacity:0.5"}};
+TEST(SVGShapeObjects, RulesReplaceAttributesAndTheStyleAttributeReplacesRules) {
+  const std::wstring sheet = L".a{fill:red} .a10{stroke:green} rect.a1{stroke-width:3} .c, .a{fill-opacity:0.5}";
   const struct {
     const char* classes;
     const wchar_t* fill;
@@ -99,22 +102,27 @@ TEST(SVGShapeObjects, ClassesFindTheirRulesWhereTheirNamesEnd) {
     const wchar_t* width;
     const wchar_t* opacity;
   } cases[] = {
-      {"a", L"red", L"none", L"", L"0.5"},           // not ".ab" nor ".a10"
-      {"a1", L"black", L"none", L"3", L""},         // not ".a10"
-      {"a b", L"red", L"yellow", L"", L"0.5"},      // both names, joined with ';'
-      {"ab", L"black", L"blue", L"", L""},
+      {"a", L"red", L"none", L"", L"0.5"},     // not ".a10"
+      {"a1", L"black", L"none", L"3", L""},   // not ".a10"
+      {"zz a", L"red", L"none", L"", L"0.5"},
       {"zz", L"black", L"none", L"", L""},
   };
   for (const auto& c : cases) {
-    const RectObjSVG rect = Read<RectObjSVG>({A("class", c.classes)}, rules);
+    const RectObjSVG rect = Read<RectObjSVG>({A("class", c.classes)}, sheet);
     EXPECT_EQ(rect.style.fill, c.fill) << c.classes;
     EXPECT_EQ(rect.style.stroke, c.stroke) << c.classes;
     EXPECT_EQ(rect.style.strokeWidth, c.width) << c.classes;
     EXPECT_EQ(rect.style.fillOpacity, c.opacity) << c.classes;
   }
-  // "style" and "class" replace each other in document order.
-  EXPECT_EQ(Read<RectObjSVG>({A("style", "fill:blue"), A("class", "a")}, rules).style.fill, L"red");
-  EXPECT_EQ(Read<RectObjSVG>({A("class", "a"), A("style", "fill:blue")}, rules).style.fill, L"blue");
+  // A rule wins over the presentation attribute, the "style" attribute over both, in any
+  // order, and an important rule over all.
+  EXPECT_EQ(Read<RectObjSVG>({A("fill", "blue"), A("class", "a")}, sheet).style.fill, L"red");
+  EXPECT_EQ(Read<RectObjSVG>({A("style", "fill:blue"), A("class", "a")}, sheet).style.fill, L"blue");
+  EXPECT_EQ(Read<RectObjSVG>({A("class", "a"), A("style", "fill:blue")}, sheet).style.fill, L"blue");
+  EXPECT_EQ(Read<RectObjSVG>({A("class", "a"), A("style", "fill:blue")}, L".a{fill:red!important}").style.fill,
+            L"red");
+  // Attributes with a prefix belong to other vocabularies.
+  EXPECT_EQ(Read<RectObjSVG>({{{"inkscape", "fill"}, std::string("red")}}).style.fill, L"black");
 }
 
 TEST(SVGShapeObjects, AttributesWithoutValueThrowTheirMessages) {
@@ -139,15 +147,10 @@ TEST(SVGShapeObjects, AttributesWithoutValueThrowTheirMessages) {
     }
     EXPECT_EQ(rect.x, L"5");  // taken before the failing one
   }
-  RectObjSVG rect;
-  FakeElement reader({A("transform", "translate()")});
-  try {
-    rect.ReadObjAttribute(&reader, {});
-    ADD_FAILURE();
-  } catch (const Xml::XmlReaderException& e) {
-    EXPECT_EQ(e.message, "Failed in ReadObjAttribute - couldn't parse transform attr");
-    EXPECT_EQ(e.code, Xml::kXmlFail);
-  }
+  // A transform that does not parse is none, as SVG has it: not a failed reading.
+  const RectObjSVG rect = Read<RectObjSVG>({A("transform", "scale(2) translate()")});
+  EXPECT_EQ(rect.matrix, CMatrix3x3());
+  EXPECT_EQ(rect.skipped, (std::vector<std::wstring>{L"transform: scale(2) translate()"}));
   // An own attribute without a value is an empty text, read later as 0.
   const CircleObjSVG circle = Read<CircleObjSVG>({Bare("r"), A("cx", "4")});
   EXPECT_EQ(circle.r, L"");
@@ -179,13 +182,37 @@ TEST(SVGShapeObjects, PointsComeInPairsAtSpacesAndCommas) {
       {"0,0 10,0 10,10", {P(0, 0), P(U(10), 0), P(U(10), U(10))}},
       {"0,0 10", {P(0, 0)}},
       {"  1 , 2  ", {P(U(1), U(2))}},
-      {"0,0\n10,10", {P(0, 0)}},  // the line break is no separator: "0\n10" reads 0
+      {"0,0\n10,10", {P(0, 0), P(U(10), U(10))}},  // every SVG white space separates
+      {"0,0\t10,10\r\n", {P(0, 0), P(U(10), U(10))}},
       {"", {}},
+      {"0,0 10,x 20,20", {P(0, 0)}},  // drawn up to the first error
   };
   for (const auto& c : cases) {
     const PolygonObjSVG polygon = Read<PolygonObjSVG>({A("points", c.text)});
     EXPECT_EQ(polygon.points, c.points) << c.text;
   }
+  EXPECT_TRUE(Read<PolygonObjSVG>({A("points", "0,0 1,1")}).skipped.empty());
+  EXPECT_EQ(Read<PolygonObjSVG>({A("points", "0,0 10,x 20,20")}).skipped,
+            (std::vector<std::wstring>{L"points: 0,0 10,x 20,20"}));
+}
+
+TEST(SVGShapeObjects, UnreadableValuesTakeTheirInitialValueAndAreNamed) {
+  const RectObjSVG rect = Read<RectObjSVG>({A("x", "inherit"), A("y", "3"), A("width", "-4"), A("height", "1e99"),
+                                            A("rx", "auto"), A("fill", "bluish"), A("transform", "rotate(\r)")});
+  EXPECT_EQ(rect.x, L"");
+  EXPECT_EQ(rect.y, L"3");
+  EXPECT_EQ(rect.width, L"");
+  EXPECT_EQ(rect.height, L"");
+  EXPECT_EQ(rect.rx, L"");
+  EXPECT_EQ(rect.style.fill, L"black");
+  EXPECT_EQ(rect.matrix, CMatrix3x3());
+  EXPECT_EQ(rect.skipped, (std::vector<std::wstring>{L"x: inherit", L"width: -4", L"height: 1e99", L"fill: bluish",
+                                                     L"transform: rotate(\r)"}));
+  // A carriage return inside a transform separates like any white space.
+  const RectObjSVG turned = Read<RectObjSVG>({A("transform", "translate(10,\r\n20)\rscale(2)")});
+  EXPECT_TRUE(turned.skipped.empty());
+  EXPECT_FLOAT_EQ(turned.matrix[0], 2);
+  EXPECT_NEAR(turned.matrix[5], 20 * 254.0 / 96, 1e-4);
 }
 
 TEST(SVGShapeObjects, LineAndPolyOutlinesInBothKinds) {
@@ -274,7 +301,14 @@ TEST(SVGShapeObjects, CirclesAndEllipses) {
   const auto points = circle.ExtractTransformedCardinalCurveData();
   ASSERT_EQ(points->points.size(), 27u);
   EXPECT_EQ(points->points.front(), P(110, 200));
-  ExpectNear(points->points.back(), P(110, 200));
+  EXPECT_EQ(points->points.back(), P(110, 200));
+  // The last sample, at a full turn, meets the first exactly, also on the axis where the
+  // sine of a full turn would leave it off: the outline is closed.
+  for (const auto& outline : {Read<CircleObjSVG>({A("r", "1mm")}).ExtractTransformedCardinalCurveData(),
+                              Read<EllipseObjSVG>({A("rx", "2mm"), A("ry", "1mm")}).ExtractTransformedCardinalCurveData(),
+                              Read<RectObjSVG>({A("x", "-1"), A("width", "2"), A("height", "1"), A("rx", "1")})
+                                  .ExtractTransformedCardinalCurveData()})
+    EXPECT_EQ(outline->points.back(), outline->points.front());
   EXPECT_EQ(points->cornerFlags.front(), 1);
   EXPECT_EQ(points->cornerFlags.back(), 1);
   EXPECT_EQ(std::count(points->cornerFlags.begin(), points->cornerFlags.end(), 0), 25);
@@ -307,10 +341,15 @@ TEST(SVGShapeObjects, OwnTransformAndStyleReachEveryPoint) {
   EXPECT_EQ(bezier->points, (std::vector<PointF>{P(20, 30), P(20, 30), P(20, 30), P(40, 30), P(40, 30), P(40, 30)}));
 }
 
-TEST(SVGShapeObjects, CoordinatesBeyondSinglePrecisionFailTheReading) {
+TEST(SVGShapeObjects, CoordinatesBeyondSinglePrecision) {
+  // A coordinate that no point holds does not read: it takes its initial value.
   const RectObjSVG rect = Read<RectObjSVG>({A("x", "1e39"), A("width", "10")});
-  EXPECT_THROW(rect.ExtractTransformedCardinalCurveData(), SVGReaderException);
-  EXPECT_THROW(rect.ExtractTransformedKyvBezierCurveData(), SVGReaderException);
+  EXPECT_EQ(rect.skipped, (std::vector<std::wstring>{L"x: 1e39"}));
+  EXPECT_EQ(rect.ExtractTransformedCardinalCurveData()->points.front(), P(0, 0));
   const PolygonObjSVG polygon = Read<PolygonObjSVG>({A("points", "0,0 1e39,0")});
-  EXPECT_THROW(polygon.ExtractTransformedCardinalCurveData(), SVGReaderException);
+  EXPECT_EQ(polygon.points, (std::vector<PointF>{P(0, 0)}));
+  // One that its transform takes beyond fails the reading.
+  const RectObjSVG huge = Read<RectObjSVG>({A("width", "1e30"), A("transform", "scale(1e30)")});
+  EXPECT_THROW(huge.ExtractTransformedCardinalCurveData(), SVGReaderException);
+  EXPECT_THROW(huge.ExtractTransformedKyvBezierCurveData(), SVGReaderException);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "vectors/SVGUnits.h"
 
@@ -19,8 +20,8 @@ TEST(SVGStyle, Colours) {
   } cases[] = {
       {L"", 0xFF000000},
       {L"none", 0x00000000},
-      {L"None", 0xFF000000},
-      {L" none", 0xFF000000},
+      {L"None", 0x00000000},
+      {L" none", 0x00000000},
       {L"#FFF", 0xFFFFFFFF},
       {L"#fc0", 0xFFFFCC00},
       {L"#FF8000", 0xFFFF8000},
@@ -46,12 +47,63 @@ TEST(SVGStyle, Colours) {
       {L"red", 0xFFFF0000},
       {L"grey", 0xFF808080},
       {L"gray", 0xFF808080},
-      {L"Red", 0xFF000000},
+      {L"Red", 0xFFFF0000},
       {L"yellowgreen", 0xFF9ACD32},
       {L"aliceblue", 0xFFF0F8FF},
       {L"currentColor", 0xFF000000},
+      // CSS colour syntax: keywords in any case, trimmed, alpha kept.
+      {L"Green", 0xFF008000},
+      {L" green ", 0xFF008000},
+      {L"GREEN", 0xFF008000},
+      {L"transparent", 0x00000000},
+      {L"#0f08", 0x8800FF00},
+      {L"#00800080", 0x80008000},
+      {L"#00800g80", 0xFF000000},
+      {L"RGB(0,128,0)", 0xFF008000},
+      {L"rgba(0,128,0,0.5)", 0x80008000},
+      {L"rgba(0, 128, 0, 50%)", 0x80008000},
+      {L"rgb(0 128 0 / 0.25)", 0x40008000},
+      {L"rgba(0,128,0,2)", 0xFF008000},
+      {L"rgba(0,128,0)", 0xFF008000},
+      {L"rgb(0,128,0,)", 0xFF000000},
+      {L"rgb(0 128 0 /)", 0xFF000000},
+      {L"hsl(120, 100%, 25%)", 0xFF008000},
+      {L"HSLA(120deg 100% 25% / 0.5)", 0x80008000},
+      {L"hsl(0.5turn, 100%, 50%)", 0xFF00FFFF},
+      {L"hsl(-120, 100%, 50%)", 0xFF0000FF},
+      {L"hsl(120, 100, 25%)", 0xFF008000},
+      {L"hsl(x, 100%, 50%)", 0xFF000000},
   };
   for (const auto& c : cases) EXPECT_EQ(Style::ReadColour(c.text), c.colour) << c.text;
+  EXPECT_FALSE(Style::ParseColour(L"").has_value());
+  EXPECT_FALSE(Style::ParseColour(L"bluish").has_value());
+}
+
+TEST(SVGStyle, OpacitiesFoldIntoTheColoursAlpha) {
+  const struct {
+    const wchar_t* fill;
+    const wchar_t* fillOpacity;
+    const wchar_t* opacity;
+    Color colour;
+  } cases[] = {
+      {L"#008000", L"", L"", 0xFF008000},          {L"#008000", L"0.5", L"", 0x80008000},
+      {L"#008000", L"", L"50%", 0x80008000},       {L"#008000", L"0.5", L"0.5", 0x40008000},
+      {L"rgba(0,128,0,0.5)", L"0.5", L"", 0x40008000}, {L"#008000", L"2", L"-1", 0x00008000},
+      {L"#008000", L"half", L"", 0xFF008000},      {L"none", L"0.5", L"", 0x00000000},
+  };
+  for (const auto& c : cases) {
+    Style style;
+    style.fill = c.fill;
+    style.fillOpacity = c.fillOpacity;
+    style.opacity = c.opacity;
+    EXPECT_EQ(style.FillColour(), c.colour) << c.fill << " " << c.fillOpacity << " " << c.opacity;
+  }
+  Style line;
+  line.stroke = L"red";
+  line.strokeOpacity = L"0.25";
+  line.fillOpacity = L"0";
+  EXPECT_EQ(line.LineColour(), 0x40FF0000u);
+  EXPECT_EQ(line.FillColour(), 0x00000000u);
 }
 
 TEST(SVGStyle, KeywordTableIsSortedLowerCaseHex) {
@@ -131,10 +183,41 @@ TEST(SVGStyle, SingleProperties) {
                                    &Style::fontFamily, &Style::fontSize, &Style::fill, &Style::fillOpacity,
                                    &Style::fillRule, &Style::textAnchor};
   for (int i = 0; i < 13; ++i) {
+    // Texts are kept as they came; the properties the import reads take readable values only.
+    const std::wstring text = i == 0 || i == 9 ? L" red " : i == 1 ? L" 2mm " : i == 2 || i == 10 ? L" 0.5 " : L" v ";
     Style one;
-    one.ProcessStyleInfo(std::wstring(names[i]), L" v ", false);
-    EXPECT_EQ(one.*fields[i], L" v ") << names[i];
+    one.ProcessStyleInfo(std::wstring(names[i]), text, false);
+    EXPECT_EQ(one.*fields[i], text) << names[i];
   }
+}
+
+TEST(SVGStyle, UnreadableValuesAreSkippedAndNamed) {
+  Style style;
+  style.fill = L"green";
+  std::vector<std::wstring> skipped;
+  style.ProcessStyleInfo(std::wstring(L"fill:bluish;stroke:inherit;stroke-width:-1;opacity:0.5;visibility:gone;"
+                                      L"display:none;fill-opacity:lots"),
+                         true, &skipped);
+  EXPECT_EQ(style.fill, L"green");  // kept, as SVG ignores the declaration
+  EXPECT_EQ(style.stroke, L"");     // inherit: whatever the element inherits
+  EXPECT_EQ(style.strokeWidth, L"");
+  EXPECT_EQ(style.opacity, L"0.5");
+  EXPECT_EQ(style.visibility, L"");
+  EXPECT_TRUE(style.DisplayNone());
+  EXPECT_EQ(skipped, (std::vector<std::wstring>{L"fill: bluish", L"stroke-width: -1", L"visibility: gone",
+                                                L"fill-opacity: lots"}));
+  // A ';' inside brackets belongs to the value; "!important" is cut.
+  Style data;
+  data.ProcessStyleInfo(std::wstring(L"fill:url(data:a;b) #fff ; stroke : RED !important"), true);
+  EXPECT_EQ(data.fill, L"url(data:a;b) #fff");
+  EXPECT_EQ(data.stroke, L"RED");
+  Style hidden;
+  hidden.visibility = L" Hidden";
+  EXPECT_TRUE(hidden.VisibilityHidden());
+  hidden.visibility = L"collapse";
+  EXPECT_TRUE(hidden.VisibilityHidden());
+  hidden.visibility = L"visible";
+  EXPECT_FALSE(hidden.VisibilityHidden());
 }
 
 }  // namespace

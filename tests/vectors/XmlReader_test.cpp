@@ -135,6 +135,25 @@ TEST(XmlReader, AttributeCursorAndNames) {
   EXPECT_EQ(reader->GetElementName()->Combined(), "");
 }
 
+TEST(XmlReader, PrefixesResolveToTheirNamespaces) {
+  auto reader = Open(
+      "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\" xmlns=\"urn:d\" xmlns:x=\"http://www.w3.org/1999/xlink\">"
+      "<s:use x:href=\"#a\" y=\"1\" xml:space=\"keep\"/><g xmlns=\"\"><q:r/></g><b/></s:svg>");
+  std::vector<std::string> elements;
+  std::vector<std::string> attributes;
+  XmlNodeType type{};
+  while (reader->Read(&type) == kXmlOk) {
+    if (type != XmlNodeType_Element) continue;
+    const ElementName name = *reader->GetElementName();
+    elements.push_back(name.Combined() + "=" + name.namespaceUri);
+    for (const Attribute& a : ReadAttributes(reader.get())) attributes.push_back(a.name.Combined() + "=" + a.name.namespaceUri);
+  }
+  EXPECT_EQ(elements, (std::vector<std::string>{"s:svg=http://www.w3.org/2000/svg", "s:use=http://www.w3.org/2000/svg",
+                                                "g=", "q:r=", "b=urn:d"}));
+  EXPECT_EQ(attributes, (std::vector<std::string>{"x:href=http://www.w3.org/1999/xlink", "y=",
+                                                  "xml:space=http://www.w3.org/XML/1998/namespace"}));
+}
+
 TEST(XmlReader, ElementValueIsItsDescendantText) {
   auto reader = Open("<a>x<b>y<!--no-->z</b></a>");
   ASSERT_EQ(reader->Read(nullptr), kXmlOk);

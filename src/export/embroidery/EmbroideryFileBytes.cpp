@@ -148,7 +148,7 @@ optional<MachineFileFormat> GetMachineFileFormat(std::int64_t format) {
 
 std::unique_ptr<StitchFormats::ISaveInformation> MakeMachineFileSaveInformation(std::int64_t format,
                                                                               SizeI hoop) {
-  auto options = StitchFormats::MakeSaveInformation(true);
+  auto options = StitchFormats::MakeSaveInformation(false);
   if (format == kExportFormatPES) {
     // Whole millimetres, rounded up.
     const int width = static_cast<int>(std::ceil(hoop.width * 0.1));

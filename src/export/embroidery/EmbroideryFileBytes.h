@@ -85,7 +85,8 @@ struct MachineFileFormat {
 optional<MachineFileFormat> GetMachineFileFormat(std::int64_t format);
 
 // The writer options of a machine format for a hoop (tenths of a millimetre): PES in whole
-// millimetres rounded up, JEF in tenths, none for the other formats. Traced as set.
+// millimetres rounded up, JEF in tenths, none for the other formats. Not traced: a save
+// writes nothing but its file.
 std::unique_ptr<StitchFormats::ISaveInformation> MakeMachineFileSaveInformation(
     std::int64_t format, CommonTypes::SizeI hoop);
 

@@ -46,7 +46,7 @@ TEST_F(AppDelegateTest, ProductFolderIsMadeHalfASecondAfterLaunching) {
   scheduler_.Advance(0.05);
   EXPECT_TRUE(QDir(folder).exists());
   EXPECT_EQ(*Runtime::StandardUserDefaults().Get(Runtime::kHasMadeHomeFyxFolderKey), Runtime::DefaultsValue(1));
-  EXPECT_EQ(scheduler_.Pending(), 0u);  // the update check is not scheduled here
+  EXPECT_EQ(scheduler_.Pending(), 1u);  // the update check, at 5 s
 }
 
 TEST_F(AppDelegateTest, PreferencesWindowIsMadeOnceThenBroughtToTheFront) {

@@ -23,6 +23,8 @@ struct Alert {
   // Shown without waiting (a sheet), with its style.
   bool sheet = false;
   AlertStyle style = AlertStyle::Warning;
+  // The buttons of a question, in order.
+  QStringList buttons;
 };
 
 class ScriptedDialogs : public IDialogService {
@@ -31,10 +33,22 @@ class ScriptedDialogs : public IDialogService {
   ~ScriptedDialogs() override { SetDialogService(nullptr); }
 
   void ShowAlert(QWidget*, const QString& message, const QString& reason) override {
-    alerts.push_back({message, reason});
+    alerts.push_back({message, reason, false, AlertStyle::Warning, {}});
   }
   void BeginAlertSheet(QWidget*, AlertStyle style, const QString& message, const QString& reason) override {
-    alerts.push_back({message, reason, true, style});
+    alerts.push_back({message, reason, true, style, {}});
+  }
+  int AskWithButtons(QWidget*, AlertStyle style, const QString& message, const QString& informative,
+                     const QStringList& buttons) override {
+    alerts.push_back({message, informative, false, style, buttons});
+    if (buttonAnswers.empty()) return 0;
+    const int answer = buttonAnswers.front();
+    buttonAnswers.pop_front();
+    return answer;
+  }
+  bool RunPrintPanel(QWidget*, QPrinter& printer) override {
+    ++printPanels;
+    return printPanel ? printPanel(printer) : false;
   }
   SaveChangesAnswer AskToSaveChanges(QWidget*, const QString& documentName) override {
     asked.push_back(documentName);
@@ -60,6 +74,10 @@ class ScriptedDialogs : public IDialogService {
   std::vector<Alert> alerts;
   std::vector<QString> asked;
   std::deque<SaveChangesAnswer> saveAnswers;
+  std::deque<int> buttonAnswers;  // the index of the button pressed; none left: the first
+  // Sets up the printer as the user would; false cancels. None: cancelled.
+  std::function<bool(QPrinter&)> printPanel;
+  int printPanels = 0;
   QStringList filesToOpen;
   std::vector<QString> openedInFolders;
   std::vector<QString> openCaptions;

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FakeNetwork.h"
 #include "TestSupport.h"
 #include "ui/Application.h"
+#include "ui/ExternalServices.h"
 #include "ui/WindowUpdateTicker.h"
 
 bool g_startedUnderGermanLocale = false;
@@ -44,5 +46,10 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   ResetNumericLocale();
   WindowUpdateTicker ticker;
+  // No test reaches the network or starts a browser.
+  FakeNetwork offline;
+  offline.answerAtOnce = 0;
+  SetNetworkAccess(&offline);
+  SetUrlOpener([](const QUrl&) { return false; });
   return RUN_ALL_TESTS();
 }

@@ -206,6 +206,23 @@ TEST(MakeEmbroideryFileBytesAndName, EachFormatNamesItsFileAfterTheBaseName) {
   }
 }
 
+TEST(MakeEmbroideryFileBytesAndName, MachineFilesAreWrittenWithoutAWordOnEitherOutput) {
+  auto design = RedAndBlue();
+  const auto data = DataOf(*design);
+  for (const std::int64_t format : {kExportFormatPES, kExportFormatDST, kExportFormatJEF, kExportFormatEXP}) {
+    SCOPED_TRACE(format);
+    std::string failure;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const auto file = MakeEmbroideryFileBytesAndName(*data, format, "rose", failure);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(file.has_value()) << failure;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+  }
+}
+
 TEST(MakeEmbroideryFileBytesAndName, FailuresAreAbsentWithAReason) {
   auto design = RedAndBlue();
   const auto data = DataOf(*design);
@@ -287,31 +304,41 @@ TEST(MakeEmbroideryFileBytesAndName, MachineFilesReadBackCentredWithTheirStitche
 
 TEST(MakeEmbroideryFileBytesAndName, MachineWritersGetTheHoopOfTheCentredStitchesAndTheBaseName) {
   // x -100..301 moves by -100 to -200..201: W = 2 x 201 + 10 = 412; y 0..50 moves by -25:
-  // H = 2 x 25 + 10 = 60. The options are traced as they are set.
+  // H = 2 x 25 + 10 = 60. The writers' options are made from that hoop.
   auto design = RedAndBlue();
   const auto data = DataOf(*design);
+  const optional<SizeI> hoop = MachineFileHoopSize(*MakeCentredClassicDesign(*design));
+  ASSERT_TRUE(hoop.has_value());
+  EXPECT_EQ(*hoop, (SizeI{412, 60}));
   struct Case {
     std::int64_t format;
-    std::vector<std::string> traced;
+    std::vector<std::pair<const char*, int>> options;
   };
   const Case cases[] = {
       {kExportFormatPES,
-       {"PESSaveHoopWidth = 42", "PESSaveHoopHeight = 6", "PESUserHoopWidth = 42", "PESUserHoopHeight = 6",
-        "Filename = \"rose\""}},
-      {kExportFormatJEF, {"JEFSaveHoopWidth = 412", "JEFSaveHoopHeight = 60", "Filename = \"rose\""}},
-      {kExportFormatDST, {"Filename = \"rose\""}},
+       {{"PESSaveHoopWidth", 42}, {"PESSaveHoopHeight", 6}, {"PESUserHoopWidth", 42}, {"PESUserHoopHeight", 6}}},
+      {kExportFormatJEF, {{"JEFSaveHoopWidth", 412}, {"JEFSaveHoopHeight", 60}}},
+      {kExportFormatDST, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
-    std::string failure;
-    testing::internal::CaptureStderr();
-    const auto file = MakeEmbroideryFileBytesAndName(*data, c.format, "rose", failure);
-    const std::string trace = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(file.has_value()) << failure;
-    for (const std::string& line : c.traced)
-      EXPECT_NE(trace.find("SaveInformation: " + line + "\n"), std::string::npos) << line;
+    const auto options = MakeMachineFileSaveInformation(c.format, *hoop);
+    for (const auto& [key, value] : c.options) {
+      int got = -1;
+      EXPECT_TRUE(options->GetIntParameter(key, got)) << key;
+      EXPECT_EQ(got, value) << key;
+    }
+    int none = -1;
     if (c.format == kExportFormatDST) {
-      EXPECT_EQ(trace.find("HoopWidth"), std::string::npos);
+      EXPECT_FALSE(options->GetIntParameter("PESSaveHoopWidth", none));
+      EXPECT_FALSE(options->GetIntParameter("JEFSaveHoopWidth", none));
+    }
+    // The whole export writes with them, the base name in the label.
+    std::string failure;
+    const auto file = MakeEmbroideryFileBytesAndName(*data, c.format, "rose", failure);
+    ASSERT_TRUE(file.has_value()) << failure;
+    if (c.format != kExportFormatJEF) {
+      EXPECT_TRUE(Contains(file->bytes, "LA:rose"));
     }
   }
 }
@@ -346,15 +373,36 @@ TEST(MakeExportProcessedZr4Data, ProcessingThatFailsEveryAttemptWritesTheUnproce
 }
 
 TEST(MakeEmbroideryFileBytesAndName, WriterRefusalIsAbsentWithItsStatus) {
-  // The PES writer takes no stop.
+  // The PES writer takes no more than 250 colours.
+  auto design = RedAndBlue();
+  for (int i = 0; i < 250; ++i) {
+    design->AddColourStitch(Zr4::MakeEmbThread(i, 0, 0, 40, Zr4::MaterialType{8}, "m", "c", "C"), PointI{i, 0});
+    design->AddStitch(CEmbStitch(PointI{i, 5}, EmbStitchType::Normal));
+  }
+  const auto data = DataOf(*design);
+  std::string failure;
+  EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*data, kExportFormatPES, "rose", failure).has_value());
+  EXPECT_EQ(failure, "The PES writer refused the design (status 3).");
+  // The other machine formats write them.
+  EXPECT_TRUE(MakeEmbroideryFileBytesAndName(*data, kExportFormatDST, "rose", failure).has_value()) << failure;
+  EXPECT_EQ(failure, "");
+}
+
+TEST(MakeEmbroideryFileBytesAndName, ApplicationStopsGoToPesAsColourChangesToTheSameThread) {
   auto design = RedAndBlue();
   design->AddStitch(CEmbStitch(PointI{301, 40}, EmbStitchType::Stop));
   design->AddStitch(CEmbStitch(PointI{290, 30}, EmbStitchType::Normal));
   const auto data = DataOf(*design);
   std::string failure;
-  EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*data, kExportFormatPES, "rose", failure).has_value());
-  EXPECT_EQ(failure, "The PES writer refused the design (status 6).");
-  // The other machine formats write the stop.
-  EXPECT_TRUE(MakeEmbroideryFileBytesAndName(*data, kExportFormatDST, "rose", failure).has_value()) << failure;
-  EXPECT_EQ(failure, "");
+  const auto file = MakeEmbroideryFileBytesAndName(*data, kExportFormatPES, "rose", failure);
+  ASSERT_TRUE(file.has_value()) << failure;
+  Archivers::MemStreamReadFromBuf<> stream(file->bytes.data(), file->bytes.size());
+  CSimpleDesign back;
+  StitchFormats::DesignInfo info;
+  ASSERT_EQ(StitchFormats::Load(back, stream, 1, StitchFormats::kFormatPES, {}, info), StitchFormats::kStatusOk);
+  ASSERT_EQ(back.GetColourCount(), 3u);
+  EXPECT_EQ(back.GetColour(1).colours[0], back.GetColour(2).colours[0]);
+  CSimpleDesign classic;
+  Zr4::Convert_EmbSubDesignToIDesign(*design, classic);
+  EXPECT_EQ(NormalPositions(back), Moved(NormalPositions(classic), -100, -25));
 }

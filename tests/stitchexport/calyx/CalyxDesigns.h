@@ -9,6 +9,7 @@
 #include "stitchexport/calyx/TzkHelpers.h"
 #include "stitchformats/ColourDataEx.h"
 #include "stitchformats/SimpleDesign.h"
+#include "stitchformats/ThreadPalettes.h"
 
 namespace KyvSoftware::CalyxTesting {
 
@@ -47,6 +48,42 @@ inline std::vector<CommonTypes::PointI> Positions(const IDesign& design) {
   std::vector<CommonTypes::PointI> out;
   for (auto reader = design.GetStitchReader(); !reader->IsDone(); reader->Next())
     out.push_back(reader->GetCurrentItem().position);
+  return out;
+}
+
+// Where the needle goes down: the shown normal stitches (hidden ones are travel).
+inline std::vector<CommonTypes::PointI> Needles(const IDesign& design) {
+  std::vector<CommonTypes::PointI> out;
+  for (auto reader = design.GetStitchReader(); !reader->IsDone(); reader->Next()) {
+    const CAbsStitch s = reader->GetCurrentItem();
+    if (s.type == kAbsStitchNormal && s.visible != 0) out.push_back(s.position);
+  }
+  return out;
+}
+
+// The colours of the blocks that sew, in order; as Dze files keep them (the nearest Brl
+// palette colour) with asFile.
+inline std::vector<std::uint32_t> SewnColours(const IDesign& design, bool asFile = false) {
+  std::vector<std::uint32_t> out;
+  std::size_t block = 0;
+  bool sews = false;
+  const auto close = [&] {
+    if (sews && block > 0 && block <= design.GetColourCount()) {
+      const std::uint32_t rgb = design.GetColour(block - 1).colours[0] & 0xFFFFFF;
+      out.push_back(asFile ? StitchFormats::GetBrlqRGB(StitchFormats::GetClosestBrlqToRGB(rgb)) : rgb);
+    }
+    sews = false;
+  };
+  for (auto reader = design.GetStitchReader(); !reader->IsDone(); reader->Next()) {
+    const CAbsStitch s = reader->GetCurrentItem();
+    if (s.type == kAbsStitchColourChange) {
+      close();
+      ++block;
+    } else if (s.type == kAbsStitchNormal && s.visible != 0) {
+      sews = true;
+    }
+  }
+  close();
   return out;
 }
 

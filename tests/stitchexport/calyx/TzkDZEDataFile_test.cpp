@@ -203,7 +203,9 @@ TEST(TzkDZEDataFile, WrittenFileReadsBackUnderItsDesignName) {
   EXPECT_EQ(slot.GetTitle(), L"Lily");
   EXPECT_EQ(slot.GetName(), L"Lily.brl");
   EXPECT_TRUE(slot.CheckStatus(CTzkObject::StateUsed));
-  EXPECT_EQ(BoxSize(slot.GetDesign()), BoxSize(source.GetDesign()));
+  // The long steps are hidden as travel: the same needles come back, in the same thread.
+  EXPECT_EQ(Needles(slot.GetDesign()), Needles(source.GetDesign()));
+  EXPECT_EQ(SewnColours(slot.GetDesign()), SewnColours(source.GetDesign(), true));
   EXPECT_EQ(slot.GetErrorFlags(), 0u);
 }
 

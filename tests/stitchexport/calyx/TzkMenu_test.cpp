@@ -280,19 +280,16 @@ TEST(TzkMenu, WrittenMenuReadsBack) {
   EXPECT_EQ(read.GetNumberOfObjectsWithFlag(CTzkObject::StateUsed, CTzkFolder::CountChildren), 3u);
   EXPECT_EQ(read.GetGridFormat(), CTzkMenu::Grid12);
   EXPECT_TRUE(other.CheckStatus(CTzkObject::StateUsed));
+  // Long steps are hidden as travel: each design sews the same needles in the same threads.
   for (std::size_t i = 0; i < designs.size(); ++i) {
     const CTzkDZEDataFile& slot = read.Slot(designs[i].first);
+    const IDesign& written = menu.Slot(designs[i].first).GetDesign();
     EXPECT_EQ(slot.GetTitle(), titles[i]);
-    EXPECT_EQ(BoxSize(slot.GetDesign()), BoxSize(designs[i].second)) << i;
-    EXPECT_EQ(slot.GetDesign().GetColourCount(), designs[i].second.GetColourCount()) << i;
+    EXPECT_EQ(Needles(slot.GetDesign()), Needles(written)) << i;
+    EXPECT_EQ(SewnColours(slot.GetDesign()), SewnColours(written, true)) << i;
   }
-  // A running stitch of short steps (none hidden as travel) comes back stitch for stitch;
-  // the Dze file adds a stitch on the colour change's point.
-  const std::vector<CommonTypes::PointI> original = Positions(designs[0].second);
-  const std::vector<CommonTypes::PointI> back = Positions(read.Slot(0).GetDesign());
-  ASSERT_EQ(back.size(), original.size() + 1);
-  EXPECT_EQ(back.front(), original.front());
-  EXPECT_EQ(std::vector<CommonTypes::PointI>(back.begin() + 1, back.end()), original);
+  // A running stitch of short steps (none hidden as travel) comes back stitch for stitch.
+  EXPECT_EQ(Positions(read.Slot(0).GetDesign()), Positions(designs[0].second));
 }
 
 TEST(TzkMenu, ReadFromResults) {
