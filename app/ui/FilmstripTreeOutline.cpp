@@ -274,15 +274,19 @@ void FilmstripOutlineView::reloadData() {
 void FilmstripOutlineView::reloadItem(FilmstripTreeItem* item) { m_model->reloadItem(item); }
 
 std::set<int> FilmstripOutlineView::rowsOf(const QItemSelectionModel& selection) const {
+  // The items the ranges touch, once each; rowIntersectsSelection would look at the
+  // parent of the first range only.
+  std::set<const FilmstripTreeItem*> touched;
+  for (const QItemSelectionRange& range : selection.selection()) {
+    if (!range.isValid()) continue;
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+      touched.insert(FilmstripTreeModel::itemForIndex(m_model->index(row, 0, range.parent())));
+    }
+  }
   std::set<int> rows;
   const std::vector<FilmstripTreeItem*> items = rowItems();
   for (std::size_t row = 0; row < items.size(); ++row) {
-    // rowIntersectsSelection looks at the parent of the first range only.
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-      if (!selection.isSelected(m_model->indexForItem(items[row], column))) continue;
-      rows.insert(static_cast<int>(row));
-      break;
-    }
+    if (touched.count(items[row]) != 0) rows.insert(static_cast<int>(row));
   }
   return rows;
 }
