@@ -21,6 +21,7 @@
 #include "ui/FileUserDefaults.h"
 #include "ui/MeasurementEditHelper.h"
 #include "ui/QtScheduler.h"
+#include "ui/Transform.h"
 #include "ui/WindowUpdateTicker.h"
 
 #ifndef FYX_VERSION
@@ -83,6 +84,8 @@ int RunApplication(int argc, char** argv) {
     delegate.applicationDidFinishLaunching();
 
     status = QApplication::exec();
+    // It observes the controller and schedules on the scheduler, which go next.
+    Transform::ReleaseShared();
     SetApplicationChain({});
   }
   Runtime::SetMainScheduler(nullptr);

@@ -1,5 +1,7 @@
 #include "ui/Document.h"
 
+#include <mutex>
+
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,13 +19,25 @@
 #include "ui/LXScrollView.h"
 #include "ui/LXView.h"
 #include "ui/MainDocumentView.h"
+#include "ui/Transform.h"
 #include "ui/UndoBridge.h"
+
+namespace {
+
+// The Document class's lock, around what every window document shares.
+std::mutex& DocumentClassLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
 
 Document::Document() {
   Init();
   m_insertFromVectorFilesSessions = std::make_unique<InsertFromVectorFilesSessions>(
       *pdDoc(), [this](const std::wstring& path, std::uint32_t errorKind) { ShowInsertFailure(path, errorKind); });
   addActionMethod("insertFile:", [this](void*) { insertFile(); });
+  addActionMethod("transform:", [](void* sender) { transform(sender); });
   addActionMethod("printDocument:", [this](void*) { printDocument(); });
 }
 
@@ -97,6 +111,11 @@ std::vector<Runtime::IActionTarget*> Document::ResponderTargets() {
   return targets;
 }
 
+void Document::transform(void* sender) {
+  std::lock_guard<std::mutex> hold(DocumentClassLock());
+  Transform::Shared().orderFront(sender);
+}
+
 void Document::MakeFilmstripPanel() { m_filmstrip = std::make_unique<FilmstripTreeVC>(); }
 
 void Document::MakeControlPanel() { m_controlPanel = std::make_unique<ControlPanel>(); }
@@ -144,6 +163,8 @@ void Document::WindowDidLoad(DocumentWindow& window) {
   view->addAction(MakeRoutedAction(QObject::tr("Hide Object Tree"), "hideFilmstripPanel:", view));
   view->addAction(MakeRoutedAction(QObject::tr("Show Control Panel"), "showControlPanel:", view));
   view->addAction(MakeRoutedAction(QObject::tr("Hide Control Panel"), "hideControlPanel:", view));
+  view->addSeparator();
+  view->addAction(MakeRoutedAction(QObject::tr("Transform"), "transform:", view));
   ValidateMenuWhenShown(view);
   // A help menu stays last.
   window.menuBar()->insertMenu(window.HelpMenu()->menuAction(), view);

@@ -79,6 +79,9 @@ class Document : public DocumentBase, public DocumentCore {
   static constexpr const char* kInsertFolderKey = "InsertOpenSaveDirectoryURL";
   static QString InsertFileFilter();
 
+  // Brings the application's transform window forward, made on first use.
+  static void transform(void* sender);
+
   // The window's undo history; one entry per state the drawing stored.
   QUndoStack* undoStack() const;
   void undo();

@@ -281,7 +281,8 @@ TEST_F(DocumentFileTest, StagesOfAWindowThatClosedAreDropped) {
   const QString square = Write("square.fyx", SquareFile());
   Document* document = NewDocument();
   document->insertFilesFromUrls({QUrl::fromLocalFile(square), QUrl::fromLocalFile(square)}, false);
-  EXPECT_EQ(scheduler_.Pending(), 1u);
+  // The next stage, and the object tree's thumbnails of the square inserted.
+  EXPECT_EQ(scheduler_.Pending(), 2u);
   document->UpdateChangeCount(DocumentBase::ChangeCleared);
   document->Window()->close();
   ProcessEvents();

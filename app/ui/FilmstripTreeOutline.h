@@ -1,0 +1,124 @@
+#pragma once
+// The object tree's outline: a tree view whose model asks the panel for its rows and
+// columns, and whose selection model hands every selection the user makes to the panel
+// as a proposal and then selects the rows the panel answers. Rows are numbered as they
+// are shown: top to bottom, the children of collapsed items not counted.
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+#include "fundamentals/Uuid.h"
+
+class FilmstripTreeItem;
+class FilmstripTreeVC;
+
+class FilmstripTreeModel : public QAbstractItemModel {
+ public:
+  // Column identifiers, in column order.
+  static const std::vector<std::string>& ColumnIdentifiers();
+
+  explicit FilmstripTreeModel(FilmstripTreeVC& panel, QObject* parent = nullptr);
+
+  // After the panel went: no rows.
+  void detach();
+  // The panel's items are asked again from the top.
+  void reloadData();
+  // The row's cells are shown again; its children are left as they are.
+  void reloadItem(FilmstripTreeItem* item);
+  // The index of the item in the column; invalid for the invisible root or an item not in
+  // the model.
+  QModelIndex indexForItem(const FilmstripTreeItem* item, int column = 0) const;
+  // The first item of the node in pre-order; invalid without one.
+  QModelIndex indexForUuid(const KyvSoftware::UUID& uuid) const;
+  static FilmstripTreeItem* itemForIndex(const QModelIndex& index);
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  // A name typed into the name column goes to the panel's rename.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  struct Place {
+    const FilmstripTreeItem* parent;
+    int row;
+  };
+  void IndexItems();
+
+  FilmstripTreeVC* m_panel;
+  // Where each item stands, made anew by every reload.
+  QHash<const FilmstripTreeItem*, Place> m_places;
+};
+
+class FilmstripSelectionModel : public QItemSelectionModel {
+ public:
+  FilmstripSelectionModel(FilmstripTreeModel* model, FilmstripTreeVC& panel, QObject* parent);
+
+  void detach() { m_panel = nullptr; }
+  // What the user asks for becomes a proposal to the panel; while `applying` the
+  // selection is set as given.
+  void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override;
+  void select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
+  // Selects exactly these rows, without a proposal.
+  void setRows(const QItemSelection& rows);
+
+ private:
+  FilmstripTreeVC* m_panel;
+  bool m_applying = false;
+  bool m_resetting = false;
+};
+
+class FilmstripOutlineView : public QTreeView {
+ public:
+  static constexpr int kRowHeight = 36;
+
+  FilmstripOutlineView(FilmstripTreeVC& panel, QWidget* parent = nullptr);
+  ~FilmstripOutlineView() override;
+
+  // The panel is going: the outline shows nothing more and proposes nothing.
+  void detach();
+
+  FilmstripTreeModel& outlineModel() const { return *m_model; }
+  int numberOfRows() const;
+  // Null for a row out of range.
+  FilmstripTreeItem* itemAtRow(int row) const;
+  // The items of the rows, in row order.
+  std::vector<FilmstripTreeItem*> rowItems() const;
+  bool isItemExpanded(const FilmstripTreeItem* item) const;
+  void expandItem(const FilmstripTreeItem* item);
+
+  // Keeps the current row's item, by identity, as the current row.
+  void reloadData();
+  void reloadItem(FilmstripTreeItem* item);
+
+  std::set<int> selectedRowIndexes() const;
+  // Exactly these rows become selected.
+  void selectRowIndexes(const std::set<int>& rows);
+  // The current row when it is selected, else the last selected row; -1 with none.
+  int selectedRow() const;
+  // The rows that a selection touches.
+  std::set<int> rowsOf(const QItemSelectionModel& selection) const;
+  QItemSelection selectionOfRows(const std::set<int>& rows) const;
+
+ protected:
+  // A name typed into a field is handed to the panel once its editor has closed, since
+  // the rename rebuilds the outline and so every editor in it.
+  void commitData(QWidget* editor) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+ private:
+  FilmstripTreeVC* m_panel;
+  FilmstripTreeModel* m_model;
+  FilmstripSelectionModel* m_selection;
+  std::optional<QString> m_typedName;
+};
