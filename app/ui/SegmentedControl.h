@@ -23,6 +23,8 @@ class SegmentedControl : public QWidget {
   int selectedSegment() const { return m_selectedSegment; }
   void setAction(Action action) { m_action = std::move(action); }
 
+  // The whole control.
+  using QWidget::setEnabled;
   // Segments outside the control are ignored, and answer false.
   void setSelected(bool selected, int segment);
   bool isSelectedForSegment(int segment) const;
