@@ -137,6 +137,8 @@ class DocumentCore : public Runtime::KeyValueObservable, public Runtime::IAction
   // Removes the tool observer and detaches the undo bridge; the derived class's
   // destructor calls it first. Runs once.
   void Teardown();
+  // Expires once teardown begins: what the derived class's stored functions hold.
+  std::weak_ptr<DocumentCore*> WeakSelf() const { return m_self; }
 
   // Platform hooks, in the order Init reaches them.
   virtual void MakeFilmstripPanel() {}

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
 
 using Runtime::Value;
 
@@ -122,4 +124,35 @@ Value KyvMmToMmTransformer::ReverseTransform(const Value& value) const {
   const std::optional<int> units = Runtime::RoundedToInt(Runtime::NumberAsFloat(*number) * m1);
   if (!units) return Value();
   return Value(static_cast<double>(static_cast<float>(*units) * m2));
+}
+
+namespace {
+
+struct TransformerRegistry {
+  std::mutex lock;
+  std::map<std::string, std::shared_ptr<const Runtime::ValueTransformer>> byName;
+};
+
+TransformerRegistry& Registry() {
+  static TransformerRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+void SetValueTransformerForName(const std::string& name, std::shared_ptr<const Runtime::ValueTransformer> transformer) {
+  TransformerRegistry& registry = Registry();
+  std::lock_guard<std::mutex> lock(registry.lock);
+  if (transformer) {
+    registry.byName[name] = std::move(transformer);
+  } else {
+    registry.byName.erase(name);
+  }
+}
+
+std::shared_ptr<const Runtime::ValueTransformer> ValueTransformerForName(const std::string& name) {
+  TransformerRegistry& registry = Registry();
+  std::lock_guard<std::mutex> lock(registry.lock);
+  const auto it = registry.byName.find(name);
+  return it != registry.byName.end() ? it->second : nullptr;
 }

@@ -6,6 +6,7 @@
 // transformer does not take gives the name of that kind as text. They keep no state
 // after construction.
 #include <array>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -164,3 +165,9 @@ class KyvMmToMmTransform_Hi : public KyvMmToMmTransformer {
   std::pair<float, float> reverseMultipliers() const override { return {10.0f, 0.1f}; }
   const char* ClassName() const override { return "KyvMmToMmTransform_Hi"; }
 };
+
+// Transformers by the names bindings give them; the application registers the zoom
+// slider's under "KYVZPT" at start-up. Null for a name nothing was registered under.
+inline constexpr const char* kZoomPercentageTransformerName = "KYVZPT";
+void SetValueTransformerForName(const std::string& name, std::shared_ptr<const Runtime::ValueTransformer> transformer);
+std::shared_ptr<const Runtime::ValueTransformer> ValueTransformerForName(const std::string& name);

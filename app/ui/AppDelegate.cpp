@@ -10,6 +10,7 @@
 
 #include "core/ProductFolder.h"
 #include "core/UserDefaults.h"
+#include "core/ValueTransformers.h"
 #include "ui/ActionBridge.h"
 #include "ui/Document.h"
 #include "ui/DocumentWindow.h"
@@ -38,7 +39,10 @@ AppDelegate*& Current() {
 
 AppDelegate::AppDelegate() {
   static std::once_flag initialised;
-  std::call_once(initialised, [] { templatizeImages(); });
+  std::call_once(initialised, [] {
+    templatizeImages();
+    SetValueTransformerForName(kZoomPercentageTransformerName, std::make_shared<KYVZoomPercentageTransformer>());
+  });
 
   m_documentController.SetFactory([] { return std::make_unique<Document>(); });
   m_actions.Add("newDocument:", [this](void*) { m_documentController.NewDocument(); });

@@ -21,6 +21,7 @@
 #include "ui/FileUserDefaults.h"
 #include "ui/MeasurementEditHelper.h"
 #include "ui/QtScheduler.h"
+#include "ui/ToolbarImages.h"
 #include "ui/Transform.h"
 #include "ui/WindowUpdateTicker.h"
 
@@ -66,6 +67,8 @@ int RunApplication(int argc, char** argv) {
   Runtime::SetMainScheduler(&scheduler);
   WindowUpdateTicker ticker;
 
+  // Before the first delegate, which tints the snap images once.
+  RegisterToolbarImages();
   int status = 0;
   {
     AppDelegate delegate;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -279,6 +280,11 @@ std::shared_ptr<Binding> BindControl(QObject* control, const std::string& name, 
       SliderValue(slider, write, connect);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
       ButtonValue(button, write, connect);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      QPointer<QLabel> guard(label);
+      write = [guard](const Value& shown) {
+        if (guard != nullptr) guard->setText(TextFor(shown, nullptr));
+      };
     }
   } else if (name == "minValue" || name == "maxValue") {
     write = LimitWriter(control, name == "minValue", weakState);

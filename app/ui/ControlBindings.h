@@ -3,7 +3,8 @@
 // bindings until they are unbound or it goes. The names:
 // - "value": a QLineEdit (through its length formatter when it has one, else as text;
 //   edits reach the model when editing ends, or at each keystroke with continuous
-//   updates), a Stepper, a QAbstractSlider, a checkable QAbstractButton;
+//   updates), a Stepper, a QAbstractSlider, a checkable QAbstractButton, a QLabel (shown
+//   only);
 // - "minValue", "maxValue": a QLineEdit's formatter, a Stepper, a QAbstractSlider;
 // - "toolTip", "enabled", "hidden", "textColor": any widget.
 // An entry the formatter refuses shows its message and leaves the model as it was.

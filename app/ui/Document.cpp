@@ -169,7 +169,9 @@ void Document::WindowDidLoad(DocumentWindow& window) {
   // A help menu stays last.
   window.menuBar()->insertMenu(window.HelpMenu()->menuAction(), view);
   AddEditMenu(window, view);
+  AddActionMenus(window, view);
   AddInsertFileItem(window);
+  AddToolbar(window);
 
   m_actionsMenu = new QMenu(QObject::tr("Actions"), &window);
   m_actionMenuItem = new QAction(QObject::tr("Actions"), &window);
@@ -234,6 +236,7 @@ void Document::windowControllerDidLoadNib() {
 
 void Document::awakeFromNib() {
   if (m_mainView != nullptr) m_mainView->awakeFromNib();
+  SetUpToolbarOnLoad();
   if (m_mainDocumentView != nullptr) m_mainDocumentView->setLxview(mainView());
 }
 

@@ -3,7 +3,9 @@
 // panels, target of the window's actions. What it does without Qt is DocumentCore; this
 // class adds the window: the split view of object tree, canvas area and control panel.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QList>
@@ -16,6 +18,11 @@
 
 class ControlPanel;
 class FilmstripTreeVC;
+class SegmentedControl;
+class ValidatingToolbarItem;
+class QLabel;
+class QSlider;
+class QToolBar;
 class InsertFromVectorFilesSessions;
 class LXView;
 class MainDocumentView;
@@ -27,6 +34,11 @@ class QSplitter;
 class QUndoStack;
 class QWidget;
 class UndoBridge;
+
+namespace KyvSoftware::RorodIdev {
+struct DrawShape;
+struct TextParams;
+}  // namespace KyvSoftware::RorodIdev
 
 class Document : public DocumentBase, public DocumentCore {
  public:
@@ -95,6 +107,85 @@ class Document : public DocumentBase, public DocumentCore {
   std::unique_ptr<PrintOperation> printOperationWithSettings();
   void printDocument();
 
+  // Menu actions (DocumentActions.cpp): selection edits, grid and snap, the background
+  // picture, shapes and lettering. Read-only for bindings; no without a drawing document.
+  bool isSnapToGrid() const;
+  bool isSnapToLine() const;
+  // Grid visibility and divisions also go into the stored preferences and mark the
+  // document edited; the snaps only show on the toolbar.
+  void toggleGrid();
+  void gridDiv(int divisions);
+  void toggleSnapToGrid();
+  void toggleSnapToLine();
+  void rotate45();
+  // The picture chooser; its folder is kept under "LoadBackgroundDirectoryURL" whatever
+  // the answer.
+  void loadBackground();
+  static constexpr const char* kBackgroundFolderKey = "LoadBackgroundDirectoryURL";
+  // Larger files are refused.
+  static constexpr std::int64_t kLargestBackgroundFile = 0x7FFFFF;
+  // The picture as the background, one undo step. A file that cannot be read, is too
+  // large or is no PNG or JPEG picture is refused with an alert saying why; false then,
+  // with the drawing and its history as they were.
+  bool loadBackgroundImpl(const QString& path);
+  // One undo step, only when there was a picture.
+  void removeBackground();
+  // Null is ignored. The shape is named "Shape " and its number.
+  void applyShapeWithDrawShapesPointer(const KyvSoftware::RorodIdev::DrawShape* shape);
+  void letteringApplyWithParameters(const KyvSoftware::RorodIdev::TextParams* parameters);
+  // An alert over the window: the text, and that the function is not implemented yet.
+  void showSheetForNotImplementedFunction(const QString& text);
+
+  // Tool actions (DocumentTools.cpp), on the canvas's tool manager; nothing, or false,
+  // without one. Names are compared exactly.
+  void engageToolByName(const std::string& name);
+  void toolPop();
+  bool isToolEngagedWithName(const std::string& name) const;
+
+  // The toolbar (DocumentToolbar.cpp): six segmented controls, the zoom slider and its
+  // percentage. Null until the window has them.
+  QToolBar* toolbar() const;
+  SegmentedControl* toolbarSelectControl() const;
+  SegmentedControl* toolbarZoomControl() const;
+  SegmentedControl* toolbarGroupControl() const;
+  SegmentedControl* toolbarCombineControl() const;
+  SegmentedControl* toolbarSnapControl() const;
+  SegmentedControl* toolbarPanelControl() const;
+  ValidatingToolbarItem* toolbarItemSelect() const;
+  ValidatingToolbarItem* toolbarItemZoom() const;
+  ValidatingToolbarItem* toolbarItemGroup() const;
+  ValidatingToolbarItem* toolbarItemCombine() const;
+  QSlider* toolbarZoomSlider() const;
+  QLabel* toolbarZoomText() const;
+  // A segment's action, sent along this window's chain (canvas, then window document).
+  void toolbarSelectGroup(SegmentedControl& sender);
+  void toolbarZoom(SegmentedControl& sender);
+  void toolbarGroup(SegmentedControl& sender);
+  void toolbarCombine(SegmentedControl& sender);
+  void toolbarSnap(SegmentedControl& sender);
+  void toolbarPanel(SegmentedControl& sender);
+  void setupToolbarSelectValidation();
+  void setupToolbarZoomValidation();
+  void setupToolbarGroupValidation();
+  void setupToolbarCombineValidation();
+  void bumpToolbarSnap();
+  void bumpToolbarPanel() override;
+  // Announces "toolbarIndexForSelectGroup".
+  void bindings_ToolDidChange();
+  // Select mode: 0 replace, 1 add to, 2 remove from the selection; announced as
+  // "selectMode" by the bumps only.
+  std::int32_t selectMode() const;
+  void setSelectMode(std::int32_t mode);
+  void bumpSelectModeVia(const std::function<void()>& function);
+  void bumpSelectMode();
+  bool selectModeIsReplace() const { return selectMode() == 0; }
+  bool selectModeIsAdd() const { return selectMode() == 1; }
+  bool selectModeIsSubtract() const { return selectMode() == 2; }
+  // The drawing's smoothing (0 very smooth to 3 none), announced as "smoothMode"; setting
+  // it also makes it the last smoothing value.
+  std::uint16_t smoothMode() const;
+  void smoothingImpl(std::uint16_t value);
+
  protected:
   void MakeFilmstripPanel() override;
   void MakeControlPanel() override;
@@ -106,6 +197,9 @@ class Document : public DocumentBase, public DocumentCore {
   void initializeUndoNotifications(IDocument& document) override;
   void freeUndoNotification(IDocument& document) override;
   IDocumentCanvas* MainView() const override;
+  void SetUpMenuActions() override;
+  void SetUpToolbarBindings() override;
+  void SetUpToolActions() override;
 
  private:
   void windowControllerDidLoadNib();
@@ -113,6 +207,13 @@ class Document : public DocumentBase, public DocumentCore {
   void AddEditMenu(DocumentWindow& window, QMenu* before);
   void AddInsertFileItem(DocumentWindow& window);
   void ShowInsertFailure(const std::wstring& path, std::uint32_t errorKind);
+  // The window document while it lives, for stored functions; null once it goes.
+  std::function<Document*()> WeakDocument() const;
+  // The menus of the window's actions after the given menu, and the Edit menu's edits.
+  void AddActionMenus(DocumentWindow& window, QMenu* after);
+  void AddToolbar(DocumentWindow& window);
+  void SetUpToolbarOnLoad();
+  void ShowBackgroundFailure(const QString& path, const QString& reason);
 
   std::unique_ptr<FilmstripTreeVC> m_filmstrip;
   std::unique_ptr<ControlPanel> m_controlPanel;
@@ -130,4 +231,18 @@ class Document : public DocumentBase, public DocumentCore {
   std::shared_ptr<QPrinter> m_printInfo;
   // Expires with the window document: a panel that returns after it went does nothing.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  // The toolbar; owned by the window.
+  QPointer<QToolBar> m_toolbar;
+  QPointer<SegmentedControl> m_toolbarSelectControl;
+  QPointer<SegmentedControl> m_toolbarZoomControl;
+  QPointer<SegmentedControl> m_toolbarGroupControl;
+  QPointer<SegmentedControl> m_toolbarCombineControl;
+  QPointer<SegmentedControl> m_toolbarSnapControl;
+  QPointer<SegmentedControl> m_toolbarPanelControl;
+  QPointer<ValidatingToolbarItem> m_toolbarItemSelect;
+  QPointer<ValidatingToolbarItem> m_toolbarItemZoom;
+  QPointer<ValidatingToolbarItem> m_toolbarItemGroup;
+  QPointer<ValidatingToolbarItem> m_toolbarItemCombine;
+  QPointer<QSlider> m_toolbarZoomSlider;
+  QPointer<QLabel> m_toolbarZoomText;
 };

@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "ui/Application.h"
 #include "ui/ExternalServices.h"
+#include "ui/ToolbarImages.h"
 #include "ui/WindowUpdateTicker.h"
 
 bool g_startedUnderGermanLocale = false;
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   ResetNumericLocale();
   WindowUpdateTicker ticker;
+  // As the application does, before any delegate.
+  RegisterToolbarImages();
   // No test reaches the network or starts a browser.
   FakeNetwork offline;
   offline.answerAtOnce = 0;

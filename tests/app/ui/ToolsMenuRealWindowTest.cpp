@@ -1,0 +1,197 @@
+// A new user's first path: the Tools menu of a window on the screen, opened and chosen
+// with the mouse, then a freehand stroke on the canvas, which the export run writes as a
+// machine file. Under Xvfb the screenshots go to build/screenshots/xvfb/.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+#include <QWindow>
+
+#include "TestSupport.h"
+#include "document/IDocument.h"
+#include "draw/KyvCurvePath.h"
+#include "draw/Root.h"
+#include "draw/io/Graphics7KT.h"
+#include "export/run/ExportRun.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "tools/MouseTracking.h"
+#include "tools/Tools.h"
+#include "ui/ActionBridge.h"
+#include "ui/Document.h"
+#include "ui/DocumentController.h"
+#include "ui/DocumentWindow.h"
+#include "ui/LXView.h"
+#include "ui/SegmentedControl.h"
+#include "ui/ToolDelegate.h"
+#include "ui/WindowUpdateTicker.h"
+
+namespace {
+
+namespace RI = KyvSoftware::RorodIdev;
+using KyvSoftware::Tools::MouseTrackingEvent;
+using KyvSoftware::Tools::PointF;
+
+bool ShowAndWait(QWidget& window) {
+  window.show();
+  window.raise();
+  window.activateWindow();
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 5000 && (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())) {
+    ProcessEvents(10);
+  }
+  ProcessEvents(200);
+  return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
+}
+
+QString ScreenshotPath(const QString& name) {
+  QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) folder += QStringLiteral("/xvfb");
+  QDir().mkpath(folder);
+  return folder + "/" + name;
+}
+
+// The screen around the window, popups included, where the platform can capture it.
+QImage CaptureAround(QWidget& window) {
+  QScreen* screen = window.screen();
+  const QRect frame = window.frameGeometry().adjusted(-10, -10, 10, 10);
+  QPixmap shot = screen != nullptr ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                                   : QPixmap();
+  if (shot.isNull() || QGuiApplication::platformName() != QLatin1String("xcb")) shot = window.grab();
+  return shot.toImage();
+}
+
+// The button held down along the points (view coordinates), released at the last: the
+// drag a tool follows, until the canvas's own input reaches the tools.
+class ScriptedDrag : public ToolDelegate, public KyvSoftware::Tools::IMouseTrackingEventSource {
+ public:
+  ScriptedDrag(LXView& canvas, std::vector<PointF> points) : ToolDelegate(canvas), m_points(std::move(points)) {}
+
+  MouseTrackingEvent PressEvent() override { return Event(MouseTrackingEvent::Type::Drag, m_points.front()); }
+  KyvSoftware::optional<MouseTrackingEvent> NextMouseTrackingEvent(bool, bool) override {
+    if (m_next >= m_points.size()) return {};
+    const bool last = m_next + 1 == m_points.size();
+    return Event(last ? MouseTrackingEvent::Type::Release : MouseTrackingEvent::Type::Drag, m_points[m_next++]);
+  }
+  void Alert() override {}
+
+ private:
+  static MouseTrackingEvent Event(MouseTrackingEvent::Type type, PointF point) {
+    MouseTrackingEvent event;
+    event.type = type;
+    event.viewPoint = point;
+    return event;
+  }
+
+  std::vector<PointF> m_points;
+  std::size_t m_next = 1;
+};
+
+QAction* ItemOf(QMenu& menu, const std::string& action) {
+  for (QAction* item : menu.actions()) {
+    if (RoutedActionName(item) == action) return item;
+  }
+  return nullptr;
+}
+
+TEST(ToolsMenuRealWindow, AFreehandPathDrawnWithTheToolsMenusToolExports) {
+  ScopedMemoryDefaults defaults;
+  ScriptedDialogs dialogs;
+  DocumentController controller([] { return std::make_unique<Document>(); });
+  SetApplicationChain([&controller] {
+    std::vector<Runtime::IActionTarget*> chain;
+    if (DocumentBase* document = controller.CurrentDocument()) chain = document->ResponderTargets();
+    return chain;
+  });
+  auto* document = static_cast<Document*>(controller.NewDocument());
+  ASSERT_NE(document, nullptr);
+  DocumentWindow& window = *document->Window();
+  LXView& canvas = *document->mainView();
+  ASSERT_TRUE(ShowAndWait(window));
+
+  // Tools, then Freehand Draw, with the mouse.
+  QMenuBar& bar = *window.menuBar();
+  QAction* toolsTitle = nullptr;
+  for (QAction* menu : bar.actions()) {
+    if (menu->text().remove('&') == QLatin1String("Tools")) toolsTitle = menu;
+  }
+  ASSERT_NE(toolsTitle, nullptr);
+  QMenu& tools = *toolsTitle->menu();
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(toolsTitle).center());
+  QElapsedTimer timer;
+  timer.start();
+  while (!tools.isVisible() && timer.elapsed() < 2000) ProcessEvents(10);
+  ASSERT_TRUE(tools.isVisible());
+  ProcessEvents(100);
+  CaptureAround(window).save(ScreenshotPath("tools-menu.png"));
+  QAction* freehand = ItemOf(tools, "toolFreehandDraw:");
+  ASSERT_NE(freehand, nullptr);
+  EXPECT_TRUE(freehand->isEnabled());
+  QTest::mouseClick(&tools, Qt::LeftButton, {}, tools.actionGeometry(freehand).center());
+  ProcessEvents(100);
+  EXPECT_FALSE(tools.isVisible());
+  ASSERT_TRUE(document->isToolEngagedWithName("createFreehand"));
+  WindowUpdateTicker::WindowDidUpdate().Notify(&window);
+  // No selection tool is current any more.
+  EXPECT_FALSE(document->toolbarSelectControl()->isSelectedForSegment(0));
+
+  // A wave across the drawing area, in document units.
+  std::vector<PointF> stroke;
+  for (int i = 0; i <= 40; ++i) {
+    const float x = -300.0f + 15.0f * static_cast<float>(i);
+    stroke.push_back(canvas.toolDelegate()->ConvertDocToView({x, 120.0f * std::sin(static_cast<float>(i) / 6.0f)}));
+  }
+  KyvSoftware::Tools::ITool* tool = canvas.tools()->GetActionTool().second;
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(tool->GetMouseTool(), nullptr);
+  ScriptedDrag drag(canvas, stroke);
+  tool->SetDelegate(drag);
+  tool->GetMouseTool()->OnLButtonDown({}, drag.ConvertViewToDoc(stroke.front()));
+  tool->SetDelegate(*canvas.toolDelegate());
+  ProcessEvents(100);
+
+  const RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  ASSERT_EQ(root.GetKids().size(), 1u);
+  EXPECT_NE(dynamic_cast<const RI::CKyvCurvePath*>(root.GetKids().front().get()), nullptr);
+  EXPECT_EQ(document->undoStack()->undoText(), "Freehand Draw");
+  EXPECT_TRUE(document->IsDocumentEdited());
+  CaptureAround(window).save(ScreenshotPath("freehand-path.png"));
+
+  // The quilting robot's file of the drawing holds the path.
+  RI::ExportRun run;
+  RI::ExportParam asDrawn;
+  asDrawn.boolValue = true;
+  const RI::ExportRunResult started =
+      run.Start(RI::EExportMode::QuiltingRobot, *document->pdDoc(), "", {{RI::ExportKeys::kQuiltingAsDrawn, asDrawn}});
+  ASSERT_TRUE(started.Succeeded()) << started.message;
+  const QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  RI::ExportSaveValues robot;
+  robot.format = 13;
+  const std::filesystem::path target = folder.filePath("wave.7kt").toStdString();
+  const RI::ExportRunResult saved = run.Save(target, robot, {});
+  ASSERT_TRUE(saved.Succeeded()) << saved.message;
+  const RI::Load7KTGraphicsResult loaded =
+      RI::Load7KTGraphics(target.wstring().c_str(), RI::Load7KTGraphicsSettings());
+  EXPECT_EQ(loaded.status, RI::k7KTOK);
+  ASSERT_NE(loaded.root, nullptr);
+  EXPECT_FALSE(loaded.root->GetKids().empty());
+
+  document->UpdateChangeCount(DocumentBase::ChangeCleared);
+  controller.CloseAllDocuments();
+  SetApplicationChain({});
+  ProcessEvents();
+}
+
+}  // namespace
