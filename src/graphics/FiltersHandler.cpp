@@ -55,6 +55,15 @@ bool CFiltersHandler::ApplyFilter(CColourMap32bit* map, std::uint32_t objectColo
         [object](std::uint32_t& pixel, bool near) { pixel = (near ? object : pixel & 0xFFFFFFu) | 0xFF000000u; });
     return true;
   }
+  if (filterType == 4) {
+    // Thinning needs nothing of the processor but its frame: it runs on a byte map of the
+    // thinned colour and writes the map's colours back once.
+    const CommonTypes::SizeI size = map->GetSize();
+    ThinColourMapInPlace(map->GetData(), static_cast<std::size_t>(std::max(size.width, 0)),
+                         static_cast<std::size_t>(std::max(size.height, 0)), objectColour,
+                         static_cast<std::size_t>(MarginOf(filterType)));
+    return true;
+  }
   CIpBmp processor;
   processor.InitBitmap(map, objectColour, backgroundColour, MarginOf(filterType),
                        MarginColourOf(filterType, objectColour));
