@@ -1,6 +1,6 @@
 // The picture paths beside their floors: libpng reading into one buffer for PNG decoding,
-// libjpeg compressing the same samples for JPEG encoding, a plain copy of the picture for
-// the per-pixel filters.
+// libjpeg reading into one buffer for JPEG decoding, libjpeg compressing the same samples
+// for JPEG encoding, a plain copy of the picture for the per-pixel filters.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -80,6 +80,55 @@ void PngDecodeLibpngFloor(benchmark::State& state)
         std::unique_ptr<png_byte[]> buffer(new png_byte[PNG_IMAGE_SIZE(image)]);
         if (!png_image_finish_read(&image, nullptr, buffer.get(), 0, nullptr))
             state.SkipWithError("libpng failed");
+        benchmark::DoNotOptimize(buffer.get());
+    }
+    CountPixels(state);
+}
+
+std::vector<unsigned char> PhotoJpeg(std::uint32_t width, std::uint32_t height)
+{
+    const std::vector<std::uint32_t> argb = PhotoARGB(width, height);
+    auto bytes = MakeImageIO()->EncodedJpgBytesFromARGB(width, height, reinterpret_cast<const unsigned char*>(argb.data()),
+                                                        width * 4, false, {});
+    if (bytes.empty())
+        throw std::runtime_error("no JPEG");
+    return bytes;
+}
+
+void JpegDecodeOurs(benchmark::State& state)
+{
+    const auto bytes = PhotoJpeg(Width(state), Height(state));
+    const auto io = MakeImageIO();
+    for (auto _ : state) {
+        DIB_ARGB dib;
+        if (!io->CreateDIBFromImageFileBytes(bytes.data(), unsigned(bytes.size()), dib))
+            state.SkipWithError("decoding failed");
+        benchmark::DoNotOptimize(dib.pixels.data());
+    }
+    CountPixels(state);
+}
+
+// libjpeg alone, RGB rows into one buffer.
+void JpegDecodeLibjpegFloor(benchmark::State& state)
+{
+    const auto bytes = PhotoJpeg(Width(state), Height(state));
+    for (auto _ : state) {
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr jerr;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        const std::size_t rowBytes = std::size_t(cinfo.output_width) * 3;
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[rowBytes * cinfo.output_height]);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = buffer.get() + cinfo.output_scanline * rowBytes;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
         benchmark::DoNotOptimize(buffer.get());
     }
     CountPixels(state);
@@ -202,6 +251,8 @@ void MedianCut256(benchmark::State& state)
 BENCHMARK(PngDecodeOurs)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(PngDecodeOursPremultiplied)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(PngDecodeLibpngFloor)->Apply(BenchPictures::PictureSizes);
+BENCHMARK(JpegDecodeOurs)->Apply(BenchPictures::PictureSizes);
+BENCHMARK(JpegDecodeLibjpegFloor)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(JpegEncodeOursOpaque)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(JpegEncodeOursTransparentEdge)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(JpegEncodeLibjpegFloor)->Apply(BenchPictures::PictureSizes);
