@@ -1,6 +1,7 @@
 // Pattern fills with their underlay, beside the cost of writing the same stitches as a DST
 // file: squares and rings (a circle with a hole) of 100, 200 and 400 mm, and a wavy outline
-// of 1200 points at 200 mm. Each prints its stitches, the time per stitch and that time as
+// of 1200 points at 200 mm, started at its first point and far from it (where the underlay
+// shrinks the area on a raster). Each prints its stitches, the time per stitch and that time as
 // a multiple of the DST writer's per stitch ("xDST").
 #include <benchmark/benchmark.h>
 
@@ -46,7 +47,8 @@ std::vector<PointI> Wavy(int radius, int points) {
   return outline;
 }
 
-std::unique_ptr<SFillStitch> Fill(const std::vector<PointI>& outline, const std::vector<PointI>& hole) {
+std::unique_ptr<SFillStitch> Fill(const std::vector<PointI>& outline, const std::vector<PointI>& hole,
+                                  int startIndex = 0) {
   const std::vector<ECurvePointType> kinds(std::max(outline.size(), hole.size()), eCornerPoint);
   PointTypeView view;
   view.curveKinds = kinds.data();
@@ -54,7 +56,7 @@ std::unique_ptr<SFillStitch> Fill(const std::vector<PointI>& outline, const std:
   fill->SetDefaults();
   fill->SetSingleDensity(4);
   if (!hole.empty()) fill->AddHole(hole.data(), view, static_cast<int>(hole.size()), MyObjectWithHoles::eNoCheck);
-  fill->GetShape()->startIndex = 0;
+  fill->GetShape()->startIndex = startIndex;
   fill->GetShape()->endIndex = static_cast<int>(outline.size() / 2);
   return fill;
 }
@@ -130,8 +132,13 @@ void FillWavyOutline(benchmark::State& state) {
   Run(state, *Fill(Wavy(static_cast<int>(state.range(0)) * 5, 1200), {}));
 }
 
+void FillWavyOutlineStartedElsewhere(benchmark::State& state) {
+  Run(state, *Fill(Wavy(static_cast<int>(state.range(0)) * 5, 1200), {}, 700));
+}
+
 }  // namespace
 
 BENCHMARK(FillSquare)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillRing)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillWavyOutline)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillWavyOutlineStartedElsewhere)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
+#include "maths/ScanLineFill.h"
 
 namespace KyvSoftware {
 class CBaseArchiver;
@@ -50,6 +51,8 @@ class BWMap {
   // width x height values, 1 for set and 0 for clear, rows from the top.
   void ExtractBitmapData(std::vector<int>& values, std::uint32_t& width,
                          std::uint32_t& height) const;
+  // The set pixels as runs, row by row from the top, each row from the left.
+  std::vector<Maths::Sline> SetRuns() const;
 
   // Runs x0..x1 (inclusive) of row y, clipped to the map. Runs of more than 8,388,608 pixels
   // throw std::runtime_error "lineData is too small.".

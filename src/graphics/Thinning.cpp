@@ -3,11 +3,14 @@
 // pixel takes the colour of its neighbour on the stripped side.
 #include "graphics/IpBmp.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "fundamentals/ScratchBuffer.h"
 
 namespace KyvSoftware::Graphics {
 
@@ -150,7 +153,7 @@ constexpr std::uint8_t kPassesAt[4] = {15, 12, 6, 4};
 class CFastStripper {
  public:
   // map: kThinBit for each pixel of the thinned colour, rows of width bytes; at least 6 x 6.
-  CFastStripper(std::vector<std::uint8_t> map, std::size_t width, std::size_t height)
+  CFastStripper(ScratchBuffer<std::uint8_t> map, std::size_t width, std::size_t height)
       : m_width(width), m_height(height), m_map(std::move(map)) {
     const std::size_t w = width, h = height;
     // Every pass range lies within x, y from 3 to the far edge less 3.
@@ -268,7 +271,7 @@ class CFastStripper {
 
   const std::size_t m_width;
   const std::size_t m_height;
-  std::vector<std::uint8_t> m_map;
+  ScratchBuffer<std::uint8_t> m_map;  // reused from call to call, as big as the picture
   std::vector<std::uint32_t> m_candidates;
   std::vector<std::uint32_t> m_marked;
 };
@@ -283,12 +286,18 @@ void ThinColourMapInPlace(std::uint32_t* pixels, std::size_t width, std::size_t 
   if (fullWidth * fullHeight > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return;
   if (fullWidth < 6 || fullHeight < 6) return;  // every pass range is empty
   const std::uint32_t thin = colour & 0xFFFFFFu;
-  std::vector<std::uint8_t> map(fullWidth * fullHeight, kThinBit);  // the frame has the thinned colour
+  ScratchBuffer<std::uint8_t> map(fullWidth * fullHeight);
+  // The frame has the thinned colour.
+  std::fill(map.begin(), map.begin() + margin * fullWidth, kThinBit);
   for (std::size_t y = 0; y < height; ++y) {
     const std::uint32_t* in = pixels + y * width;
-    std::uint8_t* out = map.data() + (y + margin) * fullWidth + margin;
+    std::uint8_t* row = map.data() + (y + margin) * fullWidth;
+    std::fill(row, row + margin, kThinBit);
+    std::uint8_t* out = row + margin;
     for (std::size_t x = 0; x < width; ++x) out[x] = (in[x] & 0xFFFFFFu) == thin ? kThinBit : 0;
+    std::fill(out + width, out + width + margin, kThinBit);
   }
+  std::fill(map.begin() + (margin + height) * fullWidth, map.end(), kThinBit);
   CFastStripper stripper(std::move(map), fullWidth, fullHeight);
   stripper.Run();
   // A chain never ends in the frame, which is all of the thinned colour; stripped frame
@@ -309,7 +318,7 @@ void ThinColourMapInPlace(std::uint32_t* pixels, std::size_t width, std::size_t 
 void CIpBmp::SStripping() {
   // One byte per pixel for the thinned colour; a pixel marked beforehand sends the
   // picture through the general passes, whose first purge strips it too.
-  std::vector<std::uint8_t> thin(pixels.size());
+  ScratchBuffer<std::uint8_t> thin(pixels.size());
   bool allUnmarked = true;
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const CMyRGB& p = pixels[i];
