@@ -1,6 +1,7 @@
 // The picture paths beside their floors: libpng reading into one buffer for PNG decoding,
 // libjpeg reading into one buffer for JPEG decoding, libjpeg compressing the same samples
-// for JPEG encoding, a plain copy of the picture for the per-pixel filters.
+// for JPEG encoding, a plain copy of the picture for the per-pixel filters, the city-block
+// distance and the border tracing.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -16,6 +17,7 @@
 #include "graphics/ImageEnhance.h"
 #include "graphics/ImageIO.h"
 #include "graphics/MedianQuant.h"
+#include "maths/BorderTracer.h"
 
 using namespace KyvSoftware::Graphics;
 
@@ -233,6 +235,45 @@ void GrowObjects3x3(benchmark::State& state)
     CountPixels(state);
 }
 
+// The shape picture as the int grid the distance marking and the border tracer take:
+// 1 on black.
+std::vector<std::int32_t> ShapeGrid(std::uint32_t width, std::uint32_t height)
+{
+    const CColourMap32bit map = BenchPictures::Shapes(width, height);
+    std::vector<std::int32_t> grid(std::size_t(width) * height);
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        grid[i] = (map.GetData()[i] & 0xFFFFFFu) == 0 ? 1 : 0;
+    return grid;
+}
+
+void CityBlockDistance(benchmark::State& state)
+{
+    const std::vector<std::int32_t> source = ShapeGrid(Width(state), Height(state));
+    std::vector<std::int32_t> grid(source.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(grid.data(), source.data(), 4 * source.size());
+        state.ResumeTiming();
+        CImageEnhance::TwoPassDilateDistanceMarking(grid, Width(state), Height(state));
+        benchmark::DoNotOptimize(grid.data());
+    }
+    CountPixels(state);
+}
+
+void BorderTracing(benchmark::State& state)
+{
+    const std::vector<std::int32_t> grid = ShapeGrid(Width(state), Height(state));
+    for (auto _ : state) {
+        KyvSoftware::Maths::CBorderTracer tracer;
+        tracer.size = {std::int32_t(Width(state)), std::int32_t(Height(state))};
+        tracer.bitmap = grid.data();
+        tracer.createControlPoints = false;
+        tracer.CreateBorderPoints();
+        benchmark::DoNotOptimize(tracer.controlPoints.data());
+    }
+    CountPixels(state);
+}
+
 void MedianCut256(benchmark::State& state)
 {
     const CColourMap32bit map = BenchPictures::Photo(Width(state), Height(state));
@@ -259,4 +300,6 @@ BENCHMARK(JpegEncodeLibjpegFloor)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(CopyFloor)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(GaussianBlurSigma2)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(GrowObjects3x3)->Apply(BenchPictures::PictureSizes);
+BENCHMARK(CityBlockDistance)->Apply(BenchPictures::PictureSizes);
+BENCHMARK(BorderTracing)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(MedianCut256)->Apply(BenchPictures::PictureSizes);
