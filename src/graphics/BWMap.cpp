@@ -73,11 +73,6 @@ void BWMap::SetSizeAndClear(std::uint32_t newWidth, std::uint32_t newHeight) {
 
 SizeI BWMap::GetSize() const { return SizeI{std::int32_t(width), std::int32_t(height)}; }
 
-int BWMap::GetPixel(std::int32_t x, std::int32_t y) const {
-  if (x < 0 || y < 0) return 1;
-  return BitAt(*this, std::uint64_t(x), std::uint64_t(y));
-}
-
 int BWMap::GetPixelUnchecked(std::int32_t x, std::int32_t y) const {
   return (bits[std::size_t(y) * bytesPerRow + std::size_t(x >> 3)] >> (7 - (x & 7))) & 1;
 }

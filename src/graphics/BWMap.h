@@ -40,7 +40,13 @@ class BWMap {
 
   CommonTypes::SizeI GetSize() const;
   // 1 or 0; 1 for every coordinate outside the map.
-  int GetPixel(std::int32_t x, std::int32_t y) const;
+  // Inline: the fill engine asks it for every pixel along its rows.
+  int GetPixel(std::int32_t x, std::int32_t y) const {
+    if (x < 0 || y < 0 || std::uint32_t(x) >= width || std::uint32_t(y) >= height) return 1;
+    const std::uint64_t index = std::uint64_t(y) * bytesPerRow + (std::uint32_t(x) >> 3);
+    if (index >= bits.size()) return 1;
+    return (bits[index] >> (7 - (x & 7))) & 1;
+  }
   // The caller keeps (x, y) inside the map.
   int GetPixelUnchecked(std::int32_t x, std::int32_t y) const;
   void SetPixel(std::int32_t x, std::int32_t y);
