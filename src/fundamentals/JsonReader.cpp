@@ -320,7 +320,6 @@ CShNode Parse(const std::string& text) {
   std::vector<std::shared_ptr<Node>> dropped;
   std::string currentKey;
   std::uint32_t counter = 1;
-  std::string scratch;
 
   // Inserted under the current key; the node stays reachable in every case.
   auto insert = [&](std::shared_ptr<Node> node) -> Node* {
@@ -355,18 +354,17 @@ CShNode Parse(const std::string& text) {
         break;
       case '"': {
         const std::size_t keyStart = pos;
-        ReadQuoted(text, pos, true, scratch);
-        UnescapeI(scratch);
-        currentKey = scratch;
+        ReadQuoted(text, pos, true, currentKey);
+        UnescapeI(currentKey);
         if (pos >= size) throw FormatError(text, keyStart);
         const std::size_t value = FindValueStart(text, pos);
         if (value == std::string::npos) throw FormatError(text, keyStart);
         if (text[value] == '"') {
           pos = value;
-          // A value running into the end of the text has swallowed the closing braces.
-          if (!ReadQuoted(text, pos, false, scratch)) throw FormatError(text, keyStart);
+          // Read straight into the node's text. A value running into the end of the text
+          // has swallowed the closing braces.
           std::shared_ptr<Node> node = make();
-          node->text() = scratch;
+          if (!ReadQuoted(text, pos, false, node->text())) throw FormatError(text, keyStart);
           insert(std::move(node));
         }
         break;
