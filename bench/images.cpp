@@ -1,6 +1,7 @@
 // The picture paths beside their floors: libpng reading into one buffer for PNG decoding,
-// libjpeg compressing the same samples for JPEG encoding, a plain copy of the picture for
-// the per-pixel filters.
+// libjpeg reading into one buffer for JPEG decoding, libjpeg compressing the same samples
+// for JPEG encoding, a plain copy of the picture for the per-pixel filters, the city-block
+// distance and the border tracing.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -16,6 +17,7 @@
 #include "graphics/ImageEnhance.h"
 #include "graphics/ImageIO.h"
 #include "graphics/MedianQuant.h"
+#include "maths/BorderTracer.h"
 
 using namespace KyvSoftware::Graphics;
 
@@ -80,6 +82,55 @@ void PngDecodeLibpngFloor(benchmark::State& state)
         std::unique_ptr<png_byte[]> buffer(new png_byte[PNG_IMAGE_SIZE(image)]);
         if (!png_image_finish_read(&image, nullptr, buffer.get(), 0, nullptr))
             state.SkipWithError("libpng failed");
+        benchmark::DoNotOptimize(buffer.get());
+    }
+    CountPixels(state);
+}
+
+std::vector<unsigned char> PhotoJpeg(std::uint32_t width, std::uint32_t height)
+{
+    const std::vector<std::uint32_t> argb = PhotoARGB(width, height);
+    auto bytes = MakeImageIO()->EncodedJpgBytesFromARGB(width, height, reinterpret_cast<const unsigned char*>(argb.data()),
+                                                        width * 4, false, {});
+    if (bytes.empty())
+        throw std::runtime_error("no JPEG");
+    return bytes;
+}
+
+void JpegDecodeOurs(benchmark::State& state)
+{
+    const auto bytes = PhotoJpeg(Width(state), Height(state));
+    const auto io = MakeImageIO();
+    for (auto _ : state) {
+        DIB_ARGB dib;
+        if (!io->CreateDIBFromImageFileBytes(bytes.data(), unsigned(bytes.size()), dib))
+            state.SkipWithError("decoding failed");
+        benchmark::DoNotOptimize(dib.pixels.data());
+    }
+    CountPixels(state);
+}
+
+// libjpeg alone, RGB rows into one buffer.
+void JpegDecodeLibjpegFloor(benchmark::State& state)
+{
+    const auto bytes = PhotoJpeg(Width(state), Height(state));
+    for (auto _ : state) {
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr jerr;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        const std::size_t rowBytes = std::size_t(cinfo.output_width) * 3;
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[rowBytes * cinfo.output_height]);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = buffer.get() + cinfo.output_scanline * rowBytes;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
         benchmark::DoNotOptimize(buffer.get());
     }
     CountPixels(state);
@@ -184,6 +235,45 @@ void GrowObjects3x3(benchmark::State& state)
     CountPixels(state);
 }
 
+// The shape picture as the int grid the distance marking and the border tracer take:
+// 1 on black.
+std::vector<std::int32_t> ShapeGrid(std::uint32_t width, std::uint32_t height)
+{
+    const CColourMap32bit map = BenchPictures::Shapes(width, height);
+    std::vector<std::int32_t> grid(std::size_t(width) * height);
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        grid[i] = (map.GetData()[i] & 0xFFFFFFu) == 0 ? 1 : 0;
+    return grid;
+}
+
+void CityBlockDistance(benchmark::State& state)
+{
+    const std::vector<std::int32_t> source = ShapeGrid(Width(state), Height(state));
+    std::vector<std::int32_t> grid(source.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(grid.data(), source.data(), 4 * source.size());
+        state.ResumeTiming();
+        CImageEnhance::TwoPassDilateDistanceMarking(grid, Width(state), Height(state));
+        benchmark::DoNotOptimize(grid.data());
+    }
+    CountPixels(state);
+}
+
+void BorderTracing(benchmark::State& state)
+{
+    const std::vector<std::int32_t> grid = ShapeGrid(Width(state), Height(state));
+    for (auto _ : state) {
+        KyvSoftware::Maths::CBorderTracer tracer;
+        tracer.size = {std::int32_t(Width(state)), std::int32_t(Height(state))};
+        tracer.bitmap = grid.data();
+        tracer.createControlPoints = false;
+        tracer.CreateBorderPoints();
+        benchmark::DoNotOptimize(tracer.controlPoints.data());
+    }
+    CountPixels(state);
+}
+
 void MedianCut256(benchmark::State& state)
 {
     const CColourMap32bit map = BenchPictures::Photo(Width(state), Height(state));
@@ -202,10 +292,14 @@ void MedianCut256(benchmark::State& state)
 BENCHMARK(PngDecodeOurs)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(PngDecodeOursPremultiplied)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(PngDecodeLibpngFloor)->Apply(BenchPictures::PictureSizes);
+BENCHMARK(JpegDecodeOurs)->Apply(BenchPictures::PictureSizes);
+BENCHMARK(JpegDecodeLibjpegFloor)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(JpegEncodeOursOpaque)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(JpegEncodeOursTransparentEdge)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(JpegEncodeLibjpegFloor)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(CopyFloor)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(GaussianBlurSigma2)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(GrowObjects3x3)->Apply(BenchPictures::PictureSizes);
+BENCHMARK(CityBlockDistance)->Apply(BenchPictures::PictureSizes);
+BENCHMARK(BorderTracing)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(MedianCut256)->Apply(BenchPictures::PictureSizes);

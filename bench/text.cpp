@@ -73,7 +73,7 @@ void Utf16ToUtf8Icu(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Utf8ToUtf16Ours)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 22);
-BENCHMARK(Utf8ToUtf16Icu)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 22);
+BENCHMARK(Utf8ToUtf16Ours)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 22)->Arg(12 << 20);
+BENCHMARK(Utf8ToUtf16Icu)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 22)->Arg(12 << 20);
 BENCHMARK(Utf16ToUtf8Ours)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 22);
 BENCHMARK(Utf16ToUtf8Icu)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 22);

@@ -45,11 +45,28 @@ CColourMap32bit Strokes(int width, int height) {
   return map;
 }
 
+// Shapes that grow with the picture, as a scan at a finer resolution gives them: discs
+// and bars whose thickness is a fixed part of the height (some 110 peeling cycles at 12
+// megapixels), over a sprinkling of specks that no pass strips, as a scan's noise leaves.
+CColourMap32bit ScaledShapes(int width, int height) {
+  CColourMap32bit map(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), kWhite);
+  std::uint32_t* data = map.GetData();
+  const int r = height / 27, cell = 3 * r;
+  std::mt19937 random(11);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int cx = x % cell - cell / 2, cy = y % cell - cell / 2;
+      const bool disc = (x / cell + y / cell) % 2 == 0 && cx * cx + cy * cy <= r * r;
+      const bool bar = (x + 2 * y) % (7 * cell) < 2 * r;
+      const bool speck = random() % 32 == 0;
+      if (disc || bar || speck) data[static_cast<std::size_t>(y) * width + x] = kBlack;
+    }
+  return map;
+}
+
 const int kSizes[3][2] = {{1000, 1000}, {2000, 2000}, {4000, 3000}};
 
-void Thinning(benchmark::State& state) {
-  const auto& size = kSizes[state.range(0)];
-  const CColourMap32bit picture = Strokes(size[0], size[1]);
+void Thin(benchmark::State& state, const CColourMap32bit& picture) {
   const CFiltersHandler handler(4, 4);
   for (auto _ : state) {
     state.PauseTiming();
@@ -58,6 +75,17 @@ void Thinning(benchmark::State& state) {
     handler.ApplyFilter(&map, 0, 0xFFFFFF);
     benchmark::DoNotOptimize(map.GetData());
   }
+}
+
+void Thinning(benchmark::State& state) {
+  const auto& size = kSizes[state.range(0)];
+  Thin(state, Strokes(size[0], size[1]));
+  state.SetLabel(std::to_string(size[0] * size[1] / 1000000) + " MP");
+}
+
+void ThinningScaledShapes(benchmark::State& state) {
+  const auto& size = kSizes[state.range(0)];
+  Thin(state, ScaledShapes(size[0], size[1]));
   state.SetLabel(std::to_string(size[0] * size[1] / 1000000) + " MP");
 }
 
@@ -76,4 +104,5 @@ void PictureCopy(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Thinning)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ThinningScaledShapes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PictureCopy)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -285,19 +285,12 @@ void FillShape::UpdateShapePixelPoints() {
     for (PointI& p : shapePixelPoints) p = p - bitmapOrigin;
   };
   if (width <= 0 || height <= 0) return keepOld();
-  std::vector<int> grid(static_cast<std::size_t>(width * height), 0);
-  for (const Sline& s : scanLines) {
-    if (s.y < 0 || s.y >= height) continue;
-    const std::int64_t a = std::max<std::int64_t>(s.x1, 0), b = std::min<std::int64_t>(s.x2, width - 1);
-    int* row = grid.data() + static_cast<std::size_t>(s.y * width);
-    for (std::int64_t x = a; x <= b; ++x) row[x] = 1;
-  }
+  // Traced straight from the spans: a raster of the area would cost more than the fill.
   Maths::CBorderTracer tracer;
   tracer.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
-  tracer.bitmap = grid.data();
   tracer.createControlPoints = false;
   tracer.allCorners = false;
-  tracer.CreateBorderPoints();
+  tracer.CreateBorderPointsFromSpans(scanLines);
   const Maths::CBorderTracer::BorderInfo* border = tracer.GetBorderPoints();
   if (border == nullptr || border->count <= 0) return keepOld();
   shapePixelPoints.assign(border->points, border->points + border->count);

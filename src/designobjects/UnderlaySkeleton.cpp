@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "designobjects/FillShape.h"
+#include "fundamentals/ScratchBuffer.h"
 #include "graphics/BWMap.h"
 #include "graphics/ImageEnhance.h"
 #include "maths/BorderTracer.h"
@@ -174,27 +175,102 @@ void PromoteSkeletonPoint(std::vector<std::int32_t>& cells, SizeI size, std::int
   }
 }
 
+namespace {
+
+// The skeleton rule of IsSkeletonPoint over a whole grid of w x h cells at once, rows
+// walked with pointers: the indices in order.
+void SkeletonIndices(const std::int32_t* cells, std::int64_t w, std::int64_t h, std::vector<std::int32_t>& out) {
+  auto at = [&](std::int64_t x, std::int64_t y) { return x < 0 || y < 0 || x >= w || y >= h ? -1 : cells[y * w + x]; };
+  for (std::int64_t y = 0; y < h; ++y)
+    for (std::int64_t x = 0; x < w; ++x) {
+      const std::int32_t v = cells[y * w + x];
+      if (v <= 0) continue;
+      const std::int32_t side = std::max({at(x, y - 1), at(x - 1, y), at(x + 1, y), at(x, y + 1)});
+      bool ridge = side != 0 && side == v;
+      if (!ridge) {
+        const std::int32_t diagonal = std::max({at(x - 1, y - 1), at(x - 1, y + 1), at(x + 1, y - 1), at(x + 1, y + 1)});
+        ridge = diagonal != 0 && diagonal == v;
+      }
+      if (ridge) out.push_back(static_cast<std::int32_t>(y * w + x));
+    }
+}
+
+}  // namespace
+
 std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixels,
                                                  const std::vector<std::int32_t>& counts, std::int32_t f) {
   std::vector<ShapeContours> shapes;
-  if (f <= 0) return shapes;
-  ShapeBitmapData data = GetShapeBitmapData(pixels, counts, ePixelMaskingInsideOnly);
-  std::vector<std::int32_t>& cells = data.cells;
-  const SizeI size = data.Size();
-  if (!GridMatches(cells, size)) return shapes;
+  if (f <= 0 || pixels.empty()) return shapes;
+  // GetShapeBitmapData (inside only), the skeleton and the threshold, on cells reused
+  // from call to call: a fresh grid of the area's size costs more in page faults than
+  // the work on it.
+  const KyvSoftware::CommonTypes::RectI bounds = KyvSoftware::Maths::GetBoundingRectangle(
+      pixels.data(), static_cast<int>(std::min<std::size_t>(pixels.size(), INT32_MAX)));
+  const std::int64_t width = std::int64_t{bounds.right} + 1 - bounds.left;
+  const std::int64_t height = std::int64_t{bounds.bottom} + 1 - bounds.top;
+  if (width <= 0 || height <= 0 || width > kMaxFillRasterSide + 1 || height > kMaxFillRasterSide + 1 ||
+      width * height > kMaxFillRasterCells)
+    return shapes;
+  const PointI origin{bounds.left, bounds.top};
+  KyvSoftware::ScratchBuffer<std::int32_t> grid(static_cast<std::size_t>(width * height));
+  std::int32_t* cells = grid.data();
+  std::fill(grid.begin(), grid.end(), 0);
+  for (const PointI& p : pixels)
+    cells[static_cast<std::size_t>((p.y - bounds.top) * width + (p.x - bounds.left))] = 1;
+  KyvSoftware::Graphics::CImageEnhance::TwoPassDilateDistanceMarking(cells, static_cast<std::uint32_t>(width),
+                                                                    static_cast<std::uint32_t>(height));
+  std::vector<KyvSoftware::Maths::Sline> spans;
+  if (KyvSoftware::Maths::GetScanLinesToFillPolygon(pixels, counts, spans,
+                                                    static_cast<KyvSoftware::Maths::EGetScanLineGapHandling>(0))) {
+    KyvSoftware::Maths::OffsetScanLines(spans, -bounds.left, -bounds.top);
+    for (const KyvSoftware::Maths::Sline& s : spans) {
+      if (s.y < 0 || s.y >= height) continue;
+      const std::int64_t a = std::max<std::int64_t>(s.x1, 0), b = std::min<std::int64_t>(s.x2, width - 1);
+      std::int32_t* row = cells + s.y * width;
+      for (std::int64_t x = a; x <= b; ++x) row[x] = -row[x];
+    }
+    for (std::int32_t& v : grid) v = v < 1 ? -v : 0;
+  }
+
   // The ridge is found on the distances before any cell is raised.
-  for (std::int32_t index : ExtractSkeletonPtIndexes(cells, size, true)) PromoteSkeletonPoint(cells, size, index, f);
-  for (std::int32_t& v : cells) v = v >= f ? 1 : 0;
+  std::vector<std::int32_t> ridge;
+  SkeletonIndices(cells, width, height, ridge);
+  for (const std::int32_t index : ridge) {
+    const std::int64_t x = index % width, y = index / width;
+    auto raise = [&](std::int64_t cx, std::int64_t cy) {
+      if (cx < 0 || cy < 0 || cx >= width || cy >= height) return;
+      std::int32_t& cell = cells[cy * width + cx];
+      if (cell > 0) cell = f;
+    };
+    raise(x, y);
+    raise(x, y - 1);
+    raise(x - 1, y);
+    raise(x + 1, y);
+    raise(x, y + 1);
+  }
+  // What stays is traced from its runs.
+  std::vector<KyvSoftware::Maths::Sline> kept;
+  for (std::int64_t y = 0; y < height; ++y) {
+    const std::int32_t* row = cells + y * width;
+    for (std::int64_t x = 0; x < width;) {
+      if (row[x] < f) {
+        ++x;
+        continue;
+      }
+      const std::int64_t start = x;
+      while (x < width && row[x] >= f) ++x;
+      kept.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x - 1), static_cast<std::int32_t>(y)});
+    }
+  }
 
   KyvSoftware::Maths::CBorderTracer tracer;
-  tracer.size = size;
-  tracer.bitmap = cells.data();
+  tracer.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
   tracer.createControlPoints = false;
   tracer.allCorners = false;
-  tracer.CreateBorderPoints();
+  tracer.CreateBorderPointsFromSpans(kept);
   auto placed = [&](const KyvSoftware::Maths::CBorderTracer::BorderInfo& info) {
     std::vector<PointI> contour(info.points, info.points + info.count);
-    for (PointI& p : contour) p = p + data.origin;
+    for (PointI& p : contour) p = p + origin;
     return contour;
   };
   for (int k = 1; k <= tracer.shapeCount; ++k) {

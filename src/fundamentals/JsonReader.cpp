@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "fundamentals/FileAccess.h"
@@ -66,18 +67,78 @@ T LeadingNumber(const std::string& text) {
 // ---------------------------------------------------------------------------------------
 // Node and handle
 
-Node::Node() : m_body(std::make_unique<Body>()) {}
+namespace Detail {
+
+namespace {
+
+// Blocks grow from a few pages to a megabyte, so that small documents stay small and big
+// ones need few blocks.
+constexpr std::size_t kFirstBlock = 16 * 1024, kLargestBlock = 1024 * 1024;
+
+}  // namespace
+
+DocumentArena* DocumentArena::Make() { return new DocumentArena(); }
+
+DocumentArena::~DocumentArena() {
+  while (m_blocks != nullptr) {
+    Block* next = m_blocks->next;
+    ::operator delete(m_blocks);
+    m_blocks = next;
+  }
+}
+
+void* DocumentArena::Allocate(std::size_t bytes, std::size_t alignment) {
+  if (!m_sealed) return Carve(bytes, alignment);
+  const std::lock_guard<std::mutex> guard(m_lock);
+  return Carve(bytes, alignment);
+}
+
+void* DocumentArena::Carve(std::size_t bytes, std::size_t alignment) {
+  auto aligned = [alignment](char* p) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
+    return reinterpret_cast<char*>((at + alignment - 1) & ~(std::uintptr_t{alignment} - 1));
+  };
+  char* at = m_next == nullptr ? nullptr : aligned(m_next);
+  if (at == nullptr || at > m_end || static_cast<std::size_t>(m_end - at) < bytes) {
+    m_blockSize = m_blockSize == 0 ? kFirstBlock : std::min(2 * m_blockSize, kLargestBlock);
+    const std::size_t header = (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    const std::size_t size = std::max(m_blockSize, header + bytes + alignment);
+    auto* block = static_cast<Block*>(::operator new(size));
+    block->next = m_blocks;
+    m_blocks = block;
+    m_next = reinterpret_cast<char*>(block) + header;
+    m_end = reinterpret_cast<char*>(block) + size;
+    at = aligned(m_next);
+  }
+  m_next = at + bytes;
+  return at;
+}
+
+}  // namespace Detail
+
+Node::Node() : m_body(new Body(nullptr), BodyDeleter{false}) {}
+
+Node::Node(Detail::DocumentArena* arena)
+    : m_body(new (arena->Allocate(sizeof(Body), alignof(Body))) Body(arena), BodyDeleter{true}) {}
 
 Node::~Node() {
   if (!m_body) return;
-  // Children owned only by us are emptied before they go, so no destructor recurses.
+  // Children owned only by us are emptied before they go, so no destructor recurses. They
+  // go in the order of their addresses, lowest first: that is the order a parsed
+  // document's arena handed them out, so the walk runs through memory once, front to back,
+  // rather than by key order, which scatters over the whole document.
   std::vector<std::shared_ptr<Node>> pending;
   auto takeChildren = [&pending](Node& node) {
+    const std::size_t first = pending.size();
     for (auto& entry : node.m_body->children) {
       std::shared_ptr<Node>& child = entry.second.m_node;
       if (child && child.use_count() == 1) pending.push_back(std::move(child));
     }
     node.m_body->children.clear();
+    std::sort(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end(),
+              [](const std::shared_ptr<Node>& a, const std::shared_ptr<Node>& b) {
+                return std::greater<const Node*>()(a.get(), b.get());
+              });
   };
   takeChildren(*this);
   while (!pending.empty()) {
@@ -179,12 +240,18 @@ bool ReadQuoted(const std::string& text, std::size_t& pos, bool isKey, std::stri
     pos = size;
     return false;
   }
+  const char* data = text.data();
   std::size_t p = pos + 1;
-  while (p < size && text[p] != '"') {
-    const char c = text[p++];
-    out.push_back(c);
-    if (c != '\\' || p >= size) continue;
-    const char e = text[p];
+  for (;;) {
+    // Plain characters up to the next quote or backslash go over in one piece.
+    std::size_t q = p;
+    while (q < size && data[q] != '"' && data[q] != '\\') ++q;
+    out.append(data + p, q - p);
+    p = q;
+    if (p >= size || data[p] == '"') break;
+    out.push_back('\\');
+    if (++p >= size) break;
+    const char e = data[p];
     switch (e) {
       case '"': case '/': case '\\': case 'b': case 'f': case 'n': case 'r': case 't':
         out.push_back(e);
@@ -192,7 +259,7 @@ bool ReadQuoted(const std::string& text, std::size_t& pos, bool isKey, std::stri
         break;
       case 'u': {
         const std::size_t n = std::min<std::size_t>(5, size - p);
-        out.append(text, p, n);
+        out.append(data + p, n);
         p += n;
         break;
       }
@@ -208,10 +275,25 @@ bool ReadQuoted(const std::string& text, std::size_t& pos, bool isKey, std::stri
     pos = p + 1;
     return true;
   }
-  const std::size_t colon = text.find(':', p);
-  pos = colon == std::string::npos ? size : colon + 1;
+  // The colon mostly follows at once: a plain walk beats a library search here.
+  while (p < size && data[p] != ':') ++p;
+  pos = p < size ? p + 1 : size;
   return true;
 }
+
+// The position of the first '{' or quote from pos, or npos.
+std::size_t FindValueStart(const std::string& text, std::size_t pos) {
+  const char* data = text.data();
+  for (const std::size_t size = text.size(); pos < size; ++pos)
+    if (data[pos] == '{' || data[pos] == '"') return pos;
+  return std::string::npos;
+}
+
+// Holds the parser's own claim on the arena until it returns or throws.
+struct ArenaClaim {
+  Detail::DocumentArena* arena = Detail::DocumentArena::Make();
+  ~ArenaClaim() { arena->Release(); }
+};
 
 }  // namespace
 
@@ -227,14 +309,27 @@ CShNode Parse(const std::string& text) {
   while (last > first && IsWhite(text[last - 1])) --last;
   if (first == size || text[first] != '{' || text[last - 1] != '}') throw BadParse("Not Json Data");
 
-  auto root = std::make_shared<Node>();
-  std::vector<std::shared_ptr<Node>> stack{root};
+  // Nodes, bodies and entries come from the document's arena; the tree owns its nodes,
+  // so the stack keeps plain pointers, and a member whose name was taken is kept here
+  // until the end.
+  const ArenaClaim claim;
+  Detail::DocumentArena* arena = claim.arena;
+  auto make = [arena] { return std::allocate_shared<Node>(Detail::HoldingArenaAllocator<Node>(arena), arena); };
+  const std::shared_ptr<Node> root = make();
+  std::vector<Node*> stack{root.get()};
+  std::vector<std::shared_ptr<Node>> dropped;
   std::string currentKey;
   std::uint32_t counter = 1;
-  std::string scratch;
 
-  auto insert = [&](std::shared_ptr<Node> node) {
-    stack.back()->children().emplace(Key{currentKey, counter}, CShNode(std::move(node)));
+  // Inserted under the current key; the node stays reachable in every case.
+  auto insert = [&](std::shared_ptr<Node> node) -> Node* {
+    Node* raw = node.get();
+    auto [it, inserted] = stack.back()->children().try_emplace(Key{currentKey, counter});
+    if (inserted)
+      it->second = CShNode(std::move(node));
+    else
+      dropped.push_back(std::move(node));
+    return raw;
   };
 
   std::size_t pos = 0;
@@ -245,15 +340,12 @@ CShNode Parse(const std::string& text) {
         ++counter;
         ++pos;
         break;
-      case '{': {
+      case '{':
         ++counter;
-        auto node = std::make_shared<Node>();
-        insert(node);
         // Pushed even when the key was taken: the duplicate collects its members and goes.
-        stack.push_back(std::move(node));
+        stack.push_back(insert(make()));
         ++pos;
         break;
-      }
       case '}':
         // Never pop the hidden root: a closing brace too many is malformed data.
         if (stack.size() <= 1) throw FormatError(text, pos);
@@ -262,18 +354,17 @@ CShNode Parse(const std::string& text) {
         break;
       case '"': {
         const std::size_t keyStart = pos;
-        readString(text, pos, true, scratch);
-        UnescapeI(scratch);
-        currentKey = scratch;
+        ReadQuoted(text, pos, true, currentKey);
+        UnescapeI(currentKey);
         if (pos >= size) throw FormatError(text, keyStart);
-        const std::size_t value = text.find_first_of("{\"", pos);
+        const std::size_t value = FindValueStart(text, pos);
         if (value == std::string::npos) throw FormatError(text, keyStart);
         if (text[value] == '"') {
           pos = value;
-          // A value running into the end of the text has swallowed the closing braces.
-          if (!ReadQuoted(text, pos, false, scratch)) throw FormatError(text, keyStart);
-          auto node = std::make_shared<Node>();
-          node->text() = scratch;
+          // Read straight into the node's text. A value running into the end of the text
+          // has swallowed the closing braces.
+          std::shared_ptr<Node> node = make();
+          if (!ReadQuoted(text, pos, false, node->text())) throw FormatError(text, keyStart);
           insert(std::move(node));
         }
         break;
@@ -283,6 +374,7 @@ CShNode Parse(const std::string& text) {
         break;
     }
   }
+  arena->Seal();
   return CShNode(root).TryGetNodeForKey(std::string());
 }
 

@@ -3,13 +3,17 @@
 // quoted text or a nested object as value. Numbers are quoted text, sequences are objects
 // keyed "0", "1", ... Leaf texts keep their escapes until read as strings. Every key
 // remembers roughly where in the document it stood (its order number).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KyvSoftware::Json {
@@ -32,6 +36,109 @@ struct KeyTextLess {
 };
 
 class Node;
+
+namespace Detail {
+
+// The memory of one parsed document: nodes, their bodies and their children's entries are
+// carved from a few large blocks, and nothing is given back before the whole document
+// goes. Every node made in it holds it; the last one to go frees it. Once the parser is
+// done, later allocations (entries added by operator[]) take a lock, since different
+// nodes of one tree may be changed from different threads.
+class DocumentArena {
+ public:
+  // Held once, by the caller.
+  static DocumentArena* Make();
+  DocumentArena(const DocumentArena&) = delete;
+  DocumentArena& operator=(const DocumentArena&) = delete;
+
+  void* Allocate(std::size_t bytes, std::size_t alignment);
+  void Seal() { m_sealed = true; }
+  // While the parser runs no other thread sees the arena.
+  void Hold() noexcept {
+    if (m_sealed)
+      m_holders.fetch_add(1, std::memory_order_relaxed);
+    else
+      m_holders.store(m_holders.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+  void Release() noexcept {
+    if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+
+ private:
+  DocumentArena() = default;
+  ~DocumentArena();
+  void* Carve(std::size_t bytes, std::size_t alignment);
+
+  struct Block {
+    Block* next;
+  };
+  std::atomic<std::size_t> m_holders{1};
+  bool m_sealed = false;
+  std::mutex m_lock;
+  Block* m_blocks = nullptr;
+  char* m_next = nullptr;
+  char* m_end = nullptr;
+  std::size_t m_blockSize = 0;
+};
+
+// Takes memory from an arena without holding it (the node whose parts it allocates does),
+// or from the heap without one. A copied container goes to the heap.
+template <class T>
+class ArenaAllocator {
+ public:
+  using value_type = T;
+  ArenaAllocator() noexcept = default;
+  explicit ArenaAllocator(DocumentArena* arena) noexcept : m_arena(arena) {}
+  template <class U>
+  ArenaAllocator(const ArenaAllocator<U>& other) noexcept : m_arena(other.arena()) {}
+
+  T* allocate(std::size_t n) {
+    if (m_arena == nullptr) return static_cast<T*>(::operator new(n * sizeof(T)));
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(m_arena->Allocate(n * sizeof(T), alignof(T)));
+  }
+  void deallocate(T* p, std::size_t) noexcept {
+    if (m_arena == nullptr) ::operator delete(p);
+  }
+  ArenaAllocator select_on_container_copy_construction() const noexcept { return {}; }
+  DocumentArena* arena() const noexcept { return m_arena; }
+  template <class U>
+  bool operator==(const ArenaAllocator<U>& other) const noexcept {
+    return m_arena == other.arena();
+  }
+
+ private:
+  DocumentArena* m_arena = nullptr;
+};
+
+// The allocator of a node's shared block: each block allocated holds the arena until it
+// is given back, so the arena lives while any node made in it does.
+template <class T>
+class HoldingArenaAllocator {
+ public:
+  using value_type = T;
+  explicit HoldingArenaAllocator(DocumentArena* arena) noexcept : m_arena(arena) {}
+  template <class U>
+  HoldingArenaAllocator(const HoldingArenaAllocator<U>& other) noexcept : m_arena(other.arena()) {}
+
+  T* allocate(std::size_t n) {
+    T* p = ArenaAllocator<T>(m_arena).allocate(n);
+    m_arena->Hold();
+    return p;
+  }
+  // The block's last step: nothing of it is touched after this.
+  void deallocate(T*, std::size_t) noexcept { m_arena->Release(); }
+  DocumentArena* arena() const noexcept { return m_arena; }
+  template <class U>
+  bool operator==(const HoldingArenaAllocator<U>& other) const noexcept {
+    return m_arena == other.arena();
+  }
+
+ private:
+  DocumentArena* m_arena;
+};
+
+}  // namespace Detail
 
 // Shared handle to a node; may be empty. Every operation that reads the node of an empty
 // handle throws std::out_of_range "Accessing a zero pointer.".
@@ -70,9 +177,11 @@ class CShNode {
 
 class Node {
  public:
-  using Children = std::map<Key, CShNode, KeyTextLess>;
+  using Children = std::map<Key, CShNode, KeyTextLess, Detail::ArenaAllocator<std::pair<const Key, CShNode>>>;
 
   Node();
+  // Body and children's entries in the arena, which must outlive the node.
+  explicit Node(Detail::DocumentArena* arena);
   // Tears the subtree down without recursion, so any nesting depth is safe.
   ~Node();
   Node(const Node&) = delete;
@@ -86,10 +195,20 @@ class Node {
 
  private:
   struct Body {
+    explicit Body(Detail::DocumentArena* arena) : children(Children::allocator_type(arena)) {}
     Children children;
     std::string text;
   };
-  std::unique_ptr<Body> m_body;
+  struct BodyDeleter {
+    bool inArena = false;
+    void operator()(Body* body) const noexcept {
+      if (inArena)
+        body->~Body();
+      else
+        delete body;
+    }
+  };
+  std::unique_ptr<Body, BodyDeleter> m_body;
 };
 
 // The outermost object; throws BadParse.

@@ -126,25 +126,33 @@ Utf16String MakeUtf16(const std::basic_string<T>& codePoints) {
 template Utf16String MakeUtf16<unsigned int>(const std::basic_string<unsigned int>&);
 template Utf16String MakeUtf16<wchar_t>(const std::basic_string<wchar_t>&);
 
-// One pass straight into the result: a byte gives at most one unit, so the result is sized
-// once and cut to length; runs of ASCII go sixteen bytes at a time.
+// One pass: units gather in a small buffer that goes into the result whole, so the result,
+// reserved once (a byte gives at most one unit), is written once and never zeroed first;
+// runs of ASCII go sixteen bytes at a time.
 std::wstring Utf8ToUtf16(const std::string& text) {
   const std::size_t length = text.size();
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-  std::wstring out(length, L'\0');
-  wchar_t* const start = out.data();
-  wchar_t* o = start;
+  std::wstring out;
+  out.reserve(length);
+  constexpr std::size_t kBuffer = 2048, kRoom = 16;  // room for one ASCII run
+  wchar_t buffer[kBuffer];
+  wchar_t* o = buffer;
   std::size_t p = 0;
   while (p < length) {
-    while (p + 16 <= length) {
+    if (o - buffer > static_cast<std::ptrdiff_t>(kBuffer - kRoom)) {
+      out.append(buffer, static_cast<std::size_t>(o - buffer));
+      o = buffer;
+    }
+    if (p + 16 <= length) {
       std::uint64_t words[2];
       std::memcpy(words, in + p, 16);
-      if (((words[0] | words[1]) & 0x8080808080808080ull) != 0) break;
-      for (int i = 0; i < 16; ++i) o[i] = static_cast<wchar_t>(in[p + i]);
-      o += 16;
-      p += 16;
+      if (((words[0] | words[1]) & 0x8080808080808080ull) == 0) {
+        for (int i = 0; i < 16; ++i) o[i] = static_cast<wchar_t>(in[p + i]);
+        o += 16;
+        p += 16;
+        continue;
+      }
     }
-    if (p >= length) break;
     const unsigned char b = in[p];
     if (b < 0x80) {
       *o++ = static_cast<wchar_t>(b);
@@ -170,7 +178,7 @@ std::wstring Utf8ToUtf16(const std::string& text) {
       *o++ = static_cast<wchar_t>(0xDC00 | (value & 0x3FF));
     }
   }
-  out.resize(static_cast<std::size_t>(o - start));
+  out.append(buffer, static_cast<std::size_t>(o - buffer));
   return out;
 }
 

@@ -73,11 +73,6 @@ void BWMap::SetSizeAndClear(std::uint32_t newWidth, std::uint32_t newHeight) {
 
 SizeI BWMap::GetSize() const { return SizeI{std::int32_t(width), std::int32_t(height)}; }
 
-int BWMap::GetPixel(std::int32_t x, std::int32_t y) const {
-  if (x < 0 || y < 0) return 1;
-  return BitAt(*this, std::uint64_t(x), std::uint64_t(y));
-}
-
 int BWMap::GetPixelUnchecked(std::int32_t x, std::int32_t y) const {
   return (bits[std::size_t(y) * bytesPerRow + std::size_t(x >> 3)] >> (7 - (x & 7))) & 1;
 }
@@ -118,6 +113,39 @@ void BWMap::ExtractBitmapData(std::vector<int>& values, std::uint32_t& outWidth,
     int* out = values.data() + std::size_t{y} * width;
     for (std::uint32_t x = 0; x < width; ++x) out[x] = BitAt(*this, x, y);
   }
+}
+
+std::vector<Maths::Sline> BWMap::SetRuns() const {
+  std::vector<Maths::Sline> runs;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* row = bits.data() + std::size_t{y} * bytesPerRow;
+    std::int64_t start = -1;
+    for (std::uint32_t x = 0; x < width;) {
+      // Whole bytes of one value are stepped over at once.
+      const std::uint8_t byte = row[x >> 3];
+      if ((x & 7) == 0 && x + 8 <= width && (byte == 0 || byte == 0xFF)) {
+        if (byte == 0 && start >= 0) {
+          runs.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x) - 1, static_cast<std::int32_t>(y)});
+          start = -1;
+        } else if (byte == 0xFF && start < 0) {
+          start = x;
+        }
+        x += 8;
+        continue;
+      }
+      const bool set = (byte >> (7 - (x & 7)) & 1) != 0;
+      if (set && start < 0) {
+        start = x;
+      } else if (!set && start >= 0) {
+        runs.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x) - 1, static_cast<std::int32_t>(y)});
+        start = -1;
+      }
+      ++x;
+    }
+    if (start >= 0)
+      runs.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(width) - 1, static_cast<std::int32_t>(y)});
+  }
+  return runs;
 }
 
 void BWMap::SetLinePixels(std::int32_t x0, std::int32_t x1, std::int32_t y, bool set) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
+#include "maths/ScanLineFill.h"
 
 namespace KyvSoftware {
 class CBaseArchiver;
@@ -39,7 +40,13 @@ class BWMap {
 
   CommonTypes::SizeI GetSize() const;
   // 1 or 0; 1 for every coordinate outside the map.
-  int GetPixel(std::int32_t x, std::int32_t y) const;
+  // Inline: the fill engine asks it for every pixel along its rows.
+  int GetPixel(std::int32_t x, std::int32_t y) const {
+    if (x < 0 || y < 0 || std::uint32_t(x) >= width || std::uint32_t(y) >= height) return 1;
+    const std::uint64_t index = std::uint64_t(y) * bytesPerRow + (std::uint32_t(x) >> 3);
+    if (index >= bits.size()) return 1;
+    return (bits[index] >> (7 - (x & 7))) & 1;
+  }
   // The caller keeps (x, y) inside the map.
   int GetPixelUnchecked(std::int32_t x, std::int32_t y) const;
   void SetPixel(std::int32_t x, std::int32_t y);
@@ -50,6 +57,8 @@ class BWMap {
   // width x height values, 1 for set and 0 for clear, rows from the top.
   void ExtractBitmapData(std::vector<int>& values, std::uint32_t& width,
                          std::uint32_t& height) const;
+  // The set pixels as runs, row by row from the top, each row from the left.
+  std::vector<Maths::Sline> SetRuns() const;
 
   // Runs x0..x1 (inclusive) of row y, clipped to the map. Runs of more than 8,388,608 pixels
   // throw std::runtime_error "lineData is too small.".

@@ -62,10 +62,13 @@ void MovePoints(std::vector<PointI>& points, std::int32_t dx, std::int32_t dy) {
 
 void CImageEnhance::TwoPassDilateDistanceMarking(std::vector<std::int32_t>& bitmap, std::uint32_t width,
                                                  std::uint32_t height) {
-  if (!HoldsSize(bitmap, width, height)) return;
+  if (HoldsSize(bitmap, width, height)) TwoPassDilateDistanceMarking(bitmap.data(), width, height);
+}
+
+void CImageEnhance::TwoPassDilateDistanceMarking(std::int32_t* d, std::uint32_t width, std::uint32_t height) {
+  if (d == nullptr || width == 0 || height == 0) return;
   const std::size_t w = width, h = height;
   const std::int32_t far = static_cast<std::int32_t>(width + height);
-  std::int32_t* d = bitmap.data();
   for (std::size_t y = 0; y < h; ++y) {
     std::int32_t* row = d + y * w;
     for (std::size_t x = 0; x < w; ++x) {

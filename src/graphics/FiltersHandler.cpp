@@ -55,6 +55,15 @@ bool CFiltersHandler::ApplyFilter(CColourMap32bit* map, std::uint32_t objectColo
         [object](std::uint32_t& pixel, bool near) { pixel = (near ? object : pixel & 0xFFFFFFu) | 0xFF000000u; });
     return true;
   }
+  if (filterType == 4) {
+    // Thinning needs nothing of the processor but its frame: it runs on a byte map of the
+    // thinned colour and writes the map's colours back once.
+    const CommonTypes::SizeI size = map->GetSize();
+    ThinColourMapInPlace(map->GetData(), static_cast<std::size_t>(std::max(size.width, 0)),
+                         static_cast<std::size_t>(std::max(size.height, 0)), objectColour,
+                         static_cast<std::size_t>(MarginOf(filterType)));
+    return true;
+  }
   CIpBmp processor;
   processor.InitBitmap(map, objectColour, backgroundColour, MarginOf(filterType),
                        MarginColourOf(filterType, objectColour));
@@ -66,6 +75,20 @@ bool CFiltersHandler::ApplyFilter(CColourMap32bit* map, std::uint32_t objectColo
 void CFiltersHandler::ApplyFilter(CMyRGB* pixels, const CommonTypes::SizeI& size, std::uint32_t objectColour,
                                   std::uint32_t backgroundColour) const {
   if (filterType > kLastFilter || pixels == nullptr) return;
+  if (filterType == 1) {
+    // As on maps, straight in the array: whole values compared, the mark included, and
+    // near pixels become the object colour with mark 0.
+    const std::int64_t width = std::max(size.width, 0), height = std::max(size.height, 0);
+    if (width * height > std::numeric_limits<std::int32_t>::max()) return;
+    const CMyRGB object(objectColour);
+    GrowObjectInPlace(
+        pixels, static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+        [object](const CMyRGB& pixel) { return pixel == object; },
+        [object](CMyRGB& pixel, bool near) {
+          if (near) pixel = object;
+        });
+    return;
+  }
   CIpBmp processor;
   processor.InitBitmap(pixels, size, objectColour, backgroundColour, MarginOf(filterType),
                        MarginColourOf(filterType, objectColour));

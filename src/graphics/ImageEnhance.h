@@ -92,6 +92,8 @@ class CImageEnhance {
   // when there is none). Nothing for an empty size or a vector shorter than the size.
   static void TwoPassDilateDistanceMarking(std::vector<std::int32_t>& bitmap, std::uint32_t width,
                                            std::uint32_t height);
+  // The same on width x height values at bitmap (none for a null pointer).
+  static void TwoPassDilateDistanceMarking(std::int32_t* bitmap, std::uint32_t width, std::uint32_t height);
   // The same with the given steps; a pixel with no source becomes scale x (width + height).
   // Nothing for no steps, an empty size or a vector shorter than the size.
   static void FourPassDilateDistanceMarking(std::vector<std::int32_t>& bitmap, std::uint32_t width,

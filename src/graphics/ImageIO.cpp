@@ -80,25 +80,23 @@ class ImageIO_Linux final : public IImageIO {
                                    DIB_ARGB& dib) override {
     if (bytes == nullptr || length == 0) return false;
     const ImageFileFormat format = ImageFormatFromImageFileBytes(bytes, length);
+    // Decoded (PNG also premultiplied) and ordered in one pass over each row, into the
+    // picture's own buffer. JPEG pictures are opaque: premultiplying changes nothing.
+    std::vector<std::uint32_t> pixels;
+    PngPictureInfo picture;
     if (format == kImageFilePNG) {
-      // Decoded, premultiplied and ordered in one pass over each row, into the picture's
-      // own buffer.
-      std::vector<std::uint32_t> pixels;
-      PngPictureInfo picture;
       if (!DecodePngARGB(bytes, length, dib.premultiplied, pixels, picture)) return false;
-      dib.fileFormat = format;
-      dib.width = picture.width;
-      dib.height = picture.height;
-      SetResolution(picture.width * 72.0 / picture.xDpi, picture.height * 72.0 / picture.yDpi, dib);
-      dib.pixels = std::move(pixels);
-      return true;
+    } else if (format == kImageFileJPEG) {
+      if (!DecodeJpegARGB(bytes, length, pixels, picture)) return false;
+    } else {
+      return false;
     }
-    DecodedBitmap decoded;
-    bool ok = false;
-    if (format == kImageFileJPEG) ok = DecodeJpeg(bytes, length, decoded);
-    if (!ok) return false;
     dib.fileFormat = format;
-    return CreateDIBFromBitmap(decoded.Describe(), dib);
+    dib.width = picture.width;
+    dib.height = picture.height;
+    SetResolution(picture.width * 72.0 / picture.xDpi, picture.height * 72.0 / picture.yDpi, dib);
+    dib.pixels = std::move(pixels);
+    return true;
   }
 
   bool CreateDIBFromFilePath(std::wstring path, DIB_ARGB& dib) override {

@@ -50,6 +50,12 @@ void GrowObjectInPlace(Word* pixels, std::size_t width, std::size_t height, IsOb
   }
 }
 
+// Thins the pixels of one colour (alpha ignored) as the processor's thinning does on the
+// picture framed by `margin` pixels of that colour, straight in rows of width words; every
+// word is written back opaque. Pictures beyond 32-bit pixel counts stay as they are.
+void ThinColourMapInPlace(std::uint32_t* pixels, std::size_t width, std::size_t height, std::uint32_t colour,
+                          std::size_t margin);
+
 class CIpBmp {
  public:
   // A flood chain paints at most this many pixels before it defers the rest.

@@ -135,8 +135,27 @@ double DpiOf(unsigned density, int unit) {
   return 72;
 }
 
+// CMYK rows as ARGB words (blue, green, red, alpha in memory), opaque.
+void CmykToArgb(const JSAMPLE* cmyk, std::uint32_t* argb, std::uint32_t width, bool inverted) {
+  std::uint8_t rgb[3];
+  for (std::uint32_t x = 0; x < width; ++x, cmyk += 4) {
+    CmykToRgb(cmyk, rgb, 1, inverted);
+    argb[x] = 0xFF000000u | std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+  }
+}
+
+// Where the rows go: bytes red, green, blue (DecodedBitmap), or opaque ARGB words.
+struct JpegTarget {
+  std::vector<std::uint8_t>* bytes = nullptr;
+  std::vector<std::uint32_t>* words = nullptr;
+};
+
+// How many rows libjpeg is asked for at once: what one call can give without a copy.
+constexpr int kRowsPerRead = 4;
+
 bool ReadJpeg(DecompressGuard& guard, ErrorManager& errors, const std::uint8_t* bytes,
-              std::size_t length, DecodedBitmap& out, std::vector<JSAMPLE>& cmykRow) {
+              std::size_t length, JpegTarget target, JpegPictureInfo& picture,
+              std::vector<JSAMPLE>& cmykRow) {
   if (setjmp(errors.jump)) return false;
   jpeg_decompress_struct& cinfo = guard.cinfo;
   cinfo.err = &errors.base;
@@ -149,32 +168,60 @@ bool ReadJpeg(DecompressGuard& guard, ErrorManager& errors, const std::uint8_t* 
   const std::uint32_t width = cinfo.image_width, height = cinfo.image_height;
   if (width == 0 || height == 0 || std::uint64_t{width} * height > kMaxDecodedPixels) return false;
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  const bool words = target.words != nullptr;
+  // libjpeg's colour conversion writes the same samples in either layout.
+  cinfo.out_color_space = cmyk ? JCS_CMYK : words ? JCS_EXT_BGRA : JCS_RGB;
   jpeg_start_decompress(&cinfo);
   if (cinfo.output_width != width || cinfo.output_height != height ||
-      cinfo.output_components != (cmyk ? 4 : 3))
+      cinfo.output_components != (cmyk || words ? 4 : 3))
     return false;
 
-  const std::size_t rowBytes = std::size_t{width} * 3;
   // The whole picture is reserved but only touched as rows arrive, so a short file that
   // claims a big picture fails cheaply.
-  out.samples.reserve(rowBytes * height);
+  const std::size_t rowBytes = std::size_t{width} * 3;
+  if (words)
+    target.words->reserve(std::size_t{width} * height);
+  else
+    target.bytes->reserve(rowBytes * height);
   if (cmyk) cmykRow.resize(std::size_t{width} * 4);
   while (cinfo.output_scanline < height) {
-    out.samples.resize(out.samples.size() + rowBytes);
-    std::uint8_t* dest = out.samples.data() + std::size_t{cinfo.output_scanline} * rowBytes;
-    JSAMPROW row = cmyk ? cmykRow.data() : dest;
-    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return false;
-    if (cmyk) CmykToRgb(cmykRow.data(), dest, width, cinfo.saw_Adobe_marker != 0);
+    const std::uint32_t y = cinfo.output_scanline;
+    const std::uint32_t count = cmyk ? 1 : std::min<std::uint32_t>(kRowsPerRead, height - y);
+    JSAMPROW rows[kRowsPerRead];
+    std::uint8_t* first;
+    std::size_t stride;
+    if (words) {
+      target.words->resize(target.words->size() + std::size_t{count} * width);
+      first = reinterpret_cast<std::uint8_t*>(target.words->data() + std::size_t{y} * width);
+      stride = std::size_t{width} * 4;
+    } else {
+      target.bytes->resize(target.bytes->size() + count * rowBytes);
+      first = target.bytes->data() + std::size_t{y} * rowBytes;
+      stride = rowBytes;
+    }
+    for (std::uint32_t k = 0; k < count; ++k) rows[k] = cmyk ? cmykRow.data() : first + k * stride;
+    const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows, count);
+    if (got == 0) return false;
+    if (got < count) {
+      // Fewer rows than asked for: the rest are asked for again.
+      if (words)
+        target.words->resize(std::size_t{y + got} * width);
+      else
+        target.bytes->resize(std::size_t{y + got} * rowBytes);
+    }
+    if (!cmyk) continue;
+    if (words)
+      CmykToArgb(cmykRow.data(), reinterpret_cast<std::uint32_t*>(first), width, cinfo.saw_Adobe_marker != 0);
+    else
+      CmykToRgb(cmykRow.data(), first, width, cinfo.saw_Adobe_marker != 0);
   }
   jpeg_finish_decompress(&cinfo);
 
-  out.width = width;
-  out.height = height;
-  out.samplesPerPixel = 3;
+  picture.width = width;
+  picture.height = height;
   if (cinfo.saw_JFIF_marker) {
-    out.xDpi = DpiOf(cinfo.X_density, cinfo.density_unit);
-    out.yDpi = DpiOf(cinfo.Y_density, cinfo.density_unit);
+    picture.xDpi = DpiOf(cinfo.X_density, cinfo.density_unit);
+    picture.yDpi = DpiOf(cinfo.Y_density, cinfo.density_unit);
   }
   return true;
 }
@@ -226,11 +273,33 @@ bool DecodeJpeg(const std::uint8_t* bytes, std::size_t length, DecodedBitmap& ou
   if (bytes == nullptr || length == 0) return false;
   ErrorManager errors;
   InitErrors(errors);
-  DecodedBitmap decoded;
+  std::vector<std::uint8_t> samples;
+  JpegPictureInfo picture;
   std::vector<JSAMPLE> cmykRow;
   DecompressGuard guard;
-  if (!ReadJpeg(guard, errors, bytes, length, decoded, cmykRow)) return false;
-  out = std::move(decoded);
+  if (!ReadJpeg(guard, errors, bytes, length, {&samples, nullptr}, picture, cmykRow)) return false;
+  out = DecodedBitmap();
+  out.samples = std::move(samples);
+  out.width = picture.width;
+  out.height = picture.height;
+  out.samplesPerPixel = 3;
+  out.xDpi = picture.xDpi;
+  out.yDpi = picture.yDpi;
+  return true;
+}
+
+bool DecodeJpegARGB(const std::uint8_t* bytes, std::size_t length, std::vector<std::uint32_t>& pixels,
+                    JpegPictureInfo& picture) {
+  if (bytes == nullptr || length == 0) return false;
+  ErrorManager errors;
+  InitErrors(errors);
+  std::vector<std::uint32_t> words;
+  JpegPictureInfo read;
+  std::vector<JSAMPLE> cmykRow;
+  DecompressGuard guard;
+  if (!ReadJpeg(guard, errors, bytes, length, {nullptr, &words}, read, cmykRow)) return false;
+  pixels = std::move(words);
+  picture = read;
   return true;
 }
 

@@ -41,6 +41,12 @@ bool DecodePngARGB(const std::uint8_t* bytes, std::size_t length, bool premultip
                    std::vector<std::uint32_t>& pixels, PngPictureInfo& picture);
 // CMYK is turned into RGB; the resolution comes from the JFIF density (72 without one).
 bool DecodeJpeg(const std::uint8_t* bytes, std::size_t length, DecodedBitmap& out);
+// What DecodeJpegARGB tells besides the pixels.
+using JpegPictureInfo = PngPictureInfo;
+// The same picture as DecodeJpeg, straight into opaque ARGB words (blue in bits 0-7);
+// pixels and picture are untouched on failure.
+bool DecodeJpegARGB(const std::uint8_t* bytes, std::size_t length, std::vector<std::uint32_t>& pixels,
+                    JpegPictureInfo& picture);
 
 // Rows of width x 4 bytes: red, green, blue, alpha (alpha ignored by JPEG). A resolution
 // that is not positive records none. Empty on failure.

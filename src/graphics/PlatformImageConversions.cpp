@@ -160,13 +160,17 @@ bool CopyPixelsToCm32(const BitmapImageDesc& bitmap, CColourMap32bit& map) {
   const std::size_t rowBytes = CopiedRowBytes(bitmap);
   if (height != 0 && rowBytes != 0 && (bitmap.data == nullptr || rowBytes > bitmap.bytesPerRow))
     return false;
-  CColourMap32bit::Pixels pixels(std::size_t{width} * height, 0);
+  CColourMap32bit::Pixels pixels;
+  if (rowBytes == 0) pixels.assign(std::size_t{width} * height, 0);
   if (rowBytes != 0) {
     const std::size_t step = bitmap.bitsPerPixel / 8;
     const bool straightIn = (bitmap.format & kBitmapFormatAlphaNonpremultiplied) != 0;
     const bool premultipliedOut = map.IsPremultiplied();
+    // Grown a row at a time, so that the picture is written once rather than zeroed first.
+    pixels.reserve(std::size_t{width} * height);
     for (std::size_t y = 0; y < height; ++y) {
       const std::uint8_t* src = bitmap.data + y * bitmap.bytesPerRow;
+      pixels.resize(pixels.size() + width);
       std::uint32_t* dest = pixels.data() + y * width;
       if (bitmap.samplesPerPixel == 3) {
         for (std::size_t x = 0; x < width; ++x) dest[x] = OpaquePixel(bitmap, src + x * step);

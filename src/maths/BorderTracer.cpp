@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <stdexcept>
 
+#include "fundamentals/ScratchBuffer.h"
 #include "maths/PlanarGeometry.h"
 
 namespace KyvSoftware::Maths {
@@ -110,10 +112,12 @@ void CBorderTracer::CreateBorderPoints() {
 
   const std::int64_t width = size.width, height = size.height;
   if (bitmap != nullptr && width > 0 && height > 0) {
-    std::vector<int> labels;
+    // Reused from call to call: a fresh buffer of the picture's size costs more in page
+    // faults than the whole scan.
     const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (pixels > labels.max_size()) throw std::bad_alloc();
-    labels.assign(static_cast<std::size_t>(pixels), 0);
+    if (pixels > std::numeric_limits<std::size_t>::max() / sizeof(int)) throw std::bad_alloc();
+    ScratchBuffer<int> labels(static_cast<std::size_t>(pixels));
+    std::fill(labels.begin(), labels.end(), 0);
 
     auto store = [&](int label) {
       borderPoints.insert(borderPoints.end(), chain.begin(), chain.end());
@@ -152,6 +156,240 @@ void CBorderTracer::CreateBorderPoints() {
         } else if (label == 0) {
           label = labels[i - 1];
         }
+      }
+    }
+  }
+
+  CreateControlPointsSet();
+  shapeCount = nextLabel - 1;
+  borderPoints.clear();
+  borderPointCounts.clear();
+}
+
+namespace {
+
+// The foreground of a bitmap as runs of each row: sorted, disjoint and never touching.
+class RowRuns {
+ public:
+  RowRuns(const std::vector<Sline>& spans, std::int64_t width, std::int64_t height)
+      : m_width(width), m_height(height), m_start(static_cast<std::size_t>(height) + 1, 0) {
+    std::vector<Sline> clipped;
+    clipped.reserve(spans.size());
+    for (const Sline& s : spans) {
+      if (s.y < 0 || s.y >= height) continue;
+      const std::int64_t a = std::max<std::int64_t>(s.x1, 0), b = std::min<std::int64_t>(s.x2, width - 1);
+      if (a <= b) clipped.push_back({static_cast<std::int32_t>(a), static_cast<std::int32_t>(b), s.y});
+    }
+    std::sort(clipped.begin(), clipped.end(),
+              [](const Sline& p, const Sline& q) { return p.y != q.y ? p.y < q.y : p.x1 < q.x1; });
+    for (const Sline& s : clipped) {
+      if (!m_runs.empty() && m_runs.back().y == s.y && std::int64_t{s.x1} <= std::int64_t{m_runs.back().x2} + 1) {
+        m_runs.back().x2 = std::max(m_runs.back().x2, s.x2);
+        continue;
+      }
+      m_runs.push_back(s);
+    }
+    for (const Sline& s : m_runs) ++m_start[static_cast<std::size_t>(s.y) + 1];
+    for (std::size_t y = 1; y < m_start.size(); ++y) m_start[y] += m_start[y - 1];
+  }
+
+  const Sline* RowBegin(std::int64_t y) const { return m_runs.data() + m_start[static_cast<std::size_t>(y)]; }
+  const Sline* RowEnd(std::int64_t y) const { return m_runs.data() + m_start[static_cast<std::size_t>(y) + 1]; }
+
+  // Off the bitmap is background.
+  bool At(std::int64_t x, std::int64_t y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
+    const Sline* end = RowEnd(y);
+    const Sline* run = std::upper_bound(RowBegin(y), end, x, [](std::int64_t v, const Sline& s) { return v < s.x1; });
+    return run != RowBegin(y) && x <= run[-1].x2;
+  }
+
+ private:
+  std::int64_t m_width, m_height;
+  std::vector<std::size_t> m_start;
+  std::vector<Sline> m_runs;
+};
+
+// The labels traces write, as a label buffer would hold them (the last write to a pixel
+// wins), kept only where written. The scan reads nothing behind it, so rows above the one
+// it is in are dropped, and that row's labels from its position on are held sorted.
+class SparseLabels {
+ public:
+  explicit SparseLabels(std::int64_t height) : m_rows(static_cast<std::size_t>(height)) {}
+
+  void Set(std::int64_t x, std::int64_t y, int label) {
+    if (y < m_row) return;
+    if (y == m_row)
+      m_pending.push_back({static_cast<std::int32_t>(x), label});
+    else
+      m_rows[static_cast<std::size_t>(y)].push_back({static_cast<std::int32_t>(x), label});
+  }
+
+  // The scan enters row y.
+  void EnterRow(std::int64_t y) {
+    m_row = y;
+    m_ahead.clear();
+    m_pending.clear();
+    m_pending.swap(m_rows[static_cast<std::size_t>(y)]);
+    Settle(0);
+  }
+
+  // Writes made to the scan's row since the last call join the sorted labels; the scan
+  // stands at x and never reads left of it again.
+  void Settle(std::int64_t x) {
+    auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
+    std::stable_sort(m_pending.begin(), m_pending.end(), byX);
+    std::vector<Entry> merged;
+    merged.reserve(m_ahead.size() + m_pending.size());
+    auto a = std::lower_bound(m_ahead.begin(), m_ahead.end(), Entry{static_cast<std::int32_t>(x), 0}, byX);
+    auto p = m_pending.begin();
+    // Later writes win: the pending ones over the held, and among the pending the last.
+    auto put = [&merged](const Entry& e) {
+      if (!merged.empty() && merged.back().x == e.x)
+        merged.back() = e;
+      else
+        merged.push_back(e);
+    };
+    while (a != m_ahead.end() || p != m_pending.end()) {
+      if (p == m_pending.end() || (a != m_ahead.end() && a->x <= p->x))
+        put(*a++);
+      else
+        put(*p++);
+    }
+    m_ahead.swap(merged);
+    m_pending.clear();
+  }
+
+  // 0 when unwritten; x at or right of the scan.
+  int At(std::int64_t x) const {
+    const auto it = std::lower_bound(m_ahead.begin(), m_ahead.end(), x,
+                                     [](const Entry& e, std::int64_t v) { return e.x < v; });
+    return it != m_ahead.end() && it->x == x ? it->label : 0;
+  }
+
+  // The label of the rightmost written pixel in first .. last, 0 when none.
+  int LastIn(std::int64_t first, std::int64_t last) const {
+    const auto it = std::upper_bound(m_ahead.begin(), m_ahead.end(), last,
+                                     [](std::int64_t v, const Entry& e) { return v < e.x; });
+    return it != m_ahead.begin() && it[-1].x >= first ? it[-1].label : 0;
+  }
+
+ private:
+  struct Entry {
+    std::int32_t x;
+    int label;
+  };
+  std::vector<std::vector<Entry>> m_rows;
+  std::vector<Entry> m_ahead, m_pending;
+  std::int64_t m_row = -1;
+};
+
+}  // namespace
+
+void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans) {
+  std::vector<PointI> chain;
+  chain.reserve(kChainReserve);
+  borderPoints.clear();
+  borderPointCounts.clear();
+  shapeLabels.clear();
+  holeCursor = 0;
+  int nextLabel = 1;
+  int lastOutlineLabel = 1;
+
+  const std::int64_t width = size.width, height = size.height;
+  if (width > 0 && height > 0) {
+    const RowRuns runs(spans, width, height);
+    SparseLabels labels(height);
+
+    // FindNextPixel and BorderTracing over the runs, marking into the sparse labels.
+    auto findNext = [&](const PointI& current, int startDirection, const PointI& previous, PointI& next) {
+      int direction = 0;
+      if (static_cast<unsigned>(startDirection) <= 1u) {
+        direction = startDirection;
+      } else {
+        const std::int64_t dx = std::int64_t{previous.x} - current.x;
+        const std::int64_t dy = std::int64_t{previous.y} - current.y;
+        if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+          const int back = kDirectionOfStep[(dx + 1) + 3 * (dy + 1)];
+          if (back >= 0) direction = (back + 2) % 8;
+        }
+      }
+      for (int i = 0; i < 8; ++i) {
+        const int d = (direction + i) % 8;
+        const std::int64_t x = std::int64_t{current.x} + kStepX[d];
+        const std::int64_t y = std::int64_t{current.y} + kStepY[d];
+        if (x < 0 || y < 0 || x >= width || y >= height) continue;
+        if (!runs.At(x, y)) {
+          labels.Set(x, y, -1);
+          continue;
+        }
+        next = PointI{static_cast<int>(x), static_cast<int>(y)};
+        return true;
+      }
+      return false;
+    };
+    auto trace = [&](PointI start, bool isOuter) {
+      chain.clear();
+      chain.push_back(start);
+      PointI found{};
+      if (!findNext(start, isOuter ? 0 : 1, start, found)) return;
+      const std::int64_t longest = 8 * width * height + 2;
+      PointI previous = start;
+      PointI current = found;
+      for (;;) {
+        chain.push_back(current);
+        const bool more = findNext(current, -1, previous, found);
+        if (current == start && more && found == chain[1]) break;
+        if (!more || static_cast<std::int64_t>(chain.size()) >= longest) break;
+        previous = current;
+        current = found;
+      }
+    };
+    auto store = [&](int label) {
+      borderPoints.insert(borderPoints.end(), chain.begin(), chain.end());
+      borderPointCounts.push_back(static_cast<int>(chain.size()));
+      shapeLabels.push_back(label);
+    };
+    auto labelChain = [&](int label) {
+      for (const PointI& p : chain) labels.Set(p.x, p.y, label);
+    };
+    auto outer = [&](std::int64_t x, std::int64_t y) {
+      trace(PointI{static_cast<int>(x), static_cast<int>(y)}, true);
+      labelChain(nextLabel);
+      if (!chain.empty() && IsThisOutlineAcceptable(chain)) {
+        if (seedPoint) selectedLabel = nextLabel;
+        store(nextLabel);
+        lastOutlineLabel = nextLabel;
+      }
+      ++nextLabel;
+      labels.Settle(x);
+    };
+    auto hole = [&](std::int64_t x, std::int64_t y, int holeLabel) {
+      trace(PointI{static_cast<int>(x), static_cast<int>(y)}, false);
+      labelChain(holeLabel);
+      if (IsThisHoleAcceptable(chain, holeLabel == lastOutlineLabel)) store(holeLabel);
+      labels.Settle(x);
+    };
+
+    // The raster scan run by run. Inside a run no pixel starts a trace (its left and right
+    // neighbours are foreground); what carries over is the label a pixel takes from the
+    // left, that is the label of the last written pixel before it. Background pixels of
+    // the scan are never read again.
+    for (std::int64_t y = 0; y < height; ++y) {
+      labels.EnterRow(y);
+      for (const Sline* run = runs.RowBegin(y); run != runs.RowEnd(y); ++run) {
+        const std::int64_t a = run->x1, b = run->x2;
+        int carried = labels.At(a);
+        if (carried == 0) {
+          outer(a, y);
+          carried = labels.At(a);
+        } else if (a == b && b < width - 1 && labels.At(b + 1) == 0) {
+          hole(b, y, carried);
+        }
+        if (a == b) continue;
+        if (const int inside = labels.LastIn(a + 1, b - 1); inside != 0) carried = inside;
+        const int last = labels.At(b);
+        if (b < width - 1 && labels.At(b + 1) == 0) hole(b, y, last != 0 ? last : carried);
       }
     }
   }

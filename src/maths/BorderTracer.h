@@ -9,6 +9,7 @@
 
 #include "fundamentals/CommonTypes.h"
 #include "maths/ControlPointsFromPixelLine.h"
+#include "maths/ScanLineFill.h"
 
 namespace KyvSoftware::Maths {
 
@@ -50,6 +51,10 @@ class CBorderTracer {
   // Rebuilds every result from the bitmap. Nothing is found in a bitmap of no pixels
   // or without data.
   void CreateBorderPoints();
+  // The same results for the bitmap of size whose foreground is exactly the pixels of the
+  // spans (clipped to the bitmap; in any order, overlapping or not), without a bitmap or
+  // label buffer of that size: the cost follows the spans and the outlines, not the area.
+  void CreateBorderPointsFromSpans(const std::vector<Sline>& spans);
   // Outline of selectedLabel, or null.
   BorderInfo* GetBorderPoints();
   // True when selectedLabel has a stored hole; starts the walk over its holes.

@@ -346,3 +346,45 @@ TEST(JsonParseFile, OnlyRegularFilesAreRead) {
   EXPECT_FALSE(ParseFromFile(Utf8ToUtf16(fifo).c_str()));
   EXPECT_FALSE(ParseFromFile("/dev/zero"));
 }
+
+namespace {
+
+// Every key with its order number and every raw text, depth first in key order.
+std::string Dump(const CShNode& node) {
+  std::string out;
+  if (!node) return "-";
+  out += "'" + node.node().text() + "'";
+  if (node.node().children().empty()) return out;
+  out += "{";
+  for (const Key& key : node.keys2(false))
+    out += key.text + "#" + std::to_string(key.order) + ":" + Dump(node.TryGetNodeForKey(key.text)) + ",";
+  return out + "}";
+}
+
+}  // namespace
+
+TEST(JsonParse, KnownDocumentGivesItsTree) {
+  const std::string text =
+      "{\"records\": {\"1\": {\"name\": \"Design 1 \\u00e9t\\u00e9 and a longer text\", \"id\": \"1\",\n"
+      "\"size\": {\"0\": \"1.25\", \"1\": \"1.5\"}, \"tags\": {\"0\": \"line\\tbreak\"}},\r\n"
+      "\"0\": {\"name\": \"first\", \"name\": \"second\", \"o\": {\"x\": \"1\"}, \"o\": {\"y\": \"2\"},\n"
+      "\"\": \"empty key\", \"e\\u0041\": {}}}, \"z\": \"last\"}";
+  EXPECT_EQ(Dump(Parse(text)),
+            "''{records#3:''{0#10:''{#13:'empty key',eA#14:'',name#10:'first',o#11:''{x#11:'1',},},"
+            "1#4:''{id#4:'1',name#4:'Design 1 \\u00e9t\\u00e9 and a longer text',size#6:''{0#6:'1.25',"
+            "1#6:'1.5',},tags#7:''{0#7:'line\\tbreak',},},},z#14:'last',}");
+}
+
+TEST(JsonParse, SubtreesOutliveTheirDocument) {
+  CShNode records, name;
+  {
+    const CShNode doc = Parse("{\"a\": {\"b\": {\"name\": \"a text longer than a short string\"}}}");
+    records = doc["a"];
+    name = records["b"]["name"];
+  }
+  EXPECT_EQ(name.asString(), "a text longer than a short string");
+  records = CShNode();
+  EXPECT_EQ(name.asString(), "a text longer than a short string");
+  name.setString("changed");
+  EXPECT_EQ(name.asString(), "changed");
+}

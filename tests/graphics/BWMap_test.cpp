@@ -482,3 +482,31 @@ TEST(BWMap, TgaLimitIsCheckedBeforeConverting) {
   EXPECT_FALSE(SaveAsTga(wide, stream));
   EXPECT_TRUE(SaveAsTga(Blank(65535, 1), stream));
 }
+
+TEST(BWMap, SetRunsAreTheSetPixelsRowByRow) {
+  // Widths on and off whole bytes; empty, full and noisy rows with long runs.
+  std::mt19937 random(5);
+  for (const std::uint32_t width : {1u, 7u, 8u, 9u, 16u, 37u, 64u, 130u}) {
+    BWMap map;
+    map.SetSizeAndClear(width, 12);
+    for (std::uint32_t y = 2; y < 12; ++y) {
+      const unsigned density = y == 2 ? 100 : y * 9;
+      bool on = random() % 2 == 0;
+      for (std::uint32_t x = 0; x < width; ++x) {
+        if (random() % 100 < 15) on = !on;
+        if (on && random() % 100 < density) map.SetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+      }
+    }
+    std::vector<Maths::Sline> expected;
+    for (std::int32_t y = 0; y < 12; ++y)
+      for (std::int32_t x = 0; x < static_cast<std::int32_t>(width); ++x) {
+        if (map.GetPixelUnchecked(x, y) == 0) continue;
+        if (!expected.empty() && expected.back().y == y && expected.back().x2 == x - 1)
+          expected.back().x2 = x;
+        else
+          expected.push_back({x, x, y});
+      }
+    EXPECT_EQ(map.SetRuns(), expected) << "width " << width;
+  }
+  EXPECT_TRUE(BWMap().SetRuns().empty());
+}

@@ -300,3 +300,138 @@ TEST(JpegEncoding, WritesTheSameBytesAsTheCopyingRoute) {
     EXPECT_EQ(actual, expected) << c.width << "x" << c.height << " transparent every " << c.transparentEvery;
   }
 }
+
+namespace {
+
+// JPEG decoding as first written: RGB rows from libjpeg one at a time (CMYK turned into RGB
+// by the Adobe rule), then opaque ARGB words.
+struct JpegCase {
+  std::uint32_t width, height;
+  int components;  // 1 grey, 3 RGB (YCbCr in the file), 4 CMYK
+  int sampling;    // horizontal and vertical factor of the first component
+  bool progressive;
+  int densityUnit;  // 0: no JFIF density
+};
+
+Bytes WriteJpeg(const JpegCase& c, std::uint32_t seed) {
+  Lcg random{seed};
+  std::vector<std::uint8_t> samples(std::size_t{c.width} * c.height * std::size_t(c.components));
+  for (std::size_t y = 0; y < c.height; ++y)
+    for (std::size_t x = 0; x < c.width; ++x)
+      for (int k = 0; k < c.components; ++k)
+        samples[(y * c.width + x) * std::size_t(c.components) + std::size_t(k)] =
+            std::uint8_t((x * 7 + y * 3 + std::size_t(k) * 50 + random() % 40) & 0xFF);
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = c.width;
+  cinfo.image_height = c.height;
+  cinfo.input_components = c.components;
+  cinfo.in_color_space = c.components == 1 ? JCS_GRAYSCALE : c.components == 3 ? JCS_RGB : JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 85, TRUE);
+  if (c.components == 3) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+  if (c.components == 3 && c.sampling > 1) {
+    cinfo.comp_info[0].h_samp_factor = 2;
+    cinfo.comp_info[0].v_samp_factor = c.sampling == 2 ? 1 : 2;
+  }
+  if (c.progressive) jpeg_simple_progression(&cinfo);
+  cinfo.write_JFIF_header = c.components != 4;
+  if (c.densityUnit != 0) {
+    cinfo.density_unit = UINT8(c.densityUnit);
+    cinfo.X_density = 120;
+    cinfo.Y_density = 300;
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < c.height) {
+    JSAMPROW row = samples.data() + std::size_t{cinfo.next_scanline} * c.width * std::size_t(c.components);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+std::vector<std::uint32_t> ReferenceJpegPixels(const Bytes& bytes) {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  const std::uint32_t width = cinfo.output_width;
+  std::vector<std::uint8_t> row(std::size_t{width} * 4);
+  std::vector<std::uint32_t> pixels;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_read_scanlines(&cinfo, rows, 1);
+    for (std::uint32_t x = 0; x < width; ++x) {
+      unsigned rgb[3];
+      if (cmyk) {
+        const std::uint8_t* p = row.data() + 4 * x;
+        const bool inverted = cinfo.saw_Adobe_marker != 0;
+        const unsigned k = inverted ? p[3] : 255u - p[3];
+        for (int i = 0; i < 3; ++i) rgb[i] = ((inverted ? p[i] : 255u - p[i]) * k + 127) / 255;
+      } else {
+        for (int i = 0; i < 3; ++i) rgb[i] = row[3 * x + std::size_t(i)];
+      }
+      pixels.push_back(0xFF000000u | rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return pixels;
+}
+
+std::string Describe(const JpegCase& c) {
+  return std::to_string(c.components) + " components, sampling " + std::to_string(c.sampling) +
+         (c.progressive ? ", progressive " : " ") + std::to_string(c.width) + "x" + std::to_string(c.height);
+}
+
+}  // namespace
+
+TEST(JpegDecoding, GivesTheSamePicturesAsTheRgbRowRoute) {
+  const JpegCase cases[] = {
+      {1, 1, 3, 3, false, 0},   {17, 9, 3, 3, false, 1},  {33, 20, 3, 2, false, 2}, {33, 20, 3, 1, true, 1},
+      {250, 7, 3, 3, true, 0},  {64, 48, 1, 1, false, 1}, {19, 31, 1, 1, true, 0},  {40, 30, 4, 1, false, 0},
+      {3, 130, 3, 3, false, 0}, {129, 65, 3, 3, false, 2},
+  };
+  std::uint32_t seed = 3;
+  for (const JpegCase& c : cases) {
+    const Bytes bytes = WriteJpeg(c, seed++);
+    for (bool premultiplied : {false, true}) {
+      DIB_ARGB dib;
+      dib.premultiplied = premultiplied;
+      ASSERT_TRUE(MakeImageIO()->CreateDIBFromImageFileBytes(bytes.data(), unsigned(bytes.size()), dib)) << Describe(c);
+      EXPECT_EQ(dib.width, c.width) << Describe(c);
+      EXPECT_EQ(dib.height, c.height) << Describe(c);
+      EXPECT_EQ(dib.fileFormat, kImageFileJPEG);
+      EXPECT_EQ(dib.pixels, ReferenceJpegPixels(bytes)) << Describe(c);
+      const float xDpi = c.densityUnit == 1 ? 120.0f : c.densityUnit == 2 ? float(120 * 2.54) : 72.0f;
+      const float yDpi = c.densityUnit == 1 ? 300.0f : c.densityUnit == 2 ? float(300 * 2.54) : 72.0f;
+      EXPECT_FLOAT_EQ(dib.xDpi, xDpi) << Describe(c);
+      EXPECT_FLOAT_EQ(dib.yDpi, yDpi) << Describe(c);
+    }
+  }
+}
+
+TEST(JpegDecoding, KnownPictureKeepsItsPixels) {
+  // The pixels of a fixed 4:2:0 picture, as decoded before rows went straight into words.
+  const Bytes bytes = WriteJpeg({61, 37, 3, 3, false, 1}, 42);
+  DIB_ARGB dib;
+  ASSERT_TRUE(MakeImageIO()->CreateDIBFromImageFileBytes(bytes.data(), unsigned(bytes.size()), dib));
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const std::uint32_t p : dib.pixels)
+    for (int k = 0; k < 4; ++k) hash = (hash ^ (p >> (8 * k) & 0xFFu)) * 1099511628211ull;
+  EXPECT_EQ(dib.pixels.size(), 61u * 37u);
+  EXPECT_EQ(hash, 15047219845092803519ull);
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <algorithm>
 #include <numbers>
 #include <random>
 #include <stdexcept>
@@ -549,4 +550,72 @@ TEST(BorderTracer, FindNextPixel) {
   const Bitmap lone({"...", ".x.", "..."});
   Configure(tracer, lone);
   EXPECT_FALSE(tracer.FindNextPixel({1, 1}, 0, {1, 1}, labels.data(), next));
+}
+
+namespace {
+
+// Everything the tracer answers, in order.
+struct Everything {
+  std::vector<PointI> points;
+  std::vector<int> counts, marks, labels;
+  int shapeCount = 0;
+  friend bool operator==(const Everything&, const Everything&) = default;
+};
+
+Everything All(const CBorderTracer& tracer) {
+  return {tracer.controlPoints, tracer.controlPointCounts, tracer.cornerMarks, tracer.shapeLabels,
+          tracer.shapeCount};
+}
+
+}  // namespace
+
+TEST(BorderTracer, SpansGiveTheSameShapesAsTheirBitmap) {
+  using KyvSoftware::Maths::Sline;
+  // Blobs with holes, thin and diagonal strokes, specks and spans reaching past the
+  // edges, overlapping and touching; raw and fitted, with and without a minimum hole.
+  std::mt19937 random(99);
+  for (int round = 0; round < 300; ++round) {
+    const int w = 1 + static_cast<int>(random() % 60), h = 1 + static_cast<int>(random() % 50);
+    std::vector<Sline> spans;
+    const int blobs = static_cast<int>(random() % 6);
+    for (int k = 0; k < blobs; ++k) {
+      const int cx = static_cast<int>(random() % w), cy = static_cast<int>(random() % h);
+      const int r = 1 + static_cast<int>(random() % 20), hole = static_cast<int>(random() % (r + 1)) - r / 2;
+      for (int y = cy - r; y <= cy + r; ++y) {
+        const int dy = y - cy, half = static_cast<int>(std::sqrt(double(r * r - dy * dy)));
+        const int inner = hole > 0 && hole * hole > dy * dy ? static_cast<int>(std::sqrt(double(hole * hole - dy * dy))) : -1;
+        if (inner < 0) {
+          spans.push_back({cx - half, cx + half, y});
+        } else {
+          spans.push_back({cx - half, cx - inner - 1, y});
+          spans.push_back({cx + inner + 1, cx + half, y});
+        }
+      }
+    }
+    for (int k = static_cast<int>(random() % 40); k > 0; --k) {
+      const int x = static_cast<int>(random() % (w + 6)) - 3, y = static_cast<int>(random() % (h + 6)) - 3;
+      spans.push_back({x, x + static_cast<int>(random() % 4) - 1, y});  // also empty spans
+    }
+    std::shuffle(spans.begin(), spans.end(), random);
+
+    Bitmap bitmap(w, h);
+    for (const Sline& s : spans)
+      for (int x = std::max(s.x1, 0); x <= std::min(s.x2, w - 1); ++x)
+        if (s.y >= 0 && s.y < h) bitmap.at(x, s.y) = 1;
+    for (const bool fitted : {false, true}) {
+      CBorderTracer fromBitmap, fromSpans;
+      Configure(fromBitmap, bitmap);
+      fromSpans.size = {w, h};
+      for (CBorderTracer* t : {&fromBitmap, &fromSpans}) {
+        t->createControlPoints = fitted;
+        t->minHoleLength = round % 3 == 0 ? 0 : 30;
+      }
+      fromBitmap.CreateBorderPoints();
+      fromSpans.CreateBorderPointsFromSpans(spans);
+      ASSERT_EQ(All(fromSpans), All(fromBitmap)) << "round " << round << (fitted ? " fitted" : " raw");
+    }
+  }
+  CBorderTracer empty;
+  empty.CreateBorderPointsFromSpans({{0, 5, 0}});
+  EXPECT_EQ(empty.shapeCount, 0);
 }

@@ -67,13 +67,9 @@ std::unique_ptr<Maths::CBorderTracer> CImageToStitches::RunBorderTrace(const CIm
   tracer->allCorners = false;
   if (start != nullptr) tracer->seedPoint = std::make_unique<PointI>(*start);
   if (area == nullptr || !area->mask) return tracer;
-  std::vector<int> grid;
-  std::uint32_t width = 0, height = 0;
-  area->mask->ExtractBitmapData(grid, width, height);
-  tracer->size = CommonTypes::SizeI{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
-  tracer->bitmap = grid.data();
-  tracer->CreateBorderPoints();
-  tracer->bitmap = nullptr;  // the grid goes; the outlines stay
+  // Traced from the mask's runs: no grid of ints as large as the area.
+  tracer->size = area->mask->GetSize();
+  tracer->CreateBorderPointsFromSpans(area->mask->SetRuns());
   return tracer;
 }
 

@@ -307,15 +307,12 @@ void COrderStitchObjects::DecideLinkStitchType(const IndexList& order) {
 void COrderStitchObjects::GetOutlinePoints(const CImageArea* area, std::vector<PointI>& out) {
   out.clear();
   if (area == nullptr || !area->mask) return;
-  std::vector<int> grid;
-  std::uint32_t width = 0, height = 0;
-  area->mask->ExtractBitmapData(grid, width, height);
+  // Traced from the mask's runs: no grid of ints as large as the area.
   Maths::CBorderTracer tracer;
-  tracer.size = CommonTypes::SizeI{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
-  tracer.bitmap = grid.data();
+  tracer.size = area->mask->GetSize();
   tracer.createControlPoints = false;
   tracer.allCorners = true;
-  tracer.CreateBorderPoints();
+  tracer.CreateBorderPointsFromSpans(area->mask->SetRuns());
   if (const Maths::CBorderTracer::BorderInfo* border = tracer.GetBorderPoints())
     out.assign(border->points, border->points + border->count);
 }

@@ -97,9 +97,12 @@ void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
   const auto merged = Zr4::StitchAlgorithms::MergeMultipleDesigns(
       designs.AsMany(), false, true, Zr4::StitchAlgorithms::AlignmentBehaviour::KeepAndMerge);
   const RectI r = merged.empty() ? RectI{} : PictureBounds(params, merged);
-  pixels.assign(count, background);
-  // Bounds without any point would scale by a negative size.
-  if (merged.empty() || count == 0 || !HasPoints(r)) return;
+  // Bounds without any point would scale by a negative size. Otherwise the first design's
+  // drawing fills the picture itself.
+  if (merged.empty() || count == 0 || !HasPoints(r)) {
+    pixels.assign(count, background);
+    return;
+  }
 
   const float bw = static_cast<float>(Extent(r.left, r.right));
   const float bh = static_cast<float>(Extent(r.top, r.bottom));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -311,4 +313,78 @@ TEST(FillStitchStitching, EndFarFromEveryRowGivesUnderlayWithoutFill) {
   const auto farStitches = StitchesOf(*far);
   EXPECT_EQ(farStitches.size(), StitchesOf(*underlayOnly).size());
   EXPECT_GT(StitchesOf(*near).size(), farStitches.size() * 2);
+}
+
+namespace {
+
+std::vector<PointI> Polygon(int cx, int cy, int radius, int points, double ripple, bool reversed) {
+  std::vector<PointI> out;
+  for (int i = 0; i < points; ++i) {
+    const double t = 2 * 3.141592653589793 * (reversed ? points - i : i) / points;
+    const double r = radius * (1.0 - ripple + ripple * std::sin(7 * t));
+    out.push_back({cx + static_cast<int>(std::lround(r * std::cos(t))),
+                   cy + static_cast<int>(std::lround(r * std::sin(t)))});
+  }
+  return out;
+}
+
+// Position, type and both flags of every stitch.
+std::uint64_t StitchHash(const std::vector<CEmbStitch>& stitches) {
+  std::uint64_t hash = 14695981039346656037ull;
+  auto mix = [&hash](std::int64_t v) {
+    for (int k = 0; k < 8; ++k)
+      hash = (hash ^ static_cast<std::uint64_t>((v >> (8 * k)) & 0xFF)) * 1099511628211ull;
+  };
+  for (const CEmbStitch& s : stitches) {
+    mix(s.position.x);
+    mix(s.position.y);
+    mix(static_cast<std::int64_t>(s.type) << 2 | (s.flag ? 2 : 0) | (s.visible ? 1 : 0));
+  }
+  return hash;
+}
+
+}  // namespace
+
+TEST(FillStitchStitching, KnownFillsKeepTheirStitches) {
+  // Stitches as first made, for the shapes the fill paths take: plain areas, a hole, an
+  // outline of many points, turned rows, compensation, a start that sends the underlay to
+  // its raster shrink, and a density gradient.
+  struct Case {
+    const char* name;
+    std::vector<PointI> outline, hole;
+    int underlay, angle, compensation, startIndex;
+    bool gradient;
+    std::size_t count;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {
+      {"square", Square(0, 0, 600), {}, 1, 0, 0, 0, false, 2817, 4050966977122587554ull},
+      {"ring", Polygon(400, 400, 400, 180, 0, false), Polygon(450, 380, 120, 60, 0, true), 2, 30, 2, 0, false,
+       4288, 13752207324924072673ull},
+      {"wavy", Polygon(500, 500, 500, 1200, 0.15, false), {}, 1, 0, 0, 0, false, 5034, 12897048728446338504ull},
+      {"wavy started elsewhere", Polygon(500, 500, 500, 1200, 0.15, false), {}, 3, 135, 0, 700, false, 5634,
+       9547243251835287528ull},
+      {"gradient", Polygon(300, 300, 300, 90, 0.1, false), {}, 1, 60, 1, 10, true, 1797, 16033592125819949631ull},
+  };
+  for (const Case& c : cases) {
+    auto fill = Fill(c.outline, c.underlay, FillDensityData2::FromSingleDensity(4));
+    if (!c.hole.empty()) {
+      const std::vector<ECurvePointType> kinds(c.hole.size(), eCornerPoint);
+      ASSERT_TRUE(fill->AddHole(c.hole.data(), CornerKinds(kinds), static_cast<int>(c.hole.size()),
+                                MyObjectWithHoles::eNoCheck));
+    }
+    fill->angle = c.angle;
+    fill->compensation = c.compensation;
+    fill->GetShape()->startIndex = c.startIndex;
+    fill->GetShape()->endIndex = static_cast<int>(c.outline.size() / 2);
+    if (c.gradient) {
+      const int densities[] = {3, 8, 5};
+      fill->SetMultiDensity(densities, 3);
+    }
+    auto ctx = Context();
+    fill->CreateStitches(*ctx);
+    const auto stitches = StitchesOf(*fill);
+    EXPECT_EQ(stitches.size(), c.count) << c.name;
+    EXPECT_EQ(StitchHash(stitches), c.hash) << c.name;
+  }
 }

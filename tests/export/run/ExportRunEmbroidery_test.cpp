@@ -2,6 +2,8 @@
 // The drawing is processed once for the whole suite.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "document/IDocument.h"
+#include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 #include "export/ExportTestDrawings.h"
 #include "export/run/ExportRun.h"
@@ -175,6 +178,65 @@ TEST(ExportRunOfAnEmptyDrawing, ProcessFailsAndASaveWritesNothingAndSaysWhy) {
     EXPECT_EQ(saved.message, started.message);
     EXPECT_TRUE(folder.Entries().empty());
   }
+}
+
+// FNV-1a of the bytes.
+std::uint64_t Fnv(const std::uint8_t* bytes, std::size_t count) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  return hash;
+}
+
+TEST(ExportRunOfKnownDrawing, KeepsItsFileAndPreview) {
+  // The DST file and the preview pixels of a small drawing as first made: filled flowers
+  // of curve points (their fills start away from the first point, so the underlay
+  // shrinks them on a raster) and a square of corners, in three colours.
+  const std::unique_ptr<IDocument> document = MakeDocument();
+  CRoot& root = *document->RootNode()->Get();
+  const Color colours[] = {0xFFCC2222u, 0xFF2266CCu, 0xFF22AA44u};
+  for (int i = 0; i < 3; ++i) {
+    std::vector<CommonTypes::PointF> points;
+    std::vector<int> corners;
+    const float cx = 150.0f + 300.0f * static_cast<float>(i), cy = 150.0f;
+    const float radius = 110.0f + 10.0f * static_cast<float>(i);
+    if (i == 2) {
+      points = {{cx - radius, cy - radius}, {cx + radius, cy - radius}, {cx + radius, cy + radius},
+                {cx - radius, cy + radius}};
+      corners.assign(4, 1);
+    } else {
+      const int petals = 5 + i, count = petals * 6;
+      for (int k = 0; k < count; ++k) {
+        const double t = 2 * 3.141592653589793 * k / count;
+        const double r = radius * (0.8 + 0.2 * std::cos(petals * t));
+        points.push_back({cx + static_cast<float>(r * std::cos(t)), cy + static_cast<float>(r * std::sin(t))});
+        corners.push_back(0);
+      }
+    }
+    points.push_back(points.front());
+    corners.push_back(corners.front());
+    auto path = std::make_shared<CKyvCurvePath>();
+    path->AddCurve(points.data(), corners.data(), points.size());
+    path->GetFill().m_type = FillSolid;
+    path->GetFill().m_colour = colours[i];
+    path->GetLine().m_visible = false;
+    root.ChildAdd(path);
+  }
+  ExportRun run;
+  ASSERT_TRUE(run.Start(EExportMode::EmbroideryFilled, *document, "", kEmbroideryKeys).Succeeded());
+  ScratchFolder folder;
+  ExportSaveValues values;
+  values.format = kExportFormatDST;
+  ASSERT_TRUE(run.Save(folder / "known.dst", values, {}).Succeeded());
+  const std::string dst = folder.Text("known.dst");
+  EXPECT_EQ(dst.size(), 8217u);
+  EXPECT_EQ(Fnv(reinterpret_cast<const std::uint8_t*>(dst.data()), dst.size()), 6269340565954877753ull);
+  const auto preview = run.Export()->GetPreviewImage(false);
+  ASSERT_TRUE(preview.has_value() && preview->image);
+  const Graphics::CColourMap32bit& image = *preview->image;
+  const std::size_t pixels = static_cast<std::size_t>(image.GetSize().width) * image.GetSize().height;
+  EXPECT_EQ(image.GetSize().width, 419);
+  EXPECT_EQ(image.GetSize().height, 138);
+  EXPECT_EQ(Fnv(reinterpret_cast<const std::uint8_t*>(image.GetData()), 4 * pixels), 12040713415348658533ull);
 }
 
 }  // namespace
