@@ -22,7 +22,7 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr std::size_t kMaxDefinitionItems = std::size_t{1} << 22;
 constexpr std::size_t kMaxExpansionSteps = std::size_t{1} << 22;
 // Tokens and points read again to make copies of kept shapes, and steps of their styles.
-constexpr std::size_t kMaxCopyWork = std::size_t{1} << 26;
+constexpr std::size_t kMaxCopyWork = std::size_t{1} << 23;
 
 template <class Record>
 Record InDrawingSpace(const Record& record, const CMatrix3x3& matrix) {
@@ -92,9 +92,12 @@ void CSVGReader::Collect(const std::vector<Record>& list, std::size_t group) {
   if (m_pendingShape == kNone) {
     AddItem({group, list.size() - 1, kNone});
   } else if (!m_pendingShapeAdded) {
-    // A shape's records all join one group; the copies make them anew.
-    AddItem({group, 0, kNone, m_pendingShape});
+    // A shape's records all join one group, one after the other.
+    AddItem({group, list.size() - 1, kNone, m_pendingShape});
     m_pendingShapeAdded = true;
+    m_shapes[m_pendingShape].records = 1;
+  } else {
+    ++m_shapes[m_pendingShape].records;
   }
 }
 
@@ -126,14 +129,14 @@ void CSVGReader::LeaveElement() {
 }
 
 void CSVGReader::BeginShape(const CObjSVG& shape, const std::vector<CMatrix3x3>& groupMatrices,
-                            const CMatrix3x3& viewBox) {
+                            const CMatrix3x3& viewBox, float fade, bool compound) {
   m_pendingShape = kNone;
   if (m_openDefinitions.empty() || m_openElementStyles.empty() || m_openElementStyles.back() == kNone ||
       m_shapes.size() >= kMaxDefinitionItems)
     return;
   optional<SVGShapeObject> kept = KeepShapeObject(shape);
   if (!kept) return;
-  m_shapes.push_back({std::move(*kept), m_openElementStyles.back(), groupMatrices, viewBox});
+  m_shapes.push_back({std::move(*kept), m_openElementStyles.back(), groupMatrices, viewBox, shape.style, fade, compound});
   m_pendingShape = m_shapes.size() - 1;
   m_pendingShapeAdded = false;
 }
@@ -262,10 +265,16 @@ Style CSVGReader::StyleInCopy(std::size_t element, std::size_t top, const Style&
 
 template <class Record>
 void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatrix3x3& copy, float fade, float alpha,
-                           std::vector<Record>& into, bool& compound) {
+                           const std::vector<Record>& made, std::size_t first, std::vector<Record>& into,
+                           bool& compound) {
   std::vector<Record> records;
+  bool again = false;
   std::visit(
       [&](auto& object) {
+        object.style = style;
+        object.ApplyDefaultStyleIfNotPresent();
+        again = !(object.style == shape.drawn && fade == shape.fade);
+        if (!again) return;
         using Shape = std::decay_t<decltype(object)>;
         std::size_t work = 1;
         if constexpr (std::is_same_v<Shape, PathObjSVG>)
@@ -273,11 +282,21 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
         else if constexpr (std::is_same_v<Shape, PolylineObjSVG> || std::is_same_v<Shape, PolygonObjSVG>)
           work += object.points.size();
         CountCopyWork(work);
-        object.style = style;
-        object.ApplyDefaultStyleIfNotPresent();
         ShapeRecords(object, records, compound);
       },
       shape.object);
+  if (!again) {
+    // Drawn as where it stands: its records as they were made.
+    compound = shape.compound;
+    for (std::size_t i = first; i < first + shape.records && i < made.size(); ++i) {
+      Record placed = InDrawingSpace(made[i], copy);
+      placed.lineColour = Faded(placed.lineColour, alpha);
+      placed.fillColour = Faded(placed.fillColour, alpha);
+      Admit(placed);
+      into.push_back(std::move(placed));
+    }
+    return;
+  }
   // The way of the shape's first reading: its groups, their fade, its view box, then the copy's.
   for (Record& record : records) {
     for (auto it = shape.groups.rbegin(); it != shape.groups.rend(); ++it) record.ApplyMatrixTransformOnPoints(*it);
@@ -348,9 +367,9 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alp
       const Style style = StyleInCopy(shape.element, definition.element, context, fade);
       bool compound = false;
       if (curveType == CurveType_CornerCurve)
-        CopyShape(shape, style, copy, fade, alpha, into.cardinalPaths, compound);
+        CopyShape(shape, style, copy, fade, alpha, source.cardinalPaths, item.record, into.cardinalPaths, compound);
       else
-        CopyShape(shape, style, copy, fade, alpha, into.bezierPaths, compound);
+        CopyShape(shape, style, copy, fade, alpha, source.bezierPaths, item.record, into.bezierPaths, compound);
       if (compound) into.combineIntoOnePath = true;
       continue;
     }

@@ -98,8 +98,10 @@ class CSVGReader {
   bool KeepsShapes() const { return !m_openDefinitions.empty(); }
   // The shape whose records are added next (until EndShape), kept for the open
   // definitions' copies in place of its records; groups and viewBox are the transforms
-  // that take its records to drawing space.
-  void BeginShape(const CObjSVG& shape, const std::vector<CMatrix3x3>& groups, const CMatrix3x3& viewBox);
+  // that take its records to drawing space, fade the opacity of its groups, compound
+  // whether its records make one compound path.
+  void BeginShape(const CObjSVG& shape, const std::vector<CMatrix3x3>& groups, const CMatrix3x3& viewBox, float fade,
+                  bool compound);
   void EndShape();
 
   CurveType curveType = CurveType_Bezier;
@@ -164,16 +166,20 @@ class CSVGReader {
   void Collect(const std::vector<Record>& list, std::size_t group);
   // The uses made into groups, each where it stands.
   void ResolveUses();
-  void Expand(std::size_t use, const CMatrix3x3& outer, float opacity, const Style& context,
+  // The copy of a use: outer maps what it makes, alpha fades it, context is the use's
+  // computed style where the copy stands.
+  void Expand(std::size_t use, const CMatrix3x3& outer, float alpha, const Style& context,
               std::vector<CSubGroupData>& out, std::vector<std::size_t>& expanding);
   // The computed style of a kept element in a copy of the definition whose element is
   // top, under the use's computed style context; fade gathers the opacity of the groups
   // on the way, the element's own left out.
   Style StyleInCopy(std::size_t element, std::size_t top, const Style& context, float& fade);
-  // A kept shape's records in the copy's style, mapped by copy and faded, into the list.
+  // A kept shape's records in the copy's style, mapped by copy and faded, into the list:
+  // those first made when style and fade are theirs, else made anew. made holds where the
+  // first ones are.
   template <class Record>
   void CopyShape(SVGKeptShape& shape, const Style& style, const CMatrix3x3& copy, float fade, float alpha,
-                 std::vector<Record>& into, bool& compound);
+                 const std::vector<Record>& made, std::size_t first, std::vector<Record>& into, bool& compound);
   void CountCopyWork(std::size_t work);
 
   std::vector<bool> m_hidden;  // per group

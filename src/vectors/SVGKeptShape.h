@@ -30,6 +30,12 @@ struct SVGKeptShape {
   std::size_t element = static_cast<std::size_t>(-1);  // its entry among the kept element styles
   std::vector<CMatrix3x3> groups;  // the transforms of the groups around it, outermost first
   CMatrix3x3 viewBox;              // its user space to drawing space, past the groups
+  // How its records were first made: in this style, faded by its groups' opacity, as one
+  // compound path or not; how many there are, one after the other in their group.
+  Style drawn;
+  float fade = 1;
+  bool compound = false;
+  std::size_t records = 0;
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -399,7 +399,9 @@ bool SVGSegment::DeliverShape(const CObjSVG& object) {
   if (!ShapeRecords(object, records, compound)) return false;
   if (records.empty()) return true;
   CSVGReader& document = m_documentReader;
-  if (document.KeepsShapes()) document.BeginShape(object, groupMatrices, viewBoxMatrix);
+  if (document.KeepsShapes())
+    document.BeginShape(object, groupMatrices, viewBoxMatrix, m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back(),
+                        compound);
   Deliver(records, compound, m_elementInvisibleFrom);
   document.EndShape();
   return true;

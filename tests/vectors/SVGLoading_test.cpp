@@ -656,4 +656,31 @@ TEST_F(SVGFiles, CopiesInheritFromTheirUse) {
   EXPECT_EQ(paths[6]->GetFill().m_colour, 0xFFFF00FFu);
   EXPECT_EQ(paths[7]->GetFill().m_colour, 0xFFFF00FFu);  // the group's own fill, over the use's
   ExpectBox(Box(*paths[3]), {0, 0, 10 * kPx, 10 * kPx});
+  // Nor does the opacity of a group around the element fade its copies.
+  const auto faded = ReadSvg("<g opacity=\"0.5\"><rect id=\"b\" fill=\"#0000ff\" width=\"1\" height=\"1\"/></g>"
+                             "<use href=\"#b\" x=\"5\"/><use href=\"#b\" opacity=\"0.5\"/>");
+  ASSERT_TRUE(faded->node);
+  const std::vector<const CPathBase*> blue = PathsOf(*faded->node);
+  ASSERT_EQ(blue.size(), 3u);
+  EXPECT_EQ(blue[0]->GetFill().m_colour, 0x800000FFu);
+  EXPECT_EQ(blue[1]->GetFill().m_colour, 0xFF0000FFu);
+  EXPECT_EQ(blue[2]->GetFill().m_colour, 0x800000FFu);
+  ExpectBox(Box(*blue[1]), {5 * kPx, 0, kPx, kPx});
+}
+
+TEST_F(SVGFiles, CopiesOfCopiesAreBounded) {
+  // Ten uses of ten uses of ... a path of many moves and one line, each copy in another
+  // colour, so made anew: far more to make than an import takes, so the reading fails,
+  // and fails soon.
+  std::string moves;
+  for (int i = 0; i < 5000; ++i) moves += "M0 0";
+  std::string body = "<path id=\"a0\" fill=\"none\" d=\"" + moves + "L1 1\"/>";
+  for (int level = 1; level <= 6; ++level) {
+    body += "<g id=\"a" + std::to_string(level) + "\">";
+    for (int i = 0; i < 10; ++i)
+      body += "<use href=\"#a" + std::to_string(level - 1) + "\" stroke=\"#0000" + std::to_string(10 + i) + "\"/>";
+    body += "</g>";
+  }
+  const auto read = ReadSvg(body);
+  EXPECT_EQ(read->node, nullptr);
 }
