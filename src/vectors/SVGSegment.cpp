@@ -64,7 +64,8 @@ std::int32_t SVGSegment::ReadSVGElement(Xml::IXmlReader* reader) {
   const std::size_t depth = m_documentReader.openElements.size();
   m_documentReader.openElements.push_back(std::move(info));
   if (m_drawsNothing || own.DisplayNone()) m_notDisplayed.push_back(depth);
-  if (own.VisibilityHidden()) m_invisibleFrom = static_cast<std::ptrdiff_t>(depth);
+  // Its own visibility, or the one of where it stands.
+  if (!own.visibility.empty()) m_invisibleFrom = own.VisibilityHidden() ? static_cast<std::ptrdiff_t>(depth) : -1;
   ShowHiding(-1);
   Xml::XmlNodeType type = Xml::XmlNodeType_None;
   while (reader->Read(&type) == Xml::kXmlOk) {
@@ -102,6 +103,7 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     // Another vocabulary: passed over, its content walked, inheriting through it.
     document.openElements.push_back({local, std::move(attributes)});
     open.computed.InheritFrom(InheritedStyle());
+    open.invisibleFrom = InheritedInvisibility();
     document.EnterElement({}, 1);
     m_open.push_back(std::move(open));
     return;
@@ -125,6 +127,7 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
   ShowHiding(-1);
   open.computed = own;
   open.computed.InheritFrom(InheritedStyle());
+  open.invisibleFrom = invisibleFrom;
   m_elementStyle = open.computed;
   m_elementInvisibleFrom = invisibleFrom;
 
@@ -133,6 +136,7 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     nested.m_containers = m_containers;
     nested.m_notDisplayed = m_notDisplayed;
     nested.m_inherited = InheritedStyle();
+    nested.m_invisibleFrom = InheritedInvisibility();
     if (nested.ReadSVGElement(reader) != 0) result = kFail;
     if (open.container) m_containers.pop_back();
     if (open.notDisplayed) m_notDisplayed.pop_back();
@@ -175,7 +179,6 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     m_groupHidden.push_back(document.hiddenContext);
     const float outer = m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back();
     m_groupOpacity.push_back(outer * Style::ReadOpacity(own.opacity));
-    m_groupInvisibleFrom.push_back(invisibleFrom);
     open.group = true;
     result = ReadGroupAttribute(reader);
   } else if (local == "use") {
@@ -208,14 +211,13 @@ void SVGSegment::EndElement() {
     groupMatrices.pop_back();
     m_groupHidden.pop_back();
     m_groupOpacity.pop_back();
-    m_groupInvisibleFrom.pop_back();
   }
   if (open.definition != kNone) m_documentReader.CloseDefinition(open.definition);
   ShowHiding(-1);
 }
 
 std::ptrdiff_t SVGSegment::InheritedInvisibility() const {
-  return m_groupInvisibleFrom.empty() ? m_invisibleFrom : m_groupInvisibleFrom.back();
+  return m_open.empty() ? m_invisibleFrom : m_open.back().invisibleFrom;
 }
 
 bool SVGSegment::Hidden(std::ptrdiff_t invisibleFrom) const {

@@ -59,6 +59,7 @@ class SVGSegment {
     bool style = false;  // a "style" element: its text is style rules
     std::size_t definition = static_cast<std::size_t>(-1);
     Style computed;  // what its content inherits from
+    std::ptrdiff_t invisibleFrom = -1;  // its visibility, which its content inherits: see Hidden
   };
 
   template <class Shape>
@@ -105,11 +106,10 @@ class SVGSegment {
   std::vector<std::size_t> m_notDisplayed;
   int m_unsupportedDepth = 0;
   int m_defsDepth = 0;
-  // Per open "g": whether it was started inside hidden content, its opacity times its
-  // groups', and the depth of the element that makes its content invisible (-1 none).
+  // Per open "g": whether it was started inside hidden content, and its opacity times its
+  // groups'.
   std::vector<bool> m_groupHidden;
   std::vector<float> m_groupOpacity;
-  std::vector<std::ptrdiff_t> m_groupInvisibleFrom;
   std::ptrdiff_t m_invisibleFrom = -1;  // of the "svg" element itself
   float m_useOpacity = 1;    // of the "use" being read, with its groups'
   // The computed style of the "svg" element itself, and of the element where it stands

@@ -684,3 +684,13 @@ TEST_F(SVGFiles, CopiesOfCopiesAreBounded) {
   const auto read = ReadSvg(body);
   EXPECT_EQ(read->node, nullptr);
 }
+
+TEST_F(SVGFiles, VisibilityIsInheritedThroughEveryContainer) {
+  const auto read = ReadSvg(
+      "<g visibility=\"hidden\"><svg><rect width=\"1\" height=\"1\"/></svg></g>"
+      "<a visibility=\"hidden\"><rect width=\"1\" height=\"1\"/><rect x=\"5\" visibility=\"visible\" width=\"1\" height=\"1\"/></a>"
+      "<svg visibility=\"hidden\"><rect width=\"1\" height=\"1\"/></svg>");
+  ASSERT_TRUE(read->node);
+  ASSERT_EQ(Paths(*read->node), 1u);
+  ExpectBox(Box(*read->node), {5 * kPx, 0, kPx, kPx});
+}
