@@ -22,7 +22,7 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr std::size_t kMaxDefinitionItems = std::size_t{1} << 22;
 constexpr std::size_t kMaxExpansionSteps = std::size_t{1} << 22;
 // Tokens and points read again to make copies of kept shapes, and steps of their styles.
-constexpr std::size_t kMaxCopyWork = std::size_t{1} << 23;
+constexpr std::size_t kMaxCopyWork = std::size_t{1} << 22;
 
 template <class Record>
 Record InDrawingSpace(const Record& record, const CMatrix3x3& matrix) {
