@@ -31,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Style declared;
   declared.ProcessStyleInfo(text, true);
+  Style child;
+  child.ProcessStyleInfo(text, false);
+  child.InheritFrom(declared);
+  (void)child.FillColour();
+  (void)child.LineColour();
   (void)ParseDeclarations(text);
   if (const optional<Color> colour = Style::ParseColour(text)) {
     const Color again = Style::ReadColour(text);

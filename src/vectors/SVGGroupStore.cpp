@@ -1,7 +1,9 @@
 #include "vectors/SVGGroupStore.h"
 
 #include <cmath>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "draw/DrawingRange.h"
 #include "draw/Group.h"
@@ -20,6 +22,8 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // definitions and uses cannot take more.
 constexpr std::size_t kMaxDefinitionItems = std::size_t{1} << 22;
 constexpr std::size_t kMaxExpansionSteps = std::size_t{1} << 22;
+// Tokens and points read again to make copies of kept shapes, and steps of their styles.
+constexpr std::size_t kMaxCopyWork = std::size_t{1} << 22;
 
 template <class Record>
 Record InDrawingSpace(const Record& record, const CMatrix3x3& matrix) {
@@ -86,7 +90,63 @@ void CSVGReader::AddItem(const Item& item) {
 
 template <class Record>
 void CSVGReader::Collect(const std::vector<Record>& list, std::size_t group) {
-  if (!m_openDefinitions.empty()) AddItem({group, list.size() - 1, kNone});
+  if (m_openDefinitions.empty()) return;
+  if (m_pendingShape == kNone) {
+    AddItem({group, list.size() - 1, kNone});
+  } else if (!m_pendingShapeAdded) {
+    // A shape's records all join one group, one after the other.
+    AddItem({group, list.size() - 1, kNone, m_pendingShape});
+    m_pendingShapeAdded = true;
+    m_shapes[m_pendingShape].records = 1;
+  } else {
+    ++m_shapes[m_pendingShape].records;
+  }
+}
+
+void CSVGReader::EnterElement(const Style& own, float fade) {
+  if (m_openDefinitions.empty()) {
+    m_openElementStyles.push_back(kNone);
+    return;
+  }
+  const bool full = m_elementStyles.size() >= kMaxDefinitionItems;
+  if (!full) {
+    const std::size_t parent = m_openElementStyles.empty() ? kNone : m_openElementStyles.back();
+    m_elementStyles.push_back({own, fade, parent});
+  }
+  const std::size_t element = full ? kNone : m_elementStyles.size() - 1;
+  for (std::size_t d : m_openDefinitions) {
+    Definition& definition = m_definitions[d];
+    if (definition.element != kNone || !definition.usable) continue;
+    if (full) {
+      definition.usable = false;
+      RecordSkipped("use: definitions past what an import keeps");
+    }
+    definition.element = element;
+  }
+  m_openElementStyles.push_back(element);
+}
+
+void CSVGReader::LeaveElement() {
+  if (!m_openElementStyles.empty()) m_openElementStyles.pop_back();
+}
+
+void CSVGReader::BeginShape(const CObjSVG& shape, const std::vector<CMatrix3x3>& groupMatrices,
+                            const CMatrix3x3& viewBox, float fade, bool compound) {
+  m_pendingShape = kNone;
+  if (m_openDefinitions.empty() || m_openElementStyles.empty() || m_openElementStyles.back() == kNone ||
+      m_shapes.size() >= kMaxDefinitionItems)
+    return;
+  optional<SVGShapeObject> kept = KeepShapeObject(shape);
+  if (!kept) return;
+  m_shapes.push_back({std::move(*kept), m_openElementStyles.back(), groupMatrices, viewBox, shape.style, fade, compound});
+  m_pendingShape = m_shapes.size() - 1;
+  m_pendingShapeAdded = false;
+}
+
+void CSVGReader::EndShape() {
+  // A shape none of the definitions took is not kept.
+  if (m_pendingShape != kNone && !m_pendingShapeAdded && m_pendingShape + 1 == m_shapes.size()) m_shapes.pop_back();
+  m_pendingShape = kNone;
 }
 
 void CSVGReader::AddCardinalCurveToNewGroup(const CCardinalPathData& record, const CMatrix3x3& matrix) {
@@ -144,6 +204,7 @@ void CSVGReader::RecordSkipped(const std::string& what) {
 std::size_t CSVGReader::OpenDefinition(const std::wstring& id, const CMatrix3x3& parentToDrawing, bool rendered,
                                        std::size_t depth) {
   if (id.empty() || m_definitionOfId.count(id) != 0) return kNone;
+  if (m_referencesKnown && m_referenced.count(id) == 0) return kNone;
   Definition definition;
   definition.depth = depth;
   // A space that maps everything onto a line or a point has no copies worth drawing.
@@ -172,15 +233,85 @@ void CSVGReader::CloseDefinition(std::size_t definition) {
 }
 
 void CSVGReader::AddUse(const std::wstring& id, const CMatrix3x3& useToDrawing, const CommonTypes::SizeF& size,
-                        float opacity) {
-  m_uses.push_back({id, useToDrawing, size, opacity});
+                        float opacity, const Style& style) {
+  const std::size_t element = m_openElementStyles.empty() ? kNone : m_openElementStyles.back();
+  m_uses.push_back({id, useToDrawing, size, opacity, style, element});
   AddItem({0, 0, m_uses.size() - 1});
   AddGroup({});
   m_useOfGroup.back() = m_uses.size() - 1;
 }
 
-void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float opacity, std::vector<CSubGroupData>& out,
-                        std::vector<std::size_t>& expanding) {
+void CSVGReader::CountCopyWork(std::size_t work) {
+  m_copyWork += work;
+  if (m_copyWork > kMaxCopyWork)
+    throw SVGReaderException{"CSVGReader", "The drawing's copies of its parts are more than an import makes."};
+}
+
+Style CSVGReader::StyleInCopy(std::size_t element, std::size_t top, const Style& context, float& fade) {
+  std::vector<std::size_t> chain;
+  for (std::size_t e = element; e != kNone; e = m_elementStyles[e].parent) {
+    chain.push_back(e);
+    if (e == top) break;
+  }
+  CountCopyWork(chain.size());
+  Style computed = context;
+  fade = 1;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    Style own = m_elementStyles[*it].own;
+    own.InheritFrom(computed);
+    computed = std::move(own);
+    if (*it != element) fade *= m_elementStyles[*it].fade;
+  }
+  return computed;
+}
+
+template <class Record>
+void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatrix3x3& copy, float fade, float alpha,
+                           const std::vector<Record>& made, std::size_t first, std::vector<Record>& into,
+                           bool& compound) {
+  std::vector<Record> records;
+  bool again = false;
+  std::visit(
+      [&](auto& object) {
+        object.style = style;
+        object.ApplyDefaultStyleIfNotPresent();
+        again = !(object.style == shape.drawn && fade == shape.fade);
+        if (!again) return;
+        using Shape = std::decay_t<decltype(object)>;
+        std::size_t work = 1;
+        if constexpr (std::is_same_v<Shape, PathObjSVG>)
+          work += object.pathTokens.size();
+        else if constexpr (std::is_same_v<Shape, PolylineObjSVG> || std::is_same_v<Shape, PolygonObjSVG>)
+          work += object.points.size();
+        CountCopyWork(work);
+        ShapeRecords(object, records, compound);
+      },
+      shape.object);
+  if (!again) {
+    // Drawn as where it stands: its records as they were made.
+    compound = shape.compound;
+    for (std::size_t i = first; i < first + shape.records && i < made.size(); ++i) {
+      Record placed = InDrawingSpace(made[i], copy);
+      placed.lineColour = Faded(placed.lineColour, alpha);
+      placed.fillColour = Faded(placed.fillColour, alpha);
+      Admit(placed);
+      into.push_back(std::move(placed));
+    }
+    return;
+  }
+  // The way of the shape's first reading: its groups, their fade, its view box, then the copy's.
+  for (Record& record : records) {
+    for (auto it = shape.groups.rbegin(); it != shape.groups.rend(); ++it) record.ApplyMatrixTransformOnPoints(*it);
+    Record placed = InDrawingSpace(InDrawingSpace(record, shape.viewBox), copy);
+    placed.lineColour = Faded(Faded(placed.lineColour, fade), alpha);
+    placed.fillColour = Faded(Faded(placed.fillColour, fade), alpha);
+    Admit(placed);
+    into.push_back(std::move(placed));
+  }
+}
+
+void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alpha, const Style& context,
+                        std::vector<CSubGroupData>& out, std::vector<std::size_t>& expanding) {
   const Use& use = m_uses[useIndex];
   const auto found = m_definitionOfId.find(use.id);
   if (found == m_definitionOfId.end()) {
@@ -208,34 +339,55 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float opa
     fit = ViewBoxMatrix(box, width, height, definition.preserveAspectRatio);
   }
   const CMatrix3x3 copy = outer * use.toDrawing * fit * definition.fromDrawing;
-  const float alpha = opacity * use.opacity;
   expanding.push_back(found->second);
   std::size_t lastGroup = kNone;
   for (const Item& item : definition.items) {
     if (++m_expansionSteps > kMaxExpansionSteps)
       throw SVGReaderException{"CSVGReader", "The drawing's copies of its parts are more than an import makes."};
     if (item.use != kNone) {
-      Expand(item.use, copy, alpha, out, expanding);
+      // A use inside the copy inherits along the copy, and fades with the groups on the way.
+      const Use& inner = m_uses[item.use];
+      if (inner.element != kNone && definition.element != kNone) {
+        float fade = 1;
+        const Style style = StyleInCopy(inner.element, definition.element, context, fade);
+        Expand(item.use, copy, alpha * fade * Style::ReadOpacity(style.opacity), style, out, expanding);
+      } else {
+        Expand(item.use, copy, alpha * inner.opacity, inner.style, out, expanding);
+      }
       lastGroup = kNone;
       continue;
     }
     CSubGroupData& source = groups[item.group];
     if (item.group != lastGroup) {
       out.emplace_back();
-      out.back().combineIntoOnePath = source.combineIntoOnePath;
       lastGroup = item.group;
     }
-    const auto add = [&](auto& list, auto& into) {
+    CSubGroupData& into = out.back();
+    if (item.shape != kNone && definition.element != kNone) {
+      SVGKeptShape& shape = m_shapes[item.shape];
+      float fade = 1;
+      const Style style = StyleInCopy(shape.element, definition.element, context, fade);
+      bool compound = false;
+      if (curveType == CurveType_CornerCurve)
+        CopyShape(shape, style, copy, fade, alpha, source.cardinalPaths, item.record, into.cardinalPaths, compound);
+      else
+        CopyShape(shape, style, copy, fade, alpha, source.bezierPaths, item.record, into.bezierPaths, compound);
+      if (compound) into.combineIntoOnePath = true;
+      continue;
+    }
+    if (item.shape != kNone) continue;
+    if (source.combineIntoOnePath) into.combineIntoOnePath = true;
+    const auto add = [&](auto& list, auto& target) {
       auto record = InDrawingSpace(list[item.record], copy);
       record.lineColour = Faded(record.lineColour, alpha);
       record.fillColour = Faded(record.fillColour, alpha);
       Admit(record);
-      into.push_back(std::move(record));
+      target.push_back(std::move(record));
     };
     if (curveType == CurveType_CornerCurve)
-      add(source.cardinalPaths, out.back().cardinalPaths);
+      add(source.cardinalPaths, into.cardinalPaths);
     else
-      add(source.bezierPaths, out.back().bezierPaths);
+      add(source.bezierPaths, into.bezierPaths);
   }
   expanding.pop_back();
 }
@@ -245,7 +397,10 @@ void CSVGReader::ResolveUses() {
   std::vector<std::vector<CSubGroupData>> copies(groups.size());
   std::vector<std::size_t> expanding;
   for (std::size_t i = 0; i < groups.size(); ++i)
-    if (m_useOfGroup[i] != kNone && !m_hidden[i]) Expand(m_useOfGroup[i], CMatrix3x3(), 1, copies[i], expanding);
+    if (m_useOfGroup[i] != kNone && !m_hidden[i]) {
+      const Use& use = m_uses[m_useOfGroup[i]];
+      Expand(m_useOfGroup[i], CMatrix3x3(), use.opacity, use.style, copies[i], expanding);
+    }
   std::vector<CSubGroupData> resolved;
   std::vector<bool> hidden;
   for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -266,6 +421,8 @@ void CSVGReader::ResolveUses() {
   m_definitions.clear();
   m_definitionOfId.clear();
   m_openDefinitions.clear();
+  m_shapes.clear();
+  m_elementStyles.clear();
 }
 
 std::unique_ptr<CNode> CSVGReader::GetNodeGroup(bool groupFlag, const std::wstring& name) const {
@@ -296,10 +453,19 @@ std::unique_ptr<CNode> CSVGReader::ReadDocument(Xml::IXmlReader& reader, CurveTy
       while (reader.Read(&nodeType) == Xml::kXmlOk) {
         if (nodeType != Xml::XmlNodeType_Element) continue;
         const optional<Xml::ElementName> name = reader.GetElementName();
-        if (!name || name->localName != "style" || !IsSvgElement(*name)) continue;
-        if (const optional<std::string> text = reader.GetValue()) styleSheet.Add(Utf8ToUtf16(*text));
+        if (!name || !IsSvgElement(*name)) continue;
+        if (name->localName == "use") {
+          // Only what is used is kept for copies.
+          for (const Xml::Attribute& attribute : ReadAttributes(&reader))
+            if (IsHref(attribute.name) && attribute.value && !attribute.value->empty() && attribute.value->front() == '#')
+              m_referenced.insert(Utf8ToUtf16(attribute.value->substr(1)));
+          reader.MoveToElement();
+        } else if (name->localName == "style") {
+          if (const optional<std::string> text = reader.GetValue()) styleSheet.Add(Utf8ToUtf16(*text));
+        }
       }
       styleSheetRead = reader.Rewind();
+      m_referencesKnown = styleSheetRead;
     }
     std::wstring id;
     Xml::XmlNodeType nodeType = Xml::XmlNodeType_None;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "vectors/SVGGraphics.h"
+#include "vectors/SVGKeptShape.h"
 #include "vectors/SVGPathRecords.h"
 #include "vectors/SVGStyle.h"
 #include "vectors/SVGStyleSheet.h"
@@ -29,6 +31,11 @@ inline constexpr const char* kXlinkNamespace = "http://www.w3.org/1999/xlink";
 // declare it).
 inline bool IsSvgElement(const Xml::ElementName& name) {
   return name.namespaceUri == kSvgNamespace || (name.namespaceUri.empty() && name.prefix.empty());
+}
+
+// The reference attribute of a "use": "href" of SVG 2 or of the XLink namespace.
+inline bool IsHref(const Xml::ElementName& name) {
+  return name.localName == "href" && (name.prefix.empty() || name.namespaceUri == kXlinkNamespace || name.prefix == "xlink");
 }
 
 // A load of more points than this in all ("use" can multiply groups) fails.
@@ -68,7 +75,8 @@ class CSVGReader {
   // meanwhile, and the uses, belong to it, unless something inside it hides them.
   // parentToDrawing maps the space the element stands in to drawing space; depth is its
   // place among the open elements. A definition that is not rendered (display none)
-  // copies as nothing. The first element of an id is its definition; later ones give npos.
+  // copies as nothing. The first element of an id is its definition; later ones give npos,
+  // and so do ids no "use" names when the document could be walked ahead.
   std::size_t OpenDefinition(const std::wstring& id, const CMatrix3x3& parentToDrawing, bool rendered,
                              std::size_t depth);
   // A symbol's view box, fitted into the size of each use.
@@ -76,9 +84,25 @@ class CSVGReader {
   void CloseDefinition(std::size_t definition);
   // A copy of the element of that id, mapped by useToDrawing (the use's own space with its
   // x and y, to drawing space), its alphas scaled by opacity; size is the viewport a symbol
-  // is fitted into. It stands where the use does and is made when the document has been
-  // read, so the element may come later; none of that id adds nothing.
-  void AddUse(const std::wstring& id, const CMatrix3x3& useToDrawing, const CommonTypes::SizeF& size, float opacity);
+  // is fitted into. The copy inherits from style, the use's computed style. It stands where
+  // the use does and is made when the document has been read, so the element may come
+  // later; none of that id adds nothing.
+  void AddUse(const std::wstring& id, const CMatrix3x3& useToDrawing, const CommonTypes::SizeF& size, float opacity,
+              const Style& style = {});
+  // Each element read, between its start and its end, with its own properties and the
+  // opacity it fades its content with (a group's): while a definition is open they are
+  // kept, for its copies to cascade them anew under their uses.
+  void EnterElement(const Style& own, float fade);
+  void LeaveElement();
+  // Whether shapes read now are kept for copies.
+  bool KeepsShapes() const { return !m_openDefinitions.empty(); }
+  // The shape whose records are added next (until EndShape), kept for the open
+  // definitions' copies in place of its records; groups and viewBox are the transforms
+  // that take its records to drawing space, fade the opacity of its groups, compound
+  // whether its records make one compound path.
+  void BeginShape(const CObjSVG& shape, const std::vector<CMatrix3x3>& groups, const CMatrix3x3& viewBox, float fade,
+                  bool compound);
+  void EndShape();
 
   CurveType curveType = CurveType_Bezier;
   std::vector<CSubGroupData> groups;
@@ -106,15 +130,24 @@ class CSVGReader {
     CMatrix3x3 toDrawing;
     CommonTypes::SizeF size;
     float opacity = 1;
+    Style style;
+    std::size_t element = static_cast<std::size_t>(-1);  // its kept element style
   };
   struct Item {
     std::size_t group = 0;
     std::size_t record = 0;
-    std::size_t use = static_cast<std::size_t>(-1);  // set: the item is that use
+    std::size_t use = static_cast<std::size_t>(-1);    // set: the item is that use
+    std::size_t shape = static_cast<std::size_t>(-1);  // set: that kept shape, whose records went to group
+  };
+  struct ElementStyle {
+    Style own;
+    float fade = 1;
+    std::size_t parent = static_cast<std::size_t>(-1);
   };
   struct Definition {
     CMatrix3x3 fromDrawing;  // drawing space to the space the element stands in
     std::size_t depth = 0;
+    std::size_t element = static_cast<std::size_t>(-1);  // its kept element style
     bool usable = true;
     optional<SVGViewBox> viewBox;
     std::wstring preserveAspectRatio;
@@ -133,8 +166,21 @@ class CSVGReader {
   void Collect(const std::vector<Record>& list, std::size_t group);
   // The uses made into groups, each where it stands.
   void ResolveUses();
-  void Expand(std::size_t use, const CMatrix3x3& outer, float opacity, std::vector<CSubGroupData>& out,
-              std::vector<std::size_t>& expanding);
+  // The copy of a use: outer maps what it makes, alpha fades it, context is the use's
+  // computed style where the copy stands.
+  void Expand(std::size_t use, const CMatrix3x3& outer, float alpha, const Style& context,
+              std::vector<CSubGroupData>& out, std::vector<std::size_t>& expanding);
+  // The computed style of a kept element in a copy of the definition whose element is
+  // top, under the use's computed style context; fade gathers the opacity of the groups
+  // on the way, the element's own left out.
+  Style StyleInCopy(std::size_t element, std::size_t top, const Style& context, float& fade);
+  // A kept shape's records in the copy's style, mapped by copy and faded, into the list:
+  // those first made when style and fade are theirs, else made anew. made holds where the
+  // first ones are.
+  template <class Record>
+  void CopyShape(SVGKeptShape& shape, const Style& style, const CMatrix3x3& copy, float fade, float alpha,
+                 const std::vector<Record>& made, std::size_t first, std::vector<Record>& into, bool& compound);
+  void CountCopyWork(std::size_t work);
 
   std::vector<bool> m_hidden;  // per group
   std::vector<std::size_t> m_useOfGroup;  // per group: the use it stands for, or npos
@@ -145,6 +191,16 @@ class CSVGReader {
   std::vector<Use> m_uses;
   std::size_t m_items = 0;
   std::size_t m_expansionSteps = 0;
+  std::size_t m_copyWork = 0;
+  std::vector<ElementStyle> m_elementStyles;
+  std::vector<std::size_t> m_openElementStyles;  // per open element: its kept style, or npos
+  std::vector<SVGKeptShape> m_shapes;
+  std::size_t m_pendingShape = static_cast<std::size_t>(-1);
+  bool m_pendingShapeAdded = false;
+  // The ids "use" elements name, when the document could be walked ahead: only those
+  // elements are kept as definitions.
+  std::set<std::wstring> m_referenced;
+  bool m_referencesKnown = false;
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -58,10 +58,14 @@ std::int32_t SVGSegment::ReadSVGElement(Xml::IXmlReader* reader) {
   SVGElementInfo info{"svg", attributes};
   m_matched = m_documentReader.styleSheet.Match(info, m_documentReader.openElements);
   const Style own = OwnStyle(attributes, "svg");
+  m_svgStyle = own;
+  m_svgStyle.InheritFrom(m_inherited);
+  m_documentReader.EnterElement(own, 1);
   const std::size_t depth = m_documentReader.openElements.size();
   m_documentReader.openElements.push_back(std::move(info));
   if (m_drawsNothing || own.DisplayNone()) m_notDisplayed.push_back(depth);
-  if (own.VisibilityHidden()) m_invisibleFrom = static_cast<std::ptrdiff_t>(depth);
+  // Its own visibility, or the one of where it stands.
+  if (!own.visibility.empty()) m_invisibleFrom = own.VisibilityHidden() ? static_cast<std::ptrdiff_t>(depth) : -1;
   ShowHiding(-1);
   Xml::XmlNodeType type = Xml::XmlNodeType_None;
   while (reader->Read(&type) == Xml::kXmlOk) {
@@ -80,6 +84,7 @@ std::int32_t SVGSegment::ReadSVGElement(Xml::IXmlReader* reader) {
       // The walk is nested: the end with nothing open is this element's own.
       if (m_open.empty()) {
         m_documentReader.openElements.pop_back();
+        m_documentReader.LeaveElement();
         return 0;
       }
       EndElement();
@@ -95,9 +100,12 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
   CSVGReader& document = m_documentReader;
   OpenElement open;
   if (!IsSvgElement(name)) {
-    // Another vocabulary: passed over, its content walked.
+    // Another vocabulary: passed over, its content walked, inheriting through it.
     document.openElements.push_back({local, std::move(attributes)});
-    m_open.push_back(open);
+    open.computed.InheritFrom(InheritedStyle());
+    open.invisibleFrom = InheritedInvisibility();
+    document.EnterElement({}, 1);
+    m_open.push_back(std::move(open));
     return;
   }
   SVGElementInfo info{local, std::move(attributes)};
@@ -117,11 +125,18 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
                                        : own.VisibilityHidden()  ? static_cast<std::ptrdiff_t>(depth)
                                                                  : -1;
   ShowHiding(-1);
+  open.computed = own;
+  open.computed.InheritFrom(InheritedStyle());
+  open.invisibleFrom = invisibleFrom;
+  m_elementStyle = open.computed;
+  m_elementInvisibleFrom = invisibleFrom;
 
   if (local == "svg") {
     SVGSegment nested(document);
     nested.m_containers = m_containers;
     nested.m_notDisplayed = m_notDisplayed;
+    nested.m_inherited = InheritedStyle();
+    nested.m_invisibleFrom = InheritedInvisibility();
     if (nested.ReadSVGElement(reader) != 0) result = kFail;
     if (open.container) m_containers.pop_back();
     if (open.notDisplayed) m_notDisplayed.pop_back();
@@ -129,6 +144,7 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     return;
   }
   document.openElements.push_back(std::move(info));
+  document.EnterElement(own, local == "g" ? Style::ReadOpacity(own.opacity) : 1.0f);
   if (local == "line") {
     result = ReadLine(reader);
   } else if (local == "rect") {
@@ -163,7 +179,6 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     m_groupHidden.push_back(document.hiddenContext);
     const float outer = m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back();
     m_groupOpacity.push_back(outer * Style::ReadOpacity(own.opacity));
-    m_groupInvisibleFrom.push_back(invisibleFrom);
     open.group = true;
     result = ReadGroupAttribute(reader);
   } else if (local == "use") {
@@ -180,30 +195,29 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     }
   }
   if (result == kFail) return;
-  m_open.push_back(open);
+  m_open.push_back(std::move(open));
 }
 
 void SVGSegment::EndElement() {
-  const OpenElement open = m_open.back();
+  const OpenElement open = std::move(m_open.back());
   m_open.pop_back();
   if (!m_documentReader.openElements.empty()) m_documentReader.openElements.pop_back();
+  m_documentReader.LeaveElement();
   if (open.container) m_containers.pop_back();
   if (open.notDisplayed) m_notDisplayed.pop_back();
   if (open.unsupported) inUnsupported = --m_unsupportedDepth > 0;
   if (open.defs) inDefs = --m_defsDepth > 0;
   if (open.group && !groupMatrices.empty()) {
-    groupStyle.clear();
     groupMatrices.pop_back();
     m_groupHidden.pop_back();
     m_groupOpacity.pop_back();
-    m_groupInvisibleFrom.pop_back();
   }
   if (open.definition != kNone) m_documentReader.CloseDefinition(open.definition);
   ShowHiding(-1);
 }
 
 std::ptrdiff_t SVGSegment::InheritedInvisibility() const {
-  return m_groupInvisibleFrom.empty() ? m_invisibleFrom : m_groupInvisibleFrom.back();
+  return m_open.empty() ? m_invisibleFrom : m_open.back().invisibleFrom;
 }
 
 bool SVGSegment::Hidden(std::ptrdiff_t invisibleFrom) const {
@@ -271,9 +285,7 @@ std::int32_t SVGSegment::ReadSVGAttribute(Xml::IXmlReader* reader) {
   return 0;
 }
 
-std::wstring SVGSegment::GetDefaultStyleString(const std::wstring& /*elementName*/) const {
-  return groupMatrices.empty() ? std::wstring() : groupStyle;
-}
+const Style& SVGSegment::InheritedStyle() const { return m_open.empty() ? m_svgStyle : m_open.back().computed; }
 
 Style SVGSegment::OwnStyle(const std::vector<Xml::Attribute>& attributes, const char* element) {
   Style style;
@@ -306,32 +318,27 @@ CMatrix3x3 SVGSegment::SpaceToDrawing() const {
 }
 
 template <class Shape>
-std::int32_t SVGSegment::ReadBasicShape(Xml::IXmlReader* reader, const wchar_t* name) {
+std::int32_t SVGSegment::ReadBasicShape(Xml::IXmlReader* reader) {
   Shape shape;
-  shape.style.ProcessStyleInfo(GetDefaultStyleString(name), false);
-  // Opacity applies to the group once (the open groups fade what they hold), and display
-  // and visibility are the segment's to follow.
-  shape.style.opacity.clear();
-  shape.style.display.clear();
-  shape.style.visibility.clear();
+  shape.style = InheritedStyle();
   return ReadShape(&shape, reader);
 }
 
-std::int32_t SVGSegment::ReadLine(Xml::IXmlReader* reader) { return ReadBasicShape<LineObjSVG>(reader, L"line"); }
-std::int32_t SVGSegment::ReadRect(Xml::IXmlReader* reader) { return ReadBasicShape<RectObjSVG>(reader, L"rect"); }
+std::int32_t SVGSegment::ReadLine(Xml::IXmlReader* reader) { return ReadBasicShape<LineObjSVG>(reader); }
+std::int32_t SVGSegment::ReadRect(Xml::IXmlReader* reader) { return ReadBasicShape<RectObjSVG>(reader); }
 std::int32_t SVGSegment::ReadCircle(Xml::IXmlReader* reader) {
-  return ReadBasicShape<CircleObjSVG>(reader, L"circle");
+  return ReadBasicShape<CircleObjSVG>(reader);
 }
 std::int32_t SVGSegment::ReadEllipse(Xml::IXmlReader* reader) {
-  return ReadBasicShape<EllipseObjSVG>(reader, L"ellipse");
+  return ReadBasicShape<EllipseObjSVG>(reader);
 }
 std::int32_t SVGSegment::ReadPolyline(Xml::IXmlReader* reader) {
-  return ReadBasicShape<PolylineObjSVG>(reader, L"polyline");
+  return ReadBasicShape<PolylineObjSVG>(reader);
 }
 std::int32_t SVGSegment::ReadPolygon(Xml::IXmlReader* reader) {
-  return ReadBasicShape<PolygonObjSVG>(reader, L"polygon");
+  return ReadBasicShape<PolygonObjSVG>(reader);
 }
-std::int32_t SVGSegment::ReadPath(Xml::IXmlReader* reader) { return ReadBasicShape<PathObjSVG>(reader, L"path"); }
+std::int32_t SVGSegment::ReadPath(Xml::IXmlReader* reader) { return ReadBasicShape<PathObjSVG>(reader); }
 
 bool SVGSegment::StartsOwnGroup(bool hidden) const {
   if (groupMatrices.empty()) return true;
@@ -382,51 +389,35 @@ std::int32_t SVGSegment::ReadShape(CObjSVG* object, Xml::IXmlReader* reader) {
   if (read < 0) return read;
   const optional<Xml::ElementName> name = reader->GetElementName();
   ForwardSkipped(object->skipped, name ? name->localName.c_str() : "shape");
-  // The element's own depth: it stands open already.
-  const auto depth = static_cast<std::ptrdiff_t>(m_documentReader.openElements.size()) - 1;
-  const std::ptrdiff_t invisibleFrom = object->style.visibility.empty() ? InheritedInvisibility()
-                                       : object->style.VisibilityHidden() ? depth
-                                                                          : -1;
-  if (auto* path = dynamic_cast<PathObjSVG*>(object)) {
-    bool keepSeparate = false;
-    if (m_documentReader.curveType == CurveType_Bezier) {
-      std::vector<CKyvBezierPathData> records = path->ExtractBezierPathData(keepSeparate);
-      for (auto& record : records) record.ApplyMatrixTransformOnPoints(path->matrix);
-      Deliver(records, records.size() >= 2 && !keepSeparate, invisibleFrom);
-    } else {
-      std::vector<CCardinalPathData> records = path->ExtractCardinalPathData(keepSeparate);
-      for (auto& record : records) record.ApplyMatrixTransformOnPoints(path->matrix);
-      Deliver(records, records.size() >= 2 && !keepSeparate, invisibleFrom);
-    }
-    return read;
-  }
-  if (m_documentReader.curveType == CurveType_Bezier) {
-    std::unique_ptr<CKyvBezierPathData> record = object->ExtractTransformedKyvBezierCurveData();
-    if (!record) return kFail;
-    if (record->points.empty()) return read;
-    std::vector<CKyvBezierPathData> one{std::move(*record)};
-    Deliver(one, false, invisibleFrom);
-  } else {
-    std::unique_ptr<CCardinalPathData> record = object->ExtractTransformedCardinalCurveData();
-    if (!record) return kFail;
-    if (record->points.empty()) return read;
-    std::vector<CCardinalPathData> one{std::move(*record)};
-    Deliver(one, false, invisibleFrom);
-  }
-  return read;
+  const bool made = m_documentReader.curveType == CurveType_Bezier ? DeliverShape<CKyvBezierPathData>(*object)
+                                                                   : DeliverShape<CCardinalPathData>(*object);
+  return made ? read : kFail;
+}
+
+template <class Record>
+bool SVGSegment::DeliverShape(const CObjSVG& object) {
+  std::vector<Record> records;
+  bool compound = false;
+  if (!ShapeRecords(object, records, compound)) return false;
+  if (records.empty()) return true;
+  CSVGReader& document = m_documentReader;
+  if (document.KeepsShapes())
+    document.BeginShape(object, groupMatrices, viewBoxMatrix, m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back(),
+                        compound);
+  Deliver(records, compound, m_elementInvisibleFrom);
+  document.EndShape();
+  return true;
 }
 
 std::int32_t SVGSegment::ReadGroupAttribute(Xml::IXmlReader* reader) {
-  optional<std::wstring> styleText;
+  // The group's style reaches what it holds through its computed style.
   for (const Xml::Attribute& attribute : ReadAttributes(reader)) {
     const std::string name = attribute.name.Combined();
     if (name != "id" && name != "style" && name != "transform") continue;
     if (!attribute.value) ThrowMissingGroupValue(name);
     if (name == "id") {
       m_documentReader.SetLastGroupID(Utf8ToUtf16(*attribute.value));
-    } else if (name == "style") {
-      styleText = Utf8ToUtf16(*attribute.value);
-    } else {
+    } else if (name == "transform") {
       CMatrix3x3 matrix;
       bool read = false;
       try {
@@ -439,11 +430,6 @@ std::int32_t SVGSegment::ReadGroupAttribute(Xml::IXmlReader* reader) {
         m_documentReader.RecordSkipped("g transform: " + Utf16ToUtf8(Shown(Utf8ToUtf16(*attribute.value))));
     }
   }
-  // The group passes on the declarations of its rules, then of its "style" attribute.
-  std::wstring passed;
-  for (const SVGDeclaration& declaration : m_matched) passed += declaration.name + L':' + declaration.value + L';';
-  if (styleText) passed += *styleText;
-  if (!passed.empty()) groupStyle = passed;
   return 0;
 }
 
@@ -453,8 +439,7 @@ std::int32_t SVGSegment::ReadGroupSymbolReuse(Xml::IXmlReader* reader) {
   CMatrix3x3 matrix;
   for (const Xml::Attribute& attribute : ReadAttributes(reader)) {
     const Xml::ElementName& name = attribute.name;
-    const bool href = name.localName == "href" &&
-                      (name.prefix.empty() || name.namespaceUri == kXlinkNamespace || name.prefix == "xlink");
+    const bool href = IsHref(name);
     if (!href && !name.prefix.empty()) continue;
     const std::string& local = name.localName;
     if (!href && local != "x" && local != "y" && local != "width" && local != "height" && local != "transform") continue;
@@ -493,7 +478,7 @@ std::int32_t SVGSegment::ReadGroupSymbolReuse(Xml::IXmlReader* reader) {
   reference.erase(reference.begin());
   const CMatrix3x3 toDrawing = SpaceToDrawing() * matrix * CMatrix3x3::MakeTranslation(x, y);
   const CommonTypes::SizeF size{width > 0 ? width : m_viewportWidth, height > 0 ? height : m_viewportHeight};
-  m_documentReader.AddUse(reference, toDrawing, size, m_useOpacity);
+  m_documentReader.AddUse(reference, toDrawing, size, m_useOpacity, m_elementStyle);
   return 0;
 }
 

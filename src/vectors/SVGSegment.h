@@ -1,8 +1,9 @@
 #pragma once
 // One "svg" element of an SVG document read into the group store: its viewBox fitted as
 // its preserveAspectRatio asks, its groups with their transforms, opacity and visibility,
-// its shapes and paths in the document's style rules, what SVG does not draw where it
-// stands, and "use" copies. A nested "svg" gets a segment of its own.
+// its shapes and paths styled as SVG's cascade and inheritance say, what SVG does not draw
+// where it stands, and "use" copies. A nested "svg" gets a segment of its own, which
+// inherits the style of where it stands.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,8 +35,8 @@ class SVGSegment {
   std::int32_t ReadShape(CObjSVG* object, Xml::IXmlReader* reader);
   std::int32_t ReadGroupAttribute(Xml::IXmlReader* reader);
   std::int32_t ReadGroupSymbolReuse(Xml::IXmlReader* reader);
-  // The style the enclosing group passes on.
-  std::wstring GetDefaultStyleString(const std::wstring& elementName) const;
+  // The computed style of the element around what is read now, which that inherits from.
+  const Style& InheritedStyle() const;
 
   std::wstring widthText;
   std::wstring heightText;
@@ -45,7 +46,6 @@ class SVGSegment {
   CMatrix3x3 viewBoxMatrix;
   bool inDefs = false;
   bool inUnsupported = false;
-  std::wstring groupStyle;
   std::vector<CMatrix3x3> groupMatrices;
 
  private:
@@ -58,10 +58,16 @@ class SVGSegment {
     bool defs = false;
     bool style = false;  // a "style" element: its text is style rules
     std::size_t definition = static_cast<std::size_t>(-1);
+    Style computed;  // what its content inherits from
+    std::ptrdiff_t invisibleFrom = -1;  // its visibility, which its content inherits: see Hidden
   };
 
   template <class Shape>
-  std::int32_t ReadBasicShape(Xml::IXmlReader* reader, const wchar_t* name);
+  std::int32_t ReadBasicShape(Xml::IXmlReader* reader);
+  // The shape's records to the document reader, the shape kept for copies when they need
+  // it; false when it gives none.
+  template <class Record>
+  bool DeliverShape(const CObjSVG& object);
   // Through the open groups' transforms, innermost first.
   template <class Record>
   void TransformByGroups(Record& record) const {
@@ -100,13 +106,18 @@ class SVGSegment {
   std::vector<std::size_t> m_notDisplayed;
   int m_unsupportedDepth = 0;
   int m_defsDepth = 0;
-  // Per open "g": whether it was started inside hidden content, its opacity times its
-  // groups', and the depth of the element that makes its content invisible (-1 none).
+  // Per open "g": whether it was started inside hidden content, and its opacity times its
+  // groups'.
   std::vector<bool> m_groupHidden;
   std::vector<float> m_groupOpacity;
-  std::vector<std::ptrdiff_t> m_groupInvisibleFrom;
   std::ptrdiff_t m_invisibleFrom = -1;  // of the "svg" element itself
   float m_useOpacity = 1;    // of the "use" being read, with its groups'
+  // The computed style of the "svg" element itself, and of the element where it stands
+  // (a nested one's); of the element being started; its visibility as a depth (see Hidden).
+  Style m_svgStyle;
+  Style m_inherited;
+  Style m_elementStyle;
+  std::ptrdiff_t m_elementInvisibleFrom = -1;
 
   // An empty or degenerate viewBox: nothing of this element is drawn.
   bool m_drawsNothing = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "fundamentals/StringUtils.h"
 #include "fundamentals/TextEncoding.h"
@@ -127,6 +128,7 @@ std::unique_ptr<CKyvBezierPathData> EllipseTriples(float width, float height, Po
 
 std::int32_t CObjSVG::ReadObjAttribute(Xml::IXmlReader* reader, const std::vector<SVGDeclaration>& matchedRules) {
   optional<std::string> styleText;
+  Style own;
   for (const Xml::Attribute& attribute : ReadAttributes(reader)) {
     // Attributes of other vocabularies (an editor's own, "xlink:") are none of the shape's.
     if (!attribute.name.prefix.empty()) continue;
@@ -154,15 +156,17 @@ std::int32_t CObjSVG::ReadObjAttribute(Xml::IXmlReader* reader, const std::vecto
       if (!hasValue) ThrowNoValue("class");
     } else {
       if (!hasValue) ThrowNoValue("attribute");
-      style.ProcessStyleInfo(name, *attribute.value, false, &skipped);
+      own.ProcessStyleInfo(name, *attribute.value, false, &skipped);
     }
   }
   std::size_t important = 0;
   for (; important < matchedRules.size() && !matchedRules[important].important; ++important)
-    style.ProcessStyleInfo(matchedRules[important].name, matchedRules[important].value, true, &skipped);
-  if (styleText) style.ProcessStyleInfo(*styleText, true, &skipped);
+    own.ProcessStyleInfo(matchedRules[important].name, matchedRules[important].value, true, &skipped);
+  if (styleText) own.ProcessStyleInfo(*styleText, true, &skipped);
   for (; important < matchedRules.size(); ++important)
-    style.ProcessStyleInfo(matchedRules[important].name, matchedRules[important].value, true, &skipped);
+    own.ProcessStyleInfo(matchedRules[important].name, matchedRules[important].value, true, &skipped);
+  own.InheritFrom(style);
+  style = std::move(own);
   ApplyDefaultStyleIfNotPresent();
   return 0;
 }

@@ -29,11 +29,13 @@ class CObjSVG {
   virtual std::unique_ptr<CCardinalPathData> ExtractTransformedCardinalCurveData() const = 0;
   virtual std::unique_ptr<CKyvBezierPathData> ExtractTransformedKyvBezierCurveData() const = 0;
 
-  // Reads every attribute without prefix of the element the reader stands on, then
-  // applies the defaults. Over what the style holds already (the inherited properties),
-  // presentation attributes fill what is unset; the matched style rules (in cascade order,
-  // SVGStyleSheet::Match), then the "style" attribute, then the important rules replace.
-  // Returns 0; an attribute without a value throws SVGReaderException.
+  // Reads every attribute without prefix of the element the reader stands on into its own
+  // properties: the presentation attributes, over them the matched style rules (in cascade
+  // order, SVGStyleSheet::Match), then the "style" attribute, then the important rules.
+  // What the style holds on entry is the parent's computed style: the element inherits
+  // from it what it does not set itself (Style::InheritFrom), and then the shape's
+  // defaults fill what is still unset. Returns 0; an attribute without a value throws
+  // SVGReaderException.
   std::int32_t ReadObjAttribute(Xml::IXmlReader* reader, const std::vector<SVGDeclaration>& matchedRules = {});
   // UTF-8 name and value; an absent value is an empty text.
   bool AssignObjSpecificAttribute(const std::string& name, const optional<std::string>& value);

@@ -412,6 +412,7 @@ std::wstring* Style::Field(const std::wstring& name) {
       {L"opacity", &Style::opacity},
       {L"display", &Style::display},
       {L"visibility", &Style::visibility},
+      {L"color", &Style::color},
   };
   for (const auto& [fieldName, member] : fields)
     if (name == fieldName) return &(this->*member);
@@ -429,6 +430,7 @@ bool Style::IsReadableValue(const std::wstring& name, const std::wstring& value)
     }
   }
   if (name == L"opacity" || name == L"fill-opacity" || name == L"stroke-opacity") return IsNumberOrPercentage(text);
+  if (name == L"color") return text != L"none" && text.compare(0, 4, L"url(") != 0 && ParseColour(text).has_value();
   if (name == L"visibility") return text == L"visible" || text == L"hidden" || text == L"collapse";
   if (name == L"display") return !text.empty() && text.find_first_not_of(L"abcdefghijklmnopqrstuvwxyz-") == std::wstring::npos;
   return true;
@@ -438,7 +440,11 @@ void Style::ProcessStyleInfo(const std::wstring& name, const std::wstring& value
                              std::vector<std::wstring>* skipped) {
   std::wstring* field = Field(name);
   if (field == nullptr || (!field->empty() && !overwrite)) return;
-  if (AsciiLower(Trimmed(value)) == L"inherit") return;
+  const std::wstring keyword = AsciiLower(Trimmed(value));
+  if (keyword == L"inherit" || (name == L"color" && keyword == L"currentcolor")) {
+    if (overwrite) field->clear();
+    return;
+  }
   if (!value.empty() && !IsReadableValue(name, value)) {
     if (skipped != nullptr) skipped->push_back(name + L": " + value);
     return;
@@ -505,9 +511,32 @@ float Style::ReadOpacity(const std::wstring& raw) {
   return static_cast<float>(std::clamp(value, 0.0, 1.0));
 }
 
-Color Style::LineColour() const { return ScaleAlpha(ReadColour(stroke), ReadOpacity(strokeOpacity) * ReadOpacity(opacity)); }
+void Style::InheritFrom(const Style& parent) {
+  static constexpr std::wstring Style::*kInherited[] = {
+      &Style::stroke,     &Style::strokeWidth, &Style::strokeOpacity, &Style::strokeDasharray, &Style::strokeLinecap,
+      &Style::strokeLinejoin, &Style::strokeMiterlimit, &Style::fontFamily, &Style::fontSize, &Style::fill,
+      &Style::fillOpacity, &Style::fillRule, &Style::textAnchor, &Style::visibility, &Style::color,
+  };
+  for (std::wstring Style::*field : kInherited)
+    if ((this->*field).empty()) this->*field = parent.*field;
+}
 
-Color Style::FillColour() const { return ScaleAlpha(ReadColour(fill), ReadOpacity(fillOpacity) * ReadOpacity(opacity)); }
+namespace {
+
+// The paint's colour, "currentColor" standing for the colour property.
+Color PaintColour(const std::wstring& paint, const std::wstring& colour) {
+  return Style::ReadColour(AsciiLower(Trimmed(paint)) == L"currentcolor" ? colour : paint);
+}
+
+}  // namespace
+
+Color Style::LineColour() const {
+  return ScaleAlpha(PaintColour(stroke, color), ReadOpacity(strokeOpacity) * ReadOpacity(opacity));
+}
+
+Color Style::FillColour() const {
+  return ScaleAlpha(PaintColour(fill, color), ReadOpacity(fillOpacity) * ReadOpacity(opacity));
+}
 
 bool Style::DisplayNone() const { return AsciiLower(Trimmed(display)) == L"none"; }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The presentation properties of an SVG element as the texts found in the document, and
-// the readers of those the import interprets: stroke and fill colours with their
-// opacities, the stroke width, and whether the element shows.
+// The presentation properties of an SVG element as the texts found in the document, how
+// an element inherits them, and the readers of those the import interprets: stroke and
+// fill colours with their opacities and the current colour, the stroke width, and
+// whether the element shows.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -38,13 +39,15 @@ class Style {
   std::wstring opacity;
   std::wstring display;
   std::wstring visibility;
+  std::wstring color;  // what "currentColor" stands for
 
   friend bool operator==(const Style&, const Style&) = default;
 
   // One property by its exact name ("stroke-width"); unknown names are ignored. A set field
-  // is replaced only with overwrite. "inherit" leaves the field as it is, and so does a
-  // value the property cannot take (SVG ignores it), which is then added to skipped as
-  // "name: value" when given.
+  // is replaced only with overwrite. "inherit" (and "currentColor" for "color") empties
+  // the field with overwrite, so that the element inherits it, and else leaves it; a value
+  // the property cannot take (SVG ignores it) leaves the field as it is and is added to
+  // skipped as "name: value" when given.
   void ProcessStyleInfo(const std::wstring& name, const std::wstring& value, bool overwrite,
                         std::vector<std::wstring>* skipped = nullptr);
   void ProcessStyleInfo(const std::string& name, const std::string& value, bool overwrite,
@@ -61,8 +64,9 @@ class Style {
   // CSS colours, trimmed, keywords in any case: "#rgb", "#rgba", "#rrggbb", "#rrggbbaa",
   // "rgb()" and "rgba()" (numbers or percentages held at 0-255, comma or space separated,
   // alpha after a fourth comma or a '/'), "hsl()" and "hsla()", the 147 keywords,
-  // "transparent", "currentColor" (black: the colour property is not followed), and light
-  // grey for any "url(...)"; "none" is ColorTransparent. Nothing for any other text.
+  // "transparent", "currentColor" (black here: LineColour and FillColour follow "color"),
+  // and light grey for any "url(...)"; "none" is ColorTransparent. Nothing for any other
+  // text.
   static optional<Color> ParseColour(const std::wstring& text);
   // ParseColour, with opaque black for an empty or unreadable text.
   static Color ReadColour(const std::wstring& text);
@@ -77,7 +81,13 @@ class Style {
   // any).
   static bool IsReadableValue(const std::wstring& name, const std::wstring& value);
 
-  // The stroke and fill colours with their own opacity and "opacity" folded into alpha.
+  // An element's own properties (this) over what it inherits from its parent's computed
+  // style: every empty field the parent sets is taken, but "opacity" and "display", which
+  // SVG does not inherit.
+  void InheritFrom(const Style& parent);
+
+  // The stroke and fill colours with their own opacity and "opacity" folded into alpha;
+  // "currentColor" is the "color" property (black when unset).
   Color LineColour() const;
   Color FillColour() const;
   // "display: none", and "visibility" hidden or collapse.

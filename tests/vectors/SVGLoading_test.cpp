@@ -565,3 +565,135 @@ TEST_F(SVGFiles, ElementsWithANamespacePrefix) {
             kSVGLoaded);
   EXPECT_EQ(node->GetKids().size(), 2u);
 }
+
+namespace {
+
+std::vector<const CPathBase*> PathsOf(const CNode& node) {
+  std::vector<const CPathBase*> paths;
+  for (const CNode& n : NodeRangeC(node))
+    if (n.IsPathNode()) paths.push_back(&dynamic_cast<const CPathBase&>(n));
+  return paths;
+}
+
+}  // namespace
+
+TEST_F(SVGFiles, AnIconStyledOnItsRoot) {
+  const auto icon = ReadSvg("<path d=\"M4 4h16v16H4z\"/><circle cx=\"12\" cy=\"12\" r=\"3\" stroke-width=\"1\"/>",
+                            "width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"currentColor\" "
+                            "stroke-width=\"2\" color=\"#0a0\"");
+  ASSERT_TRUE(icon->node);
+  const std::vector<const CPathBase*> paths = PathsOf(*icon->node);
+  ASSERT_EQ(paths.size(), 2u);
+  for (const CPathBase* path : paths) {
+    EXPECT_EQ(path->GetFill().m_type, FillNone);
+    EXPECT_TRUE(path->GetLine().m_visible);
+    EXPECT_EQ(path->GetLine().m_colour, 0xFF00AA00u);
+  }
+  EXPECT_FLOAT_EQ(paths[0]->GetLine().m_width, 2 * kPx);
+  EXPECT_FLOAT_EQ(paths[1]->GetLine().m_width, kPx);  // its own
+  EXPECT_TRUE(icon->reader.skippedValues.empty());
+}
+
+TEST_F(SVGFiles, WhatAnElementSetsWinsOverWhatItInherits) {
+  const auto read = ReadSvg(
+      "<g fill=\"#ff0000\" stroke=\"#0000ff\" fill-opacity=\"0.5\">"
+      "<rect fill=\"#008000\" width=\"1\" height=\"1\"/><rect width=\"1\" height=\"1\"/>"
+      "<g color=\"#ff00ff\"><rect fill=\"currentColor\" width=\"1\" height=\"1\"/>"
+      "<rect fill=\"currentColor\" color=\"#00ffff\" stroke=\"inherit\" width=\"1\" height=\"1\"/></g>"
+      "<svg><rect x=\"5\" width=\"1\" height=\"1\"/></svg></g>"
+      "<rect fill=\"currentColor\" width=\"1\" height=\"1\"/>");
+  ASSERT_TRUE(read->node);
+  const std::vector<const CPathBase*> paths = PathsOf(*read->node);
+  ASSERT_EQ(paths.size(), 6u);
+  const Color fills[] = {0x80008000u, 0x80FF0000u, 0x80FF00FFu, 0x8000FFFFu, 0x80FF0000u, 0xFF000000u};
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(paths[i]->GetFill().m_colour, fills[i]) << i;
+    EXPECT_EQ(paths[i]->GetLine().m_visible, i < 5) << i;  // the last rect has the initial stroke, none
+    if (i < 5) {
+      EXPECT_EQ(paths[i]->GetLine().m_colour, 0xFF0000FFu) << i;
+    }
+  }
+}
+
+TEST_F(SVGFiles, GroupStylesNestWithTheirContent) {
+  const auto read = ReadSvg(
+      "<style>.thin{stroke-width:1}</style>"
+      "<g style=\"fill:#ff0000;stroke:#0000ff;stroke-width:3\">"
+      "<rect style=\"stroke:#00ff00\" width=\"1\" height=\"1\"/>"
+      "<g class=\"thin\" style=\"fill:#ffff00\"><rect width=\"1\" height=\"1\"/></g>"
+      "<rect width=\"1\" height=\"1\"/></g>");
+  ASSERT_TRUE(read->node);
+  const std::vector<const CPathBase*> paths = PathsOf(*read->node);
+  ASSERT_EQ(paths.size(), 3u);
+  const struct {
+    Color fill, line;
+    float width;
+  } expected[] = {{0xFFFF0000u, 0xFF00FF00u, 3}, {0xFFFFFF00u, 0xFF0000FFu, 1}, {0xFFFF0000u, 0xFF0000FFu, 3}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(paths[i]->GetFill().m_colour, expected[i].fill) << i;
+    EXPECT_EQ(paths[i]->GetLine().m_colour, expected[i].line) << i;
+    EXPECT_FLOAT_EQ(paths[i]->GetLine().m_width, expected[i].width * kPx) << i;
+  }
+}
+
+TEST_F(SVGFiles, CopiesInheritFromTheirUse) {
+  const auto read = ReadSvg(
+      "<defs><path id=\"p\" d=\"M0 0h10v10h-10z\"/><path id=\"q\" fill=\"#0000ff\" d=\"M0 0h10v10h-10z\"/>"
+      "<symbol id=\"s\" fill=\"none\" stroke=\"currentColor\"><circle cx=\"5\" cy=\"5\" r=\"5\"/></symbol></defs>"
+      "<use href=\"#p\" fill=\"#ff0000\"/><use href=\"#q\" style=\"fill:#ff0000\"/>"
+      "<g fill=\"#00ff00\"><use href=\"#p\" opacity=\"0.5\"/></g>"
+      "<use href=\"#s\" color=\"#00aa00\" width=\"10\" height=\"10\"/>"
+      // Not from where the element stands: the copy of r inherits from its own use only.
+      "<g fill=\"#ffff00\" opacity=\"0.5\"><rect id=\"r\" width=\"1\" height=\"1\"/></g><use href=\"#r\"/>"
+      "<g id=\"u\" fill=\"#ff00ff\"><use href=\"#p\"/></g><use href=\"#u\" fill=\"#00ffff\"/>");
+  ASSERT_TRUE(read->node);
+  const std::vector<const CPathBase*> paths = PathsOf(*read->node);
+  ASSERT_EQ(paths.size(), 8u);
+  EXPECT_EQ(paths[0]->GetFill().m_colour, 0xFFFF0000u);
+  EXPECT_EQ(paths[1]->GetFill().m_colour, 0xFF0000FFu);  // its own fill
+  EXPECT_EQ(paths[2]->GetFill().m_colour, 0x8000FF00u);
+  EXPECT_EQ(paths[3]->GetFill().m_type, FillNone);
+  EXPECT_EQ(paths[3]->GetLine().m_colour, 0xFF00AA00u);
+  EXPECT_EQ(paths[4]->GetFill().m_colour, 0x80FFFF00u);
+  EXPECT_EQ(paths[5]->GetFill().m_colour, 0xFF000000u);
+  EXPECT_EQ(paths[6]->GetFill().m_colour, 0xFFFF00FFu);
+  EXPECT_EQ(paths[7]->GetFill().m_colour, 0xFFFF00FFu);  // the group's own fill, over the use's
+  ExpectBox(Box(*paths[3]), {0, 0, 10 * kPx, 10 * kPx});
+  // Nor does the opacity of a group around the element fade its copies.
+  const auto faded = ReadSvg("<g opacity=\"0.5\"><rect id=\"b\" fill=\"#0000ff\" width=\"1\" height=\"1\"/></g>"
+                             "<use href=\"#b\" x=\"5\"/><use href=\"#b\" opacity=\"0.5\"/>");
+  ASSERT_TRUE(faded->node);
+  const std::vector<const CPathBase*> blue = PathsOf(*faded->node);
+  ASSERT_EQ(blue.size(), 3u);
+  EXPECT_EQ(blue[0]->GetFill().m_colour, 0x800000FFu);
+  EXPECT_EQ(blue[1]->GetFill().m_colour, 0xFF0000FFu);
+  EXPECT_EQ(blue[2]->GetFill().m_colour, 0x800000FFu);
+  ExpectBox(Box(*blue[1]), {5 * kPx, 0, kPx, kPx});
+}
+
+TEST_F(SVGFiles, CopiesOfCopiesAreBounded) {
+  // Ten uses of ten uses of ... a path of many moves and one line, each copy in another
+  // colour, so made anew: far more to make than an import takes, so the reading fails,
+  // and fails soon.
+  std::string moves;
+  for (int i = 0; i < 5000; ++i) moves += "M0 0";
+  std::string body = "<path id=\"a0\" fill=\"none\" d=\"" + moves + "L1 1\"/>";
+  for (int level = 1; level <= 6; ++level) {
+    body += "<g id=\"a" + std::to_string(level) + "\">";
+    for (int i = 0; i < 10; ++i)
+      body += "<use href=\"#a" + std::to_string(level - 1) + "\" stroke=\"#0000" + std::to_string(10 + i) + "\"/>";
+    body += "</g>";
+  }
+  const auto read = ReadSvg(body);
+  EXPECT_EQ(read->node, nullptr);
+}
+
+TEST_F(SVGFiles, VisibilityIsInheritedThroughEveryContainer) {
+  const auto read = ReadSvg(
+      "<g visibility=\"hidden\"><svg><rect width=\"1\" height=\"1\"/></svg></g>"
+      "<a visibility=\"hidden\"><rect width=\"1\" height=\"1\"/><rect x=\"5\" visibility=\"visible\" width=\"1\" height=\"1\"/></a>"
+      "<svg visibility=\"hidden\"><rect width=\"1\" height=\"1\"/></svg>");
+  ASSERT_TRUE(read->node);
+  ASSERT_EQ(Paths(*read->node), 1u);
+  ExpectBox(Box(*read->node), {5 * kPx, 0, kPx, kPx});
+}

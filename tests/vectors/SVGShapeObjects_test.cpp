@@ -84,10 +84,21 @@ TEST(SVGShapeObjects, StyleAttributeWinsOverPresentationAttributesInEitherOrder)
     EXPECT_EQ(rect.x, L"1");
     EXPECT_EQ(rect.style.stroke, L"none");
   }
+  // What the element sets itself wins over what it inherits; the rest is inherited, but
+  // opacity and display.
   Style group;
   group.fill = L"green";
-  EXPECT_EQ(Read<RectObjSVG>({A("fill", "blue")}, {}, group).style.fill, L"green");
+  group.strokeWidth = L"3";
+  group.opacity = L"0.5";
+  group.display = L"inline";
+  EXPECT_EQ(Read<RectObjSVG>({A("fill", "blue")}, {}, group).style.fill, L"blue");
   EXPECT_EQ(Read<RectObjSVG>({A("style", "fill:blue")}, {}, group).style.fill, L"blue");
+  const RectObjSVG inheriting = Read<RectObjSVG>({A("fill", "inherit")}, {}, group);
+  EXPECT_EQ(inheriting.style.fill, L"green");
+  EXPECT_EQ(inheriting.style.strokeWidth, L"3");
+  EXPECT_EQ(inheriting.style.opacity, L"");
+  EXPECT_EQ(inheriting.style.display, L"");
+  EXPECT_EQ(Read<RectObjSVG>({A("fill", "red"), A("style", "fill:inherit")}, {}, group).style.fill, L"green");
   // Attributes the import does not use change nothing.
   EXPECT_EQ(Read<RectObjSVG>({A("id", "r1"), A("xlink:href", "#x"), A("data-z", "1")}).style,
             Read<RectObjSVG>({}).style);

@@ -106,6 +106,43 @@ TEST(SVGStyle, OpacitiesFoldIntoTheColoursAlpha) {
   EXPECT_EQ(line.FillColour(), 0x00000000u);
 }
 
+TEST(SVGStyle, CurrentColorIsTheColorProperty) {
+  Style style;
+  style.fill = L"currentColor";
+  style.stroke = L" CURRENTCOLOR";
+  EXPECT_EQ(style.FillColour(), 0xFF000000u);  // color unset: black
+  std::vector<std::wstring> skipped;
+  style.ProcessStyleInfo(std::wstring(L"color: rgba(0, 170, 0, 0.5); fill-opacity: 0.5"), true, &skipped);
+  EXPECT_EQ(style.FillColour(), 0x4000AA00u);
+  EXPECT_EQ(style.LineColour(), 0x8000AA00u);
+  // "currentColor" as the colour itself inherits it; "none" is no colour.
+  style.ProcessStyleInfo(std::wstring(L"color"), L"currentColor", true, &skipped);
+  EXPECT_EQ(style.color, L"");
+  style.ProcessStyleInfo(std::wstring(L"color: none"), true, &skipped);
+  EXPECT_EQ(style.color, L"");
+  EXPECT_EQ(skipped, (std::vector<std::wstring>{L"color: none"}));
+}
+
+TEST(SVGStyle, InheritedPropertiesAndTheOthers) {
+  Style parent;
+  parent.ProcessStyleInfo(std::wstring(L"fill:red;stroke:blue;stroke-width:2;fill-rule:evenodd;color:green;"
+                                       L"visibility:hidden;opacity:0.5;display:inline;font-size:9"),
+                          true);
+  Style own;
+  own.ProcessStyleInfo(std::wstring(L"stroke:black;fill:inherit"), true);
+  own.InheritFrom(parent);
+  Style expected = parent;
+  expected.stroke = L"black";
+  expected.opacity.clear();
+  expected.display.clear();
+  EXPECT_EQ(own, expected);
+  // inherit, given without overwrite, leaves what is set.
+  Style kept;
+  kept.fill = L"red";
+  kept.ProcessStyleInfo(std::wstring(L"fill"), L"inherit", false);
+  EXPECT_EQ(kept.fill, L"red");
+}
+
 TEST(SVGStyle, KeywordTableIsSortedLowerCaseHex) {
   EXPECT_EQ(colourEntries.size(), 147u);
   for (std::size_t i = 0; i < colourEntries.size(); ++i) {

@@ -1,0 +1,60 @@
+#include "vectors/SVGKeptShape.h"
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+template <class Record>
+bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound) {
+  records.clear();
+  compound = false;
+  if (const auto* path = dynamic_cast<const PathObjSVG*>(&object)) {
+    bool keepSeparate = false;
+    if constexpr (std::is_same_v<Record, CKyvBezierPathData>)
+      records = path->ExtractBezierPathData(keepSeparate);
+    else
+      records = path->ExtractCardinalPathData(keepSeparate);
+    for (Record& record : records) record.ApplyMatrixTransformOnPoints(path->matrix);
+    compound = records.size() >= 2 && !keepSeparate;
+    return true;
+  }
+  std::unique_ptr<Record> record;
+  if constexpr (std::is_same_v<Record, CKyvBezierPathData>)
+    record = object.ExtractTransformedKyvBezierCurveData();
+  else
+    record = object.ExtractTransformedCardinalCurveData();
+  if (!record) return false;
+  if (!record->points.empty()) records.push_back(std::move(*record));
+  return true;
+}
+
+template <class Shape>
+bool Keep(const CObjSVG& object, optional<SVGShapeObject>& kept) {
+  const auto* shape = dynamic_cast<const Shape*>(&object);
+  if (shape != nullptr) kept = SVGShapeObject(std::in_place_type<Shape>, *shape);
+  return shape != nullptr;
+}
+
+}  // namespace
+
+optional<SVGShapeObject> KeepShapeObject(const CObjSVG& object) {
+  optional<SVGShapeObject> kept;
+  (void)(Keep<PathObjSVG>(object, kept) || Keep<RectObjSVG>(object, kept) || Keep<CircleObjSVG>(object, kept) ||
+         Keep<EllipseObjSVG>(object, kept) || Keep<LineObjSVG>(object, kept) || Keep<PolylineObjSVG>(object, kept) ||
+         Keep<PolygonObjSVG>(object, kept));
+  return kept;
+}
+
+bool ShapeRecords(const CObjSVG& object, std::vector<CCardinalPathData>& records, bool& compound) {
+  return Records(object, records, compound);
+}
+
+bool ShapeRecords(const CObjSVG& object, std::vector<CKyvBezierPathData>& records, bool& compound) {
+  return Records(object, records, compound);
+}
+
+}  // namespace KyvSoftware::RorodIdev

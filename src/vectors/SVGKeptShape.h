@@ -1,0 +1,41 @@
+#pragma once
+// A shape kept to be drawn again in copies. A "use" copy inherits from the use, not from
+// where the element stands, so each copy makes the shape's outline anew in the style the
+// copy gives it.
+#include <cstddef>
+#include <variant>
+#include <vector>
+
+#include "draw/Matrix3x3.h"
+#include "fundamentals/Optional.h"
+#include "vectors/SVGPathObject.h"
+#include "vectors/SVGShapeObjects.h"
+
+namespace KyvSoftware::RorodIdev {
+
+using SVGShapeObject =
+    std::variant<LineObjSVG, RectObjSVG, CircleObjSVG, EllipseObjSVG, PolylineObjSVG, PolygonObjSVG, PathObjSVG>;
+
+// A copy of the object, or nothing for a kind that is none of the above.
+optional<SVGShapeObject> KeepShapeObject(const CObjSVG& object);
+
+// The object's records in its element's user space (its own transform applied): one for a
+// basic shape, one per sub-path of a path, those without points left out. compound is
+// set when they are to make one compound path. False when the object gives no record.
+bool ShapeRecords(const CObjSVG& object, std::vector<CCardinalPathData>& records, bool& compound);
+bool ShapeRecords(const CObjSVG& object, std::vector<CKyvBezierPathData>& records, bool& compound);
+
+struct SVGKeptShape {
+  SVGShapeObject object;
+  std::size_t element = static_cast<std::size_t>(-1);  // its entry among the kept element styles
+  std::vector<CMatrix3x3> groups;  // the transforms of the groups around it, outermost first
+  CMatrix3x3 viewBox;              // its user space to drawing space, past the groups
+  // How its records were first made: in this style, faded by its groups' opacity, as one
+  // compound path or not; how many there are, one after the other in their group.
+  Style drawn;
+  float fade = 1;
+  bool compound = false;
+  std::size_t records = 0;
+};
+
+}  // namespace KyvSoftware::RorodIdev
