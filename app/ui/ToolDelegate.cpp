@@ -18,6 +18,7 @@
 #include "draw/OutlinePath.h"
 #include "draw/render/GraphicsContextCairo.h"
 #include "tools/Tools.h"
+#include "ui/CanvasCursors.h"
 #include "ui/LXView.h"
 
 namespace {
@@ -76,7 +77,7 @@ void SetCursorResolver(CursorResolver resolver) { Resolver() = std::move(resolve
 
 std::optional<QCursor> CursorFromName(const std::string& name, ToolDelegate& delegate) {
   const CursorResolver resolver = Resolver();
-  if (!resolver) return std::nullopt;
+  if (!resolver) return CanvasCursorFromName(name, delegate);
   return resolver(name, delegate);
 }
 

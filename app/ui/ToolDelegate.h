@@ -17,8 +17,8 @@
 class LXView;
 class ToolDelegate;
 
-// The cursor of a name for the canvas of a tool delegate; none leaves the arrow. Until a
-// resolver is installed no name has a cursor.
+// The cursor of a name for the canvas of a tool delegate; none leaves the arrow. Without
+// an installed resolver the canvas's own cursor table answers (CanvasCursors.h).
 using CursorResolver = std::function<std::optional<QCursor>(const std::string& name, ToolDelegate& delegate)>;
 void SetCursorResolver(CursorResolver resolver);
 std::optional<QCursor> CursorFromName(const std::string& name, ToolDelegate& delegate);

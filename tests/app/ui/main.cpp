@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "ui/Application.h"
+#include "ui/CanvasCursors.h"
 #include "ui/WindowUpdateTicker.h"
 
 bool g_startedUnderGermanLocale = false;
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   ResetNumericLocale();
+  RegisterCursorImages();
   WindowUpdateTicker ticker;
   return RUN_ALL_TESTS();
 }
