@@ -143,6 +143,7 @@ void Document::WindowDidLoad(DocumentWindow& window) {
   view->addAction(MakeRoutedAction(QObject::tr("Hide Object Tree"), "hideFilmstripPanel:", view));
   view->addAction(MakeRoutedAction(QObject::tr("Show Control Panel"), "showControlPanel:", view));
   view->addAction(MakeRoutedAction(QObject::tr("Hide Control Panel"), "hideControlPanel:", view));
+  LXView::AddZoomItemsToMenu(view);
   ValidateMenuWhenShown(view);
   // A help menu stays last.
   window.menuBar()->insertMenu(window.HelpMenu()->menuAction(), view);

@@ -6,14 +6,17 @@
 // Modifiers: Shift is shift, Alt option, Ctrl command and Meta control.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <QCursor>
 
 #include "fundamentals/NotificationCentre.h"
+#include "tools/MouseTracking.h"
 #include "tools/ToolDelegatePD.h"
 
+class CanvasTrackingSession;
 class LXView;
 class ToolDelegate;
 
@@ -23,7 +26,7 @@ using CursorResolver = std::function<std::optional<QCursor>(const std::string& n
 void SetCursorResolver(CursorResolver resolver);
 std::optional<QCursor> CursorFromName(const std::string& name, ToolDelegate& delegate);
 
-class ToolDelegate : public KyvSoftware::RorodIdev::IToolDelegatePD {
+class ToolDelegate : public KyvSoftware::RorodIdev::IToolDelegatePD, public KyvSoftware::Tools::IMouseTrackingEventSource {
  public:
   using ModifierFlags = KyvSoftware::Tools::ModifierFlags;
   using KeysState = KyvSoftware::Tools::KeysState;
@@ -74,6 +77,15 @@ class ToolDelegate : public KyvSoftware::RorodIdev::IToolDelegatePD {
                       PointF at) override;
   bool SelectionToolIsInStack() override;
 
+  // The event source of the tools' drag loop (CanvasTracking.h): the press starts taking
+  // the canvas's input in, the release (or the lost grab) ends it.
+  KyvSoftware::Tools::MouseTrackingEvent PressEvent() override;
+  optional<KyvSoftware::Tools::MouseTrackingEvent> NextMouseTrackingEvent(bool left, bool withKeyUps) override;
+  void Alert() override;
+  // After the press handler: the input held back during the drag is posted again.
+  void endMouseTracking();
+  bool isTrackingMouse() const { return m_tracking != nullptr; }
+
  private:
   friend class LXView;
 
@@ -81,4 +93,5 @@ class ToolDelegate : public KyvSoftware::RorodIdev::IToolDelegatePD {
   LXView& m_canvas;
   bool m_metricText = true;
   std::optional<std::string> m_permanentCursorName;
+  std::unique_ptr<CanvasTrackingSession> m_tracking;
 };
