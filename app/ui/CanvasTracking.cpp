@@ -183,6 +183,9 @@ bool CanvasTrackingSession::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<const QKeyEvent*>(event);
     // The release before each repetition of a held key is no release.
     if (type == QEvent::KeyRelease && key->isAutoRepeat()) return true;
+    // A loop that takes no keys sounds the alert for a key press; a key held since before
+    // the drag (space for panning) is no new press each time it repeats.
+    if (type == QEvent::KeyPress && key->isAutoRepeat() && !m_waitKeyUps) return true;
     m_canvas->noteHeldKey(*key);
   }
   m_held.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
@@ -216,6 +219,9 @@ ToolDelegate::optional<MouseTrackingEvent> ToolDelegate::NextMouseTrackingEvent(
   return *next;
 }
 
-void ToolDelegate::Alert() { QApplication::beep(); }
+void ToolDelegate::Alert() {
+  ++m_alerts;
+  QApplication::beep();
+}
 
 void ToolDelegate::endMouseTracking() { m_tracking.reset(); }

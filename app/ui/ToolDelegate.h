@@ -82,6 +82,7 @@ class ToolDelegate : public KyvSoftware::RorodIdev::IToolDelegatePD, public KyvS
   KyvSoftware::Tools::MouseTrackingEvent PressEvent() override;
   optional<KyvSoftware::Tools::MouseTrackingEvent> NextMouseTrackingEvent(bool left, bool withKeyUps) override;
   void Alert() override;
+  int alertsSounded() const { return m_alerts; }
   // After the press handler: the input held back during the drag is posted again.
   void endMouseTracking();
   bool isTrackingMouse() const { return m_tracking != nullptr; }
@@ -94,4 +95,5 @@ class ToolDelegate : public KyvSoftware::RorodIdev::IToolDelegatePD, public KyvS
   bool m_metricText = true;
   std::optional<std::string> m_permanentCursorName;
   std::unique_ptr<CanvasTrackingSession> m_tracking;
+  int m_alerts = 0;
 };

@@ -114,13 +114,17 @@ TEST_F(CanvasTrackingTest, KeysGoToTheLoopOnlyWhenItTakesThemAndTheRestWaitsForT
   auto tool = DragRecorder(*canvas_, record, false);
   MouseScript mouse(*canvas_);
   mouse.PostMove(At(10, 10));
-  // A key press sounds the alert; its release, a wheel turn and another press wait.
+  // A key press sounds the alert, its repetitions do not; its release waits.
   QCoreApplication::postEvent(canvas_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
+  QCoreApplication::postEvent(canvas_, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true));
+  QCoreApplication::postEvent(canvas_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true));
   QCoreApplication::postEvent(canvas_, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier));
   mouse.PostMove(At(20, 10));
   mouse.PostRelease(At(20, 10));
+  const int alerts = canvas_->toolDelegate()->alertsSounded();
   mouse.Press(At(0, 0));
   EXPECT_EQ(record.events, (Names{"drag", "drag", "up"}));
+  EXPECT_EQ(canvas_->toolDelegate()->alertsSounded(), alerts + 1);
   EXPECT_EQ(tool->Names(), (Names{"down"}));
   ProcessEvents();
   // The release reached the canvas once the drag was over.
