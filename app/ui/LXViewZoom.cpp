@@ -29,8 +29,8 @@ void LXView::addZoomActions() {
 void LXView::AddZoomItemsToMenu(QMenu* menu) {
   if (menu == nullptr) return;
   menu->addSeparator();
-  menu->addAction(MakeRoutedAction(QObject::tr("Zoom In"), "zaZoomIn:", menu, QKeySequence::ZoomIn));
-  menu->addAction(MakeRoutedAction(QObject::tr("Zoom Out"), "zaZoomOut:", menu, QKeySequence::ZoomOut));
+  menu->addAction(MakeRoutedAction(QObject::tr("Zoom In"), "zaZoomIn:", menu));
+  menu->addAction(MakeRoutedAction(QObject::tr("Zoom Out"), "zaZoomOut:", menu));
   menu->addAction(MakeRoutedAction(QObject::tr("Zoom to Canvas"), "zaZoomToCanvas:", menu));
   menu->addAction(MakeRoutedAction(QObject::tr("Zoom to Designs"), "zaZoomToDesigns:", menu));
   QMenu* percentages = menu->addMenu(QObject::tr("Zoom"));

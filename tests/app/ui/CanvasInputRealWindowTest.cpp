@@ -41,6 +41,9 @@ bool ShowAndWait(QWidget& window) {
 }
 
 QImage CaptureWindow(QWidget& window) {
+  // On top of any other window of the X server.
+  window.raise();
+  ProcessEvents(50);
   QScreen* screen = window.screen();
   QPixmap shot = screen != nullptr ? screen->grabWindow(window.winId()) : QPixmap();
   if (shot.isNull() || shot.size() != window.size() * window.devicePixelRatio()) shot = window.grab();
