@@ -18,6 +18,7 @@
 #include "core/UserDefaults.h"
 #include "ui/ActionBridge.h"
 #include "ui/AppDelegate.h"
+#include "ui/CanvasCursors.h"
 #include "ui/FileUserDefaults.h"
 #include "ui/MeasurementEditHelper.h"
 #include "ui/QtScheduler.h"
@@ -49,6 +50,7 @@ int RunApplication(int argc, char** argv) {
   ResetNumericLocale();
   QApplication::setApplicationName(QStringLiteral("CORVIAN+ FYX"));
   QApplication::setApplicationVersion(QStringLiteral(FYX_VERSION));
+  RegisterCursorImages();
 
   // What Qt left of the arguments after taking its own options.
   std::vector<std::string> arguments;

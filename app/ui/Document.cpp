@@ -165,6 +165,7 @@ void Document::WindowDidLoad(DocumentWindow& window) {
   view->addAction(MakeRoutedAction(QObject::tr("Hide Control Panel"), "hideControlPanel:", view));
   view->addSeparator();
   view->addAction(MakeRoutedAction(QObject::tr("Transform"), "transform:", view));
+  LXView::AddZoomItemsToMenu(view);
   ValidateMenuWhenShown(view);
   // A help menu stays last.
   window.menuBar()->insertMenu(window.HelpMenu()->menuAction(), view);

@@ -4,6 +4,7 @@
 
 #include <QAbstractSlider>
 #include <QAction>
+#include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QSpinBox>
 
@@ -50,6 +51,7 @@ LXView::LXView(QWidget* parent)
 }
 
 LXView::~LXView() {
+  if (m_toolDelegate) m_toolDelegate->endMouseTracking();
   m_self.reset();
   if (_docViewSharedState) _docViewSharedState->tools = nullptr;
   if (LXScrollView* scrollView = enclosingScrollView()) scrollView->documentViewWillGo();
@@ -58,6 +60,7 @@ LXView::~LXView() {
 void LXView::commonInit() {
   KYVZoomView2::commonInit();
   _enabled = true;
+  updateTrackingAreas();
   addActions();
 
   const std::weak_ptr<LXView*> weak = m_self;
@@ -117,6 +120,7 @@ void LXView::addActions() {
   m_actions.Add("backgroundOn:", [this](void*) { backgroundOn(); });
   m_actions.Add("backgroundFadeSet:", [this](void* sender) { backgroundFadeSet(sender); });
   m_actions.Add("toggleRuler:", [this](void*) { toggleRuler(); });
+  addZoomActions();
 }
 
 void LXView::setDocument(DocumentCore* document) {
@@ -140,8 +144,6 @@ void LXView::updateTrackingAreas() {
   m_trackingArea = _enabled;
   setMouseTracking(_enabled);
 }
-
-std::optional<KyvSoftware::Tools::KeysState> LXView::makeKeysState() const { return KyvSoftware::Tools::KeysState{}; }
 
 LXScrollView* LXView::enclosingScrollView() const {
   auto* scrollView = dynamic_cast<LXScrollView*>(parentWidget());
@@ -203,7 +205,7 @@ void LXView::geometryDidChange() {
   update();
 }
 
-void LXView::ZoomByPercentage(float percentage) { zoomPercentOfRealSize(percentage, true); }
+void LXView::ZoomByPercentage(float percentage) { zoomByPercentage(percentage); }
 
 void LXView::resetCursorRects() {
   if (m_toolDelegate && m_toolDelegate->permanentCursorName()) {
@@ -270,6 +272,16 @@ void LXView::toggleRuler() {
 bool LXView::event(QEvent* event) {
   if (!event->isInputEvent()) return QWidget::event(event);
   const CurrentEventScope current(*this, event);
+  // Every key goes to the tools, Tab included, and none is passed on.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress)
+      keyDown(*key);
+    else
+      keyUp(*key);
+    event->accept();
+    return true;
+  }
   if (event->type() == QEvent::NativeGesture) {
     const auto* gesture = static_cast<const QNativeGestureEvent*>(event);
     if (gesture->gestureType() == Qt::ZoomNativeGesture) {

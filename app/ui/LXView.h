@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include "core/ActionRouter.h"
+#include "core/ClickCounter.h"
 #include "core/DocViewSharedState.h"
 #include "core/DocumentCanvas.h"
 #include "core/Preferences.h"
@@ -24,6 +26,11 @@
 
 class DocumentCore;
 class LXScrollView;
+class QFocusEvent;
+class QInputEvent;
+class QKeyEvent;
+class QMenu;
+class QMouseEvent;
 class LXView;
 class ToolDelegate;
 
@@ -90,8 +97,47 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   void setZoomRanges();
   // Mouse moves reach the canvas only while it is enabled.
   void updateTrackingAreas();
-  // The keys held down, for the tools: all up.
+
+  // The bridge from mouse and keys to the current action tool (LXViewEvents.cpp). Each
+  // handler does nothing while the canvas is disabled; keys are never passed on.
+  // Flags of the event, and its position in document coordinates.
+  std::optional<std::pair<KyvSoftware::Tools::ModifierFlags, KyvSoftware::Tools::PointF>> getFlagsAndDocPointWithEvent(
+      const QInputEvent& event);
+  // For a key event only its own key; for any other event the keys held down.
+  KyvSoftware::Tools::KeysState makeKeysStateFromKeyEvent(const QEvent& event) const;
+  // The keys of the key event being handled, else the keys held down; always present.
   std::optional<KyvSoftware::Tools::KeysState> makeKeysState() const;
+  // Press of the left button: the first of a run of clicks goes down, the second is a
+  // double click, any further one makes no call.
+  void mouseDown(const QMouseEvent& event);
+  void mouseMoved(const QMouseEvent& event);
+  // A modifier key went down or up.
+  void flagsChanged(const QKeyEvent& event);
+  void keyDown(const QKeyEvent& event);
+  void keyUp(const QKeyEvent& event);
+  // The rulers mark the mouse position.
+  void moveRulerLineOnMouseMoved(const QMouseEvent& event);
+  // Keeps the held keys up to date from a key event that reached the canvas or its drag.
+  void noteHeldKey(const QKeyEvent& event);
+
+  // Zoom actions (LXViewZoom.cpp), each ending in bumpZoom. Senders are not looked at.
+  void zaZoomIn();
+  void zaZoomOut();
+  void zaZoomToFit(void* sender);
+  void zaZoomToCanvas(void* sender) { zaZoomToFit(sender); }
+  // To the designs' rectangle; nothing on an empty drawing.
+  void zaZoomToDesigns();
+  // zaZoom25: to zaZoom800:, centred.
+  void zaZoomPercent(float percent);
+  using KYVZoomView2::zoomFit;
+  void zoomFit(void* sender) override;
+  void zoomByPercentage(float percentage);
+  // Document coordinates; a negative extent is made positive first.
+  void zoomToRect(KyvSoftware::CommonTypes::RectF rect);
+  // The canvas's zoom into the window's zoom model, without firing.
+  void bumpZoom();
+  // The zoom items of the View menu.
+  static void AddZoomItemsToMenu(QMenu* menu);
 
   // Drawing, inside a pass whose current Cairo target is in view coordinates.
   void drawRect(ViewRect dirtyRect);
@@ -160,9 +206,14 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
 
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void addActions();
+  void addZoomActions();
   void drawBackgroundPicture();
 
   // Mouse moves are tracked.
@@ -182,6 +233,9 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
 
   Runtime::ActionTable m_actions;
   const QEvent* m_currentEvent = nullptr;
+  // The keys of the seven that went down on the canvas and are not up yet.
+  std::set<int> m_heldKeys;
+  ClickCounter m_clicks;
   // The pass being drawn: its pixels and their device ratio; null between passes.
   QImage m_passImage;
   struct Pass;

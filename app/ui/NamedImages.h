@@ -3,6 +3,7 @@
 // control's text rather than in its own colours.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QColor>
 #include <QImage>
@@ -10,6 +11,9 @@
 struct NamedImage {
   QImage image;
   bool isTemplate = false;
+  // Further bitmaps of the same image at other pixel densities (each with its device
+  // pixel ratio), for high-resolution screens.
+  std::vector<QImage> representations = {};
 };
 
 std::optional<NamedImage> ImageNamed(const std::string& name);

@@ -18,6 +18,9 @@
 #include "draw/OutlinePath.h"
 #include "draw/render/GraphicsContextCairo.h"
 #include "tools/Tools.h"
+#include "ui/CanvasCursors.h"
+#include "ui/CanvasKeys.h"
+#include "ui/CanvasTracking.h"
 #include "ui/LXView.h"
 
 namespace {
@@ -76,7 +79,7 @@ void SetCursorResolver(CursorResolver resolver) { Resolver() = std::move(resolve
 
 std::optional<QCursor> CursorFromName(const std::string& name, ToolDelegate& delegate) {
   const CursorResolver resolver = Resolver();
-  if (!resolver) return std::nullopt;
+  if (!resolver) return CanvasCursorFromName(name, delegate);
   return resolver(name, delegate);
 }
 
@@ -102,7 +105,7 @@ ToolDelegate::optional<ToolDelegate::ModifierFlags> ToolDelegate::GetModifierFla
 ToolDelegate::optional<ToolDelegate::ModifierFlags> ToolDelegate::GetModifierFlagsFromNSEvent(void* event) {
   Qt::KeyboardModifiers modifiers;
   const auto* qevent = static_cast<const QEvent*>(event);
-  if (qevent != nullptr && qevent->isInputEvent()) modifiers = static_cast<const QInputEvent*>(qevent)->modifiers();
+  if (qevent != nullptr && qevent->isInputEvent()) modifiers = ModifiersAfter(*static_cast<const QInputEvent*>(qevent));
   ModifierFlags flags;
   KyvSoftware::Tools::SetModifierFlagsForMac(flags, modifiers.testFlag(Qt::ShiftModifier),
                                              modifiers.testFlag(Qt::AltModifier),
@@ -211,7 +214,12 @@ int ToolDelegate::GetSelectMethod() const {
   return state ? state->selectMode : 0;
 }
 
-void ToolDelegate::ZoomToRect(optional<RectF>) {}
+void ToolDelegate::ZoomToRect(optional<RectF> rect) {
+  if (rect)
+    m_canvas.zoomToRect(rect.value());
+  else
+    m_canvas.zaZoomIn();
+}
 
 void ToolDelegate::PanToPoint(PointF from, PointF to) { m_canvas.panDocumentPoint({from.x, from.y}, {to.x, to.y}); }
 

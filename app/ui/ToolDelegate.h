@@ -6,24 +6,27 @@
 // Modifiers: Shift is shift, Alt option, Ctrl command and Meta control.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <QCursor>
 
 #include "fundamentals/NotificationCentre.h"
+#include "tools/MouseTracking.h"
 #include "tools/ToolDelegatePD.h"
 
+class CanvasTrackingSession;
 class LXView;
 class ToolDelegate;
 
-// The cursor of a name for the canvas of a tool delegate; none leaves the arrow. Until a
-// resolver is installed no name has a cursor.
+// The cursor of a name for the canvas of a tool delegate; none leaves the arrow. Without
+// an installed resolver the canvas's own cursor table answers (CanvasCursors.h).
 using CursorResolver = std::function<std::optional<QCursor>(const std::string& name, ToolDelegate& delegate)>;
 void SetCursorResolver(CursorResolver resolver);
 std::optional<QCursor> CursorFromName(const std::string& name, ToolDelegate& delegate);
 
-class ToolDelegate : public KyvSoftware::RorodIdev::IToolDelegatePD {
+class ToolDelegate : public KyvSoftware::RorodIdev::IToolDelegatePD, public KyvSoftware::Tools::IMouseTrackingEventSource {
  public:
   using ModifierFlags = KyvSoftware::Tools::ModifierFlags;
   using KeysState = KyvSoftware::Tools::KeysState;
@@ -74,6 +77,16 @@ class ToolDelegate : public KyvSoftware::RorodIdev::IToolDelegatePD {
                       PointF at) override;
   bool SelectionToolIsInStack() override;
 
+  // The event source of the tools' drag loop (CanvasTracking.h): the press starts taking
+  // the canvas's input in, the release (or the lost grab) ends it.
+  KyvSoftware::Tools::MouseTrackingEvent PressEvent() override;
+  optional<KyvSoftware::Tools::MouseTrackingEvent> NextMouseTrackingEvent(bool left, bool withKeyUps) override;
+  void Alert() override;
+  int alertsSounded() const { return m_alerts; }
+  // After the press handler: the input held back during the drag is posted again.
+  void endMouseTracking();
+  bool isTrackingMouse() const { return m_tracking != nullptr; }
+
  private:
   friend class LXView;
 
@@ -81,4 +94,6 @@ class ToolDelegate : public KyvSoftware::RorodIdev::IToolDelegatePD {
   LXView& m_canvas;
   bool m_metricText = true;
   std::optional<std::string> m_permanentCursorName;
+  std::unique_ptr<CanvasTrackingSession> m_tracking;
+  int m_alerts = 0;
 };

@@ -1,5 +1,5 @@
 // A new user's first path: the Tools menu of a window on the screen, opened and chosen
-// with the mouse, then a freehand stroke on the canvas, which the export run writes as a
+// with the mouse, then a freehand stroke dragged on the canvas, which the export run writes as a
 // machine file. Under Xvfb the screenshots go to build/screenshots/xvfb/.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include <QUndoStack>
 #include <QWindow>
 
+#include "CanvasInputSupport.h"
 #include "TestSupport.h"
 #include "document/IDocument.h"
 #include "draw/KyvCurvePath.h"
@@ -25,7 +26,6 @@
 #include "draw/io/Graphics7KT.h"
 #include "export/run/ExportRun.h"
 #include "fundamentals/ArchiverStreams.h"
-#include "tools/MouseTracking.h"
 #include "tools/Tools.h"
 #include "ui/ActionBridge.h"
 #include "ui/Document.h"
@@ -33,14 +33,11 @@
 #include "ui/DocumentWindow.h"
 #include "ui/LXView.h"
 #include "ui/SegmentedControl.h"
-#include "ui/ToolDelegate.h"
 #include "ui/WindowUpdateTicker.h"
 
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
-using KyvSoftware::Tools::MouseTrackingEvent;
-using KyvSoftware::Tools::PointF;
 
 bool ShowAndWait(QWidget& window) {
   window.show();
@@ -71,32 +68,6 @@ QImage CaptureAround(QWidget& window) {
   if (shot.isNull() || QGuiApplication::platformName() != QLatin1String("xcb")) shot = window.grab();
   return shot.toImage();
 }
-
-// The button held down along the points (view coordinates), released at the last: the
-// drag a tool follows, until the canvas's own input reaches the tools.
-class ScriptedDrag : public ToolDelegate, public KyvSoftware::Tools::IMouseTrackingEventSource {
- public:
-  ScriptedDrag(LXView& canvas, std::vector<PointF> points) : ToolDelegate(canvas), m_points(std::move(points)) {}
-
-  MouseTrackingEvent PressEvent() override { return Event(MouseTrackingEvent::Type::Drag, m_points.front()); }
-  KyvSoftware::optional<MouseTrackingEvent> NextMouseTrackingEvent(bool, bool) override {
-    if (m_next >= m_points.size()) return {};
-    const bool last = m_next + 1 == m_points.size();
-    return Event(last ? MouseTrackingEvent::Type::Release : MouseTrackingEvent::Type::Drag, m_points[m_next++]);
-  }
-  void Alert() override {}
-
- private:
-  static MouseTrackingEvent Event(MouseTrackingEvent::Type type, PointF point) {
-    MouseTrackingEvent event;
-    event.type = type;
-    event.viewPoint = point;
-    return event;
-  }
-
-  std::vector<PointF> m_points;
-  std::size_t m_next = 1;
-};
 
 QAction* ItemOf(QMenu& menu, const std::string& action) {
   for (QAction* item : menu.actions()) {
@@ -146,19 +117,14 @@ TEST(ToolsMenuRealWindow, AFreehandPathDrawnWithTheToolsMenusToolExports) {
   // No selection tool is current any more.
   EXPECT_FALSE(document->toolbarSelectControl()->isSelectedForSegment(0));
 
-  // A wave across the drawing area, in document units.
-  std::vector<PointF> stroke;
+  // A wave across the drawing area, dragged with the mouse on the canvas.
+  std::vector<QPointF> stroke;
   for (int i = 0; i <= 40; ++i) {
     const float x = -300.0f + 15.0f * static_cast<float>(i);
-    stroke.push_back(canvas.toolDelegate()->ConvertDocToView({x, 120.0f * std::sin(static_cast<float>(i) / 6.0f)}));
+    stroke.push_back(CanvasInput::WidgetPointOf(canvas, {x, 120.0f * std::sin(static_cast<float>(i) / 6.0f)}));
   }
-  KyvSoftware::Tools::ITool* tool = canvas.tools()->GetActionTool().second;
-  ASSERT_NE(tool, nullptr);
-  ASSERT_NE(tool->GetMouseTool(), nullptr);
-  ScriptedDrag drag(canvas, stroke);
-  tool->SetDelegate(drag);
-  tool->GetMouseTool()->OnLButtonDown({}, drag.ConvertViewToDoc(stroke.front()));
-  tool->SetDelegate(*canvas.toolDelegate());
+  CanvasInput::MouseScript mouse(canvas);
+  mouse.Drag(stroke);
   ProcessEvents(100);
 
   const RI::CRoot& root = *document->pdDoc()->RootNode()->Get();

@@ -15,6 +15,7 @@
 #include "ui/Application.h"
 #include "ui/ExternalServices.h"
 #include "ui/ToolbarImages.h"
+#include "ui/CanvasCursors.h"
 #include "ui/WindowUpdateTicker.h"
 
 bool g_startedUnderGermanLocale = false;
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   ResetNumericLocale();
+  RegisterCursorImages();
   WindowUpdateTicker ticker;
   // As the application does, before any delegate.
   RegisterToolbarImages();
