@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+
+#include "ui/SavePanel.h"
 
 void QtDialogService::ShowAlert(QWidget* parent, const QString& message, const QString& reason) {
   QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
@@ -63,6 +66,41 @@ std::optional<QString> QtDialogService::ChooseSaveFile(QWidget* parent, const QS
       QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter, nullptr, QFileDialog::DontUseNativeDialog);
   if (path.isEmpty()) return std::nullopt;
   return path;
+}
+
+QuestionAnswer QtDialogService::AskQuestion(QWidget* parent, AlertStyle style, const QString& message,
+                                            const QString& informative, const QString& first, const QString& second) {
+  QMessageBox box(style == AlertStyle::Critical ? QMessageBox::Critical : QMessageBox::Warning, QString(), message,
+                  QMessageBox::NoButton, parent);
+  box.setInformativeText(informative);
+  QPushButton* firstButton = box.addButton(first, QMessageBox::AcceptRole);
+  QPushButton* secondButton = box.addButton(second, QMessageBox::RejectRole);
+  box.setDefaultButton(firstButton);
+  box.setEscapeButton(secondButton);
+  box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  box.exec();
+  return box.clickedButton() == firstButton ? QuestionAnswer::First : QuestionAnswer::Second;
+}
+
+std::optional<QString> QtDialogService::ChooseSaveFileWithAccessory(QWidget* parent, const QString& caption,
+                                                                    QString& folder, const QString& name,
+                                                                    const SaveAccessoryMaker& makeAccessory) {
+  // On the heap: the parent window may close while the chooser runs, taking it along.
+  QPointer<SavePanelDialog> dialog = new SavePanelDialog(parent, caption, folder);
+  dialog->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  dialog->setNameFieldStringValue(name);
+  auto panel = std::make_shared<QtSavePanel>(dialog);
+  QPointer<QWidget> accessory = makeAccessory ? makeAccessory(panel) : nullptr;
+  if (accessory != nullptr) dialog->setAccessoryView(accessory);
+  const bool chosen = dialog->exec() == QDialog::Accepted;
+  if (dialog == nullptr) return std::nullopt;
+  // The accessory stays its maker's.
+  if (accessory != nullptr) dialog->setAccessoryView(nullptr);
+  const QStringList files = chosen ? dialog->selectedFiles() : QStringList();
+  folder = files.isEmpty() ? dialog->directory().absolutePath() : QFileInfo(files.front()).absolutePath();
+  delete dialog;
+  if (files.isEmpty()) return std::nullopt;
+  return files.front();
 }
 
 namespace {

@@ -2,15 +2,24 @@
 // Every alert and file chooser of the application goes through one service, so that tests
 // can answer them. The standard service shows window-modal message boxes and Qt's own
 // (non-native) file dialogs.
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include <QString>
 #include <QStringList>
 
+class ISavePanel;
 class QWidget;
 
 enum class SaveChangesAnswer { Save, DontSave, Cancel };
 enum class AlertStyle { Warning, Critical };
+enum class QuestionAnswer { First, Second };
+
+// Given the chooser's panel before the chooser shows, answers the view shown below the
+// chooser's files. The chooser gives the view back (without parent) before it goes: it
+// stays its maker's. The panel lives only while the chooser does.
+using SaveAccessoryMaker = std::function<QWidget*(const std::shared_ptr<ISavePanel>& panel)>;
 
 class IDialogService {
  public:
@@ -31,6 +40,16 @@ class IDialogService {
                                         const QString& filter) = 0;
   virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& caption,
                                                 const QString& suggestedPath, const QString& filter) = 0;
+  // A question with two given buttons, over the parent window; the first is the default,
+  // Escape answers the second.
+  virtual QuestionAnswer AskQuestion(QWidget* parent, AlertStyle style, const QString& message,
+                                     const QString& informative, const QString& first, const QString& second) = 0;
+  // A save chooser with an accessory, over the parent window: it opens in folder with the
+  // name, and answers the path (empty when cancelled); folder as for ChooseFilesToOpen. The
+  // path's extension is one the panel allows.
+  virtual std::optional<QString> ChooseSaveFileWithAccessory(QWidget* parent, const QString& caption, QString& folder,
+                                                             const QString& name,
+                                                             const SaveAccessoryMaker& makeAccessory) = 0;
 };
 
 class QtDialogService : public IDialogService {
@@ -42,6 +61,11 @@ class QtDialogService : public IDialogService {
                                 const QString& filter) override;
   std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
                                         const QString& filter) override;
+  QuestionAnswer AskQuestion(QWidget* parent, AlertStyle style, const QString& message, const QString& informative,
+                             const QString& first, const QString& second) override;
+  std::optional<QString> ChooseSaveFileWithAccessory(QWidget* parent, const QString& caption, QString& folder,
+                                                     const QString& name,
+                                                     const SaveAccessoryMaker& makeAccessory) override;
 };
 
 // The service in use: a QtDialogService until another is installed. Not owned.

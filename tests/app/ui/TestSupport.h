@@ -14,6 +14,7 @@
 
 #include "core/UserDefaults.h"
 #include "ui/DialogService.h"
+#include "ui/SavePanel.h"
 
 extern bool g_startedUnderGermanLocale;
 
@@ -22,6 +23,14 @@ struct Alert {
   QString reason;
   // Shown without waiting (a sheet), with its style.
   bool sheet = false;
+  AlertStyle style = AlertStyle::Warning;
+};
+
+struct Question {
+  QString message;
+  QString informative;
+  QString first;
+  QString second;
   AlertStyle style = AlertStyle::Warning;
 };
 
@@ -57,8 +66,37 @@ class ScriptedDialogs : public IDialogService {
     return savePath;
   }
 
+  QuestionAnswer AskQuestion(QWidget*, AlertStyle style, const QString& message, const QString& informative,
+                             const QString& first, const QString& second) override {
+    questions.push_back({message, informative, first, second, style});
+    if (questionAnswers.empty()) return QuestionAnswer::Second;
+    const QuestionAnswer answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+  }
+  // The chooser with its accessory: the script works on the panel and the accessory's
+  // view, then the chooser ends in saveIntoFolder with the panel's name (cancelled
+  // without a folder).
+  std::optional<QString> ChooseSaveFileWithAccessory(QWidget*, const QString&, QString& folder, const QString& name,
+                                                     const SaveAccessoryMaker& makeAccessory) override {
+    saveChooserFolders.push_back(folder);
+    saveChooserNames.push_back(name);
+    const auto panel = std::make_shared<MemorySavePanel>(name);
+    QWidget* accessory = makeAccessory ? makeAccessory(panel) : nullptr;
+    if (whileSaving) whileSaving(*panel, accessory);
+    if (!saveIntoFolder) return std::nullopt;
+    folder = *saveIntoFolder;
+    return folder + QStringLiteral("/") + NameForSaving(panel->nameFieldStringValue(), panel->allowedFileTypes());
+  }
+
   std::vector<Alert> alerts;
   std::vector<QString> asked;
+  std::vector<Question> questions;
+  std::deque<QuestionAnswer> questionAnswers;  // Second (the cancel) when run out
+  std::vector<QString> saveChooserFolders;
+  std::vector<QString> saveChooserNames;
+  std::function<void(ISavePanel& panel, QWidget* accessory)> whileSaving;
+  std::optional<QString> saveIntoFolder;
   std::deque<SaveChangesAnswer> saveAnswers;
   QStringList filesToOpen;
   std::vector<QString> openedInFolders;
