@@ -26,6 +26,9 @@ class ControlPanelTabView : public QTabWidget {
     auto* bar = new QTabBar(this);
     QObject::connect(bar, &QTabBar::currentChanged, this, [&panel](int index) { panel.tabViewWillSelect(index); });
     setTabBar(bar);
+    // All five titles in view: the panel is as wide as they need.
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
     QObject::connect(this, &QTabWidget::currentChanged, this, [&panel](int index) { panel.tabViewDidSelect(index); });
   }
 };
