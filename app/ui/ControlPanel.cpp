@@ -1,5 +1,7 @@
 #include "ui/ControlPanel.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -91,7 +93,6 @@ QWidget* ControlPanel::view() {
     auto* frame = new QFrame();
     frame->setObjectName(QStringLiteral("ControlPanel"));
     frame->setFrameShape(QFrame::StyledPanel);
-    frame->setMinimumWidth(280);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = frame;
@@ -105,6 +106,8 @@ QWidget* ControlPanel::view() {
     }
     new AppearanceWatcher(frame, *this);
     viewDidLoad();
+    // Wide enough for every tab's title, and for the Export tab's options.
+    frame->setMinimumWidth(std::max(280, frame->minimumSizeHint().width()));
   }
   return m_view;
 }
