@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -370,7 +371,11 @@ void ControlPanel::saveExportResult() {
   const std::shared_ptr<SavePanelBase> accessory = m_savePanelBase;
   accessory->setDelegate(this);
 
+  // Where the last export went; the first one goes beside the drawing.
   QString folder;
+  if (m_document != nullptr && !m_document->FilePath().isEmpty()) {
+    folder = QFileInfo(m_document->FilePath()).absolutePath();
+  }
   SetNSOpenPanelDirectoryURLFromUserDefaultsKey(folder, kExportSavePanelFolderKey);
   const QString name = m_document != nullptr ? m_document->DisplayName() : QString();
   QWidget* window = m_view != nullptr ? m_view->window() : nullptr;

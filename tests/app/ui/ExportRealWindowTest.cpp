@@ -187,7 +187,9 @@ TEST(ExportRealWindow, AnOpenedDrawingIsSavedAsDSTAndPESFromTheExportTab) {
       EXPECT_GT(decoded.stitches, 100u);
       // Red, then blue.
       EXPECT_GE(decoded.colourChanges, 1u);
-      if (save.format == SF::kFormatPES) EXPECT_EQ(decoded.colours, 2u);
+      if (save.format == SF::kFormatPES) {
+        EXPECT_EQ(decoded.colours, 2u);
+      }
       // Within the drawing: 120 wide and 170 high with half the line's width beyond.
       const int width = decoded.right - decoded.left, height = decoded.bottom - decoded.top;
       EXPECT_GE(width, 100);
@@ -196,6 +198,11 @@ TEST(ExportRealWindow, AnOpenedDrawingIsSavedAsDSTAndPESFromTheExportTab) {
       EXPECT_LE(height, 180);
     }
     EXPECT_EQ(panel.exportStatusText(), "Saved square.pes.");
+    // The first export went beside the drawing, the next where the first went.
+    ASSERT_EQ(dialogs.saveChooserFolders.size(), 2u);
+    EXPECT_EQ(dialogs.saveChooserFolders[0], folder.path());
+    EXPECT_EQ(dialogs.saveChooserFolders[1], output.path());
+    EXPECT_EQ(dialogs.saveChooserNames[0], "square.fyx");
 
     controller.CloseAllDocuments();
     ProcessEvents();
