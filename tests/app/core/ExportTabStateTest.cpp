@@ -39,6 +39,7 @@ std::vector<std::string> Texts(const ExportRun::ModeKeys& keys) {
 
 struct Record {
   std::vector<EExportMode> made;
+  std::vector<std::string> charts;
   std::vector<std::vector<std::string>> keys;  // per export made
   int processed = 0;
   bool processSucceeds = true;
@@ -99,8 +100,9 @@ class ExportTabStateTest : public testing::Test {
     host.showOptionGroups = [this](const ExportOptionGroups& groups) { groups_.push_back(groups); };
     host.processed = [this](const ExportTabState::ExportRunResult& result) { messages_.push_back(result.message); };
     state_ = std::make_unique<ExportTabState>(std::move(host));
-    state_->setExportMaker([this](EExportMode mode, IDocument&, const std::string&) {
+    state_->setExportMaker([this](EExportMode mode, IDocument&, const std::string& chart) {
       record_.made.push_back(mode);
+      record_.charts.push_back(chart);
       return std::make_unique<FakeExport>(record_);
     });
     return *state_;
@@ -206,6 +208,15 @@ TEST_F(ExportTabStateTest, ChoosingAModeBuildsAndProcessesItsExportAndShowsItsGr
   std::vector<std::string> expected = {ExportTabState::kProcessingSucceededKey, ExportTabState::kProcessingSucceededKey};
   for (const char* key : ExportTabState::kModeKeys) expected.push_back(key);
   EXPECT_EQ(changed, expected);
+}
+
+TEST_F(ExportTabStateTest, TheEmbroideryTakesTheChartOfThePreferencesReadEachTime) {
+  ExportTabState& state = MakeState();
+  Runtime::StandardUserDefaults().Set("exportThreadRangeId", Runtime::DefaultsValue("ma-poly-40"));
+  state.setModeEnabled(EExportMode::EmbroideryFilled, true);
+  Runtime::StandardUserDefaults().Set("exportThreadRangeId", Runtime::DefaultsValue(""));
+  state.setModeEnabled(EExportMode::EmbroideryFilled, true);
+  EXPECT_EQ(record_.charts, (std::vector<std::string>{"ma-poly-40", "ra-rayon-40"}));
 }
 
 TEST_F(ExportTabStateTest, DeselectingTheChosenModeChoosesItAgainTenMillisecondsLater) {

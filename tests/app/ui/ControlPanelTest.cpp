@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -63,25 +64,24 @@ TEST_F(ControlPanelTest, OnlyTheExportTabIsEnteredAndLeft) {
   ControlPanel& panel = *document.controlPanel();
   LXView& canvas = *document.mainView();
   QTabWidget& tabs = *panel.tabView();
-  bool activeAtSwitch = true;
-  QWidget* pageAtSwitch = nullptr;
-  // Told after the panel: by then the Export tab was left.
-  QObject::connect(&tabs, &QTabWidget::currentChanged, &tabs, [&](int) {
-    activeAtSwitch = document.docViewSharedState()->isExportTabActive;
-    pageAtSwitch = tabs.currentWidget();
-  });
+  // The page switch itself: the Export tab is left before it and entered after it.
+  auto* pages = tabs.findChild<QStackedWidget*>();
+  ASSERT_NE(pages, nullptr);
+  std::vector<bool> activeAtSwitch;
+  QObject::connect(pages, &QStackedWidget::currentChanged, pages,
+                   [&](int) { activeAtSwitch.push_back(document.docViewSharedState()->isExportTabActive); });
 
   tabs.setCurrentIndex(ControlPanel::kExportTabIndex);
   EXPECT_TRUE(document.docViewSharedState()->isExportTabActive);
-  EXPECT_TRUE(activeAtSwitch);
+  EXPECT_EQ(activeAtSwitch, std::vector<bool>{false});
   EXPECT_FALSE(canvas.enabled());
   EXPECT_EQ(canvas.delegate(), &panel);
   EXPECT_TRUE(panel.ets().tabActive());
 
+  activeAtSwitch.clear();
   tabs.setCurrentIndex(1);
   EXPECT_FALSE(document.docViewSharedState()->isExportTabActive);
-  EXPECT_FALSE(activeAtSwitch);
-  EXPECT_EQ(pageAtSwitch, tabs.widget(1));
+  EXPECT_EQ(activeAtSwitch, std::vector<bool>{false});
   EXPECT_TRUE(canvas.enabled());
   EXPECT_FALSE(panel.ets().tabActive());
   // The preview and the delegate stay for the next visit.
