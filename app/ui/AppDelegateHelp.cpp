@@ -38,7 +38,7 @@ enum class EWithOpenURL { No = 0, Yes = 1 };
 int SetupRunAlertPanel(const QString& informative, EWithOpenURL withOpenURL, AlertStyle style) {
   QStringList buttons{QObject::tr("Close")};
   if (withOpenURL == EWithOpenURL::Yes) buttons << QObject::tr("Open URL");
-  return Dialogs().AskWithButtons(nullptr, style, QObject::tr("Update Check"), informative, buttons);
+  return Dialogs().AskWithButtons(nullptr, style, QObject::tr("Update Check"), informative, buttons, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QComboBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,6 +180,26 @@ void ButtonValue(QAbstractButton* button, Binding::WriteControl& write, Connect&
   };
 }
 
+void ComboTag(QComboBox* popup, Binding::WriteControl& write, Connect& connect) {
+  QPointer<QComboBox> guard(popup);
+  write = [guard](const Value& shown) {
+    if (guard == nullptr) return;
+    const std::optional<int> tag = WholeNumberOf(shown);
+    const QSignalBlocker quiet(guard.data());
+    guard->setCurrentIndex(tag ? guard->findData(QVariant::fromValue<qlonglong>(*tag)) : -1);
+  };
+  connect = [guard](const std::shared_ptr<Binding>& binding) {
+    const std::weak_ptr<Binding> weak = binding;
+    binding->KeepAlive(Disconnector(QObject::connect(guard.data(), &QComboBox::activated, guard.data(), [guard, weak](int index) {
+      const std::shared_ptr<Binding> bound = weak.lock();
+      if (!bound || guard == nullptr) return;
+      bool isNumber = false;
+      const qlonglong tag = guard->itemData(index).toLongLong(&isNumber);
+      if (isNumber) bound->Edit(Value(static_cast<double>(tag)));
+    })));
+  };
+}
+
 // "minValue" or "maxValue".
 Binding::WriteControl LimitWriter(QObject* control, bool minimum, const std::weak_ptr<ControlState>& weakState) {
   if (qobject_cast<QLineEdit*>(control) != nullptr) {
@@ -286,6 +307,8 @@ std::shared_ptr<Binding> BindControl(QObject* control, const std::string& name, 
         if (guard != nullptr) guard->setText(TextFor(shown, nullptr));
       };
     }
+  } else if (name == "selectedTag") {
+    if (auto* popup = qobject_cast<QComboBox*>(control)) ComboTag(popup, write, connect);
   } else if (name == "minValue" || name == "maxValue") {
     write = LimitWriter(control, name == "minValue", weakState);
   } else if (auto* widget = qobject_cast<QWidget*>(control)) {

@@ -5,6 +5,8 @@
 //   edits reach the model when editing ends, or at each keystroke with continuous
 //   updates), a Stepper, a QAbstractSlider, a checkable QAbstractButton, a QLabel (shown
 //   only);
+// - "selectedTag": a QComboBox, by the whole numbers its items hold as data (none
+//   selected for a value no item holds);
 // - "minValue", "maxValue": a QLineEdit's formatter, a Stepper, a QAbstractSlider;
 // - "toolTip", "enabled", "hidden", "textColor": any widget.
 // An entry the formatter refuses shows its message and leaves the model as it was.

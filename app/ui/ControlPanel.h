@@ -1,31 +1,194 @@
 #pragma once
-// The control panel at the right of a document window. Its view is made on first use and
-// belongs to the window once placed there.
+// The control panel at the right of a document window: one view of five tabs (Design,
+// View, Insert, Export at index 3, Multiply) over the window's drawing document. It
+// copies the drawing's grid into the View tab's values, fans the window's update tick and
+// text changes out to the tabs, and puts the window into and out of its export state as
+// the Export tab is shown and left. The Export tab (ControlPanelExportTab.cpp) turns the
+// drawing into files: it draws the export preview on the canvas as the canvas's delegate
+// and runs the save chooser with the mode's accessory. The Design, View, Insert and
+// Multiply tabs fill their hooks below as they come. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QTabWidget>
 #include <QWidget>
+
+#include "core/ActionRouter.h"
+#include "core/MeasurementEditUnbinder.h"
+#include "fundamentals/NotificationCentre.h"
+#include "ui/LXView.h"
+#include "ui/SavePanels.h"
 
 namespace KyvSoftware::RorodIdev {
 class IDocument;
-}
+struct ExportProgress;
+struct ExportRunResult;
+}  // namespace KyvSoftware::RorodIdev
 class Document;
+class ExportOptions;
+class ExportTabState;
+struct ExportOptionGroups;
 
-class ControlPanel {
+class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
  public:
-  ControlPanel() = default;
+  static constexpr int kExportTabIndex = 3;
+
+  ControlPanel();
   ControlPanel(const ControlPanel&) = delete;
   ControlPanel& operator=(const ControlPanel&) = delete;
-  ~ControlPanel();
+  // Ends the window observation and the tabs' bindings; a canvas still drawing through
+  // the panel forgets it.
+  ~ControlPanel() override;
 
+  // Made and loaded on first use; belongs to the window once placed there.
   QWidget* view();
-  // The window's drawing document, not owned.
-  void setIDocument(KyvSoftware::RorodIdev::IDocument* document) { m_document = document; }
-  KyvSoftware::RorodIdev::IDocument* iDocument() const { return m_document; }
+  QTabWidget* tabView() const { return m_tabView; }
+
+  // The window's drawing document, not owned. With a document: the Design tab's set-up,
+  // then the drawing's grid copied in without writing it back.
+  void setIDocument(KyvSoftware::RorodIdev::IDocument* document);
+  KyvSoftware::RorodIdev::IDocument* iDocument() const { return m_pDocument; }
   // The window document, which owns this panel.
-  void setDocument(Document* document) { m_windowDocument = document; }
-  Document* document() const { return m_windowDocument; }
+  void setDocument(Document* document) { m_document = document; }
+  Document* document() const { return m_document; }
+
+  // While a handle lives (they nest), the grid setters do not write the grid back to the
+  // preferences and the drawing.
+  std::shared_ptr<void> scopeDontFireGridNotifications();
+  bool gridNotificationsAreHeld() const { return m_dontFireGridNotifications > 0; }
+  float gridSize() const { return m_gridSize; }  // millimetres
+  void setGridSize(float millimetres);
+  std::int32_t gridOrigin() const { return m_gridOrigin; }
+  void setGridOrigin(std::int32_t origin);
+  std::int32_t gridDivisions() const { return m_gridDivisions; }
+  void setGridDivisions(std::int32_t divisions);
+  bool gridIsVisible() const { return m_gridIsVisible; }
+  void setGridIsVisible(bool visible);
+  float designWidth() const { return m_designWidth; }  // millimetres
+  void setDesignWidth(float millimetres) { m_designWidth = millimetres; }
+  float designHeight() const { return m_designHeight; }
+  void setDesignHeight(float millimetres) { m_designHeight = millimetres; }
+
+  // Run in order after every update tick of the panel's window, while the view is shown.
+  void addWindowDidUpdateObservers(const std::function<void()>& function);
+  void windowDidUpdate(QWidget* window);
+  // Run in order on every text change of the tabs' fields.
+  void addControlTextDidChange(std::function<void(QObject* control)> function);
+  void controlTextDidChange(QObject* control);
+  // The view entered or left its window: the tick observation starts or ends.
+  void viewDidAppear();
+  void viewDidDisappear();
+
+  // The tab being left is the Export tab: it is left before the switch; the Export tab
+  // reached is entered after it.
+  void tabViewWillSelect(int index);
+  void tabViewDidSelect(int index);
+
+  // The Multiply tab's answer where it gives one, else enabled.
+  bool validateUserInterfaceItem(Runtime::IValidatedItem& item) const;
+
+  // Return in the lettering field starts a new line of lettering; other commands and
+  // fields go on as usual.
+  QPlainTextEdit* itFontTextField() const { return m_itFontTextField; }
+  void setItFontTextField(QPlainTextEdit* field);
+  bool controlTextViewDoCommandBySelector(QObject* control, QPlainTextEdit* textView, const std::string& command);
+
+  // The Export tab.
+  ExportTabState& ets();
+  void enterExportTab();
+  void exitExportTab();
+  bool exportProcessingSucceeded();
+  ExportOptions& exportOptions();
+  // The export object's preview into the canvas's pass, at its place in the drawing.
+  void drawForExportTab(ViewRect dirtyRect) override;
+  // The Export button: the save chooser with the mode's accessory, then the files.
+  void saveExportResult();
+  void performExportSaveWithPanel(const QString& path);
+  const std::shared_ptr<SavePanelBase>& savePanelBase() const { return m_savePanelBase; }
+  static constexpr const char* kExportSavePanelFolderKey = "ExportSavePanelURL";
+  // What the tab says about processing and saving, one line.
+  QString exportStatusText() const;
 
  private:
+  // The tabs' hooks, filled as the Design, View, Insert and Multiply tabs come.
+  void init_ViewTab() {}
+  void init_MultiplyTab() {}
+  void initForDesignTab() {}
+  void viewDidLoad_designTab() {}
+  void updateDesignLineFillControls() {}
+  void bumpViewTabItems() {}
+  void viewDidLoad_InsertTab() {}
+  void setupBindings_viewTab() {}
+  void setupBindings_multiplyTab() {}
+  // The View tab writes the grid back to the preferences and the drawing here.
+  void bumpPreferencesForGridParamChanges() {}
+  std::optional<bool> validateUserInterfaceItem_mt(Runtime::IValidatedItem&) const { return std::nullopt; }
+
+  void viewDidLoad();
+  void viewDidLoad_exportTab(QWidget& page);
+  void showOptionGroups(const ExportOptionGroups& groups);
+  void showExportProgress(const KyvSoftware::RorodIdev::ExportProgress& progress);
+  void showExportProcessed(const KyvSoftware::RorodIdev::ExportRunResult& result);
+  void setExportStatusText(const QString& text);
+  void fillLengthPopup(QComboBox* popup, const std::string& listKey);
+  void pickEmbroideryColour();
+  void showEmbroideryColour();
+  std::shared_ptr<SavePanelBase> makeSavePanelForMode() const;
+
+  std::shared_ptr<void> m_designTabState;
+  std::shared_ptr<void> m_viewTabState;
+  std::shared_ptr<ExportTabState> m_exportTabState;
+  KyvSoftware::RorodIdev::IDocument* m_pDocument = nullptr;
+  std::shared_ptr<void> m_insertTabState;
+  std::shared_ptr<void> m_multiplyTabState;
+  std::vector<std::function<void(QObject*)>> m_controlTextDidChange;
+  KyvMeasurementEditUnbinder m_unbinderViewTab;
+  KyvMeasurementEditUnbinder m_unbinderMultiplyTab;
+  std::int32_t m_dontFireGridNotifications = 0;
+  std::shared_ptr<void> m_windowDidUpdateNtfyCleanup;
+  std::vector<std::function<void()>> m_windowDidUpdateObservers;
+  std::mutex m_lock;
+  std::mutex m_etsLock;
+
+  Document* m_document = nullptr;
+  float m_gridSize = 0;
+  std::int32_t m_gridOrigin = 0;
+  std::int32_t m_gridDivisions = 0;
+  bool m_gridIsVisible = false;
+  float m_designWidth = 0;
+  float m_designHeight = 0;
+  int m_selectedTab = -1;
+
   QPointer<QWidget> m_view;
-  KyvSoftware::RorodIdev::IDocument* m_document = nullptr;
-  Document* m_windowDocument = nullptr;
+  QPointer<QTabWidget> m_tabView;
+  QPointer<QPlainTextEdit> m_itFontTextField;
+  // The canvas this panel draws the preview of.
+  QPointer<LXView> m_canvas;
+  std::shared_ptr<SavePanelBase> m_savePanelBase;
+
+  // The Export tab's widgets, owned by the view.
+  QPointer<QGroupBox> m_embroideryOptions;
+  QPointer<QGroupBox> m_cuttingOptions;
+  QPointer<QGroupBox> m_appliqueOptions;
+  QPointer<QGroupBox> m_quiltingOptions;
+  QPointer<QPushButton> m_exportButton;
+  QPointer<QPushButton> m_colourButton;
+  QPointer<QLabel> m_exportStatus;
+  QString m_exportStatusText;
+
+  // Expires with the panel: what runs after it went does nothing.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  // Last: its observers go before the state they observe.
+  KyvSoftware::CNotifierBucket m_exportTabObservers;
 };

@@ -8,6 +8,8 @@
 #include <QPrintDialog>
 #include <QPushButton>
 
+#include "ui/SavePanel.h"
+
 void QtDialogService::ShowAlert(QWidget* parent, const QString& message, const QString& reason) {
   QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
   box.setInformativeText(reason);
@@ -44,7 +46,7 @@ SaveChangesAnswer QtDialogService::AskToSaveChanges(QWidget* parent, const QStri
 }
 
 int QtDialogService::AskWithButtons(QWidget* parent, AlertStyle style, const QString& message,
-                                    const QString& informative, const QStringList& buttons) {
+                                    const QString& informative, const QStringList& buttons, int escapeIndex) {
   const QMessageBox::Icon icon = style == AlertStyle::Critical        ? QMessageBox::Critical
                                  : style == AlertStyle::Informational ? QMessageBox::Information
                                                                       : QMessageBox::Warning;
@@ -53,12 +55,13 @@ int QtDialogService::AskWithButtons(QWidget* parent, AlertStyle style, const QSt
   QList<QPushButton*> added;
   for (const QString& title : buttons) added.push_back(box.addButton(title, QMessageBox::AcceptRole));
   if (added.isEmpty()) added.push_back(box.addButton(QMessageBox::Ok));
+  if (escapeIndex < 0 || escapeIndex >= added.size()) escapeIndex = 0;
   box.setDefaultButton(added.front());
-  box.setEscapeButton(added.front());
+  box.setEscapeButton(added[escapeIndex]);
   box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
   box.exec();
   const qsizetype index = added.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
-  return index > 0 ? static_cast<int>(index) : 0;
+  return index >= 0 ? static_cast<int>(index) : escapeIndex;
 }
 
 bool QtDialogService::RunPrintPanel(QWidget* parent, QPrinter& printer) {
@@ -92,6 +95,27 @@ std::optional<QString> QtDialogService::ChooseSaveFile(QWidget* parent, const QS
       QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter, nullptr, QFileDialog::DontUseNativeDialog);
   if (path.isEmpty()) return std::nullopt;
   return path;
+}
+
+std::optional<QString> QtDialogService::ChooseSaveFileWithAccessory(QWidget* parent, const QString& caption,
+                                                                    QString& folder, const QString& name,
+                                                                    const SaveAccessoryMaker& makeAccessory) {
+  // On the heap: the parent window may close while the chooser runs, taking it along.
+  QPointer<SavePanelDialog> dialog = new SavePanelDialog(parent, caption, folder);
+  dialog->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  dialog->setNameFieldStringValue(name);
+  auto panel = std::make_shared<QtSavePanel>(dialog);
+  QPointer<QWidget> accessory = makeAccessory ? makeAccessory(panel) : nullptr;
+  if (accessory != nullptr) dialog->setAccessoryView(accessory);
+  const bool chosen = dialog->exec() == QDialog::Accepted;
+  if (dialog == nullptr) return std::nullopt;
+  // The accessory stays its maker's.
+  if (accessory != nullptr) dialog->setAccessoryView(nullptr);
+  const QStringList files = chosen ? dialog->selectedFiles() : QStringList();
+  folder = files.isEmpty() ? dialog->directory().absolutePath() : QFileInfo(files.front()).absolutePath();
+  delete dialog;
+  if (files.isEmpty()) return std::nullopt;
+  return files.front();
 }
 
 namespace {

@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include "TestSupport.h"
+#include "ui/SavePanel.h"
 
 namespace {
 
@@ -64,6 +68,70 @@ TEST(DialogServiceTest, AnAlertSheetIsShownWithoutWaitingAndGoesWithItsWindow) {
   QPointer<QMessageBox> gone = box;
   delete window;
   EXPECT_TRUE(gone.isNull());
+}
+
+TEST(DialogServiceTest, AQuestionAnswersByTheButtonChosen) {
+  QWidget parent;
+  QtDialogService service;
+  for (const bool first : {true, false}) {
+    QString text, informative;
+    QStringList buttons;
+    QTimer::singleShot(0, &parent, [&] {
+      auto* box = parent.findChild<QMessageBox*>();
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      informative = box->informativeText();
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+      if (first) {
+        box->defaultButton()->click();
+      } else {
+        box->escapeButton()->click();
+      }
+    });
+    const QuestionAnswer answer = service.AskQuestion(&parent, AlertStyle::Warning, "Replace it?", "It exists.",
+                                                      "Replace", "Cancel");
+    EXPECT_EQ(answer, first ? QuestionAnswer::First : QuestionAnswer::Second);
+    EXPECT_EQ(text, "Replace it?");
+    EXPECT_EQ(informative, "It exists.");
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "Replace"}));
+  }
+}
+
+TEST(DialogServiceTest, TheSaveChooserShowsTheAccessoryAndSavesInAnAllowedType) {
+  QTemporaryDir shown;
+  QWidget parent;
+  QPointer<QWidget> accessory = new QWidget();
+  std::weak_ptr<ISavePanel> given;
+  QString nameShown;
+  bool accessoryInChooser = false;
+  QTimer::singleShot(0, &parent, [&] {
+    auto* dialog = parent.findChild<SavePanelDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    accessoryInChooser = dialog->isAncestorOf(accessory);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    nameShown = name->text();
+    name->setText("plain");
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  QtDialogService service;
+  QString folder = shown.path();
+  const std::optional<QString> path = service.ChooseSaveFileWithAccessory(
+      &parent, "Export", folder, "drawing.fyx", [&](const std::shared_ptr<ISavePanel>& panel) {
+        given = panel;
+        panel->setAllowedFileTypes({"zr4"});
+        return accessory.data();
+      });
+  EXPECT_TRUE(accessoryInChooser);
+  EXPECT_EQ(nameShown, "drawing.zr4");
+  EXPECT_EQ(path, std::optional<QString>(QDir(shown.path()).filePath("plain.zr4")));
+  EXPECT_EQ(folder, shown.path());
+  // The accessory is its maker's again; the panel went with the chooser.
+  ASSERT_FALSE(accessory.isNull());
+  EXPECT_EQ(accessory->parent(), nullptr);
+  EXPECT_TRUE(given.expired());
+  delete accessory;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "core/UserDefaults.h"
 #include "ui/DialogService.h"
+#include "ui/SavePanel.h"
 
 extern bool g_startedUnderGermanLocale;
 
@@ -39,9 +40,9 @@ class ScriptedDialogs : public IDialogService {
     alerts.push_back({message, reason, true, style, {}});
   }
   int AskWithButtons(QWidget*, AlertStyle style, const QString& message, const QString& informative,
-                     const QStringList& buttons) override {
+                     const QStringList& buttons, int escapeIndex) override {
     alerts.push_back({message, informative, false, style, buttons});
-    if (buttonAnswers.empty()) return 0;
+    if (buttonAnswers.empty()) return escapeIndex;
     const int answer = buttonAnswers.front();
     buttonAnswers.pop_front();
     return answer;
@@ -71,10 +72,39 @@ class ScriptedDialogs : public IDialogService {
     return savePath;
   }
 
+  // The chooser with its accessory: the script works on the panel and the accessory's
+  // view, then the chooser ends in saveIntoFolder with the panel's name (cancelled
+  // without a folder).
+  std::optional<QString> ChooseSaveFileWithAccessory(QWidget*, const QString&, QString& folder, const QString& name,
+                                                     const SaveAccessoryMaker& makeAccessory) override {
+    saveChooserFolders.push_back(folder);
+    saveChooserNames.push_back(name);
+    const auto panel = std::make_shared<MemorySavePanel>(name);
+    QWidget* accessory = makeAccessory ? makeAccessory(panel) : nullptr;
+    if (whileSaving) whileSaving(*panel, accessory);
+    if (!saveIntoFolder) return std::nullopt;
+    folder = *saveIntoFolder;
+    return folder + QStringLiteral("/") + NameForSaving(panel->nameFieldStringValue(), panel->allowedFileTypes());
+  }
+
   std::vector<Alert> alerts;
   std::vector<QString> asked;
+  std::vector<QString> saveChooserFolders;
+  std::vector<QString> saveChooserNames;
+  std::function<void(ISavePanel& panel, QWidget* accessory)> whileSaving;
+  std::optional<QString> saveIntoFolder;
   std::deque<SaveChangesAnswer> saveAnswers;
-  std::deque<int> buttonAnswers;  // the index of the button pressed; none left: the first
+  // The questions asked (the alerts with buttons), and the other alerts.
+  std::vector<Alert> Questions() const { return Filtered(true); }
+  std::vector<Alert> PlainAlerts() const { return Filtered(false); }
+  std::vector<Alert> Filtered(bool questions) const {
+    std::vector<Alert> chosen;
+    for (const Alert& alert : alerts) {
+      if (alert.buttons.isEmpty() != questions) chosen.push_back(alert);
+    }
+    return chosen;
+  }
+  std::deque<int> buttonAnswers;  // the index of the button pressed; none left: the Escape answer
   // Sets up the printer as the user would; false cancels. None: cancelled.
   std::function<bool(QPrinter&)> printPanel;
   int printPanels = 0;

@@ -1,0 +1,295 @@
+#include "core/ExportTabState.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "core/DocumentCore.h"
+#include "core/Preferences.h"
+#include "document/DocumentNotifications.h"
+#include "export/cutter/ExportCutter.h"
+#include "fundamentals/EnumConverter.h"
+
+namespace {
+
+using KyvSoftware::RorodIdev::EExportMode;
+using KyvSoftware::RorodIdev::ExportParam;
+using KyvSoftware::RorodIdev::ExportRun;
+namespace Keys = KyvSoftware::RorodIdev::ExportKeys;
+
+ExportParam Integer(std::int64_t value) {
+  ExportParam param;
+  param.clear();
+  param.intValue = value;
+  return param;
+}
+
+ExportParam Truth(bool value) {
+  ExportParam param;
+  param.clear();
+  param.boolValue = value;
+  return param;
+}
+
+constexpr std::size_t kModeCount = std::size(ExportTabState::kModeKeys);
+
+std::size_t ModeIndex(EExportMode mode) { return static_cast<std::size_t>(mode); }
+
+}  // namespace
+
+ExportOptionGroups OptionGroupsForMode(EExportMode mode) {
+  ExportOptionGroups groups;
+  switch (mode) {
+    case EExportMode::Picture:
+      break;
+    case EExportMode::EmbroideryFilled:
+    case EExportMode::EmbroideryOutlines:
+      groups.embroidery = true;
+      break;
+    case EExportMode::EmbroideryApplique:
+      groups.embroidery = true;
+      groups.applique = true;
+      break;
+    case EExportMode::QuiltingRobot:
+      groups.quilting = true;
+      break;
+    case EExportMode::CuttingMachine:
+      groups.cutting = true;
+      break;
+  }
+  return groups;
+}
+
+std::int64_t PackEmbroideryRGB(const std::array<double, 3>& rgb) {
+  constexpr double kScale = static_cast<double>(255.99f);
+  const auto component = [](double c) -> std::int64_t {
+    const double x = c * kScale;
+    if (std::isnan(x) || x < 0) return 0;
+    if (x > 255) return 255;
+    return static_cast<std::int64_t>(x);
+  };
+  return component(rgb[0]) << 16 | component(rgb[1]) << 8 | component(rgb[2]);
+}
+
+std::int64_t CutterMachineObjectTypeFromCutUse(std::int64_t cutUse) {
+  using KyvSoftware::RorodIdev::EExportCutterMachineObjectType;
+  // (object type, cutting use) pairs; a use not listed is lines and fills.
+  static const KyvSoftware::EnumConverter<EExportCutterMachineObjectType, EOCuttingUse> kConverter(
+      {{KyvSoftware::RorodIdev::FillsOnly, static_cast<EOCuttingUse>(2)},
+       {KyvSoftware::RorodIdev::LinesAndFills, static_cast<EOCuttingUse>(1)},
+       {KyvSoftware::RorodIdev::LinesOnly, static_cast<EOCuttingUse>(0)}},
+      KyvSoftware::RorodIdev::FillsOnly, static_cast<EOCuttingUse>(2));
+  return *kConverter.Backward(static_cast<EOCuttingUse>(cutUse));
+}
+
+bool BestAppearanceSwitch(const char* environmentValue, bool controlHeld) {
+  return environmentValue != nullptr && environmentValue[0] == '1' && controlHeld;
+}
+
+bool BestAppearanceAllowed(bool controlHeld) {
+  static const std::optional<std::string> value = []() -> std::optional<std::string> {
+    const char* text = std::getenv("KYV_PD_ALLOW_BEST_APPEARANCE");
+    if (text == nullptr) return std::nullopt;
+    return std::string(text);
+  }();
+  return BestAppearanceSwitch(value ? value->c_str() : nullptr, controlHeld);
+}
+
+ExportRun::ModeKeys SetupExportParamsForEmbroidery(const ExportOptions& options, bool bestAppearance) {
+  ExportRun::ModeKeys keys;
+  keys.emplace_back(Keys::kEmbroideryFabricMaterial, Integer(bestAppearance ? 5 : options.embroideryFabric()));
+  keys.emplace_back(Keys::kOutlineCreationMethod, Integer(options.identicalLines() ? 1 : 0));
+  keys.emplace_back(Keys::kOutlineFixedLineColourRGB, Integer(PackEmbroideryRGB(RGBComponents(options.embroideryRGB()))));
+  keys.emplace_back(Keys::kOutlineFixedLineType, Integer(options.lineType()));
+  const auto lineType = static_cast<std::uint64_t>(options.lineType());
+  if (lineType < 2) {
+    keys.emplace_back(Keys::kOutlineFixedLineValue, Integer(options.stitchLengthIn0p1mm()));
+  } else if (lineType == 2) {
+    keys.emplace_back(Keys::kOutlineFixedLineValue, Integer(options.satinWidthIn0p1mm()));
+  }
+  return keys;
+}
+
+ExportRun::ModeKeys ExportCreationParameters(EExportMode mode, const ExportOptions& options, bool bestAppearance) {
+  ExportRun::ModeKeys keys;
+  switch (mode) {
+    case EExportMode::Picture:
+      break;
+    case EExportMode::EmbroideryFilled:
+    case EExportMode::EmbroideryOutlines:
+      keys = SetupExportParamsForEmbroidery(options, bestAppearance);
+      break;
+    case EExportMode::EmbroideryApplique:
+      keys = SetupExportParamsForEmbroidery(options, bestAppearance);
+      keys.emplace_back(Keys::kAppliquePieceMargin, Integer(options.appliqueMarginIn0p1mm()));
+      keys.emplace_back(Keys::kAppliqueMethod, Integer(options.apqMethod()));
+      keys.emplace_back(Keys::kAppliqueMatchPlacementLine, Truth(options.apqMatchPlacementLine()));
+      break;
+    case EExportMode::QuiltingRobot:
+      keys.emplace_back(Keys::kQuiltingAsDrawn, Truth(options.quiltAsDrawn()));
+      keys.emplace_back(Keys::kQuiltingDirection, Integer(options.quiltDir()));
+      break;
+    case EExportMode::CuttingMachine:
+      keys.emplace_back(Keys::kCutterMachineIncludeHiddenLines, Truth(options.cutAsDrawn()));
+      keys.emplace_back(Keys::kCutterMachineObjectType, Integer(CutterMachineObjectTypeFromCutUse(options.cutUse())));
+      break;
+  }
+  return keys;
+}
+
+ExportTabState::ExportTabState(Host host) : m_host(std::move(host)), m_options(std::make_unique<ExportOptions>()) {
+  for (std::size_t i = 0; i < kModeCount; ++i) {
+    const auto mode = static_cast<EExportMode>(i);
+    AddKey(kModeKeys[i], [this, mode] { return Runtime::Value(modeIsEnabled(mode) ? 1.0 : 0.0); },
+           [this, mode](const Runtime::Value& value) {
+             const double* number = Runtime::NumberOf(value);
+             if (number == nullptr) return false;
+             setModeEnabled(mode, *number != 0.0);
+             return true;
+           });
+  }
+  AddKey(kProcessingSucceededKey, [this] { return Runtime::Value(m_processingSucceeded ? 1.0 : 0.0); });
+
+  m_observerTokens.AddObserver(
+      [this](IDocument* document, const KyvSoftware::RorodIdev::DocumentChangeFlags& flags, void*) {
+        documentDidChange(document, flags);
+      },
+      KyvSoftware::RorodIdev::g_ntfyDocumentDidChange);
+  m_observerTokens.AddObserver([this](const KyvSoftware::RorodIdev::Preferences&) { m_options->bumpValueArrays(); },
+                               KyvSoftware::RorodIdev::g_prefsChangesNotify);
+  // The option controls edit the options; each stored change is an option change.
+  m_observerTokens.AddObserver(
+      [this](const std::string& key) {
+        for (const char* stored : ExportOptions::kStoredKeys) {
+          if (key == stored) {
+            exportOptionDidChange();
+            return;
+          }
+        }
+      },
+      m_options->DidChange());
+}
+
+ExportTabState::~ExportTabState() = default;
+
+std::shared_ptr<void> ExportTabState::exportStateValueChangerScope() {
+  std::vector<std::shared_ptr<void>> handles;
+  for (const char* key : kModeKeys) handles.push_back(Runtime::MakeKeyValueChanger(*this, key));
+  // Did-change in the order of the keys, as will-change went.
+  return std::shared_ptr<void>(nullptr, [handles = std::move(handles)](void*) mutable {
+    for (std::shared_ptr<void>& handle : handles) handle.reset();
+  });
+}
+
+void ExportTabState::setModeEnabled(EExportMode mode, bool enabled) {
+  if (ModeIndex(mode) >= kModeCount) return;
+  if (!enabled) {
+    if (mode != m_mode) return;
+    m_reselect.Schedule(0.010, [this, mode] { setModeEnabled(mode, true); });
+    return;
+  }
+  const std::shared_ptr<void> scope = exportStateValueChangerScope();
+  m_mode = mode;
+  createExportObjectWithForceChange(true);
+}
+
+void ExportTabState::enterExportTab() {
+  if (DocumentCore* document = WindowDocument()) document->enterExportTab();
+  m_tabActive = true;
+  const std::shared_ptr<void> change = Runtime::MakeKeyValueChanger(*this, kProcessingSucceededKey);
+  if (m_host.adoptCanvas) m_host.adoptCanvas();
+  createExportObjectWithForceChange(false);
+}
+
+void ExportTabState::exitExportTab() {
+  if (DocumentCore* document = WindowDocument()) document->exitExportTab();
+  m_tabActive = false;
+}
+
+void ExportTabState::documentDidChange(IDocument* document, const KyvSoftware::RorodIdev::DocumentChangeFlags& flags) {
+  if (document == nullptr) return;
+  DocumentCore* window = WindowDocument();
+  if (window == nullptr || window->pdDoc() != document) return;
+  if (!flags.Contains(KyvSoftware::RorodIdev::EDocumentChangeFlag::Objects)) return;
+  if (m_tabActive) {
+    createExportObjectWithForceChange(true);
+    return;
+  }
+  if (m_saveRuns > 0) {
+    m_deferred = Deferred::Drop;
+    return;
+  }
+  dropExportObject();
+}
+
+void ExportTabState::dropExportObject() {
+  const std::shared_ptr<void> change = Runtime::MakeKeyValueChanger(*this, kProcessingSucceededKey);
+  m_run = ExportRun();
+  m_processingSucceeded = false;
+}
+
+void ExportTabState::createExportObjectWithForceChange(bool force) {
+  if (m_saveRuns > 0) {
+    // The run being saved stays; the build follows the save.
+    m_deferred = Deferred::Rebuild;
+    return;
+  }
+  build(force);
+}
+
+void ExportTabState::build(bool force) {
+  if (force || m_run.Export() == nullptr) {
+    dropExportObject();
+    if (ModeIndex(m_mode) < kModeCount) {
+      // The groups follow the mode also without a drawing.
+      if (m_host.showOptionGroups) m_host.showOptionGroups(OptionGroupsForMode(m_mode));
+      if (IDocument* document = CoreDocument()) {
+        const bool best = BestAppearanceAllowed(m_host.controlHeld && m_host.controlHeld());
+        const ExportRun::ModeKeys keys = ExportCreationParameters(m_mode, *m_options, best);
+        const std::string chart = KyvSoftware::RorodIdev::Preferences().ExportThreadRangeId();
+        const ExportRun::ProgressCallback progress = m_host.progress;
+        const std::shared_ptr<void> change = Runtime::MakeKeyValueChanger(*this, kProcessingSucceededKey);
+        ExportRunResult result;
+        if (m_maker) {
+          const EExportMode mode = m_mode;
+          const Maker maker = m_maker;
+          result = m_run.Start(
+              [mode, maker](IDocument& doc, const std::string& threadRangeId) { return maker(mode, doc, threadRangeId); },
+              *document, chart, keys, progress);
+        } else {
+          result = m_run.Start(m_mode, *document, chart, keys, progress);
+        }
+        m_processingSucceeded = m_run.ProcessingSucceeded();
+        if (m_host.processed) m_host.processed(result);
+      }
+    }
+  }
+  if (DocumentCore* window = WindowDocument()) window->bumpExportTab();
+}
+
+void ExportTabState::exportOptionDidChange() {
+  m_options->synchronizeToDefaults();
+  m_options->bumpSynthesizedValues();
+  m_rebuild.Schedule(1.0, [this] { createExportObjectWithForceChange(true); });
+}
+
+std::shared_ptr<void> ExportTabState::saveRunScope() {
+  ++m_saveRuns;
+  return std::shared_ptr<void>(nullptr, [this](void*) {
+    if (--m_saveRuns > 0) return;
+    const Deferred deferred = std::exchange(m_deferred, Deferred::None);
+    if (deferred == Deferred::Rebuild) {
+      build(true);
+    } else if (deferred == Deferred::Drop) {
+      dropExportObject();
+    }
+  });
+}
+
+ExportTabState::ExportRunResult ExportTabState::save(const std::filesystem::path& chosen,
+                                                     const KyvSoftware::RorodIdev::ExportSaveValues& values,
+                                                     const ExportRun::ReplaceQuestion& askReplace) {
+  const std::shared_ptr<void> scope = saveRunScope();
+  return m_run.Save(chosen, values, askReplace, m_host.progress);
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The Export tab without its widgets: the chosen mode, the export run of that mode over
+// the window's drawing, its options and when it is rebuilt. The tab builds the mode's
+// export object, gives it the mode's keys and processes it at once on the main thread;
+// one second after the last option change, on a content change of the drawing while the
+// tab is shown, and whenever a mode is chosen, it builds again. Saving hands the run the
+// save panel's choices. The six mode keys and "exportProcessingSucceeded" are observable
+// (the tab's radio buttons and Export button bind to them). Main thread only.
+#include <array>
+#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Binding.h"
+#include "core/ExportOptions.h"
+#include "core/Scheduler.h"
+#include "document/DocumentNotifications.h"
+#include "export/run/ExportRun.h"
+#include "fundamentals/NotificationCentre.h"
+
+class DocumentCore;
+
+// The option groups a mode shows.
+struct ExportOptionGroups {
+  bool embroidery = false;
+  bool cutting = false;
+  bool applique = false;
+  bool quilting = false;
+  friend bool operator==(const ExportOptionGroups&, const ExportOptionGroups&) = default;
+};
+ExportOptionGroups OptionGroupsForMode(KyvSoftware::RorodIdev::EExportMode mode);
+
+// [red, green, blue] of 0 to 1 as red << 16 | green << 8 | blue: each component times
+// 255.99 (the single-precision constant), below 0 as 0, above 255 as 255, else truncated.
+std::int64_t PackEmbroideryRGB(const std::array<double, 3>& rgb);
+// The cutting-machine object type of a cutting use: use 0 lines only, 1 lines and fills,
+// 2 fills only; any other use as fills only.
+std::int64_t CutterMachineObjectTypeFromCutUse(std::int64_t cutUse);
+// The best-appearance fabric is for developers: the environment value begins with "1"
+// and the event being handled carries Control.
+bool BestAppearanceSwitch(const char* environmentValue, bool controlHeld);
+// The same with "KYV_PD_ALLOW_BEST_APPEARANCE", read once per process.
+bool BestAppearanceAllowed(bool controlHeld);
+
+// The keys of the embroidery modes, in the order they are sent.
+KyvSoftware::RorodIdev::ExportRun::ModeKeys SetupExportParamsForEmbroidery(const ExportOptions& options,
+                                                                           bool bestAppearance);
+// A mode's creation keys, in the order they are sent; none for a mode outside 0 to 5.
+KyvSoftware::RorodIdev::ExportRun::ModeKeys ExportCreationParameters(KyvSoftware::RorodIdev::EExportMode mode,
+                                                                     const ExportOptions& options,
+                                                                     bool bestAppearance);
+
+class ExportTabState : public Runtime::KeyedAccessors {
+ public:
+  using EExportMode = KyvSoftware::RorodIdev::EExportMode;
+  using IDocument = KyvSoftware::RorodIdev::IDocument;
+  using ExportRun = KyvSoftware::RorodIdev::ExportRun;
+  using ExportRunResult = KyvSoftware::RorodIdev::ExportRunResult;
+  using ExportProgress = KyvSoftware::RorodIdev::ExportProgress;
+  // Makes the export object of a mode; the state uses the mode's own maker without one.
+  using Maker = std::function<std::unique_ptr<KyvSoftware::RorodIdev::IExport>(EExportMode mode, IDocument& document,
+                                                                               const std::string& threadRangeId)>;
+
+  static constexpr const char* kProcessingSucceededKey = "exportProcessingSucceeded";
+  // The observable key of each mode, by mode value.
+  static constexpr const char* kModeKeys[] = {"exportPictureIsEnabled",           "exportEmbroideryFilledIsEnabled",
+                                              "exportEmbroideryAppliqueIsEnabled", "exportEmbroideryOutlinesIsEnabled",
+                                              "exportQuiltingRobotIsEnabled",      "exportCuttingMachineIsEnabled"};
+
+  // What the state asks of the control panel around it; every function may be empty.
+  struct Host {
+    // The window's drawing document; null while the panel has none.
+    std::function<IDocument*()> coreDocument;
+    // The window document; null when it is gone.
+    std::function<DocumentCore*()> windowDocument;
+    // Makes the panel the canvas's delegate unless the canvas has one.
+    std::function<void()> adoptCanvas;
+    std::function<void(const ExportOptionGroups&)> showOptionGroups;
+    // The event being handled carries Control.
+    std::function<bool()> controlHeld;
+    std::function<void(const ExportProgress&)> progress;
+    // After each build that processed (or tried to).
+    std::function<void(const ExportRunResult&)> processed;
+  };
+
+  // Observes the drawing documents' changes, the preferences and its options.
+  explicit ExportTabState(Host host);
+  ExportTabState(const ExportTabState&) = delete;
+  ExportTabState& operator=(const ExportTabState&) = delete;
+  ~ExportTabState() override;
+
+  EExportMode mode() const { return m_mode; }
+  bool modeIsEnabled(EExportMode mode) const { return m_mode == mode; }
+  // YES selects the mode and builds its export object. NO for the selected mode selects
+  // it again 10 ms later (a click on the chosen radio button rebuilds); NO for another
+  // mode changes nothing.
+  void setModeEnabled(EExportMode mode, bool enabled);
+  // Will-change of the six mode keys now, did-change when the handle goes.
+  std::shared_ptr<void> exportStateValueChangerScope();
+
+  void enterExportTab();
+  void exitExportTab();
+  bool tabActive() const { return m_tabActive; }
+
+  // Drops the export object and builds and processes the mode's again; without force an
+  // existing object is kept.
+  void createExportObjectWithForceChange(bool force);
+  // Writes the options back and rebuilds 1 s after the last of a burst of changes.
+  void exportOptionDidChange();
+  bool rebuildIsPending() const { return m_rebuild.IsPending(); }
+
+  bool exportProcessingSucceeded() const { return m_processingSucceeded; }
+  ExportOptions& options() { return *m_options; }
+  const ExportOptions& options() const { return *m_options; }
+  // The export object of the mode, for the preview; null when none was made.
+  KyvSoftware::RorodIdev::IExport* exportObject() const { return m_run.Export(); }
+  // Replaces the makers of the modes (tests watch and answer with it).
+  void setExportMaker(Maker maker) { m_maker = std::move(maker); }
+
+  // While a save run's handle lives, builds and drops wait for its end, so that the
+  // object being saved stays.
+  std::shared_ptr<void> saveRunScope();
+  ExportRunResult save(const std::filesystem::path& chosen, const KyvSoftware::RorodIdev::ExportSaveValues& values,
+                       const ExportRun::ReplaceQuestion& askReplace);
+
+ private:
+  enum class Deferred { None, Rebuild, Drop };
+
+  void documentDidChange(IDocument* document, const KyvSoftware::RorodIdev::DocumentChangeFlags& flags);
+  void dropExportObject();
+  void build(bool force);
+  IDocument* CoreDocument() const { return m_host.coreDocument ? m_host.coreDocument() : nullptr; }
+  DocumentCore* WindowDocument() const { return m_host.windowDocument ? m_host.windowDocument() : nullptr; }
+
+  Host m_host;
+  EExportMode m_mode = EExportMode::Picture;
+  ExportRun m_run;
+  bool m_processingSucceeded = false;
+  bool m_tabActive = true;
+  std::unique_ptr<ExportOptions> m_options;
+  Maker m_maker;
+  int m_saveRuns = 0;
+  Deferred m_deferred = Deferred::None;
+  Runtime::DelayedCall m_rebuild;
+  Runtime::DelayedCall m_reselect;
+  // Last: its observers go first.
+  KyvSoftware::CNotifierBucket m_observerTokens;
+};

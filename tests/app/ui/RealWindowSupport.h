@@ -1,0 +1,47 @@
+#pragma once
+// Windows on the screen for the real-window tests: shown and waited for, captured as the
+// screen shows them, screenshots kept in the build folder (build/screenshots/xvfb/ under
+// an X server, build/screenshots/ under the offscreen platform).
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+#include <QWindow>
+
+#include "TestSupport.h"
+
+namespace RealWindow {
+
+// Waits until the window is on the screen and has been painted.
+inline bool ShowAndWait(QWidget& window) {
+  window.show();
+  window.raise();
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 5000 && (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())) {
+    ProcessEvents(10);
+  }
+  ProcessEvents(200);
+  return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
+}
+
+// The window as the screen shows it.
+inline QImage CaptureWindow(QWidget& window) {
+  QScreen* screen = window.screen();
+  QPixmap shot = screen != nullptr ? screen->grabWindow(window.winId()) : QPixmap();
+  if (shot.isNull() || shot.size() != window.size() * window.devicePixelRatio()) shot = window.grab();
+  return shot.toImage();
+}
+
+inline QString ScreenshotPath(const QString& name) {
+  QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) folder += QStringLiteral("/xvfb");
+  QDir().mkpath(folder);
+  return folder + "/" + name;
+}
+
+}  // namespace RealWindow
