@@ -56,7 +56,8 @@ function(fyx_tests library)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${target} PRIVATE FYX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # The sample drawings, for the tests that open a drawing file as a user would.
+  target_compile_definitions(${target} PRIVATE FYX_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
   # GoogleTest and the standard library are most of what a test file parses; parse them once.
   target_precompile_headers(${target} PRIVATE
     <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional> <memory>
