@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,9 +52,27 @@ void BrowserItem::setUrl(const QUrl& url) {
   m_url = url;
 }
 
-ClickThroughImageView::ClickThroughImageView(QWidget* parent) : QLabel(parent) {
+ClickThroughImageView::ClickThroughImageView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAlignment(Qt::AlignCenter);
+}
+
+void ClickThroughImageView::setImage(const QImage& image) {
+  m_image = image;
+  update();
+}
+
+QRectF ClickThroughImageView::imageRect() const {
+  if (m_image.isNull()) return QRectF();
+  QSizeF size = m_image.deviceIndependentSize();
+  if (size.width() > width() || size.height() > height()) size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
+  return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+void ClickThroughImageView::paintEvent(QPaintEvent*) {
+  if (m_image.isNull()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(imageRect(), m_image);
 }
 
 ClickThroughView::ClickThroughView(QWidget* parent) : QWidget(parent) {
@@ -98,31 +117,11 @@ void BrowserCollectionViewItem::ShowLabel() {
 
 void BrowserCollectionViewItem::setImage(const QImage& image) {
   m_image = image;
-  ShowImage();
-}
-
-void BrowserCollectionViewItem::ShowImage() {
-  if (m_imageView == nullptr) return;
-  if (m_image.isNull()) {
-    m_imageView->clear();
-    return;
-  }
-  // Scaled down to fit, never up.
-  const QSize room = m_imageView->size();
-  QSizeF size = m_image.deviceIndependentSize();
-  if (room.width() > 0 && room.height() > 0 && (size.width() > room.width() || size.height() > room.height())) {
-    size.scale(QSizeF(room), Qt::KeepAspectRatio);
-  }
-  const qreal ratio = devicePixelRatioF();
-  QPixmap pixmap = QPixmap::fromImage(
-      m_image.scaled((size * ratio).toSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  pixmap.setDevicePixelRatio(ratio);
-  m_imageView->setPixmap(pixmap);
+  if (m_imageView != nullptr) m_imageView->setImage(image);
 }
 
 void BrowserCollectionViewItem::resizeEvent(QResizeEvent* event) {
   CollectionViewItem::resizeEvent(event);
-  ShowImage();
   ShowLabel();
 }
 

@@ -53,9 +53,20 @@ struct BrowserItemSection {
 
 // An image view and a view that take the first click of an inactive window: the clicks
 // go through to the gallery.
-class ClickThroughImageView : public QLabel {
+// The image view shows its image centred, scaled down to fit, never up.
+class ClickThroughImageView : public QWidget {
  public:
   explicit ClickThroughImageView(QWidget* parent = nullptr);
+  QImage image() const { return m_image; }
+  void setImage(const QImage& image);
+  // Where the image is drawn in the view.
+  QRectF imageRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage m_image;
 };
 
 class ClickThroughView : public QWidget {
@@ -75,6 +86,7 @@ class BrowserCollectionViewItem : public CollectionViewItem {
   void setImage(const QImage& image);
   // The label's text field; null in cells without text.
   QLabel* textField() const { return m_textField; }
+  ClickThroughImageView* imageView() const { return m_imageView; }
 
   void setSelected(bool selected) override;
   void bumpBackground();
@@ -84,7 +96,6 @@ class BrowserCollectionViewItem : public CollectionViewItem {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void ShowImage();
   void ShowLabel();
 
   QString m_label;
