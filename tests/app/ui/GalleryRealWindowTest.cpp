@@ -48,7 +48,10 @@ bool ShowAndWait(QWidget& window) {
   return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
 }
 
+// As the screen shows it, on top of any other window.
 QImage CaptureWindow(QWidget& window) {
+  window.raise();
+  ProcessEvents(50);
   QScreen* screen = window.screen();
   QPixmap shot = screen != nullptr ? screen->grabWindow(window.winId()) : QPixmap();
   if (shot.isNull() || shot.size() != window.size() * window.devicePixelRatio()) shot = window.grab();
