@@ -247,6 +247,8 @@ void Browser::MakeWindow() {
   window->setObjectName(QString::fromLatin1(windowNibName()));
   window->setWindowTitle(QObject::tr("Design Gallery"));
   window->setModal(false);
+  // The application lives as long as its drawing windows, not its gallery.
+  window->setAttribute(Qt::WA_QuitOnClose, false);
   window->resize(720, 520);
   auto* layout = new QVBoxLayout(window);
   m_collectionView = new BrowserCollectionView();

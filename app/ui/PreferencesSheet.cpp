@@ -114,6 +114,8 @@ void PreferencesSheet::MakeWindow() {
   setObjectName(QString::fromLatin1(windowNibName()));
   setWindowTitle(tr("Preferences"));
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // The application lives as long as its drawing windows.
+  setAttribute(Qt::WA_QuitOnClose, false);
   auto* layout = new QVBoxLayout(this);
 
   auto* colours = new QGroupBox(tr("Colours"), this);

@@ -108,7 +108,8 @@ class QuickFilmstrip {
   bool m_settingSelection = false;
   QPointer<QWidget> m_view;
   QPointer<QuickFilmstripTableView> m_tableView;
-  QuickFilmstripModel* m_model = nullptr;
+  // Owned by the table.
+  QPointer<QuickFilmstripModel> m_model;
   std::shared_ptr<QuickFilmstrip*> m_self;
   // Last: its observers go first.
   KyvSoftware::CNotifierBucket m_notifications;

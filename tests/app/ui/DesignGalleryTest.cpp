@@ -401,6 +401,8 @@ TEST_F(DocumentGalleryTest, TheSharedGalleryIsMadeOnceAndInsertsIntoTheCurrentWi
   EXPECT_TRUE(shared->browserIsModeless());
   EXPECT_TRUE(shared->window()->isVisible());
   EXPECT_EQ(shared->window()->parentWidget(), nullptr);
+  // Closing the last drawing window still ends the application.
+  EXPECT_FALSE(shared->window()->testAttribute(Qt::WA_QuitOnClose));
   EXPECT_EQ(SectionLabels(*shared), std::vector<QString>{"Squares"});
   EXPECT_EQ(shared->sections()[0].items[0]->image().size(), QSize(128, 128));
 

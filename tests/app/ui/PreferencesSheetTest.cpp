@@ -210,6 +210,7 @@ TEST_F(PreferencesSheetTest, TheDelegateMakesTheWindowOnceAndItDoesNotReadTheDef
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_FALSE(sheet->isModal());
+    EXPECT_FALSE(sheet->testAttribute(Qt::WA_QuitOnClose));
 
     Store("canvasColorRGB", RI::Preferences::ColorValue({1, 2, 3}));
     Store("units", 1);
