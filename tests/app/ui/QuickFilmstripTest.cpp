@@ -66,7 +66,7 @@ class QuickFilmstripTest : public testing::Test {
   }
   ~QuickFilmstripTest() override { FilmstripTreeVC::SetModifierSource({}); }
 
-  // Made as the Part hands it over: made, given the drawing, its view loaded and shown.
+  // Handed over as for the object tree: made, given the drawing, its view loaded and shown.
   void Open() {
     list_.setIDocument(document_.get());
     QWidget* view = list_.view();
