@@ -22,7 +22,7 @@ function(fyx_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
-    # A library whose first sources are yet to come still links.
+    # A folder of headers only still makes a library that others link.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     file(WRITE ${sources} "")
   endif()
@@ -30,18 +30,6 @@ function(fyx_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PACKAGES})
   fyx_target_options(${name})
-endfunction()
-
-# fyx_header_library(<name> [DEPENDS <targets>...]): a folder that is headers only for now,
-# because libraries before it in the layers already use it. An interface target that links
-# nothing of its own: it carries the include path and the libraries its headers call, so
-# that its tests (fyx_tests(<name>)) and its users get them. Replaced by fyx_library once
-# the folder has sources.
-function(fyx_header_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  add_library(${name} INTERFACE)
-  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
 endfunction()
 
 # fyx_tests(<library> [DEPENDS <targets>...]): one GoogleTest program of every .cpp under
@@ -56,7 +44,8 @@ function(fyx_tests library)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${target} PRIVATE FYX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # The sample drawings, for the tests that open a drawing file as a user would.
+  target_compile_definitions(${target} PRIVATE FYX_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
   # GoogleTest and the standard library are most of what a test file parses; parse them once.
   target_precompile_headers(${target} PRIVATE
     <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional> <memory>

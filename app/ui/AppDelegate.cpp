@@ -15,6 +15,7 @@
 #include "ui/Document.h"
 #include "ui/DocumentWindow.h"
 #include "ui/NamedImages.h"
+#include "ui/PreferencesSheet.h"
 
 #ifndef FYX_VERSION
 #define FYX_VERSION "0"
@@ -45,6 +46,7 @@ AppDelegate::AppDelegate() {
   });
 
   m_documentController.SetFactory([] { return std::make_unique<Document>(); });
+  m_preferencesFactory = [] { return std::make_unique<PreferencesSheet>(); };
   m_actions.Add("newDocument:", [this](void*) { m_documentController.NewDocument(); });
   m_actions.Add("openDocument:", [this](void*) {
     DocumentBase* current = currentDocument();

@@ -24,7 +24,7 @@ class QObject;
 
 class AppDelegate : public Runtime::KeyValueObservable {
  public:
-  // Makes the preferences window; none until the preferences window exists.
+  // Makes the preferences window; a PreferencesSheet unless another is set.
   using PreferencesSheetFactory = std::function<std::unique_ptr<QWidget>()>;
 
   // Runs the one-time class set-up, makes the document controller and becomes the

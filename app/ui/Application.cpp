@@ -19,6 +19,7 @@
 #include "ui/ActionBridge.h"
 #include "ui/AppDelegate.h"
 #include "ui/CanvasCursors.h"
+#include "ui/Document.h"
 #include "ui/FileUserDefaults.h"
 #include "ui/MeasurementEditHelper.h"
 #include "ui/QtScheduler.h"
@@ -91,6 +92,7 @@ int RunApplication(int argc, char** argv) {
     status = QApplication::exec();
     // It observes the controller and schedules on the scheduler, which go next.
     Transform::ReleaseShared();
+    Document::releaseSharedBrowser();
     SetApplicationChain({});
   }
   Runtime::SetMainScheduler(nullptr);

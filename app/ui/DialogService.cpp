@@ -73,12 +73,14 @@ bool QtDialogService::RunPrintPanel(QWidget* parent, QPrinter& printer) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-QStringList QtDialogService::ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,
-                                               const QString& filter) {
+namespace {
+
+QStringList ChooseExistingFiles(QWidget* parent, const QString& caption, QString& folder, const QString& filter,
+                                QFileDialog::FileMode mode) {
   // On the heap: the parent window may close while the chooser runs, taking it along.
   QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, folder, filter);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setFileMode(QFileDialog::ExistingFiles);
+  dialog->setFileMode(mode);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   const bool chosen = dialog->exec() == QDialog::Accepted;
   if (dialog == nullptr) return {};
@@ -87,6 +89,19 @@ QStringList QtDialogService::ChooseFilesToOpen(QWidget* parent, const QString& c
   folder = files.isEmpty() ? dialog->directory().absolutePath() : QFileInfo(files.front()).absolutePath();
   delete dialog;
   return files;
+}
+
+}  // namespace
+
+QStringList QtDialogService::ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,
+                                               const QString& filter) {
+  return ChooseExistingFiles(parent, caption, folder, filter, QFileDialog::ExistingFiles);
+}
+
+QString QtDialogService::ChooseFileToOpen(QWidget* parent, const QString& caption, QString& folder,
+                                          const QString& filter) {
+  const QStringList files = ChooseExistingFiles(parent, caption, folder, filter, QFileDialog::ExistingFile);
+  return files.isEmpty() ? QString() : files.front();
 }
 
 std::optional<QString> QtDialogService::ChooseSaveFile(QWidget* parent, const QString& caption,

@@ -56,6 +56,11 @@ class IDialogService {
   // they were typed in with a path of their own. Empty too when the parent went meanwhile.
   virtual QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,
                                         const QString& filter) = 0;
+  // The same for one file; empty when cancelled.
+  virtual QString ChooseFileToOpen(QWidget* parent, const QString& caption, QString& folder, const QString& filter) {
+    const QStringList files = ChooseFilesToOpen(parent, caption, folder, filter);
+    return files.isEmpty() ? QString() : files.front();
+  }
   virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& caption,
                                                 const QString& suggestedPath, const QString& filter) = 0;
   // A save chooser with an accessory, over the parent window: it opens in folder with the
@@ -76,6 +81,7 @@ class QtDialogService : public IDialogService {
   bool RunPrintPanel(QWidget* parent, QPrinter& printer) override;
   QStringList ChooseFilesToOpen(QWidget* parent, const QString& caption, QString& folder,
                                 const QString& filter) override;
+  QString ChooseFileToOpen(QWidget* parent, const QString& caption, QString& folder, const QString& filter) override;
   std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggestedPath,
                                         const QString& filter) override;
   std::optional<QString> ChooseSaveFileWithAccessory(QWidget* parent, const QString& caption, QString& folder,

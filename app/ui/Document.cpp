@@ -12,6 +12,7 @@
 #include "core/Preferences.h"
 #include "core/StagedInsert.h"
 #include "ui/ActionBridge.h"
+#include "ui/Browser.h"
 #include "ui/ControlPanel.h"
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
@@ -39,6 +40,10 @@ Document::Document() {
   addActionMethod("insertFile:", [this](void*) { insertFile(); });
   addActionMethod("transform:", [](void* sender) { transform(sender); });
   addActionMethod("printDocument:", [this](void*) { printDocument(); });
+  addActionMethod("insertDesignGallery:", [this](void* sender) { insertDesignGallery(sender); });
+  addActionMethod("insertDesignGallery_DocModal:", [this](void* sender) { insertDesignGallery_DocModal(sender); });
+  addActionMethod("insertDesignGallery_NSOpenPanel:",
+                  [this](void* sender) { insertDesignGallery_NSOpenPanel(sender); });
 }
 
 Document::~Document() {
@@ -111,6 +116,8 @@ std::vector<Runtime::IActionTarget*> Document::ResponderTargets() {
   return targets;
 }
 
+std::mutex& Document::classLock() { return DocumentClassLock(); }
+
 void Document::transform(void* sender) {
   std::lock_guard<std::mutex> hold(DocumentClassLock());
   Transform::Shared().orderFront(sender);
@@ -173,6 +180,7 @@ void Document::WindowDidLoad(DocumentWindow& window) {
   AddActionMenus(window, view);
   AddInsertFileItem(window);
   AddToolbar(window);
+  AddDesignGalleryItems(window);
 
   m_actionsMenu = new QMenu(QObject::tr("Actions"), &window);
   m_actionMenuItem = new QAction(QObject::tr("Actions"), &window);

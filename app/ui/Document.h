@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <mutex>
 #include <vector>
 
 #include <QList>
@@ -16,6 +17,7 @@
 #include "core/DocumentCore.h"
 #include "ui/DocumentBase.h"
 
+class Browser;
 class ControlPanel;
 class FilmstripTreeVC;
 class SegmentedControl;
@@ -93,6 +95,24 @@ class Document : public DocumentBase, public DocumentCore {
 
   // Brings the application's transform window forward, made on first use.
   static void transform(void* sender);
+
+  // The design galleries: the application's one modeless gallery, inserting into the
+  // current window (brought forward when it exists); a gallery as a sheet of this window,
+  // inserting here; one drawing chosen in the gallery folder, whose panel starts in the
+  // folder kept under "InsertDesignGalleryDirectoryURL" only when that lies inside it.
+  void insertDesignGallery(void* sender);
+  void insertDesignGallery_DocModal(void* sender);
+  void insertDesignGallery_NSOpenPanel(void* sender);
+  static constexpr const char* kInsertDesignGalleryFolderKey = "InsertDesignGalleryDirectoryURL";
+  // Under the Document class lock. The shared gallery lives until released, which the
+  // application does before it ends.
+  static Browser* getSharedBrowser();
+  static void setSharedBrowser(std::unique_ptr<Browser> browser);
+  static void releaseSharedBrowser();
+  // The galleries shown as sheets of this window; each goes once its sheet ended.
+  const std::vector<std::unique_ptr<Browser>>& sheetGalleries() const { return m_sheetGalleries; }
+  // The lock of what every window document shares.
+  static std::mutex& classLock();
 
   // The window's undo history; one entry per state the drawing stored.
   QUndoStack* undoStack() const;
@@ -206,6 +226,7 @@ class Document : public DocumentBase, public DocumentCore {
   void awakeFromNib();
   void AddEditMenu(DocumentWindow& window, QMenu* before);
   void AddInsertFileItem(DocumentWindow& window);
+  void AddDesignGalleryItems(DocumentWindow& window);
   void ShowInsertFailure(const std::wstring& path, std::uint32_t errorKind);
   // The window document while it lives, for stored functions; null once it goes.
   std::function<Document*()> WeakDocument() const;
@@ -229,6 +250,7 @@ class Document : public DocumentBase, public DocumentCore {
   std::unique_ptr<UndoBridge> m_undoBridge;
   std::unique_ptr<InsertFromVectorFilesSessions> m_insertFromVectorFilesSessions;
   std::shared_ptr<QPrinter> m_printInfo;
+  std::vector<std::unique_ptr<Browser>> m_sheetGalleries;
   // Expires with the window document: a panel that returns after it went does nothing.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   // The toolbar; owned by the window.

@@ -43,6 +43,9 @@ void SendIn(Document& document, const std::optional<std::string>& action, Segmen
 SegmentedControl* MakeControl(QWidget* parent, const char* name, const std::vector<Segment>& segments) {
   auto* control = new SegmentedControl(static_cast<int>(segments.size()), parent);
   control->setObjectName(QString::fromLatin1(name));
+  // The toolbar's segments show what their owner made of the click, not the click.
+  control->setTracking(SegmentedControl::Tracking::OwnerSets);
+  control->setImageSize(QSize(24, 24));
   for (int i = 0; i < static_cast<int>(segments.size()); ++i) {
     const QString label = QObject::tr(segments[i].label);
     control->setLabel(label, i);

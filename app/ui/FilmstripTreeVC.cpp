@@ -58,6 +58,8 @@ FilmstripTreeVC::~FilmstripTreeVC() {
 
 void FilmstripTreeVC::SetModifierSource(ModifierSource source) { Modifiers() = std::move(source); }
 
+Qt::KeyboardModifiers FilmstripTreeVC::currentModifiers() { return CurrentModifiers(); }
+
 QWidget* FilmstripTreeVC::view() {
   if (m_view == nullptr) {
     auto* frame = new QFrame();

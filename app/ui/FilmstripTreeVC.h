@@ -56,6 +56,8 @@ class FilmstripTreeVC {
   static std::shared_ptr<FilmstripTreeItemLX> makeLXItem() { return std::make_shared<FilmstripTreeItemLX>(); }
   // Until one is set, the application's keyboard modifiers of the last input event.
   static void SetModifierSource(ModifierSource source);
+  // The modifiers that source answers now.
+  static Qt::KeyboardModifiers currentModifiers();
 
   // Made with the outline on first use, which then subscribes and rebuilds.
   QWidget* view();

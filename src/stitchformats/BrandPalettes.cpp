@@ -15,8 +15,8 @@ constexpr std::uint32_t kUnknownCodeColour = StitchFormats::MakeRGB(255, 0, 0);
 
 bool IsBrand(int brand) { return brand >= 0 && brand < kBrandCount; }
 
-// The threads of a brand 0 to 8, entry i with code i + 1. Every brand has the Brl palette
-// for now; a brand's own chart replaces it here.
+// The threads of a brand 0 to 8, entry i with code i + 1. No brand's own chart is known to
+// this program, so every brand has the Brl palette; a brand's chart would go in here.
 std::span<const RGBEntry> BrandPalette(int brand) {
   static_cast<void>(brand);
   return StitchFormats::BrlqCols;

@@ -111,8 +111,8 @@ int CStitches::Load(IArchiverStream& stream, Format format, const DesignDecoding
       return status;
     }
     case kFormatYze: return YzeLoad(stream, nullptr);
-    // Each format's reader is called here once it exists; until then the format, like
-    // a value outside the table, is not read.
+    // Ozv, Brl, PCS, SEW, JEF and ART have no reader (PES is read whole before a buffer
+    // is made): like a value outside the table, they are not read.
     default:
       return kStatusNotThisFormat;
   }
@@ -131,8 +131,8 @@ int CStitches::Save(IArchiverRetriever& retriever, Format format, ISaveInformati
     case kFormatJEF: return JefSave(retriever, options);
     case kFormatXXX: return xxxSave(retriever);
     case kFormatDze: return DzeSave(retriever, options);
-    // Each format's writer is called here once it exists; until then the format, like
-    // a value outside the table, is not written.
+    // Ozv, Brl, PCS, SEW, Yze and ART have no writer (PES is written whole, without a
+    // buffer): like a value outside the table, they are not written.
     default:
       return kStatusNoWriter;
   }

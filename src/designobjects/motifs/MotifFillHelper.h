@@ -1,6 +1,6 @@
 #pragma once
 // The motif-fill front end: takes the area (outline and holes) and the motif settings of
-// a motif fill. It keeps what it is given; laying the motifs out is still to come.
+// a motif fill. It keeps what it is given and lays no motif (see MakeMotifFill).
 // Points are the object's units, lengths likewise.
 #include <array>
 #include <cstdint>
@@ -49,8 +49,8 @@ class CMotifFillHelper {
   void SetAngle(int angle);
   void SetStitchLength(int length);
   // Lays the motifs over the shape scaled by sx, sy and replaces points by one joined
-  // needle path; false, with no points, when no motif could be placed. The layout is not
-  // built yet, so for now no motif is ever placed.
+  // needle path; false, with no points, when no motif could be placed. As on the motif
+  // line, no motif is ever placed: the motif stores of this program never hold one.
   bool MakeMotifFill(IGetMotifByID* getter, double const& sx, double const& sy, bool, std::vector<PointI>& points,
                      double, bool);
 

@@ -32,7 +32,8 @@ class CMotifRunHelper {
   // Replaces out by the needle points of the motifs laid along the path and answers their
   // number; 0 and no points when the motif is not found or nothing fits. bestFit searches
   // the spacing that fits the motifs best; front and back finish the ends of the run.
-  // The motif layout itself is not built yet, so every run answers 0 for now.
+  // This program lays no motifs: its motif stores never hold one, so no motif is ever
+  // found, and every run answers 0, also for a motif a test's mock getter hands out.
   int GenerateMotifRunningLine(IGetMotifByID* getter, std::vector<PointI>& out, bool bestFit,
                                EKyvCurveHandling handling, double scale,
                                KyvSoftware::optional<MiteredEndParams> front,

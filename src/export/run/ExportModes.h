@@ -25,7 +25,7 @@ using ExportMaker = std::unique_ptr<IExport> (*)(IDocument& document, const std:
 // True for the six modes above.
 bool IsExportMode(EExportMode mode);
 
-// The maker of a mode; null when the mode's export is not built yet or the value is no mode.
+// The maker of a mode; null for a value that is no mode.
 ExportMaker FindExportMaker(EExportMode mode);
 
 }  // namespace KyvSoftware::RorodIdev

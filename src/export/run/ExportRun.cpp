@@ -30,18 +30,6 @@ std::string ReasonOf(const IExport& object, const char* fallback) {
   return reason.empty() ? fallback : reason;
 }
 
-const char* ModeName(EExportMode mode) {
-  switch (mode) {
-    case EExportMode::Picture: return "picture";
-    case EExportMode::EmbroideryFilled: return "filled embroidery";
-    case EExportMode::EmbroideryApplique: return "applique embroidery";
-    case EExportMode::EmbroideryOutlines: return "outline embroidery";
-    case EExportMode::QuiltingRobot: return "quilting robot";
-    case EExportMode::CuttingMachine: return "cutting machine";
-  }
-  return "";
-}
-
 void Report(const ExportRun::ProgressCallback& progress, const ExportProgress& step) {
   if (progress) progress(step);
 }
@@ -84,16 +72,11 @@ bool IsPlainExportFileName(const std::string& name) {
 
 ExportRunResult ExportRun::Start(EExportMode mode, IDocument& document, std::string threadRangeId,
                                  const ModeKeys& modeKeys, const ProgressCallback& progress) {
-  if (!IsExportMode(mode)) {
-    m_export.reset();
-    m_processingSucceeded = false;
-    return Failure("There is no export mode " + std::to_string(static_cast<unsigned>(mode)) + ".");
-  }
   const ExportMaker maker = FindExportMaker(mode);
   if (maker == nullptr) {
     m_export.reset();
     m_processingSucceeded = false;
-    return Failure(std::string("The ") + ModeName(mode) + " export is not available yet.");
+    return Failure("There is no export mode " + std::to_string(static_cast<unsigned>(mode)) + ".");
   }
   ExportRunResult result = Start(Maker(maker), document, std::move(threadRangeId), modeKeys, progress);
   m_mode = mode;

@@ -51,7 +51,8 @@ TEST_F(AppDelegateTest, ProductFolderIsMadeHalfASecondAfterLaunching) {
 
 TEST_F(AppDelegateTest, PreferencesWindowIsMadeOnceThenBroughtToTheFront) {
   AppDelegate delegate;
-  EXPECT_FALSE(delegate.actionTarget()->RespondsToAction("preferences:"));
+  // The preferences window of its own is there from the start; another may stand in.
+  EXPECT_TRUE(delegate.actionTarget()->RespondsToAction("preferences:"));
   int made = 0;
   delegate.setPreferencesSheetFactory([&made] {
     ++made;

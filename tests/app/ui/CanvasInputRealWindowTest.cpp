@@ -18,6 +18,7 @@
 
 #include "CanvasInputSupport.h"
 #include "CanvasTestSupport.h"
+#include "RealWindowSupport.h"
 #include "TestSupport.h"
 #include "draw/Root.h"
 #include "ui/Document.h"
@@ -26,36 +27,11 @@
 
 namespace {
 
+using RealWindow::CaptureWindow;
+using RealWindow::ScreenshotPath;
+using RealWindow::ShowAndWait;
+
 using namespace CanvasInput;
-
-bool ShowAndWait(QWidget& window) {
-  window.show();
-  window.raise();
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 5000 && (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())) {
-    ProcessEvents(10);
-  }
-  ProcessEvents(200);
-  return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
-}
-
-QImage CaptureWindow(QWidget& window) {
-  // On top of any other window of the X server.
-  window.raise();
-  ProcessEvents(50);
-  QScreen* screen = window.screen();
-  QPixmap shot = screen != nullptr ? screen->grabWindow(window.winId()) : QPixmap();
-  if (shot.isNull() || shot.size() != window.size() * window.devicePixelRatio()) shot = window.grab();
-  return shot.toImage();
-}
-
-QString ScreenshotPath(const QString& name) {
-  QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) folder += QStringLiteral("/xvfb");
-  QDir().mkpath(folder);
-  return folder + "/" + name;
-}
 
 TEST(CanvasInputRealWindow, ANewWindowTakesDrawnPathsAndPansWithSpace) {
   ScopedMemoryDefaults defaults;

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "CanvasTestSupport.h"
+#include "RealWindowSupport.h"
 #include "TestSupport.h"
 #include "core/Preferences.h"
 #include "document/IBitmap.h"
@@ -27,36 +28,12 @@
 
 namespace {
 
+using RealWindow::CaptureWindow;
+using RealWindow::ScreenshotPath;
+using RealWindow::ShowAndWait;
+
 using namespace CanvasTesting;
 using KyvSoftware::RorodIdev::Preferences;
-
-// Waits until the window is on the screen and has been painted.
-bool ShowAndWait(QWidget& window) {
-  window.show();
-  window.raise();
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 5000 && (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())) {
-    ProcessEvents(10);
-  }
-  ProcessEvents(200);
-  return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
-}
-
-// The window as the screen shows it.
-QImage CaptureWindow(QWidget& window) {
-  QScreen* screen = window.screen();
-  QPixmap shot = screen != nullptr ? screen->grabWindow(window.winId()) : QPixmap();
-  if (shot.isNull() || shot.size() != window.size() * window.devicePixelRatio()) shot = window.grab();
-  return shot.toImage();
-}
-
-QString ScreenshotPath(const QString& name) {
-  QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) folder += QStringLiteral("/xvfb");
-  QDir().mkpath(folder);
-  return folder + "/" + name;
-}
 
 // The colour of a source over a destination at the opacity.
 QColor Over(const QColor& source, const QColor& destination, double opacity) {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "RealWindowSupport.h"
 #include "TestSupport.h"
 #include "core/Scheduler.h"
 #include "document/DocumentNotifications.h"
@@ -33,33 +34,11 @@
 
 namespace {
 
+using RealWindow::CaptureWindow;
+using RealWindow::ScreenshotPath;
+using RealWindow::ShowAndWait;
+
 namespace RI = KyvSoftware::RorodIdev;
-
-bool ShowAndWait(QWidget& window) {
-  window.show();
-  window.raise();
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 5000 && (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())) {
-    ProcessEvents(10);
-  }
-  ProcessEvents(200);
-  return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
-}
-
-QImage CaptureWindow(QWidget& window) {
-  QScreen* screen = window.screen();
-  QPixmap shot = screen != nullptr ? screen->grabWindow(window.winId()) : QPixmap();
-  if (shot.isNull() || shot.size() != window.size() * window.devicePixelRatio()) shot = window.grab();
-  return shot.toImage();
-}
-
-QString ScreenshotPath(const QString& name) {
-  QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) folder += QStringLiteral("/xvfb");
-  QDir().mkpath(folder);
-  return folder + "/" + name;
-}
 
 QAction* ViewMenuItem(Document& document, const std::string& action) {
   for (QAction* menu : document.Window()->menuBar()->actions()) {

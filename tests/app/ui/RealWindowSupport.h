@@ -20,6 +20,7 @@ namespace RealWindow {
 inline bool ShowAndWait(QWidget& window) {
   window.show();
   window.raise();
+  window.activateWindow();
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < 5000 && (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())) {
@@ -29,11 +30,23 @@ inline bool ShowAndWait(QWidget& window) {
   return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
 }
 
-// The window as the screen shows it.
+// The window as the screen shows it, on top of any other window of the X server.
 inline QImage CaptureWindow(QWidget& window) {
+  window.raise();
+  ProcessEvents(50);
   QScreen* screen = window.screen();
   QPixmap shot = screen != nullptr ? screen->grabWindow(window.winId()) : QPixmap();
   if (shot.isNull() || shot.size() != window.size() * window.devicePixelRatio()) shot = window.grab();
+  return shot.toImage();
+}
+
+// The screen around the window, popups included, where the platform can capture it.
+inline QImage CaptureAround(QWidget& window) {
+  QScreen* screen = window.screen();
+  const QRect frame = window.frameGeometry().adjusted(-10, -10, 10, 10);
+  QPixmap shot = screen != nullptr ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                                   : QPixmap();
+  if (shot.isNull() || QGuiApplication::platformName() != QLatin1String("xcb")) shot = window.grab();
   return shot.toImage();
 }
 

@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include "CanvasInputSupport.h"
+#include "RealWindowSupport.h"
 #include "TestSupport.h"
 #include "document/IDocument.h"
 #include "draw/KyvCurvePath.h"
@@ -37,37 +38,11 @@
 
 namespace {
 
+using RealWindow::CaptureAround;
+using RealWindow::ScreenshotPath;
+using RealWindow::ShowAndWait;
+
 namespace RI = KyvSoftware::RorodIdev;
-
-bool ShowAndWait(QWidget& window) {
-  window.show();
-  window.raise();
-  window.activateWindow();
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 5000 && (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())) {
-    ProcessEvents(10);
-  }
-  ProcessEvents(200);
-  return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
-}
-
-QString ScreenshotPath(const QString& name) {
-  QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) folder += QStringLiteral("/xvfb");
-  QDir().mkpath(folder);
-  return folder + "/" + name;
-}
-
-// The screen around the window, popups included, where the platform can capture it.
-QImage CaptureAround(QWidget& window) {
-  QScreen* screen = window.screen();
-  const QRect frame = window.frameGeometry().adjusted(-10, -10, 10, 10);
-  QPixmap shot = screen != nullptr ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                                   : QPixmap();
-  if (shot.isNull() || QGuiApplication::platformName() != QLatin1String("xcb")) shot = window.grab();
-  return shot.toImage();
-}
 
 QAction* ItemOf(QMenu& menu, const std::string& action) {
   for (QAction* item : menu.actions()) {

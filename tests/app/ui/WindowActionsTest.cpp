@@ -588,7 +588,7 @@ TEST_F(WindowActionsTest, SegmentsShowTheToolbarImages) {
        {document->toolbarSelectControl(), document->toolbarZoomControl(), document->toolbarGroupControl(),
         document->toolbarCombineControl(), document->toolbarPanelControl()}) {
     for (int segment = 0; segment < control->segmentCount(); ++segment) {
-      EXPECT_FALSE(control->segmentButton(segment)->icon().isNull())
+      EXPECT_FALSE(control->image(segment).isNull())
           << control->objectName().toStdString() << " " << segment;
       EXPECT_FALSE(control->toolTipForSegment(segment).isEmpty());
     }

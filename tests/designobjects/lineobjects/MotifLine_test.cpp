@@ -228,7 +228,8 @@ TEST(MotifLine, NoMotifGivesTheTwoEndStitches) {
   EXPECT_TRUE(stitches[1].visible);
   EXPECT_FALSE(line->IsDirty());
 
-  // With a motif from the mock the run still lays nothing yet: the same two stitches.
+  // No motif is laid even when the mock finds one: the program's motif stores never hold
+  // a motif, so it carries no layout of them. The same two stitches.
   MotifRun::GetTheMockMotifGetter() = [](const MotifRun::MotifIdentifier&, bool) {
     auto motif = std::make_unique<MotifRun::CBaseMotif>();
     motif->points = {{0, 0}, {10, 10}};

@@ -187,20 +187,12 @@ TEST(ExportRun, MakingFailuresAreReported) {
   EXPECT_EQ(run.Save("/nowhere/rose.pes", {}, {}).message, "There is no export to save.");
 }
 
-TEST(ExportRun, ModesWithoutAnExportYetSaySo) {
-  const char* names[] = {"picture", "filled embroidery", "applique embroidery",
-                         "outline embroidery", "quilting robot", "cutting machine"};
-  auto document = MakeDocument();
+TEST(ExportRun, EveryModeHasItsMaker) {
   for (std::uint16_t value = 0; value <= 6; ++value) {
     const auto mode = static_cast<EExportMode>(value);
     EXPECT_EQ(IsExportMode(mode), value <= 5) << value;
-    if (!IsExportMode(mode) || FindExportMaker(mode) != nullptr) continue;
-    ExportRun run;
-    const ExportRunResult result = run.Start(mode, *document, "", {});
-    EXPECT_EQ(result.message, std::string("The ") + names[value] + " export is not available yet.");
-    EXPECT_EQ(run.Export(), nullptr);
+    EXPECT_EQ(FindExportMaker(mode) != nullptr, value <= 5) << value;
   }
-  EXPECT_EQ(FindExportMaker(static_cast<EExportMode>(6)), nullptr);
 }
 
 TEST(ExportRun, SaveSendsTheSaveKeysInOrderAndWritesEachFileWhereItBelongs) {

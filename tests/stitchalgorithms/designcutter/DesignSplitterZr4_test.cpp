@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "designobjects/beads/BeadStitches.h"
+#include "stitchalgorithms/designcutter/DecorationSplitZr4.h"
 #include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/emb/EmbBeadParam.h"
 #include "zr4/emb/StopData.h"
 
 using namespace KyvSoftware::StitchAlgorithmsZr4;
@@ -14,6 +17,8 @@ using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 using KyvSoftware::Zr4::EmbStitchType;
 using KyvSoftware::Zr4::EmbSubDesignType;
 using KyvSoftware::Zr4::EmbTextType;
+using KyvSoftware::Zr4::RecreationParams::BeadsElement;
+using KyvSoftware::Zr4::RecreationParams::CEmbBeadParam;
 
 // ---- Cut-line geometry
 
@@ -139,10 +144,29 @@ TEST(CutOutDesignWithPolygon, RefusesWhatItCannotCut) {
   EXPECT_EQ(CutOutDesignWithPolygon(empty, square.data(), 5, true, true, false, false, nullptr,
                                     nullptr),
             nullptr);
-  // Bead decorations are cut by their beads, which is not built yet.
-  KyvSoftware::Zr4::CEmbSubDesign beads = b.design;
-  beads.SetType(EmbSubDesignType::Beads);
-  EXPECT_EQ(CutOutDesignWithPolygon(beads, square.data(), 5, true, true, false, false, nullptr,
+  // A bead decoration is cut by its beads, not by its stitches: with its one bead outside,
+  // the inside is refused rather than answered empty, and the outside keeps the bead.
+  SetStitchesForBeads(&KyvSoftware::StitchCreation::Beads::StitchesForBeads);
+  auto params = std::make_shared<CEmbBeadParam>();
+  BeadsElement bead;
+  bead.type = 0;
+  bead.point = {150, 50};
+  params->elements = {bead};
+  params->thread = Thread("bead");
+  const auto beads = KyvSoftware::StitchCreation::Beads::StitchesForBeads(*params, true, {});
+  ASSERT_NE(beads, nullptr);
+  beads->SetRecreationParams(params);
+  ASSERT_EQ(beads->GetType(), EmbSubDesignType::Beads);
+  EXPECT_EQ(CutOutDesignWithPolygon(*beads, square.data(), 5, true, true, false, false, nullptr,
+                                    nullptr),
+            nullptr);
+  const auto outside = CutOutDesignWithPolygon(*beads, square.data(), 5, false, true, false, false,
+                                               nullptr, nullptr);
+  ASSERT_NE(outside, nullptr);
+  EXPECT_EQ(Stitches(*outside), Stitches(*beads));
+  // Without the bead stitches of the library above, a decoration is not cut at all.
+  SetStitchesForBeads(nullptr);
+  EXPECT_EQ(CutOutDesignWithPolygon(*beads, square.data(), 5, false, true, false, false, nullptr,
                                     nullptr),
             nullptr);
 }
