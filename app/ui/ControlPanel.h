@@ -33,6 +33,7 @@
 #include "core/ActionRouter.h"
 #include "core/MeasurementEditUnbinder.h"
 #include "fundamentals/NotificationCentre.h"
+#include "ui/KyvColorWell.h"
 #include "ui/LXView.h"
 #include "ui/SavePanels.h"
 #include "ui/ValidatingControls.h"
@@ -122,6 +123,8 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate, public
   void windowDidUpdateWasCalledFromPopUpButton(KyvValidatingNSPopupButton& popUpButton) override;
   KyvValidatingNSPopupButton* dtSmoothingButton() const { return m_dtSmoothingButton; }
   QComboBox* dtLineWidthButton() const { return m_dtLineWidthButton; }
+  KyvColorWell* dtLineColorWell() const { return m_dtLineColorWell; }
+  KyvColorWell* dtFillColorWell() const { return m_dtFillColorWell; }
 
   // The View tab: its state, whose keys include the panel's grid and design size.
   ViewTabState& vts();
@@ -184,7 +187,6 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate, public
   void showExportProcessed(const KyvSoftware::RorodIdev::ExportRunResult& result);
   void setExportStatusText(const QString& text);
   void fillLengthPopup(QComboBox* popup, const std::string& listKey);
-  void pickEmbroideryColour();
   void showEmbroideryColour();
   std::shared_ptr<SavePanelBase> makeSavePanelForMode() const;
 
@@ -223,8 +225,8 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate, public
   // The Design tab's widgets, owned by the view.
   QPointer<KyvValidatingNSPopupButton> m_dtSmoothingButton;
   QPointer<QComboBox> m_dtLineWidthButton;
-  QPointer<QWidget> m_dtLineColorWell;
-  QPointer<QWidget> m_dtFillColorWell;
+  QPointer<KyvColorWell> m_dtLineColorWell;
+  QPointer<KyvColorWell> m_dtFillColorWell;
 
   // The View tab's widgets, owned by the view.
   QPointer<QLineEdit> m_gridSizeTf;
@@ -241,7 +243,7 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate, public
   QPointer<QGroupBox> m_appliqueOptions;
   QPointer<QGroupBox> m_quiltingOptions;
   QPointer<QPushButton> m_exportButton;
-  QPointer<QPushButton> m_colourButton;
+  QPointer<KyvColorWell> m_embroideryColorWell;
   QPointer<QLabel> m_exportStatus;
   QString m_exportStatusText;
 

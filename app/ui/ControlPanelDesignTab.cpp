@@ -17,6 +17,7 @@
 #include "ui/ControlBindings.h"
 #include "ui/ControlPanel.h"
 #include "ui/Document.h"
+#include "ui/KyvColorWell.h"
 #include "ui/NamedImages.h"
 #include "ui/PanelSection.h"
 #include "ui/ValidatingControls.h"
@@ -64,18 +65,30 @@ void AddToolButtons(PanelSection& section, std::initializer_list<ToolButtonSpec>
 
 using ColourChanged = std::function<void(const std::optional<std::array<double, 3>>& rgb)>;
 
-// WAITING: the colour well.
-QWidget* MakeColorWell(QWidget* parent, const char* name, ColourChanged changed) {
-  (void)changed;
-  auto* well = new QWidget(parent);
+// The well's colour in sRGB; none when it has none.
+std::optional<std::array<double, 3>> WellComponents(const KyvColorWell& well) {
+  const QColor colour = well.color();
+  if (!colour.isValid()) return std::nullopt;
+  const QColor rgb = colour.toRgb();
+  return std::array<double, 3>{rgb.redF(), rgb.greenF(), rgb.blueF()};
+}
+
+KyvColorWell* MakeColorWell(QWidget* parent, const char* name, ColourChanged changed) {
+  auto* well = new KyvColorWell(parent);
   well->setObjectName(QString::fromLatin1(name));
-  well->setFixedSize(41, 23);
+  well->setAction([changed = std::move(changed)](KyvColorWell& sender) { changed(WellComponents(sender)); });
   return well;
 }
 
-void ShowWell(QWidget* well, const WellShow& show) {
-  (void)well;
-  (void)show;
+void ShowWell(KyvColorWell* well, const WellShow& show) {
+  if (well == nullptr) return;
+  if (show.indeterminate) {
+    well->setIsIndeterminate(static_cast<std::uint8_t>(*show.indeterminate));
+    well->setColor(well->palette().color(QPalette::Button));
+    return;
+  }
+  well->setIsIndeterminate(std::nullopt);
+  well->setColor(QColor(show.argb[1], show.argb[2], show.argb[3], show.argb[0]));
 }
 
 }  // namespace

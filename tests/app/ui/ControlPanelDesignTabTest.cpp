@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QListView>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "ui/Document.h"
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
+#include "ui/KyvColorWell.h"
 #include "ui/NamedImages.h"
 #include "ui/WindowUpdateTicker.h"
 
@@ -158,6 +160,49 @@ TEST_F(ControlPanelDesignTabTest, RemovedLineTicksItsBoxAndTheBoxesRemoveLineAnd
   // A shown and a hidden line: mixed, no swapping.
   AddSelected(200, 10, false);
   EXPECT_FALSE(swap->isEnabled());
+}
+
+TEST_F(ControlPanelDesignTabTest, WellsShowTheSelectionsColoursOrWhyThereIsNone) {
+  KyvColorWell& line = *Panel().dtLineColorWell();
+  KyvColorWell& fill = *Panel().dtFillColorWell();
+  const std::shared_ptr<RI::CKyvCurvePath> path = AddSelected(0, 10);
+  path->GetLine().m_colour = 0xFF203040u;
+  RI::g_ntfyObjectAppearanceDidChange(&Drawing(), nullptr);
+  EXPECT_FALSE(line.isIndeterminate().has_value());
+  EXPECT_EQ(line.color(), QColor(0x20, 0x30, 0x40));
+  EXPECT_EQ(fill.color(), QColor(255, 0, 0));
+
+  // A hidden line shows "x" over the control colour.
+  path->GetLine().m_visible = false;
+  RI::g_ntfyObjectAppearanceDidChange(&Drawing(), nullptr);
+  EXPECT_EQ(line.isIndeterminate(), std::optional<std::uint8_t>('x'));
+  EXPECT_EQ(line.color(), line.palette().color(QPalette::Button));
+  EXPECT_FALSE(fill.isIndeterminate().has_value());
+
+  // Two fill colours: "?".
+  const std::shared_ptr<RI::CKyvCurvePath> other = AddSelected(200, 10);
+  other->GetFill().m_colour = ET::kBlue;
+  RI::g_ntfyObjectAppearanceDidChange(&Drawing(), nullptr);
+  EXPECT_EQ(fill.isIndeterminate(), std::optional<std::uint8_t>('?'));
+}
+
+TEST_F(ControlPanelDesignTabTest, AColourChosenInAWellGoesToTheSelection) {
+  const std::shared_ptr<RI::CKyvCurvePath> path = AddSelected(0, 10);
+  KyvColorWell& line = *Panel().dtLineColorWell();
+  line.activate();
+  ASSERT_NE(line.colorPanel(), nullptr);
+  line.colorPanel()->setCurrentColor(QColor(255, 128, 0));
+  // Each component times 255.99, truncated, opaque.
+  EXPECT_EQ(path->GetLine().m_colour, 0xFFFF8000u);
+  EXPECT_TRUE(path->GetLine().m_visible);
+  EXPECT_EQ(line.color(), QColor(255, 128, 0));
+  line.colorPanel()->close();
+
+  KyvColorWell& fill = *Panel().dtFillColorWell();
+  fill.activate();
+  fill.colorPanel()->setCurrentColor(QColor::fromRgbF(0.2f, 0.6f, 0.999f));
+  EXPECT_EQ(path->GetFill().m_colour, 0xFF3399FFu);
+  fill.colorPanel()->close();
 }
 
 TEST_F(ControlPanelDesignTabTest, SwapExchangesLineAndFillColours) {
