@@ -1,5 +1,9 @@
 // The Design tab of the control panel: the drawing tools, line and fill of the selection,
 // smoothing and trace tolerance.
+#include <algorithm>
+#include <array>
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -48,17 +52,17 @@ void RegisterLineWidthImages() {
   }
 }
 
-// The three trace tools use the tolerance; the freehand and trace tools the smoothing.
-struct ToolButtonSpec {
+struct ToolButton {
   const char* title;
   const char* action;
 };
 
-void AddToolButtons(PanelSection& section, std::initializer_list<ToolButtonSpec> buttons, int firstRow) {
+// In pairs, row by row.
+void AddToolButtons(PanelSection& section, std::initializer_list<ToolButton> buttons, int firstRow) {
   int i = 0;
-  for (const ToolButtonSpec& spec : buttons) {
-    section.grid()->addWidget(PanelActionButton(QObject::tr(spec.title), spec.action, &section), firstRow + i / 2,
-                              i % 2);
+  for (const ToolButton& button : buttons) {
+    section.grid()->addWidget(PanelActionButton(QObject::tr(button.title), button.action, &section),
+                              firstRow + i / 2, i % 2);
     ++i;
   }
 }
