@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +40,7 @@ Document::Document() {
   addActionMethod("insertFile:", [this](void*) { insertFile(); });
   addActionMethod("transform:", [](void* sender) { transform(sender); });
   addActionMethod("printDocument:", [this](void*) { printDocument(); });
+  SetUpTestFunctionActions();
 }
 
 Document::~Document() {
@@ -177,8 +179,11 @@ void Document::WindowDidLoad(DocumentWindow& window) {
   m_actionsMenu = new QMenu(QObject::tr("Actions"), &window);
   m_actionMenuItem = new QAction(QObject::tr("Actions"), &window);
   m_actionMenuItem->setEnabled(false);
+  // The menu bar shows the title; the first item stays as a hidden header.
+  m_actionMenuItem->setVisible(false);
   QMenu* actions = m_actionsMenu;
   QObject::connect(actions, &QMenu::aboutToShow, actions, [this, actions] { menuNeedsUpdate(actions); });
+  window.menuBar()->insertMenu(window.HelpMenu()->menuAction(), actions);
 
   windowControllerDidLoadNib();
   awakeFromNib();
@@ -248,10 +253,18 @@ void Document::WindowDidBecomeMain() {
   if (QWidget* canvas = mainView()) canvas->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+QMenu* Document::canvasMenuForCurrentEvent() const {
+  LXView* canvas = mainView();
+  return canvas != nullptr ? canvas->menuForEvent(QGuiApplication::keyboardModifiers()) : nullptr;
+}
+
 void Document::menuNeedsUpdate(QMenu* menu) {
   if (menu == nullptr || menu != m_actionsMenu) return;
   QMenu* canvasMenu = canvasMenuForCurrentEvent();
   if (canvasMenu == nullptr) return;
+  // The copies trigger its items: it stays until the next fill.
+  delete m_actionsMenuSource;
+  m_actionsMenuSource = canvasMenu;
   menu->clear();
   // Each copy performs what its original performs.
   const auto copy = [menu](QAction* original) {
@@ -263,6 +276,7 @@ void Document::menuNeedsUpdate(QMenu* menu) {
     item->setEnabled(original->isEnabled());
     item->setCheckable(original->isCheckable());
     item->setChecked(original->isChecked());
+    item->setVisible(original->isVisible());
     QObject::connect(item, &QAction::triggered, original, [original] { original->trigger(); });
   };
   if (m_actionMenuItem != nullptr) copy(m_actionMenuItem);
