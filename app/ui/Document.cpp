@@ -1,5 +1,6 @@
 #include "ui/Document.h"
 
+#include <functional>
 #include <mutex>
 
 #include <QGuiApplication>
@@ -262,23 +263,30 @@ void Document::menuNeedsUpdate(QMenu* menu) {
   if (menu == nullptr || menu != m_actionsMenu) return;
   QMenu* canvasMenu = canvasMenuForCurrentEvent();
   if (canvasMenu == nullptr) return;
-  // The copies trigger its items: it stays until the next fill.
+  menu->clear();
+  // The copies trigger its items: it stays until the next fill, and takes the copied
+  // submenus along then.
   delete m_actionsMenuSource;
   m_actionsMenuSource = canvasMenu;
-  menu->clear();
   // Each copy performs what its original performs.
-  const auto copy = [menu](QAction* original) {
+  std::function<void(QMenu*, QAction*)> copy = [&copy, canvasMenu](QMenu* into, QAction* original) {
     if (original->isSeparator()) {
-      menu->addSeparator();
+      into->addSeparator();
       return;
     }
-    QAction* item = menu->addAction(original->icon(), original->text());
+    if (QMenu* submenu = original->menu()) {
+      auto* copied = new QMenu(original->text(), canvasMenu);
+      for (QAction* child : submenu->actions()) copy(copied, child);
+      into->addMenu(copied)->setEnabled(original->isEnabled());
+      return;
+    }
+    QAction* item = into->addAction(original->icon(), original->text());
     item->setEnabled(original->isEnabled());
     item->setCheckable(original->isCheckable());
     item->setChecked(original->isChecked());
     item->setVisible(original->isVisible());
     QObject::connect(item, &QAction::triggered, original, [original] { original->trigger(); });
   };
-  if (m_actionMenuItem != nullptr) copy(m_actionMenuItem);
-  for (QAction* original : canvasMenu->actions()) copy(original);
+  if (m_actionMenuItem != nullptr) copy(menu, m_actionMenuItem);
+  for (QAction* original : canvasMenu->actions()) copy(menu, original);
 }

@@ -187,11 +187,21 @@ TEST_F(CanvasContextMenuTest, AToolsOwnEntryRunsItsFunctionAlsoThroughTheActions
   EXPECT_FALSE(actions->actions().front()->isVisible());
   copy->trigger();
   EXPECT_EQ(tool->nudges, 2);
+  // Submenus come copied with their items.
+  QAction* zoom25 = Item(*actions, "25%");
+  ASSERT_NE(zoom25, nullptr);
+  zoom25->trigger();
+  EXPECT_NEAR(canvas_->currentPercentOfRealSize(), 25, 0.01);
   // The first menu's item now belongs to a menu built before the last one.
   menu->actions()[0]->trigger();
   EXPECT_EQ(tool->nudges, 2);
   Item(*actions, "Finish ")->trigger();
   EXPECT_FALSE(canvas_->tools()->CurrentActionToolName(false).has_value());
+  // The next fill follows the tool that is current now.
+  document_->menuNeedsUpdate(actions);
+  EXPECT_EQ(Item(*actions, "Nudge && Go"), nullptr);
+  Item(*actions, "800%")->trigger();
+  EXPECT_NEAR(canvas_->currentPercentOfRealSize(), 800, 0.01);
 }
 
 TEST_F(CanvasContextMenuTest, ASecondMenuRetiresTheItemsOfTheFirstAlsoWhenItsBuildingFails) {
