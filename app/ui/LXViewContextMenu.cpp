@@ -139,6 +139,7 @@ void LXView::contextMenuEvent(QContextMenuEvent* event) {
     KyvSoftware::Debugging::TraceAlways("context menu: %s", error.what(), 0, 0, 0);
   }
   if (menu == nullptr) return;
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // Gone once closed, however it closes: a chosen item is triggered before that.
+  QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
   menu->popup(event->globalPos());
 }

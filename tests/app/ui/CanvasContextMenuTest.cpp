@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include "CanvasInputSupport.h"
 #include "TestSupport.h"
@@ -251,10 +252,12 @@ TEST_F(CanvasContextMenuTest, ShiftAndControlOpenTheTestMenuAndControlAloneTheNo
   const auto click = [this](Qt::KeyboardModifiers modifiers) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(30, 30), canvas_->mapToGlobal(QPoint(30, 30)), modifiers);
     QCoreApplication::sendEvent(canvas_, &event);
-    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QPointer<QMenu> shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     const QString first = shown != nullptr ? shown->actions().front()->text() : QString();
     if (shown != nullptr) shown->close();
     ProcessEvents();
+    // Closed, it goes.
+    EXPECT_EQ(shown, nullptr);
     return first;
   };
   EXPECT_EQ(click(kShiftControl), "Export Embroidery (cwd/export-embroidery-nnn.zr4)");
