@@ -172,7 +172,7 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
   QString exportStatusText() const;
 
  private:
-  // The tabs' hooks, filled as the Design, View, Insert and Multiply tabs come.
+  // The Design and View tabs' hooks, filled as they come.
   void init_ViewTab() {}
   void initForDesignTab() {}
   void viewDidLoad_designTab() {}
