@@ -137,14 +137,14 @@ void StepperValue(Stepper* stepper, Binding::WriteControl& write, Connect& conne
       guard->setValue(*number);
     }
   };
+  // The stepper's function holds the binding weakly: once the binding is gone it does
+  // nothing, and a new binding replaces it. The binding does not clear it when it goes,
+  // since it may go with the stepper, whose destructor has run by then.
   connect = [guard](const std::shared_ptr<Binding>& binding) {
     const std::weak_ptr<Binding> weak = binding;
     guard->setValueEdited([weak](double value) {
       if (const std::shared_ptr<Binding> bound = weak.lock()) bound->Edit(Value(value));
     });
-    binding->KeepAlive(std::shared_ptr<void>(nullptr, [guard](void*) {
-      if (guard != nullptr) guard->setValueEdited({});
-    }));
   };
 }
 

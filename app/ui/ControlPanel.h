@@ -5,8 +5,10 @@
 // text changes out to the tabs, and puts the window into and out of its export state as
 // the Export tab is shown and left. The Export tab (ControlPanelExportTab.cpp) turns the
 // drawing into files: it draws the export preview on the canvas as the canvas's delegate
-// and runs the save chooser with the mode's accessory. The Design, View, Insert and
-// Multiply tabs fill their hooks below as they come. Main thread only.
+// and runs the save chooser with the mode's accessory. The Insert tab
+// (ControlPanelInsertTab.cpp) inserts lettering and predefined shapes; the Multiply tab
+// (ControlPanelMultiplyTab.cpp) previews and makes repeats of the selection. The Design
+// and View tabs fill their hooks below as they come. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -25,10 +30,14 @@
 #include <QWidget>
 
 #include "core/ActionRouter.h"
+#include "core/InsertTabState.h"
 #include "core/MeasurementEditUnbinder.h"
 #include "fundamentals/NotificationCentre.h"
+#include "ui/FontPopUpButton.h"
 #include "ui/LXView.h"
 #include "ui/SavePanels.h"
+#include "ui/SegmentedControl.h"
+#include "ui/Stepper.h"
 
 namespace KyvSoftware::RorodIdev {
 class IDocument;
@@ -37,6 +46,8 @@ struct ExportRunResult;
 }  // namespace KyvSoftware::RorodIdev
 class Document;
 class ExportOptions;
+class KyvShapePopover;
+class MultiplyTabState;
 class ExportTabState;
 struct ExportOptionGroups;
 
@@ -104,6 +115,46 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
   void setItFontTextField(QPlainTextEdit* field);
   bool controlTextViewDoCommandBySelector(QObject* control, QPlainTextEdit* textView, const std::string& command);
 
+  // The Insert tab: lettering in a chosen font, predefined shapes picked from a popover.
+  // Null until the view loads.
+  InsertTabState* insertTabState() const;
+  KyvFontPopUpButton* itFontPicker() const { return m_itFontPicker; }
+  KyvFontPopUpButton* itTypefacePicker() const { return m_itTypefacePicker; }
+  QComboBox* itFontSizePicker() const { return m_itFontSizePicker; }
+  QComboBox* itFontAlignmentPicker() const { return m_itFontAlignmentPicker; }
+  QAbstractButton* shapeSelectButton() const { return m_shapeSelectButton; }
+  KyvShapePopover* shapePopover() const { return m_shapePopover.get(); }
+  static const std::vector<std::string>& defaultFontList();
+  void onFontChange();
+  void onTypefaceChanged();
+  void onLetteringTextChanged();
+  // Ends the editing of the lettering first; nothing for an empty text.
+  void letteringApply(QWidget* sender);
+  void showShapePopover(QWidget* sender);
+  void applyShape();
+  // A change of a key the panel observes, offered to the Insert tab first; false when no
+  // tab handled it.
+  bool observeValueForKeyPath(const std::string& keyPath, const void* object, const void* context);
+
+  // The Multiply tab: repeats around a circle and in tiles, previewed on the drawing.
+  MultiplyTabState& mts();
+  void multiplyCircle();
+  void multiplyHorizontal();
+  void multiplyVertical();
+  void multiplyVerticalHorizontal();
+  void setMultiplyMode(std::uint16_t mode);
+  void multiplyOptionsDidChange();
+  void multiplyModeApply();
+  void multiplyModeCancel();
+  void multiplyModeFinish();
+  QLineEdit* mtHorizontalSizeTf() const { return m_mtHorizontalSizeTf; }
+  Stepper* mtHorizontalSizeSt() const { return m_mtHorizontalSizeSt; }
+  QLineEdit* mtVerticalSizeTf() const { return m_mtVerticalSizeTf; }
+  Stepper* mtVerticalSizeSt() const { return m_mtVerticalSizeSt; }
+  SegmentedControl* mtModeControl() const { return m_mtModeControl; }
+  // The four mode images at 24 x 24 points, registered by name.
+  static void RegisterMultiplyTabImages();
+
   // The Export tab.
   ExportTabState& ets();
   void enterExportTab();
@@ -121,19 +172,36 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
   QString exportStatusText() const;
 
  private:
-  // The tabs' hooks, filled as the Design, View, Insert and Multiply tabs come.
+  // The Design and View tabs' hooks, filled as they come.
   void init_ViewTab() {}
-  void init_MultiplyTab() {}
   void initForDesignTab() {}
   void viewDidLoad_designTab() {}
   void updateDesignLineFillControls() {}
   void bumpViewTabItems() {}
-  void viewDidLoad_InsertTab() {}
   void setupBindings_viewTab() {}
-  void setupBindings_multiplyTab() {}
   // The View tab writes the grid back to the preferences and the drawing here.
   void bumpPreferencesForGridParamChanges() {}
-  std::optional<bool> validateUserInterfaceItem_mt(Runtime::IValidatedItem&) const { return std::nullopt; }
+
+  // The Insert tab (ControlPanelInsertTab.cpp).
+  void viewDidLoad_InsertTab();
+  void makeInsertTabControls(QWidget& page);
+  void setupFonts();
+  void setupFontSizes();
+  void setupTextStylesForCurrentFont(const QString& family);
+  SelectedTextStyle getSelectedTextParamsStyle() const;
+  QString selectedFontFamily() const;
+  void initializeLetteringText();
+  void bumpLetteringText(const QString& text);
+  void initializeDrawShapes();
+  void bumpShapeSelectButtonImage();
+  bool insertTab_observeValueForKeyPath(const std::string& keyPath, const void* object, const void* context);
+
+  // The Multiply tab (ControlPanelMultiplyTab.cpp).
+  void init_MultiplyTab();
+  void makeMultiplyTabControls(QWidget& page);
+  void setupBindings_multiplyTab();
+  void showMultiplyModes();
+  std::optional<bool> validateUserInterfaceItem_mt(Runtime::IValidatedItem& item) const;
 
   void viewDidLoad();
   void viewDidLoad_exportTab(QWidget& page);
@@ -187,8 +255,24 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
   QPointer<QLabel> m_exportStatus;
   QString m_exportStatusText;
 
+  // The Insert tab's widgets, owned by the view, and its picker.
+  QPointer<KyvFontPopUpButton> m_itFontPicker;
+  QPointer<KyvFontPopUpButton> m_itTypefacePicker;
+  QPointer<QComboBox> m_itFontSizePicker;
+  QPointer<QComboBox> m_itFontAlignmentPicker;
+  QPointer<QAbstractButton> m_shapeSelectButton;
+  std::shared_ptr<KyvShapePopover> m_shapePopover;
+  // The Multiply tab's widgets.
+  QPointer<QLineEdit> m_mtHorizontalSizeTf;
+  QPointer<Stepper> m_mtHorizontalSizeSt;
+  QPointer<QLineEdit> m_mtVerticalSizeTf;
+  QPointer<Stepper> m_mtVerticalSizeSt;
+  QPointer<SegmentedControl> m_mtModeControl;
+  std::mutex m_mtsLock;
+
   // Expires with the panel: what runs after it went does nothing.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   // Last: its observers go before the state they observe.
   KyvSoftware::CNotifierBucket m_exportTabObservers;
+  KyvSoftware::CNotifierBucket m_insertMultiplyTabObservers;
 };
