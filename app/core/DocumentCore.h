@@ -22,6 +22,7 @@
 namespace KyvSoftware::RorodIdev {
 class IDocument;
 class CRoot;
+struct TestFunction;
 }  // namespace KyvSoftware::RorodIdev
 
 class DocumentCore;
@@ -123,8 +124,9 @@ class DocumentCore : public Runtime::KeyValueObservable, public Runtime::IAction
   void updateChangeCount(int changeType);
 
   // The list the test-function menu keeps between building the menu and running an entry.
-  const std::shared_ptr<const void>& contextForTestFunctions() const { return m_contextForTestFunctions; }
-  void setContextForTestFunctions(std::shared_ptr<const void> context) {
+  using TestFunctionList = std::vector<KyvSoftware::RorodIdev::TestFunction>;
+  const std::shared_ptr<const TestFunctionList>& contextForTestFunctions() const { return m_contextForTestFunctions; }
+  void setContextForTestFunctions(std::shared_ptr<const TestFunctionList> context) {
     m_contextForTestFunctions = std::move(context);
   }
 
@@ -174,7 +176,7 @@ class DocumentCore : public Runtime::KeyValueObservable, public Runtime::IAction
 
   // Destroyed last.
   std::unique_ptr<IDocument> m_doc;
-  std::shared_ptr<const void> m_contextForTestFunctions;
+  std::shared_ptr<const TestFunctionList> m_contextForTestFunctions;
   std::optional<std::uint32_t> m_ntfyToolsDidChange;
   std::map<std::string, DoesRespond> m_doesRespondMap;
   std::map<std::string, MenuValidator> m_menuValidatorMap;

@@ -140,14 +140,14 @@ void StepperValue(Stepper* stepper, Binding::WriteControl& write, Connect& conne
     Stepper* live = LiveStepper(guard);
     if (const double* number = Runtime::NumberOf(shown); number != nullptr && live != nullptr) live->setValue(*number);
   };
+  // The stepper's function holds the binding weakly: once the binding is gone it does
+  // nothing, and a new binding replaces it. The binding does not clear it when it goes,
+  // since it may go with the stepper, whose destructor has run by then.
   connect = [guard](const std::shared_ptr<Binding>& binding) {
     const std::weak_ptr<Binding> weak = binding;
     LiveStepper(guard)->setValueEdited([weak](double value) {
       if (const std::shared_ptr<Binding> bound = weak.lock()) bound->Edit(Value(value));
     });
-    binding->KeepAlive(std::shared_ptr<void>(nullptr, [guard](void*) {
-      if (Stepper* live = LiveStepper(guard)) live->setValueEdited({});
-    }));
   };
 }
 

@@ -238,6 +238,10 @@ bool ControlPanel::validateUserInterfaceItem(Runtime::IValidatedItem& item) cons
   return true;
 }
 
+bool ControlPanel::observeValueForKeyPath(const std::string& keyPath, const void* object, const void* context) {
+  return insertTab_observeValueForKeyPath(keyPath, object, context);
+}
+
 void ControlPanel::setItFontTextField(QPlainTextEdit* field) {
   m_itFontTextField = field;
   if (field != nullptr) field->installEventFilter(new LetteringReturnFilter(field, *this));

@@ -8,8 +8,9 @@
 // and runs the save chooser with the mode's accessory. The Design tab
 // (ControlPanelDesignTab.cpp) edits line and fill of the selection, shows the smoothing and
 // sets the trace tolerance; the View tab (ControlPanelViewTab.cpp) edits grid, design size
-// and background fade. The Insert and Multiply tabs fill their hooks below as they come.
-// Main thread only.
+// and background fade. The Insert tab (ControlPanelInsertTab.cpp) inserts lettering and
+// predefined shapes; the Multiply tab (ControlPanelMultiplyTab.cpp) previews and makes
+// repeats of the selection. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,11 +33,15 @@
 #include <QWidget>
 
 #include "core/ActionRouter.h"
+#include "core/InsertTabState.h"
 #include "core/MeasurementEditUnbinder.h"
 #include "fundamentals/NotificationCentre.h"
+#include "ui/FontPopUpButton.h"
 #include "ui/KyvColorWell.h"
 #include "ui/LXView.h"
 #include "ui/SavePanels.h"
+#include "ui/SegmentedControl.h"
+#include "ui/Stepper.h"
 #include "ui/ValidatingControls.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -46,6 +52,8 @@ struct ExportRunResult;
 class DesignTabState;
 class Document;
 class ExportOptions;
+class KyvShapePopover;
+class MultiplyTabState;
 class ExportTabState;
 class Stepper;
 class ViewTabState;
@@ -143,6 +151,46 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate, public
   QLineEdit* vtDesignHeightTf() const { return m_vtDesignHeightTf; }
   QSlider* backgroundFadeSlider() const { return m_backgroundFadeSlider; }
 
+  // The Insert tab: lettering in a chosen font, predefined shapes picked from a popover.
+  // Null until the view loads.
+  InsertTabState* insertTabState() const;
+  KyvFontPopUpButton* itFontPicker() const { return m_itFontPicker; }
+  KyvFontPopUpButton* itTypefacePicker() const { return m_itTypefacePicker; }
+  QComboBox* itFontSizePicker() const { return m_itFontSizePicker; }
+  QComboBox* itFontAlignmentPicker() const { return m_itFontAlignmentPicker; }
+  QAbstractButton* shapeSelectButton() const { return m_shapeSelectButton; }
+  KyvShapePopover* shapePopover() const { return m_shapePopover.get(); }
+  static const std::vector<std::string>& defaultFontList();
+  void onFontChange();
+  void onTypefaceChanged();
+  void onLetteringTextChanged();
+  // Ends the editing of the lettering first; nothing for an empty text.
+  void letteringApply(QWidget* sender);
+  void showShapePopover(QWidget* sender);
+  void applyShape();
+  // A change of a key the panel observes, offered to the Insert tab first; false when no
+  // tab handled it.
+  bool observeValueForKeyPath(const std::string& keyPath, const void* object, const void* context);
+
+  // The Multiply tab: repeats around a circle and in tiles, previewed on the drawing.
+  MultiplyTabState& mts();
+  void multiplyCircle();
+  void multiplyHorizontal();
+  void multiplyVertical();
+  void multiplyVerticalHorizontal();
+  void setMultiplyMode(std::uint16_t mode);
+  void multiplyOptionsDidChange();
+  void multiplyModeApply();
+  void multiplyModeCancel();
+  void multiplyModeFinish();
+  QLineEdit* mtHorizontalSizeTf() const { return m_mtHorizontalSizeTf; }
+  Stepper* mtHorizontalSizeSt() const { return m_mtHorizontalSizeSt; }
+  QLineEdit* mtVerticalSizeTf() const { return m_mtVerticalSizeTf; }
+  Stepper* mtVerticalSizeSt() const { return m_mtVerticalSizeSt; }
+  SegmentedControl* mtModeControl() const { return m_mtModeControl; }
+  // The four mode images at 24 x 24 points, registered by name.
+  static void RegisterMultiplyTabImages();
+
   // The Export tab.
   ExportTabState& ets();
   void enterExportTab();
@@ -160,14 +208,12 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate, public
   QString exportStatusText() const;
 
  private:
-  // The tabs' hooks, filled as the Insert and Multiply tabs come.
+  // The Design and View tabs.
   void init_ViewTab();
-  void init_MultiplyTab() {}
   void initForDesignTab();
   void viewDidLoad_designTab();
+  // Nothing of the View tab needs refreshing when the view loads.
   void bumpViewTabItems() {}
-  void viewDidLoad_InsertTab() {}
-  void setupBindings_multiplyTab() {}
   // The grid into the preferences and the drawing, unless held.
   void bumpPreferencesForGridParamChanges();
   // The pages' controls, before the view has loaded.
@@ -178,7 +224,27 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate, public
   void copyGridFromDocument();
   // Will-change of the View tab's key now, did-change when the handle goes.
   std::shared_ptr<void> viewTabKeyChanger(const char* key);
-  std::optional<bool> validateUserInterfaceItem_mt(Runtime::IValidatedItem&) const { return std::nullopt; }
+
+  // The Insert tab (ControlPanelInsertTab.cpp).
+  void viewDidLoad_InsertTab();
+  void makeInsertTabControls(QWidget& page);
+  void setupFonts();
+  void setupFontSizes();
+  void setupTextStylesForCurrentFont(const QString& family);
+  SelectedTextStyle getSelectedTextParamsStyle() const;
+  QString selectedFontFamily() const;
+  void initializeLetteringText();
+  void bumpLetteringText(const QString& text);
+  void initializeDrawShapes();
+  void bumpShapeSelectButtonImage();
+  bool insertTab_observeValueForKeyPath(const std::string& keyPath, const void* object, const void* context);
+
+  // The Multiply tab (ControlPanelMultiplyTab.cpp).
+  void init_MultiplyTab();
+  void makeMultiplyTabControls(QWidget& page);
+  void setupBindings_multiplyTab();
+  void showMultiplyModes();
+  std::optional<bool> validateUserInterfaceItem_mt(Runtime::IValidatedItem& item) const;
 
   void viewDidLoad();
   void viewDidLoad_exportTab(QWidget& page);
@@ -247,9 +313,25 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate, public
   QPointer<QLabel> m_exportStatus;
   QString m_exportStatusText;
 
+  // The Insert tab's widgets, owned by the view, and its picker.
+  QPointer<KyvFontPopUpButton> m_itFontPicker;
+  QPointer<KyvFontPopUpButton> m_itTypefacePicker;
+  QPointer<QComboBox> m_itFontSizePicker;
+  QPointer<QComboBox> m_itFontAlignmentPicker;
+  QPointer<QAbstractButton> m_shapeSelectButton;
+  std::shared_ptr<KyvShapePopover> m_shapePopover;
+  // The Multiply tab's widgets.
+  QPointer<QLineEdit> m_mtHorizontalSizeTf;
+  QPointer<Stepper> m_mtHorizontalSizeSt;
+  QPointer<QLineEdit> m_mtVerticalSizeTf;
+  QPointer<Stepper> m_mtVerticalSizeSt;
+  QPointer<SegmentedControl> m_mtModeControl;
+  std::mutex m_mtsLock;
+
   // Expires with the panel: what runs after it went does nothing.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   // Last: their observers go before the states they observe.
   KyvSoftware::CNotifierBucket m_exportTabObservers;
   KyvSoftware::CNotifierBucket m_designTabObservers;
+  KyvSoftware::CNotifierBucket m_insertMultiplyTabObservers;
 };

@@ -1,7 +1,9 @@
 #include "ui/Document.h"
 
+#include <functional>
 #include <mutex>
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +46,7 @@ Document::Document() {
   addActionMethod("insertDesignGallery_DocModal:", [this](void* sender) { insertDesignGallery_DocModal(sender); });
   addActionMethod("insertDesignGallery_NSOpenPanel:",
                   [this](void* sender) { insertDesignGallery_NSOpenPanel(sender); });
+  SetUpTestFunctionActions();
 }
 
 Document::~Document() {
@@ -185,8 +188,11 @@ void Document::WindowDidLoad(DocumentWindow& window) {
   m_actionsMenu = new QMenu(QObject::tr("Actions"), &window);
   m_actionMenuItem = new QAction(QObject::tr("Actions"), &window);
   m_actionMenuItem->setEnabled(false);
+  // The menu bar shows the title; the first item stays as a hidden header.
+  m_actionMenuItem->setVisible(false);
   QMenu* actions = m_actionsMenu;
   QObject::connect(actions, &QMenu::aboutToShow, actions, [this, actions] { menuNeedsUpdate(actions); });
+  window.menuBar()->insertMenu(window.HelpMenu()->menuAction(), actions);
 
   windowControllerDidLoadNib();
   awakeFromNib();
@@ -256,23 +262,39 @@ void Document::WindowDidBecomeMain() {
   if (QWidget* canvas = mainView()) canvas->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+QMenu* Document::canvasMenuForCurrentEvent() const {
+  LXView* canvas = mainView();
+  return canvas != nullptr ? canvas->menuForEvent(QGuiApplication::keyboardModifiers()) : nullptr;
+}
+
 void Document::menuNeedsUpdate(QMenu* menu) {
   if (menu == nullptr || menu != m_actionsMenu) return;
   QMenu* canvasMenu = canvasMenuForCurrentEvent();
   if (canvasMenu == nullptr) return;
   menu->clear();
+  // The copies trigger its items: it stays until the next fill, and takes the copied
+  // submenus along then.
+  delete m_actionsMenuSource;
+  m_actionsMenuSource = canvasMenu;
   // Each copy performs what its original performs.
-  const auto copy = [menu](QAction* original) {
+  std::function<void(QMenu*, QAction*)> copy = [&copy, canvasMenu](QMenu* into, QAction* original) {
     if (original->isSeparator()) {
-      menu->addSeparator();
+      into->addSeparator();
       return;
     }
-    QAction* item = menu->addAction(original->icon(), original->text());
+    if (QMenu* submenu = original->menu()) {
+      auto* copied = new QMenu(original->text(), canvasMenu);
+      for (QAction* child : submenu->actions()) copy(copied, child);
+      into->addMenu(copied)->setEnabled(original->isEnabled());
+      return;
+    }
+    QAction* item = into->addAction(original->icon(), original->text());
     item->setEnabled(original->isEnabled());
     item->setCheckable(original->isCheckable());
     item->setChecked(original->isChecked());
+    item->setVisible(original->isVisible());
     QObject::connect(item, &QAction::triggered, original, [original] { original->trigger(); });
   };
-  if (m_actionMenuItem != nullptr) copy(m_actionMenuItem);
-  for (QAction* original : canvasMenu->actions()) copy(original);
+  if (m_actionMenuItem != nullptr) copy(menu, m_actionMenuItem);
+  for (QAction* original : canvasMenu->actions()) copy(menu, original);
 }

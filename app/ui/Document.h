@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "core/DocumentCore.h"
+#include "core/TestFunctionCallbacks.h"
 #include "ui/DocumentBase.h"
 
 class Browser;
@@ -70,8 +71,21 @@ class Document : public DocumentBase, public DocumentCore {
   // Fills the actions menu: the first item, then copies of the canvas's context menu for
   // the current event. Left as it is while the canvas offers no menu.
   void menuNeedsUpdate(QMenu* menu);
-  // Null until the window has a canvas.
-  QMenu* canvasMenuForCurrentEvent() const { return nullptr; }
+  // The canvas's context menu for the keys held now, owned by the caller; null without a
+  // canvas or while it offers none.
+  QMenu* canvasMenuForCurrentEvent() const;
+
+  // The test-function menu (DocumentTestFunctions.cpp), owned by the caller, parented to
+  // the requesting view. Its items send testFunctionHandler: with their entry's number as
+  // data; the list stays until an item is chosen or the menu is built again.
+  QMenu* testFunctionsMenu(QWidget* sender);
+  // Runs the entry numbered by the item's data, once: the list goes with the first choice.
+  // What the entry throws is shown in an alert.
+  void testFunctionHandler(QAction* item);
+  // "OK" and "Cancel" over the window, waiting; Cancel once the window document has gone.
+  KyvSoftware::RorodIdev::TestFunctionMessageBox makeMsgBox() const;
+  // A chooser of several files over the window; none when cancelled or nothing chosen.
+  KyvSoftware::RorodIdev::TestFunctionChooseFiles makeFileOpenBox() const;
 
   // The drawing file: the whole drawing through the core's writer and reader. A failure
   // names whether the copy or the write failed, or what the reader found.
@@ -234,6 +248,7 @@ class Document : public DocumentBase, public DocumentCore {
   void AddActionMenus(DocumentWindow& window, QMenu* after);
   void AddToolbar(DocumentWindow& window);
   void SetUpToolbarOnLoad();
+  void SetUpTestFunctionActions();
   void ShowBackgroundFailure(const QString& path, const QString& reason);
 
   std::unique_ptr<FilmstripTreeVC> m_filmstrip;
@@ -244,6 +259,8 @@ class Document : public DocumentBase, public DocumentCore {
   QPointer<LXView> m_mainView;
   QPointer<QMenu> m_actionsMenu;
   QPointer<QAction> m_actionMenuItem;
+  // The canvas menu whose items the actions menu copies; replaced at each fill.
+  QPointer<QMenu> m_actionsMenuSource;
   QPointer<QMenu> m_editMenu;
   QStringList m_partsNotRead;
   // Made with the drawing document; each goes before it.

@@ -5,9 +5,11 @@
 #include <limits>
 
 #include <QEvent>
+#include <QPalette>
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include "ui/LXRulerView.h"
 #include "ui/LXView.h"
 
 namespace {
@@ -45,6 +47,47 @@ void LXScrollView::setDocumentView(LXView* canvas) {
   canvas->setFocusPolicy(Qt::StrongFocus);
   canvas->attachToClipView({static_cast<double>(canvas->width()), static_cast<double>(canvas->height())}, true);
   reflectScrolledClipView();
+
+  // Made after the canvas, so that its observers of the drawing's grid run before the
+  // rulers' read what it set.
+  if (m_horizontalRuler == nullptr) {
+    m_horizontalRuler = new LXRulerView(this, LXRulerView::Orientation::Horizontal);
+    m_verticalRuler = new LXRulerView(this, LXRulerView::Orientation::Vertical);
+    m_rulerCorner = new QWidget(this);
+    m_rulerCorner->setObjectName(QStringLiteral("rulerCorner"));
+    m_rulerCorner->setAutoFillBackground(true);
+    QPalette palette = m_rulerCorner->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgbF(0.96f, 0.96f, 0.96f));
+    m_rulerCorner->setPalette(palette);
+  }
+  m_horizontalRuler->setClientView(canvas);
+  m_verticalRuler->setClientView(canvas);
+  setRulersVisible(canvas->showRulers());
+}
+
+void LXScrollView::setRulersVisible(bool visible) {
+  m_rulersVisible = visible;
+  if (m_horizontalRuler == nullptr) return;
+  const int thickness = visible ? m_horizontalRuler->ruleThickness() : 0;
+  setViewportMargins(thickness, thickness, 0, 0);
+  m_horizontalRuler->setVisible(visible);
+  m_verticalRuler->setVisible(visible);
+  m_rulerCorner->setVisible(visible);
+  layoutRulers();
+}
+
+void LXScrollView::layoutRulers() {
+  if (m_horizontalRuler == nullptr || !m_rulersVisible) return;
+  const QRect area = viewport()->geometry();
+  const int thickness = m_horizontalRuler->ruleThickness();
+  m_horizontalRuler->setGeometry(area.left(), area.top() - thickness, area.width(), thickness);
+  m_verticalRuler->setGeometry(area.left() - thickness, area.top(), thickness, area.height());
+  m_rulerCorner->setGeometry(area.left() - thickness, area.top() - thickness, thickness, thickness);
+}
+
+void LXScrollView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  layoutRulers();
 }
 
 void LXScrollView::reflectScrolledClipView() {
@@ -77,6 +120,8 @@ bool LXScrollView::viewportEvent(QEvent* event) {
         m_canvas->clipViewFrameDidChange({static_cast<double>(size.width()), static_cast<double>(size.height())});
         reflectScrolledClipView();
       }
+      // A scroll bar came or went.
+      layoutRulers();
       return false;
     case QEvent::Wheel:
     case QEvent::LayoutRequest:

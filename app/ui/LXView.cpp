@@ -120,6 +120,8 @@ void LXView::addActions() {
   m_actions.Add("backgroundOn:", [this](void*) { backgroundOn(); });
   m_actions.Add("backgroundFadeSet:", [this](void* sender) { backgroundFadeSet(sender); });
   m_actions.Add("toggleRuler:", [this](void*) { toggleRuler(); });
+  m_actions.Add("actionForContextMenuItem:",
+                [this](void* sender) { actionForContextMenuItem(qobject_cast<QAction*>(static_cast<QObject*>(sender))); });
   addZoomActions();
 }
 
@@ -202,6 +204,9 @@ void LXView::viewDidScroll() {
 
 void LXView::geometryDidChange() {
   if (LXScrollView* scrollView = enclosingScrollView()) scrollView->reflectScrolledClipView();
+  // A new frame moves the drawing in the view even where zoom and scroll stay: the rulers
+  // follow.
+  g_ntfyLXViewDidChangePos.Notify(this);
   update();
 }
 

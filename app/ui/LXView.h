@@ -26,6 +26,8 @@
 
 class DocumentCore;
 class LXScrollView;
+class QAction;
+class QContextMenuEvent;
 class QFocusEvent;
 class QInputEvent;
 class QKeyEvent;
@@ -115,7 +117,10 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   void flagsChanged(const QKeyEvent& event);
   void keyDown(const QKeyEvent& event);
   void keyUp(const QKeyEvent& event);
-  // The rulers mark the mouse position.
+  // Rulers (LXViewRulers.cpp). The rulers' zero in view coordinates: the drawing's
+  // centre with grid origin 0, else its top-left corner ((0, 0) without a document).
+  std::pair<double, double> boundsOriginsInLXView() const;
+  // The rulers mark the mouse position, erasing the last mark.
   void moveRulerLineOnMouseMoved(const QMouseEvent& event);
   // Keeps the held keys up to date from a key event that reached the canvas or its drag.
   void noteHeldKey(const QKeyEvent& event);
@@ -157,6 +162,15 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   std::pair<bool, bool> respondsToBackgroundSelector(const std::string& selector) const;
   // Shows or hides the scroll area's rulers; the preference stays.
   void toggleRuler();
+
+  // The context menu (LXViewContextMenu.cpp), owned by the caller; none while disabled.
+  // Its fixed entries send the main menu's actions, the tools' own entries (and the one
+  // that finishes the current tool) actionForContextMenuItem. With the test menu allowed
+  // and Shift and Control held, the test-function menu of the window document instead.
+  QMenu* menuForEvent(Qt::KeyboardModifiers modifiers);
+  // Runs the function of the entry that an item of the menu built last shows; an item of
+  // an earlier menu, or another action, does nothing.
+  void actionForContextMenuItem(QAction* item);
   // Clips the current target to the scroll area's visible part; no without one.
   bool _clipToNSScrollView();
 
@@ -210,6 +224,7 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void addActions();
@@ -218,9 +233,14 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
 
   // Mouse moves are tracked.
   bool m_trackingArea = false;
+  // The items of the context menu built last and the entries they show.
+  struct ContextMenuInfo;
+  std::shared_ptr<const ContextMenuInfo> m_contextMenuInfo;
   KyvSoftware::RorodIdev::ViewColor m_backgroundColor;
   KyvSoftware::RorodIdev::ViewColor m_surroundColor;
   bool m_showRulers = false;
+  // View coordinates.
+  std::optional<ViewPoint> m_lastRulerMarkerPt;
   std::unique_ptr<KyvSoftware::Tools::ITools> m_tools;
   std::unique_ptr<ToolDelegate> m_toolDelegate;
   KyvSoftware::CNotifierBucket m_ntfyBucket;

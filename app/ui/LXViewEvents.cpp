@@ -107,8 +107,6 @@ void LXView::mouseMoved(const QMouseEvent& event) {
   mouse->OnSetCursor(flagsAndPoint->first, flagsAndPoint->second);
 }
 
-void LXView::moveRulerLineOnMouseMoved(const QMouseEvent&) {}
-
 void LXView::flagsChanged(const QKeyEvent& event) {
   if (!_enabled) return;
   KyvSoftware::Tools::IMouseTool* mouse = MouseFacet(m_tools.get());

@@ -270,6 +270,15 @@ std::shared_ptr<const CFont> CFontManager::FontWithName(const std::string& name,
   return CFont::FromFile(found->file, pointSize, found->index);
 }
 
+std::vector<std::string> CFontManager::AvailableFontFamilies() const {
+  std::vector<std::string> families;
+  for (const FontDescription& d : m_fonts)
+    if (!d.families.empty() && !d.families.front().empty()) families.push_back(d.families.front());
+  std::sort(families.begin(), families.end());
+  families.erase(std::unique(families.begin(), families.end()), families.end());
+  return families;
+}
+
 std::vector<FontFamilyMember> CFontManager::AvailableMembersOfFontFamily(const std::string& family) const {
   std::vector<FontFamilyMember> members;
   for (const FontDescription& d : m_fonts) {

@@ -94,6 +94,10 @@ class CFontManager {
   // exactly (for a family, its regular upright member); never a substitute.
   std::shared_ptr<const CFont> FontWithName(const std::string& name, double pointSize) const;
 
+  // The families the faces are grouped under (each face's first family name), each once,
+  // in byte order.
+  std::vector<std::string> AvailableFontFamilies() const;
+
   // The faces that list family among their family names, lightest first, upright before
   // slanted.
   std::vector<FontFamilyMember> AvailableMembersOfFontFamily(const std::string& family) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,22 @@ TEST(FontLayer, FamilyMembersWithStyleNames) {
   EXPECT_TRUE(has("DejaVuSans-Bold", "Bold"));
   EXPECT_FALSE(has("DejaVuSansMono", "Book"));
   EXPECT_TRUE(Manager().AvailableMembersOfFontFamily("NoSuchFamily").empty());
+}
+
+TEST(FontLayer, FamiliesEachOnceByTheirGroupingName) {
+  // A condensed face names its own family second: it is grouped under the first.
+  const auto face = [](std::vector<std::string> families) {
+    FontDescription d;
+    d.families = std::move(families);
+    return d;
+  };
+  const CFontManager manager({face({"Beta", "Beta Condensed"}), face({"alpha"}), face({"Beta"}), face({}),
+                              face({""}), face({"Alpha"})});
+  EXPECT_EQ(manager.AvailableFontFamilies(), (std::vector<std::string>{"Alpha", "Beta", "alpha"}));
+
+  const auto installed = Manager().AvailableFontFamilies();
+  EXPECT_NE(std::find(installed.begin(), installed.end(), "DejaVu Sans"), installed.end());
+  EXPECT_EQ(std::find(installed.begin(), installed.end(), "DejaVu Sans Condensed"), installed.end());
 }
 
 TEST(FontLayer, TraitConversionHandsBackTheFontWhenNothingChanges) {

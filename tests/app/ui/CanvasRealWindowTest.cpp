@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QCursor>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QScreen>
@@ -19,10 +21,12 @@
 #include "TestSupport.h"
 #include "core/Preferences.h"
 #include "document/IBitmap.h"
+#include "document/IProperties.h"
 #include "graphics/PictureCodecs.h"
 #include "ui/Document.h"
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
+#include "ui/LXRulerView.h"
 #include "ui/LXScrollView.h"
 #include "ui/ViewColors.h"
 
@@ -104,6 +108,67 @@ TEST(CanvasRealWindow, AnOpenedDrawingShowsFittedWithItsPictureAtTheFade) {
   const KyvSoftware::Tools::PointF view = canvas.toolDelegate()->ConvertDocToView({-50, -50});
   const QPoint inWindow = canvas.mapTo(&window, canvas.viewToWidget({view.x, view.y}).toPoint());
   EXPECT_TRUE(Near(zoomed.pixelColor(inWindow * zoomed.devicePixelRatio()), Over(Rgb(kPictureTop), area, 0.5), 3));
+
+  controller.CloseAllDocuments();
+  ProcessEvents();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasRealWindow, TheRulersMeasureTheDrawingAndFollowTheMouse) {
+  ScopedMemoryDefaults defaults;
+  ScriptedDialogs dialogs;
+  DocumentController controller([] { return std::make_unique<Document>(); });
+  auto* document = static_cast<Document*>(controller.NewDocument());
+  ASSERT_NE(document, nullptr);
+  document->pdDoc()->Properties()->SetDocumentSize({1000, 1000});
+  DocumentWindow& window = *document->Window();
+  window.resize(1000, 700);
+  ASSERT_TRUE(ShowAndWait(window));
+  g_ntfyLXViewDocSizeDidChange.Notify(document);
+  window.activateWindow();
+  document->WindowDidBecomeMain();
+  ProcessEvents(200);
+  LXView& canvas = *document->mainView();
+  LXScrollView& scrollView = *canvas.enclosingScrollView();
+  ASSERT_TRUE(scrollView.rulersVisible());
+  LXRulerView& horizontal = *scrollView.horizontalRulerView();
+  LXRulerView& vertical = *scrollView.verticalRulerView();
+
+  // The mouse over the drawing's centre, as a user moves it there.
+  const KyvSoftware::Tools::PointF centre = canvas.toolDelegate()->ConvertDocToView({0, 0});
+  const QPoint atCentre = canvas.viewToWidget({centre.x, centre.y}).toPoint() + QPoint(7, 5);
+  QCursor::setPos(canvas.mapToGlobal(atCentre));
+  QMouseEvent move(QEvent::MouseMove, QPointF(atCentre), QPointF(canvas.mapToGlobal(atCentre)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&canvas, &move);
+  ProcessEvents(200);
+
+  const QImage shot = CaptureWindow(window);
+  ASSERT_FALSE(shot.isNull());
+  ASSERT_TRUE(shot.save(ScreenshotPath("canvas-rulers.png"), "PNG"));
+  const auto pixel = [&](QWidget& widget, QPoint at) {
+    return shot.pixelColor(widget.mapTo(&window, at) * shot.devicePixelRatio());
+  };
+  // The long zero ticks at the drawing's centre, in the ruler's grey.
+  const QPoint zero = canvas.mapTo(&window, canvas.viewToWidget({centre.x, centre.y}).toPoint());
+  // A tick between two pixel rows is shared between them at half its grey.
+  const auto isTick = [](const QColor& colour) { return colour.lightness() < 200; };
+  const int zeroX = horizontal.mapFrom(&window, zero).x();
+  const int zeroY = vertical.mapFrom(&window, zero).y();
+  EXPECT_TRUE(isTick(pixel(horizontal, {zeroX, 7})) || isTick(pixel(horizontal, {zeroX - 1, 7})) ||
+              isTick(pixel(horizontal, {zeroX + 1, 7})));
+  EXPECT_TRUE(isTick(pixel(vertical, {7, zeroY})) || isTick(pixel(vertical, {7, zeroY - 1})) ||
+              isTick(pixel(vertical, {7, zeroY + 1})));
+  // The mouse lines, black, where the mouse is.
+  ASSERT_TRUE(horizontal.rulerlineLocation().has_value());
+  const int lineX = static_cast<int>(*horizontal.rulerlineLocation());
+  const int lineY = static_cast<int>(*vertical.rulerlineLocation());
+  EXPECT_EQ(lineX, horizontal.mapFrom(&window, canvas.mapTo(&window, atCentre)).x());
+  EXPECT_LT(pixel(horizontal, {lineX, horizontal.height() - 3}).lightness(), 30);
+  EXPECT_LT(pixel(vertical, {vertical.width() - 3, lineY}).lightness(), 30);
 
   controller.CloseAllDocuments();
   ProcessEvents();

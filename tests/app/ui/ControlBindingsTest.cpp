@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "core/ValueTransformers.h"
 #include "ui/MeasurementEditHelper.h"
+#include "ui/Stepper.h"
 
 namespace {
 
@@ -50,6 +51,23 @@ TEST(ControlBindingsTest, ZoomSliderMovesOnTheLogarithmicScaleBothWays) {
   model.keys.SetValueForKey("zoomPercentage", Value(800.0));
   EXPECT_EQ(slider.value(), 3000);
   EXPECT_EQ(model.zoom, 800.0f);  // writing the slider sent nothing back
+}
+
+TEST(ControlBindingsTest, AStepperStepsItsKeyUntilUnboundAndMayGoWhileBound) {
+  PanelModel model;
+  auto* stepper = new Stepper();
+  stepper->setIncrement(0.5);
+  ASSERT_NE(BindControl(stepper, "value", model.keys, "width"), nullptr);
+  EXPECT_EQ(stepper->value(), 12.5);
+  stepper->stepUp();
+  EXPECT_EQ(model.width, 13.0f);
+  UnbindControl(stepper, "value");
+  stepper->stepUp();
+  EXPECT_EQ(model.width, 13.0f);
+  // Bound again, then gone with its binding.
+  ASSERT_NE(BindControl(stepper, "value", model.keys, "width"), nullptr);
+  delete stepper;
+  EXPECT_EQ(model.width, 13.0f);
 }
 
 TEST(ControlBindingsTest, ShowingAndEnablingFollowIntegerTests) {

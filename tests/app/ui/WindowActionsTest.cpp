@@ -148,7 +148,7 @@ TEST_F(WindowActionsTest, MenusFollowViewAndEditKeepsUndoAndRedoFirst) {
   QStringList titles;
   for (QAction* menu : document->Window()->menuBar()->actions()) titles << menu->text().remove('&');
   EXPECT_EQ(titles, QStringList({"File", "Edit", "View", "Object", "Arrange", "Align", "Grid", "Background", "Tools",
-                                 "Help"}));
+                                 "Actions", "Help"}));
   ASSERT_NE(document->editMenu(), nullptr);
   const QList<QAction*> edit = document->editMenu()->actions();
   ASSERT_GE(edit.size(), 3);

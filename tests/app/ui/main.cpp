@@ -22,6 +22,9 @@ bool g_startedUnderGermanLocale = false;
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // The switch is read once per process: on, so that the canvas's test-function menu can
+  // be reached.
+  qputenv("KYV_PD_ALLOW_TEST_MENU", "1");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   QTemporaryDir home;
