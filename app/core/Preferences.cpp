@@ -37,14 +37,13 @@ int IntOf(const DefaultsValue& value, int fallback) { return value.IntegerValue(
 
 bool BoolOf(const DefaultsValue& value, bool fallback) { return value.BoolValue().value_or(fallback); }
 
-// Tenths of a millimetre rounded half up; held where a float or an int has no room.
+}  // namespace
+
 float GridSizeInTenths(float millimetres) {
   const double tenths = static_cast<double>(millimetres * 10.0f) + 0.5;
   if (!std::isfinite(tenths)) return 0.0f;
   return static_cast<float>(static_cast<long long>(std::clamp(tenths, -1.0e15, 1.0e15)));
 }
-
-}  // namespace
 
 Preferences::Preferences() : Preferences(Runtime::StandardUserDefaults()) {}
 

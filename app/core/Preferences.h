@@ -71,6 +71,10 @@ struct Preferences {
   static Runtime::DefaultsValue ColorValue(const ColorTriple& triple);
 };
 
+// Millimetres as the drawing's tenths, rounded half up (the product in single precision);
+// held where a float or an int has no room.
+float GridSizeInTenths(float millimetres);
+
 // The inverse of ToColor: each component times 255.99, truncated, held to 0..255.
 ColorTriple ColorToRGB(const ViewColor& colour);
 

@@ -130,19 +130,22 @@ void FieldValue(QLineEdit* field, const std::weak_ptr<ControlState>& weakState, 
   };
 }
 
+// The stepper while it is one: a binding released by the stepper's own destruction finds
+// only the widget it is becoming, whose stepper members are gone.
+Stepper* LiveStepper(const QPointer<QWidget>& widget) { return dynamic_cast<Stepper*>(widget.data()); }
+
 void StepperValue(Stepper* stepper, Binding::WriteControl& write, Connect& connect) {
-  QPointer<Stepper> guard(stepper);
+  const QPointer<QWidget> guard(stepper);
   write = [guard](const Value& shown) {
-    if (const double* number = Runtime::NumberOf(shown); number != nullptr && guard != nullptr) {
-      guard->setValue(*number);
-    }
+    Stepper* live = LiveStepper(guard);
+    if (const double* number = Runtime::NumberOf(shown); number != nullptr && live != nullptr) live->setValue(*number);
   };
   // The stepper's function holds the binding weakly: once the binding is gone it does
   // nothing, and a new binding replaces it. The binding does not clear it when it goes,
   // since it may go with the stepper, whose destructor has run by then.
   connect = [guard](const std::shared_ptr<Binding>& binding) {
     const std::weak_ptr<Binding> weak = binding;
-    guard->setValueEdited([weak](double value) {
+    LiveStepper(guard)->setValueEdited([weak](double value) {
       if (const std::shared_ptr<Binding> bound = weak.lock()) bound->Edit(Value(value));
     });
   };
@@ -216,14 +219,15 @@ Binding::WriteControl LimitWriter(QObject* control, bool minimum, const std::wea
     };
   }
   if (auto* stepper = dynamic_cast<Stepper*>(control)) {
-    QPointer<Stepper> guard(stepper);
+    const QPointer<QWidget> guard(stepper);
     return [guard, minimum](const Value& shown) {
       const double* number = Runtime::NumberOf(shown);
-      if (guard == nullptr || number == nullptr) return;
+      Stepper* live = LiveStepper(guard);
+      if (live == nullptr || number == nullptr) return;
       if (minimum) {
-        guard->setMinimum(*number);
+        live->setMinimum(*number);
       } else {
-        guard->setMaximum(*number);
+        live->setMaximum(*number);
       }
     };
   }

@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 
 #include "core/DocumentCore.h"
+#include "core/DesignTabState.h"
 #include "core/ExportTabState.h"
+#include "core/ViewTabState.h"
 #include "document/IDocument.h"
 #include "document/IProperties.h"
 #include "ui/Document.h"
@@ -105,6 +107,8 @@ QWidget* ControlPanel::view() {
       tabs->addTab(page, QObject::tr(title));
     }
     new AppearanceWatcher(frame, *this);
+    loadDesignTab(*tabs->widget(0));
+    loadViewTab(*tabs->widget(1));
     viewDidLoad();
     // Wide enough for every tab's title, and for the Export tab's options.
     frame->setMinimumWidth(std::max(280, frame->minimumSizeHint().width()));
@@ -126,8 +130,13 @@ void ControlPanel::setIDocument(KyvSoftware::RorodIdev::IDocument* document) {
   m_pDocument = document;
   if (document == nullptr) return;
   initForDesignTab();
+  copyGridFromDocument();
+}
+
+void ControlPanel::copyGridFromDocument() {
+  if (m_pDocument == nullptr) return;
   const std::shared_ptr<void> scope = scopeDontFireGridNotifications();
-  const KyvSoftware::RorodIdev::IProperties& properties = *document->Properties();
+  const KyvSoftware::RorodIdev::IProperties& properties = *m_pDocument->Properties();
   // The drawing keeps tenths of a millimetre.
   setGridSize(static_cast<float>(properties.GetGridSize()) / 10.0f);
   setGridDivisions(properties.GetGridDivisions());
@@ -144,23 +153,37 @@ std::shared_ptr<void> ControlPanel::scopeDontFireGridNotifications() {
 }
 
 void ControlPanel::setGridSize(float millimetres) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("gridSize");
   m_gridSize = millimetres;
-  if (!gridNotificationsAreHeld()) bumpPreferencesForGridParamChanges();
+  bumpPreferencesForGridParamChanges();
 }
 
 void ControlPanel::setGridOrigin(std::int32_t origin) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("gridOrigin");
   m_gridOrigin = origin;
-  if (!gridNotificationsAreHeld()) bumpPreferencesForGridParamChanges();
+  bumpPreferencesForGridParamChanges();
 }
 
 void ControlPanel::setGridDivisions(std::int32_t divisions) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("gridDivisions");
   m_gridDivisions = divisions;
-  if (!gridNotificationsAreHeld()) bumpPreferencesForGridParamChanges();
+  bumpPreferencesForGridParamChanges();
 }
 
 void ControlPanel::setGridIsVisible(bool visible) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("gridIsVisible");
   m_gridIsVisible = visible;
-  if (!gridNotificationsAreHeld()) bumpPreferencesForGridParamChanges();
+  bumpPreferencesForGridParamChanges();
+}
+
+void ControlPanel::setDesignWidth(float millimetres) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("designWidth");
+  m_designWidth = millimetres;
+}
+
+void ControlPanel::setDesignHeight(float millimetres) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("designHeight");
+  m_designHeight = millimetres;
 }
 
 void ControlPanel::addWindowDidUpdateObservers(const std::function<void()>& function) {

@@ -5,10 +5,12 @@
 // text changes out to the tabs, and puts the window into and out of its export state as
 // the Export tab is shown and left. The Export tab (ControlPanelExportTab.cpp) turns the
 // drawing into files: it draws the export preview on the canvas as the canvas's delegate
-// and runs the save chooser with the mode's accessory. The Insert tab
-// (ControlPanelInsertTab.cpp) inserts lettering and predefined shapes; the Multiply tab
-// (ControlPanelMultiplyTab.cpp) previews and makes repeats of the selection. The Design
-// and View tabs fill their hooks below as they come. Main thread only.
+// and runs the save chooser with the mode's accessory. The Design tab
+// (ControlPanelDesignTab.cpp) edits line and fill of the selection, shows the smoothing and
+// sets the trace tolerance; the View tab (ControlPanelViewTab.cpp) edits grid, design size
+// and background fade. The Insert tab (ControlPanelInsertTab.cpp) inserts lettering and
+// predefined shapes; the Multiply tab (ControlPanelMultiplyTab.cpp) previews and makes
+// repeats of the selection. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QString>
 #include <QTabWidget>
 #include <QWidget>
@@ -34,24 +37,29 @@
 #include "core/MeasurementEditUnbinder.h"
 #include "fundamentals/NotificationCentre.h"
 #include "ui/FontPopUpButton.h"
+#include "ui/KyvColorWell.h"
 #include "ui/LXView.h"
 #include "ui/SavePanels.h"
 #include "ui/SegmentedControl.h"
 #include "ui/Stepper.h"
+#include "ui/ValidatingControls.h"
 
 namespace KyvSoftware::RorodIdev {
 class IDocument;
 struct ExportProgress;
 struct ExportRunResult;
 }  // namespace KyvSoftware::RorodIdev
+class DesignTabState;
 class Document;
 class ExportOptions;
 class KyvShapePopover;
 class MultiplyTabState;
 class ExportTabState;
+class Stepper;
+class ViewTabState;
 struct ExportOptionGroups;
 
-class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
+class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate, public KyvValidatingNSPopUpButtonDelegate {
  public:
   static constexpr int kExportTabIndex = 3;
 
@@ -87,9 +95,9 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
   bool gridIsVisible() const { return m_gridIsVisible; }
   void setGridIsVisible(bool visible);
   float designWidth() const { return m_designWidth; }  // millimetres
-  void setDesignWidth(float millimetres) { m_designWidth = millimetres; }
+  void setDesignWidth(float millimetres);
   float designHeight() const { return m_designHeight; }
-  void setDesignHeight(float millimetres) { m_designHeight = millimetres; }
+  void setDesignHeight(float millimetres);
 
   // Run in order after every update tick of the panel's window, while the view is shown.
   void addWindowDidUpdateObservers(const std::function<void()>& function);
@@ -114,6 +122,34 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
   QPlainTextEdit* itFontTextField() const { return m_itFontTextField; }
   void setItFontTextField(QPlainTextEdit* field);
   bool controlTextViewDoCommandBySelector(QObject* control, QPlainTextEdit* textView, const std::string& command);
+
+  // The Design tab: its state (made on first use), the width popup's entries by the
+  // units, the controls refreshed from the drawing, and the smoothing popup's tick.
+  DesignTabState& dts();
+  void setupDtLineWidths();
+  void updateDesignLineFillControls();
+  void windowDidUpdateWasCalledFromPopUpButton(KyvValidatingNSPopupButton& popUpButton) override;
+  KyvValidatingNSPopupButton* dtSmoothingButton() const { return m_dtSmoothingButton; }
+  QComboBox* dtLineWidthButton() const { return m_dtLineWidthButton; }
+  KyvColorWell* dtLineColorWell() const { return m_dtLineColorWell; }
+  KyvColorWell* dtFillColorWell() const { return m_dtFillColorWell; }
+
+  // The View tab: its state, whose keys include the panel's grid and design size.
+  ViewTabState& vts();
+  KyvSoftware::RorodIdev::IDocument* vtGetDoc() const { return m_pDocument; }
+  // The length fields bound again in the unit of the "units" preference.
+  void setupBindings_viewTab();
+  void bumpForDocumentSizeChange();
+  // The typed values committed, then the design size given to the drawing.
+  void designSizeApply();
+  // The fade handed to the canvas through the window's actions.
+  void backgroundFadeDidChange();
+  void bumpGridSubDivisions();
+  void bumpDocumentHasBackground();
+  QLineEdit* gridSizeTf() const { return m_gridSizeTf; }
+  QLineEdit* vtDesignWidthTf() const { return m_vtDesignWidthTf; }
+  QLineEdit* vtDesignHeightTf() const { return m_vtDesignHeightTf; }
+  QSlider* backgroundFadeSlider() const { return m_backgroundFadeSlider; }
 
   // The Insert tab: lettering in a chosen font, predefined shapes picked from a popover.
   // Null until the view loads.
@@ -172,15 +208,22 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
   QString exportStatusText() const;
 
  private:
-  // The Design and View tabs' hooks, filled as they come.
-  void init_ViewTab() {}
-  void initForDesignTab() {}
-  void viewDidLoad_designTab() {}
-  void updateDesignLineFillControls() {}
+  // The Design and View tabs.
+  void init_ViewTab();
+  void initForDesignTab();
+  void viewDidLoad_designTab();
+  // Nothing of the View tab needs refreshing when the view loads.
   void bumpViewTabItems() {}
-  void setupBindings_viewTab() {}
-  // The View tab writes the grid back to the preferences and the drawing here.
-  void bumpPreferencesForGridParamChanges() {}
+  // The grid into the preferences and the drawing, unless held.
+  void bumpPreferencesForGridParamChanges();
+  // The pages' controls, before the view has loaded.
+  void loadDesignTab(QWidget& page);
+  void loadViewTab(QWidget& page);
+  void fillLineWidths(const std::vector<std::string>& titles);
+  void showLineWidthSelection();
+  void copyGridFromDocument();
+  // Will-change of the View tab's key now, did-change when the handle goes.
+  std::shared_ptr<void> viewTabKeyChanger(const char* key);
 
   // The Insert tab (ControlPanelInsertTab.cpp).
   void viewDidLoad_InsertTab();
@@ -210,12 +253,11 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
   void showExportProcessed(const KyvSoftware::RorodIdev::ExportRunResult& result);
   void setExportStatusText(const QString& text);
   void fillLengthPopup(QComboBox* popup, const std::string& listKey);
-  void pickEmbroideryColour();
   void showEmbroideryColour();
   std::shared_ptr<SavePanelBase> makeSavePanelForMode() const;
 
-  std::shared_ptr<void> m_designTabState;
-  std::shared_ptr<void> m_viewTabState;
+  std::shared_ptr<DesignTabState> m_designTabState;
+  std::shared_ptr<ViewTabState> m_viewTabState;
   std::shared_ptr<ExportTabState> m_exportTabState;
   KyvSoftware::RorodIdev::IDocument* m_pDocument = nullptr;
   std::shared_ptr<void> m_insertTabState;
@@ -228,6 +270,7 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
   std::vector<std::function<void()>> m_windowDidUpdateObservers;
   std::mutex m_lock;
   std::mutex m_etsLock;
+  std::mutex m_dtsLock;
 
   Document* m_document = nullptr;
   float m_gridSize = 0;
@@ -245,13 +288,28 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
   QPointer<LXView> m_canvas;
   std::shared_ptr<SavePanelBase> m_savePanelBase;
 
+  // The Design tab's widgets, owned by the view.
+  QPointer<KyvValidatingNSPopupButton> m_dtSmoothingButton;
+  QPointer<QComboBox> m_dtLineWidthButton;
+  QPointer<KyvColorWell> m_dtLineColorWell;
+  QPointer<KyvColorWell> m_dtFillColorWell;
+
+  // The View tab's widgets, owned by the view.
+  QPointer<QLineEdit> m_gridSizeTf;
+  QPointer<Stepper> m_gridSizeSt;
+  QPointer<QLineEdit> m_vtDesignWidthTf;
+  QPointer<Stepper> m_vtDesignWidthSt;
+  QPointer<QLineEdit> m_vtDesignHeightTf;
+  QPointer<Stepper> m_vtDesignHeightSt;
+  QPointer<QSlider> m_backgroundFadeSlider;
+
   // The Export tab's widgets, owned by the view.
   QPointer<QGroupBox> m_embroideryOptions;
   QPointer<QGroupBox> m_cuttingOptions;
   QPointer<QGroupBox> m_appliqueOptions;
   QPointer<QGroupBox> m_quiltingOptions;
   QPointer<QPushButton> m_exportButton;
-  QPointer<QPushButton> m_colourButton;
+  QPointer<KyvColorWell> m_embroideryColorWell;
   QPointer<QLabel> m_exportStatus;
   QString m_exportStatusText;
 
@@ -272,7 +330,8 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate {
 
   // Expires with the panel: what runs after it went does nothing.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-  // Last: its observers go before the state they observe.
+  // Last: their observers go before the states they observe.
   KyvSoftware::CNotifierBucket m_exportTabObservers;
+  KyvSoftware::CNotifierBucket m_designTabObservers;
   KyvSoftware::CNotifierBucket m_insertMultiplyTabObservers;
 };

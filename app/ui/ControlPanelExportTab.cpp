@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +12,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -26,6 +24,7 @@
 #include "ui/ControlPanel.h"
 #include "ui/DialogService.h"
 #include "ui/Document.h"
+#include "ui/KyvColorWell.h"
 #include "ui/PanelFolders.h"
 #include "ui/SavePanel.h"
 
@@ -160,10 +159,14 @@ void ControlPanel::viewDidLoad_exportTab(QWidget& page) {
     lineForm->setContentsMargins(0, 0, 0, 0);
     form.addRow(line);
     BindControl(line, "enabled", options, "identicalLines");
-    m_colourButton = new QPushButton(line);
-    m_colourButton->setObjectName(QStringLiteral("embroideryRGB"));
-    lineForm->addRow(QObject::tr("Line colour:"), m_colourButton);
-    QObject::connect(m_colourButton, &QPushButton::clicked, m_colourButton, [this] { pickEmbroideryColour(); });
+    m_embroideryColorWell = new KyvColorWell(line);
+    m_embroideryColorWell->setObjectName(QStringLiteral("embroideryRGB"));
+    lineForm->addRow(QObject::tr("Line colour:"), m_embroideryColorWell);
+    m_embroideryColorWell->setAction([this](KyvColorWell& well) {
+      const QColor srgb = well.color().toRgb();
+      ets().options().setEmbroideryRGB(
+          KyvColorRGBTransformer().reverseTransformedValue({srgb.redF(), srgb.greenF(), srgb.blueF(), 1.0}));
+    });
     AddPopup(*lineForm, QObject::tr("Line type:"),
              {{QObject::tr("Double run"), 0}, {QObject::tr("Quadruple run"), 1}, {QObject::tr("Satin"), 2}}, options,
              "lineType");
@@ -248,28 +251,11 @@ void ControlPanel::fillLengthPopup(QComboBox* popup, const std::string& listKey)
 }
 
 void ControlPanel::showEmbroideryColour() {
-  if (m_colourButton == nullptr) return;
+  if (m_embroideryColorWell == nullptr) return;
   const KyvSoftware::RorodIdev::ViewColor colour =
       KyvColorRGBTransformer().transformedValue(ets().options().embroideryRGB());
-  QPixmap swatch(28, 14);
-  swatch.fill(QColor::fromRgbF(static_cast<float>(colour.red), static_cast<float>(colour.green),
-                               static_cast<float>(colour.blue)));
-  m_colourButton->setIcon(QIcon(swatch));
-  m_colourButton->setIconSize(swatch.size());
-}
-
-void ControlPanel::pickEmbroideryColour() {
-  ExportOptions& options = ets().options();
-  const KyvSoftware::RorodIdev::ViewColor current = KyvColorRGBTransformer().transformedValue(options.embroideryRGB());
-  const QColor chosen =
-      QColorDialog::getColor(QColor::fromRgbF(static_cast<float>(current.red), static_cast<float>(current.green),
-                                              static_cast<float>(current.blue)),
-                             m_view != nullptr ? m_view->window() : nullptr, QObject::tr("Line Colour"),
-                             QColorDialog::DontUseNativeDialog);
-  if (!chosen.isValid()) return;
-  const QColor srgb = chosen.toRgb();
-  options.setEmbroideryRGB(
-      KyvColorRGBTransformer().reverseTransformedValue({srgb.redF(), srgb.greenF(), srgb.blueF(), 1.0}));
+  m_embroideryColorWell->setColor(QColor::fromRgbF(static_cast<float>(colour.red), static_cast<float>(colour.green),
+                                                   static_cast<float>(colour.blue)));
 }
 
 void ControlPanel::showOptionGroups(const ExportOptionGroups& groups) {

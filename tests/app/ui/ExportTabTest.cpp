@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "ui/Document.h"
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
+#include "ui/KyvColorWell.h"
 #include "ui/ViewColors.h"
 
 namespace {
@@ -229,6 +231,26 @@ TEST_F(ExportTabTest, OptionControlsEditTheOptionsAndTheExportFollowsASecondLate
   EXPECT_EQ(width->itemText(8), "0.24\"");
   EXPECT_EQ(width->currentIndex(), 6);
   panel.ets().DidChange().RemoveObserver(id);
+}
+
+TEST_F(ExportTabTest, TheLineColourWellShowsAndSetsTheEmbroideryColour) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  auto* well = Find<KyvColorWell>(panel, "embroideryRGB");
+  ASSERT_NE(well, nullptr);
+  EXPECT_EQ(well->color(), QColor(Qt::white));
+  panel.exportOptions().setEmbroideryRGB(Runtime::DefaultsValue(Runtime::DefaultsValue::Array{0.2, 0.4, 0.6}));
+  EXPECT_EQ(well->color(), QColor::fromRgbF(0.2f, 0.4f, 0.6f));
+
+  well->activate();
+  ASSERT_NE(well->colorPanel(), nullptr);
+  well->colorPanel()->setCurrentColor(QColor(255, 0, 51));
+  const KyvSoftware::RorodIdev::ViewColor chosen =
+      KyvColorRGBTransformer().transformedValue(panel.exportOptions().embroideryRGB());
+  EXPECT_FLOAT_EQ(static_cast<float>(chosen.red), 1.0f);
+  EXPECT_FLOAT_EQ(static_cast<float>(chosen.green), 0.0f);
+  EXPECT_FLOAT_EQ(static_cast<float>(chosen.blue), 0.2f);
+  well->colorPanel()->close();
 }
 
 TEST_F(ExportTabTest, TheExportButtonSavesTheChosenFormatWhereTheUserChose) {

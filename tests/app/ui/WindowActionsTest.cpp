@@ -222,7 +222,9 @@ TEST_F(WindowActionsTest, GridDivisionsSetTheirValueWithOneItemOnAndAnnounce) {
     EXPECT_EQ(document->pdDoc()->Properties()->GetGridDivisions(), c.value) << c.action;
     EXPECT_EQ(CheckedAmong(*document, all), std::vector<std::string>{c.action});
     EXPECT_EQ(RI::Preferences().GridDivisions(), c.value) << c.action;
-    EXPECT_EQ(document->changes, std::vector<int>{DocumentCore::kChangeDone}) << c.action;
+    // Once by the action, once more when the control panel's View tab writes the
+    // divisions back and announces them for the drawing.
+    EXPECT_EQ(document->changes, std::vector<int>(2, DocumentCore::kChangeDone)) << c.action;
   }
   EXPECT_EQ(notices, std::vector<EDocNotificationType>(4, EDocNotificationType::GridDivisionsDidChange));
 }
