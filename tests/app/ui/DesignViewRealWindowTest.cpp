@@ -31,20 +31,6 @@ namespace {
 
 using namespace RealWindow;
 
-int ChangedPixels(const QImage& before, const QImage& after) {
-  if (before.size() != after.size()) return -1;
-  int changed = 0;
-  for (int y = 0; y < before.height(); y += 2) {
-    for (int x = 0; x < before.width(); x += 2) changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
-  }
-  return changed;
-}
-
-void ClickTab(QTabWidget& tabs, int index) {
-  QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(index).center());
-  ProcessEvents(100);
-}
-
 void TypeInto(QLineEdit& field, const QString& text) {
   QTest::mouseDClick(&field, Qt::LeftButton);
   field.selectAll();

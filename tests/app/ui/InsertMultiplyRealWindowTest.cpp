@@ -30,21 +30,6 @@ using namespace RealWindow;
 
 int Children(Document& document) { return static_cast<int>(document.pdDoc()->RootNode()->Get()->GetKids().size()); }
 
-// The pixels of the canvas that differ from the first image.
-int ChangedPixels(const QImage& before, const QImage& after) {
-  if (before.size() != after.size()) return -1;
-  int changed = 0;
-  for (int y = 0; y < before.height(); y += 2) {
-    for (int x = 0; x < before.width(); x += 2) changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
-  }
-  return changed;
-}
-
-void ClickTab(QTabWidget& tabs, int index) {
-  QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(index).center());
-  ProcessEvents(100);
-}
-
 TEST(InsertMultiplyRealWindow, LetteringAndAShapeAreInsertedAndTheShapeRepeatedAroundACircle) {
   ScopedMemoryDefaults defaults;
   ScriptedDialogs dialogs;

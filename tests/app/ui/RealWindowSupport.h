@@ -9,6 +9,9 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QString>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 
@@ -55,6 +58,23 @@ inline QString ScreenshotPath(const QString& name) {
   if (QGuiApplication::platformName() == QLatin1String("xcb")) folder += QStringLiteral("/xvfb");
   QDir().mkpath(folder);
   return folder + "/" + name;
+}
+
+// How many pixels of a sparse grid (every second row and column) differ between two
+// captures of the same widget; -1 when their sizes differ.
+inline int ChangedPixels(const QImage& before, const QImage& after) {
+  if (before.size() != after.size()) return -1;
+  int changed = 0;
+  for (int y = 0; y < before.height(); y += 2) {
+    for (int x = 0; x < before.width(); x += 2) changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+  }
+  return changed;
+}
+
+// Clicks the tab's title, as a user changes tabs.
+inline void ClickTab(QTabWidget& tabs, int index) {
+  QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(index).center());
+  ProcessEvents(100);
 }
 
 }  // namespace RealWindow
