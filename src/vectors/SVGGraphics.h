@@ -1,9 +1,9 @@
 #pragma once
 // A drawing's paths as an SVG document: every childless Cardinal, KyvCurve and KyvBezier
 // path with curves becomes one path element in drawing coordinates, styled with its own
-// fill and line. Loading SVG files into drawing nodes is declared here ahead of the SVG
-// reader, which defines it; until that reader is linked, the insertion of files reaches
-// it only through a function object the application installs.
+// fill and line. Loading SVG files into drawing nodes is declared here too; the insertion
+// of files, in the document library below this one, reaches the loader only through the
+// function object of document/SVGImportHook.h that the application installs.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/SVGImportHook.h"
 #include "draw/CardinalPath.h"
 #include "draw/Color.h"
 #include "draw/KyvBezierPath.h"
@@ -26,18 +27,6 @@
 #include "vectors/VectorShape.h"
 
 namespace KyvSoftware::RorodIdev {
-
-// The path kind an SVG import makes.
-enum CurveType : std::int32_t {
-  CurveType_CornerCurve = 0,  // corner-and-curve paths
-  CurveType_Bezier = 1,       // Bezier point-triple paths
-};
-
-struct SVGLoadResult {
-  bool failed = true;                // no node is delivered
-  std::int32_t nothingToImport = 0;  // 1: failed because the file holds nothing to import
-  std::unique_ptr<CNode> node;       // present exactly when not failed; the caller owns it
-};
 
 // A group named after the file's stem whose children are the paths of the file, line
 // styles already normalised for import.

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/beads/BeadPlacement.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
+#include "zr4/emb/BeadPlacement.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
 namespace KyvSoftware::StitchAlgorithmsZr4 {

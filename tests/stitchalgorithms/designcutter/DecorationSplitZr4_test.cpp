@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "designobjects/beads/BeadPlacement.h"
 #include "designobjects/beads/BeadStitches.h"
 #include "maths/Rounding.h"
 #include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/emb/BeadPlacement.h"
 
 using namespace KyvSoftware::StitchAlgorithmsZr4;
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;

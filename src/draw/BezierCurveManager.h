@@ -4,9 +4,6 @@
 // handles, inserting and deleting points, the hit candidates and feedback items, and a
 // text recording of the mouse actions. Distances are document units; callers convert
 // their view-pixel sizes.
-//
-// Data, construction, destruction and GetTriples stay inline: the drawing library makes
-// managers and reads their triples without linking the tools library.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -20,8 +17,6 @@
 #include "fundamentals/Optional.h"
 
 namespace KyvSoftware::Tools {
-
-class IDrawContext;
 
 // One point of the line. Kinds: 0 corner (handles independent), 1 smooth (the other
 // handle turns opposite, keeping its length), 2 and 3 symmetric (mirrored handles; the
@@ -184,14 +179,5 @@ inline StatesBezierPoint StateOfTripleKind(std::int32_t kind) {
       return StatesBezierPoint::Corner;
   }
 }
-
-// pixels turns view pixels into document units; an empty one throws
-// std::bad_function_call.
-// The line itself, white under black.
-void DrawBezierOutline(Tools::IDrawContext& context, const std::function<float(float)>& pixels,
-                       const Tools::CBezierCurveManager& manager);
-// Anchors as squares, handles as dots, handle lines dashed.
-void DrawBezierHandles(Tools::IDrawContext& context, const std::function<float(float)>& pixels,
-                       const Tools::CBezierCurveManager& manager);
 
 }  // namespace KyvSoftware::RorodIdev

@@ -2,8 +2,6 @@
 // Where the beads of one bead element lie and how each is turned. Every user of beads
 // (stitches, rendering, bounds, conversion to single beads, design splitting) places them
 // here, so all see the same beads.
-//
-// Header-only: the design model includes it beneath the design-object library.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

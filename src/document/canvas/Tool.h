@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "document/canvas/DrawContext.h"
+#include "document/canvas/ModifierFlags.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
-#include "tools/DrawContext.h"
-#include "tools/ModifierFlags.h"
 
 namespace KyvSoftware::Tools {
 

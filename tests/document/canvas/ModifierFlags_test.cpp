@@ -1,4 +1,4 @@
-#include "tools/ModifierFlags.h"
+#include "document/canvas/ModifierFlags.h"
 
 #include <gtest/gtest.h>
 

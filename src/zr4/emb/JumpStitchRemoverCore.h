@@ -11,8 +11,6 @@
 //   void ProcessOutTrimJumps();
 //   void FinishPass();   // after the trim rule
 //   Entries& Stitches(); // first, end, result
-//
-// Header-only: the Zr4 loader includes the Zr4 worker beneath this library.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "document/canvas/DrawContext.h"
+#include "document/canvas/Tool.h"
 #include "fundamentals/NotificationCentre.h"
 #include "fundamentals/Optional.h"
-#include "tools/DrawContext.h"
-#include "tools/Tool.h"
 
 namespace KyvSoftware::Tools {
 

@@ -2,7 +2,7 @@
 // A classic thread record made in one call: one colour run of length 1.
 #include <string>
 
-#include "designobjects/ColourData.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware {
 

@@ -2,16 +2,14 @@
 // Decides for every stitch of a sub-design whether the segment ending at it is drawn:
 // long jumps that only carry the needle (between objects, after trims, into a fill) are
 // hidden. Only the visibility flags change.
-//
-// Header-only: the design model's loader includes it beneath this library.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "stitchalgorithms/JumpStitchRemoverCore.h"
 #include "zr4/emb/EmbStitch.h"
 #include "zr4/emb/EmbSubDesign.h"
+#include "zr4/emb/JumpStitchRemoverCore.h"
 
 namespace KyvSoftware::StitchAlgorithms {
 

@@ -6,8 +6,8 @@
 // text file (settings key "SysFillsIconify") gives hints for drawing a pattern's icon.
 // Without the files the catalogue has no system fills of its own; an installed pattern
 // source (a mock) answers the count and bitmap queries in place of the file.
-// Header-only, so that the earlier libraries that install a pattern source use it
-// without linking the design objects.
+// Header-only, so that the fill engine of the design objects reads it without linking
+// the document library.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/TiffDb.h"
+#include "document/TiffDb.h"
 #include "fundamentals/CriticalSection.h"
 #include "fundamentals/SettingsProviderSingleton.h"
 #include "fundamentals/TextEncoding.h"

@@ -6,8 +6,6 @@
 // that states an unusable layout (no rows per strip, too few strips, a colour index past
 // its colour map, more than kMaxPagePixels, bits in reverse order, samples in separate
 // planes) or ends early fails that page.
-// Header-only, so that the earlier libraries that install a pattern source use it
-// without linking the design objects.
 #include <cstdint>
 #include <cstdio>
 #include <map>
