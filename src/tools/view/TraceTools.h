@@ -12,7 +12,7 @@
 #include "document/canvas/Tool.h"
 #include "fundamentals/CommonTypes.h"
 #include "graphics/ColourMap32bit.h"
-#include "vectors/VectorShape.h"
+#include "export/vectorwriting/VectorShape.h"
 
 namespace KyvSoftware::RorodIdev {
 

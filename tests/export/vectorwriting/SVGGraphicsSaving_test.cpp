@@ -1,4 +1,4 @@
-#include "vectors/SVGGraphics.h"
+#include "export/vectorwriting/SVGGraphicsSaving.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -49,7 +49,7 @@ std::unique_ptr<CKyvBezierPath> StraightBezier(float x0, float x1, float y) {
 
 }  // namespace
 
-TEST(SVGGraphics, WritesTheKindsWithCurvesInDrawingCoordinates) {
+TEST(SVGGraphicsSaving, WritesTheKindsWithCurvesInDrawingCoordinates) {
   CRoot root;
   auto group = std::make_shared<CGroup>();
   group->SetMatrix(CMatrix3x3::MakeTranslation(100, 50));
@@ -69,7 +69,7 @@ TEST(SVGGraphics, WritesTheKindsWithCurvesInDrawingCoordinates) {
   EXPECT_EQ(Save(&root, Units_Millimetres), expected);
 }
 
-TEST(SVGGraphics, OnlyChildlessPathsOfTheWrittenKinds) {
+TEST(SVGGraphicsSaving, OnlyChildlessPathsOfTheWrittenKinds) {
   CRoot root;
   auto group = std::make_shared<CGroup>();
   std::shared_ptr<CKyvCurvePath> curve = MakeKyvCurvePath();
@@ -101,7 +101,7 @@ TEST(SVGGraphics, OnlyChildlessPathsOfTheWrittenKinds) {
   EXPECT_NE(empty.find("<g>\n</g>\n</svg>\n"), std::string::npos);
 }
 
-TEST(SVGGraphics, RenderParametersOfAPath) {
+TEST(SVGGraphicsSaving, RenderParametersOfAPath) {
   using SvgGraphicsDetail::getPathNodeVectorRenderParameters;
   std::unique_ptr<CKyvBezierPath> path = StraightBezier(0, 1, 0);
   path->GetFill().m_colour = 0x80102030;
@@ -135,7 +135,7 @@ TEST(SVGGraphics, RenderParametersOfAPath) {
   EXPECT_EQ(hidden.strokeWidth, 0);
 }
 
-TEST(SVGGraphics, Units) {
+TEST(SVGGraphicsSaving, Units) {
   CRoot root;
   root.ChildAdd(std::shared_ptr<CNode>(StraightBezier(0, 254, 0)));
   struct Case {
@@ -149,7 +149,7 @@ TEST(SVGGraphics, Units) {
   }
 }
 
-TEST(SVGGraphics, ToAFileByPath) {
+TEST(SVGGraphicsSaving, ToAFileByPath) {
   CRoot root;
   root.ChildAdd(std::shared_ptr<CNode>(StraightBezier(0, 100, 20)));
   const std::filesystem::path file =

@@ -1,4 +1,4 @@
-#include "vectors/DXFWriter.h"
+#include "export/vectorwriting/DXFWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "WrittenText.h"
 #include "draw/io/quilting/CommaLocale.h"
-#include "vectors/DXFWriter.h"
-#include "vectors/SVGWriter.h"
+#include "export/vectorwriting/DXFWriter.h"
+#include "export/vectorwriting/SVGWriter.h"
 
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::Archivers::MemoryStreamRW;

@@ -1,4 +1,4 @@
-#include "vectors/SVGWriter.h"
+#include "export/vectorwriting/SVGWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vectors/AppliquePiecesWriter.h"
+#include "export/vectorwriting/AppliquePiecesWriter.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

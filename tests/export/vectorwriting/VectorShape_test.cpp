@@ -1,4 +1,4 @@
-#include "vectors/VectorShape.h"
+#include "export/vectorwriting/VectorShape.h"
 
 #include <gtest/gtest.h>
 

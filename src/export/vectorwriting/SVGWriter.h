@@ -12,8 +12,8 @@
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "fundamentals/StringUtils.h"
-#include "vectors/VectorNumberText.h"
-#include "vectors/VectorShape.h"
+#include "export/vectorwriting/VectorNumberText.h"
+#include "export/vectorwriting/VectorShape.h"
 
 namespace KyvSoftware::Graphics {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fundamentals/ArchiverStream.h"
-#include "vectors/VectorNumberText.h"
-#include "vectors/VectorShape.h"
+#include "export/vectorwriting/VectorNumberText.h"
+#include "export/vectorwriting/VectorShape.h"
 
 namespace KyvSoftware::Graphics {
 

@@ -15,10 +15,10 @@
 #include "fundamentals/FileAccess.h"
 #include "fundamentals/Localization.h"
 #include "fundamentals/TextEncoding.h"
-#include "vectors/DXFWriter.h"
-#include "vectors/FCMWriter.h"
-#include "vectors/SVGWriter.h"
-#include "vectors/VectorShape.h"
+#include "export/vectorwriting/DXFWriter.h"
+#include "export/vectorwriting/FCMWriter.h"
+#include "export/vectorwriting/SVGWriter.h"
+#include "export/vectorwriting/VectorShape.h"
 
 namespace KyvSoftware::Graphics {
 

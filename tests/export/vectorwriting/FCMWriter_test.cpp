@@ -1,4 +1,4 @@
-#include "vectors/FCMWriter.h"
+#include "export/vectorwriting/FCMWriter.h"
 
 #include <gtest/gtest.h>
 
