@@ -1,4 +1,4 @@
-#include "stitchalgorithms/designcutter/CutRouteFinderCore.h"
+#include "zr4/designcutter/CutRouteFinderCore.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "stitchalgorithms/designcutter/CutRouteFinderZr4.h"
+#include "zr4/designcutter/CutRouteFinderZr4.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // The cut route finder over a Zr4 sub-design: where the design is best cut in two within
 // an area, through stitch-free gaps where it can and across the thinnest stitching
 // otherwise (see CutRouteFinderCore.h).
-#include "stitchalgorithms/designcutter/CutRouteFinderCore.h"
+#include "zr4/designcutter/CutRouteFinderCore.h"
 #include "zr4/emb/EmbSubDesign.h"
 
 namespace KyvSoftware::StitchAlgorithmsZr4 {

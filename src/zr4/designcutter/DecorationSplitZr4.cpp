@@ -1,4 +1,4 @@
-#include "stitchalgorithms/designcutter/DecorationSplitZr4.h"
+#include "zr4/designcutter/DecorationSplitZr4.h"
 
 #include <utility>
 #include <vector>

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "fundamentals/Optional.h"
-#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
+#include "zr4/designcutter/DesignSplitterZr4.h"
 #include "zr4/emb/EmbBeadParam.h"
 #include "zr4/emb/EmbSubDesign.h"
 

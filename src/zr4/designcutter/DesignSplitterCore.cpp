@@ -1,4 +1,4 @@
-#include "stitchalgorithms/designcutter/DesignSplitterCore.h"
+#include "zr4/designcutter/DesignSplitterCore.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
+#include "zr4/designcutter/DesignSplitterZr4.h"
 
 #include <algorithm>
 
 #include "maths/PlanarGeometry.h"
-#include "stitchalgorithms/designcutter/DecorationSplitZr4.h"
+#include "zr4/designcutter/DecorationSplitZr4.h"
 
 namespace KyvSoftware::StitchAlgorithmsZr4 {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
-#include "stitchalgorithms/designcutter/DesignSplitterCore.h"
-#include "stitchalgorithms/designcutter/DesignSplitterZr4Navi.h"
+#include "zr4/designcutter/DesignSplitterCore.h"
+#include "zr4/designcutter/DesignSplitterZr4Navi.h"
 #include "zr4/emb/EmbStitch.h"
 #include "zr4/emb/EmbSubDesign.h"
 

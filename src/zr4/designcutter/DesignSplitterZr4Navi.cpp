@@ -1,6 +1,6 @@
-#include "stitchalgorithms/designcutter/DesignSplitterZr4Navi.h"
+#include "zr4/designcutter/DesignSplitterZr4Navi.h"
 
-#include "stitchalgorithms/designcutter/DesignSplitterCore.h"
+#include "zr4/designcutter/DesignSplitterCore.h"
 
 namespace KyvSoftware::StitchAlgorithmsZr4 {
 

@@ -2,7 +2,7 @@
 // sub-designs.
 #include <algorithm>
 
-#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
+#include "zr4/designcutter/DesignSplitterZr4.h"
 
 namespace KyvSoftware::StitchAlgorithmsZr4 {
 

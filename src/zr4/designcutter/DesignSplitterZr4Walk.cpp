@@ -8,7 +8,7 @@
 #include "maths/PlanarGeometry.h"
 #include "maths/PolygonIntersect.h"
 #include "maths/Rounding.h"
-#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
+#include "zr4/designcutter/DesignSplitterZr4.h"
 #include "zr4/emb/AppliqueData.h"
 
 namespace KyvSoftware::StitchAlgorithmsZr4 {

@@ -2,8 +2,8 @@
 // overlap area of the two hoopings and the widening that lets the parts overlap.
 #include <cstdint>
 
-#include "stitchalgorithms/designcutter/CutRouteFinderZr4.h"
-#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
+#include "zr4/designcutter/CutRouteFinderZr4.h"
+#include "zr4/designcutter/DesignSplitterZr4.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
 namespace KyvSoftware::StitchAlgorithmsZr4 {

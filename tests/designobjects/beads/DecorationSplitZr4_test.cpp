@@ -1,6 +1,6 @@
 // Splitting a bead decoration by its beads, with the bead stitches of the design-object
 // library installed as the application installs them.
-#include "stitchalgorithms/designcutter/DecorationSplitZr4.h"
+#include "zr4/designcutter/DecorationSplitZr4.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "designobjects/beads/BeadStitches.h"
 #include "maths/Rounding.h"
-#include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/BeadPlacement.h"
 
 using namespace KyvSoftware::StitchAlgorithmsZr4;

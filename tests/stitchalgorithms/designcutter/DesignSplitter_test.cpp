@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/designcutter/SplitterTestSupport.h"
 #include "stitchformats/SimpleDesign.h"
 #include "zr4/emb/ColourDataEx.h"
 

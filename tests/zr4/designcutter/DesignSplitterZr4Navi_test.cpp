@@ -1,10 +1,10 @@
-#include "stitchalgorithms/designcutter/DesignSplitterZr4Navi.h"
+#include "zr4/designcutter/DesignSplitterZr4Navi.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/StopData.h"
 
 using namespace KyvSoftware::StitchAlgorithmsZr4;

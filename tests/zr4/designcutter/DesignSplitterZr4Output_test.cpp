@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/StopData.h"
 
 using namespace KyvSoftware::StitchAlgorithmsZr4;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/StopData.h"
 

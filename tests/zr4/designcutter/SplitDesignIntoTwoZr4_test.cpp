@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
-#include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/designcutter/DesignSplitterZr4.h"
+#include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
 using namespace KyvSoftware::StitchAlgorithmsZr4;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
+#include "zr4/designcutter/DesignSplitterZr4.h"
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
 
