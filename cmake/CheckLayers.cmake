@@ -6,7 +6,8 @@
 # of Qt below appui. Fails, naming each offence, when an include or a link reaches up.
 #
 # A quoted include is found as the compiler finds it: next to the including file first,
-# then under src/, app/ and thumbnailer/; the file found decides the layer it belongs to.
+# then under src/, app/ and thumbnailer/; one in angle brackets under those three only.
+# The file found decides the layer it belongs to.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT FYX_SOURCE_DIR)
@@ -64,19 +65,28 @@ foreach(file IN LISTS files)
       endif()
       continue()
     endif()
-    if(NOT line MATCHES "include[ \t]*\"([^\"]+)\"")
+    if(line MATCHES "include[ \t]*\"([^\"]+)\"")
+      set(header "${CMAKE_MATCH_1}")
+      set(candidates "${dir}/${header}" "src/${header}" "app/${header}" "thumbnailer/${header}")
+    elseif(line MATCHES "include[ \t]*<([^>]+)>")
+      # A project header in angle brackets is held to the layers too; anything else is a
+      # system header.
+      set(header "${CMAKE_MATCH_1}")
+      set(candidates "src/${header}" "app/${header}" "thumbnailer/${header}")
+    else()
       continue()
     endif()
-    set(header "${CMAKE_MATCH_1}")
     set(found "")
-    foreach(candidate "${dir}/${header}" "src/${header}" "app/${header}" "thumbnailer/${header}")
-      if(EXISTS "${root}/${candidate}")
+    foreach(candidate IN LISTS candidates)
+      if(NOT IS_DIRECTORY "${root}/${candidate}" AND EXISTS "${root}/${candidate}")
         set(found "${candidate}")
         break()
       endif()
     endforeach()
     if(NOT found)
-      offend("${file}: includes \"${header}\", which is no file of the project")
+      if(line MATCHES "include[ \t]*\"")
+        offend("${file}: includes \"${header}\", which is no file of the project")
+      endif()
       continue()
     endif()
     layer_of("${found}" theirs)
