@@ -3,7 +3,7 @@
 // the outside of a cut polygon, a row with beads on both sides becoming single beads, and
 // each side's share is stitched anew.
 //
-// The bead stitches are made by a library that stands above this one; it installs its
+// The bead stitches are made by a later library in the layers; it installs its
 // generator here at start-up. Until one is installed a decoration does not split.
 #include <functional>
 #include <memory>
