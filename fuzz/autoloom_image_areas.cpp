@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "autoloom/lxcommon/ImageArea.h"
-#include "designobjects/ColourData.h"
 #include "fundamentals/BaseArchiver.h"
+#include "zr4/emb/ColourData.h"
 
 using namespace KyvSoftware;
 

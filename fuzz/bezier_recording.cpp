@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/BezierCurveManager.h"
+#include "draw/BezierCurveManager.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "designobjects/SystemFills.h"
-#include "designobjects/TiffDb.h"
+#include "document/SystemFills.h"
+#include "document/TiffDb.h"
 #include "graphics/BWMap.h"
 
 using KyvSoftware::CSystemFills;

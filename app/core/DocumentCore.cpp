@@ -7,7 +7,7 @@
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
 #include "document/IProperties.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tools.h"
 
 using KyvSoftware::RorodIdev::IDocument;
 

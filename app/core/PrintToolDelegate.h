@@ -1,7 +1,7 @@
 #pragma once
 // The tool delegate a printed page lends its draw context: no view, no input, no cursor;
 // only the scale at which the page is drawn.
-#include "tools/Tool.h"
+#include "document/canvas/Tool.h"
 
 class PrintToolDelegate final : public KyvSoftware::Tools::IToolDelegate {
  public:

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/TestFunctionCallbacks.h"
+#include "document/canvas/Tools.h"
 #include "draw/LineProperties.h"
-#include "tools/Tools.h"
 
 namespace KyvSoftware::RorodIdev {
 

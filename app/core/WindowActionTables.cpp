@@ -2,7 +2,7 @@
 
 #include "document/IDocument.h"
 #include "document/selection/ISelection.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tools.h"
 
 namespace WindowActions {
 

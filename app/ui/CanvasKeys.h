@@ -5,7 +5,7 @@
 
 #include <QEvent>
 
-#include "tools/Tool.h"
+#include "document/canvas/Tool.h"
 
 class QInputEvent;
 

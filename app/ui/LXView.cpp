@@ -13,8 +13,8 @@
 #include "document/IBitmap.h"
 #include "document/IDocument.h"
 #include "document/IProperties.h"
+#include "document/canvas/Tools.h"
 #include "tools/ToolRegistry.h"
-#include "tools/Tools.h"
 #include "ui/LXScrollView.h"
 #include "ui/ToolDelegate.h"
 

@@ -21,8 +21,8 @@
 #include "core/DocumentCanvas.h"
 #include "core/Preferences.h"
 #include "core/ZoomView.h"
+#include "document/canvas/Tool.h"
 #include "fundamentals/NotificationCentre.h"
-#include "tools/Tool.h"
 
 class DocumentCore;
 class LXScrollView;

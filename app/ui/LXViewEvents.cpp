@@ -9,7 +9,7 @@
 #include <QStyleHints>
 
 #include "fundamentals/ScopeGuard.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tools.h"
 #include "ui/CanvasKeys.h"
 #include "ui/LXView.h"
 #include "ui/ToolDelegate.h"

@@ -14,10 +14,10 @@
 
 #include "core/DocumentCore.h"
 #include "core/Preferences.h"
+#include "document/canvas/Tools.h"
 #include "draw/FontLayer.h"
 #include "draw/OutlinePath.h"
 #include "draw/render/GraphicsContextCairo.h"
-#include "tools/Tools.h"
 #include "ui/CanvasCursors.h"
 #include "ui/CanvasKeys.h"
 #include "ui/CanvasTracking.h"

@@ -2,8 +2,8 @@
 // The compact archive form of the classic thread record inside design-object records:
 // varint count, the runs as (u32 colour, varint length), varint material and weight, a
 // blended byte and the three texts as a varint byte count and their bytes.
-#include "designobjects/ColourData.h"
 #include "fundamentals/BaseArchiver.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware {
 

@@ -14,8 +14,8 @@
 #include "designobjects/lineobjects/LegacyColumns.h"
 #include "designobjects/lineobjects/SatinArea.h"
 #include "maths/Rounding.h"
-#include "stitchformats/ColourDataEx.h"
 #include "zr4/emb/ClassicConversions.h"
+#include "zr4/emb/ColourDataEx.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
 namespace ShapeListObjects {

@@ -3,8 +3,8 @@
 #include <array>
 #include <mutex>
 
-#include "stitchformats/ColourDataEx.h"
 #include "zr4/emb/ClassicConversions.h"
+#include "zr4/emb/ColourDataEx.h"
 
 namespace KyvSoftware {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's three built-in threads, all Robison-Anton Rayon 40 (weight class 40,
 // rayon, one run of length 1), as classic records and as Zr4 threads.
-#include "designobjects/ColourData.h"
+#include "zr4/emb/ColourData.h"
 #include "zr4/emb/EmbThread.h"
 
 namespace KyvSoftware {

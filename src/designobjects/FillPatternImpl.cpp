@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "designobjects/SystemFills.h"
 #include "designobjects/UserFills.h"
+#include "document/SystemFills.h"
 #include "graphics/ImageIO.h"
 
 namespace KyvSoftware {

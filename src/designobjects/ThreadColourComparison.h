@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "designobjects/ColourData.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware {
 

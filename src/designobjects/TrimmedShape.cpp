@@ -10,7 +10,7 @@
 #include "designobjects/motifs/GetMotifByID.h"
 #include "designobjects/motifs/MotifRunHelper.h"
 #include "maths/Rounding.h"
-#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
+#include "zr4/designcutter/DesignSplitterZr4.h"
 #include "zr4/emb/EmbThread.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 

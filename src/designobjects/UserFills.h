@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "designobjects/SystemFills.h"
+#include "document/SystemFills.h"
 #include "fundamentals/CriticalSection.h"
 #include "graphics/BWMap.h"
 

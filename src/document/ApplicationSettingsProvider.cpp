@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "designobjects/SystemFills.h"
+#include "document/SystemFills.h"
 #include "fundamentals/SettingsProvider.h"
 #include "fundamentals/SettingsProviderSingleton.h"
 #include "graphics/BWMap.h"

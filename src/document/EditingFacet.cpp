@@ -7,12 +7,12 @@
 
 #include "document/DocumentNotifications.h"
 #include "document/IUndoRedo.h"
+#include "document/canvas/SelectionTool.h"
+#include "document/canvas/Tools.h"
 #include "draw/AddPath.h"
 #include "draw/GroupBase.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
-#include "tools/SelectionTool.h"
-#include "tools/Tools.h"
 
 namespace KyvSoftware::RorodIdev {
 

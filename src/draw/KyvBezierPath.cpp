@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/BezierCurveManager.h"
 #include "draw/ChunkIO.h"
 #include "draw/PathOverlap.h"
 #include "draw/io/PathChunkReader.h"
-#include "tools/BezierCurveManager.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <set>
 
-#include "designobjects/CArray_MFC.h"
+#include "maths/CArray_MFC.h"
 #include "maths/FastPixelLookup.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PixelLineFeatures.h"

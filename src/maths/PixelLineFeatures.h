@@ -1,8 +1,8 @@
 #pragma once
 // Smoothed tangent-direction and curvature profiles of pixel lines (chains of integer
 // points one pixel apart), used to find where a line bends most.
-#include "designobjects/CArray_MFC.h"
 #include "fundamentals/CommonTypes.h"
+#include "maths/CArray_MFC.h"
 
 namespace KyvSoftware::Maths::PixelLineFeatures {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "stitchalgorithms/JumpStitchRemoverCore.h"
 #include "stitchformats/AbsStitch.h"
 #include "stitchformats/Design.h"
+#include "zr4/emb/JumpStitchRemoverCore.h"
 
 namespace KyvSoftware::StitchAlgorithms {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
+#include "zr4/designcutter/DesignSplitterZr4.h"
 #include "stitchformats/Design.h"
 #include "zr4/emb/EmbSubDesign.h"
 

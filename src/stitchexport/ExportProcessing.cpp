@@ -1,7 +1,7 @@
 #include "stitchexport/ExportProcessing.h"
 
 #include "designobjects/beads/BeadStitches.h"
-#include "stitchalgorithms/designcutter/DecorationSplitZr4.h"
+#include "zr4/designcutter/DecorationSplitZr4.h"
 #include "stitchexport/CleanupSteps.h"
 #include "stitchexport/DesignOptimisation.h"
 #include "stitchformats/SimpleDesign.h"

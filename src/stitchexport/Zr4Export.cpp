@@ -7,10 +7,10 @@
 #include "stitchexport/ExportPreparation.h"
 #include "stitchexport/ExportProcessing.h"
 #include "stitchformats/BrlOzvCodec.h"
+#include "stitchformats/ClassicDesignConversion.h"
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
-#include "zr4/emb/ClassicConversions.h"
 #include "zr4/emb/EmbIO.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 

@@ -1,8 +1,8 @@
 #include <span>
 #include <string>
 
-#include "stitchformats/ColourDataEx.h"
 #include "stitchformats/Stitches.h"
+#include "zr4/emb/ColourDataEx.h"
 
 namespace KyvSoftware {
 

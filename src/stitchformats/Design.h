@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "designobjects/ColourData.h"
 #include "fundamentals/CommonTypes.h"
 #include "stitchformats/AbsStitch.h"
 #include "stitchformats/Iterator.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fundamentals/ArchiverStreams.h"
-#include "stitchformats/ColourDataEx.h"
 #include "stitchformats/DzeImage.h"
 #include "stitchformats/LoadChecks.h"
+#include "zr4/emb/ColourDataEx.h"
 
 namespace KyvSoftware {
 

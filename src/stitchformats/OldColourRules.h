@@ -2,8 +2,8 @@
 // Classic stitches and their threads brought to the colour rules of the machine formats.
 #include <vector>
 
-#include "designobjects/ColourData.h"
 #include "stitchformats/AbsStitch.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware::StitchAlgorithms {
 

@@ -5,8 +5,8 @@
 // the drawing reaches it by a run-time cast.
 #include <memory>
 
-#include "tools/DrawContext.h"
-#include "tools/Tool.h"
+#include "document/canvas/DrawContext.h"
+#include "document/canvas/Tool.h"
 
 namespace KyvSoftware::Tools {
 

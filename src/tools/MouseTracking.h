@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "document/canvas/Tool.h"
 #include "fundamentals/Optional.h"
-#include "tools/Tool.h"
 
 namespace KyvSoftware::Tools {
 

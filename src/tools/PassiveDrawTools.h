@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "document/canvas/Tool.h"
 #include "draw/Node.h"
 #include "draw/render/GraphicsContext.h"
 #include "fundamentals/Optional.h"
-#include "tools/Tool.h"
 #include "tools/ToolDelegatePD.h"
 
 namespace KyvSoftware::RorodIdev {

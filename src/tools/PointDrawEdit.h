@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "document/canvas/DrawContext.h"
+#include "document/canvas/Tool.h"
 #include "draw/Matrix3x3.h"
 #include "fundamentals/Optional.h"
-#include "tools/DrawContext.h"
 #include "tools/MouseTracking.h"
-#include "tools/Tool.h"
 
 namespace KyvSoftware::Tools {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/canvas/DrawContext.h"
 #include "maths/BezierBounds.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
-#include "tools/DrawContext.h"
 
 namespace KyvSoftware::Tools {
 

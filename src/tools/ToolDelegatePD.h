@@ -5,8 +5,8 @@
 #include <string>
 
 #include "document/IDocument.h"
+#include "document/canvas/Tool.h"
 #include "fundamentals/Optional.h"
-#include "tools/Tool.h"
 
 namespace KyvSoftware::RorodIdev {
 

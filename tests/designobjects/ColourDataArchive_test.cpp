@@ -9,7 +9,7 @@
 
 #include "designobjects/DefaultThreads.h"
 #include "designobjects/PointArchive.h"
-#include "stitchformats/ColourDataEx.h"
+#include "zr4/emb/ColourDataEx.h"
 
 using namespace KyvSoftware;
 using Archivers::ReadRanOutOfBytes;

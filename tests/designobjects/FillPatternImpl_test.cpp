@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "databases/StoreTestSupport.h"
-#include "designobjects/SystemFills.h"
 #include "designobjects/UserFills.h"
 #include "designobjects/databases/StoreTextEncoding.h"
+#include "document/SystemFills.h"
 
 using KyvSoftware::FillMock;
 using KyvSoftware::FillPatternImpl;

@@ -1,4 +1,4 @@
-#include "designobjects/SystemFills.h"
+#include "document/SystemFills.h"
 
 #include <gtest/gtest.h>
 

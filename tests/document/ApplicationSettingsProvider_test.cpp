@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/SystemFills.h"
+#include "document/SystemFills.h"
 #include "fundamentals/DefaultSettingsProvider.h"
 #include "fundamentals/SettingsProviderSingleton.h"
 

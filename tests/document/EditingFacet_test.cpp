@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "DocumentTestSupport.h"
+#include "document/canvas/SelectionTool.h"
+#include "document/canvas/Tools.h"
 #include "draw/Group.h"
 #include "draw/NodeIterator.h"
-#include "tools/SelectionTool.h"
-#include "tools/Tools.h"
 
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::DidStoreLog;

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/canvas/Tools.h"
 #include "fundamentals/Optional.h"
-#include "tools/Tools.h"
 
 namespace DocumentTest {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "draw/BezierCurveManager.h"
 #include "draw/ChunkBytes.h"
 #include "draw/ChunkIO.h"
-#include "tools/BezierCurveManager.h"
 
 using namespace KyvSoftware::RorodIdev;
 using namespace DrawTest;

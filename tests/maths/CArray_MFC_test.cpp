@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "designobjects/CArray_MFC.h"
+#include "maths/CArray_MFC.h"
 
 using KyvSoftware::CArray_MFC;
 

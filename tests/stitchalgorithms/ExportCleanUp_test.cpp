@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "stitchalgorithms/JumpStitchRemoverZr4.h"
 #include "stitchalgorithms/coloursort/ColorSortZr4.h"
 #include "stitchalgorithms/coloursort/ColourSortTestSupport.h"
 #include "stitchalgorithms/removeshortstitches/RemoveShortStitchesZr4.h"
+#include "zr4/emb/JumpStitchRemoverZr4.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
 using namespace KyvSoftware;

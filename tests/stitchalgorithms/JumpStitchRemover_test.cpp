@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "stitchalgorithms/JumpStitchRemoverZr4.h"
-#include "stitchformats/ColourDataEx.h"
 #include "stitchformats/SimpleDesign.h"
+#include "zr4/emb/ColourDataEx.h"
 #include "zr4/emb/EmbSubDesign.h"
+#include "zr4/emb/JumpStitchRemoverZr4.h"
 
 using namespace KyvSoftware;
 using KyvSoftware::StitchAlgorithms::HideIrrelevantLongStitches;

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "stitchalgorithms/coloursort/ColorSortZr4.h"
-#include "stitchalgorithms/designcutter/DecorationSplitZr4.h"
+#include "zr4/designcutter/DecorationSplitZr4.h"
 #include "stitchalgorithms/removeshortstitches/RemoveShortStitchesZr4.h"
 #include "stitchexport/CleanupSteps.h"
 #include "stitchexport/StitchExportTestSupport.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "stitchformats/ColourDataEx.h"
 #include "stitchformats/SimpleDesign.h"
+#include "zr4/emb/ColourDataEx.h"
 
 namespace KyvSoftware::Testing {
 

@@ -9,6 +9,7 @@
 
 #include "DesignBuilding.h"
 #include "FormatTestSupport.h"
+#include "stitchformats/ClassicDesignConversion.h"
 #include "stitchformats/SaveInformation.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/ThreadPalettes.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "stitchformats/ColourDataEx.h"
 #include "stitchformats/Stitches.h"
+#include "zr4/emb/ColourDataEx.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tools/DrawContext.h"
+#include "document/canvas/DrawContext.h"
 
 namespace Tools = KyvSoftware::Tools;
 using Tools::PointF;

@@ -12,6 +12,7 @@
 #include "ToolTestFixture.h"
 #include "document/DrawObjectCreateSettings.h"
 #include "document/IUndoRedo.h"
+#include "document/canvas/SelectionTool.h"
 #include "draw/Group.h"
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "document/IDocument.h"
+#include "document/canvas/Tools.h"
 #include "draw/render/GraphicsContextCairo.h"
 #include "fundamentals/Optional.h"
 #include "tools/MouseTracking.h"
 #include "tools/ToolDelegatePD.h"
-#include "tools/Tools.h"
 
 namespace ToolTest {
 

@@ -1,4 +1,4 @@
-#include "tools/Tool.h"
+#include "document/canvas/Tool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/Tools.h"
+#include "document/canvas/Tools.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/Root.h"
+#include "export/vectorwriting/SVGGraphicsSaving.h"
 #include "fundamentals/TextEncoding.h"
 #include "vectors/SVGGraphics.h"
 #include "vectors/SVGGroupStore.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "designobjects/beads/BeadPlacement.h"
+#include "zr4/emb/BeadPlacement.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchCreation::Beads;

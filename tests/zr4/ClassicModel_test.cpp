@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "designobjects/ColourData.h"
-#include "stitchformats/ColourDataEx.h"
 #include "stitchformats/SimpleDesign.h"
+#include "zr4/emb/ColourData.h"
+#include "zr4/emb/ColourDataEx.h"
 
 using namespace KyvSoftware;
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "stitchalgorithms/JumpStitchRemoverZr4.h"
+#include "zr4/emb/JumpStitchRemoverZr4.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;

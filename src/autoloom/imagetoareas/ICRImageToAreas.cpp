@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "autoloom/lxcommon/ImageArea.h"
-#include "designobjects/ColourData.h"
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware::Graphics {
 

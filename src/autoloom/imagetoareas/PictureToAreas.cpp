@@ -6,7 +6,6 @@
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
 #include "autoloom/lxcommon/ITCParameters.h"
 #include "autoloom/preferences/AutoloomPreferences.h"
-#include "designobjects/ColourData.h"
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
 #include "graphics/FiltersHandler.h"
@@ -16,6 +15,7 @@
 #include "graphics/PaletteRemap.h"
 #include "maths/PlanarGeometry.h"
 #include "stitchformats/Stitches.h"
+#include "zr4/emb/ColourData.h"
 
 namespace AutoloomCreation {
 

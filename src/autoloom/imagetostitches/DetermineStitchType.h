@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "autoloom/outlinetosatin/OutlineToSatin.h"
-#include "designobjects/ColourData.h"
 #include "fundamentals/CommonTypes.h"
 #include "maths/BorderTracer.h"
 #include "maths/PlanarGeometry.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware {
 class CImageArea;

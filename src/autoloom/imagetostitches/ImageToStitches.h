@@ -9,11 +9,11 @@
 
 #include "autoloom/lxcommon/ITCParameters.h"
 #include "autoloom/lxcommon/ImageArea.h"
-#include "designobjects/ColourData.h"
 #include "designobjects/shapelist/ShapeList.h"
 #include "fundamentals/CommonTypes.h"
 #include "graphics/ColourMap32bit.h"
 #include "maths/BorderTracer.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware {
 

@@ -15,9 +15,9 @@
 
 #include "autoloom/lxcommon/ITCParameters.h"
 #include "autoloom/lxcommon/ImageArea.h"
-#include "designobjects/CArray_MFC.h"
-#include "designobjects/ColourData.h"
 #include "fundamentals/CommonTypes.h"
+#include "maths/CArray_MFC.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "autoloom/imagetostitches/ImageToCanConverter.h"
-#include "designobjects/ColourData.h"
 #include "fundamentals/CommonTypes.h"
 #include "graphics/BWMap.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "autoloom/preferences/Applique.h"
-#include "designobjects/ColourData.h"
 #include "designobjects/motifs/MotifParameters.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware {
 class CITCParameters;

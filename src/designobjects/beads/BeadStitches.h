@@ -5,8 +5,8 @@
 // last, and trims before beads that lie far from the stitch before.
 #include <memory>
 
-#include "designobjects/beads/BeadPlacement.h"
 #include "fundamentals/Optional.h"
+#include "zr4/emb/BeadPlacement.h"
 #include "zr4/emb/EmbBeadParam.h"
 #include "zr4/emb/EmbSubDesign.h"
 

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/ColourData.h"
 #include "designobjects/MyObject.h"
 #include "designobjects/MyObjectWithHoles.h"
 #include "designobjects/PointContainers.h"
 #include "designobjects/fillobjects/AppliqueEdoData.h"
 #include "maths/ControlPointsFromPixelLine.h"
+#include "zr4/emb/ColourData.h"
 
 namespace ShapeListObjects {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/ColourData.h"
 #include "designobjects/FillDensityData.h"
 #include "designobjects/MyObjectWithHoles.h"
+#include "zr4/emb/ColourData.h"
 
 namespace ShapeListObjects {
 

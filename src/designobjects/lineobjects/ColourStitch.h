@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "designobjects/ColourData.h"
 #include "designobjects/MyObject.h"
 #include "designobjects/lineobjects/SinglePointObject.h"
+#include "zr4/emb/ColourData.h"
 
 namespace ShapeListObjects {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "designobjects/CArray_MFC.h"
+#include "maths/CArray_MFC.h"
 #include "maths/KyvCurve2.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PixelLineFeatures.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/ColourData.h"
 #include "designobjects/CreateStitchesDriver.h"
 #include "fundamentals/ArchiverStream.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
+#include "zr4/emb/ColourData.h"
 #include "zr4/emb/EmbSubDesign.h"
 
 namespace ShapeListObjects {

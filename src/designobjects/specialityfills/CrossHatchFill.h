@@ -9,9 +9,9 @@
 #include <deque>
 #include <vector>
 
-#include "designobjects/CArray_MFC.h"
 #include "designobjects/PointNameProtocol.h"
 #include "fundamentals/CommonTypes.h"
+#include "maths/CArray_MFC.h"
 
 namespace ShapeListObjects {
 class ICreateStitchesContext;

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "designobjects/CArray_MFC.h"
 #include "designobjects/specialityfills/VermicelliFill.h"
+#include "maths/CArray_MFC.h"
 #include "maths/LinePoints.h"
 #include "maths/PixelLineFeatures.h"
 #include "maths/Rounding.h"

@@ -3,8 +3,8 @@
 #include <map>
 #include <utility>
 
-#include "tools/Tool.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tool.h"
+#include "document/canvas/Tools.h"
 
 namespace KyvSoftware::RorodIdev {
 

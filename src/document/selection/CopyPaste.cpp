@@ -8,6 +8,7 @@
 #include "document/IMultiply.h"
 #include "document/IProperties.h"
 #include "document/IUndoRedo.h"
+#include "document/canvas/SelectionTool.h"
 #include "document/selection/ClipboardHooks.h"
 #include "document/selection/ISelection.h"
 #include "document/selection/SelectionFacet.h"
@@ -16,7 +17,6 @@
 #include "draw/NodeIterator.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/UuidGenerator.h"
-#include "tools/ToolRegistry.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -4,10 +4,10 @@
 #include <unordered_set>
 
 #include "document/DocumentNotifications.h"
+#include "document/canvas/SelectionTool.h"
 #include "document/selection/SelectionFacet.h"
 #include "draw/NodeIterator.h"
 #include "draw/PathHitTest.h"
-#include "tools/ToolRegistry.h"
 
 namespace KyvSoftware::RorodIdev {
 

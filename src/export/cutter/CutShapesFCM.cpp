@@ -1,6 +1,6 @@
 #include "export/cutter/CutShapesFCM.h"
 
-#include "vectors/FCMWriter.h"
+#include "export/vectorwriting/FCMWriter.h"
 
 namespace KyvSoftware::RorodIdev {
 

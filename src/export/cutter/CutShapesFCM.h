@@ -7,7 +7,7 @@
 
 #include "fundamentals/ArchiverStream.h"
 #include "fundamentals/CommonTypes.h"
-#include "vectors/VectorShape.h"
+#include "export/vectorwriting/VectorShape.h"
 
 namespace KyvSoftware::RorodIdev {
 

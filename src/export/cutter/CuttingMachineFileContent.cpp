@@ -8,8 +8,8 @@
 #include "draw/Curve.h"
 #include "export/cutter/CutShapesFCM.h"
 #include "fundamentals/ArchiverStreams.h"
-#include "vectors/DXFWriter.h"
-#include "vectors/SVGWriter.h"
+#include "export/vectorwriting/DXFWriter.h"
+#include "export/vectorwriting/SVGWriter.h"
 
 namespace KyvSoftware::RorodIdev {
 

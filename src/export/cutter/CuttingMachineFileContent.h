@@ -8,7 +8,7 @@
 
 #include "draw/Node.h"
 #include "export/cutter/VectorShapesFromPaths.h"
-#include "vectors/VectorShape.h"
+#include "export/vectorwriting/VectorShape.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -15,8 +15,8 @@
 #include "export/cutter/VectorShapesFromPaths.h"
 #include "export/expressembroidery/ExpressEmbroidery.h"
 #include "fundamentals/ArchiverStreams.h"
-#include "vectors/DXFWriter.h"
-#include "vectors/SVGWriter.h"
+#include "export/vectorwriting/DXFWriter.h"
+#include "export/vectorwriting/SVGWriter.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -20,7 +20,7 @@
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "graphics/ColourMap32bit.h"
-#include "vectors/VectorShape.h"
+#include "export/vectorwriting/VectorShape.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -16,8 +16,8 @@
 #include "export/cutter/VectorShapesFromPaths.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PolyBezierFlattening.h"
-#include "stitchformats/ColourDataEx.h"
 #include "zr4/emb/AppliqueData.h"
+#include "zr4/emb/ColourDataEx.h"
 
 namespace KyvSoftware::RorodIdev {
 

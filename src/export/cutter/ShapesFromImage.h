@@ -11,7 +11,7 @@
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "graphics/ColourMap32bit.h"
-#include "vectors/VectorShape.h"
+#include "export/vectorwriting/VectorShape.h"
 #include "zr4/emb/EmbSubDesign.h"
 
 namespace KyvSoftware::RorodIdev {

@@ -10,7 +10,7 @@
 #include "draw/NodeIterator.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PolyBezierFlattening.h"
-#include "vectors/SVGGraphics.h"
+#include "export/vectorwriting/SVGGraphicsSaving.h"
 
 namespace KyvSoftware::RorodIdev {
 

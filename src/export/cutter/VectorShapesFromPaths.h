@@ -13,7 +13,7 @@
 #include "draw/Node.h"
 #include "draw/PathBase.h"
 #include "fundamentals/CommonTypes.h"
-#include "vectors/VectorShape.h"
+#include "export/vectorwriting/VectorShape.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "stitchexport/ExportProcessing.h"
+#include "stitchformats/ClassicDesignConversion.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
-#include "zr4/emb/ClassicConversions.h"
 #include "zr4/emb/EmbIO.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 

@@ -12,11 +12,11 @@
 #include "export/embroidery/EmbroideryFileBytes.h"
 #include "export/threadmapper/ExportThreadRange.h"
 #include "graphics/ImageIO.h"
-#include "stitchalgorithms/JumpStitchRemoverZr4.h"
 #include "stitchalgorithms/coloursort/ColorSortZr4.h"
 #include "stitchalgorithms/removeshortstitches/RemoveShortStitchesZr4.h"
 #include "zr4/drawing/EmbStitchDrawingParams.h"
 #include "zr4/drawing/Make3dBitmap.h"
+#include "zr4/emb/JumpStitchRemoverZr4.h"
 
 namespace KyvSoftware::RorodIdev {
 

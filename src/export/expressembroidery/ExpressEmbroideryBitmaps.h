@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/ColourData.h"
 #include "draw/Node.h"
 #include "draw/render/GraphicsContext.h"
 #include "export/ExpressEmbroideryParams.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "graphics/ColourMap32bit.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware::RorodIdev {
 

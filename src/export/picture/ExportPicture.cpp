@@ -13,7 +13,7 @@
 #include "export/common/ExportFailure.h"
 #include "export/common/PreviewImageCache.h"
 #include "fundamentals/ArchiverStreams.h"
-#include "vectors/SVGGraphics.h"
+#include "export/vectorwriting/SVGGraphicsSaving.h"
 
 namespace KyvSoftware::RorodIdev {
 

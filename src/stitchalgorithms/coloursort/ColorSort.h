@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "designobjects/ColourData.h"
 #include "fundamentals/Progress.h"
 #include "stitchalgorithms/coloursort/ColourSortCore.h"
 #include "stitchalgorithms/coloursort/ThreadMatch.h"
 #include "stitchformats/AbsStitchList.h"
 #include "stitchformats/Design.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware::StitchAlgorithms {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Whether two classic thread records stand for the same thread.
-#include "designobjects/ColourData.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware {
 

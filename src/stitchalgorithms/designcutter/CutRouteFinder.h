@@ -1,7 +1,7 @@
 #pragma once
 // The cut route finder over a classic design (see CutRouteFinderCore.h); it differs from
 // the Zr4 finder only in how it reads the stitches.
-#include "stitchalgorithms/designcutter/CutRouteFinderCore.h"
+#include "zr4/designcutter/CutRouteFinderCore.h"
 #include "stitchformats/Design.h"
 
 namespace KyvSoftware::StitchAlgorithms {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
-#include "stitchalgorithms/designcutter/DesignSplitterCore.h"
+#include "zr4/designcutter/DesignSplitterCore.h"
 #include "stitchformats/AbsStitchList.h"
 #include "stitchformats/Design.h"
 #include "stitchformats/SimpleDesign.h"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "designobjects/ColourData.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Progress.h"
 #include "graphics/BWMap.h"
 #include "stitchformats/Design.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware::StitchAlgorithms {
 

@@ -10,7 +10,7 @@
 #include "maths/LinePoints.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/PolygonOffset.h"
-#include "stitchalgorithms/designcutter/DesignSplitterZr4.h"
+#include "zr4/designcutter/DesignSplitterZr4.h"
 #include "stitchalgorithms/removeoverlapstitches/OverlapRemovalCore.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "designobjects/ColourData.h"
 #include "maths/PlanarGeometry.h"
 #include "stitchalgorithms/removeshortstitches/ShortStitchScore.h"
 #include "stitchformats/SimpleDesign.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware::StitchAlgorithms {
 

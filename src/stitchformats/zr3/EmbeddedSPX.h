@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "designobjects/ColourData.h"
 #include "fundamentals/CommonTypes.h"
 #include "stitchformats/Design.h"
 #include "stitchformats/zr3/PatternBase.h"
 #include "stitchformats/zr3/PlacementHead.h"
 #include "stitchformats/zr3/Zr3Transform.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware::Zr3Lib {
 

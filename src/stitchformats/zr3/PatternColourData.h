@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "designobjects/ColourData.h"
 #include "stitchformats/zr3/PatternBase.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware::Zr3Lib {
 

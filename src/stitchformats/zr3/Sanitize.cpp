@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "designobjects/ColourData.h"
+#include "zr4/emb/ColourData.h"
 
 namespace KyvSoftware::StitchAlgorithms {
 

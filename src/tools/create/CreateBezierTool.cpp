@@ -7,7 +7,7 @@
 
 #include "document/selection/ISelection.h"
 #include "draw/KyvBezierPath.h"
-#include "tools/BezierCurveManager.h"
+#include "tools/BezierCurveDrawing.h"
 #include "tools/MouseTracking.h"
 #include "tools/ToolDelegatePD.h"
 #include "tools/create/CreateTools.h"

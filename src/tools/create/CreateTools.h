@@ -4,7 +4,7 @@
 // repeat, and makes it the selection.
 #include <memory>
 
-#include "tools/Tool.h"
+#include "document/canvas/Tool.h"
 
 namespace KyvSoftware::RorodIdev {
 

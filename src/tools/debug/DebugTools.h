@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/Tool.h"
+#include "document/canvas/Tool.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -16,7 +16,7 @@
 #include "draw/PathBase.h"
 #include "draw/render/DrawRenderer.h"
 #include "maths/CurveHitTest.h"
-#include "tools/BezierCurveManager.h"
+#include "tools/BezierCurveDrawing.h"
 #include "tools/PointDrawEdit.h"
 
 namespace KyvSoftware::RorodIdev {

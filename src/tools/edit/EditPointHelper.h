@@ -8,12 +8,12 @@
 #include <functional>
 
 #include "document/LocalizableString.h"
+#include "document/canvas/DrawContext.h"
+#include "document/canvas/ModifierFlags.h"
+#include "document/canvas/Tool.h"
 #include "draw/Curve.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
-#include "tools/DrawContext.h"
-#include "tools/ModifierFlags.h"
-#include "tools/Tool.h"
 #include "tools/ToolDelegatePD.h"
 
 namespace KyvSoftware::Tools {

@@ -7,12 +7,12 @@
 
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
+#include "draw/BezierCurveManager.h"
 #include "draw/KyvBezierPath.h"
 #include "draw/Matrix3x3.h"
 #include "draw/Multiply.h"
 #include "draw/PathBase.h"
 #include "draw/render/DrawRenderer.h"
-#include "tools/BezierCurveManager.h"
 #include "tools/PointDrawEdit.h"
 
 namespace KyvSoftware::RorodIdev {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "document/canvas/DrawContext.h"
+#include "document/canvas/ModifierFlags.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
-#include "tools/DrawContext.h"
-#include "tools/ModifierFlags.h"
 #include "tools/ToolDelegatePD.h"
 #include "tools/edit/EditPointHelper.h"
 

@@ -3,8 +3,8 @@
 // drawing document's; the tools gather the ends or the cut line and show them.
 #include <memory>
 
+#include "document/canvas/Tool.h"
 #include "tools/PassiveDrawTools.h"
-#include "tools/Tool.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "document/IDocument.h"
+#include "document/canvas/Tool.h"
 #include "tools/PassiveDrawTools.h"
-#include "tools/Tool.h"
 #include "tools/ToolDelegatePD.h"
 #include "tools/edit/EditPointHelper.h"
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "document/IDocument.h"
+#include "document/canvas/DrawContext.h"
+#include "document/canvas/SelectionTool.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/NotificationCentre.h"
 #include "fundamentals/Optional.h"
-#include "tools/DrawContext.h"
-#include "tools/SelectionTool.h"
 #include "tools/ToolDelegatePD.h"
 #include "tools/selection/SelectTrackerTransformStack.h"
 

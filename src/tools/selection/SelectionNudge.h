@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "document/IDocument.h"
-#include "tools/Tool.h"
+#include "document/canvas/Tool.h"
 #include "tools/ToolDelegatePD.h"
 #include "tools/selection/SelectTrackerTransformStack.h"
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "document/canvas/SelectionTool.h"
 #include "fundamentals/Optional.h"
 #include "tools/MouseTracking.h"
-#include "tools/SelectionTool.h"
-#include "tools/selection/SelectionNudge.h"
 #include "tools/selection/SelectTracker.h"
+#include "tools/selection/SelectionNudge.h"
 
 namespace KyvSoftware::RorodIdev {
 

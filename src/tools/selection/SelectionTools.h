@@ -3,7 +3,7 @@
 // the handles and the rotation origin stay put when the user changes between them.
 #include <memory>
 
-#include "tools/Tool.h"
+#include "document/canvas/Tool.h"
 #include "tools/selection/SelectTracker.h"
 
 namespace KyvSoftware::RorodIdev {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <set>
 
+#include "document/canvas/Tool.h"
 #include "draw/Node.h"
 #include "fundamentals/CommonTypes.h"
-#include "tools/Tool.h"
 
 namespace KyvSoftware::RorodIdev::SnapToolHelper {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "document/IDocument.h"
+#include "document/canvas/Tool.h"
 #include "fundamentals/CommonTypes.h"
 #include "graphics/ColourMap32bit.h"
-#include "tools/Tool.h"
-#include "vectors/VectorShape.h"
+#include "export/vectorwriting/VectorShape.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -4,7 +4,7 @@
 // none.
 #include <memory>
 
-#include "tools/Tool.h"
+#include "document/canvas/Tool.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <exception>
 
-#include "designobjects/beads/BeadPlacement.h"
 #include "fundamentals/ResourceSearch.h"
 #include "fundamentals/SettingsProviderSingleton.h"
 #include "zr4/drawing/cairo/BeadDrawing.h"
+#include "zr4/emb/BeadPlacement.h"
 
 namespace KyvSoftware::Zr4 {
 

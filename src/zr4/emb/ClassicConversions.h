@@ -1,9 +1,7 @@
 #pragma once
-// Threads and sub-designs in the classic model: the fixed-size thread record and the
-// absolute-stitch design of the machine-format writers.
-#include "designobjects/ColourData.h"
-#include "stitchformats/Design.h"
-#include "zr4/emb/EmbSubDesign.h"
+// Threads in the classic model: the fixed-size thread record of design objects and the
+// machine formats.
+#include "zr4/emb/ColourData.h"
 #include "zr4/emb/EmbThread.h"
 
 namespace KyvSoftware::Zr4 {
@@ -16,10 +14,5 @@ ColourData ConvertEmbThreadToColourData(const CEmbThread& thread);
 // The inverse; a felting or cutwork manufacturer name brings its effect back. Counts
 // above 10 read as 10.
 CEmbThread ConvertColourDataToEmbThread(const ColourData& record);
-
-// Empties the design, sets its notes from the notes and settings texts and converts the
-// stitches: colour changes with their threads, normal stitches, and stops and trims at
-// the position of the last colour change or normal stitch. Applique stitches are left out.
-void Convert_EmbSubDesignToIDesign(const IEmbSubDesign& subDesign, IDesign& design);
 
 }  // namespace KyvSoftware::Zr4

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "designobjects/beads/BeadPlacement.h"
 #include "maths/Rounding.h"
+#include "zr4/emb/BeadPlacement.h"
 #include "zr4/emb/IOConversion.h"
 #include "zr4/io/Zr4Chunk.h"
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "fundamentals/FileAccess.h"
-#include "stitchalgorithms/JumpStitchRemoverZr4.h"
 #include "zr4/emb/IOConversion.h"
+#include "zr4/emb/JumpStitchRemoverZr4.h"
 #include "zr4/emb/RecreationParamKinds.h"
 #include "zr4/io/JsonArchiver.h"
 #include "zr4/io/StreamArchiver.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "document/IDocument.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tools.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
 #include "document/IProperties.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tools.h"
 
 namespace {
 

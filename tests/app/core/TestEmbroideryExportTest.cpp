@@ -126,7 +126,9 @@ TEST(ExportEmbroideryTOML, ReadsTheLimitedForm) {
   for (const Case& c : cases) {
     const optional<ExportEmbroideryTOMLOptions> read = ParseExportEmbroideryTOML(c.text);
     ASSERT_EQ(read.has_value(), c.recognised) << c.text;
-    if (c.recognised) EXPECT_EQ(*read, c.options) << c.text;
+    if (c.recognised) {
+      EXPECT_EQ(*read, c.options) << c.text;
+    }
   }
 }
 

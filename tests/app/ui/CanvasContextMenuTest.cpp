@@ -22,7 +22,7 @@
 #include "document/IDocument.h"
 #include "document/selection/ClipboardHooks.h"
 #include "document/selection/ISelection.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tools.h"
 #include "ui/ActionBridge.h"
 #include "ui/ClipboardFunctions.h"
 #include "ui/Document.h"

@@ -12,8 +12,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "tools/Tool.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tool.h"
+#include "document/canvas/Tools.h"
 #include "ui/LXView.h"
 #include "ui/ToolDelegate.h"
 

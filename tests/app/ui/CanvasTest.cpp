@@ -16,7 +16,7 @@
 #include "CanvasTestSupport.h"
 #include "TestSupport.h"
 #include "core/Preferences.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tools.h"
 #include "ui/ActionBridge.h"
 #include "ui/Document.h"
 #include "ui/DocumentController.h"

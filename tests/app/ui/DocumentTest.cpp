@@ -16,7 +16,7 @@
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
 #include "document/IProperties.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tools.h"
 #include "ui/ActionBridge.h"
 #include "ui/ControlPanel.h"
 #include "ui/DocumentController.h"

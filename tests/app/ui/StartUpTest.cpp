@@ -19,6 +19,7 @@
 #include "document/ApplicationSettingsProvider.h"
 #include "document/SVGImportHook.h"
 #include "document/selection/ClipboardHooks.h"
+#include "export/vectorwriting/SVGGraphicsSaving.h"
 #include "fundamentals/SettingsProviderSingleton.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "ui/ActionBridge.h"

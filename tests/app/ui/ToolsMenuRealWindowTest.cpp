@@ -27,7 +27,7 @@
 #include "draw/io/Graphics7KT.h"
 #include "export/run/ExportRun.h"
 #include "fundamentals/ArchiverStreams.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tools.h"
 #include "ui/ActionBridge.h"
 #include "ui/Document.h"
 #include "ui/DocumentController.h"

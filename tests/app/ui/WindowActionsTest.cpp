@@ -32,7 +32,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 #include "fundamentals/TextEncoding.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tools.h"
 #include "ui/ActionBridge.h"
 #include "ui/Document.h"
 #include "ui/DocumentController.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "autoloom/lxcommon/ImageArea.h"
-#include "designobjects/ColourData.h"
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
+#include "zr4/emb/ColourData.h"
 
 using namespace KyvSoftware;
 using Graphics::CColourMap32bit;

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "autoloom/imagetoareas/PictureFixture.h"
 #include "autoloom/lxcommon/ITCParameters.h"
 #include "autoloom/preferences/AutoloomPreferences.h"
-#include "designobjects/ColourData.h"
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
 #include "graphics/MedianQuant.h"
-#include "autoloom/imagetoareas/PictureFixture.h"
+#include "zr4/emb/ColourData.h"
 
 using namespace KyvSoftware;
 using namespace AutoloomCreation;

@@ -9,13 +9,13 @@
 #include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/GradientDistribution.h"
-#include "designobjects/SystemFills.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/fillobjects/FillTypeConversion.h"
 #include "designobjects/fillobjects/MultiWaveFill.h"
 #include "designobjects/lineobjects/LineObjects.h"
-#include "designobjects/lineobjects/StitchObjects.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
+#include "designobjects/lineobjects/StitchObjects.h"
+#include "document/SystemFills.h"
 #include "zr4/emb/ClassicConversions.h"
 
 using namespace DesignObjectTests;

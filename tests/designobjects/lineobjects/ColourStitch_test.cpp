@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/CreateStitchesContext.h"
+#include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
-#include "stitchformats/ColourDataEx.h"
+#include "zr4/emb/ColourDataEx.h"
 
 using namespace DesignObjectTests;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "document/IDocument.h"
-#include "tools/Tool.h"
-#include "tools/Tools.h"
+#include "document/canvas/Tool.h"
+#include "document/canvas/Tools.h"
 
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::optional;

@@ -14,13 +14,13 @@
 #include "document/IMultiply.h"
 #include "document/IProperties.h"
 #include "document/ToolManagerStub.h"
+#include "document/canvas/SelectionTool.h"
 #include "document/selection/ClipboardHooks.h"
 #include "document/selection/ISelection.h"
 #include "draw/Group.h"
 #include "draw/NodeIterator.h"
 #include "draw/io/KeyValueStore.h"
 #include "fundamentals/ArchiverStreams.h"
-#include "tools/ToolRegistry.h"
 
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::DidStoreLog;

@@ -13,7 +13,7 @@
 #include "export/ExportTestDrawings.h"
 #include "export/cutter/CutShapesFCM.h"
 #include "fundamentals/ArchiverStreams.h"
-#include "vectors/FCMWriter.h"
+#include "export/vectorwriting/FCMWriter.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "stitchalgorithms/RecordingSink.h"
-#include "stitchformats/ColourDataEx.h"
 #include "stitchformats/SimpleDesign.h"
+#include "zr4/emb/ColourDataEx.h"
 
 using namespace KyvSoftware;
 using KyvSoftware::CommonTypes::PointI;

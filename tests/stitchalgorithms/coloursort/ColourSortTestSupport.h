@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "stitchalgorithms/RecordingSink.h"
-#include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/ColourEffects.h"
 
 namespace KyvSoftware::StitchAlgorithms::Testing {

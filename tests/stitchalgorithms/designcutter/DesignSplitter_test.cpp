@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "stitchalgorithms/designcutter/SplitterTestSupport.h"
-#include "stitchformats/ColourDataEx.h"
+#include "zr4/designcutter/SplitterTestSupport.h"
 #include "stitchformats/SimpleDesign.h"
+#include "zr4/emb/ColourDataEx.h"
 
 using namespace KyvSoftware;
 using KyvSoftware::CommonTypes::PointI;

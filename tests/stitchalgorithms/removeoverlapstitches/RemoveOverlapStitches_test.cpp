@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "stitchalgorithms/RecordingSink.h"
 #include "maths/PlanarGeometry.h"
+#include "stitchalgorithms/RecordingSink.h"
 #include "stitchalgorithms/removeoverlapstitches/OverlapTestSupport.h"
-#include "stitchformats/ColourDataEx.h"
 #include "stitchformats/SimpleDesign.h"
+#include "zr4/emb/ColourDataEx.h"
 
 using namespace KyvSoftware;
 using KyvSoftware::CommonTypes::PointI;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "stitchalgorithms/designcutter/SplitterTestSupport.h"
+#include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/ColourEffects.h"
 
 using namespace KyvSoftware;

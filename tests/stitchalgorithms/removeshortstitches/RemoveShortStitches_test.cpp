@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "stitchformats/ColourDataEx.h"
 #include "stitchalgorithms/RecordingSink.h"
 #include "stitchformats/SimpleDesign.h"
+#include "zr4/emb/ColourDataEx.h"
 
 using namespace KyvSoftware;
 using KyvSoftware::StitchAlgorithms::CRemoveShortStitches;

@@ -7,9 +7,9 @@
 
 #include "fundamentals/CommonTypes.h"
 #include "stitchexport/calyx/TzkHelpers.h"
-#include "stitchformats/ColourDataEx.h"
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/ThreadPalettes.h"
+#include "zr4/emb/ColourDataEx.h"
 
 namespace KyvSoftware::CalyxTesting {
 

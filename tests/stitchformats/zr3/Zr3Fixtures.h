@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "fundamentals/ArchiverStreams.h"
-#include "stitchformats/ColourDataEx.h"
 #include "stitchformats/zr3/PatternBase.h"
 #include "stitchformats/zr3/PatternColourData.h"
 #include "stitchformats/zr3/PlacementHead.h"
 #include "stitchformats/zr3/Zr3Values.h"
+#include "zr4/emb/ColourDataEx.h"
 
 namespace KyvSoftware::Testing::Zr3 {
 

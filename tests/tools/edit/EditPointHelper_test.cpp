@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "tools/BezierCurveManager.h"
+#include "draw/BezierCurveManager.h"
 #include "tools/edit/PointToolScene.h"
 
 namespace {

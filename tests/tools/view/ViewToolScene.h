@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/canvas/Tools.h"
 #include "tools/ToolTestFixture.h"
-#include "tools/Tools.h"
 
 namespace ViewToolTest {
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/beads/BeadPlacement.h"
 #include "fundamentals/ResourceSearch.h"
 #include "fundamentals/SettingsProvider.h"
 #include "fundamentals/SettingsProviderSingleton.h"
@@ -14,6 +13,7 @@
 #include "fundamentals/TextEncoding.h"
 #include "graphics/ImageIO.h"
 #include "zr4/drawing/Make3dBitmap.h"
+#include "zr4/emb/BeadPlacement.h"
 #include "zr4/emb/EmbSubDesign.h"
 
 using namespace KyvSoftware;

@@ -1,0 +1,114 @@
+#pragma once
+// The outlines of cut shapes as a minimal ASCII DXF drawing: a header with the extents,
+// the layer table of layer "0" and one POLYLINE per outline, y pointing up. Curve data and
+// render styles are not written. Lines end with a line feed alone.
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fundamentals/ArchiverStream.h"
+#include "export/vectorwriting/VectorNumberText.h"
+#include "export/vectorwriting/VectorShape.h"
+
+namespace KyvSoftware::Graphics {
+
+namespace DxfWriterDetail {
+
+struct UnitDivisor {
+  float divisor;     // tenths of a millimetre per file unit
+  const char* name;  // appended to the file's comment
+};
+
+inline UnitDivisor DivisorOf(EVectorUnit unit) {
+  switch (unit) {
+    case EVectorUnit::Inches:
+      return {254.0f, "(inches)"};
+    case EVectorUnit::Points:
+      return {254.0f / 72.0f, "(pt)"};
+    default:  // Millimetres, Pixels and anything else
+      return {10.0f, "(mm)"};
+  }
+}
+
+// A group is its code on one line and its value on the next, written at once.
+inline void WriteStringGroup(IArchiverStream& stream, int code, const std::string& text) {
+  const std::string group = std::to_string(code) + '\n' + text + '\n';
+  stream.Write(group.data(), group.size());
+}
+
+inline void WriteFloatGroup(IArchiverStream& stream, int code, float value) {
+  WriteStringGroup(stream, code, FormatFixed(value, 6));
+}
+
+}  // namespace DxfWriterDetail
+
+// Always true; the stream's write results are not looked at. The stream is flushed.
+inline bool WriteDXF(const std::vector<VectorShape>& shapes, IArchiverStream& stream, VectorWriteUnits units) {
+  using namespace DxfWriterDetail;
+  const UnitDivisor unit = DivisorOf(units.unit);
+  const float d = unit.divisor;
+
+  // Start values of an empty box: the minimum near 8.5e37, the maximum its negation.
+  float minX = std::bit_cast<float>(0x7E7FFFFFu), minY = minX;
+  float maxX = -minX, maxY = -minX;
+  for (const VectorShape& shape : shapes)
+    for (const auto& outline : shape.outlines)
+      for (const PointF& p : outline) {
+        if (p.x < minX) minX = p.x;
+        if (p.x > maxX) maxX = p.x;
+        if (p.y < minY) minY = p.y;
+        if (p.y > maxY) maxY = p.y;
+      }
+
+  WriteStringGroup(stream, 999, std::string("DXF created by KyvSoftware > ZivodavoVez") + unit.name);
+  WriteStringGroup(stream, 0, "SECTION");
+  WriteStringGroup(stream, 2, "HEADER");
+  WriteStringGroup(stream, 9, "$EXTMIN");
+  WriteFloatGroup(stream, 10, minX / d);
+  WriteFloatGroup(stream, 20, -maxY / d);  // y is flipped, so the box's lower edge is -maxY
+  WriteStringGroup(stream, 9, "$EXTMAX");
+  WriteFloatGroup(stream, 10, maxX / d);
+  WriteFloatGroup(stream, 20, -minY / d);
+  WriteStringGroup(stream, 9, "$PDSIZE");
+  WriteFloatGroup(stream, 40, 0.0f);
+  WriteStringGroup(stream, 0, "ENDSEC");
+
+  WriteStringGroup(stream, 0, "SECTION");
+  WriteStringGroup(stream, 2, "TABLES");
+  WriteStringGroup(stream, 0, "TABLE");
+  WriteStringGroup(stream, 2, "LAYER");
+  WriteStringGroup(stream, 70, "  1");
+  WriteStringGroup(stream, 0, "LAYER");
+  WriteStringGroup(stream, 2, "0");
+  WriteStringGroup(stream, 70, "  0");
+  WriteStringGroup(stream, 62, "  7");
+  WriteStringGroup(stream, 6, "CONTINUOUS");
+  WriteStringGroup(stream, 0, "ENDTAB");
+  WriteStringGroup(stream, 0, "ENDSEC");
+
+  WriteStringGroup(stream, 0, "SECTION");
+  WriteStringGroup(stream, 2, "ENTITIES");
+  // No closing flag: a closed outline repeats its first point.
+  for (const VectorShape& shape : shapes)
+    for (const auto& outline : shape.outlines) {
+      WriteStringGroup(stream, 0, "POLYLINE");
+      WriteStringGroup(stream, 8, "0");
+      WriteStringGroup(stream, 66, "1");
+      for (const PointF& p : outline) {
+        WriteStringGroup(stream, 0, "VERTEX");
+        WriteStringGroup(stream, 8, "0");
+        WriteFloatGroup(stream, 10, p.x / d);
+        WriteFloatGroup(stream, 20, -p.y / d);
+        WriteFloatGroup(stream, 30, 0.0f);
+      }
+      WriteStringGroup(stream, 0, "SEQEND");
+      WriteStringGroup(stream, 8, "0");
+    }
+  WriteStringGroup(stream, 0, "ENDSEC");
+  WriteStringGroup(stream, 0, "EOF");
+  stream.Flush();
+  return true;
+}
+
+}  // namespace KyvSoftware::Graphics
