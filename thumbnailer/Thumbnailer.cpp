@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "document/thumbnails/ThumbnailEntryPoints.h"
+#include "fundamentals/FileAccess.h"
 
 namespace KyvSoftware::Thumbnailer {
 
@@ -57,63 +56,22 @@ bool ParseArguments(const std::vector<std::string>& arguments, Request& request,
   return true;
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  int get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
-// Only a regular file, and never more than the limit even when it grows while read. A
-// FIFO or device is not waited on.
+// Only a regular file of at most the limit; a FIFO or device is not waited on.
 bool ReadInput(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) {
-    error = SystemReason(path);
-    return false;
-  }
-  struct stat status;
-  if (::fstat(file.get(), &status) != 0) {
-    error = SystemReason(path);
-    return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    error = path + ": not a regular file";
-    return false;
-  }
-  const std::string tooLarge = path + ": larger than 256 MiB";
-  if (static_cast<std::uint64_t>(status.st_size) > kLargestInput) {
-    error = tooLarge;
-    return false;
-  }
-  bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
-  std::size_t done = 0;
-  for (;;) {
-    if (done == bytes.size()) {
-      if (bytes.size() > kLargestInput) {
-        error = tooLarge;
-        return false;
-      }
-      bytes.resize(std::min<std::size_t>(bytes.size() * 2, kLargestInput + 1));
-    }
-    const ssize_t count = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
+  switch (ReadRegularFile(path, kLargestInput, bytes)) {
+    case ERegularFileRead::Read:
+      return true;
+    case ERegularFileRead::SystemError:
       error = SystemReason(path);
       return false;
-    }
-    if (count == 0) break;
-    done += static_cast<std::size_t>(count);
+    case ERegularFileRead::NotRegular:
+      error = path + ": not a regular file";
+      return false;
+    case ERegularFileRead::TooLarge:
+      error = path + ": larger than 256 MiB";
+      return false;
   }
-  bytes.resize(done);
-  return true;
+  return false;
 }
 
 // Through a new file beside the target, renamed over it: readers of the target see the
@@ -146,25 +104,9 @@ bool WriteOutput(const std::string& path, const unsigned char* data, std::size_t
   return ok;
 }
 
-// Owns one buffer of the entry points until it goes out of scope.
-class PngBuffer {
- public:
-  PngBuffer(const unsigned char* bytes, void (*release)(const unsigned char*)) : m_bytes(bytes), m_release(release) {}
-  PngBuffer(const PngBuffer&) = delete;
-  PngBuffer& operator=(const PngBuffer&) = delete;
-  ~PngBuffer() {
-    if (m_bytes != nullptr) m_release(m_bytes);
-  }
-  const unsigned char* get() const { return m_bytes; }
-
- private:
-  const unsigned char* m_bytes;
-  void (*m_release)(const unsigned char*);
-};
-
 }  // namespace
 
-PngEntryPoints DocumentPngEntryPoints() { return {KyvPdPngBytesFromFyxFileBytes, KyvPdFreePngBytes}; }
+PngEntryPoints DocumentPngEntryPoints() { return RorodIdev::DocumentThumbnailPngEntryPoints(); }
 
 int RunThumbnailer(const std::vector<std::string>& arguments, std::string& error, const PngEntryPoints& entryPoints) {
   Request request;
@@ -173,8 +115,8 @@ int RunThumbnailer(const std::vector<std::string>& arguments, std::string& error
   if (!ReadInput(request.input, bytes, error)) return 1;
 
   std::uint32_t length = 0;
-  const PngBuffer png(entryPoints.make(bytes.data(), bytes.size(), request.size, request.size, &length),
-                      entryPoints.release);
+  const RorodIdev::ThumbnailPngBuffer png(
+      entryPoints.make(bytes.data(), bytes.size(), request.size, request.size, &length), entryPoints.release);
   if (png.get() == nullptr) {
     error = request.input + ": no drawing with anything to show";
     return 1;

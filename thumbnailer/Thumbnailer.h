@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "document/thumbnails/ThumbnailPng.h"
+
 namespace KyvSoftware::Thumbnailer {
 
 inline constexpr std::uint32_t kDefaultSize = 600;  // when the host names no size
@@ -14,11 +16,7 @@ inline constexpr std::uint32_t kLargestSize = 1024;  // the protocol's largest t
 inline constexpr std::uint64_t kLargestInput = 256ull << 20;
 
 // The rendering entry points, replaceable so that tests can watch the buffers.
-struct PngEntryPoints {
-  const unsigned char* (*make)(const unsigned char* bytes, std::size_t count, std::uint32_t width,
-                               std::uint32_t height, std::uint32_t* pngLength);
-  void (*release)(const unsigned char* png);
-};
+using PngEntryPoints = RorodIdev::ThumbnailPngEntryPoints;
 PngEntryPoints DocumentPngEntryPoints();
 
 // The command: 0 with OUTPUT replaced by a complete PNG; otherwise non-zero with one line

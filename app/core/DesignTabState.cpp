@@ -95,17 +95,17 @@ class DesignTabState::UpdateHandler : public RI::IFillLineProperties::Properties
   explicit UpdateHandler(DesignTabState& state) : m_state(state) {}
 
   void SetLineWidthToIndex(int index) override {
-    m_state.setFlag(m_state.m_dtLineWidthEnabled, "dtLineWidthEnabled", true);
+    m_state.SetAndAnnounce(m_state.m_dtLineWidthEnabled, true, "dtLineWidthEnabled");
     m_state.dtLineWidthShowHideMixed(false);
     m_state.selectDtLineWidthByIndex(index);
   }
   void SetLineWidthToShowMixed() override {
-    m_state.setFlag(m_state.m_dtLineWidthEnabled, "dtLineWidthEnabled", true);
+    m_state.SetAndAnnounce(m_state.m_dtLineWidthEnabled, true, "dtLineWidthEnabled");
     m_state.dtLineWidthShowHideMixed(true);
     m_state.selectDtLineWidthByIndex(kMixedWidthTag);
   }
   void SetLineWidthControlDisabled() override {
-    m_state.setFlag(m_state.m_dtLineWidthEnabled, "dtLineWidthEnabled", false);
+    m_state.SetAndAnnounce(m_state.m_dtLineWidthEnabled, false, "dtLineWidthEnabled");
   }
   void SetLineColorToShowSymbolAndBlank(char symbol) override { Line(Symbol(symbol)); }
   void SetLineColor(unsigned char a, unsigned char r, unsigned char g, unsigned char b) override {
@@ -116,13 +116,13 @@ class DesignTabState::UpdateHandler : public RI::IFillLineProperties::Properties
     Fill(Colour(a, r, g, b));
   }
   void CheckOrUncheckFillRemoveButton(bool checked) override {
-    m_state.setFlag(m_state.m_dtFillRemovedIsChecked, "dtFillRemovedIsChecked", checked);
+    m_state.SetAndAnnounce(m_state.m_dtFillRemovedIsChecked, checked, "dtFillRemovedIsChecked");
   }
   void CheckOrUncheckLineRemoveButton(bool checked) override {
-    m_state.setFlag(m_state.m_dtLineRemovedIsChecked, "dtLineRemovedIsChecked", checked);
+    m_state.SetAndAnnounce(m_state.m_dtLineRemovedIsChecked, checked, "dtLineRemovedIsChecked");
   }
   void EnableOrDisableSwapColorsButton(bool enabled) override {
-    m_state.setFlag(m_state.m_dtSwapColorIsEnabled, "dtSwapColorIsEnabled", enabled);
+    m_state.SetAndAnnounce(m_state.m_dtSwapColorIsEnabled, enabled, "dtSwapColorIsEnabled");
   }
 
  private:
@@ -196,12 +196,6 @@ void DesignTabState::AddBoolKey(const char* key, const bool& flag) {
       });
 }
 
-void DesignTabState::setFlag(bool& flag, const char* key, bool value) {
-  WillChangeValueForKey(key);
-  flag = value;
-  DidChangeValueForKey(key);
-}
-
 void DesignTabState::addObservers() {
   if (m_observersAdded) return;
   m_observersAdded = true;
@@ -228,21 +222,15 @@ void DesignTabState::addObservers() {
 }
 
 void DesignTabState::setDtSmoothingValue(std::int64_t value) {
-  WillChangeValueForKey("dtSmoothingValue");
-  m_dtSmoothingValue = value;
-  DidChangeValueForKey("dtSmoothingValue");
+  SetAndAnnounce(m_dtSmoothingValue, value, "dtSmoothingValue");
 }
 
 void DesignTabState::setDtLineWidthSelectedIndex(std::int64_t index) {
-  WillChangeValueForKey("dtLineWidthSelectedIndex");
-  m_dtLineWidthSelectedIndex = index;
-  DidChangeValueForKey("dtLineWidthSelectedIndex");
+  SetAndAnnounce(m_dtLineWidthSelectedIndex, index, "dtLineWidthSelectedIndex");
 }
 
 void DesignTabState::setDtLineWidthMixedIsHidden(bool hidden) {
-  WillChangeValueForKey("dtLineWidthMixedIsHidden");
-  m_dtLineWidthMixedIsHidden = hidden;
-  DidChangeValueForKey("dtLineWidthMixedIsHidden");
+  SetAndAnnounce(m_dtLineWidthMixedIsHidden, hidden, "dtLineWidthMixedIsHidden");
 }
 
 void DesignTabState::selectDtLineWidthByIndex(int index) {
@@ -320,7 +308,7 @@ void DesignTabState::maybeUpdateToleranceIsEnabledWithTools(const ITools* tools)
   const std::optional<std::string> name = CurrentToolName(tools);
   const bool enabled = name && ToolUsesTolerance(*name);
   if (enabled == m_toleranceIsEnabled) return;
-  setFlag(m_toleranceIsEnabled, "toleranceIsEnabled", enabled);
+  SetAndAnnounce(m_toleranceIsEnabled, enabled, "toleranceIsEnabled");
 }
 
 DesignTabState::ITools* DesignTabState::WindowTools() const {

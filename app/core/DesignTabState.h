@@ -134,7 +134,6 @@ class DesignTabState : public Runtime::KeyedAccessors {
   DocumentCore* WindowDocument() const { return m_host.windowDocument ? m_host.windowDocument() : nullptr; }
   ITools* WindowTools() const;
   // Written with an announcement, changed or not.
-  void setFlag(bool& flag, const char* key, bool value);
   void AddBoolKey(const char* key, const bool& flag);
 
   Host m_host;

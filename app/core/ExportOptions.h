@@ -68,32 +68,32 @@ class ExportOptions : public Runtime::KeyedAccessors {
   static ValueList setupValuesWithValues(const std::vector<std::uint32_t>& valuesIn0p1mm);
 
   std::int64_t embroideryFabric() const { return m_embroideryFabric; }
-  void setEmbroideryFabric(std::int64_t value) { Set(m_embroideryFabric, value, "embroideryFabric"); }
+  void setEmbroideryFabric(std::int64_t value) { SetAndAnnounce(m_embroideryFabric, value, "embroideryFabric"); }
   bool identicalLines() const { return m_identicalLines; }
-  void setIdenticalLines(bool value) { Set(m_identicalLines, value, "identicalLines"); }
+  void setIdenticalLines(bool value) { SetAndAnnounce(m_identicalLines, value, "identicalLines"); }
   // Read through RGBComponents: a value set here need not be three numbers.
   Runtime::DefaultsValue embroideryRGB() const;
   void setEmbroideryRGB(Runtime::DefaultsValue value);
   std::int64_t lineType() const { return m_lineType; }
-  void setLineType(std::int64_t value) { Set(m_lineType, value, "lineType"); }
+  void setLineType(std::int64_t value) { SetAndAnnounce(m_lineType, value, "lineType"); }
   std::int64_t stitchLength() const { return m_stitchLength; }
-  void setStitchLength(std::int64_t value) { Set(m_stitchLength, value, "stitchLength"); }
+  void setStitchLength(std::int64_t value) { SetAndAnnounce(m_stitchLength, value, "stitchLength"); }
   std::int64_t satinWidth() const { return m_satinWidth; }
-  void setSatinWidth(std::int64_t value) { Set(m_satinWidth, value, "satinWidth"); }
+  void setSatinWidth(std::int64_t value) { SetAndAnnounce(m_satinWidth, value, "satinWidth"); }
   std::int64_t apqMethod() const { return m_apqMethod; }
-  void setApqMethod(std::int64_t value) { Set(m_apqMethod, value, "apqMethod"); }
+  void setApqMethod(std::int64_t value) { SetAndAnnounce(m_apqMethod, value, "apqMethod"); }
   std::int64_t apqMargin() const { return m_apqMargin; }
-  void setApqMargin(std::int64_t value) { Set(m_apqMargin, value, "apqMargin"); }
+  void setApqMargin(std::int64_t value) { SetAndAnnounce(m_apqMargin, value, "apqMargin"); }
   bool apqMatchPlacementLine() const { return m_apqMatchPlacementLine; }
-  void setApqMatchPlacementLine(bool value) { Set(m_apqMatchPlacementLine, value, "apqMatchPlacementLine"); }
+  void setApqMatchPlacementLine(bool value) { SetAndAnnounce(m_apqMatchPlacementLine, value, "apqMatchPlacementLine"); }
   std::int64_t quiltDir() const { return m_quiltDir; }
-  void setQuiltDir(std::int64_t value) { Set(m_quiltDir, value, "quiltDir"); }
+  void setQuiltDir(std::int64_t value) { SetAndAnnounce(m_quiltDir, value, "quiltDir"); }
   bool quiltAsDrawn() const { return m_quiltAsDrawn; }
-  void setQuiltAsDrawn(bool value) { Set(m_quiltAsDrawn, value, "quiltAsDrawn"); }
+  void setQuiltAsDrawn(bool value) { SetAndAnnounce(m_quiltAsDrawn, value, "quiltAsDrawn"); }
   std::int64_t cutUse() const { return m_cutUse; }
-  void setCutUse(std::int64_t value) { Set(m_cutUse, value, "cutUse"); }
+  void setCutUse(std::int64_t value) { SetAndAnnounce(m_cutUse, value, "cutUse"); }
   bool cutAsDrawn() const { return m_cutAsDrawn; }
-  void setCutAsDrawn(bool value) { Set(m_cutAsDrawn, value, "cutAsDrawn"); }
+  void setCutAsDrawn(bool value) { SetAndAnnounce(m_cutAsDrawn, value, "cutAsDrawn"); }
 
   bool embroideryLineTypeIsDoubleOrQuad() const { return m_lineType == 0 || m_lineType == 1; }
   bool embroideryLineTypeIsSatin() const { return m_lineType == 2; }
@@ -107,12 +107,6 @@ class ExportOptions : public Runtime::KeyedAccessors {
   ValueList appliqueMarginValues() const;
 
  private:
-  template <class T>
-  void Set(T& field, T value, const char* key) {
-    WillChangeValueForKey(key);
-    field = value;
-    DidChangeValueForKey(key);
-  }
   void AddKeys();
   ValueList ListOf(ValueList& kept, const std::vector<std::uint32_t>& table) const;
 

@@ -99,28 +99,20 @@ std::optional<std::int64_t> InsertTabState::tagOfVariant(const TextStyleVariant&
 
 void InsertTabState::setLetteringText(std::optional<std::string> text) {
   WillChangeValueForKey("letteringTextIsNonEmpty");
-  WillChangeValueForKey("itLetteringText");
-  m_letteringText = std::move(text);
-  DidChangeValueForKey("itLetteringText");
+  SetAndAnnounce(m_letteringText, std::move(text), "itLetteringText");
   DidChangeValueForKey("letteringTextIsNonEmpty");
 }
 
 void InsertTabState::setFontSizeTag(std::int64_t tag) {
-  WillChangeValueForKey("itFontSizeTag");
-  m_fontSizeTag = tag;
-  DidChangeValueForKey("itFontSizeTag");
+  SetAndAnnounce(m_fontSizeTag, tag, "itFontSizeTag");
 }
 
 void InsertTabState::setFontAlignmentTag(std::int64_t tag) {
-  WillChangeValueForKey("itFontAlignmentTag");
-  m_fontAlignmentTag = tag;
-  DidChangeValueForKey("itFontAlignmentTag");
+  SetAndAnnounce(m_fontAlignmentTag, tag, "itFontAlignmentTag");
 }
 
 void InsertTabState::setSelectedShapeIndex(std::int64_t index) {
-  WillChangeValueForKey("selectedShapeIndex");
-  m_selectedShapeIndex = index;
-  DidChangeValueForKey("selectedShapeIndex");
+  SetAndAnnounce(m_selectedShapeIndex, index, "selectedShapeIndex");
 }
 
 std::shared_ptr<void> InsertTabState::preselectionScope() {

@@ -22,6 +22,13 @@ class KeyValueObservable {
   Centre& DidChange() { return m_didChange; }
   void WillChangeValueForKey(const std::string& key) { m_willChange.Notify(key); }
   void DidChangeValueForKey(const std::string& key) { m_didChange.Notify(key); }
+  // Assigns between the two announcements of the key, changed or not.
+  template <class T, class U>
+  void SetAndAnnounce(T& field, U&& value, const std::string& key) {
+    WillChangeValueForKey(key);
+    field = std::forward<U>(value);
+    DidChangeValueForKey(key);
+  }
 
  private:
   Centre m_willChange;

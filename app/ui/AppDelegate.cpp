@@ -16,13 +16,7 @@
 #include "ui/DocumentWindow.h"
 #include "ui/NamedImages.h"
 #include "ui/PreferencesSheet.h"
-
-#ifndef FYX_VERSION
-#define FYX_VERSION "0"
-#endif
-#ifndef FYX_BUILD_NUMBER
-#define FYX_BUILD_NUMBER "0"
-#endif
+#include "ui/ProgramVersion.h"
 
 namespace {
 

@@ -15,13 +15,7 @@
 #include "ui/AppDelegate.h"
 #include "ui/DialogService.h"
 #include "ui/ExternalServices.h"
-
-#ifndef FYX_VERSION
-#define FYX_VERSION "0"
-#endif
-#ifndef FYX_BUILD_NUMBER
-#define FYX_BUILD_NUMBER "0"
-#endif
+#include "ui/ProgramVersion.h"
 
 namespace {
 

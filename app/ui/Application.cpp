@@ -22,14 +22,11 @@
 #include "ui/Document.h"
 #include "ui/FileUserDefaults.h"
 #include "ui/MeasurementEditHelper.h"
+#include "ui/ProgramVersion.h"
 #include "ui/QtScheduler.h"
 #include "ui/ToolbarImages.h"
 #include "ui/Transform.h"
 #include "ui/WindowUpdateTicker.h"
-
-#ifndef FYX_VERSION
-#define FYX_VERSION "0"
-#endif
 
 void InstallCoreServices() {
   using namespace KyvSoftware::RorodIdev;

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -172,17 +171,9 @@ void ControlPanel::showLineWidthSelection() {
 
 void ControlPanel::loadDesignTab(QWidget& page) {
   DesignTabState& state = dts();
-  auto* pageLayout = new QVBoxLayout(&page);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(&page);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  pageLayout->addWidget(scroll);
-  auto* content = new QWidget();
-  content->setObjectName(QStringLiteral("designTabContent"));
-  auto* layout = new QVBoxLayout(content);
+  QVBoxLayout* layout = &AddScrollingContent(page, QStringLiteral("designTabContent"));
+  QWidget* content = layout->parentWidget();
   layout->setSpacing(12);
-  scroll->setWidget(content);
 
   auto* draw = new PanelSection(QObject::tr("Draw"), QStringLiteral("panel_designtab_draw_help"), content);
   {

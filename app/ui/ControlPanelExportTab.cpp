@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/ExportTabState.h"
@@ -26,6 +25,7 @@
 #include "ui/Document.h"
 #include "ui/KyvColorWell.h"
 #include "ui/PanelFolders.h"
+#include "ui/PanelSection.h"
 #include "ui/SavePanel.h"
 
 namespace {
@@ -116,16 +116,8 @@ void ControlPanel::viewDidLoad_exportTab(QWidget& page) {
   ExportTabState& state = ets();
   ExportOptions& options = state.options();
 
-  auto* pageLayout = new QVBoxLayout(&page);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(&page);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  pageLayout->addWidget(scroll);
-  auto* content = new QWidget();
-  content->setObjectName(QStringLiteral("exportTabContent"));
-  auto* layout = new QVBoxLayout(content);
-  scroll->setWidget(content);
+  QVBoxLayout* layout = &AddScrollingContent(page, QStringLiteral("exportTabContent"));
+  QWidget* content = layout->parentWidget();
 
   auto* modes = new QGroupBox(QObject::tr("Export as"), content);
   modes->setObjectName(QStringLiteral("exportModes"));

@@ -19,6 +19,7 @@
 #include "ui/ControlBindings.h"
 #include "ui/ControlPanel.h"
 #include "ui/FontPopUpButton.h"
+#include "ui/PanelSection.h"
 #include "ui/ShapePopover.h"
 #include "ui/ValidatingControls.h"
 
@@ -43,18 +44,6 @@ class EditingEndWatcher : public QObject {
  private:
   std::function<void()> m_ended;
 };
-
-// A help button asks for the page of its name.
-QPushButton* HelpButton(QWidget* parent, const char* identifier) {
-  auto* help = new QPushButton(QStringLiteral("?"), parent);
-  help->setObjectName(QString::fromLatin1(identifier));
-  help->setToolTip(QObject::tr("Help"));
-  help->setFixedWidth(help->sizeHint().height());
-  QObject::connect(help, &QPushButton::clicked, help, [help] {
-    ApplicationRouter().SendAction("launchMireloHelp:", static_cast<QObject*>(help));
-  });
-  return help;
-}
 
 QGroupBox* Group(QVBoxLayout& layout, const QString& title, const char* name) {
   auto* group = new QGroupBox(title);
@@ -121,7 +110,7 @@ void ControlPanel::makeInsertTabControls(QWidget& page) {
     open->setAction("insertDesignGallery:");
     row->addWidget(open);
     row->addStretch(1);
-    row->addWidget(HelpButton(gallery, "panel_inserttab_design_help"));
+    row->addWidget(PanelHelpButton(gallery, "panel_inserttab_design_help"));
   }
 
   QGroupBox* lettering = Group(*layout, QObject::tr("Lettering"), "letteringGroup");
@@ -160,7 +149,7 @@ void ControlPanel::makeInsertTabControls(QWidget& page) {
     column->addLayout(form);
 
     auto* row = new QHBoxLayout();
-    row->addWidget(HelpButton(lettering, "panel_inserttab_lettering_help"));
+    row->addWidget(PanelHelpButton(lettering, "panel_inserttab_lettering_help"));
     row->addStretch(1);
     auto* apply = new QPushButton(QObject::tr("Insert Lettering"), lettering);
     apply->setObjectName(QStringLiteral("letteringApply"));
@@ -185,7 +174,7 @@ void ControlPanel::makeInsertTabControls(QWidget& page) {
     QObject::connect(insert, &QPushButton::clicked, insert, [this] { applyShape(); });
     row->addWidget(insert);
     row->addStretch(1);
-    row->addWidget(HelpButton(shapes, "panel_inserttab_shape_help"));
+    row->addWidget(PanelHelpButton(shapes, "panel_inserttab_shape_help"));
   }
   layout->addStretch(1);
 }

@@ -21,6 +21,7 @@
 #include "ui/Document.h"
 #include "ui/MeasurementEditHelper.h"
 #include "ui/NamedImages.h"
+#include "ui/PanelSection.h"
 
 namespace RI = KyvSoftware::RorodIdev;
 
@@ -103,17 +104,6 @@ void AddSize(QFormLayout& form, const QString& title, const char* name, QPointer
   form.addRow(title, row);
 }
 
-QPushButton* HelpButton(QWidget* parent, const char* identifier) {
-  auto* help = new QPushButton(QStringLiteral("?"), parent);
-  help->setObjectName(QString::fromLatin1(identifier));
-  help->setToolTip(QObject::tr("Help"));
-  help->setFixedWidth(help->sizeHint().height());
-  QObject::connect(help, &QPushButton::clicked, help, [help] {
-    ApplicationRouter().SendAction("launchMireloHelp:", static_cast<QObject*>(help));
-  });
-  return help;
-}
-
 QGroupBox* Group(QVBoxLayout& layout, const QString& title, const char* name, const char* help) {
   auto* group = new QGroupBox(title);
   group->setObjectName(QString::fromLatin1(name));
@@ -123,7 +113,7 @@ QGroupBox* Group(QVBoxLayout& layout, const QString& title, const char* name, co
   column->addLayout(form);
   auto* row = new QHBoxLayout();
   row->addStretch(1);
-  row->addWidget(HelpButton(group, help));
+  row->addWidget(PanelHelpButton(group, help));
   column->addLayout(row);
   layout.addWidget(group);
   return group;
@@ -244,7 +234,7 @@ void ControlPanel::makeMultiplyTabControls(QWidget& page) {
     m_mtModeControl = control;
     row->addWidget(control);
     row->addStretch(1);
-    row->addWidget(HelpButton(modes, "panel_multiplytab_mode_help"));
+    row->addWidget(PanelHelpButton(modes, "panel_multiplytab_mode_help"));
   }
   layout->addWidget(modes);
   const auto notZero = std::make_shared<KYVTransformerIs0>();

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -133,17 +132,9 @@ void ControlPanel::init_ViewTab() {
 }
 
 void ControlPanel::loadViewTab(QWidget& page) {
-  auto* pageLayout = new QVBoxLayout(&page);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(&page);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  pageLayout->addWidget(scroll);
-  auto* content = new QWidget();
-  content->setObjectName(QStringLiteral("viewTabContent"));
-  auto* layout = new QVBoxLayout(content);
+  QVBoxLayout* layout = &AddScrollingContent(page, QStringLiteral("viewTabContent"));
+  QWidget* content = layout->parentWidget();
   layout->setSpacing(12);
-  scroll->setWidget(content);
   ViewTabState& state = vts();
 
   auto* canvas = new PanelSection(QObject::tr("Canvas"), QStringLiteral("panel_viewtab_canvas_help"), content);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "document/thumbnails/ThumbnailPng.h"
+
 // The program's data folder: the program's own folder when the gallery lies beside it
 // (the build), else "../share/corvian-fyx" from there (an installed program). Tests may
 // set another; nullopt goes back to the program's.
@@ -29,11 +31,7 @@ inline constexpr std::uint32_t kDesignGalleryThumbnailSize = 128;
 inline constexpr std::uint64_t kDesignGalleryLargestFile = 256ull << 20;
 
 // The picture entry points, replaceable so that tests can watch the buffers.
-struct GalleryPngEntryPoints {
-  const unsigned char* (*make)(const unsigned char* bytes, std::size_t count, std::uint32_t width,
-                               std::uint32_t height, std::uint32_t* pngLength);
-  void (*release)(const unsigned char* png);
-};
+using GalleryPngEntryPoints = KyvSoftware::RorodIdev::ThumbnailPngEntryPoints;
 GalleryPngEntryPoints DocumentGalleryPngEntryPoints();
 
 // The drawing of the file fitted into 128 x 128 pixels; an empty 1 x 1 image when the

@@ -87,20 +87,9 @@ void FilmstripTreeVC::viewDidLoad() {
 
 void FilmstripTreeVC::setupLXNotifications() {
   std::weak_ptr<FilmstripTreeVC*> weak = m_self;
-  m_notifications.AddObserver(
-      [weak](RI::IDocument* document, const RI::DocumentChangeFlags& flags, void*) {
-        const auto self = weak.lock();
-        if (!self) return;
-        if (flags.Contains(RI::EDocumentChangeFlag::Objects) || flags.Contains(RI::EDocumentChangeFlag::Selection)) {
-          (*self)->bumpIfCorrectDocument(document);
-        }
-      },
-      RI::g_ntfyDocumentDidChange);
-  m_notifications.AddObserver(
-      [weak](RI::IDocument* document, RI::ENtfyUndoRedoState) {
-        if (const auto self = weak.lock()) (*self)->bumpIfCorrectDocument(document);
-      },
-      RI::g_ntfyApplyUndoRedo);
+  RI::ObserveContentChanges(m_notifications, [weak](RI::IDocument* document) {
+    if (const auto self = weak.lock()) (*self)->bumpIfCorrectDocument(document);
+  });
 }
 
 void FilmstripTreeVC::bumpIfCorrectDocument(IDocument* document) {

@@ -174,15 +174,8 @@ void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
   const KyvSoftware::Tools::PointF corner =
       m_toolDelegate->ConvertViewToDoc({static_cast<float>(dirtyRect.origin.x + dirtyRect.size.width),
                                         static_cast<float>(dirtyRect.origin.y + dirtyRect.size.height)});
-  KyvSoftware::Tools::RectF rect{origin.x, origin.y, corner.x - origin.x, corner.y - origin.y};
-  if (rect.height < 0) {
-    rect.y += rect.height;
-    rect.height = -rect.height;
-  }
-  if (rect.width < 0) {
-    rect.x += rect.width;
-    rect.width = -rect.width;
-  }
+  const KyvSoftware::Tools::RectF rect = KyvSoftware::Maths::WithPositiveExtent(
+      {origin.x, origin.y, corner.x - origin.x, corner.y - origin.y});
   const std::unique_ptr<KyvSoftware::Tools::IDrawContext> context = KyvSoftware::Tools::MakeDrawContext(*m_toolDelegate);
   if (!context) return;
   KyvSoftware::Tools::DrawParams params;

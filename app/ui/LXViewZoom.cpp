@@ -5,6 +5,7 @@
 #include "core/DocumentCore.h"
 #include "document/IDocument.h"
 #include "document/canvas/ZoomRect.h"
+#include "maths/PlanarGeometry.h"
 #include "ui/ActionBridge.h"
 #include "ui/LXView.h"
 
@@ -83,14 +84,7 @@ void LXView::zoomByPercentage(float percentage) {
 }
 
 void LXView::zoomToRect(KyvSoftware::CommonTypes::RectF rect) {
-  if (rect.height < 0) {
-    rect.y += rect.height;
-    rect.height = -rect.height;
-  }
-  if (rect.width < 0) {
-    rect.x += rect.width;
-    rect.width = -rect.width;
-  }
+  rect = KyvSoftware::Maths::WithPositiveExtent(rect);
   // Corner coordinates: from the document's top-left corner.
   const ViewSize document = documentSize();
   const ViewRect corner{{rect.x + document.width * 0.5, rect.y + document.height * 0.5}, {rect.width, rect.height}};

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ui/ActionBridge.h"
@@ -50,6 +51,31 @@ PanelSection::PanelSection(const QString& title, const QString& helpIdentifier, 
   QObject::connect(m_helpButton, &QPushButton::clicked, m_helpButton, [button] {
     if (button != nullptr) ApplicationRouter().SendAction("launchMireloHelp:", static_cast<QObject*>(button.data()));
   });
+}
+
+QPushButton* PanelHelpButton(QWidget* parent, const char* identifier) {
+  auto* help = new QPushButton(QStringLiteral("?"), parent);
+  help->setObjectName(QString::fromLatin1(identifier));
+  help->setToolTip(QObject::tr("Help"));
+  help->setFixedWidth(help->sizeHint().height());
+  QObject::connect(help, &QPushButton::clicked, help, [help] {
+    ApplicationRouter().SendAction("launchMireloHelp:", static_cast<QObject*>(help));
+  });
+  return help;
+}
+
+QVBoxLayout& AddScrollingContent(QWidget& page, const QString& contentName) {
+  auto* pageLayout = new QVBoxLayout(&page);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(&page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  pageLayout->addWidget(scroll);
+  auto* content = new QWidget();
+  content->setObjectName(contentName);
+  auto* layout = new QVBoxLayout(content);
+  scroll->setWidget(content);
+  return *layout;
 }
 
 KyvValidatingNSButton* PanelActionButton(const QString& title, const char* action, QWidget* parent) {

@@ -8,6 +8,7 @@
 class KyvValidatingNSButton;
 class QGridLayout;
 class QPushButton;
+class QVBoxLayout;
 
 class PanelSection : public QWidget {
  public:
@@ -24,3 +25,11 @@ class PanelSection : public QWidget {
 // A button of a section that sends a window action and validates itself by it; its object
 // name is the action.
 KyvValidatingNSButton* PanelActionButton(const QString& title, const char* action, QWidget* parent);
+
+// A small "?" button that sends launchMireloHelp: with itself as sender; its object name
+// is the help identifier.
+QPushButton* PanelHelpButton(QWidget* parent, const char* identifier);
+
+// Fills the page with a frameless vertical scroll area and answers the column of its
+// content, a widget of the given object name.
+QVBoxLayout& AddScrollingContent(QWidget& page, const QString& contentName);

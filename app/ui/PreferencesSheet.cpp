@@ -249,9 +249,7 @@ void PreferencesSheet::setUnits(std::int32_t units) {
 }
 
 void PreferencesSheet::setRealSize(float mm) {
-  WillChangeValueForKey("realSize");
-  m_realSize = mm;
-  DidChangeValueForKey("realSize");
+  SetAndAnnounce(m_realSize, mm, "realSize");
 }
 
 void PreferencesSheet::setupBindings() {

@@ -119,20 +119,9 @@ const void* QuickFilmstrip::drawIconsViewContext() { return &g_drawIconsViewCont
 
 QuickFilmstrip::QuickFilmstrip() : m_self(std::make_shared<QuickFilmstrip*>(this)) {
   const std::weak_ptr<QuickFilmstrip*> weak = m_self;
-  m_notifications.AddObserver(
-      [weak](RI::IDocument* document, const RI::DocumentChangeFlags& flags, void*) {
-        const auto self = weak.lock();
-        if (!self) return;
-        if (flags.Contains(RI::EDocumentChangeFlag::Objects) || flags.Contains(RI::EDocumentChangeFlag::Selection)) {
-          (*self)->bumpIfCorrectDocument(document);
-        }
-      },
-      RI::g_ntfyDocumentDidChange);
-  m_notifications.AddObserver(
-      [weak](RI::IDocument* document, RI::ENtfyUndoRedoState) {
-        if (const auto self = weak.lock()) (*self)->bumpIfCorrectDocument(document);
-      },
-      RI::g_ntfyApplyUndoRedo);
+  RI::ObserveContentChanges(m_notifications, [weak](RI::IDocument* document) {
+    if (const auto self = weak.lock()) (*self)->bumpIfCorrectDocument(document);
+  });
 }
 
 QuickFilmstrip::~QuickFilmstrip() {

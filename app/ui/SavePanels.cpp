@@ -123,7 +123,7 @@ void SavePanelBase::AddFlagKey(const std::string& key, bool* flag) {
   AddKey(key, [flag] { return Value(*flag ? 1.0 : 0.0); });
 }
 
-void SavePanelBase::SetFlag(bool& flag, bool value, const char* key) { Set(flag, value, key); }
+void SavePanelBase::SetFlag(bool& flag, bool value, const char* key) { SetAndAnnounce(flag, value, key); }
 
 QComboBox* SavePanelBase::addOptionPopup(QFormLayout& layout, const QString& title,
                                          const std::vector<std::pair<QString, std::int64_t>>& items,

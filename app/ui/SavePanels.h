@@ -79,18 +79,18 @@ class SavePanelBase : public Runtime::KeyedAccessors {
   std::int64_t embAplqCutterFormat() const { return m_embAplqCutterFormat; }
   std::int64_t embAplqCutworkNeedleMethod() const { return m_embAplqCutworkNeedleMethod; }
   std::int64_t embAplqCutworkNeedleSecurePoints() const { return m_embAplqCutworkNeedleSecurePoints; }
-  void setPictureJpegQuality(std::int64_t value) { Set(m_pictureJpegQuality, value, "pictureJpegQuality"); }
-  void setPictureDpi(std::int64_t value) { Set(m_pictureDpi, value, "pictureDpi"); }
-  void setUnitsOfMeasurement(std::int64_t value) { Set(m_unitsOfMeasurement, value, "unitsOfMeasurement"); }
+  void setPictureJpegQuality(std::int64_t value) { SetAndAnnounce(m_pictureJpegQuality, value, "pictureJpegQuality"); }
+  void setPictureDpi(std::int64_t value) { SetAndAnnounce(m_pictureDpi, value, "pictureDpi"); }
+  void setUnitsOfMeasurement(std::int64_t value) { SetAndAnnounce(m_unitsOfMeasurement, value, "unitsOfMeasurement"); }
   void setEmbAplqCreatePreCutPieces(std::int64_t value) {
-    Set(m_embAplqCreatePreCutPieces, value, "embAplqCreatePreCutPieces");
+    SetAndAnnounce(m_embAplqCreatePreCutPieces, value, "embAplqCreatePreCutPieces");
   }
-  void setEmbAplqCutterFormat(std::int64_t value) { Set(m_embAplqCutterFormat, value, "embAplqCutterFormat"); }
+  void setEmbAplqCutterFormat(std::int64_t value) { SetAndAnnounce(m_embAplqCutterFormat, value, "embAplqCutterFormat"); }
   void setEmbAplqCutworkNeedleMethod(std::int64_t value) {
-    Set(m_embAplqCutworkNeedleMethod, value, "embAplqCutworkNeedleMethod");
+    SetAndAnnounce(m_embAplqCutworkNeedleMethod, value, "embAplqCutworkNeedleMethod");
   }
   void setEmbAplqCutworkNeedleSecurePoints(std::int64_t value) {
-    Set(m_embAplqCutworkNeedleSecurePoints, value, "embAplqCutworkNeedleSecurePoints");
+    SetAndAnnounce(m_embAplqCutworkNeedleSecurePoints, value, "embAplqCutworkNeedleSecurePoints");
   }
   // The eight save keys' values: the format and the option values as they stand.
   KyvSoftware::RorodIdev::ExportSaveValues saveValues() const;
@@ -111,12 +111,6 @@ class SavePanelBase : public Runtime::KeyedAccessors {
   // A truth value as an observable key, announced by SetFlag.
   void AddFlagKey(const std::string& key, bool* flag);
   void SetFlag(bool& flag, bool value, const char* key);
-  template <class T>
-  void Set(T& field, T value, const char* key) {
-    WillChangeValueForKey(key);
-    field = value;
-    DidChangeValueForKey(key);
-  }
 
  private:
   void setupExtensions(const std::vector<SavePanelExtension>& family, const std::string& key,

@@ -18,6 +18,7 @@
 #include "draw/FontLayer.h"
 #include "draw/OutlinePath.h"
 #include "draw/render/GraphicsContextCairo.h"
+#include "maths/PlanarGeometry.h"
 #include "ui/CanvasCursors.h"
 #include "ui/CanvasKeys.h"
 #include "ui/CanvasTracking.h"
@@ -137,15 +138,7 @@ void ToolDelegate::InvalidateView(optional<RectF> rect) {
     m_canvas.setNeedsDisplay();
     return;
   }
-  RectF r = *rect;
-  if (r.height < 0) {
-    r.y += r.height;
-    r.height = -r.height;
-  }
-  if (r.width < 0) {
-    r.x += r.width;
-    r.width = -r.width;
-  }
+  const RectF r = KyvSoftware::Maths::WithPositiveExtent(*rect);
   const PointF topLeft = ConvertDocToView({r.x, r.y});
   const PointF bottomRight = ConvertDocToView({r.x + r.width, r.y + r.height});
   m_canvas.setNeedsDisplayInRect(

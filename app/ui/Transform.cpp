@@ -192,16 +192,9 @@ void Transform::AddKeys() {
       });
 }
 
-template <class T>
-void Transform::Announced(const char* key, T& field, T value) {
-  WillChangeValueForKey(key);
-  field = value;
-  DidChangeValueForKey(key);
-}
-
 void Transform::setProportional(bool proportional) {
   WillChangeValueForKey("proportionalImage");
-  Announced("proportional", m_proportional, proportional);
+  SetAndAnnounce(m_proportional, proportional, "proportional");
   DidChangeValueForKey("proportionalImage");
 }
 
@@ -266,17 +259,17 @@ void Transform::setHeight_(float mm) {
   DidChangeValueForKey("height");
 }
 
-void Transform::setScaleX_(float scale) { Announced("scaleX", m_scaleX, scale); }
-void Transform::setScaleY_(float scale) { Announced("scaleY", m_scaleY, scale); }
-void Transform::setAngle(float degrees) { Announced("angle", m_angle, degrees); }
-void Transform::setSheerX(float sheer) { Announced("sheerX", m_sheerX, sheer); }
-void Transform::setSheerY(float sheer) { Announced("sheerY", m_sheerY, sheer); }
-void Transform::setOriginalWidth(float mm) { Announced("originalWidth", m_originalWidth, mm); }
-void Transform::setOriginalHeight(float mm) { Announced("originalHeight", m_originalHeight, mm); }
+void Transform::setScaleX_(float scale) { SetAndAnnounce(m_scaleX, scale, "scaleX"); }
+void Transform::setScaleY_(float scale) { SetAndAnnounce(m_scaleY, scale, "scaleY"); }
+void Transform::setAngle(float degrees) { SetAndAnnounce(m_angle, degrees, "angle"); }
+void Transform::setSheerX(float sheer) { SetAndAnnounce(m_sheerX, sheer, "sheerX"); }
+void Transform::setSheerY(float sheer) { SetAndAnnounce(m_sheerY, sheer, "sheerY"); }
+void Transform::setOriginalWidth(float mm) { SetAndAnnounce(m_originalWidth, mm, "originalWidth"); }
+void Transform::setOriginalHeight(float mm) { SetAndAnnounce(m_originalHeight, mm, "originalHeight"); }
 
 void Transform::bumpWidthHeightAvailability() {
-  if (std::fabs(m_width) < 0.01f) Announced("widthAvailable", m_widthAvailable, false);
-  if (std::fabs(m_height) < 0.01f) Announced("heightAvailable", m_heightAvailable, false);
+  if (std::fabs(m_width) < 0.01f) SetAndAnnounce(m_widthAvailable, false, "widthAvailable");
+  if (std::fabs(m_height) < 0.01f) SetAndAnnounce(m_heightAvailable, false, "heightAvailable");
 }
 
 bool Transform::IsOpen(const Batch& batch) const {
@@ -416,11 +409,11 @@ void Transform::SelectionTransformNotified(const Kinds& kinds, const Value& valu
         break;
       case RI::SelectionTransformAvailability: {
         const auto has = [&value](Kind k) { return value.available.count(k) != 0; };
-        Announced("rotateAvailable", m_rotateAvailable, has(RI::SelectionTransformRotation));
-        Announced("sheerXAvailable", m_sheerXAvailable, has(RI::SelectionTransformSheerX));
-        Announced("sheerYAvailable", m_sheerYAvailable, has(RI::SelectionTransformSheerY));
-        Announced("widthAvailable", m_widthAvailable, has(RI::SelectionTransformWidth));
-        Announced("heightAvailable", m_heightAvailable, has(RI::SelectionTransformHeight));
+        SetAndAnnounce(m_rotateAvailable, has(RI::SelectionTransformRotation), "rotateAvailable");
+        SetAndAnnounce(m_sheerXAvailable, has(RI::SelectionTransformSheerX), "sheerXAvailable");
+        SetAndAnnounce(m_sheerYAvailable, has(RI::SelectionTransformSheerY), "sheerYAvailable");
+        SetAndAnnounce(m_widthAvailable, has(RI::SelectionTransformWidth), "widthAvailable");
+        SetAndAnnounce(m_heightAvailable, has(RI::SelectionTransformHeight), "heightAvailable");
         break;
       }
       default:

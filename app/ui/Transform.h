@@ -155,8 +155,6 @@ class Transform : public Runtime::KeyedAccessors {
   void BindNumberField(QLineEdit* field, const std::string& key, std::shared_ptr<const Runtime::ValueTransformer> transformer,
                        void (Transform::*action)());
   void ShowProportionalImage();
-  template <class T>
-  void Announced(const char* key, T& field, T value);
 
   float m_width = 0, m_height = 0, m_scaleX = 0, m_scaleY = 0;
   float m_angle = 0, m_sheerX = 0, m_sheerY = 0;

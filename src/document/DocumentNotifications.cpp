@@ -15,4 +15,15 @@ DocumentHook g_ntfySelectionDidChange = [](IDocument* document, void* sender) {
   g_ntfyDocumentDidChange.Notify(document, kFlags, sender);
 };
 
+void ObserveContentChanges(CNotifierBucket& bucket, std::function<void(IDocument*)> changed) {
+  bucket.AddObserver(
+      [changed](IDocument* document, const DocumentChangeFlags& flags, void*) {
+        if (flags.Contains(EDocumentChangeFlag::Objects) || flags.Contains(EDocumentChangeFlag::Selection)) {
+          changed(document);
+        }
+      },
+      g_ntfyDocumentDidChange);
+  bucket.AddObserver([changed](IDocument* document, ENtfyUndoRedoState) { changed(document); }, g_ntfyApplyUndoRedo);
+}
+
 }  // namespace KyvSoftware::RorodIdev

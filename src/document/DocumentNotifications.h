@@ -55,4 +55,9 @@ using DocumentHook = std::function<void(IDocument*, void*)>;
 extern DocumentHook g_ntfyObjectAppearanceDidChange;
 extern DocumentHook g_ntfySelectionDidChange;
 
+// For views of a drawing's content: changed hears the document of every change of its
+// objects or selection, and of every undo and redo, before and after it is applied. The
+// observers live as long as the bucket.
+void ObserveContentChanges(CNotifierBucket& bucket, std::function<void(IDocument*)> changed);
+
 }  // namespace KyvSoftware::RorodIdev

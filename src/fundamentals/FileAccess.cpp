@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -73,6 +75,47 @@ bool ReplaceFileContents(const wchar_t* path, const void* data, std::size_t size
   ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temporary.c_str());
   return ok;
+}
+
+ERegularFileRead ReadRegularFile(const std::string& path, std::uint64_t limit, std::vector<unsigned char>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return ERegularFileRead::SystemError;
+  ERegularFileRead result = ERegularFileRead::Read;
+  struct stat status;
+  if (::fstat(fd, &status) != 0) {
+    result = ERegularFileRead::SystemError;
+  } else if (!S_ISREG(status.st_mode)) {
+    result = ERegularFileRead::NotRegular;
+  } else if (static_cast<std::uint64_t>(status.st_size) > limit) {
+    result = ERegularFileRead::TooLarge;
+  } else {
+    const std::uint64_t cap = limit < UINT64_MAX ? limit + 1 : limit;
+    // One byte more than the size tells a file that grew.
+    bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+    std::size_t done = 0;
+    for (;;) {
+      if (done == bytes.size()) {
+        if (bytes.size() > limit) {
+          result = ERegularFileRead::TooLarge;
+          break;
+        }
+        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size() * 2, cap)));
+      }
+      const ssize_t count = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) {
+        result = ERegularFileRead::SystemError;
+        break;
+      }
+      if (count == 0) break;
+      done += static_cast<std::size_t>(count);
+    }
+    bytes.resize(done);
+  }
+  const int reason = errno;
+  ::close(fd);
+  errno = reason;
+  return result;
 }
 
 }  // namespace KyvSoftware

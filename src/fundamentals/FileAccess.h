@@ -1,7 +1,10 @@
 #pragma once
 // Opening files by wide paths (UTF-16 units, or whole code points) through the C library.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace KyvSoftware {
 
@@ -17,5 +20,12 @@ std::FILE* wfopen(const wchar_t* path, const wchar_t* mode);
 // old file keeps its permissions. False, and nothing left behind, when the new file cannot
 // be made, written or renamed.
 bool ReplaceFileContents(const wchar_t* path, const void* data, std::size_t size);
+
+enum class ERegularFileRead { Read, SystemError, NotRegular, TooLarge };
+
+// Reads the whole of a regular file of at most limit bytes into bytes, never more even when
+// the file grows while read; a FIFO or device is not waited on. After SystemError, errno
+// tells why.
+ERegularFileRead ReadRegularFile(const std::string& path, std::uint64_t limit, std::vector<unsigned char>& bytes);
 
 }  // namespace KyvSoftware

@@ -35,14 +35,12 @@ constexpr int kRawWindow = 4;
 constexpr double kRawLowAngle = 60.0;
 constexpr double kRawHighAngle = 115.0;
 
-}  // namespace
-
-CBorderTracer::CBorderTracer() = default;
-CBorderTracer::~CBorderTracer() = default;
-
-bool CBorderTracer::FindNextPixel(const PointI& current, int startDirection, const PointI& previous,
-                                  int* labels, PointI& next) {
-  const std::int64_t width = size.width, height = size.height;
+// The first foreground neighbour of current, searched clockwise: from startDirection when
+// it is 0 or 1, else from two steps past the way back to previous. Each background
+// neighbour passed is marked.
+template <class IsForeground, class MarkBackground>
+bool NextBorderPixel(std::int64_t width, std::int64_t height, const PointI& current, int startDirection,
+                     const PointI& previous, IsForeground isForeground, MarkBackground markBackground, PointI& next) {
   int direction = 0;
   if (static_cast<unsigned>(startDirection) <= 1u) {
     direction = startDirection;
@@ -60,9 +58,8 @@ bool CBorderTracer::FindNextPixel(const PointI& current, int startDirection, con
     const std::int64_t x = std::int64_t{current.x} + kStepX[d];
     const std::int64_t y = std::int64_t{current.y} + kStepY[d];
     if (x < 0 || y < 0 || x >= width || y >= height) continue;
-    const std::size_t index = static_cast<std::size_t>(y * width + x);
-    if (bitmap[index] == 0) {
-      labels[index] = -1;
+    if (!isForeground(x, y)) {
+      markBackground(x, y);
       continue;
     }
     next = PointI{static_cast<int>(x), static_cast<int>(y)};
@@ -71,24 +68,51 @@ bool CBorderTracer::FindNextPixel(const PointI& current, int startDirection, con
   return false;
 }
 
-void CBorderTracer::BorderTracing(PointI start, bool isOuter, int* labels, std::vector<PointI>& chain) {
+// The outline through start into chain, walked with findNext(current, startDirection,
+// previous, next) until it meets its first step again.
+template <class FindNext>
+void TraceBorder(PointI start, bool isOuter, std::int64_t width, std::int64_t height, FindNext findNext,
+                 std::vector<PointI>& chain) {
   chain.clear();
   chain.push_back(start);
   PointI found{};
-  if (!FindNextPixel(start, isOuter ? 0 : 1, start, labels, found)) return;
+  if (!findNext(start, isOuter ? 0 : 1, start, found)) return;
   // A closed outline passes each pixel at most once per incoming direction; the bound
   // only guards against a walk that never meets its start again.
-  const std::int64_t longest = 8 * std::int64_t{size.width} * size.height + 2;
+  const std::int64_t longest = 8 * width * height + 2;
   PointI previous = start;
   PointI current = found;
   for (;;) {
     chain.push_back(current);
-    const bool more = FindNextPixel(current, -1, previous, labels, found);
+    const bool more = findNext(current, -1, previous, found);
     if (current == start && more && found == chain[1]) break;
     if (!more || static_cast<std::int64_t>(chain.size()) >= longest) break;
     previous = current;
     current = found;
   }
+}
+
+}  // namespace
+
+CBorderTracer::CBorderTracer() = default;
+CBorderTracer::~CBorderTracer() = default;
+
+bool CBorderTracer::FindNextPixel(const PointI& current, int startDirection, const PointI& previous,
+                                  int* labels, PointI& next) {
+  const std::int64_t width = size.width;
+  return NextBorderPixel(
+      width, size.height, current, startDirection, previous,
+      [&](std::int64_t x, std::int64_t y) { return bitmap[static_cast<std::size_t>(y * width + x)] != 0; },
+      [&](std::int64_t x, std::int64_t y) { labels[static_cast<std::size_t>(y * width + x)] = -1; }, next);
+}
+
+void CBorderTracer::BorderTracing(PointI start, bool isOuter, int* labels, std::vector<PointI>& chain) {
+  TraceBorder(
+      start, isOuter, size.width, size.height,
+      [&](const PointI& current, int startDirection, const PointI& previous, PointI& next) {
+        return FindNextPixel(current, startDirection, previous, labels, next);
+      },
+      chain);
 }
 
 bool CBorderTracer::IsThisOutlineAcceptable(const std::vector<PointI>& chain) const {
@@ -303,48 +327,11 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
 
     // FindNextPixel and BorderTracing over the runs, marking into the sparse labels.
     auto findNext = [&](const PointI& current, int startDirection, const PointI& previous, PointI& next) {
-      int direction = 0;
-      if (static_cast<unsigned>(startDirection) <= 1u) {
-        direction = startDirection;
-      } else {
-        const std::int64_t dx = std::int64_t{previous.x} - current.x;
-        const std::int64_t dy = std::int64_t{previous.y} - current.y;
-        if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
-          const int back = kDirectionOfStep[(dx + 1) + 3 * (dy + 1)];
-          if (back >= 0) direction = (back + 2) % 8;
-        }
-      }
-      for (int i = 0; i < 8; ++i) {
-        const int d = (direction + i) % 8;
-        const std::int64_t x = std::int64_t{current.x} + kStepX[d];
-        const std::int64_t y = std::int64_t{current.y} + kStepY[d];
-        if (x < 0 || y < 0 || x >= width || y >= height) continue;
-        if (!runs.At(x, y)) {
-          labels.Set(x, y, -1);
-          continue;
-        }
-        next = PointI{static_cast<int>(x), static_cast<int>(y)};
-        return true;
-      }
-      return false;
+      return NextBorderPixel(
+          width, height, current, startDirection, previous, [&](std::int64_t x, std::int64_t y) { return runs.At(x, y); },
+          [&](std::int64_t x, std::int64_t y) { labels.Set(x, y, -1); }, next);
     };
-    auto trace = [&](PointI start, bool isOuter) {
-      chain.clear();
-      chain.push_back(start);
-      PointI found{};
-      if (!findNext(start, isOuter ? 0 : 1, start, found)) return;
-      const std::int64_t longest = 8 * width * height + 2;
-      PointI previous = start;
-      PointI current = found;
-      for (;;) {
-        chain.push_back(current);
-        const bool more = findNext(current, -1, previous, found);
-        if (current == start && more && found == chain[1]) break;
-        if (!more || static_cast<std::int64_t>(chain.size()) >= longest) break;
-        previous = current;
-        current = found;
-      }
-    };
+    auto trace = [&](PointI start, bool isOuter) { TraceBorder(start, isOuter, width, height, findNext, chain); };
     auto store = [&](int label) {
       borderPoints.insert(borderPoints.end(), chain.begin(), chain.end());
       borderPointCounts.push_back(static_cast<int>(chain.size()));

@@ -316,6 +316,18 @@ double GetScaleForImageMinMaxDimension(double width, double height, double minDi
   return height * s > maxDimension ? sy : s;
 }
 
+RectF WithPositiveExtent(RectF rect) {
+  if (rect.height < 0) {
+    rect.y += rect.height;
+    rect.height = -rect.height;
+  }
+  if (rect.width < 0) {
+    rect.x += rect.width;
+    rect.width = -rect.width;
+  }
+  return rect;
+}
+
 }  // namespace KyvSoftware::Maths
 
 float Sign3(KyvSoftware::CommonTypes::PointF p1, KyvSoftware::CommonTypes::PointF p2,

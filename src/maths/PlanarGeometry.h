@@ -85,6 +85,9 @@ bool IsPointInsideRect(RectF r, PointI p);
 // c1..c4 in order around the quadrilateral.
 bool IsPointInsideRect(PointF c1, PointF c2, PointF c3, PointF c4, PointI p);
 
+// The same area with a width and height that are not negative.
+RectF WithPositiveExtent(RectF rect);
+
 // ---- Areas, bounds and fitting
 
 // Shoelace area in float over the closed ring (a repeated first point is not counted

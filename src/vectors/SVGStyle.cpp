@@ -8,6 +8,7 @@
 #include "fundamentals/TextEncoding.h"
 #include "maths/Rounding.h"
 #include "vectors/SVGNumberReading.h"
+#include "vectors/SVGStyleSheet.h"
 #include "vectors/SVGUnits.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -360,32 +361,6 @@ Color ScaleAlpha(Color colour, float factor) {
   return static_cast<Color>(Maths::RoundHalfAwayFromZero(alpha)) << 24 | (colour & 0x00FFFFFF);
 }
 
-// Splits declarations at the ';' outside brackets and quotes (a data URL holds ';').
-std::vector<std::wstring> SplitDeclarations(const std::wstring& text) {
-  std::vector<std::wstring> pieces;
-  std::wstring piece;
-  int depth = 0;
-  wchar_t quote = 0;
-  for (wchar_t c : text) {
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == L'"' || c == L'\'') {
-      quote = c;
-    } else if (c == L'(') {
-      ++depth;
-    } else if (c == L')' && depth > 0) {
-      --depth;
-    } else if (c == L';' && depth == 0) {
-      pieces.push_back(std::move(piece));
-      piece.clear();
-      continue;
-    }
-    piece.push_back(c);
-  }
-  pieces.push_back(std::move(piece));
-  return pieces;
-}
-
 bool IsNumberOrPercentage(const std::wstring& text) {
   double value = 0;
   std::wstring unit;
@@ -459,16 +434,8 @@ void Style::ProcessStyleInfo(const std::string& name, const std::string& value, 
 
 void Style::ProcessStyleInfo(const std::wstring& declarations, bool overwrite, std::vector<std::wstring>* skipped) {
   if (declarations.empty()) return;
-  for (const std::wstring& declaration : SplitDeclarations(declarations)) {
-    const std::size_t colon = declaration.find(L':');
-    if (colon == std::wstring::npos) continue;
-    const std::wstring name = Trimmed(declaration.substr(0, colon));
-    std::wstring value = Trimmed(declaration.substr(colon + 1));
-    const std::size_t bang = value.rfind(L'!');
-    if (bang != std::wstring::npos && AsciiLower(Trimmed(value.substr(bang + 1))) == L"important")
-      value = Trimmed(value.substr(0, bang));
-    if (!name.empty()) ProcessStyleInfo(name, value, overwrite, skipped);
-  }
+  for (const SVGDeclaration& declaration : ParseDeclarations(declarations))
+    ProcessStyleInfo(declaration.name, declaration.value, overwrite, skipped);
 }
 
 void Style::ProcessStyleInfo(const std::string& declarations, bool overwrite, std::vector<std::wstring>* skipped) {
