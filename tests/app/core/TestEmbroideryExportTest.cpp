@@ -15,6 +15,8 @@
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
 
+namespace test_embroidery_export_test {
+
 namespace {
 
 using namespace KyvSoftware;
@@ -126,7 +128,9 @@ TEST(ExportEmbroideryTOML, ReadsTheLimitedForm) {
   for (const Case& c : cases) {
     const optional<ExportEmbroideryTOMLOptions> read = ParseExportEmbroideryTOML(c.text);
     ASSERT_EQ(read.has_value(), c.recognised) << c.text;
-    if (c.recognised) EXPECT_EQ(*read, c.options) << c.text;
+    if (c.recognised) {
+      EXPECT_EQ(*read, c.options) << c.text;
+    }
   }
 }
 
@@ -273,3 +277,5 @@ TEST(ExportEmbroidery, TheRealEngineWritesAZr4FileThatLoads) {
   ASSERT_EQ(designs.size(), 1u);
   EXPECT_GT(designs[0]->GetStitchCount(), 10u);
 }
+
+}  // namespace test_embroidery_export_test
