@@ -12,6 +12,8 @@
 #include "fundamentals/TextEncoding.h"
 #include "fundamentals/TempFolder.h"
 
+namespace json_reader_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Json;
 
@@ -346,3 +348,5 @@ TEST(JsonParseFile, OnlyRegularFilesAreRead) {
   EXPECT_FALSE(ParseFromFile(Utf8ToUtf16(fifo).c_str()));
   EXPECT_FALSE(ParseFromFile("/dev/zero"));
 }
+
+}  // namespace json_reader_test

@@ -11,6 +11,8 @@
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
 
+namespace bw_map_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Graphics;
 using CommonTypes::PointI;
@@ -482,3 +484,5 @@ TEST(BWMap, TgaLimitIsCheckedBeforeConverting) {
   EXPECT_FALSE(SaveAsTga(wide, stream));
   EXPECT_TRUE(SaveAsTga(Blank(65535, 1), stream));
 }
+
+}  // namespace bw_map_test

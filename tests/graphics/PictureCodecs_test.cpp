@@ -18,6 +18,8 @@
 #include "graphics/AlphaPremultiplication.h"
 #include "graphics/ImageIO.h"
 
+namespace picture_codecs_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Graphics;
 
@@ -300,3 +302,5 @@ TEST(JpegEncoding, WritesTheSameBytesAsTheCopyingRoute) {
     EXPECT_EQ(actual, expected) << c.width << "x" << c.height << " transparent every " << c.transparentEvery;
   }
 }
+
+}  // namespace picture_codecs_test

@@ -13,6 +13,8 @@
 #include "maths/BorderTracer.h"
 #include "maths/PixelLineCheck.h"
 
+namespace border_tracer_test {
+
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::Maths::CBorderTracer;
 
@@ -550,3 +552,5 @@ TEST(BorderTracer, FindNextPixel) {
   Configure(tracer, lone);
   EXPECT_FALSE(tracer.FindNextPixel({1, 1}, 0, {1, 1}, labels.data(), next));
 }
+
+}  // namespace border_tracer_test

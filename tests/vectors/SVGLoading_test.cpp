@@ -21,6 +21,8 @@
 #include "vectors/SVGGraphics.h"
 #include "vectors/SVGGroupStore.h"
 
+namespace svg_loading_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::Utf8ToUtf16;
 using KyvSoftware::CommonTypes::PointF;
@@ -565,3 +567,5 @@ TEST_F(SVGFiles, ElementsWithANamespacePrefix) {
             kSVGLoaded);
   EXPECT_EQ(node->GetKids().size(), 2u);
 }
+
+}  // namespace svg_loading_test

@@ -9,6 +9,8 @@
 
 #include "vectors/SVGUnits.h"
 
+namespace svg_style_test {
+
 using namespace KyvSoftware::RorodIdev;
 
 namespace {
@@ -221,3 +223,5 @@ TEST(SVGStyle, UnreadableValuesAreSkippedAndNamed) {
 }
 
 }  // namespace
+
+}  // namespace svg_style_test

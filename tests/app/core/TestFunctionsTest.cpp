@@ -26,6 +26,8 @@
 #include "tools/debug/DebugTools.h"
 #include "vectors/SVGGraphics.h"
 
+namespace test_functions_test {
+
 namespace {
 
 using namespace KyvSoftware;
@@ -425,3 +427,5 @@ TEST(SVGToFYX, ACancelledChoiceDoesNothing) {
   EXPECT_TRUE(callbacks.messages.empty());
   EXPECT_TRUE(std::filesystem::is_empty(folder.Folder()));
 }
+
+}  // namespace test_functions_test

@@ -25,6 +25,8 @@
 #include "ui/LXScrollView.h"
 #include "ui/ViewColors.h"
 
+namespace canvas_real_window_test {
+
 namespace {
 
 using namespace CanvasTesting;
@@ -133,3 +135,5 @@ TEST(CanvasRealWindow, AnOpenedDrawingShowsFittedWithItsPictureAtTheFade) {
 }
 
 }  // namespace
+
+}  // namespace canvas_real_window_test

@@ -14,6 +14,8 @@
 #include "core/ValueTransformers.h"
 #include "ui/MeasurementEditHelper.h"
 
+namespace control_bindings_test {
+
 namespace {
 
 using Runtime::Value;
@@ -120,3 +122,5 @@ TEST(ControlBindingsTest, LengthFieldsShowAndReadTheDecimalPointOfTheUsersLocale
 }
 
 }  // namespace
+
+}  // namespace control_bindings_test

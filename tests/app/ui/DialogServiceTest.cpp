@@ -14,6 +14,8 @@
 
 #include "TestSupport.h"
 
+namespace dialog_service_test {
+
 namespace {
 
 TEST(DialogServiceTest, AFullPathTypedIntoTheOpenChooserGivesTheFilesFolder) {
@@ -67,3 +69,5 @@ TEST(DialogServiceTest, AnAlertSheetIsShownWithoutWaitingAndGoesWithItsWindow) {
 }
 
 }  // namespace
+
+}  // namespace dialog_service_test

@@ -30,6 +30,8 @@
 #include "ui/ViewColors.h"
 #include "vectors/SVGGraphics.h"
 
+namespace start_up_test {
+
 namespace {
 
 TEST(StartUpTest, MainWindowScreenshotIsWrittenToTheBuildFolder) {
@@ -132,3 +134,5 @@ TEST(StartUpTest, ViewColoursConvertBothWays) {
 }
 
 }  // namespace
+
+}  // namespace start_up_test

@@ -17,6 +17,8 @@
 #include "maths/PlanarGeometry.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace fill_stitch_stitching_test {
+
 using namespace DesignObjectTests;
 using ShapeListObjects::Properties::FillDensityData2;
 using ShapeListObjects::Properties::FillDensityMarker;
@@ -312,3 +314,5 @@ TEST(FillStitchStitching, EndFarFromEveryRowGivesUnderlayWithoutFill) {
   EXPECT_EQ(farStitches.size(), StitchesOf(*underlayOnly).size());
   EXPECT_GT(StitchesOf(*near).size(), farStitches.size() * 2);
 }
+
+}  // namespace fill_stitch_stitching_test

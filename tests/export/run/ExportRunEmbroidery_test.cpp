@@ -19,6 +19,7 @@
 #include "zr4/emb/EmbIO.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace export_run_embroidery_test {
 namespace {
 
 using CommonTypes::PointI;
@@ -178,4 +179,5 @@ TEST(ExportRunOfAnEmptyDrawing, ProcessFailsAndASaveWritesNothingAndSaysWhy) {
 }
 
 }  // namespace
+}  // namespace export_run_embroidery_test
 }  // namespace KyvSoftware::RorodIdev

@@ -14,6 +14,8 @@
 #include "stitchalgorithms/designcutter/SplitterTestSupport.h"
 #include "stitchformats/SimpleDesign.h"
 
+namespace cut_route_finder_test {
+
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 using KyvSoftware::CAbsStitch;
 using KyvSoftware::CSimpleDesign;
@@ -425,3 +427,5 @@ TEST(CutRouteFinderClassic, FindsTheSameRouteAsTheZr4Finder) {
     EXPECT_FALSE(classicFinder.GetOptimalRoute(none));
   }
 }
+
+}  // namespace cut_route_finder_test

@@ -12,6 +12,8 @@
 #include "stitchalgorithms/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/BeadPlacement.h"
 
+namespace decoration_split_zr4_test {
+
 using namespace KyvSoftware::StitchAlgorithmsZr4;
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 using KyvSoftware::StitchCreation::Beads::PerformOpForEachBead;
@@ -171,3 +173,5 @@ TEST_F(DecorationSplit, WithoutBeadsOrAGeneratorThereIsNoSplit) {
   EXPECT_EQ(CutOutDesignWithPolygon(*design, line.data(), 5, true, true, false, false, nullptr, nullptr),
             nullptr);
 }
+
+}  // namespace decoration_split_zr4_test
