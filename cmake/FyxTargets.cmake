@@ -15,6 +15,26 @@ function(fyx_target_options target)
   endif()
 endfunction()
 
+# The standard headers most sources include. A library parses them once, into its
+# precompiled header, instead of once per source.
+set(FYX_STD_PCH <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map>
+    <memory> <set> <stdexcept> <string> <utility> <vector>)
+
+# GoogleTest and the standard library are most of what a test file parses; a test program
+# parses them once.
+set(FYX_TEST_PCH <gtest/gtest.h> <filesystem> <fstream> ${FYX_STD_PCH})
+
+# Test programs compile in unity batches: each batch parses the project's headers once and
+# emits their inline code once, which is most of what a test file costs. Sanitizer builds
+# compile every test file alone, so that each is also seen to include what it uses.
+if(FYX_SANITIZE)
+  set(fyx_unity_default 0)
+else()
+  set(fyx_unity_default 16)
+endif()
+set(FYX_TEST_UNITY_BATCH ${fyx_unity_default} CACHE STRING
+    "Test files per unity batch of a test program; 0 compiles each alone")
+
 # fyx_library(<name> [DEPENDS <targets>...] [PACKAGES <imported targets>...])
 # A static library of every .cpp under the calling folder; headers are included as
 # "<library>/<Header>.h" from src/.
@@ -30,6 +50,7 @@ function(fyx_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PACKAGES})
   fyx_target_options(${name})
+  target_precompile_headers(${name} PRIVATE ${FYX_STD_PCH})
 endfunction()
 
 # fyx_tests(<library> [DEPENDS <targets>...]): one GoogleTest program of every .cpp under
@@ -46,11 +67,23 @@ function(fyx_tests library)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # The sample drawings, for the tests that open a drawing file as a user would.
   target_compile_definitions(${target} PRIVATE FYX_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
-  # GoogleTest and the standard library are most of what a test file parses; parse them once.
-  target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional> <memory>
-    <string> <vector>)
+  target_precompile_headers(${target} PRIVATE ${FYX_TEST_PCH})
+  fyx_test_program_options(${target})
+endfunction()
+
+# What every test program shares: the project's options, unity batches, and the warnings
+# the precompiled headers bring; then its tests are registered with CTest.
+function(fyx_test_program_options target)
   fyx_target_options(${target})
+  if(FYX_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${FYX_TEST_UNITY_BATCH})
+    # A batch includes its test files, and g++ then takes a fixture of a file's unnamed
+    # namespace for one of a header's: the batch is one unit, so nothing is shared wrongly.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   # g++ 12 forgets that a precompiled header's contents are system headers, and so reports
   # its known std::string false positives of these warnings in the tests that inline them.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

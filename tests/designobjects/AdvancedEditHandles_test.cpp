@@ -7,6 +7,8 @@
 
 #include "DesignObjectTestSupport.h"
 
+namespace advanced_edit_handles_test {
+
 using namespace DesignObjectTests;
 using EWhichAngle = IAdvancedEditHandlesBase::EWhichAngle;
 
@@ -100,3 +102,5 @@ TEST(RotationNodeHandler, MovingAHandleSetsItsAngle) {
   EXPECT_FALSE(one->SetPoint("rotationHandles.1", nullptr));
   EXPECT_TRUE(angles.set.empty());
 }
+
+}  // namespace advanced_edit_handles_test

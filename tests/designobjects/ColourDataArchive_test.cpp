@@ -11,6 +11,8 @@
 #include "designobjects/PointArchive.h"
 #include "zr4/emb/ColourDataEx.h"
 
+namespace colour_data_archive_test {
+
 using namespace KyvSoftware;
 using Archivers::ReadRanOutOfBytes;
 using Bytes = std::vector<std::uint8_t>;
@@ -206,3 +208,5 @@ TEST(DefaultThreads, EveryOtherValueActsAsSoldierBlue) {
   }
   EXPECT_TRUE(SameRecord(LookupThread6D(eLookupSoldierBlue), ColourDataEx::MakeSoldierBlue()));
 }
+
+}  // namespace colour_data_archive_test

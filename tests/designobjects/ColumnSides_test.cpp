@@ -8,6 +8,8 @@
 #include "DesignObjectTestSupport.h"
 #include "designobjects/ColumnSides.h"
 
+namespace column_sides_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -190,3 +192,5 @@ TEST(OutlineReversal, ReversesPointsAndKinds) {
   EXPECT_EQ(mixed->groups[0].curveKinds,
             (std::vector<ECurvePointType>{eBezierSmooth, eCurvePoint, eCornerPoint}));
 }
+
+}  // namespace column_sides_test

@@ -9,6 +9,8 @@
 #include "designobjects/FillDensityData.h"
 #include "designobjects/StitchManager.h"
 
+namespace continuous_column_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::Zr4::CEmbStitch;
 using Properties::FillDensityData2;
@@ -336,3 +338,5 @@ TEST(ContinuousColumn, SidePointsFollowTheFirstKindsLayout) {
   sides = CStitchManager::SidePointsFromColumnPoints(points.data(), nullptr, 6);
   EXPECT_TRUE(sides.side1->first.empty());
 }
+
+}  // namespace continuous_column_test

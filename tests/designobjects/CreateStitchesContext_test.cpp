@@ -10,6 +10,8 @@
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "zr4/emb/ColourEffects.h"
 
+namespace create_stitches_context_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::Zr4::CEmbStitch;
 using Points = std::vector<std::pair<int, int>>;
@@ -337,3 +339,5 @@ TEST(CreateStitchesContextTimings, OffByDefaultAndAnEmptyFilterLetsAllThrough) {
   SetShowObjCreateTimings(false);
   EXPECT_NE(traced.find("ms ?\n"), std::string::npos);
 }
+
+}  // namespace create_stitches_context_test

@@ -16,6 +16,8 @@
 #include "zr4/emb/ColourEffects.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace create_stitches_driver_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::Zr4::CEmbStitch;
 using KyvSoftware::Zr4::CEmbSubDesign;
@@ -544,3 +546,5 @@ TEST(CreateStitchesFinal, AnObjectWhoseOnlyStitchTheJoinPlacedNeedsNoLastPoint) 
   EXPECT_EQ(TypesOf(design), (std::vector<EmbStitchType>{kColour, kNormal, kColour, kNormal}));
   EXPECT_EQ(Palette(design), (std::vector<std::string>{"A", "B"}));
 }
+
+}  // namespace create_stitches_driver_test

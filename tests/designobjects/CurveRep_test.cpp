@@ -8,6 +8,8 @@
 
 #include "PointPrinter.h"
 
+namespace curve_rep_test {
+
 using namespace ShapeListObjects;
 using KyvSoftware::CommonTypes::PointI;
 
@@ -310,3 +312,5 @@ TEST(CurveRep, BezierColumnBecomesACornerAndCurveColumn) {
       KyvBezierColumnPtsToKyvCurveColumnPts(uneven.data(), unevenKinds.data(), uneven.size())
           .has_value());
 }
+
+}  // namespace curve_rep_test

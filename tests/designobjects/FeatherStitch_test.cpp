@@ -7,6 +7,8 @@
 #include "PointPrinter.h"
 #include "designobjects/StitchManager.h"
 
+namespace feather_stitch_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -136,3 +138,5 @@ TEST(FeatherStitch, ContinuousColumnWithoutKindsOrPointsWritesNothing) {
   ctx->PopCurrentObject();
   EXPECT_TRUE(CachedStitches(object).empty());
 }
+
+}  // namespace feather_stitch_test

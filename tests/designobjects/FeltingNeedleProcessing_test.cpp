@@ -8,6 +8,8 @@
 #include "designobjects/MyObject.h"
 #include "zr4/emb/StopData.h"
 
+namespace felting_needle_processing_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::Zr4::CEmbStitch;
 using Points = std::vector<std::pair<int, int>>;
@@ -94,3 +96,5 @@ TEST(FeltingNeedleProcessing, EmptyCacheStaysEmpty) {
   ApplyFeltingNeedleProcessing(object, 4);
   EXPECT_TRUE(CachedStitches(object).empty());
 }
+
+}  // namespace felting_needle_processing_test

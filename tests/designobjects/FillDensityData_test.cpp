@@ -12,6 +12,8 @@
 #include "designobjects/DefaultThreads.h"
 #include "zr4/io/Zr4Exception.h"
 
+namespace fill_density_data_test {
+
 using namespace ShapeListObjects::Properties;
 using KyvSoftware::CBaseArchiver;
 using KyvSoftware::MemoryReadArchiverT;
@@ -244,3 +246,5 @@ TEST(FillDensityData, MarkerCountBeyondTheBytesThrowsBeforeResizing) {
     EXPECT_THROW((data.*form.serialize)(archiver), ReadRanOutOfBytes);
   }
 }
+
+}  // namespace fill_density_data_test

@@ -11,6 +11,8 @@
 #include "designobjects/databases/StoreTextEncoding.h"
 #include "document/SystemFills.h"
 
+namespace fill_pattern_impl_test {
+
 using KyvSoftware::FillMock;
 using KyvSoftware::FillPatternImpl;
 using KyvSoftware::GetPatternRepeat;
@@ -251,3 +253,5 @@ TEST_F(FillPatternTest, UserPatternsComeFromTheStore) {
   EXPECT_TRUE(fill.SetUpUserPattern(502, {20, 3}, {0, 0}));
   EXPECT_EQ(fill.Bitmap().bits, std::vector<std::uint8_t>(3 * 3, 0));
 }
+
+}  // namespace fill_pattern_impl_test

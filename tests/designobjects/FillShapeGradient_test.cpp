@@ -6,6 +6,7 @@
 #include "designobjects/FillShape.h"
 
 namespace FillShapeTests {
+namespace fill_shape_gradient_test {
 namespace {
 
 using KyvSoftware::PathNode;
@@ -164,4 +165,5 @@ TEST(FillShapeGradientTest, ColourPassStartsAtLeftEndOfFirstStitchedRow) {
 }
 
 }  // namespace
+}  // namespace fill_shape_gradient_test
 }  // namespace FillShapeTests

@@ -6,6 +6,7 @@
 #include "designobjects/FillShape.h"
 
 namespace FillShapeTests {
+namespace fill_shape_inside_test {
 namespace {
 
 // A ring of 100 distinct pixels round the rectangle (0, 0) - (30, 20), clockwise from
@@ -176,4 +177,5 @@ TEST(FillShapeInsideTest, NeedlePointsAlongAPixelLine) {
 }
 
 }  // namespace
+}  // namespace fill_shape_inside_test
 }  // namespace FillShapeTests

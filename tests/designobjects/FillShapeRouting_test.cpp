@@ -7,6 +7,7 @@
 #include "maths/PlanarGeometry.h"
 
 namespace FillShapeTests {
+namespace fill_shape_routing_test {
 namespace {
 
 using KyvSoftware::PathNode;
@@ -344,4 +345,5 @@ TEST(FillShapeRoutingTest, TravelFollowsTheGroupCentres) {
 }
 
 }  // namespace
+}  // namespace fill_shape_routing_test
 }  // namespace FillShapeTests

@@ -8,6 +8,7 @@
 #include "FillShapeTestSupport.h"
 
 namespace FillShapeTests {
+namespace fill_shape_test {
 namespace {
 
 TEST(ScanLineGroupTest, SpansGrowInStepsAndKeepTheirOrder) {
@@ -447,4 +448,5 @@ TEST(FillShapeTest, SpacingListsInterpolateDownTheArea) {
 }
 
 }  // namespace
+}  // namespace fill_shape_test
 }  // namespace FillShapeTests

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace gradient_distribution_test {
+
 using namespace KyvSoftware::CanFileManager::Private;
 using ShapeListObjects::IFillStitchDraw;
 using ShapeListObjects::Properties::FillDensityData2;
@@ -263,3 +265,5 @@ TEST(GradientDistribution, PreviewDrawsPlannedRowsAsVerticalLines) {
             (std::vector<std::string>{"bg 16777215 0 0 8 1", "line 10 0 0 0 1", "line 10 2 0 2 1",
                                       "line 20 4 0 4 1", "line 20 6 0 6 1"}));
 }
+
+}  // namespace gradient_distribution_test

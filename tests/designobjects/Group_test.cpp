@@ -15,6 +15,8 @@
 #include "designobjects/StringKeyValueTreeWriter.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace group_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::CBaseArchiver;
 using KyvSoftware::MemoryReadArchiverT;
@@ -289,3 +291,5 @@ TEST(RegisterCanTypesGroup, GroupIdCreatesAGroup) {
   ASSERT_NE(made, nullptr);
   EXPECT_NE(dynamic_cast<_SGroup_*>(made.get()), nullptr);
 }
+
+}  // namespace group_test

@@ -10,10 +10,10 @@
 #include "designobjects/ObjectDump.h"
 #include "designobjects/StringKeyValueTreeWriter.h"
 
-using namespace ShapeListObjects;
-using KyvSoftware::Json::Writer;
-
+// Outside the file's own namespace: the dump names this type.
 namespace DumpTests {
+
+using ShapeListObjects::IKeyValueTreeWriter;
 
 // Describes itself as a group holding an id and a nested scope.
 class Described : public DesignObjectTests::TestObject {
@@ -29,6 +29,11 @@ class Described : public DesignObjectTests::TestObject {
 };
 
 }  // namespace DumpTests
+
+namespace key_value_tree_writers_test {
+
+using namespace ShapeListObjects;
+using KyvSoftware::Json::Writer;
 
 TEST(StringKeyValueTreeWriter, ScopesIndentTheirContents) {
   StringKeyValueTreeWriter writer;
@@ -124,3 +129,5 @@ TEST(Dump, TracesHeaderThenEveryAcceptedLine) {
   EXPECT_THROW(Dump(object, false, [](std::string&) -> bool { throw std::runtime_error("stop"); }),
                std::runtime_error);
 }
+
+}  // namespace key_value_tree_writers_test

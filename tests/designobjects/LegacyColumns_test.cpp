@@ -10,6 +10,8 @@
 #include "PointPrinter.h"
 #include "designobjects/StitchManager.h"
 
+namespace legacy_columns_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::Zr4::CEmbStitch;
 
@@ -290,3 +292,5 @@ TEST(LegacyColumns, EmbossSplitsTheWindowsStitchesAndKeepsTheirColours) {
   EXPECT_EQ(CachedStitches(object).size(), 5u);
   EXPECT_EQ(CachedThreads(object).size(), 2u);
 }
+
+}  // namespace legacy_columns_test

@@ -12,6 +12,8 @@
 #include "designobjects/fillobjects/SpecialityFill.h"
 #include "designobjects/specialityfills/ShapePointGroups.h"
 
+namespace my_object_with_holes_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -556,3 +558,5 @@ TEST(SpecialityFill, ReportsItsStyleAsSubType) {
   area.fill = std::make_unique<TestSpecialityFill>();
   EXPECT_EQ(ObjectType(area, eObjectTypeEffective), 24u);
 }
+
+}  // namespace my_object_with_holes_test

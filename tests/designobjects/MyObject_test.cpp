@@ -10,6 +10,8 @@
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ContinuousSatinLike.h"
 
+namespace my_object_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -216,3 +218,5 @@ TEST(MyObjectVisitor, VisitsOnlyVisitorsOfTheObjectsClass) {
   satinLike.AcceptConst(compositeVisitor);  // no const visitor of the class
   EXPECT_EQ(compositeVisitor.satinLikes, 1);
 }
+
+}  // namespace my_object_test

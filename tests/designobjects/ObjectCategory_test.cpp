@@ -8,6 +8,8 @@
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ContinuousSatinLike.h"
 
+namespace object_category_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -139,3 +141,5 @@ TEST(ObjectType, UnknownKindAnswersZero) {
   EXPECT_EQ(ObjectType(object, static_cast<EObjectType>(3)), 0u);
   EXPECT_EQ(ObjectType(object, static_cast<EObjectType>(-1)), 0u);
 }
+
+}  // namespace object_category_test

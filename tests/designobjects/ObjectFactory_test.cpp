@@ -11,6 +11,8 @@
 
 #include "DesignObjectTestSupport.h"
 
+namespace object_factory_test {
+
 using namespace ShapeListObjects;
 using namespace ShapeListObjects::Factory;
 using DesignObjectTests::TestObject;
@@ -85,3 +87,5 @@ TEST_F(FactoryTest, CreateWaitsForTheLock) {
   other.join();
   EXPECT_NE(made, nullptr);
 }
+
+}  // namespace object_factory_test

@@ -11,6 +11,8 @@
 #include "zr4/emb/ColourEffects.h"
 #include "zr4/emb/StopData.h"
 
+namespace object_gaps_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::optional;
 using KyvSoftware::Zr4::CEmbStitch;
@@ -416,3 +418,5 @@ TEST(ProcessGap, AnEmptyDesignCountsAsEndingAtTheOrigin) {
   Join shortGap{CEmbSubDesign(), {Stitch(5), Stitch(70)}};
   EXPECT_TRUE(shortGap.Run().empty());
 }
+
+}  // namespace object_gaps_test

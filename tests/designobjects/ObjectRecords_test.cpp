@@ -12,6 +12,8 @@
 #include "designobjects/shapelist/RegisterCanTypes.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace object_records_test {
+
 using namespace ShapeListObjects;
 using DesignObjectTests::FinishedLeaf;
 using KyvSoftware::CBaseArchiver;
@@ -240,3 +242,5 @@ TEST_F(ObjectRecordsTest, TruncatedRecordsThrow) {
     EXPECT_THROW(ReadObject(archiver), ReadRanOutOfBytes);
   }
 }
+
+}  // namespace object_records_test

@@ -8,6 +8,8 @@
 #include "designobjects/OneObjComposite.h"
 #include "designobjects/PointContainers.h"
 
+namespace one_obj_composite_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -227,3 +229,5 @@ TEST(SOneObjComposite, EmbossLinesSplitTheInnerStitchesOnceEach) {
     EXPECT_EQ(Positions(window), c.expected);
   }
 }
+
+}  // namespace one_obj_composite_test

@@ -11,6 +11,8 @@
 #include "designobjects/PointContainers.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace point_containers_test {
+
 using namespace ShapeListObjects;
 using KyvSoftware::CBaseArchiver;
 using KyvSoftware::MemoryReadArchiverT;
@@ -451,3 +453,5 @@ TEST(PointContainersMultiLines, BezierPermission) {
   EXPECT_TRUE(lines.RemoveLine(0));
   EXPECT_TRUE(lines.lines.empty());
 }
+
+}  // namespace point_containers_test

@@ -9,6 +9,8 @@
 #include "DesignObjectTestSupport.h"
 #include "designobjects/lineobjects/SatinArea.h"
 
+namespace point_kind_conversion_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -260,3 +262,5 @@ TEST(PointKindConversion, DirectionLinesAreKeptOrGeneratedAnew) {
     EXPECT_EQ(satin.directionLines, lines);
   }
 }
+
+}  // namespace point_kind_conversion_test

@@ -4,6 +4,8 @@
 
 #include "designobjects/PointSetting.h"
 
+namespace point_setting_test {
+
 using namespace ShapeListObjects;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(SetPointFn_Column, CurveFormPointsAreSetAndMixedColumnsRefuseBezierMoves) {
   EXPECT_FALSE(SetPointFn_Column(&mixed, "2", &to, eNoPointKind));
   EXPECT_EQ(mixed.points, CurveLine().points);
 }
+
+}  // namespace point_setting_test

@@ -7,6 +7,8 @@
 
 #include "maths/KyvCurveToPolyCubicBezier.h"
 
+namespace poly_cubic_bezier_views_test {
+
 using namespace ShapeListObjects;
 using KyvSoftware::Maths::CKyvBezierCurve;
 using KyvSoftware::Maths::EPointTripleType;
@@ -132,3 +134,5 @@ TEST(PolyCubicBezierViews, AbsentForWhatIsNoLine) {
   Group empty{{}, {}, EnumData::eOpenLine};
   EXPECT_FALSE(AsPolyCubicBezier(empty.Data()).has_value());
 }
+
+}  // namespace poly_cubic_bezier_views_test

@@ -11,6 +11,8 @@
 #include "designobjects/shapelist/RegisterCanTypes.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace property_comparer_test {
+
 using namespace ShapeListObjects;
 using DesignObjectTests::FinishedLeaf;
 using DesignObjectTests::TestObject;
@@ -105,3 +107,5 @@ TEST_F(PropertyComparerTest, ObjectOfATypeWithoutCreatorHasNoBytes) {
   EXPECT_FALSE(comparer->LessThan(x.get(), &unknown));
   EXPECT_FALSE(comparer->LessThan(&unknown, nullptr));
 }
+
+}  // namespace property_comparer_test

@@ -12,6 +12,8 @@
 #include "designobjects/CurveRep.h"
 #include "designobjects/StitchManager.h"
 
+namespace running_stitches_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::CommonTypes::PointI;
 using Points = std::vector<PointI>;
@@ -296,3 +298,5 @@ TEST(RunningStitches, TabsLeaveStretchesUnsewn) {
                   ->RunningStitchWithTabs(line.data(), Ints(kCorners), 0, 10, true, 5, 5, 5)
                   .empty());
 }
+
+}  // namespace running_stitches_test

@@ -8,6 +8,8 @@
 #include "designobjects/StitchManager.h"
 #include "maths/LinePoints.h"
 
+namespace satin_column_output_test {
+
 using namespace ShapeListObjects;
 
 namespace {
@@ -325,3 +327,5 @@ TEST_F(SatinColumnTest, EveryMethodEndsOnArbitraryPixelSides) {
     }
   }
 }
+
+}  // namespace satin_column_output_test

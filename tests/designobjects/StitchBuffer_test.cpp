@@ -7,6 +7,8 @@
 #include "designobjects/StitchBuffer.h"
 #include "zr4/emb/StopData.h"
 
+namespace stitch_buffer_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::Zr4::CEmbStitch;
 
@@ -90,3 +92,5 @@ TEST(IMyObjectStitchBuffer, AddAppendsStitchesThenThreadsOfTheOther) {
   EXPECT_EQ(target->GetStitches(nullptr, 100), 10u);
   EXPECT_EQ(target->GetColours(nullptr, 100), 6u);
 }
+
+}  // namespace stitch_buffer_test

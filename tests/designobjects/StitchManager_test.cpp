@@ -15,6 +15,8 @@
 #include "maths/CardinalSpline.h"
 #include "zr4/emb/StopData.h"
 
+namespace stitch_manager_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::Zr4::CEmbStitch;
 using KyvSoftware::Zr4::StopData;
@@ -520,3 +522,5 @@ TEST(StitchManager, CardinalCurveSpreadIntoFourPointSegments) {
   CStitchManager::DrawCardinalCurve(points.data(), 1, &untouched);
   EXPECT_EQ(untouched, (PointI{-1, -1}));
 }
+
+}  // namespace stitch_manager_test

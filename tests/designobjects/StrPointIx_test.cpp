@@ -4,6 +4,8 @@
 
 #include "designobjects/StrPointIx.h"
 
+namespace str_point_ix_test {
+
 using ShapeListObjects::StrPointIx;
 
 TEST(StrPointIx, AppendsLevels) {
@@ -47,3 +49,5 @@ TEST(StrPointIx, HeadTail) {
     }
   }
 }
+
+}  // namespace str_point_ix_test

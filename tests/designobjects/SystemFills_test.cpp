@@ -11,6 +11,8 @@
 #include "designobjects/TiffTestFiles.h"
 #include "designobjects/databases/StoreTestSupport.h"
 
+namespace system_fills_test {
+
 using namespace StoreTests;
 using namespace TiffTests;
 using KyvSoftware::CSystemFills;
@@ -393,3 +395,5 @@ TEST(TiffDb, DirectoryValuesByFieldType) {
   shorts[CTiffDb::BitsPerSample] = {258, 5, 1, 8};
   EXPECT_TRUE(tiff.db.GetValues(shorts, CTiffDb::BitsPerSample).empty());
 }
+
+}  // namespace system_fills_test

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace thread_colour_comparison_test {
+
 using namespace KyvSoftware;
 
 namespace {
@@ -78,3 +80,5 @@ TEST(ThreadColourComparison, NearestThreadRecord) {
   EXPECT_EQ(CdbGetNearestColour(Thread(0x0000F0), palette, -3), -1);
   EXPECT_EQ(CdbGetNearestColour(Thread(0x0000F0), nullptr, 0), -1);
 }
+
+}  // namespace thread_colour_comparison_test

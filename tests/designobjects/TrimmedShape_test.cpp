@@ -15,6 +15,8 @@
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
 
+namespace trimmed_shape_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::CTrimmedShape;
 using KyvSoftware::CommonTypes::RectI;
@@ -473,3 +475,5 @@ TEST(TrimmedShape, WithoutAMotifTheMotifCanvasKeepsOnlyItsStart) {
     EXPECT_TRUE(motifCanvas.empty());
   }
 }
+
+}  // namespace trimmed_shape_test

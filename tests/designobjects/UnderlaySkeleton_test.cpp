@@ -13,6 +13,7 @@
 #include "maths/PlanarGeometry.h"
 
 namespace ShapeListObjects {
+namespace underlay_skeleton_test {
 namespace {
 
 ShapeContours Rectangle(int left, int top, int right, int bottom) {
@@ -192,4 +193,5 @@ TEST(UnderlaySkeletonTest, DebuggingDumps) {
 }
 
 }  // namespace
+}  // namespace underlay_skeleton_test
 }  // namespace ShapeListObjects

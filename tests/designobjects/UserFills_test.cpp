@@ -13,6 +13,8 @@
 #include "designobjects/databases/StoreTextEncoding.h"
 #include "graphics/BWMap.h"
 
+namespace user_fills_test {
+
 using namespace StoreTests;
 using KyvSoftware::CUserFills;
 using KyvSoftware::IUserFills;
@@ -210,3 +212,5 @@ TEST_F(UserFillsTest, TheLockServesOneStoreLoadedOnFirstUse) {
   KyvSoftware::IFills* base = fills;  // one base with the system catalogue
   EXPECT_EQ(base->GetNumberFillPatterns(), 3);
 }
+
+}  // namespace user_fills_test

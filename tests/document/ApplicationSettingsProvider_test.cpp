@@ -11,6 +11,8 @@
 #include "fundamentals/DefaultSettingsProvider.h"
 #include "fundamentals/SettingsProviderSingleton.h"
 
+namespace application_settings_provider_test {
+
 using namespace KyvSoftware;
 using KyvSoftware::RorodIdev::EnableMireloSettingsProvider;
 
@@ -118,3 +120,5 @@ TEST(SystemFills, TheSourceIsAskedWhatTheCatalogueFound) {
 }
 
 }  // namespace
+
+}  // namespace application_settings_provider_test

@@ -13,6 +13,8 @@
 #include "document/IUndoRedo.h"
 #include "document/NearestNeighbourScale.h"
 
+namespace background_picture_load_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::Bytes;
 using DocumentTest::DidStoreLog;
@@ -310,3 +312,5 @@ TEST(BackgroundPictureLoad, NoScaledCopyForDocumentsWithoutRoom) {
   EXPECT_FALSE(background.GetCachedScaledBitmap({-5, 1000}, 1).has_value());
   EXPECT_FALSE(background.GetCachedScaledBitmap({100000, 100000}, 1).has_value());
 }
+
+}  // namespace background_picture_load_test

@@ -9,6 +9,8 @@
 #include "DocumentTestSupport.h"
 #include "document/IUndoRedo.h"
 
+namespace bitmap_facet_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::DidStoreLog;
 using DocumentTest::Event;
@@ -113,3 +115,5 @@ TEST(BackgroundPicture, SettingTheCurrentModeDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace bitmap_facet_test

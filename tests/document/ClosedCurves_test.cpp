@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace closed_curves_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -57,3 +59,5 @@ TEST(ClosedCurves, KyvBezierCurveEndsOnItsFirstAnchorInTheSameState) {
 }
 
 }  // namespace
+
+}  // namespace closed_curves_test

@@ -22,6 +22,8 @@
 #include "draw/io/NodeChunks.h"
 #include "fundamentals/ArchiverStreams.h"
 
+namespace document_file_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::Bytes;
 using DocumentTest::Square;
@@ -471,3 +473,5 @@ TEST(DocumentFile, DocumentThroughTheFile) {
   EXPECT_EQ(root.GetKids().back()->GetTypeName(), "KyvCurvePath");
   EXPECT_EQ(dynamic_cast<const CPathBase&>(*root.GetKids().front()).GetCurveCount(), 1u);
 }
+
+}  // namespace document_file_test

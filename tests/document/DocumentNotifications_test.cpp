@@ -7,6 +7,8 @@
 
 #include "DocumentTestSupport.h"
 
+namespace document_notifications_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::Describe;
 using DocumentTest::Event;
@@ -70,3 +72,5 @@ TEST(DocumentHooks, AReplacedHookRedirectsTheAnnouncement) {
 }
 
 }  // namespace
+
+}  // namespace document_notifications_test

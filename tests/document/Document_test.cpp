@@ -14,6 +14,8 @@
 #include "draw/Group.h"
 #include "draw/NodeIterator.h"
 
+namespace document_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::Event;
 using DocumentTest::EventLog;
@@ -184,3 +186,5 @@ TEST(Document, OtherSettingsAreStoredWithoutNotices) {
 }
 
 }  // namespace
+
+}  // namespace document_test

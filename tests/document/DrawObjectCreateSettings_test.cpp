@@ -7,6 +7,8 @@
 
 #include "document/IDocument.h"
 
+namespace draw_object_create_settings_test {
+
 using namespace KyvSoftware::RorodIdev;
 
 namespace {
@@ -119,3 +121,5 @@ TEST(DrawObjectCreateSettings, TheApplicationsRecordCanBeReplaced) {
 }
 
 }  // namespace
+
+}  // namespace draw_object_create_settings_test

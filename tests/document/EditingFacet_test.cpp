@@ -13,6 +13,8 @@
 #include "draw/Group.h"
 #include "draw/NodeIterator.h"
 
+namespace editing_facet_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::DidStoreLog;
 using DocumentTest::Event;
@@ -272,3 +274,5 @@ TEST(Editing, AddedNodesGoOnTopAsTheOnlySelectionInOneStep) {
 }
 
 }  // namespace
+
+}  // namespace editing_facet_test

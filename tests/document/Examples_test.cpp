@@ -14,6 +14,8 @@
 #include "draw/PathBase.h"
 #include "fundamentals/ArchiverStreams.h"
 
+namespace examples_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::SizeI;
 
@@ -94,3 +96,5 @@ TEST(Examples, EachOpensWithWhatItShowsAndIsWrittenBackUnchanged) {
     EXPECT_EQ(written.Bytes(), bytes);
   }
 }
+
+}  // namespace examples_test

@@ -12,6 +12,8 @@
 #include "document/DrawObjectCreateSettings.h"
 #include "draw/Group.h"
 
+namespace fill_line_properties_facet_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::DidStoreLog;
 using DocumentTest::Event;
@@ -341,3 +343,5 @@ TEST(FillLineProperties, SwapExchangesLineAndFill) {
 }
 
 }  // namespace
+
+}  // namespace fill_line_properties_facet_test

@@ -12,6 +12,8 @@
 #include "document/IProperties.h"
 #include "draw/Group.h"
 
+namespace grid_snapping_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::Root;
 using KyvSoftware::optional;
@@ -259,3 +261,5 @@ TEST(GridAndSnapping, GridAlongLineAdjustor) {
   EXPECT_EQ(adjust({-80, 0}), Snapped({-75, 10}, SnapTypeGrid));
   EXPECT_EQ(adjust({400, 400}), Snapped({100, 10}, SnapTypeGrid));
 }
+
+}  // namespace grid_snapping_test

@@ -24,6 +24,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/TextEncoding.h"
 
+namespace insert_from_files_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::Root;
@@ -422,3 +424,5 @@ TEST(InsertFromFiles, AThrowingReaderFailsItsFileAndTheNextGoesOn) {
   EXPECT_FALSE(second.error.has_value());
   EXPECT_EQ(Root(*doc).GetKids().size(), 1u);
 }
+
+}  // namespace insert_from_files_test

@@ -11,6 +11,8 @@
 #include "draw/CardinalPath.h"
 #include "draw/Group.h"
 
+namespace join_path_ends_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::DidStoreLog;
 using DocumentTest::Event;
@@ -277,3 +279,5 @@ TEST(JoinPathEnds, KyvBezierWithKyvCurveBecomesAKyvBezierPath) {
   EXPECT_EQ(joined->GetCurves()[0].m_points[7], b0);
   EXPECT_EQ(joined->GetCurves()[0].m_points[10], b1);
 }
+
+}  // namespace join_path_ends_test

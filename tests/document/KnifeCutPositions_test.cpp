@@ -9,6 +9,8 @@
 
 #include "KnifeTestSupport.h"
 
+namespace knife_cut_positions_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KnifeTest::StraightTriples;
 using KyvSoftware::CommonTypes::PointF;
@@ -174,3 +176,5 @@ TEST(KnifeCutPositions, BezierDataOfCornerPointsHasOneTriplePerPoint) {
 
   EXPECT_TRUE(makeBezierCurveData({{0, 0}}, {StatesCornerNonCorner::Corner}).m_points.empty());
 }
+
+}  // namespace knife_cut_positions_test

@@ -12,6 +12,8 @@
 #include "draw/CardinalPath.h"
 #include "draw/Group.h"
 
+namespace knife_cutting_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::DidStoreLog;
 using DocumentTest::Event;
@@ -218,3 +220,5 @@ TEST(Knife, NothingCutStoresNothing) {
   }
   EXPECT_EQ(singular->GetCurves()[0].m_points.size(), 6u);
 }
+
+}  // namespace knife_cutting_test

@@ -9,6 +9,8 @@
 
 #include "KnifeTestSupport.h"
 
+namespace knife_splitting_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KnifeTest::StraightTriples;
 using KyvSoftware::CommonTypes::PointF;
@@ -170,3 +172,5 @@ TEST(KnifeSplitting, PointCurvePiecesStartAndEndWithCorners) {
   EXPECT_EQ(p[3], (PointF{0, 0}));
   EXPECT_EQ(one[0].m_states[3], C::Corner);
 }
+
+}  // namespace knife_splitting_test

@@ -10,6 +10,8 @@
 #include "draw/Group.h"
 #include "draw/NodeIterator.h"
 
+namespace multiply_facet_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::DidStoreLog;
 using DocumentTest::Event;
@@ -154,3 +156,5 @@ TEST(MultiplyMode, UndoInTheModeRestoresObjectsOnTheActivePattern) {
 }
 
 }  // namespace
+
+}  // namespace multiply_facet_test

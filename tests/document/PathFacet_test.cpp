@@ -13,6 +13,8 @@
 #include "draw/CardinalPath.h"
 #include "draw/Group.h"
 
+namespace path_facet_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::DidStoreLog;
 using DocumentTest::Event;
@@ -367,3 +369,5 @@ TEST(PathFacet, ClosedKyvBezierCurvesStayClosed) {
   EXPECT_NEAR(p[0].y, 14.142136f, 1e-4);
   EXPECT_NEAR(p[2].y, -10, 1e-4);
 }
+
+}  // namespace path_facet_test

@@ -16,6 +16,8 @@
 #include "draw/PathBase.h"
 #include "draw/TextOutlines.h"
 
+namespace shape_and_lettering_insertion_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::EventLog;
 using DocumentTest::IsSelected;
@@ -172,3 +174,5 @@ TEST(InsertLettering, NoFontInsertsNothing) {
 }
 
 }  // namespace
+
+}  // namespace shape_and_lettering_insertion_test

@@ -13,6 +13,8 @@
 #include "draw/Multiply.h"
 #include "draw/NodeIterator.h"
 
+namespace undo_redo_facet_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::DidStoreLog;
 using DocumentTest::Event;
@@ -240,3 +242,5 @@ TEST(UndoRedo, RestoredNodesFollowTheMultiplyModeInForce) {
 }
 
 }  // namespace
+
+}  // namespace undo_redo_facet_test

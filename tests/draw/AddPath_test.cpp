@@ -9,6 +9,8 @@
 #include "draw/Group.h"
 #include "draw/Root.h"
 
+namespace add_path_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::optional;
 using KyvSoftware::CommonTypes::PointF;
@@ -262,3 +264,5 @@ TEST(AddPath, CardinalPathFromPixelLine) {
   EXPECT_EQ(AddCardinalPathFromPixelPoints({}, parent, L"none"), nullptr);
   EXPECT_EQ(parent.GetKids().size(), 1u);
 }
+
+}  // namespace add_path_test

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace bezier_curve_manager_test {
+
 namespace Tools = KyvSoftware::Tools;
 using Tools::BezierManagerDrawable;
 using Tools::BezierManagerEditable;
@@ -407,3 +409,5 @@ TEST(BezierCurveManager, RecordingWithoutAFileWritesNothing) {
   EXPECT_NO_THROW(manager.MouseDown({1, 1}, editable, Options(), true));
   EXPECT_EQ(manager.GetTriples().size(), 1u);
 }
+
+}  // namespace bezier_curve_manager_test

@@ -9,6 +9,8 @@
 #include "draw/Group.h"
 #include "draw/Root.h"
 
+namespace bezier_path_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace DrawTest;
 using KyvSoftware::CommonTypes::PointF;
@@ -135,3 +137,5 @@ TEST(BezierPath, Clone) {
   EXPECT_EQ(copy->GetTypeName(), "BezierPath");
   EXPECT_EQ(ChunkOf(*copy), ChunkOf(*p));
 }
+
+}  // namespace bezier_path_test

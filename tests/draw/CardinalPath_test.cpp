@@ -7,6 +7,8 @@
 #include "draw/ChunkBytes.h"
 #include "draw/ChunkIO.h"
 
+namespace cardinal_path_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace DrawTest;
 using KyvSoftware::CommonTypes::PointF;
@@ -169,3 +171,5 @@ TEST(CardinalPath, CloneSharesRobotRecords) {
   EXPECT_EQ(c.GetUuid(), p->GetUuid());
   EXPECT_EQ(ChunkOf(c), ChunkOf(*p));
 }
+
+}  // namespace cardinal_path_test

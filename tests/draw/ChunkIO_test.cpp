@@ -6,6 +6,8 @@
 
 #include "draw/TestBytes.h"
 
+namespace chunk_io_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DrawTest::Bytes;
 using DrawTest::Stream;
@@ -102,3 +104,5 @@ TEST(Colour, StoredAsAlphaRedGreenBlue) {
   ASSERT_TRUE(Chunks::ReadColour(in, c));
   EXPECT_EQ(c, 0x80112233u);
 }
+
+}  // namespace chunk_io_test

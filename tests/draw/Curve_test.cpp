@@ -9,6 +9,8 @@
 #include "draw/PolylinePath.h"
 #include "draw/TestBytes.h"
 
+namespace curve_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DrawTest::Bytes;
 using DrawTest::PolylinePath;
@@ -280,3 +282,5 @@ TEST(PathBase, IsAreaAllOpenLines) {
     EXPECT_EQ(p.IsAreaAllOpenLines(), c.allOpen);
   }
 }
+
+}  // namespace curve_test

@@ -4,6 +4,8 @@
 #include "draw/FillProperties.h"
 #include "draw/LineProperties.h"
 
+namespace fill_line_properties_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DrawTest::Bytes;
 using DrawTest::Stream;
@@ -414,3 +416,5 @@ TEST(OutlineFilters, Table) {
     EXPECT_EQ(line.m_type, c.lineAfter);
   }
 }
+
+}  // namespace fill_line_properties_test

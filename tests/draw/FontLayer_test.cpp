@@ -11,6 +11,8 @@
 #include "draw/OutlinePath.h"
 #include "draw/TextLayout.h"
 
+namespace font_layer_test {
+
 using namespace KyvSoftware::RorodIdev;
 namespace fs = std::filesystem;
 
@@ -271,3 +273,5 @@ TEST(TextLayout, GlyphsOfSurrogates) {
   EXPECT_EQ(layout.GlyphForCharacter(4), kNullGlyph);
   EXPECT_EQ(layout.GlyphForCharacter(5), kNullGlyph);
 }
+
+}  // namespace font_layer_test

@@ -8,6 +8,8 @@
 
 #include "draw/KyvCurvePath.h"
 
+namespace freehand_stroke_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 using KyvSoftware::CommonTypes::PointI;
@@ -150,3 +152,5 @@ TEST(FreehandStroke, FittedStrokeKeepsItsEnds) {
     EXPECT_TRUE(anyCurvePoint) << fit;
   }
 }
+
+}  // namespace freehand_stroke_test

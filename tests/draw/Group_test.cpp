@@ -7,6 +7,8 @@
 #include "draw/TestBytes.h"
 #include "draw/Root.h"
 
+namespace group_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DrawTest::Bytes;
 using DrawTest::Stream;
@@ -210,3 +212,5 @@ TEST(WriteKidsChunkFn, WritesTheChildChunk) {
   CGroupBase::WriteKidsChunkFn(g, &s);
   EXPECT_EQ(s.Bytes(), Written([&](Stream& o) { g->WriteChunk(o); }));
 }
+
+}  // namespace group_test

@@ -8,6 +8,8 @@
 #include "draw/ChunkBytes.h"
 #include "draw/ChunkIO.h"
 
+namespace kyv_bezier_path_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace DrawTest;
 using KyvSoftware::CommonTypes::PointF;
@@ -215,3 +217,5 @@ TEST(KyvBezierPath, ChunkVersionsAndTypes) {
     }
   }
 }
+
+}  // namespace kyv_bezier_path_test

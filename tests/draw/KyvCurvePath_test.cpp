@@ -8,6 +8,8 @@
 #include "draw/ChunkBytes.h"
 #include "draw/ChunkIO.h"
 
+namespace kyv_curve_path_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace DrawTest;
 using KyvSoftware::CommonTypes::PointF;
@@ -123,3 +125,5 @@ TEST(KyvCurvePath, ChunkVersions) {
   EXPECT_EQ(q.ReadChunk(s, nullptr), Chunks::kStatusWrongChunk);
   EXPECT_EQ(s.GetPos(), foreign.size());
 }
+
+}  // namespace kyv_curve_path_test

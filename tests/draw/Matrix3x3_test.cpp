@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace matrix3x3_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -52,3 +54,5 @@ TEST(Matrix3x3, InverseOfRefusesSingularAndNonFiniteTransforms) {
   ASSERT_TRUE(inverse.has_value());
   EXPECT_EQ(inverse->Transform({2, 4}), (PointF{1, 1}));
 }
+
+}  // namespace matrix3x3_test

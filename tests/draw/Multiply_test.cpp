@@ -15,6 +15,8 @@
 #include "draw/NodeIterator.h"
 #include "draw/Root.h"
 
+namespace multiply_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::optional;
 using KyvSoftware::CommonTypes::PointF;
@@ -320,3 +322,5 @@ TEST(MultiplyFinalise, NotMatchingLeavesTheGivenCounter) {
   EXPECT_EQ(root.GetKids().size(), 4u);
   EXPECT_EQ(a->GetMultiply(), nullptr);
 }
+
+}  // namespace multiply_test

@@ -17,6 +17,8 @@
 #include "draw/NodeIterator.h"
 #include "draw/Root.h"
 
+namespace node_algorithms_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::optional;
 using KyvSoftware::CommonTypes::PointF;
@@ -328,3 +330,5 @@ TEST(FlipAboutLine, APathWithASingularTransformStays) {
   EXPECT_EQ(flat->GetCurves()[0].m_points[0], (PointF{3, 4}));
   EXPECT_EQ(flat->GetChangeID(), 1);
 }
+
+}  // namespace node_algorithms_test

@@ -14,6 +14,8 @@
 #include "draw/NodeVisitor.h"
 #include "draw/Root.h"
 
+namespace node_iterator_test {
+
 using namespace KyvSoftware::RorodIdev;
 
 namespace {
@@ -149,3 +151,5 @@ TEST(NodeVisitor, CallsTheFunctionOfTheEditableKindOnly) {
   for (const CNode& n : NodeRangeC(root)) VisitLeafNode(n, onlyCurves);
   EXPECT_EQ(seen, "c");
 }
+
+}  // namespace node_iterator_test

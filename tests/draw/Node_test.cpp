@@ -9,6 +9,8 @@
 #include "draw/Group.h"
 #include "draw/Root.h"
 
+namespace node_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DrawTest::Bytes;
 using DrawTest::Stream;
@@ -223,3 +225,5 @@ TEST(NodeParentLink, SharedNodeFollowsTheLastAdopter) {
   EXPECT_EQ(shared->GetParent(), nullptr);
   EXPECT_EQ(live.IndexOfChild(shared.get()), KyvSoftware::optional<unsigned>(0u));
 }
+
+}  // namespace node_test

@@ -10,6 +10,8 @@
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
 
+namespace path_bounds_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 using KyvSoftware::optional;
@@ -162,3 +164,5 @@ TEST(PathBounds, CardinalIsOpenKyvCurveClosesItsLoop) {
   EXPECT_FALSE(*a == *b);
   EXPECT_LT(b->x, 0.0f);
 }
+
+}  // namespace path_bounds_test

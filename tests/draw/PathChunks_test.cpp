@@ -17,6 +17,8 @@
 #include "draw/PathFactory.h"
 #include "draw/Root.h"
 
+namespace path_chunks_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace DrawTest;
 using KyvSoftware::CommonTypes::PointF;
@@ -268,3 +270,5 @@ TEST(PathChunks, HugeCurveCountsAreBoundedByTheChunk) {
     EXPECT_TRUE(Chunks::IsReadError(q.ReadChunk(in, nullptr)));
   }
 }
+
+}  // namespace path_chunks_test

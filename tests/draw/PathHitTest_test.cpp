@@ -15,6 +15,8 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 
+namespace path_hit_test_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -234,3 +236,5 @@ TEST(PathHitTest, BoxTestKeepsAnswersAtTheStroke) {
   for (const Case& c : cases)
     EXPECT_EQ(IsPathNodeUnderPoint(*square, c.point, 1), c.hit) << c.point.x << ", " << c.point.y;
 }
+
+}  // namespace path_hit_test_test

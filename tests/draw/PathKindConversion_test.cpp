@@ -11,6 +11,8 @@
 
 #include "draw/Group.h"
 
+namespace path_kind_conversion_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -471,3 +473,5 @@ TEST(PathKindConversion, CardinalToKyvCurveMakesEndsCorners) {
   EXPECT_EQ(result->GetFlags(), 0u);
   EXPECT_EQ(source.GetCurves()[0].m_states.items(), (CornerStates{N, N, C, N}));
 }
+
+}  // namespace path_kind_conversion_test

@@ -6,6 +6,8 @@
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
 
+namespace path_overlap_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 using KyvSoftware::CommonTypes::RectF;
@@ -102,3 +104,5 @@ TEST(PathOverlap, CubicExtremaCount) {
 TEST(PathOverlap, OtherPathKindsAlwaysOverlap) {
   EXPECT_TRUE(MakeCardinalPath()->PathOverlapsRect({1e6f, 1e6f, 1, 1}));
 }
+
+}  // namespace path_overlap_test

@@ -13,6 +13,8 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 
+namespace structure_dump_test {
+
 using namespace KyvSoftware::RorodIdev;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(StructureDump, DeepNestingEndsWithoutEveryBrace) {
   // The final close stops after 100 containers of the 151 open.
   EXPECT_EQ(std::count(text.begin(), text.end(), '}'), 100);
 }
+
+}  // namespace structure_dump_test

@@ -11,6 +11,8 @@
 #include "draw/OutlinePath.h"
 #include "draw/PathBounds.h"
 
+namespace text_outlines_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 using KyvSoftware::CommonTypes::PointI;
@@ -451,3 +453,5 @@ TEST(TextOutlines, PathsFromSplitUpSubPaths) {
   ASSERT_EQ(fromFloats.size(), 1u);
   EXPECT_EQ(std::dynamic_pointer_cast<CKyvBezierPath>(fromFloats[0])->GetCurves()[0].m_points[1], (PointF{0.5f, 0}));
 }
+
+}  // namespace text_outlines_test

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "draw/ChunkBytes.h"
 #include "draw/PolylinePath.h"
 #include "draw/TestBytes.h"
 #include "draw/Group.h"
@@ -12,8 +13,13 @@
 #include "draw/Root.h"
 #include "fundamentals/TextEncoding.h"
 
+namespace tree_chunks_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DrawTest::Bytes;
+using DrawTest::Cat;
+using DrawTest::Chunk;
+using DrawTest::ChunkOf;
 using DrawTest::PolylinePath;
 using DrawTest::Stream;
 using DrawTest::Written;
@@ -23,25 +29,6 @@ namespace {
 
 constexpr auto C = StatesCornerNonCorner::Corner;
 constexpr auto N = StatesCornerNonCorner::NonCorner;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-Bytes Chunk(std::uint16_t type, std::uint16_t version, const Bytes& body) {
-  const auto length = static_cast<std::uint32_t>(body.size() + 8);
-  return Cat({{static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(type >> 8),
-               static_cast<std::uint8_t>(version), static_cast<std::uint8_t>(version >> 8),
-               static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-               static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)},
-              body});
-}
-
-Bytes ChunkOf(const CNode& node) {
-  return Written([&](Stream& s) { node.WriteChunk(s); });
-}
 
 std::shared_ptr<PolylinePath> MakePolyline(const wchar_t* name, float x) {
   auto p = std::make_shared<PolylinePath>();
@@ -310,3 +297,5 @@ TEST_F(TreeChunks, DeepNestingIsRefused) {
   EXPECT_EQ(ok.status, 0u);
   EXPECT_EQ(ok.root->GetKids().size(), 1u);
 }
+
+}  // namespace tree_chunks_test

@@ -13,6 +13,8 @@
 #include "draw/Root.h"
 #include "draw/TestBytes.h"
 
+namespace vector_drawing_doc_properties_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DrawTest::Bytes;
 using DrawTest::Stream;
@@ -365,3 +367,5 @@ TEST(DocProperties, AdjustForDesignRefusesWhatCannotBeSized) {
   }
   EXPECT_EQ(huge.GetChild(0)->GetMatrix(), CMatrix3x3());
 }
+
+}  // namespace vector_drawing_doc_properties_test

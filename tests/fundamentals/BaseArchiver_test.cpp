@@ -6,6 +6,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace base_archiver_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Archivers;
 using Bytes = std::vector<std::uint8_t>;
@@ -213,3 +215,5 @@ TEST(MemoryStreamRW, FirstWriteIntoAnEmptyStream) {
   EXPECT_EQ(stream.Write("xy", 2), 2u);
   EXPECT_EQ(s.Bytes(), (Bytes{5, 6, 7, 9, 10, 'x', 'y'}));
 }
+
+}  // namespace base_archiver_test

@@ -9,6 +9,8 @@
 #include "fundamentals/Progress.h"
 #include "fundamentals/Uuid.h"
 
+namespace common_types_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::CommonTypes;
 
@@ -152,3 +154,5 @@ TEST(NTree, DestroysChildrenLastToFirstThenValue) {
   }
   EXPECT_EQ(g_destroyed, (std::vector<int>{31, 3, 1, 0}));
 }
+
+}  // namespace common_types_test

@@ -7,6 +7,8 @@
 #include "fundamentals/CriticalSection.h"
 #include "fundamentals/Synchronized.h"
 
+namespace critical_section_test {
+
 using namespace KyvSoftware;
 
 namespace {
@@ -90,3 +92,5 @@ TEST(Synchronized, ValueGuardedByItsMutex) {
   std::lock_guard<std::mutex> lock(list.mutex);
   EXPECT_EQ(list.value.size(), 2000u);
 }
+
+}  // namespace critical_section_test

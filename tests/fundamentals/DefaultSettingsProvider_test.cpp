@@ -11,6 +11,8 @@
 
 #include "fundamentals/TextEncoding.h"
 
+namespace default_settings_provider_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::SettingsProvider;
 namespace fs = std::filesystem;
@@ -342,3 +344,5 @@ TEST(AppSupportRoots, FromEnvironmentFollowsTheBaseDirectoryVariables) {
     EXPECT_EQ(roots.system, c.system) << name;
   }
 }
+
+}  // namespace default_settings_provider_test

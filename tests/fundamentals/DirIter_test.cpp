@@ -9,6 +9,8 @@
 #include "fundamentals/TextEncoding.h"
 #include "fundamentals/TempFolder.h"
 
+namespace dir_iter_test {
+
 using namespace KyvSoftware;
 namespace fs = std::filesystem;
 
@@ -70,3 +72,5 @@ TEST(DirIter, StepsThroughEntriesAndStaysAtTheEnd) {
   EXPECT_EQ(empty.Folder(), L"/");
   EXPECT_FALSE(empty.Next());
 }
+
+}  // namespace dir_iter_test

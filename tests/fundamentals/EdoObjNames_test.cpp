@@ -6,6 +6,8 @@
 
 #include "fundamentals/EdoObjNames.h"
 
+namespace edo_obj_names_test {
+
 using namespace KyvSoftware::Localization;
 using ShapeListObjects::ObjectTypes;
 
@@ -76,3 +78,5 @@ TEST(EdoObjNames, EveryTypeHasANameAndFirstUseIsThreadSafe) {
     }
   }
 }
+
+}  // namespace edo_obj_names_test

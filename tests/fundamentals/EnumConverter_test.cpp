@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace enum_converter_test {
+
 using namespace KyvSoftware;
 
 namespace {
@@ -38,3 +40,5 @@ TEST(EnumConverter, EarlierPairsWinAndMissingDefaultsStayEmpty) {
   EXPECT_FALSE(table.Backward(4u).has_value());
   EXPECT_FALSE(table.Forward(ObjectType::Outline).has_value());
 }
+
+}  // namespace enum_converter_test

@@ -12,6 +12,8 @@
 #include "fundamentals/TextEncoding.h"
 #include "fundamentals/TempFolder.h"
 
+namespace file_access_test {
+
 using namespace KyvSoftware;
 
 TEST(FileAccess, OpensWidePathsOutsideTheBasicPlane) {
@@ -86,3 +88,5 @@ TEST(FileAccess, ReplaceFileContentsFailsWithoutLeavingAnything) {
   EXPECT_EQ(Entries(tmp.path()), 1u);
   EXPECT_FALSE(ReplaceFileContents(nullptr, "x", 1));
 }
+
+}  // namespace file_access_test

@@ -12,6 +12,8 @@
 #include "fundamentals/TextEncoding.h"
 #include "fundamentals/TempFolder.h"
 
+namespace json_reader_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Json;
 
@@ -388,3 +390,5 @@ TEST(JsonParse, SubtreesOutliveTheirDocument) {
   name.setString("changed");
   EXPECT_EQ(name.asString(), "changed");
 }
+
+}  // namespace json_reader_test

@@ -5,6 +5,8 @@
 
 #include "fundamentals/Localization.h"
 
+namespace localization_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Localization;
 
@@ -152,3 +154,5 @@ TEST(Localization, FormatFloatingPointRounds) {
 }
 
 TEST(Localization, NoIdIsDeprecated) { EXPECT_TRUE(DeprecatedStringIDs().empty()); }
+
+}  // namespace localization_test

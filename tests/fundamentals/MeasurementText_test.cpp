@@ -6,6 +6,8 @@
 
 #include "fundamentals/MeasurementText.h"
 
+namespace measurement_text_test {
+
 using namespace KyvSoftware;
 
 TEST(ParseMeasurementText, ReadsNumbersFractionsAndUnits) {
@@ -73,3 +75,5 @@ TEST(ParseMeasurementTextAsMm, ConvertsInches) {
   EXPECT_DOUBLE_EQ(ParseMeasurementTextAsMm(L"10 mm", false, L'.'), 10.0);
   EXPECT_DOUBLE_EQ(ParseMeasurementTextAsMm(L"1/2\"", true, L','), 12.7);
 }
+
+}  // namespace measurement_text_test

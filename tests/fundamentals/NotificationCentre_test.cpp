@@ -7,6 +7,8 @@
 
 #include "fundamentals/NotificationCentre.h"
 
+namespace notification_centre_test {
+
 using namespace KyvSoftware;
 
 namespace {
@@ -154,3 +156,5 @@ TEST(NotifierBucket, ObserversEndWithTheirOwner) {
   centre.Notify(2, "");
   EXPECT_EQ(log.calls, (std::vector<std::string>{"kept:1", "owned:1", "kept:2"}));
 }
+
+}  // namespace notification_centre_test

@@ -5,6 +5,8 @@
 
 #include "fundamentals/RemovableMounts.h"
 
+namespace removable_mounts_test {
+
 using namespace KyvSoftware::FileSystem;
 
 TEST(RemovableMounts, KindsAndFilter) {
@@ -73,3 +75,5 @@ TEST(RemovableMounts, ProbesThisMachine) {
   for (const MountProbe& m : mounts) rootSeen = rootSeen || (m.path == "/" && m.infoRead && m.size > 0);
   EXPECT_TRUE(rootSeen);
 }
+
+}  // namespace removable_mounts_test

@@ -11,6 +11,8 @@
 #include "fundamentals/TempFolder.h"
 #include "fundamentals/TextEncoding.h"
 
+namespace resource_item_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::KyvResources;
 using Json::ItemKey;
@@ -209,3 +211,5 @@ TEST(ResourceItem, RelativePathHasNoFolder) {
   EXPECT_EQ(item->GetAssociatedFilePath(ItemKey("img")), L"a.png");
   EXPECT_TRUE(item->AssociatedFilesPresent());
 }
+
+}  // namespace resource_item_test

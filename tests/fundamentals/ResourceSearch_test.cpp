@@ -12,6 +12,8 @@
 #include "fundamentals/TempFolder.h"
 #include "fundamentals/TextEncoding.h"
 
+namespace resource_search_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::KyvResources;
 namespace fs = std::filesystem;
@@ -229,3 +231,5 @@ TEST(EnumerateItems, AllStandsForEveryKnownType) {
   EXPECT_EQ(beads[0]->GetUUID(), "E2");
   EXPECT_TRUE(EnumerateItemsByKnownTypes(tmp.path().string(), {KnownTypes::Bead}, true, false).empty());
 }
+
+}  // namespace resource_search_test

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace scope_guard_test {
+
 using namespace KyvSoftware;
 
 TEST(ScopeGuard, RunsOnceWhenTheScopeEnds) {
@@ -52,3 +54,5 @@ TEST(ScopeGuard, DismissedOrMovedFromGuardsDoNotRun) {
 TEST(ScopeGuard, ExceptionOfTheFunctionLeavesANormalScopeExit) {
   EXPECT_THROW({ ScopeGuard guard([] { throw std::logic_error("in guard"); }); }, std::logic_error);
 }
+
+}  // namespace scope_guard_test

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <thread>
 
+namespace scratch_buffer_test {
+
 using KyvSoftware::ScratchBuffer;
 
 TEST(ScratchBuffer, LargeBuffersAreHandedOutAgainOnTheSameThread) {
@@ -52,3 +54,5 @@ TEST(ScratchBuffer, GrowsMovesAndStaysEmptyWithoutSize) {
   buffer = std::move(moved);
   EXPECT_EQ(buffer[(1 << 20) - 1], 1);
 }
+
+}  // namespace scratch_buffer_test

@@ -12,6 +12,8 @@
 
 #include "fundamentals/TextEncoding.h"
 
+namespace settings_provider_singleton_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::SettingsProvider;
 namespace fs = std::filesystem;
@@ -133,3 +135,5 @@ TEST(SettingsProviderSingleton, LockIsRecursiveAndExcludesOtherThreads) {
   other.join();
   EXPECT_TRUE(entered);
 }
+
+}  // namespace settings_provider_singleton_test

@@ -7,6 +7,8 @@
 
 #include "fundamentals/TextEncoding.h"
 
+namespace settings_provider_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::SettingsProvider;
 
@@ -61,3 +63,5 @@ TEST(SettingsProvider, MakeNSStringIsUtf8OfTheWideText) {
   EXPECT_EQ(makeNSString(L"/home/J\u00fcrgen/\u20ac/\U0001F9F5"),
             "/home/J\xC3\xBCrgen/\xE2\x82\xAC/\xF0\x9F\xA7\xB5");
 }
+
+}  // namespace settings_provider_test

@@ -5,6 +5,8 @@
 
 #include "fundamentals/StringUtils.h"
 
+namespace string_utils_test {
+
 using namespace KyvSoftware;
 
 TEST(FindAndReplace, NeverSearchesInsideAReplacement) {
@@ -123,3 +125,5 @@ TEST(AdjustedStringForNaturalSorting, PadsShortDigitRuns) {
   EXPECT_LT(AdjustedStringForNaturalSorting("Design 2", 4),
             AdjustedStringForNaturalSorting("Design 10", 4));
 }
+
+}  // namespace string_utils_test

@@ -6,6 +6,8 @@
 
 #include "fundamentals/TextEncoding.h"
 
+namespace text_encoding_test {
+
 using namespace KyvSoftware;
 
 namespace {
@@ -301,3 +303,5 @@ TEST(Utf16ToUtf8, MatchesTheCodePointRoute) {
     EXPECT_EQ(Utf16ToUtf8(units), reference::Utf16ToUtf8(units)) << Hex(bytes);
   }
 }
+
+}  // namespace text_encoding_test

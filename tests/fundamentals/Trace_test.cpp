@@ -4,6 +4,8 @@
 
 #include "fundamentals/Trace.h"
 
+namespace trace_test {
+
 using namespace KyvSoftware::Debugging;
 
 TEST(Trace, TextIsNeverReadAsAFormat) {
@@ -44,3 +46,5 @@ TEST(Trace, LongOutputIsCutToTheBuffer) {
   TraceAlways("%s%d%d%d..", longText.c_str() + 20000 - 16395, 1, 2, 3);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(16395, 'x') + "123..\n");
 }
+
+}  // namespace trace_test

@@ -7,6 +7,8 @@
 
 #include "fundamentals/UndoRedo.h"
 
+namespace undo_redo_test {
+
 using namespace KyvSoftware;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(UndoRedo, ClosureMayRecordIntoTheSameStacks) {
   EXPECT_EQ(stacks.UndoAvailable(), std::string("nested"));
   EXPECT_EQ(stacks.RedoAvailable(), std::string("outer"));
 }
+
+}  // namespace undo_redo_test

@@ -10,6 +10,8 @@
 
 #include "fundamentals/UuidGenerator.h"
 
+namespace uuid_generator_test {
+
 using namespace KyvSoftware;
 
 namespace {
@@ -117,3 +119,5 @@ TEST(UuidGenerator, ThreadsGetDistinctUuids) {
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(seen.size(), 2000u);
 }
+
+}  // namespace uuid_generator_test

@@ -5,6 +5,8 @@
 
 #include "graphics/AlphaPremultiplication.h"
 
+namespace alpha_premultiplication_test {
+
 using namespace KyvSoftware::Graphics;
 
 namespace {
@@ -75,3 +77,5 @@ TEST(AlphaPremultiplication, MakeOpaqueOverBackground) {
   const auto padded = MakeOpaqueARGBPixels(white, 1, 1, BytesOf({Argb(0, 0, 0, 0), 0x12345678u}).data(), 8, false);
   EXPECT_EQ(padded, BytesOf({Argb(255, 255, 255, 255), 0x12345678u}));
 }
+
+}  // namespace alpha_premultiplication_test

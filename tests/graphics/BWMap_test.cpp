@@ -11,6 +11,8 @@
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
 
+namespace bw_map_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Graphics;
 using CommonTypes::PointI;
@@ -510,3 +512,5 @@ TEST(BWMap, SetRunsAreTheSetPixelsRowByRow) {
   }
   EXPECT_TRUE(BWMap().SetRuns().empty());
 }
+
+}  // namespace bw_map_test

@@ -14,6 +14,8 @@
 #include "graphics/BeadInformation.h"
 #include "graphics/ImageIO.h"
 
+namespace bead_information_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::KyvResources;
 using Members = std::map<std::string, std::string>;
@@ -278,3 +280,5 @@ TEST_F(BeadInformation, SizesWithoutReadablePicturesGiveNothing) {
     }
   }
 }
+
+}  // namespace bead_information_test

@@ -2,6 +2,8 @@
 
 #include "graphics/CIELabColours.h"
 
+namespace cie_lab_colours_test {
+
 using namespace KyvSoftware::Graphics;
 
 namespace {
@@ -69,3 +71,5 @@ TEST(CIELabColours, DifferencesAreAsymmetric) {
   EXPECT_NEAR(CCIELabColours::cielab(L1, a1, b1, L2, a2, b2), 176.33, 0.01);
   EXPECT_NEAR(CCIELabColours::cielab94(L1, a1, b1, L2, a2, b2), 70.58, 0.01);
 }
+
+}  // namespace cie_lab_colours_test

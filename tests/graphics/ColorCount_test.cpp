@@ -9,6 +9,8 @@
 #include "graphics/ColourMap32bit.h"
 #include "graphics/MedianQuant.h"
 
+namespace color_count_test {
+
 using namespace KyvSoftware::Graphics;
 
 TEST(ColorCount, AlphaTakesNoPartAndTheFirstWordIsKept) {
@@ -134,3 +136,5 @@ TEST(ColorCount, EveryPixelOfAPictureIsCountedAsByTheOctree) {
   quantizer.FillRangeFromBitmapABGR(&map);
   EXPECT_EQ(quantizer.global.colours, expected.Range());
 }
+
+}  // namespace color_count_test

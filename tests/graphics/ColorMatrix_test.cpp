@@ -5,6 +5,8 @@
 
 #include "graphics/ColorMatrix.h"
 
+namespace color_matrix_test {
+
 using namespace KyvSoftware::Graphics;
 
 namespace {
@@ -121,3 +123,5 @@ TEST(ColorMatrix, TransformVectorUsesFourthValueAsAlpha) {
   EXPECT_EQ(v[0], 1);
   EXPECT_EQ(v[3], 4 * 2 + 255);
 }
+
+}  // namespace color_matrix_test

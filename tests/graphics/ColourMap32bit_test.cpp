@@ -11,6 +11,8 @@
 #include "graphics/ColourMap32bit.h"
 #include "graphics/ColourMapTesting.h"
 
+namespace colour_map32bit_test {
+
 using GraphicsTest::At;
 using GraphicsTest::MapOf;
 using GraphicsTest::PixelsOf;
@@ -467,3 +469,5 @@ TEST(ColourMap32bit, CopyRectangleAreaTo) {
                                           << c.at.y;
   }
 }
+
+}  // namespace colour_map32bit_test

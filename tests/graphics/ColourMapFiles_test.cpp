@@ -9,6 +9,8 @@
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ColourMapTesting.h"
 
+namespace colour_map_files_test {
+
 using GraphicsTest::At;
 using GraphicsTest::MapOf;
 using GraphicsTest::PixelsOf;
@@ -258,3 +260,5 @@ TEST(ColourMapFiles, ColourMapFromADecodedPicture) {
   inconsistent.pixels = {1, 2};
   EXPECT_EQ(Cm32FromDIB(std::move(inconsistent)), nullptr);
 }
+
+}  // namespace colour_map_files_test

@@ -7,6 +7,8 @@
 #include "graphics/ImageEnhance.h"
 #include "graphics/ColourMapTesting.h"
 
+namespace convolution_filters_test {
+
 using GraphicsTest::At;
 using GraphicsTest::MapOf;
 using GraphicsTest::PixelsOf;
@@ -254,3 +256,5 @@ TEST(ConvolutionFilters, GaussianBlurMatchesThePlaneByPlaneBlur) {
     EXPECT_EQ(PixelsOf(map), PixelsOf(expected)) << c.width << "x" << c.height << " sigma " << c.sigma;
   }
 }
+
+}  // namespace convolution_filters_test

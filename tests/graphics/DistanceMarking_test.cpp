@@ -11,6 +11,8 @@
 #include "maths/KyvCurveFlattening.h"
 #include "maths/ScanLineFill.h"
 
+namespace distance_marking_test {
+
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::Maths::Sline;
@@ -294,3 +296,5 @@ TEST(OutlineOffset, ShrinkingPastHalfTheWidthLeavesNothing) {
   EXPECT_TRUE(points.empty());
   EXPECT_TRUE(counts.empty());
 }
+
+}  // namespace distance_marking_test

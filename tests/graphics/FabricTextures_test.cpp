@@ -8,6 +8,8 @@
 #include "graphics/NorvekRecolour.h"
 #include "graphics/ColourMapTesting.h"
 
+namespace fabric_textures_test {
+
 using GraphicsTest::At;
 using GraphicsTest::MapOf;
 using GraphicsTest::PixelsOf;
@@ -141,3 +143,5 @@ TEST(FabricTextures, Names) {
   EXPECT_EQ(GetTextureName(FabricTypes(-1)), L"Aida");
   EXPECT_EQ(GetTextureName(FabricTypes(0x10006)), L"Terrycloth");
 }
+
+}  // namespace fabric_textures_test

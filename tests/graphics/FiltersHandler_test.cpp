@@ -11,6 +11,8 @@
 #include "graphics/ColourMap32bit.h"
 #include "graphics/MyRGB.h"
 
+namespace filters_handler_test {
+
 using namespace KyvSoftware::Graphics;
 
 namespace {
@@ -92,3 +94,5 @@ TEST(FiltersHandler, GrowingTheObjectColourComparesMarksInArrays) {
     EXPECT_EQ(actual, expected) << size.width << "x" << size.height;
   }
 }
+
+}  // namespace filters_handler_test

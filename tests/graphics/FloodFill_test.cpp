@@ -11,6 +11,8 @@
 #include "graphics/ImageEnhance.h"
 #include "graphics/ColourMapTesting.h"
 
+namespace flood_fill_test {
+
 using GraphicsTest::At;
 using GraphicsTest::MapOf;
 using GraphicsTest::PixelsOf;
@@ -165,3 +167,5 @@ TEST(FloodFill, GeneralFormStaysInsideItsRectangle) {
                            std::uint8_t{5});
   EXPECT_EQ(bytes[0], 0);
 }
+
+}  // namespace flood_fill_test

@@ -16,6 +16,8 @@
 #include "graphics/ImageIO.h"
 #include "graphics/PlatformImageConversions.h"
 
+namespace image_io_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Graphics;
 
@@ -465,3 +467,5 @@ TEST(ImageIO, DecodesFromAFilePath) {
   EXPECT_EQ(dib.fileFormat, kImageFilePNG);
   EXPECT_FALSE(MakeImageIO()->CreateDIBFromFilePath(Utf8ToUtf16(temp.path + "-missing"), dib));
 }
+
+}  // namespace image_io_test

@@ -6,6 +6,8 @@
 
 #include "graphics/MedianQuant.h"
 
+namespace median_quant_test {
+
 using namespace KyvSoftware::Graphics;
 using Quant = CICRMedianQuant;
 
@@ -292,3 +294,5 @@ TEST(MedianQuant, BuildTreeSplitsTheLeavesTheWalkWouldChoose) {
       EXPECT_EQ(heap.GetSE(level), walk.GetSE(level)) << level;
   }
 }
+
+}  // namespace median_quant_test

@@ -8,6 +8,8 @@
 #include "graphics/IpBmp.h"
 #include "graphics/StructuringElement.h"
 
+namespace morphological_filters_test {
+
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::SizeI;
 
@@ -280,3 +282,5 @@ TEST(MorphologicalFilters, CellHelpersIgnorePointsFarOffThePicture) {
   processor.MakeBitmap(&out);
   EXPECT_EQ(Rows(out), (Art{"K.", ".."}));
 }
+
+}  // namespace morphological_filters_test

@@ -6,6 +6,8 @@
 #include "graphics/PaletteRemap.h"
 #include "graphics/ColourMapTesting.h"
 
+namespace palette_remap_test {
+
 using GraphicsTest::At;
 using GraphicsTest::MapOf;
 using GraphicsTest::PixelsOf;
@@ -150,3 +152,5 @@ TEST(RemapSrcBmpToDestBmpByNearestColour, MapsOpaquePixelsToValues) {
   EXPECT_EQ(PixelsOf(*copy), PixelsOf(premultiplied));
   EXPECT_TRUE(RemapSrcBmpToDestBmpByNearestColour(premultiplied, palette)->IsPremultiplied());
 }
+
+}  // namespace palette_remap_test

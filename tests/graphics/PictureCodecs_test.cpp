@@ -18,6 +18,8 @@
 #include "graphics/AlphaPremultiplication.h"
 #include "graphics/ImageIO.h"
 
+namespace picture_codecs_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Graphics;
 
@@ -435,3 +437,5 @@ TEST(JpegDecoding, KnownPictureKeepsItsPixels) {
   EXPECT_EQ(dib.pixels.size(), 61u * 37u);
   EXPECT_EQ(hash, 15047219845092803519ull);
 }
+
+}  // namespace picture_codecs_test

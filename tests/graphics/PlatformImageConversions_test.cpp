@@ -6,6 +6,8 @@
 #include "graphics/PlatformImageConversions.h"
 #include "graphics/ColourMapTesting.h"
 
+namespace platform_image_conversions_test {
+
 using GraphicsTest::At;
 using GraphicsTest::MapOf;
 using GraphicsTest::PixelsOf;
@@ -287,3 +289,5 @@ TEST(PlatformImageConversions, ColoursResolveByRendering) {
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.colour, 0x12345678u);
 }
+
+}  // namespace platform_image_conversions_test

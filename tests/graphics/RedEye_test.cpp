@@ -7,6 +7,8 @@
 #include "graphics/Region.h"
 #include "graphics/ColourMapTesting.h"
 
+namespace red_eye_test {
+
 using GraphicsTest::At;
 using GraphicsTest::MapOf;
 using GraphicsTest::PixelsOf;
@@ -101,3 +103,5 @@ TEST(RedEye, FreehandSelectionLimitsTheCorrection) {
   for (int y = 0; y < 8; ++y) EXPECT_EQ(At(map, 11, y), Rgba(255, 0, 0)) << y;
   EXPECT_EQ(At(map, 9, 4), Rgba(255, 0, 0));
 }
+
+}  // namespace red_eye_test

@@ -4,6 +4,8 @@
 
 #include "graphics/Region.h"
 
+namespace region_test {
+
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::CommonTypes::RectI;
@@ -89,3 +91,5 @@ TEST(Region, NothingToFill) {
   EXPECT_EQ(region.lines, lines);
   EXPECT_EQ(region.bounds, (RectI{0, 0, 10, 10}));
 }
+
+}  // namespace region_test

@@ -8,6 +8,8 @@
 #include "graphics/ImageEnhance.h"
 #include "graphics/ColourMapTesting.h"
 
+namespace resample_and_dither_test {
+
 using GraphicsTest::At;
 using GraphicsTest::MapOf;
 using GraphicsTest::PixelsOf;
@@ -183,3 +185,5 @@ TEST(RemapNearestColour, PicksTheNearestColourOpaque) {
   CImageEnhance::RemapNearestColour(&untouched, nullptr, 0);
   EXPECT_EQ(PixelsOf(untouched), std::vector<std::uint32_t>{0x12345678u});
 }
+
+}  // namespace resample_and_dither_test

@@ -6,6 +6,8 @@
 
 #include "graphics/Resampler.h"
 
+namespace resampler_test {
+
 using namespace KyvSoftware::Graphics;
 
 namespace {
@@ -209,3 +211,5 @@ TEST(Resampler, ScanBufferFull) {
   EXPECT_FALSE(accepted);
   EXPECT_EQ(r.status, Resampler::StatusScanBufferFull);
 }
+
+}  // namespace resampler_test

@@ -8,6 +8,8 @@
 #include "graphics/ImageEnhance.h"
 #include "graphics/ColourMapTesting.h"
 
+namespace rotate_crop_scale_test {
+
 using GraphicsTest::At;
 using GraphicsTest::MapOf;
 using GraphicsTest::PixelsOf;
@@ -248,3 +250,5 @@ TEST(ScaleRotateAndCropImage, StepsRunInOrderAndFallBackToTheSource) {
   EXPECT_EQ(PixelsOf(*CImageEnhance::ScaleRotateAndCropImage(&map, 0, 0, {0, 0, 1, 1}, 1)), PixelsOf(map));
   EXPECT_EQ(CImageEnhance::ScaleRotateAndCropImage(nullptr, 0, 0, {0, 0, 1, 1}, 1), nullptr);
 }
+
+}  // namespace rotate_crop_scale_test

@@ -11,6 +11,8 @@
 #include "graphics/FiltersHandler.h"
 #include "graphics/IpBmp.h"
 
+namespace thinning_test {
+
 using namespace KyvSoftware::Graphics;
 
 namespace {
@@ -196,3 +198,5 @@ TEST(Thinning, SameAsTheReferenceWithoutMarginAndWithMarksLeftOver) {
     }
   }
 }
+
+}  // namespace thinning_test

@@ -7,6 +7,8 @@
 #include "graphics/ImageEnhance.h"
 #include "graphics/ColourMapTesting.h"
 
+namespace tone_correction_test {
+
 using GraphicsTest::At;
 using GraphicsTest::MapOf;
 using GraphicsTest::PixelsOf;
@@ -228,3 +230,5 @@ TEST(ToneCorrection, ColorizePremultiplied) {
   CImageEnhance::Colorize(empty, 0x0000FF, 1, 0);
   EXPECT_EQ(empty.GetSize().width, 0);
 }
+
+}  // namespace tone_correction_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace affine_transform_test {
+
 using namespace KyvSoftware::Maths;
 
 TEST(AffineTransform, DefaultIsIdentityAndMapsInFloat) {
@@ -13,3 +15,5 @@ TEST(AffineTransform, DefaultIsIdentityAndMapsInFloat) {
   const AffineTransform half{0.5f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f};
   EXPECT_EQ(TransformPoint(half, PointI{3, -3}), (PointI{2, -2}));  // halves away from zero
 }
+
+}  // namespace affine_transform_test

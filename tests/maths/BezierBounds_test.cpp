@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bezier_bounds_test {
+
 using namespace KyvSoftware::Maths;
 
 TEST(BezierBounds, CubicExtremaWidenTheBounds) {
@@ -48,3 +50,5 @@ TEST(BezierBounds, PolyBezierBounds) {
   EXPECT_EQ(BoundsOfPolyCubicBezier(arc, 7), (RectF{-7.5f, 0, 15, 20}));
   EXPECT_EQ(BoundsOfPolyCubicBezier(arc, 6), (RectF{0, 0, 7.5f, 10}));  // partial segment ignored
 }
+
+}  // namespace bezier_bounds_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace bezier_sampling_test {
+
 using namespace KyvSoftware::Maths;
 
 TEST(BezierSampling, ApproxLength) {
@@ -74,3 +76,5 @@ TEST(BezierSampling, ZeroLengthSegmentGivesOneSample) {
   ASSERT_EQ(b.size(), 4u);
   EXPECT_EQ(b[3].direction, (PointF{0, 1}));
 }
+
+}  // namespace bezier_sampling_test

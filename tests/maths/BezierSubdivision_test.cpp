@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace bezier_subdivision_test {
+
 using namespace KyvSoftware::Maths;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(BezierSubdivision, PolyBezierHalving) {
   EXPECT_EQ(two[6], (PointF{4, 0}));
   EXPECT_EQ(two[12], (PointF{8, 0}));
 }
+
+}  // namespace bezier_subdivision_test

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+namespace bisection_root_finder_test {
+
 using namespace KyvSoftware::Maths;
 
 namespace {
@@ -126,3 +128,5 @@ TEST(FCacher, CallsTheFunctionOncePerArgument) {
   EXPECT_EQ(memo.get(2.0f), 4.0f);  // the memo stays usable after a NaN
   EXPECT_EQ(FCacher<float>().get(7.0f), 0.0f);
 }
+
+}  // namespace bisection_root_finder_test

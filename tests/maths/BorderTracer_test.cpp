@@ -14,6 +14,8 @@
 #include "maths/BorderTracer.h"
 #include "maths/PixelLineCheck.h"
 
+namespace border_tracer_test {
+
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::Maths::CBorderTracer;
 
@@ -619,3 +621,5 @@ TEST(BorderTracer, SpansGiveTheSameShapesAsTheirBitmap) {
   empty.CreateBorderPointsFromSpans({{0, 5, 0}});
   EXPECT_EQ(empty.shapeCount, 0);
 }
+
+}  // namespace border_tracer_test

@@ -5,6 +5,8 @@
 
 #include "maths/CArray_MFC.h"
 
+namespace c_array_mfc_test {
+
 using KyvSoftware::CArray_MFC;
 
 TEST(CArray_MFC, VectorIsFirstMemberAndDataWritesThroughIt) {
@@ -47,3 +49,5 @@ TEST(CArray_MFC, IndexPastTheEndThrows) {
   EXPECT_THROW(list.erase(1), std::out_of_range);
   EXPECT_EQ(list.vec, (std::vector<int>{1}));
 }
+
+}  // namespace c_array_mfc_test

@@ -8,6 +8,8 @@
 
 #include "maths/BezierSubdivision.h"
 
+namespace cardinal_spline_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Maths;
 
@@ -183,3 +185,5 @@ TEST(CardinalSpline, ParametricPointOfOneSegment) {
   const PointF q = GetParametricPoint(p, 0.2, 0.001);
   EXPECT_NEAR((q.y - 0) / (q.x - 10), 0.5, 0.01);
 }
+
+}  // namespace cardinal_spline_test

@@ -8,6 +8,8 @@
 
 #include "maths/KyvCurveFlattening.h"
 
+namespace control_points_from_pixel_line_test {
+
 using KyvSoftware::CommonTypes::PointI;
 using namespace KyvSoftware::Maths;
 
@@ -148,3 +150,5 @@ TEST(ControlPointsFromPixelLine, InputMayLiveInTheOutput) {
   EXPECT_EQ(fit.points, expected.points);
   EXPECT_EQ(fit.types, expected.types);
 }
+
+}  // namespace control_points_from_pixel_line_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace cubic_bezier_closest_point_test {
+
 using namespace KyvSoftware::Maths;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(CubicBezierClosestPoint, AgreesWithDenseSampling) {
     EXPECT_TRUE(t >= 0 && t <= 1) << t;
   }
 }
+
+}  // namespace cubic_bezier_closest_point_test

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace curve_hit_test_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Maths;
 
@@ -102,3 +104,5 @@ TEST(CurveHitTest, CornerCurveListThroughItsPoints) {
   EXPECT_FALSE(KyvCurveHitTest(point, curve, 1, {0, 0}).has_value());
   EXPECT_FALSE(KyvCurveHitTest(point, curve, 0, {0, 0}).has_value());
 }
+
+}  // namespace curve_hit_test_test

@@ -7,6 +7,8 @@
 
 #include "maths/FastPixelLookup.h"
 
+namespace fast_pixel_lookup_test {
+
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::Maths::CFastPixelLookup;
 
@@ -132,3 +134,5 @@ TEST(FastPixelLookup, LongRowIsSearchedNotScanned) {
     ASSERT_EQ(lookup.GetNearestPoint(p), p.x);
   }
 }
+
+}  // namespace fast_pixel_lookup_test

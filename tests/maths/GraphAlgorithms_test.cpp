@@ -7,6 +7,8 @@
 
 #include "maths/GraphAlgorithms.h"
 
+namespace graph_algorithms_test {
+
 using KyvSoftware::CGraphAlgorithms;
 
 namespace {
@@ -144,3 +146,5 @@ TEST(GraphAlgorithms, OutOfRangeNodesThrow) {
   g.PrepareEdgesForOptimization();
   EXPECT_THROW(g.GetShortestRouteLength(0, 2), std::out_of_range);
 }
+
+}  // namespace graph_algorithms_test

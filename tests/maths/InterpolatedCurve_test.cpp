@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace interpolated_curve_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Maths;
 
@@ -180,3 +182,5 @@ TEST(InterpolatedCurve, BoundEnclosesTheCurve) {
     }
   }
 }
+
+}  // namespace interpolated_curve_test

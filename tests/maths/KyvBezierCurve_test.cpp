@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kyv_bezier_curve_test {
+
 using KyvSoftware::CommonTypes::PointF;
 using KyvSoftware::CommonTypes::PointI;
 using namespace KyvSoftware::Maths;
@@ -412,3 +414,5 @@ TEST(KyvBezierCurve, InsertPositions) {
     EXPECT_NEAR(out.y, c.out.y, 1e-5) << c.name;
   }
 }
+
+}  // namespace kyv_bezier_curve_test

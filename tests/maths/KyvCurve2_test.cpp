@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace kyv_curve2_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Maths;
 
@@ -250,3 +252,5 @@ TEST(KyvCurve2, RoundingIsHalfAwayFromZero) {
   EXPECT_EQ(pixels.back(), (PointI{3, -2}));
   ExpectConnected(pixels);
 }
+
+}  // namespace kyv_curve2_test

@@ -8,6 +8,8 @@
 
 #include "maths/CardinalSpline.h"
 
+namespace kyv_curve_flattening_test {
+
 using namespace KyvSoftware::Maths;
 
 namespace {
@@ -188,3 +190,5 @@ TEST(KyvCurveFlattening, ConvertShapeToPolygon) {
   ConvertShapeToPolygon(out, kWave.data(), curve.data(), 0, 4);
   EXPECT_TRUE(out.empty());
 }
+
+}  // namespace kyv_curve_flattening_test

@@ -8,6 +8,8 @@
 
 #include "maths/CardinalSpline.h"
 
+namespace kyv_curve_to_poly_cubic_bezier_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Maths;
 using Behaviour = EKyvCurveToPolyCubicBezierBehaviour;
@@ -169,3 +171,5 @@ TEST(KyvCurveToPolyCubicBezier, DegenerateInputAndDefaults) {
   EXPECT_THROW(KyvCurveToPolyCubicBezier2(empty, five.Corner(), 5, Behaviour::Cyclic, {}),
                std::bad_function_call);
 }
+
+}  // namespace kyv_curve_to_poly_cubic_bezier_test

@@ -11,6 +11,8 @@
 
 #include "maths/PixelLineCheck.h"
 
+namespace line_points_test {
+
 using namespace KyvSoftware::Maths;
 using MathsTest::IsPixelLine;
 
@@ -117,3 +119,5 @@ TEST(LinePoints, StitchPointsAlongLine) {
     EXPECT_EQ(out, c.expect) << c.b.x << "," << c.b.y << " at " << c.length;
   }
 }
+
+}  // namespace line_points_test

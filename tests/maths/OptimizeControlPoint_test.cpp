@@ -11,6 +11,8 @@
 #include "maths/FastPixelLookup.h"
 #include "maths/KyvCurveFlattening.h"
 
+namespace optimize_control_point_test {
+
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::Maths::CFastPixelLookup;
 using KyvSoftware::Maths::COptimizeControlPoint;
@@ -289,3 +291,5 @@ TEST(OptimizeControlPoint, AlternativeFitters) {
     }
   }
 }
+
+}  // namespace optimize_control_point_test

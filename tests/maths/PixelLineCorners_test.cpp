@@ -4,6 +4,8 @@
 
 #include "maths/PixelLineCorners.h"
 
+namespace pixel_line_corners_test {
+
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::Maths::FindCornersOnPixelLine;
 
@@ -45,3 +47,5 @@ TEST(PixelLineCorners, ParametersPassThrough) {
   FindCornersOnPixelLine(diagonal.data(), 21, marks.data(), 4, 60.0, 140.0);
   EXPECT_EQ(marks, MarkedAt({0, 10, 20}, 21));
 }
+
+}  // namespace pixel_line_corners_test

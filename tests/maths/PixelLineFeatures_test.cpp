@@ -7,6 +7,8 @@
 
 #include "maths/PixelLineFeatures.h"
 
+namespace pixel_line_features_test {
+
 using KyvSoftware::CArray_MFC;
 using KyvSoftware::CommonTypes::PointI;
 namespace Features = KyvSoftware::Maths::PixelLineFeatures;
@@ -164,3 +166,5 @@ TEST(PixelLineFeatures, ConvertAnglesToCurvature) {
   Features::ConvertAnglesToCurvature(&one, 0);
   EXPECT_EQ(one, 0.0);
 }
+
+}  // namespace pixel_line_features_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace planar_geometry_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Maths;
 
@@ -239,3 +241,5 @@ TEST(PlanarGeometry, ScaleForImageMinMaxDimension) {
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(GetScaleForImageMinMaxDimension(c.w, c.h, c.mn, c.mx), c.expect) << c.w << "x" << c.h;
 }
+
+}  // namespace planar_geometry_test

@@ -8,6 +8,8 @@
 
 #include "maths/PixelLineCheck.h"
 
+namespace poly_bezier_flattening_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Maths;
 using MathsTest::IsPixelLine;
@@ -99,3 +101,5 @@ TEST(PolyBezierFlattening, PointsAndVectors) {
   EXPECT_TRUE(p0.empty());
   EXPECT_TRUE(d0.empty());
 }
+
+}  // namespace poly_bezier_flattening_test

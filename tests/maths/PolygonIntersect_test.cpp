@@ -11,6 +11,8 @@
 
 #include "maths/PlanarGeometry.h"
 
+namespace polygon_intersect_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Maths;
 
@@ -292,3 +294,5 @@ TEST(PolygonIntersect, SimplePolygonRecognition) {
     EXPECT_EQ(CPolygonIntersect::IsPolygonSimple(c.points.data(), n), c.simple) << Show(c.points);
   }
 }
+
+}  // namespace polygon_intersect_test

@@ -16,6 +16,8 @@
 #include "maths/PolygonOffset.h"
 #include "maths/Rounding.h"
 
+namespace polygon_offset_reference_test {
+
 namespace {
 
 using namespace KyvSoftware::Maths;
@@ -293,3 +295,5 @@ TEST(PolygonOffsetReference, SameRingsAsTheReference) {
     }
   }
 }
+
+}  // namespace polygon_offset_reference_test

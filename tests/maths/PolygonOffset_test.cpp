@@ -12,6 +12,8 @@
 #include "maths/PlanarGeometry.h"
 #include "maths/PolygonOffset.h"
 
+namespace polygon_offset_test {
+
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::CommonTypes::RectI;
 using namespace KyvSoftware::Maths;
@@ -326,3 +328,5 @@ TEST(PolygonOffset6D, OffsetStaysOnItsSideWithoutCrossing) {
     }
   }
 }
+
+}  // namespace polygon_offset_test

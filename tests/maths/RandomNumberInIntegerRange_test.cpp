@@ -5,6 +5,8 @@
 #include <climits>
 #include <vector>
 
+namespace random_number_in_integer_range_test {
+
 using namespace KyvSoftware::Maths;
 
 TEST(RandomNumberInIntegerRange, StandardTwisterScaledIntoTheRange) {
@@ -46,3 +48,5 @@ TEST(RandomNumberInIntegerRange, RangesWiderThanHalfTheIntegers) {
     ASSERT_LE(v, 2000000000);
   }
 }
+
+}  // namespace random_number_in_integer_range_test

@@ -6,6 +6,8 @@
 
 #include "maths/Rounding.h"
 
+namespace rounding_test {
+
 using KyvSoftware::Maths::RoundHalfAwayFromZero;
 
 TEST(Rounding, HalvesAwayFromZeroAndSaturatesOutsideTheIntRange) {
@@ -34,3 +36,5 @@ TEST(Rounding, HalvesAwayFromZeroAndSaturatesOutsideTheIntRange) {
   EXPECT_EQ(RoundHalfAwayFromZero(-2147483648.0f), INT_MIN);
   EXPECT_EQ(RoundHalfAwayFromZero(-2147483904.0f), INT_MIN);
 }
+
+}  // namespace rounding_test

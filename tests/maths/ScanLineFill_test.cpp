@@ -6,6 +6,8 @@
 
 #include "maths/ScanLineFill.h"
 
+namespace scan_line_fill_test {
+
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::CommonTypes::SizeI;
 using namespace KyvSoftware::Maths;
@@ -196,3 +198,5 @@ TEST(ScanLineFill, BitmapFromPixellines) {
   EXPECT_EQ(size, (SizeI{1, 2}));
   EXPECT_EQ(origin, (PointI{3, 4}));
 }
+
+}  // namespace scan_line_fill_test

@@ -512,6 +512,8 @@ int CReferenceTriangulate::GetNumberOfTriangles() {
 
 }  // namespace KyvSoftware::reference
 
+namespace triangulate_reference_test {
+
 namespace {
 
 using KyvSoftware::CommonTypes::PointI;
@@ -625,3 +627,5 @@ TEST(TriangulateReference, SameTrianglesInTheSameOrderAsTheReference) {
     }
   }
 }
+
+}  // namespace triangulate_reference_test

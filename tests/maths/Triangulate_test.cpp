@@ -9,6 +9,8 @@
 
 #include "maths/PlanarGeometry.h"
 
+namespace triangulate_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Maths;
 
@@ -294,3 +296,5 @@ TEST(Triangulate, OverflowLeavesNoTriangles) {
   EXPECT_EQ(t.GetNumberOfTriangles(), 0);
   EXPECT_EQ(t.GetTriangles(), nullptr);
 }
+
+}  // namespace triangulate_test

@@ -6,6 +6,7 @@
 #include <limits>
 
 namespace KyvSoftware::Maths {
+namespace zoom_adjuster_test {
 namespace {
 
 // Four decades over three pieces of different steepness.
@@ -40,4 +41,5 @@ TEST(ZoomAdjusterTest, PointsMapOntoEachOtherAndBeyondThemHoldToTheEnds) {
 }
 
 }  // namespace
+}  // namespace zoom_adjuster_test
 }  // namespace KyvSoftware::Maths

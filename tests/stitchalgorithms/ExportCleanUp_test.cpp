@@ -8,6 +8,8 @@
 #include "zr4/emb/JumpStitchRemoverZr4.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
+namespace export_clean_up_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchAlgorithms::Testing;
 
@@ -49,3 +51,5 @@ TEST(ExportCleanUp, HideSortAndRemoveShortStitchesOnAMergedSubDesign) {
   EXPECT_EQ(Stitches(merged), expected);
   EXPECT_EQ(ThreadCodes(merged), (std::vector<std::string>{"B", "A"}));
 }
+
+}  // namespace export_clean_up_test

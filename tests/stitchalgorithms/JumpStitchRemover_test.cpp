@@ -9,6 +9,8 @@
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/JumpStitchRemoverZr4.h"
 
+namespace jump_stitch_remover_test {
+
 using namespace KyvSoftware;
 using KyvSoftware::StitchAlgorithms::HideIrrelevantLongStitches;
 
@@ -163,3 +165,5 @@ TEST(ClassicHideIrrelevantLongStitches, EmptyDesignGivesAnEmptyResult) {
   HideIrrelevantLongStitches(static_cast<const IDesign&>(empty), result);
   EXPECT_TRUE(result.empty());
 }
+
+}  // namespace jump_stitch_remover_test

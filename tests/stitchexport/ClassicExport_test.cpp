@@ -18,6 +18,8 @@
 #include "stitchformats/zr3/ZR3ReadWrite.h"
 #include "stitchexport/ExportFileTestSupport.h"
 
+namespace classic_export_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using CommonTypes::PointI;
@@ -392,3 +394,5 @@ TEST(CalyxExport, NothingToPlaceOrTooManyDesignsLeaveTheDiskUntouched) {
   EXPECT_EQ(ExportDZEDesigns(Pointers(many), path, false, settings), 10);
   EXPECT_TRUE(FilesIn(temp.path()).empty());
 }
+
+}  // namespace classic_export_test

@@ -9,6 +9,8 @@
 #include "stitchformats/SimpleDesign.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
+namespace design_optimisation_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchExportTesting;
 using namespace KyvSoftware::StitchAlgorithms;
@@ -293,3 +295,5 @@ TEST(OptimizeDesignsZR3, FailingStepsAnswerTheirCodes) {
 }
 
 }  // namespace
+
+}  // namespace design_optimisation_test

@@ -5,6 +5,8 @@
 #include "stitchexport/StitchExportTestSupport.h"
 #include "zr4/emb/ColourEffects.h"
 
+namespace export_preparation_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchExportTesting;
 using namespace KyvSoftware::StitchFormats;
@@ -177,3 +179,5 @@ TEST(PrepareDesignForDrawingPreview, DecorationValuesMirrorThenTurn) {
 }
 
 }  // namespace
+
+}  // namespace export_preparation_test

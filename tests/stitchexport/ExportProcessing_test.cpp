@@ -13,6 +13,8 @@
 #include "stitchformats/SimpleDesign.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
+namespace export_processing_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchExportTesting;
 using namespace KyvSoftware::StitchAlgorithms;
@@ -283,3 +285,5 @@ TEST(ClassicExportProcessing, SplitsAndAligns) {
 }
 
 }  // namespace
+
+}  // namespace export_processing_test

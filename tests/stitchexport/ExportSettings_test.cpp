@@ -10,6 +10,8 @@
 
 #include "stitchexport/ExportSettings.h"
 
+namespace export_settings_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Export;
 using boost::property_tree::ptree;
@@ -266,3 +268,5 @@ TEST(ExportSettings, DumpKeysInOrder) {
   settings.hoop.hoopAreas.clear();
   EXPECT_EQ(Parsed(Dump(settings)).get_child("hoop").count("hoopAreas"), 0u);
 }
+
+}  // namespace export_settings_test

@@ -21,6 +21,8 @@
 #include "zr4/emb/EmbIO.h"
 #include "stitchexport/ExportFileTestSupport.h"
 
+namespace zr4_export_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchExportTesting;
 using namespace KyvSoftware::StitchFormats;
@@ -277,3 +279,5 @@ TEST(Zr4CalyxExport, StickGetsTheDesignsOnItsFirstFloppy) {
   const Export::Settings gone = CalyxSettings((temp.path() / "gone").wstring(), L"", false, true);
   EXPECT_EQ(ExportDesignsToFiles(SharedConst{Line(0, 10)}, gone, false), 5);
 }
+
+}  // namespace zr4_export_test

@@ -6,6 +6,8 @@
 #include "DesignBuilding.h"
 #include "stitchformats/BaseReadWrite.h"
 
+namespace base_read_write_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Testing;
 
@@ -148,3 +150,5 @@ TEST(CBaseReadWrite, RelativeFormReadsBackAsTheDesign) {
   EXPECT_EQ(back.Stitches(), design.Stitches());
   EXPECT_EQ(back.GetColour(1).colours[0], 0x00FF00u);
 }
+
+}  // namespace base_read_write_test

@@ -15,6 +15,8 @@
 #include "stitchformats/RelativeStitches.h"
 #include "stitchformats/ThreadPalettes.h"
 
+namespace brother_card_data_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -614,3 +616,5 @@ TEST(BrotherCardData, CountingStops) {
   designs.AddOutputDesign(design);
   EXPECT_EQ(CountStops(designs), 2);
 }
+
+}  // namespace brother_card_data_test

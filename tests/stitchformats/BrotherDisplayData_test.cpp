@@ -11,6 +11,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/RelativeStitches.h"
 
+namespace brother_display_data_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -317,3 +319,5 @@ TEST(BrotherDisplayData, BitOrder) {
   EXPECT_FALSE(CheckBitSet(0xFF, 8));
   EXPECT_FALSE(CheckBitSet(0xFF, -1));
 }
+
+}  // namespace brother_display_data_test

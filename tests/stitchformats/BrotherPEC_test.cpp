@@ -15,6 +15,8 @@
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/ThreadPalettes.h"
 
+namespace brother_pec_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -445,3 +447,5 @@ TEST(BrotherPEC, DesignRoundTripThroughTheDispatch) {
   }
   EXPECT_EQ(read.back().position, (CommonTypes::PointI{-128, 0}));
 }
+
+}  // namespace brother_pec_test

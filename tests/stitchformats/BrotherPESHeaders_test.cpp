@@ -12,6 +12,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/BrotherPESHeaders.h"
 
+namespace brother_pes_headers_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -284,3 +286,5 @@ TEST(BrotherPESHeaders, EveryHeaderCutShortFails) {
     }
   }
 }
+
+}  // namespace brother_pes_headers_test

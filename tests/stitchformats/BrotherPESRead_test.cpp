@@ -15,6 +15,8 @@
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/ThreadPalettes.h"
 
+namespace brother_pes_read_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -569,3 +571,5 @@ TEST(BrotherPESRead, CenterDesign) {
   for (int i = jumps; i < stitches.GetCount(); ++i) EXPECT_EQ(stitches.GetStitch(i), (CStitch{kCmdStitch, 100, 50}));
   EXPECT_EQ(stitches.GetMinX() + stitches.GetDesignWidth() / 2, 0);
 }
+
+}  // namespace brother_pes_read_test

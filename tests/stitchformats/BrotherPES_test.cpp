@@ -16,6 +16,8 @@
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/ThreadPalettes.h"
 
+namespace brother_pes_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -498,3 +500,5 @@ TEST(BrotherPES, LongSegmentsAreSplit) {
   EXPECT_EQ(read.segments[1].points.front(), read.segments[0].points.back());
   EXPECT_EQ(read.segments[0].points.size() + read.segments[1].points.size(), 70001u + 1);
 }
+
+}  // namespace brother_pes_test

@@ -10,6 +10,8 @@
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/StopData.h"
 
+namespace classic_design_conversion_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 
@@ -74,3 +76,5 @@ TEST(Convert_EmbSubDesignToIDesign, MoreColourChangesThanColoursIsAnError) {
   CSimpleDesign design;
   EXPECT_THROW(Convert_EmbSubDesignToIDesign(sub, design), std::out_of_range);
 }
+
+}  // namespace classic_design_conversion_test

@@ -7,6 +7,8 @@
 #include "StitchBuffers.h"
 #include "stitchformats/CompuXXX.h"
 
+namespace compu_xxx_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -285,3 +287,5 @@ TEST(CompuXXX, RefusedOutput) {
   invalid.valid = true;
   EXPECT_EQ(stitches.Save(invalid, kFormatXXX, nullptr, nullptr), kStatusNoOutput);
 }
+
+}  // namespace compu_xxx_test

@@ -4,6 +4,8 @@
 
 #include "stitchformats/DesignNotes.h"
 
+namespace design_notes_test {
+
 using namespace KyvSoftware;
 
 TEST(MakeMergedNotes, NotesAndSettingsJoinedApart) {
@@ -30,3 +32,5 @@ TEST(MakeMergedNotes, NotesAndSettingsJoinedApart) {
     EXPECT_EQ(MakeMergedNotes(c.existing, c.added, c.separateLines), c.merged);
   }
 }
+
+}  // namespace design_notes_test

@@ -8,6 +8,8 @@
 #include "stitchformats/DzeImage.h"
 #include "stitchformats/ThreadPalettes.h"
 
+namespace dze_image_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Dze;
 using namespace KyvSoftware::Testing;
@@ -105,3 +107,5 @@ TEST(DzeImage, EmptyAndOversizedBuffers) {
   for (int i = 0; i < 40; ++i) records.push_back({kCmdJump, 50, 90});
   EXPECT_FALSE(image.DrawImage(Filled(records)));
 }
+
+}  // namespace dze_image_test

@@ -7,6 +7,8 @@
 #include "stitchformats/DzeRaster.h"
 #include "stitchformats/ThreadPalettes.h"
 
+namespace dze_raster_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Dze;
 using CommonTypes::PointI;
@@ -198,3 +200,5 @@ TEST(DzeRaster, JumpRunsBetweenSharpTurnsBecomeStitches) {
   EXPECT_EQ(run({{{0, 0}, false}, {{100, 0}, false}, {{0, 10}, true}, {{-100, 20}, false}}),
             (std::vector<bool>{false, false, true, false}));
 }
+
+}  // namespace dze_raster_test

@@ -14,6 +14,8 @@
 #include "stitchformats/Stitches.h"
 #include "stitchformats/ThreadPalettes.h"
 
+namespace dze_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -567,3 +569,5 @@ TEST(Yze, EmptyAndDamagedFiles) {
   const CStitches back = Loaded(YzeFile({{Saved(longStitch), 0, 0, 0, 100, 0}}), kFormatYze);
   EXPECT_EQ(Records(back), (std::vector<CStitch>{{kCmdStitch, 120, 0}, {kCmdStitch, 120, 0}, {kCmdEnd, 0, 0}}));
 }
+
+}  // namespace dze_test

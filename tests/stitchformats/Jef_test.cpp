@@ -9,6 +9,8 @@
 #include "stitchformats/SaveInformation.h"
 #include "stitchformats/StitchFormats.h"
 
+namespace jef_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -143,3 +145,5 @@ TEST(Jef, ThroughTheDispatch) {
   invalid.valid = true;
   EXPECT_EQ(stitches.Save(invalid, kFormatJEF, nullptr, nullptr), kStatusNoOutput);
 }
+
+}  // namespace jef_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace label_text_test {
+
 using namespace KyvSoftware::StitchFormats;
 
 TEST(LabelText, CutsWhereACharacterEnds) {
@@ -28,3 +30,5 @@ TEST(LabelText, CutsWhereACharacterEnds) {
   };
   for (const Case& c : cases) EXPECT_EQ(LabelLength(c.text, c.limit), c.length) << c.text << " " << c.limit;
 }
+
+}  // namespace label_text_test

@@ -10,6 +10,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/Stitches.h"
 
+namespace load_checks_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 
@@ -100,3 +102,5 @@ TEST(LoadChecks, LoadLimits) {
   const std::pair<int, bool> colourCounts[] = {{0, true}, {2000, true}, {2001, false}, {-1, false}};
   for (const auto& [n, valid] : colourCounts) EXPECT_EQ(ValidateNumCols(n), valid) << n;
 }
+
+}  // namespace load_checks_test

@@ -5,6 +5,8 @@
 #include "FormatTestSupport.h"
 #include "StitchBuffers.h"
 
+namespace melco_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -97,3 +99,5 @@ TEST(Melco, RefusedInputAndOutput) {
   invalid.valid = true;
   EXPECT_EQ(stitches.Save(invalid, kFormatEXP, nullptr, nullptr), kStatusNoOutput);
 }
+
+}  // namespace melco_test

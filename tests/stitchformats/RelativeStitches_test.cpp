@@ -8,6 +8,8 @@
 #include "DesignBuilding.h"
 #include "stitchformats/RelativeStitches.h"
 
+namespace relative_stitches_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Testing;
 
@@ -158,3 +160,5 @@ TEST(CRelativeStitches, StopsTurnIntoColourChangesToTheirBlocksThread) {
     EXPECT_EQ(relative.GetColorRGB(i), blocks[i].second) << i;
   }
 }
+
+}  // namespace relative_stitches_test

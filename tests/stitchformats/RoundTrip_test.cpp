@@ -19,6 +19,8 @@
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/Zr4DesignData.h"
 
+namespace round_trip_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -323,3 +325,5 @@ TEST(RoundTrip, EveryFormatWeWriteAndRead) {
     }
   }
 }
+
+}  // namespace round_trip_test

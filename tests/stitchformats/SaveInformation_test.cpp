@@ -4,6 +4,8 @@
 
 #include "stitchformats/SaveInformation.h"
 
+namespace save_information_test {
+
 using namespace KyvSoftware::StitchFormats;
 
 TEST(SaveInformation, TypedValuesByKey) {
@@ -52,3 +54,5 @@ TEST(SaveInformation, TracedOnlyWhenAsked) {
   EXPECT_NE(trace.find("PESSaveHoopWidth = 130"), std::string::npos) << trace;
   EXPECT_NE(trace.find("Filename = \"a.pes\""), std::string::npos) << trace;
 }
+
+}  // namespace save_information_test

@@ -9,6 +9,8 @@
 #include "stitchformats/AbsStitchList.h"
 #include "stitchformats/SimpleDesign.h"
 
+namespace simple_design_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Testing;
 
@@ -246,3 +248,5 @@ TEST(ColourDataEx, SoldierBlue) {
   EXPECT_STREQ(blue.code, "2527");
   EXPECT_STREQ(blue.name, "Soldier Blue");
 }
+
+}  // namespace simple_design_test

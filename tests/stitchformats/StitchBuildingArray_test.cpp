@@ -6,6 +6,8 @@
 
 #include "stitchformats/StitchBuildingArray.h"
 
+namespace stitch_building_array_test {
+
 using namespace KyvSoftware;
 
 namespace {
@@ -110,3 +112,5 @@ TEST(CStitchBuildingArray, RotationOfTheSmallestStepWraps) {
   array.Rotate180Degree();
   EXPECT_EQ(array.GetStitch(0), (CStitch{kCmdStitch, -128, -127}));
 }
+
+}  // namespace stitch_building_array_test

@@ -8,6 +8,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/StitchFormats.h"
 
+namespace stitch_formats_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -123,3 +125,5 @@ TEST(StitchFormats, MachineFormatsRoundTrip) {
     }
   }
 }
+
+}  // namespace stitch_formats_test

@@ -6,6 +6,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/Stitches.h"
 
+namespace stitches_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using KyvSoftware::Testing::MemoryRetriever;
@@ -129,3 +131,5 @@ TEST(CStitches, LoadOfAFormatWithoutAReader) {
     EXPECT_EQ(stream.GetPos(), 0u);
   }
 }
+
+}  // namespace stitches_test

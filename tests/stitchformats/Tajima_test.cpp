@@ -8,6 +8,8 @@
 #include "stitchformats/SaveInformation.h"
 #include "stitchformats/Tajima.h"
 
+namespace tajima_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -255,3 +257,5 @@ TEST(Tajima, RefusedInputAndOutput) {
   invalid.valid = true;  // valid, but takes nothing
   EXPECT_EQ(stitches.Save(invalid, kFormatDST, nullptr, nullptr), kStatusNoOutput);
 }
+
+}  // namespace tajima_test

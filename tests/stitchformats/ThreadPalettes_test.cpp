@@ -11,6 +11,8 @@
 #include "stitchformats/Stitches.h"
 #include "zr4/emb/ColourDataEx.h"
 
+namespace thread_palettes_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 
@@ -280,3 +282,5 @@ TEST(BrandPalettes, CodesToColoursAndBack) {
   EXPECT_EQ(CStitches::GetRGBFromBrlqIndex(12), kWhite);
   EXPECT_EQ(CStitches::GetRGBFromBrlqIndex(29), 0u);
 }
+
+}  // namespace thread_palettes_test

@@ -9,6 +9,8 @@
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/Stitches.h"
 
+namespace toyota_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchFormats;
 using namespace KyvSoftware::Testing;
@@ -234,3 +236,5 @@ TEST(Toyota, DesignRoundTrip) {
     EXPECT_EQ(b.colourIndex, a.colourIndex);
   }
 }
+
+}  // namespace toyota_test

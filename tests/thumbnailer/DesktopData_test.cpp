@@ -8,6 +8,8 @@
 
 #include "ThumbnailerTestSupport.h"
 
+namespace desktop_data_test {
+
 using namespace ThumbnailerTest;
 
 namespace {
@@ -81,3 +83,5 @@ TEST(DesktopData, TheEntriesNameTheTypeAndTheInstalledCommands) {
   EXPECT_TRUE(Contains(application, "\nExec=\"@BINDIR@/fyx\" %F\n"));
   EXPECT_TRUE(Contains(application, "\nMimeType=" + kType + ";\n"));
 }
+
+}  // namespace desktop_data_test

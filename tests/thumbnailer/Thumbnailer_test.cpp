@@ -13,6 +13,8 @@
 #include "ThumbnailerTestSupport.h"
 #include "document/thumbnails/ThumbnailEntryPoints.h"
 
+namespace thumbnailer_test {
+
 using namespace ThumbnailerTest;
 using KyvSoftware::CommonTypes::RectF;
 using KyvSoftware::CommonTypes::SizeI;
@@ -231,3 +233,5 @@ TEST(FyxThumbnailer, CommandsAtOnceDoNotInterfere) {
   for (const std::string& name : folder.Names())
     EXPECT_TRUE(name.ends_with(".png") || name.ends_with(".fyx") || name.starts_with("log")) << name;
 }
+
+}  // namespace thumbnailer_test

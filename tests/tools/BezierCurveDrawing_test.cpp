@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace bezier_curve_drawing_test {
+
 namespace Tools = KyvSoftware::Tools;
 using KyvSoftware::RorodIdev::DrawBezierHandles;
 using KyvSoftware::RorodIdev::DrawBezierOutline;
@@ -72,3 +74,5 @@ TEST(BezierCurveDrawing, OutlineAndHandles) {
   EXPECT_EQ(*handles.shapes.back().second.stroke, (Tools::Color{1, 0, 0, 0}));
   EXPECT_EQ(*handles.shapes[handles.shapes.size() - 3].second.fill, (Tools::Color{1, 1, 1, 1}));
 }
+
+}  // namespace bezier_curve_drawing_test

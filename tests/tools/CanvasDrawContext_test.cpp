@@ -7,6 +7,8 @@
 
 #include "ToolTestFixture.h"
 
+namespace canvas_draw_context_test {
+
 namespace Tools = KyvSoftware::Tools;
 using KyvSoftware::RorodIdev::IGraphicsContext;
 using Tools::Color;
@@ -150,3 +152,5 @@ TEST(CanvasDrawContext, IsAGraphicsContextThatIgnoresCompositing) {
   // No current target: nothing to draw on, nothing happens.
   context->RenderShape(Shape::FromPolyline({{0, 0}, {1, 1}}, false), Stroke(1.0f));
 }
+
+}  // namespace canvas_draw_context_test

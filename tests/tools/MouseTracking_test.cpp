@@ -7,6 +7,8 @@
 
 #include "ToolTestFixture.h"
 
+namespace mouse_tracking_test {
+
 namespace Tools = KyvSoftware::Tools;
 using Tools::ModifierFlags;
 using Tools::PointF;
@@ -137,3 +139,5 @@ TEST(MouseTracking, WithoutAnEventSourceReturnsAtOnce) {
   Tools::MakeMouseTracking(Recording(nullptr, calls, false))->ButtonDown(true);
   EXPECT_TRUE(calls.log.empty());
 }
+
+}  // namespace mouse_tracking_test

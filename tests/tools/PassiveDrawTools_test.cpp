@@ -20,6 +20,8 @@
 #include "tools/CanvasDrawContext.h"
 #include "tools/VectorText.h"
 
+namespace passive_draw_tools_test {
+
 namespace Tools = KyvSoftware::Tools;
 using namespace KyvSoftware::RorodIdev;
 using Tools::PointF;
@@ -371,3 +373,5 @@ TEST(RenderSomeText, GlyphsAdvanceAndUnknownBytesAreQuestionMarks) {
   RenderSomeText(empty, fill, line, 0, 100, 100, "");
   EXPECT_TRUE(empty.fills.empty());
 }
+
+}  // namespace passive_draw_tools_test

@@ -9,6 +9,8 @@
 
 #include "ToolTestFixture.h"
 
+namespace point_draw_edit_test {
+
 namespace Tools = KyvSoftware::Tools;
 using Tools::PointDrawEdit;
 using Tools::PointF;
@@ -293,3 +295,5 @@ TEST(PointDrawEdit, KyvCurveShapes) {
   EXPECT_FALSE(shape.ellipse || shape.rectTL || shape.rectCtr || shape.polyBezier || shape.polyline);
   EXPECT_FALSE(Tools::Shape::FromKyvCurve(kTriangle, false).closed);
 }
+
+}  // namespace point_draw_edit_test

@@ -4,6 +4,8 @@
 
 #include "document/canvas/DrawContext.h"
 
+namespace shape_bounds_test {
+
 namespace Tools = KyvSoftware::Tools;
 using Tools::PointF;
 using Tools::RectF;
@@ -107,3 +109,5 @@ TEST(ShowDirtyRect, FourSpokesFromTheCentre) {
     EXPECT_EQ(*p.strokeWidth, 1.0f);
   }
 }
+
+}  // namespace shape_bounds_test

@@ -10,6 +10,8 @@
 #include "ToolTestFixture.h"
 #include "tools/CanvasDrawContext.h"
 
+namespace tool_fixture_test {
+
 namespace Tools = KyvSoftware::Tools;
 using Tools::ModifierFlags;
 using Tools::PointF;
@@ -125,3 +127,5 @@ TEST(ToolFixture, ScriptedPressDragReleaseThroughATool) {
   EXPECT_EQ(bitmap.Alpha(5, 5), 255);
   EXPECT_EQ(bitmap.Alpha(15, 15), 0);
 }
+
+}  // namespace tool_fixture_test

@@ -23,6 +23,8 @@
 #include "tools/PassiveDrawTools.h"
 #include "tools/create/CreateTools.h"
 
+namespace tool_registry_test {
+
 namespace Tools = KyvSoftware::Tools;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::optional;
@@ -387,3 +389,5 @@ TEST(ToolRegistry, ABezierDrawnThroughTheManagerIsPaintedWithTheDocument) {
   EXPECT_GT(alphaAfter, 0);
   EXPECT_EQ(bitmap.Alpha(30, 35), 0);
 }
+
+}  // namespace tool_registry_test

@@ -7,6 +7,8 @@
 
 #include "ToolTestFixture.h"
 
+namespace tool_test {
+
 using KyvSoftware::Tools::IToolDelegate;
 using ToolTest::PlainToolDelegate;
 
@@ -57,3 +59,5 @@ TEST(MouseTool, DefaultButtonUpThrowsAndTheRestAnswerUnhandled) {
   EXPECT_FALSE(tool.OnRButtonDown(flags, {0, 0}));
   EXPECT_FALSE(tool.OnRButtonUp(flags, {0, 0}));
 }
+
+}  // namespace tool_test

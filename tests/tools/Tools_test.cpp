@@ -9,6 +9,8 @@
 
 #include "ToolTestFixture.h"
 
+namespace tools_test {
+
 namespace Tools = KyvSoftware::Tools;
 using Tools::EDrawLayer;
 using ToolTest::PlainToolDelegate;
@@ -185,3 +187,5 @@ TEST_F(ToolManager, DrawsLayersInOrderPassiveThenPermanentThenTemporary) {
   EXPECT_EQ(log, (Log{"P@40", "P@50", "t@50", "t@60", "G@80", "P@80"}));
   EXPECT_EQ(tools->GetToolCount().total, 3u);
 }
+
+}  // namespace tools_test

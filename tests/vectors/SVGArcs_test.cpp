@@ -8,6 +8,8 @@
 #include "document/KnifeSplitting.h"
 #include "vectors/SVGPathObject.h"
 
+namespace svg_arcs_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -140,3 +142,5 @@ TEST(SVGArcs, LongArcsAreFittedOnACoarserGrid) {
   EXPECT_LT(Distance(points.front(), {0, 0}), 60);
   EXPECT_LT(Distance(points.back(), {40000, 0}), 60);
 }
+
+}  // namespace svg_arcs_test

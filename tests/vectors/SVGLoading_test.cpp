@@ -22,6 +22,8 @@
 #include "vectors/SVGGraphics.h"
 #include "vectors/SVGGroupStore.h"
 
+namespace svg_loading_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::Utf8ToUtf16;
 using KyvSoftware::CommonTypes::PointF;
@@ -698,3 +700,5 @@ TEST_F(SVGFiles, VisibilityIsInheritedThroughEveryContainer) {
   ASSERT_EQ(Paths(*read->node), 1u);
   ExpectBox(Box(*read->node), {5 * kPx, 0, kPx, kPx});
 }
+
+}  // namespace svg_loading_test

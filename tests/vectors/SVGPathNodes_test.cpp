@@ -8,6 +8,8 @@
 
 #include "draw/Group.h"
 
+namespace svg_path_nodes_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -163,3 +165,5 @@ TEST(SVGPathNodes, Ellipses) {
 }
 
 }  // namespace
+
+}  // namespace svg_path_nodes_test

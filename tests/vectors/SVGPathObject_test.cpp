@@ -9,6 +9,8 @@
 
 #include "vectors/SVGUnits.h"
 
+namespace svg_path_object_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -341,3 +343,5 @@ TEST(SVGPathData, ItoaInEveryBase) {
   };
   for (const auto& c : cases) EXPECT_EQ(PathObjSVG::itoa(c.value, c.base), c.text) << c.value << " " << c.base;
 }
+
+}  // namespace svg_path_object_test

@@ -7,6 +7,8 @@
 
 #include "vectors/SVGStyle.h"
 
+namespace svg_path_records_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -105,3 +107,5 @@ TEST(SVGPathRecords, GroupsCopyWhole) {
 }
 
 }  // namespace
+
+}  // namespace svg_path_records_test

@@ -9,6 +9,8 @@
 #include "vectors/SVGUnits.h"
 #include "vectors/XmlReader.h"
 
+namespace svg_shape_objects_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::optional;
 using KyvSoftware::CommonTypes::PointF;
@@ -364,3 +366,5 @@ TEST(SVGShapeObjects, CoordinatesBeyondSinglePrecision) {
   EXPECT_THROW(huge.ExtractTransformedCardinalCurveData(), SVGReaderException);
   EXPECT_THROW(huge.ExtractTransformedKyvBezierCurveData(), SVGReaderException);
 }
+
+}  // namespace svg_shape_objects_test

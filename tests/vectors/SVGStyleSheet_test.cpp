@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace svg_style_sheet_test {
+
 using namespace KyvSoftware::RorodIdev;
 namespace Xml = KyvSoftware::Xml;
 
@@ -110,3 +112,5 @@ TEST(SVGStyleSheet, HostileSheetsAreBounded) {
   EXPECT_TRUE(many.Exhausted());
   EXPECT_EQ(many.Match(Element("rect"), {}).size(), kMaxStyleRules);
 }
+
+}  // namespace svg_style_sheet_test

@@ -9,6 +9,8 @@
 
 #include "vectors/SVGUnits.h"
 
+namespace svg_style_test {
+
 using namespace KyvSoftware::RorodIdev;
 
 namespace {
@@ -258,3 +260,5 @@ TEST(SVGStyle, UnreadableValuesAreSkippedAndNamed) {
 }
 
 }  // namespace
+
+}  // namespace svg_style_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+namespace svg_units_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -104,3 +106,5 @@ TEST(SVGUnits, TransformsWithNumbersThatAreNotFiniteThrow) {
 }
 
 }  // namespace
+
+}  // namespace svg_units_test

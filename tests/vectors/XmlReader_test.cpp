@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace xml_reader_test {
+
 using namespace KyvSoftware::Xml;
 using KyvSoftware::optional;
 using KyvSoftware::RorodIdev::ReadAttributes;
@@ -317,3 +319,5 @@ TEST(XmlReader, ReadAttributesThrowsWhenAnAttributeCannotBeRead) {
 }
 
 }  // namespace
+
+}  // namespace xml_reader_test

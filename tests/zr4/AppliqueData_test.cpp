@@ -13,6 +13,8 @@
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/StopData.h"
 
+namespace applique_data_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using Maths::AffineTransform;
@@ -295,3 +297,5 @@ TEST(CorrectAppliqueCurveDirections, AKeepNamingNoShapeChangesNothing) {
   EXPECT_THROW(CorrectAppliqueCurveDirections(a, 2u), std::out_of_range);
   EXPECT_EQ(a.shapes, before);
 }
+
+}  // namespace applique_data_test

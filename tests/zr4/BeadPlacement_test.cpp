@@ -6,6 +6,8 @@
 
 #include "zr4/emb/BeadPlacement.h"
 
+namespace bead_placement_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchCreation::Beads;
 using KyvSoftware::Zr4::RecreationParams::BeadsElement;
@@ -142,3 +144,5 @@ TEST(PerformOpForEachBead, RowsFromDamagedDataGiveNoBeadsInsteadOfEndlessSamplin
   EXPECT_TRUE(Beads(Row({{0, 0}, {1e9f, 0}}, 100, 105)).empty());
   EXPECT_TRUE(Beads(Row({{0, 0}, {std::nanf(""), 0}, {5, 5}}, 100, 105)).empty());
 }
+
+}  // namespace bead_placement_test

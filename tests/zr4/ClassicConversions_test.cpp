@@ -6,6 +6,8 @@
 #include "zr4/emb/ClassicConversions.h"
 #include "zr4/emb/ColourEffects.h"
 
+namespace classic_conversions_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 
@@ -181,3 +183,5 @@ TEST(ConvertEmbThreadToColourData, CutworkNeedle) {
   const CEmbThread noNumber = ConvertColourDataToEmbThread(record);
   EXPECT_EQ(dynamic_cast<const CE_CutworkNeedle&>(*noNumber.colourEffect).needle, 0);
 }
+
+}  // namespace classic_conversions_test

@@ -9,6 +9,8 @@
 #include "zr4/emb/ColourData.h"
 #include "zr4/emb/ColourDataEx.h"
 
+namespace classic_model_test {
+
 using namespace KyvSoftware;
 
 namespace {
@@ -95,3 +97,5 @@ TEST(CSimpleDesign, ClearingNotesAndStitchesAreSeparate) {
   EXPECT_EQ(design.GetDesignNotes(), L"");
   EXPECT_EQ(design.GetStitchCount(), 1u);
 }
+
+}  // namespace classic_model_test

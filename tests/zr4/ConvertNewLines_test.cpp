@@ -4,6 +4,8 @@
 
 #include "zr4/emb/ConvertNewLines.h"
 
+namespace convert_new_lines_test {
+
 using KyvSoftware::ConvertNewLines;
 using KyvSoftware::ConvertNewLinesUtf8;
 
@@ -32,3 +34,5 @@ TEST(ConvertNewLines, Utf8TextKeepsItsOtherCharacters) {
   EXPECT_EQ(ConvertNewLinesUtf8("\xE2\x82\xAC\r\n\xF0\x9F\x98\x80", L"\u2028"),
             "\xE2\x82\xAC\xE2\x80\xA8\xF0\x9F\x98\x80");
 }
+
+}  // namespace convert_new_lines_test

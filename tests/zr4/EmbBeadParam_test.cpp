@@ -11,6 +11,8 @@
 #include "zr4/io/DesignRecords.h"
 #include "zr4/io/Zr4TestBytes.h"
 
+namespace emb_bead_param_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using namespace KyvSoftware::Zr4::RecreationParams;
@@ -275,3 +277,5 @@ TEST(CEmbBeadParam, UnreadableThreadGivesSoldierBlueAndHostileCountsAreRefused) 
   for (const Zr4Test::Bytes& bytes : hostile)
     EXPECT_EQ(Zr4Test::CodeOf([&] { Read(bytes); }), libZr4::kZr4BadData);
 }
+
+}  // namespace emb_bead_param_test

@@ -10,6 +10,8 @@
 #include "zr4/io/Zr4ReadWrite.h"
 #include "zr4/io/Zr4TestBytes.h"
 
+namespace emb_io_dump_to_json_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using Zr4Test::Bytes;
@@ -189,3 +191,5 @@ TEST(EmbIODumpToJson, UnknownChunkIsAnEmptyObject) {
   ASSERT_TRUE(ok);
   EXPECT_TRUE(Contains(text, "\t\t\"HasHoop\": true,\n\t\t\"zzzz\": {\n\t\t},\n\t\t\"HasBackground\""));
 }
+
+}  // namespace emb_io_dump_to_json_test

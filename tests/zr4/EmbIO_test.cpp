@@ -20,6 +20,8 @@
 #include "zr4/io/Zr4ReadWrite.h"
 #include "zr4/io/Zr4TestBytes.h"
 
+namespace emb_io_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using Bytes = std::vector<std::uint8_t>;
@@ -361,3 +363,5 @@ TEST(EmbIO, ThreadChunksOnArchiverStreams) {
   EXPECT_EQ(Zr4Test::CodeOf([&] { SerializeReadAsChunk(untouched, hoopStream); }),
             libZr4::kZr4UnexpectedChunk);
 }
+
+}  // namespace emb_io_test

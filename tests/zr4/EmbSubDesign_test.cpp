@@ -14,6 +14,8 @@
 #include "zr4/emb/StopData.h"
 #include "zr4/emb/Zr4DesignData.h"
 
+namespace emb_sub_design_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using VC = IEmbSubDesign::VisitContinuation;
@@ -435,3 +437,5 @@ TEST(Zr4DesignData, CopiesShareSubDesignsHoopAndBackground) {
   EXPECT_EQ(copy.background, nullptr);
   EXPECT_EQ(copy.subDesigns[0], data.subDesigns[0]);
 }
+
+}  // namespace emb_sub_design_test

@@ -7,6 +7,8 @@
 #include "zr4/emb/ColourEffects.h"
 #include "zr4/emb/EmbThread.h"
 
+namespace emb_thread_test {
+
 using namespace KyvSoftware::Zr4;
 
 namespace {
@@ -259,3 +261,5 @@ TEST(CombineThreads, CarriesNeedleAndFoamEffectsOnlyIntoThreadsWithoutOne) {
   const CEmbThread kept = CombineThreads(WithEffect(MakeSoldierBlue(), wing), WithEffect(second, own));
   EXPECT_EQ(kept.colourEffect.get(), own.get());
 }
+
+}  // namespace emb_thread_test

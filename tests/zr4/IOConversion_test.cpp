@@ -10,6 +10,8 @@
 #include "zr4/emb/IOConversion.h"
 #include "zr4/emb/StopData.h"
 
+namespace io_conversion_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 namespace IO = KyvSoftware::Zr4::IOConversion;
@@ -314,3 +316,5 @@ TEST(ConvertSubDesign, BrokenBlockKeepsItsColourChangeAndTheStitchesBeforeTheBre
   EXPECT_EQ(s[3].type, EmbStitchType::ColourChange);
   EXPECT_EQ(s[4].position, (PointI{11, 10}));
 }
+
+}  // namespace io_conversion_test

@@ -4,6 +4,8 @@
 
 #include "zr4/emb/JumpStitchRemoverZr4.h"
 
+namespace jump_stitch_remover_zr4_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using KyvSoftware::StitchAlgorithms::HideIrrelevantLongStitches;
@@ -128,3 +130,5 @@ TEST(HideIrrelevantLongStitches, ReadingFormLeavesTheDesignAlone) {
   HideIrrelevantLongStitches(static_cast<const IEmbSubDesign&>(empty), result);
   EXPECT_TRUE(result.empty());
 }
+
+}  // namespace jump_stitch_remover_zr4_test

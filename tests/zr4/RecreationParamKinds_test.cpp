@@ -11,6 +11,8 @@
 #include "zr4/emb/RecreationParamKinds.h"
 #include "zr4/io/Zr4TestBytes.h"
 
+namespace recreation_param_kinds_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using namespace KyvSoftware::Zr4::RecreationParams;
@@ -282,3 +284,5 @@ TEST(RecreationParamKinds, TransformationParamsShareTheirSubDesignAndLeaveItsSti
   CEmbMorlaneParam().UpdateBounds(r);
   EXPECT_EQ(r, (CommonTypes::RectI{1, 2, 3, 4}));
 }
+
+}  // namespace recreation_param_kinds_test

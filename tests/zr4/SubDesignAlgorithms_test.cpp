@@ -12,6 +12,8 @@
 #include "zr4/emb/StopData.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
+namespace sub_design_algorithms_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using namespace KyvSoftware::Zr4::StitchAlgorithms;
@@ -318,3 +320,5 @@ TEST(SubDesignAlgorithms, ForEachSpecialCommandTakesTheTypeAndPayloadClassAsked)
   // Before the first thread change a stitch has no colour block.
   EXPECT_EQ(seen, (std::vector<std::pair<unsigned, unsigned>>{{0, 0xFFFFFFFFu}, {5, 0}}));
 }
+
+}  // namespace sub_design_algorithms_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace Runtime {
+namespace action_router_test {
 namespace {
 
 // Canvas, then window document, then delegate.
@@ -110,4 +111,5 @@ TEST(ActionRouterTest, SelfValidatingItemAsksButtonThenItemValidationElseEnables
 }
 
 }  // namespace
+}  // namespace action_router_test
 }  // namespace Runtime

@@ -14,6 +14,8 @@
 #include "designobjects/databases/StoreRecords.h"
 #include "document/ApplicationSettingsProvider.h"
 
+namespace application_stores_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -86,3 +88,5 @@ TEST_F(ApplicationStoresTest, BorderShapeStoreLoadsNothing) {
 }
 
 }  // namespace
+
+}  // namespace application_stores_test

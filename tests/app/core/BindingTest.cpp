@@ -7,6 +7,7 @@
 #include "core/ValueTransformers.h"
 
 namespace Runtime {
+namespace binding_test {
 namespace {
 
 // A panel's record with one length, as a later panel binds it.
@@ -148,4 +149,5 @@ TEST(MeasurementEditUnbinderTest, PassesOverAControlThatIsGone) {
 }
 
 }  // namespace
+}  // namespace binding_test
 }  // namespace Runtime

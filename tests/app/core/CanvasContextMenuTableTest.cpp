@@ -8,6 +8,8 @@
 #include "document/IDocument.h"
 #include "document/canvas/Tools.h"
 
+namespace canvas_context_menu_table_test {
+
 namespace {
 
 using namespace CanvasContextMenu;
@@ -53,3 +55,5 @@ TEST(CanvasContextMenuTable, ToolsAreTitledByTheTableAndUnknownOnesByNothing) {
 }
 
 }  // namespace
+
+}  // namespace canvas_context_menu_table_test

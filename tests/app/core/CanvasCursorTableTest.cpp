@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+namespace canvas_cursor_table_test {
+
 namespace {
 
 using Kind = CanvasCursorSource::Kind;
@@ -92,3 +94,5 @@ TEST(CanvasCursorTable, ASwitchIsOnOnlyForExactlyOne) {
 }
 
 }  // namespace
+
+}  // namespace canvas_cursor_table_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace click_counter_test {
+
 namespace {
 
 constexpr std::uint64_t kInterval = 400;
@@ -42,3 +44,5 @@ TEST(ClickCounter, ALatePressAFarOneOrAnotherButtonStartsAgain) {
 }
 
 }  // namespace
+
+}  // namespace click_counter_test

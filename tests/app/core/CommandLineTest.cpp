@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace command_line_test {
+
 namespace {
 
 using Runtime::CommandLine;
@@ -39,3 +41,5 @@ TEST(CommandLineTest, VersionAndHelpAreAnsweredAndOtherArgumentsAreFiles) {
 }
 
 }  // namespace
+
+}  // namespace command_line_test

@@ -18,6 +18,8 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 
+namespace design_tab_state_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -305,3 +307,5 @@ TEST_F(DesignTabStateTest, TheTickFollowsTheDrawingsSmoothing) {
 }
 
 }  // namespace
+
+}  // namespace design_tab_state_test

@@ -14,6 +14,8 @@
 #include "document/IProperties.h"
 #include "document/canvas/Tools.h"
 
+namespace document_core_test {
+
 namespace {
 
 using KyvSoftware::RorodIdev::DocumentChangeFlags;
@@ -466,3 +468,5 @@ TEST_F(DocumentCoreTest, LastSmoothingValueIsReadOnceAndKeepsTheLowSixteenBits) 
 }
 
 }  // namespace
+
+}  // namespace document_core_test

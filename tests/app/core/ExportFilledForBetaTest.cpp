@@ -10,6 +10,8 @@
 #include "draw/Root.h"
 #include "zr4/emb/EmbIO.h"
 
+namespace export_filled_for_beta_test {
+
 namespace {
 
 using namespace KyvSoftware;
@@ -132,3 +134,5 @@ TEST(ExportFilledForBeta, MakesOneZr4FileAndAPreviewOfItsOwnCopy) {
   EXPECT_EQ(Pixels(*swapped->image), Pixels(*ExportPreview::MakeRBSwappedImage(*preview->image)));
   EXPECT_EQ(exporter->GetPreviewImage(true)->image, swapped->image);  // made once, kept
 }
+
+}  // namespace export_filled_for_beta_test

@@ -9,6 +9,8 @@
 #include "core/Preferences.h"
 #include "core/UserDefaults.h"
 
+namespace export_options_test {
+
 namespace {
 
 using Runtime::DefaultsValue;
@@ -175,3 +177,5 @@ TEST(KyvColorRGBTransformerTest, PureRedGoesToSRGBRedAndBack) {
 }
 
 }  // namespace
+
+}  // namespace export_options_test

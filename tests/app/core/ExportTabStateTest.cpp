@@ -14,6 +14,8 @@
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
 
+namespace export_tab_state_test {
+
 namespace {
 
 using KyvSoftware::RorodIdev::DocumentChangeFlags;
@@ -335,3 +337,5 @@ TEST_F(ExportTabStateTest, SavingSendsTheSaveKeysAndWritesTheFiles) {
 }
 
 }  // namespace
+
+}  // namespace export_tab_state_test

@@ -8,6 +8,8 @@
 
 #include "fundamentals/TextEncoding.h"
 
+namespace insert_tab_state_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -181,3 +183,5 @@ TEST(InsertTabState, TheCleanupRunsWhenTheStateGoesAndPreselectionScopesNest) {
 }
 
 }  // namespace
+
+}  // namespace insert_tab_state_test

@@ -9,6 +9,8 @@
 #include "core/MmToInchTransformer.h"
 #include "core/UserDecimalPoint.h"
 
+namespace measurement_formatter_test {
+
 namespace {
 
 // A field's formatter with its limits in millimetres, as the bindings set them: through
@@ -199,3 +201,5 @@ TEST(MeasurementEditTooltipTest, AnnouncesItsTextWhenTheValueOrALimitChanges) {
 }
 
 }  // namespace
+
+}  // namespace measurement_formatter_test

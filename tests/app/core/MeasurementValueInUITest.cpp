@@ -5,6 +5,8 @@
 #include "core/Preferences.h"
 #include "core/UserDecimalPoint.h"
 
+namespace measurement_value_in_ui_test {
+
 namespace {
 
 using KyvSoftware::RorodIdev::g_prefsChangesNotify;
@@ -92,3 +94,5 @@ TEST_F(MeasurementValueInUITest, WritesTheUsersDecimalPoint) {
 }
 
 }  // namespace
+
+}  // namespace measurement_value_in_ui_test

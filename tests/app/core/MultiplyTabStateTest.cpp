@@ -14,6 +14,8 @@
 #include "document/canvas/DrawShapes.h"
 #include "draw/NodeIterator.h"
 
+namespace multiply_tab_state_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -267,3 +269,5 @@ TEST(TileSizeInTenths, HalfATenthRoundsUp) {
 }
 
 }  // namespace
+
+}  // namespace multiply_tab_state_test

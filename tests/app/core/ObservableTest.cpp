@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace Runtime {
+namespace observable_test {
 namespace {
 
 struct Recorder {
@@ -40,4 +41,5 @@ TEST(KeyValueChangerTest, CopiesMakeOneAnnouncementEndedByTheLastRelease) {
 }
 
 }  // namespace
+}  // namespace observable_test
 }  // namespace Runtime

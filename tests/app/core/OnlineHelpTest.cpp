@@ -10,6 +10,7 @@
 #include "core/UpdateCheck.h"
 
 namespace Runtime {
+namespace online_help_test {
 namespace {
 
 const std::string kBase = "https://help.example/help/mac/10/";
@@ -160,4 +161,5 @@ TEST(UpdateCheckTest, TheStatusDecidesTheAlert) {
 }
 
 }  // namespace
+}  // namespace online_help_test
 }  // namespace Runtime

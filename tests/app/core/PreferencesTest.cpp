@@ -8,6 +8,7 @@
 #include "document/IProperties.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace preferences_test {
 namespace {
 
 using Runtime::DefaultsValue;
@@ -166,4 +167,5 @@ TEST(ColorToRGBTest, ScalesBy25599AndTruncates) {
 }
 
 }  // namespace
+}  // namespace preferences_test
 }  // namespace KyvSoftware::RorodIdev

@@ -5,6 +5,7 @@
 #include "core/PrintToolDelegate.h"
 
 namespace Runtime {
+namespace print_layout_test {
 namespace {
 
 using KyvSoftware::CommonTypes::RectI;
@@ -75,4 +76,5 @@ TEST(PrintLayoutTest, ThePrintDelegateGivesTheScaleAndNothingOfAView) {
 }
 
 }  // namespace
+}  // namespace print_layout_test
 }  // namespace Runtime

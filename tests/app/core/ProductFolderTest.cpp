@@ -6,6 +6,7 @@
 #include <filesystem>
 
 namespace Runtime {
+namespace product_folder_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -54,4 +55,5 @@ TEST_F(ProductFolderTest, FailureToMakeItIsIgnoredAndRemembered) {
 }
 
 }  // namespace
+}  // namespace product_folder_test
 }  // namespace Runtime

@@ -6,6 +6,7 @@
 #include "fundamentals/Localization.h"
 
 namespace Runtime {
+namespace responder_chain_logger_test {
 namespace {
 
 TEST(ResponderChainTextTest, OneTabbedLinePerResponder) {
@@ -47,4 +48,5 @@ TEST(LocalizationHookTest, EngagedHookLeavesEveryTextAsTheTableGivesIt) {
 }
 
 }  // namespace
+}  // namespace responder_chain_logger_test
 }  // namespace Runtime

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ruler_units_test {
+
 namespace {
 
 TEST(RulerUnits, TheTableHoldsMillimetresThenInchesInClientUnits) {
@@ -65,3 +67,5 @@ TEST(RulerUnits, ThePlainScaleLabelsStepUpUntilTheyStandApart) {
 }
 
 }  // namespace
+
+}  // namespace ruler_units_test

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace Runtime {
+namespace scheduler_test {
 namespace {
 
 TEST(ManualSchedulerTest, RunsDueCallsInTimeThenCreationOrder) {
@@ -62,4 +63,5 @@ TEST(DelayedCallTest, DestroyingCancels) {
 }
 
 }  // namespace
+}  // namespace scheduler_test
 }  // namespace Runtime

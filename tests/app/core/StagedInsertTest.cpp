@@ -18,6 +18,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/TextEncoding.h"
 
+namespace staged_insert_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -185,3 +187,5 @@ TEST_F(StagedInsertTest, StagesPendingWhenTheirWindowGoesAreDropped) {
 }
 
 }  // namespace
+
+}  // namespace staged_insert_test

@@ -15,6 +15,8 @@
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
 
+namespace test_embroidery_export_test {
+
 namespace {
 
 using namespace KyvSoftware;
@@ -275,3 +277,5 @@ TEST(ExportEmbroidery, TheRealEngineWritesAZr4FileThatLoads) {
   ASSERT_EQ(designs.size(), 1u);
   EXPECT_GT(designs[0]->GetStitchCount(), 10u);
 }
+
+}  // namespace test_embroidery_export_test

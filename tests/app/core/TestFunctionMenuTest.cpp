@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace test_function_menu_test {
+
 namespace {
 
 using KyvSoftware::RorodIdev::TestFunction;
@@ -58,3 +60,5 @@ TEST(TestFunctionMenu, AnExceptionIsAnsweredAsItsMessageOnceTheListHasGone) {
 }
 
 }  // namespace
+
+}  // namespace test_function_menu_test

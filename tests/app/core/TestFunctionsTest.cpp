@@ -26,6 +26,8 @@
 #include "tools/debug/DebugTools.h"
 #include "vectors/SVGGraphics.h"
 
+namespace test_functions_test {
+
 namespace {
 
 using namespace KyvSoftware;
@@ -250,9 +252,9 @@ TEST(TestFunctionList, EachLineChangeSetsItsField) {
 
 TEST(TestFunctionList, ALineChangeIsOneUndoStep) {
   std::unique_ptr<IDocument> document = DocumentWithGroupOfTwoPaths();
-  std::vector<Localization::LocalizableString> stored;
+  std::vector<RorodIdev::Localization::LocalizableString> stored;
   document->UndoRedo()->SetNtfyDidStoreUndoStateFunction(
-      [&stored](IDocument*, const Localization::LocalizableString& name) { stored.push_back(name); });
+      [&stored](IDocument*, const RorodIdev::Localization::LocalizableString& name) { stored.push_back(name); });
   CNode& group = *document->RootNode()->GetAsNode()->GetKids().front();
   const std::int32_t groupId = group.GetChangeID();
   std::vector<std::int32_t> pathIds;
@@ -269,7 +271,7 @@ TEST(TestFunctionList, ALineChangeIsOneUndoStep) {
     EXPECT_GT(paths[i]->GetChangeID(), pathIds[i]);
   }
   EXPECT_GT(group.GetChangeID(), groupId);
-  EXPECT_EQ(stored, (std::vector<Localization::LocalizableString>{{"test.change-line", "Change Line"}}));
+  EXPECT_EQ(stored, (std::vector<RorodIdev::Localization::LocalizableString>{{"test.change-line", "Change Line"}}));
   EXPECT_EQ(document->UndoRedo()->CanUndo(), optional<std::string>("test.change-line"));
   EXPECT_EQ(hook.documents, std::vector<IDocument*>{document.get()});
   EXPECT_EQ(hook.senders, std::vector<void*>{nullptr});
@@ -425,3 +427,5 @@ TEST(SVGToFYX, ACancelledChoiceDoesNothing) {
   EXPECT_TRUE(callbacks.messages.empty());
   EXPECT_TRUE(std::filesystem::is_empty(folder.Folder()));
 }
+
+}  // namespace test_functions_test

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace transform_value_transformers_test {
+
 namespace {
 
 using Runtime::Value;
@@ -52,3 +54,5 @@ TEST(KyvPercentTransformer, ShowsScalesAsPercentagesAndTakesThemBack) {
 }
 
 }  // namespace
+
+}  // namespace transform_value_transformers_test

@@ -5,6 +5,7 @@
 #include <limits>
 
 namespace Runtime {
+namespace user_defaults_test {
 namespace {
 
 TEST(DefaultsValueTest, ReadingsFollowTheStoredKind) {
@@ -62,4 +63,5 @@ TEST(StandardUserDefaultsTest, InstalledStoreServesEveryReaderAndCanBeSwappedBac
 }
 
 }  // namespace
+}  // namespace user_defaults_test
 }  // namespace Runtime

@@ -7,6 +7,8 @@
 
 #include "core/MmToInchTransformer.h"
 
+namespace value_transformers_test {
+
 namespace {
 
 using Runtime::Value;
@@ -191,3 +193,5 @@ TEST(MmToInchTransformerTest, InchesBackToTenthsOrWholeMillimetres) {
 }
 
 }  // namespace
+
+}  // namespace value_transformers_test

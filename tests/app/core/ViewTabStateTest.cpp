@@ -13,6 +13,8 @@
 #include "document/IProperties.h"
 #include "graphics/ColourMap32bit.h"
 
+namespace view_tab_state_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -119,3 +121,5 @@ TEST(ViewTabValues, BackgroundPresenceIsAnnouncedWhenItChanges) {
 }
 
 }  // namespace
+
+}  // namespace view_tab_state_test

@@ -14,6 +14,8 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 
+namespace window_action_tables_test {
+
 namespace {
 
 using namespace WindowActions;
@@ -220,3 +222,5 @@ TEST(ValueTransformerRegistryTest, NamesGiveTheirTransformers) {
 }
 
 }  // namespace
+
+}  // namespace window_action_tables_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zoom_test {
+
 namespace {
 
 class ZoomTest : public testing::Test {
@@ -89,3 +91,5 @@ TEST(ZoomTextTest, PercentagePlusHalfTruncated) {
 }
 
 }  // namespace
+
+}  // namespace zoom_test

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace zoom_view_test {
+
 namespace {
 
 // Counts the bounds changes, each of which is one zoom step's end.
@@ -264,3 +266,5 @@ TEST(ZoomViewTest, ThePercentageHelperZoomsItsViewWhileItLives) {
 }
 
 }  // namespace
+
+}  // namespace zoom_view_test

@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 #include "ui/WindowUpdateTicker.h"
 
+namespace action_bridge_test {
+
 namespace {
 
 class ActionBridgeTest : public testing::Test {
@@ -93,3 +95,5 @@ TEST_F(ActionBridgeTest, WindowTickComesOncePerEventPass) {
 }
 
 }  // namespace
+
+}  // namespace action_bridge_test

@@ -22,6 +22,8 @@
 #include "ui/ExternalServices.h"
 #include "ui/FileUserDefaults.h"
 
+namespace app_delegate_help_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -316,3 +318,5 @@ TEST_F(AppDelegateHelpTest, TheHelpMenuOffersHelpUpdatesResetAndSupport) {
 }
 
 }  // namespace
+
+}  // namespace app_delegate_help_test

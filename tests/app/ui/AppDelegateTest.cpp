@@ -12,6 +12,8 @@
 #include "ui/ActionBridge.h"
 #include "ui/NamedImages.h"
 
+namespace app_delegate_test {
+
 namespace {
 
 class AppDelegateTest : public testing::Test {
@@ -122,3 +124,5 @@ TEST_F(AppDelegateTest, FocusChainIsAbsentWithoutAnActiveWindow) {
 }
 
 }  // namespace
+
+}  // namespace app_delegate_test

@@ -6,6 +6,8 @@
 
 #include <QColorSpace>
 
+namespace bitmap_image_rep_test {
+
 namespace {
 
 using KyvSoftware::EBitmapImageRepColorspace;
@@ -49,3 +51,5 @@ TEST(BitmapImageRepTest, StraightMapsAreUntaggedOnRequestAndEmptyOnesGiveNoImage
 }
 
 }  // namespace
+
+}  // namespace bitmap_image_rep_test

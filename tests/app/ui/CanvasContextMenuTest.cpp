@@ -30,6 +30,8 @@
 #include "ui/DocumentWindow.h"
 #include "ui/LXView.h"
 
+namespace canvas_context_menu_test {
+
 namespace {
 
 using namespace KyvSoftware::RorodIdev;
@@ -319,3 +321,5 @@ TEST_F(CanvasContextMenuTest, AThrowingTestFunctionIsReportedOnceAndItsListDropp
 }
 
 }  // namespace
+
+}  // namespace canvas_context_menu_test

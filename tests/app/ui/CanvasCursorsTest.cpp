@@ -16,6 +16,8 @@
 #include "ui/NamedImages.h"
 #include "ui/ToolDelegate.h"
 
+namespace canvas_cursors_test {
+
 namespace {
 
 using namespace CanvasTesting;
@@ -197,3 +199,5 @@ TEST_F(CanvasCursorsTest, AMissingImageGivesNoCursor) {
 }
 
 }  // namespace
+
+}  // namespace canvas_cursors_test

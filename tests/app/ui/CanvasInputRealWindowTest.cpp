@@ -25,6 +25,8 @@
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
 
+namespace canvas_input_real_window_test {
+
 namespace {
 
 using RealWindow::CaptureWindow;
@@ -101,3 +103,5 @@ TEST(CanvasInputRealWindow, ANewWindowTakesDrawnPathsAndPansWithSpace) {
 }
 
 }  // namespace
+
+}  // namespace canvas_input_real_window_test

@@ -17,6 +17,8 @@
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
 
+namespace canvas_input_test {
+
 namespace {
 
 using namespace CanvasInput;
@@ -215,3 +217,5 @@ TEST_F(CanvasInputTest, HeldKeysAreReportedDuringMouseEventsUntilTheFocusLeaves)
 }
 
 }  // namespace
+
+}  // namespace canvas_input_test

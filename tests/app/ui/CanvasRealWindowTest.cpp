@@ -30,6 +30,8 @@
 #include "ui/LXScrollView.h"
 #include "ui/ViewColors.h"
 
+namespace canvas_real_window_test {
+
 namespace {
 
 using RealWindow::CaptureWindow;
@@ -175,3 +177,5 @@ TEST(CanvasRealWindow, TheRulersMeasureTheDrawingAndFollowTheMouse) {
 }
 
 }  // namespace
+
+}  // namespace canvas_real_window_test

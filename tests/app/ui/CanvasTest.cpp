@@ -24,6 +24,8 @@
 #include "ui/LXScrollView.h"
 #include "ui/ViewColors.h"
 
+namespace canvas_test {
+
 namespace {
 
 using namespace CanvasTesting;
@@ -406,3 +408,5 @@ TEST_F(BareCanvasTest, TheScrollBarsFollowTheZoomAndScrollTheCanvas) {
 }
 
 }  // namespace
+
+}  // namespace canvas_test

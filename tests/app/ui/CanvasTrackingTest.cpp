@@ -24,6 +24,8 @@
 #include "ui/DocumentWindow.h"
 #include "ui/LXScrollView.h"
 
+namespace canvas_tracking_test {
+
 namespace {
 
 using namespace CanvasInput;
@@ -217,3 +219,5 @@ TEST_F(CanvasTrackingTest, SpaceAndADragPanTheViewByTheDrag) {
 }
 
 }  // namespace
+
+}  // namespace canvas_tracking_test

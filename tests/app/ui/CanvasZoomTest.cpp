@@ -16,6 +16,8 @@
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
 
+namespace canvas_zoom_test {
+
 namespace {
 
 using namespace CanvasTesting;
@@ -169,3 +171,5 @@ TEST_F(CanvasZoomTest, TheViewMenuHoldsTheZoomItems) {
 }
 
 }  // namespace
+
+}  // namespace canvas_zoom_test

@@ -11,6 +11,7 @@
 #include "document/selection/ISelection.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace clipboard_test {
 namespace {
 
 class ClipboardTest : public testing::Test {
@@ -76,4 +77,5 @@ TEST_F(ClipboardTest, CopiedObjectPastesIntoAnotherDocumentThroughTheSystemClipb
 }
 
 }  // namespace
+}  // namespace clipboard_test
 }  // namespace KyvSoftware::RorodIdev

@@ -15,6 +15,8 @@
 #include "ui/MeasurementEditHelper.h"
 #include "ui/Stepper.h"
 
+namespace control_bindings_test {
+
 namespace {
 
 using Runtime::Value;
@@ -138,3 +140,5 @@ TEST(ControlBindingsTest, LengthFieldsShowAndReadTheDecimalPointOfTheUsersLocale
 }
 
 }  // namespace
+
+}  // namespace control_bindings_test

@@ -30,6 +30,8 @@
 #include "ui/NamedImages.h"
 #include "ui/WindowUpdateTicker.h"
 
+namespace control_panel_design_tab_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -295,3 +297,5 @@ TEST_F(ControlPanelDesignTabTest, ToolButtonsEngageTheirToolsAndShowTheCurrentOn
 }
 
 }  // namespace
+
+}  // namespace control_panel_design_tab_test

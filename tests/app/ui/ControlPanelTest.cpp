@@ -19,6 +19,8 @@
 #include "ui/DocumentWindow.h"
 #include "ui/WindowUpdateTicker.h"
 
+namespace control_panel_test {
+
 namespace {
 
 class ControlPanelTest : public testing::Test {
@@ -204,3 +206,5 @@ TEST_F(ControlPanelTest, ReturnInTheLetteringFieldStartsANewLine) {
 }
 
 }  // namespace
+
+}  // namespace control_panel_test

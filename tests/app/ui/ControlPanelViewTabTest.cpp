@@ -28,6 +28,8 @@
 #include "ui/ValidatingControls.h"
 #include "ui/WindowUpdateTicker.h"
 
+namespace control_panel_view_tab_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -268,3 +270,5 @@ TEST_F(ControlPanelViewTabTest, ScreenshotOfTheViewTab) {
 }
 
 }  // namespace
+
+}  // namespace control_panel_view_tab_test

@@ -26,6 +26,8 @@
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
 
+namespace design_gallery_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -496,3 +498,5 @@ TEST_F(DocumentGalleryTest, TheFileMenuOffersTheThreeGalleries) {
 }
 
 }  // namespace
+
+}  // namespace design_gallery_test

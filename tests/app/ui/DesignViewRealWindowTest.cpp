@@ -27,6 +27,8 @@
 #include "ui/QtScheduler.h"
 #include "ui/WindowUpdateTicker.h"
 
+namespace design_view_real_window_test {
+
 namespace {
 
 using namespace RealWindow;
@@ -125,3 +127,5 @@ TEST(DesignViewRealWindow, AWidthIsPickedTheColoursSwappedAndTheDesignResizedAnd
 }
 
 }  // namespace
+
+}  // namespace design_view_real_window_test

@@ -18,6 +18,8 @@
 #include "TestSupport.h"
 #include "ui/SavePanel.h"
 
+namespace dialog_service_test {
+
 namespace {
 
 TEST(DialogServiceTest, AFullPathTypedIntoTheOpenChooserGivesTheFilesFolder) {
@@ -135,3 +137,5 @@ TEST(DialogServiceTest, TheSaveChooserShowsTheAccessoryAndSavesInAnAllowedType) 
 }
 
 }  // namespace
+
+}  // namespace dialog_service_test

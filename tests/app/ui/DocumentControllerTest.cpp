@@ -12,6 +12,8 @@
 #include "ui/ActionBridge.h"
 #include "ui/DocumentWindow.h"
 
+namespace document_controller_test {
+
 namespace {
 
 // A document whose file is its text; "bad" files are refused.
@@ -240,3 +242,5 @@ TEST_F(DocumentControllerTest, AChangeAfterUndoingPastTheSavedStateKeepsTheDocum
 }
 
 }  // namespace
+
+}  // namespace document_controller_test

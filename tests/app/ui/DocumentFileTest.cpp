@@ -28,6 +28,8 @@
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
 
+namespace document_file_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -336,3 +338,5 @@ TEST_F(DocumentFileTest, AWindowThatClosesWhileItsInsertPanelIsUpInsertsNothing)
 }
 
 }  // namespace
+
+}  // namespace document_file_test

@@ -25,6 +25,8 @@
 #include "ui/LXView.h"
 #include "ui/MainDocumentView.h"
 
+namespace document_test {
+
 namespace {
 
 // Tells when it is gone.
@@ -280,3 +282,5 @@ TEST_F(DocumentTest, EveryDocumentWindowKeepsItsFrameUnderOneName) {
 }
 
 }  // namespace
+
+}  // namespace document_test

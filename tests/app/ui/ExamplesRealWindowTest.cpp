@@ -21,6 +21,8 @@
 #include "ui/DocumentWindow.h"
 #include "ui/ViewColors.h"
 
+namespace examples_real_window_test {
+
 namespace {
 
 using namespace CanvasTesting;
@@ -74,3 +76,5 @@ TEST(ExamplesRealWindow, EachSampleDrawingOpensAndShowsItsDrawing) {
 }
 
 }  // namespace
+
+}  // namespace examples_real_window_test

@@ -34,6 +34,8 @@
 #include "ui/DocumentWindow.h"
 #include "ui/QtScheduler.h"
 
+namespace export_real_window_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -212,3 +214,5 @@ TEST(ExportRealWindow, AnOpenedDrawingIsSavedAsDSTAndPESFromTheExportTab) {
 }
 
 }  // namespace
+
+}  // namespace export_real_window_test

@@ -32,6 +32,8 @@
 #include "ui/KyvColorWell.h"
 #include "ui/ViewColors.h"
 
+namespace export_tab_test {
+
 namespace {
 
 using namespace CanvasTesting;
@@ -388,3 +390,5 @@ TEST_F(ExportTabTest, AContentChangeWhileTheTabIsHiddenDropsTheExport) {
 }
 
 }  // namespace
+
+}  // namespace export_tab_test

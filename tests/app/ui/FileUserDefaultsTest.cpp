@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+namespace file_user_defaults_test {
+
 using Runtime::DefaultsValue;
 
 namespace {
@@ -105,3 +107,5 @@ TEST(FileUserDefaultsTest, AFileThatIsNoObjectOfKeysSaysWhatItHolds) {
 }
 
 }  // namespace
+
+}  // namespace file_user_defaults_test

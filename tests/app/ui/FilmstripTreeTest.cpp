@@ -23,6 +23,8 @@
 #include "ui/DocumentWindow.h"
 #include "ui/FilmstripTreeOutline.h"
 
+namespace filmstrip_tree_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -475,3 +477,5 @@ TEST_F(FilmstripTreeTest, ArrowKeysMoveTheSelectionOnFromTheCurrentRow) {
 }
 
 }  // namespace
+
+}  // namespace filmstrip_tree_test

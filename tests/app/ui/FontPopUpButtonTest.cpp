@@ -10,6 +10,8 @@
 #include "FakeFonts.h"
 #include "TestSupport.h"
 
+namespace font_pop_up_button_test {
+
 namespace {
 
 QStringList Titles(const QComboBox& popup) {
@@ -101,3 +103,5 @@ TEST(FontPopUpButtonTest, ThePreviewFaceIsTheInstalledFontOfThatName) {
 }
 
 }  // namespace
+
+}  // namespace font_pop_up_button_test

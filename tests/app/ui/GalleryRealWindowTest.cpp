@@ -32,6 +32,8 @@
 #include "ui/QtScheduler.h"
 #include "ui/QuickFilmstrip.h"
 
+namespace gallery_real_window_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -189,3 +191,5 @@ TEST(QuickFilmstripRealWindow, AClickOnAGroupRowSelectsTheGroupWithItsInside) {
 }
 
 }  // namespace
+
+}  // namespace gallery_real_window_test

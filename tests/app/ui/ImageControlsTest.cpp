@@ -14,6 +14,8 @@
 #include "ui/NamedImages.h"
 #include "ui/SegmentedControl.h"
 
+namespace image_controls_test {
+
 namespace {
 
 QImage Filled(int width, int height, const QColor& colour) {
@@ -175,3 +177,5 @@ TEST(TabViewItemWithImage, ImageTabsArePushButtonsOfTwentyPointsAndNilBringsBack
 }
 
 }  // namespace
+
+}  // namespace image_controls_test

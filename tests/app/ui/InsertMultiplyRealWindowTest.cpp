@@ -24,6 +24,8 @@
 #include "ui/QtScheduler.h"
 #include "ui/ShapePopover.h"
 
+namespace insert_multiply_real_window_test {
+
 namespace {
 
 using namespace RealWindow;
@@ -121,3 +123,5 @@ TEST(InsertMultiplyRealWindow, LetteringAndAShapeAreInsertedAndTheShapeRepeatedA
 }
 
 }  // namespace
+
+}  // namespace insert_multiply_real_window_test

@@ -27,6 +27,8 @@
 #include "ui/ShapePopover.h"
 #include "ui/ValidatingControls.h"
 
+namespace insert_tab_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -311,3 +313,5 @@ TEST_F(InsertTabTest, HelpButtonsAskForTheirPagesAndTheGalleryButtonForTheGaller
 }
 
 }  // namespace
+
+}  // namespace insert_tab_test

@@ -17,6 +17,8 @@
 #include "ui/ControlBindings.h"
 #include "ui/Stepper.h"
 
+namespace measurement_edit_helper_test {
+
 namespace {
 
 // A panel's record: a length and its limits in millimetres, each set announced.
@@ -253,3 +255,5 @@ TEST_F(MeasurementEditHelperTest, FieldAndStepperScreenshotShowsTheLengthAndBoth
 }
 
 }  // namespace
+
+}  // namespace measurement_edit_helper_test

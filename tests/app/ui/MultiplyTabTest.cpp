@@ -24,6 +24,8 @@
 #include "ui/DocumentController.h"
 #include "ui/NamedImages.h"
 
+namespace multiply_tab_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -208,3 +210,5 @@ TEST_F(MultiplyTabTest, TileSizesAreTypedInTheUnitsOfThePreferences) {
 }
 
 }  // namespace
+
+}  // namespace multiply_tab_test

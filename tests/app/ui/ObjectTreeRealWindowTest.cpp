@@ -32,6 +32,8 @@
 #include "ui/QtScheduler.h"
 #include "ui/Transform.h"
 
+namespace object_tree_real_window_test {
+
 namespace {
 
 using RealWindow::CaptureWindow;
@@ -109,3 +111,5 @@ TEST(ObjectTreeRealWindow, ThumbnailsFollowAndASelectedRowIsEditedInTheTransform
 }
 
 }  // namespace
+
+}  // namespace object_tree_real_window_test

@@ -18,6 +18,8 @@
 #include "ui/MeasurementEditHelper.h"
 #include "ui/NamedImages.h"
 
+namespace preferences_sheet_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -241,3 +243,5 @@ TEST_F(PreferencesSheetTest, TheDelegateMakesTheWindowOnceAndItDoesNotReadTheDef
 }
 
 }  // namespace
+
+}  // namespace preferences_sheet_test

@@ -23,6 +23,8 @@
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
 
+namespace print_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -249,3 +251,5 @@ TEST_F(PrintDocumentTest, AFileThatCannotBeWrittenIsReportedWithItsReason) {
 }
 
 }  // namespace
+
+}  // namespace print_test

@@ -17,6 +17,8 @@
 #include "export/ExportTestDrawings.h"
 #include "ui/FilmstripTreeVC.h"
 
+namespace quick_filmstrip_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -233,3 +235,5 @@ TEST_F(QuickFilmstripTest, WithoutASnapshotOrWithOneThatLeftTheTreeThereIsNoGrou
 }
 
 }  // namespace
+
+}  // namespace quick_filmstrip_test

@@ -25,6 +25,8 @@
 #include "ui/LXRulerView.h"
 #include "ui/LXScrollView.h"
 
+namespace rulers_test {
+
 namespace {
 
 using KyvSoftware::RorodIdev::IProperties;
@@ -279,3 +281,5 @@ TEST_F(RulersTest, StyleOneDrawsAPlainScaleAndAnUnknownStyleNothing) {
 }
 
 }  // namespace
+
+}  // namespace rulers_test

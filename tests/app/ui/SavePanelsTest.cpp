@@ -11,6 +11,8 @@
 #include "TestSupport.h"
 #include "ui/SavePanel.h"
 
+namespace save_panels_test {
+
 namespace {
 
 using Runtime::DefaultsValue;
@@ -221,3 +223,5 @@ TEST(SavePanelNames, ExtensionsAreReplacedOrAppended) {
 }
 
 }  // namespace
+
+}  // namespace save_panels_test

@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 #include "document/canvas/DrawShapes.h"
 
+namespace shape_popover_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -110,3 +112,5 @@ TEST(ShapePopoverTest, ShowingSelectsAndRevealsTheCellAndAClickPicks) {
 }
 
 }  // namespace
+
+}  // namespace shape_popover_test

@@ -31,6 +31,8 @@
 #include "ui/ViewColors.h"
 #include "vectors/SVGGraphics.h"
 
+namespace start_up_test {
+
 namespace {
 
 TEST(StartUpTest, MainWindowScreenshotIsWrittenToTheBuildFolder) {
@@ -133,3 +135,5 @@ TEST(StartUpTest, ViewColoursConvertBothWays) {
 }
 
 }  // namespace
+
+}  // namespace start_up_test

@@ -25,6 +25,8 @@
 #include "ui/DocumentController.h"
 #include "ui/ViewColors.h"
 
+namespace tool_delegate_test {
+
 namespace {
 
 using namespace CanvasTesting;
@@ -254,3 +256,5 @@ TEST(ToolDelegateWindowTest, TheColourUnderTheMouseIsReadFromTheCanvasImage) {
 }
 
 }  // namespace
+
+}  // namespace tool_delegate_test

@@ -36,6 +36,8 @@
 #include "ui/SegmentedControl.h"
 #include "ui/WindowUpdateTicker.h"
 
+namespace tools_menu_real_window_test {
+
 namespace {
 
 using RealWindow::CaptureAround;
@@ -136,3 +138,5 @@ TEST(ToolsMenuRealWindow, AFreehandPathDrawnWithTheToolsMenusToolExports) {
 }
 
 }  // namespace
+
+}  // namespace tools_menu_real_window_test

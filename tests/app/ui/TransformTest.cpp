@@ -24,6 +24,8 @@
 #include "ui/DocumentWindow.h"
 #include "ui/NamedImages.h"
 
+namespace transform_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -375,3 +377,5 @@ TEST_F(TransformTest, EditsReachTheSelectionThroughTheCanvasSelectionTool) {
 }
 
 }  // namespace
+
+}  // namespace transform_test

@@ -23,6 +23,8 @@
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
 
+namespace undo_bridge_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -217,3 +219,5 @@ TEST_F(UndoBridgeTest, ActionNamesComeFromTheUndoTableWithTheEnglishTextWhenMiss
 }
 
 }  // namespace
+
+}  // namespace undo_bridge_test

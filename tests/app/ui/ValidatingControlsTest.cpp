@@ -15,6 +15,8 @@
 #include "ui/DocumentWindow.h"
 #include "ui/ToolbarItems.h"
 
+namespace validating_controls_test {
+
 namespace {
 
 // A target that responds to its table and validates nothing itself.
@@ -247,3 +249,5 @@ TEST_F(ValidatingButtonInDocumentTest, ButtonFollowsTheDocumentsEnablingAfterEac
 }
 
 }  // namespace
+
+}  // namespace validating_controls_test

@@ -45,6 +45,8 @@
 #include "ui/ToolbarItems.h"
 #include "ui/WindowUpdateTicker.h"
 
+namespace window_actions_test {
+
 namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -600,3 +602,5 @@ TEST_F(WindowActionsTest, SegmentsShowTheToolbarImages) {
 }
 
 }  // namespace
+
+}  // namespace window_actions_test

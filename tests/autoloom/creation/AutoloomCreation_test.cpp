@@ -8,6 +8,8 @@
 #include "zr4/emb/SubDesignAlgorithms.h"
 #include "autoloom/imagetoareas/PictureFixture.h"
 
+namespace autoloom_creation_test {
+
 using namespace KyvSoftware;
 using namespace AutoloomCreation;
 using CommonTypes::SizeI;
@@ -151,3 +153,5 @@ TEST(AutoloomCreation, FailedAnalysesAndBadColourIndex) {
   EXPECT_FALSE(CreateQuickEmbroidery(picture, one, automatic, {true, 10}, areas, transform, &list, nullptr)
                    .has_value());
 }
+
+}  // namespace autoloom_creation_test

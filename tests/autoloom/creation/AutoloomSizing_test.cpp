@@ -6,6 +6,8 @@
 #include "designobjects/lineobjects/StitchObjects.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
+namespace autoloom_sizing_test {
+
 using AutoloomCreation::CreateSizedOutputDesign;
 using AutoloomCreation::Transform;
 using KyvSoftware::CommonTypes::PointF;
@@ -96,3 +98,5 @@ TEST(AutoloomSizing, TinyTargetSidesAreLeftOut) {
   ASSERT_NE(design, nullptr);
   EXPECT_EQ(SizeOf(*design).height, 200);
 }
+
+}  // namespace autoloom_sizing_test

@@ -18,6 +18,8 @@
 #include "designobjects/shapelist/ShapeList.h"
 #include "graphics/ColourMap32bit.h"
 
+namespace stitch_creators_test {
+
 using namespace StitchCreatorClasses;
 using KyvSoftware::CImageArea;
 using KyvSoftware::CImageToCanConverter;
@@ -503,3 +505,5 @@ TEST(StitchCreators, BorderOrRunGridCoversThePictureToTheMask) {
   creator.ExtractCanObjects(list, true, false, false, {0, 0}, {0, 0}, warnings);
   EXPECT_TRUE(warnings.test(0));
 }
+
+}  // namespace stitch_creators_test

@@ -5,6 +5,8 @@
 
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
 
+namespace icr_area_tree_test {
+
 using namespace KyvSoftware;
 using CommonTypes::RectI;
 using CommonTypes::SizeI;
@@ -239,3 +241,5 @@ TEST(ICRAreaIndexMap, EmptySizeHasNoCells) {
   EXPECT_FALSE(map.FillLineWithIndex({0, 0, 1}, 1));
   EXPECT_FALSE(map.Get1stDiferentIndexToPixel(0, 0, index));
 }
+
+}  // namespace icr_area_tree_test

@@ -10,6 +10,8 @@
 #include "autoloom/lxcommon/ImageArea.h"
 #include "graphics/BWMap.h"
 
+namespace icr_area_test {
+
 using namespace KyvSoftware;
 using CommonTypes::PointI;
 using Graphics::BWMap;
@@ -229,3 +231,5 @@ TEST(ICRArea, ConvertMaskSeedsAtTheFirstStoredRun) {
   ASSERT_TRUE(CICRArea().ConvertTo(empty, nullptr));
   EXPECT_EQ(empty->GetSize(), (CommonTypes::SizeI{0, 0}));
 }
+
+}  // namespace icr_area_test

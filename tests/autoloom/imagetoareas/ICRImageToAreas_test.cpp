@@ -14,6 +14,8 @@
 #include "graphics/ColourMap32bit.h"
 #include "zr4/emb/ColourData.h"
 
+namespace icr_image_to_areas_test {
+
 using namespace KyvSoftware;
 using Graphics::CColourMap32bit;
 using Graphics::CICRArea;
@@ -352,3 +354,5 @@ TEST(ICRImageToAreas, MergedAreasMakeNoRecord) {
   ASSERT_EQ(list.size(), 2u);  // one layer, one area
   EXPECT_EQ(list[1]->pixelCount, 12u);
 }
+
+}  // namespace icr_image_to_areas_test

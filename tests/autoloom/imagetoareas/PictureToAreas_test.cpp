@@ -15,6 +15,8 @@
 #include "graphics/MedianQuant.h"
 #include "zr4/emb/ColourData.h"
 
+namespace picture_to_areas_test {
+
 using namespace KyvSoftware;
 using namespace AutoloomCreation;
 using CommonTypes::PointI;
@@ -337,3 +339,5 @@ TEST(PictureToAreas, PreviewAndDisplay) {
   ASSERT_NE(border, nullptr);
   EXPECT_EQ(border->GetSize(), (SizeI{4, 3}));
 }
+
+}  // namespace picture_to_areas_test

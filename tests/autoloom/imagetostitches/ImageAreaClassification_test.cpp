@@ -8,6 +8,8 @@
 
 #include "AreaListFixture.h"
 
+namespace image_area_classification_test {
+
 using KyvSoftware::CImageArea;
 using KyvSoftware::CImageAreaClassification;
 using KyvSoftware::CommonTypes::PointI;
@@ -129,3 +131,5 @@ TEST(ImageAreaClassification, AreaFlagAndSize) {
   empty.pixelCount = 5;
   EXPECT_EQ(classification.ClassifyImageArea(empty, edges, 1), Answer::NotClassified);
 }
+
+}  // namespace image_area_classification_test

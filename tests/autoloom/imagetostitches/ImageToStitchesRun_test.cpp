@@ -12,6 +12,8 @@
 #include "designobjects/lineobjects/StitchObjects.h"
 #include "fundamentals/Progress.h"
 
+namespace image_to_stitches_run_test {
+
 using AreaListFixture::MakeArea;
 using AreaListFixture::Type;
 using KyvSoftware::CImageArea;
@@ -250,3 +252,5 @@ TEST(ImageToStitchesRun, SaveLeavesNoFileAndTheListUnchanged) {
   EXPECT_FALSE(driver.SaveCanFile(&list, path.c_str(), 1.0, {0, 0}, {0, 100, 100}));
   EXPECT_FALSE(CImageToStitches::SaveCanFile(&list, picture, "/nonexistent-dir/x.bin", {0, 100, 100}, {0, 0}));
 }
+
+}  // namespace image_to_stitches_run_test

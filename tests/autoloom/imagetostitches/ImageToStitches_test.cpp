@@ -14,6 +14,8 @@
 #include "autoloom/outlinetosatin/OutlineToSatin.h"
 #include "fundamentals/Progress.h"
 
+namespace image_to_stitches_test {
+
 using AreaListFixture::Block;
 using AreaListFixture::Box;
 using AreaListFixture::MakeArea;
@@ -489,3 +491,5 @@ TEST(ImageToStitches, UntriangulatedAreasAreFilled) {
   EXPECT_EQ(d.Area(1).creator, nullptr);
   EXPECT_THROW(d.driver.ForceSatinStitchType(3), std::out_of_range);
 }
+
+}  // namespace image_to_stitches_test

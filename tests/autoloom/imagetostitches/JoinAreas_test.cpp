@@ -10,6 +10,8 @@
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
 #include "autoloom/lxcommon/ITCParameters.h"
 
+namespace join_areas_test {
+
 using namespace AreaListFixture;
 using KyvSoftware::COrderStitchObjects;
 using KyvSoftware::CommonTypes::SizeI;
@@ -270,3 +272,5 @@ TEST(JoinAreas, ScaleWithoutSizeKeepsEveryPixel) {
     }
   }
 }
+
+}  // namespace join_areas_test

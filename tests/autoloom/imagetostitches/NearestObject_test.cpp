@@ -8,6 +8,8 @@
 #include "AreaListFixture.h"
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
 
+namespace nearest_object_test {
+
 using namespace AreaListFixture;
 using KyvSoftware::COrderStitchObjects;
 using KyvSoftware::CommonTypes::RectI;
@@ -290,3 +292,5 @@ TEST(NearestObject, ClosestDistanceThresholdStaysFinite) {
   EXPECT_EQ(order.GetClosestDistanceBetweenTwoPologons(a, {0, 0}, a, {60000, 0}, pa, pb), 60000.0);
   EXPECT_EQ(pb, (PointI{60000, 0}));
 }
+
+}  // namespace nearest_object_test

@@ -7,6 +7,8 @@
 #include "AreaListFixture.h"
 #include "fundamentals/Progress.h"
 
+namespace order_stitch_objects_test {
+
 using namespace AreaListFixture;
 using KyvSoftware::COrderStitchObjects;
 using KyvSoftware::CommonTypes::RectI;
@@ -177,3 +179,5 @@ TEST(OrderStitchObjects, ProgressStaysInsideStagesAndReportsOnlyMoves) {
   quiet.SetProgressNextStage();
   quiet.SetProgress(3u, 10u);
 }
+
+}  // namespace order_stitch_objects_test

@@ -8,6 +8,8 @@
 #include "AreaListFixture.h"
 #include "autoloom/imagetostitches/DetermineStitchType.h"
 
+namespace pixel_stitch_type_test_test {
+
 using namespace AreaListFixture;
 using KyvSoftware::ImageToStitches_DTS::FastTestRunningOrFillType;
 
@@ -103,3 +105,5 @@ TEST(PixelStitchTypeTest, EmptyAreas) {
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 100; ++x) ASSERT_EQ(block->mask->GetPixel(x, y), 1);
 }
+
+}  // namespace pixel_stitch_type_test_test

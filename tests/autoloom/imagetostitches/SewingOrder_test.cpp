@@ -9,6 +9,8 @@
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
 #include "fundamentals/Progress.h"
 
+namespace sewing_order_test {
+
 using namespace AreaListFixture;
 using KyvSoftware::COrderStitchObjects;
 using IndexList = COrderStitchObjects::IndexList;
@@ -192,3 +194,5 @@ TEST(SewingOrder, OrderingJoinsFillsAcrossALineBeforeLayering) {
   EXPECT_EQ(areas[0]->mask->GetSize(), (KyvSoftware::CommonTypes::SizeI{43, 20}));
   EXPECT_EQ(areas[0]->pixelCount, 860u);
 }
+
+}  // namespace sewing_order_test

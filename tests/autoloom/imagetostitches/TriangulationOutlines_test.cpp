@@ -7,6 +7,8 @@
 #include "AreaListFixture.h"
 #include "autoloom/imagetostitches/DetermineStitchType.h"
 
+namespace triangulation_outlines_test {
+
 using namespace AreaListFixture;
 using KyvSoftware::ImageToStitches_DTS::CheckBordersToThin;
 using KyvSoftware::ImageToStitches_DTS::GetOutlines;
@@ -175,3 +177,5 @@ TEST(TriangulationOutlines, PositionsAreHoleNumbersEvenPastAShortHole) {
   // The short hole stays as it is; the touching one has no side row and is dropped.
   EXPECT_EQ(outlines, (Outlines{outer, shortHole}));
 }
+
+}  // namespace triangulation_outlines_test

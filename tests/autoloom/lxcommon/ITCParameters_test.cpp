@@ -8,6 +8,8 @@
 #include "autoloom/preferences/Applique.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace itc_parameters_test {
+
 using namespace KyvSoftware;
 using ShapeListObjects::SArea;
 
@@ -266,3 +268,5 @@ TEST(ITCParameters, ShortRecordLeavesTheFieldsNotReached) {
   EXPECT_EQ(read.satinDensity, 5);
   EXPECT_EQ(read.motif.motifId, 575u);
 }
+
+}  // namespace itc_parameters_test

@@ -11,6 +11,8 @@
 #include "designobjects/DefaultThreads.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace image_area_test {
+
 using namespace KyvSoftware;
 using CommonTypes::PointI;
 using Graphics::BWMap;
@@ -326,3 +328,5 @@ TEST(ImageArea, CopyImageAreasKeepsOnlyTheRecordedFields) {
   ImageAreaList withHole = {from[0], nullptr};
   EXPECT_FALSE(CopyImageAreas(withHole, to));
 }
+
+}  // namespace image_area_test

@@ -11,6 +11,8 @@
 #include "graphics/ColourMap32bit.h"
 #include "maths/PlanarGeometry.h"
 
+namespace image_data_source_test {
+
 using namespace KyvSoftware;
 using CommonTypes::PointI;
 using CommonTypes::RectI;
@@ -313,3 +315,5 @@ TEST(ImageSource, OnePixelNeckIsRepairedOnTheFineGrid) {
   ASSERT_TRUE(ds.CreateFromImage(&picture, SizeI{0, 0}, true, &seed));
   EXPECT_EQ(ds.sources[0]->outlines[0], plain);
 }
+
+}  // namespace image_data_source_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace maths_fns_test {
+
 using KyvSoftware::CommonTypes::PointI;
 using namespace KyvSoftware::MathsFns;
 
@@ -40,3 +42,5 @@ TEST(MathsFns, SelfIntersection) {
   EXPECT_FALSE(IsPolygonSelfIntersecting(figureEight.data(), 2));
   EXPECT_FALSE(IsPolygonSelfIntersecting(nullptr, 0));
 }
+
+}  // namespace maths_fns_test

@@ -17,6 +17,8 @@
 #include "maths/ControlPointsFromPixelLine.h"
 #include "maths/PlanarGeometry.h"
 
+namespace outline_to_satin_test {
+
 using namespace KyvSoftware;
 using AreaFixture::Rectangle;
 using AreaFixture::Source;
@@ -314,3 +316,5 @@ TEST(OutlineToSatin, StitchesAreMadeOnlyWhenAskedFor) {
     }
   }
 }
+
+}  // namespace outline_to_satin_test

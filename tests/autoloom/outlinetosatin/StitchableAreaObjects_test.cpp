@@ -14,6 +14,8 @@
 #include "maths/PlanarGeometry.h"
 #include "maths/PolygonOffset.h"
 
+namespace stitchable_area_objects_test {
+
 using namespace KyvSoftware;
 using AreaFixture::Engine;
 using AreaFixture::Outline;
@@ -322,3 +324,5 @@ TEST(StitchableAreaObjects, PackingFillTakesHolesAfterTheOutline) {
   EXPECT_EQ(fill.tileBitmapPoint, (PointI{20, 20}));
   EXPECT_EQ(e.area.currentPosition, (PointI{40, 0}));
 }
+
+}  // namespace stitchable_area_objects_test

@@ -7,6 +7,8 @@
 #include "autoloom/outlinetosatin/StitchableArea.h"
 #include "maths/BorderTracer.h"
 
+namespace stitchable_area_region_loops_test {
+
 using namespace AreaFixture;
 using Edge = CStitchableArea::Edge;
 
@@ -202,3 +204,5 @@ TEST(RegionLoop, BorderToPolygon) {
   area.ExtractOutlinePoints({0, 0}, &border, loop);
   EXPECT_EQ(loop, (Outline{{1, 1}, {2, 1}}));
 }
+
+}  // namespace stitchable_area_region_loops_test

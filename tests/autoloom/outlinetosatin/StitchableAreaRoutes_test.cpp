@@ -11,6 +11,8 @@
 #include "designobjects/lineobjects/StitchObjects.h"
 #include "designobjects/shapelist/ShapeList.h"
 
+namespace stitchable_area_routes_test {
+
 using namespace KyvSoftware;
 using AreaFixture::Engine;
 using CommonTypes::PointI;
@@ -244,3 +246,5 @@ TEST(StitchableAreaRoutes, ExactLengthsOnlyWhileEstimatesCanWin) {
   ASSERT_EQ(row.area.linkDistanceCache.size(), 1u);
   EXPECT_EQ(row.area.linkDistanceCache.begin()->first.viaArea, 3u);
 }
+
+}  // namespace stitchable_area_routes_test

@@ -9,6 +9,8 @@
 #include "autoloom/outlinetosatin/StitchableArea.h"
 #include "maths/PlanarGeometry.h"
 
+namespace stitchable_area_simplification_test {
+
 using namespace AreaFixture;
 using Edge = CStitchableArea::Edge;
 using Triangle = CStitchableArea::CTriangleEx;
@@ -370,3 +372,5 @@ TEST(Simplification, SmallTests) {
   EXPECT_TRUE(CStitchableArea::IsPointOnTriangle(&t, 2));
   EXPECT_FALSE(CStitchableArea::IsPointOnTriangle(&t, 3));
 }
+
+}  // namespace stitchable_area_simplification_test

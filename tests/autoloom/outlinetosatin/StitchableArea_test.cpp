@@ -10,6 +10,8 @@
 #include "AreaFixture.h"
 #include "fundamentals/CommonTypes.h"
 
+namespace stitchable_area_test {
+
 using namespace AreaFixture;
 using KyvSoftware::CommonTypes::LessXY;
 using Edge = CStitchableArea::Edge;
@@ -236,3 +238,5 @@ TEST(StitchableAreaWidths, OutlineEdgesAndSharedEdges) {
   EXPECT_EQ(out[3], std::pair(p6, p20));
   for (std::size_t i = 4; i < out.size(); ++i) EXPECT_EQ(out[i].second, p20);
 }
+
+}  // namespace stitchable_area_test

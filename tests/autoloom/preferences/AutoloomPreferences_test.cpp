@@ -10,6 +10,8 @@
 #include "autoloom/preferences/FabricStitchOptions.h"
 #include "designobjects/DefaultThreads.h"
 
+namespace autoloom_preferences_test {
+
 using namespace StitchParameters;
 using KyvSoftware::CITCParameters;
 using ShapeListObjects::SArea;
@@ -186,3 +188,5 @@ TEST(AutoloomPreferences, BorderOfNoKindWritesOnlyTheApplique) {
   EXPECT_EQ(p.runLength, 20);
   EXPECT_EQ(border.GetDebugString(), "");
 }
+
+}  // namespace autoloom_preferences_test

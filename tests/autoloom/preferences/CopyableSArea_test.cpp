@@ -7,6 +7,8 @@
 #include "autoloom/preferences/Applique.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace copyable_s_area_test {
+
 using ShapeListObjects::SArea;
 using StitchParameters::Applique;
 using StitchParameters::CopyableSArea;
@@ -79,3 +81,5 @@ TEST(CopyableSArea, RecordIsTheAreasRecord) {
   read.Serialize(reader, {4, 0, ShapeListObjects::eWriteCurrentSchemas});
   ExpectPrePlaced(read);
 }
+
+}  // namespace copyable_s_area_test

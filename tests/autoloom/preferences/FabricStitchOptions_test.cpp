@@ -4,6 +4,8 @@
 
 #include "autoloom/lxcommon/ITCParameters.h"
 
+namespace fabric_stitch_options_test {
+
 using KyvSoftware::CITCParameters;
 using StitchParameters::CFabricStitchOptions;
 
@@ -89,3 +91,5 @@ TEST(FabricStitchOptions, FabricNames) {
   const int types[] = {0, 1, 2, 3, 4, 5, -1};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(CFabricStitchOptions::GetFabricTypeName(types[i]), names[i]) << types[i];
 }
+
+}  // namespace fabric_stitch_options_test

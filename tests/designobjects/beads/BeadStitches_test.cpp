@@ -9,6 +9,8 @@
 #include "../DesignObjectTestSupport.h"
 #include "../StitchDescriptions.h"
 
+namespace bead_stitches_test {
+
 using namespace DesignObjectTests;
 using namespace KyvSoftware::StitchCreation::Beads;
 using KyvSoftware::optional;
@@ -236,3 +238,5 @@ TEST(MakeCenterPlacementStitches, CentreAtTheEdgeOfTheRangeSaturates) {
   EXPECT_EQ(stitches[3], (V{2147483647, -2147483647 - 1 + 5}));  // y + 5
   EXPECT_EQ(stitches[4], (V{2147483647, -2147483647 - 1}));      // x + 5 saturates
 }
+
+}  // namespace bead_stitches_test

@@ -12,6 +12,8 @@
 #include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/BeadPlacement.h"
 
+namespace decoration_split_zr4_test {
+
 using namespace KyvSoftware::StitchAlgorithmsZr4;
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 using KyvSoftware::StitchCreation::Beads::PerformOpForEachBead;
@@ -199,3 +201,5 @@ TEST_F(DecorationSplit, ADecorationIsCutOutByItsBeadsNotItsStitches) {
                                     nullptr),
             nullptr);
 }
+
+}  // namespace decoration_split_zr4_test

@@ -14,6 +14,8 @@
 #include "StoreTestSupport.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace border_database_test {
+
 using KyvSoftware::CBaseArchiver;
 using KyvSoftware::MemoryReadArchiverT;
 using KyvSoftware::MemoryWriteArchiverT;
@@ -404,3 +406,5 @@ TEST_F(BorderDatabaseFiles, ProcessWideStoreIsOneAndLocksNest) {
   }
   EXPECT_EQ(outer.get(), store);
 }
+
+}  // namespace border_database_test

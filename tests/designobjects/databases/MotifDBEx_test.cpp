@@ -14,6 +14,8 @@
 #include "designobjects/databases/MotifDbInterface.h"
 #include "designobjects/databases/StoreTextEncoding.h"
 
+namespace motif_db_ex_test {
+
 using namespace StoreTests;
 using KyvSoftware::Data::CMotifDBEx;
 using KyvSoftware::Data::DefaultUserMotif;
@@ -311,3 +313,5 @@ TEST_F(MotifEditing, EnsuringMyMotifsRefillsAnEmptyCategory) {
   MotifList mine(dbs.EnumerateMotifs("My Motifs"));
   EXPECT_EQ(Ids(mine), (std::vector<int>{0}));
 }
+
+}  // namespace motif_db_ex_test

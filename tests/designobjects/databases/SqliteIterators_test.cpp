@@ -12,6 +12,8 @@
 #include "designobjects/databases/StoreRecords.h"
 #include "designobjects/databases/StoreTextEncoding.h"
 
+namespace sqlite_iterators_test {
+
 using namespace StoreTests;
 using namespace KyvSoftware::Data;
 
@@ -334,3 +336,5 @@ TEST_F(UserFillStore, ScopesOpenReadOnlyAndRefuseAnEmptyPath) {
   EXPECT_EQ(Sqlite3ScopeCache::Get(L""), failed);  // kept although the open failed
   EXPECT_EQ(failed->Handle(), nullptr);
 }
+
+}  // namespace sqlite_iterators_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace store_text_encoding_test {
+
 using KyvSoftware::Data::base64_decode;
 using KyvSoftware::Data::base64_encode;
 using Bytes = std::vector<unsigned char>;
@@ -104,3 +106,5 @@ TEST(StoreText, NullOrEmptyInputGivesNothing) {
   std::unique_ptr<char, void (*)(char*)> negative(Db_ConvertBinaryToText(nullptr, -5), Db_FreeText);
   EXPECT_STREQ(negative.get(), "");
 }
+
+}  // namespace store_text_encoding_test

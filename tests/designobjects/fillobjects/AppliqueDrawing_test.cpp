@@ -16,6 +16,8 @@
 #include "fundamentals/BaseArchiver.h"
 #include "maths/PlanarGeometry.h"
 
+namespace applique_drawing_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::MemoryWriteArchiverT;
 using KyvSoftware::CommonTypes::RectI;
@@ -357,3 +359,5 @@ TEST(AppliqueDrawing, CopyPropertiesCloneAndKeyValues) {
   EXPECT_NE(text.find("appliqueTilePoint"), std::string::npos) << text;
   EXPECT_EQ(text.find("appliquePieceMargin"), std::string::npos) << text;
 }
+
+}  // namespace applique_drawing_test

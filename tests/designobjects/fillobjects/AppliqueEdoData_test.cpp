@@ -13,6 +13,8 @@
 #include "graphics/ColourMap32bit.h"
 #include "graphics/ColourMapFiles.h"
 
+namespace applique_edo_data_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::MemoryReadArchiverT;
 using KyvSoftware::MemoryWriteArchiverT;
@@ -285,3 +287,5 @@ TEST(AppliqueTilePoint, OriginSuggestedBesideTheOutlineCentre) {
   TestObject empty;
   EXPECT_EQ(SuggestAppliqueOriginFromObjectOutline(empty), nullptr);
 }
+
+}  // namespace applique_edo_data_test

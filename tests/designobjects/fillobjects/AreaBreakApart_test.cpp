@@ -19,6 +19,8 @@
 #include "maths/PlanarGeometry.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace area_break_apart_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::CommonTypes::RectI;
 using KyvSoftware::Maths::ReduceControlPointsPrecision;
@@ -384,3 +386,5 @@ TEST(AreaBreakApart, AnAppliqueAreaStitchesThroughTheDriver) {
   EXPECT_EQ(types.front(), EmbStitchType::Normal);
   EXPECT_LT(first(EmbStitchType::Stop), first(EmbStitchType::Applique));
 }
+
+}  // namespace area_break_apart_test

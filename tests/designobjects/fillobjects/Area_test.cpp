@@ -24,6 +24,8 @@
 #include "designobjects/lineobjects/SatinLine.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace area_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::MemoryReadArchiverT;
 using KyvSoftware::MemoryWriteArchiverT;
@@ -669,3 +671,5 @@ TEST(Area, ExposesItsAppliqueSettingsOnADrawing) {
   EXPECT_EQ(area->appliquePieceMargin, 25);
   EXPECT_EQ(area->GetAplqType(), QuickApplique);
 }
+
+}  // namespace area_test

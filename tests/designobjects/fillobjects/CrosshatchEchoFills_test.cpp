@@ -23,6 +23,8 @@
 #include "designobjects/specialityfills/EchoFill.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace crosshatch_echo_fills_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::MemoryReadArchiverT;
 using KyvSoftware::MemoryWriteArchiverT;
@@ -368,3 +370,5 @@ TEST(EchoFill, LinesAreTiedAndTrimmed) {
   EXPECT_LT(none.size() * 4, running.size());
   EXPECT_EQ(none.front().position, rings.front().front());
 }
+
+}  // namespace crosshatch_echo_fills_test

@@ -17,6 +17,8 @@
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace curved_crosshatch_fill_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::MemoryWriteArchiverT;
 
@@ -317,3 +319,5 @@ TEST(CurvedCrosshatchFill, StitchesOneOrTwoFamiliesInsideTheShape) {
   SCurvedCrosshatchFill empty;
   EXPECT_TRUE(StitchesOf(empty).empty());
 }
+
+}  // namespace curved_crosshatch_fill_test

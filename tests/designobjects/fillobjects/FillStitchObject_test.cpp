@@ -18,6 +18,8 @@
 #include "document/SystemFills.h"
 #include "zr4/emb/ClassicConversions.h"
 
+namespace fill_stitch_object_test {
+
 using namespace DesignObjectTests;
 using ShapeListObjects::Properties::FillDensityData2;
 
@@ -514,3 +516,5 @@ TEST(SFillStitchPreview, TheGradientOfTheMarkers) {
     EXPECT_EQ(fromRecords.calls, expected.calls) << colour;
   }
 }
+
+}  // namespace fill_stitch_object_test

@@ -19,6 +19,8 @@
 #include "maths/PlanarGeometry.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace fill_stitch_stitching_test {
+
 using namespace DesignObjectTests;
 using ShapeListObjects::Properties::FillDensityData2;
 using ShapeListObjects::Properties::FillDensityMarker;
@@ -388,3 +390,5 @@ TEST(FillStitchStitching, KnownFillsKeepTheirStitches) {
     EXPECT_EQ(StitchHash(stitches), c.hash) << c.name;
   }
 }
+
+}  // namespace fill_stitch_stitching_test

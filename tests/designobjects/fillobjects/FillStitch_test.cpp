@@ -10,6 +10,8 @@
 #include "designobjects/databases/StoreTestSupport.h"
 #include "designobjects/UserFills.h"
 
+namespace fill_stitch_test {
+
 using namespace StoreTests;
 
 namespace {
@@ -99,3 +101,5 @@ TEST_F(FillStitchStoreTest, UserFillNumbersAndFriendlyIndices) {
   InstallPaths({});
   ShapeListObjects::SFillStitch::BumpUserFillsDB();
 }
+
+}  // namespace fill_stitch_test

@@ -12,6 +12,8 @@
 #include "designobjects/StringKeyValueTreeWriter.h"
 #include "zr4/emb/ColourEffects.h"
 
+namespace key_value_form_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::Zr4::CE_DualNeedle;
 using KyvSoftware::Zr4::CE_FeltingNeedle;
@@ -226,3 +228,5 @@ TEST(KeyValueForm, ScopesCloseWhenAWriteThrows) {
   EXPECT_FALSE(StandardSelfPointFilter("directionLine.3"));
   EXPECT_TRUE(StandardSelfPointFilter("directionLine"));
 }
+
+}  // namespace key_value_form_test

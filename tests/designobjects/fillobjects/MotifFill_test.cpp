@@ -16,6 +16,8 @@
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace motif_fill_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::MemoryWriteArchiverT;
 
@@ -192,3 +194,5 @@ TEST(MotifFill, NoMotifGivesTheStartAndEndStitches) {
   SMotifFill empty;
   EXPECT_TRUE(StitchesOf(empty).empty());
 }
+
+}  // namespace motif_fill_test

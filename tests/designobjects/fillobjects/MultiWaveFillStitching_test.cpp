@@ -10,6 +10,8 @@
 #include "designobjects/specialityfills/WaveFill.h"
 #include "zr4/emb/EmbStitch.h"
 
+namespace multi_wave_fill_stitching_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::CWaveFill;
 using KyvSoftware::Zr4::CEmbStitch;
@@ -272,3 +274,5 @@ TEST(MultiWaveFillStitching, WavesFillTheShapeAndRepeat) {
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(second[i].position, first[i].position);
   }
 }
+
+}  // namespace multi_wave_fill_stitching_test

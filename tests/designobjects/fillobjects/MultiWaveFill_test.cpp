@@ -15,6 +15,8 @@
 #include "designobjects/ObjectRecords.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace multi_wave_fill_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::CBaseArchiver;
 using KyvSoftware::MemoryReadArchiverT;
@@ -611,3 +613,5 @@ TEST(MultiWaveFillPoints, SetPointByName) {
   fill->SetPoint("hole.3.0", &moved, CurvePointType(), EnumPointParameters());
   EXPECT_FALSE(fill->IsDirty());
 }
+
+}  // namespace multi_wave_fill_test

@@ -7,6 +7,8 @@
 
 #include "designobjects/DesignObjectTestSupport.h"
 
+namespace outline_hole_editing_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -346,3 +348,5 @@ TEST(MultiLineEditing, DeletePointOnNumberedLine) {
   EXPECT_EQ(DeletePoint_MultiLine("emboss.2.0", "emboss.", &lines, {2, 6}, true), eEditRefused);
   EXPECT_EQ(DeletePoint_MultiLine("emboss.x", "emboss.", &lines, {2, 6}, true), eEditRefused);
 }
+
+}  // namespace outline_hole_editing_test

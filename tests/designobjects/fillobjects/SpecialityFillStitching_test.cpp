@@ -11,6 +11,8 @@
 #include "designobjects/StitchDescriptions.h"
 #include "designobjects/fillobjects/SpecialityFill.h"
 
+namespace speciality_fill_stitching_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -157,3 +159,5 @@ TEST(SpecialityFillStitching, PolylineListOutputStartsEachRunWithAPlainStitch) {
   ctx->PopCurrentObject();
   EXPECT_EQ(Values(StitchesOf(fill)), (std::vector<StitchValue>{{0, 0}, {20, 0}, {30, 0}, {30, 10}, {30, 20}}));
 }
+
+}  // namespace speciality_fill_stitching_test

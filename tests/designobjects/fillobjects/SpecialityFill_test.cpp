@@ -17,6 +17,8 @@
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace speciality_fill_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::MemoryWriteArchiverT;
 using Properties::FillDensityData2;
@@ -337,3 +339,5 @@ TEST(SpecialityFill, StippleGridFromTheSpacing) {
     EXPECT_EQ(grid.cellArea, c.area) << c.spacing;
   }
 }
+
+}  // namespace speciality_fill_test

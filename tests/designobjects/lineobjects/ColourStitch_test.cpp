@@ -10,6 +10,8 @@
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "zr4/emb/ColourDataEx.h"
 
+namespace colour_stitch_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -206,3 +208,5 @@ TEST(SColourStitch, KeyValueFormAndPointProtocol) {
   EXPECT_TRUE(colour.IsDirty());
   EXPECT_EQ(colour.Create()->ObjectName(), eColourStitch);
 }
+
+}  // namespace colour_stitch_test

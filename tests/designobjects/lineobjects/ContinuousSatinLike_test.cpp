@@ -13,6 +13,8 @@
 #include "designobjects/lineobjects/RichelieuBarsObject.h"
 #include "designobjects/lineobjects/TaperedMotifsObject.h"
 
+namespace continuous_satin_like_test {
+
 using namespace DesignObjectTests;
 using namespace ShapeListObjects;
 
@@ -241,3 +243,5 @@ TEST(SContinuousSatinLike, NestedCompositesKeepTheirLinesOnce) {
   EXPECT_EQ(back->GetSelfEmboss()->lines.size(), 1u);
   EXPECT_EQ(RecordOf(*back), record);
 }
+
+}  // namespace continuous_satin_like_test

@@ -15,6 +15,8 @@
 #include "designobjects/lineobjects/SatinArea.h"
 #include "zr4/emb/EmbStitch.h"
 
+namespace continuous_satin_test {
+
 using namespace DesignObjectTests;
 using namespace ShapeListObjects;
 using KyvSoftware::Zr4::CEmbStitch;
@@ -412,3 +414,5 @@ TEST(FeatheredSatin, RecordSidesAndCopies) {
   EXPECT_EQ(receiver.featherSide, 7u);
   EXPECT_EQ(RecordOf(*feathered->Clone()), RecordOf(*feathered));
 }
+
+}  // namespace continuous_satin_test

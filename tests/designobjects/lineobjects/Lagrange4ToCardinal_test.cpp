@@ -8,6 +8,8 @@
 #include "designobjects/PointPrinter.h"
 #include "maths/KyvCurveFlattening.h"
 
+namespace lagrange4_to_cardinal_test {
+
 using namespace ShapeListObjects;
 
 namespace {
@@ -85,3 +87,5 @@ TEST(Lagrange4ToCardinal, ErrorIsZeroOnTheCurveItselfAndGrowsAwayFromIt) {
   EXPECT_DOUBLE_EQ(avg, 10.0);
   EXPECT_DOUBLE_EQ(max, 10.0);
 }
+
+}  // namespace lagrange4_to_cardinal_test

@@ -17,6 +17,8 @@
 #include "designobjects/lineobjects/LegacyColumns.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 
+namespace legacy_column_objects_test {
+
 using namespace DesignObjectTests;
 using namespace ShapeListObjects;
 using KyvSoftware::Zr4::CEmbStitch;
@@ -331,3 +333,5 @@ TEST(LegacyColumnObjects, CirclesAreSewnAroundTheirCentre) {
   });
   EXPECT_EQ(PositionsOf(Generated(ring)), PositionsOf(ringExpected));
 }
+
+}  // namespace legacy_column_objects_test

@@ -15,6 +15,8 @@
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "zr4/emb/ColourEffects.h"
 
+namespace line_objects_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -519,3 +521,5 @@ TEST(LineObjects, CutworkHidesMovesLongerThanTheStitchLengthAnd40) {
     EXPECT_EQ(cut.stitches, expected) << c.length;
   }
 }
+
+}  // namespace line_objects_test

@@ -16,6 +16,8 @@
 #include "designobjects/motifs/GetMotifByID.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace motif_line_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::MemoryWriteArchiverT;
 using MotifParameters::MotifLineParams;
@@ -248,3 +250,5 @@ TEST(MotifLine, LinesWithoutEndsMakeNothing) {
   EXPECT_TRUE(StitchLine(*handles).empty());
   EXPECT_FALSE(handles->IsDirty());
 }
+
+}  // namespace motif_line_test

@@ -20,6 +20,8 @@
 #include "designobjects/lineobjects/TaperedMotifsObject.h"
 #include "designobjects/satinengines/RichelieuBars.h"
 
+namespace richelieu_bars_object_test {
+
 using namespace DesignObjectTests;
 using namespace ShapeListObjects;
 using KyvSoftware::Zr4::CEmbStitch;
@@ -321,3 +323,5 @@ TEST(SRichelieuBars, EveryBarTheEngineFindsIsSewn) {
     }
   }
 }
+
+}  // namespace richelieu_bars_object_test

@@ -16,6 +16,8 @@
 #include "designobjects/satinarea/SatinAreaImpl.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace satin_area_object_test {
+
 using namespace DesignObjectTests;
 using namespace ShapeListObjects;
 using KyvSoftware::MemoryWriteArchiverT;
@@ -382,3 +384,5 @@ TEST(SatinAreaObject, OldPatternNumbers) {
   EXPECT_EQ(MapToNewPatternNumber(13), 0);
   EXPECT_EQ(MapToNewPatternNumber(-1), 0);
 }
+
+}  // namespace satin_area_object_test

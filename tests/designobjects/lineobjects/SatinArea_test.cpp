@@ -10,6 +10,8 @@
 #include "designobjects/PointPrinter.h"
 #include "designobjects/StitchDescriptions.h"
 
+namespace satin_area_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(SSatinArea, WithoutUsableLinesMovesFromStartToEnd) {
                                           {0, 60}};
   EXPECT_EQ(Values(Generate(area)), expected);
 }
+
+}  // namespace satin_area_test

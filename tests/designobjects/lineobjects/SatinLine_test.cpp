@@ -15,6 +15,8 @@
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace satin_line_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::MemoryReadArchiverT;
 using KyvSoftware::MemoryWriteArchiverT;
@@ -203,3 +205,5 @@ TEST(SatinLine, UnderlayFromWidthTwentyAndMitreAnglesInRange) {
   EXPECT_NE(ends(eMiterSlantedLeft, 45), ends(eMiterSlantedLeft, 60));
   EXPECT_EQ(ends(eMiterNone, 45), ends(eMiterNone, 60));
 }
+
+}  // namespace satin_line_test

@@ -13,6 +13,8 @@
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 
+namespace stitch_objects_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -442,3 +444,5 @@ TEST(SingleCommandObjects, TheFactoryMakesEveryClass) {
     EXPECT_EQ(object->ObjectName(), type);
   }
 }
+
+}  // namespace stitch_objects_test

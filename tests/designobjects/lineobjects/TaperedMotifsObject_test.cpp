@@ -13,6 +13,8 @@
 #include "designobjects/lineobjects/SatinArea.h"
 #include "designobjects/motifs/GetMotifByID.h"
 
+namespace tapered_motifs_object_test {
+
 using namespace DesignObjectTests;
 using namespace ShapeListObjects;
 using KyvSoftware::Zr4::CEmbStitch;
@@ -145,3 +147,5 @@ TEST(STaperedMotifs, RecordAndKeyValueFormCarryEverySetting) {
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(area->density, 4);
 }
+
+}  // namespace tapered_motifs_object_test

@@ -7,6 +7,8 @@
 
 #include "fundamentals/BaseArchiver.h"
 
+namespace motif_parameters_test {
+
 using namespace ShapeListObjects::MotifParameters;
 
 TEST(MotifParameters, LineRecordBytes) {
@@ -57,3 +59,5 @@ TEST(MotifParameters, RoundTripAndIgnoredBits) {
   EXPECT_EQ(read.minimumGap, 3u);
   EXPECT_EQ(read.stitchType, MotifLineParams::eSingleRun);
 }
+
+}  // namespace motif_parameters_test

@@ -10,6 +10,8 @@
 #include "designobjects/motifs/MotifFillHelper.h"
 #include "designobjects/motifs/MotifRunHelper.h"
 
+namespace motif_run_test {
+
 using namespace MotifRun;
 
 namespace {
@@ -139,3 +141,5 @@ TEST(MotifFillHelper, PlacesNoMotifYet) {
   EXPECT_FALSE(fill.MakeMotifFill(&getter, 1.0, 1.0, false, points, 1.0, false));
   EXPECT_TRUE(points.empty());
 }
+
+}  // namespace motif_run_test

@@ -10,6 +10,8 @@
 #include "designobjects/fillobjects/MotifFill.h"
 #include "designobjects/lineobjects/MotifLine.h"
 
+namespace motif_settings_transfer_test {
+
 using namespace ShapeListObjects;
 using MotifRun::CMotifFillHelper;
 using MotifRun::CMotifRunHelper;
@@ -188,3 +190,5 @@ TEST(MotifSettingsTransfer, LineHandsOverItsPixelPathAndSettings) {
   EXPECT_EQ(target.Spacing(), 12);
   EXPECT_TRUE(target.FitToCurve());
 }
+
+}  // namespace motif_settings_transfer_test

@@ -13,6 +13,8 @@
 #include "designobjects/satinarea/SatinAreaImpl.h"
 #include "designobjects/satinarea/SatinAreaStitcher.h"
 
+namespace satin_area_dlg_test {
+
 using namespace ShapeListObjects;
 using Triangle = CSatinAreaDLG::CTriangleEx;
 using CLine = CSatinAreaDLG::CLine;
@@ -487,3 +489,5 @@ TEST(SSatinAreaDirectionLines, EndsMoveByPointName) {
   EXPECT_TRUE(area.IsDirty());
   EXPECT_EQ(area.satinAreaImpl->directionLines[0].edgePoint1, target);
 }
+
+}  // namespace satin_area_dlg_test

@@ -8,6 +8,8 @@
 #include "designobjects/PointPrinter.h"
 #include "designobjects/satinarea/SatinAreaTestShapes.h"
 
+namespace satin_area_impl_test {
+
 using namespace SatinAreaTests;
 
 namespace {
@@ -309,3 +311,5 @@ TEST(CSatinAreaImpl, CopyTakesOutlineAndLines) {
   EXPECT_EQ(copy.GetEdgePoint(1, 0.5), (PointI{300, 0}));
   EXPECT_TRUE(copy.AreDirectionLinesOK());
 }
+
+}  // namespace satin_area_impl_test

@@ -11,6 +11,8 @@
 #include "SatinAreaTestShapes.h"
 #include "designobjects/lineobjects/SatinArea.h"
 
+namespace satin_area_passes_test {
+
 using namespace SatinAreaTests;
 using Points = std::vector<PointI>;
 using Groups = std::vector<Points>;
@@ -206,3 +208,5 @@ TEST(CSatinArea_StitchShape, SettingsOutOfRangeStillFinish) {
     EXPECT_EQ(groups.back().back(), (PointI{0, 60}));
   }
 }
+
+}  // namespace satin_area_passes_test

@@ -6,6 +6,8 @@
 #include "../PointPrinter.h"
 #include "SatinAreaTestShapes.h"
 
+namespace satin_area_sides_test {
+
 using namespace SatinAreaTests;
 using Points = std::vector<PointI>;
 
@@ -103,3 +105,5 @@ TEST(CSatinArea, MinimumWidthPushesNarrowSidesApart) {
   wide.PostThickenPoints(10);
   EXPECT_EQ(wide.pixelLine, wideBefore);
 }
+
+}  // namespace satin_area_sides_test

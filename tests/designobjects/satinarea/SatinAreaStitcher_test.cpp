@@ -13,6 +13,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/BaseArchiver.h"
 
+namespace satin_area_stitcher_test {
+
 using namespace SatinAreaTests;
 using KyvSoftware::CBaseArchiver;
 using KyvSoftware::Archivers::MemoryStreamRW;
@@ -234,3 +236,5 @@ TEST(CSatinArea, EndPointOnARunOfOnePixelAddsNoRung) {
   EXPECT_EQ(stitcher.InsertDirectionLineAtEndPoint(stitcher.pixelLine[line.pixel2], a, b), -1);
   EXPECT_EQ(stitcher.sections.size(), 2u);
 }
+
+}  // namespace satin_area_stitcher_test

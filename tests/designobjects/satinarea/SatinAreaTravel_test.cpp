@@ -5,6 +5,8 @@
 #include "../PointPrinter.h"
 #include "SatinAreaTestShapes.h"
 
+namespace satin_area_travel_test {
+
 using namespace SatinAreaTests;
 using Points = std::vector<PointI>;
 
@@ -84,3 +86,5 @@ TEST(CSatinArea, EdgePointsAreCollectedBothWaysAroundTheOutline) {
   stitcher.CollectEdgePoints(2, 1318, false, backward);
   EXPECT_EQ(backward, (Points{{2, 0}, {1, 0}, {0, 0}, {0, 1}, {0, 2}}));
 }
+
+}  // namespace satin_area_travel_test

@@ -13,6 +13,8 @@
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PlanarGeometry.h"
 
+namespace border_maker_test {
+
 using namespace KyvSoftware;
 using ShapeListObjects::MiteredEndParams;
 using Points = std::vector<PointI>;
@@ -689,3 +691,5 @@ TEST(CBorderMaker, SatinLineCallerRoad) {
                            ends.data());
   for (const PointI& p : needles) EXPECT_LE(DistanceToPixels(p, pixels), 30) << testing::PrintToString(p);
 }
+
+}  // namespace border_maker_test

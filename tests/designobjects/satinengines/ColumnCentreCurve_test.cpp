@@ -9,6 +9,8 @@
 #include "../PointPrinter.h"
 #include "maths/LinePoints.h"
 
+namespace column_centre_curve_test {
+
 using namespace KyvSoftware;
 using Points = std::vector<PointI>;
 
@@ -253,3 +255,5 @@ TEST(MakeColumnCentreCurve, ColumnWiderThanAnyDesignGetsNoCentre) {
   const Points wide{{0, 0}, {0, 20}, {kMaxColumnExtent, 0}, {kMaxColumnExtent, 20}};
   EXPECT_EQ(Build(wide, {1, 1, 1, 1}).centre.size(), static_cast<std::size_t>(kMaxColumnExtent) + 1);
 }
+
+}  // namespace column_centre_curve_test

@@ -9,6 +9,8 @@
 
 #include "../PointPrinter.h"
 
+namespace richelieu_bars_test {
+
 using namespace KyvSoftware;
 using Points = std::vector<PointI>;
 using Counts = std::vector<int>;
@@ -244,3 +246,5 @@ TEST(CRichelieuBars, CentreLengthsBySection) {
   CRichelieuBars::RemoveStairs(stairs);
   EXPECT_EQ(stairs, (Points{{0, 0}, {1, 1}}));
 }
+
+}  // namespace richelieu_bars_test

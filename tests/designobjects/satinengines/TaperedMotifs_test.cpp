@@ -9,6 +9,8 @@
 
 #include "../PointPrinter.h"
 
+namespace tapered_motifs_test {
+
 using namespace KyvSoftware;
 using Points = std::vector<PointI>;
 
@@ -292,3 +294,5 @@ TEST(CTaperedMotifs, RotatePointAndFlipTest) {
   EXPECT_FALSE(CTaperedMotifs::UseFlipMotif({0, 0}, {0, 20}, {0, 0}, {20, 0}));
   EXPECT_TRUE(CTaperedMotifs::UseFlipMotif({0, 20}, {0, 0}, {0, 0}, {20, 0}));
 }
+
+}  // namespace tapered_motifs_test

@@ -8,6 +8,7 @@
 #include "designobjects/satintrace/SatinTraceTestSupport.h"
 
 namespace SatinTraceTests {
+namespace quick_satin_paths_test {
 namespace {
 
 using KyvSoftware::CGraphAlgorithms;
@@ -180,4 +181,5 @@ TEST(QuickSatinPaths, SeparateGroupsAreJoinedAtTheirClosestEnds) {
 }
 
 }  // namespace
+}  // namespace quick_satin_paths_test
 }  // namespace SatinTraceTests

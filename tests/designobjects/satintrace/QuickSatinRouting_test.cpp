@@ -13,6 +13,7 @@
 #include "designobjects/satintrace/SatinTraceTestSupport.h"
 
 namespace SatinTraceTests {
+namespace quick_satin_routing_test {
 namespace {
 
 using KyvSoftware::CQuickSatin_Impl;
@@ -290,4 +291,5 @@ TEST(QuickSatinRouting, NoPathsMakeNothing) {
 }
 
 }  // namespace
+}  // namespace quick_satin_routing_test
 }  // namespace SatinTraceTests

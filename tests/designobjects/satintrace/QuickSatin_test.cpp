@@ -8,6 +8,7 @@
 #include "designobjects/satintrace/SatinTraceTestSupport.h"
 
 namespace SatinTraceTests {
+namespace quick_satin_test {
 namespace {
 
 using KyvSoftware::CQuickSatin;
@@ -258,4 +259,5 @@ TEST(QuickSatinThinning, ThickBlobNeedsTheLongerLimitOfSatinModes) {
 }
 
 }  // namespace
+}  // namespace quick_satin_test
 }  // namespace SatinTraceTests

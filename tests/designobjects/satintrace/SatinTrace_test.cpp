@@ -16,6 +16,7 @@
 #include "designobjects/satintrace/SatinTraceTestSupport.h"
 
 namespace SatinTraceTests {
+namespace satin_trace_test {
 namespace {
 
 using KyvSoftware::CQuickSatin;
@@ -414,4 +415,5 @@ TEST(SatinTrace, PixelLinesOnly) {
 }
 
 }  // namespace
+}  // namespace satin_trace_test
 }  // namespace SatinTraceTests

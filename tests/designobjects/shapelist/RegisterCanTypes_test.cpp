@@ -7,6 +7,8 @@
 #include "designobjects/MyObject.h"
 #include "designobjects/ObjectFactory.h"
 
+namespace register_can_types_test {
+
 using namespace ShapeListObjects;
 
 TEST(RegisterCanTypes, EveryLineStitchSatinFillAndAreaTypeIsMadeByItsId) {
@@ -24,3 +26,5 @@ TEST(RegisterCanTypes, EveryLineStitchSatinFillAndAreaTypeIsMadeByItsId) {
     EXPECT_EQ(static_cast<unsigned>(object->ObjectName()), expected) << id;
   }
 }
+
+}  // namespace register_can_types_test

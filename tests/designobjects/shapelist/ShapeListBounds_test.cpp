@@ -8,6 +8,8 @@
 
 #include "designobjects/DesignObjectTestSupport.h"
 
+namespace shape_list_bounds_test {
+
 using namespace DesignObjectTests;
 using KyvSoftware::CommonTypes::RectI;
 
@@ -108,3 +110,5 @@ TEST(ShapeListBounds, LegacyCirclesCountWithTheirWholeCircle) {
     }
   }
 }
+
+}  // namespace shape_list_bounds_test

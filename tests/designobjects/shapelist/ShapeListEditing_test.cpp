@@ -7,6 +7,8 @@
 #include "designobjects/shapelist/ShapeList.h"
 #include "fundamentals/ArchiverStream.h"
 
+namespace shape_list_editing_test {
+
 using KyvSoftware::ColourData;
 using KyvSoftware::CommonTypes::PointI;
 using ShapeListObjects::CShapeList;
@@ -95,3 +97,5 @@ TEST(ShapeListEditing, ContainerWriterWritesNothing) {
   EXPECT_FALSE(ShapeListObjects::Save(list, stream, {1, 1000, 800}, {}, nullptr, {}, 0));
   EXPECT_EQ(stream.written, 0u);
 }
+
+}  // namespace shape_list_editing_test

@@ -12,6 +12,8 @@
 #include "designobjects/fillobjects/SpecialityFill.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace shape_list_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -118,3 +120,5 @@ TEST(RegisterCanTypes, EveryEnrolledIdCreatesAnObjectOfThatId) {
     }
   }
 }
+
+}  // namespace shape_list_test

@@ -9,6 +9,8 @@
 
 #include "maths/ScanLineFill.h"
 
+namespace contour_spiral_fill_test {
+
 using KyvSoftware::CContourSpiralFill;
 using KyvSoftware::CommonTypes::PointI;
 using Section = CContourSpiralFill::Section;
@@ -318,3 +320,5 @@ TEST(ContourSpiralFill, SpacingOrStitchLengthBelowOneGivesNothing) {
   f.MakeStitches({}, {}, {}, out);
   EXPECT_TRUE(out.empty());
 }
+
+}  // namespace contour_spiral_fill_test

@@ -15,6 +15,8 @@
 #include "designobjects/CreateStitchesContext.h"
 #include "designobjects/fillobjects/FillShapePreparation.h"
 
+namespace cross_hatch_fill_test {
+
 using KyvSoftware::CArray_MFC;
 using KyvSoftware::CCrossHatchFill;
 using KyvSoftware::CommonTypes::PointF;
@@ -897,3 +899,5 @@ TEST(CrossHatchFill, EveryInsidePieceOfARandomShapeIsStitched) {
     }
   }
 }
+
+}  // namespace cross_hatch_fill_test

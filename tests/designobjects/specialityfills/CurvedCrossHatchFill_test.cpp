@@ -9,6 +9,8 @@
 
 #include "CanvasFillTestSupport.h"
 
+namespace curved_cross_hatch_fill_test {
+
 using namespace CanvasFillTests;
 using KyvSoftware::CCurvedCrossHatchFill;
 using KyvSoftware::CommonTypes::RectI;
@@ -289,3 +291,5 @@ TEST(CurvedCrossHatchFill, StitchesTwoCurvedFamiliesAroundAHole) {
     }
   }
 }
+
+}  // namespace curved_cross_hatch_fill_test

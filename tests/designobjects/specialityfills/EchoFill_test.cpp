@@ -8,6 +8,8 @@
 
 #include "maths/PlanarGeometry.h"
 
+namespace echo_fill_test {
+
 using KyvSoftware::CEchoFill;
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::CommonTypes::RectI;
@@ -446,3 +448,5 @@ TEST(CEchoFill, HostileSizesAndSettingsStopAtTheLimits) {
   EXPECT_TRUE(Engine(tiny, CEchoFill::eOutward, INT_MAX, 0, 1).MakeEchoFillPixelLines(rings));
   EXPECT_TRUE(rings.empty());
 }
+
+}  // namespace echo_fill_test

@@ -7,6 +7,8 @@
 #include <deque>
 #include <vector>
 
+namespace polyline_morphing_test {
+
 using KyvSoftware::CPolylineMorphing;
 using KyvSoftware::CommonTypes::PointI;
 
@@ -324,3 +326,5 @@ TEST(PolylineMorphing, ShortStitchLengthsStillAdvance) {
   CPolylineMorphing::RunningStitchRandomized(line.data(), kinds.data(), 2, 10, 4, out, false, 1000);
   EXPECT_GE(out.size(), 25u);
 }
+
+}  // namespace polyline_morphing_test

@@ -8,6 +8,8 @@
 #include "CanvasFillTestSupport.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace radial_fill_test {
+
 using namespace CanvasFillTests;
 using KyvSoftware::CRadialFill;
 using KyvSoftware::Zr4::EmbStitchType;
@@ -189,3 +191,5 @@ TEST(RadialFill, StitchesAroundAHoleAndAgainTheSame) {
     }
   }
 }
+
+}  // namespace radial_fill_test

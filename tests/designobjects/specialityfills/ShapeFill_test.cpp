@@ -10,6 +10,8 @@
 #include "CanvasFillTestSupport.h"
 #include "designobjects/databases/BorderDatabase.h"
 
+namespace shape_fill_test {
+
 using namespace CanvasFillTests;
 using KyvSoftware::CShapeFill;
 using KyvSoftware::CommonTypes::RectI;
@@ -245,3 +247,5 @@ TEST(ShapeFill, MotifCanvasKeepsTheFirstPointWhenNoMotifIsLaid) {
   fill.MakeMotifCanvas(canvas, params);
   EXPECT_EQ(canvas, (std::vector<PointI>{{105, 100}}));
 }
+
+}  // namespace shape_fill_test

@@ -7,6 +7,8 @@
 
 #include "designobjects/DesignObjectTestSupport.h"
 
+namespace shape_point_groups_test {
+
 using namespace DesignObjectTests;
 
 namespace {
@@ -47,3 +49,5 @@ TEST(ShapePointGroups, ExactSearchOffersNamedLinesWithPoints) {
   EXPECT_FALSE(EnumDataFnWithExactSearch(fn, nullptr, "line", "", EnumData::eOpenLine, 0, nullptr,
                                          eKeepLastPoints));
 }
+
+}  // namespace shape_point_groups_test

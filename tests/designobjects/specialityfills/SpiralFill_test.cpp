@@ -6,6 +6,8 @@
 
 #include "CanvasFillTestSupport.h"
 
+namespace spiral_fill_test {
+
 using namespace CanvasFillTests;
 using ShapeListObjects::Properties::FillDensityData2;
 using ShapeListObjects::Properties::FillDensityData2Ex;
@@ -165,3 +167,5 @@ TEST(SpiralFill, StitchesTheAreaAboutItsCentre) {
     EXPECT_TRUE(p.x >= -1 && p.x <= 201 && p.y >= -1 && p.y <= 201) << i;
   }
 }
+
+}  // namespace spiral_fill_test

@@ -9,6 +9,8 @@
 
 #include "maths/ScanLineFill.h"
 
+namespace vermicelli_fill_test {
+
 using KyvSoftware::CVermicelliFill;
 using KyvSoftware::CommonTypes::PointI;
 
@@ -413,3 +415,5 @@ TEST(VermicelliFill, OneEngineGivesTheSameRouteEachTime) {
   f.MakePath(second);
   EXPECT_EQ(first, second);
 }
+
+}  // namespace vermicelli_fill_test

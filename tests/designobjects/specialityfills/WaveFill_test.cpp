@@ -12,6 +12,8 @@
 #include "designobjects/FillPatternImpl.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace wave_fill_test {
+
 using namespace CanvasFillTests;
 using KyvSoftware::CWaveFill;
 using KyvSoftware::CommonTypes::RectF;
@@ -630,3 +632,5 @@ TEST(WaveFill, StitchesStayInTheShapeAndRepeat) {
   for (std::size_t i = 1; i < first.size(); ++i) EXPECT_LE(Distance(first[i - 1], first[i]), 80.5);
   EXPECT_EQ(run(), first);
 }
+
+}  // namespace wave_fill_test

@@ -11,6 +11,8 @@
 #include "document/canvas/Tool.h"
 #include "document/canvas/Tools.h"
 
+namespace context_menu_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::optional;
 using KyvSoftware::Tools::IContextMenuTool;
@@ -214,3 +216,5 @@ TEST(ContextMenu, FixedValuesNameTheirEntries) {
             (CMValue{"Fade Background to 75%", "context-menu.background-fade-to-75-percent"}));
   EXPECT_EQ(ContextMenuValues::FinishActiveTool().key, "context-menu.finish_active_tool");
 }
+
+}  // namespace context_menu_test

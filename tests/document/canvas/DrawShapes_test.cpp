@@ -19,6 +19,8 @@
 #include "draw/io/KeyValueStore.h"
 #include "fundamentals/ArchiverStreams.h"
 
+namespace draw_shapes_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using CommonTypes::PointF;
@@ -355,3 +357,5 @@ TEST(GetDrawShapes, ShapesWithoutExtentOrWithoutABitmapGetOneTransparentPixel) {
     EXPECT_EQ(shape.preview->GetData()[0], 0u);
   }
 }
+
+}  // namespace draw_shapes_test

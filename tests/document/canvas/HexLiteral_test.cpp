@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace hex_literal_test {
+
 using KyvSoftware::operator""_hex;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -31,3 +33,5 @@ TEST(HexLiteral, NoDigitsNoBytes) {
   EXPECT_TRUE(""_hex.empty());
   EXPECT_TRUE("\n \nxyz-"_hex.empty());
 }
+
+}  // namespace hex_literal_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace modifier_flags_test {
+
 using KyvSoftware::Tools::ModifierFlags;
 using KyvSoftware::Tools::SetModifierFlagsForMac;
 using KyvSoftware::Tools::SetModifierFlagsForWindows;
@@ -80,3 +82,5 @@ TEST(ModifierFlags, WindowsMappingReadsControlForCommand) {
   SetModifierFlagsForWindows(shifted, true, false, false);
   EXPECT_EQ(TrueNames(shifted), kShiftMeanings);
 }
+
+}  // namespace modifier_flags_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ruler_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 using KyvSoftware::CommonTypes::SizeI;
@@ -188,3 +190,5 @@ TEST(Ruler, EmptyCallbacksThrow) {
   Ruler ruler(nullptr, Scale(1, 1), true, {1000, 1000}, 0);
   EXPECT_THROW(ruler.CalculateHorizontal(), std::bad_function_call);
 }
+
+}  // namespace ruler_test

@@ -9,6 +9,8 @@
 #include "document/IProperties.h"
 #include "draw/Group.h"
 
+namespace zoom_rect_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::Root;
 using DocumentTest::Square;
@@ -84,3 +86,5 @@ TEST(ZoomRect, OtherTypesHaveNoRectangle) {
   EXPECT_FALSE(GetZoomRect(*d.document, static_cast<EZoomType>(2)));
   EXPECT_FALSE(GetZoomRect(*d.document, static_cast<EZoomType>(-1)));
 }
+
+}  // namespace zoom_rect_test

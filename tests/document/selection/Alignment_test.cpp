@@ -9,6 +9,8 @@
 #include "document/selection/SelectionEditingSupport.h"
 #include "draw/NodeAlgorithms.h"
 
+namespace alignment_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace SelectionTest;
 using DocumentTest::DidStoreLog;
@@ -229,3 +231,5 @@ TEST(Alignment, AnObjectInAGroupScaledToNothingStays) {
 }
 
 }  // namespace
+
+}  // namespace alignment_test

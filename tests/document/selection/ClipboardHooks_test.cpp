@@ -11,6 +11,8 @@
 #include "document/DocumentTestSupport.h"
 #include "document/selection/ISelection.h"
 
+namespace clipboard_hooks_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::Root;
 using DocumentTest::Square;
@@ -107,3 +109,5 @@ TEST(ClipboardHooks, ThreadsMayGetAndSetAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace clipboard_hooks_test

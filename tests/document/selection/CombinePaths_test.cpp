@@ -8,6 +8,8 @@
 #include "draw/BezierPath.h"
 #include "draw/PathHitTest.h"
 
+namespace combine_paths_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace SelectionTest;
 using DocumentTest::DidStoreLog;
@@ -303,3 +305,5 @@ TEST(UncombinePaths, APathInAGroupScaledToNothingStaysWhole) {
 }
 
 }  // namespace
+
+}  // namespace combine_paths_test

@@ -6,6 +6,8 @@
 
 #include "document/selection/SelectionEditingSupport.h"
 
+namespace convert_selected_paths_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace SelectionTest;
 using DocumentTest::DidStoreLog;
@@ -128,3 +130,5 @@ TEST(ConvertSelectedPaths, NothingSelectedConvertsNothing) {
 }
 
 }  // namespace
+
+}  // namespace convert_selected_paths_test

@@ -22,6 +22,8 @@
 #include "draw/io/KeyValueStore.h"
 #include "fundamentals/ArchiverStreams.h"
 
+namespace copy_paste_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::DidStoreLog;
 using DocumentTest::Event;
@@ -430,3 +432,5 @@ TEST(PasteFromRoot, ADrawingRootThatCannotBeInvertedTakesNothing) {
 }
 
 }  // namespace
+
+}  // namespace copy_paste_test

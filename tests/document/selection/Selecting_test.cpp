@@ -12,6 +12,8 @@
 #include "draw/Group.h"
 #include "draw/NodeIterator.h"
 
+namespace selecting_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::Event;
 using DocumentTest::EventLog;
@@ -397,3 +399,5 @@ TEST(SelectNode, SelectsTheNodeWithItsSubtree) {
 }
 
 }  // namespace
+
+}  // namespace selecting_test

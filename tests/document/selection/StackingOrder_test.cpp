@@ -6,6 +6,8 @@
 
 #include "document/selection/SelectionEditingSupport.h"
 
+namespace stacking_order_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace SelectionTest;
 using DocumentTest::DidStoreLog;
@@ -173,3 +175,5 @@ TEST(HowManyTopMostSelected, CountsSelectedObjectsNotTheirInsides) {
 }
 
 }  // namespace
+
+}  // namespace stacking_order_test

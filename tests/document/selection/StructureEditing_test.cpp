@@ -9,6 +9,8 @@
 #include "document/selection/ClipboardHooks.h"
 #include "document/selection/SelectionEditingSupport.h"
 
+namespace structure_editing_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace SelectionTest;
 using DocumentTest::DidStoreLog;
@@ -323,3 +325,5 @@ TEST(Ungroup, AGroupInsideAGroupGoesOneLevelUpAndUngroupAllToTheTop) {
 }
 
 }  // namespace
+
+}  // namespace structure_editing_test

@@ -7,6 +7,8 @@
 
 #include "document/selection/SelectionEditingSupport.h"
 
+namespace transform_selection_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace SelectionTest;
 using DocumentTest::DidStoreLog;
@@ -126,3 +128,5 @@ TEST(ApplyTransform, APathInAGroupScaledToNothingStaysAsItIs) {
 }
 
 }  // namespace
+
+}  // namespace transform_selection_test

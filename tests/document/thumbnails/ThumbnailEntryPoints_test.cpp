@@ -12,6 +12,8 @@
 #include "draw/Root.h"
 #include "fundamentals/ArchiverStreams.h"
 
+namespace thumbnail_entry_points_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::Bytes;
 using KyvSoftware::CommonTypes::PointF;
@@ -208,3 +210,5 @@ TEST(ThumbnailEntryPoints, ThreadsMakeAndFreeAtOnce) {
   for (auto& thread : threads) thread.join();
   for (int t = 0; t < 4; ++t) EXPECT_EQ(failures[t], 0) << t;
 }
+
+}  // namespace thumbnail_entry_points_test

@@ -9,6 +9,8 @@
 #include "draw/Root.h"
 #include "draw/render/RenderTestSupport.h"
 
+namespace filmstrip_item_cache_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::Graphics::CColourMap32bit;
 
@@ -97,3 +99,5 @@ TEST(FilmstripItemCache, RootWithoutChildrenEmptiesTheCache) {
   EXPECT_FALSE(cache->find(key).has_value());
   EXPECT_TRUE(watch.expired());  // released with its entry
 }
+
+}  // namespace filmstrip_item_cache_test

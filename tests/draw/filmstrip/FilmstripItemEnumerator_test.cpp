@@ -9,6 +9,8 @@
 #include "draw/Root.h"
 #include "draw/render/RenderTestSupport.h"
 
+namespace filmstrip_item_enumerator_test {
+
 using namespace KyvSoftware::RorodIdev;
 
 namespace {
@@ -98,3 +100,5 @@ TEST(FilmstripItemEnumerator, NodeDroppedDuringTheWalkIsStillMet) {
   EXPECT_TRUE(item.weakNode.expired());
   ExpectEmpty(next());
 }
+
+}  // namespace filmstrip_item_enumerator_test

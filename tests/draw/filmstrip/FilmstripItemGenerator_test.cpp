@@ -13,6 +13,8 @@
 #include "draw/render/GraphicsContextCairo.h"
 #include "draw/render/RenderTestSupport.h"
 
+namespace filmstrip_item_generator_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::SizeI;
 using KyvSoftware::Graphics::CColourMap32bit;
@@ -310,3 +312,5 @@ TEST(FilmstripItemGenerator, EmptyRendererFunctionThrows) {
   const auto gen = MakeFilmstripItemGenerator({});
   EXPECT_THROW(gen->MakeItem(d.rect.get(), *cache, {}), std::bad_function_call);
 }
+
+}  // namespace filmstrip_item_generator_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace c_stringlike_std_string_test {
+
 using KyvSoftware::RorodIdev::IO::CStringlikeStdString;
 
 TEST(CStringlikeStdString, LeftAndMidClampToTheText) {
@@ -38,3 +40,5 @@ TEST(CStringlikeStdString, TokenizeSkipsDelimitersAndEndsWithMinusOne) {
     }
   }
 }
+
+}  // namespace c_stringlike_std_string_test

@@ -24,6 +24,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/TextEncoding.h"
 
+namespace graphics7_kt_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using DrawTest::Bytes;
@@ -518,3 +520,5 @@ TEST(Graphics7KT, Base64Form) {
   EXPECT_THROW(Load7KTGraphics(Base64_7KT{std::string(cut.begin(), cut.end())}, {}, decode),
                CheckedReadStreamException);
 }
+
+}  // namespace graphics7_kt_test

@@ -10,6 +10,8 @@
 #include "draw/io/ImportTestSupport.h"
 #include "fundamentals/ArchiverStreams.h"
 
+namespace hpgl_import_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using ImportTest::PointsOfChildren;
@@ -145,3 +147,5 @@ TEST(HPGLImport, StopsBetweenCommandsAtTheEndPosition) {
 TEST(HPGLImport, DummyCommandList) {
   EXPECT_EQ(IO::CollectHPGLCommandListDummy(), (std::vector<std::string>{"IN;", "EN;"}));
 }
+
+}  // namespace hpgl_import_test

@@ -9,6 +9,8 @@
 #include "draw/ChunkBytes.h"
 #include "draw/TestBytes.h"
 
+namespace key_value_store_test {
+
 using namespace KyvSoftware;
 using DrawTest::Bytes;
 using DrawTest::Cat;
@@ -212,3 +214,5 @@ TEST(KeyValueStore, BodyBeyondTheReadLimitIsNotWritten) {
   EXPECT_THROW(SerializeWriteV1(store, s, {}), KVSIOException);
   EXPECT_EQ(s.GetSize(), 0u);
 }
+
+}  // namespace key_value_store_test

@@ -8,6 +8,8 @@
 #include "draw/Root.h"
 #include "draw/io/ImportTestSupport.h"
 
+namespace load_filter_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointI;
 using ImportTest::PointsOf;
@@ -145,3 +147,5 @@ TEST(LoadFilter, EveryPathOfTheTreeIsAdjusted) {
   EXPECT_EQ(path->GetLine().m_type, 0);
   EXPECT_TRUE(path->GetLine().m_visible);
 }
+
+}  // namespace load_filter_test

@@ -11,6 +11,8 @@
 #include "draw/Root.h"
 #include "draw/TestBytes.h"
 
+namespace node_chunks_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DrawTest::Bytes;
 using DrawTest::PolylinePath;
@@ -218,3 +220,5 @@ TEST(RootChunkReader, ChildErrorPassesUp) {
   EXPECT_TRUE(Chunks::IsReadError(*read->result.error));
   EXPECT_EQ(read->root.GetKids().size(), 1u);
 }
+
+}  // namespace node_chunks_test

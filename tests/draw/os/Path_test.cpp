@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace path_test {
+
 using KyvSoftware::RorodIdev::current_path;
 using KyvSoftware::RorodIdev::path;
 
@@ -62,3 +64,5 @@ TEST(FileSystemPath, CurrentPathOfARemovedDirectoryIsEmpty) {
   close(back);
   EXPECT_EQ(text, "");
 }
+
+}  // namespace path_test

@@ -7,6 +7,8 @@
 
 #include "draw/render/Pen.h"
 
+namespace brush_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -130,3 +132,5 @@ TEST(CreatePen, MapsTypeCapAndJoin) {
     EXPECT_EQ(pen.endCap, m.out) << "cap " << m.in;
   }
 }
+
+}  // namespace brush_test

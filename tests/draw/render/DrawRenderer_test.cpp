@@ -19,6 +19,8 @@
 #include "draw/render/PlatformBitmapRenderer.h"
 #include "draw/render/RenderTestSupport.h"
 
+namespace draw_renderer_test {
+
 using namespace KyvSoftware::RorodIdev;
 using DrawTest::PolylinePath;
 using KyvSoftware::optional;
@@ -322,3 +324,5 @@ TEST(DrawFromRoot, PaintsABitmapWithRepeats) {
   EXPECT_EQ(PixelAt(*map, 5, 2), 0u);
   EXPECT_EQ(PixelAt(*map, 7, 0), 0u);
 }
+
+}  // namespace draw_renderer_test

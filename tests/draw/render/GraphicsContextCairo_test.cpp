@@ -11,6 +11,8 @@
 #include "draw/render/RenderTestSupport.h"
 #include "graphics/ImageIO.h"
 
+namespace graphics_context_cairo_test {
+
 using namespace KyvSoftware::RorodIdev;
 using namespace RenderTest;
 using KyvSoftware::Graphics::CColourMap32bit;
@@ -512,3 +514,5 @@ TEST(GraphicsContextCairo, ColourMakersDivideBy255) {
     EXPECT_EQ(c, (CairoColor{1.0, 0x33 / 255.0, 0.0, 0x80 / 255.0}));
   }
 }
+
+}  // namespace graphics_context_cairo_test

@@ -13,6 +13,8 @@
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
 
+namespace picture_export_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
 using KyvSoftware::CommonTypes::SizeI;
@@ -313,3 +315,5 @@ TEST(PictureExport, DefaultResolutionIs72Dpi) {
   ASSERT_NE(Decoded(r->fileBytes, &dpi), nullptr);
   EXPECT_NEAR(dpi, 72.0f, 0.1f);
 }
+
+}  // namespace picture_export_test

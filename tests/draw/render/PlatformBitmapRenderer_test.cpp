@@ -5,6 +5,8 @@
 #include "draw/render/Brush.h"
 #include "draw/render/RenderTestSupport.h"
 
+namespace platform_bitmap_renderer_test {
+
 using namespace KyvSoftware::RorodIdev;
 
 TEST(PlatformBitmapRenderer, RendersAndLeavesTheTargetAsFound) {
@@ -42,3 +44,5 @@ TEST(PlatformBitmapRenderer, RendersAndLeavesTheTargetAsFound) {
   CairoGraphicsContextPopTarget();
   EXPECT_EQ(cairo_status(view.cr), CAIRO_STATUS_SUCCESS);
 }
+
+}  // namespace platform_bitmap_renderer_test

@@ -24,6 +24,8 @@
 #include "zr4/emb/EmbThread.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
+namespace applique_companion_files_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
@@ -331,3 +333,5 @@ TEST(AppliqueCompanionFiles, ChosenBySaveOptionsWithDefaultsForUnsentOnes) {
   const EmbSubDesignList none = {DesignWith({})};
   EXPECT_TRUE(MakeAppliqueCompanionFiles(none, "Rose", {1, 12, 0, 0, 0}).empty());
 }
+
+}  // namespace applique_companion_files_test

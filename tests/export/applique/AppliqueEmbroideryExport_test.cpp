@@ -12,6 +12,8 @@
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
 
+namespace applique_embroidery_export_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
@@ -108,3 +110,5 @@ TEST(AppliqueEmbroideryExport, ACompanionThatCannotBeMadeLeavesTheMainFileAlone)
                        {{"AppliqueCreatePrecutPiecesType", 1}, {"AppliqueVectorFileFormat", 12}}, 200),
             (std::vector<std::string>{"rose.zr4", "rose.fcm"}));
 }
+
+}  // namespace applique_embroidery_export_test

@@ -14,6 +14,7 @@
 #include "export/run/RunTestSupport.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace applique_export_run_test {
 namespace {
 
 using ExportTesting::AddRedSquareAndBlueLine;
@@ -82,4 +83,5 @@ TEST(AppliqueExportRun, AskedForPiecesWithoutAnyWarns) {
 }
 
 }  // namespace
+}  // namespace applique_export_run_test
 }  // namespace KyvSoftware::RorodIdev

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace export_failure_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 
@@ -24,3 +26,5 @@ TEST(ExportFailure, GuardClearsOnSuccessAndTurnsThrowsIntoReasons) {
   EXPECT_EQ(failure.Guard("p: ", [] { return optional<int>(3); }), optional<int>(3));
   EXPECT_EQ(failure.Reason(), "");
 }
+
+}  // namespace export_failure_test

@@ -12,6 +12,8 @@
 #include "export/ExportTestDrawings.h"
 #include "export/common/FillPathRule.h"
 
+namespace i_export_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
@@ -146,3 +148,5 @@ TEST(FillPathRule, AnchorPathsCompareTheirAnchorsNotHandles) {
     EXPECT_EQ(path->GetLine().m_visible, !isClosed);
   }
 }
+
+}  // namespace i_export_test

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace preview_image_cache_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::RectF;
@@ -38,3 +40,5 @@ TEST(PreviewImageCache, AbsentUntilSetThenPlainOrOneSwappedCopyUntilTheNextPictu
   EXPECT_NE(again->image, swapped->image);
   EXPECT_EQ(again->documentRect, (RectF{0, 0, 1, 1}));
 }
+
+}  // namespace preview_image_cache_test

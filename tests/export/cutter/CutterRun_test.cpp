@@ -10,6 +10,8 @@
 #include "export/run/ExportRun.h"
 #include "export/run/RunTestSupport.h"
 
+namespace cutter_run_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using namespace KyvSoftware::RorodIdev::CutterTesting;
@@ -87,3 +89,5 @@ TEST(CutterRun, ReasonsReachTheUser) {
             "The cutting-machine export does not write PNG files; it writes SVG, DXF and FCM.");
   EXPECT_TRUE(folder.Entries().empty());
 }
+
+}  // namespace cutter_run_test

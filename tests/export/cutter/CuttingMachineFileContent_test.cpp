@@ -15,6 +15,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "export/vectorwriting/FCMWriter.h"
 
+namespace cutting_machine_file_content_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
@@ -236,3 +238,5 @@ TEST(CuttingMachineFileContent, PathNodeDataRebuildsCubicSections) {
   EXPECT_EQ(straight[1].first.back(), (PointF{10, 10}));
   for (const PointF& p : straight[0].first) EXPECT_EQ(p.y, 0.0f);
 }
+
+}  // namespace cutting_machine_file_content_test

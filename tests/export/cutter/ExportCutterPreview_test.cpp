@@ -12,6 +12,8 @@
 #include "export/cutter/ExportCutter.h"
 #include "graphics/ColourMap32bit.h"
 
+namespace export_cutter_preview_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using namespace KyvSoftware::RorodIdev::CutterTesting;
@@ -193,3 +195,5 @@ TEST(ExportCutterPreview, PathInARotatedGroupStaysInPlace) {
   // The fill shows in the middle of where the path lies.
   EXPECT_EQ(PixelAt(*preview, bounds.x + bounds.width / 2, bounds.y + bounds.height / 2), 0xFF00FF00u);
 }
+
+}  // namespace export_cutter_preview_test

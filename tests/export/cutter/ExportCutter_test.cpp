@@ -15,6 +15,8 @@
 #include "draw/PathBase.h"
 #include "export/cutter/CutterTestSupport.h"
 
+namespace export_cutter_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using namespace KyvSoftware::RorodIdev::CutterTesting;
@@ -356,3 +358,5 @@ TEST(ExportCutter, MakerCutsACopyWithTheFillPathRule) {
   Choose(unruled, LinesOnly, true);
   EXPECT_FALSE(unruled.Process());
 }
+
+}  // namespace export_cutter_test

@@ -13,6 +13,8 @@
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace hidden_line_exclusion_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using namespace KyvSoftware::RorodIdev::CutterTesting;
@@ -351,3 +353,5 @@ TEST(HiddenLineExclusion, DrawingTooLargeForAPictureIsNeitherRenderedNorEmbroide
     EXPECT_EQ(watch.expressCalls, 0);
   }
 }
+
+}  // namespace hidden_line_exclusion_test

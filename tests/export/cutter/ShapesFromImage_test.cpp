@@ -13,6 +13,8 @@
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace shapes_from_image_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using CommonTypes::PointF;
@@ -251,3 +253,5 @@ TEST(SetGraphicsContextWithWhiteBackground, PaintsOnlyTheRectangleOpaqueWhite) {
       EXPECT_EQ(pixels[y * 20 + x], inside ? kWhite : 0u) << x << "," << y;
     }
 }
+
+}  // namespace shapes_from_image_test

@@ -18,6 +18,8 @@
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PolyBezierFlattening.h"
 
+namespace vector_shapes_from_paths_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
@@ -324,3 +326,5 @@ TEST(VectorShapesFromPaths, FlattenPointCurveAndTransformedPointArray) {
             (Points{{8, 21}, {6, 23}}));
   EXPECT_TRUE(TransformedPointArray({}, CMatrix3x3()).empty());
 }
+
+}  // namespace vector_shapes_from_paths_test

@@ -18,6 +18,8 @@
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
 
+namespace embroidery_file_bytes_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointI;
@@ -406,3 +408,5 @@ TEST(MakeEmbroideryFileBytesAndName, ApplicationStopsGoToPesAsColourChangesToThe
   Zr4::Convert_EmbSubDesignToIDesign(*design, classic);
   EXPECT_EQ(NormalPositions(back), Moved(NormalPositions(classic), -100, -25));
 }
+
+}  // namespace embroidery_file_bytes_test

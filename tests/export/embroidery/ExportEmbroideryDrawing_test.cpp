@@ -18,6 +18,8 @@
 #include "zr4/emb/EmbIO.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
+namespace export_embroidery_drawing_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointI;
@@ -201,3 +203,5 @@ TEST(EmbroideryExportMakers, OutlinesWithAFixedSatinAndAppliqueMakeStitches) {
   });
   EXPECT_TRUE(appliqueStitch);
 }
+
+}  // namespace export_embroidery_drawing_test

@@ -16,6 +16,8 @@
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
 
+namespace export_embroidery_type_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
@@ -435,3 +437,5 @@ TEST(ExportEmbroideryProcess, AnObjectTooLargeToFillIsReportedNotWrittenAsOneSti
             "An object of the drawing is too large to fill: make it smaller or split it into smaller parts.");
   EXPECT_EQ(large.Design(), nullptr);
 }
+
+}  // namespace export_embroidery_type_test

@@ -10,6 +10,8 @@
 #include "draw/Root.h"
 #include "ExpressEmbroideryTestSupport.h"
 
+namespace express_embroidery_bitmaps_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using ExpressTest::FilledRect;
@@ -204,3 +206,5 @@ TEST(ExpressEmbroideryBitmaps, OpenFilledPathIsRecordedButNeverFilled) {
   EXPECT_EQ(PixelAt(*line.layers[0].bitmap, 38, 30), 0u);
   EXPECT_EQ(PixelAt(*line.layers[0].bitmap, 10, 20), 0xFFFF0000u);
 }
+
+}  // namespace express_embroidery_bitmaps_test

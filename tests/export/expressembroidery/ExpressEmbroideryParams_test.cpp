@@ -7,6 +7,8 @@
 #include "export/expressembroidery/Embroidery.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace express_embroidery_params_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 
@@ -93,3 +95,5 @@ TEST(Embroidery, HoldsTheSubDesign) {
   EXPECT_EQ(none.embroidery, nullptr);
   EXPECT_FALSE(none.failed);
 }
+
+}  // namespace express_embroidery_params_test

@@ -16,6 +16,8 @@
 #include "zr4/emb/SubDesignAlgorithms.h"
 #include "ExpressEmbroideryTestSupport.h"
 
+namespace express_embroidery_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using ExpressTest::FilledRect;
@@ -342,3 +344,5 @@ TEST(ExpressEmbroidery, FixedLinesOfNoLengthStillTrace) {
     }
   }
 }
+
+}  // namespace express_embroidery_test

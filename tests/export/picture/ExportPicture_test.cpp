@@ -13,6 +13,8 @@
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
 
+namespace export_picture_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
@@ -342,3 +344,5 @@ TEST(ExportPicture, WhatTheDrawingThrowsStaysInsideTheObject) {
   placeholder(*exporter);
   EXPECT_TRUE(exporter->Process());
 }
+
+}  // namespace export_picture_test

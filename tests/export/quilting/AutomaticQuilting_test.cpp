@@ -12,6 +12,8 @@
 #include "export/ExportTestDrawings.h"
 #include "graphics/ColourMap32bit.h"
 
+namespace automatic_quilting_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using namespace KyvSoftware::RorodIdev::ExportQuilting;
@@ -363,3 +365,5 @@ TEST(AutomaticQuiltingPreview, LinesAndAreasOnTheBitmapsRectangle) {
   EXPECT_EQ(PixelAt(*picture, 5, 3), 0xFFC27D78u);
   EXPECT_EQ(PixelAt(*picture, 15, 10), 0u);
 }
+
+}  // namespace automatic_quilting_test

@@ -12,6 +12,8 @@
 #include "draw/BezierPath.h"
 #include "draw/Root.h"
 
+namespace embroidery_bitmap_for_quilting_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
@@ -136,3 +138,5 @@ TEST(EmbroideryBitmapForQuilting, TracedIntoCentreLinesOnTheDrawing) {
   for (const PointI& p : lines[1]) EXPECT_NEAR(document(p).x, 300, 2);
   EXPECT_GT(lines[0].size(), 2u);
 }
+
+}  // namespace embroidery_bitmap_for_quilting_test

@@ -18,6 +18,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "zr4/emb/EmbIO.h"
 
+namespace export_quilting_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
@@ -479,3 +481,5 @@ TEST(ExportQuilting, ADrawingTooLargeToQuiltSaysSo) {
     }
   }
 }
+
+}  // namespace export_quilting_test

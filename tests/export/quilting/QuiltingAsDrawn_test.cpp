@@ -14,6 +14,8 @@
 #include "export/ExportTestDrawings.h"
 #include "graphics/ColourMap32bit.h"
 
+namespace quilting_as_drawn_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using namespace KyvSoftware::RorodIdev::ExportQuilting;
@@ -162,7 +164,7 @@ TEST(QuiltingAsDrawnSequence, FirstLineFollowsTheDirection) {
     EXPECT_EQ(lines[0].front(), c.first) << c.direction;
     EXPECT_EQ(lines[0].size(), diagonal.size());
   }
-  EXPECT_TRUE(StitchInSequence({}, kQuiltingDirectionNone).empty());
+  EXPECT_TRUE(StitchInSequence(std::vector<PixelPart>{}, kQuiltingDirectionNone).empty());
   EXPECT_TRUE(StitchInSequence({Part({})}, kQuiltingDirectionNone).empty());
 }
 
@@ -270,3 +272,5 @@ TEST(QuiltingPreview, ConnectionsAreDotted) {
   EXPECT_EQ(PixelAt(small, 0, 1), 0xFF000000u);
   EXPECT_EQ(PixelAt(small, 2, 2), 0xFF000000u);
 }
+
+}  // namespace quilting_as_drawn_test

@@ -9,6 +9,7 @@
 #include "export/run/RunTestSupport.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace atomic_file_write_test {
 namespace {
 
 using RunTesting::BytesOf;
@@ -65,4 +66,5 @@ TEST(AtomicFileWrite, FailuresLeaveTargetAsItWasAndNothingBehind) {
 }
 
 }  // namespace
+}  // namespace atomic_file_write_test
 }  // namespace KyvSoftware::RorodIdev

@@ -22,6 +22,7 @@
 #include "zr4/emb/EmbIO.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace export_run_embroidery_test {
 namespace {
 
 using CommonTypes::PointI;
@@ -240,4 +241,5 @@ TEST(ExportRunOfKnownDrawing, KeepsItsFileAndPreview) {
 }
 
 }  // namespace
+}  // namespace export_run_embroidery_test
 }  // namespace KyvSoftware::RorodIdev

@@ -23,6 +23,7 @@
 #include "stitchformats/StitchFormats.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace export_run_examples_test {
 namespace {
 
 using CommonTypes::PointI;
@@ -92,4 +93,5 @@ TEST(ExportRunOfTheExamples, EachBecomesAPesFileWithItsColoursAndExtent) {
 }
 
 }  // namespace
+}  // namespace export_run_examples_test
 }  // namespace KyvSoftware::RorodIdev

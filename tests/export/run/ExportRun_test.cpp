@@ -17,6 +17,7 @@
 #include "export/run/RunTestSupport.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace export_run_test {
 namespace {
 
 using ExportTesting::Bool;
@@ -378,4 +379,5 @@ TEST(ExportRun, ChosenPathThatIsAFolderIsLeftAlone) {
 }
 
 }  // namespace
+}  // namespace export_run_test
 }  // namespace KyvSoftware::RorodIdev

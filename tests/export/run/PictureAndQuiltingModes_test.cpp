@@ -20,6 +20,7 @@
 #include "zr4/emb/EmbIO.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace picture_and_quilting_modes_test {
 namespace {
 
 using CommonTypes::PointF;
@@ -167,4 +168,5 @@ TEST(QuiltingMode, AutomaticQuiltingWritesAZr4Design) {
             "not format 7 (.png).");
 }
 
+}  // namespace picture_and_quilting_modes_test
 }  // namespace KyvSoftware::RorodIdev

@@ -12,6 +12,7 @@
 #include "export/ExpressEmbroideryParams.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace export_thread_range_test {
 namespace {
 
 const ExportThreadRange* Find(const std::vector<ExportThreadRange>& ranges, const std::string& id) {
@@ -302,4 +303,5 @@ TEST(ExportThreadRange, MappedThreadsAreChartRows) {
 }
 
 }  // namespace
+}  // namespace export_thread_range_test
 }  // namespace KyvSoftware::RorodIdev

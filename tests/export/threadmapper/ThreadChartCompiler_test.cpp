@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace thread_chart_compiler_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,3 +125,5 @@ TEST_F(ThreadChartCompiler, RefusesDoubtfulData) {
 }
 
 }  // namespace
+
+}  // namespace thread_chart_compiler_test

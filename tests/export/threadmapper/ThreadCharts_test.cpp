@@ -10,6 +10,7 @@
 #include "export/threadmapper/ThreadMapper.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace thread_charts_test {
 namespace {
 
 std::vector<S> ChartRows(EThreadRange chart) {
@@ -335,4 +336,5 @@ TEST(ThreadCharts, PlaceholderRowsKeepCodeAndName) {
 }
 
 }  // namespace
+}  // namespace thread_charts_test
 }  // namespace KyvSoftware::RorodIdev

@@ -8,6 +8,7 @@
 #include "designobjects/ThreadColourComparison.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace thread_mapper_test {
 namespace {
 
 std::uint32_t Rgb(int r, int g, int b) {
@@ -112,4 +113,5 @@ TEST(ThreadMapper, CopiesOwnTheirRows) {
 }
 
 }  // namespace
+}  // namespace thread_mapper_test
 }  // namespace KyvSoftware::RorodIdev

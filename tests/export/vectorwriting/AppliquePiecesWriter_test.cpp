@@ -15,6 +15,8 @@
 
 #include "fundamentals/ArchiverStreams.h"
 
+namespace applique_pieces_writer_test {
+
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::Archivers::MemoryStreamRW;
 
@@ -373,3 +375,5 @@ TEST(AppliquePiecesWriter, AnEntryThatCannotBeReplacedIsABadWrite) {
 }
 
 }  // namespace
+
+}  // namespace applique_pieces_writer_test

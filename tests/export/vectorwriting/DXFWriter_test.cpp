@@ -11,6 +11,8 @@
 
 #include "WrittenText.h"
 
+namespace dxf_writer_test {
+
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::Archivers::MemoryStreamRW;
 using VectorsTest::TextOf;
@@ -127,3 +129,5 @@ TEST(DXFWriter, OneWritePerGroupThenFlush) {
             static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
   EXPECT_EQ(stream.flushes, 1);
 }
+
+}  // namespace dxf_writer_test

@@ -13,6 +13,8 @@
 
 #include "fundamentals/ArchiverStreams.h"
 
+namespace fcm_writer_test {
+
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::Archivers::MemoryStreamRW;
 using KyvSoftware::CommonTypes::RectI;
@@ -337,3 +339,5 @@ TEST(FCMWriter, PreviewLinesAreBresenhamsEvenFromFarAway) {
   EXPECT_EQ(BlackPixels(far.Finish()).count({91, 50}), 1u);
   EXPECT_TRUE(Write({{{-3e12f, 10}, {3e12f, 20}, {1e38f, -1e38f}}}, {{1, 1, 1}}).chunks.size() == 1u);
 }
+
+}  // namespace fcm_writer_test

@@ -9,6 +9,8 @@
 #include "export/vectorwriting/DXFWriter.h"
 #include "export/vectorwriting/SVGWriter.h"
 
+namespace number_locale_test {
+
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::Archivers::MemoryStreamRW;
 
@@ -43,3 +45,5 @@ TEST(VectorNumberText, DecimalPointUnderACommaLocale) {
   if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma could be set up";
   EXPECT_EQ(WriteAll(), inC);
 }
+
+}  // namespace number_locale_test

@@ -17,6 +17,8 @@
 #include "draw/Group.h"
 #include "draw/Root.h"
 
+namespace svg_graphics_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::Archivers::MemoryStreamRW;
 using KyvSoftware::CommonTypes::PointF;
@@ -162,3 +164,5 @@ TEST(SVGGraphicsSaving, ToAFileByPath) {
   EXPECT_EQ(written, Save(&root, Units_Points));
   EXPECT_EQ(SaveSVGGraphics(L"/nonexistent-folder-of-fyx/drawing.svg", &root), 1);
 }
+
+}  // namespace svg_graphics_test

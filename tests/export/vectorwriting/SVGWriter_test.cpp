@@ -10,6 +10,8 @@
 
 #include "WrittenText.h"
 
+namespace svg_writer_test {
+
 using namespace KyvSoftware::Graphics;
 using KyvSoftware::optional;
 using KyvSoftware::Archivers::MemoryStreamRW;
@@ -251,3 +253,5 @@ TEST(SVGWriter, SectionsShortOfPointsArePassedOver) {
   EXPECT_EQ(PathDefinitions(document), (std::vector<std::string>{"M0,0 L1,0 "}));
   EXPECT_EQ(ViewBox(document), "-1.000000 -1.000000 3.000000 2.000000");
 }
+
+}  // namespace svg_writer_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vector_shape_test {
+
 using namespace KyvSoftware::Graphics;
 
 namespace {
@@ -85,3 +87,5 @@ TEST(VectorShape, PushBackCreatesCurveDataWithExactlyOneEntry) {
   EXPECT_EQ(shape.outlines.size(), 2u);
   EXPECT_EQ(shape.curveData->size(), 2u);
 }
+
+}  // namespace vector_shape_test

@@ -13,6 +13,8 @@
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/ColourEffects.h"
 
+namespace color_sort_zr4_overlap_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchAlgorithms::Testing;
 using KyvSoftware::StitchAlgorithms::CColorSortZr4;
@@ -263,3 +265,5 @@ TEST(BlockOverlapTable, BoxesApartCanStillOverlapThroughAnAppliqueShape) {
   EXPECT_TRUE(worker.OverlapBlock(0, 1));
   EXPECT_TRUE(worker.OverlapBlock(1, 0));
 }
+
+}  // namespace color_sort_zr4_overlap_test

@@ -8,6 +8,8 @@
 #include "stitchalgorithms/coloursort/ColourSortTestSupport.h"
 #include "zr4/emb/ColourEffects.h"
 
+namespace color_sort_zr4_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchAlgorithms::Testing;
 using KyvSoftware::StitchAlgorithms::CColorSortZr4;
@@ -208,3 +210,5 @@ TEST(ColourSortZr4, OrderListWalkers) {
   EXPECT_EQ(list, (CColorSortZr4::OrderList{0, 2, 1, 3, 5, 4}));
   EXPECT_EQ(*moved, 5);
 }
+
+}  // namespace color_sort_zr4_test

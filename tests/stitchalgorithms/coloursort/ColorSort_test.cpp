@@ -10,6 +10,8 @@
 #include "stitchformats/SimpleDesign.h"
 #include "zr4/emb/ColourDataEx.h"
 
+namespace color_sort_test {
+
 using namespace KyvSoftware;
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::StitchAlgorithms::CColorSort;
@@ -294,3 +296,5 @@ TEST(ClassicColourSort, TheEarlierSearchMovesWholeRuns) {
   EXPECT_EQ(worker.CountColourRuns({0, 2, 1, 3}), 3);
   EXPECT_EQ(worker.CountColourRuns({0, 1, 3, 2}), 2);
 }
+
+}  // namespace color_sort_test

@@ -10,6 +10,8 @@
 #include "zr4/designcutter/CutRouteFinderZr4.h"
 #include "zr4/designcutter/SplitterTestSupport.h"
 
+namespace cut_route_finder_test {
+
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 using KyvSoftware::CAbsStitch;
 using KyvSoftware::CSimpleDesign;
@@ -77,3 +79,5 @@ TEST(CutRouteFinderClassic, FindsTheSameRouteAsTheZr4Finder) {
     EXPECT_FALSE(classicFinder.GetOptimalRoute(none));
   }
 }
+
+}  // namespace cut_route_finder_test

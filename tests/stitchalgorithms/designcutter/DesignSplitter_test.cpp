@@ -11,6 +11,8 @@
 #include "stitchformats/SimpleDesign.h"
 #include "zr4/emb/ColourDataEx.h"
 
+namespace design_splitter_test {
+
 using namespace KyvSoftware;
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::CommonTypes::RectI;
@@ -377,3 +379,5 @@ TEST(ClassicDesignSplitter, TheStartPointComesInByAJumpBehindTheColourChange) {
   EXPECT_EQ(output[3], N(-20, 50));
   EXPECT_EQ(output.back(), N(150, 50));
 }
+
+}  // namespace design_splitter_test

@@ -8,6 +8,8 @@
 
 #include "stitchalgorithms/removeoverlapstitches/OverlapTestSupport.h"
 
+namespace overlap_removal_core_test {
+
 using namespace KyvSoftware::StitchAlgorithms::OverlapRemoval;
 using KyvSoftware::StitchAlgorithms::OverlapTesting::CountOf;
 using KyvSoftware::StitchAlgorithms::OverlapTesting::Image;
@@ -166,3 +168,5 @@ TEST(OverlapProgressReports, PercentsGoStraightToTheSinkWithStatusAtHundred) {
 }
 
 }  // namespace
+
+}  // namespace overlap_removal_core_test

@@ -18,6 +18,8 @@
 #include "zr4/emb/EmbThread.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
+namespace remove_overlap_stitches_zr4_test {
+
 using namespace KyvSoftware;
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::CommonTypes::RectI;
@@ -520,3 +522,5 @@ TEST(RemoveOverlapZr4, AttachingAppendsTheOtherDesign) {
 }
 
 }  // namespace
+
+}  // namespace remove_overlap_stitches_zr4_test

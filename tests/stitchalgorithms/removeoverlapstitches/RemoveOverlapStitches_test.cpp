@@ -13,6 +13,8 @@
 #include "stitchformats/SimpleDesign.h"
 #include "zr4/emb/ColourDataEx.h"
 
+namespace remove_overlap_stitches_test {
+
 using namespace KyvSoftware;
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::CommonTypes::RectI;
@@ -270,3 +272,5 @@ TEST(RemoveOverlapClassic, CuttingWithNoDesignGivesACopyWithNotes) {
 }
 
 }  // namespace
+
+}  // namespace remove_overlap_stitches_test

@@ -8,6 +8,8 @@
 #include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/ColourEffects.h"
 
+namespace remove_short_stitches_zr4_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 using CommonTypes::PointI;
@@ -220,3 +222,5 @@ TEST(RemoveShortStitchesZr4, SelectedScopeTouchesOnlySelectedStitches) {
   const std::vector<S> expected{CC(0, 0), N(1, 0), N(2, 0), N(10, 0), N(13, 0)};
   EXPECT_EQ(Stitches(d), expected);
 }
+
+}  // namespace remove_short_stitches_zr4_test

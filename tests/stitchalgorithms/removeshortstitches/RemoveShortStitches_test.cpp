@@ -8,6 +8,8 @@
 #include "stitchformats/SimpleDesign.h"
 #include "zr4/emb/ColourDataEx.h"
 
+namespace remove_short_stitches_test {
+
 using namespace KyvSoftware;
 using KyvSoftware::StitchAlgorithms::CRemoveShortStitches;
 using KyvSoftware::StitchAlgorithms::Testing::RecordingSink;
@@ -136,3 +138,5 @@ TEST(ClassicRemoveShortStitches, ProgressAndStopRequests) {
     EXPECT_EQ(Points(d).size(), 5u);
   }
 }
+
+}  // namespace remove_short_stitches_test

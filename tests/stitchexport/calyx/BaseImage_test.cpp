@@ -10,6 +10,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/ThreadPalettes.h"
 
+namespace base_image_test {
+
 using namespace KyvSoftware;
 using CommonTypes::PointI;
 
@@ -346,3 +348,5 @@ TEST(BaseImage, MachineColourOfThePalette) {
   }
   EXPECT_GT(checked, 20);
 }
+
+}  // namespace base_image_test

@@ -13,6 +13,8 @@
 #include "stitchexport/calyx/MenuFileIdentification.h"
 #include "stitchexport/ExportFileTestSupport.h"
 
+namespace disk_menu_file_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::CalyxTesting;
 using Testing::TempFolder;
@@ -171,3 +173,5 @@ TEST(DiskMenuFile, ForeignOrShortFilesAreNotRead) {
   WriteAll(path, std::vector<std::uint8_t>(good.begin(), good.begin() + 1072));
   EXPECT_TRUE(read.ReadFromDisk(W(path).c_str()));
 }
+
+}  // namespace disk_menu_file_test

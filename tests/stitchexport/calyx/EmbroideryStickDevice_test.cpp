@@ -19,6 +19,8 @@
 #include "stitchexport/calyx/fat12/DiskToolsSupport.h"
 #include "stitchexport/calyx/fat12/VFDImage.h"
 
+namespace embroidery_stick_device_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Testing;
 namespace fs = std::filesystem;
@@ -511,3 +513,5 @@ TEST(StickDeviceTransfer, NamesThatMeetWhenCutTo83AreNotPacked) {
   ASSERT_TRUE(listing.Dir(W(image)));
   EXPECT_TRUE(listing.m_List.empty());
 }
+
+}  // namespace embroidery_stick_device_test

@@ -15,6 +15,8 @@
 #include "stitchexport/calyx/TzkMenu.h"
 #include "stitchexport/ExportFileTestSupport.h"
 
+namespace stitch_menu_file_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::CalyxTesting;
 using Testing::TempFolder;
@@ -232,3 +234,5 @@ TEST(StitchMenuFile, TinyDrawingSizeStillDrawsQuickly) {
   EXPECT_EQ(Row(file, 183, 0, 78).size(), 79u);
 
 }
+
+}  // namespace stitch_menu_file_test

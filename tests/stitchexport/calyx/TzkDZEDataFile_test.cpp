@@ -14,6 +14,8 @@
 #include "stitchformats/zr3/ZR3ReadWrite.h"
 #include "stitchexport/calyx/CalyxDesigns.h"
 
+namespace tzk_dze_data_file_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::CalyxTesting;
 using CommonTypes::PointI;
@@ -360,3 +362,5 @@ TEST(TzkDZEDataFile, StoringADesignTheZr3WriterRefusesFails) {
   EXPECT_EQ(target.InitFrom(far), 0);
   EXPECT_EQ(target.GetStatus(), 0u);
 }
+
+}  // namespace tzk_dze_data_file_test

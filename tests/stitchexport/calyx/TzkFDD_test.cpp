@@ -16,6 +16,8 @@
 #include "stitchexport/calyx/StitchMenuFile.h"
 #include "stitchexport/ExportFileTestSupport.h"
 
+namespace tzk_fdd_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::CalyxTesting;
 using CommonTypes::PointI;
@@ -339,3 +341,5 @@ TEST(TzkFDD, GroupsOfFourShareCountAndFontScale) {
   for (unsigned i = 8; i < 12; ++i) EXPECT_EQ(floppy.Menu(i).GetFontScale(), 120.0) << i;
   EXPECT_EQ(floppy.Menu(4).GetFontScale(), 0.0);
 }
+
+}  // namespace tzk_fdd_test

@@ -15,6 +15,8 @@
 #include "fundamentals/TextEncoding.h"
 #include "stitchexport/calyx/CalyxTestSupport.h"
 
+namespace tzk_helpers_test {
+
 using namespace KyvSoftware;
 namespace fs = std::filesystem;
 
@@ -368,3 +370,5 @@ TEST(MakeWString, DecodesUtf8) {
   EXPECT_EQ(makeWString("D\xC3\xA9s"), L"D\u00e9s");
   EXPECT_EQ(makeWString(std::string("\xF0\x9F\x98\x80")), std::wstring(1, static_cast<wchar_t>(0x1F600)));
 }
+
+}  // namespace tzk_helpers_test

@@ -13,6 +13,8 @@
 #include "stitchexport/calyx/StitchMenuFile.h"
 #include "stitchexport/calyx/TzkFDD.h"
 
+namespace tzk_menu_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::CalyxTesting;
 using Testing::TempFolder;
@@ -333,3 +335,5 @@ TEST(TzkMenu, EmptyMenuWritesItsMenuFileOnly) {
   EXPECT_EQ(type, 6);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path() / "MENU_01"), fs::directory_iterator()), 1);
 }
+
+}  // namespace tzk_menu_test

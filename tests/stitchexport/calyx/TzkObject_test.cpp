@@ -13,6 +13,8 @@
 #include "fundamentals/TempFolder.h"
 #include "stitchexport/calyx/TzkHelpers.h"
 
+namespace tzk_object_test {
+
 using namespace KyvSoftware;
 namespace fs = std::filesystem;
 
@@ -311,3 +313,5 @@ TEST(TzkObject, NameConstants) {
   EXPECT_STREQ(CTzkObject::m_szMenuFileNameFormat, L"MENU_%02d.MZE");
   EXPECT_EQ(CTzkHelpers::FormatString(CTzkObject::m_szVirtualDiskNameFormat, 11), L"VFD11.bin");
 }
+
+}  // namespace tzk_object_test

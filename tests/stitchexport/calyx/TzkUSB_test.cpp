@@ -19,6 +19,8 @@
 #include "stitchexport/calyx/StitchMenuFile.h"
 #include "stitchexport/ExportFileTestSupport.h"
 
+namespace tzk_usb_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::CalyxTesting;
 using Testing::FakeRemovableMedia;
@@ -229,3 +231,5 @@ TEST(TzkUSB, FileCountOfAnUnpackedStick) {
   std::ofstream(tmp.path() / "VFD12.bin" / "MENU_01" / "DES01_01.DZE") << "x";
   EXPECT_EQ(CTzkUSB::GetFileCount(W(tmp.path()).c_str()), 3u);
 }
+
+}  // namespace tzk_usb_test

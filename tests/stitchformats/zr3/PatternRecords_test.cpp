@@ -12,6 +12,8 @@
 #include "stitchformats/zr3/PatternComposite.h"
 #include "stitchformats/zr3/PatternStitch.h"
 
+namespace pattern_records_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr3Lib;
 using namespace KyvSoftware::Testing;
@@ -345,3 +347,5 @@ TEST(Zr3Transform, MirrorRotationAndBase) {
   EXPECT_NEAR(v.x, 2, 1e-9);  // y mirrored to -2, then turned a quarter
   EXPECT_NEAR(v.y, 2, 1e-9);
 }
+
+}  // namespace pattern_records_test

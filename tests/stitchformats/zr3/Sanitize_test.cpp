@@ -7,6 +7,8 @@
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/zr3/Sanitize.h"
 
+namespace sanitize_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Testing;
 using Designs = std::vector<std::shared_ptr<IDesign>>;
@@ -87,3 +89,5 @@ TEST(Sanitize, ListsLoseTheDesignsThatBecameEmpty) {
   EXPECT_FALSE(StitchAlgorithms::Sanitize(unchanged));
   EXPECT_EQ(unchanged.size(), 1u);
 }
+
+}  // namespace sanitize_test

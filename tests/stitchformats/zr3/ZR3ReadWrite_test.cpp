@@ -19,6 +19,8 @@
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
 
+namespace zr3_read_write_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr3Lib;
 using namespace KyvSoftware::Testing;
@@ -429,3 +431,5 @@ TEST(ZR3ReadWrite, LoadAndSaveByPath) {
                                                                   static_cast<std::streamsize>(warned.size())); }
   EXPECT_EQ(Load((folder / "warned.zr3").c_str()), nullptr);
 }
+
+}  // namespace zr3_read_write_test

@@ -12,6 +12,8 @@
 #include "stitchformats/zr3/EmbeddedSPX.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
 
+namespace zr3_file_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr3Lib;
 using namespace KyvSoftware::Testing::Zr3;
@@ -223,3 +225,5 @@ TEST(Zr3File, ExtractionIntoOneOrSeveralDesigns) {
   EXPECT_EQ(list[1]->GetColourCount(), 2u);
   EXPECT_EQ(list[0]->GetDesignNotes(), L"");
 }
+
+}  // namespace zr3_file_test

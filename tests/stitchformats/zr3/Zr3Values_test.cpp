@@ -7,6 +7,8 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/zr3/Zr3Values.h"
 
+namespace zr3_values_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr3Lib;
 using Bytes = std::vector<std::uint8_t>;
@@ -109,3 +111,5 @@ TEST(Zr3Values, ShortsIntoABufferMoveThePointer) {
   EXPECT_EQ(at, buffer + 4);
   EXPECT_EQ((Bytes(buffer, buffer + 4)), (Bytes{0x01, 0x2C, 0xFF, 0x80}));
 }
+
+}  // namespace zr3_values_test

@@ -10,6 +10,8 @@
 #include "draw/KyvBezierPath.h"
 #include "tools/create/CreateTools.h"
 
+namespace create_bezier_tool_test {
+
 using namespace CreateToolTest;
 using State = StatesBezierPoint;
 
@@ -333,3 +335,5 @@ TEST(CreateBezierTool, WithoutADocumentNothingIsAdded) {
   scene.Keys().OnKeyUp(Return(), 1, {});
   EXPECT_TRUE(DrawnAnchors(scene).empty());
 }
+
+}  // namespace create_bezier_tool_test

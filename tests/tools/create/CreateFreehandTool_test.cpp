@@ -11,6 +11,8 @@
 #include "tools/create/CreateTools.h"
 #include "tools/create/FreehandCurve.h"
 
+namespace create_freehand_tool_test {
+
 using namespace CreateToolTest;
 
 namespace {
@@ -271,3 +273,5 @@ TEST(CreateFreehandTool, ActivationDeselects) {
   scene.tool->GetActionTool()->OnSetActive();
   EXPECT_EQ(path.GetFlags() & kNodeSelected, 0u);
 }
+
+}  // namespace create_freehand_tool_test

@@ -8,6 +8,8 @@
 #include "draw/KyvCurvePath.h"
 #include "tools/create/CreateTools.h"
 
+namespace create_point_tool_test {
+
 using namespace CreateToolTest;
 using State = StatesCornerNonCorner;
 
@@ -202,3 +204,5 @@ TEST(CreatePointTool, WithoutADocumentFinishingOnlyEmpties) {
   scene.Keys().OnKeyUp(Return(), 1, {});
   EXPECT_TRUE(Markers(scene).empty());
 }
+
+}  // namespace create_point_tool_test

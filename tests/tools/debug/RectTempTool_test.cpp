@@ -12,6 +12,8 @@
 #include "draw/render/GraphicsContext.h"
 #include "tools/view/ViewToolScene.h"
 
+namespace rect_temp_tool_test {
+
 using namespace ViewToolTest;
 using namespace KyvSoftware::RorodIdev;
 
@@ -124,3 +126,5 @@ TEST(RectTempTool, APressNearACornerReshapesElsewhereRestarts) {
     EXPECT_EQ(LabelOf(scene), c.label);
   }
 }
+
+}  // namespace rect_temp_tool_test

@@ -9,6 +9,8 @@
 #include "draw/BezierCurveManager.h"
 #include "tools/edit/PointToolScene.h"
 
+namespace edit_point_helper_test {
+
 namespace {
 
 using namespace PointToolTest;
@@ -135,3 +137,5 @@ TEST(EditPointHelper, DeleteSearchTakesTheLaterOfOverlappingPoints) {
 }
 
 }  // namespace
+
+}  // namespace edit_point_helper_test

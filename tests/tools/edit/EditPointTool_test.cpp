@@ -12,6 +12,8 @@
 #include "tools/edit/EditPointToolHelper.h"
 #include "tools/edit/PointToolScene.h"
 
+namespace edit_point_tool_test {
+
 namespace {
 
 using namespace PointToolTest;
@@ -308,3 +310,5 @@ TEST(EditPointTool, DragHelperWithoutAHitOrADocumentChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace edit_point_tool_test

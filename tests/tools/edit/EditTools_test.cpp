@@ -19,6 +19,8 @@
 #include "tools/CanvasDrawContext.h"
 #include "tools/ToolTestFixture.h"
 
+namespace edit_tools_test {
+
 namespace Tools = KyvSoftware::Tools;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::optional;
@@ -304,3 +306,5 @@ TEST(KnifeTool, GridSnappedEndsAndRedrawnAreas) {
   EXPECT_NE(std::find(areas.begin(), areas.end(), optional<RectF>(RectF{47, -28, 6, 56})), areas.end());
   EXPECT_FALSE(areas.back().has_value());  // the whole view after the press
 }
+
+}  // namespace edit_tools_test

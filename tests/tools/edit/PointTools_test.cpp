@@ -9,6 +9,8 @@
 #include "document/IProperties.h"
 #include "tools/edit/PointToolScene.h"
 
+namespace point_tools_test {
+
 namespace {
 
 using namespace PointToolTest;
@@ -264,3 +266,5 @@ TEST(PointTools, ObserversRedrawOnlyForTheirOwnDocument) {
 }
 
 }  // namespace
+
+}  // namespace point_tools_test

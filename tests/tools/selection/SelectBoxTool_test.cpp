@@ -7,6 +7,8 @@
 #include "SelectionToolScene.h"
 #include "tools/selection/SelectionTools.h"
 
+namespace select_box_tool_test {
+
 using namespace SelectionToolTest;
 
 namespace {
@@ -175,3 +177,5 @@ TEST(SelectBoxTool, NudgeAndActivation) {
   EXPECT_FALSE(bare.invalidations.back().has_value());
   EXPECT_TRUE(scene.IsSelected(*scene.d));
 }
+
+}  // namespace select_box_tool_test

@@ -6,6 +6,8 @@
 #include "SelectionToolScene.h"
 #include "tools/selection/SelectionTools.h"
 
+namespace select_default_tool_test {
+
 using namespace SelectionToolTest;
 
 namespace {
@@ -270,3 +272,5 @@ TEST(SelectDefaultTool, DrawsTheHandlesOnItsLayer) {
   EXPECT_EQ(scene.tool->GetDrawTool() != nullptr, true);
   EXPECT_EQ(dynamic_cast<ISelectionTool*>(scene.tool.get())->Rotate45(EDryRun::DryRun), 1);
 }
+
+}  // namespace select_default_tool_test

@@ -8,6 +8,8 @@
 #include "SelectionToolScene.h"
 #include "tools/selection/SelectionTools.h"
 
+namespace select_freehand_tool_test {
+
 using namespace SelectionToolTest;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(SelectFreehandTool, WithoutADocumentNothingIsSelected) {
   ASSERT_FALSE(bare.invalidations.empty());
   EXPECT_FALSE(bare.invalidations.back().has_value());
 }
+
+}  // namespace select_freehand_tool_test

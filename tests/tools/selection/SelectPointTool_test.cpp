@@ -9,6 +9,8 @@
 #include "document/IProperties.h"
 #include "tools/selection/SelectionTools.h"
 
+namespace select_point_tool_test {
+
 using namespace SelectionToolTest;
 
 namespace {
@@ -228,3 +230,5 @@ TEST(SelectPointTool, ActivationEmptiesAndDeactivationFinishes) {
   EXPECT_EQ(Markers(scene).size(), 4u);
   EXPECT_EQ(MenuItems(scene), 1u);
 }
+
+}  // namespace select_point_tool_test

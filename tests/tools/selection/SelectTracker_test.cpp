@@ -19,6 +19,8 @@
 #include "tools/selection/SnapToolHelper.h"
 #include "tools/selection/TrackerPartSupport.h"
 
+namespace select_tracker_test {
+
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::optional;
 using KyvSoftware::Maths::AffineTransform;
@@ -540,3 +542,5 @@ TEST(SelectTracker, ForwardingPastThePartsIsAnError) {
   EXPECT_EQ(diagonal->second, (PointF{0, 10}));
   EXPECT_FALSE(GetTrackerProportionalLine(*scene.tracker, kMove));
 }
+
+}  // namespace select_tracker_test

@@ -21,6 +21,8 @@
 #include "draw/NodeIterator.h"
 #include "fundamentals/NotificationCentre.h"
 
+namespace trace_tools_test {
+
 using namespace ViewToolTest;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointI;
@@ -438,3 +440,5 @@ TEST(TraceLine, DesignEngineTracesTheRingIntoLinesOnIt) {
   }
   EXPECT_GE(paths, 1u);
 }
+
+}  // namespace trace_tools_test

@@ -20,6 +20,8 @@
 #include "draw/Node.h"
 #include "fundamentals/NotificationCentre.h"
 
+namespace view_tools_test {
+
 using namespace ViewToolTest;
 using namespace KyvSoftware::RorodIdev;
 
@@ -333,3 +335,5 @@ TEST(PickColorTool, WithoutTheCanvasSideNothingHappens) {
   EXPECT_FALSE(tool->GetMouseTool()->OnLButtonDown({}, {0, 0}));
   EXPECT_EQ(tool->GetDrawTool()->GetDrawLayers().second, 0u);
 }
+
+}  // namespace view_tools_test

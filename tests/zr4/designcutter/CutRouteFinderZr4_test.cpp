@@ -12,6 +12,8 @@
 #include "zr4/designcutter/CutRouteFinderZr4.h"
 #include "zr4/designcutter/SplitterTestSupport.h"
 
+namespace cut_route_finder_zr4_test {
+
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::CommonTypes::RectI;
@@ -369,3 +371,5 @@ TEST(CutRouteFinder, LeftToRightRoutesComeBackToDesignCoordinates) {
     EXPECT_LE(p.y, 229);
   }
 }
+
+}  // namespace cut_route_finder_zr4_test

@@ -7,6 +7,8 @@
 #include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/StopData.h"
 
+namespace design_splitter_zr4_navi_test {
+
 using namespace KyvSoftware::StitchAlgorithmsZr4;
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 using KyvSoftware::Zr4::StopData;
@@ -157,3 +159,5 @@ TEST(DesignSplitterNavi, NavigationIsASkirtOrOneHiddenStitch) {
     }
   }
 }
+
+}  // namespace design_splitter_zr4_navi_test

@@ -7,6 +7,8 @@
 #include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/StopData.h"
 
+namespace design_splitter_zr4_output_test {
+
 using namespace KyvSoftware::StitchAlgorithmsZr4;
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 
@@ -294,3 +296,5 @@ TEST(DesignSplitterOutput, PiecesBeforeTheFirstColourChangeLoseNoStitch) {
     EXPECT_EQ(ThreadCodes(*parts->second), (std::vector<std::string>{"A"}));
   }
 }
+
+}  // namespace design_splitter_zr4_output_test

@@ -8,6 +8,8 @@
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/StopData.h"
 
+namespace design_splitter_zr4_walk_test {
+
 using namespace KyvSoftware::StitchAlgorithmsZr4;
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 using KyvSoftware::Zr4::AppliqueData;
@@ -371,3 +373,5 @@ TEST(DesignSplitterWalk, ASingleStitchMakesNoElement) {
   EXPECT_EQ(parts->first->GetStitchCount(), 0u);
   EXPECT_EQ(parts->second->GetStitchCount(), 0u);
 }
+
+}  // namespace design_splitter_zr4_walk_test

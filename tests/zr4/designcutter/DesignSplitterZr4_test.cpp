@@ -9,6 +9,8 @@
 #include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/StopData.h"
 
+namespace design_splitter_zr4_test {
+
 using namespace KyvSoftware::StitchAlgorithmsZr4;
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 using KyvSoftware::Zr4::EmbStitchType;
@@ -374,3 +376,5 @@ TEST(CutOutDesignWithPolygon, AHoleCutFromTheInsidePartLeavesARing) {
   }
   EXPECT_EQ(ThreadCodes(*ring), (std::vector<std::string>{"A", "B"}));
 }
+
+}  // namespace design_splitter_zr4_test

@@ -9,6 +9,8 @@
 #include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
+namespace split_design_into_two_zr4_test {
+
 using namespace KyvSoftware::StitchAlgorithmsZr4;
 using namespace KyvSoftware::StitchAlgorithmsZr4::Testing;
 using KyvSoftware::Zr4::EGetBounds;
@@ -218,3 +220,5 @@ TEST(SplitDesignIntoTwo, AWideFillSplitsIntoTwoSewablePartsByBothMethods) {
     EXPECT_GE(parts->first->GetStitchCount() + parts->second->GetStitchCount(), fill.GetStitchCount());
   }
 }
+
+}  // namespace split_design_into_two_zr4_test

@@ -7,6 +7,8 @@
 #include "zr4/drawing/AlternativeColourLookup.h"
 #include "zr4/drawing/Trim.h"
 
+namespace alternative_colour_lookup_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using namespace KyvSoftware::Zr4::Drawing;
@@ -164,3 +166,5 @@ TEST(Trim, BothEnds) {
     EXPECT_EQ(text, out) << in;
   }
 }
+
+}  // namespace alternative_colour_lookup_test

@@ -13,6 +13,8 @@
 #include "zr4/drawing/Make3dBitmap.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace applique_rendering_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using KyvSoftware::CommonTypes::PointF;
@@ -322,3 +324,5 @@ TEST(AppliqueRendering, RealisticPicturesShowAppliquesUnderTheStitches) {
   EXPECT_FALSE(IsRed(at(8, 0)));
   EXPECT_NE(at(8, 0), 0u);
 }
+
+}  // namespace applique_rendering_test

@@ -16,6 +16,8 @@
 #include "zr4/emb/BeadPlacement.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace bead_rendering_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using KyvSoftware::CommonTypes::PointF;
@@ -275,3 +277,5 @@ TEST_F(BeadRendering, RealisticPicturesOfBeadSubDesignsShowTheBeads) {
   EXPECT_EQ(at(19, 4), 0u);
   EXPECT_EQ(at(2, 0), 0u);
 }
+
+}  // namespace bead_rendering_test

@@ -5,6 +5,8 @@
 #include "zr4/drawing/ColourIterators.h"
 #include "zr4/drawing/Gamma.h"
 
+namespace colour_iterators_test {
+
 using namespace KyvSoftware::Zr4;
 using namespace KyvSoftware::Zr4::Drawing;
 
@@ -136,3 +138,5 @@ TEST(ColourIterators, PositionsBeyondTheIntRangeAnswerItsTop) {
   it->SetPosition(0xFFFFFFFFu);
   EXPECT_EQ(it->GetPosition(), 2147483647);
 }
+
+}  // namespace colour_iterators_test

@@ -5,6 +5,8 @@
 
 #include "zr4/drawing/CurveModel.h"
 
+namespace curve_model_test {
+
 using namespace KyvSoftware::Zr4::Drawing;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(CurveModel, PuffyFoamRaisesTheMiddle) {
     ASSERT_EQ(foam.points[i], (PointI{p.x, p.y + bump[p.x].y})) << i;
   }
 }
+
+}  // namespace curve_model_test

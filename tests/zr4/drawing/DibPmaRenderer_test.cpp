@@ -8,6 +8,8 @@
 #include "zr4/drawing/DibPmaRenderer.h"
 #include "zr4/drawing/FeltingRenderer.h"
 
+namespace dib_pma_renderer_test {
+
 using namespace KyvSoftware::Zr4::Drawing;
 using KyvSoftware::CommonTypes::PointF;
 
@@ -181,3 +183,5 @@ TEST(FeltingRenderer, BlobsWhenActive) {
   ASSERT_EQ(inner.boxes.size(), 1u);
   EXPECT_EQ(inner.boxes[0].alpha, 77u);
 }
+
+}  // namespace dib_pma_renderer_test

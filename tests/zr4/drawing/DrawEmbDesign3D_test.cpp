@@ -10,6 +10,8 @@
 #include "zr4/drawing/Gamma.h"
 #include "zr4/emb/ColourEffects.h"
 
+namespace draw_emb_design3_d_test {
+
 using namespace KyvSoftware::Zr4;
 using namespace KyvSoftware::Zr4::Drawing;
 using DrawingTests::RecordingRenderer;
@@ -360,3 +362,5 @@ TEST(DrawEmbDesign3D, AlternativeColoursInTheTextureModes) {
     }
   }
 }
+
+}  // namespace draw_emb_design3_d_test

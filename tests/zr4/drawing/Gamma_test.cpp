@@ -5,6 +5,8 @@
 
 #include "zr4/drawing/Gamma.h"
 
+namespace gamma_test {
+
 using namespace KyvSoftware::Zr4;
 
 TEST(Gamma, TableEnds) {
@@ -43,3 +45,5 @@ TEST(Gamma, BytesOfLinearValuesAreClamped) {
   EXPECT_EQ(ByteFromLinear(std::numeric_limits<double>::quiet_NaN()), 0);
   EXPECT_EQ(ByteFromLinear(100.99), gamma()->toGamma[100]);
 }
+
+}  // namespace gamma_test

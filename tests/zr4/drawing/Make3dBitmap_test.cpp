@@ -19,6 +19,8 @@
 #include "zr4/emb/ColourEffects.h"
 #include "zr4/emb/EmbBeadParam.h"
 
+namespace make3d_bitmap_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Zr4;
 using namespace KyvSoftware::Zr4::Drawing;
@@ -561,3 +563,5 @@ TEST(Make3dBitmap, PicturesTooWideToAddress) {
                                        nullptr),
                std::length_error);
 }
+
+}  // namespace make3d_bitmap_test

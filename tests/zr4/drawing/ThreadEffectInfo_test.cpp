@@ -8,6 +8,8 @@
 #include "zr4/emb/ColourEffects.h"
 #include "zr4/emb/EmbSubDesign.h"
 
+namespace thread_effect_info_test {
+
 using namespace KyvSoftware::Zr4;
 using namespace KyvSoftware::Zr4::Drawing;
 using Info = CThreadEffectInfo;
@@ -193,3 +195,5 @@ TEST(ThreadEffectInfo, Presets) {
   EXPECT_EQ(Info::GetGapSize(7), 0);
   EXPECT_EQ(Info::GetPfSize(-1), 0);
 }
+
+}  // namespace thread_effect_info_test

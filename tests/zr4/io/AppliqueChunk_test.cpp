@@ -3,6 +3,8 @@
 #include "zr4/io/Applique.h"
 #include "zr4/io/Zr4TestBytes.h"
 
+namespace applique_chunk_test {
+
 using namespace Zr4Test;
 
 namespace {
@@ -117,3 +119,5 @@ TEST(AppliqueChunk, ReadingAKindOtherThanCutOutWithoutPictureThrowsMinus2) {
   body[body.size() - 4] = Applique::kFabric;
   EXPECT_EQ(CodeOf([&] { ReadOne<Applique>(Chunk("aplq", 0, body)); }), kZr4BadData);
 }
+
+}  // namespace applique_chunk_test

@@ -11,6 +11,8 @@
 #include "zr4/io/StitchReadWrite.h"
 #include "zr4/io/Zr4TestBytes.h"
 
+namespace json_archiver_test {
+
 using namespace Zr4Test;
 
 namespace {
@@ -235,3 +237,5 @@ TEST(JsonArchiver, CommasBeforeClosingCharacters) {
   JsonDropCommasBeforeClosing(text, '}');
   EXPECT_EQ(text, std::string(200001, ' ') + "}");
 }
+
+}  // namespace json_archiver_test

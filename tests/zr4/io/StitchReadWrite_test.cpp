@@ -7,6 +7,8 @@
 
 #include "zr4/io/Zr4TestBytes.h"
 
+namespace stitch_read_write_test {
+
 using namespace Zr4Test;
 
 namespace {
@@ -190,3 +192,5 @@ TEST(StitchReadWrite, ErrorFromACallbackEndsDecoding) {
   EXPECT_FALSE(StitchReadWrite(data).ReadStitches(&thrower));
   EXPECT_EQ(thrower.stitches, 1);
 }
+
+}  // namespace stitch_read_write_test

@@ -6,6 +6,8 @@
 
 #include "zr4/io/Zr4TestBytes.h"
 
+namespace stream_archiver_test {
+
 using namespace Zr4Test;
 
 namespace {
@@ -176,3 +178,5 @@ TEST(StreamArchiver, CloneKeepsTheDirection) {
   EXPECT_EQ(b, Bytes{4});
   EXPECT_TRUE(a.empty());
 }
+
+}  // namespace stream_archiver_test

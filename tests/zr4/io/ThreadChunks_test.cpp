@@ -5,6 +5,8 @@
 #include "zr4/io/ThreadRecords.h"
 #include "zr4/io/Zr4TestBytes.h"
 
+namespace thread_chunks_test {
+
 using namespace Zr4Test;
 
 namespace {
@@ -152,3 +154,5 @@ TEST(Thread, CopiesCloneTheEffect) {
   b = Plain("C", {0, 0, 0});
   EXPECT_EQ(b.Effect, nullptr);
 }
+
+}  // namespace thread_chunks_test

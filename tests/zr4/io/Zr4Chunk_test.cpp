@@ -8,6 +8,8 @@
 #include "zr4/io/Zr4TestParams.h"
 #include "zr4/io/chunks/DesignChunks.h"
 
+namespace zr4_chunk_test {
+
 using namespace Zr4Test;
 
 namespace {
@@ -176,3 +178,5 @@ TEST(Zr4Chunk, NestingTooDeepToReadIsNotWritten) {
   StreamArchiver a(stream, true);
   EXPECT_EQ(CodeOf([&] { WriteRecordChunk(a, thread); }), kZr4Unwritable);
 }
+
+}  // namespace zr4_chunk_test

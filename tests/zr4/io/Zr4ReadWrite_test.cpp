@@ -10,6 +10,8 @@
 #include "zr4/io/Zr4TestBytes.h"
 #include "zr4/io/Zr4TestParams.h"
 
+namespace zr4_read_write_test {
+
 using namespace Zr4Test;
 
 namespace {
@@ -341,3 +343,5 @@ TEST(Zr4ReadWrite, EveryPrefixOfAFileIsRefused) {
   }
   EXPECT_EQ(ReadFile(bytes).code, 1);
 }
+
+}  // namespace zr4_read_write_test

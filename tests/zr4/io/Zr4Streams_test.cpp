@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+namespace zr4_streams_test {
+
 using namespace KyvSoftware::libZr4;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -70,3 +72,5 @@ TEST(FileStreamRW, NullFileIsAnError) {
   FileStreamRW s(nullptr, true);
   EXPECT_THROW(s.GetPos(), std::invalid_argument);
 }
+
+}  // namespace zr4_streams_test

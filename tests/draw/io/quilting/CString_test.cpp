@@ -6,6 +6,8 @@
 
 #include "draw/io/quilting/CommaLocale.h"
 
+namespace c_string_test {
+
 using KyvSoftware::RorodIdev::Quilting::CString;
 
 TEST(QuiltingCString, FormatReplacesAndAppendFormatAppends) {
@@ -55,3 +57,5 @@ TEST(QuiltingCString, FormatsWithAPointUnderACommaLocale) {
   std::snprintf(text, sizeof text, "%.1f", 0.5);
   EXPECT_STREQ(text, "0,5");
 }
+
+}  // namespace c_string_test

@@ -3,6 +3,8 @@
 #include "draw/io/quilting/QuiltingTestText.h"
 #include "draw/io/quilting/QuiltingWriters.h"
 
+namespace hpgl_writer_test {
+
 using namespace KyvSoftware::RorodIdev;
 using QuiltingTest::AsText;
 
@@ -55,3 +57,5 @@ TEST(HPGLWriter, EmptyListGivesNoFileAndLeavesTheCommandsAlone) {
   EXPECT_TRUE(SaveHPGLGraphics({}, &commands).empty());
   EXPECT_EQ(commands, std::vector<std::string>{"kept"});
 }
+
+}  // namespace hpgl_writer_test

@@ -6,6 +6,8 @@
 
 #include "draw/io/quilting/QuiltingWriters.h"
 
+namespace intelli_quilter_iqp_test {
+
 using namespace KyvSoftware::RorodIdev;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -105,3 +107,5 @@ TEST(IntelliQuilterIQP, NoPointGivesNoFile) {
   EXPECT_TRUE(SaveIntelliQuilterIQP({}).empty());
   EXPECT_TRUE(SaveIntelliQuilterIQP({{}, {}}).empty());
 }
+
+}  // namespace intelli_quilter_iqp_test

@@ -8,6 +8,8 @@
 #include "draw/io/quilting/QuiltingWriters.h"
 #include "fundamentals/ArchiverStreams.h"
 
+namespace quilting7_kt_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 
@@ -74,3 +76,5 @@ TEST(Quilting7KT, TheRobotTextReadsBackAsTheQuiltingPath) {
   EXPECT_EQ(ImportTest::PointsOfChildren(*r.root),
             (std::vector<std::string>{"(0,0) (10,20) (30,20)", "(100,0) (100,40)"}));
 }
+
+}  // namespace quilting7_kt_test

@@ -4,6 +4,8 @@
 #include "draw/io/quilting/QuiltingTestText.h"
 #include "draw/io/quilting/QuiltingWriters.h"
 
+namespace quilting_dxf_test {
+
 using namespace KyvSoftware::RorodIdev;
 using QuiltingTest::AsText;
 
@@ -92,3 +94,5 @@ TEST(QuiltingDXF, NumbersKeepTheirPointUnderACommaLocale) {
   EXPECT_NE(text.find(" 10\n-0.500000\n 20\n-0.500000\n"), std::string::npos);
   EXPECT_EQ(text.find(','), std::string::npos);
 }
+
+}  // namespace quilting_dxf_test

@@ -6,6 +6,8 @@
 #include "draw/io/quilting/QuiltingTestText.h"
 #include "draw/io/quilting/QuiltingWriters.h"
 
+namespace quilting_text_formats_test {
+
 using namespace KyvSoftware::RorodIdev;
 using QuiltingTest::AsText;
 
@@ -120,3 +122,5 @@ TEST(QuiltingTextFormats, NumbersKeepTheirPointUnderACommaLocale) {
   EXPECT_EQ(AsText(SaveHandiQuilterHQF({{{0, 0}, {254, 0}, {254, 254}}})),
             "0.000 -0.500 1.000 -0.500\n1.000 -0.500 1.000 0.500\n");
 }
+
+}  // namespace quilting_text_formats_test

@@ -14,6 +14,8 @@
 #include "stitchexport/calyx/TzkHelpers.h"
 #include "stitchexport/calyx/fat12/DiskToolsSupport.h"
 
+namespace fat12_volume_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Testing;
 namespace fs = std::filesystem;
@@ -506,3 +508,5 @@ TEST(Fat12Format, FormatDiskEmptiesAnOpenVolume) {
   EXPECT_EQ(v.fat.FormatNewDisk(W(v.tmp.path() / "other.vfd").c_str()), 0x80010000u);
   EXPECT_FALSE(fs::exists(v.tmp.path() / "other.vfd"));
 }
+
+}  // namespace fat12_volume_test

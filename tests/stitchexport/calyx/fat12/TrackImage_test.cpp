@@ -13,6 +13,8 @@
 #include "stitchexport/calyx/fat12/DiskToolsSupport.h"
 #include "stitchexport/calyx/fat12/TextLog.h"
 
+namespace track_image_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Testing;
 namespace fs = std::filesystem;
@@ -250,3 +252,5 @@ TEST(TrackImageLog, EntriesOnNewLines) {
   cHL_Log nowhere((tmp.path() / "no" / "such.txt").string().c_str());
   nowhere.cHL_AddEntry("ignored");
 }
+
+}  // namespace track_image_test

@@ -14,6 +14,8 @@
 #include "stitchexport/calyx/VFDDir.h"
 #include "stitchexport/calyx/fat12/DiskToolsSupport.h"
 
+namespace vfd_image_test {
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::Testing;
 namespace fs = std::filesystem;
@@ -263,3 +265,5 @@ TEST(VFDImageFiles, SourceShorterThanItsSizeIsRefused) {
   EXPECT_TRUE(img.List(L"\\").empty());
   EXPECT_EQ(img.vfd.DrvSpace(), 1457664u);
 }
+
+}  // namespace vfd_image_test
