@@ -106,7 +106,7 @@ bool ExportCutter::ProcessSteps() {
   if (!m_root) return m_failure.Fail("There is no drawing to cut.");
   const CommonTypes::RectF bounds = GetBBoxRecurse(*m_root, true, CMatrix3x3());
   if (!(bounds.width >= 1.0f) || !(bounds.height >= 1.0f))
-    return m_failure.Fail("The drawing is too small to cut: it must be at least 0.1 mm wide and 0.1 mm high.");
+    return m_failure.Fail("The drawing has nothing to cut: it is empty, or less than 0.1 mm wide or high.");
   if (!m_objectType) return m_failure.Fail("No object type was chosen for the cutting machine.");
   if (!m_includeHiddenLines) return m_failure.Fail("Whether hidden lines are cut was not chosen.");
   if (*m_objectType == LinesOnly) {

@@ -79,7 +79,7 @@ TEST(CutterRun, ReasonsReachTheUser) {
             "No object type was chosen for the cutting machine.");
   const std::unique_ptr<IDocument> empty = MakeDocument();
   EXPECT_EQ(run.Start(EExportMode::CuttingMachine, *empty, "", CutterKeys(LinesOnly, true)).message,
-            "The drawing is too small to cut: it must be at least 0.1 mm wide and 0.1 mm high.");
+            "The drawing has nothing to cut: it is empty, or less than 0.1 mm wide or high.");
 
   ASSERT_TRUE(run.Start(EExportMode::CuttingMachine, *document, "", CutterKeys(LinesOnly, true)).Succeeded());
   ScratchFolder folder;
