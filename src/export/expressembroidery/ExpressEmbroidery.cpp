@@ -196,19 +196,28 @@ Graphics::CColourMap32bit LayerIndexMap(const Layer& layer, std::uint32_t backgr
 
   std::uint32_t* pixels = map.GetData();
   const std::size_t count = static_cast<std::size_t>(map.GetSize().width) * map.GetSize().height;
+  // Pixels come in runs of one colour: the last lookup is kept.
+  bool known = false;
+  std::uint32_t lastPixel = 0, lastIndex = 0;
   for (std::size_t i = 0; pixels != nullptr && i < count; ++i) {
     const std::uint32_t p = pixels[i];
     if (p < 0x81000000u) {
       pixels[i] = backgroundIndex;
       continue;
     }
-    const auto found = std::lower_bound(table.begin(), table.end(), p,
-                                        [](const auto& entry, std::uint32_t key) { return entry.first < key; });
-    if (found != table.end() && found->first == p) {
-      pixels[i] = found->second;
+    if (known && p == lastPixel) {
+      pixels[i] = lastIndex;
       continue;
     }
-    pixels[i] = NearestIndex(BlendOverGrey(p, premultiplied), table);
+    const auto found = std::lower_bound(table.begin(), table.end(), p,
+                                        [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+    const std::uint32_t index = found != table.end() && found->first == p
+                                    ? found->second
+                                    : NearestIndex(BlendOverGrey(p, premultiplied), table);
+    known = true;
+    lastPixel = p;
+    lastIndex = index;
+    pixels[i] = index;
   }
   return map;
 }
