@@ -73,10 +73,6 @@ void BWMap::SetSizeAndClear(std::uint32_t newWidth, std::uint32_t newHeight) {
 
 SizeI BWMap::GetSize() const { return SizeI{std::int32_t(width), std::int32_t(height)}; }
 
-int BWMap::GetPixelUnchecked(std::int32_t x, std::int32_t y) const {
-  return (bits[std::size_t(y) * bytesPerRow + std::size_t(x >> 3)] >> (7 - (x & 7))) & 1;
-}
-
 void BWMap::SetPixel(std::int32_t x, std::int32_t y) { Plot(x, y, true); }
 
 void BWMap::ResetPixel(std::int32_t x, std::int32_t y) { Plot(x, y, false); }

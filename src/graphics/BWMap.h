@@ -48,7 +48,9 @@ class BWMap {
     return (bits[index] >> (7 - (x & 7))) & 1;
   }
   // The caller keeps (x, y) inside the map.
-  int GetPixelUnchecked(std::int32_t x, std::int32_t y) const;
+  int GetPixelUnchecked(std::int32_t x, std::int32_t y) const {
+    return (bits[std::size_t(y) * bytesPerRow + std::size_t(x >> 3)] >> (7 - (x & 7))) & 1;
+  }
   void SetPixel(std::int32_t x, std::int32_t y);
   void ResetPixel(std::int32_t x, std::int32_t y);
   // x to the bit of that row, x unchecked; empty for a row outside the map. Valid while the

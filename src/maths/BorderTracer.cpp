@@ -466,7 +466,6 @@ double CBorderTracer::GetInsideAngleOnContour(unsigned int index, const PointI* 
     throw std::out_of_range("GetInsideAngleOnContour: index outside the line");
   const PointI& p = points[index];
   const std::int64_t count = n;
-  auto at = [&](std::int64_t i) -> const PointI& { return points[((i % count) + count) % count]; };
 
   // The sums hold integers, exact in any order; a window past the line's length adds
   // whole rounds at once.
@@ -483,9 +482,11 @@ double CBorderTracer::GetInsideAngleOnContour(unsigned int index, const PointI* 
     by = fy = rounds * roundY;
     steps = window % n;
   }
+  // steps < n: one wrap at most either way, without a division.
   for (int i = 1; i <= steps; ++i) {
-    const PointI& b = at(std::int64_t{index} - i);
-    const PointI& f = at(std::int64_t{index} + i);
+    const std::int64_t back = std::int64_t{index} - i, forward = std::int64_t{index} + i;
+    const PointI& b = points[back < 0 ? back + count : back];
+    const PointI& f = points[forward >= count ? forward - count : forward];
     bx += double(b.x) - double(p.x);
     by += double(b.y) - double(p.y);
     fx += double(f.x) - double(p.x);

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "autoloom/lxcommon/ITCParameters.h"
@@ -193,6 +194,13 @@ class COrderStitchObjects {
   void FillFrontList(ImageAreaList& front, const IndexList& order);
   // The area's outline when it is adjustable and has one, else its start point alone.
   void GetMatchingPoints(const CImageArea& area, std::vector<PointI>& out) const;
+  // GetOutlinePoints, traced once per area while the picking keeps masks unchanged.
+  void OutlineOf(const CImageArea& area, std::vector<PointI>& out) const;
+
+  // Filled only within PickInLayers, where every waiting area's outline is asked for again
+  // at each pick; emptied when the picking ends.
+  mutable std::unordered_map<const CImageArea*, std::vector<PointI>> outlines;
+  bool keepOutlines = false;
 };
 
 // Type rank, then colour index; a strict weak order over every type.

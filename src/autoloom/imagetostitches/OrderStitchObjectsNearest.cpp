@@ -182,7 +182,7 @@ int COrderStitchObjects::FindNearestObject(const int& previous, IndexList& waiti
 
 void COrderStitchObjects::GetMatchingPoints(const CImageArea& area, std::vector<PointI>& out) const {
   out.clear();
-  if (IsAdjustable(area)) GetOutlinePoints(&area, out);
+  if (IsAdjustable(area)) OutlineOf(area, out);
   // An outline that cannot be traced is measured from the start point like a fixed area.
   if (out.empty()) out.push_back(area.startPoint);
   if (out.size() >= 6) ResampleOutline(out, kOutlineSampleStep);
@@ -225,7 +225,7 @@ void COrderStitchObjects::FindNearestObjectInShortList(const int& previous, cons
 void COrderStitchObjects::FindTouchingPosition(const int& previous, const int& next, PointI& end, PointI& start) {
   const CImageArea& before = Area(previous);
   std::vector<PointI> outline, side;
-  GetOutlinePoints(&before, outline);
+  OutlineOf(before, outline);
   if (outline.empty()) {
     // Nothing to hand over from: both ends at the area's position.
     end = before.position;
@@ -315,6 +315,20 @@ void COrderStitchObjects::GetOutlinePoints(const CImageArea* area, std::vector<P
   tracer.CreateBorderPointsFromSpans(area->mask->SetRuns());
   if (const Maths::CBorderTracer::BorderInfo* border = tracer.GetBorderPoints())
     out.assign(border->points, border->points + border->count);
+}
+
+void COrderStitchObjects::OutlineOf(const CImageArea& area, std::vector<PointI>& out) const {
+  if (!keepOutlines) {
+    GetOutlinePoints(&area, out);
+    return;
+  }
+  auto found = outlines.find(&area);
+  if (found == outlines.end()) {
+    std::vector<PointI> traced;
+    GetOutlinePoints(&area, traced);
+    found = outlines.emplace(&area, std::move(traced)).first;
+  }
+  out.assign(found->second.begin(), found->second.end());
 }
 
 PointI COrderStitchObjects::GetClosestShapePoint(const CImageArea* area, const PointI& point) {

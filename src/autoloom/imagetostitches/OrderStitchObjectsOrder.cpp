@@ -91,6 +91,14 @@ void COrderStitchObjects::PickInLayers(std::vector<IndexList*> layers, const Ind
                                        const std::uint8_t* matrix) {
   int previous = -1;
   const PointI centre{(areaRect.left + areaRect.right) / 2, (areaRect.top + areaRect.bottom) / 2};
+  struct KeptOutlines {
+    COrderStitchObjects& order;
+    explicit KeptOutlines(COrderStitchObjects& o) : order(o) { order.keepOutlines = true; }
+    ~KeptOutlines() {
+      order.keepOutlines = false;
+      order.outlines.clear();
+    }
+  } kept(*this);
   for (IndexList* layer : layers) {
     if (layer->size() == 0) continue;
     IndexList remaining = *layer;

@@ -189,27 +189,48 @@ void FixedLineRoute(Layer& layer, const ExpressEmbroideryParams& params, CITCPar
 Graphics::CColourMap32bit LayerIndexMap(const Layer& layer, std::uint32_t backgroundIndex) {
   Graphics::CColourMap32bit map;
   if (!layer.bitmap) return map;
-  map = *layer.bitmap;
+  Graphics::CColourMap32bit& source = *layer.bitmap;
+  const Graphics::CColourMap32bit::ImplDataRefs from = source.ImplData();
+  const CommonTypes::SizeI size = source.GetSize();
+  const std::size_t count = std::min(static_cast<std::size_t>(size.width) * size.height, from.pixels->size());
   auto table = layer.colourIndices;
   std::sort(table.begin(), table.end());
-  const bool premultiplied = map.IsPremultiplied();
+  const bool premultiplied = source.IsPremultiplied();
 
-  std::uint32_t* pixels = map.GetData();
-  const std::size_t count = static_cast<std::size_t>(map.GetSize().width) * map.GetSize().height;
-  for (std::size_t i = 0; pixels != nullptr && i < count; ++i) {
+  // The indices are written straight into a new store rather than over a copy of the picture.
+  Graphics::CColourMap32bit::Pixels indices;
+  indices.reserve(from.pixels->size());
+  const std::uint32_t* pixels = from.pixels->data();
+  // Pixels come in runs of one colour: the last lookup is kept.
+  bool known = false;
+  std::uint32_t lastPixel = 0, lastIndex = 0;
+  for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t p = pixels[i];
     if (p < 0x81000000u) {
-      pixels[i] = backgroundIndex;
+      indices.push_back(backgroundIndex);
+      continue;
+    }
+    if (known && p == lastPixel) {
+      indices.push_back(lastIndex);
       continue;
     }
     const auto found = std::lower_bound(table.begin(), table.end(), p,
                                         [](const auto& entry, std::uint32_t key) { return entry.first < key; });
-    if (found != table.end() && found->first == p) {
-      pixels[i] = found->second;
-      continue;
-    }
-    pixels[i] = NearestIndex(BlendOverGrey(p, premultiplied), table);
+    const std::uint32_t index = found != table.end() && found->first == p
+                                    ? found->second
+                                    : NearestIndex(BlendOverGrey(p, premultiplied), table);
+    known = true;
+    lastPixel = p;
+    lastIndex = index;
+    indices.push_back(index);
   }
+  // Any pixels the store holds beyond the picture stay as they were.
+  indices.insert(indices.end(), from.pixels->begin() + static_cast<std::ptrdiff_t>(count), from.pixels->end());
+  const Graphics::CColourMap32bit::ImplDataRefs to = map.ImplData();
+  to.pixels->swap(indices);
+  *to.width = *from.width;
+  *to.height = *from.height;
+  *to.premultiplied = premultiplied;
   return map;
 }
 
