@@ -18,6 +18,7 @@
 #include "export/run/RunTestSupport.h"
 
 namespace KyvSoftware::RorodIdev {
+namespace export_run_rows_test {
 namespace {
 
 using ExportTesting::Int;
@@ -93,4 +94,5 @@ TEST(ExportRunOfRowsOfObjects, KeepsItsFileAndPreview) {
 }
 
 }  // namespace
+}  // namespace export_run_rows_test
 }  // namespace KyvSoftware::RorodIdev
