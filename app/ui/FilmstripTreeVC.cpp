@@ -18,7 +18,6 @@
 #include "draw/filmstrip/FilmstripItemEnumerator.h"
 #include "draw/filmstrip/FilmstripItemGenerator.h"
 #include "fundamentals/TextEncoding.h"
-#include "fundamentals/Trace.h"
 #include "ui/BitmapImageRep.h"
 #include "ui/FilmstripTreeOutline.h"
 
@@ -159,14 +158,7 @@ void FilmstripTreeVC::bump(void*) {
 }
 
 void FilmstripTreeVC::bumpAlt() {
-  std::string compact, indented;
-  if (m_pDocument != nullptr) {
-    CNode& root = *m_pDocument->RootNode()->GetAsNode();
-    compact = RI::DumpStructure(root, true, false);
-    indented = RI::DumpStructure(root, false, false);
-  }
-  const std::string text = "Structure is\n" + compact + "\n" + indented;
-  KyvSoftware::Debugging::TraceAlways0(text.c_str());
+  RI::TraceStructure(m_pDocument != nullptr ? m_pDocument->RootNode()->GetAsNode() : nullptr);
 }
 
 QImage FilmstripTreeVC::makeImageForNode(const CNode& node) {

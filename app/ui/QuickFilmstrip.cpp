@@ -15,7 +15,6 @@
 #include "draw/StructureDump.h"
 #include "draw/filmstrip/FilmstripItemCache.h"
 #include "draw/filmstrip/FilmstripItemGenerator.h"
-#include "fundamentals/Trace.h"
 #include "ui/BitmapImageRep.h"
 #include "ui/FilmstripTreeVC.h"
 
@@ -204,14 +203,7 @@ void QuickFilmstrip::bump(void*) {
 }
 
 void QuickFilmstrip::bumpAlt() {
-  std::string compact, indented;
-  if (m_pDocument != nullptr) {
-    CNode& root = *m_pDocument->RootNode()->GetAsNode();
-    compact = RI::DumpStructure(root, true, false);
-    indented = RI::DumpStructure(root, false, false);
-  }
-  const std::string text = "Structure is\n" + compact + "\n" + indented;
-  KyvSoftware::Debugging::TraceAlways0(text.c_str());
+  RI::TraceStructure(m_pDocument != nullptr ? m_pDocument->RootNode()->GetAsNode() : nullptr);
 }
 
 std::int64_t QuickFilmstrip::numberOfRowsInTableView() const {

@@ -5,6 +5,7 @@
 
 #include "draw/NodeIterator.h"
 #include "fundamentals/TextEncoding.h"
+#include "fundamentals/Trace.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -104,6 +105,16 @@ std::string DumpStructure(CNode& node, bool oneLine, bool withNames) {
   }
   closeUntil([](const CNode*) { return false; });
   return oneLine ? TidyOneLine(out) : TidyLines(out);
+}
+
+void TraceStructure(CNode* root) {
+  std::string compact, indented;
+  if (root != nullptr) {
+    compact = DumpStructure(*root, true, false);
+    indented = DumpStructure(*root, false, false);
+  }
+  const std::string text = "Structure is\n" + compact + "\n" + indented;
+  Debugging::TraceAlways0(text.c_str());
 }
 
 }  // namespace KyvSoftware::RorodIdev

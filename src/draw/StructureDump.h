@@ -14,4 +14,8 @@ namespace KyvSoftware::RorodIdev {
 // At most 100 containers are closed per node, so deeper nesting loses closing braces.
 std::string DumpStructure(CNode& node, bool oneLine, bool withNames);
 
+// Traces "Structure is", then both forms of the tree under root, without names; only
+// "Structure is" and two empty lines without a root.
+void TraceStructure(CNode* root);
+
 }  // namespace KyvSoftware::RorodIdev
