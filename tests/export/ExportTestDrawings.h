@@ -2,6 +2,7 @@
 // Small drawings, parameter values, pixel and byte reads and the stitch read-back shared by
 // the tests of the export library.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/IDocument.h"
 #include "draw/Color.h"
 #include "draw/Group.h"
 #include "draw/KyvCurvePath.h"
@@ -140,5 +142,43 @@ class ThrowingNode final : public CGroup {
  private:
   std::shared_ptr<When> m_when;
 };
+
+// Filled objects of 20 to 35 mm in rows of ten, 40 mm apart, without lines: flowers of
+// curve points with five to nine petals, and rounded squares of corners; six colours.
+inline std::unique_ptr<IDocument> RowsOfFilledShapes(int objects) {
+  constexpr Color kRowColours[] = {0xFFCC2222u, 0xFF2266CCu, 0xFF22AA44u, 0xFFEEBB11u, 0xFF8833AAu, 0xFF222222u};
+  auto document = MakeDocument();
+  CRoot& root = *document->RootNode()->Get();
+  for (int i = 0; i < objects; ++i) {
+    const float cx = 200.0f + 400.0f * static_cast<float>(i % 10), cy = 200.0f + 400.0f * static_cast<float>(i / 10);
+    const float radius = 100.0f + 7.0f * static_cast<float>(i % 11);
+    std::vector<CommonTypes::PointF> points;
+    std::vector<int> corners;
+    if (i % 3 == 2) {
+      const float r = radius * 0.8f;
+      for (const auto& [x, y] : {std::pair{-r, -r}, std::pair{r, -r}, std::pair{r, r}, std::pair{-r, r}}) {
+        points.push_back({cx + x, cy + y});
+        corners.push_back(1);
+      }
+    } else {
+      const int petals = 5 + i % 5, count = petals * 6;
+      for (int k = 0; k < count; ++k) {
+        const double t = 2 * 3.141592653589793 * k / count;
+        const double r = radius * (0.8 + 0.2 * std::cos(petals * t));
+        points.push_back({cx + static_cast<float>(r * std::cos(t)), cy + static_cast<float>(r * std::sin(t))});
+        corners.push_back(0);
+      }
+    }
+    points.push_back(points.front());
+    corners.push_back(corners.front());
+    auto path = std::make_shared<CKyvCurvePath>();
+    path->AddCurve(points.data(), corners.data(), points.size());
+    path->GetFill().m_type = FillSolid;
+    path->GetFill().m_colour = kRowColours[i % 6];
+    path->GetLine().m_visible = false;
+    root.ChildAdd(path);
+  }
+  return document;
+}
 
 }  // namespace KyvSoftware::RorodIdev::ExportTesting
