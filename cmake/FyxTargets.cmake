@@ -35,6 +35,17 @@ endif()
 set(FYX_TEST_UNITY_BATCH ${fyx_unity_default} CACHE STRING
     "Test files per unity batch of a test program; 0 compiles each alone")
 
+# Test programs spend their time in the libraries, which keep the build's optimisation;
+# their own code compiles in three quarters of the time at -O1. Sanitizer builds keep
+# the build's level throughout.
+if(FYX_SANITIZE)
+  set(fyx_test_optimisation "")
+else()
+  set(fyx_test_optimisation "-O1")
+endif()
+set(FYX_TEST_OPTIMISATION "${fyx_test_optimisation}" CACHE STRING
+    "Optimisation flag of the test programs' own code; empty keeps the build type's")
+
 # fyx_library(<name> [DEPENDS <targets>...] [PACKAGES <imported targets>...])
 # A static library of every .cpp under the calling folder; headers are included as
 # "<library>/<Header>.h" from src/.
@@ -75,6 +86,9 @@ endfunction()
 # the precompiled headers bring; then its tests are registered with CTest.
 function(fyx_test_program_options target)
   fyx_target_options(${target})
+  if(FYX_TEST_OPTIMISATION)
+    target_compile_options(${target} PRIVATE ${FYX_TEST_OPTIMISATION})
+  endif()
   if(FYX_TEST_UNITY_BATCH GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                           UNITY_BUILD_BATCH_SIZE ${FYX_TEST_UNITY_BATCH})
@@ -89,8 +103,9 @@ function(fyx_test_program_options target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE
       -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
-    # Under the sanitizers the same happens with <regex>'s -Wmaybe-uninitialized.
-    if(FYX_SANITIZE)
+    # Under the sanitizers, and at the tests' own optimisation level, the same happens with
+    # -Wmaybe-uninitialized (<regex>, and a std::optional's payload).
+    if(FYX_SANITIZE OR FYX_TEST_OPTIMISATION)
       target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
     endif()
   endif()
