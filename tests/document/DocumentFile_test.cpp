@@ -292,6 +292,7 @@ TEST(DocumentFile, SizeAndGridAsTheReaderTakesThem) {
 }
 
 TEST(DocumentFile, PicturesThatDoNotDecodeAreWarnedAbout) {
+  const Bytes claimed = DocumentTest::PngClaiming(200, 200);
   const struct {
     const char* what;
     Bytes bytes;
@@ -299,8 +300,7 @@ TEST(DocumentFile, PicturesThatDoNotDecodeAreWarnedAbout) {
     std::uint32_t declaredSide;
   } cases[] = {
       {"garbage", {1, 2, 3, 4, 5}, ELoadLXFFWarning::CannotDecodePicture, 0},
-      {"a PNG cut short after its header", Bytes(DocumentTest::PngClaiming(200, 200).begin(),
-                                                 DocumentTest::PngClaiming(200, 200).begin() + 40),
+      {"a PNG cut short after its header", Bytes(claimed.begin(), claimed.begin() + 40),
        ELoadLXFFWarning::CannotDecodePicture, 0},
       // Over the pixel limit: the warning says so, with the size, so that the user learns why.
       {"a PNG claiming 20000 x 20000", DocumentTest::PngClaiming(20000, 20000), ELoadLXFFWarning::PictureTooLarge,
