@@ -43,6 +43,9 @@ struct DrawShape;
 struct TextParams;
 }  // namespace KyvSoftware::RorodIdev
 
+// What a user is told of a picture over the decoders' pixel limit: its size and the limit.
+QString PictureTooLargeText(std::uint32_t width, std::uint32_t height);
+
 class Document : public DocumentBase, public DocumentCore {
  public:
   Document();

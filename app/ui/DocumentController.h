@@ -5,16 +5,23 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 #include "core/Observable.h"
 #include "ui/DocumentBase.h"
 
 class QWidget;
+
+// Where a new window's frame (decoration included) goes: below and right of the previous
+// window's, starting again at the screen's corner when it would leave the screen; always
+// wholly inside the available area, shrunk to it when larger.
+QRect PlaceNewWindow(const QRect& frame, const std::optional<QRect>& previousFrame, const QRect& available);
 
 class DocumentController : public Runtime::KeyValueObservable {
  public:

@@ -38,6 +38,13 @@ QString ReadFailure(RI::ELoadLXFFError error) {
 
 }  // namespace
 
+QString PictureTooLargeText(std::uint32_t width, std::uint32_t height) {
+  return QObject::tr("The picture is %1 x %2 pixels; at most %3 megapixels can be used.")
+      .arg(width)
+      .arg(height)
+      .arg(KyvSoftware::Graphics::kMaxDecodedPixels / 1'000'000);
+}
+
 std::optional<QByteArray> Document::WriteToBytes(QString& reason) {
   try {
     const IDocument& document = *pdDoc();
@@ -94,6 +101,10 @@ bool Document::ReadFromBytes(const QByteArray& bytes, QString& reason) {
     for (const RI::ELoadLXFFWarning warning : *result.warnings) {
       if (warning == RI::ELoadLXFFWarning::CannotDecodePicture) {
         m_partsNotRead << QObject::tr("The background picture could not be read.");
+      } else if (warning == RI::ELoadLXFFWarning::PictureTooLarge) {
+        m_partsNotRead << QObject::tr("The background picture could not be read: %1")
+                              .arg(PictureTooLargeText(result.undecodedPictureSize.width,
+                                                       result.undecodedPictureSize.height));
       }
     }
   }

@@ -25,6 +25,7 @@
 #include "core/Preferences.h"
 #include "core/UserDefaults.h"
 #include "document/IBitmap.h"
+#include "document/PictureTestSupport.h"
 #include "document/IDocument.h"
 #include "document/IProperties.h"
 #include "document/canvas/DrawShapes.h"
@@ -294,6 +295,10 @@ TEST_F(WindowActionsTest, ABackgroundOfTheLargestLengthLoadsAndOneByteMoreIsRefu
   const QString largest = write("largest.png", PictureFile(Document::kLargestBackgroundFile));
   const QString text = write("notes.png", QByteArray("not a picture"));
   const QString cut = write("cut.png", PictureFile().left(60));
+  // Its header claims the size; the decoder refuses it before reading any pixel.
+  const DocumentTest::Bytes claimed = DocumentTest::PngClaiming(12000, 12000);
+  const QString huge = write("huge.png", QByteArray(reinterpret_cast<const char*>(claimed.data()),
+                                                    static_cast<qsizetype>(claimed.size())));
   ASSERT_EQ(QFileInfo(tooLarge).size(), 8388608);
   ASSERT_EQ(QFileInfo(largest).size(), 8388607);
   ASSERT_FALSE(Validated(*document, "toolTraceLine:").isEnabled());
@@ -306,6 +311,7 @@ TEST_F(WindowActionsTest, ABackgroundOfTheLargestLengthLoadsAndOneByteMoreIsRefu
       {tooLarge, "The file is larger than"},
       {text, "The file is neither a PNG nor a JPEG picture."},
       {cut, "The picture could not be decoded."},
+      {huge, "The picture is 12000 x 12000 pixels; at most 100 megapixels can be used."},
       {folder.filePath("missing.png"), "No such file"},
       {folder.path(), "It is not a file."},
   };
