@@ -333,8 +333,9 @@ void SVGSegment::NameLeftOut(const std::vector<Xml::Attribute>& attributes, cons
     if (attribute.name.prefix.empty() && attribute.value)
       name(Utf8ToUtf16(attribute.name.localName), Utf8ToUtf16(*attribute.value));
   for (const SVGDeclaration& declaration : m_matched) name(declaration.name, declaration.value);
-  if (styleText != nullptr)
-    for (const SVGDeclaration& declaration : ParseDeclarations(Utf8ToUtf16(*styleText))) name(declaration.name, declaration.value);
+  if (styleText == nullptr) return;
+  for (const SVGDeclaration& declaration : ParseDeclarations(Utf8ToUtf16(*styleText)))
+    name(declaration.name, declaration.value);
 }
 
 CommonTypes::SizeF SVGSegment::Viewport() const {

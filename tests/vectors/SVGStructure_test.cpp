@@ -107,7 +107,8 @@ class Picture {
 }  // namespace
 
 TEST(SVGStructure, ANestedSvgStandsAtItsXAndY) {
-  const auto read = ReadSvg("<svg x=\"8\" y=\"8\" width=\"8\" height=\"8\" viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></svg>",
+  const auto read = ReadSvg("<svg x=\"8\" y=\"8\" width=\"8\" height=\"8\" viewBox=\"0 0 4 4\">"
+                            "<rect width=\"4\" height=\"4\"/></svg>",
                             "width=\"16\" height=\"16\"");
   ExpectBox(BoxOf(*read->node), {8, 8, 8, 8});
   const Picture picture(*read->node, 16, 16);
@@ -212,7 +213,8 @@ TEST(SVGStructure, ALineWidthOfZeroOrLessDrawsNoLine) {
   EXPECT_FLOAT_EQ(paths[5]->GetLine().m_width, 40);
   EXPECT_EQ(read->reader.skippedValues, (std::vector<std::string>{"line stroke-width: -1"}));
 
-  const auto outline = ReadSvg("<rect x=\"2\" y=\"2\" fill=\"none\" stroke=\"red\" stroke-width=\"0\" width=\"8\" height=\"8\"/>");
+  const auto outline =
+      ReadSvg("<rect x=\"2\" y=\"2\" fill=\"none\" stroke=\"red\" stroke-width=\"0\" width=\"8\" height=\"8\"/>");
   EXPECT_EQ(Picture(*outline->node, 12, 12).PaintedCount(), 0);
 }
 
@@ -243,9 +245,11 @@ TEST(SVGStructure, WhatIsLeftOutIsNamed) {
 
 TEST(SVGStructure, CommentsInAStyleAttribute) {
   const auto read = ReadSvg("<rect style=\"/*a*/fill:green/*b*/\" width=\"1\" height=\"1\"/>"
-                            "<rect style=\"fill:#ff0000; /* stroke:blue; */ stroke-width:2\" stroke=\"#00ff00\" width=\"1\" height=\"1\"/>"
+                            "<rect style=\"fill:#ff0000; /* stroke:blue; */ stroke-width:2\" stroke=\"#00ff00\""
+                            " width=\"1\" height=\"1\"/>"
                             "<rect style=\"fi/**/ll:#ff0000\" width=\"1\" height=\"1\"/>"
-                            "<style>/* rect{fill:blue} */ .c{fill:/*x*/#0000ff}</style><rect class=\"c\" width=\"1\" height=\"1\"/>");
+                            "<style>/* rect{fill:blue} */ .c{fill:/*x*/#0000ff}</style>"
+                            "<rect class=\"c\" width=\"1\" height=\"1\"/>");
   const std::vector<const CPathBase*> paths = PathsOf(*read->node);
   ASSERT_EQ(paths.size(), 4u);
   EXPECT_EQ(paths[0]->GetFill().m_colour, 0xFF008000u);
@@ -271,7 +275,8 @@ TEST(SVGStructure, WhatAShapeOrAnotherVocabularyHoldsIsNotDrawn) {
   const auto read = ReadSvg(
       "<rect id=\"r\" width=\"4\" height=\"4\"><rect x=\"10\" width=\"4\" height=\"4\"/></rect>"
       "<path d=\"M0 0h1v1z\"><g><circle cx=\"30\" r=\"1\"/></g></path>"
-      "<x:layer xmlns:x=\"urn:x\"><rect x=\"20\" width=\"4\" height=\"4\"/><g><rect x=\"20\" width=\"4\" height=\"4\"/></g></x:layer>"
+      "<x:layer xmlns:x=\"urn:x\"><rect x=\"20\" width=\"4\" height=\"4\"/>"
+      "<g><rect x=\"20\" width=\"4\" height=\"4\"/></g></x:layer>"
       "<use href=\"#r\" y=\"10\"/><rect x=\"40\" width=\"1\" height=\"1\"/>");
   EXPECT_EQ(Lefts(*read->node), (std::vector<float>{0, 0, 0, 40}));
   ExpectBox(BoxOf(*PathsOf(*read->node)[2]), {0, 10, 4, 4});
@@ -284,7 +289,8 @@ TEST(SVGStructure, TheCSSTransformProperty) {
       "<rect style=\"transform: rotate(90deg)\" width=\"2\" height=\"1\"/>"
       "<rect style=\"transform:none\" transform=\"translate(50)\" width=\"1\" height=\"1\"/>"
       "<rect style=\"transform:translate(5 5)\" transform=\"translate(30)\" width=\"1\" height=\"1\"/>"
-      "<rect id=\"r\" x=\"60\" width=\"1\" height=\"1\"/><use href=\"#r\" style=\"transform:translateY(3px)\" transform=\"translate(9)\"/>");
+      "<rect id=\"r\" x=\"60\" width=\"1\" height=\"1\"/>"
+      "<use href=\"#r\" style=\"transform:translateY(3px)\" transform=\"translate(9)\"/>");
   const std::vector<const CPathBase*> paths = PathsOf(*read->node);
   ASSERT_EQ(paths.size(), 6u);
   ExpectBox(BoxOf(*paths[0]), {10, 20, 2, 2});  // the property wins over the attribute
@@ -298,7 +304,8 @@ TEST(SVGStructure, TheCSSTransformProperty) {
 TEST(SVGStructure, APaintsFallbackColour) {
   const auto read = ReadSvg("<rect fill=\"url(#none) #008000\" width=\"1\" height=\"1\"/>"
                             "<rect fill=\"url(#none)\" width=\"1\" height=\"1\"/>"
-                            "<rect fill=\"url(#none) none\" stroke=\"url(#g) currentColor\" color=\"#0000ff\" width=\"1\" height=\"1\"/>"
+                            "<rect fill=\"url(#none) none\" stroke=\"url(#g) currentColor\" color=\"#0000ff\""
+                            " width=\"1\" height=\"1\"/>"
                             "<g fill=\"#ff0000\"><rect fill=\"url(#none) bluish\" width=\"1\" height=\"1\"/></g>");
   const std::vector<const CPathBase*> paths = PathsOf(*read->node);
   ASSERT_EQ(paths.size(), 4u);
