@@ -241,6 +241,11 @@ TEST(SVGStructure, WhatIsLeftOutIsNamed) {
   const auto filter = ReadSvg("<filter id=\"f\"/><rect filter=\"url(#f)\" width=\"1\" height=\"1\"/>");
   EXPECT_TRUE(filter->reader.skippedValues.empty());
   EXPECT_EQ(filter->reader.unsupportedTypes, (std::vector<std::string>{"filter"}));
+  // Foreign content a switch chooses is named too, and the fallback after it not drawn.
+  const auto foreign = ReadSvg("<switch><foreignObject><p xmlns=\"http://www.w3.org/1999/xhtml\">x</p></foreignObject>"
+                               "<rect width=\"1\" height=\"1\"/></switch><rect x=\"5\" width=\"1\" height=\"1\"/>");
+  EXPECT_EQ(Lefts(*foreign->node), (std::vector<float>{5}));
+  EXPECT_EQ(foreign->reader.unsupportedTypes, (std::vector<std::string>{"foreignObject"}));
 }
 
 TEST(SVGStructure, CommentsInAStyleAttribute) {
