@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QScreen>
 
+#include "fundamentals/Trace.h"
 #include "ui/DialogService.h"
 #include "ui/DocumentBase.h"
 #include "ui/DocumentController.h"
@@ -148,17 +149,26 @@ void DocumentRecovery::OfferLeftCopies(DocumentController& controller) {
       if (!keptIn.contains(folder)) keptIn << folder;
       continue;
     }
-    if (document->Window() != nullptr && OnAScreen(copy.info->frame)) document->Window()->setGeometry(copy.info->frame);
+    if (document->Window() != nullptr && OnAScreen(copy.info->frame)) {
+      document->Window()->setGeometry(copy.info->frame);
+    }
     // The copy becomes the recovered document's own, until its next write replaces it.
-    QString error;
+    // Should it not move, it stays where it is, and is offered again at the next start.
     const auto it = m_entries.find(document);
-    if (it != m_entries.end() && m_store->Adopt(copy, it->second.id, error)) it->second.written = true;
+    if (it == m_entries.end()) continue;
+    QString error;
+    if (m_store->Adopt(copy, it->second.id, error)) {
+      it->second.written = true;
+    } else {
+      KyvSoftware::Debugging::TraceAlways("recovery: the copy %s was not moved: %s",
+                                          copy.drawingPath.toUtf8().constData(), error.toUtf8().constData(), 0, 0);
+    }
   }
   m_store->ReleaseClaims();
   if (refused.isEmpty()) return;
   current = controller.CurrentDocument();
+  const QString kept = QObject::tr("Their recovery copies were kept in %1.").arg(keptIn.join(QStringLiteral(", ")));
   Dialogs().BeginAlertSheet(current != nullptr ? current->Window() : parent, AlertStyle::Warning,
                             QObject::tr("Some documents could not be recovered."),
-                            refused.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                                QObject::tr("Their recovery copies were kept in %1.").arg(keptIn.join(QStringLiteral(", "))));
+                            refused.join(QLatin1Char('\n')) + QLatin1Char('\n') + kept);
 }

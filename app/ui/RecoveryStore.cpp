@@ -169,6 +169,7 @@ void RecoveryStore::Run() {
     m_busy = true;
     hold.unlock();
     job();
+    job = nullptr;  // what it holds (a copy of a drawing) goes before the lock is taken
     hold.lock();
     m_busy = false;
     if (m_jobs.empty()) m_done.notify_all();
@@ -199,7 +200,9 @@ void RecoveryStore::Write(int id, RecoveryInfo info, BytesMaker bytes) {
                  .arg(drawingPath, info.path.isEmpty() ? info.name : info.path, reason));
     };
     // Never the user's own file, wherever it lies.
-    if (!info.path.isEmpty() && SameFile(info.path, drawingPath)) return fail(QStringLiteral("it is the document's file"));
+    if (!info.path.isEmpty() && SameFile(info.path, drawingPath)) {
+      return fail(QStringLiteral("it is the document's file"));
+    }
     QString reason;
     const std::optional<QByteArray> drawing = bytes ? bytes(reason) : std::nullopt;
     if (!drawing) return fail(reason);
@@ -243,13 +246,14 @@ std::optional<RecoveryInfo> RecoveryStore::ReadInfo(const QByteArray& bytes, QSt
     return std::nullopt;
   }
   const QJsonObject object = document.object();
-  if (!document.isObject() || !object.value(QStringLiteral("path")).isString() ||
-      !object.value(QStringLiteral("name")).isString()) {
-    reason = QObject::tr("Its description is damaged.");
+  if (document.isObject() && object.value(QStringLiteral("format")).isDouble() &&
+      object.value(QStringLiteral("format")).toDouble() != kInfoFormat) {
+    reason = QObject::tr("It was written by another version of CORVIAN+ FYX.");
     return std::nullopt;
   }
-  if (object.value(QStringLiteral("format")).toInt() != kInfoFormat) {
-    reason = QObject::tr("It was written by another version of CORVIAN+ FYX.");
+  if (!document.isObject() || !object.value(QStringLiteral("format")).isDouble() ||
+      !object.value(QStringLiteral("path")).isString() || !object.value(QStringLiteral("name")).isString()) {
+    reason = QObject::tr("Its description is damaged.");
     return std::nullopt;
   }
   RecoveryInfo info;

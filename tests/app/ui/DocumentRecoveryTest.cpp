@@ -389,6 +389,52 @@ TEST_F(DocumentRecoveryTest, AFailedWriteIsTracedOnceUntilAWriteSucceedsAndLeave
   Store().Remove(41);
 }
 
+TEST(RecoveryInfoTest, DescriptionsRoundTripAndOthersAreRefusedWithTheirReason) {
+  RecoveryInfo info;
+  info.path = QString::fromUtf8("/home/\u00E9l\u00E8ve/Dessins/fleur \u2013 2.fyx");
+  info.name = QString::fromUtf8("fleur \u2013 2.fyx");
+  info.frame = QRect(-20, 35, 1024, 768);
+  info.written = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123), Qt::UTC);
+  QString reason;
+  const std::optional<RecoveryInfo> read = RecoveryStore::ReadInfo(RecoveryStore::InfoBytes(info), reason);
+  ASSERT_TRUE(read.has_value()) << reason.toStdString();
+  EXPECT_EQ(read->path, info.path);
+  EXPECT_EQ(read->name, info.name);
+  EXPECT_EQ(read->frame, info.frame);
+  EXPECT_EQ(read->written, info.written);
+
+  const QString damaged = "Its description is damaged.";
+  const QString newer = "It was written by another version of CORVIAN+ FYX.";
+  const struct {
+    const char* bytes;
+    QString reason;  // empty: read, with the frame below
+    QRect frame;
+  } cases[] = {
+      {"", "Its description is damaged (illegal value at byte 0).", {}},
+      {"[1, 2]", damaged, {}},
+      {"{}", damaged, {}},
+      {R"({"format": "1", "path": "", "name": ""})", damaged, {}},
+      {R"({"format": 1, "path": 5, "name": ""})", damaged, {}},
+      {R"({"format": 1, "path": ""})", damaged, {}},
+      {R"({"format": 2, "path": "", "name": ""})", newer, {}},
+      {R"({"format": 1, "path": "", "name": "", "frame": [1, 2, 300, 400], "written": "yesterday"})", {},
+       QRect(1, 2, 300, 400)},
+      {R"({"format": 1, "path": "", "name": "", "frame": [1e12, 2, 300, 400]})", {}, {}},
+      {R"({"format": 1, "path": "", "name": "", "frame": ["1", 2, 300, 400]})", {}, {}},
+      {R"({"format": 1, "path": "", "name": "", "frame": [1, 2, 300]})", {}, {}},
+  };
+  for (const auto& test : cases) {
+    QString why;
+    const std::optional<RecoveryInfo> result = RecoveryStore::ReadInfo(test.bytes, why);
+    EXPECT_EQ(result.has_value(), test.reason.isEmpty()) << test.bytes;
+    EXPECT_EQ(why, test.reason) << test.bytes;
+    if (result) {
+      EXPECT_EQ(result->frame, test.frame) << test.bytes;
+      EXPECT_FALSE(result->written.isValid()) << test.bytes;
+    }
+  }
+}
+
 TEST_F(DocumentRecoveryTest, TheFolderIsInTheStateFolderOrElseInHome) {
   const QByteArray previous = qgetenv("XDG_STATE_HOME");
   const QString home = QDir::homePath();
