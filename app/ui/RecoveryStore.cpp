@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -150,10 +151,21 @@ void RecoveryStore::SetFailureSink(FailureSink sink) {
   m_sink = std::move(sink);
 }
 
-void RecoveryStore::Enqueue(std::function<void()> job) {
+void RecoveryStore::Enqueue(Job job) {
   if (!IsOpen()) return;
+  std::function<void()> replaced;  // goes outside the lock
   {
     std::lock_guard<std::mutex> hold(m_mutex);
+    if (job.write) {
+      for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+        if (it->write && it->id == job.id) {
+          replaced = std::move(it->run);
+          it = m_jobs.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
     m_jobs.push_back(std::move(job));
   }
   m_wake.notify_one();
@@ -164,11 +176,15 @@ void RecoveryStore::Run() {
   for (;;) {
     m_wake.wait(hold, [this] { return m_stop || !m_jobs.empty(); });
     if (m_jobs.empty()) return;  // stopping, and every job is done
-    std::function<void()> job = std::move(m_jobs.front());
+    std::function<void()> job = std::move(m_jobs.front().run);
     m_jobs.pop_front();
     m_busy = true;
     hold.unlock();
-    job();
+    try {
+      job();
+    } catch (const std::exception& error) {
+      Failed(QStringLiteral("a copy was not written or removed: %1").arg(QString::fromLocal8Bit(error.what())));
+    }
     job = nullptr;  // what it holds (a copy of a drawing) goes before the lock is taken
     hold.lock();
     m_busy = false;
@@ -194,7 +210,7 @@ void RecoveryStore::Failed(const QString& message) {
 
 void RecoveryStore::Write(int id, RecoveryInfo info, BytesMaker bytes) {
   const QString drawingPath = DrawingPath(id), infoPath = InfoPath(id);
-  Enqueue([this, drawingPath, infoPath, info = std::move(info), bytes = std::move(bytes)] {
+  Enqueue({id, true, [this, drawingPath, infoPath, info = std::move(info), bytes = std::move(bytes)] {
     const auto fail = [&](const QString& reason) {
       Failed(QStringLiteral("the copy %1 of %2 was not written: %3")
                  .arg(drawingPath, info.path.isEmpty() ? info.name : info.path, reason));
@@ -209,12 +225,12 @@ void RecoveryStore::Write(int id, RecoveryInfo info, BytesMaker bytes) {
     if (!WriteAtomically(infoPath, InfoBytes(info), reason)) return fail(reason);
     if (!WriteAtomically(drawingPath, *drawing, reason)) return fail(reason);
     m_failing = false;
-  });
+  }});
 }
 
 void RecoveryStore::Remove(int id) {
   const QString drawingPath = DrawingPath(id), infoPath = InfoPath(id);
-  Enqueue([this, drawingPath, infoPath] {
+  Enqueue({id, false, [this, drawingPath, infoPath] {
     // The drawing first: a description alone is no copy.
     for (const QString& path : {drawingPath, infoPath}) {
       QFile file(path);
@@ -222,7 +238,7 @@ void RecoveryStore::Remove(int id) {
         Failed(QStringLiteral("the copy %1 was not removed: %2").arg(path, file.errorString()));
       }
     }
-  });
+  }});
 }
 
 QByteArray RecoveryStore::InfoBytes(const RecoveryInfo& info) {

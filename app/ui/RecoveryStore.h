@@ -97,7 +97,15 @@ class RecoveryStore {
     int lock = -1;
   };
 
-  void Enqueue(std::function<void()> job);
+  struct Job {
+    int id = 0;
+    bool write = false;
+    std::function<void()> run;
+  };
+
+  // A write replaces the writes of the same copy that have not started: a stalled disk
+  // holds one drawing per copy, not one per change.
+  void Enqueue(Job job);
   void Run();
   void Failed(const QString& message);
   // Removes a folder when it holds no drawing any more.
@@ -112,7 +120,7 @@ class RecoveryStore {
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::condition_variable m_done;
-  std::deque<std::function<void()>> m_jobs;
+  std::deque<Job> m_jobs;
   bool m_busy = false;
   bool m_stop = false;
   // Only on the store's thread.

@@ -3,7 +3,9 @@
 // or keeps them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <cstdio>
 #include <cstdlib>
 
@@ -357,36 +359,66 @@ TEST_F(DocumentRecoveryTest, AFailedWriteIsTracedOnceUntilAWriteSucceedsAndLeave
     return std::nullopt;
   };
   const QString copy = Store().DrawingPath(40);
-  Store().Write(40, info, bytes("first"));
-  Store().Write(40, info, failing);
-  Store().Write(40, info, failing);
-  Store().WaitForJobs();
+  // Each write waited for: a write that waits is replaced by the next of its copy.
+  const auto write = [this](int id, const RecoveryInfo& description, const RecoveryStore::BytesMaker& maker) {
+    Store().Write(id, description, maker);
+    Store().WaitForJobs();
+  };
+  write(40, info, bytes("first"));
+  write(40, info, failing);
+  write(40, info, failing);
   EXPECT_EQ(Read(copy), "first");
   ASSERT_EQ(failures_.size(), 1);
   EXPECT_EQ(failures_[0], "the copy " + copy + " of " + info.path +
                               " was not written: There is not enough memory to save the drawing.");
-  Store().Write(40, info, bytes("second"));
-  Store().Write(40, info, failing);
-  Store().WaitForJobs();
+  write(40, info, bytes("second"));
+  write(40, info, failing);
   EXPECT_EQ(Read(copy), "second");
   EXPECT_EQ(failures_.size(), 2);
 
   // A folder where the drawing should go: the rename fails, the description stays.
   ASSERT_TRUE(QDir().mkdir(Store().DrawingPath(41)));
-  Store().Write(41, info, bytes("third"));
-  Store().WaitForJobs();
+  write(41, info, bytes("third"));
   EXPECT_EQ(failures_.size(), 2);  // still failing since the last
   // Never written over the document's own file, even when it lies where the copy goes.
-  Store().Write(40, info, bytes("fourth"));
+  write(40, info, bytes("fourth"));
   info.path = Store().DrawingPath(42);
-  Store().Write(42, info, bytes("fifth"));
-  Store().WaitForJobs();
+  write(42, info, bytes("fifth"));
   ASSERT_EQ(failures_.size(), 3);
   EXPECT_TRUE(failures_[2].endsWith("was not written: it is the document's file")) << failures_[2].toStdString();
   EXPECT_FALSE(QFile::exists(Store().DrawingPath(42)));
   QDir().rmdir(Store().DrawingPath(41));
   Store().Remove(40);
   Store().Remove(41);
+}
+
+TEST_F(DocumentRecoveryTest, WritesOfACopyWaitingBehindASlowOneAreReplacedByTheLast) {
+  RecoveryInfo info;
+  info.name = "Untitled";
+  std::promise<void> release;
+  std::shared_future<void> slow = release.get_future().share();
+  Store().Write(50, info, [slow](QString&) -> std::optional<QByteArray> {
+    slow.wait();
+    return QByteArray("slow");
+  });
+  std::atomic<int> made{0};
+  for (const char* text : {"a", "b", "c"}) {
+    Store().Write(51, info, [&made, text](QString&) -> std::optional<QByteArray> {
+      ++made;
+      return QByteArray(text);
+    });
+  }
+  Store().Remove(52);
+  release.set_value();
+  Store().WaitForJobs();
+  EXPECT_EQ(made.load(), 1);
+  EXPECT_EQ(Read(Store().DrawingPath(51)), "c");
+  EXPECT_EQ(Read(Store().DrawingPath(50)), "slow");
+  Store().Remove(50);
+  Store().Remove(51);
+  Store().WaitForJobs();
+  EXPECT_TRUE(QDir(Store().Folder()).entryList({"*.fyx", "*.json"}, QDir::Files).isEmpty());
+  EXPECT_TRUE(failures_.isEmpty());
 }
 
 TEST(RecoveryInfoTest, DescriptionsRoundTripAndOthersAreRefusedWithTheirReason) {

@@ -191,6 +191,8 @@ TEST_F(RecoveryRealWindowTest, AnEditOfAKilledProgramIsRecoveredAtTheNextStartAn
   // The drawing opens edited, in its frame, with its file: Save writes the user's file.
   const xcb_window_t recovered = WaitForWindow(second_, "three squares.fyx", false);
   ASSERT_NE(recovered, 0u);
+  // The window is mapped first and placed then.
+  WaitFor([&] { return x_.Frame(recovered) == frame; }, 3000);
   EXPECT_EQ(x_.Frame(recovered), frame);
   ProcessEvents(300);
   Screenshot(frame, "recovery-recovered.png");
