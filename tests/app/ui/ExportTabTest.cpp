@@ -28,6 +28,7 @@
 #include "core/OnlineHelp.h"
 #include "core/Preferences.h"
 #include "export/ExportTestDrawings.h"
+#include "ui/ActionBridge.h"
 #include "ui/AppDelegate.h"
 #include "ui/ControlPanel.h"
 #include "ui/Document.h"
