@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "ui/DialogService.h"
+#include "ui/DocumentRecovery.h"
 #include "ui/DocumentWindow.h"
 #include "ui/PanelFolders.h"
 
@@ -72,6 +73,7 @@ DocumentController::DocumentController(Factory factory) : m_factory(std::move(fa
 
 DocumentController::~DocumentController() {
   if (Shared() == this) Shared() = nullptr;
+  SetRecovery(nullptr);
   m_current = nullptr;
   m_closing.clear();
   m_documents.clear();
@@ -99,14 +101,28 @@ DocumentBase* DocumentController::Adopt(std::unique_ptr<DocumentBase> document) 
   m_current = &doc;
   doc.Window()->show();
   doc.Window()->ValidateActions();
+  if (m_recovery != nullptr) m_recovery->DocumentAdded(doc);
   return &doc;
+}
+
+void DocumentController::SetRecovery(DocumentRecovery* recovery) {
+  if (m_recovery != nullptr) {
+    for (const auto& document : m_documents) m_recovery->DocumentLeft(*document);
+  }
+  m_recovery = recovery;
+  if (m_recovery != nullptr) {
+    for (const auto& document : m_documents) m_recovery->DocumentAdded(*document);
+  }
+}
+
+QString DocumentController::NextUntitledName() {
+  ++m_untitledCount;
+  return m_untitledCount == 1 ? QObject::tr("Untitled") : QObject::tr("Untitled %1").arg(m_untitledCount);
 }
 
 DocumentBase* DocumentController::NewDocument() {
   std::unique_ptr<DocumentBase> document = m_factory ? m_factory() : std::make_unique<DocumentBase>();
-  ++m_untitledCount;
-  document->SetUntitledName(m_untitledCount == 1 ? QObject::tr("Untitled")
-                                                 : QObject::tr("Untitled %1").arg(m_untitledCount));
+  document->SetUntitledName(NextUntitledName());
   return Adopt(std::move(document));
 }
 
@@ -150,6 +166,22 @@ DocumentBase* DocumentController::OpenDocument(const QString& path) {
         partsNotRead.join(QLatin1Char('\n')) + QLatin1Char('\n') +
             QObject::tr("Saving the document leaves out what could not be read."));
   }
+  return opened;
+}
+
+DocumentBase* DocumentController::OpenRecoveredDocument(const QByteArray& bytes, const QString& path,
+                                                        QString& reason) {
+  std::unique_ptr<DocumentBase> document = m_factory ? m_factory() : std::make_unique<DocumentBase>();
+  if (!document->ReadFromBytes(bytes, reason)) return nullptr;
+  if (path.isEmpty()) {
+    document->SetUntitledName(NextUntitledName());
+  } else {
+    document->SetFilePath(QFileInfo(path).absoluteFilePath());
+  }
+  DocumentBase* opened = Adopt(std::move(document));
+  // Every view of the window refreshes, and the window holds changes its file does not.
+  opened->UpdateChangeCount(DocumentBase::ChangeReadOtherContents);
+  opened->UpdateChangeCount(DocumentBase::ChangeDone);
   return opened;
 }
 
@@ -247,6 +279,8 @@ void DocumentController::RemoveDocument(DocumentBase& document) {
   const auto it = std::find_if(m_documents.begin(), m_documents.end(),
                                [&document](const auto& owned) { return owned.get() == &document; });
   if (it == m_documents.end()) return;
+  // The user closed it: saved, unedited, or not to be saved.
+  if (m_recovery != nullptr) m_recovery->DocumentRemoved(document);
   if (m_current == &document) m_current = nullptr;
   if (document.Window() != nullptr) document.Window()->hide();
   // The window may be inside its own close event: the document and its window go once

@@ -14,14 +14,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
 
 #include "TestSupport.h"
+#include "core/OnlineAddresses.h"
+#include "core/OnlineHelp.h"
 #include "core/Preferences.h"
 #include "core/UserDefaults.h"
 #include "document/IBitmap.h"
@@ -35,9 +39,12 @@
 #include "fundamentals/TextEncoding.h"
 #include "document/canvas/Tools.h"
 #include "ui/ActionBridge.h"
+#include "ui/AppDelegate.h"
 #include "ui/Document.h"
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
+#include "ui/ExternalServices.h"
+#include "ui/LXScrollView.h"
 #include "ui/LXView.h"
 #include "ui/NamedImages.h"
 #include "ui/SegmentedControl.h"
@@ -168,6 +175,75 @@ TEST_F(WindowActionsTest, MenusFollowViewAndEditKeepsUndoAndRedoFirst) {
                              "loadBackground:", "removeBackground:", "alignLeft:", "filmstripMoveFront:"}) {
     EXPECT_NE(MenuItem(*document, action), nullptr) << action;
   }
+}
+
+TEST_F(WindowActionsTest, TheRulersItemSaysWhatItDoesAndLeavesTheRulersPreferenceAlone) {
+  Document* document = NewDocument();
+  QAction* item = MenuItem(*document, "toggleRuler:");
+  ASSERT_NE(item, nullptr);
+  QMenu* view = nullptr;
+  for (QAction* menu : document->Window()->menuBar()->actions()) {
+    if (menu->menu() != nullptr && menu->menu()->actions().contains(item)) view = menu->menu();
+  }
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->title().remove('&'), "View");
+  // Ctrl+R turns the selection; the rulers have Ctrl+Shift+R, which no other item has.
+  EXPECT_EQ(MenuItem(*document, "rotate45:")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+  EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+  int sharing = 0;
+  std::function<void(const QList<QAction*>&)> count = [&](const QList<QAction*>& items) {
+    for (QAction* other : items) {
+      if (other->shortcut() == item->shortcut()) ++sharing;
+      if (other->menu() != nullptr) count(other->menu()->actions());
+    }
+  };
+  count(document->Window()->menuBar()->actions());
+  EXPECT_EQ(sharing, 1);
+
+  const LXScrollView& scrollView = *document->mainView()->enclosingScrollView();
+  const bool preference = KyvSoftware::RorodIdev::Preferences().ShowRulers();
+  ASSERT_TRUE(scrollView.rulersVisible());
+  const struct {
+    bool visibleAfter;
+    const char* titleAfter;
+  } steps[] = {{false, "Show Rulers"}, {true, "Hide Rulers"}};
+  emit view->aboutToShow();
+  EXPECT_EQ(item->text(), "Hide Rulers");
+  for (const auto& step : steps) {
+    EXPECT_TRUE(Validated(*document, "toggleRuler:").isEnabled());
+    item->trigger();
+    EXPECT_EQ(scrollView.rulersVisible(), step.visibleAfter);
+    emit view->aboutToShow();
+    EXPECT_EQ(item->text(), step.titleAfter);
+  }
+  EXPECT_EQ(KyvSoftware::RorodIdev::Preferences().ShowRulers(), preference);
+  EXPECT_FALSE(Runtime::StandardUserDefaults().Get("showRulers").has_value());
+  EXPECT_TRUE(document->mainView()->showRulers());
+}
+
+TEST_F(WindowActionsTest, TheToolbarEndsWithAHelpButtonOpeningItsTopic) {
+  Runtime::ForgetHelpSettings();
+  std::vector<QString> opened;
+  UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
+    opened.push_back(url.toString());
+    return true;
+  });
+  {
+    AppDelegate delegate;
+    Document* document = NewDocument();
+    QToolBar& toolbar = *document->toolbar();
+    auto* help = toolbar.findChild<QPushButton*>("toolbar_help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text(), "?");
+    EXPECT_EQ(toolbar.widgetForAction(toolbar.actions().last()), help);
+    SetApplicationChain([&delegate] { return std::vector<Runtime::IActionTarget*>{delegate.actionTarget()}; });
+    QTest::mouseClick(help, Qt::LeftButton);
+    SetApplicationChain({});
+  }
+  SetUrlOpener(std::move(previous));
+  Runtime::ForgetHelpSettings();
+  EXPECT_EQ(opened, std::vector<QString>{QString::fromUtf8(Runtime::BuiltInHelpBaseAddress()) +
+                                         "index.html#rhmapid=ToolbarHelp"});
 }
 
 TEST_F(WindowActionsTest, EditItemsAreEnabledByTheirDryRunAndActOnTheDrawing) {
