@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "vectors/SVGFillAndLine.h"
+
 namespace KyvSoftware::RorodIdev {
 
 namespace {
@@ -29,6 +31,9 @@ bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound
     record = object.ExtractTransformedCardinalCurveData();
   if (!record) return false;
   if (!record->points.empty()) records.push_back(std::move(*record));
+  // The other shapes are closed by their nature, or are lines that nothing fills.
+  if (dynamic_cast<const PolygonObjSVG*>(&object) != nullptr || dynamic_cast<const PolylineObjSVG*>(&object) != nullptr)
+    compound = !ComposeFillAndLine(records, IsEvenOddFillRule(object.style.fillRule)) && records.size() >= 2;
   return true;
 }
 
