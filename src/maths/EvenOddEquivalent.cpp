@@ -19,11 +19,8 @@ using Kind = EvenOddEquivalent::Kind;
 // inside 64 bits, and Clipper keeps to its fast range.
 constexpr double kGrid = 268435456.0;  // 2^28
 constexpr std::size_t kMaxEdges = std::size_t{1} << 18;
-// The crossing search: edges placed into boxes, and pairs of edges compared.
-constexpr std::size_t kMaxPlacements = std::size_t{1} << 23;
-constexpr std::size_t kMaxPairTests = std::size_t{1} << 24;
-constexpr std::size_t kLeafEdges = 24;
-constexpr int kMaxDepth = 20;
+// Edges put into bands and pairs of edges compared by the crossing search.
+constexpr std::size_t kMaxComparisons = std::size_t{1} << 24;
 // Clipper's time grows with the crossings; more are not given to it.
 constexpr std::size_t kMaxCrossings = std::size_t{1} << 16;
 // Cells of ring boxes filled and edges walked to find which rings lie inside which.
@@ -63,46 +60,62 @@ bool Meet(P a, P b, P c, P d) {
 // Edges a-b and b-d of one ring: they meet beyond b when d turns back along a-b.
 bool TurnsBack(P a, P b, P d) { return Cross(a, b, d) == 0 && (a.x - b.x) * (d.x - b.x) + (a.y - b.y) * (d.y - b.y) > 0; }
 
-// Whether any two edges of the rings cross, touch or overlap (neighbours in a ring only
-// when one turns back along the other), by boxes split in four until few edges are left.
+// The edges of the rings that cross, touch or overlap (neighbours in a ring only when one
+// turns back along the other), by a sweep from left to right: an edge is compared with
+// the edges whose x range it meets, kept in bands of y, each pair in the band where its
+// y ranges begin to overlap.
 class CrossingSearch {
  public:
   explicit CrossingSearch(const std::vector<Ring>& rings) : m_rings(rings) {
-    for (std::uint32_t r = 0; r < rings.size(); ++r)
-      for (std::uint32_t i = 0; i < rings[r].size(); ++i) m_edges.push_back({r, i});
+    for (std::uint32_t r = 0; r < rings.size(); ++r) {
+      for (std::uint32_t i = 0; i < rings[r].size(); ++i) {
+        Edge e{r, i, {}};
+        const P a = From(e), b = To(e);
+        e.box = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        m_edges.push_back(e);
+      }
+    }
   }
 
   // False when the bounds were passed.
   bool Run() {
-    std::vector<std::uint32_t> all(m_edges.size());
-    for (std::uint32_t i = 0; i < all.size(); ++i) all[i] = i;
-    const auto top = static_cast<std::int64_t>(kGrid);
-    return Search({0, 0, top, top}, all, 0);
+    std::sort(m_edges.begin(), m_edges.end(), [](const Edge& a, const Edge& b) { return a.box.x0 < b.box.x0; });
+    const auto count = static_cast<std::int64_t>(std::clamp(std::ceil(std::sqrt(double(m_edges.size()))), 1.0, 4096.0));
+    const std::int64_t height = static_cast<std::int64_t>(kGrid) / count + 1;
+    std::vector<std::vector<std::uint32_t>> bands(static_cast<std::size_t>(count));
+    std::size_t work = 0;
+    for (std::uint32_t e = 0; e < m_edges.size(); ++e) {
+      const Edge& edge = m_edges[e];
+      for (std::int64_t b = edge.box.y0 / height; b <= edge.box.y1 / height; ++b) {
+        std::vector<std::uint32_t>& band = bands[static_cast<std::size_t>(b)];
+        std::size_t kept = 0;
+        for (const std::uint32_t other : band) {
+          const Edge& o = m_edges[other];
+          if (o.box.x1 < edge.box.x0) continue;
+          band[kept++] = other;
+          if (++work > kMaxComparisons) return false;
+          if (o.box.y1 < edge.box.y0 || o.box.y0 > edge.box.y1) continue;
+          if (std::max(o.box.y0, edge.box.y0) / height != b) continue;
+          if (Pair(o, edge) && ++m_crossings > kMaxCrossings) return false;
+        }
+        band.resize(kept);
+        band.push_back(e);
+        if (++work > kMaxComparisons) return false;
+      }
+    }
+    return true;
   }
   std::size_t Crossings() const { return m_crossings; }
 
  private:
   struct Edge {
     std::uint32_t ring, index;  // from point index to the next, the last back to the first
+    Box box;
   };
   P From(const Edge& e) const { return m_rings[e.ring][e.index]; }
   P To(const Edge& e) const {
     const Ring& ring = m_rings[e.ring];
     return ring[e.index + 1 == ring.size() ? 0 : e.index + 1];
-  }
-
-  bool Touches(const Edge& e, const Box& box) const {
-    const P a = From(e), b = To(e);
-    if (std::max(a.x, b.x) < box.x0 || std::min(a.x, b.x) > box.x1 || std::max(a.y, b.y) < box.y0 ||
-        std::min(a.y, b.y) > box.y1)
-      return false;
-    // The line through the edge leaves the box's corners not all on one side.
-    int sides = 0;
-    for (const P corner : {P{box.x0, box.y0}, P{box.x1, box.y0}, P{box.x0, box.y1}, P{box.x1, box.y1}}) {
-      const int side = Sign(Cross(a, b, corner));
-      sides |= side > 0 ? 1 : side < 0 ? 2 : 3;
-    }
-    return sides == 3;
   }
 
   bool Pair(const Edge& e, const Edge& f) const {
@@ -114,33 +127,8 @@ class CrossingSearch {
     return Meet(From(e), To(e), From(f), To(f));
   }
 
-  bool Search(const Box& box, const std::vector<std::uint32_t>& edges, int depth) {
-    if (edges.size() <= kLeafEdges || depth >= kMaxDepth || box.x1 - box.x0 < 2 || box.y1 - box.y0 < 2) {
-      for (std::size_t i = 0; i < edges.size(); ++i) {
-        for (std::size_t j = i + 1; j < edges.size(); ++j) {
-          if (++m_pairTests > kMaxPairTests) return false;
-          if (Pair(m_edges[edges[i]], m_edges[edges[j]]) && ++m_crossings > kMaxCrossings) return false;
-        }
-      }
-      return true;
-    }
-    const std::int64_t mx = (box.x0 + box.x1) / 2, my = (box.y0 + box.y1) / 2;
-    for (const Box& quarter : {Box{box.x0, box.y0, mx, my}, Box{mx, box.y0, box.x1, my}, Box{box.x0, my, mx, box.y1},
-                               Box{mx, my, box.x1, box.y1}}) {
-      std::vector<std::uint32_t> inside;
-      for (std::uint32_t e : edges)
-        if (Touches(m_edges[e], quarter)) inside.push_back(e);
-      m_placements += inside.size();
-      if (m_placements > kMaxPlacements) return false;
-      if (!Search(quarter, inside, depth + 1)) return false;
-    }
-    return true;
-  }
-
   const std::vector<Ring>& m_rings;
   std::vector<Edge> m_edges;
-  std::size_t m_placements = 0;
-  std::size_t m_pairTests = 0;
   std::size_t m_crossings = 0;
 };
 

@@ -19,8 +19,10 @@ namespace {
 using CommonTypes::PointF;
 using Ring = std::vector<PointF>;
 
-// Rings are flattened to within this share of the sub-paths' extent.
-constexpr double kFlatness = 1e-4;
+// Rings are flattened to within this share of the sub-paths' extent: to learn which of
+// them cover the area, and finer where their outline takes their place.
+constexpr double kFlatness = 1e-3;
+constexpr double kOutlineFlatness = 1e-4;
 constexpr int kMaxPiecesPerSection = 64;
 // More points than the fill rule's conversion takes.
 constexpr std::size_t kMaxRingPoints = std::size_t{1} << 18;
@@ -119,12 +121,16 @@ bool ToEvenOdd(std::vector<Record>& fill) {
   }
   const double extent = std::max(double(right) - left, double(bottom) - top);
   if (!any || !(extent > 0) || !std::isfinite(extent)) return false;
-  std::vector<Ring> rings(fill.size());
-  std::size_t total = 0;
-  bool fits = true;
-  for (std::size_t i = 0; i < fill.size() && fits; ++i) fits = Flatten(Sections(fill[i]), extent * kFlatness, rings[i], total);
-  const Maths::EvenOddEquivalent answer =
-      fits ? Maths::EvenOddEquivalentOfNonZero(rings) : Maths::EvenOddEquivalent{Maths::EvenOddEquivalent::Kind::TooComplex, {}, {}};
+  const auto answerAt = [&](double flatness) {
+    std::vector<Ring> rings(fill.size());
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < fill.size(); ++i)
+      if (!Flatten(Sections(fill[i]), extent * flatness, rings[i], total))
+        return Maths::EvenOddEquivalent{Maths::EvenOddEquivalent::Kind::TooComplex, {}, {}};
+    return Maths::EvenOddEquivalentOfNonZero(rings);
+  };
+  Maths::EvenOddEquivalent answer = answerAt(kFlatness);
+  if (answer.kind == Maths::EvenOddEquivalent::Kind::Outlines) answer = answerAt(kOutlineFlatness);
   switch (answer.kind) {
     case Maths::EvenOddEquivalent::Kind::Same:
       return false;
