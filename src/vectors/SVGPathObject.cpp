@@ -249,7 +249,9 @@ class CardinalTarget {
     }
     Clear();
   }
-  std::vector<CCardinalPathData> TakeResult(bool& split) {
+  // The sub-paths with the object's line, made into the fill's and the line's records.
+  std::vector<CCardinalPathData> TakeResult(const CObjSVG& object, bool& split) {
+    for (CCardinalPathData& record : m_result) object.ApplyLine(record);
     split = ComposeFillAndLine(m_result, m_paint.evenOdd);
     return std::move(m_result);
   }
@@ -342,7 +344,9 @@ class BezierTarget {
     if (m_points.size() >= 4) m_result.emplace_back(m_points, m_states, m_paint.line, m_paint.fill, m_paint.width);
     Clear();
   }
-  std::vector<CKyvBezierPathData> TakeResult(bool& split) {
+  // The sub-paths with the object's line, made into the fill's and the line's records.
+  std::vector<CKyvBezierPathData> TakeResult(const CObjSVG& object, bool& split) {
+    for (CKyvBezierPathData& record : m_result) object.ApplyLine(record);
     split = ComposeFillAndLine(m_result, m_paint.evenOdd);
     return std::move(m_result);
   }
@@ -435,11 +439,11 @@ class BezierTarget {
 };
 
 template <class Target>
-auto Extract(const std::vector<std::wstring>& tokens, const Style& style, bool& keepSeparate) {
-  Target target(style);
-  WalkPath(tokens, target);
+auto Extract(const PathObjSVG& path, bool& keepSeparate) {
+  Target target(path.style);
+  WalkPath(path.pathTokens, target);
   bool split = false;
-  auto records = target.TakeResult(split);
+  auto records = target.TakeResult(path, split);
   if (split) keepSeparate = true;
   return records;
 }
@@ -544,11 +548,11 @@ std::unique_ptr<CCardinalPathData> PathObjSVG::ExtractTransformedCardinalCurveDa
 std::unique_ptr<CKyvBezierPathData> PathObjSVG::ExtractTransformedKyvBezierCurveData() const { return nullptr; }
 
 std::vector<CCardinalPathData> PathObjSVG::ExtractCardinalPathData(bool& keepSeparate) const {
-  return Extract<CardinalTarget>(pathTokens, style, keepSeparate);
+  return Extract<CardinalTarget>(*this, keepSeparate);
 }
 
 std::vector<CKyvBezierPathData> PathObjSVG::ExtractBezierPathData(bool& keepSeparate) const {
-  return Extract<BezierTarget>(pathTokens, style, keepSeparate);
+  return Extract<BezierTarget>(*this, keepSeparate);
 }
 
 std::string PathObjSVG::itoa(int value, int base) {

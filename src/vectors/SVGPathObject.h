@@ -24,7 +24,8 @@ class PathObjSVG final : public CObjSVG {
   std::unique_ptr<CKyvBezierPathData> ExtractTransformedKyvBezierCurveData() const override;
   using CObjSVG::AssignObjSpecificAttribute;
 
-  // One record per sub-path as ComposeFillAndLine makes them under the style's fill rule;
+  // One record per sub-path, with the line ApplyLine gives, as ComposeFillAndLine makes
+  // them under the style's fill rule;
   // keepSeparate is only ever set: the records are a fill part and a line part, not one
   // compound path. The walk ends at an argument that is no number or gives no point that
   // fits single precision, as at the data's end, and at a command whose curve samples or

@@ -149,6 +149,13 @@ TEST(SVGFillAndLine, ALineApartFromTheFillIsAPathOfItsOwn) {
   EXPECT_EQ(paths[1]->GetLine().m_colour, 0xFFFF0000u);
   EXPECT_EQ(paths[1]->BreakupCurveAtIndex(1).size(), 3u);
 
+  // A line of no width shows nowhere: the fill is all there is.
+  const auto noWidth = ReadSvg("<path d=\"M1 1h14v14H1zM4 4v8h8V4\" stroke=\"red\" stroke-width=\"0\"/>");
+  ASSERT_NE(noWidth->node, nullptr);
+  ASSERT_EQ(Paths(*noWidth->node).size(), 1u);
+  EXPECT_EQ(Paths(*noWidth->node)[0]->GetCurveCount(), 2u);
+  EXPECT_FALSE(Paths(*noWidth->node)[0]->GetLine().m_visible);
+
   // In a group of other shapes, a compound path is a child of its own.
   const auto grouped =
       ReadSvg("<g><rect fill=\"red\" width=\"2\" height=\"2\"/><path fill=\"blue\" d=\"M5 5h2v2h-2zM9 9h2v2h-2z\"/></g>");
