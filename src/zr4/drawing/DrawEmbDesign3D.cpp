@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "zr4/drawing/AlternativeColourLookup.h"
 #include "zr4/drawing/Gamma.h"
@@ -22,6 +23,14 @@ int SaturatedInt(double v) {
 double Distance(const PointI& a, const PointI& b) {
   return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
 }
+
+int SectionsOfWidth(double distance, int renderSizeInt) {
+  const double step = renderSizeInt < 4 ? renderSizeInt - 1 : 3;
+  return SaturatedInt(std::ceil(distance / step));
+}
+
+// No lit value has these bits (a NaN).
+constexpr std::uint32_t kNoLit = 0xFFFFFFFFu;
 
 // A colour byte from a texture value: clamped to 0 ... 255 and truncated.
 unsigned TextureByte(double v) {
@@ -88,6 +97,7 @@ void CDrawEmbDesign3D::SetThread(const CEmbThread& thread) {
     m_material.renderSize = 3.0f, m_material.halfRenderSize = 1.5f, m_material.renderSizeInt = 3;
   }
   m_colourIterator = MakeColourIteratorFromThread(thread);
+  m_litKeys.assign(kLevelSlots, kNoLit);
   m_material.materialIndex = thread.materialType < 11 ? thread.materialType : 0;
   static_cast<CMaterialPreset&>(m_material) =
       CMaterialPreset::GetMaterialPreset(static_cast<MaterialType>(m_material.materialIndex));
@@ -103,8 +113,21 @@ void CDrawEmbDesign3D::SetThread(const CEmbThread& thread) {
 }
 
 int CDrawEmbDesign3D::GetNumberOfThreadSections(const PointI& a, const PointI& b) const {
-  const double step = m_material.renderSizeInt < 4 ? m_material.renderSizeInt - 1 : 3;
-  return SaturatedInt(std::ceil(Distance(a, b) / step));
+  return SectionsOfWidth(Distance(a, b), m_material.renderSizeInt);
+}
+
+double CDrawEmbDesign3D::LitLevel(float lit) {
+  const double power = static_cast<double>(m_material.specularPower);
+  std::uint32_t key;
+  std::memcpy(&key, &lit, sizeof key);
+  if (m_litKeys.size() != kLevelSlots) return std::pow(static_cast<double>(lit), power) * m_material.specularStrength + lit;
+  if (m_litLevels.size() != kLevelSlots) m_litLevels.resize(kLevelSlots);
+  const std::size_t slot = (key * 2654435761u) >> 20;
+  if (m_litKeys[slot] != key) {
+    m_litKeys[slot] = key;
+    m_litLevels[slot] = std::pow(static_cast<double>(lit), power) * m_material.specularStrength + lit;
+  }
+  return m_litLevels[slot];
 }
 
 float CDrawEmbDesign3D::ProfileHeight(double t) const {
@@ -124,11 +147,11 @@ void CDrawEmbDesign3D::PaintHole(float x, float y) {
   (*renderer)(x - half, y - half, size, size, 0u, 0u, 0u);
 }
 
-void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b) {
+void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double distance) {
   int n = 0;
   if (!renderer->CalculateNbOfSections(a, b, n)) {
     const double step = std::min(3.0, static_cast<double>(m_material.renderSize) - 1.0);
-    n = std::max(1, SaturatedInt(std::ceil(Distance(a, b) / step)));
+    n = std::max(1, SaturatedInt(std::ceil(distance / step)));
   }
   n = std::max(1, n);
   const int p0 = m_colourIterator->GetPosition();
@@ -145,10 +168,7 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b) {
     const float nx = -(s.dx + s.dy) * delta, ny = (s.dy - s.dx) * delta, nz = q;
     const float shade = (nx * light[0] + ny * light[1] + nz * light[2]) /
                         (std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-10f);
-    const double lit = std::max(0.0f, ambient + shade - shade * ambient);
-    const double level =
-        std::pow(lit, static_cast<double>(m_material.specularPower)) * m_material.specularStrength +
-        lit;
+    const double level = LitLevel(std::max(0.0f, ambient + shade - shade * ambient));
     const float x = s.X(k), y = s.Y(k);
     if (m_wingNeedle && (k == 1 || k == n)) {
       PaintHole(x, y);
@@ -256,9 +276,13 @@ void CDrawEmbDesign3D::DrawTexture(const PointI& a, const PointI& b,
 }
 
 void CDrawEmbDesign3D::Advance(const PointI& a, const PointI& b) {
+  if (m_colourIterator) Advance(Distance(a, b));
+}
+
+void CDrawEmbDesign3D::Advance(double distance) {
   if (!m_colourIterator) return;
   // Wraps for absurd lengths only; the iterator wraps at its period anyway.
-  const auto sections = static_cast<unsigned>(GetNumberOfThreadSections(a, b));
+  const auto sections = static_cast<unsigned>(SectionsOfWidth(distance, m_material.renderSizeInt));
   m_colourIterator->Move(3u * sections);
 }
 
@@ -271,13 +295,14 @@ void CDrawEmbDesign3D::DrawStitch3D(const PointI& a, const PointI& b,
     from = a + offset;
     to = b + offset;
   }
+  const double distance = Distance(from, to);
   if (renderer != nullptr && m_colourIterator) {
     if (drawMode == kShaded)
-      DrawShaded(from, to);
+      DrawShaded(from, to, distance);
     else if (drawMode >= kAlbedo && drawMode <= kDisplayAlbedo)
       DrawTexture(from, to, special);
   }
-  Advance(from, to);
+  Advance(distance);
 }
 
 void CDrawEmbDesign3D::UpdateThreadUsed(PointI a, PointI b) { Advance(a, b); }

@@ -83,9 +83,11 @@ class CDrawEmbDesign3D {
 
  private:
   struct Sections;
-  void DrawShaded(const PointI& a, const PointI& b);
+  void DrawShaded(const PointI& a, const PointI& b, double distance);
+  double LitLevel(float lit);
   void DrawTexture(const PointI& a, const PointI& b, const SpecialDrawData* special);
   void Advance(const PointI& a, const PointI& b);
+  void Advance(double distance);
   float ProfileHeight(double t) const;
   void PaintSquare(float x, float y, unsigned c0, unsigned c1, unsigned c2);
   void PaintHole(float x, float y);
@@ -98,6 +100,11 @@ class CDrawEmbDesign3D {
   CCurveModel m_curveModel;
   MaterialRecord m_material;
   int m_frameCounter = 0;
+  // The levels of the lit values met since the last thread, by the bits of the value: the
+  // squares of a fill repeat their directions, so a power is rarely taken twice.
+  static constexpr std::size_t kLevelSlots = 4096;
+  std::vector<std::uint32_t> m_litKeys;
+  std::vector<double> m_litLevels;
 };
 
 }  // namespace KyvSoftware::Zr4::Drawing
