@@ -44,6 +44,14 @@ std::uint32_t OpaquePixel(const BitmapImageDesc& bitmap, const std::uint8_t* p) 
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | 0xFF000000u;
 }
 
+void SwapRedBlueRow(const std::uint8_t* __restrict src, std::uint32_t* __restrict dest, std::size_t count) {
+  for (std::size_t x = 0; x < count; ++x) {
+    std::uint32_t word;
+    std::memcpy(&word, src + 4 * x, 4);
+    dest[x] = (word & 0xFF00FF00u) | ((word & 0xFFu) << 16) | ((word >> 16) & 0xFFu);
+  }
+}
+
 std::uint32_t RgbaPixel(const BitmapImageDesc& bitmap, const std::uint8_t* p) {
   if (bitmap.order == EBitmapSampleOrder::NativeARGB32) return ARGBu32le{LoadWord(p)}.ToABGR();
   return LoadWord(p);
@@ -166,6 +174,18 @@ bool CopyPixelsToCm32(const BitmapImageDesc& bitmap, CColourMap32bit& map) {
     const std::size_t step = bitmap.bitsPerPixel / 8;
     const bool straightIn = (bitmap.format & kBitmapFormatAlphaNonpremultiplied) != 0;
     const bool premultipliedOut = map.IsPremultiplied();
+    if (bitmap.samplesPerPixel == 4 && step == 4 && bitmap.order == EBitmapSampleOrder::NativeARGB32 &&
+        straightIn != premultipliedOut) {
+      // Alpha stays as it is: only red and blue change places, in one pass.
+      pixels.resize(std::size_t{width} * height);
+      for (std::size_t y = 0; y < height; ++y)
+        SwapRedBlueRow(bitmap.data + y * bitmap.bytesPerRow, pixels.data() + y * width, width);
+      auto refs = map.ImplData();
+      refs.pixels->swap(pixels);
+      *refs.width = width;
+      *refs.height = height;
+      return true;
+    }
     // Grown a row at a time, so that the picture is written once rather than zeroed first.
     pixels.reserve(std::size_t{width} * height);
     for (std::size_t y = 0; y < height; ++y) {

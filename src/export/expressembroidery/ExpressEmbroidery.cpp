@@ -197,21 +197,24 @@ Graphics::CColourMap32bit LayerIndexMap(const Layer& layer, std::uint32_t backgr
   std::sort(table.begin(), table.end());
   const bool premultiplied = source.IsPremultiplied();
 
-  // The indices are written straight into a new store rather than over a copy of the picture.
-  Graphics::CColourMap32bit::Pixels indices;
-  indices.reserve(from.pixels->size());
+  // The indices are written straight into a new store rather than over a copy of the picture;
+  // any pixels the store holds beyond the picture stay as they were.
+  Graphics::CColourMap32bit::Pixels indices(from.pixels->size());
+  std::copy(from.pixels->begin() + static_cast<std::ptrdiff_t>(count), from.pixels->end(),
+            indices.begin() + static_cast<std::ptrdiff_t>(count));
   const std::uint32_t* pixels = from.pixels->data();
+  std::uint32_t* out = indices.data();
   // Pixels come in runs of one colour: the last lookup is kept.
   bool known = false;
   std::uint32_t lastPixel = 0, lastIndex = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t p = pixels[i];
     if (p < 0x81000000u) {
-      indices.push_back(backgroundIndex);
+      out[i] = backgroundIndex;
       continue;
     }
     if (known && p == lastPixel) {
-      indices.push_back(lastIndex);
+      out[i] = lastIndex;
       continue;
     }
     const auto found = std::lower_bound(table.begin(), table.end(), p,
@@ -222,10 +225,8 @@ Graphics::CColourMap32bit LayerIndexMap(const Layer& layer, std::uint32_t backgr
     known = true;
     lastPixel = p;
     lastIndex = index;
-    indices.push_back(index);
+    out[i] = index;
   }
-  // Any pixels the store holds beyond the picture stay as they were.
-  indices.insert(indices.end(), from.pixels->begin() + static_cast<std::ptrdiff_t>(count), from.pixels->end());
   const Graphics::CColourMap32bit::ImplDataRefs to = map.ImplData();
   to.pixels->swap(indices);
   *to.width = *from.width;
