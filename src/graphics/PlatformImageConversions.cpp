@@ -45,7 +45,16 @@ std::uint32_t OpaquePixel(const BitmapImageDesc& bitmap, const std::uint8_t* p) 
 }
 
 void SwapRedBlueRow(const std::uint8_t* __restrict src, std::uint32_t* __restrict dest, std::size_t count) {
-  for (std::size_t x = 0; x < count; ++x) {
+  std::size_t x = 0;
+  // Two pixels a step.
+  for (; x + 2 <= count; x += 2) {
+    std::uint64_t words;
+    std::memcpy(&words, src + 4 * x, 8);
+    words = (words & 0xFF00FF00FF00FF00ull) | ((words & 0x000000FF000000FFull) << 16) |
+            ((words >> 16) & 0x000000FF000000FFull);
+    std::memcpy(dest + x, &words, 8);
+  }
+  for (; x < count; ++x) {
     std::uint32_t word;
     std::memcpy(&word, src + 4 * x, 4);
     dest[x] = (word & 0xFF00FF00u) | ((word & 0xFFu) << 16) | ((word >> 16) & 0xFFu);
