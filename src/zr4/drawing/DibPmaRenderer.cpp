@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace KyvSoftware::Zr4::Drawing {
 
 namespace {
@@ -69,8 +73,37 @@ void PaintPixel(std::uint8_t* p, unsigned coverage, const unsigned* colour) {
 
 // The same for colour bytes of at most 255, the four bytes blended at once in 16-bit lanes:
 // no lane can exceed 255 x 256 + 128, so none carries into the next and the limit to 255
-// never applies. lanes holds c0, c1, c2 and 255 in its four lanes, opaque the pixel word.
-inline void PaintPixelLanes(std::uint8_t* p, unsigned coverage, std::uint64_t lanes, std::uint32_t opaque) {
+// never applies. The lanes hold c0, c1, c2 and 255; opaque is the pixel word they make.
+#if defined(__SSE2__)
+using ColourLanes = __m128i;
+
+inline ColourLanes MakeLanes(unsigned c0, unsigned c1, unsigned c2) {
+  return _mm_setr_epi16(static_cast<short>(c0), static_cast<short>(c1), static_cast<short>(c2), 255, 0, 0, 0, 0);
+}
+
+inline void PaintPixelLanes(std::uint8_t* p, unsigned coverage, ColourLanes lanes, std::uint32_t opaque) {
+  if (coverage >= 256) {
+    std::memcpy(p, &opaque, 4);
+    return;
+  }
+  std::int32_t old;
+  std::memcpy(&old, p, 4);
+  const __m128i spread = _mm_unpacklo_epi8(_mm_cvtsi32_si128(old), _mm_setzero_si128());
+  const __m128i mixed = _mm_add_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(lanes, _mm_set1_epi16(static_cast<short>(coverage))),
+                    _mm_mullo_epi16(spread, _mm_set1_epi16(static_cast<short>(256 - coverage)))),
+      _mm_set1_epi16(128));
+  const std::int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(mixed, 8), _mm_setzero_si128()));
+  std::memcpy(p, &out, 4);
+}
+#else
+using ColourLanes = std::uint64_t;
+
+inline ColourLanes MakeLanes(unsigned c0, unsigned c1, unsigned c2) {
+  return std::uint64_t{c0} | std::uint64_t{c1} << 16 | std::uint64_t{c2} << 32 | 255ull << 48;
+}
+
+inline void PaintPixelLanes(std::uint8_t* p, unsigned coverage, ColourLanes lanes, std::uint32_t opaque) {
   if (coverage >= 256) {
     std::memcpy(p, &opaque, 4);
     return;
@@ -85,6 +118,7 @@ inline void PaintPixelLanes(std::uint8_t* p, unsigned coverage, std::uint64_t la
                                               (mixed >> 24 & 0xFF000000));
   std::memcpy(p, &out, 4);
 }
+#endif
 
 }  // namespace
 
@@ -133,7 +167,7 @@ void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsign
   std::uint32_t widths[kKept];
   for (std::int64_t col = colFirst; col <= colLast; ++col)
     widths[col - colFirst] = static_cast<std::uint32_t>(std::min(x1, col * 256 + 256) - std::max(x0, col * 256));
-  const std::uint64_t lanes = std::uint64_t{c0} | std::uint64_t{c1} << 16 | std::uint64_t{c2} << 32 | 255ull << 48;
+  const ColourLanes lanes = MakeLanes(c0, c1, c2);
   const std::uint32_t opaque = c0 | c1 << 8 | c2 << 16 | 0xFF000000u;
   const int count = static_cast<int>(columns);
   for (std::int64_t row = rowFirst; row <= rowLast; ++row) {

@@ -158,6 +158,7 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
   const Sections s(a, b, n, m_curveModel.count);
   const float q = s.dx * s.dx + s.dy * s.dy;
   const float* light = m_lightVector;
+  const GammaTable& table = *gamma();
   double t = 0;
   float previous = ProfileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
   for (int k = 1; k <= n; ++k) {
@@ -175,8 +176,8 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
     } else {
       float c0, c1, c2;
       m_colourIterator->Get(c0, c1, c2);
-      PaintSquare(x, y, ByteFromLinear(c0 * level), ByteFromLinear(c1 * level),
-                  ByteFromLinear(c2 * level));
+      PaintSquare(x, y, ByteFromLinear(table, c0 * level), ByteFromLinear(table, c1 * level),
+                  ByteFromLinear(table, c2 * level));
     }
     m_colourIterator->Move(3);
   }
