@@ -44,7 +44,7 @@ std::uint32_t OpaquePixel(const BitmapImageDesc& bitmap, const std::uint8_t* p) 
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | 0xFF000000u;
 }
 
-void SwapRedBlueRow(const std::uint8_t* __restrict src, std::uint32_t* __restrict dest, std::size_t count) {
+void SwapRedBlueRow(const std::uint8_t* src, std::uint32_t* dest, std::size_t count) {
   std::size_t x = 0;
   // Two pixels a step.
   for (; x + 2 <= count; x += 2) {
@@ -171,6 +171,10 @@ CairoSurfacePtr SamplesToSurface(const BitmapImageDesc& bitmap) {
 }
 
 }  // namespace
+
+void SwapRedAndBlue(const std::uint32_t* source, std::uint32_t* target, std::size_t count) {
+  SwapRedBlueRow(reinterpret_cast<const std::uint8_t*>(source), target, count);
+}
 
 bool CopyPixelsToCm32(const BitmapImageDesc& bitmap, CColourMap32bit& map) {
   const std::uint32_t width = bitmap.pixelsWide, height = bitmap.pixelsHigh;

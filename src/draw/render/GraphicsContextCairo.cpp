@@ -215,7 +215,7 @@ std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() {
   m_bitmap.reset();
   m_drawsNothing = true;
   // Cairo's word is ARGB, the map's ABGR: red and blue change places.
-  for (std::uint32_t& p : m_pixels) p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+  Graphics::SwapRedAndBlue(m_pixels.data(), m_pixels.data(), m_pixels.size());
   auto map = std::make_unique<Graphics::CColourMap32bit>();
   const Graphics::CColourMap32bit::ImplDataRefs refs = map->ImplData();
   refs.pixels->swap(m_pixels);
