@@ -24,7 +24,9 @@ COrderStitchObjects::COrderStitchObjects(ImageAreaList& areaList, const std::vec
     : colours(&colourList), areas(areaList) {
   areaRect = GetAreaTotalRect();
   stitchableRect = GetStitchableAreaTotalRect();
-  areaMap.resize(Extent(areaRect.left, areaRect.right) * Extent(areaRect.top, areaRect.bottom));
+  // Unpainted: SetupWholeAreaBitmap then has only the masks to paint.
+  areaMap.assign(Extent(areaRect.left, areaRect.right) * Extent(areaRect.top, areaRect.bottom), -1);
+  areaMapUnpainted = true;
 }
 
 COrderStitchObjects::~COrderStitchObjects() = default;
@@ -75,7 +77,8 @@ int COrderStitchObjects::OwnerAt(const PointI& point) const {
 void COrderStitchObjects::SetupWholeAreaBitmap() {
   const std::size_t width = Extent(areaRect.left, areaRect.right);
   const std::size_t height = Extent(areaRect.top, areaRect.bottom);
-  areaMap.assign(width * height, -1);
+  if (!areaMapUnpainted || areaMap.size() != width * height) areaMap.assign(width * height, -1);
+  areaMapUnpainted = false;
   paintedRects.clear();
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const CImageArea& area = *areas[i];
