@@ -12,6 +12,7 @@
 #include "zr4/drawing/ColourIterators.h"
 #include "zr4/drawing/CurveModel.h"
 #include "zr4/drawing/DD3DRenderer.h"
+#include "zr4/drawing/Gamma.h"
 #include "zr4/drawing/MaterialPreset.h"
 #include "zr4/drawing/SpecialDrawData.h"
 #include "zr4/emb/EmbThread.h"
@@ -84,7 +85,7 @@ class CDrawEmbDesign3D {
  private:
   struct Sections;
   void DrawShaded(const PointI& a, const PointI& b, double distance);
-  double LitLevel(float lit);
+  void ShadedBytes(float lit, const float* colour, const GammaTable& table, unsigned* bytes) const;
   void DrawTexture(const PointI& a, const PointI& b, const SpecialDrawData* special);
   void Advance(const PointI& a, const PointI& b);
   void Advance(double distance);
@@ -100,11 +101,6 @@ class CDrawEmbDesign3D {
   CCurveModel m_curveModel;
   MaterialRecord m_material;
   int m_frameCounter = 0;
-  // The levels of the lit values met since the last thread, by the bits of the value: the
-  // squares of a fill repeat their directions, so a power is rarely taken twice.
-  static constexpr std::size_t kLevelSlots = 4096;
-  std::vector<std::uint32_t> m_litKeys;
-  std::vector<double> m_litLevels;
 };
 
 }  // namespace KyvSoftware::Zr4::Drawing
