@@ -22,7 +22,8 @@ std::int64_t Fixed(float v) {
   return static_cast<std::int64_t>(f);
 }
 
-std::int64_t FloorDiv256(std::int64_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
+// Rounded toward minus infinity: the arithmetic shift.
+std::int64_t FloorDiv256(std::int64_t v) { return v >> 8; }
 
 }  // namespace
 
@@ -170,11 +171,20 @@ void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsign
   const ColourLanes lanes = MakeLanes(c0, c1, c2);
   const std::uint32_t opaque = c0 | c1 << 8 | c2 << 16 | 0xFF000000u;
   const int count = static_cast<int>(columns);
-  for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
-    const auto covered = static_cast<std::uint32_t>(std::min(y1, row * 256 + 256) - std::max(y0, row * 256));
-    std::uint8_t* p = data + static_cast<std::ptrdiff_t>(row) * stride + 4 * colFirst;
-    for (int i = 0; i < count; ++i, p += 4)
-      if (const std::uint32_t coverage = coverageOf(covered * widths[i])) PaintPixelLanes(p, coverage, lanes, opaque);
+  auto paint = [&](auto coverageOfArea) {
+    for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
+      const auto covered = static_cast<std::uint32_t>(std::min(y1, row * 256 + 256) - std::max(y0, row * 256));
+      std::uint8_t* p = data + static_cast<std::ptrdiff_t>(row) * stride + 4 * colFirst;
+      for (int i = 0; i < count; ++i, p += 4)
+        if (const std::uint32_t coverage = coverageOfArea(covered * widths[i]))
+          PaintPixelLanes(p, coverage, lanes, opaque);
+    }
+  };
+  if (alpha == nullptr) {
+    paint([](std::uint32_t area) { return area / 256; });
+  } else {
+    const std::uint32_t opacity = *alpha;
+    paint([opacity](std::uint32_t area) { return (opacity * area + 0x7F00) >> 16; });
   }
 }
 
