@@ -28,7 +28,6 @@ int SectionsOfWidth(double distance, int renderSizeInt) {
   return SaturatedInt(std::ceil(distance / step));
 }
 
-
 // A colour byte from a texture value: clamped to 0 ... 255 and truncated.
 unsigned TextureByte(double v) {
   if (!(v > 0)) return 0;
@@ -112,43 +111,6 @@ int CDrawEmbDesign3D::GetNumberOfThreadSections(const PointI& a, const PointI& b
   return SectionsOfWidth(Distance(a, b), m_material.renderSizeInt);
 }
 
-void CDrawEmbDesign3D::ShadedBytes(float lit, const float* colour, const GammaTable& table,
-                                   unsigned* bytes) const {
-  const int power = m_material.specularPower;
-  const double strength = m_material.specularStrength;
-  // The level is lit^power x strength + lit by pow; only the bytes it gives matter. The
-  // power by squaring stays within a few parts in 10^14 of pow's, so a product c x level
-  // that lies further than kMargin from every whole number (and from the table's end)
-  // truncates to the same entry either way; anything nearer takes pow itself.
-  constexpr double kMargin = 1e-7;
-  if (power >= 1 && power <= 256 && strength >= 0.0 && strength <= 16.0 && lit <= 1.0f) {
-    double x = lit, p = 1.0;
-    for (int e = power;;) {
-      if (e & 1) p *= x;
-      e >>= 1;
-      if (e == 0) break;
-      x *= x;
-    }
-    const double level = p * strength + lit;
-    bool sure = true;
-    for (int c = 0; c < 3 && sure; ++c) {
-      const double v = colour[c] * level;
-      if (v >= 4095.0 + kMargin) {
-        bytes[c] = table.toGamma[4095];
-      } else if (v < kMargin) {
-        bytes[c] = table.toGamma[0];
-      } else {
-        const double whole = std::floor(v);
-        sure = v < 4095.0 - kMargin && v - whole > kMargin && whole + 1.0 - v > kMargin;
-        bytes[c] = table.toGamma[static_cast<int>(whole)];
-      }
-    }
-    if (sure) return;
-  }
-  const double level = std::pow(static_cast<double>(lit), static_cast<double>(power)) * strength + lit;
-  for (int c = 0; c < 3; ++c) bytes[c] = ByteFromLinear(table, colour[c] * level);
-}
-
 float CDrawEmbDesign3D::ProfileHeight(double t) const {
   if (m_curveModel.count <= 0) return 0.0f;
   const int index = std::min(SaturatedInt(t), m_curveModel.count - 1);
@@ -188,16 +150,18 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
     const float nx = -(s.dx + s.dy) * delta, ny = (s.dy - s.dx) * delta, nz = q;
     const float shade = (nx * light[0] + ny * light[1] + nz * light[2]) /
                         (std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-10f);
-    const float lit = std::max(0.0f, ambient + shade - shade * ambient);
+    const double lit = std::max(0.0f, ambient + shade - shade * ambient);
+    const double level =
+        std::pow(lit, static_cast<double>(m_material.specularPower)) * m_material.specularStrength +
+        lit;
     const float x = s.X(k), y = s.Y(k);
     if (m_wingNeedle && (k == 1 || k == n)) {
       PaintHole(x, y);
     } else {
-      float colour[3];
-      m_colourIterator->Get(colour[0], colour[1], colour[2]);
-      unsigned bytes[3];
-      ShadedBytes(lit, colour, table, bytes);
-      PaintSquare(x, y, bytes[0], bytes[1], bytes[2]);
+      float c0, c1, c2;
+      m_colourIterator->Get(c0, c1, c2);
+      PaintSquare(x, y, ByteFromLinear(table, c0 * level), ByteFromLinear(table, c1 * level),
+                  ByteFromLinear(table, c2 * level));
     }
     m_colourIterator->Move(3);
   }

@@ -12,7 +12,6 @@
 #include "zr4/drawing/ColourIterators.h"
 #include "zr4/drawing/CurveModel.h"
 #include "zr4/drawing/DD3DRenderer.h"
-#include "zr4/drawing/Gamma.h"
 #include "zr4/drawing/MaterialPreset.h"
 #include "zr4/drawing/SpecialDrawData.h"
 #include "zr4/emb/EmbThread.h"
@@ -85,7 +84,6 @@ class CDrawEmbDesign3D {
  private:
   struct Sections;
   void DrawShaded(const PointI& a, const PointI& b, double distance);
-  void ShadedBytes(float lit, const float* colour, const GammaTable& table, unsigned* bytes) const;
   void DrawTexture(const PointI& a, const PointI& b, const SpecialDrawData* special);
   void Advance(const PointI& a, const PointI& b);
   void Advance(double distance);
