@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/ARGBu32le.h"
 #include "graphics/AlphaPremultiplication.h"
 #include "maths/PlanarGeometry.h"
@@ -46,6 +50,19 @@ std::uint32_t OpaquePixel(const BitmapImageDesc& bitmap, const std::uint8_t* p) 
 
 void SwapRedBlueRow(const std::uint8_t* src, std::uint32_t* dest, std::size_t count) {
   std::size_t x = 0;
+#if defined(__SSE2__)
+  // Four pixels a step.
+  const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m128i low = _mm_set1_epi32(0xFF);
+  for (; x + 4 <= count; x += 4) {
+    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
+    const __m128i swapped =
+        _mm_or_si128(_mm_and_si128(words, keep),
+                     _mm_or_si128(_mm_slli_epi32(_mm_and_si128(words, low), 16),
+                                  _mm_and_si128(_mm_srli_epi32(words, 16), low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + x), swapped);
+  }
+#endif
   // Two pixels a step.
   for (; x + 2 <= count; x += 2) {
     std::uint64_t words;

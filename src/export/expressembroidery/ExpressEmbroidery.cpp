@@ -197,7 +197,16 @@ void IndexPixels(const std::uint32_t* pixels, std::uint32_t* out, std::size_t co
   // Pixels come in runs of one colour: the last lookup is kept.
   bool known = false;
   std::uint32_t lastPixel = 0, lastIndex = 0;
+  // In place, empty pixels already hold background index 0: stretches of them are passed
+  // over eight at a time.
+  const bool skipEmpty = out == pixels && backgroundIndex == 0;
   for (std::size_t i = 0; i < count; ++i) {
+    if (skipEmpty && (i & 7) == 0) {
+      while (i + 8 <= count && (pixels[i] | pixels[i + 1] | pixels[i + 2] | pixels[i + 3] | pixels[i + 4] |
+                                pixels[i + 5] | pixels[i + 6] | pixels[i + 7]) == 0)
+        i += 8;
+      if (i >= count) break;
+    }
     const std::uint32_t p = pixels[i];
     if (p < 0x81000000u) {
       out[i] = backgroundIndex;
