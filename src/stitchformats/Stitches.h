@@ -1,7 +1,8 @@
 #pragma once
 // The relative stitch buffer of the machine formats: parallel arrays of commands and
 // signed steps, one colour and thread brand per colour block, the extents of the
-// design, and the format dispatch of its readers and writers.
+// design, and the readers and writers of the formats kept as buffers, which Load and
+// Save reach through the table of FormatTable.h.
 #include <cstdint>
 #include <ctime>
 #include <span>
@@ -163,12 +164,13 @@ class CStitches {
   // The colour of a Calyx colour card number; unknown numbers give palette entry 0's.
   static std::uint32_t SetRGBFromCardIndex(int card);
 
-  // Reads a file of the format into this fresh buffer: 0, or the reader's status; 4 for
-  // a format without a reader.
+  // Reads a file of the format into this fresh buffer: kStatusOk, or the reader's status;
+  // kStatusNotThisFormat for a format without a buffer reader.
   int Load(IArchiverStream& stream, StitchFormats::Format format,
            const StitchFormats::DesignDecodingSupport& support, StitchFormats::DesignInfo& info);
-  // Writes the buffer in the format: 2 for a buffer without commands before any writer
-  // runs, 6 for a format without a writer, else the writer's status.
+  // Writes the buffer in the format: kStatusEmpty for a buffer without commands before any
+  // writer runs, kStatusNoWriter for a format without a buffer writer, else the writer's
+  // status.
   int Save(StitchFormats::IArchiverRetriever& retriever, StitchFormats::Format format,
            StitchFormats::ISaveInformation* options, const StitchFormats::IBrlOzvCodec* codec);
 
