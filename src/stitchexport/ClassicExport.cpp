@@ -47,15 +47,7 @@ using DesignList = std::vector<std::shared_ptr<IDesign>>;
 
 bool Process(const DesignList& designs, DesignList& out, const Export::Settings& settings,
              const std::vector<CommonTypes::RectI>& hoopAreas) {
-  const Export::ProcessingSettings& p = settings.processing;
-  return ExportProcessing(designs, out, p.combine, p.removeOverlap, p.colorSort,
-                          p.optimizeStitchLength,
-                          Export::ProcessingSettings::RemovalSensitivity(
-                              p.optimizerOptions.removalSensChoice),
-                          p.optimizerOptions.minLength, p.splitMethod,
-                          p.splitOptions.intelligentTolerance,
-                          static_cast<int>(p.splitOptions.straightLineCompensation),
-                          p.splitOptions.alignmentStitchesForTurnableHoop, &hoopAreas);
+  return ExportProcessing(designs, out, settings.processing, &hoopAreas);
 }
 
 bool ExportAndSaveDesigns(const DesignList& designs, const Export::Settings& settings,

@@ -115,13 +115,13 @@ std::string EmptyWriteMessage(const char* name) {
 
 bool RunEmbroideryExportProcessing(const std::vector<std::shared_ptr<IEmbSubDesign>>& in,
                                    std::vector<std::shared_ptr<IEmbSubDesign>>& out) {
-  return StitchFormats::ExportProcessing(in, out, /*combine*/ false, /*removeOverlap*/ false,
-                                         /*colourSort*/ true, /*optimiseStitchLength*/ true,
-                                         Export::ProcessingSettings::kDecorationCentreCrosses,
-                                         /*flip*/ false, /*removalSensitivity*/ 160, /*minLength*/ 8,
-                                         /*splitMethod*/ 0, /*intelligentTolerance*/ 0,
-                                         /*straightLineCompensation*/ 0,
-                                         /*alignmentForTurnableHoop*/ false, /*hoopAreas*/ nullptr);
+  // Everything else stays as the settings start: nothing combined, no overlap removed, bead
+  // crosses, no mirror, the least removal (160), an automatic split that no hoop area asks for.
+  Export::ProcessingSettings settings;
+  settings.colorSort = true;
+  settings.optimizeStitchLength = true;
+  settings.optimizerOptions.minLength = 8;
+  return StitchFormats::ExportProcessing(in, out, settings, nullptr);
 }
 
 std::unique_ptr<Zr4::Zr4DesignData> MakeExportProcessedZr4Data(IEmbSubDesign& design,
