@@ -63,8 +63,8 @@ void CentreOnOriginAndStartAtCentre(CSimpleDesign& design);
 // The sub-design in the classic model, centred and starting at its centre.
 std::unique_ptr<CSimpleDesign> MakeCentredClassicDesign(const Zr4::IEmbSubDesign& design);
 
-// The Zr3 file of a classic design (origin (0, 0)): 0 with the bytes, or the writer's
-// status with bytes left empty.
+// The Zr3 file of a classic design (origin (0, 0)): Zr3Lib::kZr3Ok with the bytes, or the
+// writer's result with bytes left empty.
 unsigned WriteZr3Bytes(const IDesign& design, std::vector<std::uint8_t>& bytes);
 
 // The Zr3 file of one sub-design, centred and starting at its centre.
