@@ -30,7 +30,8 @@ int WriteEXP(CStitches& buffer, IArchiverRetriever& retriever, ISaveInformation*
 int ReadEXP(CStitches& buffer, IArchiverStream& stream, DesignInfo&) { return buffer.MelcoLoad(stream); }
 
 // PES keeps several designs apart, each in its own PEC block.
-int WritePES(std::span<const IDesign* const> designs, IArchiverRetriever& retriever, ISaveInformation* options) {
+int WritePES(std::span<const IDesign* const> designs, IArchiverRetriever& retriever,
+             ISaveInformation* options) {
   CPESReadWrite writer;
   for (const IDesign* design : designs) writer.AddOutputDesign(*design);
   if (writer.GetStitchCount() <= 0) return kStatusEmpty;
@@ -81,7 +82,8 @@ int ReadYze(CStitches& buffer, IArchiverStream& stream, DesignInfo&) { return bu
 // One entry, column by column: the ids, the names, then what the format has.
 class Entry {
  public:
-  constexpr Entry(std::optional<Format> format, const char* extension, const char* name, const char* displayName) {
+  constexpr Entry(std::optional<Format> format, const char* extension, const char* name,
+                  const char* displayName) {
     m_entry.format = format;
     m_entry.extension = extension;
     m_entry.name = name;
@@ -137,7 +139,8 @@ const FormatEntry kTable[] = {
     Entry(kFormatYze, "yze", "Yze", "").Buffer(nullptr, ReadYze),
     Entry(kFormatART, "art", "ART", ""),
     // Our own design file; the settings-driven export names it by the maker's machines.
-    Entry(std::nullopt, "zr4", "Zr4", "Brelandar Dorlun / Grelo").Settings(0).Export(1).SavePanelName("CORVIAN+"),
+    Entry(std::nullopt, "zr4", "Zr4", "Brelandar Dorlun / Grelo").Settings(0).Export(1)
+        .SavePanelName("CORVIAN+"),
     Entry(std::nullopt, "zr3", "Zr3", "Brelandar Dorlun / Grelo").Settings(1).Export(0),
 };
 
@@ -169,7 +172,8 @@ const FormatEntry* FindFormatByExportId(std::int64_t exportId) {
 }
 
 std::string SavePanelLabel(const FormatEntry& entry) {
-  return std::string(entry.savePanelName ? entry.savePanelName : entry.displayName) + " (." + entry.extension + ")";
+  const char* name = entry.savePanelName ? entry.savePanelName : entry.displayName;
+  return std::string(name) + " (." + entry.extension + ")";
 }
 
 }  // namespace KyvSoftware::StitchFormats

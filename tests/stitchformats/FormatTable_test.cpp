@@ -28,7 +28,8 @@ CSimpleDesign Colours(int n) {
   CSimpleDesign design;
   for (int c = 0; c < n; ++c) {
     const int x = c % 20 * 5 - 50;
-    design.AddColourStitch(Thread(static_cast<unsigned char>(c), static_cast<unsigned char>(c * 7), 9), {x, 0}, false);
+    const auto shade = static_cast<unsigned char>(c);
+    design.AddColourStitch(Thread(shade, static_cast<unsigned char>(shade * 7), 9), {x, 0}, false);
     design.AddStitch(Stitch(x + 3, 10, c));
     design.AddStitch(Stitch(x, 20, c));
   }
@@ -103,7 +104,9 @@ TEST(FormatTable, TheWriterTakesTheMostColoursAndRefusesOneMore) {
   for (const FormatEntry& entry : FormatTable()) {
     const FormatLimits& limits = entry.limits;
     // Colour changes are one fewer than the colour blocks.
-    const int most = limits.mostColours ? limits.mostColours : limits.mostColourChanges ? limits.mostColourChanges + 1 : 0;
+    const int most = limits.mostColours ? limits.mostColours
+                     : limits.mostColourChanges ? limits.mostColourChanges + 1
+                                                : 0;
     if (most == 0) continue;
     SCOPED_TRACE(entry.name);
     ++checked;
