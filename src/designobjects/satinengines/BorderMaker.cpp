@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
+#include "maths/Angles.h"
 #include "maths/CArray_MFC.h"
 #include "maths/KyvCurve2.h"
 #include "maths/KyvCurveFlattening.h"
@@ -22,8 +22,8 @@ using ShapeListObjects::MiteredEndParams;
 
 // Degrees to radians with pi as 3.141592654, as the engines have always converted; with
 // the exact factor tan 45 degrees falls just below 1 and the end lengths change.
-constexpr double kDegToRad = 0.017453292522222223;
-constexpr double kHalfPi = std::numbers::pi / 2;
+constexpr double kDegToRad = Maths::kDegreesToRadiansTenDigitPi;
+using Maths::kHalfPi;
 
 // Corners whose turn is at most this many degrees are stitched straight through.
 constexpr double kCornerTurn = 20.0;
