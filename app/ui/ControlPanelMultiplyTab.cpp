@@ -15,6 +15,7 @@
 #include "core/MultiplyTabState.h"
 #include "core/Preferences.h"
 #include "core/ValueTransformers.h"
+#include "maths/Angles.h"
 #include "ui/ActionBridge.h"
 #include "ui/ControlBindings.h"
 #include "ui/ControlPanel.h"
@@ -48,7 +49,7 @@ QImage DrawModeImage(int mode) {
   switch (mode) {
     case 0:
       for (int i = 0; i < 8; ++i) {
-        const double angle = i * M_PI / 4.0 - M_PI / 2.0;
+        const double angle = i * KyvSoftware::Maths::kPi / 4.0 - KyvSoftware::Maths::kPi / 2.0;
         p.setBrush(i == 0 ? kOriginal : kCopy);
         p.drawEllipse(QPointF(24.0 + 16.0 * std::cos(angle), 24.0 + 16.0 * std::sin(angle)), 5.0, 5.0);
       }

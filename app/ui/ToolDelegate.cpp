@@ -18,6 +18,7 @@
 #include "draw/FontLayer.h"
 #include "draw/OutlinePath.h"
 #include "draw/render/GraphicsContextCairo.h"
+#include "maths/Angles.h"
 #include "maths/PlanarGeometry.h"
 #include "ui/CanvasCursors.h"
 #include "ui/CanvasKeys.h"
@@ -172,7 +173,7 @@ ToolDelegate::optional<float> ToolDelegate::GestureRotationValue() {
   if (event->type() == QEvent::NativeGesture) {
     const auto* gesture = static_cast<const QNativeGestureEvent*>(event);
     if (gesture->gestureType() == Qt::RotateNativeGesture) {
-      return static_cast<float>(gesture->value()) * 3.1415927f / 180.0f;
+      return static_cast<float>(gesture->value()) * KyvSoftware::Maths::kPiF / 180.0f;
     }
   }
   return 0.0f;

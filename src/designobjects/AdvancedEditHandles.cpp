@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "maths/Angles.h"
+
 namespace ShapeListObjects {
 
 namespace {
 
 // The angle unit the handles have always used: this value, not the full-precision pi.
-constexpr double kPi = 3.141592654;
+constexpr double kPi = KyvSoftware::Maths::kPiTenDigits;
 
 int RoundFloat(float v) {
   return v > 0 ? static_cast<int>(std::trunc(v + 0.5f)) : -static_cast<int>(std::trunc(0.5f - v));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "designobjects/CurveRep.h"
+#include "maths/Angles.h"
 #include "maths/BorderTracer.h"
 #include "maths/KyvCurve2.h"
 #include "maths/KyvCurveFlattening.h"
@@ -19,7 +20,7 @@ using Maths::Sline;
 namespace {
 
 // Degrees to radians as the fills have always turned their areas.
-constexpr double kDegreesToRadians = 0.017453292;
+constexpr double kDegreesToRadians = Maths::kDegreesToRadiansNineDecimals;
 // Gaps of at most this many pixels are closed when they stay narrow this many rows down.
 constexpr int kNarrowGapLimit = 5;
 constexpr int kNarrowGapDepth = 19;

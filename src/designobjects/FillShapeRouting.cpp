@@ -9,6 +9,7 @@
 #include <set>
 
 #include "designobjects/FillShape.h"
+#include "maths/Angles.h"
 #include "maths/Rounding.h"
 
 namespace KyvSoftware {
@@ -17,7 +18,7 @@ using Maths::RoundHalfAwayFromZero;
 
 namespace {
 
-constexpr double kDegreesToRadians = 0.017453292;
+constexpr double kDegreesToRadians = Maths::kDegreesToRadiansNineDecimals;
 constexpr double kNoSpanNearer = 1000.0;
 // A row end stitch is added where the next row starts within this distance.
 constexpr std::int64_t kRowEndDistance = 10;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "designobjects/StitchManager.h"
+#include "maths/Angles.h"
 #include "maths/CardinalSpline.h"
 #include "maths/InterpolatedCurve.h"
 #include "maths/KyvCurveFlattening.h"
@@ -23,7 +24,7 @@ using KyvSoftware::Zr4::CEmbStitch;
 namespace {
 
 // The circle constant of the legacy circles, kept short as they always had it.
-constexpr double kTwoPi = 6.283185307;
+constexpr double kTwoPi = KyvSoftware::Maths::kTwoPiNineDecimals;
 
 void RemoveConsecutiveDuplicates(std::vector<PointI>& points) {
   points.erase(std::unique(points.begin(), points.end()), points.end());

@@ -8,6 +8,7 @@
 #include "draw/GroupBase.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
+#include "maths/Angles.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -15,7 +16,7 @@ namespace {
 
 std::atomic<std::uint32_t> g_nextCounter{1};
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kTwoPi = Maths::kTwoPiF;
 
 // Angles are float; their sine and cosine are taken in double and rounded to float.
 float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <mutex>
 
+#include "maths/Angles.h"
+
 namespace KyvSoftware::Graphics {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kRadiansPerDegree = Maths::kDegreesToRadians;
 
 // Luminance weights as single-precision values widened to double.
 constexpr double kLumRed = static_cast<double>(0.3086f);

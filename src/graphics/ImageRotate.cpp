@@ -6,6 +6,8 @@
 #include <new>
 #include <type_traits>
 
+#include "maths/Angles.h"
+
 namespace KyvSoftware::Graphics {
 
 std::uint32_t* AllocatePolicyStdNew::Allocate(std::size_t pixelCount) {
@@ -204,7 +206,7 @@ typename ImageRotate<P, A, L>::Img ImageRotate<P, A, L>::Rotate45(const Img& ima
   Img none{nullptr, image.width, image.height, image.stride};
   if (!image.data || !std::isfinite(angle)) return none;
   const double w = image.width, h = image.height;
-  const double r = angle * 3.141592653589793 / 180;
+  const double r = angle * Maths::kPi / 180;
   const double s = std::sin(r), c = std::cos(r), t = std::tan(r / 2);
   std::int32_t offset;
   unsigned char weight;

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <new>
 
+#include "maths/Angles.h"
+
 namespace KyvSoftware::Graphics {
 
 namespace {
 
 // Kernels compute in double with single-precision constants and answer floats.
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kPi = Maths::kPiF;
 constexpr double kTiny = 0.0000125f;
 
 double Sinc(double x) {

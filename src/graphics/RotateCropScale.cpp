@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/ImageRotate.h"
+#include "maths/Angles.h"
 #include "maths/Rounding.h"
 
 namespace KyvSoftware::Graphics {
@@ -107,7 +108,7 @@ std::unique_ptr<CColourMap32bit> CImageEnhance::RotateBitmapWithPreFlatten(const
 }
 
 SizeF CImageEnhance::GetRotateSize(SizeF size, float angle) {
-  const float r = static_cast<float>(angle * 0.017453292522222223);
+  const float r = static_cast<float>(angle * Maths::kDegreesToRadiansTenDigitPi);
   const float s = std::sin(r), c = std::cos(r);
   const float cx = size.width / 2, cy = size.height / 2;
   const float xs[4] = {0, size.width, 0, size.width}, ys[4] = {0, 0, size.height, size.height};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fundamentals/CommonTypes.h"
+#include "maths/Angles.h"
 #include "maths/Rounding.h"
 
 namespace KyvSoftware::Maths {
@@ -34,7 +35,7 @@ inline PointI TransformPoint(const AffineTransform& t, PointI p) {
 
 // The rotation the transform applies, in degrees; the kernel's pi is 3.141592654.
 inline double RotationInDegrees(const AffineTransform& t) {
-  return std::atan2(static_cast<double>(t.b), static_cast<double>(t.a)) * 180.0 / 3.141592654;
+  return std::atan2(static_cast<double>(t.b), static_cast<double>(t.a)) * 180.0 / kPiTenDigits;
 }
 
 }  // namespace KyvSoftware::Maths

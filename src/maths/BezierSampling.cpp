@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/Angles.h"
+
 namespace KyvSoftware::Maths {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 double Magnitude(PointF d1, PointF d2, PointF d3, float w1, float w2, float w3) {
   const float x = d1.x * w1 + d2.x * w2 + d3.x * w3;
@@ -85,7 +86,7 @@ std::vector<PointFAndDirection> SubdividePolyCubicBezier(const PointF* polyBezie
           const float hi = std::max(a1, a2), lo = std::min(a1, a2);
           const float angle = static_cast<double>(std::fabs(hi - lo)) < kPi
                                   ? hi * 0.5f + lo * 0.5f
-                                  : hi * 0.5f + (lo + 6.2831855f) * 0.5f;
+                                  : hi * 0.5f + (lo + kTwoPiF) * 0.5f;
           previous.direction = {std::cos(angle), std::sin(angle)};
         }
         continue;

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <stdexcept>
 #include <vector>
+
+#include "maths/Angles.h"
 
 namespace KyvSoftware::Maths::PixelLineFeatures {
 
@@ -13,8 +14,6 @@ using CommonTypes::PointI;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Samples either side of a point that take part in its tangent.
 constexpr int kReach = 10;
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "maths/Angles.h"
 
 namespace KyvSoftware::Maths {
 
 namespace {
 
-constexpr double kPi = 3.141592654;
 constexpr double kDegenerate = 1e-8;
 constexpr double kParallel = 1e-32;
 
@@ -125,7 +125,7 @@ double GetInternalAngleAtMidPoint(const PointI& a, const PointI& m, const PointI
   const double cosine = (p + q - r) / (2.0 * std::sqrt(p * q));
   if (cosine > 1.0) return 0.0;
   if (cosine < -1.0) return 180.0;
-  return std::acos(cosine) * 180.0 / kPi;
+  return std::acos(cosine) * 180.0 / kPiTenDigits;
 }
 
 double SignedDotProductSquared(const PointI& a, const PointI& m, const PointI& b) {
@@ -136,12 +136,12 @@ double SignedDotProductSquared(const PointI& a, const PointI& m, const PointI& b
 }
 
 bool IsLineSameAngle(int angle, const PointI& a, const PointI& b, int tolerance) {
-  const double theta = angle * kPi / 180.0;
+  const double theta = angle * kPiTenDigits / 180.0;
   const double dx = Diff(b.x, a.x), dy = Diff(b.y, a.y);
   const double c = std::cos(theta), s = std::sin(theta);
   const double xr = c * dx - s * dy;
   const double yr = s * dx + c * dy;
-  return std::tan(tolerance * kPi / 180.0) > std::fabs(yr / xr);
+  return std::tan(tolerance * kPiTenDigits / 180.0) > std::fabs(yr / xr);
 }
 
 bool LineIntersect(const PointI& a, const PointI& b, const PointI& c, const PointI& d) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "maths/Angles.h"
 #include "stitchexport/ExportProcessing.h"
 #include "stitchexport/calyx/TzkFDD.h"
 #include "stitchexport/calyx/TzkUSB.h"
@@ -59,7 +60,7 @@ bool ExportAndSaveDesigns(const DesignList& designs, const Export::Settings& set
   if (settings.hoop.rotateDesign90) {
     // The single-precision quarter turn, as the machines' own software turns.
     for (const auto& design : out)
-      if (design) CSimpleDesign::RotateDesign(*design, {0, 0}, 1.5707963705062866);
+      if (design) CSimpleDesign::RotateDesign(*design, {0, 0}, Maths::kHalfPiF);
   }
   const std::wstring extension = GetFileExtension_LowerCase(path, false);
   if (extension == L"zr3") {

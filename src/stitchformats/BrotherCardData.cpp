@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "maths/Angles.h"
 #include "stitchformats/BaseReadWrite.h"
 #include "stitchformats/BrotherStitchSource.h"
 #include "stitchformats/Format.h"
@@ -513,7 +514,7 @@ double AngleTri(int ax, int ay, int bx, int by) {
   const double lengths = std::hypot(static_cast<double>(ax), static_cast<double>(ay)) *
                          std::hypot(static_cast<double>(bx), static_cast<double>(by));
   const double cosine = std::clamp(-dot / lengths, -1.0, 1.0);
-  return std::acos(cosine) * 180.0 / 3.141592654;
+  return std::acos(cosine) * 180.0 / Maths::kPiTenDigits;
 }
 
 void MakeSignedSeven(int v, std::uint8_t* out) { out[0] = static_cast<std::uint8_t>(v & 0x7F); }

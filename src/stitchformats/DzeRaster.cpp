@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "maths/Angles.h"
 #include "stitchformats/ThreadPalettes.h"
 
 namespace KyvSoftware::Dze {
@@ -19,7 +20,7 @@ void GetPixelsInLine(int x0, int y0, int x1, int y1, PointI* points, int& count)
 namespace {
 
 // The machine's value of pi, which decides where the angles near the axes fall.
-constexpr double kPi = 3.141592654;
+constexpr double kPi = Maths::kPiTenDigits;
 
 double Degrees(PointI from, PointI to) {
   return std::atan2(static_cast<double>(to.x) - from.x, static_cast<double>(to.y) - from.y) / kPi *

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <deque>
 #include <limits>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "document/IProperties.h"
 #include "draw/KyvBezierPath.h"
 #include "draw/render/DrawRenderer.h"
+#include "maths/Angles.h"
 #include "tools/VectorText.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -34,7 +34,7 @@ constexpr EDrawLayer kDocumentLayer = 40;
 constexpr EDrawLayer kFrameTimeLayer = 42;
 constexpr EDrawLayer kGridLayer = 80;
 constexpr EDrawLayer kMultiplyLayer = 81;
-constexpr double kPi = std::numbers::pi;
+using Maths::kPi;
 
 class DrawTool final : public Tools::ITool, public Tools::IDrawTool {
  public:

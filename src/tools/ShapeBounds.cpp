@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/canvas/DrawContext.h"
+#include "maths/Angles.h"
 #include "maths/BezierBounds.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 
@@ -10,7 +11,7 @@ namespace KyvSoftware::Tools {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+constexpr double kRadiansPerDegree = Maths::kDegreesToRadians;
 
 // The axis-aligned box of the four corners, turned by rotation degrees about the centre.
 RectF RotatedRectBounds(PointF topLeft, SizeF size, const optional<float>& rotation) {

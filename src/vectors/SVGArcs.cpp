@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "document/KnifeSplitting.h"
+#include "maths/Angles.h"
 #include "maths/ControlPointsFromPixelLine.h"
 #include "maths/CurveHitTest.h"
 #include "maths/Rounding.h"
@@ -19,7 +20,7 @@ namespace {
 using CommonTypes::PointF;
 using CommonTypes::PointI;
 
-constexpr double kPi = 3.141592653589793;
+using Maths::kPi;
 constexpr double kArcStep = 2.5;
 // Refitted samples are whole units; beyond this they could not be held.
 constexpr double kMaxFitCoordinate = 1 << 30;

@@ -1,11 +1,11 @@
 #include "vectors/SVGShapeObjects.h"
 
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 #include "fundamentals/StringUtils.h"
 #include "fundamentals/TextEncoding.h"
+#include "maths/Angles.h"
 #include "vectors/SVGPathNodes.h"
 #include "vectors/SVGUnits.h"
 
@@ -17,7 +17,7 @@ using CommonTypes::PointF;
 using CommonTypes::SizeF;
 
 constexpr const char* kReadPlace = "CObjSVG::ReadObjAttribute()";
-constexpr double kPi = std::numbers::pi;
+using Maths::kPi;
 constexpr double kArcStep = 2.5;
 constexpr int kCorner = 1;
 constexpr int kCurve = 0;

@@ -6,6 +6,7 @@
 
 #include "fundamentals/StringUtils.h"
 #include "fundamentals/TextEncoding.h"
+#include "maths/Angles.h"
 #include "maths/Rounding.h"
 #include "vectors/SVGNumberReading.h"
 #include "vectors/SVGStyleSheet.h"
@@ -327,7 +328,7 @@ optional<Color> FromHsl(const std::wstring& inner) {
   double hue = 0, saturation = 0, lightness = 0;
   std::wstring unit;
   if (!SplitNumber(values[0], hue, unit)) return {};
-  if (unit == L"rad") hue = hue * 180 / 3.141592653589793;
+  if (unit == L"rad") hue = hue * 180 / Maths::kPi;
   else if (unit == L"grad") hue = hue * 0.9;
   else if (unit == L"turn") hue = hue * 360;
   else if (!(unit.empty() || unit == L"deg")) return {};

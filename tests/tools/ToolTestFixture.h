@@ -1,12 +1,15 @@
 #pragma once
 // The view side of tool tests: a tool delegate with a zoom, DPI scale 1, a select mode,
 // a drawing document, recorded cursors and invalidations, that is also a scripted event
-// source for the tracking loop; and a Cairo bitmap made the current target, for drawing
-// through MakeDrawContext.
+// source for the tracking loop; a scene of one tool over a document, driven by scripted
+// presses and drags, with the shapes it paints recorded; and a Cairo bitmap made the
+// current target, for drawing through MakeDrawContext.
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -112,6 +115,89 @@ class FakeToolDelegate : public PlainToolDelegate, public KyvSoftware::Tools::IM
   std::deque<MouseTrackingEvent> script;
   std::vector<std::pair<bool, bool>> requests;  // (left, withKeyUps) per wait
   int alerts = 0;
+};
+
+inline void ExpectRect(const RectF& a, const RectF& b, float tolerance = 1e-2f) {
+  EXPECT_NEAR(a.x, b.x, tolerance);
+  EXPECT_NEAR(a.y, b.y, tolerance);
+  EXPECT_NEAR(a.width, b.width, tolerance);
+  EXPECT_NEAR(a.height, b.height, tolerance);
+}
+
+inline ModifierFlags Flag(const std::string& name) {
+  ModifierFlags flags;
+  flags[name] = true;
+  return flags;
+}
+
+// Every shape a tool renders, with its properties.
+struct RecordingContext : KyvSoftware::Tools::IDrawContext {
+  void RenderShape(const KyvSoftware::Tools::Shape& shape,
+                   const KyvSoftware::Tools::RenderProperties& properties) override {
+    shapes.push_back({shape, properties});
+  }
+  std::vector<std::pair<KyvSoftware::Tools::Shape, KyvSoftware::Tools::RenderProperties>> shapes;
+};
+
+// GetKeyDown reports Escape while escape is set; duringLoop runs each time the tracking
+// loop waits for the next event, to look at the tool in the middle of a drag.
+struct SceneDelegate : FakeToolDelegate {
+  using FakeToolDelegate::FakeToolDelegate;
+  bool GetKeyDown(KeyFlag key) override { return escape && key == KeyFlag::Escape; }
+  optional<MouseTrackingEvent> NextMouseTrackingEvent(bool left, bool withKeyUps) override {
+    if (duringLoop) duringLoop();
+    return FakeToolDelegate::NextMouseTrackingEvent(left, withKeyUps);
+  }
+  bool escape = false;
+  std::function<void()> duringLoop;
+};
+
+// One tool over a document (or none), its delegate scripted by the test. The scene that
+// derives from it makes the tool and hands it the delegate.
+struct ToolScene {
+  explicit ToolScene(std::unique_ptr<KyvSoftware::RorodIdev::IDocument> made)
+      : document(std::move(made)), delegate(document.get()) {}
+
+  KyvSoftware::Tools::IMouseTool& Mouse() { return *tool->GetMouseTool(); }
+  KyvSoftware::Tools::IKeyboardTool& Keys() { return *tool->GetKeyboardTool(); }
+
+  // A press at p with flags, the script already queued, delivered as the canvas does;
+  // what no tracking loop took is dropped, as the canvas would deliver it elsewhere.
+  bool Press(PointF p, ModifierFlags flags = {}) {
+    delegate.Press(p, flags);
+    delegate.currentFlags = flags;
+    const bool answer = Mouse().OnLButtonDown(flags, p);
+    delegate.script.clear();
+    return answer;
+  }
+  bool Click(PointF p, ModifierFlags flags = {}) {
+    delegate.Release(p, flags);
+    return Press(p, flags);
+  }
+  // Press at from, steps drags evenly to to, release at to.
+  bool DragFromTo(PointF from, PointF to, int steps = 1, ModifierFlags flags = {}) {
+    for (int i = 1; i <= steps; ++i)
+      delegate.Drag({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, flags);
+    delegate.Release(to, flags);
+    return Press(from, flags);
+  }
+  std::string Cursor(PointF p, ModifierFlags flags = {}) {
+    delegate.permanentCursor.reset();
+    Mouse().OnSetCursor(flags, p);
+    return delegate.permanentCursor.value_or("");
+  }
+  // Paints one layer.
+  RecordingContext Draw(KyvSoftware::Tools::EDrawLayer layer) {
+    RecordingContext context;
+    KyvSoftware::Tools::DrawParams params;
+    params.layer = layer;
+    tool->GetDrawTool()->OnDraw(context, params);
+    return context;
+  }
+
+  std::unique_ptr<KyvSoftware::RorodIdev::IDocument> document;
+  SceneDelegate delegate;
+  std::unique_ptr<KyvSoftware::Tools::ITool> tool;
 };
 
 // A transparent bitmap made the current Cairo target for the life of the object, one

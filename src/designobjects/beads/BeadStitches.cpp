@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "maths/Angles.h"
 #include "maths/Rounding.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
@@ -19,7 +20,7 @@ using Zr4::StitchAlgorithms::AddNeedlePoint;
 using Zr4::StitchAlgorithms::LastStitch;
 
 // Degrees to radians as the beads have always been turned (pi taken as 3.141592654).
-constexpr double kDegreesToRadians = 0.017453292522222223;
+constexpr double kDegreesToRadians = Maths::kDegreesToRadiansTenDigitPi;
 
 PointI Round(double x, double y) {
   return {Maths::RoundHalfAwayFromZero(x), Maths::RoundHalfAwayFromZero(y)};

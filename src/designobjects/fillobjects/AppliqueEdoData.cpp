@@ -11,6 +11,7 @@
 #include "graphics/ColourMap32bit.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/FabricTextures.h"
+#include "maths/Angles.h"
 
 namespace ShapeListObjects {
 
@@ -178,7 +179,7 @@ const ImageTypeConverter& ImageTypeTable() {
 // ---- Tile-point handles
 
 PointI CalculateVirtualRotationPoint(const PointI& tile, int degrees, float distance) {
-  const double a = degrees * 3.14159265358979323846 / 180.0;
+  const double a = degrees * KyvSoftware::Maths::kPi / 180.0;
   return {tile.x + RoundAway(std::cos(a) * distance), tile.y + RoundAway(std::sin(a) * distance)};
 }
 
@@ -192,7 +193,7 @@ void ApplyPointUpdateLogic(const PointI& oldTile, const PointI& oldHandle, const
   if (!allowRotation || newHandle == oldHandle || newHandle == newTile) return;
   const double dy = static_cast<double>(newHandle.y) - newTile.y;
   const double dx = static_cast<double>(newHandle.x) - newTile.x;
-  int d = RoundAway(std::atan2(dy, dx) * 180.0 / 3.14159265358979323846);
+  int d = RoundAway(std::atan2(dy, dx) * 180.0 / KyvSoftware::Maths::kPi);
   if (d > 360) d -= 360;
   if (d < 0) d += 360;
   degreesOut = d;

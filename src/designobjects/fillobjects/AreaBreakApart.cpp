@@ -15,6 +15,7 @@
 #include "designobjects/lineobjects/MotifLine.h"
 #include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/lineobjects/StitchObjects.h"
+#include "maths/Angles.h"
 #include "maths/PolygonOffset.h"
 
 namespace ShapeListObjects {
@@ -366,7 +367,7 @@ void SArea_TmpObjs::InitializeTmpObjs(const SArea& area, SArea_TmpObjs& list, co
 
 int SArea_TmpObjs::QuadrantTest(const SizeI& direction) {
   static const std::array<double, 8> kPiEighths = [] {
-    const double pi = 3.14159265358979323846;
+    const double pi = KyvSoftware::Maths::kPi;
     return std::array<double, 8>{-7 * pi / 8, -5 * pi / 8, -3 * pi / 8, -pi / 8,
                                  pi / 8,      3 * pi / 8,  5 * pi / 8,  7 * pi / 8};
   }();

@@ -12,6 +12,7 @@
 #include "designobjects/fillobjects/KeyValueForm.h"
 #include "designobjects/specialityfills/CurvedCrossHatchFill.h"
 #include "fundamentals/BaseArchiver.h"
+#include "maths/Angles.h"
 
 namespace ShapeListObjects {
 
@@ -20,7 +21,7 @@ using KyvSoftware::CBaseArchiver;
 namespace {
 
 // Degrees to radians, with pi taken to ten digits.
-constexpr double kDegree = 0.017453292522222223;
+constexpr double kDegree = KyvSoftware::Maths::kDegreesToRadiansTenDigitPi;
 const char kCurveRadius[] = "curveRadius";
 
 int RoundAway(double v) {

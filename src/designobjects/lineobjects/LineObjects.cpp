@@ -16,6 +16,7 @@
 #include "designobjects/lineobjects/SinglePointObject.h"
 #include "fundamentals/BaseArchiver.h"
 #include "designobjects/PointArchive.h"
+#include "maths/Angles.h"
 #include "zr4/emb/ColourEffects.h"
 
 namespace ShapeListObjects {
@@ -201,7 +202,7 @@ double DirectionAt(const std::vector<PointI>& points, std::size_t i) {
       if (std::fabs(v[0]) > 1e-8 || std::fabs(v[1]) > 1e-8) d = v;
     }
   }
-  return std::atan2(d[1], d[0]) * 57.29577951308232;
+  return std::atan2(d[1], d[0]) * KyvSoftware::Maths::kRadiansToDegrees;
 }
 
 double Distance(const PointI& a, const PointI& b) {

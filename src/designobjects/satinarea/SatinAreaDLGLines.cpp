@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "designobjects/satinarea/SatinAreaDLG.h"
+#include "maths/Angles.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 
@@ -14,7 +15,7 @@ namespace {
 using KyvSoftware::Maths::DistanceBetween2Points;
 using KyvSoftware::Maths::RoundHalfAwayFromZero;
 
-constexpr double kPi = 3.14159265358979323846;
+using KyvSoftware::Maths::kPi;
 // Stands for "no previous angle".
 constexpr double kNoAngle = DBL_MAX;
 // Lines closer than this to their neighbours add nothing between them.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
+#include "maths/Angles.h"
 #include "maths/CArray_MFC.h"
 #include "maths/KyvCurve2.h"
 #include "maths/KyvCurveFlattening.h"
@@ -22,8 +22,8 @@ using ShapeListObjects::MiteredEndParams;
 
 // Degrees to radians with pi as 3.141592654, as the engines have always converted; with
 // the exact factor tan 45 degrees falls just below 1 and the end lengths change.
-constexpr double kDegToRad = 0.017453292522222223;
-constexpr double kHalfPi = std::numbers::pi / 2;
+constexpr double kDegToRad = Maths::kDegreesToRadiansTenDigitPi;
+using Maths::kHalfPi;
 
 // Corners whose turn is at most this many degrees are stitched straight through.
 constexpr double kCornerTurn = 20.0;
@@ -110,6 +110,63 @@ void LongLine(const PointI& x, double phi, double h, PointI& from, PointI& to) {
   const int dy = Round(-std::cos(phi) * 10 * h);
   from = {x.x + dx, x.y + dy};
   to = {x.x - dx, x.y - dy};
+}
+
+// A section's end pixels and its directions there, a corner's where it gives one.
+struct SectionEnds {
+  PointI p0, pn;
+  double thetaS, thetaE;
+  double turnS, turnE;  // signed degrees
+};
+
+SectionEnds EndsOf(const CBorderMaker::Section& section) {
+  const int n = section.count;
+  return {section.pixels[0], section.pixels[n - 1],
+          section.startDirection.has_value() ? *section.startDirection : section.angles[0],
+          section.endDirection.has_value() ? *section.endDirection : section.angles[n - 1],
+          section.startTurn, section.endTurn};
+}
+
+// One end pair of an angular section, at its end (atEnd) or its start: at a reversal laid
+// along the line with its trailing half shortened; else mitred, its outer point moved to
+// where it crosses the pair (otherLeft, otherRight) and kept within 1.5 widths at a tight
+// turn. A pair on the wrong side of the chord is turned back by half the turn.
+void AngularEndPair(const CBorderMaker& maker, const SectionEnds& ends, bool atEnd,
+                    const PointI& otherLeft, const PointI& otherRight, PointI& l, PointI& r) {
+  const PointI& p = atEnd ? ends.pn : ends.p0;
+  const double theta = atEnd ? ends.thetaE : ends.thetaS;
+  const double turn = atEnd ? ends.turnE : ends.turnS;
+  const double w = maker.width;
+  if (Opening(turn) <= kReversalOpening) {
+    PointI a, b;
+    maker.GetOffsetedPoints(p, theta + kHalfPi, a, b, 1.0);
+    if ((turn >= 0) != atEnd) {
+      l = a;
+      r = Mid(b, p);
+    } else {
+      l = b;
+      r = Mid(a, p);
+    }
+  } else {
+    maker.GetOffsetedPoints(p, theta, l, r, MitreFactor(turn));
+    if (!(otherLeft == l) && !(otherRight == r)) {
+      // Asked with the pairs in the section's order.
+      double x = 0, y = 0;
+      const int crossing = atEnd ? Maths::LineIntersectExt(otherLeft, otherRight, l, r, &x, &y)
+                                 : Maths::LineIntersectExt(l, r, otherLeft, otherRight, &x, &y);
+      if (crossing == 1) (turn >= 0 ? r : l) = {Round(x), Round(y)};
+    }
+    if (Opening(turn) < kTightOpening) {
+      if (turn >= 0)
+        CBorderMaker::KeepPointInDistance(r, l, 1.5 * w);
+      else
+        CBorderMaker::KeepPointInDistance(l, r, 1.5 * w);
+    }
+  }
+  const PointI d{ends.pn.x - ends.p0.x, ends.pn.y - ends.p0.y};
+  const double chord = Direction(d.x, d.y);
+  if (!PassesChordTest(l, r, ends.p0, d))
+    maker.GetOffsetedPoints(p, chord + (atEnd ? turn : -turn) / 2 * kDegToRad, l, r, 1.0);
 }
 
 bool IsShapedEnd(int type) { return type >= 1 && type <= 3; }
@@ -393,63 +450,93 @@ void CBorderMaker::ShortenStitchesOnSharpTurn(double e1, double e2, PointI& a, P
   }
 }
 
-CBorderMaker::Side CBorderMaker::StitchSimpleSection(const Section& section, Side side) {
+void CBorderMaker::StartSection(const Section& section, Side side, PointI& left, PointI& right) {
+  GetOffsetedPoints(section.pixels[0], section.angles[0], left, right, 1.0);
+  EmitFirstPair(left, right, side);
+  AddPointPairForUnderlay(left, section.pixels[0], right, true);
+}
+
+CBorderMaker::Side CBorderMaker::EndSection(const PointI& left, const PointI& centre,
+                                            const PointI& right, double d1, double d2,
+                                            Side side) {
+  const double halfDensity = density * 0.5;
+  if (d1 > halfDensity || d2 > halfDensity) {
+    stitches.push_back(right);
+    side = eSideRightOnly;
+    if (d1 > halfDensity) {
+      stitches.push_back(left);
+      side = eSidePairComplete;
+    }
+  }
+  AddPointPairForUnderlay(left, centre, right, true);
+  return side;
+}
+
+void CBorderMaker::StitchPairsBetween(const PointI& l0, const PointI& r0, const PointI& l1,
+                                      const PointI& r1, int m, bool rightFirst) {
+  PointI previousLeft = l0, previousRight = r0;
+  for (int j = 1; j < m; ++j) {
+    PointI a = Interpolate(l0, l1, j, m);
+    PointI b = Interpolate(r0, r1, j, m);
+    double e1 = DistanceBetween2Points(a, previousLeft);
+    double e2 = DistanceBetween2Points(b, previousRight);
+    if (e1 < 2) e1 /= 100;
+    if (e2 < 2) e2 /= 100;
+    ShortenStitchesOnSharpTurn(e1, e2, a, b, previousLeft, previousRight);
+    stitches.push_back(rightFirst ? b : a);
+    stitches.push_back(rightFirst ? a : b);
+  }
+}
+
+template <class Factor, class Between>
+CBorderMaker::Side CBorderMaker::WalkSectionPairs(const Section& section, Side side,
+                                                  Factor factor, Between between) {
   const int n = section.count;
   if (n < 1 || section.pixels == nullptr || section.angles == nullptr) return side;
-  const PointI* p = section.pixels;
-  const double* t = section.angles;
   PointI lastLeft, lastRight;
-  GetOffsetedPoints(p[0], t[0], lastLeft, lastRight, 1.0);
-  EmitFirstPair(lastLeft, lastRight, side);
-  AddPointPairForUnderlay(lastLeft, p[0], lastRight, true);
+  StartSection(section, side, lastLeft, lastRight);
   Side result = eSidePairComplete;
   for (int k = 1; k < n; ++k) {
-    const PointI& c = p[k];
+    const PointI& c = section.pixels[k];
     const bool last = k == n - 1;
-    if (!last && Maths::GetSmallestDistanceToLine(lastLeft, lastRight, c, 1000.0) < density) continue;
+    const optional<double> f = factor(k, c, last, lastLeft, lastRight);
+    if (!f.has_value()) continue;
     PointI l, r;
-    GetOffsetedPoints(c, t[k], l, r, 1.0);
+    GetOffsetedPoints(c, section.angles[k], l, r, *f);
     const double d1 = DistanceBetween2Points(l, lastLeft);
     const double d2 = DistanceBetween2Points(r, lastRight);
     if (last) {
-      const double halfDensity = density * 0.5;
-      if (d1 > halfDensity || d2 > halfDensity) {
-        stitches.push_back(r);
-        lastRight = r;
-        result = eSideRightOnly;
-        if (d1 > halfDensity) {
-          stitches.push_back(l);
-          lastLeft = l;
-          result = eSidePairComplete;
-        }
-      }
-      AddPointPairForUnderlay(l, c, r, true);
+      result = EndSection(l, c, r, d1, d2, result);
       continue;
     }
-    if (d1 > 1.8 * density || d2 > 1.8 * density) {
-      const int m = Round(std::max(d1, d2) / density);
-      const PointI l0 = lastLeft, r0 = lastRight;
-      PointI previousLeft = l0, previousRight = r0;
-      for (int j = 1; j < m; ++j) {
-        PointI a = Interpolate(l0, l, j, m);
-        PointI b = Interpolate(r0, r, j, m);
-        double e1 = DistanceBetween2Points(a, previousLeft);
-        double e2 = DistanceBetween2Points(b, previousRight);
-        if (e1 < 2) e1 /= 100;
-        if (e2 < 2) e2 /= 100;
-        ShortenStitchesOnSharpTurn(e1, e2, a, b, previousLeft, previousRight);
-        stitches.push_back(b);
-        stitches.push_back(a);
-      }
+    if (between(l, r, d1, d2, lastLeft, lastRight)) {
+      stitches.push_back(r);
+      stitches.push_back(l);
+      result = eSidePairComplete;
+      AddPointPairForUnderlay(l, c, r, false);
     }
-    stitches.push_back(r);
-    stitches.push_back(l);
-    lastLeft = l;
-    lastRight = r;
-    result = eSidePairComplete;
-    AddPointPairForUnderlay(l, c, r, false);
   }
   return result;
+}
+
+CBorderMaker::Side CBorderMaker::StitchSimpleSection(const Section& section, Side side) {
+  // A pixel closer than the density to the last pair's line is passed over; a pair far
+  // from the last one is reached through interpolated pairs.
+  const auto factor = [this](int, const PointI& c, bool last, const PointI& lastLeft,
+                             const PointI& lastRight) -> optional<double> {
+    if (!last && Maths::GetSmallestDistanceToLine(lastLeft, lastRight, c, 1000.0) < density)
+      return {};
+    return 1.0;
+  };
+  const auto between = [this](PointI& l, PointI& r, double d1, double d2, PointI& lastLeft,
+                              PointI& lastRight) {
+    if (d1 > 1.8 * density || d2 > 1.8 * density)
+      StitchPairsBetween(lastLeft, lastRight, l, r, Round(std::max(d1, d2) / density), true);
+    lastLeft = l;
+    lastRight = r;
+    return true;
+  };
+  return WalkSectionPairs(section, side, factor, between);
 }
 
 CBorderMaker::Side CBorderMaker::StitchSimpleSection(PointI l0, PointI r0, PointI l1, PointI r1,
@@ -461,79 +548,33 @@ CBorderMaker::Side CBorderMaker::StitchSimpleSection(PointI l0, PointI r0, Point
     side = eSidePairComplete;
   }
   AddPointPairForUnderlay(l0, Mid(l0, r0), r0, true);
-  PointI previousLeft = l0, previousRight = r0;
-  for (int j = 1; j < m; ++j) {
-    PointI a = Interpolate(l0, l1, j, m);
-    PointI b = Interpolate(r0, r1, j, m);
-    double e1 = DistanceBetween2Points(a, previousLeft);
-    double e2 = DistanceBetween2Points(b, previousRight);
-    if (e1 < 2) e1 /= 100;
-    if (e2 < 2) e2 /= 100;
-    ShortenStitchesOnSharpTurn(e1, e2, a, b, previousLeft, previousRight);
-    if (side == eSidePairComplete) {
-      stitches.push_back(b);
-      stitches.push_back(a);
-    } else {
-      stitches.push_back(a);
-      stitches.push_back(b);
-    }
-  }
-  if (side == eSidePairComplete) {
-    stitches.push_back(r1);
-    stitches.push_back(l1);
-  } else {
-    stitches.push_back(l1);
-    stitches.push_back(r1);
-  }
+  // Each pair starts on the side the last one ended on.
+  const bool rightFirst = side == eSidePairComplete;
+  StitchPairsBetween(l0, r0, l1, r1, m, rightFirst);
+  stitches.push_back(rightFirst ? r1 : l1);
+  stitches.push_back(rightFirst ? l1 : r1);
   AddPointPairForUnderlay(l1, Mid(l1, r1), r1, true);
   return side;
 }
 
 CBorderMaker::Side CBorderMaker::StitchTiltSimpleSection(const Section& section, Side side) {
-  const int n = section.count;
-  if (n < 1 || section.pixels == nullptr || section.angles == nullptr) return side;
-  const PointI* p = section.pixels;
-  const double* t = section.angles;
-  PointI lastLeft, lastRight;
-  GetOffsetedPoints(p[0], t[0], lastLeft, lastRight, 1.0);
-  EmitFirstPair(lastLeft, lastRight, side);
-  AddPointPairForUnderlay(lastLeft, p[0], lastRight, true);
-  Side result = eSidePairComplete;
   const double ts = section.startTurn, te = section.endTurn;
-  for (int k = 1; k < n; ++k) {
-    const PointI& c = p[k];
-    // The tilt runs from -ts/2 at the start towards te/2 at the end.
+  const int n = section.count;
+  // The tilt runs from -ts/2 at the start towards te/2 at the end and widens the pairs.
+  const auto factor = [&](int k, const PointI&, bool, const PointI&,
+                          const PointI&) -> optional<double> {
     const double tilt = std::fabs(-ts / 2 + k * (te / 2 + ts / 2) / n);
     const double cosine = std::cos(tilt * kDegToRad);
-    const double factor = cosine > 1.0 / kMaxMitreFactor ? 1.0 / cosine : kMaxMitreFactor;
-    PointI l, r;
-    GetOffsetedPoints(c, t[k], l, r, factor);
-    const double d1 = DistanceBetween2Points(l, lastLeft);
-    const double d2 = DistanceBetween2Points(r, lastRight);
-    if (k == n - 1) {
-      const double halfDensity = density * 0.5;
-      if (d1 > halfDensity || d2 > halfDensity) {
-        stitches.push_back(r);
-        lastRight = r;
-        result = eSideRightOnly;
-        if (d1 > halfDensity) {
-          stitches.push_back(l);
-          lastLeft = l;
-          result = eSidePairComplete;
-        }
-      }
-      AddPointPairForUnderlay(l, c, r, true);
-      continue;
-    }
-    if (d1 >= density || d2 >= density) {
-      ShortenStitchesOnSharpTurn(d1, d2, l, r, lastLeft, lastRight);
-      stitches.push_back(r);
-      stitches.push_back(l);
-      result = eSidePairComplete;
-      AddPointPairForUnderlay(l, c, r, false);
-    }
-  }
-  return result;
+    return cosine > 1.0 / kMaxMitreFactor ? 1.0 / cosine : kMaxMitreFactor;
+  };
+  // A pair closer than the density to the last one is passed over.
+  const auto between = [this](PointI& l, PointI& r, double d1, double d2, PointI& lastLeft,
+                              PointI& lastRight) {
+    if (!(d1 >= density || d2 >= density)) return false;
+    ShortenStitchesOnSharpTurn(d1, d2, l, r, lastLeft, lastRight);
+    return true;
+  };
+  return WalkSectionPairs(section, side, factor, between);
 }
 
 void CBorderMaker::SplitLongCurvedSection(const Section& section, std::vector<int>& indices) const {
@@ -574,171 +615,94 @@ CBorderMaker::Side CBorderMaker::StitchLongCurveSection(const Section& section, 
 CBorderMaker::Side CBorderMaker::StitchAngularSection(const Section& section, Side side) {
   const int n = section.count;
   if (n < 1 || section.pixels == nullptr || section.angles == nullptr) return side;
-  const PointI p0 = section.pixels[0];
-  const PointI pn = section.pixels[n - 1];
-  const double thetaS = section.startDirection.has_value() ? *section.startDirection : section.angles[0];
-  const double thetaE = section.endDirection.has_value() ? *section.endDirection : section.angles[n - 1];
-  const double ts = section.startTurn, te = section.endTurn;
-  const PointI d{pn.x - p0.x, pn.y - p0.y};
-  const double chord = Direction(d.x, d.y);
-  const double w = width;
-
-  PointI l0, r0;
-  if (Opening(ts) <= kReversalOpening) {
-    // Laid along the line, its trailing half shortened.
-    PointI l, r;
-    GetOffsetedPoints(p0, thetaS + kHalfPi, l, r, 1.0);
-    if (ts >= 0) {
-      l0 = l;
-      r0 = Mid(r, p0);
-    } else {
-      l0 = r;
-      r0 = Mid(l, p0);
-    }
-  } else {
-    GetOffsetedPoints(p0, thetaS, l0, r0, MitreFactor(ts));
-    PointI le, re;
-    GetOffsetedPoints(pn, thetaE, le, re, 1.0);
-    if (!(le == l0) && !(re == r0)) {
-      double x = 0, y = 0;
-      if (Maths::LineIntersectExt(l0, r0, le, re, &x, &y) == 1) (ts >= 0 ? r0 : l0) = {Round(x), Round(y)};
-    }
-    if (Opening(ts) < kTightOpening) {
-      if (ts >= 0)
-        KeepPointInDistance(r0, l0, 1.5 * w);
-      else
-        KeepPointInDistance(l0, r0, 1.5 * w);
-    }
-  }
-  if (!PassesChordTest(l0, r0, p0, d)) GetOffsetedPoints(p0, chord - ts / 2 * kDegToRad, l0, r0, 1.0);
-
-  PointI l1, r1;
-  if (Opening(te) <= kReversalOpening) {
-    PointI l, r;
-    GetOffsetedPoints(pn, thetaE + kHalfPi, l, r, 1.0);
-    if (te >= 0) {
-      l1 = r;
-      r1 = Mid(l, pn);
-    } else {
-      l1 = l;
-      r1 = Mid(r, pn);
-    }
-  } else {
-    GetOffsetedPoints(pn, thetaE, l1, r1, MitreFactor(te));
-    if (!(l1 == l0) && !(r1 == r0)) {
-      double x = 0, y = 0;
-      if (Maths::LineIntersectExt(l0, r0, l1, r1, &x, &y) == 1) (te >= 0 ? r1 : l1) = {Round(x), Round(y)};
-    }
-    if (Opening(te) < kTightOpening) {
-      if (te >= 0)
-        KeepPointInDistance(r1, l1, 1.5 * w);
-      else
-        KeepPointInDistance(l1, r1, 1.5 * w);
-    }
-  }
-  if (!PassesChordTest(l1, r1, p0, d)) GetOffsetedPoints(pn, chord + te / 2 * kDegToRad, l1, r1, 1.0);
-
+  const SectionEnds ends = EndsOf(section);
+  // The start pair is cut back against the plain end pair, the end pair against the start.
+  PointI le, re;
+  GetOffsetedPoints(ends.pn, ends.thetaE, le, re, 1.0);
+  PointI l0, r0, l1, r1;
+  AngularEndPair(*this, ends, false, le, re, l0, r0);
+  AngularEndPair(*this, ends, true, l0, r0, l1, r1);
   return StitchSimpleSection(l0, r0, l1, r1, side);
 }
 
 CBorderMaker::Side CBorderMaker::StitchFirstHalfCorner(const Section& section, Side side) {
-  const int n = section.count;
-  if (n < 1 || section.pixels == nullptr || section.angles == nullptr) return side;
-  const PointI p0 = section.pixels[0];
-  const PointI pn = section.pixels[n - 1];
-  const double te = section.endTurn;
-  const double thetaE = section.endDirection.has_value() ? *section.endDirection : section.angles[n - 1];
-  const double chord = Direction(double(pn.x) - p0.x, double(pn.y) - p0.y);
-  const double w = width, h = width * 0.5;
-
-  PointI l0, r0;
-  GetOffsetedPoints(p0, section.angles[0], l0, r0, MitreFactor(section.startTurn));
-
-  const double a = Opening(te);
-  PointI l1, r1;
-  if (a > kReversalOpening) {
-    GetOffsetedPoints(pn, thetaE, l1, r1, MitreFactor(te));
-    if (a <= kMitreOpening && Maths::LineIntersect(l0, r0, l1, r1)) {
-      // The inner end would cross the pair before: pull it back onto that pair.
-      if (te < 0) {
-        l1 = l0;
-        if (a < kTightOpening) KeepPointInDistance(l1, r1, 1.5 * w);
-      } else {
-        r1 = r0;
-        if (a < kTightOpening) KeepPointInDistance(r1, l1, 1.5 * w);
-      }
-    }
-  } else if (a == 0) {
-    GetOffsetedPoints(pn, chord, l1, r1, 1.0);
-  } else {
-    PointI q0, q1, lA, lB, rA, rB;
-    const double turned = chord + te * kDegToRad + kHalfPi;
-    const double straight = chord + kHalfPi;
-    LongLine(pn, thetaE + kHalfPi, h, q0, q1);
-    LongLine(l0, te < 0 ? turned : straight, h, lA, lB);
-    LongLine(r0, te >= 0 ? turned : straight, h, rA, rB);
-    l1 = CrossingOrFallback(q0, q1, lA, lB, pn);
-    r1 = CrossingOrFallback(q0, q1, rA, rB, pn);
-    KeepPointInDistance(l1, pn, w);
-    KeepPointInDistance(r1, pn, w);
-  }
-
-  const Side result = StitchSimpleSection(l0, r0, l1, r1, side);
-  if (a <= kReversalOpening) {
-    // The corner finishes on the centre; the next section starts a new pair.
-    stitches.push_back(Mid(l1, r1));
-    return eSideNoPair;
-  }
-  return result;
+  return StitchHalfCorner(section, side, true);
 }
 
 CBorderMaker::Side CBorderMaker::StitchSecondHalfCorner(const Section& section, Side side) {
+  return StitchHalfCorner(section, side, false);
+}
+
+CBorderMaker::Side CBorderMaker::StitchHalfCorner(const Section& section, Side side,
+                                                  bool cornerAtEnd) {
   const int n = section.count;
   if (n < 1 || section.pixels == nullptr || section.angles == nullptr) return side;
-  const PointI p0 = section.pixels[0];
-  const PointI pn = section.pixels[n - 1];
-  const double ts = section.startTurn;
-  const double thetaS = section.startDirection.has_value() ? *section.startDirection : section.angles[0];
+  const SectionEnds ends = EndsOf(section);
+  const PointI p0 = ends.p0;
+  const PointI pn = ends.pn;
   const double chord = Direction(double(pn.x) - p0.x, double(pn.y) - p0.y);
   const double w = width, h = width * 0.5;
 
-  PointI l1, r1;
-  GetOffsetedPoints(pn, section.angles[n - 1], l1, r1, MitreFactor(section.endTurn));
+  // The pair at the plain end (f), then the pair at the corner (c).
+  PointI fl, fr;
+  if (cornerAtEnd)
+    GetOffsetedPoints(p0, section.angles[0], fl, fr, MitreFactor(ends.turnS));
+  else
+    GetOffsetedPoints(pn, section.angles[n - 1], fl, fr, MitreFactor(ends.turnE));
+  const PointI c = cornerAtEnd ? pn : p0;
+  const double turn = cornerAtEnd ? ends.turnE : ends.turnS;
+  const double theta = cornerAtEnd ? ends.thetaE : ends.thetaS;
 
-  const double a = Opening(ts);
-  PointI l0, r0;
+  const double a = Opening(turn);
+  PointI cl, cr;
+  // Asked with the pairs in the section's order.
+  const auto crossesPlainPair = [&] {
+    return cornerAtEnd ? Maths::LineIntersect(fl, fr, cl, cr)
+                       : Maths::LineIntersect(cl, cr, fl, fr);
+  };
   if (a > kReversalOpening) {
-    GetOffsetedPoints(p0, thetaS, l0, r0, MitreFactor(ts));
-    if (a <= kMitreOpening && Maths::LineIntersect(l0, r0, l1, r1)) {
-      if (ts < 0) {
-        l0 = l1;
-        if (a < kTightOpening) KeepPointInDistance(l0, r0, 1.5 * w);
+    GetOffsetedPoints(c, theta, cl, cr, MitreFactor(turn));
+    if (a <= kMitreOpening && crossesPlainPair()) {
+      // The inner end would cross the pair at the plain end: pull it back onto that pair.
+      if (turn < 0) {
+        cl = fl;
+        if (a < kTightOpening) KeepPointInDistance(cl, cr, 1.5 * w);
       } else {
-        r0 = r1;
-        if (a < kTightOpening) KeepPointInDistance(r0, l0, 1.5 * w);
+        cr = fr;
+        if (a < kTightOpening) KeepPointInDistance(cr, cl, 1.5 * w);
       }
     }
   } else if (a == 0) {
-    GetOffsetedPoints(p0, chord, l0, r0, 1.0);
+    GetOffsetedPoints(c, chord, cl, cr, 1.0);
   } else {
     PointI q0, q1, lA, lB, rA, rB;
-    const double turned = chord - ts * kDegToRad + kHalfPi;
+    // Seen from the corner the turn runs the other way before it than after it.
+    const double turned = chord + (cornerAtEnd ? turn : -turn) * kDegToRad + kHalfPi;
     const double straight = chord + kHalfPi;
-    LongLine(p0, thetaS + kHalfPi, h, q0, q1);
-    LongLine(l1, ts < 0 ? turned : straight, h, lA, lB);
-    LongLine(r1, ts >= 0 ? turned : straight, h, rA, rB);
-    l0 = CrossingOrFallback(q0, q1, lA, lB, p0);
-    r0 = CrossingOrFallback(q0, q1, rA, rB, p0);
-    KeepPointInDistance(l0, p0, w);
-    KeepPointInDistance(r0, p0, w);
+    LongLine(c, theta + kHalfPi, h, q0, q1);
+    LongLine(fl, turn < 0 ? turned : straight, h, lA, lB);
+    LongLine(fr, turn >= 0 ? turned : straight, h, rA, rB);
+    cl = CrossingOrFallback(q0, q1, lA, lB, c);
+    cr = CrossingOrFallback(q0, q1, rA, rB, c);
+    KeepPointInDistance(cl, c, w);
+    KeepPointInDistance(cr, c, w);
   }
 
-  if (side == eSideNoPair) {
-    stitches.push_back(r0);
-    stitches.push_back(l0);
-    side = eSidePairComplete;
+  if (!cornerAtEnd) {
+    if (side == eSideNoPair) {
+      stitches.push_back(cr);
+      stitches.push_back(cl);
+      side = eSidePairComplete;
+    }
+    return StitchSimpleSection(cl, cr, fl, fr, side);
   }
-  return StitchSimpleSection(l0, r0, l1, r1, side);
+  const Side result = StitchSimpleSection(fl, fr, cl, cr, side);
+  if (a <= kReversalOpening) {
+    // The corner finishes on the centre; the next section starts a new pair.
+    stitches.push_back(Mid(cl, cr));
+    return eSideNoPair;
+  }
+  return result;
 }
 
 void CBorderMaker::CreateStitchesBySection() {

@@ -130,6 +130,25 @@ class CBorderMaker {
  private:
   int W75() const;
   void EmitFirstPair(const PointI& left, const PointI& right, Side side);
+  // The first pair of a section emitted as the side asks, with its underlay pair.
+  void StartSection(const Section& section, Side side, PointI& left, PointI& right);
+  // The last pair (left, centre, right) of a section, d1 and d2 from the pair before:
+  // what of it lies more than half the density away is emitted, right point first.
+  Side EndSection(const PointI& left, const PointI& centre, const PointI& right, double d1,
+                  double d2, Side side);
+  // The m - 1 pairs interpolated between (l0, r0) and (l1, r1), each shortened on a sharp
+  // turn, the right point of each first or last.
+  void StitchPairsBetween(const PointI& l0, const PointI& r0, const PointI& l1, const PointI& r1,
+                          int m, bool rightFirst);
+  // The pairs along a section's pixels: the first as the side asks; at pixel k the pair
+  // of half width factor(k, pixel, last, lastLeft, lastRight) (none: the pixel is passed
+  // over); the last pair ends the section; between(l, r, d1, d2, lastLeft, lastRight)
+  // says whether any other is emitted (after what leads to it) and moves the last pair.
+  template <class Factor, class Between>
+  Side WalkSectionPairs(const Section& section, Side side, Factor factor, Between between);
+  // A corner half: the section's end pair at the corner (its end, or its start) mitred,
+  // pulled back or turned, joined to its plain end pair.
+  Side StitchHalfCorner(const Section& section, Side side, bool cornerAtEnd);
   void ShapeEnd(std::vector<PointI>& s, const PointI& c0, double length, int type, bool back) const;
   void ShapeUnderlayEnd(double length, int type);
 };

@@ -8,6 +8,7 @@
 
 #include "designobjects/CurveRep.h"
 #include "designobjects/StitchManager.h"
+#include "maths/Angles.h"
 #include "maths/LinePoints.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
@@ -21,7 +22,7 @@ using CommonTypes::PointI;
 using CommonTypes::RectI;
 using Info = CCrossHatchFill::IntersectionInfo;
 
-constexpr double kPi = 3.14159265358979323846;
+using Maths::kPi;
 
 PointI Round(const PointF& p) {
   return {Maths::RoundHalfAwayFromZero(p.x), Maths::RoundHalfAwayFromZero(p.y)};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "maths/Angles.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/Rounding.h"
 
@@ -16,7 +17,7 @@ using Maths::RoundHalfAwayFromZero;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using Maths::kPi;
 
 // Turns the points from `from` on back from a family's frame into the shape's.
 void TurnBack(std::vector<PointI>& canvas, std::size_t from, double s, double c) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "maths/Angles.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 #include "zr4/emb/EmbThread.h"
@@ -18,8 +19,8 @@ using Zr4::EmbStitchType;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kDegree = kPi / 180.0;
+using Maths::kPi;
+constexpr double kDegree = Maths::kDegreesToRadians;
 // Legs up to this long are sewn straight; longer ones in random steps.
 constexpr double kStraightLeg = 50.0;
 constexpr double kLongestStitch = 80.0;

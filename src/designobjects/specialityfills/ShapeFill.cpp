@@ -5,6 +5,7 @@
 
 #include "designobjects/databases/BorderDatabase.h"
 #include "designobjects/specialityfills/RadialFill.h"
+#include "maths/Angles.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 #include "zr4/emb/EmbThread.h"
@@ -17,7 +18,7 @@ using Maths::RoundHalfAwayFromZero;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using Maths::kTwoPi;
 // The first turn's nearest point lies this far from the centre; no two points closer.
 constexpr double kFirstRadius = 5.0;
 constexpr double kShortest = 5.0;

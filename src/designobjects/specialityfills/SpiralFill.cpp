@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/Angles.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 
@@ -12,8 +13,8 @@ using ShapeListObjects::Properties::FillDensityData2;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+using KyvSoftware::Maths::kPi;
+using KyvSoftware::Maths::kTwoPi;
 constexpr double kTenDegrees = 0.17453292519943295;
 constexpr double kThirtyDegrees = 0.5235987755982988;
 // 2 sin(5 degrees): the chord of 10 degrees on a unit circle.

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
 #include "designobjects/specialityfills/VermicelliFill.h"
+#include "maths/Angles.h"
 #include "maths/CArray_MFC.h"
 #include "maths/LinePoints.h"
 #include "maths/PixelLineFeatures.h"
@@ -14,7 +14,7 @@ using CommonTypes::PointI;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using Maths::kPi;
 
 double Direction(const PointI& from, const PointI& to) {
   return std::atan2(double(to.y) - from.y, double(to.x) - from.x);

@@ -19,55 +19,14 @@ bool IsColourChange(const CAbsStitch& s) { return s.type == kAbsStitchColourChan
 }  // namespace
 
 bool CColorSort::ColourSortDesign(IDesign& design, ISubThreadProgress* progress) {
-  m_progress = progress;
-  ReportProgress(10);
-  if (BlocksLackThreads(design)) {
-    ReportProgress(100);
-    return true;
-  }
-  GetColourData(design);
-  GetColourFrequencyData();
-  if (static_cast<std::size_t>(m_distinctColourCount) == design.GetColourCount()) {
-    ReportProgress(100);
-    return true;
-  }
+  return SortDesign(design, progress);
+}
 
+void CColorSort::CopyStitchesAndThreads(const IDesign& design) {
   m_stitches.Assign(design.GetStitchReader());
   m_threads.clear();
   for (std::size_t i = 0; i < design.GetColourCount(); ++i)
     m_threads.push_back(design.GetColour(i));
-
-  ReportProgress(20);
-  SplitColBlocks();
-
-  const int n = m_blockColourCount;
-  int first = 0, end = 0;
-  FindProcessRange(first, end);
-  m_overlap.SetOverlapCalculationCounters(end > first ? static_cast<std::uint64_t>(end - first)
-                                                      : 0);
-  m_lastPercent = -1;
-
-  m_overlap.CleanUp();
-  m_overlap.SetSize(static_cast<std::uint64_t>(n));
-
-  if (ToStop()) {
-    m_progress->status = 1;
-    return false;
-  }
-  ReportProgress(30);
-
-  std::vector<int> order(static_cast<std::size_t>(n));
-  GetOptimalColourOrdering(order);
-
-  if (ToStop()) {
-    m_progress->status = 1;
-    return false;
-  }
-  ReportProgress(70);
-
-  RecombineDesignBlocks(design, order, n, ProgressBlock{0.7, 0.3});
-  ReportProgress(100);
-  return true;
 }
 
 bool CColorSort::BlocksLackThreads(const IDesign& design) {

@@ -47,9 +47,12 @@ class CColorSort
   int CountColourRuns(const std::vector<int>& order) const;
 
  private:
+  friend CColourSortCore;  // runs the steps below
+
   // True when the design does not start with a colour change or has fewer colour
   // records than colour changes: such a design is left as it came.
   static bool BlocksLackThreads(const IDesign& design);
+  void CopyStitchesAndThreads(const IDesign& design);
 
   CAbsStitchList m_stitches;
   std::vector<ColourData> m_threads;

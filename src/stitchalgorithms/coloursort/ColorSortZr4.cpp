@@ -13,19 +13,10 @@ using Zr4::CEmbStitch;
 using Zr4::EmbStitchType;
 
 bool CColorSortZr4::ColourSortDesign(Zr4::IEmbSubDesign& design, ISubThreadProgress* progress) {
-  m_progress = progress;
-  ReportProgress(10);
-  if (BlocksLackThreads(design)) {
-    ReportProgress(100);
-    return true;
-  }
-  GetColourData(design);
-  GetColourFrequencyData();
-  if (static_cast<std::uint64_t>(m_distinctColourCount) == design.GetColourCount()) {
-    ReportProgress(100);
-    return true;
-  }
+  return SortDesign(design, progress);
+}
 
+void CColorSortZr4::CopyStitchesAndThreads(const Zr4::IEmbSubDesign& design) {
   m_stitches.clear();
   m_stitches.reserve(static_cast<std::size_t>(design.GetStitchCount()));
   design.VisitStitches([this](const CEmbStitch& s, unsigned, unsigned) {
@@ -35,38 +26,6 @@ bool CColorSortZr4::ColourSortDesign(Zr4::IEmbSubDesign& design, ISubThreadProgr
   m_threads.clear();
   for (std::uint64_t i = 0; i < design.GetColourCount(); ++i)
     m_threads.push_back(design.GetColour(i));
-
-  ReportProgress(20);
-  SplitColBlocks();
-
-  const int n = m_blockColourCount;
-  int first = 0, end = 0;
-  FindProcessRange(first, end);
-  m_overlap.SetOverlapCalculationCounters(end > first ? static_cast<std::uint64_t>(end - first)
-                                                      : 0);
-  m_lastPercent = -1;
-
-  m_overlap.SetSize(static_cast<std::uint64_t>(n));
-  PinSpecialNeedles();
-
-  if (ToStop()) {
-    m_progress->status = 1;
-    return false;
-  }
-  ReportProgress(30);
-
-  std::vector<int> order(static_cast<std::size_t>(n));
-  GetOptimalColourOrdering(order);
-
-  if (ToStop()) {
-    m_progress->status = 1;
-    return false;
-  }
-  ReportProgress(70);
-
-  RecombineDesignBlocks(design, order, n, ProgressBlock{0.7, 0.3});
-  ReportProgress(100);
-  return true;
 }
 
 bool CColorSortZr4::BlocksLackThreads(const Zr4::IEmbSubDesign& design) const {

@@ -36,9 +36,13 @@ class CColorSortZr4
   bool OverlapBlock(std::uint64_t a, std::uint64_t b);
 
  private:
+  friend CColourSortCore;  // runs the steps below
+
   // True when the blocks do not match the threads one to one: such a sub-design is left
   // as it came.
   bool BlocksLackThreads(const Zr4::IEmbSubDesign& design) const;
+  void CopyStitchesAndThreads(const Zr4::IEmbSubDesign& design);
+  // Twin, wing and cutwork needles keep their place: their blocks are fixed against all.
   void PinSpecialNeedles();
 
   std::vector<Zr4::CEmbStitch> m_stitches;

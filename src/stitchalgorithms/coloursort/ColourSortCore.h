@@ -1,8 +1,9 @@
 #pragma once
-// What the colour sort does alike over both design models: the colour blocks, the lazily
-// filled table of block pairs whose sewing order is fixed, the order list with its
-// walkers and moves, the improvement pass, the segment test and the progress. Each model
-// reads its stitches and threads, decides thread equality and rebuilds the design itself.
+// What the colour sort does alike over both design models: the run, the colour blocks,
+// the lazily filled table of block pairs whose sewing order is fixed, the order list with
+// its walkers and moves, the improvement pass, the segment test and the progress. Each
+// model reads its stitches and threads, decides thread equality and rebuilds the design
+// itself.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -185,6 +186,62 @@ class CColourSortCore {
   CColourSortCore() : m_overlap(static_cast<Derived*>(this)) {}
   CColourSortCore(const CColourSortCore&) = delete;
   CColourSortCore& operator=(const CColourSortCore&) = delete;
+
+  // The run over the design, in place; false only when the sink asked to stop (its status
+  // then 1), the design unchanged. Derived reads its design (BlocksLackThreads,
+  // GetColourData, CopyStitchesAndThreads, SplitColBlocks), may fix pairs before the search
+  // (PinSpecialNeedles), orders the blocks (GetOptimalColourOrdering) and rebuilds the
+  // design (RecombineDesignBlocks).
+  template <class Design>
+  bool SortDesign(Design& design, ISubThreadProgress* progress) {
+    Derived& self = *static_cast<Derived*>(this);
+    m_progress = progress;
+    ReportProgress(10);
+    if (self.BlocksLackThreads(design)) {
+      ReportProgress(100);
+      return true;
+    }
+    self.GetColourData(design);
+    GetColourFrequencyData();
+    if (static_cast<std::uint64_t>(m_distinctColourCount) == design.GetColourCount()) {
+      ReportProgress(100);
+      return true;
+    }
+
+    self.CopyStitchesAndThreads(design);
+    ReportProgress(20);
+    self.SplitColBlocks();
+
+    const int n = m_blockColourCount;
+    int first = 0, end = 0;
+    FindProcessRange(first, end);
+    m_overlap.SetOverlapCalculationCounters(end > first ? static_cast<std::uint64_t>(end - first)
+                                                        : 0);
+    m_lastPercent = -1;
+
+    m_overlap.CleanUp();
+    m_overlap.SetSize(static_cast<std::uint64_t>(n));
+    self.PinSpecialNeedles();
+
+    if (ToStop()) {
+      m_progress->status = 1;
+      return false;
+    }
+    ReportProgress(30);
+
+    std::vector<int> order(static_cast<std::size_t>(n));
+    self.GetOptimalColourOrdering(order);
+
+    if (ToStop()) {
+      m_progress->status = 1;
+      return false;
+    }
+    ReportProgress(70);
+
+    self.RecombineDesignBlocks(design, order, n, ProgressBlock{0.7, 0.3});
+    ReportProgress(100);
+    return true;
+  }
 
   // table[j]: the first thread i with same(thread i, thread j).
   template <class Thread, class Same>
@@ -379,6 +436,9 @@ class CColourSortCore {
 
  protected:
   ~CColourSortCore() = default;
+
+  // No pair is fixed before the search unless Derived says so.
+  void PinSpecialNeedles() {}
 
   int ColourOf(Entry x) const { return m_blockColours[static_cast<std::size_t>(*x)]; }
 

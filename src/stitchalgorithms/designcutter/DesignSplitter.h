@@ -4,11 +4,13 @@
 // does (DesignSplitterZr4.h). Here a colour block is a run of stitches of one colour
 // index, every stitch carries its colour, and there are no appliques.
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
 #include "zr4/designcutter/DesignSplitterCore.h"
+#include "zr4/designcutter/DesignSplitterWalkCore.h"
 #include "stitchformats/AbsStitchList.h"
 #include "stitchformats/Design.h"
 #include "stitchformats/SimpleDesign.h"
@@ -44,7 +46,21 @@ void RescaleDesign(IDesign& design, bool horizontal, int compensation, int side)
 // when a = b); distance receives the distance from p to the foot.
 double GetDistancePointToLine(const PointI& a, const PointI& b, const PointI& p, double& distance);
 
-class CDesignSplitter {
+// A run of consecutive stitches of one side and one colour: CDesignSplitter::Element.
+struct SplitElement {
+  std::int32_t startPosition = -1;  // arc positions, -1 off the cut line
+  std::int32_t endPosition = -1;
+  CAbsStitchList::iterator first{};  // nodes of the side's list
+  CAbsStitchList::iterator last{};
+  bool stitched = false;
+  RectI bounds{0, 0, 0, 0};  // of the stitch positions, grown by 1
+  std::int32_t colour = -1;  // the stitches' colour index
+  bool open = false;
+};
+
+// The stitch walk's share with the Zr4 splitter comes from CDesignSplitterWalkCore.
+class CDesignSplitter
+    : public DesignSplitting::CDesignSplitterWalkCore<CDesignSplitter, SplitElement, CAbsStitch> {
  public:
   using Node = CAbsStitchList::iterator;
   using Intersect = DesignSplitting::Intersect;
@@ -52,17 +68,7 @@ class CDesignSplitter {
   // Element second overlaps element first and is sewn after it.
   using OverlapElementPair = DesignSplitting::OverlapElementPair;
 
-  // A run of consecutive stitches of one side and one colour.
-  struct Element {
-    std::int32_t startPosition = -1;  // arc positions, -1 off the cut line
-    std::int32_t endPosition = -1;
-    Node first{};  // nodes of the side's list
-    Node last{};
-    bool stitched = false;
-    RectI bounds{0, 0, 0, 0};  // of the stitch positions, grown by 1
-    std::int32_t colour = -1;  // the stitches' colour index
-    bool open = false;
-  };
+  using Element = SplitElement;
   using VectorOfElements = std::vector<Element>;  // in the order they were closed
 
   // One stitch segment, as the overlap test of elements sees it.
@@ -116,15 +122,6 @@ class CDesignSplitter {
   void CloseElement(Element& element, CAbsStitchList& sideStitches, std::int32_t cutIndex,
                     VectorOfElements& elements, std::vector<OverlapElementPair>& links,
                     bool atCut) const;
-  static void CalculateBoundingRectangle(Element& element);
-  static void GetLinks(const VectorOfElements& elements, std::vector<OverlapElementPair>& links);
-  static bool CheckStitchesOverlapping(const Element& a, const Element& b, const RectI& area);
-  void FromCutlineToSide(int to, Element& opened, Element& closed, const PointI& point,
-                         std::int32_t cutIndex, const CAbsStitch& stitch, std::int32_t colour);
-  void FromCutlineToSide0(Element& e0, Element& e1, const PointI& point, std::int32_t cutIndex,
-                          const CAbsStitch& stitch, std::int32_t colour);
-  void FromCutlineToSide1(Element& e0, Element& e1, const PointI& point, std::int32_t cutIndex,
-                          const CAbsStitch& stitch, std::int32_t colour);
   int SideOf(const PointI& point) const;
 
   // Output order and output designs.
@@ -144,6 +141,14 @@ class CDesignSplitter {
   // changes, with the source's thread of that index (its first for an index outside).
   static void CreateOutputDesign(const IDesign& source, IDesign& design,
                                  const CAbsStitchList& output);
+
+  friend CDesignSplitterWalkCore;
+  // What the shared walk asks of this model.
+  static std::vector<PointI> PositionsOf(const Element& e);
+  static Node LastStitchOf(CAbsStitchList& side) { return std::prev(side.end()); }
+  static void AddStitchBackOntoCutLine(CAbsStitchList& side, const PointI& point,
+                                       const CAbsStitch& stitch);
+  static constexpr std::uint8_t kPlainStitch = kAbsStitchNormal;
 
   const PointI* m_startPoint = nullptr;
   const PointI* m_endPoint = nullptr;

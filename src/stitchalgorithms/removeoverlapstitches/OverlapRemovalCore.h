@@ -2,18 +2,22 @@
 // What the removal of overlapped stitches does alike over both design models: the
 // coverage masks and the painter that draws stitch segments into them, the thin-overlap
 // test, the polygon walk that cuts a design with the coverage of another, the pair pass
-// over the designs in stitching order, and the progress. Each model reads its stitches,
-// measures its bounds and cuts and copies its designs itself.
+// over the designs in stitching order, the progress, and the members of the worker that
+// both models share. Each model reads its stitches, measures its bounds and cuts and
+// copies its designs itself.
 //
 // Lengths are design units; a mask has one pixel per unit, pixel (x, y) of a mask for
 // rect standing for the point (rect.left + x, rect.top + y).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Progress.h"
 #include "graphics/BWMap.h"
+#include "maths/BorderTracer.h"
 #include "maths/PlanarGeometry.h"
 
 namespace KyvSoftware::StitchAlgorithms::OverlapRemoval {
@@ -229,5 +233,162 @@ bool RunPairPass(Worker& worker, const OverlapProgress& progress,
   progress.ReportProgress(100);
   return true;
 }
+
+// Traces the image's regions after emptying the cut lines: region(tracer, outline) is
+// called for each whose outline has a point, the tracer standing on that region.
+template <class Region>
+void TraceRegions(const int* image, SizeI size, std::vector<PointI>& points,
+                  std::vector<int>& pointCounts, std::vector<int>& outlineIndices, Region region) {
+  Maths::CBorderTracer tracer;
+  tracer.size = size;
+  tracer.bitmap = image;
+  tracer.CreateBorderPoints();
+  points.clear();
+  pointCounts.clear();
+  outlineIndices.clear();
+  for (int label = 1; label <= tracer.shapeCount; ++label) {
+    tracer.selectedLabel = label;
+    const Maths::CBorderTracer::BorderInfo* outline = tracer.GetBorderPoints();
+    if (outline == nullptr || outline->count < 1) continue;
+    region(tracer, *outline);
+  }
+}
+
+// The worker of one run, the members both models share. Derived, the model's worker,
+// gives RemoveStitchesInShape, CreateDesignMonoDrawing, GetThreadWidth, GetDesignCutlines
+// and ReplaceContent, and:
+//   static RectI Bounds(const Design*)                    inverted for none or no stitches
+//   static std::unique_ptr<Design> CopyOf(const Design&)  a copy with the notes
+// kTouchingCounts: as for RunPairPass. kByPointer: Derived's members take their designs
+// by pointer (and RemoveStitchesInShape cuts the design it is handed in place), else by
+// reference (and RemoveStitchesInShape replaces the design it owns).
+template <class Derived, class Design, bool kTouchingCounts, bool kByPointer>
+class CRemoveOverlapStitchesCore {
+ public:
+  CRemoveOverlapStitchesCore() = default;
+  CRemoveOverlapStitchesCore(ISubThreadProgress* progress, bool wrapAround, int borderInset)
+      : progress(progress), wrapAround(wrapAround), borderInset(borderInset) {}
+
+  // The pair pass.
+  bool GetCutDesigns(const std::vector<Design*>& designs, bool skipThinOverlaps) {
+    return RunPairPass<kTouchingCounts>(Self(), OverlapProgress(progress), designs,
+                                        skipThinOverlaps, wrapAround);
+  }
+  // design without its stitches under another; a copy of design when another is null;
+  // null when nothing could be cut.
+  std::unique_ptr<Design> CutDesignUsingAnotherDesign(Design* design, Design* another,
+                                                      const ProgressBlock* block) {
+    if (design == nullptr) return nullptr;
+    if (another == nullptr) return Derived::CopyOf(*design);
+    AssignProgressPosition(block, 0.1);
+    CutLines lines;
+    Derived::GetDesignCutlines(Handed(*another), lines.points, lines.pointCounts,
+                               lines.outlineIndices, borderInset, true);
+    std::unique_ptr<Design> copy = Derived::CopyOf(*design);
+    ProgressBlock sub;
+    const ProgressBlock* subBlock = nullptr;
+    if (block != nullptr) {
+      sub = {block->start + 0.2 * block->span, 0.8 * block->span};
+      subBlock = &sub;
+      AssignProgressPosition(subBlock, 0.0);
+    }
+    if (!Self().RemoveStitchesInShape(lines.points, lines.pointCounts, lines.outlineIndices,
+                                      HandedOwned(copy), subBlock))
+      return nullptr;
+    return copy;
+  }
+  // The bounds overlap (closed intervals) and the overlap is not thin.
+  bool IsToRemoveOverlap(Design* a, Design* b) {
+    const RectI ba = Self().Bounds(a), bb = Self().Bounds(b);
+    if (!IsValidBounds(ba) || !IsValidBounds(bb) || !BoundsOverlap(ba, bb)) return false;
+    return !IsThinOverlap(a, b, BoundsIntersection(ba, bb));
+  }
+
+  void AssignProgressPosition(const ProgressBlock* block, double fraction) {
+    OverlapProgress(progress).AssignProgressPosition(block, fraction);
+  }
+  // Hands the percent to the sink; status 2 at 100.
+  void ReportProgress(int percent) { OverlapProgress(progress).ReportProgress(percent); }
+  bool ToStop() { return OverlapProgress(progress).ToStop(); }
+
+  static bool IsLongCutworkStitch(const PointI& a, const PointI& b) {
+    return OverlapRemoval::IsLongCutworkStitch(a, b);
+  }
+  static bool StrictLineOutsideRect(const PointI& a, const PointI& b, RectI rect) {
+    return OverlapRemoval::StrictLineOutsideRect(a, b, rect);
+  }
+  // The overlap within rect is only thin bands; false when either has no mask.
+  bool IsThinOverlap(Design* a, Design* b, RectI rect) {
+    if (a == nullptr || b == nullptr) return false;
+    const auto maskA = Derived::CreateDesignMonoDrawing(Handed(*a), rect);
+    if (!maskA) return false;
+    const auto maskB = Derived::CreateDesignMonoDrawing(Handed(*b), rect);
+    if (!maskB) return false;
+    return IsThinOverlapOfMasks(*maskA, *maskB);
+  }
+  void IntersectTwoMasks(SizeI size, const std::vector<int>& a, const std::vector<int>& b,
+                         std::vector<int>& out) {
+    OverlapRemoval::IntersectTwoMasks(size, a, b, out);
+  }
+  bool FastTestThinImage(std::vector<int>& image, SizeI size, double thinLength,
+                         double wideLength) {
+    return OverlapRemoval::FastTestThinImage(image, size, thinLength, wideLength);
+  }
+
+  ISubThreadProgress* progress = nullptr;  // not owned; may be null
+  bool wrapAround = false;  // cut the last design with the first before the pair pass
+  int borderInset = 0;      // pixels; negative moves the coverage outward
+
+ protected:
+  ~CRemoveOverlapStitchesCore() = default;
+
+  // What GetDesignCutlines does over both models: the cut lines emptied, then for a
+  // design with stitches the coverage over its bounds grown by the widest thread, the
+  // margin and an outward inset, traced by trace(image, width, height) into the
+  // polygons, which are then moved to design coordinates.
+  template <class D, class Trace>
+  static void TraceCoverage(D* design, std::vector<PointI>& points, std::vector<int>& pointCounts,
+                            std::vector<int>& outlineIndices, int borderInset, Trace trace) {
+    points.clear();
+    pointCounts.clear();
+    outlineIndices.clear();
+    if (design == nullptr || design->GetStitchCount() == 0) return;
+    const RectI bounds = Derived::Bounds(design);
+    if (!IsValidBounds(bounds)) return;
+    int widest = 4;
+    for (std::uint64_t i = 0; i < design->GetColourCount(); ++i)
+      widest = std::max(widest, Derived::GetThreadWidth(design->GetColour(i)));
+    const std::int64_t grow = borderInset < 0 ? -static_cast<std::int64_t>(borderInset) : 0;
+    RectI rect{};
+    if (!GrowRect(bounds, widest + 1 + grow, rect)) return;
+    const std::unique_ptr<Graphics::BWMap> mask =
+        Derived::CreateDesignMonoDrawing(Handed(*design), rect);
+    if (!mask) return;
+    std::vector<int> image;
+    std::uint32_t width = 0, height = 0;
+    mask->ExtractBitmapData(image, width, height);
+    trace(image, width, height);
+    for (PointI& p : points) {
+      p.x += rect.left;
+      p.y += rect.top;
+    }
+  }
+
+ private:
+  Derived& Self() { return static_cast<Derived&>(*this); }
+  template <class D>
+  static decltype(auto) Handed(D& design) {
+    if constexpr (kByPointer)
+      return &design;
+    else
+      return (design);
+  }
+  static decltype(auto) HandedOwned(std::unique_ptr<Design>& design) {
+    if constexpr (kByPointer)
+      return design.get();
+    else
+      return (design);
+  }
+};
 
 }  // namespace KyvSoftware::StitchAlgorithms::OverlapRemoval

@@ -10,6 +10,7 @@
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Progress.h"
 #include "graphics/BWMap.h"
+#include "stitchalgorithms/removeoverlapstitches/OverlapRemovalCore.h"
 #include "stitchformats/Design.h"
 #include "zr4/emb/ColourData.h"
 
@@ -31,29 +32,20 @@ bool RemoveOverlapStitches(const std::vector<IDesign*>& designs, bool skipThinOv
 void GetDesignCutlines(IDesign* design, std::vector<PointI>& points, std::vector<int>& pointCounts,
                        std::vector<int>& outlineIndices, int borderInset, bool withHoles);
 
-class CRemoveOverlapStitches {
+// The members both models share (the pair pass, the cut by another design, the thin
+// test, the progress and the three fields) are those of CRemoveOverlapStitchesCore.
+class CRemoveOverlapStitches
+    : public OverlapRemoval::CRemoveOverlapStitchesCore<CRemoveOverlapStitches, IDesign, true,
+                                                        true> {
  public:
-  CRemoveOverlapStitches() = default;
-  CRemoveOverlapStitches(ISubThreadProgress* progress, bool wrapAround, int borderInset)
-      : progress(progress), wrapAround(wrapAround), borderInset(borderInset) {}
-  ~CRemoveOverlapStitches() = default;
+  using CRemoveOverlapStitchesCore::CRemoveOverlapStitchesCore;
 
-  bool GetCutDesigns(const std::vector<IDesign*>& designs, bool skipThinOverlaps);
-  // A copy of design (notes included) without its stitches under another; a plain copy
-  // when another is null; null when nothing could be cut.
-  std::unique_ptr<IDesign> CutDesignUsingAnotherDesign(IDesign* design, IDesign* another,
-                                                       const ProgressBlock* block);
   // Cuts design in place with the polygons; stitches restored from holes continue the
   // design's last colour block when they are of its colour. True when any polygon changed it.
   bool RemoveStitchesInShape(const std::vector<PointI>& points, const std::vector<int>& pointCounts,
                              const std::vector<int>& outlineIndices, IDesign* design,
                              const ProgressBlock* block);
   static void AttachAdditionalDesign(IDesign& design, const IDesign& additional);
-  bool IsToRemoveOverlap(IDesign* a, IDesign* b);
-
-  void AssignProgressPosition(const ProgressBlock* block, double fraction);
-  void ReportProgress(int percent);
-  bool ToStop();
 
   // The coverage over rect; null for a design without stitches or too large a mask.
   static std::unique_ptr<Graphics::BWMap> CreateDesignMonoDrawing(IDesign* design, RectI rect);
@@ -63,12 +55,6 @@ class CRemoveOverlapStitches {
   // The manufacturer text (up to its first zero, at most 39 characters) has at least 7
   // characters and holds "Cutwork".
   static bool BlockIsCutwork(const ColourData& colour);
-  static bool IsLongCutworkStitch(const PointI& a, const PointI& b);
-  static bool StrictLineOutsideRect(const PointI& a, const PointI& b, RectI rect);
-  bool IsThinOverlap(IDesign* a, IDesign* b, RectI rect);
-  void IntersectTwoMasks(SizeI size, const std::vector<int>& a, const std::vector<int>& b,
-                         std::vector<int>& out);
-  bool FastTestThinImage(std::vector<int>& image, SizeI size, double thinLength, double wideLength);
   static void GetDesignCutlines(IDesign* design, std::vector<PointI>& points,
                                 std::vector<int>& pointCounts, std::vector<int>& outlineIndices,
                                 int borderInset, bool withHoles);
@@ -78,14 +64,15 @@ class CRemoveOverlapStitches {
                                 std::vector<int>& pointCounts, std::vector<int>& outlineIndices,
                                 bool withHoles, int borderInset);
 
-  ISubThreadProgress* progress = nullptr;  // not owned; may be null
-  bool wrapAround = false;
-  int borderInset = 0;
-
   // What the shared pair pass asks of this model: the design rectangle (inverted for
   // none), and the content replaced by a cut keeping the notes.
-  RectI Bounds(const IDesign* design) const;
+  static RectI Bounds(const IDesign* design);
   void ReplaceContent(IDesign& design, const IDesign& cut) const;
+
+ private:
+  friend CRemoveOverlapStitchesCore;
+  // A simple design with the notes.
+  static std::unique_ptr<IDesign> CopyOf(const IDesign& design);
 };
 
 }  // namespace KyvSoftware::StitchAlgorithms

@@ -99,33 +99,6 @@ void GetDesignCutlines(const IEmbSubDesign& design, std::vector<PointI>& points,
                                             borderInset, withHoles);
 }
 
-bool CRemoveOverlapStitches::GetCutDesigns(const std::vector<IEmbSubDesign*>& designs,
-                                           bool skipThinOverlaps) {
-  return Core::RunPairPass<false>(*this, Core::OverlapProgress(progress), designs,
-                                  skipThinOverlaps, wrapAround);
-}
-
-std::unique_ptr<IEmbSubDesign> CRemoveOverlapStitches::CutDesignUsingAnotherDesign(
-    IEmbSubDesign* design, IEmbSubDesign* another, const ProgressBlock* block) {
-  if (another == nullptr) return design != nullptr ? design->Clone() : nullptr;
-  if (design == nullptr) return nullptr;
-  AssignProgressPosition(block, 0.1);
-  Core::CutLines lines;
-  GetDesignCutlines(*another, lines.points, lines.pointCounts, lines.outlineIndices, borderInset,
-                    true);
-  std::unique_ptr<IEmbSubDesign> clone = design->Clone();
-  ProgressBlock sub;
-  const ProgressBlock* subBlock = nullptr;
-  if (block != nullptr) {
-    sub = {block->start + 0.2 * block->span, 0.8 * block->span};
-    subBlock = &sub;
-    AssignProgressPosition(subBlock, 0.0);
-  }
-  if (!RemoveStitchesInShape(lines.points, lines.pointCounts, lines.outlineIndices, clone, subBlock))
-    return nullptr;
-  return clone;
-}
-
 bool CRemoveOverlapStitches::RemoveStitchesInShape(const std::vector<PointI>& points,
                                                    const std::vector<int>& pointCounts,
                                                    const std::vector<int>& outlineIndices,
@@ -157,24 +130,7 @@ void CRemoveOverlapStitches::AttachAdditionalDesign(IEmbSubDesign& design,
   Zr4::StitchAlgorithms::MergeDesign(design, additional, false);
 }
 
-bool CRemoveOverlapStitches::IsToRemoveOverlap(IEmbSubDesign* a, IEmbSubDesign* b) {
-  const RectI ba = Bounds(a), bb = Bounds(b);
-  if (!Core::IsValidBounds(ba) || !Core::IsValidBounds(bb) || !Core::BoundsOverlap(ba, bb))
-    return false;
-  return !IsThinOverlap(a, b, Core::BoundsIntersection(ba, bb));
-}
-
-void CRemoveOverlapStitches::AssignProgressPosition(const ProgressBlock* block, double fraction) {
-  Core::OverlapProgress(progress).AssignProgressPosition(block, fraction);
-}
-
-void CRemoveOverlapStitches::ReportProgress(int percent) {
-  Core::OverlapProgress(progress).ReportProgress(percent);
-}
-
-bool CRemoveOverlapStitches::ToStop() { return Core::OverlapProgress(progress).ToStop(); }
-
-RectI CRemoveOverlapStitches::Bounds(const IEmbSubDesign* design) const {
+RectI CRemoveOverlapStitches::Bounds(const IEmbSubDesign* design) {
   if (design == nullptr) return {1, 1, 0, 0};
   return Zr4::GetBounds(*design, Zr4::EGetBounds::Stitches);
 }
@@ -189,6 +145,10 @@ void CRemoveOverlapStitches::ReplaceContent(IEmbSubDesign& design, const IEmbSub
   Zr4::StitchAlgorithms::Copy(cut, design, false);
   design.SetDesignText(EmbTextType::Notes, notes);
   design.SetDesignText(EmbTextType::Settings, settings);
+}
+
+std::unique_ptr<IEmbSubDesign> CRemoveOverlapStitches::CopyOf(const IEmbSubDesign& design) {
+  return design.Clone();
 }
 
 std::unique_ptr<Graphics::BWMap> CRemoveOverlapStitches::CreateDesignMonoDrawing(
@@ -229,62 +189,18 @@ int CRemoveOverlapStitches::GetThreadWidth(const Zr4::CEmbThread& thread) {
   return Core::ThreadWidthOfIndex(thread.threadWeight);
 }
 
-bool CRemoveOverlapStitches::IsLongCutworkStitch(const PointI& a, const PointI& b) {
-  return Core::IsLongCutworkStitch(a, b);
-}
-
-bool CRemoveOverlapStitches::StrictLineOutsideRect(const PointI& a, const PointI& b, RectI rect) {
-  return Core::StrictLineOutsideRect(a, b, rect);
-}
-
-bool CRemoveOverlapStitches::IsThinOverlap(IEmbSubDesign* a, IEmbSubDesign* b, RectI rect) {
-  if (a == nullptr || b == nullptr) return false;
-  const std::unique_ptr<Graphics::BWMap> maskA = CreateDesignMonoDrawing(*a, rect);
-  if (!maskA) return false;
-  const std::unique_ptr<Graphics::BWMap> maskB = CreateDesignMonoDrawing(*b, rect);
-  if (!maskB) return false;
-  return Core::IsThinOverlapOfMasks(*maskA, *maskB);
-}
-
-void CRemoveOverlapStitches::IntersectTwoMasks(SizeI size, const std::vector<int>& a,
-                                               const std::vector<int>& b, std::vector<int>& out) {
-  Core::IntersectTwoMasks(size, a, b, out);
-}
-
-bool CRemoveOverlapStitches::FastTestThinImage(std::vector<int>& image, SizeI size,
-                                               double thinLength, double wideLength) {
-  return Core::FastTestThinImage(image, size, thinLength, wideLength);
-}
-
 void CRemoveOverlapStitches::GetDesignCutlines(const IEmbSubDesign& design,
                                                std::vector<PointI>& points,
                                                std::vector<int>& pointCounts,
                                                std::vector<int>& outlineIndices, int borderInset,
                                                bool withHoles) {
-  points.clear();
-  pointCounts.clear();
-  outlineIndices.clear();
-  if (design.GetStitchCount() == 0) return;
-  const RectI bounds = Zr4::GetBounds(design, Zr4::EGetBounds::Stitches);
-  if (!Core::IsValidBounds(bounds)) return;
-  int widest = 4;
-  for (std::uint64_t i = 0; i < design.GetColourCount(); ++i)
-    widest = std::max(widest, GetThreadWidth(design.GetColour(i)));
-  const std::int64_t margin =
-      widest + 1 + (borderInset < 0 ? -static_cast<std::int64_t>(borderInset) : 0);
-  RectI rect{};
-  if (!Core::GrowRect(bounds, margin, rect)) return;
-  const std::unique_ptr<Graphics::BWMap> mask = CreateDesignMonoDrawing(design, rect);
-  if (!mask) return;
-  std::vector<int> image;
-  std::uint32_t width = 0, height = 0;
-  mask->ExtractBitmapData(image, width, height);
-  GetBorderPolygons(image.data(), {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)},
-                    points, pointCounts, outlineIndices, withHoles, borderInset);
-  for (PointI& p : points) {
-    p.x += rect.left;
-    p.y += rect.top;
-  }
+  TraceCoverage(&design, points, pointCounts, outlineIndices, borderInset,
+                [&](std::vector<int>& image, std::uint32_t width, std::uint32_t height) {
+                  const SizeI size{static_cast<std::int32_t>(width),
+                                   static_cast<std::int32_t>(height)};
+                  GetBorderPolygons(image.data(), size, points, pointCounts, outlineIndices,
+                                    withHoles, borderInset);
+                });
 }
 
 void CRemoveOverlapStitches::GetBorderPolygons(int* image, SizeI size, std::vector<PointI>& points,
@@ -326,13 +242,6 @@ void CRemoveOverlapStitches::GetShrunkBorderPolygons(const int* image, SizeI siz
                                                      std::vector<int>& pointCounts,
                                                      std::vector<int>& outlineIndices,
                                                      bool withHoles, int borderInset) {
-  Maths::CBorderTracer tracer;
-  tracer.size = size;
-  tracer.bitmap = image;
-  tracer.CreateBorderPoints();
-  points.clear();
-  pointCounts.clear();
-  outlineIndices.clear();
   pointCounts.reserve(100);
   outlineIndices.reserve(10);
 
@@ -349,15 +258,12 @@ void CRemoveOverlapStitches::GetShrunkBorderPolygons(const int* image, SizeI siz
     pointCounts.push_back(static_cast<int>(polygon.size()));
   };
 
-  for (int region = 1; region <= tracer.shapeCount; ++region) {
-    tracer.selectedLabel = region;
-    const auto* outline = tracer.GetBorderPoints();
-    if (outline == nullptr || outline->count < 1) continue;
+  const auto region = [&](Maths::CBorderTracer& tracer,
+                          const Maths::CBorderTracer::BorderInfo& outline) {
     // Without holes, a region in the hole of one already taken is covered by it anyway.
-    if (!withHoles && !pointCounts.empty() && insideCollected(outline->points[0])) continue;
+    if (!withHoles && !pointCounts.empty() && insideCollected(outline.points[0])) return;
     std::vector<std::vector<PointI>> polygons(1);
-    Maths::ConvertShapeToPolygon(polygons[0], outline->points, outline->cornerMarks,
-                                 outline->count, 15);
+    Maths::ConvertShapeToPolygon(polygons[0], outline.points, outline.cornerMarks, outline.count, 15);
     if (withHoles && tracer.GetFirstHole()) {
       while (const auto* hole = tracer.GetNextHole()) {
         polygons.emplace_back();
@@ -375,7 +281,8 @@ void CRemoveOverlapStitches::GetShrunkBorderPolygons(const int* image, SizeI siz
       if (withHoles)
         for (std::size_t h = 1; h < shape.size(); ++h) append(shape[h]);
     }
-  }
+  };
+  Core::TraceRegions(image, size, points, pointCounts, outlineIndices, region);
 }
 
 }  // namespace KyvSoftware::StitchAlgorithmsZr4

@@ -13,6 +13,7 @@
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Progress.h"
 #include "graphics/BWMap.h"
+#include "stitchalgorithms/removeoverlapstitches/OverlapRemovalCore.h"
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
 
@@ -39,21 +40,15 @@ void GetDesignCutlines(const Zr4::IEmbSubDesign& design, std::vector<PointI>& po
                        std::vector<int>& pointCounts, std::vector<int>& outlineIndices,
                        int borderInset, bool withHoles);
 
-// The worker of one run.
-class CRemoveOverlapStitches {
+// The worker of one run. The members both models share (the pair pass, the cut by another
+// sub-design, the thin test, the progress and the three fields) are those of
+// CRemoveOverlapStitchesCore.
+class CRemoveOverlapStitches
+    : public StitchAlgorithms::OverlapRemoval::CRemoveOverlapStitchesCore<
+          CRemoveOverlapStitches, Zr4::IEmbSubDesign, false, false> {
  public:
-  CRemoveOverlapStitches() = default;
-  CRemoveOverlapStitches(ISubThreadProgress* progress, bool wrapAround, int borderInset)
-      : progress(progress), wrapAround(wrapAround), borderInset(borderInset) {}
-  ~CRemoveOverlapStitches() = default;
+  using CRemoveOverlapStitchesCore::CRemoveOverlapStitchesCore;
 
-  // The pair pass.
-  bool GetCutDesigns(const std::vector<Zr4::IEmbSubDesign*>& designs, bool skipThinOverlaps);
-  // design without its stitches under another; a clone of design when another is null;
-  // null when nothing could be cut.
-  std::unique_ptr<Zr4::IEmbSubDesign> CutDesignUsingAnotherDesign(Zr4::IEmbSubDesign* design,
-                                                                  Zr4::IEmbSubDesign* another,
-                                                                  const ProgressBlock* block);
   // Cuts design (replaced in place) with the polygons: outlines cut away what lies inside
   // them, holes give back the stitches of the design at entry that lie inside them,
   // appended at the end. True when any polygon changed it.
@@ -61,15 +56,8 @@ class CRemoveOverlapStitches {
                              const std::vector<int>& outlineIndices,
                              std::unique_ptr<Zr4::IEmbSubDesign>& design, const ProgressBlock* block);
   static void AttachAdditionalDesign(Zr4::IEmbSubDesign& design, const Zr4::IEmbSubDesign& additional);
-  // The bounds overlap (closed intervals) and the overlap is not thin.
-  bool IsToRemoveOverlap(Zr4::IEmbSubDesign* a, Zr4::IEmbSubDesign* b);
 
-  void AssignProgressPosition(const ProgressBlock* block, double fraction);
-  // Hands the percent to the sink; status 2 at 100.
-  void ReportProgress(int percent);
-  bool ToStop();
-
-  // Coverage masks, thin-overlap test and cut lines.
+  // Coverage masks and cut lines.
 
   // The coverage of the design's stitches over rect; null for a design without stitches
   // or too large a mask.
@@ -78,13 +66,6 @@ class CRemoveOverlapStitches {
   // The line width in pixels by the thread's weight number: 6 for 0 to 2, 5 for 3 and 4,
   // 4 for 5 and 6, 3 for 7 and 8, and 4 for every heavier number (an ordinary 40).
   static int GetThreadWidth(const Zr4::CEmbThread& thread);
-  static bool IsLongCutworkStitch(const PointI& a, const PointI& b);
-  static bool StrictLineOutsideRect(const PointI& a, const PointI& b, RectI rect);
-  // The overlap within rect is only thin bands; false when either has no mask.
-  bool IsThinOverlap(Zr4::IEmbSubDesign* a, Zr4::IEmbSubDesign* b, RectI rect);
-  void IntersectTwoMasks(SizeI size, const std::vector<int>& a, const std::vector<int>& b,
-                         std::vector<int>& out);
-  bool FastTestThinImage(std::vector<int>& image, SizeI size, double thinLength, double wideLength);
   static void GetDesignCutlines(const Zr4::IEmbSubDesign& design, std::vector<PointI>& points,
                                 std::vector<int>& pointCounts, std::vector<int>& outlineIndices,
                                 int borderInset, bool withHoles);
@@ -99,15 +80,15 @@ class CRemoveOverlapStitches {
                                       std::vector<int>& pointCounts, std::vector<int>& outlineIndices,
                                       bool withHoles, int borderInset);
 
-  ISubThreadProgress* progress = nullptr;  // not owned; may be null
-  bool wrapAround = false;  // cut the last sub-design with the first before the pair pass
-  int borderInset = 0;      // pixels; negative moves the coverage outward
-
   // What the shared pair pass asks of this model: the stitch bounds (inverted for none),
   // and the content replaced by a cut keeping the notes and settings texts (an empty one
   // when absent) and dropping every other text.
-  RectI Bounds(const Zr4::IEmbSubDesign* design) const;
+  static RectI Bounds(const Zr4::IEmbSubDesign* design);
   void ReplaceContent(Zr4::IEmbSubDesign& design, const Zr4::IEmbSubDesign& cut) const;
+
+ private:
+  friend CRemoveOverlapStitchesCore;
+  static std::unique_ptr<Zr4::IEmbSubDesign> CopyOf(const Zr4::IEmbSubDesign& design);
 };
 
 }  // namespace KyvSoftware::StitchAlgorithmsZr4

@@ -7,6 +7,7 @@
 
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/FileAccess.h"
+#include "maths/Angles.h"
 #include "stitchalgorithms/JumpStitchRemover.h"
 #include "stitchexport/calyx/TzkHelpers.h"
 #include "stitchexport/calyx/TzkMenu.h"
@@ -17,7 +18,7 @@ namespace KyvSoftware {
 
 namespace {
 
-constexpr double kQuarterTurn = 1.570796;
+constexpr double kQuarterTurn = Maths::kHalfPiSixDecimals;
 constexpr CommonTypes::PointI kOrigin{0, 0};
 
 // Writes to one open file; the writer gets no second one.

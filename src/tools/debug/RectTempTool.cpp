@@ -9,7 +9,7 @@
 #include "draw/FillProperties.h"
 #include "draw/LineProperties.h"
 #include "draw/render/GraphicsContext.h"
-#include "tools/MouseTracking.h"
+#include "tools/TwoPointDragTool.h"
 #include "tools/VectorText.h"
 #include "tools/debug/DebugTools.h"
 
@@ -28,23 +28,11 @@ RectF NormalRect(PointF start, PointF end) {
 
 float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-class RectTempTool final : public Tools::ITool,
-                           public Tools::IActionTool,
-                           public Tools::IDrawTool,
-                           public Tools::IMouseTool {
+constexpr char kRectTempCursor[] = "default_one";
+
+class RectTempTool final : public TwoPointDragTool<50, kRectTempCursor, false> {
  public:
-  Tools::IDrawTool* GetDrawTool() override { return this; }
-  Tools::IMouseTool* GetMouseTool() override { return this; }
-  Tools::IActionTool* GetActionTool() override { return this; }
-
-  std::pair<const Tools::EDrawLayer*, std::size_t> GetDrawLayers() const override {
-    static const Tools::EDrawLayer layers[] = {50};
-    return {layers, 1};
-  }
-  bool IsTemporaryTool() const override { return true; }
-
-  void OnDraw(Tools::IDrawContext& context, const Tools::DrawParams& params) override {
-    if (delegate == nullptr || params.layer != 50 || !m_hasRect) return;
+  void DrawPoints(Tools::IDrawContext& context) override {
     const RectF r = NormalRect(m_start, m_end);
     const float w2 = Tools::ToolViewPixels(*delegate, 2), h5 = Tools::ToolViewPixels(*delegate, 5);
 
@@ -89,46 +77,9 @@ class RectTempTool final : public Tools::ITool,
           m_hasRect = false;
       }
     }
-    Tools::MouseTrackingInfo info;
-    info.delegate = delegate;
-    const auto follow = [this](const ModifierFlags&, PointF q) {
-      Place(q);
-      if (delegate != nullptr) delegate->InvalidateView({});
-    };
-    info.onDrag = follow;
-    info.onUp = follow;
-    if (!m_tracking) {
-      m_tracking = Tools::MakeMouseTracking(info);
-      Place(p);
-      if (delegate != nullptr) delegate->InvalidateView({});
-      m_tracking->ButtonDown(true);
-      m_tracking.reset();
-      if (delegate != nullptr) delegate->InvalidateView({});
-    }
+    FollowDrag(p, true);
     return true;
   }
-  void OnCaptureChanged() override {
-    if (m_tracking) m_tracking->OnCaptureChanged();
-  }
-  bool OnSetCursor(const ModifierFlags&, PointF) override {
-    if (delegate != nullptr) delegate->SetCursorPermanent("default_one");
-    return true;
-  }
-
- private:
-  void Place(PointF q) {
-    if (m_hasRect) {
-      m_end = q;
-    } else {
-      m_start = m_end = q;
-      m_hasRect = true;
-    }
-  }
-
-  bool m_hasRect = false;
-  PointF m_start{};
-  PointF m_end{};
-  std::unique_ptr<Tools::IMouseTracking> m_tracking;
 };
 
 // Half away from zero, in single precision as the label always was.

@@ -9,6 +9,7 @@
 #include "document/selection/ISelection.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
+#include "maths/Angles.h"
 #include "maths/Rounding.h"
 #include "tools/selection/TrackerPartSupport.h"
 
@@ -22,7 +23,7 @@ namespace {
 using Maths::AffineTransform;
 using Maths::TransformPoint;
 
-constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kRadiansPerDegree = Maths::kDegreesToRadiansF;
 
 PointF Centre(const RectF& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 

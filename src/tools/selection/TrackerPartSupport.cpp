@@ -4,6 +4,7 @@
 
 #include "document/IUndoRedo.h"
 #include "document/selection/ISelection.h"
+#include "maths/Angles.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -12,7 +13,7 @@ namespace {
 const Tools::Color kWhite{1, 1, 1, 1};
 const Tools::Color kHalo{0.5f, 1, 1, 1};
 const Tools::Color kBlack{1, 0, 0, 0};
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kTwoPi = Maths::kTwoPiF;
 
 }  // namespace
 

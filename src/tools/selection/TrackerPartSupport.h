@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "maths/Angles.h"
 #include "tools/selection/SelectTracker.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -25,7 +26,7 @@ void StoreTrackerUndo(SelectTracker& tracker, const std::string& key, const std:
 void ReportStep(SelectTracker& tracker, const std::set<ESelectionTransformType>& changed,
                 const SelectionTransformValue& value);
 // Radians brought into [0, 2 pi), in degrees.
-float ReportedDegrees(float radians, float degreesPerRadian = 57.295776f);
+float ReportedDegrees(float radians, float degreesPerRadian = Maths::kRadiansToDegreesFloatQuotient);
 // The closed shape through the points.
 Tools::Shape ClosedPolyline(std::vector<PointF> points);
 PointF Rotated(PointF offset, float radians);

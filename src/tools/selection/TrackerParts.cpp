@@ -6,6 +6,7 @@
 
 #include "document/selection/ISelection.h"
 
+#include "maths/Angles.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 #include "tools/selection/SelectTracker.h"
@@ -343,7 +344,7 @@ class STPRotateTracker final : public ISelectTrackerPart, public ISelectionTool 
   void ApplyChange(PointF& from, const PointF& to) override {
     if (m_tracker.CurrentDocument() == nullptr) return;
     ReportAtEnd report(m_tracker, {SelectionTransformRotation}, [this](SelectionTransformValue& value) {
-      value.rotation = ReportedDegrees(m_tracker.stack.rotation, 57.29578f);
+      value.rotation = ReportedDegrees(m_tracker.stack.rotation, Maths::kRadiansToDegreesF);
     });
     const float previous = m_lastAngle.value_or(0.0f);
     const optional<Circle> circle = GetCircle();

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/MouseTracking.h"
 #include "tools/ToolDelegatePD.h"
+#include "tools/TwoPointDragTool.h"
 #include "tools/view/ViewTools.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -56,28 +56,11 @@ void DrawArrow(Tools::IDrawContext& context, PointF from, PointF to, float s) {
   }
 }
 
-class GetLengthTool final : public Tools::ITool,
-                            public Tools::IActionTool,
-                            public Tools::IDrawTool,
-                            public Tools::IMouseTool {
+constexpr char kGetLengthCursor[] = "get_length";
+
+class GetLengthTool final : public TwoPointDragTool<90, kGetLengthCursor, true> {
  public:
-  Tools::IDrawTool* GetDrawTool() override { return this; }
-  Tools::IMouseTool* GetMouseTool() override { return this; }
-  Tools::IActionTool* GetActionTool() override { return this; }
-
-  std::pair<const Tools::EDrawLayer*, std::size_t> GetDrawLayers() const override {
-    static const Tools::EDrawLayer layers[] = {90};
-    return {layers, 1};
-  }
-  bool IsTemporaryTool() const override { return true; }
-  void OnKillActive() override {
-    if (!m_hasRect) return;
-    m_hasRect = false;
-    if (delegate != nullptr) delegate->InvalidateView({});
-  }
-
-  void OnDraw(Tools::IDrawContext& context, const Tools::DrawParams& params) override {
-    if (delegate == nullptr || params.layer != 90 || !m_hasRect) return;
+  void DrawPoints(Tools::IDrawContext& context) override {
     const float s = delegate->GetDpiScale() / delegate->GetZoomScale();
     DrawArrow(context, m_start, m_end, s);
     // Whole tenths of a millimetre first, then converted.
@@ -92,43 +75,12 @@ class GetLengthTool final : public Tools::ITool,
       pd->DrawToolTipBox(context, metric, imperial, {m_end.x + o, m_end.y - o});
   }
 
+  // A press starts a new measurement.
   bool OnLButtonDown(const ModifierFlags&, PointF p) override {
     m_hasRect = false;
-    Tools::MouseTrackingInfo info;
-    info.delegate = delegate;
-    const auto follow = [this](const ModifierFlags&, PointF q) {
-      if (m_hasRect) {
-        m_end = q;
-      } else {
-        m_start = m_end = q;
-        m_hasRect = true;
-      }
-      if (delegate != nullptr) delegate->InvalidateView({});
-    };
-    info.onDrag = follow;
-    info.onUp = follow;
-    if (!m_tracking) {
-      m_tracking = Tools::MakeMouseTracking(info);
-      m_start = m_end = p;
-      m_hasRect = true;
-      m_tracking->ButtonDown(true);
-      m_tracking.reset();
-    }
+    FollowDrag(p, false);
     return true;
   }
-  void OnCaptureChanged() override {
-    if (m_tracking) m_tracking->OnCaptureChanged();
-  }
-  bool OnSetCursor(const ModifierFlags&, PointF) override {
-    if (delegate != nullptr) delegate->SetCursorPermanent("get_length");
-    return true;
-  }
-
- private:
-  bool m_hasRect = false;
-  PointF m_start{};
-  PointF m_end{};
-  std::unique_ptr<Tools::IMouseTracking> m_tracking;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "fundamentals/CommonTypes.h"
 #include "zr4/designcutter/DesignSplitterCore.h"
+#include "zr4/designcutter/DesignSplitterWalkCore.h"
 #include "zr4/designcutter/DesignSplitterZr4Navi.h"
 #include "zr4/emb/EmbStitch.h"
 #include "zr4/emb/EmbSubDesign.h"
@@ -74,23 +75,28 @@ std::unique_ptr<Zr4::IEmbSubDesign> CutOutDesignWithPolygon(
 // The worker of one split at a time; each SplitDesign starts afresh with the settings
 // made. Side 0 is the side of the polygon the design's first stitch lies on, side 1 the
 // other.
-class CDesignSplitter {
+// A run of consecutive stitches of one side and one colour block: CDesignSplitter::Element.
+struct SplitElement {
+  std::vector<Zr4::CEmbStitch>* stitches = nullptr;  // the side's, not owned
+  std::int32_t first = 0;                           // indices into stitches
+  std::int32_t last = 0;
+  std::int32_t startPosition = -1;  // arc positions, -1 off the cut line
+  std::int32_t endPosition = -1;
+  bool stitched = false;
+  RectI bounds{0, 0, 0, 0};  // of the stitch positions, grown by 1
+  std::int32_t colour = -1;  // colour block: 0 after the first colour change
+  bool open = false;
+};
+
+// The stitch walk's share with the classic splitter comes from CDesignSplitterWalkCore.
+class CDesignSplitter
+    : public DesignSplitting::CDesignSplitterWalkCore<CDesignSplitter, SplitElement,
+                                                      Zr4::CEmbStitch> {
  public:
   using Intersect = DesignSplitting::Intersect;
   using VectorOfIntersects = DesignSplitting::VectorOfIntersects;  // sorted by fraction
 
-  // A run of consecutive stitches of one side and one colour block.
-  struct Element {
-    std::vector<Zr4::CEmbStitch>* stitches = nullptr;  // the side's, not owned
-    std::int32_t first = 0;                           // indices into stitches
-    std::int32_t last = 0;
-    std::int32_t startPosition = -1;  // arc positions, -1 off the cut line
-    std::int32_t endPosition = -1;
-    bool stitched = false;
-    RectI bounds{0, 0, 0, 0};  // of the stitch positions, grown by 1
-    std::int32_t colour = -1;  // colour block: 0 after the first colour change
-    bool open = false;
-  };
+  using Element = SplitElement;
   using VectorOfElements = std::vector<Element>;  // in the order they were closed
 
   // Element second overlaps element first and is sewn after it.
@@ -156,17 +162,6 @@ class CDesignSplitter {
   void CloseElement(Element& element, std::vector<Zr4::CEmbStitch>& sideStitches,
                     std::int32_t cutIndex, VectorOfElements& elements,
                     std::vector<OverlapElementPair>& links, bool atCut) const;
-  static void CalculateBoundingRectangle(Element& element);
-  static void GetLinks(const VectorOfElements& elements, std::vector<OverlapElementPair>& links);
-  static bool CheckStitchesOverlapping(const Element& a, const Element& b, const RectI& area);
-  // Leaves the cut line into side to: closes the element on the other side and opens one
-  // on this side from the crossing point.
-  void FromCutlineToSide(int to, Element& opened, Element& closed, const PointI& point,
-                         std::int32_t cutIndex, const Zr4::CEmbStitch& stitch, std::int32_t colour);
-  void FromCutlineToSide0(Element& e0, Element& e1, const PointI& point, std::int32_t cutIndex,
-                          const Zr4::CEmbStitch& stitch, std::int32_t colour);
-  void FromCutlineToSide1(Element& e0, Element& e1, const PointI& point, std::int32_t cutIndex,
-                          const Zr4::CEmbStitch& stitch, std::int32_t colour);
   // The side (0 or 1) a point lies on.
   int SideOf(const PointI& point) const;
   // 0 when the applique's outline lies inside the cut polygon, 1 outside, 2 across it.
@@ -195,6 +190,16 @@ class CDesignSplitter {
   std::int64_t CyclicDistance(std::int32_t a, std::int32_t b) const;
   void Navigate(std::vector<Zr4::CEmbStitch>& output, std::vector<std::int32_t>& colours,
                 std::int32_t from, std::int32_t to, const PointI& target) const;
+
+  friend CDesignSplitterWalkCore;
+  // What the shared walk asks of this model.
+  static std::vector<PointI> PositionsOf(const Element& e);
+  static std::int32_t LastStitchOf(std::vector<Zr4::CEmbStitch>& side) {
+    return static_cast<std::int32_t>(side.size()) - 1;
+  }
+  void AddStitchBackOntoCutLine(std::vector<Zr4::CEmbStitch>& side, const PointI& point,
+                                const Zr4::CEmbStitch& stitch) const;
+  static constexpr Zr4::EmbStitchType kPlainStitch = Zr4::EmbStitchType::Normal;
 
   const PointI* m_startPoint = nullptr;
   const PointI* m_endPoint = nullptr;

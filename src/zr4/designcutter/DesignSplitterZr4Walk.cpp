@@ -19,13 +19,6 @@ using Zr4::EmbStitchType;
 
 namespace {
 
-std::vector<PointI> PositionsOf(const CDesignSplitter::Element& e) {
-  std::vector<PointI> positions;
-  for (std::int32_t i = e.first; i <= e.last; ++i)
-    positions.push_back((*e.stitches)[static_cast<std::size_t>(i)].position);
-  return positions;
-}
-
 bool Covered(const CDesignSplitter::VectorOfElements& elements, std::int32_t index) {
   return std::any_of(elements.begin(), elements.end(), [index](const auto& e) {
     return e.first <= index && index <= e.last;
@@ -73,16 +66,20 @@ void AssociateUnattachedAppliques(CDesignSplitter::VectorOfElements& elements) {
 
 }  // namespace
 
+std::vector<PointI> CDesignSplitter::PositionsOf(const Element& e) {
+  std::vector<PointI> positions;
+  for (std::int32_t i = e.first; i <= e.last; ++i)
+    positions.push_back((*e.stitches)[static_cast<std::size_t>(i)].position);
+  return positions;
+}
+
 void CDesignSplitter::OpenElement(Element& element, std::vector<CEmbStitch>& sideStitches,
                                   std::int32_t colour, std::int32_t cutIndex) const {
   if (element.open || sideStitches.empty()) return;
   element.open = true;
   element.stitches = &sideStitches;
-  element.first = static_cast<std::int32_t>(sideStitches.size()) - 1;
-  element.startPosition =
-      cutIndex == -1 ? -1
-                     : DesignSplitting::ArcPositionOfPoint(m_cutLine, m_arcPositions, cutIndex,
-                                                           sideStitches.back().position);
+  element.first = LastStitchOf(sideStitches);
+  element.startPosition = ArcPositionOn(cutIndex, sideStitches.back().position);
   element.colour = colour;
 }
 
@@ -91,17 +88,10 @@ void CDesignSplitter::CloseElement(Element& element, std::vector<CEmbStitch>& si
                                    std::vector<OverlapElementPair>& links, bool atCut) const {
   if (!element.open) return;
   element.stitches = &sideStitches;
-  element.last = static_cast<std::int32_t>(sideStitches.size()) - 1;
-  if (element.first != element.last) {
-    element.endPosition = cutIndex != -1 && atCut ? DesignSplitting::ArcPositionOfPoint(
-                                                        m_cutLine, m_arcPositions, cutIndex,
-                                                        sideStitches.back().position)
-                                                  : -1;
-    CalculateBoundingRectangle(element);
-    element.open = false;
-    elements.push_back(element);
-    if (m_optimize) GetLinks(elements, links);
-  }
+  element.last = LastStitchOf(sideStitches);
+  if (element.first != element.last)
+    KeepElement(element, atCut ? ArcPositionOn(cutIndex, sideStitches.back().position) : -1,
+                elements, links);
   element.startPosition = -1;
   element.endPosition = -1;
   element.stitched = false;
@@ -110,63 +100,15 @@ void CDesignSplitter::CloseElement(Element& element, std::vector<CEmbStitch>& si
   element.open = false;
 }
 
-void CDesignSplitter::CalculateBoundingRectangle(Element& element) {
-  element.bounds = DesignSplitting::GrownBounds(PositionsOf(element));
-}
-
-void CDesignSplitter::GetLinks(const VectorOfElements& elements,
-                               std::vector<OverlapElementPair>& links) {
-  DesignSplitting::GetLinksOf(elements, links, PositionsOf);
-}
-
-bool CDesignSplitter::CheckStitchesOverlapping(const Element& a, const Element& b,
-                                               const RectI& area) {
-  return DesignSplitting::PolylinesMeetIn(PositionsOf(a), PositionsOf(b), area);
-}
-
-void CDesignSplitter::FromCutlineToSide(int to, Element& opened, Element& closed, const PointI& point,
-                                        std::int32_t cutIndex, const CEmbStitch& stitch,
-                                        std::int32_t colour) {
-  const int from = 1 - to;
-  if (m_want[from])
-    CloseElement(closed, m_sides[from].stitches, cutIndex, *m_sides[from].elements, m_sides[from].links,
-                 true);
-  if (!m_want[to]) return;
-  std::vector<CEmbStitch>& side = m_sides[to].stitches;
-  // A side without stitches starts at the crossing point, so that no element opens over
-  // nothing.
-  if (side.empty()) {
-    CEmbStitch first = stitch;
-    first.position = point;
-    first.type = EmbStitchType::Normal;
-    side.push_back(first);
-  }
-  if (side.back().position != point) {
-    CBackContainer<std::vector<CEmbStitch>> container(side);
-    MakeNavi().AddLongStitchToNewPosition(container, point, stitch.visible);
-  }
-  OpenElement(opened, side, colour, cutIndex);
-  if (side.back().position != stitch.position) side.push_back(stitch);
-}
-
-void CDesignSplitter::FromCutlineToSide0(Element& e0, Element& e1, const PointI& point,
-                                         std::int32_t cutIndex, const CEmbStitch& stitch,
-                                         std::int32_t colour) {
-  FromCutlineToSide(0, e0, e1, point, cutIndex, stitch, colour);
-}
-
-void CDesignSplitter::FromCutlineToSide1(Element& e0, Element& e1, const PointI& point,
-                                         std::int32_t cutIndex, const CEmbStitch& stitch,
-                                         std::int32_t colour) {
-  FromCutlineToSide(1, e1, e0, point, cutIndex, stitch, colour);
+void CDesignSplitter::AddStitchBackOntoCutLine(std::vector<CEmbStitch>& side, const PointI& point,
+                                               const CEmbStitch& stitch) const {
+  CBackContainer<std::vector<CEmbStitch>> container(side);
+  MakeNavi().AddLongStitchToNewPosition(container, point, stitch.visible);
 }
 
 void CDesignSplitter::Split(std::vector<CEmbStitch>& stitches) {
   if (stitches.empty()) return;
-  std::vector<PointI> pixels;
-  GetSortedShapePixels(pixels);
-  const auto onLine = [&pixels](const PointI& p) { return CheckPointOnCutLine(pixels, p); };
-
+  const auto onLine = CutLinePixels();
   std::vector<CEmbStitch>& s0 = m_sides[0].stitches;
   std::vector<CEmbStitch>& s1 = m_sides[1].stitches;
   VectorOfElements& elements0 = *m_sides[0].elements;
@@ -175,49 +117,15 @@ void CDesignSplitter::Split(std::vector<CEmbStitch>& stitches) {
   Element e1;
   e0.stitches = &s0;
   e1.stitches = &s1;
-  std::int32_t c = -1;
-  std::int32_t q0 = -1;  // entering side 0 or leaving side 1
-  std::int32_t q1 = -1;  // entering side 1 or leaving side 0
   using DesignSplitting::WalkState;
-  WalkState state = onLine(stitches[0].position) ? WalkState::OnLine : WalkState::Side0;
-  if (m_want[0]) {
-    s0.push_back(stitches[0]);
-    if (state == WalkState::Side0) {
-      e0.open = true;
-      e0.first = 0;
-      e0.startPosition = -1;
-      e0.colour = 0;
-    }
-  }
-
-  // Every colour change is repeated at the end of each side, so that each side's pieces
-  // know their colour block.
-  const auto repeatColourChange = [&](int sideIndex, Element& e, const CEmbStitch& change,
-                                      std::int32_t& leaving) {
-    std::vector<CEmbStitch>& side = m_sides[sideIndex].stitches;
-    CEmbStitch copy = change;
-    copy.position = side.back().position;
-    if (e.open) {
-      CloseElement(e, side, leaving, *m_sides[sideIndex].elements, m_sides[sideIndex].links, false);
-      side.push_back(copy);
-      OpenElement(e, side, c, -1);
-    } else {
-      side.push_back(copy);
-    }
-    leaving = -1;
-  };
-
-  const auto appendToState = [&](const CEmbStitch& stitch) {
-    if (state == WalkState::Side0 && m_want[0])
-      s0.push_back(stitch);
-    else if (state == WalkState::Side1 && m_want[1])
-      s1.push_back(stitch);
-  };
+  // q0 is used entering side 0 or leaving side 1, q1 entering side 1 or leaving side 0.
+  DesignSplitting::WalkPosition at;
+  StartWalk(stitches[0], 0, e0, at, onLine);
 
   const auto distributeApplique = [&](const CEmbStitch& applique) {
     const auto* data = dynamic_cast<const Zr4::AppliqueData*>(applique.payload.get());
     if (data == nullptr) {
-      appendToState(applique);
+      AppendToState(at.state, applique);
       return;
     }
     const int kind = ClassifyApplique(*data);  // 0 inside, 1 outside, 2 both
@@ -232,6 +140,7 @@ void CDesignSplitter::Split(std::vector<CEmbStitch>& stitches) {
     }
   };
 
+  std::int32_t c = -1;
   VectorOfIntersects crossings;
   for (std::size_t i = 0; i + 1 < stitches.size(); ++i) {
     const CEmbStitch& cur = stitches[i];
@@ -239,13 +148,12 @@ void CDesignSplitter::Split(std::vector<CEmbStitch>& stitches) {
 
     if (cur.type == EmbStitchType::ColourChange) {
       ++c;
-      if (m_want[0]) repeatColourChange(0, e0, cur, q1);
-      if (m_want[1] && !s1.empty()) repeatColourChange(1, e1, cur, q0);
+      RepeatColourChange(cur, e0, e1, c, at);
     }
 
     if (next.position == cur.position) {
       if (next.type == EmbStitchType::Stop || next.type == EmbStitchType::Trim)
-        appendToState(next);
+        AppendToState(at.state, next);
       else if (next.type == EmbStitchType::Applique)
         distributeApplique(next);
       continue;
@@ -259,47 +167,29 @@ void CDesignSplitter::Split(std::vector<CEmbStitch>& stitches) {
       // The move after a trim is hidden and cuts nothing.
       next.visible = false;
       if (SideOf(next.position) == 0) {
-        if (m_want[1]) CloseElement(e1, s1, q0, elements1, m_sides[1].links, true);
-        state = WalkState::Side0;
-        q1 = -1;
+        if (m_want[1]) CloseElement(e1, s1, at.q0, elements1, m_sides[1].links, true);
+        at.state = WalkState::Side0;
+        at.q1 = -1;
         if (m_want[0]) {
           if (s0.back().position != next.position) s0.push_back(next);
-          if (!e0.open) OpenElement(e0, s0, c, q0);
+          if (!e0.open) OpenElement(e0, s0, c, at.q0);
         }
       } else {
-        if (m_want[0]) CloseElement(e0, s0, q1, elements0, m_sides[0].links, true);
-        state = WalkState::Side1;
-        q0 = -1;
+        if (m_want[0]) CloseElement(e0, s0, at.q1, elements0, m_sides[0].links, true);
+        at.state = WalkState::Side1;
+        at.q0 = -1;
         if (m_want[1]) {
           if (s1.empty() || s1.back().position != next.position) s1.push_back(next);
-          if (!e1.open) OpenElement(e1, s1, c, q1);
+          if (!e1.open) OpenElement(e1, s1, c, at.q1);
         }
       }
       continue;
     }
 
-    crossings.clear();
-    FindCutPositionsOnStitch(cur.position, next.position, crossings);
-    DesignSplitting::WalkPosition at{state, q0, q1};
-    DesignSplitting::WalkSegment(
-        cur, next, crossings, e0.open, e1.open, at, onLine,
-        [this](const PointI& p) { return SideOf(p); },
-        [&](int side, const CEmbStitch& stitch) {
-          if (m_want[side]) m_sides[side].stitches.push_back(stitch);
-        },
-        [&](int side, const PointI& point, std::int32_t cutIndex, const CEmbStitch& stitch) {
-          if (side == 0)
-            FromCutlineToSide0(e0, e1, point, cutIndex, stitch, c);
-          else
-            FromCutlineToSide1(e0, e1, point, cutIndex, stitch, c);
-        });
-    state = at.state;
-    q0 = at.q0;
-    q1 = at.q1;
+    WalkMovingSegment(cur, next, crossings, e0, e1, at, onLine, c);
   }
 
-  if (m_want[0]) CloseElement(e0, s0, q1, elements0, m_sides[0].links, false);
-  if (m_want[1]) CloseElement(e1, s1, q0, elements1, m_sides[1].links, false);
+  CloseOpenElements(e0, e1, at);
   AssociateUnattachedAppliques(elements0);
   AssociateUnattachedAppliques(elements1);
   CreateOutputStitchList();

@@ -8,6 +8,7 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/FabricTextures.h"
+#include "maths/Angles.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PlanarGeometry.h"
@@ -22,7 +23,7 @@ using CommonTypes::PointF;
 using CommonTypes::PointI;
 using Curves = std::vector<std::vector<PointF>>;
 
-constexpr double kPi = 3.141592654;
+constexpr double kPi = Maths::kPiTenDigits;
 constexpr float kCurveTension = 0.6f;
 constexpr float kNoBound = 1.7014117e38f;
 constexpr std::uint32_t kLastFabric = 7;

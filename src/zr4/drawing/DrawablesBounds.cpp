@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "maths/Angles.h"
 #include "maths/Rounding.h"
 #include "zr4/emb/ColourEffects.h"
 #include "zr4/emb/EmbRecreationParameters.h"
@@ -34,7 +35,7 @@ void DrawablesMargin::UpdateMarginForColour(const CEmbThread& thread, int needle
   if (!thread.colourEffect) return;
   if (const auto* twin = dynamic_cast<const CE_TwinNeedle*>(thread.colourEffect.get())) {
     // Negated in double: the negation of the lowest int would overflow.
-    const double theta = -static_cast<double>(needleAngle) * 0.017453292522222223;
+    const double theta = -static_cast<double>(needleAngle) * Maths::kDegreesToRadiansTenDigitPi;
     const float half = (static_cast<float>(twin->distanceBetweenNeedles) + 1.0f) * 0.5f;
     dx = Maths::RoundHalfAwayFromZero(half * std::cos(theta));
     dy = Maths::RoundHalfAwayFromZero(half * std::sin(theta));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/Angles.h"
 #include "maths/Rounding.h"
 #include "zr4/drawing/AlternativeColourLookup.h"
 #include "zr4/emb/ColourEffects.h"
@@ -66,7 +67,7 @@ void CThreadEffectInfo::DrawDesign(const IEmbSubDesign* design, const CThreadEff
         if (effect == kTwinNeedle) {
           const int gap = std::min(info->sizes[i], 80);
           // Negated in double: the negation of the lowest int would overflow.
-          const double theta = -static_cast<double>(needleAngle) * 0.017453292522222223;
+          const double theta = -static_cast<double>(needleAngle) * Maths::kDegreesToRadiansTenDigitPi;
           const float cosine = static_cast<float>(std::cos(theta));
           const float sine = static_cast<float>(std::sin(theta));
           const float half = static_cast<float>(gap) * 0.5f;

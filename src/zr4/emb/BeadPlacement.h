@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
+#include "maths/Angles.h"
 #include "maths/BezierSampling.h"
 #include "maths/BisectionRootFinder.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
@@ -33,8 +34,8 @@ using BeadOperation = std::function<void(const PlacementAndAngle&, unsigned inde
 
 namespace BeadPlacementImpl {
 
-inline constexpr double kPi = 3.141592654;
-inline constexpr float kTwoPi = 6.2831855f;
+inline constexpr double kPi = Maths::kPiTenDigits;
+inline constexpr float kTwoPi = Maths::kTwoPiF;
 // A line whose ends lie closer than this is a closed ring.
 inline constexpr float kClosedGap = 0.05f;
 inline constexpr float kTension = 0.6f;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "maths/Angles.h"
 #include "maths/Rounding.h"
 #include "zr4/emb/BeadPlacement.h"
 #include "zr4/emb/IOConversion.h"
@@ -17,7 +18,7 @@ using libZr4::IStreamArchiver;
 using StitchCreation::Beads::PerformOpForEachBead;
 using StitchCreation::Beads::PlacementAndAngle;
 
-constexpr double kPi = 3.141592654;
+constexpr double kPi = Maths::kPiTenDigits;
 
 // Toward zero, saturating at the int range; NaN gives INT_MIN as a cast would.
 int TruncSaturated(double v) {

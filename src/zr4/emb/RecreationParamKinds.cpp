@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "maths/Angles.h"
 #include "maths/Rounding.h"
 #include "zr4/emb/EmbBeadParam.h"
 #include "zr4/emb/IOConversion.h"
@@ -17,7 +18,7 @@ using libZr4::IStreamArchiver;
 // at or above 360 degrees are not reduced; users take them through sine and cosine.
 std::uint16_t TurnRotation(const Maths::AffineTransform& t, std::uint16_t rotation) {
   const auto theta =
-      static_cast<float>(static_cast<double>(std::atan2(t.b, t.a)) * 180.0 / 3.141592654);
+      static_cast<float>(static_cast<double>(std::atan2(t.b, t.a)) * 180.0 / Maths::kPiTenDigits);
   float turned = theta + static_cast<float>(rotation) / 10.0f;
   if (turned < 0) turned += 360.0f;
   return static_cast<std::uint16_t>(Maths::RoundHalfAwayFromZero(turned * 10.0f));

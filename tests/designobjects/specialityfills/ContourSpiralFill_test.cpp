@@ -7,34 +7,19 @@
 #include <deque>
 #include <vector>
 
+#include "ScanLineFillShape.h"
 #include "maths/ScanLineFill.h"
 
 namespace contour_spiral_fill_test {
 
 using KyvSoftware::CContourSpiralFill;
 using KyvSoftware::CommonTypes::PointI;
+using ScanLineFillTests::Rect;
+using ScanLineFillTests::Shape;
 using Section = CContourSpiralFill::Section;
 using Runs = std::deque<std::vector<PointI>>;
 
 namespace {
-
-struct Shape {
-  std::vector<PointI> points;
-  std::vector<std::int32_t> kinds;
-  std::vector<std::int32_t> sizes;
-
-  Shape& Add(std::vector<PointI> contour) {
-    contour.push_back(contour.front());
-    points.insert(points.end(), contour.begin(), contour.end());
-    kinds.insert(kinds.end(), contour.size(), 1);
-    sizes.push_back(static_cast<std::int32_t>(contour.size()));
-    return *this;
-  }
-};
-
-std::vector<PointI> Rect(int left, int top, int right, int bottom) {
-  return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-}
 
 // The walk as MakeStitches runs it; outline receives the outline path.
 std::vector<PointI> Walk(CContourSpiralFill& f, const Shape& shape, std::vector<PointI>& outline) {

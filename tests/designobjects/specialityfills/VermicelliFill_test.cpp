@@ -7,34 +7,17 @@
 #include <set>
 #include <vector>
 
+#include "ScanLineFillShape.h"
 #include "maths/ScanLineFill.h"
 
 namespace vermicelli_fill_test {
 
 using KyvSoftware::CVermicelliFill;
 using KyvSoftware::CommonTypes::PointI;
+using ScanLineFillTests::Rect;
+using ScanLineFillTests::Shape;
 
 namespace {
-
-// Contours as the speciality fill hands them over: corner points, each contour closed on
-// its first point, one after the other.
-struct Shape {
-  std::vector<PointI> points;
-  std::vector<std::int32_t> kinds;
-  std::vector<std::int32_t> sizes;
-
-  Shape& Add(std::vector<PointI> contour) {
-    contour.push_back(contour.front());
-    points.insert(points.end(), contour.begin(), contour.end());
-    kinds.insert(kinds.end(), contour.size(), 1);
-    sizes.push_back(static_cast<std::int32_t>(contour.size()));
-    return *this;
-  }
-};
-
-std::vector<PointI> Rect(int left, int top, int right, int bottom) {
-  return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-}
 
 // The settings the speciality fill derives from its spacing.
 void SetSpacing(CVermicelliFill& f, int spacing) {

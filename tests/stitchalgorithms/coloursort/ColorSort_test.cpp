@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "stitchalgorithms/ClassicStitchTestSupport.h"
 #include "stitchalgorithms/RecordingSink.h"
 #include "stitchformats/SimpleDesign.h"
 #include "zr4/emb/ColourDataEx.h"
@@ -13,46 +13,13 @@
 namespace color_sort_test {
 
 using namespace KyvSoftware;
+using namespace KyvSoftware::StitchAlgorithms::ClassicTesting;
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::StitchAlgorithms::CColorSort;
 using KyvSoftware::StitchAlgorithms::ColourSortDesign;
 using KyvSoftware::StitchAlgorithms::Testing::RecordingSink;
 
 namespace {
-
-ColourData Thread(const std::string& code) {
-  return ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Maker", code, code);
-}
-
-// A stitch as the tests compare it.
-struct S {
-  PointI at;
-  std::uint8_t type = kAbsStitchNormal;
-  bool visible = true;
-  std::int32_t colour = 0;
-  friend bool operator==(const S&, const S&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const S& s) {
-  static const char* const kNames[] = {"N", "J", "CC", "Stop", "Trim"};
-  os << (s.type < 5 ? kNames[s.type] : "?") << (s.visible ? "" : "-hidden") << '(' << s.at.x << ','
-     << s.at.y << ")c" << s.colour;
-  return os;
-}
-
-S N(int x, int y, std::int32_t c, bool visible = true) {
-  return {{x, y}, kAbsStitchNormal, visible, c};
-}
-S J(int x, int y, std::int32_t c) { return {{x, y}, kAbsStitchJump, true, c}; }
-S CC(int x, int y, std::int32_t c) { return {{x, y}, kAbsStitchColourChange, true, c}; }
-S Trim(int x, int y, std::int32_t c) { return {{x, y}, kAbsStitchTrim, true, c}; }
-
-std::vector<S> Stitches(const CSimpleDesign& d) {
-  std::vector<S> out;
-  for (const CAbsStitch& s : d.Stitches())
-    out.push_back({s.position, s.type, s.visible != 0, s.colourIndex});
-  return out;
-}
 
 std::vector<std::string> Codes(const IDesign& d) {
   std::vector<std::string> codes;
@@ -143,7 +110,7 @@ TEST(ClassicColourSort, SeparatedBlocksJoinAndEachBlocksFirstMoveIsHidden) {
   std::vector<S> expected{CC(0, 100, 0), N(10, 100, 0, false), N(20, 100, 0),
                           CC(0, 0, 1),   N(10, 0, 1, false),   N(20, 0, 1),
                           N(24, 0, 1),   N(34, 0, 1, false),   N(44, 0, 1)};
-  EXPECT_EQ(Stitches(near), expected);
+  EXPECT_EQ(Of(near), expected);
   EXPECT_EQ(Codes(near), (std::vector<std::string>{"B", "A"}));
 
   CSimpleDesign far = ApartABA(25);
@@ -153,7 +120,7 @@ TEST(ClassicColourSort, SeparatedBlocksJoinAndEachBlocksFirstMoveIsHidden) {
   expected = {CC(0, 100, 0),      N(10, 100, 0, false), N(20, 100, 0),  CC(0, 0, 1),
               N(10, 0, 1, false), N(20, 0, 1),          Trim(20, 0, 1), N(25, 0, 1, false),
               N(35, 0, 1, false), N(45, 0, 1)};
-  EXPECT_EQ(Stitches(far), expected);
+  EXPECT_EQ(Of(far), expected);
 }
 
 TEST(ClassicColourSort, TheTrimAfterABlockEndingInJumpsGoesBeforeTheJumps) {
@@ -170,7 +137,7 @@ TEST(ClassicColourSort, TheTrimAfterABlockEndingInJumpsGoesBeforeTheJumps) {
                                 CC(0, 0, 1),    N(10, 0, 1, false),   N(20, 0, 1),
                                 Trim(20, 0, 1), J(30, 0, 1),          J(40, 0, 1),
                                 N(100, 0, 1),   N(110, 0, 1, false),  N(120, 0, 1)};
-  EXPECT_EQ(Stitches(d), expected);
+  EXPECT_EQ(Of(d), expected);
 }
 
 TEST(ClassicColourSort, OnlyShownPlainStitchesOverlap) {
@@ -207,7 +174,7 @@ TEST(ClassicColourSort, BothTracesAreWritten) {
   AddBlock(d, "Y", {{0, 0}, {10, 0}, {20, 0}});
   AddBlock(d, "Z", {{15, -10}, {15, 10}, {115, 10}, {115, -10}});
   AddBlock(d, "Y", {{100, 0}, {110, 0}, {120, 0}});
-  const std::vector<S> before = Stitches(d);
+  const std::vector<S> before = Of(d);
   testing::internal::CaptureStderr();
   {
     CColorSort worker;
@@ -219,7 +186,7 @@ TEST(ClassicColourSort, BothTracesAreWritten) {
             std::string(kSameCount) +
                 "\r\nOverlap relations set by other overlap relations: 1 out of 6 .\r\n");
   // Rebuilt in the same order: only the first moves of the blocks are hidden.
-  std::vector<S> after = Stitches(d);
+  std::vector<S> after = Of(d);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[1], N(10, 200, 0, false));
   EXPECT_EQ(after[4], N(20, 0, 1));
@@ -249,11 +216,11 @@ TEST(ClassicColourSort, DesignsWhoseBlocksLackRecordsAreLeftAsTheyCame) {
   fewRecords.AddStitch(CAbsStitch({0, 300}, 3, kAbsStitchColourChange));
   fewRecords.AddStitch(CAbsStitch({10, 300}, 3, kAbsStitchNormal));
   for (CSimpleDesign* d : {&noColourFirst, &fewRecords}) {
-    const std::vector<S> before = Stitches(*d);
+    const std::vector<S> before = Of(*d);
     const std::vector<std::string> codes = Codes(*d);
     RecordingSink sink;
     EXPECT_TRUE(ColourSortDesign(d, &sink));
-    EXPECT_EQ(Stitches(*d), before);
+    EXPECT_EQ(Of(*d), before);
     EXPECT_EQ(Codes(*d), codes);
     EXPECT_EQ(sink.percents, (std::vector<int>{10, 100}));
   }
@@ -262,13 +229,13 @@ TEST(ClassicColourSort, DesignsWhoseBlocksLackRecordsAreLeftAsTheyCame) {
 
 TEST(ClassicColourSort, AStopLeavesTheDesignAndStillTracesTheSearch) {
   CSimpleDesign d = ApartABA(30);
-  const std::vector<S> before = Stitches(d);
+  const std::vector<S> before = Of(d);
   RecordingSink sink(2);  // the first question passes, the search's are stopped
   testing::internal::CaptureStderr();
   EXPECT_FALSE(ColourSortDesign(&d, &sink));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), kSameCount);
   EXPECT_EQ(sink.status, 1);
-  EXPECT_EQ(Stitches(d), before);
+  EXPECT_EQ(Of(d), before);
   EXPECT_EQ(sink.percents, (std::vector<int>{10, 20, 30}));
 }
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "stitchalgorithms/ClassicStitchTestSupport.h"
 #include "zr4/designcutter/SplitterTestSupport.h"
 #include "stitchformats/SimpleDesign.h"
 #include "zr4/emb/ColourDataEx.h"
@@ -14,51 +14,13 @@
 namespace design_splitter_test {
 
 using namespace KyvSoftware;
+using namespace KyvSoftware::StitchAlgorithms::ClassicTesting;
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::CommonTypes::RectI;
 using KyvSoftware::StitchAlgorithms::CDesignSplitter;
 using KyvSoftware::StitchAlgorithmsZr4::Testing::Square;
 
 namespace {
-
-ColourData Thread(const std::string& code) {
-  return ColourDataEx(10, 20, 30, kCd_Weight40, kCd_MaterialRayon, "Maker", code, code);
-}
-
-// A stitch as the tests compare it.
-struct S {
-  PointI at;
-  std::uint8_t type = kAbsStitchNormal;
-  bool visible = true;
-  std::int32_t colour = 0;
-  friend bool operator==(const S&, const S&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const S& s) {
-  static const char* const kNames[] = {"N", "J", "CC", "Stop", "Trim"};
-  os << (s.type < 5 ? kNames[s.type] : "?") << (s.visible ? "" : "-hidden") << '(' << s.at.x << ','
-     << s.at.y << ")c" << s.colour;
-  return os;
-}
-
-S N(int x, int y, std::int32_t c = 0, bool visible = true) {
-  return {{x, y}, kAbsStitchNormal, visible, c};
-}
-S J(int x, int y, std::int32_t c = 0, bool visible = true) {
-  return {{x, y}, kAbsStitchJump, visible, c};
-}
-S CC(int x, int y, std::int32_t c = 0) { return {{x, y}, kAbsStitchColourChange, true, c}; }
-S Stop(int x, int y, std::int32_t c = 0) { return {{x, y}, kAbsStitchStop, true, c}; }
-
-template <class Stitches>
-std::vector<S> Of(const Stitches& stitches) {
-  std::vector<S> out;
-  for (const CAbsStitch& s : stitches)
-    out.push_back({s.position, s.type, s.visible != 0, s.colourIndex});
-  return out;
-}
-
-std::vector<S> Of(const CSimpleDesign& d) { return Of(d.Stitches()); }
 
 CAbsStitch Make(const S& s) { return CAbsStitch(s.at, s.colour, s.type, 0, s.visible ? 1 : 0); }
 

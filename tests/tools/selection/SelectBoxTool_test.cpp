@@ -15,13 +15,6 @@ namespace {
 
 Scene BoxScene() { return Scene(MakeSelectBoxTool); }
 
-void ExpectRect(const RectF& a, const RectF& b, float tolerance = 1e-2f) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.width, b.width, tolerance);
-  EXPECT_NEAR(a.height, b.height, tolerance);
-}
-
 }  // namespace
 
 TEST(SelectBoxTool, NameAndLayers) {

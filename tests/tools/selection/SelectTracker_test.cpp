@@ -25,6 +25,7 @@ using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::optional;
 using KyvSoftware::Maths::AffineTransform;
 using KyvSoftware::Maths::TransformPoint;
+using ToolTest::ExpectRect;
 
 namespace {
 
@@ -117,13 +118,6 @@ PointF Placed(const CKyvCurvePath& path, std::size_t i) {
 void ExpectPoint(PointF a, PointF b, float tolerance = 1e-3f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
-}
-
-void ExpectRect(const RectF& a, const RectF& b, float tolerance = 1e-2f) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.width, b.width, tolerance);
-  EXPECT_NEAR(a.height, b.height, tolerance);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // A document with a few paths and a group, a scripted canvas delegate and one selection
 // tool over the shared select tracker, with the undo steps, tracker reports and drawn
-// shapes recorded. View and document points coincide (zoom 1) unless a test zooms.
-#include <functional>
+// shapes recorded (ToolTest::ToolScene). View and document points coincide (zoom 1)
+// unless a test zooms.
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +24,9 @@ using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::optional;
 using KyvSoftware::Tools::KeysState;
 using KyvSoftware::Tools::ModifierFlags;
+using ToolTest::ExpectRect;
+using ToolTest::Flag;
+using ToolTest::RecordingContext;
 
 inline std::shared_ptr<CKyvCurvePath> Path(std::vector<PointF> points) {
   std::shared_ptr<CKyvCurvePath> path = MakeKyvCurvePath();
@@ -36,26 +39,6 @@ inline std::shared_ptr<CKyvCurvePath> Rectangle(float x, float y, float w, float
   return Path({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}});
 }
 
-// Every shape a tool renders, with its properties.
-struct RecordingContext : KyvSoftware::Tools::IDrawContext {
-  void RenderShape(const KyvSoftware::Tools::Shape& shape,
-                   const KyvSoftware::Tools::RenderProperties& properties) override {
-    shapes.push_back({shape, properties});
-  }
-  std::vector<std::pair<KyvSoftware::Tools::Shape, KyvSoftware::Tools::RenderProperties>> shapes;
-};
-
-// Runs a function each time the tracking loop waits for the next event, to look at the
-// tool in the middle of a drag.
-struct SceneDelegate : ToolTest::FakeToolDelegate {
-  using FakeToolDelegate::FakeToolDelegate;
-  optional<KyvSoftware::Tools::MouseTrackingEvent> NextMouseTrackingEvent(bool left, bool withKeyUps) override {
-    if (duringLoop) duringLoop();
-    return FakeToolDelegate::NextMouseTrackingEvent(left, withKeyUps);
-  }
-  std::function<void()> duringLoop;
-};
-
 struct Report {
   std::set<ESelectionTransformType> changed;
   SelectionTransformValue value;
@@ -65,9 +48,9 @@ struct Report {
 
 // The drawing: a (0,0 200x100) on its own, a group of b (300,0 50x50) and c (400,0 50x50),
 // and d (0,300 100x100) drawn over e (20,320 40x40).
-struct Scene {
+struct Scene : ToolTest::ToolScene {
   template <class Make>
-  explicit Scene(Make make) : document(MakeDocument()), delegate(document.get()), tracker(MakeSelectTracker()) {
+  explicit Scene(Make make) : ToolScene(MakeDocument()), tracker(MakeSelectTracker()) {
     a = Add(Rectangle(0, 0, 200, 100));
     group = std::make_shared<CGroup>();
     Root().ChildAdd(group);
@@ -107,42 +90,6 @@ struct Scene {
     return {IsSelected(*a), IsSelected(*group), IsSelected(*d), IsSelected(*e)};
   }
 
-  KyvSoftware::Tools::IMouseTool& Mouse() { return *tool->GetMouseTool(); }
-  KyvSoftware::Tools::IKeyboardTool& Keys() { return *tool->GetKeyboardTool(); }
-
-  // A press at p with flags, the script already queued, delivered as the canvas does;
-  // what no tracking loop took is dropped, as the canvas would deliver it elsewhere.
-  bool Press(PointF p, ModifierFlags flags = {}) {
-    delegate.Press(p, flags);
-    delegate.currentFlags = flags;
-    const bool answer = Mouse().OnLButtonDown(flags, p);
-    delegate.script.clear();
-    return answer;
-  }
-  bool Click(PointF p, ModifierFlags flags = {}) {
-    delegate.Release(p, flags);
-    return Press(p, flags);
-  }
-  // Press at from, steps drags evenly to to, release at to.
-  bool DragFromTo(PointF from, PointF to, int steps = 1, ModifierFlags flags = {}) {
-    for (int i = 1; i <= steps; ++i)
-      delegate.Drag({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, flags);
-    delegate.Release(to, flags);
-    return Press(from, flags);
-  }
-  std::string Cursor(PointF p, ModifierFlags flags = {}) {
-    delegate.permanentCursor.reset();
-    Mouse().OnSetCursor(flags, p);
-    return delegate.permanentCursor.value_or("");
-  }
-  // Paints one layer (layer 50 also recomputes the handles' visibility).
-  RecordingContext Draw(KyvSoftware::Tools::EDrawLayer layer) {
-    RecordingContext context;
-    KyvSoftware::Tools::DrawParams params;
-    params.layer = layer;
-    tool->GetDrawTool()->OnDraw(context, params);
-    return context;
-  }
   RectF Bounds(const CNode& node) { return GetBBoxRecurse(node, false, CMatrix3x3()); }
   std::size_t PartOfType(ESelectTrackerType type) const {
     for (std::size_t i = 0; i < tracker->parts.size(); ++i)
@@ -150,10 +97,7 @@ struct Scene {
     return tracker->parts.size();
   }
 
-  std::unique_ptr<IDocument> document;
-  SceneDelegate delegate;
   std::shared_ptr<SelectTracker> tracker;
-  std::unique_ptr<KyvSoftware::Tools::ITool> tool;
   std::shared_ptr<CKyvCurvePath> a, b, c, d, e;
   std::shared_ptr<CGroup> group;
   std::vector<std::string> undoKeys;
@@ -161,12 +105,6 @@ struct Scene {
   std::vector<Report> reports;
   KyvSoftware::CNotifierBucket tokens;
 };
-
-inline ModifierFlags Flag(const std::string& name) {
-  ModifierFlags flags;
-  flags[name] = true;
-  return flags;
-}
 
 inline KeysState Arrows(bool left, bool up, bool right, bool down) {
   KeysState keys;

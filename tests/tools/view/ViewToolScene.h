@@ -21,9 +21,12 @@ using Tools::KeysState;
 using Tools::ModifierFlags;
 using Tools::PointF;
 using Tools::RectF;
+using ToolTest::RecordingContext;
 
-struct ViewDelegate : ToolTest::FakeToolDelegate {
-  using FakeToolDelegate::FakeToolDelegate;
+// duringLoop (ToolTest::SceneDelegate) runs each time the tracking loop waits, as the
+// canvas repaints then.
+struct ViewDelegate : ToolTest::SceneDelegate {
+  using SceneDelegate::SceneDelegate;
 
   optional<KeysState> GetKeysState() override { return keys; }
   void ZoomToRect(optional<RectF> rect) override { zooms.push_back(rect); }
@@ -34,11 +37,6 @@ struct ViewDelegate : ToolTest::FakeToolDelegate {
   }
   void DrawToolTipBox(Tools::IDrawContext&, std::string metric, std::string imperial, PointF at) override {
     tips.push_back({std::move(metric), std::move(imperial), at});
-  }
-  // The hook runs each time the tracking loop waits, as the canvas repaints then.
-  optional<Tools::MouseTrackingEvent> NextMouseTrackingEvent(bool left, bool withKeyUps) override {
-    if (duringLoop) duringLoop();
-    return FakeToolDelegate::NextMouseTrackingEvent(left, withKeyUps);
   }
 
   struct Tip {
@@ -52,7 +50,6 @@ struct ViewDelegate : ToolTest::FakeToolDelegate {
   std::function<optional<std::uint32_t>(float, float)> colourAt;  // view point to colour
   int colourReads = 0;
   std::vector<Tip> tips;
-  std::function<void()> duringLoop;
 };
 
 // Stands for the tool the view tools are selected over.
@@ -61,13 +58,6 @@ struct BaseTool : Tools::ITool, Tools::IActionTool, Tools::IDrawTool {
   Tools::IActionTool* GetActionTool() override { return this; }
   void OnDraw(Tools::IDrawContext&, const DrawParams&) override {}
   std::pair<const Tools::EDrawLayer*, std::size_t> GetDrawLayers() const override { return {nullptr, 0}; }
-};
-
-struct RecordingContext : Tools::IDrawContext {
-  void RenderShape(const Tools::Shape& shape, const Tools::RenderProperties& properties) override {
-    shapes.emplace_back(shape, properties);
-  }
-  std::vector<std::pair<Tools::Shape, Tools::RenderProperties>> shapes;
 };
 
 // The tool under test registered as name and selected over "base".

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/Angles.h"
+
 namespace KyvSoftware::Zr4::Graphics {
 
 namespace {
 
-constexpr double kPi = 3.141592654;
+constexpr double kPi = Maths::kPiTenDigits;
 
 }  // namespace
 
