@@ -389,6 +389,26 @@ TEST_F(ExportTabTest, AContentChangeWhileTheTabIsHiddenDropsTheExport) {
   EXPECT_TRUE(Find<QPushButton>(panel, "exportButton")->isEnabled());
 }
 
+TEST_F(ExportTabTest, TheCanvasKeepsThePreviewsPixelsUntilTheExportLetsThePreviewGo) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  LXView& canvas = *document.mainView();
+  ShowExportTab(panel);
+  const QImage first = Rendered(canvas);
+  ASSERT_FALSE(panel.exportPreview().pixels().isNull());
+  const qint64 kept = panel.exportPreview().pixels().cacheKey();
+  EXPECT_EQ(Rendered(canvas), first);
+  EXPECT_EQ(panel.exportPreview().pixels().cacheKey(), kept) << "converted once";
+  // A rebuild brings a new preview.
+  KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  Rendered(canvas);
+  EXPECT_NE(panel.exportPreview().pixels().cacheKey(), kept);
+  // The export dropped while the tab is hidden takes its preview and the pixels with it.
+  panel.tabView()->setCurrentIndex(0);
+  KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  EXPECT_TRUE(panel.exportPreview().pixels().isNull());
+}
+
 }  // namespace
 
 }  // namespace export_tab_test
