@@ -1,5 +1,6 @@
 // Background pictures loaded from file bytes into a document, with the fair size applied,
 // and a scaled copy for the trace tool with its mappings.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!r.commitUndo || !picture.bitmap || !picture.bytes) std::abort();
   const CommonTypes::SizeI s = picture.bitmap->GetSize();
-  if (!(s == picture.size) || s.width > kFairPictureSide || s.height > kFairPictureSide) std::abort();
+  // Only a picture so thin that its fitted copy would lose a side altogether stays larger.
+  const std::int64_t longer = std::max(s.width, s.height), shorter = std::min(s.width, s.height);
+  if (!(s == picture.size) || (longer > kFairPictureSide && shorter * kFairPictureSide >= longer)) std::abort();
 
   // Absent when the fitted copy would have no pixels (a picture far wider than high).
   if (const optional<ScaledBitmap> scaled = background.GetCachedScaledBitmap({1000, 1000}, 1)) {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include "core/CommandLine.h"
 #include "core/Scheduler.h"
@@ -20,6 +21,7 @@
 #include "ui/AppDelegate.h"
 #include "ui/CanvasCursors.h"
 #include "ui/Document.h"
+#include "ui/DocumentRecovery.h"
 #include "ui/FileUserDefaults.h"
 #include "ui/MeasurementEditHelper.h"
 #include "ui/ProgramVersion.h"
@@ -71,7 +73,13 @@ int RunApplication(int argc, char** argv) {
   RegisterToolbarImages();
   int status = 0;
   {
+    // Made before the delegate, so that it outlives the documents of its controller.
+    std::unique_ptr<DocumentRecovery> recovery;
+    if (auto store = std::make_unique<RecoveryStore>(RecoveryStore::DefaultRoot()); store->IsOpen()) {
+      recovery = std::make_unique<DocumentRecovery>(std::move(store));
+    }
     AppDelegate delegate;
+    if (recovery) delegate.documentController().SetRecovery(recovery.get());
     SetApplicationChain([&delegate] {
       std::vector<Runtime::IActionTarget*> chain;
       if (DocumentBase* document = delegate.currentDocument()) chain = document->ResponderTargets();
@@ -85,6 +93,11 @@ int RunApplication(int argc, char** argv) {
     // Files that all failed would leave no window and nothing to quit from.
     if (delegate.documentController().Documents().empty()) delegate.documentController().NewDocument();
     delegate.applicationDidFinishLaunching();
+    // Over the first window, once it is shown.
+    if (recovery) {
+      QTimer::singleShot(0, &application,
+                         [&recovery, &delegate] { recovery->OfferLeftCopies(delegate.documentController()); });
+    }
 
     status = QApplication::exec();
     // It observes the controller and schedules on the scheduler, which go next.

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "core/DesignTabState.h"
@@ -160,8 +161,12 @@ void ControlPanel::fillLineWidths(const std::vector<std::string>& titles) {
 void ControlPanel::showLineWidthSelection() {
   if (m_dtLineWidthButton == nullptr || !m_designTabState) return;
   const DesignTabState& state = *m_designTabState;
-  if (auto* list = qobject_cast<QListView*>(m_dtLineWidthButton->view())) {
-    list->setRowHidden(0, state.dtLineWidthMixedIsHidden());
+  const bool mixedHidden = state.dtLineWidthMixedIsHidden();
+  if (auto* list = qobject_cast<QListView*>(m_dtLineWidthButton->view())) list->setRowHidden(0, mixedHidden);
+  // A hidden row can still be reached by the arrow keys and the wheel on the closed popup;
+  // a disabled one cannot.
+  if (auto* model = qobject_cast<QStandardItemModel*>(m_dtLineWidthButton->model())) {
+    if (QStandardItem* mixed = model->item(0)) mixed->setEnabled(!mixedHidden);
   }
   const QSignalBlocker quiet(m_dtLineWidthButton.data());
   const std::int64_t index = state.dtLineWidthSelectedIndex();
@@ -260,6 +265,10 @@ void ControlPanel::loadDesignTab(QWidget& page) {
     BindControl(m_dtLineWidthButton, "enabled", state, "dtLineWidthEnabled");
     QObject::connect(m_dtLineWidthButton, &QComboBox::activated, m_dtLineWidthButton, [this](int index) {
       if (m_dtLineWidthButton == nullptr) return;
+      if (index == 0 && dts().dtLineWidthMixedIsHidden()) {  // never chosen while hidden
+        showLineWidthSelection();
+        return;
+      }
       dts().setDtLineWidthSelectedIndex(index);
       bool isNumber = false;
       const qlonglong tag = m_dtLineWidthButton->itemData(index).toLongLong(&isNumber);

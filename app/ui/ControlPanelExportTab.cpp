@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,15 +57,23 @@ QCheckBox* AddCheckBox(QFormLayout& layout, const QString& title, Runtime::KeyVa
   return box;
 }
 
-QGroupBox* AddGroup(QVBoxLayout& layout, const QString& title, const char* name) {
+// The options above, the group's help button below them at the right.
+QGroupBox* AddGroup(QVBoxLayout& layout, const QString& title, const char* name, const char* help) {
   auto* group = new QGroupBox(title);
   group->setObjectName(QString::fromLatin1(name));
   layout.addWidget(group);
-  new QFormLayout(group);
+  auto* column = new QVBoxLayout(group);
+  column->addLayout(new QFormLayout());
+  auto* row = new QHBoxLayout();
+  row->addStretch(1);
+  row->addWidget(PanelHelpButton(group, help));
+  column->addLayout(row);
   return group;
 }
 
-QFormLayout& FormOf(QGroupBox* group) { return *static_cast<QFormLayout*>(group->layout()); }
+QFormLayout& FormOf(QGroupBox* group) {
+  return *static_cast<QFormLayout*>(static_cast<QVBoxLayout*>(group->layout())->itemAt(0)->layout());
+}
 
 QString PathText(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
 
@@ -136,7 +145,8 @@ void ControlPanel::viewDidLoad_exportTab(QWidget& page) {
   layout->addWidget(modes);
 
   // The option groups, in the order they stack.
-  m_embroideryOptions = AddGroup(*layout, QObject::tr("Embroidery"), "embroideryOptions");
+  m_embroideryOptions = AddGroup(*layout, QObject::tr("Embroidery"), "embroideryOptions",
+                                "panel_exporttab_embroidery_options_help");
   {
     QFormLayout& form = FormOf(m_embroideryOptions);
     AddPopup(form, QObject::tr("Fabric:"),
@@ -168,7 +178,7 @@ void ControlPanel::viewDidLoad_exportTab(QWidget& page) {
     fillLengthPopup(width, "satinWidthValues");
     BindControl(width, "enabled", options, "embroideryLineTypeIsSatin");
   }
-  m_cuttingOptions = AddGroup(*layout, QObject::tr("Cutting"), "cuttingOptions");
+  m_cuttingOptions = AddGroup(*layout, QObject::tr("Cutting"), "cuttingOptions", "panel_exporttab_cutter_options_help");
   {
     QFormLayout& form = FormOf(m_cuttingOptions);
     AddPopup(form, QObject::tr("Cut:"),
@@ -176,7 +186,8 @@ void ControlPanel::viewDidLoad_exportTab(QWidget& page) {
              "cutUse");
     AddCheckBox(form, QObject::tr("Cut as drawn"), options, "cutAsDrawn");
   }
-  m_appliqueOptions = AddGroup(*layout, QObject::tr("Applique"), "appliqueOptions");
+  m_appliqueOptions =
+      AddGroup(*layout, QObject::tr("Applique"), "appliqueOptions", "panel_exporttab_applique_options_help");
   {
     QFormLayout& form = FormOf(m_appliqueOptions);
     AddPopup(form, QObject::tr("Method:"), {{QObject::tr("Pre-cut pieces"), 0}, {QObject::tr("Standard"), 1}},
@@ -185,7 +196,8 @@ void ControlPanel::viewDidLoad_exportTab(QWidget& page) {
     fillLengthPopup(margin, "appliqueMarginValues");
     AddCheckBox(form, QObject::tr("Match the placement line"), options, "apqMatchPlacementLine");
   }
-  m_quiltingOptions = AddGroup(*layout, QObject::tr("Quilting"), "quiltingOptions");
+  m_quiltingOptions =
+      AddGroup(*layout, QObject::tr("Quilting"), "quiltingOptions", "panel_exporttab_quilting_options_help");
   {
     QFormLayout& form = FormOf(m_quiltingOptions);
     AddPopup(form, QObject::tr("Start:"),
@@ -198,9 +210,12 @@ void ControlPanel::viewDidLoad_exportTab(QWidget& page) {
   m_exportStatus->setObjectName(QStringLiteral("exportStatus"));
   m_exportStatus->setWordWrap(true);
   layout->addWidget(m_exportStatus);
+  auto* exportRow = new QHBoxLayout();
   m_exportButton = new QPushButton(QObject::tr("Export\u2026"), content);
   m_exportButton->setObjectName(QStringLiteral("exportButton"));
-  layout->addWidget(m_exportButton);
+  exportRow->addWidget(m_exportButton, 1);
+  exportRow->addWidget(PanelHelpButton(content, "panel_exporttab_exported_file_type_help"));
+  layout->addLayout(exportRow);
   // A save run needs an export that processed.
   BindControl(m_exportButton, "enabled", state, ExportTabState::kProcessingSucceededKey);
   QObject::connect(m_exportButton, &QPushButton::clicked, m_exportButton, [this] { saveExportResult(); });

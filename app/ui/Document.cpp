@@ -174,6 +174,16 @@ void Document::WindowDidLoad(DocumentWindow& window) {
   view->addAction(MakeRoutedAction(QObject::tr("Show Control Panel"), "showControlPanel:", view));
   view->addAction(MakeRoutedAction(QObject::tr("Hide Control Panel"), "hideControlPanel:", view));
   view->addSeparator();
+  // Ctrl+R turns the selection.
+  QAction* rulers = MakeRoutedAction(QObject::tr("Hide Rulers"), "toggleRuler:", view,
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+  view->addAction(rulers);
+  // Titled by what it would do when the menu opens; the rulers' preference is not its.
+  QObject::connect(view, &QMenu::aboutToShow, rulers, [this, rulers] {
+    const LXScrollView* scrollView = mainView() != nullptr ? mainView()->enclosingScrollView() : nullptr;
+    rulers->setText(scrollView != nullptr && !scrollView->rulersVisible() ? QObject::tr("Show Rulers")
+                                                                          : QObject::tr("Hide Rulers"));
+  });
   view->addAction(MakeRoutedAction(QObject::tr("Transform"), "transform:", view));
   LXView::AddZoomItemsToMenu(view);
   ValidateMenuWhenShown(view);

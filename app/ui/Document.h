@@ -43,6 +43,9 @@ struct DrawShape;
 struct TextParams;
 }  // namespace KyvSoftware::RorodIdev
 
+// What a user is told of a picture over the decoders' pixel limit: its size and the limit.
+QString PictureTooLargeText(std::uint32_t width, std::uint32_t height);
+
 class Document : public DocumentBase, public DocumentCore {
  public:
   Document();
@@ -90,6 +93,8 @@ class Document : public DocumentBase, public DocumentCore {
   // The drawing file: the whole drawing through the core's writer and reader. A failure
   // names whether the copy or the write failed, or what the reader found.
   std::optional<QByteArray> WriteToBytes(QString& reason) override;
+  // The drawing is copied at once; the bytes are written from the copy.
+  BytesMaker BytesForRecovery() override;
   bool ReadFromBytes(const QByteArray& bytes, QString& reason) override;
   // What the last read left out (a picture that does not decode, ...), one line each.
   QStringList PartsNotRead() const override { return m_partsNotRead; }

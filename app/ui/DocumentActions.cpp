@@ -41,10 +41,12 @@ int SenderInteger(void* sender) {
   return 0;
 }
 
-QString DecodeFailure(RI::ESetBitmapFromBytesError error) {
-  switch (error) {
+QString DecodeFailure(const RI::SetBitmapFromBytesResult& result) {
+  switch (result.error.value_or(RI::ESetBitmapFromBytesError::CannotDecode)) {
     case RI::ESetBitmapFromBytesError::UnknownFileType:
       return QObject::tr("The file is neither a PNG nor a JPEG picture.");
+    case RI::ESetBitmapFromBytesError::TooLarge:
+      return PictureTooLargeText(result.pictureSize.width, result.pictureSize.height);
     case RI::ESetBitmapFromBytesError::CannotDecode:
       break;
   }
@@ -199,7 +201,7 @@ bool Document::loadBackgroundImpl(const QString& path) {
   const RI::SetBitmapFromBytesResult result =
       pdDoc()->Bitmap()->SetBitmapFromBytes(bytes.constData(), static_cast<std::uint32_t>(bytes.size()));
   if (result.error || !result.commitUndo) {
-    ShowBackgroundFailure(path, DecodeFailure(result.error.value_or(RI::ESetBitmapFromBytesError::CannotDecode)));
+    ShowBackgroundFailure(path, DecodeFailure(result));
     return false;
   }
   result.commitUndo();

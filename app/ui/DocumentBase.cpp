@@ -43,6 +43,8 @@ void DocumentBase::UpdateChangeCount(EChangeType change) {
       break;
   }
   UpdateWindowTitle();
+  // A copy: the observer may replace itself.
+  if (const std::function<void()> observer = m_changeObserver) observer();
 }
 
 bool DocumentBase::ReadFromBytes(const QByteArray&, QString& reason) {
@@ -53,6 +55,15 @@ bool DocumentBase::ReadFromBytes(const QByteArray&, QString& reason) {
 std::optional<QByteArray> DocumentBase::WriteToBytes(QString& reason) {
   reason = QObject::tr("This kind of document cannot be written.");
   return std::nullopt;
+}
+
+DocumentBase::BytesMaker DocumentBase::BytesForRecovery() {
+  QString reason;
+  std::optional<QByteArray> bytes = WriteToBytes(reason);
+  return [bytes = std::move(bytes), reason](QString& failure) {
+    if (!bytes) failure = reason;
+    return bytes;
+  };
 }
 
 QString DocumentBase::DrawingFileFilter() { return QObject::tr("CORVIAN+ FYX drawings (*.fyx)"); }

@@ -1,7 +1,9 @@
 #pragma once
 // The base of the application's documents: one file, one window, a modified marker and
-// explicit saving (no autosave). Subclasses read and write their bytes and fill the
-// window; the DocumentController creates, opens, saves and closes them.
+// explicit saving; edits that are not saved yet are kept in a recovery copy
+// (DocumentRecovery). Subclasses read and write their bytes and fill the window; the
+// DocumentController creates, opens, saves and closes them.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,6 +44,8 @@ class DocumentBase {
   // A change done after undoing past the saved state leaves that state out of reach: the
   // document stays edited until it is saved or read again.
   virtual void UpdateChangeCount(EChangeType change);
+  // Told after every change of the count, edited or not.
+  void SetChangeObserver(std::function<void()> observer) { m_changeObserver = std::move(observer); }
 
   // False with a reason when the bytes are no document of this kind.
   virtual bool ReadFromBytes(const QByteArray& bytes, QString& reason);
@@ -49,6 +53,10 @@ class DocumentBase {
   virtual QStringList PartsNotRead() const { return {}; }
   // Absent with a reason when the document cannot be written.
   virtual std::optional<QByteArray> WriteToBytes(QString& reason);
+  // The bytes WriteToBytes would answer now, for a recovery copy: what must be read on the
+  // main thread is read here, and the function answers the bytes on any thread.
+  using BytesMaker = std::function<std::optional<QByteArray>(QString& reason)>;
+  virtual BytesMaker BytesForRecovery();
   // The file chooser's filter and the suffix a new file gets.
   virtual QString FileFilter() const { return DrawingFileFilter(); }
   static QString DrawingFileFilter();
@@ -75,6 +83,7 @@ class DocumentBase {
   QString m_untitledName;
   int m_changeCount = 0;
   bool m_savedStateLost = false;
+  std::function<void()> m_changeObserver;
   Runtime::ActionTable m_actions;
   std::unique_ptr<DocumentWindow> m_window;
 };

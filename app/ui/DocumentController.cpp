@@ -1,6 +1,7 @@
 #include "ui/DocumentController.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include "ui/DialogService.h"
+#include "ui/DocumentRecovery.h"
 #include "ui/DocumentWindow.h"
 #include "ui/PanelFolders.h"
 
@@ -22,22 +24,48 @@ DocumentController*& Shared() {
 
 QString Quoted(const QString& name) { return QStringLiteral("\u201C%1\u201D").arg(name); }
 
-// A new window lands below and right of the one before, so that it does not hide it;
-// at the bottom or right of the screen it starts again at the screen's corner.
-void Cascade(QWidget& window, const QWidget& previous) {
-  constexpr int kStep = 24;
-  QPoint place = previous.pos() + QPoint(kStep, kStep);
-  if (const QScreen* screen = previous.screen()) {
-    const QRect available = screen->availableGeometry();
-    if (place.x() + window.width() > available.right() || place.y() + window.height() > available.bottom()) {
-      place = available.topLeft();
-      if (place == previous.pos()) place += QPoint(kStep, kStep);
-    }
-  }
-  window.move(place);
+// A window's frame with its decoration: what the previous window shows around its contents
+// (nothing before a window is first shown, and under a server without decorations).
+QMargins Decoration(const QWidget& window) {
+  const QRect frame = window.frameGeometry(), contents = window.geometry();
+  return {contents.left() - frame.left(), contents.top() - frame.top(), frame.right() - contents.right(),
+          frame.bottom() - contents.bottom()};
+}
+
+// Puts a new window where PlaceNewWindow says, on the previous window's screen.
+void Place(QWidget& window, const QWidget* previous) {
+  const QScreen* screen = previous != nullptr ? previous->screen() : window.screen();
+  if (screen == nullptr) return;
+  const QMargins decoration = previous != nullptr ? Decoration(*previous) : QMargins();
+  const QRect frame = window.geometry().marginsAdded(decoration);
+  const std::optional<QRect> previousFrame =
+      previous != nullptr ? std::optional<QRect>(previous->frameGeometry()) : std::nullopt;
+  const QRect placed = PlaceNewWindow(frame, previousFrame, screen->availableGeometry());
+  if (placed != frame) window.setGeometry(placed.marginsRemoved(decoration));
 }
 
 }  // namespace
+
+QRect PlaceNewWindow(const QRect& frame, const std::optional<QRect>& previousFrame, const QRect& available) {
+  constexpr int kStep = 24;
+  QSize size = frame.size().boundedTo(available.size());
+  QPoint place = frame.topLeft();
+  if (previousFrame) {
+    place = previousFrame->topLeft() + QPoint(kStep, kStep);
+    if (place.x() + size.width() > available.x() + available.width() ||
+        place.y() + size.height() > available.y() + available.height()) {
+      place = available.topLeft();
+      if (place == previousFrame->topLeft()) place += QPoint(kStep, kStep);
+    }
+    // Below and right of a window as large as the screen, it is shrunk to the screen's edge.
+    size = size.boundedTo(QSize(available.x() + available.width() - place.x(),
+                                available.y() + available.height() - place.y()));
+  } else {
+    place.setX(std::clamp(place.x(), available.x(), available.x() + available.width() - size.width()));
+    place.setY(std::clamp(place.y(), available.y(), available.y() + available.height() - size.height()));
+  }
+  return {place, size};
+}
 
 DocumentController::DocumentController(Factory factory) : m_factory(std::move(factory)) {
   if (Shared() == nullptr) Shared() = this;
@@ -45,6 +73,7 @@ DocumentController::DocumentController(Factory factory) : m_factory(std::move(fa
 
 DocumentController::~DocumentController() {
   if (Shared() == this) Shared() = nullptr;
+  SetRecovery(nullptr);
   m_current = nullptr;
   m_closing.clear();
   m_documents.clear();
@@ -68,18 +97,32 @@ DocumentBase* DocumentController::Adopt(std::unique_ptr<DocumentBase> document) 
   DocumentWindow* previous = m_current != nullptr ? m_current->Window() : nullptr;
   doc.SetWindow(std::make_unique<DocumentWindow>(doc, *this));
   doc.WindowDidLoad(*doc.Window());
-  if (previous != nullptr && previous->isVisible()) Cascade(*doc.Window(), *previous);
+  Place(*doc.Window(), previous != nullptr && previous->isVisible() ? previous : nullptr);
   m_current = &doc;
   doc.Window()->show();
   doc.Window()->ValidateActions();
+  if (m_recovery != nullptr) m_recovery->DocumentAdded(doc);
   return &doc;
+}
+
+void DocumentController::SetRecovery(DocumentRecovery* recovery) {
+  if (m_recovery != nullptr) {
+    for (const auto& document : m_documents) m_recovery->DocumentLeft(*document);
+  }
+  m_recovery = recovery;
+  if (m_recovery != nullptr) {
+    for (const auto& document : m_documents) m_recovery->DocumentAdded(*document);
+  }
+}
+
+QString DocumentController::NextUntitledName() {
+  ++m_untitledCount;
+  return m_untitledCount == 1 ? QObject::tr("Untitled") : QObject::tr("Untitled %1").arg(m_untitledCount);
 }
 
 DocumentBase* DocumentController::NewDocument() {
   std::unique_ptr<DocumentBase> document = m_factory ? m_factory() : std::make_unique<DocumentBase>();
-  ++m_untitledCount;
-  document->SetUntitledName(m_untitledCount == 1 ? QObject::tr("Untitled")
-                                                 : QObject::tr("Untitled %1").arg(m_untitledCount));
+  document->SetUntitledName(NextUntitledName());
   return Adopt(std::move(document));
 }
 
@@ -123,6 +166,22 @@ DocumentBase* DocumentController::OpenDocument(const QString& path) {
         partsNotRead.join(QLatin1Char('\n')) + QLatin1Char('\n') +
             QObject::tr("Saving the document leaves out what could not be read."));
   }
+  return opened;
+}
+
+DocumentBase* DocumentController::OpenRecoveredDocument(const QByteArray& bytes, const QString& path,
+                                                        QString& reason) {
+  std::unique_ptr<DocumentBase> document = m_factory ? m_factory() : std::make_unique<DocumentBase>();
+  if (!document->ReadFromBytes(bytes, reason)) return nullptr;
+  if (path.isEmpty()) {
+    document->SetUntitledName(NextUntitledName());
+  } else {
+    document->SetFilePath(QFileInfo(path).absoluteFilePath());
+  }
+  DocumentBase* opened = Adopt(std::move(document));
+  // Every view of the window refreshes, and the window holds changes its file does not.
+  opened->UpdateChangeCount(DocumentBase::ChangeReadOtherContents);
+  opened->UpdateChangeCount(DocumentBase::ChangeDone);
   return opened;
 }
 
@@ -220,6 +279,8 @@ void DocumentController::RemoveDocument(DocumentBase& document) {
   const auto it = std::find_if(m_documents.begin(), m_documents.end(),
                                [&document](const auto& owned) { return owned.get() == &document; });
   if (it == m_documents.end()) return;
+  // The user closed it: saved, unedited, or not to be saved.
+  if (m_recovery != nullptr) m_recovery->DocumentRemoved(document);
   if (m_current == &document) m_current = nullptr;
   if (document.Window() != nullptr) document.Window()->hide();
   // The window may be inside its own close event: the document and its window go once

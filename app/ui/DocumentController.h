@@ -5,16 +5,24 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 #include "core/Observable.h"
 #include "ui/DocumentBase.h"
 
+class DocumentRecovery;
 class QWidget;
+
+// Where a new window's frame (decoration included) goes: below and right of the previous
+// window's, starting again at the screen's corner when it would leave the screen; always
+// wholly inside the available area, shrunk to it when larger.
+QRect PlaceNewWindow(const QRect& frame, const std::optional<QRect>& previousFrame, const QRect& available);
 
 class DocumentController : public Runtime::KeyValueObservable {
  public:
@@ -35,6 +43,10 @@ class DocumentController : public Runtime::KeyValueObservable {
   // an alert with the reason and gives null.
   DocumentBase* OpenDocument(const QString& path);
   std::vector<DocumentBase*> OpenDocuments(const QStringList& paths);
+  // A document read from the bytes of a recovery copy, edited, in a new window: the file
+  // it belongs to is path, and Save writes it; without a path it is named as a new
+  // document is. Null, with the reason, when the bytes do not read.
+  DocumentBase* OpenRecoveredDocument(const QByteArray& bytes, const QString& path, QString& reason);
   // Asks for files through the dialog service and opens them. The chooser opens in the
   // folder stored under "DocumentOpenSaveDirectoryURL" and stores where it ended, also
   // when cancelled.
@@ -55,6 +67,11 @@ class DocumentController : public Runtime::KeyValueObservable {
   // was kept.
   bool CloseAllDocuments();
 
+  // Told of every document from now on, and of those already open; null stops. It must
+  // outlive the controller or be unset before it goes. Documents that remain when the
+  // controller goes leave their recovery copies.
+  void SetRecovery(DocumentRecovery* recovery);
+
   // The document whose window was last made main and is still open; null without one.
   DocumentBase* CurrentDocument() const;
   std::vector<DocumentBase*> Documents() const;
@@ -70,12 +87,14 @@ class DocumentController : public Runtime::KeyValueObservable {
   DocumentBase* Adopt(std::unique_ptr<DocumentBase> document);
   void RemoveDocument(DocumentBase& document);
   bool WriteDocument(DocumentBase& document, const QString& path);
+  QString NextUntitledName();
 
   Factory m_factory;
   std::vector<std::unique_ptr<DocumentBase>> m_documents;
   std::vector<std::unique_ptr<DocumentBase>> m_closing;
   DocumentBase* m_current = nullptr;
   int m_untitledCount = 0;
+  DocumentRecovery* m_recovery = nullptr;
   std::recursive_mutex m_lock;
   QObject m_context;  // owner of the queued calls
 };

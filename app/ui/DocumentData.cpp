@@ -1,6 +1,7 @@
 // The window document's file side: the drawing turned into the bytes of a drawing file and
 // back, and drawing files inserted into the open drawing one per stage.
 #include <exception>
+#include <memory>
 #include <new>
 
 #include <QFileInfo>
@@ -38,16 +39,32 @@ QString ReadFailure(RI::ELoadLXFFError error) {
 
 }  // namespace
 
-std::optional<QByteArray> Document::WriteToBytes(QString& reason) {
+QString PictureTooLargeText(std::uint32_t width, std::uint32_t height) {
+  return QObject::tr("The picture is %1 x %2 pixels; at most %3 megapixels can be used.")
+      .arg(width)
+      .arg(height)
+      .arg(KyvSoftware::Graphics::kMaxDecodedPixels / 1'000'000);
+}
+
+namespace {
+
+// What the core's writer needs, copied from the window's drawing: the root as a deep copy
+// of its own, the picture as the shared, unchanging record the bitmap facet keeps.
+struct DrawingToWrite {
+  std::unique_ptr<RI::CRoot> root;
+  RI::SaveLXFFSource source;
+};
+
+std::shared_ptr<DrawingToWrite> CopyForWriting(const RI::IDocument& document, QString& reason) {
   try {
-    const IDocument& document = *pdDoc();
-    const std::unique_ptr<RI::CRoot> copy = document.RootNode()->CloneAndFinalise();
-    if (!copy) {
+    auto drawing = std::make_shared<DrawingToWrite>();
+    drawing->root = document.RootNode()->CloneAndFinalise();
+    if (!drawing->root) {
       reason = QObject::tr("The drawing could not be copied for saving.");
-      return std::nullopt;
+      return nullptr;
     }
     const RI::IProperties& properties = *document.Properties();
-    RI::SaveLXFFSource source;
+    RI::SaveLXFFSource& source = drawing->source;
     source.documentSize = properties.GetDocumentSize();
     source.picture = document.Bitmap()->GetBitmap();
     RI::GridSettings grid;
@@ -58,10 +75,21 @@ std::optional<QByteArray> Document::WriteToBytes(QString& reason) {
     grid.gridOrigin =
         static_cast<std::uint8_t>(properties.GetGridOrigin() != RI::IProperties::GridOriginCentre ? 1 : 0);
     source.grid = grid;
-    source.root = copy.get();
+    source.root = drawing->root.get();
+    return drawing;
+  } catch (const std::bad_alloc&) {
+    reason = QObject::tr("There is not enough memory to save the drawing.");
+  } catch (const std::exception& error) {
+    reason = QObject::tr("The drawing could not be written (%1).").arg(QString::fromLocal8Bit(error.what()));
+  }
+  return nullptr;
+}
 
+// Touches nothing but the copy: may run on any thread.
+std::optional<QByteArray> WriteCopy(const DrawingToWrite& drawing, QString& reason) {
+  try {
     KyvSoftware::Archivers::MemoryStreamRW<> stream;
-    if (RI::SaveLXFFV1(stream, source)) {
+    if (RI::SaveLXFFV1(stream, drawing.source)) {
       reason = QObject::tr("The drawing could not be written.");
       return std::nullopt;
     }
@@ -73,6 +101,26 @@ std::optional<QByteArray> Document::WriteToBytes(QString& reason) {
     reason = QObject::tr("The drawing could not be written (%1).").arg(QString::fromLocal8Bit(error.what()));
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QByteArray> Document::WriteToBytes(QString& reason) {
+  const std::shared_ptr<DrawingToWrite> drawing = CopyForWriting(*pdDoc(), reason);
+  if (!drawing) return std::nullopt;
+  return WriteCopy(*drawing, reason);
+}
+
+DocumentBase::BytesMaker Document::BytesForRecovery() {
+  QString failure;
+  std::shared_ptr<const DrawingToWrite> drawing = CopyForWriting(*pdDoc(), failure);
+  return [drawing = std::move(drawing), failure](QString& reason) -> std::optional<QByteArray> {
+    if (!drawing) {
+      reason = failure;
+      return std::nullopt;
+    }
+    return WriteCopy(*drawing, reason);
+  };
 }
 
 bool Document::ReadFromBytes(const QByteArray& bytes, QString& reason) {
@@ -94,6 +142,10 @@ bool Document::ReadFromBytes(const QByteArray& bytes, QString& reason) {
     for (const RI::ELoadLXFFWarning warning : *result.warnings) {
       if (warning == RI::ELoadLXFFWarning::CannotDecodePicture) {
         m_partsNotRead << QObject::tr("The background picture could not be read.");
+      } else if (warning == RI::ELoadLXFFWarning::PictureTooLarge) {
+        m_partsNotRead << QObject::tr("The background picture could not be read: %1")
+                              .arg(PictureTooLargeText(result.undecodedPictureSize.width,
+                                                       result.undecodedPictureSize.height));
       }
     }
   }

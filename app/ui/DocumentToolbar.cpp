@@ -3,6 +3,7 @@
 // the drawing's smoothing. A segment sends its action along its own window's chain, so a
 // click into a window that is not yet the active one acts on that window.
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QToolBar>
 
@@ -15,6 +16,7 @@
 #include "ui/Document.h"
 #include "ui/DocumentWindow.h"
 #include "ui/NamedImages.h"
+#include "ui/PanelSection.h"
 #include "ui/SegmentedControl.h"
 #include "ui/ToolbarItems.h"
 
@@ -218,6 +220,7 @@ void Document::AddToolbar(DocumentWindow& window) {
   m_toolbarPanelControl = MakeControl(bar, "toolbarPanelControl",
                                       {{"ToolbarObjectTree", "Object Tree"}, {"ToolbarControlPanel", "Control Panel"}});
   addPlain(m_toolbarPanelControl);
+  bar->addWidget(PanelHelpButton(bar, "toolbar_help"));
 
   m_toolbarSelectControl->setAction([this](SegmentedControl& sender) { toolbarSelectGroup(sender); });
   m_toolbarZoomControl->setAction([this](SegmentedControl& sender) { toolbarZoom(sender); });

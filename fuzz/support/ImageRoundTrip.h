@@ -16,9 +16,15 @@ inline void CheckDecodedImage(const uint8_t* data, size_t size, bool premultipli
   using namespace KyvSoftware::Graphics;
   DIB_ARGB dib;
   dib.premultiplied = premultiplied;
+  // The header's size, read without decoding, is what the decoder finds (PNG's header has
+  // one place; a JPEG decoder may pass over damage that the header reader stops at).
+  const KyvSoftware::optional<PictureDimensions> declared = DeclaredPictureDimensions(data, size);
   if (MakeImageIO()->CreateDIBFromImageFileBytes(data, static_cast<unsigned>(size), dib)) {
     if (dib.pixels.size() != std::size_t{dib.width} * dib.height) std::abort();
     if (std::uint64_t{dib.width} * dib.height > kMaxDecodedPixels) std::abort();
+    if (dib.fileFormat == kImageFilePNG &&
+        (!declared || declared->width != dib.width || declared->height != dib.height))
+      std::abort();
   }
 }
 

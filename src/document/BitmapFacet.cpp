@@ -159,6 +159,11 @@ SetBitmapFromBytesResult CDocument::Bitmap_t::SetBitmapFromBytes(const void* byt
   std::unique_ptr<Graphics::CColourMap32bit> picture = Decode(data, length, true);
   if (!picture) {
     result.error = ESetBitmapFromBytesError::CannotDecode;
+    const optional<Graphics::PictureDimensions> declared = Graphics::DeclaredPictureDimensions(data, length);
+    if (declared && Graphics::ExceedsDecodedPixelLimit(*declared)) {
+      result.error = ESetBitmapFromBytesError::TooLarge;
+      result.pictureSize = *declared;
+    }
     return result;
   }
   std::vector<std::uint8_t> fileBytes(data, data + length);

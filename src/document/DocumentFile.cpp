@@ -107,7 +107,14 @@ void TakePicture(KeyValueStore& store, LoadLXFFResult& result) {
       Graphics::MakeImageIO()->CreateDIBFromImageFileBytes(bytes.data(), static_cast<unsigned>(bytes.size()), dib))
     picture = Graphics::Cm32FromDIB(std::move(dib));
   if (!picture) {
-    result.AddWarning(ELoadLXFFWarning::CannotDecodePicture);
+    const optional<Graphics::PictureDimensions> declared =
+        Graphics::DeclaredPictureDimensions(bytes.data(), bytes.size());
+    if (declared && Graphics::ExceedsDecodedPixelLimit(*declared)) {
+      result.AddWarning(ELoadLXFFWarning::PictureTooLarge);
+      result.undecodedPictureSize = *declared;
+    } else {
+      result.AddWarning(ELoadLXFFWarning::CannotDecodePicture);
+    }
     return;
   }
   result.picture.size = picture->GetSize();

@@ -52,6 +52,7 @@ enum class ELoadLXFFError : std::uint8_t {
 
 enum class ELoadLXFFWarning : std::uint8_t {
   CannotDecodePicture = 0,  // loaded without the picture
+  PictureTooLarge = 1,      // loaded without the picture: more pixels than the decoders take
 };
 
 // On error every member but error is empty, null or zero.
@@ -60,6 +61,8 @@ struct LoadLXFFResult {
   optional<std::vector<ELoadLXFFWarning>> warnings;  // not engaged when there are none
   // Decoded picture, its file bytes and decoded size; the mode is not stored.
   BitmapData picture;
+  // With PictureTooLarge: the size the picture's file declares.
+  Graphics::PictureDimensions undecodedPictureSize;
   std::unique_ptr<CRoot> root;
   optional<CommonTypes::SizeI> documentSize;
   // Each present only when the file holds its key with the expected kind.

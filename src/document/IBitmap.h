@@ -13,6 +13,7 @@
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "graphics/ColourMap32bit.h"
+#include "graphics/ImageIO.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -56,11 +57,13 @@ using ScalingBitmapCache = std::map<ScaledBitmapKey, ScaledBitmap, ScaledBitmapK
 enum class ESetBitmapFromBytesError : std::int32_t {
   CannotDecode = 0,     // not decodable, or no pixels
   UnknownFileType = 1,  // neither the PNG nor the JPEG signature
+  TooLarge = 2,         // more pixels than the decoders take (pictureSize tells how many)
 };
 
 struct SetBitmapFromBytesResult {
   optional<ESetBitmapFromBytesError> error;  // empty on success
   std::function<void()> commitUndo;          // set on success only
+  Graphics::PictureDimensions pictureSize;    // the size the file declares, for TooLarge
 };
 
 // Pictures loaded from bytes are cut down to this many pixels a side, and re-encoded when

@@ -11,6 +11,7 @@
 #include "document/EditingFacet.h"
 #include "document/IUndoRedo.h"
 #include "document/KnifeCutPositions.h"
+#include "draw/DrawingRange.h"
 #include "draw/GroupBase.h"
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
@@ -56,9 +57,10 @@ bool HasOneOpenCurve(CPathBase* path) {
   return false;
 }
 
-bool AllFinite(const std::vector<PointF>& points) {
-  return std::all_of(points.begin(), points.end(),
-                     [](const PointF& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+// Within the drawing range, as every stored point is: a join beyond it would make a
+// drawing no file could hold.
+bool AllInDrawingRange(const std::vector<PointF>& points) {
+  return std::all_of(points.begin(), points.end(), [](const PointF& p) { return InDrawingRange(p); });
 }
 
 // A curve's points in document coordinates and its states, reversed for its start.
@@ -168,7 +170,7 @@ bool JoinKyvCurvePaths(CKyvCurvePath& path1, JoinPos pos1, CKyvCurvePath& path2,
   AppendMapped(path2.GetCurves()[0], path2.GetCTM(), !IsStart(pos2), points, states);
   states[k] = kCorner;
   points = TransformedPointArrayImpl(points, *back);
-  if (!AllFinite(points)) return false;
+  if (!AllInDrawingRange(points)) return false;
 
   SwapInto(path2.GetCurves()[0], points, states);
   CNode::IncrementChangeIDDeep(path2, true);
@@ -225,7 +227,7 @@ bool JoinAsKyvBezier(CPathBase* path1, JoinPos pos1, CPathBase* path2, JoinPos p
   else
     points[k] = points[k + 1] + (handle - anchor);
   points = TransformedPointArrayImpl(points, *back);
-  if (!AllFinite(points)) return false;
+  if (!AllInDrawingRange(points)) return false;
 
   if (!converted2) {
     SwapInto(bezier2->GetCurves()[0], points, states);

@@ -12,6 +12,7 @@
 #include "document/KnifeSplitting.h"
 #include "draw/AddPath.h"
 #include "draw/CardinalPath.h"
+#include "draw/DrawingRange.h"
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeIterator.h"
@@ -58,6 +59,21 @@ optional<float> VisibleLineWidth(const CPathBase& path) {
 }
 
 bool IsSelected(const CNode& node) { return (node.GetFlags() & kNodeSelected) != 0; }
+
+bool AllInDrawingRange(const std::vector<PointF>& points) {
+  for (const PointF& p : points)
+    if (!InDrawingRange(p)) return false;
+  return true;
+}
+
+// The further pieces become paths in document coordinates, the first one goes back into
+// the cut path's own: a curve cut into anything no file could hold stays whole.
+template <class Piece>
+bool FurtherPiecesInDrawingRange(const std::vector<Piece>& pieces) {
+  for (std::size_t i = 1; i < pieces.size(); ++i)
+    if (!AllInDrawingRange(pieces[i].m_points.items())) return false;
+  return true;
+}
 
 // No piece of a filled path stays filled, and every piece shows a line.
 template <class States, class P>
@@ -112,8 +128,10 @@ bool CutKyvBezierPath(CKyvBezierPath& path, const Cut& cut, NewPathPairs& pairs)
   bool wasCut = false;
   for (BezierPiece& curve : path.GetCurves()) {
     const std::vector<BezierPiece> pieces = cut(curve, ctm, width);
-    if (pieces.empty()) continue;
-    curve.m_points = TransformedPointArrayImpl(pieces[0].m_points.items(), *inverse);
+    if (pieces.empty() || !FurtherPiecesInDrawingRange(pieces)) continue;
+    std::vector<PointF> first = TransformedPointArrayImpl(pieces[0].m_points.items(), *inverse);
+    if (!AllInDrawingRange(first)) continue;
+    curve.m_points = std::move(first);
     curve.m_states = pieces[0].m_states.items();
     for (std::size_t i = 1; i < pieces.size(); ++i) newPaths.push_back(NewKyvBezierPiece(path, pieces[i]));
     wasCut = true;
@@ -152,8 +170,9 @@ bool CutCardinalPath(CCardinalPath& path, const Cut& cut, NewPathPairs& pairs) {
   bool wasCut = false;
   for (std::size_t i = 0; i < bezier->GetCurveCount(); ++i) {
     const std::vector<BezierPiece> pieces = cut(bezier->GetCurves()[i], ctm, width);
-    if (pieces.empty()) continue;
+    if (pieces.empty() || !FurtherPiecesInDrawingRange(pieces)) continue;
     const std::vector<PointF> first = TransformedPointArrayImpl(pieces[0].m_points.items(), *inverse);
+    if (!AllInDrawingRange(first)) continue;
     CKyvBezierPath single;
     single.AddCurveWithPointTriples(first.data(), pieces[0].m_states.data(), first.size());
     const std::unique_ptr<CCardinalPath> kept = ConvertKyvBezierPathToCardinal(single);
@@ -183,8 +202,10 @@ bool CutKyvCurvePath(CKyvCurvePath& path, const Cut& cut, NewPathPairs& pairs) {
   bool wasCut = false;
   for (PointPiece& curve : path.GetCurves()) {
     const std::vector<PointPiece> pieces = cut(curve, ctm, width);
-    if (pieces.empty()) continue;
-    curve.m_points = TransformedPointArrayImpl(pieces[0].m_points.items(), *inverse);
+    if (pieces.empty() || !FurtherPiecesInDrawingRange(pieces)) continue;
+    std::vector<PointF> first = TransformedPointArrayImpl(pieces[0].m_points.items(), *inverse);
+    if (!AllInDrawingRange(first)) continue;
+    curve.m_points = std::move(first);
     curve.m_states = pieces[0].m_states.items();
     for (std::size_t i = 1; i < pieces.size(); ++i) {
       const PointPiece& piece = pieces[i];

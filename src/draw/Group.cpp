@@ -44,13 +44,21 @@ std::unique_ptr<CNode> CGroup::Clone() const {
   return copy;
 }
 
+bool CGroup::CanUngroup() const {
+  const auto* parent = dynamic_cast<const CGroupBase*>(GetParent());
+  if (parent == nullptr || !parent->IndexOfChild(this)) return false;
+  // A product that overflows would give a drawing that saves but never loads again.
+  for (const auto& child : GetKids())
+    if (child && !IsFiniteTransform(GetMatrix() * child->GetMatrix())) return false;
+  return true;
+}
+
 void CGroup::Ungroup() {
+  if (!CanUngroup()) return;
   auto* parent = dynamic_cast<CGroupBase*>(GetParent());
-  if (parent == nullptr) return;
   Kids& siblings = parent->GetKids();
   const auto entry =
       std::find_if(siblings.begin(), siblings.end(), [this](const auto& k) { return k.get() == this; });
-  if (entry == siblings.end()) return;
   // The parent may hold the last reference to this group; keep it alive to the end.
   const std::shared_ptr<CNode> self = *entry;
 

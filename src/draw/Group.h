@@ -25,9 +25,11 @@ class CGroup : public CGroupBase, public IUngroup {
   bool IsPathNode() const override { return false; }
 
   // Moves the children into the parent in place of this group, each keeping its place on
-  // the page, then removes the group from the parent. Nothing happens without a parent
-  // group that lists this one.
+  // the page, then removes the group from the parent. Nothing happens unless CanUngroup.
   void Ungroup() override;
+  // A parent group lists this one, and every child's transform composed with the group's
+  // is finite, as every stored transform is.
+  bool CanUngroup() const;
 };
 
 }  // namespace KyvSoftware::RorodIdev

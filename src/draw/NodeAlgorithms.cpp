@@ -163,11 +163,11 @@ bool CleanseOnce(CNode& node, ECleanseGroups mode) {
       CNode::IncrementChangeIDDeep(*parent, true);
       return true;
     }
-    if (g.GetKids().size() == 1) {
+    // A group that cannot be dissolved stays as it is, and the walk goes on past it.
+    if (g.GetKids().size() == 1 && group->CanUngroup()) {
       CNode* parent = g.GetParent();
       static_cast<IUngroup*>(group)->Ungroup();
-      // Counted as a change even when the group could not be dissolved.
-      if (parent != nullptr) CNode::IncrementChangeIDDeep(*parent, true);
+      CNode::IncrementChangeIDDeep(*parent, true);
       return true;
     }
   }

@@ -47,8 +47,8 @@ optional<CommonTypes::RectF> GetBoundBoxOfGroupDirectPathNodesOnly(const CNode& 
 // leaves the node as it was and answers false.
 bool ApplyMatrix(CNode& node, const CMatrix3x3& m);
 
-// Unwraps groups holding a single child and, with AlsoRemoveEmptyGroups, removes empty
-// groups, until none is left (at most 10000 changes).
+// Unwraps groups holding a single child (those that CGroup::CanUngroup allows) and, with
+// AlsoRemoveEmptyGroups, removes empty groups, until none is left (at most 10000 changes).
 void CleanseGroups(CNode& node, ECleanseGroups mode);
 
 // Selects the n-th path (0-based, walk order) and deselects every other node; null, and

@@ -175,6 +175,63 @@ ImageFileFormat ImageFormatFromImageFileBytes(const unsigned char* bytes, unsign
   return kImageFileOther;
 }
 
+namespace {
+
+std::uint32_t BigEndian32(const unsigned char* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+std::uint32_t BigEndian16(const unsigned char* p) { return std::uint32_t{p[0]} << 8 | p[1]; }
+
+// The start-of-frame markers carry the size; C4 (Huffman tables), C8 (reserved) and CC
+// (arithmetic conditioning) share their range but are not frames.
+bool IsStartOfFrame(unsigned char marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+}  // namespace
+
+optional<PictureDimensions> DeclaredPictureDimensions(const unsigned char* bytes, std::size_t length) {
+  if (bytes == nullptr) return {};
+  const unsigned probe = static_cast<unsigned>(std::min<std::size_t>(length, 8));
+  switch (ImageFormatFromImageFileBytes(bytes, probe)) {
+    case kImageFilePNG:
+      // The signature, then the IHDR chunk's length and type, then width and height.
+      if (length < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return {};
+      return PictureDimensions{BigEndian32(bytes + 16), BigEndian32(bytes + 20)};
+    case kImageFileJPEG: {
+      std::size_t at = 2;
+      while (at + 4 <= length) {
+        if (bytes[at] != 0xFF) return {};
+        const unsigned char marker = bytes[at + 1];
+        if (marker == 0xFF) {  // fill byte
+          ++at;
+          continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {  // no length follows
+          at += 2;
+          continue;
+        }
+        const std::size_t segment = BigEndian16(bytes + at + 2);
+        if (IsStartOfFrame(marker)) {
+          // Length, precision, then height and width.
+          if (segment < 7 || at + 9 > length) return {};
+          return PictureDimensions{BigEndian16(bytes + at + 7), BigEndian16(bytes + at + 5)};
+        }
+        if (segment < 2) return {};
+        at += 2 + segment;
+      }
+      return {};
+    }
+    case kImageFileOther:
+      break;
+  }
+  return {};
+}
+
+bool ExceedsDecodedPixelLimit(const PictureDimensions& dimensions) {
+  return std::uint64_t{dimensions.width} * dimensions.height > kMaxDecodedPixels;
+}
+
 float JpegCompressionFactor(const ImageIOParameters& parameters) {
   int quality = parameters.jpegQuality.has_value() ? *parameters.jpegQuality : 90;
   if (parameters.jpegQualityLevel.has_value()) {

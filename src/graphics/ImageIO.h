@@ -2,6 +2,7 @@
 // The only way into and out of compressed picture files: decoding PNG and JPEG files into
 // 32-bit ARGB words (alpha in bits 24-31, red 16-23, green 8-15, blue 0-7) and encoding such
 // words as PNG or JPEG. The service holds no state; make one, call it, drop it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,6 +87,17 @@ std::unique_ptr<IImageIO> MakeImageIO();
 
 // 0 after the eight-byte PNG signature, 1 after FF D8, else 2.
 ImageFileFormat ImageFormatFromImageFileBytes(const unsigned char* bytes, unsigned length);
+
+// The width and height a PNG or JPEG file's header declares, read without decoding, so that
+// a refusal can tell a picture over kMaxDecodedPixels from a damaged one. Empty when the bytes
+// are neither or the header is cut short.
+struct PictureDimensions {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+optional<PictureDimensions> DeclaredPictureDimensions(const unsigned char* bytes, std::size_t length);
+// True when the header declares more pixels than the decoders take.
+bool ExceedsDecodedPixelLimit(const PictureDimensions& dimensions);
 
 // The compression factor (0.0 worst, 1.0 best) that the JPEG quality options ask for,
 // interpolated in the table of quality percents.

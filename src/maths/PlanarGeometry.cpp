@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "maths/Rounding.h"
 
 namespace KyvSoftware::Maths {
 
@@ -18,10 +17,6 @@ constexpr double kParallel = 1e-32;
 double Diff(std::int32_t a, std::int32_t b) {
   return static_cast<double>(
       static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)));
-}
-
-std::int32_t Mul32(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
 // Inclusive crossing test of P->Q against R->S; parallel and collinear pairs never meet.
@@ -287,20 +282,32 @@ RectI GetBoundingRectangle(const PointI* points, int count) {
 }
 
 RectI FitRectInsideRect(const RectI& inner, const RectI& outer) {
-  const std::int32_t iw = inner.right - inner.left, ih = inner.bottom - inner.top;
-  const std::int32_t ow = outer.right - outer.left, oh = outer.bottom - outer.top;
-  const std::int32_t A = Mul32(ow, ih), B = Mul32(oh, iw);
+  // Sides and products in 64 and 128 bits: a drawing of millions of units a side fitted to
+  // a page of hundreds of points wraps in 32 bits. Where 32 bits hold the products, the
+  // answers are the same.
+  using Wide = __int128;
+  const std::int64_t iw = std::int64_t{inner.right} - inner.left, ih = std::int64_t{inner.bottom} - inner.top;
+  const std::int64_t ow = std::int64_t{outer.right} - outer.left, oh = std::int64_t{outer.bottom} - outer.top;
+  const Wide A = Wide{ow} * ih, B = Wide{oh} * iw;
+  // Halves away from zero, the half added in double as RoundHalfAwayFromZero does; the
+  // quotient is at most a side of the outer rectangle.
+  const auto round = [](double v) {
+    return v > 0 ? static_cast<std::int64_t>(v + 0.5) : -static_cast<std::int64_t>(0.5 - v);
+  };
+  const auto edge = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  };
   RectI r = outer;
   if (A < B) {
-    const int h = RoundHalfAwayFromZero(static_cast<double>(A) / iw);
-    const int centre = (outer.top + outer.bottom) / 2;
-    r.top = centre - h / 2;
-    r.bottom = r.top + h;
+    const std::int64_t h = round(static_cast<double>(A) / static_cast<double>(iw));
+    const std::int64_t top = (std::int64_t{outer.top} + outer.bottom) / 2 - h / 2;
+    r.top = edge(top);
+    r.bottom = edge(top + h);
   } else {
-    const int w = RoundHalfAwayFromZero(static_cast<double>(B) / ih);
-    const int centre = (outer.left + outer.right) / 2;
-    r.left = centre - w / 2;
-    r.right = r.left + w;
+    const std::int64_t w = round(static_cast<double>(B) / static_cast<double>(ih));
+    const std::int64_t left = (std::int64_t{outer.left} + outer.right) / 2 - w / 2;
+    r.left = edge(left);
+    r.right = edge(left + w);
   }
   return r;
 }

@@ -132,9 +132,9 @@ std::size_t PutName(char* destination, const char* value) {
   }
   std::size_t length = 0;
   while (name[length] != '\0' && name[length] != '.') ++length;
-  const std::size_t n = LabelLength(std::string_view(name, length), kPecNameLength);
-  std::copy_n(name, n, destination);
-  return n;
+  const std::string label = LabelBytes(std::string_view(name, length), kPecNameLength);
+  std::copy(label.begin(), label.end(), destination);
+  return label.size();
 }
 
 void MakeStopless(const CStitches* source, CStitches& target, int stops) {

@@ -301,6 +301,8 @@ int CStitches::xxxSave(IArchiverRetriever& retriever) {
   SetLe(&out[23], static_cast<std::uint32_t>(m_count - 1), 3);
   SetLe(&out[45], static_cast<std::uint32_t>(GetDesignWidth()), 2);
   SetLe(&out[47], static_cast<std::uint32_t>(GetDesignHeight()), 2);
+  // The needle colours the trailing block holds, for the readers that take the count here.
+  SetLe(&out[39], static_cast<std::uint32_t>(slots.size()), 2);
 
   const auto putShorts = [&](std::uint8_t lead, int x, int y) {
     out.push_back(lead);

@@ -37,4 +37,11 @@ std::size_t LabelLength(std::string_view text, std::size_t limit) {
   return n;
 }
 
+std::string LabelBytes(std::string_view text, std::size_t limit) {
+  std::string label(text.substr(0, LabelLength(text, limit)));
+  for (char& c : label)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return label;
+}
+
 }  // namespace KyvSoftware::StitchFormats

@@ -101,6 +101,7 @@ int CStitches::MelcoLoad(IArchiverStream& stream) {
         ReadRecord(stream, skipped);
         add(kCmdTrim, 0, 0);
         afterJump = true;
+        trimChecked = true;  // it is the trim of the jumps after it
       } else {
         if (!trimChecked) {
           trimChecked = MelcoCheckForTrim(stream);

@@ -188,7 +188,7 @@ int CStitches::TajimaSave(IArchiverRetriever& retriever, ISaveInformation* optio
   if (!retriever.IsArchiverValid()) return kStatusNoOutput;
 
   std::string label;
-  if (options && options->GetStringParameter("Filename", label)) label.resize(LabelLength(label, kTajimaLabelLength));
+  if (options && options->GetStringParameter("Filename", label)) label = LabelBytes(label, kTajimaLabelLength);
   SizeDesign();
   // Composed in memory, so that a stream that takes only part of it is reported.
   Archivers::MemoryStreamRW<> file;

@@ -18,6 +18,7 @@ bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound
       records = path->ExtractBezierPathData(keepSeparate);
     else
       records = path->ExtractCardinalPathData(keepSeparate);
+    for (Record& record : records) path->ApplyLine(record);
     for (Record& record : records) record.ApplyMatrixTransformOnPoints(path->matrix);
     compound = records.size() >= 2 && !keepSeparate;
     return true;

@@ -1,6 +1,7 @@
 #include "vectors/SVGSegment.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <type_traits>
 
@@ -25,6 +26,103 @@ bool IsHiddenContainer(const std::string& name) {
 // What SVG draws that a drawing cannot hold; named when met.
 bool IsUnsupportedPaint(const std::string& name) {
   return name == "linearGradient" || name == "radialGradient" || name == "filter" || name == "mask";
+}
+
+// Shapes, whose content SVG never draws.
+bool IsShape(const std::string& name) {
+  return name == "line" || name == "rect" || name == "circle" || name == "ellipse" || name == "polyline" ||
+         name == "polygon" || name == "path";
+}
+
+// The children a "switch" chooses among; it draws none of its other children.
+bool IsSwitchChoice(const std::string& name) {
+  static const std::set<std::string> kChoices{"a",    "circle",  "ellipse",  "foreignObject", "g",    "image", "line",
+                                              "path", "polygon", "polyline", "rect",          "svg",  "switch", "text",
+                                              "use"};
+  return kChoices.count(name) != 0;
+}
+
+std::string AsciiLower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string TrimmedText(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\n\r\f");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\n\r\f") - first + 1);
+}
+
+// The user's languages for "systemLanguage": English, which the application speaks, and
+// the language of the environment with its primary tag ("de_DE.UTF-8" gives "de-de" and
+// "de"), lower case.
+const std::vector<std::string>& UserLanguages() {
+  static const std::vector<std::string> languages = [] {
+    std::vector<std::string> found{"en"};
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* value = std::getenv(variable);
+      if (value == nullptr || *value == 0) continue;
+      std::string tag = AsciiLower(value);
+      tag = tag.substr(0, tag.find_first_of(".@"));
+      std::replace(tag.begin(), tag.end(), '_', '-');
+      if (tag.empty() || tag == "c" || tag == "posix") break;
+      found.push_back(tag);
+      found.push_back(tag.substr(0, tag.find('-')));
+      break;
+    }
+    return found;
+  }();
+  return languages;
+}
+
+// A language of "systemLanguage" matches a user's language that is it or its prefix
+// before a '-' ("en" matches "en-GB").
+bool LanguageMatches(const std::string& written) {
+  const std::string tag = AsciiLower(TrimmedText(written));
+  if (tag.empty()) return false;
+  for (const std::string& user : UserLanguages()) {
+    if (tag == user || (tag.size() > user.size() && tag.compare(0, user.size(), user) == 0 && tag[user.size()] == '-'))
+      return true;
+  }
+  return false;
+}
+
+// SVG's conditional attributes: no extension is supported, so any "requiredExtensions"
+// fails; "systemLanguage" holds when one of its languages is the user's; "requiredFeatures"
+// is not tested (SVG 2 dropped it, and renderers take it as holding).
+bool ConditionsHold(const SVGElementInfo& element) {
+  if (element.Find("requiredExtensions") != nullptr) return false;
+  if (const std::string* languages = element.Find("systemLanguage")) {
+    std::size_t from = 0;
+    while (from <= languages->size()) {
+      const std::size_t comma = std::min(languages->find(',', from), languages->size());
+      if (LanguageMatches(languages->substr(from, comma - from))) return true;
+      from = comma + 1;
+    }
+    return false;
+  }
+  return true;
+}
+
+bool IsNone(const std::wstring& value) {
+  std::wstring text;
+  for (wchar_t c : value)
+    if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r' && c != L'\f')
+      text.push_back(c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c);
+  return text == L"none";
+}
+
+// What the import leaves out of a property the element sets, as it is named; null for a
+// property it keeps or one set to none.
+const char* LeftOut(const std::wstring& name, const std::wstring& value) {
+  if (IsNone(value)) return nullptr;
+  if (name == L"clip-path") return "clip-path: dropped, so what it clips is drawn whole and the look changes";
+  if (name == L"marker" || name == L"marker-start" || name == L"marker-mid" || name == L"marker-end")
+    return "marker: not drawn";
+  // A filter element is named where it stands; filter functions have none.
+  if (name == L"filter" && value.find(L"url(") == std::wstring::npos) return "filter functions: not applied";
+  return nullptr;
 }
 
 [[noreturn]] void ThrowMissingGroupValue(const std::string& name) {
@@ -60,7 +158,8 @@ std::int32_t SVGSegment::ReadSVGElement(Xml::IXmlReader* reader) {
   const Style own = OwnStyle(attributes, "svg");
   m_svgStyle = own;
   m_svgStyle.InheritFrom(m_inherited);
-  m_documentReader.EnterElement(own, 1);
+  m_svgOpacity *= Style::ReadOpacity(own.opacity);
+  m_documentReader.EnterElement(own, Style::ReadOpacity(own.opacity));
   const std::size_t depth = m_documentReader.openElements.size();
   m_documentReader.openElements.push_back(std::move(info));
   if (m_drawsNothing || own.DisplayNone()) m_notDisplayed.push_back(depth);
@@ -100,24 +199,30 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
   CSVGReader& document = m_documentReader;
   OpenElement open;
   if (!IsSvgElement(name)) {
-    // Another vocabulary: passed over, its content walked, inheriting through it.
+    // Another vocabulary: passed over, and SVG draws nothing inside it.
+    open.notDisplayed = true;
+    m_notDisplayed.push_back(document.openElements.size());
     document.openElements.push_back({local, std::move(attributes)});
     open.computed.InheritFrom(InheritedStyle());
     open.invisibleFrom = InheritedInvisibility();
     document.EnterElement({}, 1);
     m_open.push_back(std::move(open));
+    ShowHiding(-1);
     return;
   }
   SVGElementInfo info{local, std::move(attributes)};
   m_matched = document.styleSheet.Match(info, document.openElements);
   const Style own = OwnStyle(info.attributes, local.c_str());
   const std::size_t depth = document.openElements.size();
+  const bool conditionsHold = ConditionsHold(info);
   open.container = IsHiddenContainer(local);
-  open.notDisplayed = own.DisplayNone();
-  if (local != "svg") {
-    if (const std::string* id = info.Find("id"))
-      open.definition = document.OpenDefinition(Utf8ToUtf16(*id), SpaceToDrawing(), !own.DisplayNone(), depth);
-  }
+  // A switch's choice does not look at display.
+  const bool leftOut = LeftOutByCondition(local, conditionsHold);
+  open.notDisplayed = own.DisplayNone() || leftOut;
+  open.isSwitch = local == "switch";
+  if (const std::string* id = info.Find("id"))
+    open.definition =
+        document.OpenDefinition(Utf8ToUtf16(*id), SpaceToDrawing(), !own.DisplayNone() && conditionsHold, depth);
   if (open.container) m_containers.push_back(depth);
   if (open.notDisplayed) m_notDisplayed.push_back(depth);
   // The element's own visibility, or the one it inherits.
@@ -137,7 +242,12 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     nested.m_notDisplayed = m_notDisplayed;
     nested.m_inherited = InheritedStyle();
     nested.m_invisibleFrom = InheritedInvisibility();
+    nested.m_nested = true;
+    nested.m_parentSpace = SpaceToDrawing();
+    nested.m_parentViewport = Viewport();
+    nested.m_svgOpacity = Fade();
     if (nested.ReadSVGElement(reader) != 0) result = kFail;
+    if (open.definition != kNone) document.CloseDefinition(open.definition);
     if (open.container) m_containers.pop_back();
     if (open.notDisplayed) m_notDisplayed.pop_back();
     ShowHiding(-1);
@@ -160,6 +270,10 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
   } else if (local == "path") {
     // Glyph outlines of fonts and text are not drawn.
     if (m_unsupportedDepth == 0) result = ReadPath(reader);
+  } else if (local == "pattern") {
+    document.RecordSkipped("pattern fill: drawn in one plain colour");
+  } else if (local == "foreignObject") {
+    if (!Hidden(invisibleFrom)) document.RecordUnsupportedType(local);
   } else if (local == "defs") {
     open.defs = true;
     ++m_defsDepth;
@@ -177,13 +291,12 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     document.AddEmptyGroup();
     groupMatrices.emplace_back();
     m_groupHidden.push_back(document.hiddenContext);
-    const float outer = m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back();
-    m_groupOpacity.push_back(outer * Style::ReadOpacity(own.opacity));
+    m_groupOpacity.push_back(Fade() * Style::ReadOpacity(own.opacity));
     open.group = true;
     result = ReadGroupAttribute(reader);
   } else if (local == "use") {
     ShowHiding(invisibleFrom);
-    m_useOpacity = (m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back()) * Style::ReadOpacity(own.opacity);
+    m_useOpacity = Fade() * Style::ReadOpacity(own.opacity);
     result = ReadGroupSymbolReuse(reader);
     ShowHiding(-1);
   } else if (local == "symbol" && open.definition != kNone) {
@@ -195,7 +308,39 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     }
   }
   if (result == kFail) return;
+  if (IsShape(local) && !open.notDisplayed) {
+    // What a shape holds is not drawn, nor in its copies.
+    open.notDisplayed = true;
+    m_notDisplayed.push_back(depth);
+    ShowHiding(-1);
+  }
   m_open.push_back(std::move(open));
+}
+
+bool SVGSegment::LeftOutByCondition(const std::string& element, bool holds) {
+  if (m_open.empty() || !m_open.back().isSwitch || !IsSwitchChoice(element)) return !holds;
+  OpenElement& choice = m_open.back();
+  if (choice.switchChosen || !holds) return true;
+  choice.switchChosen = true;
+  return false;
+}
+
+void SVGSegment::NameLeftOut(const std::vector<Xml::Attribute>& attributes, const std::string* styleText) {
+  const auto name = [&](const std::wstring& property, const std::wstring& value) {
+    if (const char* what = LeftOut(property, value)) m_documentReader.RecordSkipped(what);
+  };
+  for (const Xml::Attribute& attribute : attributes)
+    if (attribute.name.prefix.empty() && attribute.value)
+      name(Utf8ToUtf16(attribute.name.localName), Utf8ToUtf16(*attribute.value));
+  for (const SVGDeclaration& declaration : m_matched) name(declaration.name, declaration.value);
+  if (styleText == nullptr) return;
+  for (const SVGDeclaration& declaration : ParseDeclarations(Utf8ToUtf16(*styleText)))
+    name(declaration.name, declaration.value);
+}
+
+CommonTypes::SizeF SVGSegment::Viewport() const {
+  return {m_viewportWidth > 0 ? m_viewportWidth : kSVGUnknownViewportSize,
+          m_viewportHeight > 0 ? m_viewportHeight : kSVGUnknownViewportSize};
 }
 
 void SVGSegment::EndElement() {
@@ -236,6 +381,7 @@ bool SVGSegment::ShowHiding(std::ptrdiff_t invisibleFrom) {
 std::int32_t SVGSegment::ReadSVGAttribute(Xml::IXmlReader* reader) {
   for (const Xml::Attribute& attribute : ReadAttributes(reader)) {
     const std::string name = attribute.name.Combined();
+    if ((name == "x" || name == "y") && attribute.value) (name == "x" ? xText : yText) = Utf8ToUtf16(*attribute.value);
     std::wstring* field = name == "width"                 ? &widthText
                           : name == "height"              ? &heightText
                           : name == "id"                  ? &idText
@@ -247,6 +393,7 @@ std::int32_t SVGSegment::ReadSVGAttribute(Xml::IXmlReader* reader) {
       throw SVGReaderException{"SVGSegment::ReadSVGAttribute()", "Expected attribute value while reading name " + name};
     if (field != nullptr) *field = Utf8ToUtf16(*attribute.value);
   }
+  if (m_nested) return ReadNestedViewport();
   bool unreadable = false;
   optional<double> width = ViewportLength(widthText, unreadable);
   if (unreadable) m_documentReader.RecordSkipped("svg width: " + Utf16ToUtf8(Shown(widthText)));
@@ -285,6 +432,50 @@ std::int32_t SVGSegment::ReadSVGAttribute(Xml::IXmlReader* reader) {
   return 0;
 }
 
+std::int32_t SVGSegment::ReadNestedViewport() {
+  // Its viewport in the space it stands in: x and y, and a size of its own or all of where
+  // it stands; percentages are of that place's viewport.
+  const auto length = [&](const std::wstring& text, const char* what, float reference, float otherwise) {
+    if (text.empty() || text == L"auto") return otherwise;
+    const optional<double> value = ReadableLengthOf(text, reference);
+    const bool sized = what[0] == 'w' || what[0] == 'h';
+    if (!value || (sized && *value < 0)) {
+      m_documentReader.RecordSkipped(std::string("svg ") + what + ": " + Utf16ToUtf8(Shown(text)));
+      return otherwise;
+    }
+    return static_cast<float>(*value);
+  };
+  const CommonTypes::SizeF parent = m_parentViewport;
+  const float x = length(xText, "x", parent.width, 0);
+  const float y = length(yText, "y", parent.height, 0);
+  const float width = length(widthText, "width", parent.width, parent.width);
+  const float height = length(heightText, "height", parent.height, parent.height);
+  viewBoxMatrix = m_parentSpace * CMatrix3x3::MakeTranslation(x, y);
+  m_viewportWidth = width;
+  m_viewportHeight = height;
+  if (!(width > 0 && height > 0)) {
+    m_drawsNothing = true;
+    return 0;
+  }
+  if (viewBoxText.empty()) return 0;
+  const optional<SVGViewBox> box = ParseViewBox(viewBoxText);
+  if (!box || box->width < 0 || box->height < 0) {
+    m_documentReader.RecordSkipped("svg viewBox: " + Utf16ToUtf8(Shown(viewBoxText)));
+    return 0;
+  }
+  if (box->width == 0 || box->height == 0) {
+    m_drawsNothing = true;
+    return 0;
+  }
+  bool readable = true;
+  viewBoxMatrix = viewBoxMatrix * ViewBoxMatrix(*box, width, height, preserveAspectRatioText, &readable);
+  if (!readable)
+    m_documentReader.RecordSkipped("svg preserveAspectRatio: " + Utf16ToUtf8(Shown(preserveAspectRatioText)));
+  m_viewportWidth = box->width;
+  m_viewportHeight = box->height;
+  return 0;
+}
+
 const Style& SVGSegment::InheritedStyle() const { return m_open.empty() ? m_svgStyle : m_open.back().computed; }
 
 Style SVGSegment::OwnStyle(const std::vector<Xml::Attribute>& attributes, const char* element) {
@@ -293,9 +484,11 @@ Style SVGSegment::OwnStyle(const std::vector<Xml::Attribute>& attributes, const 
   const std::string* styleText = nullptr;
   for (const Xml::Attribute& attribute : attributes) {
     if (!attribute.name.prefix.empty() || !attribute.value) continue;
+    // The attribute of that name is no CSS; only style sheets and style attributes set the
+    // property.
     if (attribute.name.localName == "style")
       styleText = &*attribute.value;
-    else
+    else if (attribute.name.localName != "transform")
       style.ProcessStyleInfo(attribute.name.localName, *attribute.value, false, &skipped);
   }
   std::size_t i = 0;
@@ -304,6 +497,7 @@ Style SVGSegment::OwnStyle(const std::vector<Xml::Attribute>& attributes, const 
   if (styleText != nullptr) style.ProcessStyleInfo(*styleText, true, &skipped);
   for (; i < m_matched.size(); ++i) style.ProcessStyleInfo(m_matched[i].name, m_matched[i].value, true, &skipped);
   ForwardSkipped(skipped, element);
+  NameLeftOut(attributes, styleText);
   return style;
 }
 
@@ -321,6 +515,7 @@ template <class Shape>
 std::int32_t SVGSegment::ReadBasicShape(Xml::IXmlReader* reader) {
   Shape shape;
   shape.style = InheritedStyle();
+  shape.viewport = Viewport();
   return ReadShape(&shape, reader);
 }
 
@@ -349,7 +544,7 @@ bool SVGSegment::StartsOwnGroup(bool hidden) const {
 template <class Record>
 void SVGSegment::Deliver(std::vector<Record>& records, bool compound, std::ptrdiff_t invisibleFrom) {
   if (records.empty()) return;
-  const float fade = m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back();
+  const float fade = Fade();
   for (Record& record : records) {
     TransformByGroups(record);
     if (fade < 1) {
@@ -402,8 +597,7 @@ bool SVGSegment::DeliverShape(const CObjSVG& object) {
   if (records.empty()) return true;
   CSVGReader& document = m_documentReader;
   if (document.KeepsShapes())
-    document.BeginShape(object, groupMatrices, viewBoxMatrix, m_groupOpacity.empty() ? 1.0f : m_groupOpacity.back(),
-                        compound);
+    document.BeginShape(object, groupMatrices, viewBoxMatrix, Fade(), compound);
   Deliver(records, compound, m_elementInvisibleFrom);
   document.EndShape();
   return true;
@@ -429,6 +623,11 @@ std::int32_t SVGSegment::ReadGroupAttribute(Xml::IXmlReader* reader) {
       else
         m_documentReader.RecordSkipped("g transform: " + Utf16ToUtf8(Shown(Utf8ToUtf16(*attribute.value))));
     }
+  }
+  // The CSS property wins over the attribute.
+  if (!m_elementStyle.transform.empty()) {
+    CMatrix3x3 matrix;
+    if (ParseCSSTransform(matrix, m_elementStyle.transform)) groupMatrices.back() = matrix;
   }
   return 0;
 }
@@ -460,7 +659,9 @@ std::int32_t SVGSegment::ReadGroupSymbolReuse(Xml::IXmlReader* reader) {
       else
         m_documentReader.RecordSkipped("use transform: " + Utf16ToUtf8(Shown(value)));
     } else {
-      const optional<double> length = ReadableLength(value);
+      const CommonTypes::SizeF viewport = Viewport();
+      const optional<double> length =
+          ReadableLengthOf(value, local == "x" || local == "width" ? viewport.width : viewport.height);
       if (!length) {
         m_documentReader.RecordSkipped("use " + local + ": " + Utf16ToUtf8(Shown(value)));
         continue;
@@ -476,6 +677,10 @@ std::int32_t SVGSegment::ReadGroupSymbolReuse(Xml::IXmlReader* reader) {
     return 0;
   }
   reference.erase(reference.begin());
+  if (!m_elementStyle.transform.empty()) {
+    CMatrix3x3 css;
+    if (ParseCSSTransform(css, m_elementStyle.transform)) matrix = css;
+  }
   const CMatrix3x3 toDrawing = SpaceToDrawing() * matrix * CMatrix3x3::MakeTranslation(x, y);
   const CommonTypes::SizeF size{width > 0 ? width : m_viewportWidth, height > 0 ? height : m_viewportHeight};
   m_documentReader.AddUse(reference, toDrawing, size, m_useOpacity, m_elementStyle);

@@ -2,8 +2,9 @@
 // One "svg" element of an SVG document read into the group store: its viewBox fitted as
 // its preserveAspectRatio asks, its groups with their transforms, opacity and visibility,
 // its shapes and paths styled as SVG's cascade and inheritance say, what SVG does not draw
-// where it stands, and "use" copies. A nested "svg" gets a segment of its own, which
-// inherits the style of where it stands.
+// where it stands (also what a "switch" or a conditional attribute leaves out), and "use"
+// copies. A nested "svg" gets a segment of its own, which stands at its x and y in the
+// space of where it stands and inherits its style.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "draw/Matrix3x3.h"
 #include "vectors/SVGGroupStore.h"
 #include "vectors/SVGShapeObjects.h"
+#include "vectors/SVGUnits.h"
 #include "vectors/XmlReader.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -38,6 +40,8 @@ class SVGSegment {
   // The computed style of the element around what is read now, which that inherits from.
   const Style& InheritedStyle() const;
 
+  std::wstring xText;  // of a nested "svg"
+  std::wstring yText;
   std::wstring widthText;
   std::wstring heightText;
   std::wstring idText;
@@ -57,6 +61,8 @@ class SVGSegment {
     bool group = false;
     bool defs = false;
     bool style = false;  // a "style" element: its text is style rules
+    bool isSwitch = false;
+    bool switchChosen = false;  // of a "switch": the child it draws has been found
     std::size_t definition = static_cast<std::size_t>(-1);
     Style computed;  // what its content inherits from
     std::ptrdiff_t invisibleFrom = -1;  // its visibility, which its content inherits: see Hidden
@@ -75,6 +81,19 @@ class SVGSegment {
   }
   // The space shapes read now stand in, to drawing space.
   CMatrix3x3 SpaceToDrawing() const;
+  // The size of the viewport of this element in its user space (drawing units), which
+  // percentages refer to.
+  CommonTypes::SizeF Viewport() const;
+  // The opacity of the open groups and the "svg" elements around what is read now.
+  float Fade() const { return m_groupOpacity.empty() ? m_svgOpacity : m_groupOpacity.back(); }
+  // Whether the element is left out by its conditional attributes, or by the "switch" it
+  // stands in, which draws only its first child whose conditions hold.
+  bool LeftOutByCondition(const std::string& element, bool conditionsHold);
+  // The viewport and space of a nested "svg".
+  std::int32_t ReadNestedViewport();
+  // Names the properties of the element that the import leaves out (clip paths,
+  // markers, filter functions).
+  void NameLeftOut(const std::vector<Xml::Attribute>& attributes, const std::string* styleText);
   // Whether a shape read now starts a group of its own instead of joining the open "g".
   bool StartsOwnGroup(bool hidden) const;
   // Whether what is read now is not drawn where it stands; invisibleFrom is the depth of
@@ -121,7 +140,14 @@ class SVGSegment {
 
   // An empty or degenerate viewBox: nothing of this element is drawn.
   bool m_drawsNothing = false;
-  // The viewport size in user space, for symbols used without a size.
+  // A nested "svg": the space it stands in to drawing space, and that space's viewport.
+  bool m_nested = false;
+  CMatrix3x3 m_parentSpace;
+  CommonTypes::SizeF m_parentViewport{kSVGUnknownViewportSize, kSVGUnknownViewportSize};
+  // The opacity of the "svg" element with that of where it stands.
+  float m_svgOpacity = 1;
+  // The viewport size in user space (drawing units), for symbols used without a size and
+  // for percentages; 0 when the document does not give it.
   float m_viewportWidth = 0;
   float m_viewportHeight = 0;
 };

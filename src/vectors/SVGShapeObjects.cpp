@@ -26,13 +26,25 @@ constexpr StatesBezierPoint kCornerAnchor = StatesBezierPoint::Corner;
 constexpr StatesBezierPoint kSmoothAnchor = StatesBezierPoint::Smooth;
 
 // Attribute texts are read as numbers only when the outline is made; the reading keeps
-// only texts that read.
-double Number(const std::wstring& text) { return text.empty() ? 0 : SVG_GetMeasurementAsTenthMM(text); }
+// only texts that read. A percentage is one of reference.
+double Number(const std::wstring& text, double reference) {
+  if (text.empty()) return 0;
+  const double value = SVG_GetMeasurementAsTenthMM(text);
+  return IsPercentage(text) ? value * reference / 100 : value;
+}
 
 // A text to name what was passed over, cut short.
 std::wstring Shown(const std::wstring& value) {
   constexpr std::size_t kShown = 24;
   return value.size() > kShown ? value.substr(0, kShown) + L"..." : value;
+}
+
+// Horizontal lengths take percentages of the viewport's width, vertical ones of its
+// height, others of its normalised diagonal.
+double X(const CObjSVG& object, const std::wstring& text) { return Number(text, object.viewport.width); }
+double Y(const CObjSVG& object, const std::wstring& text) { return Number(text, object.viewport.height); }
+double Other(const CObjSVG& object, const std::wstring& text) {
+  return Number(text, NormalisedDiagonal(object.viewport.width, object.viewport.height));
 }
 
 PointF Point(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
@@ -48,6 +60,7 @@ PointF Point(double x, double y) { return {static_cast<float>(x), static_cast<fl
 template <class Record>
 std::unique_ptr<Record> Finish(std::unique_ptr<Record> record, const CObjSVG& object) {
   record->ApplyStyle(object.style);
+  object.ApplyLine(*record);
   record->ApplyMatrixTransformOnPoints(object.matrix);
   for (const PointF& p : record->points) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y))
@@ -165,11 +178,30 @@ std::int32_t CObjSVG::ReadObjAttribute(Xml::IXmlReader* reader, const std::vecto
   if (styleText) own.ProcessStyleInfo(*styleText, true, &skipped);
   for (; important < matchedRules.size(); ++important)
     own.ProcessStyleInfo(matchedRules[important].name, matchedRules[important].value, true, &skipped);
+  if (!own.transform.empty()) {
+    CMatrix3x3 parsed;
+    if (ParseCSSTransform(parsed, own.transform)) matrix = parsed;
+  }
   own.InheritFrom(style);
   style = std::move(own);
   ApplyDefaultStyleIfNotPresent();
   return 0;
 }
+
+float CObjSVG::LineWidth() const { return static_cast<float>(Other(*this, style.strokeWidth)); }
+
+namespace {
+
+template <class Record>
+void LineOf(const CObjSVG& object, Record& record) {
+  record.lineWidth = object.LineWidth();
+  if (!object.style.strokeWidth.empty() && !(record.lineWidth > 0)) record.lineColour = ColorTransparent;
+}
+
+}  // namespace
+
+void CObjSVG::ApplyLine(CCardinalPathData& record) const { LineOf(*this, record); }
+void CObjSVG::ApplyLine(CKyvBezierPathData& record) const { LineOf(*this, record); }
 
 bool CObjSVG::AssignObjSpecificAttribute(const std::string& name, const optional<std::string>& value) {
   const std::wstring wideName = Utf8ToUtf16(name);
@@ -218,11 +250,11 @@ bool LineObjSVG::AssignObjSpecificAttribute(const std::wstring& name, const std:
 void LineObjSVG::ApplyDefaultStyleIfNotPresent() { FillIfEmpty(style.strokeWidth, L"4mm"); }
 
 std::unique_ptr<CCardinalPathData> LineObjSVG::ExtractTransformedCardinalCurveData() const {
-  return Finish(CornerRecord({Point(Number(x1), Number(y1)), Point(Number(x2), Number(y2))}), *this);
+  return Finish(CornerRecord({Point(X(*this, x1), Y(*this, y1)), Point(X(*this, x2), Y(*this, y2))}), *this);
 }
 
 std::unique_ptr<CKyvBezierPathData> LineObjSVG::ExtractTransformedKyvBezierCurveData() const {
-  return Finish(CornerTriples({Point(Number(x1), Number(y1)), Point(Number(x2), Number(y2))}), *this);
+  return Finish(CornerTriples({Point(X(*this, x1), Y(*this, y1)), Point(X(*this, x2), Y(*this, y2))}), *this);
 }
 
 // Rectangle.
@@ -261,8 +293,8 @@ bool RoundedRadii(T& rx, T& ry, T w, T h) {
 }  // namespace
 
 std::unique_ptr<CCardinalPathData> RectObjSVG::ExtractTransformedCardinalCurveData() const {
-  const double left = Number(x), top = Number(y), w = Number(width), h = Number(height);
-  double radiusX = Number(rx), radiusY = Number(ry);
+  const double left = X(*this, x), top = Y(*this, y), w = X(*this, width), h = Y(*this, height);
+  double radiusX = X(*this, rx), radiusY = Y(*this, ry);
   const double right = left + w, bottom = top + h;
   auto record = std::make_unique<CCardinalPathData>();
   if (!RoundedRadii(radiusX, radiusY, w, h)) {
@@ -295,9 +327,9 @@ std::unique_ptr<CCardinalPathData> RectObjSVG::ExtractTransformedCardinalCurveDa
 }
 
 std::unique_ptr<CKyvBezierPathData> RectObjSVG::ExtractTransformedKyvBezierCurveData() const {
-  const float px = static_cast<float>(Number(x)), py = static_cast<float>(Number(y));
-  const float w = static_cast<float>(Number(width)), h = static_cast<float>(Number(height));
-  float radiusX = static_cast<float>(Number(rx)), radiusY = static_cast<float>(Number(ry));
+  const float px = static_cast<float>(X(*this, x)), py = static_cast<float>(Y(*this, y));
+  const float w = static_cast<float>(X(*this, width)), h = static_cast<float>(Y(*this, height));
+  float radiusX = static_cast<float>(X(*this, rx)), radiusY = static_cast<float>(Y(*this, ry));
   const float centreX = px + w / 2, centreY = py + h / 2;
   const float left = centreX - w / 2, right = centreX + w / 2;
   const float top = centreY - h / 2, bottom = centreY + h / 2;
@@ -344,7 +376,7 @@ void CircleObjSVG::ApplyDefaultStyleIfNotPresent() {
 
 std::unique_ptr<CCardinalPathData> CircleObjSVG::ExtractTransformedCardinalCurveData() const {
   std::vector<PointF> points;
-  MakeCircle(Number(cx), Number(cy), Number(r), 0, 2 * kPi, points, kArcStep);
+  MakeCircle(X(*this, cx), Y(*this, cy), Other(*this, r), 0, 2 * kPi, points, kArcStep);
   auto record = std::make_unique<CCardinalPathData>();
   AddArc(*record, points);
   CloseExactly(*record);
@@ -352,8 +384,8 @@ std::unique_ptr<CCardinalPathData> CircleObjSVG::ExtractTransformedCardinalCurve
 }
 
 std::unique_ptr<CKyvBezierPathData> CircleObjSVG::ExtractTransformedKyvBezierCurveData() const {
-  const float radius = static_cast<float>(Number(r));
-  return Finish(EllipseTriples(2 * radius, 2 * radius, Point(Number(cx), Number(cy))), *this);
+  const float radius = static_cast<float>(Other(*this, r));
+  return Finish(EllipseTriples(2 * radius, 2 * radius, Point(X(*this, cx), Y(*this, cy))), *this);
 }
 
 // Ellipse.
@@ -376,11 +408,11 @@ void EllipseObjSVG::ApplyDefaultStyleIfNotPresent() {
 // An ellipse without a horizontal radius has no outline (the sampling would divide by it);
 // its empty record is dropped by the reader.
 std::unique_ptr<CCardinalPathData> EllipseObjSVG::ExtractTransformedCardinalCurveData() const {
-  const double radiusX = Number(rx), radiusY = Number(ry);
+  const double radiusX = X(*this, rx), radiusY = Y(*this, ry);
   auto record = std::make_unique<CCardinalPathData>();
   if (radiusX != 0) {
     std::vector<PointF> points;
-    MakeEllipse(Number(cx), Number(cy), radiusX, 0, radiusY / radiusX, 0, 2 * kPi, points, kArcStep);
+    MakeEllipse(X(*this, cx), Y(*this, cy), radiusX, 0, radiusY / radiusX, 0, 2 * kPi, points, kArcStep);
     AddArc(*record, points);
     CloseExactly(*record);
   }
@@ -388,9 +420,9 @@ std::unique_ptr<CCardinalPathData> EllipseObjSVG::ExtractTransformedCardinalCurv
 }
 
 std::unique_ptr<CKyvBezierPathData> EllipseObjSVG::ExtractTransformedKyvBezierCurveData() const {
-  const float radiusX = static_cast<float>(Number(rx)), radiusY = static_cast<float>(Number(ry));
+  const float radiusX = static_cast<float>(X(*this, rx)), radiusY = static_cast<float>(Y(*this, ry));
   if (radiusX == 0) return Finish(std::make_unique<CKyvBezierPathData>(), *this);
-  return Finish(EllipseTriples(2 * radiusX, 2 * radiusY, Point(Number(cx), Number(cy))), *this);
+  return Finish(EllipseTriples(2 * radiusX, 2 * radiusY, Point(X(*this, cx), Y(*this, cy))), *this);
 }
 
 // Polyline and polygon.

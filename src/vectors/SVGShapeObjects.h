@@ -14,6 +14,7 @@
 #include "vectors/SVGPathRecords.h"
 #include "vectors/SVGStyle.h"
 #include "vectors/SVGStyleSheet.h"
+#include "vectors/SVGUnits.h"
 #include "vectors/XmlReader.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -34,14 +35,24 @@ class CObjSVG {
   // order, SVGStyleSheet::Match), then the "style" attribute, then the important rules.
   // What the style holds on entry is the parent's computed style: the element inherits
   // from it what it does not set itself (Style::InheritFrom), and then the shape's
-  // defaults fill what is still unset. Returns 0; an attribute without a value throws
-  // SVGReaderException.
+  // defaults fill what is still unset. The CSS "transform" property wins over the
+  // attribute. Returns 0; an attribute without a value throws SVGReaderException.
   std::int32_t ReadObjAttribute(Xml::IXmlReader* reader, const std::vector<SVGDeclaration>& matchedRules = {});
   // UTF-8 name and value; an absent value is an empty text.
   bool AssignObjSpecificAttribute(const std::string& name, const optional<std::string>& value);
 
+  // The line width of its style in drawing units, a percentage taken of the viewport's
+  // normalised diagonal; 0 when unset.
+  float LineWidth() const;
+  // Sets the record's line width; a width that is set and not above 0 draws no line.
+  void ApplyLine(CCardinalPathData& record) const;
+  void ApplyLine(CKyvBezierPathData& record) const;
+
   Style style;
   CMatrix3x3 matrix;
+  // The size of the viewport the element stands in, in its user space (drawing units):
+  // what its percentages refer to.
+  CommonTypes::SizeF viewport{kSVGUnknownViewportSize, kSVGUnknownViewportSize};
   // What the reading passed over as SVG's error rule says ("rect x: inherit"): the
   // attribute took its initial value, or path data was taken up to its first error.
   std::vector<std::wstring> skipped;

@@ -361,6 +361,17 @@ Color ScaleAlpha(Color colour, float factor) {
   return static_cast<Color>(Maths::RoundHalfAwayFromZero(alpha)) << 24 | (colour & 0x00FFFFFF);
 }
 
+// The fallback colour of a paint "url(...) colour", or nothing when the paint has none.
+optional<std::wstring> PaintFallback(const std::wstring& paint) {
+  const std::wstring text = Trimmed(paint);
+  if (AsciiLower(text.substr(0, 4)) != L"url(") return {};
+  const std::size_t close = text.find(L')');
+  if (close == std::wstring::npos) return {};
+  const std::wstring fallback = Trimmed(text.substr(close + 1));
+  if (fallback.empty()) return {};
+  return fallback;
+}
+
 bool IsNumberOrPercentage(const std::wstring& text) {
   double value = 0;
   std::wstring unit;
@@ -388,6 +399,7 @@ std::wstring* Style::Field(const std::wstring& name) {
       {L"display", &Style::display},
       {L"visibility", &Style::visibility},
       {L"color", &Style::color},
+      {L"transform", &Style::transform},
   };
   for (const auto& [fieldName, member] : fields)
     if (name == fieldName) return &(this->*member);
@@ -396,7 +408,15 @@ std::wstring* Style::Field(const std::wstring& name) {
 
 bool Style::IsReadableValue(const std::wstring& name, const std::wstring& value) {
   const std::wstring text = AsciiLower(Trimmed(value));
-  if (name == L"stroke" || name == L"fill") return text.compare(0, 4, L"url(") == 0 || ParseColour(text).has_value();
+  if (name == L"stroke" || name == L"fill") {
+    if (text.compare(0, 4, L"url(") != 0) return ParseColour(text).has_value();
+    const optional<std::wstring> fallback = PaintFallback(text);
+    return !fallback || ParseColour(*fallback).has_value();
+  }
+  if (name == L"transform") {
+    CMatrix3x3 unused;
+    return ParseCSSTransform(unused, value);
+  }
   if (name == L"stroke-width") {
     try {
       return !text.empty() && SVG_GetMeasurementAsTenthMM(text) >= 0;
@@ -422,6 +442,7 @@ void Style::ProcessStyleInfo(const std::wstring& name, const std::wstring& value
   }
   if (!value.empty() && !IsReadableValue(name, value)) {
     if (skipped != nullptr) skipped->push_back(name + L": " + value);
+    if (name == L"stroke-width" && ReadableLength(value).value_or(0) < 0) *field = L"0";
     return;
   }
   *field = value;
@@ -448,7 +469,10 @@ optional<Color> Style::ParseColour(const std::wstring& raw) {
   if (text == L"none" || text == L"transparent") return ColorTransparent;
   if (text == L"currentcolor") return Color{0xFF000000};
   if (text[0] == L'#') return FromHex(text);
-  if (text.compare(0, 3, L"url") == 0) return Color{0xFFCCCCCC};
+  if (text.compare(0, 3, L"url") == 0) {
+    if (const optional<std::wstring> fallback = PaintFallback(text)) return ParseColour(*fallback);
+    return Color{0xFFCCCCCC};
+  }
   for (const wchar_t* name : {L"rgb", L"rgba"})
     if (const optional<std::wstring> inner = CallArguments(text, name)) return FromRgb(*inner);
   for (const wchar_t* name : {L"hsl", L"hsla"})
@@ -490,9 +514,11 @@ void Style::InheritFrom(const Style& parent) {
 
 namespace {
 
-// The paint's colour, "currentColor" standing for the colour property.
+// The paint's colour, "currentColor" standing for the colour property, also as the
+// fallback of a reference.
 Color PaintColour(const std::wstring& paint, const std::wstring& colour) {
-  return Style::ReadColour(AsciiLower(Trimmed(paint)) == L"currentcolor" ? colour : paint);
+  const std::wstring used = PaintFallback(paint).value_or(paint);
+  return Style::ReadColour(AsciiLower(Trimmed(used)) == L"currentcolor" ? colour : paint);
 }
 
 }  // namespace

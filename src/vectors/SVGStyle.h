@@ -40,6 +40,9 @@ class Style {
   std::wstring display;
   std::wstring visibility;
   std::wstring color;  // what "currentColor" stands for
+  // The CSS property of style sheets and style attributes, which wins over the element's
+  // "transform" attribute; not inherited.
+  std::wstring transform;
 
   friend bool operator==(const Style&, const Style&) = default;
 
@@ -47,7 +50,8 @@ class Style {
   // is replaced only with overwrite. "inherit" (and "currentColor" for "color") empties
   // the field with overwrite, so that the element inherits it, and else leaves it; a value
   // the property cannot take (SVG ignores it) leaves the field as it is and is added to
-  // skipped as "name: value" when given.
+  // skipped as "name: value" when given. A negative stroke width is named so too, and
+  // sets the width 0: no line is drawn.
   void ProcessStyleInfo(const std::wstring& name, const std::wstring& value, bool overwrite,
                         std::vector<std::wstring>* skipped = nullptr);
   void ProcessStyleInfo(const std::string& name, const std::string& value, bool overwrite,
@@ -65,8 +69,9 @@ class Style {
   // "rgb()" and "rgba()" (numbers or percentages held at 0-255, comma or space separated,
   // alpha after a fourth comma or a '/'), "hsl()" and "hsla()", the 147 keywords,
   // "transparent", "currentColor" (black here: LineColour and FillColour follow "color"),
-  // and light grey for any "url(...)"; "none" is ColorTransparent. Nothing for any other
-  // text.
+  // and light grey for any "url(...)", or the fallback colour written after it ("url(#g)
+  // green"), which stands for the paint it refers to; "none" is ColorTransparent. Nothing
+  // for any other text.
   static optional<Color> ParseColour(const std::wstring& text);
   // ParseColour, with opaque black for an empty or unreadable text.
   static Color ReadColour(const std::wstring& text);

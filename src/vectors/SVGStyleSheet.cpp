@@ -144,7 +144,7 @@ const std::string* SVGElementInfo::Find(const std::string& attribute) const {
 
 std::vector<SVGDeclaration> ParseDeclarations(const std::wstring& text) {
   std::vector<SVGDeclaration> declarations;
-  for (const std::wstring& piece : SplitOutside(text, L';')) {
+  for (const std::wstring& piece : SplitOutside(WithoutComments(text), L';')) {
     const std::size_t colon = piece.find(L':');
     if (colon == std::wstring::npos) continue;
     SVGDeclaration declaration;

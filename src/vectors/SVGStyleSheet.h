@@ -29,7 +29,7 @@ struct SVGDeclaration {
 };
 
 // The declarations of a declaration list ("fill: red; stroke: blue !important"); the ';'
-// inside brackets and quotes belongs to its value.
+// inside brackets and quotes belongs to its value, comments are left out.
 std::vector<SVGDeclaration> ParseDeclarations(const std::wstring& text);
 
 class SVGStyleSheet {

@@ -90,6 +90,23 @@ optional<double> ReadableLength(const std::wstring& text) {
   return {};
 }
 
+bool IsPercentage(const std::wstring& text) {
+  std::size_t last = text.size();
+  while (last > 0 && IsSpace(text[last - 1])) --last;
+  return last > 0 && text[last - 1] == L'%';
+}
+
+optional<double> ReadableLengthOf(const std::wstring& text, double reference) {
+  optional<double> length = ReadableLength(text);
+  if (length && IsPercentage(text)) {
+    length = *length * reference / 100;
+    if (!std::isfinite(static_cast<float>(*length))) return {};
+  }
+  return length;
+}
+
+double NormalisedDiagonal(double width, double height) { return std::sqrt((width * width + height * height) / 2); }
+
 bool ParseTransform(CMatrix3x3& matrix, const std::wstring& text) {
   const std::vector<std::wstring> pieces = Tokenize(text, L" \t\n\r\f,()", false);
   const std::size_t count = pieces.size();
@@ -147,6 +164,144 @@ bool ParseTransform(CMatrix3x3& matrix, const std::wstring& text) {
 }
 
 bool ParseTransform(CMatrix3x3& matrix, const std::string& utf8) { return ParseTransform(matrix, Utf8ToUtf16(utf8)); }
+
+namespace {
+
+wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
+// A CSS number and the unit behind it, lower case; false without a number or for one
+// that is not finite.
+bool CSSNumber(const std::wstring& text, double& value, std::wstring& unit) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') ++i, ++digits;
+  if (i < text.size() && text[i] == L'.') {
+    ++i;
+    while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i + 1 < text.size() && (text[i] == L'e' || text[i] == L'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == L'+' || text[j] == L'-')) ++j;
+    if (j < text.size() && text[j] >= L'0' && text[j] <= L'9') {
+      while (j < text.size() && text[j] >= L'0' && text[j] <= L'9') ++j;
+      i = j;
+    }
+  }
+  if (!ReadLeadingDecimal(text.substr(0, i), value) || !std::isfinite(value)) return false;
+  unit.clear();
+  for (std::size_t k = i; k < text.size(); ++k) unit.push_back(AsciiLower(text[k]));
+  return true;
+}
+
+bool CSSAngle(const std::wstring& text, double& radians) {
+  double value = 0;
+  std::wstring unit;
+  if (!CSSNumber(text, value, unit)) return false;
+  if (unit.empty() || unit == L"deg") radians = Radians(value);
+  else if (unit == L"rad") radians = value;
+  else if (unit == L"grad") radians = value * std::numbers::pi / 200;
+  else if (unit == L"turn") radians = value * 2 * std::numbers::pi;
+  else return false;
+  return true;
+}
+
+bool CSSLength(const std::wstring& text, double& length) {
+  double value = 0;
+  std::wstring unit;
+  if (!CSSNumber(text, value, unit)) return false;
+  if (unit.empty()) unit = L"px";
+  if (unit != L"px" && unit != L"pt" && unit != L"pc" && unit != L"em" && unit != L"ex" && unit != L"mm" &&
+      unit != L"cm" && unit != L"in")
+    return false;
+  length = value * UnitFactor(unit);
+  return std::isfinite(length);
+}
+
+bool CSSFactor(const std::wstring& text, double& factor) {
+  std::wstring unit;
+  if (!CSSNumber(text, factor, unit)) return false;
+  if (unit == L"%") factor /= 100;
+  else if (!unit.empty()) return false;
+  return true;
+}
+
+}  // namespace
+
+bool ParseCSSTransform(CMatrix3x3& matrix, const std::wstring& text) {
+  CMatrix3x3 composed = matrix;
+  std::size_t i = 0;
+  const auto skipSpace = [&] {
+    while (i < text.size() && IsSpace(text[i])) ++i;
+  };
+  skipSpace();
+  std::wstring first;
+  for (std::size_t k = i; k < text.size() && !IsSpace(text[k]); ++k) first.push_back(AsciiLower(text[k]));
+  if (first == L"none") {
+    i += 4;
+    skipSpace();
+    return i == text.size();
+  }
+  bool any = false;
+  while (i < text.size()) {
+    std::wstring name;
+    while (i < text.size() && ((text[i] >= L'a' && text[i] <= L'z') || (text[i] >= L'A' && text[i] <= L'Z')))
+      name.push_back(AsciiLower(text[i++]));
+    if (name.empty() || i >= text.size() || text[i] != L'(') return false;
+    const std::size_t close = text.find(L')', i);
+    if (close == std::wstring::npos) return false;
+    std::vector<std::wstring> arguments = Tokenize(text.substr(i + 1, close - i - 1), L",", true);
+    for (std::wstring& argument : arguments) {
+      std::size_t from = 0, to = argument.size();
+      while (from < to && IsSpace(argument[from])) ++from;
+      while (to > from && IsSpace(argument[to - 1])) --to;
+      argument = argument.substr(from, to - from);
+      if (argument.empty()) return false;
+    }
+    i = close + 1;
+    const std::size_t count = arguments.size();
+    double a = 0, b = 0;
+    CMatrix3x3 t;
+    if (name == L"matrix") {
+      double v[6];
+      if (count != 6) return false;
+      for (std::size_t k = 0; k < 6; ++k) {
+        std::wstring unit;
+        if (!CSSNumber(arguments[k], v[k], unit) || !unit.empty()) return false;
+      }
+      t = Matrix(v[0], v[2], v[4] * UnitFactor(L"px"), v[1], v[3], v[5] * UnitFactor(L"px"));
+    } else if (name == L"translate" || name == L"translatex" || name == L"translatey") {
+      const bool pair = name == L"translate";
+      if (count < 1 || count > (pair ? 2u : 1u) || !CSSLength(arguments[0], a)) return false;
+      if (count == 2 && !CSSLength(arguments[1], b)) return false;
+      t = name == L"translatey" ? Matrix(1, 0, 0, 0, 1, a) : Matrix(1, 0, a, 0, 1, b);
+    } else if (name == L"scale" || name == L"scalex" || name == L"scaley") {
+      const bool pair = name == L"scale";
+      if (count < 1 || count > (pair ? 2u : 1u) || !CSSFactor(arguments[0], a)) return false;
+      b = pair ? a : 1;
+      if (count == 2 && !CSSFactor(arguments[1], b)) return false;
+      t = name == L"scaley" ? Matrix(1, 0, 0, 0, a, 0) : Matrix(a, 0, 0, 0, b, 0);
+    } else if (name == L"rotate") {
+      if (count != 1 || !CSSAngle(arguments[0], a)) return false;
+      const double c = std::cos(a), s = std::sin(a);
+      t = Matrix(c, -s, 0, s, c, 0);
+    } else if (name == L"skew" || name == L"skewx" || name == L"skewy") {
+      const bool pair = name == L"skew";
+      if (count < 1 || count > (pair ? 2u : 1u) || !CSSAngle(arguments[0], a)) return false;
+      if (count == 2 && !CSSAngle(arguments[1], b)) return false;
+      t = name == L"skewy" ? Matrix(1, 0, 0, std::tan(a), 1, 0) : Matrix(1, std::tan(a), 0, std::tan(b), 1, 0);
+    } else {
+      return false;
+    }
+    composed = composed * t;
+    any = true;
+    skipSpace();
+  }
+  if (!any) return false;
+  matrix = composed;
+  return true;
+}
 
 optional<SVGViewBox> ParseViewBox(const std::wstring& text) {
   const std::vector<std::wstring> pieces = Tokenize(text, L" \t\n\r\f,", false);

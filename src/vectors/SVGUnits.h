@@ -24,6 +24,17 @@ double SVG_GetMeasurementAsTenthMM(const std::wstring& text);
 // for any other.
 optional<double> ReadableLength(const std::wstring& text);
 
+// A viewport whose size the document does not give is taken as 100 user units square.
+inline constexpr float kSVGUnknownViewportSize = 100 * 254.0f / 96.0f;
+
+// Whether the length is a percentage ("12.5%"), white space around it allowed.
+bool IsPercentage(const std::wstring& text);
+// ReadableLength, a percentage taken of reference (drawing units): "12.5%" of 200 is 25.
+optional<double> ReadableLengthOf(const std::wstring& text, double reference);
+// What lengths other than horizontal and vertical ones take percentages of: the viewport's
+// diagonal over the square root of two.
+double NormalisedDiagonal(double width, double height);
+
 // Composes the transform list onto matrix (matrix := matrix x T for each in order); the
 // SVG white space, commas and brackets separate. False when a transform lacks its
 // required values; those before it stay composed. Throws
@@ -31,6 +42,15 @@ optional<double> ReadableLength(const std::wstring& text);
 // finite; one without a number reads as 0.
 bool ParseTransform(CMatrix3x3& matrix, const std::wstring& text);
 bool ParseTransform(CMatrix3x3& matrix, const std::string& utf8);
+
+// The CSS "transform" property, which style sheets and style attributes may set: "none",
+// or functions apart by white space with their arguments apart by commas: matrix(a, b, c,
+// d, e, f), translate(x[, y]), translateX(x), translateY(y), scale(s[, t]), scaleX,
+// scaleY, rotate(a), skew(a[, b]), skewX, skewY. Angles in deg, rad, grad or turn (a bare
+// number in degrees), lengths in CSS units (a bare number in pixels). Composes onto matrix
+// as ParseTransform does; false, matrix unchanged, for any other text (percentages and
+// the 3D functions included), which CSS then ignores.
+bool ParseCSSTransform(CMatrix3x3& matrix, const std::wstring& text);
 
 // A "viewBox" of four lengths (drawing units), separated by SVG white space or commas;
 // nothing for another count or a piece that does not read.

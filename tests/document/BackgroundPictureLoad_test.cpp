@@ -70,8 +70,11 @@ TEST(BackgroundPictureLoad, RefusedBytesChangeNothing) {
       {"no bytes", {}, ESetBitmapFromBytesError::UnknownFileType},
       {"JPEG start only", {0xFF, 0xD8}, ESetBitmapFromBytesError::CannotDecode},
       {"PNG signature only", {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}, ESetBitmapFromBytesError::CannotDecode},
-      // The image service refuses it before allocating 400 million pixels.
-      {"PNG claiming 20000 x 20000", DocumentTest::PngClaiming(20000, 20000), ESetBitmapFromBytesError::CannotDecode},
+      // The image service refuses it before allocating 400 million pixels, and the refusal
+      // says that it is too large rather than damaged.
+      {"PNG claiming 20000 x 20000", DocumentTest::PngClaiming(20000, 20000), ESetBitmapFromBytesError::TooLarge},
+      {"PNG claiming 10000 x 10000, cut short", DocumentTest::PngClaiming(10000, 10000),
+       ESetBitmapFromBytesError::CannotDecode},
   };
   for (const auto& c : cases) {
     const auto document = MakeDocument();
@@ -79,6 +82,10 @@ TEST(BackgroundPictureLoad, RefusedBytesChangeNothing) {
     EventLog log;
     const SetBitmapFromBytesResult r = Load(background, c.bytes);
     EXPECT_EQ(r.error, c.error) << c.what;
+    if (c.error == ESetBitmapFromBytesError::TooLarge) {
+      EXPECT_EQ(r.pictureSize.width, 20000u);
+      EXPECT_EQ(r.pictureSize.height, 20000u);
+    }
     EXPECT_FALSE(r.commitUndo) << c.what;
     EXPECT_EQ(background.GetBitmap().bitmap, nullptr) << c.what;
     EXPECT_EQ(background.GetBitmap().bytes, nullptr) << c.what;

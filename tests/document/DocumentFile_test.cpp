@@ -292,19 +292,28 @@ TEST(DocumentFile, SizeAndGridAsTheReaderTakesThem) {
 }
 
 TEST(DocumentFile, PicturesThatDoNotDecodeAreWarnedAbout) {
+  const Bytes claimed = DocumentTest::PngClaiming(200, 200);
   const struct {
     const char* what;
     Bytes bytes;
+    ELoadLXFFWarning warning;
+    std::uint32_t declaredSide;
   } cases[] = {
-      {"garbage", {1, 2, 3, 4, 5}},
-      {"a PNG claiming 20000 x 20000", DocumentTest::PngClaiming(20000, 20000)},
+      {"garbage", {1, 2, 3, 4, 5}, ELoadLXFFWarning::CannotDecodePicture, 0},
+      {"a PNG cut short after its header", Bytes(claimed.begin(), claimed.begin() + 40),
+       ELoadLXFFWarning::CannotDecodePicture, 0},
+      // Over the pixel limit: the warning says so, with the size, so that the user learns why.
+      {"a PNG claiming 20000 x 20000", DocumentTest::PngClaiming(20000, 20000), ELoadLXFFWarning::PictureTooLarge,
+       20000},
   };
   for (const auto& c : cases) {
     KeyValueStore store = StoreWithDrawing();
     store["image-bytes"] = c.bytes;
     const LoadLXFFResult r = Load(File(store));
     EXPECT_FALSE(r.error.has_value()) << c.what;
-    EXPECT_EQ(r.warnings, (std::vector<ELoadLXFFWarning>{ELoadLXFFWarning::CannotDecodePicture})) << c.what;
+    EXPECT_EQ(r.warnings, (std::vector<ELoadLXFFWarning>{c.warning})) << c.what;
+    EXPECT_EQ(r.undecodedPictureSize.width, c.declaredSide) << c.what;
+    EXPECT_EQ(r.undecodedPictureSize.height, c.declaredSide) << c.what;
     EXPECT_EQ(r.picture.bitmap, nullptr) << c.what;
     EXPECT_EQ(r.picture.bytes, nullptr) << c.what;
     EXPECT_NE(r.root, nullptr) << c.what;

@@ -160,6 +160,21 @@ TEST(JoinPathEnds, RefusedJoinsChangeNothing) {
       MakeDocument()->Editing()->JoinPathAtEnds(nullptr, Pos::End, twoCurves.get(), Pos::Start, Mode::Connect));
 }
 
+// The first path lies 2.5e27 units down: its points in the second path's space would lie
+// beyond the drawing range, which no file holds, so the join is refused.
+TEST(JoinPathEnds, AJoinBeyondTheDrawingRangeChangesNothing) {
+  const auto document = MakeDocument();
+  auto first = CornerKyvCurvePath({a0, a1, a2}, L"first");
+  first->SetMatrix(CMatrix3x3::MakeTranslation(0, 2.5e27f));
+  auto second = CornerKyvCurvePath({b0, b1}, L"second");
+  Root(*document).ChildAdd(first);
+  Root(*document).ChildAdd(second);
+  EXPECT_FALSE(document->Editing()->JoinPathAtEnds(first.get(), Pos::End, second.get(), Pos::Start, Mode::Connect));
+  EXPECT_EQ(Root(*document).GetKids().size(), 2u);
+  EXPECT_EQ(second->GetCurves()[0].m_points.size(), 2u);
+  EXPECT_FALSE(document->UndoRedo()->CanUndo());
+}
+
 TEST(JoinPathEnds, KyvCurvePath2WithoutGroupKeepsPath1) {
   // Path 2 would be replaced by a KyvBezier path, but it has no group to be replaced in.
   const auto document = MakeDocument();

@@ -69,6 +69,20 @@ TEST(Knife, LineCutSplitsAPathIntoItAndANewPathAfterIt) {
   EXPECT_EQ(Root(*document).GetKids().size(), 2u);
 }
 
+// Stretched a million times along x, the line's far piece would become a path of points
+// beyond the drawing range, which no file holds: the line stays whole.
+TEST(Knife, APieceBeyondTheDrawingRangeLeavesTheCurveWhole) {
+  const auto document = MakeDocument();
+  auto path = StraightKyvBezierPath({{0, 0}, {70, 0}}, L"line");
+  path->SetMatrix(CMatrix3x3::MakeScale(1048576, 1, 0, 0));
+  Root(*document).ChildAdd(path);
+  EXPECT_FALSE(document->Editing()->CutPathsByLine({1048576.0f * 35, -10}, {1048576.0f * 35, 10}));
+  ASSERT_EQ(Root(*document).GetKids().size(), 1u);
+  EXPECT_EQ(path->GetCurves()[0].m_points.size(), 6u);
+  EXPECT_EQ(path->GetCurves()[0].m_points[4], (PointF{70, 0}));
+  EXPECT_FALSE(document->UndoRedo()->CanUndo());
+}
+
 TEST(Knife, FilledRectangleLosesItsFillAndShowsALine) {
   const auto document = MakeDocument();
   auto rectangle = CornerKyvCurvePath({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}, L"rect");

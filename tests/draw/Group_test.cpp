@@ -142,6 +142,37 @@ TEST(Ungroup, WithoutAParentGroupNothingHappens) {
   EXPECT_TRUE(root.GetKids().empty());
 }
 
+// Each transform finite, the product of a group's and a child's is not: no stored
+// drawing may hold it, so the group stays as it is.
+TEST(Ungroup, AProductThatIsNotFiniteLeavesTheGroupAsItIs) {
+  const CMatrix3x3 huge = CMatrix3x3::MakeScale(1e20f, 1e20f, 0, 0);
+  CRoot root;
+  auto group = NamedGroup(L"g");
+  group->SetMatrix(huge);
+  auto plain = NamedGroup(L"x");
+  auto scaled = NamedGroup(L"y");
+  scaled->SetMatrix(huge);
+  group->ChildAdd(plain);
+  group->ChildAdd(scaled);
+  root.ChildAdd(group);
+  EXPECT_FALSE(group->CanUngroup());
+  group->Ungroup();
+  ASSERT_EQ(root.GetKids().size(), 1u);
+  EXPECT_EQ(root.GetChild(0), group);
+  EXPECT_EQ(group->GetParent(), &root);
+  EXPECT_EQ(group->GetKids().size(), 2u);
+  EXPECT_EQ(plain->GetMatrix(), CMatrix3x3());
+  EXPECT_EQ(scaled->GetMatrix(), huge);
+  EXPECT_EQ(plain->GetChangeID(), 1);
+  EXPECT_EQ(root.GetChangeID(), 1);
+
+  group->ChildRemove(scaled.get());
+  EXPECT_TRUE(group->CanUngroup());
+  group->Ungroup();
+  EXPECT_EQ(root.GetChild(0), plain);
+  EXPECT_EQ(plain->GetMatrix(), huge);
+}
+
 TEST(Clone, GroupAndRootCopyTheSubtree) {
   CRoot root;
   auto group = NamedGroup(L"g");

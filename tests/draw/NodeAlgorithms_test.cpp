@@ -254,6 +254,26 @@ TEST(CleanseGroups, GroupsOfTwoStayAndAParentlessStartEnds) {
   EXPECT_EQ(lone.GetKids().size(), 1u);
 }
 
+TEST(CleanseGroups, AGroupThatCannotBeDissolvedStaysAndTheWalkGoesOn) {
+  const CMatrix3x3 huge = CMatrix3x3::MakeScale(1e20f, 1e20f, 0, 0);
+  CRoot root;
+  auto stuck = Named(L"S");
+  stuck->SetMatrix(huge);
+  auto far = PointPath({1, 1}, L"far");
+  far->SetMatrix(huge);
+  stuck->ChildAdd(far);
+  auto later = Named(L"L");
+  auto p = PointPath({2, 2}, L"near");
+  later->ChildAdd(p);
+  root.ChildAdd(stuck);
+  root.ChildAdd(later);
+  CleanseGroups(root, ECleanseGroups::AlsoRemoveEmptyGroups);
+  ASSERT_EQ(root.GetKids().size(), 2u);
+  EXPECT_EQ(root.GetChild(0), stuck);
+  EXPECT_EQ(far->GetMatrix(), huge);
+  EXPECT_EQ(root.GetChild(1), p);
+}
+
 TEST(SelectNthPath, SelectsOnlyThatPath) {
   CRoot root;
   auto g = Named(L"G");

@@ -382,7 +382,45 @@ TEST(ImageIO, HugePicturesFromSmallFilesAreRefused) {
     }
     DIB_ARGB dib;
     EXPECT_EQ(Decode(bytes, dib), c.decodes) << (c.isPng ? "png " : "jpg ") << c.side;
+    // The refusal can say why: the header's size is read without decoding.
+    const optional<PictureDimensions> declared = DeclaredPictureDimensions(bytes.data(), bytes.size());
+    ASSERT_TRUE(declared.has_value()) << c.side;
+    EXPECT_EQ(declared->width, c.side);
+    EXPECT_EQ(declared->height, c.side);
+    EXPECT_EQ(ExceedsDecodedPixelLimit(*declared), !c.decodes) << c.side;
   }
+}
+
+TEST(ImageIO, DeclaredDimensionsComeFromTheFrameHeader) {
+  const Bytes png = Png(Gradient(5, 3), 5, 3, false);
+  const Bytes jpg = Jpg(Gradient(9, 7), 9, 7);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool found;
+    std::uint32_t width, height;
+  };
+  // A JPEG whose tables come before a progressive frame (C2), and one cut inside its tables.
+  Bytes progressive = jpg;
+  for (std::size_t at = 2; at + 1 < progressive.size(); ++at)
+    if (progressive[at] == 0xFF && progressive[at + 1] == 0xC0) progressive[at + 1] = 0xC2;
+  const Case cases[] = {
+      {"png", png, true, 5, 3},
+      {"jpeg", jpg, true, 9, 7},
+      {"progressive jpeg", progressive, true, 9, 7},
+      {"png cut in its header", Bytes(png.begin(), png.begin() + 20), false, 0, 0},
+      {"jpeg cut before its frame", Bytes(jpg.begin(), jpg.begin() + 40), false, 0, 0},
+      {"not a picture", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, false, 0, 0},
+      {"jpeg of a zero-length segment", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0xFF, 0xC0}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const optional<PictureDimensions> declared = DeclaredPictureDimensions(c.bytes.data(), c.bytes.size());
+    ASSERT_EQ(declared.has_value(), c.found) << c.name;
+    if (!c.found) continue;
+    EXPECT_EQ(declared->width, c.width) << c.name;
+    EXPECT_EQ(declared->height, c.height) << c.name;
+  }
+  EXPECT_FALSE(DeclaredPictureDimensions(nullptr, 10).has_value());
 }
 
 long PeakResidentKilobytes() {

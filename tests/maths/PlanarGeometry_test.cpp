@@ -229,6 +229,23 @@ TEST(PlanarGeometry, FitRectInsideRectKeepsAspectAndCentres) {
     EXPECT_EQ(FitRectInsideRect(c.inner, c.outer), c.expect) << c.inner.right << "x" << c.inner.bottom;
 }
 
+// Products beyond 32 bits: a drawing of millions of units on a page, a picture over such
+// a drawing, and the widest edges a rectangle can have.
+TEST(PlanarGeometry, FitRectInsideRectOfLargeSides) {
+  struct Case {
+    RectI inner, outer, expect;
+  } cases[] = {
+      {{0, 0, 3000000, 3000000}, {18, 18, 594, 774}, {18, 108, 594, 684}},
+      {{0, 0, 3000000, 1000000}, {18, 18, 594, 774}, {18, 300, 594, 492}},
+      {{0, 0, 4000, 3000}, {-1500000, -1500000, 1500000, 1500000}, {-1500000, -1125000, 1500000, 1125000}},
+      {{0, 0, INT32_MAX, INT32_MAX}, {0, 0, 100, 100}, {0, 0, 100, 100}},
+      {{0, 0, 1, INT32_MAX}, {0, 0, 1000, 1000}, {500, 0, 500, 1000}},
+      {{0, 0, 2, 1}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {INT32_MIN, -1073741824, INT32_MAX, 1073741824}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FitRectInsideRect(c.inner, c.outer), c.expect) << c.inner.right << "x" << c.inner.bottom;
+}
+
 TEST(PlanarGeometry, ScaleForImageMinMaxDimension) {
   struct Case {
     double w, h, mn, mx, expect;

@@ -145,7 +145,9 @@ TEST(BrotherPEC, PutName) {
                         {"dir/", ""},
                         {".pec", ""},
                         {"", ""},
-                        {"x\\y/z", "z"}};
+                        {"x\\y/z", "z"},
+                        {"a\rCO:99\x1A.pec", "a CO:99 "},  // control bytes are spaces
+                        {"\x7F\tb", "  b"}};
   for (const Case& c : cases) {
     char destination[10];
     std::memset(destination, '#', sizeof destination);

@@ -162,6 +162,17 @@ TEST(BrotherPES, DefaultsWithoutSaveInformation) {
   EXPECT_EQ(U16At(b, b.size() - 2), 0u);
 }
 
+TEST(BrotherPES, TheLabelHoldsNoControlBytes) {
+  const auto design = Design({Colour(0, 0), Stitch(10, 0), Stitch(10, 20)});
+  auto options = Options(6, 254);
+  options->SetS("Filename", "a\rCO:99\x1A.pes");
+  int status = -1;
+  const Bytes b = Pes(One(design), options.get(), &status);
+  ASSERT_EQ(status, kStatusOk);
+  const std::uint32_t pec = U32At(b, 8);
+  EXPECT_EQ(std::string(b.begin() + pec, b.begin() + pec + 20), "LA:a CO:99         \r");
+}
+
 TEST(BrotherPES, RefusedBeforeTheStreamIsAskedFor) {
   std::vector<CAbsStitch> many;
   for (int i = 0; i < 251; ++i) {

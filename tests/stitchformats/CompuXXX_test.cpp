@@ -150,8 +150,10 @@ TEST(CompuXXX, ColourSlots) {
   const Bytes records(bytes.begin() + 256, bytes.end() - static_cast<std::ptrdiff_t>(kTrailingBlockSize));
   EXPECT_EQ(records, (Bytes{0x01, 0x01, 0x7F, 0x08, 0x00, 0x00, 0x01, 0x01, 0x7F, 0x09, 0x00, 0x00, 0x01, 0x01}));
 
-  // Header: records counted per colour, the design's size, the end of the records.
+  // Header: records counted per colour, the number of needle colours, the design's size,
+  // the end of the records.
   EXPECT_EQ(Le(bytes, 23, 3), 5u);
+  EXPECT_EQ(Le(bytes, 39, 2), 2u);
   EXPECT_EQ(Le(bytes, 45, 2), 3u);
   EXPECT_EQ(Le(bytes, 47, 2), 3u);
   EXPECT_EQ(Le(bytes, 252, 4), 256u + records.size());
@@ -178,6 +180,31 @@ TEST(CompuXXX, ColourSlots) {
   EXPECT_EQ(loaded.GetColour(0), a);
   EXPECT_EQ(loaded.GetColour(1), b);
   EXPECT_EQ(loaded.GetColour(2), a);
+
+  // The count is for other readers: ours reads the file the same without it.
+  Bytes without = bytes;
+  without[39] = without[40] = 0;
+  const CStitches alike = LoadedAs(kFormatXXX, without, status);
+  ASSERT_EQ(status, kStatusOk);
+  EXPECT_EQ(Records(alike), Records(loaded));
+  ASSERT_EQ(alike.GetNumberColours(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(alike.GetColour(i), loaded.GetColour(i)) << i;
+}
+
+TEST(CompuXXX, TheColourCountIsOfTheNeedlesWritten) {
+  // 22 distinct colours: the trailing block holds 20.
+  std::vector<CStitch> commands{{kCmdStitch, 1, 1}};
+  std::vector<std::uint32_t> colours{0x010000};
+  for (std::uint32_t k = 1; k < 22; ++k) {
+    commands.insert(commands.end(), {{kCmdColourChange, 0, 0}, {kCmdStitch, 1, 1}});
+    colours.push_back(0x010000 * (k + 1));
+  }
+  commands.push_back({kCmdEnd, 0, 0});
+  CStitches stitches = Filled(commands, colours);
+  int status = -1;
+  const Bytes bytes = SavedAs(kFormatXXX, stitches, status);
+  ASSERT_EQ(status, kStatusOk);
+  EXPECT_EQ(Le(bytes, 39, 2), 20u);
 }
 
 TEST(CompuXXX, Reading) {

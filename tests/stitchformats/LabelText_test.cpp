@@ -31,4 +31,20 @@ TEST(LabelText, CutsWhereACharacterEnds) {
   for (const Case& c : cases) EXPECT_EQ(LabelLength(c.text, c.limit), c.length) << c.text << " " << c.limit;
 }
 
+TEST(LabelText, ControlBytesBecomeSpaces) {
+  struct Case {
+    std::string text;
+    std::size_t limit;
+    std::string label;
+  };
+  const Case cases[] = {
+      {"a\rCO:99\x1A", 8, "a CO:99 "},  // a carriage return would end the field
+      {std::string("\0\x01\x1F x\x7F", 6), 8, "    x "},
+      {"Gr\xC3\xBC\n\xE2\x9C\xBF", 6, "Gr\xC3\xBC "},  // cut where a character ends, as before
+      {"aaaaaaa\xFC\x09", 9, "aaaaaaa\xFC "},           // 8-bit bytes kept
+      {"Rose", 8, "Rose"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LabelBytes(c.text, c.limit), c.label) << c.text;
+}
+
 }  // namespace label_text_test

@@ -132,6 +132,9 @@ TEST(Tajima, LabelsEndWithAWholeCharacter) {
       {"\xE2\x9C\xBF\xE2\x9C\xBF\xE2\x9C\xBF", "\xE2\x9C\xBF\xE2\x9C\xBF          "},
       // An 8-bit name is no UTF-8: its bytes are kept as they are.
       {"Gr\xFC\xDF" "e\xA9\xA9\xA9\xA9", "Gr\xFC\xDF" "e\xA9\xA9\xA9        "},
+      // Control bytes are spaces: a carriage return would end the field and forge the next.
+      {"a\rCO:99\x1A", "a CO:99         "},
+      {"\t\x7F" "b", "  b             "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

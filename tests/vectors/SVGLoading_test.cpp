@@ -192,7 +192,7 @@ TEST_F(SVGFiles, WhatSVGDoesNotDrawIsNotImported) {
                      "<g clip-path=\"url(#clip)\"><rect x=\"50\" width=\"2\" height=\"2\"/></g>"
                      "<use xlink:href=\"#a\" x=\"10\"/>"),
                  node),
-            kSVGLoaded);
+            kSVGLoadedWithUnsupported);  // the clip path dropped is told
   ASSERT_EQ(node->GetKids().size(), 2u);
   ExpectBox(Box(*Kid(*node, 0)), {50 * kPx, 0, 2 * kPx, 2 * kPx});
   ExpectBox(Box(*Kid(*node, 1)), {10 * kPx, 0, 4 * kPx, 4 * kPx});
@@ -560,13 +560,15 @@ TEST_F(SVGFiles, ElementsWithANamespacePrefix) {
   ASSERT_EQ(node->GetKids().size(), 2u);
   ExpectBox(Box(*Kid(*node, 0)), {0, 0, 10 * kPx, 10 * kPx});
   EXPECT_EQ(PathAt(*node, 1).GetFill().m_colour, 0xFFFF0000u);
-  // An element of another vocabulary named like SVG's is none of SVG's.
+  // An element of another vocabulary named like SVG's is none of SVG's, and SVG draws
+  // nothing inside it.
   ASSERT_EQ(Load(Write("foreign.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:x=\"urn:other\">"
                                       "<x:svg><rect width=\"1\" height=\"1\"/></x:svg><rect x=\"5\" width=\"1\" height=\"1\"/>"
                                       "</svg>"),
                  node),
             kSVGLoaded);
-  EXPECT_EQ(node->GetKids().size(), 2u);
+  ASSERT_EQ(node->GetKids().size(), 1u);
+  ExpectBox(Box(*node), {5 * kPx, 0, kPx, kPx});
 }
 
 namespace {

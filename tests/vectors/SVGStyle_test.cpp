@@ -239,7 +239,7 @@ TEST(SVGStyle, UnreadableValuesAreSkippedAndNamed) {
                          true, &skipped);
   EXPECT_EQ(style.fill, L"green");  // kept, as SVG ignores the declaration
   EXPECT_EQ(style.stroke, L"");     // inherit: whatever the element inherits
-  EXPECT_EQ(style.strokeWidth, L"");
+  EXPECT_EQ(style.strokeWidth, L"0");  // a negative width draws no line
   EXPECT_EQ(style.opacity, L"0.5");
   EXPECT_EQ(style.visibility, L"");
   EXPECT_TRUE(style.DisplayNone());

@@ -105,6 +105,58 @@ TEST(SVGUnits, TransformsWithNumbersThatAreNotFiniteThrow) {
   EXPECT_FLOAT_EQ(m[0], 0);
 }
 
+TEST(SVGUnits, TheCSSTransformProperty) {
+  const float px = static_cast<float>(kPx);
+  const struct {
+    const wchar_t* text;
+    PointF in;
+    PointF out;
+  } cases[] = {
+      {L"translate(10px, 5mm)", {0, 0}, {10 * px, 50}},
+      {L"translate(10px)", {0, 0}, {10 * px, 0}},
+      {L"translateX(2in) translateY(1cm)", {0, 0}, {508, 100}},
+      {L"scale(2, 50%)", {1, 1}, {2, 0.5f}},
+      {L"scaleX(3)", {1, 1}, {3, 1}},
+      {L"scaleY(3)", {1, 1}, {1, 3}},
+      {L"rotate(90deg)", {1, 0}, {0, 1}},
+      {L"rotate(0.25turn)", {1, 0}, {0, 1}},
+      {L"rotate(100grad)", {1, 0}, {0, 1}},
+      {L"ROTATE(-1.5707963267948966rad)", {1, 0}, {0, -1}},
+      {L"rotate(90)", {1, 0}, {0, 1}},  // a bare number in degrees
+      {L"skew(45deg)", {0, 1}, {1, 1}},
+      {L"skewY(45deg)", {1, 0}, {1, 1}},
+      {L"matrix(0, 1, -1, 0, 10, 0)", {1, 0}, {10 * px, 1}},
+      // Applied right to left, as the attribute's list.
+      {L"translate(10px,0)  scale(2)", {px, 0}, {12 * px, 0}},
+      {L" none ", {3, 4}, {3, 4}},
+  };
+  for (const auto& c : cases) {
+    CMatrix3x3 m;
+    ASSERT_TRUE(ParseCSSTransform(m, c.text)) << c.text;
+    const PointF p = m.Transform(c.in);
+    EXPECT_NEAR(p.x, c.out.x, 1e-4) << c.text;
+    EXPECT_NEAR(p.y, c.out.y, 1e-4) << c.text;
+  }
+  // What CSS does not take leaves the matrix as it was.
+  for (const wchar_t* text : {L"", L"translate(10 20)", L"rotate(90deg, 5px, 5px)", L"translate(10%)",
+                              L"rotate(90deg", L"translate3d(1px,2px,3px)", L"scale(2) foo(1)", L"none scale(2)",
+                              L"rotate(1e999deg)", L"scale(x)", L"translate(1px,)", L"matrix(1,0,0,1,0,0px)"}) {
+    CMatrix3x3 m = CMatrix3x3::MakeTranslation(1, 2);
+    EXPECT_FALSE(ParseCSSTransform(m, text)) << text;
+    EXPECT_EQ(m, CMatrix3x3::MakeTranslation(1, 2)) << text;
+  }
+}
+
+TEST(SVGUnits, PercentagesOfAReference) {
+  EXPECT_TRUE(IsPercentage(L" 12.5% "));
+  EXPECT_FALSE(IsPercentage(L"12.5"));
+  EXPECT_DOUBLE_EQ(*ReadableLengthOf(L"12.5%", 200), 25);
+  EXPECT_DOUBLE_EQ(*ReadableLengthOf(L"10mm", 200), 100);
+  EXPECT_FALSE(ReadableLengthOf(L"%", 200).has_value());
+  EXPECT_FALSE(ReadableLengthOf(L"1e30%", 1e30).has_value());
+  EXPECT_DOUBLE_EQ(NormalisedDiagonal(3, 4), std::sqrt(12.5));
+}
+
 }  // namespace
 
 }  // namespace svg_units_test

@@ -15,6 +15,7 @@
 
 #include "document/selection/SelectedNodes.h"
 #include "document/selection/SelectionFacet.h"
+#include "draw/DrawingRange.h"
 #include "draw/GroupBase.h"
 #include "draw/NodeIterator.h"
 #include "draw/PathKindConversion.h"
@@ -85,16 +86,23 @@ struct Member {
   CGroupBase* parent;
 };
 
-// Appends copies of source's sub-paths to target, mapped through t.
+// Appends copies of source's sub-paths to target, mapped through t; appends nothing and
+// answers false when a mapped point leaves the drawing range, which no file could hold.
 template <class Path>
-void AppendMapped(Path& target, const Path& source, const CMatrix3x3& t) {
+bool AppendMapped(Path& target, const Path& source, const CMatrix3x3& t) {
+  std::vector<typename Path::Curve> mapped;
   for (const auto& curve : source.GetCurves()) {
-    auto& appended = target.GetCurves().emplace_back(curve);
+    auto& appended = mapped.emplace_back(curve);
     std::vector<PointF> points = appended.m_points.items();
-    for (PointF& p : points) p = t.Transform(p);
+    for (PointF& p : points) {
+      p = t.Transform(p);
+      if (!InDrawingRange(p)) return false;
+    }
     appended.m_points = points;
     appended.m_bounds.reset();
   }
+  for (auto& curve : mapped) target.GetCurves().push_back(std::move(curve));
+  return true;
 }
 
 // Builds the combined path from the members; the first member's canvas matrix must have
@@ -122,8 +130,7 @@ std::shared_ptr<CNode> Combined(std::vector<Member>& members, std::unique_ptr<Pa
       continue;
     }
     const CMatrix3x3 t = fromPage * m.node->GetCTM();
-    if (!IsFinite(t)) continue;
-    AppendMapped(*target, *form, t);
+    if (!IsFinite(t) || !AppendMapped(*target, *form, t)) continue;
     merged.push_back(m);
   }
   if (merged.size() < 2) return nullptr;

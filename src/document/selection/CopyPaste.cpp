@@ -12,6 +12,7 @@
 #include "document/selection/ClipboardHooks.h"
 #include "document/selection/ISelection.h"
 #include "document/selection/SelectionFacet.h"
+#include "draw/DrawingRange.h"
 #include "draw/Group.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
@@ -55,6 +56,8 @@ std::unique_ptr<CRoot> GetRootForCopy(const CNode& root) {
   auto copy = std::make_unique<CRoot>();
   for (const CNode* node : topMost) {
     const CMatrix3x3 placement = node->GetCTM();
+    // A place on the page that overflows would make bytes that no paste can read.
+    if (!IsFiniteTransform(placement)) continue;
     if (std::unique_ptr<CNode> clone = node->Clone()) {
       clone->SetMatrix(placement);
       copy->ChildAdd(std::move(clone));

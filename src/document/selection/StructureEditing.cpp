@@ -8,6 +8,7 @@
 #include "document/selection/CopyPaste.h"
 #include "document/selection/SelectedNodes.h"
 #include "document/selection/SelectionFacet.h"
+#include "draw/DrawingRange.h"
 #include "draw/Group.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
@@ -75,6 +76,9 @@ bool CDocument::Selection_t::Group(EDryRun run) {
   if (topMost.empty()) return false;
   if (IsDryRun(run)) return true;
 
+  // A place on the page that overflows would go into the file, which could not be read.
+  for (const CNode* node : topMost)
+    if (!IsFiniteTransform(node->GetCTM())) return false;
   const std::function<void()> commit = BackdatedUndo({"undo.group", "Group"});
   auto group = std::make_shared<CGroup>();
   for (const CNode* node : topMost) {
@@ -137,7 +141,10 @@ bool Lift(CNode& node) {
   const optional<unsigned> from = group->IndexOfChild(&node);
   if (!from) return false;
   const std::shared_ptr<CNode> kept = group->GetChild(*from);
-  kept->SetMatrix(group->GetMatrix() * kept->GetMatrix());
+  // As CGroup::Ungroup: a product that is not finite leaves the path in its group.
+  const CMatrix3x3 lifted = group->GetMatrix() * kept->GetMatrix();
+  if (!IsFiniteTransform(lifted)) return false;
+  kept->SetMatrix(lifted);
   group->ChildRemove(*from);
   outer->ChildInsert(kept, *at + 1);
   CNode::IncrementChangeIDDeep(*kept, true);
@@ -161,8 +168,7 @@ bool CDocument::Selection_t::Ungroup(EDryRun run) {
     if (auto* group = dynamic_cast<CGroup*>(node)) {
       // Dissolved only when it has a parent group that lists it; asked first, because the
       // parent's reference it drops may be the group's last.
-      const auto* parent = dynamic_cast<const CGroupBase*>(group->GetParent());
-      changed |= parent != nullptr && parent->IndexOfChild(group).has_value();
+      changed |= group->CanUngroup();
       group->Ungroup();
     } else if (node->IsPathNode()) {
       changed |= Lift(*node);

@@ -1,7 +1,9 @@
 #include "draw/render/PictureExport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "draw/Matrix3x3.h"
@@ -68,13 +70,32 @@ optional<ContentMargins> MeasureMargins(const CColourMap32bit& map) {
   return m;
 }
 
+// Pixels across a side of the drawing at dpi, rounded up.
+float ContentPixels(float side, float dpi) { return std::ceil((side / 10.0f) * (dpi / 25.4f)); }
+
+// The highest resolution up to dpi at which box with the extra pixels has at most budget
+// pixels; 0 when not even the extra pixels fit.
+float DpiWithinBudget(const RectF& box, float dpi, std::int64_t extraW, std::int64_t extraH, std::uint64_t budget) {
+  const auto pixels = [&](float d) {
+    return (static_cast<double>(ContentPixels(box.width, d)) + static_cast<double>(extraW)) *
+           (static_cast<double>(ContentPixels(box.height, d)) + static_cast<double>(extraH));
+  };
+  const auto most = static_cast<double>(budget);
+  float d = dpi;
+  // Each step shrinks by at least a thousandth: the extra pixels do not scale with d.
+  for (double p = pixels(d); p > most; p = pixels(d)) {
+    if (!(d > 0) || static_cast<double>(extraW) * static_cast<double>(extraH) > most) return 0;
+    d *= static_cast<float>(std::min(0.999, std::sqrt(most / p)));
+  }
+  return d;
+}
+
 // One rendering of node into a bitmap just large enough for box at dpi, plus extra
 // pixels; with required, it fails unless that much room is left on every side.
 optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int64_t extraW, std::int64_t extraH,
                               const optional<SizeI>& required) {
-  const float pixelsPerMm = dpi / 25.4f;
-  const float contentW = std::ceil((box.width / 10.0f) * pixelsPerMm);
-  const float contentH = std::ceil((box.height / 10.0f) * pixelsPerMm);
+  const float contentW = ContentPixels(box.width, dpi);
+  const float contentH = ContentPixels(box.height, dpi);
   constexpr float kMaxSide = static_cast<float>(1 << 30);
   if (!(contentW >= 0 && contentW < kMaxSide && contentH >= 0 && contentH < kMaxSide)) return {};
   const std::int64_t wide = static_cast<std::int64_t>(contentW) + extraW;
@@ -100,6 +121,8 @@ optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int
   {
     ScopeGuard restore(renderer.restoreState);
     std::unique_ptr<IGraphicsContext> context = renderer.makeContextOnBitmap({W, H}, settings);
+    // A bitmap of a size the renderer takes is refused only for want of memory.
+    if (!context && W <= kMostPictureSide && H <= kMostPictureSide) throw std::bad_alloc();
     if (context) {
       DrawFromRoot(*context, node, nullptr, EDrawStyle::Normal, {}, nullptr);
       record.bitmap = renderer.extractBitmap(*context);
@@ -135,19 +158,33 @@ struct Picture {
   PixelToDrawing pixelToDrawing;
 };
 
+// A node without paths has a box of negative size, which has no picture.
+bool HasPicture(const RectF& box) {
+  return box.width >= 0 && box.height >= 0 && std::isfinite(box.x) && std::isfinite(box.y) &&
+         std::isfinite(box.width) && std::isfinite(box.height);
+}
+
+bool WithMargin(const optional<SizeI>& margin) {
+  return margin && margin->width >= 0 && margin->height >= 0 && (margin->width != 0 || margin->height != 0);
+}
+
 optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption, const optional<SizeI>& marginOption,
-                                  const optional<unsigned int>& background) {
+                                  const optional<unsigned int>& background, const optional<std::uint64_t>& budget) {
   if (node == nullptr) return {};
-  const float dpi = dpiOption.value_or(72.0f);
+  float dpi = dpiOption.value_or(72.0f);
   if (!(dpi > 0) || !std::isfinite(dpi)) return {};
   const RectF box = GetBBoxRecurse(node, true, CMatrix3x3());
-  // A node without paths has a box of negative size, which has no picture.
-  if (!(box.width >= 0 && box.height >= 0) || !std::isfinite(box.x) || !std::isfinite(box.y) ||
-      !std::isfinite(box.width) || !std::isfinite(box.height))
-    return {};
+  if (!HasPicture(box)) return {};
 
   const SizeI m = marginOption.value_or(SizeI{0, 0});
-  const bool withMargin = marginOption && m.width >= 0 && m.height >= 0 && (m.width != 0 || m.height != 0);
+  const bool withMargin = WithMargin(marginOption);
+  if (budget) {
+    // Room for the largest of the tries below.
+    const std::int64_t extraW = withMargin ? 4 * (std::int64_t{m.width} + 5) : 50;
+    const std::int64_t extraH = withMargin ? 4 * (std::int64_t{m.height} + 5) : 50;
+    dpi = DpiWithinBudget(box, dpi, extraW, extraH, *budget);
+    if (!(dpi > 0)) return {};
+  }
 
   optional<RenderRecord> record;
   CommonTypes::PointI cropped{0, 0};
@@ -196,6 +233,19 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
 
 }  // namespace
 
+optional<SizeI> PictureSizeInPixels(const CNode* node, float dpi, SizeI margin) {
+  if (node == nullptr || !(dpi > 0) || !std::isfinite(dpi)) return {};
+  const RectF box = GetBBoxRecurse(node, true, CMatrix3x3());
+  if (!HasPicture(box)) return {};
+  const bool withMargin = WithMargin(optional<SizeI>(margin));
+  const std::int64_t mw = withMargin ? margin.width : 0, mh = withMargin ? margin.height : 0;
+  const double w = static_cast<double>(ContentPixels(box.width, dpi)) + 2.0 * static_cast<double>(mw);
+  const double h = static_cast<double>(ContentPixels(box.height, dpi)) + 2.0 * static_cast<double>(mh);
+  constexpr double kMost = std::numeric_limits<std::int32_t>::max();
+  if (!(w <= kMost && h <= kMost)) return {};
+  return SizeI{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+}
+
 optional<std::uint8_t> JpegQualityPercent(const optional<std::int64_t>& jpegQuality) {
   if (!jpegQuality) return {};
   switch (*jpegQuality) {
@@ -211,7 +261,7 @@ optional<std::uint8_t> JpegQualityPercent(const optional<std::int64_t>& jpegQual
 }
 
 optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& options) {
-  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background);
+  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background, options.pixelBudget);
   if (!picture) return {};
   ExportAsPNGResult result;
   if (options.makeFileBytes) {
@@ -228,7 +278,7 @@ optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& o
 }
 
 optional<ExportAsJPGResult> ExportAsJPG(CNode* node, const ExportAsJPGOptions& options) {
-  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background);
+  optional<Picture> picture = ExportAsImgImpl(node, options.dpi, options.margin, options.background, {});
   if (!picture) return {};
   Graphics::ImageIOParameters parameters;
   parameters.resolution = picture->scale * 254.0f;

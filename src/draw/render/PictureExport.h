@@ -24,6 +24,9 @@ struct ExportAsPNGOptions {
   // pixel; the top byte is not used.
   optional<unsigned int> background;
   bool makeFileBytes = false;  // false: only the bitmap and the mapping
+  // At most this many pixels in a bitmap rendered: a drawing that would need more at dpi
+  // is pictured at the highest resolution within it. Absent: dpi whatever the size.
+  optional<std::uint64_t> pixelBudget;
 };
 
 struct ExportAsJPGOptions {
@@ -50,10 +53,18 @@ struct ExportAsJPGResult {
 };
 
 // Empty when node is null or holds no path, for a resolution that is not positive, when
-// no bitmap can be made, when the content still touches an edge after three tries with
-// more room, or when encoding fails.
+// no bitmap can be made (more than kMostPictureSide pixels a side), when the content still
+// touches an edge after three tries with more room, or when encoding fails. Throws
+// std::bad_alloc when the memory for the bitmap runs out.
 optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& options);
 optional<ExportAsJPGResult> ExportAsJPG(CNode* node, const ExportAsJPGOptions& options);
+
+// The renderer's largest bitmap side, in pixels.
+inline constexpr std::int32_t kMostPictureSide = 32767;
+
+// About the size of node's picture at dpi with margin pixels kept around the content, as
+// the functions above make it; empty when node holds no path or the size is beyond int.
+optional<CommonTypes::SizeI> PictureSizeInPixels(const CNode* node, float dpi, CommonTypes::SizeI margin);
 
 // The encoder quality in percent for a jpegQuality option; empty for the encoder's default.
 optional<std::uint8_t> JpegQualityPercent(const optional<std::int64_t>& jpegQuality);

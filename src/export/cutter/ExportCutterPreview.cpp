@@ -11,6 +11,7 @@
 #include "draw/Root.h"
 #include "draw/render/PictureExport.h"
 #include "export/cutter/ExportCutter.h"
+#include "graphics/ImageIO.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -23,6 +24,8 @@ ExportAsPNGOptions PreviewOptions() {
   options.dpi = 150.0f;
   options.margin = CommonTypes::SizeI{1, 1};
   options.makeFileBytes = false;
+  // A coarser preview of a huge drawing rather than gigabytes on the window's thread.
+  options.pixelBudget = Graphics::kMaxDecodedPixels;
   return options;
 }
 

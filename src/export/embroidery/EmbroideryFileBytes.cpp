@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "stitchexport/ExportProcessing.h"
+#include "stitchformats/BrotherCardData.h"
+#include "stitchformats/BrotherPES.h"
 #include "stitchformats/ClassicDesignConversion.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
@@ -22,6 +24,15 @@ namespace {
 // The extremes start from these, so a design without stitches keeps them.
 constexpr std::int64_t kMinStart = 0x1FFFFFFF;
 constexpr std::int64_t kMaxStart = -1073741824;  // 0xC0000000
+
+// What a machine file's hoop adds to twice the farthest stitch, in tenths of a millimetre.
+constexpr std::int64_t kHoopMargin = 10;
+
+// The PES card data start at the hoop's half sides, in tenths of a millimetre, which hold at
+// most kCardDataLongValueMax: a hoop of at most 409 whole millimetres a side. A centred
+// design gets such a hoop exactly when its side is at most 409 mm less the margin.
+constexpr std::int64_t kPesLargestHoopMm = StitchFormats::kCardDataLongValueMax / 5;
+constexpr std::int64_t kPesLargestSide = 10 * kPesLargestHoopMm - kHoopMargin;
 
 struct Extremes {
   std::int64_t minX = kMinStart, maxX = kMaxStart, minY = kMinStart, maxY = kMaxStart;
@@ -57,6 +68,43 @@ std::string NotWrittenMessage(std::int64_t format) {
 
 std::string RefusedMessage(const char* name, long long status) {
   return std::string("The ") + name + " writer refused the design (status " + std::to_string(status) + ").";
+}
+
+// Tenths of a millimetre as the user reads them: whole millimetres, else one decimal.
+std::string Millimetres(std::int64_t tenths) {
+  if (tenths % 10 == 0) return std::to_string(tenths / 10);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+// Whole millimetres, rounded up, as the PES options give the hoop.
+int PesHoopMillimetres(std::int32_t tenths) { return static_cast<int>(std::ceil(tenths * 0.1)); }
+
+// Why a machine-format writer refused the design, for the user: what the export can meet
+// by its size and colours, the rest by the writer's status.
+std::string MachineRefusalMessage(const MachineFileFormat& machine, int status, const IDesign& design,
+                                  SizeI hoop) {
+  using namespace StitchFormats;
+  const std::string name = machine.name;
+  const bool pes = machine.writer == kFormatPES;
+  if (pes && status == kStatusMalformed) {
+    if (PesHoopMillimetres(hoop.width) > kPesLargestHoopMm || PesHoopMillimetres(hoop.height) > kPesLargestHoopMm) {
+      const Extremes e = StitchExtremes(design);
+      return "The design is " + Millimetres(e.maxX - e.minX) + " x " + Millimetres(e.maxY - e.minY) +
+             " mm; PES holds at most " + Millimetres(kPesLargestSide) + " mm a side.";
+    }
+    return "The design does not fit the PES hoop.";
+  }
+  if (pes && status == kStatusNoOutput && design.GetColourCount() > static_cast<std::size_t>(kMaxPesColours))
+    return "The design has " + std::to_string(design.GetColourCount()) + " colours; PES holds at most " +
+           std::to_string(kMaxPesColours) + ".";
+  switch (status) {
+    case kStatusEmpty: return "The design has no stitches to write.";
+    case kStatusNoOutput: return "The " + name + " writer could not write its output.";
+    case kStatusNoWriter:
+      return pes ? "The design has stops that the PES writer cannot put."
+                 : "There is no writer of " + name + " files.";
+    default: return "The " + name + " writer cannot take this design.";
+  }
 }
 
 std::string EmptyWriteMessage(const char* name) {
@@ -129,8 +177,8 @@ unsigned MakeCentredZr3Bytes(const IEmbSubDesign& design, std::vector<std::uint8
 optional<SizeI> MachineFileHoopSize(const IDesign& design) {
   if (design.GetStitchCount() == 0) return {};
   const Extremes e = StitchExtremes(design);
-  const std::int64_t w = 2 * std::max(std::llabs(e.minX), std::llabs(e.maxX)) + 10;
-  const std::int64_t h = 2 * std::max(std::llabs(e.minY), std::llabs(e.maxY)) + 10;
+  const std::int64_t w = 2 * std::max(std::llabs(e.minX), std::llabs(e.maxX)) + kHoopMargin;
+  const std::int64_t h = 2 * std::max(std::llabs(e.minY), std::llabs(e.maxY)) + kHoopMargin;
   if (w > std::numeric_limits<std::int32_t>::max() || h > std::numeric_limits<std::int32_t>::max()) return {};
   return SizeI{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
 }
@@ -150,9 +198,8 @@ std::unique_ptr<StitchFormats::ISaveInformation> MakeMachineFileSaveInformation(
                                                                               SizeI hoop) {
   auto options = StitchFormats::MakeSaveInformation(false);
   if (format == kExportFormatPES) {
-    // Whole millimetres, rounded up.
-    const int width = static_cast<int>(std::ceil(hoop.width * 0.1));
-    const int height = static_cast<int>(std::ceil(hoop.height * 0.1));
+    const int width = PesHoopMillimetres(hoop.width);
+    const int height = PesHoopMillimetres(hoop.height);
     options->SetI("PESSaveVersion", 6);
     options->SetI("PESSaveHoopWidth", width);
     options->SetI("PESSaveHoopHeight", height);
@@ -222,7 +269,7 @@ optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr
       options->SetS("Filename", baseName);
       const int status = StitchFormats::Save(*classic, retriever, machine.writer, options.get(), nullptr);
       if (status != 0) {
-        failure = RefusedMessage(name, status);
+        failure = MachineRefusalMessage(machine, status, *classic, *hoop);
         return {};
       }
       file.bytes = retriever.Bytes();

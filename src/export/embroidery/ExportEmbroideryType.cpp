@@ -40,6 +40,20 @@ const char* const kNotProcessed = "The drawing has not been turned into embroide
 
 bool FitsAsEdge(float value) { return std::isfinite(value) && std::fabs(value) < kLargestEdge; }
 
+// Half a pixel a design unit, coarser for a design whose picture would pass the pixel
+// limit (applique pieces with a wide margin reach far beyond the drawing).
+float PreviewScale(const Zr4::Drawing::EmbStitchDrawingParams& params, const Zr4::COneOrManyDesigns& designs) {
+  constexpr float kScale = 0.5f;
+  const RectI r = params.CalculateBoundsRect3D(designs.AsMany());
+  if (r.left > r.right || r.top > r.bottom) return kScale;
+  const double w = static_cast<double>(std::int64_t{r.right} - r.left + 8);
+  const double h = static_cast<double>(std::int64_t{r.bottom} - r.top + 8);
+  const auto most = static_cast<double>(Graphics::kMaxDecodedPixels);
+  if (w * h * kScale * kScale <= most) return kScale;
+  // A thousandth below the limit, for the picture's float arithmetic.
+  return static_cast<float>(0.999 * std::sqrt(most / (w * h)));
+}
+
 std::unique_ptr<IExport> MakeExportEmbroidery(IDocument& document, std::string threadRangeId,
                                               EExportEmbroideryKind kind) {
   const IRootNode* rootNode = document.RootNode();
@@ -218,7 +232,8 @@ CExportEmbroideryType::RenderedPreview CExportEmbroideryType::RenderPreview(Zr4:
   std::vector<std::uint32_t> pixels;
   CommonTypes::SizeI size{0, 0};
   Zr4::BitmapFromDesignTransform transform;
-  Make3dBitmapFromDesigns(Zr4::COneOrManyDesigns(design), params, 0.5f, pixels, size, 0, &transform);
+  const Zr4::COneOrManyDesigns designs(design);
+  Make3dBitmapFromDesigns(designs, params, PreviewScale(params, designs), pixels, size, 0, &transform);
   RenderedPreview out;
   if (pixels.empty() || size.width <= 0 || size.height <= 0) return out;
 

@@ -1,6 +1,7 @@
 #include "export/picture/ExportPicture.h"
 
 #include <exception>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "export/common/ExportFailure.h"
 #include "export/common/PreviewImageCache.h"
 #include "fundamentals/ArchiverStreams.h"
+#include "graphics/ImageIO.h"
 #include "export/vectorwriting/SVGGraphicsSaving.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -42,6 +44,21 @@ constexpr SizeI kPixelMargin{1, 1};
 constexpr RectF kPlaceholderArea{-1, -1, 2, 2};
 
 std::string DpiText(float dpi) { return std::to_string(static_cast<int>(dpi)) + " dpi"; }
+
+// Why a picture of the drawing at dpi could not be rendered, in words the user can act on.
+std::string NotRendered(const CNode& root, const char* kind, float dpi, bool outOfMemory) {
+  const optional<SizeI> size = PictureSizeInPixels(&root, dpi, kPixelMargin);
+  const std::string picture = std::string("a ") + kind + " picture at " + DpiText(dpi);
+  if (!size)
+    return "The drawing could not be rendered as " + picture + ": it shows nothing or is too large.";
+  const std::string pixels = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels";
+  if (outOfMemory)
+    return "There is not enough memory for " + picture + " (" + pixels + "): choose a lower resolution.";
+  if (size->width > kMostPictureSide || size->height > kMostPictureSide)
+    return "The drawing is too large for " + picture + " (" + pixels + "; at most " +
+           std::to_string(kMostPictureSide) + " pixels a side): choose a lower resolution.";
+  return "The drawing could not be rendered as " + picture + " (" + pixels + ").";
+}
 
 class ExportPicture final : public IExport {
  public:
@@ -100,28 +117,32 @@ class ExportPicture final : public IExport {
     if (!m_format) return m_failure.NoValue("No picture format was chosen.");
     const float dpi = ExportRasterDpiValue(m_dpi);
     switch (*m_format) {
-      case kExportFormatPNG: {
-        ExportAsPNGOptions options;
-        options.dpi = dpi;
-        options.margin = kPixelMargin;
-        options.makeFileBytes = true;
-        optional<ExportAsPNGResult> result = ExportAsPNG(m_root.get(), options);
-        if (!result)
-          return m_failure.NoValue("The drawing could not be rendered as a PNG picture at " + DpiText(dpi) +
-                                   ": it shows nothing or is too large.");
-        return std::move(result->fileBytes);
-      }
+      case kExportFormatPNG:
       case kExportFormatJPEG: {
-        ExportAsJPGOptions options;
-        options.dpi = dpi;
-        options.margin = kPixelMargin;
-        options.makeFileBytes = true;
-        options.jpegQuality = m_jpegQuality.value_or(kExportRasterJpegQualityMedium);
-        optional<ExportAsJPGResult> result = ExportAsJPG(m_root.get(), options);
-        if (!result)
-          return m_failure.NoValue("The drawing could not be rendered as a JPEG picture at " + DpiText(dpi) +
-                                   ": it shows nothing or is too large.");
-        return std::move(result->fileBytes);
+        const bool png = *m_format == kExportFormatPNG;
+        const char* kind = png ? "PNG" : "JPEG";
+        // The size the user asked for, whatever it costs; memory that runs out is said so.
+        try {
+          if (png) {
+            ExportAsPNGOptions options;
+            options.dpi = dpi;
+            options.margin = kPixelMargin;
+            options.makeFileBytes = true;
+            if (optional<ExportAsPNGResult> result = ExportAsPNG(m_root.get(), options))
+              return std::move(result->fileBytes);
+          } else {
+            ExportAsJPGOptions options;
+            options.dpi = dpi;
+            options.margin = kPixelMargin;
+            options.makeFileBytes = true;
+            options.jpegQuality = m_jpegQuality.value_or(kExportRasterJpegQualityMedium);
+            if (optional<ExportAsJPGResult> result = ExportAsJPG(m_root.get(), options))
+              return std::move(result->fileBytes);
+          }
+        } catch (const std::bad_alloc&) {
+          return m_failure.NoValue(NotRendered(*m_root, kind, dpi, true));
+        }
+        return m_failure.NoValue(NotRendered(*m_root, kind, dpi, false));
       }
       case kExportFormatSVGPicture: {
         Archivers::MemoryStreamRW<> stream;
@@ -145,6 +166,8 @@ class ExportPicture final : public IExport {
     ExportAsPNGOptions options;
     options.dpi = kPreviewDpi;
     options.margin = kPixelMargin;
+    // A coarser preview of a huge drawing rather than gigabytes on the window's thread.
+    options.pixelBudget = Graphics::kMaxDecodedPixels;
     optional<ExportAsPNGResult> result = ExportAsPNG(m_root.get(), options);
     if (!result || !result->bitmap) return;
     const SizeI size = result->bitmap->GetSize();

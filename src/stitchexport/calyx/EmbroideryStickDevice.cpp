@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwctype>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "fundamentals/FileAccess.h"
@@ -145,6 +146,66 @@ bool PlainImagePath(const std::wstring& entry) {
     if (end == path.size()) return true;
     start = end + 1;
   }
+}
+
+// One entry of a folder to pack: the local path and the path in the image.
+struct PackEntry {
+  std::wstring local;
+  std::wstring imagePath;
+  bool folder = false;
+};
+
+// The entries of a folder, parents before what they hold, each with the image path it
+// would take; refused as the image would refuse it (ResEntryFailed), and so is a name
+// that two entries share once upper-cased, lest one replace the other.
+int ListPackEntries(const std::wstring& folder, std::vector<PackEntry>& entries) {
+  CDirList list(nullptr);
+  if (!list.Reset(folder.c_str())) return CEmbroideryStickDevice::ResFileFailed;
+  const std::wstring root = list.GetRoot();
+  VFDImage checker;
+  std::set<std::wstring> taken;
+  entries.clear();
+  for (auto it = list.m_List.rbegin(); it != list.m_List.rend(); ++it) {
+    if (it->compare(0, root.size(), root) != 0) continue;
+    std::wstring relative = it->substr(root.size());
+    if (relative.empty()) continue;
+    PackEntry entry{*it, L"", relative.back() == L'/'};
+    if (entry.folder) relative.pop_back();
+    std::wstring checked;
+    for (std::size_t start = 0;;) {
+      const std::size_t end = std::min(relative.find(L'/', start), relative.size());
+      std::wstring component = relative.substr(start, end - start);
+      if (component.empty() || component.size() > VFDImage::kLongestComponent || !checker.CheckName(component.data()))
+        return CEmbroideryStickDevice::ResEntryFailed;
+      checked += L"\\" + component;
+      if (end == relative.size()) break;
+      start = end + 1;
+    }
+    if (checked.size() > VFDImage::kLongestPath || !taken.insert(checked).second)
+      return CEmbroideryStickDevice::ResEntryFailed;
+    entry.imagePath = std::move(checked);
+    entries.push_back(std::move(entry));
+  }
+  return CEmbroideryStickDevice::ResOk;
+}
+
+// A new image of the entries; each entry reports one step.
+int PackEntries(const std::vector<PackEntry>& entries, const std::wstring& image, const std::function<void()>& step) {
+  VFDImage vfd;
+  if (!vfd.OpenNewVFD(image.c_str())) return CEmbroideryStickDevice::ResFileFailed;
+  bool ok = true;
+  for (auto it = entries.begin(); ok && it != entries.end(); ++it) {
+    ok = it->folder ? vfd.MakeDir(it->imagePath.c_str()) : vfd.PutFile(it->local.c_str(), it->imagePath.c_str(), true);
+    step();
+  }
+  if (!ok) {
+    tERROR error;
+    vfd.GetLastError(&error);
+    vfd.CloseVFD();
+    const bool full = (error.status & HL_FAT12::StError) != 0 && (error.status & HL_FAT12::StNoSpace) != 0;
+    return full ? CEmbroideryStickDevice::ResImageFull : CEmbroideryStickDevice::ResEntryFailed;
+  }
+  return vfd.CloseVFD() ? CEmbroideryStickDevice::ResOk : CEmbroideryStickDevice::ResFileFailed;
 }
 
 }  // namespace
@@ -374,45 +435,50 @@ int CEmbroideryStickDevice::WriteAllFilesToVFDs(const std::wstring& folders, con
   if (!CTzkHelpers::IsDirectory(folders)) return ResNoFolder;
   const std::wstring root = Folder(folders, CTzkObject::m_szVirtualDiskNameRoot);
   if (!CTzkHelpers::IsDirectory(root)) return ResNoFolder;
-  if (int r = WriteFilesToVFD(root, Join(images, CTzkObject::m_szVirtualDiskNameRoot))) return r;
+
+  // Every name of every folder is checked before any image is written.
+  struct Pack {
+    std::wstring image;
+    std::vector<PackEntry> entries;
+    int full = ResImageFull;
+  };
+  std::vector<Pack> packs(1);
+  packs[0].image = Join(images, CTzkObject::m_szVirtualDiskNameRoot);
+  if (int r = ListPackEntries(root, packs[0].entries)) return r;
   for (int n = 0; n < kImages; ++n) {
     const std::wstring folder = Folder(folders, ImageName(n + 1));
     if (!CTzkHelpers::IsDirectory(folder)) continue;
-    const int r = WriteFilesToVFD(folder, Join(images, ImageName(n)));
-    if (r == ResImageFull) return ResImageFull + n;
-    if (r != ResOk) return r;
+    Pack pack{Join(images, ImageName(n)), {}, ResImageFull + n};
+    if (int r = ListPackEntries(folder, pack.entries)) return r;
+    packs.push_back(std::move(pack));
   }
-  return ResOk;
+
+  // The images are replaced only once all of them are written.
+  std::vector<std::pair<std::wstring, std::wstring>> renames;
+  std::vector<std::wstring> temporaries;
+  for (const Pack& pack : packs) {
+    const std::wstring temporary = Temporary(pack.image);
+    temporaries.push_back(temporary);
+    if (int r = PackEntries(pack.entries, temporary, [this] { StepProgress(1); })) {
+      RemoveTemporaries(temporaries);
+      return r == ResImageFull ? pack.full : r;
+    }
+    renames.emplace_back(temporary, pack.image);
+  }
+  return Commit(renames);
 }
 
 int CEmbroideryStickDevice::WriteFilesToVFD(const std::wstring& folder, const std::wstring& image) {
   if (!CTzkHelpers::IsDirectory(folder)) return ResNoFolder;
-  CDirList list(nullptr);
-  if (!list.Reset(folder.c_str())) return ResFileFailed;
-  const std::wstring root = list.GetRoot();
-  VFDImage vfd;
-  if (!vfd.OpenNewVFD(image.c_str())) return ResFileFailed;
-
-  bool ok = true;
-  for (auto it = list.m_List.rbegin(); ok && it != list.m_List.rend(); ++it) {
-    if (it->compare(0, root.size(), root) != 0) continue;
-    std::wstring relative = it->substr(root.size());
-    if (relative.empty()) continue;
-    const bool isFolder = relative.back() == L'/';
-    if (isFolder) relative.pop_back();
-    findAndReplace(relative, L"/", L"\\");
-    const std::wstring imagePath = L"\\" + relative;
-    ok = isFolder ? vfd.MakeDir(imagePath.c_str()) : vfd.PutFile(it->c_str(), imagePath.c_str(), true);
-    StepProgress(1);
+  std::vector<PackEntry> entries;
+  if (int r = ListPackEntries(folder, entries)) return r;
+  // Written beside the image and renamed over it only when whole.
+  const std::wstring temporary = Temporary(image);
+  if (int r = PackEntries(entries, temporary, [this] { StepProgress(1); })) {
+    CTzkHelpers::DeleteFile(temporary);
+    return r;
   }
-  if (!ok) {
-    tERROR error;
-    vfd.GetLastError(&error);
-    vfd.CloseVFD();
-    const bool full = (error.status & HL_FAT12::StError) != 0 && (error.status & HL_FAT12::StNoSpace) != 0;
-    return full ? ResImageFull : ResEntryFailed;
-  }
-  return vfd.CloseVFD() ? ResOk : ResFileFailed;
+  return Commit({{temporary, image}});
 }
 
 void CEmbroideryStickDevice::ClearDiskSelectionInfo(Selection& info) {

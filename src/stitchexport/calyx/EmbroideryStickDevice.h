@@ -83,10 +83,15 @@ class CEmbroideryStickDevice {
   // first and replace the old images only once all of them are there.
   int CopyAllVirtualFiles(const std::wstring& source, const std::wstring& target, bool count);
   int ReadAllFilesFromVFDs(const std::wstring& images, const std::wstring& target);
+  // Every name of every folder is checked before anything is written; the new images
+  // replace the old ones only once all of them are written.
   int WriteAllFilesToVFDs(const std::wstring& folders, const std::wstring& images);
   // Every name from the image must be a plain name; otherwise 7 and nothing written.
   // An image whose files together hold more than a floppy can is refused (7).
   int ReadFilesFromVFD(const std::wstring& image, const std::wstring& target);
+  // A name the image cannot hold (not 8.3, or one that another takes once upper-cased)
+  // is refused (1) before anything is written. The image is written beside the old one
+  // and renamed over it only when whole: a refused pack leaves the old image as it was.
   int WriteFilesToVFD(const std::wstring& folder, const std::wstring& image);
 
   static int ReadDiskSelectionFile(const std::wstring& file, Selection& info);

@@ -35,6 +35,27 @@ TEST(PrintLayoutTest, ATallDrawingIsLimitedByThePrintableHeight) {
   EXPECT_EQ(layout->centreY, 396.0);
 }
 
+// A drawing of any stored size lands on the page, upright and in its proportions.
+TEST(PrintLayoutTest, ADrawingOfAnyStoredSizeIsPrintedUprightOnThePage) {
+  struct Case {
+    SizeI size;
+    RectI fitted;
+  } cases[] = {
+      {{3000000, 3000000}, {18, 108, 594, 684}},
+      {{3000000, 1000000}, {18, 300, 594, 492}},
+      {{1000000, 3000000}, {180, 18, 432, 774}},
+      {{INT32_MAX, INT32_MAX}, {18, 108, 594, 684}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<PrintPageLayout> layout = LayOutPrintPage(c.size, kLetterPrintable);
+    ASSERT_TRUE(layout.has_value()) << c.size.width << " x " << c.size.height;
+    EXPECT_EQ(layout->fitted, c.fitted) << c.size.width << " x " << c.size.height;
+    EXPECT_GT(layout->scale, 0.0f);
+    EXPECT_EQ(layout->centreX, 306.0);
+    EXPECT_EQ(layout->centreY, 396.0);
+  }
+}
+
 TEST(PrintLayoutTest, PageEdgesRoundHalvesAwayFromZero) {
   const std::optional<PrintPageLayout> layout = LayOutPrintPage(SizeI{100, 100}, PageRect{17.5, -0.5, 576.2, 755.6});
   ASSERT_TRUE(layout.has_value());

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QListView>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QSlider>
 #include <QTest>
 #include <QUndoStack>
@@ -138,6 +139,33 @@ TEST_F(ControlPanelDesignTabTest, TwoWidthsShowTheMixedEntryAndAChosenWidthAppli
   EXPECT_EQ(popup.currentIndex(), 5);
   EXPECT_FALSE(MixedIsShown());
   EXPECT_TRUE(document_->undoStack()->canUndo());
+}
+
+TEST_F(ControlPanelDesignTabTest, TheHiddenMixedEntryCannotBeReachedByKeysOrTheWheel) {
+  const std::shared_ptr<RI::CKyvCurvePath> path = AddSelected(0, 10);  // 1 mm, one width
+  QComboBox& popup = *Panel().dtLineWidthButton();
+  ASSERT_FALSE(MixedIsShown());
+  popup.setFocus();
+  // Up to the first width and beyond, by keys and by the wheel on the closed popup.
+  for (int i = 0; i < 8; ++i) QTest::keyClick(&popup, Qt::Key_Up);
+  QTest::keyClick(&popup, Qt::Key_Home);
+  for (int i = 0; i < 8; ++i) {
+    QWheelEvent wheel(QPointF(5, 5), popup.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&popup, &wheel);
+  }
+  EXPECT_EQ(popup.currentIndex(), 1);
+  EXPECT_EQ(popup.currentText(), "0.1 mm");
+  EXPECT_EQ(path->GetLine().m_width, 1.0f);
+  // Even an activation from elsewhere does not choose it while hidden.
+  emit popup.activated(0);
+  EXPECT_EQ(popup.currentIndex(), 1);
+  EXPECT_EQ(Panel().dts().dtLineWidthSelectedIndex(), 1);
+
+  // Shown again for two widths, it is reached as before.
+  AddSelected(200, 50);
+  ASSERT_TRUE(MixedIsShown());
+  EXPECT_EQ(popup.currentIndex(), 0);
 }
 
 TEST_F(ControlPanelDesignTabTest, RemovedLineTicksItsBoxAndTheBoxesRemoveLineAndFill) {

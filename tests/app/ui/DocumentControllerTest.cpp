@@ -227,6 +227,51 @@ TEST_F(DocumentControllerTest, ANewWindowLandsBelowAndRightOfThePreviousOne) {
   EXPECT_EQ(fourth->Window()->pos(), screen.topLeft());
 }
 
+TEST(NewWindowPlace, EveryNewWindowLiesWhollyInsideTheScreen) {
+  const QRect screen(0, 0, 1600, 1000);
+  const struct {
+    const char* what;
+    QRect frame;
+    std::optional<QRect> previous;
+    QRect placed;
+  } cases[] = {
+      {"cascaded", {0, 0, 300, 200}, QRect(40, 50, 300, 200), {64, 74, 300, 200}},
+      {"back at the corner", {0, 0, 300, 200}, QRect(1290, 790, 300, 200), {0, 0, 300, 200}},
+      // The window kept as large as the screen, its frame applied before the cascade.
+      {"as large as the screen", {0, 0, 1590, 960}, QRect(0, 0, 1590, 960), {24, 24, 1576, 960}},
+      {"larger than the screen", {0, 0, 2000, 1400}, QRect(0, 0, 1600, 1000), {24, 24, 1576, 976}},
+      {"first, kept off the right edge", {1500, 900, 300, 200}, std::nullopt, {1300, 800, 300, 200}},
+      {"first, kept above the top", {-50, -80, 300, 200}, std::nullopt, {0, 0, 300, 200}},
+      {"first, larger than the screen", {10, 10, 2000, 1400}, std::nullopt, {0, 0, 1600, 1000}},
+      {"first, inside", {10, 10, 300, 200}, std::nullopt, {10, 10, 300, 200}},
+  };
+  for (const auto& c : cases) {
+    const QRect placed = PlaceNewWindow(c.frame, c.previous, screen);
+    EXPECT_EQ(placed, c.placed) << c.what;
+    EXPECT_TRUE(screen.contains(placed)) << c.what;
+  }
+  // A screen whose available area does not start at the origin (a panel at the top).
+  EXPECT_EQ(PlaceNewWindow({0, 0, 1590, 960}, QRect(0, 30, 1590, 960), QRect(0, 30, 1600, 970)),
+            QRect(24, 54, 1576, 946));
+}
+
+TEST_F(DocumentControllerTest, AWindowKeptAsLargeAsTheScreenMakesTheNextOneFitOnIt) {
+  ScopedMemoryDefaults defaults;
+  DocumentBase* first = controller_.NewDocument();
+  ProcessEvents();
+  const QRect screen = first->Window()->screen()->availableGeometry();
+  Runtime::StandardUserDefaults().Set(
+      DocumentWindow::frameAutosaveName(),
+      Runtime::DefaultsValue::Array{screen.x(), screen.y(), screen.width() - 10, screen.height() - 40});
+  first->Window()->setGeometry(screen.adjusted(0, 0, -10, -40));
+  ProcessEvents();
+  for (int i = 0; i < 3; ++i) {
+    DocumentBase* next = controller_.NewDocument();
+    ProcessEvents();
+    EXPECT_TRUE(screen.contains(next->Window()->frameGeometry())) << i;
+  }
+}
+
 TEST_F(DocumentControllerTest, AChangeAfterUndoingPastTheSavedStateKeepsTheDocumentEdited) {
   DocumentBase* document = controller_.NewDocument();
   document->UpdateChangeCount(DocumentBase::ChangeDone);

@@ -17,6 +17,7 @@
 #include "core/StagedInsert.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentTestSupport.h"
+#include "document/PictureTestSupport.h"
 #include "document/IBitmap.h"
 #include "document/IDocument.h"
 #include "document/IEditing.h"
@@ -243,6 +244,23 @@ TEST_F(DocumentFileTest, APartThatCannotBeReadIsNamedInOneAlertAndTheDrawingStay
             "The drawing size could not be read; the drawing is 100 \u00D7 100 mm.\n"
             "Saving the document leaves out what could not be read.");
   EXPECT_EQ(opened->PartsNotRead().size(), 2);
+}
+
+TEST_F(DocumentFileTest, APictureOverThePixelLimitIsNamedWithItsSize) {
+  RI::CRoot root;
+  root.ChildAdd(DocumentTest::Square(0, 0, 100));
+  RI::SaveLXFFSource source;
+  source.root = &root;
+  source.picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(DocumentTest::PngClaiming(12000, 12000));
+  source.picture.size = {12000, 12000};
+  Document* opened = Open(Write("huge.fyx", FileBytes(source)));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(Objects(*opened), 1u);
+  ASSERT_EQ(dialogs_.alerts.size(), 1u);
+  EXPECT_EQ(dialogs_.alerts[0].reason,
+            "The background picture could not be read: The picture is 12000 x 12000 pixels; at most 100 "
+            "megapixels can be used.\n"
+            "Saving the document leaves out what could not be read.");
 }
 
 TEST_F(DocumentFileTest, ThreeFilesWithTheSecondCorruptInsertTheFirstAndShowOneAlert) {

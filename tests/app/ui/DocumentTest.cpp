@@ -261,11 +261,11 @@ TEST_F(DocumentTest, ContextMenuRequestsOfTheContentViewGoToTheCanvas) {
 TEST_F(DocumentTest, EveryDocumentWindowKeepsItsFrameUnderOneName) {
   EXPECT_STREQ(DocumentWindow::frameAutosaveName(), "DocumentFrame");
   Document* first = NewDocument();
-  const QRect frame(40, 30, 900, 640);
+  const QRect frame(40, 30, 720, 560);  // within the test screen, where a window must lie
   first->Window()->setGeometry(frame);
   first->Window()->hide();
   EXPECT_EQ(Runtime::StandardUserDefaults().Get("DocumentFrame"),
-            Runtime::DefaultsValue(Runtime::DefaultsValue::Array{40, 30, 900, 640}));
+            Runtime::DefaultsValue(Runtime::DefaultsValue::Array{40, 30, 720, 560}));
   Document* second = NewDocument();
   EXPECT_EQ(second->Window()->size(), frame.size());
 

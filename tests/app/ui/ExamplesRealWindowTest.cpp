@@ -44,7 +44,7 @@ TEST(ExamplesRealWindow, EachSampleDrawingOpensAndShowsItsDrawing) {
       {"flower", 20, -150, Rgb(0xFFF6C431)},     // the flower's centre
       {"lettering", -440, 50, Rgb(0xFFD84315)},  // the frame's left side
       {"picture", -150, -350, QColor()},          // the sky of the picture, at the fade
-      {"picture", 202, -224, Rgb(0xFFF9A825)},    // the traced sun over it
+      {"picture", 250, -250, Rgb(0xFFF9A825)},    // the traced sun over it, between grid lines
   };
   DocumentController controller([] { return std::make_unique<Document>(); });
   for (const auto& c : cases) {

@@ -18,17 +18,23 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include "CanvasTestSupport.h"
 #include "TestSupport.h"
 #include "core/ExportTabState.h"
+#include "core/OnlineAddresses.h"
+#include "core/OnlineHelp.h"
 #include "core/Preferences.h"
 #include "export/ExportTestDrawings.h"
+#include "ui/ActionBridge.h"
+#include "ui/AppDelegate.h"
 #include "ui/ControlPanel.h"
 #include "ui/Document.h"
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
+#include "ui/ExternalServices.h"
 #include "ui/KyvColorWell.h"
 #include "ui/ViewColors.h"
 
@@ -185,6 +191,50 @@ TEST_F(ExportTabTest, ModesShowTheirOptionsAndTheChosenModeRebuildsWhenClickedAg
   EXPECT_FALSE(Find<QGroupBox>(panel, "quiltingOptions")->isHidden());
   EXPECT_TRUE(Find<QGroupBox>(panel, "cuttingOptions")->isHidden());
   panel.ets().DidChange().RemoveObserver(id);
+}
+
+TEST_F(ExportTabTest, EachOptionGroupAndTheExportHaveAHelpButtonOpeningTheirTopic) {
+  Runtime::ForgetHelpSettings();
+  std::vector<QString> opened;
+  UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
+    opened.push_back(url.toString());
+    return true;
+  });
+  {
+    AppDelegate delegate;
+    SetApplicationChain([&delegate] { return std::vector<Runtime::IActionTarget*>{delegate.actionTarget()}; });
+    ControlPanel& panel = *NewDocument(false).controlPanel();
+    ShowExportTab(panel);
+    // Each group shown by a mode that has it, its button clicked.
+    const struct {
+      const char* mode;
+      const char* help;
+    } clicks[] = {{"exportEmbroideryAppliqueIsEnabled", "panel_exporttab_embroidery_options_help"},
+                  {"exportEmbroideryAppliqueIsEnabled", "panel_exporttab_applique_options_help"},
+                  {"exportCuttingMachineIsEnabled", "panel_exporttab_cutter_options_help"},
+                  {"exportQuiltingRobotIsEnabled", "panel_exporttab_quilting_options_help"},
+                  {"exportPictureIsEnabled", "panel_exporttab_exported_file_type_help"}};
+    for (const auto& click : clicks) {
+      if (!Find<QRadioButton>(panel, click.mode)->isChecked()) Find<QRadioButton>(panel, click.mode)->click();
+      auto* help = Find<QPushButton>(panel, click.help);
+      ASSERT_NE(help, nullptr) << click.help;
+      EXPECT_TRUE(help->isVisibleTo(panel.view())) << click.help;
+      EXPECT_EQ(help->text(), "?");
+      QTest::mouseClick(help, Qt::LeftButton);
+    }
+    SetApplicationChain({});
+    Find<QRadioButton>(panel, "exportEmbroideryAppliqueIsEnabled")->click();
+    ProcessEvents();
+    const QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(panel.view()->grab().save(folder + "/export-tab-help-buttons.png", "PNG"));
+  }
+  SetUrlOpener(std::move(previous));
+  Runtime::ForgetHelpSettings();
+  const QString pages = QString::fromUtf8(Runtime::BuiltInHelpBaseAddress()) + "index.html#rhmapid=";
+  EXPECT_EQ(opened, (std::vector<QString>{pages + "ExportTab_EmbroideryOptions", pages + "ExportTab_AppliqueOptions",
+                                          pages + "ExportTab_CuttingOptions", pages + "ExportTab_QuiltingOptions",
+                                          pages + "ExportTab_ExportButton"}));
 }
 
 TEST_F(ExportTabTest, OptionControlsEditTheOptionsAndTheExportFollowsASecondLater) {

@@ -14,17 +14,22 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
 
 #include "TestSupport.h"
+#include "core/OnlineAddresses.h"
+#include "core/OnlineHelp.h"
 #include "core/Preferences.h"
 #include "core/UserDefaults.h"
 #include "document/IBitmap.h"
+#include "document/PictureTestSupport.h"
 #include "document/IDocument.h"
 #include "document/IProperties.h"
 #include "document/canvas/DrawShapes.h"
@@ -34,9 +39,12 @@
 #include "fundamentals/TextEncoding.h"
 #include "document/canvas/Tools.h"
 #include "ui/ActionBridge.h"
+#include "ui/AppDelegate.h"
 #include "ui/Document.h"
 #include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
+#include "ui/ExternalServices.h"
+#include "ui/LXScrollView.h"
 #include "ui/LXView.h"
 #include "ui/NamedImages.h"
 #include "ui/SegmentedControl.h"
@@ -169,6 +177,75 @@ TEST_F(WindowActionsTest, MenusFollowViewAndEditKeepsUndoAndRedoFirst) {
   }
 }
 
+TEST_F(WindowActionsTest, TheRulersItemSaysWhatItDoesAndLeavesTheRulersPreferenceAlone) {
+  Document* document = NewDocument();
+  QAction* item = MenuItem(*document, "toggleRuler:");
+  ASSERT_NE(item, nullptr);
+  QMenu* view = nullptr;
+  for (QAction* menu : document->Window()->menuBar()->actions()) {
+    if (menu->menu() != nullptr && menu->menu()->actions().contains(item)) view = menu->menu();
+  }
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->title().remove('&'), "View");
+  // Ctrl+R turns the selection; the rulers have Ctrl+Shift+R, which no other item has.
+  EXPECT_EQ(MenuItem(*document, "rotate45:")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+  EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+  int sharing = 0;
+  std::function<void(const QList<QAction*>&)> count = [&](const QList<QAction*>& items) {
+    for (QAction* other : items) {
+      if (other->shortcut() == item->shortcut()) ++sharing;
+      if (other->menu() != nullptr) count(other->menu()->actions());
+    }
+  };
+  count(document->Window()->menuBar()->actions());
+  EXPECT_EQ(sharing, 1);
+
+  const LXScrollView& scrollView = *document->mainView()->enclosingScrollView();
+  const bool preference = KyvSoftware::RorodIdev::Preferences().ShowRulers();
+  ASSERT_TRUE(scrollView.rulersVisible());
+  const struct {
+    bool visibleAfter;
+    const char* titleAfter;
+  } steps[] = {{false, "Show Rulers"}, {true, "Hide Rulers"}};
+  emit view->aboutToShow();
+  EXPECT_EQ(item->text(), "Hide Rulers");
+  for (const auto& step : steps) {
+    EXPECT_TRUE(Validated(*document, "toggleRuler:").isEnabled());
+    item->trigger();
+    EXPECT_EQ(scrollView.rulersVisible(), step.visibleAfter);
+    emit view->aboutToShow();
+    EXPECT_EQ(item->text(), step.titleAfter);
+  }
+  EXPECT_EQ(KyvSoftware::RorodIdev::Preferences().ShowRulers(), preference);
+  EXPECT_FALSE(Runtime::StandardUserDefaults().Get("showRulers").has_value());
+  EXPECT_TRUE(document->mainView()->showRulers());
+}
+
+TEST_F(WindowActionsTest, TheToolbarEndsWithAHelpButtonOpeningItsTopic) {
+  Runtime::ForgetHelpSettings();
+  std::vector<QString> opened;
+  UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
+    opened.push_back(url.toString());
+    return true;
+  });
+  {
+    AppDelegate delegate;
+    Document* document = NewDocument();
+    QToolBar& toolbar = *document->toolbar();
+    auto* help = toolbar.findChild<QPushButton*>("toolbar_help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text(), "?");
+    EXPECT_EQ(toolbar.widgetForAction(toolbar.actions().last()), help);
+    SetApplicationChain([&delegate] { return std::vector<Runtime::IActionTarget*>{delegate.actionTarget()}; });
+    QTest::mouseClick(help, Qt::LeftButton);
+    SetApplicationChain({});
+  }
+  SetUrlOpener(std::move(previous));
+  Runtime::ForgetHelpSettings();
+  EXPECT_EQ(opened, std::vector<QString>{QString::fromUtf8(Runtime::BuiltInHelpBaseAddress()) +
+                                         "index.html#rhmapid=ToolbarHelp"});
+}
+
 TEST_F(WindowActionsTest, EditItemsAreEnabledByTheirDryRunAndActOnTheDrawing) {
   Document* document = NewDocument();
   // Empty: nothing to select; nothing selected: nothing to copy or group.
@@ -294,6 +371,10 @@ TEST_F(WindowActionsTest, ABackgroundOfTheLargestLengthLoadsAndOneByteMoreIsRefu
   const QString largest = write("largest.png", PictureFile(Document::kLargestBackgroundFile));
   const QString text = write("notes.png", QByteArray("not a picture"));
   const QString cut = write("cut.png", PictureFile().left(60));
+  // Its header claims the size; the decoder refuses it before reading any pixel.
+  const DocumentTest::Bytes claimed = DocumentTest::PngClaiming(12000, 12000);
+  const QString huge = write("huge.png", QByteArray(reinterpret_cast<const char*>(claimed.data()),
+                                                    static_cast<qsizetype>(claimed.size())));
   ASSERT_EQ(QFileInfo(tooLarge).size(), 8388608);
   ASSERT_EQ(QFileInfo(largest).size(), 8388607);
   ASSERT_FALSE(Validated(*document, "toolTraceLine:").isEnabled());
@@ -306,6 +387,7 @@ TEST_F(WindowActionsTest, ABackgroundOfTheLargestLengthLoadsAndOneByteMoreIsRefu
       {tooLarge, "The file is larger than"},
       {text, "The file is neither a PNG nor a JPEG picture."},
       {cut, "The picture could not be decoded."},
+      {huge, "The picture is 12000 x 12000 pixels; at most 100 megapixels can be used."},
       {folder.filePath("missing.png"), "No such file"},
       {folder.path(), "It is not a file."},
   };

@@ -1,5 +1,5 @@
-// The Qt tests run headless (offscreen platform unless one is set) with home, config and
-// data folders in a temporary folder, so that no test sees or changes the user's own.
+// The Qt tests run headless (offscreen platform unless one is set) with home, config, data
+// and state folders in a temporary folder, so that no test sees or changes the user's own.
 #include <gtest/gtest.h>
 
 #include <locale.h>
@@ -30,12 +30,13 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   if (!home.isValid()) return 2;
   const QString root = home.path();
-  for (const char* folder : {".config", ".local/share", ".cache", "runtime"}) QDir(root).mkpath(folder);
+  for (const char* folder : {".config", ".local/share", ".local/state", ".cache", "runtime"}) QDir(root).mkpath(folder);
   QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   qputenv("HOME", root.toLocal8Bit());
   qputenv("XDG_CONFIG_HOME", (root + "/.config").toLocal8Bit());
   qputenv("XDG_DATA_HOME", (root + "/.local/share").toLocal8Bit());
   qputenv("XDG_CACHE_HOME", (root + "/.cache").toLocal8Bit());
+  qputenv("XDG_STATE_HOME", (root + "/.local/state").toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
   // Nor the user's desktop services: on a real display Qt would reach them over D-Bus.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");

@@ -231,6 +231,22 @@ TEST(CombinePaths, OnePathOrAFirstPathInAGroupScaledToNothingCombinesNothing) {
   EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
 }
 
+// The first path sits 6e23 units down: the second's points in its space would lie beyond
+// the drawing range, which no file holds. The second stays out, so nothing combines.
+TEST(CombinePaths, APathWhosePointsWouldLeaveTheDrawingRangeStaysOut) {
+  Document d;
+  auto a = Circle({0, 0}, 10, L"a");
+  a->SetMatrix(CMatrix3x3::MakeTranslation(0, 6e23f));
+  auto b = Circle({50, 0}, 10, L"b");
+  d.Add({a, b});
+  Select({a.get(), b.get()});
+  EXPECT_TRUE(d.Selection().CombinePaths(EDryRun::DryRun));
+  EXPECT_FALSE(d.Selection().CombinePaths(EDryRun::Perform));
+  EXPECT_EQ(KidNames(d.root()), (Names{L"a", L"b"}));
+  EXPECT_EQ(a->GetCurves().size(), 1u);
+  EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
+}
+
 TEST(UncombinePaths, AOneCurvePathPassesTheDryRunButDoesNotSplit) {
   Document d;
   auto a = Circle({0, 0}, 10, L"a");

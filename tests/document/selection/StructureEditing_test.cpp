@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "document/DocumentFile.h"
 #include "document/ToolManagerStub.h"
 #include "document/selection/ClipboardHooks.h"
 #include "document/selection/SelectionEditingSupport.h"
+#include "draw/DrawingRange.h"
+#include "fundamentals/ArchiverStreams.h"
 
 namespace structure_editing_test {
 
@@ -322,6 +325,56 @@ TEST(Ungroup, AGroupInsideAGroupGoesOneLevelUpAndUngroupAllToTheTop) {
   EXPECT_TRUE(Near(Find(all.root(), L"r1")->GetMatrix(), r1Page));
   EXPECT_EQ(UndoAll(*all.document), (std::vector<std::string>{"undo.ungroup", "undo.ungroup", "undo.ungroup"}));
   EXPECT_EQ(KidNames(all.root()), (Names{L"A", L"B", L"C", L"H1"}));
+}
+
+// A drawing file holding the tree, opened into a new document as the application does.
+std::unique_ptr<IDocument> Reopened(const CRoot& tree) {
+  SaveLXFFSource source;
+  source.documentSize = KyvSoftware::CommonTypes::SizeI{1000, 1000};
+  source.root = &tree;
+  KyvSoftware::Archivers::MemoryStreamRW<> file;
+  EXPECT_FALSE(SaveLXFFV1(file, source));
+  KyvSoftware::Archivers::MemoryStreamRW<> in(file.Bytes());
+  LoadLXFFResult loaded = LoadLXFF(in, LoadLXFFParams{});
+  if (loaded.error || !loaded.root) return nullptr;
+  std::unique_ptr<IDocument> document = MakeDocument();
+  const CNode::Kids kids = loaded.root->GetKids();
+  for (const auto& kid : kids) Root(*document).ChildAdd(kid);
+  return document;
+}
+
+// A group scaled by 1e20 around a path scaled by 1e20: each transform is finite, their
+// product is not. Whatever is selected, no edit puts that product into the drawing, which
+// therefore saves to a file that opens again.
+TEST(Ungroup, AProductThatIsNotFiniteLeavesTheGroupAndTheSaveOpens) {
+  const CMatrix3x3 huge = CMatrix3x3::MakeScale(1e20f, 1e20f, 0, 0);
+  CRoot tree;
+  auto path = Square(0, 0, 5, L"p");
+  path->SetMatrix(huge);
+  auto group = MakeGroup(L"g", {path});
+  group->SetMatrix(huge);
+  tree.ChildAdd(group);
+  tree.ChildAdd(Square(20, 0, 5, L"B"));
+
+  for (const bool pathOnly : {false, true}) {
+    std::unique_ptr<IDocument> document = Reopened(tree);
+    ASSERT_TRUE(document);
+    ISelection& selection = *document->Selection();
+    CNode& g = *Root(*document).GetChild(0);
+    if (pathOnly)
+      Select({g.GetKids().front().get()});
+    else
+      ASSERT_TRUE(selection.SelectAll(nullptr, EDryRun::Perform));
+    EXPECT_TRUE(selection.Ungroup(EDryRun::DryRun)) << pathOnly;
+    EXPECT_FALSE(selection.Ungroup(EDryRun::Perform)) << pathOnly;
+    EXPECT_FALSE(selection.UngroupAll(EDryRun::Perform)) << pathOnly;
+    EXPECT_FALSE(document->UndoRedo()->CanUndo()) << pathOnly;
+    EXPECT_EQ(KidNames(Root(*document)), (Names{L"g", L"B"})) << pathOnly;
+    // The path alone has no finite place on the page to carry into a new group.
+    EXPECT_EQ(selection.Group(EDryRun::Perform), !pathOnly) << pathOnly;
+    for (const CNode& n : NodeRangeC(Root(*document))) EXPECT_TRUE(IsFiniteTransform(n.GetMatrix())) << pathOnly;
+    EXPECT_TRUE(Reopened(Root(*document))) << pathOnly;
+  }
 }
 
 }  // namespace

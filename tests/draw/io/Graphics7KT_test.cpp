@@ -418,6 +418,34 @@ TEST(Graphics7KT, SkippedNodesCleanseSingleChildGroups) {
   EXPECT_EQ(r.root->GetChild(0)->GetTypeName(), "CardinalPath");
 }
 
+// A group that the unwrapping after a skipped chunk cannot dissolve, since the product of
+// its transform and its path's is not finite: it stays, and the drawing saves to a file
+// that loads again.
+TEST(Graphics7KT, AGroupWhoseProductIsNotFiniteStaysAfterASkippedChunk) {
+  const CMatrix3x3 huge = CMatrix3x3::MakeScale(1e20f, 1e20f, 0, 0);
+  CRoot root;
+  auto group = std::make_shared<CGroup>();
+  std::shared_ptr<CCardinalPath> path = Cardinal(5);
+  path->SetMatrix(huge);
+  group->ChildAdd(std::shared_ptr<CNode>(path));
+  group->ChildAdd(std::make_shared<UnknownNode>());
+  group->SetMatrix(huge);
+  root.ChildAdd(group);
+  const Load7KTGraphicsResult r = Loaded(ChunkedFile({PropertiesChunk(Properties()), DrawTest::ChunkOf(root)}));
+  ASSERT_EQ(r.status, Chunks::kNoteSkipped);
+  ASSERT_NE(r.root, nullptr);
+  ASSERT_EQ(r.root->GetKids().size(), 1u);
+  const CNode& kept = *r.root->GetChild(0);
+  EXPECT_EQ(kept.GetTypeName(), "Group");
+  ASSERT_EQ(kept.GetKids().size(), 1u);
+  EXPECT_EQ(kept.GetKids().front()->GetMatrix(), huge);
+
+  const Load7KTGraphicsResult again = Loaded(Saved(Properties(), r.root.get(), false));
+  EXPECT_EQ(again.status, 0u);
+  ASSERT_NE(again.root, nullptr);
+  EXPECT_EQ(again.root->GetKids().size(), 1u);
+}
+
 TEST(Graphics7KT, InspectorHearsWhatTheReaderMeets) {
   CRoot root;
   root.ChildAdd(std::shared_ptr<CNode>(Cardinal(0)));

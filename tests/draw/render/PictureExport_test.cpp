@@ -316,4 +316,55 @@ TEST(PictureExport, DefaultResolutionIs72Dpi) {
   EXPECT_NEAR(dpi, 72.0f, 0.1f);
 }
 
+// Beyond the pixel budget the picture is made at the highest resolution within it, the
+// mapping following; within the budget it is the picture made without one.
+TEST(PictureExport, APixelBudgetLowersTheResolutionOfLargePicturesOnly) {
+  OneRect d;
+  ExportAsPNGOptions options;
+  options.dpi = 254.0f;  // a pixel a unit: 100 x 40 and the margin
+  options.margin = SizeI{1, 1};
+  const auto plain = ExportAsPNG(&d.root, options);
+  ASSERT_TRUE(plain.has_value());
+  options.pixelBudget = 1000000;
+  const auto roomy = ExportAsPNG(&d.root, options);
+  ASSERT_TRUE(roomy.has_value());
+  ASSERT_EQ(roomy->bitmap->GetSize(), plain->bitmap->GetSize());
+  EXPECT_EQ(Mapped(roomy->pixelToDrawing, 0, 0), Mapped(plain->pixelToDrawing, 0, 0));
+  const SizeI size = plain->bitmap->GetSize();
+  for (int i = 0; i < size.width * size.height; ++i)
+    ASSERT_EQ(roomy->bitmap->GetData()[i], plain->bitmap->GetData()[i]) << i;
+
+  // The tries render with up to 24 pixels of room around the content: (w + 24) x (h + 24)
+  // keeps within 5000.
+  options.pixelBudget = 5000;
+  const auto coarse = ExportAsPNG(&d.root, options);
+  ASSERT_TRUE(coarse.has_value());
+  const SizeI small = coarse->bitmap->GetSize();
+  EXPECT_LE(std::int64_t{small.width + 22} * (small.height + 22), 5000);
+  EXPECT_GT(small.width, 60);
+  EXPECT_NEAR(static_cast<float>(small.width - 2) / static_cast<float>(small.height - 2), 2.5f, 0.2f);
+  // Corner to corner, the picture still spans the rectangle and a pixel around it.
+  const float pixel = 100.0f / static_cast<float>(small.width - 2);
+  const PointF topLeft = Mapped(coarse->pixelToDrawing, 0, 0);
+  const PointF bottomRight = Mapped(coarse->pixelToDrawing, static_cast<float>(small.width), static_cast<float>(small.height));
+  EXPECT_NEAR(topLeft.x, -pixel, pixel);
+  EXPECT_NEAR(topLeft.y, -pixel, pixel);
+  EXPECT_NEAR(bottomRight.x, 100 + pixel, pixel);
+  EXPECT_NEAR(bottomRight.y, 40 + pixel, pixel);
+  EXPECT_EQ(PixelAt(*coarse->bitmap, small.width / 2, small.height / 2), kBluePixel);
+
+  // Not even the room fits.
+  options.pixelBudget = 500;
+  EXPECT_FALSE(ExportAsPNG(&d.root, options).has_value());
+}
+
+TEST(PictureExport, PictureSizeInPixelsCountsTheMargin) {
+  OneRect d;
+  EXPECT_EQ(PictureSizeInPixels(&d.root, 254.0f, SizeI{1, 1}), (KyvSoftware::optional<SizeI>(SizeI{102, 42})));
+  EXPECT_EQ(PictureSizeInPixels(&d.root, 2540.0f, SizeI{0, 0}), (KyvSoftware::optional<SizeI>(SizeI{1000, 400})));
+  CRoot empty;
+  EXPECT_FALSE(PictureSizeInPixels(&empty, 254.0f, SizeI{1, 1}).has_value());
+  EXPECT_FALSE(PictureSizeInPixels(&d.root, 1e30f, SizeI{1, 1}).has_value());
+}
+
 }  // namespace picture_export_test

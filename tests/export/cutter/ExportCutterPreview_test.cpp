@@ -11,6 +11,7 @@
 #include "export/cutter/CutterTestSupport.h"
 #include "export/cutter/ExportCutter.h"
 #include "graphics/ColourMap32bit.h"
+#include "graphics/ImageIO.h"
 
 namespace export_cutter_preview_test {
 
@@ -194,6 +195,21 @@ TEST(ExportCutterPreview, PathInARotatedGroupStaysInPlace) {
   ExpectCovers(preview->documentRect, bounds);
   // The fill shows in the middle of where the path lies.
   EXPECT_EQ(PixelAt(*preview, bounds.x + bounds.width / 2, bounds.y + bounds.height / 2), 0xFF00FF00u);
+}
+
+// A square of 5.1 m with its hidden lines: its preview is made coarser, within the pixel
+// limit of the pictures the system reads, not 30,123 pixels a side.
+TEST(ExportCutterPreview, AHugeDrawingKeepsToThePixelLimit) {
+  ExportCutter cutter(Drawing({Path({Square(-25500, -25500, 25500, 25500)}, FillAndLine(kGreen))}));
+  Choose(cutter, LinesAndFills, true);
+  const auto preview = cutter.GetPreviewImage(false);
+  ASSERT_TRUE(preview.has_value());
+  const CommonTypes::SizeI size = preview->image->GetSize();
+  EXPECT_LE(std::uint64_t(size.width) * std::uint64_t(size.height), Graphics::kMaxDecodedPixels);
+  EXPECT_GT(size.width, 9900);
+  EXPECT_LE(preview->documentRect.x, -25500);
+  EXPECT_GE(preview->documentRect.x + preview->documentRect.width, 25500);
+  EXPECT_EQ(PixelAt(*preview, 0, 0), 0xFF00FF00u);
 }
 
 }  // namespace export_cutter_preview_test

@@ -374,7 +374,7 @@ TEST(MakeExportProcessedZr4Data, ProcessingThatFailsEveryAttemptWritesTheUnproce
   EXPECT_EQ(NormalPositions(back), Moved(NormalPositions(classic), -100, -25));
 }
 
-TEST(MakeEmbroideryFileBytesAndName, WriterRefusalIsAbsentWithItsStatus) {
+TEST(MakeEmbroideryFileBytesAndName, WriterRefusalIsAbsentWithItsReason) {
   // The PES writer takes no more than 250 colours.
   auto design = RedAndBlue();
   for (int i = 0; i < 250; ++i) {
@@ -384,10 +384,38 @@ TEST(MakeEmbroideryFileBytesAndName, WriterRefusalIsAbsentWithItsStatus) {
   const auto data = DataOf(*design);
   std::string failure;
   EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*data, kExportFormatPES, "rose", failure).has_value());
-  EXPECT_EQ(failure, "The PES writer refused the design (status 3).");
+  EXPECT_EQ(failure, "The design has 252 colours; PES holds at most 250.");
   // The other machine formats write them.
   EXPECT_TRUE(MakeEmbroideryFileBytesAndName(*data, kExportFormatDST, "rose", failure).has_value()) << failure;
   EXPECT_EQ(failure, "");
+}
+
+TEST(MakeEmbroideryFileBytesAndName, PesRefusesASideBeyondItsHoopWithTheSizes) {
+  struct Case {
+    int width, height;  // tenths of a millimetre
+    const char* failure;
+  };
+  const Case cases[] = {
+      {4500, 1200, "The design is 450 x 120 mm; PES holds at most 408 mm a side."},
+      {1200, 4081, "The design is 120 x 408.1 mm; PES holds at most 408 mm a side."},
+      {4080, 4079, ""},  // the largest sides written
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure);
+    CEmbSubDesign design;
+    design.AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"), PointI{0, 0});
+    for (int x = 100; x < c.width; x += 100) design.AddStitch(CEmbStitch(PointI{x, 0}, EmbStitchType::Normal));
+    for (int y = 0; y < c.height; y += 100) design.AddStitch(CEmbStitch(PointI{c.width, y}, EmbStitchType::Normal));
+    design.AddStitch(CEmbStitch(PointI{c.width, c.height}, EmbStitchType::Normal));
+    const auto data = DataOf(design);
+    std::string failure;
+    const auto file = MakeEmbroideryFileBytesAndName(*data, kExportFormatPES, "rose", failure);
+    EXPECT_EQ(file.has_value(), *c.failure == '\0');
+    EXPECT_EQ(failure, c.failure);
+    // The other machine formats write it.
+    for (const std::int64_t format : {kExportFormatDST, kExportFormatJEF, kExportFormatXXX, kExportFormatEXP})
+      EXPECT_TRUE(MakeEmbroideryFileBytesAndName(*data, format, "rose", failure).has_value()) << failure;
+  }
 }
 
 TEST(MakeEmbroideryFileBytesAndName, ApplicationStopsGoToPesAsColourChangesToTheSameThread) {

@@ -12,6 +12,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 #include "export/ExportTestDrawings.h"
+#include "graphics/ImageIO.h"
 #include "zr4/emb/EmbIO.h"
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
@@ -351,6 +352,29 @@ TEST(ExportEmbroideryProcess, PreviewAndItsSwappedCopy) {
   EXPECT_NE(next->image, swapped->image);  // a new copy for the new preview
   EXPECT_NE(exporter.GetPreviewImage(false)->image, plain->image);
   EXPECT_NEAR(next->documentRect.x, r.x + 200, 1e-3);
+}
+
+// Stitches 4 m apart (as the pieces of an applique with the widest margin reach): at half
+// a pixel a unit their picture would be 20,004 pixels a side, 1.6 GB. It is made coarser,
+// within the pixel limit of the pictures the system reads, and still covers them.
+TEST(ExportEmbroideryProcess, APreviewOfAHugeDesignKeepsToThePixelLimit) {
+  const ExpressEmbroideryMaker far = [](const CNode&, const ExpressEmbroideryParams&) {
+    auto design = std::make_unique<CEmbSubDesign>();
+    design->AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::kMaterialRayon, "m", "r", "Red"), PointI{0, 0});
+    for (const PointI p : {PointI{40000, 0}, PointI{40000, 40000}, PointI{0, 40000}, PointI{0, 0}})
+      design->AddStitch(CEmbStitch(p, EmbStitchType::Normal));
+    return ResultOf(std::move(design));
+  };
+  CExportEmbroideryType exporter(SmallDrawing(), "", kExportEmbroideryApplique, far);
+  ASSERT_TRUE(exporter.Process()) << exporter.LastFailure();
+  const auto preview = exporter.GetPreviewImage(false);
+  ASSERT_TRUE(preview.has_value());
+  const CommonTypes::SizeI size = preview->image->GetSize();
+  EXPECT_LE(std::uint64_t(size.width) * std::uint64_t(size.height), Graphics::kMaxDecodedPixels);
+  EXPECT_GT(size.width, 9900);
+  EXPECT_LE(preview->documentRect.x, 0);
+  EXPECT_GE(preview->documentRect.x + preview->documentRect.width, 40000);
+  EXPECT_NEAR(preview->documentRect.width / size.width, preview->documentRect.height / size.height, 1e-3);
 }
 
 TEST(ExportEmbroideryFiles, NamesFormatsAndReasons) {

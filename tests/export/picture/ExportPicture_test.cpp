@@ -292,6 +292,42 @@ TEST(ExportPicture, PreviewIsOneSharedRenderingAt150Dpi) {
   EXPECT_NE(plain->image, swapped->image);
 }
 
+// A square of 5.1 m: at 150 dpi its preview would be 30,123 pixels a side, 3.6 GB. It is
+// made coarser, within the pixel limit of the pictures the system reads.
+TEST(ExportPicture, ThePreviewOfAHugeDrawingKeepsToThePixelLimit) {
+  std::unique_ptr<IDocument> document = MakeDocument();
+  document->RootNode()->Get()->ChildAdd(FilledRect(-25500, -25500, 51000, 51000));
+  const std::unique_ptr<IExport> exporter = MakeExportPicture_PNG(*document, kExportRasterDpi150);
+  ASSERT_TRUE(exporter->Process());
+  const auto preview = exporter->GetPreviewImage(false);
+  ASSERT_TRUE(preview.has_value());
+  const SizeI size = preview->image->GetSize();
+  EXPECT_LE(std::uint64_t(size.width) * std::uint64_t(size.height), Graphics::kMaxDecodedPixels);
+  EXPECT_GT(size.width, 9900);
+  EXPECT_EQ(size.width, size.height);
+  // It shows the square and a coarse pixel around it.
+  const float pixel = 51000.0f / static_cast<float>(size.width - 2);
+  EXPECT_NEAR(preview->documentRect.x, -25500 - pixel, pixel);
+  EXPECT_NEAR(preview->documentRect.width, 51000 + 2 * pixel, 2 * pixel);
+  EXPECT_EQ(PixelAt(*preview->image, size.width / 2, size.height / 2), 0xffff0000u);
+}
+
+// The file keeps the resolution asked for: beyond what the renderer makes, it says why.
+TEST(ExportPicture, AFileTooLargeToRenderSaysItsSize) {
+  std::unique_ptr<IDocument> document = MakeDocument();
+  document->RootNode()->Get()->ChildAdd(FilledRect(-25500, -25500, 51000, 51000));
+  const std::unique_ptr<IExport> exporter = MakeExportPicture_PNG(*document, kExportRasterDpi600);
+  EXPECT_FALSE(exporter->GetAllFileBytes("rose").has_value());
+  EXPECT_EQ(exporter->LastFailure(),
+            "The drawing is too large for a PNG picture at 600 dpi (120475 x 120475 pixels; at most 32767 pixels a "
+            "side): choose a lower resolution.");
+  exporter->SetParameter(ExportKeys::kExportFormat, Int(kExportFormatJPEG));
+  EXPECT_FALSE(exporter->GetAllFileBytes("rose").has_value());
+  EXPECT_EQ(exporter->LastFailure(),
+            "The drawing is too large for a JPEG picture at 600 dpi (120475 x 120475 pixels; at most 32767 pixels a "
+            "side): choose a lower resolution.");
+}
+
 TEST(ExportPicture, PresetsSetTheirKeys) {
   const std::unique_ptr<IDocument> document = InchWideDocument();
   const auto png = Decoded(OnlyFile(*MakeExportPicture_PNG(*document, kExportRasterDpi300)));

@@ -333,26 +333,28 @@ TEST(StickDeviceTransfer, ImagesMapToFoldersOneHigher) {
   EXPECT_EQ(device.WriteAllFilesToVFDs(W(folders), W(images)), 11);
 }
 
-TEST(StickDeviceTransfer, OverFullFolderReportsItsImage) {
+TEST(StickDeviceTransfer, OverFullFolderReportsItsImageAndReplacesNone) {
   TempFolder tmp;
   Device device(nullptr, nullptr);
   const fs::path folders = tmp.path() / "folders", images = tmp.path() / "images";
   fs::create_directories(folders / "VFD.bin");
+  std::ofstream(folders / "VFD.bin" / "DISK_SEL.uze") << "old";
   fs::create_directories(folders / "VFD04.bin");
+  std::ofstream(folders / "VFD04.bin" / "OLD.DZE") << "old";
+  ASSERT_EQ(device.WriteAllFilesToVFDs(W(folders), W(images)), 0);
+  const auto before = Contents(images);
+  ASSERT_EQ(before.size(), 2u);
+
   // Three files of 600,000 bytes: the last packed no longer fits the 1,457,664 bytes.
+  std::ofstream(folders / "VFD.bin" / "DISK_SEL.uze") << "new";
   for (int i = 0; i < 3; ++i) {
     std::string content(600000, '\0');
     for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>(k * 13 + i);
     std::ofstream(folders / "VFD04.bin" / ("F" + std::to_string(i) + ".DZE"), std::ios::binary) << content;
   }
   EXPECT_EQ(device.WriteAllFilesToVFDs(W(folders), W(images)), 20);
-  // The file that did not fit is gone from the image again, the others are whole.
-  CVFDDir listing;
-  ASSERT_TRUE(listing.Dir(W(images / "VFD03.bin")));
-  EXPECT_EQ(listing.m_List, (std::vector<std::wstring>{L"\\F2.DZE", L"\\F1.DZE"}));
-  VFDImage image;
-  ASSERT_TRUE(image.OpenVFD(W(images / "VFD03.bin").c_str()));
-  EXPECT_EQ(image.DrvSpace(), 1457664u - 2u * 1172u * 512u);
+  // Every old image as it was, the one before the full one too, and nothing beside them.
+  EXPECT_TRUE(Contents(images) == before);
 }
 
 TEST(StickDeviceTransfer, NamesFromAnImageStayInsideTheTarget) {
@@ -500,18 +502,69 @@ TEST(StickDeviceTransfer, FilesSharingClustersCannotUnpackPastAFloppy) {
   EXPECT_EQ(device.ReadFilesFromVFD(W(image), W(tmp.path() / "twice") + L"/"), 7);
 }
 
-TEST(StickDeviceTransfer, NamesThatMeetWhenCutTo83AreNotPacked) {
+TEST(StickDeviceTransfer, RefusedPacksLeaveTheOldImageAsItWas) {
   TempFolder tmp;
   Device device(nullptr, nullptr);
-  const fs::path folder = tmp.path() / "floppy";
-  fs::create_directories(folder);
-  std::ofstream(folder / "A.DZEX") << "first";
-  std::ofstream(folder / "A.DZEY") << "second";
-  const fs::path image = tmp.path() / "VFD00.bin";
-  EXPECT_EQ(device.WriteFilesToVFD(W(folder), W(image)), 1);
-  CVFDDir listing;
-  ASSERT_TRUE(listing.Dir(W(image)));
-  EXPECT_TRUE(listing.m_List.empty());
+  const fs::path old = tmp.path() / "old";
+  fs::create_directories(old / "SUB");
+  std::ofstream(old / "KEEP.DZE") << "kept";
+  std::ofstream(old / "SUB" / "ALSO.DZE") << "kept too";
+  const fs::path image = tmp.path() / "images" / "VFD00.bin";
+  fs::create_directories(image.parent_path());
+  ASSERT_EQ(device.WriteFilesToVFD(W(old), W(image)), 0);
+  const auto before = Contents(image.parent_path());
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // relative paths; each gets a little content
+    int result;
+  };
+  // Eleven folders of eight characters: the image path is 105 characters long.
+  std::string deep = "FOLDER01";
+  for (int i = 2; i <= 11; ++i) deep += (i < 10 ? "/FOLDER0" : "/FOLDER") + std::to_string(i);
+  const Case cases[] = {
+      {"not 8.3", {"A.DZE", "A.DZEX"}, 1},
+      {"meeting once upper-cased", {"a.dze", "A.DZE"}, 1},
+      {"a space", {"A B.DZE"}, 1},
+      {"a name not 8.3 in a subfolder", {"MENU_01/DES01_01.DZE", "MENU_01/LONGNAME01.DZE"}, 1},
+      {"a folder not 8.3", {"MENU_0001/A.DZE"}, 1},
+      {"a path too long for the image", {deep + "/A.DZE"}, 1},
+      {"more than the image holds", {"F0.DZE", "F1.DZE", "F2.DZE"}, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = tmp.path() / "floppy";
+    fs::remove_all(folder);
+    for (const std::string& file : c.files) {
+      fs::create_directories((folder / file).parent_path());
+      const std::size_t size = c.result == 17 ? 600000 : 10;
+      std::ofstream(folder / file, std::ios::binary) << std::string(size, 'x');
+    }
+    EXPECT_EQ(device.WriteFilesToVFD(W(folder), W(image)), c.result);
+    EXPECT_TRUE(Contents(image.parent_path()) == before);
+
+    // Packing a whole stick's folders: no image is replaced.
+    const fs::path folders = tmp.path() / "folders";
+    fs::remove_all(folders);
+    fs::create_directories(folders / "VFD.bin");
+    std::ofstream(folders / "VFD.bin" / "DISK_SEL.UZE") << "new";
+    fs::rename(folder, folders / "VFD06.bin");
+    EXPECT_EQ(device.WriteAllFilesToVFDs(W(folders), W(image.parent_path())), c.result == 17 ? 22 : c.result);
+    EXPECT_TRUE(Contents(image.parent_path()) == before);
+  }
+}
+
+TEST(StickDeviceTransfer, RefusedPackLeavesTheStickAsItWas) {
+  Stick stick;
+  Device device(nullptr, nullptr);
+  ASSERT_EQ(device.FormatUSBStick(stick.Path(), false), 0);
+  ASSERT_EQ(device.ReadFromUSBToLocalFolder(stick.Path().c_str()), 0);
+  const auto before = Contents(stick.mount);
+  const fs::path extracted = P(device.GetLocalFolder()) / "USBExtracted";
+  std::ofstream(extracted / "VFD01.bin" / "MENU_SEL.PZE") << "menus";
+  std::ofstream(extracted / "VFD05.bin" / "NOT AN 8.3 NAME") << "x";
+  EXPECT_EQ(device.WriteToUSBFromLocalFolder(nullptr), 1);
+  EXPECT_TRUE(Contents(stick.mount) == before);
 }
 
 }  // namespace embroidery_stick_device_test

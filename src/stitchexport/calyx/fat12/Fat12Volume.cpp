@@ -1,7 +1,11 @@
 #include "stitchexport/calyx/fat12/Fat12Volume.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include "fundamentals/TextEncoding.h"
+#include "fundamentals/Trace.h"
 
 namespace KyvSoftware {
 
@@ -805,12 +809,55 @@ bool HL_FAT12::DirEntryCmpName(const std::uint8_t* a, const std::uint8_t* b) {
 
 // ---- The disk
 
-std::uint32_t HL_FAT12::OpenDisk(const wchar_t* imagePath) {
-  if (m_image.LL_ImageFileOpen(imagePath)) {
-    m_status |= StOpened;
-  } else {
-    Fail(StNoDisk);
+std::string HL_FAT12::LayoutMismatch(const std::uint8_t* bootSector) {
+  if (bootSector == nullptr) return "no boot sector";
+  struct Field {
+    const char* what;
+    std::size_t offset;
+    int bytes;
+  };
+  // The fields that place the FATs, the root and the clusters, and the media byte.
+  static constexpr Field kFields[] = {
+      {"bytes a sector", 0x0B, 2}, {"sectors a cluster", 0x0D, 1}, {"reserved sectors", 0x0E, 2},
+      {"FAT copies", 0x10, 1},     {"root entries", 0x11, 2},      {"total sectors", 0x13, 2},
+      {"media byte", 0x15, 1},     {"sectors a FAT", 0x16, 2},
+  };
+  const auto value = [](const std::uint8_t* b, const Field& f) -> std::uint32_t {
+    if (f.bytes == 1) return b[f.offset];
+    const std::uint32_t v = Get16(b + f.offset);
+    // A total of 0 defers to the 32-bit total.
+    return v == 0 && f.offset == 0x13 ? Get32(b + 0x20) : v;
+  };
+  std::string out;
+  for (const Field& f : kFields) {
+    const std::uint32_t found = value(bootSector, f);
+    const std::uint32_t wanted = value(byBPB.data(), f);
+    if (found == wanted) continue;
+    char text[96];
+    const bool hex = f.offset == 0x15;
+    std::snprintf(text, sizeof text, hex ? "%s 0x%02X, not 0x%02X" : "%s %u, not %u", f.what, found, wanted);
+    if (!out.empty()) out += "; ";
+    out += text;
   }
+  return out;
+}
+
+std::uint32_t HL_FAT12::OpenDisk(const wchar_t* imagePath) {
+  if (!m_image.LL_ImageFileOpen(imagePath)) {
+    Fail(StNoDisk);
+    return m_status;
+  }
+  std::array<std::uint8_t, kSectorSize> boot{};
+  const std::string mismatch =
+      ReadSector(0, boot.data()) ? LayoutMismatch(boot.data()) : std::string("its boot sector cannot be read");
+  if (!mismatch.empty()) {
+    m_image.LL_ImageFileClose();
+    Fail(StNoDisk);
+    const std::string path = Utf16ToUtf8(imagePath);
+    Debugging::TraceAlways("FAT12: %s is not a floppy of the 1.44 MB layout: %s", path.c_str(), mismatch.c_str(), 0, 0);
+    return m_status;
+  }
+  m_status |= StOpened;
   return m_status;
 }
 

@@ -82,7 +82,9 @@ class HL_FAT12 {
   HL_FAT12(const HL_FAT12&) = delete;
   HL_FAT12& operator=(const HL_FAT12&) = delete;
 
-  // Each answers the status word.
+  // Each answers the status word. OpenDisk refuses an image whose boot sector declares
+  // another layout than this volume's (0x80010000, as an image that does not open), since
+  // read by this one's fixed places its sectors would be taken for the wrong things.
   std::uint32_t OpenDisk(const wchar_t* imagePath);
   std::uint32_t FormatNewDisk(const wchar_t* imagePath);
   std::uint32_t FormatDisk();
@@ -136,6 +138,9 @@ class HL_FAT12 {
   bool DeleteClusterChain(std::uint32_t cluster);
   // Boot sector, the FATs' first bytes and the volume label.
   bool AddFormatData();
+  // Empty when the boot sector (512 bytes) declares this volume's layout; otherwise what it
+  // declares instead, for a message.
+  static std::string LayoutMismatch(const std::uint8_t* bootSector);
 
   // The current directory's first cluster (0 for the root); what lists a whole image
   // uses to tell a directory it has already met.

@@ -40,6 +40,18 @@ struct ToolRun {
   std::string output;
 };
 
+// The reverse: the sectors of a plain 1.44 MB image laid into a new track image.
+inline bool WriteTrackImage(const std::filesystem::path& plain, const std::filesystem::path& trackImage) {
+  const std::vector<std::uint8_t> sectors = ReadBytes(plain);
+  if (sectors.size() != 2880u * 512u) return false;
+  const std::wstring path(trackImage.wstring());
+  cLL_Image image;
+  if (!image.LL_ImageFileFormatNewDisk(path.c_str()) || !image.LL_ImageFileOpen(path.c_str())) return false;
+  bool ok = true;
+  for (std::uint32_t s = 0; ok && s < 2880; ++s) ok = image.LL_WriteSector(s / 36, (s / 18) % 2, s % 18, &sectors[512u * s]);
+  return image.LL_ImageFileClose() && ok;
+}
+
 // The command line is built only from our own temporary paths, each single-quoted.
 inline ToolRun RunTool(const std::string& command) {
   ToolRun run;
@@ -58,6 +70,24 @@ inline bool DiskToolsAvailable() {
 }
 
 inline std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+inline bool MkfsAvailable() {
+  return RunTool("PATH=\"$PATH:/usr/sbin:/sbin\" command -v mkfs.fat").exitCode == 0 &&
+         RunTool("command -v mcopy").exitCode == 0;
+}
+
+// A new plain 1.44 MB FAT12 image made by mkfs.fat with the options given after the
+// fixed ones (later options win).
+inline ToolRun MakePlainImage(const std::filesystem::path& plain, const std::string& options) {
+  std::filesystem::remove(plain);
+  return RunTool("PATH=\"$PATH:/usr/sbin:/sbin\" mkfs.fat -C -F 12 -S 512 -M 0xF0 -g 2/18 -s 1 -f 2 -R 1 -r 224 " +
+                 options + " " + Quoted(plain) + " 1440");
+}
+
+inline ToolRun CopyIntoPlainImage(const std::filesystem::path& plain, const std::filesystem::path& file,
+                                  const std::string& name) {
+  return RunTool("MTOOLS_SKIP_CHECK=1 mcopy -i " + Quoted(plain) + " " + Quoted(file) + " ::" + name);
+}
 
 inline ToolRun CheckPlainImage(const std::filesystem::path& plain) {
   return RunTool("PATH=\"$PATH:/usr/sbin:/sbin\" fsck.fat -n " + Quoted(plain));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -507,6 +508,39 @@ TEST(Fat12Format, FormatDiskEmptiesAnOpenVolume) {
   EXPECT_EQ(v.fat.OpenDisk(W(v.tmp.path() / "none.vfd").c_str()), 0x80010000u);
   EXPECT_EQ(v.fat.FormatNewDisk(W(v.tmp.path() / "other.vfd").c_str()), 0x80010000u);
   EXPECT_FALSE(fs::exists(v.tmp.path() / "other.vfd"));
+}
+
+TEST(Fat12Layout, TheBootSectorMustDeclareThisLayout) {
+  std::array<std::uint8_t, 512> boot = HL_FAT12::byBPB;
+  EXPECT_EQ(HL_FAT12::LayoutMismatch(boot.data()), "");
+  // A 16-bit total of 0 defers to the 32-bit one.
+  boot[0x13] = boot[0x14] = 0;
+  boot[0x20] = 0x40;
+  boot[0x21] = 0x0B;
+  EXPECT_EQ(HL_FAT12::LayoutMismatch(boot.data()), "");
+  boot[0x0D] = 2;
+  boot[0x10] = 1;
+  boot[0x15] = 0xF8;
+  boot[0x20] = 0;
+  EXPECT_EQ(HL_FAT12::LayoutMismatch(boot.data()),
+            "sectors a cluster 2, not 1; FAT copies 1, not 2; total sectors 2816, not 2880; media byte 0xF8, not 0xF0");
+  // Only the layout counts: the rest of the boot sector is another program's to write.
+  boot = HL_FAT12::byBPB;
+  boot[0x03] = 'm';
+  boot[0x18] = 9;
+  boot[0x1FE] = 0;
+  EXPECT_EQ(HL_FAT12::LayoutMismatch(boot.data()), "");
+
+  // An image of another layout does not open, as if it were no image; ours again does.
+  Volume v;
+  v.fat.CloseDisk();
+  v.fat.GetAndResetStatus();
+  PatchFile(v.path, 0, 0x11, {112});
+  EXPECT_EQ(v.fat.OpenDisk(W(v.path).c_str()), 0x80010000u);
+  EXPECT_FALSE(v.fat.IsDiskOpen());
+  v.fat.GetAndResetStatus();
+  PatchFile(v.path, 0, 0x11, {224});
+  EXPECT_EQ(v.fat.OpenDisk(W(v.path).c_str()), 0x00000001u);
 }
 
 }  // namespace fat12_volume_test

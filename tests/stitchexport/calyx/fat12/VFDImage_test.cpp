@@ -10,6 +10,7 @@
 
 #include "fundamentals/TempFolder.h"
 #include "fundamentals/TextEncoding.h"
+#include "stitchexport/calyx/EmbroideryStickDevice.h"
 #include "stitchexport/calyx/TzkHelpers.h"
 #include "stitchexport/calyx/VFDDir.h"
 #include "stitchexport/calyx/fat12/DiskToolsSupport.h"
@@ -264,6 +265,64 @@ TEST(VFDImageFiles, SourceShorterThanItsSizeIsRefused) {
   EXPECT_EQ(img.Error(), 0x80000000u);
   EXPECT_TRUE(img.List(L"\\").empty());
   EXPECT_EQ(img.vfd.DrvSpace(), 1457664u);
+}
+
+TEST(VFDImageLayout, ImagesOfAnotherLayoutAreRefusedAtOpening) {
+  if (!MkfsAvailable()) GTEST_SKIP() << "mkfs.fat or mcopy is not installed";
+  TempFolder tmp;
+  const std::string content = Bytes(1500);
+  const fs::path file = tmp.Write("a.txt", content);
+  const fs::path plain = tmp.path() / "plain.img";
+  const fs::path image = tmp.path() / "VFD00.bin";
+  const fs::path out = tmp.path() / "out";
+  struct Case {
+    const char* name;
+    const char* options;  // for mkfs.fat, after those of our layout
+    const char* mismatch;  // empty: the image opens
+  };
+  const Case cases[] = {
+      {"our layout", "", ""},
+      {"two sectors a cluster", "-s 2", "sectors a cluster 2, not 1"},
+      {"one FAT", "-f 1", "FAT copies 1, not 2"},
+      {"two reserved sectors", "-R 2", "reserved sectors 2, not 1"},
+      {"112 root entries", "-r 112", "root entries 112, not 224"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun made = MakePlainImage(plain, c.options);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const ToolRun copied = CopyIntoPlainImage(plain, file, "A.TXT");
+    ASSERT_EQ(copied.exitCode, 0) << copied.output;
+    ASSERT_TRUE(WriteTrackImage(plain, image));
+    const std::vector<std::uint8_t> boot = LogicalSector(ReadBytes(image), 0);
+    const std::string mismatch = HL_FAT12::LayoutMismatch(boot.data());
+    fs::remove_all(out);
+    CEmbroideryStickDevice device(nullptr, nullptr);
+    const int unpacked = device.ReadFilesFromVFD(W(image), W(out) + L"/");
+    VFDImage vfd;
+    if (*c.mismatch == '\0') {
+      EXPECT_EQ(mismatch, "");
+      EXPECT_EQ(unpacked, CEmbroideryStickDevice::ResOk);
+      EXPECT_EQ(ReadText(out / "A.TXT"), content);
+      ASSERT_TRUE(vfd.OpenVFD(W(image).c_str()));
+      tFILEENTRY e;
+      ASSERT_TRUE(vfd.FindFirstDirEntry(L"\\", &e));
+      EXPECT_EQ(std::wstring(e.name) + L"." + e.extension, L"A.TXT");
+      EXPECT_EQ(e.size, 1500u);
+      EXPECT_FALSE(vfd.FindNextDirEntry(&e));
+      EXPECT_TRUE(vfd.CloseVFD());
+      continue;
+    }
+    EXPECT_NE(mismatch.find(c.mismatch), std::string::npos) << mismatch;
+    EXPECT_FALSE(vfd.OpenVFD(W(image).c_str()));
+    EXPECT_FALSE(vfd.IsOpen());
+    tERROR error;
+    EXPECT_EQ(vfd.GetLastError(&error), VFDImage::ErrVolume);
+    EXPECT_EQ(error.status, 0x80010000u);
+    // Nothing of it is unpacked either.
+    EXPECT_EQ(unpacked, CEmbroideryStickDevice::ResFileFailed);
+    EXPECT_TRUE(!fs::exists(out) || fs::is_empty(out));
+  }
 }
 
 }  // namespace vfd_image_test
