@@ -1,5 +1,5 @@
 // The export run of a drawing of filled objects into an embroidery, as the Export tab
-// starts it (design, clean-up and realistic preview), at 10, 25 and 50 objects so that the
+// starts it (design, clean-up and realistic preview), at 10 to 1,000 objects so that the
 // growth shows, beside the fill stitching of the same outlines alone.
 #include <benchmark/benchmark.h>
 
@@ -35,4 +35,4 @@ void ExportRunFilled(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ExportRunFilled)->Arg(10)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRunFilled)->Arg(10)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);

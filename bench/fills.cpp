@@ -1,7 +1,7 @@
 // Pattern fills with their underlay, beside the cost of writing the same stitches as a DST
-// file: squares and rings (a circle with a hole) of 100, 200 and 400 mm, and a wavy outline
-// of 1200 points at 200 mm, started at its first point and far from it (where the underlay
-// shrinks the area on a raster). Each prints its stitches, the time per stitch and that time as
+// file: squares, rings (a circle with a hole) and a wavy outline of 1200 points, started at
+// its first point and far from it (where the underlay shrinks the area on a raster), each at
+// 50, 100, 200 and 400 mm. Each prints its stitches, the time per stitch and that time as
 // a multiple of the DST writer's per stitch ("xDST").
 #include <benchmark/benchmark.h>
 
@@ -138,7 +138,7 @@ void FillWavyOutlineStartedElsewhere(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FillSquare)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(FillRing)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(FillWavyOutline)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(FillWavyOutlineStartedElsewhere)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillSquare)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillRing)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillWavyOutline)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillWavyOutlineStartedElsewhere)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);

@@ -48,9 +48,12 @@ void Triangulate(benchmark::State& state, const std::vector<int>& counts, const 
 }
 
 // Four fifths of the points on the outline, one fifth on a hole in its middle, the way
-// the satin and automatic-design engines triangulate a shape. Beyond some 40,000 points
-// on one outline the circle test takes neighbouring outline points and a far corner of
-// the super triangle for collinear, and the buffer overflows.
+// the satin and automatic-design engines triangulate a shape. From some 11,000 points the
+// circle test can no longer tell neighbouring outline points from collinear ones: edges
+// end up shared by three triangles, the check triangulates twice more and the result stays
+// invalid, and each point removes more triangles (22 at 10,000 points, 41 at 30,000).
+// Beyond some 40,000 points it takes them and a far corner of the super triangle for
+// collinear, and the buffer overflows.
 void TriangulationOutline(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::vector<PointI> points = WavyOutline(n * 4 / 5, 1.0, false);
@@ -86,7 +89,7 @@ void RingOffsetInward(benchmark::State& state) { RingOffset(state, true); }
 
 }  // namespace
 
-BENCHMARK(TriangulationCloud)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(TriangulationOutline)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TriangulationCloud)->Arg(1000)->Arg(10000)->Arg(20000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TriangulationOutline)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(20000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RingOffsetOutward)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RingOffsetInward)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

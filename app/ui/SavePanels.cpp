@@ -1,5 +1,6 @@
 #include "ui/SavePanels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QComboBox>
@@ -7,6 +8,7 @@
 #include <QVariant>
 
 #include "core/UserDefaults.h"
+#include "stitchformats/FormatTable.h"
 #include "ui/ControlBindings.h"
 #include "ui/SavePanel.h"
 
@@ -14,16 +16,22 @@ namespace {
 
 using Runtime::Value;
 
+// The formats the embroidery export writes, in the order of their ids, as the format table
+// names them.
 const std::vector<SavePanelExtension>& EmbroideryFormats() {
-  static const std::vector<SavePanelExtension> formats = {
-      {QStringLiteral("Brelandar Dorlun / Grelo (.zr3)"), QStringLiteral("zr3"), 0},
-      {QStringLiteral("CORVIAN+ (.zr4)"), QStringLiteral("zr4"), 1},
-      {QStringLiteral("Brother / Baby Lock / Bernina (.pes)"), QStringLiteral("pes"), 2},
-      {QStringLiteral("Compucon / Singer (.xxx)"), QStringLiteral("xxx"), 3},
-      {QStringLiteral("Janome / Singer (.jef)"), QStringLiteral("jef"), 4},
-      {QStringLiteral("Melco Expanded (.exp)"), QStringLiteral("exp"), 5},
-      {QStringLiteral("Tajima (.dst)"), QStringLiteral("dst"), 6},
-  };
+  static const std::vector<SavePanelExtension> formats = [] {
+    std::vector<SavePanelExtension> list;
+    namespace Formats = KyvSoftware::StitchFormats;
+    for (const Formats::FormatEntry& entry : Formats::FormatTable()) {
+      if (entry.exportId) {
+        list.push_back({QString::fromStdString(Formats::SavePanelLabel(entry)), QString::fromLatin1(entry.extension),
+                        *entry.exportId});
+      }
+    }
+    std::sort(list.begin(), list.end(),
+              [](const SavePanelExtension& a, const SavePanelExtension& b) { return a.format < b.format; });
+    return list;
+  }();
   return formats;
 }
 

@@ -289,7 +289,8 @@ void FillShape::UpdateShapePixelPoints() {
   Maths::CBorderTracer tracer;
   tracer.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
   tracer.createControlPoints = false;
-  tracer.allCorners = false;
+  // Only the points are read: every pixel a corner spares looking for the corners.
+  tracer.allCorners = true;
   tracer.CreateBorderPointsFromSpans(scanLines);
   const Maths::CBorderTracer::BorderInfo* border = tracer.GetBorderPoints();
   if (border == nullptr || border->count <= 0) return keepOld();

@@ -197,17 +197,47 @@ bool FillShape::EnsureSortedContours() {
   std::size_t offset = 0;
   // Each outline's run on its own; a count past the pixels is cut short and pixels
   // past the counts form one more run.
+  // The order (y, x, position) is total, so any sort gives the same entries: the rows are
+  // counted out first, and each row's few pixels sorted on their own.
+  std::vector<std::size_t> rowStart;
+  std::vector<Entry> byRow;
   auto sortRun = [&](std::size_t n) {
     const std::size_t begin = entries.size();
+    if (n == 0) return;
+    std::int64_t top = shapePixelPoints[offset].y, bottom = top;
+    for (std::size_t t = 0; t < n; ++t) {
+      top = std::min<std::int64_t>(top, shapePixelPoints[offset + t].y);
+      bottom = std::max<std::int64_t>(bottom, shapePixelPoints[offset + t].y);
+    }
+    auto byPosition = [](const Entry& a, const Entry& b) {
+      if (CommonTypes::LessYX(a.point, b.point)) return true;
+      if (CommonTypes::LessYX(b.point, a.point)) return false;
+      return a.order < b.order;
+    };
     for (std::size_t t = 0; t < n; ++t)
       entries.push_back({shapePixelPoints[offset + t], static_cast<std::int32_t>(t)});
-    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(begin), entries.end(),
-              [](const Entry& a, const Entry& b) {
-                if (CommonTypes::LessYX(a.point, b.point)) return true;
-                if (CommonTypes::LessYX(b.point, a.point)) return false;
-                return a.order < b.order;
-              });
     offset += n;
+    const auto rows = static_cast<std::uint64_t>(bottom - top) + 1;
+    if (rows > 4 * static_cast<std::uint64_t>(n) + 64) {
+      std::sort(entries.begin() + static_cast<std::ptrdiff_t>(begin), entries.end(), byPosition);
+      return;
+    }
+    rowStart.assign(static_cast<std::size_t>(rows) + 1, 0);
+    for (std::size_t t = begin; t < entries.size(); ++t) ++rowStart[static_cast<std::size_t>(entries[t].point.y - top) + 1];
+    for (std::size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
+    byRow.resize(n);
+    for (std::size_t t = begin; t < entries.size(); ++t)
+      byRow[rowStart[static_cast<std::size_t>(entries[t].point.y - top)]++] = entries[t];
+    // rowStart[r] is now the end of row r, the start of row r + 1.
+    std::size_t first = 0;
+    for (std::size_t r = 0; r + 1 < rowStart.size(); ++r) {
+      const std::size_t end = rowStart[r];
+      if (end - first > 1)
+        std::sort(byRow.begin() + static_cast<std::ptrdiff_t>(first), byRow.begin() + static_cast<std::ptrdiff_t>(end),
+                  byPosition);
+      first = end;
+    }
+    std::copy(byRow.begin(), byRow.end(), entries.begin() + static_cast<std::ptrdiff_t>(begin));
   };
   for (std::int32_t size : contourSizes) {
     if (offset >= shapePixelPoints.size()) break;

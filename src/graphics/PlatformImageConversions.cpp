@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/ARGBu32le.h"
 #include "graphics/AlphaPremultiplication.h"
 #include "maths/PlanarGeometry.h"
@@ -42,6 +46,36 @@ std::uint32_t OpaquePixel(const BitmapImageDesc& bitmap, const std::uint8_t* p) 
   if (bitmap.order == EBitmapSampleOrder::NativeARGB32)
     return ARGBu32le{LoadWord(p) | 0xFF000000u}.ToABGR();
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | 0xFF000000u;
+}
+
+void SwapRedBlueRow(const std::uint8_t* src, std::uint32_t* dest, std::size_t count) {
+  std::size_t x = 0;
+#if defined(__SSE2__)
+  // Four pixels a step.
+  const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m128i low = _mm_set1_epi32(0xFF);
+  for (; x + 4 <= count; x += 4) {
+    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
+    const __m128i swapped =
+        _mm_or_si128(_mm_and_si128(words, keep),
+                     _mm_or_si128(_mm_slli_epi32(_mm_and_si128(words, low), 16),
+                                  _mm_and_si128(_mm_srli_epi32(words, 16), low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + x), swapped);
+  }
+#endif
+  // Two pixels a step.
+  for (; x + 2 <= count; x += 2) {
+    std::uint64_t words;
+    std::memcpy(&words, src + 4 * x, 8);
+    words = (words & 0xFF00FF00FF00FF00ull) | ((words & 0x000000FF000000FFull) << 16) |
+            ((words >> 16) & 0x000000FF000000FFull);
+    std::memcpy(dest + x, &words, 8);
+  }
+  for (; x < count; ++x) {
+    std::uint32_t word;
+    std::memcpy(&word, src + 4 * x, 4);
+    dest[x] = (word & 0xFF00FF00u) | ((word & 0xFFu) << 16) | ((word >> 16) & 0xFFu);
+  }
 }
 
 std::uint32_t RgbaPixel(const BitmapImageDesc& bitmap, const std::uint8_t* p) {
@@ -155,6 +189,10 @@ CairoSurfacePtr SamplesToSurface(const BitmapImageDesc& bitmap) {
 
 }  // namespace
 
+void SwapRedAndBlue(const std::uint32_t* source, std::uint32_t* target, std::size_t count) {
+  SwapRedBlueRow(reinterpret_cast<const std::uint8_t*>(source), target, count);
+}
+
 bool CopyPixelsToCm32(const BitmapImageDesc& bitmap, CColourMap32bit& map) {
   const std::uint32_t width = bitmap.pixelsWide, height = bitmap.pixelsHigh;
   const std::size_t rowBytes = CopiedRowBytes(bitmap);
@@ -166,6 +204,18 @@ bool CopyPixelsToCm32(const BitmapImageDesc& bitmap, CColourMap32bit& map) {
     const std::size_t step = bitmap.bitsPerPixel / 8;
     const bool straightIn = (bitmap.format & kBitmapFormatAlphaNonpremultiplied) != 0;
     const bool premultipliedOut = map.IsPremultiplied();
+    if (bitmap.samplesPerPixel == 4 && step == 4 && bitmap.order == EBitmapSampleOrder::NativeARGB32 &&
+        straightIn != premultipliedOut) {
+      // Alpha stays as it is: only red and blue change places, in one pass.
+      pixels.resize(std::size_t{width} * height);
+      for (std::size_t y = 0; y < height; ++y)
+        SwapRedBlueRow(bitmap.data + y * bitmap.bytesPerRow, pixels.data() + y * width, width);
+      auto refs = map.ImplData();
+      refs.pixels->swap(pixels);
+      *refs.width = width;
+      *refs.height = height;
+      return true;
+    }
     // Grown a row at a time, so that the picture is written once rather than zeroed first.
     pixels.reserve(std::size_t{width} * height);
     for (std::size_t y = 0; y < height; ++y) {

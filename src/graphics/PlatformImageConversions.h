@@ -56,6 +56,10 @@ struct BitmapImageDesc {
 // False, map unchanged, when the description does not fit its data (no data, short rows).
 bool CopyPixelsToCm32(const BitmapImageDesc& bitmap, CColourMap32bit& map);
 
+// Exchanges the red and blue bytes of count pixel words read from source into target
+// (which may be source itself): Cairo's ARGB words to the map's ABGR ones and back.
+void SwapRedAndBlue(const std::uint32_t* source, std::uint32_t* target, std::size_t count);
+
 // Replaces the map's size and pixels with the bitmap's; the map's premultiplied flag, set by
 // the caller, decides whether the pixels come out premultiplied. 8-bit RGB and RGBA in an RGB
 // colour space are copied directly; grey, 16-bit and alpha-first bitmaps are rendered.

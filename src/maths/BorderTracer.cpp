@@ -92,6 +92,16 @@ void TraceBorder(PointI start, bool isOuter, std::int64_t width, std::int64_t he
   }
 }
 
+// The angle in degrees between the summed offsets back and forward along a line.
+double AngleBetweenSums(double bx, double by, double fx, double fy) {
+  if ((bx == 0.0 && by == 0.0) || (fx == 0.0 && fy == 0.0)) return 180.0;
+  double c = (bx * fx + by * fy) / (std::sqrt(bx * bx + by * by) * std::sqrt(fx * fx + fy * fy));
+  // Rounding may carry c just past the range of the arc cosine.
+  if (c < -1.0 && c > -1.00001) c = -1.0;
+  if (c > 1.0 && c < 1.00001) c = 1.0;
+  return std::acos(c) * 180.0 / std::numbers::pi;
+}
+
 }  // namespace
 
 CBorderTracer::CBorderTracer() = default;
@@ -492,13 +502,7 @@ double CBorderTracer::GetInsideAngleOnContour(unsigned int index, const PointI* 
     fx += double(f.x) - double(p.x);
     fy += double(f.y) - double(p.y);
   }
-  if ((bx == 0.0 && by == 0.0) || (fx == 0.0 && fy == 0.0)) return 180.0;
-
-  double c = (bx * fx + by * fy) / (std::sqrt(bx * bx + by * by) * std::sqrt(fx * fx + fy * fy));
-  // Rounding may carry c just past the range of the arc cosine.
-  if (c < -1.0 && c > -1.00001) c = -1.0;
-  if (c > 1.0 && c < 1.00001) c = 1.0;
-  return std::acos(c) * 180.0 / std::numbers::pi;
+  return AngleBetweenSums(bx, by, fx, fy);
 }
 
 void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& corners, int window,
@@ -517,8 +521,34 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
     last = n - 1 - window;
   }
 
+  // The window's offsets are sums of whole numbers, exact in any order: running sums of the
+  // coordinates give the same angles as adding the window up at every point.
+  std::vector<std::int64_t> sumX, sumY;
+  if (window < n) {
+    sumX.assign(static_cast<std::size_t>(n) + 1, 0);
+    sumY.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int t = 0; t < n; ++t) {
+      sumX[static_cast<std::size_t>(t) + 1] = sumX[static_cast<std::size_t>(t)] + points[t].x;
+      sumY[static_cast<std::size_t>(t) + 1] = sumY[static_cast<std::size_t>(t)] + points[t].y;
+    }
+  }
+  // The sum of the coordinates of count points from first on, around the line.
+  auto around = [&](const std::vector<std::int64_t>& sums, std::int64_t first, std::int64_t count) {
+    if (first < 0) first += n;
+    if (first >= n) first -= n;
+    const std::int64_t end = first + count;
+    if (end <= n) return sums[static_cast<std::size_t>(end)] - sums[static_cast<std::size_t>(first)];
+    return sums[static_cast<std::size_t>(n)] - sums[static_cast<std::size_t>(first)] + sums[static_cast<std::size_t>(end - n)];
+  };
   auto angleAt = [&](int k) {
-    return GetInsideAngleOnContour(static_cast<unsigned int>(k), points, n, window);
+    if (window >= n) return GetInsideAngleOnContour(static_cast<unsigned int>(k), points, n, window);
+    const PointI& p = points[k];
+    const std::int64_t w = window;
+    const auto bx = static_cast<double>(around(sumX, std::int64_t{k} - w, w) - w * p.x);
+    const auto by = static_cast<double>(around(sumY, std::int64_t{k} - w, w) - w * p.y);
+    const auto fx = static_cast<double>(around(sumX, std::int64_t{k} + 1, w) - w * p.x);
+    const auto fy = static_cast<double>(around(sumY, std::int64_t{k} + 1, w) - w * p.y);
+    return AngleBetweenSums(bx, by, fx, fy);
   };
   std::vector<int> ties;
   while (i <= last) {

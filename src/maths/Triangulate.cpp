@@ -22,6 +22,99 @@ std::int32_t Wrap(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
 
+// The insertion's test of a vertex against a triangle's cached circle: strictly inside.
+bool InCircle(double xc, double yc, double rsqr, int x, int y) {
+  const double dx = x - xc, dy = y - yc;
+  return rsqr > dx * dx + dy * dy;
+}
+
+// The vertices in x order, cut into blocks of consecutive indices, each block's vertices
+// also in y order: the first vertex after a given one that a circle's test takes, looking
+// only at the blocks the circle reaches and in them at the vertices level with it.
+class VertexBlocks {
+ public:
+  void Build(const std::vector<PointI>& vertices) {
+    points = &vertices;
+    const auto n = static_cast<int>(vertices.size());
+    entries.resize(vertices.size());
+    blocks.clear();
+    for (int begin = 0; begin < n; begin += size) {
+      const int end = std::min(n, begin + size);
+      Block block{vertices[static_cast<std::size_t>(begin)].x, vertices[static_cast<std::size_t>(end - 1)].x,
+                  vertices[static_cast<std::size_t>(begin)].y, vertices[static_cast<std::size_t>(begin)].y, {}};
+      for (int i = begin; i < end; ++i) {
+        const PointI& p = vertices[static_cast<std::size_t>(i)];
+        block.top = std::min(block.top, p.y);
+        block.bottom = std::max(block.bottom, p.y);
+        entries[static_cast<std::size_t>(i)] = Entry{p.y, p.x, i};
+      }
+      std::sort(entries.begin() + begin, entries.begin() + end,
+                [](const Entry& a, const Entry& b) { return a.y < b.y || (a.y == b.y && a.index < b.index); });
+      for (int k = 0; k < kGroups; ++k)
+        block.groupTop[k] = begin + k * kGroup < end ? entries[static_cast<std::size_t>(begin + k * kGroup)].y : INT32_MAX;
+      blocks.push_back(block);
+    }
+  }
+
+  // The lowest index from first on of a vertex that InCircle takes, where a vertex is
+  // looked at only while no earlier one from first on lies beyond right; -1 for none.
+  int FirstInside(double xc, double yc, double rsqr, double right, int first) const {
+    const auto n = static_cast<int>(points->size());
+    for (int b = first / size; b * size < n; ++b) {
+      const Block& block = blocks[static_cast<std::size_t>(b)];
+      const int begin = std::max(first, b * size);
+      int last = std::min(n, b * size + size) - 1;
+      bool final = false;
+      if (block.right > right) {
+        // The first vertex beyond right is in this block: it is the last looked at.
+        const auto beyond = std::partition_point(points->begin() + begin, points->begin() + last + 1,
+                                                 [right](const PointI& p) { return !(p.x > right); });
+        last = std::max(begin, static_cast<int>(beyond - points->begin()));
+        final = true;
+      }
+      // Rounding keeps order: the box's nearest point failing the test, none of its
+      // vertices passes it; its farthest point passing, all do.
+      const double nx = xc < block.left ? block.left - xc : xc > block.right ? xc - block.right : 0.0;
+      const double ny = yc < block.top ? block.top - yc : yc > block.bottom ? yc - block.bottom : 0.0;
+      if (rsqr > nx * nx + ny * ny) {
+        const double fx = std::max(std::fabs(block.left - xc), std::fabs(block.right - xc));
+        const double fy = std::max(std::fabs(block.top - yc), std::fabs(block.bottom - yc));
+        if (rsqr > fx * fx + fy * fy) return begin;
+        // The rows the circle covers over the block's columns, with room to spare for
+        // the rounding of the test.
+        const double reach = std::sqrt(std::max(0.0, rsqr * (1 + 1e-9) - nx * nx * (1 - 1e-9))) * (1 + 1e-9) + 1;
+        // From the last group that starts above the rows.
+        int group = 0;
+        while (group + 1 < kGroups && block.groupTop[group + 1] < yc - reach) ++group;
+        const auto to = entries.begin() + std::min(n, b * size + size);
+        int best = -1;
+        for (auto e = entries.begin() + b * size + group * kGroup; e != to && e->y <= yc + reach; ++e)
+          if (e->index >= begin && e->index <= last && (best < 0 || e->index < best) &&
+              InCircle(xc, yc, rsqr, e->x, e->y))
+            best = e->index;
+        if (best >= 0) return best;
+      }
+      if (final) return -1;
+    }
+    return -1;
+  }
+
+ private:
+  struct Entry {
+    int y, x, index;
+  };
+  static constexpr int size = 64;
+  // A block's vertices in y order come in groups of kGroup, each known by its first row.
+  static constexpr int kGroup = 8, kGroups = size / kGroup;
+  struct Block {
+    int left, right, top, bottom;
+    int groupTop[kGroups];
+  };
+  const std::vector<PointI>* points = nullptr;
+  std::vector<Entry> entries;
+  std::vector<Block> blocks;
+};
+
 }  // namespace
 
 class CTriangulate_Impl {
@@ -60,7 +153,8 @@ class CTriangulate_Impl {
                            double& xc, double& yc, double& rsqr);
   void SetupEdgeBuffer(int x, int y);
   // The same edges in the same order, and the same buffer after, as SetupEdgeBuffer, from
-  // a compact list of the triangles still to be tested instead of the whole buffer.
+  // a compact list of the triangles still to be tested and those filed under vertex i
+  // instead of the whole buffer.
   void SetupEdgeBufferFromOpen(int i);
   void TagMultipleEdges();
   void RemoveZeroTriangles();
@@ -89,17 +183,27 @@ class CTriangulate_Impl {
   std::vector<int> complete;
   std::vector<CTriangle> result;
 
-  // For the pass over open triangles (circle known, not complete): every triangle in the
-  // buffer has an id, with its slot and the last vertex that found it holding it; the id
-  // of a removed triangle is taken again by a new one.
+  // With the vertices in x order a triangle is tested by each later vertex until one lies
+  // in its circle, which removes it, or one lies beyond the circle's right end, after
+  // which it is complete. The triangles with a circle are tested from a compact list; one
+  // that stays there long is filed instead under the vertex that will remove it: the
+  // first, from the next one up to the last not beyond the circle, that the circle test
+  // takes. Every triangle in the buffer has an id, with its slot and the last vertex that
+  // removed it; the id of a removed triangle is taken again by a new one.
   struct OpenTriangle {
     double xc, yc, rsqr;
     double right;  // xc + r: a vertex beyond it completes the triangle
     int id;
+    int since;  // the vertex after which it is tested
   };
+  static constexpr int kScansBeforeFiling = 32;
   bool fromOpen = false;
   std::vector<OpenTriangle> open;
-  std::vector<int> slotTriangle;  // id of the triangle in each buffer slot
+  std::vector<PointI> sortedPoints;  // the vertices' positions, for vertexBlocks
+  VertexBlocks vertexBlocks;
+  std::vector<int> removedBy;        // the first triangle id filed under each vertex, or -1
+  std::vector<int> filedNext;        // the next id filed under the same vertex
+  std::vector<int> slotTriangle;     // id of the triangle in each buffer slot
   std::vector<int> triangleSlot;
   std::vector<int> triangleHit;
   std::vector<int> freeIds;
@@ -335,6 +439,7 @@ void CTriangulate_Impl::NewTriangle(int slot, int madeBy) {
     id = static_cast<int>(triangleSlot.size());
     triangleSlot.push_back(slot);
     triangleHit.push_back(-1);
+    filedNext.push_back(-1);
   } else {
     id = freeIds.back();
     freeIds.pop_back();
@@ -355,7 +460,7 @@ void CTriangulate_Impl::NewTriangle(int slot, int madeBy) {
   }
   t.r = std::sqrt(t.rsqr);
   t.circleState = 2;
-  open.push_back(OpenTriangle{t.xc, t.yc, t.rsqr, t.xc + t.r, id});
+  open.push_back(OpenTriangle{t.xc, t.yc, t.rsqr, t.xc + t.r, id, madeBy});
 }
 
 void CTriangulate_Impl::MoveTriangle(int from, int to) {
@@ -369,6 +474,10 @@ void CTriangulate_Impl::MoveTriangle(int from, int to) {
 void CTriangulate_Impl::SetupEdgeBufferFromOpen(int i) {
   const int x = Vertex(i).x, y = Vertex(i).y;
   hitSlots.clear();
+  for (int id = removedBy[static_cast<std::size_t>(i)]; id >= 0; id = filedNext[static_cast<std::size_t>(id)]) {
+    triangleHit[static_cast<std::size_t>(id)] = i;
+    hitSlots.push_back(triangleSlot[static_cast<std::size_t>(id)]);
+  }
   for (std::size_t k = 0; k < open.size();) {
     const OpenTriangle& t = open[k];
     const double dx = x - t.xc, dy = y - t.yc;
@@ -377,13 +486,20 @@ void CTriangulate_Impl::SetupEdgeBufferFromOpen(int i) {
       triangleHit[static_cast<std::size_t>(t.id)] = i;
       hitSlots.push_back(triangleSlot[static_cast<std::size_t>(t.id)]);
     }
-    // Points come in x order: a circle wholly to the left is never reached again.
-    if (hit || x > t.right) {
-      open[k] = open.back();
-      open.pop_back();
+    // Points come in x order: a circle wholly to the left is never reached again. One
+    // still open after many vertices is filed under the one that will remove it, if any.
+    if (!hit && !(x > t.right) && i - t.since >= kScansBeforeFiling && i + 1 < pointCount) {
+      const int by = vertexBlocks.FirstInside(t.xc, t.yc, t.rsqr, t.right, i + 1);
+      if (by >= 0) {
+        filedNext[static_cast<std::size_t>(t.id)] = removedBy[static_cast<std::size_t>(by)];
+        removedBy[static_cast<std::size_t>(by)] = t.id;
+      }
+    } else if (!hit && !(x > t.right)) {
+      ++k;
       continue;
     }
-    ++k;
+    open[k] = open.back();
+    open.pop_back();
   }
   // Removal as the plain pass does it, slot by slot upwards, each freed slot taking the
   // last triangle and being looked at again.
@@ -430,12 +546,17 @@ bool CTriangulate_Impl::Triangulate() {
   // as well, so the count a previous pass left is too small.
   PrepareTriangleBuffer();
   SetupSuperTriangle();
-  // Dropping completed triangles for good relies on the x order of the vertices, which a
-  // retry's shift may break at the ends of the int range; then every insertion scans the
-  // buffer.
+  // Dropping completed triangles for good and filing triangles under the vertex that
+  // removes them rely on the x order of the vertices, which a retry's shift may break at
+  // the ends of the int range; then every insertion scans the buffer.
   fromOpen = true;
   for (int i = 1; i < pointCount && fromOpen; ++i) fromOpen = Vertex(i - 1).x <= Vertex(i).x;
   if (fromOpen) {
+    sortedPoints.resize(static_cast<std::size_t>(pointCount));
+    for (int i = 0; i < pointCount; ++i) sortedPoints[static_cast<std::size_t>(i)] = Vertex(i);
+    vertexBlocks.Build(sortedPoints);
+    removedBy.assign(static_cast<std::size_t>(pointCount), -1);
+    filedNext.clear();
     open.clear();
     slotTriangle.assign(triangles.size(), -1);
     triangleSlot.clear();

@@ -9,6 +9,7 @@
 #include "stitchexport/calyx/TzkUSB.h"
 #include "stitchformats/OldColourRules.h"
 #include "stitchformats/BrlOzvCodec.h"
+#include "stitchformats/FormatTable.h"
 #include "stitchformats/SimpleDesign.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
@@ -47,15 +48,7 @@ using DesignList = std::vector<std::shared_ptr<IDesign>>;
 
 bool Process(const DesignList& designs, DesignList& out, const Export::Settings& settings,
              const std::vector<CommonTypes::RectI>& hoopAreas) {
-  const Export::ProcessingSettings& p = settings.processing;
-  return ExportProcessing(designs, out, p.combine, p.removeOverlap, p.colorSort,
-                          p.optimizeStitchLength,
-                          Export::ProcessingSettings::RemovalSensitivity(
-                              p.optimizerOptions.removalSensChoice),
-                          p.optimizerOptions.minLength, p.splitMethod,
-                          p.splitOptions.intelligentTolerance,
-                          static_cast<int>(p.splitOptions.straightLineCompensation),
-                          p.splitOptions.alignmentStitchesForTurnableHoop, &hoopAreas);
+  return ExportProcessing(designs, out, settings.processing, &hoopAreas);
 }
 
 bool ExportAndSaveDesigns(const DesignList& designs, const Export::Settings& settings,
@@ -150,32 +143,14 @@ void CalculateFileNameForExport(const std::wstring& name, std::wstring& out, int
 }
 
 std::optional<Format> GetFormatForExtension(const std::wstring& extension) {
-  static const std::pair<const wchar_t*, Format> kTable[] = {
-      {L"ozv", kFormatOzv}, {L"brl", kFormatBrl}, {L"dst", kFormatDST}, {L"10o", kFormatToyota},
-      {L"pcs", kFormatPCS}, {L"exp", kFormatEXP}, {L"pes", kFormatPES}, {L"pec", kFormatPEC},
-      {L"sew", kFormatSEW}, {L"jef", kFormatJEF}, {L"xxx", kFormatXXX}, {L"dze", kFormatDze},
-      {L"yze", kFormatYze}, {L"art", kFormatART}};
-  for (const auto& [name, format] : kTable)
-    if (extension == name) return format;
+  for (const FormatEntry& entry : FormatTable())
+    if (entry.format && extension == Utf8ToUtf16(entry.extension)) return entry.format;
   return std::nullopt;
 }
 
 std::optional<Format> GetMachineFormat(Export::FormatID format) {
-  switch (format) {
-    case Export::kFormatPES: return kFormatPES;
-    case Export::kFormatPEC: return kFormatPEC;
-    case Export::kFormatXXX: return kFormatXXX;
-    case Export::kFormatDze: return kFormatDze;
-    case Export::kFormatOzv: return kFormatOzv;
-    case Export::kFormatBrl: return kFormatBrl;
-    case Export::kFormatJEF: return kFormatJEF;
-    case Export::kFormatSEW: return kFormatSEW;
-    case Export::kFormatEXP: return kFormatEXP;
-    case Export::kFormatPCS: return kFormatPCS;
-    case Export::kFormatDST: return kFormatDST;
-    case Export::kFormatToyota: return kFormatToyota;
-    default: return std::nullopt;
-  }
+  const FormatEntry* entry = FindFormatBySettingsId(format);
+  return entry ? entry->format : std::nullopt;
 }
 
 std::string NarrowTo8Bits(const std::wstring& text) {

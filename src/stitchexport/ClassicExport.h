@@ -41,10 +41,10 @@ std::wstring GetPathWithoutExtension(const std::wstring& path);
 void CalculateFileNameForExport(const std::wstring& name, std::wstring& out, int n);
 
 // The machine format of a lower-case extension without dot; none for "zr3" (the Zr3
-// writer's) and for anything not in the table.
+// writer's) and for anything not in the format table (FormatTable.h).
 std::optional<Format> GetFormatForExtension(const std::wstring& extension);
-// The machine format an export format is written in; none for Zr4, Zr3 and values outside
-// the table.
+// The machine format an export format is written in, by the format table; none for Zr4,
+// Zr3 and values outside it.
 std::optional<Format> GetMachineFormat(Export::FormatID format);
 
 // Every character cut to its low 8 bits, as the writers' "Filename" option takes it.

@@ -235,4 +235,29 @@ bool ExportProcessing(const std::vector<std::shared_ptr<IDesign>>& designs,
   return true;
 }
 
+bool ExportProcessing(const std::vector<std::shared_ptr<IEmbSubDesign>>& designs,
+                      std::vector<std::shared_ptr<IEmbSubDesign>>& out,
+                      const Export::ProcessingSettings& settings,
+                      const std::vector<CommonTypes::RectI>* hoopAreas) {
+  const Export::ProcessingSettings& p = settings;
+  return ExportProcessing(designs, out, p.combine, p.removeOverlap, p.colorSort, p.optimizeStitchLength,
+                          p.decoration, p.flipDesign,
+                          Export::ProcessingSettings::RemovalSensitivity(p.optimizerOptions.removalSensChoice),
+                          p.optimizerOptions.minLength, p.splitMethod, p.splitOptions.intelligentTolerance,
+                          static_cast<int>(p.splitOptions.straightLineCompensation),
+                          p.splitOptions.alignmentStitchesForTurnableHoop, hoopAreas);
+}
+
+bool ExportProcessing(const std::vector<std::shared_ptr<IDesign>>& designs,
+                      std::vector<std::shared_ptr<IDesign>>& out,
+                      const Export::ProcessingSettings& settings,
+                      const std::vector<CommonTypes::RectI>* hoopAreas) {
+  const Export::ProcessingSettings& p = settings;
+  return ExportProcessing(designs, out, p.combine, p.removeOverlap, p.colorSort, p.optimizeStitchLength,
+                          Export::ProcessingSettings::RemovalSensitivity(p.optimizerOptions.removalSensChoice),
+                          p.optimizerOptions.minLength, p.splitMethod, p.splitOptions.intelligentTolerance,
+                          static_cast<int>(p.splitOptions.straightLineCompensation),
+                          p.splitOptions.alignmentStitchesForTurnableHoop, hoopAreas);
+}
+
 }  // namespace KyvSoftware::StitchFormats

@@ -67,4 +67,15 @@ bool ExportProcessing(const std::vector<std::shared_ptr<IDesign>>& designs,
                       int straightLineCompensation, bool alignmentStitchesForTurnableHoop,
                       const std::vector<CommonTypes::RectI>* hoopAreas);
 
+// The same with the values of the processing settings, the removal sensitivity that of
+// its choice (the classic designs take no decoration and no mirroring).
+bool ExportProcessing(const std::vector<std::shared_ptr<Zr4::IEmbSubDesign>>& designs,
+                      std::vector<std::shared_ptr<Zr4::IEmbSubDesign>>& out,
+                      const Export::ProcessingSettings& settings,
+                      const std::vector<CommonTypes::RectI>* hoopAreas);
+bool ExportProcessing(const std::vector<std::shared_ptr<IDesign>>& designs,
+                      std::vector<std::shared_ptr<IDesign>>& out,
+                      const Export::ProcessingSettings& settings,
+                      const std::vector<CommonTypes::RectI>* hoopAreas);
+
 }  // namespace KyvSoftware::StitchFormats

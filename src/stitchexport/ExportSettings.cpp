@@ -1,7 +1,6 @@
 #include "stitchexport/ExportSettings.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -13,38 +12,11 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "fundamentals/TextEncoding.h"
+#include "stitchformats/FormatTable.h"
 
 namespace KyvSoftware::Export {
 
 namespace {
-
-struct FormatEntry {
-  const wchar_t* ext;
-  const wchar_t* name;
-};
-
-constexpr std::array<FormatEntry, 14> kFormats = {{
-    {L"zr4", L"Brelandar Dorlun / Grelo"},
-    {L"zr3", L"Brelandar Dorlun / Grelo"},
-    {L"pes", L"Brother / Baby Lock / Bernina"},
-    {L"pec", L"Brother / Baby Lock / Bernina"},
-    {L"xxx", L"Compucon / Singer"},
-    {L"dze", L"Brelandar Dorlun Calyx"},
-    {L"ozv", L"Brelandar Dorlun / Grelo"},
-    {L"brl", L"Brelandar"},
-    {L"jef", L"Janome / Singer"},
-    {L"sew", L"Janome"},
-    {L"exp", L"Melco Expanded"},
-    {L"pcs", L"Grelo"},
-    {L"dst", L"Tajima"},
-    {L"10o", L"Toyota"},
-}};
-
-const FormatEntry* Entry(FormatID format) {
-  const auto i = static_cast<std::int64_t>(format);
-  return i >= 0 && i < static_cast<std::int64_t>(kFormats.size()) ? &kFormats[static_cast<std::size_t>(i)]
-                                                                   : nullptr;
-}
 
 // The maker's own hoops that take a design in several positions.
 constexpr const char* kMakerMultipartHoops[] = {"OmniSpan1", "Bt_360x350_Imperion", "G80_360x350"};
@@ -86,18 +58,18 @@ std::string Text(const std::wstring& v) { return Utf16ToUtf8(v); }
 }  // namespace
 
 std::wstring GetFormatName(FormatID format) {
-  const FormatEntry* entry = Entry(format);
-  return entry ? entry->name : L"";
+  const StitchFormats::FormatEntry* entry = StitchFormats::FindFormatBySettingsId(format);
+  return entry ? Utf8ToUtf16(entry->displayName) : L"";
 }
 
 std::wstring GetFormatExt(FormatID format) {
-  const FormatEntry* entry = Entry(format);
-  return entry ? entry->ext : L"";
+  const StitchFormats::FormatEntry* entry = StitchFormats::FindFormatBySettingsId(format);
+  return entry ? Utf8ToUtf16(entry->extension) : L"";
 }
 
 std::wstring GetFormatNameByExt(const std::wstring& ext) {
-  for (const FormatEntry& entry : kFormats)
-    if (ext == entry.ext) return entry.name;
+  for (const StitchFormats::FormatEntry& entry : StitchFormats::FormatTable())
+    if (entry.settingsId && ext == Utf8ToUtf16(entry.extension)) return Utf8ToUtf16(entry.displayName);
   return L"";
 }
 

@@ -31,8 +31,8 @@ enum FormatID : std::int32_t {
   kFormatToyota = 13,
 };
 
-// The display name and the lower-case extension without its dot; empty for a value
-// outside the table.
+// The display name and the lower-case extension without its dot, as the format table
+// (stitchformats/FormatTable.h) gives them; empty for a value outside it.
 std::wstring GetFormatName(FormatID format);
 std::wstring GetFormatExt(FormatID format);
 // The display name of the format whose extension is exactly ext; empty when none is.

@@ -96,16 +96,8 @@ std::unique_ptr<ISaveInformation> MakeOptions(const Export::Settings& settings) 
 
 bool ProcessDesignsForStitching(const SubDesigns& designs, SubDesigns& out,
                                 const Export::Settings& settings) {
-  const Export::ProcessingSettings& p = settings.processing;
   const std::vector<CommonTypes::RectI> areas = GetHoopAreaForExport(settings.hoop);
-  return ExportProcessing(designs, out, p.combine, p.removeOverlap, p.colorSort,
-                          p.optimizeStitchLength, p.decoration, p.flipDesign,
-                          Export::ProcessingSettings::RemovalSensitivity(
-                              p.optimizerOptions.removalSensChoice),
-                          p.optimizerOptions.minLength, p.splitMethod,
-                          p.splitOptions.intelligentTolerance,
-                          static_cast<int>(p.splitOptions.straightLineCompensation),
-                          p.splitOptions.alignmentStitchesForTurnableHoop, &areas);
+  return ExportProcessing(designs, out, settings.processing, &areas);
 }
 
 int ExportDesignsToFiles(const std::vector<std::shared_ptr<const Zr4::IEmbSubDesign>>& designs,

@@ -14,7 +14,7 @@ namespace KyvSoftware::StitchFormats {
 namespace {
 
 // Within one byte a step may not reach the escapes 0x7D ... 0x7F, nor -128.
-bool NeedsLongRecord(int step) { return step >= 121 || step == -128; }
+bool NeedsLongRecord(int step) { return step > kXXXLongestByteStep || step == -128; }
 
 int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 

@@ -21,6 +21,8 @@ inline constexpr int xxxNUMBEROFAPPLIQUE = 10;
 inline constexpr CStitch colstch{kCmdColourChange, 0, 0};
 
 inline constexpr int kXXXHeaderSize = 256;
+// The longest step of a one-byte record: a longer one, and -128, goes as a long record.
+inline constexpr int kXXXLongestByteStep = 120;
 // The longest piece the long records are cut into.
 inline constexpr double kXXXLongStitchPiece = 80.0;
 

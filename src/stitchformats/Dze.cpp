@@ -532,7 +532,7 @@ int CStitches::DzeSave(IArchiverRetriever& retriever, ISaveInformation* options)
   for (int i = 0; i < m_count; ++i)
     if (m_commands[static_cast<std::size_t>(i)] == kCmdColourChange) ++changes;
   const int colours = GetNumberColours();
-  if (colours > 255 || colours != changes + 1) return kStatusNoOutput;
+  if (colours > Dze::kMostColours || colours != changes + 1) return kStatusNoOutput;
   if (!Dze::FitsInt16(m_maxX) || !Dze::FitsInt16(m_maxY) || !Dze::FitsInt16(m_minX) ||
       !Dze::FitsInt16(m_minY))
     return kStatusNoOutput;

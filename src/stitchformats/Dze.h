@@ -17,6 +17,9 @@ struct BadSeekException {};
 // A design whose counts the stream or the load limits cannot hold.
 struct BadDataException {};
 
+// The most colours a Dze file holds.
+inline constexpr int kMostColours = 255;
+
 // The fixed text a Dze file begins with; readers do not check it.
 inline constexpr std::size_t kSignatureLength = 86;
 extern const std::array<std::uint8_t, kSignatureLength> kSignature;

@@ -1,5 +1,6 @@
 #pragma once
 // The machine formats of the format dispatch and the statuses of their readers and writers.
+// What each format is, with its reader and writer, is said in FormatTable.h.
 #include <cstdint>
 
 namespace KyvSoftware::StitchFormats {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "stitchformats/BaseReadWrite.h"
-#include "stitchformats/BrotherPES.h"
+#include "stitchformats/FormatTable.h"
 #include "stitchformats/OldColourRules.h"
 #include "stitchformats/RelativeStitches.h"
 #include "stitchformats/SimpleDesign.h"
@@ -52,19 +52,24 @@ std::shared_ptr<IDesign> CopyWithOldColourRules(const IDesign& design) {
   return copy;
 }
 
+// Through the relative stitch buffer, whose Save dispatches to the format's writer.
+int SaveThroughBuffer(const IDesign& design, IArchiverRetriever& retriever, Format format,
+                      ISaveInformation* options, const IBrlOzvCodec* codec) {
+  CStitches buffer;
+  FillBuffer(CRelativeStitches(design), buffer);
+  return buffer.Save(retriever, format, options, codec);
+}
+
 }  // namespace
 
 int Save(const IDesign& design, IArchiverRetriever& retriever, Format format,
          ISaveInformation* options, const IBrlOzvCodec* codec) {
-  if (format == kFormatPES) {
-    CPESReadWrite writer;
-    writer.AddOutputDesign(design);
-    if (writer.GetStitchCount() <= 0) return kStatusEmpty;
-    return writer.BrotherPESSave(retriever, options);
+  const FormatEntry* entry = FindFormat(format);
+  if (entry && entry->writeDesigns) {
+    const IDesign* const one = &design;
+    return entry->writeDesigns({&one, 1}, retriever, options);
   }
-  CStitches buffer;
-  FillBuffer(CRelativeStitches(design), buffer);
-  return buffer.Save(retriever, format, options, codec);
+  return SaveThroughBuffer(design, retriever, format, options, codec);
 }
 
 int Save(const std::vector<std::shared_ptr<IDesign>>& designs, IArchiverRetriever& retriever,
@@ -74,34 +79,22 @@ int Save(const std::vector<std::shared_ptr<IDesign>>& designs, IArchiverRetrieve
     if (design) copies.push_back(CopyWithOldColourRules(*design));
   }
 
-  // PES is the one format whose writer keeps several designs apart.
-  if (format == kFormatPES) {
-    CPESReadWrite writer;
-    for (const auto& copy : copies) writer.AddOutputDesign(*copy);
-    if (writer.GetStitchCount() <= 0) return kStatusEmpty;
-    return writer.BrotherPESSave(retriever, options);
+  const FormatEntry* entry = FindFormat(format);
+  if (entry && entry->writeDesigns) {
+    std::vector<const IDesign*> apart;
+    for (const auto& copy : copies) apart.push_back(copy.get());
+    return entry->writeDesigns(apart, retriever, options);
   }
 
   CSimpleDesign merged;
   for (const auto& copy : copies) CSimpleDesign::MergeDesign(merged, *copy, true, false);
-  return Save(merged, retriever, format, options, codec);
+  return SaveThroughBuffer(merged, retriever, format, options, codec);
 }
 
 int Load(IDesign& design, IArchiverStream& stream, int brand, Format format,
          const DesignDecodingSupport& support, DesignInfo& info) {
-  // PES keeps one design per hoop part; they are sewn one after the other.
-  if (format == kFormatPES) {
-    CPESReadWrite reader(brand);
-    const int status = reader.BrotherPESLoad(stream, info, support.charEncoding);
-    if (status != kStatusOk) return status;
-    design.ClearOtherData();
-    design.ClearStitchesAndColours();
-    const auto& parts = reader.GetDesigns();
-    for (const auto& part : parts) CSimpleDesign::MergeDesign(design, *part, false, true);
-    // Every part carries the same notes.
-    if (!parts.empty()) design.SetDesignNotes(parts.front()->GetDesignNotes());
-    return kStatusOk;
-  }
+  const FormatEntry* entry = FindFormat(format);
+  if (entry && entry->readDesign) return entry->readDesign(design, stream, brand, support, info);
   CStitches buffer(brand);
   const int status = buffer.Load(stream, format, support, info);
   if (status != kStatusOk) return status;

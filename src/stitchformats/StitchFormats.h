@@ -1,5 +1,6 @@
 #pragma once
-// Classic designs written to and read from the machine formats in one call.
+// Classic designs written to and read from the machine formats in one call, by the
+// readers and writers of the format table (FormatTable.h).
 #include <memory>
 #include <vector>
 
@@ -14,8 +15,10 @@
 namespace KyvSoftware::StitchFormats {
 
 // Converts the design into a relative stitch buffer (the rules of CRelativeStitches),
-// measures it and hands it to the format's writer with the options as given: 0, or the
-// writer's status; 2 for a design without stitches.
+// measures it and hands it to the format's writer with the options as given; a format
+// written whole (PES) takes the design itself. kStatusOk, or the writer's status;
+// kStatusEmpty for a design without stitches, kStatusNoWriter for a format without a
+// writer.
 int Save(const IDesign& design, IArchiverRetriever& retriever, Format format,
          ISaveInformation* options, const IBrlOzvCodec* codec);
 
@@ -27,9 +30,9 @@ int Save(const std::vector<std::shared_ptr<IDesign>>& designs, IArchiverRetrieve
 
 // Reads a file of the format into a buffer whose thread brand is brand and, on success
 // only, replaces the design by it: absolute positions from (0, 0), jumps taken as moves,
-// each colour a one-colour thread record. 0, or the reader's status. The parts of a PES
-// file are merged in order, a part that goes on in the previous part's colour without a
-// colour change.
+// each colour a one-colour thread record. kStatusOk, or the reader's status;
+// kStatusNotThisFormat for a format without a reader. The parts of a PES file are merged
+// in order, a part that goes on in the previous part's colour without a colour change.
 int Load(IDesign& design, IArchiverStream& stream, int brand, Format format,
          const DesignDecodingSupport& support, DesignInfo& info);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "stitchformats/FormatTable.h"
+
 namespace KyvSoftware {
 
 using namespace StitchFormats;
@@ -98,44 +100,21 @@ int CStitches::CheckFitHoop() const {
 int CStitches::Load(IArchiverStream& stream, Format format, const DesignDecodingSupport& support,
                     DesignInfo& info) {
   static_cast<void>(support);
-  switch (format) {
-    case kFormatDST: return TajimaLoad(stream);
-    case kFormatToyota: return ToyotaLoad(stream);
-    case kFormatEXP: return MelcoLoad(stream);
-    case kFormatPEC: return BrotherPECLoad(stream);
-    case kFormatXXX: return xxxLoad(stream);
-    case kFormatDze: {
-      std::wstring name;
-      const int status = DzeLoad(stream, &name);
-      if (status == kStatusOk) info.designName = name;
-      return status;
-    }
-    case kFormatYze: return YzeLoad(stream, nullptr);
-    // Ozv, Brl, PCS, SEW, JEF and ART have no reader (PES is read whole before a buffer
-    // is made): like a value outside the table, they are not read.
-    default:
-      return kStatusNotThisFormat;
-  }
+  // PES is read whole, without a buffer: like a format without a reader, it is not read here.
+  const FormatEntry* entry = FindFormat(format);
+  if (!entry || !entry->readBuffer) return kStatusNotThisFormat;
+  return entry->readBuffer(*this, stream, info);
 }
 
 int CStitches::Save(IArchiverRetriever& retriever, Format format, ISaveInformation* options,
                     const IBrlOzvCodec* codec) {
   if (m_count <= 0) return kStatusEmpty;
-  static_cast<void>(options);
   static_cast<void>(codec);
-  switch (format) {
-    case kFormatDST: return TajimaSave(retriever, options);
-    case kFormatToyota: return ToyotaSave(retriever);
-    case kFormatEXP: return MelcoSave(retriever);
-    case kFormatPEC: return BrotherPECSave(retriever, options);
-    case kFormatJEF: return JefSave(retriever, options);
-    case kFormatXXX: return xxxSave(retriever);
-    case kFormatDze: return DzeSave(retriever, options);
-    // Ozv, Brl, PCS, SEW, Yze and ART have no writer (PES is written whole, without a
-    // buffer): like a value outside the table, they are not written.
-    default:
-      return kStatusNoWriter;
-  }
+  // PES is written whole, without a buffer: like a format without a writer, it is not
+  // written here.
+  const FormatEntry* entry = FindFormat(format);
+  if (!entry || !entry->writeBuffer) return kStatusNoWriter;
+  return entry->writeBuffer(*this, retriever, options);
 }
 
 }  // namespace KyvSoftware

@@ -1,7 +1,8 @@
 #pragma once
 // The relative stitch buffer of the machine formats: parallel arrays of commands and
 // signed steps, one colour and thread brand per colour block, the extents of the
-// design, and the format dispatch of its readers and writers.
+// design, and the readers and writers of the formats kept as buffers, which Load and
+// Save reach through the table of FormatTable.h.
 #include <cstdint>
 #include <ctime>
 #include <span>
@@ -84,25 +85,28 @@ class CStitches {
   // Converts the colours to the type's palette and gives every colour the buffer's brand.
   void ConvertRGBToFormat(StitchFormats::ConvertType type);
 
-  // The Toyota format: 0, or 5 for design-object container data.
+  // The Toyota format: kStatusOk, or kStatusMalformed for design-object container data.
   int ToyotaLoad(IArchiverStream& stream);
-  // 0, or 3 when the output stream cannot be written.
+  // kStatusOk, or kStatusNoOutput when the output stream cannot be written.
   int ToyotaSave(StitchFormats::IArchiverRetriever& retriever);
 
-  // The PEC file. Load: 0; 4 without the "#PEC" magic, for a list without stitches or
-  // jumps or beyond the load limit; 5 for container data or malformed card data.
+  // The PEC file. Load: kStatusOk; kStatusNotThisFormat without the "#PEC" magic, for a
+  // list without stitches or jumps or beyond the load limit; kStatusMalformed for
+  // container data or malformed card data.
   int BrotherPECLoad(IArchiverStream& stream);
-  // Save, with the option "Filename" giving the label: 0; 3 for an unusable output or
-  // more than 255 colour changes (stops counted as changes), nothing written then.
+  // Save, with the option "Filename" giving the label: kStatusOk; kStatusNoOutput for an
+  // unusable output or more than 255 colour changes (stops counted as changes), nothing
+  // written then.
   int BrotherPECSave(StitchFormats::IArchiverRetriever& retriever,
                      StitchFormats::ISaveInformation* options);
   // n + 1 colours from a PEC colour list (n, then palette index + 1 per colour), each of
   // thread brand 1; a missing or out-of-palette entry gives black.
   static void HandleBrotherColours(CStitches* target, std::span<const std::uint8_t> colourList);
 
-  // DST (Tajima), format 2. Load: 0, or 5 for design-object container data; a file cut
-  // short ends its data. Save, with the option "Filename" (its first 8 bytes, ending with a
-  // whole character) as the label: 0, or 3 for an unusable output.
+  // DST (Tajima), kFormatDST. Load: kStatusOk, or kStatusMalformed for design-object
+  // container data; a file cut short ends its data. Save, with the option "Filename" (its
+  // first 8 bytes, ending with a whole character) as the label: kStatusOk, or
+  // kStatusNoOutput for an unusable output.
   int TajimaLoad(IArchiverStream& stream);
   int TajimaSave(StitchFormats::IArchiverRetriever& retriever,
                  StitchFormats::ISaveInformation* options);
@@ -110,14 +114,15 @@ class CStitches {
   void SaveTajimaHeader(IArchiverStream& stream, const char* label);
   // The records from the opening zero jump to 00 00 F3 and 0x1A.
   void PutTajimaData(IArchiverStream& stream);
-  // Record index as a stitch or jump; a step beyond 121 goes as two records.
+  // Record index as a stitch or jump; a step beyond kTajimaMaxStep goes as two records.
   void ConvertStitch(IArchiverStream& stream, int index, int isJump);
   // Replaces the commands and colours with the records from offset 512 on.
   void GetTajimaData(IArchiverStream& stream);
   // A trim ahead of each run of three or more moving jumps that follows stitches.
   void InsertTrim();
 
-  // EXP (Melco), format 5. Load: 0, or 5 for container data. Save: 0, or 3.
+  // EXP (Melco), kFormatEXP. Load: kStatusOk, or kStatusMalformed for container data.
+  // Save: kStatusOk, or kStatusNoOutput.
   int MelcoLoad(IArchiverStream& stream);
   int MelcoSave(StitchFormats::IArchiverRetriever& retriever);
   // Whether the jump code just read starts a trim written as three jumps; the stream
@@ -126,28 +131,31 @@ class CStitches {
   // Consumes the next record when its two values sum to 0.
   static void MelcoCheckZeroData(IArchiverStream& stream);
 
-  // XXX, format 10. Load: 0, or 5 for container data or damaged records. Save: 0, or 3.
+  // XXX, kFormatXXX. Load: kStatusOk, or kStatusMalformed for container data or damaged
+  // records. Save: kStatusOk, or kStatusNoOutput.
   int xxxLoad(IArchiverStream& stream);
   int xxxSave(StitchFormats::IArchiverRetriever& retriever);
 
-  // JEF, format 9, written only, dated now in local time (or at saveTime), with the
-  // option "JEFSaveHoopID" choosing the hoop code: 0, or 3 for an unusable output.
+  // JEF, kFormatJEF, written only, dated now in local time (or at saveTime), with the
+  // option "JEFSaveHoopID" choosing the hoop code: kStatusOk, or kStatusNoOutput for an
+  // unusable output.
   int JefSave(StitchFormats::IArchiverRetriever& retriever, StitchFormats::ISaveInformation* options);
   int JefSave(StitchFormats::IArchiverRetriever& retriever, StitchFormats::ISaveInformation* options,
               const std::tm& saveTime);
 
-  // Dze, format 11, the Calyx machine's design file, with the option "Filename" as the
-  // design name (at most 255 bytes): 0, or 3 for an unusable output, a missing name, or a
-  // design the format cannot hold (more than 255 colours, colours that are not one per
-  // colour block, a picture too large), nothing written then; 3 also for a short write.
+  // Dze, kFormatDze, the Calyx machine's design file, with the option "Filename" as the
+  // design name (at most 255 bytes): kStatusOk, or kStatusNoOutput for an unusable output,
+  // a missing name, or a design the format cannot hold (more than Dze::kMostColours
+  // colours, colours that are not one per colour block, a picture too large), nothing
+  // written then; kStatusNoOutput also for a short write.
   // A jump lands with the needle down: a move that no stitch ends is written with the
   // next stitch.
   int DzeSave(StitchFormats::IArchiverRetriever& retriever, StitchFormats::ISaveInformation* options);
   // Reads a Dze file into this fresh buffer; name, when given, receives the design name.
-  // 0, or 5 for container data or a damaged or cut short file.
+  // kStatusOk, or kStatusMalformed for container data or a damaged or cut short file.
   int DzeLoad(IArchiverStream& stream, std::wstring* name);
-  // Yze, format 12, the machine's memory designs: every design of the file placed on one
-  // hoop. 0, or 5 for container data or a damaged or cut short file.
+  // Yze, kFormatYze, the machine's memory designs: every design of the file placed on one
+  // hoop. kStatusOk, or kStatusMalformed for container data or a damaged or cut short file.
   int YzeLoad(IArchiverStream& stream, std::wstring* name);
   // Appends the Dze design that starts at base from the record and colour indices on and
   // advances them. On entry (x, y) is the move to the design's origin, on return its last
@@ -163,12 +171,13 @@ class CStitches {
   // The colour of a Calyx colour card number; unknown numbers give palette entry 0's.
   static std::uint32_t SetRGBFromCardIndex(int card);
 
-  // Reads a file of the format into this fresh buffer: 0, or the reader's status; 4 for
-  // a format without a reader.
+  // Reads a file of the format into this fresh buffer: kStatusOk, or the reader's status;
+  // kStatusNotThisFormat for a format without a buffer reader.
   int Load(IArchiverStream& stream, StitchFormats::Format format,
            const StitchFormats::DesignDecodingSupport& support, StitchFormats::DesignInfo& info);
-  // Writes the buffer in the format: 2 for a buffer without commands before any writer
-  // runs, 6 for a format without a writer, else the writer's status.
+  // Writes the buffer in the format: kStatusEmpty for a buffer without commands before any
+  // writer runs, kStatusNoWriter for a format without a buffer writer, else the writer's
+  // status.
   int Save(StitchFormats::IArchiverRetriever& retriever, StitchFormats::Format format,
            StitchFormats::ISaveInformation* options, const StitchFormats::IBrlOzvCodec* codec);
 

@@ -372,7 +372,7 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alp
         CopyShape(shape, style, copy, fade, alpha, source.cardinalPaths, item.record, into.cardinalPaths, compound);
       else
         CopyShape(shape, style, copy, fade, alpha, source.bezierPaths, item.record, into.bezierPaths, compound);
-      if (compound) into.combineIntoOnePath = true;
+      if (compound && source.combineIntoOnePath) into.combineIntoOnePath = true;
       continue;
     }
     if (item.shape != kNone) continue;

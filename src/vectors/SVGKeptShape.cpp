@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "vectors/SVGFillAndLine.h"
+
 namespace KyvSoftware::RorodIdev {
 
 namespace {
@@ -18,7 +20,6 @@ bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound
       records = path->ExtractBezierPathData(keepSeparate);
     else
       records = path->ExtractCardinalPathData(keepSeparate);
-    for (Record& record : records) path->ApplyLine(record);
     for (Record& record : records) record.ApplyMatrixTransformOnPoints(path->matrix);
     compound = records.size() >= 2 && !keepSeparate;
     return true;
@@ -30,6 +31,9 @@ bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound
     record = object.ExtractTransformedCardinalCurveData();
   if (!record) return false;
   if (!record->points.empty()) records.push_back(std::move(*record));
+  // The other shapes are closed by their nature, or are lines that nothing fills.
+  if (dynamic_cast<const PolygonObjSVG*>(&object) != nullptr || dynamic_cast<const PolylineObjSVG*>(&object) != nullptr)
+    compound = !ComposeFillAndLine(records, IsEvenOddFillRule(object.style.fillRule)) && records.size() >= 2;
   return true;
 }
 

@@ -71,6 +71,11 @@ std::unique_ptr<CNode> MakeNodeOrSubGroup(const std::vector<Record>& records, bo
   std::unique_ptr<CGroup> group;
   for (const Record& record : records) {
     if (record.points.empty()) continue;
+    if (!combine && !path->GetCurves().empty() && !record.joinsPrevious) {
+      if (!group) group = std::make_unique<CGroup>();
+      group->ChildAdd(std::shared_ptr<CNode>(std::move(path)));
+      path = std::make_unique<Path>();
+    }
     line.m_colour = record.lineColour;
     line.m_visible = HasAlpha(record.lineColour);
     line.m_width = record.lineWidth;
@@ -79,13 +84,13 @@ std::unique_ptr<CNode> MakeNodeOrSubGroup(const std::vector<Record>& records, bo
     path->SetLine(line);
     path->SetFill(fill);
     AddRecord(*path, record);
-    if (!combine) {
-      if (!group) group = std::make_unique<CGroup>();
-      group->ChildAdd(std::shared_ptr<CNode>(std::move(path)));
-      path = std::make_unique<Path>();
-    }
   }
   if (combine) return path;
+  if (path->GetCurves().empty()) return group;
+  // The records all joined into one compound path: that path is the node.
+  if (!group && path->GetCurves().size() >= 2) return path;
+  if (!group) group = std::make_unique<CGroup>();
+  group->ChildAdd(std::shared_ptr<CNode>(std::move(path)));
   return group;
 }
 

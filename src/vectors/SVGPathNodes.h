@@ -17,8 +17,9 @@ std::unique_ptr<CKyvCurvePath> MakeKyvCurvePath(const CCardinalPathData& record)
 std::unique_ptr<CKyvBezierPath> MakeKyvBezierPath(const CKyvBezierPathData& record);
 
 // With combine, one path of every record with points as its curves, in the last such
-// record's colours and width; without, a group of one path per record with points, or
-// nothing when none has any. Nothing for no records.
+// record's colours and width; without, one path per record with points, but for those
+// that join the path before them, in a group, or that one compound path alone when all
+// joined it; nothing when no record has points. Nothing for no records.
 std::unique_ptr<CNode> MakeKyvCurvePathNodeOrSubGroup(const std::vector<CCardinalPathData>& records, bool combine);
 std::unique_ptr<CNode> MakeKyvBezierPathNodeOrSubGroup(const std::vector<CKyvBezierPathData>& records, bool combine);
 

@@ -6,6 +6,7 @@
 
 #include "maths/Rounding.h"
 #include "vectors/SVGArcs.h"
+#include "vectors/SVGFillAndLine.h"
 #include "vectors/SVGNumberReading.h"
 #include "vectors/SVGUnits.h"
 
@@ -44,23 +45,26 @@ bool IsCommandLetter(wchar_t c) { return c != 0 && std::wstring_view(L"mMlLHhVvC
 
 wchar_t Upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
 
-// The colours and width every record of the path takes from its style.
+// The colours, width and fill rule every record of the path takes from its style.
 struct PathPaint {
   explicit PathPaint(const Style& style)
       : line(style.LineColour()),
         fill(style.FillColour()),
         width(Style::ReadLength(style.strokeWidth)),
-        filled(!(style.fill.empty() || style.fill == L"none")) {}
+        evenOdd(IsEvenOddFillRule(style.fillRule)) {}
   Color line;
   Color fill;
   float width;
-  bool filled;  // an open sub-path then gives a fill record and a line record
+  bool evenOdd;
 };
+
+bool Finite(PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // The token walk both extractions share. Target receives the commands with absolute
 // points; it owns the sub-path being built and the finished records. An argument that
 // holds no number or gives no point that fits single precision ends the walk, as SVG
-// draws a path up to its first error.
+// draws a path up to its first error; so does a command whose points made from others
+// (curve samples, handles) do not fit, which the target then leaves out.
 template <class Target>
 void WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
   wchar_t command = L'M';
@@ -103,14 +107,14 @@ void WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
       case L'M':
         end = point(0);
         if (!ok) break;
-        target.Move(end);
+        if (!target.Move(end)) ok = false;
         last = end;
         command = relative ? L'l' : L'L';
         break;
       case L'L':
         end = point(0);
         if (!ok) break;
-        target.Line(end);
+        if (!target.Line(cur, end)) ok = false;
         last = end;
         break;
       case L'H':
@@ -121,7 +125,7 @@ void WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
         end = upper == L'H' ? PointF{v, cur.y} : PointF{cur.x, v};
         if (!std::isfinite(v)) ok = false;
         if (!ok) break;
-        target.Straight(cur, end);
+        if (!target.Line(cur, end)) ok = false;
         last = end;
         break;
       }
@@ -133,7 +137,7 @@ void WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
         const int sweep = tokens[i + 4].empty() || tokens[i + 4][0] != L'0';
         end = point(5);
         if (!ok) break;
-        target.Arc(cur, end, rx, ry, static_cast<int>(rotation), largeArc, sweep);
+        if (!target.Arc(cur, end, rx, ry, static_cast<int>(rotation), largeArc, sweep)) ok = false;
         last = end;
         break;
       }
@@ -143,7 +147,7 @@ void WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
         end = point(upper == L'Q' ? 2 : 0);
         if (!std::isfinite(control.x) || !std::isfinite(control.y)) ok = false;
         if (!ok) break;
-        target.Quadratic(cur, control, end, upper == L'T');
+        if (!target.Quadratic(cur, control, end, upper == L'T')) ok = false;
         last = control;
         break;
       }
@@ -154,7 +158,7 @@ void WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
         end = point(upper == L'C' ? 4 : 2);
         if (!std::isfinite(first.x) || !std::isfinite(first.y)) ok = false;
         if (!ok) break;
-        target.Cubic(cur, first, second, end, upper == L'S');
+        if (!target.Cubic(cur, first, second, end, upper == L'S')) ok = false;
         last = second;
         break;
       }
@@ -168,38 +172,47 @@ void WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
   target.Flush();
 }
 
+// Every command's points are checked before any joins the sub-path; a drawing command
+// with nothing before it (after a close) starts at the current point.
 class CardinalTarget {
  public:
-  CardinalTarget(const Style& style, bool& keepSeparate) : m_paint(style), m_keepSeparate(keepSeparate) {}
+  explicit CardinalTarget(const Style& style) : m_paint(style) {}
 
-  void Move(PointF p) {
+  bool Move(PointF p) {
     Flush();
     Add(p, kCorner);
+    return true;
   }
-  void Line(PointF p) { Add(p, kCorner); }
-  void Straight(PointF cur, PointF p) {
-    if (m_points.empty()) Add(cur, kCorner);
+  bool Line(PointF cur, PointF p) {
+    StartAt(cur);
     Add(p, kCorner);
+    return true;
   }
-  void Arc(PointF cur, PointF p, float rx, float ry, int rotation, int largeArc, int sweep) {
+  bool Arc(PointF cur, PointF p, float rx, float ry, int rotation, int largeArc, int sweep) {
     std::vector<PointF> arc;
     PathObjSVG::MakeArcPoints(cur, p, rx, ry, rotation, largeArc, sweep, arc);
+    if (!std::all_of(arc.begin(), arc.end(), Finite)) return false;
     for (std::size_t k = 0; k < arc.size(); ++k) Add(arc[k], k == 0 || k + 1 == arc.size() ? kCorner : kCurve);
+    return true;
   }
   // Nine samples on the curve; the end is a corner.
-  void Quadratic(PointF cur, PointF c, PointF p, bool smooth) {
-    if (smooth && !m_flags.empty()) m_flags.back() = kCurve;
+  bool Quadratic(PointF cur, PointF c, PointF p, bool smooth) {
+    PointF samples[9];
     for (int k = 1; k <= 9; ++k) {
       const float kf = static_cast<float>(k);
       const PointF a{cur.x + (c.x - cur.x) * kf / 9.0f, cur.y + (c.y - cur.y) * kf / 9.0f};
       const PointF b{c.x + (p.x - c.x) * kf / 9.0f, c.y + (p.y - c.y) * kf / 9.0f};
-      Add({static_cast<float>(double(a.x) + (double(b.x) - a.x) * k / 9.0),
-           static_cast<float>(double(a.y) + (double(b.y) - a.y) * k / 9.0)},
-          k == 9 ? kCorner : kCurve);
+      samples[k - 1] = {static_cast<float>(double(a.x) + (double(b.x) - a.x) * k / 9.0),
+                        static_cast<float>(double(a.y) + (double(b.y) - a.y) * k / 9.0)};
+      if (!Finite(a) || !Finite(b) || !Finite(samples[k - 1])) return false;
     }
+    if (smooth && !m_flags.empty()) m_flags.back() = kCurve;
+    StartAt(cur);
+    for (int k = 0; k < 9; ++k) Add(samples[k], k == 8 ? kCorner : kCurve);
+    return true;
   }
   // Eighteen samples on the curve; the end is a corner.
-  void Cubic(PointF cur, PointF c1, PointF c2, PointF p, bool /*smooth*/) {
+  bool Cubic(PointF cur, PointF c1, PointF c2, PointF p, bool /*smooth*/) {
     const auto axis = [](float p0, float p1, float p2, float p3, float t) {
       const float a1 = 3.0f * (p1 - p0);
       const float a2 = 3.0f * p0 - 6.0f * p1 + 3.0f * p2;
@@ -207,10 +220,15 @@ class CardinalTarget {
       const float t2 = t * t, t3 = t2 * t;
       return ((a1 * t + p0) + a2 * t2) + a3 * t3;
     };
+    PointF samples[18];
     for (int k = 1; k <= 18; ++k) {
       const float t = static_cast<float>(k) / 18.0f;
-      Add({axis(cur.x, c1.x, c2.x, p.x, t), axis(cur.y, c1.y, c2.y, p.y, t)}, k == 18 ? kCorner : kCurve);
+      samples[k - 1] = {axis(cur.x, c1.x, c2.x, p.x, t), axis(cur.y, c1.y, c2.y, p.y, t)};
+      if (!Finite(samples[k - 1])) return false;
     }
+    StartAt(cur);
+    for (int k = 0; k < 18; ++k) Add(samples[k], k == 17 ? kCorner : kCurve);
+    return true;
   }
   PointF Close() {
     PointF next{0, 0};
@@ -225,27 +243,26 @@ class CardinalTarget {
   }
   void Flush() {
     if (m_points.size() >= 2) {
-      const bool closed = Near(m_points.front(), m_points.back(), kClosedEnds);
       // Ends that meet are made to meet exactly: the node maker tells a closed path by them.
-      if (closed) m_points.back() = m_points.front();
-      if (!m_paint.filled || closed) {
-        m_result.emplace_back(m_points, m_flags, m_paint.line, m_paint.fill, m_paint.width);
-      } else {
-        CCardinalPathData fill(m_points, m_flags, ColorTransparent, m_paint.fill, m_paint.width);
-        CloseRecord(fill);
-        m_result.push_back(std::move(fill));
-        m_result.emplace_back(m_points, m_flags, m_paint.line, ColorTransparent, m_paint.width);
-        m_keepSeparate = true;
-      }
+      if (Near(m_points.front(), m_points.back(), kClosedEnds)) m_points.back() = m_points.front();
+      m_result.emplace_back(m_points, m_flags, m_paint.line, m_paint.fill, m_paint.width);
     }
     Clear();
   }
-  std::vector<CCardinalPathData> TakeResult() { return std::move(m_result); }
+  // The sub-paths with the object's line, made into the fill's and the line's records.
+  std::vector<CCardinalPathData> TakeResult(const CObjSVG& object, bool& split) {
+    for (CCardinalPathData& record : m_result) object.ApplyLine(record);
+    split = ComposeFillAndLine(m_result, m_paint.evenOdd);
+    return std::move(m_result);
+  }
 
  private:
   void Add(PointF p, int flag) {
     m_points.push_back(p);
     m_flags.push_back(flag);
+  }
+  void StartAt(PointF cur) {
+    if (m_points.empty()) Add(cur, kCorner);
   }
   void Clear() {
     m_points.clear();
@@ -262,7 +279,6 @@ class CardinalTarget {
   }
 
   PathPaint m_paint;
-  bool& m_keepSeparate;
   std::vector<PointF> m_points;
   std::vector<int> m_flags;
   std::vector<CCardinalPathData> m_result;
@@ -270,35 +286,47 @@ class CardinalTarget {
 
 class BezierTarget {
  public:
-  BezierTarget(const Style& style, bool& keepSeparate) : m_paint(style), m_keepSeparate(keepSeparate) {}
+  explicit BezierTarget(const Style& style) : m_paint(style) {}
 
-  void Move(PointF p) {
+  bool Move(PointF p) {
     Flush();
     AddTriple(p, p, p, kCornerAnchor);
+    return true;
   }
-  void Line(PointF p) { AddTriple(p, p, p, kCornerAnchor); }
-  void Straight(PointF cur, PointF p) {
-    StartAt(cur);
+  bool Line(PointF cur, PointF p) {
+    const Mark mark = Begin(cur);
     AddTriple(p, p, p, kCornerAnchor);
+    return Accept(mark);
   }
-  void Arc(PointF cur, PointF p, float rx, float ry, int rotation, int largeArc, int sweep) {
+  bool Arc(PointF cur, PointF p, float rx, float ry, int rotation, int largeArc, int sweep) {
     const std::vector<PointF> arc = MakeBezierCurvesForArc(cur, p, rx, ry, rotation, largeArc, sweep);
     const std::size_t triples = arc.size() / 3;
-    for (std::size_t k = 0; k < triples; ++k)
-      AddTriple(arc[3 * k], arc[3 * k + 1], arc[3 * k + 2],
-                k == 0 || k + 1 == triples ? kCornerAnchor : kSmoothAnchor);
+    const Mark mark = Here();
+    std::size_t from = 0;
+    // An arc right after a move-to starts on the move-to's anchor (or next to it): that
+    // anchor takes the arc's first handle and stands for the arc's first anchor.
+    if (m_points.size() == 3 && triples >= 2 && m_points[0] == m_points[1] && m_points[1] == m_points[2] &&
+        Near(arc[1], m_points[1], 0.1f)) {
+      m_points[2] = arc[2];
+      from = 1;
+    }
+    for (std::size_t k = from; k < triples; ++k)
+      AddTriple(arc[3 * k], arc[3 * k + 1], arc[3 * k + 2], k == 0 || k + 1 == triples ? kCornerAnchor : kSmoothAnchor);
+    return Accept(mark);
   }
   // The quadratic as its exact cubic.
-  void Quadratic(PointF cur, PointF c, PointF p, bool smooth) {
+  bool Quadratic(PointF cur, PointF c, PointF p, bool smooth) {
     const PointF c1{cur.x + 2 * (c.x - cur.x) / 3, cur.y + 2 * (c.y - cur.y) / 3};
     const PointF c2{p.x + 2 * (c.x - p.x) / 3, p.y + 2 * (c.y - p.y) / 3};
-    Cubic(cur, c1, c2, p, smooth);
+    if (!Finite(c1) || !Finite(c2)) return false;
+    return Cubic(cur, c1, c2, p, smooth);
   }
-  void Cubic(PointF cur, PointF c1, PointF c2, PointF p, bool smooth) {
-    if (smooth && m_states.size() >= 3) m_states[m_states.size() - 2] = kSmoothAnchor;
-    StartAt(cur);
+  bool Cubic(PointF cur, PointF c1, PointF c2, PointF p, bool smooth) {
+    const Mark mark = Begin(cur);
+    if (smooth && mark.size >= 3) m_states[m_states.size() - 2] = kSmoothAnchor;
     m_points.back() = c1;
     AddTriple(c2, p, p, kCornerAnchor);
+    return Accept(mark);
   }
   PointF Close() {
     if (m_points.size() >= 4) {
@@ -313,44 +341,69 @@ class BezierTarget {
   }
   void Flush() {
     Tidy();
-    const std::size_t n = m_points.size();
-    if (n >= 4) {
-      const bool closed = n >= 6 && Near(m_points[1], m_points[n - 2], kClosedEnds);
-      if (!m_paint.filled || closed) {
-        m_result.emplace_back(m_points, m_states, m_paint.line, m_paint.fill, m_paint.width);
-      } else {
-        CKyvBezierPathData fill(m_points, m_states, ColorTransparent, m_paint.fill, m_paint.width);
-        fill.ClosePath();
-        m_result.push_back(std::move(fill));
-        m_result.emplace_back(m_points, m_states, m_paint.line, ColorTransparent, m_paint.width);
-        m_keepSeparate = true;
-      }
-    }
+    if (m_points.size() >= 4) m_result.emplace_back(m_points, m_states, m_paint.line, m_paint.fill, m_paint.width);
     Clear();
   }
-  std::vector<CKyvBezierPathData> TakeResult() { return std::move(m_result); }
+  // The sub-paths with the object's line, made into the fill's and the line's records.
+  std::vector<CKyvBezierPathData> TakeResult(const CObjSVG& object, bool& split) {
+    for (CKyvBezierPathData& record : m_result) object.ApplyLine(record);
+    split = ComposeFillAndLine(m_result, m_paint.evenOdd);
+    return std::move(m_result);
+  }
 
  private:
+  // What a command changes of the sub-path before it, to take it back.
+  struct Mark {
+    std::size_t size;
+    PointF lastHandle;
+    StatesBezierPoint lastAnchorState;
+  };
+  Mark Here() const {
+    return {m_points.size(), m_points.empty() ? PointF{} : m_points.back(),
+            m_states.size() >= 2 ? m_states[m_states.size() - 2] : kCornerAnchor};
+  }
+  Mark Begin(PointF cur) {
+    const Mark mark = Here();
+    if (m_points.empty()) AddTriple(cur, cur, cur, kCornerAnchor);
+    return mark;
+  }
+  // The command's points, and the handles the tidying makes of them, must fit single
+  // precision; else the command is taken back.
+  bool Accept(const Mark& mark) {
+    const std::vector<PointF>& p = m_points;
+    bool fits = true;
+    for (std::size_t i = mark.size; i < p.size() && fits; ++i) fits = Finite(p[i]);
+    const std::size_t n = p.size();
+    for (std::size_t i = mark.size < 3 ? 1 : mark.size - 2; i + 1 < n && fits; i += 3) {
+      if (i == 1) fits = Finite(Reflect(p[1], p[2]));
+      if (fits && i >= 4) {
+        fits = Finite(Reflect(p[i], p[i - 1]));
+        // A straight side gets handles a third of the way along it.
+        if (fits && p[i - 3] == p[i - 2] && p[i - 1] == p[i]) fits = Finite({p[i].x - p[i - 3].x, p[i].y - p[i - 3].y});
+      }
+    }
+    if (fits) return true;
+    m_points.resize(mark.size);
+    m_states.resize(mark.size);
+    if (!m_points.empty()) {
+      m_points.back() = mark.lastHandle;
+      m_states[m_states.size() - 2] = mark.lastAnchorState;
+    }
+    return false;
+  }
   void AddTriple(PointF in, PointF anchor, PointF out, StatesBezierPoint state) {
     m_points.insert(m_points.end(), {in, anchor, out});
     m_states.insert(m_states.end(), {kHandle, state, kHandle});
-  }
-  // Curves and straight runs need a previous outgoing handle to start from.
-  void StartAt(PointF cur) {
-    if (m_points.empty()) AddTriple(cur, cur, cur, kCornerAnchor);
   }
   void Clear() {
     m_points.clear();
     m_states.clear();
   }
-  // Drops a move-to that an arc starts on, gives the end handles their directions, and
-  // pulls the handles of straight corners a third of the way along their sides.
+  // Gives the end handles their directions, and pulls the handles of the corners of
+  // straight sides a third of the way along them; curves stay as they are written, also
+  // where a handle lies on its anchor.
   void Tidy() {
     std::vector<PointF>& p = m_points;
-    if (p.size() >= 6 && p[0] == p[1] && p[1] == p[2] && Near(p[1], p[4], 0.1f)) {
-      p.erase(p.begin(), p.begin() + 3);
-      m_states.erase(m_states.begin(), m_states.begin() + std::min<std::size_t>(3, m_states.size()));
-    }
     const std::size_t n = p.size();
     if (n >= 6) {
       if (Near(p[1], p[n - 2], kClosedEnds)) {
@@ -364,31 +417,35 @@ class BezierTarget {
       }
     }
     if (n >= 9) {
+      // Side j runs from anchor 3j + 1 to anchor 3j + 4.
+      std::vector<bool> straight(n / 3 - 1);
+      for (std::size_t j = 0; j < straight.size(); ++j)
+        straight[j] = p[3 * j + 2] == p[3 * j + 1] && p[3 * j + 3] == p[3 * j + 4];
       for (std::size_t i = 4; i + 4 < n; i += 3) {
         if (m_states[i] != kCornerAnchor) continue;
         const PointF anchor = p[i];
-        if (p[i - 1] == anchor)
+        if (straight[i / 3 - 1])
           p[i - 1] = {anchor.x + (p[i - 3].x - anchor.x) / 3, anchor.y + (p[i - 3].y - anchor.y) / 3};
-        if (p[i + 1] == anchor)
+        if (straight[i / 3])
           p[i + 1] = {anchor.x + (p[i + 3].x - anchor.x) / 3, anchor.y + (p[i + 3].y - anchor.y) / 3};
       }
     }
   }
 
   PathPaint m_paint;
-  bool& m_keepSeparate;
   std::vector<PointF> m_points;
   std::vector<StatesBezierPoint> m_states;
   std::vector<CKyvBezierPathData> m_result;
 };
 
 template <class Target>
-auto Extract(const std::vector<std::wstring>& tokens, const Style& style, bool& keepSeparate) {
+auto Extract(const PathObjSVG& path, bool& keepSeparate) {
+  Target target(path.style);
+  WalkPath(path.pathTokens, target);
   bool split = false;
-  Target target(style, split);
-  WalkPath(tokens, target);
+  auto records = target.TakeResult(path, split);
   if (split) keepSeparate = true;
-  return target.TakeResult();
+  return records;
 }
 
 }  // namespace
@@ -428,6 +485,8 @@ SVGPathTokens ReadSVGPathTokens(const std::wstring& data) {
       ++position;
       continue;
     }
+    // Path data begins with a move-to; without one, the whole of it is in error.
+    if (read.tokens.empty() && c != L'M' && c != L'm') break;
     if (IsCommandLetter(c)) {
       const std::size_t need = ArgumentCount(Upper(command));
       if (need != 0 && argument % need != 0) break;
@@ -489,11 +548,11 @@ std::unique_ptr<CCardinalPathData> PathObjSVG::ExtractTransformedCardinalCurveDa
 std::unique_ptr<CKyvBezierPathData> PathObjSVG::ExtractTransformedKyvBezierCurveData() const { return nullptr; }
 
 std::vector<CCardinalPathData> PathObjSVG::ExtractCardinalPathData(bool& keepSeparate) const {
-  return Extract<CardinalTarget>(pathTokens, style, keepSeparate);
+  return Extract<CardinalTarget>(*this, keepSeparate);
 }
 
 std::vector<CKyvBezierPathData> PathObjSVG::ExtractBezierPathData(bool& keepSeparate) const {
-  return Extract<BezierTarget>(pathTokens, style, keepSeparate);
+  return Extract<BezierTarget>(*this, keepSeparate);
 }
 
 std::string PathObjSVG::itoa(int value, int base) {

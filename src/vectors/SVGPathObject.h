@@ -24,9 +24,12 @@ class PathObjSVG final : public CObjSVG {
   std::unique_ptr<CKyvBezierPathData> ExtractTransformedKyvBezierCurveData() const override;
   using CObjSVG::AssignObjSpecificAttribute;
 
-  // keepSeparate is only ever set: a filled open sub-path became a fill record and a line
-  // record that must not be joined into one compound path. The walk ends at an argument
-  // that is no number or gives no point that fits single precision, as at the data's end.
+  // One record per sub-path, with the line ApplyLine gives, as ComposeFillAndLine makes
+  // them under the style's fill rule;
+  // keepSeparate is only ever set: the records are a fill part and a line part, not one
+  // compound path. The walk ends at an argument that is no number or gives no point that
+  // fits single precision, as at the data's end, and at a command whose curve samples or
+  // handles would not fit.
   std::vector<CCardinalPathData> ExtractCardinalPathData(bool& keepSeparate) const;
   std::vector<CKyvBezierPathData> ExtractBezierPathData(bool& keepSeparate) const;
 
@@ -49,8 +52,9 @@ bool TrySlurpNumber(const std::wstring& text, std::size_t& position);
 // The tokens of path data up to its first error: command letters and number texts;
 // separators are the SVG white space (space, tab, line feed, form feed, carriage return)
 // and the comma. An arc's two flags are one character each ("a20 20 0 1040 0"). An error
-// is a character that starts no token, a flag other than 0 or 1, or a command letter
-// while the arguments of the one before are incomplete; errorAt is its position.
+// is a first token other than a move-to, a character that starts no token, a flag other
+// than 0 or 1, or a command letter while the arguments of the one before are incomplete;
+// errorAt is its position.
 struct SVGPathTokens {
   std::vector<std::wstring> tokens;
   std::size_t errorAt = std::wstring::npos;

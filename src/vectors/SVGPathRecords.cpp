@@ -50,6 +50,8 @@ void CKyvBezierPathData::ApplyMatrixTransformOnPoints(const CMatrix3x3& matrix) 
 void CKyvBezierPathData::ClosePath() {
   const std::size_t n = points.size();
   if (n < 4 || SamePoint(points[1], points[n - 2])) return;
+  points[n - 1] = points[n - 2];
+  points[0] = points[1];
   for (std::size_t i = 0; i < 3; ++i) points.push_back(points[i]);
   // A record whose states fell short of its points gets the anchor's states all the same.
   for (std::size_t i = 0; i < 3; ++i)

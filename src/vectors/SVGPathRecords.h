@@ -34,6 +34,9 @@ class CCardinalPathData {
   Color lineColour = 0;
   Color fillColour = 0;
   float lineWidth = 0;
+  // One more sub-path of the path the record before it in its group makes: the records of
+  // one shape's fill, or of its line, make one compound path among the group's others.
+  bool joinsPrevious = false;
 };
 
 class CKyvBezierPathData {
@@ -44,7 +47,8 @@ class CKyvBezierPathData {
 
   void ApplyStyle(const Style& style);
   void ApplyMatrixTransformOnPoints(const CMatrix3x3& matrix);
-  // Appends the first triple again unless the last anchor already equals the first.
+  // Appends the first triple again unless the last anchor already equals the first; the
+  // side that closes is straight, its handles on its ends.
   void ClosePath();
 
   std::vector<CommonTypes::PointF> points;  // triples: incoming handle, anchor, outgoing handle
@@ -52,6 +56,7 @@ class CKyvBezierPathData {
   Color lineColour = 0;
   Color fillColour = 0;
   float lineWidth = 0;
+  bool joinsPrevious = false;  // as for CCardinalPathData
 };
 
 class CSubGroupData {

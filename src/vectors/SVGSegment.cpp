@@ -574,7 +574,9 @@ void SVGSegment::Deliver(std::vector<Record>& records, bool compound, std::ptrdi
     add(records[0], true);
     first = 1;
   }
-  if (compound) document.LastGroup()->combineIntoOnePath = true;
+  // Only a group the shape started holds nothing else; in one shared with other shapes,
+  // the records' joins make the compound path.
+  if (compound && first == 1) document.LastGroup()->combineIntoOnePath = true;
   for (std::size_t i = first; i < records.size(); ++i) add(records[i], false);
   ShowHiding(-1);
 }

@@ -428,6 +428,7 @@ bool Style::IsReadableValue(const std::wstring& name, const std::wstring& value)
   if (name == L"color") return text != L"none" && text.compare(0, 4, L"url(") != 0 && ParseColour(text).has_value();
   if (name == L"visibility") return text == L"visible" || text == L"hidden" || text == L"collapse";
   if (name == L"display") return !text.empty() && text.find_first_not_of(L"abcdefghijklmnopqrstuvwxyz-") == std::wstring::npos;
+  if (name == L"fill-rule") return text == L"nonzero" || text == L"evenodd";
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -174,6 +176,64 @@ TEST(UnderlaySkeletonTest, AHoleStaysAHole) {
   EXPECT_NEAR(box.bottom, 115, 2);
   EXPECT_TRUE(Inside(hole, {80, 80}));
   EXPECT_FALSE(Inside(hole, {30, 80}));
+}
+
+// Areas large against the shrink, worked out along the outline rather than cell by cell:
+// the shapes, their contours and a checksum of every point as the whole-grid way gave them.
+TEST(UnderlaySkeletonTest, KnownShrinksOfLargeAreas) {
+  auto polar = [](int n, double cx, double cy, auto radius, bool reversed) {
+    std::vector<PointI> points;
+    for (int i = 0; i <= n; ++i) {
+      const double t = 2 * 3.141592653589793 * (reversed ? n - i : i) / n;
+      const double r = radius(i % n);
+      points.push_back({static_cast<int>(std::lround(cx + r * std::cos(t))),
+                        static_cast<int>(std::lround(cy + r * std::sin(t)))});
+    }
+    return points;
+  };
+  // Two squares with a bar of 24 between them, a hole in the left one.
+  const ShapeContours dumbbell{{{0, 0}, {150, 0}, {150, 63}, {270, 63}, {270, 0}, {420, 0},
+                                {420, 150}, {270, 150}, {270, 87}, {150, 87}, {150, 150}, {0, 150}, {0, 0}},
+                               {{40, 40}, {40, 90}, {90, 90}, {90, 40}, {40, 40}}};
+  // Spikes narrower than twice the shrink, and a round hole.
+  const ShapeContours star{polar(24, 400, 400, [](int i) { return i % 2 == 0 ? 400.0 : 170.0; }, false),
+                           polar(40, 400, 400, [](int) { return 60.0; }, true)};
+  // Seven ripples round a ring.
+  const ShapeContours wavy{
+      polar(600, 300, 300, [](int i) { return 300 * (0.85 + 0.15 * std::sin(7 * 2 * 3.141592653589793 * i / 600)); }, false),
+      polar(90, 330, 280, [](int) { return 80.0; }, true)};
+  struct Case {
+    const char* name;
+    const ShapeContours& contours;
+    std::int32_t f;
+    std::vector<std::size_t> contoursPerShape;
+    std::size_t points;
+    std::uint64_t checksum;
+  };
+  const Case cases[] = {
+      {"dumbbell", dumbbell, 15, {2}, 1698, 0xd2a733b0945739a4},
+      {"star", star, 15, {2, 0, 0, 0, 0, 0, 0, 0, 0}, 5778, 0xe999e2d30735b62f},
+      {"star by 4", star, 4, {2, 0, 0, 0, 0, 0, 0, 0, 0}, 5514, 0x63d4163a0c9f4366},
+      {"star by 30", star, 30, {2, 0, 0, 0, 0, 0, 0, 0, 0}, 6138, 0x301de27d3143298c},
+      {"wavy", wavy, 15, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2360, 0x6eb23b2eea94d6cd},
+  };
+  for (const Case& c : cases) {
+    const std::vector<ShapeContours> shapes = ShrinkShapeForUnderlay(c.contours, c.f);
+    std::vector<std::size_t> contoursPerShape;
+    std::size_t points = 0;
+    std::uint64_t checksum = 1469598103934665603ull;
+    for (const ShapeContours& shape : shapes) {
+      contoursPerShape.push_back(shape.size());
+      for (const std::vector<PointI>& contour : shape)
+        for (const PointI& p : contour) {
+          ++points;
+          for (const std::int32_t v : {p.x, p.y}) checksum = (checksum ^ static_cast<std::uint32_t>(v)) * 1099511628211ull;
+        }
+    }
+    EXPECT_EQ(contoursPerShape, c.contoursPerShape) << c.name;
+    EXPECT_EQ(points, c.points) << c.name;
+    EXPECT_EQ(checksum, c.checksum) << c.name << " 0x" << std::hex << checksum;
+  }
 }
 
 TEST(UnderlaySkeletonTest, DebuggingDumps) {

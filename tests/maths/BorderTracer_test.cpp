@@ -79,6 +79,13 @@ TEST(CornerFinding, KnownCorners) {
       {"closed square",
        Walk({0, 0}, {{{1, 0}, 10}, {{0, 1}, 10}, {{-1, 0}, 10}, {{0, -1}, 10}}),
        {0, 10, 20, 30, 40}},
+      // The windows of the corners near the start reach round the line's end.
+      {"closed square from the middle of a side",
+       Walk({5, 0}, {{{1, 0}, 5}, {{0, 1}, 10}, {{-1, 0}, 10}, {{0, -1}, 10}, {{1, 0}, 5}}),
+       {5, 15, 25, 35}},
+      {"closed square from just past a corner",
+       Walk({1, 0}, {{{1, 0}, 9}, {{0, 1}, 10}, {{-1, 0}, 10}, {{0, -1}, 10}, {{1, 0}, 1}}),
+       {9, 19, 29, 39}},
       {"45 degree bend", Walk({0, 0}, {{{1, 0}, 10}, {{1, 1}, 10}}), {0, 20}},
       // Points 9 and 10 are both at or below 60 degrees; the earlier stays.
       {"hairpin", Walk({0, 0}, {{{1, 0}, 10}, {{-1, 1}, 1}, {{-1, 0}, 9}}), {0, 9, 20}},

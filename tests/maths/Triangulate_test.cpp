@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -295,6 +296,57 @@ TEST(Triangulate, OverflowLeavesNoTriangles) {
   t.CheckAndFixTriangulation(2);
   EXPECT_EQ(t.GetNumberOfTriangles(), 0);
   EXPECT_EQ(t.GetTriangles(), nullptr);
+}
+
+// Outlines of thousands of points, a ripple every 40 (the triangulation's benchmark), and a
+// point cloud: the triangles, their circles and their order as the pass that tested every
+// open triangle at every vertex gave them. 7000 points go past what the circle test can
+// tell apart: two retries, still invalid.
+TEST(Triangulate, KnownAnswersOfLargeInputs) {
+  auto wavy = [](int n, double scale, bool reversed) {
+    Outline points;
+    const double radius = 10.0 * n / (2.0 * 3.141592653589793) * scale;
+    for (int i = 0; i < n; ++i) {
+      const double t = 2.0 * 3.141592653589793 * (reversed ? n - i : i) / n;
+      const double r = radius * (1.0 + 0.15 * std::sin(7.0 * t)) + 30.0 * std::sin(n / 40.0 * t);
+      const PointI p{static_cast<int>(std::lround(r * std::cos(t))), static_cast<int>(std::lround(r * std::sin(t)))};
+      if (points.empty() || !(p == points.back())) points.push_back(p);
+    }
+    return points;
+  };
+  auto ringOf = [&](int n) { return Load({wavy(n * 4 / 5, 1.0, false), wavy(n - n * 4 / 5, 0.8, true)}); };
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> coordinate(0, 2000);
+  Outline cloud;
+  for (int i = 0; i < 4000; ++i) cloud.push_back({coordinate(random), coordinate(random)});
+  struct Case {
+    const char* name;
+    Loaded loaded;
+    int check;
+    std::size_t triangles;
+    std::uint64_t checksum;
+  };
+  const Case cases[] = {
+      {"outline of 3000", ringOf(3000), 1, 3000, 0xd978202785109747},
+      {"outline of 7000", ringOf(7000), 0, 7046, 0x78f1c00bf3ab7bd7},
+      {"cloud of 4000", Load({cloud}), 1, 1001, 0xcf6dc537447715df},
+  };
+  for (const Case& c : cases) {
+    int check = -1;
+    const std::vector<Triangle> tris = Triangulated(c.loaded, true, &check);
+    std::uint64_t checksum = 1469598103934665603ull;
+    auto add = [&](const void* data, std::size_t size) {
+      for (std::size_t i = 0; i < size; ++i)
+        checksum = (checksum ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    for (const Triangle& t : tris) {
+      for (const int v : {t.p1, t.p2, t.p3, t.circleState}) add(&v, sizeof v);
+      for (const double v : {t.xc, t.yc, t.r, t.rsqr}) add(&v, sizeof v);
+    }
+    EXPECT_EQ(check, c.check) << c.name;
+    EXPECT_EQ(tris.size(), c.triangles) << c.name;
+    EXPECT_EQ(checksum, c.checksum) << c.name << " 0x" << std::hex << checksum;
+  }
 }
 
 }  // namespace triangulate_test

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -59,21 +60,23 @@ TEST(SVGPathData, TokensNeedNoSeparatorsBetweenNumbersAndCommands) {
     std::vector<std::wstring> tokens;
   } cases[] = {
       {L"M10-5L.5.5", {L"M", L"10", L"-5", L"L", L".5", L".5"}},
-      {L"1.5.5", {L"1.5", L".5"}},
-      {L"1e-5 2E+3,-.5e1", {L"1e-5", L"2E+3", L"-.5e1"}},
+      {L"M1.5.5", {L"M", L"1.5", L".5"}},
+      {L"M1e-5 2E+3,-.5e1 6", {L"M", L"1e-5", L"2E+3", L"-.5e1", L"6"}},
       {L"\t,\n  ", {}},
-      {L"zZ", {L"z", L"Z"}},
-      {L"3.", {L"3."}},
+      {L"m0 0zZ", {L"m", L"0", L"0", L"z", L"Z"}},
+      {L"M3. 0", {L"M", L"3.", L"0"}},
       {L"M 1 2\r\fL3\r\n4", {L"M", L"1", L"2", L"L", L"3", L"4"}},
       // Each arc flag is one character, so optimisers leave out the separators.
-      {L"a20 20 0 10-20 20", {L"a", L"20", L"20", L"0", L"1", L"0", L"-20", L"20"}},
-      {L"a20 20 0 1040 0", {L"a", L"20", L"20", L"0", L"1", L"0", L"40", L"0"}},
-      {L"A1 1 0 0,1 2 2 1 1 0 10.5.5", {L"A", L"1", L"1", L"0", L"0", L"1", L"2", L"2", L"1", L"1", L"0", L"1",
-                                        L"0", L".5", L".5"}},
+      {L"m0 0a20 20 0 10-20 20", {L"m", L"0", L"0", L"a", L"20", L"20", L"0", L"1", L"0", L"-20", L"20"}},
+      {L"m0 0a20 20 0 1040 0", {L"m", L"0", L"0", L"a", L"20", L"20", L"0", L"1", L"0", L"40", L"0"}},
+      {L"M0 0A1 1 0 0,1 2 2 1 1 0 10.5.5", {L"M", L"0", L"0", L"A", L"1", L"1", L"0", L"0", L"1", L"2", L"2", L"1",
+                                             L"1", L"0", L"1", L"0", L".5", L".5"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TokenizeSVGPath<SVGReaderException>(c.data), c.tokens) << std::wstring(c.data).size();
-  for (const wchar_t* bad : {L".", L"-", L"+", L"1e", L"M 1 x", L"1e+", L"A 1 1 0 2 0 3 3", L"M 1 L 2 3"}) {
+  for (const wchar_t* bad : {L"M.", L"M-", L"M+", L"M1e", L"M 1 x", L"M1e+", L"M0 0A 1 1 0 2 0 3 3", L"M 1 L 2 3",
+                             // Path data begins with a move-to.
+                             L"L 1 2", L"1 2", L"z", L" C 1 2 3 4 5 6"}) {
     try {
       TokenizeSVGPath<SVGReaderException>(bad);
       ADD_FAILURE() << std::wstring(bad).size();
@@ -92,12 +95,20 @@ TEST(SVGPathData, TokensNeedNoSeparatorsBetweenNumbersAndCommands) {
   const SVGPathTokens read = ReadSVGPathTokens(L"M 1 2 L 3 ? 4");
   EXPECT_EQ(read.tokens, (std::vector<std::wstring>{L"M", L"1", L"2", L"L", L"3"}));
   EXPECT_EQ(read.errorAt, 10u);
+  // Data that does not begin with a move-to draws nothing, and is named whole.
+  const SVGPathTokens noMove = ReadSVGPathTokens(L"  L 1 2");
+  EXPECT_TRUE(noMove.tokens.empty());
+  EXPECT_EQ(noMove.errorAt, 2u);
   PathObjSVG path;
   EXPECT_TRUE(path.AssignObjSpecificAttribute(L"d", L"M 1 2"));
   EXPECT_TRUE(path.skipped.empty());
   EXPECT_TRUE(path.AssignObjSpecificAttribute(L"d", L"M 1 ?"));
   EXPECT_EQ(path.pathTokens, (std::vector<std::wstring>{L"M", L"1"}));
   EXPECT_EQ(path.skipped, (std::vector<std::wstring>{L"d: from \"?\""}));
+  PathObjSVG lineFirst;
+  EXPECT_TRUE(lineFirst.AssignObjSpecificAttribute(L"d", L"L5 5 10 0z"));
+  EXPECT_TRUE(lineFirst.pathTokens.empty());
+  EXPECT_EQ(lineFirst.skipped, (std::vector<std::wstring>{L"d: from \"L5 5 10 0z\""}));
   EXPECT_FALSE(path.AssignObjSpecificAttribute(L"D", L"M 3 4"));
   EXPECT_EQ(path.ExtractTransformedCardinalCurveData(), nullptr);
   EXPECT_EQ(path.ExtractTransformedKyvBezierCurveData(), nullptr);
@@ -131,25 +142,56 @@ TEST(SVGPathData, DefaultFillIsBlackOrTheGreyOfItsOpacity) {
   EXPECT_EQ(set.style.fill, L"red");
 }
 
-TEST(SVGPathData, FilledOpenSubPathSplitsIntoFillAndLine) {
+TEST(SVGPathData, FilledOpenSubPathsAreFilledAsIfClosed) {
+  // Without a line the fill is all there is: the open sub-path closed by a straight side.
   bool keep = false;
-  const auto records = Path(L"M 0 0 L 10 0 L 10 10").ExtractCardinalPathData(keep);
+  const auto filled = Path(L"M 0 0 L 10 0 L 10 10").ExtractCardinalPathData(keep);
+  EXPECT_FALSE(keep);
+  ASSERT_EQ(filled.size(), 1u);
+  EXPECT_EQ(filled[0].points, (std::vector<PointF>{P(0, 0), P(10, 0), P(10, 10), P(0, 0)}));
+  EXPECT_EQ(filled[0].fillColour, 0xFF000000u);
+  EXPECT_EQ(filled[0].lineColour, ColorTransparent);  // stroke "none"
+  EXPECT_FLOAT_EQ(filled[0].lineWidth, U(1));
+
+  // With a line the fill and the line are two parts, each of every sub-path.
+  PathObjSVG stroked = Path(L"M 0 0 L 10 0 L 10 10 M 20 0 h 5 v 5 z");
+  stroked.style.stroke = L"red";
+  const auto parts = stroked.ExtractCardinalPathData(keep);
   EXPECT_TRUE(keep);
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].points, (std::vector<PointF>{P(0, 0), P(10, 0), P(10, 10), P(0, 0)}));
-  EXPECT_EQ(records[0].fillColour, 0xFF000000u);
-  EXPECT_EQ(records[0].lineColour, ColorTransparent);
-  EXPECT_EQ(records[1].points, (std::vector<PointF>{P(0, 0), P(10, 0), P(10, 10)}));
-  EXPECT_EQ(records[1].lineColour, ColorTransparent);  // stroke "none"
-  EXPECT_EQ(records[1].fillColour, ColorTransparent);
-  EXPECT_FLOAT_EQ(records[1].lineWidth, U(1));
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(parts[0].points, (std::vector<PointF>{P(0, 0), P(10, 0), P(10, 10), P(0, 0)}));
+  EXPECT_EQ(parts[2].points, (std::vector<PointF>{P(0, 0), P(10, 0), P(10, 10)}));
+  EXPECT_EQ(parts[1].points, parts[3].points);
+  const struct {
+    Color line, fill;
+    bool joins;
+  } expected[] = {{ColorTransparent, 0xFF000000u, false}, {ColorTransparent, 0xFF000000u, true},
+                  {0xFFFF0000u, ColorTransparent, false}, {0xFFFF0000u, ColorTransparent, true}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(parts[i].lineColour, expected[i].line) << i;
+    EXPECT_EQ(parts[i].fillColour, expected[i].fill) << i;
+    EXPECT_EQ(parts[i].joinsPrevious, expected[i].joins) << i;
+  }
 
   bool keepBezier = false;
-  const auto triples = Path(L"M 0 0 L 10 0 L 10 10").ExtractBezierPathData(keepBezier);
+  PathObjSVG triples = Path(L"M 0 0 L 10 0 L 10 10");
+  triples.style.stroke = L"red";
+  const auto bezier = triples.ExtractBezierPathData(keepBezier);
   EXPECT_TRUE(keepBezier);
-  ASSERT_EQ(triples.size(), 2u);
-  EXPECT_EQ(triples[0].points.size(), 12u);
-  EXPECT_EQ(triples[1].points.size(), 9u);
+  ASSERT_EQ(bezier.size(), 2u);
+  EXPECT_EQ(bezier[0].points.size(), 12u);
+  EXPECT_EQ(bezier[1].points.size(), 9u);
+  // Closed sub-paths in a line and a fill stay one compound path.
+  keepBezier = false;
+  PathObjSVG closed = Path(L"M 0 0 L 10 0 L 10 10 z M 2 1 v 2 h 2 z");
+  closed.style.stroke = L"red";
+  const auto compound = closed.ExtractBezierPathData(keepBezier);
+  EXPECT_FALSE(keepBezier);
+  ASSERT_EQ(compound.size(), 2u);
+  EXPECT_EQ(compound[0].lineColour, 0xFFFF0000u);
+  EXPECT_EQ(compound[0].fillColour, 0xFF000000u);
+  EXPECT_FALSE(compound[0].joinsPrevious);
+  EXPECT_TRUE(compound[1].joinsPrevious);
   // keepSeparate is never cleared.
   bool stays = true;
   Path(L"M 0 0 L 10 0 Z", L"none").ExtractCardinalPathData(stays);
@@ -168,7 +210,10 @@ TEST(SVGPathData, CornerCurveSubPaths) {
       {L"M 0 0 C 0 10 10 10 10 0", {19}},
       {L"M 0 0 C 0 10 10 10 10 0 S 20 -10 20 0", {37}},
       {L"M 0 0 H 5 V 5 h -5 z", {5}},
-      {L"H 5", {2}},                                // the start point comes first
+      {L"M 0 0 L 1 1 z H 5", {3, 2}},               // after a close, the start point comes first
+      {L"M 0 0 L 1 1 z L 5 5 Q 6 6 7 5", {3, 11}},
+      {L"M 0 0 L 1 1 z C 1 1 2 2 3 0", {3, 19}},
+      {L"H 5", {}},                                 // no move-to: nothing
       {L"M 0 0 L 1 1 M 5 5 L 6 6 L 7 7", {2, 3}},
       {L"M 0 0 L 1 1 M", {2}},                      // missing arguments end the walk
       {L"M 0 0 L 1 1 L 2", {2}},
@@ -203,8 +248,8 @@ TEST(SVGPathData, CloseAndRelativeCommands) {
   ASSERT_EQ(closed.size(), 2u);
   EXPECT_EQ(closed[0].points, (std::vector<PointF>{P(0, 0), P(10, 0), P(0, 0)}));
   EXPECT_EQ(closed[0].cornerFlags, (std::vector<int>{1, 1, 1}));
-  // After Z the current point is the sub-path's start again.
-  EXPECT_EQ(closed[1].points, (std::vector<PointF>{P(0, 10), {U(5), U(10)}}));
+  // After Z the current point is the sub-path's start again, and the next one starts there.
+  EXPECT_EQ(closed[1].points, (std::vector<PointF>{P(0, 0), P(0, 10), {U(5), U(10)}}));
   EXPECT_EQ(Cardinal(L"m 5 5 l 1 0")[0].points, (std::vector<PointF>{P(5, 5), {U(5) + U(1), U(5)}}));
   EXPECT_EQ(Cardinal(L"m 5 5 1 0")[0].points, Cardinal(L"m 5 5 l 1 0")[0].points);
   // Ends within 0.001 make the sub-path closed: one record even when filled.
@@ -251,7 +296,8 @@ TEST(SVGPathData, BezierSubPathsAreTidied) {
   // A close right after a move-to makes nothing, and the current point stays there.
   const auto afterClose = Bezier(L"M 5 5 Z l 10 0 l 0 10");
   ASSERT_EQ(afterClose.size(), 1u);
-  EXPECT_EQ(afterClose[0].points[1], (PointF{U(5) + U(10), U(5)}));
+  EXPECT_EQ(afterClose[0].points[1], P(5, 5));
+  EXPECT_EQ(afterClose[0].points[4], (PointF{U(5) + U(10), U(5)}));
 
   // A quadratic becomes its exact cubic; T reflects its control point.
   const auto q = Bezier(L"M 0 0 Q 10 10 20 0 T 40 0")[0];
@@ -267,10 +313,46 @@ TEST(SVGPathData, BezierSubPathsAreTidied) {
   EXPECT_EQ(s.states[4], S);
   ExpectNear(s.points[5], {2 * U(10) - U(10), 2 * 0 - U(10)});
 
-  // A curve with no move-to starts at (0, 0).
-  const auto first = Bezier(L"C 0 10 10 10 10 0")[0];
-  EXPECT_EQ(first.points[1], (PointF{0, 0}));
-  EXPECT_EQ(first.points[2], P(0, 10));
+  // A curve with no move-to is in error: nothing is drawn.
+  EXPECT_TRUE(Bezier(L"C 0 10 10 10 10 0").empty());
+}
+
+TEST(SVGPathData, AHandleOnItsAnchorKeepsTheCurveAsWritten) {
+  // Optimisers write a curve's first control point on its start.
+  const auto curve = Bezier(L"M 0 0 L 10 0 c 0 0 0 -8 14 -8 l 0 8");
+  ASSERT_EQ(curve.size(), 1u);
+  const std::vector<PointF>& p = curve[0].points;
+  ASSERT_EQ(p.size(), 12u);
+  EXPECT_EQ(p[5], P(10, 0));
+  EXPECT_EQ(p[6], P(10, -8));
+  // The sides that are straight still get their handles a third of the way along.
+  const PointF corner = P(10, 0);
+  EXPECT_EQ(p[3], (PointF{corner.x + (0 - corner.x) / 3, corner.y}));
+  const PointF top = P(24, -8);
+  EXPECT_EQ(p[8], (PointF{top.x, top.y + (0 - top.y) / 3}));
+}
+
+TEST(SVGPathData, PointsMadeFromOthersFollowTheWalksRule) {
+  // Handles reflected or moved along a side, quadratics as cubics, and curve samples that
+  // would not fit single precision end the walk as an argument that does not fit does.
+  const wchar_t* data[] = {L"M0 0H1e38", L"M0 0H1e38H-1e38", L"M-1e38 0Q1e38 0 0 0", L"M-1e38 0 T1e38 0",
+                           L"M0 0C-1e38 0 1e38 0 1e38 1e38", L"M0 0 L1e38 0 L-1e38 0 L1e38 0", L"M0 0S1e38 0 -1e38 0",
+                           L"M1e38 1e38 A1 1 0 0 1 -1e38 -1e38", L"M0 0 l 1e38 1e38 s 1e38 1e38 1e38 1e38"};
+  for (const wchar_t* d : data) {
+    for (const wchar_t* fill : {L"none", L"black"}) {
+      bool keep = false;
+      for (const auto& r : Path(d, fill).ExtractCardinalPathData(keep))
+        for (const PointF& q : r.points) EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << std::wstring(d).size();
+      for (const auto& r : Path(d, fill).ExtractBezierPathData(keep))
+        for (const PointF& q : r.points) EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << std::wstring(d).size();
+    }
+  }
+  // What came before stays.
+  const auto before = Bezier(L"M 0 0 L 10 0 H 1e38");
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(before[0].points.size(), 6u);
+  EXPECT_EQ(before[0].points[4], P(10, 0));
+  EXPECT_EQ(Cardinal(L"M 0 0 L 10 0 Q 1e38 0 -1e38 0")[0].points, (std::vector<PointF>{P(0, 0), P(10, 0)}));
 }
 
 TEST(SVGPathData, ArcsInBothTargets) {

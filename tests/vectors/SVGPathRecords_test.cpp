@@ -36,6 +36,12 @@ TEST(SVGPathRecords, ClosePathRepeatsTheFirstTripleOnce) {
   record.ClosePath();
   EXPECT_EQ(record.points.size(), 9u);
   EXPECT_EQ(record.states.size(), 9u);
+  // The closing side is straight: the handles at its ends lie on them.
+  EXPECT_EQ(record.points[5], (PointF{4, 4}));
+  EXPECT_EQ(record.points[6], (PointF{1, 1}));
+  EXPECT_EQ(record.points[0], (PointF{1, 1}));
+  EXPECT_EQ(record.points[8], (PointF{2, 2}));
+  EXPECT_EQ(record.points[3], (PointF{3, 3}));
 }
 
 TEST(SVGPathRecords, ClosePathLeavesClosedAndShortRecords) {

@@ -223,7 +223,9 @@ TEST(SVGStyle, SingleProperties) {
                                    &Style::fillRule, &Style::textAnchor};
   for (int i = 0; i < 13; ++i) {
     // Texts are kept as they came; the properties the import reads take readable values only.
-    const std::wstring text = i == 0 || i == 9 ? L" red " : i == 1 ? L" 2mm " : i == 2 || i == 10 ? L" 0.5 " : L" v ";
+    const std::wstring text = i == 0 || i == 9 ? L" red " : i == 1 ? L" 2mm " : i == 2 || i == 10 ? L" 0.5 "
+                              : i == 11                    ? L" EvenOdd "
+                                                           : L" v ";
     Style one;
     one.ProcessStyleInfo(std::wstring(names[i]), text, false);
     EXPECT_EQ(one.*fields[i], text) << names[i];

@@ -107,18 +107,20 @@ bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vecto
   const auto width = static_cast<std::uint32_t>(size.width);
   for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(size.height); ++y) {
     const std::uint32_t* row = pixels + std::size_t{y} * width;
-    std::uint32_t current = row[0], start = 0, count = 1;
-    for (std::uint32_t x = 1; x < width; ++x) {
-      if (row[x] == current) {
-        ++count;
-        continue;
-      }
-      if (!emit(current, start, y, count)) return false;
+    std::uint32_t current = row[0], start = 0;
+    std::uint32_t x = 1;
+    for (;;) {
+      // The run of current goes on to x; long runs are passed four pixels a step.
+      while (x + 4 <= width && row[x] == current && row[x + 1] == current && row[x + 2] == current &&
+             row[x + 3] == current)
+        x += 4;
+      while (x < width && row[x] == current) ++x;
+      if (!emit(current, start, y, x - start)) return false;
+      if (x == width) break;
       current = row[x];
       start = x;
-      count = 1;
+      ++x;
     }
-    if (!emit(current, start, y, count)) return false;
   }
   return true;
 }

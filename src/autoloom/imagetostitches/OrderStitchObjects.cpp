@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fundamentals/Progress.h"
+#include "graphics/BWMap.h"
 
 namespace KyvSoftware {
 
@@ -23,7 +24,9 @@ COrderStitchObjects::COrderStitchObjects(ImageAreaList& areaList, const std::vec
     : colours(&colourList), areas(areaList) {
   areaRect = GetAreaTotalRect();
   stitchableRect = GetStitchableAreaTotalRect();
-  areaMap.resize(Extent(areaRect.left, areaRect.right) * Extent(areaRect.top, areaRect.bottom));
+  // Unpainted: SetupWholeAreaBitmap then has only the masks to paint.
+  areaMap.assign(Extent(areaRect.left, areaRect.right) * Extent(areaRect.top, areaRect.bottom), -1);
+  areaMapUnpainted = true;
 }
 
 COrderStitchObjects::~COrderStitchObjects() = default;
@@ -74,20 +77,34 @@ int COrderStitchObjects::OwnerAt(const PointI& point) const {
 void COrderStitchObjects::SetupWholeAreaBitmap() {
   const std::size_t width = Extent(areaRect.left, areaRect.right);
   const std::size_t height = Extent(areaRect.top, areaRect.bottom);
-  areaMap.assign(width * height, -1);
+  if (!areaMapUnpainted || areaMap.size() != width * height) areaMap.assign(width * height, -1);
+  areaMapUnpainted = false;
+  paintedRects.clear();
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const CImageArea& area = *areas[i];
     if (!area.mask) continue;
-    const CommonTypes::SizeI size = area.mask->GetSize();
-    for (std::int32_t y = 0; y < size.height; ++y) {
-      const std::int64_t row = std::int64_t{area.position.y} - areaRect.top + y;
-      if (row < 0 || row >= static_cast<std::int64_t>(height)) continue;
-      for (std::int32_t x = 0; x < size.width; ++x) {
-        if (area.mask->GetPixelUnchecked(x, y) == 0) continue;
-        const std::int64_t column = std::int64_t{area.position.x} - areaRect.left + x;
-        // Joining keeps areas inside areaRect; anything else is not mapped.
-        if (column < 0 || column >= static_cast<std::int64_t>(width)) continue;
-        areaMap[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(column)] = static_cast<int>(i);
+    const Graphics::BWMap& mask = *area.mask;
+    const CommonTypes::SizeI size = mask.GetSize();
+    // Joining keeps areas inside areaRect; anything else is not mapped.
+    const std::int64_t left = std::int64_t{area.position.x} - areaRect.left;
+    const std::int64_t top = std::int64_t{area.position.y} - areaRect.top;
+    const std::int64_t xFirst = std::max<std::int64_t>(0, -left);
+    const std::int64_t xEnd = std::min<std::int64_t>(size.width, static_cast<std::int64_t>(width) - left);
+    const std::int64_t yFirst = std::max<std::int64_t>(0, -top);
+    const std::int64_t yEnd = std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top);
+    if (xFirst >= xEnd || yFirst >= yEnd) continue;
+    paintedRects.push_back(RectI{static_cast<std::int32_t>(left + xFirst), static_cast<std::int32_t>(top + yFirst),
+                                 static_cast<std::int32_t>(left + xEnd), static_cast<std::int32_t>(top + yEnd)});
+    for (std::int64_t y = yFirst; y < yEnd; ++y) {
+      const std::uint8_t* bits = mask.bits.data() + static_cast<std::size_t>(y) * mask.bytesPerRow;
+      int* row = areaMap.data() + static_cast<std::size_t>(top + y) * width + left;
+      // Eight mask pixels at a time: most bytes are all clear or all set.
+      for (std::int64_t x = xFirst & ~std::int64_t{7}; x < xEnd; x += 8) {
+        const unsigned byte = bits[static_cast<std::size_t>(x >> 3)];
+        if (byte == 0) continue;
+        const std::int64_t from = std::max(x, xFirst), to = std::min(x + 8, xEnd);
+        for (std::int64_t k = from; k < to; ++k)
+          if ((byte >> (7 - (k & 7))) & 1) row[k] = static_cast<int>(i);
       }
     }
   }
@@ -106,24 +123,58 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
     matrix[static_cast<std::size_t>(p) * n + static_cast<std::size_t>(q)] = 1;
     matrix[static_cast<std::size_t>(q) * n + static_cast<std::size_t>(p)] = 1;
   };
+  // A window reaching no painted pixel is -1 throughout and marks nothing, so only the
+  // windows (by their top-left pixel) over the painted rectangles are visited, in the scan
+  // order of the whole map: row by row, each row's stretches left to right.
+  struct Stretch {
+    std::int64_t top, bottom, left, right;  // inclusive window corners
+  };
+  std::vector<Stretch> stretches;
+  const auto lastRow = static_cast<std::int64_t>(height) - 2, lastColumn = static_cast<std::int64_t>(width) - 2;
+  for (const RectI& r : paintedRects) {
+    const Stretch s{std::max<std::int64_t>(0, std::int64_t{r.top} - 1), std::min<std::int64_t>(lastRow, r.bottom - 1),
+                    std::max<std::int64_t>(0, std::int64_t{r.left} - 1),
+                    std::min<std::int64_t>(lastColumn, r.right - 1)};
+    if (s.top <= s.bottom && s.left <= s.right) stretches.push_back(s);
+  }
+  std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) { return a.top < b.top; });
+
   bool anyWindow = false;
   int lastA = -1, lastB = -1, lastC = -1, lastD = -1;
-  for (std::size_t y = 0; y + 1 < height; ++y) {
-    const int* row = areaMap.data() + y * width;
-    const int* below = row + width;
-    for (std::size_t x = 0; x + 1 < width; ++x) {
-      const int a = row[x], b = row[x + 1], c = below[x], d = below[x + 1];
-      if (a == b && a == c && a == d) continue;
-      mark(a, b);
-      mark(a, c);
-      mark(a, d);
-      mark(b, c);
-      anyWindow = true;
-      lastA = a;
-      lastB = b;
-      lastC = c;
-      lastD = d;
+  std::vector<Stretch> active;
+  std::vector<std::pair<std::int64_t, std::int64_t>> columns;
+  std::size_t next = 0;
+  for (std::int64_t y = 0; y <= lastRow;) {
+    active.erase(std::remove_if(active.begin(), active.end(), [y](const Stretch& s) { return s.bottom < y; }),
+                 active.end());
+    if (active.empty()) {
+      if (next == stretches.size()) break;
+      y = std::max(y, stretches[next].top);
     }
+    while (next < stretches.size() && stretches[next].top <= y) active.push_back(stretches[next++]);
+    columns.clear();
+    for (const Stretch& s : active) columns.emplace_back(s.left, s.right);
+    std::sort(columns.begin(), columns.end());
+    const int* row = areaMap.data() + static_cast<std::size_t>(y) * width;
+    const int* below = row + width;
+    std::int64_t done = -1;  // windows of this row up to here are visited
+    for (const auto& [first, last] : columns) {
+      for (std::int64_t x = std::max(first, done + 1); x <= last; ++x) {
+        const int a = row[x], b = row[x + 1], c = below[x], d = below[x + 1];
+        if (a == b && a == c && a == d) continue;
+        mark(a, b);
+        mark(a, c);
+        mark(a, d);
+        mark(b, c);
+        anyWindow = true;
+        lastA = a;
+        lastB = b;
+        lastC = c;
+        lastD = d;
+      }
+      done = std::max(done, last);
+    }
+    ++y;
   }
   if (anyWindow) {
     mark(lastA, lastD);

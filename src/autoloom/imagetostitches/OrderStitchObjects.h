@@ -169,6 +169,10 @@ class COrderStitchObjects {
   double scaleY = 1.0;
   ImageAreaList& areas;
   std::vector<int> areaMap;  // over areaRect, row by row: owning area index or -1
+  // Where SetupWholeAreaBitmap painted masks, in areaMap's pixels (right and bottom
+  // exclusive): everything else of the map is -1.
+  std::vector<RectI> paintedRects;
+  bool areaMapUnpainted = false;  // areaMap is all -1 as made, nothing painted or joined into it
   RectI areaRect;
   RectI stitchableRect;
   int lastProgress = INT_MAX;   // tenths of a percent

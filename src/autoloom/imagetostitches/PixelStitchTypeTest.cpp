@@ -8,6 +8,7 @@
 #include "autoloom/imagetostitches/DetermineStitchType.h"
 #include "autoloom/imagetostitches/ImageToCanConverter.h"
 #include "autoloom/lxcommon/ImageArea.h"
+#include "graphics/BWMap.h"
 
 namespace KyvSoftware::ImageToStitches_DTS {
 
@@ -81,12 +82,20 @@ int FastTestRunningOrFillType(const CImageArea* area, double thinLimit, double w
   const std::int64_t height = size.height > 0 ? size.height : 0;
   if (width == 0 || height == 0) return kUndetermined;
 
-  std::vector<std::uint8_t> cells(static_cast<std::size_t>(width * height));
-  for (std::int64_t y = 0; y < height; ++y)
-    for (std::int64_t x = 0; x < width; ++x)
-      cells[static_cast<std::size_t>(y * width + x)] =
-          area->mask->GetPixelUnchecked(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) ? kUncovered
-                                                                                                   : kClear;
+  std::vector<std::uint8_t> cells(static_cast<std::size_t>(width * height), kClear);
+  // Eight mask pixels a byte: clear bytes are passed over.
+  const Graphics::BWMap& mask = *area->mask;
+  for (std::int64_t y = 0; y < height; ++y) {
+    const std::uint8_t* bits = mask.bits.data() + static_cast<std::size_t>(y) * mask.bytesPerRow;
+    std::uint8_t* row = cells.data() + static_cast<std::size_t>(y * width);
+    for (std::int64_t x = 0; x < width; x += 8) {
+      const unsigned byte = bits[static_cast<std::size_t>(x >> 3)];
+      if (byte == 0) continue;
+      const std::int64_t end = std::min(x + 8, width);
+      for (std::int64_t k = x; k < end; ++k)
+        if ((byte >> (7 - (k & 7))) & 1) row[k] = kUncovered;
+    }
+  }
   StretchScanner scanner(cells, width, area->pixelCount, thinLimit);
   auto ignore = [](std::int64_t, std::int64_t, std::int64_t) { return true; };
 

@@ -98,6 +98,13 @@ GraphicsContextCairo::GraphicsContextCairo(CairoColorMaker colorMaker, Graphics:
                                            bool drawsNothing)
     : m_bitmap(std::move(bitmap)), m_colorMaker(std::move(colorMaker)), m_drawsNothing(drawsNothing) {}
 
+GraphicsContextCairo::GraphicsContextCairo(CairoColorMaker colorMaker, Graphics::CairoSurfacePtr bitmap,
+                                           Graphics::CColourMap32bit::Pixels pixels, bool drawsNothing)
+    : m_bitmap(std::move(bitmap)),
+      m_pixels(std::move(pixels)),
+      m_colorMaker(std::move(colorMaker)),
+      m_drawsNothing(drawsNothing) {}
+
 void GraphicsContextCairo::FillPath(Brush* brush, GraphicsPath* path) {
   CairoTarget* target = CurrentTarget();
   if (path == nullptr || target == nullptr || m_drawsNothing) return;
@@ -186,6 +193,39 @@ std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::ExtractBitmap()
   return map;
 }
 
+GraphicsContextCairo::~GraphicsContextCairo() {
+  // The thread's target may outlive the context: its surface must not write into pixels
+  // that go with the context.
+  if (m_bitmap && !m_pixels.empty()) cairo_surface_finish(m_bitmap.get());
+}
+
+std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() {
+  if (!m_bitmap) return nullptr;
+  if (m_pixels.empty()) {
+    std::unique_ptr<Graphics::CColourMap32bit> copy = ExtractBitmap();
+    m_bitmap.reset();
+    m_drawsNothing = true;
+    return copy;
+  }
+  // A finished surface is never drawn into again, whoever still holds it.
+  cairo_surface_flush(m_bitmap.get());
+  const auto width = static_cast<std::uint32_t>(cairo_image_surface_get_width(m_bitmap.get()));
+  const auto height = static_cast<std::uint32_t>(cairo_image_surface_get_height(m_bitmap.get()));
+  cairo_surface_finish(m_bitmap.get());
+  m_bitmap.reset();
+  m_drawsNothing = true;
+  // Cairo's word is ARGB, the map's ABGR: red and blue change places.
+  Graphics::SwapRedAndBlue(m_pixels.data(), m_pixels.data(), m_pixels.size());
+  auto map = std::make_unique<Graphics::CColourMap32bit>();
+  const Graphics::CColourMap32bit::ImplDataRefs refs = map->ImplData();
+  refs.pixels->swap(m_pixels);
+  m_pixels.clear();
+  *refs.width = width;
+  *refs.height = height;
+  *refs.premultiplied = true;
+  return map;
+}
+
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContext(const DrawRendererSettings& settings) {
   bool drawsNothing = false;
   if (CairoTarget* target = CurrentTarget()) {
@@ -201,7 +241,23 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContext(const DrawRendererSet
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
                                                                    const DrawRendererSettings& settings) {
   if (size.width < 1 || size.height < 1) return nullptr;
-  Graphics::CairoSurfacePtr bitmap(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+  // The pixels are the context's own, rows without padding, so that the bitmap can later be
+  // handed over as it is. Whether Cairo takes the size is asked first, on no memory at all.
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, size.width);
+  Graphics::CColourMap32bit::Pixels pixels;
+  Graphics::CairoSurfacePtr bitmap;
+  if (stride == 4 * size.width) {
+    std::uint32_t probe = 0;
+    Graphics::CairoSurfacePtr sized(cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(&probe), CAIRO_FORMAT_ARGB32, size.width, size.height, stride));
+    if (cairo_surface_status(sized.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    sized.reset();
+    pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    bitmap.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                     CAIRO_FORMAT_ARGB32, size.width, size.height, stride));
+  } else {
+    bitmap.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+  }
   if (cairo_surface_status(bitmap.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_t* cr = cairo_create(bitmap.get());
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
@@ -216,7 +272,7 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::
   CairoColorMaker maker = settings.Has(DrawRendererSettings::Option::UseSRGB)
                               ? GraphicsContextCairo::Make_sRGBColorMaker()
                               : GraphicsContextCairo::Make_DeviceColorMaker();
-  return std::make_unique<GraphicsContextCairo>(std::move(maker), std::move(bitmap), drawsNothing);
+  return std::make_unique<GraphicsContextCairo>(std::move(maker), std::move(bitmap), std::move(pixels), drawsNothing);
 }
 
 std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& context) {
@@ -227,6 +283,11 @@ std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& 
 std::unique_ptr<Graphics::CColourMap32bit> ExtractBitmapFromCairoGraphicsContext(IGraphicsContext& context) {
   auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&context);
   return cairoContext != nullptr ? cairoContext->ExtractBitmap() : nullptr;
+}
+
+std::unique_ptr<Graphics::CColourMap32bit> TakeBitmapFromCairoGraphicsContext(IGraphicsContext& context) {
+  auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&context);
+  return cairoContext != nullptr ? cairoContext->TakeBitmap() : nullptr;
 }
 
 void CairoGraphicsContextSaveState() {

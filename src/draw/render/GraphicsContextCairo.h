@@ -35,6 +35,12 @@ class GraphicsContextCairo : public IGraphicsContext {
   // bitmap may be null. A context told to draw nothing keeps its target untouched (its
   // transform could not be applied).
   GraphicsContextCairo(CairoColorMaker colorMaker, Graphics::CairoSurfacePtr bitmap, bool drawsNothing);
+  // The same over a bitmap whose pixels the context holds itself (bitmap is made on them).
+  GraphicsContextCairo(CairoColorMaker colorMaker, Graphics::CairoSurfacePtr bitmap,
+                       Graphics::CColourMap32bit::Pixels pixels, bool drawsNothing);
+  ~GraphicsContextCairo() override;
+  GraphicsContextCairo(const GraphicsContextCairo&) = delete;
+  GraphicsContextCairo& operator=(const GraphicsContextCairo&) = delete;
 
   void FillPath(Brush* brush, GraphicsPath* path) override;
   void DrawPath(Pen* pen, GraphicsPath* path) override;
@@ -50,9 +56,13 @@ class GraphicsContextCairo : public IGraphicsContext {
   std::vector<unsigned char> ExtractPngData() const;
   // A premultiplied copy of the bitmap; null without one.
   std::unique_ptr<Graphics::CColourMap32bit> ExtractBitmap() const;
+  // The bitmap itself, premultiplied, without a copy when the context holds its pixels;
+  // null without one. The context keeps no bitmap afterwards and draws nothing more.
+  std::unique_ptr<Graphics::CColourMap32bit> TakeBitmap();
 
  private:
   Graphics::CairoSurfacePtr m_bitmap;
+  Graphics::CColourMap32bit::Pixels m_pixels;  // m_bitmap's pixels when the context holds them
   CairoColorMaker m_colorMaker;
   bool m_drawsNothing = false;
 };
@@ -73,6 +83,8 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::
 // Empty / null for contexts that are not bitmap contexts of this kind.
 std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& context);
 std::unique_ptr<Graphics::CColourMap32bit> ExtractBitmapFromCairoGraphicsContext(IGraphicsContext& context);
+// TakeBitmap of a Cairo context; null for any other context.
+std::unique_ptr<Graphics::CColourMap32bit> TakeBitmapFromCairoGraphicsContext(IGraphicsContext& context);
 
 // Pushes the current target (possibly none) with its Cairo state and colours.
 void CairoGraphicsContextSaveState();

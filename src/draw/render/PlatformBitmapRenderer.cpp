@@ -9,7 +9,7 @@ PlatformBitmapRenderer MakePlatformBitmapRenderer() {
           [](CommonTypes::SizeI size, DrawRendererSettings settings) {
             return MakeCairoGraphicsContextOnBitmap(size, settings);
           },
-          ExtractBitmapFromCairoGraphicsContext, CairoGraphicsContextRestoreState};
+          TakeBitmapFromCairoGraphicsContext, CairoGraphicsContextRestoreState};
 }
 
 }  // namespace KyvSoftware::RorodIdev

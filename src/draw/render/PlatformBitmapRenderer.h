@@ -15,7 +15,8 @@ struct PlatformBitmapRenderer {
   std::function<void()> saveState;
   // Null when the bitmap cannot be made.
   std::function<std::unique_ptr<IGraphicsContext>(CommonTypes::SizeI, DrawRendererSettings)> makeContextOnBitmap;
-  // Null for a context without a bitmap.
+  // The context's bitmap, taken out of it (it keeps none and draws nothing more); null for
+  // a context without a bitmap.
   std::function<std::unique_ptr<Graphics::CColourMap32bit>(IGraphicsContext&)> extractBitmap;
   std::function<void()> restoreState;
 };

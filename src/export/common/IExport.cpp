@@ -2,14 +2,19 @@
 
 #include <utility>
 
+#include "stitchformats/FormatTable.h"
+
 namespace KyvSoftware::RorodIdev {
 
 const char* ExportFormatExtension(std::int64_t format) {
-  static constexpr const char* kExtensions[] = {"zr3", "zr4", "pes", "xxx", "jef", "exp", "dst", "png",
-                                                "svg", "jpg", "svg", "dxf", "fcm", "7kt", "qcc", "txt",
-                                                "qli", "plt", "cmd", "cqp", "hqf", "iqp"};
-  if (format < 0 || format >= static_cast<std::int64_t>(std::size(kExtensions))) return "";
-  return kExtensions[format];
+  if (const StitchFormats::FormatEntry* embroidery = StitchFormats::FindFormatByExportId(format))
+    return embroidery->extension;
+  // The picture, cutting and quilting formats, from kExportFormatPNG on.
+  static constexpr const char* kOthers[] = {"png", "svg", "jpg", "svg", "dxf", "fcm", "7kt", "qcc",
+                                            "txt", "qli", "plt", "cmd", "cqp", "hqf", "iqp"};
+  const std::int64_t other = format - kExportFormatPNG;
+  if (other < 0 || other >= static_cast<std::int64_t>(std::size(kOthers))) return "";
+  return kOthers[other];
 }
 
 optional<std::vector<IExport::FileBytesAndName>> IExport::GetAllFileBytesOneTypeImplementation(

@@ -26,6 +26,8 @@ struct ExportParam {
   }
 };
 
+// The embroidery formats, 0 to 6, are those of the format table
+// (stitchformats/FormatTable.h), which gives their extensions and names.
 enum EExportFormat : std::int64_t {
   kExportFormatZr3 = 0,
   kExportFormatZr4 = 1,

@@ -5,9 +5,8 @@
 #include <limits>
 
 #include "stitchexport/ExportProcessing.h"
-#include "stitchformats/BrotherCardData.h"
-#include "stitchformats/BrotherPES.h"
 #include "stitchformats/ClassicDesignConversion.h"
+#include "stitchformats/FormatTable.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
 #include "zr4/emb/EmbIO.h"
@@ -27,12 +26,6 @@ constexpr std::int64_t kMaxStart = -1073741824;  // 0xC0000000
 
 // What a machine file's hoop adds to twice the farthest stitch, in tenths of a millimetre.
 constexpr std::int64_t kHoopMargin = 10;
-
-// The PES card data start at the hoop's half sides, in tenths of a millimetre, which hold at
-// most kCardDataLongValueMax: a hoop of at most 409 whole millimetres a side. A centred
-// design gets such a hoop exactly when its side is at most 409 mm less the margin.
-constexpr std::int64_t kPesLargestHoopMm = StitchFormats::kCardDataLongValueMax / 5;
-constexpr std::int64_t kPesLargestSide = 10 * kPesLargestHoopMm - kHoopMargin;
 
 struct Extremes {
   std::int64_t minX = kMinStart, maxX = kMaxStart, minY = kMinStart, maxY = kMaxStart;
@@ -81,22 +74,27 @@ int PesHoopMillimetres(std::int32_t tenths) { return static_cast<int>(std::ceil(
 
 // Why a machine-format writer refused the design, for the user: what the export can meet
 // by its size and colours, the rest by the writer's status.
-std::string MachineRefusalMessage(const MachineFileFormat& machine, int status, const IDesign& design,
+std::string MachineRefusalMessage(const StitchFormats::FormatEntry& machine, int status, const IDesign& design,
                                   SizeI hoop) {
   using namespace StitchFormats;
   const std::string name = machine.name;
-  const bool pes = machine.writer == kFormatPES;
+  const bool pes = machine.format == kFormatPES;
+  const FormatLimits& limits = machine.limits;
   if (pes && status == kStatusMalformed) {
-    if (PesHoopMillimetres(hoop.width) > kPesLargestHoopMm || PesHoopMillimetres(hoop.height) > kPesLargestHoopMm) {
+    const int largest = limits.largestHoopMm;
+    if (PesHoopMillimetres(hoop.width) > largest || PesHoopMillimetres(hoop.height) > largest) {
+      // A centred design gets the largest hoop exactly when its side is that hoop's less the
+      // margin.
       const Extremes e = StitchExtremes(design);
       return "The design is " + Millimetres(e.maxX - e.minX) + " x " + Millimetres(e.maxY - e.minY) +
-             " mm; PES holds at most " + Millimetres(kPesLargestSide) + " mm a side.";
+             " mm; PES holds at most " + Millimetres(10 * std::int64_t{largest} - kHoopMargin) +
+             " mm a side.";
     }
     return "The design does not fit the PES hoop.";
   }
-  if (pes && status == kStatusNoOutput && design.GetColourCount() > static_cast<std::size_t>(kMaxPesColours))
+  if (pes && status == kStatusNoOutput && design.GetColourCount() > static_cast<std::size_t>(limits.mostColours))
     return "The design has " + std::to_string(design.GetColourCount()) + " colours; PES holds at most " +
-           std::to_string(kMaxPesColours) + ".";
+           std::to_string(limits.mostColours) + ".";
   switch (status) {
     case kStatusEmpty: return "The design has no stitches to write.";
     case kStatusNoOutput: return "The " + name + " writer could not write its output.";
@@ -115,13 +113,13 @@ std::string EmptyWriteMessage(const char* name) {
 
 bool RunEmbroideryExportProcessing(const std::vector<std::shared_ptr<IEmbSubDesign>>& in,
                                    std::vector<std::shared_ptr<IEmbSubDesign>>& out) {
-  return StitchFormats::ExportProcessing(in, out, /*combine*/ false, /*removeOverlap*/ false,
-                                         /*colourSort*/ true, /*optimiseStitchLength*/ true,
-                                         Export::ProcessingSettings::kDecorationCentreCrosses,
-                                         /*flip*/ false, /*removalSensitivity*/ 160, /*minLength*/ 8,
-                                         /*splitMethod*/ 0, /*intelligentTolerance*/ 0,
-                                         /*straightLineCompensation*/ 0,
-                                         /*alignmentForTurnableHoop*/ false, /*hoopAreas*/ nullptr);
+  // Everything else stays as the settings start: nothing combined, no overlap removed, bead
+  // crosses, no mirror, the least removal (160), an automatic split that no hoop area asks for.
+  Export::ProcessingSettings settings;
+  settings.colorSort = true;
+  settings.optimizeStitchLength = true;
+  settings.optimizerOptions.minLength = 8;
+  return StitchFormats::ExportProcessing(in, out, settings, nullptr);
 }
 
 std::unique_ptr<Zr4::Zr4DesignData> MakeExportProcessedZr4Data(IEmbSubDesign& design,
@@ -183,17 +181,6 @@ optional<SizeI> MachineFileHoopSize(const IDesign& design) {
   return SizeI{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
 }
 
-optional<MachineFileFormat> GetMachineFileFormat(std::int64_t format) {
-  switch (format) {
-    case kExportFormatPES: return MachineFileFormat{StitchFormats::kFormatPES, ".pes", "PES"};
-    case kExportFormatXXX: return MachineFileFormat{StitchFormats::kFormatXXX, ".xxx", "XXX"};
-    case kExportFormatJEF: return MachineFileFormat{StitchFormats::kFormatJEF, ".jef", "JEF"};
-    case kExportFormatEXP: return MachineFileFormat{StitchFormats::kFormatEXP, ".exp", "EXP"};
-    case kExportFormatDST: return MachineFileFormat{StitchFormats::kFormatDST, ".dst", "DST"};
-    default: return {};
-  }
-}
-
 std::unique_ptr<StitchFormats::ISaveInformation> MakeMachineFileSaveInformation(std::int64_t format,
                                                                               SizeI hoop) {
   auto options = StitchFormats::MakeSaveInformation(false);
@@ -226,18 +213,22 @@ optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr
                                                                    const std::string& baseName,
                                                                    std::string& failure) {
   failure.clear();
+  const StitchFormats::FormatEntry* entry = StitchFormats::FindFormatByExportId(format);
+  if (!entry) {
+    failure = NotWrittenMessage(format);
+    return {};
+  }
+  const char* name = entry->name;
   IExport::FileBytesAndName file;
-  const char* name = nullptr;
+  file.name = baseName + "." + entry->extension;
 
   if (format == kExportFormatZr4) {
-    name = "Zr4";
     const int status = Zr4::EmbIO::Save(file.bytes, data);
     if (status != 1 && status != 2) {
       failure = RefusedMessage(name, status);
       return {};
     }
-    file.name = baseName + ".zr4";
-  } else if (format == kExportFormatZr3 || GetMachineFileFormat(format)) {
+  } else {
     auto merged = std::make_unique<Zr4::CEmbSubDesign>();
     for (const auto& subDesign : data.subDesigns)
       if (subDesign) Zr4::StitchAlgorithms::MergeDesign(*merged, *subDesign, false);
@@ -245,16 +236,12 @@ optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr
     merged.reset();
 
     if (format == kExportFormatZr3) {
-      name = "Zr3";
       const unsigned status = WriteZr3Bytes(*classic, file.bytes);
       if (status != 0) {
         failure = RefusedMessage(name, status);
         return {};
       }
-      file.name = baseName + ".zr3";
     } else {
-      const MachineFileFormat machine = GetMachineFileFormat(format).value();
-      name = machine.name;
       if (classic->GetStitchCount() == 0) {
         failure = "The design has no stitches to write.";
         return {};
@@ -267,17 +254,13 @@ optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr
       const auto options = MakeMachineFileSaveInformation(format, *hoop);
       CustomArchiverRetriever retriever;
       options->SetS("Filename", baseName);
-      const int status = StitchFormats::Save(*classic, retriever, machine.writer, options.get(), nullptr);
+      const int status = StitchFormats::Save(*classic, retriever, *entry->format, options.get(), nullptr);
       if (status != 0) {
-        failure = MachineRefusalMessage(machine, status, *classic, *hoop);
+        failure = MachineRefusalMessage(*entry, status, *classic, *hoop);
         return {};
       }
       file.bytes = retriever.Bytes();
-      file.name = baseName + machine.suffix;
     }
-  } else {
-    failure = NotWrittenMessage(format);
-    return {};
   }
 
   if (file.bytes.empty()) {

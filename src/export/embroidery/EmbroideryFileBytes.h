@@ -14,7 +14,6 @@
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "stitchformats/ArchiverRetriever.h"
-#include "stitchformats/Format.h"
 #include "stitchformats/SaveInformation.h"
 #include "stitchformats/SimpleDesign.h"
 #include "zr4/emb/EmbSubDesign.h"
@@ -64,8 +63,8 @@ void CentreOnOriginAndStartAtCentre(CSimpleDesign& design);
 // The sub-design in the classic model, centred and starting at its centre.
 std::unique_ptr<CSimpleDesign> MakeCentredClassicDesign(const Zr4::IEmbSubDesign& design);
 
-// The Zr3 file of a classic design (origin (0, 0)): 0 with the bytes, or the writer's
-// status with bytes left empty.
+// The Zr3 file of a classic design (origin (0, 0)): Zr3Lib::kZr3Ok with the bytes, or the
+// writer's result with bytes left empty.
 unsigned WriteZr3Bytes(const IDesign& design, std::vector<std::uint8_t>& bytes);
 
 // The Zr3 file of one sub-design, centred and starting at its centre.
@@ -75,14 +74,6 @@ unsigned MakeCentredZr3Bytes(const Zr4::IEmbSubDesign& design, std::vector<std::
 // from the origin on each axis plus 10. Absent without stitches, or when a side does not
 // fit in 32 bits.
 optional<CommonTypes::SizeI> MachineFileHoopSize(const IDesign& design);
-
-// Formats 2 to 6: the writer and the file suffix.
-struct MachineFileFormat {
-  StitchFormats::Format writer = StitchFormats::kFormatDST;
-  const char* suffix = "";  // with its dot
-  const char* name = "";    // for messages
-};
-optional<MachineFileFormat> GetMachineFileFormat(std::int64_t format);
 
 // The writer options of a machine format for a hoop (tenths of a millimetre): PES in whole
 // millimetres rounded up, JEF in tenths, none for the other formats. Not traced: a save

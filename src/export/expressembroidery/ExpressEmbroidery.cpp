@@ -186,32 +186,34 @@ void FixedLineRoute(Layer& layer, const ExpressEmbroideryParams& params, CITCPar
 
 }  // namespace
 
-Graphics::CColourMap32bit LayerIndexMap(const Layer& layer, std::uint32_t backgroundIndex) {
-  Graphics::CColourMap32bit map;
-  if (!layer.bitmap) return map;
-  Graphics::CColourMap32bit& source = *layer.bitmap;
-  const Graphics::CColourMap32bit::ImplDataRefs from = source.ImplData();
-  const CommonTypes::SizeI size = source.GetSize();
-  const std::size_t count = std::min(static_cast<std::size_t>(size.width) * size.height, from.pixels->size());
-  auto table = layer.colourIndices;
-  std::sort(table.begin(), table.end());
-  const bool premultiplied = source.IsPremultiplied();
+namespace {
 
-  // The indices are written straight into a new store rather than over a copy of the picture.
-  Graphics::CColourMap32bit::Pixels indices;
-  indices.reserve(from.pixels->size());
-  const std::uint32_t* pixels = from.pixels->data();
+// The index of each of count pixels; out may be pixels itself.
+void IndexPixels(const std::uint32_t* pixels, std::uint32_t* out, std::size_t count,
+                 const std::vector<std::pair<std::uint32_t, std::uint32_t>>& colourIndices, bool premultiplied,
+                 std::uint32_t backgroundIndex) {
+  auto table = colourIndices;
+  std::sort(table.begin(), table.end());
   // Pixels come in runs of one colour: the last lookup is kept.
   bool known = false;
   std::uint32_t lastPixel = 0, lastIndex = 0;
+  // In place, empty pixels already hold background index 0: stretches of them are passed
+  // over eight at a time.
+  const bool skipEmpty = out == pixels && backgroundIndex == 0;
   for (std::size_t i = 0; i < count; ++i) {
+    if (skipEmpty && (i & 7) == 0) {
+      while (i + 8 <= count && (pixels[i] | pixels[i + 1] | pixels[i + 2] | pixels[i + 3] | pixels[i + 4] |
+                                pixels[i + 5] | pixels[i + 6] | pixels[i + 7]) == 0)
+        i += 8;
+      if (i >= count) break;
+    }
     const std::uint32_t p = pixels[i];
     if (p < 0x81000000u) {
-      indices.push_back(backgroundIndex);
+      out[i] = backgroundIndex;
       continue;
     }
     if (known && p == lastPixel) {
-      indices.push_back(lastIndex);
+      out[i] = lastIndex;
       continue;
     }
     const auto found = std::lower_bound(table.begin(), table.end(), p,
@@ -222,15 +224,35 @@ Graphics::CColourMap32bit LayerIndexMap(const Layer& layer, std::uint32_t backgr
     known = true;
     lastPixel = p;
     lastIndex = index;
-    indices.push_back(index);
+    out[i] = index;
   }
-  // Any pixels the store holds beyond the picture stay as they were.
-  indices.insert(indices.end(), from.pixels->begin() + static_cast<std::ptrdiff_t>(count), from.pixels->end());
+}
+
+std::size_t PictureCount(Graphics::CColourMap32bit& map) {
+  const CommonTypes::SizeI size = map.GetSize();
+  return std::min(static_cast<std::size_t>(size.width) * size.height, map.ImplData().pixels->size());
+}
+
+}  // namespace
+
+Graphics::CColourMap32bit LayerIndexMap(const Layer& layer, std::uint32_t backgroundIndex) {
+  Graphics::CColourMap32bit map;
+  if (!layer.bitmap) return map;
+  Graphics::CColourMap32bit& source = *layer.bitmap;
+  const Graphics::CColourMap32bit::ImplDataRefs from = source.ImplData();
+  const std::size_t count = PictureCount(source);
+  // The indices are written straight into a new store rather than over a copy of the picture;
+  // any pixels the store holds beyond the picture stay as they were.
+  Graphics::CColourMap32bit::Pixels indices(from.pixels->size());
+  std::copy(from.pixels->begin() + static_cast<std::ptrdiff_t>(count), from.pixels->end(),
+            indices.begin() + static_cast<std::ptrdiff_t>(count));
+  IndexPixels(from.pixels->data(), indices.data(), count, layer.colourIndices, source.IsPremultiplied(),
+              backgroundIndex);
   const Graphics::CColourMap32bit::ImplDataRefs to = map.ImplData();
   to.pixels->swap(indices);
   *to.width = *from.width;
   *to.height = *from.height;
-  *to.premultiplied = premultiplied;
+  *to.premultiplied = source.IsPremultiplied();
   return map;
 }
 
@@ -247,11 +269,25 @@ AutoloomCreation::ImageAreaList LayerImageAreas(Layer& layer, const ExpressEmbro
                                                 const ImageOptions::CPictureOptions& options,
                                                 CITCParameters& parameters) {
   ImageAreaList areas;
-  const Graphics::CColourMap32bit indexMap = LayerIndexMap(layer, backgroundIndex);
+  // A picture the layer alone holds is needed for nothing but its size after this: it is
+  // turned into its own index map, without a second picture's worth of memory, and the
+  // layer keeps it so.
+  const bool inPlace = layer.bitmap && layer.bitmap.use_count() == 1;
+  Graphics::CColourMap32bit indexMap;
+  if (inPlace) {
+    Graphics::CColourMap32bit& picture = *layer.bitmap;
+    IndexPixels(picture.GetData(), picture.GetData(), PictureCount(picture), layer.colourIndices,
+                picture.IsPremultiplied(), backgroundIndex);
+    indexMap.swap(picture);
+  } else {
+    Graphics::CColourMap32bit made = LayerIndexMap(layer, backgroundIndex);
+    indexMap.swap(made);
+  }
   Graphics::CICRImageToAreas finder(&indexMap);
   finder.backgroundColour = backgroundIndex;
   if (finder.FindAreas(LayerAreaThreshold(indexMap, options), 3))
     finder.ConvertTo(layer.threads, areas, static_cast<float>(kMillimetresPerPixel));
+  if (inPlace) indexMap.swap(*layer.bitmap);
 
   layer.threads.push_back(MappedThread(params, params.backgroundColour.value_or(0xFFFFFFFFu)));
   parameters.underlayColour = static_cast<int>(layer.threads.size() - 1);

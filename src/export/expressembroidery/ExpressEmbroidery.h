@@ -35,7 +35,8 @@ Graphics::CColourMap32bit LayerIndexMap(const Layer& layer, std::uint32_t backgr
 std::size_t LayerAreaThreshold(const Graphics::CColourMap32bit& indexMap, const ImageOptions::CPictureOptions& options);
 
 // The layer's colour areas; appends the background thread to the layer's threads and
-// makes it the parameters' underlay colour.
+// makes it the parameters' underlay colour. A picture that the layer alone holds becomes
+// the layer's index map.
 AutoloomCreation::ImageAreaList LayerImageAreas(Layer& layer, const ExpressEmbroideryParams& params,
                                                 std::uint32_t backgroundIndex,
                                                 const ImageOptions::CPictureOptions& options,

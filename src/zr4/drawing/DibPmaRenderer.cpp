@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace KyvSoftware::Zr4::Drawing {
 
 namespace {
@@ -18,7 +22,8 @@ std::int64_t Fixed(float v) {
   return static_cast<std::int64_t>(f);
 }
 
-std::int64_t FloorDiv256(std::int64_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
+// Rounded toward minus infinity: the arithmetic shift.
+std::int64_t FloorDiv256(std::int64_t v) { return v >> 8; }
 
 }  // namespace
 
@@ -52,12 +57,10 @@ void BlendRowPMA(std::uint8_t* target, const std::uint32_t* source, int count,
   }
 }
 
-template <class Base>
-void DibPmaRendererT<Base>::operator()(int x, int y, unsigned coverage, unsigned c0, unsigned c1,
-                                       unsigned c2) {
-  if (x < 0 || y < 0 || x >= width || y >= height || coverage == 0) return;
-  std::uint8_t* p = data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x;
-  const unsigned colour[3] = {c0, c1, c2};
+namespace {
+
+// The pixel operation on the bytes of one pixel inside the buffer, coverage 1 ... 256.
+void PaintPixel(std::uint8_t* p, unsigned coverage, const unsigned* colour) {
   if (coverage >= 256) {
     for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(colour[c]);
     p[3] = 255;
@@ -67,6 +70,65 @@ void DibPmaRendererT<Base>::operator()(int x, int y, unsigned coverage, unsigned
   for (int c = 0; c < 3; ++c)
     p[c] = static_cast<std::uint8_t>(std::min(255u, (k * colour[c] + p[c] * (256 - k) + 128) >> 8));
   p[3] = static_cast<std::uint8_t>(std::min(255u, (k * 255 + p[3] * (256 - k) + 128) >> 8));
+}
+
+// The same for colour bytes of at most 255, the four bytes blended at once in 16-bit lanes:
+// no lane can exceed 255 x 256 + 128, so none carries into the next and the limit to 255
+// never applies. The lanes hold c0, c1, c2 and 255; opaque is the pixel word they make.
+#if defined(__SSE2__)
+using ColourLanes = __m128i;
+
+inline ColourLanes MakeLanes(unsigned c0, unsigned c1, unsigned c2) {
+  return _mm_setr_epi16(static_cast<short>(c0), static_cast<short>(c1), static_cast<short>(c2), 255, 0, 0, 0, 0);
+}
+
+inline void PaintPixelLanes(std::uint8_t* p, unsigned coverage, ColourLanes lanes, std::uint32_t opaque) {
+  if (coverage >= 256) {
+    std::memcpy(p, &opaque, 4);
+    return;
+  }
+  std::int32_t old;
+  std::memcpy(&old, p, 4);
+  const __m128i spread = _mm_unpacklo_epi8(_mm_cvtsi32_si128(old), _mm_setzero_si128());
+  const __m128i mixed = _mm_add_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(lanes, _mm_set1_epi16(static_cast<short>(coverage))),
+                    _mm_mullo_epi16(spread, _mm_set1_epi16(static_cast<short>(256 - coverage)))),
+      _mm_set1_epi16(128));
+  const std::int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(mixed, 8), _mm_setzero_si128()));
+  std::memcpy(p, &out, 4);
+}
+#else
+using ColourLanes = std::uint64_t;
+
+inline ColourLanes MakeLanes(unsigned c0, unsigned c1, unsigned c2) {
+  return std::uint64_t{c0} | std::uint64_t{c1} << 16 | std::uint64_t{c2} << 32 | 255ull << 48;
+}
+
+inline void PaintPixelLanes(std::uint8_t* p, unsigned coverage, ColourLanes lanes, std::uint32_t opaque) {
+  if (coverage >= 256) {
+    std::memcpy(p, &opaque, 4);
+    return;
+  }
+  std::uint32_t old;
+  std::memcpy(&old, p, 4);
+  const std::uint64_t spread = (old & 0xFFull) | (old & 0xFF00ull) << 8 | (old & 0xFF0000ull) << 16 |
+                               (old & 0xFF000000ull) << 24;
+  const std::uint64_t mixed =
+      ((lanes * coverage + spread * (256 - coverage) + 0x0080008000800080ull) >> 8) & 0x00FF00FF00FF00FFull;
+  const auto out = static_cast<std::uint32_t>((mixed & 0xFF) | (mixed >> 8 & 0xFF00) | (mixed >> 16 & 0xFF0000) |
+                                              (mixed >> 24 & 0xFF000000));
+  std::memcpy(p, &out, 4);
+}
+#endif
+
+}  // namespace
+
+template <class Base>
+void DibPmaRendererT<Base>::operator()(int x, int y, unsigned coverage, unsigned c0, unsigned c1,
+                                       unsigned c2) {
+  if (x < 0 || y < 0 || x >= width || y >= height || coverage == 0) return;
+  const unsigned colour[3] = {c0, c1, c2};
+  PaintPixel(data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, coverage, colour);
 }
 
 template <class Base>
@@ -83,16 +145,46 @@ void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsign
   const std::int64_t rowLast = std::min<std::int64_t>(height - 1, FloorDiv256(y1 - 1));
   const std::int64_t colFirst = std::max<std::int64_t>(0, FloorDiv256(x0));
   const std::int64_t colLast = std::min<std::int64_t>(width - 1, FloorDiv256(x1 - 1));
-  for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
-    const std::int64_t ya = std::max(y0, row * 256), yb = std::min(y1, row * 256 + 256);
-    for (std::int64_t col = colFirst; col <= colLast; ++col) {
-      const std::int64_t xa = std::max(x0, col * 256), xb = std::min(x1, col * 256 + 256);
-      const std::int64_t area = (yb - ya) * (xb - xa);
-      const std::int64_t coverage =
-          alpha == nullptr ? area / 256 : (static_cast<std::int64_t>(*alpha) * area + 0x7F00) >> 16;
-      (*this)(static_cast<int>(col), static_cast<int>(row), static_cast<unsigned>(coverage), c0,
-              c1, c2);
+  if (rowFirst > rowLast || colFirst > colLast) return;
+  const unsigned colour[3] = {c0, c1, c2};
+  // Covered heights and widths are 1 ... 256, so an area fits 32 bits even times an alpha.
+  auto coverageOf = [alpha](std::uint32_t area) {
+    return alpha == nullptr ? area / 256 : (*alpha * area + 0x7F00) >> 16;
+  };
+  constexpr std::int64_t kKept = 16;
+  const std::int64_t columns = colLast - colFirst + 1;
+  if (columns > kKept || c0 > 255 || c1 > 255 || c2 > 255) {
+    for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
+      const auto covered = static_cast<std::uint32_t>(std::min(y1, row * 256 + 256) - std::max(y0, row * 256));
+      std::uint8_t* p = data + static_cast<std::ptrdiff_t>(row) * stride + 4 * colFirst;
+      for (std::int64_t col = colFirst; col <= colLast; ++col, p += 4) {
+        const auto across = static_cast<std::uint32_t>(std::min(x1, col * 256 + 256) - std::max(x0, col * 256));
+        if (const std::uint32_t coverage = coverageOf(covered * across)) PaintPixel(p, coverage, colour);
+      }
     }
+    return;
+  }
+  // A thread's square: a few columns, ordinary colour bytes.
+  std::uint32_t widths[kKept];
+  for (std::int64_t col = colFirst; col <= colLast; ++col)
+    widths[col - colFirst] = static_cast<std::uint32_t>(std::min(x1, col * 256 + 256) - std::max(x0, col * 256));
+  const ColourLanes lanes = MakeLanes(c0, c1, c2);
+  const std::uint32_t opaque = c0 | c1 << 8 | c2 << 16 | 0xFF000000u;
+  const int count = static_cast<int>(columns);
+  auto paint = [&](auto coverageOfArea) {
+    for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
+      const auto covered = static_cast<std::uint32_t>(std::min(y1, row * 256 + 256) - std::max(y0, row * 256));
+      std::uint8_t* p = data + static_cast<std::ptrdiff_t>(row) * stride + 4 * colFirst;
+      for (int i = 0; i < count; ++i, p += 4)
+        if (const std::uint32_t coverage = coverageOfArea(covered * widths[i]))
+          PaintPixelLanes(p, coverage, lanes, opaque);
+    }
+  };
+  if (alpha == nullptr) {
+    paint([](std::uint32_t area) { return area / 256; });
+  } else {
+    const std::uint32_t opacity = *alpha;
+    paint([opacity](std::uint32_t area) { return (opacity * area + 0x7F00) >> 16; });
   }
 }
 

@@ -23,6 +23,11 @@ double Distance(const PointI& a, const PointI& b) {
   return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
 }
 
+int SectionsOfWidth(double distance, int renderSizeInt) {
+  const double step = renderSizeInt < 4 ? renderSizeInt - 1 : 3;
+  return SaturatedInt(std::ceil(distance / step));
+}
+
 // A colour byte from a texture value: clamped to 0 ... 255 and truncated.
 unsigned TextureByte(double v) {
   if (!(v > 0)) return 0;
@@ -103,8 +108,7 @@ void CDrawEmbDesign3D::SetThread(const CEmbThread& thread) {
 }
 
 int CDrawEmbDesign3D::GetNumberOfThreadSections(const PointI& a, const PointI& b) const {
-  const double step = m_material.renderSizeInt < 4 ? m_material.renderSizeInt - 1 : 3;
-  return SaturatedInt(std::ceil(Distance(a, b) / step));
+  return SectionsOfWidth(Distance(a, b), m_material.renderSizeInt);
 }
 
 float CDrawEmbDesign3D::ProfileHeight(double t) const {
@@ -124,17 +128,18 @@ void CDrawEmbDesign3D::PaintHole(float x, float y) {
   (*renderer)(x - half, y - half, size, size, 0u, 0u, 0u);
 }
 
-void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b) {
+void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double distance) {
   int n = 0;
   if (!renderer->CalculateNbOfSections(a, b, n)) {
     const double step = std::min(3.0, static_cast<double>(m_material.renderSize) - 1.0);
-    n = std::max(1, SaturatedInt(std::ceil(Distance(a, b) / step)));
+    n = std::max(1, SaturatedInt(std::ceil(distance / step)));
   }
   n = std::max(1, n);
   const int p0 = m_colourIterator->GetPosition();
   const Sections s(a, b, n, m_curveModel.count);
   const float q = s.dx * s.dx + s.dy * s.dy;
   const float* light = m_lightVector;
+  const GammaTable& table = *gamma();
   double t = 0;
   float previous = ProfileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
   for (int k = 1; k <= n; ++k) {
@@ -155,8 +160,8 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b) {
     } else {
       float c0, c1, c2;
       m_colourIterator->Get(c0, c1, c2);
-      PaintSquare(x, y, ByteFromLinear(c0 * level), ByteFromLinear(c1 * level),
-                  ByteFromLinear(c2 * level));
+      PaintSquare(x, y, ByteFromLinear(table, c0 * level), ByteFromLinear(table, c1 * level),
+                  ByteFromLinear(table, c2 * level));
     }
     m_colourIterator->Move(3);
   }
@@ -256,9 +261,13 @@ void CDrawEmbDesign3D::DrawTexture(const PointI& a, const PointI& b,
 }
 
 void CDrawEmbDesign3D::Advance(const PointI& a, const PointI& b) {
+  if (m_colourIterator) Advance(Distance(a, b));
+}
+
+void CDrawEmbDesign3D::Advance(double distance) {
   if (!m_colourIterator) return;
   // Wraps for absurd lengths only; the iterator wraps at its period anyway.
-  const auto sections = static_cast<unsigned>(GetNumberOfThreadSections(a, b));
+  const auto sections = static_cast<unsigned>(SectionsOfWidth(distance, m_material.renderSizeInt));
   m_colourIterator->Move(3u * sections);
 }
 
@@ -271,13 +280,14 @@ void CDrawEmbDesign3D::DrawStitch3D(const PointI& a, const PointI& b,
     from = a + offset;
     to = b + offset;
   }
+  const double distance = Distance(from, to);
   if (renderer != nullptr && m_colourIterator) {
     if (drawMode == kShaded)
-      DrawShaded(from, to);
+      DrawShaded(from, to, distance);
     else if (drawMode >= kAlbedo && drawMode <= kDisplayAlbedo)
       DrawTexture(from, to, special);
   }
-  Advance(from, to);
+  Advance(distance);
 }
 
 void CDrawEmbDesign3D::UpdateThreadUsed(PointI a, PointI b) { Advance(a, b); }

@@ -83,9 +83,10 @@ class CDrawEmbDesign3D {
 
  private:
   struct Sections;
-  void DrawShaded(const PointI& a, const PointI& b);
+  void DrawShaded(const PointI& a, const PointI& b, double distance);
   void DrawTexture(const PointI& a, const PointI& b, const SpecialDrawData* special);
   void Advance(const PointI& a, const PointI& b);
+  void Advance(double distance);
   float ProfileHeight(double t) const;
   void PaintSquare(float x, float y, unsigned c0, unsigned c1, unsigned c2);
   void PaintHole(float x, float y);

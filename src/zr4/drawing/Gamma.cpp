@@ -30,13 +30,6 @@ const GammaTable* gamma() {
   return &s_gamma;
 }
 
-std::uint8_t ByteFromLinear(double linear) {
-  int index = 0;
-  if (linear >= 4095.0)
-    index = 4095;
-  else if (linear > 0.0)
-    index = static_cast<int>(linear);
-  return gamma()->toGamma[index];
-}
+std::uint8_t ByteFromLinear(double linear) { return ByteFromLinear(*gamma(), linear); }
 
 }  // namespace KyvSoftware::Zr4

@@ -23,4 +23,14 @@ inline float LinearFromByte(std::uint8_t b) { return gamma()->toLinear[b] * 0.06
 // convert exactly, so one overload serves both precisions.
 std::uint8_t ByteFromLinear(double linear);
 
+// The same through a table at hand, for loops that convert many values.
+inline std::uint8_t ByteFromLinear(const GammaTable& table, double linear) {
+  int index = 0;
+  if (linear >= 4095.0)
+    index = 4095;
+  else if (linear > 0.0)
+    index = static_cast<int>(linear);
+  return table.toGamma[index];
+}
+
 }  // namespace KyvSoftware::Zr4

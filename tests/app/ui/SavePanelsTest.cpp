@@ -76,6 +76,23 @@ TEST_F(SavePanelsTest, WithoutRememberedFormatsEachFamilyStartsAtItsDefault) {
   EXPECT_EQ(cases[4].accessory->extensions()->count(), 10);
 }
 
+TEST_F(SavePanelsTest, TheEmbroideryPopupListsEveryEmbroideryFormatInOrder) {
+  const std::vector<SavePanelExtension> expected = {
+      {"Brelandar Dorlun / Grelo (.zr3)", "zr3", 0},
+      {"CORVIAN+ (.zr4)", "zr4", 1},
+      {"Brother / Baby Lock / Bernina (.pes)", "pes", 2},
+      {"Compucon / Singer (.xxx)", "xxx", 3},
+      {"Janome / Singer (.jef)", "jef", 4},
+      {"Melco Expanded (.exp)", "exp", 5},
+      {"Tajima (.dst)", "dst", 6},
+  };
+  const auto accessory = Loaded<SavePanelEmbroidery>(std::make_shared<MemorySavePanel>("e"));
+  EXPECT_EQ(accessory->formatsHolder(), expected);
+  ASSERT_EQ(accessory->extensions()->count(), static_cast<int>(expected.size()));
+  for (int i = 0; i < accessory->extensions()->count(); ++i)
+    EXPECT_EQ(accessory->extensions()->itemText(i), expected[static_cast<std::size_t>(i)].label);
+}
+
 TEST_F(SavePanelsTest, ChoosingAFormatRenamesTheFileAndRemembersIt) {
   const auto panel = std::make_shared<MemorySavePanel>("flower.zr4");
   const auto accessory = Loaded<SavePanelEmbroidery>(panel);

@@ -182,6 +182,34 @@ TEST(ExpressEmbroidery, LayerAreasAddTheBackgroundThread) {
   EXPECT_EQ(parameters.underlayColour.value(), 2);
 }
 
+TEST(ExpressEmbroidery, LayerAreasAreTheSameWhetherThePictureIsSharedOrNot) {
+  CRoot root;
+  root.ChildAdd(FilledRect(10, 10, 60, 60, 0xFF00A000u));
+  root.ChildAdd(FilledRect(40, 40, 90, 90, 0xFFA00000u));
+  ExpressEmbroideryParams params = SmallParams({0, 0, 100, 100});
+  Layer alone = RenderOne(root, params, Pass::fill);
+  Layer shared = alone;
+  shared.bitmap = std::make_shared<Graphics::CColourMap32bit>(*alone.bitmap);
+  const std::shared_ptr<Graphics::CColourMap32bit> holder = shared.bitmap;
+  const Graphics::CColourMap32bit colours = *holder;
+  const Graphics::CColourMap32bit indices = LayerIndexMap(alone, 0);
+  CITCParameters p1, p2;
+  const auto a = LayerImageAreas(alone, params, 0, {0, 0}, p1);
+  const auto b = LayerImageAreas(shared, params, 0, {0, 0}, p2);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_FALSE(a.empty());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i]->position, b[i]->position);
+    EXPECT_EQ(a[i]->pixelCount, b[i]->pixelCount);
+    EXPECT_EQ(a[i]->colourIndex, b[i]->colourIndex);
+  }
+  // The picture held elsewhere keeps its colours; the layer's own became its index map.
+  EXPECT_EQ(ExpressTest::PixelAt(*holder, 20, 20), ExpressTest::PixelAt(colours, 20, 20));
+  EXPECT_EQ(alone.bitmap->GetSize(), indices.GetSize());
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{20, 20}, std::pair{50, 50}, std::pair{80, 80}})
+    EXPECT_EQ(ExpressTest::PixelAt(*alone.bitmap, x, y), ExpressTest::PixelAt(indices, x, y));
+}
+
 TEST(ExpressEmbroidery, NearIdentityTransforms) {
   struct Case {
     float scale, x, y;

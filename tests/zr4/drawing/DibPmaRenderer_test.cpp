@@ -94,6 +94,23 @@ TEST(DibPmaRenderer, BoxCoverage) {
   EXPECT_EQ(none.pixels, std::vector<std::uint32_t>(12, Rgba(1, 2, 3, 255)));
 }
 
+TEST(DibPmaRenderer, BoxBlendsAsThePixelOperationDoes) {
+  // Every coverage of a box, over pixels of many byte values, with ordinary colour bytes and
+  // with bytes above 255: each pixel as the pixel operation paints it.
+  const unsigned colours[][3] = {{0, 0, 0}, {255, 255, 255}, {1, 128, 254}, {200, 7, 99}, {300, 5, 1000}};
+  for (unsigned k = 1; k <= 256; ++k) {
+    for (std::uint32_t old = 0; old < 256; old += 5) {
+      const std::uint32_t pixel = Rgba(old, 255 - old, (old * 7) & 0xFF, (old * 13 + 1) & 0xFF);
+      for (const auto& c : colours) {
+        Bitmap box(1, 1, pixel), single(1, 1, pixel);
+        box.renderer(0.0f, 0.0f, static_cast<float>(k) / 256.0f, 1.0f, c[0], c[1], c[2]);
+        single.renderer(0, 0, k, c[0], c[1], c[2]);
+        ASSERT_EQ(box.At(0, 0), single.At(0, 0)) << k << " " << pixel << " " << c[0];
+      }
+    }
+  }
+}
+
 TEST(DibPmaRenderer, AlphaBox) {
   Bitmap b(2, 1);
   b.renderer(0.0f, 0.0f, 1.0f, 1.0f, 128u, 200u, 100u, 50u);

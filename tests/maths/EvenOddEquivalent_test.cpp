@@ -1,0 +1,173 @@
+#include "maths/EvenOddEquivalent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace even_odd_equivalent_test {
+
+using KyvSoftware::CommonTypes::PointF;
+using namespace KyvSoftware::Maths;
+using Kind = EvenOddEquivalent::Kind;
+
+namespace {
+
+using Ring = std::vector<PointF>;
+
+Ring Square(float l, float t, float r, float b) { return {{l, t}, {r, t}, {r, b}, {l, b}}; }
+Ring Reversed(Ring ring) {
+  std::reverse(ring.begin(), ring.end());
+  return ring;
+}
+
+int Winding(const Ring& ring, PointF p) {
+  int winding = 0;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const PointF a = ring[i], b = ring[(i + 1) % ring.size()];
+    const double cross = (double(b.x) - a.x) * (double(p.y) - a.y) - (double(b.y) - a.y) * (double(p.x) - a.x);
+    if (a.y <= p.y) {
+      if (b.y > p.y && cross > 0) ++winding;
+    } else if (b.y <= p.y && cross < 0) {
+      --winding;
+    }
+  }
+  return winding;
+}
+
+bool NonZero(const std::vector<Ring>& rings, PointF p) {
+  int winding = 0;
+  for (const Ring& ring : rings) winding += Winding(ring, p);
+  return winding != 0;
+}
+
+// A winding has the parity of the crossings of a ray.
+bool EvenOdd(const std::vector<Ring>& rings, PointF p) {
+  int winding = 0;
+  for (const Ring& ring : rings) winding += Winding(ring, p);
+  return winding % 2 != 0;
+}
+
+// The rings the answer stands for, filled even-odd.
+std::vector<Ring> Answer(const std::vector<Ring>& rings, const EvenOddEquivalent& answer) {
+  if (answer.kind == Kind::Outlines) return answer.outlines;
+  std::vector<Ring> kept;
+  for (std::size_t i = 0; i < rings.size(); ++i)
+    if (answer.kind != Kind::Subset || answer.keep[i]) kept.push_back(rings[i]);
+  return kept;
+}
+
+// Sample points between the whole numbers of a box, off every edge of the cases.
+void ExpectSameArea(const std::vector<Ring>& rings, const EvenOddEquivalent& answer, const std::string& name) {
+  const std::vector<Ring> even = Answer(rings, answer);
+  int wrong = 0;
+  for (float y = -0.25f; y < 40; y += 0.5f)
+    for (float x = -0.25f; x < 40; x += 0.5f)
+      if (NonZero(rings, {x, y}) != EvenOdd(even, {x, y})) ++wrong;
+  EXPECT_EQ(wrong, 0) << name;
+}
+
+}  // namespace
+
+TEST(EvenOddEquivalent, NestedRingsKeepTheEdgesOfTheNonZeroArea) {
+  const Ring outer = Square(1, 1, 15, 15), inner = Square(4, 4, 12, 12), core = Square(6, 6, 10, 10);
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+    Kind kind;
+    std::vector<bool> keep;
+  } cases[] = {
+      {"one square", {outer}, Kind::Same, {true}},
+      {"a hole the other way round", {outer, Reversed(inner)}, Kind::Same, {true, true}},
+      {"the same way round: solid", {outer, inner}, Kind::Subset, {true, false}},
+      {"three the same way round", {outer, inner, core}, Kind::Subset, {true, false, false}},
+      {"a hole with an island in it", {outer, Reversed(inner), core}, Kind::Same, {true, true, true}},
+      {"a hole the other way round in one the same way", {outer, inner, Reversed(core)}, Kind::Subset,
+       {true, false, false}},
+      {"an island the same way round in a hole", {outer, Reversed(inner), Reversed(core)}, Kind::Same,
+       {true, true, true}},
+      {"apart", {Square(1, 1, 5, 5), Square(7, 7, 9, 9)}, Kind::Same, {true, true}},
+      {"the last point repeats the first", {{{1, 1}, {15, 1}, {15, 15}, {1, 15}, {1, 1}}, inner}, Kind::Subset,
+       {true, false}},
+  };
+  for (const auto& c : cases) {
+    const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(c.rings);
+    EXPECT_EQ(answer.kind, c.kind) << c.name;
+    EXPECT_EQ(answer.keep, c.keep) << c.name;
+    ExpectSameArea(c.rings, answer, c.name);
+  }
+}
+
+TEST(EvenOddEquivalent, ManyRingsInOne) {
+  // A frame around 4900 dots the same way round: only the frame is an edge of the area.
+  std::vector<Ring> rings{Square(0, 0, 1000, 1000)};
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 70; ++x) rings.push_back(Square(5 + 14.0f * x, 5 + 14.0f * y, 12 + 14.0f * x, 12 + 14.0f * y));
+  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(rings);
+  ASSERT_EQ(answer.kind, Kind::Subset);
+  EXPECT_TRUE(answer.keep[0]);
+  EXPECT_EQ(std::count(answer.keep.begin(), answer.keep.end(), true), 1);
+  // Without the frame the dots lie apart.
+  rings.erase(rings.begin());
+  EXPECT_EQ(EvenOddEquivalentOfNonZero(rings).kind, Kind::Same);
+}
+
+TEST(EvenOddEquivalent, CrossingRingsGiveTheOutlineOfTheirArea) {
+  // A star of five points drawn in one stroke winds twice round its centre.
+  Ring star;
+  for (int k = 0; k < 5; ++k) {
+    const double angle = k * 4 * 3.14159265358979 / 5;
+    star.push_back({static_cast<float>(20 + 15 * std::sin(angle)), static_cast<float>(20 - 15 * std::cos(angle))});
+  }
+  const Ring across = Square(2, 8, 30, 14), down = Square(10, 2, 16, 30);
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+    Kind kind;
+    double area;  // of the outlines
+  } cases[] = {
+      {"star", {star}, Kind::Outlines, 0},
+      {"a cross of two bars the same way round", {across, down}, Kind::Outlines, 28 * 6 + 28 * 6 - 36},
+      {"the bars the other way round: the middle is empty either way", {across, Reversed(down)}, Kind::Same, 0},
+      {"a figure of eight", {{{1, 1}, {9, 9}, {9, 1}, {1, 9}}}, Kind::Same, 0},
+      {"one square twice", {across, across}, Kind::Outlines, 28 * 6},
+  };
+  for (const auto& c : cases) {
+    const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(c.rings);
+    EXPECT_EQ(answer.kind, c.kind) << c.name;
+    ExpectSameArea(c.rings, answer, c.name);
+    if (c.area > 0) {
+      double area = 0;
+      for (const Ring& ring : answer.outlines)
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+          const PointF a = ring[i], b = ring[(i + 1) % ring.size()];
+          area += (double(a.x) * b.y - double(b.x) * a.y) / 2;
+        }
+      EXPECT_NEAR(std::fabs(area), c.area, 1e-3) << c.name;
+    }
+  }
+  EXPECT_TRUE(NonZero({star}, {20, 20}));
+  EXPECT_FALSE(EvenOdd({star}, {20, 20}));
+}
+
+TEST(EvenOddEquivalent, WhatCoversNothingAndWhatIsTooMuch) {
+  EXPECT_EQ(EvenOddEquivalentOfNonZero({}).kind, Kind::Same);
+  const EvenOddEquivalent flat = EvenOddEquivalentOfNonZero({{{0, 0}, {5, 5}}, {{3, 3}, {3, 3}, {3, 3}}, {}});
+  EXPECT_EQ(flat.kind, Kind::Same);
+  EXPECT_EQ(flat.keep, (std::vector<bool>{true, true, true}));
+  // A line that turns back on itself covers nothing under either rule.
+  EXPECT_EQ(EvenOddEquivalentOfNonZero({{{0, 0}, {10, 0}, {5, 0}}}).kind, Kind::Same);
+
+  // A ring of long edges that cross one another many thousand times.
+  Ring zigzag;
+  for (int k = 0; k < 1200; ++k) zigzag.push_back({static_cast<float>((k * 7919) % 1201), static_cast<float>(k % 2 * 1000)});
+  zigzag.push_back({0, 500});
+  const EvenOddEquivalent tangle = EvenOddEquivalentOfNonZero({zigzag});
+  EXPECT_EQ(tangle.kind, Kind::TooComplex);
+  EXPECT_EQ(tangle.keep, std::vector<bool>{true});
+}
+
+}  // namespace even_odd_equivalent_test
