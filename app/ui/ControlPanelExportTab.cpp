@@ -112,7 +112,12 @@ ExportTabState& ControlPanel::ets() {
 
 void ControlPanel::enterExportTab() { ets().enterExportTab(); }
 
-void ControlPanel::exitExportTab() { ets().exitExportTab(); }
+void ControlPanel::exitExportTab() {
+  ets().exitExportTab();
+  // The canvas shows the drawing again: what was kept for its repaints of the preview, as
+  // large as the preview, is made again when the tab comes back.
+  m_exportPreview.release();
+}
 
 bool ControlPanel::exportProcessingSucceeded() { return ets().exportProcessingSucceeded(); }
 

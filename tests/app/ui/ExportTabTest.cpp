@@ -453,10 +453,21 @@ TEST_F(ExportTabTest, TheCanvasKeepsThePreviewsPixelsUntilTheExportLetsThePrevie
   KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
   Rendered(canvas);
   EXPECT_NE(panel.exportPreview().pixels().cacheKey(), kept);
-  // The export dropped while the tab is hidden takes its preview and the pixels with it.
-  panel.tabView()->setCurrentIndex(0);
+  // A rebuild that drops the export takes its preview and the pixels with it.
+  panel.ets().setExportMaker([](EExportMode, IDocument&, const std::string&) {
+    return std::make_unique<FilesExport>(std::vector<std::string>{""});
+  });
   KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
   EXPECT_TRUE(panel.exportPreview().pixels().isNull());
+  // Leaving the tab lets the pixels go; coming back makes them again.
+  panel.ets().setExportMaker({});
+  KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  EXPECT_EQ(Rendered(canvas), first);
+  ASSERT_FALSE(panel.exportPreview().pixels().isNull());
+  panel.tabView()->setCurrentIndex(0);
+  EXPECT_TRUE(panel.exportPreview().pixels().isNull());
+  ShowExportTab(panel);
+  EXPECT_EQ(Rendered(canvas), first);
 }
 
 }  // namespace
