@@ -36,6 +36,7 @@
 #include "core/InsertTabState.h"
 #include "core/MeasurementEditUnbinder.h"
 #include "fundamentals/NotificationCentre.h"
+#include "ui/ExportPreviewPicture.h"
 #include "ui/FontPopUpButton.h"
 #include "ui/KyvColorWell.h"
 #include "ui/LXView.h"
@@ -199,6 +200,8 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate, public
   ExportOptions& exportOptions();
   // The export object's preview into the canvas's pass, at its place in the drawing.
   void drawForExportTab(ViewRect dirtyRect) override;
+  // What the canvas's repaints keep of the preview.
+  const ExportPreviewPicture& exportPreview() const { return m_exportPreview; }
   // The Export button: the save chooser with the mode's accessory, then the files.
   void saveExportResult();
   void performExportSaveWithPanel(const QString& path);
@@ -286,6 +289,9 @@ class ControlPanel : public LXViewDelegate, public SavePanelBaseDelegate, public
   QPointer<QPlainTextEdit> m_itFontTextField;
   // The canvas this panel draws the preview of.
   QPointer<LXView> m_canvas;
+  ExportPreviewPicture m_exportPreview{[this] {
+    if (m_canvas != nullptr) m_canvas->setNeedsDisplay();
+  }};
   std::shared_ptr<SavePanelBase> m_savePanelBase;
 
   // The Design tab's widgets, owned by the view.

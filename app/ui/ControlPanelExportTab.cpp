@@ -19,7 +19,6 @@
 
 #include "core/ExportTabState.h"
 #include "draw/render/GraphicsContextCairo.h"
-#include "ui/BitmapImageRep.h"
 #include "ui/ControlBindings.h"
 #include "ui/ControlPanel.h"
 #include "ui/DialogService.h"
@@ -113,7 +112,12 @@ ExportTabState& ControlPanel::ets() {
 
 void ControlPanel::enterExportTab() { ets().enterExportTab(); }
 
-void ControlPanel::exitExportTab() { ets().exitExportTab(); }
+void ControlPanel::exitExportTab() {
+  ets().exitExportTab();
+  // The canvas shows the drawing again: what was kept for its repaints of the preview, as
+  // large as the preview, is made again when the tab comes back.
+  m_exportPreview.release();
+}
 
 bool ControlPanel::exportProcessingSucceeded() { return ets().exportProcessingSucceeded(); }
 
@@ -227,6 +231,12 @@ void ControlPanel::viewDidLoad_exportTab(QWidget& page) {
         if (key == "embroideryRGB") showEmbroideryColour();
       },
       options.DidChange());
+  // A dropped or rebuilt export lets its preview go, and with it the pixels kept of it.
+  m_exportTabObservers.AddObserver(
+      [this](const std::string& key) {
+        if (key == ExportTabState::kProcessingSucceededKey) m_exportPreview.releaseIfGone();
+      },
+      state.DidChange());
   showEmbroideryColour();
   showOptionGroups(OptionGroupsForMode(state.mode()));
 }
@@ -301,33 +311,18 @@ void ControlPanel::showExportProcessed(const ExportRunResult& result) {
 void ControlPanel::drawForExportTab(ViewRect) {
   if (!m_exportTabState) return;
   KyvSoftware::RorodIdev::IExport* object = m_exportTabState->exportObject();
-  if (object == nullptr) return;
+  if (object == nullptr) {
+    m_exportPreview.release();
+    return;
+  }
   const auto preview = object->GetPreviewImage(false);
-  if (!preview || !preview->image) return;
-  const QImage picture = KyvSoftware::MakeBitmapImageRepOnCm32(preview->image, KyvSoftware::EBitmapImageRepColorspace::sRGB);
-  if (picture.isNull()) return;
+  if (!preview || !preview->image) {
+    m_exportPreview.release();
+    return;
+  }
   cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
   if (cr == nullptr) return;
-  const KyvSoftware::CommonTypes::RectF& rect = preview->documentRect;
-  if (!(rect.width > 0) || !(rect.height > 0)) return;
-  // Cairo's pixels are premultiplied native-endian ARGB.
-  QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.bits(), CAIRO_FORMAT_ARGB32, pixels.width(),
-                                                                 pixels.height(), static_cast<int>(pixels.bytesPerLine()));
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-    cairo_clip(cr);
-    cairo_translate(cr, rect.x, rect.y);
-    cairo_scale(cr, rect.width / pixels.width(), rect.height / pixels.height());
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_paint(cr);
-    cairo_restore(cr);
-  }
-  cairo_surface_destroy(surface);
+  m_exportPreview.draw(cr, preview->image, preview->documentRect);
 }
 
 std::shared_ptr<SavePanelBase> ControlPanel::makeSavePanelForMode() const {

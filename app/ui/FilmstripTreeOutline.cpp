@@ -1,11 +1,17 @@
 #include "ui/FilmstripTreeOutline.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <tuple>
 #include <utility>
 
+#include "fundamentals/ScopeGuard.h"
 #include "ui/FilmstripTreeItem.h"
 #include "ui/FilmstripTreeVC.h"
 
@@ -18,13 +24,32 @@ class RowHeightDelegate : public QStyledItemDelegate {
  public:
   RowHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), m_height(height) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!m_remembering) return Measure(option, index);
+    const QImage image = index.data(Qt::DecorationRole).value<QImage>();
+    const QSize imageSize = image.isNull() ? QSize() : image.deviceIndependentSize().toSize();
+    const Key key{index.column(), imageSize.width(), imageSize.height(), index.data(Qt::DisplayRole).toString()};
+    const auto known = m_sizes.find(key);
+    if (known != m_sizes.end()) return known->second;
+    return m_sizes.emplace(key, Measure(option, index)).first->second;
+  }
+  // While the columns are sized the view hands every cell the same options, and the model
+  // gives a cell nothing but its text and image, whose size alone counts: the cells of one
+  // kind are measured once, a thumbnail made into an icon once rather than at every row.
+  void rememberSizes(bool remembering) const {
+    m_remembering = remembering;
+    m_sizes.clear();
+  }
+
+ private:
+  using Key = std::tuple<int, int, int, QString>;
+  QSize Measure(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(m_height);
     return size;
   }
-
- private:
   int m_height;
+  mutable bool m_remembering = false;
+  mutable std::map<Key, QSize> m_sizes;
 };
 
 }  // namespace
@@ -71,6 +96,34 @@ void FilmstripTreeModel::reloadItem(FilmstripTreeItem* item) {
   const QModelIndex first = indexForItem(item, 0);
   if (!first.isValid()) return;
   emit dataChanged(first, indexForItem(item, columnCount() - 1));
+}
+
+void FilmstripTreeModel::reloadItems(const std::vector<FilmstripTreeItem*>& items) {
+  struct Row {
+    Place place;
+    FilmstripTreeItem* item;
+  };
+  std::vector<Row> rows;
+  rows.reserve(items.size());
+  for (FilmstripTreeItem* item : items) {
+    const auto place = m_places.constFind(item);
+    if (place != m_places.constEnd()) rows.push_back({*place, item});
+  }
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    if (a.place.parent != b.place.parent) return std::less<const FilmstripTreeItem*>()(a.place.parent, b.place.parent);
+    return a.place.row < b.place.row;
+  });
+  const int last = columnCount() - 1;
+  for (std::size_t first = 0; first < rows.size();) {
+    std::size_t end = first;
+    while (end + 1 < rows.size() && rows[end + 1].place.parent == rows[first].place.parent &&
+           rows[end + 1].place.row <= rows[end].place.row + 1) {
+      ++end;
+    }
+    emit dataChanged(createIndex(rows[first].place.row, 0, rows[first].item),
+                     createIndex(rows[end].place.row, last, rows[end].item));
+    first = end + 1;
+  }
 }
 
 QModelIndex FilmstripTreeModel::indexForItem(const FilmstripTreeItem* item, int column) const {
@@ -209,8 +262,10 @@ FilmstripOutlineView::FilmstripOutlineView(FilmstripTreeVC& panel, QWidget* pare
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   header()->setStretchLastSection(true);
   // The thumbnails' column widens with the deepest row shown.
-  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-  header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  header()->setSectionResizeMode(0, QHeaderView::Fixed);
+  header()->setSectionResizeMode(1, QHeaderView::Fixed);
+  connect(this, &QTreeView::expanded, this, [this] { sizeColumnsToContents(); });
+  connect(this, &QTreeView::collapsed, this, [this] { sizeColumnsToContents(); });
   connect(this, &QTreeView::expanded, this, [&panel](const QModelIndex&) { panel.outlineViewItemDidExpand(); });
 }
 
@@ -261,6 +316,7 @@ void FilmstripOutlineView::reloadData() {
     current = item->UUID();
   }
   m_model->reloadData();
+  sizeColumnsToContents();
   if (!current) return;
   // The keyboard goes on from the same node; the rows are left where they are.
   const QModelIndex index = m_model->indexForUuid(*current);
@@ -271,7 +327,61 @@ void FilmstripOutlineView::reloadData() {
   setAutoScroll(scrolls);
 }
 
-void FilmstripOutlineView::reloadItem(FilmstripTreeItem* item) { m_model->reloadItem(item); }
+void FilmstripOutlineView::reloadItem(FilmstripTreeItem* item) {
+  m_model->reloadItem(item);
+  sizeColumnsToContents();
+}
+
+void FilmstripOutlineView::reloadItems(const std::vector<FilmstripTreeItem*>& items) {
+  if (items.empty()) return;
+  m_model->reloadItems(items);
+  sizeColumnsToContents();
+}
+
+void FilmstripOutlineView::sizeColumnsToContents() {
+  if (m_sizingHeld > 0) {
+    m_sizingWanted = true;
+    return;
+  }
+  m_sizingWanted = false;
+  // As Qt sizes a column to its contents: the widest row or the header's own hint, within
+  // the header's bounds.
+  QHeaderView* columns = header();
+  const auto* delegate = dynamic_cast<const RowHeightDelegate*>(itemDelegate());
+  if (delegate != nullptr) delegate->rememberSizes(true);
+  const KyvSoftware::ScopeGuard forget([delegate] {
+    if (delegate != nullptr) delegate->rememberSizes(false);
+  });
+  for (const int column : {0, 1}) {
+    const int width = std::max(sizeHintForColumn(column), columns->sectionSizeHint(column));
+    columns->resizeSection(column, qBound(columns->minimumSectionSize(), width, columns->maximumSectionSize()));
+  }
+}
+
+FilmstripOutlineView::ColumnSizingScope::ColumnSizingScope(FilmstripOutlineView& view) : m_view(&view) {
+  ++view.m_sizingHeld;
+}
+
+FilmstripOutlineView::ColumnSizingScope::~ColumnSizingScope() {
+  if (m_view == nullptr) return;
+  if (--m_view->m_sizingHeld == 0 && m_view->m_sizingWanted) m_view->sizeColumnsToContents();
+}
+
+bool FilmstripOutlineView::event(QEvent* event) {
+  // All a key or click expands or collapses is measured once, when it has been handled.
+  const ColumnSizingScope sizing(*this);
+  return QTreeView::event(event);
+}
+
+bool FilmstripOutlineView::viewportEvent(QEvent* event) {
+  const ColumnSizingScope sizing(*this);
+  return QTreeView::viewportEvent(event);
+}
+
+void FilmstripOutlineView::changeEvent(QEvent* event) {
+  QTreeView::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) sizeColumnsToContents();
+}
 
 std::set<int> FilmstripOutlineView::rowsOf(const QItemSelectionModel& selection) const {
   // The items the ranges touch, once each; rowIntersectsSelection would look at the

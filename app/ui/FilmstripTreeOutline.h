@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QTreeView>
 
 #include "fundamentals/Uuid.h"
@@ -31,6 +32,9 @@ class FilmstripTreeModel : public QAbstractItemModel {
   void reloadData();
   // The row's cells are shown again; its children are left as they are.
   void reloadItem(FilmstripTreeItem* item);
+  // The same for many rows as one change: one notice per run of neighbouring rows of one
+  // parent, so that the view looks at its rows once rather than once per row.
+  void reloadItems(const std::vector<FilmstripTreeItem*>& items);
   // The index of the item in the column; invalid for the invisible root or an item not in
   // the model.
   QModelIndex indexForItem(const FilmstripTreeItem* item, int column = 0) const;
@@ -100,6 +104,23 @@ class FilmstripOutlineView : public QTreeView {
   // Keeps the current row's item, by identity, as the current row.
   void reloadData();
   void reloadItem(FilmstripTreeItem* item);
+  void reloadItems(const std::vector<FilmstripTreeItem*>& items);
+
+  // Columns 0 and 1 are as wide as their widest row shown. Qt's own sizing to contents
+  // would measure every row again at each row's change; they are measured here once per
+  // change of the rows shown: a reload, a thumbnail pass, a group expanded or collapsed.
+  void sizeColumnsToContents();
+  // While one lives, sizing waits; the last one gone sizes once if it was asked for.
+  class ColumnSizingScope {
+   public:
+    explicit ColumnSizingScope(FilmstripOutlineView& view);
+    ColumnSizingScope(const ColumnSizingScope&) = delete;
+    ColumnSizingScope& operator=(const ColumnSizingScope&) = delete;
+    ~ColumnSizingScope();
+
+   private:
+    QPointer<FilmstripOutlineView> m_view;
+  };
 
   std::set<int> selectedRowIndexes() const;
   // Exactly these rows become selected.
@@ -115,10 +136,16 @@ class FilmstripOutlineView : public QTreeView {
   // the rename rebuilds the outline and so every editor in it.
   void commitData(QWidget* editor) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  // Another font or style measures the rows anew.
+  void changeEvent(QEvent* event) override;
 
  private:
   FilmstripTreeVC* m_panel;
   FilmstripTreeModel* m_model;
   FilmstripSelectionModel* m_selection;
   std::optional<QString> m_typedName;
+  int m_sizingHeld = 0;
+  bool m_sizingWanted = false;
 };

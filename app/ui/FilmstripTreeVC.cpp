@@ -113,6 +113,9 @@ void FilmstripTreeVC::bump(void*) {
   if (!m_cache) m_cache = RI::MakeFilmstripItemCache();
   m_gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
 
+  // The reload and the expansions after it are measured once.
+  std::optional<FilmstripOutlineView::ColumnSizingScope> sizing;
+  if (m_outlineView != nullptr) sizing.emplace(*m_outlineView);
   // The outline still shows the old items until it reloads, so they live until then.
   const std::shared_ptr<FilmstripTreeItem> previous = std::move(m_rootItem);
   m_rootItem = makeLXItem();
@@ -120,6 +123,9 @@ void FilmstripTreeVC::bump(void*) {
   std::map<const CNode*, std::weak_ptr<FilmstripTreeItem>> parents;
   parents[root] = m_rootItem;
 
+  // The thumbnail pass follows the last item made; one request for the walk serves as
+  // well as one cancelled and made again per item, at a fraction of the timers.
+  bool madeItems = false;
   RI::FilmstripItemEnumerator next = RI::MakeFilmstripItemEnumerator(root);
   for (RI::FilmstripEnumItem entry = next(); entry.node != nullptr; entry = next()) {
     const CNode& node = *entry.node;
@@ -139,7 +145,7 @@ void FilmstripTreeVC::bump(void*) {
     item->setName(node.GetName().empty() ? QStringLiteral("")
                                          : QString::fromStdString(KyvSoftware::Utf16ToUtf8(node.GetName())));
     item->setImageIsTemporary(true);
-    m_filmstripUpdateCall.Schedule(kThumbnailDelay, [this] { filmstripUpdate(); });
+    madeItems = true;
     if (const auto found = carriedOver.find(UuidKey(node.GetUuid())); found != carriedOver.end()) {
       item->setImage(found->second);
     }
@@ -150,6 +156,8 @@ void FilmstripTreeVC::bump(void*) {
     parentItem->addChild(item);
     parents[&node] = item;
   }
+
+  if (madeItems) m_filmstripUpdateCall.Schedule(kThumbnailDelay, [this] { filmstripUpdate(); });
 
   if (m_outlineView != nullptr) m_outlineView->reloadData();
   expandItems(&expanded);
@@ -172,16 +180,27 @@ QImage FilmstripTreeVC::makeImageForNode(const CNode& node) {
 }
 
 void FilmstripTreeVC::filmstripUpdate() {
-  iterateItems([this](IFilmstripTreeItemLX& item) {
+  // The first node of each UUID in a walk from the root, as FindNode answers, made once.
+  std::optional<std::unordered_map<std::string, const CNode*>> nodes;
+  std::vector<FilmstripTreeItem*> changed;
+  iterateItems([&](IFilmstripTreeItemLX& item) {
     if (!item.imageIsTemporary() || m_pDocument == nullptr) return;
     const std::optional<UUID> uuid = item.UUID();
     if (!uuid) return;
-    const CNode* node = FindNode(*uuid);
-    if (node == nullptr) return;
-    item.setImage(makeImageForNode(*node));
+    if (!nodes) {
+      nodes.emplace();
+      for (const CNode& node : RI::NodeRangeC(*m_pDocument->RootNode()->GetAsNode())) {
+        nodes->emplace(UuidKey(node.GetUuid()), &node);
+      }
+    }
+    const auto found = nodes->find(UuidKey(*uuid));
+    if (found == nodes->end()) return;
+    item.setImage(makeImageForNode(*found->second));
     item.setImageIsTemporary(false);
-    if (m_outlineView != nullptr) m_outlineView->reloadItem(&item);
+    changed.push_back(&item);
   });
+  // The rows whose images came, as one change.
+  if (m_outlineView != nullptr) m_outlineView->reloadItems(changed);
 }
 
 void FilmstripTreeVC::iterateItems(const std::function<void(IFilmstripTreeItemLX&)>& function) const {

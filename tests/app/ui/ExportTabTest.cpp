@@ -439,6 +439,37 @@ TEST_F(ExportTabTest, AContentChangeWhileTheTabIsHiddenDropsTheExport) {
   EXPECT_TRUE(Find<QPushButton>(panel, "exportButton")->isEnabled());
 }
 
+TEST_F(ExportTabTest, TheCanvasKeepsThePreviewsPixelsUntilTheExportLetsThePreviewGo) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  LXView& canvas = *document.mainView();
+  ShowExportTab(panel);
+  const QImage first = Rendered(canvas);
+  ASSERT_FALSE(panel.exportPreview().pixels().isNull());
+  const qint64 kept = panel.exportPreview().pixels().cacheKey();
+  EXPECT_EQ(Rendered(canvas), first);
+  EXPECT_EQ(panel.exportPreview().pixels().cacheKey(), kept) << "converted once";
+  // A rebuild brings a new preview.
+  KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  Rendered(canvas);
+  EXPECT_NE(panel.exportPreview().pixels().cacheKey(), kept);
+  // A rebuild that drops the export takes its preview and the pixels with it.
+  panel.ets().setExportMaker([](EExportMode, IDocument&, const std::string&) {
+    return std::make_unique<FilesExport>(std::vector<std::string>{""});
+  });
+  KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  EXPECT_TRUE(panel.exportPreview().pixels().isNull());
+  // Leaving the tab lets the pixels go; coming back makes them again.
+  panel.ets().setExportMaker({});
+  KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  EXPECT_EQ(Rendered(canvas), first);
+  ASSERT_FALSE(panel.exportPreview().pixels().isNull());
+  panel.tabView()->setCurrentIndex(0);
+  EXPECT_TRUE(panel.exportPreview().pixels().isNull());
+  ShowExportTab(panel);
+  EXPECT_EQ(Rendered(canvas), first);
+}
+
 }  // namespace
 
 }  // namespace export_tab_test

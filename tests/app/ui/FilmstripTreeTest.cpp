@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QUndoStack>
 
 #include "TestSupport.h"
@@ -186,16 +192,27 @@ TEST_F(FilmstripTreeTest, ThumbnailsComeHalfASecondAfterTheLastRebuildAndOnlyThe
   EXPECT_TRUE(top->image().isNull());
   EXPECT_TRUE(dynamic_cast<IFilmstripTreeItemLX*>(top)->imageIsTemporary());
 
-  int resets = 0, changes = 0;
+  int resets = 0;
+  // Each change as "parent's name: first row-last row, first column-last column".
+  std::vector<std::string> changes;
   FilmstripTreeModel& model = Outline(*document).outlineModel();
   QObject counting;
   QObject::connect(&model, &QAbstractItemModel::modelReset, &counting, [&resets] { ++resets; });
-  QObject::connect(&model, &QAbstractItemModel::dataChanged, &counting, [&changes] { ++changes; });
+  QObject::connect(&model, &QAbstractItemModel::dataChanged, &counting,
+                   [&changes](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                     const QModelIndex parent = topLeft.parent().siblingAtColumn(2);
+                     changes.push_back((parent.isValid() ? parent.data().toString().toStdString() : std::string("top")) +
+                                       ": " + std::to_string(topLeft.row()) + "-" + std::to_string(bottomRight.row()) +
+                                       ", " + std::to_string(topLeft.column()) + "-" +
+                                       std::to_string(bottomRight.column()));
+                   });
   scheduler_.Advance(0.4);
   EXPECT_TRUE(top->image().isNull());
   scheduler_.Advance(0.1);
   EXPECT_EQ(resets, 0);
-  EXPECT_EQ(changes, 4) << "one per item";
+  // The rows of the pass as one change per parent, whose rows are all new.
+  std::sort(changes.begin(), changes.end());
+  EXPECT_EQ(changes, (std::vector<std::string>{"G: 0-1, 0-2", "top: 0-1, 0-2"}));
   ASSERT_FALSE(top->image().isNull());
   EXPECT_EQ(top->image().size(), QSize(32, 32));
   EXPECT_FALSE(dynamic_cast<IFilmstripTreeItemLX*>(top)->imageIsTemporary());
@@ -211,6 +228,102 @@ TEST_F(FilmstripTreeTest, ThumbnailsComeHalfASecondAfterTheLastRebuildAndOnlyThe
   EXPECT_TRUE(dynamic_cast<IFilmstripTreeItemLX*>(again)->imageIsTemporary());
   scheduler_.Advance(0.5);
   EXPECT_FALSE(dynamic_cast<IFilmstripTreeItemLX*>(again)->imageIsTemporary());
+}
+
+// The width Qt gives the column when it sizes it to its contents itself; the outline's
+// own width is put back.
+int QtContentsWidth(FilmstripOutlineView& outline, int column) {
+  QHeaderView& header = *outline.header();
+  const int ours = header.sectionSize(column);
+  header.setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  // A protected slot: what the header runs when its sections are to follow their contents.
+  QMetaObject::invokeMethod(&header, "resizeSections");
+  const int width = header.sectionSize(column);
+  header.setSectionResizeMode(column, QHeaderView::Fixed);
+  header.resizeSection(column, ours);
+  return width;
+}
+
+// Counts the cells measured; every row as tall as the outline's rows, as its own delegate.
+class CountingDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ++measured;
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(FilmstripOutlineView::kRowHeight);
+    return size;
+  }
+  mutable int measured = 0;
+};
+
+TEST_F(FilmstripTreeTest, TheKindAndThumbnailColumnsAreAsWideAsTheirWidestRowShown) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  auto inner = std::make_shared<RI::CGroup>();
+  inner->SetName(L"H");
+  inner->ChildAdd(Path(300, 0, L"c"));
+  drawing.group->ChildAdd(inner);
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  FilmstripOutlineView& outline = Outline(*document);
+  std::vector<int> thumbnails;
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const int column : {0, 1}) EXPECT_EQ(outline.header()->sectionSize(column), QtContentsWidth(outline, column));
+    thumbnails.push_back(outline.header()->sectionSize(0));
+  };
+  check("without thumbnails");
+  scheduler_.Advance(0.5);
+  check("with thumbnails");
+  Expand(*document, 0);
+  check("one level down shown");
+  Expand(*document, 3);
+  check("two levels down shown");
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  check("rebuilt with both groups open");
+  outline.collapse(outline.outlineModel().indexForItem(outline.itemAtRow(0)));
+  check("collapsed");
+  // The thumbnail widens the column; each level shown widens it by one indentation.
+  const int step = outline.indentation();
+  ASSERT_EQ(thumbnails.size(), 6u);
+  EXPECT_GT(thumbnails[1], thumbnails[0]);
+  EXPECT_EQ(thumbnails[2], thumbnails[1] + step);
+  EXPECT_EQ(thumbnails[3], thumbnails[1] + 2 * step);
+  EXPECT_EQ(thumbnails[4], thumbnails[3]);
+  EXPECT_EQ(thumbnails[5], thumbnails[1]);
+}
+
+TEST_F(FilmstripTreeTest, ARebuildAndAThumbnailPassMeasureTheRowsOnce) {
+  Document* document = NewDocument();
+  auto group = std::make_shared<RI::CGroup>();
+  group->SetName(L"G");
+  RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  for (int i = 0; i < 40; ++i) {
+    group->ChildAdd(Path(static_cast<float>(10 * i), 300, L"g"));
+    root.ChildAdd(Path(static_cast<float>(10 * i), 0, L"p"));
+  }
+  root.ChildAdd(group);
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  Expand(*document, 40);
+  FilmstripOutlineView& outline = Outline(*document);
+  const int rows = outline.numberOfRows();
+  ASSERT_EQ(rows, 81);
+  auto* counting = new CountingDelegate(&outline);
+  outline.setItemDelegate(counting);
+  // Laid out and painted, as the window shows it.
+  ProcessEvents();
+  counting->measured = 0;
+
+  // Each of the two measured columns row by row once, and a few cells of the rows first
+  // in a change.
+  const int once = 2 * rows + 9;
+  scheduler_.Advance(0.5);
+  EXPECT_LE(counting->measured, once) << "thumbnail pass";
+  ProcessEvents();
+  counting->measured = 0;
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  EXPECT_EQ(outline.numberOfRows(), rows);
+  EXPECT_LE(counting->measured, once) << "rebuild";
 }
 
 TEST_F(FilmstripTreeTest, RebuildsOnContentAndSelectionNoticesOfItsOwnDocumentOnly) {
