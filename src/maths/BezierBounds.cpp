@@ -13,7 +13,7 @@ float CubicAt(float p0, float p1, float p2, float p3, float t) {
 }
 
 void WidenAxis(const float* p, float& lo, float& hi) {
-  float candidates[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+  float candidates[5] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
   int n = 2;
   // Roots of the derivative, a quadratic in t.
   const float den = p[3] - 3.0f * p[2] + 3.0f * p[1] - p[0];
@@ -26,9 +26,13 @@ void WidenAxis(const float* p, float& lo, float& hi) {
       if (t1 > 0.0f && t1 < 1.0f) candidates[n++] = t1;
       if (t2 > 0.0f && t2 < 1.0f) candidates[n++] = t2;
     }
-  } else {
-    // Without a square term the derivative is linear: its one root still bounds
-    // symmetric curves such as (0, 10, 10, 0).
+  }
+  // Without a square term the derivative is linear: its one root still bounds symmetric
+  // curves such as (0, 10, 10, 0). A square term that is only rounding left over (ends a
+  // hair apart) puts the quadratic's roots out of reach, so the linear root counts there
+  // too; it is a point of the curve, so it never widens the bounds beyond it.
+  const float scale = std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]), std::fabs(p[3])});
+  if (den == 0.0f || std::fabs(den) <= 1e-6f * scale) {
     const float half = p[0] - 2.0f * p[1] + p[2];
     if (half != 0.0f) {
       const float t = (p[0] - p[1]) / (2.0f * half);

@@ -14,6 +14,9 @@ TEST(BezierBounds, CubicExtremaWidenTheBounds) {
       {{0, 10, 10, 0}, {0, 0, 10, 10}, 0, 0, 7.5f, 10},      // x peaks at t = 0.5
       {{0, 1, 2, 3}, {5, 5, 5, 5}, 0, 5, 3, 5},              // straight: the ends alone
       {{0, -8, 8, 0}, {0, 0, 0, 0}, -2.309401f, 0, 2.309401f, 0},
+      // Ends a hair apart leave a square term of rounding: the peak still counts.
+      {{-2.57e-39f, 10, 10, 0}, {0, 0, 10, 10}, -2.57e-39f, 0, 7.5f, 10},
+      {{1e-7f, -40, -40, 0}, {0, 0, 0, 0}, -30, 0, 1e-7f, 0},
   };
   for (const Case& c : cases) {
     float minX = c.xs[0], minY = c.ys[0], maxX = c.xs[0], maxY = c.ys[0];
