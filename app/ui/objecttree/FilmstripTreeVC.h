@@ -123,6 +123,7 @@ class FilmstripTreeVC {
   bool SetSubtreeSelected(const UUID* uuid, bool selected);
 
   std::shared_ptr<FilmstripTreeItem> m_rootItem;
+  // The window's drawing document (the engine's, not the window document), not owned.
   IDocument* m_pDocument = nullptr;
   std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemCache> m_cache;
   std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemGenerator> m_gen;

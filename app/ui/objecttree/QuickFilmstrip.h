@@ -96,6 +96,7 @@ class QuickFilmstrip {
   void viewDidLoad();
   RowObject MakeRow(const KyvSoftware::RorodIdev::FilmstripEnumItem& entry);
 
+  // The window's drawing document (the engine's, not the window document), not owned.
   IDocument* m_pDocument = nullptr;
   std::map<std::int64_t, RowObject> m_objs;
   std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemCache> m_cache;

@@ -1,11 +1,14 @@
-// The Insert tab of the control panel: the design gallery, lettering in a chosen family,
-// typeface, size and alignment, and the predefined shapes picked from a popover. The
-// window document inserts what the tab sends it.
+#include "ui/panel/InsertTabPage.h"
+
 #include <QEvent>
+#include <QKeyEvent>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -18,10 +21,10 @@
 #include "ui/controls/ActionBridge.h"
 #include "ui/controls/ControlBindings.h"
 #include "ui/controls/ValidatingControls.h"
-#include "ui/panel/ControlPanel.h"
 #include "ui/panel/FontPopUpButton.h"
 #include "ui/panel/PanelSection.h"
 #include "ui/panel/ShapePopover.h"
+#include "ui/panel/TabPageHost.h"
 
 namespace RI = KyvSoftware::RorodIdev;
 
@@ -45,6 +48,22 @@ class EditingEndWatcher : public QObject {
   std::function<void()> m_ended;
 };
 
+// Return in the lettering field goes to the page as a command.
+class LetteringReturnFilter : public QObject {
+ public:
+  LetteringReturnFilter(QPlainTextEdit* field, InsertTabPage& page) : QObject(field), m_page(page) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    auto* field = qobject_cast<QPlainTextEdit*>(parent());
+    return m_page.controlTextViewDoCommandBySelector(watched, field, "insertNewline:");
+  }
+
+ private:
+  InsertTabPage& m_page;
+};
+
 QGroupBox* Group(QVBoxLayout& layout, const QString& title, const char* name) {
   auto* group = new QGroupBox(title);
   group->setObjectName(QString::fromLatin1(name));
@@ -54,17 +73,18 @@ QGroupBox* Group(QVBoxLayout& layout, const QString& title, const char* name) {
 
 }  // namespace
 
-InsertTabState* ControlPanel::insertTabState() const { return static_cast<InsertTabState*>(m_insertTabState.get()); }
+InsertTabPage::InsertTabPage(TabPageHost& host) : m_host(host) { setObjectName(QStringLiteral("InsertTab")); }
 
-const std::vector<std::string>& ControlPanel::defaultFontList() { return InsertTabState::defaultFontList(); }
+InsertTabPage::~InsertTabPage() { DeletePageControls(*this); }
 
-void ControlPanel::viewDidLoad_InsertTab() {
-  QWidget* page = m_tabView != nullptr ? m_tabView->findChild<QWidget*>(QStringLiteral("InsertTab")) : nullptr;
-  if (page != nullptr) makeInsertTabControls(*page);
+InsertTabState* InsertTabPage::insertTabState() const { return m_insertTabState.get(); }
+
+void InsertTabPage::viewDidLoad_InsertTab() {
+  makeInsertTabControls();
 
   const std::weak_ptr<int> alive = m_alive;
   // The text follows every keystroke.
-  addControlTextDidChange([this, alive](QObject* control) {
+  m_host.addControlTextDidChange([this, alive](QObject* control) {
     if (alive.expired() || control == nullptr || control != m_itFontTextField) return;
     bumpLetteringText(m_itFontTextField->toPlainText());
   });
@@ -79,7 +99,7 @@ void ControlPanel::viewDidLoad_InsertTab() {
     const std::weak_ptr<KyvShapePopover> popover = m_shapePopover;
     const std::uint32_t token =
         m_shapePopover->DidChange().AddObserver([this, alive, object = m_shapePopover.get()](const std::string& key) {
-          if (!alive.expired()) observeValueForKeyPath(key, object, &g_insertTabContext);
+          if (!alive.expired()) insertTab_observeValueForKeyPath(key, object, &g_insertTabContext);
         });
     state->setCleanup([popover, token] {
       if (const std::shared_ptr<KyvShapePopover> observed = popover.lock()) observed->DidChange().RemoveObserver(token);
@@ -91,16 +111,14 @@ void ControlPanel::viewDidLoad_InsertTab() {
   if (m_itFontAlignmentPicker != nullptr) {
     BindControl(m_itFontAlignmentPicker, "selectedTag", *state, "itFontAlignmentTag");
   }
-  if (page != nullptr) {
-    if (auto* apply = page->findChild<QPushButton*>(QStringLiteral("letteringApply"))) {
-      BindControl(apply, "enabled", *state, "letteringTextIsNonEmpty");
-    }
+  if (auto* apply = findChild<QPushButton*>(QStringLiteral("letteringApply"))) {
+    BindControl(apply, "enabled", *state, "letteringTextIsNonEmpty");
   }
   bumpShapeSelectButtonImage();
 }
 
-void ControlPanel::makeInsertTabControls(QWidget& page) {
-  auto* layout = new QVBoxLayout(&page);
+void InsertTabPage::makeInsertTabControls() {
+  auto* layout = new QVBoxLayout(this);
 
   QGroupBox* gallery = Group(*layout, QObject::tr("Design Gallery"), "designGalleryGroup");
   {
@@ -123,7 +141,7 @@ void ControlPanel::makeInsertTabControls(QWidget& page) {
     field->setFixedHeight(field->fontMetrics().lineSpacing() * 4 + 2 * field->frameWidth() + 8);
     column->addWidget(field);
     setItFontTextField(field);
-    QObject::connect(field, &QPlainTextEdit::textChanged, field, [this, field] { controlTextDidChange(field); });
+    QObject::connect(field, &QPlainTextEdit::textChanged, field, [this, field] { m_host.controlTextDidChange(field); });
     new EditingEndWatcher(field, [this] { onLetteringTextChanged(); });
 
     auto* form = new QFormLayout();
@@ -179,7 +197,7 @@ void ControlPanel::makeInsertTabControls(QWidget& page) {
   layout->addStretch(1);
 }
 
-void ControlPanel::initializeDrawShapes() {
+void InsertTabPage::initializeDrawShapes() {
   if (m_insertTabState) return;
   RI::DrawShapesParams params;
   params.makePreviews = true;
@@ -191,7 +209,7 @@ void ControlPanel::initializeDrawShapes() {
   bumpShapeSelectButtonImage();
 }
 
-void ControlPanel::initializeLetteringText() {
+void InsertTabPage::initializeLetteringText() {
   InsertTabState* state = insertTabState();
   if (state == nullptr) return;
   state->loadLetteringText(Runtime::StandardUserDefaults());
@@ -201,11 +219,11 @@ void ControlPanel::initializeLetteringText() {
   }
 }
 
-void ControlPanel::bumpLetteringText(const QString& text) {
+void InsertTabPage::bumpLetteringText(const QString& text) {
   if (InsertTabState* state = insertTabState()) state->setLetteringText(text.toStdString());
 }
 
-void ControlPanel::onLetteringTextChanged() {
+void InsertTabPage::onLetteringTextChanged() {
   InsertTabState* state = insertTabState();
   if (state == nullptr) return;
   state->WillChangeValueForKey("letteringTextIsNonEmpty");
@@ -213,7 +231,7 @@ void ControlPanel::onLetteringTextChanged() {
   state->DidChangeValueForKey("letteringTextIsNonEmpty");
 }
 
-void ControlPanel::setupFonts() {
+void InsertTabPage::setupFonts() {
   if (m_itFontPicker == nullptr) return;
   m_itFontPicker->fillWithFontsAndFilter([](const std::string&) { return true; });
   std::vector<std::string> titles;
@@ -224,7 +242,7 @@ void ControlPanel::setupFonts() {
   onFontChange();
 }
 
-void ControlPanel::setupFontSizes() {
+void InsertTabPage::setupFontSizes() {
   if (m_itFontSizePicker != nullptr) {
     m_itFontSizePicker->clear();
     for (const std::int64_t size : InsertTabState::FontSizes()) {
@@ -234,13 +252,13 @@ void ControlPanel::setupFontSizes() {
   if (InsertTabState* state = insertTabState()) state->setFontSizeTag(InsertTabState::kInitialFontSize);
 }
 
-QString ControlPanel::selectedFontFamily() const {
+QString InsertTabPage::selectedFontFamily() const {
   if (m_itFontPicker == nullptr || m_itFontPicker->count() == 0) return QString();
   const int index = m_itFontPicker->currentIndex();
   return m_itFontPicker->itemText(index >= 0 ? index : 0);
 }
 
-void ControlPanel::onFontChange() {
+void InsertTabPage::onFontChange() {
   if (m_itFontPicker == nullptr) return;
   const QString family = selectedFontFamily();
   m_itFontPicker->setCellTitle(family);
@@ -257,7 +275,7 @@ void ControlPanel::onFontChange() {
   onTypefaceChanged();
 }
 
-void ControlPanel::setupTextStylesForCurrentFont(const QString& family) {
+void InsertTabPage::setupTextStylesForCurrentFont(const QString& family) {
   InsertTabState* state = insertTabState();
   if (state != nullptr) state->setTypefaces({});
   if (m_itTypefacePicker == nullptr) return;
@@ -271,7 +289,7 @@ void ControlPanel::setupTextStylesForCurrentFont(const QString& family) {
   onTypefaceChanged();
 }
 
-void ControlPanel::onTypefaceChanged() {
+void InsertTabPage::onTypefaceChanged() {
   if (m_itTypefacePicker == nullptr) return;
   const int index = m_itTypefacePicker->currentIndex();
   if (index < 0) return;
@@ -283,7 +301,7 @@ void ControlPanel::onTypefaceChanged() {
   m_itTypefacePicker->setCellTitle(QString::fromStdString(members[static_cast<std::size_t>(index)].styleName));
 }
 
-SelectedTextStyle ControlPanel::getSelectedTextParamsStyle() const {
+SelectedTextStyle InsertTabPage::getSelectedTextParamsStyle() const {
   std::optional<std::int64_t> tag;
   if (m_itTypefacePicker != nullptr && m_itTypefacePicker->currentIndex() >= 0) {
     bool isNumber = false;
@@ -295,9 +313,9 @@ SelectedTextStyle ControlPanel::getSelectedTextParamsStyle() const {
   return state->styleForTag(tag);
 }
 
-void ControlPanel::letteringApply(QWidget* sender) {
+void InsertTabPage::letteringApply(QWidget* sender) {
   InsertTabState* state = insertTabState();
-  if (state == nullptr || m_view == nullptr || m_view->window() == nullptr) return;
+  if (state == nullptr || m_host.panelWindow() == nullptr) return;
   // The sender takes the focus from the field, which ends its editing; its text, which
   // followed every keystroke, is taken as it stands.
   if (sender != nullptr) sender->setFocus(Qt::OtherFocusReason);
@@ -312,7 +330,7 @@ void ControlPanel::letteringApply(QWidget* sender) {
   ApplicationRouter().SendAction("letteringApplyWithParameters:", &*params);
 }
 
-void ControlPanel::showShapePopover(QWidget* sender) {
+void InsertTabPage::showShapePopover(QWidget* sender) {
   InsertTabState* state = insertTabState();
   if (state == nullptr || !m_shapePopover) return;
   {
@@ -322,7 +340,7 @@ void ControlPanel::showShapePopover(QWidget* sender) {
   m_shapePopover->showPopoverByView(sender);
 }
 
-bool ControlPanel::insertTab_observeValueForKeyPath(const std::string& keyPath, const void* object,
+bool InsertTabPage::insertTab_observeValueForKeyPath(const std::string& keyPath, const void* object,
                                                     const void* context) {
   if (context != &g_insertTabContext || keyPath != "selectedShape" || !m_shapePopover ||
       object != m_shapePopover.get()) {
@@ -337,7 +355,7 @@ bool ControlPanel::insertTab_observeValueForKeyPath(const std::string& keyPath, 
   return true;
 }
 
-void ControlPanel::bumpShapeSelectButtonImage() {
+void InsertTabPage::bumpShapeSelectButtonImage() {
   if (m_shapeSelectButton == nullptr) return;
   InsertTabState* state = insertTabState();
   QImage image;
@@ -346,11 +364,26 @@ void ControlPanel::bumpShapeSelectButtonImage() {
   m_shapeSelectButton->setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
 }
 
-void ControlPanel::applyShape() {
+void InsertTabPage::applyShape() {
   InsertTabState* state = insertTabState();
   if (state == nullptr) return;
   const RI::DrawShape* shape = state->shapeAtIndex(state->selectedShapeIndex());
   if (shape == nullptr) return;
   // Valid only during the call.
   ApplicationRouter().SendAction("applyShapeWithDrawShapesPointer:", const_cast<RI::DrawShape*>(shape));
+}
+
+void InsertTabPage::setItFontTextField(QPlainTextEdit* field) {
+  m_itFontTextField = field;
+  if (field != nullptr) field->installEventFilter(new LetteringReturnFilter(field, *this));
+}
+
+bool InsertTabPage::controlTextViewDoCommandBySelector(QObject* control, QPlainTextEdit* textView,
+                                                       const std::string& command) {
+  if (control == nullptr || control != m_itFontTextField || command != "insertNewline:" || textView == nullptr) {
+    return false;
+  }
+  // A line break of the lettering, not the end of the edit.
+  textView->insertPlainText(QStringLiteral("\n"));
+  return true;
 }

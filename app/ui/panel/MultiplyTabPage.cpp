@@ -1,14 +1,17 @@
-// The Multiply tab of the control panel: the mode (around a circle, a row, a column or a
-// grid of tiles), its parameters, and Apply, Cancel and Finish of the preview on the
-// drawing.
+#include "ui/panel/MultiplyTabPage.h"
+
 #include <cmath>
 #include <mutex>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -20,8 +23,8 @@
 #include "ui/controls/ControlBindings.h"
 #include "ui/controls/MeasurementEditHelper.h"
 #include "ui/controls/NamedImages.h"
-#include "ui/panel/ControlPanel.h"
 #include "ui/panel/PanelSection.h"
+#include "ui/panel/TabPageHost.h"
 #include "ui/window/Document.h"
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -143,7 +146,7 @@ class ModeSegment : public Runtime::IValidatedItem {
 
 }  // namespace
 
-void ControlPanel::RegisterMultiplyTabImages() {
+void MultiplyTabPage::RegisterMultiplyTabImages() {
   static std::once_flag once;
   std::call_once(once, [] {
     for (int i = 0; i < 4; ++i) {
@@ -164,18 +167,20 @@ void ControlPanel::RegisterMultiplyTabImages() {
   });
 }
 
-MultiplyTabState& ControlPanel::mts() {
+MultiplyTabState& MultiplyTabPage::mts() {
   std::lock_guard<std::mutex> lock(m_mtsLock);
   if (!m_multiplyTabState) {
     const std::weak_ptr<int> alive = m_alive;
     m_multiplyTabState = std::make_shared<MultiplyTabState>([this, alive]() -> KyvSoftware::RorodIdev::IDocument* {
-      return !alive.expired() && m_document != nullptr ? m_document->pdDoc() : nullptr;
+      Document* document = alive.expired() ? nullptr : m_host.document();
+      return document != nullptr ? document->pdDoc() : nullptr;
     });
   }
-  return *static_cast<MultiplyTabState*>(m_multiplyTabState.get());
+  return *m_multiplyTabState;
 }
 
-void ControlPanel::init_MultiplyTab() {
+MultiplyTabPage::MultiplyTabPage(TabPageHost& host) : m_host(host) {
+  setObjectName(QStringLiteral("MultiplyTab"));
   RegisterMultiplyTabImages();
   MultiplyTabState& state = mts();
   const std::weak_ptr<int> alive = m_alive;
@@ -196,11 +201,16 @@ void ControlPanel::init_MultiplyTab() {
       state.DidChange());
 }
 
-void ControlPanel::makeMultiplyTabControls(QWidget& page) {
-  MultiplyTabState& state = mts();
-  auto* layout = new QVBoxLayout(&page);
+MultiplyTabPage::~MultiplyTabPage() {
+  DeletePageControls(*this);
+  m_unbinderMultiplyTab.unbindAll();
+}
 
-  auto* modes = new QGroupBox(QObject::tr("Repeat"), &page);
+void MultiplyTabPage::makeMultiplyTabControls() {
+  MultiplyTabState& state = mts();
+  auto* layout = new QVBoxLayout(this);
+
+  auto* modes = new QGroupBox(QObject::tr("Repeat"), this);
   modes->setObjectName(QStringLiteral("multiplyModes"));
   {
     auto* row = new QHBoxLayout(modes);
@@ -280,7 +290,7 @@ void ControlPanel::makeMultiplyTabControls(QWidget& page) {
 
   auto* buttons = new QHBoxLayout();
   const auto button = [&](const QString& title, const char* name, std::function<void()> action) {
-    auto* pushButton = new QPushButton(title, &page);
+    auto* pushButton = new QPushButton(title, this);
     pushButton->setObjectName(QString::fromLatin1(name));
     QObject::connect(pushButton, &QPushButton::clicked, pushButton, std::move(action));
     buttons->addWidget(pushButton);
@@ -297,12 +307,12 @@ void ControlPanel::makeMultiplyTabControls(QWidget& page) {
   showMultiplyModes();
 }
 
-void ControlPanel::setupBindings_multiplyTab() {
+void MultiplyTabPage::setupBindings_multiplyTab() {
   if (m_mtHorizontalSizeTf == nullptr) {
-    // The tab's controls are made with the first binding of its fields, once the view is.
-    QWidget* page = m_tabView != nullptr ? m_tabView->findChild<QWidget*>(QStringLiteral("MultiplyTab")) : nullptr;
-    if (page == nullptr) return;
-    makeMultiplyTabControls(*page);
+    // The tab's controls are made with the first binding of its fields, once the page is
+    // in the panel's view.
+    if (parentWidget() == nullptr) return;
+    makeMultiplyTabControls();
   }
   m_unbinderMultiplyTab.unbindAll();
   const RI::Preferences preferences;
@@ -317,7 +327,7 @@ void ControlPanel::setupBindings_multiplyTab() {
   state.unitsOfSizeBindings = preferences.Units();
 }
 
-void ControlPanel::showMultiplyModes() {
+void MultiplyTabPage::showMultiplyModes() {
   if (m_mtModeControl == nullptr) return;
   for (int i = 0; i < 4; ++i) {
     ModeSegment segment(*m_mtModeControl, i, MultiplyTabState::kModeActions[i].first);
@@ -325,25 +335,25 @@ void ControlPanel::showMultiplyModes() {
   }
 }
 
-std::optional<bool> ControlPanel::validateUserInterfaceItem_mt(Runtime::IValidatedItem& item) const {
+std::optional<bool> MultiplyTabPage::validateUserInterfaceItem_mt(Runtime::IValidatedItem& item) const {
   if (!m_multiplyTabState) return std::nullopt;
-  return static_cast<const MultiplyTabState*>(m_multiplyTabState.get())->validateUserInterfaceItem(item);
+  return m_multiplyTabState->validateUserInterfaceItem(item);
 }
 
-void ControlPanel::multiplyCircle() { setMultiplyMode(RI::MultiplyCircle); }
+void MultiplyTabPage::multiplyCircle() { setMultiplyMode(RI::MultiplyCircle); }
 
-void ControlPanel::multiplyHorizontal() { setMultiplyMode(RI::MultiplyHorizontal); }
+void MultiplyTabPage::multiplyHorizontal() { setMultiplyMode(RI::MultiplyHorizontal); }
 
-void ControlPanel::multiplyVertical() { setMultiplyMode(RI::MultiplyVertical); }
+void MultiplyTabPage::multiplyVertical() { setMultiplyMode(RI::MultiplyVertical); }
 
-void ControlPanel::multiplyVerticalHorizontal() { setMultiplyMode(RI::MultiplyTile); }
+void MultiplyTabPage::multiplyVerticalHorizontal() { setMultiplyMode(RI::MultiplyTile); }
 
-void ControlPanel::setMultiplyMode(std::uint16_t mode) { mts().setMultiplyMode(mode); }
+void MultiplyTabPage::setMultiplyMode(std::uint16_t mode) { mts().setMultiplyMode(mode); }
 
-void ControlPanel::multiplyOptionsDidChange() { mts().multiplyOptionsDidChange(); }
+void MultiplyTabPage::multiplyOptionsDidChange() { mts().multiplyOptionsDidChange(); }
 
-void ControlPanel::multiplyModeApply() { mts().multiplyModeApply(); }
+void MultiplyTabPage::multiplyModeApply() { mts().multiplyModeApply(); }
 
-void ControlPanel::multiplyModeCancel() { mts().multiplyModeCancel(); }
+void MultiplyTabPage::multiplyModeCancel() { mts().multiplyModeCancel(); }
 
-void ControlPanel::multiplyModeFinish() { mts().multiplyModeFinish(); }
+void MultiplyTabPage::multiplyModeFinish() { mts().multiplyModeFinish(); }

@@ -1,5 +1,5 @@
-// The View tab of the control panel: grid, design size and background fade of the
-// window's drawing.
+#include "ui/panel/ViewTabPage.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,8 +21,8 @@
 #include "ui/controls/MeasurementEditHelper.h"
 #include "ui/controls/Stepper.h"
 #include "ui/controls/ValidatingControls.h"
-#include "ui/panel/ControlPanel.h"
 #include "ui/panel/PanelSection.h"
+#include "ui/panel/TabPageHost.h"
 #include "ui/window/Document.h"
 
 namespace {
@@ -54,14 +54,20 @@ QWidget* LengthField(QWidget* parent, const char* fieldName, const char* stepper
 
 }  // namespace
 
-ViewTabState& ControlPanel::vts() { return *m_viewTabState; }
+ViewTabPage::~ViewTabPage() {
+  DeletePageControls(*this);
+  m_unbinderViewTab.unbindAll();
+}
 
-std::shared_ptr<void> ControlPanel::viewTabKeyChanger(const char* key) {
+ViewTabState& ViewTabPage::vts() { return *m_viewTabState; }
+
+std::shared_ptr<void> ViewTabPage::viewTabKeyChanger(const char* key) {
   if (!m_viewTabState) return nullptr;
   return Runtime::MakeKeyValueChanger(*m_viewTabState, key);
 }
 
-void ControlPanel::init_ViewTab() {
+ViewTabPage::ViewTabPage(TabPageHost& host) : m_host(host) {
+  setObjectName(QStringLiteral("ViewTab"));
   m_viewTabState = std::make_shared<ViewTabState>();
   ViewTabState& state = *m_viewTabState;
 
@@ -102,12 +108,12 @@ void ControlPanel::init_ViewTab() {
       });
 
   const std::weak_ptr<int> alive = m_alive;
-  addWindowDidUpdateObservers([this, alive] {
+  m_host.addWindowDidUpdateObservers([this, alive] {
     if (!alive.expired()) bumpDocumentHasBackground();
   });
   state.observers().AddObserver(
       [this, alive](EDocNotificationType type, DocumentCore* document) {
-        if (alive.expired() || document == nullptr || document != static_cast<DocumentCore*>(m_document)) return;
+        if (alive.expired() || document == nullptr || document != static_cast<DocumentCore*>(m_host.document())) return;
         if (type == EDocNotificationType::GridDivisionsDidChange) bumpGridSubDivisions();
         if (type == EDocNotificationType::BackgroundFadeDidChange) {
           vts().setBackgroundFade(document->backgroundFadeAsPercentInt());
@@ -118,7 +124,7 @@ void ControlPanel::init_ViewTab() {
       [this, alive](const RI::IDocument* document, const void* sender) {
         // The tab's own announcements come back here: it knows them already.
         if (alive.expired() || document == nullptr || sender == &g_controlPanelViewTab) return;
-        if (document == m_pDocument) copyGridFromDocument();
+        if (document == m_host.iDocument()) copyGridFromDocument();
       },
       RI::g_prefsChangesNotifyForDocument);
   state.observers().AddObserver(
@@ -131,8 +137,8 @@ void ControlPanel::init_ViewTab() {
       RI::g_prefsChangesNotify);
 }
 
-void ControlPanel::loadViewTab(QWidget& page) {
-  QVBoxLayout* layout = &AddScrollingContent(page, QStringLiteral("viewTabContent"));
+void ViewTabPage::load() {
+  QVBoxLayout* layout = &AddScrollingContent(*this, QStringLiteral("viewTabContent"));
   QWidget* content = layout->parentWidget();
   layout->setSpacing(12);
   ViewTabState& state = vts();
@@ -207,7 +213,7 @@ void ControlPanel::loadViewTab(QWidget& page) {
   layout->addStretch(1);
 }
 
-void ControlPanel::setupBindings_viewTab() {
+void ViewTabPage::setupBindings_viewTab() {
   m_unbinderViewTab.unbindAll();
   const int units = RI::Preferences().Units();
   // Remembered however the binding ends.
@@ -226,28 +232,29 @@ void ControlPanel::setupBindings_viewTab() {
   bumpForDocumentSizeChange();
 }
 
-void ControlPanel::bumpForDocumentSizeChange() {
-  if (m_pDocument == nullptr) return;
-  const KyvSoftware::CommonTypes::SizeI size = m_pDocument->Properties()->GetDocumentSize();
+void ViewTabPage::bumpForDocumentSizeChange() {
+  RI::IDocument* document = m_host.iDocument();
+  if (document == nullptr) return;
+  const KyvSoftware::CommonTypes::SizeI size = document->Properties()->GetDocumentSize();
   setDesignWidth(static_cast<float>(size.width) / 10.0f);
   setDesignHeight(static_cast<float>(size.height) / 10.0f);
 }
 
-void ControlPanel::bumpPreferencesForGridParamChanges() {
+void ViewTabPage::bumpPreferencesForGridParamChanges() {
   if (gridNotificationsAreHeld()) return;
-  WriteGridBack({m_gridSize, m_gridOrigin, m_gridDivisions, m_gridIsVisible}, m_pDocument);
+  WriteGridBack({m_gridSize, m_gridOrigin, m_gridDivisions, m_gridIsVisible}, m_host.iDocument());
 }
 
-void ControlPanel::bumpGridSubDivisions() {
-  if (m_pDocument != nullptr) setGridDivisions(m_pDocument->Properties()->GetGridDivisions());
+void ViewTabPage::bumpGridSubDivisions() {
+  if (RI::IDocument* document = m_host.iDocument()) setGridDivisions(document->Properties()->GetGridDivisions());
 }
 
-void ControlPanel::bumpDocumentHasBackground() { vts().bumpDocumentHasBackground(m_pDocument); }
+void ViewTabPage::bumpDocumentHasBackground() { vts().bumpDocumentHasBackground(m_host.iDocument()); }
 
-void ControlPanel::designSizeApply() {
+void ViewTabPage::designSizeApply() {
   // As the window taking the focus would: the field being typed in takes its value, or
   // refuses it and keeps the edit.
-  QWidget* window = m_view != nullptr ? m_view->window() : nullptr;
+  QWidget* window = m_host.panelWindow();
   if (window == nullptr) return;
   if (auto* field = qobject_cast<QLineEdit*>(window->focusWidget()); field != nullptr && field->isModified()) {
     const std::shared_ptr<NSNumberFormatterWithInchConversion> formatter = FormatterOf(field);
@@ -258,19 +265,74 @@ void ControlPanel::designSizeApply() {
     if (refused || guard == nullptr) return;
   }
 
-  if (m_pDocument == nullptr) return;
-  const std::optional<KyvSoftware::CommonTypes::SizeI> size =
-      DesignSizeToApply(*m_pDocument, m_designWidth, m_designHeight);
+  RI::IDocument* drawing = m_host.iDocument();
+  if (drawing == nullptr) return;
+  const std::optional<KyvSoftware::CommonTypes::SizeI> size = DesignSizeToApply(*drawing, m_designWidth, m_designHeight);
   if (!size) return;
-  m_pDocument->Properties()->SetDocumentSize(*size);
+  drawing->Properties()->SetDocumentSize(*size);
   // The size is no undo step, but the window has changed.
-  g_ntfyLXViewDocSizeDidChange.Notify(static_cast<DocumentCore*>(m_document));
-  if (m_document != nullptr) m_document->updateChangeCount(DocumentCore::kChangeDone);
+  Document* document = m_host.document();
+  g_ntfyLXViewDocSizeDidChange.Notify(static_cast<DocumentCore*>(document));
+  if (document != nullptr) document->updateChangeCount(DocumentCore::kChangeDone);
 }
 
-void ControlPanel::backgroundFadeDidChange() {
+void ViewTabPage::backgroundFadeDidChange() {
   // The canvas reads a sender's number as an action's data.
   QAction fade;
   fade.setData(vts().backgroundFade());
   ApplicationRouter().SendAction("backgroundFadeSet:", static_cast<QObject*>(&fade));
+}
+
+void ViewTabPage::copyGridFromDocument() {
+  RI::IDocument* document = m_host.iDocument();
+  if (document == nullptr) return;
+  const std::shared_ptr<void> scope = scopeDontFireGridNotifications();
+  const RI::IProperties& properties = *document->Properties();
+  // The drawing keeps tenths of a millimetre.
+  setGridSize(static_cast<float>(properties.GetGridSize()) / 10.0f);
+  setGridDivisions(properties.GetGridDivisions());
+  setGridOrigin(properties.GetGridOrigin());
+  setGridIsVisible(properties.GetGridIsVisible());
+}
+
+std::shared_ptr<void> ViewTabPage::scopeDontFireGridNotifications() {
+  ++m_dontFireGridNotifications;
+  const std::weak_ptr<int> alive = m_alive;
+  return std::shared_ptr<void>(nullptr, [this, alive](void*) {
+    if (!alive.expired()) --m_dontFireGridNotifications;
+  });
+}
+
+void ViewTabPage::setGridSize(float millimetres) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("gridSize");
+  m_gridSize = millimetres;
+  bumpPreferencesForGridParamChanges();
+}
+
+void ViewTabPage::setGridOrigin(std::int32_t origin) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("gridOrigin");
+  m_gridOrigin = origin;
+  bumpPreferencesForGridParamChanges();
+}
+
+void ViewTabPage::setGridDivisions(std::int32_t divisions) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("gridDivisions");
+  m_gridDivisions = divisions;
+  bumpPreferencesForGridParamChanges();
+}
+
+void ViewTabPage::setGridIsVisible(bool visible) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("gridIsVisible");
+  m_gridIsVisible = visible;
+  bumpPreferencesForGridParamChanges();
+}
+
+void ViewTabPage::setDesignWidth(float millimetres) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("designWidth");
+  m_designWidth = millimetres;
+}
+
+void ViewTabPage::setDesignHeight(float millimetres) {
+  const std::shared_ptr<void> changer = viewTabKeyChanger("designHeight");
+  m_designHeight = millimetres;
 }

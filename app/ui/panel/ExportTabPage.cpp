@@ -1,5 +1,5 @@
-// The Export tab of the control panel: the six modes, their options, the preview on the
-// canvas and the save run.
+#include "ui/panel/ExportTabPage.h"
+
 #include <cairo.h>
 
 #include <filesystem>
@@ -21,8 +21,8 @@
 #include "draw/render/GraphicsContextCairo.h"
 #include "ui/controls/ControlBindings.h"
 #include "ui/controls/KyvColorWell.h"
-#include "ui/panel/ControlPanel.h"
 #include "ui/panel/PanelSection.h"
+#include "ui/panel/TabPageHost.h"
 #include "ui/services/DialogService.h"
 #include "ui/services/PanelFolders.h"
 #include "ui/services/SavePanel.h"
@@ -79,20 +79,31 @@ QString PathText(const fs::path& path) { return QFile::decodeName(QByteArray::fr
 
 }  // namespace
 
-ExportTabState& ControlPanel::ets() {
+ExportTabPage::ExportTabPage(TabPageHost& host, LXViewDelegate& canvasDelegate, SavePanelBaseDelegate& accessoryDelegate)
+    : m_host(host), m_canvasDelegate(canvasDelegate), m_accessoryDelegate(accessoryDelegate) {
+  setObjectName(QStringLiteral("ExportTab"));
+}
+
+ExportTabPage::~ExportTabPage() {
+  if (m_canvas != nullptr && m_canvas->delegate() == &m_canvasDelegate) m_canvas->setDelegate(nullptr);
+  DeletePageControls(*this);
+}
+
+ExportTabState& ExportTabPage::ets() {
   std::lock_guard<std::mutex> lock(m_etsLock);
   if (m_exportTabState) return *m_exportTabState;
   const std::weak_ptr<int> alive = m_alive;
   ExportTabState::Host host;
   host.coreDocument = [this, alive]() -> KyvSoftware::RorodIdev::IDocument* {
-    return alive.expired() ? nullptr : m_pDocument;
+    return alive.expired() ? nullptr : m_host.iDocument();
   };
-  host.windowDocument = [this, alive]() -> DocumentCore* { return alive.expired() ? nullptr : m_document; };
+  host.windowDocument = [this, alive]() -> DocumentCore* { return alive.expired() ? nullptr : m_host.document(); };
   host.adoptCanvas = [this, alive] {
-    if (alive.expired() || m_document == nullptr) return;
-    LXView* canvas = m_document->mainView();
+    Document* document = alive.expired() ? nullptr : m_host.document();
+    if (document == nullptr) return;
+    LXView* canvas = document->mainView();
     if (canvas == nullptr || canvas->delegate() != nullptr) return;
-    canvas->setDelegate(this);
+    canvas->setDelegate(&m_canvasDelegate);
     m_canvas = canvas;
   };
   host.showOptionGroups = [this, alive](const ExportOptionGroups& groups) {
@@ -110,26 +121,26 @@ ExportTabState& ControlPanel::ets() {
   return *m_exportTabState;
 }
 
-void ControlPanel::enterExportTab() { ets().enterExportTab(); }
+void ExportTabPage::enterExportTab() { ets().enterExportTab(); }
 
-void ControlPanel::exitExportTab() {
+void ExportTabPage::exitExportTab() {
   ets().exitExportTab();
   // The canvas shows the drawing again: what was kept for its repaints of the preview, as
   // large as the preview, is made again when the tab comes back.
   m_exportPreview.release();
 }
 
-bool ControlPanel::exportProcessingSucceeded() { return ets().exportProcessingSucceeded(); }
+bool ExportTabPage::exportProcessingSucceeded() { return ets().exportProcessingSucceeded(); }
 
-ExportOptions& ControlPanel::exportOptions() { return ets().options(); }
+ExportOptions& ExportTabPage::exportOptions() { return ets().options(); }
 
-QString ControlPanel::exportStatusText() const { return m_exportStatusText; }
+QString ExportTabPage::exportStatusText() const { return m_exportStatusText; }
 
-void ControlPanel::viewDidLoad_exportTab(QWidget& page) {
+void ExportTabPage::viewDidLoad_exportTab() {
   ExportTabState& state = ets();
   ExportOptions& options = state.options();
 
-  QVBoxLayout* layout = &AddScrollingContent(page, QStringLiteral("exportTabContent"));
+  QVBoxLayout* layout = &AddScrollingContent(*this, QStringLiteral("exportTabContent"));
   QWidget* content = layout->parentWidget();
 
   auto* modes = new QGroupBox(QObject::tr("Export as"), content);
@@ -241,7 +252,7 @@ void ControlPanel::viewDidLoad_exportTab(QWidget& page) {
   showOptionGroups(OptionGroupsForMode(state.mode()));
 }
 
-void ControlPanel::fillLengthPopup(QComboBox* popup, const std::string& listKey) {
+void ExportTabPage::fillLengthPopup(QComboBox* popup, const std::string& listKey) {
   ExportOptions& options = ets().options();
   const QPointer<QComboBox> guard(popup);
   const auto fill = [this, guard, listKey] {
@@ -267,7 +278,7 @@ void ControlPanel::fillLengthPopup(QComboBox* popup, const std::string& listKey)
       options.DidChange());
 }
 
-void ControlPanel::showEmbroideryColour() {
+void ExportTabPage::showEmbroideryColour() {
   if (m_embroideryColorWell == nullptr) return;
   const KyvSoftware::RorodIdev::ViewColor colour =
       KyvColorRGBTransformer().transformedValue(ets().options().embroideryRGB());
@@ -275,7 +286,7 @@ void ControlPanel::showEmbroideryColour() {
                                                    static_cast<float>(colour.blue)));
 }
 
-void ControlPanel::showOptionGroups(const ExportOptionGroups& groups) {
+void ExportTabPage::showOptionGroups(const ExportOptionGroups& groups) {
   const auto show = [](QGroupBox* group, bool shown) {
     if (group != nullptr) group->setVisible(shown);
   };
@@ -285,7 +296,7 @@ void ControlPanel::showOptionGroups(const ExportOptionGroups& groups) {
   show(m_quiltingOptions, groups.quilting);
 }
 
-void ControlPanel::setExportStatusText(const QString& text) {
+void ExportTabPage::setExportStatusText(const QString& text) {
   m_exportStatusText = text;
   if (m_exportStatus == nullptr) return;
   m_exportStatus->setText(text);
@@ -293,7 +304,7 @@ void ControlPanel::setExportStatusText(const QString& text) {
   if (m_exportStatus->isVisible()) m_exportStatus->repaint();
 }
 
-void ControlPanel::showExportProgress(const ExportProgress& progress) {
+void ExportTabPage::showExportProgress(const ExportProgress& progress) {
   if (progress.fileCount == 0) {
     setExportStatusText(QObject::tr("Processing\u2026"));
     return;
@@ -304,11 +315,11 @@ void ControlPanel::showExportProgress(const ExportProgress& progress) {
                           .arg(QString::fromStdString(progress.fileName)));
 }
 
-void ControlPanel::showExportProcessed(const ExportRunResult& result) {
+void ExportTabPage::showExportProcessed(const ExportRunResult& result) {
   setExportStatusText(result.Succeeded() ? QString() : QString::fromStdString(result.message));
 }
 
-void ControlPanel::drawForExportTab(ViewRect) {
+void ExportTabPage::drawForExportTab(ViewRect) {
   if (!m_exportTabState) return;
   KyvSoftware::RorodIdev::IExport* object = m_exportTabState->exportObject();
   if (object == nullptr) {
@@ -325,7 +336,7 @@ void ControlPanel::drawForExportTab(ViewRect) {
   m_exportPreview.draw(cr, preview->image, preview->documentRect);
 }
 
-std::shared_ptr<SavePanelBase> ControlPanel::makeSavePanelForMode() const {
+std::shared_ptr<SavePanelBase> ExportTabPage::makeSavePanelForMode() const {
   switch (m_exportTabState ? m_exportTabState->mode() : EExportMode::Picture) {
     case EExportMode::Picture:
       return std::make_shared<SavePanelPicture>();
@@ -342,7 +353,7 @@ std::shared_ptr<SavePanelBase> ControlPanel::makeSavePanelForMode() const {
   return nullptr;
 }
 
-void ControlPanel::saveExportResult() {
+void ExportTabPage::saveExportResult() {
   // The state and the run's hold outlive the chooser's event loop, whatever happens
   // meanwhile; builds wait for the end of the run.
   ets();
@@ -357,16 +368,17 @@ void ControlPanel::saveExportResult() {
   m_savePanelBase = makeSavePanelForMode();
   if (!m_savePanelBase) return;
   const std::shared_ptr<SavePanelBase> accessory = m_savePanelBase;
-  accessory->setDelegate(this);
+  accessory->setDelegate(&m_accessoryDelegate);
 
   // Where the last export went; the first one goes beside the drawing.
   QString folder;
-  if (m_document != nullptr && !m_document->FilePath().isEmpty()) {
-    folder = QFileInfo(m_document->FilePath()).absolutePath();
+  Document* document = m_host.document();
+  if (document != nullptr && !document->FilePath().isEmpty()) {
+    folder = QFileInfo(document->FilePath()).absolutePath();
   }
   SetNSOpenPanelDirectoryURLFromUserDefaultsKey(folder, kExportSavePanelFolderKey);
-  const QString name = m_document != nullptr ? m_document->DisplayName() : QString();
-  QWidget* window = m_view != nullptr ? m_view->window() : nullptr;
+  const QString name = document != nullptr ? document->DisplayName() : QString();
+  QWidget* window = m_host.panelWindow();
   const std::optional<QString> path = Dialogs().ChooseSaveFileWithAccessory(
       window, QObject::tr("Export"), folder, name, [accessory](const std::shared_ptr<ISavePanel>& panel) {
         accessory->setSavePanel(panel);
@@ -377,10 +389,10 @@ void ControlPanel::saveExportResult() {
   performExportSaveWithPanel(*path);
 }
 
-void ControlPanel::performExportSaveWithPanel(const QString& path) {
+void ExportTabPage::performExportSaveWithPanel(const QString& path) {
   if (!m_savePanelBase || !m_exportTabState) return;
   const std::weak_ptr<int> alive = m_alive;
-  const QPointer<QWidget> window = m_view != nullptr ? m_view->window() : nullptr;
+  const QPointer<QWidget> window = m_host.panelWindow();
   const fs::path chosen(QFile::encodeName(path).toStdString());
   const auto askReplace = [window](const fs::path& target) {
     const QString message = QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?")

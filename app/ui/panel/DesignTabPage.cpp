@@ -1,5 +1,5 @@
-// The Design tab of the control panel: the drawing tools, line and fill of the selection,
-// smoothing and trace tolerance.
+#include "ui/panel/DesignTabPage.h"
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -22,8 +22,8 @@
 #include "ui/controls/KyvColorWell.h"
 #include "ui/controls/NamedImages.h"
 #include "ui/controls/ValidatingControls.h"
-#include "ui/panel/ControlPanel.h"
 #include "ui/panel/PanelSection.h"
+#include "ui/panel/TabPageHost.h"
 #include "ui/window/Document.h"
 
 namespace {
@@ -97,15 +97,22 @@ void ShowWell(KyvColorWell* well, const WellShow& show) {
 
 }  // namespace
 
-DesignTabState& ControlPanel::dts() {
+DesignTabPage::DesignTabPage(TabPageHost& host, KyvValidatingNSPopUpButtonDelegate& smoothingDelegate)
+    : m_host(host), m_smoothingDelegate(smoothingDelegate) {
+  setObjectName(QStringLiteral("DesignTab"));
+}
+
+DesignTabPage::~DesignTabPage() { DeletePageControls(*this); }
+
+DesignTabState& DesignTabPage::dts() {
   std::lock_guard<std::mutex> lock(m_dtsLock);
   if (m_designTabState) return *m_designTabState;
   const std::weak_ptr<int> alive = m_alive;
   DesignTabState::Host host;
   host.coreDocument = [this, alive]() -> KyvSoftware::RorodIdev::IDocument* {
-    return alive.expired() ? nullptr : m_pDocument;
+    return alive.expired() ? nullptr : m_host.iDocument();
   };
-  host.windowDocument = [this, alive]() -> DocumentCore* { return alive.expired() ? nullptr : m_document; };
+  host.windowDocument = [this, alive]() -> DocumentCore* { return alive.expired() ? nullptr : m_host.document(); };
   host.showLineWell = [this, alive](const WellShow& show) {
     if (!alive.expired()) ShowWell(m_dtLineColorWell, show);
   };
@@ -119,27 +126,26 @@ DesignTabState& ControlPanel::dts() {
   return *m_designTabState;
 }
 
-void ControlPanel::initForDesignTab() { dts().addObservers(); }
+void DesignTabPage::initForDesignTab() { dts().addObservers(); }
 
-void ControlPanel::viewDidLoad_designTab() {
+void DesignTabPage::viewDidLoad_designTab() {
   if (m_dtSmoothingButton != nullptr) {
-    // Held as long as the panel lives.
-    m_dtSmoothingButton->setDelegate(
-        std::shared_ptr<KyvValidatingNSPopUpButtonDelegate>(m_alive, static_cast<KyvValidatingNSPopUpButtonDelegate*>(this)));
+    // Held as long as the page lives; the panel outlives it.
+    m_dtSmoothingButton->setDelegate(std::shared_ptr<KyvValidatingNSPopUpButtonDelegate>(m_alive, &m_smoothingDelegate));
   }
   setupDtLineWidths();
 }
 
-void ControlPanel::setupDtLineWidths() { dts().setupDtLineWidths(); }
+void DesignTabPage::setupDtLineWidths() { dts().setupDtLineWidths(); }
 
-void ControlPanel::updateDesignLineFillControls() { dts().updateDesignLineFillControls(); }
+void DesignTabPage::updateDesignLineFillControls() { dts().updateDesignLineFillControls(); }
 
-void ControlPanel::windowDidUpdateWasCalledFromPopUpButton(KyvValidatingNSPopupButton& popUpButton) {
-  if (&popUpButton != m_dtSmoothingButton || m_document == nullptr) return;
+void DesignTabPage::windowDidUpdateWasCalledFromPopUpButton(KyvValidatingNSPopupButton& popUpButton) {
+  if (&popUpButton != m_dtSmoothingButton || m_host.document() == nullptr) return;
   dts().windowDidUpdate();
 }
 
-void ControlPanel::fillLineWidths(const std::vector<std::string>& titles) {
+void DesignTabPage::fillLineWidths(const std::vector<std::string>& titles) {
   if (m_dtLineWidthButton == nullptr) return;
   RegisterLineWidthImages();
   const QSignalBlocker quiet(m_dtLineWidthButton.data());
@@ -158,7 +164,7 @@ void ControlPanel::fillLineWidths(const std::vector<std::string>& titles) {
   showLineWidthSelection();
 }
 
-void ControlPanel::showLineWidthSelection() {
+void DesignTabPage::showLineWidthSelection() {
   if (m_dtLineWidthButton == nullptr || !m_designTabState) return;
   const DesignTabState& state = *m_designTabState;
   const bool mixedHidden = state.dtLineWidthMixedIsHidden();
@@ -174,9 +180,9 @@ void ControlPanel::showLineWidthSelection() {
                                                                                           : -1);
 }
 
-void ControlPanel::loadDesignTab(QWidget& page) {
+void DesignTabPage::load() {
   DesignTabState& state = dts();
-  QVBoxLayout* layout = &AddScrollingContent(page, QStringLiteral("designTabContent"));
+  QVBoxLayout* layout = &AddScrollingContent(*this, QStringLiteral("designTabContent"));
   QWidget* content = layout->parentWidget();
   layout->setSpacing(12);
 
