@@ -105,6 +105,44 @@ TEST_F(ControlPanelTest, OnlyTheExportTabIsEnteredAndLeft) {
   EXPECT_FALSE(document.docViewSharedState()->isExportTabActive);
 }
 
+TEST_F(ControlPanelTest, EachTabIsAPageHoldingItsOwnState) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  QTabWidget& tabs = *panel.tabView();
+  const QWidget* pages[] = {panel.designTabPage(), panel.viewTabPage(), panel.insertTabPage(), panel.exportTabPage(),
+                            panel.multiplyTabPage()};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(tabs.widget(i), pages[i]) << i;
+  EXPECT_EQ(&panel.dts(), &panel.designTabPage()->dts());
+  EXPECT_EQ(&panel.vts(), &panel.viewTabPage()->vts());
+  EXPECT_EQ(panel.insertTabState(), panel.insertTabPage()->insertTabState());
+  EXPECT_EQ(&panel.ets(), &panel.exportTabPage()->ets());
+  EXPECT_EQ(&panel.mts(), &panel.multiplyTabPage()->mts());
+}
+
+TEST_F(ControlPanelTest, APanelWhoseViewWentFirstDoesNothing) {
+  ControlPanel panel;
+  delete panel.view();
+  EXPECT_EQ(panel.designTabPage(), nullptr);
+  EXPECT_EQ(panel.viewTabPage(), nullptr);
+  EXPECT_EQ(panel.insertTabPage(), nullptr);
+  EXPECT_EQ(panel.exportTabPage(), nullptr);
+  EXPECT_EQ(panel.multiplyTabPage(), nullptr);
+
+  panel.setGridSize(5.0f);
+  EXPECT_EQ(panel.gridSize(), 0.0f);
+  EXPECT_EQ(panel.scopeDontFireGridNotifications(), nullptr);
+  panel.exitExportTab();
+  panel.multiplyCircle();
+  panel.applyShape();
+  panel.designSizeApply();
+  EXPECT_EQ(panel.itFontPicker(), nullptr);
+  EXPECT_EQ(panel.insertTabState(), nullptr);
+  EXPECT_EQ(panel.dtLineColorWell(), nullptr);
+  EXPECT_EQ(panel.exportStatusText(), QString());
+  Runtime::RecordingItem item("multiplyCircle:");
+  EXPECT_TRUE(panel.validateUserInterfaceItem(item));
+}
+
 TEST_F(ControlPanelTest, TheDrawingsGridIsCopiedWithoutWritingItBack) {
   Document& document = NewDocument();
   KyvSoftware::RorodIdev::IProperties& properties = *document.pdDoc()->Properties();
