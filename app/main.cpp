@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/CommandLine.h"
-#include "ui/Application.h"
+#include "ui/window/Application.h"
 
 int main(int argc, char** argv) {
   // Answered before anything starts, without a display.

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/FileUserDefaults.h"
+#include "ui/services/FileUserDefaults.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "draw/FontLayer.h"
-#include "ui/FontPopUpButton.h"
+#include "ui/panel/FontPopUpButton.h"
 
 struct FakeFace {
   std::string family;

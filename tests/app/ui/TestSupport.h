@@ -13,8 +13,8 @@
 #include <QStringList>
 
 #include "core/UserDefaults.h"
-#include "ui/DialogService.h"
-#include "ui/SavePanel.h"
+#include "ui/services/DialogService.h"
+#include "ui/services/SavePanel.h"
 
 extern bool g_startedUnderGermanLocale;
 

@@ -12,11 +12,11 @@
 
 #include "FakeNetwork.h"
 #include "TestSupport.h"
-#include "ui/Application.h"
-#include "ui/ExternalServices.h"
-#include "ui/ToolbarImages.h"
-#include "ui/CanvasCursors.h"
-#include "ui/WindowUpdateTicker.h"
+#include "ui/canvas/CanvasCursors.h"
+#include "ui/services/ExternalServices.h"
+#include "ui/services/WindowUpdateTicker.h"
+#include "ui/window/Application.h"
+#include "ui/window/ToolbarImages.h"
 
 bool g_startedUnderGermanLocale = false;
 

@@ -1,0 +1,299 @@
+#include "ui/canvas/LXView.h"
+
+#include <cmath>
+
+#include <QAbstractSlider>
+#include <QAction>
+#include <QKeyEvent>
+#include <QNativeGestureEvent>
+#include <QSpinBox>
+
+#include "core/DocumentCore.h"
+#include "document/DocumentNotifications.h"
+#include "document/IBitmap.h"
+#include "document/IDocument.h"
+#include "document/IProperties.h"
+#include "document/canvas/Tools.h"
+#include "tools/ToolRegistry.h"
+#include "ui/canvas/LXScrollView.h"
+#include "ui/canvas/ToolDelegate.h"
+
+KyvSoftware::CNotificationCentre<void(LXView*)> g_ntfyLXViewDidChangePos;
+KyvSoftware::CNotificationCentre<void(DocumentCore*)> g_ntfyLXViewDocSizeDidChange;
+
+namespace {
+
+using KyvSoftware::RorodIdev::IDocument;
+using KyvSoftware::RorodIdev::Preferences;
+
+// The integer value of an action's sender: a slider's or spin box's value, an action's
+// data; 0 for anything else.
+int SenderIntegerValue(void* sender) {
+  auto* object = static_cast<QObject*>(sender);
+  if (object == nullptr) return 0;
+  if (const auto* slider = qobject_cast<QAbstractSlider*>(object)) return slider->value();
+  if (const auto* spinBox = qobject_cast<QSpinBox*>(object)) return spinBox->value();
+  if (const auto* action = qobject_cast<QAction*>(object)) return action->data().toInt();
+  return 0;
+}
+
+}  // namespace
+
+LXView::LXView(QWidget* parent)
+    : QWidget(parent),
+      KYVZoomView2({static_cast<double>(width()), static_cast<double>(height())}),
+      m_self(std::make_shared<LXView*>(this)) {
+  setObjectName(QStringLiteral("LXView"));
+  // It takes the focus, and the first click into an inactive window acts on it.
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  commonInit();
+}
+
+LXView::~LXView() {
+  if (m_toolDelegate) m_toolDelegate->endMouseTracking();
+  m_self.reset();
+  if (_docViewSharedState) _docViewSharedState->tools = nullptr;
+  if (LXScrollView* scrollView = enclosingScrollView()) scrollView->documentViewWillGo();
+}
+
+void LXView::commonInit() {
+  KYVZoomView2::commonInit();
+  _enabled = true;
+  updateTrackingAreas();
+  addActions();
+
+  const std::weak_ptr<LXView*> weak = m_self;
+  m_ntfyBucket.AddObserver(
+      [weak](const Preferences& preferences) {
+        if (const std::shared_ptr<LXView*> self = weak.lock()) (*self)->preferencesDidChanges(preferences);
+      },
+      KyvSoftware::RorodIdev::g_prefsChangesNotify);
+  m_ntfyBucket.AddObserver(
+      [weak](const IDocument* document, const void*) {
+        const std::shared_ptr<LXView*> self = weak.lock();
+        if (!self || document == nullptr) return;
+        LXView& view = **self;
+        if (view._document == nullptr || document != view._document->pdDoc()) return;
+        view.setGridOrigin(document->Properties()->GetGridOrigin());
+        view.setNeedsDisplay();
+      },
+      KyvSoftware::RorodIdev::g_prefsChangesNotifyForDocument);
+  m_ntfyBucket.AddObserver(
+      [weak](IDocument* document, const KyvSoftware::RorodIdev::DocumentChangeFlags& flags, void*) {
+        const std::shared_ptr<LXView*> self = weak.lock();
+        if (!self || !flags.Contains(KyvSoftware::RorodIdev::EDocumentChangeFlag::Background)) return;
+        LXView& view = **self;
+        // Objects and selection are redrawn by the tools that show them.
+        if (view._document != nullptr && document == view._document->pdDoc()) view.setNeedsDisplay();
+      },
+      KyvSoftware::RorodIdev::g_ntfyDocumentDidChange);
+
+  m_tools = KyvSoftware::Tools::MakeTools();
+  m_toolDelegate = makeToolDelegateWithView(*this);
+  registerTools();
+  // Before the preferences' real size: the range stays 8 % to 800 % of the initial one.
+  setZoomRanges();
+
+  const Preferences preferences;
+  m_backgroundColor = Preferences::ToColor(preferences.CanvasColor());
+  m_surroundColor = Preferences::ToColor(preferences.SurroundColor());
+  m_showRulers = preferences.ShowRulers();
+  setRealSizeF(preferences.RealSize());
+  setGridOrigin(preferences.GridOrigin());
+
+  m_ntfyBucket.AddObserver(
+      [weak](DocumentCore* document) {
+        const std::shared_ptr<LXView*> self = weak.lock();
+        if (!self || document == nullptr || document != (*self)->_document) return;
+        (*self)->setDocumentSize((*self)->getDrawDocumentRectangle().size, true);
+      },
+      g_ntfyLXViewDocSizeDidChange);
+}
+
+void LXView::addActions() {
+  m_actions.Add("refresh:", [this](void*) { refresh(); });
+  m_actions.Add("backgroundOff:", [this](void*) { backgroundOff(); });
+  m_actions.Add("backgroundFade25:", [this](void*) { backgroundFade25(); });
+  m_actions.Add("backgroundFade50:", [this](void*) { backgroundFade50(); });
+  m_actions.Add("backgroundFade75:", [this](void*) { backgroundFade75(); });
+  m_actions.Add("backgroundOn:", [this](void*) { backgroundOn(); });
+  m_actions.Add("backgroundFadeSet:", [this](void* sender) { backgroundFadeSet(sender); });
+  m_actions.Add("toggleRuler:", [this](void*) { toggleRuler(); });
+  m_actions.Add("actionForContextMenuItem:",
+                [this](void* sender) { actionForContextMenuItem(qobject_cast<QAction*>(static_cast<QObject*>(sender))); });
+  addZoomActions();
+}
+
+void LXView::setDocument(DocumentCore* document) {
+  _document = document;
+  if (document == nullptr) return;
+  setDocViewSharedState(document->docViewSharedState());
+  g_ntfyLXViewDidChangePos.Notify(this);
+}
+
+void LXView::setDocViewSharedState(std::shared_ptr<DocViewSharedState> state) {
+  _docViewSharedState = std::move(state);
+  if (_docViewSharedState && m_tools) _docViewSharedState->tools = m_tools.get();
+}
+
+void LXView::SetEnabled(bool enabled) {
+  _enabled = enabled;
+  updateTrackingAreas();
+}
+
+void LXView::updateTrackingAreas() {
+  m_trackingArea = _enabled;
+  setMouseTracking(_enabled);
+}
+
+LXScrollView* LXView::enclosingScrollView() const {
+  auto* scrollView = dynamic_cast<LXScrollView*>(parentWidget());
+  return scrollView != nullptr && scrollView->documentView() == this ? scrollView : nullptr;
+}
+
+void LXView::awakeFromNib() {
+  KYVZoomView2::awakeFromNib();
+  setDocumentSize(getDrawDocumentRectangle().size, true);
+}
+
+ViewRect LXView::getDrawDocumentRectangle() const {
+  if (_document == nullptr || _document->pdDoc() == nullptr) return {};
+  const KyvSoftware::CommonTypes::SizeI size = _document->pdDoc()->Properties()->GetDocumentSize();
+  const double width = size.width;
+  const double height = size.height;
+  return {{-width / 2, -height / 2}, {width, height}};
+}
+
+void LXView::preferencesDidChanges(const Preferences& preferences) {
+  m_backgroundColor = Preferences::ToColor(preferences.CanvasColor());
+  m_surroundColor = Preferences::ToColor(preferences.SurroundColor());
+  if (preferences.ShowRulers() != m_showRulers) {
+    m_showRulers = preferences.ShowRulers();
+    if (LXScrollView* scrollView = enclosingScrollView()) scrollView->setRulersVisible(m_showRulers);
+  }
+  if (_document != nullptr) {
+    KyvSoftware::RorodIdev::PreferencesHolder::applyPreferencesToDocument(_document->pdDoc(), true, preferences);
+  }
+  if (preferences.GridOrigin() != _gridOrigin) {
+    setGridOrigin(preferences.GridOrigin());
+    g_ntfyLXViewDidChangePos.Notify(this);
+  }
+  setNeedsDisplay();
+}
+
+void LXView::registerTools() {
+  KyvSoftware::RorodIdev::RegisterTools(*m_tools, *m_toolDelegate);
+  if (_docViewSharedState) _docViewSharedState->tools = m_tools.get();
+}
+
+void LXView::setZoomRanges() {
+  setZoomMin(8.0f / (10.0f * realSizeF()));
+  setZoomMax(800.0f / (10.0f * realSizeF()));
+}
+
+void LXView::zoomDidChange() {
+  KYVZoomView2::zoomDidChange();
+  g_ntfyLXViewDidChangePos.Notify(this);
+}
+
+void LXView::viewDidScroll() {
+  KYVZoomView2::viewDidScroll();
+  g_ntfyLXViewDidChangePos.Notify(this);
+}
+
+void LXView::geometryDidChange() {
+  if (LXScrollView* scrollView = enclosingScrollView()) scrollView->reflectScrolledClipView();
+  // A new frame moves the drawing in the view even where zoom and scroll stay: the rulers
+  // follow.
+  g_ntfyLXViewDidChangePos.Notify(this);
+  update();
+}
+
+void LXView::ZoomByPercentage(float percentage) { zoomByPercentage(percentage); }
+
+void LXView::resetCursorRects() {
+  if (m_toolDelegate && m_toolDelegate->permanentCursorName()) {
+    if (const std::optional<QCursor> cursor = CursorFromName(*m_toolDelegate->permanentCursorName(), *m_toolDelegate)) {
+      setCursor(*cursor);
+      return;
+    }
+  }
+  unsetCursor();
+}
+
+QPointF LXView::viewToWidget(ViewPoint point) const {
+  const ViewPoint clip = convertPointToClipView(point);
+  return {clip.x, clip.y};
+}
+
+ViewPoint LXView::widgetToView(QPointF point) const { return convertPointFromClipView({point.x(), point.y()}); }
+
+void LXView::setNeedsDisplay() { update(); }
+
+void LXView::setNeedsDisplayInRect(ViewRect rect) {
+  const QPointF a = viewToWidget(rect.origin);
+  const QPointF b = viewToWidget({rect.origin.x + rect.size.width, rect.origin.y + rect.size.height});
+  const QRectF area = QRectF(a, b).normalized();
+  if (!std::isfinite(area.left()) || !std::isfinite(area.top()) || !std::isfinite(area.right()) ||
+      !std::isfinite(area.bottom())) {
+    update();
+    return;
+  }
+  // Antialiased edges reach into the next pixel.
+  update(area.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(this->rect()));
+}
+
+bool LXView::RespondsToAction(const std::string& action) const {
+  const auto [handled, answer] = respondsToBackgroundSelector(action);
+  if (handled) return answer;
+  return m_actions.RespondsToAction(action);
+}
+
+void LXView::PerformAction(const std::string& action, void* sender) { m_actions.PerformAction(action, sender); }
+
+void LXView::backgroundFadeImpl(int percent) {
+  if (!_docViewSharedState) return;
+  _docViewSharedState->backgroundFadePercent = percent;
+  if (_document != nullptr) _document->bumpBackgroundFadeAsPercentInt();
+  setNeedsDisplay();
+}
+
+void LXView::backgroundFadeSet(void* sender) { backgroundFadeImpl(SenderIntegerValue(sender)); }
+
+std::pair<bool, bool> LXView::respondsToBackgroundSelector(const std::string& selector) const {
+  if (selector != "backgroundOff:" && selector != "backgroundFade25:" && selector != "backgroundFade50:" &&
+      selector != "backgroundFade75:" && selector != "backgroundOn:") {
+    return {false, false};
+  }
+  if (_document == nullptr || _document->pdDoc() == nullptr) return {true, false};
+  return {true, _document->pdDoc()->Bitmap()->GetBitmap().bitmap != nullptr};
+}
+
+void LXView::toggleRuler() {
+  if (LXScrollView* scrollView = enclosingScrollView()) scrollView->setRulersVisible(!scrollView->rulersVisible());
+}
+
+bool LXView::event(QEvent* event) {
+  if (!event->isInputEvent()) return QWidget::event(event);
+  const CurrentEventScope current(*this, event);
+  // Every key goes to the tools, Tab included, and none is passed on.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress)
+      keyDown(*key);
+    else
+      keyUp(*key);
+    event->accept();
+    return true;
+  }
+  if (event->type() == QEvent::NativeGesture) {
+    const auto* gesture = static_cast<const QNativeGestureEvent*>(event);
+    if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+      magnifyWithEvent(gesture->value());
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}

@@ -1,0 +1,193 @@
+// The canvas's drawing pass: a Cairo surface over the pixels of a premultiplied image,
+// made the current Cairo target in view coordinates, then shown by QPainter.
+#include <cairo.h>
+
+#include <cmath>
+#include <exception>
+#include <memory>
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "core/DocumentCore.h"
+#include "document/IBitmap.h"
+#include "document/IDocument.h"
+#include "document/IProperties.h"
+#include "document/canvas/Tools.h"
+#include "draw/render/GraphicsContextCairo.h"
+#include "fundamentals/ScopeGuard.h"
+#include "fundamentals/Trace.h"
+#include "maths/PlanarGeometry.h"
+#include "tools/CanvasDrawContext.h"
+#include "ui/canvas/LXScrollView.h"
+#include "ui/canvas/LXView.h"
+#include "ui/canvas/ToolDelegate.h"
+#include "ui/controls/BitmapImageRep.h"
+
+struct LXView::Pass {
+  cairo_surface_t* surface;
+  QRect deviceDirty;  // pixels of the pass image being drawn
+};
+
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+void FillWith(cairo_t* cr, const KyvSoftware::RorodIdev::ViewColor& colour) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
+  cairo_fill(cr);
+}
+
+// Bounds units per point of the frame, 1 where there is no extent.
+double Ratio(double bounds, double frame) { return frame != 0 && bounds != 0 ? bounds / frame : 1.0; }
+
+}  // namespace
+
+void LXView::paintEvent(QPaintEvent* event) {
+  const QRect dirty = event->rect().intersected(rect());
+  if (dirty.isEmpty()) return;
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+  if (m_passImage.size() != pixels) m_passImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  if (m_passImage.isNull()) return;
+  const QRect device =
+      QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio).toAlignedRect().intersected(
+          m_passImage.rect());
+
+  const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_for_data(
+      m_passImage.bits(), CAIRO_FORMAT_ARGB32, m_passImage.width(), m_passImage.height(),
+      static_cast<int>(m_passImage.bytesPerLine())));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
+  const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return;
+  cairo_rectangle(cr.get(), device.x(), device.y(), device.width(), device.height());
+  cairo_clip(cr.get());
+  // View coordinates: a bounds point p is at widget point (p - bounds origin) * zoom -
+  // clip origin.
+  const ViewRect viewBounds = bounds();
+  const ViewSize frame = viewFrameSize();
+  cairo_scale(cr.get(), ratio, ratio);
+  cairo_translate(cr.get(), -clipViewOrigin().x, -clipViewOrigin().y);
+  cairo_scale(cr.get(), 1.0 / Ratio(viewBounds.size.width, frame.width), 1.0 / Ratio(viewBounds.size.height, frame.height));
+  cairo_translate(cr.get(), -viewBounds.origin.x, -viewBounds.origin.y);
+
+  const ViewPoint topLeft = widgetToView(QPointF(dirty.topLeft()));
+  const ViewPoint bottomRight = widgetToView(QPointF(dirty.x() + dirty.width(), dirty.y() + dirty.height()));
+  const ViewRect dirtyRect{topLeft, {bottomRight.x - topLeft.x, bottomRight.y - topLeft.y}};
+
+  Pass pass{surface.get(), device};
+  m_pass = &pass;
+  KyvSoftware::RorodIdev::CairoGraphicsContextPushTarget(cr.get());
+  {
+    const KyvSoftware::ScopeGuard end([this] {
+      KyvSoftware::RorodIdev::CairoGraphicsContextPopTarget();
+      m_pass = nullptr;
+    });
+    // Qt's event loop cannot carry an exception: what a tool throws ends this pass only.
+    try {
+      drawRect(dirtyRect);
+    } catch (const std::exception& error) {
+      KyvSoftware::Debugging::TraceAlways("canvas: drawing failed: %s", error.what(), 0, 0, 0);
+    } catch (...) {
+      KyvSoftware::Debugging::TraceAlways0("canvas: drawing failed");
+    }
+  }
+  cairo_surface_flush(surface.get());
+
+  QPainter painter(this);
+  painter.drawImage(QRectF(dirty), m_passImage,
+                    QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio));
+}
+
+void LXView::drawRect(ViewRect dirtyRect) {
+  cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
+  if (cr == nullptr) return;
+  KyvSoftware::RorodIdev::CairoGraphicsContextSaveState();
+  const KyvSoftware::ScopeGuard restore([] { KyvSoftware::RorodIdev::CairoGraphicsContextRestoreState(); });
+  cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
+
+  // The surround over the whole view (what the clip leaves of it).
+  const ViewRect viewBounds = bounds();
+  cairo_new_path(cr);
+  cairo_rectangle(cr, viewBounds.origin.x, viewBounds.origin.y, viewBounds.size.width, viewBounds.size.height);
+  FillWith(cr, m_surroundColor);
+
+  // Document coordinates from here: origin at the drawing area's centre.
+  correctDrawForZooming();
+  contextToHoop00();
+  const ViewRect area = getDrawDocumentRectangle();
+  cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
+  FillWith(cr, m_backgroundColor);
+
+  if (_docViewSharedState && _docViewSharedState->isExportTabActive && _delegate != nullptr) {
+    _delegate->drawForExportTab(dirtyRect);
+    return;
+  }
+  drawBackgroundPicture();
+  onDrawToolsWithDirtyRect(dirtyRect);
+}
+
+void LXView::drawBackgroundPicture() {
+  if (m_pass == nullptr || _document == nullptr || _document->pdDoc() == nullptr || !_docViewSharedState) return;
+  KyvSoftware::RorodIdev::IDocument& document = *_document->pdDoc();
+  const KyvSoftware::RorodIdev::BitmapData record = document.Bitmap()->GetBitmap();
+  if (!record.bitmap) return;
+  const QImage picture = KyvSoftware::MakeBitmapImageRepOnCm32(record.bitmap, KyvSoftware::EBitmapImageRepColorspace::sRGB);
+  if (picture.isNull()) return;
+  const float fade = static_cast<float>(_docViewSharedState->backgroundFadePercent);
+  const KyvSoftware::CommonTypes::SizeI size = document.Properties()->GetDocumentSize();
+  const KyvSoftware::CommonTypes::SizeI pictureSize = record.size;
+  // A picture without extent has no shape to fit.
+  if (pictureSize.width <= 0 || pictureSize.height <= 0) return;
+  const KyvSoftware::CommonTypes::RectI target = KyvSoftware::Maths::FitRectInsideRect(
+      {0, 0, pictureSize.width, pictureSize.height},
+      {-size.width / 2, -size.height / 2, size.width / 2, size.height / 2});
+
+  // The pass's Cairo transform, in device pixels, carries over to QPainter. In its y-down
+  // coordinates Qt draws a picture's first row at the top of the target: upright.
+  cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_surface_flush(m_pass->surface);
+  {
+    QPainter painter(&m_passImage);
+    painter.setClipRect(m_pass->deviceDirty);
+    painter.setTransform(QTransform(matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(fade / 100.0f);
+    painter.drawImage(QRectF(target.left, target.top, target.right - target.left, target.bottom - target.top), picture);
+  }
+  cairo_surface_mark_dirty(m_pass->surface);
+}
+
+void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
+  if (!m_toolDelegate || !m_tools) return;
+  const KyvSoftware::Tools::PointF origin = m_toolDelegate->ConvertViewToDoc(
+      {static_cast<float>(dirtyRect.origin.x), static_cast<float>(dirtyRect.origin.y)});
+  const KyvSoftware::Tools::PointF corner =
+      m_toolDelegate->ConvertViewToDoc({static_cast<float>(dirtyRect.origin.x + dirtyRect.size.width),
+                                        static_cast<float>(dirtyRect.origin.y + dirtyRect.size.height)});
+  const KyvSoftware::Tools::RectF rect = KyvSoftware::Maths::WithPositiveExtent(
+      {origin.x, origin.y, corner.x - origin.x, corner.y - origin.y});
+  const std::unique_ptr<KyvSoftware::Tools::IDrawContext> context = KyvSoftware::Tools::MakeDrawContext(*m_toolDelegate);
+  if (!context) return;
+  KyvSoftware::Tools::DrawParams params;
+  params.dirtyRect = rect;
+  m_tools->OnDraw(*context, params);
+}
+
+bool LXView::_clipToNSScrollView() {
+  cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
+  if (enclosingScrollView() == nullptr || cr == nullptr) return false;
+  const ViewRect visible = documentVisibleRect();
+  cairo_rectangle(cr, visible.origin.x, visible.origin.y, visible.size.width, visible.size.height);
+  cairo_clip(cr);
+  return true;
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The object-tree panel at the left of a document window: the drawing's groups and paths
+// as an outline, each row with a thumbnail, a kind text and the node's name. It rebuilds
+// the whole outline whenever the drawing's content or selection changes and around every
+// undo or redo, keeps expanded rows expanded by node identity, shows the drawing's
+// selection, applies the user's selection to the drawing (a group with everything inside
+// it) and renames nodes as an undoable step. Thumbnails are made once, 0.5 s after the
+// last rebuild. Its view is made on first use and belongs to the window once placed
+// there. Main thread only.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include "core/Scheduler.h"
+#include "fundamentals/NotificationCentre.h"
+#include "fundamentals/Uuid.h"
+#include "ui/objecttree/FilmstripTreeItem.h"
+
+namespace KyvSoftware::RorodIdev {
+class CNode;
+class IDocument;
+class IFilmstripItemCache;
+class IFilmstripItemGenerator;
+}  // namespace KyvSoftware::RorodIdev
+
+class FilmstripOutlineView;
+
+class FilmstripTreeVC {
+ public:
+  using IDocument = KyvSoftware::RorodIdev::IDocument;
+  using CNode = KyvSoftware::RorodIdev::CNode;
+  using UUID = KyvSoftware::UUID;
+  // Sorted by the unsigned bytes, first to last; tested by binary search.
+  using UuidList = std::vector<UUID>;
+  // Which modifier keys the event being handled holds.
+  using ModifierSource = std::function<Qt::KeyboardModifiers()>;
+
+  // Delay of the thumbnail pass after the last item made, in seconds.
+  static constexpr double kThumbnailDelay = 0.5;
+
+  FilmstripTreeVC();
+  FilmstripTreeVC(const FilmstripTreeVC&) = delete;
+  FilmstripTreeVC& operator=(const FilmstripTreeVC&) = delete;
+  ~FilmstripTreeVC();
+
+  static const char* nibName() { return "FilmstripTreeVC"; }
+  static std::shared_ptr<FilmstripTreeItemLX> makeLXItem() { return std::make_shared<FilmstripTreeItemLX>(); }
+  // Until one is set, the application's keyboard modifiers of the last input event.
+  static void SetModifierSource(ModifierSource source);
+  // The modifiers that source answers now.
+  static Qt::KeyboardModifiers currentModifiers();
+
+  // Made with the outline on first use, which then subscribes and rebuilds.
+  QWidget* view();
+  // The window's drawing document, not owned. No rebuild.
+  void setIDocument(IDocument* document) { m_pDocument = document; }
+  IDocument* iDocument() const { return m_pDocument; }
+  // Null until the view is made and after it went.
+  FilmstripOutlineView* outlineView() const;
+
+  void setupLXNotifications();
+  // Rebuilds the outline; with Option (Alt) held it only writes the tree's dump to the log.
+  void bump(void* sender);
+  void bumpIfCorrectDocument(IDocument* document);
+  void bumpAlt();
+  // The node's 32 x 32 thumbnail (from the cache while the node is unchanged).
+  QImage makeImageForNode(const CNode& node);
+  // Replaces the stand-in images of the items whose nodes are still in the drawing.
+  void filmstripUpdate();
+  // Both visit an item before its children, the children of one item last first;
+  // iterateItems only the items that carry a node identity and name.
+  void iterateItems(const std::function<void(IFilmstripTreeItemLX&)>& function) const;
+  void enumerateItems(const std::function<void(FilmstripTreeItem&)>& function) const;
+  UuidList expandedItems() const;
+  void expandItems(const UuidList* uuids);
+  UuidList selectedItemsByDocument() const;
+  // Exactly the rows of selected nodes become selected.
+  void bumpSelectionStates();
+  // The first node with the UUID in a walk from the root, and its subtree; no notice.
+  // False without a drawing or such a node.
+  bool selectNodeAndKidsInDocumentByUUID(const UUID* uuid);
+  bool unselectNodeAndKidsInDocumentByUUID(const UUID* uuid);
+  // Renames the node of the outline's selected row as one undoable step, then announces
+  // the change; nothing (and no step) without a text, a selected row or its node.
+  void nodeNameDidChange(const std::optional<QString>& stringValue);
+  FilmstripTreeItem* rootAsGroup() const { return m_rootItem.get(); }
+
+  // The outline's data source: a null item is the invisible root.
+  std::size_t numberOfChildrenOfItem(const FilmstripTreeItem* item) const;
+  FilmstripTreeItem* childOfItem(std::size_t index, const FilmstripTreeItem* item) const;
+  bool isItemExpandable(const FilmstripTreeItem* item) const;
+  // The item's image, text or name by column identifier; nothing for other columns.
+  QVariant objectValueForTableColumn(const std::string& column, const FilmstripTreeItem* item) const;
+  // The newly shown rows of selected nodes become selected.
+  void outlineViewItemDidExpand();
+  // Applies the user's proposed rows to the drawing (rows removed are unselected, rows
+  // added selected, each with its subtree; one notice if anything was found), then
+  // answers the rows of the nodes selected now.
+  std::set<int> selectionIndexesForProposedSelection(const std::set<int>& proposed);
+
+  UuidList selectedItemsByRows() const;
+  UuidList notSelectedItemsByRows() const;
+  UuidList selectedByIndices(const std::set<int>& rows) const;
+  UuidList unselectedByIndices(const std::set<int>& rows) const;
+
+  static bool Contains(const UuidList& sorted, const UUID& uuid);
+
+ private:
+  void viewDidLoad();
+  // The rows whose items carry a UUID, taken or left by the test.
+  UuidList RowUuids(const std::function<bool(int row)>& take) const;
+  std::set<int> RowsOfUuids(const UuidList& uuids) const;
+  CNode* FindNode(const UUID& uuid) const;
+  bool SetSubtreeSelected(const UUID* uuid, bool selected);
+
+  std::shared_ptr<FilmstripTreeItem> m_rootItem;
+  // The window's drawing document (the engine's, not the window document), not owned.
+  IDocument* m_pDocument = nullptr;
+  std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemCache> m_cache;
+  std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemGenerator> m_gen;
+  QPointer<QWidget> m_view;
+  QPointer<FilmstripOutlineView> m_outlineView;
+  Runtime::DelayedCall m_filmstripUpdateCall;
+  // Observers hold this weakly.
+  std::shared_ptr<FilmstripTreeVC*> m_self;
+  // Last: its observers go first.
+  KyvSoftware::CNotifierBucket m_notifications;
+};

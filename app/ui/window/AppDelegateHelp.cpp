@@ -1,0 +1,155 @@
+// The delegate's services that reach outside the application: help pages in the user's
+// browser, the online update check, the reset of every stored setting and the support page.
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QUrl>
+
+#include "core/OnlineAddresses.h"
+#include "core/OnlineHelp.h"
+#include "core/Preferences.h"
+#include "core/UpdateCheck.h"
+#include "core/UserDefaults.h"
+#include "fundamentals/Trace.h"
+#include "ui/services/DialogService.h"
+#include "ui/services/ExternalServices.h"
+#include "ui/window/AppDelegate.h"
+#include "ui/window/ProgramVersion.h"
+
+namespace {
+
+// A service that never answers would keep the menu item disabled for good.
+constexpr int kUpdateCheckTimeoutMilliseconds = 30000;
+constexpr double kUpdateCheckResultDelay = 0.01;
+constexpr int kOpenURLButton = 1;
+
+void Log(const QString& text) { KyvSoftware::Debugging::TraceAlways0(text.toUtf8().constData()); }
+
+enum class EWithOpenURL { No = 0, Yes = 1 };
+
+// The update check's alert, application-modal; answers the index of the button pressed.
+int SetupRunAlertPanel(const QString& informative, EWithOpenURL withOpenURL, AlertStyle style) {
+  QStringList buttons{QObject::tr("Close")};
+  if (withOpenURL == EWithOpenURL::Yes) buttons << QObject::tr("Open URL");
+  return Dialogs().AskWithButtons(nullptr, style, QObject::tr("Update Check"), informative, buttons, 0);
+}
+
+}  // namespace
+
+void AppDelegate::addHelpActions() {
+  m_actions.Add("showHelp:", [this](void*) { showHelp(); });
+  m_actions.Add("launchMireloHelp:", [this](void* sender) { launchMireloHelp(static_cast<QObject*>(sender)); });
+  m_actions.Add("checkForUpdate:", [this](void*) { checkForUpdate(); }, [this] { return !isCheckingForUpdate(); });
+  m_actions.Add("resetModule:", [this](void*) { resetModule(); });
+  m_actions.Add("showSupportPage:", [this](void*) { showSupportPage(); });
+}
+
+bool AppDelegate::inHouseHelpEnv() { return Runtime::InHouseHelpEnv(); }
+
+void AppDelegate::showHelp() { launchMireloHelpWithIdentifierOrNil(std::nullopt); }
+
+void AppDelegate::launchMireloHelp(QObject* sender) {
+  std::optional<QString> identifier;
+  if (sender != nullptr && !sender->objectName().isEmpty()) identifier = sender->objectName();
+  if (inHouseHelpEnv()) Log(QStringLiteral("KYV_HELP: ") + identifier.value_or(QStringLiteral("nil")));
+  launchMireloHelpWithIdentifierOrNil(identifier);
+}
+
+QString AppDelegate::launchMireloHelpWithIdentifierOrNil(const std::optional<QString>& identifier) {
+  const bool inHouse = inHouseHelpEnv();
+  const std::string base = Runtime::HelpBaseAddress();
+  std::optional<std::string> topic;
+  if (identifier) topic = identifier->toStdString();
+  const QString address = QString::fromStdString(Runtime::HelpPageAddress(base, topic));
+  OpenUrl(QUrl(address));
+  if (inHouse) Log(QStringLiteral("KYV_HELP: url = ") + address);
+  return address;
+}
+
+void AppDelegate::checkForUpdate() { checkForUpdateEx(false); }
+
+void AppDelegate::checkForUpdateAtStartup() { checkForUpdateEx(true); }
+
+void AppDelegate::checkForUpdateEx(bool onlyShowUIForUpdateNeeded) {
+  std::lock_guard<std::mutex> lock(m_checkForUpdateLock);
+  if (m_checkForUpdateData != nullptr) return;
+  const QUrl address(QString::fromStdString(
+      Runtime::UpdateCheckAddress(Runtime::UpdateCheckServiceAddress(), FYX_VERSION, FYX_BUILD_NUMBER)));
+  QNetworkRequest request(address);
+  request.setTransferTimeout(kUpdateCheckTimeoutMilliseconds);
+  QNetworkReply* reply = NetworkAccess().get(request);
+  m_checkForUpdateData = reply;
+  const auto arrived = [this, reply, onlyShowUIForUpdateNeeded] {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int code = status.isValid() ? status.toInt() : 0;
+    m_finishCheckCall.Schedule(kUpdateCheckResultDelay, [this, code, onlyShowUIForUpdateNeeded] {
+      finishCheckForUpdate(code, onlyShowUIForUpdateNeeded);
+    });
+  };
+  if (reply->isFinished()) {
+    arrived();
+  } else {
+    m_checkForUpdateArrival = QObject::connect(reply, &QNetworkReply::finished, reply, arrived);
+  }
+}
+
+void AppDelegate::finishCheckForUpdate(int httpStatus, bool onlyShowUIForUpdateNeeded) {
+  {
+    std::lock_guard<std::mutex> lock(m_checkForUpdateLock);
+    if (m_checkForUpdateData != nullptr) m_checkForUpdateData->deleteLater();
+    m_checkForUpdateData = nullptr;
+  }
+  switch (Runtime::AlertForUpdateCheckStatus(httpStatus, onlyShowUIForUpdateNeeded)) {
+    case Runtime::UpdateCheckAlert::None:
+      return;
+    case Runtime::UpdateCheckAlert::UpToDate:
+      SetupRunAlertPanel(QObject::tr("Check complete, no update available. Your software is up-to-date."),
+                         EWithOpenURL::No, AlertStyle::Informational);
+      return;
+    case Runtime::UpdateCheckAlert::UpdateAvailable: {
+      const QString site = QString::fromUtf8(Runtime::ProductWebSiteAddress());
+      const QString text =
+          QObject::tr("An update is available.") + QStringLiteral("\n\n") +
+          QObject::tr("Please visit %1 to download and install your software.").arg(site);
+      if (SetupRunAlertPanel(text, EWithOpenURL::Yes, AlertStyle::Informational) == kOpenURLButton) {
+        OpenUrl(QUrl(site));
+      }
+      return;
+    }
+    case Runtime::UpdateCheckAlert::Failed:
+      SetupRunAlertPanel(QObject::tr("An error occurred. Check your internet connection and try again later."),
+                         EWithOpenURL::No, AlertStyle::Critical);
+      return;
+  }
+}
+
+bool AppDelegate::isCheckingForUpdate() const {
+  std::lock_guard<std::mutex> lock(m_checkForUpdateLock);
+  return m_checkForUpdateData != nullptr;
+}
+
+void AppDelegate::cancelCheckForUpdate() {
+  m_finishCheckCall.Cancel();
+  std::lock_guard<std::mutex> lock(m_checkForUpdateLock);
+  QObject::disconnect(m_checkForUpdateArrival);
+  if (m_checkForUpdateData != nullptr) {
+    m_checkForUpdateData->abort();
+    m_checkForUpdateData->deleteLater();
+  }
+  m_checkForUpdateData = nullptr;
+}
+
+void AppDelegate::resetModule() {
+  Runtime::IUserDefaults& defaults = Runtime::StandardUserDefaults();
+  defaults.RemoveAll();
+  defaults.Synchronise();
+  if (QWidget* sheet = preferencesSheet()) {
+    sheet->hide();
+    resetPreferencesSheet();
+  }
+  const KyvSoftware::RorodIdev::Preferences defaultsNow;
+  KyvSoftware::RorodIdev::g_prefsChangesNotify.Notify(defaultsNow);
+}
+
+void AppDelegate::showSupportPage() { OpenUrl(QUrl(QString::fromUtf8(Runtime::ProductWebSiteAddress()))); }

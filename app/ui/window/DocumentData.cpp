@@ -1,0 +1,227 @@
+// The window document's file side: the drawing turned into the bytes of a drawing file and
+// back, and drawing files inserted into the open drawing one per stage.
+#include <exception>
+#include <memory>
+#include <new>
+
+#include <QFileInfo>
+#include <QObject>
+
+#include "core/Preferences.h"
+#include "core/StagedInsert.h"
+#include "document/DocumentFile.h"
+#include "document/IBitmap.h"
+#include "document/IDocument.h"
+#include "document/IProperties.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/TextEncoding.h"
+#include "ui/services/DialogService.h"
+#include "ui/services/PanelFolders.h"
+#include "ui/window/Document.h"
+#include "ui/window/DocumentWindow.h"
+
+namespace RI = KyvSoftware::RorodIdev;
+
+namespace {
+
+// The texts of the insert errors say what went wrong with a file being opened as well.
+QString ReadFailure(RI::ELoadLXFFError error) {
+  switch (error) {
+    case RI::ELoadLXFFError::UnrecognisedFile:
+      return QObject::tr(InsertFromVectorFilesSessions::ErrorText(2));
+    case RI::ELoadLXFFError::DataIsCorrupt:
+      return QObject::tr(InsertFromVectorFilesSessions::ErrorText(3));
+    case RI::ELoadLXFFError::NewerVersion:
+      return QObject::tr(InsertFromVectorFilesSessions::ErrorText(5));
+  }
+  return QObject::tr(InsertFromVectorFilesSessions::ErrorText(1));
+}
+
+}  // namespace
+
+QString PictureTooLargeText(std::uint32_t width, std::uint32_t height) {
+  return QObject::tr("The picture is %1 x %2 pixels; at most %3 megapixels can be used.")
+      .arg(width)
+      .arg(height)
+      .arg(KyvSoftware::Graphics::kMaxDecodedPixels / 1'000'000);
+}
+
+namespace {
+
+// What the core's writer needs, copied from the window's drawing: the root as a deep copy
+// of its own, the picture as the shared, unchanging record the bitmap facet keeps.
+struct DrawingToWrite {
+  std::unique_ptr<RI::CRoot> root;
+  RI::SaveLXFFSource source;
+};
+
+std::shared_ptr<DrawingToWrite> CopyForWriting(const RI::IDocument& document, QString& reason) {
+  try {
+    auto drawing = std::make_shared<DrawingToWrite>();
+    drawing->root = document.RootNode()->CloneAndFinalise();
+    if (!drawing->root) {
+      reason = QObject::tr("The drawing could not be copied for saving.");
+      return nullptr;
+    }
+    const RI::IProperties& properties = *document.Properties();
+    RI::SaveLXFFSource& source = drawing->source;
+    source.documentSize = properties.GetDocumentSize();
+    source.picture = document.Bitmap()->GetBitmap();
+    RI::GridSettings grid;
+    grid.gridSize = properties.GetGridSize();
+    grid.showGrid = properties.GetGridIsVisible();
+    grid.gridDivisions = static_cast<std::uint8_t>(properties.GetGridDivisions());
+    // Any origin but the centre is the corner, as the reader takes it back.
+    grid.gridOrigin =
+        static_cast<std::uint8_t>(properties.GetGridOrigin() != RI::IProperties::GridOriginCentre ? 1 : 0);
+    source.grid = grid;
+    source.root = drawing->root.get();
+    return drawing;
+  } catch (const std::bad_alloc&) {
+    reason = QObject::tr("There is not enough memory to save the drawing.");
+  } catch (const std::exception& error) {
+    reason = QObject::tr("The drawing could not be written (%1).").arg(QString::fromLocal8Bit(error.what()));
+  }
+  return nullptr;
+}
+
+// Touches nothing but the copy: may run on any thread.
+std::optional<QByteArray> WriteCopy(const DrawingToWrite& drawing, QString& reason) {
+  try {
+    KyvSoftware::Archivers::MemoryStreamRW<> stream;
+    if (RI::SaveLXFFV1(stream, drawing.source)) {
+      reason = QObject::tr("The drawing could not be written.");
+      return std::nullopt;
+    }
+    const std::vector<std::uint8_t>& bytes = stream.Bytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  } catch (const std::bad_alloc&) {
+    reason = QObject::tr("There is not enough memory to save the drawing.");
+  } catch (const std::exception& error) {
+    reason = QObject::tr("The drawing could not be written (%1).").arg(QString::fromLocal8Bit(error.what()));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QByteArray> Document::WriteToBytes(QString& reason) {
+  const std::shared_ptr<DrawingToWrite> drawing = CopyForWriting(*pdDoc(), reason);
+  if (!drawing) return std::nullopt;
+  return WriteCopy(*drawing, reason);
+}
+
+DocumentBase::BytesMaker Document::BytesForRecovery() {
+  QString failure;
+  std::shared_ptr<const DrawingToWrite> drawing = CopyForWriting(*pdDoc(), failure);
+  return [drawing = std::move(drawing), failure](QString& reason) -> std::optional<QByteArray> {
+    if (!drawing) {
+      reason = failure;
+      return std::nullopt;
+    }
+    return WriteCopy(*drawing, reason);
+  };
+}
+
+bool Document::ReadFromBytes(const QByteArray& bytes, QString& reason) {
+  m_partsNotRead.clear();
+  RI::LoadLXFFResult result;
+  try {
+    KyvSoftware::Archivers::MemStreamReadFromBuf<> stream(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                         static_cast<std::uint64_t>(bytes.size()));
+    result = RI::LoadLXFF(stream, RI::LoadLXFFParams{true, true, RI::FixUnexpectedStylesDocumentLoad});
+  } catch (const std::bad_alloc&) {
+    reason = QObject::tr("There is not enough memory to read the file.");
+    return false;
+  }
+  if (result.error || !result.root) {
+    reason = result.error ? ReadFailure(*result.error) : QObject::tr(InsertFromVectorFilesSessions::ErrorText(1));
+    return false;
+  }
+  if (result.warnings) {
+    for (const RI::ELoadLXFFWarning warning : *result.warnings) {
+      if (warning == RI::ELoadLXFFWarning::CannotDecodePicture) {
+        m_partsNotRead << QObject::tr("The background picture could not be read.");
+      } else if (warning == RI::ELoadLXFFWarning::PictureTooLarge) {
+        m_partsNotRead << QObject::tr("The background picture could not be read: %1")
+                              .arg(PictureTooLargeText(result.undecodedPictureSize.width,
+                                                       result.undecodedPictureSize.height));
+      }
+    }
+  }
+
+  IDocument& document = *pdDoc();
+  if (result.picture.bitmap) {
+    document.Bitmap()->SetBitmap(result.picture.bitmap, result.picture.bytes, result.picture.size);
+  }
+  RI::IProperties& properties = *document.Properties();
+  bool gridChanged = false;
+  if (result.gridSize) {
+    properties.SetGridSize(*result.gridSize);
+    gridChanged = true;
+  }
+  if (result.showGrid) {
+    properties.SetGridIsVisible(*result.showGrid);
+    gridChanged = true;
+  }
+  if (result.gridDivisions) {
+    properties.SetGridDivisions(static_cast<RI::IProperties::GridDivisions>(*result.gridDivisions));
+    gridChanged = true;
+  }
+  if (result.gridOrigin) {
+    properties.SetGridOrigin(static_cast<RI::IProperties::GridOrigin>(*result.gridOrigin));
+    gridChanged = true;
+  }
+  properties.SetSmoothing(static_cast<RI::ESmoothing>(lastSmoothingValue()));
+  // The rulers, the View tab and the canvas take the file's grid.
+  if (gridChanged) RI::g_prefsChangesNotifyForDocument.Notify(&document, SenderIdentity());
+  if (result.documentSize) {
+    // A drawing area without extent cannot be shown or drawn on: the new one stays.
+    if (result.documentSize->width > 0 && result.documentSize->height > 0) {
+      properties.SetDocumentSize(*result.documentSize);
+    } else {
+      m_partsNotRead << QObject::tr("The drawing size could not be read; the drawing is 100 \u00D7 100 mm.");
+    }
+  }
+  document.RootNode()->Set(std::move(result.root));
+  return true;
+}
+
+QString Document::InsertFileFilter() {
+  return QObject::tr("Drawings and vector graphics (*.7kt *.7ktx *.lxff *.fyx *.svg)");
+}
+
+void Document::insertFilesFromUrls(const QList<QUrl>& urls, bool quietly) {
+  std::vector<std::wstring> paths;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) continue;
+    paths.push_back(KyvSoftware::Utf8ToUtf16(url.toLocalFile().toStdString()));
+  }
+  m_insertFromVectorFilesSessions->insertFiles(std::move(paths), quietly);
+}
+
+void Document::handleNextInsertFileForSession(std::uint32_t number) {
+  m_insertFromVectorFilesSessions->handleNextInsertFileForSession(number);
+}
+
+void Document::ShowInsertFailure(const std::wstring& path, std::uint32_t errorKind) {
+  const QString error = QObject::tr(InsertFromVectorFilesSessions::ErrorText(errorKind));
+  const QString name = QFileInfo(QString::fromStdString(KyvSoftware::Utf16ToUtf8(path))).fileName();
+  Dialogs().BeginAlertSheet(
+      Window(), AlertStyle::Critical, QObject::tr("Error while inserting file"),
+      QObject::tr("\u201C%1\u201D could not be inserted. The error \u201C%2\u201D occurred.").arg(name, error));
+}
+
+void Document::insertFile() {
+  QString folder;
+  SetNSOpenPanelDirectoryURLFromUserDefaultsKey(folder, kInsertFolderKey);
+  const std::weak_ptr<int> alive = m_alive;
+  const QStringList files =
+      Dialogs().ChooseFilesToOpen(Window(), QObject::tr("Insert File"), folder, InsertFileFilter());
+  SaveDirectoryURLFromNSOpenPanelToUserDefaults(folder, kInsertFolderKey);
+  // The window may have gone while the panel was up.
+  if (alive.expired() || files.isEmpty()) return;
+  QList<QUrl> urls;
+  for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+  insertFilesFromUrls(urls, false);
+}

@@ -1,0 +1,594 @@
+#include "ui/objecttree/FilmstripTreeVC.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QUndoStack>
+
+#include "app/ui/TestSupport.h"
+#include "core/Scheduler.h"
+#include "document/DocumentNotifications.h"
+#include "document/DocumentTestSupport.h"
+#include "document/IDocument.h"
+#include "draw/Group.h"
+#include "draw/Root.h"
+#include "draw/StructureDump.h"
+#include "export/ExportTestDrawings.h"
+#include "ui/objecttree/FilmstripTreeOutline.h"
+#include "ui/window/Document.h"
+#include "ui/window/DocumentController.h"
+#include "ui/window/DocumentWindow.h"
+
+namespace filmstrip_tree_test {
+
+namespace {
+
+namespace RI = KyvSoftware::RorodIdev;
+using DocumentTest::EventLog;
+using DocumentTest::IsSelected;
+
+// The test drawing: group "G" holding paths "a" and "b", then path "s".
+struct Drawing {
+  RI::CGroup* group = nullptr;
+  RI::CNode* a = nullptr;
+  RI::CNode* b = nullptr;
+  RI::CNode* s = nullptr;
+};
+
+std::shared_ptr<RI::CKyvCurvePath> Path(float x, float y, const wchar_t* name) {
+  std::shared_ptr<RI::CKyvCurvePath> path =
+      RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(x, y, x + 80, y + 80), true, RI::ExportTesting::kRed);
+  path->SetName(name);
+  return path;
+}
+
+Drawing PutDrawing(RI::IDocument& document) {
+  Drawing drawing;
+  auto group = std::make_shared<RI::CGroup>();
+  group->SetName(L"G");
+  auto a = Path(0, 0, L"a");
+  auto b = Path(100, 0, L"b");
+  auto s = Path(0, 200, L"s");
+  group->ChildAdd(a);
+  group->ChildAdd(b);
+  RI::CRoot& root = *document.RootNode()->Get();
+  root.ChildAdd(group);
+  root.ChildAdd(s);
+  drawing = {group.get(), a.get(), b.get(), s.get()};
+  RI::g_ntfyObjectAppearanceDidChange(&document, nullptr);
+  return drawing;
+}
+
+class FilmstripTreeTest : public testing::Test {
+ protected:
+  FilmstripTreeTest() : controller_([] { return std::make_unique<Document>(); }) {
+    Runtime::SetMainScheduler(&scheduler_);
+  }
+  ~FilmstripTreeTest() override {
+    FilmstripTreeVC::SetModifierSource({});
+    for (DocumentBase* document : controller_.Documents()) document->UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller_.CloseAllDocuments();
+    ProcessEvents();
+    Runtime::SetMainScheduler(nullptr);
+  }
+
+  Document* NewDocument() { return static_cast<Document*>(controller_.NewDocument()); }
+  static FilmstripTreeVC& Tree(Document& document) { return *document.filmstrip(); }
+  static FilmstripOutlineView& Outline(Document& document) { return *document.filmstrip()->outlineView(); }
+
+  // "kind name" of every row, top to bottom.
+  static std::vector<std::string> Rows(Document& document) {
+    std::vector<std::string> rows;
+    FilmstripOutlineView& outline = Outline(document);
+    for (FilmstripTreeItem* item : outline.rowItems()) {
+      const QModelIndex text = outline.outlineModel().indexForItem(item, 1);
+      const QModelIndex name = outline.outlineModel().indexForItem(item, 2);
+      rows.push_back((text.data().toString() + " " + name.data().toString()).toStdString());
+    }
+    return rows;
+  }
+
+  static QModelIndex RowIndex(Document& document, int row, int column = 2) {
+    FilmstripOutlineView& outline = Outline(document);
+    return outline.outlineModel().indexForItem(outline.itemAtRow(row), column);
+  }
+
+  static void Click(Document& document, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    FilmstripOutlineView& outline = Outline(document);
+    const QPoint at = outline.visualRect(RowIndex(document, row)).center();
+    Press(outline, at, modifiers);
+  }
+
+  static void ClickBelowTheRows(Document& document) {
+    FilmstripOutlineView& outline = Outline(document);
+    const QRect last = outline.visualRect(RowIndex(document, outline.numberOfRows() - 1));
+    Press(outline, QPoint(last.center().x(), last.bottom() + 20), Qt::NoModifier);
+  }
+
+  static void Press(FilmstripOutlineView& outline, QPoint at, Qt::KeyboardModifiers modifiers) {
+    QWidget* viewport = outline.viewport();
+    const QPointF global = viewport->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(viewport, &release);
+  }
+
+  static std::set<int> SelectedRows(Document& document) { return Outline(document).selectedRowIndexes(); }
+
+  static void Expand(Document& document, int row) { Outline(document).expandItem(Outline(document).itemAtRow(row)); }
+
+  static std::vector<bool> Selection(const Drawing& d) {
+    return {IsSelected(*d.group), IsSelected(*d.a), IsSelected(*d.b), IsSelected(*d.s)};
+  }
+
+  Runtime::ManualScheduler scheduler_;
+  ScopedMemoryDefaults defaults_;
+  ScriptedDialogs dialogs_;
+  DocumentController controller_;
+};
+
+TEST_F(FilmstripTreeTest, RowsListGroupsAndPathsNestedWithKindAndName) {
+  Document* document = NewDocument();
+  EXPECT_EQ(Outline(*document).numberOfRows(), 0);
+  PutDrawing(*document->pdDoc());
+  EXPECT_EQ(Rows(*document), (std::vector<std::string>{"Group G", "Path s"}));
+  Expand(*document, 0);
+  EXPECT_EQ(Rows(*document), (std::vector<std::string>{"Group G", "Path a", "Path b", "Path s"}));
+  EXPECT_EQ(Outline(*document).visualRect(RowIndex(*document, 1)).height(), FilmstripOutlineView::kRowHeight);
+
+  // An unnamed node shows "".
+  RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  root.ChildAdd(Path(0, 400, L""));
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  EXPECT_EQ(Rows(*document).back(), "Path ");
+  EXPECT_TRUE(Tree(*document).objectValueForTableColumn("OtherColumn", Outline(*document).itemAtRow(0)).isNull());
+}
+
+TEST_F(FilmstripTreeTest, WalksVisitAnItemBeforeItsChildrenAndTheLastChildFirst) {
+  Document* document = NewDocument();
+  PutDrawing(*document->pdDoc());
+  std::vector<std::string> enumerated, iterated;
+  Tree(*document).enumerateItems([&](FilmstripTreeItem& item) {
+    const auto* lx = dynamic_cast<IFilmstripTreeItemLX*>(&item);
+    enumerated.push_back(lx->name().isNull() ? "root" : lx->name().toStdString());
+  });
+  Tree(*document).iterateItems([&](IFilmstripTreeItemLX& item) {
+    iterated.push_back(item.UUID() ? item.name().toStdString() : "root");
+  });
+  EXPECT_EQ(enumerated, (std::vector<std::string>{"root", "s", "G", "b", "a"}));
+  EXPECT_EQ(iterated, enumerated);
+
+  // Adding a child announces the count around the change.
+  auto item = FilmstripTreeVC::makeLXItem();
+  std::vector<std::string> told;
+  item->WillChange().AddObserver([&](const std::string& key) { told.push_back("will " + key + std::to_string(item->childCount())); });
+  item->DidChange().AddObserver([&](const std::string& key) { told.push_back("did " + key + std::to_string(item->childCount())); });
+  item->addChild(FilmstripTreeVC::makeLXItem());
+  EXPECT_EQ(told, (std::vector<std::string>{"will childCount0", "did childCount1"}));
+  EXPECT_FALSE(item->UUID());
+  EXPECT_FALSE(item->imageIsTemporary());
+}
+
+TEST_F(FilmstripTreeTest, ThumbnailsComeHalfASecondAfterTheLastRebuildAndOnlyTheirRowsReload) {
+  Document* document = NewDocument();
+  const std::size_t idle = scheduler_.Pending();
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  EXPECT_EQ(scheduler_.Pending(), idle) << "an empty drawing schedules no thumbnail pass";
+
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  EXPECT_EQ(scheduler_.Pending(), idle + 1);
+  FilmstripTreeItem* top = Outline(*document).itemAtRow(0);
+  EXPECT_TRUE(top->image().isNull());
+  EXPECT_TRUE(dynamic_cast<IFilmstripTreeItemLX*>(top)->imageIsTemporary());
+
+  int resets = 0;
+  // Each change as "parent's name: first row-last row, first column-last column".
+  std::vector<std::string> changes;
+  FilmstripTreeModel& model = Outline(*document).outlineModel();
+  QObject counting;
+  QObject::connect(&model, &QAbstractItemModel::modelReset, &counting, [&resets] { ++resets; });
+  QObject::connect(&model, &QAbstractItemModel::dataChanged, &counting,
+                   [&changes](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                     const QModelIndex parent = topLeft.parent().siblingAtColumn(2);
+                     changes.push_back((parent.isValid() ? parent.data().toString().toStdString() : std::string("top")) +
+                                       ": " + std::to_string(topLeft.row()) + "-" + std::to_string(bottomRight.row()) +
+                                       ", " + std::to_string(topLeft.column()) + "-" +
+                                       std::to_string(bottomRight.column()));
+                   });
+  scheduler_.Advance(0.4);
+  EXPECT_TRUE(top->image().isNull());
+  scheduler_.Advance(0.1);
+  EXPECT_EQ(resets, 0);
+  // The rows of the pass as one change per parent, whose rows are all new.
+  std::sort(changes.begin(), changes.end());
+  EXPECT_EQ(changes, (std::vector<std::string>{"G: 0-1, 0-2", "top: 0-1, 0-2"}));
+  ASSERT_FALSE(top->image().isNull());
+  EXPECT_EQ(top->image().size(), QSize(32, 32));
+  EXPECT_FALSE(dynamic_cast<IFilmstripTreeItemLX*>(top)->imageIsTemporary());
+  EXPECT_FALSE(RowIndex(*document, 0, 0).data(Qt::DecorationRole).value<QImage>().isNull());
+
+  // The next rebuild shows the image it had, as a stand-in, until the next pass.
+  const QImage before = top->image();
+  drawing.s->SetName(L"s2");
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  FilmstripTreeItem* again = Outline(*document).itemAtRow(0);
+  EXPECT_NE(again, top);
+  EXPECT_EQ(again->image().cacheKey(), before.cacheKey());
+  EXPECT_TRUE(dynamic_cast<IFilmstripTreeItemLX*>(again)->imageIsTemporary());
+  scheduler_.Advance(0.5);
+  EXPECT_FALSE(dynamic_cast<IFilmstripTreeItemLX*>(again)->imageIsTemporary());
+}
+
+// The width Qt gives the column when it sizes it to its contents itself; the outline's
+// own width is put back.
+int QtContentsWidth(FilmstripOutlineView& outline, int column) {
+  QHeaderView& header = *outline.header();
+  const int ours = header.sectionSize(column);
+  header.setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  // A protected slot: what the header runs when its sections are to follow their contents.
+  QMetaObject::invokeMethod(&header, "resizeSections");
+  const int width = header.sectionSize(column);
+  header.setSectionResizeMode(column, QHeaderView::Fixed);
+  header.resizeSection(column, ours);
+  return width;
+}
+
+// Counts the cells measured; every row as tall as the outline's rows, as its own delegate.
+class CountingDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ++measured;
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(FilmstripOutlineView::kRowHeight);
+    return size;
+  }
+  mutable int measured = 0;
+};
+
+TEST_F(FilmstripTreeTest, TheKindAndThumbnailColumnsAreAsWideAsTheirWidestRowShown) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  auto inner = std::make_shared<RI::CGroup>();
+  inner->SetName(L"H");
+  inner->ChildAdd(Path(300, 0, L"c"));
+  drawing.group->ChildAdd(inner);
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  FilmstripOutlineView& outline = Outline(*document);
+  std::vector<int> thumbnails;
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const int column : {0, 1}) EXPECT_EQ(outline.header()->sectionSize(column), QtContentsWidth(outline, column));
+    thumbnails.push_back(outline.header()->sectionSize(0));
+  };
+  check("without thumbnails");
+  scheduler_.Advance(0.5);
+  check("with thumbnails");
+  Expand(*document, 0);
+  check("one level down shown");
+  Expand(*document, 3);
+  check("two levels down shown");
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  check("rebuilt with both groups open");
+  outline.collapse(outline.outlineModel().indexForItem(outline.itemAtRow(0)));
+  check("collapsed");
+  // The thumbnail widens the column; each level shown widens it by one indentation.
+  const int step = outline.indentation();
+  ASSERT_EQ(thumbnails.size(), 6u);
+  EXPECT_GT(thumbnails[1], thumbnails[0]);
+  EXPECT_EQ(thumbnails[2], thumbnails[1] + step);
+  EXPECT_EQ(thumbnails[3], thumbnails[1] + 2 * step);
+  EXPECT_EQ(thumbnails[4], thumbnails[3]);
+  EXPECT_EQ(thumbnails[5], thumbnails[1]);
+}
+
+TEST_F(FilmstripTreeTest, ARebuildAndAThumbnailPassMeasureTheRowsOnce) {
+  Document* document = NewDocument();
+  auto group = std::make_shared<RI::CGroup>();
+  group->SetName(L"G");
+  RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  for (int i = 0; i < 40; ++i) {
+    group->ChildAdd(Path(static_cast<float>(10 * i), 300, L"g"));
+    root.ChildAdd(Path(static_cast<float>(10 * i), 0, L"p"));
+  }
+  root.ChildAdd(group);
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  Expand(*document, 40);
+  FilmstripOutlineView& outline = Outline(*document);
+  const int rows = outline.numberOfRows();
+  ASSERT_EQ(rows, 81);
+  auto* counting = new CountingDelegate(&outline);
+  outline.setItemDelegate(counting);
+  // Laid out and painted, as the window shows it.
+  ProcessEvents();
+  counting->measured = 0;
+
+  // Each of the two measured columns row by row once, and a few cells of the rows first
+  // in a change.
+  const int once = 2 * rows + 9;
+  scheduler_.Advance(0.5);
+  EXPECT_LE(counting->measured, once) << "thumbnail pass";
+  ProcessEvents();
+  counting->measured = 0;
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  EXPECT_EQ(outline.numberOfRows(), rows);
+  EXPECT_LE(counting->measured, once) << "rebuild";
+}
+
+TEST_F(FilmstripTreeTest, RebuildsOnContentAndSelectionNoticesOfItsOwnDocumentOnly) {
+  Document* document = NewDocument();
+  Document* other = NewDocument();
+  PutDrawing(*document->pdDoc());
+  const struct {
+    RI::IDocument* document;
+    RI::DocumentChangeFlags flags;
+    bool rebuilds;
+  } cases[] = {
+      {document->pdDoc(), {RI::EDocumentChangeFlag::Background}, false},
+      {document->pdDoc(), {RI::EDocumentChangeFlag::TraceTolerance}, false},
+      {document->pdDoc(), {RI::EDocumentChangeFlag::Objects}, true},
+      {document->pdDoc(), {RI::EDocumentChangeFlag::Selection}, true},
+      {document->pdDoc(), {RI::EDocumentChangeFlag::Background, RI::EDocumentChangeFlag::Selection}, true},
+      {other->pdDoc(), {RI::EDocumentChangeFlag::Objects}, false},
+      {nullptr, {RI::EDocumentChangeFlag::Objects}, false},
+  };
+  for (const auto& c : cases) {
+    const FilmstripTreeItem* before = Tree(*document).rootAsGroup();
+    RI::g_ntfyDocumentDidChange.Notify(c.document, c.flags, nullptr);
+    EXPECT_EQ(Tree(*document).rootAsGroup() != before, c.rebuilds) << DocumentTest::Describe(c.flags);
+  }
+}
+
+TEST_F(FilmstripTreeTest, AnUndoRebuildsBeforeAndAfterTheStep) {
+  Document* document = NewDocument();
+  PutDrawing(*document->pdDoc());
+  Click(*document, 1);
+  ASSERT_EQ(SelectedRows(*document), (std::set<int>{1}));
+  Tree(*document).nodeNameDidChange(QStringLiteral("renamed"));
+  ASSERT_EQ(Rows(*document)[1], "Path renamed");
+
+  std::vector<const FilmstripTreeItem*> roots{Tree(*document).rootAsGroup()};
+  KyvSoftware::CNotifierBucket bucket;
+  bucket.AddObserver([&](RI::IDocument*, RI::ENtfyUndoRedoState) { roots.push_back(Tree(*document).rootAsGroup()); },
+                     RI::g_ntfyApplyUndoRedo);
+  document->undo();
+  ASSERT_EQ(roots.size(), 3u);
+  EXPECT_NE(roots[1], roots[0]);
+  EXPECT_NE(roots[2], roots[1]);
+  EXPECT_EQ(Rows(*document)[1], "Path s");
+}
+
+TEST_F(FilmstripTreeTest, WithOptionHeldARebuildOnlyWritesTheDump) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  drawing.a->AddFlags(RI::kNodeSelected);
+  RI::CNode& root = *document->pdDoc()->RootNode()->GetAsNode();
+  // One line of the log, however many lines the text holds.
+  std::string expected = "Structure is\n" + RI::DumpStructure(root, true, false) + "\n" +
+                         RI::DumpStructure(root, false, false);
+  if (expected.back() != '\n') expected += '\n';
+
+  FilmstripTreeVC::SetModifierSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
+  const FilmstripTreeItem* before = Tree(*document).rootAsGroup();
+  testing::internal::CaptureStderr();
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(Tree(*document).rootAsGroup(), before);
+
+  FilmstripTreeVC::SetModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier); });
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  EXPECT_NE(Tree(*document).rootAsGroup(), before);
+}
+
+TEST_F(FilmstripTreeTest, ExpandedGroupsStayExpandedWhileTheirIdentityStays) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  auto inner = std::make_shared<RI::CGroup>();
+  inner->SetName(L"H");
+  inner->ChildAdd(Path(300, 0, L"c"));
+  drawing.group->ChildAdd(inner);
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  Expand(*document, 0);
+  Expand(*document, 3);
+  const std::vector<std::string> open{"Group G", "Path a", "Path b", "Group H", "Path c", "Path s"};
+  ASSERT_EQ(Rows(*document), open);
+  EXPECT_EQ(Tree(*document).expandedItems(),
+            (FilmstripTreeVC::UuidList{std::min(drawing.group->GetUuid(), inner->GetUuid()),
+                                       std::max(drawing.group->GetUuid(), inner->GetUuid())}));
+
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  EXPECT_EQ(Rows(*document), open);
+
+  inner->SetUuid(RI::CNode::CreateNewUuid());
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  EXPECT_EQ(Rows(*document), (std::vector<std::string>{"Group G", "Path a", "Path b", "Group H", "Path s"}));
+}
+
+TEST_F(FilmstripTreeTest, TheDrawingsSelectionIsShownOnTheRowsThatExist) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  drawing.b->AddFlags(RI::kNodeSelected);
+  drawing.s->AddFlags(RI::kNodeSelected);
+  RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{1})) << "b has no row inside the collapsed group";
+  Expand(*document, 0);
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{2, 3}));
+}
+
+TEST_F(FilmstripTreeTest, ClickingACollapsedGroupSelectsItsSubtreeAndUnselectsTheRowsBefore) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  Click(*document, 1);
+  EXPECT_EQ(Selection(drawing), (std::vector<bool>{false, false, false, true}));
+
+  EventLog log;
+  Click(*document, 0);
+  EXPECT_EQ(Selection(drawing), (std::vector<bool>{true, true, true, false}));
+  ASSERT_EQ(log.events.size(), 1u);
+  EXPECT_EQ(log.events[0].what, "change 1");
+  EXPECT_EQ(log.events[0].sender, &Tree(*document));
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{0}));
+  Expand(*document, 0);
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{0, 1, 2}));
+
+  // Adding with Control selects that node only; the others stay.
+  Click(*document, 3, Qt::ControlModifier);
+  EXPECT_EQ(Selection(drawing), (std::vector<bool>{true, true, true, true}));
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{0, 1, 2, 3}));
+}
+
+TEST_F(FilmstripTreeTest, ShiftSelectsTheRangeAndControlRemovesARowWithItsSubtree) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  Expand(*document, 0);
+  Click(*document, 1);
+  Click(*document, 3, Qt::ShiftModifier);
+  EXPECT_EQ(Selection(drawing), (std::vector<bool>{false, true, true, true}));
+  Click(*document, 0, Qt::ControlModifier);
+  EXPECT_EQ(Selection(drawing), (std::vector<bool>{true, true, true, true}));
+  Click(*document, 0, Qt::ControlModifier);
+  EXPECT_EQ(Selection(drawing), (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{3}));
+}
+
+TEST_F(FilmstripTreeTest, AnEmptyProposalUnselectsTheRowsNodesButNotASelectedNodeWithoutARow) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  drawing.a->AddFlags(RI::kNodeSelected);
+  drawing.s->AddFlags(RI::kNodeSelected);
+  RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+  ASSERT_EQ(SelectedRows(*document), (std::set<int>{1}));
+
+  // A proposal equal to the selection changes nothing and posts nothing.
+  {
+    EventLog log;
+    EXPECT_EQ(Tree(*document).selectionIndexesForProposedSelection({1}), (std::set<int>{1}));
+    EXPECT_TRUE(log.events.empty());
+  }
+  EventLog log;
+  ClickBelowTheRows(*document);
+  EXPECT_EQ(Selection(drawing), (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{}));
+  ASSERT_EQ(log.events.size(), 1u);
+  EXPECT_EQ(log.events[0].what, "change 1");
+}
+
+TEST_F(FilmstripTreeTest, SelectionByUuidActsOnTheFirstNodeWithItAndItsSubtree) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  drawing.s->SetUuid(drawing.group->GetUuid());
+  EventLog log;
+  const KyvSoftware::UUID uuid = drawing.group->GetUuid();
+  EXPECT_TRUE(Tree(*document).selectNodeAndKidsInDocumentByUUID(&uuid));
+  EXPECT_EQ(Selection(drawing), (std::vector<bool>{true, true, true, false}));
+  EXPECT_TRUE(Tree(*document).unselectNodeAndKidsInDocumentByUUID(&uuid));
+  EXPECT_EQ(Selection(drawing), (std::vector<bool>{false, false, false, false}));
+  const KyvSoftware::UUID unknown = RI::CNode::CreateNewUuid();
+  EXPECT_FALSE(Tree(*document).selectNodeAndKidsInDocumentByUUID(&unknown));
+  EXPECT_TRUE(log.events.empty());
+
+  FilmstripTreeVC loose;
+  EXPECT_FALSE(loose.selectNodeAndKidsInDocumentByUUID(&uuid));
+  EXPECT_TRUE(loose.selectedItemsByDocument().empty());
+  EXPECT_EQ(loose.selectionIndexesForProposedSelection({2, 5}), (std::set<int>{2, 5}));
+}
+
+TEST_F(FilmstripTreeTest, RenamingTheSelectedRowIsOneUndoableStep) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  QUndoStack& undo = *document->undoStack();
+  const int steps = undo.count();
+
+  // Without a selected row nothing happens and no step is stored.
+  EXPECT_TRUE(Outline(*document).outlineModel().setData(RowIndex(*document, 1), QStringLiteral("x"), Qt::EditRole));
+  EXPECT_EQ(drawing.s->GetName(), L"s");
+  EXPECT_EQ(undo.count(), steps);
+
+  Click(*document, 1);
+  EventLog log;
+  Outline(*document).outlineModel().setData(RowIndex(*document, 1), QStringLiteral("Stern \u00e9"), Qt::EditRole);
+  EXPECT_EQ(drawing.s->GetName(), L"Stern \u00e9");
+  EXPECT_EQ(Rows(*document)[1], "Path Stern \u00e9");
+  ASSERT_EQ(undo.count(), steps + 1);
+  EXPECT_EQ(undo.undoText(), "Set Object Name");
+  ASSERT_FALSE(log.events.empty());
+  EXPECT_EQ(log.events[0].what, "change 0");
+  EXPECT_EQ(log.events[0].sender, &Tree(*document));
+  EXPECT_TRUE(document->IsDocumentEdited());
+
+  // The same text again still stores a step and rebuilds; renaming applies to the
+  // selected row whichever row's field sent it.
+  const FilmstripTreeItem* before = Tree(*document).rootAsGroup();
+  Outline(*document).outlineModel().setData(RowIndex(*document, 0), QStringLiteral("Stern \u00e9"), Qt::EditRole);
+  EXPECT_EQ(undo.count(), steps + 2);
+  EXPECT_NE(Tree(*document).rootAsGroup(), before);
+  EXPECT_EQ(drawing.group->GetName(), L"G");
+
+  Tree(*document).nodeNameDidChange(QString());
+  EXPECT_EQ(drawing.s->GetName(), L"");
+  EXPECT_EQ(Rows(*document)[1], "Path ");
+  document->undo();
+  document->undo();
+  EXPECT_EQ(document->pdDoc()->RootNode()->Get()->GetChild(1)->GetName(), L"Stern \u00e9");
+  Tree(*document).nodeNameDidChange(std::nullopt);
+  EXPECT_EQ(undo.count(), steps + 3);
+  EXPECT_EQ(undo.index(), steps + 1);
+}
+
+TEST_F(FilmstripTreeTest, TypingANameIntoTheNameColumnRenamesTheNode) {
+  Document* document = NewDocument();
+  PutDrawing(*document->pdDoc());
+  Click(*document, 1);
+  FilmstripOutlineView& outline = Outline(*document);
+  outline.edit(RowIndex(*document, 1));
+  auto* editor = outline.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("Sun"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  ProcessEvents();
+  EXPECT_EQ(document->pdDoc()->RootNode()->Get()->GetChild(1)->GetName(), L"Sun");
+  EXPECT_EQ(Rows(*document), (std::vector<std::string>{"Group G", "Path Sun"}));
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilmstripTreeTest, ArrowKeysMoveTheSelectionOnFromTheCurrentRow) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  Expand(*document, 0);
+  Click(*document, 1);
+  FilmstripOutlineView& outline = Outline(*document);
+  for (int i = 0; i < 2; ++i) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&outline, &down);
+  }
+  EXPECT_EQ(Selection(drawing), (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{3}));
+
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  document->Window()->resize(900, 500);
+  ProcessEvents();
+  const QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
+  QDir().mkpath(folder);
+  EXPECT_TRUE(document->filmstrip()->view()->grab().save(folder + "/object-tree.png", "PNG"));
+}
+
+}  // namespace
+
+}  // namespace filmstrip_tree_test

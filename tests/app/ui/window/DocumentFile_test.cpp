@@ -1,0 +1,360 @@
+// Saving, opening and inserting drawing files through the window, as a user does it, with
+// the dialogs answered by script.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "app/ui/TestSupport.h"
+#include "core/Preferences.h"
+#include "core/Scheduler.h"
+#include "core/StagedInsert.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentTestSupport.h"
+#include "document/IBitmap.h"
+#include "document/IDocument.h"
+#include "document/IEditing.h"
+#include "document/IProperties.h"
+#include "document/IUndoRedo.h"
+#include "document/PictureTestSupport.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "ui/controls/ActionBridge.h"
+#include "ui/window/Document.h"
+#include "ui/window/DocumentController.h"
+#include "ui/window/DocumentWindow.h"
+
+namespace document_file_test {
+
+namespace {
+
+namespace RI = KyvSoftware::RorodIdev;
+
+QByteArray FileBytes(const RI::SaveLXFFSource& source) {
+  KyvSoftware::Archivers::MemoryStreamRW<> out;
+  EXPECT_FALSE(RI::SaveLXFFV1(out, source));
+  return QByteArray(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<qsizetype>(out.Bytes().size()));
+}
+
+// A drawing file holding one square.
+QByteArray SquareFile() {
+  RI::CRoot root;
+  root.ChildAdd(DocumentTest::Square(0, 0, 100));
+  RI::SaveLXFFSource source;
+  source.root = &root;
+  return FileBytes(source);
+}
+
+void InsertSquareInto(Document& document) {
+  document.pdDoc()->Editing()->AddNewNodes({DocumentTest::Square(0, 0, 100)}, {"undo.insert.shape", "Insert Shape"});
+}
+
+std::size_t Objects(Document& document) { return document.pdDoc()->RootNode()->Get()->GetKids().size(); }
+
+class DocumentFileTest : public testing::Test {
+ protected:
+  DocumentFileTest() : controller_([] { return std::make_unique<Document>(); }) {
+    DocumentCore::forgetLastSmoothingValue();
+    Runtime::SetMainScheduler(&scheduler_);
+    SetApplicationChain([this] {
+      std::vector<Runtime::IActionTarget*> chain;
+      if (DocumentBase* document = controller_.CurrentDocument()) chain = document->ResponderTargets();
+      return chain;
+    });
+  }
+  ~DocumentFileTest() override {
+    SetApplicationChain({});
+    for (DocumentBase* document : controller_.Documents()) document->UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller_.CloseAllDocuments();
+    ProcessEvents();
+    Runtime::SetMainScheduler(nullptr);
+    DocumentCore::forgetLastSmoothingValue();
+  }
+
+  Document* NewDocument() { return static_cast<Document*>(controller_.NewDocument()); }
+  Document* Open(const QString& path) { return static_cast<Document*>(controller_.OpenDocument(path)); }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    QFile file(folder_.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  ScopedMemoryDefaults defaults_;
+  ScriptedDialogs dialogs_;
+  Runtime::ManualScheduler scheduler_;
+  QTemporaryDir folder_;
+  DocumentController controller_;
+};
+
+TEST_F(DocumentFileTest, AnEmptyDrawingSavedAndOpenedAgainKeepsItsSizeAndGrid) {
+  Document* drawn = NewDocument();
+  RI::IProperties& properties = *drawn->pdDoc()->Properties();
+  properties.SetGridSize(50.0f);
+  properties.SetGridIsVisible(false);
+  properties.SetGridDivisions(RI::IProperties::GridDivisions5);
+  properties.SetGridOrigin(RI::IProperties::GridOriginCorner);
+  dialogs_.savePath = folder_.filePath("empty");
+  ASSERT_TRUE(controller_.SaveDocumentAs(*drawn));
+  const QString path = folder_.filePath("empty.fyx");
+  const QByteArray bytes = Read(path);
+  EXPECT_TRUE(bytes.startsWith("%LXFF-v1%"));
+  // Nothing after where the writer stopped: a reader ends exactly at the end.
+  KyvSoftware::Archivers::MemStreamReadFromBuf<> stream(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                       static_cast<std::uint64_t>(bytes.size()));
+  EXPECT_FALSE(RI::LoadLXFF(stream, {}).error.has_value());
+  EXPECT_EQ(stream.GetPos(), static_cast<std::uint64_t>(bytes.size()));
+
+  EXPECT_TRUE(drawn->Window()->close());
+  ProcessEvents();
+  Document* opened = Open(path);
+  ASSERT_NE(opened, nullptr);
+  const RI::IProperties& read = *opened->pdDoc()->Properties();
+  EXPECT_EQ(read.GetDocumentSize().width, 1000);
+  EXPECT_EQ(read.GetDocumentSize().height, 1000);
+  EXPECT_EQ(read.GetGridSize(), 50.0f);
+  EXPECT_FALSE(read.GetGridIsVisible());
+  EXPECT_EQ(read.GetGridDivisions(), RI::IProperties::GridDivisions5);
+  EXPECT_EQ(read.GetGridOrigin(), RI::IProperties::GridOriginCorner);
+  EXPECT_EQ(opened->pdDoc()->Bitmap()->GetBitmap().bitmap, nullptr);
+  EXPECT_EQ(Objects(*opened), 0u);
+  // The file's grid came with a notice, yet the drawing opens unedited.
+  EXPECT_FALSE(opened->IsDocumentEdited());
+  EXPECT_FALSE(opened->Window()->isWindowModified());
+  EXPECT_EQ(opened->Window()->windowTitle(), "empty.fyx[*]");
+  EXPECT_TRUE(dialogs_.alerts.empty());
+
+  // Saved again unchanged, the file stays byte for byte what it was.
+  QString reason;
+  EXPECT_EQ(opened->WriteToBytes(reason), std::optional<QByteArray>(bytes));
+  EXPECT_TRUE(reason.isEmpty());
+}
+
+TEST_F(DocumentFileTest, TheBackgroundPictureAndTheDrawingComeBackFromTheFile) {
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(QColor(200, 30, 30));
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  Document drawn;
+  RI::SetBitmapFromBytesResult loaded =
+      drawn.pdDoc()->Bitmap()->SetBitmapFromBytes(png.constData(), static_cast<std::uint32_t>(png.size()));
+  ASSERT_FALSE(loaded.error.has_value());
+  InsertSquareInto(drawn);
+  QString reason;
+  const std::optional<QByteArray> bytes = drawn.WriteToBytes(reason);
+  ASSERT_TRUE(bytes.has_value()) << reason.toStdString();
+
+  Document opened;
+  ASSERT_TRUE(opened.ReadFromBytes(*bytes, reason));
+  EXPECT_TRUE(opened.PartsNotRead().isEmpty());
+  const RI::BitmapData picture = opened.pdDoc()->Bitmap()->GetBitmap();
+  ASSERT_NE(picture.bitmap, nullptr);
+  EXPECT_EQ(picture.size.width, 40);
+  EXPECT_EQ(picture.size.height, 20);
+  ASSERT_NE(picture.bytes, nullptr);
+  EXPECT_EQ(*picture.bytes, *drawn.pdDoc()->Bitmap()->GetBitmap().bytes);
+  EXPECT_EQ(Objects(opened), 1u);
+  // Opening is no change to undo.
+  EXPECT_FALSE(opened.pdDoc()->UndoRedo()->CanUndo().has_value());
+}
+
+TEST_F(DocumentFileTest, BytesThatAreNoDrawingFileOpenNoWindowAndNameTheReason) {
+  const QByteArray square = SquareFile();
+  QByteArray newer = square;
+  newer[9] = 1;  // the version after the magic
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* reason;
+  } cases[] = {
+      {"text.fyx", "just some text", "Unrecognised file type"},
+      {"short.fyx", square.left(square.size() / 2), "Data is corrupt"},
+      {"newer.fyx", newer, "File is a newer version"},
+      {"nothing.fyx", QByteArray(), "Unrecognised file type"},
+  };
+  for (const auto& c : cases) {
+    dialogs_.alerts.clear();
+    EXPECT_EQ(Open(Write(c.name, c.bytes)), nullptr) << c.name;
+    ASSERT_EQ(dialogs_.alerts.size(), 1u) << c.name;
+    EXPECT_EQ(dialogs_.alerts[0].message,
+              QStringLiteral("The document \u201C%1\u201D could not be opened.").arg(c.name));
+    EXPECT_EQ(dialogs_.alerts[0].reason, c.reason) << c.name;
+    EXPECT_TRUE(controller_.Documents().empty());
+
+    // The drawing that was to be filled stays the empty new one.
+    Document document;
+    QString reason;
+    EXPECT_FALSE(document.ReadFromBytes(c.bytes, reason));
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(Objects(document), 0u);
+    EXPECT_EQ(document.pdDoc()->Properties()->GetDocumentSize().width, 1000);
+  }
+  Document document;
+  QString reason;
+  ASSERT_TRUE(document.ReadFromBytes(square, reason));
+  EXPECT_EQ(Objects(document), 1u);
+}
+
+TEST_F(DocumentFileTest, OpeningAppliesTheLastSmoothingChosenInAnyWindow) {
+  const QString path = Write("square.fyx", SquareFile());
+  Document* first = Open(path);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->pdDoc()->Properties()->GetSmoothing(), 0);
+  first->Window()->close();
+  ProcessEvents();
+
+  DocumentCore::setLastSmoothingValue(RI::SmoothingMinimal);
+  Document* second = Open(path);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->pdDoc()->Properties()->GetSmoothing(), RI::SmoothingMinimal);
+  EXPECT_EQ(Objects(*second), 1u);
+  // A new drawing keeps the smoothing it starts with.
+  EXPECT_EQ(NewDocument()->pdDoc()->Properties()->GetSmoothing(), 0);
+}
+
+TEST_F(DocumentFileTest, APartThatCannotBeReadIsNamedInOneAlertAndTheDrawingStaysOpen) {
+  RI::CRoot root;
+  root.ChildAdd(DocumentTest::Square(0, 0, 100));
+  RI::SaveLXFFSource source;
+  source.root = &root;
+  source.picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3, 4});
+  source.picture.size = {10, 10};
+  source.documentSize = KyvSoftware::CommonTypes::SizeI{0, 500};
+  Document* opened = Open(Write("torn.fyx", FileBytes(source)));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(Objects(*opened), 1u);
+  EXPECT_EQ(opened->pdDoc()->Properties()->GetDocumentSize().width, 1000);
+  ASSERT_EQ(dialogs_.alerts.size(), 1u);
+  const Alert& alert = dialogs_.alerts[0];
+  EXPECT_TRUE(alert.sheet);
+  EXPECT_EQ(alert.message, "The document \u201Ctorn.fyx\u201D was opened without some of its parts.");
+  EXPECT_EQ(alert.reason,
+            "The background picture could not be read.\n"
+            "The drawing size could not be read; the drawing is 100 \u00D7 100 mm.\n"
+            "Saving the document leaves out what could not be read.");
+  EXPECT_EQ(opened->PartsNotRead().size(), 2);
+}
+
+TEST_F(DocumentFileTest, APictureOverThePixelLimitIsNamedWithItsSize) {
+  RI::CRoot root;
+  root.ChildAdd(DocumentTest::Square(0, 0, 100));
+  RI::SaveLXFFSource source;
+  source.root = &root;
+  source.picture.bytes = std::make_shared<const std::vector<std::uint8_t>>(DocumentTest::PngClaiming(12000, 12000));
+  source.picture.size = {12000, 12000};
+  Document* opened = Open(Write("huge.fyx", FileBytes(source)));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(Objects(*opened), 1u);
+  ASSERT_EQ(dialogs_.alerts.size(), 1u);
+  EXPECT_EQ(dialogs_.alerts[0].reason,
+            "The background picture could not be read: The picture is 12000 x 12000 pixels; at most 100 "
+            "megapixels can be used.\n"
+            "Saving the document leaves out what could not be read.");
+}
+
+TEST_F(DocumentFileTest, ThreeFilesWithTheSecondCorruptInsertTheFirstAndShowOneAlert) {
+  const QByteArray square = SquareFile();
+  const QList<QUrl> urls = {QUrl::fromLocalFile(Write("first.fyx", square)),
+                            QUrl::fromLocalFile(Write("second.fyx", square.left(square.size() / 2))),
+                            QUrl::fromLocalFile(Write("third.fyx", square))};
+  for (const bool quietly : {false, true}) {
+    dialogs_.alerts.clear();
+    Document* document = NewDocument();
+    document->insertFilesFromUrls(urls, quietly);
+    EXPECT_EQ(Objects(*document), 1u);
+    scheduler_.Advance(1.0);
+    EXPECT_TRUE(document->insertFromVectorFilesSessions().runs().empty());
+    EXPECT_EQ(Objects(*document), 1u) << quietly;
+    if (quietly) {
+      EXPECT_TRUE(dialogs_.alerts.empty());
+      continue;
+    }
+    ASSERT_EQ(dialogs_.alerts.size(), 1u);
+    const Alert& alert = dialogs_.alerts[0];
+    EXPECT_TRUE(alert.sheet);
+    EXPECT_EQ(alert.style, AlertStyle::Critical);
+    EXPECT_EQ(alert.message, "Error while inserting file");
+    EXPECT_EQ(alert.reason, "\u201Csecond.fyx\u201D could not be inserted. The error \u201C"
+                            "Data is corrupt\u201D occurred.");
+    // The inserted file is one undoable change.
+    EXPECT_TRUE(document->IsDocumentEdited());
+  }
+  // URLs that are no files make a run that ends at its first stage.
+  Document* document = NewDocument();
+  document->insertFilesFromUrls({QUrl("https://example.com/a.fyx")}, false);
+  EXPECT_TRUE(document->insertFromVectorFilesSessions().runs().empty());
+  EXPECT_EQ(Objects(*document), 0u);
+}
+
+TEST_F(DocumentFileTest, StagesOfAWindowThatClosedAreDropped) {
+  const QString square = Write("square.fyx", SquareFile());
+  Document* document = NewDocument();
+  document->insertFilesFromUrls({QUrl::fromLocalFile(square), QUrl::fromLocalFile(square)}, false);
+  // The next stage, and the object tree's thumbnails of the square inserted.
+  EXPECT_EQ(scheduler_.Pending(), 2u);
+  document->UpdateChangeCount(DocumentBase::ChangeCleared);
+  document->Window()->close();
+  ProcessEvents();
+  EXPECT_TRUE(controller_.Documents().empty());
+  scheduler_.Advance(1.0);
+  EXPECT_TRUE(dialogs_.alerts.empty());
+}
+
+TEST_F(DocumentFileTest, TheInsertPanelOffersTheDrawingTypesAndKeepsItsFolderOnCancel) {
+  Document* document = NewDocument();
+  QAction* item = nullptr;
+  for (QAction* action : document->Window()->FileMenu()->actions()) {
+    if (RoutedActionName(action) == "insertFile:") item = action;
+  }
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "Insert File\u2026");
+  document->Window()->ValidateActions();
+  EXPECT_TRUE(item->isEnabled());
+
+  QTemporaryDir browsed;
+  dialogs_.endInFolder = browsed.path();
+  item->trigger();  // cancelled
+  ASSERT_EQ(dialogs_.openFilters.size(), 1u);
+  EXPECT_EQ(dialogs_.openFilters[0], "Drawings and vector graphics (*.7kt *.7ktx *.lxff *.fyx *.svg)");
+  EXPECT_EQ(dialogs_.openCaptions[0], "Insert File");
+  EXPECT_EQ(dialogs_.openedInFolders[0], QString());
+  EXPECT_EQ(Runtime::StandardUserDefaults().Get(Document::kInsertFolderKey),
+            Runtime::DefaultsValue(QUrl::fromLocalFile(browsed.path()).toString().toStdString()));
+  // The Open panel keeps a folder of its own.
+  EXPECT_FALSE(Runtime::StandardUserDefaults().Get(DocumentController::kOpenFolderKey).has_value());
+
+  dialogs_.endInFolder.reset();
+  dialogs_.filesToOpen = {Write("a.fyx", SquareFile()), Write("b.fyx", SquareFile())};
+  ASSERT_TRUE(ApplicationRouter().SendAction("insertFile:"));
+  EXPECT_EQ(dialogs_.openedInFolders[1], browsed.path());
+  scheduler_.Advance(1.0);
+  EXPECT_EQ(Objects(*document), 2u);
+  EXPECT_TRUE(dialogs_.alerts.empty());
+}
+
+TEST_F(DocumentFileTest, AWindowThatClosesWhileItsInsertPanelIsUpInsertsNothing) {
+  Document* document = NewDocument();
+  dialogs_.filesToOpen = {Write("a.fyx", SquareFile())};
+  dialogs_.whileChoosing = [&] {
+    document->Window()->close();
+    ProcessEvents();
+  };
+  document->insertFile();
+  EXPECT_TRUE(controller_.Documents().empty());
+  scheduler_.Advance(1.0);
+}
+
+}  // namespace
+
+}  // namespace document_file_test
