@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "designobjects/UserFills.h"
-#include "document/SystemFills.h"
 #include "graphics/ImageIO.h"
+#include "graphics/SystemFills.h"
 
 namespace KyvSoftware {
 

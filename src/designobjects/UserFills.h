@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "document/SystemFills.h"
 #include "fundamentals/CriticalSection.h"
 #include "graphics/BWMap.h"
+#include "graphics/SystemFills.h"
 
 namespace KyvSoftware {
 

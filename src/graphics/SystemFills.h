@@ -6,8 +6,8 @@
 // text file (settings key "SysFillsIconify") gives hints for drawing a pattern's icon.
 // Without the files the catalogue has no system fills of its own; an installed pattern
 // source (a mock) answers the count and bitmap queries in place of the file.
-// Header-only, so that the fill engine of the design objects reads it without linking
-// the document library.
+// Header-only; the fill engine of the design objects and the document's settings provider
+// read it.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -20,11 +20,11 @@
 #include <utility>
 #include <vector>
 
-#include "document/TiffDb.h"
 #include "fundamentals/CriticalSection.h"
 #include "fundamentals/SettingsProviderSingleton.h"
 #include "fundamentals/TextEncoding.h"
 #include "graphics/BWMap.h"
+#include "graphics/TiffDb.h"
 #include "maths/Rounding.h"
 
 namespace KyvSoftware {

@@ -9,7 +9,7 @@
 #include "databases/StoreTestSupport.h"
 #include "designobjects/UserFills.h"
 #include "designobjects/databases/StoreTextEncoding.h"
-#include "document/SystemFills.h"
+#include "graphics/SystemFills.h"
 
 namespace fill_pattern_impl_test {
 

@@ -1,4 +1,4 @@
-#include "document/SystemFills.h"
+#include "graphics/SystemFills.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/TiffTestFiles.h"
-#include "designobjects/databases/StoreTestSupport.h"
+#include "fundamentals/StorePathsTestSupport.h"
+#include "graphics/TiffTestFiles.h"
 
 namespace system_fills_test {
 

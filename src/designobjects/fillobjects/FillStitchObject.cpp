@@ -17,8 +17,8 @@
 #include "designobjects/fillobjects/FillTypeConversion.h"
 #include "designobjects/fillobjects/KeyValueForm.h"
 #include "designobjects/fillobjects/OutlineHoleEditing.h"
-#include "document/SystemFills.h"
 #include "fundamentals/BaseArchiver.h"
+#include "graphics/SystemFills.h"
 #include "maths/PlanarGeometry.h"
 #include "zr4/emb/ClassicConversions.h"
 

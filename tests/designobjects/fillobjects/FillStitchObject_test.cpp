@@ -15,7 +15,7 @@
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "designobjects/lineobjects/StitchObjects.h"
-#include "document/SystemFills.h"
+#include "graphics/SystemFills.h"
 #include "zr4/emb/ClassicConversions.h"
 
 namespace fill_stitch_object_test {
