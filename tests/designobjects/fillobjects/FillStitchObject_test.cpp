@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
-#include "designobjects/GradientDistribution.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/FillTypeConversion.h"
+#include "designobjects/engines/GradientDistribution.h"
 #include "designobjects/fillobjects/FillStitch.h"
-#include "designobjects/fillobjects/FillTypeConversion.h"
 #include "designobjects/fillobjects/MultiWaveFill.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
