@@ -4,7 +4,7 @@
 // recent stitches and threads that generators look back on; the context also carries the
 // scale applied to object coordinates, the felting-needle state, the area-connection mode
 // and the stitch manager's satin-pattern block, and can save and restore its state.
-// The default context (MakeDefault) is defined in driver/CreateStitchesContext.cpp.
+// Defined, with the default context (MakeDefault), in driver/CreateStitchesContext.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
