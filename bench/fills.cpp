@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
+#include "designobjects/base/CreateStitchesContext.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/Stitches.h"

@@ -1,13 +1,17 @@
 # cmake -DFYX_SOURCE_DIR=<project root> -P CheckLayers.cmake
 #
 # The layers, lowest first, are the libraries in the order src/CMakeLists.txt adds them,
-# then appcore (app/core), appui (the rest of app/) and thumbnailer/. A file includes
-# headers, and a library links libraries, only of its own layer or one before it; nothing
-# of Qt below appui. Fails, naming each offence, when an include or a link reaches up.
+# then appcore (app/core), appui (the rest of app/) and thumbnailer/. Each layer declares
+# the layers it links: the DEPENDS of its fyx_library call, or its target_link_libraries.
+# A file includes headers only of its own layer and of the layers its declared links bring
+# (those links and, through them, theirs), and a layer links only layers before it;
+# nothing of Qt below appui. A library whose fyx_library names FOLDERS is layered inside as
+# well: its files include headers only of their own folder or of one named before it ("."
+# is the library's top folder). Fails, naming each offence.
 #
 # A quoted include is found as the compiler finds it: next to the including file first,
 # then under src/, app/ and thumbnailer/; one in angle brackets under those three only.
-# The file found decides the layer it belongs to.
+# The file found decides the layer and folder it belongs to.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT FYX_SOURCE_DIR)
@@ -25,6 +29,67 @@ foreach(line IN LISTS subdirectories)
 endforeach()
 list(APPEND layers appcore appui thumbnailer)
 
+set(offences "")
+macro(offend text)
+  list(APPEND offences "${text}")
+endmacro()
+
+# The declarations: for each layer the layers it links (links_<layer>) and, for a library
+# with FOLDERS, its folders lowest first (folders_<layer>). Every fyx_library,
+# fyx_header_library and target_link_libraries call of a layer's target counts.
+file(GLOB_RECURSE lists RELATIVE "${root}"
+  "${root}/src/CMakeLists.txt" "${root}/app/CMakeLists.txt" "${root}/thumbnailer/CMakeLists.txt")
+foreach(layer IN LISTS layers)
+  set(links_${layer} "")
+  set(folders_${layer} "")
+endforeach()
+foreach(cmakeFile IN LISTS lists)
+  file(READ "${root}/${cmakeFile}" text)
+  string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+  string(REGEX MATCHALL "(fyx_library|fyx_header_library|target_link_libraries)[ \t]*\\([^)]*\\)" calls "${text}")
+  foreach(call IN LISTS calls)
+    string(REGEX REPLACE "^[a-z_]+[ \t]*\\(" "" call "${call}")
+    string(REGEX REPLACE "\\)$" "" call "${call}")
+    string(REGEX REPLACE "[ \t\r\n]+" ";" words "${call}")
+    list(FILTER words EXCLUDE REGEX "^$")
+    list(POP_FRONT words target)
+    list(FIND layers "${target}" targetRank)
+    if(targetRank LESS 0)
+      continue()
+    endif()
+    set(keyword "")
+    foreach(word IN LISTS words)
+      if(word MATCHES "^(DEPENDS|PACKAGES|FOLDERS|PUBLIC|PRIVATE|INTERFACE)$")
+        set(keyword "${word}")
+        continue()
+      endif()
+      if(keyword STREQUAL "FOLDERS")
+        list(APPEND folders_${target} "${word}")
+        continue()
+      endif()
+      list(FIND layers "${word}" wordRank)
+      if(wordRank LESS 0)
+        continue()
+      endif()
+      if(wordRank GREATER_EQUAL targetRank)
+        offend("${cmakeFile}: ${target} links ${word}, which stands after it")
+      else()
+        list(APPEND links_${target} "${word}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# What each layer may include: itself, its declared links and whatever those bring. The
+# links only point down, so one pass in layer order sees every link's set complete.
+foreach(layer IN LISTS layers)
+  set(reach_${layer} "${layer}")
+  foreach(link IN LISTS links_${layer})
+    list(APPEND reach_${layer} ${reach_${link}})
+  endforeach()
+  list(REMOVE_DUPLICATES reach_${layer})
+endforeach()
+
 # The layer of a file under src/, app/ or thumbnailer/ (a path relative to the root), or
 # nothing for a file outside them.
 function(layer_of path out)
@@ -41,10 +106,26 @@ function(layer_of path out)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-set(offences "")
-macro(offend text)
-  list(APPEND offences "${text}")
-endmacro()
+# The folder of a file inside its library src/<library>/: the first folder below it, or
+# "." for a file directly in it.
+function(folder_of path library out)
+  string(LENGTH "src/${library}/" prefix)
+  string(SUBSTRING "${path}" ${prefix} -1 inside)
+  if(inside MATCHES "^([^/]+)/")
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(${out} "." PARENT_SCOPE)
+  endif()
+endfunction()
+
+# "designobjects/lineobjects", "designobjects" for the top folder.
+function(folder_name library folder out)
+  if(folder STREQUAL ".")
+    set(${out} "${library} (its top folder)" PARENT_SCOPE)
+  else()
+    set(${out} "${library}/${folder}" PARENT_SCOPE)
+  endif()
+endfunction()
 
 file(GLOB_RECURSE files RELATIVE "${root}"
   "${root}/src/*.h" "${root}/src/*.cpp" "${root}/app/*.h" "${root}/app/*.cpp"
@@ -55,6 +136,16 @@ foreach(file IN LISTS files)
   if(ownRank LESS 0)
     offend("${file}: its folder ${own} is no layer")
     continue()
+  endif()
+  set(ownFolderRank -1)
+  if(folders_${own})
+    folder_of("${file}" "${own}" ownFolder)
+    list(FIND folders_${own} "${ownFolder}" ownFolderRank)
+    if(ownFolderRank LESS 0)
+      folder_name("${own}" "${ownFolder}" name)
+      offend("${file}: its folder ${name} is none of the FOLDERS ${own} declares")
+      continue()
+    endif()
   endif()
   get_filename_component(dir "${file}" DIRECTORY)
   file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
@@ -91,36 +182,22 @@ foreach(file IN LISTS files)
     endif()
     layer_of("${found}" theirs)
     list(FIND layers "${theirs}" theirRank)
-    if(theirRank GREATER ownRank)
-      offend("${file}: includes \"${header}\" of ${theirs}, which stands after ${own}")
-    endif()
-  endforeach()
-endforeach()
-
-# Links: every layer named in a fyx_library, fyx_header_library or target_link_libraries
-# call for a layer's target.
-file(GLOB_RECURSE lists RELATIVE "${root}"
-  "${root}/src/CMakeLists.txt" "${root}/app/CMakeLists.txt" "${root}/thumbnailer/CMakeLists.txt")
-foreach(cmakeFile IN LISTS lists)
-  file(READ "${root}/${cmakeFile}" text)
-  string(REGEX REPLACE "#[^\n]*" "" text "${text}")
-  string(REGEX MATCHALL "(fyx_library|fyx_header_library|target_link_libraries)[ \t]*\\([^)]*\\)" calls "${text}")
-  foreach(call IN LISTS calls)
-    string(REGEX REPLACE "^[a-z_]+[ \t]*\\(" "" call "${call}")
-    string(REGEX REPLACE "\\)$" "" call "${call}")
-    string(REGEX REPLACE "[ \t\r\n]+" ";" words "${call}")
-    list(FILTER words EXCLUDE REGEX "^$")
-    list(POP_FRONT words target)
-    list(FIND layers "${target}" targetRank)
-    if(targetRank LESS 0)
-      continue()
-    endif()
-    foreach(word IN LISTS words)
-      list(FIND layers "${word}" wordRank)
-      if(wordRank GREATER targetRank)
-        offend("${cmakeFile}: ${target} links ${word}, which stands after it")
+    if(theirs STREQUAL own)
+      if(ownFolderRank GREATER_EQUAL 0)
+        folder_of("${found}" "${own}" theirFolder)
+        list(FIND folders_${own} "${theirFolder}" theirFolderRank)
+        if(theirFolderRank GREATER ownFolderRank OR theirFolderRank LESS 0)
+          folder_name("${own}" "${ownFolder}" ownName)
+          folder_name("${own}" "${theirFolder}" theirName)
+          offend("${file}: includes \"${header}\" of ${theirName}, which stands after ${ownName} in the FOLDERS of ${own}")
+        endif()
       endif()
-    endforeach()
+    elseif(theirRank GREATER ownRank)
+      offend("${file}: includes \"${header}\" of ${theirs}, which stands after ${own}")
+    elseif(NOT theirs IN_LIST reach_${own})
+      list(JOIN links_${own} " " declared)
+      offend("${file}: includes \"${header}\" of ${theirs}, which ${own} does not link (it declares: ${declared})")
+    endif()
   endforeach()
 endforeach()
 
@@ -128,8 +205,15 @@ list(LENGTH offences count)
 if(count GREATER 0)
   list(JOIN offences "\n  " text)
   list(JOIN layers " " order)
-  message(FATAL_ERROR "${count} include(s) or link(s) reach up the layers:\n  ${text}\n"
-    "The layers, lowest first: ${order}")
+  set(inside "")
+  foreach(layer IN LISTS layers)
+    if(folders_${layer})
+      list(JOIN folders_${layer} " " folderOrder)
+      string(APPEND inside "\nThe folders of ${layer}, lowest first: ${folderOrder}")
+    endif()
+  endforeach()
+  message(FATAL_ERROR "${count} include(s) or link(s) break the layers:\n  ${text}\n"
+    "The layers, lowest first: ${order}${inside}")
 endif()
 list(LENGTH files fileCount)
 message(STATUS "Layers hold: ${fileCount} files")

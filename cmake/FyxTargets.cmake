@@ -46,11 +46,13 @@ endif()
 set(FYX_TEST_OPTIMISATION "${fyx_test_optimisation}" CACHE STRING
     "Optimisation flag of the test programs' own code; empty keeps the build type's")
 
-# fyx_library(<name> [DEPENDS <targets>...] [PACKAGES <imported targets>...])
+# fyx_library(<name> [DEPENDS <targets>...] [PACKAGES <imported targets>...]
+#             [FOLDERS <folders>...])
 # A static library of every .cpp under the calling folder; headers are included as
-# "<library>/<Header>.h" from src/.
+# "<library>/<Header>.h" from src/. FOLDERS, lowest first, is the library's inner order,
+# which only cmake/CheckLayers.cmake reads.
 function(fyx_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES;FOLDERS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     # A folder of headers only still makes a library that others link.

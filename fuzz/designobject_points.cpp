@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "designobjects/PointContainers.h"
+#include "designobjects/base/PointContainers.h"
 #include "fundamentals/BaseArchiver.h"
 
 using namespace ShapeListObjects;

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "designobjects/ColourDataArchive.h"
-#include "designobjects/FillDensityData.h"
-#include "designobjects/MyObject.h"
-#include "designobjects/ObjectRecords.h"
+#include "designobjects/base/ColourDataArchive.h"
+#include "designobjects/base/FillDensityData.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/base/ObjectRecords.h"
 #include "fundamentals/BaseArchiver.h"
 #include "zr4/io/Zr4Exception.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/lineobjects/SatinArea.h"
+#include "designobjects/satinarea/SatinArea.h"
 #include "designobjects/satinarea/SatinAreaStitcher.h"
 #include "fundamentals/BaseArchiver.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/UserFills.h"
 #include "designobjects/databases/MotifDbInterface.h"
+#include "designobjects/engines/UserFills.h"
 #include "fundamentals/SettingsProvider.h"
 #include "fundamentals/SettingsProviderSingleton.h"
 #include "fundamentals/TextEncoding.h"

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "document/SystemFills.h"
-#include "document/TiffDb.h"
 #include "graphics/BWMap.h"
+#include "graphics/SystemFills.h"
+#include "graphics/TiffDb.h"
 
 using KyvSoftware::CSystemFills;
 using KyvSoftware::CTiffDb;

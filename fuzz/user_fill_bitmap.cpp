@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/UserFills.h"
 #include "designobjects/databases/StoreTextEncoding.h"
+#include "designobjects/engines/UserFills.h"
 #include "graphics/BWMap.h"
 #include "graphics/ImageIO.h"
 

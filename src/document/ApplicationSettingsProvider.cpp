@@ -5,10 +5,10 @@
 #include <memory>
 #include <utility>
 
-#include "document/SystemFills.h"
 #include "fundamentals/SettingsProvider.h"
 #include "fundamentals/SettingsProviderSingleton.h"
 #include "graphics/BWMap.h"
+#include "graphics/SystemFills.h"
 
 namespace KyvSoftware::RorodIdev {
 

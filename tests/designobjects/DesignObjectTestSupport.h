@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/MyObject.h"
-#include "designobjects/MyObjectWithHoles.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/base/MyObjectWithHoles.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "zr4/emb/EmbStitch.h"

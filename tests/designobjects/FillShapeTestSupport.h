@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "designobjects/FillShape.h"
+#include "designobjects/engines/FillShape.h"
 
 namespace FillShapeTests {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/KeyValueTreeWriter.h"
+#include "designobjects/base/KeyValueTreeWriter.h"
 
 namespace DesignObjectTests {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "document/SystemFills.h"
 #include "fundamentals/DefaultSettingsProvider.h"
 #include "fundamentals/SettingsProviderSingleton.h"
+#include "graphics/SystemFills.h"
 
 namespace application_settings_provider_test {
 

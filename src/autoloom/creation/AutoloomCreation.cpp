@@ -3,8 +3,8 @@
 #include <exception>
 #include <memory>
 
-#include "designobjects/MyObject.h"
-#include "designobjects/PointNameProtocol.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/base/PointNameProtocol.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "graphics/ImageIO.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "designobjects/MyObject.h"
+#include "designobjects/base/MyObject.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
 namespace AutoloomCreation {

@@ -9,7 +9,7 @@
 #include "autoloom/imagetostitches/ImageToCanConverter.h"
 #include "autoloom/imagetostitches/ImageToStitches.h"
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
-#include "designobjects/MyObject.h"
+#include "designobjects/base/MyObject.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/StitchObjects.h"
 #include "fundamentals/Progress.h"

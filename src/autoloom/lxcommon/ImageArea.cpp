@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "designobjects/ColourDataArchive.h"
+#include "designobjects/base/ColourDataArchive.h"
 #include "fundamentals/BaseArchiver.h"
 
 namespace KyvSoftware {

@@ -9,8 +9,8 @@
 
 #include "autoloom/outlinetosatin/MathsFns.h"
 #include "autoloom/outlinetosatin/StitchableArea.h"
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/MyObject.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/MyObject.h"
 #include "designobjects/shapelist/ShapeList.h"
 #include "maths/PlanarGeometry.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "autoloom/lxcommon/ITCParameters.h"
-#include "designobjects/DefaultThreads.h"
+#include "designobjects/base/DefaultThreads.h"
 
 namespace StitchParameters {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "designobjects/PointArchive.h"
+#include "designobjects/base/PointArchive.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/FileAccess.h"
 #include "fundamentals/SettingsProviderSingleton.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <tuple>
 
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/CurveRep.h"
-#include "designobjects/PointArchive.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/OutlineHoleEditing.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/CurveRep.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/FillStitch.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
-#include "designobjects/fillobjects/OutlineHoleEditing.h"
 #include "fundamentals/BaseArchiver.h"
 #include "fundamentals/ScopeGuard.h"
 #include "maths/Rounding.h"

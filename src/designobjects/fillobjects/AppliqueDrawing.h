@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/MyObjectWithHoles.h"
+#include "designobjects/base/MyObjectWithHoles.h"
 #include "designobjects/fillobjects/AppliqueEdoData.h"
 #include "fundamentals/Optional.h"
 #include "maths/ControlPointsFromPixelLine.h"

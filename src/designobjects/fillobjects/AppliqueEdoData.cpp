@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "designobjects/PointArchive.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
 #include "fundamentals/BaseArchiver.h"
 #include "graphics/ColourMap32bit.h"
 #include "graphics/ColourMapFiles.h"

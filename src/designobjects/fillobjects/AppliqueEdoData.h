@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/KeyValueTreeWriter.h"
-#include "designobjects/MyObject.h"
+#include "designobjects/base/KeyValueTreeWriter.h"
+#include "designobjects/base/MyObject.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/EnumConverter.h"
 #include "zr4/emb/AppliqueData.h"

@@ -5,20 +5,21 @@
 #include <cstring>
 #include <tuple>
 
-#include "designobjects/ColourDataArchive.h"
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/DefaultThreads.h"
-#include "designobjects/PointArchive.h"
-#include "designobjects/PointNameProtocol.h"
-#include "designobjects/PointSetting.h"
-#include "designobjects/StitchManager.h"
+#include "designobjects/base/ColourDataArchive.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/DefaultThreads.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/OutlineHoleEditing.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/base/PointNameProtocol.h"
+#include "designobjects/base/PointSetting.h"
+#include "designobjects/base/ShapePointGroups.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/fillobjects/AppliqueDrawing.h"
 #include "designobjects/fillobjects/AreaBreakApart.h"
 #include "designobjects/fillobjects/FillStitch.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
-#include "designobjects/fillobjects/OutlineHoleEditing.h"
+#include "designobjects/lineobjects/ContinuousSatinBase.h"
 #include "designobjects/lineobjects/ContinuousSatinLike.h"
-#include "designobjects/specialityfills/ShapePointGroups.h"
 #include "fundamentals/BaseArchiver.h"
 #include "fundamentals/ScopeGuard.h"
 #include "zr4/emb/ClassicConversions.h"
@@ -763,23 +764,6 @@ void SArea::WriteKeyValue(IKeyValueTreeWriter& writer) const {
 void WriteKeyValueAplq(const SArea& area, IKeyValueTreeWriter& writer) { WriteKeyValueAplqT(area, writer); }
 
 // ---- Composites
-
-namespace SContinuousSatinBaseImpl {
-
-MyObject* CopyEmbossTo(const Private::MyObjMultiLines* emboss, MyObject* target) {
-  if (emboss == nullptr || target == nullptr) return target;
-  Private::MyObjMultiLines* destination = nullptr;
-  if (target->ObjectName() == eArea || target->GetAsContinuousSatinBase() != nullptr) {
-    // A column satin answers its own emboss lines.
-    destination = target->GetSelfEmboss();
-  } else if (SContinuousSatinLike* like = target->GetAsContinuousSatinLike()) {
-    destination = like->GetSelfEmboss();
-  }
-  if (destination != nullptr) emboss->CopyTo(*destination);
-  return target;
-}
-
-}  // namespace SContinuousSatinBaseImpl
 
 std::unique_ptr<MyObject> ConvertToCompositeType(MyObject* object, const Private::MyObjMultiLines* emboss) {
   if (object == nullptr) return nullptr;

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/MyObject.h"
-#include "designobjects/MyObjectWithHoles.h"
-#include "designobjects/PointContainers.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/base/MyObjectWithHoles.h"
+#include "designobjects/base/PointContainers.h"
 #include "designobjects/fillobjects/AppliqueEdoData.h"
 #include "maths/ControlPointsFromPixelLine.h"
 #include "zr4/emb/ColourData.h"
@@ -189,11 +189,5 @@ void WriteKeyValueAplq(const SArea& area, IKeyValueTreeWriter& writer);
 // with copies of the emboss lines; null for the legacy columns, the column-satin
 // composite and objects that offer neither conversion. The caller keeps object.
 std::unique_ptr<MyObject> ConvertToCompositeType(MyObject* object, const Private::MyObjMultiLines* emboss);
-
-namespace SContinuousSatinBaseImpl {
-// Copies the emboss lines into target's own (an area's, a column satin's or a column-satin
-// composite's), replacing them; nothing for null arguments or a target without any.
-MyObject* CopyEmbossTo(const Private::MyObjMultiLines* emboss, MyObject* target);
-}  // namespace SContinuousSatinBaseImpl
 
 }  // namespace ShapeListObjects

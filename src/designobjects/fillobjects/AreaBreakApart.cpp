@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "designobjects/CurveRep.h"
+#include "designobjects/engines/CurveRep.h"
 #include "designobjects/fillobjects/AppliqueDrawing.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ColourStitch.h"

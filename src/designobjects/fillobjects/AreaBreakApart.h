@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "designobjects/MyObject.h"
+#include "designobjects/base/MyObject.h"
 #include "fundamentals/CommonTypes.h"
 #include "maths/ControlPointsFromPixelLine.h"
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <tuple>
 
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/FillTypeConversion.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
-#include "designobjects/fillobjects/OutlineHoleEditing.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/FillTypeConversion.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/OutlineHoleEditing.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/specialityfills/CrossHatchFill.h"
 #include "designobjects/specialityfills/EchoFill.h"
 #include "fundamentals/BaseArchiver.h"

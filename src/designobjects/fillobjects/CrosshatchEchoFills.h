@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/MyObjectWithHoles.h"
+#include "designobjects/base/MyObjectWithHoles.h"
 
 namespace KyvSoftware {
 class CCrossHatchFill;

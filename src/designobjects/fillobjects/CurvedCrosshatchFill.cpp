@@ -6,10 +6,10 @@
 #include <cstring>
 #include <tuple>
 
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/FillShapePreparation.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/base/FillShapePreparation.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/specialityfills/CurvedCrossHatchFill.h"
 #include "fundamentals/BaseArchiver.h"
 #include "maths/Angles.h"

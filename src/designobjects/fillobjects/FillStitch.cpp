@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "designobjects/CurveRep.h"
-#include "designobjects/FillShape.h"
-#include "designobjects/FillsTooLargeWatch.h"
-#include "designobjects/GradientDistribution.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/UnderlaySkeleton.h"
-#include "designobjects/UserFills.h"
-#include "designobjects/fillobjects/FillShapePreparation.h"
+#include "designobjects/base/FillShapePreparation.h"
+#include "designobjects/engines/CurveRep.h"
+#include "designobjects/engines/FillShape.h"
+#include "designobjects/engines/FillsTooLargeWatch.h"
+#include "designobjects/engines/GradientDistribution.h"
+#include "designobjects/engines/StitchManager.h"
+#include "designobjects/engines/UnderlaySkeleton.h"
+#include "designobjects/engines/UserFills.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/PolygonIntersect.h"
 #include "maths/PolygonOffset.h"

@@ -7,18 +7,18 @@
 #include <string>
 #include <tuple>
 
-#include "designobjects/AdvancedEditHandles.h"
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/FillPatternImpl.h"
-#include "designobjects/GradientDistribution.h"
-#include "designobjects/PointArchive.h"
-#include "designobjects/UserFills.h"
+#include "designobjects/base/AdvancedEditHandles.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/FillTypeConversion.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/OutlineHoleEditing.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/FillPatternImpl.h"
+#include "designobjects/engines/GradientDistribution.h"
+#include "designobjects/engines/UserFills.h"
 #include "designobjects/fillobjects/FillStitch.h"
-#include "designobjects/fillobjects/FillTypeConversion.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
-#include "designobjects/fillobjects/OutlineHoleEditing.h"
-#include "document/SystemFills.h"
 #include "fundamentals/BaseArchiver.h"
+#include "graphics/SystemFills.h"
 #include "maths/PlanarGeometry.h"
 #include "zr4/emb/ClassicConversions.h"
 

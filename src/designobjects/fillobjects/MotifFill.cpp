@@ -2,9 +2,9 @@
 
 #include <tuple>
 
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/motifs/GetMotifByID.h"
 #include "designobjects/motifs/MotifFillHelper.h"
 #include "designobjects/motifs/MotifSettingsTransfer.h"

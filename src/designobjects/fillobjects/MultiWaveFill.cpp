@@ -4,12 +4,12 @@
 #include <deque>
 #include <tuple>
 
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/FillShapePreparation.h"
-#include "designobjects/fillobjects/FillTypeConversion.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/FillShapePreparation.h"
+#include "designobjects/base/FillTypeConversion.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/specialityfills/WaveFill.h"
 #include "fundamentals/BaseArchiver.h"
 #include "maths/PlanarGeometry.h"

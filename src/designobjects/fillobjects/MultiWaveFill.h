@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/MyObjectWithHoles.h"
-#include "designobjects/PointContainers.h"
+#include "designobjects/base/MyObjectWithHoles.h"
+#include "designobjects/base/PointContainers.h"
 #include "designobjects/motifs/MotifParameters.h"
 
 namespace KyvSoftware {

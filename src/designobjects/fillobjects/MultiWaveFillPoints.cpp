@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "designobjects/PointSetting.h"
-#include "designobjects/PointNameProtocol.h"
+#include "designobjects/base/OutlineHoleEditing.h"
+#include "designobjects/base/PointNameProtocol.h"
+#include "designobjects/base/PointSetting.h"
+#include "designobjects/base/ShapePointGroups.h"
 #include "designobjects/fillobjects/MultiWaveFill.h"
-#include "designobjects/fillobjects/OutlineHoleEditing.h"
-#include "designobjects/specialityfills/ShapePointGroups.h"
 
 namespace ShapeListObjects {
 

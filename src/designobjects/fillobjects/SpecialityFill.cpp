@@ -7,12 +7,12 @@
 #include <cstring>
 #include <tuple>
 
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/FillShapePreparation.h"
-#include "designobjects/fillobjects/FillTypeConversion.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
-#include "designobjects/fillobjects/OutlineHoleEditing.h"
+#include "designobjects/base/FillShapePreparation.h"
+#include "designobjects/base/FillTypeConversion.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/OutlineHoleEditing.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/motifs/MotifParameters.h"
 #include "designobjects/specialityfills/ContourSpiralFill.h"
 #include "designobjects/specialityfills/RadialFill.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/FillDensityData.h"
-#include "designobjects/MyObjectWithHoles.h"
+#include "designobjects/base/FillDensityData.h"
+#include "designobjects/base/MyObjectWithHoles.h"
 #include "fundamentals/Optional.h"
 
 namespace ShapeListObjects {

@@ -1,11 +1,11 @@
 #include "designobjects/lineobjects/ColourStitch.h"
 
-#include "designobjects/ColourDataArchive.h"
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/DefaultThreads.h"
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/base/ColourDataArchive.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/DefaultThreads.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/StitchManager.h"
 #include "zr4/emb/ClassicConversions.h"
 #include "zr4/emb/EmbIO.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "designobjects/MyObject.h"
+#include "designobjects/base/MyObject.h"
 #include "designobjects/lineobjects/SinglePointObject.h"
 #include "zr4/emb/ColourData.h"
 

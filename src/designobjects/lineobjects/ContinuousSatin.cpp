@@ -4,13 +4,13 @@
 #include <cmath>
 #include <tuple>
 
-#include "designobjects/ColumnSides.h"
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/CurveRep.h"
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
-#include "designobjects/lineobjects/SatinArea.h"
+#include "designobjects/base/ColumnSides.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/CurveRep.h"
+#include "designobjects/engines/StitchManager.h"
+#include "designobjects/satinarea/SatinArea.h"
 #include "maths/KyvCurveFlattening.h"
 #include "zr4/emb/EmbStitch.h"
 #include "zr4/emb/EmbThread.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "designobjects/FillDensityData.h"
+#include "designobjects/base/FillDensityData.h"
 #include "designobjects/lineobjects/ContinuousSatinBase.h"
 
 namespace ShapeListObjects {

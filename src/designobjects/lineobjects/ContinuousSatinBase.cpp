@@ -5,18 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "designobjects/ColumnSides.h"
-#include "designobjects/PointNameProtocol.h"
-#include "designobjects/PointSetting.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/StrPointIx.h"
-#include "designobjects/fillobjects/Area.h"
+#include "designobjects/base/ColumnSides.h"
+#include "designobjects/base/PointNameProtocol.h"
+#include "designobjects/base/PointSetting.h"
+#include "designobjects/base/StrPointIx.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/lineobjects/ContinuousSatin.h"
 #include "designobjects/lineobjects/ContinuousSatinLike.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/RichelieuBarsObject.h"
-#include "designobjects/lineobjects/SatinArea.h"
 #include "designobjects/lineobjects/TaperedMotifsObject.h"
+#include "designobjects/satinarea/SatinArea.h"
 #include "maths/FastPixelLookup.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PolyBezierFlattening.h"
@@ -85,6 +84,19 @@ bool GetOppositeSidePoint(PointI& out, int m, int a, int b, const std::vector<Po
   if (j < 0 || j >= static_cast<long long>(otherSide.size())) return false;
   out = otherSide[static_cast<std::size_t>(j)];
   return true;
+}
+
+MyObject* CopyEmbossTo(const Private::MyObjMultiLines* emboss, MyObject* target) {
+  if (emboss == nullptr || target == nullptr) return target;
+  Private::MyObjMultiLines* destination = nullptr;
+  if (target->ObjectName() == eArea || target->GetAsContinuousSatinBase() != nullptr) {
+    // A column satin answers its own emboss lines.
+    destination = target->GetSelfEmboss();
+  } else if (SContinuousSatinLike* like = target->GetAsContinuousSatinLike()) {
+    destination = like->GetSelfEmboss();
+  }
+  if (destination != nullptr) emboss->CopyTo(*destination);
+  return target;
 }
 
 }  // namespace SContinuousSatinBaseImpl
@@ -459,17 +471,6 @@ std::unique_ptr<MyObject> SContinuousSatinBase::ConvertBetweenSatinlikeTypes(uns
   made->SetSatinPoints(source.GetPoints(), PointTypeView{nullptr, source.GetCorners()}, source.GetCount());
   SContinuousSatinBaseImpl::CopyEmbossTo(source.GetSelfEmboss(), made.get());
   return made;
-}
-
-std::unique_ptr<SSatinArea> SContinuousSatinBase::ConvertToSatinArea() const {
-  const std::unique_ptr<MyObject> converted = ConvertToArea(0, *this);
-  const auto* area = dynamic_cast<const SArea*>(converted.get());
-  if (area == nullptr || !area->hasFill || !area->fill || area->fill->ObjectName() != eSatinArea) return nullptr;
-  std::unique_ptr<MyObject> clone = area->fill->Clone();
-  auto* satin = dynamic_cast<SSatinArea*>(clone.get());
-  if (satin == nullptr) return nullptr;
-  clone.release();
-  return std::unique_ptr<SSatinArea>(satin);
 }
 
 }  // namespace ShapeListObjects

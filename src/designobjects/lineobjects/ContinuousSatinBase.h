@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/MyObject.h"
-#include "designobjects/PointContainers.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/base/PointContainers.h"
 
 namespace ShapeListObjects {
 
@@ -27,6 +27,9 @@ namespace SContinuousSatinBaseImpl {
 // lies outside otherSide.
 bool GetOppositeSidePoint(PointI& out, int m, int a, int b, const std::vector<PointI>& otherSide,
                           int from, int to);
+// Copies the emboss lines into target's own (an area's, a column satin's or a column-satin
+// composite's), replacing them; nothing for null arguments or a target without any.
+MyObject* CopyEmbossTo(const Private::MyObjMultiLines* emboss, MyObject* target);
 }  // namespace SContinuousSatinBaseImpl
 
 class SContinuousSatinBase : public MyObject {
@@ -46,6 +49,7 @@ class SContinuousSatinBase : public MyObject {
   int GetCount() const;
 
   // The column as a satin area with direction lines on its rungs; null when it has none.
+  // Defined in conversions/ColumnToSatinArea.cpp.
   std::unique_ptr<SSatinArea> ConvertToSatinArea() const;
   // Another column type (the points and emboss lines, default settings), a satin area
   // (13), an area (30) or the column composite (37); null for the source's own type and

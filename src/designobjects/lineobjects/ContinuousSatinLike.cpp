@@ -5,15 +5,15 @@
 #include <cstring>
 #include <tuple>
 
-#include "designobjects/PointContainers.h"
-#include "designobjects/PointNameProtocol.h"
-#include "designobjects/PointSetting.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
-#include "designobjects/fillobjects/OutlineHoleEditing.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/OutlineHoleEditing.h"
+#include "designobjects/base/PointContainers.h"
+#include "designobjects/base/PointNameProtocol.h"
+#include "designobjects/base/PointSetting.h"
+#include "designobjects/base/ShapePointGroups.h"
 #include "designobjects/lineobjects/ContinuousSatin.h"
 #include "designobjects/lineobjects/RichelieuBarsObject.h"
 #include "designobjects/lineobjects/TaperedMotifsObject.h"
-#include "designobjects/specialityfills/ShapePointGroups.h"
 #include "fundamentals/BaseArchiver.h"
 #include "fundamentals/ScopeGuard.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "designobjects/OneObjComposite.h"
+#include "designobjects/lineobjects/OneObjComposite.h"
 #include "fundamentals/Optional.h"
 
 namespace ShapeListObjects {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "designobjects/StitchManager.h"
+#include "designobjects/engines/StitchManager.h"
 #include "maths/InterpolatedCurve.h"
 #include "maths/KyvCurveFlattening.h"
 

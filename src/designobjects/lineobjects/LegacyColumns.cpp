@@ -5,11 +5,11 @@
 #include <cstring>
 #include <tuple>
 
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/PointArchive.h"
-#include "designobjects/PointContainers.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/base/PointContainers.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/lineobjects/ContinuousSatin.h"
 #include "designobjects/lineobjects/Lagrange4ToCardinal.h"
 #include "maths/Rounding.h"

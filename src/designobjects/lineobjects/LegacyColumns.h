@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/MyObject.h"
+#include "designobjects/base/MyObject.h"
 
 namespace ShapeListObjects {
 

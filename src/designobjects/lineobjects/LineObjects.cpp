@@ -5,17 +5,16 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "designobjects/CurveRep.h"
-#include "designobjects/PointSetting.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
-#include "designobjects/fillobjects/Area.h"
-#include "designobjects/fillobjects/OutlineHoleEditing.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/OutlineHoleEditing.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/base/PointSetting.h"
+#include "designobjects/engines/CurveRep.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/lineobjects/MotifLine.h"
 #include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/lineobjects/SinglePointObject.h"
 #include "fundamentals/BaseArchiver.h"
-#include "designobjects/PointArchive.h"
 #include "maths/Angles.h"
 #include "zr4/emb/ColourEffects.h"
 
@@ -120,31 +119,6 @@ void SetLinePointsImpl(MyObject& object, const PointI* points, PointTypeView kin
 
 EKyvCurveHandling CurveHandlingFromAreaConnection(const ICreateStitchesContext&) {
   return eKyvCurveToPixels;
-}
-
-std::unique_ptr<MyObject> ConvertBetweenLineTypes(unsigned targetType, const PointI* points,
-                                                  PointTypeView kinds, int count,
-                                                  const MyObject* source) {
-  if (count < 0 || (count > 0 && points == nullptr)) return nullptr;
-  switch (targetType) {
-    case eRunningStitch: return std::make_unique<SRunningStitch>(points, kinds, count);
-    case eDoubleStitch: return std::make_unique<SDoubleStitch>(points, kinds, count);
-    case eTripleStitch: {
-      auto triple = std::make_unique<STripleStitch>();
-      SetLinePointsImpl(*triple, points, kinds, count);
-      return triple;
-    }
-    case eSatinLine: return std::make_unique<SSatinLine>(points, kinds, count, 40, 4);
-    case eArea: {
-      if (source == nullptr) return nullptr;
-      std::vector<int> intKinds(static_cast<std::size_t>(count));
-      for (int i = 0; i < count; ++i) intKinds[static_cast<std::size_t>(i)] = kinds[static_cast<std::size_t>(i)];
-      return SArea::CreateFromLineType(*source, points, intKinds.data(), count);
-    }
-    case eDoubleStitchZZR: return std::make_unique<SDoubleStitchZZR>(points, kinds, count);
-    case eMotifLine: return std::make_unique<SMotifLine>(points, kinds, count);
-    default: return nullptr;
-  }
 }
 
 unsigned CutworkNeedlesForDirection(double degrees) {

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/MyObject.h"
-#include "designobjects/PointContainers.h"
-#include "designobjects/RunningStitches.h"
-#include "designobjects/StrPointIx.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/base/PointContainers.h"
+#include "designobjects/base/StrPointIx.h"
+#include "designobjects/engines/RunningStitches.h"
 
 namespace ShapeListObjects {
 
@@ -55,7 +55,8 @@ void SetLinePointsImpl(MyObject& object, const PointI* points, PointTypeView kin
 EKyvCurveHandling CurveHandlingFromAreaConnection(const ICreateStitchesContext& context);
 
 // A new object of the target type from the points, or null for a target without one.
-// Only an area conversion takes anything of the source object.
+// Only an area conversion takes anything of the source object. Defined in
+// conversions/LineTypeConversion.cpp.
 std::unique_ptr<MyObject> ConvertBetweenLineTypes(unsigned targetType, const PointI* points,
                                                   PointTypeView kinds, int count,
                                                   const MyObject* source);

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <tuple>
 
-#include "designobjects/CurveRep.h"
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/CurveRep.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/motifs/GetMotifByID.h"
 #include "designobjects/motifs/MotifRunHelper.h"
 #include "designobjects/motifs/MotifSettingsTransfer.h"

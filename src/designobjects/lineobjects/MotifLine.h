@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "designobjects/base/MiteredEndParams.h"
 #include "designobjects/lineobjects/LineObjects.h"
-#include "designobjects/lineobjects/MiteredEndParams.h"
 #include "designobjects/motifs/MotifParameters.h"
 
 namespace ShapeListObjects {

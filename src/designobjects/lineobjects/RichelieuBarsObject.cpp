@@ -5,13 +5,13 @@
 #include <tuple>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/CurveRep.h"
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
-#include "designobjects/lineobjects/SatinArea.h"
-#include "designobjects/satinengines/RichelieuBars.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/CurveRep.h"
+#include "designobjects/engines/RichelieuBars.h"
+#include "designobjects/engines/StitchManager.h"
+#include "designobjects/satinarea/SatinArea.h"
 #include "maths/Rounding.h"
 #include "zr4/emb/EmbStitch.h"
 

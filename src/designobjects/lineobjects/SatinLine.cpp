@@ -3,11 +3,11 @@
 #include <cmath>
 #include <tuple>
 
-#include "designobjects/CurveRep.h"
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
-#include "designobjects/satinengines/BorderMaker.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/BorderMaker.h"
+#include "designobjects/engines/CurveRep.h"
+#include "designobjects/engines/StitchManager.h"
 #include "fundamentals/BaseArchiver.h"
 
 namespace ShapeListObjects {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "designobjects/base/MiteredEndParams.h"
 #include "designobjects/lineobjects/LineObjects.h"
-#include "designobjects/lineobjects/MiteredEndParams.h"
 
 namespace ShapeListObjects {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/MyObject.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/MyObject.h"
 #include "maths/Rounding.h"
 
 namespace ShapeListObjects {

@@ -1,8 +1,8 @@
 #include "designobjects/lineobjects/StitchObjects.h"
 
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/StitchManager.h"
 #include "fundamentals/BaseArchiver.h"
 #include "fundamentals/Localization.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "designobjects/MyObject.h"
+#include "designobjects/base/MyObject.h"
 #include "designobjects/lineobjects/SinglePointObject.h"
 
 namespace ShapeListObjects {

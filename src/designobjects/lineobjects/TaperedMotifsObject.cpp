@@ -4,13 +4,13 @@
 #include <tuple>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/CurveRep.h"
-#include "designobjects/PointArchive.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/KeyValueForm.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/KeyValueForm.h"
+#include "designobjects/base/PointArchive.h"
+#include "designobjects/engines/CurveRep.h"
+#include "designobjects/engines/StitchManager.h"
+#include "designobjects/engines/TaperedMotifs.h"
 #include "designobjects/motifs/GetMotifByID.h"
-#include "designobjects/satinengines/TaperedMotifs.h"
 #include "zr4/emb/EmbStitch.h"
 
 namespace ShapeListObjects {

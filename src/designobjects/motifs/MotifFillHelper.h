@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "designobjects/PointNameProtocol.h"
+#include "designobjects/base/PointNameProtocol.h"
 #include "designobjects/motifs/GetMotifByID.h"
 #include "fundamentals/CommonTypes.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "designobjects/RunningStitches.h"
-#include "designobjects/lineobjects/MiteredEndParams.h"
+#include "designobjects/base/MiteredEndParams.h"
+#include "designobjects/engines/RunningStitches.h"
 #include "designobjects/motifs/GetMotifByID.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Hands a motif object's settings (and a motif fill's outline and holes) to a freshly
 // made motif front end, right before the object asks that front end for needle points.
+// Defined in conversions/MotifSettingsTransfer.cpp, as it reads a line and a fill object.
 #include "designobjects/motifs/MotifFillHelper.h"
 #include "designobjects/motifs/MotifRunHelper.h"
 

@@ -4,7 +4,7 @@
 // area keeps or refuses, and reads or replaces the first line.
 #include <memory>
 
-#include "designobjects/PointContainers.h"
+#include "designobjects/base/PointContainers.h"
 #include "designobjects/satinarea/SatinAreaDirectionLine.h"
 
 namespace ShapeListObjects {

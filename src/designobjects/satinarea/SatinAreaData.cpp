@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "designobjects/PolyCubicBezierViews.h"
+#include "designobjects/base/PolyCubicBezierViews.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PlanarGeometry.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "designobjects/PointNameProtocol.h"
+#include "designobjects/base/PointNameProtocol.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "maths/FastPixelLookup.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "designobjects/lineobjects/SatinArea.h"
+#include "designobjects/satinarea/SatinArea.h"
 #include "designobjects/satinarea/SatinAreaStitcher.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PolygonOffset.h"

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "designobjects/PointNameProtocol.h"
-#include "designobjects/RunningStitches.h"
-#include "designobjects/StitchManager.h"
+#include "designobjects/base/PointNameProtocol.h"
+#include "designobjects/engines/RunningStitches.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/satinarea/SatinAreaDirectionLine.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "designobjects/MyObject.h"
+#include "designobjects/base/MyObject.h"
 #include "designobjects/shapelist/ShapeList.h"
 #include "maths/GraphAlgorithms.h"
 

@@ -3,9 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/Group.h"
-#include "designobjects/MyObject.h"
-#include "designobjects/ObjectFactory.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/base/ObjectFactory.h"
 #include "designobjects/fillobjects/AppliqueDrawing.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/CrosshatchEchoFills.h"
@@ -18,13 +17,14 @@
 #include "designobjects/lineobjects/ContinuousSatin.h"
 #include "designobjects/lineobjects/ContinuousSatinLike.h"
 #include "designobjects/lineobjects/LegacyColumns.h"
-#include "designobjects/lineobjects/RichelieuBarsObject.h"
-#include "designobjects/lineobjects/TaperedMotifsObject.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/MotifLine.h"
-#include "designobjects/lineobjects/SatinArea.h"
+#include "designobjects/lineobjects/RichelieuBarsObject.h"
 #include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/lineobjects/StitchObjects.h"
+#include "designobjects/lineobjects/TaperedMotifsObject.h"
+#include "designobjects/satinarea/SatinArea.h"
+#include "designobjects/shapelist/Group.h"
 
 namespace ShapeListObjects {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "designobjects/MyObject.h"
-#include "designobjects/PointNameProtocol.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/base/PointNameProtocol.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 
 namespace ShapeListObjects {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/CreateStitchesDriver.h"
+#include "designobjects/driver/CreateStitchesDriver.h"
 #include "fundamentals/ArchiverStream.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The extent of all objects of a shape list, measured through the point protocol over
 // the groups that are part of an object's shape (flag kShapePoints).
-#include "designobjects/MyObject.h"
+#include "designobjects/base/MyObject.h"
 #include "designobjects/shapelist/ShapeList.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"

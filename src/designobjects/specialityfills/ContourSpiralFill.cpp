@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "designobjects/FillShape.h"
+#include "designobjects/engines/FillShape.h"
 #include "maths/FastPixelLookup.h"
 #include "maths/Rounding.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "designobjects/CurveRep.h"
-#include "designobjects/StitchManager.h"
+#include "designobjects/engines/CurveRep.h"
+#include "designobjects/engines/StitchManager.h"
 #include "maths/Angles.h"
 #include "maths/LinePoints.h"
 #include "maths/PlanarGeometry.h"

@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "designobjects/PointNameProtocol.h"
+#include "designobjects/base/PointNameProtocol.h"
 #include "fundamentals/CommonTypes.h"
 #include "maths/CArray_MFC.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "designobjects/TrimmedShape.h"
+#include "designobjects/specialityfills/TrimmedShape.h"
 
 namespace KyvSoftware {
 

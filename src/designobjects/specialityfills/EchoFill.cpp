@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "designobjects/CurveRep.h"
+#include "designobjects/engines/CurveRep.h"
 #include "maths/KyvCurve2.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PlanarGeometry.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "designobjects/PointNameProtocol.h"
+#include "designobjects/base/PointNameProtocol.h"
 #include "fundamentals/CommonTypes.h"
 
 namespace KyvSoftware {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "designobjects/StitchManager.h"
+#include "designobjects/engines/StitchManager.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Triangulate.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "designobjects/StitchManager.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/specialityfills/PolylineMorphing.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PlanarGeometry.h"

@@ -3,8 +3,8 @@
 // density markers from the centre (position 0) out to the area's largest radius (1).
 #include <vector>
 
-#include "designobjects/FillDensityData.h"
-#include "designobjects/TrimmedShape.h"
+#include "designobjects/base/FillDensityData.h"
+#include "designobjects/specialityfills/TrimmedShape.h"
 
 class CSpiralFill : public KyvSoftware::CTrimmedShape {
  public:

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "designobjects/FillShape.h"
+#include "designobjects/engines/FillShape.h"
 
 namespace KyvSoftware {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "designobjects/FillPatternImpl.h"
-#include "designobjects/TrimmedShape.h"
+#include "designobjects/engines/FillPatternImpl.h"
+#include "designobjects/specialityfills/TrimmedShape.h"
 
 namespace KyvSoftware {
 

@@ -9,7 +9,7 @@
 #include "autoloom/imagetoareas/PictureToAreas.h"
 #include "autoloom/lxcommon/ITCParameters.h"
 #include "autoloom/preferences/AutoloomPreferences.h"
-#include "designobjects/MyObject.h"
+#include "designobjects/base/MyObject.h"
 #include "designobjects/lineobjects/SatinLine.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/render/DrawRenderer.h"

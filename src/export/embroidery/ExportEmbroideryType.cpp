@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "designobjects/FillsTooLargeWatch.h"
+#include "designobjects/engines/FillsTooLargeWatch.h"
 #include "document/IDocument.h"
 #include "draw/NodeAlgorithms.h"
 #include "export/applique/AppliqueCompanionFiles.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "designobjects/MyObject.h"
-#include "designobjects/PointNameProtocol.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/base/PointNameProtocol.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/satintrace/QuickSatin.h"
 #include "designobjects/shapelist/ShapeList.h"

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <utility>
 
-#include "designobjects/ThreadColourComparison.h"
+#include "designobjects/base/ThreadColourComparison.h"
 
 namespace KyvSoftware::RorodIdev {
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "designobjects/UserFills.h"
 #include "designobjects/databases/BorderDatabase.h"
 #include "designobjects/databases/MotifDbInterface.h"
 #include "designobjects/databases/StoreRecords.h"
+#include "designobjects/engines/UserFills.h"
 #include "document/ApplicationSettingsProvider.h"
 
 namespace application_stores_test {

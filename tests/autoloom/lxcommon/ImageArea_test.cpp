@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/DefaultThreads.h"
+#include "designobjects/base/DefaultThreads.h"
 #include "fundamentals/BaseArchiver.h"
 
 namespace image_area_test {

@@ -9,7 +9,7 @@
 #include "autoloom/outlinetosatin/ImageDataSource.h"
 #include "autoloom/outlinetosatin/OutlineToSatinImpl.h"
 #include "autoloom/outlinetosatin/StitchableArea.h"
-#include "designobjects/MyObjectWithHoles.h"
+#include "designobjects/base/MyObjectWithHoles.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/StitchObjects.h"
 #include "designobjects/shapelist/ShapeList.h"

@@ -6,7 +6,7 @@
 
 #include "AreaFixture.h"
 #include "autoloom/outlinetosatin/StitchableArea.h"
-#include "designobjects/MyObjectWithHoles.h"
+#include "designobjects/base/MyObjectWithHoles.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/StitchObjects.h"
 #include "designobjects/shapelist/ShapeList.h"

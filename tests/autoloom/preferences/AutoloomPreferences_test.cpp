@@ -8,7 +8,7 @@
 
 #include "autoloom/lxcommon/ITCParameters.h"
 #include "autoloom/preferences/FabricStitchOptions.h"
-#include "designobjects/DefaultThreads.h"
+#include "designobjects/base/DefaultThreads.h"
 
 namespace autoloom_preferences_test {
 

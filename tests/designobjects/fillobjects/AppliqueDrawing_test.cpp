@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
-#include "designobjects/ObjectFactory.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/ObjectFactory.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/CreateStitchesDriver.h"
 #include "designobjects/DesignObjectTestSupport.h"
+#include "designobjects/driver/CreateStitchesDriver.h"
 #include "designobjects/fillobjects/AppliqueDrawing.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/FillStitch.h"

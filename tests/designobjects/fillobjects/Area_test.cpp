@@ -10,11 +10,11 @@
 #include <tuple>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/DefaultThreads.h"
 #include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/KeyValueRecorder.h"
-#include "designobjects/ObjectFactory.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/DefaultThreads.h"
+#include "designobjects/base/ObjectFactory.h"
 #include "designobjects/fillobjects/AppliqueDrawing.h"
 #include "designobjects/fillobjects/AreaBreakApart.h"
 #include "designobjects/fillobjects/CrosshatchEchoFills.h"

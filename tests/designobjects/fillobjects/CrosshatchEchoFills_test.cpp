@@ -10,13 +10,13 @@
 #include <tuple>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/KeyValueRecorder.h"
-#include "designobjects/ObjectFactory.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/FillTypeConversion.h"
+#include "designobjects/base/ObjectFactory.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/FillStitch.h"
-#include "designobjects/fillobjects/FillTypeConversion.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "designobjects/specialityfills/CrossHatchFill.h"

@@ -6,16 +6,16 @@
 #include <utility>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
-#include "designobjects/GradientDistribution.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/FillTypeConversion.h"
+#include "designobjects/engines/GradientDistribution.h"
 #include "designobjects/fillobjects/FillStitch.h"
-#include "designobjects/fillobjects/FillTypeConversion.h"
 #include "designobjects/fillobjects/MultiWaveFill.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "designobjects/lineobjects/StitchObjects.h"
-#include "document/SystemFills.h"
+#include "graphics/SystemFills.h"
 #include "zr4/emb/ClassicConversions.h"
 
 namespace fill_stitch_object_test {

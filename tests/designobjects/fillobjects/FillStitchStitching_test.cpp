@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "designobjects/CreateStitchesDriver.h"
 #include "designobjects/DesignObjectTestSupport.h"
-#include "designobjects/FillsTooLargeWatch.h"
 #include "designobjects/StitchDescriptions.h"
-#include "designobjects/StitchManager.h"
-#include "designobjects/fillobjects/FillShapePreparation.h"
+#include "designobjects/base/FillShapePreparation.h"
+#include "designobjects/driver/CreateStitchesDriver.h"
+#include "designobjects/engines/FillsTooLargeWatch.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "maths/PlanarGeometry.h"
 #include "zr4/emb/EmbSubDesign.h"

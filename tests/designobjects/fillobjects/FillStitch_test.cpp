@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "designobjects/databases/StoreTestSupport.h"
-#include "designobjects/UserFills.h"
+#include "designobjects/engines/UserFills.h"
 
 namespace fill_stitch_test {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "designobjects/DesignObjectTestSupport.h"
-#include "designobjects/ObjectFactory.h"
-#include "designobjects/ObjectRecords.h"
+#include "designobjects/base/ObjectFactory.h"
+#include "designobjects/base/ObjectRecords.h"
 #include "fundamentals/BaseArchiver.h"
 
 namespace multi_wave_fill_test {

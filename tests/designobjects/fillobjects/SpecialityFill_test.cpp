@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/KeyValueRecorder.h"
-#include "designobjects/ObjectFactory.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/ObjectFactory.h"
 #include "designobjects/databases/BorderDatabase.h"
 #include "designobjects/fillobjects/CrosshatchEchoFills.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"

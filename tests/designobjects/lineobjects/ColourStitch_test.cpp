@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
+#include "designobjects/base/CreateStitchesContext.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "zr4/emb/ColourDataEx.h"
 

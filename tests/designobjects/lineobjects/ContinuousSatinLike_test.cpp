@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
+#include "designobjects/base/CreateStitchesContext.h"
 #include "designobjects/lineobjects/ContinuousSatin.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "designobjects/lineobjects/RichelieuBarsObject.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/ObjectFactory.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/ObjectFactory.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
-#include "designobjects/lineobjects/SatinArea.h"
+#include "designobjects/satinarea/SatinArea.h"
 #include "zr4/emb/EmbStitch.h"
 
 namespace continuous_satin_test {

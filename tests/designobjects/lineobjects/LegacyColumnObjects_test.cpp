@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
-#include "designobjects/ObjectFactory.h"
 #include "designobjects/PointPrinter.h"
-#include "designobjects/StitchManager.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/ObjectFactory.h"
+#include "designobjects/engines/StitchManager.h"
 #include "designobjects/lineobjects/ContinuousSatin.h"
 #include "designobjects/lineobjects/ContinuousSatinLike.h"
 #include "designobjects/lineobjects/Lagrange4ToCardinal.h"

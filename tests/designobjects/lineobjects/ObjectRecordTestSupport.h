@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/MyObject.h"
-#include "designobjects/ObjectRecords.h"
-#include "designobjects/StringKeyValueTreeWriter.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/base/ObjectRecords.h"
+#include "designobjects/base/StringKeyValueTreeWriter.h"
 #include "fundamentals/BaseArchiver.h"
 
 namespace DesignObjectTests {

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
-#include "designobjects/ObjectFactory.h"
 #include "designobjects/PointPrinter.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/ObjectFactory.h"
+#include "designobjects/engines/RichelieuBars.h"
 #include "designobjects/lineobjects/ContinuousSatin.h"
 #include "designobjects/lineobjects/ContinuousSatinLike.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
-#include "designobjects/lineobjects/SatinArea.h"
 #include "designobjects/lineobjects/TaperedMotifsObject.h"
-#include "designobjects/satinengines/RichelieuBars.h"
+#include "designobjects/satinarea/SatinArea.h"
 
 namespace richelieu_bars_object_test {
 

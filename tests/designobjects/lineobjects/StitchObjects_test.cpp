@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
-#include "designobjects/ObjectFactory.h"
 #include "designobjects/StitchDescriptions.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/ObjectFactory.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/CreateStitchesContext.h"
 #include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/PointPrinter.h"
+#include "designobjects/base/CreateStitchesContext.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
-#include "designobjects/lineobjects/SatinArea.h"
 #include "designobjects/motifs/GetMotifByID.h"
+#include "designobjects/satinarea/SatinArea.h"
 
 namespace tapered_motifs_object_test {
 

@@ -9,7 +9,7 @@
 
 #include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/PointPrinter.h"
-#include "designobjects/lineobjects/SatinArea.h"
+#include "designobjects/satinarea/SatinArea.h"
 #include "designobjects/satinarea/SatinAreaImpl.h"
 #include "designobjects/satinarea/SatinAreaStitcher.h"
 

@@ -9,7 +9,7 @@
 #include "../DesignObjectTestSupport.h"
 #include "../PointPrinter.h"
 #include "SatinAreaTestShapes.h"
-#include "designobjects/lineobjects/SatinArea.h"
+#include "designobjects/satinarea/SatinArea.h"
 
 namespace satin_area_passes_test {
 

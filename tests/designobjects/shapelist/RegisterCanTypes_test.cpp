@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "designobjects/MyObject.h"
-#include "designobjects/ObjectFactory.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/base/ObjectFactory.h"
 
 namespace register_can_types_test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "designobjects/DesignObjectTestSupport.h"
-#include "designobjects/ObjectFactory.h"
+#include "designobjects/base/ObjectFactory.h"
 #include "designobjects/fillobjects/SpecialityFill.h"
 #include "zr4/emb/EmbSubDesign.h"
 

@@ -7,7 +7,7 @@
 
 #include "designobjects/DesignObjectTestSupport.h"
 #include "designobjects/PointPrinter.h"
-#include "designobjects/TrimmedShape.h"
+#include "designobjects/specialityfills/TrimmedShape.h"
 
 namespace CanvasFillTests {
 

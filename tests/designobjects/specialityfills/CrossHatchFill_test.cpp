@@ -12,8 +12,8 @@
 
 #include "../DesignObjectTestSupport.h"
 #include "../PointPrinter.h"
-#include "designobjects/CreateStitchesContext.h"
-#include "designobjects/fillobjects/FillShapePreparation.h"
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/FillShapePreparation.h"
 
 namespace cross_hatch_fill_test {
 

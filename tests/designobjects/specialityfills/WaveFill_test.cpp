@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CanvasFillTestSupport.h"
-#include "designobjects/FillPatternImpl.h"
+#include "designobjects/engines/FillPatternImpl.h"
 #include "zr4/emb/EmbSubDesign.h"
 
 namespace wave_fill_test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/PointContainers.h"
+#include "designobjects/base/PointContainers.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/ColourStitch.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/CreateStitchesDriver.h"
+#include "designobjects/driver/CreateStitchesDriver.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"

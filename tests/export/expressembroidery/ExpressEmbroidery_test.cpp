@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/MyObject.h"
+#include "ExpressEmbroideryTestSupport.h"
+#include "designobjects/base/MyObject.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "draw/Root.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
-#include "ExpressEmbroideryTestSupport.h"
 
 namespace express_embroidery_test {
 

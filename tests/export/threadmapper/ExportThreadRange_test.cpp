@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/ThreadColourComparison.h"
+#include "designobjects/base/ThreadColourComparison.h"
 #include "export/ExpressEmbroideryParams.h"
 
 namespace KyvSoftware::RorodIdev {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "designobjects/ThreadColourComparison.h"
+#include "designobjects/base/ThreadColourComparison.h"
 
 namespace KyvSoftware::RorodIdev {
 namespace thread_mapper_test {

@@ -1,0 +1,409 @@
+#include "designobjects/driver/CreateStitchesDriver.h"
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+#include "designobjects/base/CreateStitchesContext.h"
+#include "designobjects/base/MyObject.h"
+#include "designobjects/driver/ObjectGaps.h"
+#include "designobjects/engines/FillsTooLargeWatch.h"
+#include "designobjects/fillobjects/Area.h"
+#include "designobjects/fillobjects/FillStitch.h"
+#include "designobjects/lineobjects/ColourStitch.h"
+#include "designobjects/lineobjects/LegacyColumns.h"
+#include "designobjects/satinarea/SatinArea.h"
+#include "maths/Rounding.h"
+#include "zr4/emb/ClassicConversions.h"
+#include "zr4/emb/ColourDataEx.h"
+#include "zr4/emb/SubDesignAlgorithms.h"
+
+namespace ShapeListObjects {
+
+using KyvSoftware::Zr4::CEmbStitch;
+using KyvSoftware::Zr4::CEmbThread;
+using KyvSoftware::Zr4::EmbStitchType;
+using KyvSoftware::Zr4::IEmbSubDesign;
+
+namespace {
+
+constexpr double kTieLength = 8.0;
+
+// The thread of the objects before the first colour object: a colour no chart holds, so
+// that any cache ending in a real thread there is generated again.
+CEmbThread PlaceholderThread() {
+  const KyvSoftware::ColourDataEx record(0, 1, 2, static_cast<KyvSoftware::Cd_ThreadWeight>(-1),
+                                         KyvSoftware::kCd_MaterialRayon, "", "", "");
+  return KyvSoftware::Zr4::ConvertColourDataToEmbThread(record);
+}
+
+const SColourStitch* AsColour(const MyObject& object) {
+  return object.ObjectName() == eColourStitch ? dynamic_cast<const SColourStitch*>(&object)
+                                              : nullptr;
+}
+
+bool IsColourObject(const MyObject& object) { return object.ObjectName() == eColourStitch; }
+
+template <class T>
+bool HasPatternNumber(const MyObject& object) {
+  const auto* typed = dynamic_cast<const T*>(&object);
+  return typed != nullptr && typed->patternNumber != 0;
+}
+
+// Patterned satins share pattern state through the context's stitch-manager block.
+bool IsPatternedSatin(const MyObject& object) {
+  switch (object.ObjectName()) {
+    case eLegacyColumnStitch: return HasPatternNumber<_Legacy_SColumnStitch>(object);
+    case eLegacyCurvedColumn: return HasPatternNumber<_Legacy_SCurvedColumn>(object);
+    case eLegacyCircleColumn: return HasPatternNumber<_Legacy_SCircleColumn>(object);
+    case eSatinArea: return HasPatternNumber<SSatinArea>(object);
+    case eArea: {
+      const auto* area = dynamic_cast<const SArea*>(&object);
+      return area != nullptr && area->fill != nullptr &&
+             area->fill->ObjectName() == eSatinArea && HasPatternNumber<SSatinArea>(*area->fill);
+    }
+    default: return false;
+  }
+}
+
+struct CacheCopy {
+  std::vector<CEmbStitch> stitches;
+  std::vector<CEmbThread> threads;
+};
+
+CacheCopy ReadCache(const IMyObjectStitchBuffer& buffer) {
+  CacheCopy copy;
+  if (const CEmbStitch* begin = buffer.BeginStitch()) copy.stitches.assign(begin, buffer.EndStitch());
+  const auto threads = buffer.GetColourBuffer();
+  if (threads.first != nullptr) copy.threads.assign(threads.first, threads.second);
+  return copy;
+}
+
+template <class Iterator>
+void MarkPatternContinuations(Iterator first, Iterator last) {
+  bool inPatternRun = false;
+  bool anyDirty = false;
+  std::vector<const MyObject*> collected;
+  for (Iterator it = first; it != last; ++it) {
+    const MyObject& object = **it;
+    if (IsColourObject(object)) inPatternRun = false;
+    const bool dirty = object.IsDirty();
+    anyDirty = anyDirty || dirty;
+    if (!IsPatternedSatin(object)) continue;
+    if (dirty) {
+      inPatternRun = true;
+    } else if (inPatternRun) {
+      collected.push_back(&object);
+    }
+  }
+  if (!anyDirty) return;
+  for (const MyObject* object : collected) object->SetDirty(true);
+}
+
+template <class Iterator>
+void MarkThreadMismatches(Iterator first, Iterator last) {
+  CEmbThread current = PlaceholderThread();
+  for (Iterator it = first; it != last; ++it) {
+    const MyObject& object = **it;
+    if (const SColourStitch* colour = AsColour(object)) colour->GetEmbThread(current);
+    if (object.IsDirty()) continue;
+    bool mismatch = false;
+    {
+      LockedStitchBuffer buffer = object.GetStitchBuffer();
+      const auto threads = buffer->GetColourBuffer();
+      mismatch = threads.first != threads.second &&
+                 !KyvSoftware::Zr4::Equal_Simple(*(threads.second - 1), current, true);
+    }
+    if (mismatch) object.SetDirty(true);
+  }
+}
+
+template <class Iterator>
+void PropagateBlockDirt(Iterator first, Iterator last) {
+  bool blockDirty = true;  // the objects before the first colour object
+  for (Iterator it = first; it != last; ++it) {
+    const MyObject& object = **it;
+    if (IsColourObject(object)) blockDirty = object.IsDirty();
+    if (blockDirty) object.SetDirty(true);
+  }
+}
+
+void Report(KyvSoftware::ISubThreadProgress* progress, std::int32_t percent) {
+  if (progress != nullptr) progress->ReportPercent(percent);
+}
+
+void GenerateBlock(const CreateStitchesParams& params, const std::vector<const MyObject*>& block) {
+  std::unique_ptr<ICreateStitchesContext> context =
+      ICreateStitchesContext::MakeDefault(params.sx, params.sy, params.feltingNeedleLength);
+  for (const MyObject* object : block) {
+    if (!object->IsDirty()) {
+      // Later objects of the block look back at its newest stitches.
+      context->Add(*object);
+      continue;
+    }
+    context->SetFeltingNeedleState(*object);
+    if (context->GetIsInFeltingBlock() && params.feltingNeedleLength.has_value()) {
+      context->PushState();
+      object->CreateStitches(*context);
+      context->PopState();
+      ApplyFeltingNeedleProcessing(*object, *params.feltingNeedleLength);
+      context->Add(*object);
+    } else {
+      object->CreateStitches(*context);
+    }
+  }
+}
+
+template <class Iterator>
+void CreateStitchesI(Iterator first, Iterator last, const CreateStitchesParams& params,
+                     bool outputWanted, const CreateStitchesCallback& callback) {
+  MarkPatternContinuations(first, last);
+  MarkThreadMismatches(first, last);
+  PropagateBlockDirt(first, last);
+
+  const std::vector<const MyObject*> objects(first, last);
+  bool anyDirty = false;
+  bool fillDirty = false;
+  for (const MyObject* object : objects) {
+    if (!object->IsDirty()) continue;
+    anyDirty = true;
+    if (ObjectType(*object, eObjectTypeEffective) == static_cast<unsigned>(eFillStitch)) {
+      fillDirty = true;
+    }
+  }
+  if (!outputWanted && !anyDirty) {
+    Report(params.progress, 100);
+    return;
+  }
+
+  Private::BlockList blocks;
+  std::size_t begin = 0;
+  for (std::size_t i = 1; i <= objects.size(); ++i) {
+    if (i < objects.size() && !IsColourObject(*objects[i])) continue;
+    std::vector<const MyObject*> block(objects.begin() + static_cast<std::ptrdiff_t>(begin),
+                                       objects.begin() + static_cast<std::ptrdiff_t>(i));
+    bool dirty = false;
+    for (const MyObject* object : block) dirty = dirty || object->IsDirty();
+    if (dirty) blocks.push_back(std::move(block));
+    begin = i;
+  }
+
+  std::vector<CreateStitchesParams::Invoker> invokers = Private::SetupInvokers(params, blocks);
+  if (fillDirty) SFillStitch::BumpUserFillsDB();
+  if (params.useExecutor && invokers.size() >= 2) {
+    params.executor(invokers);
+  } else {
+    for (const auto& invoke : invokers) invoke();
+  }
+
+  const std::size_t n = objects.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    {
+      LockedStitchBuffer buffer = objects[i]->GetStitchBuffer();
+      const CacheCopy cache = ReadCache(*buffer);
+      std::size_t nextThread = 0;
+      for (const CEmbStitch& stitch : cache.stitches) {
+        if (stitch.type == EmbStitchType::ColourChange) {
+          const CEmbThread* thread =
+              nextThread < cache.threads.size() ? &cache.threads[nextThread] : nullptr;
+          ++nextThread;
+          callback(true, stitch, thread);
+        } else {
+          callback(false, stitch, nullptr);
+        }
+      }
+    }
+    Report(params.progress, static_cast<std::int32_t>(i * 100 / n));
+  }
+}
+
+// Appends the held-back stitches at the needle (the design's last stitch, when it has
+// one) and empties the list.
+void EmitHeldBack(IEmbSubDesign& design, std::vector<CEmbStitch>& heldBack) {
+  for (CEmbStitch& stitch : heldBack) {
+    const auto last = LastStitch(design);
+    if (last.has_value()) stitch.position = last->position;
+    design.AddStitch(std::move(stitch));
+  }
+  heldBack.clear();
+}
+
+bool EndsWith(const IEmbSubDesign& design, EmbStitchType type) {
+  const auto last = LastStitch(design);
+  return last.has_value() && last->type == type;
+}
+
+}  // namespace
+
+namespace Private {
+
+std::vector<CreateStitchesParams::Invoker> SetupInvokers(const CreateStitchesParams& params,
+                                                         const BlockList& blocks) {
+  // Each invoker may run on another thread: it holds its own copies.
+  auto shared = std::make_shared<const BlockList>(blocks);
+  std::vector<CreateStitchesParams::Invoker> invokers;
+  invokers.reserve(blocks.size());
+  // Fills refused as too large report to the watch of the thread that asked.
+  FillsTooLargeWatch::Sink watch = FillsTooLargeWatch::Current();
+  for (std::size_t index = 0; index < blocks.size(); ++index) {
+    invokers.emplace_back([params, shared, index, watch] {
+      const FillsTooLargeWatch::Adopt adopt(watch);
+      GenerateBlock(params, (*shared)[index]);
+    });
+  }
+  return invokers;
+}
+
+}  // namespace Private
+
+void CreateStitches(const std::vector<const MyObject*>& objects,
+                    const CreateStitchesParams& params, IEmbSubDesign* design) {
+  CreateStitches(params, objects, design,
+                 [design](bool isColourChange, const CEmbStitch& stitch, const CEmbThread* thread) {
+                   if (design == nullptr) return;
+                   if (isColourChange) {
+                     design->AddColourStitch(thread != nullptr ? *thread : CEmbThread(),
+                                             stitch.position);
+                   } else {
+                     design->AddStitch(stitch);
+                   }
+                 });
+}
+
+void CreateStitches(const CreateStitchesParams& params, const std::vector<const MyObject*>& objects,
+                    IEmbSubDesign* design, const CreateStitchesCallback& callback) {
+  CreateStitchesI(objects.begin(), objects.end(), params, design != nullptr, callback);
+}
+
+void CreateStitchesFinal(const std::vector<const MyObject*>& objects,
+                         const CreateStitchesParams& params, IEmbSubDesign& design) {
+  CreateStitchesFinalImpl(objects, params, design);
+}
+
+void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
+                             const CreateStitchesParams& params, IEmbSubDesign& design) {
+  // Flatten: jumps and ties are the driver's own work; areas stitch as their pieces.
+  std::vector<std::unique_ptr<MyObject>> pieces;
+  std::vector<const MyObject*> flat;
+  CEmbThread current;
+  for (const MyObject* object : objects) {
+    const ObjectTypes type = object->ObjectName();
+    if (const SColourStitch* colour = AsColour(*object)) colour->GetEmbThread(current);
+    if (type == eJumpStitch || type == eTieStitch) continue;
+    const auto* area = type == eArea ? dynamic_cast<const SArea*>(object) : nullptr;
+    if (area == nullptr) {
+      flat.push_back(object);
+      continue;
+    }
+    for (auto& piece : area->BreakApart(current, true, false,
+                                        KyvSoftware::Maths::ReduceControlPointsPrecision::Fine)) {
+      if (piece == nullptr) continue;
+      const ObjectTypes pieceType = piece->ObjectName();
+      if (pieceType == eJumpStitch || pieceType == eTieStitch) continue;
+      flat.push_back(piece.get());
+      pieces.push_back(std::move(piece));
+    }
+  }
+
+  CreateStitchesI(flat.begin(), flat.end(), params, false,
+                  [](bool, const CEmbStitch&, const CEmbThread*) {});
+
+  bool firstObject = true;
+  PointI needle{0, 0};
+  std::vector<CEmbStitch> heldBack;
+  bool endedWithColour = false;
+  for (const MyObject* object : flat) {
+    LockedStitchBuffer buffer = object->GetStitchBuffer();
+    const ObjectTypes type = object->ObjectName();
+    CacheCopy cache = ReadCache(*buffer);
+    if (cache.stitches.empty() || type == eAppliqueDrawing) {
+      if (type == eStopStitch && cache.stitches.empty()) {
+        auto last = LastStitch(design);
+        if (last.has_value()) {
+          CEmbStitch stop = std::move(*last);
+          stop.type = EmbStitchType::Stop;
+          design.AddStitch(std::move(stop));
+        }
+      } else if (type == eAppliqueDrawing) {
+        heldBack.insert(heldBack.end(), cache.stitches.begin(), cache.stitches.end());
+      }
+      endedWithColour = false;
+      continue;
+    }
+
+    std::vector<CEmbStitch>& stitches = cache.stitches;
+    std::vector<CEmbThread>& threads = cache.threads;
+    endedWithColour = stitches.back().type == EmbStitchType::ColourChange && stitches.size() > 1;
+    if (!firstObject) {
+      if (params.removeRedundantColours && EndsWith(design, EmbStitchType::ColourChange) &&
+          stitches.size() == 1 && stitches.front().type == EmbStitchType::ColourChange) {
+        // The object's colour change takes the place of the design's last one.
+        design.PopLastStitch();
+      } else {
+        KyvSoftware::optional<CEmbThread> previousThread;
+        if (const std::uint64_t colours = design.GetColourCount(); colours > 0) {
+          previousThread = design.GetColour(colours - 1);
+        }
+        const PointI start = stitches.front().position;
+        ProcessGapBeforeCurrentObject(design, start, stitches, threads, previousThread, heldBack,
+                                      params.tiesEnabled, params.trimLength, kTieLength);
+        needle = LastStitch(design)->position;  // the origin for an empty design
+      }
+    }
+    EmitHeldBack(design, heldBack);
+
+    std::size_t nextThread = 0;
+    for (const CEmbStitch& stitch : stitches) {
+      switch (stitch.type) {
+        case EmbStitchType::Stop:
+        case EmbStitchType::Trim:
+          design.AddStitch(stitch);
+          needle = stitch.position;
+          break;
+        case EmbStitchType::Normal:
+          if (stitch.position != needle) design.AddStitch(stitch);
+          needle = stitch.position;
+          break;
+        case EmbStitchType::ColourChange:
+          design.AddColourStitch(nextThread < threads.size() ? threads[nextThread] : CEmbThread(),
+                                 stitch.position);
+          ++nextThread;
+          needle = stitch.position;
+          break;
+        default: design.AddStitch(stitch); break;
+      }
+    }
+
+    firstObject = false;
+    if (!stitches.empty()) {
+      needle = stitches.back().position;
+    } else if (const PointI* lastPoint = object->GetLastPoint(nullptr)) {
+      // The join placed the object's only stitch itself.
+      using KyvSoftware::Maths::RoundHalfAwayFromZero;
+      needle = {RoundHalfAwayFromZero(lastPoint->x * static_cast<double>(params.sx)),
+                RoundHalfAwayFromZero(lastPoint->y * static_cast<double>(params.sy))};
+    } else {
+      // An object without a last point leaves the needle where the join put it.
+      needle = LastStitch(design)->position;
+    }
+  }
+
+  if (!flat.empty()) {
+    if (params.removeRedundantColours && EndsWith(design, EmbStitchType::ColourChange)) {
+      design.PopLastStitch();
+      if (!endedWithColour) AddTieAndTrim(design, params.tiesEnabled, kTieLength, false);
+    } else if (EndsWith(design, EmbStitchType::Stop)) {
+      CEmbStitch stop = *LastStitch(design);
+      design.PopLastStitch();
+      AddTieAndTrim(design, params.tiesEnabled, kTieLength, false);
+      design.AddStitch(std::move(stop));
+    } else {
+      AddTieAndTrim(design, params.tiesEnabled, kTieLength, false);
+    }
+    EmitHeldBack(design, heldBack);
+  }
+
+  if (params.removeRedundantColours) KyvSoftware::Zr4::StitchAlgorithms::RemoveRedundantColours(design);
+}
+
+}  // namespace ShapeListObjects

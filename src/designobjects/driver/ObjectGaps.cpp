@@ -1,0 +1,272 @@
+#include "designobjects/driver/ObjectGaps.h"
+
+#include <utility>
+
+#include "maths/PlanarGeometry.h"
+#include "maths/Rounding.h"
+#include "zr4/emb/ColourEffects.h"
+
+namespace ShapeListObjects {
+
+using KyvSoftware::Maths::DistanceBetween2Points;
+using KyvSoftware::Maths::RoundHalfAwayFromZero;
+using KyvSoftware::Zr4::EmbStitchType;
+
+namespace {
+
+struct ProcessGapSettings {
+  PointI start;
+  bool ties;
+  double tieLength;
+  bool afterStop;    // the design ended with a stop when the join began
+  bool afterColour;  // ... with a colour change, or one was placed at start
+  KyvSoftware::optional<CEmbThread> previousThread;  // the thread the next object sews with
+};
+
+bool UsesFeltingNeedle(const ProcessGapSettings& settings) {
+  if (!settings.previousThread.has_value()) return false;
+  const auto& effect = settings.previousThread->colourEffect;
+  return effect != nullptr && effect->Type() == KyvSoftware::Zr4::CE_FeltingNeedle::kType;
+}
+
+bool StartsWith(const std::vector<CEmbStitch>& stitches, EmbStitchType type) {
+  return !stitches.empty() && stitches.front().type == type;
+}
+
+// The object opens with a colour change of its own and brings its thread.
+bool OpensWithOwnColour(const std::vector<CEmbStitch>& stitches,
+                        const std::vector<CEmbThread>& threads) {
+  return StartsWith(stitches, EmbStitchType::ColourChange) && !threads.empty();
+}
+
+CEmbThread LastPaletteThread(const IEmbSubDesign& design) {
+  return design.GetColour(design.GetColourCount() - 1);
+}
+
+// Places the object's own leading colour change at start and takes it off the object.
+void PlaceOwnColour(IEmbSubDesign& design, ProcessGapSettings& settings,
+                    std::vector<CEmbStitch>& stitches, std::vector<CEmbThread>& threads) {
+  design.AddColourStitch(threads.front(), settings.start);
+  settings.previousThread = threads.front();
+  stitches.erase(stitches.begin());
+  threads.erase(threads.begin());
+  settings.afterColour = true;
+}
+
+// A tie from the design's last stitch toward the first of the stitches at least the tie
+// length away from `from`.
+void TieToward(IEmbSubDesign& design, const std::vector<CEmbStitch>& stitches, const PointI& from,
+               double tieLength) {
+  for (const CEmbStitch& stitch : stitches) {
+    if (DistanceBetween2Points(from, stitch.position) >= tieLength) {
+      if (auto tie = MakeAddDirectionalTieOffFunc(&design, stitch.position, tieLength)) tie(design);
+      return;
+    }
+  }
+}
+
+void EmitHeldBack(IEmbSubDesign& design, std::vector<CEmbStitch>& heldBack) {
+  for (CEmbStitch& stitch : heldBack) design.AddStitch(std::move(stitch));
+  heldBack.clear();
+}
+
+void ProcessGap_AfterColourChange(IEmbSubDesign& design, ProcessGapSettings& settings,
+                                  std::vector<CEmbStitch>& stitches,
+                                  std::vector<CEmbThread>& threads) {
+  const auto last = LastStitch(design);
+  if (!last.has_value()) return;
+  const bool ownColour = OpensWithOwnColour(stitches, threads);
+  if (last->position == settings.start && !StartsWith(stitches, EmbStitchType::ColourChange)) {
+    return;
+  }
+  const CEmbThread pending = LastPaletteThread(design);
+  design.PopLastStitch();
+  if (ownColour) {
+    PlaceOwnColour(design, settings, stitches, threads);
+  } else {
+    design.AddColourStitch(pending, settings.start);
+  }
+}
+
+void ProcessGap_AfterStop(IEmbSubDesign& design, ProcessGapSettings& settings) {
+  CEmbStitch stop = *LastStitch(design);
+  design.PopLastStitch();
+  // A stop copies the stitch before it, so there normally is one.
+  // Without one, the empty value reads as a normal stitch and nothing is tied off.
+  const auto before = LastStitch(design);
+  const EmbStitchType beforeType = before->type;
+  if (beforeType == EmbStitchType::ColourChange && before->position != settings.start) {
+    const CEmbThread thread = LastPaletteThread(design);
+    design.PopLastStitch();
+    design.AddColourStitch(thread, settings.start);
+  }
+  if (settings.start != stop.position) {
+    if (beforeType != EmbStitchType::ColourChange && beforeType != EmbStitchType::Trim &&
+        !UsesFeltingNeedle(settings)) {
+      AddTieAndTrim(design, settings.ties, settings.tieLength, true);
+    }
+    CEmbStitch jump = stop;
+    jump.position = settings.start;
+    jump.type = EmbStitchType::Normal;
+    design.AddStitch(std::move(jump));
+    stop.position = settings.start;
+  }
+  design.AddStitch(std::move(stop));
+}
+
+void ProgressGap_IncludeTies_AfterStopOrColour(IEmbSubDesign& design,
+                                                const ProcessGapSettings& settings,
+                                                const std::vector<CEmbStitch>& stitches) {
+  const auto last = LastStitch(design);
+  if (!last.has_value() || UsesFeltingNeedle(settings)) return;
+  if (!settings.afterStop && (StartsWith(stitches, EmbStitchType::ColourChange) ||
+                              StartsWith(stitches, EmbStitchType::Trim))) {
+    return;
+  }
+  TieToward(design, stitches, last->position, settings.tieLength);
+}
+
+void ProcessGap_MainCase_LargeGap(IEmbSubDesign& design, ProcessGapSettings& settings,
+                                  std::vector<CEmbStitch>& stitches,
+                                  std::vector<CEmbThread>& threads,
+                                  std::vector<CEmbStitch>& heldBack) {
+  if (!UsesFeltingNeedle(settings)) {
+    const bool trim = !StartsWith(stitches, EmbStitchType::Trim) &&
+                      !StartsWith(stitches, EmbStitchType::ColourChange);
+    AddTieAndTrim(design, settings.ties, settings.tieLength, trim);
+  }
+  EmitHeldBack(design, heldBack);
+  if (OpensWithOwnColour(stitches, threads)) {
+    PlaceOwnColour(design, settings, stitches, threads);
+  } else {
+    design.AddStitch(CEmbStitch(settings.start, EmbStitchType::Normal));
+  }
+  if (!UsesFeltingNeedle(settings) && settings.ties) {
+    TieToward(design, stitches, settings.start, settings.tieLength);
+  }
+}
+
+void ProcessGap_MainCase_SmallGap(IEmbSubDesign& design, ProcessGapSettings& settings,
+                                  std::vector<CEmbStitch>& stitches,
+                                  std::vector<CEmbThread>& threads,
+                                  std::vector<CEmbStitch>& heldBack) {
+  if (!OpensWithOwnColour(stitches, threads)) {
+    auto last = LastStitch(design);
+    if (last.has_value() && last->position != settings.start) {
+      last->position = settings.start;
+      last->type = EmbStitchType::Normal;
+      design.AddStitch(std::move(*last));
+    }
+    return;
+  }
+  if (!UsesFeltingNeedle(settings) && settings.ties) {
+    AddTieAndTrim(design, true, settings.tieLength, false);
+  }
+  EmitHeldBack(design, heldBack);
+  PlaceOwnColour(design, settings, stitches, threads);
+}
+
+}  // namespace
+
+KyvSoftware::optional<CEmbStitch> LastStitch(const IEmbSubDesign& design) {
+  KyvSoftware::optional<CEmbStitch> last;
+  design.VisitStitchesR([&last](const CEmbStitch& stitch, unsigned, unsigned) {
+    last = stitch;
+    return IEmbSubDesign::VisitContinuation::Stop;
+  });
+  return last;
+}
+
+void ProcessGapBeforeCurrentObject(IEmbSubDesign& design, const PointI& start,
+                                   std::vector<CEmbStitch>& stitches,
+                                   std::vector<CEmbThread>& threads,
+                                   const KyvSoftware::optional<CEmbThread>& previousThread,
+                                   std::vector<CEmbStitch>& heldBack, const bool& ties,
+                                   const int& trimLength, const double& tieLength) {
+  const auto last = LastStitch(design);
+  // Only this copy of start is used: the caller's may lie in the object's stitches, whose
+  // front the steps may remove.
+  ProcessGapSettings settings{start,
+                              ties,
+                              tieLength,
+                              last.has_value() && last->type == EmbStitchType::Stop,
+                              last.has_value() && last->type == EmbStitchType::ColourChange,
+                              previousThread};
+  if (settings.afterColour) ProcessGap_AfterColourChange(design, settings, stitches, threads);
+  if (settings.afterStop) ProcessGap_AfterStop(design, settings);
+  if (settings.ties && (settings.afterStop || settings.afterColour)) {
+    ProgressGap_IncludeTies_AfterStopOrColour(design, settings, stitches);
+    return;
+  }
+  // An empty design counts as ending at the origin.
+  const PointI end = LastStitch(design)->position;
+  if (end == settings.start) {
+    if (!UsesFeltingNeedle(settings) && StartsWith(stitches, EmbStitchType::ColourChange)) {
+      AddTieAndTrim(design, ties, tieLength, false);
+    }
+    return;
+  }
+  if (DistanceBetween2Points(settings.start, end) >= trimLength) {
+    ProcessGap_MainCase_LargeGap(design, settings, stitches, threads, heldBack);
+  } else {
+    ProcessGap_MainCase_SmallGap(design, settings, stitches, threads, heldBack);
+  }
+}
+
+bool AddTieAndTrim(IEmbSubDesign& design, bool ties, double tieLength, bool trim) {
+  const auto last = LastStitch(design);
+  if (!last.has_value()) return false;
+  if ((!ties && !trim) || last->type == EmbStitchType::ColourChange ||
+      last->type == EmbStitchType::Trim) {
+    return true;
+  }
+  if (ties) {
+    // The first stitch is left out: a design opens with its colour change.
+    KyvSoftware::optional<PointI> target;
+    design.VisitStitchesR([&](const CEmbStitch& stitch, unsigned index, unsigned) {
+      if (index == 0) return IEmbSubDesign::VisitContinuation::Stop;
+      if (DistanceBetween2Points(stitch.position, last->position) >= tieLength) {
+        target = stitch.position;
+        return IEmbSubDesign::VisitContinuation::Stop;
+      }
+      return IEmbSubDesign::VisitContinuation::Continue;
+    });
+    if (target.has_value()) {
+      if (auto tie = MakeAddDirectionalTieOffFunc(&design, *target, tieLength)) tie(design);
+    }
+  }
+  if (trim) {
+    CEmbStitch trimStitch = *last;
+    trimStitch.type = EmbStitchType::Trim;
+    design.AddStitch(std::move(trimStitch));
+  }
+  return true;
+}
+
+std::function<void(IEmbSubDesign&)> MakeAddDirectionalTieOffFunc(const IEmbSubDesign* design,
+                                                                 PointI target, double length) {
+  if (design == nullptr) return {};
+  const auto last = LastStitch(*design);
+  if (!last.has_value() || last->position == target) return {};
+  const PointI from = last->position;
+  const double d = DistanceBetween2Points(from, target);
+  const double dx = static_cast<double>(target.x) - from.x;
+  const double dy = static_cast<double>(target.y) - from.y;
+  PointI offsets[3];
+  const double factors[3] = {1.0, 0.25, 0.75};
+  for (int i = 0; i < 3; ++i) {
+    offsets[i] = {RoundHalfAwayFromZero(factors[i] * length * dx / d),
+                  RoundHalfAwayFromZero(factors[i] * length * dy / d)};
+  }
+  return [anchor = *last, offsets0 = offsets[0], offsets1 = offsets[1],
+          offsets2 = offsets[2]](IEmbSubDesign& out) {
+    for (const PointI& offset : {offsets0, offsets1, offsets2, PointI{0, 0}}) {
+      CEmbStitch stitch = anchor;
+      stitch.position = {anchor.position.x + offset.x, anchor.position.y + offset.y};
+      stitch.type = EmbStitchType::Normal;
+      out.AddStitch(std::move(stitch));
+    }
+  };
+}
+
+}  // namespace ShapeListObjects

@@ -1,0 +1,590 @@
+#include "designobjects/engines/UnderlaySkeleton.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ostream>
+#include <sstream>
+
+#include "designobjects/engines/FillShape.h"
+#include "fundamentals/ScratchBuffer.h"
+#include "graphics/BWMap.h"
+#include "graphics/ImageEnhance.h"
+#include "maths/BorderTracer.h"
+#include "maths/LinePoints.h"
+#include "maths/PlanarGeometry.h"
+#include "maths/ScanLineFill.h"
+
+namespace ShapeListObjects {
+
+namespace {
+
+using KyvSoftware::kMaxFillCoordinate;
+using KyvSoftware::kMaxFillRasterCells;
+using KyvSoftware::kMaxFillRasterSide;
+
+// Traced regions enclosing no more than this are too small for an underlay.
+constexpr float kMinUnderlayArea = 30.0f;
+// The summed longer axis of all segments an outline may have before it is refused.
+constexpr std::int64_t kMaxOutlineLength = std::int64_t{1} << 22;
+// Above this shrink the rows' bands are worked out on the grid.
+constexpr std::int32_t kMaxSpanShrink = 1 << 16;
+
+constexpr int kSideOffsets[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+constexpr int kDiagonalOffsets[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+
+bool GridMatches(const std::vector<std::int32_t>& cells, SizeI size) {
+  return size.width > 0 && size.height > 0 &&
+         std::int64_t{size.width} * size.height == static_cast<std::int64_t>(cells.size());
+}
+
+std::int32_t MaxAround(const std::vector<std::int32_t>& cells, SizeI size, std::int32_t index,
+                       const int (&offsets)[4][2]) {
+  std::int32_t best = -1;
+  if (!GridMatches(cells, size) || index < 0 || static_cast<std::size_t>(index) >= cells.size()) return best;
+  const std::int32_t x = index % size.width, y = index / size.width;
+  for (const auto& d : offsets) {
+    const std::int32_t nx = x + d[0], ny = y + d[1];
+    const std::int32_t v = nx < 0 || ny < 0 || nx >= size.width || ny >= size.height
+                               ? -1
+                               : cells[static_cast<std::size_t>(ny) * size.width + nx];
+    best = std::max(best, v);
+  }
+  return best;
+}
+
+bool ContoursWithinLimits(const ShapeContours& contours) {
+  std::int64_t length = 0;
+  bool any = false;
+  std::int64_t left = 0, right = 0, top = 0, bottom = 0;
+  for (const std::vector<PointI>& contour : contours) {
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+      const std::int64_t x = contour[i].x, y = contour[i].y;
+      if (std::llabs(x) > kMaxFillCoordinate || std::llabs(y) > kMaxFillCoordinate) return false;
+      if (!any) {
+        left = right = x;
+        top = bottom = y;
+        any = true;
+      }
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      if (i > 0) length += std::max(std::llabs(x - contour[i - 1].x), std::llabs(y - contour[i - 1].y));
+      if (length > kMaxOutlineLength) return false;
+    }
+  }
+  return right - left <= kMaxFillRasterSide && bottom - top <= kMaxFillRasterSide;
+}
+
+}  // namespace
+
+std::vector<ShapeContours> ShrinkShapeForUnderlay(const ShapeContours& contours, std::int32_t f) {
+  if (f <= 0 || !ContoursWithinLimits(contours)) return {};
+  std::vector<PointI> pixels;
+  std::vector<std::int32_t> counts;
+  for (const std::vector<PointI>& contour : contours) {
+    const std::vector<PointI> line = Helpers::PolylineToPixels(contour);
+    pixels.insert(pixels.end(), line.begin(), line.end());
+    counts.push_back(static_cast<std::int32_t>(line.size()));
+  }
+  return ShrinkShapePixelLines(pixels, counts, f);
+}
+
+ShapeBitmapData GetShapeBitmapData(const std::vector<PointI>& pixels, const std::vector<std::int32_t>& counts,
+                                   PixelMaskingType masking) {
+  ShapeBitmapData data;
+  if (pixels.empty()) return data;
+  const KyvSoftware::CommonTypes::RectI bounds =
+      KyvSoftware::Maths::GetBoundingRectangle(pixels.data(), static_cast<int>(std::min<std::size_t>(pixels.size(), INT32_MAX)));
+  const std::int64_t width = std::int64_t{bounds.right} + 1 - bounds.left;
+  const std::int64_t height = std::int64_t{bounds.bottom} + 1 - bounds.top;
+  if (width <= 0 || height <= 0 || width > kMaxFillRasterSide + 1 || height > kMaxFillRasterSide + 1 ||
+      width * height > kMaxFillRasterCells)
+    return data;
+  data.origin = {bounds.left, bounds.top};
+  data.farCorner = {bounds.right + 1, bounds.bottom + 1};
+  std::vector<std::int32_t>& cells = data.cells;
+  cells.assign(static_cast<std::size_t>(width * height), 0);
+  for (const PointI& p : pixels)
+    cells[static_cast<std::size_t>((p.y - bounds.top) * width + (p.x - bounds.left))] = 1;
+  KyvSoftware::Graphics::CImageEnhance::TwoPassDilateDistanceMarking(cells, static_cast<std::uint32_t>(width),
+                                                                    static_cast<std::uint32_t>(height));
+  if (masking != ePixelMaskingClearInside && masking != ePixelMaskingInsideOnly) return data;
+
+  std::vector<KyvSoftware::Maths::Sline> spans;
+  if (!KyvSoftware::Maths::GetScanLinesToFillPolygon(pixels, counts, spans,
+                                                     static_cast<KyvSoftware::Maths::EGetScanLineGapHandling>(0)))
+    return data;
+  KyvSoftware::Maths::OffsetScanLines(spans, -bounds.left, -bounds.top);
+  for (const KyvSoftware::Maths::Sline& s : spans) {
+    if (s.y < 0 || s.y >= height) continue;
+    const std::int64_t a = std::max<std::int64_t>(s.x1, 0), b = std::min<std::int64_t>(s.x2, width - 1);
+    std::int32_t* row = cells.data() + static_cast<std::size_t>(s.y * width);
+    for (std::int64_t x = a; x <= b; ++x) row[x] = masking == ePixelMaskingClearInside ? 0 : -row[x];
+  }
+  if (masking == ePixelMaskingInsideOnly)
+    for (std::int32_t& v : cells) v = v < 1 ? -v : 0;
+  return data;
+}
+
+std::int32_t GetMaxOfNearestPoints(const std::vector<std::int32_t>& cells, SizeI size, std::int32_t index) {
+  return MaxAround(cells, size, index, kSideOffsets);
+}
+
+std::int32_t GetMaxOfNearestDiagonaalPoints(const std::vector<std::int32_t>& cells, SizeI size,
+                                            std::int32_t index) {
+  return MaxAround(cells, size, index, kDiagonalOffsets);
+}
+
+bool IsSkeletonPoint(const std::vector<std::int32_t>& cells, SizeI size, std::int32_t index, bool diagonals) {
+  if (!GridMatches(cells, size) || index < 0 || static_cast<std::size_t>(index) >= cells.size()) return false;
+  const std::int32_t v = cells[static_cast<std::size_t>(index)];
+  if (v <= 0) return false;
+  const std::int32_t side = GetMaxOfNearestPoints(cells, size, index);
+  if (side != 0 && side == v) return true;
+  if (!diagonals) return false;
+  const std::int32_t diagonal = GetMaxOfNearestDiagonaalPoints(cells, size, index);
+  return diagonal != 0 && diagonal == v;
+}
+
+std::vector<std::int32_t> ExtractSkeletonPtIndexes(const std::vector<std::int32_t>& cells, SizeI size,
+                                                   bool diagonals) {
+  std::vector<std::int32_t> indices;
+  if (!GridMatches(cells, size)) return indices;
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    if (IsSkeletonPoint(cells, size, static_cast<std::int32_t>(i), diagonals))
+      indices.push_back(static_cast<std::int32_t>(i));
+  return indices;
+}
+
+std::vector<PointI> ExtractSkeletonPoints(const std::vector<std::int32_t>& cells, SizeI size, bool diagonals) {
+  std::vector<PointI> points;
+  for (std::int32_t i : ExtractSkeletonPtIndexes(cells, size, diagonals))
+    points.push_back({i % size.width, i / size.width});
+  return points;
+}
+
+void PromoteSkeletonPoint(std::vector<std::int32_t>& cells, SizeI size, std::int32_t index, std::int32_t value) {
+  if (!GridMatches(cells, size) || index < 0 || static_cast<std::size_t>(index) >= cells.size()) return;
+  std::int32_t& cell = cells[static_cast<std::size_t>(index)];
+  if (cell > 0) cell = value;
+  const std::int32_t x = index % size.width, y = index / size.width;
+  for (const auto& d : kSideOffsets) {
+    const std::int32_t nx = x + d[0], ny = y + d[1];
+    if (nx < 0 || ny < 0 || nx >= size.width || ny >= size.height) continue;
+    std::int32_t& neighbour = cells[static_cast<std::size_t>(ny) * size.width + nx];
+    if (neighbour > 0) neighbour = value;
+  }
+}
+
+namespace {
+
+using KyvSoftware::Maths::Sline;
+
+// The skeleton rule of IsSkeletonPoint over a whole grid of w x h cells at once, rows
+// walked with pointers: the indices in order.
+void SkeletonIndices(const std::int32_t* cells, std::int64_t w, std::int64_t h, std::vector<std::int32_t>& out) {
+  auto at = [&](std::int64_t x, std::int64_t y) { return x < 0 || y < 0 || x >= w || y >= h ? -1 : cells[y * w + x]; };
+  for (std::int64_t y = 0; y < h; ++y)
+    for (std::int64_t x = 0; x < w; ++x) {
+      const std::int32_t v = cells[y * w + x];
+      if (v <= 0) continue;
+      const std::int32_t side = std::max({at(x, y - 1), at(x - 1, y), at(x + 1, y), at(x, y + 1)});
+      bool ridge = side != 0 && side == v;
+      if (!ridge) {
+        const std::int32_t diagonal = std::max({at(x - 1, y - 1), at(x - 1, y + 1), at(x + 1, y - 1), at(x + 1, y + 1)});
+        ridge = diagonal != 0 && diagonal == v;
+      }
+      if (ridge) out.push_back(static_cast<std::int32_t>(y * w + x));
+    }
+}
+
+// Spans (moved into the grid's frame) of which every row lies in the grid and holds its
+// spans in order, apart from each other.
+bool SpansInOrder(const std::vector<Sline>& spans, std::int64_t width, std::int64_t height) {
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const Sline& s = spans[i];
+    if (s.y < 0 || s.y >= height || s.x1 > s.x2 || s.x1 < 0 || s.x2 >= width) return false;
+    if (i > 0) {
+      const Sline& p = spans[i - 1];
+      if (p.y > s.y || (p.y == s.y && p.x2 >= s.x1)) return false;
+    }
+  }
+  return true;
+}
+
+// The kept pixels as runs, cell by cell over the whole grid: the inside distances (all
+// distances when the area gave no spans), the ridge raised to f, the cells at f or more.
+void KeptOnGrid(const std::vector<PointI>& pixels, const std::vector<Sline>* spans, PointI origin,
+                std::int64_t width, std::int64_t height, std::int32_t f, std::vector<Sline>& kept) {
+  // A fresh grid of the area's size costs more in page faults than the work on it.
+  KyvSoftware::ScratchBuffer<std::int32_t> grid(static_cast<std::size_t>(width * height));
+  std::int32_t* cells = grid.data();
+  std::fill(grid.begin(), grid.end(), 0);
+  for (const PointI& p : pixels)
+    cells[static_cast<std::size_t>((p.y - origin.y) * width + (p.x - origin.x))] = 1;
+  KyvSoftware::Graphics::CImageEnhance::TwoPassDilateDistanceMarking(cells, static_cast<std::uint32_t>(width),
+                                                                    static_cast<std::uint32_t>(height));
+  if (spans != nullptr) {
+    for (const Sline& s : *spans) {
+      if (s.y < 0 || s.y >= height) continue;
+      const std::int64_t a = std::max<std::int64_t>(s.x1, 0), b = std::min<std::int64_t>(s.x2, width - 1);
+      std::int32_t* row = cells + s.y * width;
+      for (std::int64_t x = a; x <= b; ++x) row[x] = -row[x];
+    }
+    for (std::int32_t& v : grid) v = v < 1 ? -v : 0;
+  }
+
+  // The ridge is found on the distances before any cell is raised.
+  std::vector<std::int32_t> ridge;
+  SkeletonIndices(cells, width, height, ridge);
+  for (const std::int32_t index : ridge) {
+    const std::int64_t x = index % width, y = index / width;
+    auto raise = [&](std::int64_t cx, std::int64_t cy) {
+      if (cx < 0 || cy < 0 || cx >= width || cy >= height) return;
+      std::int32_t& cell = cells[cy * width + cx];
+      if (cell > 0) cell = f;
+    };
+    raise(x, y);
+    raise(x, y - 1);
+    raise(x - 1, y);
+    raise(x + 1, y);
+    raise(x, y + 1);
+  }
+  for (std::int64_t y = 0; y < height; ++y) {
+    const std::int32_t* row = cells + y * width;
+    for (std::int64_t x = 0; x < width;) {
+      if (row[x] < f) {
+        ++x;
+        continue;
+      }
+      const std::int64_t start = x;
+      while (x < width && row[x] >= f) ++x;
+      kept.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x - 1), static_cast<std::int32_t>(y)});
+    }
+  }
+}
+
+// The same runs from the inside spans, row by row, looking only near the outline. What is
+// kept is every inside pixel at least f from the outline, and the ridge with its inside
+// side neighbours; a ridge pixel deeper than f and its neighbours are at least f deep and
+// kept anyway. So only distances up to f + 2 (those of a ridge pixel no deeper than f and
+// of its eight neighbours) are ever compared, and they lie within f + 2 of an outline
+// pixel: each row is worked out there only, the rest of its inside spans is kept whole.
+// Off the outline's band a distance stands for "more than f" as f + 1.
+void KeptOnSpans(const std::vector<PointI>& pixels, const std::vector<Sline>& spans, PointI origin,
+                 std::int64_t width, std::int64_t height, std::int32_t f, std::vector<Sline>& kept) {
+  const std::int32_t reach = f + 2;
+  const std::int32_t deeper = f + 1;
+  const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+
+  // The outline pixels' columns row by row, and their rows column by column, in order,
+  // each once.
+  std::vector<std::int32_t> rowBegin(h + 1, 0), rowEnd(h, 0);
+  for (const PointI& p : pixels) ++rowBegin[static_cast<std::size_t>(p.y - origin.y) + 1];
+  for (std::size_t y = 0; y < h; ++y) rowBegin[y + 1] += rowBegin[y];
+  std::vector<std::int32_t> columns(pixels.size());
+  {
+    std::vector<std::int32_t> next(rowBegin.begin(), rowBegin.end() - 1);
+    for (const PointI& p : pixels)
+      columns[static_cast<std::size_t>(next[static_cast<std::size_t>(p.y - origin.y)]++)] = p.x - origin.x;
+  }
+  std::vector<std::int32_t> columnBegin(w + 1, 0);
+  for (std::size_t y = 0; y < h; ++y) {
+    const auto first = columns.begin() + rowBegin[y], last = columns.begin() + rowBegin[y + 1];
+    std::sort(first, last);
+    rowEnd[y] = static_cast<std::int32_t>(std::unique(first, last) - columns.begin());
+    for (auto c = first; c != columns.begin() + rowEnd[y]; ++c) ++columnBegin[static_cast<std::size_t>(*c) + 1];
+  }
+  for (std::size_t x = 0; x < w; ++x) columnBegin[x + 1] += columnBegin[x];
+  std::vector<std::int32_t> rowsOfColumn(static_cast<std::size_t>(columnBegin[w]));
+  std::vector<std::int32_t> columnNext(columnBegin.begin(), columnBegin.end() - 1);
+  for (std::size_t y = 0; y < h; ++y)
+    for (std::int32_t i = rowBegin[y]; i < rowEnd[y]; ++i)
+      rowsOfColumn[static_cast<std::size_t>(columnNext[static_cast<std::size_t>(columns[static_cast<std::size_t>(i)])]++)] =
+          static_cast<std::int32_t>(y);
+  // columnNext[x] now walks column x: its first row not above the current one.
+  std::copy(columnBegin.begin(), columnBegin.end() - 1, columnNext.begin());
+
+  std::vector<std::int32_t> spanBegin(h + 1, 0);
+  for (const Sline& s : spans) ++spanBegin[static_cast<std::size_t>(s.y) + 1];
+  for (std::size_t y = 0; y < h; ++y) spanBegin[y + 1] += spanBegin[y];
+
+  // The last rows' distances (inside only, capped at f + 1), their bands (the ranges
+  // worked out) and their ridges: a row's runs need the ridge of the rows beside it, and
+  // a row's ridge the distances of the rows beside it.
+  constexpr std::size_t kRows = 4;
+  struct Range {
+    std::int32_t first, last;
+  };
+  std::vector<std::int32_t> distances(kRows * w);
+  std::vector<Range> bands[kRows];
+  std::vector<std::int32_t> ridges[kRows];
+  std::vector<std::int32_t> nearest(w);
+  std::vector<std::uint8_t> raised(w, 0);
+  auto row = [&](std::int64_t y) { return distances.data() + static_cast<std::size_t>(y) % kRows * w; };
+  auto at = [&](std::int64_t x, std::int64_t y) {
+    return x < 0 || y < 0 || x >= width || y >= height ? -1 : row(y)[x];
+  };
+
+  // The columns with an outline pixel within reach rows of the current row, as bits, with
+  // the number of such pixels of each.
+  std::vector<std::int32_t> inReach(w, 0);
+  std::vector<std::uint64_t> reached((w + 63) / 64, 0);
+  auto enter = [&](std::int64_t r, int change) {
+    if (r < 0 || r >= height) return;
+    for (std::int32_t i = rowBegin[static_cast<std::size_t>(r)]; i < rowEnd[static_cast<std::size_t>(r)]; ++i) {
+      const auto x = static_cast<std::size_t>(columns[static_cast<std::size_t>(i)]);
+      inReach[x] += change;
+      if (inReach[x] == 0)
+        reached[x / 64] &= ~(std::uint64_t{1} << (x % 64));
+      else
+        reached[x / 64] |= std::uint64_t{1} << (x % 64);
+    }
+  };
+  for (std::int64_t r = 0; r < reach; ++r) enter(r, 1);
+  struct Near {
+    std::int32_t x, dy;
+  };
+  std::vector<Near> near;
+
+  auto distancesOfRow = [&](std::int64_t y) {
+    enter(y + reach, 1);
+    enter(y - reach - 1, -1);
+    // Each column in reach with its row distance to the nearest outline pixel, left to right.
+    near.clear();
+    for (std::size_t k = 0; k < reached.size(); ++k)
+      for (std::uint64_t bits = reached[k]; bits != 0; bits &= bits - 1) {
+        const std::size_t x = k * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+        std::int32_t& i = columnNext[x];
+        const std::int32_t end = columnBegin[x + 1];
+        while (i < end && rowsOfColumn[static_cast<std::size_t>(i)] < y) ++i;
+        std::int64_t dy = reach + 1;
+        if (i < end) dy = rowsOfColumn[static_cast<std::size_t>(i)] - y;
+        if (i > columnBegin[x]) dy = std::min<std::int64_t>(dy, y - rowsOfColumn[static_cast<std::size_t>(i - 1)]);
+        near.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(dy)});
+      }
+    // Columns closer than 2 * reach + 2 share a range; within it the city-block distance
+    // is the row distances spread sideways by one a column.
+    std::vector<Range>& band = bands[static_cast<std::size_t>(y) % kRows];
+    band.clear();
+    for (std::size_t i = 0; i < near.size();) {
+      std::size_t j = i;
+      while (j + 1 < near.size() && near[j + 1].x - near[j].x <= 2 * reach + 1) ++j;
+      const std::int32_t left = std::max(0, near[i].x - reach);
+      const auto right = static_cast<std::int32_t>(std::min<std::int64_t>(width - 1, near[j].x + reach));
+      std::fill(nearest.begin() + left, nearest.begin() + right + 1, reach + 1);
+      for (std::size_t k = i; k <= j; ++k) nearest[static_cast<std::size_t>(near[k].x)] = near[k].dy;
+      for (std::int32_t x = left + 1; x <= right; ++x)
+        nearest[static_cast<std::size_t>(x)] = std::min(nearest[static_cast<std::size_t>(x)], nearest[static_cast<std::size_t>(x) - 1] + 1);
+      for (std::int32_t x = right - 1; x >= left; --x)
+        nearest[static_cast<std::size_t>(x)] = std::min(nearest[static_cast<std::size_t>(x)], nearest[static_cast<std::size_t>(x) + 1] + 1);
+      band.push_back({left, right});
+      i = j + 1;
+    }
+    std::int32_t* d = row(y);
+    const Sline* s = spans.data() + spanBegin[static_cast<std::size_t>(y)];
+    const Sline* sEnd = spans.data() + spanBegin[static_cast<std::size_t>(y) + 1];
+    for (const Range& r : band) {
+      std::fill(d + r.first, d + r.last + 1, 0);
+      while (s != sEnd && s->x2 < r.first) ++s;
+      for (const Sline* t = s; t != sEnd && t->x1 <= r.last; ++t)
+        for (std::int32_t x = std::max(t->x1, r.first); x <= std::min(t->x2, r.last); ++x)
+          d[x] = std::min(nearest[static_cast<std::size_t>(x)], deeper);
+    }
+  };
+
+  auto ridgeOfRow = [&](std::int64_t y) {
+    std::vector<std::int32_t>& ridge = ridges[static_cast<std::size_t>(y) % kRows];
+    ridge.clear();
+    const std::int32_t* d = row(y);
+    const std::int32_t* up = y > 0 ? row(y - 1) : nullptr;
+    const std::int32_t* down = y + 1 < height ? row(y + 1) : nullptr;
+    for (const Range& r : bands[static_cast<std::size_t>(y) % kRows])
+      for (std::int32_t x = r.first; x <= r.last; ++x) {
+        const std::int32_t v = d[x];
+        if (v < 1 || v > f) continue;
+        if (up != nullptr && down != nullptr && x > 0 && x + 1 < width) {
+          if (std::max(std::max(up[x], down[x]), std::max(d[x - 1], d[x + 1])) == v ||
+              std::max(std::max(up[x - 1], up[x + 1]), std::max(down[x - 1], down[x + 1])) == v)
+            ridge.push_back(x);
+        } else if (std::max({at(x, y - 1), at(x - 1, y), at(x + 1, y), at(x, y + 1)}) == v ||
+                   std::max({at(x - 1, y - 1), at(x - 1, y + 1), at(x + 1, y - 1), at(x + 1, y + 1)}) == v) {
+          ridge.push_back(x);
+        }
+      }
+  };
+
+  std::vector<std::int32_t> marked;
+  auto runsOfRow = [&](std::int64_t y) {
+    const std::int32_t* d = row(y);
+    marked.clear();
+    auto raise = [&](std::int64_t x) {
+      if (x < 0 || x >= width || d[x] <= 0 || raised[static_cast<std::size_t>(x)] != 0) return;
+      raised[static_cast<std::size_t>(x)] = 1;
+      marked.push_back(static_cast<std::int32_t>(x));
+    };
+    for (const std::int32_t x : ridges[static_cast<std::size_t>(y) % kRows]) {
+      raise(x);
+      raise(x - 1);
+      raise(x + 1);
+    }
+    for (const std::int64_t r : {y - 1, y + 1})
+      if (r >= 0 && r < height)
+        for (const std::int32_t x : ridges[static_cast<std::size_t>(r) % kRows]) raise(x);
+
+    const auto yy = static_cast<std::int32_t>(y);
+    auto keep = [&](std::int32_t a, std::int32_t b) {
+      if (!kept.empty() && kept.back().y == yy && kept.back().x2 + 1 == a)
+        kept.back().x2 = b;
+      else
+        kept.push_back({a, b, yy});
+    };
+    const std::vector<Range>& band = bands[static_cast<std::size_t>(y) % kRows];
+    std::size_t k = 0;
+    for (std::int32_t i = spanBegin[static_cast<std::size_t>(y)]; i < spanBegin[static_cast<std::size_t>(y) + 1]; ++i) {
+      const Sline& s = spans[static_cast<std::size_t>(i)];
+      std::int32_t x = s.x1;
+      while (x <= s.x2) {
+        while (k < band.size() && band[k].last < x) ++k;
+        if (k < band.size() && band[k].first <= x) {
+          const std::int32_t end = std::min(s.x2, band[k].last);
+          auto stays = [&](std::int32_t c) { return d[c] >= f || raised[static_cast<std::size_t>(c)] != 0; };
+          while (x <= end) {
+            if (!stays(x)) {
+              ++x;
+              continue;
+            }
+            const std::int32_t a = x;
+            while (x <= end && stays(x)) ++x;
+            keep(a, x - 1);
+          }
+        } else {
+          const std::int32_t end = k < band.size() ? std::min(s.x2, band[k].first - 1) : s.x2;
+          keep(x, end);
+          x = end + 1;
+        }
+      }
+    }
+    for (const std::int32_t x : marked) raised[static_cast<std::size_t>(x)] = 0;
+  };
+
+  for (std::int64_t y = 0; y < height + 2; ++y) {
+    if (y < height) distancesOfRow(y);
+    if (y >= 1 && y <= height) ridgeOfRow(y - 1);
+    if (y >= 2) runsOfRow(y - 2);
+  }
+}
+
+}  // namespace
+
+std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixels,
+                                                 const std::vector<std::int32_t>& counts, std::int32_t f) {
+  std::vector<ShapeContours> shapes;
+  if (f <= 0 || pixels.empty()) return shapes;
+  const KyvSoftware::CommonTypes::RectI bounds = KyvSoftware::Maths::GetBoundingRectangle(
+      pixels.data(), static_cast<int>(std::min<std::size_t>(pixels.size(), INT32_MAX)));
+  const std::int64_t width = std::int64_t{bounds.right} + 1 - bounds.left;
+  const std::int64_t height = std::int64_t{bounds.bottom} + 1 - bounds.top;
+  if (width <= 0 || height <= 0 || width > kMaxFillRasterSide + 1 || height > kMaxFillRasterSide + 1 ||
+      width * height > kMaxFillRasterCells)
+    return shapes;
+  const PointI origin{bounds.left, bounds.top};
+
+  // GetShapeBitmapData (inside only), the skeleton and the threshold, as runs of the
+  // kept pixels.
+  std::vector<Sline> spans;
+  std::vector<Sline> kept;
+  if (!KyvSoftware::Maths::GetScanLinesToFillPolygon(pixels, counts, spans,
+                                                     static_cast<KyvSoftware::Maths::EGetScanLineGapHandling>(0))) {
+    KeptOnGrid(pixels, nullptr, origin, width, height, f, kept);
+  } else {
+    KyvSoftware::Maths::OffsetScanLines(spans, -bounds.left, -bounds.top);
+    // The spans' way looks at 2f + 5 rows of outline pixels for every row; for a shrink
+    // wide against the area the grid is cheaper.
+    const bool bySpans = f <= kMaxSpanShrink && SpansInOrder(spans, width, height) &&
+                         (2 * std::int64_t{f} + 5) * static_cast<std::int64_t>(pixels.size()) < width * height;
+    if (bySpans)
+      KeptOnSpans(pixels, spans, origin, width, height, f, kept);
+    else
+      KeptOnGrid(pixels, &spans, origin, width, height, f, kept);
+  }
+
+  KyvSoftware::Maths::CBorderTracer tracer;
+  tracer.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+  tracer.createControlPoints = false;
+  // Only the points are read: every pixel a corner spares looking for the corners.
+  tracer.allCorners = true;
+  tracer.CreateBorderPointsFromSpans(kept);
+  auto placed = [&](const KyvSoftware::Maths::CBorderTracer::BorderInfo& info) {
+    std::vector<PointI> contour(info.points, info.points + info.count);
+    for (PointI& p : contour) p = p + origin;
+    return contour;
+  };
+  for (int k = 1; k <= tracer.shapeCount; ++k) {
+    tracer.selectedLabel = k;
+    ShapeContours shape;
+    const KyvSoftware::Maths::CBorderTracer::BorderInfo* border = tracer.GetBorderPoints();
+    if (border != nullptr &&
+        KyvSoftware::Maths::AreaOfPolygon(border->points, static_cast<unsigned>(border->count), true) >
+            kMinUnderlayArea) {
+      shape.push_back(placed(*border));
+      if (tracer.GetFirstHole())
+        while (const KyvSoftware::Maths::CBorderTracer::BorderInfo* hole = tracer.GetNextHole())
+          shape.push_back(placed(*hole));
+    }
+    shapes.push_back(std::move(shape));
+  }
+  return shapes;
+}
+
+namespace Helpers {
+
+std::vector<PointI> PolylineToPixels(const std::vector<PointI>& points) {
+  std::vector<PointI> pixels;
+  if (points.empty()) return pixels;
+  pixels.push_back(points[0]);
+  std::vector<PointI> step;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    step.resize(static_cast<std::size_t>(KyvSoftware::Maths::GetPointsInLineCount(points[i - 1], points[i])));
+    KyvSoftware::Maths::GetPointsInLine(points[i - 1], points[i], step.data());
+    for (const PointI& p : step)
+      if (!(p == pixels.back())) pixels.push_back(p);
+  }
+  return pixels;
+}
+
+bool SaveBWMapAsTga(const std::vector<std::int32_t>& cells, SizeI size, const char* path) {
+  if (!GridMatches(cells, size) || path == nullptr) return false;
+  KyvSoftware::Graphics::BWMap map;
+  map.SetSizeAndClear(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
+  for (std::int32_t y = 0; y < size.height; ++y)
+    for (std::int32_t x = 0; x < size.width; ++x)
+      if (cells[static_cast<std::size_t>(y) * size.width + x] != 0) map.SetPixel(x, y);
+  return KyvSoftware::Graphics::SaveAsTga(map, path);
+}
+
+std::string GetRepresentingString(const std::vector<std::int32_t>& cells, SizeI size) {
+  std::string text;
+  if (!GridMatches(cells, size)) return text;
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  text.reserve(static_cast<std::size_t>(size.width + 1) * static_cast<std::size_t>(size.height));
+  for (std::int32_t y = 0; y < size.height; ++y) {
+    for (std::int32_t x = 0; x < size.width; ++x) {
+      const std::int32_t v = cells[static_cast<std::size_t>(y) * size.width + x];
+      text += v == 0 ? '.' : v < 0 ? '-' : v < 36 ? kDigits[v] : '#';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+void TraceRepresentingStringLineByLine(const std::vector<std::int32_t>& cells, SizeI size, std::ostream& out) {
+  std::istringstream lines(GetRepresentingString(cells, size));
+  std::string line;
+  for (int row = 0; std::getline(lines, line); ++row) out << row << ": " << line << '\n';
+}
+
+}  // namespace Helpers
+
+}  // namespace ShapeListObjects
