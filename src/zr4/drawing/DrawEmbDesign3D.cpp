@@ -41,6 +41,50 @@ constexpr double kMaterialMapA[11] = {127.5, 127.5, 102, 229.5, 255, 229.5,
 constexpr double kMaterialMapB[11] = {76.5, 76.5, 102, 178.5, 204, 229.5,
                                       153,  76.5, 102, 102,   51};
 
+// x to the power n, for n of 1 or more, by squaring: each product has the relative
+// rounding error of at most its exponent minus one roundings.
+double PowerBySquaring(double x, int n) {
+  double result = 1.0, square = x;
+  for (;;) {
+    if ((n & 1) != 0) result *= square;
+    n >>= 1;
+    if (n == 0) return result;
+    square *= square;
+  }
+}
+
+// The table index of a linear value, as ByteFromLinear takes it.
+int LinearIndex(double v) {
+  if (v >= 4095.0) return 4095;
+  if (v > 0.0) return static_cast<int>(v);
+  return 0;
+}
+
+// The bytes of a square lit at lit: each colour value times lit^power x strength + lit,
+// through the gamma table. The power by squaring differs from pow's by less than a
+// millionth of a millionth of its size, so wherever every value lies clear of a whole
+// number by far more than that it gives the bytes pow gives; elsewhere pow decides.
+void ShadedBytes(const GammaTable& table, double lit, int power, float strength, const float* colour,
+                 unsigned* bytes) {
+  if (power >= 1 && power <= 1024 && strength >= 0 && lit <= 1.5) {
+    const double level = PowerBySquaring(lit, power) * strength + lit;
+    int index[3];
+    bool clear = true;
+    for (int c = 0; c < 3 && clear; ++c) {
+      const double v = colour[c] * level;
+      const double margin = 1e-9 * std::fabs(v) + 1e-9;
+      index[c] = LinearIndex(v);
+      clear = LinearIndex(v - margin) == index[c] && LinearIndex(v + margin) == index[c];
+    }
+    if (clear) {
+      for (int c = 0; c < 3; ++c) bytes[c] = table.toGamma[index[c]];
+      return;
+    }
+  }
+  const double level = std::pow(lit, static_cast<double>(power)) * strength + lit;
+  for (int c = 0; c < 3; ++c) bytes[c] = ByteFromLinear(table, colour[c] * level);
+}
+
 }  // namespace
 
 // The sections k = 0 ... n of a stitch: positions a + k d along it and the profile
@@ -151,17 +195,15 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
     const float shade = (nx * light[0] + ny * light[1] + nz * light[2]) /
                         (std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-10f);
     const double lit = std::max(0.0f, ambient + shade - shade * ambient);
-    const double level =
-        std::pow(lit, static_cast<double>(m_material.specularPower)) * m_material.specularStrength +
-        lit;
     const float x = s.X(k), y = s.Y(k);
     if (m_wingNeedle && (k == 1 || k == n)) {
       PaintHole(x, y);
     } else {
-      float c0, c1, c2;
-      m_colourIterator->Get(c0, c1, c2);
-      PaintSquare(x, y, ByteFromLinear(table, c0 * level), ByteFromLinear(table, c1 * level),
-                  ByteFromLinear(table, c2 * level));
+      float colour[3];
+      m_colourIterator->Get(colour[0], colour[1], colour[2]);
+      unsigned bytes[3];
+      ShadedBytes(table, lit, m_material.specularPower, m_material.specularStrength, colour, bytes);
+      PaintSquare(x, y, bytes[0], bytes[1], bytes[2]);
     }
     m_colourIterator->Move(3);
   }
