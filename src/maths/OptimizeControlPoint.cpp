@@ -123,9 +123,11 @@ void COptimizeControlPoint::FitSection(const PointI* section, int size, std::vec
       double largest = 0.0;
       int largestPosition = 0;
       bool stopped = false;
+      int nearest = -1;  // the last pixel's nearest, near the next pixel's
       for (int m = 1; m <= c; ++m) {
         const PointI& p = section[a + m];
-        const float d = PixelDistance(p, curve[static_cast<std::size_t>(lookup.GetNearestPoint(p))]);
+        nearest = lookup.GetNearestPoint(p, nearest);
+        const float d = PixelDistance(p, curve[static_cast<std::size_t>(nearest)]);
         if (stopEarly && d > maxError) {
           largest = d;
           largestPosition = m + 1;

@@ -119,6 +119,9 @@ TEST(FastPixelLookup, TiesFollowRowOrderThenArrayOrder) {
         if (key(i) < key(expected)) expected = i;
       ASSERT_EQ(lookup.GetNearestPoint(p), static_cast<int>(expected))
           << spread.width << "x" << spread.height << " query " << p.x << "," << p.y;
+      // Any hint, near or far, or none that names a point, gives the same answer.
+      for (const int hint : {static_cast<int>(expected), q % 300, -1, 300})
+        ASSERT_EQ(lookup.GetNearestPoint(p, hint), static_cast<int>(expected)) << "hint " << hint;
     }
   }
 }
