@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <typeinfo>
 
 #include "zr4/drawing/AlternativeColourLookup.h"
 #include "zr4/drawing/Gamma.h"
@@ -184,11 +185,23 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
   const float q = s.dx * s.dx + s.dy * s.dy;
   const float* light = m_lightVector;
   const GammaTable& table = *gamma();
+  // A plain thread's colour is the same all along, and moving along it changes nothing.
+  IDD3DColourIterator& iterator = *m_colourIterator;
+  const bool plain = typeid(iterator) == typeid(SimpleColourIterator);
+  float colour[3];
+  if (plain) iterator.Get(colour[0], colour[1], colour[2]);
+  const int profileCount = m_curveModel.count;
+  const PointI* const profile = m_curveModel.points.data();
+  const auto profileHeight = [&](double at) {
+    if (profileCount <= 0) return 0.0f;
+    const int index = std::min(SaturatedInt(at), profileCount - 1);
+    return static_cast<float>(profile[std::max(0, index)].y) / m_curveScale;
+  };
   double t = 0;
-  float previous = ProfileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
+  float previous = profileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
   for (int k = 1; k <= n; ++k) {
     t += s.tStep;
-    const float height = ProfileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
+    const float height = profileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
     const float delta = height - previous;
     previous = height;
     const float nx = -(s.dx + s.dy) * delta, ny = (s.dy - s.dx) * delta, nz = q;
@@ -199,13 +212,12 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
     if (m_wingNeedle && (k == 1 || k == n)) {
       PaintHole(x, y);
     } else {
-      float colour[3];
-      m_colourIterator->Get(colour[0], colour[1], colour[2]);
+      if (!plain) iterator.Get(colour[0], colour[1], colour[2]);
       unsigned bytes[3];
       ShadedBytes(table, lit, m_material.specularPower, m_material.specularStrength, colour, bytes);
       PaintSquare(x, y, bytes[0], bytes[1], bytes[2]);
     }
-    m_colourIterator->Move(3);
+    if (!plain) iterator.Move(3);
   }
   m_colourIterator->SetPosition(static_cast<unsigned>(std::max(0, p0)));
 }
