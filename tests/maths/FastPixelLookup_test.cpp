@@ -99,8 +99,9 @@ TEST(FastPixelLookup, TiesFollowRowOrderThenArrayOrder) {
   struct Spread {
     int width, height;
   };
-  // Crowded with repeats, then long sparse rows where ties span different |dx|.
-  for (const Spread spread : {Spread{16, 6}, Spread{200, 3}}) {
+  // Crowded with repeats, then long sparse rows where ties span different |dx|, then rows
+  // scattered far apart.
+  for (const Spread spread : {Spread{16, 6}, Spread{200, 3}, Spread{30, 1 << 20}}) {
     std::vector<PointI> points;
     for (int i = 0; i < 300; ++i) points.push_back({next(spread.width), next(spread.height)});
     CFastPixelLookup lookup;
