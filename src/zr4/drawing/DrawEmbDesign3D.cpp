@@ -197,6 +197,26 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
     const int index = std::min(SaturatedInt(at), profileCount - 1);
     return static_cast<float>(profile[std::max(0, index)].y) / m_curveScale;
   };
+  // The squares are shaded a batch at a time and then painted in order: the shading of
+  // one square does not wait for the painting of the one before.
+  struct Square {
+    float x, y;
+    unsigned bytes[3];
+    bool hole;
+  };
+  constexpr int kBatch = 32;
+  Square batch[kBatch];
+  int pending = 0;
+  const auto paint = [&] {
+    for (int i = 0; i < pending; ++i) {
+      const Square& q = batch[i];
+      if (q.hole)
+        PaintHole(q.x, q.y);
+      else
+        PaintSquare(q.x, q.y, q.bytes[0], q.bytes[1], q.bytes[2]);
+    }
+    pending = 0;
+  };
   double t = 0;
   float previous = profileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
   for (int k = 1; k <= n; ++k) {
@@ -208,17 +228,18 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
     const float shade = (nx * light[0] + ny * light[1] + nz * light[2]) /
                         (std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-10f);
     const double lit = std::max(0.0f, ambient + shade - shade * ambient);
-    const float x = s.X(k), y = s.Y(k);
-    if (m_wingNeedle && (k == 1 || k == n)) {
-      PaintHole(x, y);
-    } else {
+    Square& square = batch[pending++];
+    square.x = s.X(k);
+    square.y = s.Y(k);
+    square.hole = m_wingNeedle && (k == 1 || k == n);
+    if (!square.hole) {
       if (!plain) iterator.Get(colour[0], colour[1], colour[2]);
-      unsigned bytes[3];
-      ShadedBytes(table, lit, m_material.specularPower, m_material.specularStrength, colour, bytes);
-      PaintSquare(x, y, bytes[0], bytes[1], bytes[2]);
+      ShadedBytes(table, lit, m_material.specularPower, m_material.specularStrength, colour, square.bytes);
     }
     if (!plain) iterator.Move(3);
+    if (pending == kBatch) paint();
   }
+  paint();
   m_colourIterator->SetPosition(static_cast<unsigned>(std::max(0, p0)));
 }
 
