@@ -96,17 +96,17 @@ int CFastPixelLookup::ApproxDistance(int dx, int dy) {
   return static_cast<int>(std::min<std::int64_t>(ApproxDistance64(dx, dy), INT_MAX));
 }
 
-int CFastPixelLookup::GetNearestPoint(const PointI& p) const { return Nearest(p, INT_MAX); }
+int CFastPixelLookup::GetNearestPoint(const PointI& p) const { return Nearest(p, INT_MAX, false); }
 
 int CFastPixelLookup::GetNearestPoint(const PointI& p, int hint) const {
-  if (hint < 0 || hint >= m_count) return Nearest(p, INT_MAX);
+  if (hint < 0 || hint >= m_count) return Nearest(p, INT_MAX, false);
   // The hint's estimate bounds the nearest; its equals are still looked at, in order.
   const PointI& q = m_base[hint];
-  return Nearest(p, std::min<std::int64_t>(ApproxDistance64(std::int64_t{q.x} - p.x, std::int64_t{q.y} - p.y) + 1,
-                                          INT_MAX));
+  const std::int64_t bound = ApproxDistance64(std::int64_t{q.x} - p.x, std::int64_t{q.y} - p.y);
+  return bound < INT_MAX ? Nearest(p, bound, true) : Nearest(p, INT_MAX, false);
 }
 
-int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound) const {
+int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound, bool boundTaken) const {
   if (m_rows.size() < 2) return 0;
   const Row* const rowsBegin = m_rows.data();
   const Row* const rowsEnd = rowsBegin + m_rows.size() - 1;  // the last holds only the end
@@ -138,7 +138,7 @@ int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound) const {
     for (int k = 0; k < 2 && run != end; ++k) consider(run++);
     run = split;
     for (int k = 0; k < 2 && run != begin; ++k) consider(--run);
-    if (candidateD < best) {
+    if (candidateD < best || (boundTaken && bestPoint == nullptr && candidateD == best)) {
       best = candidateD;
       bestPoint = candidate;
     }

@@ -47,8 +47,8 @@ class CFastPixelLookup {
     std::uint32_t firstRun;  // its runs by x, up to the next row's first
   };
 
-  // Only points whose estimate is below bound are looked at.
-  int Nearest(const CommonTypes::PointI& p, std::int64_t bound) const;
+  // Only points whose estimate is below bound, or at it when boundTaken, are looked at.
+  int Nearest(const CommonTypes::PointI& p, std::int64_t bound, bool boundTaken) const;
 
   // The caller's points by y, then x, then address.
   std::unique_ptr<const CommonTypes::PointI*[]> m_index;
