@@ -54,10 +54,13 @@ bool NextBorderPixel(std::int64_t width, std::int64_t height, const PointI& curr
     }
   }
   for (int i = 0; i < 8; ++i) {
-    const int d = (direction + i) % 8;
+    const int d = (direction + i) & 7;
     const std::int64_t x = std::int64_t{current.x} + kStepX[d];
     const std::int64_t y = std::int64_t{current.y} + kStepY[d];
-    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+    // Negative coordinates become too large.
+    if (static_cast<std::uint64_t>(x) >= static_cast<std::uint64_t>(width) ||
+        static_cast<std::uint64_t>(y) >= static_cast<std::uint64_t>(height))
+      continue;
     if (!visit(x, y)) continue;
     next = PointI{static_cast<int>(x), static_cast<int>(y)};
     return true;
@@ -237,7 +240,13 @@ class RowRuns {
   // The last run of row y that starts at or left of x, or null; y on the bitmap.
   const Sline* RunFrom(std::int64_t x, std::int64_t y) const {
     const Sline* begin = RowBegin(y);
-    const Sline* run = std::upper_bound(begin, RowEnd(y), x, [](std::int64_t v, const Sline& s) { return v < s.x1; });
+    const Sline* end = RowEnd(y);
+    // Rows of an outline mostly hold a run or two.
+    if (end - begin <= 4) {
+      while (end != begin && end[-1].x1 > x) --end;
+      return end != begin ? end - 1 : nullptr;
+    }
+    const Sline* run = std::upper_bound(begin, end, x, [](std::int64_t v, const Sline& s) { return v < s.x1; });
     return run != begin ? run - 1 : nullptr;
   }
 
