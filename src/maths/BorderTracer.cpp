@@ -596,8 +596,27 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
     const auto fy = static_cast<double>(around(sumY, std::int64_t{k} + 1, w) - w * p.y);
     return AngleBetweenSums(bx, by, fx, fy);
   };
+  // Most points lie on runs far straighter than highAngle: the cosine of their angle tells
+  // so, well clear of any rounding, without the arc cosine.
+  const double straightCosine = std::cos(highAngle * std::numbers::pi / 180.0) - 1e-7;
+  auto surelyStraight = [&](int k) {
+    if (window >= n || !(highAngle > 0.0 && highAngle < 180.0)) return false;
+    const PointI& p = points[k];
+    const std::int64_t w = window;
+    const auto bx = static_cast<double>(around(sumX, std::int64_t{k} - w, w) - w * p.x);
+    const auto by = static_cast<double>(around(sumY, std::int64_t{k} - w, w) - w * p.y);
+    const auto fx = static_cast<double>(around(sumX, std::int64_t{k} + 1, w) - w * p.x);
+    const auto fy = static_cast<double>(around(sumY, std::int64_t{k} + 1, w) - w * p.y);
+    if ((bx == 0.0 && by == 0.0) || (fx == 0.0 && fy == 0.0)) return false;
+    const double c = (bx * fx + by * fy) / (std::sqrt(bx * bx + by * by) * std::sqrt(fx * fx + fy * fy));
+    return c <= straightCosine;
+  };
   std::vector<int> ties;
   while (i <= last) {
+    if (surelyStraight(i)) {
+      ++i;
+      continue;
+    }
     const double a = angleAt(i);
     if (a >= highAngle) {
       ++i;
