@@ -82,17 +82,14 @@ inline ColourLanes MakeLanes(unsigned c0, unsigned c1, unsigned c2) {
   return _mm_setr_epi16(static_cast<short>(c0), static_cast<short>(c1), static_cast<short>(c2), 255, 0, 0, 0, 0);
 }
 
-inline void PaintPixelLanes(std::uint8_t* p, unsigned coverage, ColourLanes lanes, std::uint32_t opaque) {
-  if (coverage >= 256) {
-    std::memcpy(p, &opaque, 4);
-    return;
-  }
+// One pixel of coverage 0 ... 256, blended alike whatever the coverage (see below).
+inline void PaintPixelBlendLanes(std::uint8_t* p, unsigned coverage, ColourLanes lanes) {
   std::int32_t old;
   std::memcpy(&old, p, 4);
   const __m128i spread = _mm_unpacklo_epi8(_mm_cvtsi32_si128(old), _mm_setzero_si128());
+  const __m128i k = _mm_set1_epi16(static_cast<short>(coverage));
   const __m128i mixed = _mm_add_epi16(
-      _mm_add_epi16(_mm_mullo_epi16(lanes, _mm_set1_epi16(static_cast<short>(coverage))),
-                    _mm_mullo_epi16(spread, _mm_set1_epi16(static_cast<short>(256 - coverage)))),
+      _mm_add_epi16(_mm_mullo_epi16(lanes, k), _mm_mullo_epi16(spread, _mm_sub_epi16(_mm_set1_epi16(256), k))),
       _mm_set1_epi16(128));
   const std::int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(mixed, 8), _mm_setzero_si128()));
   std::memcpy(p, &out, 4);
@@ -181,7 +178,6 @@ void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsign
   for (std::int64_t col = colFirst; col <= colLast; ++col)
     widths[col - colFirst] = static_cast<std::uint32_t>(std::min(x1, col * 256 + 256) - std::max(x0, col * 256));
   const ColourLanes lanes = MakeLanes(c0, c1, c2);
-  const std::uint32_t opaque = c0 | c1 << 8 | c2 << 16 | 0xFF000000u;
   const int count = static_cast<int>(columns);
 #if defined(__SSE2__)
   const __m128i pairLanes = _mm_unpacklo_epi64(lanes, lanes);
@@ -196,9 +192,14 @@ void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsign
         PaintPixelPairLanes(p, coverageOfArea(covered * widths[i]), coverageOfArea(covered * widths[i + 1]),
                             pairLanes);
 #endif
+#if defined(__SSE2__)
+      if (i < count) PaintPixelBlendLanes(p, coverageOfArea(covered * widths[i]), lanes);
+#else
+      const std::uint32_t opaque = c0 | c1 << 8 | c2 << 16 | 0xFF000000u;
       for (; i < count; ++i, p += 4)
         if (const std::uint32_t coverage = coverageOfArea(covered * widths[i]))
           PaintPixelLanes(p, coverage, lanes, opaque);
+#endif
     }
   };
   if (alpha == nullptr) {
