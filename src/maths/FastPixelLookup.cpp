@@ -6,18 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "maths/RowOrder.h"
+
 namespace KyvSoftware::Maths {
 
 using CommonTypes::PointI;
 
 namespace {
-
-// Rows by y, each row by x, equal points in array order.
-bool PointLessThan(const PointI* a, const PointI* b) {
-  if (a->y != b->y) return a->y < b->y;
-  if (a->x != b->x) return a->x < b->x;
-  return a < b;
-}
 
 // Computed wide so that far-apart coordinates cannot overflow.
 std::int64_t ApproxDistance64(std::int64_t dx, std::int64_t dy) {
@@ -44,39 +39,9 @@ void CFastPixelLookup::SetPoints(const PointI* points, int count) {
   m_count = count;
   m_index = std::make_unique<const PointI*[]>(static_cast<std::size_t>(count));
   m_end = m_index.get() + count;
-  std::int64_t top = points[0].y, bottom = top;
-  for (int i = 1; i < count; ++i) {
-    top = std::min<std::int64_t>(top, points[i].y);
-    bottom = std::max<std::int64_t>(bottom, points[i].y);
-  }
-  if (static_cast<std::uint64_t>(bottom - top) > 4 * static_cast<std::uint64_t>(count) + 64) {
-    for (int i = 0; i < count; ++i) m_index[i] = points + i;
-    std::sort(m_index.get(), m_index.get() + count, PointLessThan);
-  } else {
-    // A pixel line spans no more rows than it has points: counted out row by row in
-    // array order, each row then put in order of x, equal x staying in array order.
-    std::vector<std::uint32_t> rowStart(static_cast<std::size_t>(bottom - top) + 2, 0);
-    for (int i = 0; i < count; ++i) ++rowStart[static_cast<std::size_t>(points[i].y - top) + 1];
-    for (std::size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
-    {
-      std::vector<std::uint32_t> at(rowStart.begin(), rowStart.end() - 1);
-      for (int i = 0; i < count; ++i) m_index[at[static_cast<std::size_t>(points[i].y - top)]++] = points + i;
-    }
-    for (std::size_t r = 0; r + 1 < rowStart.size(); ++r) {
-      const PointI** const first = m_index.get() + rowStart[r];
-      const PointI** const last = m_index.get() + rowStart[r + 1];
-      if (last - first <= 16) {
-        for (const PointI** i = first + 1; i < last; ++i) {
-          const PointI* q = *i;
-          const PointI** j = i;
-          for (; j > first && q->x < (*(j - 1))->x; --j) *j = *(j - 1);
-          *j = q;
-        }
-      } else {
-        std::sort(first, last, PointLessThan);
-      }
-    }
-  }
+  for (int i = 0; i < count; ++i) m_index[i] = points + i;
+  // Equal points in the order of the array.
+  OrderByRows(m_index.get(), m_index.get() + count, [](const PointI* q) -> const PointI& { return *q; });
   for (const PointI* const* it = m_index.get(); it != m_end; ++it) {
     const PointI* q = *it;
     if (m_rows.empty() || m_rows.back().y != q->y) {

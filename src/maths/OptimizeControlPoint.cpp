@@ -10,6 +10,7 @@
 #include "maths/FastPixelLookup.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PixelLineFeatures.h"
+#include "maths/RowOrder.h"
 
 namespace KyvSoftware::Maths {
 
@@ -56,7 +57,8 @@ COptimizeControlPoint::~COptimizeControlPoint() = default;
 int COptimizeControlPoint::GetOptimizedControlPoints(PointI* outPoints, int* outTypes) {
   const bool haveInput = points != nullptr && pointCount > 0;
   sortedPixels.assign(points, points + (haveInput ? pointCount : 0));
-  std::sort(sortedPixels.begin(), sortedPixels.end(), LessYX);
+  OrderByRows(sortedPixels.data(), sortedPixels.data() + sortedPixels.size(),
+              [](const PointI& p) -> const PointI& { return p; });
   drawnPixels = std::make_unique<std::vector<PointI>>();
   if (!haveInput) return 0;
 

@@ -5,6 +5,7 @@
 
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PlanarGeometry.h"
+#include "maths/RowOrder.h"
 
 namespace KyvSoftware::Maths {
 
@@ -102,42 +103,8 @@ void GetSortedWindingPoints(const std::vector<PointI>& pixels, const std::vector
       windingPoints.push_back({ring[m], int{y < next.y} - int{y < prev.y}});
     }
   });
-  const auto byYX = [](const WindingPoint& a, const WindingPoint& b) { return CompareWindingPoint(a, b); };
-  std::int64_t top = windingPoints.front().point.y, bottom = top;
-  for (const WindingPoint& w : windingPoints) {
-    top = std::min<std::int64_t>(top, w.point.y);
-    bottom = std::max<std::int64_t>(bottom, w.point.y);
-  }
-  const std::size_t n = windingPoints.size();
-  // A ring of pixels spans no more rows than it has pixels: counted out row by row, then
-  // each row by x. Points scattered far apart are sorted as they are.
-  if (static_cast<std::uint64_t>(bottom - top) > 4 * static_cast<std::uint64_t>(n) + 64) {
-    std::sort(windingPoints.begin(), windingPoints.end(), byYX);
-    return;
-  }
-  std::vector<std::size_t> rowStart(static_cast<std::size_t>(bottom - top) + 2, 0);
-  for (const WindingPoint& w : windingPoints) ++rowStart[static_cast<std::size_t>(w.point.y - top) + 1];
-  for (std::size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
-  std::vector<WindingPoint> sorted(n);
-  {
-    std::vector<std::size_t> at(rowStart.begin(), rowStart.end() - 1);
-    for (const WindingPoint& w : windingPoints) sorted[at[static_cast<std::size_t>(w.point.y - top)]++] = w;
-  }
-  for (std::size_t r = 0; r + 1 < rowStart.size(); ++r) {
-    WindingPoint* const first = sorted.data() + rowStart[r];
-    WindingPoint* const last = sorted.data() + rowStart[r + 1];
-    if (last - first <= 16) {
-      for (WindingPoint* i = first + 1; i < last; ++i) {
-        const WindingPoint w = *i;
-        WindingPoint* j = i;
-        for (; j > first && w.point.x < (j - 1)->point.x; --j) *j = *(j - 1);
-        *j = w;
-      }
-    } else {
-      std::sort(first, last, byYX);
-    }
-  }
-  windingPoints.swap(sorted);
+  OrderByRows(windingPoints.data(), windingPoints.data() + windingPoints.size(),
+              [](const WindingPoint& w) -> const PointI& { return w.point; });
 }
 
 bool GetScanLinesToFillPolygon(const std::vector<PointI>& pixels, const std::vector<int>& counts,
