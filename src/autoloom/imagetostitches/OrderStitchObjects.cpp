@@ -29,7 +29,8 @@ COrderStitchObjects::COrderStitchObjects(ImageAreaList& areaList, const std::vec
   areaRect = GetAreaTotalRect();
   stitchableRect = GetStitchableAreaTotalRect();
   // Unpainted: SetupWholeAreaBitmap then has only the masks to paint.
-  areaMap.assign(Extent(areaRect.left, areaRect.right) * Extent(areaRect.top, areaRect.bottom), -1);
+  areaMap.Resize(Extent(areaRect.left, areaRect.right) * Extent(areaRect.top, areaRect.bottom));
+  std::fill(areaMap.begin(), areaMap.end(), -1);
   areaMapUnpainted = true;
 }
 
@@ -81,7 +82,10 @@ int COrderStitchObjects::OwnerAt(const PointI& point) const {
 void COrderStitchObjects::SetupWholeAreaBitmap() {
   const std::size_t width = Extent(areaRect.left, areaRect.right);
   const std::size_t height = Extent(areaRect.top, areaRect.bottom);
-  if (!areaMapUnpainted || areaMap.size() != width * height) areaMap.assign(width * height, -1);
+  if (!areaMapUnpainted || areaMap.size() != width * height) {
+    areaMap.Resize(width * height);
+    std::fill(areaMap.begin(), areaMap.end(), -1);
+  }
   areaMapUnpainted = false;
   paintedRects.clear();
   for (std::size_t i = 0; i < areas.size(); ++i) {

@@ -47,7 +47,7 @@ TEST(OrderStitchObjects, RectanglesAndMapSize) {
   COrderStitchObjects empty(none, kNoColours);
   EXPECT_EQ(empty.areaRect, (RectI{0, 0, 0, 0}));
   EXPECT_EQ(empty.stitchableRect, (RectI{0, 0, 0, 0}));
-  EXPECT_TRUE(empty.areaMap.empty());
+  EXPECT_EQ(empty.areaMap.size(), 0u);
 }
 
 TEST(OrderStitchObjects, AreaMapLaterAreaOwnsOverlap) {
@@ -60,7 +60,7 @@ TEST(OrderStitchObjects, AreaMapLaterAreaOwnsOverlap) {
       0, 0, 1, 1, 1,   //
       -1, -1, -1, 1, -1,
   };
-  EXPECT_EQ(order.areaMap, expected);
+  EXPECT_EQ(std::vector<int>(order.areaMap.begin(), order.areaMap.end()), expected);
 }
 
 TEST(OrderStitchObjects, AdjacencyFromTouchingPixels) {
