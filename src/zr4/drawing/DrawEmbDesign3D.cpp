@@ -54,11 +54,10 @@ double PowerBySquaring(double x, int n) {
   }
 }
 
-// The table index of a linear value, as ByteFromLinear takes it.
+// The table index of a linear value, as ByteFromLinear takes it: NaN and below 0 give 0.
 int LinearIndex(double v) {
-  if (v >= 4095.0) return 4095;
-  if (v > 0.0) return static_cast<int>(v);
-  return 0;
+  const double low = 0.0 < v ? v : 0.0;
+  return static_cast<int>(low < 4095.0 ? low : 4095.0);
 }
 
 // The bytes of a square lit at lit: each colour value times lit^power x strength + lit,
@@ -71,11 +70,13 @@ void ShadedBytes(const GammaTable& table, double lit, int power, float strength,
     const double level = PowerBySquaring(lit, power) * strength + lit;
     int index[3];
     bool clear = true;
+    // The index never falls as the value grows, so one equal at both margins is the
+    // value's own.
     for (int c = 0; c < 3 && clear; ++c) {
       const double v = colour[c] * level;
       const double margin = 1e-9 * std::fabs(v) + 1e-9;
-      index[c] = LinearIndex(v);
-      clear = LinearIndex(v - margin) == index[c] && LinearIndex(v + margin) == index[c];
+      index[c] = LinearIndex(v - margin);
+      clear = LinearIndex(v + margin) == index[c];
     }
     if (clear) {
       for (int c = 0; c < 3; ++c) bytes[c] = table.toGamma[index[c]];
@@ -150,6 +151,12 @@ void CDrawEmbDesign3D::SetThread(const CEmbThread& thread) {
   else
     m_curveModel.BuildCurvePoints(m_material.shoulderStart, m_material.shoulderEnd,
                                   m_material.crown, m_curveScale);
+  // Worked out once a thread rather than once a square.
+  const std::size_t heights = std::min(m_curveModel.points.size(),
+                                       static_cast<std::size_t>(std::max(0, m_curveModel.count)));
+  m_profileHeights.resize(heights);
+  for (std::size_t i = 0; i < heights; ++i)
+    m_profileHeights[i] = static_cast<float>(m_curveModel.points[i].y) / m_curveScale;
 }
 
 int CDrawEmbDesign3D::GetNumberOfThreadSections(const PointI& a, const PointI& b) const {
@@ -157,9 +164,9 @@ int CDrawEmbDesign3D::GetNumberOfThreadSections(const PointI& a, const PointI& b
 }
 
 float CDrawEmbDesign3D::ProfileHeight(double t) const {
-  if (m_curveModel.count <= 0) return 0.0f;
-  const int index = std::min(SaturatedInt(t), m_curveModel.count - 1);
-  return static_cast<float>(m_curveModel.points[std::max(0, index)].y) / m_curveScale;
+  if (m_profileHeights.empty()) return 0.0f;
+  const int index = std::min(SaturatedInt(t), static_cast<int>(m_profileHeights.size()) - 1);
+  return m_profileHeights[static_cast<std::size_t>(std::max(0, index))];
 }
 
 void CDrawEmbDesign3D::PaintSquare(float x, float y, unsigned c0, unsigned c1, unsigned c2) {
@@ -190,12 +197,12 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
   const bool plain = typeid(iterator) == typeid(SimpleColourIterator);
   float colour[3];
   if (plain) iterator.Get(colour[0], colour[1], colour[2]);
-  const int profileCount = m_curveModel.count;
-  const PointI* const profile = m_curveModel.points.data();
+  const int profileCount = static_cast<int>(m_profileHeights.size());
+  const float* const profile = m_profileHeights.data();
   const auto profileHeight = [&](double at) {
     if (profileCount <= 0) return 0.0f;
     const int index = std::min(SaturatedInt(at), profileCount - 1);
-    return static_cast<float>(profile[std::max(0, index)].y) / m_curveScale;
+    return profile[std::max(0, index)];
   };
   // The squares are shaded a batch at a time and then painted in order: the shading of
   // one square does not wait for the painting of the one before.
