@@ -371,36 +371,4 @@ void MakeOpaque(CColourMap32bit& map, std::uint32_t colour, optional<unsigned ch
   }
 }
 
-namespace {
-
-// Smaller stores come back from the allocator's own free lists without new pages.
-constexpr std::size_t kSmallestKeptPixels = std::size_t{4} << 20;
-// Beyond this a store is not pinned for the rest of the run.
-constexpr std::size_t kLargestKeptPixels = std::size_t{128} << 20;
-
-CColourMap32bit::Pixels& KeptPixels() {
-  thread_local CColourMap32bit::Pixels kept;
-  return kept;
-}
-
-}  // namespace
-
-void KeepPixelsForReuse(CColourMap32bit::Pixels&& pixels) noexcept {
-  CColourMap32bit::Pixels given;
-  given.swap(pixels);
-  const std::size_t capacity = given.capacity();
-  if (capacity < kSmallestKeptPixels || capacity > kLargestKeptPixels) return;
-  CColourMap32bit::Pixels& kept = KeptPixels();
-  if (capacity > kept.capacity()) kept.swap(given);
-}
-
-CColourMap32bit::Pixels ZeroedPixels(std::size_t count) {
-  CColourMap32bit::Pixels& kept = KeptPixels();
-  if (count < kSmallestKeptPixels || kept.capacity() < count) return CColourMap32bit::Pixels(count);
-  CColourMap32bit::Pixels pixels;
-  pixels.swap(kept);
-  pixels.assign(count, 0u);
-  return pixels;
-}
-
 }  // namespace KyvSoftware::Graphics

@@ -128,12 +128,4 @@ CommonTypes::RectI MakeAutoCroppedWithBackgroundCriteria(
 // composited over colour (red in bits 0-7); pixels below the minimum stay as they are.
 void MakeOpaque(CColourMap32bit& map, std::uint32_t colour, optional<unsigned char> minimumAlpha);
 
-// The store of a large picture no longer needed, kept for the next picture made on the same
-// thread: a store beyond the allocator's mapping threshold would otherwise be mapped and
-// faulted in page by page anew for every picture. One store is kept, the larger; small or
-// huge ones are freed.
-void KeepPixelsForReuse(CColourMap32bit::Pixels&& pixels) noexcept;
-// count pixels of 0, in the kept store when it holds enough.
-CColourMap32bit::Pixels ZeroedPixels(std::size_t count);
-
 }  // namespace KyvSoftware::Graphics

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -120,30 +119,6 @@ TEST(ColourMap32bit, InitAndDeinitKeepSizeAndPixelsAgreeing) {
   const std::vector<std::uint32_t> pixels{1, 2};
   map.SetData(pixels.data(), 2, 1);
   EXPECT_EQ(PixelsOf(map), pixels);
-}
-
-TEST(ColourMap32bit, AKeptLargeStoreComesBackZeroedAndSmallOnesAreNotKept) {
-  constexpr std::size_t kLarge = std::size_t{5} << 20;
-  CColourMap32bit::Pixels large(kLarge, 0xDEADBEEFu);
-  const std::uint32_t* const memory = large.data();
-  KeepPixelsForReuse(std::move(large));
-  EXPECT_TRUE(large.empty());
-  // Larger than the kept store: a new one, and the kept one stays.
-  const CColourMap32bit::Pixels larger = ZeroedPixels(kLarge + 1);
-  EXPECT_NE(larger.data(), memory);
-  const CColourMap32bit::Pixels again = ZeroedPixels(kLarge - 7);
-  EXPECT_EQ(again.data(), memory);
-  EXPECT_EQ(again.size(), kLarge - 7);
-  EXPECT_TRUE(std::all_of(again.begin(), again.end(), [](std::uint32_t p) { return p == 0; }));
-  // Taken once: the next gets a store of its own.
-  const CColourMap32bit::Pixels next = ZeroedPixels(kLarge - 7);
-  EXPECT_NE(next.data(), memory);
-  EXPECT_TRUE(std::all_of(next.begin(), next.end(), [](std::uint32_t p) { return p == 0; }));
-
-  CColourMap32bit::Pixels small(1000, 5u);
-  KeepPixelsForReuse(std::move(small));
-  EXPECT_EQ(ZeroedPixels(1000), CColourMap32bit::Pixels(1000, 0u));
-  EXPECT_TRUE(ZeroedPixels(0).empty());
 }
 
 TEST(ColourMap32bit, ResizeAndFillNeverLeavesFewerPixelsThanTheSize) {

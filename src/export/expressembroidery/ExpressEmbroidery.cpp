@@ -386,13 +386,6 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
     else
       accumulated = std::move(stitched);
   }
-  // The layers' pictures are done with: their stores serve the next run's.
-  for (Layer& layer : bitmaps.layers)
-    if (layer.bitmap && layer.bitmap.use_count() == 1) {
-      const Graphics::CColourMap32bit::ImplDataRefs picture = layer.bitmap->ImplData();
-      Graphics::KeepPixelsForReuse(std::move(*picture.pixels));
-      *picture.width = *picture.height = 0;
-    }
   if (!accumulated) return {nullptr, false, 0};
   return {std::make_unique<Embroidery>(std::move(accumulated)), false, 0};
 }

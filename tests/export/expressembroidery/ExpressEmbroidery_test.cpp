@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "designobjects/MyObject.h"
@@ -98,31 +97,6 @@ TEST(ExpressEmbroidery, TwoColourDrawingBecomesOneSubDesignInDocumentCoordinates
   EXPECT_GE(bounds.right, 1185);
   EXPECT_GE(bounds.top, 510);
   EXPECT_LE(bounds.bottom, 610);
-}
-
-// Pictures large enough that their stores are kept: a run on the store another drawing's
-// run left stitches as a run on a store of its own.
-TEST(ExpressEmbroidery, ARunOnTheStoreAnotherRunLeftStitchesTheSame) {
-  CRoot one, other;
-  one.ChildAdd(FilledRect(1200, 1300, 2000, 2000, 0xFF0000FFu));
-  other.ChildAdd(FilledRect(100, 100, 900, 700, 0xFFFF0000u));
-  other.ChildAdd(FilledRect(300, 900, 1000, 2000, 0xFF00FF00u));
-  const ExpressEmbroideryParams params = SmallParams({0, 0, 2100, 2100});
-  using Stitches = std::vector<std::pair<CommonTypes::PointI, Zr4::EmbStitchType>>;
-  auto stitchesOf = [&params](const CRoot& root) {
-    Stitches stitches;
-    const ExpressEmbroideryResult result = MakeExpressEmbroideryFromDrawing(root, params);
-    if (result.embroidery == nullptr) return stitches;
-    result.embroidery->GetEmbroidery().VisitStitches([&stitches](const Zr4::CEmbStitch& s, unsigned, unsigned) {
-      stitches.emplace_back(s.position, s.type);
-      return Zr4::IEmbSubDesign::VisitContinuation::Continue;
-    });
-    return stitches;
-  };
-  const Stitches first = stitchesOf(one);
-  EXPECT_GT(stitchesOf(other).size(), 100u);
-  EXPECT_GT(first.size(), 100u);
-  EXPECT_EQ(stitchesOf(one), first);
 }
 
 TEST(ExpressEmbroidery, MethodChoosesThePasses) {
