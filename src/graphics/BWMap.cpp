@@ -1,6 +1,7 @@
 #include "graphics/BWMap.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -113,35 +114,41 @@ void BWMap::ExtractBitmapData(std::vector<int>& values, std::uint32_t& outWidth,
 
 std::vector<Maths::Sline> BWMap::SetRuns() const {
   std::vector<Maths::Sline> runs;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    const std::uint8_t* row = bits.data() + std::size_t{y} * bytesPerRow;
-    std::int64_t start = -1;
-    for (std::uint32_t x = 0; x < width;) {
-      // Whole bytes of one value are stepped over at once.
-      const std::uint8_t byte = row[x >> 3];
-      if ((x & 7) == 0 && x + 8 <= width && (byte == 0 || byte == 0xFF)) {
-        if (byte == 0 && start >= 0) {
-          runs.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x) - 1, static_cast<std::int32_t>(y)});
-          start = -1;
-        } else if (byte == 0xFF && start < 0) {
-          start = x;
-        }
-        x += 8;
-        continue;
-      }
-      const bool set = (byte >> (7 - (x & 7)) & 1) != 0;
-      if (set && start < 0) {
+  for (std::uint32_t y = 0; y < height; ++y) AppendSetRunsOfRow(y, runs);
+  return runs;
+}
+
+void BWMap::AppendSetRunsOfRow(std::uint32_t y, std::vector<Maths::Sline>& runs) const {
+  const std::uint8_t* row = bits.data() + std::size_t{y} * bytesPerRow;
+  std::int64_t start = -1;
+  std::uint64_t before = 0;  // the pixel left of the word, in the top bit
+  // 64 pixels at a time, pixel x0 + i in bit 63 - i: every bit that differs from the
+  // pixel on its left starts or ends a run.
+  for (std::uint32_t x0 = 0; x0 < width; x0 += 64) {
+    const std::uint32_t count = std::min<std::uint32_t>(64, width - x0);
+    std::uint64_t word = 0;
+    if (count == 64) {
+      std::memcpy(&word, row + x0 / 8, 8);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    } else {
+      for (std::uint32_t b = 0; b < (count + 7) / 8; ++b) word |= std::uint64_t{row[x0 / 8 + b]} << (56 - 8 * b);
+      word &= ~std::uint64_t{0} << (64 - count);  // bits past the width are no pixels
+    }
+    for (std::uint64_t changes = word ^ (word >> 1 | before); changes != 0;) {
+      const int i = std::countl_zero(changes);
+      changes ^= std::uint64_t{1} << (63 - i);
+      const std::int64_t x = std::int64_t{x0} + i;
+      if (start < 0) {
         start = x;
-      } else if (!set && start >= 0) {
-        runs.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x) - 1, static_cast<std::int32_t>(y)});
+      } else {
+        runs.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x - 1), static_cast<std::int32_t>(y)});
         start = -1;
       }
-      ++x;
     }
-    if (start >= 0)
-      runs.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(width) - 1, static_cast<std::int32_t>(y)});
+    before = word << 63;
   }
-  return runs;
+  if (start >= 0)
+    runs.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(width) - 1, static_cast<std::int32_t>(y)});
 }
 
 void BWMap::SetLinePixels(std::int32_t x0, std::int32_t x1, std::int32_t y, bool set) {

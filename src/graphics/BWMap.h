@@ -61,6 +61,8 @@ class BWMap {
                          std::uint32_t& height) const;
   // The set pixels as runs, row by row from the top, each row from the left.
   std::vector<Maths::Sline> SetRuns() const;
+  // The runs of row y (inside the map) appended to runs, from the left.
+  void AppendSetRunsOfRow(std::uint32_t y, std::vector<Maths::Sline>& runs) const;
 
   // Runs x0..x1 (inclusive) of row y, clipped to the map. Runs of more than 8,388,608 pixels
   // throw std::runtime_error "lineData is too small.".

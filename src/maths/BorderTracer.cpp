@@ -36,11 +36,11 @@ constexpr double kRawLowAngle = 60.0;
 constexpr double kRawHighAngle = 115.0;
 
 // The first foreground neighbour of current, searched clockwise: from startDirection when
-// it is 0 or 1, else from two steps past the way back to previous. Each background
-// neighbour passed is marked.
-template <class IsForeground, class MarkBackground>
+// it is 0 or 1, else from two steps past the way back to previous. visit(x, y) answers
+// whether a neighbour on the bitmap is foreground, and marks it when it is not.
+template <class Visit>
 bool NextBorderPixel(std::int64_t width, std::int64_t height, const PointI& current, int startDirection,
-                     const PointI& previous, IsForeground isForeground, MarkBackground markBackground, PointI& next) {
+                     const PointI& previous, Visit visit, PointI& next) {
   int direction = 0;
   if (static_cast<unsigned>(startDirection) <= 1u) {
     direction = startDirection;
@@ -54,14 +54,14 @@ bool NextBorderPixel(std::int64_t width, std::int64_t height, const PointI& curr
     }
   }
   for (int i = 0; i < 8; ++i) {
-    const int d = (direction + i) % 8;
+    const int d = (direction + i) & 7;
     const std::int64_t x = std::int64_t{current.x} + kStepX[d];
     const std::int64_t y = std::int64_t{current.y} + kStepY[d];
-    if (x < 0 || y < 0 || x >= width || y >= height) continue;
-    if (!isForeground(x, y)) {
-      markBackground(x, y);
+    // Negative coordinates become too large.
+    if (static_cast<std::uint64_t>(x) >= static_cast<std::uint64_t>(width) ||
+        static_cast<std::uint64_t>(y) >= static_cast<std::uint64_t>(height))
       continue;
-    }
+    if (!visit(x, y)) continue;
     next = PointI{static_cast<int>(x), static_cast<int>(y)};
     return true;
   }
@@ -112,8 +112,13 @@ bool CBorderTracer::FindNextPixel(const PointI& current, int startDirection, con
   const std::int64_t width = size.width;
   return NextBorderPixel(
       width, size.height, current, startDirection, previous,
-      [&](std::int64_t x, std::int64_t y) { return bitmap[static_cast<std::size_t>(y * width + x)] != 0; },
-      [&](std::int64_t x, std::int64_t y) { labels[static_cast<std::size_t>(y * width + x)] = -1; }, next);
+      [&](std::int64_t x, std::int64_t y) {
+        const std::size_t i = static_cast<std::size_t>(y * width + x);
+        if (bitmap[i] != 0) return true;
+        labels[i] = -1;
+        return false;
+      },
+      next);
 }
 
 void CBorderTracer::BorderTracing(PointI start, bool isOuter, int* labels, std::vector<PointI>& chain) {
@@ -229,13 +234,20 @@ class RowRuns {
 
   const Sline* RowBegin(std::int64_t y) const { return m_runs.data() + m_start[static_cast<std::size_t>(y)]; }
   const Sline* RowEnd(std::int64_t y) const { return m_runs.data() + m_start[static_cast<std::size_t>(y) + 1]; }
+  std::size_t Count() const { return m_runs.size(); }
+  std::size_t IndexOf(const Sline* run) const { return static_cast<std::size_t>(run - m_runs.data()); }
 
-  // Off the bitmap is background.
-  bool At(std::int64_t x, std::int64_t y) const {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
+  // The last run of row y that starts at or left of x, or null; y on the bitmap.
+  const Sline* RunFrom(std::int64_t x, std::int64_t y) const {
+    const Sline* begin = RowBegin(y);
     const Sline* end = RowEnd(y);
-    const Sline* run = std::upper_bound(RowBegin(y), end, x, [](std::int64_t v, const Sline& s) { return v < s.x1; });
-    return run != RowBegin(y) && x <= run[-1].x2;
+    // Rows of an outline mostly hold a run or two.
+    if (end - begin <= 4) {
+      while (end != begin && end[-1].x1 > x) --end;
+      return end != begin ? end - 1 : nullptr;
+    }
+    const Sline* run = std::upper_bound(begin, end, x, [](std::int64_t v, const Sline& s) { return v < s.x1; });
+    return run != begin ? run - 1 : nullptr;
   }
 
  private:
@@ -249,14 +261,18 @@ class RowRuns {
 // it is in are dropped, and that row's labels from its position on are held sorted.
 class SparseLabels {
  public:
-  explicit SparseLabels(std::int64_t height) : m_rows(static_cast<std::size_t>(height)) {}
+  explicit SparseLabels(std::int64_t height) : m_last(static_cast<std::size_t>(height), kNone) {}
 
   void Set(std::int64_t x, std::int64_t y, int label) {
     if (y < m_row) return;
-    if (y == m_row)
+    if (y == m_row) {
       m_pending.push_back({static_cast<std::int32_t>(x), label});
-    else
-      m_rows[static_cast<std::size_t>(y)].push_back({static_cast<std::int32_t>(x), label});
+      return;
+    }
+    // Rows ahead keep their writes in one store, each row's chained from its last.
+    std::size_t& last = m_last[static_cast<std::size_t>(y)];
+    m_aheadRows.push_back({{static_cast<std::int32_t>(x), label}, last});
+    last = m_aheadRows.size() - 1;
   }
 
   // The scan enters row y.
@@ -264,16 +280,29 @@ class SparseLabels {
     m_row = y;
     m_ahead.clear();
     m_pending.clear();
-    m_pending.swap(m_rows[static_cast<std::size_t>(y)]);
-    Settle(0);
+    for (std::size_t at = m_last[static_cast<std::size_t>(y)]; at != kNone; at = m_aheadRows[at].before)
+      m_pending.push_back(m_aheadRows[at].entry);
+    std::reverse(m_pending.begin(), m_pending.end());
+    if (!m_pending.empty()) Settle(0);
   }
 
   // Writes made to the scan's row since the last call join the sorted labels; the scan
   // stands at x and never reads left of it again.
   void Settle(std::int64_t x) {
     auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
-    std::stable_sort(m_pending.begin(), m_pending.end(), byX);
-    std::vector<Entry> merged;
+    if (m_pending.size() <= 16) {
+      // Insertion: stable, and without the buffer a stable sort asks for.
+      for (std::size_t i = 1; i < m_pending.size(); ++i) {
+        const Entry e = m_pending[i];
+        std::size_t j = i;
+        for (; j > 0 && e.x < m_pending[j - 1].x; --j) m_pending[j] = m_pending[j - 1];
+        m_pending[j] = e;
+      }
+    } else {
+      std::stable_sort(m_pending.begin(), m_pending.end(), byX);
+    }
+    std::vector<Entry>& merged = m_merged;
+    merged.clear();
     merged.reserve(m_ahead.size() + m_pending.size());
     auto a = std::lower_bound(m_ahead.begin(), m_ahead.end(), Entry{static_cast<std::int32_t>(x), 0}, byX);
     auto p = m_pending.begin();
@@ -313,8 +342,14 @@ class SparseLabels {
     std::int32_t x;
     int label;
   };
-  std::vector<std::vector<Entry>> m_rows;
-  std::vector<Entry> m_ahead, m_pending;
+  struct Chained {
+    Entry entry;
+    std::size_t before;  // the row's previous write, or kNone
+  };
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> m_last;  // by row: its last write in m_aheadRows, or kNone
+  std::vector<Chained> m_aheadRows;
+  std::vector<Entry> m_ahead, m_pending, m_merged;
   std::int64_t m_row = -1;
 };
 
@@ -334,13 +369,24 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
   if (width > 0 && height > 0) {
     const RowRuns runs(spans, width, height);
     SparseLabels labels(height);
+    // Of the background a trace marks, the scan reads only the pixel right after each
+    // run: a mark there is kept by the run, and the others are not kept at all.
+    std::vector<char> passedAfter(runs.Count(), 0);
 
     // FindNextPixel and BorderTracing over the runs, marking into the sparse labels.
     auto findNext = [&](const PointI& current, int startDirection, const PointI& previous, PointI& next) {
       return NextBorderPixel(
-          width, height, current, startDirection, previous, [&](std::int64_t x, std::int64_t y) { return runs.At(x, y); },
-          [&](std::int64_t x, std::int64_t y) { labels.Set(x, y, -1); }, next);
+          width, height, current, startDirection, previous,
+          [&](std::int64_t x, std::int64_t y) {
+            const Sline* run = runs.RunFrom(x, y);
+            if (run == nullptr) return false;
+            if (x <= run->x2) return true;
+            if (x == std::int64_t{run->x2} + 1) passedAfter[runs.IndexOf(run)] = 1;
+            return false;
+          },
+          next);
     };
+    auto passedAfterRun = [&](const Sline* run) { return passedAfter[runs.IndexOf(run)] != 0; };
     auto trace = [&](PointI start, bool isOuter) { TraceBorder(start, isOuter, width, height, findNext, chain); };
     auto store = [&](int label) {
       borderPoints.insert(borderPoints.end(), chain.begin(), chain.end());
@@ -380,13 +426,13 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
         if (carried == 0) {
           outer(a, y);
           carried = labels.At(a);
-        } else if (a == b && b < width - 1 && labels.At(b + 1) == 0) {
+        } else if (a == b && b < width - 1 && !passedAfterRun(run)) {
           hole(b, y, carried);
         }
         if (a == b) continue;
         if (const int inside = labels.LastIn(a + 1, b - 1); inside != 0) carried = inside;
         const int last = labels.At(b);
-        if (b < width - 1 && labels.At(b + 1) == 0) hole(b, y, last != 0 ? last : carried);
+        if (b < width - 1 && !passedAfterRun(run)) hole(b, y, last != 0 ? last : carried);
       }
     }
   }
@@ -550,8 +596,27 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
     const auto fy = static_cast<double>(around(sumY, std::int64_t{k} + 1, w) - w * p.y);
     return AngleBetweenSums(bx, by, fx, fy);
   };
+  // Most points lie on runs far straighter than highAngle: the cosine of their angle tells
+  // so, well clear of any rounding, without the arc cosine.
+  const double straightCosine = std::cos(highAngle * std::numbers::pi / 180.0) - 1e-7;
+  auto surelyStraight = [&](int k) {
+    if (window >= n || !(highAngle > 0.0 && highAngle < 180.0)) return false;
+    const PointI& p = points[k];
+    const std::int64_t w = window;
+    const auto bx = static_cast<double>(around(sumX, std::int64_t{k} - w, w) - w * p.x);
+    const auto by = static_cast<double>(around(sumY, std::int64_t{k} - w, w) - w * p.y);
+    const auto fx = static_cast<double>(around(sumX, std::int64_t{k} + 1, w) - w * p.x);
+    const auto fy = static_cast<double>(around(sumY, std::int64_t{k} + 1, w) - w * p.y);
+    if ((bx == 0.0 && by == 0.0) || (fx == 0.0 && fy == 0.0)) return false;
+    const double c = (bx * fx + by * fy) / (std::sqrt(bx * bx + by * by) * std::sqrt(fx * fx + fy * fy));
+    return c <= straightCosine;
+  };
   std::vector<int> ties;
   while (i <= last) {
+    if (surelyStraight(i)) {
+      ++i;
+      continue;
+    }
     const double a = angleAt(i);
     if (a >= highAngle) {
       ++i;

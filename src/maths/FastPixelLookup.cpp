@@ -4,19 +4,15 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+
+#include "maths/RowOrder.h"
 
 namespace KyvSoftware::Maths {
 
 using CommonTypes::PointI;
 
 namespace {
-
-// Rows by y, each row by x, equal points in array order.
-bool PointLessThan(const PointI* a, const PointI* b) {
-  if (a->y != b->y) return a->y < b->y;
-  if (a->x != b->x) return a->x < b->x;
-  return a < b;
-}
 
 // Computed wide so that far-apart coordinates cannot overflow.
 std::int64_t ApproxDistance64(std::int64_t dx, std::int64_t dy) {
@@ -31,16 +27,33 @@ void CFastPixelLookup::ResetLookup() {
   m_index.reset();
   m_end = nullptr;
   m_base = nullptr;
+  m_count = 0;
+  m_rows.clear();
+  m_runs.clear();
 }
 
 void CFastPixelLookup::SetPoints(const PointI* points, int count) {
   ResetLookup();
   if (points == nullptr || count < 1) return;
   m_base = points;
+  m_count = count;
   m_index = std::make_unique<const PointI*[]>(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) m_index[i] = points + i;
   m_end = m_index.get() + count;
-  std::sort(m_index.get(), m_index.get() + count, PointLessThan);
+  for (int i = 0; i < count; ++i) m_index[i] = points + i;
+  // Equal points in the order of the array.
+  OrderByRows(m_index.get(), m_index.get() + count, [](const PointI* q) -> const PointI& { return *q; });
+  for (const PointI* const* it = m_index.get(); it != m_end; ++it) {
+    const PointI* q = *it;
+    if (m_rows.empty() || m_rows.back().y != q->y) {
+      m_rows.push_back({q->y, static_cast<std::uint32_t>(m_runs.size())});
+      m_runs.push_back({q->x, q, q});
+    } else if (m_runs.back().x != q->x) {
+      m_runs.push_back({q->x, q, q});
+    } else {
+      m_runs.back().highest = q;
+    }
+  }
+  m_rows.push_back({0, static_cast<std::uint32_t>(m_runs.size())});
 }
 
 int CFastPixelLookup::ApproxDistance(int dx, int dy) {
@@ -48,85 +61,63 @@ int CFastPixelLookup::ApproxDistance(int dx, int dy) {
   return static_cast<int>(std::min<std::int64_t>(ApproxDistance64(dx, dy), INT_MAX));
 }
 
-int CFastPixelLookup::GetNearestPoint(const PointI& p) const {
-  const PointI* const* first = m_index.get();
-  if (first == nullptr || first == m_end) return 0;
+int CFastPixelLookup::GetNearestPoint(const PointI& p) const { return Nearest(p, INT_MAX, false); }
 
-  std::int64_t best = INT_MAX;
+int CFastPixelLookup::GetNearestPoint(const PointI& p, int hint) const {
+  if (hint < 0 || hint >= m_count) return Nearest(p, INT_MAX, false);
+  // The hint's estimate bounds the nearest; its equals are still looked at, in order.
+  const PointI& q = m_base[hint];
+  const std::int64_t bound = ApproxDistance64(std::int64_t{q.x} - p.x, std::int64_t{q.y} - p.y);
+  return bound < INT_MAX ? Nearest(p, bound, true) : Nearest(p, INT_MAX, false);
+}
+
+int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound, bool boundTaken) const {
+  if (m_rows.size() < 2) return 0;
+  const Row* const rowsBegin = m_rows.data();
+  const Row* const rowsEnd = rowsBegin + m_rows.size() - 1;  // the last holds only the end
+
+  std::int64_t best = bound;
   const PointI* bestPoint = nullptr;
   // Within a row the estimate never falls as |dx| grows and rises at least every second
   // step, so only the two nearest distinct x on either side can hold the row's best.
   // Rows are met in array order going down and in reverse going up: equals go to the
-  // lowest or the highest address of their x-run.
-  auto byX = [](const PointI* q, std::int32_t x) { return q->x < x; };
-  auto xAfter = [](std::int32_t x, const PointI* q) { return x < q->x; };
-  auto visitRow = [&](const PointI* const* rowBegin, const PointI* const* rowEnd, bool reverse) {
-    const std::int64_t rowDistance = std::int64_t{(*rowBegin)->y} - p.y;
+  // lowest or the highest address of their place.
+  auto visitRow = [&](const Row* row, bool reverse) {
+    const std::int64_t rowDistance = std::int64_t{row->y} - p.y;
+    const Run* const begin = m_runs.data() + row->firstRun;
+    const Run* const end = m_runs.data() + row[1].firstRun;
     const PointI* candidate = nullptr;
     std::int64_t candidateD = 0;
-    auto consider = [&](const PointI* const* runBegin, const PointI* const* runEnd) {
-      const PointI* q = reverse ? *(runEnd - 1) : *runBegin;
-      const std::int64_t d = ApproxDistance64(std::int64_t{q->x} - p.x, rowDistance);
+    auto consider = [&](const Run* run) {
+      const PointI* q = reverse ? run->highest : run->lowest;
+      const std::int64_t d = ApproxDistance64(std::int64_t{run->x} - p.x, rowDistance);
       if (candidate == nullptr || d < candidateD ||
           (d == candidateD && (reverse ? q > candidate : q < candidate))) {
         candidate = q;
         candidateD = d;
       }
     };
-    const PointI* const* split = std::lower_bound(rowBegin, rowEnd, p.x, byX);
-    const PointI* const* run = split;
-    for (int k = 0; k < 2 && run != rowEnd; ++k) {
-      const PointI* const* runEnd = std::upper_bound(run, rowEnd, (*run)->x, xAfter);
-      consider(run, runEnd);
-      run = runEnd;
-    }
+    const Run* const split =
+        std::lower_bound(begin, end, p.x, [](const Run& r, std::int32_t x) { return r.x < x; });
+    const Run* run = split;
+    for (int k = 0; k < 2 && run != end; ++k) consider(run++);
     run = split;
-    for (int k = 0; k < 2 && run != rowBegin; ++k) {
-      const PointI* const* runBegin = std::lower_bound(rowBegin, run, (*(run - 1))->x, byX);
-      consider(runBegin, run);
-      run = runBegin;
-    }
-    if (candidateD < best) {
+    for (int k = 0; k < 2 && run != begin; ++k) consider(--run);
+    if (candidateD < best || (boundTaken && bestPoint == nullptr && candidateD == best)) {
       best = candidateD;
       bestPoint = candidate;
     }
   };
-  // Rows are mostly a pixel or two long: gallop from the row's known end before bisecting.
-  auto rowEndOf = [this](const PointI* const* it) {
-    const std::int32_t y = (*it)->y;
-    std::ptrdiff_t step = 1;
-    while (step < m_end - it && it[step]->y == y) {
-      it += step;
-      step *= 2;
-    }
-    return std::upper_bound(it, it + std::min(step, m_end - it), y,
-                            [](std::int32_t v, const PointI* q) { return v < q->y; });
-  };
-  auto rowBeginOf = [first](const PointI* const* end) {
-    const std::int32_t y = (*(end - 1))->y;
-    const PointI* const* last = end - 1;
-    std::ptrdiff_t step = 1;
-    while (step <= last - first && (*(last - step))->y == y) {
-      last -= step;
-      step *= 2;
-    }
-    return std::lower_bound(last - std::min(step - 1, last - first), last, y,
-                            [](const PointI* q, std::int32_t v) { return q->y < v; });
-  };
 
-  const PointI* const* lower = std::lower_bound(
-      first, m_end, p.y, [](const PointI* q, std::int32_t y) { return q->y < y; });
-  for (const PointI* const* it = lower; it != m_end;) {
-    if (std::int64_t{(*it)->y} - p.y > best) break;  // no row further down can beat the estimate
-    const PointI* const* end = rowEndOf(it);
-    visitRow(it, end, false);
-    it = end;
+  const Row* const lower =
+      std::lower_bound(rowsBegin, rowsEnd, p.y, [](const Row& r, std::int32_t y) { return r.y < y; });
+  for (const Row* row = lower; row != rowsEnd; ++row) {
+    if (std::int64_t{row->y} - p.y > best) break;  // no row further down can beat the estimate
+    visitRow(row, false);
   }
-  for (const PointI* const* it = lower; it != first;) {
-    if (std::int64_t{p.y} - (*(it - 1))->y > best) break;
-    const PointI* const* begin = rowBeginOf(it);
-    visitRow(begin, it, true);
-    it = begin;
+  for (const Row* row = lower; row != rowsBegin; --row) {
+    if (std::int64_t{p.y} - row[-1].y > best) break;
+    visitRow(row - 1, true);
   }
   return bestPoint == nullptr ? 0 : static_cast<int>(bestPoint - m_base);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Nearest point of a fixed point array, for many queries over the same array. Distances
 // are the integer octagonal estimate of ApproxDistance, not exact.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
@@ -27,14 +29,34 @@ class CFastPixelLookup {
   // met: rows at or below p.y upward in y, in array order within a row, then rows above
   // p.y downward, in reverse array order within a row.
   int GetNearestPoint(const CommonTypes::PointI& p) const;
+  // The same answer, found sooner when the point at index hint (of the caller's array)
+  // lies near p, as the answer for a neighbour of p does.
+  int GetNearestPoint(const CommonTypes::PointI& p, int hint) const;
   // The same by exhaustive search, ties to the smaller index; empty when the lookup is.
   optional<int> GetNearestPointSlow(const CommonTypes::PointI& p) const;
 
  private:
+  // The points of one place: the lowest and the highest address among them.
+  struct Run {
+    std::int32_t x;
+    const CommonTypes::PointI* lowest;
+    const CommonTypes::PointI* highest;
+  };
+  struct Row {
+    std::int32_t y;
+    std::uint32_t firstRun;  // its runs by x, up to the next row's first
+  };
+
+  // Only points whose estimate is below bound, or at it when boundTaken, are looked at.
+  int Nearest(const CommonTypes::PointI& p, std::int64_t bound, bool boundTaken) const;
+
   // The caller's points by y, then x, then address.
   std::unique_ptr<const CommonTypes::PointI*[]> m_index;
   const CommonTypes::PointI* const* m_end = nullptr;
   const CommonTypes::PointI* m_base = nullptr;
+  std::vector<Row> m_rows;  // by y, then one more holding the end of the runs
+  std::vector<Run> m_runs;
+  int m_count = 0;
 };
 
 }  // namespace KyvSoftware::Maths

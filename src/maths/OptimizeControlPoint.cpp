@@ -10,6 +10,7 @@
 #include "maths/FastPixelLookup.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PixelLineFeatures.h"
+#include "maths/RowOrder.h"
 
 namespace KyvSoftware::Maths {
 
@@ -56,7 +57,8 @@ COptimizeControlPoint::~COptimizeControlPoint() = default;
 int COptimizeControlPoint::GetOptimizedControlPoints(PointI* outPoints, int* outTypes) {
   const bool haveInput = points != nullptr && pointCount > 0;
   sortedPixels.assign(points, points + (haveInput ? pointCount : 0));
-  std::sort(sortedPixels.begin(), sortedPixels.end(), LessYX);
+  OrderByRows(sortedPixels.data(), sortedPixels.data() + sortedPixels.size(),
+              [](const PointI& p) -> const PointI& { return p; });
   drawnPixels = std::make_unique<std::vector<PointI>>();
   if (!haveInput) return 0;
 
@@ -123,9 +125,11 @@ void COptimizeControlPoint::FitSection(const PointI* section, int size, std::vec
       double largest = 0.0;
       int largestPosition = 0;
       bool stopped = false;
+      int nearest = -1;  // the last pixel's nearest, near the next pixel's
       for (int m = 1; m <= c; ++m) {
         const PointI& p = section[a + m];
-        const float d = PixelDistance(p, curve[static_cast<std::size_t>(lookup.GetNearestPoint(p))]);
+        nearest = lookup.GetNearestPoint(p, nearest);
+        const float d = PixelDistance(p, curve[static_cast<std::size_t>(nearest)]);
         if (stopEarly && d > maxError) {
           largest = d;
           largestPosition = m + 1;

@@ -1,9 +1,11 @@
 #include "maths/ScanLineFill.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PlanarGeometry.h"
+#include "maths/RowOrder.h"
 
 namespace KyvSoftware::Maths {
 
@@ -101,7 +103,8 @@ void GetSortedWindingPoints(const std::vector<PointI>& pixels, const std::vector
       windingPoints.push_back({ring[m], int{y < next.y} - int{y < prev.y}});
     }
   });
-  std::sort(windingPoints.begin(), windingPoints.end(), CompareWindingPoint);
+  OrderByRows(windingPoints.data(), windingPoints.data() + windingPoints.size(),
+              [](const WindingPoint& w) -> const PointI& { return w.point; });
 }
 
 bool GetScanLinesToFillPolygon(const std::vector<PointI>& pixels, const std::vector<int>& counts,

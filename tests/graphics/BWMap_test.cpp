@@ -488,7 +488,7 @@ TEST(BWMap, TgaLimitIsCheckedBeforeConverting) {
 TEST(BWMap, SetRunsAreTheSetPixelsRowByRow) {
   // Widths on and off whole bytes; empty, full and noisy rows with long runs.
   std::mt19937 random(5);
-  for (const std::uint32_t width : {1u, 7u, 8u, 9u, 16u, 37u, 64u, 130u}) {
+  for (const std::uint32_t width : {1u, 7u, 8u, 9u, 16u, 37u, 63u, 64u, 65u, 130u, 200u}) {
     BWMap map;
     map.SetSizeAndClear(width, 12);
     for (std::uint32_t y = 2; y < 12; ++y) {
@@ -498,6 +498,8 @@ TEST(BWMap, SetRunsAreTheSetPixelsRowByRow) {
         if (random() % 100 < 15) on = !on;
         if (on && random() % 100 < density) map.SetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
       }
+      // The bits of the last byte past the width are no pixels, whatever they hold.
+      if (y % 2 == 1) map.bits[y * map.bytesPerRow + map.bytesPerRow - 1] |= static_cast<std::uint8_t>(0xFFu >> (width % 8 == 0 ? 8 : width % 8));
     }
     std::vector<Maths::Sline> expected;
     for (std::int32_t y = 0; y < 12; ++y)

@@ -99,8 +99,9 @@ TEST(FastPixelLookup, TiesFollowRowOrderThenArrayOrder) {
   struct Spread {
     int width, height;
   };
-  // Crowded with repeats, then long sparse rows where ties span different |dx|.
-  for (const Spread spread : {Spread{16, 6}, Spread{200, 3}}) {
+  // Crowded with repeats, then long sparse rows where ties span different |dx|, then rows
+  // scattered far apart.
+  for (const Spread spread : {Spread{16, 6}, Spread{200, 3}, Spread{30, 1 << 20}}) {
     std::vector<PointI> points;
     for (int i = 0; i < 300; ++i) points.push_back({next(spread.width), next(spread.height)});
     CFastPixelLookup lookup;
@@ -119,6 +120,9 @@ TEST(FastPixelLookup, TiesFollowRowOrderThenArrayOrder) {
         if (key(i) < key(expected)) expected = i;
       ASSERT_EQ(lookup.GetNearestPoint(p), static_cast<int>(expected))
           << spread.width << "x" << spread.height << " query " << p.x << "," << p.y;
+      // Any hint, near or far, or none that names a point, gives the same answer.
+      for (const int hint : {static_cast<int>(expected), q % 300, -1, 300})
+        ASSERT_EQ(lookup.GetNearestPoint(p, hint), static_cast<int>(expected)) << "hint " << hint;
     }
   }
 }

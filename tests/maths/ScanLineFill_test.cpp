@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "maths/ScanLineFill.h"
@@ -120,6 +122,41 @@ TEST(ScanLineFill, WindingPointsSortedWithDirections) {
   }
   GetSortedWindingPoints({}, {}, points);
   EXPECT_EQ(points.size(), 8u);  // an empty pixel list leaves them alone
+}
+
+// Rings crowded into few rows, with repeated pixels, and points scattered far apart: every
+// winding point comes out once, by row and then by x.
+TEST(ScanLineFill, WindingPointsOfLargeAndScatteredRings) {
+  std::uint32_t seed = 99;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  for (const int spread : {40, 2000000000}) {
+    std::vector<PointI> pixels;
+    for (int i = 0; i < 3000; ++i) pixels.push_back({next(300), spread == 40 ? next(40) : next(spread) - spread / 2});
+    const std::vector<int> counts{1000, 1500, 500};
+    std::vector<WindingPoint> points;
+    GetSortedWindingPoints(pixels, counts, points);
+    ASSERT_EQ(points.size(), pixels.size());
+    EXPECT_TRUE(std::is_sorted(points.begin(), points.end(), CompareWindingPoint)) << spread;
+    const auto key = [](const WindingPoint& w) { return std::tuple{w.point.y, w.point.x, w.direction}; };
+    std::vector<std::tuple<int, int, int>> got, expected;
+    for (const WindingPoint& w : points) got.push_back(key(w));
+    std::size_t offset = 0;
+    for (const int n : counts) {
+      for (int m = 0; m < n; ++m) {
+        const PointI& p = pixels[offset + m];
+        const PointI& before = pixels[offset + (m == 0 ? n - 1 : m - 1)];
+        const PointI& after = pixels[offset + (m + 1 == n ? 0 : m + 1)];
+        expected.emplace_back(p.y, p.x, int{p.y < after.y} - int{p.y < before.y});
+      }
+      offset += n;
+    }
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected) << spread;
+  }
 }
 
 TEST(ScanLineFill, ClosedCornerOutlineToSpans) {

@@ -1,7 +1,12 @@
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "autoloom/lxcommon/ImageArea.h"
 #include "graphics/BWMap.h"
@@ -111,9 +116,22 @@ bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vecto
     std::uint32_t x = 1;
     for (;;) {
       // The run of current goes on to x; long runs are passed four pixels a step.
+#if defined(__SSE2__)
+      const __m128i value = _mm_set1_epi32(static_cast<int>(current));
+      while (x + 4 <= width) {
+        const int same = _mm_movemask_epi8(
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), value));
+        if (same != 0xFFFF) {
+          x += static_cast<std::uint32_t>(std::countr_one(static_cast<unsigned>(same))) / 4;
+          break;
+        }
+        x += 4;
+      }
+#else
       while (x + 4 <= width && row[x] == current && row[x + 1] == current && row[x + 2] == current &&
              row[x + 3] == current)
         x += 4;
+#endif
       while (x < width && row[x] == current) ++x;
       if (!emit(current, start, y, x - start)) return false;
       if (x == width) break;

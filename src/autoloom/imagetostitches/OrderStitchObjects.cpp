@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fundamentals/Progress.h"
 #include "graphics/BWMap.h"
 
@@ -25,7 +29,8 @@ COrderStitchObjects::COrderStitchObjects(ImageAreaList& areaList, const std::vec
   areaRect = GetAreaTotalRect();
   stitchableRect = GetStitchableAreaTotalRect();
   // Unpainted: SetupWholeAreaBitmap then has only the masks to paint.
-  areaMap.assign(Extent(areaRect.left, areaRect.right) * Extent(areaRect.top, areaRect.bottom), -1);
+  areaMap.Resize(Extent(areaRect.left, areaRect.right) * Extent(areaRect.top, areaRect.bottom));
+  std::fill(areaMap.begin(), areaMap.end(), -1);
   areaMapUnpainted = true;
 }
 
@@ -77,7 +82,10 @@ int COrderStitchObjects::OwnerAt(const PointI& point) const {
 void COrderStitchObjects::SetupWholeAreaBitmap() {
   const std::size_t width = Extent(areaRect.left, areaRect.right);
   const std::size_t height = Extent(areaRect.top, areaRect.bottom);
-  if (!areaMapUnpainted || areaMap.size() != width * height) areaMap.assign(width * height, -1);
+  if (!areaMapUnpainted || areaMap.size() != width * height) {
+    areaMap.Resize(width * height);
+    std::fill(areaMap.begin(), areaMap.end(), -1);
+  }
   areaMapUnpainted = false;
   paintedRects.clear();
   for (std::size_t i = 0; i < areas.size(); ++i) {
@@ -103,6 +111,10 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
         const unsigned byte = bits[static_cast<std::size_t>(x >> 3)];
         if (byte == 0) continue;
         const std::int64_t from = std::max(x, xFirst), to = std::min(x + 8, xEnd);
+        if (byte == 0xFF) {
+          std::fill(row + from, row + to, static_cast<int>(i));
+          continue;
+        }
         for (std::int64_t k = from; k < to; ++k)
           if ((byte >> (7 - (k & 7))) & 1) row[k] = static_cast<int>(i);
       }
@@ -158,20 +170,33 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
     const int* row = areaMap.data() + static_cast<std::size_t>(y) * width;
     const int* below = row + width;
     std::int64_t done = -1;  // windows of this row up to here are visited
+    auto window = [&](std::int64_t x) {
+      const int a = row[x], b = row[x + 1], c = below[x], d = below[x + 1];
+      if (a == b && a == c && a == d) return;
+      mark(a, b);
+      mark(a, c);
+      mark(a, d);
+      mark(b, c);
+      anyWindow = true;
+      lastA = a;
+      lastB = b;
+      lastC = c;
+      lastD = d;
+    };
     for (const auto& [first, last] : columns) {
-      for (std::int64_t x = std::max(first, done + 1); x <= last; ++x) {
-        const int a = row[x], b = row[x + 1], c = below[x], d = below[x + 1];
-        if (a == b && a == c && a == d) continue;
-        mark(a, b);
-        mark(a, c);
-        mark(a, d);
-        mark(b, c);
-        anyWindow = true;
-        lastA = a;
-        lastB = b;
-        lastC = c;
-        lastD = d;
+      std::int64_t x = std::max(first, done + 1);
+#if defined(__SSE2__)
+      // Most windows lie inside one area: four at a time are passed when all are.
+      for (; x + 3 <= last; x += 4) {
+        const auto at = [](const int* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const __m128i a = at(row + x);
+        const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, at(row + x + 1)), _mm_cmpeq_epi32(a, at(below + x))),
+                                           _mm_cmpeq_epi32(a, at(below + x + 1)));
+        if (_mm_movemask_epi8(same) == 0xFFFF) continue;
+        for (int k = 0; k < 4; ++k) window(x + k);
       }
+#endif
+      for (; x <= last; ++x) window(x);
       done = std::max(done, last);
     }
     ++y;

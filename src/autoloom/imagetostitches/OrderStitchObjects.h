@@ -17,6 +17,7 @@
 #include "autoloom/lxcommon/ITCParameters.h"
 #include "autoloom/lxcommon/ImageArea.h"
 #include "fundamentals/CommonTypes.h"
+#include "fundamentals/ScratchBuffer.h"
 #include "maths/CArray_MFC.h"
 #include "zr4/emb/ColourData.h"
 
@@ -168,7 +169,9 @@ class COrderStitchObjects {
   double scaleX = 1.0;  // millimetres per picture pixel
   double scaleY = 1.0;
   ImageAreaList& areas;
-  std::vector<int> areaMap;  // over areaRect, row by row: owning area index or -1
+  // Over areaRect, row by row: owning area index or -1. As large as the drawing: kept from
+  // run to run rather than mapped and faulted in anew.
+  ScratchBuffer<int> areaMap;
   // Where SetupWholeAreaBitmap painted masks, in areaMap's pixels (right and bottom
   // exclusive): everything else of the map is -1.
   std::vector<RectI> paintedRects;

@@ -82,31 +82,27 @@ int FastTestRunningOrFillType(const CImageArea* area, double thinLimit, double w
   const std::int64_t height = size.height > 0 ? size.height : 0;
   if (width == 0 || height == 0) return kUndetermined;
 
-  std::vector<std::uint8_t> cells(static_cast<std::size_t>(width * height), kClear);
-  // Eight mask pixels a byte: clear bytes are passed over.
   const Graphics::BWMap& mask = *area->mask;
-  for (std::int64_t y = 0; y < height; ++y) {
-    const std::uint8_t* bits = mask.bits.data() + static_cast<std::size_t>(y) * mask.bytesPerRow;
-    std::uint8_t* row = cells.data() + static_cast<std::size_t>(y * width);
-    for (std::int64_t x = 0; x < width; x += 8) {
-      const unsigned byte = bits[static_cast<std::size_t>(x >> 3)];
-      if (byte == 0) continue;
-      const std::int64_t end = std::min(x + 8, width);
-      for (std::int64_t k = x; k < end; ++k)
-        if ((byte >> (7 - (k & 7))) & 1) row[k] = kUncovered;
-    }
-  }
-  StretchScanner scanner(cells, width, area->pixelCount, thinLimit);
-  auto ignore = [](std::int64_t, std::int64_t, std::int64_t) { return true; };
-
   // Horizontal pass: a wide stretch that overlaps the block's opening stretch by more than
-  // three quarters of wideLimit on both sides, row after row, makes a solid block.
+  // three quarters of wideLimit on both sides, row after row, makes a solid block. Row by
+  // row the stretches are the mask's runs, none covered yet: the pass needs no cells, and
+  // a block found ends the test before any are made.
+  std::uint64_t remaining = area->pixelCount;
+  std::vector<Maths::Sline> runs, thinRuns;
   std::int64_t blockRow = -1, blockStart = 0, blockEnd = 0, blockCount = 0;
   bool solidBlock = false;
   const double overlap = 0.75 * wideLimit;
   for (std::int64_t y = 0; y < height && !solidBlock; ++y) {
-    auto onStretch = [&](std::int64_t xs, std::int64_t xe, std::int64_t length) {
-      if (static_cast<double>(length) <= wideLimit) return true;
+    runs.clear();
+    mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
+    for (const Maths::Sline& run : runs) {
+      const std::int64_t xs = run.x1, xe = run.x2, length = xe - xs + 1;
+      if (static_cast<double>(length) <= thinLimit) {
+        thinRuns.push_back(run);
+        // A pixel count below the mask's pixels must not wrap around.
+        remaining -= std::min<std::uint64_t>(remaining, static_cast<std::uint64_t>(length));
+      }
+      if (static_cast<double>(length) <= wideLimit) continue;
       if (blockRow == -1) {
         blockRow = y;
         blockStart = xs;
@@ -115,7 +111,7 @@ int FastTestRunningOrFillType(const CImageArea* area, double thinLimit, double w
         if (static_cast<double>(blockEnd - xs) > overlap && static_cast<double>(xe - blockStart) > overlap) {
           if (static_cast<double>(blockCount + 1) > wideLimit + 1) {
             solidBlock = true;
-            return false;
+            break;
           }
           ++blockCount;
           blockRow = y;
@@ -127,13 +123,27 @@ int FastTestRunningOrFillType(const CImageArea* area, double thinLimit, double w
         blockRow = -1;
         blockCount = 0;
       }
-      return true;
-    };
-    scanner.ScanLine(0, y, 1, 0, width, onStretch);
-    if (scanner.Remaining() == 0) break;
+    }
+    if (remaining == 0) break;
   }
   if (solidBlock) return CImageToCanConverter::Fill;
-  if (scanner.Remaining() == 0) return CImageToCanConverter::Run;
+  if (remaining == 0) return CImageToCanConverter::Run;
+
+  // The later passes go across rows: cells of the mask, the horizontal pass's thin
+  // stretches covered.
+  std::vector<std::uint8_t> cells(static_cast<std::size_t>(width * height), kClear);
+  for (std::int64_t y = 0; y < height; ++y) {
+    runs.clear();
+    mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
+    std::uint8_t* row = cells.data() + static_cast<std::size_t>(y * width);
+    for (const Maths::Sline& run : runs) std::fill(row + run.x1, row + run.x2 + 1, kUncovered);
+  }
+  for (const Maths::Sline& run : thinRuns) {
+    std::uint8_t* row = cells.data() + static_cast<std::size_t>(std::int64_t{run.y} * width);
+    std::fill(row + run.x1, row + run.x2 + 1, kCovered);
+  }
+  StretchScanner scanner(cells, width, remaining, thinLimit);
+  auto ignore = [](std::int64_t, std::int64_t, std::int64_t) { return true; };
 
   for (std::int64_t x = 0; x < width && scanner.Remaining() != 0; ++x) scanner.ScanLine(x, 0, 0, 1, height, ignore);
 

@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "autoloom/creation/AutoloomCreation.h"
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
 #include "autoloom/preferences/AutoloomPreferences.h"
@@ -207,6 +211,20 @@ void IndexPixels(const std::uint32_t* pixels, std::uint32_t* out, std::size_t co
         i += 8;
       if (i >= count) break;
     }
+#if defined(__SSE2__)
+    // Inside a run of the last pixel looked up, four at a time.
+    if (known && (i & 3) == 0) {
+      const __m128i last = _mm_set1_epi32(static_cast<int>(lastPixel));
+      const __m128i index = _mm_set1_epi32(static_cast<int>(lastIndex));
+      while (i + 4 <= count &&
+             _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)), last)) ==
+                 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), index);
+        i += 4;
+      }
+      if (i >= count) break;
+    }
+#endif
     const std::uint32_t p = pixels[i];
     if (p < 0x81000000u) {
       out[i] = backgroundIndex;

@@ -78,20 +78,32 @@ void CRemoveShortStitchesZr4::ProcessBlock(std::vector<CEmbStitch>& block,
 
 void CRemoveShortStitchesZr4::RemoveShortStitchesInBlock(std::vector<CEmbStitch>& block) {
   if (!MaxShortLengthUsable(m_maxShortLength)) return;
-  DeleteShortStitches(block, [&](std::vector<CEmbStitch>::iterator at) {
-    return GetScoreFromCurrentPosition(block, static_cast<int>(at - block.begin()));
+  LinkedPositions positions(block.size());
+  DeleteShortStitches(positions, [&](LinkedPositions::iterator at) {
+    const PointI p = block[*std::prev(at)].position;
+    const PointI b = block[*at].position;
+    const PointI s = block[*std::next(at)].position;
+    return ScoreOf(p, b, s);
   });
+  positions.Compact(block);
+}
+
+double CRemoveShortStitchesZr4::ScoreOf(const PointI& p, const PointI& b, const PointI& s) const {
+  const auto coordinate = [](std::int32_t v) { return static_cast<float>(v); };
+  const float x1 = coordinate(p.x), y1 = coordinate(p.y), x2 = coordinate(b.x),
+              y2 = coordinate(b.y), x3 = coordinate(s.x), y3 = coordinate(s.y);
+  if (MaxShortLengthUsable(m_maxShortLength) &&
+      BothSegmentsLong(x1, y1, x2, y2, x3, y3, m_maxShortLength))
+    return 0;
+  return Score(x1, y1, x2, y2, x3, y3);
 }
 
 double CRemoveShortStitchesZr4::GetScoreFromCurrentPosition(std::vector<CEmbStitch>& block,
                                                             int i) const {
   if (i <= 0 || static_cast<std::size_t>(i) + 1 >= block.size()) return 0;
-  const auto coordinate = [](std::int32_t v) { return static_cast<float>(v); };
-  const PointI p = block[static_cast<std::size_t>(i) - 1].position;
-  const PointI b = block[static_cast<std::size_t>(i)].position;
-  const PointI s = block[static_cast<std::size_t>(i) + 1].position;
-  return Score(coordinate(p.x), coordinate(p.y), coordinate(b.x), coordinate(b.y), coordinate(s.x),
-               coordinate(s.y));
+  return ScoreOf(block[static_cast<std::size_t>(i) - 1].position,
+                 block[static_cast<std::size_t>(i)].position,
+                 block[static_cast<std::size_t>(i) + 1].position);
 }
 
 double CRemoveShortStitchesZr4::Score(const float& x1, const float& y1, const float& x2,

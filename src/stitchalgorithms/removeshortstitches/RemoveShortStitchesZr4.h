@@ -32,6 +32,9 @@ class CRemoveShortStitchesZr4 {
   void RemoveShortStitchesInBlock(std::vector<Zr4::CEmbStitch>& block);
   // 0 for the first and the last stitch, which have no two segments.
   double GetScoreFromCurrentPosition(std::vector<Zr4::CEmbStitch>& block, int i) const;
+  // The score of b between p and s, their coordinates taken as floats.
+  double ScoreOf(const CommonTypes::PointI& p, const CommonTypes::PointI& b,
+                 const CommonTypes::PointI& s) const;
   // The score of the middle point.
   double Score(const float& x1, const float& y1, const float& x2, const float& y2, const float& x3,
                const float& y3) const;

@@ -3,7 +3,10 @@
 // two segment lengths and the angle the path makes at it, and the walk that deletes the
 // best-scoring stitch of each run of candidates until none is left.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace KyvSoftware::StitchAlgorithms {
 
@@ -19,6 +22,100 @@ inline double ShortStitchScore(double d1, double d2, double angle, int maxShortL
   };
   return contribution(d1) + contribution(d2);
 }
+
+// True when both segments are longer than maxShortLength, so that the score is 0 whatever
+// the angle. The squared lengths are sums of squares of whole numbers: above the square of
+// maxShortLength, the distance is more than a unit's fraction above it and no rounding of
+// the distance brings it back.
+inline bool BothSegmentsLong(double x1, double y1, double x2, double y2, double x3, double y3,
+                             int maxShortLength) {
+  const double limit = static_cast<double>(maxShortLength) * maxShortLength;
+  const auto squared = [](double ax, double ay, double bx, double by) {
+    return (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
+  };
+  return squared(x1, y1, x2, y2) > limit && squared(x2, y2, x3, y3) > limit;
+}
+
+// The positions 0 to n - 1 of a vector's elements as a linked list: erasing one unlinks it
+// at no cost, where a vector moves everything after it, and the kept ones are gathered in
+// one pass at the end (Compact).
+class LinkedPositions {
+ public:
+  explicit LinkedPositions(std::size_t n) : m_next(n + 1), m_prev(n + 1) {
+    // Node 0 stands before the first and after the last; position k is node k + 1.
+    for (std::size_t k = 0; k <= n; ++k) {
+      m_next[k] = static_cast<std::uint32_t>(k == n ? 0 : k + 1);
+      m_prev[k] = static_cast<std::uint32_t>(k == 0 ? n : k - 1);
+    }
+    m_size = n;
+  }
+
+  class iterator {
+   public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::size_t;
+
+    iterator() = default;
+    // The position in the vector.
+    std::size_t operator*() const { return m_node - 1; }
+    iterator& operator++() {
+      m_node = m_links->m_next[m_node];
+      return *this;
+    }
+    iterator& operator--() {
+      m_node = m_links->m_prev[m_node];
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      ++*this;
+      return was;
+    }
+    iterator operator--(int) {
+      iterator was = *this;
+      --*this;
+      return was;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.m_node == b.m_node; }
+
+   private:
+    friend class LinkedPositions;
+    iterator(const LinkedPositions* links, std::uint32_t node) : m_links(links), m_node(node) {}
+    const LinkedPositions* m_links = nullptr;
+    std::uint32_t m_node = 0;
+  };
+
+  iterator begin() const { return {this, m_next[0]}; }
+  iterator end() const { return {this, 0}; }
+  std::size_t size() const { return m_size; }
+  iterator erase(iterator at) {
+    const std::uint32_t node = at.m_node, before = m_prev[node], after = m_next[node];
+    m_next[before] = after;
+    m_prev[after] = before;
+    m_next[node] = node;  // marks it erased for Compact
+    --m_size;
+    return {this, after};
+  }
+
+  // Keeps in elements those still linked, in order.
+  template <class T>
+  void Compact(std::vector<T>& elements) const {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+      if (m_next[k + 1] == k + 1) continue;
+      if (kept != k) elements[kept] = std::move(elements[k]);
+      ++kept;
+    }
+    elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.end());
+  }
+
+ private:
+  std::vector<std::uint32_t> m_next, m_prev;
+  std::size_t m_size = 0;
+};
 
 // Deletes stitches from block, never its first or last. score(position) answers for a
 // position with a neighbour on each side. A position stays valid while later ones are

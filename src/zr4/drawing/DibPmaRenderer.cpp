@@ -82,20 +82,29 @@ inline ColourLanes MakeLanes(unsigned c0, unsigned c1, unsigned c2) {
   return _mm_setr_epi16(static_cast<short>(c0), static_cast<short>(c1), static_cast<short>(c2), 255, 0, 0, 0, 0);
 }
 
-inline void PaintPixelLanes(std::uint8_t* p, unsigned coverage, ColourLanes lanes, std::uint32_t opaque) {
-  if (coverage >= 256) {
-    std::memcpy(p, &opaque, 4);
-    return;
-  }
+// One pixel of coverage 0 ... 256, blended alike whatever the coverage (see below).
+inline void PaintPixelBlendLanes(std::uint8_t* p, unsigned coverage, ColourLanes lanes) {
   std::int32_t old;
   std::memcpy(&old, p, 4);
   const __m128i spread = _mm_unpacklo_epi8(_mm_cvtsi32_si128(old), _mm_setzero_si128());
+  const __m128i k = _mm_set1_epi16(static_cast<short>(coverage));
   const __m128i mixed = _mm_add_epi16(
-      _mm_add_epi16(_mm_mullo_epi16(lanes, _mm_set1_epi16(static_cast<short>(coverage))),
-                    _mm_mullo_epi16(spread, _mm_set1_epi16(static_cast<short>(256 - coverage)))),
+      _mm_add_epi16(_mm_mullo_epi16(lanes, k), _mm_mullo_epi16(spread, _mm_sub_epi16(_mm_set1_epi16(256), k))),
       _mm_set1_epi16(128));
   const std::int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(mixed, 8), _mm_setzero_si128()));
   std::memcpy(p, &out, 4);
+}
+
+// Two neighbouring pixels at once, each with its coverage of 0 ... 256. The blend needs no
+// case of its own at either end: coverage 0 gives back the old bytes and 256 the colour
+// (the lanes times 256, plus 128, shifted down), so every pixel is blended alike.
+inline void PaintPixelPairLanes(std::uint8_t* p, unsigned k0, unsigned k1, __m128i pairLanes) {
+  const __m128i spread = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+  const __m128i k = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(k0)), _mm_set1_epi16(static_cast<short>(k1)));
+  const __m128i mixed = _mm_add_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(pairLanes, k), _mm_mullo_epi16(spread, _mm_sub_epi16(_mm_set1_epi16(256), k))),
+      _mm_set1_epi16(128));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(_mm_srli_epi16(mixed, 8), _mm_setzero_si128()));
 }
 #else
 using ColourLanes = std::uint64_t;
@@ -169,15 +178,28 @@ void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsign
   for (std::int64_t col = colFirst; col <= colLast; ++col)
     widths[col - colFirst] = static_cast<std::uint32_t>(std::min(x1, col * 256 + 256) - std::max(x0, col * 256));
   const ColourLanes lanes = MakeLanes(c0, c1, c2);
-  const std::uint32_t opaque = c0 | c1 << 8 | c2 << 16 | 0xFF000000u;
   const int count = static_cast<int>(columns);
+#if defined(__SSE2__)
+  const __m128i pairLanes = _mm_unpacklo_epi64(lanes, lanes);
+#endif
   auto paint = [&](auto coverageOfArea) {
     for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
       const auto covered = static_cast<std::uint32_t>(std::min(y1, row * 256 + 256) - std::max(y0, row * 256));
       std::uint8_t* p = data + static_cast<std::ptrdiff_t>(row) * stride + 4 * colFirst;
-      for (int i = 0; i < count; ++i, p += 4)
+      int i = 0;
+#if defined(__SSE2__)
+      for (; i + 2 <= count; i += 2, p += 8)
+        PaintPixelPairLanes(p, coverageOfArea(covered * widths[i]), coverageOfArea(covered * widths[i + 1]),
+                            pairLanes);
+#endif
+#if defined(__SSE2__)
+      if (i < count) PaintPixelBlendLanes(p, coverageOfArea(covered * widths[i]), lanes);
+#else
+      const std::uint32_t opaque = c0 | c1 << 8 | c2 << 16 | 0xFF000000u;
+      for (; i < count; ++i, p += 4)
         if (const std::uint32_t coverage = coverageOfArea(covered * widths[i]))
           PaintPixelLanes(p, coverage, lanes, opaque);
+#endif
     }
   };
   if (alpha == nullptr) {

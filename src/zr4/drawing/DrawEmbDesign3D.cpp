@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <typeinfo>
 
 #include "zr4/drawing/AlternativeColourLookup.h"
 #include "zr4/drawing/Gamma.h"
@@ -40,6 +41,51 @@ constexpr double kMaterialMapA[11] = {127.5, 127.5, 102, 229.5, 255, 229.5,
                                       229.5, 153,   153, 153,   76.5};
 constexpr double kMaterialMapB[11] = {76.5, 76.5, 102, 178.5, 204, 229.5,
                                       153,  76.5, 102, 102,   51};
+
+// x to the power n, for n of 1 or more, by squaring: each product has the relative
+// rounding error of at most its exponent minus one roundings.
+double PowerBySquaring(double x, int n) {
+  double result = 1.0, square = x;
+  for (;;) {
+    if ((n & 1) != 0) result *= square;
+    n >>= 1;
+    if (n == 0) return result;
+    square *= square;
+  }
+}
+
+// The table index of a linear value, as ByteFromLinear takes it: NaN and below 0 give 0.
+int LinearIndex(double v) {
+  const double low = 0.0 < v ? v : 0.0;
+  return static_cast<int>(low < 4095.0 ? low : 4095.0);
+}
+
+// The bytes of a square lit at lit: each colour value times lit^power x strength + lit,
+// through the gamma table. The power by squaring differs from pow's by less than a
+// millionth of a millionth of its size, so wherever every value lies clear of a whole
+// number by far more than that it gives the bytes pow gives; elsewhere pow decides.
+void ShadedBytes(const GammaTable& table, double lit, int power, float strength, const float* colour,
+                 unsigned* bytes) {
+  if (power >= 1 && power <= 1024 && strength >= 0 && lit <= 1.5) {
+    const double level = PowerBySquaring(lit, power) * strength + lit;
+    int index[3];
+    bool clear = true;
+    // The index never falls as the value grows, so one equal at both margins is the
+    // value's own.
+    for (int c = 0; c < 3 && clear; ++c) {
+      const double v = colour[c] * level;
+      const double margin = 1e-9 * std::fabs(v) + 1e-9;
+      index[c] = LinearIndex(v - margin);
+      clear = LinearIndex(v + margin) == index[c];
+    }
+    if (clear) {
+      for (int c = 0; c < 3; ++c) bytes[c] = table.toGamma[index[c]];
+      return;
+    }
+  }
+  const double level = std::pow(lit, static_cast<double>(power)) * strength + lit;
+  for (int c = 0; c < 3; ++c) bytes[c] = ByteFromLinear(table, colour[c] * level);
+}
 
 }  // namespace
 
@@ -105,6 +151,12 @@ void CDrawEmbDesign3D::SetThread(const CEmbThread& thread) {
   else
     m_curveModel.BuildCurvePoints(m_material.shoulderStart, m_material.shoulderEnd,
                                   m_material.crown, m_curveScale);
+  // Worked out once a thread rather than once a square.
+  const std::size_t heights = std::min(m_curveModel.points.size(),
+                                       static_cast<std::size_t>(std::max(0, m_curveModel.count)));
+  m_profileHeights.resize(heights);
+  for (std::size_t i = 0; i < heights; ++i)
+    m_profileHeights[i] = static_cast<float>(m_curveModel.points[i].y) / m_curveScale;
 }
 
 int CDrawEmbDesign3D::GetNumberOfThreadSections(const PointI& a, const PointI& b) const {
@@ -112,9 +164,9 @@ int CDrawEmbDesign3D::GetNumberOfThreadSections(const PointI& a, const PointI& b
 }
 
 float CDrawEmbDesign3D::ProfileHeight(double t) const {
-  if (m_curveModel.count <= 0) return 0.0f;
-  const int index = std::min(SaturatedInt(t), m_curveModel.count - 1);
-  return static_cast<float>(m_curveModel.points[std::max(0, index)].y) / m_curveScale;
+  if (m_profileHeights.empty()) return 0.0f;
+  const int index = std::min(SaturatedInt(t), static_cast<int>(m_profileHeights.size()) - 1);
+  return m_profileHeights[static_cast<std::size_t>(std::max(0, index))];
 }
 
 void CDrawEmbDesign3D::PaintSquare(float x, float y, unsigned c0, unsigned c1, unsigned c2) {
@@ -140,31 +192,61 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
   const float q = s.dx * s.dx + s.dy * s.dy;
   const float* light = m_lightVector;
   const GammaTable& table = *gamma();
+  // A plain thread's colour is the same all along, and moving along it changes nothing.
+  IDD3DColourIterator& iterator = *m_colourIterator;
+  const bool plain = typeid(iterator) == typeid(SimpleColourIterator);
+  float colour[3];
+  if (plain) iterator.Get(colour[0], colour[1], colour[2]);
+  const int profileCount = static_cast<int>(m_profileHeights.size());
+  const float* const profile = m_profileHeights.data();
+  const auto profileHeight = [&](double at) {
+    if (profileCount <= 0) return 0.0f;
+    const int index = std::min(SaturatedInt(at), profileCount - 1);
+    return profile[std::max(0, index)];
+  };
+  // The squares are shaded a batch at a time and then painted in order: the shading of
+  // one square does not wait for the painting of the one before.
+  struct Square {
+    float x, y;
+    unsigned bytes[3];
+    bool hole;
+  };
+  constexpr int kBatch = 32;
+  Square batch[kBatch];
+  int pending = 0;
+  const auto paint = [&] {
+    for (int i = 0; i < pending; ++i) {
+      const Square& q = batch[i];
+      if (q.hole)
+        PaintHole(q.x, q.y);
+      else
+        PaintSquare(q.x, q.y, q.bytes[0], q.bytes[1], q.bytes[2]);
+    }
+    pending = 0;
+  };
   double t = 0;
-  float previous = ProfileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
+  float previous = profileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
   for (int k = 1; k <= n; ++k) {
     t += s.tStep;
-    const float height = ProfileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
+    const float height = profileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
     const float delta = height - previous;
     previous = height;
     const float nx = -(s.dx + s.dy) * delta, ny = (s.dy - s.dx) * delta, nz = q;
     const float shade = (nx * light[0] + ny * light[1] + nz * light[2]) /
                         (std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-10f);
     const double lit = std::max(0.0f, ambient + shade - shade * ambient);
-    const double level =
-        std::pow(lit, static_cast<double>(m_material.specularPower)) * m_material.specularStrength +
-        lit;
-    const float x = s.X(k), y = s.Y(k);
-    if (m_wingNeedle && (k == 1 || k == n)) {
-      PaintHole(x, y);
-    } else {
-      float c0, c1, c2;
-      m_colourIterator->Get(c0, c1, c2);
-      PaintSquare(x, y, ByteFromLinear(table, c0 * level), ByteFromLinear(table, c1 * level),
-                  ByteFromLinear(table, c2 * level));
+    Square& square = batch[pending++];
+    square.x = s.X(k);
+    square.y = s.Y(k);
+    square.hole = m_wingNeedle && (k == 1 || k == n);
+    if (!square.hole) {
+      if (!plain) iterator.Get(colour[0], colour[1], colour[2]);
+      ShadedBytes(table, lit, m_material.specularPower, m_material.specularStrength, colour, square.bytes);
     }
-    m_colourIterator->Move(3);
+    if (!plain) iterator.Move(3);
+    if (pending == kBatch) paint();
   }
+  paint();
   m_colourIterator->SetPosition(static_cast<unsigned>(std::max(0, p0)));
 }
 

@@ -97,6 +97,7 @@ class CDrawEmbDesign3D {
   CEmbThread m_thread;
   bool m_wingNeedle = false;
   CCurveModel m_curveModel;
+  std::vector<float> m_profileHeights;  // the curve's heights over m_curveScale, by x
   MaterialRecord m_material;
   int m_frameCounter = 0;
 };

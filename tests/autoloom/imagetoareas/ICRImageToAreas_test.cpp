@@ -156,6 +156,32 @@ TEST(ICRImageToAreas, MergingKeepsEveryPixelOnce) {
   }
 }
 
+// Rows of runs of every length, four pixels a step or not: each area's lines are whole
+// runs of its value, and together they hold every pixel once.
+TEST(ICRImageToAreas, LinesAreTheRunsOfEachRow) {
+  std::mt19937 random(11);
+  const std::uint32_t width = 157, height = 23;
+  CColourMap32bit picture(width, height, 0);
+  std::uint32_t* pixels = picture.GetData();
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width;) {
+      const std::uint32_t value = 1 + random() % 3, length = 1 + random() % (y % 2 == 0 ? 40 : 5);
+      for (std::uint32_t k = 0; k < length && x < width; ++k, ++x) pixels[y * width + x] = value;
+    }
+  CICRImageToAreas finder(&picture);
+  ASSERT_TRUE(finder.FindAreas(0, 0));
+  std::uint64_t total = 0;
+  for (const CICRArea* area : Live(finder))
+    for (const auto& line : area->lines) {
+      const std::uint32_t* row = pixels + std::size_t{line.y} * width;
+      for (std::uint32_t k = 0; k < line.length; ++k) ASSERT_EQ(row[line.x + k], area->colour);
+      EXPECT_TRUE(line.x == 0 || row[line.x - 1] != area->colour);
+      EXPECT_TRUE(line.x + line.length == width || row[line.x + line.length] != area->colour);
+      total += line.length;
+    }
+  EXPECT_EQ(total, std::uint64_t{width} * height);
+}
+
 TEST(ICRImageToAreas, Background) {
   const CColourMap32bit picture = Picture({
       "000000",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "AreaListFixture.h"
@@ -46,7 +47,7 @@ TEST(OrderStitchObjects, RectanglesAndMapSize) {
   COrderStitchObjects empty(none, kNoColours);
   EXPECT_EQ(empty.areaRect, (RectI{0, 0, 0, 0}));
   EXPECT_EQ(empty.stitchableRect, (RectI{0, 0, 0, 0}));
-  EXPECT_TRUE(empty.areaMap.empty());
+  EXPECT_EQ(empty.areaMap.size(), 0u);
 }
 
 TEST(OrderStitchObjects, AreaMapLaterAreaOwnsOverlap) {
@@ -59,7 +60,7 @@ TEST(OrderStitchObjects, AreaMapLaterAreaOwnsOverlap) {
       0, 0, 1, 1, 1,   //
       -1, -1, -1, 1, -1,
   };
-  EXPECT_EQ(order.areaMap, expected);
+  EXPECT_EQ(std::vector<int>(order.areaMap.begin(), order.areaMap.end()), expected);
 }
 
 TEST(OrderStitchObjects, AdjacencyFromTouchingPixels) {
@@ -76,6 +77,54 @@ TEST(OrderStitchObjects, AdjacencyFromTouchingPixels) {
       0, 0, 0, 0,
   };
   EXPECT_EQ(matrix, expected);
+}
+
+// Overlapping blobs of many sizes, solid and speckled, some far apart: the connections are
+// those of every 2 x 2 window of the map in scan order, the last window that straddles
+// areas also joining its bottom-right pixel's owner to the other three.
+TEST(OrderStitchObjects, AdjacencyOfEveryWindow) {
+  std::uint32_t seed = 4242;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  for (int round = 0; round < 40; ++round) {
+    ImageAreaList areas;
+    const int count = 1 + next(7);
+    for (int k = 0; k < count; ++k) {
+      const int w = 1 + next(round % 4 == 0 ? 70 : 20), h = 1 + next(12);
+      std::vector<int> grid(static_cast<std::size_t>(w * h));
+      const int density = next(3) == 0 ? 100 : 40 + next(60);
+      for (int& g : grid) g = next(100) < density ? 1 : 0;
+      areas.push_back(AreaFromGrid({next(50) - 10, next(30) - 5}, w, h, grid));
+    }
+    COrderStitchObjects order(areas, kNoColours);
+    order.SetupWholeAreaBitmap();
+    const std::size_t n = areas.size();
+    std::vector<std::uint8_t> matrix(n * n, 7);
+    order.CheckAreaConnections(matrix.data());
+
+    std::vector<std::uint8_t> expected(n * n, 0);
+    const auto mark = [&](int p, int q) {
+      if (p < 0 || q < 0 || p == q) return;
+      expected[static_cast<std::size_t>(p) * n + static_cast<std::size_t>(q)] = 1;
+      expected[static_cast<std::size_t>(q) * n + static_cast<std::size_t>(p)] = 1;
+    };
+    const int width = order.areaRect.right - order.areaRect.left, height = order.areaRect.bottom - order.areaRect.top;
+    const auto at = [&](int x, int y) { return order.areaMap[static_cast<std::size_t>(y * width + x)]; };
+    bool any = false;
+    int last[4] = {-1, -1, -1, -1};
+    for (int y = 0; y + 1 < height; ++y)
+      for (int x = 0; x + 1 < width; ++x) {
+        const int a = at(x, y), b = at(x + 1, y), c = at(x, y + 1), d = at(x + 1, y + 1);
+        if (a == b && a == c && a == d) continue;
+        mark(a, b), mark(a, c), mark(a, d), mark(b, c);
+        any = true;
+        last[0] = a, last[1] = b, last[2] = c, last[3] = d;
+      }
+    if (any) mark(last[0], last[3]), mark(last[1], last[3]), mark(last[2], last[3]);
+    ASSERT_EQ(matrix, expected) << "round " << round;
+  }
 }
 
 TEST(OrderStitchObjects, MapNarrowerOrLowerThanTwoMarksNothing) {

@@ -2,7 +2,10 @@
 // millimetre (thin 8, wide 80) unless a case says otherwise.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "AreaListFixture.h"
@@ -74,6 +77,45 @@ TEST(PixelStitchTypeTest, KnownAnswers) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FastTestRunningOrFillType(c.area.get(), 8.0, 80.0), c.expected);
   }
+}
+
+// Discs, rings, bands, strokes and speckle of many sizes, with limits around the wide
+// and thin ones: the answers recorded once, one letter an area.
+TEST(PixelStitchTypeTest, RandomShapesKnownAnswers) {
+  std::uint32_t seed = 2024;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  std::string answers;
+  for (int round = 0; round < 120; ++round) {
+    const int w = 1 + next(round % 3 == 0 ? 260 : 90), h = 1 + next(round % 5 == 0 ? 260 : 90);
+    const int kind = next(5);
+    const double cx = next(w), cy = next(h), r = 2 + next(120), band = 1 + next(20);
+    const int speckle = next(4) == 0 ? next(30) : 0;
+    std::uint32_t local = seed;
+    auto area = Shape(w, h, [&](int x, int y) {
+      local = local * 1103515245u + 12345u;
+      if (speckle > 0 && static_cast<int>((local >> 16) % 100) < speckle) return true;
+      const double d = std::hypot(x - cx, y - cy);
+      switch (kind) {
+        case 0: return d <= r;
+        case 1: return d <= r && d >= r - band;
+        case 2: return std::abs(y - cy) <= band;
+        case 3: return std::abs((x - cx) - (y - cy)) <= band;
+        default: return (x / 7 + y / 5) % 3 != 0;
+      }
+    });
+    if (area->pixelCount == 0) continue;
+    const double thin = 4 + next(8), wide = 30 + next(80);
+    switch (FastTestRunningOrFillType(area.get(), thin, wide)) {
+      case kRun: answers += 'r'; break;
+      case kFill: answers += 'f'; break;
+      case kUndetermined: answers += 'u'; break;
+      default: answers += '?';
+    }
+  }
+  EXPECT_EQ(answers, "urruuururufuruufuuuruurruuruururuuururuuruuuuruuuufurrurururuuruuuruuuuuuururuufruuuuruuuuuuuuuuuuuuuuuruurrururuuu");
 }
 
 TEST(PixelStitchTypeTest, BlockNeedsMoreRowsThanTheWideLimit) {

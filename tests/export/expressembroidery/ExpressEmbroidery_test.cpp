@@ -158,6 +158,39 @@ TEST(ExpressEmbroidery, IndexMapOfALayer) {
   }
 }
 
+// Runs of every length of exact keys, near colours and background, in a picture copied
+// and in one turned into its own index map: each pixel gets the index it gets alone.
+TEST(ExpressEmbroidery, IndexMapOfLongRuns) {
+  Layer layer;
+  layer.colourIndices = {{0, 1}, {0xFF0000FFu, 2}, {0xFFFF0000u, 3}, {0xFF00FF00u, 4}};
+  const std::uint32_t kinds[] = {0, 0xFF0000FFu, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000F0u, 0x40FFFFFFu, 0xC0000080u};
+  const std::uint32_t width = 203, height = 7;
+  auto picture = std::make_shared<Graphics::CColourMap32bit>(width, height, 0u);
+  *picture->ImplData().premultiplied = true;
+  std::uint32_t seed = 5;
+  std::uint32_t* pixels = picture->GetData();
+  for (std::uint32_t i = 0; i < width * height;) {
+    seed = seed * 1664525u + 1013904223u;
+    const std::uint32_t value = kinds[(seed >> 8) % 7], length = 1 + (seed >> 20) % 23;
+    for (std::uint32_t k = 0; k < length && i < width * height; ++k) pixels[i++] = value;
+  }
+  const Graphics::CColourMap32bit colours = *picture;
+  layer.bitmap = std::move(picture);
+  const Graphics::CColourMap32bit copied = LayerIndexMap(layer, 0);
+  ExpressEmbroideryParams params = SmallParams({0, 0, 100, 100});
+  CITCParameters parameters;
+  LayerImageAreas(layer, params, 0, {0, 0}, parameters);  // the layer alone holds it: in place
+  for (std::uint32_t i = 0; i < width * height; ++i) {
+    Layer one;
+    one.colourIndices = layer.colourIndices;
+    one.bitmap = std::make_shared<Graphics::CColourMap32bit>(1, 1, colours.GetData()[i]);
+    *one.bitmap->ImplData().premultiplied = true;
+    const std::uint32_t alone = LayerIndexMap(one, 0).GetData()[0];
+    ASSERT_EQ(copied.GetData()[i], alone) << i;
+    ASSERT_EQ(layer.bitmap->GetData()[i], alone) << i;
+  }
+}
+
 TEST(ExpressEmbroidery, AreaThresholdFollowsTheDetailLevel) {
   const Graphics::CColourMap32bit map(200, 100, 0);  // 10 pixels a millimetre
   EXPECT_EQ(LayerAreaThreshold(map, {0, 0}), 400u);

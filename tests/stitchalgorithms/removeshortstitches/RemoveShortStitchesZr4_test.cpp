@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,37 @@ TEST(RemoveShortStitchesZr4, DeletionWalkKnownResults) {
     for (const CEmbStitch& s : block) kept.push_back(s.position);
     EXPECT_EQ(kept, c.kept);
   }
+}
+
+// A long walk of short and long steps, turning now and then, as fills and satins end in
+// one colour block: the kept stitches recorded once, so that the deletion walk keeps its
+// choices whatever the block's length.
+TEST(RemoveShortStitchesZr4, LongBlockKnownAnswer) {
+  std::vector<CEmbStitch> block;
+  std::uint32_t state = 12345;
+  const auto next = [&state](int range) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(range));
+  };
+  PointI at{0, 0};
+  int dx = 1, dy = 0;
+  for (int i = 0; i < 20000; ++i) {
+    block.emplace_back(at, EmbStitchType::Normal);
+    if (next(8) == 0) {
+      dx = next(5) - 2;
+      dy = next(5) - 2;
+    }
+    const int step = next(4) == 0 ? 30 : 1 + next(6);
+    at = {at.x + dx * step + next(3) - 1, at.y + dy * step + next(3) - 1};
+  }
+  CRemoveShortStitchesZr4 worker;
+  worker.RemoveShortStitchesInBlock(block);
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const CEmbStitch& s : block)
+    for (const std::int32_t v : {s.position.x, s.position.y})
+      hash = (hash ^ static_cast<std::uint32_t>(v)) * 1099511628211ull;
+  EXPECT_EQ(block.size(), 12103u);
+  EXPECT_EQ(hash, 6495459646042717949ull);
 }
 
 TEST(RemoveShortStitchesZr4, BreaksAndStitchesOutsideTheScopeEndBlocks) {

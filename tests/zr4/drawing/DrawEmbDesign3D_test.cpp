@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -181,6 +182,32 @@ TEST(DrawEmbDesign3D, FullAmbientDoublesTheLinearColour) {
     EXPECT_EQ(b.c1, 255u);
     EXPECT_EQ(b.c2, 0u);
   }
+}
+
+// Every material's highlight at several ambients, over stitches of many directions and
+// lengths in colours across the bytes: the painted bytes recorded once.
+TEST(DrawEmbDesign3D, ShadedBytesKnownAnswer) {
+  std::uint64_t hash = 14695981039346656037ull;
+  std::size_t boxes = 0;
+  for (int material = 0; material <= 10; ++material) {
+    for (const float ambient : {-1.0f, 0.0f, 0.3f, 1.0f}) {
+      RecordingRenderer r;
+      CDrawEmbDesign3D d(ambient);
+      d.renderer = &r;
+      CEmbThread t = Thread(40, static_cast<std::uint8_t>(material));
+      t.colours = {{0x10FF80u + 0x0F0F0Fu * static_cast<std::uint32_t>(material), 1}};
+      d.SetThread(t);
+      for (int k = 0; k < 64; ++k) {
+        const int dx = (k * 37) % 61 - 30, dy = (k * 23) % 47 - 23;
+        d.DrawStitch3D({k, 2 * k}, {k + dx, 2 * k + dy}, nullptr);
+      }
+      for (const auto& b : r.boxes)
+        for (const unsigned c : {b.c0, b.c1, b.c2}) hash = (hash ^ c) * 1099511628211ull;
+      boxes += r.boxes.size();
+    }
+  }
+  EXPECT_EQ(boxes, 21252u);
+  EXPECT_EQ(hash, 12969213893715154898ull);
 }
 
 TEST(DrawEmbDesign3D, ShadingFollowsTheProfile) {
