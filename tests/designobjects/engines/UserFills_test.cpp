@@ -200,7 +200,11 @@ TEST_F(UserFillsTest, ABumpReloadsOnlyWhenTheFileTimeChanged) {
 
 TEST_F(UserFillsTest, TheLockServesOneStoreLoadedOnFirstUse) {
   MakeThreePatterns();
+  SetModTime(m_db, 1'000'000'007);  // a time no other test's store has
   IUserFills::Lock lock;
+  // The store is process-wide: a test run before this one in the same program may have
+  // made it from another file, which only a changed file time makes it read again.
+  lock.get()->BumpForPossibleFillDbChange();
   IUserFills* fills = lock.get();
   ASSERT_NE(fills, nullptr);
   {
