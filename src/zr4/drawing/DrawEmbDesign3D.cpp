@@ -205,24 +205,25 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
     return profile[std::max(0, index)];
   };
   // The squares are shaded a batch at a time and then painted in order: the shading of
-  // one square does not wait for the painting of the one before.
-  struct Square {
-    float x, y;
-    unsigned bytes[3];
-    bool hole;
-  };
+  // one square does not wait for the painting of the one before, and a batch without a
+  // hole goes to the renderer at once.
   constexpr int kBatch = 32;
-  Square batch[kBatch];
-  int pending = 0;
+  ThreadSquare batch[kBatch];
+  bool hole[kBatch];
+  int pending = 0, holes = 0;
   const auto paint = [&] {
-    for (int i = 0; i < pending; ++i) {
-      const Square& q = batch[i];
-      if (q.hole)
-        PaintHole(q.x, q.y);
-      else
-        PaintSquare(q.x, q.y, q.bytes[0], q.bytes[1], q.bytes[2]);
+    if (holes == 0) {
+      if (pending > 0) renderer->Squares(batch, pending, m_material.halfRenderSize, m_material.renderSize);
+    } else {
+      for (int i = 0; i < pending; ++i) {
+        const ThreadSquare& q = batch[i];
+        if (hole[i])
+          PaintHole(q.x, q.y);
+        else
+          PaintSquare(q.x, q.y, q.c0, q.c1, q.c2);
+      }
     }
-    pending = 0;
+    pending = holes = 0;
   };
   double t = 0;
   float previous = profileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
@@ -235,14 +236,19 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
     const float shade = (nx * light[0] + ny * light[1] + nz * light[2]) /
                         (std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-10f);
     const double lit = std::max(0.0f, ambient + shade - shade * ambient);
-    Square& square = batch[pending++];
+    ThreadSquare& square = batch[pending];
     square.x = s.X(k);
     square.y = s.Y(k);
-    square.hole = m_wingNeedle && (k == 1 || k == n);
-    if (!square.hole) {
+    hole[pending] = m_wingNeedle && (k == 1 || k == n);
+    if (hole[pending]) {
+      ++holes;
+    } else {
       if (!plain) iterator.Get(colour[0], colour[1], colour[2]);
-      ShadedBytes(table, lit, m_material.specularPower, m_material.specularStrength, colour, square.bytes);
+      unsigned bytes[3];
+      ShadedBytes(table, lit, m_material.specularPower, m_material.specularStrength, colour, bytes);
+      square.c0 = bytes[0], square.c1 = bytes[1], square.c2 = bytes[2];
     }
+    ++pending;
     if (!plain) iterator.Move(3);
     if (pending == kBatch) paint();
   }
