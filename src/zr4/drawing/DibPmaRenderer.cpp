@@ -183,35 +183,50 @@ template <bool kOpaque>
   // coverage of 0, which gives their bytes back as they were.
   if constexpr (kOpaque) {
     if (columns <= 4 && colFirst + 4 <= width) {
+      // As for the rows, the columns between the first and the last are covered whole.
       short across[4] = {0, 0, 0, 0};
-      for (std::int64_t col = colFirst; col <= colLast; ++col)
-        across[col - colFirst] = static_cast<short>(std::min(x1, col * 256 + 256) - std::max(x0, col * 256));
+      const std::int64_t firstLeft = colFirst * 256, lastLeft = colLast * 256;
+      if (colLast == colFirst) {
+        across[0] = static_cast<short>(std::min(x1, firstLeft + 256) - std::max(x0, firstLeft));
+      } else {
+        across[0] = static_cast<short>(firstLeft + 256 - std::max(x0, firstLeft));
+        for (std::int64_t col = colFirst + 1; col < colLast; ++col) across[col - colFirst] = 256;
+        across[colLast - colFirst] = static_cast<short>(std::min(x1, lastLeft + 256) - lastLeft);
+      }
       const __m128i widths01 = _mm_unpacklo_epi64(_mm_set1_epi16(across[0]), _mm_set1_epi16(across[1]));
       const __m128i widths23 = _mm_unpacklo_epi64(_mm_set1_epi16(across[2]), _mm_set1_epi16(across[3]));
       const __m128i colourLanes = _mm_setr_epi16(static_cast<short>(c0), static_cast<short>(c1),
                                                  static_cast<short>(c2), 255, static_cast<short>(c0),
                                                  static_cast<short>(c1), static_cast<short>(c2), 255);
       const __m128i whole = _mm_set1_epi16(256), half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
-      for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
-        const __m128i covered = _mm_set1_epi16(
-            static_cast<short>(std::min(y1, row * 256 + 256) - std::max(y0, row * 256)));
-        // The area over 256 of heights and widths of 1 ... 256: the product's 17 bits from
-        // its two halves.
-        auto coverage = [covered](__m128i widths) {
-          return _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(widths, covered), 8),
-                              _mm_srli_epi16(_mm_mullo_epi16(widths, covered), 8));
-        };
-        auto mix = [&](__m128i old, __m128i k) {
-          return _mm_srli_epi16(
-              _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colourLanes, k), _mm_mullo_epi16(old, _mm_sub_epi16(whole, k))),
-                            half),
-              8);
-        };
+      // The area over 256 of heights and widths of 1 ... 256: the product's 17 bits from
+      // its two halves.
+      auto coverage = [](__m128i widths, std::int64_t height) {
+        const __m128i covered = _mm_set1_epi16(static_cast<short>(height));
+        return _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(widths, covered), 8),
+                            _mm_srli_epi16(_mm_mullo_epi16(widths, covered), 8));
+      };
+      auto mix = [&](__m128i old, __m128i k) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colourLanes, k), _mm_mullo_epi16(old, _mm_sub_epi16(whole, k))),
+                          half),
+            8);
+      };
+      auto blendRow = [&](std::int64_t row, __m128i k01, __m128i k23) {
         auto* p = reinterpret_cast<__m128i*>(data + static_cast<std::ptrdiff_t>(row) * stride + 4 * colFirst);
         const __m128i old = _mm_loadu_si128(p);
-        _mm_storeu_si128(p, _mm_packus_epi16(mix(_mm_unpacklo_epi8(old, zero), coverage(widths01)),
-                                             mix(_mm_unpackhi_epi8(old, zero), coverage(widths23))));
-      }
+        _mm_storeu_si128(p, _mm_packus_epi16(mix(_mm_unpacklo_epi8(old, zero), k01),
+                                             mix(_mm_unpackhi_epi8(old, zero), k23)));
+      };
+      auto partRow = [&](std::int64_t row) {
+        const std::int64_t height = std::min(y1, row * 256 + 256) - std::max(y0, row * 256);
+        blendRow(row, coverage(widths01, height), coverage(widths23, height));
+      };
+      // The rows between the first and the last are covered whole: their coverages are
+      // the widths.
+      partRow(rowFirst);
+      for (std::int64_t row = rowFirst + 1; row < rowLast; ++row) blendRow(row, widths01, widths23);
+      if (rowLast > rowFirst) partRow(rowLast);
       return;
     }
   }
