@@ -4,6 +4,7 @@
 // rows and a travel to the next group; the last group ends at the end point.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -421,11 +422,42 @@ ScanLineCenter FillShape::StartBottomRightEndTopRight(const ScanLineGroup& g) { 
 void FillShape::RotateStitchPattern(int a, int patternY, int f, int y, int nx, int ny) {
   int o = a;
   const int direction = f > a ? 1 : -1;
-  for (int x = a; x != f; x += direction) {
-    if (pattern->GetPointInPattern(x, patternY) != 0) {
-      RotateStitch(o, patternY, x, y, kRowLength);
-      o = x;
+  auto needle = [&](int x) {
+    RotateStitch(o, patternY, x, y, kRowLength);
+    o = x;
+  };
+  // A row within the pattern's bitmap is read from its bytes, a clear byte passed over at
+  // once: needle points lie far apart along a row.
+  const Graphics::BWMap* map = a != f ? &pattern->Bitmap() : nullptr;
+  const int low = std::min(a, f), high = std::max(a, f);
+  if (map != nullptr && patternY >= 0 && low >= 0 && static_cast<std::uint32_t>(patternY) < map->height &&
+      static_cast<std::uint32_t>(high) < map->width &&
+      std::uint64_t{static_cast<std::uint32_t>(patternY)} * map->bytesPerRow + (static_cast<std::uint32_t>(high) >> 3) <
+          map->bits.size()) {
+    const std::uint8_t* row = map->bits.data() + std::size_t{static_cast<std::uint32_t>(patternY)} * map->bytesPerRow;
+    auto set = [row](int x) { return ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0; };
+    if (direction > 0) {
+      for (int x = a; x != f;) {
+        if ((x & 7) == 0 && f - x >= 8 && row[x >> 3] == 0) {
+          x += 8;
+          continue;
+        }
+        if (set(x)) needle(x);
+        ++x;
+      }
+    } else {
+      for (int x = a; x != f;) {
+        if ((x & 7) == 7 && x - f >= 8 && row[x >> 3] == 0) {
+          x -= 8;
+          continue;
+        }
+        if (set(x)) needle(x);
+        --x;
+      }
     }
+  } else {
+    for (int x = a; x != f; x += direction)
+      if (pattern->GetPointInPattern(x, patternY) != 0) needle(x);
   }
   if (nx == -1 && ny == -1) {
     RotateStitch(o, y, f, y, kRowLength);

@@ -181,22 +181,44 @@ namespace {
 
 using KyvSoftware::Maths::Sline;
 
-// The skeleton rule of IsSkeletonPoint over a whole grid of w x h cells at once, rows
-// walked with pointers: the indices in order.
+// The skeleton rule of IsSkeletonPoint over a whole grid of w x h cells at once: the
+// indices in order. Cells off the grid count as -1, so only the edge cells look for
+// them; the others read their neighbours straight from the rows around.
 void SkeletonIndices(const std::int32_t* cells, std::int64_t w, std::int64_t h, std::vector<std::int32_t>& out) {
   auto at = [&](std::int64_t x, std::int64_t y) { return x < 0 || y < 0 || x >= w || y >= h ? -1 : cells[y * w + x]; };
-  for (std::int64_t y = 0; y < h; ++y)
-    for (std::int64_t x = 0; x < w; ++x) {
-      const std::int32_t v = cells[y * w + x];
+  auto edgeCell = [&](std::int64_t x, std::int64_t y) {
+    const std::int32_t v = cells[y * w + x];
+    if (v <= 0) return;
+    const std::int32_t side = std::max({at(x, y - 1), at(x - 1, y), at(x + 1, y), at(x, y + 1)});
+    bool ridge = side != 0 && side == v;
+    if (!ridge) {
+      const std::int32_t diagonal = std::max({at(x - 1, y - 1), at(x - 1, y + 1), at(x + 1, y - 1), at(x + 1, y + 1)});
+      ridge = diagonal != 0 && diagonal == v;
+    }
+    if (ridge) out.push_back(static_cast<std::int32_t>(y * w + x));
+  };
+  for (std::int64_t y = 0; y < h; ++y) {
+    if (y == 0 || y == h - 1 || w < 3) {
+      for (std::int64_t x = 0; x < w; ++x) edgeCell(x, y);
+      continue;
+    }
+    const std::int32_t* up = cells + (y - 1) * w;
+    const std::int32_t* row = cells + y * w;
+    const std::int32_t* down = cells + (y + 1) * w;
+    edgeCell(0, y);
+    for (std::int64_t x = 1; x + 1 < w; ++x) {
+      const std::int32_t v = row[x];
       if (v <= 0) continue;
-      const std::int32_t side = std::max({at(x, y - 1), at(x - 1, y), at(x + 1, y), at(x, y + 1)});
+      const std::int32_t side = std::max(std::max(up[x], row[x - 1]), std::max(row[x + 1], down[x]));
       bool ridge = side != 0 && side == v;
       if (!ridge) {
-        const std::int32_t diagonal = std::max({at(x - 1, y - 1), at(x - 1, y + 1), at(x + 1, y - 1), at(x + 1, y + 1)});
+        const std::int32_t diagonal = std::max(std::max(up[x - 1], down[x - 1]), std::max(up[x + 1], down[x + 1]));
         ridge = diagonal != 0 && diagonal == v;
       }
       if (ridge) out.push_back(static_cast<std::int32_t>(y * w + x));
     }
+    edgeCell(w - 1, y);
+  }
 }
 
 // Spans (moved into the grid's frame) of which every row lies in the grid and holds its

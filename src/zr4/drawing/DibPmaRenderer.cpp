@@ -140,9 +140,13 @@ void DibPmaRendererT<Base>::operator()(int x, int y, unsigned coverage, unsigned
   PaintPixel(data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, coverage, colour);
 }
 
+// Opaque (alpha of none) known at compile time, so that a batch of squares keeps no test
+// of it in its loops.
 template <class Base>
-void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsigned* alpha,
-                                unsigned c0, unsigned c1, unsigned c2) {
+template <bool kOpaque>
+[[gnu::always_inline]] inline void DibPmaRendererT<Base>::BoxOf(float x, float y, float w, float h,
+                                                               const unsigned* alpha, unsigned c0,
+                                                               unsigned c1, unsigned c2) {
   float left = x, top = y, right = x + w, bottom = y + h;
   DocToBmp(left, top);
   DocToBmp(right, bottom);
@@ -173,6 +177,60 @@ void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsign
     }
     return;
   }
+#if defined(__SSE2__)
+  // Most squares of a thread cover at most four columns: the four pixels from the first
+  // are blended at once where they lie within the row, those past the square with a
+  // coverage of 0, which gives their bytes back as they were.
+  if constexpr (kOpaque) {
+    if (columns <= 4 && colFirst + 4 <= width) {
+      // As for the rows, the columns between the first and the last are covered whole.
+      short across[4] = {0, 0, 0, 0};
+      const std::int64_t firstLeft = colFirst * 256, lastLeft = colLast * 256;
+      if (colLast == colFirst) {
+        across[0] = static_cast<short>(std::min(x1, firstLeft + 256) - std::max(x0, firstLeft));
+      } else {
+        across[0] = static_cast<short>(firstLeft + 256 - std::max(x0, firstLeft));
+        for (std::int64_t col = colFirst + 1; col < colLast; ++col) across[col - colFirst] = 256;
+        across[colLast - colFirst] = static_cast<short>(std::min(x1, lastLeft + 256) - lastLeft);
+      }
+      const __m128i widths01 = _mm_unpacklo_epi64(_mm_set1_epi16(across[0]), _mm_set1_epi16(across[1]));
+      const __m128i widths23 = _mm_unpacklo_epi64(_mm_set1_epi16(across[2]), _mm_set1_epi16(across[3]));
+      const __m128i colourLanes = _mm_setr_epi16(static_cast<short>(c0), static_cast<short>(c1),
+                                                 static_cast<short>(c2), 255, static_cast<short>(c0),
+                                                 static_cast<short>(c1), static_cast<short>(c2), 255);
+      const __m128i whole = _mm_set1_epi16(256), half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+      // The area over 256 of heights and widths of 1 ... 256: the product's 17 bits from
+      // its two halves.
+      auto coverage = [](__m128i widths, std::int64_t height) {
+        const __m128i covered = _mm_set1_epi16(static_cast<short>(height));
+        return _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(widths, covered), 8),
+                            _mm_srli_epi16(_mm_mullo_epi16(widths, covered), 8));
+      };
+      auto mix = [&](__m128i old, __m128i k) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colourLanes, k), _mm_mullo_epi16(old, _mm_sub_epi16(whole, k))),
+                          half),
+            8);
+      };
+      auto blendRow = [&](std::int64_t row, __m128i k01, __m128i k23) {
+        auto* p = reinterpret_cast<__m128i*>(data + static_cast<std::ptrdiff_t>(row) * stride + 4 * colFirst);
+        const __m128i old = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, _mm_packus_epi16(mix(_mm_unpacklo_epi8(old, zero), k01),
+                                             mix(_mm_unpackhi_epi8(old, zero), k23)));
+      };
+      auto partRow = [&](std::int64_t row) {
+        const std::int64_t height = std::min(y1, row * 256 + 256) - std::max(y0, row * 256);
+        blendRow(row, coverage(widths01, height), coverage(widths23, height));
+      };
+      // The rows between the first and the last are covered whole: their coverages are
+      // the widths.
+      partRow(rowFirst);
+      for (std::int64_t row = rowFirst + 1; row < rowLast; ++row) blendRow(row, widths01, widths23);
+      if (rowLast > rowFirst) partRow(rowLast);
+      return;
+    }
+  }
+#endif
   // A thread's square: a few columns, ordinary colour bytes.
   std::uint32_t widths[kKept];
   for (std::int64_t col = colFirst; col <= colLast; ++col)
@@ -202,11 +260,28 @@ void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsign
 #endif
     }
   };
-  if (alpha == nullptr) {
+  if constexpr (kOpaque) {
     paint([](std::uint32_t area) { return area / 256; });
   } else {
     const std::uint32_t opacity = *alpha;
     paint([opacity](std::uint32_t area) { return (opacity * area + 0x7F00) >> 16; });
+  }
+}
+
+template <class Base>
+void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsigned* alpha,
+                                unsigned c0, unsigned c1, unsigned c2) {
+  if (alpha == nullptr)
+    BoxOf<true>(x, y, w, h, nullptr, c0, c1, c2);
+  else
+    BoxOf<false>(x, y, w, h, alpha, c0, c1, c2);
+}
+
+template <class Base>
+void DibPmaRendererT<Base>::Squares(const ThreadSquare* squares, int count, float half, float size) {
+  for (int i = 0; i < count; ++i) {
+    const ThreadSquare& q = squares[i];
+    BoxOf<true>(q.x - half, q.y - half, size, size, nullptr, q.c0, q.c1, q.c2);
   }
 }
 

@@ -23,7 +23,7 @@ void BlendRowPMA(std::uint8_t* target, const std::uint32_t* source, int count,
                  bool copyOntoEmpty);
 
 template <class Base>
-class DibPmaRendererT : public Base {
+class DibPmaRendererT final : public Base {
  public:
   // The buffer holds width x height pixels and stays the caller's. A design point at
   // designCentre lands on bitmapCentre; design units are scaled by scale.
@@ -43,6 +43,8 @@ class DibPmaRendererT : public Base {
   // The covered areas scaled by alpha (0 ... 256).
   void operator()(float x, float y, float w, float h, unsigned alpha, unsigned c0, unsigned c1,
                   unsigned c2) override;
+  // A batch of squares without a call through the interface for each.
+  void Squares(const ThreadSquare* squares, int count, float half, float size) override;
   void Flush() override {}
   void DocToBmp(float& x, float& y) const override {
     x = (x - designCentre.x) * scale.x + bitmapCentre.x;
@@ -70,6 +72,9 @@ class DibPmaRendererT : public Base {
  private:
   void Box(float x, float y, float w, float h, const unsigned* alpha, unsigned c0, unsigned c1,
            unsigned c2);
+  template <bool kOpaque>
+  void BoxOf(float x, float y, float w, float h, const unsigned* alpha, unsigned c0, unsigned c1,
+             unsigned c2);
 };
 
 extern template class DibPmaRendererT<IDD3DRenderer>;

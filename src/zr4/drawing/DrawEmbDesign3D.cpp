@@ -4,6 +4,11 @@
 #include <climits>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zr4/drawing/AlternativeColourLookup.h"
 #include "zr4/drawing/Gamma.h"
@@ -55,7 +60,7 @@ double PowerBySquaring(double x, int n) {
 }
 
 // The table index of a linear value, as ByteFromLinear takes it: NaN and below 0 give 0.
-int LinearIndex(double v) {
+[[maybe_unused]] int LinearIndex(double v) {
   const double low = 0.0 < v ? v : 0.0;
   return static_cast<int>(low < 4095.0 ? low : 4095.0);
 }
@@ -69,15 +74,36 @@ void ShadedBytes(const GammaTable& table, double lit, int power, float strength,
   if (power >= 1 && power <= 1024 && strength >= 0 && lit <= 1.5) {
     const double level = PowerBySquaring(lit, power) * strength + lit;
     int index[3];
-    bool clear = true;
     // The index never falls as the value grows, so one equal at both margins is the
     // value's own.
+#if defined(__SSE2__)
+    // The three values side by side, the third twice: the same operations as LinearIndex's
+    // a lane each. Below 0 and NaN give 0 (the maximum's second operand), and the limited
+    // value truncates as the conversion of one does.
+    const __m128d scale = _mm_set1_pd(level), tiny = _mm_set1_pd(1e-9), zero = _mm_setzero_pd();
+    const __m128d top = _mm_set1_pd(4095.0), magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    auto indices = [&](__m128d values) {
+      const __m128d v = _mm_mul_pd(values, scale);
+      const __m128d margin = _mm_add_pd(_mm_mul_pd(tiny, _mm_and_pd(v, magnitude)), tiny);
+      const __m128i low = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(_mm_sub_pd(v, margin), zero), top));
+      const __m128i high = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(_mm_add_pd(v, margin), zero), top));
+      return std::pair{low, _mm_movemask_epi8(_mm_cmpeq_epi32(low, high)) == 0xFFFF};
+    };
+    const auto [first, firstClear] = indices(_mm_setr_pd(colour[0], colour[1]));
+    const auto [third, thirdClear] = indices(_mm_set1_pd(colour[2]));
+    const bool clear = firstClear && thirdClear;
+    index[0] = _mm_cvtsi128_si32(first);
+    index[1] = _mm_cvtsi128_si32(_mm_srli_si128(first, 4));
+    index[2] = _mm_cvtsi128_si32(third);
+#else
+    bool clear = true;
     for (int c = 0; c < 3 && clear; ++c) {
       const double v = colour[c] * level;
       const double margin = 1e-9 * std::fabs(v) + 1e-9;
       index[c] = LinearIndex(v - margin);
       clear = LinearIndex(v + margin) == index[c];
     }
+#endif
     if (clear) {
       for (int c = 0; c < 3; ++c) bytes[c] = table.toGamma[index[c]];
       return;
@@ -205,24 +231,25 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
     return profile[std::max(0, index)];
   };
   // The squares are shaded a batch at a time and then painted in order: the shading of
-  // one square does not wait for the painting of the one before.
-  struct Square {
-    float x, y;
-    unsigned bytes[3];
-    bool hole;
-  };
+  // one square does not wait for the painting of the one before, and a batch without a
+  // hole goes to the renderer at once.
   constexpr int kBatch = 32;
-  Square batch[kBatch];
-  int pending = 0;
+  ThreadSquare batch[kBatch];
+  bool hole[kBatch];
+  int pending = 0, holes = 0;
   const auto paint = [&] {
-    for (int i = 0; i < pending; ++i) {
-      const Square& q = batch[i];
-      if (q.hole)
-        PaintHole(q.x, q.y);
-      else
-        PaintSquare(q.x, q.y, q.bytes[0], q.bytes[1], q.bytes[2]);
+    if (holes == 0) {
+      if (pending > 0) renderer->Squares(batch, pending, m_material.halfRenderSize, m_material.renderSize);
+    } else {
+      for (int i = 0; i < pending; ++i) {
+        const ThreadSquare& q = batch[i];
+        if (hole[i])
+          PaintHole(q.x, q.y);
+        else
+          PaintSquare(q.x, q.y, q.c0, q.c1, q.c2);
+      }
     }
-    pending = 0;
+    pending = holes = 0;
   };
   double t = 0;
   float previous = profileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
@@ -235,14 +262,19 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
     const float shade = (nx * light[0] + ny * light[1] + nz * light[2]) /
                         (std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-10f);
     const double lit = std::max(0.0f, ambient + shade - shade * ambient);
-    Square& square = batch[pending++];
+    ThreadSquare& square = batch[pending];
     square.x = s.X(k);
     square.y = s.Y(k);
-    square.hole = m_wingNeedle && (k == 1 || k == n);
-    if (!square.hole) {
+    hole[pending] = m_wingNeedle && (k == 1 || k == n);
+    if (hole[pending]) {
+      ++holes;
+    } else {
       if (!plain) iterator.Get(colour[0], colour[1], colour[2]);
-      ShadedBytes(table, lit, m_material.specularPower, m_material.specularStrength, colour, square.bytes);
+      unsigned bytes[3];
+      ShadedBytes(table, lit, m_material.specularPower, m_material.specularStrength, colour, bytes);
+      square.c0 = bytes[0], square.c1 = bytes[1], square.c2 = bytes[2];
     }
+    ++pending;
     if (!plain) iterator.Move(3);
     if (pending == kBatch) paint();
   }

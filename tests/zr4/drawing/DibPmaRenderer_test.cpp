@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -108,6 +109,39 @@ TEST(DibPmaRenderer, BoxBlendsAsThePixelOperationDoes) {
         ASSERT_EQ(box.At(0, 0), single.At(0, 0)) << k << " " << pixel << " " << c[0];
       }
     }
+  }
+}
+
+TEST(DibPmaRenderer, SquaresPaintEachPixelAsThePixelOperationDoes) {
+  // Overlapping squares of several sizes at eighths and sixty-fourths of a pixel, over
+  // pixels of many values, some reaching past the bitmap's edges: every pixel as the pixel
+  // operation paints it with the area each square covers, square after square.
+  const float sizes[] = {1.0f, 1.5f, 2.75f, 3.0f, 3.25f, 4.0f, 6.5f};
+  const int width = 13, height = 9;
+  Bitmap squares(width, height), single(width, height);
+  for (int i = 0; i < width * height; ++i)
+    squares.pixels[static_cast<std::size_t>(i)] = single.pixels[static_cast<std::size_t>(i)] =
+        Rgba(i * 37 & 0xFF, i * 11 & 0xFF, i * 5 & 0xFF, (i * 29 + 3) & 0xFF);
+  int n = 0;
+  for (const float size : sizes) {
+    std::vector<ThreadSquare> batch;
+    for (float y = -1.0f; y < static_cast<float>(height) + 1.0f; y += 1.375f)
+      for (float x = -1.5f; x < static_cast<float>(width) + 1.5f; x += 0.640625f, ++n)
+        batch.push_back({x, y, static_cast<unsigned>(n * 53 % 256), static_cast<unsigned>(n * 17 % 256),
+                         static_cast<unsigned>(n % 2 == 0 ? 255 : n * 3 % 256)});
+    squares.renderer.Squares(batch.data(), static_cast<int>(batch.size()), size / 2, size);
+    for (const ThreadSquare& q : batch) {
+      const auto x0 = static_cast<int>((q.x - size / 2) * 256), y0 = static_cast<int>((q.y - size / 2) * 256);
+      const auto x1 = x0 + static_cast<int>(size * 256), y1 = y0 + static_cast<int>(size * 256);
+      for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) {
+          const int across = std::min(x1, col * 256 + 256) - std::max(x0, col * 256);
+          const int down = std::min(y1, row * 256 + 256) - std::max(y0, row * 256);
+          if (across > 0 && down > 0)
+            single.renderer(col, row, static_cast<unsigned>(across * down / 256), q.c0, q.c1, q.c2);
+        }
+    }
+    ASSERT_EQ(squares.pixels, single.pixels) << size;
   }
 }
 
