@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "document/IDocument.h"
-#include "ExportGrid.h"
 #include "export/ExportTestDrawings.h"
 #include "export/run/ExportRun.h"
 
@@ -37,7 +36,7 @@ void ExportRunFilled(benchmark::State& state) {
 
 // The same run on a square grid of smaller shapes, whose 1,000 fit the picture limit.
 void ExportRunGrid(benchmark::State& state) {
-  const auto document = ExportBench::GridOfFilledShapes(static_cast<int>(state.range(0)));
+  const auto document = ExportTesting::GridOfFilledShapes(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     ExportRun run;
     const ExportRunResult result = run.Start(EExportMode::EmbroideryFilled, *document, "", kEmbroideryKeys);

@@ -143,15 +143,28 @@ class ThrowingNode final : public CGroup {
   std::shared_ptr<When> m_when;
 };
 
-// Filled objects of 20 to 35 mm in rows of ten, 40 mm apart, without lines: flowers of
-// curve points with five to nine petals, and rounded squares of corners; six colours.
-inline std::unique_ptr<IDocument> RowsOfFilledShapes(int objects) {
-  constexpr Color kRowColours[] = {0xFFCC2222u, 0xFF2266CCu, 0xFF22AA44u, 0xFFEEBB11u, 0xFF8833AAu, 0xFF222222u};
+// Filled objects without lines on a lattice of columns, spacing apart, the first at half a
+// spacing from the origin: flowers of curve points with five to nine petals, and rounded
+// squares of corners, their radius growing by a step over eleven; six colours in turn,
+// moved on by one a row where the rows would otherwise repeat them.
+struct FilledShapesLayout {
+  int columns;
+  float spacing;
+  float radius;
+  float radiusStep;
+  bool coloursShiftByRow;
+};
+
+inline std::unique_ptr<IDocument> FilledShapes(int objects, const FilledShapesLayout& layout) {
+  constexpr Color kColours[] = {0xFFCC2222u, 0xFF2266CCu, 0xFF22AA44u, 0xFFEEBB11u, 0xFF8833AAu, 0xFF222222u};
+  const float half = layout.spacing / 2.0f;
   auto document = MakeDocument();
   CRoot& root = *document->RootNode()->Get();
   for (int i = 0; i < objects; ++i) {
-    const float cx = 200.0f + 400.0f * static_cast<float>(i % 10), cy = 200.0f + 400.0f * static_cast<float>(i / 10);
-    const float radius = 100.0f + 7.0f * static_cast<float>(i % 11);
+    const int column = i % layout.columns, row = i / layout.columns;
+    const float cx = half + layout.spacing * static_cast<float>(column);
+    const float cy = half + layout.spacing * static_cast<float>(row);
+    const float radius = layout.radius + layout.radiusStep * static_cast<float>(i % 11);
     std::vector<CommonTypes::PointF> points;
     std::vector<int> corners;
     if (i % 3 == 2) {
@@ -174,11 +187,24 @@ inline std::unique_ptr<IDocument> RowsOfFilledShapes(int objects) {
     auto path = std::make_shared<CKyvCurvePath>();
     path->AddCurve(points.data(), corners.data(), points.size());
     path->GetFill().m_type = FillSolid;
-    path->GetFill().m_colour = kRowColours[i % 6];
+    path->GetFill().m_colour = kColours[(layout.coloursShiftByRow ? i + row : i) % 6];
     path->GetLine().m_visible = false;
     root.ChildAdd(path);
   }
   return document;
+}
+
+// Objects of 20 to 35 mm in rows of ten, 40 mm apart.
+inline std::unique_ptr<IDocument> RowsOfFilledShapes(int objects) {
+  return FilledShapes(objects, {10, 400.0f, 100.0f, 7.0f, false});
+}
+
+// Objects of 12 to 20 mm in a square grid, 25 mm apart: 1,000 of them stay within the
+// embroidery export's picture limit, where rows of ten grow 4 m tall.
+inline std::unique_ptr<IDocument> GridOfFilledShapes(int objects) {
+  int columns = 1;
+  while (columns * columns < objects) ++columns;
+  return FilledShapes(objects, {columns, 250.0f, 60.0f, 4.0f, true});
 }
 
 }  // namespace KyvSoftware::RorodIdev::ExportTesting
