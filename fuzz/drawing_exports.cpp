@@ -16,28 +16,19 @@
 #include "document/DocumentFile.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/Root.h"
+#include "export/ExportTestDrawings.h"
 #include "export/common/IExport.h"
 #include "export/run/ExportModes.h"
 #include "fundamentals/ArchiverStreams.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
+using ExportTesting::Bool;
+using ExportTesting::Int;
 
 namespace {
 
 constexpr float kLargestSide = 3000.0f;  // 30 cm
-
-ExportParam Int(std::int64_t v) {
-  ExportParam p;
-  p.intValue = v;
-  return p;
-}
-
-ExportParam Bool(bool v) {
-  ExportParam p;
-  p.boolValue = v;
-  return p;
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "document/IDocument.h"
 #include "document/DocumentFile.h"
 #include "draw/NodeAlgorithms.h"
+#include "export/ExportTestDrawings.h"
 #include "export/common/IExport.h"
 #include "export/run/ExportModes.h"
 #include "export/threadmapper/ExportThreadRange.h"
@@ -25,22 +26,12 @@
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
+using ExportTesting::Bool;
+using ExportTesting::Int;
 
 namespace {
 
 constexpr float kLargestSide = 400.0f;  // 4 cm
-
-ExportParam Int(std::int64_t v) {
-  ExportParam p;
-  p.intValue = v;
-  return p;
-}
-
-ExportParam Bool(bool v) {
-  ExportParam p;
-  p.boolValue = v;
-  return p;
-}
 
 struct Written {
   std::int64_t format;

@@ -11,6 +11,7 @@
 
 #include "document/DocumentFile.h"
 #include "document/IDocument.h"
+#include "export/ExportTestDrawings.h"
 #include "export/common/IExport.h"
 #include "export/cutter/ExportCutter.h"
 #include "export/picture/ExportPicture.h"
@@ -19,20 +20,10 @@
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
+using ExportTesting::Bool;
+using ExportTesting::Int;
 
 namespace {
-
-ExportParam Int(std::int64_t v) {
-  ExportParam p;
-  p.intValue = v;
-  return p;
-}
-
-ExportParam Bool(bool v) {
-  ExportParam p;
-  p.boolValue = v;
-  return p;
-}
 
 void Check(const optional<IExport::PreviewImage>& preview, bool swapped) {
   if (!preview) return;  // only when the swapped copy could not be made
