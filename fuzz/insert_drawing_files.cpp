@@ -23,6 +23,8 @@
 #include "fundamentals/TextEncoding.h"
 #include "vectors/SVGGraphics.h"
 
+#include "ScratchFolder.h"
+
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 
@@ -30,20 +32,9 @@ namespace {
 
 const char* const kEndings[] = {".svg", ".7kt", ".fyx"};
 
-std::filesystem::path FolderPath() {
-  return std::filesystem::temp_directory_path() / ("fyx-fuzz-insert-" + std::to_string(getpid()));
-}
-
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::create_directories(FolderPath());
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(FolderPath(), ignored);
-    });
-    return FolderPath();
-  }();
-  return folder;
+  static const FuzzSupport::ScratchFolder scratch("insert");
+  return scratch.path();
 }
 
 template <class States>

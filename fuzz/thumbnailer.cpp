@@ -15,6 +15,8 @@
 
 #include "Thumbnailer.h"
 
+#include "ScratchFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,19 +43,9 @@ std::uint32_t Big32(const unsigned char* p) {
          static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
-// One folder for the run, named after the process and removed when it ends.
-struct Scratch {
-  fs::path folder = fs::temp_directory_path() / ("fyx-fuzz-thumbnailer-" + std::to_string(::getpid()));
-  Scratch() { fs::create_directories(folder); }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-};
-
 const fs::path& Folder() {
-  static const Scratch scratch;
-  return scratch.folder;
+  static const FuzzSupport::ScratchFolder scratch("thumbnailer");
+  return scratch.path();
 }
 
 }  // namespace

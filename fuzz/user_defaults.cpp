@@ -17,22 +17,15 @@
 
 #include "ui/services/FileUserDefaults.h"
 
+#include "ScratchFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Scratch {
-  fs::path folder = fs::temp_directory_path() / ("fyx-fuzz-user-defaults-" + std::to_string(::getpid()));
-  Scratch() { fs::create_directories(folder); }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-};
-
 const fs::path& Folder() {
-  static const Scratch scratch;
-  return scratch.folder;
+  static const FuzzSupport::ScratchFolder scratch("user-defaults");
+  return scratch.path();
 }
 
 // The store reports a malformed file on standard error: once an input is plenty.
