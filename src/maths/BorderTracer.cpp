@@ -211,7 +211,7 @@ namespace {
 class RowRuns {
  public:
   RowRuns(const std::vector<Sline>& spans, std::int64_t width, std::int64_t height)
-      : m_width(width), m_height(height), m_start(static_cast<std::size_t>(height) + 1, 0) {
+      : m_start(static_cast<std::size_t>(height) + 1, 0) {
     std::vector<Sline> clipped;
     clipped.reserve(spans.size());
     for (const Sline& s : spans) {
@@ -251,7 +251,6 @@ class RowRuns {
   }
 
  private:
-  std::int64_t m_width, m_height;
   std::vector<std::size_t> m_start;
   std::vector<Sline> m_runs;
 };
@@ -586,14 +585,21 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
     if (end <= n) return sums[static_cast<std::size_t>(end)] - sums[static_cast<std::size_t>(first)];
     return sums[static_cast<std::size_t>(n)] - sums[static_cast<std::size_t>(first)] + sums[static_cast<std::size_t>(end - n)];
   };
-  auto angleAt = [&](int k) {
-    if (window >= n) return GetInsideAngleOnContour(static_cast<unsigned int>(k), points, n, window);
+  // The offsets of the window behind and the window ahead of point k, summed.
+  struct Offsets {
+    double bx, by, fx, fy;
+  };
+  auto offsetsAt = [&](int k) {
     const PointI& p = points[k];
     const std::int64_t w = window;
-    const auto bx = static_cast<double>(around(sumX, std::int64_t{k} - w, w) - w * p.x);
-    const auto by = static_cast<double>(around(sumY, std::int64_t{k} - w, w) - w * p.y);
-    const auto fx = static_cast<double>(around(sumX, std::int64_t{k} + 1, w) - w * p.x);
-    const auto fy = static_cast<double>(around(sumY, std::int64_t{k} + 1, w) - w * p.y);
+    return Offsets{static_cast<double>(around(sumX, std::int64_t{k} - w, w) - w * p.x),
+                   static_cast<double>(around(sumY, std::int64_t{k} - w, w) - w * p.y),
+                   static_cast<double>(around(sumX, std::int64_t{k} + 1, w) - w * p.x),
+                   static_cast<double>(around(sumY, std::int64_t{k} + 1, w) - w * p.y)};
+  };
+  auto angleAt = [&](int k) {
+    if (window >= n) return GetInsideAngleOnContour(static_cast<unsigned int>(k), points, n, window);
+    const auto [bx, by, fx, fy] = offsetsAt(k);
     return AngleBetweenSums(bx, by, fx, fy);
   };
   // Most points lie on runs far straighter than highAngle: the cosine of their angle tells
@@ -601,12 +607,7 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
   const double straightCosine = std::cos(highAngle * std::numbers::pi / 180.0) - 1e-7;
   auto surelyStraight = [&](int k) {
     if (window >= n || !(highAngle > 0.0 && highAngle < 180.0)) return false;
-    const PointI& p = points[k];
-    const std::int64_t w = window;
-    const auto bx = static_cast<double>(around(sumX, std::int64_t{k} - w, w) - w * p.x);
-    const auto by = static_cast<double>(around(sumY, std::int64_t{k} - w, w) - w * p.y);
-    const auto fx = static_cast<double>(around(sumX, std::int64_t{k} + 1, w) - w * p.x);
-    const auto fy = static_cast<double>(around(sumY, std::int64_t{k} + 1, w) - w * p.y);
+    const auto [bx, by, fx, fy] = offsetsAt(k);
     if ((bx == 0.0 && by == 0.0) || (fx == 0.0 && fy == 0.0)) return false;
     const double c = (bx * fx + by * fy) / (std::sqrt(bx * bx + by * by) * std::sqrt(fx * fx + fy * fy));
     return c <= straightCosine;
