@@ -22,14 +22,13 @@
 #include <thread>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "app/ui/FakeNetwork.h"
+#include "app/ui/TestHome.h"
 #include "app/ui/TestSupport.h"
 #include "core/Scheduler.h"
 #include "document/DocumentFile.h"
@@ -38,18 +37,13 @@
 #include "draw/Root.h"
 #include "export/ExportTestDrawings.h"
 #include "fundamentals/ArchiverStreams.h"
-#include "ui/canvas/CanvasCursors.h"
 #include "ui/canvas/LXScrollView.h"
 #include "ui/canvas/LXView.h"
 #include "ui/panel/ControlPanel.h"
-#include "ui/services/ExternalServices.h"
 #include "ui/services/QtScheduler.h"
-#include "ui/services/WindowUpdateTicker.h"
-#include "ui/window/Application.h"
 #include "ui/window/Document.h"
 #include "ui/window/DocumentController.h"
 #include "ui/window/DocumentWindow.h"
-#include "ui/window/ToolbarImages.h"
 
 bool g_startedUnderGermanLocale = false;
 
@@ -231,32 +225,16 @@ BENCHMARK(Window)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// As the application's tests start: offscreen unless a platform is set, with home, config
-// and data in a temporary folder, no network and no browser.
+// As the application's tests start: offscreen unless a platform is set, with the user's
+// folders in a temporary folder, no network and no browser.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
+  const TemporaryHome home;
   if (!home.isValid()) return 2;
-  const QString root = home.path();
-  for (const char* folder : {".config", ".local/share", ".cache", "runtime"}) QDir(root).mkpath(folder);
-  QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("HOME", root.toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (root + "/.config").toLocal8Bit());
-  qputenv("XDG_DATA_HOME", (root + "/.local/share").toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", (root + "/.cache").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 
   QApplication application(argc, argv);
-  ResetNumericLocale();
-  RegisterCursorImages();
-  WindowUpdateTicker ticker;
-  RegisterToolbarImages();
-  FakeNetwork offline;
-  offline.answerAtOnce = 0;
-  SetNetworkAccess(&offline);
-  SetUrlOpener([](const QUrl&) { return false; });
+  const OfflineApplicationServices services;
   QtScheduler scheduler;
   Runtime::SetMainScheduler(&scheduler);
 
