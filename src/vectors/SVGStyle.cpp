@@ -278,11 +278,13 @@ bool ReadAlpha(const std::wstring& piece, std::uint32_t& alpha) {
 }
 
 // The arguments of a colour function: three, and an alpha after a fourth comma or after
-// a '/' when spaces separate them. False for another count.
-bool FunctionArguments(const std::wstring& inner, std::vector<std::wstring>& values, std::wstring& alpha) {
+// a '/' when spaces separate them. False for another count; commas tells the form.
+bool FunctionArguments(const std::wstring& inner, std::vector<std::wstring>& values, std::wstring& alpha,
+                       bool& commas) {
   std::wstring text = inner;
   const std::size_t slash = text.find(L'/');
-  if (text.find(L',') != std::wstring::npos) {
+  commas = text.find(L',') != std::wstring::npos;
+  if (commas) {
     if (slash != std::wstring::npos) return false;
     values = Tokenize(text, L",", true);
     for (std::wstring& v : values) v = Trimmed(v);
@@ -308,14 +310,18 @@ bool FunctionArguments(const std::wstring& inner, std::vector<std::wstring>& val
 optional<Color> FromRgb(const std::wstring& inner) {
   std::vector<std::wstring> values;
   std::wstring alphaText;
-  if (!FunctionArguments(inner, values, alphaText)) return {};
+  bool commas = false;
+  if (!FunctionArguments(inner, values, alphaText, commas)) return {};
   std::uint8_t rgb[3] = {0, 0, 0};
+  std::wstring units[3];
   for (std::size_t i = 0; i < 3; ++i) {
     double number = 0;
-    std::wstring unit;
-    if (!SplitNumber(values[i], number, unit) || !(unit.empty() || unit == L"%") || !ReadComponent(values[i], rgb[i]))
+    if (!SplitNumber(values[i], number, units[i]) || !(units[i].empty() || units[i] == L"%") ||
+        !ReadComponent(values[i], rgb[i]))
       return {};
   }
+  // The comma form takes three numbers or three percentages, never both (CSS Color 4).
+  if (commas && !(units[0] == units[1] && units[1] == units[2])) return {};
   std::uint32_t alpha = 0xFF;
   if (!alphaText.empty() && !ReadAlpha(alphaText, alpha)) return {};
   return Argb(alpha, rgb[0], rgb[1], rgb[2]);
@@ -324,7 +330,8 @@ optional<Color> FromRgb(const std::wstring& inner) {
 optional<Color> FromHsl(const std::wstring& inner) {
   std::vector<std::wstring> values;
   std::wstring alphaText;
-  if (!FunctionArguments(inner, values, alphaText)) return {};
+  bool commas = false;
+  if (!FunctionArguments(inner, values, alphaText, commas)) return {};
   double hue = 0, saturation = 0, lightness = 0;
   std::wstring unit;
   if (!SplitNumber(values[0], hue, unit)) return {};
@@ -401,6 +408,7 @@ std::wstring* Style::Field(const std::wstring& name) {
       {L"visibility", &Style::visibility},
       {L"color", &Style::color},
       {L"transform", &Style::transform},
+      {L"overflow", &Style::overflow},
   };
   for (const auto& [fieldName, member] : fields)
     if (name == fieldName) return &(this->*member);
@@ -430,6 +438,8 @@ bool Style::IsReadableValue(const std::wstring& name, const std::wstring& value)
   if (name == L"visibility") return text == L"visible" || text == L"hidden" || text == L"collapse";
   if (name == L"display") return !text.empty() && text.find_first_not_of(L"abcdefghijklmnopqrstuvwxyz-") == std::wstring::npos;
   if (name == L"fill-rule") return text == L"nonzero" || text == L"evenodd";
+  if (name == L"overflow")
+    return text == L"visible" || text == L"hidden" || text == L"scroll" || text == L"auto" || text == L"clip";
   return true;
 }
 
@@ -538,6 +548,11 @@ bool Style::DisplayNone() const { return AsciiLower(Trimmed(display)) == L"none"
 bool Style::VisibilityHidden() const {
   const std::wstring text = AsciiLower(Trimmed(visibility));
   return text == L"hidden" || text == L"collapse";
+}
+
+bool Style::OverflowVisible() const {
+  const std::wstring text = AsciiLower(Trimmed(overflow));
+  return text == L"visible" || text == L"auto";
 }
 
 }  // namespace KyvSoftware::RorodIdev
