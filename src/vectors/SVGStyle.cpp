@@ -225,30 +225,6 @@ optional<Color> FromHex(const std::wstring& text) {
   return Argb(value[3], value[0], value[1], value[2]);
 }
 
-// A number and what follows it ("50%", "120deg"); false for a text that starts with none.
-bool SplitNumber(const std::wstring& piece, double& value, std::wstring& unit) {
-  std::size_t i = 0;
-  if (i < piece.size() && (piece[i] == L'+' || piece[i] == L'-')) ++i;
-  std::size_t digits = 0;
-  while (i < piece.size() && piece[i] >= L'0' && piece[i] <= L'9') ++i, ++digits;
-  if (i < piece.size() && piece[i] == L'.') {
-    ++i;
-    while (i < piece.size() && piece[i] >= L'0' && piece[i] <= L'9') ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i + 1 < piece.size() && (piece[i] == L'e' || piece[i] == L'E')) {
-    std::size_t j = i + 1;
-    if (j < piece.size() && (piece[j] == L'+' || piece[j] == L'-')) ++j;
-    if (j < piece.size() && piece[j] >= L'0' && piece[j] <= L'9') {
-      while (j < piece.size() && piece[j] >= L'0' && piece[j] <= L'9') ++j;
-      i = j;
-    }
-  }
-  if (!ReadLeadingDecimal(piece.substr(0, i), value) || !std::isfinite(value)) return false;
-  unit = AsciiLower(piece.substr(i));
-  return true;
-}
-
 // A whole number, or a percentage with its fraction kept (the small term lets a
 // percentage written from a byte, such as 50.196078%, give that byte back); both held at
 // 0-255. False when the text does not start with a number.
@@ -270,7 +246,7 @@ bool ReadComponent(const std::wstring& text, std::uint8_t& component) {
 bool ReadAlpha(const std::wstring& piece, std::uint32_t& alpha) {
   double value = 0;
   std::wstring unit;
-  if (!SplitNumber(piece, value, unit) || !(unit.empty() || unit == L"%")) return false;
+  if (!SplitNumberAndUnit(piece, value, unit) || !(unit.empty() || unit == L"%")) return false;
   if (unit == L"%") value /= 100;
   value = std::clamp(value, 0.0, 1.0);
   alpha = static_cast<std::uint32_t>(Maths::RoundHalfAwayFromZero(value * 255));
@@ -316,7 +292,7 @@ optional<Color> FromRgb(const std::wstring& inner) {
   std::wstring units[3];
   for (std::size_t i = 0; i < 3; ++i) {
     double number = 0;
-    if (!SplitNumber(values[i], number, units[i]) || !(units[i].empty() || units[i] == L"%") ||
+    if (!SplitNumberAndUnit(values[i], number, units[i]) || !(units[i].empty() || units[i] == L"%") ||
         !ReadComponent(values[i], rgb[i]))
       return {};
   }
@@ -334,13 +310,13 @@ optional<Color> FromHsl(const std::wstring& inner) {
   if (!FunctionArguments(inner, values, alphaText, commas)) return {};
   double hue = 0, saturation = 0, lightness = 0;
   std::wstring unit;
-  if (!SplitNumber(values[0], hue, unit)) return {};
+  if (!SplitNumberAndUnit(values[0], hue, unit)) return {};
   if (unit == L"rad") hue = hue * 180 / Maths::kPi;
   else if (unit == L"grad") hue = hue * 0.9;
   else if (unit == L"turn") hue = hue * 360;
   else if (!(unit.empty() || unit == L"deg")) return {};
   for (auto [text, value] : {std::pair{&values[1], &saturation}, std::pair{&values[2], &lightness}}) {
-    if (!SplitNumber(*text, *value, unit) || !(unit.empty() || unit == L"%")) return {};
+    if (!SplitNumberAndUnit(*text, *value, unit) || !(unit.empty() || unit == L"%")) return {};
     *value = std::clamp(*value / 100, 0.0, 1.0);
   }
   hue = std::fmod(hue, 360.0);
@@ -383,7 +359,7 @@ optional<std::wstring> PaintFallback(const std::wstring& paint) {
 bool IsNumberOrPercentage(const std::wstring& text) {
   double value = 0;
   std::wstring unit;
-  return SplitNumber(Trimmed(text), value, unit) && (unit.empty() || unit == L"%");
+  return SplitNumberAndUnit(Trimmed(text), value, unit) && (unit.empty() || unit == L"%");
 }
 
 }  // namespace
@@ -509,7 +485,7 @@ float Style::ReadLength(const std::wstring& text) { return static_cast<float>(SV
 float Style::ReadOpacity(const std::wstring& raw) {
   double value = 0;
   std::wstring unit;
-  if (!SplitNumber(Trimmed(raw), value, unit) || !(unit.empty() || unit == L"%")) return 1;
+  if (!SplitNumberAndUnit(Trimmed(raw), value, unit) || !(unit.empty() || unit == L"%")) return 1;
   if (unit == L"%") value /= 100;
   return static_cast<float>(std::clamp(value, 0.0, 1.0));
 }

@@ -31,32 +31,6 @@ double PlainNumber(const std::wstring& text) {
 
 wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
-// A CSS number and the unit behind it, lower case; false without a number or for one
-// that is not finite.
-bool CSSNumber(const std::wstring& text, double& value, std::wstring& unit) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') ++i, ++digits;
-  if (i < text.size() && text[i] == L'.') {
-    ++i;
-    while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i + 1 < text.size() && (text[i] == L'e' || text[i] == L'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == L'+' || text[j] == L'-')) ++j;
-    if (j < text.size() && text[j] >= L'0' && text[j] <= L'9') {
-      while (j < text.size() && text[j] >= L'0' && text[j] <= L'9') ++j;
-      i = j;
-    }
-  }
-  if (!ReadLeadingDecimal(text.substr(0, i), value) || !std::isfinite(value)) return false;
-  unit.clear();
-  for (std::size_t k = i; k < text.size(); ++k) unit.push_back(AsciiLower(text[k]));
-  return true;
-}
-
 constexpr double kPixel = 254.0 / 96.0;
 
 // Tenths of a millimetre per unit, lower case; nothing for a unit not in the table.
@@ -98,7 +72,7 @@ double SVG_GetMeasurementAsTenthMM(const std::wstring& original) {
   // ("12mmx", "2km", "12 mm") is a length in error.
   double value = 0;
   std::wstring unit;
-  if (!CSSNumber(text, value, unit)) {
+  if (!SplitNumberAndUnit(text, value, unit)) {
     if (ReadLeadingDecimal(text, value) && !std::isfinite(value))
       throw SVGReaderException{"SVG_GetMeasurementAsTenthMM", "The number is not finite: \"" + Utf16ToUtf8(original) + "\""};
     throw SVGReaderException{"SVG_GetMeasurementAsTenthMM", "The length has no number: \"" + Utf16ToUtf8(original) + "\""};
@@ -200,7 +174,7 @@ namespace {
 bool CSSAngle(const std::wstring& text, double& radians) {
   double value = 0;
   std::wstring unit;
-  if (!CSSNumber(text, value, unit)) return false;
+  if (!SplitNumberAndUnit(text, value, unit)) return false;
   if (unit.empty() || unit == L"deg") radians = Radians(value);
   else if (unit == L"rad") radians = value;
   else if (unit == L"grad") radians = value * std::numbers::pi / 200;
@@ -212,7 +186,7 @@ bool CSSAngle(const std::wstring& text, double& radians) {
 bool CSSLength(const std::wstring& text, double& length) {
   double value = 0;
   std::wstring unit;
-  if (!CSSNumber(text, value, unit)) return false;
+  if (!SplitNumberAndUnit(text, value, unit)) return false;
   if (unit.empty()) unit = L"px";
   const optional<double> factor = UnitFactor(unit);
   if (!factor) return false;
@@ -222,7 +196,7 @@ bool CSSLength(const std::wstring& text, double& length) {
 
 bool CSSFactor(const std::wstring& text, double& factor) {
   std::wstring unit;
-  if (!CSSNumber(text, factor, unit)) return false;
+  if (!SplitNumberAndUnit(text, factor, unit)) return false;
   if (unit == L"%") factor /= 100;
   else if (!unit.empty()) return false;
   return true;
@@ -269,7 +243,7 @@ bool ParseCSSTransform(CMatrix3x3& matrix, const std::wstring& text) {
       if (count != 6) return false;
       for (std::size_t k = 0; k < 6; ++k) {
         std::wstring unit;
-        if (!CSSNumber(arguments[k], v[k], unit) || !unit.empty()) return false;
+        if (!SplitNumberAndUnit(arguments[k], v[k], unit) || !unit.empty()) return false;
       }
       t = Matrix(v[0], v[2], v[4] * kPixel, v[1], v[3], v[5] * kPixel);
     } else if (name == L"translate" || name == L"translatex" || name == L"translatey") {

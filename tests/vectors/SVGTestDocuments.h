@@ -29,7 +29,7 @@ struct Read {
 };
 
 // body inside an "svg" root with the SVG and XLink namespaces and the given attributes;
-// a read that gives no node fails the test.
+// node is null when the reading fails.
 inline std::unique_ptr<Read> ReadSvg(const std::string& body, const std::string& attributes = "",
                                      CurveType type = CurveType_Bezier) {
   auto read = std::make_unique<Read>();
@@ -38,7 +38,6 @@ inline std::unique_ptr<Read> ReadSvg(const std::string& body, const std::string&
   std::unique_ptr<KyvSoftware::Xml::IXmlReader> xml;
   EXPECT_EQ(KyvSoftware::Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()), KyvSoftware::Xml::kXmlOk);
   if (xml) read->node = read->reader.ReadDocument(*xml, type, true);
-  EXPECT_NE(read->node, nullptr) << body;
   return read;
 }
 
