@@ -287,7 +287,8 @@ PaintReference CSVGReader::ReferenceOfPaint(const std::wstring& paint) const {
   std::wstring target = Trimmed(text.substr(4, close - 4));
   if (target.size() >= 2 && (target.front() == L'"' || target.front() == L'\'') && target.back() == target.front())
     target = Trimmed(target.substr(1, target.size() - 2));
-  if (target.empty() || target.front() != L'#') return target.empty() ? PaintReference::NoPaintServer : PaintReference::NotInFile;
+  if (target.empty()) return PaintReference::NoPaintServer;
+  if (target.front() != L'#') return PaintReference::NotInFile;
   if (!m_paintServersKnown || m_paintServers.count(target.substr(1)) != 0) return PaintReference::PaintServer;
   return PaintReference::NoPaintServer;
 }

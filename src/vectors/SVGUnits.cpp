@@ -70,19 +70,20 @@ double SVG_GetMeasurementAsTenthMM(const std::wstring& original) {
   const std::wstring text = original.substr(first, last - first);
   // A number and, right behind it, nothing, "%" or a unit of the table: anything else
   // ("12mmx", "2km", "12 mm") is a length in error.
+  constexpr const char* kPlace = "SVG_GetMeasurementAsTenthMM";
+  const auto quoted = [&] { return "\"" + Utf16ToUtf8(original) + "\""; };
   double value = 0;
   std::wstring unit;
   if (!SplitNumberAndUnit(text, value, unit)) {
     if (ReadLeadingDecimal(text, value) && !std::isfinite(value))
-      throw SVGReaderException{"SVG_GetMeasurementAsTenthMM", "The number is not finite: \"" + Utf16ToUtf8(original) + "\""};
-    throw SVGReaderException{"SVG_GetMeasurementAsTenthMM", "The length has no number: \"" + Utf16ToUtf8(original) + "\""};
+      throw SVGReaderException{kPlace, "The number is not finite: " + quoted()};
+    throw SVGReaderException{kPlace, "The length has no number: " + quoted()};
   }
   if (unit == L"%") return value;
   if (unit.empty()) unit = L"px";
   const optional<double> factor = UnitFactor(unit);
-  if (!factor)
-    throw SVGReaderException{"SVG_GetMeasurementAsTenthMM", "The length has no unit we know: \"" + Utf16ToUtf8(original) + "\""};
-  return FiniteOrThrow(value * *factor, "SVG_GetMeasurementAsTenthMM", original);
+  if (!factor) throw SVGReaderException{kPlace, "The length has no unit we know: " + quoted()};
+  return FiniteOrThrow(value * *factor, kPlace, original);
 }
 
 optional<double> ReadableLength(const std::wstring& text) {
