@@ -1,6 +1,8 @@
 #include "vectors/SVGGroupStore.h"
 
 #include <cmath>
+#include <iterator>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -36,6 +38,38 @@ Color Faded(Color colour, float opacity) {
   if (opacity >= 1) return colour;
   const float alpha = static_cast<float>(colour >> 24) * opacity;
   return static_cast<Color>(alpha + 0.5f) << 24 | (colour & 0x00FFFFFF);
+}
+
+bool IsPaintServer(const std::string& element) {
+  return element == "linearGradient" || element == "radialGradient" || element == "pattern";
+}
+
+std::wstring Trimmed(const std::wstring& text) {
+  const std::size_t first = text.find_first_not_of(L" \t\n\r\f");
+  if (first == std::wstring::npos) return {};
+  return text.substr(first, text.find_last_not_of(L" \t\n\r\f") - first + 1);
+}
+
+// Keeps of a group's records (drawing space) the shapes that do not lie wholly outside one
+// of the clips: the whole group when it is one compound path, else each record with those
+// that join it.
+template <class Record>
+void KeepInViewports(std::vector<Record>& records, bool oneShape, const std::vector<SVGViewportClip>& clips,
+                     bool& crossing) {
+  std::vector<Record> kept;
+  for (std::size_t first = 0; first < records.size();) {
+    std::size_t end = oneShape ? records.size() : first + 1;
+    while (end < records.size() && records[end].joinsPrevious) ++end;
+    const ViewportPlacement placed =
+        PlaceInViewports(std::span<const Record>(records.data() + first, end - first), CMatrix3x3(), clips);
+    if (!placed.outsideOf) {
+      crossing = crossing || placed.crossing;
+      kept.insert(kept.end(), std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(first)),
+                  std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(end)));
+    }
+    first = end;
+  }
+  records = std::move(kept);
 }
 
 }  // namespace
@@ -233,12 +267,44 @@ void CSVGReader::CloseDefinition(std::size_t definition) {
 }
 
 void CSVGReader::AddUse(const std::wstring& id, const CMatrix3x3& useToDrawing, const CommonTypes::SizeF& size,
-                        float opacity, const Style& style) {
+                        float opacity, const Style& style, const std::vector<SVGViewportClip>& clips) {
   const std::size_t element = m_openElementStyles.empty() ? kNone : m_openElementStyles.back();
-  m_uses.push_back({id, useToDrawing, size, opacity, style, element});
+  m_uses.push_back({id, useToDrawing, size, opacity, style, element, clips});
   AddItem({0, 0, m_uses.size() - 1});
   AddGroup({});
   m_useOfGroup.back() = m_uses.size() - 1;
+}
+
+PaintReference CSVGReader::ReferenceOfPaint(const std::wstring& paint) const {
+  const std::wstring text = Trimmed(paint);
+  std::wstring function = text.substr(0, 4);
+  for (wchar_t& c : function)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  if (function != L"url(") return PaintReference::None;
+  const std::size_t close = text.find(L')');
+  // A fallback colour stands in for a reference that does not serve.
+  if (close == std::wstring::npos || !Trimmed(text.substr(close + 1)).empty()) return PaintReference::None;
+  std::wstring target = Trimmed(text.substr(4, close - 4));
+  if (target.size() >= 2 && (target.front() == L'"' || target.front() == L'\'') && target.back() == target.front())
+    target = Trimmed(target.substr(1, target.size() - 2));
+  if (target.empty()) return PaintReference::NoPaintServer;
+  if (target.front() != L'#') return PaintReference::NotInFile;
+  if (!m_paintServersKnown || m_paintServers.count(target.substr(1)) != 0) return PaintReference::PaintServer;
+  return PaintReference::NoPaintServer;
+}
+
+void CSVGReader::ClipCopies(std::vector<CSubGroupData>& copies, std::size_t first,
+                            const std::vector<SVGViewportClip>& clips) {
+  if (clips.empty()) return;
+  bool crossing = false;
+  for (std::size_t i = first; i < copies.size(); ++i) {
+    CSubGroupData& group = copies[i];
+    if (curveType == CurveType_CornerCurve)
+      KeepInViewports(group.cardinalPaths, group.combineIntoOnePath, clips, crossing);
+    else
+      KeepInViewports(group.bezierPaths, group.combineIntoOnePath, clips, crossing);
+  }
+  if (crossing) RecordSkipped(kViewportClipDropped);
 }
 
 void CSVGReader::CountCopyWork(std::size_t work) {
@@ -347,12 +413,21 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alp
     if (item.use != kNone) {
       // A use inside the copy inherits along the copy, and fades with the groups on the way.
       const Use& inner = m_uses[item.use];
+      const std::size_t before = out.size();
       if (inner.element != kNone && definition.element != kNone) {
         float fade = 1;
         const Style style = StyleInCopy(inner.element, definition.element, context, fade);
         Expand(item.use, copy, alpha * fade * Style::ReadOpacity(style.opacity), style, out, expanding);
       } else {
         Expand(item.use, copy, alpha * inner.opacity, inner.style, out, expanding);
+      }
+      // The viewports around the inner use that the copy holds (the definition's own, or
+      // inside it) clip its copy where the copy stands.
+      if (const optional<CMatrix3x3> back = InverseOf(copy)) {
+        std::vector<SVGViewportClip> clips;
+        for (const SVGViewportClip& clip : inner.clips)
+          if (clip.depth >= definition.depth) clips.push_back({clip.toViewport * *back, clip.viewport, clip.depth});
+        ClipCopies(out, before, clips);
       }
       lastGroup = kNone;
       continue;
@@ -400,6 +475,7 @@ void CSVGReader::ResolveUses() {
     if (m_useOfGroup[i] != kNone && !m_hidden[i]) {
       const Use& use = m_uses[m_useOfGroup[i]];
       Expand(m_useOfGroup[i], CMatrix3x3(), use.opacity, use.style, copies[i], expanding);
+      ClipCopies(copies[i], 0, use.clips);
     }
   std::vector<CSubGroupData> resolved;
   std::vector<bool> hidden;
@@ -449,23 +525,33 @@ std::unique_ptr<CNode> CSVGReader::ReadDocument(Xml::IXmlReader& reader, CurveTy
   try {
     // Style rules apply to the whole document, also to what stands before them.
     if (reader.Rewind()) {
+      // The first element of each id is the one a reference finds.
+      std::set<std::wstring> ids;
       Xml::XmlNodeType nodeType = Xml::XmlNodeType_None;
       while (reader.Read(&nodeType) == Xml::kXmlOk) {
         if (nodeType != Xml::XmlNodeType_Element) continue;
         const optional<Xml::ElementName> name = reader.GetElementName();
-        if (!name || !IsSvgElement(*name)) continue;
-        if (name->localName == "use") {
-          // Only what is used is kept for copies.
-          for (const Xml::Attribute& attribute : ReadAttributes(&reader))
-            if (IsHref(attribute.name) && attribute.value && !attribute.value->empty() && attribute.value->front() == '#')
-              m_referenced.insert(Utf8ToUtf16(attribute.value->substr(1)));
-          reader.MoveToElement();
-        } else if (name->localName == "style") {
+        if (!name) continue;
+        const bool svg = IsSvgElement(*name);
+        for (const Xml::Attribute& attribute : ReadAttributes(&reader)) {
+          if (!attribute.value) continue;
+          if (attribute.name.localName == "id" && attribute.name.prefix.empty()) {
+            const std::wstring id = Utf8ToUtf16(*attribute.value);
+            if (ids.insert(id).second && svg && IsPaintServer(name->localName)) m_paintServers.insert(id);
+          } else if (svg && name->localName == "use" && IsHref(attribute.name) && !attribute.value->empty() &&
+                     attribute.value->front() == '#') {
+            // Only what is used is kept for copies.
+            m_referenced.insert(Utf8ToUtf16(attribute.value->substr(1)));
+          }
+        }
+        reader.MoveToElement();
+        if (svg && name->localName == "style") {
           if (const optional<std::string> text = reader.GetValue()) styleSheet.Add(Utf8ToUtf16(*text));
         }
       }
       styleSheetRead = reader.Rewind();
       m_referencesKnown = styleSheetRead;
+      m_paintServersKnown = styleSheetRead;
     }
     std::wstring id;
     Xml::XmlNodeType nodeType = Xml::XmlNodeType_None;

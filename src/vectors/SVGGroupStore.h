@@ -20,6 +20,7 @@
 #include "vectors/SVGStyle.h"
 #include "vectors/SVGStyleSheet.h"
 #include "vectors/SVGUnits.h"
+#include "vectors/SVGViewportClip.h"
 #include "vectors/XmlReader.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -43,6 +44,14 @@ inline constexpr std::size_t kMaxSVGImportPoints = std::size_t{1} << 24;
 inline constexpr std::size_t kMaxSkippedValues = 100;
 // Copies nest at most this deep; a reference to itself is no copy.
 inline constexpr std::size_t kMaxUseDepth = 32;
+
+// What a "url(...)" paint without a fallback colour refers to.
+enum class PaintReference {
+  None,           // no such paint: a colour, or a reference with a fallback
+  PaintServer,    // a gradient or pattern of the document (or one not known, read once)
+  NoPaintServer,  // no element of that id, or one that is no paint server
+  NotInFile,      // something in another file, which is never fetched
+};
 
 class CSVGReader {
  public:
@@ -87,8 +96,13 @@ class CSVGReader {
   // is fitted into. The copy inherits from style, the use's computed style. It stands where
   // the use does and is made when the document has been read, so the element may come
   // later; none of that id adds nothing.
+  // What lies wholly outside one of clips, the viewports around the use, is left out of
+  // the copy.
   void AddUse(const std::wstring& id, const CMatrix3x3& useToDrawing, const CommonTypes::SizeF& size, float opacity,
-              const Style& style = {});
+              const Style& style = {}, const std::vector<SVGViewportClip>& clips = {});
+  // What the paint text refers to. Paint servers are known when the document could be
+  // walked ahead; until then every reference in the file counts as one.
+  PaintReference ReferenceOfPaint(const std::wstring& paint) const;
   // Each element read, between its start and its end, with its own properties and the
   // opacity it fades its content with (a group's): while a definition is open they are
   // kept, for its copies to cascade them anew under their uses.
@@ -132,6 +146,7 @@ class CSVGReader {
     float opacity = 1;
     Style style;
     std::size_t element = static_cast<std::size_t>(-1);  // its kept element style
+    std::vector<SVGViewportClip> clips;
   };
   struct Item {
     std::size_t group = 0;
@@ -181,6 +196,9 @@ class CSVGReader {
   void CopyShape(SVGKeptShape& shape, const Style& style, const CMatrix3x3& copy, float fade, float alpha,
                  const std::vector<Record>& made, std::size_t first, std::vector<Record>& into, bool& compound);
   void CountCopyWork(std::size_t work);
+  // Leaves out of the groups from first on the shapes that lie wholly outside one of the
+  // clips, and names those across an edge.
+  void ClipCopies(std::vector<CSubGroupData>& groups, std::size_t first, const std::vector<SVGViewportClip>& clips);
 
   std::vector<bool> m_hidden;  // per group
   std::vector<std::size_t> m_useOfGroup;  // per group: the use it stands for, or npos
@@ -201,6 +219,9 @@ class CSVGReader {
   // elements are kept as definitions.
   std::set<std::wstring> m_referenced;
   bool m_referencesKnown = false;
+  // The ids whose first element is a gradient or a pattern, when the walk ahead found them.
+  std::set<std::wstring> m_paintServers;
+  bool m_paintServersKnown = false;
 };
 
 }  // namespace KyvSoftware::RorodIdev

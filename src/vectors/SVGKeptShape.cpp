@@ -30,7 +30,8 @@ bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound
   else
     record = object.ExtractTransformedCardinalCurveData();
   if (!record) return false;
-  if (!record->points.empty()) records.push_back(std::move(*record));
+  // A line of no length, a circle of no radius: nothing is drawn, as of a path's sub-path.
+  if (!IsOfZeroLength(record->points)) records.push_back(std::move(*record));
   // The other shapes are closed by their nature, or are lines that nothing fills.
   if (dynamic_cast<const PolygonObjSVG*>(&object) != nullptr || dynamic_cast<const PolylineObjSVG*>(&object) != nullptr)
     compound = !ComposeFillAndLine(records, IsEvenOddFillRule(object.style.fillRule)) && records.size() >= 2;

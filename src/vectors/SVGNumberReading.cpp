@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -41,6 +42,31 @@ bool ReadLeadingDecimal(const std::wstring& text, double& value) {
     }
   }
   value = strtod_l(ascii.c_str(), nullptr, CLocale());
+  return true;
+}
+
+bool SplitNumberAndUnit(const std::wstring& text, double& value, std::wstring& unit) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == L'.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i + 1 < text.size() && (text[i] == L'e' || text[i] == L'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == L'+' || text[j] == L'-')) ++j;
+    if (j < text.size() && IsDigit(text[j])) {
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      i = j;
+    }
+  }
+  if (!ReadLeadingDecimal(text.substr(0, i), value) || !std::isfinite(value)) return false;
+  unit.clear();
+  for (std::size_t k = i; k < text.size(); ++k)
+    unit.push_back(text[k] >= L'A' && text[k] <= L'Z' ? static_cast<wchar_t>(text[k] - L'A' + L'a') : text[k]);
   return true;
 }
 

@@ -183,9 +183,10 @@ class CardinalTarget {
     Add(p, kCorner);
     return true;
   }
+  // A step that does not move adds no point.
   bool Line(PointF cur, PointF p) {
     StartAt(cur);
-    Add(p, kCorner);
+    if (p != m_points.back()) Add(p, kCorner);
     return true;
   }
   bool Arc(PointF cur, PointF p, float rx, float ry, int rotation, int largeArc, int sweep) {
@@ -232,8 +233,8 @@ class CardinalTarget {
   }
   PointF Close() {
     PointF next{0, 0};
-    if (!m_points.empty()) {
-      next = m_points.front();
+    if (!m_points.empty()) next = m_points.front();
+    if (!IsOfZeroLength(m_points)) {
       CCardinalPathData record(m_points, m_flags, m_paint.line, m_paint.fill, m_paint.width);
       CloseRecord(record);
       m_result.push_back(std::move(record));
@@ -242,7 +243,7 @@ class CardinalTarget {
     return next;
   }
   void Flush() {
-    if (m_points.size() >= 2) {
+    if (m_points.size() >= 2 && !IsOfZeroLength(m_points)) {
       // Ends that meet are made to meet exactly: the node maker tells a closed path by them.
       if (Near(m_points.front(), m_points.back(), kClosedEnds)) m_points.back() = m_points.front();
       m_result.emplace_back(m_points, m_flags, m_paint.line, m_paint.fill, m_paint.width);
@@ -293,9 +294,10 @@ class BezierTarget {
     AddTriple(p, p, p, kCornerAnchor);
     return true;
   }
+  // A step that does not move adds no triple.
   bool Line(PointF cur, PointF p) {
     const Mark mark = Begin(cur);
-    AddTriple(p, p, p, kCornerAnchor);
+    if (p != m_points[m_points.size() - 2]) AddTriple(p, p, p, kCornerAnchor);
     return Accept(mark);
   }
   bool Arc(PointF cur, PointF p, float rx, float ry, int rotation, int largeArc, int sweep) {
@@ -329,7 +331,7 @@ class BezierTarget {
     return Accept(mark);
   }
   PointF Close() {
-    if (m_points.size() >= 4) {
+    if (m_points.size() >= 4 && !IsOfZeroLength(m_points)) {
       Tidy();
       CKyvBezierPathData record(m_points, m_states, m_paint.line, m_paint.fill, m_paint.width);
       record.ClosePath();
@@ -341,7 +343,8 @@ class BezierTarget {
   }
   void Flush() {
     Tidy();
-    if (m_points.size() >= 4) m_result.emplace_back(m_points, m_states, m_paint.line, m_paint.fill, m_paint.width);
+    if (m_points.size() >= 4 && !IsOfZeroLength(m_points))
+      m_result.emplace_back(m_points, m_states, m_paint.line, m_paint.fill, m_paint.width);
     Clear();
   }
   // The sub-paths with the object's line, made into the fill's and the line's records.

@@ -1,5 +1,6 @@
 #include "vectors/SVGPathRecords.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vectors/SVGStyle.h"
@@ -21,6 +22,13 @@ void TransformPoints(std::vector<CommonTypes::PointF>& points, float& lineWidth,
 bool SamePoint(const CommonTypes::PointF& a, const CommonTypes::PointF& b) { return a.x == b.x && a.y == b.y; }
 
 }  // namespace
+
+bool IsOfZeroLength(const std::vector<CommonTypes::PointF>& points) {
+  constexpr float kApart = 0.001f;
+  return std::all_of(points.begin(), points.end(), [&](const CommonTypes::PointF& p) {
+    return std::fabs(p.x - points.front().x) < kApart && std::fabs(p.y - points.front().y) < kApart;
+  });
+}
 
 CCardinalPathData::CCardinalPathData(const std::vector<CommonTypes::PointF>& points_, const std::vector<int>& cornerFlags_,
                                      const Color& lineColour_, const Color& fillColour_, const float& lineWidth_)

@@ -59,6 +59,11 @@ class CKyvBezierPathData {
   bool joinsPrevious = false;  // as for CCardinalPathData
 };
 
+// A sub-path of zero length: all its points (handles too) within a thousandth of a unit
+// (as near as ends that meet) of its first, or none. SVG draws nothing of it, neither a
+// line (the cap the drawing gives lines would make a dot of it) nor a fill.
+bool IsOfZeroLength(const std::vector<CommonTypes::PointF>& points);
+
 class CSubGroupData {
  public:
   CSubGroupData() = default;

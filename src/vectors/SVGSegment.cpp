@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <span>
 #include <type_traits>
+#include <utility>
 
 #include "fundamentals/StringUtils.h"
 #include "fundamentals/TextEncoding.h"
@@ -32,6 +34,20 @@ bool IsUnsupportedPaint(const std::string& name) {
 bool IsShape(const std::string& name) {
   return name == "line" || name == "rect" || name == "circle" || name == "ellipse" || name == "polyline" ||
          name == "polygon" || name == "path";
+}
+
+// The containers that group what they draw: their transform and opacity apply to it.
+bool IsGroup(const std::string& name) { return name == "g" || name == "a" || name == "switch"; }
+
+// Elements whose content is drawn where they stand, or read as the import reads it
+// (text, fonts), or whose own handling keeps it out (the containers above, shapes,
+// another vocabulary's content). SVG draws nothing that any other element holds, one of
+// its vocabulary (a title, a gradient) or one it does not know.
+bool ContentMayBeDrawn(const std::string& name) {
+  static const std::set<std::string> kDrawing{"svg",     "g",       "a",    "switch",        "text",
+                                              "tspan",   "textPath", "tref", "altGlyph",      "font",
+                                              "glyph",   "missing-glyph"};
+  return kDrawing.count(name) != 0 || IsHiddenContainer(name) || IsShape(name);
 }
 
 // The children a "switch" chooses among; it draws none of its other children.
@@ -150,6 +166,7 @@ optional<double> ViewportLength(const std::wstring& text, bool& unreadable) {
 }  // namespace
 
 std::int32_t SVGSegment::ReadSVGElement(Xml::IXmlReader* reader) {
+  m_depth = m_documentReader.openElements.size();
   const std::vector<Xml::Attribute> attributes = ReadAttributes(reader);
   ReadSVGAttribute(reader);
   reader->MoveToElement();
@@ -245,6 +262,8 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     nested.m_nested = true;
     nested.m_parentSpace = SpaceToDrawing();
     nested.m_parentViewport = Viewport();
+    nested.m_placedStyle = open.computed;
+    nested.m_clips = m_clips;
     nested.m_svgOpacity = Fade();
     if (nested.ReadSVGElement(reader) != 0) result = kFail;
     if (open.definition != kNone) document.CloseDefinition(open.definition);
@@ -254,7 +273,7 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     return;
   }
   document.openElements.push_back(std::move(info));
-  document.EnterElement(own, local == "g" ? Style::ReadOpacity(own.opacity) : 1.0f);
+  document.EnterElement(own, IsGroup(local) ? Style::ReadOpacity(own.opacity) : 1.0f);
   if (local == "line") {
     result = ReadLine(reader);
   } else if (local == "rect") {
@@ -287,7 +306,7 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     document.RecordUnsupportedType(local);
   } else if (local == "style") {
     open.style = true;
-  } else if (local == "g") {
+  } else if (IsGroup(local)) {
     document.AddEmptyGroup();
     groupMatrices.emplace_back();
     m_groupHidden.push_back(document.hiddenContext);
@@ -312,6 +331,11 @@ void SVGSegment::StartElement(Xml::IXmlReader* reader, const Xml::ElementName& n
     // What a shape holds is not drawn, nor in its copies.
     open.notDisplayed = true;
     m_notDisplayed.push_back(depth);
+    ShowHiding(-1);
+  } else if (!ContentMayBeDrawn(local) && !open.container) {
+    // Its content is not drawn where it stands; a "use" may still copy it.
+    open.container = true;
+    m_containers.push_back(depth);
     ShowHiding(-1);
   }
   m_open.push_back(std::move(open));
@@ -382,6 +406,7 @@ std::int32_t SVGSegment::ReadSVGAttribute(Xml::IXmlReader* reader) {
   for (const Xml::Attribute& attribute : ReadAttributes(reader)) {
     const std::string name = attribute.name.Combined();
     if ((name == "x" || name == "y") && attribute.value) (name == "x" ? xText : yText) = Utf8ToUtf16(*attribute.value);
+    if (name == "transform" && attribute.value) transformText = Utf8ToUtf16(*attribute.value);
     std::wstring* field = name == "width"                 ? &widthText
                           : name == "height"              ? &heightText
                           : name == "id"                  ? &idText
@@ -450,12 +475,36 @@ std::int32_t SVGSegment::ReadNestedViewport() {
   const float y = length(yText, "y", parent.height, 0);
   const float width = length(widthText, "width", parent.width, parent.width);
   const float height = length(heightText, "height", parent.height, parent.height);
-  viewBoxMatrix = m_parentSpace * CMatrix3x3::MakeTranslation(x, y);
+  // SVG 2 lets it be moved as a group is; the CSS property wins over the attribute.
+  CMatrix3x3 moved;
+  if (!transformText.empty()) {
+    bool read = false;
+    try {
+      read = ParseTransform(moved, transformText);
+    } catch (const SVGReaderException&) {
+    }
+    if (!read) {
+      moved = CMatrix3x3();
+      m_documentReader.RecordSkipped("svg transform: " + Utf16ToUtf8(Shown(transformText)));
+    }
+  }
+  if (!m_placedStyle.transform.empty()) {
+    CMatrix3x3 css;
+    if (ParseCSSTransform(css, m_placedStyle.transform)) moved = css;
+  }
+  const CMatrix3x3 placed = m_parentSpace * moved;
+  viewBoxMatrix = placed * CMatrix3x3::MakeTranslation(x, y);
   m_viewportWidth = width;
   m_viewportHeight = height;
   if (!(width > 0 && height > 0)) {
     m_drawsNothing = true;
     return 0;
+  }
+  // Unless its overflow shows, what it holds is clipped to its viewport; in a space that
+  // maps everything onto a line nothing shows anyway.
+  if (!m_placedStyle.OverflowVisible()) {
+    if (const optional<CMatrix3x3> toViewport = InverseOf(placed))
+      m_clips.push_back({*toViewport, {x, y, width, height}, m_depth});
   }
   if (viewBoxText.empty()) return 0;
   const optional<SVGViewBox> box = ParseViewBox(viewBoxText);
@@ -498,7 +547,23 @@ Style SVGSegment::OwnStyle(const std::vector<Xml::Attribute>& attributes, const 
   for (; i < m_matched.size(); ++i) style.ProcessStyleInfo(m_matched[i].name, m_matched[i].value, true, &skipped);
   ForwardSkipped(skipped, element);
   NameLeftOut(attributes, styleText);
+  ResolvePaintReferences(style, element, true);
   return style;
+}
+
+void SVGSegment::ResolvePaintReferences(Style& style, const char* element, bool named) {
+  for (auto [property, name] : {std::pair{&style.fill, "fill"}, std::pair{&style.stroke, "stroke"}}) {
+    const PaintReference reference = m_documentReader.ReferenceOfPaint(*property);
+    if (reference == PaintReference::None || reference == PaintReference::PaintServer) continue;
+    if (named) {
+      const std::string text = Utf16ToUtf8(Shown(*property));
+      m_documentReader.RecordSkipped(std::string(element) + " " + name + ": " + text +
+                                     (reference == PaintReference::NotInFile ? " (not in this file)"
+                                                                             : " (no paint server of that id)"));
+    }
+    // Nothing is fetched: a paint of another file keeps the light grey of paint servers.
+    if (reference == PaintReference::NoPaintServer) *property = L"none";
+  }
 }
 
 void SVGSegment::ForwardSkipped(const std::vector<std::wstring>& skipped, const char* element) {
@@ -555,6 +620,7 @@ void SVGSegment::Deliver(std::vector<Record>& records, bool compound, std::ptrdi
     }
   }
   CSVGReader& document = m_documentReader;
+  invisibleFrom = ClipToViewports(records, invisibleFrom);
   const bool hidden = ShowHiding(invisibleFrom);
   const auto add = [&](const Record& record, bool toNew) {
     if constexpr (std::is_same_v<Record, CKyvBezierPathData>) {
@@ -581,9 +647,22 @@ void SVGSegment::Deliver(std::vector<Record>& records, bool compound, std::ptrdi
   ShowHiding(-1);
 }
 
+template <class Record>
+std::ptrdiff_t SVGSegment::ClipToViewports(const std::vector<Record>& records, std::ptrdiff_t invisibleFrom) {
+  if (m_clips.empty()) return invisibleFrom;
+  const ViewportPlacement placed = PlaceInViewports(std::span<const Record>(records), viewBoxMatrix, m_clips);
+  if (placed.outsideOf) return std::max(invisibleFrom, static_cast<std::ptrdiff_t>(*placed.outsideOf));
+  // Named where it is drawn, or where a copy may draw it.
+  if (placed.crossing && (!Hidden(invisibleFrom) || m_documentReader.KeepsShapes()))
+    m_documentReader.RecordSkipped(kViewportClipDropped);
+  return invisibleFrom;
+}
+
 std::int32_t SVGSegment::ReadShape(CObjSVG* object, Xml::IXmlReader* reader) {
   const std::int32_t read = object->ReadObjAttribute(reader, m_matched);
   if (read < 0) return read;
+  // Named with the element's own style.
+  ResolvePaintReferences(object->style, "", false);
   const optional<Xml::ElementName> name = reader->GetElementName();
   ForwardSkipped(object->skipped, name ? name->localName.c_str() : "shape");
   const bool made = m_documentReader.curveType == CurveType_Bezier ? DeliverShape<CKyvBezierPathData>(*object)
@@ -685,7 +764,7 @@ std::int32_t SVGSegment::ReadGroupSymbolReuse(Xml::IXmlReader* reader) {
   }
   const CMatrix3x3 toDrawing = SpaceToDrawing() * matrix * CMatrix3x3::MakeTranslation(x, y);
   const CommonTypes::SizeF size{width > 0 ? width : m_viewportWidth, height > 0 ? height : m_viewportHeight};
-  m_documentReader.AddUse(reference, toDrawing, size, m_useOpacity, m_elementStyle);
+  m_documentReader.AddUse(reference, toDrawing, size, m_useOpacity, m_elementStyle, m_clips);
   return 0;
 }
 

@@ -4,7 +4,8 @@
 // its shapes and paths styled as SVG's cascade and inheritance say, what SVG does not draw
 // where it stands (also what a "switch" or a conditional attribute leaves out), and "use"
 // copies. A nested "svg" gets a segment of its own, which stands at its x and y in the
-// space of where it stands and inherits its style.
+// space of where it stands, moved by its transform, inherits its style and clips what it
+// holds to its viewport as far as a drawing can (SVGViewportClip.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 #include "vectors/SVGGroupStore.h"
 #include "vectors/SVGShapeObjects.h"
 #include "vectors/SVGUnits.h"
+#include "vectors/SVGViewportClip.h"
 #include "vectors/XmlReader.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -47,6 +49,7 @@ class SVGSegment {
   std::wstring idText;
   std::wstring viewBoxText;
   std::wstring preserveAspectRatioText;
+  std::wstring transformText;  // of a nested "svg"
   CMatrix3x3 viewBoxMatrix;
   bool inDefs = false;
   bool inUnsupported = false;
@@ -106,6 +109,13 @@ class SVGSegment {
   // A shape's records: faded by the open groups' opacity, out of sight when hidden.
   template <class Record>
   void Deliver(std::vector<Record>& records, bool compound, std::ptrdiff_t invisibleFrom);
+  // The hiding of a shape's records (segment space) after the viewports around it: a
+  // shape wholly outside one is hidden by its "svg" element; one across an edge is named.
+  template <class Record>
+  std::ptrdiff_t ClipToViewports(const std::vector<Record>& records, std::ptrdiff_t invisibleFrom);
+  // A paint that refers to no paint server of the document and has no fallback paints
+  // nothing; named after the element when named.
+  void ResolvePaintReferences(Style& style, const char* element, bool named);
   // The element's own style: its presentation attributes, the matched rules and its
   // "style" attribute; what does not read is named.
   Style OwnStyle(const std::vector<Xml::Attribute>& attributes, const char* element);
@@ -140,9 +150,15 @@ class SVGSegment {
 
   // An empty or degenerate viewBox: nothing of this element is drawn.
   bool m_drawsNothing = false;
-  // A nested "svg": the space it stands in to drawing space, and that space's viewport.
+  // A nested "svg": the space it stands in to drawing space, and that space's viewport;
+  // its own computed style as where it stands has it (its transform property, overflow);
+  // its depth among the open elements.
   bool m_nested = false;
   CMatrix3x3 m_parentSpace;
+  Style m_placedStyle;
+  std::size_t m_depth = 0;
+  // The viewports of the nested "svg" elements around what is read now, this one's last.
+  std::vector<SVGViewportClip> m_clips;
   CommonTypes::SizeF m_parentViewport{kSVGUnknownViewportSize, kSVGUnknownViewportSize};
   // The opacity of the "svg" element with that of where it stands.
   float m_svgOpacity = 1;

@@ -225,30 +225,6 @@ optional<Color> FromHex(const std::wstring& text) {
   return Argb(value[3], value[0], value[1], value[2]);
 }
 
-// A number and what follows it ("50%", "120deg"); false for a text that starts with none.
-bool SplitNumber(const std::wstring& piece, double& value, std::wstring& unit) {
-  std::size_t i = 0;
-  if (i < piece.size() && (piece[i] == L'+' || piece[i] == L'-')) ++i;
-  std::size_t digits = 0;
-  while (i < piece.size() && piece[i] >= L'0' && piece[i] <= L'9') ++i, ++digits;
-  if (i < piece.size() && piece[i] == L'.') {
-    ++i;
-    while (i < piece.size() && piece[i] >= L'0' && piece[i] <= L'9') ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i + 1 < piece.size() && (piece[i] == L'e' || piece[i] == L'E')) {
-    std::size_t j = i + 1;
-    if (j < piece.size() && (piece[j] == L'+' || piece[j] == L'-')) ++j;
-    if (j < piece.size() && piece[j] >= L'0' && piece[j] <= L'9') {
-      while (j < piece.size() && piece[j] >= L'0' && piece[j] <= L'9') ++j;
-      i = j;
-    }
-  }
-  if (!ReadLeadingDecimal(piece.substr(0, i), value) || !std::isfinite(value)) return false;
-  unit = AsciiLower(piece.substr(i));
-  return true;
-}
-
 // A whole number, or a percentage with its fraction kept (the small term lets a
 // percentage written from a byte, such as 50.196078%, give that byte back); both held at
 // 0-255. False when the text does not start with a number.
@@ -270,7 +246,7 @@ bool ReadComponent(const std::wstring& text, std::uint8_t& component) {
 bool ReadAlpha(const std::wstring& piece, std::uint32_t& alpha) {
   double value = 0;
   std::wstring unit;
-  if (!SplitNumber(piece, value, unit) || !(unit.empty() || unit == L"%")) return false;
+  if (!SplitNumberAndUnit(piece, value, unit) || !(unit.empty() || unit == L"%")) return false;
   if (unit == L"%") value /= 100;
   value = std::clamp(value, 0.0, 1.0);
   alpha = static_cast<std::uint32_t>(Maths::RoundHalfAwayFromZero(value * 255));
@@ -278,11 +254,13 @@ bool ReadAlpha(const std::wstring& piece, std::uint32_t& alpha) {
 }
 
 // The arguments of a colour function: three, and an alpha after a fourth comma or after
-// a '/' when spaces separate them. False for another count.
-bool FunctionArguments(const std::wstring& inner, std::vector<std::wstring>& values, std::wstring& alpha) {
+// a '/' when spaces separate them. False for another count; commas tells the form.
+bool FunctionArguments(const std::wstring& inner, std::vector<std::wstring>& values, std::wstring& alpha,
+                       bool& commas) {
   std::wstring text = inner;
   const std::size_t slash = text.find(L'/');
-  if (text.find(L',') != std::wstring::npos) {
+  commas = text.find(L',') != std::wstring::npos;
+  if (commas) {
     if (slash != std::wstring::npos) return false;
     values = Tokenize(text, L",", true);
     for (std::wstring& v : values) v = Trimmed(v);
@@ -308,14 +286,18 @@ bool FunctionArguments(const std::wstring& inner, std::vector<std::wstring>& val
 optional<Color> FromRgb(const std::wstring& inner) {
   std::vector<std::wstring> values;
   std::wstring alphaText;
-  if (!FunctionArguments(inner, values, alphaText)) return {};
+  bool commas = false;
+  if (!FunctionArguments(inner, values, alphaText, commas)) return {};
   std::uint8_t rgb[3] = {0, 0, 0};
+  std::wstring units[3];
   for (std::size_t i = 0; i < 3; ++i) {
     double number = 0;
-    std::wstring unit;
-    if (!SplitNumber(values[i], number, unit) || !(unit.empty() || unit == L"%") || !ReadComponent(values[i], rgb[i]))
+    if (!SplitNumberAndUnit(values[i], number, units[i]) || !(units[i].empty() || units[i] == L"%") ||
+        !ReadComponent(values[i], rgb[i]))
       return {};
   }
+  // The comma form takes three numbers or three percentages, never both (CSS Color 4).
+  if (commas && !(units[0] == units[1] && units[1] == units[2])) return {};
   std::uint32_t alpha = 0xFF;
   if (!alphaText.empty() && !ReadAlpha(alphaText, alpha)) return {};
   return Argb(alpha, rgb[0], rgb[1], rgb[2]);
@@ -324,16 +306,17 @@ optional<Color> FromRgb(const std::wstring& inner) {
 optional<Color> FromHsl(const std::wstring& inner) {
   std::vector<std::wstring> values;
   std::wstring alphaText;
-  if (!FunctionArguments(inner, values, alphaText)) return {};
+  bool commas = false;
+  if (!FunctionArguments(inner, values, alphaText, commas)) return {};
   double hue = 0, saturation = 0, lightness = 0;
   std::wstring unit;
-  if (!SplitNumber(values[0], hue, unit)) return {};
+  if (!SplitNumberAndUnit(values[0], hue, unit)) return {};
   if (unit == L"rad") hue = hue * 180 / Maths::kPi;
   else if (unit == L"grad") hue = hue * 0.9;
   else if (unit == L"turn") hue = hue * 360;
   else if (!(unit.empty() || unit == L"deg")) return {};
   for (auto [text, value] : {std::pair{&values[1], &saturation}, std::pair{&values[2], &lightness}}) {
-    if (!SplitNumber(*text, *value, unit) || !(unit.empty() || unit == L"%")) return {};
+    if (!SplitNumberAndUnit(*text, *value, unit) || !(unit.empty() || unit == L"%")) return {};
     *value = std::clamp(*value / 100, 0.0, 1.0);
   }
   hue = std::fmod(hue, 360.0);
@@ -376,7 +359,7 @@ optional<std::wstring> PaintFallback(const std::wstring& paint) {
 bool IsNumberOrPercentage(const std::wstring& text) {
   double value = 0;
   std::wstring unit;
-  return SplitNumber(Trimmed(text), value, unit) && (unit.empty() || unit == L"%");
+  return SplitNumberAndUnit(Trimmed(text), value, unit) && (unit.empty() || unit == L"%");
 }
 
 }  // namespace
@@ -401,6 +384,7 @@ std::wstring* Style::Field(const std::wstring& name) {
       {L"visibility", &Style::visibility},
       {L"color", &Style::color},
       {L"transform", &Style::transform},
+      {L"overflow", &Style::overflow},
   };
   for (const auto& [fieldName, member] : fields)
     if (name == fieldName) return &(this->*member);
@@ -430,6 +414,8 @@ bool Style::IsReadableValue(const std::wstring& name, const std::wstring& value)
   if (name == L"visibility") return text == L"visible" || text == L"hidden" || text == L"collapse";
   if (name == L"display") return !text.empty() && text.find_first_not_of(L"abcdefghijklmnopqrstuvwxyz-") == std::wstring::npos;
   if (name == L"fill-rule") return text == L"nonzero" || text == L"evenodd";
+  if (name == L"overflow")
+    return text == L"visible" || text == L"hidden" || text == L"scroll" || text == L"auto" || text == L"clip";
   return true;
 }
 
@@ -499,7 +485,7 @@ float Style::ReadLength(const std::wstring& text) { return static_cast<float>(SV
 float Style::ReadOpacity(const std::wstring& raw) {
   double value = 0;
   std::wstring unit;
-  if (!SplitNumber(Trimmed(raw), value, unit) || !(unit.empty() || unit == L"%")) return 1;
+  if (!SplitNumberAndUnit(Trimmed(raw), value, unit) || !(unit.empty() || unit == L"%")) return 1;
   if (unit == L"%") value /= 100;
   return static_cast<float>(std::clamp(value, 0.0, 1.0));
 }
@@ -538,6 +524,11 @@ bool Style::DisplayNone() const { return AsciiLower(Trimmed(display)) == L"none"
 bool Style::VisibilityHidden() const {
   const std::wstring text = AsciiLower(Trimmed(visibility));
   return text == L"hidden" || text == L"collapse";
+}
+
+bool Style::OverflowVisible() const {
+  const std::wstring text = AsciiLower(Trimmed(overflow));
+  return text == L"visible" || text == L"auto";
 }
 
 }  // namespace KyvSoftware::RorodIdev

@@ -43,6 +43,8 @@ class Style {
   // The CSS property of style sheets and style attributes, which wins over the element's
   // "transform" attribute; not inherited.
   std::wstring transform;
+  // Whether a nested "svg" clips what it holds to its viewport; not inherited.
+  std::wstring overflow;
 
   friend bool operator==(const Style&, const Style&) = default;
 
@@ -67,11 +69,13 @@ class Style {
 
   // CSS colours, trimmed, keywords in any case: "#rgb", "#rgba", "#rrggbb", "#rrggbbaa",
   // "rgb()" and "rgba()" (numbers or percentages held at 0-255, comma or space separated,
-  // alpha after a fourth comma or a '/'), "hsl()" and "hsla()", the 147 keywords,
+  // the comma form all numbers or all percentages; alpha after a fourth comma or a '/'),
+  // "hsl()" and "hsla()", the 147 keywords,
   // "transparent", "currentColor" (black here: LineColour and FillColour follow "color"),
   // and light grey for any "url(...)", or the fallback colour written after it ("url(#g)
-  // green"), which stands for the paint it refers to; "none" is ColorTransparent. Nothing
-  // for any other text.
+  // green"), which stands for the paint it refers to (the document reader makes "none" of
+  // a reference to no paint server); "none" is ColorTransparent. Nothing for any other
+  // text.
   static optional<Color> ParseColour(const std::wstring& text);
   // ParseColour, with opaque black for an empty or unreadable text.
   static Color ReadColour(const std::wstring& text);
@@ -87,8 +91,8 @@ class Style {
   static bool IsReadableValue(const std::wstring& name, const std::wstring& value);
 
   // An element's own properties (this) over what it inherits from its parent's computed
-  // style: every empty field the parent sets is taken, but "opacity" and "display", which
-  // SVG does not inherit.
+  // style: every empty field the parent sets is taken, but "opacity", "display",
+  // "transform" and "overflow", which SVG does not inherit.
   void InheritFrom(const Style& parent);
 
   // The stroke and fill colours with their own opacity and "opacity" folded into alpha;
@@ -98,6 +102,8 @@ class Style {
   // "display: none", and "visibility" hidden or collapse.
   bool DisplayNone() const;
   bool VisibilityHidden() const;
+  // "overflow" visible or auto: a viewport shows what lies outside it.
+  bool OverflowVisible() const;
 
  private:
   std::wstring* Field(const std::wstring& name);

@@ -22,14 +22,6 @@ double FiniteOrThrow(double value, const char* place, const std::wstring& text) 
   return value;
 }
 
-// A length's number: required.
-double LengthNumber(const std::wstring& number, const std::wstring& text) {
-  double value = 0;
-  if (!ReadLeadingDecimal(number, value))
-    throw SVGReaderException{"SVG_GetMeasurementAsTenthMM", "The length has no number: \"" + Utf16ToUtf8(text) + "\""};
-  return FiniteOrThrow(value, "SVG_GetMeasurementAsTenthMM", text);
-}
-
 // A factor or angle: 0 without a number.
 double PlainNumber(const std::wstring& text) {
   double value = 0;
@@ -37,9 +29,14 @@ double PlainNumber(const std::wstring& text) {
   return FiniteOrThrow(value, "ParseTransform", text);
 }
 
-double UnitFactor(const std::wstring& unit) {
+wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
+constexpr double kPixel = 254.0 / 96.0;
+
+// Tenths of a millimetre per unit, lower case; nothing for a unit not in the table.
+optional<double> UnitFactor(const std::wstring& unit) {
   static const std::array<std::pair<const wchar_t*, double>, 8> units{{
-      {L"px", 254.0 / 96.0},
+      {L"px", kPixel},
       {L"pt", 254.0 / 72.0},
       {L"pc", 12 * 254.0 / 72.0},
       {L"em", 16 * 254.0 / 96.0},
@@ -50,7 +47,7 @@ double UnitFactor(const std::wstring& unit) {
   }};
   for (const auto& [name, factor] : units)
     if (unit == name) return factor;
-  return 1;
+  return {};
 }
 
 // Keywords all hold one of 'r', 's' and 't'; numbers hold none.
@@ -71,14 +68,22 @@ double SVG_GetMeasurementAsTenthMM(const std::wstring& original) {
   while (first < last && IsSpace(original[first])) ++first;
   while (last > first && IsSpace(original[last - 1])) --last;
   const std::wstring text = original.substr(first, last - first);
-  if (!text.empty() && text.back() == L'%') return LengthNumber(text.substr(0, text.size() - 1), original);
-  std::wstring unit = L"px";
-  std::wstring number = text;
-  if (text.size() >= 2 && text.back() >= L':') {
-    unit = text.substr(text.size() - 2);
-    number = text.substr(0, text.size() - 2);
+  // A number and, right behind it, nothing, "%" or a unit of the table: anything else
+  // ("12mmx", "2km", "12 mm") is a length in error.
+  constexpr const char* kPlace = "SVG_GetMeasurementAsTenthMM";
+  const auto quoted = [&] { return "\"" + Utf16ToUtf8(original) + "\""; };
+  double value = 0;
+  std::wstring unit;
+  if (!SplitNumberAndUnit(text, value, unit)) {
+    if (ReadLeadingDecimal(text, value) && !std::isfinite(value))
+      throw SVGReaderException{kPlace, "The number is not finite: " + quoted()};
+    throw SVGReaderException{kPlace, "The length has no number: " + quoted()};
   }
-  return LengthNumber(number, original) * UnitFactor(unit);
+  if (unit == L"%") return value;
+  if (unit.empty()) unit = L"px";
+  const optional<double> factor = UnitFactor(unit);
+  if (!factor) throw SVGReaderException{kPlace, "The length has no unit we know: " + quoted()};
+  return FiniteOrThrow(value * *factor, kPlace, original);
 }
 
 optional<double> ReadableLength(const std::wstring& text) {
@@ -167,38 +172,10 @@ bool ParseTransform(CMatrix3x3& matrix, const std::string& utf8) { return ParseT
 
 namespace {
 
-wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-// A CSS number and the unit behind it, lower case; false without a number or for one
-// that is not finite.
-bool CSSNumber(const std::wstring& text, double& value, std::wstring& unit) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') ++i, ++digits;
-  if (i < text.size() && text[i] == L'.') {
-    ++i;
-    while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i + 1 < text.size() && (text[i] == L'e' || text[i] == L'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == L'+' || text[j] == L'-')) ++j;
-    if (j < text.size() && text[j] >= L'0' && text[j] <= L'9') {
-      while (j < text.size() && text[j] >= L'0' && text[j] <= L'9') ++j;
-      i = j;
-    }
-  }
-  if (!ReadLeadingDecimal(text.substr(0, i), value) || !std::isfinite(value)) return false;
-  unit.clear();
-  for (std::size_t k = i; k < text.size(); ++k) unit.push_back(AsciiLower(text[k]));
-  return true;
-}
-
 bool CSSAngle(const std::wstring& text, double& radians) {
   double value = 0;
   std::wstring unit;
-  if (!CSSNumber(text, value, unit)) return false;
+  if (!SplitNumberAndUnit(text, value, unit)) return false;
   if (unit.empty() || unit == L"deg") radians = Radians(value);
   else if (unit == L"rad") radians = value;
   else if (unit == L"grad") radians = value * std::numbers::pi / 200;
@@ -210,18 +187,17 @@ bool CSSAngle(const std::wstring& text, double& radians) {
 bool CSSLength(const std::wstring& text, double& length) {
   double value = 0;
   std::wstring unit;
-  if (!CSSNumber(text, value, unit)) return false;
+  if (!SplitNumberAndUnit(text, value, unit)) return false;
   if (unit.empty()) unit = L"px";
-  if (unit != L"px" && unit != L"pt" && unit != L"pc" && unit != L"em" && unit != L"ex" && unit != L"mm" &&
-      unit != L"cm" && unit != L"in")
-    return false;
-  length = value * UnitFactor(unit);
+  const optional<double> factor = UnitFactor(unit);
+  if (!factor) return false;
+  length = value * *factor;
   return std::isfinite(length);
 }
 
 bool CSSFactor(const std::wstring& text, double& factor) {
   std::wstring unit;
-  if (!CSSNumber(text, factor, unit)) return false;
+  if (!SplitNumberAndUnit(text, factor, unit)) return false;
   if (unit == L"%") factor /= 100;
   else if (!unit.empty()) return false;
   return true;
@@ -268,9 +244,9 @@ bool ParseCSSTransform(CMatrix3x3& matrix, const std::wstring& text) {
       if (count != 6) return false;
       for (std::size_t k = 0; k < 6; ++k) {
         std::wstring unit;
-        if (!CSSNumber(arguments[k], v[k], unit) || !unit.empty()) return false;
+        if (!SplitNumberAndUnit(arguments[k], v[k], unit) || !unit.empty()) return false;
       }
-      t = Matrix(v[0], v[2], v[4] * UnitFactor(L"px"), v[1], v[3], v[5] * UnitFactor(L"px"));
+      t = Matrix(v[0], v[2], v[4] * kPixel, v[1], v[3], v[5] * kPixel);
     } else if (name == L"translate" || name == L"translatex" || name == L"translatey") {
       const bool pair = name == L"translate";
       if (count < 1 || count > (pair ? 2u : 1u) || !CSSLength(arguments[0], a)) return false;

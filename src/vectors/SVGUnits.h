@@ -15,9 +15,9 @@ class SVGReaderException {
   std::string message;
 };
 
-// "10mm" 100, "3" 7.9375 (pixels), "50%" 50 (unscaled), unknown units unscaled; an empty
-// text 0. Throws SVGReaderException for a text without a number or a number that is not
-// finite.
+// "10mm" 100, "3" 7.9375 (pixels), "50%" 50 (unscaled), units in any case; an empty text
+// 0. Throws SVGReaderException for a text in error: without a number, with a unit not in
+// the table or anything else behind the number ("12mmx", "2km"), or not finite.
 double SVG_GetMeasurementAsTenthMM(const std::wstring& text);
 
 // SVG_GetMeasurementAsTenthMM of a text that reads and fits single precision; nothing

@@ -21,6 +21,7 @@
 #include "fundamentals/TextEncoding.h"
 #include "vectors/SVGGraphics.h"
 #include "vectors/SVGGroupStore.h"
+#include "vectors/SVGTestDocuments.h"
 
 namespace svg_loading_test {
 
@@ -328,19 +329,7 @@ TEST_F(SVGFiles, OpacitiesBecomeAlpha) {
 namespace {
 
 // A document read in memory, with what the reader passed over.
-struct Read {
-  CSVGReader reader;
-  std::unique_ptr<CNode> node;
-};
-std::unique_ptr<Read> ReadSvg(const std::string& body, const std::string& attributes = "") {
-  auto read = std::make_unique<Read>();
-  const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " +
-                           attributes + ">" + body + "</svg>";
-  std::unique_ptr<KyvSoftware::Xml::IXmlReader> xml;
-  EXPECT_EQ(KyvSoftware::Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()), KyvSoftware::Xml::kXmlOk);
-  if (xml) read->node = read->reader.ReadDocument(*xml, CurveType_Bezier, true);
-  return read;
-}
+using svg_test_documents::ReadSvg;
 
 std::size_t Paths(const CNode& node) {
   std::size_t paths = 0;

@@ -6,61 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "draw/NodeAlgorithms.h"
-#include "draw/NodeIterator.h"
-#include "draw/PathBase.h"
-#include "draw/render/DrawRenderer.h"
-#include "draw/render/PlatformBitmapRenderer.h"
-#include "vectors/SVGGroupStore.h"
+#include "vectors/SVGTestDocuments.h"
 
 namespace svg_structure_test {
 
-using namespace KyvSoftware::RorodIdev;
-using KyvSoftware::CommonTypes::RectF;
+using namespace svg_test_documents;
 
 namespace {
-
-constexpr float kPx = 254.0f / 96.0f;  // drawing units per user unit
-
-struct Read {
-  CSVGReader reader;
-  std::unique_ptr<CNode> node;
-};
-
-std::unique_ptr<Read> ReadSvg(const std::string& body, const std::string& attributes = "") {
-  auto read = std::make_unique<Read>();
-  const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " +
-                           attributes + ">" + body + "</svg>";
-  std::unique_ptr<KyvSoftware::Xml::IXmlReader> xml;
-  EXPECT_EQ(KyvSoftware::Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()), KyvSoftware::Xml::kXmlOk);
-  if (xml) read->node = read->reader.ReadDocument(*xml, CurveType_Bezier, true);
-  EXPECT_NE(read->node, nullptr) << body;
-  return read;
-}
-
-std::vector<const CPathBase*> PathsOf(const CNode& node) {
-  std::vector<const CPathBase*> paths;
-  for (const CNode& n : NodeRangeC(node))
-    if (n.IsPathNode()) paths.push_back(&dynamic_cast<const CPathBase&>(n));
-  return paths;
-}
-
-// The box in user units.
-RectF BoxOf(const CNode& node) {
-  const RectF box = GetBBoxRecurse(node, false, CMatrix3x3());
-  return {box.x / kPx, box.y / kPx, box.width / kPx, box.height / kPx};
-}
-
-void ExpectBox(const RectF& box, const RectF& expected, float tolerance = 0.01f) {
-  EXPECT_NEAR(box.x, expected.x, tolerance);
-  EXPECT_NEAR(box.y, expected.y, tolerance);
-  EXPECT_NEAR(box.width, expected.width, tolerance);
-  EXPECT_NEAR(box.height, expected.height, tolerance);
-}
 
 // The left edges of the paths drawn, in user units.
 std::vector<float> Lefts(const CNode& node) {
@@ -68,41 +23,6 @@ std::vector<float> Lefts(const CNode& node) {
   for (const CPathBase* path : PathsOf(node)) lefts.push_back(std::round(BoxOf(*path).x * 100) / 100);
   return lefts;
 }
-
-// The drawing as our renderer paints it, one pixel per user unit, hard edges.
-class Picture {
- public:
-  Picture(CNode& node, int width, int height) {
-    const PlatformBitmapRenderer renderer = MakePlatformBitmapRenderer();
-    renderer.saveState();
-    DrawRendererSettings settings;
-    settings.scaleX = settings.scaleY = 1 / kPx;
-    settings.options = {DrawRendererSettings::Option::NoAntialiasing};
-    std::unique_ptr<IGraphicsContext> context = renderer.makeContextOnBitmap({width, height}, settings);
-    if (context) {
-      DrawFromRoot(*context, node, nullptr, EDrawStyle::Normal, {}, nullptr);
-      m_map = renderer.extractBitmap(*context);
-    }
-    context.reset();
-    renderer.restoreState();
-    EXPECT_NE(m_map, nullptr);
-  }
-  // As stored: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31, premultiplied.
-  std::uint32_t At(int x, int y) const {
-    return m_map->GetData()[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_map->GetSize().width) +
-                            static_cast<std::size_t>(x)];
-  }
-  bool Painted(int x, int y) const { return (At(x, y) >> 24) != 0; }
-  int PaintedCount() const {
-    int count = 0;
-    for (int y = 0; y < m_map->GetSize().height; ++y)
-      for (int x = 0; x < m_map->GetSize().width; ++x) count += Painted(x, y) ? 1 : 0;
-    return count;
-  }
-
- private:
-  std::unique_ptr<KyvSoftware::Graphics::CColourMap32bit> m_map;
-};
 
 }  // namespace
 
@@ -315,11 +235,12 @@ TEST(SVGStructure, APaintsFallbackColour) {
   const std::vector<const CPathBase*> paths = PathsOf(*read->node);
   ASSERT_EQ(paths.size(), 4u);
   EXPECT_EQ(paths[0]->GetFill().m_colour, 0xFF008000u);
-  EXPECT_EQ(paths[1]->GetFill().m_colour, 0xFFCCCCCCu);  // no fallback: light grey
+  EXPECT_EQ(paths[1]->GetFill().m_type, FillNone);  // no paint server of that id, no fallback: no paint
   EXPECT_EQ(paths[2]->GetFill().m_type, FillNone);
   EXPECT_EQ(paths[2]->GetLine().m_colour, 0xFF0000FFu);
   EXPECT_EQ(paths[3]->GetFill().m_colour, 0xFFFF0000u);  // a fallback that does not read: the paint is ignored
-  EXPECT_EQ(read->reader.skippedValues, (std::vector<std::string>{"rect fill: url(#none) bluish"}));
+  EXPECT_EQ(read->reader.skippedValues, (std::vector<std::string>{"rect fill: url(#none) (no paint server of that id)",
+                                                                  "rect fill: url(#none) bluish"}));
   const Picture picture(*read->node, 2, 2);
   EXPECT_EQ(picture.At(0, 0), 0xFF0000FFu);  // the last rect drawn: opaque red, red in the low byte
 }

@@ -37,7 +37,10 @@ TEST(SVGStyle, Colours) {
       {L"rgb(50.196078%,0%,100%)", 0xFF8000FF},
       {L"rgb(256,0,0)", 0xFFFF0000},
       {L"rgb(300,-1,12.7)", 0xFFFF000C},
-      {L"rgb(200%,-5%,0)", 0xFFFF0000},
+      {L"rgb(200%,-5%,0%)", 0xFFFF0000},
+      // The comma form does not mix numbers and percentages.
+      {L"rgb(200%,-5%,0)", 0xFF000000},
+      {L"rgba(0, 50%, 0, 0.5)", 0xFF000000},
       {L"rgb(99999999999,0,0)", 0xFFFF0000},
       {L"rgb(x,0,255)", 0xFF000000},
       {L"rgb(0,0,%)", 0xFF000000},

@@ -21,16 +21,24 @@ TEST(SVGUnits, Lengths) {
     double tenths;
   } cases[] = {
       {L"10mm", 100},     {L"1in", 254},   {L"12pt", 42.333333333333333}, {L"1pc", 42.333333333333333},
-      {L"3", 7.9375},     {L" 5mm ", 50},  {L"50%", 50},                  {L"2km", 2},
-      {L"", 0},           {L"1cm", 100},   {L"2em", 84.666666666666666},  {L"1ex", 42.333333333333333},
+      {L"3", 7.9375},     {L" 5mm ", 50},  {L"50%", 50},                  {L"", 0},
+      {L"1cm", 100},      {L"2em", 84.666666666666666},  {L"1ex", 42.333333333333333},
       {L"1.5e1px", 15 * kPx}, {L"-2px", -2 * kPx}, {L"+4", 4 * kPx},      {L"\t1mm\r\n", 10},
-      {L"7xyzmm", 70},
+      {L"3MM", 30},       {L"1e1Px", 10 * kPx}, {L"5.", 5 * kPx},         {L"1e2%", 100},
   };
   for (const auto& c : cases) EXPECT_NEAR(SVG_GetMeasurementAsTenthMM(c.text), c.tenths, 1e-9) << c.text;
 }
 
 TEST(SVGUnits, LengthsWithoutAFiniteNumberThrow) {
   for (const wchar_t* text : {L"px", L"mm", L"%", L"abc", L"x", L"  ", L"1e999", L"-1e999mm", L"inf", L"nan", L".px"}) {
+    EXPECT_THROW(SVG_GetMeasurementAsTenthMM(text), SVGReaderException) << text;
+  }
+}
+
+// A unit not in the table, or anything else behind the number, puts the length in error.
+TEST(SVGUnits, LengthsWithTextBehindTheirNumberThrow) {
+  for (const wchar_t* text : {L"12mmx", L"2km", L"7xyzmm", L"12 mm", L"5 %", L"1e", L"1e+", L"3px4", L"4.5.5",
+                              L"1mm;", L"10q", L"1e999in"}) {
     EXPECT_THROW(SVG_GetMeasurementAsTenthMM(text), SVGReaderException) << text;
   }
 }

@@ -1,0 +1,99 @@
+#pragma once
+// Small SVG documents read in memory for the import's tests: the node made, what the
+// reader passed over, the paths drawn and their boxes, and the pixels our renderer
+// paints of them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "draw/NodeAlgorithms.h"
+#include "draw/NodeIterator.h"
+#include "draw/PathBase.h"
+#include "draw/render/DrawRenderer.h"
+#include "draw/render/PlatformBitmapRenderer.h"
+#include "vectors/SVGGroupStore.h"
+
+namespace svg_test_documents {
+
+using namespace KyvSoftware::RorodIdev;
+using KyvSoftware::CommonTypes::RectF;
+
+inline constexpr float kPx = 254.0f / 96.0f;  // drawing units per user unit
+
+struct Read {
+  CSVGReader reader;
+  std::unique_ptr<CNode> node;
+};
+
+// body inside an "svg" root with the SVG and XLink namespaces and the given attributes;
+// node is null when the reading fails.
+inline std::unique_ptr<Read> ReadSvg(const std::string& body, const std::string& attributes = "",
+                                     CurveType type = CurveType_Bezier) {
+  auto read = std::make_unique<Read>();
+  const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " +
+                           attributes + ">" + body + "</svg>";
+  std::unique_ptr<KyvSoftware::Xml::IXmlReader> xml;
+  EXPECT_EQ(KyvSoftware::Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()), KyvSoftware::Xml::kXmlOk);
+  if (xml) read->node = read->reader.ReadDocument(*xml, type, true);
+  return read;
+}
+
+inline std::vector<const CPathBase*> PathsOf(const CNode& node) {
+  std::vector<const CPathBase*> paths;
+  for (const CNode& n : NodeRangeC(node))
+    if (n.IsPathNode()) paths.push_back(&dynamic_cast<const CPathBase&>(n));
+  return paths;
+}
+
+// The box in user units.
+inline RectF BoxOf(const CNode& node) {
+  const RectF box = GetBBoxRecurse(node, false, CMatrix3x3());
+  return {box.x / kPx, box.y / kPx, box.width / kPx, box.height / kPx};
+}
+
+inline void ExpectBox(const RectF& box, const RectF& expected, float tolerance = 0.01f) {
+  EXPECT_NEAR(box.x, expected.x, tolerance);
+  EXPECT_NEAR(box.y, expected.y, tolerance);
+  EXPECT_NEAR(box.width, expected.width, tolerance);
+  EXPECT_NEAR(box.height, expected.height, tolerance);
+}
+
+// The drawing as our renderer paints it, one pixel per user unit, hard edges.
+class Picture {
+ public:
+  Picture(CNode& node, int width, int height) {
+    const PlatformBitmapRenderer renderer = MakePlatformBitmapRenderer();
+    renderer.saveState();
+    DrawRendererSettings settings;
+    settings.scaleX = settings.scaleY = 1 / kPx;
+    settings.options = {DrawRendererSettings::Option::NoAntialiasing};
+    std::unique_ptr<IGraphicsContext> context = renderer.makeContextOnBitmap({width, height}, settings);
+    if (context) {
+      DrawFromRoot(*context, node, nullptr, EDrawStyle::Normal, {}, nullptr);
+      m_map = renderer.extractBitmap(*context);
+    }
+    context.reset();
+    renderer.restoreState();
+    EXPECT_NE(m_map, nullptr);
+  }
+  // As stored: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31, premultiplied.
+  std::uint32_t At(int x, int y) const {
+    return m_map->GetData()[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_map->GetSize().width) +
+                            static_cast<std::size_t>(x)];
+  }
+  bool Painted(int x, int y) const { return (At(x, y) >> 24) != 0; }
+  int PaintedCount() const {
+    int count = 0;
+    for (int y = 0; y < m_map->GetSize().height; ++y)
+      for (int x = 0; x < m_map->GetSize().width; ++x) count += Painted(x, y) ? 1 : 0;
+    return count;
+  }
+
+ private:
+  std::unique_ptr<KyvSoftware::Graphics::CColourMap32bit> m_map;
+};
+
+}  // namespace svg_test_documents

@@ -1,0 +1,150 @@
+// What SVG's own rules draw of small documents, and what they leave out: sub-paths of
+// zero length, the containers "switch" and "a" with their transforms and opacity, what
+// an element of no drawing kind holds, paints that refer to no paint server, lengths in
+// error and colour functions that mix numbers and percentages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "draw/KyvBezierPath.h"
+#include "vectors/SVGTestDocuments.h"
+
+namespace svg_what_is_drawn_test {
+
+using namespace svg_test_documents;
+
+TEST(SVGWhatIsDrawn, ASubPathOfZeroLengthIsNotDrawn) {
+  const std::string line = " stroke=\"red\" stroke-width=\"6\"/>";
+  for (const CurveType type : {CurveType_Bezier, CurveType_CornerCurve}) {
+    for (const std::string d : {"M8 8L8 8", "M8 8l0 0", "M8 8h0v0", "M8 8L8 8z", "M8 8C8 8 8 8 8 8", "M8 8Q8 8 8 8z",
+                                "M8 8L8 8M9 9"}) {
+      const auto read = ReadSvg("<path d=\"" + d + "\"" + line, "width=\"16\" height=\"16\"", type);
+      EXPECT_TRUE(PathsOf(*read->node).empty()) << d << " " << type;
+      EXPECT_EQ(Picture(*read->node, 16, 16).PaintedCount(), 0) << d;
+      EXPECT_TRUE(read->reader.skippedValues.empty()) << d;
+    }
+    // Filled, it has no area either; beside a sub-path of some length it leaves the path as
+    // that one alone.
+    const auto filled = ReadSvg("<path d=\"M8 8L8 8z\" fill=\"red\"/>", "", type);
+    EXPECT_TRUE(PathsOf(*filled->node).empty());
+    const auto beside = ReadSvg("<path fill=\"none\" d=\"M8 8L8 8M0 0h4\"" + line, "", type);
+    ASSERT_EQ(PathsOf(*beside->node).size(), 1u) << type;
+    ExpectBox(BoxOf(*beside->node), {0, 0, 4, 0});
+    EXPECT_EQ(PathsOf(*beside->node)[0]->GetCurveCount(), 1u);
+  }
+  // A loop that ends where it starts has a length.
+  const auto loop = ReadSvg("<path d=\"M8 8C20 20 -4 20 8 8\"" + line);
+  EXPECT_EQ(PathsOf(*loop->node).size(), 1u);
+  // A step that does not move adds no corner: three anchors, the sides straight.
+  const auto stepped = ReadSvg("<path fill=\"none\" d=\"M0 0L10 0L10 0L10 10\"" + line);
+  ASSERT_EQ(PathsOf(*stepped->node).size(), 1u);
+  const auto& curves = dynamic_cast<const CKyvBezierPath&>(*PathsOf(*stepped->node)[0]).GetCurves();
+  ASSERT_EQ(curves.size(), 1u);
+  EXPECT_EQ(curves[0].m_points.size(), 9u);
+}
+
+TEST(SVGWhatIsDrawn, SwitchAndAnchorCarryTheirTransformAndOpacity) {
+  const auto read = ReadSvg(
+      "<switch transform=\"translate(0 8)\" opacity=\"0.5\"><rect width=\"4\" height=\"4\" fill=\"#008000\"/></switch>"
+      "<a href=\"#x\" transform=\"translate(8 8)\" opacity=\"0.5\"><rect width=\"4\" height=\"4\" fill=\"#008000\"/></a>"
+      "<a style=\"transform: translateX(12px)\" transform=\"translate(90)\"><rect width=\"4\" height=\"4\"/></a>",
+      "width=\"16\" height=\"16\"");
+  const std::vector<const CPathBase*> paths = PathsOf(*read->node);
+  ASSERT_EQ(paths.size(), 3u);
+  ExpectBox(BoxOf(*paths[0]), {0, 8, 4, 4});
+  ExpectBox(BoxOf(*paths[1]), {8, 8, 4, 4});
+  ExpectBox(BoxOf(*paths[2]), {12, 0, 4, 4});  // the CSS property wins, as on "g"
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(paths[i]->GetFill().m_colour, 0x80008000u) << i;
+  EXPECT_TRUE(read->reader.skippedValues.empty());
+  // The switch still draws only its first child whose conditions hold, and a copy of a
+  // switch fades as the switch does.
+  const auto chosen =
+      ReadSvg("<defs><switch id=\"s\" opacity=\"0.5\" transform=\"translate(2 0)\">"
+              "<rect systemLanguage=\"zz\" width=\"1\" height=\"1\"/><rect x=\"5\" width=\"1\" height=\"1\"/></switch></defs>"
+              "<use href=\"#s\" y=\"3\"/>");
+  ASSERT_EQ(PathsOf(*chosen->node).size(), 1u);
+  ExpectBox(BoxOf(*chosen->node), {7, 3, 1, 1});
+  EXPECT_EQ(PathsOf(*chosen->node)[0]->GetFill().m_colour, 0x80000000u);
+}
+
+TEST(SVGWhatIsDrawn, WhatAnElementOfNoDrawingKindHoldsIsNotDrawn) {
+  const std::string r = " width=\"4\" height=\"4\"/>";
+  const auto read = ReadSvg("<unknown><rect x=\"1\"" + r + "<g><rect x=\"2\"" + r + "</g></unknown>"
+                            "<title><rect x=\"3\"" + r + "</title>"
+                            "<linearGradient id=\"lg\"><rect x=\"4\"" + r + "</linearGradient>"
+                            "<use href=\"#u\"><rect x=\"5\"" + r + "</use>"
+                            "<unknown><rect id=\"u\" x=\"6\"" + r + "</unknown>"
+                            "<g><rect x=\"7\"" + r + "</g><a><rect x=\"8\"" + r + "</a>");
+  std::vector<float> lefts;
+  for (const CPathBase* path : PathsOf(*read->node)) lefts.push_back(std::round(BoxOf(*path).x * 100) / 100);
+  // A use still copies what such an element holds.
+  EXPECT_EQ(lefts, (std::vector<float>{6, 7, 8}));
+}
+
+TEST(SVGWhatIsDrawn, APaintOfNoPaintServerPaintsNothing) {
+  const std::string r = " width=\"1\" height=\"1\"/>";
+  const auto read = ReadSvg(
+      "<rect fill=\"url(#missing)\"" + r +
+      "<rect id=\"shape\" fill=\"#008000\" stroke=\"url(#shape)\"" + r +
+      "<g fill=\"url( '#missing' )\"><rect" + r + "</g>"
+      "<rect fill=\"url(#g)\"" + r + "<rect style=\"fill:url(&quot;#p&quot;)\"" + r +
+      "<rect fill=\"url(#later)\"" + r + "<rect fill=\"url(#twice)\"" + r +
+      "<rect fill=\"url(other.svg#g)\"" + r + "<rect fill=\"url(#missing) #0000ff\"" + r +
+      "<defs><linearGradient id=\"g\"/><pattern id=\"p\"/><circle id=\"twice\"/><radialGradient id=\"twice\"/>"
+      "</defs><radialGradient id=\"later\"/>");
+  const std::vector<const CPathBase*> paths = PathsOf(*read->node);
+  ASSERT_EQ(paths.size(), 9u);
+  EXPECT_EQ(paths[0]->GetFill().m_type, FillNone);
+  EXPECT_EQ(paths[1]->GetFill().m_colour, 0xFF008000u);
+  EXPECT_FALSE(paths[1]->GetLine().m_visible);  // the id is a rect's
+  EXPECT_EQ(paths[2]->GetFill().m_type, FillNone);  // inherited
+  // Gradients and patterns, wherever they stand, and what another file holds (never
+  // fetched) stay light grey; the first element of an id is the one referred to.
+  for (std::size_t i : {3u, 4u, 5u, 7u}) EXPECT_EQ(paths[i]->GetFill().m_colour, 0xFFCCCCCCu) << i;
+  EXPECT_EQ(paths[6]->GetFill().m_type, FillNone);
+  EXPECT_EQ(paths[8]->GetFill().m_colour, 0xFF0000FFu);
+  EXPECT_EQ(read->reader.skippedValues,
+            (std::vector<std::string>{"rect fill: url(#missing) (no paint server of that id)",
+                                      "rect stroke: url(#shape) (no paint server of that id)",
+                                      "g fill: url( '#missing' ) (no paint server of that id)",
+                                      "rect fill: url(#twice) (no paint server of that id)",
+                                      "rect fill: url(other.svg#g) (not in this file)",
+                                      "pattern fill: drawn in one plain colour"}));
+  EXPECT_EQ(read->reader.unsupportedTypes, (std::vector<std::string>{"linearGradient", "radialGradient"}));
+}
+
+TEST(SVGWhatIsDrawn, ALengthInErrorIsAsIfNotGiven) {
+  const auto read = ReadSvg("<rect x=\"12mmx\" width=\"4\" height=\"4\"/>"
+                            "<rect x=\"2km\" y=\"1 mm\" width=\"4\" height=\"4\"/>"
+                            "<rect x=\"3MM\" width=\"4\" height=\"4\" stroke=\"red\" stroke-width=\"2pxx\"/>"
+                            "<circle cx=\"10\" cy=\"10\" r=\"2px3\"/><circle cx=\"10\" cy=\"10\" r=\"1e\"/>",
+                            "width=\"16mmx\" height=\"16\"");
+  const std::vector<const CPathBase*> paths = PathsOf(*read->node);
+  ASSERT_EQ(paths.size(), 3u);  // circles of radius 0 are not drawn
+  ExpectBox(BoxOf(*paths[0]), {0, 0, 4, 4});
+  ExpectBox(BoxOf(*paths[1]), {0, 0, 4, 4});
+  ExpectBox(BoxOf(*paths[2]), {30 / kPx, 0, 4, 4});  // units in any case
+  EXPECT_FLOAT_EQ(paths[2]->GetLine().m_width, 0);    // stroke-width as not given: a path's 0
+  EXPECT_EQ(read->reader.skippedValues,
+            (std::vector<std::string>{"svg width: 16mmx", "rect x: 12mmx", "rect x: 2km", "rect y: 1 mm",
+                                      "rect stroke-width: 2pxx", "circle r: 2px3", "circle r: 1e"}));
+}
+
+TEST(SVGWhatIsDrawn, TheCommaFormOfRgbTakesNumbersOrPercentagesNotBoth) {
+  const std::string r = " width=\"1\" height=\"1\"/>";
+  const auto read = ReadSvg("<rect fill=\"rgba(0, 50%, 0, 0.5)\"" + r +
+                            "<g fill=\"#0000ff\"><rect fill=\"rgb(100%, 0, 0)\"" + r + "</g>"
+                            "<rect fill=\"rgba(0%, 50%, 0%, 0.5)\"" + r + "<rect fill=\"rgb(0 50% 0 / 50%)\"" + r +
+                            "<rect fill=\"rgba(0, 128, 0, 50%)\"" + r);
+  std::vector<Color> fills;
+  for (const CPathBase* path : PathsOf(*read->node)) fills.push_back(path->GetFill().m_colour);
+  // Refused, the fill keeps what it has without it: black, or the group's blue. The space
+  // form mixes them; the alpha is a number or a percentage in either form.
+  EXPECT_EQ(fills, (std::vector<Color>{0xFF000000u, 0xFF0000FFu, 0x80007F00u, 0x80007F00u, 0x80008000u}));
+  EXPECT_EQ(read->reader.skippedValues,
+            (std::vector<std::string>{"rect fill: rgba(0, 50%, 0, 0.5)", "rect fill: rgb(100%, 0, 0)"}));
+}
+
+}  // namespace svg_what_is_drawn_test
