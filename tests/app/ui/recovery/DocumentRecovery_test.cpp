@@ -23,6 +23,7 @@
 #include "document/DocumentTestSupport.h"
 #include "document/IDocument.h"
 #include "document/IEditing.h"
+#include "document/selection/ISelection.h"
 #include "export/ExportTestDrawings.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "ui/recovery/DocumentRecovery.h"
@@ -167,6 +168,37 @@ TEST_F(DocumentRecoveryTest, AnEditIsCopiedTwoSecondsAfterItBesideTheDocumentsFi
   EXPECT_EQ(info.value("name").toString(), "drawing.fyx");
   EXPECT_EQ(info.value("frame").toVariant().toList(), (QVariantList{30, 40, 800, 600}));
   EXPECT_TRUE(QDateTime::fromString(info.value("written").toString(), Qt::ISODateWithMs).isValid());
+  EXPECT_TRUE(failures_.isEmpty());
+}
+
+TEST_F(DocumentRecoveryTest, ADragLongerThanTheDelayIsCopiedWhereItEnded) {
+  Document& document = Open(UserFile(1));
+  RI::ISelection& selection = *document.pdDoc()->Selection();
+  ASSERT_TRUE(selection.SelectByPathIndices({0}));
+  // As the selection tools drag: the state is stored at the first step only, and every
+  // step moves the drawing, 0.1 s apart for 4 s.
+  const auto step = [&selection](bool first) {
+    selection.ApplyTransform(RI::CMatrix3x3({1, 0, 5, 0, 1, 0, 0, 0, 1}), first, nullptr, {"undo.move", "Move"});
+  };
+  step(true);
+  for (int i = 0; i < 40; ++i) {
+    Wait(0.1);
+    step(false);
+  }
+  // Nothing was copied while the drag went on: each step put the copy off.
+  EXPECT_FALSE(QFile::exists(CopyOf(document)));
+  Wait(Runtime::RecoveryTiming::kQuietSeconds - 0.1);
+  EXPECT_FALSE(QFile::exists(CopyOf(document)));
+  Wait(0.1);
+  QString reason;
+  const std::optional<QByteArray> ended = document.WriteToBytes(reason);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(Read(CopyOf(document)), *ended);
+  // A step after the copy is copied again, 2 s after it.
+  step(false);
+  Wait(Runtime::RecoveryTiming::kQuietSeconds);
+  EXPECT_NE(Read(CopyOf(document)), *ended);
+  EXPECT_EQ(Read(CopyOf(document)), document.WriteToBytes(reason));
   EXPECT_TRUE(failures_.isEmpty());
 }
 
