@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 #include "core/UserDefaults.h"
 #include "ui/services/DialogService.h"
 #include "ui/services/SavePanel.h"
@@ -26,6 +28,8 @@ struct Alert {
   AlertStyle style = AlertStyle::Warning;
   // The buttons of a question, in order.
   QStringList buttons;
+  // The window it was shown over; null for an application-modal one.
+  const QWidget* parent = nullptr;
 };
 
 class ScriptedDialogs : public IDialogService {
@@ -33,15 +37,15 @@ class ScriptedDialogs : public IDialogService {
   ScriptedDialogs() { SetDialogService(this); }
   ~ScriptedDialogs() override { SetDialogService(nullptr); }
 
-  void ShowAlert(QWidget*, const QString& message, const QString& reason) override {
-    alerts.push_back({message, reason, false, AlertStyle::Warning, {}});
+  void ShowAlert(QWidget* parent, const QString& message, const QString& reason) override {
+    alerts.push_back({message, reason, false, AlertStyle::Warning, {}, parent});
   }
-  void BeginAlertSheet(QWidget*, AlertStyle style, const QString& message, const QString& reason) override {
-    alerts.push_back({message, reason, true, style, {}});
+  void BeginAlertSheet(QWidget* parent, AlertStyle style, const QString& message, const QString& reason) override {
+    alerts.push_back({message, reason, true, style, {}, parent});
   }
-  int AskWithButtons(QWidget*, AlertStyle style, const QString& message, const QString& informative,
+  int AskWithButtons(QWidget* parent, AlertStyle style, const QString& message, const QString& informative,
                      const QStringList& buttons, int escapeIndex) override {
-    alerts.push_back({message, informative, false, style, buttons});
+    alerts.push_back({message, informative, false, style, buttons, parent});
     if (buttonAnswers.empty()) return escapeIndex;
     const int answer = buttonAnswers.front();
     buttonAnswers.pop_front();

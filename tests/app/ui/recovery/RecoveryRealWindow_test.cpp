@@ -275,6 +275,9 @@ TEST_F(RecoveryRealWindowTest, AnEditOfAKilledProgramIsRecoveredAtTheNextStartAn
   EXPECT_EQ(x_.Frame(recovered), frame);
   ProcessEvents(300);
   Screenshot(frame, "recovery-recovered.png");
+  // No empty window beside it.
+  const std::vector<xcb_window_t> windows = x_.WindowsOf(second_.processId());
+  EXPECT_EQ(windows, std::vector<xcb_window_t>{recovered});
   EXPECT_FALSE(QFile::exists(copy));
   ASSERT_TRUE(x_.TypeKey(recovered, kKeyS, XCB_MOD_MASK_CONTROL));
   EXPECT_TRUE(WaitFor([&] { return PathsIn(Read(path)) == 6; }, 5000));
