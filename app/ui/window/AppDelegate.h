@@ -60,8 +60,10 @@ class AppDelegate : public Runtime::KeyValueObservable {
   static bool inHouseHelpEnv();
   void showHelp();
   void launchMireloHelp(QObject* sender);
-  // Answers the address handed to the browser.
-  QString launchMireloHelpWithIdentifierOrNil(const std::optional<QString>& identifier);
+  // Answers the address handed to the browser. When no browser opens it, an alert over the
+  // window (the current document's without one) gives the address; so do the support
+  // page and the update alert's site.
+  QString launchMireloHelpWithIdentifierOrNil(const std::optional<QString>& identifier, QWidget* over = nullptr);
 
   // The update check: one request at a time, its result shown 10 ms after it arrived; the
   // start-up check speaks only of an available update.

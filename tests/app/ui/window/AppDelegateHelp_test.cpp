@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -19,7 +20,9 @@
 #include "ui/controls/ActionBridge.h"
 #include "ui/services/ExternalServices.h"
 #include "ui/services/FileUserDefaults.h"
+#include "ui/panel/ControlPanel.h"
 #include "ui/window/AppDelegate.h"
+#include "ui/window/Document.h"
 #include "ui/window/DocumentWindow.h"
 
 namespace app_delegate_help_test {
@@ -88,6 +91,61 @@ TEST_F(AppDelegateHelpTest, HelpButtonsOpenTheirTopicsAndHelpOpensTheStartPage) 
   EXPECT_EQ(opened_, (std::vector<QString>{kBase, kBase + "index.html#rhmapid=TransformDialog",
                                            kBase + "index.html#rhmapid=ToolbarHelp",
                                            kBase + "index.html#rhmapid=panel_new_help", kBase, kBase}));
+}
+
+TEST_F(AppDelegateHelpTest, AHelpButtonThatFindsNoBrowserSaysSoOverItsWindowWithTheAddress) {
+  SetUrlOpener([this](const QUrl& url) {
+    opened_.push_back(url.toString());
+    return false;
+  });
+  SetApplicationChain([this] { return std::vector<Runtime::IActionTarget*>{delegate_->actionTarget()}; });
+  auto& document = *static_cast<Document*>(delegate_->documentController().NewDocument());
+  ProcessEvents();
+  const QWidget* window = document.Window();
+  const QString pages = kBase + "index.html#rhmapid=";
+  const struct {
+    QWidget* holder;
+    const char* button;
+    const char* topic;
+  } buttons[] = {
+      {document.toolbar(), "toolbar_help", "ToolbarHelp"},
+      {document.controlPanel()->view(), "panel_exporttab_embroidery_options_help", "ExportTab_EmbroideryOptions"},
+      {document.controlPanel()->view(), "panel_exporttab_applique_options_help", "ExportTab_AppliqueOptions"},
+      {document.controlPanel()->view(), "panel_exporttab_cutter_options_help", "ExportTab_CuttingOptions"},
+      {document.controlPanel()->view(), "panel_exporttab_quilting_options_help", "ExportTab_QuiltingOptions"},
+      {document.controlPanel()->view(), "panel_exporttab_exported_file_type_help", "ExportTab_ExportButton"},
+      {document.controlPanel()->view(), "panel_viewtab_grid_help", "ViewTab_Grid"},
+  };
+  for (const auto& test : buttons) {
+    dialogs_.alerts.clear();
+    auto* button = test.holder->findChild<QPushButton*>(test.button);
+    ASSERT_NE(button, nullptr) << test.button;
+    button->click();
+    ASSERT_EQ(dialogs_.alerts.size(), 1u) << test.button;
+    const Alert& alert = dialogs_.alerts.front();
+    EXPECT_EQ(alert.message, "The help page could not be shown.") << test.button;
+    EXPECT_EQ(alert.reason, "No web browser could be opened for its address:\n" + pages + test.topic) << test.button;
+    EXPECT_TRUE(alert.sheet);
+    EXPECT_EQ(alert.parent, window) << test.button;
+  }
+  // The menu's help and support page, and an address that opens, the same way.
+  dialogs_.alerts.clear();
+  Target().PerformAction("showHelp:", nullptr);
+  Target().PerformAction("showSupportPage:", nullptr);
+  ASSERT_EQ(dialogs_.alerts.size(), 2u);
+  EXPECT_EQ(dialogs_.alerts[0].reason, "No web browser could be opened for its address:\n" + kBase);
+  EXPECT_EQ(dialogs_.alerts[0].parent, window);
+  EXPECT_EQ(dialogs_.alerts[1].message, "The support page could not be shown.");
+  EXPECT_EQ(dialogs_.alerts[1].reason, "No web browser could be opened for its address:\n" + kSite);
+  SetUrlOpener([](const QUrl&) { return true; });
+  Target().PerformAction("showHelp:", nullptr);
+  EXPECT_EQ(dialogs_.alerts.size(), 2u);
+  EXPECT_EQ(opened_.size(), std::size(buttons) + 2);
+
+  document.UpdateChangeCount(DocumentBase::ChangeCleared);
+  delegate_->documentController().CloseAllDocuments();
+  ProcessEvents();
+  SetApplicationChain({});
 }
 
 TEST_F(AppDelegateHelpTest, AStoredHelpURLServesUntilTheApplicationQuits) {
