@@ -409,13 +409,17 @@ TEST_F(DocumentRecoveryTest, AtTheStartANewWindowOpensOnlyWhenNothingWasRecovere
     controller_.OpenAtStart({});
     ASSERT_EQ(dialogs_.Questions().size(), test.questions) << test.name;
     // Without a window of its own, over none.
-    if (test.questions != 0) EXPECT_EQ(dialogs_.Questions().front().parent, nullptr) << test.name;
+    if (test.questions != 0) {
+      EXPECT_EQ(dialogs_.Questions().front().parent, nullptr) << test.name;
+    }
     EXPECT_EQ(dialogs_.PlainAlerts().size(), test.alerts) << test.name;
     ASSERT_EQ(controller_.Documents().size(), 1u) << test.name;
     Document& document = *static_cast<Document*>(controller_.Documents().front());
     EXPECT_EQ(Objects(document), test.objects) << test.name;
     EXPECT_EQ(document.IsDocumentEdited(), test.objects != 0) << test.name;
-    if (test.alerts != 0) EXPECT_EQ(dialogs_.PlainAlerts().front().parent, document.Window()) << test.name;
+    if (test.alerts != 0) {
+      EXPECT_EQ(dialogs_.PlainAlerts().front().parent, document.Window()) << test.name;
+    }
     for (DocumentBase* open : controller_.Documents()) open->UpdateChangeCount(DocumentBase::ChangeCleared);
     controller_.CloseAllDocuments();
     ProcessEvents();
