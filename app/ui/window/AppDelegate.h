@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -86,6 +87,8 @@ class AppDelegate : public Runtime::KeyValueObservable {
 
   // The delegate's place in the action chain, after the key window's responders.
   Runtime::IActionTarget* actionTarget() { return &m_actions; }
+  // The application's chain: the current document's targets, then the delegate.
+  std::vector<Runtime::IActionTarget*> responderChain();
 
  private:
   void quit();

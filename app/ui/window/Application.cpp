@@ -79,12 +79,7 @@ int RunApplication(int argc, char** argv) {
     }
     AppDelegate delegate;
     if (recovery) delegate.documentController().SetRecovery(recovery.get());
-    SetApplicationChain([&delegate] {
-      std::vector<Runtime::IActionTarget*> chain;
-      if (DocumentBase* document = delegate.currentDocument()) chain = document->ResponderTargets();
-      chain.push_back(delegate.actionTarget());
-      return chain;
-    });
+    SetApplicationChain([&delegate] { return delegate.responderChain(); });
 
     QStringList files;
     for (const std::string& file : command.files) files << QString::fromLocal8Bit(file.c_str());

@@ -11,11 +11,13 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QWidget;
 
 #include "core/UserDefaults.h"
 #include "ui/services/DialogService.h"
+#include "ui/services/ExternalServices.h"
 #include "ui/services/SavePanel.h"
 
 extern bool g_startedUnderGermanLocale;
@@ -121,6 +123,26 @@ class ScriptedDialogs : public IDialogService {
   std::optional<QString> endInFolder;  // where the user ends up browsing
   std::optional<QString> savePath;
   std::vector<QString> suggestedPaths;
+};
+
+// In place of the desktop's URL opener while it lives: records the addresses it is given
+// and answers whether they opened.
+class RecordingUrlOpener {
+ public:
+  explicit RecordingUrlOpener(bool opens = true)
+      : opens(opens), previous_(SetUrlOpener([this](const QUrl& url) {
+          opened.push_back(url.toString());
+          return this->opens;
+        })) {}
+  ~RecordingUrlOpener() { SetUrlOpener(std::move(previous_)); }
+  RecordingUrlOpener(const RecordingUrlOpener&) = delete;
+  RecordingUrlOpener& operator=(const RecordingUrlOpener&) = delete;
+
+  bool opens;
+  std::vector<QString> opened;
+
+ private:
+  UrlOpener previous_;
 };
 
 class ScopedMemoryDefaults {

@@ -43,16 +43,11 @@ class AppDelegateHelpTest : public testing::Test {
     Runtime::ForgetHelpSettings();
     unsetenv(Runtime::kInHouseVariable);
     previousNetwork_ = SetNetworkAccess(&network_);
-    previousOpener_ = SetUrlOpener([this](const QUrl& url) {
-      opened_.push_back(url.toString());
-      return true;
-    });
     // After the scheduler: its delayed calls are bound to the one current when it is made.
     delegate_ = std::make_unique<AppDelegate>();
   }
   ~AppDelegateHelpTest() override {
     delegate_.reset();
-    SetUrlOpener(std::move(previousOpener_));
     SetNetworkAccess(previousNetwork_);
     unsetenv(Runtime::kInHouseVariable);
     Runtime::ForgetHelpSettings();
@@ -72,8 +67,7 @@ class AppDelegateHelpTest : public testing::Test {
   Runtime::ManualScheduler scheduler_;
   FakeNetwork network_;
   QNetworkAccessManager* previousNetwork_ = nullptr;
-  UrlOpener previousOpener_;
-  std::vector<QString> opened_;
+  RecordingUrlOpener opener_;
   std::unique_ptr<AppDelegate> delegate_;
 };
 
@@ -88,16 +82,13 @@ TEST_F(AppDelegateHelpTest, HelpButtonsOpenTheirTopicsAndHelpOpensTheStartPage) 
     Target().PerformAction("launchMireloHelp:", static_cast<QObject*>(button));
   }
   Target().PerformAction("launchMireloHelp:", nullptr);
-  EXPECT_EQ(opened_, (std::vector<QString>{kBase, kBase + "index.html#rhmapid=TransformDialog",
+  EXPECT_EQ(opener_.opened, (std::vector<QString>{kBase, kBase + "index.html#rhmapid=TransformDialog",
                                            kBase + "index.html#rhmapid=ToolbarHelp",
                                            kBase + "index.html#rhmapid=panel_new_help", kBase, kBase}));
 }
 
 TEST_F(AppDelegateHelpTest, AHelpButtonThatFindsNoBrowserSaysSoOverItsWindowWithTheAddress) {
-  SetUrlOpener([this](const QUrl& url) {
-    opened_.push_back(url.toString());
-    return false;
-  });
+  opener_.opens = false;
   SetApplicationChain([this] { return std::vector<Runtime::IActionTarget*>{delegate_->actionTarget()}; });
   auto& document = *static_cast<Document*>(delegate_->documentController().NewDocument());
   ProcessEvents();
@@ -137,10 +128,10 @@ TEST_F(AppDelegateHelpTest, AHelpButtonThatFindsNoBrowserSaysSoOverItsWindowWith
   EXPECT_EQ(dialogs_.alerts[0].parent, window);
   EXPECT_EQ(dialogs_.alerts[1].message, "The support page could not be shown.");
   EXPECT_EQ(dialogs_.alerts[1].reason, "No web browser could be opened for its address:\n" + kSite);
-  SetUrlOpener([](const QUrl&) { return true; });
+  opener_.opens = true;
   Target().PerformAction("showHelp:", nullptr);
   EXPECT_EQ(dialogs_.alerts.size(), 2u);
-  EXPECT_EQ(opened_.size(), std::size(buttons) + 2);
+  EXPECT_EQ(opener_.opened.size(), std::size(buttons) + 3);
 
   document.UpdateChangeCount(DocumentBase::ChangeCleared);
   delegate_->documentController().CloseAllDocuments();
@@ -154,14 +145,14 @@ TEST_F(AppDelegateHelpTest, AStoredHelpURLServesUntilTheApplicationQuits) {
             QStringLiteral("https://mirror.example/fyx/index.html#rhmapid=ToolbarHelp"));
   Runtime::StandardUserDefaults().Set(Runtime::kHelpURLKey, "https://other.example/");
   delegate_->showHelp();
-  EXPECT_EQ(opened_, (std::vector<QString>{QStringLiteral("https://mirror.example/fyx/index.html#rhmapid=ToolbarHelp"),
+  EXPECT_EQ(opener_.opened, (std::vector<QString>{QStringLiteral("https://mirror.example/fyx/index.html#rhmapid=ToolbarHelp"),
                                            QStringLiteral("https://mirror.example/fyx/")}));
 }
 
 TEST_F(AppDelegateHelpTest, AHelpURLThatIsNoWebAddressIsNotOpened) {
   Runtime::StandardUserDefaults().Set(Runtime::kHelpURLKey, "file:///usr/bin/");
   delegate_->showHelp();
-  EXPECT_EQ(opened_, (std::vector<QString>{kBase}));
+  EXPECT_EQ(opener_.opened, (std::vector<QString>{kBase}));
 }
 
 TEST_F(AppDelegateHelpTest, InHouseBuildsLogTheIdentifierAndTheAddress) {
@@ -221,7 +212,7 @@ TEST_F(AppDelegateHelpTest, TheMenuCheckAsksOnceAndSaysTheSoftwareIsUpToDate) {
   EXPECT_EQ(alert.style, AlertStyle::Informational);
   EXPECT_EQ(alert.buttons, QStringList{QStringLiteral("Close")});
   EXPECT_TRUE(Target().RespondsToAction("checkForUpdate:"));
-  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(opener_.opened.empty());
 }
 
 TEST_F(AppDelegateHelpTest, TheStartUpCheckFiveSecondsAfterLaunchIsSilentWhenUpToDate) {
@@ -252,7 +243,7 @@ TEST_F(AppDelegateHelpTest, AnAvailableUpdateOffersTheProductSite) {
     EXPECT_EQ(alert.style, AlertStyle::Informational);
     EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("Close"), QStringLiteral("Open URL")}));
   }
-  EXPECT_EQ(opened_, (std::vector<QString>{kSite}));
+  EXPECT_EQ(opener_.opened, (std::vector<QString>{kSite}));
 }
 
 TEST_F(AppDelegateHelpTest, AnyOtherAnswerIsAnErrorExceptAtStartUp) {
@@ -289,7 +280,7 @@ TEST_F(AppDelegateHelpTest, ADelegateThatGoesWhileACheckIsOutHearsNothing) {
 
 TEST_F(AppDelegateHelpTest, TheSupportPageIsTheProductSite) {
   Target().PerformAction("showSupportPage:", nullptr);
-  EXPECT_EQ(opened_, (std::vector<QString>{kSite}));
+  EXPECT_EQ(opener_.opened, (std::vector<QString>{kSite}));
 }
 
 TEST_F(AppDelegateHelpTest, ResetRemovesEverySettingDropsThePreferencesWindowAndAnnouncesTheDefaults) {

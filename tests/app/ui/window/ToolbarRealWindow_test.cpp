@@ -20,7 +20,6 @@
 #include "core/OnlineAddresses.h"
 #include "core/OnlineHelp.h"
 #include "ui/controls/ActionBridge.h"
-#include "ui/services/ExternalServices.h"
 #include "ui/window/AppDelegate.h"
 #include "ui/window/Document.h"
 #include "ui/window/DocumentWindow.h"
@@ -36,19 +35,10 @@ using RealWindow::ShowAndWait;
 TEST(ToolbarRealWindow, AtTheDefaultSizeEveryItemShowsAndHelpWithoutABrowserGivesTheAddress) {
   ScopedMemoryDefaults defaults;
   Runtime::ForgetHelpSettings();
-  std::vector<QString> opened;
-  UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
-    opened.push_back(url.toString());
-    return false;
-  });
+  RecordingUrlOpener opener(false);
   {
     AppDelegate delegate;
-    SetApplicationChain([&delegate] {
-      std::vector<Runtime::IActionTarget*> chain;
-      if (DocumentBase* document = delegate.currentDocument()) chain = document->ResponderTargets();
-      chain.push_back(delegate.actionTarget());
-      return chain;
-    });
+    SetApplicationChain([&delegate] { return delegate.responderChain(); });
     auto& document = *static_cast<Document*>(delegate.documentController().NewDocument());
     DocumentWindow& window = *document.Window();
     // The offscreen screen is smaller than a new window.
@@ -84,7 +74,7 @@ TEST(ToolbarRealWindow, AtTheDefaultSizeEveryItemShowsAndHelpWithoutABrowserGive
     }
     ASSERT_NE(alert, nullptr);
     const QString address = QString::fromUtf8(Runtime::BuiltInHelpBaseAddress()) + "index.html#rhmapid=ToolbarHelp";
-    EXPECT_EQ(opened, std::vector<QString>{address});
+    EXPECT_EQ(opener.opened, std::vector<QString>{address});
     EXPECT_EQ(alert->text(), "The help page could not be shown.");
     EXPECT_TRUE(alert->informativeText().endsWith(address)) << alert->informativeText().toStdString();
     // The address can be copied from it.
@@ -99,7 +89,6 @@ TEST(ToolbarRealWindow, AtTheDefaultSizeEveryItemShowsAndHelpWithoutABrowserGive
     ProcessEvents();
     SetApplicationChain({});
   }
-  SetUrlOpener(std::move(previous));
   Runtime::ForgetHelpSettings();
 }
 
