@@ -63,6 +63,20 @@ ControlPanel::ControlPanel() {
   m_insertTab = new InsertTabPage(*this);
   m_exportTab = new ExportTabPage(*this, *this, *this);
   m_multiplyTab = new MultiplyTabPage(*this);
+  init_ViewTab();
+  init_MultiplyTab();
+}
+
+void ControlPanel::init_ViewTab() {
+  if (m_viewTab != nullptr) m_viewTab->init_ViewTab();
+}
+
+void ControlPanel::init_MultiplyTab() {
+  if (m_multiplyTab != nullptr) m_multiplyTab->init_MultiplyTab();
+}
+
+void ControlPanel::bumpViewTabItems() {
+  if (m_viewTab != nullptr) m_viewTab->bumpViewTabItems();
 }
 
 ControlPanel::~ControlPanel() {
@@ -103,6 +117,7 @@ QWidget* ControlPanel::view() {
 void ControlPanel::viewDidLoad() {
   m_designTab->viewDidLoad_designTab();
   m_designTab->updateDesignLineFillControls();
+  bumpViewTabItems();
   m_insertTab->viewDidLoad_InsertTab();
   m_viewTab->setupBindings_viewTab();
   m_multiplyTab->setupBindings_multiplyTab();

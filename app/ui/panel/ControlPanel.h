@@ -47,7 +47,8 @@ class ControlPanel : public LXViewDelegate,
  public:
   static constexpr int kExportTabIndex = 3;
 
-  // The pages and their states are made here, their controls with the view.
+  // The pages are made here, then init_ViewTab and init_MultiplyTab set up those two
+  // tabs; the controls come with the view.
   ControlPanel();
   ControlPanel(const ControlPanel&) = delete;
   ControlPanel& operator=(const ControlPanel&) = delete;
@@ -126,6 +127,9 @@ class ControlPanel : public LXViewDelegate,
   KyvColorWell* dtFillColorWell() const;
 
   // The View tab: its state, whose keys include the panel's grid and design size.
+  void init_ViewTab();
+  // The empty hook of the view's loading, after the Design tab's controls.
+  void bumpViewTabItems();
   ViewTabState& vts();  // the View tab's state
   // The drawing document, as the View tab asks for it.
   KyvSoftware::RorodIdev::IDocument* vtGetDoc() const { return m_pDocument; }
@@ -165,6 +169,7 @@ class ControlPanel : public LXViewDelegate,
   bool observeValueForKeyPath(const std::string& keyPath, const void* object, const void* context);
 
   // The Multiply tab: repeats around a circle and in tiles, previewed on the drawing.
+  void init_MultiplyTab();
   MultiplyTabState& mts();  // the Multiply tab's state
   void multiplyCircle();
   void multiplyHorizontal();

@@ -182,6 +182,11 @@ MultiplyTabState& MultiplyTabPage::mts() {
 MultiplyTabPage::MultiplyTabPage(TabPageHost& host) : m_host(host) {
   setObjectName(QStringLiteral("MultiplyTab"));
   RegisterMultiplyTabImages();
+}
+
+void MultiplyTabPage::init_MultiplyTab() {
+  if (m_initialised) return;
+  m_initialised = true;
   MultiplyTabState& state = mts();
   const std::weak_ptr<int> alive = m_alive;
   state.notifierBucket.AddObserver(

@@ -26,7 +26,9 @@ class MultiplyTabPage : public QWidget {
   MultiplyTabPage& operator=(const MultiplyTabPage&) = delete;
   ~MultiplyTabPage() override;
 
-  MultiplyTabState& mts();  // the Multiply tab's state, made with the page
+  MultiplyTabState& mts();  // the Multiply tab's state, made on first use
+  // The tab's observers (the preferences' units, its own mode); once, by the panel's init.
+  void init_MultiplyTab();
   // The length fields bound in the units of the preferences; the first call once the
   // page is in the panel's view makes the controls.
   void setupBindings_multiplyTab();
@@ -61,6 +63,7 @@ class MultiplyTabPage : public QWidget {
   std::shared_ptr<MultiplyTabState> m_multiplyTabState;
   KyvMeasurementEditUnbinder m_unbinderMultiplyTab;
   std::mutex m_mtsLock;
+  bool m_initialised = false;
 
   // Owned by the page.
   QPointer<QLineEdit> m_mtHorizontalSizeTf;

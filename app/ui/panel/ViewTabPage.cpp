@@ -66,8 +66,10 @@ std::shared_ptr<void> ViewTabPage::viewTabKeyChanger(const char* key) {
   return Runtime::MakeKeyValueChanger(*m_viewTabState, key);
 }
 
-ViewTabPage::ViewTabPage(TabPageHost& host) : m_host(host) {
-  setObjectName(QStringLiteral("ViewTab"));
+ViewTabPage::ViewTabPage(TabPageHost& host) : m_host(host) { setObjectName(QStringLiteral("ViewTab")); }
+
+void ViewTabPage::init_ViewTab() {
+  if (m_viewTabState) return;
   m_viewTabState = std::make_shared<ViewTabState>();
   ViewTabState& state = *m_viewTabState;
 
@@ -136,6 +138,8 @@ ViewTabPage::ViewTabPage(TabPageHost& host) : m_host(host) {
       },
       RI::g_prefsChangesNotify);
 }
+
+void ViewTabPage::bumpViewTabItems() {}
 
 void ViewTabPage::load() {
   QVBoxLayout* layout = &AddScrollingContent(*this, QStringLiteral("viewTabContent"));

@@ -23,9 +23,14 @@ class ViewTabPage : public QWidget {
   ViewTabPage& operator=(const ViewTabPage&) = delete;
   ~ViewTabPage() override;
 
-  ViewTabState& vts();  // the View tab's state, made with the page
+  // The tab's state and its observers (the window's tick, the window document's notices,
+  // the preferences); once, by the panel's init right after it made the page.
+  void init_ViewTab();
+  ViewTabState& vts();  // the View tab's state, made by init_ViewTab
   // The controls, once the page is in the panel's view.
   void load();
+  // The panel's hook when its view has loaded; the tab has nothing to do there.
+  void bumpViewTabItems();
 
   // While a handle lives (they nest), the grid setters do not write the grid back to the
   // preferences and the drawing.

@@ -104,10 +104,14 @@ void DocumentRecovery::Write(DocumentBase& document) {
   it->second.written = true;
 }
 
-void DocumentRecovery::OfferLeftCopies(DocumentController& controller) {
+void DocumentRecovery::OfferLeftCopies(DocumentController& controller, const std::function<void()>& answered) {
+  const auto done = [&answered] {
+    if (answered) answered();
+  };
   const std::vector<LeftCopy> copies = m_store->ClaimLeftCopies();
   if (copies.empty()) {
     m_store->ReleaseClaims();
+    done();
     return;
   }
   DocumentBase* current = controller.CurrentDocument();
@@ -122,6 +126,7 @@ void DocumentRecovery::OfferLeftCopies(DocumentController& controller) {
   if (answer == 1) {
     for (const LeftCopy& copy : copies) m_store->Discard(copy);
     m_store->ReleaseClaims();
+    done();
     return;
   }
 
@@ -165,6 +170,7 @@ void DocumentRecovery::OfferLeftCopies(DocumentController& controller) {
     }
   }
   m_store->ReleaseClaims();
+  done();
   if (refused.isEmpty()) return;
   current = controller.CurrentDocument();
   const QString kept = QObject::tr("Their recovery copies were kept in %1.").arg(keptIn.join(QStringLiteral(", ")));

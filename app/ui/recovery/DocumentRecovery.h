@@ -6,6 +6,7 @@
 // copy. At the next start, the copies of programs that ended without that are offered in
 // one question; a recovered document opens edited, with its file, so that Save writes the
 // user's file. The document controller tells it of its documents.
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -35,10 +36,11 @@ class DocumentRecovery {
   // The number of the document's copy; 0 for a document it does not follow.
   int CopyIdOf(const DocumentBase& document) const;
 
-  // Asks once, over the current window, whether to recover the copies that programs
-  // which are gone left; recovers or discards them all. A copy that cannot be recovered
-  // is kept and named, with the reason, in one alert.
-  void OfferLeftCopies(DocumentController& controller);
+  // Asks once, over the current window (application-modal without one), whether to
+  // recover the copies that programs which are gone left; recovers or discards them all,
+  // then calls answered (also when there was nothing to ask). A copy that cannot be
+  // recovered is kept and named, with the reason, in one alert.
+  void OfferLeftCopies(DocumentController& controller, const std::function<void()>& answered = {});
 
  private:
   struct Entry {

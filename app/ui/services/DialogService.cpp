@@ -22,6 +22,8 @@ void QtDialogService::BeginAlertSheet(QWidget* parent, AlertStyle style, const Q
   auto* box = new QMessageBox(style == AlertStyle::Critical ? QMessageBox::Critical : QMessageBox::Warning,
                               QString(), message, QMessageBox::Ok, parent);
   box->setInformativeText(reason);
+  // What it names (a file, an address) can be copied from it.
+  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
   box->open();

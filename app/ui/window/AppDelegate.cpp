@@ -62,6 +62,13 @@ AppDelegate::~AppDelegate() {
   if (Current() == this) Current() = nullptr;
 }
 
+std::vector<Runtime::IActionTarget*> AppDelegate::responderChain() {
+  std::vector<Runtime::IActionTarget*> chain;
+  if (DocumentBase* document = currentDocument()) chain = document->ResponderTargets();
+  chain.push_back(actionTarget());
+  return chain;
+}
+
 AppDelegate* AppDelegate::sharedAppDelegate() {
   std::lock_guard<std::mutex> lock(DelegateLock());
   return Current();

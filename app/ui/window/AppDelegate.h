@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -60,8 +61,10 @@ class AppDelegate : public Runtime::KeyValueObservable {
   static bool inHouseHelpEnv();
   void showHelp();
   void launchMireloHelp(QObject* sender);
-  // Answers the address handed to the browser.
-  QString launchMireloHelpWithIdentifierOrNil(const std::optional<QString>& identifier);
+  // Answers the address handed to the browser. When no browser opens it, an alert over the
+  // window (the current document's without one) gives the address; so do the support
+  // page and the update alert's site.
+  QString launchMireloHelpWithIdentifierOrNil(const std::optional<QString>& identifier, QWidget* over = nullptr);
 
   // The update check: one request at a time, its result shown 10 ms after it arrived; the
   // start-up check speaks only of an available update.
@@ -84,6 +87,8 @@ class AppDelegate : public Runtime::KeyValueObservable {
 
   // The delegate's place in the action chain, after the key window's responders.
   Runtime::IActionTarget* actionTarget() { return &m_actions; }
+  // The application's chain: the current document's targets, then the delegate.
+  std::vector<Runtime::IActionTarget*> responderChain();
 
  private:
   void quit();

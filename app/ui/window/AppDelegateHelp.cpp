@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QUrl>
+#include <QWidget>
 
 #include "core/OnlineAddresses.h"
 #include "core/OnlineHelp.h"
@@ -15,6 +16,7 @@
 #include "ui/services/DialogService.h"
 #include "ui/services/ExternalServices.h"
 #include "ui/window/AppDelegate.h"
+#include "ui/window/DocumentWindow.h"
 #include "ui/window/ProgramVersion.h"
 
 namespace {
@@ -35,6 +37,19 @@ int SetupRunAlertPanel(const QString& informative, EWithOpenURL withOpenURL, Ale
   return Dialogs().AskWithButtons(nullptr, style, QObject::tr("Update Check"), informative, buttons, 0);
 }
 
+// The address in the user's browser; where none can be opened the user is told so over
+// the window, with the address to open by hand.
+void OpenInBrowser(const QString& address, const QString& failed, QWidget* over) {
+  if (OpenUrl(QUrl(address))) return;
+  if (over == nullptr) {
+    if (const AppDelegate* delegate = AppDelegate::sharedAppDelegate()) {
+      if (const DocumentBase* document = delegate->currentDocument()) over = document->Window();
+    }
+  }
+  Dialogs().BeginAlertSheet(over, AlertStyle::Warning, failed,
+                            QObject::tr("No web browser could be opened for its address:\n%1").arg(address));
+}
+
 }  // namespace
 
 void AppDelegate::addHelpActions() {
@@ -53,16 +68,17 @@ void AppDelegate::launchMireloHelp(QObject* sender) {
   std::optional<QString> identifier;
   if (sender != nullptr && !sender->objectName().isEmpty()) identifier = sender->objectName();
   if (inHouseHelpEnv()) Log(QStringLiteral("KYV_HELP: ") + identifier.value_or(QStringLiteral("nil")));
-  launchMireloHelpWithIdentifierOrNil(identifier);
+  const auto* widget = qobject_cast<const QWidget*>(sender);
+  launchMireloHelpWithIdentifierOrNil(identifier, widget != nullptr ? widget->window() : nullptr);
 }
 
-QString AppDelegate::launchMireloHelpWithIdentifierOrNil(const std::optional<QString>& identifier) {
+QString AppDelegate::launchMireloHelpWithIdentifierOrNil(const std::optional<QString>& identifier, QWidget* over) {
   const bool inHouse = inHouseHelpEnv();
   const std::string base = Runtime::HelpBaseAddress();
   std::optional<std::string> topic;
   if (identifier) topic = identifier->toStdString();
   const QString address = QString::fromStdString(Runtime::HelpPageAddress(base, topic));
-  OpenUrl(QUrl(address));
+  OpenInBrowser(address, QObject::tr("The help page could not be shown."), over);
   if (inHouse) Log(QStringLiteral("KYV_HELP: url = ") + address);
   return address;
 }
@@ -113,7 +129,7 @@ void AppDelegate::finishCheckForUpdate(int httpStatus, bool onlyShowUIForUpdateN
           QObject::tr("An update is available.") + QStringLiteral("\n\n") +
           QObject::tr("Please visit %1 to download and install your software.").arg(site);
       if (SetupRunAlertPanel(text, EWithOpenURL::Yes, AlertStyle::Informational) == kOpenURLButton) {
-        OpenUrl(QUrl(site));
+        OpenInBrowser(site, QObject::tr("The product web site could not be shown."), nullptr);
       }
       return;
     }
@@ -152,4 +168,7 @@ void AppDelegate::resetModule() {
   KyvSoftware::RorodIdev::g_prefsChangesNotify.Notify(defaultsNow);
 }
 
-void AppDelegate::showSupportPage() { OpenUrl(QUrl(QString::fromUtf8(Runtime::ProductWebSiteAddress()))); }
+void AppDelegate::showSupportPage() {
+  OpenInBrowser(QString::fromUtf8(Runtime::ProductWebSiteAddress()), QObject::tr("The support page could not be shown."),
+                nullptr);
+}

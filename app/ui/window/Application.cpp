@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QStringList>
-#include <QTimer>
 
 #include "core/CommandLine.h"
 #include "core/Scheduler.h"
@@ -80,24 +79,13 @@ int RunApplication(int argc, char** argv) {
     }
     AppDelegate delegate;
     if (recovery) delegate.documentController().SetRecovery(recovery.get());
-    SetApplicationChain([&delegate] {
-      std::vector<Runtime::IActionTarget*> chain;
-      if (DocumentBase* document = delegate.currentDocument()) chain = document->ResponderTargets();
-      chain.push_back(delegate.actionTarget());
-      return chain;
-    });
+    SetApplicationChain([&delegate] { return delegate.responderChain(); });
 
     QStringList files;
     for (const std::string& file : command.files) files << QString::fromLocal8Bit(file.c_str());
-    if (!files.isEmpty()) delegate.documentController().OpenDocuments(files);
-    // Files that all failed would leave no window and nothing to quit from.
-    if (delegate.documentController().Documents().empty()) delegate.documentController().NewDocument();
+    // Before the event loop: a question without a window that closes in it would end the run.
+    delegate.documentController().OpenAtStart(files);
     delegate.applicationDidFinishLaunching();
-    // Over the first window, once it is shown.
-    if (recovery) {
-      QTimer::singleShot(0, &application,
-                         [&recovery, &delegate] { recovery->OfferLeftCopies(delegate.documentController()); });
-    }
 
     status = QApplication::exec();
     // It observes the controller and schedules on the scheduler, which go next.

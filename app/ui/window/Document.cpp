@@ -13,6 +13,7 @@
 
 #include "core/Preferences.h"
 #include "core/StagedInsert.h"
+#include "document/DocumentNotifications.h"
 #include "ui/canvas/LXScrollView.h"
 #include "ui/canvas/LXView.h"
 #include "ui/controls/ActionBridge.h"
@@ -47,6 +48,17 @@ Document::Document() {
   addActionMethod("insertDesignGallery_NSOpenPanel:",
                   [this](void* sender) { insertDesignGallery_NSOpenPanel(sender); });
   SetUpTestFunctionActions();
+  // A drag stores the drawing's state once, at its start; every step of it changes the
+  // drawing, and the last one is what a recovery copy must hold.
+  m_contentsObservers.AddObserver(
+      [this](IDocument* document, const KyvSoftware::RorodIdev::DocumentChangeFlags& flags, void*) {
+        using KyvSoftware::RorodIdev::EDocumentChangeFlag;
+        if (document == nullptr || document != pdDoc()) return;
+        if (flags.Contains(EDocumentChangeFlag::Objects) || flags.Contains(EDocumentChangeFlag::Background)) {
+          ContentsChanged();
+        }
+      },
+      KyvSoftware::RorodIdev::g_ntfyDocumentDidChange);
 }
 
 Document::~Document() {

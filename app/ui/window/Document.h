@@ -16,6 +16,7 @@
 
 #include "core/DocumentCore.h"
 #include "core/TestFunctionCallbacks.h"
+#include "fundamentals/NotificationCentre.h"
 #include "ui/window/DocumentBase.h"
 
 class Browser;
@@ -273,6 +274,8 @@ class Document : public DocumentBase, public DocumentCore {
   std::unique_ptr<InsertFromVectorFilesSessions> m_insertFromVectorFilesSessions;
   std::shared_ptr<QPrinter> m_printInfo;
   std::vector<std::unique_ptr<Browser>> m_sheetGalleries;
+  // Changes of the drawing that leave the undo history as it was.
+  KyvSoftware::CNotifierBucket m_contentsObservers;
   // Expires with the window document: a panel that returns after it went does nothing.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   // The toolbar; owned by the window.

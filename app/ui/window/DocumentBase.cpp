@@ -43,6 +43,10 @@ void DocumentBase::UpdateChangeCount(EChangeType change) {
       break;
   }
   UpdateWindowTitle();
+  ContentsChanged();
+}
+
+void DocumentBase::ContentsChanged() {
   // A copy: the observer may replace itself.
   if (const std::function<void()> observer = m_changeObserver) observer();
 }

@@ -44,8 +44,11 @@ class DocumentBase {
   // A change done after undoing past the saved state leaves that state out of reach: the
   // document stays edited until it is saved or read again.
   virtual void UpdateChangeCount(EChangeType change);
-  // Told after every change of the count, edited or not.
+  // Told after every change of the count, edited or not, and after every change of the
+  // contents that leaves the count as it was (each step of a drag after its first).
   void SetChangeObserver(std::function<void()> observer) { m_changeObserver = std::move(observer); }
+  // Subclasses call it for such a change of their contents.
+  void ContentsChanged();
 
   // False with a reason when the bytes are no document of this kind.
   virtual bool ReadFromBytes(const QByteArray& bytes, QString& reason);

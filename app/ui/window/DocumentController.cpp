@@ -126,15 +126,21 @@ DocumentBase* DocumentController::NewDocument() {
   return Adopt(std::move(document));
 }
 
-DocumentBase* DocumentController::OpenDocument(const QString& path) {
+DocumentBase* DocumentController::DocumentOfFile(const QString& path) const {
   const QString canonical = QFileInfo(path).canonicalFilePath();
+  if (canonical.isEmpty()) return nullptr;
   for (const auto& document : m_documents) {
-    if (!canonical.isEmpty() && QFileInfo(document->FilePath()).canonicalFilePath() == canonical) {
-      document->Window()->raise();
-      document->Window()->activateWindow();
-      m_current = document.get();
-      return document.get();
-    }
+    if (QFileInfo(document->FilePath()).canonicalFilePath() == canonical) return document.get();
+  }
+  return nullptr;
+}
+
+DocumentBase* DocumentController::OpenDocument(const QString& path) {
+  if (DocumentBase* open = DocumentOfFile(path)) {
+    open->Window()->raise();
+    open->Window()->activateWindow();
+    m_current = open;
+    return open;
   }
 
   const QString failed = QObject::tr("The document %1 could not be opened.").arg(Quoted(QFileInfo(path).fileName()));
@@ -171,6 +177,12 @@ DocumentBase* DocumentController::OpenDocument(const QString& path) {
 
 DocumentBase* DocumentController::OpenRecoveredDocument(const QByteArray& bytes, const QString& path,
                                                         QString& reason) {
+  // One window per file: the changes of both cannot be kept in one.
+  DocumentBase* open = path.isEmpty() ? nullptr : DocumentOfFile(path);
+  if (open != nullptr && open->IsDocumentEdited()) {
+    reason = QObject::tr("The document is open with changes of its own.");
+    return nullptr;
+  }
   std::unique_ptr<DocumentBase> document = m_factory ? m_factory() : std::make_unique<DocumentBase>();
   if (!document->ReadFromBytes(bytes, reason)) return nullptr;
   if (path.isEmpty()) {
@@ -178,7 +190,13 @@ DocumentBase* DocumentController::OpenRecoveredDocument(const QByteArray& bytes,
   } else {
     document->SetFilePath(QFileInfo(path).absoluteFilePath());
   }
+  std::optional<QRect> frame;
+  if (open != nullptr) {
+    if (open->Window() != nullptr) frame = open->Window()->geometry();
+    RemoveDocument(*open);
+  }
   DocumentBase* opened = Adopt(std::move(document));
+  if (frame && opened->Window() != nullptr) opened->Window()->setGeometry(*frame);
   // Every view of the window refreshes, and the window holds changes its file does not.
   opened->UpdateChangeCount(DocumentBase::ChangeReadOtherContents);
   opened->UpdateChangeCount(DocumentBase::ChangeDone);
@@ -191,6 +209,26 @@ std::vector<DocumentBase*> DocumentController::OpenDocuments(const QStringList& 
     if (DocumentBase* document = OpenDocument(path)) opened.push_back(document);
   }
   return opened;
+}
+
+void DocumentController::OpenAtStart(const QStringList& files) {
+  OpenDocuments(files);
+  if (m_recovery == nullptr) {
+    if (m_documents.empty()) NewDocument();
+    return;
+  }
+  if (!m_documents.empty()) {
+    QTimer::singleShot(0, &m_context, [this] {
+      if (m_recovery != nullptr) m_recovery->OfferLeftCopies(*this);
+    });
+    return;
+  }
+  // What is recovered takes the new window's place; a refusal is reported over a window.
+  const auto openOne = [this] {
+    if (m_documents.empty()) NewDocument();
+  };
+  m_recovery->OfferLeftCopies(*this, openOne);
+  openOne();
 }
 
 void DocumentController::OpenDocumentsWithChooser(QWidget* parent) {

@@ -45,8 +45,15 @@ class DocumentController : public Runtime::KeyValueObservable {
   std::vector<DocumentBase*> OpenDocuments(const QStringList& paths);
   // A document read from the bytes of a recovery copy, edited, in a new window: the file
   // it belongs to is path, and Save writes it; without a path it is named as a new
-  // document is. Null, with the reason, when the bytes do not read.
+  // document is. The file's window, when it is open unedited, gives way to it. Null, with
+  // the reason, when the bytes do not read or the file is open with changes of its own.
   DocumentBase* OpenRecoveredDocument(const QByteArray& bytes, const QString& path, QString& reason);
+  // The first windows of a run: the files, then the recovery copies that ended programs
+  // left, offered over the first file's window once it is shown; without a file open, the
+  // copies are offered first and a new window opens only when none was recovered.
+  void OpenAtStart(const QStringList& files);
+  // The open document of the file; null when none is.
+  DocumentBase* DocumentOfFile(const QString& path) const;
   // Asks for files through the dialog service and opens them. The chooser opens in the
   // folder stored under "DocumentOpenSaveDirectoryURL" and stores where it ended, also
   // when cancelled.

@@ -42,18 +42,24 @@ void SendIn(Document& document, const std::optional<std::string>& action, Segmen
   if (Runtime::IActionTarget* target = TargetIn(document, *action)) target->PerformAction(*action, &sender);
 }
 
+// Narrow enough that a window of the default size shows every item of its toolbar.
+constexpr int kToolbarImageSide = 24;
+constexpr double kToolbarSegmentWidth = kToolbarImageSide + 10;
+constexpr int kToolbarZoomSliderWidth = 120;
+
 SegmentedControl* MakeControl(QWidget* parent, const char* name, const std::vector<Segment>& segments) {
   auto* control = new SegmentedControl(static_cast<int>(segments.size()), parent);
   control->setObjectName(QString::fromLatin1(name));
   // The toolbar's segments show what their owner made of the click, not the click.
   control->setTracking(SegmentedControl::Tracking::OwnerSets);
-  control->setImageSize(QSize(24, 24));
+  control->setImageSize(QSize(kToolbarImageSide, kToolbarImageSide));
   for (int i = 0; i < static_cast<int>(segments.size()); ++i) {
     const QString label = QObject::tr(segments[i].label);
     control->setLabel(label, i);
     control->setToolTip(label, i);
     const std::optional<NamedImage> image = ImageNamed(segments[i].image);
     control->setImage(image ? image->image : QImage(), i);
+    control->setWidth(kToolbarSegmentWidth, i);
   }
   return control;
 }
@@ -129,7 +135,7 @@ void Document::AddToolbar(DocumentWindow& window) {
   bar->setObjectName(QStringLiteral("documentToolbar"));
   bar->setMovable(false);
   bar->setFloatable(false);
-  bar->setIconSize(QSize(24, 24));
+  bar->setIconSize(QSize(kToolbarImageSide, kToolbarImageSide));
   window.addToolBar(Qt::TopToolBarArea, bar);
   m_toolbar = bar;
 
@@ -168,7 +174,7 @@ void Document::AddToolbar(DocumentWindow& window) {
   auto* slider = new QSlider(Qt::Horizontal, bar);
   slider->setObjectName(QStringLiteral("toolbarZoomSlider"));
   slider->setRange(1000, 3000);
-  slider->setFixedWidth(140);
+  slider->setFixedWidth(kToolbarZoomSliderWidth);
   slider->setToolTip(QObject::tr("Zoom"));
   slider->setFocusPolicy(Qt::NoFocus);
   bar->addWidget(slider);

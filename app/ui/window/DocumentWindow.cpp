@@ -17,7 +17,7 @@
 DocumentWindow::DocumentWindow(DocumentBase& document, DocumentController& controller)
     : m_document(document), m_controller(controller) {
   setAttribute(Qt::WA_DeleteOnClose, false);
-  resize(1000, 700);
+  resize(kDefaultSize);
   setCentralWidget(new QWidget(this));
 
   m_fileMenu = menuBar()->addMenu(tr("&File"));

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <QMainWindow>
+#include <QSize>
 
 #include "core/Scheduler.h"
 
@@ -14,6 +15,9 @@ class QMenu;
 
 class DocumentWindow : public QMainWindow {
  public:
+  // The size of a window without a stored frame; its toolbar shows every item at it.
+  static constexpr QSize kDefaultSize{1000, 700};
+
   DocumentWindow(DocumentBase& document, DocumentController& controller);
   ~DocumentWindow() override;
 

@@ -11,9 +11,13 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+
+class QWidget;
 
 #include "core/UserDefaults.h"
 #include "ui/services/DialogService.h"
+#include "ui/services/ExternalServices.h"
 #include "ui/services/SavePanel.h"
 
 extern bool g_startedUnderGermanLocale;
@@ -26,6 +30,8 @@ struct Alert {
   AlertStyle style = AlertStyle::Warning;
   // The buttons of a question, in order.
   QStringList buttons;
+  // The window it was shown over; null for an application-modal one.
+  const QWidget* parent = nullptr;
 };
 
 class ScriptedDialogs : public IDialogService {
@@ -33,15 +39,15 @@ class ScriptedDialogs : public IDialogService {
   ScriptedDialogs() { SetDialogService(this); }
   ~ScriptedDialogs() override { SetDialogService(nullptr); }
 
-  void ShowAlert(QWidget*, const QString& message, const QString& reason) override {
-    alerts.push_back({message, reason, false, AlertStyle::Warning, {}});
+  void ShowAlert(QWidget* parent, const QString& message, const QString& reason) override {
+    alerts.push_back({message, reason, false, AlertStyle::Warning, {}, parent});
   }
-  void BeginAlertSheet(QWidget*, AlertStyle style, const QString& message, const QString& reason) override {
-    alerts.push_back({message, reason, true, style, {}});
+  void BeginAlertSheet(QWidget* parent, AlertStyle style, const QString& message, const QString& reason) override {
+    alerts.push_back({message, reason, true, style, {}, parent});
   }
-  int AskWithButtons(QWidget*, AlertStyle style, const QString& message, const QString& informative,
+  int AskWithButtons(QWidget* parent, AlertStyle style, const QString& message, const QString& informative,
                      const QStringList& buttons, int escapeIndex) override {
-    alerts.push_back({message, informative, false, style, buttons});
+    alerts.push_back({message, informative, false, style, buttons, parent});
     if (buttonAnswers.empty()) return escapeIndex;
     const int answer = buttonAnswers.front();
     buttonAnswers.pop_front();
@@ -117,6 +123,26 @@ class ScriptedDialogs : public IDialogService {
   std::optional<QString> endInFolder;  // where the user ends up browsing
   std::optional<QString> savePath;
   std::vector<QString> suggestedPaths;
+};
+
+// In place of the desktop's URL opener while it lives: records the addresses it is given
+// and answers whether they opened.
+class RecordingUrlOpener {
+ public:
+  explicit RecordingUrlOpener(bool opens = true)
+      : opens(opens), previous_(SetUrlOpener([this](const QUrl& url) {
+          opened.push_back(url.toString());
+          return this->opens;
+        })) {}
+  ~RecordingUrlOpener() { SetUrlOpener(std::move(previous_)); }
+  RecordingUrlOpener(const RecordingUrlOpener&) = delete;
+  RecordingUrlOpener& operator=(const RecordingUrlOpener&) = delete;
+
+  bool opens;
+  std::vector<QString> opened;
+
+ private:
+  UrlOpener previous_;
 };
 
 class ScopedMemoryDefaults {

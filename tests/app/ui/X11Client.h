@@ -1,8 +1,8 @@
 #pragma once
 // Another program's windows on the X server, seen and typed into over a connection of the
-// test's own: the windows a process maps, their titles and frames, and keys sent to a
-// window after giving it the input focus. Qt takes sent key events as typed ones, with
-// the modifiers the event carries.
+// test's own: the windows a process maps, their titles and frames, and keys and mouse
+// buttons sent to a window after giving it the input focus. Qt takes sent key events as
+// typed ones, with the modifiers the event carries, and sent pointer events as the mouse's.
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -108,7 +109,36 @@ class Client {
     return true;
   }
 
+  // The left button pressed, the mouse moved with it held, the button released, at a point
+  // of the window (its own coordinates), as the pointer would report them.
+  void Press(xcb_window_t window, QPoint at) { SendPointer(window, XCB_BUTTON_PRESS, at, 0); }
+  void Drag(xcb_window_t window, QPoint at) { SendPointer(window, XCB_MOTION_NOTIFY, at, XCB_BUTTON_MASK_1); }
+  void Release(xcb_window_t window, QPoint at) { SendPointer(window, XCB_BUTTON_RELEASE, at, XCB_BUTTON_MASK_1); }
+
  private:
+  void SendPointer(xcb_window_t window, std::uint8_t type, QPoint at, std::uint16_t state) {
+    const QRect frame = Frame(window);
+    // Press, release and motion events share their layout.
+    xcb_button_press_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = type;
+    event.detail = type == XCB_MOTION_NOTIFY ? 0 : 1;
+    event.time = XCB_CURRENT_TIME;
+    event.root = m_root;
+    event.event = window;
+    event.child = XCB_NONE;
+    event.root_x = static_cast<std::int16_t>(frame.x() + at.x());
+    event.root_y = static_cast<std::int16_t>(frame.y() + at.y());
+    event.event_x = static_cast<std::int16_t>(at.x());
+    event.event_y = static_cast<std::int16_t>(at.y());
+    event.state = state;
+    event.same_screen = 1;
+    // No mask: to the window's maker, who may take the pointer through another extension
+    // and select none of the core pointer events.
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(m_connection);
+  }
+
   xcb_atom_t Atom(const char* name) {
     auto reply = Take(xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));

@@ -12,6 +12,9 @@
 
 #include "app/ui/TestSupport.h"
 #include "core/ExportTabState.h"
+#include "core/MultiplyTabState.h"
+#include "core/Preferences.h"
+#include "core/ViewTabState.h"
 #include "document/IDocument.h"
 #include "document/IProperties.h"
 #include "ui/services/WindowUpdateTicker.h"
@@ -103,6 +106,31 @@ TEST_F(ControlPanelTest, OnlyTheExportTabIsEnteredAndLeft) {
   EXPECT_TRUE(document.docViewSharedState()->isExportTabActive);
   tabs.tabBar()->setCurrentIndex(4);
   EXPECT_FALSE(document.docViewSharedState()->isExportTabActive);
+}
+
+TEST_F(ControlPanelTest, TheViewAndMultiplyTabsAreSetUpByThePanelsStepsOfThoseNames) {
+  // init_ViewTab and init_MultiplyTab run from the panel's init, bumpViewTabItems when its
+  // view loads; each hands the step to its page.
+  void (ControlPanel::*const steps[])() = {&ControlPanel::init_ViewTab, &ControlPanel::init_MultiplyTab,
+                                           &ControlPanel::bumpViewTabItems};
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  // Once: another call changes nothing.
+  for (const auto step : steps) (panel.*step)();
+
+  // The View tab's observers: the window document's fade and the preferences' units.
+  document.docViewSharedState()->backgroundFadePercent = 25;
+  document.bumpBackgroundFadeAsPercentInt();
+  EXPECT_EQ(panel.vts().backgroundFade(), 25);
+  EXPECT_EQ(panel.viewTabPage()->backgroundFadeSlider()->value(), 25);
+  // The Multiply tab's: the units, and its own mode shown.
+  KyvSoftware::RorodIdev::Preferences::SetPrefSetting("units", Runtime::DefaultsValue(1));
+  KyvSoftware::RorodIdev::g_prefsChangesNotify.Notify(KyvSoftware::RorodIdev::Preferences());
+  EXPECT_EQ(panel.vts().unitsOfBindings(), 1);
+  EXPECT_EQ(panel.mts().unitsOfSizeBindings, 1);
+  panel.multiplyHorizontal();
+  EXPECT_TRUE(panel.mtModeControl()->isSelectedForSegment(1));
+  EXPECT_FALSE(panel.mtModeControl()->isSelectedForSegment(0));
 }
 
 TEST_F(ControlPanelTest, EachTabIsAPageHoldingItsOwnState) {

@@ -23,6 +23,7 @@
 #include "document/DocumentTestSupport.h"
 #include "document/IDocument.h"
 #include "document/IEditing.h"
+#include "document/selection/ISelection.h"
 #include "export/ExportTestDrawings.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "ui/recovery/DocumentRecovery.h"
@@ -170,6 +171,37 @@ TEST_F(DocumentRecoveryTest, AnEditIsCopiedTwoSecondsAfterItBesideTheDocumentsFi
   EXPECT_TRUE(failures_.isEmpty());
 }
 
+TEST_F(DocumentRecoveryTest, ADragLongerThanTheDelayIsCopiedWhereItEnded) {
+  Document& document = Open(UserFile(1));
+  RI::ISelection& selection = *document.pdDoc()->Selection();
+  ASSERT_TRUE(selection.SelectByPathIndices({0}));
+  // As the selection tools drag: the state is stored at the first step only, and every
+  // step moves the drawing, 0.1 s apart for 4 s.
+  const auto step = [&selection](bool first) {
+    selection.ApplyTransform(RI::CMatrix3x3({1, 0, 5, 0, 1, 0, 0, 0, 1}), first, nullptr, {"undo.move", "Move"});
+  };
+  step(true);
+  for (int i = 0; i < 40; ++i) {
+    Wait(0.1);
+    step(false);
+  }
+  // Nothing was copied while the drag went on: each step put the copy off.
+  EXPECT_FALSE(QFile::exists(CopyOf(document)));
+  Wait(Runtime::RecoveryTiming::kQuietSeconds - 0.1);
+  EXPECT_FALSE(QFile::exists(CopyOf(document)));
+  Wait(0.1);
+  QString reason;
+  const std::optional<QByteArray> ended = document.WriteToBytes(reason);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(Read(CopyOf(document)), *ended);
+  // A step after the copy is copied again, 2 s after it.
+  step(false);
+  Wait(Runtime::RecoveryTiming::kQuietSeconds);
+  EXPECT_NE(Read(CopyOf(document)), *ended);
+  EXPECT_EQ(Read(CopyOf(document)), document.WriteToBytes(reason));
+  EXPECT_TRUE(failures_.isEmpty());
+}
+
 TEST_F(DocumentRecoveryTest, SavingUndoingToTheFileAndClosingByChoiceRemoveTheCopy) {
   struct Case {
     const char* name;
@@ -296,6 +328,103 @@ TEST_F(DocumentRecoveryTest, LeftCopiesAreOfferedOnceAndOpenEditedWithTheirFiles
   // Offered once: nothing is left to ask about.
   recovery_->OfferLeftCopies(controller_);
   EXPECT_EQ(dialogs_.Questions().size(), 1u);
+}
+
+TEST_F(DocumentRecoveryTest, AFileOpenAndRecoveredHasOneWindowHoldingTheRecoveredChanges) {
+  const QString path = UserFile(1);
+  const QString dead = DeadProgram();
+  const QByteArray two = FileBytes(2);
+  Write(dead + "/1.fyx", two);
+  Write(dead + "/1.json", Info(path, "drawing.fyx"));
+  // Named on the command line: open, unedited, when the copies are offered.
+  controller_.OpenAtStart({path});
+  ASSERT_EQ(controller_.Documents().size(), 1u);
+  const QRect frame = controller_.Documents().front()->Window()->geometry();
+  EXPECT_TRUE(dialogs_.Questions().empty());
+  dialogs_.buttonAnswers = {0};
+  const QWidget* fileWindow = controller_.Documents().front()->Window();
+  ProcessEvents();
+  ASSERT_EQ(dialogs_.Questions().size(), 1u);
+  EXPECT_EQ(dialogs_.Questions().front().parent, fileWindow);
+
+  ASSERT_EQ(controller_.Documents().size(), 1u);
+  Document& recovered = *static_cast<Document*>(controller_.Documents().front());
+  EXPECT_EQ(controller_.CurrentDocument(), &recovered);
+  EXPECT_EQ(recovered.FilePath(), path);
+  EXPECT_TRUE(recovered.IsDocumentEdited());
+  EXPECT_EQ(Objects(recovered), 2);
+  EXPECT_EQ(Read(CopyOf(recovered)), two);
+  // The copy's own frame, where it has one; else where the file's window was.
+  EXPECT_EQ(recovered.Window()->geometry(), QRect(30, 40, 800, 600));
+  EXPECT_NE(frame, QRect(30, 40, 800, 600));
+  EXPECT_TRUE(dialogs_.PlainAlerts().empty());
+}
+
+TEST_F(DocumentRecoveryTest, ACopyOfAFileOpenWithChangesOfItsOwnIsKeptAndNamed) {
+  const QString path = UserFile(1);
+  Document& open = Open(path);
+  AddSquare(open);
+  AddSquare(open);
+  const QString dead = DeadProgram();
+  Write(dead + "/1.fyx", FileBytes(2));
+  Write(dead + "/1.json", Info(path, "drawing.fyx"));
+  dialogs_.buttonAnswers = {0};
+  recovery_->OfferLeftCopies(controller_);
+
+  // Neither change is lost: the window keeps its own, the copy waits in the kept folder.
+  ASSERT_EQ(controller_.Documents().size(), 1u);
+  EXPECT_EQ(controller_.Documents().front(), &open);
+  EXPECT_EQ(Objects(open), 3);
+  const std::vector<Alert> alerts = dialogs_.PlainAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].message, "Some documents could not be recovered.");
+  EXPECT_TRUE(alerts[0].reason.contains(": The document is open with changes of its own.")) << alerts[0].reason.toStdString();
+  EXPECT_EQ(ObjectsIn(Read(Root() + "/kept/4242-0000dead-1.fyx")), 2);
+}
+
+TEST_F(DocumentRecoveryTest, AtTheStartANewWindowOpensOnlyWhenNothingWasRecovered) {
+  struct Case {
+    const char* name;
+    bool copy;
+    bool readable;
+    int answer;
+    std::size_t questions;
+    std::size_t alerts;
+    int objects;  // of the one window; 0 for a new one
+  };
+  const Case cases[] = {
+      {"recovered", true, true, 0, 1, 0, 2},
+      {"discarded", true, true, 1, 1, 0, 0},
+      {"nothing left", false, true, 0, 0, 0, 0},
+      {"not readable", true, false, 0, 1, 1, 0},
+  };
+  for (const Case& test : cases) {
+    if (test.copy) {
+      const QString dead = DeadProgram();
+      Write(dead + "/1.fyx", test.readable ? FileBytes(2) : QByteArray("%LXFF-v1%\x01"));
+      Write(dead + "/1.json", Info("", "Untitled 3"));
+    }
+    dialogs_.alerts.clear();
+    dialogs_.buttonAnswers = {test.answer};
+    controller_.OpenAtStart({});
+    ASSERT_EQ(dialogs_.Questions().size(), test.questions) << test.name;
+    // Without a window of its own, over none.
+    if (test.questions != 0) {
+      EXPECT_EQ(dialogs_.Questions().front().parent, nullptr) << test.name;
+    }
+    EXPECT_EQ(dialogs_.PlainAlerts().size(), test.alerts) << test.name;
+    ASSERT_EQ(controller_.Documents().size(), 1u) << test.name;
+    Document& document = *static_cast<Document*>(controller_.Documents().front());
+    EXPECT_EQ(Objects(document), test.objects) << test.name;
+    EXPECT_EQ(document.IsDocumentEdited(), test.objects != 0) << test.name;
+    if (test.alerts != 0) {
+      EXPECT_EQ(dialogs_.PlainAlerts().front().parent, document.Window()) << test.name;
+    }
+    for (DocumentBase* open : controller_.Documents()) open->UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller_.CloseAllDocuments();
+    ProcessEvents();
+    QDir(Root() + "/kept").removeRecursively();
+  }
 }
 
 TEST_F(DocumentRecoveryTest, DiscardRemovesTheLeftCopiesAndOpensNothing) {

@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -19,7 +20,9 @@
 #include "ui/controls/ActionBridge.h"
 #include "ui/services/ExternalServices.h"
 #include "ui/services/FileUserDefaults.h"
+#include "ui/panel/ControlPanel.h"
 #include "ui/window/AppDelegate.h"
+#include "ui/window/Document.h"
 #include "ui/window/DocumentWindow.h"
 
 namespace app_delegate_help_test {
@@ -40,16 +43,11 @@ class AppDelegateHelpTest : public testing::Test {
     Runtime::ForgetHelpSettings();
     unsetenv(Runtime::kInHouseVariable);
     previousNetwork_ = SetNetworkAccess(&network_);
-    previousOpener_ = SetUrlOpener([this](const QUrl& url) {
-      opened_.push_back(url.toString());
-      return true;
-    });
     // After the scheduler: its delayed calls are bound to the one current when it is made.
     delegate_ = std::make_unique<AppDelegate>();
   }
   ~AppDelegateHelpTest() override {
     delegate_.reset();
-    SetUrlOpener(std::move(previousOpener_));
     SetNetworkAccess(previousNetwork_);
     unsetenv(Runtime::kInHouseVariable);
     Runtime::ForgetHelpSettings();
@@ -69,8 +67,7 @@ class AppDelegateHelpTest : public testing::Test {
   Runtime::ManualScheduler scheduler_;
   FakeNetwork network_;
   QNetworkAccessManager* previousNetwork_ = nullptr;
-  UrlOpener previousOpener_;
-  std::vector<QString> opened_;
+  RecordingUrlOpener opener_;
   std::unique_ptr<AppDelegate> delegate_;
 };
 
@@ -85,9 +82,61 @@ TEST_F(AppDelegateHelpTest, HelpButtonsOpenTheirTopicsAndHelpOpensTheStartPage) 
     Target().PerformAction("launchMireloHelp:", static_cast<QObject*>(button));
   }
   Target().PerformAction("launchMireloHelp:", nullptr);
-  EXPECT_EQ(opened_, (std::vector<QString>{kBase, kBase + "index.html#rhmapid=TransformDialog",
+  EXPECT_EQ(opener_.opened, (std::vector<QString>{kBase, kBase + "index.html#rhmapid=TransformDialog",
                                            kBase + "index.html#rhmapid=ToolbarHelp",
                                            kBase + "index.html#rhmapid=panel_new_help", kBase, kBase}));
+}
+
+TEST_F(AppDelegateHelpTest, AHelpButtonThatFindsNoBrowserSaysSoOverItsWindowWithTheAddress) {
+  opener_.opens = false;
+  SetApplicationChain([this] { return std::vector<Runtime::IActionTarget*>{delegate_->actionTarget()}; });
+  auto& document = *static_cast<Document*>(delegate_->documentController().NewDocument());
+  ProcessEvents();
+  const QWidget* window = document.Window();
+  const QString pages = kBase + "index.html#rhmapid=";
+  const struct {
+    QWidget* holder;
+    const char* button;
+    const char* topic;
+  } buttons[] = {
+      {document.toolbar(), "toolbar_help", "ToolbarHelp"},
+      {document.controlPanel()->view(), "panel_exporttab_embroidery_options_help", "ExportTab_EmbroideryOptions"},
+      {document.controlPanel()->view(), "panel_exporttab_applique_options_help", "ExportTab_AppliqueOptions"},
+      {document.controlPanel()->view(), "panel_exporttab_cutter_options_help", "ExportTab_CuttingOptions"},
+      {document.controlPanel()->view(), "panel_exporttab_quilting_options_help", "ExportTab_QuiltingOptions"},
+      {document.controlPanel()->view(), "panel_exporttab_exported_file_type_help", "ExportTab_ExportButton"},
+      {document.controlPanel()->view(), "panel_viewtab_grid_help", "ViewTab_Grid"},
+  };
+  for (const auto& test : buttons) {
+    dialogs_.alerts.clear();
+    auto* button = test.holder->findChild<QPushButton*>(test.button);
+    ASSERT_NE(button, nullptr) << test.button;
+    button->click();
+    ASSERT_EQ(dialogs_.alerts.size(), 1u) << test.button;
+    const Alert& alert = dialogs_.alerts.front();
+    EXPECT_EQ(alert.message, "The help page could not be shown.") << test.button;
+    EXPECT_EQ(alert.reason, "No web browser could be opened for its address:\n" + pages + test.topic) << test.button;
+    EXPECT_TRUE(alert.sheet);
+    EXPECT_EQ(alert.parent, window) << test.button;
+  }
+  // The menu's help and support page, and an address that opens, the same way.
+  dialogs_.alerts.clear();
+  Target().PerformAction("showHelp:", nullptr);
+  Target().PerformAction("showSupportPage:", nullptr);
+  ASSERT_EQ(dialogs_.alerts.size(), 2u);
+  EXPECT_EQ(dialogs_.alerts[0].reason, "No web browser could be opened for its address:\n" + kBase);
+  EXPECT_EQ(dialogs_.alerts[0].parent, window);
+  EXPECT_EQ(dialogs_.alerts[1].message, "The support page could not be shown.");
+  EXPECT_EQ(dialogs_.alerts[1].reason, "No web browser could be opened for its address:\n" + kSite);
+  opener_.opens = true;
+  Target().PerformAction("showHelp:", nullptr);
+  EXPECT_EQ(dialogs_.alerts.size(), 2u);
+  EXPECT_EQ(opener_.opened.size(), std::size(buttons) + 3);
+
+  document.UpdateChangeCount(DocumentBase::ChangeCleared);
+  delegate_->documentController().CloseAllDocuments();
+  ProcessEvents();
+  SetApplicationChain({});
 }
 
 TEST_F(AppDelegateHelpTest, AStoredHelpURLServesUntilTheApplicationQuits) {
@@ -96,14 +145,14 @@ TEST_F(AppDelegateHelpTest, AStoredHelpURLServesUntilTheApplicationQuits) {
             QStringLiteral("https://mirror.example/fyx/index.html#rhmapid=ToolbarHelp"));
   Runtime::StandardUserDefaults().Set(Runtime::kHelpURLKey, "https://other.example/");
   delegate_->showHelp();
-  EXPECT_EQ(opened_, (std::vector<QString>{QStringLiteral("https://mirror.example/fyx/index.html#rhmapid=ToolbarHelp"),
+  EXPECT_EQ(opener_.opened, (std::vector<QString>{QStringLiteral("https://mirror.example/fyx/index.html#rhmapid=ToolbarHelp"),
                                            QStringLiteral("https://mirror.example/fyx/")}));
 }
 
 TEST_F(AppDelegateHelpTest, AHelpURLThatIsNoWebAddressIsNotOpened) {
   Runtime::StandardUserDefaults().Set(Runtime::kHelpURLKey, "file:///usr/bin/");
   delegate_->showHelp();
-  EXPECT_EQ(opened_, (std::vector<QString>{kBase}));
+  EXPECT_EQ(opener_.opened, (std::vector<QString>{kBase}));
 }
 
 TEST_F(AppDelegateHelpTest, InHouseBuildsLogTheIdentifierAndTheAddress) {
@@ -163,7 +212,7 @@ TEST_F(AppDelegateHelpTest, TheMenuCheckAsksOnceAndSaysTheSoftwareIsUpToDate) {
   EXPECT_EQ(alert.style, AlertStyle::Informational);
   EXPECT_EQ(alert.buttons, QStringList{QStringLiteral("Close")});
   EXPECT_TRUE(Target().RespondsToAction("checkForUpdate:"));
-  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(opener_.opened.empty());
 }
 
 TEST_F(AppDelegateHelpTest, TheStartUpCheckFiveSecondsAfterLaunchIsSilentWhenUpToDate) {
@@ -194,7 +243,7 @@ TEST_F(AppDelegateHelpTest, AnAvailableUpdateOffersTheProductSite) {
     EXPECT_EQ(alert.style, AlertStyle::Informational);
     EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("Close"), QStringLiteral("Open URL")}));
   }
-  EXPECT_EQ(opened_, (std::vector<QString>{kSite}));
+  EXPECT_EQ(opener_.opened, (std::vector<QString>{kSite}));
 }
 
 TEST_F(AppDelegateHelpTest, AnyOtherAnswerIsAnErrorExceptAtStartUp) {
@@ -231,7 +280,7 @@ TEST_F(AppDelegateHelpTest, ADelegateThatGoesWhileACheckIsOutHearsNothing) {
 
 TEST_F(AppDelegateHelpTest, TheSupportPageIsTheProductSite) {
   Target().PerformAction("showSupportPage:", nullptr);
-  EXPECT_EQ(opened_, (std::vector<QString>{kSite}));
+  EXPECT_EQ(opener_.opened, (std::vector<QString>{kSite}));
 }
 
 TEST_F(AppDelegateHelpTest, ResetRemovesEverySettingDropsThePreferencesWindowAndAnnouncesTheDefaults) {

@@ -223,11 +223,7 @@ TEST_F(WindowActionsTest, TheRulersItemSaysWhatItDoesAndLeavesTheRulersPreferenc
 
 TEST_F(WindowActionsTest, TheToolbarEndsWithAHelpButtonOpeningItsTopic) {
   Runtime::ForgetHelpSettings();
-  std::vector<QString> opened;
-  UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
-    opened.push_back(url.toString());
-    return true;
-  });
+  RecordingUrlOpener opener;
   {
     AppDelegate delegate;
     Document* document = NewDocument();
@@ -240,10 +236,9 @@ TEST_F(WindowActionsTest, TheToolbarEndsWithAHelpButtonOpeningItsTopic) {
     QTest::mouseClick(help, Qt::LeftButton);
     SetApplicationChain({});
   }
-  SetUrlOpener(std::move(previous));
   Runtime::ForgetHelpSettings();
-  EXPECT_EQ(opened, std::vector<QString>{QString::fromUtf8(Runtime::BuiltInHelpBaseAddress()) +
-                                         "index.html#rhmapid=ToolbarHelp"});
+  EXPECT_EQ(opener.opened, std::vector<QString>{QString::fromUtf8(Runtime::BuiltInHelpBaseAddress()) +
+                                                "index.html#rhmapid=ToolbarHelp"});
 }
 
 TEST_F(WindowActionsTest, EditItemsAreEnabledByTheirDryRunAndActOnTheDrawing) {
