@@ -85,6 +85,9 @@ TEST_F(ValidatingControlsTest, ButtonInAnotherWindowIsNotValidatedByThisOne) {
   QWidget other;
   auto* elsewhere = new KyvValidatingNSButton("Elsewhere", &other);
   other.show();
+  // Its activation may come later than the show; a tick it caused after the enable would
+  // disable the button for a reason of its own.
+  (void)QTest::qWaitForWindowActive(&other);
   ProcessEvents();
   elsewhere->setEnabled(true);
   NextEvent();
