@@ -418,6 +418,52 @@ TEST(MakeEmbroideryFileBytesAndName, PesRefusesASideBeyondItsHoopWithTheSizes) {
   }
 }
 
+// 20 greys 12 apart, then two further colours and a grey again.
+std::unique_ptr<CEmbSubDesign> TwentyTwoColours() {
+  auto design = std::make_unique<CEmbSubDesign>();
+  const auto block = [&](int red, int green, int blue, int x) {
+    design->AddColourStitch(Zr4::MakeEmbThread(red, green, blue, 40, Zr4::MaterialType{8}, "m", "c", "C"),
+                            PointI{x, 0});
+    design->AddStitch(CEmbStitch(PointI{x + 5, 20}, EmbStitchType::Normal));
+  };
+  for (int k = 0; k < 20; ++k) block(12 * k, 12 * k, 12 * k, 10 * k);
+  block(0x49, 0x31, 0x5d, 200);
+  block(250, 250, 250, 210);
+  block(24, 24, 24, 220);
+  return design;
+}
+
+TEST(MakeEmbroideryFileBytesAndName, XxxNamesTheColoursItSewsWithAnotherNeedle) {
+  auto design = TwentyTwoColours();
+  const auto data = DataOf(*design);
+  std::string failure;
+  std::vector<std::string> warnings{"stale"};
+  const auto xxx = MakeEmbroideryFileBytesAndName(*data, kExportFormatXXX, "rose", failure, &warnings);
+  ASSERT_TRUE(xxx.has_value()) << failure;
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "XXX holds at most 20 thread colours and the design has 22, so each further colour is "
+                          "sewn in the nearest of the first 20: #49315d in #484848, #fafafa in #e4e4e4."}));
+  // The file sews them so.
+  Archivers::MemStreamReadFromBuf<> stream(xxx->bytes.data(), xxx->bytes.size());
+  CSimpleDesign back;
+  StitchFormats::DesignInfo info;
+  ASSERT_EQ(StitchFormats::Load(back, stream, 1, StitchFormats::kFormatXXX, {}, info), StitchFormats::kStatusOk);
+  ASSERT_EQ(back.GetColourCount(), 23u);
+  EXPECT_EQ(back.GetColour(20).colours[0], 0x484848u);
+  EXPECT_EQ(back.GetColour(21).colours[0], 0xE4E4E4u);
+
+  // The formats that keep every colour say nothing; a refusal clears what was said.
+  for (const std::int64_t format : {kExportFormatDST, kExportFormatEXP, kExportFormatZr4}) {
+    warnings = {"stale"};
+    EXPECT_TRUE(MakeEmbroideryFileBytesAndName(*data, format, "rose", failure, &warnings).has_value());
+    EXPECT_EQ(warnings, std::vector<std::string>{}) << format;
+  }
+  CEmbSubDesign empty;
+  warnings = {"stale"};
+  EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*DataOf(empty), kExportFormatXXX, "rose", failure, &warnings));
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
 TEST(MakeEmbroideryFileBytesAndName, ApplicationStopsGoToPesAsColourChangesToTheSameThread) {
   auto design = RedAndBlue();
   design->AddStitch(CEmbStitch(PointI{301, 40}, EmbStitchType::Stop));
