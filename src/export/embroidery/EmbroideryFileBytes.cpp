@@ -110,6 +110,16 @@ std::string EmptyWriteMessage(const char* name) {
   return std::string("The ") + name + " writer wrote nothing.";
 }
 
+// A machine sews only stitches that show; a design of colour changes and moves alone
+// gives it nothing to do.
+bool HasNeedleStitch(const IDesign& design) {
+  for (auto reader = design.GetStitchReader(); !reader->IsDone(); reader->Next()) {
+    const CAbsStitch stitch = reader->GetCurrentItem();
+    if (stitch.type == kAbsStitchNormal && stitch.visible != 0) return true;
+  }
+  return false;
+}
+
 // "#rrggbb" of a colour with red in the low byte.
 std::string ColourText(std::uint32_t rgb) {
   static const char kDigits[] = "0123456789abcdef";
@@ -270,13 +280,13 @@ optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr
         return {};
       }
     } else {
-      if (classic->GetStitchCount() == 0) {
+      if (!HasNeedleStitch(*classic)) {
         failure = "The design has no stitches to write.";
         return {};
       }
       const optional<SizeI> hoop = MachineFileHoopSize(*classic);
       if (!hoop) {
-        failure = std::string("The design is too large for a ") + name + " file.";
+        failure = std::string("The design is too large to be written as ") + name + ".";
         return {};
       }
       const auto options = MakeMachineFileSaveInformation(format, *hoop);

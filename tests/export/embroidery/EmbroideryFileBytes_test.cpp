@@ -418,6 +418,46 @@ TEST(MakeEmbroideryFileBytesAndName, PesRefusesASideBeyondItsHoopWithTheSizes) {
   }
 }
 
+TEST(MakeEmbroideryFileBytesAndName, EveryMachineFormatRefusesADesignWithoutANeedleInTheSameWords) {
+  // Colour changes alone, and with moves that do not show: nothing for a machine to sew.
+  CEmbSubDesign changes;
+  changes.AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"), PointI{0, 0});
+  changes.AddColourStitch(Zr4::MakeEmbThread(0, 0, 255, 40, Zr4::MaterialType{8}, "m", "b1", "Blue"), PointI{50, 20});
+  CEmbSubDesign moves;
+  moves.AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"), PointI{0, 0});
+  moves.AddStitch(CEmbStitch(PointI{300, 10}, EmbStitchType::Normal, true, false));
+  for (CEmbSubDesign* design : {&changes, &moves}) {
+    const auto data = DataOf(*design);
+    for (const std::int64_t format :
+         {kExportFormatPES, kExportFormatXXX, kExportFormatJEF, kExportFormatEXP, kExportFormatDST}) {
+      SCOPED_TRACE(format);
+      std::string failure;
+      EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*data, format, "rose", failure).has_value());
+      EXPECT_EQ(failure, "The design has no stitches to write.");
+    }
+  }
+}
+
+TEST(MakeEmbroideryFileBytesAndName, ADesignBeyondTheMachineHoopNamesItsFormat) {
+  CEmbSubDesign design;
+  design.AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"),
+                         PointI{-1100000000, 0});
+  design.AddStitch(CEmbStitch(PointI{1100000000, 0}, EmbStitchType::Normal));
+  const auto data = DataOf(design);
+  struct Case {
+    std::int64_t format;
+    const char* failure;
+  };
+  const Case cases[] = {{kExportFormatEXP, "The design is too large to be written as EXP."},
+                        {kExportFormatXXX, "The design is too large to be written as XXX."},
+                        {kExportFormatDST, "The design is too large to be written as DST."}};
+  for (const Case& c : cases) {
+    std::string failure;
+    EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*data, c.format, "rose", failure).has_value());
+    EXPECT_EQ(failure, c.failure);
+  }
+}
+
 // 20 greys 12 apart, then two further colours and a grey again.
 std::unique_ptr<CEmbSubDesign> TwentyTwoColours() {
   auto design = std::make_unique<CEmbSubDesign>();
