@@ -1,7 +1,8 @@
 // Brother card data blocks as PEC and PES files hold them. The first byte chooses the
 // reading: bit 0 exchanges the axes, bit 1 reads as a PEC file's block. What reads is
 // written again in the matching orientation and read back as a PEC block: it must move
-// the needle by exactly as much.
+// the needle by exactly as much. A block may only be refused for more colour changes than
+// the count holds, or a start beyond its 12 bits.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -63,9 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   buffer.SizeDesign();
   Archivers::MemoryStreamRW<> written;
   std::vector<std::uint8_t> colours(kCardDataColourListSize);
-  const int saved = SaveBrotherCardData(buffer, written, colours, swap ? XyFlipSwap : XyFlipNone);
+  const BrotherCardDataXyFlip flip = swap ? XyFlipSwap : XyFlipNone;
+  const int saved = SaveBrotherCardData(buffer, written, colours, flip);
   if (saved != kStatusOk) {
-    if (CountCardDataColourChanges(buffer) <= kMaxCardDataColourChanges) std::abort();
+    // Only a block beyond the colour count, or one whose start its 12 bits cannot hold, is
+    // refused, and then nothing is written.
+    const bool beyondColours = saved == kStatusNoOutput && CountCardDataColourChanges(buffer) > kMaxCardDataColourChanges;
+    const bool beyondStart = saved == kStatusMalformed && !CardDataStartFits(buffer, flip);
+    if ((!beyondColours && !beyondStart) || written.GetSize() != 0) std::abort();
     return 0;
   }
   written.SetPos(0);

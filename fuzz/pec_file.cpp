@@ -2,7 +2,8 @@
 // as much and naming the same colours in the same header. A save of a load may still
 // differ a few times over: the writer merges into stitches the jumps that the reader split
 // off, and the thumbnail draws what became a stitch; within four rounds the bytes must
-// settle. A save may only be refused for more colour changes than the header counts.
+// settle. A save may only be refused for more colour changes than the header counts, or
+// for a design reaching beyond what the start can place.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -30,14 +31,15 @@ int Load(const std::uint8_t* data, std::size_t size, CStitches& stitches) {
   return status;
 }
 
-// Empty when the design has more colour changes than a PEC file holds.
+// Empty when the design has more colour changes than a PEC file holds, or reaches
+// farther from its start than the card data can place.
 std::vector<std::uint8_t> Save(CStitches& stitches) {
   Retriever retriever;
   const int status = stitches.Save(retriever, kFormatPEC, nullptr, nullptr);
-  if (status == kStatusNoOutput &&
-      CountCardDataColourChanges(stitches) > kMaxCardDataColourChanges &&
-      retriever.stream.Bytes().empty())
-    return {};
+  const bool beyondColours =
+      status == kStatusNoOutput && CountCardDataColourChanges(stitches) > kMaxCardDataColourChanges;
+  const bool beyondStart = status == kStatusMalformed && !CardDataStartFits(stitches, XyFlipNone);
+  if ((beyondColours || beyondStart) && retriever.stream.Bytes().empty()) return {};
   if (status != kStatusOk) std::abort();  // a buffer that loaded could not be saved
   return retriever.stream.Bytes();
 }

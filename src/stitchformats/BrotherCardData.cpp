@@ -167,32 +167,53 @@ int CountColourChangesOf(const Source& source) {
   return changes;
 }
 
+struct StartAndSize {
+  Pair start;
+  Pair size;
+};
+
+template <class Source>
+StartAndSize StartAndSizeOf(const Source& source, BrotherCardDataXyFlip flip, const int* hoopWidth,
+                            const int* hoopHeight) {
+  const BrotherSource::Extent extent = BrotherSource::ExtentOf(source);
+  const bool turned = flip == XyFlipSwap || flip == XyFlipSwapNegated;
+  const bool hoop = hoopWidth && hoopHeight;
+  const std::int64_t hoopW = hoop ? *hoopWidth : 0;
+  const std::int64_t hoopH = hoop ? *hoopHeight : 0;
+  if (!turned) {
+    return {hoop ? Pair{hoopW * 5, hoopH * 5} : Pair{-extent.left, extent.bottom},
+            hoop ? Pair{hoopW * 10, hoopH * 10} : Pair{extent.Width(), extent.Height()}};
+  }
+  return {hoop ? Pair{hoopH * 5, hoopW * 5} : Pair{-extent.top, -extent.left},
+          hoop ? Pair{hoopH * 10, hoopW * 10} : Pair{extent.Height(), extent.Width()}};
+}
+
 }  // namespace
+
+template <class Source>
+bool CardDataStartFits(const Source& source, BrotherCardDataXyFlip flip, const int* hoopWidth,
+                       const int* hoopHeight) {
+  const Pair start = StartAndSizeOf(source, flip, hoopWidth, hoopHeight).start;
+  return InLong(start.x) && InLong(start.y);
+}
+
+template bool CardDataStartFits(const CStitches&, BrotherCardDataXyFlip, const int*, const int*);
+template bool CardDataStartFits(const CRelativeStitches&, BrotherCardDataXyFlip, const int*, const int*);
 
 template <class Source>
 int SaveBrotherCardData(const Source& source, IArchiverStream& stream,
                         std::span<std::uint8_t> colourList, BrotherCardDataXyFlip flip,
                         const int* hoopWidth, const int* hoopHeight) {
   using namespace BrotherSource;
-  const Extent extent = ExtentOf(source);
-  const bool turned = flip == XyFlipSwap || flip == XyFlipSwapNegated;
-  const bool hoop = hoopWidth && hoopHeight;
-  const std::int64_t hoopW = hoop ? *hoopWidth : 0;
-  const std::int64_t hoopH = hoop ? *hoopHeight : 0;
-  Pair start{};
-  Pair size{};
-  if (!turned) {
-    start = hoop ? Pair{hoopW * 5, hoopH * 5} : Pair{-extent.left, extent.bottom};
-    size = hoop ? Pair{hoopW * 10, hoopH * 10} : Pair{extent.Width(), extent.Height()};
-  } else {
-    start = hoop ? Pair{hoopH * 5, hoopW * 5} : Pair{-extent.top, -extent.left};
-    size = hoop ? Pair{hoopH * 10, hoopW * 10} : Pair{extent.Height(), extent.Width()};
-  }
+  const StartAndSize placed = StartAndSizeOf(source, flip, hoopWidth, hoopHeight);
+  const Pair start = placed.start;
+  const Pair size = placed.size;
+  // A start beyond its 12 bits would place the design 409.6 mm away from where it is.
+  if (!InLong(start.x) || !InLong(start.y)) return kStatusMalformed;
 
   std::vector<std::uint8_t> list(kListHead.begin(), kListHead.end());
   list.reserve(static_cast<std::size_t>(Count(source)) * 2 + 16);
   int byteCount = static_cast<int>(list.size());
-  // Only the low 12 bits of the start reach the file.
   AppendLong(list, kKindJump, start.x);
   AppendLong(list, kKindJump, start.y);
   byteCount += 4;

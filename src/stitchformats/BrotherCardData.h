@@ -31,7 +31,8 @@ enum BrotherCardDataXyFlip : int {
 };
 
 // The largest value a long value holds: a start position (half a hoop side, when a hoop
-// is given) beyond it does not reach the file whole.
+// is given; without one, how far the design reaches left of and above its origin) beyond
+// it does not reach the file whole.
 inline constexpr int kCardDataLongValueMax = 2047;
 // The colour-change count is one byte of the PEC header.
 inline constexpr int kMaxCardDataColourChanges = 255;
@@ -43,7 +44,9 @@ inline constexpr std::size_t kCardDataColourListSize = kMaxCardDataColourChanges
 // Brother palette index plus one. Width, height and start position come from the source's
 // extent, or from the hoop (millimetres) when both hoop pointers are given.
 // 0; 3 with nothing written for more than kMaxCardDataColourChanges colour changes or a
-// colour list too small for them; 3 when the stream took fewer bytes than it was given.
+// colour list too small for them; 5 with nothing written for a start position that its
+// long values cannot hold (CardDataStartFits); 3 when the stream took fewer bytes than it
+// was given.
 template <class Source>
 int SaveBrotherCardData(const Source& source, IArchiverStream& stream,
                         std::span<std::uint8_t> colourList, BrotherCardDataXyFlip flip,
@@ -53,6 +56,16 @@ extern template int SaveBrotherCardData(const CStitches&, IArchiverStream&, std:
 extern template int SaveBrotherCardData(const CRelativeStitches&, IArchiverStream&,
                                         std::span<std::uint8_t>, BrotherCardDataXyFlip, const int*,
                                         const int*);
+
+// Whether the start position of a block of the source, for the orientation and the hoop
+// (used only when both are given), fits its long values: without a hoop, the design may
+// reach at most kCardDataLongValueMax (204.7 mm) left of and above its origin.
+template <class Source>
+bool CardDataStartFits(const Source& source, BrotherCardDataXyFlip flip, const int* hoopWidth = nullptr,
+                       const int* hoopHeight = nullptr);
+extern template bool CardDataStartFits(const CStitches&, BrotherCardDataXyFlip, const int*, const int*);
+extern template bool CardDataStartFits(const CRelativeStitches&, BrotherCardDataXyFlip, const int*,
+                                       const int*);
 
 // The colour changes a block of the source would hold: those before its end record.
 int CountCardDataColourChanges(const CStitches& source);

@@ -52,11 +52,13 @@ int CStitches::BrotherPECSave(IArchiverRetriever& retriever, ISaveInformation* o
     return stopless.BrotherPECSave(retriever, options);
   }
 
+  // A design the card data cannot place, or with more colour changes than the header
+  // counts, is refused before an output is asked for.
+  SizeDesign();
+  if (!CardDataStartFits(*this, XyFlipNone)) return kStatusMalformed;
+  if (CountCardDataColourChanges(*this) > kMaxCardDataColourChanges) return kStatusNoOutput;
   IArchiverStream& stream = retriever.GetArchiver();
   if (!retriever.IsArchiverValid()) return kStatusNoOutput;
-  // More colour changes than the header counts are refused before anything is written.
-  if (CountCardDataColourChanges(*this) > kMaxCardDataColourChanges) return kStatusNoOutput;
-  SizeDesign();
 
   std::array<std::uint8_t, kPecHeaderSize> header = MakeHeader(options);
   if (!WriteAll(stream, kPecMagic, kMagicSize)) return kStatusNoOutput;

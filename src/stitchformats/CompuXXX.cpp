@@ -8,6 +8,7 @@
 
 #include "maths/PlanarGeometry.h"
 #include "stitchformats/LoadChecks.h"
+#include "stitchformats/RelativeStitches.h"
 
 namespace KyvSoftware::StitchFormats {
 
@@ -95,6 +96,31 @@ int XXXColourCodeValue(int code) {
   if (code >= 20 && code <= 44) return code - 13;
   if (code >= 45 && code <= 50) return code - 30;
   return -1;
+}
+
+std::vector<rgbData> XXXNeedleColours(std::span<const rgbData> listColours) {
+  std::vector<rgbData> needles;
+  NumberDistinctRGB(listColours, &needles);
+  if (needles.size() > static_cast<std::size_t>(xxxNUMBEROFNEEDLES)) needles.resize(xxxNUMBEROFNEEDLES);
+  return needles;
+}
+
+std::vector<XXXMergedColour> XXXMergedColours(std::span<const rgbData> listColours) {
+  std::vector<rgbData> distinct;
+  NumberDistinctRGB(listColours, &distinct);
+  if (distinct.size() <= static_cast<std::size_t>(xxxNUMBEROFNEEDLES)) return {};
+  const std::span<const rgbData> needles(distinct.data(), xxxNUMBEROFNEEDLES);
+  std::vector<XXXMergedColour> merged;
+  for (std::size_t i = xxxNUMBEROFNEEDLES; i < distinct.size(); ++i)
+    merged.push_back({distinct[i], needles[static_cast<std::size_t>(GetNearestColourA(distinct[i], needles))]});
+  return merged;
+}
+
+std::vector<XXXMergedColour> XXXMergedColours(const IDesign& design) {
+  const CRelativeStitches relative(design);
+  std::vector<rgbData> colours(static_cast<std::size_t>(relative.GetColorCount()));
+  for (int i = 0; i < relative.GetColorCount(); ++i) colours[static_cast<std::size_t>(i)] = relative.GetColorRGB(i);
+  return XXXMergedColours(colours);
 }
 
 void LongStitchPut(CStitches* target, int x1, int y1, int x2, int y2, double maximum, int& position) {
@@ -289,9 +315,8 @@ int CStitches::xxxSave(IArchiverRetriever& retriever) {
 
   std::vector<rgbData> listColours(static_cast<std::size_t>(GetNumberColours()));
   for (int i = 0; i < GetNumberColours(); ++i) listColours[static_cast<std::size_t>(i)] = GetColour(i);
-  std::vector<rgbData> slots;
-  NumberDistinctRGB(listColours, &slots);
-  if (slots.size() > static_cast<std::size_t>(xxxNUMBEROFNEEDLES)) slots.resize(xxxNUMBEROFNEEDLES);
+  // Colours beyond the needles are sewn with the nearest needle (XXXMergedColours).
+  const std::vector<rgbData> slots = XXXNeedleColours(listColours);
   std::array<std::uint32_t, xxxNUMBEROFNEEDLES> usage{};
   int current = 0;
   int nextColour = 1;

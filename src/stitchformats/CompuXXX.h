@@ -2,10 +2,13 @@
 // The XXX stitch file: a 256-byte header, byte records with an escape, 16-bit long
 // records, and a trailing block of needle colours and usage counts.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "fundamentals/ArchiverStream.h"
+#include "stitchformats/Design.h"
 #include "stitchformats/Stitches.h"
+#include "stitchformats/ThreadPalettes.h"
 
 namespace KyvSoftware::StitchFormats {
 
@@ -31,6 +34,21 @@ int XXXColourCode(int slot);
 // The value a stored colour code stands for: slot + 1, 0 for xxxNORMALCOL; -1 for a byte
 // that is no colour code.
 int XXXColourCodeValue(int code);
+
+// The needle colours of a file of the stitch list's colours: its distinct colours in
+// order of first appearance, the first xxxNUMBEROFNEEDLES of them. A further colour is
+// sewn with the needle of the nearest of them.
+std::vector<rgbData> XXXNeedleColours(std::span<const rgbData> listColours);
+
+// A colour the file has no needle of its own for, and the needle colour it is sewn with.
+struct XXXMergedColour {
+  rgbData colour = 0;
+  rgbData needle = 0;
+};
+// Every distinct colour beyond the needles, in order of first appearance.
+std::vector<XXXMergedColour> XXXMergedColours(std::span<const rgbData> listColours);
+// Those of the design as the format dispatch writes it (its relative stitches' colours).
+std::vector<XXXMergedColour> XXXMergedColours(const IDesign& design);
 
 // The move from (x1, y1) to (x2, y2) cut into jumps of at most maximum, the last piece a
 // stitch (a jump for LongJumpStitchPut), written at position, which advances; commands

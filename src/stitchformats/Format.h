@@ -27,7 +27,7 @@ enum Status : int {
   kStatusEmpty = 2,          // nothing to write, or a file version no reader knows
   kStatusNoOutput = 3,       // no usable output stream, or a design the writer cannot take
   kStatusNotThisFormat = 4,  // wrong magic, incomplete list, or a format no reader serves
-  kStatusMalformed = 5,      // damaged data, or not stitch data at all
+  kStatusMalformed = 5,      // damaged data, not stitch data at all, or a design the file cannot place
   kStatusNoWriter = 6,       // a format no writer serves, or stops the writer cannot put
 };
 

@@ -76,6 +76,8 @@ int CStitches::MelcoLoad(IArchiverStream& stream) {
 
   bool afterJump = false;
   bool trimChecked = true;  // no look-ahead before the first plain record
+  // A run of jumps carries one trim at most: one the look-ahead found, or the file's code.
+  bool runTrimmed = false;
   int colours = 1;
   int lastColourChange = 0;
   int count = 0;
@@ -96,22 +98,32 @@ int CStitches::MelcoLoad(IArchiverStream& stream) {
         ++colours;
         lastColourChange = count - 1;
         afterJump = false;
+        // The change cuts the thread: the jumps after it need no trim of their own.
+        trimChecked = true;
+        runTrimmed = false;
       } else if (code == kCodeTrim) {
         std::int8_t skipped[2];
         ReadRecord(stream, skipped);
-        add(kCmdTrim, 0, 0);
+        if (!runTrimmed) add(kCmdTrim, 0, 0);
         afterJump = true;
         trimChecked = true;  // it is the trim of the jumps after it
+        runTrimmed = true;
       } else {
         if (!trimChecked) {
           trimChecked = MelcoCheckForTrim(stream);
-          if (trimChecked) add(kCmdTrim, 0, 0);
+          if (trimChecked) {
+            add(kCmdTrim, 0, 0);
+            runTrimmed = true;
+          }
         }
         afterJump = true;
       }
       continue;
     }
-    if (!afterJump) trimChecked = false;
+    if (!afterJump) {
+      trimChecked = false;
+      runTrimmed = false;
+    }
     add(afterJump ? kCmdJump : kCmdStitch, record[0], record[1]);
     afterJump = false;
     if (record[0] + record[1] != 0) lastColourChange = 0;

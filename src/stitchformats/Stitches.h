@@ -95,8 +95,10 @@ class CStitches {
   // container data or malformed card data.
   int BrotherPECLoad(IArchiverStream& stream);
   // Save, with the option "Filename" giving the label: kStatusOk; kStatusNoOutput for an
-  // unusable output or more than 255 colour changes (stops counted as changes), nothing
-  // written then.
+  // unusable output or more than 255 colour changes (stops counted as changes);
+  // kStatusMalformed for a design reaching more than 204.7 mm left of or above its start,
+  // which the card data cannot place. Nothing is written then, and a refused design is
+  // refused before the output is asked for.
   int BrotherPECSave(StitchFormats::IArchiverRetriever& retriever,
                      StitchFormats::ISaveInformation* options);
   // n + 1 colours from a PEC colour list (n, then palette index + 1 per colour), each of

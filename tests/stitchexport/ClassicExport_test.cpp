@@ -256,6 +256,25 @@ TEST(ClassicExport, FailuresAnswerTwo) {
   for (const auto& name : FilesIn(temp.path())) EXPECT_EQ(fs::file_size(temp.path() / name), 0u) << name;
 }
 
+TEST(ClassicExport, PecRefusesADesignItsStartCannotPlaceAndWritesNoFile) {
+  // 210 mm to the left of the origin: the card data's start holds 204.7 mm.
+  const auto leftwards = [](int n) {
+    auto design = std::make_unique<CSimpleDesign>();
+    design->AddColourStitch(ColourData{}, PointI{0, 0}, false);
+    for (int i = 1; i <= n; ++i) design->AddStitch(CAbsStitch({-30 * i, 0}, 0, kAbsStitchNormal));
+    return design;
+  };
+  TempFolder temp;
+  const Export::Settings settings;
+  EXPECT_EQ(ExportDesigns({leftwards(70).get()}, (temp.path() / "far.pec").wstring(), false, settings), 2);
+  EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{});
+  EXPECT_EQ(ExportDesigns({leftwards(68).get()}, (temp.path() / "near.pec").wstring(), false, settings), 0);
+  EXPECT_EQ(FilesIn(temp.path()), (std::vector<std::string>{"near.pec"}));
+  const auto rect = LoadedRectangle(temp.path() / "near.pec", kFormatPEC);
+  ASSERT_TRUE(rect);
+  EXPECT_EQ(rect->right - rect->left, 2040);
+}
+
 TEST(ClassicExport, Zr3FileReadsBack) {
   TempFolder temp;
   const auto design = Row(5, 5, 15);

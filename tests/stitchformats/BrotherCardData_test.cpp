@@ -218,16 +218,56 @@ TEST(BrotherCardData, OrientationsAndHoop) {
   EXPECT_EQ(Saved(source, XyFlipNone, &hoopW, nullptr).bytes, Saved(source).bytes);
 }
 
-TEST(BrotherCardData, StartAndSizesKeepTheirLowBits) {
-  // 3000 wide: the start's 12 bits and the 16-bit sizes as they fall.
-  const CStitches source =
-      Filled(Joined({Repeated(30, {kCmdJump, -100, 0}), {{kCmdStitch, 0, 0}}}));
-  const Block block = Saved(source);
-  ASSERT_EQ(block.status, kStatusOk);
-  EXPECT_EQ(Bytes(block.bytes.begin() + 8, block.bytes.begin() + 12),
-            (Bytes{0xB8, 0x0B, 0x00, 0x00}));
-  EXPECT_EQ(Bytes(block.bytes.begin() + 16, block.bytes.begin() + 20),
-            (Bytes{0x9B, 0xB8, 0x90, 0x00}));
+TEST(BrotherCardData, AStartBeyondItsTwelveBitsIsRefusedUnwritten) {
+  // Without a hoop the start is how far the design reaches left of and above its origin
+  // (up is +y here): 2047 at most, or 12 bits would place it 409.6 mm away. Turned, it is
+  // how far the design reaches below and left.
+  struct Case {
+    const char* name;
+    std::vector<CStitch> records;
+    BrotherCardDataXyFlip flip;
+    Bytes start;  // empty: refused
+  };
+  const auto reach = [](int dx, int dy, int n) {
+    return Joined({Repeated(n, {kCmdJump, static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy)}),
+                   {{kCmdStitch, 0, 0}, {kCmdEnd, 0, 0}}});
+  };
+  const Case cases[] = {
+      {"3000 left", reach(-100, 0, 30), XyFlipNone, {}},
+      {"2100 left", reach(-100, 0, 21), XyFlipNone, {}},
+      {"2047 left", Joined({Repeated(20, {kCmdJump, -100, 0}), {{kCmdJump, -47, 0}, {kCmdStitch, 0, 0}}}),
+       XyFlipNone, {0x97, 0xFF, 0x90, 0x00}},
+      {"2048 left", Joined({Repeated(16, {kCmdJump, -128, 0}), {{kCmdStitch, 0, 0}}}), XyFlipNone, {}},
+      {"2100 above", reach(0, 100, 21), XyFlipNone, {}},
+      {"2100 below", reach(0, -100, 21), XyFlipNone, {0x90, 0x00, 0x90, 0x00}},
+      {"2100 below turned", reach(0, -100, 21), XyFlipSwap, {}},
+      {"2100 left turned", reach(-100, 0, 21), XyFlipSwapNegated, {}},
+      {"3000 right", reach(100, 0, 30), XyFlipNone, {0x90, 0x00, 0x90, 0x00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Block block = Saved(Filled(c.records), c.flip);
+    if (c.start.empty()) {
+      EXPECT_EQ(block.status, kStatusMalformed);
+      EXPECT_TRUE(block.bytes.empty());
+      EXPECT_EQ(block.colourList[0], 0xEE);
+      continue;
+    }
+    ASSERT_EQ(block.status, kStatusOk);
+    EXPECT_EQ(Bytes(block.bytes.begin() + 16, block.bytes.begin() + 20), c.start);
+  }
+  // The sizes are the whole extent, beyond the start's reach: 3000 (B8 0B) wide.
+  const Block wide = Saved(Filled(reach(100, 0, 30)));
+  EXPECT_EQ(Bytes(wide.bytes.begin() + 8, wide.bytes.begin() + 12), (Bytes{0xB8, 0x0B, 0x00, 0x00}));
+  // With a hoop the start is half its sides, which the hoop's caller keeps within reach.
+  const int hoopW = 100, hoopH = 60;
+  const Block hooped = Saved(Filled(reach(-100, 0, 30)), XyFlipNone, &hoopW, &hoopH);
+  ASSERT_EQ(hooped.status, kStatusOk);
+  EXPECT_EQ(Bytes(hooped.bytes.begin() + 16, hooped.bytes.begin() + 20), (Bytes{0x91, 0xF4, 0x91, 0x2C}));
+  const int tooWide = 410;
+  EXPECT_EQ(Saved(Filled(reach(1, 0, 1)), XyFlipNone, &tooWide, &hoopH).status, kStatusMalformed);
+  EXPECT_TRUE(CardDataStartFits(Filled(reach(-100, 0, 30)), XyFlipNone, &hoopW, &hoopH));
+  EXPECT_FALSE(CardDataStartFits(Filled(reach(-100, 0, 30)), XyFlipNone));
 }
 
 TEST(BrotherCardData, WrittenMovesFitTwelveBits) {
@@ -240,7 +280,9 @@ TEST(BrotherCardData, WrittenMovesFitTwelveBits) {
   };
   const Case cases[] = {
       {"-2048 negated", Joined({Repeated(16, {kCmdJump, 0, -128}), {{kCmdEnd, 0, 0}}}), XyFlipNone},
-      {"-2048 swapped and negated", Joined({Repeated(16, {kCmdJump, -128, 0}), {{kCmdEnd, 0, 0}}}),
+      // Stitches to the right first, so that the design starts within the start's reach.
+      {"-2048 swapped and negated",
+       Joined({Repeated(8, {kCmdStitch, 125, 0}), Repeated(16, {kCmdJump, -128, 0}), {{kCmdEnd, 0, 0}}}),
        XyFlipSwapNegated},
       {"-2048 as a stitch", Joined({{{kCmdStitch, 0, 0}}, Repeated(16, {kCmdJump, 0, -128}),
                                     {{kCmdStitch, 0, 0}, {kCmdEnd, 0, 0}}}), XyFlipNone},

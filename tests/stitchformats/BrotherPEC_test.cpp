@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -262,6 +263,39 @@ TEST(BrotherPEC, ColourChangesBeyondTheHeaderAreRefusedUnwritten) {
     const CStitches back = Loaded(file, status);
     EXPECT_EQ(status, kStatusOk);
     EXPECT_EQ(back.GetNumberColours(), 256);
+  }
+}
+
+TEST(BrotherPEC, ADesignTheStartCannotPlaceIsRefusedBeforeTheOutputIsAskedFor) {
+  // A 210 mm line to the left of its origin starts 2100 from its left end, which 12 bits
+  // would write as 98 34 and read as -1996: the design 409.6 mm away from its block.
+  struct Case {
+    int x, y;  // the line's far end; y grows downwards
+    int status;
+  };
+  const Case cases[] = {{-2100, 0, kStatusMalformed}, {-2047, 0, kStatusOk}, {0, -2100, kStatusMalformed},
+                        {0, 2100, kStatusOk}, {2100, 0, kStatusOk}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x * 10000 + c.y);
+    // With a stop the copy without stops is checked alike.
+    for (const bool stop : {false, true}) {
+      CSimpleDesign written;
+      written.AddColourStitch(Thread(255, 255, 255), {0, 0}, false);
+      for (int i = 1; i <= 10; ++i) written.AddStitch(Stitch(c.x * i / 10, c.y * i / 10));
+      if (stop) written.AddStitch(Stitch(c.x, c.y, 0, kAbsStitchStop));
+      MemoryRetriever retriever;
+      EXPECT_EQ(Save(written, retriever, kFormatPEC, nullptr, nullptr), c.status);
+      if (c.status != kStatusOk) {
+        EXPECT_EQ(retriever.calls, 0);
+        continue;
+      }
+      const Bytes& bytes = retriever.streams.front()->Bytes();
+      const int startX = std::max(-c.x, 0);
+      const int startY = std::max(-c.y, 0);
+      EXPECT_EQ(Bytes(bytes.begin() + kBlock + 16, bytes.begin() + kBlock + 20),
+                (Bytes{static_cast<std::uint8_t>(0x90 | startX >> 8), static_cast<std::uint8_t>(startX),
+                       static_cast<std::uint8_t>(0x90 | startY >> 8), static_cast<std::uint8_t>(startY)}));
+    }
   }
 }
 

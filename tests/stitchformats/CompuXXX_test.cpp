@@ -6,6 +6,7 @@
 #include "FormatTestSupport.h"
 #include "StitchBuffers.h"
 #include "stitchformats/CompuXXX.h"
+#include "stitchformats/SimpleDesign.h"
 
 namespace compu_xxx_test {
 
@@ -205,6 +206,49 @@ TEST(CompuXXX, TheColourCountIsOfTheNeedlesWritten) {
   const Bytes bytes = SavedAs(kFormatXXX, stitches, status);
   ASSERT_EQ(status, kStatusOk);
   EXPECT_EQ(Le(bytes, 39, 2), 20u);
+}
+
+TEST(CompuXXX, ColoursBeyondTheNeedlesAreSewnWithTheNearestAndNamed) {
+  // 20 greys, then a colour near the ninth, white, and the second grey again.
+  std::vector<rgbData> list;
+  for (std::uint8_t k = 0; k < 20; ++k) list.push_back(MakeRGB(12 * k, 12 * k, 12 * k));
+  list.insert(list.end(), {MakeRGB(97, 95, 96), MakeRGB(255, 255, 255), MakeRGB(12, 12, 12)});
+  const std::vector<rgbData> needles = XXXNeedleColours(list);
+  EXPECT_EQ(needles, std::vector<rgbData>(list.begin(), list.begin() + 20));
+  const std::vector<XXXMergedColour> merged = XXXMergedColours(list);
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_EQ(merged[0].colour, MakeRGB(97, 95, 96));
+  EXPECT_EQ(merged[0].needle, MakeRGB(96, 96, 96));
+  EXPECT_EQ(merged[1].colour, MakeRGB(255, 255, 255));
+  EXPECT_EQ(merged[1].needle, MakeRGB(228, 228, 228));
+  EXPECT_TRUE(XXXMergedColours(std::span<const rgbData>(list.data(), 20)).empty());
+
+  // The writer sews each block with the needle named, and keeps the others' own.
+  std::vector<CStitch> commands{{kCmdStitch, 1, 1}};
+  for (std::size_t k = 1; k < list.size(); ++k) commands.insert(commands.end(), {{kCmdColourChange, 0, 0}, {kCmdStitch, 1, 1}});
+  commands.push_back({kCmdEnd, 0, 0});
+  CStitches stitches = Filled(commands, list);
+  int status = -1;
+  const CStitches loaded = LoadedAs(kFormatXXX, SavedAs(kFormatXXX, stitches, status), status);
+  ASSERT_EQ(status, kStatusOk);
+  ASSERT_EQ(loaded.GetNumberColours(), 23);
+  for (int k = 0; k < 20; ++k) EXPECT_EQ(loaded.GetColour(k), list[static_cast<std::size_t>(k)]) << k;
+  EXPECT_EQ(loaded.GetColour(20), merged[0].needle);
+  EXPECT_EQ(loaded.GetColour(21), merged[1].needle);
+  EXPECT_EQ(loaded.GetColour(22), list[1]);
+
+  // A design's colours are those of its relative stitches, the form the dispatch writes.
+  CSimpleDesign design;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    ColourData thread;
+    thread.colours[0] = list[k];
+    design.AddColourStitch(thread, CommonTypes::PointI{static_cast<int>(k), 0}, false);
+    design.AddStitch(CAbsStitch({static_cast<int>(k), 5}, static_cast<std::int32_t>(k), kAbsStitchNormal));
+  }
+  const std::vector<XXXMergedColour> ofDesign = XXXMergedColours(design);
+  ASSERT_EQ(ofDesign.size(), 2u);
+  EXPECT_EQ(ofDesign[0].colour, merged[0].colour);
+  EXPECT_EQ(ofDesign[1].needle, merged[1].needle);
 }
 
 TEST(CompuXXX, Reading) {

@@ -120,6 +120,9 @@ class IExport {
   // Why the last Process answered false or GetAllFileBytes answered absent, for the user;
   // empty after a success.
   virtual std::string LastFailure() const = 0;
+  // What the user should know of the files the last GetAllFileBytes made, one sentence
+  // each (a format that could not keep the design whole); empty when nothing.
+  virtual std::vector<std::string> LastWarnings() const { return {}; }
 
   // The result of an export that writes one file under the chosen name.
   static optional<std::vector<FileBytesAndName>> GetAllFileBytesOneTypeImplementation(

@@ -6,6 +6,7 @@
 
 #include "stitchexport/ExportProcessing.h"
 #include "stitchformats/ClassicDesignConversion.h"
+#include "stitchformats/CompuXXX.h"
 #include "stitchformats/FormatTable.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
@@ -107,6 +108,41 @@ std::string MachineRefusalMessage(const StitchFormats::FormatEntry& machine, int
 
 std::string EmptyWriteMessage(const char* name) {
   return std::string("The ") + name + " writer wrote nothing.";
+}
+
+// A machine sews only stitches that show; a design of colour changes and moves alone
+// gives it nothing to do.
+bool HasNeedleStitch(const IDesign& design) {
+  for (auto reader = design.GetStitchReader(); !reader->IsDone(); reader->Next()) {
+    const CAbsStitch stitch = reader->GetCurrentItem();
+    if (stitch.type == kAbsStitchNormal && stitch.visible != 0) return true;
+  }
+  return false;
+}
+
+// "#rrggbb" of a colour with red in the low byte.
+std::string ColourText(std::uint32_t rgb) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text = "#";
+  for (const int shift : {0, 8, 16}) {
+    const unsigned byte = (rgb >> shift) & 0xFF;
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0xF];
+  }
+  return text;
+}
+
+// The colours an XXX file sews with another needle's thread, for the user.
+std::string XXXMergedColoursWarning(const std::vector<StitchFormats::XXXMergedColour>& merged) {
+  const std::string needles = std::to_string(StitchFormats::xxxNUMBEROFNEEDLES);
+  std::string text = "XXX holds at most " + needles + " thread colours and the design has " +
+                     std::to_string(StitchFormats::xxxNUMBEROFNEEDLES + merged.size()) +
+                     ", so each further colour is sewn in the nearest of the first " + needles + ": ";
+  for (std::size_t i = 0; i < merged.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += ColourText(merged[i].colour) + " in " + ColourText(merged[i].needle);
+  }
+  return text + ".";
 }
 
 }  // namespace
@@ -211,8 +247,10 @@ std::unique_ptr<StitchFormats::ISaveInformation> MakeMachineFileSaveInformation(
 optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr4DesignData& data,
                                                                    std::int64_t format,
                                                                    const std::string& baseName,
-                                                                   std::string& failure) {
+                                                                   std::string& failure,
+                                                                   std::vector<std::string>* warnings) {
   failure.clear();
+  if (warnings) warnings->clear();
   const StitchFormats::FormatEntry* entry = StitchFormats::FindFormatByExportId(format);
   if (!entry) {
     failure = NotWrittenMessage(format);
@@ -242,13 +280,13 @@ optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr
         return {};
       }
     } else {
-      if (classic->GetStitchCount() == 0) {
+      if (!HasNeedleStitch(*classic)) {
         failure = "The design has no stitches to write.";
         return {};
       }
       const optional<SizeI> hoop = MachineFileHoopSize(*classic);
       if (!hoop) {
-        failure = std::string("The design is too large for a ") + name + " file.";
+        failure = std::string("The design is too large to be written as ") + name + ".";
         return {};
       }
       const auto options = MakeMachineFileSaveInformation(format, *hoop);
@@ -260,11 +298,16 @@ optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr
         return {};
       }
       file.bytes = retriever.Bytes();
+      if (format == kExportFormatXXX && warnings) {
+        const auto merged = StitchFormats::XXXMergedColours(*classic);
+        if (!merged.empty()) warnings->push_back(XXXMergedColoursWarning(merged));
+      }
     }
   }
 
   if (file.bytes.empty()) {
     failure = EmptyWriteMessage(name);
+    if (warnings) warnings->clear();
     return {};
   }
   return file;

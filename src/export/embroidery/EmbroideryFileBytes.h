@@ -83,11 +83,14 @@ std::unique_ptr<StitchFormats::ISaveInformation> MakeMachineFileSaveInformation(
 
 // The main embroidery file of the data, named base name plus the format's extension.
 // Absent, with a sentence for the user in failure, for a format this export does not
-// write, a refused or empty write, or a machine format without stitches; failure is
-// cleared on success.
+// write, a refused or empty write, or a machine format without a stitch that shows (a
+// design of colour changes and moves alone); failure is cleared on success. warnings,
+// when given, receives a sentence for each change the format made to the design on a
+// success (colours an XXX file sews with another needle's thread), and is cleared first.
 optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr4DesignData& data,
                                                                    std::int64_t format,
                                                                    const std::string& baseName,
-                                                                   std::string& failure);
+                                                                   std::string& failure,
+                                                                   std::vector<std::string>* warnings = nullptr);
 
 }  // namespace KyvSoftware::RorodIdev

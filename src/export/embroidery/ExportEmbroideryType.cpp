@@ -271,7 +271,7 @@ std::unique_ptr<Zr4::Zr4DesignData> CExportEmbroideryType::ExportProcessingZr4Da
 optional<IExport::FileBytesAndName> CExportEmbroideryType::CreateEmbroideryFileBytesAndName(
     const Zr4::Zr4DesignData& data, const EExportFormat& format, const std::string& baseName) {
   std::string reason;
-  optional<FileBytesAndName> file = MakeEmbroideryFileBytesAndName(data, format, baseName, reason);
+  optional<FileBytesAndName> file = MakeEmbroideryFileBytesAndName(data, format, baseName, reason, &m_warnings);
   if (file)
     m_failure.Clear();
   else
@@ -284,6 +284,7 @@ optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::GetAllFi
 }
 
 optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::FileBytes(const std::string& baseName) {
+  m_warnings.clear();
   if (!m_design) return m_failure.NoValue(m_processFailure.empty() ? kNotProcessed : m_processFailure);
   const std::unique_ptr<Zr4::Zr4DesignData> data = ExportProcessingZr4Data(m_design.get());
   if (!data) return m_failure.NoValue(kNotProcessed);

@@ -55,6 +55,8 @@ class CExportEmbroideryType final : public IExport {
   // The red/blue-swapped copy is made on first request and kept until the next preview.
   optional<PreviewImage> GetPreviewImage(bool redBlueSwapped) override;
   std::string LastFailure() const override { return m_failure.Reason(); }
+  // What the main file's format changed of the design (colours merged by XXX).
+  std::vector<std::string> LastWarnings() const override { return m_warnings; }
 
   // The options express embroidery gets for the drawing's box (x, y, width, height with
   // line widths, document units): the mode's parameters, the fabric's satin scaling, the
@@ -120,6 +122,7 @@ class CExportEmbroideryType final : public IExport {
   ExpressEmbroideryMaker m_makeEmbroidery;
   ExportFailure m_failure;
   std::string m_processFailure;  // why the last Process failed; a save reports it
+  std::vector<std::string> m_warnings;  // of the last main file made
 };
 
 // The export objects of the three embroidery modes over a copy of the document's drawing,

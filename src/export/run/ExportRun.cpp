@@ -168,6 +168,7 @@ ExportRunResult ExportRun::Save(const fs::path& chosen, const ExportSaveValues& 
     }
     result.written.push_back(target);
   }
+  result.warnings = m_export->LastWarnings();
   if (const char* warning = MissingCompanionWarning(m_mode, values.appliqueCreatePrecutPiecesType, count))
     result.warnings.push_back(warning);
   return result;

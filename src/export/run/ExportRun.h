@@ -75,8 +75,8 @@ class ExportRun {
   // Saves the current export object's files for the chosen path: the base name is its
   // file name without extension; a file without a name goes to the chosen path, a named
   // one into the chosen path's folder. Without a question, no file is replaced. A save may
-  // be repeated with other values. An applique save that asked for pre-cut pieces (type 1
-  // or 2) and got none warns.
+  // be repeated with other values. The export object's warnings come with the result; an
+  // applique save that asked for pre-cut pieces (type 1 or 2) and got none warns too.
   ExportRunResult Save(const std::filesystem::path& chosen, const ExportSaveValues& values,
                        const ReplaceQuestion& askReplace, const ProgressCallback& progress = {});
 

@@ -418,6 +418,92 @@ TEST(MakeEmbroideryFileBytesAndName, PesRefusesASideBeyondItsHoopWithTheSizes) {
   }
 }
 
+TEST(MakeEmbroideryFileBytesAndName, EveryMachineFormatRefusesADesignWithoutANeedleInTheSameWords) {
+  // Colour changes alone, and with moves that do not show: nothing for a machine to sew.
+  CEmbSubDesign changes;
+  changes.AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"), PointI{0, 0});
+  changes.AddColourStitch(Zr4::MakeEmbThread(0, 0, 255, 40, Zr4::MaterialType{8}, "m", "b1", "Blue"), PointI{50, 20});
+  CEmbSubDesign moves;
+  moves.AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"), PointI{0, 0});
+  moves.AddStitch(CEmbStitch(PointI{300, 10}, EmbStitchType::Normal, true, false));
+  for (CEmbSubDesign* design : {&changes, &moves}) {
+    const auto data = DataOf(*design);
+    for (const std::int64_t format :
+         {kExportFormatPES, kExportFormatXXX, kExportFormatJEF, kExportFormatEXP, kExportFormatDST}) {
+      SCOPED_TRACE(format);
+      std::string failure;
+      EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*data, format, "rose", failure).has_value());
+      EXPECT_EQ(failure, "The design has no stitches to write.");
+    }
+  }
+}
+
+TEST(MakeEmbroideryFileBytesAndName, ADesignBeyondTheMachineHoopNamesItsFormat) {
+  CEmbSubDesign design;
+  design.AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"),
+                         PointI{-1100000000, 0});
+  design.AddStitch(CEmbStitch(PointI{1100000000, 0}, EmbStitchType::Normal));
+  const auto data = DataOf(design);
+  struct Case {
+    std::int64_t format;
+    const char* failure;
+  };
+  const Case cases[] = {{kExportFormatEXP, "The design is too large to be written as EXP."},
+                        {kExportFormatXXX, "The design is too large to be written as XXX."},
+                        {kExportFormatDST, "The design is too large to be written as DST."}};
+  for (const Case& c : cases) {
+    std::string failure;
+    EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*data, c.format, "rose", failure).has_value());
+    EXPECT_EQ(failure, c.failure);
+  }
+}
+
+// 20 greys 12 apart, then two further colours and a grey again.
+std::unique_ptr<CEmbSubDesign> TwentyTwoColours() {
+  auto design = std::make_unique<CEmbSubDesign>();
+  const auto block = [&](int red, int green, int blue, int x) {
+    design->AddColourStitch(Zr4::MakeEmbThread(red, green, blue, 40, Zr4::MaterialType{8}, "m", "c", "C"),
+                            PointI{x, 0});
+    design->AddStitch(CEmbStitch(PointI{x + 5, 20}, EmbStitchType::Normal));
+  };
+  for (int k = 0; k < 20; ++k) block(12 * k, 12 * k, 12 * k, 10 * k);
+  block(0x49, 0x31, 0x5d, 200);
+  block(250, 250, 250, 210);
+  block(24, 24, 24, 220);
+  return design;
+}
+
+TEST(MakeEmbroideryFileBytesAndName, XxxNamesTheColoursItSewsWithAnotherNeedle) {
+  auto design = TwentyTwoColours();
+  const auto data = DataOf(*design);
+  std::string failure;
+  std::vector<std::string> warnings{"stale"};
+  const auto xxx = MakeEmbroideryFileBytesAndName(*data, kExportFormatXXX, "rose", failure, &warnings);
+  ASSERT_TRUE(xxx.has_value()) << failure;
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "XXX holds at most 20 thread colours and the design has 22, so each further colour is "
+                          "sewn in the nearest of the first 20: #49315d in #484848, #fafafa in #e4e4e4."}));
+  // The file sews them so.
+  Archivers::MemStreamReadFromBuf<> stream(xxx->bytes.data(), xxx->bytes.size());
+  CSimpleDesign back;
+  StitchFormats::DesignInfo info;
+  ASSERT_EQ(StitchFormats::Load(back, stream, 1, StitchFormats::kFormatXXX, {}, info), StitchFormats::kStatusOk);
+  ASSERT_EQ(back.GetColourCount(), 23u);
+  EXPECT_EQ(back.GetColour(20).colours[0], 0x484848u);
+  EXPECT_EQ(back.GetColour(21).colours[0], 0xE4E4E4u);
+
+  // The formats that keep every colour say nothing; a refusal clears what was said.
+  for (const std::int64_t format : {kExportFormatDST, kExportFormatEXP, kExportFormatZr4}) {
+    warnings = {"stale"};
+    EXPECT_TRUE(MakeEmbroideryFileBytesAndName(*data, format, "rose", failure, &warnings).has_value());
+    EXPECT_EQ(warnings, std::vector<std::string>{}) << format;
+  }
+  CEmbSubDesign empty;
+  warnings = {"stale"};
+  EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*DataOf(empty), kExportFormatXXX, "rose", failure, &warnings));
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
 TEST(MakeEmbroideryFileBytesAndName, ApplicationStopsGoToPesAsColourChangesToTheSameThread) {
   auto design = RedAndBlue();
   design->AddStitch(CEmbStitch(PointI{301, 40}, EmbStitchType::Stop));

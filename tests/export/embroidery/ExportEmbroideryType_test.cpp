@@ -11,7 +11,10 @@
 #include "designobjects/fillobjects/FillStitch.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "document/IDocument.h"
 #include "export/ExportTestDrawings.h"
+#include "export/run/ExportRun.h"
+#include "export/run/RunTestSupport.h"
 #include "graphics/ImageIO.h"
 #include "zr4/emb/EmbIO.h"
 #include "zr4/emb/EmbSubDesign.h"
@@ -409,6 +412,41 @@ TEST(ExportEmbroideryFiles, NamesFormatsAndReasons) {
   const auto appliqueFiles = applique.GetAllFileBytes("rose");
   ASSERT_TRUE(appliqueFiles.has_value());
   EXPECT_EQ((*appliqueFiles)[0].bytes, (*dst)[0].bytes);
+}
+
+TEST(ExportEmbroideryFiles, TheColoursAnXxxFileMergesAreWarnedOfAfterTheSave) {
+  // 22 threads, each block far from the others.
+  const ExpressEmbroideryMaker maker = [](const CNode&, const ExpressEmbroideryParams&) {
+    auto design = std::make_unique<CEmbSubDesign>();
+    for (int k = 0; k < 22; ++k) {
+      const std::string code = std::to_string(k);
+      design->AddColourStitch(Zr4::MakeEmbThread(11 * k, 255 - 11 * k, 0, 40, Zr4::kMaterialRayon, "m", code, code),
+                              PointI{300 * k, 0});
+      for (int i = 1; i <= 10; ++i) design->AddStitch(CEmbStitch(PointI{300 * k + 20 * i, (i % 2) * 30}, EmbStitchType::Normal));
+    }
+    return ResultOf(std::move(design));
+  };
+  const std::unique_ptr<IDocument> document = MakeDocument();
+  ExportRun run;
+  const auto make = [&maker](IDocument&, const std::string&) -> std::unique_ptr<IExport> {
+    return std::make_unique<CExportEmbroideryType>(SmallDrawing(), "", kExportEmbroideryFilled, maker);
+  };
+  ASSERT_TRUE(run.Start(make, *document, "", {}).Succeeded());
+  RunTesting::ScratchFolder folder;
+  ExportSaveValues values;
+  values.format = kExportFormatXXX;
+  const ExportRunResult xxx = run.Save(folder / "rose.xxx", values, {});
+  ASSERT_TRUE(xxx.Succeeded()) << xxx.message;
+  ASSERT_EQ(xxx.warnings.size(), 1u);
+  EXPECT_EQ(xxx.warnings[0].rfind("XXX holds at most 20 thread colours and the design has 22, so each further colour "
+                                  "is sewn in the nearest of the first 20: #",
+                                  0),
+            0u)
+      << xxx.warnings[0];
+  values.format = kExportFormatDST;
+  const ExportRunResult dst = run.Save(folder / "rose.dst", values, {});
+  ASSERT_TRUE(dst.Succeeded()) << dst.message;
+  EXPECT_EQ(dst.warnings, std::vector<std::string>{});
 }
 
 TEST(ExportEmbroideryProcess, TheDesignIsCleanedUpAfterExpressEmbroidery) {

@@ -69,6 +69,8 @@ class FakeExport : public IExport {
   }
   optional<PreviewImage> GetPreviewImage(bool) override { return {}; }
   std::string LastFailure() const override { return failure; }
+  std::vector<std::string> LastWarnings() const override { return warnings; }
+  std::vector<std::string> warnings;
 
  private:
   Log& m_log;
@@ -220,6 +222,24 @@ TEST(ExportRun, SaveSendsTheSaveKeysInOrderAndWritesEachFileWhereItBelongs) {
   const ExportRunResult again = fake.Save(folder / "rose.pes", EReplaceAnswer::Replace, ExportSaveValues{2});
   EXPECT_TRUE(again.Succeeded());
   EXPECT_EQ(std::count(fake.log.events.begin(), fake.log.events.end(), "ExportFormat=2"), 1);
+}
+
+TEST(ExportRun, TheExportObjectsWarningsComeWithTheSavedFiles) {
+  ScratchFolder folder;
+  FakeRun fake;
+  fake.Start("", {}, [](FakeExport& e) {
+    e.files = Files{File("main")};
+    e.warnings = {"Two colours were merged."};
+  });
+  const ExportRunResult result = fake.Save(folder / "rose.xxx");
+  ASSERT_TRUE(result.Succeeded()) << result.message;
+  EXPECT_EQ(result.warnings, std::vector<std::string>{"Two colours were merged."});
+  // A save that writes nothing says no more than why.
+  fake.fake->files.reset();
+  fake.fake->failure = "No file.";
+  const ExportRunResult failed = fake.Save(folder / "rose.xxx");
+  EXPECT_FALSE(failed.Succeeded());
+  EXPECT_EQ(failed.warnings, std::vector<std::string>{});
 }
 
 TEST(ExportRun, BaseNameIsTheChosenNameWithoutFolderAndExtension) {
