@@ -355,8 +355,8 @@ TEST(InsertFromFiles, DrawingsBeyondTheDrawingRangeAreRefused) {
     Bytes bytes;
   };
   const Case cases[] = {
-      {"point.fyx", DocumentBytes(*withPoint(-1.7e38f))},
-      {"matrix.fyx", DocumentBytes(*nanMatrix)},
+      {"point.fyx", DocumentTest::DrawingFileOf(*withPoint(-1.7e38f))},
+      {"matrix.fyx", DocumentTest::DrawingFileOf(*nanMatrix)},
       {"point.7kt", RobotBytes(*withPoint(-1.7e38f))},
       {"matrix.7kt", RobotBytes(*nanMatrix)},
       {"huge.fyx", DocumentBytes(*huge)},
