@@ -1,8 +1,9 @@
 // A drawing document file, loaded, its paths hit by clicks and areas and converted to
 // every other path kind, as the selection tools and the Design tab do. A click answers,
 // a path lies inside a polygon around its own bounds, and every conversion gives a path
-// whose drawing saves to a file that opens again. Input: a count byte, that many click
-// bytes, then the file.
+// whose drawing saves to a file that opens again, unless it reaches beyond the drawing
+// range and the Design tab refuses it. Input: a count byte, that many click bytes, then
+// the file.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -108,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!IsFiniteTransform(path->GetCTM())) continue;
     for (std::unique_ptr<CNode>& form : Converted(*path)) {
       if (!form) std::abort();
+      // A handle drawn out beyond the drawing range: the Design tab refuses that one.
+      if (!PointsInDrawingRange(*form)) continue;
       form->SetMatrix(path->GetCTM());
       converted.ChildAdd(std::move(form));
     }

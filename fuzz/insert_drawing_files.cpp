@@ -2,7 +2,7 @@
 // reader (SVG, 7KT or drawing document file) and whether the drawing is centred on the
 // origin, the rest is the file. An insert either fails and leaves the document as it was,
 // without an undo step, or adds one group as one undo step; either way every point of the
-// document stays finite.
+// document and its bounds stay finite.
 #include <unistd.h>
 
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "document/IUndoRedo.h"
 #include "document/InsertFromFiles.h"
 #include "document/SVGImportHook.h"
+#include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
 #include "draw/Root.h"
@@ -87,5 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (root.GetKids().size() != 1 || stores != 1 || !document->UndoRedo()->CanUndo()) std::abort();
   }
   CheckFinite(root);
+  const CommonTypes::RectF box = GetBBoxRecurse(root, true, CMatrix3x3());
+  if (box.width >= 0 && box.height >= 0 &&
+      !(std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.width) && std::isfinite(box.height)))
+    std::abort();
   return 0;
 }

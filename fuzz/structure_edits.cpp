@@ -177,6 +177,9 @@ void Edit(IDocument& document, std::uint8_t edit, std::uint8_t arg) {
       Join(editing, paths, arg);
       break;
     case 17:
+      // The path-kind conversions, of the selection as it stands or of one path alone; one
+      // whose handles would leave the drawing range is refused and changes nothing.
+      if ((arg & 4) != 0) selection.SelectByPathIndices({static_cast<unsigned>(arg >> 3)});
       if (arg % 3 == 0)
         selection.ConvertToCardinalPath(EDryRun::Perform);
       else if (arg % 3 == 1)

@@ -1,5 +1,7 @@
 #include "document/DocumentFile.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -7,6 +9,7 @@
 #include <utility>
 
 #include "draw/CardinalPath.h"
+#include "draw/DrawingRange.h"
 #include "draw/GroupBase.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeIterator.h"
@@ -15,6 +18,7 @@
 #include "draw/io/KeyValueStore.h"
 #include "draw/io/NodeChunks.h"
 #include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/TextEncoding.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
 
@@ -134,6 +138,23 @@ void ConvertCardinalPaths(CRoot& root) {
     if (auto* parent = dynamic_cast<CGroupBase*>(old->GetParent())) parent->ChildReplace(old, std::move(replacement));
 }
 
+// Tenths of a millimetre as millimetres with one decimal.
+std::string Millimetres(float tenths) {
+  if (std::isnan(tenths)) return "not a number";
+  char text[64];
+  if (std::fabs(tenths) < 1e12f)
+    std::snprintf(text, sizeof text, "%.1f mm", static_cast<double>(tenths) / 10);
+  else
+    std::snprintf(text, sizeof text, "%.3g mm", static_cast<double>(tenths) / 10);
+  return text;
+}
+
+std::string NodeInWords(const CNode& node) {
+  const std::string kind = node.IsPathNode() ? "path" : "group";
+  if (node.GetName().empty()) return "a " + kind;
+  return "the " + kind + " \u201C" + Utf16ToUtf8(node.GetName()) + "\u201D";
+}
+
 void RenewUuids(CRoot& root) {
   for (CNode& node : NodeRange(root)) node.SetUuid(CNode::CreateNewUuid());
 }
@@ -178,7 +199,22 @@ void LoadLXFFResult::AddWarning(ELoadLXFFWarning warning) {
   warnings->push_back(warning);
 }
 
+optional<std::string> DrawingSaveRefusal(const CRoot& root) {
+  const optional<BeyondDrawingRange> beyond = FindBeyondDrawingRange(root);
+  if (!beyond) return {};
+  const std::string node = NodeInWords(*beyond->node);
+  const std::string cannotOpen = "; a file of it would never open again.";
+  using What = BeyondDrawingRange::What;
+  if (beyond->what == What::Transform) return "The transform of " + node + " is not finite" + cannotOpen;
+  const std::string which = beyond->what == What::Point ? " has a point at x " : " has a gradient point at x ";
+  return "The drawing reaches too far: " + node + which + Millimetres(beyond->point.x) + ", y " +
+         Millimetres(beyond->point.y) + ", beyond the " + Millimetres(kDrawingRange) +
+         " that drawing files hold either side of the origin" + cannotOpen;
+}
+
 bool SaveLXFFV1(IArchiverStream& stream, const SaveLXFFSource& source) {
+  // What a reader would refuse is not written: the file would lose the whole document.
+  if (source.root != nullptr && FindBeyondDrawingRange(*source.root)) return true;
   try {
     const KeyValueStore store = MakeStore(source);
     if (stream.Write(kMagic, kMagicSize) != kMagicSize) return true;

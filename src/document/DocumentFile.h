@@ -5,6 +5,7 @@
 // same bytes travel wherever a whole drawing does: files, clipboard, stored shapes.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/IBitmap.h"
@@ -75,8 +76,14 @@ struct LoadLXFFResult {
 };
 
 // Writes one document at the stream's position. Answers false on success and true when
-// the document could not be written (part of it may then be in the stream).
+// the document could not be written (part of it may then be in the stream). A drawing
+// that LoadLXFF would refuse (DrawingSaveRefusal) is not written at all.
 bool SaveLXFFV1(IArchiverStream& stream, const SaveLXFFSource& source);
+
+// Why the drawing cannot be saved, in words for the user: what of it a file would hold
+// but LoadLXFF refuse (a point beyond the drawing range, a transform that is not finite).
+// Empty when it can be saved.
+optional<std::string> DrawingSaveRefusal(const CRoot& root);
 
 // Reads one document at the stream's position. Never throws for what the bytes hold:
 // every failure is an error of the result, and no partial drawing is returned.

@@ -72,6 +72,21 @@ bool StaysFinite(const CNode& root, const CMatrix3x3& shift) {
   return true;
 }
 
+// The drawing as placed, alone and with what the document holds: a box beyond the float
+// range would spread infinities into every bounds, centring and zoom of the document.
+bool PlacedBoundsStayFinite(const IDocument& document, const CNode& placed) {
+  const CommonTypes::RectF box = GetBBoxRecurse(placed, true, CMatrix3x3());
+  if (!(box.width >= 0 && box.height >= 0)) return true;
+  if (!IsFiniteBox(box)) return false;
+  const CNode* existing = document.RootNode()->GetAsNode();
+  const CommonTypes::RectF held = GetBBoxRecurse(existing, true, CMatrix3x3());
+  if (!(held.width >= 0 && held.height >= 0)) return true;
+  const float left = std::fmin(box.x, held.x), top = std::fmin(box.y, held.y);
+  const float right = std::fmax(box.x + box.width, held.x + held.width);
+  const float bottom = std::fmax(box.y + box.height, held.y + held.height);
+  return IsFiniteBox({left, top, right - left, bottom - top});
+}
+
 optional<Error> InsertImpl(IDocument& document, const CNode& loadedRoot, const InsertFromFileParams& params) {
   if (dynamic_cast<const CGroupBase*>(&loadedRoot) == nullptr) return Error::NoUsableVectorGraphics;
 
@@ -89,6 +104,7 @@ optional<Error> InsertImpl(IDocument& document, const CNode& loadedRoot, const I
 
   const CMatrix3x3 shift = CMatrix3x3::MakeTranslation(dx, dy);
   if (!StaysFinite(loadedRoot, shift)) return Error::DataIsCorrupt;
+  // The loaded drawing is discarded after: a refusal below leaves the document as it was.
   auto group = std::make_shared<CGroup>();
   group->SetName(loadedRoot.GetName());
   for (const std::shared_ptr<CNode>& child : loadedRoot.GetKids()) {
@@ -97,6 +113,7 @@ optional<Error> InsertImpl(IDocument& document, const CNode& loadedRoot, const I
     group->ChildAdd(child);
   }
   if (group->GetKids().empty()) return Error::NoUsableVectorGraphics;
+  if (!PlacedBoundsStayFinite(document, *group)) return Error::DataIsCorrupt;
 
   document.Editing()->AddNewNodes({group}, {"undo.insert_from_file", "Insert From File"});
   return {};

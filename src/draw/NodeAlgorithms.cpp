@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "draw/BezierPath.h"
 #include "draw/CardinalPath.h"
@@ -19,8 +20,13 @@ using CommonTypes::RectF;
 
 namespace {
 
-// A quarter of the largest float, so that the first box taken in sets all four edges.
+// Edges that took nothing in answer a quarter of the largest float. The running box
+// starts from infinities instead, so that the first box taken in sets all four edges
+// whatever its size: a box beyond that quarter would never have replaced it.
 const float kBoundsStart = std::bit_cast<float>(0x7E7FFFFFu);
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+float Untouched(float edge, float start) { return edge == std::copysign(kInfinity, start) ? start : edge; }
 
 class BoundsAccumulator {
  public:
@@ -37,7 +43,11 @@ class BoundsAccumulator {
   }
 
   bool IsOrdered() const { return m_minX <= m_maxX && m_minY <= m_maxY; }
-  RectF Rect() const { return {m_minX, m_minY, m_maxX - m_minX, m_maxY - m_minY}; }
+  RectF Rect() const {
+    const float minX = Untouched(m_minX, kBoundsStart), minY = Untouched(m_minY, kBoundsStart);
+    const float maxX = Untouched(m_maxX, -kBoundsStart), maxY = Untouched(m_maxY, -kBoundsStart);
+    return {minX, minY, maxX - minX, maxY - minY};
+  }
 
  private:
   void Take(float x, float y) {
@@ -49,10 +59,10 @@ class BoundsAccumulator {
 
   bool m_withLine;
   CMatrix3x3 m_matrix;
-  float m_minX = kBoundsStart;
-  float m_minY = kBoundsStart;
-  float m_maxX = -kBoundsStart;
-  float m_maxY = -kBoundsStart;
+  float m_minX = kInfinity;
+  float m_minY = kInfinity;
+  float m_maxX = -kInfinity;
+  float m_maxY = -kInfinity;
 };
 
 bool IsFinite(const CMatrix3x3& m) {

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "draw/BezierPath.h"
@@ -17,10 +18,14 @@ using CommonTypes::RectF;
 
 namespace {
 
-// So that the first point taken in sets all four edges.
+// Accumulators start from infinities, so that the first point taken in sets all four
+// edges whatever its size; an edge that took nothing in answers the start value of a
+// quarter of the largest float (bits 0x7E7FFFFF), which a point beyond it would never
+// have replaced.
 const float kStart = std::bit_cast<float>(0x7E7FFFFFu);
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-RectLTRB StartValue() { return {kStart, kStart, -kStart, -kStart}; }
+RectLTRB StartValue() { return {kInfinity, kInfinity, -kInfinity, -kInfinity}; }
 
 void Union(RectLTRB& r, float x, float y) {
   r.left = std::fmin(r.left, x);
@@ -38,39 +43,18 @@ void Widen(RectLTRB& r, float by) {
 
 bool IsInverted(const RectLTRB& r) { return !(r.right >= r.left && r.bottom >= r.top); }
 
-RectF ToRectF(const RectLTRB& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
-
-// Roots of the derivative of the cubic with values a..d strictly inside (0, 1).
-void AppendExtremumParameters(float a, float b, float c, float d, std::vector<float>& ts) {
-  const float A = 3 * (3 * b - a - 3 * c + d);
-  const float B = 2 * (3 * a - 6 * b + 3 * c);
-  const float C = 3 * b - 3 * a;
-  const float D = B * B - 4 * A * C;
-  float roots[2];
-  int n = 0;
-  if (D < 0) {
-  } else if (A != 0) {
-    const float s = std::sqrt(D);
-    roots[n++] = (s - B) / (2 * A);
-    roots[n++] = (-B - s) / (2 * A);
-  } else if (B != 0) {
-    roots[n++] = -C / B;
-  }
-  for (int k = 0; k < n; ++k)
-    if (roots[k] > 0 && roots[k] < 1) ts.push_back(roots[k]);
+RectF ToRectF(RectLTRB r) {
+  if (r.left == kInfinity) r.left = kStart;
+  if (r.top == kInfinity) r.top = kStart;
+  if (r.right == -kInfinity) r.right = -kStart;
+  if (r.bottom == -kInfinity) r.bottom = -kStart;
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-float CubicAt(float a, float b, float c, float d, float t) {
-  return a + (3 * b - 3 * a) * t + (3 * a - 6 * b + 3 * c) * t * t + (3 * b - a - 3 * c + d) * t * t * t;
-}
-
+// The exact extremes of one segment, axis by axis.
 void GetCubicBezierBound(const float xs[4], const float ys[4], RectLTRB& out) {
-  std::vector<float> ts{0, 1};
-  AppendExtremumParameters(xs[0], xs[1], xs[2], xs[3], ts);
-  AppendExtremumParameters(ys[0], ys[1], ys[2], ys[3], ts);
-  out = StartValue();
-  for (const float t : ts)
-    Union(out, CubicAt(xs[0], xs[1], xs[2], xs[3], t), CubicAt(ys[0], ys[1], ys[2], ys[3], t));
+  out = {xs[0], ys[0], xs[0], ys[0]};
+  Maths::UpdateBoundsWithCubicBezier(xs, ys, out.left, out.top, out.right, out.bottom);
 }
 
 template <class Path, class SplitFn>

@@ -1,10 +1,10 @@
 #include "draw/PathKindConversion.h"
 
-#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
+#include "draw/DrawingRange.h"
 #include "maths/CardinalSpline.h"
 #include "maths/KyvBezierCurve.h"
 
@@ -19,9 +19,6 @@ using Maths::PointTriple;
 namespace {
 
 constexpr float kCardinalTension = 0.6f;
-// Beyond this magnitude floats no longer hold every whole number, and the lattice
-// conversions would round into undefined integer conversions or endless pixel lines.
-constexpr float kLatticeLimit = 16777216.0f;
 
 using CornerCurve = CCurve<StatesCornerNonCorner>;
 using TripleCurve = CCurve<StatesBezierPoint>;
@@ -186,8 +183,6 @@ void AppendKyvBezierCurves(const CPathBaseT<StatesCornerNonCorner>& source, CKyv
   }
 }
 
-bool FitsLattice(const PointF& p) { return std::fabs(p.x) <= kLatticeLimit && std::fabs(p.y) <= kLatticeLimit; }
-
 EPointTripleType AnchorKind(StatesBezierPoint state, EPointTripleType previous) {
   switch (static_cast<int>(state)) {
     case 2:
@@ -214,8 +209,10 @@ void AppendCornerCurveFromTriples(const CKyvBezierPath& source, Target& target) 
     const auto& s = curve.m_states;
     const std::size_t n = p.size();
     if (n == 0 || s.size() != n || n % 3 != 0) continue;
+    // Beyond the drawing range floats no longer hold every whole number, and the lattice
+    // would round into undefined integer conversions or endless pixel lines.
     bool fits = true;
-    for (const PointF& point : p) fits = fits && FitsLattice(point);
+    for (const PointF& point : p) fits = fits && InDrawingRange(point);
     if (!fits) continue;
 
     CKyvBezierCurve bezier;

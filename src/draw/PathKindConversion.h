@@ -4,7 +4,9 @@
 // matrix, fill, line and name; the flags and the parent link as each function says. The
 // parent link does not add the new path to the parent's children: until the caller puts
 // it in place, its GetCTM() is the source's. Sub-paths are converted in order; one that
-// cannot be converted is left out without a gap.
+// cannot be converted is left out without a gap. The handles a conversion makes can lie
+// beyond the drawing range when the path comes near its edge: who puts the new path in a
+// drawing holds it to the range first (PointsInDrawingRange).
 #include <memory>
 
 #include "draw/BezierPath.h"

@@ -7,43 +7,39 @@ namespace KyvSoftware::Maths {
 
 namespace {
 
-float CubicAt(float p0, float p1, float p2, float p3, float t) {
-  const float mt = 1.0f - t;
-  return mt * mt * mt * p0 + 3.0f * mt * mt * t * p1 + 3.0f * mt * t * t * p2 + t * t * t * p3;
+// In double, and in the Bernstein form: its weights are at most one and sum to one, so no
+// term outgrows the largest value and nothing overflows for float values.
+double CubicAt(const float* p, double t) {
+  const double mt = 1.0 - t;
+  return mt * mt * mt * p[0] + 3.0 * mt * mt * t * p[1] + 3.0 * mt * t * t * p[2] + t * t * t * p[3];
 }
 
+void Widen(float v, float& lo, float& hi) {
+  if (v < lo) lo = v;
+  if (v > hi) hi = v;
+}
+
+// The extremes of one axis: the ends and the zeros of the derivative inside (0, 1). Over
+// the differences d0..d2 of the values the derivative is 3 (a t^2 + 2 b t + c), and its
+// discriminant d1^2 - d0 d2 is taken in double, where those products are exact for values
+// of like size: squares that cancel keep their sign. The stable root form finds the roots
+// whatever the size of the square term: one left only by rounding sends q / a out of
+// reach and leaves c / q, the root of the linear derivative.
 void WidenAxis(const float* p, float& lo, float& hi) {
-  float candidates[5] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-  int n = 2;
-  // Roots of the derivative, a quadratic in t.
-  const float den = p[3] - 3.0f * p[2] + 3.0f * p[1] - p[0];
-  const float disc = p[1] * p[1] + p[2] * p[2] + (p[0] - p[1]) * p[3] - (p[0] + p[1]) * p[2];
-  if (den != 0.0f) {
-    if (disc >= 0.0f) {
-      const float r = std::sqrt(disc);
-      const float t1 = (r - p[2] + 2.0f * p[1] - p[0]) / den;
-      const float t2 = (-r - p[2] + 2.0f * p[1] - p[0]) / den;
-      if (t1 > 0.0f && t1 < 1.0f) candidates[n++] = t1;
-      if (t2 > 0.0f && t2 < 1.0f) candidates[n++] = t2;
-    }
-  }
-  // Without a square term the derivative is linear: its one root still bounds symmetric
-  // curves such as (0, 10, 10, 0). A square term that is only rounding left over (ends a
-  // hair apart) puts the quadratic's roots out of reach, so the linear root counts there
-  // too; it is a point of the curve, so it never widens the bounds beyond it.
-  const float scale = std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]), std::fabs(p[3])});
-  if (den == 0.0f || std::fabs(den) <= 1e-6f * scale) {
-    const float half = p[0] - 2.0f * p[1] + p[2];
-    if (half != 0.0f) {
-      const float t = (p[0] - p[1]) / (2.0f * half);
-      if (t > 0.0f && t < 1.0f) candidates[n++] = t;
-    }
-  }
-  for (int i = 0; i < n; ++i) {
-    const float v = CubicAt(p[0], p[1], p[2], p[3], candidates[i]);
-    if (v < lo) lo = v;
-    if (v > hi) hi = v;
-  }
+  Widen(p[0], lo, hi);
+  Widen(p[3], lo, hi);
+  const double d0 = static_cast<double>(p[1]) - p[0];
+  const double d1 = static_cast<double>(p[2]) - p[1];
+  const double d2 = static_cast<double>(p[3]) - p[2];
+  const double a = d0 - 2.0 * d1 + d2;
+  const double b = d1 - d0;
+  const double c = d0;
+  const double disc = d1 * d1 - d0 * d2;
+  if (!(disc >= 0.0)) return;
+  const double q = -(b + std::copysign(std::sqrt(disc), b));
+  // Not a number or infinite where a or q is zero: those fail the test.
+  for (const double t : {q / a, c / q})
+    if (t > 0.0 && t < 1.0) Widen(static_cast<float>(CubicAt(p, t)), lo, hi);
 }
 
 }  // namespace

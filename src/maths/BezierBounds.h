@@ -10,7 +10,8 @@ using CommonTypes::RectF;
 using CommonTypes::RectI;
 
 // Widens the bounds (never resets them) to take in the cubic with the four x
-// values xs and the four y values ys. Single precision.
+// values xs and the four y values ys: each extreme is the float nearest the curve's, for
+// any finite values.
 void UpdateBoundsWithCubicBezier(const float* xs, const float* ys, float& minX, float& minY,
                                  float& maxX, float& maxY);
 // The same for four integer control points; the rectangle grows to whole units.

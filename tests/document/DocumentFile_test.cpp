@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include "draw/CardinalPath.h"
 #include "draw/Group.h"
 #include "draw/KyvBezierPath.h"
+#include "draw/KyvCurvePath.h"
 #include "draw/NodeIterator.h"
 #include "draw/ZoltRecords.h"
 #include "draw/io/KeyValueStore.h"
@@ -26,6 +29,8 @@ namespace document_file_test {
 
 using namespace KyvSoftware::RorodIdev;
 using DocumentTest::Bytes;
+using DocumentTest::DrawingFile;
+using DocumentTest::RootChunk;
 using DocumentTest::Square;
 using KyvSoftware::KeyValueStore;
 using KyvSoftware::KVSEmpty;
@@ -40,23 +45,6 @@ constexpr bool kSaved = false;  // SaveLXFFV1 answers false on success
 const LoadLXFFParams kAsStored{false, false, FixUnexpectedStylesNone};
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes RootChunk(const CRoot& root) {
-  Stream s;
-  Chunks::WriteRootChunkV0(root, s);
-  return s.Bytes();
-}
-
-// A file of the magic, version 0 and the store.
-Bytes File(const KeyValueStore& store) {
-  Stream s;
-  const Bytes head = Text("%LXFF-v1%");
-  s.Write(head.data(), head.size());
-  const std::uint8_t version[2] = {0, 0};
-  s.Write(version, 2);
-  KyvSoftware::SerializeWriteV1(store, s, {});
-  return s.Bytes();
-}
 
 // A store holding a drawing of one square, and whatever the test adds.
 KeyValueStore StoreWithDrawing() {
@@ -217,6 +205,79 @@ TEST(DocumentFile, SaveReportsStreamsThatFallShort) {
   EXPECT_EQ(SaveLXFFV1(enough, source), kSaved);
 }
 
+// What the reader would refuse is not written, and the refusal says why: a point beyond
+// the drawing range (as a conversion once drew a handle out to), a gradient point beyond
+// it, a transform that is not finite. The file written before opened never again.
+TEST(DocumentFile, ADrawingThatWouldNotOpenAgainIsNotSaved) {
+  const auto far = [] {
+    std::shared_ptr<CKyvCurvePath> path = MakeKyvCurvePath();
+    const PointF points[3] = {{0, 0}, {100, 100}, {0, 1.754e7f}};
+    const int kinds[3] = {1, 0, 0};
+    path->AddCurve(points, kinds, 3);
+    return path;
+  };
+  auto point = std::make_unique<CRoot>();
+  auto leaf = far();
+  leaf->SetName(L"Leaf");
+  auto group = std::make_shared<CGroup>();
+  group->ChildAdd(leaf);
+  point->ChildAdd(group);
+
+  auto gradient = std::make_unique<CRoot>();
+  std::shared_ptr<CKyvCurvePath> glow = Square(0, 0, 10, L"Glow");
+  glow->GetFill().m_type = FillGradient;
+  glow->GetFill().m_gradientEnd = {-2e7f, 5};
+  gradient->ChildAdd(glow);
+
+  auto transform = std::make_unique<CRoot>();
+  auto turned = std::make_shared<CGroup>();
+  turned->SetName(L"Turned");
+  turned->GetMatrix()[3] = std::numeric_limits<float>::infinity();
+  turned->ChildAdd(Square(0, 0, 10));
+  transform->ChildAdd(turned);
+
+  auto notANumber = std::make_unique<CRoot>();
+  std::shared_ptr<CKyvCurvePath> nan = Square(0, 0, 10, L"");
+  nan->GetCurves()[0].m_points[2] = {std::nanf(""), 1};
+  notANumber->ChildAdd(nan);
+
+  const struct {
+    const CRoot* root;
+    std::string refusal;
+  } cases[] = {
+      {point.get(),
+       "The drawing reaches too far: the path \u201CLeaf\u201D has a point at x 0.0 mm, y 1754000.0 mm, beyond the "
+       "1677721.6 mm that drawing files hold either side of the origin; a file of it would never open again."},
+      {gradient.get(),
+       "The drawing reaches too far: the path \u201CGlow\u201D has a gradient point at x -2000000.0 mm, y 0.5 mm, "
+       "beyond the 1677721.6 mm that drawing files hold either side of the origin; a file of it would never open "
+       "again."},
+      {transform.get(), "The transform of the group \u201CTurned\u201D is not finite; a file of it would never open again."},
+      {notANumber.get(),
+       "The drawing reaches too far: a path has a point at x not a number, y 0.1 mm, beyond the 1677721.6 mm that "
+       "drawing files hold either side of the origin; a file of it would never open again."},
+  };
+  for (const auto& c : cases) {
+    SaveLXFFSource source;
+    source.root = c.root;
+    Stream s;
+    EXPECT_TRUE(SaveLXFFV1(s, source)) << c.refusal;
+    EXPECT_TRUE(s.Bytes().empty()) << c.refusal;
+    const KyvSoftware::optional<std::string> refusal = DrawingSaveRefusal(*c.root);
+    ASSERT_TRUE(refusal.has_value()) << c.refusal;
+    EXPECT_EQ(*refusal, c.refusal);
+  }
+  // Within the range, up to its edge, all is saved.
+  CRoot edge;
+  edge.ChildAdd(Square(16777206, -16777216, 10));
+  EXPECT_FALSE(DrawingSaveRefusal(edge).has_value());
+  SaveLXFFSource source;
+  source.root = &edge;
+  const LoadLXFFResult r = Load(Save(source));
+  ASSERT_NE(r.root, nullptr);
+  EXPECT_EQ(r.root->GetKids().size(), 1u);
+}
+
 TEST(DocumentFile, RefusedFiles) {
   KeyValueStore noDrawing;
   noDrawing["document-width"] = 5;
@@ -243,10 +304,10 @@ TEST(DocumentFile, RefusedFiles) {
       {"no store", DocumentTest::Bytes{'%', 'L', 'X', 'F', 'F', '-', 'v', '1', '%', 0, 0}, ELoadLXFFError::DataIsCorrupt},
       {"store beyond its limit", DocumentTest::Bytes{'%', 'L', 'X', 'F', 'F', '-', 'v', '1', '%', 0, 0, 1, 0, 0, 8},
        ELoadLXFFError::DataIsCorrupt},
-      {"no drawing", File(noDrawing), ELoadLXFFError::DataIsCorrupt},
-      {"drawing of another kind", File(drawingAsInteger), ELoadLXFFError::DataIsCorrupt},
-      {"newer root chunk", File(newerRoot), ELoadLXFFError::DataIsCorrupt},
-      {"empty drawing bytes", File(emptyDrawing), ELoadLXFFError::DataIsCorrupt},
+      {"no drawing", DrawingFile(noDrawing), ELoadLXFFError::DataIsCorrupt},
+      {"drawing of another kind", DrawingFile(drawingAsInteger), ELoadLXFFError::DataIsCorrupt},
+      {"newer root chunk", DrawingFile(newerRoot), ELoadLXFFError::DataIsCorrupt},
+      {"empty drawing bytes", DrawingFile(emptyDrawing), ELoadLXFFError::DataIsCorrupt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -257,7 +318,7 @@ TEST(DocumentFile, RefusedFiles) {
 }
 
 TEST(DocumentFile, DrawingAloneLoadsWithNothingElse) {
-  const LoadLXFFResult r = Load(File(StoreWithDrawing()));
+  const LoadLXFFResult r = Load(DrawingFile(StoreWithDrawing()));
   EXPECT_FALSE(r.error.has_value());
   EXPECT_FALSE(r.warnings.has_value());
   EXPECT_FALSE(r.documentSize.has_value());
@@ -276,7 +337,7 @@ TEST(DocumentFile, SizeAndGridAsTheReaderTakesThem) {
   store["show-grid"] = 1;  // an integer, not a bool
   store["grid-size"] = 1e300;
   store["unknown"] = KVSEmpty{};
-  LoadLXFFResult r = Load(File(store));
+  LoadLXFFResult r = Load(DrawingFile(store));
   EXPECT_FALSE(r.error.has_value());
   EXPECT_FALSE(r.documentSize.has_value());  // no height
   EXPECT_EQ(r.gridOrigin, std::uint8_t{1});
@@ -286,7 +347,7 @@ TEST(DocumentFile, SizeAndGridAsTheReaderTakesThem) {
 
   store["document-height"] = -7;
   store["grid-start"] = 0;
-  r = Load(File(store));
+  r = Load(DrawingFile(store));
   EXPECT_EQ(r.documentSize, (SizeI{5, -7}));
   EXPECT_EQ(r.gridOrigin, std::uint8_t{0});
 }
@@ -309,7 +370,7 @@ TEST(DocumentFile, PicturesThatDoNotDecodeAreWarnedAbout) {
   for (const auto& c : cases) {
     KeyValueStore store = StoreWithDrawing();
     store["image-bytes"] = c.bytes;
-    const LoadLXFFResult r = Load(File(store));
+    const LoadLXFFResult r = Load(DrawingFile(store));
     EXPECT_FALSE(r.error.has_value()) << c.what;
     EXPECT_EQ(r.warnings, (std::vector<ELoadLXFFWarning>{c.warning})) << c.what;
     EXPECT_EQ(r.undecodedPictureSize.width, c.declaredSide) << c.what;
@@ -325,7 +386,7 @@ TEST(DocumentFile, StoredPictureSizeIsNotRead) {
   store["image-bytes"] = DocumentTest::EncodedJpg(DocumentTest::Gradient(9, 2));
   store["image-width"] = 100;
   store["image-height"] = 100;
-  const LoadLXFFResult r = Load(File(store));
+  const LoadLXFFResult r = Load(DrawingFile(store));
   EXPECT_EQ(r.picture.size, (SizeI{9, 2}));
   EXPECT_EQ(r.picture.bitmap->GetSize(), (SizeI{9, 2}));
   EXPECT_EQ(r.picture.mode, EBitmapMode{0});
@@ -401,7 +462,7 @@ TEST(DocumentFile, CardinalPathsAreReplacedInPlace) {
 }
 
 TEST(DocumentFile, RenewedUuidsAreNeverShared) {
-  const Bytes file = File(StoreWithDrawing());
+  const Bytes file = DrawingFile(StoreWithDrawing());
   const LoadLXFFParams renew{true, false, FixUnexpectedStylesNone};
   const LoadLXFFResult a = Load(file, renew), b = Load(file, renew), kept = Load(file);
   std::set<KyvSoftware::UUID> seen;

@@ -10,6 +10,10 @@
 #include "document/IDocument.h"
 #include "document/IUndoRedo.h"
 #include "draw/KyvCurvePath.h"
+#include "draw/Root.h"
+#include "draw/io/KeyValueStore.h"
+#include "draw/io/NodeChunks.h"
+#include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/NotificationCentre.h"
 
 namespace DocumentTest {
@@ -74,6 +78,30 @@ inline std::shared_ptr<RI::CKyvCurvePath> Square(float x, float y, float side, c
 }
 
 inline RI::CRoot& Root(RI::IDocument& document) { return *document.RootNode()->Get(); }
+
+inline std::vector<std::uint8_t> RootChunk(const RI::CRoot& root) {
+  KyvSoftware::Archivers::MemoryStreamRW<> s;
+  RI::Chunks::WriteRootChunkV0(root, s);
+  return s.Bytes();
+}
+
+// A drawing document file of the magic, version 0 and the store, as any writer could make
+// it: nothing is checked.
+inline std::vector<std::uint8_t> DrawingFile(const KyvSoftware::KeyValueStore& store) {
+  KyvSoftware::Archivers::MemoryStreamRW<> s;
+  s.Write("%LXFF-v1%", 9);
+  const std::uint8_t version[2] = {0, 0};
+  s.Write(version, 2);
+  KyvSoftware::SerializeWriteV1(store, s, {});
+  return s.Bytes();
+}
+
+// The file of a drawing that the save would refuse: values beyond the drawing range.
+inline std::vector<std::uint8_t> DrawingFileOf(const RI::CRoot& root) {
+  KyvSoftware::KeyValueStore store;
+  store["rorod-idev-bytes"] = RootChunk(root);
+  return DrawingFile(store);
+}
 
 inline bool IsSelected(const RI::CNode& node) { return (node.GetFlags() & RI::kNodeSelected) != 0; }
 

@@ -16,6 +16,7 @@
 #include "document/DocumentFile.h"
 #include "document/IUndoRedo.h"
 #include "document/SVGImportHook.h"
+#include "draw/BezierPath.h"
 #include "draw/CardinalPath.h"
 #include "draw/Group.h"
 #include "draw/NodeAlgorithms.h"
@@ -354,8 +355,8 @@ TEST(InsertFromFiles, DrawingsBeyondTheDrawingRangeAreRefused) {
     Bytes bytes;
   };
   const Case cases[] = {
-      {"point.fyx", DocumentBytes(*withPoint(-1.7e38f))},
-      {"matrix.fyx", DocumentBytes(*nanMatrix)},
+      {"point.fyx", DocumentTest::DrawingFileOf(*withPoint(-1.7e38f))},
+      {"matrix.fyx", DocumentTest::DrawingFileOf(*nanMatrix)},
       {"point.7kt", RobotBytes(*withPoint(-1.7e38f))},
       {"matrix.7kt", RobotBytes(*nanMatrix)},
       {"huge.fyx", DocumentBytes(*huge)},
@@ -379,6 +380,61 @@ TEST(InsertFromFiles, DrawingsBeyondTheDrawingRangeAreRefused) {
   const CommonTypes::RectF box = GetBBoxRecurse(Root(*doc), true, CMatrix3x3());
   EXPECT_TRUE(std::isfinite(box.x) && std::isfinite(box.width));
   EXPECT_NEAR(box.x + box.width / 2, 0, 2);
+}
+
+// A square, a small curve and a path its matrix moves to x = -1.7e38: points and
+// matrices finite, the drawing's box 1.7e38 wide.
+std::unique_ptr<CRoot> FarReachingDrawing() {
+  auto root = std::make_unique<CRoot>();
+  root->ChildAdd(std::shared_ptr<CNode>(DocumentTest::Square(0, 0, 100, L"square")));
+  std::shared_ptr<CBezierPath> curve = MakeBezierPath();
+  constexpr auto C = StatesCornerNonCorner::Corner;
+  constexpr auto N = StatesCornerNonCorner::NonCorner;
+  curve->AddSplitUpCurve(std::vector<CommonTypes::PointF>{{10, 10}, {10, 60}, {60, 60}, {60, 10}}, {C, N, N, C});
+  curve->SetName(L"curve");
+  root->ChildAdd(curve);
+  auto far = DocumentTest::Square(0, 0, 10, L"far");
+  far->SetMatrix(CMatrix3x3::MakeTranslation(-1.7e38f, 0));
+  root->ChildAdd(std::shared_ptr<CNode>(far));
+  return root;
+}
+
+bool IsFinite(const CommonTypes::RectF& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
+
+// Centred, such a drawing's curve lands at x = 8.5e37, where its bounds once overflowed:
+// it goes in with finite bounds all through. Beside a drawing as far out on the other
+// side, the document's box would be wider than floats reach: that insert is refused, and
+// nothing changes.
+TEST(InsertFromFiles, AFarReachingDrawingIsPlacedOnlyWithFiniteBounds) {
+  TempDir dir;
+  const Bytes bytes = DocumentBytes(*FarReachingDrawing());
+  const std::wstring path = dir.Write("far.fyx", bytes);
+  {
+    auto doc = MakeDocument();
+    InsertFromFileParams params;
+    params.centreOnOrigin = true;
+    ASSERT_EQ(ErrorOf(*doc, path, params), optional<Error>());
+    const CommonTypes::RectF box = GetBBoxRecurse(Root(*doc), true, CMatrix3x3());
+    ASSERT_TRUE(IsFinite(box));
+    EXPECT_NEAR(box.width, 1.7e38f, 1e32f);
+    EXPECT_LE(std::fabs(box.x + box.width / 2), 1e32f);
+    for (const CNode& node : NodeRangeC(Root(*doc))) {
+      if (!node.IsPathNode()) continue;
+      const optional<CommonTypes::RectF> own = GetBoundBox(node, true, node.GetCTM());
+      ASSERT_TRUE(own.has_value());
+      EXPECT_TRUE(IsFinite(*own)) << Utf16ToUtf8(node.GetName());
+    }
+  }
+  auto doc = MakeDocument();
+  auto beyond = DocumentTest::Square(0, 0, 10, L"beyond");
+  beyond->SetMatrix(CMatrix3x3::MakeTranslation(3e38f, 0));
+  Root(*doc).ChildAdd(std::shared_ptr<CNode>(beyond));
+  DocumentTest::DidStoreLog stores(*doc);
+  EXPECT_EQ(ErrorOf(*doc, path), Error::DataIsCorrupt);
+  EXPECT_EQ(Root(*doc).GetKids().size(), 1u);
+  EXPECT_TRUE(stores.calls.empty());
 }
 
 TEST(InsertFromFiles, StepFunctionWalksTheListOncePerCall) {

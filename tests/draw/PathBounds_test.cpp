@@ -9,6 +9,7 @@
 #include "draw/CardinalPath.h"
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
+#include "draw/NodeAlgorithms.h"
 
 namespace path_bounds_test {
 
@@ -118,6 +119,83 @@ TEST(PathBounds, NoSectionsLeaveTheStartValue) {
   ASSERT_TRUE(r.has_value());
   EXPECT_LT(r->width, -1.7e38f);
   EXPECT_EQ(r->x, std::bit_cast<float>(0x7E7FFFFFu));  // and no line width added
+}
+
+// A segment's extremes are the floats nearest the curve's, its end points its own: the
+// power form in single precision gave 21.4999924 for an end at 21.5.
+TEST(PathBounds, BezierSegmentsAreBoundedToTheNearestFloat) {
+  auto p = MakeBezierPath();
+  p->AddSplitUpCurve(std::vector<PointF>{{0.1f, 0.7f}, {33.3f, -12.9f}, {-7.77f, 48.2f}, {21.5f, 3.3f}}, {C, N, N, C});
+  const auto r = GetBoundBoxT(*p, false, kIdentity);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->x, 0.1f);
+  EXPECT_EQ(r->y, -1.32260108f);
+  EXPECT_EQ(r->width, 21.5f - 0.1f);
+  EXPECT_EQ(r->height, 20.0526867f - -1.32260108f);
+}
+
+// Paths moved far out by their matrices keep finite bounds that hold their curves: the
+// power form's terms overflowed single precision from x = 5.7e37 on (bounds -inf .. inf),
+// and an edge beyond 8.5e37 stayed at the start value.
+TEST(PathBounds, FarOutByTheMatrixTheBoundsStayFiniteAndExact) {
+  auto bezier = MakeBezierPath();
+  bezier->AddSplitUpCurve(std::vector<PointF>{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {C, N, N, C});
+  auto kyv = MakeKyvBezierPath();
+  const PointF pts[6] = {{0, 0}, {0, 0}, {0, 100}, {100, 100}, {100, 0}, {100, 0}};
+  const StatesBezierPoint states[6] = {H, K, H, H, K, H};
+  kyv->AddCurveWithPointTriples(pts, states, 6);
+  const auto square = Square(0);
+  const struct {
+    const CNode* path;
+    float height;
+  } paths[] = {{bezier.get(), 75}, {kyv.get(), 75}, {square.get(), 100}};
+  for (const auto& p : paths) {
+    for (const float x : {5.7e37f, 1e38f, 1.7e38f, -1.7e38f, 3.4e38f}) {
+      // At these sizes the curve's 100 units are far below one step of the floats.
+      const auto r = GetBoundBox(*p.path, false, CMatrix3x3::MakeTranslation(x, 0));
+      ASSERT_TRUE(r.has_value());
+      EXPECT_EQ(r->x, x) << x;
+      EXPECT_EQ(r->width, 0) << x;
+      EXPECT_EQ(r->y, 0) << x;
+      EXPECT_EQ(r->height, p.height) << x;
+    }
+  }
+}
+
+// A square term left only by rounding (the denormal ends) sent both roots of the
+// derivative out of 0 .. 1, and the section lost its arch to x = -98304.
+TEST(PathBounds, ABezierSectionKeepsItsArchWhateverTheSquareTerm) {
+  const std::vector<PointF> section{{0, 0}, {-131072, 9.2e-44f}, {-131072, -131073}, {9.2e-44f, -131072}};
+  auto bezier = MakeBezierPath();
+  bezier->AddSplitUpCurve(section, {C, N, N, C});
+  auto kyv = MakeKyvBezierPath();
+  const PointF pts[6] = {section[0], section[0], section[1], section[2], section[3], section[3]};
+  const StatesBezierPoint states[6] = {H, K, H, H, K, H};
+  kyv->AddCurveWithPointTriples(pts, states, 6);
+  for (const CNode* p : {static_cast<const CNode*>(bezier.get()), static_cast<const CNode*>(kyv.get())}) {
+    const auto r = GetBoundBox(*p, false, kIdentity);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->x, -98304) << p->GetTypeName();
+    EXPECT_EQ(r->y, -131072) << p->GetTypeName();
+    EXPECT_EQ(r->width, 98304) << p->GetTypeName();
+    EXPECT_EQ(r->height, 131072) << p->GetTypeName();
+  }
+}
+
+// The naive root form took the difference of two nearly equal terms, the root left 0 .. 1
+// and the arch of the middle segment was lost: 86 units of this path, 88,347 scaled by
+// -1024. A power of two scales the bounds exactly.
+TEST(PathBounds, ACornerCurveArchIsKeptAtEveryScale) {
+  auto p = MakeKyvCurvePath();
+  const PointF pts[4] = {{-11293, -11389}, {-11363, -12144}, {-11015, -12148}, {-11390, -11398}};
+  const int kinds[4] = {1, 0, 0, 1};
+  p->AddCurve(pts, kinds, 4);
+  ExpectRect(GetBoundBoxT(*p, false, kIdentity), {-11390, -12258.8838f, 375.072266f, 869.883789f}, "plain");
+  const auto scaled = GetBoundBoxT(*p, false, CMatrix3x3::MakeScale(-1024, -1024, 0, 0));
+  ASSERT_TRUE(scaled.has_value());
+  EXPECT_EQ(scaled->x, -1024 * -11014.9277f);
+  EXPECT_EQ(scaled->y, -1024 * -11389.0f);
+  EXPECT_EQ(scaled->y + scaled->height, -1024 * -12258.8838f);
 }
 
 TEST(PathBounds, RobotLineAndFill) {

@@ -34,6 +34,106 @@ TEST(BezierBounds, CubicExtremaWidenTheBounds) {
   EXPECT_EQ(maxY, 50);
 }
 
+struct Axes {
+  float xs[4], ys[4];
+  float minX, minY, maxX, maxY;
+};
+
+// Ordinary curves: arches, loops, S-curves, straight and still ones, at sizes from a
+// hundredth of a unit to the edge of the drawing range. Each extreme is the float nearest
+// the curve's own; the old single-precision form gave the same but where noted.
+const Axes kOrdinary[] = {
+      {{0, 0, 100, 100}, {0, 100, 100, 0}, 0, 0, 100, 75},
+      {{0, 10, 10, 0}, {0, 0, 10, 10}, 0, 0, 7.5f, 10},
+      {{0, 100, -50, 50}, {0, 200, -100, 50}, 0, 0, 50, 71.3505554f},  // was maxY 71.350563
+      {{0, 200, -100, 100}, {0, 100, 100, 0}, 0, 0, 100, 75},
+      {{0.1f, 33.3f, -7.77f, 21.5f}, {0.7f, -12.9f, 48.2f, 3.3f}, 0.100000001f, -1.32260108f, 21.5f, 20.0526867f},
+      {{12345.6f, 13000.2f, 11800.9f, 12500.4f}, {-9876.5f, -9000.1f, -9500, -10100.3f},
+       12272.9824f, -10100.2998f, 12548.7188f, -9403.4248f},
+      {{150000, 151234.5f, 148000, 149999}, {250000, 260000.25f, 255555.5f, 249000},
+       149329.391f, 249000, 150289.812f, 255869.984f},
+      // was maxX 16226831
+      {{16000000, 16700000, 15500000, 16100000}, {-16000000, -15000000, -16700000, -15900000},
+       15925836, -16121633, 16226830, -15674669},
+      // was minX 0.000296253304
+      {{0.001f, 0.0035f, -0.002f, 0.0015f}, {0.002f, -0.001f, 0.004f, 0.0005f},
+       0.000296253274f, 0.000500000024f, 0.00167606515f, 0.00200000009f},
+      {{0, -8, 8, 0}, {3, 3, 3, 3}, -2.30940104f, 3, 2.30940104f, 3},  // was minX -2.30940127
+      {{0, 10, 20, 30}, {0, 5, 10, 15}, 0, 0, 30, 15},
+      {{7, 7, 7, 7}, {-3, -3, -3, -3}, 7, -3, 7, -3},
+      {{-120.25f, -40.5f, 60.75f, 140}, {80, -60.125f, 90.5f, -30}, -120.25f, -30, 140, 80},
+      // was minY -2157.4165
+      {{512, 830.4f, 1002.6f, 700}, {-2048, -1900.8f, -2300.2f, -2100},
+       512, -2157.41626f, 857.560303f, -2014.62256f},
+      // was minY -1.30940092, maxY 3.30940127
+      {{1, 2.6666667f, 4.3333333f, 6}, {1, 9, -7, 1},
+       1, -1.30940104f, 6, 3.30940104f},
+      {{-3333.3f, 4444.4f, -5555.5f, 6666.6f}, {1234.5f, -2345.6f, 3456.7f, -4567.8f},
+       -3333.30005f, -4567.7998f, 6666.6001f, 1234.5f},
+      // was minX 247.521637, maxY 1007.54993
+      {{250.5f, 260.25f, 239.75f, 251}, {999.9f, 1010.1f, 1010.1f, 999.9f},
+       247.521622f, 999.900024f, 253.216721f, 1007.54999f},
+      {{100, 155.2f, 180, 180}, {0, 0, 44.8f, 100}, 100, 0, 180, 100},
+      {{-0.5f, 0.25f, 1.75f, 0.5f}, {2.5f, -1.25f, 3.125f, 0.0625f}, -0.5f, 0.0625f, 0.980134845f, 2.5f},
+      {{30000, 32000, 29000, 31000}, {-40000, -39000, -42000, -41000}, 30000, -41207.1055f, 31000, -39792.8945f},
+};
+
+float Start(const float* p) { return p[0]; }
+
+TEST(BezierBounds, OrdinaryCurvesGiveTheNearestFloat) {
+  for (const Axes& c : kOrdinary) {
+    float minX = Start(c.xs), minY = Start(c.ys), maxX = Start(c.xs), maxY = Start(c.ys);
+    UpdateBoundsWithCubicBezier(c.xs, c.ys, minX, minY, maxX, maxY);
+    EXPECT_EQ(minX, c.minX) << c.xs[1];
+    EXPECT_EQ(minY, c.minY) << c.xs[1];
+    EXPECT_EQ(maxX, c.maxX) << c.xs[1];
+    EXPECT_EQ(maxY, c.maxY) << c.xs[1];
+  }
+}
+
+// A power of two scales every step of the arithmetic exactly, so it scales the bounds
+// exactly: squares that cancel in single precision lost whole arches once the values grew.
+TEST(BezierBounds, PowerOfTwoScalesScaleTheBoundsExactly) {
+  for (const float scale : {-1024.0f, 0x1p-12f, 0x1p40f}) {
+    for (const Axes& c : kOrdinary) {
+      float xs[4], ys[4];
+      for (int i = 0; i < 4; ++i) {
+        xs[i] = c.xs[i] * scale;
+        ys[i] = c.ys[i] * scale;
+      }
+      float minX = xs[0], minY = ys[0], maxX = xs[0], maxY = ys[0];
+      UpdateBoundsWithCubicBezier(xs, ys, minX, minY, maxX, maxY);
+      EXPECT_EQ(scale > 0 ? minX : maxX, c.minX * scale) << scale << " " << c.xs[1];
+      EXPECT_EQ(scale > 0 ? maxX : minX, c.maxX * scale) << scale << " " << c.xs[1];
+      EXPECT_EQ(scale > 0 ? minY : maxY, c.minY * scale) << scale << " " << c.xs[1];
+      EXPECT_EQ(scale > 0 ? maxY : minY, c.maxY * scale) << scale << " " << c.xs[1];
+    }
+  }
+}
+
+// Whatever the size of the square term: none, one left only by rounding (ends a hair
+// apart, or a denormal end), and values near the float limit, where the derivative's
+// terms overflow single precision.
+TEST(BezierBounds, ExtremesWhateverTheSquareTerm) {
+  struct Case {
+    float p[4];
+    float min, max;
+  } cases[] = {
+      {{0, -131072, -131072, 9.2e-44f}, -98304, 9.2e-44f},
+      {{1e-7f, -40, -40, 0}, -30, 1e-7f},
+      {{0, 3e38f, 3e38f, 0}, 0, 2.25e38f},
+      {{-3e38f, 3e38f, 3e38f, -3e38f}, -3e38f, 1.5e38f},
+      {{3.4e38f, -3.4e38f, 3.4e38f, -3.4e38f}, -3.4e38f, 3.4e38f},
+  };
+  for (const Case& c : cases) {
+    const float ys[4] = {0, 0, 0, 0};
+    float minX = c.p[0], minY = 0, maxX = c.p[0], maxY = 0;
+    UpdateBoundsWithCubicBezier(c.p, ys, minX, minY, maxX, maxY);
+    EXPECT_EQ(minX, c.min) << c.p[0] << " " << c.p[1];
+    EXPECT_EQ(maxX, c.max) << c.p[0] << " " << c.p[1];
+  }
+}
+
 TEST(BezierBounds, IntegerFormGrowsToWholeUnits) {
   const PointI c[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   RectI r{0, 0, 0, 0};

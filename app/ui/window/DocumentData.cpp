@@ -90,7 +90,9 @@ std::optional<QByteArray> WriteCopy(const DrawingToWrite& drawing, QString& reas
   try {
     KyvSoftware::Archivers::MemoryStreamRW<> stream;
     if (RI::SaveLXFFV1(stream, drawing.source)) {
-      reason = QObject::tr("The drawing could not be written.");
+      const KyvSoftware::optional<std::string> refusal =
+          drawing.source.root != nullptr ? RI::DrawingSaveRefusal(*drawing.source.root) : KyvSoftware::optional<std::string>();
+      reason = refusal ? QString::fromStdString(*refusal) : QObject::tr("The drawing could not be written.");
       return std::nullopt;
     }
     const std::vector<std::uint8_t>& bytes = stream.Bytes();

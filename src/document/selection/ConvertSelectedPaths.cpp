@@ -1,10 +1,12 @@
 // Turning the selected paths of one kind into paths of another, each in its own place.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/selection/SelectedNodes.h"
 #include "document/selection/SelectionFacet.h"
+#include "draw/DrawingRange.h"
 #include "draw/GroupBase.h"
 #include "draw/NodeIterator.h"
 #include "draw/PathKindConversion.h"
@@ -45,18 +47,24 @@ bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(cons
   if (nodes.empty()) return false;
   if (IsDryRun(run)) return true;
 
-  const std::function<void()> commit = BackdatedUndo(name);
-  bool replaced = false;
+  // Every conversion first: one that makes a point beyond the drawing range (a handle
+  // drawn out past a path at its edge) would give a drawing that saves but never opens
+  // again, and refuses the whole operation before anything changes.
+  std::vector<std::pair<CNode*, std::unique_ptr<CNode>>> conversions;
   for (CNode* node : nodes) {
-    auto* parent = dynamic_cast<CGroupBase*>(node->GetParent());
-    if (parent == nullptr) continue;
+    if (dynamic_cast<CGroupBase*>(node->GetParent()) == nullptr) continue;
     std::unique_ptr<CNode> converted = convert(*node);
     if (!converted) continue;
-    // Releases node.
-    parent->ChildReplace(node, std::shared_ptr<CNode>(std::move(converted)));
-    replaced = true;
+    if (!PointsInDrawingRange(*converted)) return false;
+    conversions.emplace_back(node, std::move(converted));
   }
-  if (!replaced) return false;
+  if (conversions.empty()) return false;
+
+  const std::function<void()> commit = BackdatedUndo(name);
+  for (auto& [node, converted] : conversions) {
+    // Releases node.
+    dynamic_cast<CGroupBase*>(node->GetParent())->ChildReplace(node, std::shared_ptr<CNode>(std::move(converted)));
+  }
   commit();
   AnnounceAppearance();
   return true;

@@ -116,6 +116,34 @@ TEST(ConvertSelectedPaths, TriplePathsBecomePointLinesOrCardinalPaths) {
   }
 }
 
+// A point line that reaches to y = 1.276e7, within the drawing range, and whose end handle
+// a conversion to a Bezier line draws out to 1.71e7, beyond it: the drawing would save but
+// never open again. The conversion is refused for the whole selection before anything
+// changes: no undo step, no notice.
+TEST(ConvertSelectedPaths, AConversionWhoseHandlesWouldLeaveTheDrawingRangeChangesNothing) {
+  Drawing d;
+  std::shared_ptr<CKyvCurvePath> far = MakeKyvCurvePath();
+  const PointF points[3] = {{0, 0}, {100, 100}, {0, 1.276e7f}};
+  const int kinds[3] = {1, 0, 0};
+  far->AddCurve(points, kinds, 3);
+  Root(*d.document).ChildAdd(far);
+  Select({d.c1.get(), far.get()});
+  DidStoreLog stores(*d.document);
+  EventLog log;
+  EXPECT_FALSE(d.Selection().ConvertToKyvBezier(EDryRun::Perform));
+  EXPECT_EQ(d.Types(Root(*d.document)),
+            (std::vector<std::string>{"CardinalPath", "Group", "CardinalPath", "KyvBezierPath", "KyvCurvePath"}));
+  EXPECT_EQ(Root(*d.document).GetKids().front().get(), d.c1.get());
+  EXPECT_EQ(Root(*d.document).GetKids().back().get(), far.get());
+  EXPECT_TRUE(stores.calls.empty());
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
+  // Without it the rest converts.
+  far->RemoveFlags(kNodeSelected);
+  EXPECT_TRUE(d.Selection().ConvertToKyvBezier(EDryRun::Perform));
+  EXPECT_EQ(Root(*d.document).GetKids().front()->GetTypeName(), "KyvBezierPath");
+}
+
 TEST(ConvertSelectedPaths, NothingSelectedConvertsNothing) {
   Drawing d;
   EventLog log;

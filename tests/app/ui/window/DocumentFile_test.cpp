@@ -169,6 +169,28 @@ TEST_F(DocumentFileTest, TheBackgroundPictureAndTheDrawingComeBackFromTheFile) {
   EXPECT_FALSE(opened.pdDoc()->UndoRedo()->CanUndo().has_value());
 }
 
+// A drawing whose file would never open again (a point beyond the drawing range) is not
+// saved: the alert gives the reason in words, no file is written and the edits stay.
+TEST_F(DocumentFileTest, ADrawingThatWouldNotOpenAgainIsNotSavedAndSaysWhy) {
+  Document* drawn = NewDocument();
+  std::shared_ptr<RI::CKyvCurvePath> far = RI::MakeKyvCurvePath();
+  const KyvSoftware::CommonTypes::PointF points[3] = {{0, 0}, {100, 100}, {0, 1.754e7f}};
+  const int kinds[3] = {1, 0, 0};
+  far->AddCurve(points, kinds, 3);
+  far->SetName(L"Leaf");
+  drawn->pdDoc()->Editing()->AddNewNodes({far}, {"undo.insert.shape", "Insert Shape"});
+  dialogs_.savePath = folder_.filePath("far");
+  EXPECT_FALSE(controller_.SaveDocumentAs(*drawn));
+  ASSERT_EQ(dialogs_.alerts.size(), 1u);
+  EXPECT_EQ(dialogs_.alerts[0].message, QStringLiteral("The document \u201Cfar.fyx\u201D could not be saved."));
+  EXPECT_EQ(dialogs_.alerts[0].reason,
+            QStringLiteral("The drawing reaches too far: the path \u201CLeaf\u201D has a point at x 0.0 mm, y 1754000.0 "
+                           "mm, beyond the 1677721.6 mm that drawing files hold either side of the origin; a file of "
+                           "it would never open again."));
+  EXPECT_FALSE(QFileInfo::exists(folder_.filePath("far.fyx")));
+  EXPECT_TRUE(drawn->IsDocumentEdited());
+}
+
 TEST_F(DocumentFileTest, BytesThatAreNoDrawingFileOpenNoWindowAndNameTheReason) {
   const QByteArray square = SquareFile();
   QByteArray newer = square;
