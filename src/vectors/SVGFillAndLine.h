@@ -18,8 +18,12 @@ bool IsEvenOddFillRule(const std::wstring& fillRule);
 // with the line, when the line shows nowhere apart from the fill's outline; else the
 // fill's records without line, then the line's without fill, each part a compound path of
 // its own. True for the second form. A fill colour of alpha 0 fills nothing: the
-// sub-paths stay as they are, one compound path.
-bool ComposeFillAndLine(std::vector<CCardinalPathData>& subPaths, bool evenOdd);
-bool ComposeFillAndLine(std::vector<CKyvBezierPathData>& subPaths, bool evenOdd);
+// sub-paths stay as they are, one compound path. tooComplex is only ever set: a non-zero
+// fill was more than the conversion takes, and is filled even-odd as written.
+bool ComposeFillAndLine(std::vector<CCardinalPathData>& subPaths, bool evenOdd, bool& tooComplex);
+bool ComposeFillAndLine(std::vector<CKyvBezierPathData>& subPaths, bool evenOdd, bool& tooComplex);
+
+// What the import names, as passed over, for such a fill.
+inline constexpr const char* kNonZeroTooComplex = "fill-rule nonzero: too complex to convert, filled even-odd";
 
 }  // namespace KyvSoftware::RorodIdev

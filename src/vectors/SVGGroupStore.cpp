@@ -10,6 +10,7 @@
 #include "draw/Root.h"
 #include "fundamentals/TextEncoding.h"
 #include "fundamentals/Trace.h"
+#include "vectors/SVGFillAndLine.h"
 #include "vectors/SVGSegment.h"
 #include "vectors/SVGUnits.h"
 
@@ -284,7 +285,9 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
         else if constexpr (std::is_same_v<Shape, PolylineObjSVG> || std::is_same_v<Shape, PolygonObjSVG>)
           work += object.points.size();
         CountCopyWork(work);
-        ShapeRecords(object, records, compound);
+        bool fillTooComplex = false;
+        ShapeRecords(object, records, compound, fillTooComplex);
+        if (fillTooComplex) RecordSkipped(kNonZeroTooComplex);
       },
       shape.object);
   if (!again) {

@@ -21,9 +21,13 @@ optional<SVGShapeObject> KeepShapeObject(const CObjSVG& object);
 
 // The object's records in its element's user space (its own transform applied): one for a
 // basic shape, one per sub-path of a path, those without points left out. compound is
-// set when they are to make one compound path. False when the object gives no record.
-bool ShapeRecords(const CObjSVG& object, std::vector<CCardinalPathData>& records, bool& compound);
-bool ShapeRecords(const CObjSVG& object, std::vector<CKyvBezierPathData>& records, bool& compound);
+// set when they are to make one compound path, fillTooComplex when a non-zero fill was
+// more than its conversion takes and is filled even-odd. False when the object gives no
+// record.
+bool ShapeRecords(const CObjSVG& object, std::vector<CCardinalPathData>& records, bool& compound,
+                  bool& fillTooComplex);
+bool ShapeRecords(const CObjSVG& object, std::vector<CKyvBezierPathData>& records, bool& compound,
+                  bool& fillTooComplex);
 
 struct SVGKeptShape {
   SVGShapeObject object;

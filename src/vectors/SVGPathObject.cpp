@@ -250,9 +250,9 @@ class CardinalTarget {
     Clear();
   }
   // The sub-paths with the object's line, made into the fill's and the line's records.
-  std::vector<CCardinalPathData> TakeResult(const CObjSVG& object, bool& split) {
+  std::vector<CCardinalPathData> TakeResult(const CObjSVG& object, bool& split, bool& tooComplex) {
     for (CCardinalPathData& record : m_result) object.ApplyLine(record);
-    split = ComposeFillAndLine(m_result, m_paint.evenOdd);
+    split = ComposeFillAndLine(m_result, m_paint.evenOdd, tooComplex);
     return std::move(m_result);
   }
 
@@ -345,9 +345,9 @@ class BezierTarget {
     Clear();
   }
   // The sub-paths with the object's line, made into the fill's and the line's records.
-  std::vector<CKyvBezierPathData> TakeResult(const CObjSVG& object, bool& split) {
+  std::vector<CKyvBezierPathData> TakeResult(const CObjSVG& object, bool& split, bool& tooComplex) {
     for (CKyvBezierPathData& record : m_result) object.ApplyLine(record);
-    split = ComposeFillAndLine(m_result, m_paint.evenOdd);
+    split = ComposeFillAndLine(m_result, m_paint.evenOdd, tooComplex);
     return std::move(m_result);
   }
 
@@ -439,11 +439,11 @@ class BezierTarget {
 };
 
 template <class Target>
-auto Extract(const PathObjSVG& path, bool& keepSeparate) {
+auto Extract(const PathObjSVG& path, bool& keepSeparate, bool& fillTooComplex) {
   Target target(path.style);
   WalkPath(path.pathTokens, target);
   bool split = false;
-  auto records = target.TakeResult(path, split);
+  auto records = target.TakeResult(path, split, fillTooComplex);
   if (split) keepSeparate = true;
   return records;
 }
@@ -548,11 +548,21 @@ std::unique_ptr<CCardinalPathData> PathObjSVG::ExtractTransformedCardinalCurveDa
 std::unique_ptr<CKyvBezierPathData> PathObjSVG::ExtractTransformedKyvBezierCurveData() const { return nullptr; }
 
 std::vector<CCardinalPathData> PathObjSVG::ExtractCardinalPathData(bool& keepSeparate) const {
-  return Extract<CardinalTarget>(*this, keepSeparate);
+  bool fillTooComplex = false;
+  return Extract<CardinalTarget>(*this, keepSeparate, fillTooComplex);
 }
 
 std::vector<CKyvBezierPathData> PathObjSVG::ExtractBezierPathData(bool& keepSeparate) const {
-  return Extract<BezierTarget>(*this, keepSeparate);
+  bool fillTooComplex = false;
+  return Extract<BezierTarget>(*this, keepSeparate, fillTooComplex);
+}
+
+std::vector<CCardinalPathData> PathObjSVG::ExtractCardinalPathData(bool& keepSeparate, bool& fillTooComplex) const {
+  return Extract<CardinalTarget>(*this, keepSeparate, fillTooComplex);
+}
+
+std::vector<CKyvBezierPathData> PathObjSVG::ExtractBezierPathData(bool& keepSeparate, bool& fillTooComplex) const {
+  return Extract<BezierTarget>(*this, keepSeparate, fillTooComplex);
 }
 
 std::string PathObjSVG::itoa(int value, int base) {

@@ -32,6 +32,10 @@ class PathObjSVG final : public CObjSVG {
   // handles would not fit.
   std::vector<CCardinalPathData> ExtractCardinalPathData(bool& keepSeparate) const;
   std::vector<CKyvBezierPathData> ExtractBezierPathData(bool& keepSeparate) const;
+  // As above; fillTooComplex is only ever set: a non-zero fill was more than its conversion
+  // takes, and is filled even-odd.
+  std::vector<CCardinalPathData> ExtractCardinalPathData(bool& keepSeparate, bool& fillTooComplex) const;
+  std::vector<CKyvBezierPathData> ExtractBezierPathData(bool& keepSeparate, bool& fillTooComplex) const;
 
   // Digits of value in base 2 to 16, lower case, '-' in front of a negative value; empty
   // for another base.

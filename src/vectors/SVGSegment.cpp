@@ -7,6 +7,7 @@
 
 #include "fundamentals/StringUtils.h"
 #include "fundamentals/TextEncoding.h"
+#include "vectors/SVGFillAndLine.h"
 #include "vectors/SVGPathObject.h"
 #include "vectors/SVGUnits.h"
 
@@ -594,10 +595,12 @@ std::int32_t SVGSegment::ReadShape(CObjSVG* object, Xml::IXmlReader* reader) {
 template <class Record>
 bool SVGSegment::DeliverShape(const CObjSVG& object) {
   std::vector<Record> records;
-  bool compound = false;
-  if (!ShapeRecords(object, records, compound)) return false;
-  if (records.empty()) return true;
+  bool compound = false, fillTooComplex = false;
+  const bool made = ShapeRecords(object, records, compound, fillTooComplex);
   CSVGReader& document = m_documentReader;
+  if (fillTooComplex) document.RecordSkipped(kNonZeroTooComplex);
+  if (!made) return false;
+  if (records.empty()) return true;
   if (document.KeepsShapes())
     document.BeginShape(object, groupMatrices, viewBoxMatrix, Fade(), compound);
   Deliver(records, compound, m_elementInvisibleFrom);
