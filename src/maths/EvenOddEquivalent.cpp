@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -106,13 +107,13 @@ class CrossingSearch {
     }
   }
 
-  // False when the bounds were passed.
-  bool Run() {
+  // False when the crossings or more steps than limit were passed.
+  bool Run(double limit) {
     std::sort(m_edges.begin(), m_edges.end(), [](const Edge& a, const Edge& b) { return a.box.x0 < b.box.x0; });
     const auto count = static_cast<std::int64_t>(std::clamp(std::ceil(std::sqrt(double(m_edges.size()))), 1.0, 4096.0));
     const std::int64_t height = static_cast<std::int64_t>(kGrid) / count + 1;
     std::vector<std::vector<std::uint32_t>> bands(static_cast<std::size_t>(count));
-    std::size_t work = 0;
+    std::size_t& work = m_work;
     for (std::uint32_t e = 0; e < m_edges.size(); ++e) {
       const Edge& edge = m_edges[e];
       for (std::int64_t b = edge.box.y0 / height; b <= edge.box.y1 / height; ++b) {
@@ -122,7 +123,7 @@ class CrossingSearch {
           const Edge& o = m_edges[other];
           if (o.box.x1 < edge.box.x0) continue;
           band[kept++] = other;
-          if (++work > kMaxComparisons) return false;
+          if (double(++work) > limit) return false;
           if (o.box.y1 < edge.box.y0 || o.box.y0 > edge.box.y1) continue;
           if (std::max(o.box.y0, edge.box.y0) / height != b) continue;
           if (!Pair(o, edge)) continue;
@@ -133,12 +134,14 @@ class CrossingSearch {
         }
         band.resize(kept);
         band.push_back(e);
-        if (++work > kMaxComparisons) return false;
+        if (double(++work) > limit) return false;
       }
     }
     return true;
   }
   std::size_t Crossings() const { return m_crossings; }
+  // Edges put into bands and pairs compared.
+  std::size_t Work() const { return m_work; }
   // Whether the ring meets itself or another.
   const std::vector<bool>& Meets() const { return m_meets; }
   // The crossings counted on each ring, each once.
@@ -170,6 +173,7 @@ class CrossingSearch {
   std::vector<bool> m_meets;
   std::vector<std::size_t> m_crossingsOf;
   std::size_t m_crossings = 0;
+  std::size_t m_work = 0;
 };
 
 int Orientation(const Ring& ring) {
@@ -196,9 +200,10 @@ int Winding(const Ring& ring, P p) {
 }
 
 // For each ring asked, the winding of the rings of the other groups around its first
-// point, on none of them as they do not meet its group. False past the bound of work.
+// point, on none of them as they do not meet its group: cells filled and edges walked
+// counted in work. False past limit.
 bool WindingsAround(const std::vector<Ring>& rings, const std::vector<std::uint32_t>& group,
-                    const std::vector<bool>& asked, std::vector<int>& around) {
+                    const std::vector<bool>& asked, std::vector<int>& around, double limit, std::size_t& work) {
   const std::size_t n = rings.size();
   std::vector<Box> boxes(n);
   for (std::size_t i = 0; i < n; ++i) boxes[i] = BoxOf(rings[i]);
@@ -206,12 +211,12 @@ bool WindingsAround(const std::vector<Ring>& rings, const std::vector<std::uint3
   const auto side = static_cast<std::int64_t>(std::clamp(std::ceil(std::sqrt(double(n))), 1.0, 1024.0));
   const std::int64_t cell = static_cast<std::int64_t>(kGrid) / side + 1;
   std::vector<std::vector<std::uint32_t>> cells(static_cast<std::size_t>(side * side));
-  std::size_t work = 0;
+  work = 0;
   for (std::size_t j = 0; j < n; ++j) {
     const Box& b = boxes[j];
     for (std::int64_t cy = b.y0 / cell; cy <= b.y1 / cell; ++cy) {
       for (std::int64_t cx = b.x0 / cell; cx <= b.x1 / cell; ++cx) {
-        if (++work > kMaxContainmentWork) return false;
+        if (double(++work) > limit) return false;
         cells[static_cast<std::size_t>(cy * side + cx)].push_back(static_cast<std::uint32_t>(j));
       }
     }
@@ -223,7 +228,7 @@ bool WindingsAround(const std::vector<Ring>& rings, const std::vector<std::uint3
     for (const std::uint32_t j : cells[static_cast<std::size_t>(p.y / cell * side + p.x / cell)]) {
       if (group[j] == group[i] || !boxes[j].Holds(p)) continue;
       work += 1 + rings[j].size();
-      if (work > kMaxContainmentWork) return false;
+      if (double(work) > limit) return false;
       around[i] += Winding(rings[j], p);
     }
   }
@@ -284,9 +289,10 @@ ClipperLib::Paths Fill(const ClipperLib::Paths& paths, ClipperLib::PolyFillType 
 
 // The rings of one group that meets, inside others that wind around it by around: what
 // even-odd has to fill on top of the fill around it, or nothing when their even-odd fill
-// already does (same). False past the bound of work.
-bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t crossings, double& work, bool& same,
-                   ClipperLib::Paths& outlines) {
+// already does (same). The steps of Clipper's sweeps are counted in work; false past
+// limit, before any sweep.
+bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t crossings, double& work, double limit,
+                   bool& same, ClipperLib::Paths& outlines) {
   same = false;
   outlines.clear();
   std::size_t edges = 0;
@@ -302,7 +308,7 @@ bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t cross
   // At most three sweeps, each with up to that many boxes around the rings.
   const double most = double(std::max<std::size_t>(boxes, 2));
   work += 3 * (double(edges + crossings) + 4 * most) * (double(AliveAtOnce(paths)) + 2 * most);
-  if (work > kMaxClipperWork) return false;
+  if (work > limit) return false;
   const double rounding = kAreaShare * kGrid * kGrid;
   // The rings' even-odd fill is their non-zero one, on top of the fill around, where their
   // windings w give w + around = 0 exactly where w is odd. Windings next to one another
@@ -339,7 +345,19 @@ bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t cross
 
 }  // namespace
 
-EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<PointF>>& input, const FinerRing& finer) {
+EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<PointF>>& input, const FinerRing& finer,
+                                             double* workLeft) {
+  // Each search and sweep has a bound of its own, and all of them what the caller leaves.
+  double spent = 0;
+  const double available = workLeft != nullptr ? *workLeft : std::numeric_limits<double>::infinity();
+  const auto limit = [&](double bound) { return std::min(bound, available - spent); };
+  struct Charge {
+    double* left;
+    const double& spent;
+    ~Charge() {
+      if (left != nullptr) *left -= spent;
+    }
+  } charge{workLeft, spent};
   EvenOddEquivalent result;
   result.keep.assign(input.size(), true);
   const auto tooComplex = [&] {
@@ -389,7 +407,9 @@ EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<Point
 
   Groups groups(rings.size());
   CrossingSearch search(rings, groups);
-  if (!search.Run()) return tooComplex();
+  const bool searched = search.Run(limit(double(kMaxComparisons)));
+  spent += double(search.Work());
+  if (!searched) return tooComplex();
   const std::vector<bool>& meets = search.Meets();
   std::vector<std::uint32_t> group(rings.size());
   for (std::uint32_t i = 0; i < rings.size(); ++i) group[i] = groups.Find(i);
@@ -401,7 +421,10 @@ EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<Point
   std::vector<bool> asked(rings.size());
   for (std::size_t i = 0; i < rings.size(); ++i) asked[i] = !meets[i] || group[i] == i;
   std::vector<int> around;
-  if (!WindingsAround(rings, group, asked, around)) return tooComplex();
+  std::size_t nesting = 0;
+  const bool nested = WindingsAround(rings, group, asked, around, limit(double(kMaxContainmentWork)), nesting);
+  spent += double(nesting);
+  if (!nested) return tooComplex();
   for (std::size_t i = 0; i < rings.size(); ++i) {
     if (meets[i]) continue;
     const int inside = around[i] + Orientation(rings[i]);
@@ -418,7 +441,7 @@ EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<Point
       members[group[i]].push_back(i);
       crossings[group[i]] += search.CrossingsOf()[i];
     }
-    double work = 0;
+    double swept = 0;
     std::size_t finerEdges = 0;
     try {
       for (std::uint32_t g = 0; g < rings.size(); ++g) {
@@ -439,7 +462,11 @@ EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<Point
         if (made.empty()) continue;
         bool same = false;
         ClipperLib::Paths outlines;
-        if (!GroupOutlines(made, around[g], crossings[g], work, same, outlines)) return tooComplex();
+        double work = 0;
+        const bool done = GroupOutlines(made, around[g], crossings[g], work, limit(kMaxClipperWork - swept), same, outlines);
+        swept += work;
+        spent += work;
+        if (!done) return tooComplex();
         if (same) continue;
         for (const std::uint32_t i : members[g]) result.keep[original[i]] = false;
         for (const ClipperLib::Path& path : outlines) {

@@ -34,8 +34,10 @@ using FinerRing = std::function<bool(std::size_t i, std::vector<CommonTypes::Poi
 // Rings are closed implicitly (a last point equal to the first is allowed); their points
 // must be finite. Rings of fewer than three distinct points cover nothing and are kept.
 // Exact on a grid of 2^28 steps over the rings' bounding box. Without finer, the outlines
-// are made of the rings as given.
+// are made of the rings as given. workLeft, when given, is what the searches and sweeps
+// may take, in steps of a few nanoseconds, shared with other answers: what this one takes
+// is taken off, and past it the answer is TooComplex.
 EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<CommonTypes::PointF>>& rings,
-                                             const FinerRing& finer = {});
+                                             const FinerRing& finer = {}, double* workLeft = nullptr);
 
 }  // namespace KyvSoftware::Maths

@@ -129,7 +129,7 @@ enum class Conversion { Unchanged, Changed, TooComplex };
 
 // The closed fill records made to cover under even-odd what they cover under non-zero.
 template <class Record>
-Conversion ToEvenOdd(std::vector<Record>& fill) {
+Conversion ToEvenOdd(std::vector<Record>& fill, double& workLeft) {
   float left = 0, top = 0, right = 0, bottom = 0;
   bool any = false;
   for (const Record& record : fill) {
@@ -141,6 +141,7 @@ Conversion ToEvenOdd(std::vector<Record>& fill) {
   }
   const double extent = std::max(double(right) - left, double(bottom) - top);
   if (!any || !(extent > 0) || !std::isfinite(extent)) return Conversion::Unchanged;
+  if (!(workLeft > 0)) return Conversion::TooComplex;
   std::vector<BrokenUpCurve> sections;
   sections.reserve(fill.size());
   for (const Record& record : fill) sections.push_back(Sections(record));
@@ -152,7 +153,7 @@ Conversion ToEvenOdd(std::vector<Record>& fill) {
   const Maths::FinerRing finer = [&](std::size_t i, Ring& ring) {
     return Flatten(sections[i], extent * kOutlineFlatness, ring, finerTotal);
   };
-  const Maths::EvenOddEquivalent answer = Maths::EvenOddEquivalentOfNonZero(rings, finer);
+  const Maths::EvenOddEquivalent answer = Maths::EvenOddEquivalentOfNonZero(rings, finer, &workLeft);
   if (answer.kind == Maths::EvenOddEquivalent::Kind::Same) return Conversion::Unchanged;
   if (answer.kind == Maths::EvenOddEquivalent::Kind::TooComplex) return Conversion::TooComplex;
   // The rings kept as written, and each outline in the place of the rings it stands for.
@@ -173,7 +174,7 @@ void Join(std::vector<Record>& records) {
 }
 
 template <class Record>
-bool Compose(std::vector<Record>& subPaths, bool evenOdd, bool& tooComplex) {
+bool Compose(std::vector<Record>& subPaths, bool evenOdd, NonZeroFills& nonZero) {
   if (subPaths.empty()) return false;
   const Record& first = subPaths.front();
   if (HasAlpha(first.fillColour)) {
@@ -181,10 +182,10 @@ bool Compose(std::vector<Record>& subPaths, bool evenOdd, bool& tooComplex) {
     bool differs = false;
     for (Record& record : fill) differs = Close(record) || differs;
     if (!evenOdd) {
-      const Conversion conversion = ToEvenOdd(fill);
+      const Conversion conversion = ToEvenOdd(fill, nonZero.workLeft);
       if (conversion == Conversion::TooComplex) {
         Debugging::TraceAlways0("SVG import: a fill under the non-zero rule too complex to convert is filled even-odd");
-        tooComplex = true;
+        nonZero.tooComplex = true;
       }
       differs = conversion == Conversion::Changed || differs;
     }
@@ -218,12 +219,12 @@ bool IsEvenOddFillRule(const std::wstring& fillRule) {
   return true;
 }
 
-bool ComposeFillAndLine(std::vector<CCardinalPathData>& subPaths, bool evenOdd, bool& tooComplex) {
-  return Compose(subPaths, evenOdd, tooComplex);
+bool ComposeFillAndLine(std::vector<CCardinalPathData>& subPaths, bool evenOdd, NonZeroFills& nonZero) {
+  return Compose(subPaths, evenOdd, nonZero);
 }
 
-bool ComposeFillAndLine(std::vector<CKyvBezierPathData>& subPaths, bool evenOdd, bool& tooComplex) {
-  return Compose(subPaths, evenOdd, tooComplex);
+bool ComposeFillAndLine(std::vector<CKyvBezierPathData>& subPaths, bool evenOdd, NonZeroFills& nonZero) {
+  return Compose(subPaths, evenOdd, nonZero);
 }
 
 }  // namespace KyvSoftware::RorodIdev

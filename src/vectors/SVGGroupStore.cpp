@@ -285,9 +285,8 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
         else if constexpr (std::is_same_v<Shape, PolylineObjSVG> || std::is_same_v<Shape, PolygonObjSVG>)
           work += object.points.size();
         CountCopyWork(work);
-        bool fillTooComplex = false;
-        ShapeRecords(object, records, compound, fillTooComplex);
-        if (fillTooComplex) RecordSkipped(kNonZeroTooComplex);
+        ShapeRecords(object, records, compound, nonZeroFills);
+        if (nonZeroFills.tooComplex) RecordSkipped(kNonZeroTooComplex);
       },
       shape.object);
   if (!again) {

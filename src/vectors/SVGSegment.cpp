@@ -595,10 +595,10 @@ std::int32_t SVGSegment::ReadShape(CObjSVG* object, Xml::IXmlReader* reader) {
 template <class Record>
 bool SVGSegment::DeliverShape(const CObjSVG& object) {
   std::vector<Record> records;
-  bool compound = false, fillTooComplex = false;
-  const bool made = ShapeRecords(object, records, compound, fillTooComplex);
+  bool compound = false;
   CSVGReader& document = m_documentReader;
-  if (fillTooComplex) document.RecordSkipped(kNonZeroTooComplex);
+  const bool made = ShapeRecords(object, records, compound, document.nonZeroFills);
+  if (document.nonZeroFills.tooComplex) document.RecordSkipped(kNonZeroTooComplex);
   if (!made) return false;
   if (records.empty()) return true;
   if (document.KeepsShapes())

@@ -253,4 +253,20 @@ TEST(EvenOddEquivalent, WhatCoversNothingAndWhatIsTooMuch) {
   EXPECT_EQ(EvenOddEquivalentOfNonZero(slivers).kind, Kind::Outlines);
 }
 
+TEST(EvenOddEquivalent, AnswersShareABoundOfWork) {
+  const std::vector<Ring> cross{Square(2, 8, 14, 12), Square(6, 4, 10, 16)};
+  double left = 1e6;
+  EXPECT_EQ(EvenOddEquivalentOfNonZero(cross, {}, &left).kind, Kind::Outlines);
+  const double taken = 1e6 - left;
+  EXPECT_GT(taken, 0);
+  EXPECT_EQ(EvenOddEquivalentOfNonZero(cross, {}, &left).kind, Kind::Outlines);
+  EXPECT_DOUBLE_EQ(1e6 - left, 2 * taken);
+  // Not enough left: nothing is known.
+  left = taken / 2;
+  const EvenOddEquivalent stopped = EvenOddEquivalentOfNonZero(cross, {}, &left);
+  EXPECT_EQ(stopped.kind, Kind::TooComplex);
+  EXPECT_EQ(stopped.keep, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(stopped.outlines.empty());
+}
+
 }  // namespace even_odd_equivalent_test

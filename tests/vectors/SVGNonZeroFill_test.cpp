@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw/PathBase.h"
+#include "vectors/SVGFillDrawings.h"
 #include "vectors/SVGFillPictures.h"
 #include "vectors/SVGGroupStore.h"
 
@@ -107,10 +108,8 @@ TEST(SVGNonZeroFill, AStraightSideStaysOneSide) {
 }
 
 TEST(SVGNonZeroFill, OnlyWhatCrossesIsConverted) {
-  // Bars side by side, a square over the last.
-  std::string bars;
-  for (int i = 0; i < 40; ++i) bars += "M" + std::to_string(2 * i) + " 0h1v100h-1z";
-  bars += "M77 40h3v3h-3z";
+  // Bars side by side, a square across the last.
+  const std::string bars = svg_fill_drawings::Bars(40);
   const auto read = ReadSvg("<path d=\"" + bars + "\"/>");
   const auto evenOdd = ReadSvg("<path fill-rule=\"evenodd\" d=\"" + bars + "\"/>");
   ASSERT_NE(OnePath(*read), nullptr);
@@ -156,8 +155,7 @@ TEST(SVGNonZeroFill, WhatOnlyNonZeroFillsIsFilled) {
 
 TEST(SVGNonZeroFill, BeyondTheConversionTheFillIsEvenOddAndNamed) {
   // Slivers each over the next, all alive at once across the drawing.
-  std::string slivers;
-  for (int i = 0; i < 2048; ++i) slivers += "M" + std::to_string(i) + " 0h1.5v1000h-1.5z";
+  const std::string slivers = svg_fill_drawings::Slivers(2048);
   const auto read = ReadSvg("<path d=\"" + slivers + "\"/>");
   ASSERT_NE(OnePath(*read), nullptr);
   EXPECT_EQ(OnePath(*read)->GetCurveCount(), 2048u);
@@ -169,6 +167,20 @@ TEST(SVGNonZeroFill, BeyondTheConversionTheFillIsEvenOddAndNamed) {
                             "\"/></g></defs><use href=\"#s\" fill=\"red\"/>");
   ASSERT_NE(copy->node, nullptr);
   EXPECT_EQ(copy->reader.skippedValues, std::vector<std::string>{kTooComplex});
+
+  // Polygons that cross themselves all over, each converted on its own, share a bound
+  // with the others of the file: the first ones come in as their outlines, the last as
+  // written.
+  std::string polygons;
+  for (std::uint32_t i = 0; i < 8; ++i) polygons += "<polygon points=\"" + svg_fill_drawings::TangledPoints(600, i) + "\"/>";
+  const auto many = ReadSvg(polygons);
+  ASSERT_NE(many->node, nullptr);
+  const auto paths = Paths(*many->node);
+  ASSERT_EQ(paths.size(), 8u);
+  EXPECT_GT(paths.front()->GetCurveCount(), 1u) << "the outline and its holes";
+  EXPECT_EQ(paths.back()->GetCurveCount(), 1u);
+  EXPECT_EQ(paths.back()->BreakupCurveAtIndex(0).size(), 600u);
+  EXPECT_EQ(many->reader.skippedValues, std::vector<std::string>{kTooComplex});
 }
 
 }  // namespace svg_non_zero_fill_test
