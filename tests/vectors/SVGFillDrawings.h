@@ -13,10 +13,12 @@ inline std::string Bars(int bars) {
   return d + "M" + std::to_string(2 * bars - 3) + " 40h3v3h-3z";
 }
 
-// Slivers 1.5 units wide, a unit apart, 1000 tall: each lies over the next.
+// Thin triangles 2 units wide and 1000 tall side by side, each touching the next with a
+// corner.
 inline std::string Slivers(int slivers) {
   std::string d;
-  for (int i = 0; i < slivers; ++i) d += "M" + std::to_string(i) + " 0h1.5v1000h-1.5z";
+  for (int i = 0; i < slivers; ++i)
+    d += "M" + std::to_string(2 * i) + " 0L" + std::to_string(2 * i + 1) + " 1000L" + std::to_string(2 * i + 2) + " 0z";
   return d;
 }
 

@@ -154,7 +154,7 @@ TEST(SVGNonZeroFill, WhatOnlyNonZeroFillsIsFilled) {
 }
 
 TEST(SVGNonZeroFill, BeyondTheConversionTheFillIsEvenOddAndNamed) {
-  // Slivers each over the next, all alive at once across the drawing.
+  // Slivers each touching the next, all alive at once across the drawing.
   const std::string slivers = svg_fill_drawings::Slivers(2048);
   const auto read = ReadSvg("<path d=\"" + slivers + "\"/>");
   ASSERT_NE(OnePath(*read), nullptr);
