@@ -310,13 +310,14 @@ bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t cross
   work += 3 * (double(edges + crossings) + 4 * most) * (double(AliveAtOnce(paths)) + 2 * most);
   if (work > limit) return false;
   const double rounding = kAreaShare * kGrid * kGrid;
-  // The rings' even-odd fill is their non-zero one, on top of the fill around, where their
-  // windings w give w + around = 0 exactly where w is odd. Windings next to one another
-  // differ by one but where edges run together, so those of the rings make a range from
-  // 0: with nothing around, -1 to 1; in one winding around, up to two undoing it; in more,
-  // none. Each end is tested by one sweep, boxes around the rings moving the windings past
-  // it to the fill rule's side of zero. Where edges run together a range may be passed
-  // that keeps the fills the same, and the outlines are made all the same.
+  // Their even-odd fill on top of the fill around is their non-zero one where the odd
+  // windings w of theirs are those that undo it (w + around = 0) and no others. Windings
+  // of neighbouring areas differ by one but where edges run together, so theirs make a
+  // range holding 0, and the fills agree when it lies within -1 to 1 with nothing around,
+  // -2 to 0 inside a winding of 1, 0 to 2 inside -1, and is 0 inside more. Each end is
+  // tested by one sweep, boxes around the rings moving the windings past it to the fill
+  // rule's side of zero. Edges running together can pass a range where the fills still
+  // agree: the outlines are then made all the same.
   const int lowest = around == 1 ? -2 : around == 0 ? -1 : 0;
   const int highest = around == -1 ? 2 : around == 0 ? 1 : 0;
   const auto past = [&](int bound, ClipperLib::PolyFillType rule) {
