@@ -1,8 +1,11 @@
 #pragma once
 // Rings filled together under the non-zero winding rule, told for a filler that takes the
 // even-odd rule: mostly the same rings cover the same area; where rings that do not cross
-// lie inside others the same way round, leaving some of them out does; where rings cross,
-// the outlines of the area they cover take their place.
+// lie inside others the same way round, leaving some of them out does; where rings cross
+// or touch, the outlines of what they fill take their place, and every other ring stays as
+// it is.
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
@@ -13,19 +16,28 @@ struct EvenOddEquivalent {
   enum class Kind {
     Same,        // the rings as they are
     Subset,      // the rings whose keep entry is set
-    Outlines,    // the outlines in place of all the rings
-    TooComplex,  // more rings, edges or crossings than the bounds allow: nothing is known
+    Outlines,    // the rings whose keep entry is set, and the outlines
+    TooComplex,  // more rings, edges, crossings or work than the bounds allow: nothing is known
   };
   Kind kind = Kind::Same;
-  std::vector<bool> keep;  // Subset: one per ring
-  // Outlines: closed implicitly, none crossing another; they cover the area under either
-  // rule.
+  std::vector<bool> keep;  // one per ring; all set but for Subset and Outlines
+  // Outlines: closed implicitly, crossing neither one another nor a kept ring; each in
+  // place of a ring it replaces (placeOf), the first of those it comes from.
   std::vector<std::vector<CommonTypes::PointF>> outlines;
+  std::vector<std::size_t> placeOf;
 };
+
+// Ring i again, closer to what it stands for, when its outline is to be made; false when
+// it would be more than can be made.
+using FinerRing = std::function<bool(std::size_t i, std::vector<CommonTypes::PointF>& ring)>;
 
 // Rings are closed implicitly (a last point equal to the first is allowed); their points
 // must be finite. Rings of fewer than three distinct points cover nothing and are kept.
-// Exact on a grid of 2^28 steps over the rings' bounding box.
-EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<CommonTypes::PointF>>& rings);
+// Exact on a grid of 2^28 steps over the rings' bounding box. Without finer, the outlines
+// are made of the rings as given. workLeft, when given, is what the searches and sweeps
+// may take, in steps of a few nanoseconds, shared with other answers: what this one takes
+// is taken off, and past it the answer is TooComplex.
+EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<CommonTypes::PointF>>& rings,
+                                             const FinerRing& finer = {}, double* workLeft = nullptr);
 
 }  // namespace KyvSoftware::Maths

@@ -56,27 +56,46 @@ BrokenUpCurve Sections(const CKyvBezierPathData& record) {
   return path.BreakupCurveAtIndex(0);
 }
 
-// Appends the section's cubics, in pieces no farther than tolerance from them; false past
+// Whether q lies within tolerance of the segment from a to b.
+bool Near(PointF a, PointF b, PointF q, double tolerance) {
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double length = dx * dx + dy * dy;
+  const double along = length > 0 ? ((double(q.x) - a.x) * dx + (double(q.y) - a.y) * dy) / length : 0;
+  const double t = std::clamp(along, 0.0, 1.0);
+  return std::hypot(double(q.x) - (a.x + t * dx), double(q.y) - (a.y + t * dy)) <= tolerance;
+}
+
+// Appends the sections' cubics, in pieces no farther than tolerance from them; false past
 // the bound of points.
 bool Flatten(const BrokenUpCurve& sections, double tolerance, Ring& ring, std::size_t& total) {
   for (const PathSection& section : sections) {
     const std::vector<PointF>& p = section.first;
     if (p.empty()) continue;
     if (ring.empty()) ring.push_back(p[0]);
+    if (p.size() == 2) {
+      ring.push_back(p[1]);
+      if (++total > kMaxRingPoints) return false;
+    }
     for (std::size_t i = 0; i + 3 < p.size(); i += 3) {
       const double dx = std::max(std::fabs(double(p[i].x) - 2.0 * p[i + 1].x + p[i + 2].x),
                                  std::fabs(double(p[i + 1].x) - 2.0 * p[i + 2].x + p[i + 3].x));
       const double dy = std::max(std::fabs(double(p[i].y) - 2.0 * p[i + 1].y + p[i + 2].y),
                                  std::fabs(double(p[i + 1].y) - 2.0 * p[i + 2].y + p[i + 3].y));
-      // A cubic lies within 3/4 of its largest second difference over n squared of its chords.
+      // A cubic lies within 3/4 of its largest second difference over n squared of its
+      // chords, and inside the hull of its points: within tolerance of its chord when its
+      // handles are, as on a straight side whose handles lie on its anchors.
       const double wanted = std::ceil(std::sqrt(0.75 * std::hypot(dx, dy) / tolerance));
-      const int pieces = wanted >= kMaxPiecesPerSection ? kMaxPiecesPerSection : std::max(1, static_cast<int>(wanted));
-      for (int k = 1; k <= pieces; ++k) {
+      const bool straight = Near(p[i], p[i + 3], p[i + 1], tolerance) && Near(p[i], p[i + 3], p[i + 2], tolerance);
+      const int pieces = straight ? 1
+                         : wanted >= kMaxPiecesPerSection ? kMaxPiecesPerSection
+                                                          : std::max(1, static_cast<int>(wanted));
+      for (int k = 1; k < pieces; ++k) {
         const double t = static_cast<double>(k) / pieces, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
         ring.push_back({static_cast<float>(a * p[i].x + b * p[i + 1].x + c * p[i + 2].x + d * p[i + 3].x),
                         static_cast<float>(a * p[i].y + b * p[i + 1].y + c * p[i + 2].y + d * p[i + 3].y)});
       }
+      ring.push_back(p[i + 3]);
       total += static_cast<std::size_t>(pieces);
       if (total > kMaxRingPoints) return false;
     }
@@ -106,10 +125,11 @@ Record Outline(const Ring& points, const Record& paint) {
   return record;
 }
 
-// The closed fill records made to cover under even-odd what they cover under non-zero;
-// true when they changed.
+enum class Conversion { Unchanged, Changed, TooComplex };
+
+// The closed fill records made to cover under even-odd what they cover under non-zero.
 template <class Record>
-bool ToEvenOdd(std::vector<Record>& fill) {
+Conversion ToEvenOdd(std::vector<Record>& fill, double& workLeft) {
   float left = 0, top = 0, right = 0, bottom = 0;
   bool any = false;
   for (const Record& record : fill) {
@@ -120,38 +140,32 @@ bool ToEvenOdd(std::vector<Record>& fill) {
     }
   }
   const double extent = std::max(double(right) - left, double(bottom) - top);
-  if (!any || !(extent > 0) || !std::isfinite(extent)) return false;
-  const auto answerAt = [&](double flatness) {
-    std::vector<Ring> rings(fill.size());
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < fill.size(); ++i)
-      if (!Flatten(Sections(fill[i]), extent * flatness, rings[i], total))
-        return Maths::EvenOddEquivalent{Maths::EvenOddEquivalent::Kind::TooComplex, {}, {}};
-    return Maths::EvenOddEquivalentOfNonZero(rings);
+  if (!any || !(extent > 0) || !std::isfinite(extent)) return Conversion::Unchanged;
+  if (!(workLeft > 0)) return Conversion::TooComplex;
+  std::vector<BrokenUpCurve> sections;
+  sections.reserve(fill.size());
+  for (const Record& record : fill) sections.push_back(Sections(record));
+  std::vector<Ring> rings(fill.size());
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < fill.size(); ++i)
+    if (!Flatten(sections[i], extent * kFlatness, rings[i], total)) return Conversion::TooComplex;
+  std::size_t finerTotal = 0;
+  const Maths::FinerRing finer = [&](std::size_t i, Ring& ring) {
+    return Flatten(sections[i], extent * kOutlineFlatness, ring, finerTotal);
   };
-  Maths::EvenOddEquivalent answer = answerAt(kFlatness);
-  if (answer.kind == Maths::EvenOddEquivalent::Kind::Outlines) answer = answerAt(kOutlineFlatness);
-  switch (answer.kind) {
-    case Maths::EvenOddEquivalent::Kind::Same:
-      return false;
-    case Maths::EvenOddEquivalent::Kind::TooComplex:
-      Debugging::TraceAlways0("SVG import: a fill under the non-zero rule too large to convert is filled even-odd");
-      return false;
-    case Maths::EvenOddEquivalent::Kind::Subset: {
-      std::vector<Record> kept;
-      for (std::size_t i = 0; i < fill.size(); ++i)
-        if (answer.keep[i]) kept.push_back(std::move(fill[i]));
-      fill = std::move(kept);
-      return true;
-    }
-    case Maths::EvenOddEquivalent::Kind::Outlines: {
-      std::vector<Record> outlines;
-      for (const Ring& outline : answer.outlines) outlines.push_back(Outline(outline, fill.front()));
-      fill = std::move(outlines);
-      return true;
-    }
+  const Maths::EvenOddEquivalent answer = Maths::EvenOddEquivalentOfNonZero(rings, finer, &workLeft);
+  if (answer.kind == Maths::EvenOddEquivalent::Kind::Same) return Conversion::Unchanged;
+  if (answer.kind == Maths::EvenOddEquivalent::Kind::TooComplex) return Conversion::TooComplex;
+  // The rings kept as written, and each outline in the place of the rings it stands for.
+  std::vector<Record> made;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < fill.size(); ++i) {
+    for (; next < answer.outlines.size() && answer.placeOf[next] == i; ++next)
+      made.push_back(Outline(answer.outlines[next], fill[i]));
+    if (answer.keep[i]) made.push_back(std::move(fill[i]));
   }
-  return false;
+  fill = std::move(made);
+  return Conversion::Changed;
 }
 
 template <class Record>
@@ -160,14 +174,21 @@ void Join(std::vector<Record>& records) {
 }
 
 template <class Record>
-bool Compose(std::vector<Record>& subPaths, bool evenOdd) {
+bool Compose(std::vector<Record>& subPaths, bool evenOdd, NonZeroFills& nonZero) {
   if (subPaths.empty()) return false;
   const Record& first = subPaths.front();
   if (HasAlpha(first.fillColour)) {
     std::vector<Record> fill = subPaths;
     bool differs = false;
     for (Record& record : fill) differs = Close(record) || differs;
-    if (!evenOdd) differs = ToEvenOdd(fill) || differs;
+    if (!evenOdd) {
+      const Conversion conversion = ToEvenOdd(fill, nonZero.workLeft);
+      if (conversion == Conversion::TooComplex) {
+        Debugging::TraceAlways0("SVG import: a fill under the non-zero rule too complex to convert is filled even-odd");
+        nonZero.tooComplex = true;
+      }
+      differs = conversion == Conversion::Changed || differs;
+    }
     if (differs && HasAlpha(first.lineColour)) {
       for (Record& record : fill) record.lineColour = ColorTransparent;
       for (Record& record : subPaths) record.fillColour = ColorTransparent;
@@ -198,8 +219,12 @@ bool IsEvenOddFillRule(const std::wstring& fillRule) {
   return true;
 }
 
-bool ComposeFillAndLine(std::vector<CCardinalPathData>& subPaths, bool evenOdd) { return Compose(subPaths, evenOdd); }
+bool ComposeFillAndLine(std::vector<CCardinalPathData>& subPaths, bool evenOdd, NonZeroFills& nonZero) {
+  return Compose(subPaths, evenOdd, nonZero);
+}
 
-bool ComposeFillAndLine(std::vector<CKyvBezierPathData>& subPaths, bool evenOdd) { return Compose(subPaths, evenOdd); }
+bool ComposeFillAndLine(std::vector<CKyvBezierPathData>& subPaths, bool evenOdd, NonZeroFills& nonZero) {
+  return Compose(subPaths, evenOdd, nonZero);
+}
 
 }  // namespace KyvSoftware::RorodIdev

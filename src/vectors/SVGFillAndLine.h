@@ -4,12 +4,22 @@
 // fill rule, and draws the line along the sub-paths as written. The drawing fills its
 // paths by the even-odd rule, so a fill under the non-zero rule is given sub-paths that
 // cover the same area under even-odd.
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "vectors/SVGPathRecords.h"
 
 namespace KyvSoftware::RorodIdev {
+
+// The conversions of the non-zero fills of one import share a bound of work, so that no
+// file takes long however many such fills it holds: steps of their searches and sweeps, a
+// few nanoseconds each, a few tenths of a second in all. tooComplex is only ever set: a
+// fill was more than the conversion takes, and is filled even-odd as written.
+struct NonZeroFills {
+  double workLeft = double(std::size_t{1} << 27);
+  bool tooComplex = false;
+};
 
 // "evenodd" in any case, space around it allowed; anything else is the non-zero rule.
 bool IsEvenOddFillRule(const std::wstring& fillRule);
@@ -19,7 +29,10 @@ bool IsEvenOddFillRule(const std::wstring& fillRule);
 // fill's records without line, then the line's without fill, each part a compound path of
 // its own. True for the second form. A fill colour of alpha 0 fills nothing: the
 // sub-paths stay as they are, one compound path.
-bool ComposeFillAndLine(std::vector<CCardinalPathData>& subPaths, bool evenOdd);
-bool ComposeFillAndLine(std::vector<CKyvBezierPathData>& subPaths, bool evenOdd);
+bool ComposeFillAndLine(std::vector<CCardinalPathData>& subPaths, bool evenOdd, NonZeroFills& nonZero);
+bool ComposeFillAndLine(std::vector<CKyvBezierPathData>& subPaths, bool evenOdd, NonZeroFills& nonZero);
+
+// What the import names, as passed over, for a fill too complex to convert.
+inline constexpr const char* kNonZeroTooComplex = "fill-rule nonzero: too complex to convert, filled even-odd";
 
 }  // namespace KyvSoftware::RorodIdev

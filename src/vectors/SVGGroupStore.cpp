@@ -12,6 +12,7 @@
 #include "draw/Root.h"
 #include "fundamentals/TextEncoding.h"
 #include "fundamentals/Trace.h"
+#include "vectors/SVGFillAndLine.h"
 #include "vectors/SVGSegment.h"
 #include "vectors/SVGUnits.h"
 
@@ -350,7 +351,8 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
         else if constexpr (std::is_same_v<Shape, PolylineObjSVG> || std::is_same_v<Shape, PolygonObjSVG>)
           work += object.points.size();
         CountCopyWork(work);
-        ShapeRecords(object, records, compound);
+        ShapeRecords(object, records, compound, nonZeroFills);
+        if (nonZeroFills.tooComplex) RecordSkipped(kNonZeroTooComplex);
       },
       shape.object);
   if (!again) {

@@ -14,6 +14,7 @@
 #include "draw/Node.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
+#include "vectors/SVGFillAndLine.h"
 #include "vectors/SVGGraphics.h"
 #include "vectors/SVGKeptShape.h"
 #include "vectors/SVGPathRecords.h"
@@ -122,6 +123,8 @@ class CSVGReader {
   std::vector<CSubGroupData> groups;
   std::vector<std::string> unsupportedTypes;
   std::vector<std::string> skippedValues;
+  // What the conversions of non-zero fills may still do in this import.
+  NonZeroFills nonZeroFills;
   // Set while the shapes being read are not drawn where they stand (definitions, clip
   // paths, masks, patterns, markers, symbols, display none, hidden): their groups are kept
   // for "use" only.

@@ -11,15 +11,15 @@ namespace KyvSoftware::RorodIdev {
 namespace {
 
 template <class Record>
-bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound) {
+bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound, NonZeroFills& nonZero) {
   records.clear();
   compound = false;
   if (const auto* path = dynamic_cast<const PathObjSVG*>(&object)) {
     bool keepSeparate = false;
     if constexpr (std::is_same_v<Record, CKyvBezierPathData>)
-      records = path->ExtractBezierPathData(keepSeparate);
+      records = path->ExtractBezierPathData(keepSeparate, nonZero);
     else
-      records = path->ExtractCardinalPathData(keepSeparate);
+      records = path->ExtractCardinalPathData(keepSeparate, nonZero);
     for (Record& record : records) record.ApplyMatrixTransformOnPoints(path->matrix);
     compound = records.size() >= 2 && !keepSeparate;
     return true;
@@ -34,7 +34,7 @@ bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound
   if (!IsOfZeroLength(record->points)) records.push_back(std::move(*record));
   // The other shapes are closed by their nature, or are lines that nothing fills.
   if (dynamic_cast<const PolygonObjSVG*>(&object) != nullptr || dynamic_cast<const PolylineObjSVG*>(&object) != nullptr)
-    compound = !ComposeFillAndLine(records, IsEvenOddFillRule(object.style.fillRule)) && records.size() >= 2;
+    compound = !ComposeFillAndLine(records, IsEvenOddFillRule(object.style.fillRule), nonZero) && records.size() >= 2;
   return true;
 }
 
@@ -55,12 +55,14 @@ optional<SVGShapeObject> KeepShapeObject(const CObjSVG& object) {
   return kept;
 }
 
-bool ShapeRecords(const CObjSVG& object, std::vector<CCardinalPathData>& records, bool& compound) {
-  return Records(object, records, compound);
+bool ShapeRecords(const CObjSVG& object, std::vector<CCardinalPathData>& records, bool& compound,
+                  NonZeroFills& nonZero) {
+  return Records(object, records, compound, nonZero);
 }
 
-bool ShapeRecords(const CObjSVG& object, std::vector<CKyvBezierPathData>& records, bool& compound) {
-  return Records(object, records, compound);
+bool ShapeRecords(const CObjSVG& object, std::vector<CKyvBezierPathData>& records, bool& compound,
+                  NonZeroFills& nonZero) {
+  return Records(object, records, compound, nonZero);
 }
 
 }  // namespace KyvSoftware::RorodIdev

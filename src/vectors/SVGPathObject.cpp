@@ -251,9 +251,9 @@ class CardinalTarget {
     Clear();
   }
   // The sub-paths with the object's line, made into the fill's and the line's records.
-  std::vector<CCardinalPathData> TakeResult(const CObjSVG& object, bool& split) {
+  std::vector<CCardinalPathData> TakeResult(const CObjSVG& object, bool& split, NonZeroFills& nonZero) {
     for (CCardinalPathData& record : m_result) object.ApplyLine(record);
-    split = ComposeFillAndLine(m_result, m_paint.evenOdd);
+    split = ComposeFillAndLine(m_result, m_paint.evenOdd, nonZero);
     return std::move(m_result);
   }
 
@@ -348,9 +348,9 @@ class BezierTarget {
     Clear();
   }
   // The sub-paths with the object's line, made into the fill's and the line's records.
-  std::vector<CKyvBezierPathData> TakeResult(const CObjSVG& object, bool& split) {
+  std::vector<CKyvBezierPathData> TakeResult(const CObjSVG& object, bool& split, NonZeroFills& nonZero) {
     for (CKyvBezierPathData& record : m_result) object.ApplyLine(record);
-    split = ComposeFillAndLine(m_result, m_paint.evenOdd);
+    split = ComposeFillAndLine(m_result, m_paint.evenOdd, nonZero);
     return std::move(m_result);
   }
 
@@ -442,11 +442,11 @@ class BezierTarget {
 };
 
 template <class Target>
-auto Extract(const PathObjSVG& path, bool& keepSeparate) {
+auto Extract(const PathObjSVG& path, bool& keepSeparate, NonZeroFills& nonZero) {
   Target target(path.style);
   WalkPath(path.pathTokens, target);
   bool split = false;
-  auto records = target.TakeResult(path, split);
+  auto records = target.TakeResult(path, split, nonZero);
   if (split) keepSeparate = true;
   return records;
 }
@@ -551,11 +551,21 @@ std::unique_ptr<CCardinalPathData> PathObjSVG::ExtractTransformedCardinalCurveDa
 std::unique_ptr<CKyvBezierPathData> PathObjSVG::ExtractTransformedKyvBezierCurveData() const { return nullptr; }
 
 std::vector<CCardinalPathData> PathObjSVG::ExtractCardinalPathData(bool& keepSeparate) const {
-  return Extract<CardinalTarget>(*this, keepSeparate);
+  NonZeroFills nonZero;
+  return Extract<CardinalTarget>(*this, keepSeparate, nonZero);
 }
 
 std::vector<CKyvBezierPathData> PathObjSVG::ExtractBezierPathData(bool& keepSeparate) const {
-  return Extract<BezierTarget>(*this, keepSeparate);
+  NonZeroFills nonZero;
+  return Extract<BezierTarget>(*this, keepSeparate, nonZero);
+}
+
+std::vector<CCardinalPathData> PathObjSVG::ExtractCardinalPathData(bool& keepSeparate, NonZeroFills& nonZero) const {
+  return Extract<CardinalTarget>(*this, keepSeparate, nonZero);
+}
+
+std::vector<CKyvBezierPathData> PathObjSVG::ExtractBezierPathData(bool& keepSeparate, NonZeroFills& nonZero) const {
+  return Extract<BezierTarget>(*this, keepSeparate, nonZero);
 }
 
 std::string PathObjSVG::itoa(int value, int base) {

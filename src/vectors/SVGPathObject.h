@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "vectors/SVGFillAndLine.h"
 #include "vectors/SVGShapeObjects.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -32,6 +33,9 @@ class PathObjSVG final : public CObjSVG {
   // handles would not fit.
   std::vector<CCardinalPathData> ExtractCardinalPathData(bool& keepSeparate) const;
   std::vector<CKyvBezierPathData> ExtractBezierPathData(bool& keepSeparate) const;
+  // As above, a non-zero fill converted within what nonZero leaves, of one import.
+  std::vector<CCardinalPathData> ExtractCardinalPathData(bool& keepSeparate, NonZeroFills& nonZero) const;
+  std::vector<CKyvBezierPathData> ExtractBezierPathData(bool& keepSeparate, NonZeroFills& nonZero) const;
 
   // Digits of value in base 2 to 16, lower case, '-' in front of a negative value; empty
   // for another base.

@@ -9,6 +9,7 @@
 
 #include "fundamentals/StringUtils.h"
 #include "fundamentals/TextEncoding.h"
+#include "vectors/SVGFillAndLine.h"
 #include "vectors/SVGPathObject.h"
 #include "vectors/SVGUnits.h"
 
@@ -674,9 +675,11 @@ template <class Record>
 bool SVGSegment::DeliverShape(const CObjSVG& object) {
   std::vector<Record> records;
   bool compound = false;
-  if (!ShapeRecords(object, records, compound)) return false;
-  if (records.empty()) return true;
   CSVGReader& document = m_documentReader;
+  const bool made = ShapeRecords(object, records, compound, document.nonZeroFills);
+  if (document.nonZeroFills.tooComplex) document.RecordSkipped(kNonZeroTooComplex);
+  if (!made) return false;
+  if (records.empty()) return true;
   if (document.KeepsShapes())
     document.BeginShape(object, groupMatrices, viewBoxMatrix, Fade(), compound);
   Deliver(records, compound, m_elementInvisibleFrom);

@@ -53,11 +53,29 @@ bool EvenOdd(const std::vector<Ring>& rings, PointF p) {
 
 // The rings the answer stands for, filled even-odd.
 std::vector<Ring> Answer(const std::vector<Ring>& rings, const EvenOddEquivalent& answer) {
-  if (answer.kind == Kind::Outlines) return answer.outlines;
   std::vector<Ring> kept;
   for (std::size_t i = 0; i < rings.size(); ++i)
-    if (answer.kind != Kind::Subset || answer.keep[i]) kept.push_back(rings[i]);
+    if (answer.keep[i]) kept.push_back(rings[i]);
+  if (answer.kind == Kind::Outlines) kept.insert(kept.end(), answer.outlines.begin(), answer.outlines.end());
   return kept;
+}
+
+double Area(const std::vector<Ring>& rings) {
+  double area = 0;
+  for (const Ring& ring : rings)
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const PointF a = ring[i], b = ring[(i + 1) % ring.size()];
+      area += (double(a.x) * b.y - double(b.x) * a.y) / 2;
+    }
+  return area;
+}
+
+// The area a fill rule covers, counted at the middles of squares of a twentieth.
+double SampledArea(const std::vector<Ring>& rings, bool (*rule)(const std::vector<Ring>&, PointF)) {
+  int filled = 0;
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 320; ++x) filled += rule(rings, {(x + 0.5f) / 20, (y + 0.5f) / 20}) ? 1 : 0;
+  return filled / 400.0;
 }
 
 // Sample points between the whole numbers of a box, off every edge of the cases.
@@ -140,17 +158,72 @@ TEST(EvenOddEquivalent, CrossingRingsGiveTheOutlineOfTheirArea) {
     EXPECT_EQ(answer.kind, c.kind) << c.name;
     ExpectSameArea(c.rings, answer, c.name);
     if (c.area > 0) {
-      double area = 0;
-      for (const Ring& ring : answer.outlines)
-        for (std::size_t i = 0; i < ring.size(); ++i) {
-          const PointF a = ring[i], b = ring[(i + 1) % ring.size()];
-          area += (double(a.x) * b.y - double(b.x) * a.y) / 2;
-        }
-      EXPECT_NEAR(std::fabs(area), c.area, 1e-3) << c.name;
+      EXPECT_NEAR(std::fabs(Area(answer.outlines)), c.area, 1e-3) << c.name;
     }
   }
   EXPECT_TRUE(NonZero({star}, {20, 20}));
   EXPECT_FALSE(EvenOdd({star}, {20, 20}));
+}
+
+TEST(EvenOddEquivalent, OnlyRingsThatMeetOthersAreReplaced) {
+  const Ring a = Square(2, 8, 14, 12), b = Square(6, 4, 10, 16);  // a cross of two bars
+  const Ring apart = Square(20, 20, 30, 30), frame = Square(1, 1, 17, 19), hole = Reversed(Square(1.5f, 2, 16, 18));
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+    Kind kind;
+    std::vector<bool> keep;
+    double added;  // area of the outlines
+  } cases[] = {
+      {"a ring apart stays", {a, b, apart}, Kind::Outlines, {false, false, true}, 12 * 4 + 12 * 4 - 16},
+      {"the rings of a frame around them stay", {frame, hole, a, b}, Kind::Outlines, {true, true, false, false},
+       12 * 4 + 12 * 4 - 16},
+      {"inside a fill the same way round they add nothing", {frame, a, b}, Kind::Subset, {true, false, false}, 0},
+      // Inside a fill the other way round, they cut holes but for where both lie, as
+      // even-odd does.
+      {"inside a fill the other way round", {Reversed(frame), a, b}, Kind::Same, {true, true, true}, 0},
+      {"the other way round inside a fill", {frame, Reversed(a), Reversed(b)}, Kind::Same, {true, true, true}, 0},
+      {"inside two fills", {frame, Reversed(hole), a, Reversed(b)}, Kind::Subset, {true, false, false, false}, 0},
+      {"one each way round", {a, Reversed(b)}, Kind::Same, {true, true}, 0},
+      {"one each way round inside a fill", {frame, a, Reversed(b)}, Kind::Outlines, {true, false, false}, 12 * 4 - 16},
+  };
+  for (const auto& c : cases) {
+    const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(c.rings);
+    EXPECT_EQ(answer.kind, c.kind) << c.name;
+    EXPECT_EQ(answer.keep, c.keep) << c.name;
+    EXPECT_NEAR(std::fabs(Area(answer.outlines)), c.added, 1e-3) << c.name;
+    ExpectSameArea(c.rings, answer, c.name);
+  }
+}
+
+TEST(EvenOddEquivalent, WhereTheRulesDifferTheAreaTells) {
+  // Clipper's exclusive or of the two fills comes back as two triangles of opposite turn.
+  const std::vector<Ring> rings{{{1, 0}, {0, 0}, {15, 15}, {2, 0}, {1, 0}, {15, 15}, {9, 0}, {0, 0}, {2, 7}, {15, 15}}};
+  EXPECT_NEAR(SampledArea(rings, NonZero), 105, 0.5);
+  EXPECT_NEAR(SampledArea(rings, EvenOdd), 90, 0.5);
+  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(rings);
+  EXPECT_EQ(answer.kind, Kind::Outlines);
+  EXPECT_EQ(answer.keep, std::vector<bool>{false});
+  EXPECT_NEAR(std::fabs(Area(answer.outlines)), 105, 1e-3);
+  ExpectSameArea(rings, answer, "the ring");
+}
+
+TEST(EvenOddEquivalent, OutlinesAreMadeOfTheFinerRings) {
+  const Ring a = Square(2, 8, 14, 12), b = Square(6, 4, 10, 16);
+  std::vector<std::size_t> asked;
+  const auto finer = [&](std::size_t i, Ring& ring) {
+    asked.push_back(i);
+    ring = i == 0 ? Square(2, 8, 14, 11) : Square(6, 4, 10, 15);
+    return true;
+  };
+  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero({a, b, Square(20, 20, 30, 30)}, finer);
+  EXPECT_EQ(answer.kind, Kind::Outlines);
+  EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1}));
+  EXPECT_NEAR(std::fabs(Area(answer.outlines)), 12 * 3 + 11 * 4 - 12, 1e-3);
+  const EvenOddEquivalent refused =
+      EvenOddEquivalentOfNonZero({a, b}, [](std::size_t, Ring&) { return false; });
+  EXPECT_EQ(refused.kind, Kind::TooComplex);
+  EXPECT_EQ(refused.keep, (std::vector<bool>{true, true}));
 }
 
 TEST(EvenOddEquivalent, WhatCoversNothingAndWhatIsTooMuch) {
@@ -168,6 +241,32 @@ TEST(EvenOddEquivalent, WhatCoversNothingAndWhatIsTooMuch) {
   const EvenOddEquivalent tangle = EvenOddEquivalentOfNonZero({zigzag});
   EXPECT_EQ(tangle.kind, Kind::TooComplex);
   EXPECT_EQ(tangle.keep, std::vector<bool>{true});
+
+  // Slivers each over the next, all alive at once in Clipper's sweep, and one apart.
+  std::vector<Ring> slivers{Square(-10, -10, -5, -5)};
+  for (int i = 0; i < 2048; ++i) slivers.push_back(Square(float(i), 0, i + 1.5f, 1000));
+  const EvenOddEquivalent many = EvenOddEquivalentOfNonZero(slivers);
+  EXPECT_EQ(many.kind, Kind::TooComplex);
+  EXPECT_EQ(std::count(many.keep.begin(), many.keep.end(), true), 2049);
+  // Fewer are converted.
+  slivers.resize(65);
+  EXPECT_EQ(EvenOddEquivalentOfNonZero(slivers).kind, Kind::Outlines);
+}
+
+TEST(EvenOddEquivalent, AnswersShareABoundOfWork) {
+  const std::vector<Ring> cross{Square(2, 8, 14, 12), Square(6, 4, 10, 16)};
+  double left = 1e6;
+  EXPECT_EQ(EvenOddEquivalentOfNonZero(cross, {}, &left).kind, Kind::Outlines);
+  const double taken = 1e6 - left;
+  EXPECT_GT(taken, 0);
+  EXPECT_EQ(EvenOddEquivalentOfNonZero(cross, {}, &left).kind, Kind::Outlines);
+  EXPECT_DOUBLE_EQ(1e6 - left, 2 * taken);
+  // Not enough left: nothing is known.
+  left = taken / 2;
+  const EvenOddEquivalent stopped = EvenOddEquivalentOfNonZero(cross, {}, &left);
+  EXPECT_EQ(stopped.kind, Kind::TooComplex);
+  EXPECT_EQ(stopped.keep, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(stopped.outlines.empty());
 }
 
 }  // namespace even_odd_equivalent_test

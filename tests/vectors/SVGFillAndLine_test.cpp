@@ -15,73 +15,19 @@
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeAlgorithms.h"
-#include "draw/NodeIterator.h"
-#include "draw/render/PictureExport.h"
 #include "export/expressembroidery/ExpressEmbroidery.h"
+#include "vectors/SVGFillPictures.h"
 #include "vectors/SVGGroupStore.h"
 #include "vectors/SVGStyle.h"
 
 namespace svg_fill_and_line_test {
 
 using namespace KyvSoftware::RorodIdev;
+using namespace svg_fill_pictures;
 using KyvSoftware::CommonTypes::PointF;
 using KyvSoftware::CommonTypes::RectF;
 
 namespace {
-
-constexpr float kPx = 254.0f / 96.0f;  // drawing units per user unit
-
-struct Read {
-  CSVGReader reader;
-  std::unique_ptr<CNode> node;
-};
-
-std::unique_ptr<Read> ReadSvg(const std::string& body, CurveType type = CurveType_Bezier,
-                              const std::string& attributes = "") {
-  auto read = std::make_unique<Read>();
-  const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" " + attributes + ">" + body + "</svg>";
-  std::unique_ptr<KyvSoftware::Xml::IXmlReader> xml;
-  EXPECT_EQ(KyvSoftware::Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()), KyvSoftware::Xml::kXmlOk);
-  if (xml) read->node = read->reader.ReadDocument(*xml, type, true);
-  return read;
-}
-
-std::vector<const CPathBase*> Paths(const CNode& node) {
-  std::vector<const CPathBase*> paths;
-  for (const CNode& n : NodeRangeC(node))
-    if (n.IsPathNode()) paths.push_back(&dynamic_cast<const CPathBase&>(n));
-  return paths;
-}
-
-// The node's picture at 4 pixels a drawing unit, read at drawing points.
-class Picture {
- public:
-  explicit Picture(CNode& node) {
-    ExportAsPNGOptions options;
-    options.dpi = 4 * 254.0f;
-    options.margin = KyvSoftware::CommonTypes::SizeI{4, 4};
-    m_result = ExportAsPNG(&node, options);
-    EXPECT_TRUE(m_result.has_value());
-    if (m_result) {
-      float x = 0, y = 0;
-      m_result->pixelToDrawing(x, y);
-      m_origin = {x, y};
-    }
-  }
-  // Whether the pixel at user point (x, y) is painted; false outside the picture.
-  bool Painted(float x, float y) const {
-    if (!m_result) return false;
-    const int column = static_cast<int>(std::floor((x * kPx - m_origin.x) * 4));
-    const int row = static_cast<int>(std::floor((y * kPx - m_origin.y) * 4));
-    const auto size = m_result->bitmap->GetSize();
-    if (column < 0 || row < 0 || column >= size.width || row >= size.height) return false;
-    return (m_result->bitmap->GetData()[static_cast<std::size_t>(row) * size.width + column] >> 24) != 0;
-  }
-
- private:
-  KyvSoftware::optional<ExportAsPNGResult> m_result;
-  PointF m_origin{0, 0};
-};
 
 // The stitches of the node's express embroidery (needle positions) in units of scale
 // drawing units.

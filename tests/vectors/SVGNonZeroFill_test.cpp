@@ -1,0 +1,186 @@
+// How fills under the non-zero rule come into the drawing, which fills by the even-odd
+// rule: only the sub-paths that cross or touch others give way to the outline of what
+// they fill, whose straight sides stay single sides; a fill beyond what the conversion
+// takes is filled even-odd and named.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "draw/PathBase.h"
+#include "vectors/SVGFillDrawings.h"
+#include "vectors/SVGFillPictures.h"
+#include "vectors/SVGGroupStore.h"
+
+namespace svg_non_zero_fill_test {
+
+using namespace KyvSoftware::RorodIdev;
+using namespace svg_fill_pictures;
+using KyvSoftware::CommonTypes::PointF;
+
+namespace {
+
+constexpr const char* kTooComplex = "fill-rule nonzero: too complex to convert, filled even-odd";
+
+double Distance(PointF q, PointF a, PointF b) {
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, length = dx * dx + dy * dy;
+  double t = length > 0 ? ((double(q.x) - a.x) * dx + (double(q.y) - a.y) * dy) / length : 0;
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  return std::hypot(double(q.x) - (a.x + t * dx), double(q.y) - (a.y + t * dy));
+}
+
+struct Sections {
+  std::size_t all = 0, straight = 0;  // straight: the handles on the chord
+};
+
+Sections Count(const CPathBase& path, std::size_t curve) {
+  Sections count;
+  for (const PathSection& section : path.BreakupCurveAtIndex(curve)) {
+    const std::vector<PointF>& p = section.first;
+    ++count.all;
+    if (p.size() == 2 || (p.size() == 4 && Distance(p[1], p[0], p[3]) < 1e-3 && Distance(p[2], p[0], p[3]) < 1e-3))
+      ++count.straight;
+  }
+  return count;
+}
+
+// The one path the document made, or null.
+const CPathBase* OnePath(const Read& read) {
+  if (!read.node) return nullptr;
+  const auto paths = Paths(*read.node);
+  return paths.size() == 1 ? paths[0] : nullptr;
+}
+
+}  // namespace
+
+TEST(SVGNonZeroFill, RingsThatCrossNothingKeepTheirCurves) {
+  const std::string squares = "M1 1h6v6H1zM4 4h6v6H4z", disc = "M18 1a5 5 0 1 1 0 10a5 5 0 1 1 0-10z";
+  // A frame of two circles round two squares that cross, and a disc apart.
+  const std::string frame = "M12 13a11 11 0 1 1 0 22a11 11 0 1 1 0-22zM12 15a9 9 0 1 0 0 18a9 9 0 1 0 0-18z";
+  const std::string inFrame = "M6 20h6v6H6zM10 22h6v6h-6z";
+  for (const CurveType type : {CurveType_Bezier, CurveType_CornerCurve}) {
+    SCOPED_TRACE(type);
+    const auto read = ReadSvg("<path d=\"" + squares + disc + frame + inFrame + "\"/>", type);
+    const auto evenOdd = ReadSvg("<path fill-rule=\"evenodd\" d=\"" + squares + disc + frame + inFrame + "\"/>", type);
+    ASSERT_NE(OnePath(*read), nullptr);
+    ASSERT_NE(OnePath(*evenOdd), nullptr);
+    const CPathBase& path = *OnePath(*read);
+    const CPathBase& asWritten = *OnePath(*evenOdd);
+    ASSERT_EQ(path.GetCurveCount(), 5u);
+    // The outline of the squares where they stood, its eight sides straight.
+    EXPECT_EQ(Count(path, 0).all, 8u);
+    EXPECT_EQ(Count(path, 0).straight, 8u);
+    // The disc and the frame as the even-odd reading has them, curves and all.
+    EXPECT_EQ(path.BreakupCurveAtIndex(1), asWritten.BreakupCurveAtIndex(2));
+    EXPECT_EQ(path.BreakupCurveAtIndex(2), asWritten.BreakupCurveAtIndex(3));
+    EXPECT_EQ(path.BreakupCurveAtIndex(3), asWritten.BreakupCurveAtIndex(4));
+    EXPECT_GE(Count(path, 1).all - Count(path, 1).straight, 4u) << "the disc's quarters";
+    EXPECT_EQ(Count(path, 4).all, 8u);
+    EXPECT_EQ(Count(path, 4).straight, 8u);
+    EXPECT_TRUE(read->reader.skippedValues.empty());
+
+    const Picture picture(*read->node), written(*evenOdd->node);
+    EXPECT_TRUE(picture.Painted(5.5f, 5.5f)) << "where the squares cross";
+    EXPECT_FALSE(written.Painted(5.5f, 5.5f));
+    EXPECT_TRUE(picture.Painted(11, 24));
+    EXPECT_FALSE(written.Painted(11, 24));
+    EXPECT_TRUE(picture.Painted(18, 6));
+    EXPECT_TRUE(picture.Painted(12, 14));
+    EXPECT_FALSE(picture.Painted(12, 16)) << "inside the frame";
+  }
+}
+
+TEST(SVGNonZeroFill, AStraightSideStaysOneSide) {
+  for (const char* star : {"<path d=\"M10 1L15.3 18.1L1.4 7.5H18.6L4.7 18.1z\"/>",
+                           "<polygon points=\"10,1 15.3,18.1 1.4,7.5 18.6,7.5 4.7,18.1\"/>"}) {
+    SCOPED_TRACE(star);
+    const auto read = ReadSvg(star);
+    ASSERT_NE(OnePath(*read), nullptr);
+    const CPathBase& path = *OnePath(*read);
+    ASSERT_EQ(path.GetCurveCount(), 1u);
+    // The five points and the five corners where the sides cross.
+    EXPECT_EQ(Count(path, 0).all, 10u);
+    EXPECT_EQ(Count(path, 0).straight, 10u);
+    EXPECT_TRUE(Picture(*read->node).Painted(10, 11)) << "the middle, wound round twice";
+  }
+}
+
+TEST(SVGNonZeroFill, OnlyWhatCrossesIsConverted) {
+  // Bars side by side, a square across the last.
+  const std::string bars = svg_fill_drawings::Bars(40);
+  const auto read = ReadSvg("<path d=\"" + bars + "\"/>");
+  const auto evenOdd = ReadSvg("<path fill-rule=\"evenodd\" d=\"" + bars + "\"/>");
+  ASSERT_NE(OnePath(*read), nullptr);
+  ASSERT_NE(OnePath(*evenOdd), nullptr);
+  const CPathBase& path = *OnePath(*read);
+  ASSERT_EQ(path.GetCurveCount(), 40u);
+  for (std::size_t i = 0; i < 39; ++i)
+    EXPECT_EQ(path.BreakupCurveAtIndex(i), OnePath(*evenOdd)->BreakupCurveAtIndex(i)) << i;
+  // The last bar with the square across it.
+  EXPECT_EQ(Count(path, 39).all, 12u);
+  EXPECT_EQ(Count(path, 39).straight, 12u);
+  const Picture picture(*read->node);
+  EXPECT_TRUE(picture.Painted(78.5f, 41.5f));
+  EXPECT_FALSE(Picture(*evenOdd->node).Painted(78.5f, 41.5f));
+}
+
+TEST(SVGNonZeroFill, WhatOnlyNonZeroFillsIsFilled) {
+  // The rule fills a thin triangle of winding -2 that even-odd leaves; the two fills differ
+  // by 15 in area, which a signed sum of their difference cancels. As a polygon, and as a
+  // path of straight cubics with their handles a third of the way along.
+  const std::vector<PointF> ring{{1, 0}, {0, 0}, {15, 15}, {2, 0}, {1, 0}, {15, 15}, {9, 0}, {0, 0}, {2, 7}, {15, 15}};
+  std::string polygon = "<polygon points=\"", path = "<path d=\"M1 0";
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const PointF a = ring[i], b = ring[(i + 1) % ring.size()];
+    polygon += std::to_string(a.x) + "," + std::to_string(a.y) + " ";
+    path += "C" + std::to_string(a.x + (b.x - a.x) / 3) + " " + std::to_string(a.y + (b.y - a.y) / 3) + " " +
+            std::to_string(a.x + 2 * (b.x - a.x) / 3) + " " + std::to_string(a.y + 2 * (b.y - a.y) / 3) + " " +
+            std::to_string(b.x) + " " + std::to_string(b.y);
+  }
+  for (const std::string& shape : {polygon + "\"", path + "\""}) {
+    for (const CurveType type : {CurveType_Bezier, CurveType_CornerCurve}) {
+      SCOPED_TRACE(shape.substr(0, 8) + (type == CurveType_Bezier ? " triples" : " corners"));
+      const auto read = ReadSvg(shape + "/>", type);
+      const auto evenOdd = ReadSvg(shape + " fill-rule=\"evenodd\"/>", type);
+      ASSERT_NE(OnePath(*read), nullptr);
+      ASSERT_NE(evenOdd->node, nullptr);
+      EXPECT_TRUE(Picture(*read->node).Painted(0.9f, 0.4f));
+      EXPECT_FALSE(Picture(*evenOdd->node).Painted(0.9f, 0.4f));
+      EXPECT_EQ(Count(*OnePath(*read), 0).all, Count(*OnePath(*read), 0).straight);
+    }
+  }
+}
+
+TEST(SVGNonZeroFill, BeyondTheConversionTheFillIsEvenOddAndNamed) {
+  // Slivers each touching the next, all alive at once across the drawing.
+  const std::string slivers = svg_fill_drawings::Slivers(2048);
+  const auto read = ReadSvg("<path d=\"" + slivers + "\"/>");
+  ASSERT_NE(OnePath(*read), nullptr);
+  EXPECT_EQ(OnePath(*read)->GetCurveCount(), 2048u);
+  EXPECT_EQ(read->reader.skippedValues, std::vector<std::string>{kTooComplex});
+  EXPECT_TRUE(ReadSvg("<path fill-rule=\"evenodd\" d=\"" + slivers + "\"/>")->reader.skippedValues.empty());
+
+  // A copy in the non-zero rule of a path read even-odd where it is defined.
+  const auto copy = ReadSvg("<defs><g fill-rule=\"evenodd\"><path id=\"s\" d=\"" + slivers +
+                            "\"/></g></defs><use href=\"#s\" fill=\"red\"/>");
+  ASSERT_NE(copy->node, nullptr);
+  EXPECT_EQ(copy->reader.skippedValues, std::vector<std::string>{kTooComplex});
+
+  // Polygons that cross themselves all over, each converted on its own, share a bound
+  // with the others of the file: the first ones come in as their outlines, the last as
+  // written.
+  std::string polygons;
+  for (std::uint32_t i = 0; i < 8; ++i) polygons += "<polygon points=\"" + svg_fill_drawings::TangledPoints(600, i) + "\"/>";
+  const auto many = ReadSvg(polygons);
+  ASSERT_NE(many->node, nullptr);
+  const auto paths = Paths(*many->node);
+  ASSERT_EQ(paths.size(), 8u);
+  EXPECT_GT(paths.front()->GetCurveCount(), 1u) << "the outline and its holes";
+  EXPECT_EQ(paths.back()->GetCurveCount(), 1u);
+  EXPECT_EQ(paths.back()->BreakupCurveAtIndex(0).size(), 600u);
+  EXPECT_EQ(many->reader.skippedValues, std::vector<std::string>{kTooComplex});
+}
+
+}  // namespace svg_non_zero_fill_test
