@@ -42,6 +42,19 @@ inline std::vector<PointI> WavyOutline(int n, double scale, bool reversed) {
   return points;
 }
 
+// n points of a flower of the given radius about (cx, cy) whose petals reach out and in by
+// the wobble, a fraction of the radius.
+inline std::vector<PointI> Flower(int n, double radius, double wobble, int cx, int cy, bool reversed) {
+  std::vector<PointI> points;
+  for (int i = 0; i < n; ++i) {
+    const double t = 2.0 * 3.141592653589793 * (reversed ? n - i : i) / n;
+    const double r = radius * (1.0 + wobble * std::sin(7.0 * t) + wobble / 4 * std::sin(23.0 * t));
+    points.push_back(PointI{cx + static_cast<int>(std::lround(r * std::cos(t))),
+                            cy + static_cast<int>(std::lround(r * std::sin(t)))});
+  }
+  return points;
+}
+
 // Four fifths of n points on a wavy outline, one fifth on a hole in its middle, the way the
 // satin and automatic-design engines triangulate a shape.
 inline Outlines OutlineWithHole(int n) {
