@@ -56,9 +56,10 @@ class VertexBlocks {
 
   // The lowest index from first on of a vertex inside the circle, where a vertex is looked
   // at only while no earlier one from first on lies beyond its right end; -1 for none.
-  int FirstInside(const Maths::CCircumcircle& circle, int first) const {
+  // Points too near the circle for its bounds go to the exact test.
+  template <class Exact>
+  int FirstInside(const Maths::CCircumcircle::Reach& bounds, int first, const Exact& exact) const {
     const auto n = static_cast<int>(points->size());
-    const Maths::CCircumcircle::Reach& bounds = circle.Bounds();
     const double xc = bounds.cx, yc = bounds.cy;
     // A vertex beyond this has passed the circle.
     const double right = xc + std::sqrt(bounds.outer) * (1 + kRelative) + 1;
@@ -91,9 +92,11 @@ class VertexBlocks {
         const auto to = entries.begin() + std::min(n, b * size + size);
         int best = -1;
         for (auto e = entries.begin() + b * size + group * kGroup; e != to && e->y <= yc + reach; ++e)
-          if (e->index >= begin && e->index <= last && (best < 0 || e->index < best) &&
-              circle.Contains(PointI{e->x, e->y}))
-            best = e->index;
+          if (e->index >= begin && e->index <= last && (best < 0 || e->index < best)) {
+            const PointI p{e->x, e->y};
+            const int side = bounds.Side(p);
+            if (side == 1 || (side < 0 && exact(p))) best = e->index;
+          }
         if (best >= 0) return best;
       }
       if (final) return -1;
@@ -484,7 +487,8 @@ void CTriangulate_Impl::SetupEdgeBufferFromOpen(int i) {
     // still open after many vertices is filed under the one that will remove it, if any.
     const bool beyond = t.circle.Passed(x);
     if (!hit && !beyond && i - t.since >= kScansBeforeFiling && i + 1 < pointCount) {
-      const int by = vertexBlocks.FirstInside(CircleOf(t.id), i + 1);
+      const int by = vertexBlocks.FirstInside(t.circle, i + 1,
+                                              [&](const PointI& p) { return CircleOf(t.id).Contains(p); });
       if (by >= 0) {
         filedNext[static_cast<std::size_t>(t.id)] = removedBy[static_cast<std::size_t>(by)];
         removedBy[static_cast<std::size_t>(by)] = t.id;

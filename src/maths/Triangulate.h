@@ -48,7 +48,7 @@ class CCircumcircle {
     // Whether no point at this x or beyond lies in the circle.
     bool Passed(int x) const {
       const double dx = x - cx;
-      return dx > 0 && dx * dx > outer;
+      return (dx > 0) & (dx * dx > outer);  // no branch on the side of the centre
     }
   };
 
