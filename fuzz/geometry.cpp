@@ -122,9 +122,17 @@ void Triangulate(const std::vector<Ring>& rings, std::uint8_t parameter) {
   CTriangulate triangulate;
   if (!triangulate.InitializePoints(static_cast<int>(counts.size()), counts.data(), points.data(), (parameter & 1) != 0))
     return;
-  if (!triangulate.Triangulate()) return;
+  // Around points within 2^29 of the origin the super triangle fits in int coordinates:
+  // the exact tests then give a valid mesh at once.
+  bool near = true;
+  for (const PointI& p : points)
+    near = near && std::abs(std::int64_t{p.x}) < (1 << 29) && std::abs(std::int64_t{p.y}) < (1 << 29);
+  if (!triangulate.Triangulate()) {
+    if (near) std::abort();
+    return;
+  }
   triangulate.FilterTriangulation();
-  (void)triangulate.CheckAndFixTriangulation(2);
+  if (triangulate.CheckAndFixTriangulation(2) != 1 && near) std::abort();
   const int n = triangulate.GetNumberOfTriangles();
   const CTriangulate::CTriangle* triangles = triangulate.GetTriangles();
   const int total = static_cast<int>(points.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -22,11 +23,8 @@ std::int32_t Wrap(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
 
-// The insertion's test of a vertex against a triangle's cached circle: strictly inside.
-bool InCircle(double xc, double yc, double rsqr, int x, int y) {
-  const double dx = x - xc, dy = y - yc;
-  return rsqr > dx * dx + dy * dy;
-}
+// The relative slack of a circle's floating-point bounds: far more than their rounding.
+constexpr double kRelative = 0x1p-40;
 
 // The vertices in x order, cut into blocks of consecutive indices, each block's vertices
 // also in y order: the first vertex after a given one that a circle's test takes, looking
@@ -56,10 +54,15 @@ class VertexBlocks {
     }
   }
 
-  // The lowest index from first on of a vertex that InCircle takes, where a vertex is
-  // looked at only while no earlier one from first on lies beyond right; -1 for none.
-  int FirstInside(double xc, double yc, double rsqr, double right, int first) const {
+  // The lowest index from first on of a vertex inside the circle, where a vertex is looked
+  // at only while no earlier one from first on lies beyond its right end; -1 for none.
+  // Points too near the circle for its bounds go to the exact test.
+  template <class Exact>
+  int FirstInside(const Maths::CCircumcircle::Reach& bounds, int first, const Exact& exact) const {
     const auto n = static_cast<int>(points->size());
+    const double xc = bounds.cx, yc = bounds.cy;
+    // A vertex beyond this has passed the circle.
+    const double right = xc + std::sqrt(bounds.outer) * (1 + kRelative) + 1;
     for (int b = first / size; b * size < n; ++b) {
       const Block& block = blocks[static_cast<std::size_t>(b)];
       const int begin = std::max(first, b * size);
@@ -72,26 +75,28 @@ class VertexBlocks {
         last = std::max(begin, static_cast<int>(beyond - points->begin()));
         final = true;
       }
-      // Rounding keeps order: the box's nearest point failing the test, none of its
-      // vertices passes it; its farthest point passing, all do.
+      // The box's nearest and farthest points are vertex coordinates, so the bounds say
+      // what they say of a vertex: its nearest point surely outside, no vertex is
+      // inside; its farthest surely inside, all are.
       const double nx = xc < block.left ? block.left - xc : xc > block.right ? xc - block.right : 0.0;
       const double ny = yc < block.top ? block.top - yc : yc > block.bottom ? yc - block.bottom : 0.0;
-      if (rsqr > nx * nx + ny * ny) {
+      if (!(nx * nx + ny * ny > bounds.outer)) {
         const double fx = std::max(std::fabs(block.left - xc), std::fabs(block.right - xc));
         const double fy = std::max(std::fabs(block.top - yc), std::fabs(block.bottom - yc));
-        if (rsqr > fx * fx + fy * fy) return begin;
-        // The rows the circle covers over the block's columns, with room to spare for
-        // the rounding of the test.
-        const double reach = std::sqrt(std::max(0.0, rsqr * (1 + 1e-9) - nx * nx * (1 - 1e-9))) * (1 + 1e-9) + 1;
+        if (fx * fx + fy * fy < bounds.inner) return begin;
+        // The rows the circle may cover over the block's columns, with room to spare.
+        const double reach = std::sqrt(std::max(0.0, bounds.outer - nx * nx * (1 - kRelative))) * (1 + kRelative) + 1;
         // From the last group that starts above the rows.
         int group = 0;
         while (group + 1 < kGroups && block.groupTop[group + 1] < yc - reach) ++group;
         const auto to = entries.begin() + std::min(n, b * size + size);
         int best = -1;
         for (auto e = entries.begin() + b * size + group * kGroup; e != to && e->y <= yc + reach; ++e)
-          if (e->index >= begin && e->index <= last && (best < 0 || e->index < best) &&
-              InCircle(xc, yc, rsqr, e->x, e->y))
-            best = e->index;
+          if (e->index >= begin && e->index <= last && (best < 0 || e->index < best)) {
+            const PointI p{e->x, e->y};
+            const int side = bounds.Side(p);
+            if (side == 1 || (side < 0 && exact(p))) best = e->index;
+          }
         if (best >= 0) return best;
       }
       if (final) return -1;
@@ -149,6 +154,7 @@ class CTriangulate_Impl {
   int GetMaxTriangles() const { return static_cast<int>(triangles.size()); }
   void SetupSuperTriangle();
   static void GetTriangleToCoverRect(const RectI& r, PointI* out);
+  // The circle a triangle caches; false for collinear corners.
   static bool CircumCircle(int x1, int y1, const int& x2, const int& y2, int x3, int y3,
                            double& xc, double& yc, double& rsqr);
   void SetupEdgeBuffer(int x, int y);
@@ -191,11 +197,17 @@ class CTriangulate_Impl {
   // takes. Every triangle in the buffer has an id, with its slot and the last vertex that
   // removed it; the id of a removed triangle is taken again by a new one.
   struct OpenTriangle {
-    double xc, yc, rsqr;
-    double right;  // xc + r: a vertex beyond it completes the triangle
+    Maths::CCircumcircle::Reach circle;  // a vertex that has passed it completes the triangle
     int id;
     int since;  // the vertex after which it is tested
   };
+  // The circle of the triangle with the given id, for the exact test and the search.
+  Maths::CCircumcircle CircleOf(int id) const {
+    const CTriangle& t = triangles[static_cast<std::size_t>(triangleSlot[static_cast<std::size_t>(id)])];
+    Maths::CCircumcircle circle;
+    circle.Set(Vertex(t.p1), Vertex(t.p2), Vertex(t.p3));
+    return circle;
+  }
   static constexpr int kScansBeforeFiling = 32;
   bool fromOpen = false;
   std::vector<OpenTriangle> open;
@@ -230,12 +242,15 @@ class CTriangulate_Filter {
 
   static bool IsPolygonClockwise(const PointI* points, int n);
   static void RotateVector(double& x, double& y, const double& s, const double& c);
-  static int IsAngleClockwiselyWide(double px, double py, double vx, double vy, double nx,
-                                    double ny);
-  static bool IsPointToLeftOfLine(double ax, double ay, double bx, double by, double qx,
-                                  double qy);
-  static bool IsPointLocallyOutsideClockwisePolygon(double px, double py, double vx, double vy,
-                                                    double nx, double ny, double qx, double qy);
+  // The points are integers: the side tests are exact products, whatever the coordinates.
+  static int IsAngleClockwiselyWide(std::int64_t px, std::int64_t py, std::int64_t vx,
+                                    std::int64_t vy, std::int64_t nx, std::int64_t ny);
+  static bool IsPointToLeftOfLine(std::int64_t ax, std::int64_t ay, std::int64_t bx,
+                                  std::int64_t by, std::int64_t qx, std::int64_t qy);
+  static bool IsPointLocallyOutsideClockwisePolygon(std::int64_t px, std::int64_t py,
+                                                    std::int64_t vx, std::int64_t vy,
+                                                    std::int64_t nx, std::int64_t ny,
+                                                    std::int64_t qx, std::int64_t qy);
 
  private:
   CTriangulate_Impl* m_impl;
@@ -331,27 +346,9 @@ void CTriangulate_Impl::SetupSuperTriangle() {
 
 bool CTriangulate_Impl::CircumCircle(int x1, int y1, const int& x2, const int& y2, int x3,
                                      int y3, double& xc, double& yc, double& rsqr) {
-  if (y2 == y3) {
-    if (y1 == y3) return false;
-    std::swap(x1, x3);
-    std::swap(y1, y3);
-  }
-  const double ax = x1, ay = y1, bx = x2, by = y2, cx = x3, cy = y3;
-  if (ay == by) {
-    xc = (ax + bx) / 2.0;
-    yc = ((ax - cx) * (bx - cx) / (cy - by) + by + cy) / 2.0;
-  } else {
-    const double m1 = -(bx - ax) / (by - ay);
-    const double m2 = -(cx - bx) / (cy - by);
-    if (std::fabs(m1 - m2) < 1e-4) return false;  // nearly collinear
-    const double mx1 = (ax + bx) / 2.0, mx2 = (bx + cx) / 2.0;
-    const double my1 = (ay + by) / 2.0, my2 = (by + cy) / 2.0;
-    xc = (m1 * mx1 - m2 * mx2 + my2 - my1) / (m1 - m2);
-    yc = m1 * (xc - mx1) + my1;
-  }
-  // Enlarged so that a point on the circle, such as the fourth corner of a square,
-  // counts as inside.
-  rsqr = ((bx - xc) * (bx - xc) + (by - yc) * (by - yc)) * 1.00000001;
+  Maths::CCircumcircle circle;
+  if (!circle.Set(PointI{x1, y1}, PointI{x2, y2}, PointI{x3, y3})) return false;
+  circle.Cached(xc, yc, rsqr);
   return true;
 }
 
@@ -362,10 +359,10 @@ void CTriangulate_Impl::SetupEdgeBuffer(int x, int y) {
       ++j;
       continue;
     }
+    const PointI& a = Vertex(t.p1);
+    const PointI& b = Vertex(t.p2);
+    const PointI& c = Vertex(t.p3);
     if (t.circleState == 0) {
-      const PointI& a = Vertex(t.p1);
-      const PointI& b = Vertex(t.p2);
-      const PointI& c = Vertex(t.p3);
       if (!CircumCircle(a.x, a.y, b.x, b.y, c.x, c.y, t.xc, t.yc, t.rsqr)) {
         t.circleState = 1;
         ++j;
@@ -374,10 +371,13 @@ void CTriangulate_Impl::SetupEdgeBuffer(int x, int y) {
       t.r = std::sqrt(t.rsqr);
       t.circleState = 2;
     }
+    // The tests take the circle from the corners, not from the cached one, which is not
+    // exact.
+    Maths::CCircumcircle circle;
+    circle.Set(a, b, c);
     // Points come in x order: a circle wholly to the left is never reached again.
-    if (x > t.xc + t.r) complete[static_cast<std::size_t>(j)] = 1;
-    const double dx = x - t.xc, dy = y - t.yc;
-    if (t.rsqr > dx * dx + dy * dy) {
+    if (circle.Bounds().Passed(x)) complete[static_cast<std::size_t>(j)] = 1;
+    if (circle.Contains(PointI{x, y})) {
       edges.push_back(CEdge{std::min(t.p1, t.p2), std::max(t.p1, t.p2)});
       edges.push_back(CEdge{std::min(t.p2, t.p3), std::max(t.p2, t.p3)});
       edges.push_back(CEdge{std::min(t.p3, t.p1), std::max(t.p3, t.p1)});
@@ -451,16 +451,13 @@ void CTriangulate_Impl::NewTriangle(int slot, int madeBy) {
   // last vertex keeps none.
   if (madeBy + 1 >= pointCount) return;
   CTriangle& t = triangles[static_cast<std::size_t>(slot)];
-  const PointI& a = Vertex(t.p1);
-  const PointI& b = Vertex(t.p2);
-  const PointI& c = Vertex(t.p3);
-  if (!CircumCircle(a.x, a.y, b.x, b.y, c.x, c.y, t.xc, t.yc, t.rsqr)) {
+  Maths::CCircumcircle circle;
+  if (!circle.Set(Vertex(t.p1), Vertex(t.p2), Vertex(t.p3))) {
     t.circleState = 1;  // never tested, never removed
     return;
   }
-  t.r = std::sqrt(t.rsqr);
-  t.circleState = 2;
-  open.push_back(OpenTriangle{t.xc, t.yc, t.rsqr, t.xc + t.r, id, madeBy});
+  t.circleState = 2;  // the cached circle follows once the pass is done
+  open.push_back(OpenTriangle{circle.Bounds(), id, madeBy});
 }
 
 void CTriangulate_Impl::MoveTriangle(int from, int to) {
@@ -480,21 +477,23 @@ void CTriangulate_Impl::SetupEdgeBufferFromOpen(int i) {
   }
   for (std::size_t k = 0; k < open.size();) {
     const OpenTriangle& t = open[k];
-    const double dx = x - t.xc, dy = y - t.yc;
-    const bool hit = t.rsqr > dx * dx + dy * dy;
+    const int side = t.circle.Side(PointI{x, y});
+    const bool hit = side >= 0 ? side == 1 : CircleOf(t.id).Contains(PointI{x, y});
     if (hit) {
       triangleHit[static_cast<std::size_t>(t.id)] = i;
       hitSlots.push_back(triangleSlot[static_cast<std::size_t>(t.id)]);
     }
     // Points come in x order: a circle wholly to the left is never reached again. One
     // still open after many vertices is filed under the one that will remove it, if any.
-    if (!hit && !(x > t.right) && i - t.since >= kScansBeforeFiling && i + 1 < pointCount) {
-      const int by = vertexBlocks.FirstInside(t.xc, t.yc, t.rsqr, t.right, i + 1);
+    const bool beyond = t.circle.Passed(x);
+    if (!hit && !beyond && i - t.since >= kScansBeforeFiling && i + 1 < pointCount) {
+      const int by = vertexBlocks.FirstInside(t.circle, i + 1,
+                                              [&](const PointI& p) { return CircleOf(t.id).Contains(p); });
       if (by >= 0) {
         filedNext[static_cast<std::size_t>(t.id)] = removedBy[static_cast<std::size_t>(by)];
         removedBy[static_cast<std::size_t>(by)] = t.id;
       }
-    } else if (!hit && !(x > t.right)) {
+    } else if (!hit && !beyond) {
       ++k;
       continue;
     }
@@ -598,6 +597,16 @@ bool CTriangulate_Impl::Triangulate() {
   RemoveZeroTriangles();
   triangles.resize(static_cast<std::size_t>(triangleCount));
   complete.resize(static_cast<std::size_t>(triangleCount));
+  if (fromOpen) {
+    // Only the triangles kept need the circle the plain pass caches.
+    for (CTriangle& t : triangles) {
+      if (t.circleState != 2) continue;
+      Maths::CCircumcircle circle;
+      circle.Set(Vertex(t.p1), Vertex(t.p2), Vertex(t.p3));
+      circle.Cached(t.xc, t.yc, t.rsqr);
+      t.r = std::sqrt(t.rsqr);
+    }
+  }
   return true;
 }
 
@@ -649,25 +658,28 @@ void CTriangulate_Filter::RotateVector(double& x, double& y, const double& s, co
   y = ny;
 }
 
-int CTriangulate_Filter::IsAngleClockwiselyWide(double px, double py, double vx, double vy,
-                                                double nx, double ny) {
-  const double len = std::hypot(px - vx, py - vy);
-  if (len == 0) return 0;  // repeated outline point: no direction to compare
-  const double t = ((py - vy) * (nx - vx) - (px - vx) * (ny - vy)) / len;
-  if (std::fabs(t) < 1e-5) return 0;
-  return t < 0 ? -1 : 1;
+int CTriangulate_Filter::IsAngleClockwiselyWide(std::int64_t px, std::int64_t py,
+                                                std::int64_t vx, std::int64_t vy,
+                                                std::int64_t nx, std::int64_t ny) {
+  // The sign of the turn at V; a repeated outline point (P = V) has none.
+  using W = __int128;
+  const W t = W{py - vy} * (nx - vx) - W{px - vx} * (ny - vy);
+  return t == 0 ? 0 : t < 0 ? -1 : 1;
 }
 
-bool CTriangulate_Filter::IsPointToLeftOfLine(double ax, double ay, double bx, double by,
-                                              double qx, double qy) {
-  return (qx - ax) * (by - ay) > (qy - ay) * (bx - ax);
+bool CTriangulate_Filter::IsPointToLeftOfLine(std::int64_t ax, std::int64_t ay, std::int64_t bx,
+                                              std::int64_t by, std::int64_t qx, std::int64_t qy) {
+  using W = __int128;
+  return W{qx - ax} * (by - ay) > W{qy - ay} * (bx - ax);
 }
 
-bool CTriangulate_Filter::IsPointLocallyOutsideClockwisePolygon(double px, double py, double vx,
-                                                                double vy, double nx, double ny,
-                                                                double qx, double qy) {
+bool CTriangulate_Filter::IsPointLocallyOutsideClockwisePolygon(std::int64_t px, std::int64_t py,
+                                                                std::int64_t vx, std::int64_t vy,
+                                                                std::int64_t nx, std::int64_t ny,
+                                                                std::int64_t qx, std::int64_t qy) {
+  using W = __int128;
   const bool r1 = IsPointToLeftOfLine(px, py, vx, vy, qx, qy);
-  const bool r2 = (ny - vy) * (qx - vx) > (nx - vx) * (qy - vy);
+  const bool r2 = W{ny - vy} * (qx - vx) > W{nx - vx} * (qy - vy);
   switch (IsAngleClockwiselyWide(px, py, vx, vy, nx, ny)) {
     case -1:
       return r1 && r2;
@@ -737,6 +749,161 @@ bool IsOutlineClockwise(const PointI* points, int n) {
     s += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
   }
   return s > 0;
+}
+
+namespace {
+
+// A 256-bit two's complement integer: the circle test sums products of three coordinate
+// differences, which for int coordinates reach 2^132.
+struct Int256 {
+  std::uint64_t w[4];
+};
+
+Int256 Negated(const Int256& a) {
+  Int256 r{};
+  unsigned __int128 carry = 1;
+  for (int k = 0; k < 4; ++k) {
+    const unsigned __int128 t = static_cast<unsigned __int128>(~a.w[k]) + carry;
+    r.w[k] = static_cast<std::uint64_t>(t);
+    carry = t >> 64;
+  }
+  return r;
+}
+
+Int256 Sum(const Int256& a, const Int256& b) {
+  Int256 r{};
+  unsigned __int128 carry = 0;
+  for (int k = 0; k < 4; ++k) {
+    const unsigned __int128 t = static_cast<unsigned __int128>(a.w[k]) + b.w[k] + carry;
+    r.w[k] = static_cast<std::uint64_t>(t);
+    carry = t >> 64;
+  }
+  return r;
+}
+
+Int256 Product(__int128 x, __int128 y) {
+  using U = unsigned __int128;
+  const U ux = x < 0 ? U{0} - static_cast<U>(x) : static_cast<U>(x);
+  const U uy = y < 0 ? U{0} - static_cast<U>(y) : static_cast<U>(y);
+  const auto x0 = static_cast<std::uint64_t>(ux), x1 = static_cast<std::uint64_t>(ux >> 64);
+  const auto y0 = static_cast<std::uint64_t>(uy), y1 = static_cast<std::uint64_t>(uy >> 64);
+  const U p00 = U{x0} * y0, p01 = U{x0} * y1, p10 = U{x1} * y0, p11 = U{x1} * y1;
+  const U mid = (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
+  const U high = (mid >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<std::uint64_t>(p11);
+  const Int256 r{{static_cast<std::uint64_t>(p00), static_cast<std::uint64_t>(mid),
+                  static_cast<std::uint64_t>(high), static_cast<std::uint64_t>((high >> 64) + (p11 >> 64))}};
+  return (x < 0) != (y < 0) ? Negated(r) : r;
+}
+
+int Sign(const Int256& a) {
+  if (a.w[3] >> 63) return -1;
+  return (a.w[0] | a.w[1] | a.w[2] | a.w[3]) != 0 ? 1 : 0;
+}
+
+// With a at the origin: twice the signed area of a, b, c and the centre of their circle
+// times twice that area.
+struct CircleProducts {
+  __int128 d, nx, ny;
+};
+
+CircleProducts CircleProductsOf(const PointI& a, const PointI& b, const PointI& c) {
+  using W = __int128;
+  const std::int64_t bx = std::int64_t{b.x} - a.x, by = std::int64_t{b.y} - a.y;
+  const std::int64_t cx = std::int64_t{c.x} - a.x, cy = std::int64_t{c.y} - a.y;
+  const W lb = W{bx} * bx + W{by} * by, lc = W{cx} * cx + W{cy} * cy;
+  return CircleProducts{W{bx} * cy - W{by} * cx, lb * cy - lc * by, lc * bx - lb * cx};
+}
+
+}  // namespace
+
+bool CCircumcircle::Set(const PointI& pa, const PointI& pb, const PointI& pc) {
+  a = pa;
+  b = pb;
+  c = pc;
+  // The centre's offset from a, each quotient within 3 units in the last place.
+  double ox, oy;
+  const std::int64_t ux = std::int64_t{b.x} - a.x, uy = std::int64_t{b.y} - a.y;
+  const std::int64_t vx = std::int64_t{c.x} - a.x, vy = std::int64_t{c.y} - a.y;
+  constexpr std::int64_t kNarrow = std::int64_t{1} << 20;
+  if (std::max({std::abs(ux), std::abs(uy), std::abs(vx), std::abs(vy)}) < kNarrow) {
+    // The same products in 64 bits, as differences below 2^20 keep them under 2^62.
+    const std::int64_t d = ux * vy - uy * vx;
+    if (d == 0) {
+      reach = Reach{0, 0, -1, -1};
+      return false;
+    }
+    const std::int64_t lu = ux * ux + uy * uy, lv = vx * vx + vy * vy;
+    const double twiceArea = 2.0 * static_cast<double>(d);
+    ox = static_cast<double>(lu * vy - lv * uy) / twiceArea;
+    oy = static_cast<double>(lv * ux - lu * vx) / twiceArea;
+  } else {
+    const CircleProducts k = CircleProductsOf(a, b, c);
+    if (k.d == 0) {
+      reach = Reach{0, 0, -1, -1};
+      return false;
+    }
+    const double twiceArea = 2.0 * static_cast<double>(k.d);
+    ox = static_cast<double>(k.nx) / twiceArea;
+    oy = static_cast<double>(k.ny) / twiceArea;
+  }
+  radiusSquared = ox * ox + oy * oy;
+  // The slack s is far more than the rounding of centre, radius and a distance to them,
+  // so that only points within it of the circle need the exact test; with r1 >= r the
+  // bounds lie beyond (r - s)^2 and (r + s)^2 without a square root.
+  const double r1 = std::fabs(ox) + std::fabs(oy);
+  const double s =
+      kRelative * (std::fabs(static_cast<double>(a.x)) + std::fabs(static_cast<double>(a.y)) + r1) + kRelative;
+  const double inner = radiusSquared - 2 * s * r1;
+  reach = Reach{a.x + ox, a.y + oy, inner > 0 ? inner * (1 - kRelative) : -1,
+                (radiusSquared + 2 * s * r1 + s * s) * (1 + kRelative)};
+  return true;
+}
+
+bool CCircumcircle::ContainsExactly(const PointI& p) const {
+  // f = d |p - a|^2 - (p - a) . n has the sign of d where p lies outside the circle.
+  const CircleProducts k = CircleProductsOf(a, b, c);
+  using W = __int128;
+  const std::int64_t px = std::int64_t{p.x} - a.x, py = std::int64_t{p.y} - a.y;
+  const W lp = W{px} * px + W{py} * py;
+  auto small = [](std::int64_t v) { return v > -(std::int64_t{1} << 29) && v < (std::int64_t{1} << 29); };
+  int sign;
+  if (small(std::int64_t{b.x} - a.x) && small(std::int64_t{b.y} - a.y) && small(std::int64_t{c.x} - a.x) &&
+      small(std::int64_t{c.y} - a.y) && small(px) && small(py)) {
+    // Below 2^120.
+    const W f = k.d * lp - (W{px} * k.nx + W{py} * k.ny);
+    sign = f > 0 ? 1 : f < 0 ? -1 : 0;
+  } else {
+    sign = Sign(Sum(Product(k.d, lp), Negated(Sum(Product(px, k.nx), Product(py, k.ny)))));
+  }
+  return k.d > 0 ? sign <= 0 : sign >= 0;
+}
+
+void CCircumcircle::Cached(double& xc, double& yc, double& rsqr) const {
+  int x1 = a.x, y1 = a.y, x3 = c.x, y3 = c.y;
+  const int x2 = b.x, y2 = b.y;
+  if (y2 == y3) {  // then y1 differs: the corners are not collinear
+    std::swap(x1, x3);
+    std::swap(y1, y3);
+  }
+  const double ax = x1, ay = y1, bx = x2, by = y2, cx = x3, cy = y3;
+  if (ay == by) {
+    xc = (ax + bx) / 2.0;
+    yc = ((ax - cx) * (bx - cx) / (cy - by) + by + cy) / 2.0;
+  } else {
+    const double m1 = -(bx - ax) / (by - ay);
+    const double m2 = -(cx - bx) / (cy - by);
+    if (std::fabs(m1 - m2) < 1e-4) {
+      xc = reach.cx;
+      yc = reach.cy;
+      rsqr = radiusSquared * 1.00000001;
+      return;
+    }
+    const double mx1 = (ax + bx) / 2.0, mx2 = (bx + cx) / 2.0;
+    const double my1 = (ay + by) / 2.0, my2 = (by + cy) / 2.0;
+    xc = (m1 * mx1 - m2 * mx2 + my2 - my1) / (m1 - m2);
+    yc = m1 * (xc - mx1) + my1;
+  }
+  rsqr = ((bx - xc) * (bx - xc) + (by - yc) * (by - yc)) * 1.00000001;
 }
 
 CTriangulate::CTriangulate() : m_impl(std::make_unique<CTriangulate_Impl>()) {}

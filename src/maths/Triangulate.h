@@ -6,6 +6,10 @@
 // Use: InitializePoints, Triangulate, FilterTriangulation, CheckAndFixTriangulation,
 // then GetNumberOfTriangles and GetTriangles. The result is fixed by the first read
 // after a load.
+//
+// The circle and side tests are exact on the int points, so the mesh is valid at any
+// number of points wherever the super triangle around them fits in int coordinates, as
+// it does for points within 2^29 of the origin.
 #include <memory>
 
 #include "fundamentals/CommonTypes.h"
@@ -21,6 +25,51 @@ using CommonTypes::PointI;
 // Whether the outline runs clockwise on screen (y growing downward): its shoelace sum is
 // positive. Exact for every int coordinate.
 bool IsOutlineClockwise(const PointI* points, int n);
+
+// The circle through the corners of a triangle of the Delaunay pass, and its tests of the
+// pass's integer points. Exact at every int coordinate: collinear corners have no circle,
+// any three others have one, and a point on the circle (the fourth corner of a square)
+// counts as inside.
+class CCircumcircle {
+ public:
+  // The centre and two bounds in floating point, which settle all but the points very
+  // near the circle.
+  struct Reach {
+    double cx, cy;
+    // Squared distances from the centre below which a point is surely inside, above
+    // which surely outside.
+    double inner, outer;
+    // 1 inside, 0 outside, -1 too near the circle to tell.
+    int Side(const PointI& p) const {
+      const double dx = p.x - cx, dy = p.y - cy;
+      const double d2 = dx * dx + dy * dy;
+      return d2 < inner ? 1 : d2 > outer ? 0 : -1;
+    }
+    // Whether no point at this x or beyond lies in the circle.
+    bool Passed(int x) const {
+      const double dx = x - cx;
+      return (dx > 0) & (dx * dx > outer);  // no branch on the side of the centre
+    }
+  };
+
+  // False for corners on one line.
+  bool Set(const PointI& a, const PointI& b, const PointI& c);
+  bool Contains(const PointI& p) const {
+    const int side = reach.Side(p);
+    return side >= 0 ? side == 1 : ContainsExactly(p);
+  }
+  const Reach& Bounds() const { return reach; }
+  // The centre and the squared radius enlarged by 1.00000001 that a triangle keeps:
+  // from the perpendicular bisectors' slopes, or where those are too close to tell, from
+  // the corners' exact products.
+  void Cached(double& xc, double& yc, double& rsqr) const;
+
+ private:
+  bool ContainsExactly(const PointI& p) const;
+  Reach reach{0, 0, -1, -1};
+  double radiusSquared = 0;
+  PointI a{0, 0}, b{0, 0}, c{0, 0};
+};
 
 class CTriangulate {
  public:

@@ -1,7 +1,7 @@
 // The Delaunay pass against the plain algorithm it replaced (every insertion scanning
 // all triangles not yet complete, duplicate edges found pair by pair), kept here as the
-// reference: on generated outlines, point clouds and grids the triangles, their cached
-// circles and their order must be the same.
+// reference with the same circle tests: on generated outlines, point clouds and grids the
+// triangles, their cached circles and their order must be the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "maths/PlanarGeometry.h"
 #include "maths/Triangulate.h"
+#include "maths/TriangulationShapes.h"
 
 namespace KyvSoftware::reference {
 
@@ -87,8 +88,6 @@ class CTriangulate_Impl {
   int GetMaxTriangles() const { return static_cast<int>(triangles.size()); }
   void SetupSuperTriangle();
   static void GetTriangleToCoverRect(const RectI& r, PointI* out);
-  static bool CircumCircle(int x1, int y1, const int& x2, const int& y2, int x3, int y3,
-                           double& xc, double& yc, double& rsqr);
   void SetupEdgeBuffer(int x, int y);
   void TagMultipleEdges();
   void RemoveZeroTriangles();
@@ -102,6 +101,7 @@ class CTriangulate_Impl {
     --triangleCount;
     triangles[static_cast<std::size_t>(slot)] = triangles[static_cast<std::size_t>(triangleCount)];
     complete[static_cast<std::size_t>(slot)] = complete[static_cast<std::size_t>(triangleCount)];
+    circles[static_cast<std::size_t>(slot)] = circles[static_cast<std::size_t>(triangleCount)];
   }
   const PointI& Vertex(int i) const { return vertices[static_cast<std::size_t>(i)].point; }
 
@@ -115,6 +115,7 @@ class CTriangulate_Impl {
   int triangleCount = 0;
   std::vector<CEdge> edges;
   std::vector<int> complete;
+  std::vector<Maths::CCircumcircle> circles;  // of the triangles with circleState 2
   std::vector<CTriangle> result;
 };
 
@@ -199,6 +200,7 @@ void CTriangulate_Impl::PrepareTriangleBuffer() {
   const std::size_t size = 4 * static_cast<std::size_t>(pointCount) + 5;
   triangles.assign(size, CTriangle{});
   complete.assign(size, 0);
+  circles.assign(size, Maths::CCircumcircle{});
   triangleCount = 0;
 }
 
@@ -227,32 +229,6 @@ void CTriangulate_Impl::SetupSuperTriangle() {
   triangleCount = 1;
 }
 
-bool CTriangulate_Impl::CircumCircle(int x1, int y1, const int& x2, const int& y2, int x3,
-                                     int y3, double& xc, double& yc, double& rsqr) {
-  if (y2 == y3) {
-    if (y1 == y3) return false;
-    std::swap(x1, x3);
-    std::swap(y1, y3);
-  }
-  const double ax = x1, ay = y1, bx = x2, by = y2, cx = x3, cy = y3;
-  if (ay == by) {
-    xc = (ax + bx) / 2.0;
-    yc = ((ax - cx) * (bx - cx) / (cy - by) + by + cy) / 2.0;
-  } else {
-    const double m1 = -(bx - ax) / (by - ay);
-    const double m2 = -(cx - bx) / (cy - by);
-    if (std::fabs(m1 - m2) < 1e-4) return false;  // nearly collinear
-    const double mx1 = (ax + bx) / 2.0, mx2 = (bx + cx) / 2.0;
-    const double my1 = (ay + by) / 2.0, my2 = (by + cy) / 2.0;
-    xc = (m1 * mx1 - m2 * mx2 + my2 - my1) / (m1 - m2);
-    yc = m1 * (xc - mx1) + my1;
-  }
-  // Enlarged so that a point on the circle, such as the fourth corner of a square,
-  // counts as inside.
-  rsqr = ((bx - xc) * (bx - xc) + (by - yc) * (by - yc)) * 1.00000001;
-  return true;
-}
-
 void CTriangulate_Impl::SetupEdgeBuffer(int x, int y) {
   for (int j = 0; j < triangleCount;) {
     CTriangle& t = triangles[static_cast<std::size_t>(j)];
@@ -260,22 +236,20 @@ void CTriangulate_Impl::SetupEdgeBuffer(int x, int y) {
       ++j;
       continue;
     }
+    Maths::CCircumcircle& circle = circles[static_cast<std::size_t>(j)];
     if (t.circleState == 0) {
-      const PointI& a = Vertex(t.p1);
-      const PointI& b = Vertex(t.p2);
-      const PointI& c = Vertex(t.p3);
-      if (!CircumCircle(a.x, a.y, b.x, b.y, c.x, c.y, t.xc, t.yc, t.rsqr)) {
+      if (!circle.Set(Vertex(t.p1), Vertex(t.p2), Vertex(t.p3))) {
         t.circleState = 1;
         ++j;
         continue;
       }
+      circle.Cached(t.xc, t.yc, t.rsqr);
       t.r = std::sqrt(t.rsqr);
       t.circleState = 2;
     }
     // Points come in x order: a circle wholly to the left is never reached again.
-    if (x > t.xc + t.r) complete[static_cast<std::size_t>(j)] = 1;
-    const double dx = x - t.xc, dy = y - t.yc;
-    if (t.rsqr > dx * dx + dy * dy) {
+    if (circle.Bounds().Passed(x)) complete[static_cast<std::size_t>(j)] = 1;
+    if (circle.Contains(PointI{x, y})) {
       edges.push_back(CEdge{std::min(t.p1, t.p2), std::max(t.p1, t.p2)});
       edges.push_back(CEdge{std::min(t.p2, t.p3), std::max(t.p2, t.p3)});
       edges.push_back(CEdge{std::min(t.p3, t.p1), std::max(t.p3, t.p1)});
@@ -519,23 +493,13 @@ namespace {
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::Maths::CTriangulate;
 using Triangle = CTriangulate::CTriangle;
+using triangulation_shapes::Flower;
 
 struct Case {
   std::string name;
   std::vector<int> counts;
   std::vector<PointI> points;
 };
-
-std::vector<PointI> Wavy(int n, double radius, double wobble, int cx, int cy, bool reversed) {
-  std::vector<PointI> points;
-  for (int i = 0; i < n; ++i) {
-    const double t = 2.0 * 3.141592653589793 * (reversed ? n - i : i) / n;
-    const double r = radius * (1.0 + wobble * std::sin(7.0 * t) + wobble / 4 * std::sin(23.0 * t));
-    points.push_back(PointI{cx + static_cast<int>(std::lround(r * std::cos(t))),
-                            cy + static_cast<int>(std::lround(r * std::sin(t)))});
-  }
-  return points;
-}
 
 // A rectangle with a point on every `step` units of its sides: long runs of collinear points.
 std::vector<PointI> DenseRectangle(int w, int h, int step) {
@@ -559,13 +523,13 @@ std::vector<Case> Corpus() {
     cases.push_back(std::move(c));
   };
   for (const int n : {3, 4, 10, 60, 400, 2500})
-    add("wavy " + std::to_string(n), {Wavy(n, n * 1.6 + 5, 0.15, 0, 0, false)});
+    add("wavy " + std::to_string(n), {Flower(n, n * 1.6 + 5, 0.15, 0, 0, false)});
   for (const int n : {40, 300, 2000})
     add("wavy with holes " + std::to_string(n),
-        {Wavy(n, n * 2.0, 0.1, 0, 0, false), Wavy(n / 4, n * 0.4, 0.2, -n / 2, 0, true),
-         Wavy(n / 5, n * 0.3, 0.2, n / 2, n / 3, true)});
+        {Flower(n, n * 2.0, 0.1, 0, 0, false), Flower(n / 4, n * 0.4, 0.2, -n / 2, 0, true),
+         Flower(n / 5, n * 0.3, 0.2, n / 2, n / 3, true)});
   for (const int n : {50, 400, 1500})
-    add("coarse wavy " + std::to_string(n), {Wavy(n, n / 3.0, 0.3, 7, -3, false)});
+    add("coarse wavy " + std::to_string(n), {Flower(n, n / 3.0, 0.3, 7, -3, false)});
   add("dense rectangle", {DenseRectangle(300, 200, 1)});
   add("dense rectangle with a hole", {DenseRectangle(120, 90, 2), {{30, 30}, {30, 60}, {60, 60}, {60, 30}}});
   for (const int range : {6, 40, 2000, 2000000000}) {
@@ -580,7 +544,11 @@ std::vector<Case> Corpus() {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 25; ++x) grid.push_back({x * 4, y * 4});
   add("grid", {grid});
-  std::vector<PointI> far = Wavy(200, 300, 0.2, -2147483000, 2147483000, false);
+  // Where neighbouring outline points lie too close to a line for a circle test in
+  // floating point.
+  const triangulation_shapes::Outlines large = triangulation_shapes::OutlineWithHole(7000);
+  cases.push_back(Case{"outline with a hole of 7000", large.counts, large.points});
+  std::vector<PointI> far = Flower(200, 300, 0.2, -2147483000, 2147483000, false);
   add("near the ends of the int range", {far});
   add("empty", {});
   return cases;

@@ -9,6 +9,7 @@
 
 #include "AreaFixture.h"
 #include "fundamentals/CommonTypes.h"
+#include "maths/TriangulationShapes.h"
 
 namespace stitchable_area_test {
 
@@ -147,6 +148,31 @@ TEST(StitchableAreaTriangles, ShapeWithHoleIsCoveredAndConnected) {
   }
   EXPECT_EQ(corners.size(), area.outlinePoints.size());
   EXPECT_DOUBLE_EQ(total, 60.0 * 40 - 20.0 * 20);
+}
+
+// An outline of 16,000 points with a hole of 4,000, more than a circle test in floating
+// point could triangulate: one triangle per point, covering the ring exactly.
+TEST(StitchableAreaTriangles, LargeShapeWithHoleIsCovered) {
+  Engine engine;
+  const triangulation_shapes::Outlines shape = triangulation_shapes::OutlineWithHole(20000);
+  const auto split = shape.points.begin() + shape.counts[0];
+  const Outline outer(shape.points.begin(), split), hole(split, shape.points.end());
+  ASSERT_TRUE(Prepare(engine, {outer, hole}));
+  const CStitchableArea& area = engine.area();
+  EXPECT_EQ(area.triangles.size(), area.outlinePoints.size());
+  double total = 0;
+  for (const auto& t : area.triangles) total += TriangleArea(area, t);
+  auto areaOf = [](const Outline& o) {
+    double twice = 0;
+    for (std::size_t k = 0; k < o.size(); ++k) {
+      const PointI& a = o[k];
+      const PointI& b = o[(k + 1) % o.size()];
+      twice += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return std::fabs(twice) / 2;
+  };
+  EXPECT_EQ(total, areaOf(outer) - areaOf(hole));
+  EXPECT_TRUE(area.IsTriangulationConnected());
 }
 
 TEST(StitchableAreaGraph, TouchingSubAreasLinkAtTheirSmallestCommonPoint) {

@@ -12,6 +12,7 @@
 #include "designobjects/satinarea/SatinArea.h"
 #include "designobjects/satinarea/SatinAreaImpl.h"
 #include "designobjects/satinarea/SatinAreaStitcher.h"
+#include "maths/TriangulationShapes.h"
 
 namespace satin_area_dlg_test {
 
@@ -307,6 +308,16 @@ TEST(CSatinAreaDLG, StripsGiveLinesAcrossThem) {
     EXPECT_GE(lines.size(), 2u);
     EXPECT_EQ(generator.lines.size(), generator.angles.size());
   }
+}
+
+// An outline of 12,000 points, more than a circle test in floating point could
+// triangulate: the triangles are valid and give lines.
+TEST(CSatinAreaDLG, LargeOutlinesGiveLines) {
+  const std::vector<PointI> outline = triangulation_shapes::WavyOutline(12000, 1.0, false);
+  CSatinAreaDLG generator;
+  std::vector<CLine> lines;
+  EXPECT_TRUE(generator.ExtractDirectionLinesByTriangulation(outline.data(), static_cast<int>(outline.size()), lines));
+  EXPECT_GE(lines.size(), 2u);
 }
 
 TEST(CSatinAreaDLG, OutlinesOfNoFormChangeNothing) {
