@@ -297,17 +297,8 @@ TEST(ExportLatticeAnswers, SevenShapesInEveryMode) {
   });
 }
 
-TEST(ExportLatticeAnswers, FiftyShapes) {
+TEST(ExportLatticeAnswers, FiftyShapesAsEmbroidery) {
   Check(50, {
-      {EExportMode::Picture, false,
-       {
-        {"picture processed", 0u, 0x0ull},
-        {"picture preview", 4896262718426u, 0x43a43bdc6bb2d1f4ull},
-        {"png 0 #0", 48334u, 0xb8efb0e3c6c008f8ull},
-        {"png 1 #0", 101552u, 0x1c66b83216037bfcull},
-        {"jpeg #0", 36544u, 0x5cf1c70534844490ull},
-        {"svg #0", 99523u, 0x4c32b56f265598c1ull},
-       }},
       {EExportMode::EmbroideryFilled, false,
        {
         {"embroidery processed", 0u, 0x0ull},
@@ -452,6 +443,32 @@ TEST(ExportLatticeAnswers, FiftyShapes) {
         {"format 5: none", 0u, 0x0ull},
         {"format 6: none", 0u, 0x0ull},
        }},
+      {EExportMode::EmbroideryOutlines, true,
+       {
+        {"embroidery processed", 0u, 0x0ull},
+        {"embroidery preview", 4148938408772u, 0xfe505eebb1c040f2ull},
+        {"format 0 #0 lattice.zr3", 12740u, 0x22518ea7d5707a55ull},
+        {"format 1 #0 lattice.zr4", 12592u, 0xbbabe8d8fd4b00a7ull},
+        {"format 2 #0 lattice.pes", 39463u, 0x5afc077264aea2c6ull},
+        {"format 3 #0 lattice.xxx", 14747u, 0x4b08b80ec8fbc1e5ull},
+        {"format 4 #0 lattice.jef", 13234u, 0xcc20b1879390c43aull},
+        {"format 5 #0 lattice.exp", 13108u, 0xd7aa7ca1bc664c31ull},
+        {"format 6 #0 lattice.dst", 19440u, 0x25b7651367e3b97bull},
+       }},
+  });
+}
+
+TEST(ExportLatticeAnswers, FiftyShapesInTheOtherModes) {
+  Check(50, {
+      {EExportMode::Picture, false,
+       {
+        {"picture processed", 0u, 0x0ull},
+        {"picture preview", 4896262718426u, 0x43a43bdc6bb2d1f4ull},
+        {"png 0 #0", 48334u, 0xb8efb0e3c6c008f8ull},
+        {"png 1 #0", 101552u, 0x1c66b83216037bfcull},
+        {"jpeg #0", 36544u, 0x5cf1c70534844490ull},
+        {"svg #0", 99523u, 0x4c32b56f265598c1ull},
+       }},
       {EExportMode::QuiltingRobot, false,
        {
         {"as drawn refused: The drawing has no visible line to quilt.", 0u, 0x0ull},
@@ -513,18 +530,6 @@ TEST(ExportLatticeAnswers, FiftyShapes) {
         {"visible 2 format 10 #0", 80192u, 0x81930a686f0d702dull},
         {"visible 2 format 11 #0", 289546u, 0xbc42f35e534682full},
         {"visible 2 format 12 #0", 44885u, 0xa5554e76ade8fd53ull},
-       }},
-      {EExportMode::EmbroideryOutlines, true,
-       {
-        {"embroidery processed", 0u, 0x0ull},
-        {"embroidery preview", 4148938408772u, 0xfe505eebb1c040f2ull},
-        {"format 0 #0 lattice.zr3", 12740u, 0x22518ea7d5707a55ull},
-        {"format 1 #0 lattice.zr4", 12592u, 0xbbabe8d8fd4b00a7ull},
-        {"format 2 #0 lattice.pes", 39463u, 0x5afc077264aea2c6ull},
-        {"format 3 #0 lattice.xxx", 14747u, 0x4b08b80ec8fbc1e5ull},
-        {"format 4 #0 lattice.jef", 13234u, 0xcc20b1879390c43aull},
-        {"format 5 #0 lattice.exp", 13108u, 0xd7aa7ca1bc664c31ull},
-        {"format 6 #0 lattice.dst", 19440u, 0x25b7651367e3b97bull},
        }},
       {EExportMode::QuiltingRobot, true,
        {
