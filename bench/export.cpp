@@ -1,12 +1,18 @@
 // The export run of a drawing of filled objects into an embroidery, as the Export tab
-// starts it (design, clean-up and realistic preview), at 10 to 1,000 objects so that the
-// growth shows: in the tests' rows of ten, and in a square grid of smaller shapes whose
-// 1,000 stay within the picture limit that 1,000 in rows pass.
+// starts it (design, clean-up and realistic preview), at up to 1,000 objects so that the
+// growth shows: in the tests' rows of ten (to 500: 1,000 in rows pass the picture limit),
+// and in a square grid of smaller shapes, also as an applique. A run counts only when its
+// design writes stitches. ExportGridAnswers holds every output of every mode at 1,000
+// objects to the bytes first made, which the tests cannot afford.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/IDocument.h"
+#include "export/ExportAnswers.h"
 #include "export/ExportTestDrawings.h"
 #include "export/run/ExportRun.h"
 
@@ -15,37 +21,103 @@ using namespace KyvSoftware::RorodIdev;
 
 namespace {
 
-using ExportTesting::Int;
+using ExportTesting::ExportAnswer;
 
-// The keys the Export tab sends for an embroidery mode, in its order.
-const ExportRun::ModeKeys kEmbroideryKeys = {{ExportKeys::kEmbroideryFabricMaterial, Int(1)},
-                                             {ExportKeys::kOutlineCreationMethod, Int(0)},
-                                             {ExportKeys::kOutlineFixedLineColourRGB, Int(0x000000)},
-                                             {ExportKeys::kOutlineFixedLineType, Int(0)},
-                                             {ExportKeys::kOutlineFixedLineValue, Int(25)}};
+// The needle records of the run's design as its DST file holds them (stitches, jumps,
+// colour changes); 0 when it writes none.
+std::size_t StitchesWritten(ExportRun& run) {
+  IExport* object = run.Export();
+  if (object == nullptr) return 0;
+  object->SetParameter(ExportKeys::kExportFormat, ExportTesting::Int(kExportFormatDST));
+  const auto files = object->GetAllFileBytes("bench");
+  if (!files || files->empty()) return 0;
+  // A DST file is a 512-byte header, then three bytes a stitch.
+  const std::size_t bytes = files->front().bytes.size();
+  return bytes > 512 ? (bytes - 512) / 3 : 0;
+}
 
-void ExportRunFilled(benchmark::State& state) {
-  const auto document = ExportTesting::RowsOfFilledShapes(static_cast<int>(state.range(0)));
+void Run(benchmark::State& state, EExportMode mode, std::unique_ptr<IDocument> (*drawing)(int)) {
+  const auto document = drawing(static_cast<int>(state.range(0)));
+  const ExportRun::ModeKeys keys = ExportTesting::TabModeKeys(mode);
+  bool checked = false;
   for (auto _ : state) {
     ExportRun run;
-    const ExportRunResult result = run.Start(EExportMode::EmbroideryFilled, *document, "", kEmbroideryKeys);
-    if (!result.Succeeded()) state.SkipWithError(result.message.c_str());
+    const ExportRunResult result = run.Start(mode, *document, "", keys);
     benchmark::DoNotOptimize(&run);
+    if (!result.Succeeded()) {
+      state.SkipWithError(result.message.c_str());
+      break;
+    }
+    if (!checked) {
+      state.PauseTiming();
+      const std::size_t stitches = StitchesWritten(run);
+      state.counters["stitches"] = static_cast<double>(stitches);
+      checked = true;
+      state.ResumeTiming();
+      if (stitches == 0) {
+        state.SkipWithError("the run wrote no stitches");
+        break;
+      }
+    }
   }
+}
+
+void ExportRunFilled(benchmark::State& state) {
+  Run(state, EExportMode::EmbroideryFilled, ExportTesting::RowsOfFilledShapes);
 }
 
 // The same run on a square grid of smaller shapes, whose 1,000 fit the picture limit.
 void ExportRunGrid(benchmark::State& state) {
-  const auto document = ExportTesting::GridOfFilledShapes(static_cast<int>(state.range(0)));
+  Run(state, EExportMode::EmbroideryFilled, ExportTesting::GridOfFilledShapes);
+}
+
+void ExportRunGridApplique(benchmark::State& state) {
+  Run(state, EExportMode::EmbroideryApplique, ExportTesting::GridOfFilledShapes);
+}
+
+std::unique_ptr<IDocument> GridWithLines(int objects) {
+  auto document = ExportTesting::GridOfFilledShapes(objects);
+  ExportTesting::ShowLines(*document);
+  return document;
+}
+
+// Every output of every mode for the grid of 1,000, and the quilting of the grid with its
+// lines shown, as first made: their number and one digest of them all (the tests hold
+// each output of smaller grids, tests/export/run/ExportLatticeAnswers_test.cpp). The
+// embroidery of the grid with its lines shown takes minutes at 1,000 and is left to them.
+void ExportGridAnswers(benchmark::State& state) {
+  struct Case {
+    EExportMode mode;
+    bool lines;
+    std::size_t count;
+    std::uint64_t digest;
+  };
+  static constexpr Case kCases[] = {
+      {EExportMode::Picture, false, 6, 0xa827801995b17481ull},
+      {EExportMode::EmbroideryFilled, false, 9, 0x43d32acc234b4672ull},
+      {EExportMode::EmbroideryApplique, false, 2016, 0xeb24954120cf1d19ull},
+      {EExportMode::EmbroideryOutlines, false, 9, 0xc4d9db36223e8aa1ull},
+      {EExportMode::QuiltingRobot, false, 26, 0x15c97017c90bc4acull},
+      {EExportMode::CuttingMachine, false, 30, 0x27474276c7be5b3eull},
+      {EExportMode::QuiltingRobot, true, 26, 0xbaf7cb87feba2c9bull},
+  };
   for (auto _ : state) {
-    ExportRun run;
-    const ExportRunResult result = run.Start(EExportMode::EmbroideryFilled, *document, "", kEmbroideryKeys);
-    if (!result.Succeeded()) state.SkipWithError(result.message.c_str());
-    benchmark::DoNotOptimize(&run);
+    for (const Case& c : kCases) {
+      const auto document = c.lines ? GridWithLines(1000) : ExportTesting::GridOfFilledShapes(1000);
+      const std::vector<ExportAnswer> answers = ExportTesting::ExportAnswers(c.mode, *document);
+      if (answers.size() == c.count && ExportTesting::Digest(answers) == c.digest) continue;
+      const std::string message = "mode " + std::to_string(static_cast<int>(c.mode)) +
+                                  (c.lines ? " with lines" : "") + " changed its outputs; they are now:\n" +
+                                  ExportTesting::AnswerLines(answers);
+      state.SkipWithError(message.c_str());
+      return;
+    }
   }
 }
 
 }  // namespace
 
-BENCHMARK(ExportRunFilled)->Arg(10)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ExportRunGrid)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRunFilled)->Arg(10)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRunGrid)->Arg(7)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRunGridApplique)->Arg(7)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportGridAnswers)->Iterations(1)->Unit(benchmark::kSecond);

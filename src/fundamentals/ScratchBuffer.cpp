@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "fundamentals/LargePages.h"
+
 namespace KyvSoftware::ScratchMemory {
 
 namespace {
@@ -50,7 +52,9 @@ void* Take(std::size_t bytes, std::size_t& capacity) {
     }
   }
   capacity = std::max<std::size_t>(bytes, 1);
-  return ::operator new(capacity);
+  void* block = ::operator new(capacity);
+  AdviseLargePages(block, capacity);
+  return block;
 }
 
 void Give(void* block, std::size_t capacity) noexcept {

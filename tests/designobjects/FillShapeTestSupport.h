@@ -2,6 +2,7 @@
 // Small areas for the fill engine tests: outlines as corner points, engines prepared up
 // to their groups, and engines over hand-made spans.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "designobjects/engines/FillShape.h"
@@ -83,6 +84,13 @@ inline ScanLineGroup GroupOf(const std::vector<Sline>& spans) {
   ScanLineGroup group;
   for (const Sline& s : spans) group.AddScanLine(ScanLineCenter::FromSpan(s.x1, s.x2, s.y));
   return group;
+}
+
+// A group made by hand at index, with room made for it as grouping makes room.
+inline void PutGroup(FillShape& fill, int index, ScanLineGroup group) {
+  const auto at = static_cast<std::size_t>(index);
+  if (fill.groups.size() <= at) fill.groups.resize(at + 1);
+  fill.groups[at] = std::move(group);
 }
 
 inline void Link(FillShape& fill, int upper, int lower) {

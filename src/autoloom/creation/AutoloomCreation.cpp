@@ -108,9 +108,12 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
     // A size without a value takes no part in the fit.
     if (p.scaleToSize) target = SizeI{p.width.value_or(0), p.height.value_or(0)};
     transform = Transform{};
-    auto out = CreateSizedOutputDesign(shapes, p.pixelSize, target, ties, transform);
+    // Stitches nobody takes are made only when the transform depends on them.
+    if (design != nullptr || SizingDependsOnStitches(p.pixelSize, target)) {
+      auto out = CreateSizedOutputDesign(shapes, p.pixelSize, target, ties, transform);
+      if (design != nullptr && out != nullptr) KyvSoftware::Zr4::StitchAlgorithms::Copy(*out, *design, true);
+    }
     if (list != nullptr) list->AlterPoints(transform.MakeTransformI(), true);
-    if (design != nullptr && out != nullptr) KyvSoftware::Zr4::StitchAlgorithms::Copy(*out, *design, true);
     std::set<ECreateWarnings> warnings;
     if (driver.warnings.test(0)) warnings.insert(TraceFailed);
     return warnings;

@@ -79,6 +79,11 @@ std::unique_ptr<IEmbSubDesign> ConvertCanToDesign(const ShapeListObjects::CShape
   return design;
 }
 
+bool SizingDependsOnStitches(double pixelSize, KyvSoftware::optional<SizeI> target) {
+  const bool searches = target.has_value() && (target->width > 2 || target->height > 2);
+  return searches || pixelSize * 10 * 1.0 != 1.0;
+}
+
 std::unique_ptr<IEmbSubDesign> CreateSizedOutputDesign(const ShapeListObjects::CShapeList& list, double pixelSize,
                                                        KyvSoftware::optional<SizeI> target,
                                                        const StitchParameters::TiesAndTrims& ties,

@@ -51,4 +51,9 @@ std::unique_ptr<KyvSoftware::Zr4::IEmbSubDesign> CreateSizedOutputDesign(
     KyvSoftware::optional<KyvSoftware::CommonTypes::SizeI> target,
     const StitchParameters::TiesAndTrims& ties, Transform& transform);
 
+// Whether the transform CreateSizedOutputDesign reports depends on the stitches it makes:
+// false at one design unit a list unit with no side of the target above 2, where it is
+// always the identity.
+bool SizingDependsOnStitches(double pixelSize, KyvSoftware::optional<KyvSoftware::CommonTypes::SizeI> target);
+
 }  // namespace AutoloomCreation

@@ -24,8 +24,6 @@ constexpr double kDegreesToRadians = Maths::kDegreesToRadiansNineDecimals;
 // Gaps of at most this many pixels are closed when they stay narrow this many rows down.
 constexpr int kNarrowGapLimit = 5;
 constexpr int kNarrowGapDepth = 19;
-constexpr int kGroupsStep = 100;
-constexpr std::size_t kInitialGroups = 200;
 // Bounds that keep hostile outlines from costing unbounded time and memory: the pixel
 // outline's length (the sum of the longer axis of every segment) and the span count.
 constexpr std::int64_t kMaxOutlineLength = std::int64_t{1} << 22;
@@ -128,8 +126,7 @@ bool CheckGapBelow(const std::vector<Sline>& spans, std::size_t from, std::int32
 
 FillShape::FillShape()
     : shapeBitmap(std::make_unique<Graphics::BWMap>()),
-      pattern(std::make_unique<FillPatternImpl>()),
-      groups(kInitialGroups) {}
+      pattern(std::make_unique<FillPatternImpl>()) {}
 
 FillShape::~FillShape() = default;
 
@@ -312,8 +309,8 @@ void FillShape::UpdateShapePixelPoints() {
 // ---- Grouping
 
 void FillShape::EnsureGroupSlot() {
-  if (static_cast<std::size_t>(groupCount) + 1 >= groups.size())
-    groups.resize(groups.size() + kGroupsStep);
+  // Groups are made as they are used: a group is about 1.7 kB, and most fills need few.
+  if (static_cast<std::size_t>(groupCount) >= groups.size()) groups.resize(static_cast<std::size_t>(groupCount) + 1);
 }
 
 void FillShape::GroupScanLines() {

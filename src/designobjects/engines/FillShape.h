@@ -212,7 +212,7 @@ class FillShape {
 
  private:
   void PutScanlineInGroups(const Maths::Sline& span);
-  // Grows groups when the next group would take the last slot.
+  // Makes room for a group at index groupCount.
   void EnsureGroupSlot();
   // A new alive group of one span at index groupCount; its index.
   int StartNewGroup(const ScanLineCenter& line);

@@ -77,7 +77,7 @@ void FillShape::BackupScanlineGroups(std::vector<ScanLineGroup>& backup) const {
 }
 
 void FillShape::RestoreScanlineGroups(const std::vector<ScanLineGroup>& backup) {
-  if (groups.size() < backup.size() + 1) groups.resize(backup.size() + ScanLineGroup::kCapacityStep);
+  if (groups.size() < backup.size()) groups.resize(backup.size());
   std::copy(backup.begin(), backup.end(), groups.begin());
   groupCount = static_cast<std::int32_t>(backup.size());
 }

@@ -128,7 +128,7 @@ std::unique_ptr<Zr4::CEmbStitch> CreateAppliqueFromData(const AppliqueEdoData& s
       payload.appliqueType = Zr4::AppliqueType::Quick;
       payload.rotation = 0;
       payload.imageType = Zr4::AppliqueData::ImageType::PNG;
-      payload.imageData = data.colouredFabric.GetImageBytes();
+      payload.imageData = data.colouredFabric.GetPromisedImageBytes();
       payload.quickAppliqueColor = ColourBytes(data.colouredFabric.rgbForColouredTile);
       const std::uint32_t texture = data.colouredFabric.colourTileIndex & 0xFFFF;
       if (texture <= 7) payload.quickAppliqueTexture = static_cast<Zr4::AppliqueData::TextureType>(texture);
@@ -215,7 +215,8 @@ void Convert(const SAppliqueDrawing& drawing, Zr4::AppliqueData& payload) {
   payload.rotation = RotationTenths(data.fabricRotation);
   payload.fabricUUID = data.fabricUUID;
   payload.renderingSize = data.tileRenderSize;
-  ImageBytes bytes = data.appliqueType == QuickApplique ? data.colouredFabric.GetImageBytes() : data.sharedImageBytes;
+  Zr4::AppliqueImageBytes bytes =
+      data.appliqueType == QuickApplique ? data.colouredFabric.GetPromisedImageBytes() : data.sharedImageBytes;
   if (bytes) payload.imageData = std::move(bytes);
 }
 
@@ -229,7 +230,7 @@ void Convert(const Zr4::AppliqueData& payload, SAppliqueDrawing& drawing) {
   data.fabricRotation = payload.rotation / 10;
   drawing.SetAplqFabricUUID(payload.fabricUUID);
   data.tileRenderSize = payload.renderingSize;
-  if (payload.imageData) data.sharedImageBytes = payload.imageData;
+  if (payload.imageData) data.sharedImageBytes = payload.imageData.Shared();
 }
 
 // ---- Point protocol

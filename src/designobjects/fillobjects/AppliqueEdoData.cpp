@@ -8,10 +8,8 @@
 #include "designobjects/base/KeyValueForm.h"
 #include "designobjects/base/PointArchive.h"
 #include "fundamentals/BaseArchiver.h"
-#include "graphics/ColourMap32bit.h"
-#include "graphics/ColourMapFiles.h"
-#include "graphics/FabricTextures.h"
 #include "maths/Angles.h"
+#include "zr4/drawing/QuickAppliqueFabric.h"
 
 namespace ShapeListObjects {
 
@@ -31,15 +29,11 @@ int RoundAway(double v) {
 
 // ---- The record's fields
 
-ImageBytes ColouredFabricData::GetImageBytes() const {
+ImageBytes ColouredFabricData::GetImageBytes() const { return GetPromisedImageBytes().Shared(); }
+
+Zr4::AppliqueImageBytes ColouredFabricData::GetPromisedImageBytes() const {
   if (needsRebuild) {
-    KyvSoftware::Graphics::CColourMap32bit map;
-    KyvSoftware::Graphics::MakeTexture(
-        map, rgbForColouredTile,
-        static_cast<KyvSoftware::Graphics::FabricTypes>(static_cast<std::uint16_t>(colourTileIndex)));
-    KyvSoftware::Archivers::MemoryStreamRW<> png;
-    KyvSoftware::Graphics::SaveAsPng(map, png, {});
-    imageBytes = std::make_shared<const std::vector<std::uint8_t>>(png.Bytes());
+    imageBytes = Zr4::QuickAppliqueFabricPicture(rgbForColouredTile, static_cast<std::uint16_t>(colourTileIndex));
     needsRebuild = false;
   }
   return imageBytes;

@@ -42,7 +42,7 @@ enum AppliqueImageType : std::uint8_t {
 // The fabric of a quick applique: a 128 x 128 texture of a colour, kept as PNG bytes
 // that are rebuilt after the colour or the texture kind changed.
 struct ColouredFabricData {
-  mutable ImageBytes imageBytes;
+  mutable KyvSoftware::Zr4::AppliqueImageBytes imageBytes;
   std::uint32_t rgbForColouredTile = 0x0080FFAA;  // red in the low byte, as MakeTexture takes it
   std::uint32_t colourTileIndex = 7;              // a Graphics::FabricTypes value
   mutable bool needsRebuild = true;
@@ -50,6 +50,8 @@ struct ColouredFabricData {
   // The PNG bytes, rebuilt first when stale; never null after a rebuild (empty when the
   // encoder wrote nothing). Holders of an earlier vector keep theirs.
   ImageBytes GetImageBytes() const;
+  // The same bytes promised, with the picture they decode to: encoded only when read.
+  KyvSoftware::Zr4::AppliqueImageBytes GetPromisedImageBytes() const;
 };
 
 struct AppliqueEdoData {

@@ -15,6 +15,7 @@
 #include "designobjects/lineobjects/MotifLine.h"
 #include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/lineobjects/StitchObjects.h"
+#include "fundamentals/Optional.h"
 #include "maths/Angles.h"
 #include "maths/PolygonOffset.h"
 
@@ -63,6 +64,9 @@ bool IsJumpStopOrColour(const MyObject* object) {
 }
 
 ObjectTypes TypeOf(const MyObject* object) { return object != nullptr ? object->ObjectName() : eNoObject; }
+
+// One piece of fabric: its outline, then its holes, as points and kinds.
+using FabricShape = std::vector<std::pair<std::vector<PointI>, std::vector<int>>>;
 
 // Builds the list and follows the stitching position.
 class Builder {
@@ -249,13 +253,11 @@ class Builder {
     }
   }
 
-  // The fabric pieces: the area's contours grown by the margin into shapes, each an
-  // applique drawing.
-  void AddFabricPieces(SArea_TmpObjs& into) {
+  // The area's contours grown by the margin into the shapes of the fabric pieces.
+  std::vector<FabricShape> MakeFabricShapes() const {
     std::vector<Contour> contours = ContoursOf(m_area, m_closing);
-    if (contours.empty()) return;
-    using Shape = std::vector<std::pair<std::vector<PointI>, std::vector<int>>>;
-    std::vector<Shape> shapes;
+    if (contours.empty()) return {};
+    std::vector<FabricShape> shapes;
     const int margin = m_area.appliquePieceMargin;
     if (margin != 0) {
       std::vector<std::vector<PointI>> polylines;
@@ -268,7 +270,7 @@ class Builder {
                                         offset, true);
       KyvSoftware::Maths::FilterOutTinyOutlineOrHole(offset, kTinyContourArea);
       for (const auto& rings : offset) {
-        Shape shape;
+        FabricShape shape;
         for (const auto& ring : rings) {
           std::vector<PointI> points;
           std::vector<int> kinds;
@@ -279,7 +281,7 @@ class Builder {
         if (!shape.empty()) shapes.push_back(std::move(shape));
       }
     } else {
-      Shape shape;
+      FabricShape shape;
       for (const Contour& contour : contours) {
         std::vector<PointI> points(contour.points.get(), contour.points.get() + contour.count);
         std::vector<int> kinds(contour.kinds.get(), contour.kinds.get() + contour.count);
@@ -287,7 +289,18 @@ class Builder {
       }
       shapes.push_back(std::move(shape));
     }
-    for (const Shape& shape : shapes) {
+    return shapes;
+  }
+
+  // The placement line along the pieces and the pieces themselves share one working out.
+  const std::vector<FabricShape>& FabricShapes() {
+    if (!m_fabricShapes) m_fabricShapes = MakeFabricShapes();
+    return *m_fabricShapes;
+  }
+
+  // The fabric pieces, each an applique drawing.
+  void AddFabricPieces(SArea_TmpObjs& into) {
+    for (const FabricShape& shape : FabricShapes()) {
       auto drawing = std::make_unique<SAppliqueDrawing>();
       drawing->SetAppliqueEdoDataFromStruct(m_applique);
       drawing->SetOutlinePointsCorners(shape[0].first.data(), shape[0].second.data(),
@@ -307,6 +320,7 @@ class Builder {
   const ReduceControlPointsPrecision m_precision;
   PointI m_position;
   const bool m_closing;
+  KyvSoftware::optional<std::vector<FabricShape>> m_fabricShapes;
 };
 
 }  // namespace

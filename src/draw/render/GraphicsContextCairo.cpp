@@ -6,6 +6,7 @@
 #include "draw/render/Brush.h"
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
+#include "fundamentals/LargePages.h"
 #include "graphics/ImageIO.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -252,7 +253,7 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::
         reinterpret_cast<unsigned char*>(&probe), CAIRO_FORMAT_ARGB32, size.width, size.height, stride));
     if (cairo_surface_status(sized.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     sized.reset();
-    pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    ResizeOnLargePages(pixels, static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
     bitmap.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                      CAIRO_FORMAT_ARGB32, size.width, size.height, stride));
   } else {

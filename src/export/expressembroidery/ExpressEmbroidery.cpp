@@ -114,10 +114,10 @@ void AppliqueRoute(Layer& layer, const ExpressEmbroideryParams& params, std::uin
   const ImageAreaList areas = LayerImageAreas(layer, params, backgroundIndex, {0, 0}, parameters);
   for (const auto& area : areas)
     if (area) area->flags |= CImageArea::Background;
+  // The engine's own stitches of these objects are never sewn: none are asked for.
   CShapeList made;
-  Zr4::CEmbSubDesign scratch;
   AutoloomCreation::CreateQuickEmbroidery(*layer.bitmap, layer.threads, parameters, kTiesAndTrims, areas, transform,
-                                          &made, &scratch);
+                                          &made, nullptr);
 
   Zr4::CEmbThread current;
   for (const auto& entry : made) {

@@ -76,12 +76,24 @@ std::int64_t Extent64(std::int32_t from, std::int32_t to) { return std::int64_t{
 
 int ToInt(std::int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
 
+// What fills an applique: its encoded bytes, or the picture they decode to.
+struct Picture {
+  const std::vector<std::uint8_t>* bytes = nullptr;
+  const Graphics::ICachedSurface* decoded = nullptr;
+
+  void Describe(Graphics::DrawAppliqueInfo& info) const {
+    info.decoded = decoded;
+    if (bytes == nullptr) return;
+    info.bytes = bytes->data();
+    info.byteCount = static_cast<std::uint32_t>(std::min<std::size_t>(bytes->size(), UINT32_MAX));
+  }
+};
+
 // The fillings, limited to the pixels of clip when one is given: the same pixels come out
 // there, and no buffer larger than what is shown gets made.
-void Tiled(const AppliqueData& applique, const BitmapFromDesignTransform& t,
-           const std::vector<std::uint8_t>& bytes, AppliqueData::ImageType type,
-           std::vector<std::uint32_t>& pixels, LTRB& rect, optional<unsigned> colour,
-           const LTRB* clip) {
+void Tiled(const AppliqueData& applique, const BitmapFromDesignTransform& t, const Picture& picture,
+           AppliqueData::ImageType type, std::vector<std::uint32_t>& pixels, LTRB& rect,
+           optional<unsigned> colour, const LTRB* clip) {
   Graphics::DrawAppliqueInfo info;
   info.curves = ToPixels(BeziersFromCardinal(applique), t);
   if (!IsDrawableImage(type)) return;
@@ -92,8 +104,7 @@ void Tiled(const AppliqueData& applique, const BitmapFromDesignTransform& t,
 
   info.imageType = static_cast<int>(type);
   info.tiled = true;
-  info.bytes = bytes.data();
-  info.byteCount = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), UINT32_MAX));
+  picture.Describe(info);
   info.tileSize = {applique.renderingSize.width * t.sx, applique.renderingSize.height * t.sy};
   info.origin = {t.ox + applique.position.x * t.sx, t.oy + applique.position.y * t.sy};
   info.angle = static_cast<float>(applique.rotation / 10.0 * kPi / 180.0);
@@ -114,9 +125,9 @@ void Tiled(const AppliqueData& applique, const BitmapFromDesignTransform& t,
   Graphics::DrawImageForApplique(pixels, rect.left, rect.top, width, height, info, nullptr);
 }
 
-void Printed(const AppliqueData& applique, const BitmapFromDesignTransform& t,
-             const std::vector<std::uint8_t>& bytes, std::vector<std::uint32_t>& pixels,
-             LTRB& rect, optional<unsigned> colour, const LTRB* clip) {
+void Printed(const AppliqueData& applique, const BitmapFromDesignTransform& t, const Picture& picture,
+             std::vector<std::uint32_t>& pixels, LTRB& rect, optional<unsigned> colour,
+             const LTRB* clip) {
   Graphics::DrawAppliqueInfo info;
   info.curves = ToPixels(BeziersFromCardinal(applique), t);
   const Extent e = ExtentOf(info.curves);
@@ -139,8 +150,7 @@ void Printed(const AppliqueData& applique, const BitmapFromDesignTransform& t,
   const AppliqueData::ImageType type = applique.imageType;
   if (!IsDrawableImage(type)) return;
   info.imageType = static_cast<int>(type);
-  info.bytes = bytes.data();
-  info.byteCount = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), UINT32_MAX));
+  picture.Describe(info);
   info.colour = colour;
 
   const LTRB shown = Visible(whole, clip);
@@ -159,7 +169,7 @@ bool MakeImage(const AppliqueData& applique, const BitmapFromDesignTransform& t,
                optional<unsigned> colour, const LTRB* clip) {
   AppliqueData copy = applique;
   std::vector<std::uint8_t> texture;
-  const std::vector<std::uint8_t>* bytes = nullptr;
+  Picture picture;
   AppliqueData::ImageType type = copy.imageType;
   if (copy.appliqueType == AppliqueType::CutOut) {
     copy.renderingSize = {128, 128};
@@ -170,24 +180,27 @@ bool MakeImage(const AppliqueData& applique, const BitmapFromDesignTransform& t,
     Archivers::MemoryStreamRW<> png;
     if (!KyvSoftware::Graphics::SaveAsPng(fabric, png, {})) return false;
     texture = std::move(png.Bytes());
-    bytes = &texture;
+    picture.bytes = &texture;
     type = AppliqueData::ImageType::PNG;
     // A picture decoded for the applique is not this fabric.
     std::lock_guard guard(copy.imageSurfacesLock);
     copy.imageSurfaces.clear();
+  } else if (copy.imageData.Decoded() != nullptr) {
+    // Promised bytes need not be made to be drawn; the copy keeps the picture alive.
+    picture.decoded = copy.imageData.Decoded().get();
   } else {
     if (!copy.imageData || copy.imageData->empty()) return false;
-    bytes = copy.imageData.get();
+    picture.bytes = copy.imageData.get();
   }
 
   switch (copy.appliqueType) {
     case AppliqueType::Fabric:
     case AppliqueType::CutOut:
     case AppliqueType::Quick:
-      Tiled(copy, t, *bytes, type, pixels, rect, colour, clip);
+      Tiled(copy, t, picture, type, pixels, rect, colour, clip);
       break;
     case AppliqueType::Picture:
-      Printed(copy, t, *bytes, pixels, rect, colour, clip);
+      Printed(copy, t, picture, pixels, rect, colour, clip);
       break;
     default:
       return false;
@@ -231,13 +244,13 @@ bool MakeImageOfAppliqueDrawing(const AppliqueData& applique, const BitmapFromDe
 void RenderTex_Tiled(const AppliqueData& applique, const BitmapFromDesignTransform& t,
                      const std::vector<std::uint8_t>& bytes, AppliqueData::ImageType type,
                      std::vector<std::uint32_t>& pixels, LTRB& rect, optional<unsigned> colour) {
-  Tiled(applique, t, bytes, type, pixels, rect, colour, nullptr);
+  Tiled(applique, t, Picture{&bytes, nullptr}, type, pixels, rect, colour, nullptr);
 }
 
 void RenderTex_Printed(const AppliqueData& applique, const BitmapFromDesignTransform& t,
                        const std::vector<std::uint8_t>& bytes, std::vector<std::uint32_t>& pixels,
                        LTRB& rect, optional<unsigned> colour) {
-  Printed(applique, t, bytes, pixels, rect, colour, nullptr);
+  Printed(applique, t, Picture{&bytes, nullptr}, pixels, rect, colour, nullptr);
 }
 
 void RenderTex(Drawing::DibPmaRenderer& renderer, const AppliqueData& applique,
@@ -301,7 +314,10 @@ void SetupImageSurfacesInAppliqueDatas(IEmbSubDesign& design) {
     {
       std::lock_guard guard(prepared.imageSurfacesLock);
       auto& entry = prepared.imageSurfaces[kCachedAppliqueImage];
-      if (!entry && prepared.imageData && !prepared.imageData->empty()) {
+      if (!entry && prepared.imageData.Decoded() != nullptr) {
+        // The picture came with its bytes: drawing it needs them not.
+        entry = prepared.imageData.Decoded();
+      } else if (!entry && prepared.imageData && !prepared.imageData->empty()) {
         std::shared_ptr<const ICachedSurface> decoded =
             MakeCachedCairoSurface(prepared.imageData->data(), prepared.imageData->size());
         if (decoded) entry = std::move(decoded);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "fundamentals/LargePages.h"
 #include "maths/Rounding.h"
 #include "zr4/drawing/BeadRendering.h"
 #include "zr4/drawing/DibPmaRenderer.h"
@@ -100,7 +101,7 @@ void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
   // Bounds without any point would scale by a negative size. Otherwise the first design's
   // drawing fills the picture itself.
   if (merged.empty() || count == 0 || !HasPoints(r)) {
-    pixels.assign(count, background);
+    AssignOnLargePages(pixels, count, background);
     return;
   }
 
@@ -145,7 +146,7 @@ void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,
 
   const std::unique_ptr<CThreadEffectInfo> info =
       CThreadEffectInfo::PrepareNewThreadEffectInfo(design, params.drawMode == 0);
-  pixels.assign(PixelCount(w, h), background);
+  AssignOnLargePages(pixels, PixelCount(w, h), background);
   if (params.drawMode != 0 && design.GetType() == Zr4::EmbSubDesignType::Beads) return;
 
   CDrawEmbDesign3D drawer(-1.0f);

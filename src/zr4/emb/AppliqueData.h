@@ -12,6 +12,7 @@
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "zr4/drawing/CachedSurface.h"
+#include "zr4/emb/AppliqueImageBytes.h"
 #include "zr4/emb/EmbStitch.h"
 #include "zr4/io/Zr4Values.h"
 
@@ -68,8 +69,7 @@ class AppliqueData final : public IEmbStitchSupplementary {
   libZr4::Zr4Rgb quickAppliqueColor{128, 128, 128};
   TextureType quickAppliqueTexture = kTextureDefault;
   float opacity = 1.0f;
-  std::shared_ptr<const std::vector<std::uint8_t>>
-      imageData;  // PNG or JPEG file bytes, shared by copies
+  AppliqueImageBytes imageData;  // PNG or JPEG file bytes, shared by copies
 
   // Prepared surfaces by name; the rendering may reach them from another thread, so every
   // read, copy and change of the map holds the lock.

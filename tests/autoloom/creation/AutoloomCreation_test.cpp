@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
@@ -93,6 +94,58 @@ TEST(AutoloomCreation, ExpressEmbroideryEndToEnd) {
   }
   // The caller's areas are untouched: no creators.
   for (const auto& area : areas) EXPECT_EQ(area->creator, nullptr);
+}
+
+// Objects alone (no sub-design asked for) at one design unit a pixel are the same objects,
+// and none was stitched: the transform cannot depend on stitches there. Off that scale the
+// stitches are made, as the transform centres them.
+TEST(AutoloomCreation, ObjectsAloneAreNotStitchedWhereTheTransformNeedsNoStitches) {
+  const CColourMap32bit picture = TwoSquares();
+  const StitchParameters::CAutoloomPreferences preferences;
+  const auto run = [&](double pixelSize, bool withDesign, Transform& transform) {
+    CITCParameters p = ExportParameters(CITCParameters::AutomaticCreation);
+    p.pixelSize = pixelSize;
+    ColourList colours;
+    ImageAreaList areas;
+    EXPECT_TRUE(SetupImageAreasForExpressTypes(picture, {}, preferences, p, colours, areas));
+    ShapeListObjects::CShapeList list;
+    Zr4::CEmbSubDesign design;
+    EXPECT_TRUE(CreateQuickEmbroidery(picture, colours, p, {true, 10}, areas, transform, &list,
+                                      withDesign ? &design : nullptr)
+                    .has_value());
+    return list;
+  };
+  // Objects whose stitch buffers hold stitches.
+  const auto stitched = [](const ShapeListObjects::CShapeList& list) {
+    std::size_t n = 0;
+    for (const auto& entry : list) n += entry->object->GetStitchBuffer()->GetStitches(nullptr, UINT32_MAX) > 0;
+    return n;
+  };
+  const auto points = [](const ShapeListObjects::CShapeList& list) {
+    std::vector<CommonTypes::PointI> out;
+    for (const auto& entry : list)
+      if (const auto* first = entry->object->GetFirstPoint(nullptr)) out.push_back(*first);
+    return out;
+  };
+
+  Transform alone{2, 3, 4}, withDesign{2, 3, 4};
+  const auto objects = run(0.1, false, alone);
+  const auto designed = run(0.1, true, withDesign);
+  ASSERT_FALSE(objects.empty());
+  EXPECT_EQ(stitched(objects), 0u);
+  EXPECT_GT(stitched(designed), 0u);
+  EXPECT_EQ(points(objects), points(designed));
+  EXPECT_EQ(alone.scale, 1.0f);
+  EXPECT_EQ(alone.offsetX, 0.0f);
+  EXPECT_EQ(alone.offsetY, 0.0f);
+
+  Transform scaledAlone, scaledWithDesign;
+  run(0.2, false, scaledAlone);
+  run(0.2, true, scaledWithDesign);
+  EXPECT_EQ(scaledAlone.scale, 2.0f);
+  EXPECT_NE(scaledAlone.offsetX, 0.0f);
+  EXPECT_EQ(scaledAlone.offsetX, scaledWithDesign.offsetX);
+  EXPECT_EQ(scaledAlone.offsetY, scaledWithDesign.offsetY);
 }
 
 TEST(AutoloomCreation, TraceRouteEndToEnd) {

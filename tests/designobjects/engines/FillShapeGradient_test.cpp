@@ -86,6 +86,7 @@ TEST(FillShapeGradientTest, GroupWithoutPlannedRowAndThreeLinksBecomesTransit) {
 
 TEST(FillShapeGradientTest, RouteLosesTransitReturnAndTheNodeBeforeIt) {
   FillShape fill;
+  fill.groups.resize(2);
   fill.groupCount = 2;
   fill.groups[0].AddScanLine(ScanLineCenter::FromSpan(0, 40, 0));
   fill.groups[0].AddScanLine(ScanLineCenter::FromSpan(0, 40, 2));

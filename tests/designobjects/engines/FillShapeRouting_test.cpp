@@ -186,7 +186,7 @@ TEST(FillShapeRoutingTest, TheLastGroupIsSplitSoThatItEndsAtTheEndPoint) {
   for (const Case& c : cases) {
     FillShape fill;
     QuietPattern(fill);
-    fill.groups[0] = GroupOf(spans);
+    PutGroup(fill, 0, GroupOf(spans));
     fill.groupCount = 1;
     fill.endPoint = {30, c.endLine * 4 + 10};
     fill.StitchLastGroup(0, c.fromTop, c.endLine);
@@ -199,8 +199,8 @@ TEST(FillShapeRoutingTest, TheLastGroupIsSplitSoThatItEndsAtTheEndPoint) {
 
 TEST(FillShapeRoutingTest, NearestSpanAndItsHalf) {
   FillShape fill;
-  fill.groups[0] = GroupOf({{10, 20, 0}, {10, 20, 1}, {10, 20, 2}, {10, 20, 3}});
-  fill.groups[1] = GroupOf({{40, 50, 0}});
+  PutGroup(fill, 0, GroupOf({{10, 20, 0}, {10, 20, 1}, {10, 20, 2}, {10, 20, 3}}));
+  PutGroup(fill, 1, GroupOf({{40, 50, 0}}));
   fill.groupCount = 2;
   int group = -1, line = -1, half = -1;
   EXPECT_DOUBLE_EQ(fill.FindClosestGroupLine({15, 1}, group, line, half), 0.0);
@@ -220,7 +220,7 @@ TEST(FillShapeRoutingTest, NearestSpanAndItsHalf) {
 
 // Groups of a bar with a hole: 0 above, 1 left, 2 right, 3 below.
 void HoleGraph(FillShape& fill) {
-  for (int g = 0; g < 4; ++g) fill.groups[static_cast<std::size_t>(g)] = GroupOf({{0, 9, g}});
+  for (int g = 0; g < 4; ++g) PutGroup(fill, g, GroupOf({{0, 9, g}}));
   fill.groupCount = 4;
   Link(fill, 0, 1);
   Link(fill, 0, 2);
@@ -244,7 +244,7 @@ TEST(FillShapeRoutingTest, TheRouteIsADepthFirstSearchFromTheEndGroup) {
   EXPECT_EQ(fill.route, adjusted);
 
   FillShape single;
-  single.groups[0] = GroupOf({{0, 9, 0}});
+  PutGroup(single, 0, GroupOf({{0, 9, 0}}));
   single.groupCount = 1;
   single.GetInitialRoute(0, 1);
   EXPECT_EQ(single.route, (std::vector<PathNode>{{0, 1, 0}, {0, 0, 1}, {0, 1, 0}}));
@@ -334,7 +334,7 @@ TEST(FillShapeRoutingTest, TravelFollowsTheGroupCentres) {
   EXPECT_EQ(fill.needlePoints, (std::vector<PointI>{{20, 9}, {20, 6}, {20, 3}, {20, 0}}));
 
   fill.needlePoints.clear();
-  fill.groups[0] = group;
+  PutGroup(fill, 0, group);
   fill.groupCount = 1;
   fill.startPoint = {12, 8};
   fill.StitchPointToGroupEnd(0, 8, 1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "designobjects/FillShapeTestSupport.h"
 
@@ -57,7 +58,6 @@ TEST(ScanLineGroupTest, CopyTakesSpansButNotLinks) {
 TEST(FillShapeTest, ConstructedEmpty) {
   FillShape fill;
   EXPECT_EQ(fill.travelRowStep, 2);
-  EXPECT_EQ(fill.groups.size(), 200u);
   EXPECT_EQ(fill.groupCount, 0);
   EXPECT_TRUE(fill.shortRowEndStitch);
   EXPECT_EQ(fill.GetPointInShape(0, 0), 1) << "an empty bitmap reads as inside";
@@ -304,6 +304,24 @@ TEST(FillShapeTest, SpansTouchingNothingStartUnconnectedGroups) {
   for (int g = 0; g < 3; ++g) EXPECT_EQ(fill.groups[static_cast<std::size_t>(g)].connectionCount, 0) << g;
 }
 
+// Groups are made as grouping needs them, past any number made before.
+TEST(FillShapeTest, AsManyGroupsAsTheSpansNeed) {
+  FillShape fill;
+  std::vector<Sline> spans;
+  for (int k = 0; k < 450; ++k) spans.push_back({4 * k, 4 * k + 1, 0});
+  spans.push_back({0, 1799, 2});
+  SetSpans(fill, spans, 1800, 3);
+  ASSERT_EQ(fill.groupCount, 451);
+  ASSERT_GE(fill.groups.size(), 451u);
+  for (int k = 0; k < 450; ++k) {
+    const ScanLineGroup& group = fill.groups[static_cast<std::size_t>(k)];
+    EXPECT_EQ(group.lineCount, 1) << k;
+    EXPECT_EQ(group.lastLine, ScanLineCenter::FromSpan(4 * k, 4 * k + 1, 0)) << k;
+    EXPECT_EQ(group.connectionCount, 0) << k;
+  }
+  EXPECT_EQ(fill.groups[450].lastLine, ScanLineCenter::FromSpan(0, 1799, 2));
+}
+
 TEST(FillShapeTest, KeepsEverySpacingthRowFromTheTop) {
   struct Case {
     int spacing;
@@ -334,9 +352,9 @@ void ThreeStackedGroups(FillShape& fill, bool pathBlocked) {
   fill.shapeBitmap->SetSizeAndClear(100, 20);
   fill.shapeBitmap->DrawFilledRectangle(0, 0, 99, 19);
   if (pathBlocked) fill.shapeBitmap->ResetPixel(50, 6);
-  fill.groups[0] = GroupOf(SpansWithNotch(10, 90, 0, 4, 0, 0, -1, -1));
-  fill.groups[1] = GroupOf(SpansWithNotch(10, 90, 5, 7, 0, 0, -1, -1));
-  fill.groups[2] = GroupOf(SpansWithNotch(10, 90, 8, 12, 0, 0, -1, -1));
+  PutGroup(fill, 0, GroupOf(SpansWithNotch(10, 90, 0, 4, 0, 0, -1, -1)));
+  PutGroup(fill, 1, GroupOf(SpansWithNotch(10, 90, 5, 7, 0, 0, -1, -1)));
+  PutGroup(fill, 2, GroupOf(SpansWithNotch(10, 90, 8, 12, 0, 0, -1, -1)));
   fill.groupCount = 3;
   Link(fill, 0, 1);
   Link(fill, 1, 2);
@@ -378,7 +396,7 @@ TEST(FillShapeTest, AGroupWithoutRowsKeepsItsMiddleSpanWhenTheLinkWouldLeaveTheA
 TEST(FillShapeTest, RemovingGroupsRenumbersTheLinks) {
   FillShape fill;
   ThreeStackedGroups(fill, false);
-  fill.groups[3] = GroupOf({{0, 5, 14}});
+  PutGroup(fill, 3, GroupOf({{0, 5, 14}}));
   fill.groupCount = 4;
   Link(fill, 2, 3);
 

@@ -13,7 +13,10 @@
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
+#include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/BaseArchiver.h"
+#include "graphics/ColourMapFiles.h"
+#include "graphics/FabricTextures.h"
 #include "maths/PlanarGeometry.h"
 
 namespace applique_drawing_test {
@@ -154,6 +157,27 @@ TEST(AppliqueDrawing, CutOutStitchAtScaleOne) {
   EXPECT_EQ(CurveBounds(payload.shapes[1]), (RectI{100, 100, 200, 200}));
   for (const auto& p : payload.shapes[0]) EXPECT_TRUE(p.isCorner);
   EXPECT_EQ(payload.renderingSize.width, 1000.0f);
+}
+
+// The stitch of a quick applique carries its texture as promised PNG bytes with the
+// picture they decode to: drawing it encodes nothing, a file that stores it gets the
+// texture's PNG.
+TEST(AppliqueDrawing, AQuickAppliqueCarriesItsTexturePromised) {
+  const auto drawing = Piece(QuickApplique);
+  drawing->SetAplqRGBForQuickType(0x00654321);
+  drawing->SetAplqFabricForQuickType(5);
+  const auto stitch = drawing->CreateAppliqueStitch(1.0f, 1.0f, kFine);
+  ASSERT_TRUE(stitch.has_value());
+  const Zr4::AppliqueData& payload = PayloadOf(*stitch);
+  ASSERT_TRUE(payload.imageData);
+  EXPECT_NE(payload.imageData.Decoded(), nullptr);
+
+  KyvSoftware::Graphics::CColourMap32bit texture;
+  KyvSoftware::Graphics::MakeTexture(texture, 0x00654321, KyvSoftware::Graphics::FabricTypes(5));
+  KyvSoftware::Archivers::MemoryStreamRW<> png;
+  ASSERT_TRUE(KyvSoftware::Graphics::SaveAsPng(texture, png, {}));
+  EXPECT_EQ(*payload.imageData, png.Bytes());
+  EXPECT_EQ(payload.imageData, drawing->GetAppliqueEdoData().colouredFabric.GetImageBytes());
 }
 
 TEST(AppliqueDrawing, StitchFollowsScaleMarginAndTilePoint) {

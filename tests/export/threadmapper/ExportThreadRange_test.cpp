@@ -241,12 +241,6 @@ TEST(ExportThreadRange, ChartMappersGiveTheKnownThreads) {
   }
 }
 
-}  // namespace
-}  // namespace KyvSoftware::RorodIdev
-
-namespace KyvSoftware::RorodIdev {
-namespace {
-
 TEST(ExportThreadRange, PolyDecoBlackDistances) {
   // Black Cherry #191012 against Black #0E151C, input black.
   EXPECT_NEAR(CdbCompareColours(0, 0x121019), 0.0780, 5e-5);

@@ -9,13 +9,17 @@ namespace {
 
 bool Finite(double v) { return std::isfinite(v); }
 
-// The picture to draw: the given surface, else the colour, else the decoded bytes; own
+// The picture to draw: the given surface, else the colour, else the bytes decoded; own
 // keeps what was made for this drawing alone.
 cairo_surface_t* PictureOf(const DrawAppliqueInfo& info, const ICachedSurface* surface,
                            std::unique_ptr<ICachedSurface>& own) {
-  if (surface == nullptr) {
-    own = info.colour ? MakeCachedCairoSurfaceOnColour(*info.colour)
-                      : MakeCachedCairoSurface(info.bytes, info.byteCount);
+  if (surface == nullptr && info.colour) {
+    own = MakeCachedCairoSurfaceOnColour(*info.colour);
+    surface = own.get();
+  } else if (surface == nullptr && info.decoded != nullptr) {
+    surface = info.decoded;
+  } else if (surface == nullptr) {
+    own = MakeCachedCairoSurface(info.bytes, info.byteCount);
     surface = own.get();
   }
   cairo_surface_t* picture = CairoSurfaceOf(surface);

@@ -18,6 +18,7 @@ struct DrawAppliqueInfo {
   bool tiled = false;
   const std::uint8_t* bytes = nullptr;  // the encoded picture
   std::uint32_t byteCount = 0;
+  const ICachedSurface* decoded = nullptr;  // what the bytes decode to, when known without them
   CommonTypes::SizeF tileSize{0, 0};  // pixels, tiled only
   CommonTypes::PointF origin{0, 0};   // pixel origin of the tile grid, tiled only
   float angle = 0;                    // radians, tiled only; positive turns clockwise on screen
@@ -36,7 +37,7 @@ void SetupClipping(cairo_t* cr, const DrawAppliqueInfo& info);
 // Tiles the picture over the outline into pixels, sized width x height for the drawing's
 // pixels from (left, top) on: tile (i, j) starts at origin + (i x tile width, j x tile
 // height), turned by the angle about the origin, each tile the whole picture upright. The
-// surface, when given, is used as the picture; otherwise the colour or the decoded bytes.
+// surface, when given, is used as the picture; otherwise the colour, or the bytes decoded.
 // False when there is no picture, or the tiles or the target cannot be made.
 bool DrawImageForApplique(std::vector<std::uint32_t>& pixels, int left, int top, int width,
                           int height, const DrawAppliqueInfo& info, const ICachedSurface* surface);
