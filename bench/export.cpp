@@ -93,12 +93,12 @@ void ExportGridAnswers(benchmark::State& state) {
     std::uint64_t digest;
   };
   static constexpr Case kCases[] = {
-      {EExportMode::Picture, false, 6, 0xa827801995b17481ull},
+      {EExportMode::Picture, false, 6, 0xa5edb6d11ce04ac5ull},
       {EExportMode::EmbroideryFilled, false, 9, 0x43d32acc234b4672ull},
-      {EExportMode::EmbroideryApplique, false, 2016, 0xeb24954120cf1d19ull},
+      {EExportMode::EmbroideryApplique, false, 2016, 0x5ef2ad92870afad4ull},
       {EExportMode::EmbroideryOutlines, false, 9, 0xc4d9db36223e8aa1ull},
       {EExportMode::QuiltingRobot, false, 26, 0x15c97017c90bc4acull},
-      {EExportMode::CuttingMachine, false, 30, 0x27474276c7be5b3eull},
+      {EExportMode::CuttingMachine, false, 30, 0x5377dd0ce971b8feull},
       {EExportMode::QuiltingRobot, true, 26, 0xbaf7cb87feba2c9bull},
   };
   for (auto _ : state) {
