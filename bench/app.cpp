@@ -25,9 +25,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QFile>
@@ -200,16 +202,17 @@ std::unique_ptr<RI::IDocument> Lattice(int shapes, float& extent) {
 }
 
 // The lattice as a drawing file, in a drawing area centred on the origin that holds it.
-QString WriteDrawing(const QTemporaryDir& folder, int shapes) {
+QString WriteDrawing(const QTemporaryDir& folder, int shapes, bool lines) {
   float extent = 0;
   const std::unique_ptr<RI::IDocument> drawing = Lattice(shapes, extent);
+  if (lines) RI::ExportTesting::ShowLines(*drawing);
   const int side = 2 * (static_cast<int>(extent) + 200);
   RI::SaveLXFFSource source;
   source.documentSize = KyvSoftware::CommonTypes::SizeI{side, side};
   source.root = drawing->RootNode()->Get();
   KyvSoftware::Archivers::MemoryStreamRW<> out;
   if (RI::SaveLXFFV1(out, source)) return {};
-  const QString path = folder.filePath(QStringLiteral("lattice-%1.fyx").arg(shapes));
+  const QString path = folder.filePath(QStringLiteral("lattice-%1%2.fyx").arg(shapes).arg(lines ? "-lines" : ""));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
   const auto& bytes = out.Bytes();
@@ -243,22 +246,25 @@ std::string RunFailure(ControlPanel& panel, bool stitches, std::size_t& written)
   return written == 0 ? "the run wrote no stitches" : std::string();
 }
 
-void ExportTabSteps(benchmark::State& state) {
+enum class Drawing { Filled, WithLines };
+
+// Opens the lattice of state.range(0) shapes in a window and runs the steps in order.
+void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::string>& steps) {
   const int shapes = static_cast<int>(state.range(0));
   const QTemporaryDir folder;
-  const QString path = WriteDrawing(folder, shapes);
+  const QString path = WriteDrawing(folder, shapes, kind == Drawing::WithLines);
   if (path.isEmpty()) {
     state.SkipWithError("the drawing could not be written");
     return;
   }
-  const char* const kSteps[] = {"open", "enter",   "filled",  "change",   "pan",    "zoom",
-                                "applique", "picture", "outlines", "quilting", "cutting"};
   std::map<std::string, Figures> figures;
-  std::size_t filledStitches = 0;
+  std::map<std::string, std::size_t> stitches;
   Heartbeat& heartbeat = *g_heartbeat;
   for (auto _ : state) {
     figures.clear();
     ScopedMemoryDefaults defaults;
+    // The lattice has no lines to cut: the cutting follows its fills.
+    if (kind == Drawing::Filled) Runtime::StandardUserDefaults().Set("eo_cutUse", 2);
     ScriptedDialogs dialogs;
     DocumentController controller([] { return std::make_unique<Document>(); });
     Document* document = nullptr;
@@ -298,42 +304,34 @@ void ExportTabSteps(benchmark::State& state) {
           return WaitUntilExportSettled(panel, paints, before, limit);
         };
       };
-      // A step of the tab; stitches: the run must write some.
-      const auto tabStep = [&](const char* name, auto&& call, bool stitches = false) {
+      // A step of the tab whose run must have done its work; countStitches: it must write
+      // stitches too.
+      const auto tabStep = [&](const std::string& name, auto&& call, bool countStitches) {
         if (!failure.empty()) return;
         if (!Step(heartbeat, figures[name], call, settle(paints.paintsOfResult))) {
           fail(name, "did not settle");
           return;
         }
         std::size_t written = 0;
-        const std::string why = RunFailure(panel, stitches, written);
+        const std::string why = RunFailure(panel, countStitches, written);
         if (!why.empty()) fail(name, why);
-        if (std::string(name) == "filled") filledStitches = written;
+        if (countStitches) stitches[name] = written;
       };
-      const auto choose = [&](const char* name, RI::EExportMode mode, bool stitches) {
+      const auto choose = [&](const std::string& name, RI::EExportMode mode, bool countStitches) {
         auto* button = panel.view()->findChild<QRadioButton*>(
             QString::fromLatin1(ExportTabState::kModeKeys[static_cast<int>(mode)]));
         if (button == nullptr) {
           fail(name, "no button for the mode");
           return;
         }
-        tabStep(name, [button] { button->click(); }, stitches);
+        tabStep(name, [button] { button->click(); }, countStitches);
         if (failure.empty() && panel.ets().mode() != mode) fail(name, "the mode was not chosen");
       };
-      // The preview's view changes; each settles on its own, the figures keep the largest.
-      const auto viewStep = [&](const char* name, auto&& change) {
+      // A change of the preview's view; the figures keep the largest of several.
+      const auto viewStep = [&](const std::string& name, auto&& change) {
         if (!failure.empty()) return;
         if (!Step(heartbeat, figures[name], change, settle(paints.paintsOfResult))) fail(name, "did not settle");
       };
-
-      tabStep("enter", [&] { panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex); });
-      choose("filled", RI::EExportMode::EmbroideryFilled, true);
-      drawing.Selection()->SelectByIndices({0});
-      tabStep(
-          "change",
-          [&] { drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), false, nullptr, {}); },
-          true);
-
       LXScrollView& scroll = *canvas.enclosingScrollView();
       const auto pan = [&] {
         for (int i = 0; i < 6; ++i) {
@@ -341,28 +339,45 @@ void ExportTabSteps(benchmark::State& state) {
           viewStep("pan", [bar, i] { bar->setValue(bar->value() + (i < 4 ? 40 : -40)); });
         }
       };
-      Figures untimed;
-      if (failure.empty() && !Step(heartbeat, untimed, [&] { canvas.zaZoomToDesigns(); }, settle(paints.paintsOfResult)))
-        fail("pan", "the fit did not settle");
-      pan();
-      for (int i = 0; i < 2; ++i) viewStep("zoom", [&] { canvas.zaZoomIn(); });
-      pan();
-      for (int i = 0; i < 2; ++i) viewStep("zoom", [&] { canvas.zaZoomOut(); });
 
-      choose("applique", RI::EExportMode::EmbroideryApplique, true);
-      choose("picture", RI::EExportMode::Picture, false);
-      // The modes that follow lines, once the lines are shown (rebuilding the picture).
-      if (failure.empty() && !Step(
-                                 heartbeat, untimed,
-                                 [&] {
-                                   RI::ExportTesting::ShowLines(drawing);
-                                   RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
-                                 },
-                                 settle(paints.paintsOfResult)))
-        fail("outlines", "showing the lines did not settle");
-      choose("outlines", RI::EExportMode::EmbroideryOutlines, true);
-      choose("quilting", RI::EExportMode::QuiltingRobot, false);
-      choose("cutting", RI::EExportMode::CuttingMachine, false);
+      for (const std::string& step : steps) {
+        if (step == "enter") {
+          tabStep(step, [&] { panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex); }, false);
+        } else if (step == "picture") {
+          choose(step, RI::EExportMode::Picture, false);
+        } else if (step == "filled") {
+          choose(step, RI::EExportMode::EmbroideryFilled, true);
+        } else if (step == "applique") {
+          choose(step, RI::EExportMode::EmbroideryApplique, true);
+        } else if (step == "outlines") {
+          choose(step, RI::EExportMode::EmbroideryOutlines, true);
+        } else if (step == "quilting") {
+          choose(step, RI::EExportMode::QuiltingRobot, false);
+        } else if (step == "cutting") {
+          choose(step, RI::EExportMode::CuttingMachine, false);
+        } else if (step == "change") {
+          // One shape moved by 1 mm, as the arrow keys move the selection.
+          drawing.Selection()->SelectByIndices({0});
+          tabStep(
+              step,
+              [&] { drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), false, nullptr, {}); },
+              true);
+        } else if (step == "pan") {
+          // At the designs' fit, where the canvas shows all of the preview small, and two
+          // zoom steps in.
+          Figures untimed;
+          if (failure.empty() &&
+              !Step(heartbeat, untimed, [&] { canvas.zaZoomToDesigns(); }, settle(paints.paintsOfResult)))
+            fail(step, "the fit did not settle");
+          pan();
+          for (int i = 0; i < 2; ++i) viewStep("untimed", [&] { canvas.zaZoomIn(); });
+          pan();
+          for (int i = 0; i < 2; ++i) viewStep("untimed", [&] { canvas.zaZoomOut(); });
+        } else if (step == "zoom") {
+          for (int i = 0; i < 2; ++i) viewStep(step, [&] { canvas.zaZoomIn(); });
+          for (int i = 0; i < 2; ++i) viewStep(step, [&] { canvas.zaZoomOut(); });
+        }
+      }
     }
 
     if (document != nullptr) document->UpdateChangeCount(DocumentBase::ChangeCleared);
@@ -373,14 +388,26 @@ void ExportTabSteps(benchmark::State& state) {
       return;
     }
     double longest = 0;
-    for (const auto& [name, f] : figures) longest = std::max(longest, f.blocked);
+    for (const std::string& step : steps) longest = std::max(longest, figures[step].blocked);
     state.SetIterationTime(longest / 1000);
   }
-  for (const char* name : kSteps) {
-    state.counters[std::string(name) + "_blocked_ms"] = figures[name].blocked;
-    state.counters[std::string(name) + "_settled_ms"] = figures[name].settled;
+  for (const std::string& step : steps) {
+    state.counters[step + "_blocked_ms"] = figures[step].blocked;
+    state.counters[step + "_settled_ms"] = figures[step].settled;
   }
-  state.counters["filled_stitches"] = static_cast<double>(filledStitches);
+  for (const auto& [step, count] : stitches) state.counters[step + "_stitches"] = static_cast<double>(count);
+}
+
+// The lattice of filled shapes through every mode that follows fills, its embroidery
+// changed and its preview scrolled and zoomed.
+void ExportTab(benchmark::State& state) {
+  RunSteps(state, Drawing::Filled,
+           {"open", "enter", "filled", "change", "pan", "zoom", "applique", "picture", "cutting"});
+}
+
+// The lattice with its lines shown through the modes that follow lines.
+void ExportTabLines(benchmark::State& state) {
+  RunSteps(state, Drawing::WithLines, {"open", "enter", "outlines", "quilting", "cutting"});
 }
 
 // Fonts, styles and the first window are made once per process: a window opened and
@@ -397,19 +424,31 @@ void WarmUp() {
 
 }  // namespace
 
-BENCHMARK(ExportTabSteps)
-    ->Arg(50)
-    ->Arg(250)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> sizes) {
+  for (int size : sizes) b->Arg(size);
+  b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+// The modes that follow lines take minutes on the window's thread at 1,000 shapes (the
+// outlines over two, the cutting longer): asked for only with --line_modes_at_every_size.
+void Register(bool lineModesAtEverySize) {
+  Sizes(benchmark::RegisterBenchmark("ExportTab", ExportTab), {50, 250, 1000, 2000});
+  if (lineModesAtEverySize) {
+    Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250, 1000, 2000});
+  } else {
+    Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250});
+  }
+}
 
 // As the application's tests start: offscreen unless a platform is set, with the user's
 // folders in a temporary folder, no network and no browser.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  bool lineModesAtEverySize = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--line_modes_at_every_size") lineModesAtEverySize = true;
+  }
+  Register(lineModesAtEverySize);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const TemporaryHome home;
   if (!home.isValid()) return 2;
