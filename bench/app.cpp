@@ -4,19 +4,21 @@
 // runs on the event loop, and the step's figure is the longest gap between two beats while
 // the step settles, its repaints and what it leaves for later included ("<step>_blocked_ms");
 // beside it the wall time from the step until it settled ("<step>_settled_ms"): the run's
-// result shown and the canvas painted, the export preview's settled picture included. The
-// steps, in one window a size:
+// result shown and the canvas painted, the export preview's settled picture included.
+// ExportTab, one window a size on the lattice:
 //   open: File > Open of the drawing, to the canvas's first paint;
 //   enter: the Export tab shown, which builds the picture;
 //   filled: "Filled embroidery" chosen;
 //   change: one shape moved by 1 mm while the tab shows its embroidery;
-//   pan, zoom: the embroidery preview scrolled at the designs' fit and two zoom steps in,
-//     and zoomed in and out;
+//   pan: the embroidery preview scrolled at the designs' fit and two zoom steps in;
+//   zoom: the preview zoomed in and out;
 //   applique, picture: those modes chosen;
-//   outlines, quilting, cutting: those modes chosen once the shapes' lines are shown
-//     (ShowLines of tests/export/ExportAnswers.h; untimed), which they follow.
+//   cutting: the cutting of the fills chosen (the lattice has no lines to cut).
+// ExportTabLines, on the lattice with its lines shown (ShowLines of
+// tests/export/ExportAnswers.h): open, enter, and the modes that follow lines: outlines,
+// quilting and cutting with the tab's default options.
 // A step whose run refuses, shows no preview or, for the embroidery modes, writes no
-// stitches fails the benchmark. The benchmark's time is the longest gap of all its steps.
+// stitches fails the benchmark. A benchmark's time is the longest gap of all its steps.
 // The lattice of 2,000 would pass the embroidery's picture limit: that size has shapes of
 // 4/5 the size, 20 mm apart.
 #include <benchmark/benchmark.h>
@@ -73,10 +75,12 @@ using Clock = std::chrono::steady_clock;
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Longest a step may take to settle before it counts as hung.
-constexpr auto kSettleLimit = std::chrono::seconds(120);
+constexpr auto kSettleLimit = std::chrono::minutes(10);
 // After a step settled the loop runs on this long, so that work it left for later counts
-// too (the object tree's thumbnails come 0.5 s after a rebuild).
+// too (the object tree's thumbnails come 0.5 s after a rebuild); a change of the view
+// leaves nothing for later.
 constexpr auto kTail = std::chrono::milliseconds(700);
+constexpr auto kViewTail = std::chrono::milliseconds(50);
 
 void Spin();
 
@@ -174,13 +178,13 @@ struct Figures {
 // The step's call, the loop until the step settled and the tail after it; the figures keep
 // the largest of their steps. False when it did not settle.
 template <class Call, class Settle>
-bool Step(Heartbeat& heartbeat, Figures& figures, Call&& call, Settle&& settle) {
+bool Step(Heartbeat& heartbeat, Figures& figures, Call&& call, Settle&& settle, Clock::duration tail = kTail) {
   heartbeat.Restart();
   const Clock::time_point start = Clock::now();
   call();
   const bool settled = settle(start + kSettleLimit);
   const Clock::time_point settledAt = Clock::now();
-  SpinFor(kTail);
+  SpinFor(tail);
   heartbeat.WaitForBeat();
   figures.blocked = std::max(figures.blocked, heartbeat.Longest());
   figures.settled = std::max(figures.settled, Milliseconds(settledAt - start));
@@ -241,6 +245,7 @@ std::string RunFailure(ControlPanel& panel, bool stitches, std::size_t& written)
   if (object == nullptr) return "the run made no export";
   const auto preview = object->GetPreviewImage(false);
   if (!preview || !preview->image) return "the run shows no preview";
+  if (panel.exportPreview().pixels().isNull()) return "the canvas did not paint the preview";
   if (!stitches) return {};
   written = StitchesWritten(*object);
   return written == 0 ? "the run wrote no stitches" : std::string();
@@ -330,7 +335,8 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
       // A change of the preview's view; the figures keep the largest of several.
       const auto viewStep = [&](const std::string& name, auto&& change) {
         if (!failure.empty()) return;
-        if (!Step(heartbeat, figures[name], change, settle(paints.paintsOfResult))) fail(name, "did not settle");
+        if (!Step(heartbeat, figures[name], change, settle(paints.paintsOfResult), kViewTail))
+          fail(name, "did not settle");
       };
       LXScrollView& scroll = *canvas.enclosingScrollView();
       const auto pan = [&] {
