@@ -339,10 +339,15 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
           fail(name, "did not settle");
       };
       LXScrollView& scroll = *canvas.enclosingScrollView();
+      int pans = 0;
       const auto pan = [&] {
         for (int i = 0; i < 6; ++i) {
           QScrollBar* bar = i % 2 == 0 ? scroll.verticalScrollBar() : scroll.horizontalScrollBar();
-          viewStep("pan", [bar, i] { bar->setValue(bar->value() + (i < 4 ? 40 : -40)); });
+          const int to = std::clamp(bar->value() + (i < 4 ? 40 : -40), bar->minimum(), bar->maximum());
+          // Where the bar cannot move nothing would paint.
+          if (to == bar->value()) continue;
+          viewStep("pan", [bar, to] { bar->setValue(to); });
+          ++pans;
         }
       };
 
@@ -379,6 +384,7 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
           for (int i = 0; i < 2; ++i) viewStep("untimed", [&] { canvas.zaZoomIn(); });
           pan();
           for (int i = 0; i < 2; ++i) viewStep("untimed", [&] { canvas.zaZoomOut(); });
+          if (pans == 0) fail(step, "the canvas does not scroll");
         } else if (step == "zoom") {
           for (int i = 0; i < 2; ++i) viewStep(step, [&] { canvas.zaZoomIn(); });
           for (int i = 0; i < 2; ++i) viewStep(step, [&] { canvas.zaZoomOut(); });
