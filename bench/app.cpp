@@ -191,8 +191,8 @@ bool Step(Heartbeat& heartbeat, Figures& figures, Call&& call, Settle&& settle, 
   return settled;
 }
 
-// The lattice the tests hold, and at 2,000 one of 4/5 the size (12 mm shapes 20 mm apart),
-// whose picture stays within the embroidery's limit where the tests' would not.
+// The lattice the tests hold, and at 2,000 one of 4/5 the size (shapes of 9.6 to 16 mm,
+// 20 mm apart), whose picture stays within the embroidery's limit where the tests' would not.
 std::unique_ptr<RI::IDocument> Lattice(int shapes, float& extent) {
   int columns = 1;
   while (columns * columns < shapes) ++columns;
