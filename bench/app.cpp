@@ -1,25 +1,37 @@
-// The application on drawings of 50 to 2,000 filled shapes (the drawing of the export run's
-// benchmark) in a window, driven as the real-window tests drive it, offscreen. Each figure
-// is how long the window is blocked: the longest the main thread is busy before the event
-// loop comes round, in the main thread's processor time (what other programs take of a
-// shared core does not count, nor a worker thread's work), over the call itself and the
-// loop's passes in the 1.5 s after it (the thumbnails come 0.5 s after a rebuild):
-//   open (the benchmark's time): File > Open of the drawing;
-//   rebuild: a content change in the Design tab;
-//   filled: "Filled embroidery" chosen in the Export tab, the export run;
-//   exportRebuild: a content change while the Export tab shows it;
-//   pan, zoom: the longest repaint of the export preview, or pass after it, while the
-//     canvas is scrolled at the designs' fit and two zoom steps in, and while it zooms;
-//   settle: the longest wall time from such a step to the canvas's last paint after it.
-// Beyond 600 shapes the drawing is too large to stitch: the export says so at once, and
-// there is no preview to repaint.
+// The application in a window, offscreen, driven as the real-window tests drive it, on the
+// tests' lattice of filled shapes (tests/export/ExportTestDrawings.h) at 50 to 2,000 shapes.
+// Each step is timed on the window's thread as the user feels it: a heartbeat timer of 1 ms
+// runs on the event loop, and the step's figure is the longest gap between two beats while
+// the step settles, its repaints and what it leaves for later included ("<step>_blocked_ms");
+// beside it the wall time from the step until it settled ("<step>_settled_ms"): the run's
+// result shown and the canvas painted, the export preview's settled picture included.
+// ExportTab, one window a size on the lattice:
+//   open: File > Open of the drawing, to the canvas's first paint;
+//   enter: the Export tab shown, which builds the picture;
+//   filled: "Filled embroidery" chosen;
+//   change: one shape moved by 1 mm while the tab shows its embroidery;
+//   pan: the embroidery preview scrolled at the designs' fit and two zoom steps in;
+//   zoom: the preview zoomed in and out;
+//   applique, picture: those modes chosen;
+//   cutting: the cutting of the fills chosen (the lattice has no lines to cut).
+// ExportTabLines, on the lattice with its lines shown (ShowLines of
+// tests/export/ExportAnswers.h): open, enter, and the modes that follow lines: outlines,
+// quilting and cutting with the tab's default options.
+// A step whose run refuses, shows no preview or, for the embroidery modes, writes no
+// stitches fails the benchmark. A benchmark's time is the longest gap of all its steps.
+// The lattice of 2,000 would pass the embroidery's picture limit: that size has shapes of
+// 4/5 the size, 20 mm apart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QFile>
@@ -27,19 +39,27 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 
 #include "app/ui/TestHome.h"
 #include "app/ui/TestSupport.h"
+#include "core/ExportTabState.h"
 #include "core/Scheduler.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
+#include "document/selection/ISelection.h"
+#include "draw/Matrix3x3.h"
 #include "draw/Root.h"
+#include "export/ExportAnswers.h"
 #include "export/ExportTestDrawings.h"
+#include "export/common/IExport.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "ui/canvas/LXScrollView.h"
 #include "ui/canvas/LXView.h"
 #include "ui/panel/ControlPanel.h"
+#include "ui/panel/ExportPreviewPicture.h"
 #include "ui/services/QtScheduler.h"
 #include "ui/window/Document.h"
 #include "ui/window/DocumentController.h"
@@ -52,48 +72,151 @@ namespace {
 namespace RI = KyvSoftware::RorodIdev;
 using Clock = std::chrono::steady_clock;
 
-double MainThreadMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// The longest pass of the event loop within the next `milliseconds`; between passes with
-// nothing to do the loop waits a little, as an idle one does.
-double LongestPass(int milliseconds) {
-  double longest = 0;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-  while (Clock::now() < end) {
-    const double start = MainThreadMilliseconds();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const double pass = MainThreadMilliseconds() - start;
-    longest = std::max(longest, pass);
-    if (pass < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Longest a step may take to settle before it counts as hung.
+constexpr auto kSettleLimit = std::chrono::minutes(10);
+// After a step settled the loop runs on this long, so that work it left for later counts
+// too (the object tree's thumbnails come 0.5 s after a rebuild); a change of the view
+// leaves nothing for later.
+constexpr auto kTail = std::chrono::milliseconds(700);
+constexpr auto kViewTail = std::chrono::milliseconds(50);
+
+void Spin();
+
+// A 1 ms timer on the window's thread and the longest time between two of its beats.
+class Heartbeat {
+ public:
+  Heartbeat() {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(1);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      const Clock::time_point now = Clock::now();
+      m_longest = std::max(m_longest, Milliseconds(now - m_last));
+      m_last = now;
+      ++m_beats;
+    });
+    m_last = Clock::now();
+    m_timer.start();
   }
-  return longest;
+  // Waits for a beat, then counts gaps from it.
+  void Restart() {
+    WaitForBeat();
+    m_longest = 0;
+  }
+  // The gap that ends with the next beat counts too.
+  void WaitForBeat() {
+    const std::uint64_t beats = m_beats;
+    while (m_beats == beats) Spin();
+  }
+  double Longest() const { return m_longest; }
+
+ private:
+  QTimer m_timer;
+  Clock::time_point m_last;
+  double m_longest = 0;
+  std::uint64_t m_beats = 0;
+};
+
+// The window thread's heartbeat, made after the application and beating all along, so that
+// a pass of the loop waiting for events wakes at the latest at the next beat.
+Heartbeat* g_heartbeat = nullptr;
+
+// One pass of the event loop; it sleeps until an event comes.
+void Spin() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// How long the window is blocked by the call and what follows it.
-template <class Call>
-double Blocked(Call&& call, int after = 1500) {
-  const double start = MainThreadMilliseconds();
+void SpinFor(Clock::duration duration) {
+  const Clock::time_point end = Clock::now() + duration;
+  while (Clock::now() < end) Spin();
+}
+
+// Counts the canvas's paints, and those that began with the tab's run over.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget& canvas, std::function<bool()> runIsOver) : m_runIsOver(std::move(runIsOver)) {
+    canvas.installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      if (!m_runIsOver || m_runIsOver()) ++paintsOfResult;
+    }
+    return false;
+  }
+  int paints = 0;
+  int paintsOfResult = 0;
+
+ private:
+  std::function<bool()> m_runIsOver;
+};
+
+// The one place that says whether the tab's run is over. The run is synchronous: once the
+// call returned, only a pending rebuild is left. When it moves to a worker thread this
+// becomes: !state.rebuildIsPending() && !state.runIsUnderWay().
+bool ExportRunIsOver(const ExportTabState& state) { return !state.rebuildIsPending(); }
+
+// Spins the event loop until the tab is idle: its run over, the canvas painted since with
+// the run's result, and no settled picture of the preview still to come. False at the limit.
+bool WaitUntilExportSettled(ControlPanel& panel, const PaintWatch& watch, int paintsOfResultBefore,
+                            Clock::time_point limit) {
+  const ExportPreviewPicture& preview = panel.exportPreview();
+  while (!(ExportRunIsOver(panel.ets()) && watch.paintsOfResult > paintsOfResultBefore && !preview.settling())) {
+    if (Clock::now() > limit) return false;
+    Spin();
+  }
+  return true;
+}
+
+struct Figures {
+  double blocked = 0;
+  double settled = 0;
+};
+
+// The step's call, the loop until the step settled and the tail after it; the figures keep
+// the largest of their steps. False when it did not settle.
+template <class Call, class Settle>
+bool Step(Heartbeat& heartbeat, Figures& figures, Call&& call, Settle&& settle, Clock::duration tail = kTail) {
+  heartbeat.Restart();
+  const Clock::time_point start = Clock::now();
   call();
-  const double itself = MainThreadMilliseconds() - start;
-  return std::max(itself, LongestPass(after));
+  const bool settled = settle(start + kSettleLimit);
+  const Clock::time_point settledAt = Clock::now();
+  SpinFor(tail);
+  heartbeat.WaitForBeat();
+  figures.blocked = std::max(figures.blocked, heartbeat.Longest());
+  figures.settled = std::max(figures.settled, Milliseconds(settledAt - start));
+  return settled;
 }
 
-// The drawing of n filled shapes as a file, in a drawing area that holds it (the shapes
-// start at the origin, the area is centred on it).
-QString WriteDrawing(const QTemporaryDir& folder, int shapes) {
-  const std::unique_ptr<RI::IDocument> drawing = RI::ExportTesting::RowsOfFilledShapes(shapes);
-  const int rows = (shapes + 9) / 10;
+// The lattice the tests hold, and at 2,000 one of 4/5 the size (shapes of 9.6 to 16 mm,
+// 20 mm apart), whose picture stays within the embroidery's limit where the tests' would not.
+std::unique_ptr<RI::IDocument> Lattice(int shapes, float& extent) {
+  int columns = 1;
+  while (columns * columns < shapes) ++columns;
+  const int rows = (shapes + columns - 1) / columns;
+  if (shapes <= 1000) {
+    extent = 250.0f * static_cast<float>(std::max(columns, rows));
+    return RI::ExportTesting::GridOfFilledShapes(shapes);
+  }
+  extent = 200.0f * static_cast<float>(std::max(columns, rows));
+  return RI::ExportTesting::FilledShapes(shapes, {columns, 200.0f, 48.0f, 3.2f, true});
+}
+
+// The lattice as a drawing file, in a drawing area centred on the origin that holds it.
+QString WriteDrawing(const QTemporaryDir& folder, int shapes, bool lines) {
+  float extent = 0;
+  const std::unique_ptr<RI::IDocument> drawing = Lattice(shapes, extent);
+  if (lines) RI::ExportTesting::ShowLines(*drawing);
+  const int side = 2 * (static_cast<int>(extent) + 200);
   RI::SaveLXFFSource source;
-  source.documentSize = KyvSoftware::CommonTypes::SizeI{2 * 4200, 2 * (400 * rows + 200)};
+  source.documentSize = KyvSoftware::CommonTypes::SizeI{side, side};
   source.root = drawing->RootNode()->Get();
   KyvSoftware::Archivers::MemoryStreamRW<> out;
   if (RI::SaveLXFFV1(out, source)) return {};
-  const QString path = folder.filePath(QStringLiteral("shapes-%1.fyx").arg(shapes));
+  const QString path = folder.filePath(QStringLiteral("lattice-%1%2.fyx").arg(shapes).arg(lines ? "-lines" : ""));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
   const auto& bytes = out.Bytes();
@@ -103,101 +226,200 @@ QString WriteDrawing(const QTemporaryDir& folder, int shapes) {
   return path;
 }
 
-// Notes when the canvas last painted.
-class PaintClock : public QObject {
- public:
-  explicit PaintClock(QWidget& canvas) { canvas.installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) last = Clock::now();
-    return false;
-  }
-  Clock::time_point last;
-};
-
-struct PreviewFigures {
-  double pan = 0;
-  double zoom = 0;
-  double settle = 0;
-};
-
-PreviewFigures PreviewRepaints(LXView& canvas) {
-  PreviewFigures figures;
-  PaintClock paints(canvas);
-  // The repaint after the step and the passes after it; the wall time to the last paint.
-  const auto step = [&](double& figure, auto&& change) {
-    const Clock::time_point start = Clock::now();
-    change();
-    figure = std::max(figure, Blocked([&] { canvas.repaint(); }, 500));
-    figures.settle = std::max(figures.settle, std::chrono::duration<double, std::milli>(paints.last - start).count());
-  };
-  LXScrollView& scroll = *canvas.enclosingScrollView();
-  const auto pan = [&] {
-    for (int i = 0; i < 6; ++i) {
-      QScrollBar* bar = i % 2 == 0 ? scroll.verticalScrollBar() : scroll.horizontalScrollBar();
-      step(figures.pan, [&] { bar->setValue(bar->value() + (i < 4 ? 40 : -40)); });
-    }
-  };
-  double unused = 0;
-  step(unused, [&] { canvas.zaZoomToDesigns(); });
-  pan();
-  for (int i = 0; i < 2; ++i) step(figures.zoom, [&] { canvas.zaZoomIn(); });
-  pan();
-  for (int i = 0; i < 4; ++i) step(figures.zoom, [&] { canvas.zaZoomOut(); });
-  return figures;
+// The needle records of the run's design as its DST file holds them; 0 when it writes none.
+std::size_t StitchesWritten(RI::IExport& object) {
+  object.SetParameter(RI::ExportKeys::kExportFormat, RI::ExportTesting::Int(RI::kExportFormatDST));
+  const auto files = object.GetAllFileBytes("bench");
+  if (!files || files->empty()) return 0;
+  // A DST file is a 512-byte header, then three bytes a stitch.
+  const std::size_t bytes = files->front().bytes.size();
+  return bytes > 512 ? (bytes - 512) / 3 : 0;
 }
 
-void Window(benchmark::State& state) {
+// Why the tab's run does not count (empty when it did the work): it refused, shows no
+// preview, or, asked for stitches, writes none.
+std::string RunFailure(ControlPanel& panel, bool stitches, std::size_t& written) {
+  const std::string status = panel.exportStatusText().toStdString();
+  if (!panel.exportProcessingSucceeded()) return "the run refused: " + status;
+  RI::IExport* object = panel.ets().exportObject();
+  if (object == nullptr) return "the run made no export";
+  const auto preview = object->GetPreviewImage(false);
+  if (!preview || !preview->image) return "the run shows no preview";
+  if (panel.exportPreview().pixels().isNull()) return "the canvas did not paint the preview";
+  if (!stitches) return {};
+  written = StitchesWritten(*object);
+  return written == 0 ? "the run wrote no stitches" : std::string();
+}
+
+enum class Drawing { Filled, WithLines };
+
+// Opens the lattice of state.range(0) shapes in a window and runs the steps in order.
+void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::string>& steps) {
   const int shapes = static_cast<int>(state.range(0));
   const QTemporaryDir folder;
-  const QString path = WriteDrawing(folder, shapes);
+  const QString path = WriteDrawing(folder, shapes, kind == Drawing::WithLines);
   if (path.isEmpty()) {
     state.SkipWithError("the drawing could not be written");
     return;
   }
-  double open = 0, rebuild = 0, filled = 0, exportRebuild = 0;
-  bool stitched = false;
-  PreviewFigures preview;
+  std::map<std::string, Figures> figures;
+  std::map<std::string, std::size_t> stitches;
+  Heartbeat& heartbeat = *g_heartbeat;
   for (auto _ : state) {
+    figures.clear();
     ScopedMemoryDefaults defaults;
+    // The lattice has no lines to cut: the cutting follows its fills.
+    if (kind == Drawing::Filled) Runtime::StandardUserDefaults().Set("eo_cutUse", 2);
     ScriptedDialogs dialogs;
     DocumentController controller([] { return std::make_unique<Document>(); });
     Document* document = nullptr;
-    open = Blocked([&] { document = dynamic_cast<Document*>(controller.OpenDocument(path)); });
-    if (document == nullptr) {
-      state.SkipWithError("the drawing did not open");
-      return;
-    }
-    RI::IDocument& drawing = *document->pdDoc();
-    rebuild = Blocked([&] { RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr); });
+    std::string failure;
+    const auto fail = [&](const std::string& step, const std::string& why) {
+      if (failure.empty()) failure = step + ": " + why;
+    };
 
-    ControlPanel& panel = *document->controlPanel();
-    panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex);
-    LongestPass(100);
-    auto* button = panel.view()->findChild<QRadioButton*>(QStringLiteral("exportEmbroideryFilledIsEnabled"));
-    if (button == nullptr) {
-      state.SkipWithError("no filled embroidery button");
-      return;
-    }
-    filled = Blocked([&] { button->click(); });
-    stitched = panel.exportProcessingSucceeded();
-    exportRebuild = Blocked([&] { RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr); });
-    if (stitched) preview = PreviewRepaints(*document->mainView());
+    // Opening: settled at the canvas's first paint.
+    std::unique_ptr<PaintWatch> openPaints;
+    const bool opened = Step(
+        heartbeat, figures["open"],
+        [&] {
+          document = dynamic_cast<Document*>(controller.OpenDocument(path));
+          if (document == nullptr) return;
+          document->Window()->resize(1100, 760);
+          openPaints = std::make_unique<PaintWatch>(*document->mainView(), nullptr);
+        },
+        [&](Clock::time_point limit) {
+          if (document == nullptr) return false;
+          while (openPaints->paints == 0 || document->Window()->windowHandle() == nullptr ||
+                 !document->Window()->windowHandle()->isExposed()) {
+            if (Clock::now() > limit) return false;
+            Spin();
+          }
+          return true;
+        });
+    if (!opened) fail("open", document == nullptr ? "the drawing did not open" : "the window was never painted");
 
-    state.SetIterationTime(open / 1000);
-    document->UpdateChangeCount(DocumentBase::ChangeCleared);
+    if (failure.empty()) {
+      ControlPanel& panel = *document->controlPanel();
+      LXView& canvas = *document->mainView();
+      RI::IDocument& drawing = *document->pdDoc();
+      PaintWatch paints(canvas, [&panel] { return ExportRunIsOver(panel.ets()); });
+      const auto settle = [&](int before) {
+        return [&panel, &paints, before](Clock::time_point limit) {
+          return WaitUntilExportSettled(panel, paints, before, limit);
+        };
+      };
+      // A step of the tab whose run must have done its work; countStitches: it must write
+      // stitches too.
+      const auto tabStep = [&](const std::string& name, auto&& call, bool countStitches) {
+        if (!failure.empty()) return;
+        if (!Step(heartbeat, figures[name], call, settle(paints.paintsOfResult))) {
+          fail(name, "did not settle");
+          return;
+        }
+        std::size_t written = 0;
+        const std::string why = RunFailure(panel, countStitches, written);
+        if (!why.empty()) fail(name, why);
+        if (countStitches) stitches[name] = written;
+      };
+      const auto choose = [&](const std::string& name, RI::EExportMode mode, bool countStitches) {
+        auto* button = panel.view()->findChild<QRadioButton*>(
+            QString::fromLatin1(ExportTabState::kModeKeys[static_cast<int>(mode)]));
+        if (button == nullptr) {
+          fail(name, "no button for the mode");
+          return;
+        }
+        tabStep(name, [button] { button->click(); }, countStitches);
+        if (failure.empty() && panel.ets().mode() != mode) fail(name, "the mode was not chosen");
+      };
+      // A change of the preview's view; the figures keep the largest of several.
+      const auto viewStep = [&](const std::string& name, auto&& change) {
+        if (!failure.empty()) return;
+        if (!Step(heartbeat, figures[name], change, settle(paints.paintsOfResult), kViewTail))
+          fail(name, "did not settle");
+      };
+      LXScrollView& scroll = *canvas.enclosingScrollView();
+      int pans = 0;
+      const auto pan = [&] {
+        for (int i = 0; i < 6; ++i) {
+          QScrollBar* bar = i % 2 == 0 ? scroll.verticalScrollBar() : scroll.horizontalScrollBar();
+          const int to = std::clamp(bar->value() + (i < 4 ? 40 : -40), bar->minimum(), bar->maximum());
+          // Where the bar cannot move nothing would paint.
+          if (to == bar->value()) continue;
+          viewStep("pan", [bar, to] { bar->setValue(to); });
+          ++pans;
+        }
+      };
+
+      for (const std::string& step : steps) {
+        if (step == "enter") {
+          tabStep(step, [&] { panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex); }, false);
+        } else if (step == "picture") {
+          choose(step, RI::EExportMode::Picture, false);
+        } else if (step == "filled") {
+          choose(step, RI::EExportMode::EmbroideryFilled, true);
+        } else if (step == "applique") {
+          choose(step, RI::EExportMode::EmbroideryApplique, true);
+        } else if (step == "outlines") {
+          choose(step, RI::EExportMode::EmbroideryOutlines, true);
+        } else if (step == "quilting") {
+          choose(step, RI::EExportMode::QuiltingRobot, false);
+        } else if (step == "cutting") {
+          choose(step, RI::EExportMode::CuttingMachine, false);
+        } else if (step == "change") {
+          // One shape moved by 1 mm, as the arrow keys move the selection.
+          drawing.Selection()->SelectByIndices({0});
+          tabStep(
+              step,
+              [&] { drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), false, nullptr, {}); },
+              true);
+        } else if (step == "pan") {
+          // At the designs' fit, where the canvas shows all of the preview small, and two
+          // zoom steps in.
+          Figures untimed;
+          if (failure.empty() &&
+              !Step(heartbeat, untimed, [&] { canvas.zaZoomToDesigns(); }, settle(paints.paintsOfResult)))
+            fail(step, "the fit did not settle");
+          pan();
+          for (int i = 0; i < 2; ++i) viewStep("untimed", [&] { canvas.zaZoomIn(); });
+          pan();
+          for (int i = 0; i < 2; ++i) viewStep("untimed", [&] { canvas.zaZoomOut(); });
+          if (pans == 0) fail(step, "the canvas does not scroll");
+        } else if (step == "zoom") {
+          for (int i = 0; i < 2; ++i) viewStep(step, [&] { canvas.zaZoomIn(); });
+          for (int i = 0; i < 2; ++i) viewStep(step, [&] { canvas.zaZoomOut(); });
+        }
+      }
+    }
+
+    if (document != nullptr) document->UpdateChangeCount(DocumentBase::ChangeCleared);
     controller.CloseAllDocuments();
-    LongestPass(50);
+    SpinFor(std::chrono::milliseconds(50));
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      return;
+    }
+    double longest = 0;
+    for (const std::string& step : steps) longest = std::max(longest, figures[step].blocked);
+    state.SetIterationTime(longest / 1000);
   }
-  state.counters["open_ms"] = open;
-  state.counters["rebuild_ms"] = rebuild;
-  state.counters["filled_ms"] = filled;
-  state.counters["exportRebuild_ms"] = exportRebuild;
-  state.counters["stitched"] = stitched ? 1 : 0;
-  if (stitched) {
-    state.counters["pan_ms"] = preview.pan;
-    state.counters["zoom_ms"] = preview.zoom;
-    state.counters["settle_ms"] = preview.settle;
+  for (const std::string& step : steps) {
+    state.counters[step + "_blocked_ms"] = figures[step].blocked;
+    state.counters[step + "_settled_ms"] = figures[step].settled;
   }
+  for (const auto& [step, count] : stitches) state.counters[step + "_stitches"] = static_cast<double>(count);
+}
+
+// The lattice of filled shapes through every mode that follows fills, its embroidery
+// changed and its preview scrolled and zoomed.
+void ExportTab(benchmark::State& state) {
+  RunSteps(state, Drawing::Filled,
+           {"open", "enter", "filled", "change", "pan", "zoom", "applique", "picture", "cutting"});
+}
+
+// The lattice with its lines shown through the modes that follow lines.
+void ExportTabLines(benchmark::State& state) {
+  RunSteps(state, Drawing::WithLines, {"open", "enter", "outlines", "quilting", "cutting"});
 }
 
 // Fonts, styles and the first window are made once per process: a window opened and
@@ -207,28 +429,38 @@ void WarmUp() {
   ScriptedDialogs dialogs;
   DocumentController controller([] { return std::make_unique<Document>(); });
   controller.NewDocument();
-  LongestPass(100);
+  SpinFor(std::chrono::milliseconds(100));
   controller.CloseAllDocuments();
-  LongestPass(50);
+  SpinFor(std::chrono::milliseconds(50));
 }
 
 }  // namespace
 
-BENCHMARK(Window)
-    ->Arg(50)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(600)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> sizes) {
+  for (int size : sizes) b->Arg(size);
+  b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+// The modes that follow lines take minutes on the window's thread at 1,000 shapes (the
+// outlines over two, the cutting longer): asked for only with --line_modes_at_every_size.
+void Register(bool lineModesAtEverySize) {
+  Sizes(benchmark::RegisterBenchmark("ExportTab", ExportTab), {50, 250, 1000, 2000});
+  if (lineModesAtEverySize) {
+    Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250, 1000, 2000});
+  } else {
+    Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250});
+  }
+}
 
 // As the application's tests start: offscreen unless a platform is set, with the user's
 // folders in a temporary folder, no network and no browser.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  bool lineModesAtEverySize = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--line_modes_at_every_size") lineModesAtEverySize = true;
+  }
+  Register(lineModesAtEverySize);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const TemporaryHome home;
   if (!home.isValid()) return 2;
@@ -237,10 +469,13 @@ int main(int argc, char** argv) {
   const OfflineApplicationServices services;
   QtScheduler scheduler;
   Runtime::SetMainScheduler(&scheduler);
+  Heartbeat heartbeat;
+  g_heartbeat = &heartbeat;
 
   WarmUp();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  g_heartbeat = nullptr;
   Runtime::SetMainScheduler(nullptr);
   return 0;
 }
