@@ -59,6 +59,38 @@ double PowerBySquaring(double x, int n) {
   }
 }
 
+// The same with the exponent known when compiling: the same products in the same order,
+// without the loop's tests.
+template <int kPower>
+[[gnu::always_inline]] inline double PowerBySquaringOf(double x) {
+  double result = 1.0, square = x;
+  int n = kPower;
+  for (;;) {
+    if ((n & 1) != 0) result *= square;
+    n >>= 1;
+    if (n == 0) return result;
+    square *= square;
+  }
+}
+
+// The materials' own exponents unrolled; any other by the loop.
+double PowerOfPreset(double x, int n) {
+  switch (n) {
+    case 8:
+      return PowerBySquaringOf<8>(x);
+    case 36:
+      return PowerBySquaringOf<36>(x);
+    case 64:
+      return PowerBySquaringOf<64>(x);
+    case 100:
+      return PowerBySquaringOf<100>(x);
+    case 128:
+      return PowerBySquaringOf<128>(x);
+    default:
+      return PowerBySquaring(x, n);
+  }
+}
+
 // The table index of a linear value, as ByteFromLinear takes it: NaN and below 0 give 0.
 [[maybe_unused]] int LinearIndex(double v) {
   const double low = 0.0 < v ? v : 0.0;
@@ -72,7 +104,7 @@ double PowerBySquaring(double x, int n) {
 void ShadedBytes(const GammaTable& table, double lit, int power, float strength, const float* colour,
                  unsigned* bytes) {
   if (power >= 1 && power <= 1024 && strength >= 0 && lit <= 1.5) {
-    const double level = PowerBySquaring(lit, power) * strength + lit;
+    const double level = PowerOfPreset(lit, power) * strength + lit;
     int index[3];
     // The index never falls as the value grows, so one equal at both margins is the
     // value's own.
