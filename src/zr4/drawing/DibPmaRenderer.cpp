@@ -290,46 +290,22 @@ void DibPmaRendererT<Base>::Squares(const ThreadSquare* squares, int count, floa
   // The left edges of the four columns from the first, and their right edges.
   const __m128i lefts = _mm_setr_epi16(0, 0, 0, 0, 256, 256, 256, 256);
   const __m128i lefts23 = _mm_setr_epi16(512, 512, 512, 512, 768, 768, 768, 768);
-  // The edges of four squares at a time, each lane as the box maps and fixes one: within
-  // 0 ... 2^23 pixels (false for NaN) the fixed point fits 32 bits and needs no saturation.
-  const __m128 designX = _mm_set1_ps(designCentre.x), designY = _mm_set1_ps(designCentre.y);
-  const __m128 scaleX = _mm_set1_ps(scale.x), scaleY = _mm_set1_ps(scale.y);
-  const __m128 centreX = _mm_set1_ps(bitmapCentre.x), centreY = _mm_set1_ps(bitmapCentre.y);
-  const __m128 halves = _mm_set1_ps(half), sizes = _mm_set1_ps(size), fraction = _mm_set1_ps(256.0f);
-  const __m128 noneBelow = _mm_setzero_ps(), limit = _mm_set1_ps(8388608.0f);
-  constexpr int kGroup = 4;
-  alignas(16) std::int32_t edges[4][kGroup];  // left, top, right, bottom in fixed point
-  int inside = 0;                             // a bit per square of the group
   for (int i = 0; i < count; ++i) {
     const ThreadSquare& q = squares[i];
-    const int lane = i % kGroup;
-    if (lane == 0) {
-      const ThreadSquare* g = squares + i;
-      const int more = std::min(kGroup, count - i);
-      auto lanes = [&](float ThreadSquare::*field) {
-        float v[kGroup];
-        for (int j = 0; j < kGroup; ++j) v[j] = j < more ? g[j].*field : 0.0f;
-        return _mm_loadu_ps(v);
-      };
-      const __m128 x = _mm_sub_ps(lanes(&ThreadSquare::x), halves), y = _mm_sub_ps(lanes(&ThreadSquare::y), halves);
-      const __m128 mapped[4] = {
-          _mm_add_ps(_mm_mul_ps(_mm_sub_ps(x, designX), scaleX), centreX),
-          _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y, designY), scaleY), centreY),
-          _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_add_ps(x, sizes), designX), scaleX), centreX),
-          _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_add_ps(y, sizes), designY), scaleY), centreY)};
-      __m128 within = _mm_castsi128_ps(_mm_set1_epi32(-1));
-      for (int e = 0; e < 4; ++e) {
-        within = _mm_and_ps(within, _mm_and_ps(_mm_cmpge_ps(mapped[e], noneBelow), _mm_cmplt_ps(mapped[e], limit)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(edges[e]), _mm_cvttps_epi32(_mm_mul_ps(mapped[e], fraction)));
-      }
-      inside = _mm_movemask_ps(within);
-    }
     const float x = q.x - half, y = q.y - half;
-    if ((inside >> lane & 1) == 0 || (q.c0 | q.c1 | q.c2) > 255) {
+    float left = x, top = y, right = x + size, bottom = y + size;
+    DocToBmp(left, top);
+    DocToBmp(right, bottom);
+    // Also false for NaN; within the limits the fixed point needs no saturation.
+    constexpr float kInside = 1e9f;
+    const bool finite = left >= 0.0f && top >= 0.0f && right >= 0.0f && bottom >= 0.0f && left < kInside &&
+                        top < kInside && right < kInside && bottom < kInside;
+    if (!finite || (q.c0 | q.c1 | q.c2) > 255) {
       BoxOf<true>(x, y, size, size, nullptr, q.c0, q.c1, q.c2);
       continue;
     }
-    const std::int64_t x0 = edges[0][lane], y0 = edges[1][lane], x1 = edges[2][lane], y1 = edges[3][lane];
+    const auto x0 = static_cast<std::int64_t>(left * 256.0f), y0 = static_cast<std::int64_t>(top * 256.0f);
+    const auto x1 = static_cast<std::int64_t>(right * 256.0f), y1 = static_cast<std::int64_t>(bottom * 256.0f);
     if (y0 >= y1 || x0 >= x1) continue;
     const std::int64_t colFirst = x0 >> 8, colLast = (x1 - 1) >> 8;
     if (x1 > right256 || y1 > bottom256 || colLast - colFirst >= 4 || colFirst + 4 > width) {
