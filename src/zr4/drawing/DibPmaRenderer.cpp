@@ -298,8 +298,9 @@ void DibPmaRendererT<Base>::Squares(const ThreadSquare* squares, int count, floa
     DocToBmp(right, bottom);
     // Also false for NaN; within the limits the fixed point needs no saturation.
     constexpr float kInside = 1e9f;
-    const bool finite = left >= 0.0f && top >= 0.0f && right >= 0.0f && bottom >= 0.0f && left < kInside &&
-                        top < kInside && right < kInside && bottom < kInside;
+    const __m128 edges = _mm_setr_ps(left, top, right, bottom);
+    const bool finite = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(edges, _mm_setzero_ps()),
+                                                   _mm_cmplt_ps(edges, _mm_set1_ps(kInside)))) == 0xF;
     if (!finite || (q.c0 | q.c1 | q.c2) > 255) {
       BoxOf<true>(x, y, size, size, nullptr, q.c0, q.c1, q.c2);
       continue;
