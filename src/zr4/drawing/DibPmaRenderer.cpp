@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace KyvSoftware::Zr4::Drawing {
 
@@ -127,6 +130,44 @@ inline void PaintPixelLanes(std::uint8_t* p, unsigned coverage, ColourLanes lane
   const auto out = static_cast<std::uint32_t>((mixed & 0xFF) | (mixed >> 8 & 0xFF00) | (mixed >> 16 & 0xFF0000) |
                                               (mixed >> 24 & 0xFF000000));
   std::memcpy(p, &out, 4);
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define FYX_SQUARE_ROWS_AVX2 1
+// The rows of a square as the four-column blend paints them, the four pixels of a row in
+// one register of sixteen lanes: the same integer operations, lane for lane.
+[[gnu::target("avx2")]] void BlendSquareRowsAvx2(std::uint8_t* first, std::ptrdiff_t stride, std::int64_t rowFirst,
+                                                 std::int64_t rowLast, std::int64_t y0, std::int64_t y1,
+                                                 __m128i widths01, __m128i widths23, __m128i colourPair) {
+  const __m256i widths = _mm256_set_m128i(widths23, widths01);
+  const __m256i colour = _mm256_set_m128i(colourPair, colourPair);
+  const __m256i whole = _mm256_set1_epi16(256), half = _mm256_set1_epi16(128);
+  for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
+    __m256i k = widths;
+    if (row == rowFirst || row == rowLast) {
+      const __m256i covered =
+          _mm256_set1_epi16(static_cast<short>(std::min(y1, row * 256 + 256) - std::max(y0, row * 256)));
+      k = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(widths, covered), 8),
+                          _mm256_srli_epi16(_mm256_mullo_epi16(widths, covered), 8));
+    }
+    auto* p = reinterpret_cast<__m128i*>(first + static_cast<std::ptrdiff_t>(row) * stride);
+    const __m256i old = _mm256_cvtepu8_epi16(_mm_loadu_si128(p));
+    const __m256i mixed = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colour, k), _mm256_mullo_epi16(old, _mm256_sub_epi16(whole, k))),
+                         half),
+        8);
+    _mm_storeu_si128(p, _mm_packus_epi16(_mm256_castsi256_si128(mixed), _mm256_extracti128_si256(mixed, 1)));
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2") != 0;
+  return has;
 }
 #endif
 
@@ -284,6 +325,9 @@ void DibPmaRendererT<Base>::Squares(const ThreadSquare* squares, int count, floa
   // from its first, of colour bytes: the box's own operations without its limits, the
   // widths of the four columns worked out side by side. Any other square goes the box's
   // way.
+#if defined(FYX_SQUARE_ROWS_AVX2)
+  const bool avx2 = HasAvx2();
+#endif
   const std::int64_t right256 = static_cast<std::int64_t>(width) * 256;
   const std::int64_t bottom256 = static_cast<std::int64_t>(height) * 256;
   const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256), halfUnit = _mm_set1_epi16(128);
@@ -340,6 +384,12 @@ void DibPmaRendererT<Base>::Squares(const ThreadSquare* squares, int count, floa
           8);
     };
     std::uint8_t* const first = data + 4 * colFirst;
+#if defined(FYX_SQUARE_ROWS_AVX2)
+    if (avx2) {
+      BlendSquareRowsAvx2(first, stride, rowFirst, rowLast, y0, y1, widths01, widths23, colourLanes);
+      continue;
+    }
+#endif
     auto blendRow = [&](std::int64_t row, __m128i k01, __m128i k23) {
       auto* p = reinterpret_cast<__m128i*>(first + static_cast<std::ptrdiff_t>(row) * stride);
       const __m128i old = _mm_loadu_si128(p);
