@@ -331,7 +331,7 @@ void DibPmaRendererT<Base>::Squares(const ThreadSquare* squares, int count, floa
   const std::int64_t right256 = static_cast<std::int64_t>(width) * 256;
   const std::int64_t bottom256 = static_cast<std::int64_t>(height) * 256;
   const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256), halfUnit = _mm_set1_epi16(128);
-  // The left edges of the four columns from the first, and their right edges.
+  // The left edges of the four columns, measured from the first, two columns a register.
   const __m128i lefts = _mm_setr_epi16(0, 0, 0, 0, 256, 256, 256, 256);
   const __m128i lefts23 = _mm_setr_epi16(512, 512, 512, 512, 768, 768, 768, 768);
   for (int i = 0; i < count; ++i) {
