@@ -1,5 +1,6 @@
 #include "export/expressembroidery/ExpressEmbroideryBitmaps.h"
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -46,6 +47,26 @@ bool HasExactlyClosedCurve(const CPathBase& path) {
       return true;
   }
   return false;
+}
+
+// Whether a fill-only drawing paints the path: some curve closed within 0.05 (the path has
+// an area) and some curve closed exactly, each curve broken up once for both.
+bool FillIsPainted(const CPathBase& path) {
+  bool area = false, exact = false;
+  for (std::size_t i = 0; i < path.GetCurveCount() && !(area && exact); ++i) {
+    const BrokenUpCurve sections = path.BreakupCurveAtIndex(i);
+    if (sections.empty()) continue;
+    const auto& head = sections.front().first;
+    const auto& tail = sections.back().first;
+    if (head.empty() || tail.empty()) continue;
+    if (head.front().x == tail.back().x && head.front().y == tail.back().y) exact = true;
+    if (sections.size() >= 2) {
+      const float dx = tail.back().x - head.front().x;
+      const float dy = tail.back().y - head.front().y;
+      if (std::sqrt(dx * dx + dy * dy) < 0.05f) area = true;
+    }
+  }
+  return area && exact;
 }
 
 void DrawAlone(IGraphicsContext& context, CNode& clone) {
@@ -106,9 +127,7 @@ void RenderLineOnly(IGraphicsContext& context, const CNode& node, bool whiteLine
 
 void RenderFillOnly(IGraphicsContext& context, const CNode& node) {
   const auto* path = dynamic_cast<const CPathBase*>(&node);
-  if (path == nullptr || path->IsAreaAllOpenLines() || path->GetFill().m_type == FillNone ||
-      !HasExactlyClosedCurve(*path))
-    return;
+  if (path == nullptr || path->GetFill().m_type == FillNone || !FillIsPainted(*path)) return;
   const CMatrix3x3 ctm = node.GetCTM();
   const std::unique_ptr<CNode> clone = node.Clone();
   auto* copy = dynamic_cast<CPathBase*>(clone.get());

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace KyvSoftware::Zr4::Drawing {
 
@@ -127,6 +130,44 @@ inline void PaintPixelLanes(std::uint8_t* p, unsigned coverage, ColourLanes lane
   const auto out = static_cast<std::uint32_t>((mixed & 0xFF) | (mixed >> 8 & 0xFF00) | (mixed >> 16 & 0xFF0000) |
                                               (mixed >> 24 & 0xFF000000));
   std::memcpy(p, &out, 4);
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define FYX_SQUARE_ROWS_AVX2 1
+// The rows of a square as the four-column blend paints them, the four pixels of a row in
+// one register of sixteen lanes: the same integer operations, lane for lane.
+[[gnu::target("avx2")]] void BlendSquareRowsAvx2(std::uint8_t* first, std::ptrdiff_t stride, std::int64_t rowFirst,
+                                                 std::int64_t rowLast, std::int64_t y0, std::int64_t y1,
+                                                 __m128i widths01, __m128i widths23, __m128i colourPair) {
+  const __m256i widths = _mm256_set_m128i(widths23, widths01);
+  const __m256i colour = _mm256_set_m128i(colourPair, colourPair);
+  const __m256i whole = _mm256_set1_epi16(256), half = _mm256_set1_epi16(128);
+  for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
+    __m256i k = widths;
+    if (row == rowFirst || row == rowLast) {
+      const __m256i covered =
+          _mm256_set1_epi16(static_cast<short>(std::min(y1, row * 256 + 256) - std::max(y0, row * 256)));
+      k = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(widths, covered), 8),
+                          _mm256_srli_epi16(_mm256_mullo_epi16(widths, covered), 8));
+    }
+    auto* p = reinterpret_cast<__m128i*>(first + static_cast<std::ptrdiff_t>(row) * stride);
+    const __m256i old = _mm256_cvtepu8_epi16(_mm_loadu_si128(p));
+    const __m256i mixed = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colour, k), _mm256_mullo_epi16(old, _mm256_sub_epi16(whole, k))),
+                         half),
+        8);
+    _mm_storeu_si128(p, _mm_packus_epi16(_mm256_castsi256_si128(mixed), _mm256_extracti128_si256(mixed, 1)));
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2") != 0;
+  return has;
 }
 #endif
 
@@ -279,10 +320,96 @@ void DibPmaRendererT<Base>::Box(float x, float y, float w, float h, const unsign
 
 template <class Base>
 void DibPmaRendererT<Base>::Squares(const ThreadSquare* squares, int count, float half, float size) {
+#if defined(__SSE2__)
+  // A square wholly inside the picture, of at most four columns with four pixels of room
+  // from its first, of colour bytes: the box's own operations without its limits, the
+  // widths of the four columns worked out side by side. Any other square goes the box's
+  // way.
+#if defined(FYX_SQUARE_ROWS_AVX2)
+  const bool avx2 = HasAvx2();
+#endif
+  const std::int64_t right256 = static_cast<std::int64_t>(width) * 256;
+  const std::int64_t bottom256 = static_cast<std::int64_t>(height) * 256;
+  const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256), halfUnit = _mm_set1_epi16(128);
+  // The left edges of the four columns, measured from the first, two columns a register.
+  const __m128i lefts = _mm_setr_epi16(0, 0, 0, 0, 256, 256, 256, 256);
+  const __m128i lefts23 = _mm_setr_epi16(512, 512, 512, 512, 768, 768, 768, 768);
+  for (int i = 0; i < count; ++i) {
+    const ThreadSquare& q = squares[i];
+    const float x = q.x - half, y = q.y - half;
+    float left = x, top = y, right = x + size, bottom = y + size;
+    DocToBmp(left, top);
+    DocToBmp(right, bottom);
+    // Also false for NaN; within the limits the fixed point needs no saturation.
+    constexpr float kInside = 1e9f;
+    const __m128 edges = _mm_setr_ps(left, top, right, bottom);
+    const bool finite = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(edges, _mm_setzero_ps()),
+                                                   _mm_cmplt_ps(edges, _mm_set1_ps(kInside)))) == 0xF;
+    if (!finite || (q.c0 | q.c1 | q.c2) > 255) {
+      BoxOf<true>(x, y, size, size, nullptr, q.c0, q.c1, q.c2);
+      continue;
+    }
+    const auto x0 = static_cast<std::int64_t>(left * 256.0f), y0 = static_cast<std::int64_t>(top * 256.0f);
+    const auto x1 = static_cast<std::int64_t>(right * 256.0f), y1 = static_cast<std::int64_t>(bottom * 256.0f);
+    if (y0 >= y1 || x0 >= x1) continue;
+    const std::int64_t colFirst = x0 >> 8, colLast = (x1 - 1) >> 8;
+    if (x1 > right256 || y1 > bottom256 || colLast - colFirst >= 4 || colFirst + 4 > width) {
+      BoxOf<true>(x, y, size, size, nullptr, q.c0, q.c1, q.c2);
+      continue;
+    }
+    const std::int64_t rowFirst = y0 >> 8, rowLast = (y1 - 1) >> 8;
+    // Column c covers min(x1, its right) - max(x0, its left), none when that is below 0;
+    // measured from the first column's left edge everything fits 16 bits.
+    const std::int64_t base = colFirst * 256;
+    const __m128i from = _mm_set1_epi16(static_cast<short>(x0 - base));
+    const __m128i to = _mm_set1_epi16(static_cast<short>(x1 - base));
+    auto widthsOf = [&](__m128i columnLefts) {
+      const __m128i covered = _mm_sub_epi16(_mm_min_epi16(to, _mm_add_epi16(columnLefts, whole)),
+                                            _mm_max_epi16(from, columnLefts));
+      return _mm_max_epi16(covered, zero);
+    };
+    const __m128i widths01 = widthsOf(lefts), widths23 = widthsOf(lefts23);
+    const __m128i colourLanes = _mm_setr_epi16(static_cast<short>(q.c0), static_cast<short>(q.c1),
+                                               static_cast<short>(q.c2), 255, static_cast<short>(q.c0),
+                                               static_cast<short>(q.c1), static_cast<short>(q.c2), 255);
+    auto coverage = [](__m128i widths, std::int64_t rowHeight) {
+      const __m128i covered = _mm_set1_epi16(static_cast<short>(rowHeight));
+      return _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(widths, covered), 8),
+                          _mm_srli_epi16(_mm_mullo_epi16(widths, covered), 8));
+    };
+    auto mix = [&](__m128i old, __m128i k) {
+      return _mm_srli_epi16(
+          _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colourLanes, k), _mm_mullo_epi16(old, _mm_sub_epi16(whole, k))),
+                        halfUnit),
+          8);
+    };
+    std::uint8_t* const first = data + 4 * colFirst;
+#if defined(FYX_SQUARE_ROWS_AVX2)
+    if (avx2) {
+      BlendSquareRowsAvx2(first, stride, rowFirst, rowLast, y0, y1, widths01, widths23, colourLanes);
+      continue;
+    }
+#endif
+    auto blendRow = [&](std::int64_t row, __m128i k01, __m128i k23) {
+      auto* p = reinterpret_cast<__m128i*>(first + static_cast<std::ptrdiff_t>(row) * stride);
+      const __m128i old = _mm_loadu_si128(p);
+      _mm_storeu_si128(p, _mm_packus_epi16(mix(_mm_unpacklo_epi8(old, zero), k01),
+                                           mix(_mm_unpackhi_epi8(old, zero), k23)));
+    };
+    auto partRow = [&](std::int64_t row) {
+      const std::int64_t rowHeight = std::min(y1, row * 256 + 256) - std::max(y0, row * 256);
+      blendRow(row, coverage(widths01, rowHeight), coverage(widths23, rowHeight));
+    };
+    partRow(rowFirst);
+    for (std::int64_t row = rowFirst + 1; row < rowLast; ++row) blendRow(row, widths01, widths23);
+    if (rowLast > rowFirst) partRow(rowLast);
+  }
+#else
   for (int i = 0; i < count; ++i) {
     const ThreadSquare& q = squares[i];
     BoxOf<true>(q.x - half, q.y - half, size, size, nullptr, q.c0, q.c1, q.c2);
   }
+#endif
 }
 
 template <class Base>

@@ -59,6 +59,47 @@ double PowerBySquaring(double x, int n) {
   }
 }
 
+// The same with the exponent known when compiling: the same products in the same order,
+// without the loop's tests.
+template <int kPower, int... kBits>
+[[gnu::always_inline]] inline double PowerBySquaringOf(double x, std::integer_sequence<int, kBits...>) {
+  double result = 1.0, square = x;
+  const auto step = [&](auto bit) {
+    constexpr int kBit = decltype(bit)::value;
+    if constexpr (((kPower >> kBit) & 1) != 0) result *= square;
+    if constexpr ((kPower >> (kBit + 1)) != 0) square *= square;
+  };
+  (step(std::integral_constant<int, kBits>{}), ...);
+  return result;
+}
+
+constexpr int BitLength(int n) { return n == 0 ? 0 : 1 + BitLength(n >> 1); }
+
+template <int kPower>
+[[gnu::always_inline]] inline double PowerBySquaringOf(double x) {
+  return PowerBySquaringOf<kPower>(x, std::make_integer_sequence<int, BitLength(kPower)>{});
+}
+
+// Calls run with the power by squaring of exponent n: the materials' own exponents
+// unrolled, any other by the loop.
+template <class Run>
+void WithPowerOf(int n, Run&& run) {
+  switch (n) {
+    case 8:
+      return run([](double x) { return PowerBySquaringOf<8>(x); });
+    case 36:
+      return run([](double x) { return PowerBySquaringOf<36>(x); });
+    case 64:
+      return run([](double x) { return PowerBySquaringOf<64>(x); });
+    case 100:
+      return run([](double x) { return PowerBySquaringOf<100>(x); });
+    case 128:
+      return run([](double x) { return PowerBySquaringOf<128>(x); });
+    default:
+      return run([n](double x) { return PowerBySquaring(x, n); });
+  }
+}
+
 // The table index of a linear value, as ByteFromLinear takes it: NaN and below 0 give 0.
 [[maybe_unused]] int LinearIndex(double v) {
   const double low = 0.0 < v ? v : 0.0;
@@ -69,10 +110,12 @@ double PowerBySquaring(double x, int n) {
 // through the gamma table. The power by squaring differs from pow's by less than a
 // millionth of a millionth of its size, so wherever every value lies clear of a whole
 // number by far more than that it gives the bytes pow gives; elsewhere pow decides.
-void ShadedBytes(const GammaTable& table, double lit, int power, float strength, const float* colour,
-                 unsigned* bytes) {
+// powerOf(x) is x^power by squaring.
+template <class PowerOf>
+[[gnu::always_inline]] inline void ShadedBytes(const GammaTable& table, double lit, int power, PowerOf powerOf,
+                                               float strength, const float* colour, unsigned* bytes) {
   if (power >= 1 && power <= 1024 && strength >= 0 && lit <= 1.5) {
-    const double level = PowerBySquaring(lit, power) * strength + lit;
+    const double level = powerOf(lit) * strength + lit;
     int index[3];
     // The index never falls as the value grows, so one equal at both margins is the
     // value's own.
@@ -251,33 +294,36 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
     }
     pending = holes = 0;
   };
-  double t = 0;
-  float previous = profileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
-  for (int k = 1; k <= n; ++k) {
-    t += s.tStep;
-    const float height = profileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
-    const float delta = height - previous;
-    previous = height;
-    const float nx = -(s.dx + s.dy) * delta, ny = (s.dy - s.dx) * delta, nz = q;
-    const float shade = (nx * light[0] + ny * light[1] + nz * light[2]) /
-                        (std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-10f);
-    const double lit = std::max(0.0f, ambient + shade - shade * ambient);
-    ThreadSquare& square = batch[pending];
-    square.x = s.X(k);
-    square.y = s.Y(k);
-    hole[pending] = m_wingNeedle && (k == 1 || k == n);
-    if (hole[pending]) {
-      ++holes;
-    } else {
-      if (!plain) iterator.Get(colour[0], colour[1], colour[2]);
-      unsigned bytes[3];
-      ShadedBytes(table, lit, m_material.specularPower, m_material.specularStrength, colour, bytes);
-      square.c0 = bytes[0], square.c1 = bytes[1], square.c2 = bytes[2];
+  const auto shadeAll = [&](auto powerOf) {
+    double t = 0;
+    float previous = profileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
+    for (int k = 1; k <= n; ++k) {
+      t += s.tStep;
+      const float height = profileHeight(t) + static_cast<float>(seed()) * m_material.bumpiness / 64.0f;
+      const float delta = height - previous;
+      previous = height;
+      const float nx = -(s.dx + s.dy) * delta, ny = (s.dy - s.dx) * delta, nz = q;
+      const float shade = (nx * light[0] + ny * light[1] + nz * light[2]) /
+                          (std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-10f);
+      const double lit = std::max(0.0f, ambient + shade - shade * ambient);
+      ThreadSquare& square = batch[pending];
+      square.x = s.X(k);
+      square.y = s.Y(k);
+      hole[pending] = m_wingNeedle && (k == 1 || k == n);
+      if (hole[pending]) {
+        ++holes;
+      } else {
+        if (!plain) iterator.Get(colour[0], colour[1], colour[2]);
+        unsigned bytes[3];
+        ShadedBytes(table, lit, m_material.specularPower, powerOf, m_material.specularStrength, colour, bytes);
+        square.c0 = bytes[0], square.c1 = bytes[1], square.c2 = bytes[2];
+      }
+      ++pending;
+      if (!plain) iterator.Move(3);
+      if (pending == kBatch) paint();
     }
-    ++pending;
-    if (!plain) iterator.Move(3);
-    if (pending == kBatch) paint();
-  }
+  };
+  WithPowerOf(m_material.specularPower, shadeAll);
   paint();
   m_colourIterator->SetPosition(static_cast<unsigned>(std::max(0, p0)));
 }

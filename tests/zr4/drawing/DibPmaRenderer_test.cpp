@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "RecordingRenderer.h"
@@ -142,6 +143,48 @@ TEST(DibPmaRenderer, SquaresPaintEachPixelAsThePixelOperationDoes) {
         }
     }
     ASSERT_EQ(squares.pixels, single.pixels) << size;
+  }
+}
+
+TEST(DibPmaRenderer, SquaresAreTheBoxesOneByOne) {
+  // A batch of squares paints as the box operation does square by square, whatever the
+  // mapping: the picture's scale, a shifted centre, a mirrored one (edges come out
+  // reversed and nothing is painted), squares across and beyond the edges, at a NaN, and
+  // with colour values above a byte.
+  struct Mapping {
+    PointF bitmapCentre, designCentre, scale;
+  };
+  const Mapping mappings[] = {{{20, 11}, {40, 22}, {0.5f, 0.5f}},
+                              {{20.3f, 10.9f}, {7.25f, -3.5f}, {0.37f, 0.61f}},
+                              {{20, 11}, {40, 22}, {-0.5f, 0.5f}},
+                              {{0, 0}, {0, 0}, {1.0f, 1.0f}}};
+  const int width = 41, height = 23;
+  for (const Mapping& m : mappings) {
+    std::vector<std::uint32_t> batchPixels(width * height), singlePixels(width * height);
+    for (int i = 0; i < width * height; ++i)
+      batchPixels[static_cast<std::size_t>(i)] = singlePixels[static_cast<std::size_t>(i)] =
+          Rgba(i * 41 & 0xFF, i * 7 & 0xFF, i * 13 & 0xFF, (i * 31 + 5) & 0xFF);
+    DibPmaRenderer batch(reinterpret_cast<std::uint8_t*>(batchPixels.data()), width, height, m.bitmapCentre,
+                         m.designCentre, m.scale);
+    DibPmaRenderer single(reinterpret_cast<std::uint8_t*>(singlePixels.data()), width, height, m.bitmapCentre,
+                          m.designCentre, m.scale);
+    std::vector<ThreadSquare> squares;
+    int n = 0;
+    for (float y = -9.0f; y < 60.0f; y += 2.3f)
+      for (float x = -7.0f; x < 95.0f; x += 1.7f, ++n)
+        squares.push_back({x, y, static_cast<unsigned>(n * 29 % 256), static_cast<unsigned>(n * 71 % 256),
+                           static_cast<unsigned>(n % 97 == 0 ? 300 : n * 5 % 256)});
+    squares[5].x = std::numeric_limits<float>::quiet_NaN();
+    squares[6].y = std::numeric_limits<float>::infinity();
+    for (const float size : {4.0f, 5.0f, 3.0f, 9.5f}) {
+      const float half = size / 2;
+      // Odd batch lengths, so that groups end short.
+      for (std::size_t first = 0; first < squares.size(); first += 37)
+        batch.Squares(squares.data() + first, static_cast<int>(std::min<std::size_t>(37, squares.size() - first)),
+                      half, size);
+      for (const ThreadSquare& q : squares) single(q.x - half, q.y - half, size, size, q.c0, q.c1, q.c2);
+      ASSERT_EQ(batchPixels, singlePixels) << m.scale.x << " " << size;
+    }
   }
 }
 
