@@ -120,6 +120,7 @@ bool ExportPreviewPicture::Placement::operator==(const Placement& other) const {
 }
 
 ExportPreviewPicture::ExportPreviewPicture(std::function<void()> redraw) : m_redraw(std::move(redraw)) {
+  m_thread.setMaxThreadCount(1);
   QObject::connect(&m_making, &QFutureWatcherBase::finished, &m_making, [this] { made(); });
 }
 
@@ -274,7 +275,7 @@ void ExportPreviewPicture::want(const Placement& placement) {
 void ExportPreviewPicture::make(const Placement& placement) {
   // The worker holds its own references to the pixels, which nothing changes.
   m_making.setFuture(QtConcurrent::run(
-      [pixels = m_pixels, placement, generation = m_generation] { return MakeSettled(pixels, placement, generation); }));
+      &m_thread, [pixels = m_pixels, placement, generation = m_generation] { return MakeSettled(pixels, placement, generation); }));
 }
 
 void ExportPreviewPicture::made() {

@@ -6,7 +6,9 @@
 // paints for the whole canvas is made on a worker thread and kept, and repaints copy it.
 // Until it is made for the canvas's present zoom and place, repaints show the last one
 // moved along and the rest with the fast filter. A settled repaint shows exactly what
-// painting the preview over the whole canvas shows. Main thread only.
+// painting the preview over the whole canvas shows. The pictures are made on a thread of
+// the preview's own: on one core, jobs of the shared pool (the export run's among them)
+// would hold them up. Main thread only.
 #include <cairo.h>
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include <QFutureWatcher>
 #include <QImage>
+#include <QThreadPool>
 
 #include "fundamentals/CommonTypes.h"
 #include "graphics/ColourMap32bit.h"
@@ -86,5 +89,7 @@ class ExportPreviewPicture {
   std::optional<Settled> m_settled;
   std::optional<Placement> m_wanted;
   int m_settledMade = 0;
+  // Before the watcher: it waits for the picture being made when it goes.
+  QThreadPool m_thread;
   QFutureWatcher<Settled> m_making;
 };

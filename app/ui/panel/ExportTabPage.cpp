@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -13,8 +15,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/ExportTabState.h"
@@ -116,6 +121,13 @@ ExportTabState& ExportTabPage::ets() {
   };
   host.processed = [this, alive](const ExportRunResult& result) {
     if (!alive.expired()) showExportProcessed(result);
+  };
+  host.runUnderWay = [this, alive](bool underWay) {
+    if (!alive.expired()) showRunUnderWay(underWay);
+  };
+  // The run's thread hands its result over through the event loop.
+  host.postToMainThread = [](std::function<void()> function) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(function), Qt::QueuedConnection);
   };
   m_exportTabState = std::make_shared<ExportTabState>(std::move(host));
   return *m_exportTabState;
@@ -226,6 +238,13 @@ void ExportTabPage::viewDidLoad_exportTab() {
   m_exportStatus->setObjectName(QStringLiteral("exportStatus"));
   m_exportStatus->setWordWrap(true);
   layout->addWidget(m_exportStatus);
+  // Busy while a run is under way: the run does not say how far it is.
+  m_exportProgress = new QProgressBar(content);
+  m_exportProgress->setObjectName(QStringLiteral("exportProgress"));
+  m_exportProgress->setRange(0, 0);
+  m_exportProgress->setTextVisible(false);
+  m_exportProgress->setVisible(state.runIsUnderWay());
+  layout->addWidget(m_exportProgress);
   auto* exportRow = new QHBoxLayout();
   m_exportButton = new QPushButton(QObject::tr("Export\u2026"), content);
   m_exportButton->setObjectName(QStringLiteral("exportButton"));
@@ -315,6 +334,11 @@ void ExportTabPage::showExportProgress(const ExportProgress& progress) {
                           .arg(QString::fromStdString(progress.fileName)));
 }
 
+void ExportTabPage::showRunUnderWay(bool underWay) {
+  if (m_exportProgress != nullptr) m_exportProgress->setVisible(underWay);
+  if (!underWay && m_exportStatusText == QObject::tr("Processing\u2026")) setExportStatusText(QString());
+}
+
 void ExportTabPage::showExportProcessed(const ExportRunResult& result) {
   setExportStatusText(result.Succeeded() ? QString() : QString::fromStdString(result.message));
 }
@@ -353,7 +377,38 @@ std::shared_ptr<SavePanelBase> ExportTabPage::makeSavePanelForMode() const {
   return nullptr;
 }
 
+bool ExportTabPage::waitForExportRun() {
+  ets();
+  const std::shared_ptr<ExportTabState> state = m_exportTabState;
+  if (!state->runIsUnderWay()) return true;
+  const std::weak_ptr<int> alive = m_alive;
+  QProgressDialog sheet(QObject::tr("Processing\u2026"), QObject::tr("Cancel"), 0, 0, m_host.panelWindow());
+  sheet.setObjectName(QString::fromLatin1(kWaitSheetName));
+  sheet.setWindowModality(Qt::WindowModal);
+  sheet.setMinimumDuration(0);
+  sheet.setAutoClose(false);
+  sheet.setAutoReset(false);
+  QEventLoop loop;
+  bool cancelled = false;
+  QObject::connect(&sheet, &QProgressDialog::canceled, &loop, [&] {
+    cancelled = true;
+    loop.quit();
+  });
+  // The result comes through the event loop; a newer run started meanwhile is waited for too.
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (alive.expired() || !state->runIsUnderWay()) loop.quit();
+  });
+  poll.start();
+  sheet.show();
+  loop.exec();
+  return !cancelled && !alive.expired() && !state->runIsUnderWay();
+}
+
 void ExportTabPage::saveExportResult() {
+  // The object to save is that of the newest run.
+  if (!waitForExportRun()) return;
   // The state and the run's hold outlive the chooser's event loop, whatever happens
   // meanwhile; builds wait for the end of the run.
   ets();

@@ -95,6 +95,7 @@ TEST_F(ExportTabAnswersTest, EveryModeShowsAndWritesWhatItDid) {
   for (const ModeAnswers& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     state.setModeEnabled(c.mode, true);
+    state.waitForRun();
     ASSERT_TRUE(state.exportProcessingSucceeded());
     ASSERT_NE(state.exportObject(), nullptr);
     std::vector<ExportAnswer> answers{ExportTesting::detail::PreviewAnswer(*state.exportObject(), "tab")};

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -23,6 +24,7 @@
 
 #include "app/ui/TestSupport.h"
 #include "app/ui/canvas/CanvasTestSupport.h"
+#include "app/ui/panel/ExportRunSupport.h"
 #include "core/ExportTabState.h"
 #include "core/OnlineAddresses.h"
 #include "core/OnlineHelp.h"
@@ -116,7 +118,11 @@ class ExportTabTest : public testing::Test {
     return panel.view()->findChild<Widget*>(QString::fromLatin1(name));
   }
 
-  static void ShowExportTab(ControlPanel& panel) { panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex); }
+  static void ShowExportTab(ControlPanel& panel) {
+    panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex);
+    Settle(panel);
+  }
+  static void Settle(ControlPanel& panel) { ASSERT_TRUE(WaitForExportRun(panel.ets())); }
 
   ScopedMemoryDefaults defaults_;
   ScriptedDialogs dialogs_;
@@ -166,9 +172,16 @@ TEST_F(ExportTabTest, ModesShowTheirOptionsAndTheChosenModeRebuildsWhenClickedAg
 
   auto* applique = Find<QRadioButton>(panel, "exportEmbroideryAppliqueIsEnabled");
   applique->click();
+  // One mode checked at once, while its run is under way.
   EXPECT_EQ(panel.ets().mode(), EExportMode::EmbroideryApplique);
   EXPECT_TRUE(applique->isChecked());
   EXPECT_FALSE(Find<QRadioButton>(panel, "exportPictureIsEnabled")->isChecked());
+  EXPECT_TRUE(panel.ets().runIsUnderWay());
+  EXPECT_EQ(panel.exportStatusText(), "Processing\u2026");
+  EXPECT_FALSE(Find<QProgressBar>(panel, "exportProgress")->isHidden());
+  Settle(panel);
+  EXPECT_TRUE(Find<QProgressBar>(panel, "exportProgress")->isHidden());
+  EXPECT_EQ(panel.exportStatusText(), "");
   EXPECT_TRUE(panel.exportProcessingSucceeded()) << panel.exportStatusText().toStdString();
   EXPECT_FALSE(Find<QGroupBox>(panel, "embroideryOptions")->isHidden());
   EXPECT_FALSE(Find<QGroupBox>(panel, "appliqueOptions")->isHidden());
@@ -182,6 +195,7 @@ TEST_F(ExportTabTest, ModesShowTheirOptionsAndTheChosenModeRebuildsWhenClickedAg
   scheduler_.Advance(0.011);
   EXPECT_TRUE(applique->isChecked());
   EXPECT_EQ(panel.ets().mode(), EExportMode::EmbroideryApplique);
+  Settle(panel);
   EXPECT_EQ(builds, 4);
 
   Find<QRadioButton>(panel, "exportCuttingMachineIsEnabled")->click();
@@ -190,6 +204,7 @@ TEST_F(ExportTabTest, ModesShowTheirOptionsAndTheChosenModeRebuildsWhenClickedAg
   Find<QRadioButton>(panel, "exportQuiltingRobotIsEnabled")->click();
   EXPECT_FALSE(Find<QGroupBox>(panel, "quiltingOptions")->isHidden());
   EXPECT_TRUE(Find<QGroupBox>(panel, "cuttingOptions")->isHidden());
+  Settle(panel);
   panel.ets().DidChange().RemoveObserver(id);
 }
 
@@ -242,6 +257,7 @@ TEST_F(ExportTabTest, OptionControlsEditTheOptionsAndTheExportFollowsASecondLate
   ControlPanel& panel = *document.controlPanel();
   ShowExportTab(panel);
   Find<QRadioButton>(panel, "exportEmbroideryOutlinesIsEnabled")->click();
+  Settle(panel);
   int builds = 0;
   const std::uint32_t id = panel.ets().DidChange().AddObserver([&](const std::string& key) {
     if (key == ExportTabState::kProcessingSucceededKey) ++builds;
@@ -274,6 +290,7 @@ TEST_F(ExportTabTest, OptionControlsEditTheOptionsAndTheExportFollowsASecondLate
   scheduler_.Advance(0.99);
   EXPECT_EQ(builds, 0);
   scheduler_.Advance(0.02);
+  Settle(panel);
   EXPECT_EQ(builds, 2);
   EXPECT_TRUE(panel.exportProcessingSucceeded()) << panel.exportStatusText().toStdString();
 
@@ -310,6 +327,7 @@ TEST_F(ExportTabTest, TheExportButtonSavesTheChosenFormatWhereTheUserChose) {
   ControlPanel& panel = *document.controlPanel();
   ShowExportTab(panel);
   Find<QRadioButton>(panel, "exportEmbroideryFilledIsEnabled")->click();
+  Settle(panel);
   ASSERT_TRUE(panel.exportProcessingSucceeded()) << panel.exportStatusText().toStdString();
 
   const QTemporaryDir earlier, folder;
@@ -412,6 +430,7 @@ TEST_F(ExportTabTest, AnExportWithNothingToSaveSaysWhy) {
   ControlPanel& panel = *document.controlPanel();
   ShowExportTab(panel);
   Find<QRadioButton>(panel, "exportEmbroideryFilledIsEnabled")->click();
+  Settle(panel);
   EXPECT_FALSE(panel.exportProcessingSucceeded());
   EXPECT_FALSE(Find<QPushButton>(panel, "exportButton")->isEnabled());
   const QString why = panel.exportStatusText();
@@ -451,6 +470,7 @@ TEST_F(ExportTabTest, TheCanvasKeepsThePreviewsPixelsUntilTheExportLetsThePrevie
   EXPECT_EQ(panel.exportPreview().pixels().cacheKey(), kept) << "converted once";
   // A rebuild brings a new preview.
   KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  Settle(panel);
   Rendered(canvas);
   EXPECT_NE(panel.exportPreview().pixels().cacheKey(), kept);
   // A rebuild that drops the export takes its preview and the pixels with it.
@@ -458,10 +478,12 @@ TEST_F(ExportTabTest, TheCanvasKeepsThePreviewsPixelsUntilTheExportLetsThePrevie
     return std::make_unique<FilesExport>(std::vector<std::string>{""});
   });
   KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  Settle(panel);
   EXPECT_TRUE(panel.exportPreview().pixels().isNull());
   // Leaving the tab lets the pixels go; coming back makes them again.
   panel.ets().setExportMaker({});
   KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  Settle(panel);
   EXPECT_EQ(Rendered(canvas), first);
   ASSERT_FALSE(panel.exportPreview().pixels().isNull());
   panel.tabView()->setCurrentIndex(0);
