@@ -398,7 +398,8 @@ bool ExportTabPage::waitForExportRun() {
   QTimer poll;
   poll.setInterval(10);
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (alive.expired() || !state->runIsUnderWay()) loop.quit();
+    if (sheet.wasCanceled()) cancelled = true;
+    if (cancelled || alive.expired() || !state->runIsUnderWay()) loop.quit();
   });
   poll.start();
   sheet.show();

@@ -2,7 +2,9 @@
 // the canvas and the save run with its chooser, questions and alerts.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -15,7 +17,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -25,6 +29,7 @@
 #include "app/ui/TestSupport.h"
 #include "app/ui/canvas/CanvasTestSupport.h"
 #include "app/ui/panel/ExportRunSupport.h"
+#include "core/BackgroundRunner.h"
 #include "core/ExportTabState.h"
 #include "core/OnlineAddresses.h"
 #include "core/OnlineHelp.h"
@@ -490,6 +495,125 @@ TEST_F(ExportTabTest, TheCanvasKeepsThePreviewsPixelsUntilTheExportLetsThePrevie
   EXPECT_TRUE(panel.exportPreview().pixels().isNull());
   ShowExportTab(panel);
   EXPECT_EQ(Rendered(canvas), first);
+}
+
+// Holds the run that reaches it until opened; never a run of the main thread.
+struct RunGate {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool entered = false;
+  bool open = false;
+  void Pass() {
+    std::unique_lock<std::mutex> guard(lock);
+    entered = true;
+    changed.notify_all();
+    changed.wait(guard, [this] { return open; });
+  }
+  void WaitForEntered() {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [this] { return entered; });
+  }
+  void Open() {
+    {
+      const std::lock_guard<std::mutex> guard(lock);
+      open = true;
+    }
+    changed.notify_all();
+  }
+};
+
+QProgressDialog* WaitSheet() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == ExportTabPage::kWaitSheetName && widget->isVisible())
+      return qobject_cast<QProgressDialog*>(widget);
+  }
+  return nullptr;
+}
+
+TEST_F(ExportTabTest, ExportDuringARunWaitsForItAndWritesWhatTheRunOfTheDrawingWrites) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  ShowExportTab(panel);
+  Find<QRadioButton>(panel, "exportEmbroideryFilledIsEnabled")->click();
+  Settle(panel);
+  // A change: the run of the newer drawing is under way when Export is clicked.
+  KyvSoftware::RorodIdev::ExportTesting::AddRedSquareAndBlueLine(*document.pdDoc()->RootNode()->Get(), false);
+  KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  ASSERT_TRUE(panel.ets().runIsUnderWay());
+  const QTemporaryDir folder;
+  dialogs_.saveIntoFolder = folder.path();
+  bool sheetShown = false;
+  dialogs_.whileSaving = [&](ISavePanel& chooser, QWidget*) {
+    chooser.setNameFieldStringValue("during.zr4");
+    EXPECT_FALSE(panel.ets().runIsUnderWay());
+  };
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (QProgressDialog* sheet = WaitSheet()) {
+      sheetShown = true;
+      EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+      EXPECT_EQ(sheet->labelText(), "Processing\u2026");
+    }
+  });
+  look.start(1);
+  Find<QPushButton>(panel, "exportButton")->click();
+  look.stop();
+  EXPECT_TRUE(sheetShown);
+  EXPECT_EQ(WaitSheet(), nullptr);
+  EXPECT_EQ(panel.exportStatusText(), "Saved during.zr4.");
+
+  // What the run writes for the same drawing and options on this thread.
+  KyvSoftware::RorodIdev::ExportRun run;
+  ASSERT_TRUE(run.Start(EExportMode::EmbroideryFilled, *document.pdDoc(), "",
+                        ExportCreationParameters(EExportMode::EmbroideryFilled, panel.exportOptions(), false))
+                  .Succeeded());
+  const QTemporaryDir here;
+  KyvSoftware::RorodIdev::ExportSaveValues values = panel.savePanelBase()->saveValues();
+  ASSERT_TRUE(run.Save(QFile::encodeName(here.filePath("during.zr4")).toStdString(), values, {}).Succeeded());
+  const std::string expected = Contents(here.filePath("during.zr4"));
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(Contents(folder.filePath("during.zr4")), expected);
+}
+
+TEST_F(ExportTabTest, ACancelledWaitWritesNothingAndClosingTheWindowDuringARunIsSafe) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  ShowExportTab(panel);
+  auto gate = std::make_shared<RunGate>();
+  panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
+    gate->Pass();
+    return std::make_unique<FilesExport>(std::vector<std::string>{""});
+  });
+  KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  gate->WaitForEntered();
+  const QTemporaryDir folder;
+  dialogs_.saveIntoFolder = folder.path();
+  // The window answers while it waits; the user gives up.
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    QProgressDialog* sheet = WaitSheet();
+    if (sheet == nullptr || ++ticks != 20) return;
+    auto* cancel = sheet->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  tick.start(1);
+  panel.saveExportResult();
+  tick.stop();
+  EXPECT_GE(ticks, 20);
+  EXPECT_TRUE(dialogs_.saveChooserNames.empty());
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+  EXPECT_TRUE(panel.ets().runIsUnderWay());
+
+  // The window goes with the run still under way; the run ends unseen.
+  controller_.CloseAllDocuments();
+  ProcessEvents();
+  gate->Open();
+  Runtime::WaitForAllRunners();
+  ProcessEvents(20);
+  EXPECT_TRUE(controller_.Documents().empty());
 }
 
 }  // namespace
