@@ -243,6 +243,10 @@ void ExportTabPage::viewDidLoad_exportTab() {
   m_exportProgress->setObjectName(QStringLiteral("exportProgress"));
   m_exportProgress->setRange(0, 0);
   m_exportProgress->setTextVisible(false);
+  // Its place stays, so that the Export button does not move under the pointer.
+  QSizePolicy keep = m_exportProgress->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  m_exportProgress->setSizePolicy(keep);
   m_exportProgress->setVisible(state.runIsUnderWay());
   layout->addWidget(m_exportProgress);
   auto* exportRow = new QHBoxLayout();
