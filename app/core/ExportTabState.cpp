@@ -232,6 +232,8 @@ void ExportTabState::documentDidChange(IDocument* document, const KyvSoftware::R
 
 void ExportTabState::dropExportObject() {
   const std::shared_ptr<void> change = Runtime::MakeKeyValueChanger(*this, kProcessingSucceededKey);
+  // A large export object takes a while to free: not on the main thread.
+  m_runner.Release(std::move(m_run));
   m_run.reset();
   m_processingSucceeded = false;
 }
@@ -310,7 +312,8 @@ void ExportTabState::startRun(IDocument& document) {
   auto run = std::make_shared<Run>();
   run->document = std::move(copy);
   m_runner.Submit([run, mode = m_mode, maker = std::move(maker), keys = std::move(keys), chart = std::move(chart),
-                   preview, generation, finished = m_finished, post = std::move(post)]() mutable {
+                   preview, prepare = m_host.preparePreview, generation, finished = m_finished,
+                   post = std::move(post)]() mutable {
     {
       // A newer run is wanted already: this one is not worth making.
       const std::lock_guard<std::mutex> guard(finished->lock);
@@ -321,6 +324,7 @@ void ExportTabState::startRun(IDocument& document) {
     if (preview && run->run.Export() != nullptr) {
       try {
         run->run.Export()->GetPreviewImage(false);
+        if (prepare) run->prepared = prepare(*run->run.Export());
       } catch (...) {
         // The canvas asks again and gets the same answer.
       }
@@ -334,6 +338,11 @@ void ExportTabState::startRun(IDocument& document) {
     finished->arrived.notify_all();
     if (post) post();
   });
+}
+
+const std::shared_ptr<const void>& ExportTabState::preparedPreview() const {
+  static const std::shared_ptr<const void> kNone;
+  return m_run ? m_run->prepared : kNone;
 }
 
 void ExportTabState::waitForRun() {

@@ -88,6 +88,9 @@ class ExportTabState : public Runtime::KeyedAccessors {
     std::function<void(const ExportProgress&)> progress;
     // After each build that processed (or tried to).
     std::function<void(const ExportRunResult&)> processed;
+    // Called on the run's thread with the processed object the tab will show: what the
+    // preview needs worked out beforehand, kept with the run (see preparedPreview).
+    std::function<std::shared_ptr<const void>(KyvSoftware::RorodIdev::IExport&)> preparePreview;
     // When a run starts (true) and when its result was taken up or dropped (false).
     std::function<void(bool)> runUnderWay;
     // Has the function called on the main thread soon; called from the run's thread. Without
@@ -130,6 +133,8 @@ class ExportTabState : public Runtime::KeyedAccessors {
   const ExportOptions& options() const { return *m_options; }
   // The export object of the mode, for the preview; null when none was made.
   KyvSoftware::RorodIdev::IExport* exportObject() const { return m_run ? m_run->run.Export() : nullptr; }
+  // What preparePreview answered for the export object; null when none.
+  const std::shared_ptr<const void>& preparedPreview() const;
   // Replaces the makers of the modes (tests watch and answer with it).
   void setExportMaker(Maker maker) { m_maker = std::move(maker); }
 
@@ -147,6 +152,7 @@ class ExportTabState : public Runtime::KeyedAccessors {
     std::unique_ptr<IDocument> document;
     ExportRun run;
     ExportRunResult result;
+    std::shared_ptr<const void> prepared;
   };
   // Where the run's thread leaves its result; shared with the jobs, which may outlive the state.
   struct Finished {

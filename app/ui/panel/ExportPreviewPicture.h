@@ -35,9 +35,13 @@ class ExportPreviewPicture {
   // Waits for a picture being made.
   ~ExportPreviewPicture();
 
+  // The map's pixels as the canvas paints them; may run on any thread. A null image for a
+  // map Qt cannot take.
+  static QImage ConvertedPixels(const SharedMap& map);
   // Paints the map's pixels onto rect (document units) into the canvas's pass, whose
-  // current transform is in document units.
-  void draw(cairo_t* cr, const SharedMap& map, const RectF& rect);
+  // current transform is in document units; converted, when given, are the map's pixels
+  // worked out beforehand by ConvertedPixels.
+  void draw(cairo_t* cr, const SharedMap& map, const RectF& rect, const QImage* converted = nullptr);
   // Drops everything once no one holds the map it was made from.
   void releaseIfGone();
   void release();
@@ -72,7 +76,7 @@ class ExportPreviewPicture {
   };
 
  private:
-  const QImage* pixelsFor(const SharedMap& map);
+  const QImage* pixelsFor(const SharedMap& map, const QImage* converted);
   void paintMoving(cairo_t* cr, const Placement& placement) const;
   void want(const Placement& placement);
   void make(const Placement& placement);

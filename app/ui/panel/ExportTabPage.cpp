@@ -35,6 +35,12 @@
 
 namespace {
 
+// The preview's pixels as the canvas paints them, of the map they were made from.
+struct PreparedPreview {
+  std::shared_ptr<KyvSoftware::Graphics::CColourMap32bit> map;
+  QImage pixels;
+};
+
 using KyvSoftware::RorodIdev::EExportMode;
 using KyvSoftware::RorodIdev::EReplaceAnswer;
 using KyvSoftware::RorodIdev::ExportProgress;
@@ -121,6 +127,13 @@ ExportTabState& ExportTabPage::ets() {
   };
   host.processed = [this, alive](const ExportRunResult& result) {
     if (!alive.expired()) showExportProcessed(result);
+  };
+  // The preview's pixels are converted with the run, off the main thread.
+  host.preparePreview = [](KyvSoftware::RorodIdev::IExport& object) -> std::shared_ptr<const void> {
+    const auto preview = object.GetPreviewImage(false);
+    if (!preview || !preview->image) return nullptr;
+    return std::make_shared<const PreparedPreview>(
+        PreparedPreview{preview->image, ExportPreviewPicture::ConvertedPixels(preview->image)});
   };
   host.runUnderWay = [this, alive](bool underWay) {
     if (!alive.expired()) showRunUnderWay(underWay);
@@ -265,10 +278,16 @@ void ExportTabPage::viewDidLoad_exportTab() {
         if (key == "embroideryRGB") showEmbroideryColour();
       },
       options.DidChange());
-  // A dropped or rebuilt export lets its preview go, and with it the pixels kept of it.
+  // A dropped or rebuilt export lets its preview go, and with it the pixels kept of it
+  // (the export itself is freed on the run's thread, a little later).
   m_exportTabObservers.AddObserver(
       [this](const std::string& key) {
-        if (key == ExportTabState::kProcessingSucceededKey) m_exportPreview.releaseIfGone();
+        if (key != ExportTabState::kProcessingSucceededKey) return;
+        if (ets().exportObject() == nullptr) {
+          m_exportPreview.release();
+        } else {
+          m_exportPreview.releaseIfGone();
+        }
       },
       state.DidChange());
   showEmbroideryColour();
@@ -361,7 +380,9 @@ void ExportTabPage::drawForExportTab(ViewRect) {
   }
   cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
   if (cr == nullptr) return;
-  m_exportPreview.draw(cr, preview->image, preview->documentRect);
+  const auto prepared = std::static_pointer_cast<const PreparedPreview>(m_exportTabState->preparedPreview());
+  const QImage* converted = prepared && prepared->map == preview->image ? &prepared->pixels : nullptr;
+  m_exportPreview.draw(cr, preview->image, preview->documentRect, converted);
 }
 
 std::shared_ptr<SavePanelBase> ExportTabPage::makeSavePanelForMode() const {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <time.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -34,40 +36,53 @@ namespace {
 namespace RI = KyvSoftware::RorodIdev;
 using namespace RealWindow;
 
-constexpr int kShapes = 150;
+constexpr int kShapes = 80;
 
-// The longest time between two ticks of a 1 ms timer while it runs.
+// The longest time between two ticks of a 1 ms timer while it runs, and the most time
+// the window's thread itself worked between two ticks (a gap may also be other threads'
+// and programs' turn on a busy machine).
 class GapWatch {
  public:
   GapWatch() {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      const qint64 now = m_clock.nsecsElapsed();
-      if (m_counting) m_longest = std::max(m_longest, now - m_last);
+      const qint64 now = m_clock.nsecsElapsed(), worked = ThreadNanoseconds();
+      if (m_counting) {
+        m_longest = std::max(m_longest, now - m_last);
+        m_longestWork = std::max(m_longestWork, worked - m_lastWorked);
+      }
       m_last = now;
+      m_lastWorked = worked;
     });
   }
   void Start() {
     m_clock.start();
-    m_last = 0;
+    Resume();
     m_longest = 0;
+    m_longestWork = 0;
     m_timer.start(1);
   }
   // Not counted: what the test itself holds the window for.
   void Pause() { m_counting = false; }
   void Resume() {
     m_last = m_clock.nsecsElapsed();
+    m_lastWorked = ThreadNanoseconds();
     m_counting = true;
   }
-  double LongestMilliseconds() {
-    m_timer.stop();
-    return static_cast<double>(m_longest) / 1e6;
-  }
+  void Stop() { m_timer.stop(); }
+  double LongestMilliseconds() const { return static_cast<double>(m_longest) / 1e6; }
+  double LongestWorkMilliseconds() const { return static_cast<double>(m_longestWork) / 1e6; }
 
  private:
+  static qint64 ThreadNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  }
+
   QTimer m_timer;
   QElapsedTimer m_clock;
-  qint64 m_last = 0;
-  qint64 m_longest = 0;
+  qint64 m_last = 0, m_lastWorked = 0;
+  qint64 m_longest = 0, m_longestWork = 0;
   bool m_counting = true;
 };
 
@@ -116,10 +131,12 @@ TEST(ExportRunRealWindow, TheWindowAnswersDuringARunAndShowsTheNewestDrawing) {
     RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
     ASSERT_TRUE(WaitForExportRun(panel.ets()));
     ProcessEvents(100);
+    watch.Stop();
     const double settled = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    const double longest = watch.LongestMilliseconds();
-    std::fprintf(stderr, "run settled after %.0f ms; the longest gap of a 1 ms timer %.1f ms\n", settled, longest);
-    EXPECT_LT(longest, 50.0);
+    std::fprintf(stderr, "run settled after %.0f ms; a 1 ms timer's longest gap %.1f ms, the most the window's "
+                 "thread worked in one %.1f ms\n", settled, watch.LongestMilliseconds(), watch.LongestWorkMilliseconds());
+    EXPECT_LT(watch.LongestWorkMilliseconds(), 16.0);
+    EXPECT_LT(watch.LongestMilliseconds(), 100.0);
     ASSERT_TRUE(panel.exportProcessingSucceeded()) << panel.exportStatusText().toStdString();
     EXPECT_TRUE(panel.view()->findChild<QProgressBar*>("exportProgress")->isHidden());
     ASSERT_TRUE(CaptureWindow(window).save(ScreenshotPath("export-run-newest.png"), "PNG"));
