@@ -342,7 +342,7 @@ void ExportTabPage::setExportStatusText(const QString& text) {
   m_exportStatusText = text;
   if (m_exportStatus == nullptr) return;
   m_exportStatus->setText(text);
-  // Processing and writing hold the event loop: the line is drawn now.
+  // Writing the files holds the event loop: the line is drawn now.
   if (m_exportStatus->isVisible()) m_exportStatus->repaint();
 }
 
