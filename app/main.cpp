@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BackgroundRunner.h"
 #include "core/CommandLine.h"
 #include "ui/window/Application.h"
 
@@ -18,5 +19,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   InstallCoreServices();
-  return RunApplication(argc, argv);
+  const int status = RunApplication(argc, argv);
+  // An export run of a window that closed finishes before the program's statics go.
+  Runtime::WaitForAllRunners();
+  return status;
 }

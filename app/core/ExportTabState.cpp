@@ -7,6 +7,7 @@
 
 #include "core/DocumentCore.h"
 #include "core/Preferences.h"
+#include "document/IProperties.h"
 #include "document/DocumentNotifications.h"
 #include "export/cutter/ExportCutter.h"
 #include "fundamentals/EnumConverter.h"
@@ -171,7 +172,12 @@ ExportTabState::ExportTabState(Host host) : m_host(std::move(host)), m_options(s
       m_options->DidChange());
 }
 
-ExportTabState::~ExportTabState() = default;
+ExportTabState::~ExportTabState() {
+  // A run under way finishes unseen on its thread, with its own copy of the drawing.
+  const std::lock_guard<std::mutex> guard(m_finished->lock);
+  m_finished->wanted = ++m_generation;
+  m_finished->run.reset();
+}
 
 std::shared_ptr<void> ExportTabState::exportStateValueChangerScope() {
   std::vector<std::shared_ptr<void>> handles;
@@ -220,12 +226,15 @@ void ExportTabState::documentDidChange(IDocument* document, const KyvSoftware::R
     m_deferred = Deferred::Drop;
     return;
   }
+  forgetRuns();
   dropExportObject();
 }
 
 void ExportTabState::dropExportObject() {
   const std::shared_ptr<void> change = Runtime::MakeKeyValueChanger(*this, kProcessingSucceededKey);
-  m_run = ExportRun();
+  // A large export object takes a while to free: not on the main thread.
+  m_runner.Release(std::move(m_run));
+  m_run.reset();
   m_processingSucceeded = false;
 }
 
@@ -239,32 +248,130 @@ void ExportTabState::createExportObjectWithForceChange(bool force) {
 }
 
 void ExportTabState::build(bool force) {
-  if (force || m_run.Export() == nullptr) {
-    dropExportObject();
+  // A run under way counts as the object it will bring.
+  if (force || (m_run == nullptr && !m_runUnderWay)) {
     if (ModeIndex(m_mode) < kModeCount) {
       // The groups follow the mode also without a drawing.
       if (m_host.showOptionGroups) m_host.showOptionGroups(OptionGroupsForMode(m_mode));
       if (IDocument* document = CoreDocument()) {
-        const bool best = BestAppearanceAllowed(m_host.controlHeld && m_host.controlHeld());
-        const ExportRun::ModeKeys keys = ExportCreationParameters(m_mode, *m_options, best);
-        const std::string chart = KyvSoftware::RorodIdev::Preferences().ExportThreadRangeId();
-        const ExportRun::ProgressCallback progress = m_host.progress;
-        const std::shared_ptr<void> change = Runtime::MakeKeyValueChanger(*this, kProcessingSucceededKey);
-        ExportRunResult result;
-        if (m_maker) {
-          const EExportMode mode = m_mode;
-          const Maker maker = m_maker;
-          result = m_run.Start(
-              [mode, maker](IDocument& doc, const std::string& threadRangeId) { return maker(mode, doc, threadRangeId); },
-              *document, chart, keys, progress);
-        } else {
-          result = m_run.Start(m_mode, *document, chart, keys, progress);
-        }
-        m_processingSucceeded = m_run.ProcessingSucceeded();
-        if (m_host.processed) m_host.processed(result);
+        startRun(*document);
+        return;
       }
     }
+    forgetRuns();
+    dropExportObject();
   }
+  if (DocumentCore* window = WindowDocument()) window->bumpExportTab();
+}
+
+void ExportTabState::forgetRuns() {
+  {
+    const std::lock_guard<std::mutex> guard(m_finished->lock);
+    m_finished->wanted = ++m_generation;
+    m_finished->run.reset();
+  }
+  if (std::exchange(m_runUnderWay, false) && m_host.runUnderWay) m_host.runUnderWay(false);
+}
+
+void ExportTabState::startRun(IDocument& document) {
+  // The run's own drawing, copied here as the window's drawing is now: the export object
+  // may refer to it for as long as it lives, and the window's drawing changes meanwhile.
+  auto copy = KyvSoftware::RorodIdev::MakeDocument();
+  copy->RootNode()->Set(document.RootNode()->CloneAndFinalise());
+  copy->Properties()->SetDocumentSize(document.Properties()->GetDocumentSize());
+  const bool best = BestAppearanceAllowed(m_host.controlHeld && m_host.controlHeld());
+  ExportRun::ModeKeys keys = ExportCreationParameters(m_mode, *m_options, best);
+  std::string chart = KyvSoftware::RorodIdev::Preferences().ExportThreadRangeId();
+  // The preview is made with the object, unless the tab does not show it.
+  const bool preview = m_tabActive;
+
+  std::uint64_t generation = 0;
+  {
+    const std::lock_guard<std::mutex> guard(m_finished->lock);
+    generation = m_finished->wanted = ++m_generation;
+    m_finished->run.reset();
+  }
+  const bool wasUnderWay = std::exchange(m_runUnderWay, true);
+  if (m_host.progress) m_host.progress(ExportProgress{"processing", 0, 0, {}});
+  if (!wasUnderWay && m_host.runUnderWay) m_host.runUnderWay(true);
+
+  std::function<void()> post;
+  if (m_host.postToMainThread) {
+    post = [postToMainThread = m_host.postToMainThread, alive = std::weak_ptr<int>(m_alive), this] {
+      postToMainThread([alive, this] {
+        if (!alive.expired()) takeUpRun();
+      });
+    };
+  }
+  ExportRun::Maker maker;
+  if (m_maker) {
+    maker = [mode = m_mode, made = m_maker](IDocument& doc, const std::string& threadRangeId) {
+      return made(mode, doc, threadRangeId);
+    };
+  }
+  auto run = std::make_shared<Run>();
+  run->document = std::move(copy);
+  m_runner.Submit([run, mode = m_mode, maker = std::move(maker), keys = std::move(keys), chart = std::move(chart),
+                   preview, prepare = m_host.preparePreview, generation, finished = m_finished,
+                   post = std::move(post)]() mutable {
+    {
+      // A newer run is wanted already: this one is not worth making.
+      const std::lock_guard<std::mutex> guard(finished->lock);
+      if (finished->wanted != generation) return;
+    }
+    run->result = maker ? run->run.Start(maker, *run->document, chart, keys)
+                        : run->run.Start(mode, *run->document, chart, keys);
+    if (preview && run->run.Export() != nullptr) {
+      try {
+        run->run.Export()->GetPreviewImage(false);
+        if (prepare) run->prepared = prepare(*run->run.Export());
+      } catch (...) {
+        // The canvas asks again and gets the same answer.
+      }
+    }
+    {
+      const std::lock_guard<std::mutex> guard(finished->lock);
+      if (finished->wanted != generation) return;
+      finished->generation = generation;
+      finished->run = std::move(run);
+    }
+    finished->arrived.notify_all();
+    if (post) post();
+  });
+}
+
+const std::shared_ptr<const void>& ExportTabState::preparedPreview() const {
+  static const std::shared_ptr<const void> kNone;
+  return m_run ? m_run->prepared : kNone;
+}
+
+void ExportTabState::waitForRun() {
+  if (!m_runUnderWay) return;
+  {
+    std::unique_lock<std::mutex> guard(m_finished->lock);
+    m_finished->arrived.wait(guard, [this] { return m_finished->run && m_finished->generation == m_generation; });
+  }
+  takeUpRun();
+}
+
+void ExportTabState::takeUpRun() {
+  // A save holds the object it writes; the newer one follows the save.
+  if (m_saveRuns > 0) return;
+  std::shared_ptr<Run> run;
+  {
+    const std::lock_guard<std::mutex> guard(m_finished->lock);
+    if (!m_finished->run || m_finished->generation != m_generation) return;
+    run = std::move(m_finished->run);
+  }
+  {
+    const std::shared_ptr<void> change = Runtime::MakeKeyValueChanger(*this, kProcessingSucceededKey);
+    dropExportObject();
+    m_run = std::move(run);
+    m_processingSucceeded = m_run->run.ProcessingSucceeded();
+  }
+  m_runUnderWay = false;
+  if (m_host.runUnderWay) m_host.runUnderWay(false);
+  if (m_host.processed) m_host.processed(m_run->result);
   if (DocumentCore* window = WindowDocument()) window->bumpExportTab();
 }
 
@@ -282,7 +389,10 @@ std::shared_ptr<void> ExportTabState::saveRunScope() {
     if (deferred == Deferred::Rebuild) {
       build(true);
     } else if (deferred == Deferred::Drop) {
+      forgetRuns();
       dropExportObject();
+    } else {
+      takeUpRun();
     }
   });
 }
@@ -291,5 +401,6 @@ ExportTabState::ExportRunResult ExportTabState::save(const std::filesystem::path
                                                      const KyvSoftware::RorodIdev::ExportSaveValues& values,
                                                      const ExportRun::ReplaceQuestion& askReplace) {
   const std::shared_ptr<void> scope = saveRunScope();
-  return m_run.Save(chosen, values, askReplace, m_host.progress);
+  if (!m_run) return ExportRun().Save(chosen, values, askReplace, m_host.progress);
+  return m_run->run.Save(chosen, values, askReplace, m_host.progress);
 }

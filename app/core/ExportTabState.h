@@ -1,18 +1,23 @@
 #pragma once
 // The Export tab without its widgets: the chosen mode, the export run of that mode over
-// the window's drawing, its options and when it is rebuilt. The tab builds the mode's
-// export object, gives it the mode's keys and processes it at once on the main thread;
-// one second after the last option change, on a content change of the drawing while the
-// tab is shown, and whenever a mode is chosen, it builds again. Saving hands the run the
-// save panel's choices. The six mode keys and "exportProcessingSucceeded" are observable
-// (the tab's radio buttons and Export button bind to them). Main thread only.
+// the window's drawing, its options and when it is rebuilt. One second after the last
+// option change, on a content change of the drawing while the tab is shown, and whenever
+// a mode is chosen, it builds again: the drawing and the mode's keys are copied on the
+// main thread and the export object is made and processed on a thread of the state's
+// own, so that the window stays live; the newest run's result is taken up on the main
+// thread, and until then the previous one stays. Saving hands the run the save panel's
+// choices. The six mode keys and "exportProcessingSucceeded" are observable (the tab's
+// radio buttons and Export button bind to them). Main thread only.
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/BackgroundRunner.h"
 #include "core/Binding.h"
 #include "core/ExportOptions.h"
 #include "core/Scheduler.h"
@@ -83,6 +88,14 @@ class ExportTabState : public Runtime::KeyedAccessors {
     std::function<void(const ExportProgress&)> progress;
     // After each build that processed (or tried to).
     std::function<void(const ExportRunResult&)> processed;
+    // Called on the run's thread with the processed object the tab will show: what the
+    // preview needs worked out beforehand, kept with the run (see preparedPreview).
+    std::function<std::shared_ptr<const void>(KyvSoftware::RorodIdev::IExport&)> preparePreview;
+    // When a run starts (true) and when its result was taken up or dropped (false).
+    std::function<void(bool)> runUnderWay;
+    // Has the function called on the main thread soon; called from the run's thread. Without
+    // it a result is taken up only by waitForRun.
+    std::function<void(std::function<void()>)> postToMainThread;
   };
 
   // Observes the drawing documents' changes, the preferences and its options.
@@ -112,10 +125,16 @@ class ExportTabState : public Runtime::KeyedAccessors {
   bool rebuildIsPending() const { return m_rebuild.IsPending(); }
 
   bool exportProcessingSucceeded() const { return m_processingSucceeded; }
+  // A run was started and its result is not taken up yet.
+  bool runIsUnderWay() const { return m_runUnderWay; }
+  // Blocks until the newest run has finished and takes its result up.
+  void waitForRun();
   ExportOptions& options() { return *m_options; }
   const ExportOptions& options() const { return *m_options; }
   // The export object of the mode, for the preview; null when none was made.
-  KyvSoftware::RorodIdev::IExport* exportObject() const { return m_run.Export(); }
+  KyvSoftware::RorodIdev::IExport* exportObject() const { return m_run ? m_run->run.Export() : nullptr; }
+  // What preparePreview answered for the export object; null when none.
+  const std::shared_ptr<const void>& preparedPreview() const;
   // Replaces the makers of the modes (tests watch and answer with it).
   void setExportMaker(Maker maker) { m_maker = std::move(maker); }
 
@@ -128,15 +147,40 @@ class ExportTabState : public Runtime::KeyedAccessors {
  private:
   enum class Deferred { None, Rebuild, Drop };
 
+  // One run with the copy of the drawing its export object was made from and may refer to.
+  struct Run {
+    std::unique_ptr<IDocument> document;
+    ExportRun run;
+    ExportRunResult result;
+    std::shared_ptr<const void> prepared;
+  };
+  // Where the run's thread leaves its result; shared with the jobs, which may outlive the state.
+  struct Finished {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::uint64_t wanted = 0;  // the generation of the newest run
+    std::uint64_t generation = 0;
+    std::shared_ptr<Run> run;
+  };
+
   void documentDidChange(IDocument* document, const KyvSoftware::RorodIdev::DocumentChangeFlags& flags);
   void dropExportObject();
   void build(bool force);
+  void startRun(IDocument& document);
+  // Stops waiting for any run: what one leaves is dropped.
+  void forgetRuns();
+  void takeUpRun();
   IDocument* CoreDocument() const { return m_host.coreDocument ? m_host.coreDocument() : nullptr; }
   DocumentCore* WindowDocument() const { return m_host.windowDocument ? m_host.windowDocument() : nullptr; }
 
   Host m_host;
   EExportMode m_mode = EExportMode::Picture;
-  ExportRun m_run;
+  std::shared_ptr<Run> m_run;
+  std::uint64_t m_generation = 0;
+  bool m_runUnderWay = false;
+  std::shared_ptr<Finished> m_finished = std::make_shared<Finished>();
+  // Expires with the state: results posted after it went are not taken up.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   bool m_processingSucceeded = false;
   bool m_tabActive = true;
   std::unique_ptr<ExportOptions> m_options;
@@ -145,6 +189,7 @@ class ExportTabState : public Runtime::KeyedAccessors {
   Deferred m_deferred = Deferred::None;
   Runtime::DelayedCall m_rebuild;
   Runtime::DelayedCall m_reselect;
+  Runtime::BackgroundRunner m_runner;
   // Last: its observers go first.
   KyvSoftware::CNotifierBucket m_observerTokens;
 };

@@ -120,6 +120,7 @@ bool ExportPreviewPicture::Placement::operator==(const Placement& other) const {
 }
 
 ExportPreviewPicture::ExportPreviewPicture(std::function<void()> redraw) : m_redraw(std::move(redraw)) {
+  m_thread.setMaxThreadCount(1);
   QObject::connect(&m_making, &QFutureWatcherBase::finished, &m_making, [this] { made(); });
 }
 
@@ -128,17 +129,23 @@ ExportPreviewPicture::~ExportPreviewPicture() {
   m_making.waitForFinished();
 }
 
-const QImage* ExportPreviewPicture::pixelsFor(const SharedMap& map) {
+QImage ExportPreviewPicture::ConvertedPixels(const SharedMap& map) {
+  if (!map) return {};
+  const QImage picture = KyvSoftware::MakeBitmapImageRepOnCm32(map, KyvSoftware::EBitmapImageRepColorspace::sRGB);
+  if (picture.isNull()) return {};
+  // Cairo's pixels are premultiplied native-endian ARGB.
+  return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+const QImage* ExportPreviewPicture::pixelsFor(const SharedMap& map, const QImage* converted) {
   if (!map) return nullptr;
   // The same map, still alive, with the same buffer and shape.
   const bool same = !m_map.owner_before(map) && !map.owner_before(m_map) && !m_map.expired() &&
                     m_data == map->GetData() && m_size == map->GetSize() && m_premultiplied == map->IsPremultiplied();
   if (!same) {
     release();
-    const QImage picture = KyvSoftware::MakeBitmapImageRepOnCm32(map, KyvSoftware::EBitmapImageRepColorspace::sRGB);
-    if (picture.isNull()) return nullptr;
-    // Cairo's pixels are premultiplied native-endian ARGB.
-    m_pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m_pixels = converted != nullptr && !converted->isNull() ? *converted : ConvertedPixels(map);
+    if (m_pixels.isNull()) return nullptr;
     m_map = map;
     m_data = map->GetData();
     m_size = map->GetSize();
@@ -162,8 +169,8 @@ void ExportPreviewPicture::release() {
   m_pixels = QImage();
 }
 
-void ExportPreviewPicture::draw(cairo_t* cr, const SharedMap& map, const RectF& rect) {
-  if (pixelsFor(map) == nullptr) return;
+void ExportPreviewPicture::draw(cairo_t* cr, const SharedMap& map, const RectF& rect, const QImage* converted) {
+  if (pixelsFor(map, converted) == nullptr) return;
   if (!(rect.width > 0) || !(rect.height > 0)) return;
   cairo_surface_t* target = cairo_get_target(cr);
   const bool image = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE;
@@ -274,7 +281,7 @@ void ExportPreviewPicture::want(const Placement& placement) {
 void ExportPreviewPicture::make(const Placement& placement) {
   // The worker holds its own references to the pixels, which nothing changes.
   m_making.setFuture(QtConcurrent::run(
-      [pixels = m_pixels, placement, generation = m_generation] { return MakeSettled(pixels, placement, generation); }));
+      &m_thread, [pixels = m_pixels, placement, generation = m_generation] { return MakeSettled(pixels, placement, generation); }));
 }
 
 void ExportPreviewPicture::made() {

@@ -6,7 +6,9 @@
 // paints for the whole canvas is made on a worker thread and kept, and repaints copy it.
 // Until it is made for the canvas's present zoom and place, repaints show the last one
 // moved along and the rest with the fast filter. A settled repaint shows exactly what
-// painting the preview over the whole canvas shows. Main thread only.
+// painting the preview over the whole canvas shows. The pictures are made on a thread of
+// the preview's own: on one core, jobs of the shared pool (the export run's among them)
+// would hold them up. Main thread only.
 #include <cairo.h>
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include <QFutureWatcher>
 #include <QImage>
+#include <QThreadPool>
 
 #include "fundamentals/CommonTypes.h"
 #include "graphics/ColourMap32bit.h"
@@ -32,9 +35,13 @@ class ExportPreviewPicture {
   // Waits for a picture being made.
   ~ExportPreviewPicture();
 
+  // The map's pixels as the canvas paints them; may run on any thread. A null image for a
+  // map Qt cannot take.
+  static QImage ConvertedPixels(const SharedMap& map);
   // Paints the map's pixels onto rect (document units) into the canvas's pass, whose
-  // current transform is in document units.
-  void draw(cairo_t* cr, const SharedMap& map, const RectF& rect);
+  // current transform is in document units; converted, when given, are the map's pixels
+  // worked out beforehand by ConvertedPixels.
+  void draw(cairo_t* cr, const SharedMap& map, const RectF& rect, const QImage* converted = nullptr);
   // Drops everything once no one holds the map it was made from.
   void releaseIfGone();
   void release();
@@ -69,7 +76,7 @@ class ExportPreviewPicture {
   };
 
  private:
-  const QImage* pixelsFor(const SharedMap& map);
+  const QImage* pixelsFor(const SharedMap& map, const QImage* converted);
   void paintMoving(cairo_t* cr, const Placement& placement) const;
   void want(const Placement& placement);
   void make(const Placement& placement);
@@ -86,5 +93,7 @@ class ExportPreviewPicture {
   std::optional<Settled> m_settled;
   std::optional<Placement> m_wanted;
   int m_settledMade = 0;
+  // Before the watcher: it waits for the picture being made when it goes.
+  QThreadPool m_thread;
   QFutureWatcher<Settled> m_making;
 };

@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -13,8 +15,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/ExportTabState.h"
@@ -29,6 +34,12 @@
 #include "ui/window/Document.h"
 
 namespace {
+
+// The preview's pixels as the canvas paints them, of the map they were made from.
+struct PreparedPreview {
+  std::shared_ptr<KyvSoftware::Graphics::CColourMap32bit> map;
+  QImage pixels;
+};
 
 using KyvSoftware::RorodIdev::EExportMode;
 using KyvSoftware::RorodIdev::EReplaceAnswer;
@@ -116,6 +127,20 @@ ExportTabState& ExportTabPage::ets() {
   };
   host.processed = [this, alive](const ExportRunResult& result) {
     if (!alive.expired()) showExportProcessed(result);
+  };
+  // The preview's pixels are converted with the run, off the main thread.
+  host.preparePreview = [](KyvSoftware::RorodIdev::IExport& object) -> std::shared_ptr<const void> {
+    const auto preview = object.GetPreviewImage(false);
+    if (!preview || !preview->image) return nullptr;
+    return std::make_shared<const PreparedPreview>(
+        PreparedPreview{preview->image, ExportPreviewPicture::ConvertedPixels(preview->image)});
+  };
+  host.runUnderWay = [this, alive](bool underWay) {
+    if (!alive.expired()) showRunUnderWay(underWay);
+  };
+  // The run's thread hands its result over through the event loop.
+  host.postToMainThread = [](std::function<void()> function) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(function), Qt::QueuedConnection);
   };
   m_exportTabState = std::make_shared<ExportTabState>(std::move(host));
   return *m_exportTabState;
@@ -226,6 +251,17 @@ void ExportTabPage::viewDidLoad_exportTab() {
   m_exportStatus->setObjectName(QStringLiteral("exportStatus"));
   m_exportStatus->setWordWrap(true);
   layout->addWidget(m_exportStatus);
+  // Busy while a run is under way: the run does not say how far it is.
+  m_exportProgress = new QProgressBar(content);
+  m_exportProgress->setObjectName(QStringLiteral("exportProgress"));
+  m_exportProgress->setRange(0, 0);
+  m_exportProgress->setTextVisible(false);
+  // Its place stays, so that the Export button does not move under the pointer.
+  QSizePolicy keep = m_exportProgress->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  m_exportProgress->setSizePolicy(keep);
+  m_exportProgress->setVisible(state.runIsUnderWay());
+  layout->addWidget(m_exportProgress);
   auto* exportRow = new QHBoxLayout();
   m_exportButton = new QPushButton(QObject::tr("Export\u2026"), content);
   m_exportButton->setObjectName(QStringLiteral("exportButton"));
@@ -242,10 +278,16 @@ void ExportTabPage::viewDidLoad_exportTab() {
         if (key == "embroideryRGB") showEmbroideryColour();
       },
       options.DidChange());
-  // A dropped or rebuilt export lets its preview go, and with it the pixels kept of it.
+  // A dropped or rebuilt export lets its preview go, and with it the pixels kept of it
+  // (the export itself is freed on the run's thread, a little later).
   m_exportTabObservers.AddObserver(
       [this](const std::string& key) {
-        if (key == ExportTabState::kProcessingSucceededKey) m_exportPreview.releaseIfGone();
+        if (key != ExportTabState::kProcessingSucceededKey) return;
+        if (ets().exportObject() == nullptr) {
+          m_exportPreview.release();
+        } else {
+          m_exportPreview.releaseIfGone();
+        }
       },
       state.DidChange());
   showEmbroideryColour();
@@ -300,7 +342,7 @@ void ExportTabPage::setExportStatusText(const QString& text) {
   m_exportStatusText = text;
   if (m_exportStatus == nullptr) return;
   m_exportStatus->setText(text);
-  // Processing and writing hold the event loop: the line is drawn now.
+  // Writing the files holds the event loop: the line is drawn now.
   if (m_exportStatus->isVisible()) m_exportStatus->repaint();
 }
 
@@ -313,6 +355,11 @@ void ExportTabPage::showExportProgress(const ExportProgress& progress) {
                           .arg(progress.file)
                           .arg(progress.fileCount)
                           .arg(QString::fromStdString(progress.fileName)));
+}
+
+void ExportTabPage::showRunUnderWay(bool underWay) {
+  if (m_exportProgress != nullptr) m_exportProgress->setVisible(underWay);
+  if (!underWay && m_exportStatusText == QObject::tr("Processing\u2026")) setExportStatusText(QString());
 }
 
 void ExportTabPage::showExportProcessed(const ExportRunResult& result) {
@@ -333,7 +380,9 @@ void ExportTabPage::drawForExportTab(ViewRect) {
   }
   cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
   if (cr == nullptr) return;
-  m_exportPreview.draw(cr, preview->image, preview->documentRect);
+  const auto prepared = std::static_pointer_cast<const PreparedPreview>(m_exportTabState->preparedPreview());
+  const QImage* converted = prepared && prepared->map == preview->image ? &prepared->pixels : nullptr;
+  m_exportPreview.draw(cr, preview->image, preview->documentRect, converted);
 }
 
 std::shared_ptr<SavePanelBase> ExportTabPage::makeSavePanelForMode() const {
@@ -353,7 +402,39 @@ std::shared_ptr<SavePanelBase> ExportTabPage::makeSavePanelForMode() const {
   return nullptr;
 }
 
+bool ExportTabPage::waitForExportRun() {
+  ets();
+  const std::shared_ptr<ExportTabState> state = m_exportTabState;
+  if (!state->runIsUnderWay()) return true;
+  const std::weak_ptr<int> alive = m_alive;
+  QProgressDialog sheet(QObject::tr("Processing\u2026"), QObject::tr("Cancel"), 0, 0, m_host.panelWindow());
+  sheet.setObjectName(QString::fromLatin1(kWaitSheetName));
+  sheet.setWindowModality(Qt::WindowModal);
+  sheet.setMinimumDuration(0);
+  sheet.setAutoClose(false);
+  sheet.setAutoReset(false);
+  QEventLoop loop;
+  bool cancelled = false;
+  QObject::connect(&sheet, &QProgressDialog::canceled, &loop, [&] {
+    cancelled = true;
+    loop.quit();
+  });
+  // The result comes through the event loop; a newer run started meanwhile is waited for too.
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (sheet.wasCanceled()) cancelled = true;
+    if (cancelled || alive.expired() || !state->runIsUnderWay()) loop.quit();
+  });
+  poll.start();
+  sheet.show();
+  loop.exec();
+  return !cancelled && !alive.expired() && !state->runIsUnderWay();
+}
+
 void ExportTabPage::saveExportResult() {
+  // The object to save is that of the newest run.
+  if (!waitForExportRun()) return;
   // The state and the run's hold outlive the chooser's event loop, whatever happens
   // meanwhile; builds wait for the end of the run.
   ets();

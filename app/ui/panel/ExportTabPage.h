@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -53,12 +54,17 @@ class ExportTabPage : public QWidget {
   const std::shared_ptr<SavePanelBase>& savePanelBase() const { return m_savePanelBase; }
   static constexpr const char* kExportSavePanelFolderKey = "ExportSavePanelURL";
   QString exportStatusText() const;
+  // Export... waits for a run under way in a sheet the user may cancel: true once the run's
+  // result is there, false when cancelled or the page went.
+  bool waitForExportRun();
+  static constexpr const char* kWaitSheetName = "exportWaitSheet";
 
  private:
   void showOptionGroups(const ExportOptionGroups& groups);
   void showExportProgress(const KyvSoftware::RorodIdev::ExportProgress& progress);
   void showExportProcessed(const KyvSoftware::RorodIdev::ExportRunResult& result);
   void setExportStatusText(const QString& text);
+  void showRunUnderWay(bool underWay);
   void fillLengthPopup(QComboBox* popup, const std::string& listKey);
   void showEmbroideryColour();
   std::shared_ptr<SavePanelBase> makeSavePanelForMode() const;
@@ -85,6 +91,7 @@ class ExportTabPage : public QWidget {
   QPointer<QPushButton> m_exportButton;
   QPointer<KyvColorWell> m_embroideryColorWell;
   QPointer<QLabel> m_exportStatus;
+  QPointer<QProgressBar> m_exportProgress;
   QString m_exportStatusText;
 
   // Last: its observers go before the states they observe.

@@ -110,6 +110,9 @@ class ExportTabStateTest : public testing::Test {
     return *state_;
   }
 
+  // The run's result taken up, as the event loop would.
+  void Settle() { state_->waitForRun(); }
+
   void ContentChanged(IDocument* document) {
     KyvSoftware::RorodIdev::g_ntfyDocumentDidChange.Notify(document, DocumentChangeFlags{EDocumentChangeFlag::Objects},
                                                            nullptr);
@@ -194,6 +197,12 @@ TEST_F(ExportTabStateTest, ChoosingAModeBuildsAndProcessesItsExportAndShowsItsGr
   std::vector<std::string> changed;
   const std::uint32_t id = state.DidChange().AddObserver([&](const std::string& key) { changed.push_back(key); });
   ASSERT_TRUE(state.SetValueForKey("exportEmbroideryAppliqueIsEnabled", Runtime::Value(1.0)));
+  // The mode shows at once; the processing key follows the run.
+  std::vector<std::string> expected(std::begin(ExportTabState::kModeKeys), std::end(ExportTabState::kModeKeys));
+  EXPECT_EQ(changed, expected);
+  EXPECT_TRUE(state.runIsUnderWay());
+  Settle();
+  EXPECT_FALSE(state.runIsUnderWay());
   state.DidChange().RemoveObserver(id);
   EXPECT_EQ(state.mode(), EExportMode::EmbroideryApplique);
   EXPECT_EQ(state.ValueForKey("exportEmbroideryAppliqueIsEnabled"), Runtime::Value(1.0));
@@ -206,9 +215,9 @@ TEST_F(ExportTabStateTest, ChoosingAModeBuildsAndProcessesItsExportAndShowsItsGr
   EXPECT_EQ(state.ValueForKey(ExportTabState::kProcessingSucceededKey), Runtime::Value(1.0));
   ASSERT_EQ(groups_.size(), 1u);
   EXPECT_EQ(groups_[0], (ExportOptionGroups{true, false, true, false}));
-  // The six mode keys, then the one of processing twice (dropped, processed), within them.
-  std::vector<std::string> expected = {ExportTabState::kProcessingSucceededKey, ExportTabState::kProcessingSucceededKey};
-  for (const char* key : ExportTabState::kModeKeys) expected.push_back(key);
+  // Then the one of processing twice (dropped, processed).
+  expected.push_back(ExportTabState::kProcessingSucceededKey);
+  expected.push_back(ExportTabState::kProcessingSucceededKey);
   EXPECT_EQ(changed, expected);
 }
 
@@ -216,22 +225,26 @@ TEST_F(ExportTabStateTest, TheEmbroideryTakesTheChartOfThePreferencesReadEachTim
   ExportTabState& state = MakeState();
   Runtime::StandardUserDefaults().Set("exportThreadRangeId", Runtime::DefaultsValue("ma-poly-40"));
   state.setModeEnabled(EExportMode::EmbroideryFilled, true);
+  Settle();
   Runtime::StandardUserDefaults().Set("exportThreadRangeId", Runtime::DefaultsValue(""));
   state.setModeEnabled(EExportMode::EmbroideryFilled, true);
+  Settle();
   EXPECT_EQ(record_.charts, (std::vector<std::string>{"ma-poly-40", "ra-rayon-40"}));
 }
 
 TEST_F(ExportTabStateTest, DeselectingTheChosenModeChoosesItAgainTenMillisecondsLater) {
   ExportTabState& state = MakeState();
   state.setModeEnabled(EExportMode::EmbroideryFilled, true);
+  Settle();
   ASSERT_EQ(record_.made.size(), 1u);
   state.setModeEnabled(EExportMode::EmbroideryFilled, false);
   EXPECT_TRUE(state.modeIsEnabled(EExportMode::EmbroideryFilled));
   // Another mode's NO is no choice.
   state.setModeEnabled(EExportMode::Picture, false);
   scheduler_.Advance(0.009);
-  EXPECT_EQ(record_.made.size(), 1u);
+  EXPECT_FALSE(state.runIsUnderWay());
   scheduler_.Advance(0.002);
+  Settle();
   EXPECT_EQ(record_.made, (std::vector<EExportMode>{EExportMode::EmbroideryFilled, EExportMode::EmbroideryFilled}));
   EXPECT_EQ(state.mode(), EExportMode::EmbroideryFilled);
 }
@@ -239,6 +252,7 @@ TEST_F(ExportTabStateTest, DeselectingTheChosenModeChoosesItAgainTenMilliseconds
 TEST_F(ExportTabStateTest, ABurstOfOptionChangesRebuildsOnceASecondAfterTheLast) {
   ExportTabState& state = MakeState();
   state.setModeEnabled(EExportMode::CuttingMachine, true);
+  Settle();
   ASSERT_EQ(record_.made.size(), 1u);
   state.options().setCutUse(1);
   scheduler_.Advance(0.4);
@@ -248,9 +262,10 @@ TEST_F(ExportTabStateTest, ABurstOfOptionChangesRebuildsOnceASecondAfterTheLast)
   // Written back at once.
   EXPECT_EQ(Runtime::StandardUserDefaults().Get("eo_cutUse"), Runtime::DefaultsValue(2.0));
   scheduler_.Advance(0.99);
-  EXPECT_EQ(record_.made.size(), 1u);
+  EXPECT_FALSE(state.runIsUnderWay());
   EXPECT_TRUE(state.rebuildIsPending());
   scheduler_.Advance(0.02);
+  Settle();
   ASSERT_EQ(record_.made.size(), 2u);
   EXPECT_EQ(record_.keys[1],
             (std::vector<std::string>{"CutterMachineIncludeHiddenLines=YES", "CutterMachineObjectType=1"}));
@@ -261,6 +276,7 @@ TEST_F(ExportTabStateTest, ContentChangesRebuildWhileShownAndDropWhileHidden) {
   ExportTabState& state = MakeState();
   // Never shown yet, the tab counts as shown: the first mode is built.
   ContentChanged(document_.pdDoc());
+  Settle();
   EXPECT_EQ(record_.made, std::vector<EExportMode>{EExportMode::Picture});
   EXPECT_TRUE(state.exportProcessingSucceeded());
   // A selection change, another document's change and a change without a document do nothing.
@@ -269,11 +285,12 @@ TEST_F(ExportTabStateTest, ContentChangesRebuildWhileShownAndDropWhileHidden) {
   WindowDocument other;
   ContentChanged(other.pdDoc());
   ContentChanged(nullptr);
+  EXPECT_FALSE(state.runIsUnderWay());
   EXPECT_EQ(record_.made.size(), 1u);
 
   state.enterExportTab();
   EXPECT_TRUE(document_.docViewSharedState()->isExportTabActive);
-  EXPECT_EQ(record_.made.size(), 1u);  // kept
+  EXPECT_FALSE(state.runIsUnderWay());  // kept
   state.exitExportTab();
   EXPECT_FALSE(document_.docViewSharedState()->isExportTabActive);
   EXPECT_FALSE(state.tabActive());
@@ -289,6 +306,7 @@ TEST_F(ExportTabStateTest, ContentChangesRebuildWhileShownAndDropWhileHidden) {
   EXPECT_EQ(record_.made.size(), 1u);
 
   state.enterExportTab();
+  Settle();
   EXPECT_EQ(record_.made.size(), 2u);
   EXPECT_TRUE(state.exportProcessingSucceeded());
 }
@@ -297,6 +315,7 @@ TEST_F(ExportTabStateTest, AFailedProcessingKeepsTheObjectAndSaysWhy) {
   record_.processSucceeds = false;
   ExportTabState& state = MakeState();
   state.setModeEnabled(EExportMode::EmbroideryOutlines, true);
+  Settle();
   EXPECT_FALSE(state.exportProcessingSucceeded());
   EXPECT_NE(state.exportObject(), nullptr);
   EXPECT_EQ(messages_, std::vector<std::string>{"Nothing to stitch."});
@@ -308,14 +327,16 @@ TEST_F(ExportTabStateTest, AFailedProcessingKeepsTheObjectAndSaysWhy) {
 TEST_F(ExportTabStateTest, BuildsWaitForTheSaveRunToEnd) {
   ExportTabState& state = MakeState();
   state.setModeEnabled(EExportMode::Picture, true);
+  Settle();
   IExport* saving = state.exportObject();
   {
     const std::shared_ptr<void> run = state.saveRunScope();
     ContentChanged(document_.pdDoc());
     state.setModeEnabled(EExportMode::Picture, true);
     EXPECT_EQ(state.exportObject(), saving);
-    EXPECT_EQ(record_.made.size(), 1u);
+    EXPECT_FALSE(state.runIsUnderWay());
   }
+  Settle();
   EXPECT_EQ(record_.made.size(), 2u);
 }
 
@@ -323,6 +344,7 @@ TEST_F(ExportTabStateTest, SavingSendsTheSaveKeysAndWritesTheFiles) {
   TemporaryWorkingDirectory folder;
   ExportTabState& state = MakeState();
   state.setModeEnabled(EExportMode::QuiltingRobot, true);
+  Settle();
   KyvSoftware::RorodIdev::ExportSaveValues values;
   values.format = 13;
   values.rasterDpi = 2;

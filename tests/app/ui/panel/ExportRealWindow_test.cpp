@@ -21,6 +21,7 @@
 #include "app/ui/RealWindowSupport.h"
 #include "app/ui/TestSupport.h"
 #include "app/ui/canvas/CanvasTestSupport.h"
+#include "app/ui/panel/ExportRunSupport.h"
 #include "core/ExportTabState.h"
 #include "document/DocumentFile.h"
 #include "export/ExportTestDrawings.h"
@@ -146,6 +147,7 @@ TEST(ExportRealWindow, AnOpenedDrawingIsSavedAsDSTAndPESFromTheExportTab) {
     ASSERT_NE(filled, nullptr);
     QTest::mouseClick(filled, Qt::LeftButton, {}, QPoint(8, filled->height() / 2));
     ASSERT_EQ(panel.ets().mode(), RI::EExportMode::EmbroideryFilled);
+    ASSERT_TRUE(WaitForExportRun(panel.ets()));
     ASSERT_TRUE(panel.exportProcessingSucceeded()) << panel.exportStatusText().toStdString();
     auto* exportButton = panel.view()->findChild<QPushButton*>("exportButton");
     ASSERT_NE(exportButton, nullptr);

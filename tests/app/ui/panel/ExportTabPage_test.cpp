@@ -2,7 +2,9 @@
 // the canvas and the save run with its chooser, questions and alerts.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,7 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -23,6 +28,8 @@
 
 #include "app/ui/TestSupport.h"
 #include "app/ui/canvas/CanvasTestSupport.h"
+#include "app/ui/panel/ExportRunSupport.h"
+#include "core/BackgroundRunner.h"
 #include "core/ExportTabState.h"
 #include "core/OnlineAddresses.h"
 #include "core/OnlineHelp.h"
@@ -116,7 +123,11 @@ class ExportTabTest : public testing::Test {
     return panel.view()->findChild<Widget*>(QString::fromLatin1(name));
   }
 
-  static void ShowExportTab(ControlPanel& panel) { panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex); }
+  static void ShowExportTab(ControlPanel& panel) {
+    panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex);
+    Settle(panel);
+  }
+  static void Settle(ControlPanel& panel) { ASSERT_TRUE(WaitForExportRun(panel.ets())); }
 
   ScopedMemoryDefaults defaults_;
   ScriptedDialogs dialogs_;
@@ -166,9 +177,16 @@ TEST_F(ExportTabTest, ModesShowTheirOptionsAndTheChosenModeRebuildsWhenClickedAg
 
   auto* applique = Find<QRadioButton>(panel, "exportEmbroideryAppliqueIsEnabled");
   applique->click();
+  // One mode checked at once, while its run is under way.
   EXPECT_EQ(panel.ets().mode(), EExportMode::EmbroideryApplique);
   EXPECT_TRUE(applique->isChecked());
   EXPECT_FALSE(Find<QRadioButton>(panel, "exportPictureIsEnabled")->isChecked());
+  EXPECT_TRUE(panel.ets().runIsUnderWay());
+  EXPECT_EQ(panel.exportStatusText(), "Processing\u2026");
+  EXPECT_FALSE(Find<QProgressBar>(panel, "exportProgress")->isHidden());
+  Settle(panel);
+  EXPECT_TRUE(Find<QProgressBar>(panel, "exportProgress")->isHidden());
+  EXPECT_EQ(panel.exportStatusText(), "");
   EXPECT_TRUE(panel.exportProcessingSucceeded()) << panel.exportStatusText().toStdString();
   EXPECT_FALSE(Find<QGroupBox>(panel, "embroideryOptions")->isHidden());
   EXPECT_FALSE(Find<QGroupBox>(panel, "appliqueOptions")->isHidden());
@@ -182,6 +200,7 @@ TEST_F(ExportTabTest, ModesShowTheirOptionsAndTheChosenModeRebuildsWhenClickedAg
   scheduler_.Advance(0.011);
   EXPECT_TRUE(applique->isChecked());
   EXPECT_EQ(panel.ets().mode(), EExportMode::EmbroideryApplique);
+  Settle(panel);
   EXPECT_EQ(builds, 4);
 
   Find<QRadioButton>(panel, "exportCuttingMachineIsEnabled")->click();
@@ -190,6 +209,7 @@ TEST_F(ExportTabTest, ModesShowTheirOptionsAndTheChosenModeRebuildsWhenClickedAg
   Find<QRadioButton>(panel, "exportQuiltingRobotIsEnabled")->click();
   EXPECT_FALSE(Find<QGroupBox>(panel, "quiltingOptions")->isHidden());
   EXPECT_TRUE(Find<QGroupBox>(panel, "cuttingOptions")->isHidden());
+  Settle(panel);
   panel.ets().DidChange().RemoveObserver(id);
 }
 
@@ -242,6 +262,7 @@ TEST_F(ExportTabTest, OptionControlsEditTheOptionsAndTheExportFollowsASecondLate
   ControlPanel& panel = *document.controlPanel();
   ShowExportTab(panel);
   Find<QRadioButton>(panel, "exportEmbroideryOutlinesIsEnabled")->click();
+  Settle(panel);
   int builds = 0;
   const std::uint32_t id = panel.ets().DidChange().AddObserver([&](const std::string& key) {
     if (key == ExportTabState::kProcessingSucceededKey) ++builds;
@@ -274,6 +295,7 @@ TEST_F(ExportTabTest, OptionControlsEditTheOptionsAndTheExportFollowsASecondLate
   scheduler_.Advance(0.99);
   EXPECT_EQ(builds, 0);
   scheduler_.Advance(0.02);
+  Settle(panel);
   EXPECT_EQ(builds, 2);
   EXPECT_TRUE(panel.exportProcessingSucceeded()) << panel.exportStatusText().toStdString();
 
@@ -310,6 +332,7 @@ TEST_F(ExportTabTest, TheExportButtonSavesTheChosenFormatWhereTheUserChose) {
   ControlPanel& panel = *document.controlPanel();
   ShowExportTab(panel);
   Find<QRadioButton>(panel, "exportEmbroideryFilledIsEnabled")->click();
+  Settle(panel);
   ASSERT_TRUE(panel.exportProcessingSucceeded()) << panel.exportStatusText().toStdString();
 
   const QTemporaryDir earlier, folder;
@@ -412,6 +435,7 @@ TEST_F(ExportTabTest, AnExportWithNothingToSaveSaysWhy) {
   ControlPanel& panel = *document.controlPanel();
   ShowExportTab(panel);
   Find<QRadioButton>(panel, "exportEmbroideryFilledIsEnabled")->click();
+  Settle(panel);
   EXPECT_FALSE(panel.exportProcessingSucceeded());
   EXPECT_FALSE(Find<QPushButton>(panel, "exportButton")->isEnabled());
   const QString why = panel.exportStatusText();
@@ -451,6 +475,7 @@ TEST_F(ExportTabTest, TheCanvasKeepsThePreviewsPixelsUntilTheExportLetsThePrevie
   EXPECT_EQ(panel.exportPreview().pixels().cacheKey(), kept) << "converted once";
   // A rebuild brings a new preview.
   KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  Settle(panel);
   Rendered(canvas);
   EXPECT_NE(panel.exportPreview().pixels().cacheKey(), kept);
   // A rebuild that drops the export takes its preview and the pixels with it.
@@ -458,16 +483,137 @@ TEST_F(ExportTabTest, TheCanvasKeepsThePreviewsPixelsUntilTheExportLetsThePrevie
     return std::make_unique<FilesExport>(std::vector<std::string>{""});
   });
   KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  Settle(panel);
   EXPECT_TRUE(panel.exportPreview().pixels().isNull());
   // Leaving the tab lets the pixels go; coming back makes them again.
   panel.ets().setExportMaker({});
   KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  Settle(panel);
   EXPECT_EQ(Rendered(canvas), first);
   ASSERT_FALSE(panel.exportPreview().pixels().isNull());
   panel.tabView()->setCurrentIndex(0);
   EXPECT_TRUE(panel.exportPreview().pixels().isNull());
   ShowExportTab(panel);
   EXPECT_EQ(Rendered(canvas), first);
+}
+
+// Holds the run that reaches it until opened; never a run of the main thread.
+struct RunGate {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool entered = false;
+  bool open = false;
+  void Pass() {
+    std::unique_lock<std::mutex> guard(lock);
+    entered = true;
+    changed.notify_all();
+    changed.wait(guard, [this] { return open; });
+  }
+  void WaitForEntered() {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [this] { return entered; });
+  }
+  void Open() {
+    {
+      const std::lock_guard<std::mutex> guard(lock);
+      open = true;
+    }
+    changed.notify_all();
+  }
+};
+
+QProgressDialog* WaitSheet() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == ExportTabPage::kWaitSheetName && widget->isVisible())
+      return qobject_cast<QProgressDialog*>(widget);
+  }
+  return nullptr;
+}
+
+TEST_F(ExportTabTest, ExportDuringARunWaitsForItAndWritesWhatTheRunOfTheDrawingWrites) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  ShowExportTab(panel);
+  Find<QRadioButton>(panel, "exportEmbroideryFilledIsEnabled")->click();
+  Settle(panel);
+  // A change: the run of the newer drawing is under way when Export is clicked.
+  KyvSoftware::RorodIdev::ExportTesting::AddRedSquareAndBlueLine(*document.pdDoc()->RootNode()->Get(), false);
+  KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  ASSERT_TRUE(panel.ets().runIsUnderWay());
+  const QTemporaryDir folder;
+  dialogs_.saveIntoFolder = folder.path();
+  bool sheetShown = false;
+  dialogs_.whileSaving = [&](ISavePanel& chooser, QWidget*) {
+    chooser.setNameFieldStringValue("during.zr4");
+    EXPECT_FALSE(panel.ets().runIsUnderWay());
+  };
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (QProgressDialog* sheet = WaitSheet()) {
+      sheetShown = true;
+      EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+      EXPECT_EQ(sheet->labelText(), "Processing\u2026");
+    }
+  });
+  look.start(1);
+  Find<QPushButton>(panel, "exportButton")->click();
+  look.stop();
+  EXPECT_TRUE(sheetShown);
+  EXPECT_EQ(WaitSheet(), nullptr);
+  EXPECT_EQ(panel.exportStatusText(), "Saved during.zr4.");
+
+  // What the run writes for the same drawing and options on this thread.
+  KyvSoftware::RorodIdev::ExportRun run;
+  ASSERT_TRUE(run.Start(EExportMode::EmbroideryFilled, *document.pdDoc(), "",
+                        ExportCreationParameters(EExportMode::EmbroideryFilled, panel.exportOptions(), false))
+                  .Succeeded());
+  const QTemporaryDir here;
+  KyvSoftware::RorodIdev::ExportSaveValues values = panel.savePanelBase()->saveValues();
+  ASSERT_TRUE(run.Save(QFile::encodeName(here.filePath("during.zr4")).toStdString(), values, {}).Succeeded());
+  const std::string expected = Contents(here.filePath("during.zr4"));
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(Contents(folder.filePath("during.zr4")), expected);
+}
+
+TEST_F(ExportTabTest, ACancelledWaitWritesNothingAndClosingTheWindowDuringARunIsSafe) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  ShowExportTab(panel);
+  auto gate = std::make_shared<RunGate>();
+  panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
+    gate->Pass();
+    return std::make_unique<FilesExport>(std::vector<std::string>{""});
+  });
+  KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  gate->WaitForEntered();
+  const QTemporaryDir folder;
+  dialogs_.saveIntoFolder = folder.path();
+  // The window answers while it waits; the user gives up.
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    QProgressDialog* sheet = WaitSheet();
+    if (sheet == nullptr || ++ticks != 20) return;
+    auto* cancel = sheet->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  tick.start(1);
+  panel.saveExportResult();
+  tick.stop();
+  EXPECT_GE(ticks, 20);
+  EXPECT_TRUE(dialogs_.saveChooserNames.empty());
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+  EXPECT_TRUE(panel.ets().runIsUnderWay());
+
+  // The window goes with the run still under way; the run ends unseen.
+  controller_.CloseAllDocuments();
+  ProcessEvents();
+  gate->Open();
+  Runtime::WaitForAllRunners();
+  ProcessEvents(20);
+  EXPECT_TRUE(controller_.Documents().empty());
 }
 
 }  // namespace

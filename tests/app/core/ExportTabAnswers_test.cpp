@@ -1,0 +1,118 @@
+// What the Export tab shows and writes for each mode over a small drawing: the preview's
+// pixels and the bytes of a save in the mode's default format, held to the answers they
+// had when the tab ran its export on the window's thread.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TemporaryWorkingDirectory.h"
+#include "core/DocumentCore.h"
+#include "core/ExportTabState.h"
+#include "export/ExportAnswers.h"
+
+namespace export_tab_answers_test {
+
+namespace {
+
+using KyvSoftware::RorodIdev::EExportMode;
+using KyvSoftware::RorodIdev::ExportSaveValues;
+using KyvSoftware::RorodIdev::ExportTesting::AnswerLines;
+using KyvSoftware::RorodIdev::ExportTesting::ExportAnswer;
+using KyvSoftware::RorodIdev::ExportTesting::Fnv64;
+namespace ExportTesting = KyvSoftware::RorodIdev::ExportTesting;
+
+class WindowDocument : public DocumentCore {
+ public:
+  WindowDocument() { Init(); }
+  ~WindowDocument() override { Teardown(); }
+
+ protected:
+  bool BaseRespondsToAction(const std::string&) const override { return false; }
+  void BasePerformAction(const std::string&, void*) override {}
+  void BaseUpdateChangeCount(int) override {}
+};
+
+std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct ModeAnswers {
+  EExportMode mode;
+  std::int64_t format;  // the save chooser's first choice for the mode
+  std::vector<ExportAnswer> answers;
+};
+
+class ExportTabAnswersTest : public testing::Test {
+ protected:
+  ExportTabAnswersTest() : previous_(Runtime::SetStandardUserDefaults(std::make_unique<Runtime::MemoryUserDefaults>())) {
+    Runtime::SetMainScheduler(&scheduler_);
+    ExportTesting::AddRedSquareAndBlueLine(*document_.pdDoc()->RootNode()->Get());
+    ExportTesting::ShowLines(*document_.pdDoc());
+  }
+  ~ExportTabAnswersTest() override {
+    Runtime::SetMainScheduler(nullptr);
+    Runtime::SetStandardUserDefaults(std::move(previous_));
+  }
+
+  Runtime::ManualScheduler scheduler_;
+  std::unique_ptr<Runtime::IUserDefaults> previous_;
+  WindowDocument document_;
+};
+
+TEST_F(ExportTabAnswersTest, EveryModeShowsAndWritesWhatItDid) {
+  const ModeAnswers cases[] = {
+      {EExportMode::Picture,
+       8,
+       {{"tab preview", 335007449196u, 0xc9219bea663df0e4ull}, {"tab.out", 678u, 0x74df6e79d19bbb12ull}}},
+      {EExportMode::EmbroideryFilled,
+       1,
+       {{"tab preview", 287762808924u, 0xab24d5b998bd4a31ull}, {"tab.zr4", 1165u, 0x337310f83baf5aa6ull}}},
+      {EExportMode::EmbroideryApplique,
+       1,
+       {{"tab preview", 382252089446u, 0x65228a5b5b38c37ull}, {"tab.zr4", 16345u, 0xe49fa94d30fe0e29ull}}},
+      {EExportMode::EmbroideryOutlines,
+       1,
+       {{"tab preview", 274877907033u, 0xde16b7f44c36d016ull}, {"tab.zr4", 370u, 0xe4be16bd334f9866ull}}},
+      {EExportMode::QuiltingRobot,
+       13,
+       {{"tab preview", 944892805390u, 0xd3633400e6f96f02ull}, {"tab.out", 664u, 0x163c3c3329bb039ull}}},
+      {EExportMode::CuttingMachine,
+       10,
+       {{"tab preview", 322122547304u, 0x8c2d2600e959d02eull}, {"tab.out", 837u, 0xf35ad19432c5a46cull}}},
+  };
+  TemporaryWorkingDirectory folder;
+  ExportTabState::Host host;
+  host.coreDocument = [this] { return document_.pdDoc(); };
+  host.windowDocument = [this]() -> DocumentCore* { return &document_; };
+  ExportTabState state(std::move(host));
+  state.enterExportTab();
+  for (const ModeAnswers& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    state.setModeEnabled(c.mode, true);
+    state.waitForRun();
+    ASSERT_TRUE(state.exportProcessingSucceeded());
+    ASSERT_NE(state.exportObject(), nullptr);
+    std::vector<ExportAnswer> answers{ExportTesting::detail::PreviewAnswer(*state.exportObject(), "tab")};
+    ExportSaveValues values;
+    values.format = c.format;
+    const std::filesystem::path chosen = folder.Folder() / "tab.out";
+    const ExportTabState::ExportRunResult saved = state.save(chosen, values, {});
+    ASSERT_TRUE(saved.Succeeded()) << saved.message;
+    for (const std::filesystem::path& file : saved.written) {
+      const std::vector<std::uint8_t> bytes = Bytes(file);
+      answers.push_back({file.filename().string(), bytes.size(), Fnv64(bytes.data(), bytes.size())});
+      std::filesystem::remove(file);
+    }
+    EXPECT_EQ(answers, c.answers) << AnswerLines(answers);
+  }
+}
+
+}  // namespace
+
+}  // namespace export_tab_answers_test
