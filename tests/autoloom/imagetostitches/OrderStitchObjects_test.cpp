@@ -60,7 +60,7 @@ TEST(OrderStitchObjects, AreaMapLaterAreaOwnsOverlap) {
       0, 0, 1, 1, 1,   //
       -1, -1, -1, 1, -1,
   };
-  EXPECT_EQ(std::vector<int>(order.areaMap.begin(), order.areaMap.end()), expected);
+  EXPECT_EQ(order.areaMap.Dense(), expected);
 }
 
 TEST(OrderStitchObjects, AdjacencyFromTouchingPixels) {
