@@ -146,12 +146,6 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
       lastD = d;
     }
   };
-  auto window = [&](std::int64_t x, std::int64_t y) {
-    if (x < 0 || y < 0 || x > lastColumn || y > lastRow) return;
-    const int a = areaMap.At(x, y), b = areaMap.At(x + 1, y), c = areaMap.At(x, y + 1), d = areaMap.At(x + 1, y + 1);
-    if (a == b && a == c && a == d) return;
-    differing(x, y, a, b, c, d);
-  };
   constexpr std::int64_t side = AreaOwnerMap::kTileSide;
   const std::int64_t across = areaMap.TilesAcross(), down = areaMap.TilesDown();
   for (std::int64_t ty = 0; ty < down; ++ty)
@@ -186,14 +180,31 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
         }
       }
       // Windows reaching into the tiles right and below, and those of the pixels just
-      // left and above, when no tile of their own visits them.
-      for (std::int64_t r = 0; r < side; ++r) window(x0 + side - 1, y0 + r);
-      for (std::int64_t c = 0; c + 1 < side; ++c) window(x0 + c, y0 + side - 1);
-      if (tx == 0 || areaMap.Tile(tx - 1, ty) == nullptr)
-        for (std::int64_t r = 0; r < side; ++r) window(x0 - 1, y0 + r);
-      if (ty == 0 || areaMap.Tile(tx, ty - 1) == nullptr)
-        for (std::int64_t c = 0; c < side; ++c) window(x0 + c, y0 - 1);
-      window(x0 - 1, y0 - 1);
+      // left and above when no tile of their own visits them, read through the tiles
+      // around (-1 where there is none).
+      const int* around[3][3];
+      for (int dy = 0; dy < 3; ++dy)
+        for (int dx = 0; dx < 3; ++dx) {
+          const std::int64_t nx = tx + dx - 1, ny = ty + dy - 1;
+          around[dy][dx] = nx < 0 || ny < 0 || nx >= across || ny >= down ? nullptr : areaMap.Tile(nx, ny);
+        }
+      auto pixel = [&](std::int64_t lx, std::int64_t ly) {
+        const int* t = around[ly < 0 ? 0 : ly < side ? 1 : 2][lx < 0 ? 0 : lx < side ? 1 : 2];
+        return t == nullptr ? -1 : t[((ly & (side - 1)) << AreaOwnerMap::kTileShift) + (lx & (side - 1))];
+      };
+      auto edgeWindow = [&](std::int64_t lx, std::int64_t ly) {
+        const std::int64_t x = x0 + lx, y = y0 + ly;
+        if (x < 0 || y < 0 || x > lastColumn || y > lastRow) return;
+        const int a = pixel(lx, ly), b = pixel(lx + 1, ly), c = pixel(lx, ly + 1), d = pixel(lx + 1, ly + 1);
+        if (!(a == b && a == c && a == d)) differing(x, y, a, b, c, d);
+      };
+      for (std::int64_t r = 0; r < side; ++r) edgeWindow(side - 1, r);
+      for (std::int64_t c = 0; c + 1 < side; ++c) edgeWindow(c, side - 1);
+      if (around[1][0] == nullptr)
+        for (std::int64_t r = 0; r < side; ++r) edgeWindow(-1, r);
+      if (around[0][1] == nullptr)
+        for (std::int64_t c = 0; c < side; ++c) edgeWindow(c, -1);
+      edgeWindow(-1, -1);
     }
   if (lastKey >= 0) {
     mark(lastA, lastD);
