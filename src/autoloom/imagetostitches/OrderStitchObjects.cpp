@@ -77,37 +77,40 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
   const std::size_t width = Extent(areaRect.left, areaRect.right);
   const std::size_t height = Extent(areaRect.top, areaRect.bottom);
   areaMap.Reset(width, height);
-  // Each area's runs clipped to the map, in map pixels: once to make the tiles they
-  // touch, once to paint them.
+  // Each area's runs clipped to the map, in map pixels: the tiles they touch are made,
+  // then they are painted.
+  struct Run {
+    std::int64_t y, x1, x2;
+    int owner;
+  };
+  std::vector<Run> painted;
   std::vector<Maths::Sline> runs;
-  auto forEachRun = [&](auto use) {
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-      const CImageArea& area = *areas[i];
-      if (!area.mask) continue;
-      const Graphics::BWMap& mask = *area.mask;
-      const CommonTypes::SizeI size = mask.GetSize();
-      // Joining keeps areas inside areaRect; anything else is not mapped.
-      const std::int64_t left = std::int64_t{area.position.x} - areaRect.left;
-      const std::int64_t top = std::int64_t{area.position.y} - areaRect.top;
-      const std::int64_t xFirst = std::max<std::int64_t>(0, -left);
-      const std::int64_t xEnd = std::min<std::int64_t>(size.width, static_cast<std::int64_t>(width) - left);
-      const std::int64_t yFirst = std::max<std::int64_t>(0, -top);
-      const std::int64_t yEnd = std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top);
-      if (xFirst >= xEnd || yFirst >= yEnd) continue;
-      for (std::int64_t y = yFirst; y < yEnd; ++y) {
-        runs.clear();
-        mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
-        for (const Maths::Sline& run : runs) {
-          const std::int64_t from = std::max<std::int64_t>(run.x1, xFirst), to = std::min<std::int64_t>(run.x2, xEnd - 1);
-          if (from <= to) use(top + y, left + from, left + to, static_cast<int>(i));
-        }
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const CImageArea& area = *areas[i];
+    if (!area.mask) continue;
+    const Graphics::BWMap& mask = *area.mask;
+    const CommonTypes::SizeI size = mask.GetSize();
+    // Joining keeps areas inside areaRect; anything else is not mapped.
+    const std::int64_t left = std::int64_t{area.position.x} - areaRect.left;
+    const std::int64_t top = std::int64_t{area.position.y} - areaRect.top;
+    const std::int64_t xFirst = std::max<std::int64_t>(0, -left);
+    const std::int64_t xEnd = std::min<std::int64_t>(size.width, static_cast<std::int64_t>(width) - left);
+    const std::int64_t yFirst = std::max<std::int64_t>(0, -top);
+    const std::int64_t yEnd = std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top);
+    if (xFirst >= xEnd || yFirst >= yEnd) continue;
+    for (std::int64_t y = yFirst; y < yEnd; ++y) {
+      runs.clear();
+      mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
+      for (const Maths::Sline& run : runs) {
+        const std::int64_t from = std::max<std::int64_t>(run.x1, xFirst), to = std::min<std::int64_t>(run.x2, xEnd - 1);
+        if (from <= to) painted.push_back({top + y, left + from, left + to, static_cast<int>(i)});
       }
     }
-  };
-  forEachRun([&](std::int64_t y, std::int64_t x1, std::int64_t x2, int) { areaMap.WantRun(y, x1, x2); });
+  }
+  for (const Run& run : painted) areaMap.WantRun(run.y, run.x1, run.x2);
   areaMap.MakeWantedTiles();
   // Where masks overlap the later area owns the pixel.
-  forEachRun([&](std::int64_t y, std::int64_t x1, std::int64_t x2, int owner) { areaMap.FillRun(y, x1, x2, owner); });
+  for (const Run& run : painted) areaMap.FillRun(run.y, run.x1, run.x2, run.owner);
 }
 
 void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
@@ -148,46 +151,56 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
   };
   constexpr std::int64_t side = AreaOwnerMap::kTileSide;
   const std::int64_t across = areaMap.TilesAcross(), down = areaMap.TilesDown();
+  // A tile's row and the row below it, each with the next pixel to the right, so that
+  // every window of the tile reads from two plain rows; -1 where there is no tile.
+  static constexpr int kNoTile[side] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int upper[side + 4], lower[side + 4];
   for (std::int64_t ty = 0; ty < down; ++ty)
     for (std::int64_t tx = 0; tx < across; ++tx) {
       const int* tile = areaMap.Tile(tx, ty);
       if (tile == nullptr) continue;
       const std::int64_t x0 = tx * side, y0 = ty * side;
-      // Windows inside the tile, straight from its rows.
-      const std::int64_t xLast = std::min(side - 2, lastColumn - x0), yLast = std::min(side - 2, lastRow - y0);
-      for (std::int64_t r = 0; r <= yLast; ++r) {
-        const int* row = tile + r * side;
-        const int* below = row + side;
-        std::int64_t x = 0;
-#if defined(__SSE2__)
-        // Most windows lie inside one area: four at a time are passed when all are.
-        for (; x + 3 <= xLast; x += 4) {
-          const auto at = [](const int* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-          const __m128i a = at(row + x);
-          const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, at(row + x + 1)), _mm_cmpeq_epi32(a, at(below + x))),
-                                             _mm_cmpeq_epi32(a, at(below + x + 1)));
-          if (_mm_movemask_epi8(same) == 0xFFFF) continue;
-          for (int k = 0; k < 4; ++k) {
-            const std::int64_t c = x + k;
-            const int wa = row[c], wb = row[c + 1], wc = below[c], wd = below[c + 1];
-            if (!(wa == wb && wa == wc && wa == wd)) differing(x0 + c, y0 + r, wa, wb, wc, wd);
-          }
-        }
-#endif
-        for (; x <= xLast; ++x) {
-          const int wa = row[x], wb = row[x + 1], wc = below[x], wd = below[x + 1];
-          if (!(wa == wb && wa == wc && wa == wd)) differing(x0 + x, y0 + r, wa, wb, wc, wd);
-        }
-      }
-      // Windows reaching into the tiles right and below, and those of the pixels just
-      // left and above when no tile of their own visits them, read through the tiles
-      // around (-1 where there is none).
       const int* around[3][3];
       for (int dy = 0; dy < 3; ++dy)
         for (int dx = 0; dx < 3; ++dx) {
           const std::int64_t nx = tx + dx - 1, ny = ty + dy - 1;
           around[dy][dx] = nx < 0 || ny < 0 || nx >= across || ny >= down ? nullptr : areaMap.Tile(nx, ny);
         }
+      const int* right = around[1][2] != nullptr ? around[1][2] : kNoTile;
+      const int* below = around[2][1] != nullptr ? around[2][1] : kNoTile;
+      const int* belowRight = around[2][2] != nullptr ? around[2][2] : kNoTile;
+      const bool rightTile = around[1][2] != nullptr, belowRightTile = around[2][2] != nullptr;
+      const std::int64_t cLast = std::min(side - 1, lastColumn - x0), rLast = std::min(side - 1, lastRow - y0);
+      for (std::int64_t r = 0; r <= rLast; ++r) {
+        std::copy(tile + r * side, tile + (r + 1) * side, upper);
+        upper[side] = rightTile ? right[r * side] : -1;
+        if (r + 1 < side) {
+          std::copy(tile + (r + 1) * side, tile + (r + 2) * side, lower);
+          lower[side] = rightTile ? right[(r + 1) * side] : -1;
+        } else {
+          std::copy(below, below + side, lower);
+          lower[side] = belowRightTile ? belowRight[0] : -1;
+        }
+        auto visit = [&](std::int64_t c) {
+          const int wa = upper[c], wb = upper[c + 1], wc = lower[c], wd = lower[c + 1];
+          if (!(wa == wb && wa == wc && wa == wd)) differing(x0 + c, y0 + r, wa, wb, wc, wd);
+        };
+        std::int64_t c = 0;
+#if defined(__SSE2__)
+        // Most windows lie inside one area: four at a time are passed when all are.
+        for (; c + 3 <= cLast; c += 4) {
+          const auto at = [](const int* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+          const __m128i a = at(upper + c);
+          const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, at(upper + c + 1)), _mm_cmpeq_epi32(a, at(lower + c))),
+                                             _mm_cmpeq_epi32(a, at(lower + c + 1)));
+          if (_mm_movemask_epi8(same) == 0xFFFF) continue;
+          for (int k = 0; k < 4; ++k) visit(c + k);
+        }
+#endif
+        for (; c <= cLast; ++c) visit(c);
+      }
+      // The windows of the pixels just left and above, when no tile of their own visits
+      // them.
       auto pixel = [&](std::int64_t lx, std::int64_t ly) {
         const int* t = around[ly < 0 ? 0 : ly < side ? 1 : 2][lx < 0 ? 0 : lx < side ? 1 : 2];
         return t == nullptr ? -1 : t[((ly & (side - 1)) << AreaOwnerMap::kTileShift) + (lx & (side - 1))];
@@ -198,8 +211,6 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
         const int a = pixel(lx, ly), b = pixel(lx + 1, ly), c = pixel(lx, ly + 1), d = pixel(lx + 1, ly + 1);
         if (!(a == b && a == c && a == d)) differing(x, y, a, b, c, d);
       };
-      for (std::int64_t r = 0; r < side; ++r) edgeWindow(side - 1, r);
-      for (std::int64_t c = 0; c + 1 < side; ++c) edgeWindow(c, side - 1);
       if (around[1][0] == nullptr)
         for (std::int64_t r = 0; r < side; ++r) edgeWindow(-1, r);
       if (around[0][1] == nullptr)
