@@ -171,7 +171,13 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
       const int* belowRight = around[2][2] != nullptr ? around[2][2] : kNoTile;
       const bool rightTile = around[1][2] != nullptr, belowRightTile = around[2][2] != nullptr;
       const std::int64_t cLast = std::min(side - 1, lastColumn - x0), rLast = std::min(side - 1, lastRow - y0);
-      for (std::int64_t r = 0; r <= rLast; ++r) {
+      // Inside an area a tile, the column right of it and the row below it are all one
+      // owner: no window of the tile differs.
+      const int first = tile[0];
+      bool uniform = rightTile && belowRightTile && around[2][1] != nullptr && belowRight[0] == first;
+      for (std::int64_t k = 0; uniform && k < side; ++k) uniform = right[k * side] == first && below[k] == first;
+      for (std::int64_t k = 1; uniform && k < side * side; ++k) uniform = tile[k] == first;
+      for (std::int64_t r = 0; !uniform && r <= rLast; ++r) {
         std::copy(tile + r * side, tile + (r + 1) * side, upper);
         upper[side] = rightTile ? right[r * side] : -1;
         if (r + 1 < side) {

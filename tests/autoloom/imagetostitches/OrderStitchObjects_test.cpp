@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -130,6 +131,49 @@ TEST(OrderStitchObjects, AdjacencyOfEveryWindow) {
     std::vector<std::uint8_t> matrix(n * n, 7);
     order.CheckAreaConnections(matrix.data());
     ASSERT_EQ(matrix, ConnectionsOfEveryWindow(order, n)) << "round " << round;
+  }
+}
+
+// A square area 32 pixels wide, grown by a column on its right (from row 16 down), a row
+// below it (from column 16 on) or both, and a second area touching it along a tile edge or
+// at a tile corner; single pixels apart from both fill the map's tiles around, or the map
+// ends with the grown square.
+TEST(OrderStitchObjects, AdjacencyOfLargeSolidAreas) {
+  enum Grown { kSquare, kColumn, kRow, kBoth };
+  const struct {
+    const char* name;
+    Grown grown;
+    std::array<int, 4> second;  // x, y, width, height
+    bool apart = true;
+  } cases[] = {
+      {"a pixel right of the square", kColumn, {32, 5, 1, 1}},
+      {"a pixel below the square", kRow, {5, 32, 1, 1}},
+      {"a pixel at the square's corner", kSquare, {32, 32, 1, 1}},
+      {"a block beside the square", kSquare, {32, 16, 8, 16}},
+      {"a block over the square", kSquare, {16, 16, 16, 16}},
+      {"a pixel at the corner of the map", kBoth, {32, 32, 1, 1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int w = c.grown == kColumn || c.grown == kBoth ? 33 : 32, h = c.grown == kRow || c.grown == kBoth ? 33 : 32;
+    std::vector<int> grid(static_cast<std::size_t>(w * h), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        grid[static_cast<std::size_t>(y * w + x)] = (x < 32 && y < 32) || (x == 32 && y >= 16) || (y == 32 && x >= 16);
+    ImageAreaList areas{AreaFromGrid({0, 0}, w, h, grid)};
+    const auto& [x, y, bw, bh] = c.second;
+    areas.push_back(Block({x, y}, bw, bh));
+    if (c.apart)
+      for (const PointI& p : {PointI{44, 3}, PointI{44, 20}, PointI{3, 44}, PointI{20, 44}, PointI{44, 44}})
+        areas.push_back(Block(p, 1, 1));
+    COrderStitchObjects order(areas, kNoColours);
+    order.SetupWholeAreaBitmap();
+    const std::size_t n = areas.size();
+    std::vector<std::uint8_t> matrix(n * n, 7);
+    order.CheckAreaConnections(matrix.data());
+    const std::vector<std::uint8_t> expected = ConnectionsOfEveryWindow(order, n);
+    EXPECT_EQ(matrix, expected);
+    EXPECT_EQ(expected[1], 1);
   }
 }
 
