@@ -28,10 +28,7 @@ COrderStitchObjects::COrderStitchObjects(ImageAreaList& areaList, const std::vec
     : colours(&colourList), areas(areaList) {
   areaRect = GetAreaTotalRect();
   stitchableRect = GetStitchableAreaTotalRect();
-  // Unpainted: SetupWholeAreaBitmap then has only the masks to paint.
-  areaMap.Resize(Extent(areaRect.left, areaRect.right) * Extent(areaRect.top, areaRect.bottom));
-  std::fill(areaMap.begin(), areaMap.end(), -1);
-  areaMapUnpainted = true;
+  areaMap.Reset(Extent(areaRect.left, areaRect.right), Extent(areaRect.top, areaRect.bottom));
 }
 
 COrderStitchObjects::~COrderStitchObjects() = default;
@@ -73,21 +70,21 @@ int COrderStitchObjects::OwnerAt(const PointI& point) const {
   if (point.x < areaRect.left || point.x >= areaRect.right || point.y < areaRect.top ||
       point.y >= areaRect.bottom)
     return -1;
-  const std::size_t width = Extent(areaRect.left, areaRect.right);
-  const std::size_t index = static_cast<std::size_t>(std::int64_t{point.y} - areaRect.top) * width +
-                            static_cast<std::size_t>(std::int64_t{point.x} - areaRect.left);
-  return index < areaMap.size() ? areaMap[index] : -1;
+  return areaMap.At(std::int64_t{point.x} - areaRect.left, std::int64_t{point.y} - areaRect.top);
 }
 
 void COrderStitchObjects::SetupWholeAreaBitmap() {
   const std::size_t width = Extent(areaRect.left, areaRect.right);
   const std::size_t height = Extent(areaRect.top, areaRect.bottom);
-  if (!areaMapUnpainted || areaMap.size() != width * height) {
-    areaMap.Resize(width * height);
-    std::fill(areaMap.begin(), areaMap.end(), -1);
-  }
-  areaMapUnpainted = false;
-  paintedRects.clear();
+  areaMap.Reset(width, height);
+  // Each area's runs clipped to the map, in map pixels: the tiles they touch are made,
+  // then they are painted.
+  struct Run {
+    std::int64_t y, x1, x2;
+    int owner;
+  };
+  std::vector<Run> painted;
+  std::vector<Maths::Sline> runs;
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const CImageArea& area = *areas[i];
     if (!area.mask) continue;
@@ -101,25 +98,19 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
     const std::int64_t yFirst = std::max<std::int64_t>(0, -top);
     const std::int64_t yEnd = std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top);
     if (xFirst >= xEnd || yFirst >= yEnd) continue;
-    paintedRects.push_back(RectI{static_cast<std::int32_t>(left + xFirst), static_cast<std::int32_t>(top + yFirst),
-                                 static_cast<std::int32_t>(left + xEnd), static_cast<std::int32_t>(top + yEnd)});
     for (std::int64_t y = yFirst; y < yEnd; ++y) {
-      const std::uint8_t* bits = mask.bits.data() + static_cast<std::size_t>(y) * mask.bytesPerRow;
-      int* row = areaMap.data() + static_cast<std::size_t>(top + y) * width + left;
-      // Eight mask pixels at a time: most bytes are all clear or all set.
-      for (std::int64_t x = xFirst & ~std::int64_t{7}; x < xEnd; x += 8) {
-        const unsigned byte = bits[static_cast<std::size_t>(x >> 3)];
-        if (byte == 0) continue;
-        const std::int64_t from = std::max(x, xFirst), to = std::min(x + 8, xEnd);
-        if (byte == 0xFF) {
-          std::fill(row + from, row + to, static_cast<int>(i));
-          continue;
-        }
-        for (std::int64_t k = from; k < to; ++k)
-          if ((byte >> (7 - (k & 7))) & 1) row[k] = static_cast<int>(i);
+      runs.clear();
+      mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
+      for (const Maths::Sline& run : runs) {
+        const std::int64_t from = std::max<std::int64_t>(run.x1, xFirst), to = std::min<std::int64_t>(run.x2, xEnd - 1);
+        if (from <= to) painted.push_back({top + y, left + from, left + to, static_cast<int>(i)});
       }
     }
   }
+  for (const Run& run : painted) areaMap.WantRun(run.y, run.x1, run.x2);
+  areaMap.MakeWantedTiles();
+  // Where masks overlap the later area owns the pixel.
+  for (const Run& run : painted) areaMap.FillRun(run.y, run.x1, run.x2, run.owner);
 }
 
 void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
@@ -128,80 +119,111 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
   std::memset(matrix, 0, n * n);
   const std::size_t width = Extent(areaRect.left, areaRect.right);
   const std::size_t height = Extent(areaRect.top, areaRect.bottom);
-  if (width < 2 || height < 2 || areaMap.size() < width * height) return;
+  if (width < 2 || height < 2 || areaMap.Width() != width || areaMap.Height() != height) return;
 
   auto mark = [&](int p, int q) {
     if (p < 0 || q < 0 || p == q || static_cast<std::size_t>(p) >= n || static_cast<std::size_t>(q) >= n) return;
     matrix[static_cast<std::size_t>(p) * n + static_cast<std::size_t>(q)] = 1;
     matrix[static_cast<std::size_t>(q) * n + static_cast<std::size_t>(p)] = 1;
   };
-  // A window reaching no painted pixel is -1 throughout and marks nothing, so only the
-  // windows (by their top-left pixel) over the painted rectangles are visited, in the scan
-  // order of the whole map: row by row, each row's stretches left to right.
-  struct Stretch {
-    std::int64_t top, bottom, left, right;  // inclusive window corners
-  };
-  std::vector<Stretch> stretches;
+  // Every 2 x 2 window (by its top-left pixel) whose pixels are not all one owner marks
+  // its pairs, and the last of them in the map's scan order also joins its bottom-right
+  // pixel's owner to the other three. Marks do not depend on the order, so the windows
+  // are visited tile by tile, keeping the last in scan order apart. A window of pixels in
+  // no tile is -1 throughout; every other window has its top-left pixel in a tile or just
+  // above or left of one.
   const auto lastRow = static_cast<std::int64_t>(height) - 2, lastColumn = static_cast<std::int64_t>(width) - 2;
-  for (const RectI& r : paintedRects) {
-    const Stretch s{std::max<std::int64_t>(0, std::int64_t{r.top} - 1), std::min<std::int64_t>(lastRow, r.bottom - 1),
-                    std::max<std::int64_t>(0, std::int64_t{r.left} - 1),
-                    std::min<std::int64_t>(lastColumn, r.right - 1)};
-    if (s.top <= s.bottom && s.left <= s.right) stretches.push_back(s);
-  }
-  std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) { return a.top < b.top; });
-
-  bool anyWindow = false;
+  std::int64_t lastKey = -1;
   int lastA = -1, lastB = -1, lastC = -1, lastD = -1;
-  std::vector<Stretch> active;
-  std::vector<std::pair<std::int64_t, std::int64_t>> columns;
-  std::size_t next = 0;
-  for (std::int64_t y = 0; y <= lastRow;) {
-    active.erase(std::remove_if(active.begin(), active.end(), [y](const Stretch& s) { return s.bottom < y; }),
-                 active.end());
-    if (active.empty()) {
-      if (next == stretches.size()) break;
-      y = std::max(y, stretches[next].top);
-    }
-    while (next < stretches.size() && stretches[next].top <= y) active.push_back(stretches[next++]);
-    columns.clear();
-    for (const Stretch& s : active) columns.emplace_back(s.left, s.right);
-    std::sort(columns.begin(), columns.end());
-    const int* row = areaMap.data() + static_cast<std::size_t>(y) * width;
-    const int* below = row + width;
-    std::int64_t done = -1;  // windows of this row up to here are visited
-    auto window = [&](std::int64_t x) {
-      const int a = row[x], b = row[x + 1], c = below[x], d = below[x + 1];
-      if (a == b && a == c && a == d) return;
-      mark(a, b);
-      mark(a, c);
-      mark(a, d);
-      mark(b, c);
-      anyWindow = true;
+  auto differing = [&](std::int64_t x, std::int64_t y, int a, int b, int c, int d) {
+    mark(a, b);
+    mark(a, c);
+    mark(a, d);
+    mark(b, c);
+    const std::int64_t key = y * static_cast<std::int64_t>(width) + x;
+    if (key > lastKey) {
+      lastKey = key;
       lastA = a;
       lastB = b;
       lastC = c;
       lastD = d;
-    };
-    for (const auto& [first, last] : columns) {
-      std::int64_t x = std::max(first, done + 1);
-#if defined(__SSE2__)
-      // Most windows lie inside one area: four at a time are passed when all are.
-      for (; x + 3 <= last; x += 4) {
-        const auto at = [](const int* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-        const __m128i a = at(row + x);
-        const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, at(row + x + 1)), _mm_cmpeq_epi32(a, at(below + x))),
-                                           _mm_cmpeq_epi32(a, at(below + x + 1)));
-        if (_mm_movemask_epi8(same) == 0xFFFF) continue;
-        for (int k = 0; k < 4; ++k) window(x + k);
-      }
-#endif
-      for (; x <= last; ++x) window(x);
-      done = std::max(done, last);
     }
-    ++y;
-  }
-  if (anyWindow) {
+  };
+  constexpr std::int64_t side = AreaOwnerMap::kTileSide;
+  const std::int64_t across = areaMap.TilesAcross(), down = areaMap.TilesDown();
+  // A tile's row and the row below it, each with the next pixel to the right, so that
+  // every window of the tile reads from two plain rows; -1 where there is no tile.
+  static constexpr int kNoTile[side] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int upper[side + 4], lower[side + 4];
+  for (std::int64_t ty = 0; ty < down; ++ty)
+    for (std::int64_t tx = 0; tx < across; ++tx) {
+      const int* tile = areaMap.Tile(tx, ty);
+      if (tile == nullptr) continue;
+      const std::int64_t x0 = tx * side, y0 = ty * side;
+      const int* around[3][3];
+      for (int dy = 0; dy < 3; ++dy)
+        for (int dx = 0; dx < 3; ++dx) {
+          const std::int64_t nx = tx + dx - 1, ny = ty + dy - 1;
+          around[dy][dx] = nx < 0 || ny < 0 || nx >= across || ny >= down ? nullptr : areaMap.Tile(nx, ny);
+        }
+      const int* right = around[1][2] != nullptr ? around[1][2] : kNoTile;
+      const int* below = around[2][1] != nullptr ? around[2][1] : kNoTile;
+      const int* belowRight = around[2][2] != nullptr ? around[2][2] : kNoTile;
+      const bool rightTile = around[1][2] != nullptr, belowRightTile = around[2][2] != nullptr;
+      const std::int64_t cLast = std::min(side - 1, lastColumn - x0), rLast = std::min(side - 1, lastRow - y0);
+      // Inside an area a tile, the column right of it and the row below it are all one
+      // owner: no window of the tile differs.
+      const int first = tile[0];
+      bool uniform = rightTile && belowRightTile && around[2][1] != nullptr && belowRight[0] == first;
+      for (std::int64_t k = 0; uniform && k < side; ++k) uniform = right[k * side] == first && below[k] == first;
+      for (std::int64_t k = 1; uniform && k < side * side; ++k) uniform = tile[k] == first;
+      for (std::int64_t r = 0; !uniform && r <= rLast; ++r) {
+        std::copy(tile + r * side, tile + (r + 1) * side, upper);
+        upper[side] = rightTile ? right[r * side] : -1;
+        if (r + 1 < side) {
+          std::copy(tile + (r + 1) * side, tile + (r + 2) * side, lower);
+          lower[side] = rightTile ? right[(r + 1) * side] : -1;
+        } else {
+          std::copy(below, below + side, lower);
+          lower[side] = belowRightTile ? belowRight[0] : -1;
+        }
+        auto visit = [&](std::int64_t c) {
+          const int wa = upper[c], wb = upper[c + 1], wc = lower[c], wd = lower[c + 1];
+          if (!(wa == wb && wa == wc && wa == wd)) differing(x0 + c, y0 + r, wa, wb, wc, wd);
+        };
+        std::int64_t c = 0;
+#if defined(__SSE2__)
+        // Most windows lie inside one area: four at a time are passed when all are.
+        for (; c + 3 <= cLast; c += 4) {
+          const auto at = [](const int* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+          const __m128i a = at(upper + c);
+          const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, at(upper + c + 1)), _mm_cmpeq_epi32(a, at(lower + c))),
+                                             _mm_cmpeq_epi32(a, at(lower + c + 1)));
+          if (_mm_movemask_epi8(same) == 0xFFFF) continue;
+          for (int k = 0; k < 4; ++k) visit(c + k);
+        }
+#endif
+        for (; c <= cLast; ++c) visit(c);
+      }
+      // The windows of the pixels just left and above, when no tile of their own visits
+      // them.
+      auto pixel = [&](std::int64_t lx, std::int64_t ly) {
+        const int* t = around[ly < 0 ? 0 : ly < side ? 1 : 2][lx < 0 ? 0 : lx < side ? 1 : 2];
+        return t == nullptr ? -1 : t[((ly & (side - 1)) << AreaOwnerMap::kTileShift) + (lx & (side - 1))];
+      };
+      auto edgeWindow = [&](std::int64_t lx, std::int64_t ly) {
+        const std::int64_t x = x0 + lx, y = y0 + ly;
+        if (x < 0 || y < 0 || x > lastColumn || y > lastRow) return;
+        const int a = pixel(lx, ly), b = pixel(lx + 1, ly), c = pixel(lx, ly + 1), d = pixel(lx + 1, ly + 1);
+        if (!(a == b && a == c && a == d)) differing(x, y, a, b, c, d);
+      };
+      if (around[1][0] == nullptr)
+        for (std::int64_t r = 0; r < side; ++r) edgeWindow(-1, r);
+      if (around[0][1] == nullptr)
+        for (std::int64_t c = 0; c < side; ++c) edgeWindow(c, -1);
+      edgeWindow(-1, -1);
+    }
+  if (lastKey >= 0) {
     mark(lastA, lastD);
     mark(lastB, lastD);
     mark(lastC, lastD);

@@ -14,10 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "autoloom/imagetostitches/AreaOwnerMap.h"
 #include "autoloom/lxcommon/ITCParameters.h"
 #include "autoloom/lxcommon/ImageArea.h"
 #include "fundamentals/CommonTypes.h"
-#include "fundamentals/ScratchBuffer.h"
 #include "maths/CArray_MFC.h"
 #include "zr4/emb/ColourData.h"
 
@@ -169,13 +169,8 @@ class COrderStitchObjects {
   double scaleX = 1.0;  // millimetres per picture pixel
   double scaleY = 1.0;
   ImageAreaList& areas;
-  // Over areaRect, row by row: owning area index or -1. As large as the drawing: kept from
-  // run to run rather than mapped and faulted in anew.
-  ScratchBuffer<int> areaMap;
-  // Where SetupWholeAreaBitmap painted masks, in areaMap's pixels (right and bottom
-  // exclusive): everything else of the map is -1.
-  std::vector<RectI> paintedRects;
-  bool areaMapUnpainted = false;  // areaMap is all -1 as made, nothing painted or joined into it
+  // Over areaRect (its top-left at (0, 0)): owning area index or -1.
+  AreaOwnerMap areaMap;
   RectI areaRect;
   RectI stitchableRect;
   int lastProgress = INT_MAX;   // tenths of a percent

@@ -320,8 +320,7 @@ bool COrderStitchObjects::CombineShapes(int x, IndexList& found, std::vector<Poi
       const PointI p{px, y};
       const int owner = OwnerAt(p);
       if (owner >= 0 && owner != x && Holds(found, owner))
-        areaMap[static_cast<std::size_t>(y - areaRect.top) * static_cast<std::size_t>(areaRect.right - areaRect.left) +
-                static_cast<std::size_t>(px - areaRect.left)] = x;
+        areaMap.Set(std::int64_t{px} - areaRect.left, std::int64_t{y} - areaRect.top, x);
     }
   const PointI shift = area.position - PointI{u.left, u.top};
   area.seedPoint = area.seedPoint + shift;

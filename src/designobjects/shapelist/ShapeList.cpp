@@ -39,6 +39,9 @@ void CShapeList::RemoveIf(const std::function<bool(const MyObjectWrapper*)>& rem
 bool CShapeList::GetLastColour(KyvSoftware::ColourData& out) const {
   for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
     if (*it == nullptr || (*it)->object == nullptr) continue;
+    // The type is asked first: a run's list holds a few hundred objects of a colour, and
+    // the cast of each of them cost far more than the walk.
+    if ((*it)->object->ObjectName() != eColourStitch) continue;
     if (const auto* colour = dynamic_cast<const SColourStitch*>((*it)->object.get())) {
       colour->GetColourData(out);
       return true;

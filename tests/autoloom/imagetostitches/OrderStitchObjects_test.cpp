@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -60,7 +61,7 @@ TEST(OrderStitchObjects, AreaMapLaterAreaOwnsOverlap) {
       0, 0, 1, 1, 1,   //
       -1, -1, -1, 1, -1,
   };
-  EXPECT_EQ(std::vector<int>(order.areaMap.begin(), order.areaMap.end()), expected);
+  EXPECT_EQ(order.areaMap.Dense(), expected);
 }
 
 TEST(OrderStitchObjects, AdjacencyFromTouchingPixels) {
@@ -79,51 +80,129 @@ TEST(OrderStitchObjects, AdjacencyFromTouchingPixels) {
   EXPECT_EQ(matrix, expected);
 }
 
-// Overlapping blobs of many sizes, solid and speckled, some far apart: the connections are
-// those of every 2 x 2 window of the map in scan order, the last window that straddles
-// areas also joining its bottom-right pixel's owner to the other three.
+// The connections of every 2 x 2 window of the map in scan order, the last window that
+// straddles areas also joining its bottom-right pixel's owner to the other three.
+std::vector<std::uint8_t> ConnectionsOfEveryWindow(const COrderStitchObjects& order, std::size_t n) {
+  std::vector<std::uint8_t> expected(n * n, 0);
+  const auto mark = [&](int p, int q) {
+    if (p < 0 || q < 0 || p == q) return;
+    expected[static_cast<std::size_t>(p) * n + static_cast<std::size_t>(q)] = 1;
+    expected[static_cast<std::size_t>(q) * n + static_cast<std::size_t>(p)] = 1;
+  };
+  const int width = order.areaRect.right - order.areaRect.left, height = order.areaRect.bottom - order.areaRect.top;
+  const auto at = [&](int x, int y) { return order.areaMap[static_cast<std::size_t>(y * width + x)]; };
+  bool any = false;
+  int last[4] = {-1, -1, -1, -1};
+  for (int y = 0; y + 1 < height; ++y)
+    for (int x = 0; x + 1 < width; ++x) {
+      const int a = at(x, y), b = at(x + 1, y), c = at(x, y + 1), d = at(x + 1, y + 1);
+      if (a == b && a == c && a == d) continue;
+      mark(a, b), mark(a, c), mark(a, d), mark(b, c);
+      any = true;
+      last[0] = a, last[1] = b, last[2] = c, last[3] = d;
+    }
+  if (any) mark(last[0], last[3]), mark(last[1], last[3]), mark(last[2], last[3]);
+  return expected;
+}
+
+// Blobs of many sizes, solid and speckled, overlapping or far apart, the sparse ones
+// small and spread over a map of many tiles with empty ones between them.
 TEST(OrderStitchObjects, AdjacencyOfEveryWindow) {
   std::uint32_t seed = 4242;
   const auto next = [&seed](int range) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
   };
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 80; ++round) {
+    const bool sparse = round >= 40;
     ImageAreaList areas;
     const int count = 1 + next(7);
     for (int k = 0; k < count; ++k) {
-      const int w = 1 + next(round % 4 == 0 ? 70 : 20), h = 1 + next(12);
+      const int w = 1 + next(sparse ? 6 : round % 4 == 0 ? 70 : 20), h = 1 + next(sparse ? 6 : 12);
       std::vector<int> grid(static_cast<std::size_t>(w * h));
       const int density = next(3) == 0 ? 100 : 40 + next(60);
       for (int& g : grid) g = next(100) < density ? 1 : 0;
-      areas.push_back(AreaFromGrid({next(50) - 10, next(30) - 5}, w, h, grid));
+      const PointI at = sparse ? PointI{next(70), next(70)} : PointI{next(50) - 10, next(30) - 5};
+      areas.push_back(AreaFromGrid(at, w, h, grid));
     }
     COrderStitchObjects order(areas, kNoColours);
     order.SetupWholeAreaBitmap();
     const std::size_t n = areas.size();
     std::vector<std::uint8_t> matrix(n * n, 7);
     order.CheckAreaConnections(matrix.data());
+    ASSERT_EQ(matrix, ConnectionsOfEveryWindow(order, n)) << "round " << round;
+  }
+}
 
-    std::vector<std::uint8_t> expected(n * n, 0);
-    const auto mark = [&](int p, int q) {
-      if (p < 0 || q < 0 || p == q) return;
-      expected[static_cast<std::size_t>(p) * n + static_cast<std::size_t>(q)] = 1;
-      expected[static_cast<std::size_t>(q) * n + static_cast<std::size_t>(p)] = 1;
+// A square area 32 pixels wide, grown by a column on its right (from row 16 down), a row
+// below it (from column 16 on) or both, and a second area touching it along a tile edge or
+// at a tile corner; single pixels apart from both fill the map's tiles around, or the map
+// ends with the grown square.
+TEST(OrderStitchObjects, AdjacencyOfLargeSolidAreas) {
+  enum Grown { kSquare, kColumn, kRow, kBoth };
+  const struct {
+    const char* name;
+    Grown grown;
+    std::array<int, 4> second;  // x, y, width, height
+    bool apart = true;
+  } cases[] = {
+      {"a pixel right of the square", kColumn, {32, 5, 1, 1}},
+      {"a pixel below the square", kRow, {5, 32, 1, 1}},
+      {"a pixel at the square's corner", kSquare, {32, 32, 1, 1}},
+      {"a block beside the square", kSquare, {32, 16, 8, 16}},
+      {"a block over the square", kSquare, {16, 16, 16, 16}},
+      {"a pixel at the corner of the map", kBoth, {32, 32, 1, 1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int w = c.grown == kColumn || c.grown == kBoth ? 33 : 32, h = c.grown == kRow || c.grown == kBoth ? 33 : 32;
+    std::vector<int> grid(static_cast<std::size_t>(w * h), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        grid[static_cast<std::size_t>(y * w + x)] = (x < 32 && y < 32) || (x == 32 && y >= 16) || (y == 32 && x >= 16);
+    ImageAreaList areas{AreaFromGrid({0, 0}, w, h, grid)};
+    const auto& [x, y, bw, bh] = c.second;
+    areas.push_back(Block({x, y}, bw, bh));
+    if (c.apart)
+      for (const PointI& p : {PointI{44, 3}, PointI{44, 20}, PointI{3, 44}, PointI{20, 44}, PointI{44, 44}})
+        areas.push_back(Block(p, 1, 1));
+    COrderStitchObjects order(areas, kNoColours);
+    order.SetupWholeAreaBitmap();
+    const std::size_t n = areas.size();
+    std::vector<std::uint8_t> matrix(n * n, 7);
+    order.CheckAreaConnections(matrix.data());
+    const std::vector<std::uint8_t> expected = ConnectionsOfEveryWindow(order, n);
+    EXPECT_EQ(matrix, expected);
+    EXPECT_EQ(expected[1], 1);
+  }
+}
+
+// Two areas meeting only in the map's last column or last row are joined by the last
+// window alone; here its top-left pixel lies in an empty part of the map, beside or
+// above the pixels of the pair.
+TEST(OrderStitchObjects, LastWindowInAnEmptyPartOfTheMap) {
+  struct Case {
+    const char* name;
+    PointI first, second;
+  };
+  const Case cases[] = {
+      {"one above the other in the last column", {32, 5}, {32, 6}},
+      {"side by side in the last row", {18, 16}, {19, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageAreaList areas{Block({0, 0}, 1, 1), Block(c.first, 1, 1), Block(c.second, 1, 1)};
+    COrderStitchObjects order(areas, kNoColours);
+    order.SetupWholeAreaBitmap();
+    std::vector<std::uint8_t> matrix(9, 7);
+    order.CheckAreaConnections(matrix.data());
+    const std::vector<std::uint8_t> expected{
+        0, 0, 0,  //
+        0, 0, 1,  //
+        0, 1, 0,
     };
-    const int width = order.areaRect.right - order.areaRect.left, height = order.areaRect.bottom - order.areaRect.top;
-    const auto at = [&](int x, int y) { return order.areaMap[static_cast<std::size_t>(y * width + x)]; };
-    bool any = false;
-    int last[4] = {-1, -1, -1, -1};
-    for (int y = 0; y + 1 < height; ++y)
-      for (int x = 0; x + 1 < width; ++x) {
-        const int a = at(x, y), b = at(x + 1, y), c = at(x, y + 1), d = at(x + 1, y + 1);
-        if (a == b && a == c && a == d) continue;
-        mark(a, b), mark(a, c), mark(a, d), mark(b, c);
-        any = true;
-        last[0] = a, last[1] = b, last[2] = c, last[3] = d;
-      }
-    if (any) mark(last[0], last[3]), mark(last[1], last[3]), mark(last[2], last[3]);
-    ASSERT_EQ(matrix, expected) << "round " << round;
+    EXPECT_EQ(matrix, expected);
+    EXPECT_EQ(matrix, ConnectionsOfEveryWindow(order, 3));
   }
 }
 
