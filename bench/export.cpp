@@ -81,6 +81,20 @@ std::unique_ptr<IDocument> GridWithLines(int objects) {
   return document;
 }
 
+// The embroidery runs of the grid with its lines shown, 8 units wide in black, as a user's
+// drawing often has them: each shape's line is stitched around it.
+void ExportRunGridLines(benchmark::State& state) {
+  Run(state, EExportMode::EmbroideryFilled, GridWithLines);
+}
+
+void ExportRunGridLinesApplique(benchmark::State& state) {
+  Run(state, EExportMode::EmbroideryApplique, GridWithLines);
+}
+
+void ExportRunGridLinesOutlines(benchmark::State& state) {
+  Run(state, EExportMode::EmbroideryOutlines, GridWithLines);
+}
+
 // Every output of every mode for the grid of 1,000, and the quilting of the grid with its
 // lines shown, as first made: their number and one digest of them all (the tests hold
 // each output of smaller grids, tests/export/run/ExportLatticeAnswers_test.cpp). The
@@ -121,3 +135,6 @@ BENCHMARK(ExportRunFilled)->Arg(10)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark
 BENCHMARK(ExportRunGrid)->Arg(7)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportRunGridApplique)->Arg(7)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportGridAnswers)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ExportRunGridLines)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRunGridLinesApplique)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRunGridLinesOutlines)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -146,6 +146,11 @@ void CQuickSatin::SetMotifParams(const ShapeListObjects::MotifParameters::MotifL
   m_impl->motifParams = params;
 }
 
+void CQuickSatin::SetInputWindow(const PointI& origin, const SizeI& whole) {
+  m_origin = origin;
+  m_whole = whole;
+}
+
 void CQuickSatin::SetReduceControlPoints(optional<Maths::ReduceControlPointsPrecision> precision) {
   m_impl->reduceControlPoints = precision;
 }
@@ -176,6 +181,7 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
                                 ShapeListObjects::CShapeList* list, bool /*flag*/,
                                 const PointI& start, const PointI& end) {
   if (bits == nullptr || list == nullptr || !SetInputSize(size)) return false;
+  const SizeI whole = m_whole ? *m_whole : size;
   // A second trace on the same tracer would otherwise route through the first one's
   // paths as well and stitch that bitmap again.
   m_impl->ClearTrace();
@@ -183,7 +189,7 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   InitBWMap(bits);
   // A seed off the bitmap is no region pixel; checked here so that the map offset below
   // cannot overflow.
-  if (seed.x < 0 || seed.y < 0 || seed.x >= size.width || seed.y >= size.height) return false;
+  if (seed.x < 0 || seed.y < 0 || seed.x >= whole.width || seed.y >= whole.height) return false;
 
   // Continuing from the list's last object; an empty list (or an object without points)
   // leaves nothing to continue from, so the trace starts and ends at its seed.
@@ -195,7 +201,8 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   const PointI to = end == kUnsetPoint ? lastPoint : end;
 
   if (ReportAndStop(10)) return false;
-  CopyUnprocessedPath(seed.x + kMargin, seed.y + kMargin);
+  // A seed outside the window lies on blank input, as it would in the whole map.
+  CopyUnprocessedPath(seed.x - m_origin.x + kMargin, seed.y - m_origin.y + kMargin);
   if (ReportAndStop(20)) return false;
   ProcessForGoodThinning();
   if (ReportAndStop(30)) return false;
@@ -203,7 +210,7 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   if (ReportAndStop(40)) return false;
 
   m_impl->type = m_mode;
-  if (!m_impl->GetPaths(m_map.data(), m_rect, MapSize(), 5000)) return false;
+  if (!m_impl->GetPaths(m_map.data(), m_rect, MapSize(), 5000, m_origin)) return false;
   if (ReportAndStop(50)) return false;
   m_impl->OffsetPaths({-kMargin, -kMargin});
   if (ReportAndStop(60)) return false;
@@ -248,13 +255,28 @@ std::pair<bool, CQuickSatin::PixelLines> CQuickSatin::ProcessPathsToPixelLinesOn
 
 // ---- Working maps and the region
 
+namespace {
+
+bool MapFits(const CommonTypes::SizeI& size, int margin) {
+  const std::int64_t w = std::int64_t{size.width} + 2 * margin;
+  const std::int64_t h = std::int64_t{size.height} + 2 * margin;
+  return w <= std::numeric_limits<int>::max() && h <= std::numeric_limits<int>::max() &&
+         w * h <= std::numeric_limits<int>::max();
+}
+
+}  // namespace
+
 bool CQuickSatin::SetInputSize(const SizeI& size) {
-  if (size.width <= 0 || size.height <= 0) return false;
+  if (size.width <= 0 || size.height <= 0 || !MapFits(size, kMargin)) return false;
+  if (m_whole) {
+    // A window must lie within its whole, whose map must have been possible too.
+    if (m_origin.x < 0 || m_origin.y < 0 || !MapFits(*m_whole, kMargin) ||
+        std::int64_t{m_origin.x} + size.width > m_whole->width ||
+        std::int64_t{m_origin.y} + size.height > m_whole->height)
+      return false;
+  }
   const std::int64_t w = std::int64_t{size.width} + 2 * kMargin;
   const std::int64_t h = std::int64_t{size.height} + 2 * kMargin;
-  if (w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max() ||
-      w * h > std::numeric_limits<int>::max())
-    return false;
   m_inputSize = size;
   m_width = static_cast<int>(w);
   m_height = static_cast<int>(h);
@@ -506,7 +528,8 @@ int CQuickSatin::IterationLimit(int mapWidth, int mapHeight, int mode) {
 }
 
 bool CQuickSatin::ZSThinning() {
-  const int limit = IterationLimit(m_width, m_height, m_mode);
+  const int limit = m_whole ? IterationLimit(m_whole->width + 2 * kMargin, m_whole->height + 2 * kMargin, m_mode)
+                            : IterationLimit(m_width, m_height, m_mode);
   const auto pass = [this](bool first) {
     for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
       for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
