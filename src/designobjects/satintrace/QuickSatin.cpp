@@ -99,6 +99,48 @@ constexpr int kRectGrowth = 10;
 // Marker of a pixel that survives the next purge; Mark writes 0.
 constexpr int kKeep = 3;
 
+// A pixel's eight neighbours as bits, counter-clockwise from the east: E 1, NE 2, N 4,
+// NW 8, W 16, SW 32, S 64, SE 128, so that the neighbourhood tests read one table.
+enum RingBit : int { kE = 1, kNE = 2, kN = 4, kNW = 8, kW = 16, kSW = 32, kS = 64, kSE = 128 };
+
+constexpr int RingCrossings(int ring) {
+  int crossings = 0;
+  for (int i = 0; i < 8; ++i)
+    if ((ring >> i & 1) != 0 && (ring >> ((i + 1) % 8) & 1) == 0) ++crossings;
+  return crossings;
+}
+
+constexpr int RingCount(int ring) {
+  int n = 0;
+  for (int i = 0; i < 8; ++i) n += ring >> i & 1;
+  return n;
+}
+
+constexpr bool All(int ring, int bits) { return (ring & bits) == bits; }
+
+// What the noise removal and the two thinning passes do to a set pixel of each ring.
+struct RingRules {
+  std::array<bool, 256> noise{};
+  std::array<bool, 256> firstPass{};
+  std::array<bool, 256> secondPass{};
+};
+
+constexpr RingRules MakeRingRules() {
+  RingRules rules;
+  for (int ring = 0; ring < 256; ++ring) {
+    const int b = RingCount(ring), crossings = RingCrossings(ring);
+    rules.noise[static_cast<std::size_t>(ring)] = b <= 2 && crossings <= 1;
+    const bool thinnable = b >= 3 && b <= 6 && crossings == 1;
+    const bool c1 = !All(ring, kS | kW | kN), c2 = !All(ring, kW | kE | kN);
+    const bool c3 = !All(ring, kW | kS | kE), c4 = !All(ring, kS | kE | kN);
+    rules.firstPass[static_cast<std::size_t>(ring)] = thinnable && c1 && c2;
+    rules.secondPass[static_cast<std::size_t>(ring)] = thinnable && c3 && c4;
+  }
+  return rules;
+}
+
+constexpr RingRules kRingRules = MakeRingRules();
+
 }  // namespace
 
 CQuickSatin::CQuickSatin() : m_impl(std::make_unique<CQuickSatin_Impl>()) {
@@ -287,6 +329,7 @@ bool CQuickSatin::SetInputSize(const SizeI& size) {
 void CQuickSatin::InitBWMap(const int* bits) {
   m_map.assign(static_cast<std::size_t>(m_pixelCount), 0);
   m_marker.assign(static_cast<std::size_t>(m_pixelCount), kKeep);
+  m_marked.clear();
   m_rect = {0, 0, -1, -1};
   if (bits == nullptr) return;
   for (int y = 0; y < m_inputSize.height; ++y) {
@@ -360,6 +403,12 @@ int CQuickSatin::Neighbours(int x, int y) const {
   return n - 1;
 }
 
+int CQuickSatin::Ring(int x, int y) const {
+  return (IsSet(x + 1, y) ? kE : 0) | (IsSet(x + 1, y - 1) ? kNE : 0) | (IsSet(x, y - 1) ? kN : 0) |
+         (IsSet(x - 1, y - 1) ? kNW : 0) | (IsSet(x - 1, y) ? kW : 0) | (IsSet(x - 1, y + 1) ? kSW : 0) |
+         (IsSet(x, y + 1) ? kS : 0) | (IsSet(x + 1, y + 1) ? kSE : 0);
+}
+
 int CQuickSatin::SSConectivity(int x, int y) const {
   // E, NE, N, NW, W, SW, S, SE and back to E: counter-clockwise.
   static constexpr int ring[9][2] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1}, {-1, 0},
@@ -400,16 +449,23 @@ bool CQuickSatin::elMatch(const int* element, int width, int height, int x, int 
 }
 
 bool CQuickSatin::ZSPurge() {
+  // Only the pixels on the list can be marked. A mark outside the inside of the rectangle
+  // stays on it, as a sweep of the inside would leave it for a later rectangle.
   bool deleted = false;
-  for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * m_width;
-    for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
-      if (m_marker[row + x] == kKeep) continue;
-      m_marker[row + x] = kKeep;
-      m_map[row + x] = 0;
-      deleted = true;
+  const auto width = static_cast<std::size_t>(m_width);
+  std::size_t kept = 0;
+  for (const std::size_t i : m_marked) {
+    if (m_marker[i] == kKeep) continue;
+    const auto x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    if (x <= m_rect.left || x >= m_rect.right || y <= m_rect.top || y >= m_rect.bottom) {
+      m_marked[kept++] = i;
+      continue;
     }
+    m_marker[i] = kKeep;
+    m_map[i] = 0;
+    deleted = true;
   }
+  m_marked.resize(kept);
   return !deleted;
 }
 
@@ -501,19 +557,22 @@ void CQuickSatin::ProcessForGoodThinning() {
 void CQuickSatin::clean() {
   for (int y = m_rect.top; y <= m_rect.bottom; ++y)
     for (int x = m_rect.left; x <= m_rect.right; ++x)
-      if (IsSet(x, y) && Neighbours(x, y) <= 2 && SSConectivity(x, y) <= 1) Mark(x, y);
+      if (IsSet(x, y) && kRingRules.noise[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
   ZSPurge();
 }
 
 void CQuickSatin::acuteAngleEmphasis() {
   const auto sweep = [this](int elements) {
     for (int y = m_rect.top; y <= m_rect.bottom; ++y)
-      for (int x = m_rect.left; x <= m_rect.right; ++x)
+      for (int x = m_rect.left; x <= m_rect.right; ++x) {
+        // Every slot pattern wants its centre set.
+        if (!IsSet(x, y)) continue;
         for (int i = 0; i < elements; ++i)
           if (elMatch(aaeEls[i], 5, 5, x, y)) {
             Mark(x, y);
             break;
           }
+      }
     return ZSPurge();
   };
   if (sweep(10)) return;
@@ -531,14 +590,10 @@ bool CQuickSatin::ZSThinning() {
   const int limit = m_whole ? IterationLimit(m_whole->width + 2 * kMargin, m_whole->height + 2 * kMargin, m_mode)
                             : IterationLimit(m_width, m_height, m_mode);
   const auto pass = [this](bool first) {
+    const std::array<bool, 256>& thinned = first ? kRingRules.firstPass : kRingRules.secondPass;
     for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
       for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
-        if (!IsSet(x, y)) continue;
-        const int b = Neighbours(x, y);
-        if (b < 3 || b > 6 || SSConectivity(x, y) != 1) continue;
-        const bool keep = first ? !(ZSCondition1(x, y) && ZSCondition2(x, y))
-                                : !(ZSCondition3(x, y) && ZSCondition4(x, y));
-        if (!keep) Mark(x, y);
+        if (IsSet(x, y) && thinned[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
       }
     }
     return ZSPurge();
@@ -558,21 +613,31 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
     return x >= 0 && y >= 0 && x < m_width && y < m_height &&
            map[static_cast<std::size_t>(y) * m_width + x] == kSet;
   };
+  // The elements are 3 x 3 blocks: each becomes the pixels it wants set and those it
+  // wants clear, as bits of the block in raster order, and a pixel goes when any matches.
+  std::array<std::pair<int, int>, 40> wanted{};
+  for (int e = 0; e < count; ++e) {
+    const CStructuringElement& element = m_elements[static_cast<std::size_t>(e)];
+    auto& [set, clear] = wanted[static_cast<std::size_t>(e)];
+    for (int k = 0; k < element.Count(); ++k) {
+      const PointI offset = element.Offsets()[static_cast<std::size_t>(k)];
+      const int bit = 1 << ((offset.y + 1) * 3 + offset.x + 1);
+      const int condition = element.Conditions()[static_cast<std::size_t>(k)];
+      if (condition == 1) set |= bit;
+      else if (condition == 0) clear |= bit;
+    }
+  }
   for (int y = m_rect.top; y < m_rect.bottom; ++y) {
     for (int x = m_rect.left; x < m_rect.right; ++x) {
       if (!setAt(x, y)) continue;
+      // Read as the pixel is reached: the pass clears pixels as it goes.
+      int block = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (setAt(x + dx, y + dy)) block |= 1 << ((dy + 1) * 3 + dx + 1);
       for (int e = 0; e < count; ++e) {
-        const CStructuringElement& element = m_elements[static_cast<std::size_t>(e)];
-        bool match = true;
-        for (int k = 0; k < element.Count() && match; ++k) {
-          const PointI offset = element.Offsets()[static_cast<std::size_t>(k)];
-          const int condition = element.Conditions()[static_cast<std::size_t>(k)];
-          if (condition == 1)
-            match = setAt(x + offset.x, y + offset.y);
-          else if (condition == 0)
-            match = !setAt(x + offset.x, y + offset.y);
-        }
-        if (match) {
+        const auto& [set, clear] = wanted[static_cast<std::size_t>(e)];
+        if ((block & set) == set && (block & clear) == 0) {
           map[static_cast<std::size_t>(y) * m_width + x] = 0;
           break;
         }
@@ -594,6 +659,7 @@ void CQuickSatin::DeleteMaps() {
   m_map.shrink_to_fit();
   m_marker.clear();
   m_marker.shrink_to_fit();
+  m_marked.clear();
   m_rect = {0, 0, -1, -1};
 }
 

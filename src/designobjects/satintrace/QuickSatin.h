@@ -163,7 +163,13 @@ class CQuickSatin {
   void CUP_FloodFill(int x, int y);
   // Clears marked pixels strictly inside the rectangle; true when none was marked.
   bool ZSPurge();
-  void Mark(int x, int y) { m_marker[static_cast<std::size_t>(y) * m_width + x] = 0; }
+  void Mark(int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
+    m_marker[i] = 0;
+    m_marked.push_back(i);
+  }
+  // The eight neighbours of (x, y) that are set, as bits.
+  int Ring(int x, int y) const;
   bool ReportAndStop(int percent);
 
   int m_mode = eDoubleTrace;
@@ -171,6 +177,7 @@ class CQuickSatin {
   optional<SizeI> m_whole;
   std::vector<unsigned char> m_map;
   std::vector<unsigned char> m_marker;
+  std::vector<std::size_t> m_marked;  // marker indices written since the last purge
   SizeI m_inputSize{0, 0};
   int m_width = 0;
   int m_height = 0;
