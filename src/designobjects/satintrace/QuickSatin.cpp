@@ -92,6 +92,18 @@ constexpr int aae_el10[25] = {
 constexpr const int* aaeEls[10] = {aae_el1, aae_el2, aae_el3, aae_el6, aae_el7,
                                    aae_el8, aae_el4, aae_el5, aae_el9, aae_el10};
 
+// Every slot wants the row through its centre set and the pixel two rows above the centre
+// clear (from the top) or two rows below (from the bottom): the sweep skips other pixels.
+constexpr bool SlotsWantCentreRowAndAnEnd() {
+  for (const int* el : aaeEls) {
+    for (int c = 10; c < 15; ++c)
+      if (el[c] != 1) return false;
+    if (el[2] != 2 && el[22] != 2) return false;
+  }
+  return true;
+}
+static_assert(SlotsWantCentreRowAndAnEnd());
+
 // Pixels a fill pass fills before it defers the rest to the stack, bounding recursion.
 constexpr int kFillPassLimit = 300;
 // Rows and columns of background kept around the filled region.
@@ -537,7 +549,8 @@ void CQuickSatin::ProcessForGoodThinning() {
   while (y <= m_rect.bottom) {
     bool filled = false;
     for (int x = m_rect.left; x <= m_rect.right; ++x) {
-      if (IsSet(x, y)) continue;
+      // Every notch has its west or its east neighbour set, as its mirror images do.
+      if (IsSet(x, y) || (!IsSet(x - 1, y) && !IsSet(x + 1, y))) continue;
       const int mask = (IsSet(x - 1, y - 1) ? 256 : 0) | (IsSet(x, y - 1) ? 128 : 0) |
                        (IsSet(x + 1, y - 1) ? 64 : 0) | (IsSet(x - 1, y) ? 32 : 0) |
                        (IsSet(x + 1, y) ? 8 : 0) | (IsSet(x - 1, y + 1) ? 4 : 0) |
@@ -565,8 +578,9 @@ void CQuickSatin::acuteAngleEmphasis() {
   const auto sweep = [this](int elements) {
     for (int y = m_rect.top; y <= m_rect.bottom; ++y)
       for (int x = m_rect.left; x <= m_rect.right; ++x) {
-        // Every slot pattern wants its centre set.
-        if (!IsSet(x, y)) continue;
+        if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
+            (IsSet(x, y - 2) && IsSet(x, y + 2)))
+          continue;
         for (int i = 0; i < elements; ++i)
           if (elMatch(aaeEls[i], 5, 5, x, y)) {
             Mark(x, y);
