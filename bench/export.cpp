@@ -2,7 +2,8 @@
 // starts it (design, clean-up and realistic preview), at up to 1,000 objects so that the
 // growth shows: in the tests' rows of ten (to 500: 1,000 in rows pass the picture limit),
 // and in a square grid of smaller shapes, also as an applique, and with the shapes' lines
-// shown in each embroidery mode. A run counts only when its design writes stitches.
+// shown in each embroidery mode and as automatic quilting. A run counts only when its
+// design writes stitches (a quilting file, for the quilting).
 // ExportGridAnswers holds every output of every mode at 1,000 objects to the bytes first
 // made, which the tests cannot afford, and ExportGridLinesAnswers the embroidery of 200
 // with their lines.
@@ -97,6 +98,36 @@ void ExportRunGridLinesOutlines(benchmark::State& state) {
   Run(state, EExportMode::EmbroideryOutlines, GridWithLines);
 }
 
+// The automatic quilting of the grid with its lines shown, which traces each line's area
+// of the picture; it counts when its first quilting format writes a file.
+void ExportRunGridLinesQuilting(benchmark::State& state) {
+  const auto document = GridWithLines(static_cast<int>(state.range(0)));
+  const ExportRun::ModeKeys keys = ExportTesting::TabModeKeys(EExportMode::QuiltingRobot, false);
+  bool checked = false;
+  for (auto _ : state) {
+    ExportRun run;
+    const ExportRunResult result = run.Start(EExportMode::QuiltingRobot, *document, "", keys);
+    benchmark::DoNotOptimize(&run);
+    if (!result.Succeeded() || run.Export() == nullptr) {
+      state.SkipWithError(result.message.c_str());
+      break;
+    }
+    if (!checked) {
+      state.PauseTiming();
+      run.Export()->SetParameter(ExportKeys::kExportFormat, ExportTesting::Int(kExportFormat7KT));
+      const auto files = run.Export()->GetAllFileBytes("bench");
+      const std::size_t bytes = files && !files->empty() ? files->front().bytes.size() : 0;
+      state.counters["bytes"] = static_cast<double>(bytes);
+      checked = true;
+      state.ResumeTiming();
+      if (bytes == 0) {
+        state.SkipWithError("the run wrote no quilting file");
+        break;
+      }
+    }
+  }
+}
+
 // Every output of every mode for the grid of 1,000, and the quilting of the grid with its
 // lines shown, as first made: their number and one digest of them all (the tests hold
 // each output of smaller grids, tests/export/run/ExportLatticeAnswers_test.cpp). The
@@ -164,6 +195,7 @@ void ExportGridLinesAnswers(benchmark::State& state) {
 BENCHMARK(ExportRunFilled)->Arg(10)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportRunGrid)->Arg(7)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportRunGridApplique)->Arg(7)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRunGridLinesQuilting)->Arg(50)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportGridAnswers)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ExportGridLinesAnswers)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ExportRunGridLines)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
