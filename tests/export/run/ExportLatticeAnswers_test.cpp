@@ -459,7 +459,7 @@ TEST(ExportLatticeAnswers, FiftyShapesAsEmbroidery) {
   });
 }
 
-TEST(ExportLatticeAnswers, FiftyShapesWithTheirLinesAsEmbroidery) {
+TEST(ExportLatticeAnswers, FiftyShapesWithTheirLinesAsFilledEmbroidery) {
   Check(50, {
       {EExportMode::EmbroideryFilled, true,
        {
@@ -473,6 +473,11 @@ TEST(ExportLatticeAnswers, FiftyShapesWithTheirLinesAsEmbroidery) {
         {"format 5 #0 lattice.exp", 54464u, 0xdd94e21cd32505b8ull},
         {"format 6 #0 lattice.dst", 80310u, 0x95bc1c3a57c48d68ull},
        }},
+  });
+}
+
+TEST(ExportLatticeAnswers, FiftyShapesWithTheirLinesAsApplique) {
+  Check(50, {
       {EExportMode::EmbroideryApplique, true,
        {
         {"embroidery processed", 0u, 0x0ull},
