@@ -1,9 +1,12 @@
 // The export run of a drawing of filled objects into an embroidery, as the Export tab
 // starts it (design, clean-up and realistic preview), at up to 1,000 objects so that the
 // growth shows: in the tests' rows of ten (to 500: 1,000 in rows pass the picture limit),
-// and in a square grid of smaller shapes, also as an applique. A run counts only when its
-// design writes stitches. ExportGridAnswers holds every output of every mode at 1,000
-// objects to the bytes first made, which the tests cannot afford.
+// and in a square grid of smaller shapes, also as an applique, and with the shapes' lines
+// shown in each embroidery mode and as automatic quilting. A run counts only when its
+// design writes stitches (a quilting file, for the quilting).
+// ExportGridAnswers holds every output of every mode at 1,000 objects to the bytes first
+// made, which the tests cannot afford, and ExportGridLinesAnswers the embroidery of 200
+// with their lines.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -81,10 +84,54 @@ std::unique_ptr<IDocument> GridWithLines(int objects) {
   return document;
 }
 
+// The embroidery runs of the grid with its lines shown, 8 units wide in black, as a user's
+// drawing often has them: each shape's line is stitched around it.
+void ExportRunGridLines(benchmark::State& state) {
+  Run(state, EExportMode::EmbroideryFilled, GridWithLines);
+}
+
+void ExportRunGridLinesApplique(benchmark::State& state) {
+  Run(state, EExportMode::EmbroideryApplique, GridWithLines);
+}
+
+void ExportRunGridLinesOutlines(benchmark::State& state) {
+  Run(state, EExportMode::EmbroideryOutlines, GridWithLines);
+}
+
+// The automatic quilting of the grid with its lines shown, which traces each line's area
+// of the picture; it counts when its first quilting format writes a file.
+void ExportRunGridLinesQuilting(benchmark::State& state) {
+  const auto document = GridWithLines(static_cast<int>(state.range(0)));
+  const ExportRun::ModeKeys keys = ExportTesting::TabModeKeys(EExportMode::QuiltingRobot, false);
+  bool checked = false;
+  for (auto _ : state) {
+    ExportRun run;
+    const ExportRunResult result = run.Start(EExportMode::QuiltingRobot, *document, "", keys);
+    benchmark::DoNotOptimize(&run);
+    if (!result.Succeeded() || run.Export() == nullptr) {
+      state.SkipWithError(result.message.c_str());
+      break;
+    }
+    if (!checked) {
+      state.PauseTiming();
+      run.Export()->SetParameter(ExportKeys::kExportFormat, ExportTesting::Int(kExportFormat7KT));
+      const auto files = run.Export()->GetAllFileBytes("bench");
+      const std::size_t bytes = files && !files->empty() ? files->front().bytes.size() : 0;
+      state.counters["bytes"] = static_cast<double>(bytes);
+      checked = true;
+      state.ResumeTiming();
+      if (bytes == 0) {
+        state.SkipWithError("the run wrote no quilting file");
+        break;
+      }
+    }
+  }
+}
+
 // Every output of every mode for the grid of 1,000, and the quilting of the grid with its
 // lines shown, as first made: their number and one digest of them all (the tests hold
 // each output of smaller grids, tests/export/run/ExportLatticeAnswers_test.cpp). The
-// embroidery of the grid with its lines shown takes minutes at 1,000 and is left to them.
+// embroidery of the grid with its lines shown is held at 200, below.
 void ExportGridAnswers(benchmark::State& state) {
   struct Case {
     EExportMode mode;
@@ -115,9 +162,42 @@ void ExportGridAnswers(benchmark::State& state) {
   }
 }
 
+// The embroidery modes of the grid of 200 with its lines shown, as first made, when their
+// line traces still worked on grids from the picture's origin: the tests hold each output
+// at 50, and the line traces of this size are what the window saves.
+void ExportGridLinesAnswers(benchmark::State& state) {
+  struct Case {
+    EExportMode mode;
+    std::size_t count;
+    std::uint64_t digest;
+  };
+  static constexpr Case kCases[] = {
+      {EExportMode::EmbroideryFilled, 9, 0x19debcbc58583fe1ull},
+      {EExportMode::EmbroideryApplique, 416, 0x219d4f635f966ed5ull},
+      {EExportMode::EmbroideryOutlines, 9, 0xdc524f90affbb622ull},
+  };
+  for (auto _ : state) {
+    for (const Case& c : kCases) {
+      const auto document = GridWithLines(200);
+      const std::vector<ExportAnswer> answers = ExportTesting::ExportAnswers(c.mode, *document);
+      if (answers.size() == c.count && ExportTesting::Digest(answers) == c.digest) continue;
+      const std::string message = "mode " + std::to_string(static_cast<int>(c.mode)) +
+                                  " with lines changed its outputs; they are now:\n" +
+                                  ExportTesting::AnswerLines(answers);
+      state.SkipWithError(message.c_str());
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 BENCHMARK(ExportRunFilled)->Arg(10)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportRunGrid)->Arg(7)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportRunGridApplique)->Arg(7)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRunGridLinesQuilting)->Arg(50)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportGridAnswers)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ExportGridLinesAnswers)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ExportRunGridLines)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRunGridLinesApplique)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRunGridLinesOutlines)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);

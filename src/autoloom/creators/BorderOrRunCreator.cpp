@@ -44,23 +44,28 @@ void CBorderOrRunCreator::SetupFromBitmap(const KyvSoftware::CImageArea* area) {
   gridSize = {Moved(areaPosition.x, size.width), Moved(areaPosition.y, size.height)};
 }
 
-std::vector<int> CBorderOrRunCreator::BuildPixelGrid() const {
+CBorderOrRunCreator::PixelWindow CBorderOrRunCreator::BuildPixelWindow() const {
   if (gridSize.width <= 0 || gridSize.height <= 0) return {};
   const std::uint64_t count = std::uint64_t(gridSize.width) * std::uint64_t(gridSize.height);
   // A picture no reader would have decoded cannot be traced either.
   if (count > KyvSoftware::Graphics::kMaxDecodedPixels) return {};
-  std::vector<int> grid(static_cast<std::size_t>(count), 0);
   const SizeI size = mask.GetSize();
-  for (int y = 0; y < size.height; ++y) {
-    const std::int64_t row = std::int64_t{areaPosition.y} + y;
-    if (row < 0 || row >= gridSize.height) continue;
-    for (int x = 0; x < size.width; ++x) {
-      const std::int64_t column = std::int64_t{areaPosition.x} + x;
-      if (column < 0 || column >= gridSize.width) continue;
-      grid[static_cast<std::size_t>(row * gridSize.width + column)] = mask.GetPixelUnchecked(x, y);
-    }
+  const std::int64_t left = std::max<std::int64_t>(areaPosition.x, 0);
+  const std::int64_t top = std::max<std::int64_t>(areaPosition.y, 0);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{areaPosition.x} + size.width, gridSize.width);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{areaPosition.y} + size.height, gridSize.height);
+  if (right <= left || bottom <= top) return {};
+  PixelWindow window;
+  window.origin = {static_cast<int>(left), static_cast<int>(top)};
+  window.size = {static_cast<int>(right - left), static_cast<int>(bottom - top)};
+  window.pixels.assign(static_cast<std::size_t>(window.size.width) * static_cast<std::size_t>(window.size.height), 0);
+  const auto fromX = static_cast<std::int32_t>(left - areaPosition.x);
+  const auto fromY = static_cast<std::int32_t>(top - areaPosition.y);
+  for (int y = 0; y < window.size.height; ++y) {
+    int* row = window.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(window.size.width);
+    for (int x = 0; x < window.size.width; ++x) row[x] = mask.GetPixelUnchecked(fromX + x, fromY + y);
   }
-  return grid;
+  return window;
 }
 
 void CBorderOrRunCreator::ExtractCanObjects(ShapeListObjects::CShapeList& list, bool connectObjects, bool, bool,
@@ -77,9 +82,10 @@ void CBorderOrRunCreator::ExtractCanObjects(ShapeListObjects::CShapeList& list, 
   trace.endPoint = Moved(end, areaPosition);
   trace.reducePrecision = parameters.reducePrecision;
 
-  // One grid at a time, alive only while tracing.
-  const std::vector<int> grid = BuildPixelGrid();
-  if (grid.empty() || !trace.CreateTrace(grid.data(), gridSize, trace.startPoint, &list, connectObjects))
+  // One window at a time, alive only while tracing.
+  const PixelWindow window = BuildPixelWindow();
+  if (window.pixels.empty() || !trace.CreateTraceInWindow(window.pixels.data(), window.size, window.origin,
+                                                          gridSize, trace.startPoint, &list, connectObjects))
     warnings.set(0);
 }
 

@@ -108,8 +108,9 @@ class CUnderlayCreator : public CFillCreator {
 };
 
 // A satin border (border) or a running trace (quad when heavy, else double) of the area's
-// pixels. The mask is kept and the picture-sized grid the trace works on is built only
-// while extracting, so that many creators do not hold one grid each.
+// pixels. The trace is that of a picture-sized grid, blank but for the mask; it gets only
+// the window of the grid that the mask covers, built while extracting, so that an area
+// costs its own size however large the picture and many creators hold no grid each.
 class CBorderOrRunCreator : public CBaseCreator {
  public:
   CBorderOrRunCreator(const CITCParameters& parameters, bool border, bool heavy);
@@ -121,9 +122,15 @@ class CBorderOrRunCreator : public CBaseCreator {
                          PointI start, PointI end, std::bitset<64>& warnings) override;
   bool CanStartEndBeAdjusted() const override { return true; }
   void SetupFromBitmap(const KyvSoftware::CImageArea* area);
-  // The grid the trace gets: picture pixels from (0, 0) to the mask's far corner, the
-  // mask's pixels copied in at areaPosition, 0 elsewhere.
-  std::vector<int> BuildPixelGrid() const;
+  // The grid traced is picture pixels from (0, 0) to the mask's far corner (gridSize),
+  // the mask's pixels copied in at areaPosition, 0 elsewhere; its window is the part the
+  // mask covers. No pixels for a grid too large to trace or a mask wholly off it.
+  struct PixelWindow {
+    PointI origin{0, 0};
+    SizeI size{0, 0};
+    std::vector<int> pixels;  // size.width x size.height, row by row
+  };
+  PixelWindow BuildPixelWindow() const;
 
   std::unique_ptr<KyvSoftware::SatinTrace::CSatinTrace> satinTrace;
   bool border;

@@ -35,9 +35,41 @@ PointI LastPointOf(const CShapeList& list, PointI fallback) {
   return point != nullptr ? *point : fallback;
 }
 
-bool SameThreadAsLast(const CShapeList& list, const ColourData& colour) {
+// The thread of the list's last colour change, as CShapeList::GetLastColour gives it, for
+// a list that only grows between calls: each call reads only the entries added since the
+// last, where a search from the back would cross every object of a one-colour design for
+// each area. Reset when the list is emptied.
+class LastThread {
+ public:
+  bool Get(const CShapeList& list, ColourData& out) {
+    if (list.size() < m_read) Reset();
+    for (auto it = list.end(); it != list.begin() + static_cast<std::ptrdiff_t>(m_read);) {
+      --it;
+      if (*it == nullptr || (*it)->object == nullptr) continue;
+      if (const auto* change = dynamic_cast<const ShapeListObjects::SColourStitch*>((*it)->object.get())) {
+        change->GetColourData(m_thread);
+        m_found = true;
+        break;
+      }
+    }
+    m_read = list.size();
+    if (m_found) out = m_thread;
+    return m_found;
+  }
+  void Reset() {
+    m_read = 0;
+    m_found = false;
+  }
+
+ private:
+  std::size_t m_read = 0;
+  bool m_found = false;
+  ColourData m_thread{};
+};
+
+bool SameThreadAsLast(const CShapeList& list, LastThread& lastThread, const ColourData& colour) {
   ColourData last{};
-  if (!list.GetLastColour(last)) return false;
+  if (!lastThread.Get(list, last)) return false;
   return IsThreadMatch(last, colour, true);
 }
 
@@ -162,6 +194,7 @@ void CImageToStitches::LinkToNextObject(CShapeList& list, CImageArea* area, cons
 
 void CImageToStitches::CreateCanObjs(CShapeList& list, bool restartAtCentre, ISubThreadProgress* progress) {
   CImageArea* prev = nullptr;
+  LastThread lastThread;
   for (std::size_t i = 0; i < areas.size(); ++i) {
     if (progress != nullptr) {
       const std::size_t count = areas.size();
@@ -175,7 +208,7 @@ void CImageToStitches::CreateCanObjs(CShapeList& list, bool restartAtCentre, ISu
     bool startFree = true;
     if (prev != nullptr) {
       startFree = prev->linkType != CImageArea::LinkSewn;
-      const bool change = !SameThreadAsLast(list, colour) ||
+      const bool change = !SameThreadAsLast(list, lastThread, colour) ||
                           (parameters.underlayMode != 0 && IsUnderlay(*prev) && !IsUnderlay(a));
       if (change) {
         list.push_back(new ShapeListObjects::SColourStitch(start, colour));
@@ -185,12 +218,14 @@ void CImageToStitches::CreateCanObjs(CShapeList& list, bool restartAtCentre, ISu
       }
     } else if (restartAtCentre) {
       list.clear();
+      lastThread.Reset();
       AddDesignAreaObjects(list, colour);
     } else {
       list.push_back(new ShapeListObjects::SColourStitch(lastPoint, colour));
     }
     bool endFree = a.linkType != CImageArea::LinkSewn;
-    if (i + 1 < areas.size() && !SameThreadAsLast(list, colours.at(areas[i + 1]->colourIndex))) endFree = true;
+    if (i + 1 < areas.size() && !SameThreadAsLast(list, lastThread, colours.at(areas[i + 1]->colourIndex)))
+      endFree = true;
     if (a.creator != nullptr) {
       a.creator->ExtractCanObjects(list, true, startFree, endFree, a.startPoint, a.endPoint, warnings);
     }

@@ -92,12 +92,66 @@ constexpr int aae_el10[25] = {
 constexpr const int* aaeEls[10] = {aae_el1, aae_el2, aae_el3, aae_el6, aae_el7,
                                    aae_el8, aae_el4, aae_el5, aae_el9, aae_el10};
 
+// Every slot wants the row through its centre set and the pixel two rows above the centre
+// clear (from the top) or two rows below (from the bottom): the sweep skips other pixels.
+constexpr bool SlotsWantCentreRowAndAnEnd() {
+  for (const int* el : aaeEls) {
+    for (int c = 10; c < 15; ++c)
+      if (el[c] != 1) return false;
+    if (el[2] != 2 && el[22] != 2) return false;
+  }
+  return true;
+}
+static_assert(SlotsWantCentreRowAndAnEnd());
+
 // Pixels a fill pass fills before it defers the rest to the stack, bounding recursion.
 constexpr int kFillPassLimit = 300;
 // Rows and columns of background kept around the filled region.
 constexpr int kRectGrowth = 10;
 // Marker of a pixel that survives the next purge; Mark writes 0.
 constexpr int kKeep = 3;
+
+// A pixel's eight neighbours as bits, counter-clockwise from the east: E 1, NE 2, N 4,
+// NW 8, W 16, SW 32, S 64, SE 128, so that the neighbourhood tests read one table.
+enum RingBit : int { kE = 1, kNE = 2, kN = 4, kNW = 8, kW = 16, kSW = 32, kS = 64, kSE = 128 };
+
+constexpr int RingCrossings(int ring) {
+  int crossings = 0;
+  for (int i = 0; i < 8; ++i)
+    if ((ring >> i & 1) != 0 && (ring >> ((i + 1) % 8) & 1) == 0) ++crossings;
+  return crossings;
+}
+
+constexpr int RingCount(int ring) {
+  int n = 0;
+  for (int i = 0; i < 8; ++i) n += ring >> i & 1;
+  return n;
+}
+
+constexpr bool All(int ring, int bits) { return (ring & bits) == bits; }
+
+// What the noise removal and the two thinning passes do to a set pixel of each ring.
+struct RingRules {
+  std::array<bool, 256> noise{};
+  std::array<bool, 256> firstPass{};
+  std::array<bool, 256> secondPass{};
+};
+
+constexpr RingRules MakeRingRules() {
+  RingRules rules;
+  for (int ring = 0; ring < 256; ++ring) {
+    const int b = RingCount(ring), crossings = RingCrossings(ring);
+    rules.noise[static_cast<std::size_t>(ring)] = b <= 2 && crossings <= 1;
+    const bool thinnable = b >= 3 && b <= 6 && crossings == 1;
+    const bool c1 = !All(ring, kS | kW | kN), c2 = !All(ring, kW | kE | kN);
+    const bool c3 = !All(ring, kW | kS | kE), c4 = !All(ring, kS | kE | kN);
+    rules.firstPass[static_cast<std::size_t>(ring)] = thinnable && c1 && c2;
+    rules.secondPass[static_cast<std::size_t>(ring)] = thinnable && c3 && c4;
+  }
+  return rules;
+}
+
+constexpr RingRules kRingRules = MakeRingRules();
 
 }  // namespace
 
@@ -146,6 +200,11 @@ void CQuickSatin::SetMotifParams(const ShapeListObjects::MotifParameters::MotifL
   m_impl->motifParams = params;
 }
 
+void CQuickSatin::SetInputWindow(const PointI& origin, const SizeI& whole) {
+  m_origin = origin;
+  m_whole = whole;
+}
+
 void CQuickSatin::SetReduceControlPoints(optional<Maths::ReduceControlPointsPrecision> precision) {
   m_impl->reduceControlPoints = precision;
 }
@@ -176,6 +235,7 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
                                 ShapeListObjects::CShapeList* list, bool /*flag*/,
                                 const PointI& start, const PointI& end) {
   if (bits == nullptr || list == nullptr || !SetInputSize(size)) return false;
+  const SizeI whole = m_whole ? *m_whole : size;
   // A second trace on the same tracer would otherwise route through the first one's
   // paths as well and stitch that bitmap again.
   m_impl->ClearTrace();
@@ -183,7 +243,7 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   InitBWMap(bits);
   // A seed off the bitmap is no region pixel; checked here so that the map offset below
   // cannot overflow.
-  if (seed.x < 0 || seed.y < 0 || seed.x >= size.width || seed.y >= size.height) return false;
+  if (seed.x < 0 || seed.y < 0 || seed.x >= whole.width || seed.y >= whole.height) return false;
 
   // Continuing from the list's last object; an empty list (or an object without points)
   // leaves nothing to continue from, so the trace starts and ends at its seed.
@@ -195,7 +255,8 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   const PointI to = end == kUnsetPoint ? lastPoint : end;
 
   if (ReportAndStop(10)) return false;
-  CopyUnprocessedPath(seed.x + kMargin, seed.y + kMargin);
+  // A seed outside the window lies on blank input, as it would in the whole map.
+  CopyUnprocessedPath(seed.x - m_origin.x + kMargin, seed.y - m_origin.y + kMargin);
   if (ReportAndStop(20)) return false;
   ProcessForGoodThinning();
   if (ReportAndStop(30)) return false;
@@ -203,7 +264,7 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   if (ReportAndStop(40)) return false;
 
   m_impl->type = m_mode;
-  if (!m_impl->GetPaths(m_map.data(), m_rect, MapSize(), 5000)) return false;
+  if (!m_impl->GetPaths(m_map.data(), m_rect, MapSize(), 5000, m_origin)) return false;
   if (ReportAndStop(50)) return false;
   m_impl->OffsetPaths({-kMargin, -kMargin});
   if (ReportAndStop(60)) return false;
@@ -248,13 +309,28 @@ std::pair<bool, CQuickSatin::PixelLines> CQuickSatin::ProcessPathsToPixelLinesOn
 
 // ---- Working maps and the region
 
+namespace {
+
+bool MapFits(const CommonTypes::SizeI& size, int margin) {
+  const std::int64_t w = std::int64_t{size.width} + 2 * margin;
+  const std::int64_t h = std::int64_t{size.height} + 2 * margin;
+  return w <= std::numeric_limits<int>::max() && h <= std::numeric_limits<int>::max() &&
+         w * h <= std::numeric_limits<int>::max();
+}
+
+}  // namespace
+
 bool CQuickSatin::SetInputSize(const SizeI& size) {
-  if (size.width <= 0 || size.height <= 0) return false;
+  if (size.width <= 0 || size.height <= 0 || !MapFits(size, kMargin)) return false;
+  if (m_whole) {
+    // A window must lie within its whole, whose map must have been possible too.
+    if (m_origin.x < 0 || m_origin.y < 0 || !MapFits(*m_whole, kMargin) ||
+        std::int64_t{m_origin.x} + size.width > m_whole->width ||
+        std::int64_t{m_origin.y} + size.height > m_whole->height)
+      return false;
+  }
   const std::int64_t w = std::int64_t{size.width} + 2 * kMargin;
   const std::int64_t h = std::int64_t{size.height} + 2 * kMargin;
-  if (w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max() ||
-      w * h > std::numeric_limits<int>::max())
-    return false;
   m_inputSize = size;
   m_width = static_cast<int>(w);
   m_height = static_cast<int>(h);
@@ -265,6 +341,7 @@ bool CQuickSatin::SetInputSize(const SizeI& size) {
 void CQuickSatin::InitBWMap(const int* bits) {
   m_map.assign(static_cast<std::size_t>(m_pixelCount), 0);
   m_marker.assign(static_cast<std::size_t>(m_pixelCount), kKeep);
+  m_marked.clear();
   m_rect = {0, 0, -1, -1};
   if (bits == nullptr) return;
   for (int y = 0; y < m_inputSize.height; ++y) {
@@ -338,6 +415,12 @@ int CQuickSatin::Neighbours(int x, int y) const {
   return n - 1;
 }
 
+int CQuickSatin::Ring(int x, int y) const {
+  return (IsSet(x + 1, y) ? kE : 0) | (IsSet(x + 1, y - 1) ? kNE : 0) | (IsSet(x, y - 1) ? kN : 0) |
+         (IsSet(x - 1, y - 1) ? kNW : 0) | (IsSet(x - 1, y) ? kW : 0) | (IsSet(x - 1, y + 1) ? kSW : 0) |
+         (IsSet(x, y + 1) ? kS : 0) | (IsSet(x + 1, y + 1) ? kSE : 0);
+}
+
 int CQuickSatin::SSConectivity(int x, int y) const {
   // E, NE, N, NW, W, SW, S, SE and back to E: counter-clockwise.
   static constexpr int ring[9][2] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1}, {-1, 0},
@@ -378,16 +461,23 @@ bool CQuickSatin::elMatch(const int* element, int width, int height, int x, int 
 }
 
 bool CQuickSatin::ZSPurge() {
+  // Only the pixels on the list can be marked. A mark outside the inside of the rectangle
+  // stays on it, as a sweep of the inside would leave it for a later rectangle.
   bool deleted = false;
-  for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * m_width;
-    for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
-      if (m_marker[row + x] == kKeep) continue;
-      m_marker[row + x] = kKeep;
-      m_map[row + x] = 0;
-      deleted = true;
+  const auto width = static_cast<std::size_t>(m_width);
+  std::size_t kept = 0;
+  for (const std::size_t i : m_marked) {
+    if (m_marker[i] == kKeep) continue;
+    const auto x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    if (x <= m_rect.left || x >= m_rect.right || y <= m_rect.top || y >= m_rect.bottom) {
+      m_marked[kept++] = i;
+      continue;
     }
+    m_marker[i] = kKeep;
+    m_map[i] = 0;
+    deleted = true;
   }
+  m_marked.resize(kept);
   return !deleted;
 }
 
@@ -459,7 +549,8 @@ void CQuickSatin::ProcessForGoodThinning() {
   while (y <= m_rect.bottom) {
     bool filled = false;
     for (int x = m_rect.left; x <= m_rect.right; ++x) {
-      if (IsSet(x, y)) continue;
+      // Every notch has its west or its east neighbour set, as its mirror images do.
+      if (IsSet(x, y) || (!IsSet(x - 1, y) && !IsSet(x + 1, y))) continue;
       const int mask = (IsSet(x - 1, y - 1) ? 256 : 0) | (IsSet(x, y - 1) ? 128 : 0) |
                        (IsSet(x + 1, y - 1) ? 64 : 0) | (IsSet(x - 1, y) ? 32 : 0) |
                        (IsSet(x + 1, y) ? 8 : 0) | (IsSet(x - 1, y + 1) ? 4 : 0) |
@@ -479,19 +570,23 @@ void CQuickSatin::ProcessForGoodThinning() {
 void CQuickSatin::clean() {
   for (int y = m_rect.top; y <= m_rect.bottom; ++y)
     for (int x = m_rect.left; x <= m_rect.right; ++x)
-      if (IsSet(x, y) && Neighbours(x, y) <= 2 && SSConectivity(x, y) <= 1) Mark(x, y);
+      if (IsSet(x, y) && kRingRules.noise[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
   ZSPurge();
 }
 
 void CQuickSatin::acuteAngleEmphasis() {
   const auto sweep = [this](int elements) {
     for (int y = m_rect.top; y <= m_rect.bottom; ++y)
-      for (int x = m_rect.left; x <= m_rect.right; ++x)
+      for (int x = m_rect.left; x <= m_rect.right; ++x) {
+        if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
+            (IsSet(x, y - 2) && IsSet(x, y + 2)))
+          continue;
         for (int i = 0; i < elements; ++i)
           if (elMatch(aaeEls[i], 5, 5, x, y)) {
             Mark(x, y);
             break;
           }
+      }
     return ZSPurge();
   };
   if (sweep(10)) return;
@@ -506,16 +601,13 @@ int CQuickSatin::IterationLimit(int mapWidth, int mapHeight, int mode) {
 }
 
 bool CQuickSatin::ZSThinning() {
-  const int limit = IterationLimit(m_width, m_height, m_mode);
+  const int limit = m_whole ? IterationLimit(m_whole->width + 2 * kMargin, m_whole->height + 2 * kMargin, m_mode)
+                            : IterationLimit(m_width, m_height, m_mode);
   const auto pass = [this](bool first) {
+    const std::array<bool, 256>& thinned = first ? kRingRules.firstPass : kRingRules.secondPass;
     for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
       for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
-        if (!IsSet(x, y)) continue;
-        const int b = Neighbours(x, y);
-        if (b < 3 || b > 6 || SSConectivity(x, y) != 1) continue;
-        const bool keep = first ? !(ZSCondition1(x, y) && ZSCondition2(x, y))
-                                : !(ZSCondition3(x, y) && ZSCondition4(x, y));
-        if (!keep) Mark(x, y);
+        if (IsSet(x, y) && thinned[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
       }
     }
     return ZSPurge();
@@ -535,21 +627,31 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
     return x >= 0 && y >= 0 && x < m_width && y < m_height &&
            map[static_cast<std::size_t>(y) * m_width + x] == kSet;
   };
+  // The elements are 3 x 3 blocks: each becomes the pixels it wants set and those it
+  // wants clear, as bits of the block in raster order, and a pixel goes when any matches.
+  std::array<std::pair<int, int>, 40> wanted{};
+  for (int e = 0; e < count; ++e) {
+    const CStructuringElement& element = m_elements[static_cast<std::size_t>(e)];
+    auto& [set, clear] = wanted[static_cast<std::size_t>(e)];
+    for (int k = 0; k < element.Count(); ++k) {
+      const PointI offset = element.Offsets()[static_cast<std::size_t>(k)];
+      const int bit = 1 << ((offset.y + 1) * 3 + offset.x + 1);
+      const int condition = element.Conditions()[static_cast<std::size_t>(k)];
+      if (condition == 1) set |= bit;
+      else if (condition == 0) clear |= bit;
+    }
+  }
   for (int y = m_rect.top; y < m_rect.bottom; ++y) {
     for (int x = m_rect.left; x < m_rect.right; ++x) {
       if (!setAt(x, y)) continue;
+      // Read as the pixel is reached: the pass clears pixels as it goes.
+      int block = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (setAt(x + dx, y + dy)) block |= 1 << ((dy + 1) * 3 + dx + 1);
       for (int e = 0; e < count; ++e) {
-        const CStructuringElement& element = m_elements[static_cast<std::size_t>(e)];
-        bool match = true;
-        for (int k = 0; k < element.Count() && match; ++k) {
-          const PointI offset = element.Offsets()[static_cast<std::size_t>(k)];
-          const int condition = element.Conditions()[static_cast<std::size_t>(k)];
-          if (condition == 1)
-            match = setAt(x + offset.x, y + offset.y);
-          else if (condition == 0)
-            match = !setAt(x + offset.x, y + offset.y);
-        }
-        if (match) {
+        const auto& [set, clear] = wanted[static_cast<std::size_t>(e)];
+        if ((block & set) == set && (block & clear) == 0) {
           map[static_cast<std::size_t>(y) * m_width + x] = 0;
           break;
         }
@@ -571,6 +673,7 @@ void CQuickSatin::DeleteMaps() {
   m_map.shrink_to_fit();
   m_marker.clear();
   m_marker.shrink_to_fit();
+  m_marked.clear();
   m_rect = {0, 0, -1, -1};
 }
 

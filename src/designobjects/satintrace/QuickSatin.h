@@ -62,6 +62,12 @@ class CQuickSatin {
   void SetReduceControlPoints(optional<Maths::ReduceControlPointsPrecision> precision);
   // Not owned; may be null.
   void SetProgressSink(ISubThreadProgress* sink) { m_progress = sink; }
+  // The bits of the next traces are the window at origin of a whole input of this size,
+  // blank outside it: seed, start, end and objects stay in whole-input coordinates, and
+  // the thinning allowance is that of the whole, so the trace is the whole input's while
+  // its maps cover only the window. A small region of a large picture then costs its own
+  // size. Without a window the bits are the whole input.
+  void SetInputWindow(const PointI& origin, const SizeI& whole);
 
   // ---- The whole trace
 
@@ -86,7 +92,8 @@ class CQuickSatin {
 
   // ---- The pixel stages, in the order the trace calls them
 
-  // False for a size that is not positive or whose map would not fit 32-bit indices.
+  // False for a size that is not positive or whose map (or the whole input's, in a
+  // window) would not fit 32-bit indices.
   bool SetInputSize(const SizeI& size);
   // Both maps from the input (size set beforehand): margin background, input pixels 255.
   void InitBWMap(const int* bits);
@@ -127,6 +134,8 @@ class CQuickSatin {
   int Mode() const { return m_mode; }
   SizeI InputSize() const { return m_inputSize; }
   SizeI MapSize() const { return {m_width, m_height}; }
+  // Where the map's pixel (0, 0) stands in the map of the whole input.
+  PointI MapOrigin() const { return m_origin; }
   // Inclusive bounds in map coordinates; empty (right < left) when nothing was filled.
   RectI RegionRect() const { return m_rect; }
   const std::vector<unsigned char>& Map() const { return m_map; }
@@ -154,12 +163,21 @@ class CQuickSatin {
   void CUP_FloodFill(int x, int y);
   // Clears marked pixels strictly inside the rectangle; true when none was marked.
   bool ZSPurge();
-  void Mark(int x, int y) { m_marker[static_cast<std::size_t>(y) * m_width + x] = 0; }
+  void Mark(int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
+    m_marker[i] = 0;
+    m_marked.push_back(i);
+  }
+  // The eight neighbours of (x, y) that are set, as bits.
+  int Ring(int x, int y) const;
   bool ReportAndStop(int percent);
 
   int m_mode = eDoubleTrace;
+  PointI m_origin{0, 0};
+  optional<SizeI> m_whole;
   std::vector<unsigned char> m_map;
   std::vector<unsigned char> m_marker;
+  std::vector<std::size_t> m_marked;  // marker indices written since the last purge
   SizeI m_inputSize{0, 0};
   int m_width = 0;
   int m_height = 0;

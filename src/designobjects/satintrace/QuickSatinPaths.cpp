@@ -51,22 +51,27 @@ void CQuickSatin_Impl::ClearTrace() {
 }
 
 bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, const SizeI& size,
-                                int limit) {
+                                int limit, const PointI& origin) {
   m_spurs.clear();
   if (map == nullptr || size.width <= 0 || size.height <= 0) return false;
   const int w = size.width;
   const int h = size.height;
+  const int ox = origin.x, oy = origin.y;
   const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x; };
-  const auto inside = [w, h](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
+  // Points are placed at the origin, so that the junction centres and the despiking below
+  // work on the numbers the whole map would give.
+  const auto at = [w, ox, oy](int x, int y) {
+    return static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x - ox);
+  };
+  const auto inside = [w, h, ox, oy](int x, int y) { return x >= ox && y >= oy && x - ox < w && y - oy < h; };
 
   std::vector<unsigned char> lineMap(pixels);
   for (std::size_t i = 0; i < pixels; ++i) lineMap[i] = map[i] != 0 ? 1 : 0;
 
-  const int left = std::max(rect.left, 0);
-  const int top = std::max(rect.top, 0);
-  const int right = std::min(rect.right, w - 1);
-  const int bottom = std::min(rect.bottom, h - 1);
+  const int left = std::max(rect.left, 0) + ox;
+  const int top = std::max(rect.top, 0) + oy;
+  const int right = std::min(rect.right, w - 1) + ox;
+  const int bottom = std::min(rect.bottom, h - 1) + oy;
 
   std::vector<unsigned char> counts(pixels, 0);
   std::vector<std::size_t> starts;
@@ -87,13 +92,13 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   }
   if (branchPixels > limit) return false;
 
-  DetermineInterconnectedNodes(counts.data(), size);
+  DetermineInterconnectedNodes(counts.data(), size, origin);
 
   const std::size_t before = m_paths.size();
   for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
     if (lineMap[*it] != 1) continue;
-    const PointI first{static_cast<int>(*it % static_cast<std::size_t>(w)),
-                       static_cast<int>(*it / static_cast<std::size_t>(w))};
+    const PointI first{static_cast<int>(*it % static_cast<std::size_t>(w)) + ox,
+                       static_cast<int>(*it / static_cast<std::size_t>(w)) + oy};
     std::deque<PointI> path{first};
     bool done[2] = {false, false};  // front, back
     bool isFree[2] = {false, false};
@@ -152,7 +157,8 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   return true;
 }
 
-void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts, const SizeI& size) {
+void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts, const SizeI& size,
+                                                    const PointI& origin) {
   m_nodeMap.clear();
   if (counts == nullptr || size.width <= 0 || size.height <= 0) return;
   const int w = size.width;
@@ -177,12 +183,12 @@ void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts,
       }
       std::int64_t sx = 0, sy = 0;
       for (const PointI& p : cluster) {
-        sx += p.x;
-        sy += p.y;
+        sx += std::int64_t{p.x} + origin.x;
+        sy += std::int64_t{p.y} + origin.y;
       }
       const auto n = static_cast<std::int64_t>(cluster.size());
       const PointI centre{static_cast<int>(sx / n), static_cast<int>(sy / n)};
-      for (const PointI& p : cluster) m_nodeMap[p] = centre;
+      for (const PointI& p : cluster) m_nodeMap[{p.x + origin.x, p.y + origin.y}] = centre;
     }
   }
 }

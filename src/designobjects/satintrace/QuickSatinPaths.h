@@ -3,8 +3,8 @@
 // paths between junctions and line ends, short spurs removed, paths split where the
 // stitching begins and ends, a graph of touching paths made connected, one sewing route
 // through all paths planned, and the pieces along it merged into line, satin and motif
-// objects appended to a shape list. Coordinates are map pixels until OffsetPaths, input
-// bitmap pixels after it. GetPaths appends to the paths of earlier calls; ClearTrace
+// objects appended to a shape list. Coordinates are map pixels until OffsetPaths (of the
+// whole input's map when the map given is a window of it), input bitmap pixels after it. GetPaths appends to the paths of earlier calls; ClearTrace
 // drops them.
 #include <deque>
 #include <map>
@@ -61,13 +61,16 @@ class CQuickSatin_Impl {
   void ClearTrace();
 
   // map: any non-zero byte is skeleton; rect: inclusive bounds of the region inside the
-  // map; size: the map's width and height. False when more than limit pixels have
-  // exactly three skeleton neighbours, or when no path was found; else the paths are
-  // stored and despiked.
-  bool GetPaths(const unsigned char* map, const RectI& rect, const SizeI& size, int limit);
+  // map; size: the map's width and height; origin: where the map's pixel (0, 0) stands,
+  // and so the paths' coordinates. False when more than limit pixels have exactly three
+  // skeleton neighbours, or when no path was found; else the paths are stored and
+  // despiked.
+  bool GetPaths(const unsigned char* map, const RectI& rect, const SizeI& size, int limit,
+                const PointI& origin = {0, 0});
   // Maps every junction pixel (three or more neighbours, by counts) to the centre of its
-  // 8-connected cluster.
-  void DetermineInterconnectedNodes(const unsigned char* counts, const SizeI& size);
+  // 8-connected cluster, both as pixels of the counts' map placed at origin.
+  void DetermineInterconnectedNodes(const unsigned char* counts, const SizeI& size,
+                                    const PointI& origin = {0, 0});
   // Pulls the path ends at each spur's junction towards the spur's direction.
   void DespikeNodes();
   void OffsetPaths(const SizeI& delta);

@@ -8,7 +8,19 @@ CSatinTrace::~CSatinTrace() = default;
 
 bool CSatinTrace::CreateTrace(const int* bits, const SizeI& size, PointI seed,
                               ShapeListObjects::CShapeList* list, bool flag) {
+  return Trace(bits, size, nullptr, seed, list, flag);
+}
+
+bool CSatinTrace::CreateTraceInWindow(const int* bits, const SizeI& size, PointI origin, SizeI whole,
+                                      PointI seed, ShapeListObjects::CShapeList* list, bool flag) {
+  const std::pair<PointI, SizeI> window{origin, whole};
+  return Trace(bits, size, &window, seed, list, flag);
+}
+
+bool CSatinTrace::Trace(const int* bits, const SizeI& size, const std::pair<PointI, SizeI>* window, PointI seed,
+                        ShapeListObjects::CShapeList* list, bool flag) {
   CQuickSatin tracer;
+  if (window != nullptr) tracer.SetInputWindow(window->first, window->second);
   tracer.SetReduceControlPoints(reducePrecision);
   switch (function) {
     case eDoubleTrace: tracer.SetDoubleTraceParams(stitchLength); break;

@@ -1,6 +1,8 @@
 #pragma once
 // The parameter holder of satin trace for callers that keep their settings between
 // traces, and the one-call trace. Each CreateTrace makes and drops its own tracer.
+#include <utility>
+
 #include "designobjects/motifs/MotifParameters.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Progress.h"
@@ -32,6 +34,10 @@ class CSatinTrace {
   // tracing for a function other than the four above; else the tracer's answer.
   bool CreateTrace(const int* bits, const SizeI& size, PointI seed, ShapeListObjects::CShapeList* list,
                    bool flag);
+  // The same trace of a whole input of size whole that is blank outside the window bits
+  // at origin; seed, start and end points and objects in whole-input coordinates.
+  bool CreateTraceInWindow(const int* bits, const SizeI& size, PointI origin, SizeI whole, PointI seed,
+                           ShapeListObjects::CShapeList* list, bool flag);
   void SetMotifParameters(const MotifLineParams& params) { motifParams = params; }
 
   // Progress to the holder's own sink; nothing without one.
@@ -50,6 +56,11 @@ class CSatinTrace {
   // (2147483647, 2147483647): continue from the list's last object.
   PointI startPoint{2147483647, 2147483647};
   PointI endPoint{2147483647, 2147483647};
+
+ private:
+  // window: origin and whole size, or null for bits that are the whole input.
+  bool Trace(const int* bits, const SizeI& size, const std::pair<PointI, SizeI>* window, PointI seed,
+             ShapeListObjects::CShapeList* list, bool flag);
 };
 
 // A holder filled from the arguments traces once; a given sink then gets 100 percent,

@@ -291,37 +291,24 @@ bool ExtractQuickSatin(const TracePart& part, PointI start, PointI end, ShapeLis
                     static_cast<std::int32_t>(index / static_cast<std::size_t>(part.size.width))};
 
   // The tracer allows more thinning rounds on a larger map: give a cropped region the
-  // allowance of the whole bitmap by widening its longer side with empty pixels.
-  SizeI size = part.size;
-  const int* bits = part.region.data();
-  std::vector<std::int32_t> widened;
+  // allowance of the whole bitmap by tracing it as the corner of a region widened along
+  // its longer side with blank pixels, which the tracer's maps need not hold.
+  CQuickSatin tracer;
   constexpr int kMargin2 = 2 * CQuickSatin::kMargin;
   const int wanted = CQuickSatin::IterationLimit(part.bitmapSize.width + kMargin2, part.bitmapSize.height + kMargin2,
                                                  CQuickSatin::eSingleTrace);
-  const int own = CQuickSatin::IterationLimit(size.width + kMargin2, size.height + kMargin2, CQuickSatin::eSingleTrace);
+  const int own =
+      CQuickSatin::IterationLimit(part.size.width + kMargin2, part.size.height + kMargin2, CQuickSatin::eSingleTrace);
   if (own < wanted) {
     const std::int32_t longest = std::max(part.bitmapSize.width, part.bitmapSize.height);
-    if (size.width >= size.height) {
-      const SizeI wide{longest, size.height};
-      widened.assign(PixelCount(wide), 0);
-      for (std::int32_t y = 0; y < size.height; ++y)
-        std::copy_n(part.region.begin() + static_cast<std::ptrdiff_t>(y) * size.width, size.width,
-                    widened.begin() + static_cast<std::ptrdiff_t>(y) * wide.width);
-      size = wide;
-    } else {
-      widened.assign(part.region.begin(), part.region.begin() + static_cast<std::ptrdiff_t>(count));
-      size.height = longest;
-      widened.resize(PixelCount(size), 0);
-    }
-    bits = widened.data();
+    tracer.SetInputWindow({0, 0}, part.size.width >= part.size.height ? SizeI{longest, part.size.height}
+                                                                       : SizeI{part.size.width, longest});
   }
-
-  CQuickSatin tracer;
   tracer.SetSingleTraceParams(kSingleTraceParameter);
   tracer.SetReduceControlPoints({});
   // The colour change stands at the bitmap's origin, where a trace without an end aims.
   list.push_back(new ShapeListObjects::SColourStitch(PointI{-part.offset.x, -part.offset.y}));
-  return tracer.ProcessSilent(bits, size, seed, &list, false, start, end);
+  return tracer.ProcessSilent(part.region.data(), part.size, seed, &list, false, start, end);
 }
 
 void ProducePreviewFromResult(const StitchLines& lines, const optional<EmbroideryBitmapForQuilting>& bitmap,

@@ -481,20 +481,47 @@ TEST(StitchCreators, BorderOrRunStartFarAwayIsTheSeed) {
   }
 }
 
-TEST(StitchCreators, BorderOrRunGridCoversThePictureToTheMask) {
+TEST(StitchCreators, BorderOrRunTracesTheMasksWindowOfThePictureGrid) {
   const Mask mask(4, 3, {{1, 0, 3, 3}}, {{2, 1, 3, 2}});
-  const auto area = mask.Area({5, 2});
+  // The grid runs from the picture's origin to the mask's far corner; the window is the
+  // part of it the mask covers, clipped to the grid when the mask stands off the origin.
+  const struct {
+    PointI position;
+    KyvSoftware::CommonTypes::SizeI grid;
+    PointI origin;
+    KyvSoftware::CommonTypes::SizeI size;
+  } cases[] = {
+      {{5, 2}, {9, 5}, {5, 2}, {4, 3}},
+      {{0, 0}, {4, 3}, {0, 0}, {4, 3}},
+      {{-2, -1}, {2, 2}, {0, 0}, {2, 2}},
+  };
   CBorderOrRunCreator creator(CITCParameters{}, true, false);
-  creator.SetupFromBitmap(area.get());
-  EXPECT_EQ(creator.gridSize, (KyvSoftware::CommonTypes::SizeI{9, 5}));
-  const std::vector<int> grid = creator.BuildPixelGrid();
-  ASSERT_EQ(grid.size(), 45u);
-  for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 9; ++x) {
-      const bool inMask = x >= 5 && y >= 2;
-      const int expected = inMask ? mask.grid[(y - 2) * 4 + (x - 5)] : 0;
-      EXPECT_EQ(grid[y * 9 + x], expected) << x << "," << y;
-    }
+  for (const auto& c : cases) {
+    const auto area = mask.Area(c.position);
+    creator.SetupFromBitmap(area.get());
+    EXPECT_EQ(creator.gridSize, c.grid);
+    const CBorderOrRunCreator::PixelWindow window = creator.BuildPixelWindow();
+    EXPECT_EQ(window.origin, c.origin);
+    EXPECT_EQ(window.size, c.size);
+    ASSERT_EQ(window.pixels.size(), static_cast<std::size_t>(c.size.width * c.size.height));
+    for (int y = 0; y < c.size.height; ++y)
+      for (int x = 0; x < c.size.width; ++x) {
+        const int mx = c.origin.x + x - c.position.x, my = c.origin.y + y - c.position.y;
+        EXPECT_EQ(window.pixels[y * c.size.width + x], mask.grid[my * 4 + mx]) << x << "," << y;
+      }
+  }
+
+  // A mask wholly before the picture's origin leaves nothing to trace.
+  const auto off = mask.Area({-4, 0});
+  creator.SetupFromBitmap(off.get());
+  EXPECT_TRUE(creator.BuildPixelWindow().pixels.empty());
+  {
+    CShapeList list;
+    std::bitset<64> warnings;
+    creator.ExtractCanObjects(list, true, false, false, {0, 0}, {0, 0}, warnings);
+    EXPECT_TRUE(warnings.test(0));
+    EXPECT_TRUE(list.empty());
+  }
 
   // Nothing to trace: the failure is reported.
   const Mask empty(6, 6, {});

@@ -170,6 +170,30 @@ TEST(ImageToStitchesRun, ColourChangesBetweenThreadsAndAfterUnderlay) {
   }
 }
 
+TEST(ImageToStitchesRun, EachAreaComparesWithTheLatestThreadChange) {
+  // Threads 0 0 1 1 0 2 2 0: a change wherever the thread differs from the one before,
+  // however many objects stand since that change.
+  CImageToStitches driver;
+  driver.colours = {Colour(0x0000FF), Colour(0x00FF00), Colour(0xFF0000)};
+  int x = 0;
+  for (const unsigned colour : {0u, 0u, 1u, 1u, 0u, 2u, 2u, 0u}) {
+    driver.areas.push_back(Area({x, 0}, 5, 5, colour, {0, 0}, {4, 4}));
+    x += 10;
+  }
+  CShapeList list;
+  driver.CreateCanObjs(list, false, nullptr);
+  EXPECT_EQ(Kinds(list), (std::vector<int>{kColour, kStitch, kStitch, kColour, kStitch, kStitch, kColour, kStitch,
+                                           kColour, kStitch, kStitch, kColour, kStitch}));
+  std::vector<std::uint32_t> threads;
+  for (const auto& entry : list)
+    if (const auto* change = dynamic_cast<const SColourStitch*>(entry->object.get())) {
+      ColourData thread;
+      change->GetColourData(thread);
+      threads.push_back(thread.colours[0]);
+    }
+  EXPECT_EQ(threads, (std::vector<std::uint32_t>{0x0000FF, 0x00FF00, 0x0000FF, 0xFF0000, 0x0000FF}));
+}
+
 TEST(ImageToStitchesRun, RestartAtCentreEmptiesTheList) {
   CImageToStitches driver;
   driver.colours = {Colour(0x0000FF)};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "designobjects/lineobjects/ColourStitch.h"
@@ -335,6 +336,78 @@ TEST(SatinTrace, CreateTraceOfQuadAndDoubleTrace) {
     EXPECT_EQ(sawTriple, c.triple);
     EXPECT_EQ(sawDouble, !c.triple);
   }
+}
+
+// A bar 26 pixels thick with a stem below it, far from the origin of a wide bitmap, and
+// the window of that bitmap that holds them.
+struct WindowedBar {
+  Bitmap whole{1600, 90};
+  PointI origin{995, 5};
+  Bitmap window{120, 80};
+  WindowedBar() {
+    whole.Fill(1000, 20, 1100, 45);
+    whole.Fill(1040, 46, 1046, 80);
+    for (int y = 0; y < window.size.height; ++y)
+      for (int x = 0; x < window.size.width; ++x) window.Set(x, y, whole.At(origin.x + x, origin.y + y));
+  }
+};
+
+TEST(SatinTrace, ATraceInAWindowIsTheTraceOfItsWholeBitmap) {
+  const WindowedBar bar;
+  struct Case {
+    int function;
+    PointI start, end;
+  };
+  const Case cases[] = {
+      {KyvSoftware::SatinTrace::eDoubleTrace, {1000, 30}, {1046, 80}},
+      {KyvSoftware::SatinTrace::eQuadTrace, {1100, 20}, {1000, 45}},
+      {KyvSoftware::SatinTrace::eBorder, kUnset, kUnset},
+      {KyvSoftware::SatinTrace::eMotif, {1043, 85}, kUnset},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    CSatinTrace holder;
+    holder.function = c.function;
+    holder.startPoint = c.start;
+    holder.endPoint = c.end;
+    CShapeList whole, windowed;
+    for (CShapeList* list : {&whole, &windowed}) list->push_back(std::make_shared<SColourStitch>(PointI{1200, 50}));
+    ASSERT_TRUE(holder.CreateTrace(bar.whole.bits.data(), bar.whole.size, {1050, 30}, &whole, false));
+    ASSERT_TRUE(holder.CreateTraceInWindow(bar.window.bits.data(), bar.window.size, bar.origin, bar.whole.size,
+                                           {1050, 30}, &windowed, false));
+    const auto expected = Lines(whole), lines = Lines(windowed);
+    ASSERT_EQ(lines.size(), expected.size());
+    ASSERT_FALSE(lines.empty());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(typeid(*lines[i]), typeid(*expected[i])) << i;
+      EXPECT_EQ(lines[i]->points->points, expected[i]->points->points) << i;
+      EXPECT_EQ(lines[i]->points->kinds, expected[i]->points->kinds) << i;
+    }
+  }
+}
+
+TEST(SatinTrace, AWindowThinsWithItsWholesAllowanceAndMustLieInIt) {
+  const WindowedBar bar;
+  const auto trace = [&](PointI origin, SizeI whole, PointI seed) {
+    CQuickSatin tracer;
+    tracer.SetSingleTraceParams(20);
+    tracer.SetInputWindow(origin, whole);
+    CShapeList list;
+    const bool traced = tracer.ProcessSilent(bar.window.bits.data(), bar.window.size, seed, &list, false,
+                                             {1000, 30}, {1100, 30});
+    EXPECT_EQ(list.empty(), !traced);
+    return traced;
+  };
+  EXPECT_TRUE(trace(bar.origin, bar.whole.size, {1050, 30}));
+  // The window's own map allows too few thinning rounds for a bar this thick.
+  EXPECT_FALSE(trace({0, 0}, bar.window.size, {55, 25}));
+  // Seeds off the window, on the whole's blank pixels or off the whole.
+  EXPECT_FALSE(trace(bar.origin, bar.whole.size, {100, 30}));
+  EXPECT_FALSE(trace(bar.origin, bar.whole.size, {1050, 95}));
+  // Windows reaching past their whole.
+  EXPECT_FALSE(trace({1500, 5}, bar.whole.size, {1550, 30}));
+  EXPECT_FALSE(trace({-1, 5}, bar.whole.size, {50, 30}));
+  EXPECT_FALSE(trace(bar.origin, {1100, 90}, {1050, 30}));
 }
 
 TEST(SatinTrace, UnknownFunctionTracesNothing) {
