@@ -153,10 +153,9 @@ class PaintWatch : public QObject {
   std::function<bool()> m_runIsOver;
 };
 
-// The one place that says whether the tab's run is over. The run is synchronous: once the
-// call returned, only a pending rebuild is left. When it moves to a worker thread this
-// becomes: !state.rebuildIsPending() && !state.runIsUnderWay().
-bool ExportRunIsOver(const ExportTabState& state) { return !state.rebuildIsPending(); }
+// The one place that says whether the tab's run is over: no rebuild pending and nothing
+// under way on the tab's worker.
+bool ExportRunIsOver(const ExportTabState& state) { return !state.rebuildIsPending() && !state.runIsUnderWay(); }
 
 // Spins the event loop until the tab is idle: its run over, the canvas painted since with
 // the run's result, and no settled picture of the preview still to come. False at the limit.
