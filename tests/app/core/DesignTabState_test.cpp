@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestWindowDocument.h"
 #include "core/DocumentCore.h"
 #include "core/Preferences.h"
 #include "core/Scheduler.h"
@@ -26,16 +27,7 @@ namespace RI = KyvSoftware::RorodIdev;
 using State = RI::IFillLineProperties::State;
 using WellShow = DesignTabState::WellShow;
 
-class WindowDocument : public DocumentCore {
- public:
-  WindowDocument() { Init(); }
-  ~WindowDocument() override { Teardown(); }
-
- protected:
-  bool BaseRespondsToAction(const std::string&) const override { return false; }
-  void BasePerformAction(const std::string&, void*) override {}
-  void BaseUpdateChangeCount(int) override {}
-};
+using WindowDocument = TestWindowDocument;
 
 WellShow Shows(char symbol) {
   WellShow show;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TemporaryWorkingDirectory.h"
+#include "TestWindowDocument.h"
 #include "core/DocumentCore.h"
 #include "core/ExportTabState.h"
 #include "export/ExportAnswers.h"
@@ -26,16 +27,7 @@ using KyvSoftware::RorodIdev::ExportTesting::ExportAnswer;
 using KyvSoftware::RorodIdev::ExportTesting::Fnv64;
 namespace ExportTesting = KyvSoftware::RorodIdev::ExportTesting;
 
-class WindowDocument : public DocumentCore {
- public:
-  WindowDocument() { Init(); }
-  ~WindowDocument() override { Teardown(); }
-
- protected:
-  bool BaseRespondsToAction(const std::string&) const override { return false; }
-  void BasePerformAction(const std::string&, void*) override {}
-  void BaseUpdateChangeCount(int) override {}
-};
+using WindowDocument = TestWindowDocument;
 
 std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

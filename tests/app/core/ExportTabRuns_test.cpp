@@ -18,6 +18,7 @@
 
 #include "TemporaryWorkingDirectory.h"
 #include "core/BackgroundRunner.h"
+#include "TestWindowDocument.h"
 #include "core/DocumentCore.h"
 #include "core/ExportTabState.h"
 #include "document/DocumentNotifications.h"
@@ -87,16 +88,7 @@ class CountingExport final : public IExport {
   const std::size_t objects;
 };
 
-class WindowDocument : public DocumentCore {
- public:
-  WindowDocument() { Init(); }
-  ~WindowDocument() override { Teardown(); }
-
- protected:
-  bool BaseRespondsToAction(const std::string&) const override { return false; }
-  void BasePerformAction(const std::string&, void*) override {}
-  void BaseUpdateChangeCount(int) override {}
-};
+using WindowDocument = TestWindowDocument;
 
 class ExportTabRunsTest : public testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TemporaryWorkingDirectory.h"
+#include "TestWindowDocument.h"
 #include "core/DocumentCore.h"
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
@@ -73,16 +74,7 @@ class FakeExport final : public IExport {
   Record& m_record;
 };
 
-class WindowDocument : public DocumentCore {
- public:
-  WindowDocument() { Init(); }
-  ~WindowDocument() override { Teardown(); }
-
- protected:
-  bool BaseRespondsToAction(const std::string&) const override { return false; }
-  void BasePerformAction(const std::string&, void*) override {}
-  void BaseUpdateChangeCount(int) override {}
-};
+using WindowDocument = TestWindowDocument;
 
 class ExportTabStateTest : public testing::Test {
  protected:
