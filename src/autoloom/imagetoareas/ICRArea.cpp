@@ -65,6 +65,33 @@ void CICRArea::AddArea(const CICRArea& other) {
   for (const Line& line : added) GrowBox(line, wasEmpty && &line == &added.front());
 }
 
+void CICRArea::AddAreaDeferred(CICRArea& other) {
+  other.FlushAddedAreas();
+  if (!sorted) {
+    std::sort(lines.begin(), lines.end());
+    sorted = true;
+  }
+  if (other.lines.empty()) return;
+  const bool wasEmpty = lines.empty() && m_heldBack.empty();
+  const std::size_t from = m_heldBack.size();
+  m_heldBack.insert(m_heldBack.end(), other.lines.begin(), other.lines.end());
+  const auto added = m_heldBack.begin() + static_cast<std::ptrdiff_t>(from);
+  std::stable_sort(added, m_heldBack.end());
+  for (auto it = added; it != m_heldBack.end(); ++it) GrowBox(*it, wasEmpty && it == added);
+}
+
+void CICRArea::FlushAddedAreas() {
+  if (m_heldBack.empty()) return;
+  // A stable sort keeps the additions in their order within a row, which is where the
+  // merges one by one would have put them: after the runs already there.
+  std::stable_sort(m_heldBack.begin(), m_heldBack.end());
+  Lines merged;
+  merged.reserve(lines.size() + m_heldBack.size());
+  std::merge(lines.begin(), lines.end(), m_heldBack.begin(), m_heldBack.end(), std::back_inserter(merged));
+  lines = std::move(merged);
+  Lines().swap(m_heldBack);
+}
+
 void CICRArea::AppendLine(const Line& line) {
   lines.push_back(line);
   sorted = false;
