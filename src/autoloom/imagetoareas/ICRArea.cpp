@@ -108,19 +108,6 @@ const Lines& RowOrdered(const CICRArea& area, Lines& copy) {
   return copy;
 }
 
-// The runs of `runs` (in row order) within two rows of [firstY, lastY]: the start skips runs
-// more than two rows above, the end drops runs more than two rows below, keeping at least
-// the first run.
-void Window(const Lines& runs, std::uint32_t firstY, std::uint32_t lastY, Lines::const_iterator& begin,
-            Lines::const_iterator& end) {
-  const auto rowBelow = [](std::uint64_t y, const Line& line) { return y < line.y; };
-  const auto rowAbove = [](const Line& line, std::uint64_t y) { return line.y < y; };
-  begin = firstY >= 2 ? std::lower_bound(runs.begin(), runs.end(), std::uint64_t{firstY} - 2, rowAbove)
-                      : runs.begin();
-  end = std::upper_bound(runs.begin(), runs.end(), std::uint64_t{lastY} + 2, rowBelow);
-  if (end == runs.begin() && !runs.empty()) ++end;
-}
-
 }  // namespace
 
 bool CICRArea::IsCloseArea(const CICRArea& other) const {
@@ -134,20 +121,16 @@ bool CICRArea::IsCloseArea(const CICRArea& other) const {
   const Lines& s = RowOrdered(small, smallCopy);
   const Lines& l = RowOrdered(large, largeCopy);
 
-  Lines::const_iterator lBegin, lEnd, sBegin, sEnd;
-  Window(l, s.front().y, s.back().y, lBegin, lEnd);
-  Window(s, l.front().y, l.back().y, sBegin, sEnd);
-  if (lBegin >= lEnd || sBegin >= sEnd) return false;
-
-  for (auto e = lBegin; e != lEnd; ++e) {
-    for (auto d = sBegin; d != sEnd; ++d) {
-      const std::int64_t dy = std::int64_t{e->y} - std::int64_t{d->y};
-      if (dy >= -1 && dy <= 1) {
-        if (RunsShareColumn(*e, *d)) return true;
-      } else if (dy < -1) {
-        break;  // d lies lower still from here on
-      }
-    }
+  // Each run of the small area against the large one's runs of its own and the two
+  // neighbouring rows only: a large area's other rows cost nothing.
+  const auto rowBelow = [](std::uint64_t y, const Line& line) { return y < line.y; };
+  const auto rowAbove = [](const Line& line, std::uint64_t y) { return line.y < y; };
+  for (const Line& d : s) {
+    const std::uint64_t firstRow = d.y >= 1 ? std::uint64_t{d.y} - 1 : 0;
+    const auto begin = std::lower_bound(l.begin(), l.end(), firstRow, rowAbove);
+    const auto end = std::upper_bound(begin, l.end(), std::uint64_t{d.y} + 1, rowBelow);
+    for (auto e = begin; e != end; ++e)
+      if (RunsShareColumn(*e, d)) return true;
   }
   return false;
 }
