@@ -117,6 +117,9 @@ TEST(ICRArea, CloseAreas) {
       {"boxes apart", {{0, 0, 2}}, {{10, 10, 2}}, false},
       {"tall against short", {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}}, {{1, 4, 2}}, false},
       {"tall against short, below", {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}}, {{0, 5, 2}}, true},
+      {"below the second run of a row",
+       {{0, 0, 2}, {10, 0, 2}, {0, 1, 2}, {10, 1, 2}, {10, 2, 2}, {0, 2, 2}}, {{11, 3, 3}}, true},
+      {"beside the second run of a row, row 0", {{0, 0, 2}, {10, 0, 2}, {0, 1, 2}}, {{12, 0, 1}}, false},
   };
   for (const Case& c : cases) {
     CICRArea a, b;
