@@ -190,6 +190,44 @@ void ExportGridLinesAnswers(benchmark::State& state) {
   }
 }
 
+// The cutting-machine run of the grid with its lines shown, as the tab makes it and as the
+// user then works with it: the preview, then one save of each cutter format. Arg 1 is
+// whether hidden lines are cut, arg 2 the object type (0 lines, 1 fills, 2 both). A run
+// counts only when its preview shows something and the SVG and DXF saves write a file.
+void ExportRunGridLinesCutting(benchmark::State& state) {
+  const auto document = GridWithLines(static_cast<int>(state.range(0)));
+  const ExportRun::ModeKeys keys = ExportTesting::TabModeKeys(EExportMode::CuttingMachine, true, state.range(1) != 0,
+                                                              static_cast<int>(state.range(2)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    ExportRun run;
+    const ExportRunResult result = run.Start(EExportMode::CuttingMachine, *document, "", keys);
+    if (!result.Succeeded()) {
+      state.SkipWithError(result.message.c_str());
+      return;
+    }
+    IExport& object = *run.Export();
+    const auto preview = object.GetPreviewImage(false);
+    if (!preview || !preview->image || preview->image->GetSize().width <= 1) {
+      state.SkipWithError("the preview shows nothing");
+      return;
+    }
+    bytes = 0;
+    for (const std::int64_t format : {kExportFormatSVGCut, kExportFormatDXF, kExportFormatFCM}) {
+      object.SetParameter(ExportKeys::kExportFormat, ExportTesting::Int(format));
+      const auto files = object.GetAllFileBytes("bench");
+      // A drawing larger than the machine's cutting area has no FCM file.
+      const bool written = files && !files->empty() && !files->front().bytes.empty();
+      if (!written && format != kExportFormatFCM) {
+        state.SkipWithError(("format " + std::to_string(format) + " wrote no file").c_str());
+        return;
+      }
+      if (written) bytes += files->front().bytes.size();
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 }  // namespace
 
 BENCHMARK(ExportRunFilled)->Arg(10)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
@@ -201,3 +239,7 @@ BENCHMARK(ExportGridLinesAnswers)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ExportRunGridLines)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportRunGridLinesApplique)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportRunGridLinesOutlines)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportRunGridLinesCutting)
+    ->ArgsProduct({{25, 50, 100, 200, 1000}, {1}, {2}})
+    ->ArgsProduct({{25, 50, 100, 200, 1000}, {0}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);

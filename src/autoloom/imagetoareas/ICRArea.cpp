@@ -65,6 +65,33 @@ void CICRArea::AddArea(const CICRArea& other) {
   for (const Line& line : added) GrowBox(line, wasEmpty && &line == &added.front());
 }
 
+void CICRArea::AddAreaDeferred(CICRArea& other) {
+  other.FlushAddedAreas();
+  if (!sorted) {
+    std::sort(lines.begin(), lines.end());
+    sorted = true;
+  }
+  if (other.lines.empty()) return;
+  const bool wasEmpty = lines.empty() && m_heldBack.empty();
+  const std::size_t from = m_heldBack.size();
+  m_heldBack.insert(m_heldBack.end(), other.lines.begin(), other.lines.end());
+  const auto added = m_heldBack.begin() + static_cast<std::ptrdiff_t>(from);
+  std::stable_sort(added, m_heldBack.end());
+  for (auto it = added; it != m_heldBack.end(); ++it) GrowBox(*it, wasEmpty && it == added);
+}
+
+void CICRArea::FlushAddedAreas() {
+  if (m_heldBack.empty()) return;
+  // A stable sort keeps the additions in their order within a row, which is where the
+  // merges one by one would have put them: after the runs already there.
+  std::stable_sort(m_heldBack.begin(), m_heldBack.end());
+  Lines merged;
+  merged.reserve(lines.size() + m_heldBack.size());
+  std::merge(lines.begin(), lines.end(), m_heldBack.begin(), m_heldBack.end(), std::back_inserter(merged));
+  lines = std::move(merged);
+  Lines().swap(m_heldBack);
+}
+
 void CICRArea::AppendLine(const Line& line) {
   lines.push_back(line);
   sorted = false;
@@ -81,19 +108,6 @@ const Lines& RowOrdered(const CICRArea& area, Lines& copy) {
   return copy;
 }
 
-// The runs of `runs` (in row order) within two rows of [firstY, lastY]: the start skips runs
-// more than two rows above, the end drops runs more than two rows below, keeping at least
-// the first run.
-void Window(const Lines& runs, std::uint32_t firstY, std::uint32_t lastY, Lines::const_iterator& begin,
-            Lines::const_iterator& end) {
-  const auto rowBelow = [](std::uint64_t y, const Line& line) { return y < line.y; };
-  const auto rowAbove = [](const Line& line, std::uint64_t y) { return line.y < y; };
-  begin = firstY >= 2 ? std::lower_bound(runs.begin(), runs.end(), std::uint64_t{firstY} - 2, rowAbove)
-                      : runs.begin();
-  end = std::upper_bound(runs.begin(), runs.end(), std::uint64_t{lastY} + 2, rowBelow);
-  if (end == runs.begin() && !runs.empty()) ++end;
-}
-
 }  // namespace
 
 bool CICRArea::IsCloseArea(const CICRArea& other) const {
@@ -107,20 +121,16 @@ bool CICRArea::IsCloseArea(const CICRArea& other) const {
   const Lines& s = RowOrdered(small, smallCopy);
   const Lines& l = RowOrdered(large, largeCopy);
 
-  Lines::const_iterator lBegin, lEnd, sBegin, sEnd;
-  Window(l, s.front().y, s.back().y, lBegin, lEnd);
-  Window(s, l.front().y, l.back().y, sBegin, sEnd);
-  if (lBegin >= lEnd || sBegin >= sEnd) return false;
-
-  for (auto e = lBegin; e != lEnd; ++e) {
-    for (auto d = sBegin; d != sEnd; ++d) {
-      const std::int64_t dy = std::int64_t{e->y} - std::int64_t{d->y};
-      if (dy >= -1 && dy <= 1) {
-        if (RunsShareColumn(*e, *d)) return true;
-      } else if (dy < -1) {
-        break;  // d lies lower still from here on
-      }
-    }
+  // Each run of the small area against the large one's runs of its own and the two
+  // neighbouring rows only: a large area's other rows cost nothing.
+  const auto rowBelow = [](std::uint64_t y, const Line& line) { return y < line.y; };
+  const auto rowAbove = [](const Line& line, std::uint64_t y) { return line.y < y; };
+  for (const Line& d : s) {
+    const std::uint64_t firstRow = d.y >= 1 ? std::uint64_t{d.y} - 1 : 0;
+    const auto begin = std::lower_bound(l.begin(), l.end(), firstRow, rowAbove);
+    const auto end = std::upper_bound(begin, l.end(), std::uint64_t{d.y} + 1, rowBelow);
+    for (auto e = begin; e != end; ++e)
+      if (RunsShareColumn(*e, d)) return true;
   }
   return false;
 }

@@ -46,6 +46,12 @@ class CICRArea {
   std::unique_ptr<CICRArea> Clone() const;
   // Sorts this area's runs once, then inserts the other's runs after those of their row.
   void AddArea(const CICRArea& other);
+  // AddArea with the other's runs held back until FlushAddedAreas, so that many small
+  // areas taken into one large one cost one merge rather than one each. The box and the
+  // count grow at once; once flushed the runs are those AddArea would have made. The
+  // other's own held-back runs are flushed first.
+  void AddAreaDeferred(CICRArea& other);
+  void FlushAddedAreas();
   // Appends one run as found (clears sorted) and grows the box and the count.
   void AppendLine(const CICRHorizontalLine& line);
   // True when a run of each lies on the same or adjacent rows and they share a column.
@@ -71,6 +77,8 @@ class CICRArea {
   std::unique_ptr<BWMap> MakeMask(CommonTypes::PointI& seed) const;
   // The box and pixel count taking in the run; first starts the box at it.
   void GrowBox(const CICRHorizontalLine& line, bool first);
+
+  Lines m_heldBack;  // runs of deferred additions, each addition's in row order
 };
 
 // The column ranges of the two runs overlap by at least one column.

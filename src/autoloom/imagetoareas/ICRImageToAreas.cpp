@@ -230,18 +230,23 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   if (!map.cells) return false;
   for (std::size_t i = 0; i < areas.size(); ++i) map.FillAreaWithIndex(areas[i].get(), i);
 
+  // The runs of the areas that take in small ones wait until the end: the large area
+  // around many small ones would otherwise be copied for every one of them.
   for (std::size_t j : small) {
     CICRArea* area = areas[j].get();
     if (area->pixelCount > minPixels) continue;
+    area->FlushAddedAreas();
     area->merged = true;
     std::size_t n = 0;
     if (map.GetNearestArea(area, n) && n < areas.size() && n != j) {
-      areas[n]->AddArea(*area);
+      areas[n]->AddAreaDeferred(*area);
       map.FillAreaWithIndex(area, n);
     } else {
       area->merged = false;
     }
   }
+  for (const auto& area : areas)
+    if (area) area->FlushAddedAreas();
 
   CQAreaTreeExt tree(&areas);
   tree.BuildTree(size, kMaxTreeDepth, minPixels / 10);

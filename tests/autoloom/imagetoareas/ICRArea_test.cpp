@@ -82,6 +82,49 @@ TEST(ICRArea, AddAreaPutsRunsAfterThoseOfTheirRow) {
   EXPECT_EQ(other.lines.size(), 3u);
 }
 
+TEST(ICRArea, DeferredAdditionsFlushToTheRunsOfAddingOneByOne) {
+  // Rows shared between the target and several additions, a target stored unsorted, and
+  // an addition that has itself taken one in.
+  const auto target = [] { return MakeArea({{0, 3, 2}, {5, 1, 1}, {9, 3, 1}}); };
+  const auto inner = [] { return MakeArea({{40, 3, 1}, {41, 0, 2}}); };
+  const auto others = [] {
+    std::vector<CICRArea> areas;
+    areas.push_back(MakeArea({{20, 3, 1}, {21, 1, 4}, {22, 3, 1}}));
+    areas.push_back(MakeArea({{30, 5, 1}, {31, 3, 2}}));
+    areas.push_back(MakeArea({{50, 1, 1}, {51, 3, 3}}));
+    return areas;
+  };
+  CICRArea oneByOne = target();
+  std::vector<CICRArea> plain = others();
+  plain[1].AddArea(inner());
+  for (const CICRArea& other : plain) oneByOne.AddArea(other);
+
+  CICRArea deferred = target();
+  std::vector<CICRArea> held = others();
+  CICRArea heldInner = inner();
+  held[1].AddAreaDeferred(heldInner);
+  for (CICRArea& other : held) deferred.AddAreaDeferred(other);
+  EXPECT_EQ(std::tie(deferred.left, deferred.top, deferred.right, deferred.bottom, deferred.pixelCount),
+            std::tie(oneByOne.left, oneByOne.top, oneByOne.right, oneByOne.bottom, oneByOne.pixelCount));
+  deferred.FlushAddedAreas();
+  ASSERT_EQ(deferred.lines.size(), oneByOne.lines.size());
+  for (std::size_t i = 0; i < deferred.lines.size(); ++i) {
+    EXPECT_EQ(deferred.lines[i].x, oneByOne.lines[i].x) << i;
+    EXPECT_EQ(deferred.lines[i].y, oneByOne.lines[i].y) << i;
+    EXPECT_EQ(deferred.lines[i].length, oneByOne.lines[i].length) << i;
+  }
+  EXPECT_TRUE(deferred.sorted);
+
+  // Into an empty area the first run starts the box, as with AddArea.
+  CICRArea empty;
+  CICRArea far = MakeArea({{100, 50, 2}});
+  empty.AddAreaDeferred(far);
+  EXPECT_EQ(std::tie(empty.left, empty.top, empty.right, empty.bottom), std::make_tuple(100, 50, 102, 51));
+  EXPECT_TRUE(empty.lines.empty());
+  empty.FlushAddedAreas();
+  EXPECT_EQ(Rows(empty), (std::vector<std::uint32_t>{50}));
+}
+
 TEST(ICRArea, CloneHoldsRunsInRowOrder) {
   CICRArea area = MakeArea({{2, 4, 3}, {1, 0, 2}, {0, 2, 5}});
   area.colour = 7;
@@ -117,6 +160,9 @@ TEST(ICRArea, CloseAreas) {
       {"boxes apart", {{0, 0, 2}}, {{10, 10, 2}}, false},
       {"tall against short", {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}}, {{1, 4, 2}}, false},
       {"tall against short, below", {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}}, {{0, 5, 2}}, true},
+      {"below the second run of a row",
+       {{0, 0, 2}, {10, 0, 2}, {0, 1, 2}, {10, 1, 2}, {10, 2, 2}, {0, 2, 2}}, {{11, 3, 3}}, true},
+      {"beside the second run of a row, row 0", {{0, 0, 2}, {10, 0, 2}, {0, 1, 2}}, {{12, 0, 1}}, false},
   };
   for (const Case& c : cases) {
     CICRArea a, b;

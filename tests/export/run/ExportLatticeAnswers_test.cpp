@@ -706,6 +706,46 @@ TEST(ExportLatticeAnswers, FiftyShapesInTheOtherModes) {
   });
 }
 
+// The cutter on 50 shapes with their lines shown: every line a trace of its own on a
+// picture of the whole drawing, where the cost per line once grew with the drawing.
+TEST(ExportLatticeAnswers, FiftyShapesWithLinesCutting) {
+  Check(50, {
+      {EExportMode::CuttingMachine, true,
+       {
+        {"hidden 0 processed", 0u, 0x0ull},
+        {"hidden 0 preview", 4900557685723u, 0x9cc88f08fe22c647ull},
+        {"hidden 0 format 10 #0", 98753u, 0x743854b8743cebe6ull},
+        {"hidden 0 format 11 #0", 339281u, 0x98f1ab055ba191d1ull},
+        {"hidden 0 format 12 #0", 41837u, 0xcd79361186025766ull},
+        {"hidden 1 processed", 0u, 0x0ull},
+        {"hidden 1 preview", 4900557685723u, 0xefebb4840a60db2ull},
+        {"hidden 1 format 10 #0", 100053u, 0x20fb90541667e6b6ull},
+        {"hidden 1 format 11 #0", 339281u, 0x98f1ab055ba191d1ull},
+        {"hidden 1 format 12 #0", 41837u, 0xcd79361186025766ull},
+        {"hidden 2 processed", 0u, 0x0ull},
+        {"hidden 2 preview", 4900557685723u, 0xefebb4840a60db2ull},
+        {"hidden 2 format 10 #0", 100053u, 0x20fb90541667e6b6ull},
+        {"hidden 2 format 11 #0", 339281u, 0x98f1ab055ba191d1ull},
+        {"hidden 2 format 12 #0", 41837u, 0xcd79361186025766ull},
+        {"visible 0 processed", 0u, 0x0ull},
+        {"visible 0 preview", 4900557685723u, 0x649fec948b493e06ull},
+        {"visible 0 format 10 #0", 113774u, 0x1fcd2328cfa1908bull},
+        {"visible 0 format 11 #0", 313090u, 0x5c34f8e67d137fa7ull},
+        {"visible 0 format 12 #0", 64351u, 0x9874ed9c1b503918ull},
+        {"visible 1 processed", 0u, 0x0ull},
+        {"visible 1 preview", 4896262718426u, 0x7af7fd8049334d6full},
+        {"visible 1 format 10 #0", 80192u, 0x81930a686f0d702dull},
+        {"visible 1 format 11 #0", 289546u, 0xbc42f35e534682full},
+        {"visible 1 format 12 #0", 44885u, 0xa5554e76ade8fd53ull},
+        {"visible 2 processed", 0u, 0x0ull},
+        {"visible 2 preview", 4896262718426u, 0x7af7fd8049334d6full},
+        {"visible 2 format 10 #0", 80192u, 0x81930a686f0d702dull},
+        {"visible 2 format 11 #0", 289546u, 0xbc42f35e534682full},
+        {"visible 2 format 12 #0", 44885u, 0xa5554e76ade8fd53ull},
+       }},
+  });
+}
+
 }  // namespace
 }  // namespace export_lattice_answers_test
 }  // namespace KyvSoftware::RorodIdev
