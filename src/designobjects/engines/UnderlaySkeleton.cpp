@@ -289,6 +289,15 @@ void KeptOnGrid(const std::vector<PointI>& pixels, const std::vector<Sline>* spa
   }
 }
 
+// Each cell of the row no more than one past the cell of the row next to it, in blocks of
+// eight that the compiler makes vector steps of.
+void MinWithNextRow(std::int32_t* __restrict row, const std::int32_t* __restrict next, std::size_t w) {
+  std::size_t x = 0;
+  for (; x + 8 <= w; x += 8)
+    for (std::size_t k = 0; k < 8; ++k) row[x + k] = std::min(row[x + k], next[x + k] + 1);
+  for (; x < w; ++x) row[x] = std::min(row[x], next[x] + 1);
+}
+
 // The same runs for spans in order, on a grid of the distances capped at f + 1: as
 // KeptOnSpans reasons, no comparison that decides a pixel looks past that. The capped
 // distances come from the same two passes started at the cap, each split into a pass
@@ -304,18 +313,12 @@ void KeptOnCappedGrid(const std::vector<PointI>& pixels, const std::vector<Sline
   for (const PointI& p : pixels) d[static_cast<std::size_t>(p.y - origin.y) * w + static_cast<std::size_t>(p.x - origin.x)] = 0;
   for (std::size_t y = 0; y < h; ++y) {
     std::int32_t* row = d + y * w;
-    if (y > 0) {
-      const std::int32_t* up = row - w;
-      for (std::size_t x = 0; x < w; ++x) row[x] = std::min(row[x], up[x] + 1);
-    }
+    if (y > 0) MinWithNextRow(row, row - w, w);
     for (std::size_t x = 1; x < w; ++x) row[x] = std::min(row[x], row[x - 1] + 1);
   }
   for (std::size_t y = h; y-- > 0;) {
     std::int32_t* row = d + y * w;
-    if (y + 1 < h) {
-      const std::int32_t* down = row + w;
-      for (std::size_t x = 0; x < w; ++x) row[x] = std::min(row[x], down[x] + 1);
-    }
+    if (y + 1 < h) MinWithNextRow(row, row + w, w);
     for (std::size_t x = w - 1; x-- > 0;) row[x] = std::min(row[x], row[x + 1] + 1);
   }
   // Only the spans' cells are inside.
