@@ -28,6 +28,8 @@ constexpr float kMinUnderlayArea = 30.0f;
 constexpr std::int64_t kMaxOutlineLength = std::int64_t{1} << 22;
 // Above this shrink the rows' bands are worked out on the grid.
 constexpr std::int32_t kMaxSpanShrink = 1 << 16;
+// What a pixel of the spans' way costs against a cell of the capped grid.
+constexpr std::int64_t kSpanCellCost = 4;
 
 constexpr int kSideOffsets[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
 constexpr int kDiagonalOffsets[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
@@ -287,6 +289,101 @@ void KeptOnGrid(const std::vector<PointI>& pixels, const std::vector<Sline>* spa
   }
 }
 
+// Each cell of the row no more than one past the cell of the row next to it, in blocks of
+// eight that the compiler makes vector steps of.
+void MinWithNextRow(std::int32_t* __restrict row, const std::int32_t* __restrict next, std::size_t w) {
+  std::size_t x = 0;
+  for (; x + 8 <= w; x += 8)
+    for (std::size_t k = 0; k < 8; ++k) row[x + k] = std::min(row[x + k], next[x + k] + 1);
+  for (; x < w; ++x) row[x] = std::min(row[x], next[x] + 1);
+}
+
+// The same runs for spans in order, on a grid of the distances capped at f + 1: as
+// KeptOnSpans reasons, no comparison that decides a pixel looks past that. The capped
+// distances come from the same two passes started at the cap, each split into a pass
+// along the columns and one along the row.
+void KeptOnCappedGrid(const std::vector<PointI>& pixels, const std::vector<Sline>& spans, PointI origin,
+                      std::int64_t width, std::int64_t height, std::int32_t f, std::vector<Sline>& kept) {
+  const std::int32_t cap = f + 1;
+  const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+  const std::size_t n = w * h;
+  KyvSoftware::ScratchBuffer<std::int32_t> grid(n);
+  std::int32_t* d = grid.data();
+  std::fill(d, d + n, cap);
+  for (const PointI& p : pixels) d[static_cast<std::size_t>(p.y - origin.y) * w + static_cast<std::size_t>(p.x - origin.x)] = 0;
+  for (std::size_t y = 0; y < h; ++y) {
+    std::int32_t* row = d + y * w;
+    if (y > 0) MinWithNextRow(row, row - w, w);
+    for (std::size_t x = 1; x < w; ++x) row[x] = std::min(row[x], row[x - 1] + 1);
+  }
+  for (std::size_t y = h; y-- > 0;) {
+    std::int32_t* row = d + y * w;
+    if (y + 1 < h) MinWithNextRow(row, row + w, w);
+    for (std::size_t x = w - 1; x-- > 0;) row[x] = std::min(row[x], row[x + 1] + 1);
+  }
+  // Only the spans' cells are inside.
+  {
+    std::size_t i = 0;
+    for (std::size_t y = 0; y < h; ++y) {
+      std::int32_t* row = d + y * w;
+      std::size_t x = 0;
+      for (; i < spans.size() && static_cast<std::size_t>(spans[i].y) == y; ++i) {
+        std::fill(row + x, row + spans[i].x1, 0);
+        x = static_cast<std::size_t>(spans[i].x2) + 1;
+      }
+      std::fill(row + x, row + w, 0);
+    }
+  }
+
+  // The ridge on the distances; a raised cell stays when it is inside.
+  KyvSoftware::ScratchBuffer<std::uint8_t> raisedGrid(n);
+  std::uint8_t* raised = raisedGrid.data();
+  std::fill(raised, raised + n, std::uint8_t{0});
+  auto at = [&](std::int64_t x, std::int64_t y) {
+    return x < 0 || y < 0 || x >= width || y >= height ? -1 : d[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)];
+  };
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::int32_t* row = d + y * w;
+    const bool inner = y > 0 && y + 1 < h;
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::int32_t v = row[x];
+      if (v < 1 || v > f) continue;
+      bool ridge;
+      if (inner && x > 0 && x + 1 < w) {
+        const std::int32_t* up = row - w;
+        const std::int32_t* down = row + w;
+        ridge = std::max(std::max(up[x], down[x]), std::max(row[x - 1], row[x + 1])) == v ||
+                std::max(std::max(up[x - 1], up[x + 1]), std::max(down[x - 1], down[x + 1])) == v;
+      } else {
+        const auto cx = static_cast<std::int64_t>(x), cy = static_cast<std::int64_t>(y);
+        ridge = std::max({at(cx, cy - 1), at(cx - 1, cy), at(cx + 1, cy), at(cx, cy + 1)}) == v ||
+                std::max({at(cx - 1, cy - 1), at(cx - 1, cy + 1), at(cx + 1, cy - 1), at(cx + 1, cy + 1)}) == v;
+      }
+      if (!ridge) continue;
+      std::uint8_t* r = raised + y * w + x;
+      r[0] = 1;
+      if (x > 0) r[-1] = 1;
+      if (x + 1 < w) r[1] = 1;
+      if (y > 0) r[-static_cast<std::ptrdiff_t>(w)] = 1;
+      if (y + 1 < h) r[w] = 1;
+    }
+  }
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::int32_t* row = d + y * w;
+    const std::uint8_t* up = raised + y * w;
+    auto stays = [&](std::size_t x) { return row[x] >= f || (up[x] != 0 && row[x] > 0); };
+    for (std::size_t x = 0; x < w;) {
+      if (!stays(x)) {
+        ++x;
+        continue;
+      }
+      const std::size_t start = x;
+      while (x < w && stays(x)) ++x;
+      kept.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x - 1), static_cast<std::int32_t>(y)});
+    }
+  }
+}
+
 // The same runs from the inside spans, row by row, looking only near the outline. What is
 // kept is every inside pixel at least f from the outline, and the ridge with its inside
 // side neighbours; a ridge pixel deeper than f and its neighbours are at least f deep and
@@ -522,14 +619,15 @@ std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixe
     KeptOnGrid(pixels, nullptr, origin, width, height, f, kept);
   } else {
     KyvSoftware::Maths::OffsetScanLines(spans, -bounds.left, -bounds.top);
-    // The spans' way looks at 2f + 5 rows of outline pixels for every row; for a shrink
-    // wide against the area the grid is cheaper.
-    const bool bySpans = f <= kMaxSpanShrink && SpansInOrder(spans, width, height) &&
-                         (2 * std::int64_t{f} + 5) * static_cast<std::int64_t>(pixels.size()) < width * height;
-    if (bySpans)
+    // The spans' way looks at 2f + 5 rows of outline pixels for every row, at several
+    // times the cost of a cell of the capped grid; for a shrink wide against the area the
+    // grid is cheaper.
+    if (f > kMaxSpanShrink || !SpansInOrder(spans, width, height))
+      KeptOnGrid(pixels, &spans, origin, width, height, f, kept);
+    else if (kSpanCellCost * (2 * std::int64_t{f} + 5) * static_cast<std::int64_t>(pixels.size()) < width * height)
       KeptOnSpans(pixels, spans, origin, width, height, f, kept);
     else
-      KeptOnGrid(pixels, &spans, origin, width, height, f, kept);
+      KeptOnCappedGrid(pixels, spans, origin, width, height, f, kept);
   }
 
   KyvSoftware::Maths::CBorderTracer tracer;

@@ -178,8 +178,9 @@ TEST(UnderlaySkeletonTest, AHoleStaysAHole) {
   EXPECT_FALSE(Inside(hole, {30, 80}));
 }
 
-// Areas large against the shrink, worked out along the outline rather than cell by cell:
-// the shapes, their contours and a checksum of every point as the whole-grid way gave them.
+// Areas of every size against the shrink, worked out on a grid of capped distances or,
+// the largest, along the outline: the shapes, their contours and a checksum of every
+// point as the whole-grid way gave them.
 TEST(UnderlaySkeletonTest, KnownShrinksOfLargeAreas) {
   auto polar = [](int n, double cx, double cy, auto radius, bool reversed) {
     std::vector<PointI> points;
@@ -202,6 +203,9 @@ TEST(UnderlaySkeletonTest, KnownShrinksOfLargeAreas) {
   const ShapeContours wavy{
       polar(600, 300, 300, [](int i) { return 300 * (0.85 + 0.15 * std::sin(7 * 2 * 3.141592653589793 * i / 600)); }, false),
       polar(90, 330, 280, [](int) { return 80.0; }, true)};
+  // A square large enough against its outline to be worked out along it.
+  ShapeContours frame = Rectangle(0, 0, 1500, 1500);
+  frame.push_back(polar(90, 700, 800, [](int) { return 300.0; }, true));
   struct Case {
     const char* name;
     const ShapeContours& contours;
@@ -215,6 +219,7 @@ TEST(UnderlaySkeletonTest, KnownShrinksOfLargeAreas) {
       {"star", star, 15, {2, 0, 0, 0, 0, 0, 0, 0, 0}, 5778, 0xe999e2d30735b62f},
       {"star by 4", star, 4, {2, 0, 0, 0, 0, 0, 0, 0, 0}, 5514, 0x63d4163a0c9f4366},
       {"star by 30", star, 30, {2, 0, 0, 0, 0, 0, 0, 0, 0}, 6138, 0x301de27d3143298c},
+      {"frame", frame, 15, {2}, 7750, 0xd13b8ed756652165},
       {"wavy", wavy, 15, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2360, 0x6eb23b2eea94d6cd},
   };
   for (const Case& c : cases) {
