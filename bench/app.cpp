@@ -44,6 +44,7 @@
 
 #include "app/ui/TestHome.h"
 #include "app/ui/TestSupport.h"
+#include "core/BackgroundRunner.h"
 #include "core/ExportTabState.h"
 #include "core/Scheduler.h"
 #include "document/DocumentFile.h"
@@ -475,6 +476,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   g_heartbeat = nullptr;
+  Runtime::WaitForAllRunners();
   Runtime::SetMainScheduler(nullptr);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include "TestHome.h"
+#include "core/BackgroundRunner.h"
 #include "TestSupport.h"
 
 bool g_startedUnderGermanLocale = false;
@@ -34,5 +35,8 @@ int main(int argc, char** argv) {
   // As the application does, before any delegate; no test reaches the network or starts a
   // browser.
   const OfflineApplicationServices services;
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  // An export run of a window a test closed finishes before the program's statics go.
+  Runtime::WaitForAllRunners();
+  return status;
 }
