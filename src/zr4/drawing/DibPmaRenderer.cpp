@@ -137,6 +137,44 @@ inline void PaintPixelLanes(std::uint8_t* p, unsigned coverage, ColourLanes lane
 
 namespace {
 
+#if defined(__SSE2__)
+// The rows of a square of at most four columns from first, the four pixels of a row
+// blended at once; the rows between the first and the last are covered whole, so their
+// coverages are the widths. A column past the square has width 0, which gives its bytes
+// back as they were.
+inline void BlendSquareRowsSse2(std::uint8_t* first, std::ptrdiff_t stride, std::int64_t rowFirst,
+                                std::int64_t rowLast, std::int64_t y0, std::int64_t y1, __m128i widths01,
+                                __m128i widths23, __m128i colourLanes) {
+  const __m128i whole = _mm_set1_epi16(256), half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+  // The area over 256 of heights and widths of 1 ... 256: the product's 17 bits from its
+  // two halves.
+  auto coverage = [](__m128i widths, std::int64_t height) {
+    const __m128i covered = _mm_set1_epi16(static_cast<short>(height));
+    return _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(widths, covered), 8),
+                        _mm_srli_epi16(_mm_mullo_epi16(widths, covered), 8));
+  };
+  auto mix = [&](__m128i old, __m128i k) {
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colourLanes, k), _mm_mullo_epi16(old, _mm_sub_epi16(whole, k))),
+                      half),
+        8);
+  };
+  auto blendRow = [&](std::int64_t row, __m128i k01, __m128i k23) {
+    auto* p = reinterpret_cast<__m128i*>(first + static_cast<std::ptrdiff_t>(row) * stride);
+    const __m128i old = _mm_loadu_si128(p);
+    _mm_storeu_si128(p, _mm_packus_epi16(mix(_mm_unpacklo_epi8(old, zero), k01),
+                                         mix(_mm_unpackhi_epi8(old, zero), k23)));
+  };
+  auto partRow = [&](std::int64_t row) {
+    const std::int64_t height = std::min(y1, row * 256 + 256) - std::max(y0, row * 256);
+    blendRow(row, coverage(widths01, height), coverage(widths23, height));
+  };
+  partRow(rowFirst);
+  for (std::int64_t row = rowFirst + 1; row < rowLast; ++row) blendRow(row, widths01, widths23);
+  if (rowLast > rowFirst) partRow(rowLast);
+}
+#endif
+
 #if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
 #define FYX_SQUARE_ROWS_AVX2 1
 // The rows of a square as the four-column blend paints them, the four pixels of a row in
@@ -239,35 +277,7 @@ template <bool kOpaque>
       const __m128i colourLanes = _mm_setr_epi16(static_cast<short>(c0), static_cast<short>(c1),
                                                  static_cast<short>(c2), 255, static_cast<short>(c0),
                                                  static_cast<short>(c1), static_cast<short>(c2), 255);
-      const __m128i whole = _mm_set1_epi16(256), half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
-      // The area over 256 of heights and widths of 1 ... 256: the product's 17 bits from
-      // its two halves.
-      auto coverage = [](__m128i widths, std::int64_t height) {
-        const __m128i covered = _mm_set1_epi16(static_cast<short>(height));
-        return _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(widths, covered), 8),
-                            _mm_srli_epi16(_mm_mullo_epi16(widths, covered), 8));
-      };
-      auto mix = [&](__m128i old, __m128i k) {
-        return _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colourLanes, k), _mm_mullo_epi16(old, _mm_sub_epi16(whole, k))),
-                          half),
-            8);
-      };
-      auto blendRow = [&](std::int64_t row, __m128i k01, __m128i k23) {
-        auto* p = reinterpret_cast<__m128i*>(data + static_cast<std::ptrdiff_t>(row) * stride + 4 * colFirst);
-        const __m128i old = _mm_loadu_si128(p);
-        _mm_storeu_si128(p, _mm_packus_epi16(mix(_mm_unpacklo_epi8(old, zero), k01),
-                                             mix(_mm_unpackhi_epi8(old, zero), k23)));
-      };
-      auto partRow = [&](std::int64_t row) {
-        const std::int64_t height = std::min(y1, row * 256 + 256) - std::max(y0, row * 256);
-        blendRow(row, coverage(widths01, height), coverage(widths23, height));
-      };
-      // The rows between the first and the last are covered whole: their coverages are
-      // the widths.
-      partRow(rowFirst);
-      for (std::int64_t row = rowFirst + 1; row < rowLast; ++row) blendRow(row, widths01, widths23);
-      if (rowLast > rowFirst) partRow(rowLast);
+      BlendSquareRowsSse2(data + 4 * colFirst, stride, rowFirst, rowLast, y0, y1, widths01, widths23, colourLanes);
       return;
     }
   }
@@ -330,7 +340,7 @@ void DibPmaRendererT<Base>::Squares(const ThreadSquare* squares, int count, floa
 #endif
   const std::int64_t right256 = static_cast<std::int64_t>(width) * 256;
   const std::int64_t bottom256 = static_cast<std::int64_t>(height) * 256;
-  const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256), halfUnit = _mm_set1_epi16(128);
+  const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256);
   // The left edges of the four columns, measured from the first, two columns a register.
   const __m128i lefts = _mm_setr_epi16(0, 0, 0, 0, 256, 256, 256, 256);
   const __m128i lefts23 = _mm_setr_epi16(512, 512, 512, 512, 768, 768, 768, 768);
@@ -372,17 +382,6 @@ void DibPmaRendererT<Base>::Squares(const ThreadSquare* squares, int count, floa
     const __m128i colourLanes = _mm_setr_epi16(static_cast<short>(q.c0), static_cast<short>(q.c1),
                                                static_cast<short>(q.c2), 255, static_cast<short>(q.c0),
                                                static_cast<short>(q.c1), static_cast<short>(q.c2), 255);
-    auto coverage = [](__m128i widths, std::int64_t rowHeight) {
-      const __m128i covered = _mm_set1_epi16(static_cast<short>(rowHeight));
-      return _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(widths, covered), 8),
-                          _mm_srli_epi16(_mm_mullo_epi16(widths, covered), 8));
-    };
-    auto mix = [&](__m128i old, __m128i k) {
-      return _mm_srli_epi16(
-          _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colourLanes, k), _mm_mullo_epi16(old, _mm_sub_epi16(whole, k))),
-                        halfUnit),
-          8);
-    };
     std::uint8_t* const first = data + 4 * colFirst;
 #if defined(FYX_SQUARE_ROWS_AVX2)
     if (avx2) {
@@ -390,19 +389,7 @@ void DibPmaRendererT<Base>::Squares(const ThreadSquare* squares, int count, floa
       continue;
     }
 #endif
-    auto blendRow = [&](std::int64_t row, __m128i k01, __m128i k23) {
-      auto* p = reinterpret_cast<__m128i*>(first + static_cast<std::ptrdiff_t>(row) * stride);
-      const __m128i old = _mm_loadu_si128(p);
-      _mm_storeu_si128(p, _mm_packus_epi16(mix(_mm_unpacklo_epi8(old, zero), k01),
-                                           mix(_mm_unpackhi_epi8(old, zero), k23)));
-    };
-    auto partRow = [&](std::int64_t row) {
-      const std::int64_t rowHeight = std::min(y1, row * 256 + 256) - std::max(y0, row * 256);
-      blendRow(row, coverage(widths01, rowHeight), coverage(widths23, rowHeight));
-    };
-    partRow(rowFirst);
-    for (std::int64_t row = rowFirst + 1; row < rowLast; ++row) blendRow(row, widths01, widths23);
-    if (rowLast > rowFirst) partRow(rowLast);
+    BlendSquareRowsSse2(first, stride, rowFirst, rowLast, y0, y1, widths01, widths23, colourLanes);
   }
 #else
   for (int i = 0; i < count; ++i) {
