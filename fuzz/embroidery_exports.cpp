@@ -35,7 +35,7 @@ constexpr float kLargestSide = 400.0f;  // 4 cm
 
 struct Written {
   std::int64_t format;
-  int machineFormat;  // the reader's format, or -1 for our own formats
+  int machineFormat;  // the reader's format, or -1 for our own formats and JEF
 };
 
 constexpr Written kFormats[] = {
@@ -43,7 +43,8 @@ constexpr Written kFormats[] = {
     {kExportFormatZr4, -1},
     {kExportFormatPES, StitchFormats::kFormatPES},
     {kExportFormatXXX, StitchFormats::kFormatXXX},
-    {kExportFormatJEF, StitchFormats::kFormatJEF},
+    // Written only: there is no JEF reader to read it back with.
+    {kExportFormatJEF, -1},
     {kExportFormatEXP, StitchFormats::kFormatEXP},
     {kExportFormatDST, StitchFormats::kFormatDST},
 };
