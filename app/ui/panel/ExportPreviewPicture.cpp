@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
+#include <QColorSpace>
 #include <QPoint>
 #include <QRect>
 #include <QtConcurrent/QtConcurrentRun>
@@ -133,8 +136,25 @@ QImage ExportPreviewPicture::ConvertedPixels(const SharedMap& map) {
   if (!map) return {};
   const QImage picture = KyvSoftware::MakeBitmapImageRepOnCm32(map, KyvSoftware::EBitmapImageRepColorspace::sRGB);
   if (picture.isNull()) return {};
-  // Cairo's pixels are premultiplied native-endian ARGB.
-  return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  // Cairo's pixels are premultiplied native-endian ARGB. Qt splits the conversion of a large
+  // picture over its global thread pool, where the window's own painting then waits behind
+  // it; strips of under 2^17 pixels each are converted on the calling thread, by the same code.
+  constexpr int kStripPixels = 1 << 16;
+  const int width = picture.width(), height = picture.height();
+  const int rows = std::max(1, kStripPixels / width);
+  if (rows >= height) return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage converted(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (converted.isNull()) return {};
+  converted.setColorSpace(picture.colorSpace());
+  for (int y = 0; y < height; y += rows) {
+    const int count = std::min(rows, height - y);
+    const QImage strip(picture.constScanLine(y), width, count, picture.bytesPerLine(), picture.format());
+    const QImage part = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (part.isNull()) return {};
+    for (int row = 0; row < count; ++row)
+      std::memcpy(converted.scanLine(y + row), part.constScanLine(row), static_cast<std::size_t>(width) * 4);
+  }
+  return converted;
 }
 
 const QImage* ExportPreviewPicture::pixelsFor(const SharedMap& map, const QImage* converted) {

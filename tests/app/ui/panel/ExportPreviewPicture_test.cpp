@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -187,6 +188,30 @@ TEST(ExportPreviewPicture, ThePixelsAreConvertedOncePerPreviewAndGoWithIt) {
   other.reset();
   picture.releaseIfGone();
   EXPECT_TRUE(picture.pixels().isNull());
+}
+
+
+TEST(ExportPreviewPicture, ConvertedPixelsAreQtsConversionOfTheWholePicture) {
+  // Pictures of many rows go strip by strip; any height, width and kind of alpha.
+  const struct {
+    int width, height;
+    bool premultiplied;
+  } kCases[] = {{480, 609, true}, {480, 609, false}, {1000, 131, true}, {70000, 2, false}, {255, 1, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    auto map = Stitches(c.width, c.height);
+    *map->ImplData().premultiplied = c.premultiplied;
+    const QImage whole = KyvSoftware::MakeBitmapImageRepOnCm32(map, KyvSoftware::EBitmapImageRepColorspace::sRGB)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage converted = ExportPreviewPicture::ConvertedPixels(map);
+    ASSERT_EQ(converted.size(), whole.size());
+    EXPECT_EQ(converted.format(), whole.format());
+    EXPECT_EQ(converted.colorSpace(), whole.colorSpace());
+    bool same = true;
+    for (int y = 0; y < whole.height() && same; ++y)
+      same = std::equal(whole.constScanLine(y), whole.constScanLine(y) + 4 * whole.width(), converted.constScanLine(y));
+    EXPECT_TRUE(same);
+  }
 }
 
 }  // namespace
