@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -351,21 +352,24 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
         }
       };
 
+      // The steps that choose a mode; the embroidery modes must write stitches too.
+      static constexpr struct {
+        const char* name;
+        RI::EExportMode mode;
+        bool stitches;
+      } kModeSteps[] = {{"picture", RI::EExportMode::Picture, false},
+                        {"filled", RI::EExportMode::EmbroideryFilled, true},
+                        {"applique", RI::EExportMode::EmbroideryApplique, true},
+                        {"outlines", RI::EExportMode::EmbroideryOutlines, true},
+                        {"quilting", RI::EExportMode::QuiltingRobot, false},
+                        {"cutting", RI::EExportMode::CuttingMachine, false}};
       for (const std::string& step : steps) {
-        if (step == "enter") {
+        const auto* modeStep = std::find_if(std::begin(kModeSteps), std::end(kModeSteps),
+                                            [&](const auto& m) { return step == m.name; });
+        if (modeStep != std::end(kModeSteps)) {
+          choose(step, modeStep->mode, modeStep->stitches);
+        } else if (step == "enter") {
           tabStep(step, [&] { panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex); }, false);
-        } else if (step == "picture") {
-          choose(step, RI::EExportMode::Picture, false);
-        } else if (step == "filled") {
-          choose(step, RI::EExportMode::EmbroideryFilled, true);
-        } else if (step == "applique") {
-          choose(step, RI::EExportMode::EmbroideryApplique, true);
-        } else if (step == "outlines") {
-          choose(step, RI::EExportMode::EmbroideryOutlines, true);
-        } else if (step == "quilting") {
-          choose(step, RI::EExportMode::QuiltingRobot, false);
-        } else if (step == "cutting") {
-          choose(step, RI::EExportMode::CuttingMachine, false);
         } else if (step == "change") {
           // One shape moved by 1 mm, as the arrow keys move the selection.
           drawing.Selection()->SelectByIndices({0});
