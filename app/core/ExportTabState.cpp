@@ -233,8 +233,8 @@ void ExportTabState::documentDidChange(IDocument* document, const KyvSoftware::R
 void ExportTabState::dropExportObject() {
   const std::shared_ptr<void> change = Runtime::MakeKeyValueChanger(*this, kProcessingSucceededKey);
   // A large export object takes a while to free: not on the main thread.
+  // The moved pointer is left empty.
   m_runner.Release(std::move(m_run));
-  m_run.reset();
   m_processingSucceeded = false;
 }
 
