@@ -14,8 +14,12 @@
 #include "app/ui/TestSupport.h"
 #include "app/ui/panel/ExportRunSupport.h"
 #include "core/ExportTabState.h"
+#include "document/IDocument.h"
+#include "draw/Root.h"
+#include "export/ExportTestDrawings.h"
 #include "ui/controls/ActionBridge.h"
 #include "ui/panel/ControlPanel.h"
+#include "ui/services/QtScheduler.h"
 #include "ui/window/Document.h"
 #include "ui/window/DocumentController.h"
 #include "ui/window/DocumentWindow.h"
@@ -27,8 +31,11 @@ namespace {
 using RealWindow::CaptureWindow;
 using RealWindow::ScreenshotPath;
 using RealWindow::ShowAndWait;
+namespace RI = KyvSoftware::RorodIdev;
 
 TEST(ExportButtonRealWindow, ExportShowsAtTheDefaultSizeInEveryMode) {
+  QtScheduler scheduler;
+  Runtime::SetMainScheduler(&scheduler);
   ScopedMemoryDefaults defaults;
   ScriptedDialogs dialogs;
   DocumentController controller([] { return std::make_unique<Document>(); });
@@ -38,6 +45,7 @@ TEST(ExportButtonRealWindow, ExportShowsAtTheDefaultSizeInEveryMode) {
     return chain;
   });
   auto* document = static_cast<Document*>(controller.NewDocument());
+  RI::ExportTesting::AddRedSquareAndBlueLine(*document->pdDoc()->RootNode()->Get());
   DocumentWindow& window = *document->Window();
   ASSERT_TRUE(ShowAndWait(window));
   ASSERT_EQ(window.size(), DocumentWindow::kDefaultSize);
@@ -57,12 +65,14 @@ TEST(ExportButtonRealWindow, ExportShowsAtTheDefaultSizeInEveryMode) {
     EXPECT_EQ(exportButton->visibleRegion().boundingRect(), exportButton->rect()) << mode;
     const QRect inWindow(exportButton->mapTo(&window, QPoint(0, 0)), exportButton->size());
     EXPECT_TRUE(window.rect().contains(inWindow)) << mode;
+    EXPECT_TRUE(exportButton->isEnabled()) << mode << ": " << panel.exportStatusText().toStdString();
     ASSERT_TRUE(CaptureWindow(window).save(ScreenshotPath(QStringLiteral("export-button-%1.png").arg(mode)), "PNG"));
   }
 
   controller.CloseAllDocuments();
   SetApplicationChain({});
   ProcessEvents();
+  Runtime::SetMainScheduler(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -30,6 +31,7 @@
 #include "ui/controls/ActionBridge.h"
 #include "ui/panel/ControlPanel.h"
 #include "ui/services/FileUserDefaults.h"
+#include "ui/services/QtScheduler.h"
 #include "ui/canvas/LXView.h"
 #include "ui/window/ControlWheelGuard.h"
 #include "ui/window/Document.h"
@@ -66,13 +68,14 @@ QString ValueOf(const QWidget& control) {
   return QString();
 }
 
-QJsonObject Stored(const QString& path) {
+// The stored defaults as compact JSON.
+std::string Stored(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  if (!file.open(QIODevice::ReadOnly)) return "{}";
   QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
   // Where the window stands is not a setting the wheel could make.
   stored.remove(QStringLiteral("DocumentFrame"));
-  return stored;
+  return QJsonDocument(stored).toJson(QJsonDocument::Compact).toStdString();
 }
 
 QScrollArea* ScrollAreaHolding(QWidget& control) {
@@ -87,6 +90,7 @@ class ControlWheelRealWindow : public testing::Test {
   ControlWheelRealWindow()
       : previous_(Runtime::SetStandardUserDefaults(std::make_unique<FileUserDefaults>(DefaultsPath()))),
         controller_([] { return std::make_unique<Document>(); }) {
+    Runtime::SetMainScheduler(&scheduler_);
     SetApplicationChain([this] {
       std::vector<Runtime::IActionTarget*> chain;
       if (DocumentBase* document = controller_.CurrentDocument()) chain = document->ResponderTargets();
@@ -99,6 +103,7 @@ class ControlWheelRealWindow : public testing::Test {
     SetApplicationChain({});
     ProcessEvents();
     Runtime::SetStandardUserDefaults(std::move(previous_));
+    Runtime::SetMainScheduler(nullptr);
   }
 
   QString DefaultsPath() const { return folder_.filePath(QStringLiteral("defaults.json")); }
@@ -120,7 +125,7 @@ class ControlWheelRealWindow : public testing::Test {
       if (hit == nullptr || (hit != control && !control->isAncestorOf(hit))) continue;  // under the footer
       ++tried;
       const QString before = ValueOf(*control);
-      const QJsonObject stored = Stored(DefaultsPath());
+      const std::string stored = Stored(DefaultsPath());
       for (const int notches : {-1, 1, 1}) {
         WheelOver(*control, notches);
         EXPECT_EQ(ValueOf(*control), before) << where.toStdString() << ": " << control->objectName().toStdString()
@@ -133,6 +138,7 @@ class ControlWheelRealWindow : public testing::Test {
     EXPECT_GT(tried, 0) << where.toStdString();
   }
 
+  QtScheduler scheduler_;
   QTemporaryDir folder_;
   std::unique_ptr<Runtime::IUserDefaults> previous_;
   ScriptedDialogs dialogs_;
@@ -163,7 +169,7 @@ TEST_F(ControlWheelRealWindow, TheWheelOverTheUnfocusedFabricBoxScrollsTheExport
   ASSERT_GT(bar.maximum(), 0) << "the options do not fit: there is something to scroll";
   ASSERT_EQ(fabric->currentIndex(), 1) << "Woven";
   document->mainView()->setFocus(Qt::OtherFocusReason);
-  const QJsonObject stored = Stored(DefaultsPath());
+  const std::string stored = Stored(DefaultsPath());
 
   WheelOver(*fabric, -1);
   EXPECT_EQ(fabric->currentIndex(), 1);
@@ -182,7 +188,7 @@ TEST_F(ControlWheelRealWindow, TheWheelOverTheUnfocusedFabricBoxScrollsTheExport
   WheelOver(*fabric, -1);
   EXPECT_EQ(fabric->currentIndex(), 2) << "Knit";
   ProcessEvents(100);
-  EXPECT_EQ(Stored(DefaultsPath()).value(QStringLiteral("eo_embroideryFabric")).toInt(-1), 2);
+  EXPECT_NE(Stored(DefaultsPath()).find("\"eo_embroideryFabric\":2"), std::string::npos) << Stored(DefaultsPath());
   ProcessEvents(1200);
   ASSERT_TRUE(WaitForExportRun(panel.ets()));
 }

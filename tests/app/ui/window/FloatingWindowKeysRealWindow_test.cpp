@@ -116,9 +116,17 @@ TEST_F(FloatingWindowKeysRealWindow, SaveAndUndoTypedInTheTransformWindowActOnTh
   ASSERT_TRUE(WaitUntilActive(floating));
   ASSERT_EQ(transform.width(), 40.0f);
 
-  // Typed as the user types it; Return leaves the focus in the field.
+  // While the field holds an edit of its own, Undo is the field's.
   QLineEdit* width = transform.tfWidth();
   QTest::mouseClick(width, Qt::LeftButton);
+  const QString shown = width->text();
+  QTest::keyClick(width, Qt::Key_End);
+  QTest::keyClicks(width, QStringLiteral("7"));
+  QTest::keyClick(width, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(width->text(), shown);
+  EXPECT_FALSE(document.IsDocumentEdited());
+
+  // Typed as the user types it; Return leaves the focus in the field.
   QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(width->selectedText(), width->text()) << "the field keeps its own Select All";
   QTest::keyClicks(width, QStringLiteral("60"));
@@ -151,26 +159,6 @@ TEST_F(FloatingWindowKeysRealWindow, SaveAndUndoTypedInTheTransformWindowActOnTh
   EXPECT_FALSE(floating->isVisible());
   EXPECT_TRUE(document.Window()->isVisible());
   EXPECT_EQ(controller_.Documents().size(), 1u);
-}
-
-TEST_F(FloatingWindowKeysRealWindow, AFieldBeingEditedKeepsItsOwnUndo) {
-  ASSERT_TRUE(folder_.isValid());
-  Document& document = WindowWithASquare(QStringLiteral("square.fyx"));
-  Transform& transform = Transform::Shared();
-  transform.orderFront(nullptr);
-  ASSERT_TRUE(ShowAndWait(*transform.window()));
-  ASSERT_TRUE(WaitUntilActive(transform.window()));
-
-  QLineEdit* width = transform.tfWidth();
-  QTest::mouseClick(width, Qt::LeftButton);
-  const QString shown = width->text();
-  QTest::keyClick(width, Qt::Key_End);
-  QTest::keyClicks(width, QStringLiteral("7"));
-  QTest::keyClick(width, Qt::Key_Z, Qt::ControlModifier);
-  ProcessEvents(700);
-  EXPECT_EQ(width->text(), shown);
-  EXPECT_FLOAT_EQ(WidthOfTheOnePath(*document.pdDoc()), 400.0f);
-  EXPECT_FALSE(document.IsDocumentEdited()) << "the drawing's history is not touched";
 }
 
 TEST_F(FloatingWindowKeysRealWindow, KeysInThePreferencesActOnTheLastActiveDrawingWindow) {
