@@ -48,6 +48,9 @@ TEST(ExportButtonRealWindow, ExportShowsAtTheDefaultSizeInEveryMode) {
   RI::ExportTesting::AddRedSquareAndBlueLine(*document->pdDoc()->RootNode()->Get());
   DocumentWindow& window = *document->Window();
   ASSERT_TRUE(ShowAndWait(window));
+  // The offscreen platform's screen is narrower than the default size.
+  window.resize(DocumentWindow::kDefaultSize);
+  ProcessEvents(100);
   ASSERT_EQ(window.size(), DocumentWindow::kDefaultSize);
   ControlPanel& panel = *document->controlPanel();
   RealWindow::ClickTab(*panel.tabView(), ControlPanel::kExportTabIndex);

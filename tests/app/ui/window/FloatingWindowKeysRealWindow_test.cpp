@@ -148,13 +148,13 @@ TEST_F(FloatingWindowKeysRealWindow, SaveAndUndoTypedInTheTransformWindowActOnTh
   EXPECT_FLOAT_EQ(WidthOfTheOnePath(*document.pdDoc()), 400.0f);
   EXPECT_TRUE(document.IsDocumentEdited());
   EXPECT_EQ(transform.width(), 40.0f) << "the tool reports the undone size";
-  QTest::keyClick(width, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keySequence(width, QKeySequence::Redo);
   ProcessEvents(100);
   EXPECT_FLOAT_EQ(WidthOfTheOnePath(*document.pdDoc()), 600.0f);
   CaptureWindow(*document.Window()).save(ScreenshotPath("floating-keys-drawing-after-redo.png"));
 
   // Close closes the floating window, not the drawing's.
-  QTest::keyClick(width, Qt::Key_W, Qt::ControlModifier);
+  QTest::keySequence(width, QKeySequence::Close);
   ProcessEvents(50);
   EXPECT_FALSE(floating->isVisible());
   EXPECT_TRUE(document.Window()->isVisible());
