@@ -33,6 +33,7 @@
 #include "ui/services/FileUserDefaults.h"
 #include "ui/services/QtScheduler.h"
 #include "ui/canvas/LXView.h"
+#include "ui/gallery/Browser.h"
 #include "ui/window/ControlWheelGuard.h"
 #include "ui/window/Document.h"
 #include "ui/window/DocumentController.h"
@@ -228,6 +229,13 @@ TEST_F(ControlWheelRealWindow, NoControlOfAnyPanelChangesUnderTheWheelWithoutThe
   PreferencesSheet preferences;
   ASSERT_TRUE(ShowAndWait(preferences));
   WheelOverEveryControlOf(preferences, QStringLiteral("preferences"));
+
+  document->insertDesignGallery(nullptr);
+  Browser* gallery = Document::getSharedBrowser();
+  ASSERT_NE(gallery, nullptr);
+  ASSERT_TRUE(ShowAndWait(*gallery->window()));
+  WheelOverEveryControlOf(*gallery->window(), QStringLiteral("gallery"));
+  Document::releaseSharedBrowser();
 }
 
 }  // namespace
