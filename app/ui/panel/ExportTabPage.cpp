@@ -247,6 +247,15 @@ void ExportTabPage::viewDidLoad_exportTab() {
     AddCheckBox(form, QObject::tr("Quilt as drawn"), options, "quiltAsDrawn");
   }
 
+  layout->addStretch(1);
+  // Export… and what the run says stay below the scrolling options, in view in every mode
+  // at any height of the window.
+  auto* footer = new QWidget(this);
+  footer->setObjectName(QStringLiteral("exportTabFooter"));
+  static_cast<QVBoxLayout*>(this->layout())->addWidget(footer);
+  layout = new QVBoxLayout(footer);
+  content = footer;
+
   m_exportStatus = new QLabel(content);
   m_exportStatus->setObjectName(QStringLiteral("exportStatus"));
   m_exportStatus->setWordWrap(true);
@@ -271,7 +280,6 @@ void ExportTabPage::viewDidLoad_exportTab() {
   // A save run needs an export that processed.
   BindControl(m_exportButton, "enabled", state, ExportTabState::kProcessingSucceededKey);
   QObject::connect(m_exportButton, &QPushButton::clicked, m_exportButton, [this] { saveExportResult(); });
-  layout->addStretch(1);
 
   m_exportTabObservers.AddObserver(
       [this](const std::string& key) {

@@ -23,7 +23,9 @@
 #include "ui/services/QtScheduler.h"
 #include "ui/services/WindowUpdateTicker.h"
 #include "ui/window/AppDelegate.h"
+#include "ui/window/ControlWheelGuard.h"
 #include "ui/window/Document.h"
+#include "ui/window/FloatingWindowMenuKeys.h"
 #include "ui/window/ProgramVersion.h"
 #include "ui/window/ToolbarImages.h"
 #include "ui/window/Transform.h"
@@ -67,6 +69,7 @@ int RunApplication(int argc, char** argv) {
   QtScheduler scheduler;
   Runtime::SetMainScheduler(&scheduler);
   WindowUpdateTicker ticker;
+  ControlWheelGuard wheelGuard;
 
   // Before the first delegate, which tints the snap images once.
   RegisterToolbarImages();
@@ -79,6 +82,7 @@ int RunApplication(int argc, char** argv) {
     }
     AppDelegate delegate;
     if (recovery) delegate.documentController().SetRecovery(recovery.get());
+    FloatingWindowMenuKeys floatingKeys(delegate.documentController());
     SetApplicationChain([&delegate] { return delegate.responderChain(); });
 
     QStringList files;
