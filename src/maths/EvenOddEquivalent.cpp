@@ -38,7 +38,7 @@ constexpr double kMaxClipperWork = 1 << 26;
 // each swept alone, and the outlines of the bands joined along the cuts.
 constexpr double kMaxJoinWork = 1 << 26;
 // Points and crossings in a band, about.
-constexpr std::size_t kBandEvents = 4096;
+constexpr std::size_t kBandEvents = 1024;
 // Cuts lie this far from every point and crossing, and edges cross a cut this far apart,
 // so that no rounding of Clipper's lands on one.
 constexpr std::int64_t kCutMargin = 4;
