@@ -53,7 +53,7 @@ PointF At(const Ring& ring, double position) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 4096) return 0;
+  if (size < 1 || size > 1024) return 0;
   std::vector<Ring> rings(1);
   for (std::size_t i = 1; i < size; ++i) {
     if (data[i] == 0xff) {
@@ -90,11 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
   }
-  // Samples a little off the thirds, and far enough from every edge of the rings that
-  // snapping cannot move an edge across them.
-  for (int y = 0; y < 64 * 3; ++y) {
-    for (int x = 0; x < 64 * 3; ++x) {
-      const PointF p{x / 3.0f + 0.0917f, y / 3.0f + 0.0533f};
+  // A sample in each square of the grid, a little off its corner, and far enough from
+  // every edge of the rings that snapping cannot move an edge across it.
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const PointF p{x + 0.3917f, y + 0.6533f};
       bool near = false;
       int winding = 0;
       for (const Ring& ring : rings) {

@@ -146,11 +146,13 @@ class CrossingSearch {
     std::sort(m_edges.begin(), m_edges.end(), [](const Edge& a, const Edge& b) { return a.box.x0 < b.box.x0; });
     const auto count = static_cast<std::int64_t>(std::clamp(std::ceil(std::sqrt(double(m_edges.size()))), 1.0, 4096.0));
     const std::int64_t height = static_cast<std::int64_t>(kGrid) / count + 1;
+    // Finer rings may bulge out of the grid's box a little: the outer bands take them.
+    const auto bandOf = [&](std::int64_t y) { return std::clamp<std::int64_t>(y / height, 0, count - 1); };
     std::vector<std::vector<std::uint32_t>> bands(static_cast<std::size_t>(count));
     std::size_t& work = m_work;
     for (std::uint32_t e = 0; e < m_edges.size(); ++e) {
       const Edge& edge = m_edges[e];
-      for (std::int64_t b = edge.box.y0 / height; b <= edge.box.y1 / height; ++b) {
+      for (std::int64_t b = bandOf(edge.box.y0); b <= bandOf(edge.box.y1); ++b) {
         std::vector<std::uint32_t>& band = bands[static_cast<std::size_t>(b)];
         std::size_t kept = 0;
         for (const std::uint32_t other : band) {
@@ -159,7 +161,7 @@ class CrossingSearch {
           band[kept++] = other;
           if (double(++work) > limit) return false;
           if (o.box.y1 < edge.box.y0 || o.box.y0 > edge.box.y1) continue;
-          if (std::max(o.box.y0, edge.box.y0) / height != b) continue;
+          if (bandOf(std::max(o.box.y0, edge.box.y0)) != b) continue;
           if (!Pair(o, edge)) continue;
           if (++m_crossings > kMaxCrossings) return false;
           m_meets[o.ring] = m_meets[edge.ring] = true;

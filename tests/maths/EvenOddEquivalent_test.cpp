@@ -322,6 +322,14 @@ TEST(EvenOddEquivalent, OutlinesAreMadeOfTheFinerRings) {
   EXPECT_EQ(answer.kind, Kind::Outlines);
   EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1}));
   EXPECT_NEAR(std::fabs(Area(answer.outlines)), 12 * 3 + 11 * 4 - 12, 1e-3);
+  // Finer rings may reach beyond the rings given, as a curve beyond its chords.
+  const EvenOddEquivalent beyond =
+      EvenOddEquivalentOfNonZero({a, b}, [](std::size_t i, Ring& ring) {
+        ring = i == 0 ? Square(2, 8, 14, 12) : Square(6, -4, 10, 24);
+        return true;
+      });
+  EXPECT_EQ(beyond.kind, Kind::Outlines);
+  EXPECT_NEAR(std::fabs(Area(beyond.outlines)), 12 * 4 + 4 * 28 - 16, 1e-3);
   const EvenOddEquivalent refused =
       EvenOddEquivalentOfNonZero({a, b}, [](std::size_t, Ring&) { return false; });
   EXPECT_EQ(refused.kind, Kind::TooComplex);
