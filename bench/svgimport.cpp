@@ -58,6 +58,29 @@ std::string Bars(int bars) { return "<path d=\"" + svg_fill_drawings::Bars(bars)
 
 std::string Slivers(int slivers) { return "<path d=\"" + svg_fill_drawings::Slivers(slivers) + "\"/>"; }
 
+std::string BarCrossedByBars(int bars) { return "<path d=\"" + svg_fill_drawings::BarCrossedByBars(bars) + "\"/>"; }
+std::string BarCrossedByBarsTurned(int bars)
+{
+    return "<path d=\"" + svg_fill_drawings::BarCrossedByBarsTurned(bars) + "\"/>";
+}
+
+// Icons of curved rings that cross, each as one path in 24 user units: discs in a row,
+// a chain of rings with holes, a heart of two discs and a square on its corner, a speech
+// bubble of a rounded box and its tail, a flower of six discs round a seventh.
+const char* const kCurvedIcons[] = {
+    "M2 12a5 5 0 1 0 10 0a5 5 0 1 0-10 0zM8 12a5 5 0 1 0 10 0a5 5 0 1 0-10 0zM14 12a4 4 0 1 0 8 0a4 4 0 1 0-8 0z",
+    "M1 12a5 5 0 1 0 10 0a5 5 0 1 0-10 0zM3 12a3 3 0 1 1 6 0a3 3 0 1 1-6 0zM7 12a5 5 0 1 0 10 0a5 5 0 1 0-10 0z"
+    "M9 12a3 3 0 1 1 6 0a3 3 0 1 1-6 0zM13 12a5 5 0 1 0 10 0a5 5 0 1 0-10 0zM15 12a3 3 0 1 1 6 0a3 3 0 1 1-6 0z",
+    "M12 21L19.5 13.5L12 6L4.5 13.5zM3 9.5a4.5 4.5 0 1 0 9 0a4.5 4.5 0 1 0-9 0zM12 9.5a4.5 4.5 0 1 0 9 0a4.5 4.5 0 1 0-9 0z",
+    "M6 3h12a4 4 0 0 1 4 4v6a4 4 0 0 1-4 4H6a4 4 0 0 1-4-4V7a4 4 0 0 1 4-4zM12 15C11 19 8 21 3 22C5 20 7 18 7 14z",
+    "M9 12a3 3 0 1 0 6 0a3 3 0 1 0-6 0zM9.5 8a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0-5 0z"
+    "M9.5 16a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0-5 0zM6.04 10a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0-5 0z"
+    "M12.96 10a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0-5 0zM6.04 14a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0-5 0z"
+    "M12.96 14a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0-5 0z",
+};
+
+std::string CurvedIcon(int which) { return std::string("<path d=\"") + kCurvedIcons[which] + "\"/>"; }
+
 std::string Document(const std::string& body, bool evenOdd)
 {
     return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"") +
@@ -114,6 +137,19 @@ void TangledPolygonsEvenOdd(benchmark::State& state)
 }
 void BarsNonZero(benchmark::State& state) { Import(state, Document(Bars(int(state.range(0))), false)); }
 void BarsEvenOdd(benchmark::State& state) { Import(state, Document(Bars(int(state.range(0))), true)); }
+void BarCrossedNonZero(benchmark::State& state) { Import(state, Document(BarCrossedByBars(int(state.range(0))), false)); }
+void BarCrossedEvenOdd(benchmark::State& state) { Import(state, Document(BarCrossedByBars(int(state.range(0))), true)); }
+void BarCrossedThreeNonZero(benchmark::State& state)
+{
+    const std::string bar = BarCrossedByBars(int(state.range(0)));
+    Import(state, Document(bar + bar + bar, false));
+}
+void BarCrossedTurnedNonZero(benchmark::State& state)
+{
+    Import(state, Document(BarCrossedByBarsTurned(int(state.range(0))), false));
+}
+void CurvedIconNonZero(benchmark::State& state) { Import(state, Document(CurvedIcon(int(state.range(0))), false)); }
+void CurvedIconEvenOdd(benchmark::State& state) { Import(state, Document(CurvedIcon(int(state.range(0))), true)); }
 void SliversNonZero(benchmark::State& state) { Import(state, Document(Slivers(int(state.range(0))), false)); }
 void SliversEvenOdd(benchmark::State& state) { Import(state, Document(Slivers(int(state.range(0))), true)); }
 
@@ -127,5 +163,11 @@ BENCHMARK(TangledPolygonsNonZero)->Arg(80)->Unit(benchmark::kMillisecond);
 BENCHMARK(TangledPolygonsEvenOdd)->Arg(80)->Unit(benchmark::kMillisecond);
 BENCHMARK(BarsNonZero)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BarsEvenOdd)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BarCrossedNonZero)->Arg(10000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BarCrossedEvenOdd)->Arg(10000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BarCrossedThreeNonZero)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BarCrossedTurnedNonZero)->Arg(10000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CurvedIconNonZero)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(CurvedIconEvenOdd)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(SliversNonZero)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(SliversEvenOdd)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -31,8 +32,17 @@ constexpr std::size_t kMaxContainmentWork = std::size_t{1} << 26;
 // Clipper's sweep passes its edges alive at once at every end of an edge and every
 // crossing: its time is about the product, which past this is more than an import waits.
 constexpr double kMaxClipperWork = 1 << 26;
-// A difference of area below this share of the grid's is rounding.
-constexpr double kAreaShare = 1e-6;
+// Clipper joins the pieces of an outline as it sweeps, walking the whole of a piece at
+// each join: about its edges and crossings times its edges and twice its crossings, which
+// past this is more than an import waits for. A larger group is cut into bands of y,
+// each swept alone, and the outlines of the bands joined along the cuts.
+constexpr double kMaxJoinWork = 1 << 26;
+// Points and crossings in a band, about.
+constexpr std::size_t kBandEvents = 1024;
+// Cuts lie this far from every point and crossing, and edges cross a cut this far apart,
+// so that no rounding of Clipper's lands on one.
+constexpr std::int64_t kCutMargin = 4;
+constexpr std::int64_t kNoCut = std::numeric_limits<std::int64_t>::max();
 
 struct P {
   std::int64_t x, y;
@@ -72,6 +82,25 @@ bool Meet(P a, P b, P c, P d) {
 // Edges a-b and b-d of one ring: they meet beyond b when d turns back along a-b.
 bool TurnsBack(P a, P b, P d) { return Cross(a, b, d) == 0 && (a.x - b.x) * (d.x - b.x) + (a.y - b.y) * (d.y - b.y) > 0; }
 
+// Where two edges meet: their crossing, rounded, or an end of one on the other.
+struct Meeting {
+  std::uint32_t ring0, edge0, ring1, edge1;
+  P at;
+};
+
+P MeetingPoint(P a, P b, P c, P d) {
+  const std::int64_t d1 = Cross(c, d, a), d2 = Cross(c, d, b);
+  const int s3 = Sign(Cross(a, b, c)), s4 = Sign(Cross(a, b, d));
+  if (Sign(d1) * Sign(d2) < 0 && s3 * s4 < 0) {
+    const double t = double(d1) / (double(d1) - double(d2));
+    return {std::llround(double(a.x) + t * double(b.x - a.x)), std::llround(double(a.y) + t * double(b.y - a.y))};
+  }
+  if (d1 == 0 && Within(c, d, a)) return a;
+  if (d2 == 0 && Within(c, d, b)) return b;
+  if (s3 == 0 && Within(a, b, c)) return c;
+  return d;
+}
+
 // Rings joined into groups of those that meet, each group named by its first ring.
 class Groups {
  public:
@@ -95,8 +124,13 @@ class Groups {
 // y ranges begin to overlap. The rings of each pair that meets join one group.
 class CrossingSearch {
  public:
-  CrossingSearch(const std::vector<Ring>& rings, Groups& groups)
-      : m_rings(rings), m_groups(groups), m_meets(rings.size(), false), m_crossingsOf(rings.size(), 0) {
+  // Each pair that meets is kept in meetings when given.
+  CrossingSearch(const std::vector<Ring>& rings, Groups& groups, std::vector<Meeting>* meetings = nullptr)
+      : m_rings(rings),
+        m_groups(groups),
+        m_meetings(meetings),
+        m_meets(rings.size(), false),
+        m_crossingsOf(rings.size(), 0) {
     for (std::uint32_t r = 0; r < rings.size(); ++r) {
       for (std::uint32_t i = 0; i < rings[r].size(); ++i) {
         Edge e{r, i, {}};
@@ -112,11 +146,13 @@ class CrossingSearch {
     std::sort(m_edges.begin(), m_edges.end(), [](const Edge& a, const Edge& b) { return a.box.x0 < b.box.x0; });
     const auto count = static_cast<std::int64_t>(std::clamp(std::ceil(std::sqrt(double(m_edges.size()))), 1.0, 4096.0));
     const std::int64_t height = static_cast<std::int64_t>(kGrid) / count + 1;
+    // Finer rings may bulge out of the grid's box a little: the outer bands take them.
+    const auto bandOf = [&](std::int64_t y) { return std::clamp<std::int64_t>(y / height, 0, count - 1); };
     std::vector<std::vector<std::uint32_t>> bands(static_cast<std::size_t>(count));
     std::size_t& work = m_work;
     for (std::uint32_t e = 0; e < m_edges.size(); ++e) {
       const Edge& edge = m_edges[e];
-      for (std::int64_t b = edge.box.y0 / height; b <= edge.box.y1 / height; ++b) {
+      for (std::int64_t b = bandOf(edge.box.y0); b <= bandOf(edge.box.y1); ++b) {
         std::vector<std::uint32_t>& band = bands[static_cast<std::size_t>(b)];
         std::size_t kept = 0;
         for (const std::uint32_t other : band) {
@@ -125,12 +161,14 @@ class CrossingSearch {
           band[kept++] = other;
           if (double(++work) > limit) return false;
           if (o.box.y1 < edge.box.y0 || o.box.y0 > edge.box.y1) continue;
-          if (std::max(o.box.y0, edge.box.y0) / height != b) continue;
+          if (bandOf(std::max(o.box.y0, edge.box.y0)) != b) continue;
           if (!Pair(o, edge)) continue;
           if (++m_crossings > kMaxCrossings) return false;
           m_meets[o.ring] = m_meets[edge.ring] = true;
           ++m_crossingsOf[o.ring];
           m_groups.Join(o.ring, edge.ring);
+          if (m_meetings != nullptr)
+            m_meetings->push_back({o.ring, o.index, edge.ring, edge.index, MeetingPoint(From(o), To(o), From(edge), To(edge))});
         }
         band.resize(kept);
         band.push_back(e);
@@ -169,6 +207,7 @@ class CrossingSearch {
 
   const std::vector<Ring>& m_rings;
   Groups& m_groups;
+  std::vector<Meeting>* m_meetings;
   std::vector<Edge> m_edges;
   std::vector<bool> m_meets;
   std::vector<std::size_t> m_crossingsOf;
@@ -235,12 +274,14 @@ bool WindingsAround(const std::vector<Ring>& rings, const std::vector<std::uint3
   return true;
 }
 
-// The most edges whose y ranges hold one y: the length of Clipper's list of edges alive.
-std::size_t AliveAtOnce(const ClipperLib::Paths& paths) {
+// The most edges whose y ranges hold one y, the length of Clipper's list of edges alive,
+// and the edges, but for those along the cuts, which Clipper takes as it meets them.
+std::pair<std::size_t, std::size_t> AliveAtOnce(const ClipperLib::Paths& paths, const std::vector<std::int64_t>& cuts) {
   std::vector<std::pair<ClipperLib::cInt, int>> ends;
   for (const ClipperLib::Path& path : paths) {
     for (std::size_t i = 0; i < path.size(); ++i) {
       const ClipperLib::IntPoint a = path[i], b = path[(i + 1) % path.size()];
+      if (a.Y == b.Y && std::binary_search(cuts.begin(), cuts.end(), std::int64_t(a.Y))) continue;
       ends.emplace_back(std::min(a.Y, b.Y), 0);  // starts before ends at one y
       ends.emplace_back(std::max(a.Y, b.Y), 1);
     }
@@ -251,18 +292,13 @@ std::size_t AliveAtOnce(const ClipperLib::Paths& paths) {
     if (end.second == 0) most = std::max(most, ++alive);
     else --alive;
   }
-  return most;
+  return {most, ends.size() / 2};
 }
 
 double AreaOf(const ClipperLib::Paths& paths) {
   double area = 0;
   for (const ClipperLib::Path& path : paths) area += ClipperLib::Area(path);
   return area;
-}
-
-void Add(ClipperLib::Paths& paths, const Ring& ring) {
-  ClipperLib::Path& path = paths.emplace_back();
-  for (const P p : ring) path.emplace_back(p.x, p.y);
 }
 
 // A box around the rings, one step out from them and by one more for each index, turning
@@ -287,29 +323,267 @@ ClipperLib::Paths Fill(const ClipperLib::Paths& paths, ClipperLib::PolyFillType 
   return filled;
 }
 
-// The rings of one group that meets, inside others that wind around it by around: what
-// even-odd has to fill on top of the fill around it, or nothing when their even-odd fill
-// already does (same). The steps of Clipper's sweeps are counted in work; false past
-// limit, before any sweep.
-bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t crossings, double& work, double limit,
-                   bool& same, ClipperLib::Paths& outlines) {
+// x of the edge a-b where it crosses y = c, rounded, the same whichever way it runs.
+std::int64_t CutX(P a, P b, std::int64_t c) {
+  if (a.y > b.y) std::swap(a, b);
+  const __int128 num = static_cast<__int128>(c - a.y) * (b.x - a.x) * 2 + (b.y - a.y);
+  const __int128 den = static_cast<__int128>(b.y - a.y) * 2;
+  __int128 q = num / den;
+  if (num % den != 0 && num < 0) --q;
+  return a.x + static_cast<std::int64_t>(q);
+}
+
+// The part of the ring between the cuts lo and hi (kNoCut for none), which lie on none of
+// its points: it winds around every point between them as the ring does.
+void AddBetween(ClipperLib::Paths& paths, const Ring& ring, std::int64_t lo, std::int64_t hi) {
+  ClipperLib::Path path;
+  const auto cut = [&](P a, P b, std::int64_t c) {
+    if (c != kNoCut && (a.y < c) != (b.y < c)) path.emplace_back(CutX(a, b, c), c);
+  };
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const P a = ring[i], b = ring[(i + 1) % ring.size()];
+    if ((lo == kNoCut || a.y > lo) && (hi == kNoCut || a.y < hi)) path.emplace_back(a.x, a.y);
+    if (a.y < b.y) {
+      cut(a, b, lo), cut(a, b, hi);
+    } else {
+      cut(a, b, hi), cut(a, b, lo);
+    }
+  }
+  if (path.size() >= 3) paths.push_back(std::move(path));
+}
+
+// The parts of the rings between the cuts lo and hi (kNoCut for none), which lie on none
+// of their points: the runs of each ring inside, joined along the cuts so that they wind
+// around every point between the cuts as the rings do, and overlap along a cut no more
+// often than the winding across it asks (Clipper's joins of sides that overlap grow with
+// the square of their number).
+void AddBand(ClipperLib::Paths& paths, const std::vector<Ring>& rings, std::int64_t lo, std::int64_t hi) {
+  const auto inside = [&](P p) { return (lo == kNoCut || p.y > lo) && (hi == kNoCut || p.y < hi); };
+  std::vector<ClipperLib::Path> runs;
+  struct End {
+    ClipperLib::cInt x;
+    bool arrives;  // the run ends here, else it begins
+    std::size_t run;
+    bool operator<(const End& o) const { return x < o.x; }
+  };
+  std::vector<End> ends[2];  // on lo, on hi
+  for (const Ring& ring : rings) {
+    std::size_t first = 0;
+    while (first < ring.size() && inside(ring[first])) ++first;
+    if (first == ring.size()) {
+      ClipperLib::Path& path = paths.emplace_back();
+      for (const P p : ring) path.emplace_back(p.x, p.y);
+      continue;
+    }
+    bool in = false;
+    const auto cut = [&](P a, P b, std::int64_t c, int line) {
+      if (c == kNoCut || (a.y < c) == (b.y < c)) return;
+      const ClipperLib::IntPoint q(CutX(a, b, c), c);
+      if (in) {
+        runs.back().push_back(q);
+        ends[line].push_back({q.X, true, runs.size() - 1});
+      } else {
+        runs.emplace_back(1, q);
+        ends[line].push_back({q.X, false, runs.size() - 1});
+      }
+      in = !in;
+    };
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+      const P a = ring[(first + k) % ring.size()], b = ring[(first + k + 1) % ring.size()];
+      if (in) runs.back().emplace_back(a.x, a.y);
+      if (a.y < b.y) {
+        cut(a, b, lo, 0), cut(a, b, hi, 1);
+      } else {
+        cut(a, b, hi, 1), cut(a, b, lo, 0);
+      }
+    }
+  }
+  // Along each cut, a run that arrives goes on to the nearest that begins on the side the
+  // winding across the cut carries it to.
+  std::vector<std::size_t> next(runs.size(), 0);
+  for (std::vector<End>& line : ends) {
+    std::sort(line.begin(), line.end());
+    std::vector<std::size_t> arrived, waiting;
+    for (const End& end : line) {
+      std::vector<std::size_t>& other = end.arrives ? waiting : arrived;
+      if (other.empty()) {
+        (end.arrives ? arrived : waiting).push_back(end.run);
+        continue;
+      }
+      if (end.arrives) next[end.run] = other.back();
+      else next[other.back()] = end.run;
+      other.pop_back();
+    }
+  }
+  std::vector<bool> taken(runs.size(), false);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (taken[r]) continue;
+    ClipperLib::Path& path = paths.emplace_back();
+    for (std::size_t k = r; !taken[k]; k = next[k]) {
+      taken[k] = true;
+      path.insert(path.end(), runs[k].begin(), runs[k].end());
+    }
+    if (path.size() < 3) paths.pop_back();
+  }
+}
+
+// Cuts of y between bands of about kBandEvents points and crossings, far from all of them
+// and where the edges cross the cut far apart; the points walked counted in work.
+std::vector<std::int64_t> ChooseCuts(const std::vector<Ring>& rings, const std::vector<Meeting>& meetings,
+                                     double& work) {
+  std::vector<std::int64_t> ys;
+  for (const Ring& ring : rings)
+    for (const P p : ring) ys.push_back(p.y);
+  for (const Meeting& m : meetings) ys.push_back(m.at.y);
+  std::sort(ys.begin(), ys.end());
+  std::vector<std::int64_t> cuts;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
+    if (++count < kBandEvents || ys[i + 1] - ys[i] < 2 * kCutMargin) continue;
+    cuts.push_back(ys[i] + (ys[i + 1] - ys[i]) / 2);
+    count = 0;
+  }
+  work += double(ys.size());
+  std::vector<std::vector<std::int64_t>> xs(cuts.size());
+  for (const Ring& ring : rings) {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const P a = ring[i], b = ring[(i + 1) % ring.size()];
+      for (auto c = std::upper_bound(cuts.begin(), cuts.end(), std::min(a.y, b.y)); c != cuts.end() && *c < std::max(a.y, b.y);
+           ++c) {
+        xs[static_cast<std::size_t>(c - cuts.begin())].push_back(CutX(a, b, *c));
+        ++work;
+      }
+    }
+  }
+  std::vector<std::int64_t> kept;
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    std::sort(xs[k].begin(), xs[k].end());
+    bool apart = true;
+    for (std::size_t i = 1; i < xs[k].size(); ++i) apart = apart && xs[k][i] - xs[k][i - 1] >= kCutMargin;
+    if (apart) kept.push_back(cuts[k]);
+  }
+  return kept;
+}
+
+std::uint64_t Key(std::int64_t x, std::int64_t y) {
+  return (static_cast<std::uint64_t>(x + (std::int64_t{1} << 31)) << 32) ^ static_cast<std::uint64_t>(y + (std::int64_t{1} << 31));
+}
+
+// The outlines of the bands as one: the sides along the cuts, which the bands on either
+// side run opposite ways, go, and a side cut in two is whole again. False when the sides
+// along a cut do not cancel, or leave a point otherwise than they reach it.
+bool JoinBands(const std::vector<ClipperLib::Paths>& bands, const std::vector<std::int64_t>& cuts,
+               ClipperLib::Paths& joined) {
+  using ClipperLib::IntPoint;
+  const auto onCut = [&](ClipperLib::cInt y) { return std::binary_search(cuts.begin(), cuts.end(), std::int64_t(y)); };
+  std::vector<std::pair<IntPoint, IntPoint>> sides;
+  std::vector<std::vector<std::pair<ClipperLib::cInt, int>>> along(cuts.size());
+  for (const ClipperLib::Paths& band : bands) {
+    for (const ClipperLib::Path& path : band) {
+      for (std::size_t i = 0; i < path.size(); ++i) {
+        const IntPoint a = path[i], b = path[(i + 1) % path.size()];
+        if (a.Y == b.Y && onCut(a.Y)) {
+          auto& ends = along[static_cast<std::size_t>(std::lower_bound(cuts.begin(), cuts.end(), a.Y) - cuts.begin())];
+          const int way = a.X < b.X ? 1 : -1;
+          ends.emplace_back(std::min(a.X, b.X), way);
+          ends.emplace_back(std::max(a.X, b.X), -way);
+        } else {
+          sides.emplace_back(a, b);
+        }
+      }
+    }
+  }
+  for (auto& ends : along) {
+    std::sort(ends.begin(), ends.end());
+    int covered = 0;
+    for (std::size_t i = 0; i < ends.size();) {
+      const ClipperLib::cInt x = ends[i].first;
+      for (; i < ends.size() && ends[i].first == x; ++i) covered += ends[i].second;
+      if (covered != 0) return false;
+    }
+  }
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> leaving;
+  for (std::uint32_t i = 0; i < sides.size(); ++i) leaving.emplace_back(Key(sides[i].first.X, sides[i].first.Y), i);
+  std::sort(leaving.begin(), leaving.end());
+  std::vector<std::size_t> next(leaving.size());  // the first side of each point not yet taken
+  for (std::size_t i = 0; i < leaving.size(); ++i) next[i] = i;
+  std::vector<bool> used(sides.size(), false);
+  const auto take = [&](IntPoint p, std::uint32_t& side) {
+    const std::uint64_t key = Key(p.X, p.Y);
+    const auto first = std::lower_bound(leaving.begin(), leaving.end(), std::make_pair(key, std::uint32_t{0}));
+    if (first == leaving.end() || first->first != key) return false;
+    std::size_t& at = next[static_cast<std::size_t>(first - leaving.begin())];
+    while (at < leaving.size() && leaving[at].first == key && used[leaving[at].second]) ++at;
+    if (at == leaving.size() || leaving[at].first != key) return false;
+    side = leaving[at++].second;
+    return true;
+  };
+  for (std::uint32_t start = 0; start < sides.size(); ++start) {
+    if (used[start]) continue;
+    ClipperLib::Path ring;
+    std::uint32_t side = start;
+    while (true) {
+      used[side] = true;
+      ring.push_back(sides[side].first);
+      const IntPoint end = sides[side].second;
+      if (end == sides[start].first) break;
+      if (!take(end, side)) return false;
+    }
+    ClipperLib::Path whole;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const IntPoint p = ring[i], before = ring[(i + ring.size() - 1) % ring.size()], after = ring[(i + 1) % ring.size()];
+      if (onCut(p.Y) && (before.Y < p.Y) != (after.Y < p.Y)) continue;
+      whole.push_back(p);
+    }
+    if (whole.size() >= 3) joined.push_back(std::move(whole));
+  }
+  return true;
+}
+
+// The rings of one group that meets, inside others that wind around it by around, and
+// where they meet: what even-odd has to fill on top of the fill around it, or nothing
+// when their even-odd fill already does (same). The steps of Clipper's sweeps are counted
+// in work; false past limit, before any sweep.
+bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t crossings,
+                   const std::vector<Meeting>& meetings, double& work, double limit, bool& same,
+                   ClipperLib::Paths& outlines) {
   same = false;
   outlines.clear();
   std::size_t edges = 0;
-  ClipperLib::Paths paths;
-  for (const Ring& ring : rings) {
-    edges += ring.size();
-    Add(paths, ring);
-  }
+  for (const Ring& ring : rings) edges += ring.size();
   // A ring of n edges winds at most n / 2 times: around so large leaves nothing unfilled
   // inside, as around it.
   const std::size_t boxes = static_cast<std::size_t>(std::abs(around));
   if (boxes > edges / 2) return true;
-  // At most three sweeps, each with up to that many boxes around the rings.
+  const double joins = (double(edges) + double(meetings.size())) * (double(edges) + 2.0 * double(meetings.size()));
+  std::vector<std::int64_t> cuts;
+  if (joins > kMaxJoinWork) cuts = ChooseCuts(rings, meetings, work);
+  const auto lo = [&](std::size_t b) { return b == 0 ? kNoCut : cuts[b - 1]; };
+  const auto hi = [&](std::size_t b) { return b == cuts.size() ? kNoCut : cuts[b]; };
+  std::vector<ClipperLib::Paths> bands(cuts.size() + 1);
+  std::vector<std::size_t> meetingsIn(bands.size(), 0);
+  for (const Meeting& m : meetings)
+    ++meetingsIn[static_cast<std::size_t>(std::upper_bound(cuts.begin(), cuts.end(), m.at.y) - cuts.begin())];
+  // At most three sweeps of each band, each with up to that many boxes around the rings.
   const double most = double(std::max<std::size_t>(boxes, 2));
-  work += 3 * (double(edges + crossings) + 4 * most) * (double(AliveAtOnce(paths)) + 2 * most);
-  if (work > limit) return false;
-  const double rounding = kAreaShare * kGrid * kGrid;
+  for (std::size_t b = 0; b < bands.size(); ++b) {
+    AddBand(bands[b], rings, lo(b), hi(b));
+    const auto [alive, pieces] = AliveAtOnce(bands[b], cuts);
+    const double met = double(meetingsIn[b]);
+    if ((double(pieces) + met) * (double(pieces) + 2 * met) > kMaxJoinWork) return false;
+    const double crossed = cuts.empty() ? double(crossings) : met;
+    work += 3 * (double(pieces) + crossed + 4 * most) * (double(alive) + 2 * most);
+    if (work > limit) return false;
+  }
+  // Snapping moves each point by less than a step of the grid, so the area of the rings,
+  // and of what differs between the fills, by less than their length in steps and a step
+  // for each edge: a larger difference is not rounding.
+  double rounding = double(edges);
+  for (const Ring& ring : rings)
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const P a = ring[i], b = ring[(i + 1) % ring.size()];
+      rounding += std::hypot(double(b.x - a.x), double(b.y - a.y));
+    }
   // Their even-odd fill on top of the fill around is their non-zero one where the odd
   // windings w of theirs are those that undo it (w + around = 0) and no others. Windings
   // of neighbouring areas differ by one but where edges run together, so theirs make a
@@ -321,27 +595,121 @@ bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t cross
   const int lowest = around == 1 ? -2 : around == 0 ? -1 : 0;
   const int highest = around == -1 ? 2 : around == 0 ? 1 : 0;
   const auto past = [&](int bound, ClipperLib::PolyFillType rule) {
-    ClipperLib::Paths moved = paths;
-    for (int k = 0; k < std::abs(bound); ++k) Add(moved, BoxAround(rings, k, -bound));
-    return AreaOf(Fill(moved, rule)) > rounding;
+    double area = 0;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+      ClipperLib::Paths moved = bands[b];
+      for (int k = 0; k < std::abs(bound); ++k) AddBetween(moved, BoxAround(rings, k, -bound), lo(b), hi(b));
+      area += AreaOf(Fill(moved, rule));
+    }
+    return area > rounding;
   };
   same = !past(highest, ClipperLib::pftPositive) && !past(lowest, ClipperLib::pftNegative);
   if (same) return true;
   // Where the non-zero fill differs from the fill around: outside a fill, what the rings
   // fill; inside one, what they make unfilled.
-  if (around == 0) {
-    outlines = Fill(paths, ClipperLib::pftNonZero);
+  std::vector<ClipperLib::Paths> made(bands.size());
+  for (std::size_t b = 0; b < bands.size(); ++b) {
+    if (around == 0) {
+      made[b] = Fill(bands[b], ClipperLib::pftNonZero);
+      continue;
+    }
+    ClipperLib::Paths winding = bands[b];
+    for (std::size_t k = 0; k < boxes; ++k)
+      AddBetween(winding, BoxAround(rings, static_cast<std::int64_t>(k), around), lo(b), hi(b));
+    ClipperLib::Paths inner;
+    AddBetween(inner, BoxAround(rings, 0, 1), lo(b), hi(b));
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(inner, ClipperLib::ptSubject, true);
+    clipper.AddPaths(winding, ClipperLib::ptClip, true);
+    clipper.Execute(ClipperLib::ctDifference, made[b], ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  }
+  if (cuts.empty()) {
+    outlines = std::move(made[0]);
     return true;
   }
-  ClipperLib::Paths winding = paths;
-  for (std::size_t k = 0; k < boxes; ++k) Add(winding, BoxAround(rings, static_cast<std::int64_t>(k), around));
-  ClipperLib::Paths inner;
-  Add(inner, BoxAround(rings, 0, 1));
-  ClipperLib::Clipper clipper;
-  clipper.AddPaths(inner, ClipperLib::ptSubject, true);
-  clipper.AddPaths(winding, ClipperLib::ptClip, true);
-  clipper.Execute(ClipperLib::ctDifference, outlines, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  return true;
+  return JoinBands(made, cuts, outlines);
+}
+
+// For each side of each outline, the ring of the group it runs along, and where on the
+// ring as given: rings are the group's snapped, from[j][k] the last point given that
+// snapped to point k of ring j, sizes the points given.
+std::vector<std::vector<EvenOddEquivalent::Along>> SidesAlong(const ClipperLib::Paths& outlines,
+                                                              const std::vector<Ring>& rings,
+                                                              const std::vector<std::vector<std::size_t>>& from,
+                                                              const std::vector<std::size_t>& original,
+                                                              const std::vector<std::size_t>& sizes,
+                                                              const std::vector<Meeting>& meetings) {
+  // Points of the rings, and of the edges where they meet, by place.
+  struct Spot {
+    std::uint64_t key;
+    std::uint32_t ring, edge;
+    bool vertex;
+    bool operator<(const Spot& o) const { return key < o.key; }
+  };
+  std::vector<Spot> spots;
+  for (std::uint32_t j = 0; j < rings.size(); ++j)
+    for (std::uint32_t k = 0; k < rings[j].size(); ++k) spots.push_back({Key(rings[j][k].x, rings[j][k].y), j, k, true});
+  for (const Meeting& m : meetings) {
+    spots.push_back({Key(m.at.x, m.at.y), m.ring0, m.edge0, false});
+    spots.push_back({Key(m.at.x, m.at.y), m.ring1, m.edge1, false});
+  }
+  std::sort(spots.begin(), spots.end());
+  struct Place {
+    std::uint32_t ring;
+    double at;
+  };
+  // Rounded crossings may lie a step from Clipper's.
+  const auto places = [&](P q, std::vector<Place>& found) {
+    found.clear();
+    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+      for (std::int64_t dx = -1; dx <= 1; ++dx) {
+        const Spot probe{Key(q.x + dx, q.y + dy), 0, 0, false};
+        for (auto s = std::lower_bound(spots.begin(), spots.end(), probe); s != spots.end() && s->key == probe.key; ++s) {
+          if (s->vertex) {
+            // Points given again at one place: the first and the last of them, and at the
+            // first point also those at the ring's end.
+            const std::vector<std::size_t>& last = from[s->ring];
+            if (dx != 0 || dy != 0) continue;
+            found.push_back({s->ring, double(last[s->edge])});
+            found.push_back({s->ring, s->edge == 0 ? 0.0 : double(last[s->edge - 1] + 1)});
+            if (s->edge == 0 && last.back() + 1 < sizes[s->ring]) found.push_back({s->ring, double(last.back() + 1)});
+            continue;
+          }
+          const Ring& ring = rings[s->ring];
+          const P a = ring[s->edge], b = ring[(s->edge + 1) % ring.size()];
+          const double ex = double(b.x - a.x), ey = double(b.y - a.y), length = ex * ex + ey * ey;
+          const double t = length > 0 ? std::clamp((double(q.x - a.x) * ex + double(q.y - a.y) * ey) / length, 0.0, 1.0) : 0;
+          found.push_back({s->ring, double(from[s->ring][s->edge]) + t});
+        }
+      }
+    }
+  };
+  std::vector<std::vector<EvenOddEquivalent::Along>> sides;
+  std::vector<Place> here, there;
+  for (const ClipperLib::Path& path : outlines) {
+    std::vector<EvenOddEquivalent::Along>& along = sides.emplace_back(path.size());
+    if (path.empty()) continue;
+    places({path[0].X, path[0].Y}, there);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      std::swap(here, there);
+      const ClipperLib::IntPoint next = path[(i + 1) % path.size()];
+      places({next.X, next.Y}, there);
+      double best = 2;
+      for (const Place& a : here) {
+        for (const Place& b : there) {
+          if (a.ring != b.ring) continue;
+          const double n = double(sizes[a.ring]);
+          double d = b.at - a.at;
+          if (d > n / 2) d -= n;
+          if (d < -n / 2) d += n;
+          if (d == 0 || std::fabs(d) > best) continue;
+          best = std::fabs(d);
+          along[i] = {original[a.ring], a.at, a.at + d};
+        }
+      }
+    }
+  }
+  return sides;
 }
 
 }  // namespace
@@ -366,6 +734,7 @@ EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<Point
     result.keep.assign(input.size(), true);
     result.outlines.clear();
     result.placeOf.clear();
+    result.along.clear();
     return result;
   };
   double left = 0, top = 0, right = 0, bottom = 0;
@@ -381,27 +750,36 @@ EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<Point
   const double extent = std::max(right - left, bottom - top);
   if (!any || !(extent > 0) || !std::isfinite(extent)) return result;
   const double scale = kGrid / extent;
-  // Snapped, without repeats.
-  const auto snap = [&](const std::vector<PointF>& points) {
+  // Snapped, without repeats; from holds the last point given of each point kept.
+  const auto snap = [&](const std::vector<PointF>& points, std::vector<std::size_t>& from) {
     Ring ring;
-    for (const PointF& p : points) {
-      const P q{std::llround((p.x - left) * scale), std::llround((p.y - top) * scale)};
-      if (ring.empty() || !(ring.back() == q)) ring.push_back(q);
+    from.clear();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const P q{std::llround((points[i].x - left) * scale), std::llround((points[i].y - top) * scale)};
+      if (ring.empty() || !(ring.back() == q)) {
+        ring.push_back(q);
+        from.push_back(i);
+      } else {
+        from.back() = i;
+      }
     }
-    while (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
+    while (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back(), from.pop_back();
     return ring;
   };
 
   // Rings of three or more points, and where each came from.
   std::vector<Ring> rings;
+  std::vector<std::vector<std::size_t>> from;
   std::vector<std::size_t> original;
   std::size_t edges = 0;
   for (std::size_t r = 0; r < input.size(); ++r) {
-    Ring ring = snap(input[r]);
+    std::vector<std::size_t> kept;
+    Ring ring = snap(input[r], kept);
     if (ring.size() < 3) continue;
     edges += ring.size();
     if (edges > kMaxEdges) return tooComplex();
     rings.push_back(std::move(ring));
+    from.push_back(std::move(kept));
     original.push_back(r);
   }
   if (rings.empty()) return result;
@@ -448,28 +826,48 @@ EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<Point
       for (std::uint32_t g = 0; g < rings.size(); ++g) {
         if (members[g].empty()) continue;
         std::vector<Ring> made;
+        std::vector<std::vector<std::size_t>> madeFrom;
+        std::vector<std::size_t> madeOriginal, madeSizes;
         for (const std::uint32_t i : members[g]) {
           if (!finer) {
             made.push_back(rings[i]);
+            madeFrom.push_back(from[i]);
+            madeOriginal.push_back(original[i]);
+            madeSizes.push_back(input[original[i]].size());
             continue;
           }
           std::vector<PointF> points;
           if (!finer(original[i], points)) return tooComplex();
-          Ring ring = snap(points);
+          std::vector<std::size_t> kept;
+          Ring ring = snap(points, kept);
           finerEdges += ring.size();
           if (finerEdges > kMaxEdges) return tooComplex();
-          if (ring.size() >= 3) made.push_back(std::move(ring));
+          if (ring.size() < 3) continue;
+          made.push_back(std::move(ring));
+          madeFrom.push_back(std::move(kept));
+          madeOriginal.push_back(original[i]);
+          madeSizes.push_back(points.size());
         }
         if (made.empty()) continue;
+        // Where these rings meet: where the outline's sides come from, and where no cut goes.
+        std::vector<Meeting> meetings;
+        Groups one(made.size());
+        CrossingSearch again(made, one, &meetings);
+        const bool found = again.Run(limit(double(kMaxComparisons)));
+        spent += double(again.Work());
+        if (!found) return tooComplex();
         bool same = false;
         ClipperLib::Paths outlines;
         double work = 0;
-        const bool done = GroupOutlines(made, around[g], crossings[g], work, limit(kMaxClipperWork - swept), same, outlines);
+        const bool done =
+            GroupOutlines(made, around[g], crossings[g], meetings, work, limit(kMaxClipperWork - swept), same, outlines);
         swept += work;
         spent += work;
         if (!done) return tooComplex();
         if (same) continue;
         for (const std::uint32_t i : members[g]) result.keep[original[i]] = false;
+        auto along = SidesAlong(outlines, made, madeFrom, madeOriginal, madeSizes, meetings);
+        std::move(along.begin(), along.end(), std::back_inserter(result.along));
         for (const ClipperLib::Path& path : outlines) {
           result.placeOf.push_back(original[g]);
           std::vector<PointF>& outline = result.outlines.emplace_back();

@@ -65,15 +65,32 @@ bool Near(PointF a, PointF b, PointF q, double tolerance) {
   return std::hypot(double(q.x) - (a.x + t * dx), double(q.y) - (a.y + t * dy)) <= tolerance;
 }
 
-// Appends the sections' cubics, in pieces no farther than tolerance from them; false past
-// the bound of points.
-bool Flatten(const BrokenUpCurve& sections, double tolerance, Ring& ring, std::size_t& total) {
-  for (const PathSection& section : sections) {
-    const std::vector<PointF>& p = section.first;
+// Where a point of a flattened ring lies: on the cubic of the section's points from index
+// cubic, at parameter t.
+struct Source {
+  std::size_t section = 0, cubic = 0;
+  double t = 0;
+};
+
+// Whether the cubic's handles lie within tolerance of its chord.
+bool Straight(const PointF* p, double tolerance) {
+  return Near(p[0], p[3], p[1], tolerance) && Near(p[0], p[3], p[2], tolerance);
+}
+
+// Appends the sections' cubics, in pieces no farther than tolerance from them, and where
+// each point lies when sources are asked for; false past the bound of points.
+bool Flatten(const BrokenUpCurve& sections, double tolerance, Ring& ring, std::size_t& total,
+             std::vector<Source>* sources = nullptr) {
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    const std::vector<PointF>& p = sections[s].first;
     if (p.empty()) continue;
-    if (ring.empty()) ring.push_back(p[0]);
+    if (ring.empty()) {
+      ring.push_back(p[0]);
+      if (sources != nullptr) sources->push_back({s, 0, 0});
+    }
     if (p.size() == 2) {
       ring.push_back(p[1]);
+      if (sources != nullptr) sources->push_back({s, 0, 1});
       if (++total > kMaxRingPoints) return false;
     }
     for (std::size_t i = 0; i + 3 < p.size(); i += 3) {
@@ -85,7 +102,7 @@ bool Flatten(const BrokenUpCurve& sections, double tolerance, Ring& ring, std::s
       // chords, and inside the hull of its points: within tolerance of its chord when its
       // handles are, as on a straight side whose handles lie on its anchors.
       const double wanted = std::ceil(std::sqrt(0.75 * std::hypot(dx, dy) / tolerance));
-      const bool straight = Near(p[i], p[i + 3], p[i + 1], tolerance) && Near(p[i], p[i + 3], p[i + 2], tolerance);
+      const bool straight = Straight(&p[i], tolerance);
       const int pieces = straight ? 1
                          : wanted >= kMaxPiecesPerSection ? kMaxPiecesPerSection
                                                           : std::max(1, static_cast<int>(wanted));
@@ -94,8 +111,10 @@ bool Flatten(const BrokenUpCurve& sections, double tolerance, Ring& ring, std::s
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
         ring.push_back({static_cast<float>(a * p[i].x + b * p[i + 1].x + c * p[i + 2].x + d * p[i + 3].x),
                         static_cast<float>(a * p[i].y + b * p[i + 1].y + c * p[i + 2].y + d * p[i + 3].y)});
+        if (sources != nullptr) sources->push_back({s, i, t});
       }
       ring.push_back(p[i + 3]);
+      if (sources != nullptr) sources->push_back({s, i, 1});
       total += static_cast<std::size_t>(pieces);
       if (total > kMaxRingPoints) return false;
     }
@@ -103,21 +122,105 @@ bool Flatten(const BrokenUpCurve& sections, double tolerance, Ring& ring, std::s
   return true;
 }
 
-// A closed record of straight sides through the points.
+using Along = Maths::EvenOddEquivalent::Along;
+
+// What the sides of an outline come from: the records' sections and where on them the
+// points of their finer rings lie, and the tolerance the rings were flattened to.
+struct Origins {
+  const std::vector<BrokenUpCurve>& sections;
+  const std::vector<std::vector<Source>>& sources;
+  double tolerance;
+};
+
+// A side of an outline on a curve of a record: the cubic, and its parameters at the
+// side's ends.
+struct OnCurve {
+  const PointF* cubic = nullptr;
+  double t0 = 0, t1 = 0;
+};
+
+OnCurve CurveOf(const Along& along, const Origins& origins) {
+  if (along.ring >= origins.sources.size()) return {};
+  const std::vector<Source>& src = origins.sources[along.ring];
+  const double lo = std::min(along.from, along.to), hi = std::max(along.from, along.to);
+  if (src.size() < 2 || lo < 0 || !(hi > lo) || hi > double(src.size() - 1)) return {};
+  // Edge e of the ring, from its point e to the next, lies on the cubic of point e + 1.
+  const auto first = static_cast<std::size_t>(std::floor(lo));
+  const auto last = static_cast<std::size_t>(std::ceil(hi)) - 1;
+  const Source& on = src[first + 1];
+  for (std::size_t e = first + 1; e <= last; ++e)
+    if (src[e + 1].section != on.section || src[e + 1].cubic != on.cubic) return {};
+  const std::vector<PointF>& p = origins.sections[along.ring][on.section].first;
+  if (p.size() < on.cubic + 4 || Straight(&p[on.cubic], origins.tolerance)) return {};
+  const auto at = [&](double position) {
+    const std::size_t e = std::clamp(static_cast<std::size_t>(std::floor(position)), first, last);
+    const double start = src[e].section == on.section && src[e].cubic == on.cubic ? src[e].t : 0;
+    return start + (position - double(e)) * (src[e + 1].t - start);
+  };
+  return {&p[on.cubic], at(along.from), at(along.to)};
+}
+
+// The cubic's polar form at u, v, w: its part from t0 to t1 has the control points at
+// (t0, t0, t0), (t0, t0, t1), (t0, t1, t1) and (t1, t1, t1).
+std::pair<double, double> Blossom(const PointF* p, double u, double v, double w) {
+  double x[3], y[3];
+  for (int i = 0; i < 3; ++i) x[i] = p[i].x + u * (double(p[i + 1].x) - p[i].x), y[i] = p[i].y + u * (double(p[i + 1].y) - p[i].y);
+  for (int i = 0; i < 2; ++i) x[i] += v * (x[i + 1] - x[i]), y[i] += v * (y[i + 1] - y[i]);
+  return {x[0] + w * (x[1] - x[0]), y[0] + w * (y[1] - y[0])};
+}
+
+// The handle of the part from t0 to t1 at its start, moved as the part's start moves to
+// from.
+PointF Handle(const PointF* cubic, double t0, double t1, PointF from) {
+  const auto end = Blossom(cubic, t0, t0, t0), handle = Blossom(cubic, t0, t0, t1);
+  return {static_cast<float>(handle.first - end.first + from.x), static_cast<float>(handle.second - end.second + from.y)};
+}
+
+// A closed record through the points: straight sides, but for the runs of sides along one
+// curve of a record given as the part of that curve between the run's ends.
 template <class Record>
-Record Outline(const Ring& points, const Record& paint) {
+Record Outline(const Ring& points, const std::vector<Along>& along, const Origins& origins, const Record& paint) {
   Record record;
   if constexpr (std::is_same_v<Record, CCardinalPathData>) {
+    (void)along, (void)origins;
     record.points = points;
     record.cornerFlags.assign(points.size(), 1);
     Close(record);
   } else {
-    for (const PointF& p : points) {
-      record.points.insert(record.points.end(), {p, p, p});
+    const std::size_t n = points.size();
+    std::vector<OnCurve> on(n);
+    for (std::size_t j = 0; j < n && j < along.size(); ++j) on[j] = CurveOf(along[j], origins);
+    // Side j - 1 runs on into side j along one cubic.
+    const auto runsOn = [&](std::size_t j) {
+      const OnCurve &a = on[(j + n - 1) % n], &b = on[j];
+      return a.cubic != nullptr && a.cubic == b.cubic && std::fabs(a.t1 - b.t0) < 1e-3 && (a.t1 - a.t0) * (b.t1 - b.t0) > 0;
+    };
+    std::size_t start = 0;
+    while (start < n && runsOn(start)) ++start;
+    if (start == n) start = 0;
+    PointF in = n != 0 ? points[start] : PointF{};
+    for (std::size_t k = 0; k < n;) {
+      const std::size_t j = (start + k) % n;
+      std::size_t length = 1;
+      while (k + length < n && runsOn((j + length) % n)) ++length;
+      const PointF a = points[j], b = points[(j + length) % n];
+      PointF out = a, next = b;
+      if (on[j].cubic != nullptr) {
+        const double t0 = on[j].t0, t1 = on[(j + length - 1) % n].t1;
+        out = Handle(on[j].cubic, t0, t1, a);
+        next = Handle(on[j].cubic, t1, t0, b);
+      }
+      record.points.insert(record.points.end(), {in, a, out});
+      record.states.insert(record.states.end(),
+                           {StatesBezierPoint::Handle, StatesBezierPoint::Corner, StatesBezierPoint::Handle});
+      in = next;
+      k += length;
+    }
+    if (n != 0) {
+      record.points.insert(record.points.end(), {in, points[start], points[start]});
       record.states.insert(record.states.end(),
                            {StatesBezierPoint::Handle, StatesBezierPoint::Corner, StatesBezierPoint::Handle});
     }
-    Close(record);
   }
   record.lineColour = paint.lineColour;
   record.fillColour = paint.fillColour;
@@ -150,18 +253,21 @@ Conversion ToEvenOdd(std::vector<Record>& fill, double& workLeft) {
   for (std::size_t i = 0; i < fill.size(); ++i)
     if (!Flatten(sections[i], extent * kFlatness, rings[i], total)) return Conversion::TooComplex;
   std::size_t finerTotal = 0;
+  std::vector<std::vector<Source>> sources(fill.size());
   const Maths::FinerRing finer = [&](std::size_t i, Ring& ring) {
-    return Flatten(sections[i], extent * kOutlineFlatness, ring, finerTotal);
+    sources[i].clear();
+    return Flatten(sections[i], extent * kOutlineFlatness, ring, finerTotal, &sources[i]);
   };
   const Maths::EvenOddEquivalent answer = Maths::EvenOddEquivalentOfNonZero(rings, finer, &workLeft);
   if (answer.kind == Maths::EvenOddEquivalent::Kind::Same) return Conversion::Unchanged;
   if (answer.kind == Maths::EvenOddEquivalent::Kind::TooComplex) return Conversion::TooComplex;
   // The rings kept as written, and each outline in the place of the rings it stands for.
   std::vector<Record> made;
+  const Origins origins{sections, sources, extent * kOutlineFlatness};
   std::size_t next = 0;
   for (std::size_t i = 0; i < fill.size(); ++i) {
     for (; next < answer.outlines.size() && answer.placeOf[next] == i; ++next)
-      made.push_back(Outline(answer.outlines[next], fill[i]));
+      made.push_back(Outline(answer.outlines[next], answer.along[next], origins, fill[i]));
     if (answer.keep[i]) made.push_back(std::move(fill[i]));
   }
   fill = std::move(made);

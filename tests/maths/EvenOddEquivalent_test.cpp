@@ -88,6 +88,41 @@ void ExpectSameArea(const std::vector<Ring>& rings, const EvenOddEquivalent& ans
   EXPECT_EQ(wrong, 0) << name;
 }
 
+// The point at a position along a ring, as the answer's sides tell them.
+PointF At(const Ring& ring, double position) {
+  const double n = double(ring.size());
+  position = std::fmod(std::fmod(position, n) + n, n);
+  const auto i = static_cast<std::size_t>(position);
+  const double t = position - double(i);
+  const PointF a = ring[i], b = ring[(i + 1) % ring.size()];
+  return {static_cast<float>(a.x + t * (double(b.x) - a.x)), static_cast<float>(a.y + t * (double(b.y) - a.y))};
+}
+
+// Every side of every outline runs along a ring from where it begins to where it ends, to
+// within tolerance; returns the sides along none.
+std::size_t ExpectSidesAlongRings(const std::vector<Ring>& rings, const EvenOddEquivalent& answer, double tolerance,
+                                  const std::string& name) {
+  std::size_t none = 0;
+  EXPECT_EQ(answer.along.size(), answer.outlines.size()) << name;
+  for (std::size_t o = 0; o < answer.outlines.size() && o < answer.along.size(); ++o) {
+    const Ring& outline = answer.outlines[o];
+    EXPECT_EQ(answer.along[o].size(), outline.size()) << name;
+    for (std::size_t k = 0; k < outline.size() && k < answer.along[o].size(); ++k) {
+      const EvenOddEquivalent::Along& side = answer.along[o][k];
+      if (side.ring == EvenOddEquivalent::kNoRing) {
+        ++none;
+        continue;
+      }
+      const PointF from = At(rings[side.ring], side.from), to = At(rings[side.ring], side.to);
+      const PointF a = outline[k], b = outline[(k + 1) % outline.size()];
+      EXPECT_LE(std::hypot(double(from.x) - a.x, double(from.y) - a.y), tolerance) << name << " side " << k;
+      EXPECT_LE(std::hypot(double(to.x) - b.x, double(to.y) - b.y), tolerance) << name << " side " << k;
+      EXPECT_LE(std::fabs(side.to - side.from), 2.0) << name << " side " << k;
+    }
+  }
+  return none;
+}
+
 }  // namespace
 
 TEST(EvenOddEquivalent, NestedRingsKeepTheEdgesOfTheNonZeroArea) {
@@ -208,6 +243,73 @@ TEST(EvenOddEquivalent, WhereTheRulesDifferTheAreaTells) {
   ExpectSameArea(rings, answer, "the ring");
 }
 
+TEST(EvenOddEquivalent, ADifferenceLargerThanSnappingCanMakeIsConverted) {
+  // Beside a far square, the grid's step is a thousandth of a unit and more: a square drawn
+  // twice, and a triangle wound round twice in one ring, fill what even-odd leaves.
+  const Ring far = Square(16384, 16384, 16394, 16394);
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+    double area;
+  } cases[] = {
+      {"a square twice", {Square(0, 0, 9, 9), Square(0, 0, 9, 9), far}, 81},
+      {"a triangle twice round", {{{0, 0}, {4, 0}, {2, 3}, {0, 0}, {4, 0}, {2, 3}}, far}, 6},
+  };
+  for (const auto& c : cases) {
+    const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(c.rings);
+    EXPECT_EQ(answer.kind, Kind::Outlines) << c.name;
+    EXPECT_TRUE(answer.keep.back()) << c.name;
+    EXPECT_NEAR(std::fabs(Area(answer.outlines)), c.area, 0.01) << c.name;
+    ExpectSameArea(c.rings, answer, c.name);
+  }
+}
+
+TEST(EvenOddEquivalent, SidesTellTheRingsTheyRunAlong) {
+  Ring circle;
+  for (int k = 0; k < 64; ++k)
+    circle.push_back({static_cast<float>(16 + 10 * std::cos(k * 3.14159265358979 / 32)),
+                      static_cast<float>(16 + 10 * std::sin(k * 3.14159265358979 / 32))});
+  Ring shifted = circle;
+  for (PointF& p : shifted) p.x += 7;
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+  } cases[] = {
+      {"a cross of two bars", {Square(2, 8, 14, 12), Square(6, 4, 10, 16)}},
+      {"two discs", {circle, shifted}},
+      {"the last point repeats the first", {{{2, 8}, {14, 8}, {14, 12}, {2, 12}, {2, 8}}, Square(6, 4, 10, 16)}},
+  };
+  for (const auto& c : cases) {
+    const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(c.rings);
+    ASSERT_EQ(answer.kind, Kind::Outlines) << c.name;
+    EXPECT_EQ(ExpectSidesAlongRings(c.rings, answer, 1e-3, c.name), 0u) << c.name;
+  }
+}
+
+TEST(EvenOddEquivalent, ALargeGroupIsSweptInBandsAndJoinedWhole) {
+  // A tall bar crossed by 3000 short ones: one outline of all of them, no side cut.
+  const int n = 3000;
+  std::vector<Ring> rings{Square(0, 0, 2, 3 * n)};
+  for (int i = 0; i < n; ++i) rings.push_back(Square(-1, 3 * i + 1, 3, 3 * i + 2));
+  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(rings);
+  ASSERT_EQ(answer.kind, Kind::Outlines);
+  ASSERT_EQ(answer.outlines.size(), 1u);
+  EXPECT_EQ(answer.outlines[0].size(), std::size_t(8 * n + 4));
+  EXPECT_NEAR(std::fabs(Area(answer.outlines)), 2.0 * 3 * n + 2.0 * n, 0.5);
+  EXPECT_EQ(ExpectSidesAlongRings(rings, answer, 0.01, "bars"), 0u);
+  int wrong = 0;
+  for (int i = 0; i < n / 5; ++i) {
+    const PointF p{-1.25f + (i % 11) * 0.5f, 0.3f + i * 15.0f};
+    if (NonZero(rings, p) != EvenOdd(answer.outlines, p)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+
+  // Turned the other way, the short bars are all alive at once across the long one.
+  std::vector<Ring> turned{Square(0, 0, 3 * n, 2)};
+  for (int i = 0; i < n; ++i) turned.push_back(Square(3 * i + 1, -1, 3 * i + 2, 3));
+  EXPECT_EQ(EvenOddEquivalentOfNonZero(turned).kind, Kind::TooComplex);
+}
+
 TEST(EvenOddEquivalent, OutlinesAreMadeOfTheFinerRings) {
   const Ring a = Square(2, 8, 14, 12), b = Square(6, 4, 10, 16);
   std::vector<std::size_t> asked;
@@ -220,6 +322,14 @@ TEST(EvenOddEquivalent, OutlinesAreMadeOfTheFinerRings) {
   EXPECT_EQ(answer.kind, Kind::Outlines);
   EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1}));
   EXPECT_NEAR(std::fabs(Area(answer.outlines)), 12 * 3 + 11 * 4 - 12, 1e-3);
+  // Finer rings may reach beyond the rings given, as a curve beyond its chords.
+  const EvenOddEquivalent beyond =
+      EvenOddEquivalentOfNonZero({a, b}, [](std::size_t i, Ring& ring) {
+        ring = i == 0 ? Square(2, 8, 14, 12) : Square(6, -4, 10, 24);
+        return true;
+      });
+  EXPECT_EQ(beyond.kind, Kind::Outlines);
+  EXPECT_NEAR(std::fabs(Area(beyond.outlines)), 12 * 4 + 4 * 28 - 16, 1e-3);
   const EvenOddEquivalent refused =
       EvenOddEquivalentOfNonZero({a, b}, [](std::size_t, Ring&) { return false; });
   EXPECT_EQ(refused.kind, Kind::TooComplex);

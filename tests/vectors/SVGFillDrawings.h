@@ -22,6 +22,29 @@ inline std::string Slivers(int slivers) {
   return d;
 }
 
+// A bar 2 units wide and 3n tall crossed by n bars 4 wide and 1 tall, 3 apart: one
+// outline of 8n + 4 sides.
+inline std::string BarCrossedByBars(int n) {
+  std::string d = "M0 0h2v" + std::to_string(3 * n) + "h-2z";
+  for (int i = 0; i < n; ++i) d += "M-1 " + std::to_string(3 * i + 1) + "h4v1h-4z";
+  return d;
+}
+
+// The same turned the other way: the short bars all alive at once across the long one.
+inline std::string BarCrossedByBarsTurned(int n) {
+  std::string d = "M0 0v2h" + std::to_string(3 * n) + "v-2z";
+  for (int i = 0; i < n; ++i) d += "M" + std::to_string(3 * i + 1) + " -1v4h1v-4z";
+  return d;
+}
+
+// Discs of radius 5 along a line, each crossing the next, the same way round: arcs that
+// the outline of their union cuts where they cross.
+inline std::string CrossingDiscs(int discs) {
+  std::string d;
+  for (int i = 0; i < discs; ++i) d += "M" + std::to_string(6 * i) + " 5a5 5 0 1 0 10 0a5 5 0 1 0-10 0z";
+  return d;
+}
+
 // The corners of a polygon at pseudo-random places in a square of 100, crossing itself all
 // over.
 inline std::string TangledPoints(int corners, std::uint32_t seed = 12345) {

@@ -153,6 +153,88 @@ TEST(SVGNonZeroFill, WhatOnlyNonZeroFillsIsFilled) {
   }
 }
 
+TEST(SVGNonZeroFill, ASmallDifferenceBesideAFarShapeIsFilled) {
+  // The grid the rings snap to is a thousandth of a unit and more here, beside a far square.
+  const std::string far = "M16384 16384h10v10h-10z";
+  const struct {
+    const char* name;
+    std::string d;
+    std::size_t sides;  // of the outline that takes the rings' place
+  } cases[] = {
+      {"a square twice", "M0 0L9 0L9 9L0 9ZM0 0L9 0L9 9L0 9Z", 4},
+      {"a triangle twice round", "M0 0L4 0L2 3L0 0L4 0L2 3Z", 3},
+  };
+  for (const auto& c : cases) {
+    for (const CurveType type : {CurveType_Bezier, CurveType_CornerCurve}) {
+      SCOPED_TRACE(std::string(c.name) + (type == CurveType_Bezier ? " triples" : " corners"));
+      const auto read = ReadSvg("<path d=\"" + c.d + far + "\"/>", type);
+      ASSERT_NE(OnePath(*read), nullptr);
+      const CPathBase& path = *OnePath(*read);
+      // The outline of what the rings fill, and the far square as written.
+      ASSERT_EQ(path.GetCurveCount(), 2u);
+      EXPECT_EQ(Count(path, 0).all, c.sides);
+      EXPECT_EQ(Count(path, 0).straight, c.sides);
+      EXPECT_EQ(Count(path, 1).all, 4u);
+      EXPECT_TRUE(read->reader.skippedValues.empty());
+    }
+  }
+}
+
+TEST(SVGNonZeroFill, CrossingCurvesKeepTheirCurvesWhereTheOutlineRunsAlongThem) {
+  // Three discs in a row, each crossing the next: the outline of their union is made of
+  // parts of their arcs, cut where they cross.
+  const std::string discs = svg_fill_drawings::CrossingDiscs(3);
+  const auto read = ReadSvg("<path d=\"" + discs + "\"/>");
+  const auto evenOdd = ReadSvg("<path fill-rule=\"evenodd\" d=\"" + discs + "\"/>");
+  ASSERT_NE(OnePath(*read), nullptr);
+  ASSERT_NE(OnePath(*evenOdd), nullptr);
+  const CPathBase& path = *OnePath(*read);
+  ASSERT_EQ(path.GetCurveCount(), 1u);
+  const Sections sections = Count(path, 0);
+  std::size_t asWritten = 0;
+  for (std::size_t c = 0; c < 3; ++c) asWritten += Count(*OnePath(*evenOdd), c).all;
+  EXPECT_EQ(sections.straight, 0u);
+  EXPECT_LE(sections.all, asWritten * 3 / 2);
+  // Every section lies on a disc's circle.
+  for (const PathSection& section : path.BreakupCurveAtIndex(0)) {
+    const std::vector<PointF>& p = section.first;
+    ASSERT_EQ(p.size(), 4u);
+    for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      const double u = 1 - t, a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+      const double x = a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x, y = a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y;
+      double nearest = 1e9;
+      for (int i = 0; i < 3; ++i) nearest = std::min(nearest, std::fabs(std::hypot(x / kPx - (6 * i + 5), y / kPx - 5) - 5));
+      EXPECT_LT(nearest, 0.01) << t;
+    }
+  }
+  EXPECT_TRUE(read->reader.skippedValues.empty());
+  const Picture picture(*read->node), written(*evenOdd->node);
+  EXPECT_TRUE(picture.Painted(8, 5)) << "where two discs cross";
+  EXPECT_FALSE(written.Painted(8, 5));
+  for (const PointF p : std::vector<PointF>{{1, 5}, {11, 5}, {21, 5}, {5, 0.5f}, {17, 9.5f}, {8, 0.5f}, {-0.5f, 5}})
+    EXPECT_EQ(picture.Painted(p.x, p.y), written.Painted(p.x, p.y)) << p.x << " " << p.y;
+
+  // The corner/curve kind has no cubics of its own: the outline comes in straight.
+  const auto corners = ReadSvg("<path d=\"" + discs + "\"/>", CurveType_CornerCurve);
+  ASSERT_NE(OnePath(*corners), nullptr);
+  EXPECT_TRUE(Picture(*corners->node).Painted(8, 5));
+}
+
+TEST(SVGNonZeroFill, ABarCrossedByManyIsOneOutline) {
+  const std::string bars = svg_fill_drawings::BarCrossedByBars(2000);
+  const auto read = ReadSvg("<path d=\"" + bars + "\"/>");
+  ASSERT_NE(OnePath(*read), nullptr);
+  ASSERT_EQ(OnePath(*read)->GetCurveCount(), 1u);
+  EXPECT_EQ(Count(*OnePath(*read), 0).all, 8u * 2000 + 4);
+  EXPECT_EQ(Count(*OnePath(*read), 0).straight, 8u * 2000 + 4);
+  EXPECT_TRUE(read->reader.skippedValues.empty());
+  // Turned the other way it is too complex, and comes in as written.
+  const auto turned = ReadSvg("<path d=\"" + svg_fill_drawings::BarCrossedByBarsTurned(2000) + "\"/>");
+  ASSERT_NE(OnePath(*turned), nullptr);
+  EXPECT_EQ(OnePath(*turned)->GetCurveCount(), 2001u);
+  EXPECT_EQ(turned->reader.skippedValues, std::vector<std::string>{kTooComplex});
+}
+
 TEST(SVGNonZeroFill, BeyondTheConversionTheFillIsEvenOddAndNamed) {
   // Slivers each touching the next, all alive at once across the drawing.
   const std::string slivers = svg_fill_drawings::Slivers(2048);
