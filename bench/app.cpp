@@ -17,8 +17,20 @@
 // ExportTabLines, on the lattice with its lines shown (ShowLines of
 // tests/export/ExportAnswers.h): open, enter, and the modes that follow lines: outlines,
 // quilting and cutting with the tab's default options.
-// A step whose run refuses, shows no preview or, for the embroidery modes, writes no
-// stitches fails the benchmark. A benchmark's time is the longest gap of all its steps.
+// A step whose run refuses, shows no preview of its own run (the previous mode's picture
+// does not count) or, for the embroidery modes, writes no stitches fails the benchmark.
+// Editing, on the lattice with the program's recovery copies, each step followed 3 s so
+// that the delayed updates count (the object tree's, the recovery copy's at 2 s):
+//   open; selectall: Select All; delete, undodelete: Delete and its Undo;
+//   group1, undogroup1 and group2, undogroup2: Group of one and of two shapes, its Undo;
+//   move: one shape moved by 1 mm with the Design tab shown; scale: Select All and every
+//   shape scaled to 2/5 about the origin; insert, undoinsert: Insert File... of an SVG of
+//   as many squares and its Undo; save: Save of the drawing; then on the Export tab with
+//   the filled embroidery: savedst, savepes (the design scaled fits PES), and after the
+//   scale's Undo refusedpes (a design PES cannot hold).
+// Each checks that it did its work: the selection's count, the shapes after it, the group
+// made, the file written (with stitches), the refusal shown. A benchmark's time is the
+// longest gap of all its steps.
 // The lattice of 2,000 would pass the embroidery's picture limit: that size has shapes of
 // 4/5 the size, 20 mm apart.
 #include <benchmark/benchmark.h>
@@ -35,12 +47,17 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QUrl>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <QWindow>
 
 #include "app/ui/TestHome.h"
@@ -53,6 +70,8 @@
 #include "document/IDocument.h"
 #include "document/selection/ISelection.h"
 #include "draw/Matrix3x3.h"
+#include "draw/Node.h"
+#include "draw/NodeIterator.h"
 #include "draw/Root.h"
 #include "export/ExportAnswers.h"
 #include "export/ExportTestDrawings.h"
@@ -60,9 +79,14 @@
 #include "fundamentals/ArchiverStreams.h"
 #include "ui/canvas/LXScrollView.h"
 #include "ui/canvas/LXView.h"
+#include "ui/controls/ActionBridge.h"
 #include "ui/panel/ControlPanel.h"
 #include "ui/panel/ExportPreviewPicture.h"
+#include "ui/recovery/DocumentRecovery.h"
+#include "ui/recovery/RecoveryStore.h"
+#include "ui/services/SavePanel.h"
 #include "ui/services/QtScheduler.h"
+#include "ui/window/Application.h"
 #include "ui/window/Document.h"
 #include "ui/window/DocumentController.h"
 #include "ui/window/DocumentWindow.h"
@@ -83,6 +107,8 @@ constexpr auto kSettleLimit = std::chrono::minutes(10);
 // leaves nothing for later.
 constexpr auto kTail = std::chrono::milliseconds(700);
 constexpr auto kViewTail = std::chrono::milliseconds(50);
+// An edit is followed longer: the recovery copy falls due 2 s after a change.
+constexpr auto kEditTail = std::chrono::seconds(3);
 
 void Spin();
 
@@ -227,6 +253,54 @@ QString WriteDrawing(const QTemporaryDir& folder, int shapes, bool lines) {
   return path;
 }
 
+
+// The paths of the drawing, at every depth.
+std::size_t PathsIn(const RI::IDocument& drawing) {
+  std::size_t paths = 0;
+  for (const RI::CNode& node : RI::NodeRangeC(*drawing.RootNode()->GetAsNode())) {
+    if (node.IsPathNode()) ++paths;
+  }
+  return paths;
+}
+
+std::size_t TopLevelNodes(const RI::IDocument& drawing) { return drawing.RootNode()->GetAsNode()->GetKids().size(); }
+
+// The routed item of the action anywhere in the window's menus, validated as when its
+// menu opens.
+QAction* MenuItem(Document& document, const std::string& action) {
+  document.Window()->ValidateActions();
+  std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& items) -> QAction* {
+    for (QAction* item : items) {
+      if (RoutedActionName(item) == action) return item;
+      if (item->menu() != nullptr) {
+        if (QAction* found = find(item->menu()->actions())) return found;
+      }
+    }
+    return nullptr;
+  };
+  return find(document.Window()->menuBar()->actions());
+}
+
+// An SVG of that many 10 mm squares in rows, beside nothing of the lattice's.
+QString WriteSquaresSvg(const QTemporaryDir& folder, int squares) {
+  int columns = 1;
+  while (columns * columns < squares) ++columns;
+  QByteArray text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000mm\" height=\"1000mm\" "
+                    "viewBox=\"0 0 1000 1000\">\n";
+  for (int i = 0; i < squares; ++i) {
+    text += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"10\" height=\"10\" fill=\"#%3\"/>\n")
+                .arg(15 * (i % columns))
+                .arg(15 * (i / columns))
+                .arg(i % 2 == 0 ? "c03030" : "3050c0")
+                .toUtf8();
+  }
+  text += "</svg>\n";
+  const QString path = folder.filePath(QStringLiteral("squares-%1.svg").arg(squares));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return {};
+  return path;
+}
+
 // The needle records of the run's design as its DST file holds them; 0 when it writes none.
 std::size_t StitchesWritten(RI::IExport& object) {
   object.SetParameter(RI::ExportKeys::kExportFormat, RI::ExportTesting::Int(RI::kExportFormatDST));
@@ -239,27 +313,47 @@ std::size_t StitchesWritten(RI::IExport& object) {
 
 // Why the tab's run does not count (empty when it did the work): it refused, shows no
 // preview, or, asked for stitches, writes none.
-std::string RunFailure(ControlPanel& panel, bool stitches, std::size_t& written) {
+// What the tab showed before the step: its run's export and the preview's pixels.
+struct ShownBefore {
+  const RI::IExport* object = nullptr;
+  qint64 pixels = 0;
+};
+
+ShownBefore Shown(ControlPanel& panel) {
+  return {panel.ets().exportObject(), panel.exportPreview().pixels().cacheKey()};
+}
+
+// before: null when the step need not start a run of its own (entering the tab shows the
+// run of the drawing that is current).
+std::string RunFailure(ControlPanel& panel, const ShownBefore* before, bool stitches, std::size_t& written) {
   const std::string status = panel.exportStatusText().toStdString();
   if (!panel.exportProcessingSucceeded()) return "the run refused: " + status;
   RI::IExport* object = panel.ets().exportObject();
   if (object == nullptr) return "the run made no export";
+  if (before != nullptr && object == before->object) return "the tab still holds the previous run's export";
   const auto preview = object->GetPreviewImage(false);
   if (!preview || !preview->image) return "the run shows no preview";
-  if (panel.exportPreview().pixels().isNull()) return "the canvas did not paint the preview";
+  const QImage& pixels = panel.exportPreview().pixels();
+  if (pixels.isNull()) return "the canvas did not paint the preview";
+  if (before != nullptr && pixels.cacheKey() == before->pixels)
+    return "the canvas still shows the previous run's picture";
   if (!stitches) return {};
   written = StitchesWritten(*object);
   return written == 0 ? "the run wrote no stitches" : std::string();
 }
 
 enum class Drawing { Filled, WithLines };
+// Whether the window's changes are followed by recovery copies, as in the program.
+enum class Recovery { Off, On };
 
 // Opens the lattice of state.range(0) shapes in a window and runs the steps in order.
-void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::string>& steps) {
+void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::string>& steps,
+              Recovery recovery = Recovery::Off) {
   const int shapes = static_cast<int>(state.range(0));
   const QTemporaryDir folder;
   const QString path = WriteDrawing(folder, shapes, kind == Drawing::WithLines);
-  if (path.isEmpty()) {
+  const QString squares = WriteSquaresSvg(folder, shapes);
+  if (path.isEmpty() || squares.isEmpty()) {
     state.SkipWithError("the drawing could not be written");
     return;
   }
@@ -272,8 +366,22 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
     // The lattice has no lines to cut: the cutting follows its fills.
     if (kind == Drawing::Filled) Runtime::StandardUserDefaults().Set("eo_cutUse", 2);
     ScriptedDialogs dialogs;
+    // Made before the controller, as the program does, so that it outlives its documents.
+    std::unique_ptr<DocumentRecovery> copies;
+    if (recovery == Recovery::On) {
+      auto store = std::make_unique<RecoveryStore>(RecoveryStore::DefaultRoot());
+      if (!store->IsOpen()) {
+        state.SkipWithError("no recovery folder");
+        return;
+      }
+      copies = std::make_unique<DocumentRecovery>(std::move(store));
+    }
     DocumentController controller([] { return std::make_unique<Document>(); });
+    if (copies) controller.SetRecovery(copies.get());
     Document* document = nullptr;
+    SetApplicationChain([&document] {
+      return document != nullptr ? document->ResponderTargets() : std::vector<Runtime::IActionTarget*>{};
+    });
     std::string failure;
     const auto fail = [&](const std::string& step, const std::string& why) {
       if (failure.empty()) failure = step + ": " + why;
@@ -312,14 +420,15 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
       };
       // A step of the tab whose run must have done its work; countStitches: it must write
       // stitches too.
-      const auto tabStep = [&](const std::string& name, auto&& call, bool countStitches) {
+      const auto tabStep = [&](const std::string& name, auto&& call, bool countStitches, bool newRun = true) {
         if (!failure.empty()) return;
+        const ShownBefore before = Shown(panel);
         if (!Step(heartbeat, figures[name], call, settle(paints.paintsOfResult))) {
           fail(name, "did not settle");
           return;
         }
         std::size_t written = 0;
-        const std::string why = RunFailure(panel, countStitches, written);
+        const std::string why = RunFailure(panel, newRun ? &before : nullptr, countStitches, written);
         if (!why.empty()) fail(name, why);
         if (countStitches) stitches[name] = written;
       };
@@ -363,13 +472,178 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
                         {"outlines", RI::EExportMode::EmbroideryOutlines, true},
                         {"quilting", RI::EExportMode::QuiltingRobot, false},
                         {"cutting", RI::EExportMode::CuttingMachine, false}};
+      // An edit: settled once the canvas painted after it and done() holds; then the
+      // check, empty when the edit did its work.
+      // paints: the edit changes what the canvas shows.
+      const auto editStep = [&](const std::string& name, auto&& call, auto&& done, auto&& check,
+                                bool paintsCanvas = true) {
+        if (!failure.empty()) return;
+        const int before = paintsCanvas ? paints.paints : paints.paints - 1;
+        const std::size_t alerts = dialogs.alerts.size();
+        const bool settled = Step(
+            heartbeat, figures[name], call,
+            [&](Clock::time_point limit) {
+              // An alert ends the step; its check tells whether it did its work.
+              while (!(paints.paints > before && done()) && dialogs.alerts.size() == alerts) {
+                if (Clock::now() > limit) return false;
+                Spin();
+              }
+              return true;
+            },
+            kEditTail);
+        if (!settled) {
+          fail(name, "did not settle");
+          return;
+        }
+        const std::string why = check();
+        if (!why.empty()) fail(name, why);
+      };
+      const auto always = [] { return true; };
+      const auto menu = [&](const std::string& name, const std::string& action) {
+        return [&document, &fail, name, action] {
+          QAction* item = MenuItem(*document, action);
+          if (item == nullptr || !item->isEnabled()) {
+            fail(name, action + " is not enabled");
+            return;
+          }
+          item->trigger();
+        };
+      };
+      const auto expect = [](bool holds, const std::string& why) { return holds ? std::string() : why; };
+      const auto shapesAre = [&](std::size_t top, std::size_t paths) {
+        return [&drawing, top, paths] {
+          const std::size_t nowTop = TopLevelNodes(drawing), nowPaths = PathsIn(drawing);
+          return nowTop == top && nowPaths == paths
+                     ? std::string()
+                     : "the drawing holds " + std::to_string(nowTop) + " nodes and " + std::to_string(nowPaths) +
+                           " paths, not " + std::to_string(top) + " and " + std::to_string(paths);
+        };
+      };
+      const std::size_t count = static_cast<std::size_t>(shapes);
+      const auto selectedAre = [&](std::uint64_t expected) {
+        return [&drawing, expected] {
+          const std::uint64_t selected = drawing.Selection()->HowManyTopMostSelected({});
+          return selected == expected ? std::string()
+                                      : std::to_string(selected) + " selected, not " + std::to_string(expected);
+        };
+      };
+      // An export saved in the format whose entry ends with the extension; the status or an
+      // alert tells that the save ended.
+      const auto saveExport = [&](const std::string& name, const QString& extension, bool refused) {
+        if (!failure.empty()) return;
+        const QTemporaryDir into;
+        dialogs.saveIntoFolder = into.path();
+        bool chosen = false;
+        dialogs.whileSaving = [&](ISavePanel&, QWidget* accessory) {
+          auto* formats = accessory != nullptr ? accessory->findChild<QComboBox*>("extensions") : nullptr;
+          if (formats == nullptr) return;
+          for (int i = 0; i < formats->count(); ++i) {
+            if (formats->itemText(i).endsWith("(." + extension + ")")) {
+              formats->setCurrentIndex(i);
+              chosen = true;
+            }
+          }
+        };
+        const QString file = into.filePath(QFileInfo(path).completeBaseName() + "." + extension);
+        const std::size_t alerts = dialogs.alerts.size();
+        const QString statusBefore = panel.exportStatusText();
+        const auto ended = [&] { return dialogs.alerts.size() > alerts || panel.exportStatusText() != statusBefore; };
+        auto* button = panel.view()->findChild<QPushButton*>("exportButton");
+        editStep(
+            name, [&] { if (button != nullptr) button->click(); }, [&] { return button == nullptr || ended(); },
+            [&]() -> std::string {
+              if (button == nullptr) return "no Export... button";
+              if (!chosen) return "no ." + extension.toStdString() + " among the formats";
+              const qint64 size = QFileInfo(file).size();
+              if (refused) {
+                if (QFileInfo::exists(file)) return "the refused design was written";
+                return expect(dialogs.alerts.size() > alerts || !panel.exportStatusText().startsWith("Saved"),
+                              "the refusal was not shown");
+              }
+              // A DST file is a 512-byte header, then three bytes a stitch.
+              if (extension == "dst") return expect(size > 512 + 3, "no stitches written");
+              return expect(size > 0 && panel.exportStatusText().startsWith("Saved"),
+                            "nothing written: " + panel.exportStatusText().toStdString());
+            },
+            false);
+        dialogs.saveIntoFolder.reset();
+        dialogs.whileSaving = {};
+      };
+
       for (const std::string& step : steps) {
         const auto* modeStep = std::find_if(std::begin(kModeSteps), std::end(kModeSteps),
                                             [&](const auto& m) { return step == m.name; });
         if (modeStep != std::end(kModeSteps)) {
           choose(step, modeStep->mode, modeStep->stitches);
+        } else if (step == "selectall") {
+          editStep(step, menu(step, "selectAll:"), always, selectedAre(count));
+        } else if (step == "delete") {
+          editStep(step, menu(step, "delete:"), always, shapesAre(0, 0));
+        } else if (step == "undodelete" || step == "undogroup1" || step == "undogroup2" || step == "undoinsert") {
+          editStep(step, [&] { document->undo(); }, always, shapesAre(count, count));
+        } else if (step == "group1" || step == "group2") {
+          const unsigned members = step == "group1" ? 1 : 2;
+          drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
+          drawing.Selection()->SelectByIndices(members == 1 ? std::vector<unsigned>{0} : std::vector<unsigned>{0, 1});
+          // A group of one is dissolved again at once, its shape left in place and the
+          // step stored.
+          editStep(step, menu(step, "group:"), always, [&, members]() -> std::string {
+            if (const std::string why = shapesAre(count - members + 1, count)(); !why.empty()) return why;
+            if (document->undoStack()->undoText() != QStringLiteral("Group")) return "no Group step stored";
+            if (members == 1) return {};
+            for (const auto& node : drawing.RootNode()->GetAsNode()->GetKids()) {
+              if (node->GetTypeName() == "Group" && node->GetKids().size() == members) return {};
+            }
+            return "no group of " + std::to_string(members) + " made";
+          });
+        } else if (step == "move") {
+          panel.tabView()->setCurrentIndex(0);
+          drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
+          drawing.Selection()->SelectByIndices({0});
+          const RI::CNode& moved = *drawing.RootNode()->GetAsNode()->GetKids().front();
+          const float x = moved.GetCTM()[2];
+          // As the arrow keys move the selection: 1 mm is 10 units.
+          editStep(
+              step,
+              [&] { drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), true, nullptr,
+                                                       {"undo.move_selected", "Move Selected"}); },
+              always, [&, x] { return expect(moved.GetCTM()[2] == x + 10, "the shape did not move 1 mm"); });
+        } else if (step == "scale") {
+          editStep(
+              step,
+              [&] {
+                menu(step, "selectAll:")();
+                drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeScale(0.4f, 0.4f, 0, 0), true, nullptr,
+                                                       {"undo.scale", "Scale"});
+              },
+              always, selectedAre(count));
+        } else if (step == "undoscale") {
+          tabStep(step, [&] { document->undo(); }, true);
+        } else if (step == "insert") {
+          editStep(
+              step, [&] { document->insertFilesFromUrls({QUrl::fromLocalFile(squares)}, false); },
+              [&] { return PathsIn(drawing) != count || !dialogs.alerts.empty(); },
+              [&] {
+                return expect(PathsIn(drawing) == 2 * count,
+                              "the squares were not inserted: " + std::to_string(PathsIn(drawing)) + " paths" +
+                                  (dialogs.alerts.empty() ? std::string()
+                                                          : ", " + dialogs.alerts.back().reason.toStdString()));
+              });
+        } else if (step == "save") {
+          const qint64 before = QFileInfo(path).size();
+          QFile::resize(path, 0);
+          editStep(
+              step, [&] { controller.SaveDocument(*document); },
+              [&] { return !document->IsDocumentEdited() || !dialogs.alerts.empty(); },
+              [&] {
+                return expect(!document->IsDocumentEdited() && QFileInfo(path).size() > before / 2,
+                              "the drawing was not saved");
+              },
+              false);
+        } else if (step == "savedst" || step == "savepes" || step == "refusedpes") {
+          saveExport(step, step == "savedst" ? "dst" : "pes", step == "refusedpes");
         } else if (step == "enter") {
-          tabStep(step, [&] { panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex); }, false);
+          tabStep(step, [&] { panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex); }, false, false);
         } else if (step == "change") {
           // One shape moved by 1 mm, as the arrow keys move the selection.
           drawing.Selection()->SelectByIndices({0});
@@ -398,6 +672,8 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
 
     if (document != nullptr) document->UpdateChangeCount(DocumentBase::ChangeCleared);
     controller.CloseAllDocuments();
+    document = nullptr;
+    SetApplicationChain({});
     SpinFor(std::chrono::milliseconds(50));
     if (!failure.empty()) {
       state.SkipWithError(failure.c_str());
@@ -426,6 +702,15 @@ void ExportTabLines(benchmark::State& state) {
   RunSteps(state, Drawing::WithLines, {"open", "enter", "outlines", "quilting", "cutting"});
 }
 
+// The editing steps a user with a large drawing takes, then the export's saves.
+void Editing(benchmark::State& state) {
+  RunSteps(state, Drawing::Filled,
+           {"open", "selectall", "delete", "undodelete", "group1", "undogroup1", "group2", "undogroup2", "move",
+            "insert", "undoinsert", "save", "scale", "enter", "filled", "savedst", "savepes", "undoscale",
+            "refusedpes"},
+           Recovery::On);
+}
+
 // Fonts, styles and the first window are made once per process: a window opened and
 // closed before the figures keeps that out of the first of them.
 void WarmUp() {
@@ -445,10 +730,11 @@ void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> sizes) 
   b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-// The modes that follow lines take minutes on the window's thread at 1,000 shapes (the
-// outlines over two, the cutting longer): asked for only with --line_modes_at_every_size.
+// The modes that follow lines run for many seconds a size beyond 250 shapes, off the
+// window's thread: asked for only with --line_modes_at_every_size.
 void Register(bool lineModesAtEverySize) {
   Sizes(benchmark::RegisterBenchmark("ExportTab", ExportTab), {50, 250, 1000, 2000});
+  Sizes(benchmark::RegisterBenchmark("Editing", Editing), {1000, 2000});
   if (lineModesAtEverySize) {
     Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250, 1000, 2000});
   } else {
@@ -473,6 +759,8 @@ int main(int argc, char** argv) {
   const OfflineApplicationServices services;
   QtScheduler scheduler;
   Runtime::SetMainScheduler(&scheduler);
+  // The SVG reader for Insert File..., as the program installs it.
+  InstallCoreServices();
   Heartbeat heartbeat;
   g_heartbeat = &heartbeat;
 

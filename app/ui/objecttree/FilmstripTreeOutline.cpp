@@ -404,13 +404,29 @@ std::set<int> FilmstripOutlineView::rowsOf(const QItemSelectionModel& selection)
 std::set<int> FilmstripOutlineView::selectedRowIndexes() const { return rowsOf(*m_selection); }
 
 QItemSelection FilmstripOutlineView::selectionOfRows(const std::set<int>& rows) const {
+  // Neighbouring rows of one parent make one range: the selection model compares every
+  // range it had with every range it gets, so a range per row costs the square of the rows.
   QItemSelection selection;
   const std::vector<FilmstripTreeItem*> items = rowItems();
+  const int last = m_model->columnCount() - 1;
+  QModelIndex first, end;
+  const auto flush = [&] {
+    if (first.isValid()) selection.select(first, end);
+  };
   for (int row : rows) {
     if (row < 0 || row >= static_cast<int>(items.size())) continue;
     const FilmstripTreeItem* item = items[static_cast<std::size_t>(row)];
-    selection.select(m_model->indexForItem(item, 0), m_model->indexForItem(item, m_model->columnCount() - 1));
+    const QModelIndex index = m_model->indexForItem(item, 0);
+    if (!index.isValid()) continue;
+    if (first.isValid() && index.parent() == first.parent() && index.row() == end.row() + 1) {
+      end = index.siblingAtColumn(last);
+      continue;
+    }
+    flush();
+    first = index;
+    end = index.siblingAtColumn(last);
   }
+  flush();
   return selection;
 }
 

@@ -1,8 +1,10 @@
 #include "ui/objecttree/FilmstripTreeVC.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <QFrame>
@@ -183,22 +185,45 @@ void FilmstripTreeVC::filmstripUpdate() {
   // The first node of each UUID in a walk from the root, as FindNode answers, made once.
   std::optional<std::unordered_map<std::string, const CNode*>> nodes;
   std::vector<FilmstripTreeItem*> changed;
+  std::size_t live = 0;
+  std::unordered_set<std::string> liveUuids;
   iterateItems([&](IFilmstripTreeItemLX& item) {
-    if (!item.imageIsTemporary() || m_pDocument == nullptr) return;
+    if (m_pDocument == nullptr) return;
     const std::optional<UUID> uuid = item.UUID();
     if (!uuid) return;
+    ++live;
+    const std::string uuidKey = UuidKey(*uuid);
+    liveUuids.insert(uuidKey);
+    if (!item.imageIsTemporary()) return;
     if (!nodes) {
       nodes.emplace();
       for (const CNode& node : RI::NodeRangeC(*m_pDocument->RootNode()->GetAsNode())) {
         nodes->emplace(UuidKey(node.GetUuid()), &node);
       }
     }
-    const auto found = nodes->find(UuidKey(*uuid));
+    const auto found = nodes->find(uuidKey);
     if (found == nodes->end()) return;
-    item.setImage(makeImageForNode(*found->second));
     item.setImageIsTemporary(false);
+    // A node whose cache key is the one its last thumbnail was made of has that picture:
+    // the row keeps it, so that a pass costs what changed rather than the whole drawing.
+    std::string nodeKey = m_cache ? m_cache->MakeCacheKey(found->second) : std::string();
+    const auto before = m_shownThumbnails.find(uuidKey);
+    if (before != m_shownThumbnails.end() && before->second.node == nodeKey) {
+      if (item.image().cacheKey() == before->second.image.cacheKey()) return;
+      item.setImage(before->second.image);
+    } else {
+      const QImage image = makeImageForNode(*found->second);
+      item.setImage(image);
+      m_shownThumbnails.insert_or_assign(uuidKey, ShownThumbnail{image, std::move(nodeKey)});
+    }
     changed.push_back(&item);
   });
+  // The pictures of nodes gone are kept for an undo that brings them back, within a bound.
+  if (m_shownThumbnails.size() > kKeptThumbnails + 2 * live) {
+    for (auto i = m_shownThumbnails.begin(); i != m_shownThumbnails.end();) {
+      i = liveUuids.count(i->first) != 0 ? std::next(i) : m_shownThumbnails.erase(i);
+    }
+  }
   // The rows whose images came, as one change.
   if (m_outlineView != nullptr) m_outlineView->reloadItems(changed);
 }

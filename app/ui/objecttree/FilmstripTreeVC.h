@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QImage>
@@ -127,6 +128,14 @@ class FilmstripTreeVC {
   IDocument* m_pDocument = nullptr;
   std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemCache> m_cache;
   std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemGenerator> m_gen;
+  // By the node's 16 UUID bytes: the last thumbnail made of it and the node's cache key
+  // then; beyond the items' nodes at most kKeptThumbnails more are kept.
+  struct ShownThumbnail {
+    QImage image;
+    std::string node;
+  };
+  static constexpr std::size_t kKeptThumbnails = 2048;
+  std::unordered_map<std::string, ShownThumbnail> m_shownThumbnails;
   QPointer<QWidget> m_view;
   QPointer<FilmstripOutlineView> m_outlineView;
   Runtime::DelayedCall m_filmstripUpdateCall;

@@ -20,6 +20,7 @@
 #include "document/DocumentNotifications.h"
 #include "document/DocumentTestSupport.h"
 #include "document/IDocument.h"
+#include "document/selection/ISelection.h"
 #include "draw/Group.h"
 #include "draw/Root.h"
 #include "draw/StructureDump.h"
@@ -425,6 +426,82 @@ TEST_F(FilmstripTreeTest, TheDrawingsSelectionIsShownOnTheRowsThatExist) {
   EXPECT_EQ(SelectedRows(*document), (std::set<int>{1})) << "b has no row inside the collapsed group";
   Expand(*document, 0);
   EXPECT_EQ(SelectedRows(*document), (std::set<int>{2, 3}));
+}
+
+TEST_F(FilmstripTreeTest, RunsOfNeighbouringSelectedRowsAreOneRangeEach) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  for (int i = 0; i < 6; ++i) root.ChildAdd(Path(static_cast<float>(100 * i), 400, L"p"));
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  Expand(*document, 0);
+  // Rows: G, a, b, s, then the six paths p at rows 4 to 9.
+  FilmstripOutlineView& outline = Outline(*document);
+  const struct {
+    std::set<int> rows;
+    int ranges;
+  } cases[] = {
+      {{}, 0}, {{3}, 1}, {{0, 3, 4, 5, 6, 7, 8, 9}, 1}, {{1, 2, 3}, 2}, {{0, 1, 2, 3}, 3}, {{4, 6, 7, 9}, 3},
+  };
+  for (const auto& c : cases) {
+    outline.selectRowIndexes(c.rows);
+    EXPECT_EQ(SelectedRows(*document), c.rows) << c.ranges;
+    EXPECT_EQ(outline.selectionModel()->selection().size(), c.ranges) << c.ranges;
+  }
+  (void)drawing;
+}
+
+TEST_F(FilmstripTreeTest, APassRemakesTheThumbnailsOfChangedNodesOnlyAndAnUndoneDeleteKeepsItsPictures) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  Expand(*document, 0);
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  FilmstripOutlineView& outline = Outline(*document);
+  // Every row's image is the thumbnail its node has now, pixel for pixel.
+  const auto showsItsNodes = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const std::vector<RI::CNode*> nodes{drawing.group, drawing.a, drawing.b, drawing.s};
+    const std::vector<FilmstripTreeItem*> rows = outline.rowItems();
+    ASSERT_EQ(rows.size(), nodes.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_FALSE(dynamic_cast<IFilmstripTreeItemLX*>(rows[i])->imageIsTemporary()) << i;
+      EXPECT_EQ(rows[i]->image(), Tree(*document).makeImageForNode(*nodes[i])) << i;
+    }
+  };
+  showsItsNodes("first pass");
+  std::vector<std::string> changes;
+  QObject counting;
+  QObject::connect(&outline.outlineModel(), &QAbstractItemModel::dataChanged, &counting,
+                   [&changes](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                     changes.push_back(topLeft.siblingAtColumn(2).data().toString().toStdString() + "-" +
+                                       bottomRight.siblingAtColumn(2).data().toString().toStdString());
+                   });
+
+  // b moved: its row alone gets a new image.
+  drawing.b->SetMatrix(RI::CMatrix3x3::MakeTranslation(40, 0));
+  RI::CNode::IncrementChangeIDDeep(*drawing.b, true);
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  std::sort(changes.begin(), changes.end());
+  EXPECT_EQ(changes, (std::vector<std::string>{"G-G", "b-b"})) << "the group shows b moved too";
+  showsItsNodes("one path moved");
+
+  // Everything deleted, then the delete undone: the nodes come back as they were, with
+  // the pictures they had.
+  changes.clear();
+  document->pdDoc()->Selection()->SelectAll(nullptr, RI::EDryRun::Perform);
+  document->pdDoc()->Selection()->Delete(RI::EDryRun::Perform);
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  ASSERT_EQ(outline.numberOfRows(), 0);
+  document->undo();
+  RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  drawing = {dynamic_cast<RI::CGroup*>(root.GetChild(0).get()), nullptr, nullptr, root.GetChild(1).get()};
+  ASSERT_NE(drawing.group, nullptr);
+  drawing.a = drawing.group->GetChild(0).get();
+  drawing.b = drawing.group->GetChild(1).get();
+  Expand(*document, 0);
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  showsItsNodes("delete undone");
 }
 
 TEST_F(FilmstripTreeTest, ClickingACollapsedGroupSelectsItsSubtreeAndUnselectsTheRowsBefore) {
