@@ -1,6 +1,8 @@
 #include "draw/render/GraphicsContextCairo.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 #include "draw/render/Brush.h"
@@ -239,15 +241,23 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContext(const DrawRendererSet
                                                 drawsNothing);
 }
 
+std::string CairoBitmapSizeRefusal(CommonTypes::SizeI size) {
+  if (size.width >= 1 && size.height >= 1 && size.width <= kMostCairoBitmapSide &&
+      size.height <= kMostCairoBitmapSide)
+    return {};
+  return "A picture of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+         " pixels cannot be made: each side must be 1 to " + std::to_string(kMostCairoBitmapSide) + " pixels.";
+}
+
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
                                                                    const DrawRendererSettings& settings) {
-  if (size.width < 1 || size.height < 1) return nullptr;
+  if (!CairoBitmapSizeRefusal(size).empty()) return nullptr;
   // The pixels are the context's own, rows without padding, so that the bitmap can later be
   // handed over as it is. Whether Cairo takes the size is asked first, on no memory at all.
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, size.width);
   Graphics::CColourMap32bit::Pixels pixels;
   Graphics::CairoSurfacePtr bitmap;
-  if (stride == 4 * size.width) {
+  if (std::int64_t{stride} == std::int64_t{4} * size.width) {
     std::uint32_t probe = 0;
     Graphics::CairoSurfacePtr sized(cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(&probe), CAIRO_FORMAT_ARGB32, size.width, size.height, stride));

@@ -423,6 +423,24 @@ TEST_F(GraphicsContextCairoTest, FailedCreationKeepsTheCurrentTarget) {
   CairoGraphicsContextPopTarget();
 }
 
+// Four bytes a pixel: a row of more than 536,870,911 pixels has more bytes than an int holds.
+TEST_F(GraphicsContextCairoTest, SizesCairoCannotMakeAreRefusedInWords) {
+  using KyvSoftware::CommonTypes::SizeI;
+  const struct {
+    SizeI size;
+    bool made;
+  } cases[] = {{{974'409'450, 3}, false}, {{536'870'912, 1}, false}, {{2'147'483'647, 1}, false},
+               {{1, 2'147'483'647}, false}, {{32768, 1}, false},         {{1, 32768}, false},
+               {{0, 5}, false},                {{32767, 1}, true},          {{1, 32767}, true}};
+  for (const auto& c : cases) {
+    const std::string reason = CairoBitmapSizeRefusal(c.size);
+    EXPECT_EQ(reason.empty(), c.made) << c.size.width << "x" << c.size.height;
+    EXPECT_EQ(MakeCairoGraphicsContextOnBitmap(c.size, {}) != nullptr, c.made) << c.size.width << "x" << c.size.height;
+  }
+  EXPECT_EQ(CairoBitmapSizeRefusal({974'409'450, 3}),
+            "A picture of 974409450 x 3 pixels cannot be made: each side must be 1 to 32767 pixels.");
+}
+
 TEST_F(GraphicsContextCairoTest, SaveAndRestoreBringBackTargetAndColours) {
   auto a = HardBitmap(4, 4);
   cairo_t* targetA = CairoGraphicsContextCurrentTarget();
