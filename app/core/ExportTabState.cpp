@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -17,6 +18,7 @@ namespace {
 using KyvSoftware::RorodIdev::EExportMode;
 using KyvSoftware::RorodIdev::ExportParam;
 using KyvSoftware::RorodIdev::ExportRun;
+using KyvSoftware::RorodIdev::IExport;
 namespace Keys = KyvSoftware::RorodIdev::ExportKeys;
 
 ExportParam Integer(std::int64_t value) {
@@ -173,6 +175,8 @@ ExportTabState::ExportTabState(Host host) : m_host(std::move(host)), m_options(s
 }
 
 ExportTabState::~ExportTabState() {
+  // A save under way writes what needs no question; nobody is left to answer one.
+  if (m_save) m_save->abandon();
   // A run under way finishes unseen on its thread, with its own copy of the drawing.
   const std::lock_guard<std::mutex> guard(m_finished->lock);
   m_finished->wanted = ++m_generation;
@@ -232,6 +236,7 @@ void ExportTabState::documentDidChange(IDocument* document, const KyvSoftware::R
 
 void ExportTabState::dropExportObject() {
   const std::shared_ptr<void> change = Runtime::MakeKeyValueChanger(*this, kProcessingSucceededKey);
+  if (m_save && m_save->finished()) forgetSave();
   // A large export object takes a while to free: not on the main thread.
   // The moved pointer is left empty.
   m_runner.Release(std::move(m_run));
@@ -397,10 +402,163 @@ std::shared_ptr<void> ExportTabState::saveRunScope() {
   });
 }
 
+bool ExportTabState::SaveUnderWay::finished() const {
+  const std::lock_guard<std::mutex> guard(m_lock);
+  return m_finished;
+}
+
+KyvSoftware::optional<std::filesystem::path> ExportTabState::SaveUnderWay::question() const {
+  const std::lock_guard<std::mutex> guard(m_lock);
+  return m_answer ? KyvSoftware::optional<std::filesystem::path>() : m_question;
+}
+
+void ExportTabState::SaveUnderWay::answer(KyvSoftware::RorodIdev::EReplaceAnswer answer) {
+  {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_question || m_answer) return;
+    m_answer = answer;
+  }
+  m_news.notify_all();
+}
+
+void ExportTabState::SaveUnderWay::cancel() {
+  {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    m_cancelled = true;
+  }
+  m_news.notify_all();
+}
+
+void ExportTabState::SaveUnderWay::abandon() {
+  {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    m_abandoned = true;
+  }
+  m_news.notify_all();
+}
+
+KyvSoftware::optional<ExportTabState::ExportProgress> ExportTabState::SaveUnderWay::takeProgress() {
+  const std::lock_guard<std::mutex> guard(m_lock);
+  KyvSoftware::optional<ExportProgress> taken = std::move(m_progress);
+  m_progress.reset();
+  return taken;
+}
+
+void ExportTabState::SaveUnderWay::waitForNews(std::chrono::milliseconds most) {
+  std::unique_lock<std::mutex> guard(m_lock);
+  m_news.wait_for(guard, most, [this] { return m_finished || m_progress || (m_question && !m_answer); });
+}
+
+ExportTabState::ExportRunResult ExportTabState::SaveUnderWay::result() const {
+  const std::lock_guard<std::mutex> guard(m_lock);
+  return m_result;
+}
+
+KyvSoftware::RorodIdev::EReplaceAnswer ExportTabState::SaveUnderWay::ask(const std::filesystem::path& target) {
+  using KyvSoftware::RorodIdev::EReplaceAnswer;
+  std::unique_lock<std::mutex> guard(m_lock);
+  m_question = target;
+  m_answer.reset();
+  m_news.notify_all();
+  m_news.wait(guard, [this] { return m_answer || m_cancelled || m_abandoned; });
+  const EReplaceAnswer answer = m_answer && !m_cancelled ? *m_answer : EReplaceAnswer::Cancel;
+  m_question.reset();
+  m_answer.reset();
+  return answer;
+}
+
+void ExportTabState::SaveUnderWay::report(const ExportProgress& progress) {
+  {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    m_progress = progress;
+  }
+  m_news.notify_all();
+}
+
+bool ExportTabState::SaveUnderWay::stopped() const {
+  const std::lock_guard<std::mutex> guard(m_lock);
+  return m_cancelled;
+}
+
+void ExportTabState::SaveUnderWay::finish(ExportRunResult result) {
+  {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    m_result = std::move(result);
+    m_finished = true;
+  }
+  m_news.notify_all();
+}
+
+std::shared_ptr<ExportTabState::SaveUnderWay> ExportTabState::beginSave(
+    const std::filesystem::path& chosen, const KyvSoftware::RorodIdev::ExportSaveValues& values) {
+  auto save = std::make_shared<SaveUnderWay>();
+  if (!m_run) {
+    save->finish(ExportRun().Save(chosen, values, {}));
+    return save;
+  }
+  // What the canvas shows meanwhile, asked now: the object is busy on the run's thread.
+  forgetSave();
+  if (IExport* object = m_run->run.Export()) m_savePreview = object->GetPreviewImage(false);
+  m_save = save;
+  m_saveRun = m_run;
+  // The job holds the run: the object and its drawing stay whatever the window does.
+  m_runner.Submit([run = m_run, save, chosen, values] {
+    ExportRunResult result;
+    try {
+      result = run->run.Save(
+          chosen, values, [&save](const std::filesystem::path& target) { return save->ask(target); },
+          [&save](const ExportProgress& progress) { save->report(progress); }, [&save] { return save->stopped(); });
+    } catch (const std::exception& error) {
+      result.outcome = KyvSoftware::RorodIdev::EExportRunOutcome::Failed;
+      result.message = std::string("The export failed: ") + error.what();
+    } catch (...) {
+      result.outcome = KyvSoftware::RorodIdev::EExportRunOutcome::Failed;
+      result.message = "The export failed: an unexpected error occurred.";
+    }
+    save->finish(std::move(result));
+  });
+  return save;
+}
+
 ExportTabState::ExportRunResult ExportTabState::save(const std::filesystem::path& chosen,
                                                      const KyvSoftware::RorodIdev::ExportSaveValues& values,
                                                      const ExportRun::ReplaceQuestion& askReplace) {
   const std::shared_ptr<void> scope = saveRunScope();
-  if (!m_run) return ExportRun().Save(chosen, values, askReplace, m_host.progress);
-  return m_run->run.Save(chosen, values, askReplace, m_host.progress);
+  const std::shared_ptr<SaveUnderWay> save = beginSave(chosen, values);
+  while (!save->finished()) {
+    save->waitForNews(std::chrono::milliseconds(100));
+    if (KyvSoftware::optional<ExportProgress> progress = save->takeProgress()) {
+      if (m_host.progress) m_host.progress(*progress);
+    }
+    if (KyvSoftware::optional<std::filesystem::path> target = save->question()) {
+      save->answer(askReplace ? askReplace(*target) : KyvSoftware::RorodIdev::EReplaceAnswer::Cancel);
+    }
+  }
+  return save->result();
+}
+
+void ExportTabState::forgetSave() {
+  // Its picture goes with it, not only its flag.
+  m_savePreview = KyvSoftware::optional<IExport::PreviewImage>();
+  m_save.reset();
+  m_saveRun.reset();
+}
+
+ExportTabState::ExportRunResult ExportTabState::runResult() const {
+  if (m_run) return m_run->result;
+  ExportRunResult none;
+  none.outcome = KyvSoftware::RorodIdev::EExportRunOutcome::Failed;
+  none.message = "There is no export to save.";
+  return none;
+}
+
+KyvSoftware::optional<KyvSoftware::RorodIdev::IExport::PreviewImage> ExportTabState::previewImage() {
+  IExport* object = exportObject();
+  if (object == nullptr) return {};
+  if (m_save) {
+    // A save that never started (cancelled, its job replaced) holds an older run.
+    if (m_saveRun.lock() == m_run && !m_save->finished()) return m_savePreview;
+    forgetSave();
+  }
+  return object->GetPreviewImage(false);
 }

@@ -9,6 +9,7 @@
 // choices. The six mode keys and "exportProcessingSucceeded" are observable (the tab's
 // radio buttons and Export button bind to them). Main thread only.
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <filesystem>
@@ -138,11 +139,59 @@ class ExportTabState : public Runtime::KeyedAccessors {
   // Replaces the makers of the modes (tests watch and answer with it).
   void setExportMaker(Maker maker) { m_maker = std::move(maker); }
 
+  // A save of the current run's files, made and written on the run's thread. The thread
+  // that began it answers its questions and shows its progress; every call but those of
+  // the run's thread is made on that one.
+  class SaveUnderWay {
+   public:
+    bool finished() const;
+    // Until answer: the existing file the save asks about replacing.
+    KyvSoftware::optional<std::filesystem::path> question() const;
+    void answer(KyvSoftware::RorodIdev::EReplaceAnswer answer);
+    // The user gave up: nothing more is written, a question is answered Cancel.
+    void cancel();
+    // Nobody can answer any more (the window went): the save goes on, and a question is
+    // answered Cancel, which ends it there as the user's Cancel would.
+    void abandon();
+    // The newest progress since the last call.
+    KyvSoftware::optional<ExportProgress> takeProgress();
+    // Blocks until the save asks, reports or finishes, at most the time given.
+    void waitForNews(std::chrono::milliseconds most);
+    // Once finished.
+    ExportRunResult result() const;
+
+    // The run's thread.
+    KyvSoftware::RorodIdev::EReplaceAnswer ask(const std::filesystem::path& target);
+    void report(const ExportProgress& progress);
+    bool stopped() const;
+    void finish(ExportRunResult result);
+
+   private:
+    mutable std::mutex m_lock;
+    std::condition_variable m_news;
+    KyvSoftware::optional<std::filesystem::path> m_question;
+    KyvSoftware::optional<KyvSoftware::RorodIdev::EReplaceAnswer> m_answer;
+    KyvSoftware::optional<ExportProgress> m_progress;
+    bool m_cancelled = false;
+    bool m_abandoned = false;
+    bool m_finished = false;
+    ExportRunResult m_result;
+  };
+
   // While a save run's handle lives, builds and drops wait for its end, so that the
   // object being saved stays.
   std::shared_ptr<void> saveRunScope();
+  // Starts saving the current run's files for the chosen path on the run's thread.
+  std::shared_ptr<SaveUnderWay> beginSave(const std::filesystem::path& chosen,
+                                          const KyvSoftware::RorodIdev::ExportSaveValues& values);
+  // The same, waited for here: its questions are asked and its progress shown on this thread.
   ExportRunResult save(const std::filesystem::path& chosen, const KyvSoftware::RorodIdev::ExportSaveValues& values,
                        const ExportRun::ReplaceQuestion& askReplace);
+  // The newest run's result; a failure when there is none.
+  ExportRunResult runResult() const;
+  // The preview of the export object; while a save makes its files, the one it showed when
+  // the save began, so that the object is not asked from two threads.
+  KyvSoftware::optional<KyvSoftware::RorodIdev::IExport::PreviewImage> previewImage();
 
  private:
   enum class Deferred { None, Rebuild, Drop };
@@ -170,6 +219,7 @@ class ExportTabState : public Runtime::KeyedAccessors {
   // Stops waiting for any run: what one leaves is dropped.
   void forgetRuns();
   void takeUpRun();
+  void forgetSave();
   IDocument* CoreDocument() const { return m_host.coreDocument ? m_host.coreDocument() : nullptr; }
   DocumentCore* WindowDocument() const { return m_host.windowDocument ? m_host.windowDocument() : nullptr; }
 
@@ -186,6 +236,9 @@ class ExportTabState : public Runtime::KeyedAccessors {
   std::unique_ptr<ExportOptions> m_options;
   Maker m_maker;
   int m_saveRuns = 0;
+  std::shared_ptr<SaveUnderWay> m_save;  // the last save begun
+  std::weak_ptr<Run> m_saveRun;          // the run it saves
+  KyvSoftware::optional<KyvSoftware::RorodIdev::IExport::PreviewImage> m_savePreview;
   Deferred m_deferred = Deferred::None;
   Runtime::DelayedCall m_rebuild;
   Runtime::DelayedCall m_reselect;

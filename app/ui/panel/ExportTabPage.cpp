@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +47,8 @@ using KyvSoftware::RorodIdev::EReplaceAnswer;
 using KyvSoftware::RorodIdev::ExportProgress;
 using KyvSoftware::RorodIdev::ExportRunResult;
 namespace fs = std::filesystem;
+
+constexpr const char* kNothingToSave = "The export could not process the drawing.";
 
 using Items = std::vector<std::pair<QString, std::int64_t>>;
 
@@ -376,12 +379,11 @@ void ExportTabPage::showExportProcessed(const ExportRunResult& result) {
 
 void ExportTabPage::drawForExportTab(ViewRect) {
   if (!m_exportTabState) return;
-  KyvSoftware::RorodIdev::IExport* object = m_exportTabState->exportObject();
-  if (object == nullptr) {
+  if (m_exportTabState->exportObject() == nullptr) {
     m_exportPreview.release();
     return;
   }
-  const auto preview = object->GetPreviewImage(false);
+  const auto preview = m_exportTabState->previewImage();
   if (!preview || !preview->image) {
     m_exportPreview.release();
     return;
@@ -410,37 +412,64 @@ std::shared_ptr<SavePanelBase> ExportTabPage::makeSavePanelForMode() const {
   return nullptr;
 }
 
+bool ExportTabPage::waitBehindSheet(const char* name, const QString& label, const std::function<bool()>& done,
+                                    const std::function<void(QProgressDialog&)>& tick, int showAfterMs,
+                                    const std::function<void()>& cancelled) {
+  const std::weak_ptr<int> alive = m_alive;
+  // The window may go meanwhile, and its children with it.
+  const QPointer<QProgressDialog> sheet = new QProgressDialog(label, QObject::tr("Cancel"), 0, 0, m_host.panelWindow());
+  sheet->setObjectName(QString::fromLatin1(name));
+  sheet->setWindowModality(Qt::WindowModal);
+  sheet->setMinimumDuration(0);
+  sheet->setAutoClose(false);
+  sheet->setAutoReset(false);
+  QEventLoop loop;
+  bool wasCancelled = false;
+  QObject::connect(sheet, &QProgressDialog::canceled, &loop, [&] {
+    if (!std::exchange(wasCancelled, true) && cancelled) cancelled();
+    loop.quit();
+  });
+  // Results come through the event loop or are looked for here.
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (sheet == nullptr || alive.expired()) {
+      loop.quit();
+      return;
+    }
+    if (sheet->wasCanceled() && !std::exchange(wasCancelled, true) && cancelled) cancelled();
+    if (!wasCancelled && tick) tick(*sheet);
+    if (wasCancelled || alive.expired() || done()) loop.quit();
+  });
+  poll.start();
+  // A short wait shows no sheet that comes and goes at once.
+  QTimer show;
+  show.setSingleShot(true);
+  QObject::connect(&show, &QTimer::timeout, &loop, [&] {
+    if (sheet != nullptr) sheet->show();
+  });
+  if (showAfterMs <= 0) {
+    sheet->show();
+  } else {
+    show.start(showAfterMs);
+  }
+  if (!done()) loop.exec();
+  delete sheet.data();
+  return !wasCancelled && !alive.expired() && done();
+}
+
 bool ExportTabPage::waitForExportRun() {
   ets();
   const std::shared_ptr<ExportTabState> state = m_exportTabState;
   if (!state->runIsUnderWay()) return true;
-  const std::weak_ptr<int> alive = m_alive;
-  QProgressDialog sheet(QObject::tr("Processing\u2026"), QObject::tr("Cancel"), 0, 0, m_host.panelWindow());
-  sheet.setObjectName(QString::fromLatin1(kWaitSheetName));
-  sheet.setWindowModality(Qt::WindowModal);
-  sheet.setMinimumDuration(0);
-  sheet.setAutoClose(false);
-  sheet.setAutoReset(false);
-  QEventLoop loop;
-  bool cancelled = false;
-  QObject::connect(&sheet, &QProgressDialog::canceled, &loop, [&] {
-    cancelled = true;
-    loop.quit();
-  });
-  // The result comes through the event loop; a newer run started meanwhile is waited for too.
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (sheet.wasCanceled()) cancelled = true;
-    if (cancelled || alive.expired() || !state->runIsUnderWay()) loop.quit();
-  });
-  poll.start();
-  sheet.show();
-  loop.exec();
-  return !cancelled && !alive.expired() && !state->runIsUnderWay();
+  // A newer run started meanwhile is waited for too.
+  return waitBehindSheet(
+      kWaitSheetName, QObject::tr("Processing\u2026"), [state] { return !state->runIsUnderWay(); }, {}, 0, {});
 }
 
 void ExportTabPage::saveExportResult() {
+  // One save at a time: the first one's sheet may still be on its way.
+  if (m_saving) return;
   // The object to save is that of the newest run.
   if (!waitForExportRun()) return;
   // The state and the run's hold outlive the chooser's event loop, whatever happens
@@ -449,6 +478,14 @@ void ExportTabPage::saveExportResult() {
   const std::shared_ptr<ExportTabState> state = m_exportTabState;
   const std::shared_ptr<void> run = state->saveRunScope();
   const std::weak_ptr<int> alive = m_alive;
+  // A run that failed has no files: its reason, and no chooser.
+  if (!state->exportProcessingSucceeded()) {
+    const ExportRunResult failed = state->runResult();
+    Dialogs().BeginAlertSheet(m_host.panelWindow(), AlertStyle::Critical,
+                              QString::fromStdString(failed.message.empty() ? kNothingToSave : failed.message),
+                              QString());
+    return;
+  }
 
   if (m_savePanelBase) {
     m_savePanelBase->setDelegate(nullptr);
@@ -496,8 +533,40 @@ void ExportTabPage::performExportSaveWithPanel(const QString& path) {
     return answer == QuestionAnswer::First ? EReplaceAnswer::Replace : EReplaceAnswer::Cancel;
   };
   const std::shared_ptr<ExportTabState> state = m_exportTabState;
-  const ExportRunResult result = state->save(chosen, m_savePanelBase->saveValues(), askReplace);
-  if (alive.expired()) return;
+  const std::shared_ptr<void> run = state->saveRunScope();
+  // The files are made and written on the run's thread, behind the wait sheet; its questions
+  // are asked here.
+  const std::shared_ptr<ExportTabState::SaveUnderWay> save = state->beginSave(chosen, m_savePanelBase->saveValues());
+  m_saving = true;
+  bool asking = false;
+  const bool finished = waitBehindSheet(
+      kSaveSheetName, QObject::tr("Saving\u2026"), [save] { return save->finished(); },
+      [&, save](QProgressDialog& sheet) {
+        if (asking) return;
+        if (const KyvSoftware::optional<ExportProgress> progress = save->takeProgress()) showExportProgress(*progress);
+        if (const KyvSoftware::optional<fs::path> target = save->question()) {
+          asking = true;
+          const bool shown = sheet.isVisible();
+          sheet.hide();
+          const EReplaceAnswer answer = askReplace(*target);
+          if (shown && !alive.expired()) sheet.show();
+          asking = false;
+          save->answer(answer);
+        }
+      },
+      kSaveSheetDelayMs, [save] { save->cancel(); });
+  if (alive.expired()) {
+    // The save goes on with what needs no question.
+    save->abandon();
+    return;
+  }
+  m_saving = false;
+  if (!finished) {
+    // Cancelled: nothing more is written; what was written stays.
+    setExportStatusText(QString());
+    return;
+  }
+  const ExportRunResult result = save->result();
 
   switch (result.outcome) {
     case KyvSoftware::RorodIdev::EExportRunOutcome::Succeeded:

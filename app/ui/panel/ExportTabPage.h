@@ -2,6 +2,7 @@
 // The Export tab of the control panel: the six modes and their options bound to its
 // ExportTabState and ExportOptions, the preview drawn into the canvas's pass, and the save
 // run with its chooser and the mode's accessory. Main thread only.
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -58,8 +60,17 @@ class ExportTabPage : public QWidget {
   // result is there, false when cancelled or the page went.
   bool waitForExportRun();
   static constexpr const char* kWaitSheetName = "exportWaitSheet";
+  // A save waits in a sheet of its own, shown once it has taken this long.
+  static constexpr const char* kSaveSheetName = "exportSaveSheet";
+  static constexpr int kSaveSheetDelayMs = 100;
 
  private:
+  // Runs the event loop behind a window-modal sheet with Cancel, shown after the delay,
+  // until done answers true; tick runs every 10 ms meanwhile, cancelled at once on Cancel.
+  // False when cancelled or the page went.
+  bool waitBehindSheet(const char* name, const QString& label, const std::function<bool()>& done,
+                       const std::function<void(QProgressDialog&)>& tick, int showAfterMs,
+                       const std::function<void()>& cancelled);
   void showOptionGroups(const ExportOptionGroups& groups);
   void showExportProgress(const KyvSoftware::RorodIdev::ExportProgress& progress);
   void showExportProcessed(const KyvSoftware::RorodIdev::ExportRunResult& result);
@@ -82,6 +93,7 @@ class ExportTabPage : public QWidget {
     if (m_canvas != nullptr) m_canvas->setNeedsDisplay();
   }};
   std::shared_ptr<SavePanelBase> m_savePanelBase;
+  bool m_saving = false;  // a save's files are being made or written
 
   // Owned by the page.
   QPointer<QGroupBox> m_embroideryOptions;

@@ -1,6 +1,10 @@
 #include "draw/render/GraphicsContextCairo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include "draw/render/Brush.h"
@@ -42,6 +46,51 @@ ThreadGraphicsState& ThreadState() {
 }
 
 CairoTarget* CurrentTarget() { return ThreadState().current.get(); }
+
+// The store of the last large bitmap that went, kept for the next bitmap of its size: a
+// layer picture of a large export (hundreds of megabytes) would otherwise be faulted in and
+// zeroed by the kernel, then cleared again, on every run. One store, of any thread.
+class SparePixels {
+ public:
+  static SparePixels& Instance() {
+    static SparePixels spare;
+    return spare;
+  }
+
+  // The kept store when it holds count pixels, else empty; a store of another size goes.
+  Graphics::CColourMap32bit::Pixels Take(std::size_t count) {
+    Graphics::CColourMap32bit::Pixels taken;
+    {
+      const std::lock_guard<std::mutex> guard(m_lock);
+      taken.swap(m_pixels);
+    }
+    if (taken.size() != count) Graphics::CColourMap32bit::Pixels().swap(taken);
+    return taken;
+  }
+
+  void Keep(Graphics::CColourMap32bit::Pixels& pixels) {
+    if (pixels.size() * sizeof(std::uint32_t) < kLargePagesFrom) return;
+    Graphics::CColourMap32bit::Pixels older;
+    {
+      const std::lock_guard<std::mutex> guard(m_lock);
+      older.swap(m_pixels);
+      m_pixels.swap(pixels);
+    }
+  }
+
+ private:
+  std::mutex m_lock;
+  Graphics::CColourMap32bit::Pixels m_pixels;
+};
+
+// A bitmap taken out of a context that gives its store back when it goes.
+class RecyclingColourMap final : public Graphics::CColourMap32bit {
+ public:
+  RecyclingColourMap() = default;
+  RecyclingColourMap(const RecyclingColourMap&) = delete;
+  RecyclingColourMap& operator=(const RecyclingColourMap&) = delete;
+  ~RecyclingColourMap() override { SparePixels::Instance().Keep(*ImplData().pixels); }
+};
 
 CairoColor ChannelsOf(const Color& c) {
   return {((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, ((c >> 24) & 0xff) / 255.0};
@@ -197,7 +246,10 @@ std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::ExtractBitmap()
 GraphicsContextCairo::~GraphicsContextCairo() {
   // The thread's target may outlive the context: its surface must not write into pixels
   // that go with the context.
-  if (m_bitmap && !m_pixels.empty()) cairo_surface_finish(m_bitmap.get());
+  if (m_bitmap && !m_pixels.empty()) {
+    cairo_surface_finish(m_bitmap.get());
+    SparePixels::Instance().Keep(m_pixels);
+  }
 }
 
 std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() {
@@ -217,7 +269,7 @@ std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() {
   m_drawsNothing = true;
   // Cairo's word is ARGB, the map's ABGR: red and blue change places.
   Graphics::SwapRedAndBlue(m_pixels.data(), m_pixels.data(), m_pixels.size());
-  auto map = std::make_unique<Graphics::CColourMap32bit>();
+  std::unique_ptr<Graphics::CColourMap32bit> map = std::make_unique<RecyclingColourMap>();
   const Graphics::CColourMap32bit::ImplDataRefs refs = map->ImplData();
   refs.pixels->swap(m_pixels);
   m_pixels.clear();
@@ -239,21 +291,35 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContext(const DrawRendererSet
                                                 drawsNothing);
 }
 
+std::string CairoBitmapSizeRefusal(CommonTypes::SizeI size) {
+  if (size.width >= 1 && size.height >= 1 && size.width <= kMostCairoBitmapSide &&
+      size.height <= kMostCairoBitmapSide)
+    return {};
+  return "A picture of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+         " pixels cannot be made: each side must be 1 to " + std::to_string(kMostCairoBitmapSide) + " pixels.";
+}
+
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
                                                                    const DrawRendererSettings& settings) {
-  if (size.width < 1 || size.height < 1) return nullptr;
+  if (!CairoBitmapSizeRefusal(size).empty()) return nullptr;
   // The pixels are the context's own, rows without padding, so that the bitmap can later be
   // handed over as it is. Whether Cairo takes the size is asked first, on no memory at all.
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, size.width);
   Graphics::CColourMap32bit::Pixels pixels;
   Graphics::CairoSurfacePtr bitmap;
-  if (stride == 4 * size.width) {
+  if (std::int64_t{stride} == std::int64_t{4} * size.width) {
     std::uint32_t probe = 0;
     Graphics::CairoSurfacePtr sized(cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(&probe), CAIRO_FORMAT_ARGB32, size.width, size.height, stride));
     if (cairo_surface_status(sized.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     sized.reset();
-    ResizeOnLargePages(pixels, static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+    pixels = SparePixels::Instance().Take(count);
+    // A kept store is cleared once here; a new one is cleared as it is made.
+    if (pixels.empty())
+      ResizeOnLargePages(pixels, count);
+    else
+      std::fill(pixels.begin(), pixels.end(), 0u);
     bitmap.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                      CAIRO_FORMAT_ARGB32, size.width, size.height, stride));
   } else {

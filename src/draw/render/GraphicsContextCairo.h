@@ -8,7 +8,9 @@
 #include <cairo.h>
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "draw/render/GraphicsContext.h"
@@ -73,10 +75,17 @@ class GraphicsContextCairo : public IGraphicsContext {
 // or not finite gives a context that draws nothing. Never null.
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContext(const DrawRendererSettings& settings);
 
+// The longest side of a bitmap Cairo makes.
+inline constexpr std::int32_t kMostCairoBitmapSide = 32767;
+
+// Why no bitmap of size can be made, in words; empty when its sides are 1 to
+// kMostCairoBitmapSide.
+std::string CairoBitmapSizeRefusal(CommonTypes::SizeI size);
+
 // A context on a new transparent ARGB32 bitmap of size pixels, made the current target
 // (the previous one is not saved here), drawing point (x, y) at pixel column
 // scaleX * x + offsetX, row scaleY * y + offsetY from the top. Null, current target
-// unchanged, for a side below 1 or a size Cairo refuses.
+// unchanged, for a size CairoBitmapSizeRefusal refuses or Cairo cannot make.
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
                                                                    const DrawRendererSettings& settings);
 

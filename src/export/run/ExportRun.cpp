@@ -106,8 +106,12 @@ ExportRunResult ExportRun::Start(const Maker& maker, IDocument& document, std::s
 }
 
 ExportRunResult ExportRun::Save(const fs::path& chosen, const ExportSaveValues& values,
-                                const ReplaceQuestion& askReplace, const ProgressCallback& progress) {
+                                const ReplaceQuestion& askReplace, const ProgressCallback& progress,
+                                const std::function<bool()>& stopped) {
   if (!m_export) return Failure("There is no export to save.");
+  // Its files would be made from a drawing it could not process: why it could not is why
+  // nothing is saved.
+  if (!m_processingSucceeded) return Failure(ReasonOf(*m_export, "The export could not process the drawing."));
   const std::string baseName = BaseName(chosen);
   if (baseName.empty()) return Failure("No file name was chosen.");
 
@@ -147,6 +151,10 @@ ExportRunResult ExportRun::Save(const fs::path& chosen, const ExportSaveValues& 
   const fs::path chosenNormal = chosen.lexically_normal();
   bool replaceConfirmed = false;
   for (std::size_t i = 0; i < count; ++i) {
+    if (stopped && stopped()) {
+      result.outcome = EExportRunOutcome::Cancelled;
+      return result;
+    }
     const IExport::FileBytesAndName& file = (*files)[i];
     const fs::path target = file.name ? chosen.parent_path() / fs::path(*file.name) : chosen;
     // The chosen file was confirmed when it was chosen; any other existing file is asked about

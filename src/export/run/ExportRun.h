@@ -75,10 +75,13 @@ class ExportRun {
   // Saves the current export object's files for the chosen path: the base name is its
   // file name without extension; a file without a name goes to the chosen path, a named
   // one into the chosen path's folder. Without a question, no file is replaced. A save may
-  // be repeated with other values. The export object's warnings come with the result; an
+  // be repeated with other values. An object that did not process is refused, with its reason. The export object's warnings come with the result; an
   // applique save that asked for pre-cut pieces (type 1 or 2) and got none warns too.
+  // When stopped answers true once the files are made, or before a file is written, the save
+  // ends there as cancelled; what it wrote stays.
   ExportRunResult Save(const std::filesystem::path& chosen, const ExportSaveValues& values,
-                       const ReplaceQuestion& askReplace, const ProgressCallback& progress = {});
+                       const ReplaceQuestion& askReplace, const ProgressCallback& progress = {},
+                       const std::function<bool()>& stopped = {});
 
   // The current export object, for its preview; null before Start or when none was made.
   IExport* Export() const { return m_export.get(); }

@@ -105,6 +105,66 @@ TEST_F(ExportTabAnswersTest, EveryModeShowsAndWritesWhatItDid) {
   }
 }
 
+// The saves a user makes most, and a format's refusal: the bytes each wrote when the
+// files were made on the window's thread.
+TEST_F(ExportTabAnswersTest, SavesWriteWhatTheyWroteOnTheWindowsThread) {
+  struct SaveAnswers {
+    EExportMode mode;
+    ExportSaveValues values;
+    std::string refusal;  // empty: the save succeeds
+    std::vector<ExportAnswer> answers;
+  };
+  const auto values = [](std::int64_t format, std::int64_t precutPieces = 0, std::int64_t cutterFormat = 0) {
+    ExportSaveValues made;
+    made.format = format;
+    made.appliqueCreatePrecutPiecesType = precutPieces;
+    made.appliqueVectorFileFormat = cutterFormat;
+    return made;
+  };
+  const SaveAnswers cases[] = {
+      {EExportMode::EmbroideryFilled, values(2), "", {{"tab.pes", 4671u, 0xaf4d8b89f2c6710aull}}},
+      {EExportMode::EmbroideryFilled, values(6), "", {{"tab.dst", 1884u, 0xcc7ec9febf0883eeull}}},
+      {EExportMode::EmbroideryApplique, values(6, 1, 10), "", {{"tab.dst", 1095u, 0xe5a480b1d7201cedull}, {"tab.svg", 1585u, 0x8fce730f9c837e0ull}}},
+      {EExportMode::Picture, values(8), "", {{"tab.out", 678u, 0x74df6e79d19bbb12ull}}},
+      {EExportMode::Picture, values(2), "The picture export writes PNG, JPEG and SVG pictures, not format 2 (.pes).", {}},
+  };
+  TemporaryWorkingDirectory folder;
+  ExportTabState::Host host;
+  host.coreDocument = [this] { return document_.pdDoc(); };
+  host.windowDocument = [this]() -> DocumentCore* { return &document_; };
+  ExportTabState state(std::move(host));
+  state.enterExportTab();
+  for (const SaveAnswers& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    SCOPED_TRACE(c.values.format);
+    state.setModeEnabled(c.mode, true);
+    state.waitForRun();
+    ASSERT_TRUE(state.exportProcessingSucceeded());
+    const std::filesystem::path chosen = folder.Folder() / "tab.out";
+    const ExportTabState::ExportRunResult saved = state.save(chosen, c.values, {});
+    EXPECT_EQ(saved.Succeeded(), c.refusal.empty());
+    EXPECT_EQ(saved.message, c.refusal);
+    const auto answersOf = [](const std::vector<std::filesystem::path>& written) {
+      std::vector<ExportAnswer> answers;
+      for (const std::filesystem::path& file : written) {
+        const std::vector<std::uint8_t> bytes = Bytes(file);
+        answers.push_back({file.filename().string(), bytes.size(), Fnv64(bytes.data(), bytes.size())});
+        std::filesystem::remove(file);
+      }
+      return answers;
+    };
+    const std::vector<ExportAnswer> answers = answersOf(saved.written);
+    EXPECT_EQ(answers, c.answers) << AnswerLines(answers);
+
+    // The same run and save on this thread, as the tab saved before.
+    KyvSoftware::RorodIdev::ExportRun here;
+    here.Start(c.mode, *document_.pdDoc(), "", ExportCreationParameters(c.mode, state.options(), false));
+    const ExportTabState::ExportRunResult direct = here.Save(chosen, c.values, {});
+    EXPECT_EQ(direct.message, c.refusal);
+    EXPECT_EQ(answersOf(direct.written), c.answers);
+  }
+}
+
 }  // namespace
 
 }  // namespace export_tab_answers_test

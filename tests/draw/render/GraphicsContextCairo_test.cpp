@@ -423,6 +423,61 @@ TEST_F(GraphicsContextCairoTest, FailedCreationKeepsTheCurrentTarget) {
   CairoGraphicsContextPopTarget();
 }
 
+// Four bytes a pixel: a row of more than 536,870,911 pixels has more bytes than an int holds.
+TEST_F(GraphicsContextCairoTest, SizesCairoCannotMakeAreRefusedInWords) {
+  using KyvSoftware::CommonTypes::SizeI;
+  const struct {
+    SizeI size;
+    bool made;
+  } cases[] = {{{974'409'450, 3}, false}, {{536'870'912, 1}, false}, {{2'147'483'647, 1}, false},
+               {{1, 2'147'483'647}, false}, {{32768, 1}, false},         {{1, 32768}, false},
+               {{0, 5}, false},                {{32767, 1}, true},          {{1, 32767}, true}};
+  for (const auto& c : cases) {
+    const std::string reason = CairoBitmapSizeRefusal(c.size);
+    EXPECT_EQ(reason.empty(), c.made) << c.size.width << "x" << c.size.height;
+    EXPECT_EQ(MakeCairoGraphicsContextOnBitmap(c.size, {}) != nullptr, c.made) << c.size.width << "x" << c.size.height;
+  }
+  EXPECT_EQ(CairoBitmapSizeRefusal({974'409'450, 3}),
+            "A picture of 974409450 x 3 pixels cannot be made: each side must be 1 to 32767 pixels.");
+}
+
+// A large bitmap's store serves the next bitmap of its size: that one starts clear all the
+// same, whatever the first one held, and shows only what is drawn on it.
+TEST_F(GraphicsContextCairoTest, TheNextLargeBitmapOfASizeStartsClear) {
+  using KyvSoftware::CommonTypes::SizeI;
+  const SizeI large{2048, 1100};  // more than 8 MB
+  for (const SizeI size : {large, large, SizeI{2000, 1200}, large}) {
+    DrawRendererSettings settings;
+    settings.options = {Option::NoAntialiasing};
+    auto ctx = MakeCairoGraphicsContextOnBitmap(size, settings);
+    ASSERT_NE(ctx, nullptr);
+    SolidBrush red(0xffff0000);
+    GraphicsPath square = Rect(10, 20, 30, 40);
+    ctx->FillPath(&red, &square);
+    std::unique_ptr<CColourMap32bit> map = TakeBitmapFromCairoGraphicsContext(*ctx);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->GetSize().width, size.width);
+    const std::uint32_t* pixel = map->GetData();
+    std::size_t painted = 0, wrong = 0;
+    for (std::int32_t y = 0; y < size.height; ++y) {
+      for (std::int32_t x = 0; x < size.width; ++x, ++pixel) {
+        const bool inside = x >= 10 && x < 30 && y >= 20 && y < 40;
+        painted += inside;
+        if (*pixel != (inside ? kMapRed : 0u)) ++wrong;
+      }
+    }
+    EXPECT_EQ(painted, 400u);
+    EXPECT_EQ(wrong, 0u) << size.width << "x" << size.height;
+    // Its store goes to a bitmap painted all over, and that one's to the next.
+    map.reset();
+    ctx.reset();
+    auto dirty = MakeCairoGraphicsContextOnBitmap(size, settings);
+    ASSERT_NE(dirty, nullptr);
+    GraphicsPath all = Rect(0, 0, static_cast<float>(size.width), static_cast<float>(size.height));
+    dirty->FillPath(&red, &all);
+  }
+}
+
 TEST_F(GraphicsContextCairoTest, SaveAndRestoreBringBackTargetAndColours) {
   auto a = HardBitmap(4, 4);
   cairo_t* targetA = CairoGraphicsContextCurrentTarget();

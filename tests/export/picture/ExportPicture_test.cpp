@@ -8,6 +8,7 @@
 
 #include "document/IDocument.h"
 #include "draw/KyvCurvePath.h"
+#include "draw/Matrix3x3.h"
 #include "draw/Root.h"
 #include "export/ExportTestDrawings.h"
 #include "graphics/ColourMapFiles.h"
@@ -326,6 +327,21 @@ TEST(ExportPicture, AFileTooLargeToRenderSaysItsSize) {
   EXPECT_EQ(exporter->LastFailure(),
             "The drawing is too large for a JPEG picture at 600 dpi (120475 x 120475 pixels; at most 32767 pixels a "
             "side): choose a lower resolution.");
+}
+
+// A square moved 330 km by its matrix: at 75 dpi the picture would be about 974 million
+// pixels wide, more than a row of four-byte pixels can count in an int.
+TEST(ExportPicture, APictureWiderThanARowCanCountIsRefusedInWords) {
+  std::unique_ptr<IDocument> document = MakeDocument();
+  document->RootNode()->Get()->ChildAdd(FilledRect(0, 0, 100, 100));
+  std::shared_ptr<CKyvCurvePath> far = FilledRect(0, 0, 100, 100);
+  far->SetMatrix(CMatrix3x3::MakeTranslation(3.3e9f, 0));
+  document->RootNode()->Get()->ChildAdd(far);
+  const std::unique_ptr<IExport> exporter = MakeExportPicture_PNG(*document, kExportRasterDpi75);
+  EXPECT_FALSE(exporter->GetAllFileBytes("far").has_value());
+  const std::string reason = exporter->LastFailure();
+  EXPECT_EQ(reason.rfind("The drawing is too large for a PNG picture at 75 dpi (974", 0), 0u) << reason;
+  EXPECT_NE(reason.find("at most 32767 pixels a side): choose a lower resolution."), std::string::npos) << reason;
 }
 
 TEST(ExportPicture, PresetsSetTheirKeys) {

@@ -166,6 +166,31 @@ TEST(ExportRun, FailedProcessSaysWhyAndKeepsTheObject) {
   }
 }
 
+TEST(ExportRun, AnObjectThatDidNotProcessIsNotAskedForFiles) {
+  struct Case {
+    std::string failure;
+    std::string reason;  // the save's message
+  };
+  const Case cases[] = {{"The drawing has nothing to stitch.", "The drawing has nothing to stitch."},
+                        {"", "The export could not process the drawing."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure);
+    ScratchFolder folder;
+    FakeRun fake;
+    fake.Start("", {}, [&](FakeExport& e) {
+      e.processResult = false;
+      e.failure = c.failure;
+      e.files = Files{File("stitches")};
+    });
+    const ExportRunResult result = fake.Save(folder / "rose.pes", EReplaceAnswer::Replace);
+    EXPECT_EQ(result.outcome, EExportRunOutcome::Failed);
+    EXPECT_EQ(result.message, c.reason);
+    EXPECT_TRUE(result.written.empty());
+    EXPECT_TRUE(folder.Entries().empty());
+    EXPECT_EQ(std::count(fake.log.events.begin(), fake.log.events.end(), "GetAllFileBytes"), 0);
+  }
+}
+
 TEST(ExportRun, MakingFailuresAreReported) {
   FakeRun fake;
   EXPECT_EQ(fake.Start("", {}, [](FakeExport& e) { e.throwInProcess = true; }).message,
@@ -349,6 +374,26 @@ TEST(ExportRun, ReplaceIsAskedOnceForTheFirstExistingOtherFile) {
     for (const char* name : {"rose.pes", "rose.dst", "rose.exp"})
       EXPECT_EQ(folder.Text(name), c.newContent.count(name) ? "new" : "old") << name;
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"rose.pes", "rose.dst", "rose.exp"}));
+  }
+}
+
+TEST(ExportRun, AStoppedSaveWritesNoFileAfterTheStop) {
+  // stop after n checks: the first check comes once the files are made, then one per file.
+  for (int checksBeforeStop : {0, 1, 2, 3}) {
+    SCOPED_TRACE(checksBeforeStop);
+    ScratchFolder folder;
+    FakeRun fake;
+    fake.Start("", {}, [](FakeExport& e) {
+      e.files = Files{File("one"), File("two", std::string("rose.dst")), File("three", std::string("rose.exp"))};
+    });
+    int checks = 0;
+    const ExportRunResult result =
+        fake.run.Save(folder / "rose.pes", {}, {}, {}, [&] { return checks++ == checksBeforeStop; });
+    const std::vector<std::string> all = {"rose.pes", "rose.dst", "rose.exp"};
+    const std::size_t written = std::min<std::size_t>(static_cast<std::size_t>(checksBeforeStop), all.size());
+    EXPECT_EQ(result.outcome, checksBeforeStop < 3 ? EExportRunOutcome::Cancelled : EExportRunOutcome::Succeeded);
+    EXPECT_EQ(result.written.size(), written);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(written)));
   }
 }
 

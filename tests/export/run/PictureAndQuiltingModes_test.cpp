@@ -102,9 +102,9 @@ TEST(PictureMode, AnEmptyDrawingSaysWhy) {
   ExportSaveValues values;
   values.format = 7;
   const ExportRunResult saved = Replace(run, folder / "rose.png", values);
+  // The object that did not process is not asked for files: the save says why it did not.
   EXPECT_EQ(saved.outcome, EExportRunOutcome::Failed);
-  EXPECT_EQ(saved.message,
-            "The drawing could not be rendered as a PNG picture at 75 dpi: it shows nothing or is too large.");
+  EXPECT_EQ(saved.message, "The drawing holds no path to picture.");
   EXPECT_TRUE(folder.Entries().empty());
 }
 

@@ -2,12 +2,14 @@
 // the canvas and the save run with its chooser, questions and alerts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QCheckBox>
@@ -614,6 +616,181 @@ TEST_F(ExportTabTest, ACancelledWaitWritesNothingAndClosingTheWindowDuringARunIs
   Runtime::WaitForAllRunners();
   ProcessEvents(20);
   EXPECT_TRUE(controller_.Documents().empty());
+}
+
+// Holds whoever reaches it until opened, for at most a few seconds: a hold on the window's
+// thread then ends and the test fails instead of hanging.
+struct TimedGate {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool entered = false;
+  bool open = false;
+  std::thread::id passedOn;
+  void Pass() {
+    std::unique_lock<std::mutex> guard(lock);
+    entered = true;
+    passedOn = std::this_thread::get_id();
+    changed.notify_all();
+    changed.wait_for(guard, std::chrono::seconds(3), [this] { return open; });
+  }
+  bool Entered() {
+    const std::lock_guard<std::mutex> guard(lock);
+    return entered;
+  }
+  void Open() {
+    {
+      const std::lock_guard<std::mutex> guard(lock);
+      open = true;
+    }
+    changed.notify_all();
+  }
+};
+
+// An export whose run fails once a gate lets it, or whose files are made once a gate lets them.
+class GatedExport final : public IExport {
+ public:
+  GatedExport(std::shared_ptr<TimedGate> processGate, std::shared_ptr<TimedGate> filesGate, bool processes)
+      : m_processGate(std::move(processGate)), m_filesGate(std::move(filesGate)), m_processes(processes) {}
+  bool Process() override {
+    if (m_processGate) m_processGate->Pass();
+    return m_processes;
+  }
+  optional<std::vector<FileBytesAndName>> GetAllFileBytes(const std::string&) override {
+    if (m_filesGate) m_filesGate->Pass();
+    std::vector<FileBytesAndName> files(2);
+    files[0].bytes = {'n', 'e', 'w'};
+    files[1].bytes = {'n', 'e', 'w'};
+    files[1].name = "second.txt";
+    return files;
+  }
+  void SetParameter(std::string, ExportParam) override {}
+  optional<PreviewImage> GetPreviewImage(bool) override { return {}; }
+  std::string LastFailure() const override { return m_processes ? "" : "The gated drawing has nothing to stitch."; }
+
+ private:
+  std::shared_ptr<TimedGate> m_processGate;
+  std::shared_ptr<TimedGate> m_filesGate;
+  bool m_processes;
+};
+
+QProgressDialog* SaveSheet() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == ExportTabPage::kSaveSheetName && widget->isVisible())
+      return qobject_cast<QProgressDialog*>(widget);
+  }
+  return nullptr;
+}
+
+TEST_F(ExportTabTest, ExportAfterARunThatFailsDuringTheWaitShowsItsReasonAndNoChooser) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  ShowExportTab(panel);
+  ASSERT_TRUE(panel.exportProcessingSucceeded());
+  auto gate = std::make_shared<TimedGate>();
+  panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
+    return std::make_unique<GatedExport>(gate, nullptr, false);
+  });
+  KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  ASSERT_TRUE(panel.ets().runIsUnderWay());
+  const QTemporaryDir folder;
+  dialogs_.saveIntoFolder = folder.path();
+  // The run fails while Export... waits for it.
+  QTimer open;
+  QObject::connect(&open, &QTimer::timeout, [&] {
+    if (WaitSheet() != nullptr && gate->Entered()) gate->Open();
+  });
+  open.start(5);
+  panel.saveExportResult();
+  open.stop();
+  EXPECT_FALSE(panel.exportProcessingSucceeded());
+  EXPECT_TRUE(dialogs_.saveChooserNames.empty());
+  ASSERT_EQ(dialogs_.alerts.size(), 1u);
+  EXPECT_EQ(dialogs_.alerts[0].message, "The gated drawing has nothing to stitch.");
+  EXPECT_EQ(dialogs_.alerts[0].style, AlertStyle::Critical);
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+// The files are made on the run's thread while the window answers; Cancel on the save's
+// sheet writes nothing.
+TEST_F(ExportTabTest, TheFilesOfASaveAreMadeOffTheWindowsThreadBehindASheet) {
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel);
+    Document& document = NewDocument();
+    ControlPanel& panel = *document.controlPanel();
+    auto gate = std::make_shared<TimedGate>();
+    panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
+      return std::make_unique<GatedExport>(nullptr, gate, true);
+    });
+    ShowExportTab(panel);
+    ASSERT_TRUE(panel.exportProcessingSucceeded());
+    const QTemporaryDir folder;
+    dialogs_.saveIntoFolder = folder.path();
+    dialogs_.whileSaving = [](ISavePanel& chooser, QWidget*) { chooser.setNameFieldStringValue("first.svg"); };
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      QProgressDialog* sheet = SaveSheet();
+      if (sheet == nullptr || !gate->Entered()) return;
+      EXPECT_EQ(sheet->labelText(), "Saving\u2026");
+      EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+      if (++ticks != 20) return;
+      if (cancel) QTest::mouseClick(sheet->findChild<QPushButton*>(), Qt::LeftButton);
+      gate->Open();
+    });
+    tick.start(1);
+    panel.saveExportResult();
+    tick.stop();
+    EXPECT_GE(ticks, 20);
+    {
+      const std::lock_guard<std::mutex> guard(gate->lock);
+      EXPECT_NE(gate->passedOn, std::this_thread::get_id());
+    }
+    EXPECT_EQ(panel.exportStatusText(), cancel ? "" : "Saved 2 files.");
+    EXPECT_EQ(SaveSheet(), nullptr);
+    // Whatever the run's thread still does ends with the window.
+    document.UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller_.CloseAllDocuments();
+    ProcessEvents();
+    Runtime::WaitForAllRunners();
+    EXPECT_EQ(QFile::exists(folder.filePath("first.svg")), !cancel);
+    EXPECT_EQ(QFile::exists(folder.filePath("second.txt")), !cancel);
+  }
+}
+
+// The window goes while the files are made: they are still written, except one that would
+// replace a file, which nobody is left to be asked about.
+TEST_F(ExportTabTest, ClosingTheWindowDuringASaveWritesWhatNeedsNoQuestion) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  auto gate = std::make_shared<TimedGate>();
+  panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
+    return std::make_unique<GatedExport>(nullptr, gate, true);
+  });
+  ShowExportTab(panel);
+  const QTemporaryDir folder;
+  Write(folder.filePath("second.txt"), "old");
+  dialogs_.saveIntoFolder = folder.path();
+  dialogs_.whileSaving = [](ISavePanel& chooser, QWidget*) { chooser.setNameFieldStringValue("first.svg"); };
+  bool closed = false;
+  QTimer close;
+  QObject::connect(&close, &QTimer::timeout, [&] {
+    if (closed || SaveSheet() == nullptr || !gate->Entered()) return;
+    closed = true;
+    document.UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller_.CloseAllDocuments();
+  });
+  close.start(1);
+  panel.saveExportResult();
+  close.stop();
+  EXPECT_TRUE(closed);
+  ProcessEvents();
+  EXPECT_TRUE(controller_.Documents().empty());
+  gate->Open();
+  Runtime::WaitForAllRunners();
+  ProcessEvents(20);
+  EXPECT_EQ(Contents(folder.filePath("first.svg")), "new");
+  EXPECT_EQ(Contents(folder.filePath("second.txt")), "old");
+  EXPECT_TRUE(dialogs_.Questions().empty());
 }
 
 }  // namespace
