@@ -1,7 +1,9 @@
 #include "vectors/SVGGroupStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -351,8 +353,14 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
         else if constexpr (std::is_same_v<Shape, PolylineObjSVG> || std::is_same_v<Shape, PolygonObjSVG>)
           work += object.points.size();
         CountCopyWork(work);
-        ShapeRecords(object, records, compound, nonZeroFills);
+        bool squareLeftOut = false;
+        ShapeRecords(object, records, compound, nonZeroFills, squareLeftOut);
         if (nonZeroFills.tooComplex) RecordSkipped(kNonZeroTooComplex);
+        if (squareLeftOut) RecordSkipped(kSquareCapDotLeftOut);
+        if (object.style.Dashed() && std::any_of(records.begin(), records.end(), [](const Record& record) {
+              return (record.lineColour >> 24) != 0;
+            }))
+          RecordSkipped(kDashesDrawnSolid);
       },
       shape.object);
   if (!again) {
