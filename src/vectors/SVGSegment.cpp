@@ -656,13 +656,15 @@ void SVGSegment::Deliver(std::vector<Record>& records, bool compound, std::ptrdi
 }
 
 template <class Record>
-std::ptrdiff_t SVGSegment::ClipToViewports(const std::vector<Record>& records, std::ptrdiff_t invisibleFrom) {
+std::ptrdiff_t SVGSegment::ClipToViewports(std::vector<Record>& records, std::ptrdiff_t invisibleFrom) {
   if (m_clips.empty()) return invisibleFrom;
   const ViewportPlacement placed = PlaceInViewports(std::span<const Record>(records), viewBoxMatrix, m_clips);
   if (placed.outsideOf) return std::max(invisibleFrom, static_cast<std::ptrdiff_t>(*placed.outsideOf));
-  // Named where it is drawn, or where a copy may draw it.
-  if (placed.crossing && (!Hidden(invisibleFrom) || m_documentReader.KeepsShapes()))
-    m_documentReader.RecordSkipped(kViewportClipDropped);
+  // Cut where it is drawn, or where a copy draws it, once the document is read.
+  if (placed.crossing) {
+    if (m_clipsEntry == kNoViewports) m_clipsEntry = m_documentReader.AddViewports(m_clips);
+    for (Record& record : records) record.viewports = m_clipsEntry;
+  }
   return invisibleFrom;
 }
 
