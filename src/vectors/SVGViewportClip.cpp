@@ -155,6 +155,9 @@ struct Section {
   bool straight = false;
   int startMark = 0;
   bool startCut = false;  // starts at a point the cut made
+  // Of a corner/curve record: the flag of the point it ends at, while it is whole.
+  int endMark = 1;
+  bool whole = false;
 };
 
 PointD At(const Section& s, double t) {
@@ -168,9 +171,8 @@ PointD At(const Section& s, double t) {
 // The part of the section from t0 to t1, its curve exactly the section's there.
 Section Part(const Section& s, double t0, double t1) {
   Section part = s;
-  if (t0 > 0) {
-    part.startCut = true;
-  }
+  if (t0 > 0) part.startCut = true;
+  part.whole = s.whole && t0 == 0 && t1 == 1;
   if (s.straight) {
     part.p[0] = Lerp(s.p[0], s.p[3], t0);
     part.p[3] = Lerp(s.p[0], s.p[3], t1);
@@ -280,13 +282,22 @@ void Build(const Chain& chain, bool closed, CCardinalPathData& record) {
     record.cornerFlags.push_back(flag);
   };
   constexpr int kSamples = 18;
-  add(chain.front().p[0], 1);
+  add(chain.front().p[0], chain.front().startCut || !closed ? 1 : chain.front().startMark);
   for (const Section& s : chain) {
+    // A section the cut left whole is its points as written.
+    if (s.whole) {
+      add(s.p[3], s.endMark);
+      continue;
+    }
     if (!s.straight && !(OnChord(s.p[0], s.p[3], s.p[1]) && OnChord(s.p[0], s.p[3], s.p[2])))
       for (int k = 1; k < kSamples; ++k) add(At(s, double(k) / kSamples), 0);
     add(s.p[3], 1);
   }
-  if (closed) record.points.back() = record.points.front();
+  if (!closed) record.cornerFlags.back() = 1;
+  if (closed) {
+    record.points.back() = record.points.front();
+    record.cornerFlags.back() = record.cornerFlags.front();
+  }
 }
 
 void Build(const Chain& chain, bool closed, CKyvBezierPathData& record) {
@@ -324,13 +335,20 @@ bool SectionsOf(const CCardinalPathData& record, Chain& sections) {
   if (n < 2) return false;
   CKyvCurvePath path;
   path.AddCurve(p.data(), record.cornerFlags.data(), n);
-  for (const PathSection& drawn : path.BreakupCurveAtIndex(0)) {
-    const std::vector<PointF>& q = drawn.first;
+  const BrokenUpCurve drawn = path.BreakupCurveAtIndex(0);
+  // One section from each point to the next: a whole one keeps its points.
+  bool perPoint = drawn.size() + 1 == n;
+  for (std::size_t i = 0; i < drawn.size() && perPoint; ++i)
+    perPoint = !drawn[i].first.empty() && drawn[i].first.front() == p[i] && drawn[i].first.back() == p[i + 1];
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const std::vector<PointF>& q = drawn[i].first;
     if (q.size() != 2 && q.size() != 4) continue;
     Section s;
     s.straight = q.size() == 2;
     s.p = {D(q.front()), D(q.size() == 4 ? q[1] : q.front()), D(q.size() == 4 ? q[2] : q.back()), D(q.back())};
-    s.startMark = 1;
+    s.startMark = perPoint ? record.cornerFlags[i] : 1;
+    s.endMark = perPoint ? record.cornerFlags[i + 1] : 1;
+    s.whole = perPoint;
     sections.push_back(s);
   }
   return p[0] == p[n - 1];

@@ -42,7 +42,7 @@ ViewportPlacement PlaceInViewports(std::span<const CKyvBezierPathData> shape, co
 // What the cuts to viewports may still do in one import: sections looked at, some tens of
 // nanoseconds each.
 struct ViewportCutWork {
-  double left = double(std::size_t{1} << 24);
+  double left = double(std::size_t{1} << 22);
 };
 
 enum class ViewportCut { Unchanged, Cut, Uncut };
