@@ -48,9 +48,9 @@ struct ViewportCutWork {
 enum class ViewportCut { Unchanged, Cut, Uncut };
 
 // Cuts the records of one path (drawing space) to the viewports: a fill (a closed record
-// of a fill colour) to its part inside, its curves kept there and the crossings cut, the
-// edge's stretches added by the even-odd rule; a line where it leaves, as open sub-paths;
-// the line's width is not cut. Where anything is cut, the records become the fill's (no
+// of a fill colour) to its part inside, closed along the edge so that it fills there what
+// it filled by the even-odd rule, its curves kept where they lie inside and only the
+// crossings cut; a line where it leaves, as open sub-paths (its width is not cut). Where anything is cut, the records become the fill's (no
 // line) and then the line's (no fill), each part joined into one path. Uncut, the records
 // as they were, when they cannot be cut: a space without inverse, points beyond what the
 // drawing holds, or past the work left.

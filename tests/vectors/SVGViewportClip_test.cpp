@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/KyvCurvePath.h"
@@ -212,6 +213,25 @@ TEST(SVGViewportClip, WhatCrossesTheEdgeIsCutThere) {
   EXPECT_TRUE(picture.Painted(4, 2));
   EXPECT_FALSE(picture.Painted(6, 4));
   EXPECT_FALSE(picture.Painted(9, 4));
+}
+
+TEST(SVGViewportClip, WhatCannotBeCutStaysAsItWas) {
+  CCardinalPathData square = Square(6, 2, 4, 1);
+  square.fillColour = 0xFF008000;
+  const std::vector<SVGViewportClip> clips{{CMatrix3x3(), {0, 0, 8, 8}, 1}};
+  const auto cut = [&](const std::vector<SVGViewportClip>& to, ViewportCutWork work) {
+    std::vector<CCardinalPathData> path{square};
+    const ViewportCut outcome = CutToViewports(path, to, work);
+    if (outcome != ViewportCut::Cut) EXPECT_EQ(path[0].points, square.points);
+    return std::pair{outcome, path.size()};
+  };
+  // The fill's part, then the line's.
+  EXPECT_EQ(cut(clips, {}), std::pair(ViewportCut::Cut, std::size_t{2}));
+  EXPECT_EQ(cut(clips, {0}).first, ViewportCut::Uncut);
+  CMatrix3x3 flat;
+  flat[4] = 0;
+  EXPECT_EQ(cut({{flat, {0, 0, 8, 8}, 1}}, {}).first, ViewportCut::Uncut);
+  EXPECT_EQ(cut({{CMatrix3x3(), {0, 0, 20, 20}, 1}}, {}).first, ViewportCut::Unchanged);
 }
 
 TEST(SVGViewportClip, ANestedSvgMovesByItsTransform) {
