@@ -1,7 +1,9 @@
 #include "vectors/SVGGroupStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -51,22 +53,30 @@ std::wstring Trimmed(const std::wstring& text) {
   return text.substr(first, text.find_last_not_of(L" \t\n\r\f") - first + 1);
 }
 
-// Keeps of a group's records (drawing space) the shapes that do not lie wholly outside one
-// of the clips: the whole group when it is one compound path, else each record with those
-// that join it.
+// The end of the path that starts at first: the whole group when it is one compound path,
+// else the record with those that join it.
 template <class Record>
+std::size_t PathEnd(const std::vector<Record>& records, std::size_t first, bool oneShape) {
+  std::size_t end = oneShape ? records.size() : first + 1;
+  while (end < records.size() && records[end].joinsPrevious) ++end;
+  return end;
+}
+
+// Keeps of a group's records (drawing space) the shapes that do not lie wholly outside one
+// of the clips; those that cross an edge are to be cut to them, through join.
+template <class Record, class Join>
 void KeepInViewports(std::vector<Record>& records, bool oneShape, const std::vector<SVGViewportClip>& clips,
-                     bool& crossing) {
+                     const Join& join) {
   std::vector<Record> kept;
   for (std::size_t first = 0; first < records.size();) {
-    std::size_t end = oneShape ? records.size() : first + 1;
-    while (end < records.size() && records[end].joinsPrevious) ++end;
+    const std::size_t end = PathEnd(records, first, oneShape);
     const ViewportPlacement placed =
         PlaceInViewports(std::span<const Record>(records.data() + first, end - first), CMatrix3x3(), clips);
     if (!placed.outsideOf) {
-      crossing = crossing || placed.crossing;
-      kept.insert(kept.end(), std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(first)),
-                  std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(end)));
+      for (std::size_t i = first; i < end; ++i) {
+        if (placed.crossing) records[i].viewports = join(records[i].viewports);
+        kept.push_back(std::move(records[i]));
+      }
     }
     first = end;
   }
@@ -297,15 +307,77 @@ PaintReference CSVGReader::ReferenceOfPaint(const std::wstring& paint) const {
 void CSVGReader::ClipCopies(std::vector<CSubGroupData>& copies, std::size_t first,
                             const std::vector<SVGViewportClip>& clips) {
   if (clips.empty()) return;
-  bool crossing = false;
+  std::map<std::size_t, std::size_t> joined;
+  const auto join = [&](std::size_t entry) {
+    const auto found = joined.find(entry);
+    if (found != joined.end()) return found->second;
+    return joined[entry] = JoinViewports(entry, clips);
+  };
   for (std::size_t i = first; i < copies.size(); ++i) {
     CSubGroupData& group = copies[i];
     if (curveType == CurveType_CornerCurve)
-      KeepInViewports(group.cardinalPaths, group.combineIntoOnePath, clips, crossing);
+      KeepInViewports(group.cardinalPaths, group.combineIntoOnePath, clips, join);
     else
-      KeepInViewports(group.bezierPaths, group.combineIntoOnePath, clips, crossing);
+      KeepInViewports(group.bezierPaths, group.combineIntoOnePath, clips, join);
   }
-  if (crossing) RecordSkipped(kViewportClipDropped);
+}
+
+std::size_t CSVGReader::AddViewports(std::vector<SVGViewportClip> clips) {
+  CountCopyWork(clips.size());
+  m_viewports.push_back(std::move(clips));
+  return m_viewports.size() - 1;
+}
+
+std::size_t CSVGReader::JoinViewports(std::size_t entry, const std::vector<SVGViewportClip>& more) {
+  std::vector<SVGViewportClip> clips = more;
+  if (entry != kNoViewports) clips.insert(clips.end(), m_viewports[entry].begin(), m_viewports[entry].end());
+  return AddViewports(std::move(clips));
+}
+
+std::size_t CSVGReader::CopyViewports(std::size_t entry, const CMatrix3x3& copy, std::size_t depth) {
+  if (entry == kNoViewports) return kNoViewports;
+  const optional<CMatrix3x3> back = InverseOf(copy);
+  if (!back) return kNoViewports;
+  std::vector<SVGViewportClip> clips;
+  for (const SVGViewportClip& clip : m_viewports[entry])
+    if (clip.depth >= depth) clips.push_back({clip.toViewport * *back, clip.viewport, clip.depth});
+  if (clips.empty()) return kNoViewports;
+  return AddViewports(std::move(clips));
+}
+
+void CSVGReader::CutToViewports() {
+  const auto cut = [&](auto& records, bool& oneShape) {
+    for (std::size_t first = 0; first < records.size();) {
+      std::size_t end = PathEnd(records, first, oneShape);
+      std::size_t entry = kNoViewports;
+      for (std::size_t i = first; i < end && entry == kNoViewports; ++i) entry = records[i].viewports;
+      if (entry == kNoViewports) {
+        first = end;
+        continue;
+      }
+      using Record = typename std::decay_t<decltype(records)>::value_type;
+      std::vector<Record> path(std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(first)),
+                               std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(end)));
+      const ViewportCut outcome = RorodIdev::CutToViewports(path, m_viewports[entry], m_cutWork);
+      if (outcome == ViewportCut::Uncut) RecordSkipped(kViewportClipDropped);
+      // The fill's part and the line's are apart now; their joins keep each one path.
+      if (outcome == ViewportCut::Cut && first == 0 && end == records.size()) oneShape = false;
+      for (Record& record : path) record.viewports = kNoViewports;
+      const std::size_t made = path.size();
+      records.erase(records.begin() + static_cast<std::ptrdiff_t>(first), records.begin() + static_cast<std::ptrdiff_t>(end));
+      records.insert(records.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(path.begin()),
+                     std::make_move_iterator(path.end()));
+      first += made;
+    }
+  };
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (m_hidden[i]) continue;
+    CSubGroupData& group = groups[i];
+    if (curveType == CurveType_CornerCurve)
+      cut(group.cardinalPaths, group.combineIntoOnePath);
+    else
+      cut(group.bezierPaths, group.combineIntoOnePath);
+  }
 }
 
 void CSVGReader::CountCopyWork(std::size_t work) {
@@ -335,7 +407,7 @@ Style CSVGReader::StyleInCopy(std::size_t element, std::size_t top, const Style&
 template <class Record>
 void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatrix3x3& copy, float fade, float alpha,
                            const std::vector<Record>& made, std::size_t first, std::vector<Record>& into,
-                           bool& compound) {
+                           bool& compound, std::size_t viewports) {
   std::vector<Record> records;
   bool again = false;
   std::visit(
@@ -351,8 +423,14 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
         else if constexpr (std::is_same_v<Shape, PolylineObjSVG> || std::is_same_v<Shape, PolygonObjSVG>)
           work += object.points.size();
         CountCopyWork(work);
-        ShapeRecords(object, records, compound, nonZeroFills);
+        bool squareLeftOut = false;
+        ShapeRecords(object, records, compound, nonZeroFills, squareLeftOut);
         if (nonZeroFills.tooComplex) RecordSkipped(kNonZeroTooComplex);
+        if (squareLeftOut) RecordSkipped(kSquareCapDotLeftOut);
+        if (object.style.Dashed() && std::any_of(records.begin(), records.end(), [](const Record& record) {
+              return (record.lineColour >> 24) != 0;
+            }))
+          RecordSkipped(kDashesDrawnSolid);
       },
       shape.object);
   if (!again) {
@@ -362,6 +440,7 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
       Record placed = InDrawingSpace(made[i], copy);
       placed.lineColour = Faded(placed.lineColour, alpha);
       placed.fillColour = Faded(placed.fillColour, alpha);
+      placed.viewports = viewports;
       Admit(placed);
       into.push_back(std::move(placed));
     }
@@ -373,6 +452,7 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
     Record placed = InDrawingSpace(InDrawingSpace(record, shape.viewBox), copy);
     placed.lineColour = Faded(Faded(placed.lineColour, fade), alpha);
     placed.fillColour = Faded(Faded(placed.fillColour, fade), alpha);
+    placed.viewports = viewports;
     Admit(placed);
     into.push_back(std::move(placed));
   }
@@ -407,6 +487,14 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alp
     fit = ViewBoxMatrix(box, width, height, definition.preserveAspectRatio);
   }
   const CMatrix3x3 copy = outer * use.toDrawing * fit * definition.fromDrawing;
+  // The viewports inside the element cut its copy where the copy stands.
+  std::map<std::size_t, std::size_t> copied;
+  const auto viewportsOf = [&](std::size_t entry) {
+    if (entry == kNoViewports) return kNoViewports;
+    const auto known = copied.find(entry);
+    if (known != copied.end()) return known->second;
+    return copied[entry] = CopyViewports(entry, copy, definition.depth);
+  };
   expanding.push_back(found->second);
   std::size_t lastGroup = kNone;
   for (const Item& item : definition.items) {
@@ -446,9 +534,13 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alp
       const Style style = StyleInCopy(shape.element, definition.element, context, fade);
       bool compound = false;
       if (curveType == CurveType_CornerCurve)
-        CopyShape(shape, style, copy, fade, alpha, source.cardinalPaths, item.record, into.cardinalPaths, compound);
+        CopyShape(shape, style, copy, fade, alpha, source.cardinalPaths, item.record, into.cardinalPaths, compound,
+                  item.record < source.cardinalPaths.size() ? viewportsOf(source.cardinalPaths[item.record].viewports)
+                                                            : kNoViewports);
       else
-        CopyShape(shape, style, copy, fade, alpha, source.bezierPaths, item.record, into.bezierPaths, compound);
+        CopyShape(shape, style, copy, fade, alpha, source.bezierPaths, item.record, into.bezierPaths, compound,
+                  item.record < source.bezierPaths.size() ? viewportsOf(source.bezierPaths[item.record].viewports)
+                                                          : kNoViewports);
       if (compound && source.combineIntoOnePath) into.combineIntoOnePath = true;
       continue;
     }
@@ -458,6 +550,7 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alp
       auto record = InDrawingSpace(list[item.record], copy);
       record.lineColour = Faded(record.lineColour, alpha);
       record.fillColour = Faded(record.fillColour, alpha);
+      record.viewports = viewportsOf(record.viewports);
       Admit(record);
       target.push_back(std::move(record));
     };
@@ -580,6 +673,7 @@ std::unique_ptr<CNode> CSVGReader::ReadDocument(Xml::IXmlReader& reader, CurveTy
     }
     if (styleSheet.Exhausted()) RecordSkipped("style: rules past what an import matches");
     ResolveUses();
+    CutToViewports();
     return GetNodeGroup(groupFlag, id);
   } catch (const Xml::XmlReaderException& e) {
     Debugging::TraceAlways("SVG import: %s (%d)", e.message.c_str(), e.code, 0, 0);

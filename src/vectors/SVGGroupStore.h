@@ -125,6 +125,8 @@ class CSVGReader {
   std::vector<std::string> skippedValues;
   // What the conversions of non-zero fills may still do in this import.
   NonZeroFills nonZeroFills;
+  // The viewports records are cut to (CCardinalPathData::viewports): the entry of a list.
+  std::size_t AddViewports(std::vector<SVGViewportClip> clips);
   // Set while the shapes being read are not drawn where they stand (definitions, clip
   // paths, masks, patterns, markers, symbols, display none, hidden): their groups are kept
   // for "use" only.
@@ -195,13 +197,22 @@ class CSVGReader {
   // A kept shape's records in the copy's style, mapped by copy and faded, into the list:
   // those first made when style and fade are theirs, else made anew. made holds where the
   // first ones are.
+  // viewports is the entry the copy's records are cut to.
   template <class Record>
   void CopyShape(SVGKeptShape& shape, const Style& style, const CMatrix3x3& copy, float fade, float alpha,
-                 const std::vector<Record>& made, std::size_t first, std::vector<Record>& into, bool& compound);
+                 const std::vector<Record>& made, std::size_t first, std::vector<Record>& into, bool& compound,
+                 std::size_t viewports);
   void CountCopyWork(std::size_t work);
   // Leaves out of the groups from first on the shapes that lie wholly outside one of the
-  // clips, and names those across an edge.
+  // clips, and gives those across an edge the clips to be cut to.
   void ClipCopies(std::vector<CSubGroupData>& groups, std::size_t first, const std::vector<SVGViewportClip>& clips);
+  // The entry of viewports that are a record's entry with more, or where a copy stands:
+  // those of the entry inside the copied element at depth, through copy.
+  std::size_t JoinViewports(std::size_t entry, const std::vector<SVGViewportClip>& more);
+  std::size_t CopyViewports(std::size_t entry, const CMatrix3x3& copy, std::size_t depth);
+  // Cuts each path of the groups drawn to the viewports of its records; names what cannot
+  // be cut.
+  void CutToViewports();
 
   std::vector<bool> m_hidden;  // per group
   std::vector<std::size_t> m_useOfGroup;  // per group: the use it stands for, or npos
@@ -216,6 +227,8 @@ class CSVGReader {
   std::vector<ElementStyle> m_elementStyles;
   std::vector<std::size_t> m_openElementStyles;  // per open element: its kept style, or npos
   std::vector<SVGKeptShape> m_shapes;
+  std::vector<std::vector<SVGViewportClip>> m_viewports;
+  ViewportCutWork m_cutWork;
   std::size_t m_pendingShape = static_cast<std::size_t>(-1);
   bool m_pendingShapeAdded = false;
   // The ids "use" elements name, when the document could be walked ahead: only those

@@ -11,15 +11,16 @@ namespace KyvSoftware::RorodIdev {
 namespace {
 
 template <class Record>
-bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound, NonZeroFills& nonZero) {
+bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound, NonZeroFills& nonZero,
+             bool& squareLeftOut) {
   records.clear();
   compound = false;
   if (const auto* path = dynamic_cast<const PathObjSVG*>(&object)) {
     bool keepSeparate = false;
     if constexpr (std::is_same_v<Record, CKyvBezierPathData>)
-      records = path->ExtractBezierPathData(keepSeparate, nonZero);
+      records = path->ExtractBezierPathData(keepSeparate, nonZero, &squareLeftOut);
     else
-      records = path->ExtractCardinalPathData(keepSeparate, nonZero);
+      records = path->ExtractCardinalPathData(keepSeparate, nonZero, &squareLeftOut);
     for (Record& record : records) record.ApplyMatrixTransformOnPoints(path->matrix);
     compound = records.size() >= 2 && !keepSeparate;
     return true;
@@ -30,8 +31,20 @@ bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound
   else
     record = object.ExtractTransformedCardinalCurveData();
   if (!record) return false;
-  // A line of no length, a circle of no radius: nothing is drawn, as of a path's sub-path.
-  if (!IsOfZeroLength(record->points)) records.push_back(std::move(*record));
+  // A line of no length, a circle of no radius: nothing is drawn, as of a path's sub-path,
+  // but the dot of a line's round cap.
+  const bool lineLike = dynamic_cast<const LineObjSVG*>(&object) != nullptr ||
+                        dynamic_cast<const PolylineObjSVG*>(&object) != nullptr ||
+                        dynamic_cast<const PolygonObjSVG*>(&object) != nullptr;
+  if (!IsOfZeroLength(record->points)) {
+    records.push_back(std::move(*record));
+  } else if (lineLike && !record->points.empty()) {
+    const CommonTypes::PointF centre = std::is_same_v<Record, CKyvBezierPathData> && record->points.size() >= 2
+                                           ? record->points[1]
+                                           : record->points[0];
+    object.AddZeroLengthDot(centre, true, records, squareLeftOut);
+    return true;
+  }
   // The other shapes are closed by their nature, or are lines that nothing fills.
   if (dynamic_cast<const PolygonObjSVG*>(&object) != nullptr || dynamic_cast<const PolylineObjSVG*>(&object) != nullptr)
     compound = !ComposeFillAndLine(records, IsEvenOddFillRule(object.style.fillRule), nonZero) && records.size() >= 2;
@@ -56,13 +69,13 @@ optional<SVGShapeObject> KeepShapeObject(const CObjSVG& object) {
 }
 
 bool ShapeRecords(const CObjSVG& object, std::vector<CCardinalPathData>& records, bool& compound,
-                  NonZeroFills& nonZero) {
-  return Records(object, records, compound, nonZero);
+                  NonZeroFills& nonZero, bool& squareLeftOut) {
+  return Records(object, records, compound, nonZero, squareLeftOut);
 }
 
 bool ShapeRecords(const CObjSVG& object, std::vector<CKyvBezierPathData>& records, bool& compound,
-                  NonZeroFills& nonZero) {
-  return Records(object, records, compound, nonZero);
+                  NonZeroFills& nonZero, bool& squareLeftOut) {
+  return Records(object, records, compound, nonZero, squareLeftOut);
 }
 
 }  // namespace KyvSoftware::RorodIdev

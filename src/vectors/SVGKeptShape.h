@@ -20,13 +20,14 @@ using SVGShapeObject =
 optional<SVGShapeObject> KeepShapeObject(const CObjSVG& object);
 
 // The object's records in its element's user space (its own transform applied): one for a
-// basic shape, one per sub-path of a path, those without points left out. compound is
-// set when they are to make one compound path. A non-zero fill is converted within what
-// nonZero leaves, of one import. False when the object gives no record.
+// basic shape, one per sub-path of a path, those without points left out, and the dots
+// round caps draw of what has no length (squareLeftOut set for square ones left out).
+// compound is set when they are to make one compound path. A non-zero fill is converted
+// within what nonZero leaves, of one import. False when the object gives no record.
 bool ShapeRecords(const CObjSVG& object, std::vector<CCardinalPathData>& records, bool& compound,
-                  NonZeroFills& nonZero);
+                  NonZeroFills& nonZero, bool& squareLeftOut);
 bool ShapeRecords(const CObjSVG& object, std::vector<CKyvBezierPathData>& records, bool& compound,
-                  NonZeroFills& nonZero);
+                  NonZeroFills& nonZero, bool& squareLeftOut);
 
 struct SVGKeptShape {
   SVGShapeObject object;

@@ -60,6 +60,18 @@ struct PathPaint {
 
 bool Finite(PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// What the path's line draws of its sub-paths of zero length, after its other records,
+// each a path of its own: overlapping dots must not cancel under the even-odd rule.
+template <class Record>
+void AddDots(const CObjSVG& object, const std::vector<PointF>& at, std::vector<Record>& records, bool& split,
+             bool& squareLeftOut) {
+  const std::size_t before = records.size();
+  for (const PointF& centre : at) object.AddZeroLengthDot(centre, false, records, squareLeftOut);
+  if (records.size() == before) return;
+  for (std::size_t i = before; i < records.size(); ++i) records[i].joinsPrevious = false;
+  split = true;
+}
+
 // The token walk both extractions share. Target receives the commands with absolute
 // points; it owns the sub-path being built and the finished records. An argument that
 // holds no number or gives no point that fits single precision ends the walk, as SVG
@@ -187,6 +199,7 @@ class CardinalTarget {
   bool Line(PointF cur, PointF p) {
     StartAt(cur);
     if (p != m_points.back()) Add(p, kCorner);
+    m_drew = true;
     return true;
   }
   bool Arc(PointF cur, PointF p, float rx, float ry, int rotation, int largeArc, int sweep) {
@@ -194,6 +207,7 @@ class CardinalTarget {
     PathObjSVG::MakeArcPoints(cur, p, rx, ry, rotation, largeArc, sweep, arc);
     if (!std::all_of(arc.begin(), arc.end(), Finite)) return false;
     for (std::size_t k = 0; k < arc.size(); ++k) Add(arc[k], k == 0 || k + 1 == arc.size() ? kCorner : kCurve);
+    m_drew = m_drew || !arc.empty();
     return true;
   }
   // Nine samples on the curve; the end is a corner.
@@ -210,6 +224,7 @@ class CardinalTarget {
     if (smooth && !m_flags.empty()) m_flags.back() = kCurve;
     StartAt(cur);
     for (int k = 0; k < 9; ++k) Add(samples[k], k == 8 ? kCorner : kCurve);
+    m_drew = true;
     return true;
   }
   // Eighteen samples on the curve; the end is a corner.
@@ -229,6 +244,7 @@ class CardinalTarget {
     }
     StartAt(cur);
     for (int k = 0; k < 18; ++k) Add(samples[k], k == 17 ? kCorner : kCurve);
+    m_drew = true;
     return true;
   }
   PointF Close() {
@@ -238,6 +254,8 @@ class CardinalTarget {
       CCardinalPathData record(m_points, m_flags, m_paint.line, m_paint.fill, m_paint.width);
       CloseRecord(record);
       m_result.push_back(std::move(record));
+    } else if (!m_points.empty()) {
+      m_dots.push_back(m_points.front());
     }
     Clear();
     return next;
@@ -247,13 +265,17 @@ class CardinalTarget {
       // Ends that meet are made to meet exactly: the node maker tells a closed path by them.
       if (Near(m_points.front(), m_points.back(), kClosedEnds)) m_points.back() = m_points.front();
       m_result.emplace_back(m_points, m_flags, m_paint.line, m_paint.fill, m_paint.width);
+    } else if (m_drew && !m_points.empty() && IsOfZeroLength(m_points)) {
+      m_dots.push_back(m_points.front());
     }
     Clear();
   }
   // The sub-paths with the object's line, made into the fill's and the line's records.
-  std::vector<CCardinalPathData> TakeResult(const CObjSVG& object, bool& split, NonZeroFills& nonZero) {
+  std::vector<CCardinalPathData> TakeResult(const CObjSVG& object, bool& split, NonZeroFills& nonZero,
+                                            bool& squareLeftOut) {
     for (CCardinalPathData& record : m_result) object.ApplyLine(record);
     split = ComposeFillAndLine(m_result, m_paint.evenOdd, nonZero);
+    AddDots(object, m_dots, m_result, split, squareLeftOut);
     return std::move(m_result);
   }
 
@@ -268,6 +290,7 @@ class CardinalTarget {
   void Clear() {
     m_points.clear();
     m_flags.clear();
+    m_drew = false;
   }
   // Ends that meet already are made to meet exactly, others get the first point again.
   static void CloseRecord(CCardinalPathData& record) {
@@ -283,6 +306,9 @@ class CardinalTarget {
   std::vector<PointF> m_points;
   std::vector<int> m_flags;
   std::vector<CCardinalPathData> m_result;
+  // A drawing command since the move-to: a sub-path that draws caps, were it of zero length.
+  bool m_drew = false;
+  std::vector<PointF> m_dots;  // where sub-paths of zero length stand
 };
 
 class BezierTarget {
@@ -298,7 +324,7 @@ class BezierTarget {
   bool Line(PointF cur, PointF p) {
     const Mark mark = Begin(cur);
     if (p != m_points[m_points.size() - 2]) AddTriple(p, p, p, kCornerAnchor);
-    return Accept(mark);
+    return Drew(Accept(mark));
   }
   bool Arc(PointF cur, PointF p, float rx, float ry, int rotation, int largeArc, int sweep) {
     const std::vector<PointF> arc = MakeBezierCurvesForArc(cur, p, rx, ry, rotation, largeArc, sweep);
@@ -314,7 +340,7 @@ class BezierTarget {
     }
     for (std::size_t k = from; k < triples; ++k)
       AddTriple(arc[3 * k], arc[3 * k + 1], arc[3 * k + 2], k == 0 || k + 1 == triples ? kCornerAnchor : kSmoothAnchor);
-    return Accept(mark);
+    return triples == 0 ? Accept(mark) : Drew(Accept(mark));
   }
   // The quadratic as its exact cubic.
   bool Quadratic(PointF cur, PointF c, PointF p, bool smooth) {
@@ -328,7 +354,7 @@ class BezierTarget {
     if (smooth && mark.size >= 3) m_states[m_states.size() - 2] = kSmoothAnchor;
     m_points.back() = c1;
     AddTriple(c2, p, p, kCornerAnchor);
-    return Accept(mark);
+    return Drew(Accept(mark));
   }
   PointF Close() {
     if (m_points.size() >= 4 && !IsOfZeroLength(m_points)) {
@@ -336,6 +362,8 @@ class BezierTarget {
       CKyvBezierPathData record(m_points, m_states, m_paint.line, m_paint.fill, m_paint.width);
       record.ClosePath();
       m_result.push_back(std::move(record));
+    } else if (m_points.size() >= 2 && IsOfZeroLength(m_points)) {
+      m_dots.push_back(m_points[1]);
     }
     const PointF next = m_points.size() >= 2 ? m_points[1] : PointF{0, 0};
     Clear();
@@ -345,12 +373,16 @@ class BezierTarget {
     Tidy();
     if (m_points.size() >= 4 && !IsOfZeroLength(m_points))
       m_result.emplace_back(m_points, m_states, m_paint.line, m_paint.fill, m_paint.width);
+    else if (m_drew && m_points.size() >= 2 && IsOfZeroLength(m_points))
+      m_dots.push_back(m_points[1]);
     Clear();
   }
   // The sub-paths with the object's line, made into the fill's and the line's records.
-  std::vector<CKyvBezierPathData> TakeResult(const CObjSVG& object, bool& split, NonZeroFills& nonZero) {
+  std::vector<CKyvBezierPathData> TakeResult(const CObjSVG& object, bool& split, NonZeroFills& nonZero,
+                                             bool& squareLeftOut) {
     for (CKyvBezierPathData& record : m_result) object.ApplyLine(record);
     split = ComposeFillAndLine(m_result, m_paint.evenOdd, nonZero);
+    AddDots(object, m_dots, m_result, split, squareLeftOut);
     return std::move(m_result);
   }
 
@@ -401,6 +433,11 @@ class BezierTarget {
   void Clear() {
     m_points.clear();
     m_states.clear();
+    m_drew = false;
+  }
+  bool Drew(bool accepted) {
+    m_drew = m_drew || accepted;
+    return accepted;
   }
   // Gives the end handles their directions, and pulls the handles of the corners of
   // straight sides a third of the way along them; curves stay as they are written, also
@@ -439,14 +476,17 @@ class BezierTarget {
   std::vector<PointF> m_points;
   std::vector<StatesBezierPoint> m_states;
   std::vector<CKyvBezierPathData> m_result;
+  bool m_drew = false;  // as in CardinalTarget
+  std::vector<PointF> m_dots;
 };
 
 template <class Target>
-auto Extract(const PathObjSVG& path, bool& keepSeparate, NonZeroFills& nonZero) {
+auto Extract(const PathObjSVG& path, bool& keepSeparate, NonZeroFills& nonZero, bool* squareLeftOut) {
   Target target(path.style);
   WalkPath(path.pathTokens, target);
-  bool split = false;
-  auto records = target.TakeResult(path, split, nonZero);
+  bool split = false, square = false;
+  auto records = target.TakeResult(path, split, nonZero, square);
+  if (squareLeftOut != nullptr && square) *squareLeftOut = true;
   if (split) keepSeparate = true;
   return records;
 }
@@ -552,20 +592,22 @@ std::unique_ptr<CKyvBezierPathData> PathObjSVG::ExtractTransformedKyvBezierCurve
 
 std::vector<CCardinalPathData> PathObjSVG::ExtractCardinalPathData(bool& keepSeparate) const {
   NonZeroFills nonZero;
-  return Extract<CardinalTarget>(*this, keepSeparate, nonZero);
+  return Extract<CardinalTarget>(*this, keepSeparate, nonZero, nullptr);
 }
 
 std::vector<CKyvBezierPathData> PathObjSVG::ExtractBezierPathData(bool& keepSeparate) const {
   NonZeroFills nonZero;
-  return Extract<BezierTarget>(*this, keepSeparate, nonZero);
+  return Extract<BezierTarget>(*this, keepSeparate, nonZero, nullptr);
 }
 
-std::vector<CCardinalPathData> PathObjSVG::ExtractCardinalPathData(bool& keepSeparate, NonZeroFills& nonZero) const {
-  return Extract<CardinalTarget>(*this, keepSeparate, nonZero);
+std::vector<CCardinalPathData> PathObjSVG::ExtractCardinalPathData(bool& keepSeparate, NonZeroFills& nonZero,
+                                                                   bool* squareLeftOut) const {
+  return Extract<CardinalTarget>(*this, keepSeparate, nonZero, squareLeftOut);
 }
 
-std::vector<CKyvBezierPathData> PathObjSVG::ExtractBezierPathData(bool& keepSeparate, NonZeroFills& nonZero) const {
-  return Extract<BezierTarget>(*this, keepSeparate, nonZero);
+std::vector<CKyvBezierPathData> PathObjSVG::ExtractBezierPathData(bool& keepSeparate, NonZeroFills& nonZero,
+                                                                  bool* squareLeftOut) const {
+  return Extract<BezierTarget>(*this, keepSeparate, nonZero, squareLeftOut);
 }
 
 std::string PathObjSVG::itoa(int value, int base) {

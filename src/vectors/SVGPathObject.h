@@ -33,9 +33,13 @@ class PathObjSVG final : public CObjSVG {
   // handles would not fit.
   std::vector<CCardinalPathData> ExtractCardinalPathData(bool& keepSeparate) const;
   std::vector<CKyvBezierPathData> ExtractBezierPathData(bool& keepSeparate) const;
-  // As above, a non-zero fill converted within what nonZero leaves, of one import.
-  std::vector<CCardinalPathData> ExtractCardinalPathData(bool& keepSeparate, NonZeroFills& nonZero) const;
-  std::vector<CKyvBezierPathData> ExtractBezierPathData(bool& keepSeparate, NonZeroFills& nonZero) const;
+  // As above, a non-zero fill converted within what nonZero leaves, of one import. The
+  // records end with the dots the line draws of sub-paths of zero length
+  // (CObjSVG::AddZeroLengthDot); squareLeftOut is set when square caps left some out.
+  std::vector<CCardinalPathData> ExtractCardinalPathData(bool& keepSeparate, NonZeroFills& nonZero,
+                                                         bool* squareLeftOut = nullptr) const;
+  std::vector<CKyvBezierPathData> ExtractBezierPathData(bool& keepSeparate, NonZeroFills& nonZero,
+                                                        bool* squareLeftOut = nullptr) const;
 
   // Digits of value in base 2 to 16, lower case, '-' in front of a negative value; empty
   // for another base.

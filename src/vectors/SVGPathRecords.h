@@ -3,6 +3,7 @@
 // sub-path with one state per point, line and fill colours and the line width, all in
 // drawing units. A record is closed when its first and last points (a Bezier record: its
 // first and last anchors) are equal; a colour with alpha 0 means no line or no fill.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ namespace KyvSoftware::RorodIdev {
 
 class CNode;
 class Style;
+
+inline constexpr std::size_t kNoViewports = static_cast<std::size_t>(-1);
 
 class CCardinalPathData {
  public:
@@ -37,6 +40,9 @@ class CCardinalPathData {
   // One more sub-path of the path the record before it in its group makes: the records of
   // one shape's fill, or of its line, make one compound path among the group's others.
   bool joinsPrevious = false;
+  // The viewports whose edge it crosses, to be cut to: an entry of its import's list of
+  // them (CSVGReader), or none.
+  std::size_t viewports = kNoViewports;
 };
 
 class CKyvBezierPathData {
@@ -57,6 +63,7 @@ class CKyvBezierPathData {
   Color fillColour = 0;
   float lineWidth = 0;
   bool joinsPrevious = false;  // as for CCardinalPathData
+  std::size_t viewports = kNoViewports;
 };
 
 // A sub-path of zero length: all its points (handles too) within a thousandth of a unit

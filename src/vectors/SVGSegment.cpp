@@ -142,6 +142,13 @@ const char* LeftOut(const std::wstring& name, const std::wstring& value) {
   return nullptr;
 }
 
+// A line of no width given is drawn at the drawing's default width.
+template <class Record>
+bool DrawsALine(const std::vector<Record>& records) {
+  return std::any_of(records.begin(), records.end(),
+                     [](const Record& record) { return (record.lineColour >> 24) != 0; });
+}
+
 [[noreturn]] void ThrowMissingGroupValue(const std::string& name) {
   throw SVGReaderException{"SVGSegment::ReadGroupAttribute", "Missing value in group for attribute name '" + name + "'"};
 }
@@ -649,13 +656,15 @@ void SVGSegment::Deliver(std::vector<Record>& records, bool compound, std::ptrdi
 }
 
 template <class Record>
-std::ptrdiff_t SVGSegment::ClipToViewports(const std::vector<Record>& records, std::ptrdiff_t invisibleFrom) {
+std::ptrdiff_t SVGSegment::ClipToViewports(std::vector<Record>& records, std::ptrdiff_t invisibleFrom) {
   if (m_clips.empty()) return invisibleFrom;
   const ViewportPlacement placed = PlaceInViewports(std::span<const Record>(records), viewBoxMatrix, m_clips);
   if (placed.outsideOf) return std::max(invisibleFrom, static_cast<std::ptrdiff_t>(*placed.outsideOf));
-  // Named where it is drawn, or where a copy may draw it.
-  if (placed.crossing && (!Hidden(invisibleFrom) || m_documentReader.KeepsShapes()))
-    m_documentReader.RecordSkipped(kViewportClipDropped);
+  // Cut where it is drawn, or where a copy draws it, once the document is read.
+  if (placed.crossing) {
+    if (m_clipsEntry == kNoViewports) m_clipsEntry = m_documentReader.AddViewports(m_clips);
+    for (Record& record : records) record.viewports = m_clipsEntry;
+  }
   return invisibleFrom;
 }
 
@@ -674,11 +683,16 @@ std::int32_t SVGSegment::ReadShape(CObjSVG* object, Xml::IXmlReader* reader) {
 template <class Record>
 bool SVGSegment::DeliverShape(const CObjSVG& object) {
   std::vector<Record> records;
-  bool compound = false;
+  bool compound = false, squareLeftOut = false;
   CSVGReader& document = m_documentReader;
-  const bool made = ShapeRecords(object, records, compound, document.nonZeroFills);
+  const bool made = ShapeRecords(object, records, compound, document.nonZeroFills, squareLeftOut);
   if (document.nonZeroFills.tooComplex) document.RecordSkipped(kNonZeroTooComplex);
   if (!made) return false;
+  // Named where it is drawn, or where a copy may draw it.
+  if (!Hidden(m_elementInvisibleFrom) || document.KeepsShapes()) {
+    if (squareLeftOut) document.RecordSkipped(kSquareCapDotLeftOut);
+    if (object.style.Dashed() && DrawsALine(records)) document.RecordSkipped(kDashesDrawnSolid);
+  }
   if (records.empty()) return true;
   if (document.KeepsShapes())
     document.BeginShape(object, groupMatrices, viewBoxMatrix, Fade(), compound);

@@ -110,9 +110,10 @@ class SVGSegment {
   template <class Record>
   void Deliver(std::vector<Record>& records, bool compound, std::ptrdiff_t invisibleFrom);
   // The hiding of a shape's records (segment space) after the viewports around it: a
-  // shape wholly outside one is hidden by its "svg" element; one across an edge is named.
+  // shape wholly outside one is hidden by its "svg" element; one across an edge is to be
+  // cut to them.
   template <class Record>
-  std::ptrdiff_t ClipToViewports(const std::vector<Record>& records, std::ptrdiff_t invisibleFrom);
+  std::ptrdiff_t ClipToViewports(std::vector<Record>& records, std::ptrdiff_t invisibleFrom);
   // A paint that refers to no paint server of the document and has no fallback paints
   // nothing; named after the element when named.
   void ResolvePaintReferences(Style& style, const char* element, bool named);
@@ -159,6 +160,7 @@ class SVGSegment {
   std::size_t m_depth = 0;
   // The viewports of the nested "svg" elements around what is read now, this one's last.
   std::vector<SVGViewportClip> m_clips;
+  std::size_t m_clipsEntry = kNoViewports;  // of m_clips among the document reader's
   CommonTypes::SizeF m_parentViewport{kSVGUnknownViewportSize, kSVGUnknownViewportSize};
   // The opacity of the "svg" element with that of where it stands.
   float m_svgOpacity = 1;

@@ -203,6 +203,55 @@ void LineOf(const CObjSVG& object, Record& record) {
 void CObjSVG::ApplyLine(CCardinalPathData& record) const { LineOf(*this, record); }
 void CObjSVG::ApplyLine(CKyvBezierPathData& record) const { LineOf(*this, record); }
 
+namespace {
+
+void MakeDisc(float diameter, CCardinalPathData& record) {
+  std::vector<PointF> points;
+  MakeCircle(0, 0, diameter / 2, 0, 2 * kPi, points, kArcStep);
+  AddArc(record, points);
+  CloseExactly(record);
+}
+void MakeDisc(float diameter, CKyvBezierPathData& record) {
+  CreateBezierCurveOfEllipse({diameter, diameter}, {0, 0}, record.points, record.states);
+}
+
+template <class Record>
+void AddDot(const CObjSVG& object, PointF centre, bool transformed, std::vector<Record>& dots, bool& squareLeftOut) {
+  Record line;
+  line.lineColour = object.style.LineColour();
+  object.ApplyLine(line);
+  if ((line.lineColour >> 24) == 0 || !(line.lineWidth > 0)) return;
+  const Style::LineCap cap = object.style.Cap();
+  if (cap == Style::LineCap::Square) squareLeftOut = true;
+  if (cap != Style::LineCap::Round) return;
+  Record dot;
+  MakeDisc(line.lineWidth, dot);
+  dot.fillColour = line.lineColour;
+  dot.lineColour = ColorTransparent;
+  dot.lineWidth = line.lineWidth;
+  // Round under the element's transform, as its line is: only that transform's turning,
+  // scaling and skewing, for the centre is where it stands.
+  CMatrix3x3 place = CMatrix3x3::MakeTranslation(centre.x, centre.y);
+  if (transformed) {
+    CMatrix3x3 linear = object.matrix;
+    linear[2] = linear[5] = 0;
+    place = place * linear;
+  }
+  dot.ApplyMatrixTransformOnPoints(place);
+  dots.push_back(std::move(dot));
+}
+
+}  // namespace
+
+void CObjSVG::AddZeroLengthDot(PointF centre, bool transformed, std::vector<CCardinalPathData>& dots,
+                               bool& squareLeftOut) const {
+  AddDot(*this, centre, transformed, dots, squareLeftOut);
+}
+void CObjSVG::AddZeroLengthDot(PointF centre, bool transformed, std::vector<CKyvBezierPathData>& dots,
+                               bool& squareLeftOut) const {
+  AddDot(*this, centre, transformed, dots, squareLeftOut);
+}
+
 bool CObjSVG::AssignObjSpecificAttribute(const std::string& name, const optional<std::string>& value) {
   const std::wstring wideName = Utf8ToUtf16(name);
   const std::wstring text = value.has_value() ? Utf8ToUtf16(*value) : std::wstring();

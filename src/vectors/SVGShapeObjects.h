@@ -19,6 +19,11 @@
 
 namespace KyvSoftware::RorodIdev {
 
+// What the import names for a dashed line, which it draws solid, and for the square a
+// square cap draws of a sub-path of zero length, which it leaves out.
+inline constexpr const char* kDashesDrawnSolid = "stroke-dasharray: drawn as a solid line";
+inline constexpr const char* kSquareCapDotLeftOut = "stroke-linecap square: a sub-path of zero length is not drawn";
+
 class CObjSVG {
  public:
   // Stores the attribute and answers true when it is one of the shape's own.
@@ -47,6 +52,15 @@ class CObjSVG {
   // Sets the record's line width; a width that is set and not above 0 draws no line.
   void ApplyLine(CCardinalPathData& record) const;
   void ApplyLine(CKyvBezierPathData& record) const;
+  // What the line draws of a sub-path of zero length at centre, by its cap: a round one a
+  // disc of the line's width filled in its colour, appended to dots; a butt one nothing; a
+  // square one nothing either (renderers turn the square differently), setting
+  // squareLeftOut when the line shows. centre is in the element's user space, or with
+  // transformed already through its transform, which the disc then takes at once.
+  void AddZeroLengthDot(CommonTypes::PointF centre, bool transformed, std::vector<CCardinalPathData>& dots,
+                        bool& squareLeftOut) const;
+  void AddZeroLengthDot(CommonTypes::PointF centre, bool transformed, std::vector<CKyvBezierPathData>& dots,
+                        bool& squareLeftOut) const;
 
   Style style;
   CMatrix3x3 matrix;

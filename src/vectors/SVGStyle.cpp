@@ -356,6 +356,19 @@ optional<std::wstring> PaintFallback(const std::wstring& paint) {
   return fallback;
 }
 
+// The lengths of a dash array, apart by commas or white space; nothing when one does not
+// read or is negative.
+optional<std::vector<double>> DashLengths(const std::wstring& text) {
+  std::vector<double> lengths;
+  for (const std::wstring& piece : Tokenize(text, L" ,\t\n\r\f", false)) {
+    const optional<double> length = ReadableLength(piece);
+    if (!length || *length < 0) return {};
+    lengths.push_back(*length);
+  }
+  if (lengths.empty()) return {};
+  return lengths;
+}
+
 bool IsNumberOrPercentage(const std::wstring& text) {
   double value = 0;
   std::wstring unit;
@@ -414,6 +427,8 @@ bool Style::IsReadableValue(const std::wstring& name, const std::wstring& value)
   if (name == L"visibility") return text == L"visible" || text == L"hidden" || text == L"collapse";
   if (name == L"display") return !text.empty() && text.find_first_not_of(L"abcdefghijklmnopqrstuvwxyz-") == std::wstring::npos;
   if (name == L"fill-rule") return text == L"nonzero" || text == L"evenodd";
+  if (name == L"stroke-linecap") return text == L"butt" || text == L"round" || text == L"square";
+  if (name == L"stroke-dasharray") return text == L"none" || DashLengths(text).has_value();
   if (name == L"overflow")
     return text == L"visible" || text == L"hidden" || text == L"scroll" || text == L"auto" || text == L"clip";
   return true;
@@ -529,6 +544,18 @@ bool Style::VisibilityHidden() const {
 bool Style::OverflowVisible() const {
   const std::wstring text = AsciiLower(Trimmed(overflow));
   return text == L"visible" || text == L"auto";
+}
+
+bool Style::Dashed() const {
+  const std::wstring text = AsciiLower(Trimmed(strokeDasharray));
+  if (text.empty() || text == L"none") return false;
+  const optional<std::vector<double>> lengths = DashLengths(text);
+  return lengths && std::any_of(lengths->begin(), lengths->end(), [](double length) { return length > 0; });
+}
+
+Style::LineCap Style::Cap() const {
+  const std::wstring text = AsciiLower(Trimmed(strokeLinecap));
+  return text == L"round" ? LineCap::Round : text == L"square" ? LineCap::Square : LineCap::Butt;
 }
 
 }  // namespace KyvSoftware::RorodIdev

@@ -104,6 +104,12 @@ class Style {
   bool VisibilityHidden() const;
   // "overflow" visible or auto: a viewport shows what lies outside it.
   bool OverflowVisible() const;
+  // "stroke-dasharray" with a length above 0: SVG dashes the line, which the drawing
+  // draws solid.
+  bool Dashed() const;
+  // "stroke-linecap": round or square, else butt (SVG's initial value).
+  enum class LineCap { Butt, Round, Square };
+  LineCap Cap() const;
 
  private:
   std::wstring* Field(const std::wstring& name);

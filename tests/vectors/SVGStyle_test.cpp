@@ -228,6 +228,8 @@ TEST(SVGStyle, SingleProperties) {
     // Texts are kept as they came; the properties the import reads take readable values only.
     const std::wstring text = i == 0 || i == 9 ? L" red " : i == 1 ? L" 2mm " : i == 2 || i == 10 ? L" 0.5 "
                               : i == 11                    ? L" EvenOdd "
+                              : i == 3                     ? L" 4, 2 "
+                              : i == 4                     ? L" Round "
                                                            : L" v ";
     Style one;
     one.ProcessStyleInfo(std::wstring(names[i]), text, false);

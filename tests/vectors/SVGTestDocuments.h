@@ -4,6 +4,8 @@
 // paints of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,6 +61,28 @@ inline void ExpectBox(const RectF& box, const RectF& expected, float tolerance =
   EXPECT_NEAR(box.y, expected.y, tolerance);
   EXPECT_NEAR(box.width, expected.width, tolerance);
   EXPECT_NEAR(box.height, expected.height, tolerance);
+}
+
+// A curve's sections, and those of them straight (their handles within a hair of the chord).
+struct SectionCount {
+  std::size_t all = 0, straight = 0;
+};
+inline SectionCount CountSections(const CPathBase& path, std::size_t curve = 0) {
+  const auto off = [](KyvSoftware::CommonTypes::PointF q, KyvSoftware::CommonTypes::PointF a,
+                      KyvSoftware::CommonTypes::PointF b) {
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, length = dx * dx + dy * dy;
+    double t = length > 0 ? ((double(q.x) - a.x) * dx + (double(q.y) - a.y) * dy) / length : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    return std::hypot(double(q.x) - (a.x + t * dx), double(q.y) - (a.y + t * dy));
+  };
+  SectionCount count;
+  for (const PathSection& section : path.BreakupCurveAtIndex(curve)) {
+    const auto& p = section.first;
+    ++count.all;
+    if (p.size() == 2 || (p.size() == 4 && off(p[1], p[0], p[3]) < 1e-3 && off(p[2], p[0], p[3]) < 1e-3))
+      ++count.straight;
+  }
+  return count;
 }
 
 // The drawing as our renderer paints it, one pixel per user unit, hard edges.

@@ -1,14 +1,18 @@
 // A nested "svg" moves by its transform and clips what it holds to its viewport as far as
 // a drawing can: what lies wholly outside is left out, what lies wholly inside is kept,
-// and what crosses the edge is drawn whole and named.
+// and what crosses the edge is cut there, fills to their part inside, lines where they
+// leave.
 #include "vectors/SVGViewportClip.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "draw/KyvCurvePath.h"
 #include "vectors/SVGTestDocuments.h"
 
 namespace svg_viewport_clip_test {
@@ -79,12 +83,12 @@ TEST(SVGViewportClip, WhatANestedSvgHoldsIsClippedToItsViewport) {
     bool named;
   } cases[] = {
       {"<svg width=\"8\" height=\"8\">" + r + "x=\"2\" y=\"2\"/>" + r + "x=\"10\"/></svg>", {2}, false},
-      {"<svg width=\"8\" height=\"8\">" + r + "x=\"7\"/></svg>", {7}, true},
+      {"<svg width=\"8\" height=\"8\">" + r + "x=\"7\"/></svg>", {7}, false},
       // What fills it, and what only touches it from outside.
       {"<svg width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\"/>" + r + "x=\"8\"/></svg>", {0}, false},
-      // A line that reaches in or out crosses the edge.
-      {"<svg width=\"8\" height=\"8\">" + r + "x=\"9\" fill=\"none\" stroke=\"red\" stroke-width=\"4\"/></svg>", {9}, true},
-      {"<svg width=\"8\" height=\"8\">" + r + "x=\"6\" y=\"3\" stroke=\"red\" stroke-width=\"1\"/></svg>", {6}, true},
+      // A line is cut where its path leaves, not by its width.
+      {"<svg width=\"8\" height=\"8\">" + r + "x=\"9\" fill=\"none\" stroke=\"red\" stroke-width=\"4\"/></svg>", {}, false},
+      {"<svg width=\"8\" height=\"8\">" + r + "x=\"6\" y=\"3\" stroke=\"red\" stroke-width=\"1\"/></svg>", {6}, false},
       // Overflow that shows leaves everything.
       {"<svg width=\"8\" height=\"8\" overflow=\"visible\">" + r + "x=\"10\"/></svg>", {10}, false},
       {"<svg width=\"8\" height=\"8\" style=\"overflow:auto\">" + r + "x=\"10\"/></svg>", {10}, false},
@@ -100,7 +104,7 @@ TEST(SVGViewportClip, WhatANestedSvgHoldsIsClippedToItsViewport) {
       // Copies where a use stands inside it.
       {"<defs><rect id=\"r\" width=\"2\" height=\"2\"/></defs><svg width=\"8\" height=\"8\"><use href=\"#r\" x=\"20\"/>"
        "<use href=\"#r\" x=\"2\"/><use href=\"#r\" x=\"7\"/></svg>",
-       {2, 7}, true},
+       {2, 7}, false},
       // A copy of the nested svg clips as it does; a copy of what it holds stands outside it.
       {"<defs><svg id=\"s\" width=\"4\" height=\"4\">" + r + "x=\"6\"/>" + r + "/></svg></defs><use href=\"#s\" x=\"10\"/>",
        {10}, false},
@@ -120,6 +124,114 @@ TEST(SVGViewportClip, WhatANestedSvgHoldsIsClippedToItsViewport) {
   const auto read = ReadSvg("<svg width=\"8\" height=\"8\">" + r + "x=\"2\" y=\"2\"/>" + r + "x=\"10\"/>" + r +
                             "x=\"4\" y=\"12\"/>" + r + "x=\"5\" y=\"5\"/></svg>");
   EXPECT_EQ(Picture(*read->node, 16, 16).PaintedCount(), 8);
+}
+
+TEST(SVGViewportClip, WhatCrossesTheEdgeIsCutThere) {
+  const std::string svg = "<svg width=\"8\" height=\"8\">";
+  const std::string red = " fill=\"none\" stroke=\"red\" stroke-width=\"0.5\"";
+  struct Path {
+    RectF box;
+    std::size_t curves, sections, straight;  // sections and straight: of the first curve, Bezier paths
+    bool filled;                              // else a line in red
+  };
+  const struct {
+    std::string body;
+    std::vector<Path> paths;
+  } cases[] = {
+      // A fill is closed along the edge; what lies inside stays as written.
+      {svg + "<rect x=\"6\" y=\"2\" width=\"4\" height=\"2\" fill=\"#008000\"/></svg>", {{{6, 2, 2, 2}, 1, 4, 4, true}}},
+      {svg + "<circle cx=\"8\" cy=\"4\" r=\"2\" fill=\"#008000\"/></svg>", {{{6, 2, 2, 4}, 1, 3, 1, true}}},
+      {svg + "<path d=\"M6 4A2 2 0 0 1 10 4A2 2 0 0 1 6 4z\" fill=\"#008000\"/></svg>", {{{6, 2, 2, 4}, 1, 3, 1, true}}},
+      // A line is cut where it leaves, into open pieces of one path.
+      {svg + "<path d=\"M2 4H12\"" + red + "/></svg>", {{{2, 4, 6, 0}, 1, 1, 1, false}}},
+      {svg + "<path d=\"M2 6C2 2 14 2 14 6\"" + red + "/></svg>", {{{2, 3, 6, 3}, 1, 1, 0, false}}},
+      {svg + "<path d=\"M2 2L12 4L2 6\"" + red + "/></svg>", {{{2, 2, 6, 4}, 2, 1, 1, false}}},
+      // A fill with its line: the fill closed along the edge, the line open.
+      {svg + "<rect x=\"6\" y=\"2\" width=\"4\" height=\"2\" fill=\"#008000\" stroke=\"red\" stroke-width=\"0.5\"/></svg>",
+       {{{6, 2, 2, 2}, 1, 4, 4, true}, {{6, 2, 2, 2}, 1, 3, 3, false}}},
+      // A fill round the whole viewport fills all of it.
+      {"<svg x=\"2\" y=\"2\" width=\"4\" height=\"4\"><rect x=\"-10\" y=\"-10\" width=\"30\" height=\"30\" fill=\"#008000\"/></svg>",
+       {{{2, 2, 4, 4}, 1, 4, 4, true}}},
+      // Under its transform, turned a quarter: the viewport turns with it.
+      {"<svg transform=\"rotate(90)\" width=\"4\" height=\"2\"><rect width=\"6\" height=\"2\" fill=\"#008000\"/></svg>",
+       {{{-2, 0, 2, 4}, 1, 4, 4, true}}},
+      // A use of an svg: the copy is cut where it stands, also when made anew in the
+      // use's style; what stands in a nested svg is whole in a copy outside it.
+      {"<defs><svg id=\"s\" width=\"4\" height=\"4\"><rect x=\"2\" width=\"4\" height=\"2\" fill=\"#008000\"/></svg></defs>"
+       "<use href=\"#s\" x=\"10\"/>",
+       {{{12, 0, 2, 2}, 1, 4, 4, true}}},
+      {"<defs><svg id=\"s\" width=\"4\" height=\"4\"><rect x=\"2\" width=\"4\" height=\"2\"/></svg></defs>"
+       "<use href=\"#s\" x=\"10\" fill=\"#008000\"/>",
+       {{{12, 0, 2, 2}, 1, 4, 4, true}}},
+      {"<svg width=\"4\" height=\"4\"><rect id=\"r\" x=\"2\" width=\"4\" height=\"2\" fill=\"#008000\"/></svg>"
+       "<use href=\"#r\" y=\"10\"/>",
+       {{{2, 0, 2, 2}, 1, 4, 4, true}, {{2, 10, 4, 2}, 1, 4, 4, true}}},
+      // Inside a use's viewport.
+      {"<defs><rect id=\"r\" width=\"4\" height=\"2\" fill=\"#008000\"/></defs>" + svg + "<use href=\"#r\" x=\"6\"/></svg>",
+       {{{6, 0, 2, 2}, 1, 4, 4, true}}},
+  };
+  for (const CurveType type : {CurveType_Bezier, CurveType_CornerCurve}) {
+    for (const auto& c : cases) {
+      const auto read = ReadSvg(c.body, "", type);
+      ASSERT_NE(read->node, nullptr) << c.body;
+      const std::vector<const CPathBase*> paths = PathsOf(*read->node);
+      ASSERT_EQ(paths.size(), c.paths.size()) << c.body << " " << type;
+      for (std::size_t i = 0; i < paths.size(); ++i) {
+        const CPathBase& path = *paths[i];
+        const Path& expected = c.paths[i];
+        // Corner/curve points cut between two of them, on their polygon, not on the curve.
+        ExpectBox(BoxOf(path), expected.box, type == CurveType_Bezier ? 0.01f : 0.15f);
+        EXPECT_EQ(path.GetCurveCount(), expected.curves) << c.body;
+        if (expected.filled) {
+          EXPECT_EQ(path.GetFill().m_type, FillSolid) << c.body;
+          EXPECT_EQ(path.GetFill().m_colour, 0xFF008000u) << c.body;
+          EXPECT_FALSE(path.GetLine().m_visible) << c.body;
+        } else {
+          EXPECT_EQ(path.GetFill().m_type, FillNone) << c.body;
+          EXPECT_TRUE(path.GetLine().m_visible) << c.body;
+          EXPECT_EQ(path.GetLine().m_colour, 0xFFFF0000u) << c.body;
+        }
+        const SectionCount sections = CountSections(path);
+        if (type == CurveType_Bezier) {
+          EXPECT_EQ(sections.all, expected.sections) << c.body << " " << i;
+          EXPECT_EQ(sections.straight, expected.straight) << c.body << " " << i;
+        } else {
+          // Curves as corner/curve points: samples on them between corners.
+          const auto& states = dynamic_cast<const CKyvCurvePath&>(path).GetCurves()[0].m_states;
+          const bool curved = std::any_of(states.begin(), states.end(),
+                                          [](StatesCornerNonCorner state) { return state == StatesCornerNonCorner::NonCorner; });
+          EXPECT_EQ(curved, expected.straight < expected.sections) << c.body << " " << i;
+        }
+      }
+      EXPECT_TRUE(read->reader.skippedValues.empty()) << c.body;
+    }
+  }
+  // A ring with a hole, cut: the hole stays a hole.
+  const auto holed = ReadSvg(svg + "<path fill-rule=\"evenodd\" d=\"M4 2h8v4H4zM5 3h6v2H5z\"/></svg>", "width=\"16\" height=\"16\"");
+  Picture picture(*holed->node, 16, 16);
+  EXPECT_EQ(picture.PaintedCount(), 10);
+  EXPECT_TRUE(picture.Painted(4, 2));
+  EXPECT_FALSE(picture.Painted(6, 4));
+  EXPECT_FALSE(picture.Painted(9, 4));
+}
+
+TEST(SVGViewportClip, WhatCannotBeCutStaysAsItWas) {
+  CCardinalPathData square = Square(6, 2, 4, 1);
+  square.fillColour = 0xFF008000;
+  const std::vector<SVGViewportClip> clips{{CMatrix3x3(), {0, 0, 8, 8}, 1}};
+  const auto cut = [&](const std::vector<SVGViewportClip>& to, ViewportCutWork work) {
+    std::vector<CCardinalPathData> path{square};
+    const ViewportCut outcome = CutToViewports(path, to, work);
+    if (outcome != ViewportCut::Cut) EXPECT_EQ(path[0].points, square.points);
+    return std::pair{outcome, path.size()};
+  };
+  // The fill's part, then the line's.
+  EXPECT_EQ(cut(clips, {}), std::pair(ViewportCut::Cut, std::size_t{2}));
+  EXPECT_EQ(cut(clips, {0}).first, ViewportCut::Uncut);
+  CMatrix3x3 flat;
+  flat[4] = 0;
+  EXPECT_EQ(cut({{flat, {0, 0, 8, 8}, 1}}, {}).first, ViewportCut::Uncut);
+  EXPECT_EQ(cut({{CMatrix3x3(), {0, 0, 20, 20}, 1}}, {}).first, ViewportCut::Unchanged);
 }
 
 TEST(SVGViewportClip, ANestedSvgMovesByItsTransform) {

@@ -45,6 +45,98 @@ TEST(SVGWhatIsDrawn, ASubPathOfZeroLengthIsNotDrawn) {
   EXPECT_EQ(curves[0].m_points.size(), 9u);
 }
 
+TEST(SVGWhatIsDrawn, ARoundCapDrawsADiscOfASubPathOfZeroLength) {
+  const std::string round = " stroke=\"#0000ff\" stroke-width=\"20\" stroke-linecap=\"round\"";
+  const struct {
+    std::string body;
+    std::vector<RectF> discs;     // user units, in order
+    std::vector<RectF> others;    // the other paths, before the discs
+    std::vector<std::string> named;
+  } cases[] = {
+      {"<path d=\"M100 70 L100 70\"" + round + "/>", {{90, 60, 20, 20}}, {}, {}},
+      {"<path d=\"M100 70z\"" + round + "/>", {{90, 60, 20, 20}}, {}, {}},
+      {"<path d=\"M100 70C100 70 100 70 100 70\"" + round + " transform=\"translate(5 0)\"/>", {{95, 60, 20, 20}}, {}, {}},
+      // Inherited; a lone move-to has no cap.
+      {"<g stroke-linecap=\"round\"><path d=\"M100 70h0M0 0\" stroke=\"#0000ff\" stroke-width=\"20\"/></g>",
+       {{90, 60, 20, 20}}, {}, {}},
+      // Dots apart, each a path of its own, after the fill and line of the square.
+      {"<path d=\"M0 0h10v10h-10zM30 5l0 0M36 5l0 0\" fill=\"#008000\"" + round + "/>",
+       {{20, -5, 20, 20}, {26, -5, 20, 20}}, {{0, 0, 10, 10}}, {}},
+      // A line, a polyline and a polygon of no length, under their transform.
+      {"<line x1=\"5\" y1=\"5\" x2=\"5\" y2=\"5\" transform=\"scale(2 1)\"" + round + "/>", {{-10, -5, 40, 20}}, {}, {}},
+      {"<polyline points=\"5 5 5 5\"" + round + "/>", {{-5, -5, 20, 20}}, {}, {}},
+      {"<polygon points=\"5 5\"" + round + " fill=\"red\"/>", {{-5, -5, 20, 20}}, {}, {}},
+      // Butt caps draw nothing; square ones nothing either, named.
+      {"<path d=\"M100 70 L100 70\" stroke=\"#0000ff\" stroke-width=\"20\" stroke-linecap=\"butt\"/>", {}, {}, {}},
+      {"<path d=\"M100 70 L100 70\" stroke=\"#0000ff\" stroke-width=\"20\" stroke-linecap=\"square\"/>", {}, {},
+       {"stroke-linecap square: a sub-path of zero length is not drawn"}},
+      // No line, no dot.
+      {"<path d=\"M100 70 L100 70\" stroke-linecap=\"round\"/>", {}, {}, {}},
+      {"<path d=\"M100 70 L100 70\" stroke=\"#0000ff\" stroke-width=\"0\" stroke-linecap=\"round\"/>", {}, {}, {}},
+      // A cap that does not read is named and is none: butt.
+      {"<path d=\"M100 70 L100 70\" stroke=\"#0000ff\" stroke-width=\"20\" stroke-linecap=\"rounded\"/>", {}, {},
+       {"path stroke-linecap: rounded"}},
+  };
+  for (const CurveType type : {CurveType_Bezier, CurveType_CornerCurve}) {
+    for (const auto& c : cases) {
+      const auto read = ReadSvg(c.body, "", type);
+      ASSERT_NE(read->node, nullptr) << c.body;
+      const std::vector<const CPathBase*> paths = PathsOf(*read->node);
+      ASSERT_EQ(paths.size(), c.others.size() + c.discs.size()) << c.body << " " << type;
+      for (std::size_t i = 0; i < c.others.size(); ++i) ExpectBox(BoxOf(*paths[i]), c.others[i], 0.05f);
+      for (std::size_t i = 0; i < c.discs.size(); ++i) {
+        const CPathBase& disc = *paths[c.others.size() + i];
+        ExpectBox(BoxOf(disc), c.discs[i], 0.05f);
+        EXPECT_EQ(disc.GetFill().m_type, FillSolid) << c.body;
+        EXPECT_EQ(disc.GetFill().m_colour, 0xFF0000FFu) << c.body;
+        EXPECT_FALSE(disc.GetLine().m_visible) << c.body;
+        ASSERT_EQ(disc.GetCurveCount(), 1u);
+        const SectionCount sections = CountSections(disc);
+        EXPECT_EQ(sections.straight, 0u) << c.body << " " << type;
+        if (type == CurveType_Bezier) {
+          EXPECT_EQ(sections.all, 4u) << c.body;
+        }
+      }
+      EXPECT_EQ(read->reader.skippedValues, c.named) << c.body;
+    }
+  }
+  // The disc takes the line's opacity; the paint is right where the dot stands.
+  const auto faded = ReadSvg("<path d=\"M8 8h0\" stroke=\"#0000ff\" stroke-opacity=\"0.5\" stroke-width=\"10\" "
+                             "stroke-linecap=\"round\"/>");
+  ASSERT_EQ(PathsOf(*faded->node).size(), 1u);
+  EXPECT_EQ(PathsOf(*faded->node)[0]->GetFill().m_colour, 0x800000FFu);
+  Picture picture(*faded->node, 16, 16);
+  EXPECT_TRUE(picture.Painted(8, 8));
+  EXPECT_TRUE(picture.Painted(4, 8));
+  EXPECT_FALSE(picture.Painted(2, 2));
+}
+
+TEST(SVGWhatIsDrawn, ADashedLineIsNamedAsDrawnSolid) {
+  const std::string dashed = "stroke-dasharray: drawn as a solid line";
+  const struct {
+    std::string body;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"<path d=\"M0 0h10\" fill=\"none\" stroke=\"red\" stroke-dasharray=\"4 2\"/>", {dashed}},
+      {"<line x2=\"10\" stroke=\"red\" style=\"stroke-dasharray: 5%, 1mm\"/>", {dashed}},
+      {"<g stroke-dasharray=\"3\"><rect width=\"4\" height=\"4\" stroke=\"red\"/></g>", {dashed}},
+      {"<defs><path id=\"p\" d=\"M0 0h10\"/></defs><use href=\"#p\" fill=\"none\" stroke=\"red\" stroke-dasharray=\"2\"/>", {dashed}},
+      // Nothing dashed: no line, no dash of any length, or none at all.
+      {"<path d=\"M0 0h10v10z\" stroke-dasharray=\"4 2\"/>", {}},
+      {"<path d=\"M0 0h10\" fill=\"none\" stroke=\"red\" stroke-dasharray=\"0 0\"/>", {}},
+      {"<path d=\"M0 0h10\" fill=\"none\" stroke=\"red\" stroke-dasharray=\"none\"/>", {}},
+      // A value in error is passed over as any other.
+      {"<path d=\"M0 0h10\" fill=\"none\" stroke=\"red\" stroke-dasharray=\"4 -2\"/>", {"path stroke-dasharray: 4 -2"}},
+  };
+  for (const auto& c : cases) {
+    const auto read = ReadSvg(c.body);
+    ASSERT_NE(read->node, nullptr) << c.body;
+    ASSERT_EQ(PathsOf(*read->node).size(), 1u) << c.body;
+    EXPECT_TRUE(PathsOf(*read->node)[0]->GetLine().m_visible || c.body.find("stroke=") == std::string::npos) << c.body;
+    EXPECT_EQ(read->reader.skippedValues, c.named) << c.body;
+  }
+}
+
 TEST(SVGWhatIsDrawn, SwitchAndAnchorCarryTheirTransformAndOpacity) {
   const auto read = ReadSvg(
       "<switch transform=\"translate(0 8)\" opacity=\"0.5\"><rect width=\"4\" height=\"4\" fill=\"#008000\"/></switch>"
