@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -395,9 +397,19 @@ TEST_F(TransformTest, AWidthTypedIsTheWidthReadBack) {
     path->GetLine().m_width = 2.5f;
     return path;
   };
-  const auto lattice = RI::ExportTesting::GridOfFilledShapes(4);
-  std::vector<std::shared_ptr<RI::CKyvCurvePath>> shape;
-  shape.push_back(std::dynamic_pointer_cast<RI::CKyvCurvePath>(*std::next(lattice->RootNode()->Get()->GetKids().begin())));
+  // The shape of the lattice whose width lies farthest from whole tenths.
+  const auto lattice = RI::ExportTesting::GridOfFilledShapes(9);
+  std::vector<std::shared_ptr<RI::CKyvCurvePath>> shape(1);
+  float farthest = -1;
+  for (const auto& kid : lattice->RootNode()->Get()->GetKids()) {
+    auto path = std::dynamic_pointer_cast<RI::CKyvCurvePath>(kid);
+    const float width = RI::GetBoundBoxT(*path, false, RI::CMatrix3x3())->width;
+    if (std::fabs(width - std::round(width)) > farthest) {
+      farthest = std::fabs(width - std::round(width));
+      shape[0] = path;
+    }
+  }
+  lattice->RootNode()->Get()->ChildRemove(shape[0].get());
   const Case cases[] = {
       {"group without line",
        {hidden(RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(0, 0, 123.4f, 80), true, 0xFF0000FFu)),
