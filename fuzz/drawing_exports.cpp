@@ -90,5 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   exporter->SetParameter(ExportKeys::kExportUnitsOfMeasurement, Int((options >> 6) % 3));
   const optional<std::vector<IExport::FileBytesAndName>> files = exporter->GetAllFileBytes("fuzz");
   if (!files && exporter->LastFailure().empty()) std::abort();
+  // A vector file written holds numbers only: "inf" or "nan" there is a drawing beyond the
+  // floats that was written instead of refused.
+  const std::int64_t format = formats[formatByte % formats.size()];
+  if (files && (format == kExportFormatSVGPicture || format == kExportFormatSVGCut || format == kExportFormatDXF))
+    for (const IExport::FileBytesAndName& file : *files) {
+      const std::string text(file.bytes.begin(), file.bytes.end());
+      if (text.find("inf") != std::string::npos || text.find("nan") != std::string::npos) std::abort();
+    }
   return 0;
 }

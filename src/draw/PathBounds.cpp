@@ -43,6 +43,28 @@ void Widen(RectLTRB& r, float by) {
 
 bool IsInverted(const RectLTRB& r) { return !(r.right >= r.left && r.bottom >= r.top); }
 
+// A point mapped in float that overflows is mapped again in double, where the terms cannot:
+// only a point beyond the floats stays infinite. Finite results keep their float bits.
+float ToFloat(double v) {
+  if (v > std::numeric_limits<float>::max()) return kInfinity;
+  if (v < -std::numeric_limits<float>::max()) return -kInfinity;
+  return static_cast<float>(v);
+}
+
+PointF MapPoint(const CMatrix3x3& t, PointF p, bool& finite) {
+  PointF q = t.Transform(p);
+  if (std::isfinite(q.x) && std::isfinite(q.y)) return q;
+  const double x = p.x, y = p.y;
+  q = {ToFloat(double{t[0]} * x + double{t[1]} * y + double{t[2]}),
+       ToFloat(double{t[3]} * x + double{t[4]} * y + double{t[5]})};
+  finite = finite && std::isfinite(q.x) && std::isfinite(q.y);
+  return q;
+}
+
+// A point beyond the floats makes the whole box infinite: bounds of its finite points alone
+// would miss the curve, and callers guarding on finite bounds refuse it.
+RectLTRB Infinite() { return {-kInfinity, -kInfinity, kInfinity, kInfinity}; }
+
 RectF ToRectF(RectLTRB r) {
   if (r.left == kInfinity) r.left = kStart;
   if (r.top == kInfinity) r.top = kStart;
@@ -62,10 +84,12 @@ optional<RectF> BezierKindBounds(const Path& path, bool withLine, const CMatrix3
   if (path.GetCurves().empty()) return {};
   const CMatrix3x3 t = path.GetCTM() * matrix;
   RectLTRB acc = StartValue();
+  bool finite = true;
   for (const auto& curve : path.GetCurves()) {
     for (PathSection& section : split(curve)) {
       std::vector<PointF>& pts = section.first;
-      for (PointF& p : pts) p = t.Transform(p);
+      for (PointF& p : pts) p = MapPoint(t, p, finite);
+      if (!finite) return ToRectF(Infinite());
       if (section.second == PathCurveType::Cubic && pts.size() >= 4) {
         for (std::size_t m = 0; 3 * m + 3 < pts.size(); ++m) {
           const float xs[4] = {pts[3 * m].x, pts[3 * m + 1].x, pts[3 * m + 2].x, pts[3 * m + 3].x};
@@ -102,7 +126,9 @@ optional<RectF> GetBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, bool
         [&](unsigned i) { return points[i]; },
         [&](unsigned i) { return i >= states.size() || states[i] == StatesCornerNonCorner::Corner; },
         static_cast<unsigned>(points.size()), behaviour);
-    for (PointF& p : b) p = t.Transform(p);
+    bool finite = true;
+    for (PointF& p : b) p = MapPoint(t, p, finite);
+    if (!finite) return ToRectF(Infinite());
     const RectF r = Maths::BoundsOfPolyCubicBezier(b.data(), static_cast<unsigned>(b.size()));
     if (r.width >= -0.0001f && r.height >= -0.0001f) {
       Union(acc, r.x, r.y);

@@ -60,13 +60,18 @@ struct PathCubics {
   bool filled = false;
 };
 
+// The first curve that draws anything stands for the path: an empty sub-path before it
+// would otherwise leave the path unselectable by area.
 template <class States>
 std::vector<PointF> getFirstPolylineFromPath(const CPathBaseT<States>& path) {
-  if (path.GetCurves().empty()) return {};
-  std::vector<PointF> polyline = makePolylineFromCubicBezierSections(path.BreakupCurve(path.GetCurves().front()));
-  const CMatrix3x3 ctm = path.GetCTM();
-  for (PointF& p : polyline) p = ctm.Transform(p);
-  return polyline;
+  for (const auto& curve : path.GetCurves()) {
+    std::vector<PointF> polyline = makePolylineFromCubicBezierSections(path.BreakupCurve(curve));
+    if (polyline.empty()) continue;
+    const CMatrix3x3 ctm = path.GetCTM();
+    for (PointF& p : polyline) p = ctm.Transform(p);
+    return polyline;
+  }
+  return {};
 }
 
 template <class States>

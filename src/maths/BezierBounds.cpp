@@ -26,6 +26,14 @@ void Widen(float v, float& lo, float& hi) {
 // whatever the size of the square term: one left only by rounding sends q / a out of
 // reach and leaves c / q, the root of the linear derivative.
 void WidenAxis(const float* p, float& lo, float& hi) {
+  // A value that is not finite leaves the curve unbounded: its finite values alone would
+  // miss it.
+  for (int k = 0; k < 4; ++k)
+    if (!std::isfinite(p[k])) {
+      lo = -HUGE_VALF;
+      hi = HUGE_VALF;
+      return;
+    }
   Widen(p[0], lo, hi);
   Widen(p[3], lo, hi);
   const double d0 = static_cast<double>(p[1]) - p[0];

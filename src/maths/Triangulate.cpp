@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -152,7 +153,8 @@ class CTriangulate_Impl {
   // A fresh buffer of 4N + 5 triangles, leaving the handed-out result alone.
   void PrepareTriangleBuffer();
   int GetMaxTriangles() const { return static_cast<int>(triangles.size()); }
-  void SetupSuperTriangle();
+  // False when the super triangle's corners do not fit an int: no pass can be right then.
+  bool SetupSuperTriangle();
   static void GetTriangleToCoverRect(const RectI& r, PointI* out);
   // The circle a triangle caches; false for collinear corners.
   static bool CircumCircle(int x1, int y1, const int& x2, const int& y2, int x3, int y3,
@@ -183,6 +185,7 @@ class CTriangulate_Impl {
   std::vector<PointIEx> vertices;  // sorted input, then the three super-triangle slots
   PointIEx* vertexData = nullptr;
   int pointCount = 0;
+  bool lastPassFailed = false;
   std::vector<CTriangle> triangles;
   int triangleCount = 0;
   std::vector<CEdge> edges;
@@ -262,6 +265,7 @@ void CTriangulate_Impl::Reset() {
   allPoints.clear();
   contours.clear();
   pointCount = 0;
+  lastPassFailed = false;
   vertices.assign(3, PointIEx{PointI{0, 0}, -1, -1, -1});
   vertexData = vertices.data();
   PrepareBuffers();
@@ -328,13 +332,17 @@ void CTriangulate_Impl::GetTriangleToCoverRect(const RectI& r, PointI* out) {
   out[2] = PointI{Wrap(rt + (b - t) + 4), Wrap(b + 2)};
 }
 
-void CTriangulate_Impl::SetupSuperTriangle() {
+bool CTriangulate_Impl::SetupSuperTriangle() {
   RectI bounds{0, 0, 0, 0};
   if (pointCount > 0) {
     std::vector<PointI> real(static_cast<std::size_t>(pointCount));
     for (int i = 0; i < pointCount; ++i) real[static_cast<std::size_t>(i)] = Vertex(i);
     bounds = Maths::GetBoundingRectangle(real.data(), pointCount);
   }
+  const std::int64_t l = bounds.left, t = bounds.top, rt = bounds.right, b = bounds.bottom;
+  const std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+  const std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+  if (l - 2 < lowest || b + 2 > highest || t - (rt - l) - 4 < lowest || rt + (b - t) + 4 > highest) return false;
   PointI corners[3];
   GetTriangleToCoverRect(bounds, corners);
   for (int k = 0; k < 3; ++k)
@@ -342,6 +350,7 @@ void CTriangulate_Impl::SetupSuperTriangle() {
   triangles[0] = CTriangle{pointCount, pointCount + 1, pointCount + 2, 0, 0, 0, 0, 0};
   complete[0] = 0;
   triangleCount = 1;
+  return true;
 }
 
 bool CTriangulate_Impl::CircumCircle(int x1, int y1, const int& x2, const int& y2, int x3,
@@ -544,7 +553,13 @@ bool CTriangulate_Impl::Triangulate() {
   // Every pass starts from the full buffer: a pass holds the super triangle's triangles
   // as well, so the count a previous pass left is too small.
   PrepareTriangleBuffer();
-  SetupSuperTriangle();
+  lastPassFailed = true;
+  if (!SetupSuperTriangle()) {
+    triangleCount = 0;
+    triangles.clear();
+    complete.clear();
+    return false;
+  }
   // Dropping completed triangles for good and filing triangles under the vertex that
   // removes them rely on the x order of the vertices, which a retry's shift may break at
   // the ends of the int range; then every insertion scans the buffer.
@@ -597,6 +612,7 @@ bool CTriangulate_Impl::Triangulate() {
   RemoveZeroTriangles();
   triangles.resize(static_cast<std::size_t>(triangleCount));
   complete.resize(static_cast<std::size_t>(triangleCount));
+  lastPassFailed = false;
   if (fromOpen) {
     // Only the triangles kept need the circle the plain pass caches.
     for (CTriangle& t : triangles) {
@@ -924,6 +940,8 @@ void CTriangulate::FilterTriangulation() {
 
 int CTriangulate::CheckAndFixTriangulation(int tries) {
   for (int pass = 0;; ++pass) {
+    // A pass that failed leaves no mesh, which is no valid one.
+    if (m_impl->lastPassFailed) return 0;
     if (!m_impl->HasOverusedEdge()) return pass == 0 ? 1 : 2;
     if (tries <= 0) return 0;
     m_impl->ShiftVertices(-10);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "draw/BezierPath.h"
@@ -160,6 +162,38 @@ TEST(PathBounds, FarOutByTheMatrixTheBoundsStayFiniteAndExact) {
       EXPECT_EQ(r->height, p.height) << x;
     }
   }
+}
+
+// Handles beyond the floats under a finite matrix: their infinities were passed over and
+// the box held the end points alone, so a guard on finite bounds let the curve through.
+// A point beyond the floats makes the box infinite; a point whose float terms overflow but
+// whose sum fits is mapped in double and bounded.
+TEST(PathBounds, APointBeyondTheFloatsMakesTheBoxInfinite) {
+  auto bezier = MakeBezierPath();
+  bezier->AddSplitUpCurve(std::vector<PointF>{{0, 0}, {0, 1e38f}, {100, 1e38f}, {100, 0}}, {C, N, N, C});
+  auto kyv = MakeKyvBezierPath();
+  const PointF pts[6] = {{0, 0}, {0, 0}, {0, 1e38f}, {100, 1e38f}, {100, 0}, {100, 0}};
+  const StatesBezierPoint states[6] = {H, K, H, H, K, H};
+  kyv->AddCurveWithPointTriples(pts, states, 6);
+  const auto square = Square(0);
+  const CMatrix3x3 tenfold = CMatrix3x3::MakeScale(1, 10, 0, 0);
+  const CMatrix3x3 shear({1, 1e37f, 0, 0, 1, 0, 0, 0, 1});
+  for (const auto& [path, matrix] : {std::pair<const CNode*, CMatrix3x3>{bezier.get(), tenfold},
+                                     {kyv.get(), tenfold}, {square.get(), shear}}) {
+    const auto r = GetBoundBox(*path, true, matrix);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_FALSE(std::isfinite(r->x + r->width) && std::isfinite(r->y + r->height))
+        << path->GetTypeName() << ": " << r->x << ", " << r->y << ", " << r->width << ", " << r->height;
+  }
+  // 2x - 2y of x = y = 2^127 overflows in float, not in double: the line from there to
+  // (2^127, 2^126) maps to x from 0 to 2^127.
+  auto far = MakeKyvCurvePath();
+  const float big = 0x1p127f;
+  const PointF ends[2] = {{big, big}, {big, big / 2}};
+  const int kinds[2] = {1, 1};
+  far->AddCurve(ends, kinds, 2);
+  const auto r = GetBoundBox(*far, false, CMatrix3x3({2, -2, 0, 0, 1, 0, 0, 0, 1}));
+  ExpectRect(r, {0, big / 2, big, big / 2}, "terms overflowing in float");
 }
 
 // A square term left only by rounding (the denormal ends) sent both roots of the

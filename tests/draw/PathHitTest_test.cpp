@@ -166,6 +166,9 @@ TEST(PathHitTest, InsidePolygon) {
        Polyline({Square(10, 10, 20, 20), Square(500, 500, 600, 600)}, FillNone, true), square, true},
       {"first curve outside, second inside",
        Polyline({Square(500, 500, 600, 600), Square(10, 10, 20, 20)}, FillNone, true), square, false},
+      {"empty first curve, second inside", Polyline({{}, Square(10, 10, 20, 20)}, FillNone, true), square, true},
+      {"empty first curve, second outside", Polyline({{}, Square(500, 500, 600, 600)}, FillNone, true), square,
+       false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsPathNodeInPolygon(*c.path, c.polygon.data(), c.polygon.size()), c.inside) << c.name;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace bezier_bounds_test {
 
 using namespace KyvSoftware::Maths;
@@ -32,6 +34,24 @@ TEST(BezierBounds, CubicExtremaWidenTheBounds) {
   UpdateBoundsWithCubicBezier(xs, ys, minX, minY, maxX, maxY);
   EXPECT_EQ(minX, -50);
   EXPECT_EQ(maxY, 50);
+}
+
+// A control value that is not finite leaves the curve unbounded on its axis, where its
+// finite values alone gave a box that missed the curve.
+TEST(BezierBounds, AValueThatIsNotFiniteUnboundsItsAxis) {
+  const float inf = HUGE_VALF, nan = std::nanf("");
+  const struct {
+    float xs[4];
+  } cases[] = {{{0, inf, 10, 0}}, {{0, 10, -inf, 0}}, {{nan, 0, 0, 10}}, {{0, 0, 0, nan}}};
+  for (const auto& c : cases) {
+    const float ys[4] = {0, 5, 5, 0};
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    UpdateBoundsWithCubicBezier(c.xs, ys, minX, minY, maxX, maxY);
+    EXPECT_EQ(minX, -inf) << c.xs[1];
+    EXPECT_EQ(maxX, inf) << c.xs[1];
+    EXPECT_EQ(minY, 0);
+    EXPECT_NEAR(maxY, 3.75f, 1e-5);
+  }
 }
 
 struct Axes {

@@ -569,6 +569,21 @@ std::vector<Triangle> Triangulated(const Case& c, bool filter, int tries, bool& 
   return n == 0 ? std::vector<Triangle>{} : std::vector<Triangle>(tri, tri + n);
 }
 
+// Whether the super triangle around the points has corners an int holds; the reference
+// wrapped them and answered for meshes of other points.
+bool SuperTriangleFits(const Case& c) {
+  if (c.points.empty()) return true;
+  std::int64_t l = c.points[0].x, t = c.points[0].y, r = l, b = t;
+  for (const PointI& p : c.points) {
+    l = std::min<std::int64_t>(l, p.x);
+    r = std::max<std::int64_t>(r, p.x);
+    t = std::min<std::int64_t>(t, p.y);
+    b = std::max<std::int64_t>(b, p.y);
+  }
+  const std::int64_t lowest = INT32_MIN, highest = INT32_MAX;
+  return l - 2 >= lowest && b + 2 <= highest && t - (r - l) - 4 >= lowest && r + (b - t) + 4 <= highest;
+}
+
 }  // namespace
 
 TEST(TriangulateReference, SameTrianglesInTheSameOrderAsTheReference) {
@@ -576,9 +591,15 @@ TEST(TriangulateReference, SameTrianglesInTheSameOrderAsTheReference) {
     for (const bool filter : {false, true}) {
       bool okExpected = false, okActual = false;
       int checkExpected = 0, checkActual = 0;
+      const auto actual = Triangulated<CTriangulate>(c, filter, 2, okActual, checkActual);
+      if (!SuperTriangleFits(c)) {
+        EXPECT_FALSE(okActual) << c.name;
+        EXPECT_EQ(checkActual, filter ? 0 : -1) << c.name;
+        EXPECT_TRUE(actual.empty()) << c.name;
+        continue;
+      }
       const auto expected =
           Triangulated<KyvSoftware::reference::CReferenceTriangulate>(c, filter, 2, okExpected, checkExpected);
-      const auto actual = Triangulated<CTriangulate>(c, filter, 2, okActual, checkActual);
       EXPECT_EQ(okActual, okExpected) << c.name;
       EXPECT_EQ(checkActual, checkExpected) << c.name;
       ASSERT_EQ(actual.size(), expected.size()) << c.name << " filter " << filter;

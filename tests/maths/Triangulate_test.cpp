@@ -215,17 +215,50 @@ TEST(Triangulate, OrientationNearTheIntRange) {
   for (const Case& c : cases) EXPECT_EQ(IsOutlineClockwise(c.outline.data(), static_cast<int>(c.outline.size())), c.clockwise) << c.name;
 }
 
-// An outline across the whole int range: the zero-area test of the Delaunay pass multiplies
-// differences of up to 2^32 (beyond 64 bits), and every triangle kept is a real one.
-TEST(Triangulate, ZeroAreaTestAcrossTheIntRange) {
-  const Loaded l = Load({{{1816133651, 63488}, {-1392473910, -1811904310}, {1811969844, -2088533117},
-                          {-2088533117, -2088533117}, {35018, 1999896576}, {-2000000000, 8192}}});
-  CTriangulate t;
-  ASSERT_TRUE(t.InitializePoints(1, l.counts.data(), l.points.data(), false));
-  ASSERT_TRUE(t.Triangulate());
-  for (const Triangle& tri : Read(t)) {
-    for (int v : {tri.p1, tri.p2, tri.p3}) ASSERT_TRUE(v >= 0 && v < 6);
-    EXPECT_NE(Area(l, tri), 0.0);
+// Points whose super triangle does not fit an int cannot be triangulated: the pass and the
+// check refuse them, where wrapped corners gave overlapping triangles or none, answered
+// valid. At the edge of the range the mesh is still made.
+TEST(Triangulate, SuperTriangleBeyondTheIntRangeIsRefused) {
+  const int M = 2147483647, H = 1 << 30;
+  const Outline hole = Flower(200, H, 0.1, 0, 0, true);
+  struct Case {
+    const char* name;
+    Loaded loaded;
+    bool fits;
+  } cases[] = {
+      {"six points across the int range",
+       Load({{{1816133651, 63488}, {-1392473910, -1811904310}, {1811969844, -2088533117},
+              {-2088533117, -2088533117}, {35018, 1999896576}, {-2000000000, 8192}}}),
+       false},
+      {"six points near the corners of the range",
+       Load({{{-M + 9, -M + 9}, {0, -M + 5}, {M - 9, -M + 9}, {M - 9, M - 9}, {0, M - 5}, {-M + 9, M - 9}}}), false},
+      {"an outline with a hole of radius 2^30", Load({Flower(200, 1.3 * H, 0.1, 0, 0, false), hole}), false},
+      {"13 points across the int range, which the retries did not mend",
+       Load({{{-286555708, -836410955}, {-1997527549, -683800852}, {1869647848, -1683986317},
+              {-97401177, -133339246}, {807508075, 1520194922}, {218695117, 1888005515},
+              {-834863853, 912617787}, {-809554251, -1833730899}, {-1536813066, 1857858264},
+              {-1774418580, -83840676}, {-975358435, -1784340088}, {22630014, 32149150},
+              {676725445, 803969764}}}),
+       false},
+      {"a square whose super triangle just fits",
+       Load({{{-M + 1, 0}, {-2, 0}, {-2, M - 2}, {-M + 1, M - 2}}}), true},
+      {"the same square one unit taller", Load({{{-M + 1, 0}, {-2, 0}, {-2, M - 1}, {-M + 1, M - 1}}}), false},
+  };
+  for (const Case& c : cases) {
+    CTriangulate t;
+    ASSERT_TRUE(t.InitializePoints(static_cast<int>(c.loaded.counts.size()), c.loaded.counts.data(),
+                                   c.loaded.points.data(), false))
+        << c.name;
+    EXPECT_EQ(t.Triangulate(), c.fits) << c.name;
+    t.FilterTriangulation();
+    EXPECT_EQ(t.CheckAndFixTriangulation(2), c.fits ? 1 : 0) << c.name;
+    const std::vector<Triangle> kept = Read(t);
+    if (c.fits) {
+      EXPECT_EQ(kept.size(), 2u) << c.name;
+      EXPECT_TRUE(IsValidMesh(c.loaded, kept)) << c.name;
+    } else {
+      EXPECT_TRUE(kept.empty()) << c.name;
+    }
   }
 }
 
@@ -348,19 +381,6 @@ TEST(Triangulate, NearlyCollinearPointsGiveAValidMeshAtOnce) {
       EXPECT_EQ(kept[i].p3, expected[i].p3) << i;
     }
   }
-}
-
-// Points across the whole int range: the super triangle's corners do not fit an int, the
-// pass cannot be right, and the retries do not mend it.
-TEST(Triangulate, UnfixableTriangulationReportsZero) {
-  const Outline spread = {{-286555708, -836410955}, {-1997527549, -683800852}, {1869647848, -1683986317},
-                          {-97401177, -133339246},  {807508075, 1520194922},   {218695117, 1888005515},
-                          {-834863853, 912617787},  {-809554251, -1833730899}, {-1536813066, 1857858264},
-                          {-1774418580, -83840676}, {-975358435, -1784340088}, {22630014, 32149150},
-                          {676725445, 803969764}};
-  int check = -1;
-  Triangulated(Load({spread}), true, &check);
-  EXPECT_EQ(check, 0);
 }
 
 // Nearly collinear points, which a test in floating point left overlapping until the buffer

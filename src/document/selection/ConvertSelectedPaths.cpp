@@ -45,11 +45,11 @@ bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(cons
   for (CNode& node : NodeRange(*root))
     if (node.IsPathNode() && SelectedNodes::IsSelected(node) && qualifies(node)) nodes.push_back(&node);
   if (nodes.empty()) return false;
-  if (IsDryRun(run)) return true;
 
   // Every conversion first: one that makes a point beyond the drawing range (a handle
   // drawn out past a path at its edge) would give a drawing that saves but never opens
-  // again, and refuses the whole operation before anything changes.
+  // again, and refuses the whole operation before anything changes. The dry run converts
+  // too, so that a refused conversion is never offered.
   std::vector<std::pair<CNode*, std::unique_ptr<CNode>>> conversions;
   for (CNode* node : nodes) {
     if (dynamic_cast<CGroupBase*>(node->GetParent()) == nullptr) continue;
@@ -59,6 +59,7 @@ bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(cons
     conversions.emplace_back(node, std::move(converted));
   }
   if (conversions.empty()) return false;
+  if (IsDryRun(run)) return true;
 
   const std::function<void()> commit = BackdatedUndo(name);
   for (auto& [node, converted] : conversions) {

@@ -1,6 +1,7 @@
 #include "export/cutter/ExportCutter.h"
 
 #include <cctype>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -23,6 +24,9 @@ namespace KyvSoftware::RorodIdev {
 using Graphics::VectorShape;
 
 namespace {
+
+const char* const kBeyondTheNumbers =
+    "The drawing cannot be written: a path reaches beyond the largest coordinates a file can hold.";
 
 Graphics::VectorWriteUnits WriterUnits(const optional<std::int64_t>& units) {
   Graphics::VectorWriteUnits result;
@@ -50,6 +54,23 @@ std::string FormatName(std::int64_t format) {
   if (name.empty()) return "format " + std::to_string(format);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name;
+}
+
+// Infinite coordinates would be written as "inf", which no cutter or program reads.
+bool AllFinite(const std::vector<VectorShape>& shapes, const optional<CommonTypes::RectF>& area) {
+  if (area && !(std::isfinite(area->x) && std::isfinite(area->y) && std::isfinite(area->width) &&
+                std::isfinite(area->height)))
+    return false;
+  for (const VectorShape& shape : shapes) {
+    for (const auto& outline : shape.outlines)
+      for (const CommonTypes::PointF& p : outline)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    if (shape.curveData)
+      for (const auto& [points, kinds] : *shape.curveData)
+        for (const CommonTypes::PointF& p : points)
+          if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  }
+  return true;
 }
 
 bool HasAnyPoint(const std::vector<VectorShape>& shapes) {
@@ -107,6 +128,8 @@ bool ExportCutter::ProcessSteps() {
   const CommonTypes::RectF bounds = GetBBoxRecurse(*m_root, true, CMatrix3x3());
   if (!(bounds.width >= 1.0f) || !(bounds.height >= 1.0f))
     return m_failure.Fail("The drawing has nothing to cut: it is empty, or less than 0.1 mm wide or high.");
+  if (!std::isfinite(bounds.x + bounds.width) || !std::isfinite(bounds.y + bounds.height))
+    return m_failure.Fail(kBeyondTheNumbers);
   if (!m_objectType) return m_failure.Fail("No object type was chosen for the cutting machine.");
   if (!m_includeHiddenLines) return m_failure.Fail("Whether hidden lines are cut was not chosen.");
   if (*m_objectType == LinesOnly) {
@@ -161,6 +184,7 @@ std::unique_ptr<CNode> MakeFilteredRootNode(const CNode& root, std::int64_t obje
 bool ExportCutter::WriteShapes(const std::vector<VectorShape>& shapes, std::int64_t format,
                                const optional<CommonTypes::RectF>& area, const std::string& baseName,
                                std::vector<std::uint8_t>& bytes) {
+  if (!AllFinite(shapes, area)) return m_failure.Fail(kBeyondTheNumbers);
   Archivers::MemoryStreamRW<> stream;
   bool written = false;
   if (format == kExportFormatSVGCut) {

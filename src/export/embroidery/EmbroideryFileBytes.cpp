@@ -1,13 +1,17 @@
 #include "export/embroidery/EmbroideryFileBytes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "stitchexport/ExportProcessing.h"
+#include "stitchformats/BrotherCardData.h"
+#include "stitchformats/BrotherPES.h"
 #include "stitchformats/ClassicDesignConversion.h"
 #include "stitchformats/CompuXXX.h"
 #include "stitchformats/FormatTable.h"
+#include "stitchformats/RelativeStitches.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
 #include "zr4/emb/EmbIO.h"
@@ -64,6 +68,13 @@ std::string RefusedMessage(const char* name, long long status) {
   return std::string("The ") + name + " writer refused the design (status " + std::to_string(status) + ").";
 }
 
+// A count as the user reads it: 2,005.
+std::string Count(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
 // Tenths of a millimetre as the user reads them: whole millimetres, else one decimal.
 std::string Millimetres(std::int64_t tenths) {
   if (tenths % 10 == 0) return std::to_string(tenths / 10);
@@ -72,6 +83,13 @@ std::string Millimetres(std::int64_t tenths) {
 
 // Whole millimetres, rounded up, as the PES options give the hoop.
 int PesHoopMillimetres(std::int32_t tenths) { return static_cast<int>(std::ceil(tenths * 0.1)); }
+
+std::size_t StopCount(const IDesign& design) {
+  std::size_t stops = 0;
+  for (auto reader = design.GetStitchReader(); !reader->IsDone(); reader->Next())
+    stops += reader->GetCurrentItem().type == kAbsStitchStop;
+  return stops;
+}
 
 // Why a machine-format writer refused the design, for the user: what the export can meet
 // by its size and colours, the rest by the writer's status.
@@ -94,8 +112,22 @@ std::string MachineRefusalMessage(const StitchFormats::FormatEntry& machine, int
     return "The design does not fit the PES hoop.";
   }
   if (pes && status == kStatusNoOutput && design.GetColourCount() > static_cast<std::size_t>(limits.mostColours))
-    return "The design has " + std::to_string(design.GetColourCount()) + " colours; PES holds at most " +
-           std::to_string(limits.mostColours) + ".";
+    return "The design has " + Count(design.GetColourCount()) + " colours; PES holds at most " +
+           Count(static_cast<std::size_t>(limits.mostColours)) + ".";
+  if (pes && status == kStatusNoOutput) {
+    // The PES writer puts each stop as a colour change, each opening a colour block of its
+    // own: the blocks and the card data's colour changes are counted as it counts them.
+    CRelativeStitches relative(design);
+    relative.TurnStopsIntoColourChanges();
+    const auto changes = static_cast<std::size_t>(CountCardDataColourChanges(relative));
+    const char* stops = StopCount(design) > 0 ? " colour changes, its stops among them" : " colour changes";
+    if (relative.GetColorCount() > kMaxPesColours)
+      return "The design has " + Count(changes) + stops + "; PES holds at most " +
+             Count(static_cast<std::size_t>(kMaxPesColours - 1)) + ".";
+    if (changes > static_cast<std::size_t>(kMaxCardDataColourChanges))
+      return "The design has " + Count(changes) + stops + "; PES holds at most " +
+             Count(static_cast<std::size_t>(kMaxCardDataColourChanges)) + ".";
+  }
   switch (status) {
     case kStatusEmpty: return "The design has no stitches to write.";
     case kStatusNoOutput: return "The " + name + " writer could not write its output.";
@@ -132,16 +164,21 @@ std::string ColourText(std::uint32_t rgb) {
   return text;
 }
 
-// The colours an XXX file sews with another needle's thread, for the user.
+// The colours an XXX file sews with another needle's thread, for the user: the first few,
+// then how many, so that a design of a thousand colours gives a sentence, not pages.
 std::string XXXMergedColoursWarning(const std::vector<StitchFormats::XXXMergedColour>& merged) {
+  constexpr std::size_t kPairsShown = 5;
   const std::string needles = std::to_string(StitchFormats::xxxNUMBEROFNEEDLES);
   std::string text = "XXX holds at most " + needles + " thread colours and the design has " +
-                     std::to_string(StitchFormats::xxxNUMBEROFNEEDLES + merged.size()) +
+                     Count(StitchFormats::xxxNUMBEROFNEEDLES + merged.size()) +
                      ", so each further colour is sewn in the nearest of the first " + needles + ": ";
-  for (std::size_t i = 0; i < merged.size(); ++i) {
+  const std::size_t shown = std::min(merged.size(), kPairsShown);
+  for (std::size_t i = 0; i < shown; ++i) {
     if (i > 0) text += ", ";
     text += ColourText(merged[i].colour) + " in " + ColourText(merged[i].needle);
   }
+  if (shown < merged.size())
+    text += " and " + Count(merged.size() - shown) + " more (" + Count(merged.size()) + " colours in all)";
   return text + ".";
 }
 

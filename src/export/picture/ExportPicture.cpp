@@ -1,5 +1,6 @@
 #include "export/picture/ExportPicture.h"
 
+#include <cmath>
 #include <exception>
 #include <new>
 #include <string>
@@ -9,6 +10,8 @@
 #include "document/IDocument.h"
 #include "draw/Matrix3x3.h"
 #include "draw/NodeAlgorithms.h"
+#include "draw/NodeIterator.h"
+#include "draw/PathBase.h"
 #include "draw/Root.h"
 #include "draw/render/PictureExport.h"
 #include "export/common/ExportFailure.h"
@@ -60,6 +63,28 @@ std::string NotRendered(const CNode& root, const char* kind, float dpi, bool out
   return "The drawing could not be rendered as " + picture + " (" + pixels + ").";
 }
 
+const char* const kBeyondTheNumbers =
+    "The drawing cannot be pictured: a path reaches beyond the largest coordinates a file can hold.";
+
+// An SVG picture would say "inf" where its numbers are.
+bool IsFinite(const RectF& box) { return std::isfinite(box.x + box.width) && std::isfinite(box.y + box.height); }
+
+// The points as the SVG writer maps them, in float: finite bounds alone do not promise it.
+bool WrittenPointsFinite(const CNode& root) {
+  for (const CNode& node : NodeRangeC(root)) {
+    if (!node.IsPathNode()) continue;
+    const auto& path = static_cast<const CPathBase&>(node);
+    const CMatrix3x3 ctm = node.GetCTM();
+    for (std::size_t i = 0; i < path.GetCurveCount(); ++i)
+      for (const auto& section : path.BreakupCurveAtIndex(i))
+        for (const CommonTypes::PointF& p : section.first) {
+          const CommonTypes::PointF q = ctm.Transform(p);
+          if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+        }
+  }
+  return true;
+}
+
 class ExportPicture final : public IExport {
  public:
   explicit ExportPicture(std::unique_ptr<CRoot> root) : m_root(std::move(root)) {}
@@ -108,6 +133,7 @@ class ExportPicture final : public IExport {
     // Also false for a box that is not a number.
     if (!(box.width >= 1 && box.height >= 1))
       return m_failure.Fail("The drawing is smaller than 1 x 1 tenth of a millimetre, too small for a picture.");
+    if (!IsFinite(box)) return m_failure.Fail(kBeyondTheNumbers);
     return true;
   }
 
@@ -145,6 +171,8 @@ class ExportPicture final : public IExport {
         return m_failure.NoValue(NotRendered(*m_root, kind, dpi, false));
       }
       case kExportFormatSVGPicture: {
+        if (!IsFinite(GetBBoxRecurse(m_root.get(), true, CMatrix3x3())) || !WrittenPointsFinite(*m_root))
+          return m_failure.NoValue(kBeyondTheNumbers);
         Archivers::MemoryStreamRW<> stream;
         SaveSVGGraphics(stream, m_root.get(), Units_Points);
         stream.Flush();

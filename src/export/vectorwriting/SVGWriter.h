@@ -31,7 +31,9 @@ inline std::string FloatFormat3dp(float value, float scale) {
                                            : -static_cast<std::int64_t>(0.5f - thousandths);
     rounded = static_cast<float>(n) / 1000.0f;
   } else {
-    rounded = thousandths / 1000.0f;  // also infinities and NaN
+    // A value beyond a thousandth of the float range keeps itself: its thousandths
+    // overflow, and it printed as "inf".
+    rounded = std::isfinite(thousandths) ? thousandths / 1000.0f : t;  // also infinities and NaN
   }
   std::string text = FormatGeneral6(rounded);
   if (text.find('e') != std::string::npos) text = FormatFixed(rounded, 3);

@@ -160,14 +160,15 @@ void SelectTracker::FireSelectionTransformNotifications() {
   SelectionTransformValue value;
   value.scaleX = stack.scaleX;
   value.scaleY = stack.scaleY;
-  value.width = Maths::RoundHalfAwayFromZero(rect->width);
-  value.height = Maths::RoundHalfAwayFromZero(rect->height);
+  value.width = rect->width;
+  value.height = rect->height;
   value.rotation = ReportedDegrees(stack.rotation);
   value.sheerX = stack.sheerX;
   value.sheerY = stack.sheerY;
   value.available = {SelectionTransformRotation, SelectionTransformSheerX, SelectionTransformSheerY};
-  if (value.width > 0) value.available.insert(SelectionTransformWidth);
-  if (value.height > 0) value.available.insert(SelectionTransformHeight);
+  // Editable from a whole tenth of a millimetre, as when the size was reported rounded.
+  if (Maths::RoundHalfAwayFromZero(rect->width) > 0) value.available.insert(SelectionTransformWidth);
+  if (Maths::RoundHalfAwayFromZero(rect->height) > 0) value.available.insert(SelectionTransformHeight);
   g_selectionTransformNotification.Notify(
       std::set<ESelectionTransformType>{SelectionTransformWidth, SelectionTransformHeight, SelectionTransformRotation,
                                         SelectionTransformSheerX, SelectionTransformSheerY,

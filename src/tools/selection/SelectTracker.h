@@ -96,9 +96,11 @@ enum ESelectionTransformType : std::int32_t {
 
 struct SelectionTransformValue {
   float scaleX = 1;
-  std::int32_t width = 0;  // tenths of a millimetre
+  // Tenths of a millimetre, unrounded: a width typed in the transform window is read back
+  // as typed only when the scale it sends is taken from the width itself.
+  float width = 0;
   float scaleY = 1;
-  std::int32_t height = 0;
+  float height = 0;
   float rotation = 0;  // degrees, 0 to 360
   float sheerX = 0;
   float sheerY = 0;

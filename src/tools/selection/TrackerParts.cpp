@@ -198,8 +198,8 @@ class STPSizeTracker final : public ISelectTrackerPart {
                          value.scaleX = m_tracker.stack.scaleX;
                          value.scaleY = m_tracker.stack.scaleY;
                          if (m_tracker.rect) {
-                           value.width = Maths::RoundHalfAwayFromZero(m_tracker.rect->width);
-                           value.height = Maths::RoundHalfAwayFromZero(m_tracker.rect->height);
+                           value.width = m_tracker.rect->width;
+                           value.height = m_tracker.rect->height;
                          }
                        });
     if (m_proportional && m_handleFromOrigin) {

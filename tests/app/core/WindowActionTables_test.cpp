@@ -82,6 +82,27 @@ TEST(WindowActionTablesTest, EnablingIsTheDryRunOfTheDrawing) {
   EXPECT_EQ(document->RootNode()->Get()->GetKids().size(), 2u);
 }
 
+// A conversion whose handles would leave the drawing range is refused: its menu item is
+// off, where it was on and its action did nothing and said nothing.
+TEST(WindowActionTablesTest, AConversionThatWouldBeRefusedIsNotOffered) {
+  const std::unique_ptr<RI::IDocument> document = RI::MakeDocument();
+  std::map<std::string, DoesRespond> entries;
+  for (auto& [selector, function] : MenuEnablingEntries({})) entries[selector] = function;
+  auto far = std::make_shared<RI::CKyvCurvePath>();
+  const KyvSoftware::CommonTypes::PointF points[3] = {{0, 0}, {100, 100}, {0, 1.276e7f}};
+  const int kinds[3] = {1, 0, 0};
+  far->AddCurve(points, kinds, 3);
+  document->RootNode()->Get()->ChildAdd(far);
+  document->Selection()->SelectAll(nullptr, RI::EDryRun::Perform);
+  EXPECT_FALSE(entries["convertToBezierLine:"](*document));
+  // A path within the range is offered and converted.
+  document->RootNode()->Get()->ChildRemove(far.get());
+  AddSquare(*document);
+  document->Selection()->SelectAll(nullptr, RI::EDryRun::Perform);
+  EXPECT_TRUE(entries["convertToBezierLine:"](*document));
+  EXPECT_EQ(document->RootNode()->Get()->GetKids().front()->GetTypeName(), "KyvCurvePath");
+}
+
 TEST(WindowActionTablesTest, ExactlyOneGridItemIsOn) {
   const std::unique_ptr<RI::IDocument> document = RI::MakeDocument();
   const std::vector<StateEntry> entries = MenuStateEntries();

@@ -119,7 +119,8 @@ TEST(ConvertSelectedPaths, TriplePathsBecomePointLinesOrCardinalPaths) {
 // A point line that reaches to y = 1.276e7, within the drawing range, and whose end handle
 // a conversion to a Bezier line draws out to 1.71e7, beyond it: the drawing would save but
 // never open again. The conversion is refused for the whole selection before anything
-// changes: no undo step, no notice.
+// changes: no undo step, no notice; the dry run answers as the run, so the menu never
+// offers it.
 TEST(ConvertSelectedPaths, AConversionWhoseHandlesWouldLeaveTheDrawingRangeChangesNothing) {
   Drawing d;
   std::shared_ptr<CKyvCurvePath> far = MakeKyvCurvePath();
@@ -130,6 +131,7 @@ TEST(ConvertSelectedPaths, AConversionWhoseHandlesWouldLeaveTheDrawingRangeChang
   Select({d.c1.get(), far.get()});
   DidStoreLog stores(*d.document);
   EventLog log;
+  EXPECT_FALSE(d.Selection().ConvertToKyvBezier(EDryRun::DryRun));
   EXPECT_FALSE(d.Selection().ConvertToKyvBezier(EDryRun::Perform));
   EXPECT_EQ(d.Types(Root(*d.document)),
             (std::vector<std::string>{"CardinalPath", "Group", "CardinalPath", "KyvBezierPath", "KyvCurvePath"}));
@@ -140,6 +142,9 @@ TEST(ConvertSelectedPaths, AConversionWhoseHandlesWouldLeaveTheDrawingRangeChang
   EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
   // Without it the rest converts.
   far->RemoveFlags(kNodeSelected);
+  EXPECT_TRUE(d.Selection().ConvertToKyvBezier(EDryRun::DryRun));
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
   EXPECT_TRUE(d.Selection().ConvertToKyvBezier(EDryRun::Perform));
   EXPECT_EQ(Root(*d.document).GetKids().front()->GetTypeName(), "KyvBezierPath");
 }

@@ -118,6 +118,23 @@ TEST(ExportCutter, ProcessReasonsNameWhatIsMissing) {
   EXPECT_FALSE(Cutter(Drawing({}))->Process());
 }
 
+// A finite but huge shear sends a path beyond the floats: the cutting SVG held "-inf"
+// points and the export answered success. Processing and every format refuse in words.
+TEST(ExportCutter, ADrawingBeyondTheFloatsIsRefusedInWords) {
+  const std::string reason =
+      "The drawing cannot be written: a path reaches beyond the largest coordinates a file can hold.";
+  std::shared_ptr<CKyvCurvePath> sheared = Path({Square(0, 0, 50, 50)}, FillAndLine());
+  sheared->SetMatrix(CMatrix3x3({1, 1e37f, 0, 0, 1, 0, 0, 0, 1}));
+  auto cutter = Cutter(Drawing({Path({Square(0, 0, 50, 50)}, FillAndLine()), sheared}));
+  Choose(*cutter, LinesAndFills, true);
+  EXPECT_FALSE(cutter->Process());
+  EXPECT_EQ(cutter->LastFailure(), reason);
+  for (const std::int64_t format : {kExportFormatSVGCut, kExportFormatDXF, kExportFormatFCM}) {
+    EXPECT_FALSE(FileOf(*cutter, format).has_value()) << format;
+    EXPECT_EQ(cutter->LastFailure(), reason) << format;
+  }
+}
+
 TEST(ExportCutter, FilterKeepsWhatTheObjectTypeCuts) {
   // A line only, a fill only, both, and neither; the last in a group.
   auto group = std::make_shared<CGroup>();

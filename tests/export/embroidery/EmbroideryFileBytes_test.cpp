@@ -390,6 +390,43 @@ TEST(MakeEmbroideryFileBytesAndName, WriterRefusalIsAbsentWithItsReason) {
   EXPECT_EQ(failure, "");
 }
 
+// PES puts each stop as a colour change opening a colour block, and holds 250 blocks. The
+// refusal says so with the figures, where it said only that the writer could not write.
+TEST(MakeEmbroideryFileBytesAndName, PesRefusesMoreColourChangesThanItHoldsWithTheFigures) {
+  struct Case {
+    int stops;  // beside the one colour change of red to blue
+    const char* failure;
+  };
+  const Case cases[] = {
+      {248, ""},
+      {249, "The design has 250 colour changes, its stops among them; PES holds at most 249."},
+      {2004, "The design has 2,005 colour changes, its stops among them; PES holds at most 249."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stops);
+    auto design = RedAndBlue();
+    for (int i = 0; i < c.stops; ++i) {
+      design->AddStitch(CEmbStitch(PointI{301, 40 + i % 2}, EmbStitchType::Stop));
+      design->AddStitch(CEmbStitch(PointI{290, 30 + i % 2}, EmbStitchType::Normal));
+    }
+    const auto data = DataOf(*design);
+    std::string failure;
+    EXPECT_EQ(MakeEmbroideryFileBytesAndName(*data, kExportFormatPES, "rose", failure).has_value(),
+              *c.failure == '\0');
+    EXPECT_EQ(failure, c.failure);
+  }
+  // Colours beyond what PES holds are counted as the user reads numbers.
+  auto design = RedAndBlue();
+  for (int i = 0; i < 1000; ++i) {
+    design->AddColourStitch(Zr4::MakeEmbThread(i % 256, i / 256, 0, 40, Zr4::MaterialType{8}, "m", "c", "C"),
+                            PointI{i % 300, 0});
+    design->AddStitch(CEmbStitch(PointI{i % 300, 5}, EmbStitchType::Normal));
+  }
+  std::string failure;
+  EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*DataOf(*design), kExportFormatPES, "rose", failure).has_value());
+  EXPECT_EQ(failure, "The design has 1,002 colours; PES holds at most 250.");
+}
+
 TEST(MakeEmbroideryFileBytesAndName, PesRefusesASideBeyondItsHoopWithTheSizes) {
   struct Case {
     int width, height;  // tenths of a millimetre
@@ -502,6 +539,48 @@ TEST(MakeEmbroideryFileBytesAndName, XxxNamesTheColoursItSewsWithAnotherNeedle) 
   warnings = {"stale"};
   EXPECT_FALSE(MakeEmbroideryFileBytesAndName(*DataOf(empty), kExportFormatXXX, "rose", failure, &warnings));
   EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
+// A thousand colours gave a warning of some 20,000 characters: the first pairs are named,
+// the rest counted.
+TEST(MakeEmbroideryFileBytesAndName, XxxNamesTheFirstMergedColoursAndCountsTheRest) {
+  struct Case {
+    int further;  // colours beyond the 20 needles
+    std::size_t pairs;
+    const char* end;
+  };
+  const Case cases[] = {
+      {5, 5, "."},
+      {6, 5, " and 1 more (6 colours in all)."},
+      {1000, 5, " and 995 more (1,000 colours in all)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.further);
+    CEmbSubDesign design;
+    for (int k = 0; k < 20 + c.further; ++k) {
+      const int grey = k < 20 ? 12 * k : 6 + 12 * (k % 19);
+      const int blue = k < 20 ? grey : k % 256;
+      design.AddColourStitch(Zr4::MakeEmbThread(grey, grey, blue, 40, Zr4::MaterialType{8}, "m", "c", "C"),
+                             PointI{k % 200, 0});
+      design.AddStitch(CEmbStitch(PointI{k % 200 + 5, 20}, EmbStitchType::Normal));
+    }
+    std::string failure;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(MakeEmbroideryFileBytesAndName(*DataOf(design), kExportFormatXXX, "rose", failure, &warnings))
+        << failure;
+    ASSERT_EQ(warnings.size(), 1u);
+    const std::string& text = warnings[0];
+    const std::string start = "XXX holds at most 20 thread colours and the design has " +
+                              std::string(c.further == 1000 ? "1,020" : std::to_string(20 + c.further)) +
+                              ", so each further colour is sewn in the nearest of the first 20: #";
+    EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+    const std::string end = c.end;
+    EXPECT_TRUE(text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) << text;
+    std::size_t pairs = 0;
+    for (std::size_t at = text.find(" in #"); at != std::string::npos; at = text.find(" in #", at + 1)) ++pairs;
+    EXPECT_EQ(pairs, c.pairs) << text;
+    EXPECT_LT(text.size(), 400u);
+  }
 }
 
 TEST(MakeEmbroideryFileBytesAndName, ApplicationStopsGoToPesAsColourChangesToTheSameThread) {

@@ -228,6 +228,26 @@ TEST(ExportPicture, ProcessNeedsADrawingOfOneByOneUnit) {
   EXPECT_NE(Decoded(OnlyFile(*exporter)), nullptr);
 }
 
+// A finite but huge shear sends a path beyond the floats: the SVG said "infmm" and "-inf"
+// and the export answered success. It refuses in words, the other formats too.
+TEST(ExportPicture, ADrawingBeyondTheFloatsIsRefusedInWords) {
+  const char* reason = "The drawing cannot be pictured: a path reaches beyond the largest coordinates a file can hold.";
+  std::unique_ptr<IDocument> document = MakeDocument();
+  document->RootNode()->Get()->ChildAdd(FilledRect(0, 0, 100, 100));
+  std::shared_ptr<CKyvCurvePath> sheared = FilledRect(0, 0, 100, 100);
+  sheared->SetMatrix(CMatrix3x3({1, 1e37f, 0, 0, 1, 0, 0, 0, 1}));
+  document->RootNode()->Get()->ChildAdd(sheared);
+  const std::unique_ptr<IExport> exporter = MakeExportPicture(*document);
+  EXPECT_FALSE(exporter->Process());
+  EXPECT_EQ(exporter->LastFailure(), reason);
+  exporter->SetParameter(ExportKeys::kExportFormat, Int(kExportFormatSVGPicture));
+  EXPECT_FALSE(exporter->GetAllFileBytes("rose").has_value());
+  EXPECT_EQ(exporter->LastFailure(), reason);
+  exporter->SetParameter(ExportKeys::kExportFormat, Int(kExportFormatPNG));
+  EXPECT_FALSE(exporter->GetAllFileBytes("rose").has_value());
+  EXPECT_FALSE(exporter->LastFailure().empty());
+}
+
 TEST(ExportPicture, TheObjectKeepsItsOwnCopyOfTheDrawing) {
   std::unique_ptr<IDocument> document = InchWideDocument();
   const std::unique_ptr<IExport> exporter = MakeExportPicture_PNG(*document, kExportRasterDpi75);

@@ -110,7 +110,11 @@ TEST(SVGWriter, FloatFormat3dpRoundsToThousandths) {
                         Case{100, 0.1f, "10"}, Case{-254, 1.0f / 254.0f, "-1"},
                         // Past 2,147,483.6 the thousandths no longer fit 32 bits.
                         Case{2147484, 1, "2147484.000"}, Case{-5000000, 1, "-5000000.000"},
-                        Case{3e8f, 10, "3000000000.000"}, Case{1e20f, 1, "100000002004087734272.000"}}) {
+                        Case{3e8f, 10, "3000000000.000"}, Case{1e20f, 1, "100000002004087734272.000"},
+                        // Beyond a thousandth of the float range the thousandths overflow:
+                        // the value itself is written, where it was "inf".
+                        Case{0x1p120f, 1, "1329227995784915872903807060280344576.000"},
+                        Case{-0x1p120f, 1, "-1329227995784915872903807060280344576.000"}}) {
     EXPECT_EQ(FloatFormat3dp(c.value, c.scale), c.text) << c.value << " x " << c.scale;
   }
 }

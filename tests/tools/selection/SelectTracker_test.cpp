@@ -261,8 +261,9 @@ TEST(SelectTracker, NothingSelectedAndAvailableKinds) {
     EXPECT_EQ(scene.reports.back().value.available, c.available);
     EXPECT_EQ(scene.tracker->parts.size(), 11u);
   }
-  EXPECT_EQ(scene.reports.back().value.width, 10);
-  EXPECT_EQ(scene.reports.back().value.height, 21);
+  // Unrounded, so that a width typed from it is the width made.
+  EXPECT_EQ(scene.reports.back().value.width, 10.4f);
+  EXPECT_EQ(scene.reports.back().value.height, 20.5f);
 
   SelectTrackerTransformStack turned;
   turned.rotation = static_cast<float>(-kPi / 2);

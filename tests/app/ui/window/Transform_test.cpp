@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -15,6 +17,8 @@
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
 #include "document/IUndoRedo.h"
+#include "draw/Group.h"
+#include "draw/KyvCurvePath.h"
 #include "draw/PathBounds.h"
 #include "draw/Root.h"
 #include "export/ExportTestDrawings.h"
@@ -374,6 +378,70 @@ TEST_F(TransformTest, EditsReachTheSelectionThroughTheCanvasSelectionTool) {
   const QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
   QDir().mkpath(folder);
   EXPECT_TRUE(transform.window()->grab().save(folder + "/transform-window.png", "PNG"));
+}
+
+// A width typed is the width read back when the selection is measured again: a group of
+// paths whose line is hidden ("No line", 0.25 mm wide) and a shape of the lattice. The
+// tool reported the unscaled size in whole tenths, so the scale sent from 12.3 mm for a
+// group 12.34 mm wide made 60 mm into 60.2.
+TEST_F(TransformTest, AWidthTypedIsTheWidthReadBack) {
+  struct Case {
+    const char* name;
+    std::vector<std::shared_ptr<RI::CKyvCurvePath>> paths;
+    bool grouped;
+    const char* typed;
+    float width;
+  };
+  const auto hidden = [](std::shared_ptr<RI::CKyvCurvePath> path) {
+    path->GetLine().m_visible = false;
+    path->GetLine().m_width = 2.5f;
+    return path;
+  };
+  // The shape of the lattice whose width lies farthest from whole tenths.
+  const auto lattice = RI::ExportTesting::GridOfFilledShapes(9);
+  std::vector<std::shared_ptr<RI::CKyvCurvePath>> shape(1);
+  float farthest = -1;
+  for (const auto& kid : lattice->RootNode()->Get()->GetKids()) {
+    auto path = std::dynamic_pointer_cast<RI::CKyvCurvePath>(kid);
+    const float width = RI::GetBoundBoxT(*path, false, RI::CMatrix3x3())->width;
+    if (std::fabs(width - std::round(width)) > farthest) {
+      farthest = std::fabs(width - std::round(width));
+      shape[0] = path;
+    }
+  }
+  lattice->RootNode()->Get()->ChildRemove(shape[0].get());
+  const Case cases[] = {
+      {"group without line",
+       {hidden(RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(0, 0, 123.4f, 80), true, 0xFF0000FFu)),
+        hidden(RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(20, 90, 101.3f, 160), true, 0xFF00FF00u))},
+       true, "60", 60.0f},
+      {"a shape of the lattice", shape, false, "14", 14.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document* document = NewDocument();
+    RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+    if (c.grouped) {
+      auto group = std::make_shared<RI::CGroup>();
+      for (const auto& path : c.paths) group->ChildAdd(path);
+      root.ChildAdd(group);
+    } else {
+      for (const auto& path : c.paths) root.ChildAdd(path);
+    }
+    for (const auto& path : c.paths) path->AddFlags(RI::kNodeSelected);
+    RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+    Transform& transform = Transform::Shared();
+    transform.orderFront(nullptr);
+    Type(transform.tfWidth(), c.typed);
+    scheduler_.Advance(0.5);
+    EXPECT_EQ(transform.width(), c.width) << "as the tool reports its change";
+    // Measured again, as after selecting it anew.
+    RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+    transform.requestTransformSelectionNotification();
+    EXPECT_EQ(transform.scaleX(), 1.0f);
+    EXPECT_NEAR(transform.width(), c.width, 0.01f);
+    document->UpdateChangeCount(DocumentBase::ChangeCleared);
+  }
 }
 
 }  // namespace
