@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <exception>
+#include <system_error>
 #include <utility>
 
 namespace Runtime {
@@ -22,28 +24,43 @@ Threads& LiveThreads() {
   return *threads;
 }
 
+void CountOut() {
+  Threads& threads = LiveThreads();
+  const std::lock_guard<std::mutex> guard(threads.lock);
+  --threads.running;
+  threads.done.notify_all();
+}
+
+std::thread StartSystemThread(std::function<void()> function) { return std::thread(std::move(function)); }
+
 }  // namespace
 
+BackgroundRunner::BackgroundRunner() : m_start(StartSystemThread) {}
+
+BackgroundRunner::BackgroundRunner(ThreadStarter start) : m_start(std::move(start)) {}
+
 BackgroundRunner::~BackgroundRunner() {
-  Job dropped;
+  Pending dropped;
   {
     const std::lock_guard<std::mutex> guard(m_shared->lock);
     m_shared->stop = true;
-    dropped = std::exchange(m_shared->pending, nullptr);
+    dropped = std::exchange(m_shared->pending, Pending{});
   }
   m_shared->wake.notify_all();
   if (m_thread.joinable()) m_thread.detach();
 }
 
-void BackgroundRunner::Submit(Job job) {
+void BackgroundRunner::Submit(Job job, Failed failed) {
   {
     const std::lock_guard<std::mutex> guard(m_shared->lock);
     // What the replaced job holds goes on the thread as well.
-    if (m_shared->pending) m_shared->released.push_back(std::make_shared<Job>(std::move(m_shared->pending)));
-    m_shared->pending = std::move(job);
+    if (m_shared->pending.job) {
+      m_shared->released.push_back(std::make_shared<Pending>(std::move(m_shared->pending)));
+    }
+    m_shared->pending = Pending{std::move(job), std::move(failed)};
   }
   m_shared->wake.notify_all();
-  Start();
+  if (!Start()) RunHere();
 }
 
 void BackgroundRunner::Release(std::shared_ptr<void> object) {
@@ -53,44 +70,83 @@ void BackgroundRunner::Release(std::shared_ptr<void> object) {
     m_shared->released.push_back(std::move(object));
   }
   m_shared->wake.notify_all();
-  Start();
+  if (!Start()) RunHere();
 }
 
-void BackgroundRunner::Start() {
-  if (m_thread.joinable()) return;
+bool BackgroundRunner::Start() {
+  if (m_thread.joinable()) return true;
   Threads& threads = LiveThreads();
   {
     const std::lock_guard<std::mutex> guard(threads.lock);
     ++threads.running;
   }
-  m_thread = std::thread([shared = m_shared] { Run(shared); });
+  try {
+    m_thread = m_start([shared = m_shared] {
+      Run(shared);
+      CountOut();
+    });
+  } catch (...) {
+    // Out of threads: the thread that never ran counts itself out here.
+    CountOut();
+    return false;
+  }
+  if (m_thread.joinable()) return true;
+  CountOut();
+  return false;
+}
+
+void BackgroundRunner::RunHere() {
+  Pending pending;
+  std::vector<std::shared_ptr<void>> released;
+  {
+    const std::lock_guard<std::mutex> guard(m_shared->lock);
+    pending = std::exchange(m_shared->pending, Pending{});
+    released.swap(m_shared->released);
+  }
+  released.clear();
+  RunJob(pending);
+}
+
+void BackgroundRunner::RunJob(Pending& pending) {
+  if (!pending.job) return;
+  std::string reason;
+  try {
+    pending.job();
+  } catch (const std::exception& error) {
+    reason = error.what();
+    if (reason.empty()) reason = "an unexpected error occurred.";
+  } catch (...) {
+    reason = "an unexpected error occurred.";
+  }
+  if (!reason.empty() && pending.failed) {
+    try {
+      pending.failed(reason);
+    } catch (...) {
+      // Nobody is left to tell; the thread must live on.
+    }
+  }
+  // What the job holds goes here, off the window's thread.
+  pending = Pending{};
 }
 
 void BackgroundRunner::Run(const std::shared_ptr<Shared>& shared) {
   // Below the window's thread: on one core its events come first and the job takes the rest.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
   for (;;) {
-    Job job;
+    Pending pending;
     std::vector<std::shared_ptr<void>> released;
     bool stop = false;
     {
       std::unique_lock<std::mutex> guard(shared->lock);
-      shared->wake.wait(guard, [&] { return shared->stop || shared->pending || !shared->released.empty(); });
+      shared->wake.wait(guard, [&] { return shared->stop || shared->pending.job || !shared->released.empty(); });
       released.swap(shared->released);
       stop = shared->stop;
-      if (!stop) job = std::exchange(shared->pending, nullptr);
+      if (!stop) pending = std::exchange(shared->pending, Pending{});
     }
     released.clear();
     if (stop) break;
-    if (!job) continue;
-    job();
-    // What the job holds goes here, off the window's thread.
-    job = nullptr;
+    RunJob(pending);
   }
-  Threads& threads = LiveThreads();
-  const std::lock_guard<std::mutex> guard(threads.lock);
-  --threads.running;
-  threads.done.notify_all();
 }
 
 void WaitForAllRunners() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,29 +20,45 @@ namespace Runtime {
 class BackgroundRunner {
  public:
   using Job = std::function<void()>;
+  // Told why a job ended by throwing, on the thread that ran it.
+  using Failed = std::function<void(const std::string& reason)>;
+  // Starts a thread running the function; throws std::system_error when it cannot.
+  using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
-  BackgroundRunner() = default;
+  BackgroundRunner();
+  // Tests stand in for the system's threads with start.
+  explicit BackgroundRunner(ThreadStarter start);
   BackgroundRunner(const BackgroundRunner&) = delete;
   BackgroundRunner& operator=(const BackgroundRunner&) = delete;
   // Drops a job not yet started; one under way finishes without waiting for it here.
   ~BackgroundRunner();
 
-  // The thread starts with the first job.
-  void Submit(Job job);
+  // The thread starts with the first job. A job that throws is told to failed, and the
+  // thread goes on. When no thread can be started, the job runs here, before Submit returns.
+  void Submit(Job job, Failed failed = {});
   // The thread lets the object go, before the next job: large ones take long to free.
   void Release(std::shared_ptr<void> object);
 
  private:
+  struct Pending {
+    Job job;
+    Failed failed;
+  };
   struct Shared {
     std::mutex lock;
     std::condition_variable wake;
-    Job pending;
+    Pending pending;
     std::vector<std::shared_ptr<void>> released;
     bool stop = false;
   };
-  void Start();
+  // False when no thread could be started.
+  bool Start();
+  // Runs what is pending and lets the released objects go, on the calling thread.
+  void RunHere();
+  static void RunJob(Pending& pending);
   static void Run(const std::shared_ptr<Shared>& shared);
 
+  ThreadStarter m_start;
   std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
   std::thread m_thread;
 };

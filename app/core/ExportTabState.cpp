@@ -142,6 +142,7 @@ ExportRun::ModeKeys ExportCreationParameters(EExportMode mode, const ExportOptio
 }
 
 ExportTabState::ExportTabState(Host host) : m_host(std::move(host)), m_options(std::make_unique<ExportOptions>()) {
+  m_finished->state = this;
   for (std::size_t i = 0; i < kModeCount; ++i) {
     const auto mode = static_cast<EExportMode>(i);
     AddKey(kModeKeys[i], [this, mode] { return Runtime::Value(modeIsEnabled(mode) ? 1.0 : 0.0); },
@@ -177,10 +178,17 @@ ExportTabState::ExportTabState(Host host) : m_host(std::move(host)), m_options(s
 ExportTabState::~ExportTabState() {
   // A save under way writes what needs no question; nobody is left to answer one.
   if (m_save) m_save->abandon();
-  // A run under way finishes unseen on its thread, with its own copy of the drawing.
+  // A run under way stops soon and unseen on its thread, with its own copy of the drawing.
+  m_finished->state = nullptr;
+  want(++m_generation, nullptr);
+}
+
+void ExportTabState::want(std::uint64_t generation, std::shared_ptr<KyvSoftware::StopRequest> stop) {
   const std::lock_guard<std::mutex> guard(m_finished->lock);
-  m_finished->wanted = ++m_generation;
+  m_finished->wanted = generation;
   m_finished->run.reset();
+  if (m_finished->stop) m_finished->stop->Request();
+  m_finished->stop = std::move(stop);
 }
 
 std::shared_ptr<void> ExportTabState::exportStateValueChangerScope() {
@@ -270,11 +278,7 @@ void ExportTabState::build(bool force) {
 }
 
 void ExportTabState::forgetRuns() {
-  {
-    const std::lock_guard<std::mutex> guard(m_finished->lock);
-    m_finished->wanted = ++m_generation;
-    m_finished->run.reset();
-  }
+  want(++m_generation, nullptr);
   if (std::exchange(m_runUnderWay, false) && m_host.runUnderWay) m_host.runUnderWay(false);
 }
 
@@ -290,21 +294,18 @@ void ExportTabState::startRun(IDocument& document) {
   // The preview is made with the object, unless the tab does not show it.
   const bool preview = m_tabActive;
 
-  std::uint64_t generation = 0;
-  {
-    const std::lock_guard<std::mutex> guard(m_finished->lock);
-    generation = m_finished->wanted = ++m_generation;
-    m_finished->run.reset();
-  }
+  const std::uint64_t generation = ++m_generation;
+  auto stop = std::make_shared<KyvSoftware::StopRequest>();
+  want(generation, stop);
   const bool wasUnderWay = std::exchange(m_runUnderWay, true);
   if (m_host.progress) m_host.progress(ExportProgress{"processing", 0, 0, {}});
   if (!wasUnderWay && m_host.runUnderWay) m_host.runUnderWay(true);
 
   std::function<void()> post;
   if (m_host.postToMainThread) {
-    post = [postToMainThread = m_host.postToMainThread, alive = std::weak_ptr<int>(m_alive), this] {
-      postToMainThread([alive, this] {
-        if (!alive.expired()) takeUpRun();
+    post = [postToMainThread = m_host.postToMainThread, finished = m_finished] {
+      postToMainThread([finished] {
+        if (finished->state != nullptr) finished->state->takeUpRun();
       });
     };
   }
@@ -316,33 +317,50 @@ void ExportTabState::startRun(IDocument& document) {
   }
   auto run = std::make_shared<Run>();
   run->document = std::move(copy);
-  m_runner.Submit([run, mode = m_mode, maker = std::move(maker), keys = std::move(keys), chart = std::move(chart),
-                   preview, prepare = m_host.preparePreview, generation, finished = m_finished,
-                   post = std::move(post)]() mutable {
-    {
-      // A newer run is wanted already: this one is not worth making.
-      const std::lock_guard<std::mutex> guard(finished->lock);
-      if (finished->wanted != generation) return;
-    }
-    run->result = maker ? run->run.Start(maker, *run->document, chart, keys)
-                        : run->run.Start(mode, *run->document, chart, keys);
-    if (preview && run->run.Export() != nullptr) {
-      try {
-        run->run.Export()->GetPreviewImage(false);
-        if (prepare) run->prepared = prepare(*run->run.Export());
-      } catch (...) {
-        // The canvas asks again and gets the same answer.
-      }
-    }
-    {
-      const std::lock_guard<std::mutex> guard(finished->lock);
-      if (finished->wanted != generation) return;
-      finished->generation = generation;
-      finished->run = std::move(run);
-    }
-    finished->arrived.notify_all();
+  // A job that throws where nothing catches is a failed run with its reason.
+  auto failed = [generation, finished = m_finished, post](const std::string& reason) {
+    auto run = std::make_shared<Run>();
+    run->result.outcome = KyvSoftware::RorodIdev::EExportRunOutcome::Failed;
+    run->result.message = "The export failed: " + reason;
+    publish(*finished, generation, std::move(run), post);
+  };
+  m_runner.Submit(
+      [run, mode = m_mode, maker = std::move(maker), keys = std::move(keys), chart = std::move(chart), preview,
+       prepare = m_host.preparePreview, generation, finished = m_finished, stop = std::move(stop),
+       post]() mutable {
+        {
+          // A newer run is wanted already: this one is not worth making.
+          const std::lock_guard<std::mutex> guard(finished->lock);
+          if (finished->wanted != generation) return;
+        }
+        // The export's steps look at the request between them.
+        const KyvSoftware::StopRequestScope scope(stop);
+        run->result = maker ? run->run.Start(maker, *run->document, chart, keys)
+                            : run->run.Start(mode, *run->document, chart, keys);
+        if (preview && run->run.Export() != nullptr) {
+          try {
+            run->run.Export()->GetPreviewImage(false);
+            if (prepare) run->prepared = prepare(*run->run.Export());
+          } catch (...) {
+            // The canvas asks again and gets the same answer.
+          }
+        }
+        publish(*finished, generation, std::move(run), post);
+      },
+      std::move(failed));
+}
+
+void ExportTabState::publish(Finished& finished, std::uint64_t generation, std::shared_ptr<Run> run,
+                             const std::function<void()>& post) {
+  {
+    const std::lock_guard<std::mutex> guard(finished.lock);
+    if (finished.wanted != generation) return;
+    finished.generation = generation;
+    finished.run = std::move(run);
+    // Under the lock: once the run is not wanted, or the state went, nothing more is posted.
     if (post) post();
-  });
+  }
+  finished.arrived.notify_all();
 }
 
 const std::shared_ptr<const void>& ExportTabState::preparedPreview() const {

@@ -5,7 +5,8 @@
 // a mode is chosen, it builds again: the drawing and the mode's keys are copied on the
 // main thread and the export object is made and processed on a thread of the state's
 // own, so that the window stays live; the newest run's result is taken up on the main
-// thread, and until then the previous one stays. Saving hands the run the save panel's
+// thread, and until then the previous one stays. A run that is no longer the newest, or
+// whose state went, is asked to stop and leaves nothing. Saving hands the run the save panel's
 // choices. The six mode keys and "exportProcessingSucceeded" are observable (the tab's
 // radio buttons and Export button bind to them). Main thread only.
 #include <array>
@@ -25,6 +26,7 @@
 #include "document/DocumentNotifications.h"
 #include "export/run/ExportRun.h"
 #include "fundamentals/NotificationCentre.h"
+#include "fundamentals/StopRequest.h"
 
 class DocumentCore;
 
@@ -210,12 +212,21 @@ class ExportTabState : public Runtime::KeyedAccessors {
     std::uint64_t wanted = 0;  // the generation of the newest run
     std::uint64_t generation = 0;
     std::shared_ptr<Run> run;
+    // Asked of the newest run once it is not wanted any more.
+    std::shared_ptr<KyvSoftware::StopRequest> stop;
+    // Null once the state went, for what was posted before. Main thread only.
+    ExportTabState* state = nullptr;
   };
 
   void documentDidChange(IDocument* document, const KyvSoftware::RorodIdev::DocumentChangeFlags& flags);
   void dropExportObject();
   void build(bool force);
   void startRun(IDocument& document);
+  // Only the generation is wanted from now on: an older run under way is asked to stop.
+  void want(std::uint64_t generation, std::shared_ptr<KyvSoftware::StopRequest> stop);
+  // Leaves the run's result for the main thread, unless a newer run is wanted.
+  static void publish(Finished& finished, std::uint64_t generation, std::shared_ptr<Run> run,
+                      const std::function<void()>& post);
   // Stops waiting for any run: what one leaves is dropped.
   void forgetRuns();
   void takeUpRun();
@@ -229,8 +240,6 @@ class ExportTabState : public Runtime::KeyedAccessors {
   std::uint64_t m_generation = 0;
   bool m_runUnderWay = false;
   std::shared_ptr<Finished> m_finished = std::make_shared<Finished>();
-  // Expires with the state: results posted after it went are not taken up.
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
   bool m_processingSucceeded = false;
   bool m_tabActive = true;
   std::unique_ptr<ExportOptions> m_options;

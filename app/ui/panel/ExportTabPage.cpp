@@ -96,9 +96,22 @@ QString PathText(const fs::path& path) { return QFile::decodeName(QByteArray::fr
 ExportTabPage::ExportTabPage(TabPageHost& host, LXViewDelegate& canvasDelegate, SavePanelBaseDelegate& accessoryDelegate)
     : m_host(host), m_canvasDelegate(canvasDelegate), m_accessoryDelegate(accessoryDelegate) {
   setObjectName(QStringLiteral("ExportTab"));
+  m_resultPost->receiver = this;
+  // Nothing is posted into an application that is going.
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    QObject::connect(application, &QCoreApplication::aboutToQuit, this, [post = m_resultPost] {
+      const std::lock_guard<std::mutex> guard(post->lock);
+      post->receiver = nullptr;
+    });
+  }
 }
 
 ExportTabPage::~ExportTabPage() {
+  {
+    // A run's thread that posts now waits for this, then finds no page.
+    const std::lock_guard<std::mutex> guard(m_resultPost->lock);
+    m_resultPost->receiver = nullptr;
+  }
   if (m_canvas != nullptr && m_canvas->delegate() == &m_canvasDelegate) m_canvas->setDelegate(nullptr);
   DeletePageControls(*this);
 }
@@ -141,9 +154,10 @@ ExportTabState& ExportTabPage::ets() {
   host.runUnderWay = [this, alive](bool underWay) {
     if (!alive.expired()) showRunUnderWay(underWay);
   };
-  // The run's thread hands its result over through the event loop.
-  host.postToMainThread = [](std::function<void()> function) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(function), Qt::QueuedConnection);
+  // The run's thread hands its result over through the page's events, which go with it.
+  host.postToMainThread = [post = m_resultPost](std::function<void()> function) {
+    const std::lock_guard<std::mutex> guard(post->lock);
+    if (post->receiver != nullptr) QMetaObject::invokeMethod(post->receiver, std::move(function), Qt::QueuedConnection);
   };
   m_exportTabState = std::make_shared<ExportTabState>(std::move(host));
   return *m_exportTabState;

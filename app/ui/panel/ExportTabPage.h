@@ -80,8 +80,16 @@ class ExportTabPage : public QWidget {
   void showEmbroideryColour();
   std::shared_ptr<SavePanelBase> makeSavePanelForMode() const;
 
+  // Where the run's thread posts its results: the page, until it goes or the application
+  // begins to quit; null from then on.
+  struct ResultPost {
+    std::mutex lock;
+    QObject* receiver = nullptr;
+  };
+
   // Expires with the page: what runs after it went does nothing.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+  std::shared_ptr<ResultPost> m_resultPost = std::make_shared<ResultPost>();
   TabPageHost& m_host;
   LXViewDelegate& m_canvasDelegate;
   SavePanelBaseDelegate& m_accessoryDelegate;

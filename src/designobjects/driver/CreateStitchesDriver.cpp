@@ -8,6 +8,7 @@
 #include "designobjects/base/MyObject.h"
 #include "designobjects/driver/ObjectGaps.h"
 #include "designobjects/engines/FillsTooLargeWatch.h"
+#include "fundamentals/StopRequest.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/ColourStitch.h"
@@ -136,6 +137,7 @@ void GenerateBlock(const CreateStitchesParams& params, const std::vector<const M
   std::unique_ptr<ICreateStitchesContext> context =
       ICreateStitchesContext::MakeDefault(params.sx, params.sy, params.feltingNeedleLength);
   for (const MyObject* object : block) {
+    KyvSoftware::ThrowIfStopRequested();
     if (!object->IsDirty()) {
       // Later objects of the block look back at its newest stitches.
       context->Add(*object);

@@ -7,6 +7,7 @@
 #include "draw/render/Brush.h"
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
+#include "fundamentals/StopRequest.h"
 
 using KyvSoftware::RorodIdev::Color;
 
@@ -97,6 +98,7 @@ void DrawFromRootRecursive(IGraphicsContext& ctx, CNode& node, bool isRepeat, CN
   const std::vector<CNode*> paths =
       TopMostByNodesMeetingCriteria(node, [](CNode* n) { return dynamic_cast<CPathBase*>(n) != nullptr; });
   for (CNode* n : paths) {
+    ThrowIfStopRequested();
     if (n == exclude) continue;
     auto& path = static_cast<CPathBase&>(*n);
     if (visible && !path.PathOverlapsRect(*visible)) continue;

@@ -11,6 +11,7 @@
 #include "draw/Root.h"
 #include "draw/render/PictureExport.h"
 #include "export/cutter/ExportCutter.h"
+#include "fundamentals/StopRequest.h"
 #include "graphics/ImageIO.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -147,6 +148,7 @@ void ExportCutter::BuildPreview() {
     SetPlaceholderPreview();
     // Shared with the file bytes, which then need no second trace.
     if (!m_shapeCache) m_shapeCache = GetSVGExportData_ExcludeHiddenLines();
+    ThrowIfStopRequested();
     if (m_shapeCache) {
       const std::unique_ptr<CRoot> tree = MakeShapesTree(*m_shapeCache);
       CreateImgFromNode(tree.get());

@@ -12,6 +12,8 @@
 #include "export/cutter/ExportCutter.h"
 #include "export/cutter/ShapesFromImage.h"
 #include "export/threadmapper/ExportThreadRange.h"
+#include "fundamentals/ScopeGuard.h"
+#include "fundamentals/StopRequest.h"
 #include "graphics/ImageIO.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -82,6 +84,7 @@ optional<std::vector<VectorShape>> ExportCutter::GetSVGExportData_ExcludeHiddenL
       break;
     case LinesAndFills:
       if (auto lines = TraceRenderPass(LinesAndFills)) {
+        ThrowIfStopRequested();
         shapes = ObtainShapesFromImageForFillsOnly(*m_root);
         shapes.insert(shapes.end(), std::make_move_iterator(lines->begin()), std::make_move_iterator(lines->end()));
       }
@@ -109,6 +112,8 @@ optional<std::vector<VectorShape>> ExportCutter::TraceRenderPass(std::int64_t ob
     return {};
   optional<std::vector<VectorShape>> lines;
   renderer.saveState();
+  // Also when a stop request ends the pass part-way.
+  const ScopeGuard restore(renderer.restoreState);
   DrawRendererSettings settings;
   settings.scaleX = 1.0f;
   settings.scaleY = 1.0f;
@@ -120,12 +125,12 @@ optional<std::vector<VectorShape>> ExportCutter::TraceRenderPass(std::int64_t ob
     std::unique_ptr<Graphics::CColourMap32bit> bitmap = renderer.extractBitmap(*context);
     context.reset();
     if (bitmap) {
+      ThrowIfStopRequested();
       // A pixel (px, py) is the document point (px + x, py + y).
       const CMatrix3x3 pixelToDocument = CMatrix3x3::MakeTranslation(box.x, box.y);
       lines = m_engines.traceLines ? m_engines.traceLines(*bitmap, pixelToDocument) : std::vector<VectorShape>{};
     }
   }
-  renderer.restoreState();
   return lines;
 }
 

@@ -11,6 +11,7 @@
 #include "export/common/FillPathRule.h"
 #include "export/embroidery/EmbroideryFileBytes.h"
 #include "export/threadmapper/ExportThreadRange.h"
+#include "fundamentals/StopRequest.h"
 #include "graphics/ImageIO.h"
 #include "stitchalgorithms/coloursort/ColorSortZr4.h"
 #include "stitchalgorithms/removeshortstitches/RemoveShortStitchesZr4.h"
@@ -207,7 +208,9 @@ bool CExportEmbroideryType::ProcessSteps() {
   // A fill beyond the engine's raster limits keeps only its first needle: the design
   // would lack that whole area.
   const ShapeListObjects::FillsTooLargeWatch refusedFills;
+  ThrowIfStopRequested();
   ExpressEmbroideryResult result = m_makeEmbroidery(*m_root, params);
+  ThrowIfStopRequested();
   if (refusedFills.Count() > 0) return m_failure.Fail(kTooLargeToFill);
   if (result.failed)
     return m_failure.Fail("The embroidery could not be made (error " + std::to_string(result.errorCode) + ").");
@@ -216,12 +219,17 @@ bool CExportEmbroideryType::ProcessSteps() {
   std::unique_ptr<Zr4::IEmbSubDesign> design = result.embroidery->GetEmbroidery().Clone();
   result.embroidery.reset();
 
+  // The clean-up steps and the preview look at the stop request between them.
   StitchAlgorithms::HideIrrelevantLongStitches(*design);
+  ThrowIfStopRequested();
   StitchAlgorithms::ColourSortDesign(*design, nullptr);
+  ThrowIfStopRequested();
   StitchAlgorithms::RemoveShortStitches(design.get(), 160, 8, false);
+  ThrowIfStopRequested();
 
   // Everything is made before anything is replaced, so that a throw keeps the old state.
   RenderedPreview rendered = RenderPreview(*design);
+  ThrowIfStopRequested();
   m_design = std::move(design);
   if (rendered.image) m_preview.Set(std::move(rendered.image), rendered.rect);
   return true;

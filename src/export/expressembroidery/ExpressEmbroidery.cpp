@@ -20,6 +20,7 @@
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/shapelist/ShapeList.h"
+#include "fundamentals/StopRequest.h"
 #include "zr4/emb/ClassicConversions.h"
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
@@ -102,6 +103,7 @@ void GenericRoute(Layer& layer, const ExpressEmbroideryParams& params, std::uint
                   CITCParameters& parameters, AutoloomCreation::Transform& transform, CShapeList& list,
                   Zr4::IEmbSubDesign& design) {
   const ImageAreaList areas = LayerImageAreas(layer, params, backgroundIndex, {0, 0}, parameters);
+  ThrowIfStopRequested();
   AutoloomCreation::CreateQuickEmbroidery(*layer.bitmap, layer.threads, parameters, kTiesAndTrims, areas, transform,
                                           &list, &design);
 }
@@ -114,6 +116,7 @@ void AppliqueRoute(Layer& layer, const ExpressEmbroideryParams& params, std::uin
   const ImageAreaList areas = LayerImageAreas(layer, params, backgroundIndex, {0, 0}, parameters);
   for (const auto& area : areas)
     if (area) area->flags |= CImageArea::Background;
+  ThrowIfStopRequested();
   // The engine's own stitches of these objects are never sewn: none are asked for.
   CShapeList made;
   AutoloomCreation::CreateQuickEmbroidery(*layer.bitmap, layer.threads, parameters, kTiesAndTrims, areas, transform,
@@ -144,6 +147,7 @@ void AppliqueRoute(Layer& layer, const ExpressEmbroideryParams& params, std::uin
     area->SetAplqRGBForQuickType(current.colours.empty() ? 0u : current.colours.front().colour);
     list.push_back(std::shared_ptr<ShapeListObjects::MyObject>(std::move(area)));
   }
+  ThrowIfStopRequested();
   list.CreateStitchesFinal(StitchingParams(), design);
 }
 
@@ -184,6 +188,7 @@ void FixedLineRoute(Layer& layer, const ExpressEmbroideryParams& params, CITCPar
   ImageAreaList areas;
   if (!AutoloomCreation::SetupImageAreasForExpressTypes(bitmap, {0, 1}, preferences, parameters, colours, areas))
     return;
+  ThrowIfStopRequested();
   AutoloomCreation::CreateQuickTraceAppliqueBorder(bitmap, parameters, kTiesAndTrims, preferences, areas, colours,
                                                    transform, &list, &design);
 }
@@ -372,6 +377,7 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
 
   std::unique_ptr<Zr4::IEmbSubDesign> accumulated;
   for (Layer& layer : bitmaps.layers) {
+    ThrowIfStopRequested();
     std::unique_ptr<Zr4::IEmbSubDesign> stitched = std::make_unique<Zr4::CEmbSubDesign>();
     CShapeList list;
     AutoloomCreation::Transform transform{1.0f, 0.0f, 0.0f};

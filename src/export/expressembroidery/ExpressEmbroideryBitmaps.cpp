@@ -9,6 +9,8 @@
 #include "draw/PathBase.h"
 #include "draw/render/DrawRenderer.h"
 #include "draw/render/PlatformBitmapRenderer.h"
+#include "fundamentals/ScopeGuard.h"
+#include "fundamentals/StopRequest.h"
 #include "graphics/ImageIO.h"
 #include "zr4/emb/ClassicConversions.h"
 
@@ -176,6 +178,8 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
     if (pass != Pass::fill && pass != Pass::line && pass != Pass::fillAndLine) continue;
 
     renderer.saveState();
+    // Also when a stop request ends the pass part-way.
+    ScopeGuard restore(renderer.restoreState);
     std::unique_ptr<IGraphicsContext> context;
     if (size.width > 0 && size.height > 0 &&
         std::uint64_t(size.width) * std::uint64_t(size.height) <= Graphics::kMaxDecodedPixels)
@@ -184,6 +188,7 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
     if (context) {
       for (const CNode& node : NodeRangeC(root)) {
         if (!node.IsPathNode()) continue;
+        ThrowIfStopRequested();
         switch (pass) {
           case Pass::line:
             if (const auto* path = dynamic_cast<const CPathBase*>(&node)) EraseUnderFill(*context, *path);
@@ -201,6 +206,7 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
       bitmap = renderer.extractBitmap(*context);
     }
     context.reset();
+    restore.Dismiss();
     renderer.restoreState();
     if (!bitmap) continue;
 

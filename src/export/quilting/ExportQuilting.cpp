@@ -19,6 +19,7 @@
 #include "export/quilting/AutomaticQuilting.h"
 #include "export/quilting/EmbroideryBitmapForQuilting.h"
 #include "export/quilting/QuiltingAsDrawn.h"
+#include "fundamentals/StopRequest.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "zr4/emb/EmbIO.h"
 #include "zr4/emb/EmbStitch.h"
@@ -143,7 +144,10 @@ class ExportQuiltingObj final : public IExport {
  private:
   bool ProcessSteps() {
     if (!m_root) return m_failure.Fail(m_noDrawingReason);
+    // The steps look at the stop request between them.
+    ThrowIfStopRequested();
     m_quiltingBitmap = MakeEmbroideryBitmapForQuilting(*m_root);
+    ThrowIfStopRequested();
     if (!m_quiltingBitmap) return m_failure.Fail(IsTooLargeForQuiltingGrid(*m_root) ? kTooLarge : kNoVisibleLine);
     const auto direction = static_cast<EExportQuiltingDirection>(m_direction.value_or(kQuiltingDirectionNone));
     const bool asDrawn = m_asDrawn.value_or(false);
@@ -153,11 +157,13 @@ class ExportQuiltingObj final : public IExport {
     if (asDrawn) {
       std::vector<ExportQuilting::PixelPart> parts = ExportQuilting::ExtractPixelPartsFromRootNode(m_root.get());
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
+      ThrowIfStopRequested();
       lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderPixelParts(std::move(parts), direction),
                                                direction);
     } else {
       std::vector<ExportQuilting::TracePart> parts = ExportQuilting::ExtractTracePartsByFloodFill(*m_quiltingBitmap);
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
+      ThrowIfStopRequested();
       lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderTraceParts(std::move(parts), direction),
                                                direction);
       const optional<PointI> origin = PaintedGridOrigin(*m_quiltingBitmap);
@@ -173,7 +179,9 @@ class ExportQuiltingObj final : public IExport {
     }
     // Broken up before they replace the stored lines, so that a step that throws leaves
     // those whole.
+    ThrowIfStopRequested();
     for (auto& line : lines) ExportQuilting::BreakupPixelLine(line);
+    ThrowIfStopRequested();
     m_stitchLines = std::move(lines);
 
     std::shared_ptr<CColourMap32bit> preview = m_preview.Image();

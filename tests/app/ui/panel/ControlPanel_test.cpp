@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -123,11 +127,22 @@ TEST_F(ControlPanelTest, TheViewAndMultiplyTabsAreSetUpByThePanelsStepsOfThoseNa
   document.bumpBackgroundFadeAsPercentInt();
   EXPECT_EQ(panel.vts().backgroundFade(), 25);
   EXPECT_EQ(panel.viewTabPage()->backgroundFadeSlider()->value(), 25);
-  // The Multiply tab's: the units, and its own mode shown.
+  // The Multiply tab's: the units, and its own mode shown. In init's order, the View tab
+  // shows the new units before the Multiply tab.
+  QLineEdit* const fields[] = {panel.view()->findChild<QLineEdit*>("gridSizeTf"),
+                               panel.view()->findChild<QLineEdit*>("mtHorizontalSizeTf")};
+  std::vector<int> shown;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NE(fields[i], nullptr) << i;
+    QObject::connect(fields[i], &QLineEdit::textChanged, fields[i], [&shown, i] { shown.push_back(i); });
+  }
   KyvSoftware::RorodIdev::Preferences::SetPrefSetting("units", Runtime::DefaultsValue(1));
   KyvSoftware::RorodIdev::g_prefsChangesNotify.Notify(KyvSoftware::RorodIdev::Preferences());
   EXPECT_EQ(panel.vts().unitsOfBindings(), 1);
   EXPECT_EQ(panel.mts().unitsOfSizeBindings, 1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), 0);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), 1), shown.end());
   panel.multiplyHorizontal();
   EXPECT_TRUE(panel.mtModeControl()->isSelectedForSegment(1));
   EXPECT_FALSE(panel.mtModeControl()->isSelectedForSegment(0));

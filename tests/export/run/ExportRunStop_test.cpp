@@ -1,0 +1,89 @@
+// A run asked to stop leaves nothing to take up: its processing fails, or its preview is
+// no more than the placeholder, and a run asked part-way ends soon after.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "export/ExportAnswers.h"
+#include "export/ExportTestDrawings.h"
+#include "export/run/ExportRun.h"
+#include "fundamentals/StopRequest.h"
+
+namespace KyvSoftware::RorodIdev {
+namespace export_run_stop_test {
+namespace {
+
+struct Case {
+  const char* name;
+  EExportMode mode;
+  bool lines;
+  bool quiltingAsDrawn;
+  bool cutterHiddenLines;
+  int cutterObjectType;
+};
+
+constexpr Case kCases[] = {
+    {"picture", EExportMode::Picture, false, true, true, 2},
+    {"filled", EExportMode::EmbroideryFilled, true, true, true, 2},
+    {"applique", EExportMode::EmbroideryApplique, true, true, true, 2},
+    {"outlines", EExportMode::EmbroideryOutlines, true, true, true, 2},
+    {"quilting as drawn", EExportMode::QuiltingRobot, true, true, true, 2},
+    {"automatic quilting", EExportMode::QuiltingRobot, true, false, true, 2},
+    {"cutting as drawn", EExportMode::CuttingMachine, true, true, true, 1},
+    {"cutting what shows", EExportMode::CuttingMachine, true, true, false, 1},
+};
+
+bool PlaceholderAtMost(IExport& object) {
+  const optional<IExport::PreviewImage> preview = object.GetPreviewImage(false);
+  if (!preview || !preview->image) return true;
+  const CommonTypes::SizeI size = preview->image->GetSize();
+  return size.width <= 1 && size.height <= 1;
+}
+
+TEST(ExportRunStop, ARunAskedToStopBeforeItsStepsLeavesNoDesignAndNoPreview) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto document = ExportTesting::GridOfFilledShapes(20);
+    if (c.lines) ExportTesting::ShowLines(*document);
+    auto stop = std::make_shared<StopRequest>();
+    stop->Request();
+    const StopRequestScope scope(stop);
+    ExportRun run;
+    const ExportRunResult result = run.Start(
+        c.mode, *document, "",
+        ExportTesting::TabModeKeys(c.mode, c.quiltingAsDrawn, c.cutterHiddenLines, c.cutterObjectType));
+    ASSERT_NE(run.Export(), nullptr);
+    // Picture and cutting only check the drawing in their processing; their work is the preview.
+    if (c.mode != EExportMode::Picture && c.mode != EExportMode::CuttingMachine) {
+      EXPECT_FALSE(result.Succeeded());
+    }
+    EXPECT_TRUE(PlaceholderAtMost(*run.Export()));
+  }
+}
+
+TEST(ExportRunStop, AFilledRunOfAThousandShapesAskedPartWayEndsSoonWithoutADesign) {
+  auto document = ExportTesting::GridOfFilledShapes(1000);
+  auto stop = std::make_shared<StopRequest>();
+  ExportRunResult result;
+  std::chrono::steady_clock::time_point ended;
+  std::thread worker([&] {
+    const StopRequestScope scope(stop);
+    ExportRun run;
+    result = run.Start(EExportMode::EmbroideryFilled, *document, "",
+                       ExportTesting::TabModeKeys(EExportMode::EmbroideryFilled));
+    ended = std::chrono::steady_clock::now();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto asked = std::chrono::steady_clock::now();
+  stop->Request();
+  worker.join();
+  EXPECT_FALSE(result.Succeeded());
+  // The run takes seconds; stopped, a few hundred milliseconds, more on a loaded machine.
+  EXPECT_LT(ended - asked, std::chrono::seconds(3));
+}
+
+}  // namespace
+}  // namespace export_run_stop_test
+}  // namespace KyvSoftware::RorodIdev
