@@ -5,13 +5,25 @@
 #include "core/Scheduler.h"
 #include "document/IDocument.h"
 
+using KyvSoftware::RorodIdev::EInsertFromFileError;
 using KyvSoftware::RorodIdev::InsertFromFileParams;
 using KyvSoftware::RorodIdev::InsertFromVectorFilesStageResult;
+using KyvSoftware::RorodIdev::LoadedVectorFile;
+
+namespace {
+
+// Both flags, as every caller of the application inserts.
+constexpr InsertFromFileParams kInsertParams{true, true};
+
+}  // namespace
 
 InsertFromVectorFilesSessions::InsertFromVectorFilesSessions(KyvSoftware::RorodIdev::IDocument& document,
-                                                             FailureReport report)
+                                                             FailureReport report, PostToMainThread post,
+                                                             ReadingReport reading)
     : m_document(document),
       m_report(std::move(report)),
+      m_post(std::move(post)),
+      m_reading(std::move(reading)),
       m_self(std::make_shared<InsertFromVectorFilesSessions*>(this)) {}
 
 InsertFromVectorFilesSessions::~InsertFromVectorFilesSessions() = default;
@@ -47,7 +59,7 @@ std::uint32_t InsertFromVectorFilesSessions::NextNumber() const {
 std::uint32_t InsertFromVectorFilesSessions::insertFiles(std::vector<std::wstring> paths, bool quietly) {
   const std::uint32_t number = NextNumber();
   InsertFromVectorFilesSession run;
-  run.step = m_document.RootNode()->InsertFromVectorFiles(paths, InsertFromFileParams{true, true});
+  if (!m_post) run.step = m_document.RootNode()->InsertFromVectorFiles(paths, kInsertParams);
   run.paths = std::move(paths);
   run.quietly = quietly;
   m_runs.emplace(number, std::move(run));
@@ -55,14 +67,79 @@ std::uint32_t InsertFromVectorFilesSessions::insertFiles(std::vector<std::wstrin
   return number;
 }
 
+bool InsertFromVectorFilesSessions::isReading() const {
+  for (const auto& [number, run] : m_runs)
+    if (run.reading) return true;
+  return false;
+}
+
 void InsertFromVectorFilesSessions::handleNextInsertFileForSession(std::uint32_t number) {
   auto it = m_runs.find(number);
   if (it == m_runs.end()) return;
+  if (m_post) {
+    // A stage asked for while its file is still being read is that stage.
+    if (!it->second.reading) StartReading(number, it->second);
+    return;
+  }
   // A copy: the step shares its position with the run's, and the observers of the
   // insert may start another run meanwhile.
   const KyvSoftware::RorodIdev::InsertFromVectorFilesStep step = it->second.step;
   const InsertFromVectorFilesStageResult result = step ? step() : InsertFromVectorFilesStageResult{};
-  it = m_runs.find(number);
+  Handled(number, result);
+}
+
+void InsertFromVectorFilesSessions::StartReading(std::uint32_t number, InsertFromVectorFilesSession& run) {
+  if (run.next >= run.paths.size()) {
+    Handled(number, {});
+    return;
+  }
+  const auto index = static_cast<std::uint32_t>(run.next++);
+  run.reading = true;
+  if (!run.reader) run.reader = std::make_shared<Runtime::BackgroundRunner>();
+  // The job holds nothing of this object's: the window may close while it reads.
+  run.reader->Submit([path = run.paths[index], post = m_post, weak = std::weak_ptr(m_self), number, index] {
+    auto loaded = std::make_shared<const LoadedVectorFile>(KyvSoftware::RorodIdev::LoadVectorFileForInsert(path, kInsertParams));
+    post([weak, number, index, loaded] {
+      if (const auto self = weak.lock()) (*self)->ReadingEnded(number, index, *loaded);
+    });
+  });
+  TellReading();
+}
+
+void InsertFromVectorFilesSessions::ReadingEnded(std::uint32_t number, std::uint32_t index,
+                                                 const LoadedVectorFile& loaded) {
+  const auto it = m_runs.find(number);
+  if (it == m_runs.end() || !it->second.reading) return;
+  it->second.reading = false;
+  TellReading();
+  InsertFromVectorFilesStageResult result;
+  result.fileIndex = index;
+  try {
+    result.error = KyvSoftware::RorodIdev::InsertLoadedVectorFile(m_document, loaded);
+  } catch (...) {
+    result.error = EInsertFromFileError::CouldNotRead;
+  }
+  Handled(number, result);
+}
+
+void InsertFromVectorFilesSessions::TellReading() {
+  std::wstring path;
+  for (const auto& [number, run] : m_runs) {
+    if (run.reading && run.next > 0 && run.next <= run.paths.size()) {
+      path = run.paths[run.next - 1];
+      break;
+    }
+  }
+  if (path == m_toldReading) return;
+  m_toldReading = path;
+  if (m_reading) {
+    const ReadingReport reading = m_reading;
+    reading(path);
+  }
+}
+
+void InsertFromVectorFilesSessions::Handled(std::uint32_t number, const InsertFromVectorFilesStageResult& result) {
+  auto it = m_runs.find(number);
   if (it == m_runs.end()) return;
 
   if (!result.fileIndex) {

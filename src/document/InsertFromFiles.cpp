@@ -87,14 +87,16 @@ bool PlacedBoundsStayFinite(const IDocument& document, const CNode& placed) {
   return IsFiniteBox({left, top, right - left, bottom - top});
 }
 
-optional<Error> InsertImpl(IDocument& document, const CNode& loadedRoot, const InsertFromFileParams& params) {
-  if (dynamic_cast<const CGroupBase*>(&loadedRoot) == nullptr) return Error::NoUsableVectorGraphics;
+// The loaded drawing placed in a group of its own; touches no document. A refusal here or
+// when the group is added leaves the document as it was.
+LoadedVectorFile PlaceImpl(const CNode& loadedRoot, const InsertFromFileParams& params) {
+  if (dynamic_cast<const CGroupBase*>(&loadedRoot) == nullptr) return {nullptr, Error::NoUsableVectorGraphics};
 
   // A drawing whose extent is not finite can be neither placed nor centred: the box and
   // its shift would spread infinities or not-a-numbers into the document.
   const CommonTypes::RectF box = GetBBoxRecurse(loadedRoot, true, CMatrix3x3());
   const bool hasBox = box.width >= 0 && box.height >= 0;
-  if (hasBox && !IsFiniteBox(box)) return Error::DataIsCorrupt;
+  if (hasBox && !IsFiniteBox(box)) return {nullptr, Error::DataIsCorrupt};
   float dx = 0;
   float dy = 0;
   if (params.centreOnOrigin && hasBox) {
@@ -103,8 +105,7 @@ optional<Error> InsertImpl(IDocument& document, const CNode& loadedRoot, const I
   }
 
   const CMatrix3x3 shift = CMatrix3x3::MakeTranslation(dx, dy);
-  if (!StaysFinite(loadedRoot, shift)) return Error::DataIsCorrupt;
-  // The loaded drawing is discarded after: a refusal below leaves the document as it was.
+  if (!StaysFinite(loadedRoot, shift)) return {nullptr, Error::DataIsCorrupt};
   auto group = std::make_shared<CGroup>();
   group->SetName(loadedRoot.GetName());
   for (const std::shared_ptr<CNode>& child : loadedRoot.GetKids()) {
@@ -112,10 +113,15 @@ optional<Error> InsertImpl(IDocument& document, const CNode& loadedRoot, const I
     child->SetMatrix(shift * child->GetMatrix());
     group->ChildAdd(child);
   }
-  if (group->GetKids().empty()) return Error::NoUsableVectorGraphics;
-  if (!PlacedBoundsStayFinite(document, *group)) return Error::DataIsCorrupt;
+  if (group->GetKids().empty()) return {nullptr, Error::NoUsableVectorGraphics};
+  return {std::move(group), {}};
+}
 
-  document.Editing()->AddNewNodes({group}, {"undo.insert_from_file", "Insert From File"});
+optional<Error> AddPlaced(IDocument& document, const LoadedVectorFile& loaded) {
+  if (loaded.error) return loaded.error;
+  if (!loaded.group) return Error::NoUsableVectorGraphics;
+  if (!PlacedBoundsStayFinite(document, *loaded.group)) return Error::DataIsCorrupt;
+  document.Editing()->AddNewNodes({loaded.group}, {"undo.insert_from_file", "Insert From File"});
   return {};
 }
 
@@ -149,39 +155,75 @@ Error From7KTStatus(std::uint32_t status) {
 
 }  // namespace
 
-optional<EInsertFromFileError> CDocument::InsertFromSVG(const wchar_t* path, const InsertFromFileParams& params) {
+namespace {
+
+LoadedVectorFile LoadSVG(const wchar_t* path, const InsertFromFileParams& params) {
   // Without an installed loader the file cannot be read.
-  if (!g_loadSVGGraphics) return Error::CouldNotRead;
+  if (!g_loadSVGGraphics) return {nullptr, Error::CouldNotRead};
   const SVGLoadResult loaded = g_loadSVGGraphics(path, CurveType_Bezier);
   if (loaded.failed || !loaded.node)
-    return loaded.nothingToImport == 1 ? Error::NoUsableVectorGraphics : Error::CouldNotRead;
-  return InsertImpl(*this, *loaded.node, params);
+    return {nullptr, loaded.nothingToImport == 1 ? Error::NoUsableVectorGraphics : Error::CouldNotRead};
+  return PlaceImpl(*loaded.node, params);
 }
 
-optional<EInsertFromFileError> CDocument::InsertFromLXFF(const wchar_t* path, const InsertFromFileParams& params) {
+LoadedVectorFile LoadLXFFFile(const wchar_t* path, const InsertFromFileParams& params) {
   std::FILE* file = wfopen(path, L"rb");
-  if (file == nullptr) return Error::CouldNotRead;
+  if (file == nullptr) return {nullptr, Error::CouldNotRead};
   Archivers::FileStreamRW<> stream(file, true);
   const LoadLXFFResult loaded = LoadLXFF(stream, {true, true, FixUnexpectedStylesDocumentLoad});
-  if (loaded.error) return FromLXFFError(*loaded.error);
-  if (!loaded.root) return Error::CouldNotRead;
+  if (loaded.error) return {nullptr, FromLXFFError(*loaded.error)};
+  if (!loaded.root) return {nullptr, Error::CouldNotRead};
   loaded.root->SetName(StemOf(path));
-  return InsertImpl(*this, *loaded.root, params);
+  return PlaceImpl(*loaded.root, params);
 }
 
-optional<EInsertFromFileError> CDocument::InsertFrom7KT(const wchar_t* path, const InsertFromFileParams& params) {
+LoadedVectorFile Load7KTFile(const wchar_t* path, const InsertFromFileParams& params) {
   std::FILE* file = wfopen(path, L"rb");
-  if (file == nullptr) return Error::CouldNotRead;
+  if (file == nullptr) return {nullptr, Error::CouldNotRead};
   Archivers::FileStreamRW<> stream(file, true);
   Load7KTGraphicsSettings settings;
   settings.newUuids = true;
   settings.rejectTextOnly = true;
   settings.loadFilter = 1;
   const Load7KTGraphicsResult loaded = Load7KTGraphics(stream, settings);
-  if ((loaded.status & 0xFFFFu) != 0) return From7KTStatus(loaded.status);
-  if (!loaded.root) return Error::CouldNotRead;
+  if ((loaded.status & 0xFFFFu) != 0) return {nullptr, From7KTStatus(loaded.status)};
+  if (!loaded.root) return {nullptr, Error::CouldNotRead};
   loaded.root->SetName(StemOf(path));
-  return InsertImpl(*this, *loaded.root, params);
+  return PlaceImpl(*loaded.root, params);
+}
+
+// Throws what its reader throws.
+LoadedVectorFile LoadByEnding(const std::wstring& path, const InsertFromFileParams& params) {
+  if (EndsWith(path, L".svg")) return LoadSVG(path.c_str(), params);
+  if (EndsWith(path, L".7kt") || EndsWith(path, L".7ktx")) return Load7KTFile(path.c_str(), params);
+  if (EndsWith(path, L".fyx") || EndsWith(path, L".lxff")) return LoadLXFFFile(path.c_str(), params);
+  return {nullptr, Error::UnrecognisedFileType};
+}
+
+}  // namespace
+
+LoadedVectorFile LoadVectorFileForInsert(const std::wstring& path, const InsertFromFileParams& params) {
+  try {
+    return LoadByEnding(path, params);
+  } catch (...) {
+    return {nullptr, Error::CouldNotRead};
+  }
+}
+
+optional<EInsertFromFileError> InsertLoadedVectorFile(IDocument& document, const LoadedVectorFile& loaded) {
+  return AddPlaced(document, loaded);
+}
+
+optional<EInsertFromFileError> CDocument::InsertFromSVG(const wchar_t* path, const InsertFromFileParams& params) {
+  return AddPlaced(*this, LoadSVG(path, params));
+}
+
+optional<EInsertFromFileError> CDocument::InsertFromLXFF(const wchar_t* path, const InsertFromFileParams& params) {
+  return AddPlaced(*this, LoadLXFFFile(path, params));
+}
+
+optional<EInsertFromFileError> CDocument::InsertFrom7KT(const wchar_t* path, const InsertFromFileParams& params) {
+  return AddPlaced(*this, Load7KTFile(path, params));
 }
 
 InsertFromVectorFilesStep CDocument::InsertFromVectorFiles(const std::vector<std::wstring>& paths,
@@ -195,14 +237,7 @@ InsertFromVectorFilesStep CDocument::InsertFromVectorFiles(const std::vector<std
     result.fileIndex = static_cast<std::uint32_t>(index);
     // A reader that throws fails its file only; the caller goes on with the next.
     try {
-      if (EndsWith(path, L".svg"))
-        result.error = document->InsertFromSVG(path.c_str(), params);
-      else if (EndsWith(path, L".7kt") || EndsWith(path, L".7ktx"))
-        result.error = document->InsertFrom7KT(path.c_str(), params);
-      else if (EndsWith(path, L".fyx") || EndsWith(path, L".lxff"))
-        result.error = document->InsertFromLXFF(path.c_str(), params);
-      else
-        result.error = Error::UnrecognisedFileType;
+      result.error = AddPlaced(*document, LoadByEnding(path, params));
     } catch (...) {
       result.error = Error::CouldNotRead;
     }

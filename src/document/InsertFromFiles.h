@@ -4,6 +4,7 @@
 // function so that the caller can report each failure and stay responsive between files.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "fundamentals/Optional.h"
@@ -33,5 +34,22 @@ struct InsertFromVectorFilesStageResult {
 
 // Each call handles the next file of its list; copies share the position in the list.
 using InsertFromVectorFilesStep = std::function<InsertFromVectorFilesStageResult()>;
+
+class CNode;
+class IDocument;
+
+// A file read and placed as its insert places it, in no document yet.
+struct LoadedVectorFile {
+  std::shared_ptr<CNode> group;          // present exactly when error is empty
+  optional<EInsertFromFileError> error;
+};
+
+// The reading half of an insert, chosen by the path's ending as the step function chooses:
+// it touches no document, so that a large file can be read on a thread of its own. A
+// reader that throws fails the file.
+LoadedVectorFile LoadVectorFileForInsert(const std::wstring& path, const InsertFromFileParams& params);
+// The other half, on the document's thread: the loaded group becomes one undo step, or is
+// refused with the document unchanged.
+optional<EInsertFromFileError> InsertLoadedVectorFile(IDocument& document, const LoadedVectorFile& loaded);
 
 }  // namespace KyvSoftware::RorodIdev

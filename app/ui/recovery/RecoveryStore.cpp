@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -172,6 +173,9 @@ void RecoveryStore::Enqueue(Job job) {
 }
 
 void RecoveryStore::Run() {
+  // Below the window's thread, as the export runs are: on one core the copy's bytes wait
+  // for the window's events, not the other way round.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
   std::unique_lock<std::mutex> hold(m_mutex);
   for (;;) {
     m_wake.wait(hold, [this] { return m_stop || !m_jobs.empty(); });

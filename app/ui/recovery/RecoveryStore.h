@@ -10,8 +10,8 @@
 // not hold: the user's file, the window's frame and when it was written. The description
 // is written first and the drawing last, each through a temporary file renamed over the
 // old one, so that a drawing never stands beside a description older than its first.
-// Files are written and removed on a thread of the store's, one job after the other in
-// the order asked.
+// Files are written and removed on a thread of the store's, below the window's in
+// priority, one job after the other in the order asked.
 #include <condition_variable>
 #include <deque>
 #include <functional>

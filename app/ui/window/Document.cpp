@@ -39,7 +39,13 @@ std::mutex& DocumentClassLock() {
 Document::Document() {
   Init();
   m_insertFromVectorFilesSessions = std::make_unique<InsertFromVectorFilesSessions>(
-      *pdDoc(), [this](const std::wstring& path, std::uint32_t errorKind) { ShowInsertFailure(path, errorKind); });
+      *pdDoc(), [this](const std::wstring& path, std::uint32_t errorKind) { ShowInsertFailure(path, errorKind); },
+      // A file's reading thread hands what it read over through the event loop.
+      [](std::function<void()> function) {
+        if (QCoreApplication* application = QCoreApplication::instance())
+          QMetaObject::invokeMethod(application, std::move(function), Qt::QueuedConnection);
+      },
+      [this](const std::wstring& path) { ShowInsertReading(path); });
   addActionMethod("insertFile:", [this](void*) { insertFile(); });
   addActionMethod("transform:", [](void* sender) { transform(sender); });
   addActionMethod("printDocument:", [this](void*) { printDocument(); });

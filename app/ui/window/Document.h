@@ -32,6 +32,7 @@ class LXView;
 class MainDocumentView;
 class PrintOperation;
 class QAction;
+class QProgressDialog;
 class QMenu;
 class QPrinter;
 class QSplitter;
@@ -107,6 +108,10 @@ class Document : public DocumentBase, public DocumentCore {
   const InsertFromVectorFilesSessions& insertFromVectorFilesSessions() const {
     return *m_insertFromVectorFilesSessions;
   }
+  // Shown over the window while a file to insert is being read, after a short delay so
+  // that a small file does not flash it; null when not shown.
+  QProgressDialog* insertProgress() const;
+  static constexpr int kInsertProgressDelayMs = 250;
   // The insert panel: drawings and vector files, several at once; its folder is kept
   // under "InsertOpenSaveDirectoryURL" whatever the answer.
   void insertFile();
@@ -248,6 +253,7 @@ class Document : public DocumentBase, public DocumentCore {
   void AddInsertFileItem(DocumentWindow& window);
   void AddDesignGalleryItems(DocumentWindow& window);
   void ShowInsertFailure(const std::wstring& path, std::uint32_t errorKind);
+  void ShowInsertReading(const std::wstring& path);
   // The window document while it lives, for stored functions; null once it goes.
   std::function<Document*()> WeakDocument() const;
   // The menus of the window's actions after the given menu, and the Edit menu's edits.
@@ -272,6 +278,8 @@ class Document : public DocumentBase, public DocumentCore {
   // Made with the drawing document; each goes before it.
   std::unique_ptr<UndoBridge> m_undoBridge;
   std::unique_ptr<InsertFromVectorFilesSessions> m_insertFromVectorFilesSessions;
+  QPointer<QProgressDialog> m_insertProgress;  // owned by the window
+  std::wstring m_insertReading;  // the file being read, empty when none
   std::shared_ptr<QPrinter> m_printInfo;
   std::vector<std::unique_ptr<Browser>> m_sheetGalleries;
   // Changes of the drawing that leave the undo history as it was.

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 #include <QObject>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include "core/Preferences.h"
 #include "core/StagedInsert.h"
@@ -212,6 +214,33 @@ void Document::ShowInsertFailure(const std::wstring& path, std::uint32_t errorKi
   Dialogs().BeginAlertSheet(
       Window(), AlertStyle::Critical, QObject::tr("Error while inserting file"),
       QObject::tr("\u201C%1\u201D could not be inserted. The error \u201C%2\u201D occurred.").arg(name, error));
+}
+
+QProgressDialog* Document::insertProgress() const { return m_insertProgress; }
+
+void Document::ShowInsertReading(const std::wstring& path) {
+  m_insertReading = path;
+  if (path.empty()) {
+    if (m_insertProgress) m_insertProgress->hide();
+    return;
+  }
+  const std::weak_ptr<int> alive = m_alive;
+  QTimer::singleShot(kInsertProgressDelayMs, [this, alive, path] {
+    if (alive.expired() || m_insertReading != path || Window() == nullptr) return;
+    if (!m_insertProgress) {
+      // Not modal: the window stays live while the file is read.
+      m_insertProgress = new QProgressDialog(Window());
+      m_insertProgress->setWindowTitle(QObject::tr("Insert File"));
+      m_insertProgress->setCancelButton(nullptr);
+      m_insertProgress->setRange(0, 0);
+      m_insertProgress->setMinimumDuration(0);
+      m_insertProgress->setAutoReset(false);
+      m_insertProgress->setAutoClose(false);
+    }
+    const QString name = QFileInfo(QString::fromStdString(KyvSoftware::Utf16ToUtf8(path))).fileName();
+    m_insertProgress->setLabelText(QObject::tr("Inserting \u201C%1\u201D\u2026").arg(name));
+    m_insertProgress->show();
+  });
 }
 
 void Document::insertFile() {

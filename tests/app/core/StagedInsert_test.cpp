@@ -3,20 +3,28 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/BackgroundRunner.h"
 #include "core/Scheduler.h"
 #include "document/DocumentFile.h"
 #include "document/IDocument.h"
 #include "document/IUndoRedo.h"
+#include "document/SVGImportHook.h"
+#include "draw/Group.h"
 #include "draw/KyvCurvePath.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/TextEncoding.h"
+#include "fundamentals/UuidGenerator.h"
 
 namespace staged_insert_test {
 
@@ -184,6 +192,169 @@ TEST_F(StagedInsertTest, StagesPendingWhenTheirWindowGoesAreDropped) {
   // A number without a run does nothing.
   sessions_.handleNextInsertFileForSession(7);
   EXPECT_EQ(Objects(), 1u);
+}
+
+// The main thread's event loop as the tests drive it: what a reading thread posts waits here
+// until the test takes it up.
+class PostedQueue {
+ public:
+  InsertFromVectorFilesSessions::PostToMainThread Poster() {
+    return [this](std::function<void()> function) {
+      {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        m_posted.push_back(std::move(function));
+      }
+      m_wake.notify_all();
+    };
+  }
+  // Waits for a posted function and runs what was posted; false when none came in time.
+  bool RunNext(std::chrono::milliseconds wait = std::chrono::seconds(20)) {
+    std::vector<std::function<void()>> posted;
+    {
+      std::unique_lock<std::mutex> hold(m_mutex);
+      if (!m_wake.wait_for(hold, wait, [this] { return !m_posted.empty(); })) return false;
+      posted.swap(m_posted);
+    }
+    for (const auto& function : posted) function();
+    return true;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::vector<std::function<void()>> m_posted;
+};
+
+// An SVG reader that holds every file until the test lets it go, answering a square.
+class HeldSVGReader {
+ public:
+  HeldSVGReader() : m_previous(std::move(RI::g_loadSVGGraphics)) {
+    RI::g_loadSVGGraphics = [released = m_released.get_future().share()](const wchar_t*, RI::CurveType) {
+      released.wait();
+      RI::SVGLoadResult result;
+      auto root = std::make_unique<RI::CGroup>();
+      std::shared_ptr<RI::CKyvCurvePath> path = RI::MakeKyvCurvePath();
+      const KyvSoftware::CommonTypes::PointF points[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+      const int corners[4] = {1, 1, 1, 1};
+      path->AddCurve(points, corners, 4);
+      root->ChildAdd(std::move(path));
+      result.node = std::move(root);
+      result.failed = false;
+      return result;
+    };
+  }
+  ~HeldSVGReader() {
+    Release();
+    Runtime::WaitForAllRunners();
+    RI::g_loadSVGGraphics = std::move(m_previous);
+  }
+  void Release() {
+    if (!m_done) m_released.set_value();
+    m_done = true;
+  }
+
+ private:
+  std::promise<void> m_released;
+  bool m_done = false;
+  RI::SVGGraphicsLoader m_previous;
+};
+
+Bytes DrawingBytes(const RI::IDocument& document) {
+  KyvSoftware::Archivers::MemoryStreamRW<> out;
+  RI::SaveLXFFSource source;
+  source.root = document.RootNode()->Get();
+  EXPECT_FALSE(RI::SaveLXFFV1(out, source));
+  return out.Bytes();
+}
+
+TEST_F(StagedInsertTest, FilesReadOffTheMainThreadInsertWhatTheStagesInsertedThere) {
+  const std::vector<std::wstring> paths = {Write("first.fyx", SquareDrawing()), Write("second.fyx", SquareDrawing()),
+                                           Write("third.fyx", CorruptDrawing()), Write("fourth.fyx", SquareDrawing())};
+  struct Outcome {
+    Bytes drawing;
+    std::vector<std::wstring> failed;
+    std::vector<std::wstring> told;
+  };
+  const auto insert = [&](bool offTheMainThread) {
+    Outcome outcome;
+    PostedQueue queue;
+    const std::unique_ptr<RI::IDocument> document = RI::MakeDocument();
+    InsertFromVectorFilesSessions sessions(
+        *document, [&](const std::wstring& path, std::uint32_t kind) {
+          EXPECT_EQ(kind, 3u);
+          outcome.failed.push_back(path);
+        },
+        offTheMainThread ? queue.Poster() : InsertFromVectorFilesSessions::PostToMainThread(),
+        [&](const std::wstring& path) { outcome.told.push_back(path); });
+    KyvSoftware::UuidGeneratorTesting::Seed(0x12345678, 0x9abcdef0);
+    sessions.insertFiles(paths, false);
+    while (!sessions.runs().empty()) {
+      if (sessions.isReading()) {
+        EXPECT_TRUE(queue.RunNext());
+      } else {
+        scheduler_.Advance(InsertFromVectorFilesSessions::kStageDelaySeconds);
+      }
+    }
+    outcome.drawing = DrawingBytes(*document);
+    return outcome;
+  };
+  const Outcome before = insert(false);
+  const Outcome after = insert(true);
+  EXPECT_EQ(after.drawing, before.drawing);
+  EXPECT_EQ(after.failed, before.failed);
+  ASSERT_EQ(after.failed.size(), 1u);
+  EXPECT_EQ(after.failed[0], paths[2]);
+  // Each file read is told, and its end.
+  EXPECT_TRUE(before.told.empty());
+  EXPECT_EQ(after.told, (std::vector<std::wstring>{paths[0], L"", paths[1], L"", paths[2], L""}));
+}
+
+TEST_F(StagedInsertTest, AFileBeingReadHoldsItsRunAndRunsReadSideBySide) {
+  PostedQueue queue;
+  std::vector<Failure> failures;
+  InsertFromVectorFilesSessions sessions(
+      *document_, [&](const std::wstring& path, std::uint32_t kind) { failures.push_back({path, kind}); },
+      queue.Poster());
+  HeldSVGReader reader;
+  const std::wstring square = Write("square.svg", {'<'});
+  sessions.insertFiles({square}, false);
+  sessions.insertFiles({Write("notes.txt", {'x'}), square}, false);
+  EXPECT_TRUE(sessions.isReading());
+  EXPECT_EQ(Objects(), 0u);
+  // A stage asked for again while its file is read starts no second read.
+  sessions.handleNextInsertFileForSession(0);
+  reader.Release();
+  // The unrecognised file is refused on its thread as the step would.
+  while (!sessions.runs().empty()) {
+    if (sessions.isReading()) {
+      ASSERT_TRUE(queue.RunNext());
+    } else {
+      scheduler_.Advance(InsertFromVectorFilesSessions::kStageDelaySeconds);
+    }
+  }
+  EXPECT_EQ(Objects(), 1u);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].kind, 2u);
+  EXPECT_TRUE(document_->UndoRedo()->CanUndo().has_value());
+}
+
+TEST_F(StagedInsertTest, TheWindowMayGoWhileAFileIsRead) {
+  PostedQueue queue;
+  HeldSVGReader reader;
+  auto sessions = std::make_unique<InsertFromVectorFilesSessions>(
+      *document_, [](const std::wstring&, std::uint32_t) { ADD_FAILURE() << "a report after the window went"; },
+      queue.Poster(), [](const std::wstring&) {});
+  sessions->insertFiles({Write("square.svg", {'<'}), Write("other.svg", {'<'})}, false);
+  ASSERT_TRUE(sessions->isReading());
+  sessions.reset();
+  reader.Release();
+  Runtime::WaitForAllRunners();
+  // What the reading thread hands over after the window went, if it had begun, changes
+  // nothing.
+  queue.RunNext(std::chrono::milliseconds(0));
+  scheduler_.Advance(1.0);
+  EXPECT_EQ(Objects(), 0u);
+  EXPECT_FALSE(document_->UndoRedo()->CanUndo().has_value());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ui/window/Document.h"
 #include "ui/window/DocumentController.h"
 #include "ui/window/DocumentWindow.h"
+#include "app/ui/window/InsertSupport.h"
 
 namespace design_gallery_test {
 
@@ -418,7 +419,7 @@ TEST_F(DocumentGalleryTest, TheSharedGalleryIsMadeOnceAndInsertsIntoTheCurrentWi
   // It inserts into the window current at the time, not the one that opened it.
   controller_.DocumentWindowBecameMain(*second);
   InsertFirst(*shared);
-  scheduler_.Advance(1.0);
+  ASSERT_TRUE(SettleInserts(*second, scheduler_));
   EXPECT_EQ(Objects(*first), 0u);
   EXPECT_EQ(Objects(*second), 1u);
   EXPECT_TRUE(dialogs_.alerts.empty());
@@ -437,7 +438,7 @@ TEST_F(DocumentGalleryTest, ASheetGalleryPerRequestInsertsIntoItsWindowAndGoesWh
   EXPECT_EQ(sheet.window()->windowModality(), Qt::WindowModal);
   EXPECT_EQ(Document::getSharedBrowser(), nullptr);
   InsertFirst(sheet);
-  scheduler_.Advance(1.0);
+  ASSERT_TRUE(SettleInserts(*document, scheduler_));
   EXPECT_EQ(Objects(*document), 1u);
   EXPECT_EQ(Objects(*other), 0u);
 
@@ -481,7 +482,7 @@ TEST_F(DocumentGalleryTest, TheOpenPanelStartsInTheRememberedFolderOnlyInsideThe
   EXPECT_EQ(Objects(*document), 0u);
   dialogs_.filesToOpen = {inside + "/square.fyx"};
   document->insertDesignGallery_NSOpenPanel(nullptr);
-  scheduler_.Advance(1.0);
+  ASSERT_TRUE(SettleInserts(*document, scheduler_));
   EXPECT_EQ(Objects(*document), 1u);
 }
 

@@ -2,16 +2,21 @@
 // the dialogs answered by script.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/ui/TestSupport.h"
+#include "core/BackgroundRunner.h"
 #include "core/Preferences.h"
 #include "core/Scheduler.h"
 #include "core/StagedInsert.h"
@@ -23,11 +28,15 @@
 #include "document/IProperties.h"
 #include "document/IUndoRedo.h"
 #include "document/PictureTestSupport.h"
+#include "draw/Group.h"
 #include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/UuidGenerator.h"
 #include "ui/controls/ActionBridge.h"
 #include "ui/window/Document.h"
 #include "ui/window/DocumentController.h"
 #include "ui/window/DocumentWindow.h"
+#include "app/ui/window/InsertSupport.h"
+#include "vectors/SVGGraphics.h"
 
 namespace document_file_test {
 
@@ -49,6 +58,50 @@ QByteArray SquareFile() {
   source.root = &root;
   return FileBytes(source);
 }
+
+// Squares of several colours, side by side, as a drawing program writes them.
+QByteArray SquaresSVG(int count) {
+  QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000mm\" height=\"1000mm\" viewBox=\"0 0 1000 1000\">\n";
+  for (int i = 0; i < count; ++i) {
+    svg += QStringLiteral("<path fill=\"#%1\" stroke=\"#203040\" stroke-width=\"0.5\" d=\"M%2 %3h12v12h-12z\"/>\n")
+               .arg((0x123456 * (i + 1)) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+               .arg(20 * (i % 40))
+               .arg(20 * (i / 40))
+               .toUtf8();
+  }
+  return svg + "</svg>\n";
+}
+
+QByteArray DrawingBytes(const RI::IDocument& document) {
+  RI::SaveLXFFSource source;
+  source.root = document.RootNode()->Get();
+  return FileBytes(source);
+}
+
+// The application's SVG reader, holding every file until the test lets it go. The test
+// sees that no file is read any more before it goes.
+class HeldSVGReader {
+ public:
+  HeldSVGReader() : previous_(std::move(RI::g_loadSVGGraphics)) {
+    RI::g_loadSVGGraphics = [released = released_.get_future().share()](const wchar_t* path, RI::CurveType type) {
+      released.wait();
+      return RI::LoadSVGGraphics(path, type);
+    };
+  }
+  ~HeldSVGReader() {
+    Release();
+    RI::g_loadSVGGraphics = std::move(previous_);
+  }
+  void Release() {
+    if (!done_) released_.set_value();
+    done_ = true;
+  }
+
+ private:
+  std::promise<void> released_;
+  bool done_ = false;
+  RI::SVGGraphicsLoader previous_;
+};
 
 void InsertSquareInto(Document& document) {
   document.pdDoc()->Editing()->AddNewNodes({DocumentTest::Square(0, 0, 100)}, {"undo.insert.shape", "Insert Shape"});
@@ -294,8 +347,9 @@ TEST_F(DocumentFileTest, ThreeFilesWithTheSecondCorruptInsertTheFirstAndShowOneA
     dialogs_.alerts.clear();
     Document* document = NewDocument();
     document->insertFilesFromUrls(urls, quietly);
+    ASSERT_TRUE(WaitForInsertReads(*document));
     EXPECT_EQ(Objects(*document), 1u);
-    scheduler_.Advance(1.0);
+    ASSERT_TRUE(SettleInserts(*document, scheduler_));
     EXPECT_TRUE(document->insertFromVectorFilesSessions().runs().empty());
     EXPECT_EQ(Objects(*document), 1u) << quietly;
     if (quietly) {
@@ -319,10 +373,76 @@ TEST_F(DocumentFileTest, ThreeFilesWithTheSecondCorruptInsertTheFirstAndShowOneA
   EXPECT_EQ(Objects(*document), 0u);
 }
 
+TEST_F(DocumentFileTest, AnSVGReadOffTheWindowsThreadShowsItsProgressAndInsertsWhatTheStepInserts) {
+  const QString path = Write("squares.svg", SquaresSVG(300));
+  QByteArray before;
+  {
+    HeldSVGReader reader;
+    reader.Release();
+    const std::unique_ptr<RI::IDocument> drawing = RI::MakeDocument();
+    KyvSoftware::UuidGeneratorTesting::Seed(0x2468ace0, 0x13579bdf);
+    const RI::InsertFromVectorFilesStageResult result =
+        drawing->RootNode()->InsertFromVectorFiles({path.toStdWString()}, {true, true})();
+    ASSERT_FALSE(result.error);
+    before = DrawingBytes(*drawing);
+  }
+
+  HeldSVGReader reader;
+  Document* document = NewDocument();
+  KyvSoftware::UuidGeneratorTesting::Seed(0x2468ace0, 0x13579bdf);
+  document->insertFilesFromUrls({QUrl::fromLocalFile(path)}, false);
+  EXPECT_TRUE(document->insertFromVectorFilesSessions().isReading());
+  // The window goes on answering while the file is read, and says what it reads.
+  int beats = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&beats] { ++beats; });
+  beat.start(1);
+  ProcessEvents(Document::kInsertProgressDelayMs + 150);
+  EXPECT_GT(beats, 20);
+  ASSERT_NE(document->insertProgress(), nullptr);
+  EXPECT_TRUE(document->insertProgress()->isVisible());
+  EXPECT_FALSE(document->insertProgress()->isModal());
+  EXPECT_EQ(document->insertProgress()->labelText(), "Inserting \u201Csquares.svg\u201D\u2026");
+  EXPECT_EQ(Objects(*document), 0u);
+
+  reader.Release();
+  ASSERT_TRUE(SettleInserts(*document, scheduler_));
+  EXPECT_FALSE(document->insertProgress()->isVisible());
+  ASSERT_EQ(Objects(*document), 1u);
+  EXPECT_EQ(document->pdDoc()->RootNode()->Get()->GetChild(0)->GetKids().size(), 300u);
+  EXPECT_EQ(DrawingBytes(*document->pdDoc()), before);
+  EXPECT_TRUE(document->IsDocumentEdited());
+  EXPECT_TRUE(dialogs_.alerts.empty());
+}
+
+TEST_F(DocumentFileTest, ClosingTheWindowOrQuittingWhileAFileIsReadIsSafe) {
+  const QString path = Write("squares.svg", SquaresSVG(50));
+  for (const bool quit : {false, true}) {
+    HeldSVGReader reader;
+    Document* document = NewDocument();
+    document->insertFilesFromUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}, false);
+    ASSERT_TRUE(document->insertFromVectorFilesSessions().isReading());
+    ProcessEvents(Document::kInsertProgressDelayMs + 50);
+    if (quit) {
+      EXPECT_TRUE(controller_.CloseAllDocuments());
+    } else {
+      document->Window()->close();
+    }
+    ProcessEvents();
+    EXPECT_TRUE(controller_.Documents().empty()) << quit;
+    reader.Release();
+    Runtime::WaitForAllRunners();
+    ProcessEvents(50);
+    scheduler_.Advance(1.0);
+    EXPECT_TRUE(dialogs_.alerts.empty()) << quit;
+  }
+}
+
 TEST_F(DocumentFileTest, StagesOfAWindowThatClosedAreDropped) {
   const QString square = Write("square.fyx", SquareFile());
   Document* document = NewDocument();
   document->insertFilesFromUrls({QUrl::fromLocalFile(square), QUrl::fromLocalFile(square)}, false);
+  ASSERT_TRUE(WaitForInsertReads(*document));
   // The next stage, and the object tree's thumbnails of the square inserted.
   EXPECT_EQ(scheduler_.Pending(), 2u);
   document->UpdateChangeCount(DocumentBase::ChangeCleared);
@@ -360,7 +480,7 @@ TEST_F(DocumentFileTest, TheInsertPanelOffersTheDrawingTypesAndKeepsItsFolderOnC
   dialogs_.filesToOpen = {Write("a.fyx", SquareFile()), Write("b.fyx", SquareFile())};
   ASSERT_TRUE(ApplicationRouter().SendAction("insertFile:"));
   EXPECT_EQ(dialogs_.openedInFolders[1], browsed.path());
-  scheduler_.Advance(1.0);
+  ASSERT_TRUE(SettleInserts(*document, scheduler_));
   EXPECT_EQ(Objects(*document), 2u);
   EXPECT_TRUE(dialogs_.alerts.empty());
 }
