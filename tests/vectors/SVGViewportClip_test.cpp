@@ -222,7 +222,9 @@ TEST(SVGViewportClip, WhatCannotBeCutStaysAsItWas) {
   const auto cut = [&](const std::vector<SVGViewportClip>& to, ViewportCutWork work) {
     std::vector<CCardinalPathData> path{square};
     const ViewportCut outcome = CutToViewports(path, to, work);
-    if (outcome != ViewportCut::Cut) EXPECT_EQ(path[0].points, square.points);
+    if (outcome != ViewportCut::Cut) {
+      EXPECT_EQ(path[0].points, square.points);
+    }
     return std::pair{outcome, path.size()};
   };
   // The fill's part, then the line's.
