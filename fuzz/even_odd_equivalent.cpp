@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "maths/EvenOddEquivalent.h"
+#include "maths/RingWinding.h"
 
 using namespace KyvSoftware;
 using CommonTypes::PointF;
@@ -20,20 +21,7 @@ using Ring = std::vector<PointF>;
 
 namespace {
 
-// The winding of the ring around p, which lies on none of its edges.
-int Winding(const Ring& ring, PointF p) {
-  int winding = 0;
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    const PointF a = ring[i], b = ring[(i + 1) % ring.size()];
-    const double cross = (double(b.x) - a.x) * (double(p.y) - a.y) - (double(b.y) - a.y) * (double(p.x) - a.x);
-    if (a.y <= p.y) {
-      if (b.y > p.y && cross > 0) ++winding;
-    } else if (b.y <= p.y && cross < 0) {
-      --winding;
-    }
-  }
-  return winding;
-}
+using MathsTest::Winding;
 
 double Distance(PointF p, PointF a, PointF b) {
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, length = dx * dx + dy * dy;

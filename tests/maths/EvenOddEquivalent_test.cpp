@@ -1,4 +1,5 @@
 #include "maths/EvenOddEquivalent.h"
+#include "maths/RingWinding.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +25,7 @@ Ring Reversed(Ring ring) {
   return ring;
 }
 
-int Winding(const Ring& ring, PointF p) {
-  int winding = 0;
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    const PointF a = ring[i], b = ring[(i + 1) % ring.size()];
-    const double cross = (double(b.x) - a.x) * (double(p.y) - a.y) - (double(b.y) - a.y) * (double(p.x) - a.x);
-    if (a.y <= p.y) {
-      if (b.y > p.y && cross > 0) ++winding;
-    } else if (b.y <= p.y && cross < 0) {
-      --winding;
-    }
-  }
-  return winding;
-}
+using MathsTest::Winding;
 
 bool NonZero(const std::vector<Ring>& rings, PointF p) {
   int winding = 0;

@@ -52,6 +52,14 @@ class ExportTabAnswersTest : public testing::Test {
     Runtime::SetStandardUserDefaults(std::move(previous_));
   }
 
+  // The tab's state over the test's drawing, as its window gives it.
+  ExportTabState::Host Host() {
+    ExportTabState::Host host;
+    host.coreDocument = [this] { return document_.pdDoc(); };
+    host.windowDocument = [this]() -> DocumentCore* { return &document_; };
+    return host;
+  }
+
   Runtime::ManualScheduler scheduler_;
   std::unique_ptr<Runtime::IUserDefaults> previous_;
   WindowDocument document_;
@@ -79,10 +87,7 @@ TEST_F(ExportTabAnswersTest, EveryModeShowsAndWritesWhatItDid) {
        {{"tab preview", 322122547304u, 0x8c2d2600e959d02eull}, {"tab.out", 837u, 0xf35ad19432c5a46cull}}},
   };
   TemporaryWorkingDirectory folder;
-  ExportTabState::Host host;
-  host.coreDocument = [this] { return document_.pdDoc(); };
-  host.windowDocument = [this]() -> DocumentCore* { return &document_; };
-  ExportTabState state(std::move(host));
+  ExportTabState state(Host());
   state.enterExportTab();
   for (const ModeAnswers& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
@@ -129,10 +134,7 @@ TEST_F(ExportTabAnswersTest, SavesWriteWhatTheyWroteOnTheWindowsThread) {
       {EExportMode::Picture, values(2), "The picture export writes PNG, JPEG and SVG pictures, not format 2 (.pes).", {}},
   };
   TemporaryWorkingDirectory folder;
-  ExportTabState::Host host;
-  host.coreDocument = [this] { return document_.pdDoc(); };
-  host.windowDocument = [this]() -> DocumentCore* { return &document_; };
-  ExportTabState state(std::move(host));
+  ExportTabState state(Host());
   state.enterExportTab();
   for (const SaveAnswers& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));

@@ -524,13 +524,15 @@ struct RunGate {
   }
 };
 
-QProgressDialog* WaitSheet() {
+// The tab's sheet of that name while it shows.
+QProgressDialog* ShownSheet(const char* name) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->objectName() == ExportTabPage::kWaitSheetName && widget->isVisible())
-      return qobject_cast<QProgressDialog*>(widget);
+    if (widget->objectName() == name && widget->isVisible()) return qobject_cast<QProgressDialog*>(widget);
   }
   return nullptr;
 }
+
+QProgressDialog* WaitSheet() { return ShownSheet(ExportTabPage::kWaitSheetName); }
 
 TEST_F(ExportTabTest, ExportDuringARunWaitsForItAndWritesWhatTheRunOfTheDrawingWrites) {
   Document& document = NewDocument();
@@ -673,13 +675,7 @@ class GatedExport final : public IExport {
   bool m_processes;
 };
 
-QProgressDialog* SaveSheet() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->objectName() == ExportTabPage::kSaveSheetName && widget->isVisible())
-      return qobject_cast<QProgressDialog*>(widget);
-  }
-  return nullptr;
-}
+QProgressDialog* SaveSheet() { return ShownSheet(ExportTabPage::kSaveSheetName); }
 
 TEST_F(ExportTabTest, ExportAfterARunThatFailsDuringTheWaitShowsItsReasonAndNoChooser) {
   Document& document = NewDocument();
