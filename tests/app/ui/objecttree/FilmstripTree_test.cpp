@@ -547,6 +547,19 @@ TEST_F(FilmstripTreeTest, GroupDeleteAndUndoShowTheirDrawingAndRedrawOnlyTheNode
     }
     return true;
   };
+  // The selected rows are those of the selected nodes.
+  const auto rowsShowTheSelection = [&] {
+    const std::set<int> rows = SelectedRows(*document);
+    const std::vector<FilmstripTreeItem*> items = outline.rowItems();
+    for (std::size_t row = 0; row < items.size(); ++row) {
+      const std::optional<KyvSoftware::UUID> uuid = dynamic_cast<IFilmstripTreeItemLX*>(items[row])->UUID();
+      bool nodeSelected = false;
+      for (const RI::CNode& n : RI::NodeRangeC(root()))
+        if (uuid && n.GetUuid() == *uuid) nodeSelected = IsSelected(n);
+      if (nodeSelected != (rows.count(static_cast<int>(row)) != 0)) return false;
+    }
+    return true;
+  };
   const auto select = [&](std::vector<unsigned> indices) {
     drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
     drawing.Selection()->SelectByIndices(indices);
@@ -592,6 +605,7 @@ TEST_F(FilmstripTreeTest, GroupDeleteAndUndoShowTheirDrawingAndRedrawOnlyTheNode
     EXPECT_EQ(Rows(*document), step.rows);
     EXPECT_EQ(document->undoStack()->undoText().toStdString(), step.undo);
     EXPECT_TRUE(picturesAreFresh());
+    EXPECT_TRUE(rowsShowTheSelection());
     EXPECT_EQ(redrawn, step.redrawn);
   }
 }
