@@ -158,6 +158,13 @@ bool ApplyMatrix(CNode& node, const CMatrix3x3& m) {
 
 namespace {
 
+// The parent's list changed and Ungroup raised the children it moved; raising the whole
+// subtree would make every unchanged sibling's thumbnail again.
+void RaiseUpward(CNode* node) {
+  for (; node != nullptr; node = node->GetParent())
+    node->SetChangeID(static_cast<std::int32_t>(static_cast<std::uint32_t>(node->GetChangeID()) + 1u));
+}
+
 // One pass of CleanseGroups: true after the first change, which ends the walk since it
 // may have invalidated the iterator.
 bool CleanseOnce(CNode& node, ECleanseGroups mode) {
@@ -170,14 +177,14 @@ bool CleanseOnce(CNode& node, ECleanseGroups mode) {
       auto* parent = dynamic_cast<CGroupBase*>(g.GetParent());
       if (parent == nullptr) continue;
       parent->ChildRemove(&g);
-      CNode::IncrementChangeIDDeep(*parent, true);
+      RaiseUpward(parent);
       return true;
     }
     // A group that cannot be dissolved stays as it is, and the walk goes on past it.
     if (g.GetKids().size() == 1 && group->CanUngroup()) {
       CNode* parent = g.GetParent();
       static_cast<IUngroup*>(group)->Ungroup();
-      CNode::IncrementChangeIDDeep(*parent, true);
+      RaiseUpward(parent);
       return true;
     }
   }

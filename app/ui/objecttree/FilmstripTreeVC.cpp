@@ -88,9 +88,21 @@ void FilmstripTreeVC::viewDidLoad() {
 
 void FilmstripTreeVC::setupLXNotifications() {
   std::weak_ptr<FilmstripTreeVC*> weak = m_self;
-  RI::ObserveContentChanges(m_notifications, [weak](RI::IDocument* document) {
-    if (const auto self = weak.lock()) (*self)->bumpIfCorrectDocument(document);
-  });
+  m_notifications.AddObserver(
+      [weak](RI::IDocument* document, const RI::DocumentChangeFlags& flags, void* sender) {
+        if (!flags.Contains(RI::EDocumentChangeFlag::Objects) && !flags.Contains(RI::EDocumentChangeFlag::Selection))
+          return;
+        // An undo's own notices follow the rebuild after it, which already shows what they
+        // announce: rebuilding again for each would show the same rows at twice the cost.
+        if (document != nullptr && sender == static_cast<void*>(document->UndoRedo())) return;
+        if (const auto self = weak.lock()) (*self)->bumpIfCorrectDocument(document);
+      },
+      RI::g_ntfyDocumentDidChange);
+  m_notifications.AddObserver(
+      [weak](RI::IDocument* document, RI::ENtfyUndoRedoState) {
+        if (const auto self = weak.lock()) (*self)->bumpIfCorrectDocument(document);
+      },
+      RI::g_ntfyApplyUndoRedo);
 }
 
 void FilmstripTreeVC::bumpIfCorrectDocument(IDocument* document) {

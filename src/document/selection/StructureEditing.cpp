@@ -99,12 +99,15 @@ bool CDocument::Selection_t::Group(EDryRun run) {
   group->SetMatrix(*fromPage * group->GetMatrix());
 
   lastParent->ChildReplace(last, group);
-  CNode::IncrementChangeIDDeep(*lastParent, true);
+  // The moved objects carry new transforms; the parents only changed their lists, and
+  // their other children, unchanged, keep their thumbnails.
+  CNode::IncrementChangeIDDeep(*group, false);
+  RaiseChangeIdsUpward(lastParent);
   for (CNode* node : topMost) {
     if (node == last) continue;
     auto* parent = dynamic_cast<CGroupBase*>(node->GetParent());
     if (parent == nullptr || !parent->ChildRemove(node)) continue;
-    CNode::IncrementChangeIDDeep(*parent, true);
+    RaiseChangeIdsUpward(parent);
   }
   CleanseGroups(*root, ECleanseGroups::AlsoRemoveEmptyGroups);
 

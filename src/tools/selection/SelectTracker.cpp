@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "document/DocumentNotifications.h"
 #include "document/IUndoRedo.h"
@@ -261,12 +262,19 @@ SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root) {
     bool operator==(const Entry&) const = default;
   };
   std::vector<Entry> entries;
+  // Asked once a parent: a root of every selected shape would otherwise look at all its
+  // children for each of them.
+  std::unordered_map<const CNode*, bool> wholeParents;
   for (CNode* node : selected) {
     CNode* parent = node->GetParent();
     bool whole = parent != nullptr;
     if (whole) {
-      for (const auto& child : parent->GetKids())
-        if (child->IsPathNode() && (child->GetFlags() & kNodeSelected) == 0) whole = false;
+      const auto [known, fresh] = wholeParents.try_emplace(parent, true);
+      if (fresh) {
+        for (const auto& child : parent->GetKids())
+          if (child->IsPathNode() && (child->GetFlags() & kNodeSelected) == 0) known->second = false;
+      }
+      whole = known->second;
     }
     entries.push_back(whole ? Entry{parent, true} : Entry{node, false});
   }

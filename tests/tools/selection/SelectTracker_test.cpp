@@ -304,6 +304,27 @@ TEST(SelectTracker, GroupsFullySelectedStandAsOneRectangle) {
   ExpectRect(*scene.tracker->rect, {0, 0, 10, 10});
 }
 
+// Every top-level object selected, a group among them: the root's own paths stand as one
+// rectangle each time the walk comes back to them, as first recorded.
+TEST(SelectTracker, AllSelectedAroundAGroupGivesTheRootsPathsAndTheGroupInWalkOrder) {
+  Scene scene;
+  scene.Add(Rectangle(0, 0, 10, 10));
+  auto group = std::make_shared<CGroup>();
+  group->AddFlags(kNodeSelected);
+  scene.Root().ChildAdd(group);
+  scene.Add(Rectangle(20, 40, 10, 10), true, group.get());
+  scene.Add(Rectangle(40, 40, 10, 10), true, group.get());
+  scene.Add(Rectangle(100, 0, 10, 20));
+  scene.Add(Rectangle(0, 100, 5, 5));
+  scene.Update();
+  EXPECT_FALSE(scene.tracker->singleObject);
+  ASSERT_EQ(scene.tracker->objectRects.size(), 3u);
+  ExpectRect(scene.tracker->objectRects[0], {0, 0, 110, 105});
+  ExpectRect(scene.tracker->objectRects[1], {20, 40, 30, 10});
+  ExpectRect(scene.tracker->objectRects[2], {0, 0, 110, 105});
+  ExpectRect(*scene.tracker->rect, {0, 0, 110, 105});
+}
+
 TEST(SelectTracker, TransformWindowRequests) {
   Scene scene;
   auto path = scene.Add(Rectangle(0, 0, 100, 50));

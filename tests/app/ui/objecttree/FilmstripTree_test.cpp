@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@
 #include "document/IDocument.h"
 #include "document/selection/ISelection.h"
 #include "draw/Group.h"
+#include "draw/NodeIterator.h"
+#include "draw/filmstrip/FilmstripItemCache.h"
+#include "draw/filmstrip/FilmstripItemGenerator.h"
+#include "fundamentals/TextEncoding.h"
+#include "ui/controls/BitmapImageRep.h"
 #include "draw/Root.h"
 #include "draw/StructureDump.h"
 #include "export/ExportTestDrawings.h"
@@ -502,6 +508,106 @@ TEST_F(FilmstripTreeTest, APassRemakesTheThumbnailsOfChangedNodesOnlyAndAnUndone
   Expand(*document, 0);
   scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
   showsItsNodes("delete undone");
+}
+
+// Grouping, deleting and their undo: the drawing, the rows and every row's picture after
+// each step as first recorded; a step redraws the pictures of the nodes it changed only.
+TEST_F(FilmstripTreeTest, GroupDeleteAndUndoShowTheirDrawingAndRedrawOnlyTheNodesTheyChanged) {
+  Document* document = NewDocument();
+  RI::IDocument& drawing = *document->pdDoc();
+  PutDrawing(drawing);
+  drawing.RootNode()->Get()->ChildAdd(Path(200, 200, L"t"));
+  drawing.RootNode()->Get()->ChildAdd(Path(300, 200, L"u"));
+  // An undo puts a new root in place.
+  const auto root = [&]() -> RI::CRoot& { return *drawing.RootNode()->Get(); };
+  RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  FilmstripOutlineView& outline = Outline(*document);
+  std::vector<std::string> redrawn;
+  QObject counting;
+  QObject::connect(&outline.outlineModel(), &QAbstractItemModel::dataChanged, &counting,
+                   [&redrawn](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                     for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                       redrawn.push_back(topLeft.siblingAtRow(row).siblingAtColumn(2).data().toString().toStdString());
+                   });
+  // Every row shows the picture its node gets from a generator with nothing cached.
+  const auto picturesAreFresh = [&] {
+    std::unique_ptr<RI::IFilmstripItemCache> cache = RI::MakeFilmstripItemCache();
+    std::unique_ptr<RI::IFilmstripItemGenerator> gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
+    for (FilmstripTreeItem* row : outline.rowItems()) {
+      const std::optional<KyvSoftware::UUID> uuid = dynamic_cast<IFilmstripTreeItemLX*>(row)->UUID();
+      const RI::CNode* node = nullptr;
+      for (const RI::CNode& n : RI::NodeRangeC(root()))
+        if (uuid && n.GetUuid() == *uuid) node = &n;
+      if (node == nullptr) return false;
+      const RI::FilmstripItem item = gen->MakeItem(
+          node, *cache, {RI::IFilmstripItemGenerator::Style::CheckerBackground, RI::IFilmstripItemGenerator::Style::GroupFrame});
+      if (row->image() != KyvSoftware::MakeBitmapImageRepOnCm32(item.image, KyvSoftware::EBitmapImageRepColorspace::sRGB))
+        return false;
+    }
+    return true;
+  };
+  // The selected rows are those of the selected nodes.
+  const auto rowsShowTheSelection = [&] {
+    const std::set<int> rows = SelectedRows(*document);
+    const std::vector<FilmstripTreeItem*> items = outline.rowItems();
+    for (std::size_t row = 0; row < items.size(); ++row) {
+      const std::optional<KyvSoftware::UUID> uuid = dynamic_cast<IFilmstripTreeItemLX*>(items[row])->UUID();
+      bool nodeSelected = false;
+      for (const RI::CNode& n : RI::NodeRangeC(root()))
+        if (uuid && n.GetUuid() == *uuid) nodeSelected = IsSelected(n);
+      if (nodeSelected != (rows.count(static_cast<int>(row)) != 0)) return false;
+    }
+    return true;
+  };
+  const auto select = [&](std::vector<unsigned> indices) {
+    drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
+    drawing.Selection()->SelectByIndices(indices);
+  };
+  const auto selected = [&] {
+    std::string names;
+    for (const RI::CNode& node : RI::NodeRangeC(root()))
+      if (IsSelected(node)) names += KyvSoftware::Utf16ToUtf8(node.GetName()) + " ";
+    return names;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::string structure;
+    std::string selection;
+    std::vector<std::string> rows;
+    std::string undo;
+    std::vector<std::string> redrawn;
+  };
+  const std::vector<std::string> all{"Group G", "Path a", "Path b", "Path s", "Path t", "Path u"};
+  const Step steps[] = {
+      {"group of s", [&] { select({3}); drawing.Selection()->Group(RI::EDryRun::Perform); },
+       "{ G1|G| { c2|a| c3|b| } c4*|s| c5|t| c6|u| }", "s ", all, "Group", {"s"}},
+      {"its undo", [&] { document->undo(); }, "{ G1|G| { c2|a| c3|b| } c4*|s| c5|t| c6|u| }", "s ", all, "", {"s"}},
+      {"group of a and t", [&] { select({1, 4}); drawing.Selection()->Group(RI::EDryRun::Perform); },
+       "{ c1|b| c2|s| G3*|Group| { c4*|a| c5*|t| } c6|u| }", "Group a t ", {"Path b", "Path s", "Group Group", "Path u"},
+       "Group", {"Group", "a", "b", "t"}},
+      {"its undo", [&] { document->undo(); }, "{ G1|G| { c2*|a| c3|b| } c4|s| c5*|t| c6|u| }", "a t ", all, "",
+       {"G", "a", "b", "t"}},
+      {"delete of b", [&] { select({2}); drawing.Selection()->Delete(RI::EDryRun::Perform); },
+       "{ c1|a| c2|s| c3|t| c4|u| }", "", {"Path a", "Path s", "Path t", "Path u"}, "Delete Object(s)", {"a"}},
+      {"its undo", [&] { document->undo(); }, "{ G1|G| { c2|a| c3*|b| } c4|s| c5|t| c6|u| }", "b ", all, "", {"G", "a", "b"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    Expand(*document, 0);
+    redrawn.clear();
+    scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+    std::sort(redrawn.begin(), redrawn.end());
+    EXPECT_EQ(RI::DumpStructure(root(), true, true), step.structure);
+    EXPECT_EQ(selected(), step.selection);
+    EXPECT_EQ(Rows(*document), step.rows);
+    EXPECT_EQ(document->undoStack()->undoText().toStdString(), step.undo);
+    EXPECT_TRUE(picturesAreFresh());
+    EXPECT_TRUE(rowsShowTheSelection());
+    EXPECT_EQ(redrawn, step.redrawn);
+  }
 }
 
 TEST_F(FilmstripTreeTest, ClickingACollapsedGroupSelectsItsSubtreeAndUnselectsTheRowsBefore) {
