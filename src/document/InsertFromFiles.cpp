@@ -9,6 +9,7 @@
 #include "document/DocumentFile.h"
 #include "document/IEditing.h"
 #include "document/SVGImportHook.h"
+#include "draw/DrawingRange.h"
 #include "draw/Group.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
@@ -40,11 +41,6 @@ bool EndsWith(const std::wstring& path, const wchar_t* ending) {
 // The last component of the path without its extension.
 std::wstring StemOf(const wchar_t* path) {
   return Utf8ToUtf16(std::filesystem::path(Utf16ToUtf8(path)).stem().string());
-}
-
-bool IsFiniteBox(const CommonTypes::RectF& box) {
-  return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.width) && std::isfinite(box.height) &&
-         std::isfinite(box.x + box.width) && std::isfinite(box.y + box.height);
 }
 
 template <class States>

@@ -27,6 +27,12 @@ inline bool IsFiniteTransform(const CMatrix3x3& m) {
   return true;
 }
 
+// Corners and extent finite, the far corner too: what a box of finite points gives.
+inline bool IsFiniteBox(const CommonTypes::RectF& box) {
+  return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.width) && std::isfinite(box.height) &&
+         std::isfinite(box.x + box.width) && std::isfinite(box.y + box.height);
+}
+
 // Every point of the node's sub-paths in its own space; true for a node that is no path.
 bool PointsInDrawingRange(const CNode& node);
 

@@ -526,6 +526,15 @@ Outcome CutRecord(const Record& record, bool fill, bool line, const Viewport& v,
     }
   }
   if (!fill) return Outcome::Cut;
+  // A closed ring of the record's fill, without its line.
+  const auto addFill = [&](const Chain& chain) {
+    Record made;
+    Build(chain, true, made);
+    made.fillColour = record.fillColour;
+    made.lineColour = ColorTransparent;
+    made.lineWidth = record.lineWidth;
+    fills.push_back(std::move(made));
+  };
   // Each way out and back in is joined along the edge the way that makes the loop of the
   // two go round the viewport an even number of times: the ring then fills inside it what
   // the record filled, by the even-odd rule.
@@ -545,12 +554,7 @@ Outcome CutRecord(const Record& record, bool fill, bool line, const Viewport& v,
     if (crossed % 2 == 0) return Outcome::Cut;
     Chain box;
     for (int k = 0; k < 4; ++k) box.push_back(Straight(v.fromViewport(v.Corner(k)), v.fromViewport(v.Corner(k + 1))));
-    Record ring;
-    Build(box, true, ring);
-    ring.fillColour = record.fillColour;
-    ring.lineColour = ColorTransparent;
-    ring.lineWidth = record.lineWidth;
-    fills.push_back(std::move(ring));
+    addFill(box);
     return Outcome::Cut;
   }
   Chain ring;
@@ -577,12 +581,7 @@ Outcome CutRecord(const Record& record, bool fill, bool line, const Viewport& v,
     // Back in where it went out: no way along the edge, or once round it.
     Connect(out, in, span == 0 || anticlockwisePasses == odd, span == 0 && odd, v, ring);
   }
-  Record made;
-  Build(ring, true, made);
-  made.fillColour = record.fillColour;
-  made.lineColour = ColorTransparent;
-  made.lineWidth = record.lineWidth;
-  fills.push_back(std::move(made));
+  addFill(ring);
   return Outcome::Cut;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/IDocument.h"
+#include "draw/DrawingRange.h"
 #include "draw/GroupBase.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
@@ -58,9 +59,7 @@ std::string FormatName(std::int64_t format) {
 
 // Infinite coordinates would be written as "inf", which no cutter or program reads.
 bool AllFinite(const std::vector<VectorShape>& shapes, const optional<CommonTypes::RectF>& area) {
-  if (area && !(std::isfinite(area->x) && std::isfinite(area->y) && std::isfinite(area->width) &&
-                std::isfinite(area->height)))
-    return false;
+  if (area && !IsFiniteBox(*area)) return false;
   for (const VectorShape& shape : shapes) {
     for (const auto& outline : shape.outlines)
       for (const CommonTypes::PointF& p : outline)
@@ -128,8 +127,7 @@ bool ExportCutter::ProcessSteps() {
   const CommonTypes::RectF bounds = GetBBoxRecurse(*m_root, true, CMatrix3x3());
   if (!(bounds.width >= 1.0f) || !(bounds.height >= 1.0f))
     return m_failure.Fail("The drawing has nothing to cut: it is empty, or less than 0.1 mm wide or high.");
-  if (!std::isfinite(bounds.x + bounds.width) || !std::isfinite(bounds.y + bounds.height))
-    return m_failure.Fail(kBeyondTheNumbers);
+  if (!IsFiniteBox(bounds)) return m_failure.Fail(kBeyondTheNumbers);
   if (!m_objectType) return m_failure.Fail("No object type was chosen for the cutting machine.");
   if (!m_includeHiddenLines) return m_failure.Fail("Whether hidden lines are cut was not chosen.");
   if (*m_objectType == LinesOnly) {

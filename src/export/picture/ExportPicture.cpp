@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/IDocument.h"
+#include "draw/DrawingRange.h"
 #include "draw/Matrix3x3.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
@@ -65,9 +66,6 @@ std::string NotRendered(const CNode& root, const char* kind, float dpi, bool out
 
 const char* const kBeyondTheNumbers =
     "The drawing cannot be pictured: a path reaches beyond the largest coordinates a file can hold.";
-
-// An SVG picture would say "inf" where its numbers are.
-bool IsFinite(const RectF& box) { return std::isfinite(box.x + box.width) && std::isfinite(box.y + box.height); }
 
 // The points as the SVG writer maps them, in float: finite bounds alone do not promise it.
 bool WrittenPointsFinite(const CNode& root) {
@@ -133,7 +131,7 @@ class ExportPicture final : public IExport {
     // Also false for a box that is not a number.
     if (!(box.width >= 1 && box.height >= 1))
       return m_failure.Fail("The drawing is smaller than 1 x 1 tenth of a millimetre, too small for a picture.");
-    if (!IsFinite(box)) return m_failure.Fail(kBeyondTheNumbers);
+    if (!IsFiniteBox(box)) return m_failure.Fail(kBeyondTheNumbers);
     return true;
   }
 
@@ -171,7 +169,7 @@ class ExportPicture final : public IExport {
         return m_failure.NoValue(NotRendered(*m_root, kind, dpi, false));
       }
       case kExportFormatSVGPicture: {
-        if (!IsFinite(GetBBoxRecurse(m_root.get(), true, CMatrix3x3())) || !WrittenPointsFinite(*m_root))
+        if (!IsFiniteBox(GetBBoxRecurse(m_root.get(), true, CMatrix3x3())) || !WrittenPointsFinite(*m_root))
           return m_failure.NoValue(kBeyondTheNumbers);
         Archivers::MemoryStreamRW<> stream;
         SaveSVGGraphics(stream, m_root.get(), Units_Points);
