@@ -141,7 +141,8 @@ ExportRun::ModeKeys ExportCreationParameters(EExportMode mode, const ExportOptio
   return keys;
 }
 
-ExportTabState::ExportTabState(Host host) : m_host(std::move(host)), m_options(std::make_unique<ExportOptions>()) {
+ExportTabState::ExportTabState(Host host)
+    : m_host(std::move(host)), m_tabActive(m_host.tabShown), m_options(std::make_unique<ExportOptions>()) {
   m_finished->state = this;
   for (std::size_t i = 0; i < kModeCount; ++i) {
     const auto mode = static_cast<EExportMode>(i);

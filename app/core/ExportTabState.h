@@ -99,6 +99,9 @@ class ExportTabState : public Runtime::KeyedAccessors {
     // Has the function called on the main thread soon; called from the run's thread. Without
     // it a result is taken up only by waitForRun.
     std::function<void(std::function<void()>)> postToMainThread;
+    // Whether the tab shows when the state is made. A state made with its tab hidden builds
+    // nothing for the drawing's changes until the tab is entered.
+    bool tabShown = true;
   };
 
   // Observes the drawing documents' changes, the preferences and its options.
@@ -241,7 +244,7 @@ class ExportTabState : public Runtime::KeyedAccessors {
   bool m_runUnderWay = false;
   std::shared_ptr<Finished> m_finished = std::make_shared<Finished>();
   bool m_processingSucceeded = false;
-  bool m_tabActive = true;
+  bool m_tabActive;
   std::unique_ptr<ExportOptions> m_options;
   Maker m_maker;
   int m_saveRuns = 0;

@@ -159,6 +159,9 @@ ExportTabState& ExportTabPage::ets() {
     const std::lock_guard<std::mutex> guard(post->lock);
     if (post->receiver != nullptr) QMetaObject::invokeMethod(post->receiver, std::move(function), Qt::QueuedConnection);
   };
+  // The page is made with the window, its tab not shown: the drawing's edits until the tab
+  // is entered would otherwise each start a run nobody sees.
+  host.tabShown = isVisible();
   m_exportTabState = std::make_shared<ExportTabState>(std::move(host));
   return *m_exportTabState;
 }

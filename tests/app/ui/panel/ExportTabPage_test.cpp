@@ -465,6 +465,20 @@ TEST_F(ExportTabTest, AContentChangeWhileTheTabIsHiddenDropsTheExport) {
   EXPECT_TRUE(Find<QPushButton>(panel, "exportButton")->isEnabled());
 }
 
+TEST_F(ExportTabTest, EditsBeforeTheTabIsFirstShownStartNoRun) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  EXPECT_FALSE(panel.ets().tabActive());
+  for (int i = 0; i < 3; ++i) KyvSoftware::RorodIdev::g_ntfyObjectAppearanceDidChange(document.pdDoc(), nullptr);
+  EXPECT_FALSE(panel.ets().runIsUnderWay());
+  EXPECT_FALSE(panel.ets().rebuildIsPending());
+  EXPECT_EQ(panel.ets().exportObject(), nullptr);
+  // Entering the tab builds the drawing as it is now.
+  ShowExportTab(panel);
+  EXPECT_TRUE(panel.exportProcessingSucceeded());
+  EXPECT_NE(panel.ets().exportObject(), nullptr);
+}
+
 TEST_F(ExportTabTest, TheCanvasKeepsThePreviewsPixelsUntilTheExportLetsThePreviewGo) {
   Document& document = NewDocument();
   ControlPanel& panel = *document.controlPanel();
