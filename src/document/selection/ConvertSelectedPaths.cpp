@@ -41,6 +41,7 @@ bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(cons
                                              const Localization::LocalizableString& name) {
   CNode* root = Root();
   if (root == nullptr) return false;
+  if (IsDryRun(run)) return WouldConvertSelected(*root, qualifies, convert);
   std::vector<CNode*> nodes;
   for (CNode& node : NodeRange(*root))
     if (node.IsPathNode() && SelectedNodes::IsSelected(node) && qualifies(node)) nodes.push_back(&node);
@@ -48,8 +49,7 @@ bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(cons
 
   // Every conversion first: one that makes a point beyond the drawing range (a handle
   // drawn out past a path at its edge) would give a drawing that saves but never opens
-  // again, and refuses the whole operation before anything changes. The dry run converts
-  // too, so that a refused conversion is never offered.
+  // again, and refuses the whole operation before anything changes.
   std::vector<std::pair<CNode*, std::unique_ptr<CNode>>> conversions;
   for (CNode* node : nodes) {
     if (dynamic_cast<CGroupBase*>(node->GetParent()) == nullptr) continue;
@@ -59,7 +59,6 @@ bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(cons
     conversions.emplace_back(node, std::move(converted));
   }
   if (conversions.empty()) return false;
-  if (IsDryRun(run)) return true;
 
   const std::function<void()> commit = BackdatedUndo(name);
   for (auto& [node, converted] : conversions) {
@@ -69,6 +68,27 @@ bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(cons
   commit();
   AnnounceAppearance();
   return true;
+}
+
+bool CDocument::Selection_t::WouldConvertSelected(CNode& root, bool (*qualifies)(const CNode&),
+                                                  std::unique_ptr<CNode> (*convert)(const CNode&)) {
+  // The run's answer, its conversions kept: a refused conversion is never offered, and the
+  // menus ask after every change.
+  bool any = false;
+  bool refused = false;
+  for (CNode& node : NodeRange(root)) {
+    if (!node.IsPathNode() || !SelectedNodes::IsSelected(node) || !qualifies(node)) continue;
+    if (dynamic_cast<CGroupBase*>(node.GetParent()) == nullptr) continue;
+    const ConversionVerdicts::EVerdict verdict = m_conversionVerdicts.Verdict(node, convert);
+    if (verdict == ConversionVerdicts::EVerdict::Beyond) {
+      refused = true;
+      break;
+    }
+    any = any || verdict == ConversionVerdicts::EVerdict::InRange;
+  }
+  // Kept for the paths still selected; a refusal stopped short and forgets nothing.
+  if (!refused) m_conversionVerdicts.ForgetUnasked(convert);
+  return any && !refused;
 }
 
 bool CDocument::Selection_t::ConvertToCardinalPath(EDryRun run) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/selection/ConversionVerdicts.h"
 #include "document/selection/ISelection.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -75,6 +76,9 @@ class CDocument::Selection_t final : public ISelection {
   // Replaces each selected path that qualifies by convert's new path, in its place.
   bool ConvertSelected(EDryRun run, bool (*qualifies)(const CNode&),
                        std::unique_ptr<CNode> (*convert)(const CNode&), const Localization::LocalizableString& name);
+  // ConvertSelected's answer without changing anything.
+  bool WouldConvertSelected(CNode& root, bool (*qualifies)(const CNode&),
+                            std::unique_ptr<CNode> (*convert)(const CNode&));
   // The frame of the stacking and alignment moves: with at least minimum top-most selected
   // nodes, change runs on them (in document order) under an undo snapshot; when it
   // answers true the selection and appearance notices follow and the step is recorded.
@@ -85,6 +89,7 @@ class CDocument::Selection_t final : public ISelection {
   void* Sender() { return static_cast<ISelection*>(this); }
 
   IDocument* m_document = nullptr;
+  ConversionVerdicts m_conversionVerdicts;
 };
 
 }  // namespace KyvSoftware::RorodIdev
