@@ -1,6 +1,7 @@
 #include "document/selection/ConversionVerdicts.h"
 
-#include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "draw/DrawingRange.h"
 #include "draw/PathBase.h"
@@ -32,7 +33,7 @@ bool AppendCurves(const CNode& node, std::vector<std::uint8_t>& out) {
   return true;
 }
 
-// The sub-paths' points (as bits, so that -0 and NaN compare as what they are) and states.
+// The sub-paths' points (as bits, so that -0 and NaN count as what they are) and states.
 bool Content(const CNode& node, std::vector<std::uint8_t>& out) {
   out.clear();
   return AppendCurves<StatesCornerNonCorner>(node, out) || AppendCurves<StatesBezierPoint>(node, out);
@@ -47,22 +48,24 @@ ConversionVerdicts::EVerdict Converted(const CNode& path, ConversionVerdicts::Co
 
 }  // namespace
 
+std::size_t ConversionVerdicts::KeyHash::operator()(const Key& key) const {
+  const std::string_view bytes(reinterpret_cast<const char*>(key.content.data()), key.content.size());
+  return std::hash<std::string_view>{}(bytes) ^ (key.kind.hash_code() * 31u);
+}
+
 ConversionVerdicts::EVerdict ConversionVerdicts::Verdict(const CNode& path, Convert convert) {
-  if (!Content(path, m_scratch)) return Converted(path, convert);
-  Entry& entry = m_entries[{&path, convert}];
-  entry.asked = true;
-  const std::type_index kind(typeid(path));
-  if (entry.kind != kind || entry.content != m_scratch) {
-    entry.verdict = Converted(path, convert);
-    entry.kind = kind;
-    entry.content = m_scratch;
-  }
-  return entry.verdict;
+  if (!Content(path, m_scratch.content)) return Converted(path, convert);
+  m_scratch.kind = typeid(path);
+  m_scratch.convert = convert;
+  auto found = m_entries.find(m_scratch);
+  if (found == m_entries.end()) found = m_entries.emplace(m_scratch, Entry{Converted(path, convert), false}).first;
+  found->second.asked = true;
+  return found->second.verdict;
 }
 
 void ConversionVerdicts::ForgetUnasked(Convert convert) {
   for (auto it = m_entries.begin(); it != m_entries.end();) {
-    if (it->first.second != convert) {
+    if (it->first.convert != convert) {
       ++it;
     } else if (!it->second.asked) {
       it = m_entries.erase(it);

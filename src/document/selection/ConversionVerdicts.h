@@ -1,15 +1,15 @@
 #pragma once
-// Whether a path's conversion to another kind stays within the drawing range, kept per
-// path and conversion so that the menus' dry runs, asked after every change, convert only
-// the paths that changed. An answer is reused only while the path's kind and sub-paths
-// are bit for bit those it was found for, which is all a conversion reads: it can never
-// be stale, whatever changed the path and whether or not that was announced. Main thread
+// Whether a path's conversion to another kind stays within the drawing range, kept so that
+// the menus' dry runs, asked after every change, convert only paths not seen before. An
+// answer is found by the path's kind and its sub-paths bit for bit, which is all a
+// conversion reads: it can never be stale, whatever changed the path and whether or not
+// that was announced, and it serves the copies an undo puts back as well. Main thread
 // only, as the selection facet that holds it.
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <typeindex>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "draw/Node.h"
@@ -26,27 +26,34 @@ class ConversionVerdicts {
     Beyond,   // some point does not: the conversion is refused
   };
 
-  // What converting path gives, found again only when the path is new or changed.
+  // What converting path gives; converts only for a kind and sub-paths without an answer.
   EVerdict Verdict(const CNode& path, Convert convert);
 
-  // Drops the answers of convert for the paths not asked about since the last call, so
-  // that deleted paths are not kept.
+  // Drops the answers of convert not asked for since its previous call, so that paths
+  // deleted or changed are not kept.
   void ForgetUnasked(Convert convert);
 
  private:
-  struct Entry {
+  struct Key {
     // The node's own class: a point curve and a cardinal path of the same points convert
     // differently.
     std::type_index kind = typeid(void);
+    Convert convert = nullptr;
     std::vector<std::uint8_t> content;
+    bool operator==(const Key& other) const {
+      return kind == other.kind && convert == other.convert && content == other.content;
+    }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+  struct Entry {
     EVerdict verdict = EVerdict::NoPath;
     bool asked = false;
   };
 
-  // The address only finds the entry: it is never followed, and an entry found for a new
-  // node at an old address counts only if the content matches.
-  std::map<std::pair<const CNode*, Convert>, Entry> m_entries;
-  std::vector<std::uint8_t> m_scratch;
+  std::unordered_map<Key, Entry, KeyHash> m_entries;
+  Key m_scratch;
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -142,7 +142,7 @@ TEST(DryRuns, EachAnswersAsItsRunWouldOverDrawingsAndSelections) {
 }
 
 // The conversion's answer is kept between dry runs: it follows a change of the path's
-// points that nobody announced, and a path put in the place of another.
+// points that nobody announced, and tells the kinds of path apart.
 TEST(DryRuns, TheConversionsAnswerFollowsEveryChangeOfThePaths) {
   std::unique_ptr<IDocument> document = MakeDrawing();
   ISelection& selection = *document->Selection();
@@ -161,12 +161,27 @@ TEST(DryRuns, TheConversionsAnswerFollowsEveryChangeOfThePaths) {
   curve.m_states = std::vector<StatesCornerNonCorner>(4, StatesCornerNonCorner::Corner);
   EXPECT_TRUE(selection.ConvertToKyvBezier(EDryRun::DryRun));
 
-  // The same points as a cardinal path that replaced it.
+  // A point line and a cardinal path of the very same closed run of curve points convert
+  // differently: only the point line's seam takes the tangent through its neighbours,
+  // which keeps its handles within the range.
   CRoot& root = Root(*document);
-  std::shared_ptr<CCardinalPath> cardinal = Cardinal({{0, 0}, {100, 100}, {0, 1.276e7f}}, L"k1");
-  root.ChildReplace(k1, cardinal);
+  const PointF points[4] = {{0, 1.67e7f}, {100, 1.0e7f}, {-100, 1.0e7f}, {0, 1.67e7f}};
+  const int kinds[4] = {0, 0, 0, 0};
+  std::shared_ptr<CKyvCurvePath> line = MakeKyvCurvePath();
+  line->AddCurve(points, kinds, 4);
+  std::shared_ptr<CCardinalPath> cardinal = MakeCardinalPath();
+  cardinal->GetCurves().push_back(line->GetCurves().front());
+  root.ChildAdd(line);
+  root.ChildAdd(cardinal);
+  selection.SelectNone(nullptr, EDryRun::Perform);
+  Select({line.get()});
+  EXPECT_TRUE(selection.ConvertToKyvBezier(EDryRun::DryRun));
+  line->RemoveFlags(kNodeSelected);
   Select({cardinal.get()});
-  // Its handles, of the spline at tension 0.6, stay within the range.
+  EXPECT_FALSE(selection.ConvertToKyvBezier(EDryRun::DryRun));
+  EXPECT_FALSE(selection.ConvertToKyvBezier(EDryRun::Perform));
+  cardinal->RemoveFlags(kNodeSelected);
+  Select({line.get()});
   EXPECT_TRUE(selection.ConvertToKyvBezier(EDryRun::DryRun));
   EXPECT_TRUE(selection.ConvertToKyvBezier(EDryRun::Perform));
 }
