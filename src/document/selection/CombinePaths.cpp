@@ -182,7 +182,10 @@ std::vector<std::shared_ptr<CNode>> Pieces(const CNode& node, const CMatrix3x3& 
 bool CDocument::Selection_t::CombinePaths(EDryRun run) {
   CNode* root = Root();
   if (root == nullptr) return false;
-  if (IsDryRun(run)) return SelectedPathCount(*root, 2) >= 2;
+  if (IsDryRun(run)) {
+    const SelectionFacts* facts = PassFacts(*root);
+    return (facts != nullptr ? facts->selectedPaths : SelectedPathCount(*root, 2)) >= 2;
+  }
 
   std::vector<Member> members = SelectedPathsInGroups(*root);
   // The first path that can take part leads; those before it stay out.
@@ -225,7 +228,10 @@ bool CDocument::Selection_t::CombinePaths(EDryRun run) {
 bool CDocument::Selection_t::UncombinePaths(EDryRun run) {
   CNode* root = Root();
   if (root == nullptr) return false;
-  if (IsDryRun(run)) return SelectedPathCount(*root, 1) >= 1;
+  if (IsDryRun(run)) {
+    const SelectionFacts* facts = PassFacts(*root);
+    return (facts != nullptr ? facts->selectedPaths : SelectedPathCount(*root, 1)) >= 1;
+  }
 
   const std::vector<Member> members = SelectedPathsInGroups(*root);
   const std::function<void()> commit = BackdatedUndo({"undo.uncombine_paths", "Uncombine Paths"});

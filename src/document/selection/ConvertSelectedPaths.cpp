@@ -72,8 +72,8 @@ bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(cons
 
 bool CDocument::Selection_t::WouldConvertSelected(CNode& root, bool (*qualifies)(const CNode&),
                                                   std::unique_ptr<CNode> (*convert)(const CNode&)) {
-  // The run's answer, its conversions kept: a refused conversion is never offered, and the
-  // menus ask after every change.
+  // The run's answer: a refused conversion is never offered, so each path's range check is
+  // needed here too, and the kept verdicts spare it for the paths already seen.
   bool any = false;
   bool refused = false;
   for (CNode& node : NodeRange(root)) {

@@ -69,22 +69,27 @@ std::unique_ptr<CRoot> GetRootForCopy(const CNode& root) {
   return nullptr;
 }
 
-bool HasSelectionToCopy(const CNode& root) {
+bool CopiesAPath(const CNode& node) {
   // GetRootForCopy's clones hold every node of their subtrees, paths included.
-  return SelectedNodes::AnyTopMost(const_cast<CNode&>(root), [](const CNode& node) {
-    if (!IsFiniteTransform(node.GetCTM())) return false;
-    for (const CNode& n : NodeRangeC(node))
-      if (n.IsPathNode()) return true;
-    return false;
-  });
+  if (!IsFiniteTransform(node.GetCTM())) return false;
+  for (const CNode& n : NodeRangeC(node))
+    if (n.IsPathNode()) return true;
+  return false;
+}
+
+bool HasSelectionToCopy(const CNode& root) {
+  return SelectedNodes::AnyTopMost(const_cast<CNode&>(root), CopiesAPath);
 }
 
 bool CDocument::Selection_t::Copy(EDryRun run) {
   const ClipboardWriteFunction write = GetClipboardWriteFunction();
   if (!write) return false;
-  const CNode* root = Root();
+  CNode* root = Root();
   if (root == nullptr) return false;
-  if (IsDryRun(run)) return HasSelectionToCopy(*root);
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->copyable;
+    return HasSelectionToCopy(*root);
+  }
   std::unique_ptr<CRoot> copy = GetRootForCopy(*root);
   if (!copy) return false;
 

@@ -27,6 +27,13 @@ bool AnyTopMost(CNode& root, Test test) {
   return false;
 }
 
+// Of the top-most selected nodes, what Ungroup works on: a group, or an object inside a
+// group.
+inline bool IsUngroupable(const CNode& node) {
+  const CNode* parent = node.GetParent();
+  return parent != nullptr && (node.GetTypeName() == "Group" || parent->GetTypeName() != "Root");
+}
+
 // The top-most selected nodes, counted up to limit.
 inline std::size_t CountTopMost(CNode& root, std::size_t limit) {
   std::size_t count = 0;

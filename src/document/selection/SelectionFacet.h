@@ -76,6 +76,17 @@ class CDocument::Selection_t final : public ISelection {
   // Replaces each selected path that qualifies by convert's new path, in its place.
   bool ConvertSelected(EDryRun run, bool (*qualifies)(const CNode&),
                        std::unique_ptr<CNode> (*convert)(const CNode&), const Localization::LocalizableString& name);
+  // What most dry runs ask about the selection, found in one look at the tree.
+  struct SelectionFacts {
+    std::size_t topMost = 0;        // the top-most selected nodes, counted up to 2
+    bool copyable = false;          // HasSelectionToCopy
+    bool ungroupable = false;       // a top-most selected group, or object inside a group
+    std::size_t selectedPaths = 0;  // counted up to 2
+    bool unselectedBelowRoot = false;
+    bool selectedBelowRoot = false;
+  };
+  // The facts of the open dry-run pass, found on the first call in it; null outside one.
+  const SelectionFacts* PassFacts(CNode& root);
   // ConvertSelected's answer without changing anything.
   bool WouldConvertSelected(CNode& root, bool (*qualifies)(const CNode&),
                             std::unique_ptr<CNode> (*convert)(const CNode&));
@@ -90,6 +101,10 @@ class CDocument::Selection_t final : public ISelection {
 
   IDocument* m_document = nullptr;
   ConversionVerdicts m_conversionVerdicts;
+  // The pass and drawing root the facts were found for.
+  std::uint64_t m_factsPass = 0;
+  const CNode* m_factsRoot = nullptr;
+  SelectionFacts m_facts;
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -90,7 +90,10 @@ bool CDocument::Selection_t::ChangeTopMost(
   CNode* root = Root();
   if (root == nullptr) return false;
   const std::size_t needed = std::max<std::size_t>(minimum, 1);
-  if (IsDryRun(run)) return SelectedNodes::CountTopMost(*root, needed) >= needed;
+  if (IsDryRun(run)) {
+    const SelectionFacts* facts = needed <= 2 ? PassFacts(*root) : nullptr;
+    return (facts != nullptr ? facts->topMost : SelectedNodes::CountTopMost(*root, needed)) >= needed;
+  }
   const std::vector<CNode*> topMost = SelectedNodes::TopMost(*root);
   if (topMost.size() < needed) return false;
 

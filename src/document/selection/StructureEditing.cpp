@@ -15,6 +15,7 @@
 
 namespace KyvSoftware::RorodIdev {
 
+using SelectedNodes::IsUngroupable;
 using SelectedNodes::RaiseChangeIdsUpward;
 using SelectedNodes::TopMost;
 
@@ -30,7 +31,10 @@ constexpr unsigned kUngroupAllPasses = 999999;
 bool CDocument::Selection_t::DeleteImpl(EDryRun run, Localization::LocalizableString name) {
   CNode* root = Root();
   if (root == nullptr) return false;
-  if (IsDryRun(run)) return SelectedNodes::CountTopMost(*root, 1) != 0;
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->topMost != 0;
+    return SelectedNodes::CountTopMost(*root, 1) != 0;
+  }
   const std::vector<CNode*> topMost = TopMost(*root);
   if (topMost.empty()) return false;
 
@@ -59,9 +63,12 @@ bool CDocument::Selection_t::Cut(EDryRun run) {
 }
 
 bool CDocument::Selection_t::Duplicate(EDryRun run, Tools::ITools* tools) {
-  const CNode* root = Root();
+  CNode* root = Root();
   if (root == nullptr) return false;
-  if (IsDryRun(run)) return HasSelectionToCopy(*root);
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->copyable;
+    return HasSelectionToCopy(*root);
+  }
   std::unique_ptr<CRoot> copy = GetRootForCopy(*root);
   if (!copy) return false;
 
@@ -74,7 +81,10 @@ bool CDocument::Selection_t::Duplicate(EDryRun run, Tools::ITools* tools) {
 bool CDocument::Selection_t::Group(EDryRun run) {
   CNode* root = Root();
   if (root == nullptr) return false;
-  if (IsDryRun(run)) return SelectedNodes::CountTopMost(*root, 1) != 0;
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->topMost != 0;
+    return SelectedNodes::CountTopMost(*root, 1) != 0;
+  }
   const std::vector<CNode*> topMost = TopMost(*root);
   if (topMost.empty()) return false;
 
@@ -124,12 +134,6 @@ bool CDocument::Selection_t::Group(EDryRun run) {
 
 namespace {
 
-// A selected group anywhere, or a selected object inside a group.
-bool IsUngroupable(const CNode& node) {
-  const CNode* parent = node.GetParent();
-  return parent != nullptr && (node.GetTypeName() == "Group" || parent->GetTypeName() != "Root");
-}
-
 // The top-most selected nodes that are ungroupable.
 std::vector<CNode*> Ungroupable(CNode& root) {
   std::vector<CNode*> kept;
@@ -165,7 +169,10 @@ bool Lift(CNode& node) {
 bool CDocument::Selection_t::Ungroup(EDryRun run) {
   CNode* root = Root();
   if (root == nullptr) return false;
-  if (IsDryRun(run)) return SelectedNodes::AnyTopMost(*root, IsUngroupable);
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->ungroupable;
+    return SelectedNodes::AnyTopMost(*root, IsUngroupable);
+  }
   const std::vector<CNode*> kept = Ungroupable(*root);
   if (kept.empty()) return false;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/selection/ClipboardHooks.h"
+#include "document/selection/DryRunPass.h"
 #include "document/selection/SelectionEditingSupport.h"
 
 namespace dry_runs_test {
@@ -120,15 +121,20 @@ TEST(DryRuns, EachAnswersAsItsRunWouldOverDrawingsAndSelections) {
   for (const Case& c : cases) {
     std::unique_ptr<IDocument> document = MakeDrawing();
     SelectNamed(*document, c.selected);
-    std::string answers;
+    std::string answers, inPass;
     {
       EventLog log;
       for (const Operation& operation : Operations())
         answers += operation.run(*document->Selection(), EDryRun::DryRun) ? '1' : '0';
+      // In a pass the answers come from one look at the selection.
+      const DryRunPass pass;
+      for (const Operation& operation : Operations())
+        inPass += operation.run(*document->Selection(), EDryRun::DryRun) ? '1' : '0';
       EXPECT_TRUE(log.events.empty()) << c.what;
       EXPECT_FALSE(document->UndoRedo()->CanUndo()) << c.what;
     }
     EXPECT_EQ(answers, c.answers) << c.what;
+    EXPECT_EQ(inPass, c.answers) << c.what << ", in a pass";
 
     for (std::size_t i = 0; i < Operations().size(); ++i) {
       const Operation& operation = Operations()[i];
@@ -139,6 +145,36 @@ TEST(DryRuns, EachAnswersAsItsRunWouldOverDrawingsAndSelections) {
           << c.what << ": " << operation.name;
     }
   }
+}
+
+// A pass's answers hold for that pass only: the next one, nested passes aside, looks again.
+TEST(DryRuns, APassAnswersFromWhatItFoundAndTheNextLooksAgain) {
+  std::unique_ptr<IDocument> document = MakeDrawing();
+  ISelection& selection = *document->Selection();
+  {
+    const DryRunPass pass;
+    const std::uint64_t outer = DryRunPass::Current();
+    EXPECT_NE(outer, 0u);
+    EXPECT_FALSE(selection.Delete(EDryRun::DryRun));
+    {
+      const DryRunPass nested;
+      EXPECT_EQ(DryRunPass::Current(), outer);
+      EXPECT_FALSE(selection.Group(EDryRun::DryRun));
+    }
+    EXPECT_EQ(DryRunPass::Current(), outer);
+  }
+  EXPECT_EQ(DryRunPass::Current(), 0u);
+  SelectNamed(*document, {L"G"});
+  {
+    const DryRunPass pass;
+    EXPECT_TRUE(selection.Delete(EDryRun::DryRun));
+    EXPECT_TRUE(selection.Ungroup(EDryRun::DryRun));
+    EXPECT_FALSE(selection.AlignLeft(EDryRun::DryRun));
+  }
+  SelectNamed(*document, {L"k1"});
+  const DryRunPass pass;
+  EXPECT_TRUE(selection.AlignLeft(EDryRun::DryRun));
+  EXPECT_TRUE(selection.CombinePaths(EDryRun::DryRun));
 }
 
 // The conversion's answer is kept between dry runs: it follows a change of the path's
