@@ -73,9 +73,12 @@ class CDocument::Selection_t final : public ISelection {
   // Every selected path whose place on the page can take matrix gets it: before runs
   // first and after last, neither of them when no path can.
   void ApplyTransformImpl(std::function<void()> before, const CMatrix3x3& matrix, std::function<void()> after);
-  // Replaces each selected path that qualifies by convert's new path, in its place.
+  // Replaces each selected path that qualifies by convert's new path, in its place. Where
+  // surelyInRange answers true, the conversion is known to stay within the drawing range
+  // without making it.
   bool ConvertSelected(EDryRun run, bool (*qualifies)(const CNode&),
-                       std::unique_ptr<CNode> (*convert)(const CNode&), const Localization::LocalizableString& name);
+                       std::unique_ptr<CNode> (*convert)(const CNode&), const Localization::LocalizableString& name,
+                       bool (*surelyInRange)(const CNode&) = nullptr);
   // What most dry runs ask about the selection, found in one look at the tree.
   struct SelectionFacts {
     std::size_t topMost = 0;        // the top-most selected nodes, counted up to 2
@@ -89,7 +92,7 @@ class CDocument::Selection_t final : public ISelection {
   const SelectionFacts* PassFacts(CNode& root);
   // ConvertSelected's answer without changing anything.
   bool WouldConvertSelected(CNode& root, bool (*qualifies)(const CNode&),
-                            std::unique_ptr<CNode> (*convert)(const CNode&));
+                            std::unique_ptr<CNode> (*convert)(const CNode&), bool (*surelyInRange)(const CNode&));
   // The frame of the stacking and alignment moves: with at least minimum top-most selected
   // nodes, change runs on them (in document order) under an undo snapshot; when it
   // answers true the selection and appearance notices follow and the step is recorded.

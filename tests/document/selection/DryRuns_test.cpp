@@ -9,6 +9,8 @@
 #include "document/selection/ClipboardHooks.h"
 #include "document/selection/DryRunPass.h"
 #include "document/selection/SelectionEditingSupport.h"
+#include "draw/DrawingRange.h"
+#include "draw/PathKindConversion.h"
 
 namespace dry_runs_test {
 
@@ -220,6 +222,42 @@ TEST(DryRuns, TheConversionsAnswerFollowsEveryChangeOfThePaths) {
   Select({line.get()});
   EXPECT_TRUE(selection.ConvertToKyvBezier(EDryRun::DryRun));
   EXPECT_TRUE(selection.ConvertToKyvBezier(EDryRun::Perform));
+}
+
+// The dry run of the conversion to Bezier lines takes paths within an eighth of the
+// drawing range as converting within it. The worst cases at that bound: coordinates
+// swinging between its two ends, which the phantom end points, the end handles and the
+// mirrored ones amplify most, with every choice of corners, open and closed.
+TEST(DryRuns, PathsWithinAnEighthOfTheRangeConvertToBezierLinesWithinIt) {
+  const float b = kDrawingRange / 8;
+  const float swings[][7] = {{b, -b, b, -b, b, -b, b}, {-b, -b, b, b, -b, -b, b}, {b, b, -b, b, b, -b, b},
+                             {0, b, -b, b, -b, 0, b}};
+  int conversions = 0;
+  for (unsigned n = 2; n <= 7; ++n) {
+    for (const auto& xs : swings) {
+      for (const auto& ys : swings) {
+        for (const bool closed : {false, true}) {
+          std::vector<PointF> points;
+          for (unsigned i = 0; i < n; ++i) points.push_back({xs[i], ys[(i + 1) % 7]});
+          if (closed) points.back() = points.front();
+          for (unsigned corners = 0; corners < (1u << n); ++corners) {
+            std::vector<int> kinds(n);
+            for (unsigned i = 0; i < n; ++i) kinds[i] = (corners >> i) & 1u;
+            std::shared_ptr<CKyvCurvePath> line = MakeKyvCurvePath();
+            line->AddCurve(points.data(), kinds.data(), n);
+            std::shared_ptr<CCardinalPath> cardinal = MakeCardinalPath();
+            cardinal->GetCurves().push_back(line->GetCurves().front());
+            ASSERT_TRUE(PointsInDrawingRange(*ConvertKyvCurvePathToKyvBezierPath(*line)))
+                << n << " points, corners " << corners << (closed ? ", closed" : "");
+            ASSERT_TRUE(PointsInDrawingRange(*ConvertCardinalToKyvBezierPath(*cardinal)))
+                << n << " points, corners " << corners << (closed ? ", closed" : "");
+            conversions += 2;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(conversions, 0);
 }
 
 }  // namespace
