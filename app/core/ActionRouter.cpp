@@ -1,5 +1,7 @@
 #include "core/ActionRouter.h"
 
+#include <algorithm>
+
 namespace Runtime {
 
 void ActionTable::Add(const std::string& action, Perform perform, Enabled enabled, State state) {
@@ -30,8 +32,15 @@ std::optional<ActionState> ActionTable::StateForAction(const std::string& action
 
 IActionTarget* ActionRouter::TargetForAction(const std::string& action) const {
   if (!m_chain) return nullptr;
-  for (IActionTarget* target : m_chain()) {
-    if (target != nullptr && target->RespondsToAction(action)) return target;
+  const std::vector<IActionTarget*> chain = m_chain();
+  for (auto it = chain.begin(); it != chain.end(); ++it) {
+    IActionTarget* target = *it;
+    if (target == nullptr) continue;
+    // A chain may list a target twice (the window document before the delegate and again
+    // among the current document's); having said no, it would only say no again, after a
+    // second dry run of the action.
+    if (std::find(chain.begin(), it, target) != it) continue;
+    if (target->RespondsToAction(action)) return target;
   }
   return nullptr;
 }
@@ -56,8 +65,14 @@ ActionRouter::Validation ActionRouter::Validate(const std::string& action) const
 bool ActionRouter::ValidateItem(IValidatedItem& item, IActionTarget* ownTarget) const {
   const std::string action = item.Action();
   if (action.empty()) return false;
-  IActionTarget* target = ownTarget != nullptr ? ownTarget : TargetForAction(action);
-  if (target == nullptr || !target->RespondsToAction(action)) return false;
+  IActionTarget* target = ownTarget;
+  if (target == nullptr) {
+    // The target found has just responded.
+    target = TargetForAction(action);
+    if (target == nullptr) return false;
+  } else if (!target->RespondsToAction(action)) {
+    return false;
+  }
   if (const std::optional<bool> enabled = target->ValidateButton(item)) return *enabled;
   if (const std::optional<bool> enabled = target->ValidateUserInterfaceItem(item)) return *enabled;
   return true;

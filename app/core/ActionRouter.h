@@ -90,7 +90,8 @@ class ActionTable : public IActionTarget {
 
 class ActionRouter {
  public:
-  // Answers the targets in the order they are asked; null entries are skipped.
+  // Answers the targets in the order they are asked; null entries are skipped, and a target
+  // listed again is not asked again.
   using Chain = std::function<std::vector<IActionTarget*>()>;
 
   struct Validation {

@@ -147,9 +147,13 @@ std::vector<Member> SelectedPathsInGroups(CNode& root) {
   return members;
 }
 
-std::size_t SelectedPathCount(CNode& root) {
+// Counted up to limit.
+std::size_t SelectedPathCount(CNode& root, std::size_t limit) {
   std::size_t count = 0;
-  for (const CNode& node : NodeRange(root)) count += node.IsPathNode() && IsSelected(node) ? 1 : 0;
+  for (const CNode& node : NodeRange(root)) {
+    count += node.IsPathNode() && IsSelected(node) ? 1 : 0;
+    if (count >= limit) break;
+  }
   return count;
 }
 
@@ -178,7 +182,10 @@ std::vector<std::shared_ptr<CNode>> Pieces(const CNode& node, const CMatrix3x3& 
 bool CDocument::Selection_t::CombinePaths(EDryRun run) {
   CNode* root = Root();
   if (root == nullptr) return false;
-  if (IsDryRun(run)) return SelectedPathCount(*root) >= 2;
+  if (IsDryRun(run)) {
+    const SelectionFacts* facts = PassFacts(*root);
+    return (facts != nullptr ? facts->selectedPaths : SelectedPathCount(*root, 2)) >= 2;
+  }
 
   std::vector<Member> members = SelectedPathsInGroups(*root);
   // The first path that can take part leads; those before it stay out.
@@ -221,7 +228,10 @@ bool CDocument::Selection_t::CombinePaths(EDryRun run) {
 bool CDocument::Selection_t::UncombinePaths(EDryRun run) {
   CNode* root = Root();
   if (root == nullptr) return false;
-  if (IsDryRun(run)) return SelectedPathCount(*root) >= 1;
+  if (IsDryRun(run)) {
+    const SelectionFacts* facts = PassFacts(*root);
+    return (facts != nullptr ? facts->selectedPaths : SelectedPathCount(*root, 1)) >= 1;
+  }
 
   const std::vector<Member> members = SelectedPathsInGroups(*root);
   const std::function<void()> commit = BackdatedUndo({"undo.uncombine_paths", "Uncombine Paths"});

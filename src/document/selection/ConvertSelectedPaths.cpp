@@ -1,4 +1,5 @@
 // Turning the selected paths of one kind into paths of another, each in its own place.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "draw/DrawingRange.h"
 #include "draw/GroupBase.h"
 #include "draw/NodeIterator.h"
+#include "draw/PathBase.h"
 #include "draw/PathKindConversion.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -34,13 +36,32 @@ std::unique_ptr<CNode> ToKyvBezier(const CNode& node) {
   return ConvertCardinalToKyvBezierPath(dynamic_cast<const CCardinalPath&>(node));
 }
 
+// With every point within this bound, every point the conversion to Bezier lines makes
+// lies within the drawing range. With M the largest coordinate and k = 0.6 / 3 the
+// spline's factor: a phantom end point stays within 3.5 M (weights 3/8, -5/4, 15/8), an
+// end handle within (1 + 4.5 k) M, an inner or seam handle within (1 + 2 k) M, a mirrored
+// end handle within (3 + 4.5 k) M: under 4 M, and an eighth of the range leaves room for
+// the rounding.
+constexpr float kSurelyInRangeAsKyvBezier = kDrawingRange / 8;
+
+bool SurelyInRangeAsKyvBezier(const CNode& node) {
+  const auto* path = dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&node);
+  if (path == nullptr) return false;
+  for (const auto& curve : path->GetCurves())
+    for (const CommonTypes::PointF& p : curve.m_points.items())
+      if (!(std::fabs(p.x) <= kSurelyInRangeAsKyvBezier && std::fabs(p.y) <= kSurelyInRangeAsKyvBezier)) return false;
+  return true;
+}
+
 }  // namespace
 
 bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(const CNode&),
                                              std::unique_ptr<CNode> (*convert)(const CNode&),
-                                             const Localization::LocalizableString& name) {
+                                             const Localization::LocalizableString& name,
+                                             bool (*surelyInRange)(const CNode&)) {
   CNode* root = Root();
   if (root == nullptr) return false;
+  if (IsDryRun(run)) return WouldConvertSelected(*root, qualifies, convert, surelyInRange);
   std::vector<CNode*> nodes;
   for (CNode& node : NodeRange(*root))
     if (node.IsPathNode() && SelectedNodes::IsSelected(node) && qualifies(node)) nodes.push_back(&node);
@@ -48,8 +69,7 @@ bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(cons
 
   // Every conversion first: one that makes a point beyond the drawing range (a handle
   // drawn out past a path at its edge) would give a drawing that saves but never opens
-  // again, and refuses the whole operation before anything changes. The dry run converts
-  // too, so that a refused conversion is never offered.
+  // again, and refuses the whole operation before anything changes.
   std::vector<std::pair<CNode*, std::unique_ptr<CNode>>> conversions;
   for (CNode* node : nodes) {
     if (dynamic_cast<CGroupBase*>(node->GetParent()) == nullptr) continue;
@@ -59,7 +79,6 @@ bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(cons
     conversions.emplace_back(node, std::move(converted));
   }
   if (conversions.empty()) return false;
-  if (IsDryRun(run)) return true;
 
   const std::function<void()> commit = BackdatedUndo(name);
   for (auto& [node, converted] : conversions) {
@@ -69,6 +88,32 @@ bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(cons
   commit();
   AnnounceAppearance();
   return true;
+}
+
+bool CDocument::Selection_t::WouldConvertSelected(CNode& root, bool (*qualifies)(const CNode&),
+                                                  std::unique_ptr<CNode> (*convert)(const CNode&),
+                                                  bool (*surelyInRange)(const CNode&)) {
+  // The run's answer: a refused conversion is never offered, so each path's range check is
+  // needed here too, and the kept verdicts spare it for the paths already seen.
+  bool any = false;
+  bool refused = false;
+  for (CNode& node : NodeRange(root)) {
+    if (!node.IsPathNode() || !SelectedNodes::IsSelected(node) || !qualifies(node)) continue;
+    if (dynamic_cast<CGroupBase*>(node.GetParent()) == nullptr) continue;
+    if (surelyInRange != nullptr && surelyInRange(node)) {
+      any = true;
+      continue;
+    }
+    const ConversionVerdicts::EVerdict verdict = m_conversionVerdicts.Verdict(node, convert);
+    if (verdict == ConversionVerdicts::EVerdict::Beyond) {
+      refused = true;
+      break;
+    }
+    any = any || verdict == ConversionVerdicts::EVerdict::InRange;
+  }
+  // Kept for the paths still selected; a refusal stopped short and forgets nothing.
+  if (!refused) m_conversionVerdicts.ForgetUnasked(convert);
+  return any && !refused;
 }
 
 bool CDocument::Selection_t::ConvertToCardinalPath(EDryRun run) {
@@ -82,7 +127,7 @@ bool CDocument::Selection_t::ConvertToKyvCurve(EDryRun run) {
 
 bool CDocument::Selection_t::ConvertToKyvBezier(EDryRun run) {
   return ConvertSelected(run, IsKyvCurveOrCardinal, ToKyvBezier,
-                         {"undo.convert_to_kyv_bezier_curve", "Convert to Bézier Line"});
+                         {"undo.convert_to_kyv_bezier_curve", "Convert to Bézier Line"}, SurelyInRangeAsKyvBezier);
 }
 
 }  // namespace KyvSoftware::RorodIdev

@@ -11,6 +11,7 @@
 #include "document/canvas/SelectionTool.h"
 #include "document/selection/ClipboardHooks.h"
 #include "document/selection/ISelection.h"
+#include "document/selection/SelectedNodes.h"
 #include "document/selection/SelectionFacet.h"
 #include "draw/DrawingRange.h"
 #include "draw/Group.h"
@@ -68,13 +69,29 @@ std::unique_ptr<CRoot> GetRootForCopy(const CNode& root) {
   return nullptr;
 }
 
+bool CopiesAPath(const CNode& node) {
+  // GetRootForCopy's clones hold every node of their subtrees, paths included.
+  if (!IsFiniteTransform(node.GetCTM())) return false;
+  for (const CNode& n : NodeRangeC(node))
+    if (n.IsPathNode()) return true;
+  return false;
+}
+
+bool HasSelectionToCopy(const CNode& root) {
+  return SelectedNodes::AnyTopMost(const_cast<CNode&>(root), CopiesAPath);
+}
+
 bool CDocument::Selection_t::Copy(EDryRun run) {
   const ClipboardWriteFunction write = GetClipboardWriteFunction();
   if (!write) return false;
-  const CNode* root = Root();
+  CNode* root = Root();
   if (root == nullptr) return false;
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->copyable;
+    return HasSelectionToCopy(*root);
+  }
   std::unique_ptr<CRoot> copy = GetRootForCopy(*root);
-  if (IsDryRun(run) || !copy) return copy != nullptr;
+  if (!copy) return false;
 
   SaveLXFFSource source;
   source.documentSize = m_document->Properties()->GetDocumentSize();

@@ -19,6 +19,11 @@ class IDocument;
 // selected ancestor) in document order, each carrying its place on the page as its own
 // transform. Null when no copy holds a path.
 std::unique_ptr<CRoot> GetRootForCopy(const CNode& root);
+// Whether GetRootForCopy(root) would answer a root, without copying anything.
+bool HasSelectionToCopy(const CNode& root);
+// Whether the copy of a top-most selected node counts: a finite place on the page and a
+// path in its subtree.
+bool CopiesAPath(const CNode& node);
 
 // Inserts root's only child, or all its children wrapped in a new group named "Pasted",
 // at the top level of the drawing directly in front of the top-level object holding the

@@ -219,6 +219,9 @@ bool SetSelectedBelowRoot(CNode& root, bool selected, EDryRun run) {
 bool CDocument::Selection_t::SelectAll(Tools::ITools* tools, EDryRun run) {
   CNode* root = Root();
   if (root == nullptr) return false;
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->unselectedBelowRoot;
+  }
   const bool changed = SetSelectedBelowRoot(*root, true, run);
   if (IsDryRun(run)) return changed;
   if (tools != nullptr) SelectDefaultActionToolIfNotSelectionTool(*tools);
@@ -229,6 +232,9 @@ bool CDocument::Selection_t::SelectAll(Tools::ITools* tools, EDryRun run) {
 bool CDocument::Selection_t::SelectNone(Tools::ITools* tools, EDryRun run) {
   CNode* root = Root();
   if (root == nullptr) return false;
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->selectedBelowRoot;
+  }
   const bool changed = SetSelectedBelowRoot(*root, false, run);
   if (IsDryRun(run)) return changed;
   if (tools != nullptr) SelectDefaultActionToolIfNotSelectionTool(*tools);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/selection/ConversionVerdicts.h"
 #include "document/selection/ISelection.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -72,9 +73,26 @@ class CDocument::Selection_t final : public ISelection {
   // Every selected path whose place on the page can take matrix gets it: before runs
   // first and after last, neither of them when no path can.
   void ApplyTransformImpl(std::function<void()> before, const CMatrix3x3& matrix, std::function<void()> after);
-  // Replaces each selected path that qualifies by convert's new path, in its place.
+  // Replaces each selected path that qualifies by convert's new path, in its place. Where
+  // surelyInRange answers true, the conversion is known to stay within the drawing range
+  // without making it.
   bool ConvertSelected(EDryRun run, bool (*qualifies)(const CNode&),
-                       std::unique_ptr<CNode> (*convert)(const CNode&), const Localization::LocalizableString& name);
+                       std::unique_ptr<CNode> (*convert)(const CNode&), const Localization::LocalizableString& name,
+                       bool (*surelyInRange)(const CNode&) = nullptr);
+  // What most dry runs ask about the selection, found in one look at the tree.
+  struct SelectionFacts {
+    std::size_t topMost = 0;        // the top-most selected nodes, counted up to 2
+    bool copyable = false;          // HasSelectionToCopy
+    bool ungroupable = false;       // a top-most selected group, or object inside a group
+    std::size_t selectedPaths = 0;  // counted up to 2
+    bool unselectedBelowRoot = false;
+    bool selectedBelowRoot = false;
+  };
+  // The facts of the open dry-run pass, found on the first call in it; null outside one.
+  const SelectionFacts* PassFacts(CNode& root);
+  // ConvertSelected's answer without changing anything.
+  bool WouldConvertSelected(CNode& root, bool (*qualifies)(const CNode&),
+                            std::unique_ptr<CNode> (*convert)(const CNode&), bool (*surelyInRange)(const CNode&));
   // The frame of the stacking and alignment moves: with at least minimum top-most selected
   // nodes, change runs on them (in document order) under an undo snapshot; when it
   // answers true the selection and appearance notices follow and the step is recorded.
@@ -85,6 +103,11 @@ class CDocument::Selection_t final : public ISelection {
   void* Sender() { return static_cast<ISelection*>(this); }
 
   IDocument* m_document = nullptr;
+  ConversionVerdicts m_conversionVerdicts;
+  // The pass and drawing root the facts were found for.
+  std::uint64_t m_factsPass = 0;
+  const CNode* m_factsRoot = nullptr;
+  SelectionFacts m_facts;
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -1,4 +1,5 @@
 // Moving the selected objects backwards and forwards among their siblings.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -88,9 +89,13 @@ bool CDocument::Selection_t::ChangeTopMost(
     const std::function<bool(CNode& root, const std::vector<CNode*>& topMost)>& change) {
   CNode* root = Root();
   if (root == nullptr) return false;
+  const std::size_t needed = std::max<std::size_t>(minimum, 1);
+  if (IsDryRun(run)) {
+    const SelectionFacts* facts = needed <= 2 ? PassFacts(*root) : nullptr;
+    return (facts != nullptr ? facts->topMost : SelectedNodes::CountTopMost(*root, needed)) >= needed;
+  }
   const std::vector<CNode*> topMost = SelectedNodes::TopMost(*root);
-  if (topMost.empty() || topMost.size() < minimum) return false;
-  if (IsDryRun(run)) return true;
+  if (topMost.size() < needed) return false;
 
   const std::function<void()> commit = BackdatedUndo(name);
   if (!change(*root, topMost)) return false;

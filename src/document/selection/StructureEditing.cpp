@@ -15,6 +15,7 @@
 
 namespace KyvSoftware::RorodIdev {
 
+using SelectedNodes::IsUngroupable;
 using SelectedNodes::RaiseChangeIdsUpward;
 using SelectedNodes::TopMost;
 
@@ -30,8 +31,12 @@ constexpr unsigned kUngroupAllPasses = 999999;
 bool CDocument::Selection_t::DeleteImpl(EDryRun run, Localization::LocalizableString name) {
   CNode* root = Root();
   if (root == nullptr) return false;
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->topMost != 0;
+    return SelectedNodes::CountTopMost(*root, 1) != 0;
+  }
   const std::vector<CNode*> topMost = TopMost(*root);
-  if (IsDryRun(run) || topMost.empty()) return !topMost.empty();
+  if (topMost.empty()) return false;
 
   const std::function<void()> commit = BackdatedUndo(name);
   bool removed = false;
@@ -58,10 +63,14 @@ bool CDocument::Selection_t::Cut(EDryRun run) {
 }
 
 bool CDocument::Selection_t::Duplicate(EDryRun run, Tools::ITools* tools) {
-  const CNode* root = Root();
+  CNode* root = Root();
   if (root == nullptr) return false;
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->copyable;
+    return HasSelectionToCopy(*root);
+  }
   std::unique_ptr<CRoot> copy = GetRootForCopy(*root);
-  if (IsDryRun(run) || !copy) return copy != nullptr;
+  if (!copy) return false;
 
   const CMatrix3x3 offset = CMatrix3x3::MakeTranslation(kDuplicateOffset, kDuplicateOffset);
   // A copy whose matrix cannot take the offset goes in unmoved.
@@ -72,9 +81,12 @@ bool CDocument::Selection_t::Duplicate(EDryRun run, Tools::ITools* tools) {
 bool CDocument::Selection_t::Group(EDryRun run) {
   CNode* root = Root();
   if (root == nullptr) return false;
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->topMost != 0;
+    return SelectedNodes::CountTopMost(*root, 1) != 0;
+  }
   const std::vector<CNode*> topMost = TopMost(*root);
   if (topMost.empty()) return false;
-  if (IsDryRun(run)) return true;
 
   // A place on the page that overflows would go into the file, which could not be read.
   for (const CNode* node : topMost)
@@ -122,14 +134,11 @@ bool CDocument::Selection_t::Group(EDryRun run) {
 
 namespace {
 
-// Selected groups anywhere and selected objects inside a group.
+// The top-most selected nodes that are ungroupable.
 std::vector<CNode*> Ungroupable(CNode& root) {
   std::vector<CNode*> kept;
-  for (CNode* node : TopMost(root)) {
-    const CNode* parent = node->GetParent();
-    if (parent == nullptr) continue;
-    if (node->GetTypeName() == "Group" || parent->GetTypeName() != "Root") kept.push_back(node);
-  }
+  for (CNode* node : TopMost(root))
+    if (IsUngroupable(*node)) kept.push_back(node);
   return kept;
 }
 
@@ -160,9 +169,12 @@ bool Lift(CNode& node) {
 bool CDocument::Selection_t::Ungroup(EDryRun run) {
   CNode* root = Root();
   if (root == nullptr) return false;
+  if (IsDryRun(run)) {
+    if (const SelectionFacts* facts = PassFacts(*root)) return facts->ungroupable;
+    return SelectedNodes::AnyTopMost(*root, IsUngroupable);
+  }
   const std::vector<CNode*> kept = Ungroupable(*root);
   if (kept.empty()) return false;
-  if (IsDryRun(run)) return true;
 
   const std::function<void()> commit = BackdatedUndo({"undo.ungroup", "Ungroup"});
   bool changed = false;

@@ -110,6 +110,32 @@ TEST(ActionRouterTest, SelfValidatingItemAsksButtonThenItemValidationElseEnables
   EXPECT_EQ(target.asked, std::vector<std::string>{"button group:"});
 }
 
+// The window document comes before the delegate and again among the current document's
+// targets: each enabling, a dry run of the action, is asked once a look-up.
+TEST(ActionRouterTest, ATargetListedTwiceIsAskedOnce) {
+  ActionTable document, delegate;
+  ActionRouter router([&] { return std::vector<IActionTarget*>{&document, &delegate, nullptr, &document}; });
+  int asked = 0;
+  bool enabled = false;
+  document.Add("cut:", [](void*) {}, [&] {
+    ++asked;
+    return enabled;
+  });
+  EXPECT_FALSE(router.Validate("cut:").enabled);
+  EXPECT_EQ(asked, 1);
+  RecordingItem item("cut:");
+  EXPECT_FALSE(router.ValidateItem(item));
+  EXPECT_EQ(asked, 2);
+  enabled = true;
+  EXPECT_TRUE(router.ValidateItem(item));
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(router.SendAction("cut:"));
+  EXPECT_EQ(asked, 4);
+  // A target later in the chain still answers what the first did not.
+  delegate.Add("paste:", [](void*) {});
+  EXPECT_EQ(router.TargetForAction("paste:"), &delegate);
+}
+
 }  // namespace
 }  // namespace action_router_test
 }  // namespace Runtime

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/selection/ClipboardHooks.h"
+#include "document/selection/DryRunPass.h"
+#include "document/selection/SelectionEditingSupport.h"
+#include "draw/DrawingRange.h"
+#include "draw/PathKindConversion.h"
+
+namespace dry_runs_test {
+
+using namespace KyvSoftware::RorodIdev;
+using namespace SelectionTest;
+using DocumentTest::EventLog;
+using DocumentTest::Root;
+using DocumentTest::Square;
+
+namespace {
+
+// Copy and Cut need a clipboard that takes the bytes.
+struct AcceptingClipboard {
+  AcceptingClipboard() {
+    SetClipboardWriteFunction([](const ClipboardBytes&) { return true; });
+  }
+  ~AcceptingClipboard() {
+    SetClipboardWriteFunction([](const ClipboardBytes&) { return false; });
+  }
+};
+
+// Its end handle, once a Bezier line, reaches beyond the drawing range.
+std::shared_ptr<CKyvCurvePath> FarLine(const wchar_t* name) {
+  std::shared_ptr<CKyvCurvePath> far = MakeKyvCurvePath();
+  const PointF points[3] = {{0, 0}, {100, 100}, {0, 1.276e7f}};
+  const int kinds[3] = {1, 0, 0};
+  far->AddCurve(points, kinds, 3);
+  far->SetName(name);
+  return far;
+}
+
+// Top level: "k1" (point line), "G" holding "b" (triples) and "k2" (point line), "c"
+// (cardinal), "far", the empty group "E", and "inf", whose place on the page is not finite.
+std::unique_ptr<IDocument> MakeDrawing() {
+  std::unique_ptr<IDocument> document = MakeDocument();
+  CRoot& root = Root(*document);
+  root.ChildAdd(Square(0, 0, 10, L"k1"));
+  root.ChildAdd(MakeGroup(L"G", {Circle({50, 50}, 20, L"b"), Square(20, 20, 10, L"k2")}));
+  root.ChildAdd(Cardinal({{0, 50}, {10, 55}, {20, 50}, {30, 55}}, L"c"));
+  root.ChildAdd(FarLine(L"far"));
+  root.ChildAdd(MakeGroup(L"E", {}));
+  std::shared_ptr<CKyvCurvePath> inf = Square(0, 0, 10, L"inf");
+  inf->SetMatrix(CMatrix3x3::MakeTranslation(std::numeric_limits<float>::infinity(), 0));
+  root.ChildAdd(inf);
+  return document;
+}
+
+void SelectNamed(IDocument& document, const std::vector<std::wstring>& names) {
+  for (const std::wstring& name : names) {
+    CNode* node = Find(Root(document), name);
+    ASSERT_NE(node, nullptr);
+    Select({node});
+  }
+}
+
+struct Operation {
+  const char* name;
+  std::function<bool(ISelection&, EDryRun)> run;
+  // The real run answers what the dry run did. The stacking and aligning moves are
+  // offered for enough objects, even where they are already in place.
+  bool exact;
+};
+
+const std::vector<Operation>& Operations() {
+  static const std::vector<Operation> operations = {
+      {"copy", [](ISelection& s, EDryRun r) { return s.Copy(r); }, true},
+      {"cut", [](ISelection& s, EDryRun r) { return s.Cut(r); }, true},
+      {"duplicate", [](ISelection& s, EDryRun r) { return s.Duplicate(r, nullptr); }, true},
+      {"delete", [](ISelection& s, EDryRun r) { return s.Delete(r); }, true},
+      {"group", [](ISelection& s, EDryRun r) { return s.Group(r); }, false},
+      {"ungroup", [](ISelection& s, EDryRun r) { return s.Ungroup(r); }, false},
+      {"ungroupAll", [](ISelection& s, EDryRun r) { return s.UngroupAll(r); }, false},
+      {"combine", [](ISelection& s, EDryRun r) { return s.CombinePaths(r); }, false},
+      {"uncombine", [](ISelection& s, EDryRun r) { return s.UncombinePaths(r); }, false},
+      {"toBezier", [](ISelection& s, EDryRun r) { return s.ConvertToKyvBezier(r); }, true},
+      {"toPointLine", [](ISelection& s, EDryRun r) { return s.ConvertToKyvCurve(r); }, true},
+      {"toCardinal", [](ISelection& s, EDryRun r) { return s.ConvertToCardinalPath(r); }, true},
+      {"toBack", [](ISelection& s, EDryRun r) { return s.MoveToBack(r); }, false},
+      {"backwards", [](ISelection& s, EDryRun r) { return s.MoveBackwards(r); }, false},
+      {"forwards", [](ISelection& s, EDryRun r) { return s.MoveForwards(r); }, false},
+      {"toFront", [](ISelection& s, EDryRun r) { return s.MoveToFront(r); }, false},
+      {"center", [](ISelection& s, EDryRun r) { return s.CenterInCanvas(r); }, false},
+      {"alignLeft", [](ISelection& s, EDryRun r) { return s.AlignLeft(r); }, false},
+      {"distributeV", [](ISelection& s, EDryRun r) { return s.DistributeVertically(r); }, false},
+      {"selectAll", [](ISelection& s, EDryRun r) { return s.SelectAll(nullptr, r); }, true},
+      {"selectNone", [](ISelection& s, EDryRun r) { return s.SelectNone(nullptr, r); }, true},
+  };
+  return operations;
+}
+
+// One character per operation, in the order above: 1 offered, 0 not.
+struct Case {
+  const char* what;
+  std::vector<std::wstring> selected;
+  const char* answers;
+};
+
+TEST(DryRuns, EachAnswersAsItsRunWouldOverDrawingsAndSelections) {
+  const AcceptingClipboard clipboard;
+  const Case cases[] = {
+      {"nothing selected", {}, "000000000000000000010"},
+      {"one path", {L"k1"}, "111110001100111110011"},
+      {"a group", {L"G"}, "111111111111111110011"},
+      {"a path in a group", {L"k2"}, "111111101100111110011"},
+      {"a conversion beyond the range", {L"k1", L"far"}, "111110011000111111111"},
+      {"an empty group", {L"E"}, "000111100000111110011"},
+      {"a place that is not finite", {L"inf"}, "000110001100111110011"},
+      {"everything", {L"k1", L"G", L"c", L"far", L"E", L"inf"}, "111111111011111111101"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<IDocument> document = MakeDrawing();
+    SelectNamed(*document, c.selected);
+    std::string answers, inPass;
+    {
+      EventLog log;
+      for (const Operation& operation : Operations())
+        answers += operation.run(*document->Selection(), EDryRun::DryRun) ? '1' : '0';
+      // In a pass the answers come from one look at the selection.
+      const DryRunPass pass;
+      for (const Operation& operation : Operations())
+        inPass += operation.run(*document->Selection(), EDryRun::DryRun) ? '1' : '0';
+      EXPECT_TRUE(log.events.empty()) << c.what;
+      EXPECT_FALSE(document->UndoRedo()->CanUndo()) << c.what;
+    }
+    EXPECT_EQ(answers, c.answers) << c.what;
+    EXPECT_EQ(inPass, c.answers) << c.what << ", in a pass";
+
+    for (std::size_t i = 0; i < Operations().size(); ++i) {
+      const Operation& operation = Operations()[i];
+      if (!operation.exact) continue;
+      std::unique_ptr<IDocument> fresh = MakeDrawing();
+      SelectNamed(*fresh, c.selected);
+      EXPECT_EQ(operation.run(*fresh->Selection(), EDryRun::Perform), answers[i] == '1')
+          << c.what << ": " << operation.name;
+    }
+  }
+}
+
+// A pass's answers hold for that pass only: the next one, nested passes aside, looks again.
+TEST(DryRuns, APassAnswersFromWhatItFoundAndTheNextLooksAgain) {
+  std::unique_ptr<IDocument> document = MakeDrawing();
+  ISelection& selection = *document->Selection();
+  {
+    const DryRunPass pass;
+    const std::uint64_t outer = DryRunPass::Current();
+    EXPECT_NE(outer, 0u);
+    EXPECT_FALSE(selection.Delete(EDryRun::DryRun));
+    {
+      const DryRunPass nested;
+      EXPECT_EQ(DryRunPass::Current(), outer);
+      EXPECT_FALSE(selection.Group(EDryRun::DryRun));
+    }
+    EXPECT_EQ(DryRunPass::Current(), outer);
+  }
+  EXPECT_EQ(DryRunPass::Current(), 0u);
+  SelectNamed(*document, {L"G"});
+  {
+    const DryRunPass pass;
+    EXPECT_TRUE(selection.Delete(EDryRun::DryRun));
+    EXPECT_TRUE(selection.Ungroup(EDryRun::DryRun));
+    EXPECT_FALSE(selection.AlignLeft(EDryRun::DryRun));
+  }
+  SelectNamed(*document, {L"k1"});
+  const DryRunPass pass;
+  EXPECT_TRUE(selection.AlignLeft(EDryRun::DryRun));
+  EXPECT_TRUE(selection.CombinePaths(EDryRun::DryRun));
+}
+
+// The conversion's answer is kept between dry runs: it follows a change of the path's
+// points that nobody announced, and tells the kinds of path apart.
+TEST(DryRuns, TheConversionsAnswerFollowsEveryChangeOfThePaths) {
+  std::unique_ptr<IDocument> document = MakeDrawing();
+  ISelection& selection = *document->Selection();
+  CNode* k1 = Find(Root(*document), L"k1");
+  SelectNamed(*document, {L"k1"});
+  ASSERT_TRUE(selection.ConvertToKyvBezier(EDryRun::DryRun));
+
+  auto& curve = dynamic_cast<CKyvCurvePath&>(*k1).GetCurves().front();
+  const std::vector<PointF> square = curve.m_points.items();
+  curve.m_points = std::vector<PointF>{{0, 0}, {100, 100}, {0, 1.276e7f}};
+  curve.m_states = std::vector<StatesCornerNonCorner>{StatesCornerNonCorner::Corner, StatesCornerNonCorner::NonCorner,
+                                                      StatesCornerNonCorner::NonCorner};
+  EXPECT_FALSE(selection.ConvertToKyvBezier(EDryRun::DryRun));
+  EXPECT_FALSE(selection.ConvertToKyvBezier(EDryRun::Perform));
+  curve.m_points = square;
+  curve.m_states = std::vector<StatesCornerNonCorner>(4, StatesCornerNonCorner::Corner);
+  EXPECT_TRUE(selection.ConvertToKyvBezier(EDryRun::DryRun));
+
+  // A point line and a cardinal path of the very same closed run of curve points convert
+  // differently: only the point line's seam takes the tangent through its neighbours,
+  // which keeps its handles within the range.
+  CRoot& root = Root(*document);
+  const PointF points[4] = {{0, 1.67e7f}, {100, 1.0e7f}, {-100, 1.0e7f}, {0, 1.67e7f}};
+  const int kinds[4] = {0, 0, 0, 0};
+  std::shared_ptr<CKyvCurvePath> line = MakeKyvCurvePath();
+  line->AddCurve(points, kinds, 4);
+  std::shared_ptr<CCardinalPath> cardinal = MakeCardinalPath();
+  cardinal->GetCurves().push_back(line->GetCurves().front());
+  root.ChildAdd(line);
+  root.ChildAdd(cardinal);
+  selection.SelectNone(nullptr, EDryRun::Perform);
+  Select({line.get()});
+  EXPECT_TRUE(selection.ConvertToKyvBezier(EDryRun::DryRun));
+  line->RemoveFlags(kNodeSelected);
+  Select({cardinal.get()});
+  EXPECT_FALSE(selection.ConvertToKyvBezier(EDryRun::DryRun));
+  EXPECT_FALSE(selection.ConvertToKyvBezier(EDryRun::Perform));
+  cardinal->RemoveFlags(kNodeSelected);
+  Select({line.get()});
+  EXPECT_TRUE(selection.ConvertToKyvBezier(EDryRun::DryRun));
+  EXPECT_TRUE(selection.ConvertToKyvBezier(EDryRun::Perform));
+}
+
+// The dry run of the conversion to Bezier lines takes paths within an eighth of the
+// drawing range as converting within it. The worst cases at that bound: coordinates
+// swinging between its two ends, which the phantom end points, the end handles and the
+// mirrored ones amplify most, with every choice of corners, open and closed.
+TEST(DryRuns, PathsWithinAnEighthOfTheRangeConvertToBezierLinesWithinIt) {
+  const float b = kDrawingRange / 8;
+  const float swings[][7] = {{b, -b, b, -b, b, -b, b}, {-b, -b, b, b, -b, -b, b}, {b, b, -b, b, b, -b, b},
+                             {0, b, -b, b, -b, 0, b}};
+  int conversions = 0;
+  for (unsigned n = 2; n <= 7; ++n) {
+    for (const auto& xs : swings) {
+      for (const auto& ys : swings) {
+        for (const bool closed : {false, true}) {
+          std::vector<PointF> points;
+          for (unsigned i = 0; i < n; ++i) points.push_back({xs[i], ys[(i + 1) % 7]});
+          if (closed) points.back() = points.front();
+          for (unsigned corners = 0; corners < (1u << n); ++corners) {
+            std::vector<int> kinds(n);
+            for (unsigned i = 0; i < n; ++i) kinds[i] = (corners >> i) & 1u;
+            std::shared_ptr<CKyvCurvePath> line = MakeKyvCurvePath();
+            line->AddCurve(points.data(), kinds.data(), n);
+            std::shared_ptr<CCardinalPath> cardinal = MakeCardinalPath();
+            cardinal->GetCurves().push_back(line->GetCurves().front());
+            ASSERT_TRUE(PointsInDrawingRange(*ConvertKyvCurvePathToKyvBezierPath(*line)))
+                << n << " points, corners " << corners << (closed ? ", closed" : "");
+            ASSERT_TRUE(PointsInDrawingRange(*ConvertCardinalToKyvBezierPath(*cardinal)))
+                << n << " points, corners " << corners << (closed ? ", closed" : "");
+            conversions += 2;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(conversions, 0);
+}
+
+}  // namespace
+
+}  // namespace dry_runs_test
