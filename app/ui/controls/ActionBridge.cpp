@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QVariant>
 
+#include "document/selection/DryRunPass.h"
+
 namespace {
 
 constexpr const char* kActionProperty = "fyxAction";
@@ -78,6 +80,8 @@ void RouteAction(QAction* action, const std::string& name, Runtime::IActionTarge
 }
 
 void ValidateRoutedActions(const QList<QAction*>& actions) {
+  // The items' dry runs share one look at the selection; submenus join the outer pass.
+  const KyvSoftware::RorodIdev::DryRunPass pass;
   for (QAction* action : actions) {
     if (QMenu* submenu = action->menu()) ValidateRoutedActions(submenu->actions());
     const std::string name = RoutedActionName(action);

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include "core/UserDefaults.h"
-#include "document/selection/DryRunPass.h"
 
 #include "ui/controls/ActionBridge.h"
 #include "ui/services/WindowUpdateTicker.h"
@@ -57,11 +56,7 @@ DocumentWindow::DocumentWindow(DocumentBase& document, DocumentController& contr
 
 DocumentWindow::~DocumentWindow() { WindowUpdateTicker::WindowDidUpdate().RemoveObserver(m_tickObserver); }
 
-void DocumentWindow::ValidateActions() {
-  // The items' dry runs share one look at the selection.
-  const KyvSoftware::RorodIdev::DryRunPass pass;
-  ValidateRoutedActions(menuBar()->actions());
-}
+void DocumentWindow::ValidateActions() { ValidateRoutedActions(menuBar()->actions()); }
 
 void DocumentWindow::SaveFrame() const {
   const QRect frame = geometry();
