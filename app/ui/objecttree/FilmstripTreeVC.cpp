@@ -57,6 +57,7 @@ FilmstripTreeVC::FilmstripTreeVC() : m_self(std::make_shared<FilmstripTreeVC*>(t
 
 FilmstripTreeVC::~FilmstripTreeVC() {
   m_filmstripUpdateCall.Cancel();
+  m_thumbnailStepCall.Cancel();
   if (m_outlineView != nullptr) m_outlineView->detach();
   // A view never placed in a window is still ours.
   if (m_view != nullptr && m_view->parent() == nullptr) delete m_view;
@@ -231,6 +232,7 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
   const std::vector<Row> previous = std::exchange(m_rows, std::move(rows));
   const std::shared_ptr<FilmstripTreeItem> previousRoot = std::exchange(m_rootItem, root);
   // A pass under way was for the old items.
+  m_thumbnailStepCall.Cancel();
   m_thumbnailQueue.clear();
   m_nextThumbnail = 0;
   if (!m_rows.empty()) m_filmstripUpdateCall.Schedule(kThumbnailDelay, [this] { filmstripUpdate(); });
@@ -279,6 +281,7 @@ QImage FilmstripTreeVC::makeImageForNode(const CNode& node) {
 }
 
 void FilmstripTreeVC::filmstripUpdate() {
+  m_thumbnailStepCall.Cancel();
   m_thumbnailQueue.clear();
   m_nextThumbnail = 0;
   m_thumbnailQueue.reserve(m_rows.size());
@@ -352,16 +355,16 @@ void FilmstripTreeVC::MakeThumbnailStep() {
     }
     changed.push_back(item.get());
   }
-  // The rows whose images came, as one change.
-  if (m_outlineView != nullptr) m_outlineView->reloadItems(changed);
-  if (m_pDocument != nullptr && m_nextThumbnail < m_thumbnailQueue.size()) {
-    m_filmstripUpdateCall.Schedule(0.0, [this] { MakeThumbnailStep(); });
+  const bool more = m_pDocument != nullptr && m_nextThumbnail < m_thumbnailQueue.size();
+  if (more) {
+    m_thumbnailStepCall.Schedule(0.0, [this] { MakeThumbnailStep(); });
   } else if (drawn != 0) {
     // The cache's clean-up walks the whole drawing: a step of its own.
-    m_filmstripUpdateCall.Schedule(0.0, [this] { EndThumbnailPass(); });
-  } else {
-    EndThumbnailPass();
+    m_thumbnailStepCall.Schedule(0.0, [this] { EndThumbnailPass(); });
   }
+  // The rows whose images came, as one change; last, as whatever it sets off may rebuild.
+  if (m_outlineView != nullptr) m_outlineView->reloadItems(changed);
+  if (!more && drawn == 0) EndThumbnailPass();
 }
 
 void FilmstripTreeVC::EndThumbnailPass() {

@@ -182,7 +182,9 @@ class FilmstripTreeVC {
   std::unordered_map<UUID, ShownThumbnail, UuidHash> m_shownThumbnails;
   QPointer<QWidget> m_view;
   QPointer<FilmstripOutlineView> m_outlineView;
+  // The pass's start, 0.5 s after a rebuild, and its next step.
   Runtime::DelayedCall m_filmstripUpdateCall;
+  Runtime::DelayedCall m_thumbnailStepCall;
   // Observers hold this weakly.
   std::shared_ptr<FilmstripTreeVC*> m_self;
   // Last: its observers go first.
