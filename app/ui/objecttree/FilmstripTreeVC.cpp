@@ -161,6 +161,9 @@ std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
     std::int32_t parent;
   };
   std::vector<Entry> stack;
+  // Most readings find the rows shown.
+  rows.reserve(m_rows.size());
+  stack.reserve(m_rows.size());
   const auto pushKids = [&stack](const CNode& node, std::int32_t row) {
     const CNode::Kids& kids = node.GetKids();
     for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
@@ -513,17 +516,50 @@ void FilmstripTreeVC::outlineViewItemDidExpand() {
 
 std::set<int> FilmstripTreeVC::selectionIndexesForProposedSelection(const std::set<int>& proposed) {
   if (m_outlineView == nullptr) return proposed;
-  const UuidList selectedNow = selectedItemsByRows();
-  const UuidList notSelectedNow = notSelectedItemsByRows();
-  const UuidList selectedByProposal = selectedByIndices(proposed);
-  const UuidList notSelectedByProposal = unselectedByIndices(proposed);
+  // The rows and their selection read once, and each node looked up in one walk: a click
+  // that leaves one row of thousands selected changes thousands of nodes.
+  const std::vector<FilmstripTreeItem*> items = m_outlineView->rowItems();
+  const std::set<int> selectedRows = m_outlineView->selectedRowIndexes();
+  const auto uuidsOfRows = [&items](const std::function<bool(int row)>& take) {
+    UuidList uuids;
+    for (std::size_t row = 0; row < items.size(); ++row) {
+      if (!take(static_cast<int>(row))) continue;
+      const auto* lx = dynamic_cast<const IFilmstripTreeItemLX*>(items[row]);
+      if (lx == nullptr) continue;
+      if (const std::optional<UUID> uuid = lx->UUID()) uuids.push_back(*uuid);
+    }
+    return Sorted(std::move(uuids));
+  };
+  const UuidList selectedNow = uuidsOfRows([&](int row) { return selectedRows.count(row) != 0; });
+  const UuidList notSelectedNow = uuidsOfRows([&](int row) { return selectedRows.count(row) == 0; });
+  const UuidList selectedByProposal = uuidsOfRows([&](int row) { return proposed.count(row) != 0; });
+  const UuidList notSelectedByProposal = uuidsOfRows([&](int row) { return proposed.count(row) == 0; });
 
+  // The first node of each UUID in a walk from the root, as FindNode answers.
+  std::optional<std::unordered_map<UUID, CNode*, UuidHash>> nodes;
+  const auto setSubtree = [&](const UUID& uuid, bool selected) {
+    if (m_pDocument == nullptr) return false;
+    if (!nodes) {
+      nodes.emplace();
+      for (CNode& node : RI::NodeRange(*m_pDocument->RootNode()->GetAsNode())) nodes->emplace(node.GetUuid(), &node);
+    }
+    const auto found = nodes->find(uuid);
+    if (found == nodes->end()) return false;
+    for (CNode& node : RI::NodeRange(*found->second)) {
+      if (selected) {
+        node.AddFlags(RI::kNodeSelected);
+      } else {
+        node.RemoveFlags(RI::kNodeSelected);
+      }
+    }
+    return true;
+  };
   bool found = false;
   for (const UUID& uuid : notSelectedByProposal) {
-    if (!Contains(notSelectedNow, uuid)) found = unselectNodeAndKidsInDocumentByUUID(&uuid) || found;
+    if (!Contains(notSelectedNow, uuid)) found = setSubtree(uuid, false) || found;
   }
   for (const UUID& uuid : selectedByProposal) {
-    if (!Contains(selectedNow, uuid)) found = selectNodeAndKidsInDocumentByUUID(&uuid) || found;
+    if (!Contains(selectedNow, uuid)) found = setSubtree(uuid, true) || found;
   }
   if (found) {
     RI::g_ntfyDocumentDidChange.Notify(m_pDocument, RI::DocumentChangeFlags{RI::EDocumentChangeFlag::Selection},
