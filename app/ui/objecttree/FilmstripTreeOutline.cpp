@@ -276,7 +276,8 @@ void FilmstripSelectionModel::setRows(const QItemSelection& rows) {
 }
 
 FilmstripOutlineView::FilmstripOutlineView(FilmstripTreeVC& panel, QWidget* parent)
-    : QTreeView(parent), m_panel(&panel), m_model(new FilmstripTreeModel(panel, this)) {
+    : QTreeView(parent), m_panel(&panel) {
+  m_model = new FilmstripTreeModel(panel, this);
   setModel(m_model);
   m_selection = new FilmstripSelectionModel(m_model, panel, this);
   QItemSelectionModel* initial = selectionModel();
@@ -374,6 +375,7 @@ void FilmstripOutlineView::sizeColumnsToContents() {
     return;
   }
   m_sizingWanted = false;
+  if (m_model == nullptr) return;
   // As Qt sizes a column to its contents: the widest row or the header's own hint, within
   // the header's bounds. A cell's width is its delegate's hint, in the tree's column plus
   // one indentation for each level (and one more with the root decorated); the model gives

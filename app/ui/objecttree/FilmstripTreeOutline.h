@@ -173,8 +173,10 @@ class FilmstripOutlineView : public QTreeView {
 
  private:
   FilmstripTreeVC* m_panel;
-  FilmstripTreeModel* m_model;
-  FilmstripSelectionModel* m_selection;
+  // Made in the constructor's body: their making sends the view events, which find the
+  // members set by then.
+  FilmstripTreeModel* m_model = nullptr;
+  FilmstripSelectionModel* m_selection = nullptr;
   std::optional<QString> m_typedName;
   // The selection of the rows shown whose items the test takes, neighbouring rows of one
   // parent as one range.

@@ -297,7 +297,8 @@ void FilmstripTreeVC::filmstripUpdate() {
       const std::vector<FilmstripTreeModel::ShownRow> shown = m_outlineView->shownRows();
       const auto from = std::find_if(shown.begin(), shown.end(),
                                      [first](const FilmstripTreeModel::ShownRow& row) { return row.item == first; });
-      const auto inView = static_cast<std::ptrdiff_t>(m_outlineView->viewport()->height() / FilmstripOutlineView::kRowHeight + 1);
+      const int rowsInView = m_outlineView->viewport()->height() / FilmstripOutlineView::kRowHeight + 1;
+      const auto inView = static_cast<std::ptrdiff_t>(rowsInView);
       for (auto row = from; row != shown.end() && row - from < inView; ++row) {
         if (const auto found = rowOfItem.find(row->item); found != rowOfItem.end()) {
           m_thumbnailQueue.push_back(m_rows[found->second].item);

@@ -115,8 +115,8 @@ bool PicturesAreFresh(FilmstripOutlineView& outline, const RI::CNode& root) {
     for (const RI::CNode& n : RI::NodeRangeC(root))
       if (node == nullptr && uuid && n.GetUuid() == *uuid) node = &n;
     if (node == nullptr || lx->imageIsTemporary()) return false;
-    const RI::FilmstripItem item = gen->MakeItem(
-        node, *cache, {RI::IFilmstripItemGenerator::Style::CheckerBackground, RI::IFilmstripItemGenerator::Style::GroupFrame});
+    using Style = RI::IFilmstripItemGenerator::Style;
+    const RI::FilmstripItem item = gen->MakeItem(node, *cache, {Style::CheckerBackground, Style::GroupFrame});
     if (row->image() != KyvSoftware::MakeBitmapImageRepOnCm32(item.image, KyvSoftware::EBitmapImageRepColorspace::sRGB))
       return false;
   }
@@ -609,23 +609,7 @@ TEST_F(FilmstripTreeTest, GroupDeleteAndUndoShowTheirDrawingAndRedrawOnlyTheNode
                      for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
                        redrawn.push_back(topLeft.siblingAtRow(row).siblingAtColumn(2).data().toString().toStdString());
                    });
-  // Every row shows the picture its node gets from a generator with nothing cached.
-  const auto picturesAreFresh = [&] {
-    std::unique_ptr<RI::IFilmstripItemCache> cache = RI::MakeFilmstripItemCache();
-    std::unique_ptr<RI::IFilmstripItemGenerator> gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
-    for (FilmstripTreeItem* row : outline.rowItems()) {
-      const std::optional<KyvSoftware::UUID> uuid = dynamic_cast<IFilmstripTreeItemLX*>(row)->UUID();
-      const RI::CNode* node = nullptr;
-      for (const RI::CNode& n : RI::NodeRangeC(root()))
-        if (uuid && n.GetUuid() == *uuid) node = &n;
-      if (node == nullptr) return false;
-      const RI::FilmstripItem item = gen->MakeItem(
-          node, *cache, {RI::IFilmstripItemGenerator::Style::CheckerBackground, RI::IFilmstripItemGenerator::Style::GroupFrame});
-      if (row->image() != KyvSoftware::MakeBitmapImageRepOnCm32(item.image, KyvSoftware::EBitmapImageRepColorspace::sRGB))
-        return false;
-    }
-    return true;
-  };
+  const auto picturesAreFresh = [&] { return PicturesAreFresh(outline, root()); };
   // The selected rows are those of the selected nodes.
   const auto rowsShowTheSelection = [&] {
     const std::set<int> rows = SelectedRows(*document);
@@ -828,7 +812,8 @@ TEST_F(FilmstripTreeTest, ASelectionChangeAloneTouchesOnlyTheRowsWhoseSelectionC
       {"two rows", [&] { selectOnly({3, 4}); }, {3, 4}, {}, {3, 4}},
       {"moved on by one", [&] { selectOnly({4, 5}); }, {5}, {3}, {4, 5}},
       {"a save's notices", [&] { document->UpdateChangeCount(DocumentBase::ChangeCleared); }, {}, {}, {4, 5}},
-      {"all", [&] { document->pdDoc()->Selection()->SelectAll(nullptr, RI::EDryRun::Perform); }, {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, {}, all},
+      {"all", [&] { document->pdDoc()->Selection()->SelectAll(nullptr, RI::EDryRun::Perform); },
+       {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, {}, all},
       {"none", [&] { document->pdDoc()->Selection()->SelectNone(nullptr, RI::EDryRun::Perform); }, {}, all, {}},
   };
   for (const auto& step : steps) {
