@@ -33,8 +33,15 @@ QImage FilmstripTreeItemLX::image() const {
 }
 
 void FilmstripTreeItemLX::setImage(const QImage& image) {
+  const QSize size = image.isNull() ? QSize() : image.deviceIndependentSize().toSize();
   std::lock_guard<std::mutex> hold(m_lock);
   m_image = image;
+  m_imageSize = size;
+}
+
+QSize FilmstripTreeItemLX::imageSize() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_imageSize;
 }
 
 std::optional<KyvSoftware::UUID> FilmstripTreeItemLX::UUID() const {

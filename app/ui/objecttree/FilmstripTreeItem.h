@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include "core/Observable.h"
@@ -29,6 +30,9 @@ class FilmstripTreeItem {
   virtual void setText(const QString& text) = 0;
   virtual QImage image() const = 0;
   virtual void setImage(const QImage& image) = 0;
+  // The image's size in device-independent pixels; empty without one. Cheaper to ask for
+  // every row than the image.
+  virtual QSize imageSize() const = 0;
   // False for items that take no children.
   virtual bool addChild(std::shared_ptr<FilmstripTreeItem>) { return false; }
 };
@@ -58,6 +62,7 @@ class FilmstripTreeItemLX : public IFilmstripTreeItemLX, public Runtime::KeyValu
   void setName(const QString& name) override;
   QImage image() const override;
   void setImage(const QImage& image) override;
+  QSize imageSize() const override;
   std::optional<KyvSoftware::UUID> UUID() const override;
   void setUUID(const std::optional<KyvSoftware::UUID>& uuid) override;
   bool imageIsTemporary() const override { return m_imageIsTemporary; }
@@ -70,5 +75,6 @@ class FilmstripTreeItemLX : public IFilmstripTreeItemLX, public Runtime::KeyValu
   QString m_text;
   QString m_name;
   QImage m_image;
+  QSize m_imageSize;
   std::optional<KyvSoftware::UUID> m_uuid;
 };

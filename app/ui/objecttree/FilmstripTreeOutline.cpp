@@ -8,10 +8,9 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <tuple>
+#include <unordered_set>
 #include <utility>
 
-#include "fundamentals/ScopeGuard.h"
 #include "ui/objecttree/FilmstripTreeItem.h"
 #include "ui/objecttree/FilmstripTreeVC.h"
 
@@ -24,32 +23,13 @@ class RowHeightDelegate : public QStyledItemDelegate {
  public:
   RowHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), m_height(height) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    if (!m_remembering) return Measure(option, index);
-    const QImage image = index.data(Qt::DecorationRole).value<QImage>();
-    const QSize imageSize = image.isNull() ? QSize() : image.deviceIndependentSize().toSize();
-    const Key key{index.column(), imageSize.width(), imageSize.height(), index.data(Qt::DisplayRole).toString()};
-    const auto known = m_sizes.find(key);
-    if (known != m_sizes.end()) return known->second;
-    return m_sizes.emplace(key, Measure(option, index)).first->second;
-  }
-  // While the columns are sized the view hands every cell the same options, and the model
-  // gives a cell nothing but its text and image, whose size alone counts: the cells of one
-  // kind are measured once, a thumbnail made into an icon once rather than at every row.
-  void rememberSizes(bool remembering) const {
-    m_remembering = remembering;
-    m_sizes.clear();
-  }
-
- private:
-  using Key = std::tuple<int, int, int, QString>;
-  QSize Measure(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(m_height);
     return size;
   }
+
+ private:
   int m_height;
-  mutable bool m_remembering = false;
-  mutable std::map<Key, QSize> m_sizes;
 };
 
 }  // namespace
@@ -65,7 +45,9 @@ FilmstripTreeModel::FilmstripTreeModel(FilmstripTreeVC& panel, QObject* parent)
 void FilmstripTreeModel::detach() {
   beginResetModel();
   m_panel = nullptr;
-  m_places.clear();
+  m_slotOfItem.clear();
+  m_root.kids.clear();
+  m_slots.clear();
   endResetModel();
 }
 
@@ -76,20 +58,70 @@ void FilmstripTreeModel::reloadData() {
 }
 
 void FilmstripTreeModel::IndexItems() {
-  m_places.clear();
+  m_slotOfItem.clear();
+  m_root.kids.clear();
+  m_slots.clear();
   if (m_panel == nullptr) return;
-  std::vector<const FilmstripTreeItem*> stack{nullptr};
+  std::vector<Slot*> stack{&m_root};
   while (!stack.empty()) {
-    const FilmstripTreeItem* item = stack.back();
+    Slot* slot = stack.back();
     stack.pop_back();
-    const std::size_t count = m_panel->numberOfChildrenOfItem(item);
+    const std::size_t count = m_panel->numberOfChildrenOfItem(slot->item);
+    slot->kids.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-      const FilmstripTreeItem* child = m_panel->childOfItem(i, item);
+      FilmstripTreeItem* child = m_panel->childOfItem(i, slot->item);
       if (child == nullptr) continue;
-      m_places.insert(child, Place{item, static_cast<int>(i)});
-      stack.push_back(child);
+      Slot& kid = m_slots.emplace_back();
+      kid.item = child;
+      kid.parent = slot;
+      kid.row = static_cast<int>(slot->kids.size());
+      slot->kids.push_back(&kid);
+      m_slotOfItem.insert(child, &kid);
+      stack.push_back(&kid);
     }
   }
+}
+
+bool FilmstripTreeModel::rebindItems() {
+  if (m_panel == nullptr) return false;
+  // Each slot beside the panel's item in its place, all checked before any is bound, so
+  // that no slot is left pointing at an item that goes.
+  std::vector<std::pair<Slot*, FilmstripTreeItem*>> bound;
+  bound.reserve(m_slots.size());
+  std::vector<std::pair<Slot*, FilmstripTreeItem*>> stack{{&m_root, nullptr}};
+  while (!stack.empty()) {
+    const auto [slot, item] = stack.back();
+    stack.pop_back();
+    const std::size_t count = m_panel->numberOfChildrenOfItem(item);
+    if (count != slot->kids.size()) {
+      reloadData();
+      return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      FilmstripTreeItem* child = m_panel->childOfItem(i, item);
+      if (child == nullptr) {
+        reloadData();
+        return false;
+      }
+      bound.emplace_back(slot->kids[i], child);
+      stack.emplace_back(slot->kids[i], child);
+    }
+  }
+  m_slotOfItem.clear();
+  for (const auto& [slot, item] : bound) {
+    slot->item = item;
+    m_slotOfItem.insert(item, slot);
+  }
+  return true;
+}
+
+const FilmstripTreeModel::Slot* FilmstripTreeModel::SlotOf(const QModelIndex& index) const {
+  return index.isValid() ? static_cast<const Slot*>(index.internalPointer()) : &m_root;
+}
+
+QModelIndex FilmstripTreeModel::IndexOf(const Slot* slot, int column) const {
+  if (slot == nullptr || slot == &m_root) return {};
+  return createIndex(slot->row, column, const_cast<Slot*>(slot));
 }
 
 void FilmstripTreeModel::reloadItem(FilmstripTreeItem* item) {
@@ -99,87 +131,87 @@ void FilmstripTreeModel::reloadItem(FilmstripTreeItem* item) {
 }
 
 void FilmstripTreeModel::reloadItems(const std::vector<FilmstripTreeItem*>& items) {
-  struct Row {
-    Place place;
-    FilmstripTreeItem* item;
-  };
-  std::vector<Row> rows;
+  std::vector<const Slot*> rows;
   rows.reserve(items.size());
   for (FilmstripTreeItem* item : items) {
-    const auto place = m_places.constFind(item);
-    if (place != m_places.constEnd()) rows.push_back({*place, item});
+    if (const Slot* slot = m_slotOfItem.value(item, nullptr)) rows.push_back(slot);
   }
-  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    if (a.place.parent != b.place.parent) return std::less<const FilmstripTreeItem*>()(a.place.parent, b.place.parent);
-    return a.place.row < b.place.row;
+  std::sort(rows.begin(), rows.end(), [](const Slot* a, const Slot* b) {
+    if (a->parent != b->parent) return std::less<const Slot*>()(a->parent, b->parent);
+    return a->row < b->row;
   });
   const int last = columnCount() - 1;
   for (std::size_t first = 0; first < rows.size();) {
     std::size_t end = first;
-    while (end + 1 < rows.size() && rows[end + 1].place.parent == rows[first].place.parent &&
-           rows[end + 1].place.row <= rows[end].place.row + 1) {
+    while (end + 1 < rows.size() && rows[end + 1]->parent == rows[first]->parent &&
+           rows[end + 1]->row <= rows[end]->row + 1) {
       ++end;
     }
-    emit dataChanged(createIndex(rows[first].place.row, 0, rows[first].item),
-                     createIndex(rows[end].place.row, last, rows[end].item));
+    emit dataChanged(IndexOf(rows[first], 0), IndexOf(rows[end], last));
     first = end + 1;
   }
 }
 
 QModelIndex FilmstripTreeModel::indexForItem(const FilmstripTreeItem* item, int column) const {
   if (item == nullptr) return {};
-  const auto place = m_places.constFind(item);
-  if (place == m_places.constEnd()) return {};
-  return createIndex(place->row, column, const_cast<FilmstripTreeItem*>(item));
+  return IndexOf(m_slotOfItem.value(item, nullptr), column);
 }
 
 FilmstripTreeItem* FilmstripTreeModel::itemForIndex(const QModelIndex& index) {
-  return index.isValid() ? static_cast<FilmstripTreeItem*>(index.internalPointer()) : nullptr;
+  return index.isValid() ? static_cast<const Slot*>(index.internalPointer())->item : nullptr;
 }
 
 QModelIndex FilmstripTreeModel::indexForUuid(const KyvSoftware::UUID& uuid) const {
   // The first in the order the panel walks its items, as its own searches do.
-  std::vector<const FilmstripTreeItem*> stack;
-  if (m_panel != nullptr) {
-    for (std::size_t i = m_panel->numberOfChildrenOfItem(nullptr); i-- > 0;) stack.push_back(m_panel->childOfItem(i, nullptr));
-  }
+  std::vector<const Slot*> stack(m_root.kids.rbegin(), m_root.kids.rend());
   while (!stack.empty()) {
-    const FilmstripTreeItem* item = stack.back();
+    const Slot* slot = stack.back();
     stack.pop_back();
-    if (item == nullptr) continue;
-    const auto* lx = dynamic_cast<const IFilmstripTreeItemLX*>(item);
-    if (lx != nullptr && lx->UUID() == uuid) return indexForItem(item);
-    for (std::size_t i = item->childCount(); i-- > 0;) stack.push_back(item->childAt(i));
+    const auto* lx = dynamic_cast<const IFilmstripTreeItemLX*>(slot->item);
+    if (lx != nullptr && lx->UUID() == uuid) return IndexOf(slot, 0);
+    for (auto kid = slot->kids.rbegin(); kid != slot->kids.rend(); ++kid) stack.push_back(*kid);
   }
   return {};
 }
 
+std::vector<FilmstripTreeModel::ShownRow> FilmstripTreeModel::shownRows(
+    const std::function<bool(const QModelIndex&)>& open) const {
+  std::vector<ShownRow> rows;
+  rows.reserve(m_slots.size());
+  std::vector<std::pair<const Slot*, int>> stack;
+  for (auto kid = m_root.kids.rbegin(); kid != m_root.kids.rend(); ++kid) stack.emplace_back(*kid, 0);
+  while (!stack.empty()) {
+    const auto [slot, depth] = stack.back();
+    stack.pop_back();
+    rows.push_back({slot->item, depth});
+    if (slot->kids.empty() || !open(IndexOf(slot, 0))) continue;
+    for (auto kid = slot->kids.rbegin(); kid != slot->kids.rend(); ++kid) stack.emplace_back(*kid, depth + 1);
+  }
+  return rows;
+}
+
 QModelIndex FilmstripTreeModel::index(int row, int column, const QModelIndex& parent) const {
   if (m_panel == nullptr || row < 0 || column < 0 || column >= columnCount()) return {};
-  FilmstripTreeItem* child = m_panel->childOfItem(static_cast<std::size_t>(row), itemForIndex(parent));
-  if (child == nullptr) return {};
-  return createIndex(row, column, child);
+  const Slot* slot = SlotOf(parent);
+  if (static_cast<std::size_t>(row) >= slot->kids.size()) return {};
+  return createIndex(row, column, slot->kids[static_cast<std::size_t>(row)]);
 }
 
 QModelIndex FilmstripTreeModel::parent(const QModelIndex& child) const {
-  const FilmstripTreeItem* item = itemForIndex(child);
-  if (item == nullptr) return {};
-  const auto place = m_places.constFind(item);
-  if (place == m_places.constEnd() || place->parent == nullptr) return {};
-  return indexForItem(place->parent, 0);
+  if (!child.isValid()) return {};
+  return IndexOf(SlotOf(child)->parent, 0);
 }
 
 int FilmstripTreeModel::rowCount(const QModelIndex& parent) const {
   if (m_panel == nullptr || (parent.isValid() && parent.column() != 0)) return 0;
-  return static_cast<int>(m_panel->numberOfChildrenOfItem(itemForIndex(parent)));
+  return static_cast<int>(SlotOf(parent)->kids.size());
 }
 
 int FilmstripTreeModel::columnCount(const QModelIndex&) const { return static_cast<int>(ColumnIdentifiers().size()); }
 
 bool FilmstripTreeModel::hasChildren(const QModelIndex& parent) const {
   if (m_panel == nullptr) return false;
-  if (!parent.isValid()) return m_panel->numberOfChildrenOfItem(nullptr) != 0;
-  return parent.column() == 0 && m_panel->isItemExpandable(itemForIndex(parent));
+  return (!parent.isValid() || parent.column() == 0) && !SlotOf(parent)->kids.empty();
 }
 
 QVariant FilmstripTreeModel::data(const QModelIndex& index, int role) const {
@@ -244,7 +276,8 @@ void FilmstripSelectionModel::setRows(const QItemSelection& rows) {
 }
 
 FilmstripOutlineView::FilmstripOutlineView(FilmstripTreeVC& panel, QWidget* parent)
-    : QTreeView(parent), m_panel(&panel), m_model(new FilmstripTreeModel(panel, this)) {
+    : QTreeView(parent), m_panel(&panel) {
+  m_model = new FilmstripTreeModel(panel, this);
   setModel(m_model);
   m_selection = new FilmstripSelectionModel(m_model, panel, this);
   QItemSelectionModel* initial = selectionModel();
@@ -278,18 +311,16 @@ void FilmstripOutlineView::detach() {
   disconnect(this, &QTreeView::expanded, this, nullptr);
 }
 
+std::vector<FilmstripTreeModel::ShownRow> FilmstripOutlineView::shownRows() const {
+  return m_model->shownRows([this](const QModelIndex& index) { return isExpanded(index); });
+}
+
 std::vector<FilmstripTreeItem*> FilmstripOutlineView::rowItems() const {
-  std::vector<FilmstripTreeItem*> items;
   // Depth first, a row's children right after it while it is expanded.
-  std::vector<QModelIndex> stack;
-  for (int row = m_model->rowCount() - 1; row >= 0; --row) stack.push_back(m_model->index(row, 0));
-  while (!stack.empty()) {
-    const QModelIndex index = stack.back();
-    stack.pop_back();
-    items.push_back(FilmstripTreeModel::itemForIndex(index));
-    if (!isExpanded(index)) continue;
-    for (int row = m_model->rowCount(index) - 1; row >= 0; --row) stack.push_back(m_model->index(row, 0, index));
-  }
+  const std::vector<FilmstripTreeModel::ShownRow> rows = shownRows();
+  std::vector<FilmstripTreeItem*> items;
+  items.reserve(rows.size());
+  for (const FilmstripTreeModel::ShownRow& row : rows) items.push_back(row.item);
   return items;
 }
 
@@ -344,16 +375,40 @@ void FilmstripOutlineView::sizeColumnsToContents() {
     return;
   }
   m_sizingWanted = false;
+  if (m_model == nullptr) return;
   // As Qt sizes a column to its contents: the widest row or the header's own hint, within
-  // the header's bounds.
+  // the header's bounds. A cell's width is its delegate's hint, in the tree's column plus
+  // one indentation for each level (and one more with the root decorated); the model gives
+  // a cell nothing but its text or image, so the cells of one kind measure alike.
+  ensurePolished();
+  const std::vector<FilmstripTreeModel::ShownRow> rows = shownRows();
+  // By image size, the deepest row with it; by text, a row with it.
+  std::map<std::pair<int, int>, FilmstripTreeModel::ShownRow> deepest;
+  std::map<QString, const FilmstripTreeItem*> texts;
+  for (const FilmstripTreeModel::ShownRow& row : rows) {
+    const QSize size = row.item->imageSize();
+    const auto [kind, added] = deepest.try_emplace({size.width(), size.height()}, row);
+    if (!added && kind->second.depth < row.depth) kind->second = row;
+    texts.try_emplace(row.item->text(), row.item);
+  }
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const auto hint = [&](const FilmstripTreeItem* item, int column) {
+    const QModelIndex index = m_model->indexForItem(item, column);
+    return itemDelegateForIndex(index)->sizeHint(option, index).width();
+  };
+  int widths[2] = {-1, -1};
+  if (!rows.empty()) {
+    widths[0] = widths[1] = 0;
+    for (const auto& [size, row] : deepest) {
+      const int levels = row.depth + (rootIsDecorated() ? 1 : 0);
+      widths[0] = std::max(widths[0], hint(row.item, 0) + levels * indentation());
+    }
+    for (const auto& [text, item] : texts) widths[1] = std::max(widths[1], hint(item, 1));
+  }
   QHeaderView* columns = header();
-  const auto* delegate = dynamic_cast<const RowHeightDelegate*>(itemDelegate());
-  if (delegate != nullptr) delegate->rememberSizes(true);
-  const KyvSoftware::ScopeGuard forget([delegate] {
-    if (delegate != nullptr) delegate->rememberSizes(false);
-  });
   for (const int column : {0, 1}) {
-    const int width = std::max(sizeHintForColumn(column), columns->sectionSizeHint(column));
+    const int width = std::max(widths[column], columns->sectionSizeHint(column));
     columns->resizeSection(column, qBound(columns->minimumSectionSize(), width, columns->maximumSectionSize()));
   }
 }
@@ -386,7 +441,7 @@ void FilmstripOutlineView::changeEvent(QEvent* event) {
 std::set<int> FilmstripOutlineView::rowsOf(const QItemSelectionModel& selection) const {
   // The items the ranges touch, once each; rowIntersectsSelection would look at the
   // parent of the first range only.
-  std::set<const FilmstripTreeItem*> touched;
+  std::unordered_set<const FilmstripTreeItem*> touched;
   for (const QItemSelectionRange& range : selection.selection()) {
     if (!range.isValid()) continue;
     for (int row = range.top(); row <= range.bottom(); ++row) {
@@ -403,20 +458,19 @@ std::set<int> FilmstripOutlineView::rowsOf(const QItemSelectionModel& selection)
 
 std::set<int> FilmstripOutlineView::selectedRowIndexes() const { return rowsOf(*m_selection); }
 
-QItemSelection FilmstripOutlineView::selectionOfRows(const std::set<int>& rows) const {
+QItemSelection FilmstripOutlineView::SelectionOf(const std::vector<FilmstripTreeModel::ShownRow>& rows,
+                                                 const std::function<bool(std::size_t)>& take) const {
   // Neighbouring rows of one parent make one range: the selection model compares every
   // range it had with every range it gets, so a range per row costs the square of the rows.
   QItemSelection selection;
-  const std::vector<FilmstripTreeItem*> items = rowItems();
   const int last = m_model->columnCount() - 1;
   QModelIndex first, end;
   const auto flush = [&] {
     if (first.isValid()) selection.select(first, end);
   };
-  for (int row : rows) {
-    if (row < 0 || row >= static_cast<int>(items.size())) continue;
-    const FilmstripTreeItem* item = items[static_cast<std::size_t>(row)];
-    const QModelIndex index = m_model->indexForItem(item, 0);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (!take(row)) continue;
+    const QModelIndex index = m_model->indexForItem(rows[row].item, 0);
     if (!index.isValid()) continue;
     if (first.isValid() && index.parent() == first.parent() && index.row() == end.row() + 1) {
       end = index.siblingAtColumn(last);
@@ -430,7 +484,18 @@ QItemSelection FilmstripOutlineView::selectionOfRows(const std::set<int>& rows) 
   return selection;
 }
 
+QItemSelection FilmstripOutlineView::selectionOfRows(const std::set<int>& rows) const {
+  return SelectionOf(shownRows(), [&rows](std::size_t row) { return rows.count(static_cast<int>(row)) != 0; });
+}
+
 void FilmstripOutlineView::selectRowIndexes(const std::set<int>& rows) { m_selection->setRows(selectionOfRows(rows)); }
+
+void FilmstripOutlineView::selectItems(const std::function<bool(const FilmstripTreeItem&)>& take) {
+  const std::vector<FilmstripTreeModel::ShownRow> rows = shownRows();
+  const QItemSelection wanted = SelectionOf(rows, [&](std::size_t row) { return take(*rows[row].item); });
+  // The selection model announces only what differs from the rows selected before.
+  if (wanted != m_selection->selection()) m_selection->setRows(wanted);
+}
 
 int FilmstripOutlineView::selectedRow() const {
   const QModelIndex current = currentIndex();

@@ -3,6 +3,8 @@
 // columns, and whose selection model hands every selection the user makes to the panel
 // as a proposal and then selects the rows the panel answers. Rows are numbered as they
 // are shown: top to bottom, the children of collapsed items not counted.
+#include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,6 +32,11 @@ class FilmstripTreeModel : public QAbstractItemModel {
   void detach();
   // The panel's items are asked again from the top.
   void reloadData();
+  // The panel's items were replaced by as many, each with as many children, in the same
+  // places: the rows stay (with their selection, expansion and current row) and show the
+  // new items. Nothing is announced; the caller reloads the rows whose values differ. A
+  // panel of another shape is reloaded from the top instead. False when it was.
+  bool rebindItems();
   // The row's cells are shown again; its children are left as they are.
   void reloadItem(FilmstripTreeItem* item);
   // The same for many rows as one change: one notice per run of neighbouring rows of one
@@ -41,6 +48,13 @@ class FilmstripTreeModel : public QAbstractItemModel {
   // The first item of the node in pre-order; invalid without one.
   QModelIndex indexForUuid(const KyvSoftware::UUID& uuid) const;
   static FilmstripTreeItem* itemForIndex(const QModelIndex& index);
+  // The rows shown top to bottom, each with its depth (0 at the top): an item's children
+  // follow it when open(its index in column 0) says so; only items with children are asked.
+  struct ShownRow {
+    FilmstripTreeItem* item;
+    int depth;
+  };
+  std::vector<ShownRow> shownRows(const std::function<bool(const QModelIndex&)>& open) const;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -53,15 +67,24 @@ class FilmstripTreeModel : public QAbstractItemModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  struct Place {
-    const FilmstripTreeItem* parent;
-    int row;
+  // Where an item stands. Indexes point at slots rather than items, so that items of the
+  // same shape can take the place of others without the rows being made again.
+  struct Slot {
+    FilmstripTreeItem* item = nullptr;
+    Slot* parent = nullptr;
+    int row = 0;
+    std::vector<Slot*> kids;
   };
   void IndexItems();
+  const Slot* SlotOf(const QModelIndex& index) const;
+  QModelIndex IndexOf(const Slot* slot, int column) const;
 
   FilmstripTreeVC* m_panel;
-  // Where each item stands, made anew by every reload.
-  QHash<const FilmstripTreeItem*, Place> m_places;
+  // The invisible root's slot; the top level's slots have it as their parent.
+  Slot m_root;
+  std::deque<Slot> m_slots;
+  // Made anew by every reload and rebinding.
+  QHash<const FilmstripTreeItem*, const Slot*> m_slotOfItem;
 };
 
 class FilmstripSelectionModel : public QItemSelectionModel {
@@ -106,9 +129,10 @@ class FilmstripOutlineView : public QTreeView {
   void reloadItem(FilmstripTreeItem* item);
   void reloadItems(const std::vector<FilmstripTreeItem*>& items);
 
-  // Columns 0 and 1 are as wide as their widest row shown. Qt's own sizing to contents
-  // would measure every row again at each row's change; they are measured here once per
-  // change of the rows shown: a reload, a thumbnail pass, a group expanded or collapsed.
+  // Columns 0 and 1 are as wide as their widest row shown, sized again at every change of
+  // the rows shown: a reload, a thumbnail pass, a group expanded or collapsed. The cells of
+  // a column differ only in their image's size or text and, in the tree's column, their
+  // depth: one cell of each kind is measured.
   void sizeColumnsToContents();
   // While one lives, sizing waits; the last one gone sizes once if it was asked for.
   class ColumnSizingScope {
@@ -125,11 +149,17 @@ class FilmstripOutlineView : public QTreeView {
   std::set<int> selectedRowIndexes() const;
   // Exactly these rows become selected.
   void selectRowIndexes(const std::set<int>& rows);
+  // Exactly the rows shown whose items the test takes become selected, ranges as by
+  // selectRowIndexes; nothing is done when they are so already, and otherwise only the rows
+  // whose state changes are announced as such.
+  void selectItems(const std::function<bool(const FilmstripTreeItem&)>& take);
   // The current row when it is selected, else the last selected row; -1 with none.
   int selectedRow() const;
   // The rows that a selection touches.
   std::set<int> rowsOf(const QItemSelectionModel& selection) const;
   QItemSelection selectionOfRows(const std::set<int>& rows) const;
+  // The rows shown with their depths, as rowItems.
+  std::vector<FilmstripTreeModel::ShownRow> shownRows() const;
 
  protected:
   // A name typed into a field is handed to the panel once its editor has closed, since
@@ -143,9 +173,16 @@ class FilmstripOutlineView : public QTreeView {
 
  private:
   FilmstripTreeVC* m_panel;
-  FilmstripTreeModel* m_model;
-  FilmstripSelectionModel* m_selection;
+  // Made in the constructor's body: their making sends the view events, which find the
+  // members set by then.
+  FilmstripTreeModel* m_model = nullptr;
+  FilmstripSelectionModel* m_selection = nullptr;
   std::optional<QString> m_typedName;
+  // The selection of the rows shown whose items the test takes, neighbouring rows of one
+  // parent as one range.
+  QItemSelection SelectionOf(const std::vector<FilmstripTreeModel::ShownRow>& rows,
+                             const std::function<bool(std::size_t)>& take) const;
+
   int m_sizingHeld = 0;
   bool m_sizingWanted = false;
 };

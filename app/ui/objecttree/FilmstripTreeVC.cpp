@@ -1,8 +1,9 @@
 #include "ui/objecttree/FilmstripTreeVC.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <iterator>
-#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -17,8 +18,8 @@
 #include "draw/NodeIterator.h"
 #include "draw/StructureDump.h"
 #include "draw/filmstrip/FilmstripItemCache.h"
-#include "draw/filmstrip/FilmstripItemEnumerator.h"
 #include "draw/filmstrip/FilmstripItemGenerator.h"
+#include "fundamentals/ScopeGuard.h"
 #include "fundamentals/TextEncoding.h"
 #include "ui/controls/BitmapImageRep.h"
 #include "ui/objecttree/FilmstripTreeOutline.h"
@@ -42,16 +43,21 @@ FilmstripTreeVC::UuidList Sorted(FilmstripTreeVC::UuidList list) {
   return list;
 }
 
-std::string UuidKey(const KyvSoftware::UUID& uuid) {
-  return std::string(reinterpret_cast<const char*>(uuid.bytes.data()), uuid.bytes.size());
-}
-
 }  // namespace
+
+std::size_t FilmstripTreeVC::UuidHash::operator()(const UUID& uuid) const {
+  // The bytes are random already.
+  std::uint64_t low = 0, high = 0;
+  std::memcpy(&low, uuid.bytes.data(), sizeof low);
+  std::memcpy(&high, uuid.bytes.data() + sizeof low, sizeof high);
+  return static_cast<std::size_t>(low ^ (high * 0x9E3779B97F4A7C15ull));
+}
 
 FilmstripTreeVC::FilmstripTreeVC() : m_self(std::make_shared<FilmstripTreeVC*>(this)) {}
 
 FilmstripTreeVC::~FilmstripTreeVC() {
   m_filmstripUpdateCall.Cancel();
+  m_thumbnailStepCall.Cancel();
   if (m_outlineView != nullptr) m_outlineView->detach();
   // A view never placed in a window is still ours.
   if (m_view != nullptr && m_view->parent() == nullptr) delete m_view;
@@ -110,73 +116,157 @@ void FilmstripTreeVC::bumpIfCorrectDocument(IDocument* document) {
 }
 
 void FilmstripTreeVC::bump(void*) {
-  const UuidList expanded = expandedItems();
   if (m_pDocument == nullptr) return;
   if (CurrentModifiers().testFlag(Qt::AltModifier)) {
     bumpAlt();
     return;
   }
-
-  std::unordered_map<std::string, QImage> carriedOver;
-  iterateItems([&carriedOver](IFilmstripTreeItemLX& item) {
-    const std::optional<UUID> uuid = item.UUID();
-    const QImage image = item.image();
-    if (uuid && !image.isNull()) carriedOver[UuidKey(*uuid)] = image;
-  });
-
   if (!m_cache) m_cache = RI::MakeFilmstripItemCache();
-  m_gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
-
-  // The reload and the expansions after it are measured once.
-  std::optional<FilmstripOutlineView::ColumnSizingScope> sizing;
-  if (m_outlineView != nullptr) sizing.emplace(*m_outlineView);
-  // The outline still shows the old items until it reloads, so they live until then.
-  const std::shared_ptr<FilmstripTreeItem> previous = std::move(m_rootItem);
-  m_rootItem = makeLXItem();
-  CNode* root = m_pDocument->RootNode()->GetAsNode();
-  std::map<const CNode*, std::weak_ptr<FilmstripTreeItem>> parents;
-  parents[root] = m_rootItem;
-
-  // The thumbnail pass follows the last item made; one request for the walk serves as
-  // well as one cancelled and made again per item, at a fraction of the timers.
-  bool madeItems = false;
-  RI::FilmstripItemEnumerator next = RI::MakeFilmstripItemEnumerator(root);
-  for (RI::FilmstripEnumItem entry = next(); entry.node != nullptr; entry = next()) {
-    const CNode& node = *entry.node;
-    const std::string type = node.GetTypeName();
-    QString text;
-    if (type == "Root") continue;
-    if (type == "Group") {
-      text = QStringLiteral("Group");
-    } else if (node.IsPathNode()) {
-      text = QStringLiteral("Path");
-    } else {
-      continue;
+  std::vector<Row> rows = ReadRows();
+  Difference difference = m_rootItem ? Difference::None : Difference::Shape;
+  if (rows.size() != m_rows.size()) difference = Difference::Shape;
+  for (std::size_t i = 0; i < rows.size() && difference != Difference::Shape; ++i) {
+    const Row& now = rows[i];
+    const Row& shown = m_rows[i];
+    if (now.uuid != shown.uuid || now.parent != shown.parent || now.group != shown.group) {
+      difference = Difference::Shape;
+    } else if (now.changeID != shown.changeID || now.name != shown.name) {
+      difference = Difference::Values;
     }
-    const std::shared_ptr<FilmstripTreeItemLX> item = makeLXItem();
-    item->setUUID(node.GetUuid());
-    item->setText(text);
-    item->setName(node.GetName().empty() ? QStringLiteral("")
-                                         : QString::fromStdString(KyvSoftware::Utf16ToUtf8(node.GetName())));
-    item->setImageIsTemporary(true);
-    madeItems = true;
-    if (const auto found = carriedOver.find(UuidKey(node.GetUuid())); found != carriedOver.end()) {
-      item->setImage(found->second);
-    }
-    const auto parent = parents.find(node.GetParent());
-    if (parent == parents.end()) continue;
-    const std::shared_ptr<FilmstripTreeItem> parentItem = parent->second.lock();
-    if (!parentItem) continue;
-    parentItem->addChild(item);
-    parents[&node] = item;
   }
+  if (difference != Difference::None) {
+    Rebuild(std::move(rows), difference);
+    return;
+  }
+  // The rows are those shown, the same items under a new root; a pass under way goes on.
+  const std::shared_ptr<FilmstripTreeItem> root = makeLXItem();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    m_rows[i].selected = rows[i].selected;
+    if (m_rows[i].parent < 0) root->addChild(m_rows[i].item);
+  }
+  m_rootItem = root;
+  ShowRowSelection();
+}
 
-  if (madeItems) m_filmstripUpdateCall.Schedule(kThumbnailDelay, [this] { filmstripUpdate(); });
+std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
+  std::vector<Row> rows;
+  if (m_pDocument == nullptr) return rows;
+  const CNode& root = *m_pDocument->RootNode()->GetAsNode();
+  UuidList selected;
+  // Pre-order, first child first. A group or path has a row when its parent is the root or
+  // has one; nodes of other kinds and everything below them have none.
+  constexpr std::int32_t kNoRow = -2;
+  struct Entry {
+    const CNode* node;
+    std::int32_t parent;
+  };
+  std::vector<Entry> stack;
+  // Most readings find the rows shown.
+  rows.reserve(m_rows.size());
+  stack.reserve(m_rows.size());
+  const auto pushKids = [&stack](const CNode& node, std::int32_t row) {
+    const CNode::Kids& kids = node.GetKids();
+    for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
+      if (*kid) stack.push_back({kid->get(), row});
+    }
+  };
+  if ((root.GetFlags() & RI::kNodeSelected) != 0) selected.push_back(root.GetUuid());
+  pushKids(root, -1);
+  while (!stack.empty()) {
+    const Entry entry = stack.back();
+    stack.pop_back();
+    const CNode& node = *entry.node;
+    if ((node.GetFlags() & RI::kNodeSelected) != 0) selected.push_back(node.GetUuid());
+    std::int32_t row = kNoRow;
+    if (entry.parent != kNoRow) {
+      const std::string type = node.GetTypeName();
+      const bool group = type == "Group";
+      if (type != "Root" && (group || node.IsPathNode())) {
+        row = static_cast<std::int32_t>(rows.size());
+        Row& added = rows.emplace_back();
+        added.uuid = node.GetUuid();
+        added.parent = entry.parent;
+        added.changeID = node.GetChangeID();
+        added.group = group;
+        added.name = node.GetName();
+      }
+    }
+    pushKids(node, row);
+  }
+  selected = Sorted(std::move(selected));
+  for (Row& row : rows) row.selected = Contains(selected, row.uuid);
+  return rows;
+}
 
-  if (m_outlineView != nullptr) m_outlineView->reloadData();
-  expandItems(&expanded);
-  bumpSelectionStates();
-  m_cache->StripRedundantCacheItems(root);
+void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
+  m_gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
+  // Every item shows the image it had as a stand-in until the pass has looked at its node;
+  // rows in the same places had the same nodes.
+  std::unordered_map<UUID, QImage, UuidHash> carriedOver;
+  if (difference == Difference::Shape) {
+    iterateItems([&carriedOver](IFilmstripTreeItemLX& item) {
+      const std::optional<UUID> uuid = item.UUID();
+      const QImage image = item.image();
+      if (uuid && !image.isNull()) carriedOver.insert_or_assign(*uuid, image);
+    });
+  }
+  const std::shared_ptr<FilmstripTreeItem> root = makeLXItem();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Row& row = rows[i];
+    row.item = makeLXItem();
+    row.item->setUUID(row.uuid);
+    row.item->setText(row.group ? QStringLiteral("Group") : QStringLiteral("Path"));
+    row.item->setName(row.name.empty() ? QStringLiteral("")
+                                       : QString::fromStdString(KyvSoftware::Utf16ToUtf8(row.name)));
+    row.item->setImageIsTemporary(true);
+    if (difference == Difference::Values) {
+      row.item->setImage(m_rows[i].item->image());
+    } else if (const auto found = carriedOver.find(row.uuid); found != carriedOver.end()) {
+      row.item->setImage(found->second);
+    }
+    if (row.parent < 0) {
+      root->addChild(row.item);
+    } else {
+      rows[static_cast<std::size_t>(row.parent)].item->addChild(row.item);
+    }
+  }
+  const UuidList expanded = difference == Difference::Shape ? expandedItems() : UuidList();
+  // The outline still shows the old items until it has the new ones, so they live until then.
+  const std::vector<Row> previous = std::exchange(m_rows, std::move(rows));
+  const std::shared_ptr<FilmstripTreeItem> previousRoot = std::exchange(m_rootItem, root);
+  // A pass under way was for the old items.
+  m_thumbnailStepCall.Cancel();
+  m_thumbnailQueue.clear();
+  m_nextThumbnail = 0;
+  if (!m_rows.empty()) m_filmstripUpdateCall.Schedule(kThumbnailDelay, [this] { filmstripUpdate(); });
+  if (m_outlineView == nullptr) return;
+
+  {
+    // The reload and the expansions after it are measured once, the selection shown once.
+    const FilmstripOutlineView::ColumnSizingScope sizing(*m_outlineView);
+    m_rebuilding = true;
+    const KyvSoftware::ScopeGuard rebuilt([this] { m_rebuilding = false; });
+    if (difference == Difference::Values && m_outlineView->outlineModel().rebindItems()) {
+      std::vector<FilmstripTreeItem*> renamed;
+      for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].name != previous[i].name) renamed.push_back(m_rows[i].item.get());
+      }
+      m_outlineView->reloadItems(renamed);
+    } else {
+      m_outlineView->reloadData();
+      expandItems(&expanded);
+    }
+  }
+  ShowRowSelection();
+}
+
+void FilmstripTreeVC::ShowRowSelection() {
+  if (m_outlineView == nullptr) return;
+  std::unordered_set<const FilmstripTreeItem*> selected;
+  for (const Row& row : m_rows) {
+    if (row.selected) selected.insert(row.item.get());
+  }
+  m_outlineView->selectItems([&selected](const FilmstripTreeItem& item) { return selected.count(&item) != 0; });
 }
 
 void FilmstripTreeVC::bumpAlt() {
@@ -194,50 +284,107 @@ QImage FilmstripTreeVC::makeImageForNode(const CNode& node) {
 }
 
 void FilmstripTreeVC::filmstripUpdate() {
-  // The first node of each UUID in a walk from the root, as FindNode answers, made once.
-  std::optional<std::unordered_map<std::string, const CNode*>> nodes;
-  std::vector<FilmstripTreeItem*> changed;
-  std::size_t live = 0;
-  std::unordered_set<std::string> liveUuids;
-  iterateItems([&](IFilmstripTreeItemLX& item) {
-    if (m_pDocument == nullptr) return;
-    const std::optional<UUID> uuid = item.UUID();
-    if (!uuid) return;
-    ++live;
-    const std::string uuidKey = UuidKey(*uuid);
-    liveUuids.insert(uuidKey);
-    if (!item.imageIsTemporary()) return;
-    if (!nodes) {
-      nodes.emplace();
-      for (const CNode& node : RI::NodeRangeC(*m_pDocument->RootNode()->GetAsNode())) {
-        nodes->emplace(UuidKey(node.GetUuid()), &node);
+  m_thumbnailStepCall.Cancel();
+  m_thumbnailQueue.clear();
+  m_nextThumbnail = 0;
+  m_thumbnailQueue.reserve(m_rows.size());
+  if (m_outlineView != nullptr) {
+    const QModelIndex top = m_outlineView->indexAt(QPoint(0, 0));
+    const FilmstripTreeItem* first = FilmstripTreeModel::itemForIndex(top);
+    if (first != nullptr) {
+      std::unordered_map<const FilmstripTreeItem*, std::size_t> rowOfItem;
+      for (std::size_t i = 0; i < m_rows.size(); ++i) rowOfItem.emplace(m_rows[i].item.get(), i);
+      const std::vector<FilmstripTreeModel::ShownRow> shown = m_outlineView->shownRows();
+      const auto from = std::find_if(shown.begin(), shown.end(),
+                                     [first](const FilmstripTreeModel::ShownRow& row) { return row.item == first; });
+      const int rowsInView = m_outlineView->viewport()->height() / FilmstripOutlineView::kRowHeight + 1;
+      const auto inView = static_cast<std::ptrdiff_t>(rowsInView);
+      for (auto row = from; row != shown.end() && row - from < inView; ++row) {
+        if (const auto found = rowOfItem.find(row->item); found != rowOfItem.end()) {
+          m_thumbnailQueue.push_back(m_rows[found->second].item);
+        }
       }
     }
-    const auto found = nodes->find(uuidKey);
-    if (found == nodes->end()) return;
-    item.setImageIsTemporary(false);
+  }
+  // The rows in view come again among the rest; by then they are no stand-ins any more.
+  for (const Row& row : m_rows) m_thumbnailQueue.push_back(row.item);
+  MakeThumbnailStep();
+}
+
+void FilmstripTreeVC::MakeThumbnailStep() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kThumbnailStepSeconds));
+  // The first node of each UUID in a walk from the root, as FindNode answers, read at each
+  // step: the drawing may have changed, or been replaced by an undo, since the last one.
+  std::optional<std::unordered_map<UUID, const CNode*, UuidHash>> nodes;
+  std::vector<FilmstripTreeItem*> changed;
+  std::size_t drawn = 0;
+  const std::size_t first = m_nextThumbnail;
+  while (m_pDocument != nullptr && m_nextThumbnail < m_thumbnailQueue.size() && drawn < kThumbnailsPerStep) {
+    if (m_nextThumbnail != first && Clock::now() - start >= budget) break;
+    const std::shared_ptr<FilmstripTreeItemLX> item = m_thumbnailQueue[m_nextThumbnail++].lock();
+    if (!item || !item->imageIsTemporary()) continue;
+    const std::optional<UUID> uuid = item->UUID();
+    if (!uuid) continue;
+    if (!nodes) {
+      nodes.emplace();
+      nodes->reserve(m_rows.size());
+      std::vector<const CNode*> stack{m_pDocument->RootNode()->GetAsNode()};
+      while (!stack.empty()) {
+        const CNode* node = stack.back();
+        stack.pop_back();
+        nodes->emplace(node->GetUuid(), node);
+        const CNode::Kids& kids = node->GetKids();
+        for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
+          if (*kid) stack.push_back(kid->get());
+        }
+      }
+    }
+    const auto found = nodes->find(*uuid);
+    if (found == nodes->end()) continue;
+    item->setImageIsTemporary(false);
     // A node whose cache key is the one its last thumbnail was made of has that picture:
     // the row keeps it, so that a pass costs what changed rather than the whole drawing.
     std::string nodeKey = m_cache ? m_cache->MakeCacheKey(found->second) : std::string();
-    const auto before = m_shownThumbnails.find(uuidKey);
+    const auto before = m_shownThumbnails.find(*uuid);
     if (before != m_shownThumbnails.end() && before->second.node == nodeKey) {
-      if (item.image().cacheKey() == before->second.image.cacheKey()) return;
-      item.setImage(before->second.image);
+      if (item->image().cacheKey() == before->second.image.cacheKey()) continue;
+      item->setImage(before->second.image);
     } else {
       const QImage image = makeImageForNode(*found->second);
-      item.setImage(image);
-      m_shownThumbnails.insert_or_assign(uuidKey, ShownThumbnail{image, std::move(nodeKey)});
+      item->setImage(image);
+      m_shownThumbnails.insert_or_assign(*uuid, ShownThumbnail{image, std::move(nodeKey)});
+      ++drawn;
     }
-    changed.push_back(&item);
-  });
+    changed.push_back(item.get());
+  }
+  const bool more = m_pDocument != nullptr && m_nextThumbnail < m_thumbnailQueue.size();
+  if (more) {
+    m_thumbnailStepCall.Schedule(0.0, [this] { MakeThumbnailStep(); });
+  } else if (drawn != 0) {
+    // The cache's clean-up walks the whole drawing: a step of its own.
+    m_thumbnailStepCall.Schedule(0.0, [this] { EndThumbnailPass(); });
+  }
+  // The rows whose images came, as one change; last, as whatever it sets off may rebuild.
+  if (m_outlineView != nullptr) m_outlineView->reloadItems(changed);
+  if (!more && drawn == 0) EndThumbnailPass();
+}
+
+void FilmstripTreeVC::EndThumbnailPass() {
+  m_thumbnailQueue.clear();
+  m_nextThumbnail = 0;
   // The pictures of nodes gone are kept for an undo that brings them back, within a bound.
-  if (m_shownThumbnails.size() > kKeptThumbnails + 2 * live) {
+  if (m_shownThumbnails.size() > kKeptThumbnails + 2 * m_rows.size()) {
+    std::unordered_set<UUID, UuidHash> live;
+    for (const Row& row : m_rows) live.insert(row.uuid);
     for (auto i = m_shownThumbnails.begin(); i != m_shownThumbnails.end();) {
-      i = liveUuids.count(i->first) != 0 ? std::next(i) : m_shownThumbnails.erase(i);
+      i = live.count(i->first) != 0 ? std::next(i) : m_shownThumbnails.erase(i);
     }
   }
-  // The rows whose images came, as one change.
-  if (m_outlineView != nullptr) m_outlineView->reloadItems(changed);
+  // Only a pass adds to the cache; what it holds of nodes changed or gone goes once a pass
+  // is over rather than at every rebuild.
+  if (m_cache && m_pDocument != nullptr) m_cache->StripRedundantCacheItems(m_pDocument->RootNode()->GetAsNode());
 }
 
 void FilmstripTreeVC::iterateItems(const std::function<void(IFilmstripTreeItemLX&)>& function) const {
@@ -264,23 +411,18 @@ void FilmstripTreeVC::enumerateItems(const std::function<void(FilmstripTreeItem&
 
 FilmstripTreeVC::UuidList FilmstripTreeVC::expandedItems() const {
   UuidList uuids;
-  if (!m_rootItem || m_outlineView == nullptr) return uuids;
-  enumerateItems([&](FilmstripTreeItem& item) {
-    const auto* lx = dynamic_cast<const IFilmstripTreeItemLX*>(&item);
-    if (lx == nullptr || !m_outlineView->isItemExpanded(&item)) return;
-    if (const std::optional<UUID> uuid = lx->UUID()) uuids.push_back(*uuid);
-  });
+  if (m_outlineView == nullptr) return uuids;
+  for (const Row& row : m_rows) {
+    if (m_outlineView->isItemExpanded(row.item.get())) uuids.push_back(row.uuid);
+  }
   return Sorted(std::move(uuids));
 }
 
 void FilmstripTreeVC::expandItems(const UuidList* uuids) {
-  if (uuids == nullptr || m_outlineView == nullptr) return;
-  enumerateItems([&](FilmstripTreeItem& item) {
-    const auto* lx = dynamic_cast<const IFilmstripTreeItemLX*>(&item);
-    if (lx == nullptr) return;
-    const std::optional<UUID> uuid = lx->UUID();
-    if (uuid && Contains(*uuids, *uuid)) m_outlineView->expandItem(&item);
-  });
+  if (uuids == nullptr || m_outlineView == nullptr || uuids->empty()) return;
+  for (const Row& row : m_rows) {
+    if (Contains(*uuids, row.uuid)) m_outlineView->expandItem(row.item.get());
+  }
 }
 
 FilmstripTreeVC::UuidList FilmstripTreeVC::selectedItemsByDocument() const {
@@ -294,7 +436,9 @@ FilmstripTreeVC::UuidList FilmstripTreeVC::selectedItemsByDocument() const {
 
 void FilmstripTreeVC::bumpSelectionStates() {
   if (m_outlineView == nullptr) return;
-  m_outlineView->selectRowIndexes(RowsOfUuids(selectedItemsByDocument()));
+  const UuidList selected = selectedItemsByDocument();
+  for (Row& row : m_rows) row.selected = Contains(selected, row.uuid);
+  ShowRowSelection();
 }
 
 RI::CNode* FilmstripTreeVC::FindNode(const UUID& uuid) const {
@@ -367,21 +511,56 @@ QVariant FilmstripTreeVC::objectValueForTableColumn(const std::string& column, c
   return {};
 }
 
-void FilmstripTreeVC::outlineViewItemDidExpand() { bumpSelectionStates(); }
+void FilmstripTreeVC::outlineViewItemDidExpand() {
+  if (!m_rebuilding) bumpSelectionStates();
+}
 
 std::set<int> FilmstripTreeVC::selectionIndexesForProposedSelection(const std::set<int>& proposed) {
   if (m_outlineView == nullptr) return proposed;
-  const UuidList selectedNow = selectedItemsByRows();
-  const UuidList notSelectedNow = notSelectedItemsByRows();
-  const UuidList selectedByProposal = selectedByIndices(proposed);
-  const UuidList notSelectedByProposal = unselectedByIndices(proposed);
+  // The rows and their selection read once, and each node looked up in one walk: a click
+  // that leaves one row of thousands selected changes thousands of nodes.
+  const std::vector<FilmstripTreeItem*> items = m_outlineView->rowItems();
+  const std::set<int> selectedRows = m_outlineView->selectedRowIndexes();
+  const auto uuidsOfRows = [&items](const std::function<bool(int row)>& take) {
+    UuidList uuids;
+    for (std::size_t row = 0; row < items.size(); ++row) {
+      if (!take(static_cast<int>(row))) continue;
+      const auto* lx = dynamic_cast<const IFilmstripTreeItemLX*>(items[row]);
+      if (lx == nullptr) continue;
+      if (const std::optional<UUID> uuid = lx->UUID()) uuids.push_back(*uuid);
+    }
+    return Sorted(std::move(uuids));
+  };
+  const UuidList selectedNow = uuidsOfRows([&](int row) { return selectedRows.count(row) != 0; });
+  const UuidList notSelectedNow = uuidsOfRows([&](int row) { return selectedRows.count(row) == 0; });
+  const UuidList selectedByProposal = uuidsOfRows([&](int row) { return proposed.count(row) != 0; });
+  const UuidList notSelectedByProposal = uuidsOfRows([&](int row) { return proposed.count(row) == 0; });
 
+  // The first node of each UUID in a walk from the root, as FindNode answers.
+  std::optional<std::unordered_map<UUID, CNode*, UuidHash>> nodes;
+  const auto setSubtree = [&](const UUID& uuid, bool selected) {
+    if (m_pDocument == nullptr) return false;
+    if (!nodes) {
+      nodes.emplace();
+      for (CNode& node : RI::NodeRange(*m_pDocument->RootNode()->GetAsNode())) nodes->emplace(node.GetUuid(), &node);
+    }
+    const auto found = nodes->find(uuid);
+    if (found == nodes->end()) return false;
+    for (CNode& node : RI::NodeRange(*found->second)) {
+      if (selected) {
+        node.AddFlags(RI::kNodeSelected);
+      } else {
+        node.RemoveFlags(RI::kNodeSelected);
+      }
+    }
+    return true;
+  };
   bool found = false;
   for (const UUID& uuid : notSelectedByProposal) {
-    if (!Contains(notSelectedNow, uuid)) found = unselectNodeAndKidsInDocumentByUUID(&uuid) || found;
+    if (!Contains(notSelectedNow, uuid)) found = setSubtree(uuid, false) || found;
   }
   for (const UUID& uuid : selectedByProposal) {
-    if (!Contains(selectedNow, uuid)) found = selectNodeAndKidsInDocumentByUUID(&uuid) || found;
+    if (!Contains(selectedNow, uuid)) found = setSubtree(uuid, true) || found;
   }
   if (found) {
     RI::g_ntfyDocumentDidChange.Notify(m_pDocument, RI::DocumentChangeFlags{RI::EDocumentChangeFlag::Selection},

@@ -1,12 +1,17 @@
 #pragma once
 // The object-tree panel at the left of a document window: the drawing's groups and paths
-// as an outline, each row with a thumbnail, a kind text and the node's name. It rebuilds
-// the whole outline whenever the drawing's content or selection changes and around every
-// undo or redo, keeps expanded rows expanded by node identity, shows the drawing's
-// selection, applies the user's selection to the drawing (a group with everything inside
-// it) and renames nodes as an undoable step. Thumbnails are made once, 0.5 s after the
-// last rebuild. Its view is made on first use and belongs to the window once placed
-// there. Main thread only.
+// as an outline, each row with a thumbnail, a kind text and the node's name. Whenever the
+// drawing's content or selection changes and around every undo or redo it reads the
+// drawing again and does what the difference asks: new items for the rows when any row's
+// node, name or change counter differs (the outline's rows themselves are kept while their
+// shape is), the selected rows alone when only the selection does. Expanded rows stay
+// expanded by node identity; it shows the drawing's selection, applies the user's
+// selection to the drawing (a group with everything inside it) and renames nodes as an
+// undoable step. Thumbnails come 0.5 s after the last rebuild, in steps between which the
+// event loop runs, the rows in view first. Its view is made on first use and belongs to
+// the window once placed there. Main thread only.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +52,10 @@ class FilmstripTreeVC {
 
   // Delay of the thumbnail pass after the last item made, in seconds.
   static constexpr double kThumbnailDelay = 0.5;
+  // A step of the pass draws at most this many thumbnails and stops drawing once it has
+  // taken kThumbnailStepSeconds, so that the window's thread is never held for long.
+  static constexpr std::size_t kThumbnailsPerStep = 48;
+  static constexpr double kThumbnailStepSeconds = 0.012;
 
   FilmstripTreeVC();
   FilmstripTreeVC(const FilmstripTreeVC&) = delete;
@@ -69,13 +78,16 @@ class FilmstripTreeVC {
   FilmstripOutlineView* outlineView() const;
 
   void setupLXNotifications();
-  // Rebuilds the outline; with Option (Alt) held it only writes the tree's dump to the log.
+  // Brings the outline up to the drawing (every call hands out a new root item); with
+  // Option (Alt) held it only writes the tree's dump to the log.
   void bump(void* sender);
   void bumpIfCorrectDocument(IDocument* document);
   void bumpAlt();
   // The node's 32 x 32 thumbnail (from the cache while the node is unchanged).
   QImage makeImageForNode(const CNode& node);
-  // Replaces the stand-in images of the items whose nodes are still in the drawing.
+  // Begins the pass that replaces the stand-in images of the items whose nodes are still in
+  // the drawing: the rows in view first, then the others top to bottom, a step at a time.
+  // A rebuild with new items ends it; the steps look their nodes up anew in the drawing.
   void filmstripUpdate();
   // Both visit an item before its children, the children of one item last first;
   // iterateItems only the items that carry a node identity and name.
@@ -84,7 +96,8 @@ class FilmstripTreeVC {
   UuidList expandedItems() const;
   void expandItems(const UuidList* uuids);
   UuidList selectedItemsByDocument() const;
-  // Exactly the rows of selected nodes become selected.
+  // Exactly the rows of selected nodes become selected; only rows whose state changes are
+  // touched.
   void bumpSelectionStates();
   // The first node with the UUID in a walk from the root, and its subtree; no notice.
   // False without a drawing or such a node.
@@ -116,7 +129,28 @@ class FilmstripTreeVC {
   static bool Contains(const UuidList& sorted, const UUID& uuid);
 
  private:
+  // One item of the outline as last read from the drawing, in pre-order.
+  struct Row {
+    std::shared_ptr<FilmstripTreeItemLX> item;
+    UUID uuid;
+    std::int32_t parent = -1;  // the parent's index among the rows, -1 at the top level
+    std::int32_t changeID = 0;
+    bool group = false;
+    // A node with the row's UUID is selected.
+    bool selected = false;
+    std::wstring name;
+  };
+  // How rows read from the drawing differ from those shown.
+  enum class Difference { None, Values, Shape };
+
   void viewDidLoad();
+  // The rows the drawing asks for now, without items.
+  std::vector<Row> ReadRows() const;
+  void Rebuild(std::vector<Row> rows, Difference difference);
+  // The selection of m_rows shown on the outline.
+  void ShowRowSelection();
+  void MakeThumbnailStep();
+  void EndThumbnailPass();
   // The rows whose items carry a UUID, taken or left by the test.
   UuidList RowUuids(const std::function<bool(int row)>& take) const;
   std::set<int> RowsOfUuids(const UuidList& uuids) const;
@@ -124,6 +158,13 @@ class FilmstripTreeVC {
   bool SetSubtreeSelected(const UUID* uuid, bool selected);
 
   std::shared_ptr<FilmstripTreeItem> m_rootItem;
+  std::vector<Row> m_rows;
+  // While the outline is made anew: its expansions wait for the selection shown after.
+  bool m_rebuilding = false;
+  // The items of the thumbnail pass in the order they are drawn, the next one at
+  // m_nextThumbnail.
+  std::vector<std::weak_ptr<FilmstripTreeItemLX>> m_thumbnailQueue;
+  std::size_t m_nextThumbnail = 0;
   // The window's drawing document (the engine's, not the window document), not owned.
   IDocument* m_pDocument = nullptr;
   std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemCache> m_cache;
@@ -135,10 +176,15 @@ class FilmstripTreeVC {
     std::string node;
   };
   static constexpr std::size_t kKeptThumbnails = 2048;
-  std::unordered_map<std::string, ShownThumbnail> m_shownThumbnails;
+  struct UuidHash {
+    std::size_t operator()(const UUID& uuid) const;
+  };
+  std::unordered_map<UUID, ShownThumbnail, UuidHash> m_shownThumbnails;
   QPointer<QWidget> m_view;
   QPointer<FilmstripOutlineView> m_outlineView;
+  // The pass's start, 0.5 s after a rebuild, and its next step.
   Runtime::DelayedCall m_filmstripUpdateCall;
+  Runtime::DelayedCall m_thumbnailStepCall;
   // Observers hold this weakly.
   std::shared_ptr<FilmstripTreeVC*> m_self;
   // Last: its observers go first.

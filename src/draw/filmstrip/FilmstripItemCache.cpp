@@ -1,6 +1,7 @@
 #include "draw/filmstrip/FilmstripItemCache.h"
 
 #include <cstdint>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,16 +22,15 @@ class FilmstripItemCache : public IFilmstripItemCache {
   }
 
   void StripRedundantCacheItems(const CNode* root) override {
+    if (m_items.empty()) return;
     std::unordered_set<std::string> live;
     live.max_load_factor(1.0f);
     FilmstripItemEnumerator next = MakeFilmstripItemEnumerator(root);
     for (FilmstripEnumItem item = next(); item.node != nullptr; item = next()) live.insert(MakeCacheKey(item.node));
-
-    Items kept;
-    kept.max_load_factor(m_items.max_load_factor());
-    for (const auto& entry : m_items)
-      if (live.count(entry.first) != 0) kept.insert(entry);
-    m_items = std::move(kept);
+    // In place: the entries kept are most of them, and copying each costs its key and picture.
+    for (auto entry = m_items.begin(); entry != m_items.end();) {
+      entry = live.count(entry->first) != 0 ? std::next(entry) : m_items.erase(entry);
+    }
   }
 
   optional<std::pair<std::string, FilmstripPicture>> find(const std::string& key) const override {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,82 @@ Drawing PutDrawing(RI::IDocument& document) {
   return drawing;
 }
 
+// Runs the calls as its base does, counting them, and between one call and the next what
+// the test asks: the window's event loop between two steps of a thumbnail pass.
+class SteppingScheduler : public Runtime::ManualScheduler {
+ public:
+  TimerId CallAfter(double seconds, std::function<void()> function) override {
+    return ManualScheduler::CallAfter(seconds, [this, function = std::move(function)] {
+      ++calls;
+      function();
+      if (betweenCalls) betweenCalls();
+    });
+  }
+  int calls = 0;
+  std::function<void()> betweenCalls;
+};
+
+// n squares side by side at the top level, named p0, p1, ...
+void PutSquares(RI::IDocument& document, int n) {
+  RI::CRoot& root = *document.RootNode()->Get();
+  for (int i = 0; i < n; ++i) {
+    root.ChildAdd(Path(static_cast<float>(100 * i), 0, (L"p" + std::to_wstring(i)).c_str()));
+  }
+  RI::g_ntfyObjectAppearanceDidChange(&document, nullptr);
+}
+
+// Every row shows the picture its node gets from a generator with nothing cached, and no
+// stand-in.
+bool PicturesAreFresh(FilmstripOutlineView& outline, const RI::CNode& root) {
+  std::unique_ptr<RI::IFilmstripItemCache> cache = RI::MakeFilmstripItemCache();
+  std::unique_ptr<RI::IFilmstripItemGenerator> gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
+  for (FilmstripTreeItem* row : outline.rowItems()) {
+    const auto* lx = dynamic_cast<IFilmstripTreeItemLX*>(row);
+    const std::optional<KyvSoftware::UUID> uuid = lx->UUID();
+    const RI::CNode* node = nullptr;
+    for (const RI::CNode& n : RI::NodeRangeC(root))
+      if (node == nullptr && uuid && n.GetUuid() == *uuid) node = &n;
+    if (node == nullptr || lx->imageIsTemporary()) return false;
+    using Style = RI::IFilmstripItemGenerator::Style;
+    const RI::FilmstripItem item = gen->MakeItem(node, *cache, {Style::CheckerBackground, Style::GroupFrame});
+    if (row->image() != KyvSoftware::MakeBitmapImageRepOnCm32(item.image, KyvSoftware::EBitmapImageRepColorspace::sRGB))
+      return false;
+  }
+  return true;
+}
+
+// What the outline announces: resets, layout changes and the names of the rows whose
+// cells changed, by the scheduler's call in which they did.
+struct OutlineChanges {
+  OutlineChanges(FilmstripOutlineView& outline, const SteppingScheduler& scheduler) {
+    QAbstractItemModel& model = outline.outlineModel();
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &context, [this] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, &context, [this] { ++layouts; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &context,
+                     [this, &scheduler](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                       for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+                         const QModelIndex name = topLeft.siblingAtRow(row).siblingAtColumn(2);
+                         byCall[scheduler.calls].push_back(name.data().toString().toStdString());
+                       }
+                     });
+  }
+  std::vector<std::string> Changed() const {
+    std::vector<std::string> all;
+    for (const auto& [call, names] : byCall) all.insert(all.end(), names.begin(), names.end());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+  void Clear() {
+    resets = layouts = 0;
+    byCall.clear();
+  }
+
+  QObject context;
+  int resets = 0;
+  int layouts = 0;
+  std::map<int, std::vector<std::string>> byCall;
+};
+
 class FilmstripTreeTest : public testing::Test {
  protected:
   FilmstripTreeTest() : controller_([] { return std::make_unique<Document>(); }) {
@@ -139,7 +218,7 @@ class FilmstripTreeTest : public testing::Test {
     return {IsSelected(*d.group), IsSelected(*d.a), IsSelected(*d.b), IsSelected(*d.s)};
   }
 
-  Runtime::ManualScheduler scheduler_;
+  SteppingScheduler scheduler_;
   ScopedMemoryDefaults defaults_;
   ScriptedDialogs dialogs_;
   DocumentController controller_;
@@ -530,23 +609,7 @@ TEST_F(FilmstripTreeTest, GroupDeleteAndUndoShowTheirDrawingAndRedrawOnlyTheNode
                      for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
                        redrawn.push_back(topLeft.siblingAtRow(row).siblingAtColumn(2).data().toString().toStdString());
                    });
-  // Every row shows the picture its node gets from a generator with nothing cached.
-  const auto picturesAreFresh = [&] {
-    std::unique_ptr<RI::IFilmstripItemCache> cache = RI::MakeFilmstripItemCache();
-    std::unique_ptr<RI::IFilmstripItemGenerator> gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
-    for (FilmstripTreeItem* row : outline.rowItems()) {
-      const std::optional<KyvSoftware::UUID> uuid = dynamic_cast<IFilmstripTreeItemLX*>(row)->UUID();
-      const RI::CNode* node = nullptr;
-      for (const RI::CNode& n : RI::NodeRangeC(root()))
-        if (uuid && n.GetUuid() == *uuid) node = &n;
-      if (node == nullptr) return false;
-      const RI::FilmstripItem item = gen->MakeItem(
-          node, *cache, {RI::IFilmstripItemGenerator::Style::CheckerBackground, RI::IFilmstripItemGenerator::Style::GroupFrame});
-      if (row->image() != KyvSoftware::MakeBitmapImageRepOnCm32(item.image, KyvSoftware::EBitmapImageRepColorspace::sRGB))
-        return false;
-    }
-    return true;
-  };
+  const auto picturesAreFresh = [&] { return PicturesAreFresh(outline, root()); };
   // The selected rows are those of the selected nodes.
   const auto rowsShowTheSelection = [&] {
     const std::set<int> rows = SelectedRows(*document);
@@ -607,6 +670,227 @@ TEST_F(FilmstripTreeTest, GroupDeleteAndUndoShowTheirDrawingAndRedrawOnlyTheNode
     EXPECT_TRUE(picturesAreFresh());
     EXPECT_TRUE(rowsShowTheSelection());
     EXPECT_EQ(redrawn, step.redrawn);
+  }
+}
+
+TEST_F(FilmstripTreeTest, ThumbnailsComeInBoundedStepsTheRowsInViewFirst) {
+  Document* document = NewDocument();
+  constexpr int kRows = 150;
+  PutSquares(*document->pdDoc(), kRows);
+  document->Window()->resize(900, 500);
+  ProcessEvents();
+  FilmstripOutlineView& outline = Outline(*document);
+  outline.scrollTo(RowIndex(*document, 100, 0), QAbstractItemView::PositionAtTop);
+  std::set<std::string> inView;
+  for (int row = 0; row < kRows; ++row) {
+    if (outline.visualRect(RowIndex(*document, row, 0)).intersects(outline.viewport()->rect()))
+      inView.insert("p" + std::to_string(row));
+  }
+  ASSERT_EQ(inView.count("p100"), 1u);
+  ASSERT_LT(inView.size(), FilmstripTreeVC::kThumbnailsPerStep);
+  OutlineChanges changes(outline, scheduler_);
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+
+  // Every row once, in steps no larger than the bound; no row out of view before the last
+  // row in view.
+  EXPECT_GE(changes.byCall.size(), std::size_t{kRows / FilmstripTreeVC::kThumbnailsPerStep + 1});
+  int lastInView = 0, firstOutOfView = std::numeric_limits<int>::max();
+  for (const auto& [call, names] : changes.byCall) {
+    EXPECT_LE(names.size(), FilmstripTreeVC::kThumbnailsPerStep) << "step " << call;
+    for (const std::string& name : names) {
+      if (inView.count(name) != 0) {
+        lastInView = std::max(lastInView, call);
+      } else {
+        firstOutOfView = std::min(firstOutOfView, call);
+      }
+    }
+  }
+  EXPECT_LE(lastInView, firstOutOfView);
+  std::vector<std::string> all;
+  for (int row = 0; row < kRows; ++row) all.push_back("p" + std::to_string(row));
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(changes.Changed(), all);
+  EXPECT_EQ(changes.resets, 0);
+  EXPECT_TRUE(PicturesAreFresh(outline, *document->pdDoc()->RootNode()->GetAsNode()));
+}
+
+TEST_F(FilmstripTreeTest, ARebuildBetweenTwoStepsEndsThePassForTheNextOne) {
+  Document* document = NewDocument();
+  constexpr int kRows = 150;
+  PutSquares(*document->pdDoc(), kRows);
+  FilmstripOutlineView& outline = Outline(*document);
+  OutlineChanges changes(outline, scheduler_);
+  // After the first step the last 100 squares are deleted: their nodes go.
+  int deletedAfter = 0;
+  scheduler_.betweenCalls = [&] {
+    if (deletedAfter != 0 || changes.byCall.empty()) return;
+    deletedAfter = scheduler_.calls;
+    std::vector<unsigned> last;
+    for (unsigned i = 50; i < kRows; ++i) last.push_back(i);
+    document->pdDoc()->Selection()->SelectByIndices(last);
+    document->pdDoc()->Selection()->Delete(RI::EDryRun::Perform);
+  };
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  scheduler_.betweenCalls = {};
+  ASSERT_NE(deletedAfter, 0);
+  ASSERT_EQ(outline.numberOfRows(), 50);
+  const std::size_t drawnBefore = changes.byCall.begin()->second.size();
+  EXPECT_LT(drawnBefore, std::size_t{50});
+  EXPECT_EQ(changes.byCall.rbegin()->first, deletedAfter) << "nothing drawn for the old rows after the rebuild";
+
+  // The next pass comes half a second after the rebuild and gives the rows left theirs.
+  changes.Clear();
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay - 0.1);
+  EXPECT_TRUE(changes.byCall.empty());
+  scheduler_.Advance(0.1);
+  EXPECT_EQ(changes.Changed().size(), 50 - drawnBefore);
+  EXPECT_TRUE(PicturesAreFresh(outline, *document->pdDoc()->RootNode()->GetAsNode()));
+}
+
+TEST_F(FilmstripTreeTest, ClosingTheWindowBetweenTwoStepsOfAPassIsSafe) {
+  Document* document = NewDocument();
+  PutSquares(*document->pdDoc(), 150);
+  OutlineChanges changes(Outline(*document), scheduler_);
+  bool closed = false;
+  scheduler_.betweenCalls = [&] {
+    if (closed || changes.byCall.empty()) return;
+    closed = true;
+    document->UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller_.CloseAllDocuments();
+  };
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  scheduler_.betweenCalls = {};
+  ASSERT_TRUE(closed);
+  // The document and its window go once the event loop is back; what was pending goes
+  // with them.
+  ProcessEvents();
+  const int calls = scheduler_.calls;
+  scheduler_.Advance(1.0);
+  EXPECT_TRUE(controller_.Documents().empty());
+  EXPECT_LE(scheduler_.calls - calls, 1) << "at most the window's own timers";
+}
+
+TEST_F(FilmstripTreeTest, ASelectionChangeAloneTouchesOnlyTheRowsWhoseSelectionChanged) {
+  Document* document = NewDocument();
+  PutSquares(*document->pdDoc(), 20);
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  FilmstripOutlineView& outline = Outline(*document);
+  RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  const auto selectOnly = [&](const std::set<int>& rows) {
+    int i = 0;
+    for (const auto& node : root.GetKids()) {
+      if (rows.count(i++) != 0) {
+        node->AddFlags(RI::kNodeSelected);
+      } else {
+        node->RemoveFlags(RI::kNodeSelected);
+      }
+    }
+    RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+  };
+  std::set<int> selected, deselected;
+  const auto rowsOf = [](const QItemSelection& selection) {
+    std::set<int> rows;
+    for (const QItemSelectionRange& range : selection)
+      for (int row = range.top(); row <= range.bottom(); ++row) rows.insert(row);
+    return rows;
+  };
+  QObject context;
+  QObject::connect(outline.selectionModel(), &QItemSelectionModel::selectionChanged, &context,
+                   [&](const QItemSelection& on, const QItemSelection& off) {
+                     for (int row : rowsOf(on)) selected.insert(row);
+                     for (int row : rowsOf(off)) deselected.insert(row);
+                   });
+  OutlineChanges changes(outline, scheduler_);
+  const std::vector<FilmstripTreeItem*> items = outline.rowItems();
+  std::set<int> all;
+  for (int row = 0; row < 20; ++row) all.insert(row);
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    std::set<int> selected, deselected, shown;
+  } steps[] = {
+      {"two rows", [&] { selectOnly({3, 4}); }, {3, 4}, {}, {3, 4}},
+      {"moved on by one", [&] { selectOnly({4, 5}); }, {5}, {3}, {4, 5}},
+      {"a save's notices", [&] { document->UpdateChangeCount(DocumentBase::ChangeCleared); }, {}, {}, {4, 5}},
+      {"all", [&] { document->pdDoc()->Selection()->SelectAll(nullptr, RI::EDryRun::Perform); },
+       {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, {}, all},
+      {"none", [&] { document->pdDoc()->Selection()->SelectNone(nullptr, RI::EDryRun::Perform); }, {}, all, {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    selected.clear();
+    deselected.clear();
+    changes.Clear();
+    const std::size_t pending = scheduler_.Pending();
+    step.act();
+    EXPECT_EQ(selected, step.selected);
+    EXPECT_EQ(deselected, step.deselected);
+    EXPECT_EQ(SelectedRows(*document), step.shown);
+    EXPECT_EQ(outline.rowItems(), items) << "the rows keep their items";
+    EXPECT_EQ(changes.resets + changes.layouts, 0);
+    EXPECT_TRUE(changes.byCall.empty());
+    EXPECT_LE(scheduler_.Pending(), pending) << "no thumbnail pass";
+  }
+}
+
+// An undo puts a copy of the drawing in place: rows whose nodes come back with the same
+// identity, name and change counter keep what they showed.
+TEST_F(FilmstripTreeTest, AnUndoKeepsTheRowsAndPicturesOfTheNodesItBringsBackUnchanged) {
+  Document* document = NewDocument();
+  RI::IDocument& drawing = *document->pdDoc();
+  PutDrawing(drawing);
+  Expand(*document, 0);
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  FilmstripOutlineView& outline = Outline(*document);
+  const std::vector<std::string> rows{"Group G", "Path a", "Path b", "Path s"};
+  ASSERT_EQ(Rows(*document), rows);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> undo;
+    bool sameItems;
+    std::vector<std::string> redrawn;
+  } cases[] = {
+      {"the drawing replaced by its copy",
+       [] {},
+       [&] {
+         drawing.RootNode()->Set(drawing.RootNode()->CloneAndFinalise());
+         RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+       },
+       true,
+       {}},
+      {"a rename undone",
+       [&] {
+         drawing.Selection()->SelectByIndices({3});
+         RI::g_ntfySelectionDidChange(&drawing, nullptr);
+         Tree(*document).nodeNameDidChange(QStringLiteral("t"));
+         EXPECT_EQ(Rows(*document).back(), "Path t");
+       },
+       [&] { document->undo(); }, false, {"s"}},
+      {"a move of s undone",
+       [&] {
+         drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
+         drawing.Selection()->SelectByIndices({3});
+         drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), true, nullptr,
+                                             {"undo.move_selected", "Move Selected"});
+       },
+       [&] { document->undo(); }, false, {"s"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+    const std::vector<FilmstripTreeItem*> items = outline.rowItems();
+    const std::set<int> selection = SelectedRows(*document);
+    OutlineChanges changes(outline, scheduler_);
+    c.undo();
+    scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+    EXPECT_EQ(Rows(*document), rows);
+    EXPECT_EQ(SelectedRows(*document), selection);
+    EXPECT_EQ(changes.resets + changes.layouts, 0) << "the rows stay, expanded as they were";
+    EXPECT_EQ(outline.rowItems() == items, c.sameItems);
+    EXPECT_EQ(changes.Changed(), c.redrawn);
+    EXPECT_TRUE(PicturesAreFresh(outline, *drawing.RootNode()->GetAsNode()));
   }
 }
 
