@@ -239,18 +239,30 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
     ctms.push_back(repeat != nullptr ? *repeat * own : own);
   }
 
-  // Each path's k-th look in the new drawing answers the k-th of the same look before.
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> before;
-  if (m_recorded) {
-    for (std::size_t i = 0; i < m_entries.size(); ++i) before[m_entries[i].look].push_back(i);
-  }
-  std::unordered_map<std::uint64_t, std::size_t> used;
+  // An edit mostly leaves the paths before and after it as they were: those answer their
+  // places; in between, each path's k-th look answers the k-th of the same look before.
   std::vector<std::ptrdiff_t> candidates(entries.size(), -1);
-  for (std::size_t j = 0; j < entries.size(); ++j) {
-    const auto it = before.find(entries[j].look);
-    if (it == before.end()) continue;
-    std::size_t& k = used[entries[j].look];
-    if (k < it->second.size()) candidates[j] = static_cast<std::ptrdiff_t>(it->second[k++]);
+  if (m_recorded) {
+    const std::size_t nOld = m_entries.size(), nNew = entries.size();
+    std::size_t head = 0;
+    while (head < nOld && head < nNew && m_entries[head].look == entries[head].look) {
+      candidates[head] = static_cast<std::ptrdiff_t>(head);
+      ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < nOld - head && tail < nNew - head && m_entries[nOld - 1 - tail].look == entries[nNew - 1 - tail].look) {
+      candidates[nNew - 1 - tail] = static_cast<std::ptrdiff_t>(nOld - 1 - tail);
+      ++tail;
+    }
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> before;
+    for (std::size_t i = head; i < nOld - tail; ++i) before[m_entries[i].look].push_back(i);
+    std::unordered_map<std::uint64_t, std::size_t> used;
+    for (std::size_t j = head; j < nNew - tail && !before.empty(); ++j) {
+      const auto it = before.find(entries[j].look);
+      if (it == before.end()) continue;
+      std::size_t& k = used[entries[j].look];
+      if (k < it->second.size()) candidates[j] = static_cast<std::ptrdiff_t>(it->second[k++]);
+    }
   }
   const std::vector<bool> kept = KeptInOrder(candidates);
 

@@ -239,8 +239,9 @@ QPointF LXView::viewToWidget(ViewPoint point) const {
 ViewPoint LXView::widgetToView(QPointF point) const { return convertPointFromClipView({point.x(), point.y()}); }
 
 void LXView::setNeedsDisplay() {
-  // Whatever changed meanwhile is drawn now: the next change is compared afresh.
+  // Whatever changed meanwhile is drawn now: the record is made again when it has been.
   m_drawnPaths.Forget();
+  m_recordAtNextPaint = true;
   update();
 }
 
@@ -263,6 +264,37 @@ struct LXView::Surroundings {
   friend bool operator==(const Surroundings&, const Surroundings&) = default;
 };
 
+std::shared_ptr<const LXView::Surroundings> LXView::surroundings(IDocument& document) const {
+  auto now = std::make_shared<Surroundings>();
+  now->exportTab = _docViewSharedState && _docViewSharedState->isExportTabActive;
+  // Another tool may draw the document its own way, or marks that follow it.
+  now->otherTool = m_tools->CurrentActionToolName(false).has_value();
+  now->picture = document.Bitmap()->GetBitmap().bitmap.get();
+  now->fade = _docViewSharedState ? _docViewSharedState->backgroundFadePercent : 0;
+  const KyvSoftware::RorodIdev::IProperties& properties = *document.Properties();
+  now->gridVisible = properties.GetGridIsVisible();
+  now->gridSize = properties.GetGridSize();
+  now->gridDivisions = properties.GetGridDivisions();
+  now->gridOrigin = properties.GetGridOrigin();
+  now->gridColour = properties.GetGridColor();
+  now->documentSize = properties.GetDocumentSize();
+  const std::shared_ptr<const KyvSoftware::RorodIdev::Multiply> multiply = document.Multiply()->GetMultiplyMode();
+  now->multiply = multiply.get();
+  now->multiplyCounter = multiply ? multiply->m_counter : 0;
+  now->viewGridOrigin = _gridOrigin;
+  now->background = m_backgroundColor;
+  now->surround = m_surroundColor;
+  return now;
+}
+
+void LXView::recordDrawnPaths() {
+  IDocument* document = _document != nullptr ? _document->pdDoc() : nullptr;
+  KyvSoftware::RorodIdev::CNode* root = document != nullptr ? document->RootNode()->GetAsNode() : nullptr;
+  if (root == nullptr || !m_tools) return;
+  m_surroundings = surroundings(*document);
+  m_drawnPaths.Update(*root, document->Multiply()->GetMultiplyMode());
+}
+
 void LXView::setNeedsDisplayForDrawingChange() {
   IDocument* document = _document != nullptr ? _document->pdDoc() : nullptr;
   KyvSoftware::RorodIdev::CNode* root = document != nullptr ? document->RootNode()->GetAsNode() : nullptr;
@@ -270,29 +302,12 @@ void LXView::setNeedsDisplayForDrawingChange() {
     setNeedsDisplay();
     return;
   }
-  auto now = std::make_shared<Surroundings>();
-  now->exportTab = _docViewSharedState && _docViewSharedState->isExportTabActive;
-  // Another tool may draw the document its own way, or marks that follow it.
-  now->otherTool = m_tools->CurrentActionToolName(false).has_value();
-  now->picture = document->Bitmap()->GetBitmap().bitmap.get();
-  now->fade = _docViewSharedState ? _docViewSharedState->backgroundFadePercent : 0;
-  const KyvSoftware::RorodIdev::IProperties& properties = *document->Properties();
-  now->gridVisible = properties.GetGridIsVisible();
-  now->gridSize = properties.GetGridSize();
-  now->gridDivisions = properties.GetGridDivisions();
-  now->gridOrigin = properties.GetGridOrigin();
-  now->gridColour = properties.GetGridColor();
-  now->documentSize = properties.GetDocumentSize();
-  const std::shared_ptr<const KyvSoftware::RorodIdev::Multiply> multiply = document->Multiply()->GetMultiplyMode();
-  now->multiply = multiply.get();
-  now->multiplyCounter = multiply ? multiply->m_counter : 0;
-  now->viewGridOrigin = _gridOrigin;
-  now->background = m_backgroundColor;
-  now->surround = m_surroundColor;
+  std::shared_ptr<const Surroundings> now = surroundings(*document);
   const bool sameSurroundings = m_surroundings && *m_surroundings == *now && !now->exportTab && !now->otherTool;
   m_surroundings = std::move(now);
 
-  const KyvSoftware::RorodIdev::DrawnPaths::Changes changes = m_drawnPaths.Update(*root, multiply);
+  const KyvSoftware::RorodIdev::DrawnPaths::Changes changes =
+      m_drawnPaths.Update(*root, document->Multiply()->GetMultiplyMode());
   if (!sameSurroundings || changes.whole) {
     update();
     return;

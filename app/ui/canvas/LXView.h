@@ -40,6 +40,9 @@ class ToolDelegate;
 namespace KyvSoftware::Tools {
 class ITools;
 }
+namespace KyvSoftware::RorodIdev {
+class IDocument;
+}
 
 // Draws the export preview in place of the drawing while the Export tab is shown.
 class LXViewDelegate {
@@ -271,9 +274,13 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   Pass* m_pass = nullptr;
   // What the canvas shows around the paths, to tell whether a change reached it.
   struct Surroundings;
+  std::shared_ptr<const Surroundings> surroundings(KyvSoftware::RorodIdev::IDocument& document) const;
   std::shared_ptr<const Surroundings> m_surroundings;
-  // The paths as the canvas was last told of them.
+  // The paths as the canvas was last told of them, or as a paint of the whole view drew
+  // them after a request to redraw it all.
   KyvSoftware::RorodIdev::DrawnPaths m_drawnPaths;
+  bool m_recordAtNextPaint = false;
+  void recordDrawnPaths();
   // Observers hold this weakly.
   std::shared_ptr<LXView*> m_self;
 };

@@ -67,6 +67,11 @@ void LXView::paintEvent(QPaintEvent* event) {
   else
     pieces.push_back(region.boundingRect());
   for (const QRect& dirty : pieces) drawPass(dirty, ratio);
+  // The whole view now shows the drawing as it is.
+  if (m_recordAtNextPaint && region == QRegion(rect())) {
+    m_recordAtNextPaint = false;
+    recordDrawnPaths();
+  }
 
   QPainter painter(this);
   for (const QRect& dirty : pieces) {

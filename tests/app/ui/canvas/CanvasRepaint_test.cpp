@@ -69,10 +69,12 @@ void PutOverlappingShapes(RI::IDocument& drawing) {
   RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
 }
 
+enum class Repaint { kNothing, kPart, kAny };
+
 struct Step {
   std::string name;
   std::function<void(Document&, RI::IDocument&)> edit;
-  bool inPart;  // the edit repaints less than the whole canvas
+  Repaint repaint;
 };
 
 TEST_F(CanvasRepaintTest, AfterEachEditTheCanvasShowsWhatAWholeRedrawShows) {
@@ -89,17 +91,17 @@ TEST_F(CanvasRepaintTest, AfterEachEditTheCanvasShowsWhatAWholeRedrawShows) {
     RI::g_ntfySelectionDidChange(&d, nullptr);
   };
   const std::vector<Step> steps = {
-      {"select the line", [&](Document&, RI::IDocument& d) { select(d, {1}); }, true},
+      {"select the line", [&](Document&, RI::IDocument& d) { select(d, {1}); }, Repaint::kPart},
       {"move it by 1 mm",
        [](Document&, RI::IDocument& d) {
          d.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), true, nullptr,
                                        {"undo.move_selected", "Move Selected"});
        },
-       true},
-      {"select nothing", [&](Document&, RI::IDocument& d) { select(d, {}); }, true},
+       Repaint::kPart},
+      {"select nothing", [&](Document&, RI::IDocument& d) { select(d, {}); }, Repaint::kPart},
       // Neither the old nor the new place is under the selection's marks.
-      {"undo the move", [](Document& w, RI::IDocument&) { w.undo(); }, true},
-      {"select nothing again", [&](Document&, RI::IDocument& d) { select(d, {}); }, true},
+      {"undo the move", [](Document& w, RI::IDocument&) { w.undo(); }, Repaint::kPart},
+      {"select nothing again", [&](Document&, RI::IDocument& d) { select(d, {}); }, Repaint::kPart},
       {"recolour the unselected top square",
        [](Document&, RI::IDocument& d) {
          auto& square = static_cast<RI::CPathBase&>(*d.RootNode()->Get()->GetKids().back());
@@ -107,16 +109,19 @@ TEST_F(CanvasRepaintTest, AfterEachEditTheCanvasShowsWhatAWholeRedrawShows) {
          RI::CNode::IncrementChangeIDDeep(square, true);
          RI::g_ntfyObjectAppearanceDidChange(&d, nullptr);
        },
-       true},
-      {"select the top square", [&](Document&, RI::IDocument& d) { select(d, {4}); }, true},
-      {"delete it", [](Document& w, RI::IDocument&) { w.PerformAction("delete:", nullptr); }, true},
-      {"undo the delete", [](Document& w, RI::IDocument&) { w.undo(); }, true},
-      {"select all", [](Document& w, RI::IDocument&) { w.PerformAction("selectAll:", nullptr); }, false},
+       Repaint::kPart},
+      {"select the top square", [&](Document&, RI::IDocument& d) { select(d, {4}); }, Repaint::kPart},
+      {"delete it", [](Document& w, RI::IDocument&) { w.PerformAction("delete:", nullptr); }, Repaint::kPart},
+      {"undo the delete", [](Document& w, RI::IDocument&) { w.undo(); }, Repaint::kPart},
+      // A save announces the selection and the objects again, unchanged.
+      {"clear the change count",
+       [](Document& w, RI::IDocument&) { w.UpdateChangeCount(DocumentBase::ChangeCleared); }, Repaint::kNothing},
+      {"select all", [](Document& w, RI::IDocument&) { w.PerformAction("selectAll:", nullptr); }, Repaint::kAny},
       {"move everything", [](Document&, RI::IDocument& d) {
          d.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(0, 30), true, nullptr,
                                        {"undo.move_selected", "Move Selected"});
-       }, false},
-      {"undo that", [](Document& w, RI::IDocument&) { w.undo(); }, false},
+       }, Repaint::kAny},
+      {"undo that", [](Document& w, RI::IDocument&) { w.undo(); }, Repaint::kAny},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -126,12 +131,15 @@ TEST_F(CanvasRepaintTest, AfterEachEditTheCanvasShowsWhatAWholeRedrawShows) {
     step.edit(document, drawing);
     const QImage partial = Shown(canvas);
     canvas.removeEventFilter(&regions);
-    if (step.inPart) {
+    if (step.repaint == Repaint::kNothing) {
+      EXPECT_TRUE(regions.painted.isEmpty());
+    }
+    if (step.repaint == Repaint::kPart) {
       EXPECT_FALSE(regions.painted.isEmpty());
       EXPECT_NE(regions.painted.boundingRect(), canvas.rect());
     }
-    // Redrawn whole, the record of what the canvas shows left as it is.
-    canvas.update();
+    // Redrawn whole: the next step's record is the one this paint makes.
+    canvas.setNeedsDisplay();
     const QImage whole = Shown(canvas);
     ASSERT_EQ(partial.size(), whole.size());
     EXPECT_TRUE(partial == whole);
