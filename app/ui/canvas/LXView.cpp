@@ -1,6 +1,8 @@
 #include "ui/canvas/LXView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QAbstractSlider>
 #include <QAction>
@@ -12,6 +14,7 @@
 #include "document/DocumentNotifications.h"
 #include "document/IBitmap.h"
 #include "document/IDocument.h"
+#include "document/IMultiply.h"
 #include "document/IProperties.h"
 #include "document/canvas/Tools.h"
 #include "tools/ToolRegistry.h"
@@ -81,11 +84,17 @@ void LXView::commonInit() {
       KyvSoftware::RorodIdev::g_prefsChangesNotifyForDocument);
   m_ntfyBucket.AddObserver(
       [weak](IDocument* document, const KyvSoftware::RorodIdev::DocumentChangeFlags& flags, void*) {
+        using KyvSoftware::RorodIdev::EDocumentChangeFlag;
         const std::shared_ptr<LXView*> self = weak.lock();
-        if (!self || !flags.Contains(KyvSoftware::RorodIdev::EDocumentChangeFlag::Background)) return;
+        if (!self) return;
         LXView& view = **self;
-        // Objects and selection are redrawn by the tools that show them.
-        if (view._document != nullptr && document == view._document->pdDoc()) view.setNeedsDisplay();
+        if (view._document == nullptr || document != view._document->pdDoc()) return;
+        if (flags.Contains(EDocumentChangeFlag::Background)) {
+          view.setNeedsDisplay();
+        } else if (flags.Contains(EDocumentChangeFlag::Objects) || flags.Contains(EDocumentChangeFlag::Selection)) {
+          // The tools that show objects or the selection redraw their own marks.
+          view.setNeedsDisplayForDrawingChange();
+        }
       },
       KyvSoftware::RorodIdev::g_ntfyDocumentDidChange);
 
@@ -229,7 +238,100 @@ QPointF LXView::viewToWidget(ViewPoint point) const {
 
 ViewPoint LXView::widgetToView(QPointF point) const { return convertPointFromClipView({point.x(), point.y()}); }
 
-void LXView::setNeedsDisplay() { update(); }
+void LXView::setNeedsDisplay() {
+  // Whatever changed meanwhile is drawn now: the record is made again when it has been.
+  m_drawnPaths.Forget();
+  m_recordAtNextPaint = true;
+  update();
+}
+
+struct LXView::Surroundings {
+  bool exportTab = false;
+  bool otherTool = false;
+  const void* picture = nullptr;
+  std::int32_t fade = 0;
+  bool gridVisible = false;
+  float gridSize = 0;
+  int gridDivisions = 0;
+  int gridOrigin = 0;
+  KyvSoftware::RorodIdev::IProperties::RGB gridColour{};
+  KyvSoftware::CommonTypes::SizeI documentSize{};
+  const void* multiply = nullptr;
+  std::uint32_t multiplyCounter = 0;
+  int viewGridOrigin = 0;
+  KyvSoftware::RorodIdev::ViewColor background;
+  KyvSoftware::RorodIdev::ViewColor surround;
+  friend bool operator==(const Surroundings&, const Surroundings&) = default;
+};
+
+std::shared_ptr<const LXView::Surroundings> LXView::surroundings(IDocument& document) const {
+  auto now = std::make_shared<Surroundings>();
+  now->exportTab = _docViewSharedState && _docViewSharedState->isExportTabActive;
+  // Another tool may draw the document its own way, or marks that follow it.
+  now->otherTool = m_tools->CurrentActionToolName(false).has_value();
+  now->picture = document.Bitmap()->GetBitmap().bitmap.get();
+  now->fade = _docViewSharedState ? _docViewSharedState->backgroundFadePercent : 0;
+  const KyvSoftware::RorodIdev::IProperties& properties = *document.Properties();
+  now->gridVisible = properties.GetGridIsVisible();
+  now->gridSize = properties.GetGridSize();
+  now->gridDivisions = properties.GetGridDivisions();
+  now->gridOrigin = properties.GetGridOrigin();
+  now->gridColour = properties.GetGridColor();
+  now->documentSize = properties.GetDocumentSize();
+  const std::shared_ptr<const KyvSoftware::RorodIdev::Multiply> multiply = document.Multiply()->GetMultiplyMode();
+  now->multiply = multiply.get();
+  now->multiplyCounter = multiply ? multiply->m_counter : 0;
+  now->viewGridOrigin = _gridOrigin;
+  now->background = m_backgroundColor;
+  now->surround = m_surroundColor;
+  return now;
+}
+
+void LXView::recordDrawnPaths() {
+  IDocument* document = _document != nullptr ? _document->pdDoc() : nullptr;
+  KyvSoftware::RorodIdev::CNode* root = document != nullptr ? document->RootNode()->GetAsNode() : nullptr;
+  if (root == nullptr || !m_tools) return;
+  m_surroundings = surroundings(*document);
+  m_drawnPaths.Update(*root, document->Multiply()->GetMultiplyMode());
+}
+
+void LXView::setNeedsDisplayForDrawingChange() {
+  IDocument* document = _document != nullptr ? _document->pdDoc() : nullptr;
+  KyvSoftware::RorodIdev::CNode* root = document != nullptr ? document->RootNode()->GetAsNode() : nullptr;
+  if (root == nullptr || !m_toolDelegate || !m_tools) {
+    setNeedsDisplay();
+    return;
+  }
+  std::shared_ptr<const Surroundings> now = surroundings(*document);
+  const bool sameSurroundings = m_surroundings && *m_surroundings == *now && !now->exportTab && !now->otherTool;
+  m_surroundings = std::move(now);
+
+  const KyvSoftware::RorodIdev::DrawnPaths::Changes changes =
+      m_drawnPaths.Update(*root, document->Multiply()->GetMultiplyMode());
+  if (!sameSurroundings || changes.whole) {
+    update();
+    return;
+  }
+  // Past a few boxes one around them all costs less to find than the region's pieces.
+  constexpr std::size_t kMostAreas = 16;
+  std::vector<KyvSoftware::CommonTypes::RectF> areas = changes.areas;
+  if (areas.size() > kMostAreas) {
+    float left = areas.front().x, top = areas.front().y;
+    float right = left + areas.front().width, bottom = top + areas.front().height;
+    for (const auto& a : areas) {
+      left = std::min(left, a.x);
+      top = std::min(top, a.y);
+      right = std::max(right, a.x + a.width);
+      bottom = std::max(bottom, a.y + a.height);
+    }
+    areas = {{left, top, right - left, bottom - top}};
+  }
+  // A hairline is a device pixel wide whatever the zoom.
+  const float pixels = KyvSoftware::Tools::ToolViewPixels(*m_toolDelegate, 2);
+  for (const auto& a : areas)
+    m_toolDelegate->InvalidateView(
+        KyvSoftware::Tools::RectF{a.x - pixels, a.y - pixels, a.width + 2 * pixels, a.height + 2 * pixels});
+}
 
 void LXView::setNeedsDisplayInRect(ViewRect rect) {
   const QPointF a = viewToWidget(rect.origin);

@@ -23,6 +23,7 @@
 #include "core/ZoomView.h"
 #include "document/canvas/Tool.h"
 #include "fundamentals/NotificationCentre.h"
+#include "tools/DrawnPaths.h"
 
 class DocumentCore;
 class LXScrollView;
@@ -38,6 +39,9 @@ class ToolDelegate;
 
 namespace KyvSoftware::Tools {
 class ITools;
+}
+namespace KyvSoftware::RorodIdev {
+class IDocument;
 }
 
 // Draws the export preview in place of the drawing while the Export tab is shown.
@@ -198,12 +202,18 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   QPointF viewToWidget(ViewPoint point) const;
   ViewPoint widgetToView(QPointF point) const;
 
+  // The whole view.
   void setNeedsDisplay() override;
   // The rectangle in view coordinates.
   virtual void setNeedsDisplayInRect(ViewRect rect);
+  // What the drawing's last change made different: the boxes of the paths it changed,
+  // or the whole view where the canvas cannot tell (the first time, another tool in use,
+  // the grid, the picture, the repeat settings or the Export tab changed since).
+  void setNeedsDisplayForDrawingChange();
 
-  // The window document's view of the canvas.
-  void SetNeedsDisplay() override { setNeedsDisplay(); }
+  // The window document's view of the canvas: after an edit, undo or redo, or a change of
+  // what the canvas shows around the drawing.
+  void SetNeedsDisplay() override { setNeedsDisplayForDrawingChange(); }
   float CurrentPercentOfRealSize() const override { return currentPercentOfRealSize(); }
   void SetRealSizeF(float realSize) override { setRealSizeF(realSize); }
   void ZoomByPercentage(float percentage) override;
@@ -230,6 +240,8 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   void addActions();
   void addZoomActions();
   void drawBackgroundPicture();
+  // Draws the widget pixels dirty into the pass image.
+  void drawPass(const QRect& dirty, qreal ratio);
 
   // Mouse moves are tracked.
   bool m_trackingArea = false;
@@ -260,6 +272,15 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   QImage m_passImage;
   struct Pass;
   Pass* m_pass = nullptr;
+  // What the canvas shows around the paths, to tell whether a change reached it.
+  struct Surroundings;
+  std::shared_ptr<const Surroundings> surroundings(KyvSoftware::RorodIdev::IDocument& document) const;
+  std::shared_ptr<const Surroundings> m_surroundings;
+  // The paths as the canvas was last told of them, or as a paint of the whole view drew
+  // them after a request to redraw it all.
+  KyvSoftware::RorodIdev::DrawnPaths m_drawnPaths;
+  bool m_recordAtNextPaint = false;
+  void recordDrawnPaths();
   // Observers hold this weakly.
   std::shared_ptr<LXView*> m_self;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -50,12 +51,36 @@ double Ratio(double bounds, double frame) { return frame != 0 && bounds != 0 ? b
 }  // namespace
 
 void LXView::paintEvent(QPaintEvent* event) {
-  const QRect dirty = event->rect().intersected(rect());
-  if (dirty.isEmpty()) return;
+  const QRegion region = event->region().intersected(rect());
+  if (region.isEmpty()) return;
   const qreal ratio = devicePixelRatioF();
   const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
   if (m_passImage.size() != pixels) m_passImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
   if (m_passImage.isNull()) return;
+  // A few boxes apart (an edit's old and new places, the selection's marks) are drawn one
+  // by one: far less than the one around them. Each is clipped to its pixels, which come
+  // out as a pass over the whole view draws them.
+  constexpr int kMostPieces = 8;
+  std::vector<QRect> pieces;
+  if (region.rectCount() <= kMostPieces)
+    pieces.assign(region.begin(), region.end());
+  else
+    pieces.push_back(region.boundingRect());
+  for (const QRect& dirty : pieces) drawPass(dirty, ratio);
+  // The whole view now shows the drawing as it is.
+  if (m_recordAtNextPaint && region == QRegion(rect())) {
+    m_recordAtNextPaint = false;
+    recordDrawnPaths();
+  }
+
+  QPainter painter(this);
+  for (const QRect& dirty : pieces) {
+    painter.drawImage(QRectF(dirty), m_passImage,
+                      QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio));
+  }
+}
+
+void LXView::drawPass(const QRect& dirty, qreal ratio) {
   const QRect device =
       QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio).toAlignedRect().intersected(
           m_passImage.rect());
@@ -99,10 +124,6 @@ void LXView::paintEvent(QPaintEvent* event) {
     }
   }
   cairo_surface_flush(surface.get());
-
-  QPainter painter(this);
-  painter.drawImage(QRectF(dirty), m_passImage,
-                    QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio));
 }
 
 void LXView::drawRect(ViewRect dirtyRect) {

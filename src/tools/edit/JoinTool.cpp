@@ -227,7 +227,8 @@ class JoinTool final : public Tools::ITool,
           if (!flags.Contains(EDocumentChangeFlag::Objects) && !flags.Contains(EDocumentChangeFlag::Selection)) return;
           if (document == nullptr || document != Document()) return;
           m_rememberedEnd.reset();
-          if (delegate != nullptr) delegate->InvalidateView({});
+          // Out of use the tool shows nothing the change could make stale.
+          if (m_active && delegate != nullptr) delegate->InvalidateView({});
         },
         g_ntfyDocumentDidChange);
   }
@@ -325,6 +326,8 @@ class JoinTool final : public Tools::ITool,
   void OnCaptureChanged() override {
     if (m_tracking) m_tracking->OnCaptureChanged();
   }
+  void OnSetActive() override { m_active = true; }
+  void OnKillActive() override { m_active = false; }
 
   bool OnSetCursor(const ModifierFlags&, PointF p) override {
     if (delegate == nullptr) return true;
@@ -503,6 +506,7 @@ class JoinTool final : public Tools::ITool,
   optional<PointF> m_dragPoint;
   std::unique_ptr<Tools::IMouseTracking> m_tracking;
   std::shared_ptr<DrawGraphicsParameters> m_drawParameters;
+  bool m_active = false;  // in the tool stack: the only time it draws
   std::unique_ptr<CRoot> m_previewRoot;
   std::optional<Preview> m_dragPreview;
   std::optional<Preview> m_joinPreview;

@@ -2,7 +2,7 @@
 // What the edit, insert, delete and convert point tools have in common: their facets,
 // their layers (50 feedback, -10 preparation, 1000000 clean-up), the point-editing helper
 // they own, the shared draw parameters, and the observer that redraws the view when the
-// tool's own document changes its content or selection.
+// tool's own document changes its content or selection while the tool is in use.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -37,6 +37,8 @@ class PointToolBase : public Tools::ITool,
 
   std::pair<const Tools::EDrawLayer*, std::size_t> GetDrawLayers() const override;
   void OnCaptureChanged() override {}
+  void OnSetActive() override { m_active = true; }
+  void OnKillActive() override { m_active = false; }
 
  protected:
   // Null without a drawing-document delegate or without a document.
@@ -52,6 +54,8 @@ class PointToolBase : public Tools::ITool,
 
  private:
   std::function<void()> m_unsubscribe;
+  // Between OnSetActive and OnKillActive: the only time the tool draws anything.
+  bool m_active = false;
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -39,6 +39,9 @@ void PointToolBase::SetupNotifications() {
   const std::uint32_t token =
       g_ntfyDocumentDidChange.AddObserver([this](IDocument* document, const DocumentChangeFlags& flags, void*) {
         if (!flags.Contains(EDocumentChangeFlag::Objects) && !flags.Contains(EDocumentChangeFlag::Selection)) return;
+        // A tool out of use shows nothing that the change could make stale; the document
+        // and the selection redraw what they changed.
+        if (!m_active) return;
         auto* pd = dynamic_cast<IToolDelegatePD*>(delegate);
         if (pd != nullptr && document != nullptr && document == pd->GetDocument()) pd->InvalidateView({});
       });
@@ -136,7 +139,9 @@ class ConvertPointTool final : public OneClickPointTool {
  public:
   // 0 to a corner, 1 to a curve point.
   ConvertPointTool(std::shared_ptr<DrawGraphicsParameters> parameters, std::uint8_t mode)
-      : OneClickPointTool(std::move(parameters)), m_mode(mode) {}
+      : OneClickPointTool(std::move(parameters)), m_mode(mode) {
+    SetupNotifications();
+  }
 
   bool OnSetCursor(const ModifierFlags&, PointF p) override {
     SetCursor(Find(p) ? (m_mode == 0 ? "handle_corner" : "handle_curve") : "default_one");
@@ -149,7 +154,7 @@ class ConvertPointTool final : public OneClickPointTool {
       ClickSelection(p);
       return true;
     }
-    // The document redraws the views through the observers of the other point tools.
+    // The view is redrawn by the tool's observer of the document's notice.
     IPath& path = *Document()->Path();
     const auto [subPath, point] = found->address;
     if (found->bezier && m_mode == 0)

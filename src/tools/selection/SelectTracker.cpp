@@ -141,10 +141,20 @@ void SelectTracker::UpdateSelection(optional<IDocument*> document) {
   IDocument* own = delegate->GetDocument();
   if (own == nullptr || (document && *document != own)) return;
   const optional<RectF> before = CalculateTrackerRenderArea();
+  const optional<RectF> oldRect = rect;
+  const std::vector<RectF> oldObjectRects = objectRects;
+  const bool oldSingleObject = singleObject;
+  const SelectTrackerTransformStack oldStack = stack;
+  const bool hadRotateOrigin = rotateOrigin && rotateOrigin->has_value();
   SelectTrackerUpdateResult result = SelectTrackerUpdate(*own);
   singleObject = result.singleObject;
   SetRectPreTransform(result.bounds, {});
   objectRects = std::move(result.objectRects);
+  // The same marks in the same place, as when a save announces the selection again:
+  // nothing to redraw.
+  if (rect == oldRect && objectRects == oldObjectRects && singleObject == oldSingleObject && stack == oldStack &&
+      !hadRotateOrigin)
+    return;
   if (before) delegate->InvalidateView(before);
   if (const optional<RectF> after = CalculateTrackerRenderArea()) delegate->InvalidateView(after);
 }

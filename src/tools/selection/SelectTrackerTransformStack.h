@@ -25,6 +25,7 @@ struct SelectTrackerTransformStack {
 
   // Flip about origin, scale, shear x, then shear y with the new x, rotate, translate.
   Maths::AffineTransform ToAffineTransform() const;
+  friend bool operator==(const SelectTrackerTransformStack&, const SelectTrackerTransformStack&) = default;
 };
 
 // Solves the scales and translation so that P1 maps to D1 and P2 to D2, everything else

@@ -152,7 +152,7 @@ TEST(PointTools, ConvertingTheFirstPointOfAClosedSubPathConvertsTheLastToo) {
   EXPECT_EQ(scene.UndoKeys(), std::vector<std::string>{"undo.convert_point_to_curve / Convert Point to Curve"});
 }
 
-TEST(PointTools, ConversionRedrawsThroughTheOtherPointToolsObservers) {
+TEST(PointTools, AConversionRedrawsWhileTheToolIsInUseOnly) {
   Scene scene;
   auto path = scene.Add(BezierPath({{Corner({0, 0}), Corner({100, 0}), Corner({200, 100})}}));
   scene.Use("convertPointToCurve");
@@ -161,7 +161,7 @@ TEST(PointTools, ConversionRedrawsThroughTheOtherPointToolsObservers) {
   EXPECT_EQ(path->GetCurves()[0].m_states[4], StatesBezierPoint::Smooth);
   EXPECT_FALSE(scene.delegate.invalidations.empty());
 
-  // On its own a convert tool does not redraw.
+  // Out of use a convert tool does not redraw.
   auto document = MakeDocument();
   ToolTest::FakeToolDelegate delegate(document.get());
   auto alone = BezierPath({{Corner({0, 0}), Corner({100, 0}), Corner({200, 100})}});

@@ -1,0 +1,301 @@
+#include "tools/DrawnPaths.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "draw/NodeAlgorithms.h"
+#include "draw/PathBase.h"
+#include "maths/BezierBounds.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+using CommonTypes::PointF;
+using CommonTypes::RectF;
+
+// A line's paint reaches at most half its width times the miter limit the renderer sets
+// (10) beyond the path.
+constexpr float kLineReach = 5;
+
+class Digest {
+ public:
+  void Add(std::uint64_t v) {
+    m_h ^= v + 0x9e3779b97f4a7c15ull + (m_h << 6) + (m_h >> 2);
+    m_h *= 0xff51afd7ed558ccdull;
+    m_h ^= m_h >> 33;
+  }
+  void Add(float v) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+  void Add(const CMatrix3x3& m) {
+    for (float v : m.m) Add(v);
+  }
+  std::uint64_t Value() const { return m_h; }
+
+ private:
+  std::uint64_t m_h = 0x84222325cbf29ce4ull;
+};
+
+// One path as the renderer meets it; a repeat (an index into the matrices) is the path
+// drawn again through that matrix after its own full transform, at the repeats' opacity.
+struct Visit {
+  CPathBase* path;
+  std::ptrdiff_t repeat;
+};
+
+// The walk of DrawFromRoot, in its order.
+std::vector<Visit> Walk(CNode& root, const std::shared_ptr<const Multiply>& multiply,
+                        std::vector<CMatrix3x3>& repeats) {
+  const auto isRepeatOwner = [&multiply](const CNode* n) {
+    return multiply && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter;
+  };
+  std::vector<Visit> visits;
+  const std::vector<CNode*> chosen = TopMostByNodesMeetingCriteria(
+      root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); });
+  for (CNode* n : chosen) {
+    const std::vector<CNode*> paths =
+        TopMostByNodesMeetingCriteria(*n, [](CNode* c) { return dynamic_cast<CPathBase*>(c) != nullptr; });
+    for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), -1});
+    if (!isRepeatOwner(n)) continue;
+    for (const CMatrix3x3& m : n->GetMultiply()->GetMatrices()) {
+      repeats.push_back(m);
+      const auto index = static_cast<std::ptrdiff_t>(repeats.size() - 1);
+      for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), index});
+    }
+  }
+  return visits;
+}
+
+template <class States>
+bool OwnBox(const CPathBaseT<States>& path, float& minX, float& minY, float& maxX, float& maxY) {
+  constexpr float kHuge = std::numeric_limits<float>::max();
+  minX = minY = kHuge;
+  maxX = maxY = -kHuge;
+  const auto include = [&](PointF p) {
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  };
+  for (const auto& curve : path.GetCurves()) {
+    if (curve.m_bounds) {
+      const RectF& b = *curve.m_bounds;
+      include({b.x, b.y});
+      include({b.x + b.width, b.y + b.height});
+      continue;
+    }
+    for (const PathSection& section : path.BreakupCurve(curve)) {
+      const std::vector<PointF>& pts = section.first;
+      if (section.second == PathCurveType::Cubic && pts.size() >= 4) {
+        const float xs[4] = {pts[0].x, pts[1].x, pts[2].x, pts[3].x};
+        const float ys[4] = {pts[0].y, pts[1].y, pts[2].y, pts[3].y};
+        Maths::UpdateBoundsWithCubicBezier(xs, ys, minX, minY, maxX, maxY);
+      } else {
+        for (const PointF& p : pts) include(p);
+      }
+    }
+  }
+  return maxX >= minX && maxY >= minY;
+}
+
+template <class States>
+void Describe(const CPathBaseT<States>& path, const CMatrix3x3& ctm, const CMatrix3x3* repeat, Digest& digest) {
+  digest.Add(static_cast<std::uint64_t>(typeid(path).hash_code()));
+  // What a path kind derives its sections from beyond its points is behind its change id.
+  digest.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(path.GetChangeID())));
+  digest.Add(ctm);
+  digest.Add(static_cast<std::uint64_t>(repeat != nullptr));
+  if (repeat != nullptr) digest.Add(*repeat);
+  digest.Add(static_cast<std::uint64_t>(path.GetCurves().size()));
+  for (const auto& curve : path.GetCurves()) {
+    digest.Add(static_cast<std::uint64_t>(curve.m_points.size()));
+    for (const PointF& p : curve.m_points) {
+      digest.Add(p.x);
+      digest.Add(p.y);
+    }
+    digest.Add(static_cast<std::uint64_t>(curve.m_states.size()));
+    for (const States s : curve.m_states) digest.Add(static_cast<std::uint64_t>(s));
+  }
+  const FillProperties& fill = path.GetFill();
+  digest.Add(fill.m_gradientStart.x);
+  digest.Add(fill.m_gradientStart.y);
+  digest.Add(fill.m_gradientEnd.x);
+  digest.Add(fill.m_gradientEnd.y);
+  digest.Add(static_cast<std::uint64_t>(fill.m_colour));
+  digest.Add(static_cast<std::uint64_t>(fill.m_gradientColours.size()));
+  for (const GradientColor& g : fill.m_gradientColours) {
+    digest.Add(static_cast<std::uint64_t>(g.colour));
+    digest.Add(static_cast<std::uint64_t>(g.byteParam));
+    digest.Add(g.position);
+    digest.Add(g.secondFraction);
+  }
+  for (std::uint32_t v : fill.m_zoltFillParams) digest.Add(static_cast<std::uint64_t>(v));
+  digest.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(fill.m_type)));
+  digest.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(fill.m_option)));
+  digest.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(fill.m_gradientOptionA)));
+  digest.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(fill.m_gradientOptionB)));
+  digest.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(fill.m_zoltFill.get())));
+  const LineProperties& line = path.GetLine();
+  digest.Add(static_cast<std::uint64_t>(line.m_colour));
+  digest.Add(static_cast<std::uint64_t>(line.m_visible));
+  digest.Add(line.m_width);
+  digest.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(line.m_type)));
+  digest.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(line.m_cap)));
+  digest.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(line.m_join)));
+  digest.Add(line.m_miterLimit);
+  digest.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(line.m_zoltLine.get())));
+  // Only a robot line shows whether its path is selected.
+  if (line.m_type == LineZolt) digest.Add(static_cast<std::uint64_t>(path.GetFlags() & kNodeSelected));
+}
+
+template <class States>
+void Reach(const CPathBaseT<States>& path, const CMatrix3x3& ctm, RectF& box, bool& paints, bool& bounded) {
+  float minX, minY, maxX, maxY;
+  paints = OwnBox(path, minX, minY, maxX, maxY);
+  bounded = true;
+  if (!paints) return;
+  float left = std::numeric_limits<float>::max(), top = left, right = -left, bottom = -left;
+  for (const PointF corner : {PointF{minX, minY}, PointF{maxX, minY}, PointF{minX, maxY}, PointF{maxX, maxY}}) {
+    const PointF p = ctm.Transform(corner);
+    left = std::min(left, p.x);
+    top = std::min(top, p.y);
+    right = std::max(right, p.x);
+    bottom = std::max(bottom, p.y);
+  }
+  const LineProperties& line = path.GetLine();
+  if (line.m_visible) {
+    const float reach = kLineReach * std::fabs(line.m_width);
+    left -= reach;
+    top -= reach;
+    right += reach;
+    bottom += reach;
+  }
+  // A little more than the rounding of the renderer's own transform of each point.
+  const float slack = 1e-3f * std::max({1.0f, std::fabs(left), std::fabs(top), std::fabs(right), std::fabs(bottom)});
+  box = {left - slack, top - slack, right - left + 2 * slack, bottom - top + 2 * slack};
+  bounded = std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.width) && std::isfinite(box.height);
+}
+
+// The two point kinds the renderer draws; any other path draws nothing.
+template <class Function>
+bool WithKind(const CPathBase& path, Function&& function) {
+  if (auto* corners = dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&path)) {
+    function(*corners);
+    return true;
+  }
+  if (auto* triples = dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&path)) {
+    function(*triples);
+    return true;
+  }
+  return false;
+}
+
+// Indices into candidates (old positions, -1 for none) of a longest strictly increasing
+// run of old positions: the paths that keep their place among each other.
+std::vector<bool> KeptInOrder(const std::vector<std::ptrdiff_t>& candidates) {
+  std::vector<std::size_t> tails;  // index into candidates of the smallest tail of each length
+  std::vector<std::ptrdiff_t> previous(candidates.size(), -1);
+  for (std::size_t j = 0; j < candidates.size(); ++j) {
+    if (candidates[j] < 0) continue;
+    const auto at = std::lower_bound(tails.begin(), tails.end(), candidates[j],
+                                     [&](std::size_t t, std::ptrdiff_t v) { return candidates[t] < v; });
+    if (at != tails.begin()) previous[j] = static_cast<std::ptrdiff_t>(*(at - 1));
+    if (at == tails.end())
+      tails.push_back(j);
+    else
+      *at = j;
+  }
+  std::vector<bool> kept(candidates.size(), false);
+  for (std::ptrdiff_t j = tails.empty() ? -1 : static_cast<std::ptrdiff_t>(tails.back()); j >= 0; j = previous[j])
+    kept[static_cast<std::size_t>(j)] = true;
+  return kept;
+}
+
+}  // namespace
+
+DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
+  std::vector<CMatrix3x3> repeats;
+  const std::vector<Visit> visits = Walk(root, multiply, repeats);
+
+  // The looks first: they are all a drawing that did not change needs.
+  std::vector<Entry> entries;
+  std::vector<const CPathBase*> paths;
+  std::vector<CMatrix3x3> ctms;
+  entries.reserve(visits.size());
+  paths.reserve(visits.size());
+  ctms.reserve(visits.size());
+  for (const Visit& visit : visits) {
+    const CMatrix3x3 own = visit.path->GetCTM();
+    const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
+    Digest digest;
+    if (!WithKind(*visit.path, [&](const auto& path) { Describe(path, own, repeat, digest); })) continue;
+    Entry entry;
+    entry.look = digest.Value();
+    entries.push_back(entry);
+    paths.push_back(visit.path);
+    ctms.push_back(repeat != nullptr ? *repeat * own : own);
+  }
+
+  // An edit mostly leaves the paths before and after it as they were: those answer their
+  // places; in between, each path's k-th look answers the k-th of the same look before.
+  std::vector<std::ptrdiff_t> candidates(entries.size(), -1);
+  if (m_recorded) {
+    const std::size_t nOld = m_entries.size(), nNew = entries.size();
+    std::size_t head = 0;
+    while (head < nOld && head < nNew && m_entries[head].look == entries[head].look) {
+      candidates[head] = static_cast<std::ptrdiff_t>(head);
+      ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < nOld - head && tail < nNew - head && m_entries[nOld - 1 - tail].look == entries[nNew - 1 - tail].look) {
+      candidates[nNew - 1 - tail] = static_cast<std::ptrdiff_t>(nOld - 1 - tail);
+      ++tail;
+    }
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> before;
+    for (std::size_t i = head; i < nOld - tail; ++i) before[m_entries[i].look].push_back(i);
+    std::unordered_map<std::uint64_t, std::size_t> used;
+    for (std::size_t j = head; j < nNew - tail && !before.empty(); ++j) {
+      const auto it = before.find(entries[j].look);
+      if (it == before.end()) continue;
+      std::size_t& k = used[entries[j].look];
+      if (k < it->second.size()) candidates[j] = static_cast<std::ptrdiff_t>(it->second[k++]);
+    }
+  }
+  const std::vector<bool> kept = KeptInOrder(candidates);
+
+  Changes changes;
+  changes.whole = !m_recorded;
+  std::vector<bool> oldKept(m_recorded ? m_entries.size() : 0, false);
+  const auto add = [&changes](const Entry& entry) {
+    if (!entry.paints) return;
+    if (!entry.bounded) {
+      changes.whole = true;
+      return;
+    }
+    changes.areas.push_back(entry.box);
+  };
+  for (std::size_t j = 0; j < entries.size(); ++j) {
+    if (kept[j]) {
+      const Entry& old = m_entries[static_cast<std::size_t>(candidates[j])];
+      oldKept[static_cast<std::size_t>(candidates[j])] = true;
+      entries[j].box = old.box;
+      entries[j].paints = old.paints;
+      entries[j].bounded = old.bounded;
+      continue;
+    }
+    WithKind(*paths[j], [&](const auto& path) { Reach(path, ctms[j], entries[j].box, entries[j].paints, entries[j].bounded); });
+    add(entries[j]);
+  }
+  for (std::size_t i = 0; i < oldKept.size(); ++i)
+    if (!oldKept[i]) add(m_entries[i]);
+
+  m_entries = std::move(entries);
+  m_recorded = true;
+  if (changes.whole) changes.areas.clear();
+  return changes;
+}
+
+}  // namespace KyvSoftware::RorodIdev

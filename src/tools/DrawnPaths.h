@@ -1,0 +1,46 @@
+#pragma once
+// What the document layer of a canvas shows, path by path in drawing order: a digest of
+// everything that decides each path's pixels and the drawing-coordinate box its paint can
+// reach. Comparing the drawing with the record made when it was last drawn tells which
+// parts of the canvas an edit changed, whatever made the edit.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "draw/Multiply.h"
+#include "draw/Node.h"
+#include "fundamentals/CommonTypes.h"
+
+namespace KyvSoftware::RorodIdev {
+
+class DrawnPaths {
+ public:
+  struct Changes {
+    // Nothing to compare with, or a path whose reach has no box: redraw everything.
+    bool whole = false;
+    // Drawing coordinates. A path with no line set still shows a hairline of one device
+    // pixel, which the caller adds around each box.
+    std::vector<CommonTypes::RectF> areas;
+  };
+
+  // Records the paths as DrawFromRoot draws them in the normal style, repeats of multiply
+  // included, and answers where the picture can differ from the one of the last record:
+  // the boxes of the paths that left or came, changed or moved in the drawing order.
+  // The pixels outside them are the same, since every path that touches them is drawn
+  // alike and in the same order.
+  Changes Update(CNode& root, const std::shared_ptr<const Multiply>& multiply);
+  // The next Update answers the whole view.
+  void Forget() { m_recorded = false; }
+
+ private:
+  struct Entry {
+    std::uint64_t look = 0;
+    CommonTypes::RectF box{};
+    bool paints = false;   // false: no sub-path, nothing drawn
+    bool bounded = true;   // false: the box could not be told
+  };
+  std::vector<Entry> m_entries;
+  bool m_recorded = false;
+};
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,151 @@
+// The canvas redraws only what an edit changed: what it shows then is, pixel for pixel,
+// what a redraw of the whole view shows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include "app/ui/TestSupport.h"
+#include "app/ui/canvas/CanvasTestSupport.h"
+#include "document/selection/ISelection.h"
+#include "draw/Matrix3x3.h"
+#include "ui/window/Document.h"
+#include "ui/window/DocumentController.h"
+
+namespace canvas_repaint_test {
+
+namespace {
+
+using namespace CanvasTesting;
+namespace RI = KyvSoftware::RorodIdev;
+
+// The region of every paint the canvas got.
+class PaintRegions : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion painted;
+};
+
+class CanvasRepaintTest : public testing::Test {
+ protected:
+  CanvasRepaintTest() : controller_([] { return std::make_unique<Document>(); }) {}
+  ~CanvasRepaintTest() override {
+    for (DocumentBase* document : controller_.Documents()) document->UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller_.CloseAllDocuments();
+    ProcessEvents();
+  }
+
+  // What the screen shows of the canvas: the window's pixels as the paints left them.
+  static QImage Shown(LXView& canvas) {
+    ProcessEvents();
+    QWidget* window = canvas.window();
+    const QPoint at = canvas.mapTo(window, QPoint(0, 0));
+    QScreen* screen = window->windowHandle() != nullptr ? window->windowHandle()->screen() : QGuiApplication::primaryScreen();
+    return screen->grabWindow(window->winId(), at.x(), at.y(), canvas.width(), canvas.height()).toImage();
+  }
+
+  ScopedMemoryDefaults defaults_;
+  ScriptedDialogs dialogs_;
+  DocumentController controller_;
+};
+
+// Overlapping shapes: filled ones under and over a line path whose sharp corners reach out.
+void PutOverlappingShapes(RI::IDocument& drawing) {
+  RI::CRoot& root = *drawing.RootNode()->Get();
+  root.ChildAdd(RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(-300, -300, -100, -100), true, 0xFF2060C0u));
+  root.ChildAdd(RI::ExportTesting::ColouredPath({{-250, -50}, {-150, -250}, {-50, -50}}, false, 0xFFC02020u));
+  root.ChildAdd(RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(-200, -200, 0, 0), true, 0x8020A040u));
+  root.ChildAdd(RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(100, 100, 300, 300), true, 0xFFE0A000u));
+  root.ChildAdd(RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(200, 200, 400, 400), false, 0xFF000000u));
+  RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+}
+
+enum class Repaint { kNothing, kPart, kAny };
+
+struct Step {
+  std::string name;
+  std::function<void(Document&, RI::IDocument&)> edit;
+  Repaint repaint;
+};
+
+TEST_F(CanvasRepaintTest, AfterEachEditTheCanvasShowsWhatAWholeRedrawShows) {
+  auto& document = *static_cast<Document*>(controller_.NewDocument());
+  ProcessEvents();
+  LXView& canvas = *document.mainView();
+  RI::IDocument& drawing = *document.pdDoc();
+  PutOverlappingShapes(drawing);
+  ASSERT_FALSE(Shown(canvas).isNull());
+
+  const auto select = [](RI::IDocument& d, std::vector<unsigned> indices) {
+    d.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
+    d.Selection()->SelectByIndices(indices);
+    RI::g_ntfySelectionDidChange(&d, nullptr);
+  };
+  const std::vector<Step> steps = {
+      {"select the line", [&](Document&, RI::IDocument& d) { select(d, {1}); }, Repaint::kPart},
+      {"move it by 1 mm",
+       [](Document&, RI::IDocument& d) {
+         d.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), true, nullptr,
+                                       {"undo.move_selected", "Move Selected"});
+       },
+       Repaint::kPart},
+      {"select nothing", [&](Document&, RI::IDocument& d) { select(d, {}); }, Repaint::kPart},
+      // Neither the old nor the new place is under the selection's marks.
+      {"undo the move", [](Document& w, RI::IDocument&) { w.undo(); }, Repaint::kPart},
+      {"select nothing again", [&](Document&, RI::IDocument& d) { select(d, {}); }, Repaint::kPart},
+      {"recolour the unselected top square",
+       [](Document&, RI::IDocument& d) {
+         auto& square = static_cast<RI::CPathBase&>(*d.RootNode()->Get()->GetKids().back());
+         square.GetLine().m_colour = 0xFF00C0C0u;
+         RI::CNode::IncrementChangeIDDeep(square, true);
+         RI::g_ntfyObjectAppearanceDidChange(&d, nullptr);
+       },
+       Repaint::kPart},
+      {"select the top square", [&](Document&, RI::IDocument& d) { select(d, {4}); }, Repaint::kPart},
+      {"delete it", [](Document& w, RI::IDocument&) { w.PerformAction("delete:", nullptr); }, Repaint::kPart},
+      {"undo the delete", [](Document& w, RI::IDocument&) { w.undo(); }, Repaint::kPart},
+      // A save announces the selection and the objects again, unchanged.
+      {"clear the change count",
+       [](Document& w, RI::IDocument&) { w.UpdateChangeCount(DocumentBase::ChangeCleared); }, Repaint::kNothing},
+      {"select all", [](Document& w, RI::IDocument&) { w.PerformAction("selectAll:", nullptr); }, Repaint::kAny},
+      {"move everything", [](Document&, RI::IDocument& d) {
+         d.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(0, 30), true, nullptr,
+                                       {"undo.move_selected", "Move Selected"});
+       }, Repaint::kAny},
+      {"undo that", [](Document& w, RI::IDocument&) { w.undo(); }, Repaint::kAny},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ProcessEvents();
+    PaintRegions regions;
+    canvas.installEventFilter(&regions);
+    step.edit(document, drawing);
+    const QImage partial = Shown(canvas);
+    canvas.removeEventFilter(&regions);
+    if (step.repaint == Repaint::kNothing) {
+      EXPECT_TRUE(regions.painted.isEmpty());
+    }
+    if (step.repaint == Repaint::kPart) {
+      EXPECT_FALSE(regions.painted.isEmpty());
+      EXPECT_NE(regions.painted.boundingRect(), canvas.rect());
+    }
+    // Redrawn whole: the next step's record is the one this paint makes.
+    canvas.setNeedsDisplay();
+    const QImage whole = Shown(canvas);
+    ASSERT_EQ(partial.size(), whole.size());
+    EXPECT_TRUE(partial == whole);
+  }
+}
+
+}  // namespace
+
+}  // namespace canvas_repaint_test

@@ -1,0 +1,148 @@
+#include "tools/DrawnPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "draw/KyvCurvePath.h"
+#include "draw/Root.h"
+
+namespace {
+
+using KyvSoftware::CommonTypes::PointF;
+using KyvSoftware::CommonTypes::RectF;
+using namespace KyvSoftware::RorodIdev;
+
+std::shared_ptr<CKyvCurvePath> Square(float x0, float y0, float size, Color colour, bool line) {
+  auto path = std::make_shared<CKyvCurvePath>();
+  const PointF points[] = {{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}, {x0, y0}};
+  const int corners[] = {1, 1, 1, 1, 1};
+  path->AddCurve(points, corners, 5);
+  path->GetFill().m_colour = colour;
+  path->GetLine().m_visible = line;
+  path->GetLine().m_width = 2;
+  return path;
+}
+
+// Three squares apart, the middle one with a line 2 wide: a, b, c.
+struct Drawing {
+  CRoot root;
+  std::vector<CNode*> paths;
+  Drawing() {
+    for (const auto& path : {Square(0, 0, 10, 0xFFFF0000u, false), Square(100, 0, 10, 0xFF00FF00u, true),
+                             Square(200, 0, 10, 0xFF0000FFu, false)}) {
+      root.ChildAdd(path);
+      paths.push_back(path.get());
+    }
+  }
+};
+
+bool Covers(const RectF& box, float left, float top, float right, float bottom) {
+  return box.x <= left && box.y <= top && box.x + box.width >= right && box.y + box.height >= bottom;
+}
+
+// No box spans two of the squares, 100 apart.
+bool Tight(const RectF& box) { return box.width < 100 && box.height < 100; }
+
+TEST(DrawnPathsTest, TheFirstRecordAndOneAfterForgetAnswerTheWholeView) {
+  Drawing drawing;
+  DrawnPaths record;
+  EXPECT_TRUE(record.Update(drawing.root, nullptr).whole);
+  const DrawnPaths::Changes again = record.Update(drawing.root, nullptr);
+  EXPECT_FALSE(again.whole);
+  EXPECT_TRUE(again.areas.empty());
+  record.Forget();
+  EXPECT_TRUE(record.Update(drawing.root, nullptr).whole);
+}
+
+// Each edit, then the rectangles that must be among the answer (drawing coordinates:
+// left, top, right, bottom); none means nothing changed on the canvas.
+struct Case {
+  std::string name;
+  std::function<void(Drawing&)> edit;
+  std::vector<std::array<float, 4>> covered;
+};
+
+TEST(DrawnPathsTest, AnEditAnswersTheOldAndNewPlacesOfWhatItChangedOnly) {
+  const std::vector<Case> cases = {
+      {"nothing", [](Drawing&) {}, {}},
+      {"move a", [](Drawing& d) { d.paths[0]->SetMatrix(CMatrix3x3::MakeTranslation(0, 30)); },
+       {{0, 0, 10, 10}, {0, 30, 10, 40}}},
+      // The line reaches past the outline: at least half its width, at a miter more.
+      {"recolour b", [](Drawing& d) { static_cast<CPathBase*>(d.paths[1])->GetFill().m_colour = 0xFF123456u; },
+       {{99, -1, 111, 11}}},
+      {"widen b's line", [](Drawing& d) { static_cast<CPathBase*>(d.paths[1])->GetLine().m_width = 6; },
+       {{97, -3, 113, 13}}},
+      {"reshape c",
+       [](Drawing& d) { static_cast<CKyvCurvePath*>(d.paths[2])->GetCurves()[0].m_points[2] = PointF{230, 30}; },
+       {{200, 0, 230, 30}}},
+      {"select a", [](Drawing& d) { d.paths[0]->AddFlags(kNodeSelected); }, {}},
+      {"select a robot line",
+       [](Drawing& d) {
+         auto* b = static_cast<CPathBase*>(d.paths[1]);
+         b->GetLine().m_type = LineZolt;
+         // Recorded as an unselected robot line first, so that only the selection differs.
+       },
+       {{99, -1, 111, 11}}},
+      {"delete b", [](Drawing& d) { static_cast<CGroupBase&>(d.root).ChildRemove(d.paths[1]); }, {{99, -1, 111, 11}}},
+      {"bring a to the front",
+       [](Drawing& d) {
+         const std::shared_ptr<CNode> a = d.root.GetKids().front();
+         d.root.GetKids().pop_front();
+         d.root.GetKids().push_back(a);
+       },
+       {{0, 0, 10, 10}}},
+      {"a copy of the drawing, as an undo puts back",
+       [](Drawing& d) {
+         std::vector<std::shared_ptr<CNode>> copies;
+         for (const auto& kid : d.root.GetKids()) copies.push_back(std::shared_ptr<CNode>(kid->Clone()));
+         d.root.GetKids().clear();
+         for (auto& copy : copies) d.root.ChildAdd(copy);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawing drawing;
+    DrawnPaths record;
+    record.Update(drawing.root, nullptr);
+    c.edit(drawing);
+    DrawnPaths::Changes changes = record.Update(drawing.root, nullptr);
+    if (c.name == "select a robot line") {
+      drawing.paths[1]->AddFlags(kNodeSelected);
+      changes = record.Update(drawing.root, nullptr);
+    }
+    EXPECT_FALSE(changes.whole);
+    if (c.covered.empty()) {
+      EXPECT_TRUE(changes.areas.empty());
+    }
+    for (const auto& [left, top, right, bottom] : c.covered) {
+      bool found = false;
+      for (const RectF& box : changes.areas) found = found || Covers(box, left, top, right, bottom);
+      EXPECT_TRUE(found) << left << ", " << top << " - " << right << ", " << bottom;
+    }
+    for (const RectF& box : changes.areas) EXPECT_TRUE(Tight(box)) << box.x << ", " << box.y << " " << box.width;
+    // The record now holds the edited drawing.
+    EXPECT_TRUE(record.Update(drawing.root, nullptr).areas.empty());
+  }
+}
+
+TEST(DrawnPathsTest, AShapeMovedToTheBackOfALongDrawingChangesItsOwnPlaceOnly) {
+  CRoot root;
+  for (int i = 0; i < 200; ++i) root.ChildAdd(Square(20.0f * i, 0, 10, 0xFF000000u + i, false));
+  DrawnPaths record;
+  record.Update(root, nullptr);
+  const std::shared_ptr<CNode> last = root.GetKids().back();
+  root.GetKids().pop_back();
+  root.GetKids().push_front(last);
+  const DrawnPaths::Changes changes = record.Update(root, nullptr);
+  ASSERT_FALSE(changes.whole);
+  ASSERT_EQ(changes.areas.size(), 2u);
+  for (const RectF& box : changes.areas) EXPECT_TRUE(Covers(box, 3980, 0, 3990, 10));
+}
+
+}  // namespace
