@@ -4,7 +4,6 @@
 // is reused only while the points, the state bytes and the behaviour are bit for bit those
 // it was made from; no change notice is relied on. Answers are immutable and shared:
 // copies of a cache hold the same one, and several threads may ask one cache at once.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,9 +19,9 @@ class PolyBezierCache {
   using Poly = std::vector<CommonTypes::PointF>;
 
   PolyBezierCache() = default;
-  PolyBezierCache(const PolyBezierCache& other) noexcept : m_entry(other.m_entry.load(std::memory_order_acquire)) {}
-  PolyBezierCache& operator=(const PolyBezierCache& other) noexcept {
-    if (this != &other) m_entry.store(other.m_entry.load(std::memory_order_acquire), std::memory_order_release);
+  PolyBezierCache(const PolyBezierCache& other) : m_entry(other.Load()) {}
+  PolyBezierCache& operator=(const PolyBezierCache& other) {
+    if (this != &other) Store(other.Load());
     return *this;
   }
 
@@ -39,8 +38,12 @@ class PolyBezierCache {
     Poly poly;
   };
 
-  // Filled lazily from const callers, hence atomic: a reader sees no entry or a whole one.
-  mutable std::atomic<std::shared_ptr<const Entry>> m_entry;
+  // Under a lock shared with other caches, held only to copy or replace the pointer: the
+  // slot is filled lazily from const callers on several threads.
+  std::shared_ptr<const Entry> Load() const;
+  void Store(std::shared_ptr<const Entry> entry) const;
+
+  mutable std::shared_ptr<const Entry> m_entry;
 };
 
 }  // namespace KyvSoftware::RorodIdev
