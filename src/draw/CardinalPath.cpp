@@ -46,16 +46,7 @@ std::unique_ptr<CNode> CCardinalPath::Clone() const {
 }
 
 BrokenUpCurve CCardinalPath::BreakupCurve(const Curve& curve) const {
-  const auto& points = curve.m_points;
-  const auto& states = curve.m_states;
-  const std::vector<PointF> bezier = Maths::KyvCurveToPolyCubicBezier2(
-      [&](unsigned i) { return points[i]; },
-      [&](unsigned i) { return i >= states.size() || states[i] == StatesCornerNonCorner::Corner; },
-      static_cast<unsigned>(points.size()), Maths::EKyvCurveToPolyCubicBezierBehaviour::Open);
-  BrokenUpCurve sections;
-  for (std::size_t k = 3; k < bezier.size(); k += 3)
-    sections.push_back({{bezier[k - 3], bezier[k - 2], bezier[k - 1], bezier[k]}, PathCurveType::Cubic});
-  return sections;
+  return CubicSectionsOf(*PolyCubicBezierOf(curve, Maths::EKyvCurveToPolyCubicBezierBehaviour::Open));
 }
 
 void CCardinalPath::AddCurve(const PointI* points, const int* types, std::size_t count) {

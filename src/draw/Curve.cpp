@@ -18,6 +18,7 @@ CCurve<States>::CCurve(const CCurve& other) : CCurve() {
   m_points = other.m_points;
   m_states = other.m_states;
   m_bounds = other.m_bounds;
+  m_polyBezier = other.m_polyBezier;
 }
 
 template <class States>
@@ -29,6 +30,7 @@ CCurve<States>& CCurve<States>::operator=(const CCurve& other) {
   m_points = other.m_points;
   m_states = other.m_states;
   m_bounds = other.m_bounds;
+  m_polyBezier = other.m_polyBezier;
   return *this;
 }
 
@@ -37,6 +39,7 @@ CCurve<States>::CCurve(CCurve&& other) noexcept : CCurve() {
   m_points = std::move(other.m_points);
   m_states = std::move(other.m_states);
   m_bounds = other.m_bounds;
+  m_polyBezier = other.m_polyBezier;
 }
 
 template <class States>
@@ -44,11 +47,28 @@ CCurve<States>& CCurve<States>::operator=(CCurve&& other) noexcept {
   m_points = std::move(other.m_points);
   m_states = std::move(other.m_states);
   m_bounds = other.m_bounds;
+  m_polyBezier = other.m_polyBezier;
   return *this;
 }
 
 template class CCurve<StatesCornerNonCorner>;
 template class CCurve<StatesBezierPoint>;
+
+std::shared_ptr<const std::vector<PointF>> PolyCubicBezierOf(const CCurve<StatesCornerNonCorner>& curve,
+                                                             Maths::EKyvCurveToPolyCubicBezierBehaviour behaviour) {
+  static_assert(sizeof(StatesCornerNonCorner) == 1);
+  return curve.m_polyBezier.Get(curve.m_points.data(), curve.m_points.size(),
+                                reinterpret_cast<const std::uint8_t*>(curve.m_states.data()), curve.m_states.size(),
+                                behaviour);
+}
+
+BrokenUpCurve CubicSectionsOf(const std::vector<PointF>& poly) {
+  BrokenUpCurve sections;
+  if (poly.size() >= 4) sections.reserve((poly.size() - 1) / 3);
+  for (std::size_t k = 3; k < poly.size(); k += 3)
+    sections.push_back({{poly[k - 3], poly[k - 2], poly[k - 1], poly[k]}, PathCurveType::Cubic});
+  return sections;
+}
 
 namespace {
 

@@ -3,10 +3,12 @@
 // box that every change of points or states drops. Sub-paths have no closed flag.
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "draw/MutationCheckedVector.h"
+#include "draw/PolyBezierCache.h"
 #include "fundamentals/ArchiverStream.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
@@ -58,10 +60,21 @@ class CCurve {
   optional<CommonTypes::RectF> m_bounds;  // valid only while set
   MutationCheckedVector<CommonTypes::PointF> m_points;  // in the path node's own space
   MutationCheckedVector<States> m_states;               // one per point
+  // The converted form of KyvCurve and Cardinal paths, checked against the points and
+  // states on every use; copies share it.
+  PolyBezierCache m_polyBezier;
 };
 
 extern template class CCurve<StatesCornerNonCorner>;
 extern template class CCurve<StatesBezierPoint>;
+
+// Maths::KyvCurveToPolyCubicBezier2 of the curve at its default tension, a point without a
+// state or with state Corner a corner; from the curve's cache while its input is unchanged.
+std::shared_ptr<const std::vector<CommonTypes::PointF>> PolyCubicBezierOf(
+    const CCurve<StatesCornerNonCorner>& curve, Maths::EKyvCurveToPolyCubicBezierBehaviour behaviour);
+
+// One cubic section per four points [3k, 3k + 3] of a poly cubic Bezier.
+BrokenUpCurve CubicSectionsOf(const std::vector<CommonTypes::PointF>& poly);
 
 // No limit beyond the stream's own size.
 inline constexpr std::uint64_t kNoRecordLimit = std::numeric_limits<std::uint64_t>::max();

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "draw/BezierPath.h"
@@ -119,15 +120,12 @@ optional<RectF> GetBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, bool
   if (path.GetCurves().empty()) return {};
   const CMatrix3x3 t = path.GetCTM() * matrix;
   RectLTRB acc = StartValue();
+  std::vector<PointF> b;
   for (const auto& curve : path.GetCurves()) {
-    const auto& points = curve.m_points;
-    const auto& states = curve.m_states;
-    std::vector<PointF> b = Maths::KyvCurveToPolyCubicBezier2(
-        [&](unsigned i) { return points[i]; },
-        [&](unsigned i) { return i >= states.size() || states[i] == StatesCornerNonCorner::Corner; },
-        static_cast<unsigned>(points.size()), behaviour);
+    const std::shared_ptr<const std::vector<PointF>> poly = PolyCubicBezierOf(curve, behaviour);
+    b.resize(poly->size());
     bool finite = true;
-    for (PointF& p : b) p = MapPoint(t, p, finite);
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = MapPoint(t, (*poly)[i], finite);
     if (!finite) return ToRectF(Infinite());
     const RectF r = Maths::BoundsOfPolyCubicBezier(b.data(), static_cast<unsigned>(b.size()));
     if (r.width >= -0.0001f && r.height >= -0.0001f) {

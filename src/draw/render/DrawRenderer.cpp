@@ -1,6 +1,7 @@
 #include "draw/render/DrawRenderer.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "draw/NodeAlgorithms.h"
@@ -32,13 +33,13 @@ std::unique_ptr<GraphicsPath> PreparePath(const CPathBaseT<States>& path, bool& 
   gpath->fillMode = path.GetFill().m_option == 0 ? GraphicsPath::EvenOdd : GraphicsPath::NonZero;
   hasClosed = false;
   for (const auto& curve : path.GetCurves()) {
-    const BrokenUpCurve sections = path.BreakupCurve(curve);
+    BrokenUpCurve sections = path.BreakupCurve(curve);
     if (sections.empty()) continue;
     const auto& head = sections.front().first;
     const auto& tail = sections.back().first;
     const bool closed = !head.empty() && !tail.empty() && head.front().x == tail.back().x &&
                         head.front().y == tail.back().y;
-    gpath->AddCurveBits(sections, closed);
+    gpath->AddCurveBits(std::move(sections), closed);
     hasClosed = hasClosed || closed;
   }
   const CMatrix3x3 r = extra * path.GetCTM();

@@ -23,6 +23,8 @@ class GraphicsPath {
 
   // Appends one sub-path holding a copy of the sections, neither checked nor merged.
   void AddCurveBits(const BrokenUpCurve& sections, bool closed);
+  // The same, taking the sections over instead of copying them.
+  void AddCurveBits(BrokenUpCurve&& sections, bool closed);
 
   std::vector<Curve> curves;
   std::int32_t fillMode = NonZero;
