@@ -151,6 +151,11 @@ void Describe(const CPathBaseT<States>& path, const CMatrix3x3& ctm, const CMatr
   if (line.m_type == LineZolt) digest.Add(static_cast<std::uint64_t>(path.GetFlags() & kNodeSelected));
 }
 
+float ReachOf(const CPathBase& path) {
+  const LineProperties& line = path.GetLine();
+  return line.m_visible ? kLineReach * std::fabs(line.m_width) : 0.0f;
+}
+
 template <class States>
 void Reach(const CPathBaseT<States>& path, const CMatrix3x3& ctm, RectF& box, bool& paints, bool& bounded) {
   float minX, minY, maxX, maxY;
@@ -167,7 +172,7 @@ void Reach(const CPathBaseT<States>& path, const CMatrix3x3& ctm, RectF& box, bo
   }
   const LineProperties& line = path.GetLine();
   if (line.m_visible) {
-    const float reach = kLineReach * std::fabs(line.m_width);
+    const float reach = ReachOf(path);
     left -= reach;
     top -= reach;
     right += reach;
@@ -293,9 +298,23 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
     if (!oldKept[i]) add(m_entries[i]);
 
   m_entries = std::move(entries);
+  m_lineReach = 0;
+  for (const CPathBase* path : paths) m_lineReach = std::max(m_lineReach, ReachOf(*path));
   m_recorded = true;
   if (changes.whole) changes.areas.clear();
   return changes;
+}
+
+float DrawnPaths::LineReach(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
+  std::vector<CMatrix3x3> repeats;
+  float reach = 0;
+  for (const Visit& visit : Walk(root, multiply, repeats)) reach = std::max(reach, ReachOf(*visit.path));
+  return reach;
+}
+
+optional<float> DrawnPaths::RecordedLineReach() const {
+  if (!m_recorded) return {};
+  return m_lineReach;
 }
 
 }  // namespace KyvSoftware::RorodIdev

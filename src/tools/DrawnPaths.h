@@ -10,6 +10,7 @@
 #include "draw/Multiply.h"
 #include "draw/Node.h"
 #include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -32,6 +33,14 @@ class DrawnPaths {
   // The next Update answers the whole view.
   void Forget() { m_recorded = false; }
 
+  // How far beyond its geometry any path's line can paint, in drawing units: what a
+  // redraw of part of the view must look beyond its edge for paths whose lines reach in.
+  // The renderer's own test widens by the line width in the path's own space, which falls
+  // short of a miter's spike and of a line on a node scaled down.
+  static float LineReach(CNode& root, const std::shared_ptr<const Multiply>& multiply);
+  // The reach of the paths of the last record; absent while nothing is recorded.
+  optional<float> RecordedLineReach() const;
+
  private:
   struct Entry {
     std::uint64_t look = 0;
@@ -40,6 +49,7 @@ class DrawnPaths {
     bool bounded = true;   // false: the box could not be told
   };
   std::vector<Entry> m_entries;
+  float m_lineReach = 0;
   bool m_recorded = false;
 };
 

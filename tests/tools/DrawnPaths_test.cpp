@@ -145,4 +145,48 @@ TEST(DrawnPathsTest, AShapeMovedToTheBackOfALongDrawingChangesItsOwnPlaceOnly) {
   for (const RectF& box : changes.areas) EXPECT_TRUE(Covers(box, 3980, 0, 3990, 10));
 }
 
+// A redraw of part of the view culls paths by the renderer's own test, which widens a
+// path by its line width in the path's own space. A miter's spike and a wide line on a
+// node scaled down paint further than that; the reach widens the culling rectangle.
+TEST(DrawnPathsTest, TheLineReachCoversWhatTheRenderersOwnTestMisses) {
+  CRoot root;
+  // The apex's spike reaches 4.2 widths (33.6) to the right of (0, 0).
+  auto spike = std::make_shared<CKyvCurvePath>();
+  const PointF v[] = {{-100, -12}, {0, 0}, {-100, 12}};
+  const int corners[] = {1, 1, 1};
+  spike->AddCurve(v, corners, 3);
+  spike->GetLine().m_visible = true;
+  spike->GetLine().m_width = 8;
+  // Width 8 on a node at a quarter of the size: it paints 4 beyond its axis at y = 100.
+  auto scaled = std::make_shared<CKyvCurvePath>();
+  const PointF axis[] = {{-400, 400}, {400, 400}};
+  scaled->AddCurve(axis, corners, 2);
+  scaled->GetLine().m_visible = true;
+  scaled->GetLine().m_width = 8;
+  scaled->SetMatrix(CMatrix3x3::MakeScale(0.25f, 0.25f, 0, 0));
+  // A hidden line of any width reaches nothing.
+  auto hidden = Square(500, 500, 10, 0xFF0000FFu, false);
+  hidden->GetLine().m_width = 50;
+  for (const auto& path : {std::static_pointer_cast<CKyvCurvePath>(spike), scaled, hidden}) root.ChildAdd(path);
+
+  EXPECT_EQ(DrawnPaths::LineReach(root, nullptr), 40.0f);
+  DrawnPaths record;
+  EXPECT_FALSE(record.RecordedLineReach().has_value());
+  record.Update(root, nullptr);
+  ASSERT_TRUE(record.RecordedLineReach().has_value());
+  EXPECT_EQ(*record.RecordedLineReach(), 40.0f);
+
+  const struct {
+    CKyvCurvePath* path;
+    RectF reached;
+  } cases[] = {{spike.get(), {20, -1, 2, 2}}, {scaled.get(), {-10, 103, 20, 0.5f}}};
+  const float reach = DrawnPaths::LineReach(root, nullptr);
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.path->PathOverlapsRect(c.reached));
+    const RectF widened{c.reached.x - reach, c.reached.y - reach, c.reached.width + 2 * reach,
+                        c.reached.height + 2 * reach};
+    EXPECT_TRUE(c.path->PathOverlapsRect(widened));
+  }
+}
+
 }  // namespace

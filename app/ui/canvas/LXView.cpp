@@ -287,6 +287,14 @@ std::shared_ptr<const LXView::Surroundings> LXView::surroundings(IDocument& docu
   return now;
 }
 
+float LXView::lineReach() {
+  if (const auto recorded = m_drawnPaths.RecordedLineReach()) return *recorded;
+  IDocument* document = _document != nullptr ? _document->pdDoc() : nullptr;
+  KyvSoftware::RorodIdev::CNode* root = document != nullptr ? document->RootNode()->GetAsNode() : nullptr;
+  if (root == nullptr) return 0;
+  return KyvSoftware::RorodIdev::DrawnPaths::LineReach(*root, document->Multiply()->GetMultiplyMode());
+}
+
 void LXView::recordDrawnPaths() {
   IDocument* document = _document != nullptr ? _document->pdDoc() : nullptr;
   KyvSoftware::RorodIdev::CNode* root = document != nullptr ? document->RootNode()->GetAsNode() : nullptr;

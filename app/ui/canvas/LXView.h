@@ -281,6 +281,8 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   KyvSoftware::RorodIdev::DrawnPaths m_drawnPaths;
   bool m_recordAtNextPaint = false;
   void recordDrawnPaths();
+  // How far beyond its geometry a path's line can paint, in drawing units.
+  float lineReach();
   // Observers hold this weakly.
   std::shared_ptr<LXView*> m_self;
 };

@@ -195,8 +195,16 @@ void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
   const KyvSoftware::Tools::PointF corner =
       m_toolDelegate->ConvertViewToDoc({static_cast<float>(dirtyRect.origin.x + dirtyRect.size.width),
                                         static_cast<float>(dirtyRect.origin.y + dirtyRect.size.height)});
-  const KyvSoftware::Tools::RectF rect = KyvSoftware::Maths::WithPositiveExtent(
+  KyvSoftware::Tools::RectF rect = KyvSoftware::Maths::WithPositiveExtent(
       {origin.x, origin.y, corner.x - origin.x, corner.y - origin.y});
+  // What is drawn is clipped to the dirty pixels; the rectangle only tells the tools what
+  // to draw, and a path just outside whose line reaches in must be drawn too.
+  if (const float reach = lineReach(); reach > 0) {
+    rect.x -= reach;
+    rect.y -= reach;
+    rect.width += 2 * reach;
+    rect.height += 2 * reach;
+  }
   const std::unique_ptr<KyvSoftware::Tools::IDrawContext> context = KyvSoftware::Tools::MakeDrawContext(*m_toolDelegate);
   if (!context) return;
   KyvSoftware::Tools::DrawParams params;
