@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -431,6 +432,13 @@ bool FilmstripOutlineView::event(QEvent* event) {
 bool FilmstripOutlineView::viewportEvent(QEvent* event) {
   const ColumnSizingScope sizing(*this);
   return QTreeView::viewportEvent(event);
+}
+
+void FilmstripOutlineView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QScrollBar* sideways = horizontalScrollBar();
+  const int left = sideways->value();
+  QTreeView::scrollTo(index, hint);
+  sideways->setValue(left);
 }
 
 void FilmstripOutlineView::changeEvent(QEvent* event) {

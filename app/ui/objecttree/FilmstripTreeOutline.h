@@ -108,6 +108,9 @@ class FilmstripSelectionModel : public QItemSelectionModel {
 class FilmstripOutlineView : public QTreeView {
  public:
   static constexpr int kRowHeight = 36;
+  // Only the rows' vertical place follows the current cell: the panel never scrolls
+  // sideways, also when a click lands on a column partly out of view.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   FilmstripOutlineView(FilmstripTreeVC& panel, QWidget* parent = nullptr);
   ~FilmstripOutlineView() override;

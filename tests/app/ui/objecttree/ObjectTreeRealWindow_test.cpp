@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -88,6 +89,9 @@ TEST(ObjectTreeRealWindow, ThumbnailsFollowAndASelectedRowIsEditedInTheTransform
     const QImage shot = CaptureWindow(window);
     ASSERT_TRUE(shot.save(ScreenshotPath("object-tree-window.png"), "PNG"));
     const QRect thumbnail = outline.visualRect(outline.outlineModel().indexForItem(outline.itemAtRow(1), 0));
+    // The click on a column partly out of view leaves the rows where they were sideways.
+    EXPECT_EQ(outline.horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(outline.viewport()->rect().contains(thumbnail));
     const QPoint red = outline.viewport()->mapTo(&window, thumbnail.center() + QPoint(thumbnail.width() / 2 - 12, 0));
     const QColor seen = shot.pixelColor(red * shot.devicePixelRatio());
     EXPECT_GT(seen.red(), 200) << seen.name().toStdString();
