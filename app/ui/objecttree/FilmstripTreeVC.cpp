@@ -521,20 +521,10 @@ std::set<int> FilmstripTreeVC::selectionIndexesForProposedSelection(const std::s
   // that leaves one row of thousands selected changes thousands of nodes.
   const std::vector<FilmstripTreeItem*> items = m_outlineView->rowItems();
   const std::set<int> selectedRows = m_outlineView->selectedRowIndexes();
-  const auto uuidsOfRows = [&items](const std::function<bool(int row)>& take) {
-    UuidList uuids;
-    for (std::size_t row = 0; row < items.size(); ++row) {
-      if (!take(static_cast<int>(row))) continue;
-      const auto* lx = dynamic_cast<const IFilmstripTreeItemLX*>(items[row]);
-      if (lx == nullptr) continue;
-      if (const std::optional<UUID> uuid = lx->UUID()) uuids.push_back(*uuid);
-    }
-    return Sorted(std::move(uuids));
-  };
-  const UuidList selectedNow = uuidsOfRows([&](int row) { return selectedRows.count(row) != 0; });
-  const UuidList notSelectedNow = uuidsOfRows([&](int row) { return selectedRows.count(row) == 0; });
-  const UuidList selectedByProposal = uuidsOfRows([&](int row) { return proposed.count(row) != 0; });
-  const UuidList notSelectedByProposal = uuidsOfRows([&](int row) { return proposed.count(row) == 0; });
+  const UuidList selectedNow = UuidsOfRows(items, [&](int row) { return selectedRows.count(row) != 0; });
+  const UuidList notSelectedNow = UuidsOfRows(items, [&](int row) { return selectedRows.count(row) == 0; });
+  const UuidList selectedByProposal = UuidsOfRows(items, [&](int row) { return proposed.count(row) != 0; });
+  const UuidList notSelectedByProposal = UuidsOfRows(items, [&](int row) { return proposed.count(row) == 0; });
 
   // The first node of each UUID in a walk from the root, as FindNode answers.
   std::optional<std::unordered_map<UUID, CNode*, UuidHash>> nodes;
@@ -569,10 +559,9 @@ std::set<int> FilmstripTreeVC::selectionIndexesForProposedSelection(const std::s
   return RowsOfUuids(selectedItemsByDocument());
 }
 
-FilmstripTreeVC::UuidList FilmstripTreeVC::RowUuids(const std::function<bool(int row)>& take) const {
+FilmstripTreeVC::UuidList FilmstripTreeVC::UuidsOfRows(const std::vector<FilmstripTreeItem*>& items,
+                                                       const std::function<bool(int row)>& take) {
   UuidList uuids;
-  if (m_outlineView == nullptr) return uuids;
-  const std::vector<FilmstripTreeItem*> items = m_outlineView->rowItems();
   for (std::size_t row = 0; row < items.size(); ++row) {
     if (!take(static_cast<int>(row))) continue;
     const auto* lx = dynamic_cast<const IFilmstripTreeItemLX*>(items[row]);
@@ -580,6 +569,11 @@ FilmstripTreeVC::UuidList FilmstripTreeVC::RowUuids(const std::function<bool(int
     if (const std::optional<UUID> uuid = lx->UUID()) uuids.push_back(*uuid);
   }
   return Sorted(std::move(uuids));
+}
+
+FilmstripTreeVC::UuidList FilmstripTreeVC::RowUuids(const std::function<bool(int row)>& take) const {
+  if (m_outlineView == nullptr) return {};
+  return UuidsOfRows(m_outlineView->rowItems(), take);
 }
 
 FilmstripTreeVC::UuidList FilmstripTreeVC::selectedItemsByRows() const {

@@ -153,6 +153,8 @@ class FilmstripTreeVC {
   void EndThumbnailPass();
   // The rows whose items carry a UUID, taken or left by the test.
   UuidList RowUuids(const std::function<bool(int row)>& take) const;
+  // The sorted UUIDs of the rows take accepts.
+  static UuidList UuidsOfRows(const std::vector<FilmstripTreeItem*>& items, const std::function<bool(int row)>& take);
   std::set<int> RowsOfUuids(const UuidList& uuids) const;
   CNode* FindNode(const UUID& uuid) const;
   bool SetSubtreeSelected(const UUID* uuid, bool selected);
