@@ -32,6 +32,7 @@ class DrawnPaths {
   Changes Update(CNode& root, const std::shared_ptr<const Multiply>& multiply);
   // The next Update answers the whole view.
   void Forget() { m_recorded = false; }
+  bool Recorded() const { return m_recorded; }
 
   // How far beyond its geometry any path's line can paint, in drawing units: what a
   // redraw of part of the view must look beyond its edge for paths whose lines reach in.

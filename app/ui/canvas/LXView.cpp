@@ -310,6 +310,13 @@ void LXView::setNeedsDisplayForDrawingChange() {
     setNeedsDisplay();
     return;
   }
+  // With nothing recorded the whole view is drawn anyway: the record is made after that
+  // paint, so that a drawing just opened shows first.
+  if (!m_drawnPaths.Recorded()) {
+    m_recordAtNextPaint = true;
+    update();
+    return;
+  }
   std::shared_ptr<const Surroundings> now = surroundings(*document);
   const bool sameSurroundings = m_surroundings && *m_surroundings == *now && !now->exportTab && !now->otherTool;
   m_surroundings = std::move(now);
