@@ -14,7 +14,28 @@ using CommonTypes::RectF;
 namespace {
 
 template <class States>
-void CacheBounds(const CPathBaseT<States>& path, CCurve<States>& curve) {
+std::vector<RectF> SubPathBoxes(CPathBaseT<States>& path) {
+  std::vector<RectF> boxes;
+  const LineProperties& line = path.GetLine();
+  for (CCurve<States>& curve : path.GetCurves()) {
+    if (!curve.m_bounds) curve.m_bounds = SubPathBounds(path, curve);
+    if (!curve.m_bounds) continue;
+    RectF box = *curve.m_bounds;
+    if (line.m_visible) {
+      box.x -= line.m_width;
+      box.y -= line.m_width;
+      box.width += 2 * line.m_width;
+      box.height += 2 * line.m_width;
+    }
+    boxes.push_back(box);
+  }
+  return boxes;
+}
+
+}  // namespace
+
+template <class States>
+optional<RectF> SubPathBounds(const CPathBaseT<States>& path, const CCurve<States>& curve) {
   constexpr float kHuge = std::numeric_limits<float>::max();
   float minX = kHuge, minY = kHuge, maxX = -kHuge, maxY = -kHuge;
   for (const PathSection& section : path.BreakupCurve(curve)) {
@@ -34,29 +55,12 @@ void CacheBounds(const CPathBaseT<States>& path, CCurve<States>& curve) {
       Maths::UpdateBoundsWithCubicBezier(xs, ys, minX, minY, maxX, maxY);
     }
   }
-  if (maxX >= minX && maxY >= minY) curve.m_bounds = RectF{minX, minY, maxX - minX, maxY - minY};
+  if (maxX >= minX && maxY >= minY) return RectF{minX, minY, maxX - minX, maxY - minY};
+  return {};
 }
 
-template <class States>
-std::vector<RectF> SubPathBoxes(CPathBaseT<States>& path) {
-  std::vector<RectF> boxes;
-  const LineProperties& line = path.GetLine();
-  for (CCurve<States>& curve : path.GetCurves()) {
-    if (!curve.m_bounds) CacheBounds(path, curve);
-    if (!curve.m_bounds) continue;
-    RectF box = *curve.m_bounds;
-    if (line.m_visible) {
-      box.x -= line.m_width;
-      box.y -= line.m_width;
-      box.width += 2 * line.m_width;
-      box.height += 2 * line.m_width;
-    }
-    boxes.push_back(box);
-  }
-  return boxes;
-}
-
-}  // namespace
+template optional<RectF> SubPathBounds(const CPathBaseT<StatesCornerNonCorner>&, const CCurve<StatesCornerNonCorner>&);
+template optional<RectF> SubPathBounds(const CPathBaseT<StatesBezierPoint>&, const CCurve<StatesBezierPoint>&);
 
 bool PathOverlapsRectImpl(CPathBase& path, const RectF& rect) {
   std::vector<RectF> boxes;

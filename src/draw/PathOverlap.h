@@ -2,6 +2,7 @@
 // The quick test the renderer makes before drawing a path into a clip rectangle.
 #include "draw/PathBase.h"
 #include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -10,5 +11,10 @@ namespace KyvSoftware::RorodIdev {
 // touching counts). Bounds are cached in the sub-paths until they change. Paths of other
 // point kinds always answer true.
 bool PathOverlapsRectImpl(CPathBase& path, const CommonTypes::RectF& rect);
+
+// The bounds the test caches for one sub-path of path, in the path's own space: the line
+// sections' ends and the cubic sections' exact extrema; absent when it has neither.
+template <class States>
+optional<CommonTypes::RectF> SubPathBounds(const CPathBaseT<States>& path, const CCurve<States>& curve);
 
 }  // namespace KyvSoftware::RorodIdev

@@ -9,7 +9,7 @@
 
 #include "draw/NodeAlgorithms.h"
 #include "draw/PathBase.h"
-#include "maths/BezierBounds.h"
+#include "draw/PathOverlap.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -74,29 +74,13 @@ bool OwnBox(const CPathBaseT<States>& path, float& minX, float& minY, float& max
   constexpr float kHuge = std::numeric_limits<float>::max();
   minX = minY = kHuge;
   maxX = maxY = -kHuge;
-  const auto include = [&](PointF p) {
-    minX = std::min(minX, p.x);
-    minY = std::min(minY, p.y);
-    maxX = std::max(maxX, p.x);
-    maxY = std::max(maxY, p.y);
-  };
   for (const auto& curve : path.GetCurves()) {
-    if (curve.m_bounds) {
-      const RectF& b = *curve.m_bounds;
-      include({b.x, b.y});
-      include({b.x + b.width, b.y + b.height});
-      continue;
-    }
-    for (const PathSection& section : path.BreakupCurve(curve)) {
-      const std::vector<PointF>& pts = section.first;
-      if (section.second == PathCurveType::Cubic && pts.size() >= 4) {
-        const float xs[4] = {pts[0].x, pts[1].x, pts[2].x, pts[3].x};
-        const float ys[4] = {pts[0].y, pts[1].y, pts[2].y, pts[3].y};
-        Maths::UpdateBoundsWithCubicBezier(xs, ys, minX, minY, maxX, maxY);
-      } else {
-        for (const PointF& p : pts) include(p);
-      }
-    }
+    const optional<RectF> box = curve.m_bounds ? curve.m_bounds : SubPathBounds(path, curve);
+    if (!box) continue;
+    minX = std::min(minX, box->x);
+    minY = std::min(minY, box->y);
+    maxX = std::max(maxX, box->x + box->width);
+    maxY = std::max(maxY, box->y + box->height);
   }
   return maxX >= minX && maxY >= minY;
 }
