@@ -6,16 +6,16 @@
 #include <set>
 #include <vector>
 
+#include "zr4/emb/ColourDataEx.h"
+
 namespace KyvSoftware::RorodIdev {
 namespace layer_colour_fit_test {
 namespace {
 
+// colour holds red in its low byte.
 ColourData Thread(std::uint32_t colour) {
-  ColourData thread;
-  thread.count = 1;
-  thread.colours[0] = colour;
-  thread.lengths[0] = 1;
-  return thread;
+  return ColourDataEx(static_cast<unsigned char>(colour), static_cast<unsigned char>(colour >> 8),
+                      static_cast<unsigned char>(colour >> 16), kCd_Weight40, kCd_MaterialRayon, "", "", "");
 }
 
 // A layer of the given thread colours, colour k (from 0) with index k + 2 after the
