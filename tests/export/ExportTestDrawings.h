@@ -207,4 +207,29 @@ inline std::unique_ptr<IDocument> GridOfFilledShapes(int objects) {
   return FilledShapes(objects, {columns, 250.0f, 60.0f, 4.0f, true});
 }
 
+// The i-th of up to 65,536 distinct opaque colours: red steps through every value every
+// 256 colours, green through every value across those blocks.
+inline Color DistinctColour(int i) {
+  const auto u = static_cast<std::uint32_t>(i);
+  const std::uint32_t red = (u * 37u) & 0xFFu;
+  const std::uint32_t green = ((u >> 8) * 1333u + (u & 0xFFu) * 5u) & 0xFFu;
+  const std::uint32_t blue = (u * 151u + 97u) & 0xFFu;
+  return 0xFF000000u | red << 16 | green << 8 | blue;
+}
+
+// Squares of 3 mm, 4 mm apart in a square grid, each filled in a colour of its own (the
+// colour of one square in `coloursOf` when given, square i taking colour i % coloursOf),
+// without lines.
+inline std::unique_ptr<IDocument> SquaresOfColours(int squares, int coloursOf = 0) {
+  int columns = 1;
+  while (columns * columns < squares) ++columns;
+  auto document = MakeDocument();
+  CRoot& root = *document->RootNode()->Get();
+  for (int i = 0; i < squares; ++i) {
+    const float x = 40.0f * static_cast<float>(i % columns), y = 40.0f * static_cast<float>(i / columns);
+    root.ChildAdd(ColouredPath(Square(x, y, x + 30, y + 30), true, DistinctColour(coloursOf > 0 ? i % coloursOf : i)));
+  }
+  return document;
+}
+
 }  // namespace KyvSoftware::RorodIdev::ExportTesting

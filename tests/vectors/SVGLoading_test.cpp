@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,9 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/Root.h"
+#include "export/ExportAnswers.h"
+#include "export/ExportTestDrawings.h"
+#include "export/run/ExportRun.h"
 #include "export/vectorwriting/SVGGraphicsSaving.h"
 #include "fundamentals/TextEncoding.h"
 #include "vectors/SVGGraphics.h"
@@ -289,6 +293,44 @@ TEST_F(SVGFiles, SavedDrawingsLoadBackAndInsertIntoDocuments) {
   CNode* documentRoot = document->RootNode()->GetAsNode();
   ASSERT_FALSE(documentRoot->GetKids().empty());
   EXPECT_EQ(documentRoot->GetKids().back()->GetName(), L"saved");
+}
+
+// Bands 0.5 mm wide in colours of their own, inserted as the application inserts a file
+// and exported as filled embroidery: past 254 colours the export used to find nothing to
+// stitch.
+TEST_F(SVGFiles, InsertedBandsOfManyColoursAreStitchedAndTheSaveSaysHowManyThreads) {
+  g_loadSVGGraphics = [](const wchar_t* p, CurveType type) { return LoadSVGGraphics(p, type); };
+  const struct {
+    int bands;
+    const char* warning;
+  } cases[] = {{254, ""},
+               {255, "The drawing has 255 fill colours; the embroidery sews them in 146."},
+               {600, "The drawing has 600 fill colours; the embroidery sews them in 198."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bands);
+    std::string body;
+    for (int i = 0; i < c.bands; ++i) {
+      char fill[8];
+      std::snprintf(fill, sizeof fill, "#%06x", ExportTesting::DistinctColour(i) & 0xFFFFFFu);
+      body += "<rect x=\"" + std::to_string(i * 0.5) + "\" y=\"0\" width=\"0.5\" height=\"20\" fill=\"" + fill + "\"/>";
+    }
+    const std::string width = std::to_string(c.bands * 0.5);
+    const std::wstring path = Svg("bands.svg", body,
+                                  "width=\"" + width + "mm\" height=\"20mm\" viewBox=\"0 0 " + width + " 20\"");
+    auto document = MakeDocument();
+    ASSERT_FALSE(document->RootNode()->InsertFromVectorFiles({path}, {true, true})().error.has_value());
+
+    ExportRun run;
+    const EExportMode mode = EExportMode::EmbroideryFilled;
+    const ExportRunResult started = run.Start(mode, *document, "", ExportTesting::TabModeKeys(mode));
+    ASSERT_TRUE(started.Succeeded()) << started.message;
+    ExportSaveValues values;
+    values.format = kExportFormatDST;
+    const ExportRunResult saved = run.Save(m_folder / "bands.dst", values, {});
+    ASSERT_TRUE(saved.Succeeded()) << saved.message;
+    EXPECT_EQ(saved.warnings, *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+  }
+  g_loadSVGGraphics = nullptr;
 }
 
 TEST_F(SVGFiles, ColoursInCSSSyntax) {

@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kMaxTreeDepth = 25;
 constexpr std::size_t kLayerMinNodeSize = 100;
 // Slots of distinct pixel values; the last one is never given out.
-constexpr std::size_t kValueSlots = 256;
+constexpr std::size_t kValueSlots = CICRImageToAreas::kMostValues + 1;
 
 }  // namespace
 

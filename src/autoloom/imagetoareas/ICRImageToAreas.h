@@ -78,6 +78,9 @@ class CICRImageToAreas {
     std::unique_ptr<std::uint64_t[]> cells;  // null when a side is 0 or memory ran out
   };
 
+  // The most distinct pixel values FindAreas takes.
+  static constexpr std::size_t kMostValues = 255;
+
   explicit CICRImageToAreas(const CColourMap32bit* map);
   ~CICRImageToAreas();
   CICRImageToAreas(const CICRImageToAreas&) = delete;

@@ -23,6 +23,12 @@ using CommonTypes::PointI;
 using CommonTypes::SizeI;
 using Zr4::IEmbSubDesign;
 
+std::string CountForUser(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
 namespace {
 
 // The extremes start from these, so a design without stitches keeps them.
@@ -68,13 +74,6 @@ std::string RefusedMessage(const char* name, long long status) {
   return std::string("The ") + name + " writer refused the design (status " + std::to_string(status) + ").";
 }
 
-// A count as the user reads it: 2,005.
-std::string Count(std::size_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
-
 // Tenths of a millimetre as the user reads them: whole millimetres, else one decimal.
 std::string Millimetres(std::int64_t tenths) {
   if (tenths % 10 == 0) return std::to_string(tenths / 10);
@@ -112,8 +111,8 @@ std::string MachineRefusalMessage(const StitchFormats::FormatEntry& machine, int
     return "The design does not fit the PES hoop.";
   }
   if (pes && status == kStatusNoOutput && design.GetColourCount() > static_cast<std::size_t>(limits.mostColours))
-    return "The design has " + Count(design.GetColourCount()) + " colours; PES holds at most " +
-           Count(static_cast<std::size_t>(limits.mostColours)) + ".";
+    return "The design has " + CountForUser(design.GetColourCount()) + " colours; PES holds at most " +
+           CountForUser(static_cast<std::size_t>(limits.mostColours)) + ".";
   if (pes && status == kStatusNoOutput) {
     // The PES writer puts each stop as a colour change, each opening a colour block of its
     // own: the blocks and the card data's colour changes are counted as it counts them.
@@ -122,11 +121,11 @@ std::string MachineRefusalMessage(const StitchFormats::FormatEntry& machine, int
     const auto changes = static_cast<std::size_t>(CountCardDataColourChanges(relative));
     const char* stops = StopCount(design) > 0 ? " colour changes, its stops among them" : " colour changes";
     if (relative.GetColorCount() > kMaxPesColours)
-      return "The design has " + Count(changes) + stops + "; PES holds at most " +
-             Count(static_cast<std::size_t>(kMaxPesColours - 1)) + ".";
+      return "The design has " + CountForUser(changes) + stops + "; PES holds at most " +
+             CountForUser(static_cast<std::size_t>(kMaxPesColours - 1)) + ".";
     if (changes > static_cast<std::size_t>(kMaxCardDataColourChanges))
-      return "The design has " + Count(changes) + stops + "; PES holds at most " +
-             Count(static_cast<std::size_t>(kMaxCardDataColourChanges)) + ".";
+      return "The design has " + CountForUser(changes) + stops + "; PES holds at most " +
+             CountForUser(static_cast<std::size_t>(kMaxCardDataColourChanges)) + ".";
   }
   switch (status) {
     case kStatusEmpty: return "The design has no stitches to write.";
@@ -170,7 +169,7 @@ std::string XXXMergedColoursWarning(const std::vector<StitchFormats::XXXMergedCo
   constexpr std::size_t kPairsShown = 5;
   const std::string needles = std::to_string(StitchFormats::xxxNUMBEROFNEEDLES);
   std::string text = "XXX holds at most " + needles + " thread colours and the design has " +
-                     Count(StitchFormats::xxxNUMBEROFNEEDLES + merged.size()) +
+                     CountForUser(StitchFormats::xxxNUMBEROFNEEDLES + merged.size()) +
                      ", so each further colour is sewn in the nearest of the first " + needles + ": ";
   const std::size_t shown = std::min(merged.size(), kPairsShown);
   for (std::size_t i = 0; i < shown; ++i) {
@@ -178,7 +177,8 @@ std::string XXXMergedColoursWarning(const std::vector<StitchFormats::XXXMergedCo
     text += ColourText(merged[i].colour) + " in " + ColourText(merged[i].needle);
   }
   if (shown < merged.size())
-    text += " and " + Count(merged.size() - shown) + " more (" + Count(merged.size()) + " colours in all)";
+    text += " and " + CountForUser(merged.size() - shown) + " more (" + CountForUser(merged.size()) +
+            " colours merged in all)";
   return text + ".";
 }
 

@@ -81,6 +81,9 @@ optional<CommonTypes::SizeI> MachineFileHoopSize(const IDesign& design);
 std::unique_ptr<StitchFormats::ISaveInformation> MakeMachineFileSaveInformation(
     std::int64_t format, CommonTypes::SizeI hoop);
 
+// A count as the user reads it, thousands grouped: 2,005.
+std::string CountForUser(std::size_t n);
+
 // The main embroidery file of the data, named base name plus the format's extension.
 // Absent, with a sentence for the user in failure, for a format this export does not
 // write, a refused or empty write, or a machine format without a stitch that shows (a

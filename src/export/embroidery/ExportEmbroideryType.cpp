@@ -39,6 +39,18 @@ const char* const kTooLargeToFill =
 const char* const kNoStitches = "The drawing gave no stitches: it has no visible fill or line that can be stitched.";
 const char* const kNotProcessed = "The drawing has not been turned into embroidery yet.";
 
+// Past the colours the area search takes the embroidery sews some colours in the thread
+// of another.
+std::vector<std::string> ColourMergeWarnings(const std::vector<ExpressColourMerge>& merges) {
+  std::vector<std::string> warnings;
+  for (const ExpressColourMerge& merge : merges) {
+    const char* kind = merge.kind == kExpressLineLayer ? " line colours" : " fill colours";
+    warnings.push_back("The drawing has " + CountForUser(merge.colours) + kind + "; the embroidery sews them in " +
+                       CountForUser(merge.sewn) + ".");
+  }
+  return warnings;
+}
+
 bool FitsAsEdge(float value) { return std::isfinite(value) && std::fabs(value) < kLargestEdge; }
 
 // Half a pixel a design unit, coarser for a design whose picture would pass the pixel
@@ -231,6 +243,7 @@ bool CExportEmbroideryType::ProcessSteps() {
   RenderedPreview rendered = RenderPreview(*design);
   ThrowIfStopRequested();
   m_design = std::move(design);
+  m_processWarnings = ColourMergeWarnings(result.colourMerges);
   if (rendered.image) m_preview.Set(std::move(rendered.image), rendered.rect);
   return true;
 }
@@ -265,6 +278,12 @@ CExportEmbroideryType::RenderedPreview CExportEmbroideryType::RenderPreview(Zr4:
 void CExportEmbroideryType::CreatePreviewImage(Zr4::IEmbSubDesign& design) {
   RenderedPreview rendered = RenderPreview(design);
   if (rendered.image) m_preview.Set(std::move(rendered.image), rendered.rect);
+}
+
+std::vector<std::string> CExportEmbroideryType::LastWarnings() const {
+  std::vector<std::string> warnings = m_processWarnings;
+  warnings.insert(warnings.end(), m_warnings.begin(), m_warnings.end());
+  return warnings;
 }
 
 optional<IExport::PreviewImage> CExportEmbroideryType::GetPreviewImage(bool redBlueSwapped) {

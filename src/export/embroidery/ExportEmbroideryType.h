@@ -55,8 +55,9 @@ class CExportEmbroideryType final : public IExport {
   // The red/blue-swapped copy is made on first request and kept until the next preview.
   optional<PreviewImage> GetPreviewImage(bool redBlueSwapped) override;
   std::string LastFailure() const override { return m_failure.Reason(); }
-  // What the main file's format changed of the design (colours merged by XXX).
-  std::vector<std::string> LastWarnings() const override { return m_warnings; }
+  // What the design and the main file's format changed of the drawing: colours the
+  // processed design joins, then those XXX merges.
+  std::vector<std::string> LastWarnings() const override;
 
   // The options express embroidery gets for the drawing's box (x, y, width, height with
   // line widths, document units): the mode's parameters, the fabric's satin scaling, the
@@ -122,6 +123,7 @@ class CExportEmbroideryType final : public IExport {
   ExpressEmbroideryMaker m_makeEmbroidery;
   ExportFailure m_failure;
   std::string m_processFailure;  // why the last Process failed; a save reports it
+  std::vector<std::string> m_processWarnings;  // of the processed design
   std::vector<std::string> m_warnings;  // of the last main file made
 };
 

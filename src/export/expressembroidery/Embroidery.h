@@ -1,7 +1,9 @@
 #pragma once
 // The design express embroidery made from a drawing, and the result record around it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "zr4/emb/EmbSubDesign.h"
 
@@ -24,6 +26,15 @@ class Embroidery : public IEmbroidery {
   std::unique_ptr<Zr4::IEmbSubDesign> m_design;
 };
 
+// A layer whose picture held more colours than the area search takes, and how many threads
+// the embroidery sews them in.
+struct ExpressColourMerge {
+  std::int32_t kind = 0;  // the layer's kind (area or line layer)
+  std::size_t colours = 0;  // drawing colours painted in the layer
+  std::size_t sewn = 0;
+  friend bool operator==(const ExpressColourMerge&, const ExpressColourMerge&) = default;
+};
+
 struct ExpressEmbroideryResult {
   // Null when the drawing gave no stitches.
   std::unique_ptr<IEmbroidery> embroidery;
@@ -31,6 +42,8 @@ struct ExpressEmbroideryResult {
   bool failed = false;
   // Meaningful only when failed.
   std::int32_t errorCode = 0;
+  // The layers whose colours had to be joined, in layer order.
+  std::vector<ExpressColourMerge> colourMerges;
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -20,6 +20,7 @@
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/shapelist/ShapeList.h"
+#include "export/expressembroidery/LayerColourFit.h"
 #include "fundamentals/StopRequest.h"
 #include "zr4/emb/ClassicConversions.h"
 #include "zr4/emb/EmbSubDesign.h"
@@ -306,6 +307,8 @@ AutoloomCreation::ImageAreaList LayerImageAreas(Layer& layer, const ExpressEmbro
     Graphics::CColourMap32bit made = LayerIndexMap(layer, backgroundIndex);
     indexMap.swap(made);
   }
+  // Beyond the values the area search takes it would find no area at all.
+  layer.colourMerge = FitLayerColours({indexMap.GetData(), PictureCount(indexMap)}, layer, backgroundIndex);
   Graphics::CICRImageToAreas finder(&indexMap);
   finder.backgroundColour = backgroundIndex;
   if (finder.FindAreas(LayerAreaThreshold(indexMap, options), 3))
@@ -372,16 +375,18 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
     passes = {Pass::fillAndLine};
 
   ExpressEmbroideryBitmaps_t bitmaps = MakeExpressEmbroideryBitmapsWithPasses(size, root, params, passes);
-  if (bitmaps.layers.empty()) return {nullptr, false, 0};
+  if (bitmaps.layers.empty()) return {nullptr, false, 0, {}};
   const std::uint32_t backgroundIndex = bitmaps.backgroundIndex.value_or(0);
 
   std::unique_ptr<Zr4::IEmbSubDesign> accumulated;
+  std::vector<ExpressColourMerge> merges;
   for (Layer& layer : bitmaps.layers) {
     ThrowIfStopRequested();
     std::unique_ptr<Zr4::IEmbSubDesign> stitched = std::make_unique<Zr4::CEmbSubDesign>();
     CShapeList list;
     AutoloomCreation::Transform transform{1.0f, 0.0f, 0.0f};
     MakeLayerObjects(layer, params, backgroundIndex, list, transform, *stitched);
+    if (layer.colourMerge) merges.push_back(*layer.colourMerge);
 
     if (!IsNearIdentity(transform) && !RestitchWithoutTransform(transform, list, stitched)) continue;
     if (stitched->GetStitchCount() == 0) continue;
@@ -392,8 +397,8 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
     else
       accumulated = std::move(stitched);
   }
-  if (!accumulated) return {nullptr, false, 0};
-  return {std::make_unique<Embroidery>(std::move(accumulated)), false, 0};
+  if (!accumulated) return {nullptr, false, 0, {}};
+  return {std::make_unique<Embroidery>(std::move(accumulated)), false, 0, std::move(merges)};
 }
 
 }  // namespace KyvSoftware::RorodIdev

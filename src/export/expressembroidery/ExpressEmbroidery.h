@@ -36,7 +36,8 @@ std::size_t LayerAreaThreshold(const Graphics::CColourMap32bit& indexMap, const 
 
 // The layer's colour areas; appends the background thread to the layer's threads and
 // makes it the parameters' underlay colour. A picture that the layer alone holds becomes
-// the layer's index map.
+// the layer's index map. Colours beyond those the area search takes are joined first
+// (FitLayerColours), and the layer's colourMerge says how.
 AutoloomCreation::ImageAreaList LayerImageAreas(Layer& layer, const ExpressEmbroideryParams& params,
                                                 std::uint32_t backgroundIndex,
                                                 const ImageOptions::CPictureOptions& options,

@@ -10,6 +10,7 @@
 #include "draw/Node.h"
 #include "draw/render/GraphicsContext.h"
 #include "export/ExpressEmbroideryParams.h"
+#include "export/expressembroidery/Embroidery.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "graphics/ColourMap32bit.h"
@@ -33,6 +34,8 @@ struct Layer {
   // threads[i] is the thread of index i + 1; the first is the pass's base thread.
   std::vector<ColourData> threads;
   std::int32_t kind = kExpressAreaLayer;
+  // Set by the area step when the colours had to be joined to fit the area search.
+  optional<ExpressColourMerge> colourMerge;
 };
 
 struct ExpressEmbroideryBitmaps_t {

@@ -192,6 +192,21 @@ TEST(HiddenLineExclusion, NoContextMeansNoValueNotEvenFills) {
   EXPECT_EQ(fills.renderPasses, 0);
 }
 
+TEST(HiddenLineExclusion, FillsOfMoreColoursThanTheAreaSearchTakesAreAllCut) {
+  // 255 squares of colours of their own wrote an empty file, as if nothing were filled.
+  std::vector<std::shared_ptr<CNode>> squares;
+  for (int i = 0; i < 255; ++i) {
+    const float x = 40.0f * static_cast<float>(i % 16), y = 40.0f * static_cast<float>(i / 16);
+    squares.push_back(Path({Square(x, y, x + 30, y + 30)}, FillOnly(ExportTesting::DistinctColour(i))));
+  }
+  Watch watch;
+  auto cutter = Cutter(Drawing(squares), watch, FillsOnly);
+  const auto shapes = cutter->GetSVGExportData_ExcludeHiddenLines();
+  ASSERT_TRUE(shapes.has_value());
+  EXPECT_EQ(shapes->size(), 255u);
+  EXPECT_TRUE(std::all_of(shapes->begin(), shapes->end(), IsFill));
+}
+
 TEST(HiddenLineExclusion, TinyDrawingMakesNoFillsWithoutCallingTheEmbroidery) {
   Watch watch;
   watch.express = AppliquesAt({0});

@@ -551,8 +551,8 @@ TEST(MakeEmbroideryFileBytesAndName, XxxNamesTheFirstMergedColoursAndCountsTheRe
   };
   const Case cases[] = {
       {5, 5, "."},
-      {6, 5, " and 1 more (6 colours in all)."},
-      {1000, 5, " and 995 more (1,000 colours in all)."},
+      {6, 5, " and 1 more (6 colours merged in all)."},
+      {1000, 5, " and 995 more (1,000 colours merged in all)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.further);
@@ -580,6 +580,13 @@ TEST(MakeEmbroideryFileBytesAndName, XxxNamesTheFirstMergedColoursAndCountsTheRe
     for (std::size_t at = text.find(" in #"); at != std::string::npos; at = text.find(" in #", at + 1)) ++pairs;
     EXPECT_EQ(pairs, c.pairs) << text;
     EXPECT_LT(text.size(), 400u);
+    if (c.further == 6) {
+      // The count in brackets is of the merged colours, not of the design's.
+      EXPECT_EQ(text,
+                "XXX holds at most 20 thread colours and the design has 26, so each further colour is sewn in the "
+                "nearest of the first 20: #121214 in #181818, #1e1e15 in #181818, #2a2a16 in #242424, #363617 in "
+                "#303030, #424218 in #3c3c3c and 1 more (6 colours merged in all).");
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "export/embroidery/EmbroideryFileBytes.h"
 #include "export/ExportTestDrawings.h"
 #include "export/embroidery/ExportEmbroideryType.h"
+#include "export/threadmapper/ThreadCharts.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
@@ -202,6 +204,65 @@ TEST(EmbroideryExportMakers, OutlinesWithAFixedSatinAndAppliqueMakeStitches) {
     return Zr4::IEmbSubDesign::VisitContinuation::Continue;
   });
   EXPECT_TRUE(appliqueStitch);
+}
+
+// Past the 254 colours the area search takes besides the background, a drawing gave no
+// stitches at all. Now the colours of one chart thread share it, then the nearest threads
+// join, and the save says so.
+TEST(EmbroideryExportOfManyColours, IsStitchedInTheThreadsTheSearchTakesAndSaysSo) {
+  // The first 300 colours of the chart, each its own thread.
+  std::vector<Color> chartColours;
+  std::set<std::uint32_t> seen;
+  for (const S& row : Make_robison_anton_rayon_40())
+    if (!row.colourUnknown && seen.insert(row.colour).second && chartColours.size() < 300)
+      chartColours.push_back(0xFF000000u | (row.colour & 0xFFu) << 16 | (row.colour & 0xFF00u) |
+                             (row.colour >> 16 & 0xFFu));
+  ASSERT_EQ(chartColours.size(), 300u);
+
+  struct Case {
+    const char* what;
+    int squares;
+    bool chart;  // of the chart's own colours, else of colours of their own
+    std::unique_ptr<IExport> (*make)(IDocument&, std::string);
+    const char* warning;  // none when empty
+    std::size_t threads;
+  };
+  const Case cases[] = {
+      {"254", 254, false, MakeExportEmbroideryFilled, "", 146},
+      {"255", 255, false, MakeExportEmbroideryFilled,
+       "The drawing has 255 fill colours; the embroidery sews them in 146.", 146},
+      {"600", 600, false, MakeExportEmbroideryFilled,
+       "The drawing has 600 fill colours; the embroidery sews them in 198.", 198},
+      {"300 of the chart", 300, true, MakeExportEmbroideryFilled,
+       "The drawing has 300 fill colours; the embroidery sews them in 254.", 254},
+      {"255 applique", 255, false, MakeExportApplique,
+       "The drawing has 255 fill colours; the embroidery sews them in 146.", 146},
+      {"255 outlines", 255, false, MakeExportOutlines,
+       "The drawing has 255 line colours; the embroidery sews them in 146.", 146},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<IDocument> document = ExportTesting::SquaresOfColours(c.squares);
+    int k = 0;
+    for (const auto& node : document->RootNode()->Get()->GetKids()) {
+      auto& path = dynamic_cast<CPathBase&>(*node);
+      if (c.chart) path.GetFill().m_colour = chartColours[static_cast<std::size_t>(k)];
+      if (c.make == MakeExportOutlines) path.GetLine().m_visible = true;
+      path.GetLine().m_colour = ExportTesting::DistinctColour(k++);
+    }
+    const std::unique_ptr<IExport> exporter = c.make(*document, "ra-rayon-40");
+    exporter->SetParameter(ExportKeys::kOutlineCreationMethod, Int(0));
+    ASSERT_TRUE(exporter->Process()) << exporter->LastFailure();
+    exporter->SetParameter(ExportKeys::kExportFormat, Int(kExportFormatDST));
+    ASSERT_TRUE(exporter->GetAllFileBytes("rose").has_value()) << exporter->LastFailure();
+    EXPECT_EQ(exporter->LastWarnings(),
+              *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+    const auto* design = dynamic_cast<const CExportEmbroideryType*>(exporter.get())->Design();
+    std::set<std::uint32_t> threads;
+    for (std::uint64_t i = 0; i < design->GetColourCount(); ++i)
+      threads.insert(design->GetColour(i).colours.front().colour);
+    EXPECT_EQ(threads.size(), c.threads);
+  }
 }
 
 }  // namespace export_embroidery_drawing_test

@@ -64,6 +64,18 @@ std::unique_ptr<CEmbSubDesign> Stitched(int dx = 0) {
   return design;
 }
 
+// 22 threads, each block far from the others.
+std::unique_ptr<CEmbSubDesign> TwentyTwoThreads() {
+  auto design = std::make_unique<CEmbSubDesign>();
+  for (int k = 0; k < 22; ++k) {
+    const std::string code = std::to_string(k);
+    design->AddColourStitch(Zr4::MakeEmbThread(11 * k, 255 - 11 * k, 0, 40, Zr4::kMaterialRayon, "m", code, code),
+                            PointI{300 * k, 0});
+    for (int i = 1; i <= 10; ++i) design->AddStitch(CEmbStitch(PointI{300 * k + 20 * i, (i % 2) * 30}, EmbStitchType::Normal));
+  }
+  return design;
+}
+
 ExpressEmbroideryResult ResultOf(std::unique_ptr<Zr4::IEmbSubDesign> design) {
   ExpressEmbroideryResult result;
   if (design) result.embroidery = std::make_unique<Embroidery>(std::move(design));
@@ -415,16 +427,8 @@ TEST(ExportEmbroideryFiles, NamesFormatsAndReasons) {
 }
 
 TEST(ExportEmbroideryFiles, TheColoursAnXxxFileMergesAreWarnedOfAfterTheSave) {
-  // 22 threads, each block far from the others.
   const ExpressEmbroideryMaker maker = [](const CNode&, const ExpressEmbroideryParams&) {
-    auto design = std::make_unique<CEmbSubDesign>();
-    for (int k = 0; k < 22; ++k) {
-      const std::string code = std::to_string(k);
-      design->AddColourStitch(Zr4::MakeEmbThread(11 * k, 255 - 11 * k, 0, 40, Zr4::kMaterialRayon, "m", code, code),
-                              PointI{300 * k, 0});
-      for (int i = 1; i <= 10; ++i) design->AddStitch(CEmbStitch(PointI{300 * k + 20 * i, (i % 2) * 30}, EmbStitchType::Normal));
-    }
-    return ResultOf(std::move(design));
+    return ResultOf(TwentyTwoThreads());
   };
   const std::unique_ptr<IDocument> document = MakeDocument();
   ExportRun run;
@@ -447,6 +451,41 @@ TEST(ExportEmbroideryFiles, TheColoursAnXxxFileMergesAreWarnedOfAfterTheSave) {
   const ExportRunResult dst = run.Save(folder / "rose.dst", values, {});
   ASSERT_TRUE(dst.Succeeded()) << dst.message;
   EXPECT_EQ(dst.warnings, std::vector<std::string>{});
+}
+
+TEST(ExportEmbroideryFiles, TheColoursTheDesignJoinsAreWarnedOfWithEverySaveOfIt) {
+  // The first design joined the colours of both layers and has 22 threads; the second run
+  // fails; the third design joined none.
+  const auto calls = std::make_shared<int>(0);
+  const ExpressEmbroideryMaker maker = [calls](const CNode&, const ExpressEmbroideryParams&) {
+    ++*calls;
+    if (*calls == 2) return ResultOf(nullptr);
+    ExpressEmbroideryResult result = ResultOf(TwentyTwoThreads());
+    if (*calls == 1) result.colourMerges = {{kExpressAreaLayer, 1200, 254}, {kExpressLineLayer, 255, 180}};
+    return result;
+  };
+  CExportEmbroideryType exporter(SmallDrawing(), "", kExportEmbroideryFilled, maker);
+  const std::vector<std::string> joined{"The drawing has 1,200 fill colours; the embroidery sews them in 254.",
+                                        "The drawing has 255 line colours; the embroidery sews them in 180."};
+  ASSERT_TRUE(exporter.Process());
+  for (const std::int64_t format : {kExportFormatXXX, kExportFormatDST, kExportFormatZr4}) {
+    SCOPED_TRACE(format);
+    exporter.SetParameter("ExportFormat", Int(format));
+    ASSERT_TRUE(exporter.GetAllFileBytes("rose").has_value()) << exporter.LastFailure();
+    const std::vector<std::string> warnings = exporter.LastWarnings();
+    ASSERT_EQ(warnings.size(), format == kExportFormatXXX ? 3u : 2u);
+    EXPECT_EQ(std::vector<std::string>(warnings.begin(), warnings.begin() + 2), joined);
+    if (format == kExportFormatXXX) {
+      EXPECT_EQ(warnings[2].rfind("XXX holds at most 20 thread colours", 0), 0u);
+    }
+  }
+  // A failed run keeps the design before it, and what was said of it.
+  EXPECT_FALSE(exporter.Process());
+  ASSERT_TRUE(exporter.GetAllFileBytes("rose").has_value());
+  EXPECT_EQ(exporter.LastWarnings(), joined);
+  ASSERT_TRUE(exporter.Process());
+  ASSERT_TRUE(exporter.GetAllFileBytes("rose").has_value());
+  EXPECT_EQ(exporter.LastWarnings(), std::vector<std::string>{});
 }
 
 TEST(ExportEmbroideryProcess, TheDesignIsCleanedUpAfterExpressEmbroidery) {

@@ -86,7 +86,7 @@ TEST(Embroidery, HoldsTheSubDesign) {
   auto design = std::make_unique<Zr4::CEmbSubDesign>();
   design->AddColourStitch(Zr4::MakeSoldierBlue(), {3, 4});
   const Zr4::IEmbSubDesign* raw = design.get();
-  ExpressEmbroideryResult result{std::make_unique<Embroidery>(std::move(design)), false, 0};
+  ExpressEmbroideryResult result{std::make_unique<Embroidery>(std::move(design)), false, 0, {}};
   EXPECT_EQ(&result.embroidery->GetEmbroidery(), raw);
   EXPECT_EQ(result.embroidery->GetEmbroidery().GetStitchCount(), 1u);
   EXPECT_THROW(Embroidery(nullptr), std::invalid_argument);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,48 @@ TEST(ExpressEmbroidery, FixedLinesOfNoLengthStillTrace) {
       ASSERT_NE(result.embroidery, nullptr);
       EXPECT_GT(result.embroidery->GetEmbroidery().GetStitchCount(), 10u);
     }
+  }
+}
+
+TEST(ExpressEmbroidery, ColoursBeyondTheAreaSearchAreSewnInTheThreadsItTakes) {
+  // 600 squares of colours of their own, each its own thread; then their outlines in 300
+  // colours of their own. Without the join the search found no area in either layer.
+  for (const bool lines : {false, true}) {
+    SCOPED_TRACE(lines ? "with lines" : "fills");
+    const auto document = ExportTesting::SquaresOfColours(600);
+    CRoot& root = *document->RootNode()->Get();
+    if (lines) {
+      int k = 0;
+      for (const auto& node : root.GetKids()) {
+        auto& path = dynamic_cast<CPathBase&>(*node);
+        path.GetLine().m_visible = true;
+        path.GetLine().m_colour = ExportTesting::DistinctColour(1000 + k++ % 300);
+      }
+    }
+    ExpressEmbroideryParams params = SmallParams({-20, -20, 1000, 1000});
+    params.method = 1;
+    const ExpressEmbroideryResult result = MakeExpressEmbroideryFromDrawing(root, params);
+    ASSERT_NE(result.embroidery, nullptr);
+    std::vector<ExpressColourMerge> expected{{kExpressAreaLayer, 600, 254}};
+    if (lines) expected.push_back({kExpressLineLayer, 300, 254});
+    EXPECT_EQ(result.colourMerges, expected);
+    if (lines) continue;
+    // Every square is stitched, in the thread of one of the drawing's colours.
+    const Zr4::IEmbSubDesign& design = result.embroidery->GetEmbroidery();
+    std::set<std::uint32_t> drawn, sewn;
+    for (int k = 0; k < 600; ++k) {
+      const Color c = ExportTesting::DistinctColour(k);
+      drawn.insert((c >> 16 & 0xFFu) | (c & 0xFF00u) | (c & 0xFFu) << 16);
+    }
+    for (std::uint64_t i = 0; i < design.GetColourCount(); ++i) {
+      const std::uint32_t colour = design.GetColour(i).colours.front().colour;
+      EXPECT_TRUE(drawn.count(colour)) << std::hex << colour;
+      sewn.insert(colour);
+    }
+    EXPECT_EQ(sewn.size(), 254u);
+    const CommonTypes::RectI bounds = Zr4::GetBounds(design, Zr4::EGetBounds::Stitches);
+    EXPECT_LE(bounds.left, 5);
+    EXPECT_GE(bounds.right, 955);
   }
 }
 
