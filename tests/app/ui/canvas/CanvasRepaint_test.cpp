@@ -2,7 +2,9 @@
 // what a redraw of the whole view shows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include <QApplication>
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStringList>
