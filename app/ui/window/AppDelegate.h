@@ -71,8 +71,10 @@ class AppDelegate : public Runtime::KeyValueObservable {
   void checkForUpdate();
   void checkForUpdateAtStartup();
   void checkForUpdateEx(bool onlyShowUIForUpdateNeeded);
-  // The HTTP status, 0 without an answer.
-  void finishCheckForUpdate(int httpStatus, bool onlyShowUIForUpdateNeeded);
+  // The HTTP status, 0 without an answer; a failure names the address asked and why it
+  // failed.
+  void finishCheckForUpdate(int httpStatus, bool onlyShowUIForUpdateNeeded, const QString& address,
+                            const QString& failure);
   bool isCheckingForUpdate() const;
   // Removes every stored setting, drops the preferences window and announces the default
   // preferences. Values read once per process stay as they were.

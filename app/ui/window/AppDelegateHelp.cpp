@@ -50,6 +50,21 @@ void OpenInBrowser(const QString& address, const QString& failed, QWidget* over)
                             QObject::tr("No web browser could be opened for its address:\n%1").arg(address));
 }
 
+// Why a check got no usable answer: the service's own answer when it gave one, else the
+// network's error. The time-out is the only abort whose end is still heard.
+QString UpdateCheckFailure(const QNetworkReply& reply, int httpStatus) {
+  if (httpStatus != 0) {
+    const QString phrase = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+    return phrase.isEmpty() ? QObject::tr("The service answered with HTTP status %1.").arg(httpStatus)
+                            : QObject::tr("The service answered with HTTP status %1 (%2).").arg(httpStatus).arg(phrase);
+  }
+  if (reply.error() == QNetworkReply::OperationCanceledError) {
+    return QObject::tr("No answer came within %1 seconds.").arg(kUpdateCheckTimeoutMilliseconds / 1000);
+  }
+  if (reply.error() != QNetworkReply::NoError && !reply.errorString().isEmpty()) return reply.errorString();
+  return QObject::tr("No answer came.");
+}
+
 }  // namespace
 
 void AppDelegate::addHelpActions() {
@@ -99,8 +114,10 @@ void AppDelegate::checkForUpdateEx(bool onlyShowUIForUpdateNeeded) {
   const auto arrived = [this, reply, onlyShowUIForUpdateNeeded] {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int code = status.isValid() ? status.toInt() : 0;
-    m_finishCheckCall.Schedule(kUpdateCheckResultDelay, [this, code, onlyShowUIForUpdateNeeded] {
-      finishCheckForUpdate(code, onlyShowUIForUpdateNeeded);
+    const QString asked = reply->request().url().toString();
+    const QString failure = UpdateCheckFailure(*reply, code);
+    m_finishCheckCall.Schedule(kUpdateCheckResultDelay, [this, code, onlyShowUIForUpdateNeeded, asked, failure] {
+      finishCheckForUpdate(code, onlyShowUIForUpdateNeeded, asked, failure);
     });
   };
   if (reply->isFinished()) {
@@ -110,7 +127,8 @@ void AppDelegate::checkForUpdateEx(bool onlyShowUIForUpdateNeeded) {
   }
 }
 
-void AppDelegate::finishCheckForUpdate(int httpStatus, bool onlyShowUIForUpdateNeeded) {
+void AppDelegate::finishCheckForUpdate(int httpStatus, bool onlyShowUIForUpdateNeeded, const QString& address,
+                                       const QString& failure) {
   {
     std::lock_guard<std::mutex> lock(m_checkForUpdateLock);
     if (m_checkForUpdateData != nullptr) m_checkForUpdateData->deleteLater();
@@ -134,7 +152,9 @@ void AppDelegate::finishCheckForUpdate(int httpStatus, bool onlyShowUIForUpdateN
       return;
     }
     case Runtime::UpdateCheckAlert::Failed:
-      SetupRunAlertPanel(QObject::tr("An error occurred. Check your internet connection and try again later."),
+      SetupRunAlertPanel(QObject::tr("An error occurred. Check your internet connection and try again later.") +
+                             QStringLiteral("\n\n") +
+                             QObject::tr("The update check asked this address:\n%1\n%2").arg(address, failure),
                          EWithOpenURL::No, AlertStyle::Critical);
       return;
   }

@@ -320,14 +320,16 @@ void Transform::maybeApplyRatioTo(int target) {
   if (!m_proportional || !m_ratio) return;
   const auto [rx, ry] = *m_ratio;
   if (std::fabs(rx) < 0.001f || std::fabs(ry) < 0.001f) return;
+  // The ratio is one of scales: a size follows from its own unscaled size at the scale the
+  // other one asks, so that width, height and both scales stay those of one selection.
   switch (target) {
     case 0:
       pushChange(RI::SelectionTransformWidth);
-      setWidth_(rx * m_height / ry);
+      setWidth_(m_originalWidth * (rx * m_scaleY / ry));
       break;
     case 1:
       pushChange(RI::SelectionTransformHeight);
-      setHeight_(ry * m_width / rx);
+      setHeight_(m_originalHeight * (ry * m_scaleX / rx));
       break;
     case 2:
       pushChange(RI::SelectionTransformWidth);

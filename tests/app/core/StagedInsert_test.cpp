@@ -200,10 +200,10 @@ class PostedQueue {
  public:
   InsertFromVectorFilesSessions::PostToMainThread Poster() {
     return [this](std::function<void()> function) {
-      {
-        const std::lock_guard<std::mutex> hold(m_mutex);
-        m_posted.push_back(std::move(function));
-      }
+      // Woken under the lock: the test thread may destroy the queue as soon as it has
+      // taken what was posted, and then nothing of the queue is touched any more.
+      const std::lock_guard<std::mutex> hold(m_mutex);
+      m_posted.push_back(std::move(function));
       m_wake.notify_all();
     };
   }

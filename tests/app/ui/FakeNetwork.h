@@ -21,11 +21,13 @@ class FakeReply : public QNetworkReply {
     open(QIODevice::ReadOnly);
   }
 
-  // Finishes on the next pass of the event loop, as a real reply does.
-  void Answer(int status) {
+  // Finishes on the next pass of the event loop, as a real reply does; a status comes with
+  // the reason phrase given.
+  void Answer(int status, const QString& phrase = {}) {
     if (isFinished()) return;
     if (status != 0) {
       setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+      if (!phrase.isEmpty()) setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, phrase);
     } else {
       setError(QNetworkReply::ConnectionRefusedError, QStringLiteral("Connection refused"));
     }
@@ -34,6 +36,11 @@ class FakeReply : public QNetworkReply {
       if (error() != QNetworkReply::NoError) emit errorOccurred(error());
       emit finished();
     });
+  }
+
+  // The end of a request whose transfer time-out ran out: Qt aborts it.
+  void TimeOut() {
+    QTimer::singleShot(0, this, [this] { abort(); });
   }
 
   void abort() override {

@@ -2,7 +2,9 @@
 // what a redraw of the whole view shows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "app/ui/TestSupport.h"
 #include "app/ui/canvas/CanvasTestSupport.h"
 #include "document/selection/ISelection.h"
+#include "draw/Group.h"
 #include "draw/Matrix3x3.h"
 #include "ui/window/Document.h"
 #include "ui/window/DocumentController.h"
@@ -143,6 +146,83 @@ TEST_F(CanvasRepaintTest, AfterEachEditTheCanvasShowsWhatAWholeRedrawShows) {
     const QImage whole = Shown(canvas);
     ASSERT_EQ(partial.size(), whole.size());
     EXPECT_TRUE(partial == whole);
+  }
+}
+
+// Pixels of two captures of the same size apart by at most the tolerance in each channel.
+bool AlikeWithin(const QImage& a, const QImage& b, int tolerance) {
+  if (a.size() != b.size()) return false;
+  if (tolerance == 0) return a == b;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (!Near(a.pixelColor(x, y), b.pixelColor(x, y), tolerance)) return false;
+    }
+  }
+  return true;
+}
+
+// A path beside the part redrawn whose line reaches into it is drawn there too, though the
+// renderer's own test widens a path only by its line width in the path's own space: the
+// spike of a sharp miter reaches farther, and so does a wide line on a node scaled down.
+TEST_F(CanvasRepaintTest, ALineReachingIntoThePartRedrawnIsDrawnThere) {
+  constexpr std::uint32_t kLine = 0xFF000000u;
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<RI::CNode>()> neighbour;
+    // A drawing point inside the square, off the grid, that the neighbour's line covers.
+    float x, y;
+    // Cairo strokes the join of segments wholly outside the clip by a shortcut whose
+    // edges come out a few levels apart from those of a whole redraw; the spike missing
+    // is black against green.
+    int tolerance;
+  };
+  const Case cases[] = {
+      // A 14 degree tip 75 units right of the square, its miter reaching 165 units beyond.
+      {"a miter's spike",
+       [] {
+         auto spike = RI::ExportTesting::ColouredPath({{420, -10}, {175, 20}, {420, 50}, {420, -10}}, false, kLine);
+         spike->GetLine().m_width = 40;
+         spike->GetLine().m_join = 3;
+         return std::static_pointer_cast<RI::CNode>(spike);
+       },
+       90, 20, 16},
+      // 40 units right of the square, a line 140 units wide on a node shown at a twentieth.
+      {"a wide line on a node scaled down",
+       [] {
+         auto square = RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(2800, -1000, 4800, 1000), false, kLine);
+         square->GetLine().m_width = 140;
+         auto group = std::make_shared<RI::CGroup>();
+         group->ChildAdd(square);
+         group->SetMatrix(RI::CMatrix3x3::MakeScale(0.05f, 0.05f, 0, 0));
+         return std::static_pointer_cast<RI::CNode>(group);
+       },
+       90, 20, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& document = *static_cast<Document*>(controller_.NewDocument());
+    ProcessEvents();
+    LXView& canvas = *document.mainView();
+    RI::IDocument& drawing = *document.pdDoc();
+    auto square = RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(-100, -100, 100, 100), true, 0xFF2060C0u);
+    drawing.RootNode()->Get()->ChildAdd(square);
+    drawing.RootNode()->Get()->ChildAdd(c.neighbour());
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+    ASSERT_TRUE(Near(PixelAtDocumentPoint(canvas, Shown(canvas), c.x, c.y), Rgb(kLine)));
+
+    PaintRegions regions;
+    canvas.installEventFilter(&regions);
+    square->GetFill().m_colour = 0xFF20C060u;
+    RI::CNode::IncrementChangeIDDeep(*square, true);
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+    const QImage partial = Shown(canvas);
+    canvas.removeEventFilter(&regions);
+    ASSERT_FALSE(regions.painted.isEmpty());
+    EXPECT_NE(regions.painted.boundingRect(), canvas.rect());
+    EXPECT_TRUE(Near(PixelAtDocumentPoint(canvas, partial, c.x, c.y), Rgb(kLine)));
+    canvas.setNeedsDisplay();
+    EXPECT_TRUE(AlikeWithin(partial, Shown(canvas), c.tolerance));
+    document.UpdateChangeCount(DocumentBase::ChangeCleared);
   }
 }
 

@@ -246,22 +246,52 @@ TEST_F(AppDelegateHelpTest, AnAvailableUpdateOffersTheProductSite) {
   EXPECT_EQ(opener_.opened, (std::vector<QString>{kSite}));
 }
 
+// The error alert names the address asked and what went wrong there.
 TEST_F(AppDelegateHelpTest, AnyOtherAnswerIsAnErrorExceptAtStartUp) {
-  for (const int status : {0, 404, 500, 201}) {
+  struct Case {
+    int status;  // -1: the transfer time-out ran out
+    const char* phrase;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {0, "", "Connection refused"},
+      {404, "Not Found", "The service answered with HTTP status 404 (Not Found)."},
+      {500, "", "The service answered with HTTP status 500."},
+      {201, "Created", "The service answered with HTTP status 201 (Created)."},
+      {-1, "", "No answer came within 30 seconds."},
+  };
+  const QString service = QString::fromUtf8(Runtime::UpdateCheckServiceAddress());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    const auto answer = [&] {
+      for (const QPointer<FakeReply>& reply : network_.replies) {
+        if (reply == nullptr) continue;
+        if (c.status < 0) {
+          reply->TimeOut();
+        } else {
+          reply->Answer(c.status, QString::fromUtf8(c.phrase));
+        }
+      }
+      ProcessEvents();
+      scheduler_.Advance(0.01);
+    };
     dialogs_.alerts.clear();
     delegate_->checkForUpdate();
-    Deliver(status);
-    ASSERT_EQ(dialogs_.alerts.size(), 1u) << status;
-    EXPECT_EQ(dialogs_.alerts.front().reason, kFailed);
+    const QString asked = network_.requested.back().toString();
+    ASSERT_TRUE(asked.startsWith(service + "/?version=")) << asked.toStdString();
+    answer();
+    ASSERT_EQ(dialogs_.alerts.size(), 1u);
+    EXPECT_EQ(dialogs_.alerts.front().reason,
+              kFailed + "\n\nThe update check asked this address:\n" + asked + "\n" + QString::fromUtf8(c.failure));
     EXPECT_EQ(dialogs_.alerts.front().style, AlertStyle::Critical);
     EXPECT_EQ(dialogs_.alerts.front().buttons, QStringList{QStringLiteral("Close")});
 
     dialogs_.alerts.clear();
     delegate_->checkForUpdateAtStartup();
-    Deliver(status);
-    EXPECT_TRUE(dialogs_.alerts.empty()) << status;
+    answer();
+    EXPECT_TRUE(dialogs_.alerts.empty());
   }
-  EXPECT_EQ(network_.requested.size(), 8u);
+  EXPECT_EQ(network_.requested.size(), 2 * std::size(cases));
 }
 
 TEST_F(AppDelegateHelpTest, ADelegateThatGoesWhileACheckIsOutHearsNothing) {

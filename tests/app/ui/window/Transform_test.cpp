@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 
 #include "app/ui/TestSupport.h"
@@ -378,6 +380,73 @@ TEST_F(TransformTest, EditsReachTheSelectionThroughTheCanvasSelectionTool) {
   const QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
   QDir().mkpath(folder);
   EXPECT_TRUE(transform.window()->grab().save(folder + "/transform-window.png", "PNG"));
+}
+
+// With the lock closed every field shows the selection as an edit leaves it, which is
+// what measuring it anew finds: a shape of 30 x 37.5 mm, and one 40 mm wide already shown
+// at 75 % when the lock was closed. The lock keeps the scales' ratio, never the sizes'.
+TEST_F(TransformTest, WithTheLockClosedEveryFieldShowsTheSelectionAsItNowIs) {
+  struct Case {
+    const char* name;
+    float unscaledWidth;       // tenths; the height is 37.5 mm
+    const char* widthBefore;   // typed before the lock closes, or null
+    QLineEdit* (Transform::*field)() const;
+    const char* typed;
+    const char* width;
+    const char* height;
+    const char* scaleX;
+    const char* scaleY;
+    float measuredWidth, measuredHeight;  // tenths
+  };
+  const Case cases[] = {
+      {"a width", 300, nullptr, &Transform::tfWidth, "40", "40 mm", "50 mm", "133.33", "133.33", 400, 500},
+      {"a height", 300, nullptr, &Transform::tfHeight, "45", "36 mm", "45 mm", "120", "120", 360, 450},
+      {"a scale", 300, nullptr, &Transform::scaleXField, "80", "24 mm", "30 mm", "80", "80", 240, 300},
+      {"a width after a scaled width", 400, "30", &Transform::tfWidth, "40", "40 mm", "50 mm", "100", "133.33", 400,
+       500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document* document = NewDocument();
+    auto shape = RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(0, 0, c.unscaledWidth, 375), true,
+                                                 RI::ExportTesting::kRed);
+    document->pdDoc()->RootNode()->Get()->ChildAdd(shape);
+    shape->AddFlags(RI::kNodeSelected);
+    RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+    Transform& transform = Transform::Shared();
+    transform.orderFront(nullptr);
+    if (c.widthBefore != nullptr) {
+      Type(transform.tfWidth(), c.widthBefore);
+      scheduler_.Advance(0.5);
+    }
+    ASSERT_EQ(transform.tfHeight()->text(), "37.5 mm");
+    QTest::mouseClick(transform.proportionalButton(), Qt::LeftButton);
+    ASSERT_TRUE(transform.proportional());
+
+    Type((transform.*c.field)(), c.typed);
+    // Width, height, scale X and scale Y as the fields show them.
+    const auto fields = [&transform] {
+      return QStringList{transform.tfWidth()->text(), transform.tfHeight()->text(), transform.scaleXField()->text(),
+                         transform.scaleYField()->text()}
+          .join(" | ")
+          .toStdString();
+    };
+    const std::string shown = std::string(c.width) + " | " + c.height + " | " + c.scaleX + " | " + c.scaleY;
+    EXPECT_EQ(fields(), shown);
+    scheduler_.Advance(0.5);
+    EXPECT_EQ(fields(), shown) << "after the send";
+    EXPECT_TRUE(transform.proportional());
+    const auto bounds = RI::GetBoundBoxT(*shape, false, RI::CMatrix3x3());
+    ASSERT_TRUE(bounds);
+    EXPECT_NEAR(bounds->width, c.measuredWidth, 0.05f);
+    EXPECT_NEAR(bounds->height, c.measuredHeight, 0.05f);
+
+    // Measured again, as after selecting it anew: the size shown, both scales 100 %.
+    RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+    transform.requestTransformSelectionNotification();
+    EXPECT_EQ(fields(), std::string(c.width) + " | " + c.height + " | 100 | 100");
+    document->UpdateChangeCount(DocumentBase::ChangeCleared);
+  }
 }
 
 // A width typed is the width read back when the selection is measured again: a group of
