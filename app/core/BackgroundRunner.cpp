@@ -37,7 +37,8 @@ std::thread StartSystemThread(std::function<void()> function) { return std::thre
 
 BackgroundRunner::BackgroundRunner() : m_start(StartSystemThread) {}
 
-BackgroundRunner::BackgroundRunner(ThreadStarter start) : m_start(std::move(start)) {}
+BackgroundRunner::BackgroundRunner(ThreadStarter start)
+    : m_start(start ? std::move(start) : ThreadStarter(StartSystemThread)) {}
 
 BackgroundRunner::~BackgroundRunner() {
   Pending dropped;

@@ -26,7 +26,7 @@ class BackgroundRunner {
   using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
   BackgroundRunner();
-  // Tests stand in for the system's threads with start.
+  // Tests stand in for the system's threads with start; the system's when empty.
   explicit BackgroundRunner(ThreadStarter start);
   BackgroundRunner(const BackgroundRunner&) = delete;
   BackgroundRunner& operator=(const BackgroundRunner&) = delete;

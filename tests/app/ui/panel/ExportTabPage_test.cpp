@@ -377,7 +377,7 @@ TEST_F(ExportTabTest, TheExportButtonSavesTheChosenFormatWhereTheUserChose) {
   EXPECT_EQ(dialogs_.saveChooserFolders.back(), folder.path());
 }
 
-TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceAndAFailedWriteIsShown) {
+TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceBeforeAnyWriteAndAFailedWriteIsShown) {
   Document& document = NewDocument();
   ControlPanel& panel = *document.controlPanel();
   panel.ets().setExportMaker([](EExportMode, IDocument&, const std::string&) {
@@ -393,7 +393,7 @@ TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceAndAFailedWriteIsShown) {
   Write(folder.filePath("second.txt"), "old");
   Write(folder.filePath("third.txt"), "old");
 
-  // Cancel: the chosen file is written, the one asked about and the rest stay.
+  // Cancel: the question came before any file was written, and none is.
   dialogs_.buttonAnswers = {1};
   panel.saveExportResult();
   ASSERT_EQ(dialogs_.Questions().size(), 1u);
@@ -404,10 +404,11 @@ TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceAndAFailedWriteIsShown) {
                 ". Replacing them will overwrite their current contents.");
   EXPECT_EQ(question.buttons, (QStringList{"Replace", "Cancel"}));
   EXPECT_EQ(question.style, AlertStyle::Warning);
-  EXPECT_EQ(Contents(folder.filePath("first.svg")), "new");
+  EXPECT_EQ(Contents(folder.filePath("first.svg")), "old");
   EXPECT_EQ(Contents(folder.filePath("second.txt")), "old");
   EXPECT_EQ(Contents(folder.filePath("third.txt")), "old");
   EXPECT_TRUE(dialogs_.PlainAlerts().empty());
+  EXPECT_EQ(panel.exportStatusText(), "Nothing was saved; second.txt was not replaced.");
 
   // Replace once covers the rest of the run.
   dialogs_.buttonAnswers = {0};
@@ -430,6 +431,8 @@ TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceAndAFailedWriteIsShown) {
   EXPECT_TRUE(failures[0].sheet);
   EXPECT_EQ(failures[0].style, AlertStyle::Critical);
   EXPECT_FALSE(QFile::exists(folder.filePath("third.txt")));
+  // The tab says which files were written and which not.
+  EXPECT_EQ(panel.exportStatusText(), "Saved first.svg; second.txt and third.txt were not written.");
 }
 
 TEST_F(ExportTabTest, AnExportWithNothingToSaveSaysWhy) {
@@ -767,40 +770,44 @@ TEST_F(ExportTabTest, TheFilesOfASaveAreMadeOffTheWindowsThreadBehindASheet) {
   }
 }
 
-// The window goes while the files are made: they are still written, except one that would
-// replace a file, which nobody is left to be asked about.
-TEST_F(ExportTabTest, ClosingTheWindowDuringASaveWritesWhatNeedsNoQuestion) {
-  Document& document = NewDocument();
-  ControlPanel& panel = *document.controlPanel();
-  auto gate = std::make_shared<TimedGate>();
-  panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
-    return std::make_unique<GatedExport>(nullptr, gate, true);
-  });
-  ShowExportTab(panel);
-  const QTemporaryDir folder;
-  Write(folder.filePath("second.txt"), "old");
-  dialogs_.saveIntoFolder = folder.path();
-  dialogs_.whileSaving = [](ISavePanel& chooser, QWidget*) { chooser.setNameFieldStringValue("first.svg"); };
-  bool closed = false;
-  QTimer close;
-  QObject::connect(&close, &QTimer::timeout, [&] {
-    if (closed || SaveSheet() == nullptr || !gate->Entered()) return;
-    closed = true;
-    document.UpdateChangeCount(DocumentBase::ChangeCleared);
-    controller_.CloseAllDocuments();
-  });
-  close.start(1);
-  panel.saveExportResult();
-  close.stop();
-  EXPECT_TRUE(closed);
-  ProcessEvents();
-  EXPECT_TRUE(controller_.Documents().empty());
-  gate->Open();
-  Runtime::WaitForAllRunners();
-  ProcessEvents(20);
-  EXPECT_EQ(Contents(folder.filePath("first.svg")), "new");
-  EXPECT_EQ(Contents(folder.filePath("second.txt")), "old");
-  EXPECT_TRUE(dialogs_.Questions().empty());
+// The window goes while the files are made: they are still written, unless one would
+// replace a file: nobody is left to be asked, and a save not answered writes nothing.
+TEST_F(ExportTabTest, ClosingTheWindowDuringASaveWritesItsFilesUnlessOneWouldReplaceAFile) {
+  for (const bool secondExists : {false, true}) {
+    SCOPED_TRACE(secondExists);
+    Document& document = NewDocument();
+    ControlPanel& panel = *document.controlPanel();
+    auto gate = std::make_shared<TimedGate>();
+    panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
+      return std::make_unique<GatedExport>(nullptr, gate, true);
+    });
+    ShowExportTab(panel);
+    const QTemporaryDir folder;
+    if (secondExists) Write(folder.filePath("second.txt"), "old");
+    dialogs_.saveIntoFolder = folder.path();
+    dialogs_.whileSaving = [](ISavePanel& chooser, QWidget*) { chooser.setNameFieldStringValue("first.svg"); };
+    bool closed = false;
+    QTimer close;
+    QObject::connect(&close, &QTimer::timeout, [&] {
+      if (closed || SaveSheet() == nullptr || !gate->Entered()) return;
+      closed = true;
+      document.UpdateChangeCount(DocumentBase::ChangeCleared);
+      controller_.CloseAllDocuments();
+    });
+    close.start(1);
+    panel.saveExportResult();
+    close.stop();
+    EXPECT_TRUE(closed);
+    ProcessEvents();
+    EXPECT_TRUE(controller_.Documents().empty());
+    gate->Open();
+    Runtime::WaitForAllRunners();
+    ProcessEvents(20);
+    EXPECT_EQ(Contents(folder.filePath("first.svg")), secondExists ? "" : "new");
+    EXPECT_EQ(QFile::exists(folder.filePath("first.svg")), !secondExists);
+    EXPECT_EQ(Contents(folder.filePath("second.txt")), secondExists ? "old" : "new");
+    EXPECT_TRUE(dialogs_.Questions().empty());
+  }
 }
 
 }  // namespace
