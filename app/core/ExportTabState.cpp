@@ -532,8 +532,9 @@ std::shared_ptr<ExportTabState::SaveUnderWay> ExportTabState::beginSave(
   if (IExport* object = m_run->run.Export()) m_savePreview = object->GetPreviewImage(false);
   m_save = save;
   m_saveRun = m_run;
-  // The job holds the run: the object and its drawing stay whatever the window does.
-  m_runner.Submit([run = m_run, save, chosen, values] {
+  // The job holds the run: the object and its drawing stay whatever the window does, and
+  // the program's end waits for the user's files.
+  m_runner.Submit([run = m_run, save, chosen, values, hold = Runtime::HoldProgramEnd()] {
     ExportRunResult result;
     try {
       result = run->run.Save(
