@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "app/ui/RealWindowSupport.h"
 #include "app/ui/TestSupport.h"
@@ -124,6 +125,8 @@ struct Case {
   Ending ending;
   qint64 limitMs;  // from the key or click that ends the program to its end
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 // Where the program waited for the run to end, it lived on after its last window for as
 // long as the step under way took: up to 2 s for the filled run of 2,000 shapes, some 20 s
