@@ -164,14 +164,7 @@ class Program {
   }
 
   bool Start(const QString& path, X11::Client& x) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", m_folder.filePath("home"));
-    environment.insert("XDG_CONFIG_HOME", m_folder.filePath("config"));
-    environment.insert("XDG_STATE_HOME", m_folder.filePath("state"));
-    environment.insert("http_proxy", "http://127.0.0.1:9");
-    environment.insert("https_proxy", "http://127.0.0.1:9");
-    environment.remove("no_proxy");
-    m_program.setProcessEnvironment(environment);
+    m_program.setProcessEnvironment(RealWindow::ChildProgramEnvironment(m_folder.path()));
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.start(QStringLiteral(FYX_PROGRAM), {path});
     if (!m_program.waitForStarted(5000)) return false;

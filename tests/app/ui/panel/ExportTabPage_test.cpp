@@ -100,6 +100,8 @@ void Choose(QComboBox* popup, const QString& title) {
   emit popup->activated(index);
 }
 
+struct TimedGate;
+
 class ExportTabTest : public testing::Test {
  protected:
   ExportTabTest() : controller_([] { return std::make_unique<Document>(); }) { Runtime::SetMainScheduler(&scheduler_); }
@@ -124,6 +126,10 @@ class ExportTabTest : public testing::Test {
   static Widget* Find(ControlPanel& panel, const char* name) {
     return panel.view()->findChild<Widget*>(QString::fromLatin1(name));
   }
+
+  // A window on the Export tab whose export makes its files, the chosen one and
+  // "second.txt", once the gate lets it; its saves go into the folder as "first.svg".
+  Document& WindowWithGatedFiles(const std::shared_ptr<TimedGate>& gate, const QTemporaryDir& folder);
 
   static void ShowExportTab(ControlPanel& panel) {
     panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex);
@@ -694,6 +700,19 @@ class GatedExport final : public IExport {
 
 QProgressDialog* SaveSheet() { return ShownSheet(ExportTabPage::kSaveSheetName); }
 
+Document& ExportTabTest::WindowWithGatedFiles(const std::shared_ptr<TimedGate>& gate, const QTemporaryDir& folder) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
+    return std::make_unique<GatedExport>(nullptr, gate, true);
+  });
+  ShowExportTab(panel);
+  EXPECT_TRUE(panel.exportProcessingSucceeded());
+  dialogs_.saveIntoFolder = folder.path();
+  dialogs_.whileSaving = [](ISavePanel& chooser, QWidget*) { chooser.setNameFieldStringValue("first.svg"); };
+  return document;
+}
+
 TEST_F(ExportTabTest, ExportAfterARunThatFailsDuringTheWaitShowsItsReasonAndNoChooser) {
   Document& document = NewDocument();
   ControlPanel& panel = *document.controlPanel();
@@ -728,17 +747,10 @@ TEST_F(ExportTabTest, ExportAfterARunThatFailsDuringTheWaitShowsItsReasonAndNoCh
 TEST_F(ExportTabTest, TheFilesOfASaveAreMadeOffTheWindowsThreadBehindASheet) {
   for (const bool cancel : {false, true}) {
     SCOPED_TRACE(cancel);
-    Document& document = NewDocument();
-    ControlPanel& panel = *document.controlPanel();
     auto gate = std::make_shared<TimedGate>();
-    panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
-      return std::make_unique<GatedExport>(nullptr, gate, true);
-    });
-    ShowExportTab(panel);
-    ASSERT_TRUE(panel.exportProcessingSucceeded());
     const QTemporaryDir folder;
-    dialogs_.saveIntoFolder = folder.path();
-    dialogs_.whileSaving = [](ISavePanel& chooser, QWidget*) { chooser.setNameFieldStringValue("first.svg"); };
+    Document& document = WindowWithGatedFiles(gate, folder);
+    ControlPanel& panel = *document.controlPanel();
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -775,17 +787,11 @@ TEST_F(ExportTabTest, TheFilesOfASaveAreMadeOffTheWindowsThreadBehindASheet) {
 TEST_F(ExportTabTest, ClosingTheWindowDuringASaveWritesItsFilesUnlessOneWouldReplaceAFile) {
   for (const bool secondExists : {false, true}) {
     SCOPED_TRACE(secondExists);
-    Document& document = NewDocument();
-    ControlPanel& panel = *document.controlPanel();
     auto gate = std::make_shared<TimedGate>();
-    panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
-      return std::make_unique<GatedExport>(nullptr, gate, true);
-    });
-    ShowExportTab(panel);
     const QTemporaryDir folder;
+    Document& document = WindowWithGatedFiles(gate, folder);
+    ControlPanel& panel = *document.controlPanel();
     if (secondExists) Write(folder.filePath("second.txt"), "old");
-    dialogs_.saveIntoFolder = folder.path();
-    dialogs_.whileSaving = [](ISavePanel& chooser, QWidget*) { chooser.setNameFieldStringValue("first.svg"); };
     bool closed = false;
     QTimer close;
     QObject::connect(&close, &QTimer::timeout, [&] {
