@@ -129,9 +129,10 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 // Where the program waited for the run to end, it lived on after its last window for as
-// long as the step under way took: up to 2 s for the filled run of 2,000 shapes, some 20 s
-// for the cutting of their lines 1.5 s into it (one core, Xvfb). Without that wait it ends
-// in a tenth of a second; the limits leave room for a busy machine.
+// long as the step under way took: 1 to 2 s for the filled run of 2,000 shapes, some 25 s
+// for the cutting of their lines 1.5 s into it (a run that takes minutes on one core).
+// Without that wait it ends in a tenth of a second; the limits leave room for a busy
+// machine.
 const Case kCases[] = {
     {"filled_1000", 1000, false, RI::EExportMode::EmbroideryFilled, 500, Ending::CtrlQ, 1000},
     {"filled_2000", 2000, false, RI::EExportMode::EmbroideryFilled, 500, Ending::CtrlQ, 2000},
