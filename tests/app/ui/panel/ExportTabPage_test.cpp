@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -41,6 +42,7 @@
 #include "ui/controls/KyvColorWell.h"
 #include "ui/controls/ViewColors.h"
 #include "ui/panel/ControlPanel.h"
+#include "ui/services/DialogService.h"
 #include "ui/services/ExternalServices.h"
 #include "ui/window/AppDelegate.h"
 #include "ui/window/Document.h"
@@ -439,6 +441,50 @@ TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceBeforeAnyWriteAndAFailedWrit
   EXPECT_FALSE(QFile::exists(folder.filePath("third.txt")));
   // The tab says which files were written and which not.
   EXPECT_EQ(panel.exportStatusText(), "Saved first.svg; second.txt and third.txt were not written.");
+}
+
+// The window goes while its replace question is shown (Ctrl+Q typed in another window of
+// the program): the question goes with it as a Cancel, and nothing is written.
+TEST_F(ExportTabTest, TheWindowGoingWhileTheReplaceQuestionShowsWritesNothing) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  panel.ets().setExportMaker([](EExportMode, IDocument&, const std::string&) {
+    return std::make_unique<FilesExport>(std::vector<std::string>{"", "second.txt"});
+  });
+  ShowExportTab(panel);
+  const QTemporaryDir folder;
+  Write(folder.filePath("second.txt"), "old");
+  // The program's own question, over a chooser that ends with "first.svg".
+  class Chooser final : public QtDialogService {
+   public:
+    explicit Chooser(QString path) : m_path(std::move(path)) {}
+    std::optional<QString> ChooseSaveFileWithAccessory(QWidget*, const QString&, QString&, const QString&,
+                                                       const SaveAccessoryMaker&) override {
+      return m_path;
+    }
+
+   private:
+    QString m_path;
+  } chooser(folder.filePath("first.svg"));
+  SetDialogService(&chooser);
+  bool closed = false;
+  QTimer close;
+  QObject::connect(&close, &QTimer::timeout, [&] {
+    if (closed || qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) == nullptr) return;
+    closed = true;
+    document.UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller_.CloseAllDocuments();
+  });
+  close.start(5);
+  panel.saveExportResult();
+  close.stop();
+  SetDialogService(&dialogs_);
+  EXPECT_TRUE(closed);
+  ProcessEvents();
+  EXPECT_TRUE(controller_.Documents().empty());
+  Runtime::WaitForAllRunners();
+  EXPECT_FALSE(QFile::exists(folder.filePath("first.svg")));
+  EXPECT_EQ(Contents(folder.filePath("second.txt")), "old");
 }
 
 TEST_F(ExportTabTest, AnExportWithNothingToSaveSaysWhy) {
