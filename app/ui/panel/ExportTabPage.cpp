@@ -106,15 +106,16 @@ QString SaveStatusText(const ExportRunResult& result) {
     return result.written.size() == 1 ? QObject::tr("Saved %1.").arg(PathText(result.written.front().filename()))
                                       : QObject::tr("Saved %1 files.").arg(result.written.size());
   }
-  const QString saved =
-      result.written.empty() ? QObject::tr("Nothing was saved") : QObject::tr("Saved %1").arg(NamesText(result.written));
+  const QString saved = result.written.empty() ? QObject::tr("Nothing was saved")
+                                               : QObject::tr("Saved %1").arg(NamesText(result.written));
   if (!result.notReplaced.empty()) {
     return QObject::tr("%1; %2 was not replaced.").arg(saved, PathText(result.notReplaced.filename()));
   }
-  // A save stopped or failed before its first file says no more than the user did or the alert does.
+  // A save stopped or failed before its first file says no more than the user or the alert.
   if (result.written.empty() || result.unwritten.empty()) return QString();
-  return (result.unwritten.size() == 1 ? QObject::tr("%1; %2 was not written.") : QObject::tr("%1; %2 were not written."))
-      .arg(saved, NamesText(result.unwritten));
+  const QString text =
+      result.unwritten.size() == 1 ? QObject::tr("%1; %2 was not written.") : QObject::tr("%1; %2 were not written.");
+  return text.arg(saved, NamesText(result.unwritten));
 }
 
 }  // namespace
@@ -588,7 +589,9 @@ void ExportTabPage::performExportSaveWithPanel(const QString& path) {
     const bool waited = waitBehindSheet(
         kSaveSheetName, QObject::tr("Saving\u2026"), [save] { return save->finished() || save->question(); },
         [&, save](QProgressDialog&) {
-          if (const KyvSoftware::optional<ExportProgress> progress = save->takeProgress()) showExportProgress(*progress);
+          if (const KyvSoftware::optional<ExportProgress> progress = save->takeProgress()) {
+            showExportProgress(*progress);
+          }
         },
         kSaveSheetDelayMs, [save] { save->cancel(); });
     if (alive.expired()) break;
