@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,15 @@ int main(int argc, char** argv) {
   }
   InstallCoreServices();
   const int status = RunApplication(argc, argv);
-  // An export run of a window that closed finishes before the program's statics go.
-  Runtime::WaitForAllRunners();
+  // Every window is gone, every document closed and the recovery folder cleaned. A save
+  // under way writes the user's files to their end.
+  Runtime::WaitForHeldWork();
+  // An export run nobody will take up writes nothing and is not waited for; its thread may
+  // still be inside the engine, whose process-wide stores the static destructors would
+  // take from under it: the process ends without them.
+  if (!Runtime::AllRunnersEnded()) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }

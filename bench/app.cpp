@@ -218,35 +218,13 @@ bool Step(Heartbeat& heartbeat, Figures& figures, Call&& call, Settle&& settle, 
   return settled;
 }
 
-// The lattice the tests hold, and at 2,000 one of 4/5 the size (shapes of 9.6 to 16 mm,
-// 20 mm apart), whose picture stays within the embroidery's limit where the tests' would not.
-std::unique_ptr<RI::IDocument> Lattice(int shapes, float& extent) {
-  int columns = 1;
-  while (columns * columns < shapes) ++columns;
-  const int rows = (shapes + columns - 1) / columns;
-  if (shapes <= 1000) {
-    extent = 250.0f * static_cast<float>(std::max(columns, rows));
-    return RI::ExportTesting::GridOfFilledShapes(shapes);
-  }
-  extent = 200.0f * static_cast<float>(std::max(columns, rows));
-  return RI::ExportTesting::FilledShapes(shapes, {columns, 200.0f, 48.0f, 3.2f, true});
-}
-
-// The lattice as a drawing file, in a drawing area centred on the origin that holds it.
+// The lattice as a drawing file.
 QString WriteDrawing(const QTemporaryDir& folder, int shapes, bool lines) {
-  float extent = 0;
-  const std::unique_ptr<RI::IDocument> drawing = Lattice(shapes, extent);
-  if (lines) RI::ExportTesting::ShowLines(*drawing);
-  const int side = 2 * (static_cast<int>(extent) + 200);
-  RI::SaveLXFFSource source;
-  source.documentSize = KyvSoftware::CommonTypes::SizeI{side, side};
-  source.root = drawing->RootNode()->Get();
-  KyvSoftware::Archivers::MemoryStreamRW<> out;
-  if (RI::SaveLXFFV1(out, source)) return {};
+  const std::vector<std::uint8_t> bytes = RI::ExportTesting::LatticeFile(shapes, lines);
+  if (bytes.empty()) return {};
   const QString path = folder.filePath(QStringLiteral("lattice-%1%2.fyx").arg(shapes).arg(lines ? "-lines" : ""));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
-  const auto& bytes = out.Bytes();
   if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
       static_cast<qint64>(bytes.size()))
     return {};

@@ -11,11 +11,13 @@ namespace Runtime {
 
 namespace {
 
-// The threads still running, also those of runners that went.
+// The threads still running, also those of runners that went, and the work the program's
+// end waits for.
 struct Threads {
   std::mutex lock;
   std::condition_variable done;
   int running = 0;
+  int held = 0;
 };
 
 Threads& LiveThreads() {
@@ -37,7 +39,8 @@ std::thread StartSystemThread(std::function<void()> function) { return std::thre
 
 BackgroundRunner::BackgroundRunner() : m_start(StartSystemThread) {}
 
-BackgroundRunner::BackgroundRunner(ThreadStarter start) : m_start(std::move(start)) {}
+BackgroundRunner::BackgroundRunner(ThreadStarter start)
+    : m_start(start ? std::move(start) : ThreadStarter(StartSystemThread)) {}
 
 BackgroundRunner::~BackgroundRunner() {
   Pending dropped;
@@ -153,6 +156,32 @@ void WaitForAllRunners() {
   Threads& threads = LiveThreads();
   std::unique_lock<std::mutex> guard(threads.lock);
   threads.done.wait(guard, [&] { return threads.running == 0; });
+}
+
+std::shared_ptr<void> HoldProgramEnd() {
+  Threads& threads = LiveThreads();
+  {
+    const std::lock_guard<std::mutex> guard(threads.lock);
+    ++threads.held;
+  }
+  return std::shared_ptr<void>(nullptr, [](void*) {
+    Threads& threads = LiveThreads();
+    const std::lock_guard<std::mutex> guard(threads.lock);
+    --threads.held;
+    threads.done.notify_all();
+  });
+}
+
+void WaitForHeldWork() {
+  Threads& threads = LiveThreads();
+  std::unique_lock<std::mutex> guard(threads.lock);
+  threads.done.wait(guard, [&] { return threads.held == 0; });
+}
+
+bool AllRunnersEnded() {
+  Threads& threads = LiveThreads();
+  const std::lock_guard<std::mutex> guard(threads.lock);
+  return threads.running == 0;
 }
 
 }  // namespace Runtime

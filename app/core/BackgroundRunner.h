@@ -6,7 +6,8 @@
 // replaces it: only the newest one is worth running. The thread runs at a lower priority
 // than the window's. Jobs own what they use, so that the
 // runner can go while one is under way: its thread then finishes that job on its own and
-// ends; WaitForAllRunners lets the program wait for such threads before it ends.
+// ends; WaitForAllRunners lets a program wait for such threads before it ends, and
+// HoldProgramEnd marks the jobs it must wait for.
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -26,7 +27,7 @@ class BackgroundRunner {
   using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
   BackgroundRunner();
-  // Tests stand in for the system's threads with start.
+  // Tests stand in for the system's threads with start; the system's when empty.
   explicit BackgroundRunner(ThreadStarter start);
   BackgroundRunner(const BackgroundRunner&) = delete;
   BackgroundRunner& operator=(const BackgroundRunner&) = delete;
@@ -65,5 +66,13 @@ class BackgroundRunner {
 
 // Waits until the threads of runners that went have finished their jobs.
 void WaitForAllRunners();
+
+// Held by a job whose work must be done before the program ends (a save writing the
+// user's files); an export run, whose result nobody takes up once its window went, holds
+// nothing. The program's end waits while a handle lives.
+std::shared_ptr<void> HoldProgramEnd();
+void WaitForHeldWork();
+// No runner's thread is still running (or starting).
+bool AllRunnersEnded();
 
 }  // namespace Runtime

@@ -142,7 +142,10 @@ ExportRun::ModeKeys ExportCreationParameters(EExportMode mode, const ExportOptio
 }
 
 ExportTabState::ExportTabState(Host host)
-    : m_host(std::move(host)), m_tabActive(m_host.tabShown), m_options(std::make_unique<ExportOptions>()) {
+    : m_host(std::move(host)),
+      m_tabActive(m_host.tabShown),
+      m_options(std::make_unique<ExportOptions>()),
+      m_runner(m_host.startThread) {
   m_finished->state = this;
   for (std::size_t i = 0; i < kModeCount; ++i) {
     const auto mode = static_cast<EExportMode>(i);
@@ -421,6 +424,9 @@ std::shared_ptr<void> ExportTabState::saveRunScope() {
   });
 }
 
+ExportTabState::SaveUnderWay::SaveUnderWay(ExportRun::ReplaceQuestion askHere)
+    : m_beganOn(std::this_thread::get_id()), m_askHere(std::move(askHere)) {}
+
 bool ExportTabState::SaveUnderWay::finished() const {
   const std::lock_guard<std::mutex> guard(m_lock);
   return m_finished;
@@ -475,6 +481,11 @@ ExportTabState::ExportRunResult ExportTabState::SaveUnderWay::result() const {
 
 KyvSoftware::RorodIdev::EReplaceAnswer ExportTabState::SaveUnderWay::ask(const std::filesystem::path& target) {
   using KyvSoftware::RorodIdev::EReplaceAnswer;
+  // Nobody else could answer: the thread that would is this one.
+  if (std::this_thread::get_id() == m_beganOn) {
+    if (stopped() || !m_askHere) return EReplaceAnswer::Cancel;
+    return m_askHere(target);
+  }
   std::unique_lock<std::mutex> guard(m_lock);
   m_question = target;
   m_answer.reset();
@@ -509,8 +520,9 @@ void ExportTabState::SaveUnderWay::finish(ExportRunResult result) {
 }
 
 std::shared_ptr<ExportTabState::SaveUnderWay> ExportTabState::beginSave(
-    const std::filesystem::path& chosen, const KyvSoftware::RorodIdev::ExportSaveValues& values) {
-  auto save = std::make_shared<SaveUnderWay>();
+    const std::filesystem::path& chosen, const KyvSoftware::RorodIdev::ExportSaveValues& values,
+    const ExportRun::ReplaceQuestion& askHere) {
+  auto save = std::make_shared<SaveUnderWay>(askHere);
   if (!m_run) {
     save->finish(ExportRun().Save(chosen, values, {}));
     return save;
@@ -520,8 +532,9 @@ std::shared_ptr<ExportTabState::SaveUnderWay> ExportTabState::beginSave(
   if (IExport* object = m_run->run.Export()) m_savePreview = object->GetPreviewImage(false);
   m_save = save;
   m_saveRun = m_run;
-  // The job holds the run: the object and its drawing stay whatever the window does.
-  m_runner.Submit([run = m_run, save, chosen, values] {
+  // The job holds the run: the object and its drawing stay whatever the window does, and
+  // the program's end waits for the user's files.
+  m_runner.Submit([run = m_run, save, chosen, values, hold = Runtime::HoldProgramEnd()] {
     ExportRunResult result;
     try {
       result = run->run.Save(
@@ -543,7 +556,7 @@ ExportTabState::ExportRunResult ExportTabState::save(const std::filesystem::path
                                                      const KyvSoftware::RorodIdev::ExportSaveValues& values,
                                                      const ExportRun::ReplaceQuestion& askReplace) {
   const std::shared_ptr<void> scope = saveRunScope();
-  const std::shared_ptr<SaveUnderWay> save = beginSave(chosen, values);
+  const std::shared_ptr<SaveUnderWay> save = beginSave(chosen, values, askReplace);
   while (!save->finished()) {
     save->waitForNews(std::chrono::milliseconds(100));
     if (KyvSoftware::optional<ExportProgress> progress = save->takeProgress()) {

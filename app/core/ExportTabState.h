@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/BackgroundRunner.h"
 #include "core/Binding.h"
@@ -102,6 +103,8 @@ class ExportTabState : public Runtime::KeyedAccessors {
     // Whether the tab shows when the state is made. A state made with its tab hidden builds
     // nothing for the drawing's changes until the tab is entered.
     bool tabShown = true;
+    // Starts the state's thread; the system's when empty (tests make it fail).
+    Runtime::BackgroundRunner::ThreadStarter startThread;
   };
 
   // Observes the drawing documents' changes, the preferences and its options.
@@ -146,9 +149,11 @@ class ExportTabState : public Runtime::KeyedAccessors {
 
   // A save of the current run's files, made and written on the run's thread. The thread
   // that began it answers its questions and shows its progress; every call but those of
-  // the run's thread is made on that one.
+  // the run's thread is made on that one. When no thread could start, the save runs on the
+  // thread that began it, which cannot wait for its own answer: it is asked there directly.
   class SaveUnderWay {
    public:
+    explicit SaveUnderWay(ExportRun::ReplaceQuestion askHere = {});
     bool finished() const;
     // Until answer: the existing file the save asks about replacing.
     KyvSoftware::optional<std::filesystem::path> question() const;
@@ -172,6 +177,8 @@ class ExportTabState : public Runtime::KeyedAccessors {
     void finish(ExportRunResult result);
 
    private:
+    const std::thread::id m_beganOn;
+    const ExportRun::ReplaceQuestion m_askHere;
     mutable std::mutex m_lock;
     std::condition_variable m_news;
     KyvSoftware::optional<std::filesystem::path> m_question;
@@ -186,9 +193,11 @@ class ExportTabState : public Runtime::KeyedAccessors {
   // While a save run's handle lives, builds and drops wait for its end, so that the
   // object being saved stays.
   std::shared_ptr<void> saveRunScope();
-  // Starts saving the current run's files for the chosen path on the run's thread.
+  // Starts saving the current run's files for the chosen path on the run's thread; askHere
+  // is the question of a save that must run on this thread (none: such a save replaces nothing).
   std::shared_ptr<SaveUnderWay> beginSave(const std::filesystem::path& chosen,
-                                          const KyvSoftware::RorodIdev::ExportSaveValues& values);
+                                          const KyvSoftware::RorodIdev::ExportSaveValues& values,
+                                          const ExportRun::ReplaceQuestion& askHere = {});
   // The same, waited for here: its questions are asked and its progress shown on this thread.
   ExportRunResult save(const std::filesystem::path& chosen, const KyvSoftware::RorodIdev::ExportSaveValues& values,
                        const ExportRun::ReplaceQuestion& askReplace);

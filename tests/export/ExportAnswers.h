@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/DocumentFile.h"
 #include "document/IDocument.h"
 #include "draw/PathBase.h"
 #include "draw/Root.h"
@@ -49,6 +50,30 @@ inline void ShowLines(IDocument& document) {
     path->GetLine().m_colour = 0xFF000000u;
     path->GetLine().m_width = 8;
   }
+}
+
+// The lattice of the application's benchmark and quit tests as the bytes of a drawing file
+// whose drawing area, centred on the origin, holds it, its lines shown when asked: the
+// grid of filled shapes up to 1,000 shapes, and beyond one of 4/5 the size (shapes of 9.6
+// to 16 mm, 20 mm apart), whose picture stays within the embroidery's limit where the
+// grid's would not. Empty when it could not be written.
+inline std::vector<std::uint8_t> LatticeFile(int shapes, bool lines) {
+  int columns = 1;
+  while (columns * columns < shapes) ++columns;
+  const int rows = (shapes + columns - 1) / columns;
+  const float spacing = shapes <= 1000 ? 250.0f : 200.0f;
+  const std::unique_ptr<IDocument> drawing = shapes <= 1000
+                                                 ? GridOfFilledShapes(shapes)
+                                                 : FilledShapes(shapes, {columns, spacing, 48.0f, 3.2f, true});
+  if (lines) ShowLines(*drawing);
+  const int extent = static_cast<int>(spacing * static_cast<float>(std::max(columns, rows)));
+  const int side = 2 * (extent + 200);
+  SaveLXFFSource source;
+  source.documentSize = CommonTypes::SizeI{side, side};
+  source.root = drawing->RootNode()->Get();
+  Archivers::MemoryStreamRW<> out;
+  if (SaveLXFFV1(out, source)) return {};
+  return std::vector<std::uint8_t>(out.Bytes().begin(), out.Bytes().end());
 }
 
 // The mode keys the Export tab sends for a mode, with the tab's own defaults.

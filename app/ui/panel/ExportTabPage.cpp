@@ -91,6 +91,33 @@ QFormLayout& FormOf(QGroupBox* group) {
 
 QString PathText(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
 
+// "a", "a and b", "a, b and c" of the files' names.
+QString NamesText(const std::vector<fs::path>& paths) {
+  QStringList names;
+  for (const fs::path& path : paths) names << PathText(path.filename());
+  if (names.size() < 2) return names.join(QString());
+  const QString last = names.takeLast();
+  return QObject::tr("%1 and %2").arg(names.join(QStringLiteral(", ")), last);
+}
+
+// What the tab says after a save: what it wrote, and beside it what it left unwritten.
+QString SaveStatusText(const ExportRunResult& result) {
+  if (result.Succeeded()) {
+    return result.written.size() == 1 ? QObject::tr("Saved %1.").arg(PathText(result.written.front().filename()))
+                                      : QObject::tr("Saved %1 files.").arg(result.written.size());
+  }
+  const QString saved = result.written.empty() ? QObject::tr("Nothing was saved")
+                                               : QObject::tr("Saved %1").arg(NamesText(result.written));
+  if (!result.notReplaced.empty()) {
+    return QObject::tr("%1; %2 was not replaced.").arg(saved, PathText(result.notReplaced.filename()));
+  }
+  // A save stopped or failed before its first file says no more than the user or the alert.
+  if (result.written.empty() || result.unwritten.empty()) return QString();
+  const QString text =
+      result.unwritten.size() == 1 ? QObject::tr("%1; %2 was not written.") : QObject::tr("%1; %2 were not written.");
+  return text.arg(saved, NamesText(result.unwritten));
+}
+
 }  // namespace
 
 ExportTabPage::ExportTabPage(TabPageHost& host, LXViewDelegate& canvasDelegate, SavePanelBaseDelegate& accessoryDelegate)
@@ -551,56 +578,61 @@ void ExportTabPage::performExportSaveWithPanel(const QString& path) {
   };
   const std::shared_ptr<ExportTabState> state = m_exportTabState;
   const std::shared_ptr<void> run = state->saveRunScope();
-  // The files are made and written on the run's thread, behind the wait sheet; its questions
-  // are asked here.
-  const std::shared_ptr<ExportTabState::SaveUnderWay> save = state->beginSave(chosen, m_savePanelBase->saveValues());
+  // The files are made and written on the run's thread, behind the wait sheet; its
+  // question is asked here, once the sheet has gone, so that the question is on top and
+  // has the keys. A save that runs here, without a thread of its own, asks at once.
+  const std::shared_ptr<ExportTabState::SaveUnderWay> save =
+      state->beginSave(chosen, m_savePanelBase->saveValues(), askReplace);
   m_saving = true;
-  bool asking = false;
-  const bool finished = waitBehindSheet(
-      kSaveSheetName, QObject::tr("Saving\u2026"), [save] { return save->finished(); },
-      [&, save](QProgressDialog& sheet) {
-        if (asking) return;
-        if (const KyvSoftware::optional<ExportProgress> progress = save->takeProgress()) showExportProgress(*progress);
-        if (const KyvSoftware::optional<fs::path> target = save->question()) {
-          asking = true;
-          const bool shown = sheet.isVisible();
-          sheet.hide();
-          const EReplaceAnswer answer = askReplace(*target);
-          if (shown && !alive.expired()) sheet.show();
-          asking = false;
-          save->answer(answer);
-        }
-      },
-      kSaveSheetDelayMs, [save] { save->cancel(); });
+  bool finished = false;
+  for (;;) {
+    const bool waited = waitBehindSheet(
+        kSaveSheetName, QObject::tr("Saving\u2026"), [save] { return save->finished() || save->question(); },
+        [&, save](QProgressDialog&) {
+          if (const KyvSoftware::optional<ExportProgress> progress = save->takeProgress()) {
+            showExportProgress(*progress);
+          }
+        },
+        kSaveSheetDelayMs, [save] { save->cancel(); });
+    if (alive.expired()) break;
+    if (!waited) break;
+    const KyvSoftware::optional<fs::path> target = save->question();
+    if (!target) {
+      finished = true;
+      break;
+    }
+    const EReplaceAnswer answer = askReplace(*target);
+    if (alive.expired()) break;
+    save->answer(answer);
+  }
   if (alive.expired()) {
-    // The save goes on with what needs no question.
+    // The save goes on; nobody is left to answer a question, which is answered Cancel and
+    // so writes nothing.
     save->abandon();
     return;
   }
   m_saving = false;
   if (!finished) {
-    // Cancelled: nothing more is written; what was written stays.
+    // Cancelled: nothing more is written; what was written stays, and the tab says which
+    // once the save has stopped.
     setExportStatusText(QString());
+    auto* poll = new QTimer(this);
+    QObject::connect(poll, &QTimer::timeout, this, [this, poll, save] {
+      if (!save->finished()) return;
+      poll->deleteLater();
+      if (!m_saving) setExportStatusText(SaveStatusText(save->result()));
+    });
+    poll->start(20);
     return;
   }
   const ExportRunResult result = save->result();
-
-  switch (result.outcome) {
-    case KyvSoftware::RorodIdev::EExportRunOutcome::Succeeded:
-      setExportStatusText(result.written.size() == 1
-                              ? QObject::tr("Saved %1.").arg(PathText(result.written.front().filename()))
-                              : QObject::tr("Saved %1 files.").arg(result.written.size()));
-      for (const std::string& warning : result.warnings) {
-        Dialogs().BeginAlertSheet(window, AlertStyle::Warning, QString::fromStdString(warning), QString());
-      }
-      break;
-    case KyvSoftware::RorodIdev::EExportRunOutcome::Cancelled:
-      setExportStatusText(QString());
-      break;
-    case KyvSoftware::RorodIdev::EExportRunOutcome::Failed:
-      setExportStatusText(QString());
-      Dialogs().BeginAlertSheet(window, AlertStyle::Critical, QString::fromStdString(result.message),
-                                QString::fromStdString(result.reason));
-      break;
+  setExportStatusText(SaveStatusText(result));
+  if (result.Succeeded()) {
+    for (const std::string& warning : result.warnings) {
+      Dialogs().BeginAlertSheet(window, AlertStyle::Warning, QString::fromStdString(warning), QString());
+    }
+  } else if (result.outcome == KyvSoftware::RorodIdev::EExportRunOutcome::Failed) {
+    Dialogs().BeginAlertSheet(window, AlertStyle::Critical, QString::fromStdString(result.message),
+                              QString::fromStdString(result.reason));
   }
 }

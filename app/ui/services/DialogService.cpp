@@ -52,17 +52,20 @@ int QtDialogService::AskWithButtons(QWidget* parent, AlertStyle style, const QSt
   const QMessageBox::Icon icon = style == AlertStyle::Critical        ? QMessageBox::Critical
                                  : style == AlertStyle::Informational ? QMessageBox::Information
                                                                       : QMessageBox::Warning;
-  QMessageBox box(icon, QString(), message, QMessageBox::NoButton, parent);
-  box.setInformativeText(informative);
+  // On the heap: the parent window may close while the question runs, taking it along.
+  const QPointer<QMessageBox> box = new QMessageBox(icon, QString(), message, QMessageBox::NoButton, parent);
+  box->setInformativeText(informative);
   QList<QPushButton*> added;
-  for (const QString& title : buttons) added.push_back(box.addButton(title, QMessageBox::AcceptRole));
-  if (added.isEmpty()) added.push_back(box.addButton(QMessageBox::Ok));
+  for (const QString& title : buttons) added.push_back(box->addButton(title, QMessageBox::AcceptRole));
+  if (added.isEmpty()) added.push_back(box->addButton(QMessageBox::Ok));
   if (escapeIndex < 0 || escapeIndex >= added.size()) escapeIndex = 0;
-  box.setDefaultButton(added.front());
-  box.setEscapeButton(added[escapeIndex]);
-  box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-  box.exec();
-  const qsizetype index = added.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+  box->setDefaultButton(added.front());
+  box->setEscapeButton(added[escapeIndex]);
+  box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  box->exec();
+  if (box == nullptr) return escapeIndex;
+  const qsizetype index = added.indexOf(qobject_cast<QPushButton*>(box->clickedButton()));
+  delete box.data();
   return index >= 0 ? static_cast<int>(index) : escapeIndex;
 }
 

@@ -148,30 +148,40 @@ ExportRunResult ExportRun::Save(const fs::path& chosen, const ExportSaveValues& 
 
   ExportRunResult result;
   const std::size_t count = files->size();
+  std::vector<fs::path> targets;
+  for (const IExport::FileBytesAndName& file : *files)
+    targets.push_back(file.name ? chosen.parent_path() / fs::path(*file.name) : chosen);
+  const auto unwrittenFrom = [&targets](std::size_t first) {
+    return std::vector<fs::path>(targets.begin() + static_cast<std::ptrdiff_t>(first), targets.end());
+  };
+  // Asked before anything is written, so that a Cancel leaves the folder as it was. The
+  // chosen file was confirmed when it was chosen; any other existing file is asked about
+  // once, and a Replace covers every file of this save.
   const fs::path chosenNormal = chosen.lexically_normal();
-  bool replaceConfirmed = false;
+  for (const fs::path& target : targets) {
+    if (target.lexically_normal() == chosenNormal || !Exists(target)) continue;
+    if (!askReplace || askReplace(target) != EReplaceAnswer::Replace) {
+      result.outcome = EExportRunOutcome::Cancelled;
+      result.unwritten = unwrittenFrom(0);
+      result.notReplaced = target;
+      return result;
+    }
+    break;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     if (stopped && stopped()) {
       result.outcome = EExportRunOutcome::Cancelled;
+      result.unwritten = unwrittenFrom(i);
       return result;
     }
-    const IExport::FileBytesAndName& file = (*files)[i];
-    const fs::path target = file.name ? chosen.parent_path() / fs::path(*file.name) : chosen;
-    // The chosen file was confirmed when it was chosen; any other existing file is asked about
-    // once, and a Replace covers the rest of this save.
-    if (!replaceConfirmed && target.lexically_normal() != chosenNormal && Exists(target)) {
-      if (!askReplace || askReplace(target) != EReplaceAnswer::Replace) {
-        result.outcome = EExportRunOutcome::Cancelled;
-        return result;
-      }
-      replaceConfirmed = true;
-    }
+    const fs::path& target = targets[i];
     const std::string name = target.filename().string();
     Report(progress, ExportProgress{"file " + std::to_string(i + 1) + " of " + std::to_string(count), i + 1,
                                     count, name});
-    if (const std::error_code error = WriteFileAtomically(target, file.bytes)) {
+    if (const std::error_code error = WriteFileAtomically(target, (*files)[i].bytes)) {
       ExportRunResult failed = Failure("Failed to write file " + Quoted(name) + ".", error.message());
       failed.written = std::move(result.written);
+      failed.unwritten = unwrittenFrom(i);
       return failed;
     }
     result.written.push_back(target);

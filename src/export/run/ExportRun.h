@@ -49,6 +49,8 @@ struct ExportRunResult {
   std::string message;  // why it failed, for the user; empty unless failed
   std::string reason;   // the system's reason when a file could not be written
   std::vector<std::filesystem::path> written;  // the files a save wrote, in order
+  std::vector<std::filesystem::path> unwritten;  // the files a save made but did not write, in order
+  std::filesystem::path notReplaced;  // the existing file the user chose not to replace; empty when none
   std::vector<std::string> warnings;  // what the user should know after a save that succeeded
 
   bool Succeeded() const { return outcome == EExportRunOutcome::Succeeded; }
@@ -74,11 +76,13 @@ class ExportRun {
 
   // Saves the current export object's files for the chosen path: the base name is its
   // file name without extension; a file without a name goes to the chosen path, a named
-  // one into the chosen path's folder. Without a question, no file is replaced. A save may
-  // be repeated with other values. An object that did not process is refused, with its reason. The export object's warnings come with the result; an
-  // applique save that asked for pre-cut pieces (type 1 or 2) and got none warns too.
-  // When stopped answers true once the files are made, or before a file is written, the save
-  // ends there as cancelled; what it wrote stays.
+  // one into the chosen path's folder. The question comes before the first file is
+  // written, so that a Cancel writes none; without a question, a save that would replace
+  // a file writes none. A save may be repeated with other values. An object that did not
+  // process is refused, with its reason. The export object's warnings come with the
+  // result; an applique save that asked for pre-cut pieces (type 1 or 2) and got none warns
+  // too. When stopped answers true before a file is written, the save ends there as
+  // cancelled; what it wrote stays.
   ExportRunResult Save(const std::filesystem::path& chosen, const ExportSaveValues& values,
                        const ReplaceQuestion& askReplace, const ProgressCallback& progress = {},
                        const std::function<bool()>& stopped = {});

@@ -18,16 +18,18 @@ namespace background_runner_test {
 
 namespace {
 
-// Whether WaitForAllRunners returns within the time; a waiter that never returns is left.
-bool ExitWaitEndsWithin(std::chrono::milliseconds time) {
+// Whether the wait returns within the time; a waiter that never returns is left.
+bool WaitEndsWithin(std::chrono::milliseconds time, void (*wait)()) {
   auto ended = std::make_shared<std::promise<void>>();
   std::future<void> future = ended->get_future();
-  std::thread([ended] {
-    Runtime::WaitForAllRunners();
+  std::thread([ended, wait] {
+    wait();
     ended->set_value();
   }).detach();
   return future.wait_for(time) == std::future_status::ready;
 }
+
+bool ExitWaitEndsWithin(std::chrono::milliseconds time) { return WaitEndsWithin(time, Runtime::WaitForAllRunners); }
 
 TEST(BackgroundRunner, AJobThatThrowsIsToldWhyAndTheThreadRunsTheNextOne) {
   struct Case {
@@ -76,6 +78,47 @@ TEST(BackgroundRunner, WithoutAThreadTheJobRunsWhereItWasAskedAndTheExitWaitsFor
   // Each call tries again for a thread.
   EXPECT_EQ(starts, 3);
   EXPECT_TRUE(ExitWaitEndsWithin(std::chrono::seconds(5)));
+}
+
+// The program's end waits for the work that holds it (a save writing files), not for a job
+// whose runner went and whose result nobody takes up; it can tell that such a thread runs.
+TEST(BackgroundRunner, TheProgramsEndWaitsOnlyForHeldWork) {
+  ASSERT_TRUE(ExitWaitEndsWithin(std::chrono::seconds(10)));
+  EXPECT_TRUE(Runtime::AllRunnersEnded());
+  std::promise<void> openRun, openSave;
+  std::shared_future<void> runGate = openRun.get_future().share(), saveGate = openSave.get_future().share();
+  std::promise<void> runEntered, saveEntered;
+  {
+    Runtime::BackgroundRunner runner;
+    runner.Submit([&runEntered, runGate] {
+      runEntered.set_value();
+      runGate.wait();
+    });
+    runEntered.get_future().wait();
+  }
+  {
+    Runtime::BackgroundRunner runner;
+    runner.Submit([&saveEntered, saveGate, hold = Runtime::HoldProgramEnd()] {
+      saveEntered.set_value();
+      saveGate.wait();
+    });
+    saveEntered.get_future().wait();
+  }
+  EXPECT_FALSE(Runtime::AllRunnersEnded());
+  EXPECT_FALSE(WaitEndsWithin(std::chrono::milliseconds(200), Runtime::WaitForHeldWork));
+  openSave.set_value();
+  EXPECT_TRUE(WaitEndsWithin(std::chrono::seconds(10), Runtime::WaitForHeldWork));
+  // The run is still inside its job.
+  EXPECT_FALSE(Runtime::AllRunnersEnded());
+  openRun.set_value();
+  EXPECT_TRUE(ExitWaitEndsWithin(std::chrono::seconds(10)));
+  EXPECT_TRUE(Runtime::AllRunnersEnded());
+  // A hold that is dropped unrun releases the end too.
+  {
+    Runtime::BackgroundRunner runner([](std::function<void()>) -> std::thread { return {}; });
+    runner.Release(Runtime::HoldProgramEnd());
+  }
+  EXPECT_TRUE(WaitEndsWithin(std::chrono::seconds(10), Runtime::WaitForHeldWork));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "TemporaryWorkingDirectory.h"
@@ -164,6 +166,52 @@ TEST_F(ExportTabAnswersTest, SavesWriteWhatTheyWroteOnTheWindowsThread) {
     const ExportTabState::ExportRunResult direct = here.Save(chosen, c.values, {});
     EXPECT_EQ(direct.message, c.refusal);
     EXPECT_EQ(answersOf(direct.written), c.answers);
+  }
+}
+
+// Without a thread of its own the save runs on the window's thread, which is also the one
+// that answers: the question is asked there, once, and the save returns.
+TEST_F(ExportTabAnswersTest, WithoutAThreadAnAppliqueSaveThatMustAskAsksOnceOnTheWindowsThread) {
+  struct Case {
+    KyvSoftware::RorodIdev::EReplaceAnswer answer;
+    bool written;
+  };
+  const Case cases[] = {{KyvSoftware::RorodIdev::EReplaceAnswer::Replace, true},
+                        {KyvSoftware::RorodIdev::EReplaceAnswer::Cancel, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    TemporaryWorkingDirectory folder;
+    ExportTabState::Host host = Host();
+    int starts = 0;
+    host.startThread = [&starts](std::function<void()>) -> std::thread {
+      ++starts;
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    ExportTabState state(std::move(host));
+    state.enterExportTab();
+    state.setModeEnabled(EExportMode::EmbroideryApplique, true);
+    state.waitForRun();
+    ASSERT_TRUE(state.exportProcessingSucceeded());
+    {
+      std::ofstream(folder.Folder() / "tab.svg") << "old";
+    }
+    ExportSaveValues values;
+    values.format = 6;
+    values.appliqueCreatePrecutPiecesType = 1;
+    values.appliqueVectorFileFormat = 10;
+    std::vector<std::string> asked;
+    const std::thread::id window = std::this_thread::get_id();
+    const ExportTabState::ExportRunResult saved =
+        state.save(folder.Folder() / "tab.dst", values, [&](const std::filesystem::path& target) {
+          asked.push_back(target.filename().string());
+          EXPECT_EQ(std::this_thread::get_id(), window);
+          return c.answer;
+        });
+    EXPECT_GE(starts, 2);
+    EXPECT_EQ(asked, std::vector<std::string>{"tab.svg"});
+    EXPECT_EQ(saved.Succeeded(), c.written) << saved.message;
+    EXPECT_EQ(std::filesystem::exists(folder.Folder() / "tab.dst"), c.written);
+    EXPECT_EQ(Bytes(folder.Folder() / "tab.svg").size() > 3, c.written);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QString>
 #include <QTabBar>
@@ -51,6 +52,21 @@ inline QImage CaptureAround(QWidget& window) {
                                    : QPixmap();
   if (shot.isNull() || QGuiApplication::platformName() != QLatin1String("xcb")) shot = window.grab();
   return shot.toImage();
+}
+
+// The environment of a child fyx whose home, configuration and state folders are "home",
+// "config" and "state" under root. Its update check goes to a closed local port, and no
+// in-house switch reaches it.
+inline QProcessEnvironment ChildProgramEnvironment(const QString& root) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("HOME", root + "/home");
+  environment.insert("XDG_CONFIG_HOME", root + "/config");
+  environment.insert("XDG_STATE_HOME", root + "/state");
+  environment.insert("http_proxy", "http://127.0.0.1:9");
+  environment.insert("https_proxy", "http://127.0.0.1:9");
+  environment.remove("no_proxy");
+  environment.remove("KYV_IN_HOUSE");
+  return environment;
 }
 
 inline QString ScreenshotPath(const QString& name) {

@@ -88,9 +88,46 @@ class Client {
   // The key of the keysym (0x61 a, 0xff0d Return ...) pressed and released in the window
   // with the modifiers (XCB_MOD_MASK_CONTROL ...) held. False without such a key.
   bool TypeKey(xcb_window_t window, std::uint32_t keysym, std::uint16_t modifiers = 0) {
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    return SendKey(window, keysym, modifiers);
+  }
+
+  // The window that has the keyboard: the one a key typed now goes to.
+  xcb_window_t InputFocus() {
+    auto reply = Take(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return reply ? reply->focus : static_cast<xcb_window_t>(XCB_NONE);
+  }
+  // The key typed where the keyboard is, without moving the focus.
+  bool TypeKeyWhereFocused(std::uint32_t keysym, std::uint16_t modifiers = 0) {
+    const xcb_window_t focus = InputFocus();
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return false;
+    return SendKey(focus, keysym, modifiers);
+  }
+
+  // What a window manager's close button asks of the window.
+  void Close(xcb_window_t window) {
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom("WM_PROTOCOLS");
+    event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(m_connection);
+  }
+
+  // The left button pressed, the mouse moved with it held, the button released, at a point
+  // of the window (its own coordinates), as the pointer would report them.
+  void Press(xcb_window_t window, QPoint at) { SendPointer(window, XCB_BUTTON_PRESS, at, 0); }
+  void Drag(xcb_window_t window, QPoint at) { SendPointer(window, XCB_MOTION_NOTIFY, at, XCB_BUTTON_MASK_1); }
+  void Release(xcb_window_t window, QPoint at) { SendPointer(window, XCB_BUTTON_RELEASE, at, XCB_BUTTON_MASK_1); }
+
+ private:
+  bool SendKey(xcb_window_t window, std::uint32_t keysym, std::uint16_t modifiers) {
     const xcb_keycode_t keycode = KeycodeOf(keysym);
     if (keycode == 0) return false;
-    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     for (const std::uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
       xcb_key_press_event_t event;
       std::memset(&event, 0, sizeof event);
@@ -109,13 +146,6 @@ class Client {
     return true;
   }
 
-  // The left button pressed, the mouse moved with it held, the button released, at a point
-  // of the window (its own coordinates), as the pointer would report them.
-  void Press(xcb_window_t window, QPoint at) { SendPointer(window, XCB_BUTTON_PRESS, at, 0); }
-  void Drag(xcb_window_t window, QPoint at) { SendPointer(window, XCB_MOTION_NOTIFY, at, XCB_BUTTON_MASK_1); }
-  void Release(xcb_window_t window, QPoint at) { SendPointer(window, XCB_BUTTON_RELEASE, at, XCB_BUTTON_MASK_1); }
-
- private:
   void SendPointer(xcb_window_t window, std::uint8_t type, QPoint at, std::uint16_t state) {
     const QRect frame = Frame(window);
     // Press, release and motion events share their layout.

@@ -343,15 +343,17 @@ TEST(ExportRun, NameThatLeavesTheFolderIsRefusedBeforeAnyWrite) {
   EXPECT_TRUE(IsPlainExportFileName("..rose"));
 }
 
-TEST(ExportRun, ReplaceIsAskedOnceForTheFirstExistingOtherFile) {
+TEST(ExportRun, ReplaceIsAskedOnceForTheFirstExistingOtherFileBeforeAnyFileIsWritten) {
   struct Case {
     EReplaceAnswer answer;
     EExportRunOutcome outcome;
     std::set<std::string> newContent;  // files holding this save's bytes afterwards
+    std::vector<std::string> unwritten;
+    std::string notReplaced;
   };
   const Case cases[] = {
-      {EReplaceAnswer::Replace, EExportRunOutcome::Succeeded, {"rose.pes", "rose.dst", "rose.exp"}},
-      {EReplaceAnswer::Cancel, EExportRunOutcome::Cancelled, {"rose.pes"}},
+      {EReplaceAnswer::Replace, EExportRunOutcome::Succeeded, {"rose.pes", "rose.dst", "rose.exp"}, {}, ""},
+      {EReplaceAnswer::Cancel, EExportRunOutcome::Cancelled, {}, {"rose.pes", "rose.dst", "rose.exp"}, "rose.dst"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.answer));
@@ -370,7 +372,13 @@ TEST(ExportRun, ReplaceIsAskedOnceForTheFirstExistingOtherFile) {
     for (const std::string& event : fake.log.events)
       if (event.rfind("ask ", 0) == 0) questions.push_back(event);
     EXPECT_EQ(questions, asked);
+    // Nothing was written before the answer.
+    EXPECT_EQ(fake.EventsFrom("ask rose.dst").size(), c.newContent.size() + 1);
     EXPECT_EQ(result.written.size(), c.newContent.size());
+    std::vector<std::string> unwritten;
+    for (const fs::path& path : result.unwritten) unwritten.push_back(path.filename().string());
+    EXPECT_EQ(unwritten, c.unwritten);
+    EXPECT_EQ(result.notReplaced.filename().string(), c.notReplaced);
     for (const char* name : {"rose.pes", "rose.dst", "rose.exp"})
       EXPECT_EQ(folder.Text(name), c.newContent.count(name) ? "new" : "old") << name;
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"rose.pes", "rose.dst", "rose.exp"}));
@@ -393,11 +401,15 @@ TEST(ExportRun, AStoppedSaveWritesNoFileAfterTheStop) {
     const std::size_t written = std::min<std::size_t>(static_cast<std::size_t>(checksBeforeStop), all.size());
     EXPECT_EQ(result.outcome, checksBeforeStop < 3 ? EExportRunOutcome::Cancelled : EExportRunOutcome::Succeeded);
     EXPECT_EQ(result.written.size(), written);
+    EXPECT_EQ(result.unwritten.size(), all.size() - written);
+    if (!result.unwritten.empty()) {
+      EXPECT_EQ(result.unwritten.front(), folder / all[written]);
+    }
     EXPECT_EQ(folder.Entries(), std::set<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(written)));
   }
 }
 
-TEST(ExportRun, WithoutAQuestionNothingIsReplaced) {
+TEST(ExportRun, WithoutAQuestionNothingIsReplacedNorWritten) {
   ScratchFolder folder;
   folder.Put("rose.dst", "old");
   FakeRun fake;
@@ -406,7 +418,8 @@ TEST(ExportRun, WithoutAQuestionNothingIsReplaced) {
   });
   const ExportRunResult result = fake.run.Save(folder / "rose.pes", {}, {});
   EXPECT_EQ(result.outcome, EExportRunOutcome::Cancelled);
-  EXPECT_EQ(folder.Text("rose.pes"), "new");
+  EXPECT_EQ(result.notReplaced, folder / "rose.dst");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"rose.dst"});
   EXPECT_EQ(folder.Text("rose.dst"), "old");
 }
 
@@ -424,6 +437,7 @@ TEST(ExportRun, FailedWriteStopsTheRunNamesTheFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(result.message, "Failed to write file \u201Crose.dst\u201D.");
   EXPECT_EQ(result.reason, std::error_code(EISDIR, std::system_category()).message());
   EXPECT_EQ(result.written, std::vector<fs::path>{folder / "rose.pes"});
+  EXPECT_EQ(result.unwritten, (std::vector<fs::path>{folder / "rose.dst", folder / "rose.exp"}));
   EXPECT_EQ(folder.Text("rose.pes"), "one");
   EXPECT_TRUE(fs::is_directory(folder / "rose.dst"));
   EXPECT_TRUE(fs::is_empty(folder / "rose.dst"));

@@ -1,30 +1,39 @@
-// The program itself quit during an Export tab run: it ends within a second, its recovery
-// folder cleaned as after an idle quit. A child process of fyx on the test's X server,
-// clicked and typed into as a user would.
+// The program itself ended during an Export tab run: by Ctrl+Q, by closing its last window,
+// and by Ctrl+Q and Don't Save on a changed drawing, it ends at once, without waiting for
+// the run (which alone goes on for seconds), its recovery folder cleaned as after an idle
+// quit. A child process of fyx on the test's X server, clicked and typed into as a user
+// would.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <array>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "app/ui/RealWindowSupport.h"
 #include "app/ui/TestSupport.h"
 #include "app/ui/X11Client.h"
 #include "core/ExportTabState.h"
-#include "document/DocumentFile.h"
-#include "export/ExportTestDrawings.h"
-#include "fundamentals/ArchiverStreams.h"
+#include "export/ExportAnswers.h"
 #include "ui/panel/ControlPanel.h"
+#include "ui/services/DialogService.h"
 #include "ui/services/QtScheduler.h"
 #include "ui/window/Document.h"
 #include "ui/window/DocumentController.h"
@@ -36,8 +45,9 @@ namespace {
 
 namespace RI = KyvSoftware::RorodIdev;
 
+constexpr std::uint32_t kKeyA = 0x61;
+constexpr std::uint32_t kKeyG = 0x67;
 constexpr std::uint32_t kKeyQ = 0x71;
-constexpr int kShapes = 1000;
 const QRect kFrame(40, 30, 1000, 700);
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
@@ -50,23 +60,21 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
   return true;
 }
 
-QByteArray Drawing() {
-  const std::unique_ptr<RI::IDocument> grid = RI::ExportTesting::GridOfFilledShapes(kShapes);
-  RI::SaveLXFFSource source;
-  source.root = grid->RootNode()->Get();
-  KyvSoftware::Archivers::MemoryStreamRW<> out;
-  EXPECT_FALSE(RI::SaveLXFFV1(out, source));
-  return QByteArray(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<qsizetype>(out.Bytes().size()));
+QString DrawingName(int shapes, bool lines) {
+  return QStringLiteral("lattice-%1%2.fyx").arg(shapes).arg(lines ? "-lines" : "");
 }
 
-// Where the Export tab and its filled-embroidery button lie in a window of the frame's
-// size: the test's own window of the same program code lays them out as the child's does.
+// Where the Export tab, its mode buttons and the Don't Save button of the question about
+// changes lie: the test's own window of the same program code and size lays them out as
+// the child's does.
 struct Places {
   QPoint exportTab;
-  QPoint filled;
+  std::array<QPoint, std::size(ExportTabState::kModeKeys)> modes;
+  QSize question;
+  QPoint dontSave;
 };
 
-Places FindPlaces() {
+Places FindPlaces(const QString& documentName) {
   Places places;
   DocumentController controller([] { return std::make_unique<Document>(); });
   auto* document = static_cast<Document*>(controller.NewDocument());
@@ -78,92 +86,209 @@ Places FindPlaces() {
   places.exportTab = bar.mapTo(&window, bar.tabRect(ControlPanel::kExportTabIndex).center());
   panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex);
   ProcessEvents(100);
-  auto* filled = panel.view()->findChild<QRadioButton*>("exportEmbroideryFilledIsEnabled");
-  EXPECT_NE(filled, nullptr);
-  if (filled != nullptr) places.filled = filled->mapTo(&window, QPoint(8, filled->height() / 2));
+  for (std::size_t i = 0; i < places.modes.size(); ++i) {
+    auto* mode = panel.view()->findChild<QRadioButton*>(ExportTabState::kModeKeys[i]);
+    EXPECT_NE(mode, nullptr) << ExportTabState::kModeKeys[i];
+    if (mode != nullptr) places.modes[i] = mode->mapTo(&window, QPoint(8, mode->height() / 2));
+  }
+  // The program's question, shown and cancelled.
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == QStringLiteral("Don\u2019t Save")) {
+        places.question = box->size();
+        places.dontSave = button->mapTo(box, button->rect().center());
+      }
+    }
+    box->reject();
+  });
+  look.start(50);
+  QtDialogService().AskToSaveChanges(&window, documentName);
+  look.stop();
+  EXPECT_FALSE(places.question.isEmpty());
   document->UpdateChangeCount(DocumentBase::ChangeCleared);
   controller.CloseAllDocuments();
   ProcessEvents(100);
   return places;
 }
 
-TEST(ExportQuitRealWindowTest, QuittingDuringAFilledRunEndsTheProgramWithinASecond) {
+enum class Ending { CtrlQ, CloseWindow, ChangedCtrlQDontSave };
+
+struct Case {
+  const char* name;
+  int shapes;
+  bool lines;
+  RI::EExportMode mode;
+  int intoRunMs;  // the time from choosing the mode to ending the program
+  Ending ending;
+  qint64 limitMs;  // from the key or click that ends the program to its end
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+// Where the program waited for the run to end, it lived on after its last window for as
+// long as the step under way took: 1 to 2 s for the filled run of 2,000 shapes, some 25 s
+// for the cutting of their lines 1.5 s into it (a run that takes minutes on one core).
+// Without that wait it ends in a tenth of a second; the limits leave room for a busy
+// machine.
+const Case kCases[] = {
+    {"filled_1000", 1000, false, RI::EExportMode::EmbroideryFilled, 500, Ending::CtrlQ, 1000},
+    {"filled_2000", 2000, false, RI::EExportMode::EmbroideryFilled, 500, Ending::CtrlQ, 2000},
+    {"cutting_lines_2000", 2000, true, RI::EExportMode::CuttingMachine, 1500, Ending::CtrlQ, 3000},
+    {"cutting_lines_2000_window_closed", 2000, true, RI::EExportMode::CuttingMachine, 1500, Ending::CloseWindow,
+     3000},
+    {"filled_2000_changed_dont_save", 2000, false, RI::EExportMode::EmbroideryFilled, 500,
+     Ending::ChangedCtrlQDontSave, 2000},
+};
+
+// The child fyx with its own home, defaults and state folders, and its drawing window.
+class Program {
+ public:
+  Program() {
+    for (const char* name : {"home", "config", "state", "files"}) EXPECT_TRUE(QDir(m_folder.path()).mkpath(name));
+  }
+  ~Program() {
+    if (m_program.state() != QProcess::NotRunning) {
+      m_program.kill();
+      m_program.waitForFinished(5000);
+    }
+  }
+
+  QString Write(const QString& name, const std::vector<std::uint8_t>& bytes) {
+    const QString path = m_folder.filePath("files") + "/" + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+  }
+
+  bool Start(const QString& path, X11::Client& x) {
+    m_program.setProcessEnvironment(RealWindow::ChildProgramEnvironment(m_folder.path()));
+    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_program.start(QStringLiteral(FYX_PROGRAM), {path});
+    if (!m_program.waitForStarted(5000)) return false;
+    const QString title = QFileInfo(path).fileName();
+    WaitFor(
+        [&] {
+          for (xcb_window_t w : x.WindowsOf(m_program.processId()))
+            if (x.TransientFor(w) == 0 && x.Title(w).contains(title)) window = w;
+          return window != 0;
+        },
+        20000);
+    return window != 0;
+  }
+
+  // Until the process ended, at most the time given: when its last window went and when it
+  // ended, in milliseconds from the timer's start; -1 for what did not happen.
+  std::pair<qint64, qint64> WaitForEnd(X11::Client& x, const QElapsedTimer& since, int milliseconds) {
+    qint64 windowsGone = -1;
+    while (since.elapsed() < milliseconds) {
+      if (windowsGone < 0 && x.WindowsOf(m_program.processId()).empty()) windowsGone = since.elapsed();
+      if (m_program.waitForFinished(5)) return {windowsGone < 0 ? since.elapsed() : windowsGone, since.elapsed()};
+    }
+    return {windowsGone, -1};
+  }
+
+  QString RecoveryFolder() const { return m_folder.filePath("state") + "/corvian-fyx/recovery"; }
+  std::int64_t Pid() const { return m_program.processId(); }
+  const QProcess& Process() const { return m_program; }
+
+  xcb_window_t window = 0;
+
+ private:
+  QTemporaryDir m_folder;
+  QProcess m_program;
+};
+
+class ExportQuitRealWindowTest : public testing::TestWithParam<Case> {};
+
+TEST_P(ExportQuitRealWindowTest, EndingTheProgramDuringARunEndsItAtOnce) {
   X11::Client x;
   if (QGuiApplication::platformName() != QLatin1String("xcb") || !x.IsConnected()) GTEST_SKIP() << "needs an X server";
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  for (const char* name : {"home", "config", "state", "files"}) ASSERT_TRUE(QDir(folder.path()).mkpath(name));
-  const QString path = folder.filePath("files") + "/lattice.fyx";
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Drawing());
-  }
+  const Case& c = GetParam();
   Places places;
   {
     ScopedMemoryDefaults defaults;
     QtScheduler scheduler;
     Runtime::SetMainScheduler(&scheduler);
-    places = FindPlaces();
+    places = FindPlaces(DrawingName(c.shapes, c.lines));
     Runtime::SetMainScheduler(nullptr);
   }
-
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("HOME", folder.filePath("home"));
-  environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
-  environment.insert("XDG_STATE_HOME", folder.filePath("state"));
-  environment.insert("http_proxy", "http://127.0.0.1:9");
-  environment.insert("https_proxy", "http://127.0.0.1:9");
-  environment.remove("no_proxy");
-  program.setProcessEnvironment(environment);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(QStringLiteral(FYX_PROGRAM), {path});
-  ASSERT_TRUE(program.waitForStarted(5000));
-  const auto kill = qScopeGuard([&] {
-    if (program.state() != QProcess::NotRunning) {
-      program.kill();
-      program.waitForFinished(5000);
-    }
-  });
-  xcb_window_t window = 0;
-  WaitFor(
-      [&] {
-        for (xcb_window_t w : x.WindowsOf(program.processId()))
-          if (x.TransientFor(w) == 0 && x.Title(w).contains("lattice.fyx")) window = w;
-        return window != 0;
-      },
-      20000);
-  ASSERT_NE(window, 0u);
+  Program program;
+  const QString path = program.Write(DrawingName(c.shapes, c.lines), RI::ExportTesting::LatticeFile(c.shapes, c.lines));
+  ASSERT_TRUE(program.Start(path, x));
+  const xcb_window_t window = program.window;
   x.SetFrame(window, kFrame);
   ASSERT_TRUE(WaitFor([&] { return x.Frame(window) == kFrame; }, 3000));
   ProcessEvents(500);
+  if (c.ending == Ending::ChangedCtrlQDontSave) {
+    // Every shape in one group: a change the question asks about.
+    ASSERT_TRUE(x.TypeKey(window, kKeyA, XCB_MOD_MASK_CONTROL));
+    ProcessEvents(300);
+    ASSERT_TRUE(x.TypeKey(window, kKeyG, XCB_MOD_MASK_CONTROL));
+    ProcessEvents(500);
+  }
 
-  // The Export tab, its picture run over, then the filled embroidery.
+  // The Export tab, its picture run over, then the mode.
   x.Press(window, places.exportTab);
   x.Release(window, places.exportTab);
   ProcessEvents(3000);
-  x.Press(window, places.filled);
-  x.Release(window, places.filled);
-  ProcessEvents(500);
+  const QPoint mode = places.modes[static_cast<std::size_t>(c.mode)];
+  x.Press(window, mode);
+  x.Release(window, mode);
+  ProcessEvents(c.intoRunMs);
   QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_NE(screen, nullptr);
   const QImage running = screen->grabWindow(0, kFrame.x(), kFrame.y(), kFrame.width(), kFrame.height()).toImage();
-  EXPECT_TRUE(running.save(RealWindow::ScreenshotPath("export-quit-during-run.png"), "PNG"));
-  ASSERT_EQ(program.state(), QProcess::Running);
+  EXPECT_TRUE(running.save(RealWindow::ScreenshotPath(QStringLiteral("export-quit-during-run-%1.png").arg(c.name)),
+                           "PNG"));
+  ASSERT_EQ(program.Process().state(), QProcess::Running);
 
-  QElapsedTimer quitting;
-  quitting.start();
-  ASSERT_TRUE(x.TypeKey(window, kKeyQ, XCB_MOD_MASK_CONTROL));
-  ASSERT_TRUE(program.waitForFinished(5000));
-  const qint64 took = quitting.elapsed();
-  std::fprintf(stderr, "the program ended %lld ms after Ctrl+Q\n", static_cast<long long>(took));
-  EXPECT_LT(took, 1000);
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
-  const QString recovery = folder.filePath("state") + "/corvian-fyx/recovery";
-  EXPECT_EQ(QDir(recovery).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  QElapsedTimer ending;
+  switch (c.ending) {
+    case Ending::CtrlQ:
+      ending.start();
+      ASSERT_TRUE(x.TypeKey(window, kKeyQ, XCB_MOD_MASK_CONTROL));
+      break;
+    case Ending::CloseWindow:
+      ending.start();
+      x.Close(window);
+      break;
+    case Ending::ChangedCtrlQDontSave: {
+      ASSERT_TRUE(x.TypeKey(window, kKeyQ, XCB_MOD_MASK_CONTROL));
+      xcb_window_t question = 0;
+      ASSERT_TRUE(WaitFor(
+          [&] {
+            for (xcb_window_t w : x.WindowsOf(program.Pid()))
+              if (x.TransientFor(w) != 0 && x.Frame(w).size() == places.question) question = w;
+            return question != 0;
+          },
+          5000));
+      ProcessEvents(300);
+      const QImage asked = screen->grabWindow(0, kFrame.x(), kFrame.y(), kFrame.width(), kFrame.height()).toImage();
+      EXPECT_TRUE(asked.save(RealWindow::ScreenshotPath(QStringLiteral("export-quit-question-%1.png").arg(c.name)),
+                             "PNG"));
+      ending.start();
+      x.Press(question, places.dontSave);
+      x.Release(question, places.dontSave);
+      break;
+    }
+  }
+  const auto [windowGone, ended] = program.WaitForEnd(x, ending, 15000);
+  ASSERT_GE(ended, 0) << "the program did not end";
+  std::fprintf(stderr, "%s: the last window went %lld ms after the key or click, the program %lld ms after it\n",
+               c.name, static_cast<long long>(windowGone), static_cast<long long>(ended - windowGone));
+  EXPECT_LT(ended, c.limitMs);
+  EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.Process().exitCode(), 0);
+  EXPECT_EQ(QDir(program.RecoveryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, ExportQuitRealWindowTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

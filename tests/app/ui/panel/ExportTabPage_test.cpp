@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -41,6 +42,7 @@
 #include "ui/controls/KyvColorWell.h"
 #include "ui/controls/ViewColors.h"
 #include "ui/panel/ControlPanel.h"
+#include "ui/services/DialogService.h"
 #include "ui/services/ExternalServices.h"
 #include "ui/window/AppDelegate.h"
 #include "ui/window/Document.h"
@@ -100,6 +102,8 @@ void Choose(QComboBox* popup, const QString& title) {
   emit popup->activated(index);
 }
 
+struct TimedGate;
+
 class ExportTabTest : public testing::Test {
  protected:
   ExportTabTest() : controller_([] { return std::make_unique<Document>(); }) { Runtime::SetMainScheduler(&scheduler_); }
@@ -124,6 +128,10 @@ class ExportTabTest : public testing::Test {
   static Widget* Find(ControlPanel& panel, const char* name) {
     return panel.view()->findChild<Widget*>(QString::fromLatin1(name));
   }
+
+  // A window on the Export tab whose export makes its files, the chosen one and
+  // "second.txt", once the gate lets it; its saves go into the folder as "first.svg".
+  Document& WindowWithGatedFiles(const std::shared_ptr<TimedGate>& gate, const QTemporaryDir& folder);
 
   static void ShowExportTab(ControlPanel& panel) {
     panel.tabView()->setCurrentIndex(ControlPanel::kExportTabIndex);
@@ -377,7 +385,7 @@ TEST_F(ExportTabTest, TheExportButtonSavesTheChosenFormatWhereTheUserChose) {
   EXPECT_EQ(dialogs_.saveChooserFolders.back(), folder.path());
 }
 
-TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceAndAFailedWriteIsShown) {
+TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceBeforeAnyWriteAndAFailedWriteIsShown) {
   Document& document = NewDocument();
   ControlPanel& panel = *document.controlPanel();
   panel.ets().setExportMaker([](EExportMode, IDocument&, const std::string&) {
@@ -393,7 +401,7 @@ TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceAndAFailedWriteIsShown) {
   Write(folder.filePath("second.txt"), "old");
   Write(folder.filePath("third.txt"), "old");
 
-  // Cancel: the chosen file is written, the one asked about and the rest stay.
+  // Cancel: the question came before any file was written, and none is.
   dialogs_.buttonAnswers = {1};
   panel.saveExportResult();
   ASSERT_EQ(dialogs_.Questions().size(), 1u);
@@ -404,10 +412,11 @@ TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceAndAFailedWriteIsShown) {
                 ". Replacing them will overwrite their current contents.");
   EXPECT_EQ(question.buttons, (QStringList{"Replace", "Cancel"}));
   EXPECT_EQ(question.style, AlertStyle::Warning);
-  EXPECT_EQ(Contents(folder.filePath("first.svg")), "new");
+  EXPECT_EQ(Contents(folder.filePath("first.svg")), "old");
   EXPECT_EQ(Contents(folder.filePath("second.txt")), "old");
   EXPECT_EQ(Contents(folder.filePath("third.txt")), "old");
   EXPECT_TRUE(dialogs_.PlainAlerts().empty());
+  EXPECT_EQ(panel.exportStatusText(), "Nothing was saved; second.txt was not replaced.");
 
   // Replace once covers the rest of the run.
   dialogs_.buttonAnswers = {0};
@@ -430,6 +439,52 @@ TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceAndAFailedWriteIsShown) {
   EXPECT_TRUE(failures[0].sheet);
   EXPECT_EQ(failures[0].style, AlertStyle::Critical);
   EXPECT_FALSE(QFile::exists(folder.filePath("third.txt")));
+  // The tab says which files were written and which not.
+  EXPECT_EQ(panel.exportStatusText(), "Saved first.svg; second.txt and third.txt were not written.");
+}
+
+// The window goes while its replace question is shown (Ctrl+Q typed in another window of
+// the program): the question goes with it as a Cancel, and nothing is written.
+TEST_F(ExportTabTest, TheWindowGoingWhileTheReplaceQuestionShowsWritesNothing) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  panel.ets().setExportMaker([](EExportMode, IDocument&, const std::string&) {
+    return std::make_unique<FilesExport>(std::vector<std::string>{"", "second.txt"});
+  });
+  ShowExportTab(panel);
+  const QTemporaryDir folder;
+  Write(folder.filePath("second.txt"), "old");
+  // The program's own question, over a chooser that ends with "first.svg".
+  class Chooser final : public QtDialogService {
+   public:
+    explicit Chooser(QString path) : m_path(std::move(path)) {}
+    std::optional<QString> ChooseSaveFileWithAccessory(QWidget*, const QString&, QString&, const QString&,
+                                                       const SaveAccessoryMaker&) override {
+      return m_path;
+    }
+
+   private:
+    QString m_path;
+  } chooser(folder.filePath("first.svg"));
+  SetDialogService(&chooser);
+  bool closed = false;
+  QTimer close;
+  QObject::connect(&close, &QTimer::timeout, [&] {
+    if (closed || qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) == nullptr) return;
+    closed = true;
+    document.UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller_.CloseAllDocuments();
+  });
+  close.start(5);
+  panel.saveExportResult();
+  close.stop();
+  SetDialogService(&dialogs_);
+  EXPECT_TRUE(closed);
+  ProcessEvents();
+  EXPECT_TRUE(controller_.Documents().empty());
+  Runtime::WaitForAllRunners();
+  EXPECT_FALSE(QFile::exists(folder.filePath("first.svg")));
+  EXPECT_EQ(Contents(folder.filePath("second.txt")), "old");
 }
 
 TEST_F(ExportTabTest, AnExportWithNothingToSaveSaysWhy) {
@@ -691,6 +746,19 @@ class GatedExport final : public IExport {
 
 QProgressDialog* SaveSheet() { return ShownSheet(ExportTabPage::kSaveSheetName); }
 
+Document& ExportTabTest::WindowWithGatedFiles(const std::shared_ptr<TimedGate>& gate, const QTemporaryDir& folder) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
+    return std::make_unique<GatedExport>(nullptr, gate, true);
+  });
+  ShowExportTab(panel);
+  EXPECT_TRUE(panel.exportProcessingSucceeded());
+  dialogs_.saveIntoFolder = folder.path();
+  dialogs_.whileSaving = [](ISavePanel& chooser, QWidget*) { chooser.setNameFieldStringValue("first.svg"); };
+  return document;
+}
+
 TEST_F(ExportTabTest, ExportAfterARunThatFailsDuringTheWaitShowsItsReasonAndNoChooser) {
   Document& document = NewDocument();
   ControlPanel& panel = *document.controlPanel();
@@ -725,17 +793,10 @@ TEST_F(ExportTabTest, ExportAfterARunThatFailsDuringTheWaitShowsItsReasonAndNoCh
 TEST_F(ExportTabTest, TheFilesOfASaveAreMadeOffTheWindowsThreadBehindASheet) {
   for (const bool cancel : {false, true}) {
     SCOPED_TRACE(cancel);
-    Document& document = NewDocument();
-    ControlPanel& panel = *document.controlPanel();
     auto gate = std::make_shared<TimedGate>();
-    panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
-      return std::make_unique<GatedExport>(nullptr, gate, true);
-    });
-    ShowExportTab(panel);
-    ASSERT_TRUE(panel.exportProcessingSucceeded());
     const QTemporaryDir folder;
-    dialogs_.saveIntoFolder = folder.path();
-    dialogs_.whileSaving = [](ISavePanel& chooser, QWidget*) { chooser.setNameFieldStringValue("first.svg"); };
+    Document& document = WindowWithGatedFiles(gate, folder);
+    ControlPanel& panel = *document.controlPanel();
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -767,40 +828,38 @@ TEST_F(ExportTabTest, TheFilesOfASaveAreMadeOffTheWindowsThreadBehindASheet) {
   }
 }
 
-// The window goes while the files are made: they are still written, except one that would
-// replace a file, which nobody is left to be asked about.
-TEST_F(ExportTabTest, ClosingTheWindowDuringASaveWritesWhatNeedsNoQuestion) {
-  Document& document = NewDocument();
-  ControlPanel& panel = *document.controlPanel();
-  auto gate = std::make_shared<TimedGate>();
-  panel.ets().setExportMaker([gate](EExportMode, IDocument&, const std::string&) {
-    return std::make_unique<GatedExport>(nullptr, gate, true);
-  });
-  ShowExportTab(panel);
-  const QTemporaryDir folder;
-  Write(folder.filePath("second.txt"), "old");
-  dialogs_.saveIntoFolder = folder.path();
-  dialogs_.whileSaving = [](ISavePanel& chooser, QWidget*) { chooser.setNameFieldStringValue("first.svg"); };
-  bool closed = false;
-  QTimer close;
-  QObject::connect(&close, &QTimer::timeout, [&] {
-    if (closed || SaveSheet() == nullptr || !gate->Entered()) return;
-    closed = true;
-    document.UpdateChangeCount(DocumentBase::ChangeCleared);
-    controller_.CloseAllDocuments();
-  });
-  close.start(1);
-  panel.saveExportResult();
-  close.stop();
-  EXPECT_TRUE(closed);
-  ProcessEvents();
-  EXPECT_TRUE(controller_.Documents().empty());
-  gate->Open();
-  Runtime::WaitForAllRunners();
-  ProcessEvents(20);
-  EXPECT_EQ(Contents(folder.filePath("first.svg")), "new");
-  EXPECT_EQ(Contents(folder.filePath("second.txt")), "old");
-  EXPECT_TRUE(dialogs_.Questions().empty());
+// The window goes while the files are made: they are still written, unless one would
+// replace a file: nobody is left to be asked, and a save not answered writes nothing.
+TEST_F(ExportTabTest, ClosingTheWindowDuringASaveWritesItsFilesUnlessOneWouldReplaceAFile) {
+  for (const bool secondExists : {false, true}) {
+    SCOPED_TRACE(secondExists);
+    auto gate = std::make_shared<TimedGate>();
+    const QTemporaryDir folder;
+    Document& document = WindowWithGatedFiles(gate, folder);
+    ControlPanel& panel = *document.controlPanel();
+    if (secondExists) Write(folder.filePath("second.txt"), "old");
+    bool closed = false;
+    QTimer close;
+    QObject::connect(&close, &QTimer::timeout, [&] {
+      if (closed || SaveSheet() == nullptr || !gate->Entered()) return;
+      closed = true;
+      document.UpdateChangeCount(DocumentBase::ChangeCleared);
+      controller_.CloseAllDocuments();
+    });
+    close.start(1);
+    panel.saveExportResult();
+    close.stop();
+    EXPECT_TRUE(closed);
+    ProcessEvents();
+    EXPECT_TRUE(controller_.Documents().empty());
+    gate->Open();
+    Runtime::WaitForAllRunners();
+    ProcessEvents(20);
+    EXPECT_EQ(Contents(folder.filePath("first.svg")), secondExists ? "" : "new");
+    EXPECT_EQ(QFile::exists(folder.filePath("first.svg")), !secondExists);
+    EXPECT_EQ(Contents(folder.filePath("second.txt")), secondExists ? "old" : "new");
+    EXPECT_TRUE(dialogs_.Questions().empty());
+  }
 }
 
 }  // namespace

@@ -167,16 +167,8 @@ class RecoveryRealWindowTest : public testing::Test {
   }
 
   void Start(QProcess& program, const QStringList& arguments) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", folder_.filePath("home"));
-    environment.insert("XDG_CONFIG_HOME", folder_.filePath("config"));
-    environment.insert("XDG_STATE_HOME", folder_.filePath("state"));
     // The update check of a program that lives five seconds goes to a closed local port.
-    environment.insert("http_proxy", "http://127.0.0.1:9");
-    environment.insert("https_proxy", "http://127.0.0.1:9");
-    environment.remove("no_proxy");
-    environment.remove("KYV_IN_HOUSE");
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(RealWindow::ChildProgramEnvironment(folder_.path()));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(FYX_PROGRAM), arguments);
     ASSERT_TRUE(program.waitForStarted(5000));
