@@ -171,3 +171,52 @@ BENCHMARK(CurvedIconNonZero)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(CurvedIconEvenOdd)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(SliversNonZero)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(SliversEvenOdd)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+// Rows of rings that overlap, one path each, in a view that holds the whole row.
+namespace {
+
+std::string RowDocument(const std::string& d, int length, bool evenOdd)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-1 -1 " + std::to_string(length + 2) + " 18\"" +
+           (evenOdd ? " fill-rule=\"evenodd\"" : "") + "><path d=\"" + d + "\"/></svg>";
+}
+
+// Imports the document, and counts whether the import passed over its non-zero fill.
+void ImportRow(benchmark::State& state, const std::string& text)
+{
+    Import(state, text);
+    std::unique_ptr<Xml::IXmlReader> xml;
+    if (Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()) != Xml::kXmlOk)
+        return;
+    CSVGReader reader;
+    reader.ReadDocument(*xml, CurveType_Bezier, true);
+    state.counters["passedOver"] = double(reader.skippedValues.size());
+}
+
+void RowOfCirclesNonZero(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    ImportRow(state, RowDocument(svg_fill_drawings::RowOfCircles(n), 3 * n + 16, false));
+}
+void RowOfCirclesEvenOdd(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    ImportRow(state, RowDocument(svg_fill_drawings::RowOfCircles(n), 3 * n + 16, true));
+}
+void RowOfSquaresNonZero(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    ImportRow(state, RowDocument(svg_fill_drawings::RowOfSquares(n), 2 * n + 8, false));
+}
+void RowOfSquaresEvenOdd(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    ImportRow(state, RowDocument(svg_fill_drawings::RowOfSquares(n), 2 * n + 8, true));
+}
+
+}  // namespace
+
+BENCHMARK(RowOfCirclesNonZero)->Arg(360)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RowOfCirclesEvenOdd)->Arg(360)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RowOfSquaresNonZero)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RowOfSquaresEvenOdd)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);

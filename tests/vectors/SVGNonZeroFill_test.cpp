@@ -228,16 +228,67 @@ TEST(SVGNonZeroFill, ABarCrossedByManyIsOneOutline) {
   EXPECT_EQ(Count(*OnePath(*read), 0).all, 8u * 2000 + 4);
   EXPECT_EQ(Count(*OnePath(*read), 0).straight, 8u * 2000 + 4);
   EXPECT_TRUE(read->reader.skippedValues.empty());
-  // Turned the other way it is too complex, and comes in as written.
+  // Turned the other way, every bar crosses every cut of y: it is cut along x instead.
   const auto turned = ReadSvg("<path d=\"" + svg_fill_drawings::BarCrossedByBarsTurned(2000) + "\"/>");
   ASSERT_NE(OnePath(*turned), nullptr);
-  EXPECT_EQ(OnePath(*turned)->GetCurveCount(), 2001u);
-  EXPECT_EQ(turned->reader.skippedValues, std::vector<std::string>{kTooComplex});
+  ASSERT_EQ(OnePath(*turned)->GetCurveCount(), 1u);
+  EXPECT_EQ(Count(*OnePath(*turned), 0).all, 8u * 2000 + 4);
+  EXPECT_EQ(Count(*OnePath(*turned), 0).straight, 8u * 2000 + 4);
+  EXPECT_TRUE(turned->reader.skippedValues.empty());
+}
+
+TEST(SVGNonZeroFill, ARowOfRingsIsOneOutline) {
+  // Each ring crosses the few either side of it, and every one crosses every cut of y.
+  // The outline is flattened to within a ten-thousandth of the row's length.
+  const auto onACircle = [](PointF p) {
+    const double x = p.x / kPx, y = p.y / kPx, nearest = 3 * std::clamp(std::round((x - 8) / 3), 0.0, 399.0) + 8;
+    double distance = 1e9;
+    for (int k = -3; k <= 3; ++k) distance = std::min(distance, std::fabs(std::hypot(x - nearest - 3 * k, y - 8) - 8));
+    return distance < 0.15;
+  };
+  const auto circles = ReadSvg("<path d=\"" + svg_fill_drawings::RowOfCircles(400) + "\"/>");
+  ASSERT_NE(OnePath(*circles), nullptr);
+  ASSERT_EQ(OnePath(*circles)->GetCurveCount(), 1u);
+  // The parts of the quarters of the circles the outline runs along, at most four a ring.
+  const auto sections = OnePath(*circles)->BreakupCurveAtIndex(0);
+  EXPECT_GE(sections.size(), 4u * 400);
+  EXPECT_LE(sections.size(), 4u * 400 + 2);
+  EXPECT_LE(Count(*OnePath(*circles), 0).straight, 1u);
+  for (const PathSection& section : sections) {
+    ASSERT_EQ(section.first.size(), 4u);
+    const std::vector<PointF>& p = section.first;
+    EXPECT_TRUE(onACircle({(p[0].x + 3 * p[1].x + 3 * p[2].x + p[3].x) / 8, (p[0].y + 3 * p[1].y + 3 * p[2].y + p[3].y) / 8}));
+  }
+  EXPECT_TRUE(circles->reader.skippedValues.empty());
+
+  const auto squares = ReadSvg("<path d=\"" + svg_fill_drawings::RowOfSquares(700) + "\"/>");
+  ASSERT_NE(OnePath(*squares), nullptr);
+  ASSERT_EQ(OnePath(*squares)->GetCurveCount(), 1u);
+  EXPECT_EQ(Count(*OnePath(*squares), 0).all, 4u * 700);
+  EXPECT_EQ(Count(*OnePath(*squares), 0).straight, 4u * 700);
+  EXPECT_TRUE(squares->reader.skippedValues.empty());
+
+  // Where six circles or four squares lie over one another, and either side of the rows.
+  const struct {
+    const Read& read;
+    std::string d;
+    PointF inside;
+  } cases[] = {{*circles, svg_fill_drawings::RowOfCircles(400), {150.5f, 8}},
+               {*squares, svg_fill_drawings::RowOfSquares(700), {151.3f, 4.4f}}};
+  for (const auto& c : cases) {
+    const Picture picture(*c.read.node), written(*ReadSvg("<path fill-rule=\"evenodd\" d=\"" + c.d + "\"/>")->node);
+    EXPECT_TRUE(picture.Painted(c.inside.x, c.inside.y));
+    EXPECT_FALSE(written.Painted(c.inside.x, c.inside.y));
+    EXPECT_TRUE(picture.Painted(2, 4));
+    EXPECT_FALSE(picture.Painted(-1, 4));
+    EXPECT_FALSE(picture.Painted(150.5f, -0.5f));
+  }
 }
 
 TEST(SVGNonZeroFill, BeyondTheConversionTheFillIsEvenOddAndNamed) {
-  // Slivers each touching the next, all alive at once across the drawing.
-  const std::string slivers = svg_fill_drawings::Slivers(2048);
+  // Slivers each touching the next, all alive at once across the drawing along y, and
+  // many along x.
+  const std::string slivers = svg_fill_drawings::LeaningSlivers(2048);
   const auto read = ReadSvg("<path d=\"" + slivers + "\"/>");
   ASSERT_NE(OnePath(*read), nullptr);
   EXPECT_EQ(OnePath(*read)->GetCurveCount(), 2048u);
