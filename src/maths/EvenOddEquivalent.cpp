@@ -792,15 +792,68 @@ std::vector<std::vector<EvenOddEquivalent::Along>> SidesAlong(const ClipperLib::
       ++s;
     }
   };
+  // Whether the ring j runs from position p to q, less than two points apart, along the
+  // side from a to b: its points between lie on the side.
+  const auto runsAlong = [&](std::uint32_t j, double p, double q, P a, P b) {
+    const std::vector<std::size_t>& last = from[j];
+    const double n = double(sizes[j]);
+    const double ex = double(b.x - a.x), ey = double(b.y - a.y), length = std::sqrt(ex * ex + ey * ey);
+    const double step = q > p ? 1 : -1;
+    for (double g = q > p ? std::floor(p) + 1 : std::ceil(p) - 1; (g - q) * step < 0; g += step) {
+      // Point g as given, and the point it snapped to.
+      const auto given = static_cast<std::size_t>(std::fmod(std::fmod(g, n) + n, n));
+      const auto k = static_cast<std::size_t>(std::lower_bound(last.begin(), last.end(), given) - last.begin());
+      const P v = rings[j][k == last.size() ? 0 : k];
+      if (std::fabs(ex * double(v.y - a.y) - ey * double(v.x - a.x)) > 2 * length) return false;
+    }
+    return true;
+  };
+  // Each side may run along several rings where they coincide: a run of sides keeps to one
+  // ring while it can, so that a run along one curve of the rings comes back as that curve.
+  struct Candidate {
+    std::uint32_t ring;
+    double from, to;
+  };
+  // The point of ring j a position given is at, when it is one of the ring's points.
+  const auto pointAt = [&](std::uint32_t j, double position) -> std::size_t {
+    const double n = double(sizes[j]), g = std::fmod(std::fmod(position, n) + n, n);
+    if (g != std::floor(g)) return rings[j].size();
+    const std::vector<std::size_t>& last = from[j];
+    const auto k = static_cast<std::size_t>(std::lower_bound(last.begin(), last.end(), std::size_t(g)) - last.begin());
+    return k == last.size() ? 0 : k;
+  };
+  // Whether the side of after goes on from where before ends, the same way along its ring:
+  // at the same position, or at one point given again.
+  const auto continues = [&](const Candidate& before, const Candidate& after) {
+    if (before.ring != after.ring || (before.to - before.from) * (after.to - after.from) <= 0) return false;
+    const double n = double(sizes[before.ring]);
+    const double gap = std::fmod(std::fmod(after.from - before.to, n) + n, n);
+    if (gap < 1e-9 || n - gap < 1e-9) return true;
+    const std::size_t point = pointAt(before.ring, before.to);
+    return point < rings[before.ring].size() && point == pointAt(after.ring, after.from);
+  };
+  // Of the candidates of a side that go on from before, the nearest.
+  const auto goingOn = [&](const std::vector<Candidate>& side, const Candidate& before) {
+    const Candidate* nearest = nullptr;
+    for (const Candidate& c : side)
+      if (continues(before, c) && (nearest == nullptr || std::fabs(c.to - c.from) < std::fabs(nearest->to - nearest->from)))
+        nearest = &c;
+    return nearest;
+  };
   std::vector<std::vector<EvenOddEquivalent::Along>> sides;
   std::vector<Place> here, there;
+  std::vector<std::vector<Candidate>> candidates;
+  std::vector<std::size_t> first;  // the candidate of each side fewest points long
   for (const ClipperLib::Path& path : outlines) {
     std::vector<EvenOddEquivalent::Along>& along = sides.emplace_back(path.size());
     if (path.empty()) continue;
+    const std::size_t m = path.size();
+    candidates.assign(m, {});
+    first.assign(m, 0);
     places({path[0].X, path[0].Y}, there);
-    for (std::size_t i = 0; i < path.size(); ++i) {
+    for (std::size_t i = 0; i < m; ++i) {
       std::swap(here, there);
-      const ClipperLib::IntPoint next = path[(i + 1) % path.size()];
+      const ClipperLib::IntPoint next = path[(i + 1) % m];
       places({next.X, next.Y}, there);
       double best = 2;
       for (const Place& a : here) {
@@ -810,11 +863,58 @@ std::vector<std::vector<EvenOddEquivalent::Along>> SidesAlong(const ClipperLib::
           double d = b.at - a.at;
           if (d > n / 2) d -= n;
           if (d < -n / 2) d += n;
-          if (d == 0 || std::fabs(d) > best) continue;
-          best = std::fabs(d);
-          along[i] = {original[a.ring], a.at, a.at + d};
+          if (d == 0 || std::fabs(d) > 2 || !runsAlong(a.ring, a.at, a.at + d, {path[i].X, path[i].Y}, {next.X, next.Y}))
+            continue;
+          if (std::fabs(d) <= best) best = std::fabs(d), first[i] = candidates[i].size();
+          candidates[i].push_back({a.ring, a.at, a.at + d});
         }
       }
+    }
+    // How many sides on from i the candidate c runs along its ring.
+    const auto reach = [&](std::size_t i, Candidate c) {
+      std::size_t length = 1;
+      for (; length < m; ++length) {
+        const Candidate* on = goingOn(candidates[(i + length) % m], c);
+        if (on == nullptr) break;
+        c = *on;
+      }
+      return length;
+    };
+    // From a side that no run passes into, or any when one ring runs all round.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+      const std::vector<Candidate>& before = candidates[(i + m - 1) % m];
+      const bool into = std::any_of(candidates[i].begin(), candidates[i].end(), [&](const Candidate& c) {
+        return std::any_of(before.begin(), before.end(), [&](const Candidate& b) { return continues(b, c); });
+      });
+      if (!into) {
+        start = i;
+        break;
+      }
+    }
+    bool running = false;
+    Candidate current{};
+    for (std::size_t k = 0; k < m; ++k) {
+      const std::size_t i = (start + k) % m;
+      const std::vector<Candidate>& side = candidates[i];
+      if (side.empty()) {
+        running = false;
+        continue;
+      }
+      const Candidate* on = running ? goingOn(side, current) : nullptr;
+      if (on != nullptr) {
+        current = *on;
+      } else {
+        // The candidate that runs farthest; the shortest, when that is one of them.
+        std::size_t chosen = first[i], farthest = reach(i, side[first[i]]);
+        for (std::size_t c = 0; c < side.size(); ++c) {
+          const std::size_t length = reach(i, side[c]);
+          if (length > farthest) chosen = c, farthest = length;
+        }
+        current = side[chosen];
+        running = true;
+      }
+      along[i] = {original[current.ring], current.from, current.to};
     }
   }
   return sides;

@@ -275,6 +275,42 @@ TEST(EvenOddEquivalent, SidesTellTheRingsTheyRunAlong) {
   }
 }
 
+TEST(EvenOddEquivalent, SidesKeepToOneOfRingsThatCoincide) {
+  Ring circle;
+  for (int k = 0; k < 64; ++k)
+    circle.push_back({static_cast<float>(16 + 10 * std::cos(k * 3.14159265358979 / 32)),
+                      static_cast<float>(16 + 10 * std::sin(k * 3.14159265358979 / 32))});
+  Ring later(circle.begin() + 20, circle.end());
+  later.insert(later.end(), circle.begin(), circle.begin() + 20);
+  Ring closed = circle;
+  closed.push_back(circle.front());
+  const Ring upper(circle.begin() + 32, circle.end());
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+  } cases[] = {
+      {"a circle twice", {circle, circle}},
+      {"begun at another point", {circle, later}},
+      {"its last point the first again", {closed, circle, closed}},
+      {"and its upper half", {circle, upper}},
+  };
+  for (const auto& c : cases) {
+    const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(c.rings);
+    ASSERT_EQ(answer.kind, Kind::Outlines) << c.name;
+    ASSERT_EQ(answer.outlines.size(), 1u) << c.name;
+    EXPECT_EQ(ExpectSidesAlongRings(c.rings, answer, 1e-3, c.name), 0u) << c.name;
+    // One ring all round, each side going on from where the one before ends.
+    const std::vector<EvenOddEquivalent::Along>& along = answer.along[0];
+    for (std::size_t k = 0; k < along.size(); ++k) {
+      const EvenOddEquivalent::Along& side = along[k], &next = along[(k + 1) % along.size()];
+      EXPECT_EQ(next.ring, side.ring) << c.name << " side " << k;
+      const double n = double(c.rings[side.ring].size());
+      EXPECT_NEAR(std::remainder(next.from - side.to, n), 0, 1e-9) << c.name << " side " << k;
+    }
+    ExpectSameArea(c.rings, answer, c.name);
+  }
+}
+
 TEST(EvenOddEquivalent, ALargeGroupIsSweptInBandsAndJoinedWhole) {
   // A tall bar crossed by 3000 short ones: one outline of all of them, no side cut.
   const int n = 3000;

@@ -220,6 +220,45 @@ TEST(SVGNonZeroFill, CrossingCurvesKeepTheirCurvesWhereTheOutlineRunsAlongThem) 
   EXPECT_TRUE(Picture(*corners->node).Painted(8, 5));
 }
 
+TEST(SVGNonZeroFill, RingsThatCoincideKeepTheirCurves) {
+  // A circle of four quarters around (12, 12), radius 10, and rings that run along it.
+  const std::string circle = "M2 12C2 6.477 6.477 2 12 2C17.523 2 22 6.477 22 12C22 17.523 17.523 22 12 22C6.477 22 2 17.523 2 12z";
+  const struct {
+    const char* name;
+    std::string d;
+    std::size_t sections, straight;
+  } cases[] = {
+      {"the circle twice", circle + circle, 4, 0},
+      {"three times", circle + circle + circle, 4, 0},
+      {"again from its right",
+       circle + "M22 12C22 17.523 17.523 22 12 22C6.477 22 2 17.523 2 12C2 6.477 6.477 2 12 2C17.523 2 22 6.477 22 12z", 4, 0},
+      {"its upper half", "M2 12C2 6.477 6.477 2 12 2C17.523 2 22 6.477 22 12z" + circle, 4, 0},
+      {"a box round its right half", circle + "M12 22C6.477 22 2 17.523 2 12C2 6.477 6.477 2 12 2H30V22z", 5, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = ReadSvg("<path d=\"" + c.d + "\"/>");
+    ASSERT_NE(OnePath(*read), nullptr);
+    const CPathBase& path = *OnePath(*read);
+    ASSERT_EQ(path.GetCurveCount(), 1u);
+    EXPECT_EQ(Count(path, 0).all, c.sections);
+    EXPECT_EQ(Count(path, 0).straight, c.straight);
+    // The curved sections are the circle's quarters.
+    for (const PathSection& section : path.BreakupCurveAtIndex(0)) {
+      const std::vector<PointF>& p = section.first;
+      ASSERT_EQ(p.size(), 4u);
+      if (Distance(p[1], p[0], p[3]) < 1e-3) continue;
+      for (const double t : {0.25, 0.5, 0.75}) {
+        const double u = 1 - t, a = u * u * u, b = 3 * u * u * t, e = 3 * u * t * t, d = t * t * t;
+        const double x = a * p[0].x + b * p[1].x + e * p[2].x + d * p[3].x, y = a * p[0].y + b * p[1].y + e * p[2].y + d * p[3].y;
+        EXPECT_NEAR(std::hypot(x / kPx - 12, y / kPx - 12), 10, 0.01) << t;
+      }
+    }
+    EXPECT_TRUE(read->reader.skippedValues.empty());
+    EXPECT_TRUE(Picture(*read->node).Painted(12, 12));
+  }
+}
+
 TEST(SVGNonZeroFill, ABarCrossedByManyIsOneOutline) {
   const std::string bars = svg_fill_drawings::BarCrossedByBars(2000);
   const auto read = ReadSvg("<path d=\"" + bars + "\"/>");
