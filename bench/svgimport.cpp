@@ -181,7 +181,7 @@ std::string RowDocument(const std::string& d, int length, bool evenOdd)
            (evenOdd ? " fill-rule=\"evenodd\"" : "") + "><path d=\"" + d + "\"/></svg>";
 }
 
-// Imports the document, and counts whether the import passed over its non-zero fill.
+// Imports the document; an import that passes over its fill has not done the work.
 void ImportRow(benchmark::State& state, const std::string& text)
 {
     Import(state, text);
@@ -190,33 +190,24 @@ void ImportRow(benchmark::State& state, const std::string& text)
         return;
     CSVGReader reader;
     reader.ReadDocument(*xml, CurveType_Bezier, true);
-    state.counters["passedOver"] = double(reader.skippedValues.size());
+    if (!reader.skippedValues.empty())
+        state.SkipWithError("the fill was passed over");
 }
 
-void RowOfCirclesNonZero(benchmark::State& state)
+void RowOfCircles(benchmark::State& state, bool evenOdd)
 {
     const int n = int(state.range(0));
-    ImportRow(state, RowDocument(svg_fill_drawings::RowOfCircles(n), 3 * n + 16, false));
+    ImportRow(state, RowDocument(svg_fill_drawings::RowOfCircles(n), 3 * n + 16, evenOdd));
 }
-void RowOfCirclesEvenOdd(benchmark::State& state)
+void RowOfSquares(benchmark::State& state, bool evenOdd)
 {
     const int n = int(state.range(0));
-    ImportRow(state, RowDocument(svg_fill_drawings::RowOfCircles(n), 3 * n + 16, true));
-}
-void RowOfSquaresNonZero(benchmark::State& state)
-{
-    const int n = int(state.range(0));
-    ImportRow(state, RowDocument(svg_fill_drawings::RowOfSquares(n), 2 * n + 8, false));
-}
-void RowOfSquaresEvenOdd(benchmark::State& state)
-{
-    const int n = int(state.range(0));
-    ImportRow(state, RowDocument(svg_fill_drawings::RowOfSquares(n), 2 * n + 8, true));
+    ImportRow(state, RowDocument(svg_fill_drawings::RowOfSquares(n), 2 * n + 8, evenOdd));
 }
 
 }  // namespace
 
-BENCHMARK(RowOfCirclesNonZero)->Arg(360)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RowOfCirclesEvenOdd)->Arg(360)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RowOfSquaresNonZero)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RowOfSquaresEvenOdd)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RowOfCircles, NonZero, false)->Arg(360)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RowOfCircles, EvenOdd, true)->Arg(360)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RowOfSquares, NonZero, false)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RowOfSquares, EvenOdd, true)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -3,8 +3,10 @@
 // what the rings' exact winding count fills, and every side said to run along a ring
 // does.
 //
-// Layout: a byte whose low 3 bits k move the last ring 2^(8 + k) away (0: not moved),
-// then points as x, y bytes of 0 to 63; a byte 0xff ends a ring.
+// Layout: a byte whose low 3 bits k move the last ring 2^(8 + k) away (0: not moved) and
+// whose next 2 bits lay all the rings again 23 times, 3 on each time, along x, y or both
+// (0: once), so that large groups are cut into bands; then points as x, y bytes of 0 to
+// 63; a byte 0xff ends a ring.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -54,6 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int far = data[0] & 7;
   if (far != 0)
     for (PointF& p : rings.back()) p.x += float(1 << (8 + far)), p.y += float(1 << (8 + far));
+  const int row = (data[0] >> 3) & 3, copies = row != 0 ? 24 : 1;
+  const float across = row & 1 ? 3 : 0, down = row & 2 ? 3 : 0;
+  const std::size_t given = rings.size();
+  for (int c = 1; c < copies; ++c)
+    for (std::size_t r = 0; r < given; ++r) {
+      Ring copy = rings[r];
+      for (PointF& p : copy) p.x += c * across, p.y += c * down;
+      rings.push_back(std::move(copy));
+    }
   double work = double(std::size_t{1} << 27);
   const Maths::EvenOddEquivalent answer = Maths::EvenOddEquivalentOfNonZero(rings, {}, &work);
   if (answer.keep.size() != rings.size()) std::abort();
@@ -63,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (answer.keep[i]) even.push_back(rings[i]);
   even.insert(even.end(), answer.outlines.begin(), answer.outlines.end());
   if (answer.along.size() != answer.outlines.size() || answer.placeOf.size() != answer.outlines.size()) std::abort();
-  const float extent = far != 0 ? float(1 << (8 + far)) + 64 : 64;
+  float extent = 64;
+  for (const Ring& ring : rings)
+    for (const PointF& p : ring) extent = std::max({extent, p.x, p.y});
   for (std::size_t o = 0; o < answer.outlines.size(); ++o) {
     const Ring& outline = answer.outlines[o];
     if (answer.along[o].size() != outline.size()) std::abort();
@@ -78,11 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
   }
-  // A sample in each square of the grid, a little off its corner, and far enough from
-  // every edge of the rings that snapping cannot move an edge across it.
+  // A sample in each square of the grid over the rings laid again, a little off its
+  // corner, and far enough from every edge of the rings that snapping cannot move an edge
+  // across it.
+  const float wide = 1 + (copies - 1) * across / 64, high = 1 + (copies - 1) * down / 64;
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
-      const PointF p{x + 0.3917f, y + 0.6533f};
+      const PointF p{(x + 0.3917f) * wide, (y + 0.6533f) * high};
       bool near = false;
       int winding = 0;
       for (const Ring& ring : rings) {

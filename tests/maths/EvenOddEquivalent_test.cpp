@@ -312,38 +312,33 @@ TEST(EvenOddEquivalent, SidesKeepToOneOfRingsThatCoincide) {
 }
 
 TEST(EvenOddEquivalent, ALargeGroupIsSweptInBandsAndJoinedWhole) {
-  // A tall bar crossed by 3000 short ones: one outline of all of them, no side cut.
+  // A tall bar crossed by 3000 short ones: one outline of all of them, no side cut. Turned
+  // the other way, the short bars are all alive at once across the long one in bands of
+  // y: it is swept in bands of x, and comes out the same, turned.
   const int n = 3000;
-  std::vector<Ring> rings{Square(0, 0, 2, 3 * n)};
-  for (int i = 0; i < n; ++i) rings.push_back(Square(-1, 3 * i + 1, 3, 3 * i + 2));
-  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(rings);
-  ASSERT_EQ(answer.kind, Kind::Outlines);
-  ASSERT_EQ(answer.outlines.size(), 1u);
-  EXPECT_EQ(answer.outlines[0].size(), std::size_t(8 * n + 4));
-  EXPECT_NEAR(std::fabs(Area(answer.outlines)), 2.0 * 3 * n + 2.0 * n, 0.5);
-  EXPECT_EQ(ExpectSidesAlongRings(rings, answer, 0.01, "bars"), 0u);
-  int wrong = 0;
-  for (int i = 0; i < n / 5; ++i) {
-    const PointF p{-1.25f + (i % 11) * 0.5f, 0.3f + i * 15.0f};
-    if (NonZero(rings, p) != EvenOdd(answer.outlines, p)) ++wrong;
+  for (const bool turned : {false, true}) {
+    const auto place = [&](PointF p) { return turned ? PointF{p.y, p.x} : p; };
+    const auto bar = [&](float l, float t, float r, float b) {
+      Ring ring = Square(l, t, r, b);
+      for (PointF& p : ring) p = place(p);
+      return ring;
+    };
+    std::vector<Ring> rings{bar(0, 0, 2, 3 * n)};
+    for (int i = 0; i < n; ++i) rings.push_back(bar(-1, 3 * i + 1, 3, 3 * i + 2));
+    const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(rings);
+    const char* name = turned ? "turned" : "bars";
+    ASSERT_EQ(answer.kind, Kind::Outlines) << name;
+    ASSERT_EQ(answer.outlines.size(), 1u) << name;
+    EXPECT_EQ(answer.outlines[0].size(), std::size_t(8 * n + 4)) << name;
+    EXPECT_NEAR(std::fabs(Area(answer.outlines)), 2.0 * 3 * n + 2.0 * n, 0.5) << name;
+    EXPECT_EQ(ExpectSidesAlongRings(rings, answer, 0.01, name), 0u) << name;
+    int wrong = 0;
+    for (int i = 0; i < n / 5; ++i) {
+      const PointF p = place({-1.25f + (i % 11) * 0.5f, 0.3f + i * 15.0f});
+      if (NonZero(rings, p) != EvenOdd(answer.outlines, p)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << name;
   }
-  EXPECT_EQ(wrong, 0);
-
-  // Turned the other way, the short bars are all alive at once across the long one in
-  // bands of y: it is swept in bands of x, and comes out the same, turned.
-  std::vector<Ring> turned{Square(0, 0, 3 * n, 2)};
-  for (int i = 0; i < n; ++i) turned.push_back(Square(3 * i + 1, -1, 3 * i + 2, 3));
-  const EvenOddEquivalent across = EvenOddEquivalentOfNonZero(turned);
-  ASSERT_EQ(across.kind, Kind::Outlines);
-  ASSERT_EQ(across.outlines.size(), 1u);
-  EXPECT_EQ(across.outlines[0].size(), std::size_t(8 * n + 4));
-  EXPECT_NEAR(std::fabs(Area(across.outlines)), 2.0 * 3 * n + 2.0 * n, 0.5);
-  EXPECT_EQ(ExpectSidesAlongRings(turned, across, 0.01, "turned"), 0u);
-  for (int i = 0; i < n / 5; ++i) {
-    const PointF p{0.3f + i * 15.0f, -1.25f + (i % 11) * 0.5f};
-    if (NonZero(turned, p) != EvenOdd(across.outlines, p)) ++wrong;
-  }
-  EXPECT_EQ(wrong, 0);
 }
 
 TEST(EvenOddEquivalent, RowsOfRingsAreSweptInBandsAcrossThem) {
