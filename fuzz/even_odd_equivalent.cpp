@@ -91,18 +91,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
   }
-  // A sample in each square of the grid over the rings laid again, a little off its
-  // corner, and far enough from every edge of the rings that snapping cannot move an edge
-  // across it.
-  const float wide = 1 + (copies - 1) * across / 64, high = 1 + (copies - 1) * down / 64;
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) {
+  // A sample in each square of the grid, a little off its corner, and far enough from
+  // every edge of the rings that snapping cannot move an edge across it; over rings laid
+  // again, a coarser grid over all of them. A ring whose box is farther away winds round
+  // none.
+  const float tolerance = 1e-5f * extent;
+  std::vector<std::pair<PointF, PointF>> boxes;
+  for (const Ring& ring : rings) {
+    PointF low{0, 0}, high{0, 0};
+    if (!ring.empty()) low = high = ring[0];
+    for (const PointF& p : ring) low = {std::min(low.x, p.x), std::min(low.y, p.y)}, high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    boxes.push_back({{low.x - tolerance, low.y - tolerance}, {high.x + tolerance, high.y + tolerance}});
+  }
+  const int side = copies == 1 ? 64 : 32;
+  const float wide = (64 + (copies - 1) * across) / float(side), high = (64 + (copies - 1) * down) / float(side);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
       const PointF p{(x + 0.3917f) * wide, (y + 0.6533f) * high};
       bool near = false;
       int winding = 0;
-      for (const Ring& ring : rings) {
+      for (std::size_t r = 0; r < rings.size(); ++r) {
+        const Ring& ring = rings[r];
+        if (p.x < boxes[r].first.x || p.y < boxes[r].first.y || p.x > boxes[r].second.x || p.y > boxes[r].second.y) continue;
         for (std::size_t i = 0; i < ring.size() && !near; ++i)
-          near = Distance(p, ring[i], ring[(i + 1) % ring.size()]) < 1e-5 * extent;
+          near = Distance(p, ring[i], ring[(i + 1) % ring.size()]) < tolerance;
         winding += Winding(ring, p);
       }
       if (near) continue;
