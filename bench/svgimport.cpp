@@ -171,3 +171,43 @@ BENCHMARK(CurvedIconNonZero)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(CurvedIconEvenOdd)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(SliversNonZero)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(SliversEvenOdd)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+// Rows of rings that overlap, one path each, in a view that holds the whole row.
+namespace {
+
+std::string RowDocument(const std::string& d, int length, bool evenOdd)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-1 -1 " + std::to_string(length + 2) + " 18\"" +
+           (evenOdd ? " fill-rule=\"evenodd\"" : "") + "><path d=\"" + d + "\"/></svg>";
+}
+
+// Imports the document; an import that passes over its fill has not done the work.
+void ImportRow(benchmark::State& state, const std::string& text)
+{
+    Import(state, text);
+    std::unique_ptr<Xml::IXmlReader> xml;
+    if (Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()) != Xml::kXmlOk)
+        return;
+    CSVGReader reader;
+    reader.ReadDocument(*xml, CurveType_Bezier, true);
+    if (!reader.skippedValues.empty())
+        state.SkipWithError("the fill was passed over");
+}
+
+void RowOfCircles(benchmark::State& state, bool evenOdd)
+{
+    const int n = int(state.range(0));
+    ImportRow(state, RowDocument(svg_fill_drawings::RowOfCircles(n), 3 * n + 16, evenOdd));
+}
+void RowOfSquares(benchmark::State& state, bool evenOdd)
+{
+    const int n = int(state.range(0));
+    ImportRow(state, RowDocument(svg_fill_drawings::RowOfSquares(n), 2 * n + 8, evenOdd));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(RowOfCircles, NonZero, false)->Arg(360)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RowOfCircles, EvenOdd, true)->Arg(360)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RowOfSquares, NonZero, false)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RowOfSquares, EvenOdd, true)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);

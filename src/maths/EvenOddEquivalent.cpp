@@ -43,6 +43,8 @@ constexpr std::size_t kBandEvents = 1024;
 // so that no rounding of Clipper's lands on one.
 constexpr std::int64_t kCutMargin = 4;
 constexpr std::int64_t kNoCut = std::numeric_limits<std::int64_t>::max();
+// How far along its edges a crossing may lie from Clipper's.
+constexpr std::int64_t kFarCrossing = 64;
 
 struct P {
   std::int64_t x, y;
@@ -274,25 +276,40 @@ bool WindingsAround(const std::vector<Ring>& rings, const std::vector<std::uint3
   return true;
 }
 
-// The most edges whose y ranges hold one y, the length of Clipper's list of edges alive,
-// and the edges, but for those along the cuts, which Clipper takes as it meets them.
-std::pair<std::size_t, std::size_t> AliveAtOnce(const ClipperLib::Paths& paths, const std::vector<std::int64_t>& cuts) {
+// What Clipper's sweep of a band between the cuts lo and hi (kNoCut for none) walks: the
+// most edges whose y ranges hold one y, the length of its list of edges alive; the edges
+// but for those along the cuts, which it takes as it meets them; and the sides along
+// each cut, which it joins one with another.
+struct BandSize {
+  std::size_t alive = 0, pieces = 0, alongLo = 0, alongHi = 0;
+};
+
+BandSize SizeOfBand(const ClipperLib::Paths& paths, std::int64_t lo, std::int64_t hi) {
+  BandSize size;
   std::vector<std::pair<ClipperLib::cInt, int>> ends;
   for (const ClipperLib::Path& path : paths) {
     for (std::size_t i = 0; i < path.size(); ++i) {
       const ClipperLib::IntPoint a = path[i], b = path[(i + 1) % path.size()];
-      if (a.Y == b.Y && std::binary_search(cuts.begin(), cuts.end(), std::int64_t(a.Y))) continue;
+      if (a.Y == b.Y && lo != kNoCut && a.Y == lo) {
+        ++size.alongLo;
+        continue;
+      }
+      if (a.Y == b.Y && hi != kNoCut && a.Y == hi) {
+        ++size.alongHi;
+        continue;
+      }
       ends.emplace_back(std::min(a.Y, b.Y), 0);  // starts before ends at one y
       ends.emplace_back(std::max(a.Y, b.Y), 1);
     }
   }
   std::sort(ends.begin(), ends.end());
-  std::size_t alive = 0, most = 0;
+  std::size_t alive = 0;
   for (const auto& end : ends) {
-    if (end.second == 0) most = std::max(most, ++alive);
+    if (end.second == 0) size.alive = std::max(size.alive, ++alive);
     else --alive;
   }
-  return {most, ends.size() / 2};
+  size.pieces = ends.size() / 2;
+  return size;
 }
 
 double AreaOf(const ClipperLib::Paths& paths) {
@@ -301,14 +318,14 @@ double AreaOf(const ClipperLib::Paths& paths) {
   return area;
 }
 
-// A box around the rings, one step out from them and by one more for each index, turning
-// as winding says.
-Ring BoxAround(const std::vector<Ring>& rings, std::int64_t index, int winding) {
-  Box b = BoxOf(rings[0]);
-  for (const Ring& ring : rings) {
-    const Box r = BoxOf(ring);
-    b = {std::min(b.x0, r.x0), std::min(b.y0, r.y0), std::max(b.x1, r.x1), std::max(b.y1, r.y1)};
-  }
+Box BoxOf(const std::vector<Box>& boxes) {
+  Box b = boxes[0];
+  for (const Box& r : boxes) b = {std::min(b.x0, r.x0), std::min(b.y0, r.y0), std::max(b.x1, r.x1), std::max(b.y1, r.y1)};
+  return b;
+}
+
+// A box one step out from b and by one more for each index, turning as winding says.
+Ring BoxAround(const Box& b, std::int64_t index, int winding) {
   const std::int64_t out = index + 1;
   Ring box{{b.x0 - out, b.y0 - out}, {b.x1 + out, b.y0 - out}, {b.x1 + out, b.y1 + out}, {b.x0 - out, b.y1 + out}};
   if (winding < 0) std::reverse(box.begin(), box.end());
@@ -353,21 +370,26 @@ void AddBetween(ClipperLib::Paths& paths, const Ring& ring, std::int64_t lo, std
 }
 
 // The parts of the rings between the cuts lo and hi (kNoCut for none), which lie on none
-// of their points: the runs of each ring inside, joined along the cuts so that they wind
-// around every point between the cuts as the rings do, and overlap along a cut no more
-// often than the winding across it asks (Clipper's joins of sides that overlap grow with
-// the square of their number).
-void AddBand(ClipperLib::Paths& paths, const std::vector<Ring>& rings, std::int64_t lo, std::int64_t hi) {
+// of their points: the runs of each ring inside, joined along the cuts into closed paths
+// of that ring, so that they wind around every point between the cuts as the ring does.
+// Along a cut each run that arrives goes on to the nearest of its ring that begins there:
+// runs of many rings joined into one path, nested along a cut the length of the band,
+// cost Clipper's joins far more than the same sides ring by ring.
+void AddBand(ClipperLib::Paths& paths, const std::vector<Ring>& rings, const std::vector<Box>& boxes, std::int64_t lo,
+             std::int64_t hi) {
   const auto inside = [&](P p) { return (lo == kNoCut || p.y > lo) && (hi == kNoCut || p.y < hi); };
   std::vector<ClipperLib::Path> runs;
   struct End {
+    std::size_t ring;
     ClipperLib::cInt x;
     bool arrives;  // the run ends here, else it begins
     std::size_t run;
-    bool operator<(const End& o) const { return x < o.x; }
+    bool operator<(const End& o) const { return ring != o.ring ? ring < o.ring : x < o.x; }
   };
   std::vector<End> ends[2];  // on lo, on hi
-  for (const Ring& ring : rings) {
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    if ((lo != kNoCut && boxes[r].y1 < lo) || (hi != kNoCut && boxes[r].y0 > hi)) continue;
+    const Ring& ring = rings[r];
     std::size_t first = 0;
     while (first < ring.size() && inside(ring[first])) ++first;
     if (first == ring.size()) {
@@ -381,10 +403,10 @@ void AddBand(ClipperLib::Paths& paths, const std::vector<Ring>& rings, std::int6
       const ClipperLib::IntPoint q(CutX(a, b, c), c);
       if (in) {
         runs.back().push_back(q);
-        ends[line].push_back({q.X, true, runs.size() - 1});
+        ends[line].push_back({r, q.X, true, runs.size() - 1});
       } else {
         runs.emplace_back(1, q);
-        ends[line].push_back({q.X, false, runs.size() - 1});
+        ends[line].push_back({r, q.X, false, runs.size() - 1});
       }
       in = !in;
     };
@@ -398,13 +420,15 @@ void AddBand(ClipperLib::Paths& paths, const std::vector<Ring>& rings, std::int6
       }
     }
   }
-  // Along each cut, a run that arrives goes on to the nearest that begins on the side the
-  // winding across the cut carries it to.
+  // A ring crosses a cut as often down as up, and any run of it that arrives may go on to
+  // any that begins: the sides between them carry the winding across the cut either way.
   std::vector<std::size_t> next(runs.size(), 0);
   for (std::vector<End>& line : ends) {
     std::sort(line.begin(), line.end());
     std::vector<std::size_t> arrived, waiting;
-    for (const End& end : line) {
+    for (std::size_t e = 0; e < line.size(); ++e) {
+      const End& end = line[e];
+      if (e != 0 && line[e - 1].ring != end.ring) arrived.clear(), waiting.clear();
       std::vector<std::size_t>& other = end.arrives ? waiting : arrived;
       if (other.empty()) {
         (end.arrives ? arrived : waiting).push_back(end.run);
@@ -540,41 +564,100 @@ bool JoinBands(const std::vector<ClipperLib::Paths>& bands, const std::vector<st
   return true;
 }
 
+// A group's rings with x and y swapped, and where they meet.
+std::vector<Ring> Turned(std::vector<Ring> rings) {
+  for (Ring& ring : rings)
+    for (P& p : ring) std::swap(p.x, p.y);
+  return rings;
+}
+std::vector<Meeting> Turned(std::vector<Meeting> meetings) {
+  for (Meeting& m : meetings) std::swap(m.at.x, m.at.y);
+  return meetings;
+}
+
+// The parts of a group's rings swept one by one, between cuts of y of the rings as given
+// or turned (x and y swapped), and the steps the sweeps take: the edges and crossings each
+// passes times its edges alive at once, and at each cut each side along it times the
+// others. A band whose joins are more than the bound does not fit.
+struct Bands {
+  bool turned = false;
+  std::vector<Box> boxes;  // of the rings swept
+  std::vector<std::int64_t> cuts;
+  std::vector<ClipperLib::Paths> paths;
+  double work = 0;
+  bool fits = false;
+};
+
+// Each with up to most boxes around the rings, whose sides cross every cut; false past
+// limit. The points walked to choose the cuts are counted in walked.
+Bands SweptInBands(const std::vector<Ring>& rings, const std::vector<Meeting>& meetings, bool cut,
+                   std::size_t crossings, double most, double limit, double& walked) {
+  Bands bands;
+  if (cut) bands.cuts = ChooseCuts(rings, meetings, walked);
+  bands.boxes.resize(rings.size());
+  for (std::size_t r = 0; r < rings.size(); ++r) bands.boxes[r] = BoxOf(rings[r]);
+  const std::vector<std::int64_t>& cuts = bands.cuts;
+  std::vector<std::size_t> meetingsIn(cuts.size() + 1, 0);
+  for (const Meeting& m : meetings)
+    ++meetingsIn[static_cast<std::size_t>(std::upper_bound(cuts.begin(), cuts.end(), m.at.y) - cuts.begin())];
+  bands.paths.resize(cuts.size() + 1);
+  for (std::size_t b = 0; b < bands.paths.size(); ++b) {
+    const std::int64_t lo = b == 0 ? kNoCut : cuts[b - 1], hi = b == cuts.size() ? kNoCut : cuts[b];
+    AddBand(bands.paths[b], rings, bands.boxes, lo, hi);
+    const BandSize size = SizeOfBand(bands.paths[b], lo, hi);
+    const double met = double(meetingsIn[b]), pieces = double(size.pieces);
+    if ((pieces + met) * (pieces + 2 * met) > kMaxJoinWork) return bands;
+    const double crossed = cuts.empty() ? double(crossings) : met;
+    const double alongLo = lo == kNoCut ? 0 : double(size.alongLo) + most;
+    const double alongHi = hi == kNoCut ? 0 : double(size.alongHi) + most;
+    bands.work += 3 * ((pieces + crossed + 4 * most) * (double(size.alive) + 2 * most) + alongLo * alongLo + alongHi * alongHi);
+    if (bands.work > limit) return bands;
+  }
+  bands.fits = true;
+  return bands;
+}
+
 // The rings of one group that meets, inside others that wind around it by around, and
 // where they meet: what even-odd has to fill on top of the fill around it, or nothing
 // when their even-odd fill already does (same). The steps of Clipper's sweeps are counted
 // in work; false past limit, before any sweep.
-bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t crossings,
+bool GroupOutlines(const std::vector<Ring>& given, int around, std::size_t crossings,
                    const std::vector<Meeting>& meetings, double& work, double limit, bool& same,
                    ClipperLib::Paths& outlines) {
   same = false;
   outlines.clear();
   std::size_t edges = 0;
-  for (const Ring& ring : rings) edges += ring.size();
+  for (const Ring& ring : given) edges += ring.size();
   // A ring of n edges winds at most n / 2 times: around so large leaves nothing unfilled
   // inside, as around it.
   const std::size_t boxes = static_cast<std::size_t>(std::abs(around));
   if (boxes > edges / 2) return true;
-  const double joins = (double(edges) + double(meetings.size())) * (double(edges) + 2.0 * double(meetings.size()));
-  std::vector<std::int64_t> cuts;
-  if (joins > kMaxJoinWork) cuts = ChooseCuts(rings, meetings, work);
-  const auto lo = [&](std::size_t b) { return b == 0 ? kNoCut : cuts[b - 1]; };
-  const auto hi = [&](std::size_t b) { return b == cuts.size() ? kNoCut : cuts[b]; };
-  std::vector<ClipperLib::Paths> bands(cuts.size() + 1);
-  std::vector<std::size_t> meetingsIn(bands.size(), 0);
-  for (const Meeting& m : meetings)
-    ++meetingsIn[static_cast<std::size_t>(std::upper_bound(cuts.begin(), cuts.end(), m.at.y) - cuts.begin())];
   // At most three sweeps of each band, each with up to that many boxes around the rings.
   const double most = double(std::max<std::size_t>(boxes, 2));
-  for (std::size_t b = 0; b < bands.size(); ++b) {
-    AddBand(bands[b], rings, lo(b), hi(b));
-    const auto [alive, pieces] = AliveAtOnce(bands[b], cuts);
-    const double met = double(meetingsIn[b]);
-    if ((double(pieces) + met) * (double(pieces) + 2 * met) > kMaxJoinWork) return false;
-    const double crossed = cuts.empty() ? double(crossings) : met;
-    work += 3 * (double(pieces) + crossed + 4 * most) * (double(alive) + 2 * most);
-    if (work > limit) return false;
+  // A large group is cut into bands of y where that divides it; where every ring crosses
+  // the cuts, as along a row of rings, bands of x may.
+  const double joins = (double(edges) + double(meetings.size())) * (double(edges) + 2.0 * double(meetings.size()));
+  const bool cut = joins > kMaxJoinWork;
+  Bands bands = SweptInBands(given, meetings, cut, crossings, most, limit - work, work);
+  std::vector<Ring> turnedRings;
+  if (cut) {
+    turnedRings = Turned(given);
+    Bands across = SweptInBands(turnedRings, Turned(meetings), cut, crossings, most, limit - work, work);
+    across.turned = true;
+    if (!across.fits && !bands.fits) bands.work = std::max(bands.work, across.work);
+    if (across.fits && (!bands.fits || across.work < bands.work)) bands = std::move(across);
   }
+  // What a group refused was thought to take is spent all the same, so that the fills
+  // after it are not weighed again and again.
+  work += bands.work;
+  if (!bands.fits || work > limit) return false;
+  // Turned over, the rings wind the other way round.
+  const std::vector<Ring>& rings = bands.turned ? turnedRings : given;
+  if (bands.turned) around = -around;
+  const Box box = BoxOf(bands.boxes);
+  const std::vector<std::int64_t>& cuts = bands.cuts;
+  const auto lo = [&](std::size_t b) { return b == 0 ? kNoCut : cuts[b - 1]; };
+  const auto hi = [&](std::size_t b) { return b == cuts.size() ? kNoCut : cuts[b]; };
   // Snapping moves each point by less than a step of the grid, so the area of the rings,
   // and of what differs between the fills, by less than their length in steps and a step
   // for each edge: a larger difference is not rounding.
@@ -596,9 +679,9 @@ bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t cross
   const int highest = around == -1 ? 2 : around == 0 ? 1 : 0;
   const auto past = [&](int bound, ClipperLib::PolyFillType rule) {
     double area = 0;
-    for (std::size_t b = 0; b < bands.size(); ++b) {
-      ClipperLib::Paths moved = bands[b];
-      for (int k = 0; k < std::abs(bound); ++k) AddBetween(moved, BoxAround(rings, k, -bound), lo(b), hi(b));
+    for (std::size_t b = 0; b < bands.paths.size(); ++b) {
+      ClipperLib::Paths moved = bands.paths[b];
+      for (int k = 0; k < std::abs(bound); ++k) AddBetween(moved, BoxAround(box, k, -bound), lo(b), hi(b));
       area += AreaOf(Fill(moved, rule));
     }
     return area > rounding;
@@ -607,17 +690,17 @@ bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t cross
   if (same) return true;
   // Where the non-zero fill differs from the fill around: outside a fill, what the rings
   // fill; inside one, what they make unfilled.
-  std::vector<ClipperLib::Paths> made(bands.size());
-  for (std::size_t b = 0; b < bands.size(); ++b) {
+  std::vector<ClipperLib::Paths> made(bands.paths.size());
+  for (std::size_t b = 0; b < bands.paths.size(); ++b) {
     if (around == 0) {
-      made[b] = Fill(bands[b], ClipperLib::pftNonZero);
+      made[b] = Fill(bands.paths[b], ClipperLib::pftNonZero);
       continue;
     }
-    ClipperLib::Paths winding = bands[b];
+    ClipperLib::Paths winding = bands.paths[b];
     for (std::size_t k = 0; k < boxes; ++k)
-      AddBetween(winding, BoxAround(rings, static_cast<std::int64_t>(k), around), lo(b), hi(b));
+      AddBetween(winding, BoxAround(box, static_cast<std::int64_t>(k), around), lo(b), hi(b));
     ClipperLib::Paths inner;
-    AddBetween(inner, BoxAround(rings, 0, 1), lo(b), hi(b));
+    AddBetween(inner, BoxAround(box, 0, 1), lo(b), hi(b));
     ClipperLib::Clipper clipper;
     clipper.AddPaths(inner, ClipperLib::ptSubject, true);
     clipper.AddPaths(winding, ClipperLib::ptClip, true);
@@ -625,9 +708,13 @@ bool GroupOutlines(const std::vector<Ring>& rings, int around, std::size_t cross
   }
   if (cuts.empty()) {
     outlines = std::move(made[0]);
-    return true;
+  } else if (!JoinBands(made, cuts, outlines)) {
+    return false;
   }
-  return JoinBands(made, cuts, outlines);
+  if (bands.turned)
+    for (ClipperLib::Path& path : outlines)
+      for (ClipperLib::IntPoint& q : path) std::swap(q.X, q.Y);
+  return true;
 }
 
 // For each side of each outline, the ring of the group it runs along, and where on the
@@ -658,7 +745,18 @@ std::vector<std::vector<EvenOddEquivalent::Along>> SidesAlong(const ClipperLib::
     std::uint32_t ring;
     double at;
   };
-  // Rounded crossings may lie a step from Clipper's.
+  // Where q lies on the edge of a spot where it meets another, when within near steps of
+  // its line.
+  const auto onEdge = [&](const Spot& s, P q, double near, std::vector<Place>& found) {
+    const Ring& ring = rings[s.ring];
+    const P a = ring[s.edge], b = ring[(s.edge + 1) % ring.size()];
+    const double ex = double(b.x - a.x), ey = double(b.y - a.y), length = ex * ex + ey * ey;
+    if (length > 0 && std::fabs(ex * double(q.y - a.y) - ey * double(q.x - a.x)) > near * std::sqrt(length)) return;
+    const double t = length > 0 ? std::clamp((double(q.x - a.x) * ex + double(q.y - a.y) * ey) / length, 0.0, 1.0) : 0;
+    found.push_back({s.ring, double(from[s.ring][s.edge]) + t});
+  };
+  // Rounded crossings may lie a step from Clipper's; where edges cross at a small angle,
+  // and a cut has moved one of them by its rounding, farther along them.
   const auto places = [&](P q, std::vector<Place>& found) {
     found.clear();
     for (std::int64_t dy = -1; dy <= 1; ++dy) {
@@ -675,24 +773,87 @@ std::vector<std::vector<EvenOddEquivalent::Along>> SidesAlong(const ClipperLib::
             if (s->edge == 0 && last.back() + 1 < sizes[s->ring]) found.push_back({s->ring, double(last.back() + 1)});
             continue;
           }
-          const Ring& ring = rings[s->ring];
-          const P a = ring[s->edge], b = ring[(s->edge + 1) % ring.size()];
-          const double ex = double(b.x - a.x), ey = double(b.y - a.y), length = ex * ex + ey * ey;
-          const double t = length > 0 ? std::clamp((double(q.x - a.x) * ex + double(q.y - a.y) * ey) / length, 0.0, 1.0) : 0;
-          found.push_back({s->ring, double(from[s->ring][s->edge]) + t});
+          onEdge(*s, q, std::numeric_limits<double>::infinity(), found);
         }
       }
     }
+    if (!found.empty()) return;
+    // The spots of each x near q, from the lowest y near it.
+    const std::uint64_t end = Key(q.x + kFarCrossing, q.y + kFarCrossing);
+    auto s = std::lower_bound(spots.begin(), spots.end(), Spot{Key(q.x - kFarCrossing, q.y - kFarCrossing), 0, 0, false});
+    while (s != spots.end() && s->key <= end) {
+      const std::int64_t x = static_cast<std::int64_t>(s->key >> 32) - (std::int64_t{1} << 31);
+      const std::int64_t y = static_cast<std::int64_t>(s->key & 0xffffffffu) - (std::int64_t{1} << 31);
+      if (y > q.y + kFarCrossing) {
+        s = std::lower_bound(s, spots.end(), Spot{Key(x + 1, q.y - kFarCrossing), 0, 0, false});
+        continue;
+      }
+      if (!s->vertex && y >= q.y - kFarCrossing) onEdge(*s, q, 2, found);
+      ++s;
+    }
+  };
+  // Whether the ring j runs from position p to q, less than two points apart, along the
+  // side from a to b: its points between lie on the side.
+  const auto runsAlong = [&](std::uint32_t j, double p, double q, P a, P b) {
+    const std::vector<std::size_t>& last = from[j];
+    const double n = double(sizes[j]);
+    const double ex = double(b.x - a.x), ey = double(b.y - a.y), length = std::sqrt(ex * ex + ey * ey);
+    const double step = q > p ? 1 : -1;
+    for (double g = q > p ? std::floor(p) + 1 : std::ceil(p) - 1; (g - q) * step < 0; g += step) {
+      // Point g as given, and the point it snapped to.
+      const auto given = static_cast<std::size_t>(std::fmod(std::fmod(g, n) + n, n));
+      const auto k = static_cast<std::size_t>(std::lower_bound(last.begin(), last.end(), given) - last.begin());
+      const P v = rings[j][k == last.size() ? 0 : k];
+      if (std::fabs(ex * double(v.y - a.y) - ey * double(v.x - a.x)) > 2 * length) return false;
+    }
+    return true;
+  };
+  // Each side may run along several rings where they coincide: a run of sides keeps to one
+  // ring while it can, so that a run along one curve of the rings comes back as that curve.
+  struct Candidate {
+    std::uint32_t ring;
+    double from, to;
+  };
+  // The point of ring j a position given is at, when it is one of the ring's points.
+  const auto pointAt = [&](std::uint32_t j, double position) -> std::size_t {
+    const double n = double(sizes[j]), g = std::fmod(std::fmod(position, n) + n, n);
+    if (g != std::floor(g)) return rings[j].size();
+    const std::vector<std::size_t>& last = from[j];
+    const auto k = static_cast<std::size_t>(std::lower_bound(last.begin(), last.end(), std::size_t(g)) - last.begin());
+    return k == last.size() ? 0 : k;
+  };
+  // Whether the side of after goes on from where before ends, the same way along its ring:
+  // at the same position, or at one point given again.
+  const auto continues = [&](const Candidate& before, const Candidate& after) {
+    if (before.ring != after.ring || (before.to - before.from) * (after.to - after.from) <= 0) return false;
+    const double n = double(sizes[before.ring]);
+    const double gap = std::fmod(std::fmod(after.from - before.to, n) + n, n);
+    if (gap < 1e-9 || n - gap < 1e-9) return true;
+    const std::size_t point = pointAt(before.ring, before.to);
+    return point < rings[before.ring].size() && point == pointAt(after.ring, after.from);
+  };
+  // Of the candidates of a side that go on from before, the nearest.
+  const auto goingOn = [&](const std::vector<Candidate>& side, const Candidate& before) {
+    const Candidate* nearest = nullptr;
+    for (const Candidate& c : side)
+      if (continues(before, c) && (nearest == nullptr || std::fabs(c.to - c.from) < std::fabs(nearest->to - nearest->from)))
+        nearest = &c;
+    return nearest;
   };
   std::vector<std::vector<EvenOddEquivalent::Along>> sides;
   std::vector<Place> here, there;
+  std::vector<std::vector<Candidate>> candidates;
+  std::vector<std::size_t> first;  // the candidate of each side fewest points long
   for (const ClipperLib::Path& path : outlines) {
     std::vector<EvenOddEquivalent::Along>& along = sides.emplace_back(path.size());
     if (path.empty()) continue;
+    const std::size_t m = path.size();
+    candidates.assign(m, {});
+    first.assign(m, 0);
     places({path[0].X, path[0].Y}, there);
-    for (std::size_t i = 0; i < path.size(); ++i) {
+    for (std::size_t i = 0; i < m; ++i) {
       std::swap(here, there);
-      const ClipperLib::IntPoint next = path[(i + 1) % path.size()];
+      const ClipperLib::IntPoint next = path[(i + 1) % m];
       places({next.X, next.Y}, there);
       double best = 2;
       for (const Place& a : here) {
@@ -702,11 +863,58 @@ std::vector<std::vector<EvenOddEquivalent::Along>> SidesAlong(const ClipperLib::
           double d = b.at - a.at;
           if (d > n / 2) d -= n;
           if (d < -n / 2) d += n;
-          if (d == 0 || std::fabs(d) > best) continue;
-          best = std::fabs(d);
-          along[i] = {original[a.ring], a.at, a.at + d};
+          if (d == 0 || std::fabs(d) > 2 || !runsAlong(a.ring, a.at, a.at + d, {path[i].X, path[i].Y}, {next.X, next.Y}))
+            continue;
+          if (std::fabs(d) <= best) best = std::fabs(d), first[i] = candidates[i].size();
+          candidates[i].push_back({a.ring, a.at, a.at + d});
         }
       }
+    }
+    // How many sides on from i the candidate c runs along its ring.
+    const auto reach = [&](std::size_t i, Candidate c) {
+      std::size_t length = 1;
+      for (; length < m; ++length) {
+        const Candidate* on = goingOn(candidates[(i + length) % m], c);
+        if (on == nullptr) break;
+        c = *on;
+      }
+      return length;
+    };
+    // From a side that no run passes into, or any when one ring runs all round.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+      const std::vector<Candidate>& before = candidates[(i + m - 1) % m];
+      const bool into = std::any_of(candidates[i].begin(), candidates[i].end(), [&](const Candidate& c) {
+        return std::any_of(before.begin(), before.end(), [&](const Candidate& b) { return continues(b, c); });
+      });
+      if (!into) {
+        start = i;
+        break;
+      }
+    }
+    bool running = false;
+    Candidate current{};
+    for (std::size_t k = 0; k < m; ++k) {
+      const std::size_t i = (start + k) % m;
+      const std::vector<Candidate>& side = candidates[i];
+      if (side.empty()) {
+        running = false;
+        continue;
+      }
+      const Candidate* on = running ? goingOn(side, current) : nullptr;
+      if (on != nullptr) {
+        current = *on;
+      } else {
+        // The candidate that runs farthest; the shortest, when that is one of them.
+        std::size_t chosen = first[i], farthest = reach(i, side[first[i]]);
+        for (std::size_t c = 0; c < side.size(); ++c) {
+          const std::size_t length = reach(i, side[c]);
+          if (length > farthest) chosen = c, farthest = length;
+        }
+        current = side[chosen];
+        running = true;
+      }
+      along[i] = {original[current.ring], current.from, current.to};
     }
   }
   return sides;

@@ -26,9 +26,10 @@ struct EvenOddEquivalent {
   std::vector<std::vector<CommonTypes::PointF>> outlines;
   std::vector<std::size_t> placeOf;
   // Outlines: for each side of each outline, from its point k to the next, the ring it
-  // runs along (kNoRing for none) and where it begins and ends on it, as positions on the
-  // ring as given (or as finer gave it): its point i is at i, a point a share t of the way
-  // on to the next at i + t. to may pass the ring's ends by less than 2.
+  // runs along (kNoRing for none; of rings that coincide there, one kept along the run of
+  // sides as far as it goes) and where it begins and ends on it, as positions on the ring
+  // as given (or as finer gave it): its point i is at i, a point a share t of the way on to
+  // the next at i + t. to may pass the ring's ends by less than 2.
   static constexpr std::size_t kNoRing = static_cast<std::size_t>(-1);
   struct Along {
     std::size_t ring = kNoRing;

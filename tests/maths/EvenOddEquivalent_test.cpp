@@ -275,28 +275,117 @@ TEST(EvenOddEquivalent, SidesTellTheRingsTheyRunAlong) {
   }
 }
 
-TEST(EvenOddEquivalent, ALargeGroupIsSweptInBandsAndJoinedWhole) {
-  // A tall bar crossed by 3000 short ones: one outline of all of them, no side cut.
-  const int n = 3000;
-  std::vector<Ring> rings{Square(0, 0, 2, 3 * n)};
-  for (int i = 0; i < n; ++i) rings.push_back(Square(-1, 3 * i + 1, 3, 3 * i + 2));
-  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(rings);
-  ASSERT_EQ(answer.kind, Kind::Outlines);
-  ASSERT_EQ(answer.outlines.size(), 1u);
-  EXPECT_EQ(answer.outlines[0].size(), std::size_t(8 * n + 4));
-  EXPECT_NEAR(std::fabs(Area(answer.outlines)), 2.0 * 3 * n + 2.0 * n, 0.5);
-  EXPECT_EQ(ExpectSidesAlongRings(rings, answer, 0.01, "bars"), 0u);
-  int wrong = 0;
-  for (int i = 0; i < n / 5; ++i) {
-    const PointF p{-1.25f + (i % 11) * 0.5f, 0.3f + i * 15.0f};
-    if (NonZero(rings, p) != EvenOdd(answer.outlines, p)) ++wrong;
+TEST(EvenOddEquivalent, SidesKeepToOneOfRingsThatCoincide) {
+  Ring circle;
+  for (int k = 0; k < 64; ++k)
+    circle.push_back({static_cast<float>(16 + 10 * std::cos(k * 3.14159265358979 / 32)),
+                      static_cast<float>(16 + 10 * std::sin(k * 3.14159265358979 / 32))});
+  Ring later(circle.begin() + 20, circle.end());
+  later.insert(later.end(), circle.begin(), circle.begin() + 20);
+  Ring closed = circle;
+  closed.push_back(circle.front());
+  const Ring upper(circle.begin() + 32, circle.end());
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+  } cases[] = {
+      {"a circle twice", {circle, circle}},
+      {"begun at another point", {circle, later}},
+      {"its last point the first again", {closed, circle, closed}},
+      {"and its upper half", {circle, upper}},
+  };
+  for (const auto& c : cases) {
+    const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(c.rings);
+    ASSERT_EQ(answer.kind, Kind::Outlines) << c.name;
+    ASSERT_EQ(answer.outlines.size(), 1u) << c.name;
+    EXPECT_EQ(ExpectSidesAlongRings(c.rings, answer, 1e-3, c.name), 0u) << c.name;
+    // One ring all round, each side going on from where the one before ends.
+    const std::vector<EvenOddEquivalent::Along>& along = answer.along[0];
+    for (std::size_t k = 0; k < along.size(); ++k) {
+      const EvenOddEquivalent::Along& side = along[k], &next = along[(k + 1) % along.size()];
+      EXPECT_EQ(next.ring, side.ring) << c.name << " side " << k;
+      const double n = double(c.rings[side.ring].size());
+      EXPECT_NEAR(std::remainder(next.from - side.to, n), 0, 1e-9) << c.name << " side " << k;
+    }
+    ExpectSameArea(c.rings, answer, c.name);
   }
-  EXPECT_EQ(wrong, 0);
+}
 
-  // Turned the other way, the short bars are all alive at once across the long one.
-  std::vector<Ring> turned{Square(0, 0, 3 * n, 2)};
-  for (int i = 0; i < n; ++i) turned.push_back(Square(3 * i + 1, -1, 3 * i + 2, 3));
-  EXPECT_EQ(EvenOddEquivalentOfNonZero(turned).kind, Kind::TooComplex);
+TEST(EvenOddEquivalent, ALargeGroupIsSweptInBandsAndJoinedWhole) {
+  // A tall bar crossed by 3000 short ones: one outline of all of them, no side cut. Turned
+  // the other way, the short bars are all alive at once across the long one in bands of
+  // y: it is swept in bands of x, and comes out the same, turned.
+  const int n = 3000;
+  for (const bool turned : {false, true}) {
+    const auto place = [&](PointF p) { return turned ? PointF{p.y, p.x} : p; };
+    const auto bar = [&](float l, float t, float r, float b) {
+      Ring ring = Square(l, t, r, b);
+      for (PointF& p : ring) p = place(p);
+      return ring;
+    };
+    std::vector<Ring> rings{bar(0, 0, 2, 3 * n)};
+    for (int i = 0; i < n; ++i) rings.push_back(bar(-1, 3 * i + 1, 3, 3 * i + 2));
+    const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(rings);
+    const char* name = turned ? "turned" : "bars";
+    ASSERT_EQ(answer.kind, Kind::Outlines) << name;
+    ASSERT_EQ(answer.outlines.size(), 1u) << name;
+    EXPECT_EQ(answer.outlines[0].size(), std::size_t(8 * n + 4)) << name;
+    EXPECT_NEAR(std::fabs(Area(answer.outlines)), 2.0 * 3 * n + 2.0 * n, 0.5) << name;
+    EXPECT_EQ(ExpectSidesAlongRings(rings, answer, 0.01, name), 0u) << name;
+    int wrong = 0;
+    for (int i = 0; i < n / 5; ++i) {
+      const PointF p = place({-1.25f + (i % 11) * 0.5f, 0.3f + i * 15.0f});
+      if (NonZero(rings, p) != EvenOdd(answer.outlines, p)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << name;
+  }
+}
+
+TEST(EvenOddEquivalent, RowsOfRingsAreSweptInBandsAcrossThem) {
+  // Every ring of a row crosses every cut of y, which divides nothing; cuts of x do.
+  // Circles and squares on their corners, each crossing the next few, and slivers each
+  // over the next, whose long sides run along many.
+  const auto row = [](int n, const auto& ring) {
+    std::vector<Ring> rings;
+    for (int i = 0; i < n; ++i) rings.push_back(ring(float(i)));
+    return rings;
+  };
+  const auto circle = [](float i) {
+    Ring ring;
+    for (int k = 0; k < 36; ++k)
+      ring.push_back({static_cast<float>(8 + 3 * i + 8 * std::cos(k * 3.14159265358979 / 18)),
+                      static_cast<float>(8 + 8 * std::sin(k * 3.14159265358979 / 18))});
+    return ring;
+  };
+  const auto square = [](float i) { return Ring{{2 * i, 4}, {2 * i + 4, 0}, {2 * i + 8, 4}, {2 * i + 4, 8}}; };
+  const auto sliver = [](float i) { return Square(i, 0, i + 1.5f, 1000); };
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+    std::size_t sides;  // of the outline, where the case tells
+    double area;
+    std::size_t alongNone;
+  } cases[] = {
+      {"circles", row(1000, circle), 0, 0, 0},
+      {"squares", row(2000, square), 4 * 2000, 1999 * 14 + 2 * 16, 0},
+      {"slivers", row(2048, sliver), 4, 2048.5 * 1000, 2},
+  };
+  for (const auto& c : cases) {
+    const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(c.rings);
+    ASSERT_EQ(answer.kind, Kind::Outlines) << c.name;
+    ASSERT_EQ(answer.outlines.size(), 1u) << c.name;
+    if (c.sides != 0) {
+      EXPECT_EQ(answer.outlines[0].size(), c.sides) << c.name;
+      EXPECT_NEAR(std::fabs(Area(answer.outlines)), c.area, 0.5) << c.name;
+    }
+    EXPECT_EQ(ExpectSidesAlongRings(c.rings, answer, 0.01, c.name), c.alongNone) << c.name;
+    int wrong = 0;
+    for (int i = 0; i < 1500; ++i) {
+      const PointF p{-0.7f + i * 2.7377f, 0.2f + (i % 13) * 1.2262f};
+      if (NonZero(c.rings, p) != EvenOdd(answer.outlines, p)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
 }
 
 TEST(EvenOddEquivalent, OutlinesAreMadeOfTheFinerRings) {
@@ -341,9 +430,10 @@ TEST(EvenOddEquivalent, WhatCoversNothingAndWhatIsTooMuch) {
   EXPECT_EQ(tangle.kind, Kind::TooComplex);
   EXPECT_EQ(tangle.keep, std::vector<bool>{true});
 
-  // Slivers each over the next, all alive at once in Clipper's sweep, and one apart.
+  // Slivers each over the next, leaning so far that many are alive at once in Clipper's
+  // sweep across any cut of y or of x, and one apart.
   std::vector<Ring> slivers{Square(-10, -10, -5, -5)};
-  for (int i = 0; i < 2048; ++i) slivers.push_back(Square(float(i), 0, i + 1.5f, 1000));
+  for (int i = 0; i < 2048; ++i) slivers.push_back({{float(i), 0}, {i + 1.5f, 0}, {i + 2049.5f, 1000}, {i + 2048.0f, 1000}});
   const EvenOddEquivalent many = EvenOddEquivalentOfNonZero(slivers);
   EXPECT_EQ(many.kind, Kind::TooComplex);
   EXPECT_EQ(std::count(many.keep.begin(), many.keep.end(), true), 2049);

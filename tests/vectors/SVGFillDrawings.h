@@ -22,6 +22,16 @@ inline std::string Slivers(int slivers) {
   return d;
 }
 
+// Thin triangles side by side, each touching the next with a corner, leaning so far that
+// many are alive at once across any cut of x as of y.
+inline std::string LeaningSlivers(int slivers) {
+  std::string d;
+  for (int i = 0; i < slivers; ++i)
+    d += "M" + std::to_string(2 * i) + " 0L" + std::to_string(2 * i + 1 + 2 * slivers) + " 1000L" + std::to_string(2 * i + 2) +
+         " 0z";
+  return d;
+}
+
 // A bar 2 units wide and 3n tall crossed by n bars 4 wide and 1 tall, 3 apart: one
 // outline of 8n + 4 sides.
 inline std::string BarCrossedByBars(int n) {
@@ -42,6 +52,20 @@ inline std::string BarCrossedByBarsTurned(int n) {
 inline std::string CrossingDiscs(int discs) {
   std::string d;
   for (int i = 0; i < discs; ++i) d += "M" + std::to_string(6 * i) + " 5a5 5 0 1 0 10 0a5 5 0 1 0-10 0z";
+  return d;
+}
+
+// Circles of radius 8 in one row, 3 apart, each crossing the five either side of it.
+inline std::string RowOfCircles(int circles) {
+  std::string d;
+  for (int i = 0; i < circles; ++i) d += "M" + std::to_string(3 * i) + " 8a8 8 0 1 0 16 0a8 8 0 1 0-16 0z";
+  return d;
+}
+
+// Squares on their corners, 8 across, in one row 2 apart.
+inline std::string RowOfSquares(int squares) {
+  std::string d;
+  for (int i = 0; i < squares; ++i) d += "M" + std::to_string(2 * i) + " 4l4-4 4 4-4 4z";
   return d;
 }
 

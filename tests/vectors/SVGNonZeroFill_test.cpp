@@ -220,6 +220,45 @@ TEST(SVGNonZeroFill, CrossingCurvesKeepTheirCurvesWhereTheOutlineRunsAlongThem) 
   EXPECT_TRUE(Picture(*corners->node).Painted(8, 5));
 }
 
+TEST(SVGNonZeroFill, RingsThatCoincideKeepTheirCurves) {
+  // A circle of four quarters around (12, 12), radius 10, and rings that run along it.
+  const std::string circle = "M2 12C2 6.477 6.477 2 12 2C17.523 2 22 6.477 22 12C22 17.523 17.523 22 12 22C6.477 22 2 17.523 2 12z";
+  const struct {
+    const char* name;
+    std::string d;
+    std::size_t sections, straight;
+  } cases[] = {
+      {"the circle twice", circle + circle, 4, 0},
+      {"three times", circle + circle + circle, 4, 0},
+      {"again from its right",
+       circle + "M22 12C22 17.523 17.523 22 12 22C6.477 22 2 17.523 2 12C2 6.477 6.477 2 12 2C17.523 2 22 6.477 22 12z", 4, 0},
+      {"its upper half", "M2 12C2 6.477 6.477 2 12 2C17.523 2 22 6.477 22 12z" + circle, 4, 0},
+      {"a box round its right half", circle + "M12 22C6.477 22 2 17.523 2 12C2 6.477 6.477 2 12 2H30V22z", 5, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = ReadSvg("<path d=\"" + c.d + "\"/>");
+    ASSERT_NE(OnePath(*read), nullptr);
+    const CPathBase& path = *OnePath(*read);
+    ASSERT_EQ(path.GetCurveCount(), 1u);
+    EXPECT_EQ(Count(path, 0).all, c.sections);
+    EXPECT_EQ(Count(path, 0).straight, c.straight);
+    // The curved sections are the circle's quarters.
+    for (const PathSection& section : path.BreakupCurveAtIndex(0)) {
+      const std::vector<PointF>& p = section.first;
+      ASSERT_EQ(p.size(), 4u);
+      if (Distance(p[1], p[0], p[3]) < 1e-3) continue;
+      for (const double t : {0.25, 0.5, 0.75}) {
+        const double u = 1 - t, a = u * u * u, b = 3 * u * u * t, e = 3 * u * t * t, d = t * t * t;
+        const double x = a * p[0].x + b * p[1].x + e * p[2].x + d * p[3].x, y = a * p[0].y + b * p[1].y + e * p[2].y + d * p[3].y;
+        EXPECT_NEAR(std::hypot(x / kPx - 12, y / kPx - 12), 10, 0.01) << t;
+      }
+    }
+    EXPECT_TRUE(read->reader.skippedValues.empty());
+    EXPECT_TRUE(Picture(*read->node).Painted(12, 12));
+  }
+}
+
 TEST(SVGNonZeroFill, ABarCrossedByManyIsOneOutline) {
   const std::string bars = svg_fill_drawings::BarCrossedByBars(2000);
   const auto read = ReadSvg("<path d=\"" + bars + "\"/>");
@@ -228,16 +267,67 @@ TEST(SVGNonZeroFill, ABarCrossedByManyIsOneOutline) {
   EXPECT_EQ(Count(*OnePath(*read), 0).all, 8u * 2000 + 4);
   EXPECT_EQ(Count(*OnePath(*read), 0).straight, 8u * 2000 + 4);
   EXPECT_TRUE(read->reader.skippedValues.empty());
-  // Turned the other way it is too complex, and comes in as written.
+  // Turned the other way, every bar crosses every cut of y: it is cut along x instead.
   const auto turned = ReadSvg("<path d=\"" + svg_fill_drawings::BarCrossedByBarsTurned(2000) + "\"/>");
   ASSERT_NE(OnePath(*turned), nullptr);
-  EXPECT_EQ(OnePath(*turned)->GetCurveCount(), 2001u);
-  EXPECT_EQ(turned->reader.skippedValues, std::vector<std::string>{kTooComplex});
+  ASSERT_EQ(OnePath(*turned)->GetCurveCount(), 1u);
+  EXPECT_EQ(Count(*OnePath(*turned), 0).all, 8u * 2000 + 4);
+  EXPECT_EQ(Count(*OnePath(*turned), 0).straight, 8u * 2000 + 4);
+  EXPECT_TRUE(turned->reader.skippedValues.empty());
+}
+
+TEST(SVGNonZeroFill, ARowOfRingsIsOneOutline) {
+  // Each ring crosses the few either side of it, and every one crosses every cut of y.
+  // The outline is flattened to within a ten-thousandth of the row's length.
+  const auto onACircle = [](PointF p) {
+    const double x = p.x / kPx, y = p.y / kPx, nearest = 3 * std::clamp(std::round((x - 8) / 3), 0.0, 399.0) + 8;
+    double distance = 1e9;
+    for (int k = -3; k <= 3; ++k) distance = std::min(distance, std::fabs(std::hypot(x - nearest - 3 * k, y - 8) - 8));
+    return distance < 0.15;
+  };
+  const auto circles = ReadSvg("<path d=\"" + svg_fill_drawings::RowOfCircles(400) + "\"/>");
+  ASSERT_NE(OnePath(*circles), nullptr);
+  ASSERT_EQ(OnePath(*circles)->GetCurveCount(), 1u);
+  // The parts of the quarters of the circles the outline runs along, at most four a ring.
+  const auto sections = OnePath(*circles)->BreakupCurveAtIndex(0);
+  EXPECT_GE(sections.size(), 4u * 400);
+  EXPECT_LE(sections.size(), 4u * 400 + 2);
+  EXPECT_LE(Count(*OnePath(*circles), 0).straight, 1u);
+  for (const PathSection& section : sections) {
+    ASSERT_EQ(section.first.size(), 4u);
+    const std::vector<PointF>& p = section.first;
+    EXPECT_TRUE(onACircle({(p[0].x + 3 * p[1].x + 3 * p[2].x + p[3].x) / 8, (p[0].y + 3 * p[1].y + 3 * p[2].y + p[3].y) / 8}));
+  }
+  EXPECT_TRUE(circles->reader.skippedValues.empty());
+
+  const auto squares = ReadSvg("<path d=\"" + svg_fill_drawings::RowOfSquares(700) + "\"/>");
+  ASSERT_NE(OnePath(*squares), nullptr);
+  ASSERT_EQ(OnePath(*squares)->GetCurveCount(), 1u);
+  EXPECT_EQ(Count(*OnePath(*squares), 0).all, 4u * 700);
+  EXPECT_EQ(Count(*OnePath(*squares), 0).straight, 4u * 700);
+  EXPECT_TRUE(squares->reader.skippedValues.empty());
+
+  // Where six circles or four squares lie over one another, and either side of the rows.
+  const struct {
+    const Read& read;
+    std::string d;
+    PointF inside;
+  } cases[] = {{*circles, svg_fill_drawings::RowOfCircles(400), {150.5f, 8}},
+               {*squares, svg_fill_drawings::RowOfSquares(700), {151.3f, 4.4f}}};
+  for (const auto& c : cases) {
+    const Picture picture(*c.read.node), written(*ReadSvg("<path fill-rule=\"evenodd\" d=\"" + c.d + "\"/>")->node);
+    EXPECT_TRUE(picture.Painted(c.inside.x, c.inside.y));
+    EXPECT_FALSE(written.Painted(c.inside.x, c.inside.y));
+    EXPECT_TRUE(picture.Painted(2, 4));
+    EXPECT_FALSE(picture.Painted(-1, 4));
+    EXPECT_FALSE(picture.Painted(150.5f, -0.5f));
+  }
 }
 
 TEST(SVGNonZeroFill, BeyondTheConversionTheFillIsEvenOddAndNamed) {
-  // Slivers each touching the next, all alive at once across the drawing.
-  const std::string slivers = svg_fill_drawings::Slivers(2048);
+  // Slivers each touching the next, all alive at once across the drawing along y, and
+  // many along x.
+  const std::string slivers = svg_fill_drawings::LeaningSlivers(2048);
   const auto read = ReadSvg("<path d=\"" + slivers + "\"/>");
   ASSERT_NE(OnePath(*read), nullptr);
   EXPECT_EQ(OnePath(*read)->GetCurveCount(), 2048u);
