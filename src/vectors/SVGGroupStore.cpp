@@ -347,28 +347,29 @@ std::size_t CSVGReader::CopyViewports(std::size_t entry, const CMatrix3x3& copy,
 
 void CSVGReader::CutToViewports() {
   const auto cut = [&](auto& records, bool& oneShape) {
+    using Record = typename std::decay_t<decltype(records)>::value_type;
+    if (std::none_of(records.begin(), records.end(), [](const Record& r) { return r.viewports != kNoViewports; }))
+      return;
+    // Made anew in one pass: a group may hold many paths.
+    std::vector<Record> made;
+    made.reserve(records.size());
     for (std::size_t first = 0; first < records.size();) {
-      std::size_t end = PathEnd(records, first, oneShape);
+      const std::size_t end = PathEnd(records, first, oneShape);
       std::size_t entry = kNoViewports;
       for (std::size_t i = first; i < end && entry == kNoViewports; ++i) entry = records[i].viewports;
-      if (entry == kNoViewports) {
-        first = end;
-        continue;
-      }
-      using Record = typename std::decay_t<decltype(records)>::value_type;
       std::vector<Record> path(std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(first)),
                                std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(end)));
-      const ViewportCut outcome = RorodIdev::CutToViewports(path, m_viewports[entry], m_cutWork);
-      if (outcome == ViewportCut::Uncut) RecordSkipped(kViewportClipDropped);
-      // The fill's part and the line's are apart now; their joins keep each one path.
-      if (outcome == ViewportCut::Cut && first == 0 && end == records.size()) oneShape = false;
-      for (Record& record : path) record.viewports = kNoViewports;
-      const std::size_t made = path.size();
-      records.erase(records.begin() + static_cast<std::ptrdiff_t>(first), records.begin() + static_cast<std::ptrdiff_t>(end));
-      records.insert(records.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(path.begin()),
-                     std::make_move_iterator(path.end()));
-      first += made;
+      if (entry != kNoViewports) {
+        const ViewportCut outcome = RorodIdev::CutToViewports(path, m_viewports[entry], viewportCutWork);
+        if (outcome == ViewportCut::Uncut) RecordSkipped(kViewportClipDropped);
+        // The fill's part and the line's are apart now; their joins keep each one path.
+        if (outcome == ViewportCut::Cut && first == 0 && end == records.size()) oneShape = false;
+        for (Record& record : path) record.viewports = kNoViewports;
+      }
+      made.insert(made.end(), std::make_move_iterator(path.begin()), std::make_move_iterator(path.end()));
+      first = end;
     }
+    records = std::move(made);
   };
   for (std::size_t i = 0; i < groups.size(); ++i) {
     if (m_hidden[i]) continue;

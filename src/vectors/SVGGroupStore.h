@@ -123,8 +123,10 @@ class CSVGReader {
   std::vector<CSubGroupData> groups;
   std::vector<std::string> unsupportedTypes;
   std::vector<std::string> skippedValues;
-  // What the conversions of non-zero fills may still do in this import.
+  // What the conversions of non-zero fills, and the cuts to viewports, may still do in
+  // this import.
   NonZeroFills nonZeroFills;
+  ViewportCutWork viewportCutWork;
   // The viewports records are cut to (CCardinalPathData::viewports): the entry of a list.
   std::size_t AddViewports(std::vector<SVGViewportClip> clips);
   // Set while the shapes being read are not drawn where they stand (definitions, clip
@@ -228,7 +230,6 @@ class CSVGReader {
   std::vector<std::size_t> m_openElementStyles;  // per open element: its kept style, or npos
   std::vector<SVGKeptShape> m_shapes;
   std::vector<std::vector<SVGViewportClip>> m_viewports;
-  ViewportCutWork m_cutWork;
   std::size_t m_pendingShape = static_cast<std::size_t>(-1);
   bool m_pendingShapeAdded = false;
   // The ids "use" elements name, when the document could be walked ahead: only those
