@@ -86,15 +86,19 @@ void KeepInViewports(std::vector<Record>& records, bool oneShape, const std::vec
 }  // namespace
 
 template <class Record>
-void CSVGReader::Admit(const Record& record) {
+bool CSVGReader::Admit(const Record& record) {
+  const bool inRange = std::all_of(record.points.begin(), record.points.end(),
+                                   [](const CommonTypes::PointF& p) { return InDrawingRange(p); });
+  if (!inRange && record.roundCapDot) {
+    if (!hiddenContext) RecordSkipped(kRoundCapDotLeftOut);
+    return false;
+  }
   m_points += record.points.size();
   if (m_points > kMaxSVGImportPoints)
     throw SVGReaderException{"CSVGReader", "The drawing holds more points than an import takes."};
   // What the drawing's own reader would refuse never comes in through an import either.
-  for (const CommonTypes::PointF& p : record.points) {
-    if (!InDrawingRange(p))
-      throw SVGReaderException{"CSVGReader", "A point lies beyond the drawing's range after its transforms."};
-  }
+  if (!inRange) throw SVGReaderException{"CSVGReader", "A point lies beyond the drawing's range after its transforms."};
+  return true;
 }
 
 void CSVGReader::AddGroup(CSubGroupData group) {
@@ -194,25 +198,28 @@ void CSVGReader::EndShape() {
   m_pendingShape = kNone;
 }
 
+// A record left out still starts its group: the shape's other records join that one.
 void CSVGReader::AddCardinalCurveToNewGroup(const CCardinalPathData& record, const CMatrix3x3& matrix) {
   CSubGroupData group;
-  group.cardinalPaths.push_back(InDrawingSpace(record, matrix));
-  Admit(group.cardinalPaths.back());
+  CCardinalPathData copy = InDrawingSpace(record, matrix);
+  const bool admitted = Admit(copy);
+  if (admitted) group.cardinalPaths.push_back(std::move(copy));
   AddGroup(std::move(group));
-  Collect(groups.back().cardinalPaths, groups.size() - 1);
+  if (admitted) Collect(groups.back().cardinalPaths, groups.size() - 1);
 }
 
 void CSVGReader::AddKyvBezierCurveToNewGroup(const CKyvBezierPathData& record, const CMatrix3x3& matrix) {
   CSubGroupData group;
-  group.bezierPaths.push_back(InDrawingSpace(record, matrix));
-  Admit(group.bezierPaths.back());
+  CKyvBezierPathData copy = InDrawingSpace(record, matrix);
+  const bool admitted = Admit(copy);
+  if (admitted) group.bezierPaths.push_back(std::move(copy));
   AddGroup(std::move(group));
-  Collect(groups.back().bezierPaths, groups.size() - 1);
+  if (admitted) Collect(groups.back().bezierPaths, groups.size() - 1);
 }
 
 void CSVGReader::AddCardinalCurveToLastGroup(const CCardinalPathData& record, const CMatrix3x3& matrix) {
   CCardinalPathData copy = InDrawingSpace(record, matrix);
-  Admit(copy);
+  if (!Admit(copy)) return;
   CSubGroupData& group = GroupToJoin();
   group.cardinalPaths.push_back(std::move(copy));
   Collect(group.cardinalPaths, static_cast<std::size_t>(&group - groups.data()));
@@ -220,7 +227,7 @@ void CSVGReader::AddCardinalCurveToLastGroup(const CCardinalPathData& record, co
 
 void CSVGReader::AddKyvBezierCurveToLastGroup(const CKyvBezierPathData& record, const CMatrix3x3& matrix) {
   CKyvBezierPathData copy = InDrawingSpace(record, matrix);
-  Admit(copy);
+  if (!Admit(copy)) return;
   CSubGroupData& group = GroupToJoin();
   group.bezierPaths.push_back(std::move(copy));
   Collect(group.bezierPaths, static_cast<std::size_t>(&group - groups.data()));
@@ -442,8 +449,7 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
       placed.lineColour = Faded(placed.lineColour, alpha);
       placed.fillColour = Faded(placed.fillColour, alpha);
       placed.viewports = viewports;
-      Admit(placed);
-      into.push_back(std::move(placed));
+      if (Admit(placed)) into.push_back(std::move(placed));
     }
     return;
   }
@@ -454,8 +460,7 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
     placed.lineColour = Faded(Faded(placed.lineColour, fade), alpha);
     placed.fillColour = Faded(Faded(placed.fillColour, fade), alpha);
     placed.viewports = viewports;
-    Admit(placed);
-    into.push_back(std::move(placed));
+    if (Admit(placed)) into.push_back(std::move(placed));
   }
 }
 
@@ -552,8 +557,7 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alp
       record.lineColour = Faded(record.lineColour, alpha);
       record.fillColour = Faded(record.fillColour, alpha);
       record.viewports = viewportsOf(record.viewports);
-      Admit(record);
-      target.push_back(std::move(record));
+      if (Admit(record)) target.push_back(std::move(record));
     };
     if (curveType == CurveType_CornerCurve)
       add(source.cardinalPaths, into.cardinalPaths);

@@ -180,9 +180,10 @@ class CSVGReader {
   // The group shapes of the current context join: the last one, or while drawn shapes are
   // read, the last drawn one; past a use, a new one.
   CSubGroupData& GroupToJoin();
-  // Counts the points and checks them; throws SVGReaderException past the limits.
+  // Counts the points and checks them; throws SVGReaderException past the limits. False,
+  // named, for a round cap's dot beyond the drawing's range, which is left out.
   template <class Record>
-  void Admit(const Record& record);
+  bool Admit(const Record& record);
   void AddItem(const Item& item);
   template <class Record>
   void Collect(const std::vector<Record>& list, std::size_t group);
