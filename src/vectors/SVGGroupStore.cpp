@@ -682,8 +682,10 @@ std::unique_ptr<CNode> CSVGReader::ReadDocument(Xml::IXmlReader& reader, CurveTy
     return GetNodeGroup(groupFlag, id);
   } catch (const Xml::XmlReaderException& e) {
     Debugging::TraceAlways("SVG import: %s (%d)", e.message.c_str(), e.code, 0, 0);
+    failure = e.message;
   } catch (const SVGReaderException& e) {
     Debugging::TraceAlways("SVG import: %s: %s", e.place.c_str(), e.message.c_str(), 0, 0);
+    failure = e.message;
   }
   return nullptr;
 }
@@ -691,7 +693,10 @@ std::unique_ptr<CNode> CSVGReader::ReadDocument(Xml::IXmlReader& reader, CurveTy
 std::unique_ptr<CNode> CSVGReader::LoadData(const wchar_t* path, CurveType type, bool groupFlag) {
   curveType = type;
   std::unique_ptr<Xml::IXmlReader> reader;
-  if (Xml::CreateXmlReaderOnFile(reader, path) != Xml::kXmlOk || reader == nullptr) return nullptr;
+  if (Xml::CreateXmlReaderOnFile(reader, path, &failure) != Xml::kXmlOk || reader == nullptr) {
+    if (!failure.empty()) Debugging::TraceAlways("SVG import: %s", failure.c_str(), 0, 0, 0);
+    return nullptr;
+  }
   return ReadDocument(*reader, type, groupFlag);
 }
 

@@ -56,7 +56,8 @@ enum class PaintReference {
 
 class CSVGReader {
  public:
-  // Reads the file; nothing when it cannot be read or is malformed (the reason is traced).
+  // Reads the file; nothing when it cannot be read or is malformed (the reason is traced,
+  // and kept in failure when it can be told in words).
   std::unique_ptr<CNode> LoadData(const wchar_t* path, CurveType type, bool groupFlag);
   // The same walk over a reader already open; the style rules are read first when the
   // reader can walk the document twice.
@@ -123,6 +124,9 @@ class CSVGReader {
   std::vector<CSubGroupData> groups;
   std::vector<std::string> unsupportedTypes;
   std::vector<std::string> skippedValues;
+  // Why the document could not be read, in words (English), when it was refused for a
+  // reason the readers tell: empty otherwise.
+  std::string failure;
   // What the conversions of non-zero fills, and the cuts to viewports, may still do in
   // this import.
   NonZeroFills nonZeroFills;
