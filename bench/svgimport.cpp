@@ -3,6 +3,7 @@
 // same file filled even-odd, which the import takes as it stands.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "draw/PathBase.h"
 #include "vectors/SVGFillDrawings.h"
 #include "vectors/SVGGroupStore.h"
+#include "vectors/SVGViewportDrawings.h"
 #include "vectors/XmlReader.h"
 
 using namespace KyvSoftware;
@@ -154,6 +156,107 @@ void SliversNonZero(benchmark::State& state) { Import(state, Document(Slivers(in
 void SliversEvenOdd(benchmark::State& state) { Import(state, Document(Slivers(int(state.range(0))), true)); }
 
 }  // namespace
+
+// A path used many times inside a nested svg whose edge it crosses, cut there in each copy
+// until the cut's work bound is spent; beside it the same drawing with the overflow shown,
+// which cuts nothing. Timed: the reading alone, in either path kind; the counters, of one
+// reading, tell what was made and whether the bound left copies whole.
+namespace {
+
+std::unique_ptr<CNode> Read(const std::string& text, CurveType type, CSVGReader& reader)
+{
+    std::unique_ptr<Xml::IXmlReader> xml;
+    if (Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()) != Xml::kXmlOk)
+        return nullptr;
+    return reader.ReadDocument(*xml, type, true);
+}
+
+void CutInViewport(benchmark::State& state, const std::string& text, CurveType type)
+{
+    CSVGReader first;
+    const std::unique_ptr<CNode> node = Read(text, type, first);
+    if (!node) {
+        state.SkipWithError("nothing imported");
+        return;
+    }
+    std::size_t paths = 0, sections = 0;
+    for (const CNode& n : NodeRangeC(*node))
+        if (n.IsPathNode()) {
+            const auto& path = dynamic_cast<const CPathBase&>(n);
+            ++paths;
+            for (unsigned c = 0; c < path.GetCurveCount(); ++c)
+                sections += path.BreakupCurveAtIndex(c).size();
+        }
+    if (sections == 0) {
+        state.SkipWithError("no sections");
+        return;
+    }
+    for (auto _ : state) {
+        CSVGReader reader;
+        benchmark::DoNotOptimize(Read(text, type, reader).get());
+    }
+    const auto& skipped = first.skippedValues;
+    state.counters["paths"] = double(paths);
+    state.counters["sections"] = double(sections);
+    state.counters["drawn whole"] =
+        std::find(skipped.begin(), skipped.end(), kViewportClipDropped) != skipped.end() ? 1 : 0;
+    state.counters["KB"] = double(text.size()) / 1000;
+}
+
+void CubicsCutBezier(benchmark::State& state)
+{
+    CutInViewport(state,
+                  svg_viewport_drawings::UsedInViewport(svg_viewport_drawings::RandomCubics(200), int(state.range(0))),
+                  CurveType_Bezier);
+}
+void CubicsVisibleBezier(benchmark::State& state)
+{
+    CutInViewport(state,
+                  svg_viewport_drawings::UsedInViewport(svg_viewport_drawings::RandomCubics(200), int(state.range(0)), true),
+                  CurveType_Bezier);
+}
+void CubicsCutCornerCurve(benchmark::State& state)
+{
+    CutInViewport(state,
+                  svg_viewport_drawings::UsedInViewport(svg_viewport_drawings::RandomCubics(200), int(state.range(0))),
+                  CurveType_CornerCurve);
+}
+void CubicsVisibleCornerCurve(benchmark::State& state)
+{
+    CutInViewport(state,
+                  svg_viewport_drawings::UsedInViewport(svg_viewport_drawings::RandomCubics(200), int(state.range(0)), true),
+                  CurveType_CornerCurve);
+}
+void WaveCutCornerCurve(benchmark::State& state)
+{
+    CutInViewport(state, svg_viewport_drawings::UsedInViewport(svg_viewport_drawings::Wave(100), int(state.range(0))),
+                  CurveType_CornerCurve);
+}
+void WaveCutBezier(benchmark::State& state)
+{
+    CutInViewport(state, svg_viewport_drawings::UsedInViewport(svg_viewport_drawings::Wave(100), int(state.range(0))),
+                  CurveType_Bezier);
+}
+
+void SquaresCutBezier(benchmark::State& state)
+{
+    CutInViewport(state, svg_viewport_drawings::SquaresAcrossTheTop(int(state.range(0))), CurveType_Bezier);
+}
+void SquaresVisibleBezier(benchmark::State& state)
+{
+    CutInViewport(state, svg_viewport_drawings::SquaresAcrossTheTop(int(state.range(0)), true), CurveType_Bezier);
+}
+
+}  // namespace
+
+BENCHMARK(CubicsCutBezier)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CubicsVisibleBezier)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CubicsCutCornerCurve)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CubicsVisibleCornerCurve)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WaveCutCornerCurve)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WaveCutBezier)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SquaresCutBezier)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SquaresVisibleBezier)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(IconNonZero)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(IconEvenOdd)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);

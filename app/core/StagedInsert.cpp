@@ -116,6 +116,7 @@ void InsertFromVectorFilesSessions::ReadingEnded(std::uint32_t number, std::uint
   result.fileIndex = index;
   try {
     result.error = KyvSoftware::RorodIdev::InsertLoadedVectorFile(m_document, loaded);
+    if (result.error) result.reason = loaded.reason;
   } catch (...) {
     result.error = EInsertFromFileError::CouldNotRead;
   }
@@ -156,9 +157,10 @@ void InsertFromVectorFilesSessions::Handled(std::uint32_t number, const InsertFr
   const std::vector<std::wstring>& paths = it->second.paths;
   const std::wstring path = *result.fileIndex < paths.size() ? paths[*result.fileIndex] : std::wstring();
   const auto errorKind = static_cast<std::uint32_t>(*result.error);
+  const std::string reason = result.reason;
   m_runs.erase(it);
   if (quietly || !m_report) return;
   // The report may show an alert and let the window close: nothing after it.
   const FailureReport report = m_report;
-  report(path, errorKind);
+  report(path, errorKind, reason);
 }

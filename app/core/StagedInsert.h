@@ -38,9 +38,11 @@ struct InsertFromVectorFilesSession {
 
 class InsertFromVectorFilesSessions {
  public:
-  // A failed file of a run that is not quiet: its path and error kind (1 to 5). Told
-  // after the run was removed, as the last thing its stage does.
-  using FailureReport = std::function<void(const std::wstring& path, std::uint32_t errorKind)>;
+  // A failed file of a run that is not quiet: its path, error kind (1 to 5) and, when its
+  // reader tells, why in words (English, else empty). Told after the run was removed, as
+  // the last thing its stage does.
+  using FailureReport =
+      std::function<void(const std::wstring& path, std::uint32_t errorKind, const std::string& reason)>;
   using Runs = std::map<std::uint32_t, InsertFromVectorFilesSession>;
   // Hands a function to the main thread's event loop; may be called on any thread.
   using PostToMainThread = std::function<void(std::function<void()>)>;

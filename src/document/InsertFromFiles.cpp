@@ -27,6 +27,13 @@ namespace {
 
 using Error = EInsertFromFileError;
 
+LoadedVectorFile Failed(Error error, std::string reason = {}) {
+  LoadedVectorFile failed;
+  failed.error = error;
+  failed.reason = std::move(reason);
+  return failed;
+}
+
 // The last characters of path, ASCII letters compared without case; a path no longer
 // than the ending does not match.
 bool EndsWith(const std::wstring& path, const wchar_t* ending) {
@@ -86,13 +93,13 @@ bool PlacedBoundsStayFinite(const IDocument& document, const CNode& placed) {
 // The loaded drawing placed in a group of its own; touches no document. A refusal here or
 // when the group is added leaves the document as it was.
 LoadedVectorFile PlaceImpl(const CNode& loadedRoot, const InsertFromFileParams& params) {
-  if (dynamic_cast<const CGroupBase*>(&loadedRoot) == nullptr) return {nullptr, Error::NoUsableVectorGraphics};
+  if (dynamic_cast<const CGroupBase*>(&loadedRoot) == nullptr) return Failed(Error::NoUsableVectorGraphics);
 
   // A drawing whose extent is not finite can be neither placed nor centred: the box and
   // its shift would spread infinities or not-a-numbers into the document.
   const CommonTypes::RectF box = GetBBoxRecurse(loadedRoot, true, CMatrix3x3());
   const bool hasBox = box.width >= 0 && box.height >= 0;
-  if (hasBox && !IsFiniteBox(box)) return {nullptr, Error::DataIsCorrupt};
+  if (hasBox && !IsFiniteBox(box)) return Failed(Error::DataIsCorrupt);
   float dx = 0;
   float dy = 0;
   if (params.centreOnOrigin && hasBox) {
@@ -101,7 +108,7 @@ LoadedVectorFile PlaceImpl(const CNode& loadedRoot, const InsertFromFileParams& 
   }
 
   const CMatrix3x3 shift = CMatrix3x3::MakeTranslation(dx, dy);
-  if (!StaysFinite(loadedRoot, shift)) return {nullptr, Error::DataIsCorrupt};
+  if (!StaysFinite(loadedRoot, shift)) return Failed(Error::DataIsCorrupt);
   auto group = std::make_shared<CGroup>();
   group->SetName(loadedRoot.GetName());
   for (const std::shared_ptr<CNode>& child : loadedRoot.GetKids()) {
@@ -109,8 +116,10 @@ LoadedVectorFile PlaceImpl(const CNode& loadedRoot, const InsertFromFileParams& 
     child->SetMatrix(shift * child->GetMatrix());
     group->ChildAdd(child);
   }
-  if (group->GetKids().empty()) return {nullptr, Error::NoUsableVectorGraphics};
-  return {std::move(group), {}};
+  if (group->GetKids().empty()) return Failed(Error::NoUsableVectorGraphics);
+  LoadedVectorFile placed;
+  placed.group = std::move(group);
+  return placed;
 }
 
 optional<Error> AddPlaced(IDocument& document, const LoadedVectorFile& loaded) {
@@ -155,35 +164,35 @@ namespace {
 
 LoadedVectorFile LoadSVG(const wchar_t* path, const InsertFromFileParams& params) {
   // Without an installed loader the file cannot be read.
-  if (!g_loadSVGGraphics) return {nullptr, Error::CouldNotRead};
+  if (!g_loadSVGGraphics) return Failed(Error::CouldNotRead);
   const SVGLoadResult loaded = g_loadSVGGraphics(path, CurveType_Bezier);
   if (loaded.failed || !loaded.node)
-    return {nullptr, loaded.nothingToImport == 1 ? Error::NoUsableVectorGraphics : Error::CouldNotRead};
+    return Failed(loaded.nothingToImport == 1 ? Error::NoUsableVectorGraphics : Error::CouldNotRead, loaded.failure);
   return PlaceImpl(*loaded.node, params);
 }
 
 LoadedVectorFile LoadLXFFFile(const wchar_t* path, const InsertFromFileParams& params) {
   std::FILE* file = wfopen(path, L"rb");
-  if (file == nullptr) return {nullptr, Error::CouldNotRead};
+  if (file == nullptr) return Failed(Error::CouldNotRead);
   Archivers::FileStreamRW<> stream(file, true);
   const LoadLXFFResult loaded = LoadLXFF(stream, {true, true, FixUnexpectedStylesDocumentLoad});
-  if (loaded.error) return {nullptr, FromLXFFError(*loaded.error)};
-  if (!loaded.root) return {nullptr, Error::CouldNotRead};
+  if (loaded.error) return Failed(FromLXFFError(*loaded.error));
+  if (!loaded.root) return Failed(Error::CouldNotRead);
   loaded.root->SetName(StemOf(path));
   return PlaceImpl(*loaded.root, params);
 }
 
 LoadedVectorFile Load7KTFile(const wchar_t* path, const InsertFromFileParams& params) {
   std::FILE* file = wfopen(path, L"rb");
-  if (file == nullptr) return {nullptr, Error::CouldNotRead};
+  if (file == nullptr) return Failed(Error::CouldNotRead);
   Archivers::FileStreamRW<> stream(file, true);
   Load7KTGraphicsSettings settings;
   settings.newUuids = true;
   settings.rejectTextOnly = true;
   settings.loadFilter = 1;
   const Load7KTGraphicsResult loaded = Load7KTGraphics(stream, settings);
-  if ((loaded.status & 0xFFFFu) != 0) return {nullptr, From7KTStatus(loaded.status)};
-  if (!loaded.root) return {nullptr, Error::CouldNotRead};
+  if ((loaded.status & 0xFFFFu) != 0) return Failed(From7KTStatus(loaded.status));
+  if (!loaded.root) return Failed(Error::CouldNotRead);
   loaded.root->SetName(StemOf(path));
   return PlaceImpl(*loaded.root, params);
 }
@@ -193,7 +202,7 @@ LoadedVectorFile LoadByEnding(const std::wstring& path, const InsertFromFilePara
   if (EndsWith(path, L".svg")) return LoadSVG(path.c_str(), params);
   if (EndsWith(path, L".7kt") || EndsWith(path, L".7ktx")) return Load7KTFile(path.c_str(), params);
   if (EndsWith(path, L".fyx") || EndsWith(path, L".lxff")) return LoadLXFFFile(path.c_str(), params);
-  return {nullptr, Error::UnrecognisedFileType};
+  return Failed(Error::UnrecognisedFileType);
 }
 
 }  // namespace
@@ -202,7 +211,7 @@ LoadedVectorFile LoadVectorFileForInsert(const std::wstring& path, const InsertF
   try {
     return LoadByEnding(path, params);
   } catch (...) {
-    return {nullptr, Error::CouldNotRead};
+    return Failed(Error::CouldNotRead);
   }
 }
 
@@ -233,7 +242,9 @@ InsertFromVectorFilesStep CDocument::InsertFromVectorFiles(const std::vector<std
     result.fileIndex = static_cast<std::uint32_t>(index);
     // A reader that throws fails its file only; the caller goes on with the next.
     try {
-      result.error = AddPlaced(*document, LoadByEnding(path, params));
+      const LoadedVectorFile loaded = LoadByEnding(path, params);
+      result.error = AddPlaced(*document, loaded);
+      if (result.error) result.reason = loaded.reason;
     } catch (...) {
       result.error = Error::CouldNotRead;
     }

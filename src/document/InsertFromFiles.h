@@ -30,6 +30,7 @@ enum class EInsertFromFileError : std::int32_t {
 struct InsertFromVectorFilesStageResult {
   optional<std::uint32_t> fileIndex;  // empty when no file was left
   optional<EInsertFromFileError> error;  // empty when the file was inserted
+  std::string reason;  // with an error: why, in words (English), when the file's reader tells
 };
 
 // Each call handles the next file of its list; copies share the position in the list.
@@ -42,6 +43,7 @@ class IDocument;
 struct LoadedVectorFile {
   std::shared_ptr<CNode> group;          // present exactly when error is empty
   optional<EInsertFromFileError> error;
+  std::string reason;  // as in InsertFromVectorFilesStageResult
 };
 
 // The reading half of an insert, chosen by the path's ending as the step function chooses:

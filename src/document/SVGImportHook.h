@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "draw/Node.h"
 
@@ -20,6 +21,7 @@ struct SVGLoadResult {
   bool failed = true;                // no node is delivered
   std::int32_t nothingToImport = 0;  // 1: failed because the file holds nothing to import
   std::unique_ptr<CNode> node;       // present exactly when not failed; the caller owns it
+  std::string failure;               // why it failed, in words (English), when the loader tells
 };
 
 using SVGGraphicsLoader = std::function<SVGLoadResult(const wchar_t* path, CurveType curveType)>;

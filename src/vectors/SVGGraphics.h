@@ -26,9 +26,10 @@ inline constexpr std::int32_t kSVGNothingToImport = 4;
 inline constexpr std::int32_t kSVGNothingToImportWithUnsupported = 0x20004;
 
 // node is set only for the two loaded codes: a CGroup (groupFlag) or CRoot named after the
-// file's stem.
+// file's stem. For a failed load, failure (when given) is set to why in words where the
+// reader tells it.
 std::int32_t LoadSVGGraphics(const wchar_t* path, std::unique_ptr<CNode>& node, CurveType curveType,
-                             bool groupFlag);
+                             bool groupFlag, std::string* failure = nullptr);
 
 class ISVGReader {
  public:

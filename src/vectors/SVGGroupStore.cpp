@@ -86,15 +86,19 @@ void KeepInViewports(std::vector<Record>& records, bool oneShape, const std::vec
 }  // namespace
 
 template <class Record>
-void CSVGReader::Admit(const Record& record) {
+bool CSVGReader::Admit(const Record& record) {
+  const bool inRange = std::all_of(record.points.begin(), record.points.end(),
+                                   [](const CommonTypes::PointF& p) { return InDrawingRange(p); });
+  if (!inRange && record.roundCapDot) {
+    if (!hiddenContext) RecordSkipped(kRoundCapDotLeftOut);
+    return false;
+  }
   m_points += record.points.size();
   if (m_points > kMaxSVGImportPoints)
     throw SVGReaderException{"CSVGReader", "The drawing holds more points than an import takes."};
   // What the drawing's own reader would refuse never comes in through an import either.
-  for (const CommonTypes::PointF& p : record.points) {
-    if (!InDrawingRange(p))
-      throw SVGReaderException{"CSVGReader", "A point lies beyond the drawing's range after its transforms."};
-  }
+  if (!inRange) throw SVGReaderException{"CSVGReader", "A point lies beyond the drawing's range after its transforms."};
+  return true;
 }
 
 void CSVGReader::AddGroup(CSubGroupData group) {
@@ -194,25 +198,28 @@ void CSVGReader::EndShape() {
   m_pendingShape = kNone;
 }
 
+// A record left out still starts its group: the shape's other records join that one.
 void CSVGReader::AddCardinalCurveToNewGroup(const CCardinalPathData& record, const CMatrix3x3& matrix) {
   CSubGroupData group;
-  group.cardinalPaths.push_back(InDrawingSpace(record, matrix));
-  Admit(group.cardinalPaths.back());
+  CCardinalPathData copy = InDrawingSpace(record, matrix);
+  const bool admitted = Admit(copy);
+  if (admitted) group.cardinalPaths.push_back(std::move(copy));
   AddGroup(std::move(group));
-  Collect(groups.back().cardinalPaths, groups.size() - 1);
+  if (admitted) Collect(groups.back().cardinalPaths, groups.size() - 1);
 }
 
 void CSVGReader::AddKyvBezierCurveToNewGroup(const CKyvBezierPathData& record, const CMatrix3x3& matrix) {
   CSubGroupData group;
-  group.bezierPaths.push_back(InDrawingSpace(record, matrix));
-  Admit(group.bezierPaths.back());
+  CKyvBezierPathData copy = InDrawingSpace(record, matrix);
+  const bool admitted = Admit(copy);
+  if (admitted) group.bezierPaths.push_back(std::move(copy));
   AddGroup(std::move(group));
-  Collect(groups.back().bezierPaths, groups.size() - 1);
+  if (admitted) Collect(groups.back().bezierPaths, groups.size() - 1);
 }
 
 void CSVGReader::AddCardinalCurveToLastGroup(const CCardinalPathData& record, const CMatrix3x3& matrix) {
   CCardinalPathData copy = InDrawingSpace(record, matrix);
-  Admit(copy);
+  if (!Admit(copy)) return;
   CSubGroupData& group = GroupToJoin();
   group.cardinalPaths.push_back(std::move(copy));
   Collect(group.cardinalPaths, static_cast<std::size_t>(&group - groups.data()));
@@ -220,7 +227,7 @@ void CSVGReader::AddCardinalCurveToLastGroup(const CCardinalPathData& record, co
 
 void CSVGReader::AddKyvBezierCurveToLastGroup(const CKyvBezierPathData& record, const CMatrix3x3& matrix) {
   CKyvBezierPathData copy = InDrawingSpace(record, matrix);
-  Admit(copy);
+  if (!Admit(copy)) return;
   CSubGroupData& group = GroupToJoin();
   group.bezierPaths.push_back(std::move(copy));
   Collect(group.bezierPaths, static_cast<std::size_t>(&group - groups.data()));
@@ -347,28 +354,29 @@ std::size_t CSVGReader::CopyViewports(std::size_t entry, const CMatrix3x3& copy,
 
 void CSVGReader::CutToViewports() {
   const auto cut = [&](auto& records, bool& oneShape) {
+    using Record = typename std::decay_t<decltype(records)>::value_type;
+    if (std::none_of(records.begin(), records.end(), [](const Record& r) { return r.viewports != kNoViewports; }))
+      return;
+    // Made anew in one pass: a group may hold many paths.
+    std::vector<Record> made;
+    made.reserve(records.size());
     for (std::size_t first = 0; first < records.size();) {
-      std::size_t end = PathEnd(records, first, oneShape);
+      const std::size_t end = PathEnd(records, first, oneShape);
       std::size_t entry = kNoViewports;
       for (std::size_t i = first; i < end && entry == kNoViewports; ++i) entry = records[i].viewports;
-      if (entry == kNoViewports) {
-        first = end;
-        continue;
-      }
-      using Record = typename std::decay_t<decltype(records)>::value_type;
       std::vector<Record> path(std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(first)),
                                std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(end)));
-      const ViewportCut outcome = RorodIdev::CutToViewports(path, m_viewports[entry], m_cutWork);
-      if (outcome == ViewportCut::Uncut) RecordSkipped(kViewportClipDropped);
-      // The fill's part and the line's are apart now; their joins keep each one path.
-      if (outcome == ViewportCut::Cut && first == 0 && end == records.size()) oneShape = false;
-      for (Record& record : path) record.viewports = kNoViewports;
-      const std::size_t made = path.size();
-      records.erase(records.begin() + static_cast<std::ptrdiff_t>(first), records.begin() + static_cast<std::ptrdiff_t>(end));
-      records.insert(records.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(path.begin()),
-                     std::make_move_iterator(path.end()));
-      first += made;
+      if (entry != kNoViewports) {
+        const ViewportCut outcome = RorodIdev::CutToViewports(path, m_viewports[entry], viewportCutWork);
+        if (outcome == ViewportCut::Uncut) RecordSkipped(kViewportClipDropped);
+        // The fill's part and the line's are apart now; their joins keep each one path.
+        if (outcome == ViewportCut::Cut && first == 0 && end == records.size()) oneShape = false;
+        for (Record& record : path) record.viewports = kNoViewports;
+      }
+      made.insert(made.end(), std::make_move_iterator(path.begin()), std::make_move_iterator(path.end()));
+      first = end;
     }
+    records = std::move(made);
   };
   for (std::size_t i = 0; i < groups.size(); ++i) {
     if (m_hidden[i]) continue;
@@ -441,8 +449,7 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
       placed.lineColour = Faded(placed.lineColour, alpha);
       placed.fillColour = Faded(placed.fillColour, alpha);
       placed.viewports = viewports;
-      Admit(placed);
-      into.push_back(std::move(placed));
+      if (Admit(placed)) into.push_back(std::move(placed));
     }
     return;
   }
@@ -453,8 +460,7 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
     placed.lineColour = Faded(Faded(placed.lineColour, fade), alpha);
     placed.fillColour = Faded(Faded(placed.fillColour, fade), alpha);
     placed.viewports = viewports;
-    Admit(placed);
-    into.push_back(std::move(placed));
+    if (Admit(placed)) into.push_back(std::move(placed));
   }
 }
 
@@ -551,8 +557,7 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alp
       record.lineColour = Faded(record.lineColour, alpha);
       record.fillColour = Faded(record.fillColour, alpha);
       record.viewports = viewportsOf(record.viewports);
-      Admit(record);
-      target.push_back(std::move(record));
+      if (Admit(record)) target.push_back(std::move(record));
     };
     if (curveType == CurveType_CornerCurve)
       add(source.cardinalPaths, into.cardinalPaths);
@@ -677,8 +682,10 @@ std::unique_ptr<CNode> CSVGReader::ReadDocument(Xml::IXmlReader& reader, CurveTy
     return GetNodeGroup(groupFlag, id);
   } catch (const Xml::XmlReaderException& e) {
     Debugging::TraceAlways("SVG import: %s (%d)", e.message.c_str(), e.code, 0, 0);
+    failure = e.message;
   } catch (const SVGReaderException& e) {
     Debugging::TraceAlways("SVG import: %s: %s", e.place.c_str(), e.message.c_str(), 0, 0);
+    failure = e.message;
   }
   return nullptr;
 }
@@ -686,7 +693,10 @@ std::unique_ptr<CNode> CSVGReader::ReadDocument(Xml::IXmlReader& reader, CurveTy
 std::unique_ptr<CNode> CSVGReader::LoadData(const wchar_t* path, CurveType type, bool groupFlag) {
   curveType = type;
   std::unique_ptr<Xml::IXmlReader> reader;
-  if (Xml::CreateXmlReaderOnFile(reader, path) != Xml::kXmlOk || reader == nullptr) return nullptr;
+  if (Xml::CreateXmlReaderOnFile(reader, path, &failure) != Xml::kXmlOk || reader == nullptr) {
+    if (!failure.empty()) Debugging::TraceAlways("SVG import: %s", failure.c_str(), 0, 0, 0);
+    return nullptr;
+  }
   return ReadDocument(*reader, type, groupFlag);
 }
 

@@ -56,7 +56,8 @@ enum class PaintReference {
 
 class CSVGReader {
  public:
-  // Reads the file; nothing when it cannot be read or is malformed (the reason is traced).
+  // Reads the file; nothing when it cannot be read or is malformed (the reason is traced,
+  // and kept in failure when it can be told in words).
   std::unique_ptr<CNode> LoadData(const wchar_t* path, CurveType type, bool groupFlag);
   // The same walk over a reader already open; the style rules are read first when the
   // reader can walk the document twice.
@@ -123,8 +124,13 @@ class CSVGReader {
   std::vector<CSubGroupData> groups;
   std::vector<std::string> unsupportedTypes;
   std::vector<std::string> skippedValues;
-  // What the conversions of non-zero fills may still do in this import.
+  // Why the document could not be read, in words (English), when it was refused for a
+  // reason the readers tell: empty otherwise.
+  std::string failure;
+  // What the conversions of non-zero fills, and the cuts to viewports, may still do in
+  // this import.
   NonZeroFills nonZeroFills;
+  ViewportCutWork viewportCutWork;
   // The viewports records are cut to (CCardinalPathData::viewports): the entry of a list.
   std::size_t AddViewports(std::vector<SVGViewportClip> clips);
   // Set while the shapes being read are not drawn where they stand (definitions, clip
@@ -178,9 +184,10 @@ class CSVGReader {
   // The group shapes of the current context join: the last one, or while drawn shapes are
   // read, the last drawn one; past a use, a new one.
   CSubGroupData& GroupToJoin();
-  // Counts the points and checks them; throws SVGReaderException past the limits.
+  // Counts the points and checks them; throws SVGReaderException past the limits. False,
+  // named, for a round cap's dot beyond the drawing's range, which is left out.
   template <class Record>
-  void Admit(const Record& record);
+  bool Admit(const Record& record);
   void AddItem(const Item& item);
   template <class Record>
   void Collect(const std::vector<Record>& list, std::size_t group);
@@ -228,7 +235,6 @@ class CSVGReader {
   std::vector<std::size_t> m_openElementStyles;  // per open element: its kept style, or npos
   std::vector<SVGKeptShape> m_shapes;
   std::vector<std::vector<SVGViewportClip>> m_viewports;
-  ViewportCutWork m_cutWork;
   std::size_t m_pendingShape = static_cast<std::size_t>(-1);
   bool m_pendingShapeAdded = false;
   // The ids "use" elements name, when the document could be walked ahead: only those

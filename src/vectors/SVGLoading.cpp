@@ -17,10 +17,13 @@ std::wstring Stem(const wchar_t* path) {
 }  // namespace
 
 std::int32_t LoadSVGGraphics(const wchar_t* path, std::unique_ptr<CNode>& node, CurveType curveType,
-                             bool groupFlag) {
+                             bool groupFlag, std::string* failure) {
   CSVGReader reader;
   std::unique_ptr<CNode> made = reader.LoadData(path, curveType, groupFlag);
-  if (!made) return kSVGLoadFailed;
+  if (!made) {
+    if (failure != nullptr) *failure = reader.failure;
+    return kSVGLoadFailed;
+  }
   // Values passed over by SVG's error rule are told as unsupported elements are.
   const bool unsupported = !reader.unsupportedTypes.empty() || !reader.skippedValues.empty();
   if (made->GetKids().empty())
@@ -32,8 +35,8 @@ std::int32_t LoadSVGGraphics(const wchar_t* path, std::unique_ptr<CNode>& node, 
 
 SVGLoadResult SVGReader::ProcessSVG(const std::wstring& path, CurveType curveType) {
   std::unique_ptr<CNode> node;
-  const std::int32_t code = LoadSVGGraphics(path.c_str(), node, curveType, true);
   SVGLoadResult result;
+  const std::int32_t code = LoadSVGGraphics(path.c_str(), node, curveType, true, &result.failure);
   switch (code & 0xFFFF) {
     case kSVGLoaded:
       node->SetName(Stem(path.c_str()));

@@ -43,6 +43,9 @@ class CCardinalPathData {
   // The viewports whose edge it crosses, to be cut to: an entry of its import's list of
   // them (CSVGReader), or none.
   std::size_t viewports = kNoViewports;
+  // The disc a round cap draws of a sub-path of zero length: one too wide for the drawing
+  // is left out, not refused with its file.
+  bool roundCapDot = false;
 };
 
 class CKyvBezierPathData {
@@ -64,6 +67,7 @@ class CKyvBezierPathData {
   float lineWidth = 0;
   bool joinsPrevious = false;  // as for CCardinalPathData
   std::size_t viewports = kNoViewports;
+  bool roundCapDot = false;
 };
 
 // A sub-path of zero length: all its points (handles too) within a thousandth of a unit

@@ -229,6 +229,7 @@ void AddDot(const CObjSVG& object, PointF centre, bool transformed, std::vector<
   dot.fillColour = line.lineColour;
   dot.lineColour = ColorTransparent;
   dot.lineWidth = line.lineWidth;
+  dot.roundCapDot = true;
   // Round under the element's transform, as its line is: only that transform's turning,
   // scaling and skewing, for the centre is where it stands.
   CMatrix3x3 place = CMatrix3x3::MakeTranslation(centre.x, centre.y);

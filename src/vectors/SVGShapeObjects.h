@@ -19,10 +19,13 @@
 
 namespace KyvSoftware::RorodIdev {
 
-// What the import names for a dashed line, which it draws solid, and for the square a
-// square cap draws of a sub-path of zero length, which it leaves out.
+// What the import names for a dashed line, which it draws solid, for the square a square
+// cap draws of a sub-path of zero length, which it leaves out, and for the disc a round
+// cap draws of one when the disc passes the drawing's range, left out as well.
 inline constexpr const char* kDashesDrawnSolid = "stroke-dasharray: drawn as a solid line";
 inline constexpr const char* kSquareCapDotLeftOut = "stroke-linecap square: a sub-path of zero length is not drawn";
+inline constexpr const char* kRoundCapDotLeftOut =
+    "stroke-linecap round: a sub-path of zero length whose dot passes the drawing's range is not drawn";
 
 class CObjSVG {
  public:

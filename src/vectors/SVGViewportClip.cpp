@@ -197,9 +197,26 @@ Section Part(const Section& s, double t0, double t1) {
   return part;
 }
 
+// What the cut's steps cost, in the units of ViewportCutWork.
+// A section looked at: taken into the viewport's space, tested against its box and against
+// the four lines of its edge.
+constexpr double kSectionWork = 5;
+// A crossing found by bisection: some fifty evaluations of the cubic, one after the other.
+constexpr double kRootWork = 20;
+// A piece between crossings made, and later built into its record.
+constexpr double kPieceWork = 2;
+// A piece outside tested against the ray that tells the way round.
+constexpr double kRayWork = 2;
+// A record's lists made and freed.
+constexpr double kRecordWork = 16;
+// A point of a corner/curve record, whose sections are the curve the drawing makes through
+// its points.
+constexpr double kCurvePointWork = 5;
+
 // The roots in (0, 1) of the cubic in Bernstein form with these coefficients, found where
 // it changes sign between its extremes: a root where it only touches zero does not cut.
-void Roots(double c0, double c1, double c2, double c3, std::vector<double>& roots) {
+// Each bisection is charged to work before it runs.
+void Roots(double c0, double c1, double c2, double c3, std::vector<double>& roots, double& work) {
   // Power form a t^3 + b t^2 + c t + d.
   const double a = -c0 + 3 * c1 - 3 * c2 + c3, b = 3 * c0 - 6 * c1 + 3 * c2, c = -3 * c0 + 3 * c1, d = c0;
   const auto f = [&](double t) { return ((a * t + b) * t + c) * t + d; };
@@ -228,6 +245,7 @@ void Roots(double c0, double c1, double c2, double c3, std::vector<double>& root
     double lo = bounds[i], hi = bounds[i + 1];
     double flo = f(lo), fhi = f(hi);
     if (!(flo < 0 && fhi > 0) && !(flo > 0 && fhi < 0)) continue;
+    work -= kRootWork;
     for (int k = 0; k < 60 && hi - lo > 1e-15; ++k) {
       const double mid = 0.5 * (lo + hi), fmid = f(mid);
       if ((fmid < 0) == (flo < 0)) {
@@ -244,7 +262,7 @@ void Roots(double c0, double c1, double c2, double c3, std::vector<double>& root
 
 // Where the section (in the viewport's space q) crosses the line where axis (0 x, 1 y)
 // equals value.
-void Crossings(const Section& q, int axis, double value, std::vector<double>& roots) {
+void Crossings(const Section& q, int axis, double value, std::vector<double>& roots, double& work) {
   const auto v = [&](int i) { return (axis == 0 ? q.p[static_cast<std::size_t>(i)].x : q.p[static_cast<std::size_t>(i)].y) - value; };
   if (q.straight) {
     const double a = v(0), b = v(3);
@@ -255,7 +273,7 @@ void Crossings(const Section& q, int axis, double value, std::vector<double>& ro
     return;
   }
   const double lo = std::min({v(0), v(1), v(2), v(3)}), hi = std::max({v(0), v(1), v(2), v(3)});
-  if (lo < 0 && hi > 0) Roots(v(0), v(1), v(2), v(3), roots);
+  if (lo < 0 && hi > 0) Roots(v(0), v(1), v(2), v(3), roots, work);
 }
 
 struct Piece {
@@ -327,8 +345,23 @@ void Build(const Chain& chain, bool closed, CKyvBezierPathData& record) {
 
 PointD D(PointF p) { return {p.x, p.y}; }
 
-// The record's sections as the drawing makes them, and whether it is closed as the node
-// maker tells.
+// Whether the record is closed as the node maker tells: its ends meet.
+bool EndsMeet(const CCardinalPathData& record) {
+  const std::size_t n = std::min(record.points.size(), record.cornerFlags.size());
+  return n >= 2 && record.points[0] == record.points[n - 1];
+}
+bool EndsMeet(const CKyvBezierPathData& record) {
+  const std::size_t n = std::min(record.points.size(), record.states.size());
+  return n >= 4 && record.points[1] == record.points[n - 2];
+}
+
+// What taking the record into sections costs beyond looking at them.
+double ConversionWork(const CCardinalPathData& record) {
+  return kCurvePointWork * static_cast<double>(record.points.size());
+}
+double ConversionWork(const CKyvBezierPathData&) { return 0; }
+
+// The record's sections as the drawing makes them, and whether it is closed.
 bool SectionsOf(const CCardinalPathData& record, Chain& sections) {
   const auto& p = record.points;
   const std::size_t n = std::min(p.size(), record.cornerFlags.size());
@@ -351,7 +384,7 @@ bool SectionsOf(const CCardinalPathData& record, Chain& sections) {
     s.whole = perPoint;
     sections.push_back(s);
   }
-  return p[0] == p[n - 1];
+  return EndsMeet(record);
 }
 
 bool SectionsOf(const CKyvBezierPathData& record, Chain& sections) {
@@ -363,7 +396,7 @@ bool SectionsOf(const CKyvBezierPathData& record, Chain& sections) {
     s.startMark = static_cast<int>(record.states[i - 3]);
     sections.push_back(s);
   }
-  return n >= 4 && p[1] == p[n - 2];
+  return EndsMeet(record);
 }
 
 struct Viewport {
@@ -446,21 +479,18 @@ void Connect(PointD a, PointD b, bool anticlockwise, bool whole, const Viewport&
 
 enum class Outcome { Unchanged, Cut, Uncut };
 
-template <class Record>
-bool Closed(const Record& record) {
-  Chain unused;
-  return SectionsOf(record, unused);
-}
-
 // One record against one viewport: its fill's ring and its line's pieces, as they lie
-// inside.
+// inside. Each step is charged to work before it is done; once work is spent the record
+// is Uncut.
 template <class Record>
 Outcome CutRecord(const Record& record, bool fill, bool line, const Viewport& v, double& work,
                   std::vector<Record>& fills, std::vector<Record>& lines) {
+  work -= kRecordWork + ConversionWork(record);
+  if (work < 0) return Outcome::Uncut;
   Chain sections;
   const bool closed = SectionsOf(record, sections);
   if (sections.empty()) return Outcome::Unchanged;
-  work -= static_cast<double>(sections.size());
+  work -= kSectionWork * static_cast<double>(sections.size());
   if (work < 0) return Outcome::Uncut;
   bool allInside = true;
   for (const Section& s : sections)
@@ -475,11 +505,12 @@ Outcome CutRecord(const Record& record, bool fill, bool line, const Viewport& v,
   for (const Section& s : sections) {
     const Section q = InViewport(s, v);
     cuts.clear();
-    Crossings(q, 0, v.x0, cuts);
-    Crossings(q, 0, v.x1, cuts);
-    Crossings(q, 1, v.y0, cuts);
-    Crossings(q, 1, v.y1, cuts);
-    work -= 4;
+    Crossings(q, 0, v.x0, cuts, work);
+    Crossings(q, 0, v.x1, cuts, work);
+    Crossings(q, 1, v.y0, cuts, work);
+    Crossings(q, 1, v.y1, cuts, work);
+    work -= kPieceWork * static_cast<double>(cuts.size() + 1);
+    if (work < 0) return Outcome::Uncut;
     std::sort(cuts.begin(), cuts.end());
     double from = 0;
     cuts.push_back(1);
@@ -500,7 +531,6 @@ Outcome CutRecord(const Record& record, bool fill, bool line, const Viewport& v,
       from = to;
     }
   }
-  if (work < 0) return Outcome::Uncut;
   if (std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.inside; })) return Outcome::Unchanged;
   // Runs of pieces inside; in a closed record the run through its start goes on at its end.
   std::size_t first = 0;
@@ -540,9 +570,10 @@ Outcome CutRecord(const Record& record, bool fill, bool line, const Viewport& v,
   // the record filled, by the even-odd rule.
   const double rayY = v.RayY();
   const auto raysCrossed = [&](const Section& s) {
+    work -= kRayWork;
     const Section q = InViewport(s, v);
     std::vector<double> roots;
-    Crossings(q, 1, rayY, roots);
+    Crossings(q, 1, rayY, roots, work);
     int crossed = 0;
     for (const double t : roots)
       if (v.toViewport(At(s, t)).x > v.x1) ++crossed;
@@ -551,6 +582,7 @@ Outcome CutRecord(const Record& record, bool fill, bool line, const Viewport& v,
   if (runs.empty()) {
     int crossed = 0;
     for (const Piece& piece : pieces) crossed += raysCrossed(piece.section);
+    if (work < 0) return Outcome::Uncut;
     if (crossed % 2 == 0) return Outcome::Cut;
     Chain box;
     for (int k = 0; k < 4; ++k) box.push_back(Straight(v.fromViewport(v.Corner(k)), v.fromViewport(v.Corner(k + 1))));
@@ -565,6 +597,7 @@ Outcome CutRecord(const Record& record, bool fill, bool line, const Viewport& v,
     while (pieces[k % count].inside) ++k;
     int crossed = 0;
     for (; !pieces[k % count].inside; ++k) crossed += raysCrossed(pieces[k % count].section);
+    if (work < 0) return Outcome::Uncut;
     const Chain& run = runs[r];
     const Chain& next = runs[(r + 1) % runs.size()];
     ring.insert(ring.end(), run.begin(), run.end());
@@ -599,9 +632,11 @@ ViewportCut Cut(std::vector<Record>& path, const std::vector<SVGViewportClip>& c
     Record record;
     bool fill, line;
   };
+  // Once the work is spent, what is left is drawn whole at once.
+  if (!(work.left > 0)) return ViewportCut::Uncut;
   std::vector<Part> parts;
   for (const Record& record : path)
-    parts.push_back({record, (record.fillColour >> 24) != 0 && Closed(record), (record.lineColour >> 24) != 0});
+    parts.push_back({record, (record.fillColour >> 24) != 0 && EndsMeet(record), (record.lineColour >> 24) != 0});
   bool changed = false;
   for (const SVGViewportClip& clip : clips) {
     Viewport v;

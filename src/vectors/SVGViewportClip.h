@@ -39,10 +39,11 @@ ViewportPlacement PlaceInViewports(std::span<const CCardinalPathData> shape, con
 ViewportPlacement PlaceInViewports(std::span<const CKyvBezierPathData> shape, const CMatrix3x3& toDrawing,
                                    const std::vector<SVGViewportClip>& clips);
 
-// What the cuts to viewports may still do in one import: sections looked at, some tens of
-// nanoseconds each.
+// What the cuts to viewports may still do in one import, in units of some tens of
+// nanoseconds, charged before each step: a section looked at costs a few, a crossing
+// found by bisection some tens, a corner/curve record's curve a few a point.
 struct ViewportCutWork {
-  double left = double(std::size_t{1} << 22);
+  double left = double(std::size_t{1} << 23);
 };
 
 enum class ViewportCut { Unchanged, Cut, Uncut };
@@ -53,7 +54,7 @@ enum class ViewportCut { Unchanged, Cut, Uncut };
 // crossings cut; a line where it leaves, as open sub-paths (its width is not cut). Where anything is cut, the records become the fill's (no
 // line) and then the line's (no fill), each part joined into one path. Uncut, the records
 // as they were, when they cannot be cut: a space without inverse, points beyond what the
-// drawing holds, or past the work left.
+// drawing holds, or past the work left (once it is spent, at once, without a look).
 ViewportCut CutToViewports(std::vector<CCardinalPathData>& path, const std::vector<SVGViewportClip>& clips,
                            ViewportCutWork& work);
 ViewportCut CutToViewports(std::vector<CKyvBezierPathData>& path, const std::vector<SVGViewportClip>& clips,

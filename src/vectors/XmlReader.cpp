@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "fundamentals/TextEncoding.h"
@@ -26,6 +27,15 @@ struct TreeNode {
 };
 
 constexpr std::int32_t kNone = -1;
+
+// Why a document that may be well-formed is refused, in words.
+static_assert(kMaxXmlDepth == 256 && kMaxXmlBytes == 64u * 1024u * 1024u, "the refusals name the limits");
+constexpr const char* kTooDeep = "The file's elements are nested more than 256 deep, deeper than an import reads.";
+constexpr const char* kTooLarge = "The file is larger than 64 MB, more than an import reads.";
+constexpr const char* kEntities =
+    "The file declares entities, or refers to entities it does not declare, which an import does not read.";
+constexpr const char* kUnknownEncoding =
+    "The file's text encoding is none an import reads (UTF-8, UTF-16, ISO-8859-1, US-ASCII, Windows-1252).";
 
 // Names are split as written at the first ':'; the namespace is resolved by the builder.
 ElementName SplitName(const char* name) {
@@ -69,6 +79,7 @@ class TreeBuilder {
   }
 
   bool Refused() const { return m_refused; }
+  const char* Refusal() const { return m_refusal; }
 
   static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
     static_cast<TreeBuilder*>(data)->Start(name, attributes);
@@ -91,18 +102,21 @@ class TreeBuilder {
   }
   static void OnEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
                                   const XML_Char*, const XML_Char*, const XML_Char*) {
-    static_cast<TreeBuilder*>(data)->Refuse();
+    static_cast<TreeBuilder*>(data)->Refuse(kEntities);
   }
-  static void OnSkippedEntity(void* data, const XML_Char*, int) { static_cast<TreeBuilder*>(data)->Refuse(); }
+  static void OnSkippedEntity(void* data, const XML_Char*, int) { static_cast<TreeBuilder*>(data)->Refuse(kEntities); }
   // Markup no other handler takes; among it the parameter entity references of a
   // document type, which are never read.
   static void OnOther(void* data, const XML_Char* text, int length) {
-    if (length >= 2 && text[0] == '%' && text[length - 1] == ';') static_cast<TreeBuilder*>(data)->Refuse();
+    if (length >= 2 && text[0] == '%' && text[length - 1] == ';') static_cast<TreeBuilder*>(data)->Refuse(kEntities);
   }
 
  private:
-  void Refuse() {
-    if (!m_refused) XML_StopParser(m_parser, XML_FALSE);
+  void Refuse(const char* why) {
+    if (!m_refused) {
+      XML_StopParser(m_parser, XML_FALSE);
+      m_refusal = why;
+    }
     m_refused = true;
   }
 
@@ -130,7 +144,8 @@ class TreeBuilder {
 
   void Start(const XML_Char* name, const XML_Char** attributes) {
     if (m_refused) return;
-    if (m_open.size() >= kMaxXmlDepth || UsesUndeclaredEntity()) return Refuse();
+    if (m_open.size() >= kMaxXmlDepth) return Refuse(kTooDeep);
+    if (UsesUndeclaredEntity()) return Refuse(kEntities);
     FlushText();
     TreeNode node;
     node.name = SplitName(name);
@@ -226,6 +241,7 @@ class TreeBuilder {
   std::vector<Scope> m_scopes;
   std::string m_pendingText;
   bool m_refused = false;
+  const char* m_refusal = "";
 };
 
 bool IsEncoding(const char* name, const char* known) { return strcasecmp(name, known) == 0; }
@@ -253,8 +269,15 @@ int OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
   return XML_STATUS_OK;
 }
 
-bool ParseDocument(const char* data, std::size_t size, Document& document) {
-  if (size > kMaxXmlBytes) return false;
+void Tell(std::string* refusal, const char* why) {
+  if (refusal != nullptr) *refusal = why;
+}
+
+bool ParseDocument(const char* data, std::size_t size, Document& document, std::string* refusal) {
+  if (size > kMaxXmlBytes) {
+    Tell(refusal, kTooLarge);
+    return false;
+  }
   XML_Parser parser = XML_ParserCreate(nullptr);
   if (parser == nullptr) return false;
   TreeBuilder builder(parser, document, data, size);
@@ -271,6 +294,10 @@ bool ParseDocument(const char* data, std::size_t size, Document& document) {
   XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
   const XML_Status status = XML_Parse(parser, size == 0 ? "" : data, static_cast<int>(size), XML_TRUE);
   const bool ok = status == XML_STATUS_OK && !builder.Refused() && document.root != kNone;
+  if (builder.Refused())
+    Tell(refusal, builder.Refusal());
+  else if (!ok && XML_GetErrorCode(parser) == XML_ERROR_UNKNOWN_ENCODING)
+    Tell(refusal, kUnknownEncoding);
   XML_ParserFree(parser);
   return ok;
 }
@@ -426,14 +453,17 @@ class XmlTreeReader final : public IXmlReader {
 };
 
 // Regular files only, opened without waiting (a FIFO would block), at most kMaxXmlBytes.
-bool ReadWholeFile(const wchar_t* path, std::string& bytes) {
+bool ReadWholeFile(const wchar_t* path, std::string& bytes, std::string* refusal) {
   if (path == nullptr) return false;
   const std::string narrow = Utf16ToUtf8(path);
   const int fd = ::open(narrow.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-            static_cast<std::uint64_t>(info.st_size) <= kMaxXmlBytes;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0;
+  if (ok && static_cast<std::uint64_t>(info.st_size) > kMaxXmlBytes) {
+    Tell(refusal, kTooLarge);
+    ok = false;
+  }
   if (ok) {
     bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
@@ -457,18 +487,19 @@ bool ReadWholeFile(const wchar_t* path, std::string& bytes) {
 
 }  // namespace
 
-std::int32_t CreateXmlReaderOnBytes(std::unique_ptr<IXmlReader>& reader, const void* data, std::size_t size) {
+std::int32_t CreateXmlReaderOnBytes(std::unique_ptr<IXmlReader>& reader, const void* data, std::size_t size,
+                                    std::string* refusal) {
   if (data == nullptr && size != 0) return kXmlFail;
   Document document;
-  if (!ParseDocument(static_cast<const char*>(data), size, document)) return kXmlFail;
+  if (!ParseDocument(static_cast<const char*>(data), size, document, refusal)) return kXmlFail;
   reader = std::make_unique<XmlTreeReader>(std::move(document));
   return kXmlOk;
 }
 
-std::int32_t CreateXmlReaderOnFile(std::unique_ptr<IXmlReader>& reader, const wchar_t* path) {
+std::int32_t CreateXmlReaderOnFile(std::unique_ptr<IXmlReader>& reader, const wchar_t* path, std::string* refusal) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return kXmlFail;
-  return CreateXmlReaderOnBytes(reader, bytes.data(), bytes.size());
+  if (!ReadWholeFile(path, bytes, refusal)) return kXmlFail;
+  return CreateXmlReaderOnBytes(reader, bytes.data(), bytes.size(), refusal);
 }
 
 }  // namespace KyvSoftware::Xml

@@ -88,14 +88,18 @@ class IXmlReader {
 
 // 0 with the new reader in reader (replacing what it held), or 0x80004005 with reader
 // untouched: a missing or unreadable file, one past kMaxXmlBytes, or a document the
-// reader refuses (see CreateXmlReaderOnBytes).
-std::int32_t CreateXmlReaderOnFile(std::unique_ptr<IXmlReader>& reader, const wchar_t* path);
+// reader refuses (see CreateXmlReaderOnBytes). refusal, when given, is set to why in
+// words (English) where the file was refused for one of those limits, and is left as it
+// is for a file that cannot be read or is malformed.
+std::int32_t CreateXmlReaderOnFile(std::unique_ptr<IXmlReader>& reader, const wchar_t* path,
+                                   std::string* refusal = nullptr);
 
 // As above over bytes in memory. Refused besides malformed XML: nesting past kMaxXmlDepth,
 // an encoding other than UTF-8, UTF-16, ISO-8859-1, US-ASCII and Windows-1252, any entity
 // declaration and any entity reference beyond the five predefined. A document type is
 // allowed; nothing outside the bytes is ever fetched.
-std::int32_t CreateXmlReaderOnBytes(std::unique_ptr<IXmlReader>& reader, const void* data, std::size_t size);
+std::int32_t CreateXmlReaderOnBytes(std::unique_ptr<IXmlReader>& reader, const void* data, std::size_t size,
+                                    std::string* refusal = nullptr);
 
 }  // namespace KyvSoftware::Xml
 

@@ -96,7 +96,7 @@ SVGLoadResult LoadedSVG() {
   auto group = std::make_unique<CGroup>();
   group->SetName(L"drawing");
   group->ChildAdd(std::shared_ptr<CNode>(DocumentTest::Square(0, 0, 10)));
-  return {false, 0, std::move(group)};
+  return {false, 0, std::move(group), {}};
 }
 
 InsertFromVectorFilesStageResult Step(IDocument& document, const std::wstring& path, InsertFromFileParams params = {}) {
@@ -157,23 +157,32 @@ TEST(InsertFromFiles, SVGErrorsAreMapped) {
     const char* what;
     SVGGraphicsLoader loader;
     optional<Error> error;
+    std::string reason;  // what the reader says comes along
   };
   const Case cases[] = {
-      {"no loader", nullptr, Error::CouldNotRead},
-      {"nothing to import", [](const wchar_t*, CurveType) { return SVGLoadResult{true, 1, nullptr}; },
-       Error::NoUsableVectorGraphics},
-      {"failed", [](const wchar_t*, CurveType) { return SVGLoadResult{true, 0, nullptr}; }, Error::CouldNotRead},
-      {"no group", [](const wchar_t*, CurveType) { return SVGLoadResult{false, 0, DocumentTest::Square(0, 0, 1)->Clone()}; },
-       Error::NoUsableVectorGraphics},
-      {"empty group", [](const wchar_t*, CurveType) { return SVGLoadResult{false, 0, std::make_unique<CGroup>()}; },
-       Error::NoUsableVectorGraphics},
+      {"no loader", nullptr, Error::CouldNotRead, ""},
+      {"nothing to import", [](const wchar_t*, CurveType) { return SVGLoadResult{true, 1, nullptr, {}}; },
+       Error::NoUsableVectorGraphics, ""},
+      {"failed", [](const wchar_t*, CurveType) { return SVGLoadResult{true, 0, nullptr, {}}; }, Error::CouldNotRead, ""},
+      {"failed, saying why", [](const wchar_t*, CurveType) { return SVGLoadResult{true, 0, nullptr, "Too deep."}; },
+       Error::CouldNotRead, "Too deep."},
+      {"no group", [](const wchar_t*, CurveType) { return SVGLoadResult{false, 0, DocumentTest::Square(0, 0, 1)->Clone(), {}}; },
+       Error::NoUsableVectorGraphics, ""},
+      {"empty group", [](const wchar_t*, CurveType) { return SVGLoadResult{false, 0, std::make_unique<CGroup>(), {}}; },
+       Error::NoUsableVectorGraphics, ""},
       {"throws", [](const wchar_t*, CurveType) -> SVGLoadResult { throw std::runtime_error("bad"); },
-       Error::CouldNotRead},
+       Error::CouldNotRead, ""},
   };
   for (const Case& c : cases) {
     LoaderScope loader(c.loader);
-    EXPECT_EQ(ErrorOf(*doc, path), c.error) << c.what;
+    const InsertFromVectorFilesStageResult result = Step(*doc, path);
+    EXPECT_EQ(result.error, c.error) << c.what;
+    EXPECT_EQ(result.reason, c.reason) << c.what;
     EXPECT_TRUE(Root(*doc).GetKids().empty()) << c.what;
+    // The reading half alone says the same.
+    const LoadedVectorFile loaded = LoadVectorFileForInsert(path, {});
+    EXPECT_EQ(loaded.error, c.error) << c.what;
+    EXPECT_EQ(loaded.reason, c.reason) << c.what;
   }
 }
 
@@ -222,7 +231,7 @@ TEST(InsertFromFiles, CentringComesAfterAChildsOwnTransform) {
     square->GetLine().m_width = 0;
     square->SetMatrix(CMatrix3x3({2, 0, 10, 0, 2, 20, 0, 0, 1}));
     group->ChildAdd(std::shared_ptr<CNode>(square));
-    return SVGLoadResult{false, 0, std::move(group)};
+    return SVGLoadResult{false, 0, std::move(group), {}};
   });
   auto doc = MakeDocument();
   InsertFromFileParams params;

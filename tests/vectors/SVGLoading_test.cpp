@@ -124,6 +124,44 @@ TEST_F(SVGFiles, ResultCodesAndTheNodeNamedAfterTheFile) {
   EXPECT_EQ(Load(Write("other.svg", "<html><rect width=\"1\" height=\"1\"/></html>"), missing), kSVGNothingToImport);
 }
 
+TEST_F(SVGFiles, AFailedLoadSaysWhyWhereTheReaderKnows) {
+  const auto nested = [](const std::string& element, int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<" + element + ">";
+    text += "<rect width=\"3\" height=\"3\"/>";
+    for (int i = 0; i < depth; ++i) text += "</" + element + ">";
+    return text;
+  };
+  const std::string tooDeep = "The file's elements are nested more than 256 deep, deeper than an import reads.";
+  const struct {
+    std::string body;
+    std::int32_t code;
+    std::string failure;
+  } cases[] = {
+      // The root, 254 more and the rect are 256 elements deep, as deep as the reader goes.
+      {nested("g", 254), kSVGLoaded, ""},
+      {nested("g", 255), kSVGLoadFailed, tooDeep},
+      {nested("svg", 255), kSVGLoadFailed, tooDeep},
+      {"<g transform=\"scale(1e30)\"><rect width=\"3\" height=\"3\"/></g>", kSVGLoadFailed,
+       "A point lies beyond the drawing's range after its transforms."},
+      // Not well-formed: no words beyond the failure.
+      {"<rect width=\"1\" height=\"1\" style/>", kSVGLoadFailed, ""},
+  };
+  for (const auto& c : cases) {
+    const std::wstring path = Svg("case.svg", c.body);
+    std::unique_ptr<CNode> loaded;
+    std::string failure;
+    EXPECT_EQ(LoadSVGGraphics(path.c_str(), loaded, CurveType_Bezier, true, &failure), c.code) << c.body.substr(0, 40);
+    EXPECT_EQ(failure, c.failure) << c.body.substr(0, 40);
+    const SVGLoadResult result = LoadSVGGraphics(path.c_str(), CurveType_Bezier);
+    EXPECT_EQ(result.failed, c.code == kSVGLoadFailed);
+    EXPECT_EQ(result.failure, c.failure) << c.body.substr(0, 40);
+  }
+  const SVGLoadResult missing = LoadSVGGraphics((m_folder / "missing.svg").wstring().c_str(), CurveType_Bezier);
+  EXPECT_TRUE(missing.failed);
+  EXPECT_EQ(missing.failure, "");
+}
+
 TEST_F(SVGFiles, GroupsBecomeChildren) {
   std::unique_ptr<CNode> node;
   ASSERT_EQ(Load(Svg("groups.svg", "<rect width=\"1\" height=\"1\"/><rect x=\"5\" width=\"1\" height=\"1\"/>"

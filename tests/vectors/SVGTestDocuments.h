@@ -30,16 +30,24 @@ struct Read {
   std::unique_ptr<CNode> node;
 };
 
-// body inside an "svg" root with the SVG and XLink namespaces and the given attributes;
-// node is null when the reading fails.
+// Reads the document into read, whose reader the caller may have set up; node is null
+// when the reading fails.
+inline void ReadInto(Read& read, const std::string& text, CurveType type = CurveType_Bezier) {
+  std::unique_ptr<KyvSoftware::Xml::IXmlReader> xml;
+  EXPECT_EQ(KyvSoftware::Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()), KyvSoftware::Xml::kXmlOk);
+  if (xml) read.node = read.reader.ReadDocument(*xml, type, true);
+}
+
+// body inside an "svg" root with the SVG and XLink namespaces and the given attributes.
+inline std::string SvgText(const std::string& body, const std::string& attributes = "") {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " + attributes + ">" +
+         body + "</svg>";
+}
+
 inline std::unique_ptr<Read> ReadSvg(const std::string& body, const std::string& attributes = "",
                                      CurveType type = CurveType_Bezier) {
   auto read = std::make_unique<Read>();
-  const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " +
-                           attributes + ">" + body + "</svg>";
-  std::unique_ptr<KyvSoftware::Xml::IXmlReader> xml;
-  EXPECT_EQ(KyvSoftware::Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()), KyvSoftware::Xml::kXmlOk);
-  if (xml) read->node = read->reader.ReadDocument(*xml, type, true);
+  ReadInto(*read, SvgText(body, attributes), type);
   return read;
 }
 

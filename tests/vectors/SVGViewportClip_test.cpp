@@ -236,6 +236,98 @@ TEST(SVGViewportClip, WhatCannotBeCutStaysAsItWas) {
   EXPECT_EQ(cut({{CMatrix3x3(), {0, 0, 20, 20}, 1}}, {}).first, ViewportCut::Unchanged);
 }
 
+TEST(SVGViewportClip, OnceTheCutsWorkIsSpentWhatIsLeftIsDrawnWholeAndNamed) {
+  // An arch across the edge x = 8 used once or three times, each 2 lower; its cut is the
+  // arch's first half, the edge down, the foot and the side, one cubic and three straight
+  // sections.
+  const auto uses = [](int count, const std::string& overflow = "") {
+    std::string body = "<defs><path id=\"p\" d=\"M6 2C6 0 10 0 10 2V4H6z\" fill=\"#008000\"/></defs><svg width=\"8\" "
+                       "height=\"8\"" + overflow + ">";
+    for (int i = 0; i < count; ++i) body += "<use href=\"#p\" y=\"" + std::to_string(2 * i) + "\"/>";
+    return SvgText(body + "</svg>");
+  };
+  for (const CurveType type : {CurveType_Bezier, CurveType_CornerCurve}) {
+    const auto read = [&](int count, double left) {
+      auto made = std::make_unique<Read>();
+      made->reader.viewportCutWork.left = left;
+      ReadInto(*made, uses(count), type);
+      return made;
+    };
+    Read visible;
+    ReadInto(visible, uses(3, " overflow=\"visible\""), type);
+    const std::vector<const CPathBase*> wholes = PathsOf(*visible.node);
+    ASSERT_EQ(wholes.size(), 3u);
+    const double bound = ViewportCutWork().left;
+    const double one = bound - read(1, bound)->reader.viewportCutWork.left;
+    ASSERT_GT(one, 0);
+    const struct {
+      double left;
+      std::vector<bool> cut;  // of the copies
+    } cases[] = {
+        {bound, {true, true, true}},
+        // Just enough for the first: the others are drawn whole at once.
+        {one, {true, false, false}},
+        {one - 1, {false, false, false}},
+        {0, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+      const auto three = read(3, c.left);
+      ASSERT_NE(three->node, nullptr);
+      const std::vector<const CPathBase*> paths = PathsOf(*three->node);
+      ASSERT_EQ(paths.size(), 3u) << c.left << " " << type;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const float lower = 2.0f * static_cast<float>(i);
+        const SectionCount sections = CountSections(*paths[i]);
+        EXPECT_EQ(paths[i]->GetFill().m_colour, 0xFF008000u);
+        if (!c.cut[i]) {
+          // As it is with the overflow shown.
+          ExpectBox(BoxOf(*paths[i]), BoxOf(*wholes[i]), 0);
+          EXPECT_EQ(sections.all, CountSections(*wholes[i]).all) << c.left << " " << i;
+          continue;
+        }
+        const RectF box = BoxOf(*paths[i]);
+        if (type == CurveType_Bezier) {
+          ExpectBox(box, {6, 0.5f + lower, 2, 3.5f});
+          EXPECT_EQ(sections.all, 4u) << c.left << " " << i;
+          EXPECT_EQ(sections.straight, 3u) << c.left << " " << i;
+        } else {
+          // Its curve through corner/curve points reaches past the arch's top.
+          EXPECT_NEAR(box.x, 6, 0.05f);
+          EXPECT_NEAR(box.width, 2, 0.05f);
+          EXPECT_NEAR(box.y + box.height, 4 + lower, 0.05f);
+          EXPECT_GT(sections.all, sections.straight) << c.left << " " << i;
+        }
+      }
+      const bool named = c.left < 3 * one;
+      EXPECT_EQ(three->reader.skippedValues,
+                named ? std::vector<std::string>{kViewportClipDropped} : std::vector<std::string>{})
+          << c.left << " " << type;
+      // Nothing is charged for the copies refused at once.
+      if (named) {
+        EXPECT_EQ(three->reader.viewportCutWork.left, read(1, c.left)->reader.viewportCutWork.left);
+      }
+    }
+  }
+}
+
+TEST(SVGViewportClip, ACrossingIsChargedWithItsSearch) {
+  // Eight cubics along the edge x = 8, clear of the height of the ray that tells the way
+  // round (a third of the way down): once one of them crosses the edge, once each twice.
+  std::string once = "M4.5 7", twice = "M7.5 0";
+  for (int i = 0; i < 8; ++i) {
+    once += "c.3 -1 .7 -1 1 0";
+    twice += "c1.5 .3 1.5 .7 0 1";
+  }
+  const auto cost = [](const std::string& d) {
+    Read read;
+    ReadInto(read, SvgText("<svg width=\"8\" height=\"8\"><path d=\"" + d + "z\" fill=\"#008000\"/></svg>"));
+    EXPECT_EQ(PathsOf(*read.node).size(), 1u);
+    EXPECT_TRUE(read.reader.skippedValues.empty());
+    return ViewportCutWork().left - read.reader.viewportCutWork.left;
+  };
+  EXPECT_GT(cost(twice), 2 * cost(once));
+}
+
 TEST(SVGViewportClip, ANestedSvgMovesByItsTransform) {
   const struct {
     std::string body;

@@ -4,6 +4,7 @@
 // error and colour functions that mix numbers and percentages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -109,6 +110,54 @@ TEST(SVGWhatIsDrawn, ARoundCapDrawsADiscOfASubPathOfZeroLength) {
   EXPECT_TRUE(picture.Painted(8, 8));
   EXPECT_TRUE(picture.Painted(4, 8));
   EXPECT_FALSE(picture.Painted(2, 2));
+}
+
+TEST(SVGWhatIsDrawn, ARoundCapDotPastTheDrawingsRangeIsLeftOutAndNamed) {
+  const std::string square = "<rect width=\"3\" height=\"3\"/>";
+  const auto dot = [](const std::string& width) {
+    return "<path d=\"M5 5z\" stroke=\"#0000ff\" stroke-width=\"" + width + "\" stroke-linecap=\"round\"/>";
+  };
+  const std::string named = kRoundCapDotLeftOut;
+  const struct {
+    std::string body;
+    std::vector<RectF> boxes;  // user units: the square, then the disc when it is drawn
+    std::vector<std::string> named;
+  } cases[] = {
+      {square + dot("1e30"), {{0, 0, 3, 3}}, {named}},
+      // 13e6 user units are 3.44e7 in the drawing, a radius past its 2^24; 12e6 are not.
+      {square + dot("13e6"), {{0, 0, 3, 3}}, {named}},
+      {square + dot("12e6"), {{0, 0, 3, 3}, {-6e6 + 5, -6e6 + 5, 12e6, 12e6}}, {}},
+      // In the drawing's space: a group that makes it small brings it in.
+      {square + "<g transform=\"scale(1e-24)\">" + dot("1e30") + "</g>", {{0, 0, 3, 3}, {-5e5, -5e5, 1e6, 1e6}}, {}},
+      // A copy that makes it large leaves it out; the one in the definition is not drawn.
+      {square + "<defs>" + dot("20").insert(5, " id=\"d\"") + "</defs><use href=\"#d\" transform=\"scale(1e6)\"/>",
+       {{0, 0, 3, 3}}, {named}},
+  };
+  for (const CurveType type : {CurveType_Bezier, CurveType_CornerCurve}) {
+    for (const auto& c : cases) {
+      const auto read = ReadSvg(c.body, "", type);
+      ASSERT_NE(read->node, nullptr) << c.body << " " << type;
+      const std::vector<const CPathBase*> paths = PathsOf(*read->node);
+      ASSERT_EQ(paths.size(), c.boxes.size()) << c.body << " " << type;
+      const SectionCount sides = CountSections(*paths[0]);
+      EXPECT_EQ(sides.all, 4u) << c.body;
+      EXPECT_EQ(sides.straight, 4u) << c.body;
+      for (std::size_t i = 0; i < paths.size(); ++i) {
+        const RectF box = BoxOf(*paths[i]);
+        ExpectBox(box, c.boxes[i], std::max(0.05f, c.boxes[i].width * 1e-5f));
+      }
+      if (paths.size() == 2) {
+        EXPECT_EQ(paths[1]->GetFill().m_colour, 0xFF0000FFu) << c.body;
+        EXPECT_EQ(CountSections(*paths[1]).straight, 0u) << c.body;
+      }
+      EXPECT_EQ(read->reader.skippedValues, c.named) << c.body << " " << type;
+    }
+  }
+  // A line of that width has no disc to pass the range: it comes in as it did.
+  const auto line = ReadSvg(square + "<path d=\"M5 5h1\" stroke=\"#0000ff\" stroke-width=\"1e30\" stroke-linecap=\"round\"/>");
+  ASSERT_NE(line->node, nullptr);
+  EXPECT_EQ(PathsOf(*line->node).size(), 3u);
+  EXPECT_TRUE(line->reader.skippedValues.empty());
 }
 
 TEST(SVGWhatIsDrawn, ADashedLineIsNamedAsDrawnSolid) {

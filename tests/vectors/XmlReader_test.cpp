@@ -213,25 +213,38 @@ TEST(XmlReader, RefusedDocuments) {
 
   const std::string external =
       "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">";
-  const std::string refused[] = {
-      "",
-      "   ",
-      "<a><b></a>",
-      "<a>",
-      "<a></a><b/>",
-      "<a x=\"1\" x=\"2\"/>",
-      deep,
-      "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><a/>",
-      "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
-      "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>",
-      "<!DOCTYPE a [<!ENTITY % p \"x\">]><a/>",
-      "<a>&nbsp;</a>",
-      external + "<a>&nbsp;</a>",
-      external + "<a x=\"&nbsp;\"/>",
-      "<!DOCTYPE a [%p;]><a/>",
-      "<!DOCTYPE a [%p; <!ENTITY e \"x\">]><a>&e;</a>",
+  // Malformed XML is refused without words; the limits of the reader say why.
+  const std::string tooDeep = "The file's elements are nested more than 256 deep, deeper than an import reads.";
+  const std::string entities =
+      "The file declares entities, or refers to entities it does not declare, which an import does not read.";
+  const struct {
+    std::string text;
+    std::string refusal;
+  } refused[] = {
+      {"", ""},
+      {"   ", ""},
+      {"<a><b></a>", ""},
+      {"<a>", ""},
+      {"<a></a><b/>", ""},
+      {"<a x=\"1\" x=\"2\"/>", ""},
+      {deep, tooDeep},
+      {"<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><a/>",
+       "The file's text encoding is none an import reads (UTF-8, UTF-16, ISO-8859-1, US-ASCII, Windows-1252)."},
+      {"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", entities},
+      {"<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>", entities},
+      {"<!DOCTYPE a [<!ENTITY % p \"x\">]><a/>", entities},
+      {"<a>&nbsp;</a>", ""},
+      {external + "<a>&nbsp;</a>", entities},
+      {external + "<a x=\"&nbsp;\"/>", entities},
+      {"<!DOCTYPE a [%p;]><a/>", entities},
+      {"<!DOCTYPE a [%p; <!ENTITY e \"x\">]><a>&e;</a>", entities},
   };
-  for (const std::string& text : refused) EXPECT_EQ(OpenResult(text), kXmlFail) << text;
+  for (const auto& c : refused) {
+    std::unique_ptr<IXmlReader> reader;
+    std::string refusal;
+    EXPECT_EQ(CreateXmlReaderOnBytes(reader, c.text.data(), c.text.size(), &refusal), kXmlFail) << c.text;
+    EXPECT_EQ(refusal, c.refusal) << c.text;
+  }
 
   const std::string allowed[] = {
       external + "<a x=\"&lt;&#65;\">&amp;&quot;&apos;&gt;</a>",
@@ -259,8 +272,10 @@ TEST(XmlReader, FilesKeepTheCallersReaderOnFailure) {
   TempFile file;
   auto previous = Open("<old/>");
   IXmlReader* kept = previous.get();
-  EXPECT_EQ(CreateXmlReaderOnFile(previous, (file.path.wstring() + L".missing").c_str()), kXmlFail);
+  std::string refusal;
+  EXPECT_EQ(CreateXmlReaderOnFile(previous, (file.path.wstring() + L".missing").c_str(), &refusal), kXmlFail);
   EXPECT_EQ(previous.get(), kept);
+  EXPECT_EQ(refusal, "");
   file.Write("<svg><g></svg>");
   EXPECT_EQ(CreateXmlReaderOnFile(previous, file.path.wstring().c_str()), kXmlFail);
   EXPECT_EQ(previous.get(), kept);
@@ -284,8 +299,14 @@ TEST(XmlReader, FilesPastTheLimitAreRefused) {
   std::unique_ptr<IXmlReader> reader;
   // The sparse file is one byte too long: the zeros between are never parsed.
   std::filesystem::resize_file(file.path, kMaxXmlBytes + 1);
-  EXPECT_EQ(CreateXmlReaderOnFile(reader, file.path.wstring().c_str()), kXmlFail);
+  std::string refusal;
+  EXPECT_EQ(CreateXmlReaderOnFile(reader, file.path.wstring().c_str(), &refusal), kXmlFail);
   EXPECT_EQ(reader, nullptr);
+  EXPECT_EQ(refusal, "The file is larger than 64 MB, more than an import reads.");
+  const std::string bytes(kMaxXmlBytes + 1, ' ');
+  refusal.clear();
+  EXPECT_EQ(CreateXmlReaderOnBytes(reader, bytes.data(), bytes.size(), &refusal), kXmlFail);
+  EXPECT_EQ(refusal, "The file is larger than 64 MB, more than an import reads.");
 }
 
 // An element whose second attribute cannot be given, the first a document type default.

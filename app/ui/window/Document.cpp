@@ -39,7 +39,10 @@ std::mutex& DocumentClassLock() {
 Document::Document() {
   Init();
   m_insertFromVectorFilesSessions = std::make_unique<InsertFromVectorFilesSessions>(
-      *pdDoc(), [this](const std::wstring& path, std::uint32_t errorKind) { ShowInsertFailure(path, errorKind); },
+      *pdDoc(),
+      [this](const std::wstring& path, std::uint32_t errorKind, const std::string& reason) {
+        ShowInsertFailure(path, errorKind, reason);
+      },
       // A file's reading thread hands what it read over through the event loop.
       [](std::function<void()> function) {
         if (QCoreApplication* application = QCoreApplication::instance())

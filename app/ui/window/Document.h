@@ -252,7 +252,7 @@ class Document : public DocumentBase, public DocumentCore {
   void AddEditMenu(DocumentWindow& window, QMenu* before);
   void AddInsertFileItem(DocumentWindow& window);
   void AddDesignGalleryItems(DocumentWindow& window);
-  void ShowInsertFailure(const std::wstring& path, std::uint32_t errorKind);
+  void ShowInsertFailure(const std::wstring& path, std::uint32_t errorKind, const std::string& reason);
   void ShowInsertReading(const std::wstring& path);
   // The window document while it lives, for stored functions; null once it goes.
   std::function<Document*()> WeakDocument() const;

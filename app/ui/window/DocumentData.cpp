@@ -208,12 +208,13 @@ void Document::handleNextInsertFileForSession(std::uint32_t number) {
   m_insertFromVectorFilesSessions->handleNextInsertFileForSession(number);
 }
 
-void Document::ShowInsertFailure(const std::wstring& path, std::uint32_t errorKind) {
+void Document::ShowInsertFailure(const std::wstring& path, std::uint32_t errorKind, const std::string& reason) {
   const QString error = QObject::tr(InsertFromVectorFilesSessions::ErrorText(errorKind));
   const QString name = QFileInfo(QString::fromStdString(KyvSoftware::Utf16ToUtf8(path))).fileName();
-  Dialogs().BeginAlertSheet(
-      Window(), AlertStyle::Critical, QObject::tr("Error while inserting file"),
-      QObject::tr("\u201C%1\u201D could not be inserted. The error \u201C%2\u201D occurred.").arg(name, error));
+  QString text = QObject::tr("\u201C%1\u201D could not be inserted. The error \u201C%2\u201D occurred.").arg(name, error);
+  // What the file's reader says of it, in the string table's words where it has them.
+  if (!reason.empty()) text += "\n" + QObject::tr(reason.c_str());
+  Dialogs().BeginAlertSheet(Window(), AlertStyle::Critical, QObject::tr("Error while inserting file"), text);
 }
 
 QProgressDialog* Document::insertProgress() const { return m_insertProgress; }

@@ -79,16 +79,17 @@ class StagedInsertTest : public testing::Test {
   struct Failure {
     std::wstring path;
     std::uint32_t kind;
+    std::string reason;
   };
 
   std::filesystem::path folder_;
   Runtime::ManualScheduler scheduler_;
   std::unique_ptr<RI::IDocument> document_ = RI::MakeDocument();
   std::vector<Failure> failures_;
-  InsertFromVectorFilesSessions sessions_{*document_, [this](const std::wstring& path, std::uint32_t kind) {
+  InsertFromVectorFilesSessions sessions_{*document_, [this](const std::wstring& path, std::uint32_t kind, const std::string& reason) {
                                             // Told once the run is gone.
                                             EXPECT_TRUE(sessions_.runs().empty());
-                                            failures_.push_back({path, kind});
+                                            failures_.push_back({path, kind, reason});
                                           }};
 };
 
@@ -97,8 +98,8 @@ TEST_F(StagedInsertTest, AFailingFileEndsItsRunWithOneReportAndTheFilesAfterItSt
                                            Write("third.fyx", SquareDrawing())};
   for (const bool quietly : {false, true}) {
     const std::unique_ptr<RI::IDocument> document = RI::MakeDocument();
-    InsertFromVectorFilesSessions sessions(*document, [this](const std::wstring& path, std::uint32_t kind) {
-      failures_.push_back({path, kind});
+    InsertFromVectorFilesSessions sessions(*document, [this](const std::wstring& path, std::uint32_t kind, const std::string& reason) {
+      failures_.push_back({path, kind, reason});
     });
     failures_.clear();
     EXPECT_EQ(sessions.insertFiles(paths, quietly), 0u);
@@ -168,6 +169,7 @@ TEST_F(StagedInsertTest, EachKindOfFailureIsReportedWithItsText) {
     ASSERT_EQ(failures_.size(), 1u) << c.name;
     EXPECT_EQ(failures_[0].path, path);
     EXPECT_EQ(failures_[0].kind, c.kind) << c.name;
+    EXPECT_TRUE(failures_[0].reason.empty()) << c.name;
     EXPECT_STREQ(InsertFromVectorFilesSessions::ErrorText(c.kind), c.text);
   }
   failures_.clear();
@@ -183,7 +185,7 @@ TEST_F(StagedInsertTest, EachKindOfFailureIsReportedWithItsText) {
 TEST_F(StagedInsertTest, StagesPendingWhenTheirWindowGoesAreDropped) {
   const std::wstring square = Write("square.fyx", SquareDrawing());
   auto sessions = std::make_unique<InsertFromVectorFilesSessions>(
-      *document_, [](const std::wstring&, std::uint32_t) { ADD_FAILURE() << "a report after the window went"; });
+      *document_, [](const std::wstring&, std::uint32_t, const std::string&) { ADD_FAILURE() << "a report after the window went"; });
   sessions->insertFiles({square, square, square}, false);
   EXPECT_EQ(scheduler_.Pending(), 1u);
   sessions.reset();
@@ -280,7 +282,7 @@ TEST_F(StagedInsertTest, FilesReadOffTheMainThreadInsertWhatTheStagesInsertedThe
     PostedQueue queue;
     const std::unique_ptr<RI::IDocument> document = RI::MakeDocument();
     InsertFromVectorFilesSessions sessions(
-        *document, [&](const std::wstring& path, std::uint32_t kind) {
+        *document, [&](const std::wstring& path, std::uint32_t kind, const std::string&) {
           EXPECT_EQ(kind, 3u);
           outcome.failed.push_back(path);
         },
@@ -313,7 +315,9 @@ TEST_F(StagedInsertTest, AFileBeingReadHoldsItsRunAndRunsReadSideBySide) {
   PostedQueue queue;
   std::vector<Failure> failures;
   InsertFromVectorFilesSessions sessions(
-      *document_, [&](const std::wstring& path, std::uint32_t kind) { failures.push_back({path, kind}); },
+      *document_, [&](const std::wstring& path, std::uint32_t kind, const std::string& reason) {
+        failures.push_back({path, kind, reason});
+      },
       queue.Poster());
   HeldSVGReader reader;
   const std::wstring square = Write("square.svg", {'<'});
@@ -338,11 +342,45 @@ TEST_F(StagedInsertTest, AFileBeingReadHoldsItsRunAndRunsReadSideBySide) {
   EXPECT_TRUE(document_->UndoRedo()->CanUndo().has_value());
 }
 
+TEST_F(StagedInsertTest, WhatTheReaderSaysOfAFailedFileComesWithItsReport) {
+  struct Loader {
+    Loader() : previous(std::move(RI::g_loadSVGGraphics)) {
+      RI::g_loadSVGGraphics = [](const wchar_t*, RI::CurveType) {
+        RI::SVGLoadResult result;
+        result.failure = "The file is refused for a reason.";
+        return result;
+      };
+    }
+    ~Loader() { RI::g_loadSVGGraphics = std::move(previous); }
+    RI::SVGGraphicsLoader previous;
+  } loader;
+  const std::wstring path = Write("refused.svg", {'<'});
+  // Read on the window's thread, and off it.
+  sessions_.insertFiles({path}, false);
+  PostedQueue queue;
+  std::vector<Failure> failures;
+  InsertFromVectorFilesSessions sessions(
+      *document_, [&](const std::wstring& failed, std::uint32_t kind, const std::string& reason) {
+        failures.push_back({failed, kind, reason});
+      },
+      queue.Poster());
+  sessions.insertFiles({path}, false);
+  while (!sessions.runs().empty()) ASSERT_TRUE(queue.RunNext());
+  failures.insert(failures.end(), failures_.begin(), failures_.end());
+  ASSERT_EQ(failures.size(), 2u);
+  for (const Failure& failure : failures) {
+    EXPECT_EQ(failure.path, path);
+    EXPECT_EQ(failure.kind, 1u);
+    EXPECT_EQ(failure.reason, "The file is refused for a reason.");
+  }
+  EXPECT_EQ(Objects(), 0u);
+}
+
 TEST_F(StagedInsertTest, TheWindowMayGoWhileAFileIsRead) {
   PostedQueue queue;
   HeldSVGReader reader;
   auto sessions = std::make_unique<InsertFromVectorFilesSessions>(
-      *document_, [](const std::wstring&, std::uint32_t) { ADD_FAILURE() << "a report after the window went"; },
+      *document_, [](const std::wstring&, std::uint32_t, const std::string&) { ADD_FAILURE() << "a report after the window went"; },
       queue.Poster(), [](const std::wstring&) {});
   sessions->insertFiles({Write("square.svg", {'<'}), Write("other.svg", {'<'})}, false);
   ASSERT_TRUE(sessions->isReading());

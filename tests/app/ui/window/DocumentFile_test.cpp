@@ -373,6 +373,26 @@ TEST_F(DocumentFileTest, ThreeFilesWithTheSecondCorruptInsertTheFirstAndShowOneA
   EXPECT_EQ(Objects(*document), 0u);
 }
 
+TEST_F(DocumentFileTest, AnSVGNestedTooDeepIsRefusedWithWhyInTheAlert) {
+  QByteArray deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+  for (int i = 0; i < 255; ++i) deep += "<g>";
+  deep += "<rect width=\"3\" height=\"3\"/>";
+  for (int i = 0; i < 255; ++i) deep += "</g>";
+  deep += "</svg>";
+  HeldSVGReader reader;
+  reader.Release();
+  Document* document = NewDocument();
+  document->insertFilesFromUrls({QUrl::fromLocalFile(Write("deep.svg", deep))}, false);
+  ASSERT_TRUE(SettleInserts(*document, scheduler_));
+  EXPECT_EQ(Objects(*document), 0u);
+  ASSERT_EQ(dialogs_.alerts.size(), 1u);
+  const Alert& alert = dialogs_.alerts[0];
+  EXPECT_EQ(alert.message, "Error while inserting file");
+  EXPECT_EQ(alert.reason, "\u201Cdeep.svg\u201D could not be inserted. The error \u201C"
+                          "Couldn't read the file\u201D occurred.\n"
+                          "The file's elements are nested more than 256 deep, deeper than an import reads.");
+}
+
 TEST_F(DocumentFileTest, AnSVGReadOffTheWindowsThreadShowsItsProgressAndInsertsWhatTheStepInserts) {
   const QString path = Write("squares.svg", SquaresSVG(300));
   QByteArray before;
