@@ -584,6 +584,8 @@ void ExportTabPage::performExportSaveWithPanel(const QString& path) {
   const std::shared_ptr<ExportTabState::SaveUnderWay> save =
       state->beginSave(chosen, m_savePanelBase->saveValues(), askReplace);
   m_saving = true;
+  // What the last save wrote is no longer news once the next one asks or writes.
+  setExportStatusText(QString());
   bool finished = false;
   for (;;) {
     const bool waited = waitBehindSheet(

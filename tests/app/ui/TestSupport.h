@@ -48,6 +48,7 @@ class ScriptedDialogs : public IDialogService {
   int AskWithButtons(QWidget* parent, AlertStyle style, const QString& message, const QString& informative,
                      const QStringList& buttons, int escapeIndex) override {
     alerts.push_back({message, informative, false, style, buttons, parent});
+    if (whileAsking) whileAsking();
     if (buttonAnswers.empty()) return escapeIndex;
     const int answer = buttonAnswers.front();
     buttonAnswers.pop_front();
@@ -111,6 +112,8 @@ class ScriptedDialogs : public IDialogService {
     return chosen;
   }
   std::deque<int> buttonAnswers;  // the index of the button pressed; none left: the Escape answer
+  // Runs while a question is up, as the window shows it.
+  std::function<void()> whileAsking;
   // Sets up the printer as the user would; false cancels. None: cancelled.
   std::function<bool(QPrinter&)> printPanel;
   int printPanels = 0;

@@ -418,9 +418,14 @@ TEST_F(ExportTabTest, AnExistingFileIsAskedAboutOnceBeforeAnyWriteAndAFailedWrit
   EXPECT_TRUE(dialogs_.PlainAlerts().empty());
   EXPECT_EQ(panel.exportStatusText(), "Nothing was saved; second.txt was not replaced.");
 
-  // Replace once covers the rest of the run.
+  // Replace once covers the rest of the run. While it asks, the tab no longer tells of the
+  // save before.
   dialogs_.buttonAnswers = {0};
+  QString statusWhileAsked = "unasked";
+  dialogs_.whileAsking = [&] { statusWhileAsked = panel.exportStatusText(); };
   panel.saveExportResult();
+  dialogs_.whileAsking = {};
+  EXPECT_EQ(statusWhileAsked, "");
   EXPECT_EQ(dialogs_.Questions().size(), 2u);
   EXPECT_EQ(Contents(folder.filePath("second.txt")), "new");
   EXPECT_EQ(Contents(folder.filePath("third.txt")), "new");
