@@ -31,8 +31,15 @@
 // Each checks that it did its work: the selection's count, the shapes after it, the group
 // made, the file written (with stitches), the refusal shown. A benchmark's time is the
 // longest gap of all its steps.
+// FirstPaint, a new window (0 shapes) and File > Open of the lattice of 1,000, 2,000 and
+// 8,000 shapes, each as the window's event loop sees the click arrive: a timer stands for
+// it, and the figure is the wall time from that timer's event to the end of the event in
+// which the window first painted its canvas, everything in between counted whatever the
+// heartbeat did ("firstpaint_ms", the benchmark's time); beside it the open's own call
+// ("call_ms") and the longest block in the 0.7 s after the first paint ("after_blocked_ms").
+// The window keeps its own size. Under Xvfb with QT_QPA_PLATFORM=xcb it is a real window.
 // The lattice of 2,000 would pass the embroidery's picture limit: that size has shapes of
-// 4/5 the size, 20 mm apart.
+// 4/5 the size, 20 mm apart, and so have the larger ones of FirstPaint.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -138,6 +145,11 @@ class Heartbeat {
     while (m_beats == beats) Spin();
   }
   double Longest() const { return m_longest; }
+  // Counts gaps from the moment given, the gap that ends with the next beat included.
+  void CountFrom(Clock::time_point from) {
+    m_last = from;
+    m_longest = 0;
+  }
 
  private:
   QTimer m_timer;
@@ -149,6 +161,10 @@ class Heartbeat {
 // The window thread's heartbeat, made after the application and beating all along, so that
 // a pass of the loop waiting for events wakes at the latest at the next beat.
 Heartbeat* g_heartbeat = nullptr;
+
+// Run after each event the event loop delivers, once its handling (and every event sent
+// inside it) is over.
+std::function<void()> g_afterEventFromLoop;
 
 // One pass of the event loop; it sleeps until an event comes.
 void Spin() {
@@ -179,6 +195,24 @@ class PaintWatch : public QObject {
 
  private:
   std::function<bool()> m_runIsOver;
+};
+
+// Counts the paints of every canvas while it lives.
+class CanvasPaints : public QObject {
+ public:
+  CanvasPaints() { QCoreApplication::instance()->installEventFilter(this); }
+  ~CanvasPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && dynamic_cast<LXView*>(watched) != nullptr) ++m_paints[watched];
+    return false;
+  }
+  int of(const QObject* canvas) const {
+    const auto it = m_paints.find(canvas);
+    return it != m_paints.end() ? it->second : 0;
+  }
+
+ private:
+  std::map<const QObject*, int> m_paints;
 };
 
 // The one place that says whether the tab's run is over: no rebuild pending and nothing
@@ -711,6 +745,84 @@ void Editing(benchmark::State& state) {
            Recovery::On);
 }
 
+// A new window (0 shapes) or the lattice opened, from the click to the first paint.
+void FirstPaint(benchmark::State& state) {
+  const int shapes = static_cast<int>(state.range(0));
+  const QTemporaryDir folder;
+  const QString path = shapes > 0 ? WriteDrawing(folder, shapes, false) : QString();
+  if (shapes > 0 && path.isEmpty()) {
+    state.SkipWithError("the drawing could not be written");
+    return;
+  }
+  Heartbeat& heartbeat = *g_heartbeat;
+  double call = 0, firstPaint = 0, after = 0;
+  for (auto _ : state) {
+    ScopedMemoryDefaults defaults;
+    ScriptedDialogs dialogs;
+    DocumentController controller([] { return std::make_unique<Document>(); });
+    Document* document = nullptr;
+    SetApplicationChain([&document] {
+      return document != nullptr ? document->ResponderTargets() : std::vector<Runtime::IActionTarget*>{};
+    });
+    SpinFor(std::chrono::milliseconds(100));
+
+    // The click: an event of the loop, which makes the window; the canvas's first paint
+    // is over once the event that holds it is.
+    Clock::time_point clicked, returned, painted;
+    bool done = false;
+    // Any canvas's paint, the window's own included should it paint inside the call.
+    CanvasPaints canvasPaints;
+    QTimer click;
+    click.setSingleShot(true);
+    QObject::connect(&click, &QTimer::timeout, [&] {
+      clicked = Clock::now();
+      document = dynamic_cast<Document*>(shapes > 0 ? controller.OpenDocument(path) : controller.NewDocument());
+      returned = Clock::now();
+    });
+    g_afterEventFromLoop = [&] {
+      if (done || document == nullptr || canvasPaints.of(document->mainView()) == 0) return;
+      const QWindow* window = document->Window()->windowHandle();
+      if (window == nullptr || !window->isExposed()) return;
+      painted = Clock::now();
+      done = true;
+    };
+    click.start(0);
+    const Clock::time_point limit = Clock::now() + kSettleLimit;
+    while (!done && Clock::now() < limit && (clicked == Clock::time_point() || document != nullptr)) Spin();
+    g_afterEventFromLoop = {};
+    heartbeat.CountFrom(painted);
+    SpinFor(kTail);
+    heartbeat.WaitForBeat();
+
+    std::string failure;
+    if (document == nullptr) {
+      failure = "no window was made";
+    } else if (!done) {
+      failure = "the window was never painted";
+    } else if (PathsIn(*document->pdDoc()) != static_cast<std::size_t>(shapes)) {
+      failure = "the window holds " + std::to_string(PathsIn(*document->pdDoc())) + " paths";
+    } else if (!dialogs.alerts.empty()) {
+      failure = "an alert: " + dialogs.alerts.back().reason.toStdString();
+    }
+    if (document != nullptr) document->UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller.CloseAllDocuments();
+    document = nullptr;
+    SetApplicationChain({});
+    SpinFor(std::chrono::milliseconds(50));
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      return;
+    }
+    call = Milliseconds(returned - clicked);
+    firstPaint = Milliseconds(painted - clicked);
+    after = heartbeat.Longest();
+    state.SetIterationTime(firstPaint / 1000);
+  }
+  state.counters["call_ms"] = call;
+  state.counters["firstpaint_ms"] = firstPaint;
+  state.counters["after_blocked_ms"] = after;
+}
+
 // Fonts, styles and the first window are made once per process: a window opened and
 // closed before the figures keeps that out of the first of them.
 void WarmUp() {
@@ -735,12 +847,28 @@ void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> sizes) 
 void Register(bool lineModesAtEverySize) {
   Sizes(benchmark::RegisterBenchmark("ExportTab", ExportTab), {50, 250, 1000, 2000});
   Sizes(benchmark::RegisterBenchmark("Editing", Editing), {1000, 2000});
+  Sizes(benchmark::RegisterBenchmark("FirstPaint", FirstPaint), {0, 1000, 2000, 8000});
   if (lineModesAtEverySize) {
     Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250, 1000, 2000});
   } else {
     Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250});
   }
 }
+
+// Tells g_afterEventFromLoop of every event the loop delivers, once it is handled.
+class BenchApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    ++m_depth;
+    const bool handled = QApplication::notify(receiver, event);
+    if (--m_depth == 0 && g_afterEventFromLoop) g_afterEventFromLoop();
+    return handled;
+  }
+
+ private:
+  int m_depth = 0;
+};
 
 // As the application's tests start: offscreen unless a platform is set, with the user's
 // folders in a temporary folder, no network and no browser.
@@ -755,7 +883,7 @@ int main(int argc, char** argv) {
   const TemporaryHome home;
   if (!home.isValid()) return 2;
 
-  QApplication application(argc, argv);
+  BenchApplication application(argc, argv);
   const OfflineApplicationServices services;
   QtScheduler scheduler;
   Runtime::SetMainScheduler(&scheduler);
