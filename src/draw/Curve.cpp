@@ -65,9 +65,14 @@ std::shared_ptr<const std::vector<PointF>> PolyCubicBezierOf(const CCurve<States
 BrokenUpCurve CubicSectionsOf(const std::vector<PointF>& poly) {
   BrokenUpCurve sections;
   if (poly.size() >= 4) sections.reserve((poly.size() - 1) / 3);
-  for (std::size_t k = 3; k < poly.size(); k += 3)
-    sections.push_back({{poly[k - 3], poly[k - 2], poly[k - 1], poly[k]}, PathCurveType::Cubic});
+  VisitCubicSectionsOf(poly, [&sections](const PointF* p) {
+    sections.push_back({{p[0], p[1], p[2], p[3]}, PathCurveType::Cubic});
+  });
   return sections;
+}
+
+void VisitCubicSectionsOf(const std::vector<PointF>& poly, const CubicSectionVisitor& visit) {
+  for (std::size_t k = 3; k < poly.size(); k += 3) visit(&poly[k - 3]);
 }
 
 namespace {
