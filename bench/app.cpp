@@ -376,6 +376,20 @@ std::string RunFailure(ControlPanel& panel, const ShownBefore* before, bool stit
   return written == 0 ? "the run wrote no stitches" : std::string();
 }
 
+// Closes the iteration's windows unsaved and lets them go; with a failure the benchmark
+// skips with it, and false.
+bool CloseWindows(benchmark::State& state, DocumentController& controller, Document*& document,
+                  const std::string& failure) {
+  if (document != nullptr) document->UpdateChangeCount(DocumentBase::ChangeCleared);
+  controller.CloseAllDocuments();
+  document = nullptr;
+  SetApplicationChain({});
+  SpinFor(std::chrono::milliseconds(50));
+  if (failure.empty()) return true;
+  state.SkipWithError(failure.c_str());
+  return false;
+}
+
 enum class Drawing { Filled, WithLines };
 // Whether the window's changes are followed by recovery copies, as in the program.
 enum class Recovery { Off, On };
@@ -704,15 +718,7 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
       }
     }
 
-    if (document != nullptr) document->UpdateChangeCount(DocumentBase::ChangeCleared);
-    controller.CloseAllDocuments();
-    document = nullptr;
-    SetApplicationChain({});
-    SpinFor(std::chrono::milliseconds(50));
-    if (!failure.empty()) {
-      state.SkipWithError(failure.c_str());
-      return;
-    }
+    if (!CloseWindows(state, controller, document, failure)) return;
     double longest = 0;
     for (const std::string& step : steps) longest = std::max(longest, figures[step].blocked);
     state.SetIterationTime(longest / 1000);
@@ -804,15 +810,7 @@ void FirstPaint(benchmark::State& state) {
     } else if (!dialogs.alerts.empty()) {
       failure = "an alert: " + dialogs.alerts.back().reason.toStdString();
     }
-    if (document != nullptr) document->UpdateChangeCount(DocumentBase::ChangeCleared);
-    controller.CloseAllDocuments();
-    document = nullptr;
-    SetApplicationChain({});
-    SpinFor(std::chrono::milliseconds(50));
-    if (!failure.empty()) {
-      state.SkipWithError(failure.c_str());
-      return;
-    }
+    if (!CloseWindows(state, controller, document, failure)) return;
     call = Milliseconds(returned - clicked);
     firstPaint = Milliseconds(painted - clicked);
     after = heartbeat.Longest();

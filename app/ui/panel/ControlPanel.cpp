@@ -137,38 +137,28 @@ void ControlPanel::loadPageNow(int index) {
   if (index < 0 || index >= static_cast<int>(m_pageLoaded.size()) || m_pageLoaded[static_cast<std::size_t>(index)])
     return;
   m_pageLoaded[static_cast<std::size_t>(index)] = true;
-  QWidget* page = nullptr;
+  QWidget* const pages[] = {m_designTab, m_viewTab, m_insertTab, m_exportTab, m_multiplyTab};
+  QWidget* const page = pages[index];
+  if (page == nullptr) return;
   switch (index) {
     case kDesignTabIndex:
-      if (m_designTab == nullptr) return;
       m_designTab->load();
       m_designTab->viewDidLoad_designTab();
       m_designTab->updateDesignLineFillControls();
-      page = m_designTab;
       break;
     case kViewTabIndex:
-      if (m_viewTab == nullptr) return;
       m_viewTab->load();
       m_viewTab->setupBindings_viewTab();
-      page = m_viewTab;
       break;
     case kInsertTabIndex:
-      if (m_insertTab == nullptr) return;
       m_insertTab->viewDidLoad_InsertTab();
-      page = m_insertTab;
       break;
     case kExportTabIndex:
-      if (m_exportTab == nullptr) return;
       m_exportTab->viewDidLoad_exportTab();
-      page = m_exportTab;
-      break;
-    case kMultiplyTabIndex:
-      if (m_multiplyTab == nullptr) return;
-      m_multiplyTab->setupBindings_multiplyTab();
-      page = m_multiplyTab;
       break;
     default:
-      return;
+      m_multiplyTab->setupBindings_multiplyTab();
+      break;
   }
   // A page made after its window: its buttons show what the window's last tick would have
   // shown them, and the panel grows should the page need it.
