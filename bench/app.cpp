@@ -36,7 +36,9 @@
 // it, and the figure is the wall time from that timer's event to the end of the event in
 // which the window first painted its canvas, everything in between counted whatever the
 // heartbeat did ("firstpaint_ms", the benchmark's time); beside it the open's own call
-// ("call_ms") and the longest block in the 0.7 s after the first paint ("after_blocked_ms").
+// ("call_ms"), the processor time the window's thread used in between
+// ("firstpaint_busy_ms": the rest it waited, for the window system above all) and the
+// longest block in the 0.7 s after the first paint ("after_blocked_ms").
 // The window keeps its own size. Under Xvfb with QT_QPA_PLATFORM=xcb it is a real window.
 // The lattice of 2,000 would pass the embroidery's picture limit: that size has shapes of
 // 4/5 the size, 20 mm apart, and so have the larger ones of FirstPaint.
@@ -44,6 +46,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -106,6 +109,13 @@ namespace RI = KyvSoftware::RorodIdev;
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The processor time the window's thread has used.
+double ThreadBusyMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Longest a step may take to settle before it counts as hung.
 constexpr auto kSettleLimit = std::chrono::minutes(10);
@@ -761,7 +771,7 @@ void FirstPaint(benchmark::State& state) {
     return;
   }
   Heartbeat& heartbeat = *g_heartbeat;
-  double call = 0, firstPaint = 0, after = 0;
+  double call = 0, firstPaint = 0, busy = 0, after = 0;
   for (auto _ : state) {
     ScopedMemoryDefaults defaults;
     ScriptedDialogs dialogs;
@@ -775,6 +785,7 @@ void FirstPaint(benchmark::State& state) {
     // The click: an event of the loop, which makes the window; the canvas's first paint
     // is over once the event that holds it is.
     Clock::time_point clicked, returned, painted;
+    double clickedBusy = 0, paintedBusy = 0;
     bool done = false;
     // Any canvas's paint, the window's own included should it paint inside the call.
     CanvasPaints canvasPaints;
@@ -782,6 +793,7 @@ void FirstPaint(benchmark::State& state) {
     click.setSingleShot(true);
     QObject::connect(&click, &QTimer::timeout, [&] {
       clicked = Clock::now();
+      clickedBusy = ThreadBusyMilliseconds();
       document = dynamic_cast<Document*>(shapes > 0 ? controller.OpenDocument(path) : controller.NewDocument());
       returned = Clock::now();
     });
@@ -790,6 +802,7 @@ void FirstPaint(benchmark::State& state) {
       const QWindow* window = document->Window()->windowHandle();
       if (window == nullptr || !window->isExposed()) return;
       painted = Clock::now();
+      paintedBusy = ThreadBusyMilliseconds();
       done = true;
     };
     click.start(0);
@@ -813,11 +826,13 @@ void FirstPaint(benchmark::State& state) {
     if (!CloseWindows(state, controller, document, failure)) return;
     call = Milliseconds(returned - clicked);
     firstPaint = Milliseconds(painted - clicked);
+    busy = paintedBusy - clickedBusy;
     after = heartbeat.Longest();
     state.SetIterationTime(firstPaint / 1000);
   }
   state.counters["call_ms"] = call;
   state.counters["firstpaint_ms"] = firstPaint;
+  state.counters["firstpaint_busy_ms"] = busy;
   state.counters["after_blocked_ms"] = after;
 }
 
