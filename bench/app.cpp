@@ -31,12 +31,22 @@
 // Each checks that it did its work: the selection's count, the shapes after it, the group
 // made, the file written (with stitches), the refusal shown. A benchmark's time is the
 // longest gap of all its steps.
+// FirstPaint, a new window (0 shapes) and File > Open of the lattice of 1,000, 2,000 and
+// 8,000 shapes, each as the window's event loop sees the click arrive: a timer stands for
+// it, and the figure is the wall time from that timer's event to the end of the event in
+// which the window first painted its canvas, everything in between counted whatever the
+// heartbeat did ("firstpaint_ms", the benchmark's time); beside it the open's own call
+// ("call_ms"), the processor time the window's thread used in between
+// ("firstpaint_busy_ms": the rest it waited, for the window system above all) and the
+// longest block in the 0.7 s after the first paint ("after_blocked_ms").
+// The window keeps its own size. Under Xvfb with QT_QPA_PLATFORM=xcb it is a real window.
 // The lattice of 2,000 would pass the embroidery's picture limit: that size has shapes of
-// 4/5 the size, 20 mm apart.
+// 4/5 the size, 20 mm apart, and so have the larger ones of FirstPaint.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -100,6 +110,13 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The processor time the window's thread has used.
+double ThreadBusyMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Longest a step may take to settle before it counts as hung.
 constexpr auto kSettleLimit = std::chrono::minutes(10);
 // After a step settled the loop runs on this long, so that work it left for later counts
@@ -138,6 +155,11 @@ class Heartbeat {
     while (m_beats == beats) Spin();
   }
   double Longest() const { return m_longest; }
+  // Counts gaps from the moment given, the gap that ends with the next beat included.
+  void CountFrom(Clock::time_point from) {
+    m_last = from;
+    m_longest = 0;
+  }
 
  private:
   QTimer m_timer;
@@ -149,6 +171,10 @@ class Heartbeat {
 // The window thread's heartbeat, made after the application and beating all along, so that
 // a pass of the loop waiting for events wakes at the latest at the next beat.
 Heartbeat* g_heartbeat = nullptr;
+
+// Run after each event the event loop delivers, once its handling (and every event sent
+// inside it) is over.
+std::function<void()> g_afterEventFromLoop;
 
 // One pass of the event loop; it sleeps until an event comes.
 void Spin() {
@@ -179,6 +205,24 @@ class PaintWatch : public QObject {
 
  private:
   std::function<bool()> m_runIsOver;
+};
+
+// Counts the paints of every canvas while it lives.
+class CanvasPaints : public QObject {
+ public:
+  CanvasPaints() { QCoreApplication::instance()->installEventFilter(this); }
+  ~CanvasPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && dynamic_cast<LXView*>(watched) != nullptr) ++m_paints[watched];
+    return false;
+  }
+  int of(const QObject* canvas) const {
+    const auto it = m_paints.find(canvas);
+    return it != m_paints.end() ? it->second : 0;
+  }
+
+ private:
+  std::map<const QObject*, int> m_paints;
 };
 
 // The one place that says whether the tab's run is over: no rebuild pending and nothing
@@ -318,6 +362,20 @@ std::string RunFailure(ControlPanel& panel, const ShownBefore* before, bool stit
   if (!stitches) return {};
   written = StitchesWritten(*object);
   return written == 0 ? "the run wrote no stitches" : std::string();
+}
+
+// Closes the iteration's windows unsaved and lets them go; with a failure the benchmark
+// skips with it, and false.
+bool CloseWindows(benchmark::State& state, DocumentController& controller, Document*& document,
+                  const std::string& failure) {
+  if (document != nullptr) document->UpdateChangeCount(DocumentBase::ChangeCleared);
+  controller.CloseAllDocuments();
+  document = nullptr;
+  SetApplicationChain({});
+  SpinFor(std::chrono::milliseconds(50));
+  if (failure.empty()) return true;
+  state.SkipWithError(failure.c_str());
+  return false;
 }
 
 enum class Drawing { Filled, WithLines };
@@ -648,15 +706,7 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
       }
     }
 
-    if (document != nullptr) document->UpdateChangeCount(DocumentBase::ChangeCleared);
-    controller.CloseAllDocuments();
-    document = nullptr;
-    SetApplicationChain({});
-    SpinFor(std::chrono::milliseconds(50));
-    if (!failure.empty()) {
-      state.SkipWithError(failure.c_str());
-      return;
-    }
+    if (!CloseWindows(state, controller, document, failure)) return;
     double longest = 0;
     for (const std::string& step : steps) longest = std::max(longest, figures[step].blocked);
     state.SetIterationTime(longest / 1000);
@@ -689,6 +739,81 @@ void Editing(benchmark::State& state) {
            Recovery::On);
 }
 
+// A new window (0 shapes) or the lattice opened, from the click to the first paint.
+void FirstPaint(benchmark::State& state) {
+  const int shapes = static_cast<int>(state.range(0));
+  const QTemporaryDir folder;
+  const QString path = shapes > 0 ? WriteDrawing(folder, shapes, false) : QString();
+  if (shapes > 0 && path.isEmpty()) {
+    state.SkipWithError("the drawing could not be written");
+    return;
+  }
+  Heartbeat& heartbeat = *g_heartbeat;
+  double call = 0, firstPaint = 0, busy = 0, after = 0;
+  for (auto _ : state) {
+    ScopedMemoryDefaults defaults;
+    ScriptedDialogs dialogs;
+    DocumentController controller([] { return std::make_unique<Document>(); });
+    Document* document = nullptr;
+    SetApplicationChain([&document] {
+      return document != nullptr ? document->ResponderTargets() : std::vector<Runtime::IActionTarget*>{};
+    });
+    SpinFor(std::chrono::milliseconds(100));
+
+    // The click: an event of the loop, which makes the window; the canvas's first paint
+    // is over once the event that holds it is.
+    Clock::time_point clicked, returned, painted;
+    double clickedBusy = 0, paintedBusy = 0;
+    bool done = false;
+    // Any canvas's paint, the window's own included should it paint inside the call.
+    CanvasPaints canvasPaints;
+    QTimer click;
+    click.setSingleShot(true);
+    QObject::connect(&click, &QTimer::timeout, [&] {
+      clicked = Clock::now();
+      clickedBusy = ThreadBusyMilliseconds();
+      document = dynamic_cast<Document*>(shapes > 0 ? controller.OpenDocument(path) : controller.NewDocument());
+      returned = Clock::now();
+    });
+    g_afterEventFromLoop = [&] {
+      if (done || document == nullptr || canvasPaints.of(document->mainView()) == 0) return;
+      const QWindow* window = document->Window()->windowHandle();
+      if (window == nullptr || !window->isExposed()) return;
+      painted = Clock::now();
+      paintedBusy = ThreadBusyMilliseconds();
+      done = true;
+    };
+    click.start(0);
+    const Clock::time_point limit = Clock::now() + kSettleLimit;
+    while (!done && Clock::now() < limit && (clicked == Clock::time_point() || document != nullptr)) Spin();
+    g_afterEventFromLoop = {};
+    heartbeat.CountFrom(painted);
+    SpinFor(kTail);
+    heartbeat.WaitForBeat();
+
+    std::string failure;
+    if (document == nullptr) {
+      failure = "no window was made";
+    } else if (!done) {
+      failure = "the window was never painted";
+    } else if (PathsIn(*document->pdDoc()) != static_cast<std::size_t>(shapes)) {
+      failure = "the window holds " + std::to_string(PathsIn(*document->pdDoc())) + " paths";
+    } else if (!dialogs.alerts.empty()) {
+      failure = "an alert: " + dialogs.alerts.back().reason.toStdString();
+    }
+    if (!CloseWindows(state, controller, document, failure)) return;
+    call = Milliseconds(returned - clicked);
+    firstPaint = Milliseconds(painted - clicked);
+    busy = paintedBusy - clickedBusy;
+    after = heartbeat.Longest();
+    state.SetIterationTime(firstPaint / 1000);
+  }
+  state.counters["call_ms"] = call;
+  state.counters["firstpaint_ms"] = firstPaint;
+  state.counters["firstpaint_busy_ms"] = busy;
+  state.counters["after_blocked_ms"] = after;
+}
+
 // Fonts, styles and the first window are made once per process: a window opened and
 // closed before the figures keeps that out of the first of them.
 void WarmUp() {
@@ -713,12 +838,28 @@ void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> sizes) 
 void Register(bool lineModesAtEverySize) {
   Sizes(benchmark::RegisterBenchmark("ExportTab", ExportTab), {50, 250, 1000, 2000});
   Sizes(benchmark::RegisterBenchmark("Editing", Editing), {1000, 2000});
+  Sizes(benchmark::RegisterBenchmark("FirstPaint", FirstPaint), {0, 1000, 2000, 8000});
   if (lineModesAtEverySize) {
     Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250, 1000, 2000});
   } else {
     Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250});
   }
 }
+
+// Tells g_afterEventFromLoop of every event the loop delivers, once it is handled.
+class BenchApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    ++m_depth;
+    const bool handled = QApplication::notify(receiver, event);
+    if (--m_depth == 0 && g_afterEventFromLoop) g_afterEventFromLoop();
+    return handled;
+  }
+
+ private:
+  int m_depth = 0;
+};
 
 // As the application's tests start: offscreen unless a platform is set, with the user's
 // folders in a temporary folder, no network and no browser.
@@ -733,7 +874,7 @@ int main(int argc, char** argv) {
   const TemporaryHome home;
   if (!home.isValid()) return 2;
 
-  QApplication application(argc, argv);
+  BenchApplication application(argc, argv);
   const OfflineApplicationServices services;
   QtScheduler scheduler;
   Runtime::SetMainScheduler(&scheduler);

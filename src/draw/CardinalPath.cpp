@@ -49,6 +49,11 @@ BrokenUpCurve CCardinalPath::BreakupCurve(const Curve& curve) const {
   return CubicSectionsOf(*PolyCubicBezierOf(curve, Maths::EKyvCurveToPolyCubicBezierBehaviour::Open));
 }
 
+bool CCardinalPath::VisitCubicSections(const Curve& curve, const CubicSectionVisitor& visit) const {
+  VisitCubicSectionsOf(*PolyCubicBezierOf(curve, Maths::EKyvCurveToPolyCubicBezierBehaviour::Open), visit);
+  return true;
+}
+
 void CCardinalPath::AddCurve(const PointI* points, const int* types, std::size_t count) {
   std::vector<PointF> converted(count);
   for (std::size_t i = 0; i < count; ++i)

@@ -30,6 +30,7 @@ class CCardinalPath : public CPathBaseT<StatesCornerNonCorner> {
   // Cubic sections only; a straight piece between corners has its control points on its
   // ends. The last point is never joined to the first.
   BrokenUpCurve BreakupCurve(const Curve& curve) const override;
+  bool VisitCubicSections(const Curve& curve, const CubicSectionVisitor& visit) const override;
 
   // One sub-path of count points; types[i] 0 makes a curve point, any other a corner.
   void AddCurve(const CommonTypes::PointI* points, const int* types, std::size_t count);

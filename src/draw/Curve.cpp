@@ -65,9 +65,14 @@ std::shared_ptr<const std::vector<PointF>> PolyCubicBezierOf(const CCurve<States
 BrokenUpCurve CubicSectionsOf(const std::vector<PointF>& poly) {
   BrokenUpCurve sections;
   if (poly.size() >= 4) sections.reserve((poly.size() - 1) / 3);
-  for (std::size_t k = 3; k < poly.size(); k += 3)
-    sections.push_back({{poly[k - 3], poly[k - 2], poly[k - 1], poly[k]}, PathCurveType::Cubic});
+  VisitCubicSectionsOf(poly, [&sections](const PointF* p) {
+    sections.push_back({{p[0], p[1], p[2], p[3]}, PathCurveType::Cubic});
+  });
   return sections;
+}
+
+void VisitCubicSectionsOf(const std::vector<PointF>& poly, const CubicSectionVisitor& visit) {
+  for (std::size_t k = 3; k < poly.size(); k += 3) visit(&poly[k - 3]);
 }
 
 namespace {
@@ -86,6 +91,13 @@ void WritePoints(const MutationCheckedVector<PointF>& points, IArchiverStream& s
 bool ReadPoints(IArchiverStream& stream, std::size_t n, std::vector<PointF>& points) {
   points.clear();
   if (n == 0) return true;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The stored bytes are the points as this machine holds them.
+    points.resize(n);
+    if (stream.Read(points.data(), n * 8) == n * 8) return true;
+    points.clear();
+    return false;
+  }
   std::vector<std::uint8_t> bytes(n * 8);
   if (stream.Read(bytes.data(), bytes.size()) != bytes.size()) return false;
   points.resize(n);
@@ -162,8 +174,8 @@ bool ReadCurve(CCurve<States>& curve, IArchiverStream& stream, bool packed, std:
     else
       states[i] = static_cast<States>(stateBytes[i]);
   }
-  curve.m_points = points;
-  curve.m_states = states;
+  curve.m_points = std::move(points);
+  curve.m_states = std::move(states);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // One sub-path of a path node: points with one state byte each, and a cached bounding
 // box that every change of points or states drops. Sub-paths have no closed flag.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -57,7 +58,8 @@ class CCurve {
     return [this](const MutationCheckedVector<T>*) { m_bounds.reset(); };
   }
 
-  optional<CommonTypes::RectF> m_bounds;  // valid only while set
+  // A cache, also of a curve held constant; valid only while set.
+  mutable optional<CommonTypes::RectF> m_bounds;
   MutationCheckedVector<CommonTypes::PointF> m_points;  // in the path node's own space
   MutationCheckedVector<States> m_states;               // one per point
   // The converted form of KyvCurve and Cardinal paths, checked against the points and
@@ -73,8 +75,13 @@ extern template class CCurve<StatesBezierPoint>;
 std::shared_ptr<const std::vector<CommonTypes::PointF>> PolyCubicBezierOf(
     const CCurve<StatesCornerNonCorner>& curve, Maths::EKyvCurveToPolyCubicBezierBehaviour behaviour);
 
+// Takes the four points of one cubic section.
+using CubicSectionVisitor = std::function<void(const CommonTypes::PointF* points)>;
+
 // One cubic section per four points [3k, 3k + 3] of a poly cubic Bezier.
 BrokenUpCurve CubicSectionsOf(const std::vector<CommonTypes::PointF>& poly);
+// Those sections' points in turn, in place.
+void VisitCubicSectionsOf(const std::vector<CommonTypes::PointF>& poly, const CubicSectionVisitor& visit);
 
 // No limit beyond the stream's own size.
 inline constexpr std::uint64_t kNoRecordLimit = std::numeric_limits<std::uint64_t>::max();

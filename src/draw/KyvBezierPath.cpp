@@ -51,6 +51,11 @@ bool CKyvBezierPath::PathOverlapsRect(const CommonTypes::RectF& rect) { return P
 
 BrokenUpCurve CKyvBezierPath::BreakupCurve(const Curve& curve) const { return SplitUpBezierPointCurve(curve); }
 
+bool CKyvBezierPath::VisitCubicSections(const Curve& curve, const CubicSectionVisitor& visit) const {
+  VisitBezierPointSections(curve, visit);
+  return true;
+}
+
 void CKyvBezierPath::AddCurveWithPointTriples(const PointF* points, const StatesBezierPoint* states,
                                               std::size_t count) {
   Curve& curve = GetCurves().emplace_back();
@@ -109,11 +114,16 @@ void CKyvBezierPath::ReplaceCurveWithBezierManager(unsigned index, const Tools::
 std::unique_ptr<CKyvBezierPath> MakeKyvBezierPath() { return std::make_unique<CKyvBezierPath>(); }
 
 BrokenUpCurve SplitUpBezierPointCurve(const CCurve<StatesBezierPoint>& curve) {
-  const auto& p = curve.m_points;
   BrokenUpCurve sections;
-  for (std::size_t i = 4; i < p.size(); i += 3)
-    sections.push_back({{p[i - 3], p[i - 2], p[i - 1], p[i]}, PathCurveType::Cubic});
+  VisitBezierPointSections(curve, [&sections](const PointF* p) {
+    sections.push_back({{p[0], p[1], p[2], p[3]}, PathCurveType::Cubic});
+  });
   return sections;
+}
+
+void VisitBezierPointSections(const CCurve<StatesBezierPoint>& curve, const CubicSectionVisitor& visit) {
+  const auto& p = curve.m_points;
+  for (std::size_t i = 4; i < p.size(); i += 3) visit(&p[i - 3]);
 }
 
 StatesBezierPoint DetermineBezierCurveEndType(const PointF& in, const PointF& anchor, const PointF& out) {

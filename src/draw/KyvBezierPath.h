@@ -34,6 +34,7 @@ class CKyvBezierPath : public CPathBaseT<StatesBezierPoint> {
 
   // One cubic section per pair of neighbouring anchors; no closing section.
   BrokenUpCurve BreakupCurve(const Curve& curve) const override;
+  bool VisitCubicSections(const Curve& curve, const CubicSectionVisitor& visit) const override;
 
   // One sub-path of count points (three per anchor) and count states, stored unchecked.
   void AddCurveWithPointTriples(const CommonTypes::PointF* points, const StatesBezierPoint* states, std::size_t count);
@@ -55,6 +56,8 @@ std::unique_ptr<CKyvBezierPath> MakeKyvBezierPath();
 
 // The sections of a triple sub-path, as CKyvBezierPath::BreakupCurve gives them.
 BrokenUpCurve SplitUpBezierPointCurve(const CCurve<StatesBezierPoint>& curve);
+// Those sections' points in turn, in place.
+void VisitBezierPointSections(const CCurve<StatesBezierPoint>& curve, const CubicSectionVisitor& visit);
 
 // Anchor state (Corner, Smooth or Symmetric) for an anchor with these handles: corner
 // when a handle is retracted or the handles make an acute or right angle; symmetric

@@ -40,6 +40,11 @@ BrokenUpCurve CKyvCurvePath::BreakupCurve(const Curve& curve) const {
   return CubicSectionsOf(*PolyCubicBezierOf(curve, Maths::EKyvCurveToPolyCubicBezierBehaviour::CyclicIfEndsMeet));
 }
 
+bool CKyvCurvePath::VisitCubicSections(const Curve& curve, const CubicSectionVisitor& visit) const {
+  VisitCubicSectionsOf(*PolyCubicBezierOf(curve, Maths::EKyvCurveToPolyCubicBezierBehaviour::CyclicIfEndsMeet), visit);
+  return true;
+}
+
 void CKyvCurvePath::AddCurve(const PointF* points, const int* kinds, std::size_t count) {
   Curve& curve = GetCurves().emplace_back();
   curve.m_points.reserve(count);

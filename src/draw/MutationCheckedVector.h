@@ -48,6 +48,11 @@ class MutationCheckedVector {
     m_items = items;
     return *this;
   }
+  MutationCheckedVector& operator=(std::vector<T>&& items) {
+    Mutating();
+    m_items = std::move(items);
+    return *this;
+  }
 
   // Reading.
   size_type size() const { return m_items.size(); }

@@ -91,6 +91,9 @@ bool MirrorPoints(CNode& node, const CMatrix3x3& l) {
 }  // namespace
 
 std::vector<CNode*> TopMostByNodesMeetingCriteria(CNode& node, const std::function<bool(CNode*)>& criteria) {
+  // A start that meets them is all the walk would find, and the renderer asks so of every
+  // path it draws.
+  if (criteria(&node)) return {&node};
   std::vector<CNode*> found;
   const NodeRangeFiltered walk(node, [&criteria](CNode& n) { return !criteria(&n); });
   for (auto it = walk.begin(), end = walk.end(); it != end; ++it)
@@ -100,6 +103,7 @@ std::vector<CNode*> TopMostByNodesMeetingCriteria(CNode& node, const std::functi
 
 std::vector<const CNode*> TopMostByNodesMeetingCriteria(const CNode& node,
                                                         const std::function<bool(const CNode*)>& criteria) {
+  if (criteria(&node)) return {&node};
   // The walk changes nothing; the filtered iterator is only written over mutable nodes.
   std::vector<const CNode*> found;
   const NodeRangeFiltered walk(const_cast<CNode&>(node), [&criteria](CNode& n) { return !criteria(&n); });

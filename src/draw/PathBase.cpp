@@ -30,6 +30,11 @@ CPathBaseT<States>::CPathBaseT() {
 }
 
 template <class States>
+bool CPathBaseT<States>::VisitCubicSections(const Curve&, const CubicSectionVisitor&) const {
+  return false;
+}
+
+template <class States>
 BrokenUpCurve CPathBaseT<States>::BreakupCurveAtIndex(std::size_t index) const {
   if (index < GetCurveCount()) return BreakupCurve(m_curves[index]);
   return {};

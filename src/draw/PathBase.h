@@ -48,6 +48,10 @@ class CPathBaseT : public CPathBase {
   std::size_t GetCurveCount() const override { return m_curves.size(); }
   BrokenUpCurve BreakupCurveAtIndex(std::size_t index) const override;
   virtual BrokenUpCurve BreakupCurve(const Curve& curve) const = 0;
+  // For a kind whose sections are all cubic: the four points of each section in turn, as
+  // BreakupCurve gives them, without making the sections, and true. False for the other
+  // kinds: their sections are to be broken up.
+  virtual bool VisitCubicSections(const Curve& curve, const CubicSectionVisitor& visit) const;
 
   std::vector<Curve>& GetCurves() { return m_curves; }
   const std::vector<Curve>& GetCurves() const { return m_curves; }

@@ -8,8 +8,10 @@ namespace KyvSoftware::RorodIdev {
 
 // True when the bounds of some sub-path (exact cubic extrema, widened by the line width
 // when the line is visible), mapped through GetCTM(), meet rect (document coordinates;
-// touching counts). Bounds are cached in the sub-paths until they change. Paths of other
-// point kinds always answer true.
+// touching counts). Bounds are cached in the sub-paths until they change; a sub-path
+// whose points lie far enough off is passed over without them, which holds for the
+// sections of the KyvCurve and KyvBezier kinds, the callers. Paths of other point kinds
+// always answer true.
 bool PathOverlapsRectImpl(CPathBase& path, const CommonTypes::RectF& rect);
 
 // The bounds the test caches for one sub-path of path, in the path's own space: the line

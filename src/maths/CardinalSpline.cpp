@@ -114,6 +114,12 @@ void CCardinalSpline::GetCardinalSplinePoints(double tension, unsigned count,
   EmitSpline(count, tension, point, nullptr, nullptr, [&sink](PointF p) { sink(p.x, p.y); });
 }
 
+void CCardinalSpline::GetCardinalSplinePoints(double tension, const PointF* points, unsigned count, PointF* out) {
+  if (count <= 1) return;
+  EmitSpline(count, tension, [points](unsigned i) { return points[i]; }, nullptr, nullptr,
+             [&out](PointF p) { *out++ = p; });
+}
+
 int CCardinalSpline::GetCardinalSplinePointsEx(PointF* out, const optional<PointF>& before,
                                                const optional<PointF>& after) const {
   if (pointCount < 2 || points == nullptr) return 0;

@@ -29,6 +29,8 @@ class CCardinalSpline {
   static void GetCardinalSplinePoints(double tension, unsigned count,
                                       const std::function<PointF(unsigned int)>& point,
                                       const std::function<void(float, float)>& sink);
+  // The same points of the spline through points[0 .. count-1], written to out.
+  static void GetCardinalSplinePoints(double tension, const PointF* points, unsigned count, PointF* out);
 
   // The Bezier points of the spline through this object's points: 3n - 2, or 0 for
   // n < 2. Out may be null to ask for the count only.

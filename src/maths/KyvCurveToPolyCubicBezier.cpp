@@ -37,19 +37,16 @@ class Buffer6Pt {
 // as one segment.
 void AppendSplinePart(const Point* four, double tension, int from, int to,
                       std::vector<PointF>& segment) {
-  int index = 0;
-  CCardinalSpline::GetCardinalSplinePoints(
-      tension, 4, [four](unsigned i) { return four[i].point; },
-      [&](float x, float y) {
-        if (index >= from && index <= to) segment.push_back(PointF{x, y});
-        ++index;
-      });
+  const PointF points[4] = {four[0].point, four[1].point, four[2].point, four[3].point};
+  PointF spline[10];
+  CCardinalSpline::GetCardinalSplinePoints(tension, points, 4, spline);
+  segment.insert(segment.end(), spline + from, spline + to + 1);
 }
 
-template <std::size_t N>
-std::vector<PointF> Process(const std::function<PointF(unsigned int)>& point,
-                            const std::function<bool(unsigned int)>& isCorner, unsigned count,
-                            float tension, const optional<std::array<int, N>>& skip) {
+// point and isCorner: callables taking an index.
+template <std::size_t N, class PointAt, class CornerAt>
+std::vector<PointF> Process(const PointAt& point, const CornerAt& isCorner, unsigned count, float tension,
+                            const optional<std::array<int, N>>& skip) {
   std::vector<PointF> result;
   if (count < 2) return result;
   std::array<int, N> skipped{};

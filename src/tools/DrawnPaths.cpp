@@ -75,7 +75,9 @@ bool OwnBox(const CPathBaseT<States>& path, float& minX, float& minY, float& max
   minX = minY = kHuge;
   maxX = maxY = -kHuge;
   for (const auto& curve : path.GetCurves()) {
-    const optional<RectF> box = curve.m_bounds ? curve.m_bounds : SubPathBounds(path, curve);
+    // Kept for the renderer's test too: a sub-path it never drew near is broken up once.
+    if (!curve.m_bounds) curve.m_bounds = SubPathBounds(path, curve);
+    const optional<RectF>& box = curve.m_bounds;
     if (!box) continue;
     minX = std::min(minX, box->x);
     minY = std::min(minY, box->y);

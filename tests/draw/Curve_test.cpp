@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -204,6 +206,21 @@ TEST(CurveRecord, WritesOneStatePerPoint) {
     ASSERT_TRUE(ReadChunk(back, in, packed));
     EXPECT_EQ(back.m_states.items(), (std::vector<StatesCornerNonCorner>{N, C, C}));
   }
+}
+
+TEST(CurveRecord, PointsAreTheStoredLittleEndianFloats) {
+  // Two points, packed states both corners, then x, y of each: 1, -2, -0 and 2^-149.
+  const Bytes bytes{2, 0x03, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0,
+                    0x00, 0x00, 0x00, 0x80, 0x01, 0x00, 0x00, 0x00};
+  CornerCurve curve;
+  Stream in(bytes);
+  ASSERT_TRUE(ReadChunk(curve, in, true));
+  ASSERT_EQ(curve.m_points.size(), 2u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(curve.m_points[0].x), 0x3F800000u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(curve.m_points[0].y), 0xC0000000u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(curve.m_points[1].x), 0x80000000u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(curve.m_points[1].y), 0x00000001u);
+  EXPECT_EQ(curve.m_states.items(), (std::vector<StatesCornerNonCorner>{C, C}));
 }
 
 TEST(CurveRecord, BezierPointRoundTrip) {

@@ -242,6 +242,7 @@ void LXView::setNeedsDisplay() {
   // Whatever changed meanwhile is drawn now: the record is made again when it has been.
   m_drawnPaths.Forget();
   m_recordAtNextPaint = true;
+  m_recordPending = false;
   update();
 }
 
@@ -314,6 +315,7 @@ void LXView::setNeedsDisplayForDrawingChange() {
   // paint, so that a drawing just opened shows first.
   if (!m_drawnPaths.Recorded()) {
     m_recordAtNextPaint = true;
+    m_recordPending = false;
     update();
     return;
   }

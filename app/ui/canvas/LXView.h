@@ -280,6 +280,10 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   // them after a request to redraw it all.
   KyvSoftware::RorodIdev::DrawnPaths m_drawnPaths;
   bool m_recordAtNextPaint = false;
+  // The record after a paint of the whole view is made once that paint is on the screen;
+  // a request to redraw it all meanwhile drops it.
+  bool m_recordPending = false;
+  void recordAfterPaint();
   void recordDrawnPaths();
   // How far beyond its geometry a path's line can paint, in drawing units.
   float lineReach();

@@ -9,6 +9,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "core/DocumentCore.h"
 #include "document/IBitmap.h"
@@ -70,7 +71,7 @@ void LXView::paintEvent(QPaintEvent* event) {
   // The whole view now shows the drawing as it is.
   if (m_recordAtNextPaint && region == QRegion(rect())) {
     m_recordAtNextPaint = false;
-    recordDrawnPaths();
+    recordAfterPaint();
   }
 
   QPainter painter(this);
@@ -78,6 +79,16 @@ void LXView::paintEvent(QPaintEvent* event) {
     painter.drawImage(QRectF(dirty), m_passImage,
                       QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio));
   }
+}
+
+void LXView::recordAfterPaint() {
+  if (m_recordPending) return;
+  m_recordPending = true;
+  QTimer::singleShot(0, this, [this] {
+    if (!m_recordPending) return;
+    m_recordPending = false;
+    recordDrawnPaths();
+  });
 }
 
 void LXView::drawPass(const QRect& dirty, qreal ratio) {

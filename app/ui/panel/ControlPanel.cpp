@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -105,23 +106,69 @@ QWidget* ControlPanel::view() {
     QWidget* const pages[] = {m_designTab, m_viewTab, m_insertTab, m_exportTab, m_multiplyTab};
     for (std::size_t i = 0; i < std::size(pages); ++i) tabs->addTab(pages[i], QObject::tr(kTabTitles[i]));
     new AppearanceWatcher(frame, *this);
-    m_designTab->load();
-    m_viewTab->load();
     viewDidLoad();
-    // Wide enough for every tab's title, and for the Export tab's options.
+    m_viewLoaded = true;
+    // Wide enough for every tab's title, and for the options of the pages made so far.
     frame->setMinimumWidth(std::max(280, frame->minimumSizeHint().width()));
   }
   return m_view;
 }
 
 void ControlPanel::viewDidLoad() {
-  m_designTab->viewDidLoad_designTab();
-  m_designTab->updateDesignLineFillControls();
   bumpViewTabItems();
-  m_insertTab->viewDidLoad_InsertTab();
-  m_viewTab->setupBindings_viewTab();
-  m_multiplyTab->setupBindings_multiplyTab();
-  m_exportTab->viewDidLoad_exportTab();
+  // What the pages hold besides their controls, as the other tabs' controls would have
+  // set it.
+  m_viewTab->bumpForDocumentSizeChange();
+  m_exportTab->ets();
+  loadPageNow(m_tabView->currentIndex());
+}
+
+bool ControlPanel::pageIsLoaded(int index) const {
+  return index >= 0 && index < static_cast<int>(m_pageLoaded.size()) && m_pageLoaded[static_cast<std::size_t>(index)];
+}
+
+void ControlPanel::loadPage(int index) const {
+  if (m_view == nullptr || !m_viewLoaded || pageIsLoaded(index)) return;
+  // Only a panel with a view, which a const panel never has, gets here.
+  const_cast<ControlPanel*>(this)->loadPageNow(index);
+}
+
+void ControlPanel::loadPageNow(int index) {
+  if (index < 0 || index >= static_cast<int>(m_pageLoaded.size()) || m_pageLoaded[static_cast<std::size_t>(index)])
+    return;
+  m_pageLoaded[static_cast<std::size_t>(index)] = true;
+  QWidget* const pages[] = {m_designTab, m_viewTab, m_insertTab, m_exportTab, m_multiplyTab};
+  QWidget* const page = pages[index];
+  if (page == nullptr) return;
+  switch (index) {
+    case kDesignTabIndex:
+      m_designTab->load();
+      m_designTab->viewDidLoad_designTab();
+      m_designTab->updateDesignLineFillControls();
+      break;
+    case kViewTabIndex:
+      m_viewTab->load();
+      m_viewTab->setupBindings_viewTab();
+      break;
+    case kInsertTabIndex:
+      m_insertTab->viewDidLoad_InsertTab();
+      break;
+    case kExportTabIndex:
+      m_exportTab->viewDidLoad_exportTab();
+      break;
+    default:
+      m_multiplyTab->setupBindings_multiplyTab();
+      break;
+  }
+  // A page made after its window: its buttons show what the window's last tick would have
+  // shown them, and the panel grows should the page need it.
+  if (!m_viewLoaded || m_view == nullptr) return;
+  // The buttons' class has no meta-object of its own: qobject_cast would take any button.
+  for (QPushButton* button : page->findChildren<QPushButton*>()) {
+    if (auto* validating = dynamic_cast<KyvValidatingNSButton*>(button)) validating->windowDidUpdate();
+  }
+  const int wide = std::max(280, m_view->minimumSizeHint().width());
+  if (wide > m_view->minimumWidth()) m_view->setMinimumWidth(wide);
 }
 
 void ControlPanel::setIDocument(KyvSoftware::RorodIdev::IDocument* document) {
@@ -171,8 +218,9 @@ void ControlPanel::viewDidAppear() {
 void ControlPanel::viewDidDisappear() { m_windowDidUpdateNtfyCleanup.reset(); }
 
 void ControlPanel::tabViewWillSelect(int index) {
-  (void)index;
   if (m_selectedTab == kExportTabIndex) exitExportTab();
+  // Made before the page shows.
+  loadPage(index);
 }
 
 void ControlPanel::tabViewDidSelect(int index) {
@@ -223,13 +271,16 @@ void ControlPanel::setDesignHeight(float millimetres) {
 }
 
 QPlainTextEdit* ControlPanel::itFontTextField() const {
+  loadPage(kInsertTabIndex);
   return m_insertTab != nullptr ? m_insertTab->itFontTextField() : nullptr;
 }
 void ControlPanel::setItFontTextField(QPlainTextEdit* field) {
+  loadPage(kInsertTabIndex);
   if (m_insertTab != nullptr) m_insertTab->setItFontTextField(field);
 }
 bool ControlPanel::controlTextViewDoCommandBySelector(QObject* control, QPlainTextEdit* textView,
                                                       const std::string& command) {
+  loadPage(kInsertTabIndex);
   return m_insertTab != nullptr && m_insertTab->controlTextViewDoCommandBySelector(control, textView, command);
 }
 
@@ -258,6 +309,7 @@ KyvColorWell* ControlPanel::dtFillColorWell() const {
 
 ViewTabState& ControlPanel::vts() { return m_viewTab->vts(); }
 void ControlPanel::setupBindings_viewTab() {
+  loadPage(kViewTabIndex);
   if (m_viewTab != nullptr) m_viewTab->setupBindings_viewTab();
 }
 void ControlPanel::bumpForDocumentSizeChange() {
@@ -275,55 +327,74 @@ void ControlPanel::bumpGridSubDivisions() {
 void ControlPanel::bumpDocumentHasBackground() {
   if (m_viewTab != nullptr) m_viewTab->bumpDocumentHasBackground();
 }
-QLineEdit* ControlPanel::gridSizeTf() const { return m_viewTab != nullptr ? m_viewTab->gridSizeTf() : nullptr; }
+QLineEdit* ControlPanel::gridSizeTf() const {
+  loadPage(kViewTabIndex);
+  return m_viewTab != nullptr ? m_viewTab->gridSizeTf() : nullptr;
+}
 QLineEdit* ControlPanel::vtDesignWidthTf() const {
+  loadPage(kViewTabIndex);
   return m_viewTab != nullptr ? m_viewTab->vtDesignWidthTf() : nullptr;
 }
 QLineEdit* ControlPanel::vtDesignHeightTf() const {
+  loadPage(kViewTabIndex);
   return m_viewTab != nullptr ? m_viewTab->vtDesignHeightTf() : nullptr;
 }
 QSlider* ControlPanel::backgroundFadeSlider() const {
+  loadPage(kViewTabIndex);
   return m_viewTab != nullptr ? m_viewTab->backgroundFadeSlider() : nullptr;
 }
 
 InsertTabState* ControlPanel::insertTabState() const {
+  loadPage(kInsertTabIndex);
   return m_insertTab != nullptr ? m_insertTab->insertTabState() : nullptr;
 }
 KyvFontPopUpButton* ControlPanel::itFontPicker() const {
+  loadPage(kInsertTabIndex);
   return m_insertTab != nullptr ? m_insertTab->itFontPicker() : nullptr;
 }
 KyvFontPopUpButton* ControlPanel::itTypefacePicker() const {
+  loadPage(kInsertTabIndex);
   return m_insertTab != nullptr ? m_insertTab->itTypefacePicker() : nullptr;
 }
 QComboBox* ControlPanel::itFontSizePicker() const {
+  loadPage(kInsertTabIndex);
   return m_insertTab != nullptr ? m_insertTab->itFontSizePicker() : nullptr;
 }
 QComboBox* ControlPanel::itFontAlignmentPicker() const {
+  loadPage(kInsertTabIndex);
   return m_insertTab != nullptr ? m_insertTab->itFontAlignmentPicker() : nullptr;
 }
 QAbstractButton* ControlPanel::shapeSelectButton() const {
+  loadPage(kInsertTabIndex);
   return m_insertTab != nullptr ? m_insertTab->shapeSelectButton() : nullptr;
 }
 KyvShapePopover* ControlPanel::shapePopover() const {
+  loadPage(kInsertTabIndex);
   return m_insertTab != nullptr ? m_insertTab->shapePopover() : nullptr;
 }
 const std::vector<std::string>& ControlPanel::defaultFontList() { return InsertTabState::defaultFontList(); }
 void ControlPanel::onFontChange() {
+  loadPage(kInsertTabIndex);
   if (m_insertTab != nullptr) m_insertTab->onFontChange();
 }
 void ControlPanel::onTypefaceChanged() {
+  loadPage(kInsertTabIndex);
   if (m_insertTab != nullptr) m_insertTab->onTypefaceChanged();
 }
 void ControlPanel::onLetteringTextChanged() {
+  loadPage(kInsertTabIndex);
   if (m_insertTab != nullptr) m_insertTab->onLetteringTextChanged();
 }
 void ControlPanel::letteringApply(QWidget* sender) {
+  loadPage(kInsertTabIndex);
   if (m_insertTab != nullptr) m_insertTab->letteringApply(sender);
 }
 void ControlPanel::showShapePopover(QWidget* sender) {
+  loadPage(kInsertTabIndex);
   if (m_insertTab != nullptr) m_insertTab->showShapePopover(sender);
 }
 void ControlPanel::applyShape() {
+  loadPage(kInsertTabIndex);
   if (m_insertTab != nullptr) m_insertTab->applyShape();
 }
 
@@ -356,18 +427,23 @@ void ControlPanel::multiplyModeFinish() {
   if (m_multiplyTab != nullptr) m_multiplyTab->multiplyModeFinish();
 }
 QLineEdit* ControlPanel::mtHorizontalSizeTf() const {
+  loadPage(kMultiplyTabIndex);
   return m_multiplyTab != nullptr ? m_multiplyTab->mtHorizontalSizeTf() : nullptr;
 }
 Stepper* ControlPanel::mtHorizontalSizeSt() const {
+  loadPage(kMultiplyTabIndex);
   return m_multiplyTab != nullptr ? m_multiplyTab->mtHorizontalSizeSt() : nullptr;
 }
 QLineEdit* ControlPanel::mtVerticalSizeTf() const {
+  loadPage(kMultiplyTabIndex);
   return m_multiplyTab != nullptr ? m_multiplyTab->mtVerticalSizeTf() : nullptr;
 }
 Stepper* ControlPanel::mtVerticalSizeSt() const {
+  loadPage(kMultiplyTabIndex);
   return m_multiplyTab != nullptr ? m_multiplyTab->mtVerticalSizeSt() : nullptr;
 }
 SegmentedControl* ControlPanel::mtModeControl() const {
+  loadPage(kMultiplyTabIndex);
   return m_multiplyTab != nullptr ? m_multiplyTab->mtModeControl() : nullptr;
 }
 void ControlPanel::RegisterMultiplyTabImages() { MultiplyTabPage::RegisterMultiplyTabImages(); }
@@ -388,9 +464,11 @@ void ControlPanel::drawForExportTab(ViewRect dirtyRect) {
 }
 const ExportPreviewPicture& ControlPanel::exportPreview() const { return m_exportTab->exportPreview(); }
 void ControlPanel::saveExportResult() {
+  loadPage(kExportTabIndex);
   if (m_exportTab != nullptr) m_exportTab->saveExportResult();
 }
 void ControlPanel::performExportSaveWithPanel(const QString& path) {
+  loadPage(kExportTabIndex);
   if (m_exportTab != nullptr) m_exportTab->performExportSaveWithPanel(path);
 }
 const std::shared_ptr<SavePanelBase>& ControlPanel::savePanelBase() const { return m_exportTab->savePanelBase(); }

@@ -5,7 +5,10 @@
 // ExportTabPage.h, MultiplyTabPage.h); the panel makes them, answers what they ask of it
 // (TabPageHost.h) and forwards its tab operations to them. It fans the window's update tick
 // and the pages' text changes out, and puts the window into and out of its export state as
-// the Export tab is shown and left. Main thread only.
+// the Export tab is shown and left. A page's controls are made when it is first about to
+// show, or when a caller asks the panel for them: until then a hidden page holds its
+// state and observers only. Main thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,7 +48,11 @@ class ControlPanel : public LXViewDelegate,
                      public KyvValidatingNSPopUpButtonDelegate,
                      public TabPageHost {
  public:
+  static constexpr int kDesignTabIndex = 0;
+  static constexpr int kViewTabIndex = 1;
+  static constexpr int kInsertTabIndex = 2;
   static constexpr int kExportTabIndex = 3;
+  static constexpr int kMultiplyTabIndex = 4;
 
   // The pages are made here, then init_ViewTab and init_MultiplyTab set up those two
   // tabs; the controls come with the view.
@@ -55,8 +62,12 @@ class ControlPanel : public LXViewDelegate,
   // Ends the window observation; the pages, and with them their controls, go first.
   ~ControlPanel() override;
 
-  // Made and loaded on first use; belongs to the window once placed there.
+  // Made on first use with the shown page's controls; belongs to the window once placed
+  // there.
   QWidget* view();
+  // The page's controls made now, if the view exists and they are not yet.
+  void loadPage(int index) const;
+  bool pageIsLoaded(int index) const;
   QTabWidget* tabView() const { return m_tabView; }
   // The pages; null once the view that holds them has gone.
   DesignTabPage* designTabPage() const { return m_designTab; }
@@ -208,6 +219,8 @@ class ControlPanel : public LXViewDelegate,
 
  private:
   void viewDidLoad();
+  // Done once per page, when it loads.
+  void loadPageNow(int index);
 
   // The window's drawing document (the engine's IDocument), not owned; the pages reach
   // it through iDocument(). Not to be taken for m_document, the window document.
@@ -221,6 +234,9 @@ class ControlPanel : public LXViewDelegate,
   // panel; the pages reach it through document().
   Document* m_document = nullptr;
   int m_selectedTab = -1;
+  // Until the view is made, a switch of tabs loads nothing.
+  bool m_viewLoaded = false;
+  std::array<bool, 5> m_pageLoaded{};
 
   QPointer<QWidget> m_view;
   QPointer<QTabWidget> m_tabView;

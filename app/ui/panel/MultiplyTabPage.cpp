@@ -191,7 +191,8 @@ void MultiplyTabPage::init_MultiplyTab() {
   const std::weak_ptr<int> alive = m_alive;
   state.notifierBucket.AddObserver(
       [this, alive](const RI::Preferences& preferences) {
-        if (alive.expired()) return;
+        // Fields not made yet are bound in the units of the day they are.
+        if (alive.expired() || m_mtHorizontalSizeTf == nullptr) return;
         const std::optional<int> bound = mts().unitsOfSizeBindings;
         if (bound && *bound == preferences.Units()) return;
         setupBindings_multiplyTab();

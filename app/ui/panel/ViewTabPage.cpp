@@ -218,6 +218,11 @@ void ViewTabPage::load() {
 }
 
 void ViewTabPage::setupBindings_viewTab() {
+  // Fields not made yet are bound in the units of the day they are.
+  if (m_gridSizeTf == nullptr) {
+    bumpForDocumentSizeChange();
+    return;
+  }
   m_unbinderViewTab.unbindAll();
   const int units = RI::Preferences().Units();
   // Remembered however the binding ends.

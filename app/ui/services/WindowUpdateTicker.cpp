@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "document/selection/DryRunPass.h"
+
 namespace {
 
 // Events that can change what a window's controls should show; timers and paints, which
@@ -58,6 +60,9 @@ void WindowUpdateTicker::Flush() {
   m_pending = false;
   std::vector<QPointer<QWidget>> windows;
   windows.swap(m_windows);
+  // The menus, the toolbar's items and the panels' buttons of a tick ask their drawings
+  // the same few questions: one look at each selection serves them all.
+  const KyvSoftware::RorodIdev::DryRunPass pass;
   for (const QPointer<QWidget>& window : windows) {
     if (window) WindowDidUpdate().Notify(window.data());
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The "window did update" tick: after each pass of events that reached a window, one
 // announcement per window, coalesced, once the pass is over. Self-validating controls and
-// menu items listen to it.
+// menu items listen to it, and validate only: the announcements of one tick share one
+// pass of dry runs.
 #include <QObject>
 #include <QPointer>
 #include <QWidget>

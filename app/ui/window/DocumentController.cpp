@@ -99,8 +99,8 @@ DocumentBase* DocumentController::Adopt(std::unique_ptr<DocumentBase> document) 
   doc.WindowDidLoad(*doc.Window());
   Place(*doc.Window(), previous != nullptr && previous->isVisible() ? previous : nullptr);
   m_current = &doc;
+  // Its menus are validated by the window's first tick, which showing it brings.
   doc.Window()->show();
-  doc.Window()->ValidateActions();
   if (m_recovery != nullptr) m_recovery->DocumentAdded(doc);
   return &doc;
 }

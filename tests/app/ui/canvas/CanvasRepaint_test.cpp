@@ -226,6 +226,42 @@ TEST_F(CanvasRepaintTest, ALineReachingIntoThePartRedrawnIsDrawnThere) {
   }
 }
 
+TEST_F(CanvasRepaintTest, AnEditBeforeAWholePaintIsRecordedIsDrawnWhole) {
+  auto& document = *static_cast<Document*>(controller_.NewDocument());
+  ProcessEvents();
+  LXView& canvas = *document.mainView();
+  RI::IDocument& drawing = *document.pdDoc();
+  PutOverlappingShapes(drawing);
+  ASSERT_FALSE(Shown(canvas).isNull());
+
+  // The whole view painted, its record of the paths still to come when the edit arrives.
+  canvas.setNeedsDisplay();
+  canvas.repaint();
+  PaintRegions regions;
+  canvas.installEventFilter(&regions);
+  drawing.Selection()->SelectByIndices({3});
+  drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(-150, 0), true, nullptr,
+                                      {"undo.move_selected", "Move Selected"});
+  const QImage shown = Shown(canvas);
+  canvas.removeEventFilter(&regions);
+  EXPECT_EQ(regions.painted.boundingRect(), canvas.rect());
+  canvas.setNeedsDisplay();
+  EXPECT_TRUE(shown == Shown(canvas));
+
+  // Recorded once that paint is over: the next edit draws its part alone.
+  ProcessEvents();
+  canvas.installEventFilter(&regions);
+  regions.painted = QRegion();
+  drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(0, 10), true, nullptr,
+                                      {"undo.move_selected", "Move Selected"});
+  const QImage moved = Shown(canvas);
+  canvas.removeEventFilter(&regions);
+  EXPECT_FALSE(regions.painted.isEmpty());
+  EXPECT_NE(regions.painted.boundingRect(), canvas.rect());
+  canvas.setNeedsDisplay();
+  EXPECT_TRUE(moved == Shown(canvas));
+}
+
 }  // namespace
 
 }  // namespace canvas_repaint_test

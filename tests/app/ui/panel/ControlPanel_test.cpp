@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -16,6 +17,7 @@
 
 #include "app/ui/TestSupport.h"
 #include "core/ExportTabState.h"
+#include "core/InsertTabState.h"
 #include "core/MultiplyTabState.h"
 #include "core/Preferences.h"
 #include "core/ViewTabState.h"
@@ -66,6 +68,56 @@ TEST_F(ControlPanelTest, FiveTabsWithExportAtThree) {
   EXPECT_EQ(tabs->currentIndex(), 0);
   // Every tab is reachable without scrolling the tab bar.
   EXPECT_FALSE(tabs->usesScrollButtons());
+}
+
+TEST_F(ControlPanelTest, AHiddenPageIsMadeWhenItsTabIsFirstShown) {
+  Document& document = NewDocument();
+  ControlPanel& panel = *document.controlPanel();
+  QTabWidget& tabs = *panel.tabView();
+  const int width = panel.view()->minimumWidth();
+  // A new window shows its Design tab: the other pages hold their state only.
+  EXPECT_TRUE(panel.pageIsLoaded(ControlPanel::kDesignTabIndex));
+  EXPECT_NE(panel.view()->findChild<QWidget*>("dtSwapColor"), nullptr);
+  for (const int index : {ControlPanel::kViewTabIndex, ControlPanel::kInsertTabIndex, ControlPanel::kExportTabIndex,
+                          ControlPanel::kMultiplyTabIndex}) {
+    EXPECT_FALSE(panel.pageIsLoaded(index)) << index;
+    EXPECT_TRUE(tabs.widget(index)->children().isEmpty()) << index;
+  }
+  EXPECT_EQ(panel.view()->findChild<QWidget*>("toggleGrid:"), nullptr);
+  EXPECT_EQ(panel.insertTabPage()->insertTabState(), nullptr);
+  // The drawing's size is there for the View tab all the same.
+  EXPECT_FLOAT_EQ(panel.designWidth(), 100.0f);
+
+  // Made before the page shows, its buttons validated at once: Show Grid shows the grid
+  // shown.
+  std::vector<bool> madeWhenShown;
+  auto* pages = tabs.findChild<QStackedWidget*>();
+  ASSERT_NE(pages, nullptr);
+  QObject::connect(pages, &QStackedWidget::currentChanged, pages, [&](int index) {
+    madeWhenShown.push_back(!tabs.widget(index)->children().isEmpty());
+  });
+  tabs.setCurrentIndex(ControlPanel::kViewTabIndex);
+  EXPECT_EQ(madeWhenShown, std::vector<bool>{true});
+  EXPECT_TRUE(panel.pageIsLoaded(ControlPanel::kViewTabIndex));
+  auto* showGrid = panel.view()->findChild<QPushButton*>("toggleGrid:");
+  ASSERT_NE(showGrid, nullptr);
+  EXPECT_TRUE(showGrid->isCheckable());
+  EXPECT_TRUE(showGrid->isChecked());
+  EXPECT_TRUE(showGrid->isVisible());
+  EXPECT_EQ(panel.vtDesignWidthTf()->text(), "100 mm");
+  // Once: showing it again makes nothing new.
+  tabs.setCurrentIndex(0);
+  tabs.setCurrentIndex(ControlPanel::kViewTabIndex);
+  EXPECT_EQ(panel.view()->findChild<QPushButton*>("toggleGrid:"), showGrid);
+
+  // Asked for, a hidden page is made without showing.
+  EXPECT_NE(panel.mtModeControl(), nullptr);
+  EXPECT_TRUE(panel.pageIsLoaded(ControlPanel::kMultiplyTabIndex));
+  EXPECT_EQ(tabs.currentIndex(), ControlPanel::kViewTabIndex);
+  EXPECT_FALSE(panel.pageIsLoaded(ControlPanel::kInsertTabIndex));
+  // The tab bar decides the panel's width, as when every page was made at once.
+  for (int index = 0; index < tabs.count(); ++index) panel.loadPage(index);
+  EXPECT_EQ(panel.view()->minimumWidth(), width);
 }
 
 TEST_F(ControlPanelTest, OnlyTheExportTabIsEnteredAndLeft) {
@@ -119,6 +171,9 @@ TEST_F(ControlPanelTest, TheViewAndMultiplyTabsAreSetUpByThePanelsStepsOfThoseNa
                                            &ControlPanel::bumpViewTabItems};
   Document& document = NewDocument();
   ControlPanel& panel = *document.controlPanel();
+  // The two tabs' controls, as when they were shown.
+  panel.loadPage(ControlPanel::kViewTabIndex);
+  panel.loadPage(ControlPanel::kMultiplyTabIndex);
   // Once: another call changes nothing.
   for (const auto step : steps) (panel.*step)();
 
@@ -157,7 +212,10 @@ TEST_F(ControlPanelTest, EachTabIsAPageHoldingItsOwnState) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(tabs.widget(i), pages[i]) << i;
   EXPECT_EQ(&panel.dts(), &panel.designTabPage()->dts());
   EXPECT_EQ(&panel.vts(), &panel.viewTabPage()->vts());
-  EXPECT_EQ(panel.insertTabState(), panel.insertTabPage()->insertTabState());
+  // Asking the panel makes the page's controls and state.
+  InsertTabState* const insertState = panel.insertTabState();
+  EXPECT_NE(insertState, nullptr);
+  EXPECT_EQ(insertState, panel.insertTabPage()->insertTabState());
   EXPECT_EQ(&panel.ets(), &panel.exportTabPage()->ets());
   EXPECT_EQ(&panel.mts(), &panel.multiplyTabPage()->mts());
 }

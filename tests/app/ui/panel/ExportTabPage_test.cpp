@@ -126,6 +126,8 @@ class ExportTabTest : public testing::Test {
 
   template <class Widget>
   static Widget* Find(ControlPanel& panel, const char* name) {
+    // The tab's controls, made as when it is first shown.
+    panel.loadPage(ControlPanel::kExportTabIndex);
     return panel.view()->findChild<Widget*>(QString::fromLatin1(name));
   }
 

@@ -77,6 +77,8 @@ class InsertTabTest : public testing::Test {
   }
   template <class T>
   static T* Find(ControlPanel& panel, const char* name) {
+    // The tab's controls, made as when it is first shown.
+    panel.loadPage(ControlPanel::kInsertTabIndex);
     return panel.view()->findChild<T*>(QString::fromLatin1(name));
   }
   // As the user picks an item of a popup.

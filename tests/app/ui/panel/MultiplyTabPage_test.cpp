@@ -61,6 +61,8 @@ class MultiplyTabTest : public testing::Test {
   }
   template <class T>
   static T* Find(ControlPanel& panel, const char* name) {
+    // The tab's controls, made as when it is first shown.
+    panel.loadPage(ControlPanel::kMultiplyTabIndex);
     return panel.view()->findChild<T*>(QString::fromLatin1(name));
   }
   static std::shared_ptr<const RI::Multiply> Preview(Document& document) {

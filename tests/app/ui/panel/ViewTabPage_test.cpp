@@ -57,6 +57,8 @@ class ControlPanelViewTabTest : public testing::Test {
   RI::IDocument& Drawing() { return *document_->pdDoc(); }
   template <class T>
   T* Control(const char* name) {
+    // The tab's controls, made as when it is first shown.
+    Panel().loadPage(ControlPanel::kViewTabIndex);
     return Panel().view()->findChild<T*>(QString::fromLatin1(name));
   }
   static void Type(QLineEdit* field, const QString& text, bool pressReturn = true) {
@@ -246,6 +248,7 @@ TEST_F(ControlPanelViewTabTest, EachSectionsHelpButtonAsksForItsPage) {
   SetApplicationChain([&help] { return std::vector<Runtime::IActionTarget*>{&help}; });
   const QStringList identifiers = {"panel_viewtab_canvas_help", "panel_viewtab_background_help",
                                    "panel_viewtab_grid_help", "panel_viewtab_getlength_help"};
+  Panel().loadPage(ControlPanel::kViewTabIndex);
   for (const QString& identifier : identifiers) {
     auto* button = Panel().view()->findChild<QPushButton*>(identifier);
     ASSERT_NE(button, nullptr) << identifier.toStdString();

@@ -94,6 +94,9 @@ TEST_F(AppDelegateHelpTest, AHelpButtonThatFindsNoBrowserSaysSoOverItsWindowWith
   ProcessEvents();
   const QWidget* window = document.Window();
   const QString pages = kBase + "index.html#rhmapid=";
+  // The tabs' controls, as when they were shown.
+  document.controlPanel()->loadPage(ControlPanel::kExportTabIndex);
+  document.controlPanel()->loadPage(ControlPanel::kViewTabIndex);
   const struct {
     QWidget* holder;
     const char* button;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -16,11 +17,14 @@
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
 #include "document/IProperties.h"
+#include "document/selection/ISelection.h"
 #include "document/canvas/Tools.h"
 #include "ui/canvas/LXView.h"
 #include "ui/controls/ActionBridge.h"
+#include "ui/controls/SegmentedControl.h"
 #include "ui/objecttree/FilmstripTreeVC.h"
 #include "ui/panel/ControlPanel.h"
+#include "ui/services/WindowUpdateTicker.h"
 #include "ui/window/DocumentController.h"
 #include "ui/window/DocumentWindow.h"
 #include "ui/window/MainDocumentView.h"
@@ -94,6 +98,32 @@ TEST_F(DocumentTest, WindowHoldsObjectTreeCanvasAreaAndControlPanelInOrder) {
   EXPECT_EQ(document->controlPanel()->document(), document);
   EXPECT_EQ(document->pdDoc()->Properties()->GetDocumentSize().width, 1000);
   EXPECT_EQ(document->backgroundFadeAsPercentInt(), 50);
+}
+
+TEST_F(DocumentTest, TheTickOfItsShowingValidatesANewWindowsMenusAndToolbar) {
+  const WindowUpdateTicker ticker;
+  Document* document = NewDocument();
+  ProcessEvents();
+  // An empty drawing: nothing to undo, nothing to group.
+  ASSERT_NE(MenuItem(*document, "undo:"), nullptr);
+  EXPECT_FALSE(MenuItem(*document, "undo:")->isEnabled());
+  SegmentedControl* group = document->toolbarGroupControl();
+  ASSERT_NE(group, nullptr);
+  EXPECT_FALSE(group->isEnabledForSegment(0));
+
+  // Two shapes selected, and the next event's tick shows what can be done with them, the
+  // toolbar's and the menus' dry runs sharing one look at the selection.
+  document->controlPanel()->applyShape();
+  document->controlPanel()->applyShape();
+  document->pdDoc()->Selection()->SelectByIndices({0, 1});
+  QTest::keyClick(document->Window(), Qt::Key_Shift);
+  ProcessEvents();
+  EXPECT_TRUE(MenuItem(*document, "undo:")->isEnabled());
+  EXPECT_TRUE(group->isEnabledForSegment(0));
+  document->pdDoc()->Selection()->SelectNone(nullptr, KyvSoftware::RorodIdev::EDryRun::Perform);
+  QTest::keyClick(document->Window(), Qt::Key_Shift);
+  ProcessEvents();
+  EXPECT_FALSE(group->isEnabledForSegment(0));
 }
 
 TEST_F(DocumentTest, ViewMenuShowsOnlyTheHideItemOfAShownPanel) {
