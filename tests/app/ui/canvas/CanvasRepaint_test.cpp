@@ -209,6 +209,9 @@ TEST_F(CanvasRepaintTest, ALineReachingIntoThePartRedrawnIsDrawnThere) {
     drawing.RootNode()->Get()->ChildAdd(c.neighbour());
     RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
     ASSERT_TRUE(Near(PixelAtDocumentPoint(canvas, Shown(canvas), c.x, c.y), Rgb(kLine)));
+    // The record of drawn paths follows the whole view's paint, on a later turn of the loop;
+    // without it the edit below would draw the whole view.
+    ProcessEvents(50);
 
     PaintRegions regions;
     canvas.installEventFilter(&regions);
@@ -249,7 +252,7 @@ TEST_F(CanvasRepaintTest, AnEditBeforeAWholePaintIsRecordedIsDrawnWhole) {
   EXPECT_TRUE(shown == Shown(canvas));
 
   // Recorded once that paint is over: the next edit draws its part alone.
-  ProcessEvents();
+  ProcessEvents(50);
   canvas.installEventFilter(&regions);
   regions.painted = QRegion();
   drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(0, 10), true, nullptr,
