@@ -1,0 +1,42 @@
+#pragma once
+// Independent pieces of one piece of work, run on the cores this process may use. The
+// caller takes part in its own work and waits for all of it, so work given from inside a
+// piece runs as well; the stop request current on the caller's thread is current in every
+// piece. Pieces after a failed one may be left out, but every piece before it runs, so the
+// failure thrown is the one of the lowest piece: the same as a loop in order would throw.
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+namespace KyvSoftware {
+
+class WorkPool {
+ public:
+  // threads counts the caller's: one runs every piece on the caller, in order.
+  explicit WorkPool(unsigned threads);
+  ~WorkPool();
+  WorkPool(const WorkPool&) = delete;
+  WorkPool& operator=(const WorkPool&) = delete;
+
+  unsigned Threads() const;
+
+  // Runs piece(i) for every i below count and returns once all have ended.
+  void ForEach(std::size_t count, const std::function<void(std::size_t)>& piece);
+
+  // The process's pool, of as many threads as cores this process may run on.
+  static WorkPool& Shared();
+  // Makes the process's pool one of threads threads (0: as many as cores); only while no
+  // work runs on it. For comparing one core with several.
+  static void SetSharedThreads(unsigned threads);
+  // The cores this process may run on.
+  static unsigned CoresAvailable();
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+// Runs piece(i) for every i below count on the process's pool.
+void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& piece);
+
+}  // namespace KyvSoftware
