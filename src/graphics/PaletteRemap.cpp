@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <vector>
 
+#include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/CIELabColours.h"
 #include "graphics/ImageEnhance.h"
 
@@ -130,29 +132,53 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
   }
 
   const std::vector<unsigned int> colours = PixelLayoutColours(palette);
-  const CCIELabColours lab;
-  std::uint32_t memoPixel = colours[0], memoOutput = palette[0].second;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t pixel = in[i];
-    if ((pixel >> 24) != 255) {
-      out[i] = pixel;
-      continue;
-    }
-    if (pixel != memoPixel) {
-      double best = DBL_MAX;
-      std::size_t chosen = 0;
-      for (std::size_t k = 0; k < colours.size(); ++k) {
-        const double d = lab.ColourDifference(pixel & 0x00FFFFFFu, colours[k] & 0x00FFFFFFu);
-        if (d < best) {
-          best = d;
-          chosen = k;
-        }
+  // Each palette colour converted once, and each pixel colour once per search: the same
+  // conversions the difference would make on every call.
+  std::vector<CCIELabColours::LabColours> targets(colours.size());
+  for (std::size_t k = 0; k < colours.size(); ++k)
+    CCIELabColours::RGBtoLABv2(colours[k] & 0x00FFFFFFu, targets[k].L, targets[k].a, targets[k].b);
+  const auto nearest = [&](std::uint32_t pixel) {
+    CCIELabColours::LabColours p;
+    CCIELabColours::RGBtoLABv2(pixel & 0x00FFFFFFu, p.L, p.a, p.b);
+    double best = DBL_MAX;
+    std::size_t chosen = 0;
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+      const double d = CCIELabColours::cielab94(p.L, p.a, p.b, targets[k].L, targets[k].a, targets[k].b);
+      if (d < best) {
+        best = d;
+        chosen = k;
       }
-      memoPixel = pixel;
-      memoOutput = palette[chosen].second;
     }
-    out[i] = memoOutput;
-  }
+    return palette[chosen].second;
+  };
+  // Every pixel's answer depends on its colour alone, so bands of rows are remapped apart,
+  // each with its own memory of the colours it met.
+  const std::size_t width = std::size_t(std::max(size.width, 0));
+  const std::size_t rows = width == 0 ? 0 : n / width;
+  constexpr std::size_t kBandRows = 64;
+  const std::size_t bands = (rows + kBandRows - 1) / kBandRows;
+  ForEachOnCores(bands, [&](std::size_t band) {
+    ThrowIfStopRequested();
+    const std::size_t first = band * kBandRows * width;
+    const std::size_t end = std::min(n, first + kBandRows * width);
+    // A small table of colours met (an antialiased edge repeats a few again and again),
+    // the entry's key word 0 meaning empty: an opaque pixel is never 0.
+    constexpr std::size_t kSlots = 1024;
+    std::vector<std::uint32_t> keys(kSlots, 0), answers(kSlots, 0);
+    for (std::size_t i = first; i < end; ++i) {
+      const std::uint32_t pixel = in[i];
+      if ((pixel >> 24) != 255) {
+        out[i] = pixel;
+        continue;
+      }
+      const std::size_t slot = (pixel ^ (pixel >> 11) ^ (pixel >> 19)) % kSlots;
+      if (keys[slot] != pixel) {
+        keys[slot] = pixel;
+        answers[slot] = nearest(pixel);
+      }
+      out[i] = answers[slot];
+    }
+  });
   return result;
 }
 

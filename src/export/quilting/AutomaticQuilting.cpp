@@ -9,6 +9,7 @@
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/satintrace/QuickSatin.h"
 #include "designobjects/shapelist/ShapeList.h"
+#include "fundamentals/StopRequest.h"
 #include "maths/PlanarGeometry.h"
 
 namespace KyvSoftware::RorodIdev::ExportQuilting {
@@ -72,11 +73,68 @@ StitchLine CollectLine(const ShapeListObjects::CShapeList& list) {
   return line;
 }
 
-// Least distance from p to any pixel of the inclusive box: no area pixel can be nearer.
-double DistanceToBox(PointI p, const CommonTypes::RectI& box) {
+// Squared distance of two pixel positions, exact in 64 bits.
+std::int64_t SquaredDistance(PointI a, PointI b) {
+  const std::int64_t dx = std::int64_t{a.x} - b.x, dy = std::int64_t{a.y} - b.y;
+  return dx * dx + dy * dy;
+}
+
+// Least squared distance from p to any pixel of the inclusive box.
+std::int64_t SquaredDistanceToBox(PointI p, const CommonTypes::RectI& box) {
   const std::int64_t dx = p.x < box.left ? std::int64_t{box.left} - p.x : (p.x > box.right ? std::int64_t{p.x} - box.right : 0);
   const std::int64_t dy = p.y < box.top ? std::int64_t{box.top} - p.y : (p.y > box.bottom ? std::int64_t{p.y} - box.bottom : 0);
-  return std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) + static_cast<double>(dy) * static_cast<double>(dy));
+  return dx * dx + dy * dy;
+}
+
+// The nearest pixel of the parts not yet taken: of equal distances the earliest part and,
+// within it, the first pixel in row order. Distinct squared integer distances keep their
+// order as distances, so the distance itself decides only between equal squares; with
+// the part and the pixel's place as the last keys the answer is the same whatever order
+// the parts are searched in, and searching the nearest boxes first ends the search at the
+// first box farther than the best pixel.
+struct Nearest {
+  optional<std::size_t> part;
+  std::size_t index = 0;  // in the part's region
+  PointI pixel{0, 0};
+  std::int64_t squared = std::numeric_limits<std::int64_t>::max();
+  double distance = std::numeric_limits<double>::infinity();
+
+  bool BeatenBy(std::int64_t sq, double d, std::size_t k, std::size_t i) const {
+    if (!part || sq != squared) return !part || sq < squared;
+    if (d != distance) return d < distance;
+    return k != *part ? k < *part : i < index;
+  }
+};
+
+Nearest NearestPart(const std::vector<TracePart>& parts, const std::vector<optional<CommonTypes::RectI>>& boxes,
+                    const std::vector<bool>& taken, PointI position) {
+  std::vector<std::pair<std::int64_t, std::size_t>> order;
+  for (std::size_t k = 0; k < parts.size(); ++k)
+    if (!taken[k] && boxes[k]) order.emplace_back(SquaredDistanceToBox(position, *boxes[k]), k);
+  std::sort(order.begin(), order.end());
+  Nearest best;
+  for (const auto& [boxSquared, k] : order) {
+    // No pixel of this box, nor of any after it, is nearer.
+    if (best.part && boxSquared > best.squared) break;
+    const TracePart& part = parts[k];
+    const std::size_t count = std::min(PixelCount(part.size), part.region.size());
+    const auto width = static_cast<std::size_t>(part.size.width);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (part.region[i] == 0) continue;
+      const PointI local{static_cast<std::int32_t>(i % width), static_cast<std::int32_t>(i / width)};
+      const PointI p = Moved(local, part.offset);
+      const std::int64_t sq = SquaredDistance(position, p);
+      if (best.part && sq > best.squared) continue;
+      const double d = Maths::DistanceBetween2Points(position, p);
+      if (!best.BeatenBy(sq, d, k, i)) continue;
+      best.part = k;
+      best.index = i;
+      best.pixel = local;
+      best.squared = sq;
+      best.distance = d;
+    }
+  }
+  return best;
 }
 
 // Fresh transparent picture of the bitmap's size and the bitmap's document rectangle;
@@ -221,6 +279,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
   std::vector<bool> taken(parts.size(), false);
   optional<PointI> position;
   for (;;) {
+    ThrowIfStopRequested();
     optional<std::size_t> chosen;
     PointI start{0, 0};
     PointI end = kNoTracePoint;
@@ -245,26 +304,11 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
         }
       }
     } else {
-      double best = std::numeric_limits<double>::infinity();
-      PointI nearest{0, 0};
-      for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (taken[k] || !boxes[k]) continue;
-        // Only a strictly nearer pixel replaces the best, so a later part at the same
-        // distance as its box loses anyway.
-        if (DistanceToBox(*position, *boxes[k]) >= best) continue;
-        const TracePart& part = parts[k];
-        ForEachAreaPixel(part, [&](std::int32_t x, std::int32_t y) {
-          const double d = Maths::DistanceBetween2Points(*position, Moved({x, y}, part.offset));
-          if (d < best) {
-            best = d;
-            chosen = k;
-            nearest = {x, y};
-          }
-        });
-      }
-      if (chosen) {
+      const Nearest found = NearestPart(parts, boxes, taken, *position);
+      if (found.part) {
+        chosen = found.part;
         taken[*chosen] = true;
-        start = nearest;
+        start = found.pixel;
       }
     }
     if (!chosen) break;

@@ -19,8 +19,9 @@
 #include "export/quilting/AutomaticQuilting.h"
 #include "export/quilting/EmbroideryBitmapForQuilting.h"
 #include "export/quilting/QuiltingAsDrawn.h"
-#include "fundamentals/StopRequest.h"
 #include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "zr4/emb/EmbIO.h"
 #include "zr4/emb/EmbStitch.h"
 #include "zr4/emb/EmbSubDesign.h"
@@ -180,7 +181,8 @@ class ExportQuiltingObj final : public IExport {
     // Broken up before they replace the stored lines, so that a step that throws leaves
     // those whole.
     ThrowIfStopRequested();
-    for (auto& line : lines) ExportQuilting::BreakupPixelLine(line);
+    // Each line is broken up on its own.
+    ForEachOnCores(lines.size(), [&lines](std::size_t i) { ExportQuilting::BreakupPixelLine(lines[i]); });
     ThrowIfStopRequested();
     m_stitchLines = std::move(lines);
 

@@ -1,0 +1,84 @@
+// The nearest-colour remap of a picture of many colours and many rows, made on one core
+// and on several, against the plain search of every pixel through the palette.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <vector>
+
+#include "fundamentals/WorkPool.h"
+#include "graphics/CIELabColours.h"
+#include "graphics/ColourMapTesting.h"
+#include "graphics/PaletteRemap.h"
+
+namespace palette_remap_cores_test {
+
+using GraphicsTest::PixelsOf;
+
+using namespace KyvSoftware;
+using namespace KyvSoftware::Graphics;
+
+namespace {
+
+// The value of the first palette entry of least CIE94 difference, searched as the
+// definition says, for every opaque pixel; others stay.
+std::vector<std::uint32_t> PlainRemap(const CColourMap32bit& map, const ColourRange& palette) {
+  const CCIELabColours lab;
+  std::vector<std::uint32_t> out = PixelsOf(map);
+  for (std::uint32_t& pixel : out) {
+    if ((pixel >> 24) != 255) continue;
+    double best = DBL_MAX;
+    std::size_t chosen = 0;
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+      const double d = lab.ColourDifference(pixel & 0xFFFFFFu, palette[k].first.ToABGR() & 0xFFFFFFu);
+      if (d < best) {
+        best = d;
+        chosen = k;
+      }
+    }
+    pixel = palette[chosen].second;
+  }
+  return out;
+}
+
+// An antialiased-looking picture: smooth runs of colour, repeats far apart (so that the
+// table of colours met is overwritten), transparent and half-transparent pixels, and more
+// rows than one band.
+CColourMap32bit Picture() {
+  constexpr std::uint32_t kWidth = 173, kHeight = 301;
+  CColourMap32bit map(kWidth, kHeight, 0u);
+  std::uint32_t* pixels = map.GetData();
+  std::uint32_t state = 12345;
+  for (std::uint32_t y = 0; y < kHeight; ++y)
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      state = state * 1664525u + 1013904223u;
+      std::uint32_t alpha = 0xFFu;
+      if ((state >> 28) == 0) alpha = 0;
+      if ((state >> 28) == 1) alpha = 0x80;
+      const std::uint32_t r = (x * 3 + y) & 0xFF, g = (y * 5 + (state >> 20 & 7)) & 0xFF, b = (x ^ y) & 0xFF;
+      pixels[y * kWidth + x] = alpha << 24 | b << 16 | g << 8 | r;
+    }
+  return map;
+}
+
+}  // namespace
+
+TEST(RemapSrcBmpToDestBmpByNearestColourOnCores, EveryCountOfCoresGivesThePlainSearch) {
+  const ColourRange palette = {
+      {ARGBu32le{0xFF000000u}, 1}, {ARGBu32le{0xFFFFFFFFu}, 2}, {ARGBu32le{0xFFFF0000u}, 3},
+      {ARGBu32le{0xFF00FF00u}, 4}, {ARGBu32le{0xFF0000FFu}, 5}, {ARGBu32le{0xFF808080u}, 6},
+      {ARGBu32le{0xFF808080u}, 7}, {ARGBu32le{0xFFC06020u}, 8}};
+  const CColourMap32bit map = Picture();
+  const std::vector<std::uint32_t> expected = PlainRemap(map, palette);
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    WorkPool::SetSharedThreads(threads);
+    const auto out = RemapSrcBmpToDestBmpByNearestColour(map, palette);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->GetSize(), map.GetSize());
+    EXPECT_EQ(PixelsOf(*out), expected);
+  }
+  WorkPool::SetSharedThreads(0);
+}
+
+}  // namespace palette_remap_cores_test
