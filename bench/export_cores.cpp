@@ -12,7 +12,10 @@
 
 #include "export/ExportAnswers.h"
 #include "export/ExportTestDrawings.h"
+#include "export/run/ExportRun.h"
 #include "fundamentals/WorkPool.h"
+#include "zr4/drawing/Make3dBitmap.h"
+#include "zr4/emb/EmbIO.h"
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
@@ -59,6 +62,35 @@ void ExportLinesAnswersOnCores(benchmark::State& state) {
   WorkPool::SetSharedThreads(0);
 }
 
+// The realistic preview of the filled run of the grid, as the run makes it: the design
+// of the run's Zr4 file drawn at half a pixel a unit (of 1,000 shapes, 18 % of the run).
+void ExportPreviewOfGrid(benchmark::State& state) {
+  const auto document = ExportTesting::GridOfFilledShapes(static_cast<int>(state.range(0)));
+  ExportRun run;
+  if (!run.Start(EExportMode::EmbroideryFilled, *document, "", ExportTesting::TabModeKeys(EExportMode::EmbroideryFilled))
+           .Succeeded()) {
+    state.SkipWithError("the run failed");
+    return;
+  }
+  run.Export()->SetParameter(ExportKeys::kExportFormat, ExportTesting::Int(kExportFormatZr4));
+  const auto files = run.Export()->GetAllFileBytes("bench");
+  Zr4::SubDesignList designs;
+  if (!files || files->empty() || Zr4::EmbIO::Load(files->front().bytes, designs) != Zr4::EmbIO::kStatusSuccess || designs.empty()) {
+    state.SkipWithError("no design to draw");
+    return;
+  }
+  const auto params = Zr4::Drawing::EmbStitchDrawingParams::Make3D(Zr4::Drawing::CutOutFill{}, -1.0f, 0, {});
+  const Zr4::COneOrManyDesigns many(designs);
+  std::vector<std::uint32_t> pixels;
+  CommonTypes::SizeI size{0, 0};
+  for (auto _ : state) {
+    Make3dBitmapFromDesigns(many, params, 0.5f, pixels, size, 0, nullptr);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.counters["pixels"] = static_cast<double>(size.width) * size.height;
+}
+
 }  // namespace
 
 BENCHMARK(ExportLinesAnswersOnCores)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ExportPreviewOfGrid)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);

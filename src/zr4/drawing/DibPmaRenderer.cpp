@@ -214,7 +214,7 @@ bool HasAvx2() {
 template <class Base>
 void DibPmaRendererT<Base>::operator()(int x, int y, unsigned coverage, unsigned c0, unsigned c1,
                                        unsigned c2) {
-  if (x < 0 || y < 0 || x >= width || y >= height || coverage == 0) return;
+  if (x < 0 || y < rowBegin || x >= width || y >= rowEnd || y >= height || coverage == 0) return;
   const unsigned colour[3] = {c0, c1, c2};
   PaintPixel(data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, coverage, colour);
 }
@@ -233,8 +233,8 @@ template <bool kOpaque>
   const std::int64_t x0 = Fixed(left), y0 = Fixed(top), x1 = Fixed(right), y1 = Fixed(bottom);
   if (y0 >= y1 || x0 >= x1) return;
   // Pixels outside the buffer would change nothing: visit only those inside.
-  const std::int64_t rowFirst = std::max<std::int64_t>(0, FloorDiv256(y0));
-  const std::int64_t rowLast = std::min<std::int64_t>(height - 1, FloorDiv256(y1 - 1));
+  const std::int64_t rowFirst = std::max<std::int64_t>(std::max(0, rowBegin), FloorDiv256(y0));
+  const std::int64_t rowLast = std::min<std::int64_t>(std::min(height, rowEnd) - 1, FloorDiv256(y1 - 1));
   const std::int64_t colFirst = std::max<std::int64_t>(0, FloorDiv256(x0));
   const std::int64_t colLast = std::min<std::int64_t>(width - 1, FloorDiv256(x1 - 1));
   if (rowFirst > rowLast || colFirst > colLast) return;
@@ -368,6 +368,10 @@ void DibPmaRendererT<Base>::Squares(const ThreadSquare* squares, int count, floa
       continue;
     }
     const std::int64_t rowFirst = y0 >> 8, rowLast = (y1 - 1) >> 8;
+    if (rowFirst < rowBegin || rowLast >= rowEnd) {
+      BoxOf<true>(x, y, size, size, nullptr, q.c0, q.c1, q.c2);
+      continue;
+    }
     // Column c covers min(x1, its right) - max(x0, its left), none when that is below 0;
     // measured from the first column's left edge everything fits 16 bits.
     const std::int64_t base = colFirst * 256;
@@ -415,7 +419,7 @@ void DibPmaRendererT<Base>::operator()(float x, float y, float w, float h, unsig
 
 template <class Base>
 void DibPmaRendererT<Base>::SetPixelRow255_PMA(int x, int count, const std::uint32_t* src, int y) {
-  if (y < 0 || y >= height || count <= 0 || src == nullptr) return;
+  if (y < 0 || y < rowBegin || y >= height || y >= rowEnd || count <= 0 || src == nullptr) return;
   std::int64_t first = x, end = static_cast<std::int64_t>(x) + count;
   if (first < 0) {
     src += -first;

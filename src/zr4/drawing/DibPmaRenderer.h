@@ -35,7 +35,15 @@ class DibPmaRendererT final : public Base {
         height(height),
         bitmapCentre(bitmapCentre),
         designCentre(designCentre),
-        scale(scale) {}
+        scale(scale),
+        rowEnd(height) {}
+
+  // Paints only rows first ... end - 1 of the buffer, as if the others were not there:
+  // a band of the picture painted apart gives the bytes the whole picture would.
+  void LimitRows(int first, int end) {
+    rowBegin = first;
+    rowEnd = end;
+  }
 
   // Box edges are kept with 8 fraction bits; each pixel gets the area it covers, 0 ... 256.
   void operator()(float x, float y, float w, float h, unsigned c0, unsigned c1,
@@ -68,6 +76,8 @@ class DibPmaRendererT final : public Base {
   CommonTypes::PointF bitmapCentre;
   CommonTypes::PointF designCentre;
   CommonTypes::PointF scale;
+  int rowBegin = 0;  // the rows painted, rowBegin ... rowEnd - 1
+  int rowEnd;
 
  private:
   void Box(float x, float y, float w, float h, const unsigned* alpha, unsigned c0, unsigned c1,

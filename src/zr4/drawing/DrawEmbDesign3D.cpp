@@ -249,6 +249,22 @@ void CDrawEmbDesign3D::PaintHole(float x, float y) {
   (*renderer)(x - half, y - half, size, size, 0u, 0u, 0u);
 }
 
+bool CDrawEmbDesign3D::OutsideBand(const PointI& a, const PointI& b) const {
+  if (bandFirstRow == INT_MIN && bandEndRow == INT_MAX) return false;
+  // Every square lies within half the thread's width of the stitch, holes 0.75 more; a
+  // unit and a row more on either side leave room for the rounding of their places.
+  const float reach = m_material.halfRenderSize + 1.75f;
+  float x0 = static_cast<float>(a.x), x1 = static_cast<float>(b.x);
+  float top = static_cast<float>(std::min(a.y, b.y)) - reach;
+  float bottom = static_cast<float>(std::max(a.y, b.y)) + reach;
+  renderer->DocToBmp(x0, top);
+  renderer->DocToBmp(x1, bottom);
+  if (!(top <= bottom) || !std::isfinite(top) || !std::isfinite(bottom)) return false;
+  const double first = std::floor(static_cast<double>(top)) - 1.0;
+  const double last = std::ceil(static_cast<double>(bottom)) + 1.0;
+  return last < bandFirstRow || first >= bandEndRow;
+}
+
 void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double distance) {
   int n = 0;
   if (!renderer->CalculateNbOfSections(a, b, n)) {
@@ -257,6 +273,13 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
   }
   n = std::max(1, n);
   const int p0 = m_colourIterator->GetPosition();
+  if (OutsideBand(a, b)) {
+    // The shading below takes n + 1 roughness values and leaves the colour where it was,
+    // its position truncated.
+    for (int k = 0; k <= n; ++k) seed();
+    m_colourIterator->SetPosition(static_cast<unsigned>(std::max(0, p0)));
+    return;
+  }
   const Sections s(a, b, n, m_curveModel.count);
   const float q = s.dx * s.dx + s.dy * s.dy;
   const float* light = m_lightVector;

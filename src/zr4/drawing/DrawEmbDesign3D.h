@@ -4,6 +4,7 @@
 // height from the profile across the stitch, a little roughness, diffuse and specular
 // light over an ambient floor, and the thread's colour at that point of its length.
 // Texture modes write albedo, normal, height, material and glow maps instead.
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -78,12 +79,17 @@ class CDrawEmbDesign3D {
   int drawMode = kShaded;
   float ambient;
   IDD3DRenderer* renderer = nullptr;  // not owned; set before drawing
+  // The bitmap rows the renderer paints, when it paints only a band of them: a stitch
+  // wholly outside moves the roughness and the colour as drawing it would, unshaded.
+  int bandFirstRow = INT_MIN;
+  int bandEndRow = INT_MAX;
   Rand64 seed;
   std::vector<SpecialDrawData> specialDrawData;  // one per colour of the design
 
  private:
   struct Sections;
   void DrawShaded(const PointI& a, const PointI& b, double distance);
+  bool OutsideBand(const PointI& a, const PointI& b) const;
   void DrawTexture(const PointI& a, const PointI& b, const SpecialDrawData* special);
   void Advance(const PointI& a, const PointI& b);
   void Advance(double distance);

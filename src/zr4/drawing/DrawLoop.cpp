@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fundamentals/Optional.h"
+#include "fundamentals/StopRequest.h"
 #include "zr4/drawing/AppliqueRendering.h"
 #include "zr4/drawing/FeltingRenderer.h"
 #include "zr4/emb/AppliqueData.h"
@@ -122,6 +123,8 @@ bool WalkStitches(const IEmbSubDesign& design, const PointI& origin, CDrawEmbDes
   PointI previous{0, 0};
   for (reader->First(); !reader->IsDone(); reader->Next(), ++stitchIndex) {
     if (stitchIndex >= kMaxStitches) return false;
+    // A picture no longer wanted stops within a few thousand stitches.
+    if ((stitchIndex & 4095) == 4095) ThrowIfStopRequested();
     const CEmbStitch s = reader->GetCurrentItem();
     if (inBlock && s.type == EmbStitchType::ColourChange) {
       ++colourIndex;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "fundamentals/LargePages.h"
+#include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "maths/Rounding.h"
 #include "zr4/drawing/BeadRendering.h"
 #include "zr4/drawing/DibPmaRenderer.h"
@@ -149,14 +151,6 @@ void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,
   AssignOnLargePages(pixels, PixelCount(w, h), background);
   if (params.drawMode != 0 && design.GetType() == Zr4::EmbSubDesignType::Beads) return;
 
-  CDrawEmbDesign3D drawer(-1.0f);
-  if (params.ambient >= -1e-8f) drawer.ambient = std::clamp(params.ambient, 0.0f, 1.0f);
-  drawer.drawMode = params.drawMode;
-  DibPmaRenderer renderer(Bytes(pixels), w, h,
-                          {static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f},
-                          {halfWidth, halfHeight}, {scale, scale});
-  drawer.renderer = &renderer;
-
   BitmapFromDesignTransform local;
   BitmapFromDesignTransform& t = transform != nullptr ? *transform : local;
   SetTransform(t, origin, halfWidth, halfHeight, scale, w, h);
@@ -166,18 +160,48 @@ void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,
       design.GetRecreationParams().get());
   const bool beadDesign =
       beads != nullptr && (beadsMode == 0 || beadsMode == 2 || beadsMode == 3);
-  if (beadDesign && !beads->elements.empty()) Zr4::RenderBeads(renderer, t, *beads);
-
   const bool stitches = beadsMode == 1 || beadsMode == 3 || (beadsMode == 0 && !beadDesign);
-  if (!stitches) return;
-  if (!info) {
-    DrawLoop::drawLoopT(design, origin, drawer, params.drawOp, params.flags, params.stitchFilter,
-                        t, params.cutOutFill, clip);
-  } else {
-    CThreadEffectInfo::DrawDesign(&design, info.get(), drawer, params.needleAngle);
-    DrawLoop::DrawDesign3DSpecial(design, origin, drawer, t, params.cutOutFill, params.drawOp,
-                                  params.flags);
+
+  // Rows first ... end - 1 of the picture, or all of it when whole: every pixel is painted
+  // by the same steps in the same order whichever band it lies in.
+  const auto paint = [&](int first, int end, bool whole) {
+    CDrawEmbDesign3D drawer(-1.0f);
+    if (params.ambient >= -1e-8f) drawer.ambient = std::clamp(params.ambient, 0.0f, 1.0f);
+    drawer.drawMode = params.drawMode;
+    DibPmaRenderer renderer(Bytes(pixels), w, h,
+                            {static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f},
+                            {halfWidth, halfHeight}, {scale, scale});
+    if (!whole) {
+      renderer.LimitRows(first, end);
+      drawer.bandFirstRow = first;
+      drawer.bandEndRow = end;
+    }
+    drawer.renderer = &renderer;
+    if (beadDesign && !beads->elements.empty()) Zr4::RenderBeads(renderer, t, *beads);
+    if (!stitches) return;
+    if (!info) {
+      DrawLoop::drawLoopT(design, origin, drawer, params.drawOp, params.flags, params.stitchFilter,
+                          t, params.cutOutFill, clip);
+    } else {
+      CThreadEffectInfo::DrawDesign(&design, info.get(), drawer, params.needleAngle);
+      DrawLoop::DrawDesign3DSpecial(design, origin, drawer, t, params.cutOutFill, params.drawOp,
+                                    params.flags);
+    }
+  };
+  // Bands of rows on the cores. The drawing callback sees the renderer, a filter may keep
+  // state, and thread effects keep draw data of their own: those are drawn whole.
+  constexpr int kLeastBandRows = 64;
+  const unsigned threads = WorkPool::Shared().Threads();
+  const int bands = info || params.drawOp || params.stitchFilter ? 1 : std::min<int>(static_cast<int>(threads), h / kLeastBandRows);
+  if (bands <= 1) {
+    paint(0, h, true);
+    return;
   }
+  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t band) {
+    ThrowIfStopRequested();
+    const auto k = static_cast<std::int64_t>(band);
+    paint(static_cast<int>(k * h / bands), static_cast<int>((k + 1) * h / bands), false);
+  });
 }
 
 namespace Zr4::Drawing {
