@@ -68,6 +68,14 @@ void CheckWidth(int width) {
   if (width > INT_MAX / 4) throw std::length_error("realistic picture wider than 536870911 pixels");
 }
 
+bool HasApplique(const Zr4::IEmbSubDesign& design) {
+  const std::unique_ptr<Zr4::IIterator<Zr4::CEmbStitch>> reader = design.GetStitchReader();
+  if (!reader) return false;
+  for (reader->First(); !reader->IsDone(); reader->Next())
+    if (reader->GetCurrentItem().type == Zr4::EmbStitchType::Applique) return true;
+  return false;
+}
+
 std::uint8_t* Bytes(std::vector<std::uint32_t>& pixels) {
   return reinterpret_cast<std::uint8_t*>(pixels.data());
 }
@@ -189,10 +197,12 @@ void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,
     }
   };
   // Bands of rows on the cores. The drawing callback sees the renderer, a filter may keep
-  // state, and thread effects keep draw data of their own: those are drawn whole.
+  // state, thread effects keep draw data of their own, and appliques are painted through
+  // Cairo from pictures they share: those are drawn whole.
   constexpr int kLeastBandRows = 64;
   const unsigned threads = WorkPool::Shared().Threads();
-  const int bands = info || params.drawOp || params.stitchFilter ? 1 : std::min<int>(static_cast<int>(threads), h / kLeastBandRows);
+  int bands = info || params.drawOp || params.stitchFilter ? 1 : std::min<int>(static_cast<int>(threads), h / kLeastBandRows);
+  if (bands > 1 && stitches && HasApplique(design)) bands = 1;
   if (bands <= 1) {
     paint(0, h, true);
     return;
