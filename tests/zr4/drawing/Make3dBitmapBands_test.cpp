@@ -1,12 +1,14 @@
 // The realistic picture painted in bands of rows on several cores holds the pixels the
 // one-core picture holds: plain and variegated threads, stitches across every band, a
-// wing needle's holes and a second design laid over the first.
+// wing needle's holes and a second design laid over the first; a picture no longer
+// wanted stops.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "zr4/drawing/Make3dBitmap.h"
 #include "zr4/emb/ColourEffects.h"
@@ -67,6 +69,30 @@ TEST(Make3dBitmapBands, SeveralCoresPaintThePixelsOfOne) {
       EXPECT_TRUE(Render(threads, designs) == one);
     }
   }
+}
+
+TEST(Make3dBitmapBands, APictureNoLongerWantedStops) {
+  auto design = std::make_shared<CEmbSubDesign>();
+  design->AddColourStitch(Thread({{0x2040C0, 1}}), PointI{0, 0});
+  for (int i = 1; i <= 5000; ++i)
+    design->AddStitch(CEmbStitch(PointI{(i % 100) * 9, (i / 100) * 18}, EmbStitchType::Normal));
+  auto stop = std::make_shared<StopRequest>();
+  stop->Request();
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    WorkPool::SetSharedThreads(threads);
+    const StopRequestScope scope(stop);
+    const auto params = EmbStitchDrawingParams::Make3D(CutOutFill{}, -1.0f, 0, {});
+    std::vector<std::uint32_t> pixels;
+    EXPECT_THROW(Make3dBitmapFromDesigns(COneOrManyDesigns(*design), params, 300, 300, pixels, 0, nullptr),
+                 StoppedOnRequest);
+  }
+  WorkPool::SetSharedThreads(0);
+  // Without a request the same picture is painted.
+  std::vector<std::uint32_t> pixels;
+  Make3dBitmapFromDesigns(COneOrManyDesigns(*design), EmbStitchDrawingParams::Make3D(CutOutFill{}, -1.0f, 0, {}), 300,
+                          300, pixels, 0, nullptr);
+  EXPECT_EQ(pixels.size(), 300u * 300u);
 }
 
 }  // namespace make3d_bitmap_bands_test
