@@ -1,7 +1,8 @@
 // The export modes whose steps run on the machine's cores, on the grid of 1,000 shapes
-// with its lines shown: every output of the cutting machine and quilting modes and of the
-// picture, held to the bytes first made on one core, made on one core and on as many as
-// the process may use, which must give the same. The tests hold the same at sizes they
+// with its lines shown: every output of the cutting machine and quilting modes, held to
+// the bytes first made on one core, made on one core and on as many as the process may
+// use, which must give the same; the realistic preview of the filled run and the picture
+// mode timed. The tests hold the same at sizes they
 // can afford (tests/export/run/ExportCores_test.cpp).
 #include <benchmark/benchmark.h>
 
@@ -90,7 +91,30 @@ void ExportPreviewOfGrid(benchmark::State& state) {
   state.counters["pixels"] = static_cast<double>(size.width) * size.height;
 }
 
+// The picture mode of the grid with its lines shown as the tab uses it: the preview, then
+// a PNG file at 150 dots per inch.
+void ExportPictureOfGrid(benchmark::State& state) {
+  const auto document = ExportTesting::GridOfFilledShapes(static_cast<int>(state.range(0)));
+  ExportTesting::ShowLines(*document);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    ExportRun run;
+    if (!run.Start(EExportMode::Picture, *document, "", {}).Succeeded()) {
+      state.SkipWithError("the run failed");
+      return;
+    }
+    const auto preview = run.Export()->GetPreviewImage(false);
+    benchmark::DoNotOptimize(preview);
+    run.Export()->SetParameter(ExportKeys::kExportFormat, ExportTesting::Int(kExportFormatPNG));
+    run.Export()->SetParameter(ExportKeys::kExportRasterDpi, ExportTesting::Int(1));
+    const auto files = run.Export()->GetAllFileBytes("bench");
+    bytes = files && !files->empty() ? files->front().bytes.size() : 0;
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 }  // namespace
 
 BENCHMARK(ExportLinesAnswersOnCores)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ExportPreviewOfGrid)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportPictureOfGrid)->Arg(1000)->Unit(benchmark::kMillisecond);

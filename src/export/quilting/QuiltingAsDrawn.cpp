@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -71,13 +72,16 @@ bool StitchFollowsLine(const std::vector<PointI>& source, std::size_t from, std:
                        PointI target) {
   if (count == 0) return false;
   const std::vector<PointI> line = BresenhamLine(anchor, target);
-  double worst = 0;
-  for (std::size_t j = from; j < from + count; ++j) {
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const PointI& pixel : line) nearest = std::min(nearest, Distance(source[j], pixel));
-    worst = std::max(worst, nearest);
-  }
-  return worst <= kLargestDeviation;
+  // Integer points lie within 1.5 of each other exactly when they are at most one apart
+  // along each axis (a distance of at most the square root of 2; the next is that of 3).
+  static_assert(kLargestDeviation >= 1.4143 && kLargestDeviation < 1.732);
+  const auto near = [](const PointI& a, const PointI& b) {
+    return std::llabs(std::int64_t{a.x} - b.x) <= 1 && std::llabs(std::int64_t{a.y} - b.y) <= 1;
+  };
+  for (std::size_t j = from; j < from + count; ++j)
+    if (std::none_of(line.begin(), line.end(), [&](const PointI& pixel) { return near(source[j], pixel); }))
+      return false;
+  return true;
 }
 
 }  // namespace
