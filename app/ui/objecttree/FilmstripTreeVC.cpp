@@ -96,6 +96,7 @@ void FilmstripTreeVC::setupLXNotifications() {
   std::weak_ptr<FilmstripTreeVC*> weak = m_self;
   m_notifications.AddObserver(
       [weak](RI::IDocument* document, const RI::DocumentChangeFlags& flags, void* sender) {
+        if (const auto self = weak.lock(); self && document == (*self)->m_pDocument) (*self)->m_thumbnailNodes.reset();
         if (!flags.Contains(RI::EDocumentChangeFlag::Objects) && !flags.Contains(RI::EDocumentChangeFlag::Selection))
           return;
         // An undo's own notices follow the rebuild after it, which already shows what they
@@ -106,7 +107,10 @@ void FilmstripTreeVC::setupLXNotifications() {
       RI::g_ntfyDocumentDidChange);
   m_notifications.AddObserver(
       [weak](RI::IDocument* document, RI::ENtfyUndoRedoState) {
-        if (const auto self = weak.lock()) (*self)->bumpIfCorrectDocument(document);
+        if (const auto self = weak.lock()) {
+          if (document == (*self)->m_pDocument) (*self)->m_thumbnailNodes.reset();
+          (*self)->bumpIfCorrectDocument(document);
+        }
       },
       RI::g_ntfyApplyUndoRedo);
 }
@@ -116,6 +120,7 @@ void FilmstripTreeVC::bumpIfCorrectDocument(IDocument* document) {
 }
 
 void FilmstripTreeVC::bump(void*) {
+  m_thumbnailNodes.reset();
   if (m_pDocument == nullptr) return;
   if (CurrentModifiers().testFlag(Qt::AltModifier)) {
     bumpAlt();
@@ -315,10 +320,8 @@ void FilmstripTreeVC::MakeThumbnailStep() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   const auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kThumbnailStepSeconds));
-  // The first node of each UUID in a walk from the root, as FindNode answers, read at each
-  // step: the drawing may have changed, or been replaced by an undo, since the last one.
-  std::optional<std::unordered_map<UUID, const CNode*, UuidHash>> nodes;
   std::vector<FilmstripTreeItem*> changed;
+  std::vector<QSize> sizesBefore;
   std::size_t drawn = 0;
   const std::size_t first = m_nextThumbnail;
   while (m_pDocument != nullptr && m_nextThumbnail < m_thumbnailQueue.size() && drawn < kThumbnailsPerStep) {
@@ -327,29 +330,33 @@ void FilmstripTreeVC::MakeThumbnailStep() {
     if (!item || !item->imageIsTemporary()) continue;
     const std::optional<UUID> uuid = item->UUID();
     if (!uuid) continue;
-    if (!nodes) {
-      nodes.emplace();
-      nodes->reserve(m_rows.size());
+    if (!m_thumbnailNodes) {
+      auto& nodes = m_thumbnailNodes.emplace();
+      nodes.reserve(m_rows.size());
       std::vector<const CNode*> stack{m_pDocument->RootNode()->GetAsNode()};
       while (!stack.empty()) {
         const CNode* node = stack.back();
         stack.pop_back();
-        nodes->emplace(node->GetUuid(), node);
+        nodes.emplace(node->GetUuid(), node);
         const CNode::Kids& kids = node->GetKids();
         for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
           if (*kid) stack.push_back(kid->get());
         }
       }
     }
-    const auto found = nodes->find(*uuid);
-    if (found == nodes->end()) continue;
+    const auto found = m_thumbnailNodes->find(*uuid);
+    if (found == m_thumbnailNodes->end()) continue;
     item->setImageIsTemporary(false);
     // A node whose cache key is the one its last thumbnail was made of has that picture:
     // the row keeps it, so that a pass costs what changed rather than the whole drawing.
     std::string nodeKey = m_cache ? m_cache->MakeCacheKey(found->second) : std::string();
     const auto before = m_shownThumbnails.find(*uuid);
+    sizesBefore.push_back(item->imageSize());
     if (before != m_shownThumbnails.end() && before->second.node == nodeKey) {
-      if (item->image().cacheKey() == before->second.image.cacheKey()) continue;
+      if (item->image().cacheKey() == before->second.image.cacheKey()) {
+        sizesBefore.pop_back();
+        continue;
+      }
       item->setImage(before->second.image);
     } else {
       const QImage image = makeImageForNode(*found->second);
@@ -367,11 +374,12 @@ void FilmstripTreeVC::MakeThumbnailStep() {
     m_thumbnailStepCall.Schedule(0.0, [this] { EndThumbnailPass(); });
   }
   // The rows whose images came, as one change; last, as whatever it sets off may rebuild.
-  if (m_outlineView != nullptr) m_outlineView->reloadItems(changed);
+  if (m_outlineView != nullptr) m_outlineView->reloadImagesOf(changed, sizesBefore);
   if (!more && drawn == 0) EndThumbnailPass();
 }
 
 void FilmstripTreeVC::EndThumbnailPass() {
+  m_thumbnailNodes.reset();
   m_thumbnailQueue.clear();
   m_nextThumbnail = 0;
   // The pictures of nodes gone are kept for an undo that brings them back, within a bound.

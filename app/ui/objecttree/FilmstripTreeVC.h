@@ -72,7 +72,10 @@ class FilmstripTreeVC {
   // Made with the outline on first use, which then subscribes and rebuilds.
   QWidget* view();
   // The window's drawing document, not owned. No rebuild.
-  void setIDocument(IDocument* document) { m_pDocument = document; }
+  void setIDocument(IDocument* document) {
+    m_pDocument = document;
+    m_thumbnailNodes.reset();
+  }
   IDocument* iDocument() const { return m_pDocument; }
   // Null until the view is made and after it went.
   FilmstripOutlineView* outlineView() const;
@@ -167,6 +170,13 @@ class FilmstripTreeVC {
   // m_nextThumbnail.
   std::vector<std::weak_ptr<FilmstripTreeItemLX>> m_thumbnailQueue;
   std::size_t m_nextThumbnail = 0;
+  struct UuidHash {
+    std::size_t operator()(const UUID& uuid) const;
+  };
+  // The first node of each UUID in a walk from the root, as FindNode answers, made by the
+  // first step that needs it and dropped by every notice of the drawing (and so by every
+  // change, undo and redo): the steps of one pass share one walk of the drawing.
+  std::optional<std::unordered_map<UUID, const CNode*, UuidHash>> m_thumbnailNodes;
   // The window's drawing document (the engine's, not the window document), not owned.
   IDocument* m_pDocument = nullptr;
   std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemCache> m_cache;
@@ -178,9 +188,6 @@ class FilmstripTreeVC {
     std::string node;
   };
   static constexpr std::size_t kKeptThumbnails = 2048;
-  struct UuidHash {
-    std::size_t operator()(const UUID& uuid) const;
-  };
   std::unordered_map<UUID, ShownThumbnail, UuidHash> m_shownThumbnails;
   QPointer<QWidget> m_view;
   QPointer<FilmstripOutlineView> m_outlineView;

@@ -770,6 +770,78 @@ TEST_F(FilmstripTreeTest, ClosingTheWindowBetweenTwoStepsOfAPassIsSafe) {
   EXPECT_LE(scheduler_.calls - calls, 1) << "at most the window's own timers";
 }
 
+TEST_F(FilmstripTreeTest, ADrawingReplacedByItsCopyBetweenTwoStepsIsLookedUpAnewByTheNextStep) {
+  Document* document = NewDocument();
+  RI::IDocument& drawing = *document->pdDoc();
+  constexpr int kRows = 150;
+  PutSquares(drawing, kRows);
+  FilmstripOutlineView& outline = Outline(*document);
+  OutlineChanges changes(outline, scheduler_);
+  // Rows of the same nodes: the pass goes on, and its next steps must find the copy's
+  // nodes, those it started on being gone.
+  int replacedAfter = 0;
+  scheduler_.betweenCalls = [&] {
+    if (replacedAfter != 0 || changes.byCall.empty()) return;
+    replacedAfter = scheduler_.calls;
+    drawing.RootNode()->Set(drawing.RootNode()->CloneAndFinalise());
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+  };
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  scheduler_.betweenCalls = {};
+  ASSERT_NE(replacedAfter, 0);
+  EXPECT_GT(changes.byCall.rbegin()->first, replacedAfter) << "the pass went on";
+  EXPECT_EQ(changes.Changed().size(), std::size_t{kRows});
+  EXPECT_TRUE(PicturesAreFresh(outline, *drawing.RootNode()->GetAsNode()));
+}
+
+TEST_F(FilmstripTreeTest, EachStepOfAPassLeavesTheColumnsAsWideAsTheirWidestRowShown) {
+  // The rows deepest down get their pictures in the last steps, and one group's rows are
+  // hidden: each step may widen the thumbnails' column, and only by what it shows.
+  Document* document = NewDocument();
+  RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  for (int i = 0; i < 2 * static_cast<int>(FilmstripTreeVC::kThumbnailsPerStep); ++i) {
+    root.ChildAdd(Path(static_cast<float>(100 * i), 0, L"p"));
+  }
+  auto hidden = std::make_shared<RI::CGroup>();
+  auto deeper = std::make_shared<RI::CGroup>();
+  deeper->ChildAdd(Path(0, 700, L"d"));
+  hidden->ChildAdd(deeper);
+  auto outer = std::make_shared<RI::CGroup>();
+  auto inner = std::make_shared<RI::CGroup>();
+  inner->ChildAdd(Path(0, 500, L"i"));
+  outer->ChildAdd(inner);
+  root.ChildAdd(hidden);
+  root.ChildAdd(outer);
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  FilmstripOutlineView& outline = Outline(*document);
+  const int rows = outline.numberOfRows();
+  Expand(*document, rows - 1);
+  Expand(*document, rows);
+  ASSERT_EQ(outline.numberOfRows(), rows + 2);
+  std::vector<int> widths;
+  int steps = 0;
+  const auto check = [&] {
+    ++steps;
+    SCOPED_TRACE("after step " + std::to_string(steps));
+    for (const int column : {0, 1}) EXPECT_EQ(outline.header()->sectionSize(column), QtContentsWidth(outline, column));
+    widths.push_back(outline.header()->sectionSize(0));
+  };
+  scheduler_.betweenCalls = check;
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  scheduler_.betweenCalls = {};
+  ASSERT_GE(steps, 3);
+  EXPECT_TRUE(PicturesAreFresh(outline, *document->pdDoc()->RootNode()->GetAsNode()));
+  // Wider as the pictures come, never narrower.
+  EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
+  EXPECT_LT(widths.front(), widths.back());
+  // A column narrowed by hand is sized again in full by the next step.
+  outline.header()->resizeSection(0, 10);
+  document->pdDoc()->Selection()->SelectByIndices({0});
+  document->pdDoc()->Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), false, nullptr, {});
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  EXPECT_EQ(outline.header()->sectionSize(0), widths.back());
+}
+
 TEST_F(FilmstripTreeTest, ASelectionChangeAloneTouchesOnlyTheRowsWhoseSelectionChanged) {
   Document* document = NewDocument();
   PutSquares(*document->pdDoc(), 20);
