@@ -205,6 +205,10 @@ std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
 
 void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
   m_gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
+  if (difference == Difference::Values) {
+    UpdateValues(std::move(rows));
+    return;
+  }
   // Every item shows the image it had as a stand-in until the pass has looked at its node;
   // rows in the same places had the same nodes.
   std::unordered_map<UUID, QImage, UuidHash> carriedOver;
@@ -224,9 +228,7 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
     row.item->setName(row.name.empty() ? QStringLiteral("")
                                        : QString::fromStdString(KyvSoftware::Utf16ToUtf8(row.name)));
     row.item->setImageIsTemporary(true);
-    if (difference == Difference::Values) {
-      row.item->setImage(m_rows[i].item->image());
-    } else if (const auto found = carriedOver.find(row.uuid); found != carriedOver.end()) {
+    if (const auto found = carriedOver.find(row.uuid); found != carriedOver.end()) {
       row.item->setImage(found->second);
     }
     if (row.parent < 0) {
@@ -235,7 +237,7 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
       rows[static_cast<std::size_t>(row.parent)].item->addChild(row.item);
     }
   }
-  const UuidList expanded = difference == Difference::Shape ? expandedItems() : UuidList();
+  const UuidList expanded = expandedItems();
   // The outline still shows the old items until it has the new ones, so they live until then.
   const std::vector<Row> previous = std::exchange(m_rows, std::move(rows));
   const std::shared_ptr<FilmstripTreeItem> previousRoot = std::exchange(m_rootItem, root);
@@ -251,17 +253,40 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
     const FilmstripOutlineView::ColumnSizingScope sizing(*m_outlineView);
     m_rebuilding = true;
     const KyvSoftware::ScopeGuard rebuilt([this] { m_rebuilding = false; });
-    if (difference == Difference::Values && m_outlineView->outlineModel().rebindItems()) {
-      std::vector<FilmstripTreeItem*> renamed;
-      for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].name != previous[i].name) renamed.push_back(m_rows[i].item.get());
-      }
-      m_outlineView->reloadItems(renamed);
-    } else {
-      m_outlineView->reloadData();
-      expandItems(&expanded);
-    }
+    m_outlineView->reloadData();
+    expandItems(&expanded);
   }
+  ShowRowSelection();
+}
+
+void FilmstripTreeVC::UpdateValues(std::vector<Row> rows) {
+  // The rows stand for the same nodes in the same places: each keeps its item, and only
+  // those whose node changed become stand-ins for the pass, so that an edit of one shape
+  // costs a reading of the drawing rather than new items for all of it. A node whose change
+  // counter stayed has the picture it had (its cache key is the same).
+  std::vector<FilmstripTreeItem*> renamed;
+  const std::shared_ptr<FilmstripTreeItem> root = makeLXItem();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Row& row = rows[i];
+    const Row& shown = m_rows[i];
+    row.item = shown.item;
+    if (row.changeID != shown.changeID) row.item->setImageIsTemporary(true);
+    if (row.name != shown.name) {
+      row.item->setName(row.name.empty() ? QStringLiteral("")
+                                         : QString::fromStdString(KyvSoftware::Utf16ToUtf8(row.name)));
+      renamed.push_back(row.item.get());
+    }
+    if (row.parent < 0) root->addChild(row.item);
+  }
+  m_rows = std::move(rows);
+  m_rootItem = root;
+  // A pass under way goes on from the start, half a second after the last change.
+  m_thumbnailStepCall.Cancel();
+  m_thumbnailQueue.clear();
+  m_nextThumbnail = 0;
+  if (!m_rows.empty()) m_filmstripUpdateCall.Schedule(kThumbnailDelay, [this] { filmstripUpdate(); });
+  if (m_outlineView == nullptr) return;
+  m_outlineView->reloadItems(renamed);
   ShowRowSelection();
 }
 
@@ -312,7 +337,9 @@ void FilmstripTreeVC::filmstripUpdate() {
     }
   }
   // The rows in view come again among the rest; by then they are no stand-ins any more.
-  for (const Row& row : m_rows) m_thumbnailQueue.push_back(row.item);
+  for (const Row& row : m_rows) {
+    if (row.item->imageIsTemporary()) m_thumbnailQueue.push_back(row.item);
+  }
   MakeThumbnailStep();
 }
 

@@ -2,9 +2,10 @@
 // The object-tree panel at the left of a document window: the drawing's groups and paths
 // as an outline, each row with a thumbnail, a kind text and the node's name. Whenever the
 // drawing's content or selection changes and around every undo or redo it reads the
-// drawing again and does what the difference asks: new items for the rows when any row's
-// node, name or change counter differs (the outline's rows themselves are kept while their
-// shape is), the selected rows alone when only the selection does. Expanded rows stay
+// drawing again and does what the difference asks: new items for the rows when the rows'
+// nodes or nesting differ; while they do not, the same items take new names and become
+// stand-ins for the pass where their node's change counter moved; the selected rows alone
+// when only the selection differs. Expanded rows stay
 // expanded by node identity; it shows the drawing's selection, applies the user's
 // selection to the drawing (a group with everything inside it) and renames nodes as an
 // undoable step. Thumbnails come 0.5 s after the last rebuild, in steps between which the
@@ -150,6 +151,8 @@ class FilmstripTreeVC {
   // The rows the drawing asks for now, without items.
   std::vector<Row> ReadRows() const;
   void Rebuild(std::vector<Row> rows, Difference difference);
+  // Rows of the shape shown: their items take the new values.
+  void UpdateValues(std::vector<Row> rows);
   // The selection of m_rows shown on the outline.
   void ShowRowSelection();
   void MakeThumbnailStep();

@@ -304,16 +304,25 @@ TEST_F(FilmstripTreeTest, ThumbnailsComeHalfASecondAfterTheLastRebuildAndOnlyThe
   EXPECT_FALSE(dynamic_cast<IFilmstripTreeItemLX*>(top)->imageIsTemporary());
   EXPECT_FALSE(RowIndex(*document, 0, 0).data(Qt::DecorationRole).value<QImage>().isNull());
 
-  // The next rebuild shows the image it had, as a stand-in, until the next pass.
+  // A rebuild whose rows have the same nodes keeps their items: a node renamed or
+  // unchanged keeps its picture; a changed one shows the image it had, as a stand-in, until
+  // the next pass.
   const QImage before = top->image();
-  drawing.s->SetName(L"s2");
+  FilmstripTreeItem* last = Outline(*document).itemAtRow(1);
+  const QImage lastBefore = last->image();
+  drawing.group->SetName(L"G2");
+  RI::CNode::IncrementChangeIDDeep(*drawing.s, true);
   RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  ASSERT_EQ(Rows(*document), (std::vector<std::string>{"Group G2", "Path s"}));
   FilmstripTreeItem* again = Outline(*document).itemAtRow(0);
-  EXPECT_NE(again, top);
+  EXPECT_EQ(again, top);
   EXPECT_EQ(again->image().cacheKey(), before.cacheKey());
-  EXPECT_TRUE(dynamic_cast<IFilmstripTreeItemLX*>(again)->imageIsTemporary());
-  scheduler_.Advance(0.5);
   EXPECT_FALSE(dynamic_cast<IFilmstripTreeItemLX*>(again)->imageIsTemporary());
+  EXPECT_EQ(last->image().cacheKey(), lastBefore.cacheKey());
+  EXPECT_TRUE(dynamic_cast<IFilmstripTreeItemLX*>(last)->imageIsTemporary());
+  scheduler_.Advance(0.5);
+  EXPECT_FALSE(dynamic_cast<IFilmstripTreeItemLX*>(last)->imageIsTemporary());
+  EXPECT_TRUE(PicturesAreFresh(Outline(*document), *document->pdDoc()->RootNode()->GetAsNode()));
 }
 
 // The width Qt gives the column when it sizes it to its contents itself; the outline's
@@ -938,7 +947,7 @@ TEST_F(FilmstripTreeTest, AnUndoKeepsTheRowsAndPicturesOfTheNodesItBringsBackUnc
          Tree(*document).nodeNameDidChange(QStringLiteral("t"));
          EXPECT_EQ(Rows(*document).back(), "Path t");
        },
-       [&] { document->undo(); }, false, {"s"}},
+       [&] { document->undo(); }, true, {"s"}},
       {"a move of s undone",
        [&] {
          drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
@@ -946,7 +955,7 @@ TEST_F(FilmstripTreeTest, AnUndoKeepsTheRowsAndPicturesOfTheNodesItBringsBackUnc
          drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), true, nullptr,
                                              {"undo.move_selected", "Move Selected"});
        },
-       [&] { document->undo(); }, false, {"s"}},
+       [&] { document->undo(); }, true, {"s"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
