@@ -209,27 +209,38 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
     UpdateValues(std::move(rows));
     return;
   }
-  // Every item shows the image it had as a stand-in until the pass has looked at its node;
-  // rows in the same places had the same nodes.
-  std::unordered_map<UUID, QImage, UuidHash> carriedOver;
-  if (difference == Difference::Shape) {
-    iterateItems([&carriedOver](IFilmstripTreeItemLX& item) {
-      const std::optional<UUID> uuid = item.UUID();
-      const QImage image = item.image();
-      if (uuid && !image.isNull()) carriedOver.insert_or_assign(*uuid, image);
-    });
-  }
+  // A path's row keeps its item where the same node has a path's row again (an item of a
+  // path has no children to change): its picture stays, final while the node's change
+  // counter is the same, so that an insert, a delete or their undo costs what they changed.
+  // Every other row gets a new item, which shows the image its node had as a stand-in until
+  // the pass has looked at the node.
+  std::unordered_map<UUID, std::size_t, UuidHash> shownRows;
+  shownRows.reserve(m_rows.size());
+  for (std::size_t i = 0; i < m_rows.size(); ++i) shownRows.emplace(m_rows[i].uuid, i);
+  std::vector<bool> kept(m_rows.size(), false);
+  const auto nameText = [](const std::wstring& name) {
+    return name.empty() ? QStringLiteral("") : QString::fromStdString(KyvSoftware::Utf16ToUtf8(name));
+  };
   const std::shared_ptr<FilmstripTreeItem> root = makeLXItem();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];
-    row.item = makeLXItem();
-    row.item->setUUID(row.uuid);
-    row.item->setText(row.group ? QStringLiteral("Group") : QStringLiteral("Path"));
-    row.item->setName(row.name.empty() ? QStringLiteral("")
-                                       : QString::fromStdString(KyvSoftware::Utf16ToUtf8(row.name)));
-    row.item->setImageIsTemporary(true);
-    if (const auto found = carriedOver.find(row.uuid); found != carriedOver.end()) {
-      row.item->setImage(found->second);
+    const auto found = shownRows.find(row.uuid);
+    const Row* shown = found != shownRows.end() ? &m_rows[found->second] : nullptr;
+    if (shown != nullptr && !shown->group && !row.group && !kept[found->second]) {
+      kept[found->second] = true;
+      row.item = shown->item;
+      if (row.name != shown->name) row.item->setName(nameText(row.name));
+      if (row.changeID != shown->changeID) row.item->setImageIsTemporary(true);
+    } else {
+      row.item = makeLXItem();
+      row.item->setUUID(row.uuid);
+      row.item->setText(row.group ? QStringLiteral("Group") : QStringLiteral("Path"));
+      row.item->setName(nameText(row.name));
+      row.item->setImageIsTemporary(true);
+      if (shown != nullptr) {
+        const QImage image = shown->item->image();
+        if (!image.isNull()) row.item->setImage(image);
+      }
     }
     if (row.parent < 0) {
       root->addChild(row.item);

@@ -24,6 +24,7 @@
 #include "document/DocumentNotifications.h"
 #include "document/DocumentTestSupport.h"
 #include "document/IDocument.h"
+#include "document/IEditing.h"
 #include "document/selection/ISelection.h"
 #include "draw/Group.h"
 #include "draw/NodeIterator.h"
@@ -680,6 +681,60 @@ TEST_F(FilmstripTreeTest, GroupDeleteAndUndoShowTheirDrawingAndRedrawOnlyTheNode
     EXPECT_TRUE(rowsShowTheSelection());
     EXPECT_EQ(redrawn, step.redrawn);
   }
+}
+
+TEST_F(FilmstripTreeTest, AnInsertAndItsUndoRedrawOnlyTheShapesAddedAndKeepTheRowsOfTheOthers) {
+  Document* document = NewDocument();
+  RI::IDocument& drawing = *document->pdDoc();
+  PutDrawing(drawing);
+  PutSquares(drawing, 3);
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  FilmstripOutlineView& outline = Outline(*document);
+  const std::vector<std::string> before{"Group G", "Path s", "Path p0", "Path p1", "Path p2"};
+  ASSERT_EQ(Rows(*document), before);
+  // The items of the paths' rows, by name.
+  const auto pathItems = [&] {
+    std::map<std::string, FilmstripTreeItem*> items;
+    for (FilmstripTreeItem* item : outline.rowItems()) {
+      if (item->text() == "Path") items[dynamic_cast<IFilmstripTreeItemLX*>(item)->name().toStdString()] = item;
+    }
+    return items;
+  };
+  const std::map<std::string, FilmstripTreeItem*> itemsBefore = pathItems();
+  OutlineChanges changes(outline, scheduler_);
+
+  drawing.Editing()->AddNewNodes({Path(0, 900, L"n0"), Path(100, 900, L"n1")}, {"undo.insert", "Insert"});
+  EXPECT_EQ(Rows(*document),
+            (std::vector<std::string>{"Group G", "Path s", "Path p0", "Path p1", "Path p2", "Path n0", "Path n1"}));
+  std::map<std::string, FilmstripTreeItem*> itemsAfter = pathItems();
+  for (const auto& [name, item] : itemsBefore) EXPECT_EQ(itemsAfter[name], item) << name;
+  changes.Clear();
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  EXPECT_EQ(changes.Changed(), (std::vector<std::string>{"n0", "n1"}));
+  EXPECT_TRUE(PicturesAreFresh(outline, *drawing.RootNode()->GetAsNode()));
+
+  // The undo puts back a copy of the drawing before: the same nodes, unchanged.
+  document->undo();
+  EXPECT_EQ(Rows(*document), before);
+  itemsAfter = pathItems();
+  for (const auto& [name, item] : itemsBefore) EXPECT_EQ(itemsAfter[name], item) << name;
+  changes.Clear();
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  EXPECT_TRUE(changes.Changed().empty());
+  EXPECT_TRUE(PicturesAreFresh(outline, *drawing.RootNode()->GetAsNode()));
+  // Paths moved into a new group keep their items, the group's row is new, and all show
+  // their own pictures once the pass is over.
+  drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
+  // Indices in a walk of every node: G, a, b, s, p0, p1, p2.
+  drawing.Selection()->SelectByIndices({5, 6});
+  drawing.Selection()->Group(RI::EDryRun::Perform);
+  Expand(*document, 3);
+  EXPECT_EQ(Rows(*document),
+            (std::vector<std::string>{"Group G", "Path s", "Path p0", "Group Group", "Path p1", "Path p2"}));
+  itemsAfter = pathItems();
+  for (const auto& [name, item] : itemsBefore) EXPECT_EQ(itemsAfter[name], item) << name;
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  EXPECT_TRUE(PicturesAreFresh(outline, *drawing.RootNode()->GetAsNode()));
 }
 
 TEST_F(FilmstripTreeTest, ThumbnailsComeInBoundedStepsTheRowsInViewFirst) {
