@@ -24,13 +24,19 @@
 //   open; selectall: Select All; delete, undodelete: Delete and its Undo;
 //   group1, undogroup1 and group2, undogroup2: Group of one and of two shapes, its Undo;
 //   move: one shape moved by 1 mm with the Design tab shown; scale: Select All and every
-//   shape scaled to 2/5 about the origin; insert, undoinsert: Insert File... of an SVG of
-//   as many squares and its Undo; save: Save of the drawing; then on the Export tab with
-//   the filled embroidery: savedst, savepes (the design scaled fits PES), and after the
-//   scale's Undo refusedpes (a design PES cannot hold).
+//   shape scaled about the origin, to 2/5 up to 2,000 shapes and beyond to the size of the
+//   2,000 scaled; insert, undoinsert: Insert File... of an SVG of as many squares and its
+//   Undo; save: Save of the drawing; then on the Export tab with the filled embroidery:
+//   savedst, savepes (the design scaled fits PES), and after the scale's Undo refusedpes
+//   (a design PES cannot hold); beyond 2,000 shapes the run of the lattice unscaled refuses
+//   (more than the embroidery takes) and refusedpes has no place.
 // Each checks that it did its work: the selection's count, the shapes after it, the group
-// made, the file written (with stitches), the refusal shown. A benchmark's time is the
-// longest gap of all its steps.
+// made, the file written (with stitches), the refusal shown; beside each step's figures the
+// processor time the window's thread used in it and its 3 s ("<step>_busy_ms"). A
+// benchmark's time is the longest gap of all its steps. --editing_steps=a,b,... takes those
+// steps alone after opening.
+// EditingFilled: open, enter, filled and savedst of the whole lattice, unscaled, with the
+// recovery copies, up to the 2,000 shapes the embroidery takes.
 // FirstPaint, a new window (0 shapes) and File > Open of the lattice of 1,000, 2,000 and
 // 8,000 shapes, each as the window's event loop sees the click arrive: a timer stands for
 // it, and the figure is the wall time from that timer's event to the end of the event in
@@ -116,6 +122,10 @@ double ThreadBusyMilliseconds() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+
+// The largest lattice the filled embroidery stitches whole (the larger ones pass its picture
+// limit).
+constexpr std::size_t kLargestStitched = 2000;
 
 // Longest a step may take to settle before it counts as hung.
 constexpr auto kSettleLimit = std::chrono::minutes(10);
@@ -244,6 +254,8 @@ bool WaitUntilExportSettled(ControlPanel& panel, const PaintWatch& watch, int pa
 struct Figures {
   double blocked = 0;
   double settled = 0;
+  // The processor time the window's thread used from the call to the tail's end.
+  double busy = 0;
 };
 
 // The step's call, the loop until the step settled and the tail after it; the figures keep
@@ -252,6 +264,7 @@ template <class Call, class Settle>
 bool Step(Heartbeat& heartbeat, Figures& figures, Call&& call, Settle&& settle, Clock::duration tail = kTail) {
   heartbeat.Restart();
   const Clock::time_point start = Clock::now();
+  const double startBusy = ThreadBusyMilliseconds();
   call();
   const bool settled = settle(start + kSettleLimit);
   const Clock::time_point settledAt = Clock::now();
@@ -259,6 +272,7 @@ bool Step(Heartbeat& heartbeat, Figures& figures, Call&& call, Settle&& settle, 
   heartbeat.WaitForBeat();
   figures.blocked = std::max(figures.blocked, heartbeat.Longest());
   figures.settled = std::max(figures.settled, Milliseconds(settledAt - start));
+  figures.busy = std::max(figures.busy, ThreadBusyMilliseconds() - startBusy);
   return settled;
 }
 
@@ -556,6 +570,15 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
         };
       };
       const std::size_t count = static_cast<std::size_t>(shapes);
+      // The scale that brings the lattice within what PES holds: 2/5 up to 2,000 shapes,
+      // and beyond to the size of the 2,000's scaled (the larger lattices have more columns
+      // of the same spacing).
+      float scale = 0.4f;
+      if (count > kLargestStitched) {
+        int columns = 1;
+        while (static_cast<std::size_t>(columns * columns) < count) ++columns;
+        scale = 0.4f * 45.0f / static_cast<float>(columns);
+      }
       const auto selectedAre = [&](std::uint64_t expected) {
         return [&drawing, expected] {
           const std::uint64_t selected = drawing.Selection()->HowManyTopMostSelected({});
@@ -649,12 +672,21 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
               step,
               [&] {
                 menu(step, "selectAll:")();
-                drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeScale(0.4f, 0.4f, 0, 0), true, nullptr,
+                drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeScale(scale, scale, 0, 0), true, nullptr,
                                                        {"undo.scale", "Scale"});
               },
               always, selectedAre(count));
-        } else if (step == "undoscale") {
+        } else if (step == "undoscale" && count <= kLargestStitched) {
           tabStep(step, [&] { document->undo(); }, true);
+        } else if (step == "undoscale") {
+          // The whole lattice is more than the embroidery takes: its run refuses, and says so.
+          if (failure.empty()) {
+            if (!Step(heartbeat, figures[step], [&] { document->undo(); }, settle(paints.paintsOfResult))) {
+              fail(step, "did not settle");
+            } else if (panel.exportProcessingSucceeded() || panel.exportStatusText().isEmpty()) {
+              fail(step, "the run of a drawing too large to stitch did not refuse");
+            }
+          }
         } else if (step == "insert") {
           editStep(
               step, [&] { document->insertFilesFromUrls({QUrl::fromLocalFile(squares)}, false); },
@@ -714,6 +746,7 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
   for (const std::string& step : steps) {
     state.counters[step + "_blocked_ms"] = figures[step].blocked;
     state.counters[step + "_settled_ms"] = figures[step].settled;
+    if (recovery == Recovery::On) state.counters[step + "_busy_ms"] = figures[step].busy;
   }
   for (const auto& [step, count] : stitches) state.counters[step + "_stitches"] = static_cast<double>(count);
 }
@@ -730,13 +763,29 @@ void ExportTabLines(benchmark::State& state) {
   RunSteps(state, Drawing::WithLines, {"open", "enter", "outlines", "quilting", "cutting"});
 }
 
+// The filled embroidery of the whole lattice as a user with a large drawing meets it, with
+// the program's recovery copies: the run Editing makes of the drawing scaled to 2/5 is not
+// that of the full one.
+void EditingFilled(benchmark::State& state) {
+  RunSteps(state, Drawing::Filled, {"open", "enter", "filled", "savedst"}, Recovery::On);
+}
+
+// With --editing_steps=a,b,... Editing takes those steps alone after opening, to look at
+// a few of them.
+std::vector<std::string> g_editingSteps;
+
 // The editing steps a user with a large drawing takes, then the export's saves.
 void Editing(benchmark::State& state) {
-  RunSteps(state, Drawing::Filled,
-           {"open", "selectall", "delete", "undodelete", "group1", "undogroup1", "group2", "undogroup2", "move",
-            "insert", "undoinsert", "save", "scale", "enter", "filled", "savedst", "savepes", "undoscale",
-            "refusedpes"},
-           Recovery::On);
+  std::vector<std::string> steps = {"open", "selectall", "delete", "undodelete", "group1", "undogroup1",
+                                    "group2", "undogroup2", "move", "insert", "undoinsert", "save", "scale",
+                                    "enter", "filled", "savedst", "savepes", "undoscale", "refusedpes"};
+  // Beyond, the drawing unscaled is refused at once: no PES to refuse.
+  if (static_cast<std::size_t>(state.range(0)) > kLargestStitched) steps.pop_back();
+  if (!g_editingSteps.empty()) {
+    steps = {"open"};
+    steps.insert(steps.end(), g_editingSteps.begin(), g_editingSteps.end());
+  }
+  RunSteps(state, Drawing::Filled, steps, Recovery::On);
 }
 
 // A new window (0 shapes) or the lattice opened, from the click to the first paint.
@@ -837,7 +886,8 @@ void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> sizes) 
 // window's thread: asked for only with --line_modes_at_every_size.
 void Register(bool lineModesAtEverySize) {
   Sizes(benchmark::RegisterBenchmark("ExportTab", ExportTab), {50, 250, 1000, 2000});
-  Sizes(benchmark::RegisterBenchmark("Editing", Editing), {1000, 2000});
+  Sizes(benchmark::RegisterBenchmark("Editing", Editing), {1000, 2000, 4000, 8000});
+  Sizes(benchmark::RegisterBenchmark("EditingFilled", EditingFilled), {1000, 2000});
   Sizes(benchmark::RegisterBenchmark("FirstPaint", FirstPaint), {0, 1000, 2000, 8000});
   if (lineModesAtEverySize) {
     Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250, 1000, 2000});
@@ -867,7 +917,17 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bool lineModesAtEverySize = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--line_modes_at_every_size") lineModesAtEverySize = true;
+    const std::string argument = argv[i];
+    if (argument == "--line_modes_at_every_size") lineModesAtEverySize = true;
+    const std::string stepsFlag = "--editing_steps=";
+    if (argument.rfind(stepsFlag, 0) == 0) {
+      std::string list = argument.substr(stepsFlag.size());
+      for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        if (comma > from) g_editingSteps.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+      }
+    }
   }
   Register(lineModesAtEverySize);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

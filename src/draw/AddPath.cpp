@@ -65,12 +65,15 @@ bool AddPath(std::shared_ptr<CNode> child, CNode& parent, optional<unsigned> pos
 
   child->SetParent(&parent);
   child->SetMatrix(matrix);
+  CNode& added = *child;
   CNode::Kids& kids = parent.GetKids();
   if (position.has_value() && *position < kids.size())
     kids.insert(std::next(kids.begin(), static_cast<std::ptrdiff_t>(*position)), std::move(child));
   else
     kids.push_back(std::move(child));
-  CNode::IncrementChangeIDDeep(parent, true);
+  // The new node and the parents up from it changed; the siblings did not, and keep what
+  // was made of them (an insert into a large drawing would otherwise remake all of it).
+  CNode::IncrementChangeIDDeep(added, true);
   return true;
 }
 

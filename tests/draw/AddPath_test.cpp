@@ -95,14 +95,18 @@ TEST(AddPath, Positions) {
   }
 }
 
-TEST(AddPath, RaisesChangeIdsOfSubtreeAndAncestors) {
+TEST(AddPath, RaisesChangeIdsOfTheNewSubtreeAndItsAncestorsOnly) {
   Tree t;
-  auto child = std::make_shared<CCardinalPath>();
+  auto child = std::make_shared<CGroup>();
+  auto grandchild = std::make_shared<CCardinalPath>();
+  child->ChildAdd(grandchild);
   ASSERT_TRUE(AddPath(child, *t.group));
   EXPECT_EQ(t.root.GetChangeID(), 2);
   EXPECT_EQ(t.group->GetChangeID(), 2);
-  EXPECT_EQ(t.old->GetChangeID(), 2);
   EXPECT_EQ(child->GetChangeID(), 2);
+  EXPECT_EQ(grandchild->GetChangeID(), 2);
+  // A sibling is as it was: what was made of it still holds.
+  EXPECT_EQ(t.old->GetChangeID(), 1);
 }
 
 TEST(AddPath, TransformWithoutInverseAddsNothing) {

@@ -153,6 +153,19 @@ void FilmstripTreeModel::reloadItems(const std::vector<FilmstripTreeItem*>& item
   }
 }
 
+int FilmstripTreeModel::shownDepth(const FilmstripTreeItem* item,
+                                   const std::function<bool(const QModelIndex&)>& open) const {
+  if (item == nullptr) return -1;
+  const Slot* slot = m_slotOfItem.value(item, nullptr);
+  if (slot == nullptr) return -1;
+  int depth = 0;
+  for (const Slot* parent = slot->parent; parent != nullptr && parent != &m_root; parent = parent->parent) {
+    if (!open(IndexOf(parent, 0))) return -1;
+    ++depth;
+  }
+  return depth;
+}
+
 QModelIndex FilmstripTreeModel::indexForItem(const FilmstripTreeItem* item, int column) const {
   if (item == nullptr) return {};
   return IndexOf(m_slotOfItem.value(item, nullptr), column);
@@ -411,7 +424,52 @@ void FilmstripOutlineView::sizeColumnsToContents() {
   for (const int column : {0, 1}) {
     const int width = std::max(widths[column], columns->sectionSizeHint(column));
     columns->resizeSection(column, qBound(columns->minimumSectionSize(), width, columns->maximumSectionSize()));
+    m_sizedWidths[column] = columns->sectionSize(column);
   }
+}
+
+void FilmstripOutlineView::reloadImagesOf(const std::vector<FilmstripTreeItem*>& items,
+                                          const std::vector<QSize>& sizesBefore) {
+  if (items.empty()) return;
+  m_model->reloadItems(items);
+  // A thumbnail pass changes images alone, and mostly from none to one of the same size as
+  // the rest: then the widest row shown is the widest before or one of these, and measuring
+  // these alone spares a walk of every row at each step of the pass. A row whose image
+  // changed its size, or columns that something else resized since, are measured in full.
+  QHeaderView* columns = header();
+  bool onlyWider = m_sizingHeld == 0 && sizesBefore.size() == items.size() &&
+                   columns->sectionSize(0) == m_sizedWidths[0] && columns->sectionSize(1) == m_sizedWidths[1];
+  for (std::size_t i = 0; i < items.size() && onlyWider; ++i) {
+    onlyWider = sizesBefore[i].isEmpty() || sizesBefore[i] == items[i]->imageSize();
+  }
+  if (!onlyWider) {
+    sizeColumnsToContents();
+    return;
+  }
+  ensurePolished();
+  const auto open = [this](const QModelIndex& index) { return isExpanded(index); };
+  // By image size, the deepest row shown with it, as the full sizing measures.
+  std::map<std::pair<int, int>, std::pair<const FilmstripTreeItem*, int>> deepest;
+  for (const FilmstripTreeItem* item : items) {
+    const int depth = m_model->shownDepth(item, open);
+    if (depth < 0) continue;
+    const QSize size = item->imageSize();
+    const auto [kind, added] = deepest.try_emplace({size.width(), size.height()}, item, depth);
+    if (!added && kind->second.second < depth) kind->second = {item, depth};
+  }
+  if (deepest.empty()) return;
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  int widest = 0;
+  for (const auto& [size, row] : deepest) {
+    const QModelIndex index = m_model->indexForItem(row.first, 0);
+    const int levels = row.second + (rootIsDecorated() ? 1 : 0);
+    widest = std::max(widest, itemDelegateForIndex(index)->sizeHint(option, index).width() + levels * indentation());
+  }
+  const int width = qBound(columns->minimumSectionSize(), std::max(widest, columns->sectionSizeHint(0)),
+                           columns->maximumSectionSize());
+  if (width > columns->sectionSize(0)) columns->resizeSection(0, width);
+  m_sizedWidths[0] = columns->sectionSize(0);
 }
 
 FilmstripOutlineView::ColumnSizingScope::ColumnSizingScope(FilmstripOutlineView& view) : m_view(&view) {

@@ -55,6 +55,9 @@ class FilmstripTreeModel : public QAbstractItemModel {
     int depth;
   };
   std::vector<ShownRow> shownRows(const std::function<bool(const QModelIndex&)>& open) const;
+  // The item's depth among the rows shown (0 at the top); -1 when it is not in the model or
+  // a parent of it is not open.
+  int shownDepth(const FilmstripTreeItem* item, const std::function<bool(const QModelIndex&)>& open) const;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -131,6 +134,10 @@ class FilmstripOutlineView : public QTreeView {
   void reloadData();
   void reloadItem(FilmstripTreeItem* item);
   void reloadItems(const std::vector<FilmstripTreeItem*>& items);
+  // The rows of items whose images alone changed, each from an image of the size given
+  // (an empty size: none), shown again; the columns are sized as by sizeColumnsToContents,
+  // measuring only these rows where their new images can only widen column 0.
+  void reloadImagesOf(const std::vector<FilmstripTreeItem*>& items, const std::vector<QSize>& sizesBefore);
 
   // Columns 0 and 1 are as wide as their widest row shown, sized again at every change of
   // the rows shown: a reload, a thumbnail pass, a group expanded or collapsed. The cells of
@@ -188,4 +195,6 @@ class FilmstripOutlineView : public QTreeView {
 
   int m_sizingHeld = 0;
   bool m_sizingWanted = false;
+  // The widths of columns 0 and 1 as the last sizing left them; -1 before any.
+  int m_sizedWidths[2] = {-1, -1};
 };

@@ -96,6 +96,7 @@ void FilmstripTreeVC::setupLXNotifications() {
   std::weak_ptr<FilmstripTreeVC*> weak = m_self;
   m_notifications.AddObserver(
       [weak](RI::IDocument* document, const RI::DocumentChangeFlags& flags, void* sender) {
+        if (const auto self = weak.lock(); self && document == (*self)->m_pDocument) (*self)->m_thumbnailNodes.reset();
         if (!flags.Contains(RI::EDocumentChangeFlag::Objects) && !flags.Contains(RI::EDocumentChangeFlag::Selection))
           return;
         // An undo's own notices follow the rebuild after it, which already shows what they
@@ -106,7 +107,10 @@ void FilmstripTreeVC::setupLXNotifications() {
       RI::g_ntfyDocumentDidChange);
   m_notifications.AddObserver(
       [weak](RI::IDocument* document, RI::ENtfyUndoRedoState) {
-        if (const auto self = weak.lock()) (*self)->bumpIfCorrectDocument(document);
+        if (const auto self = weak.lock()) {
+          if (document == (*self)->m_pDocument) (*self)->m_thumbnailNodes.reset();
+          (*self)->bumpIfCorrectDocument(document);
+        }
       },
       RI::g_ntfyApplyUndoRedo);
 }
@@ -116,6 +120,7 @@ void FilmstripTreeVC::bumpIfCorrectDocument(IDocument* document) {
 }
 
 void FilmstripTreeVC::bump(void*) {
+  m_thumbnailNodes.reset();
   if (m_pDocument == nullptr) return;
   if (CurrentModifiers().testFlag(Qt::AltModifier)) {
     bumpAlt();
@@ -200,29 +205,42 @@ std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
 
 void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
   m_gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
-  // Every item shows the image it had as a stand-in until the pass has looked at its node;
-  // rows in the same places had the same nodes.
-  std::unordered_map<UUID, QImage, UuidHash> carriedOver;
-  if (difference == Difference::Shape) {
-    iterateItems([&carriedOver](IFilmstripTreeItemLX& item) {
-      const std::optional<UUID> uuid = item.UUID();
-      const QImage image = item.image();
-      if (uuid && !image.isNull()) carriedOver.insert_or_assign(*uuid, image);
-    });
+  if (difference == Difference::Values) {
+    UpdateValues(std::move(rows));
+    return;
   }
+  // A path's row keeps its item where the same node has a path's row again (an item of a
+  // path has no children to change): its picture stays, final while the node's change
+  // counter is the same, so that an insert, a delete or their undo costs what they changed.
+  // Every other row gets a new item, which shows the image its node had as a stand-in until
+  // the pass has looked at the node.
+  std::unordered_map<UUID, std::size_t, UuidHash> shownRows;
+  shownRows.reserve(m_rows.size());
+  for (std::size_t i = 0; i < m_rows.size(); ++i) shownRows.emplace(m_rows[i].uuid, i);
+  std::vector<bool> kept(m_rows.size(), false);
+  const auto nameText = [](const std::wstring& name) {
+    return name.empty() ? QStringLiteral("") : QString::fromStdString(KyvSoftware::Utf16ToUtf8(name));
+  };
   const std::shared_ptr<FilmstripTreeItem> root = makeLXItem();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];
-    row.item = makeLXItem();
-    row.item->setUUID(row.uuid);
-    row.item->setText(row.group ? QStringLiteral("Group") : QStringLiteral("Path"));
-    row.item->setName(row.name.empty() ? QStringLiteral("")
-                                       : QString::fromStdString(KyvSoftware::Utf16ToUtf8(row.name)));
-    row.item->setImageIsTemporary(true);
-    if (difference == Difference::Values) {
-      row.item->setImage(m_rows[i].item->image());
-    } else if (const auto found = carriedOver.find(row.uuid); found != carriedOver.end()) {
-      row.item->setImage(found->second);
+    const auto found = shownRows.find(row.uuid);
+    const Row* shown = found != shownRows.end() ? &m_rows[found->second] : nullptr;
+    if (shown != nullptr && !shown->group && !row.group && !kept[found->second]) {
+      kept[found->second] = true;
+      row.item = shown->item;
+      if (row.name != shown->name) row.item->setName(nameText(row.name));
+      if (row.changeID != shown->changeID) row.item->setImageIsTemporary(true);
+    } else {
+      row.item = makeLXItem();
+      row.item->setUUID(row.uuid);
+      row.item->setText(row.group ? QStringLiteral("Group") : QStringLiteral("Path"));
+      row.item->setName(nameText(row.name));
+      row.item->setImageIsTemporary(true);
+      if (shown != nullptr) {
+        const QImage image = shown->item->image();
+        if (!image.isNull()) row.item->setImage(image);
+      }
     }
     if (row.parent < 0) {
       root->addChild(row.item);
@@ -230,7 +248,7 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
       rows[static_cast<std::size_t>(row.parent)].item->addChild(row.item);
     }
   }
-  const UuidList expanded = difference == Difference::Shape ? expandedItems() : UuidList();
+  const UuidList expanded = expandedItems();
   // The outline still shows the old items until it has the new ones, so they live until then.
   const std::vector<Row> previous = std::exchange(m_rows, std::move(rows));
   const std::shared_ptr<FilmstripTreeItem> previousRoot = std::exchange(m_rootItem, root);
@@ -246,17 +264,40 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
     const FilmstripOutlineView::ColumnSizingScope sizing(*m_outlineView);
     m_rebuilding = true;
     const KyvSoftware::ScopeGuard rebuilt([this] { m_rebuilding = false; });
-    if (difference == Difference::Values && m_outlineView->outlineModel().rebindItems()) {
-      std::vector<FilmstripTreeItem*> renamed;
-      for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].name != previous[i].name) renamed.push_back(m_rows[i].item.get());
-      }
-      m_outlineView->reloadItems(renamed);
-    } else {
-      m_outlineView->reloadData();
-      expandItems(&expanded);
-    }
+    m_outlineView->reloadData();
+    expandItems(&expanded);
   }
+  ShowRowSelection();
+}
+
+void FilmstripTreeVC::UpdateValues(std::vector<Row> rows) {
+  // The rows stand for the same nodes in the same places: each keeps its item, and only
+  // those whose node changed become stand-ins for the pass, so that an edit of one shape
+  // costs a reading of the drawing rather than new items for all of it. A node whose change
+  // counter stayed has the picture it had (its cache key is the same).
+  std::vector<FilmstripTreeItem*> renamed;
+  const std::shared_ptr<FilmstripTreeItem> root = makeLXItem();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Row& row = rows[i];
+    const Row& shown = m_rows[i];
+    row.item = shown.item;
+    if (row.changeID != shown.changeID) row.item->setImageIsTemporary(true);
+    if (row.name != shown.name) {
+      row.item->setName(row.name.empty() ? QStringLiteral("")
+                                         : QString::fromStdString(KyvSoftware::Utf16ToUtf8(row.name)));
+      renamed.push_back(row.item.get());
+    }
+    if (row.parent < 0) root->addChild(row.item);
+  }
+  m_rows = std::move(rows);
+  m_rootItem = root;
+  // A pass under way goes on from the start, half a second after the last change.
+  m_thumbnailStepCall.Cancel();
+  m_thumbnailQueue.clear();
+  m_nextThumbnail = 0;
+  if (!m_rows.empty()) m_filmstripUpdateCall.Schedule(kThumbnailDelay, [this] { filmstripUpdate(); });
+  if (m_outlineView == nullptr) return;
+  m_outlineView->reloadItems(renamed);
   ShowRowSelection();
 }
 
@@ -307,7 +348,9 @@ void FilmstripTreeVC::filmstripUpdate() {
     }
   }
   // The rows in view come again among the rest; by then they are no stand-ins any more.
-  for (const Row& row : m_rows) m_thumbnailQueue.push_back(row.item);
+  for (const Row& row : m_rows) {
+    if (row.item->imageIsTemporary()) m_thumbnailQueue.push_back(row.item);
+  }
   MakeThumbnailStep();
 }
 
@@ -315,10 +358,8 @@ void FilmstripTreeVC::MakeThumbnailStep() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   const auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kThumbnailStepSeconds));
-  // The first node of each UUID in a walk from the root, as FindNode answers, read at each
-  // step: the drawing may have changed, or been replaced by an undo, since the last one.
-  std::optional<std::unordered_map<UUID, const CNode*, UuidHash>> nodes;
   std::vector<FilmstripTreeItem*> changed;
+  std::vector<QSize> sizesBefore;
   std::size_t drawn = 0;
   const std::size_t first = m_nextThumbnail;
   while (m_pDocument != nullptr && m_nextThumbnail < m_thumbnailQueue.size() && drawn < kThumbnailsPerStep) {
@@ -327,29 +368,33 @@ void FilmstripTreeVC::MakeThumbnailStep() {
     if (!item || !item->imageIsTemporary()) continue;
     const std::optional<UUID> uuid = item->UUID();
     if (!uuid) continue;
-    if (!nodes) {
-      nodes.emplace();
-      nodes->reserve(m_rows.size());
+    if (!m_thumbnailNodes) {
+      auto& nodes = m_thumbnailNodes.emplace();
+      nodes.reserve(m_rows.size());
       std::vector<const CNode*> stack{m_pDocument->RootNode()->GetAsNode()};
       while (!stack.empty()) {
         const CNode* node = stack.back();
         stack.pop_back();
-        nodes->emplace(node->GetUuid(), node);
+        nodes.emplace(node->GetUuid(), node);
         const CNode::Kids& kids = node->GetKids();
         for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
           if (*kid) stack.push_back(kid->get());
         }
       }
     }
-    const auto found = nodes->find(*uuid);
-    if (found == nodes->end()) continue;
+    const auto found = m_thumbnailNodes->find(*uuid);
+    if (found == m_thumbnailNodes->end()) continue;
     item->setImageIsTemporary(false);
     // A node whose cache key is the one its last thumbnail was made of has that picture:
     // the row keeps it, so that a pass costs what changed rather than the whole drawing.
     std::string nodeKey = m_cache ? m_cache->MakeCacheKey(found->second) : std::string();
     const auto before = m_shownThumbnails.find(*uuid);
+    sizesBefore.push_back(item->imageSize());
     if (before != m_shownThumbnails.end() && before->second.node == nodeKey) {
-      if (item->image().cacheKey() == before->second.image.cacheKey()) continue;
+      if (item->image().cacheKey() == before->second.image.cacheKey()) {
+        sizesBefore.pop_back();
+        continue;
+      }
       item->setImage(before->second.image);
     } else {
       const QImage image = makeImageForNode(*found->second);
@@ -367,11 +412,12 @@ void FilmstripTreeVC::MakeThumbnailStep() {
     m_thumbnailStepCall.Schedule(0.0, [this] { EndThumbnailPass(); });
   }
   // The rows whose images came, as one change; last, as whatever it sets off may rebuild.
-  if (m_outlineView != nullptr) m_outlineView->reloadItems(changed);
+  if (m_outlineView != nullptr) m_outlineView->reloadImagesOf(changed, sizesBefore);
   if (!more && drawn == 0) EndThumbnailPass();
 }
 
 void FilmstripTreeVC::EndThumbnailPass() {
+  m_thumbnailNodes.reset();
   m_thumbnailQueue.clear();
   m_nextThumbnail = 0;
   // The pictures of nodes gone are kept for an undo that brings them back, within a bound.

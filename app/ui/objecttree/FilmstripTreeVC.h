@@ -2,9 +2,10 @@
 // The object-tree panel at the left of a document window: the drawing's groups and paths
 // as an outline, each row with a thumbnail, a kind text and the node's name. Whenever the
 // drawing's content or selection changes and around every undo or redo it reads the
-// drawing again and does what the difference asks: new items for the rows when any row's
-// node, name or change counter differs (the outline's rows themselves are kept while their
-// shape is), the selected rows alone when only the selection does. Expanded rows stay
+// drawing again and does what the difference asks: new items for the rows when the rows'
+// nodes or nesting differ; while they do not, the same items take new names and become
+// stand-ins for the pass where their node's change counter moved; the selected rows alone
+// when only the selection differs. Expanded rows stay
 // expanded by node identity; it shows the drawing's selection, applies the user's
 // selection to the drawing (a group with everything inside it) and renames nodes as an
 // undoable step. Thumbnails come 0.5 s after the last rebuild, in steps between which the
@@ -72,7 +73,10 @@ class FilmstripTreeVC {
   // Made with the outline on first use, which then subscribes and rebuilds.
   QWidget* view();
   // The window's drawing document, not owned. No rebuild.
-  void setIDocument(IDocument* document) { m_pDocument = document; }
+  void setIDocument(IDocument* document) {
+    m_pDocument = document;
+    m_thumbnailNodes.reset();
+  }
   IDocument* iDocument() const { return m_pDocument; }
   // Null until the view is made and after it went.
   FilmstripOutlineView* outlineView() const;
@@ -147,6 +151,8 @@ class FilmstripTreeVC {
   // The rows the drawing asks for now, without items.
   std::vector<Row> ReadRows() const;
   void Rebuild(std::vector<Row> rows, Difference difference);
+  // Rows of the shape shown: their items take the new values.
+  void UpdateValues(std::vector<Row> rows);
   // The selection of m_rows shown on the outline.
   void ShowRowSelection();
   void MakeThumbnailStep();
@@ -167,6 +173,13 @@ class FilmstripTreeVC {
   // m_nextThumbnail.
   std::vector<std::weak_ptr<FilmstripTreeItemLX>> m_thumbnailQueue;
   std::size_t m_nextThumbnail = 0;
+  struct UuidHash {
+    std::size_t operator()(const UUID& uuid) const;
+  };
+  // The first node of each UUID in a walk from the root, as FindNode answers, made by the
+  // first step that needs it and dropped by every notice of the drawing (and so by every
+  // change, undo and redo): the steps of one pass share one walk of the drawing.
+  std::optional<std::unordered_map<UUID, const CNode*, UuidHash>> m_thumbnailNodes;
   // The window's drawing document (the engine's, not the window document), not owned.
   IDocument* m_pDocument = nullptr;
   std::unique_ptr<KyvSoftware::RorodIdev::IFilmstripItemCache> m_cache;
@@ -178,9 +191,6 @@ class FilmstripTreeVC {
     std::string node;
   };
   static constexpr std::size_t kKeptThumbnails = 2048;
-  struct UuidHash {
-    std::size_t operator()(const UUID& uuid) const;
-  };
   std::unordered_map<UUID, ShownThumbnail, UuidHash> m_shownThumbnails;
   QPointer<QWidget> m_view;
   QPointer<FilmstripOutlineView> m_outlineView;

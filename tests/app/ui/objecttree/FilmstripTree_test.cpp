@@ -24,6 +24,7 @@
 #include "document/DocumentNotifications.h"
 #include "document/DocumentTestSupport.h"
 #include "document/IDocument.h"
+#include "document/IEditing.h"
 #include "document/selection/ISelection.h"
 #include "draw/Group.h"
 #include "draw/NodeIterator.h"
@@ -304,16 +305,25 @@ TEST_F(FilmstripTreeTest, ThumbnailsComeHalfASecondAfterTheLastRebuildAndOnlyThe
   EXPECT_FALSE(dynamic_cast<IFilmstripTreeItemLX*>(top)->imageIsTemporary());
   EXPECT_FALSE(RowIndex(*document, 0, 0).data(Qt::DecorationRole).value<QImage>().isNull());
 
-  // The next rebuild shows the image it had, as a stand-in, until the next pass.
+  // A rebuild whose rows have the same nodes keeps their items: a node renamed or
+  // unchanged keeps its picture; a changed one shows the image it had, as a stand-in, until
+  // the next pass.
   const QImage before = top->image();
-  drawing.s->SetName(L"s2");
+  FilmstripTreeItem* last = Outline(*document).itemAtRow(1);
+  const QImage lastBefore = last->image();
+  drawing.group->SetName(L"G2");
+  RI::CNode::IncrementChangeIDDeep(*drawing.s, true);
   RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  ASSERT_EQ(Rows(*document), (std::vector<std::string>{"Group G2", "Path s"}));
   FilmstripTreeItem* again = Outline(*document).itemAtRow(0);
-  EXPECT_NE(again, top);
+  EXPECT_EQ(again, top);
   EXPECT_EQ(again->image().cacheKey(), before.cacheKey());
-  EXPECT_TRUE(dynamic_cast<IFilmstripTreeItemLX*>(again)->imageIsTemporary());
-  scheduler_.Advance(0.5);
   EXPECT_FALSE(dynamic_cast<IFilmstripTreeItemLX*>(again)->imageIsTemporary());
+  EXPECT_EQ(last->image().cacheKey(), lastBefore.cacheKey());
+  EXPECT_TRUE(dynamic_cast<IFilmstripTreeItemLX*>(last)->imageIsTemporary());
+  scheduler_.Advance(0.5);
+  EXPECT_FALSE(dynamic_cast<IFilmstripTreeItemLX*>(last)->imageIsTemporary());
+  EXPECT_TRUE(PicturesAreFresh(Outline(*document), *document->pdDoc()->RootNode()->GetAsNode()));
 }
 
 // The width Qt gives the column when it sizes it to its contents itself; the outline's
@@ -673,6 +683,60 @@ TEST_F(FilmstripTreeTest, GroupDeleteAndUndoShowTheirDrawingAndRedrawOnlyTheNode
   }
 }
 
+TEST_F(FilmstripTreeTest, AnInsertAndItsUndoRedrawOnlyTheShapesAddedAndKeepTheRowsOfTheOthers) {
+  Document* document = NewDocument();
+  RI::IDocument& drawing = *document->pdDoc();
+  PutDrawing(drawing);
+  PutSquares(drawing, 3);
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  FilmstripOutlineView& outline = Outline(*document);
+  const std::vector<std::string> before{"Group G", "Path s", "Path p0", "Path p1", "Path p2"};
+  ASSERT_EQ(Rows(*document), before);
+  // The items of the paths' rows, by name.
+  const auto pathItems = [&] {
+    std::map<std::string, FilmstripTreeItem*> items;
+    for (FilmstripTreeItem* item : outline.rowItems()) {
+      if (item->text() == "Path") items[dynamic_cast<IFilmstripTreeItemLX*>(item)->name().toStdString()] = item;
+    }
+    return items;
+  };
+  const std::map<std::string, FilmstripTreeItem*> itemsBefore = pathItems();
+  OutlineChanges changes(outline, scheduler_);
+
+  drawing.Editing()->AddNewNodes({Path(0, 900, L"n0"), Path(100, 900, L"n1")}, {"undo.insert", "Insert"});
+  EXPECT_EQ(Rows(*document),
+            (std::vector<std::string>{"Group G", "Path s", "Path p0", "Path p1", "Path p2", "Path n0", "Path n1"}));
+  std::map<std::string, FilmstripTreeItem*> itemsAfter = pathItems();
+  for (const auto& [name, item] : itemsBefore) EXPECT_EQ(itemsAfter[name], item) << name;
+  changes.Clear();
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  EXPECT_EQ(changes.Changed(), (std::vector<std::string>{"n0", "n1"}));
+  EXPECT_TRUE(PicturesAreFresh(outline, *drawing.RootNode()->GetAsNode()));
+
+  // The undo puts back a copy of the drawing before: the same nodes, unchanged.
+  document->undo();
+  EXPECT_EQ(Rows(*document), before);
+  itemsAfter = pathItems();
+  for (const auto& [name, item] : itemsBefore) EXPECT_EQ(itemsAfter[name], item) << name;
+  changes.Clear();
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  EXPECT_TRUE(changes.Changed().empty());
+  EXPECT_TRUE(PicturesAreFresh(outline, *drawing.RootNode()->GetAsNode()));
+  // Paths moved into a new group keep their items, the group's row is new, and all show
+  // their own pictures once the pass is over.
+  drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
+  // Indices in a walk of every node: G, a, b, s, p0, p1, p2.
+  drawing.Selection()->SelectByIndices({5, 6});
+  drawing.Selection()->Group(RI::EDryRun::Perform);
+  Expand(*document, 3);
+  EXPECT_EQ(Rows(*document),
+            (std::vector<std::string>{"Group G", "Path s", "Path p0", "Group Group", "Path p1", "Path p2"}));
+  itemsAfter = pathItems();
+  for (const auto& [name, item] : itemsBefore) EXPECT_EQ(itemsAfter[name], item) << name;
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  EXPECT_TRUE(PicturesAreFresh(outline, *drawing.RootNode()->GetAsNode()));
+}
+
 TEST_F(FilmstripTreeTest, ThumbnailsComeInBoundedStepsTheRowsInViewFirst) {
   Document* document = NewDocument();
   constexpr int kRows = 150;
@@ -768,6 +832,78 @@ TEST_F(FilmstripTreeTest, ClosingTheWindowBetweenTwoStepsOfAPassIsSafe) {
   scheduler_.Advance(1.0);
   EXPECT_TRUE(controller_.Documents().empty());
   EXPECT_LE(scheduler_.calls - calls, 1) << "at most the window's own timers";
+}
+
+TEST_F(FilmstripTreeTest, ADrawingReplacedByItsCopyBetweenTwoStepsIsLookedUpAnewByTheNextStep) {
+  Document* document = NewDocument();
+  RI::IDocument& drawing = *document->pdDoc();
+  constexpr int kRows = 150;
+  PutSquares(drawing, kRows);
+  FilmstripOutlineView& outline = Outline(*document);
+  OutlineChanges changes(outline, scheduler_);
+  // Rows of the same nodes: the pass goes on, and its next steps must find the copy's
+  // nodes, those it started on being gone.
+  int replacedAfter = 0;
+  scheduler_.betweenCalls = [&] {
+    if (replacedAfter != 0 || changes.byCall.empty()) return;
+    replacedAfter = scheduler_.calls;
+    drawing.RootNode()->Set(drawing.RootNode()->CloneAndFinalise());
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+  };
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  scheduler_.betweenCalls = {};
+  ASSERT_NE(replacedAfter, 0);
+  EXPECT_GT(changes.byCall.rbegin()->first, replacedAfter) << "the pass went on";
+  EXPECT_EQ(changes.Changed().size(), std::size_t{kRows});
+  EXPECT_TRUE(PicturesAreFresh(outline, *drawing.RootNode()->GetAsNode()));
+}
+
+TEST_F(FilmstripTreeTest, EachStepOfAPassLeavesTheColumnsAsWideAsTheirWidestRowShown) {
+  // The rows deepest down get their pictures in the last steps, and one group's rows are
+  // hidden: each step may widen the thumbnails' column, and only by what it shows.
+  Document* document = NewDocument();
+  RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  for (int i = 0; i < 2 * static_cast<int>(FilmstripTreeVC::kThumbnailsPerStep); ++i) {
+    root.ChildAdd(Path(static_cast<float>(100 * i), 0, L"p"));
+  }
+  auto hidden = std::make_shared<RI::CGroup>();
+  auto deeper = std::make_shared<RI::CGroup>();
+  deeper->ChildAdd(Path(0, 700, L"d"));
+  hidden->ChildAdd(deeper);
+  auto outer = std::make_shared<RI::CGroup>();
+  auto inner = std::make_shared<RI::CGroup>();
+  inner->ChildAdd(Path(0, 500, L"i"));
+  outer->ChildAdd(inner);
+  root.ChildAdd(hidden);
+  root.ChildAdd(outer);
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  FilmstripOutlineView& outline = Outline(*document);
+  const int rows = outline.numberOfRows();
+  Expand(*document, rows - 1);
+  Expand(*document, rows);
+  ASSERT_EQ(outline.numberOfRows(), rows + 2);
+  std::vector<int> widths;
+  int steps = 0;
+  const auto check = [&] {
+    ++steps;
+    SCOPED_TRACE("after step " + std::to_string(steps));
+    for (const int column : {0, 1}) EXPECT_EQ(outline.header()->sectionSize(column), QtContentsWidth(outline, column));
+    widths.push_back(outline.header()->sectionSize(0));
+  };
+  scheduler_.betweenCalls = check;
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  scheduler_.betweenCalls = {};
+  ASSERT_GE(steps, 3);
+  EXPECT_TRUE(PicturesAreFresh(outline, *document->pdDoc()->RootNode()->GetAsNode()));
+  // Wider as the pictures come, never narrower.
+  EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
+  EXPECT_LT(widths.front(), widths.back());
+  // A column narrowed by hand is sized again in full by the next step.
+  outline.header()->resizeSection(0, 10);
+  document->pdDoc()->Selection()->SelectByIndices({0});
+  document->pdDoc()->Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), false, nullptr, {});
+  scheduler_.Advance(FilmstripTreeVC::kThumbnailDelay);
+  EXPECT_EQ(outline.header()->sectionSize(0), widths.back());
 }
 
 TEST_F(FilmstripTreeTest, ASelectionChangeAloneTouchesOnlyTheRowsWhoseSelectionChanged) {
@@ -866,7 +1002,7 @@ TEST_F(FilmstripTreeTest, AnUndoKeepsTheRowsAndPicturesOfTheNodesItBringsBackUnc
          Tree(*document).nodeNameDidChange(QStringLiteral("t"));
          EXPECT_EQ(Rows(*document).back(), "Path t");
        },
-       [&] { document->undo(); }, false, {"s"}},
+       [&] { document->undo(); }, true, {"s"}},
       {"a move of s undone",
        [&] {
          drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
@@ -874,7 +1010,7 @@ TEST_F(FilmstripTreeTest, AnUndoKeepsTheRowsAndPicturesOfTheNodesItBringsBackUnc
          drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), true, nullptr,
                                              {"undo.move_selected", "Move Selected"});
        },
-       [&] { document->undo(); }, false, {"s"}},
+       [&] { document->undo(); }, true, {"s"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
