@@ -7,6 +7,7 @@
 #include "designobjects/base/PointNameProtocol.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ColourStitch.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ImageIO.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
@@ -60,7 +61,9 @@ bool AnalysingImageAreas(KyvSoftware::CImageToStitches& driver, const ImageAreaL
   if (!driver.Initialize(p, areas, colours)) return false;
   switch (p.creationType) {
     case CITCParameters::AutomaticCreation:
-      for (std::size_t i = 0; i < driver.areas.size(); ++i) driver.DetermineStitchType(static_cast<int>(i));
+      // Each area's decision reads the parameters and colours and writes only that area.
+      KyvSoftware::ForEachOnCores(driver.areas.size(),
+                                  [&driver](std::size_t i) { driver.DetermineStitchType(static_cast<int>(i)); });
       break;
     case CITCParameters::TraceCreation:
       if (preferences != nullptr) {

@@ -9,6 +9,7 @@
 #include "designobjects/driver/ObjectGaps.h"
 #include "designobjects/engines/FillsTooLargeWatch.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/ColourStitch.h"
@@ -195,7 +196,9 @@ void CreateStitchesI(Iterator first, Iterator last, const CreateStitchesParams& 
   if (params.useExecutor && invokers.size() >= 2) {
     params.executor(invokers);
   } else {
-    for (const auto& invoke : invokers) invoke();
+    // Blocks share nothing but the objects' own locked caches: each runs on a core of its
+    // own, every cache ending as it would in turn.
+    KyvSoftware::ForEachOnCores(invokers.size(), [&invokers](std::size_t i) { invokers[i](); });
   }
 
   const std::size_t n = objects.size();
