@@ -134,27 +134,52 @@ void Report(KyvSoftware::ISubThreadProgress* progress, std::int32_t percent) {
   if (progress != nullptr) progress->ReportPercent(percent);
 }
 
-void GenerateBlock(const CreateStitchesParams& params, const std::vector<const MyObject*>& block) {
+// plans, when given, holds what each object of the block prepared, by its place; each is
+// let go once sewn.
+void GenerateBlock(const CreateStitchesParams& params, const std::vector<const MyObject*>& block,
+                   std::vector<std::unique_ptr<PreparedStitches>>* plans) {
   std::unique_ptr<ICreateStitchesContext> context =
       ICreateStitchesContext::MakeDefault(params.sx, params.sy, params.feltingNeedleLength);
-  for (const MyObject* object : block) {
+  for (std::size_t k = 0; k < block.size(); ++k) {
+    const MyObject* object = block[k];
     KyvSoftware::ThrowIfStopRequested();
     if (!object->IsDirty()) {
       // Later objects of the block look back at its newest stitches.
       context->Add(*object);
       continue;
     }
+    std::unique_ptr<PreparedStitches> plan;
+    if (plans != nullptr && k < plans->size()) plan = std::move((*plans)[k]);
     context->SetFeltingNeedleState(*object);
     if (context->GetIsInFeltingBlock() && params.feltingNeedleLength.has_value()) {
       context->PushState();
-      object->CreateStitches(*context);
+      object->CreateStitchesPrepared(*context, plan.get());
       context->PopState();
       ApplyFeltingNeedleProcessing(*object, *params.feltingNeedleLength);
       context->Add(*object);
     } else {
-      object->CreateStitches(*context);
+      object->CreateStitchesPrepared(*context, plan.get());
     }
   }
+}
+
+// What the objects to be generated can work out without a context, made on the cores
+// before any block sews: one list per block, by place.
+std::shared_ptr<Private::BlockPlans> PrepareBlocks(const CreateStitchesParams& params,
+                                                   const Private::BlockList& blocks) {
+  auto plans = std::make_shared<Private::BlockPlans>(blocks.size());
+  std::vector<std::pair<std::size_t, std::size_t>> places;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    (*plans)[b].resize(blocks[b].size());
+    for (std::size_t k = 0; k < blocks[b].size(); ++k)
+      if (blocks[b][k]->IsDirty()) places.emplace_back(b, k);
+  }
+  KyvSoftware::ForEachOnCores(places.size(), [&](std::size_t i) {
+    KyvSoftware::ThrowIfStopRequested();
+    const auto [b, k] = places[i];
+    (*plans)[b][k] = blocks[b][k]->PrepareStitches(params.sx, params.sy);
+  });
+  return plans;
 }
 
 template <class Iterator>
@@ -191,8 +216,9 @@ void CreateStitchesI(Iterator first, Iterator last, const CreateStitchesParams& 
     begin = i;
   }
 
-  std::vector<CreateStitchesParams::Invoker> invokers = Private::SetupInvokers(params, blocks);
   if (fillDirty) SFillStitch::BumpUserFillsDB();
+  std::vector<CreateStitchesParams::Invoker> invokers =
+      Private::SetupInvokers(params, blocks, PrepareBlocks(params, blocks));
   if (params.useExecutor && invokers.size() >= 2) {
     params.executor(invokers);
   } else {
@@ -244,16 +270,23 @@ namespace Private {
 
 std::vector<CreateStitchesParams::Invoker> SetupInvokers(const CreateStitchesParams& params,
                                                          const BlockList& blocks) {
-  // Each invoker may run on another thread: it holds its own copies.
+  return SetupInvokers(params, blocks, nullptr);
+}
+
+std::vector<CreateStitchesParams::Invoker> SetupInvokers(const CreateStitchesParams& params,
+                                                         const BlockList& blocks,
+                                                         std::shared_ptr<BlockPlans> plans) {
+  // Each invoker may run on another thread: it holds its own copies. Of the plans each
+  // takes only its own block's.
   auto shared = std::make_shared<const BlockList>(blocks);
   std::vector<CreateStitchesParams::Invoker> invokers;
   invokers.reserve(blocks.size());
   // Fills refused as too large report to the watch of the thread that asked.
   FillsTooLargeWatch::Sink watch = FillsTooLargeWatch::Current();
   for (std::size_t index = 0; index < blocks.size(); ++index) {
-    invokers.emplace_back([params, shared, index, watch] {
+    invokers.emplace_back([params, shared, plans, index, watch] {
       const FillsTooLargeWatch::Adopt adopt(watch);
-      GenerateBlock(params, (*shared)[index]);
+      GenerateBlock(params, (*shared)[index], plans && index < plans->size() ? &(*plans)[index] : nullptr);
     });
   }
   return invokers;
