@@ -7,6 +7,7 @@
 #include "designobjects/base/PointNameProtocol.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ColourStitch.h"
+#include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/ImageIO.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
@@ -120,6 +121,9 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
     std::set<ECreateWarnings> warnings;
     if (driver.warnings.test(0)) warnings.insert(TraceFailed);
     return warnings;
+  } catch (const KyvSoftware::StoppedOnRequest&) {
+    // A stop is no failure of the picture: the caller stops as well.
+    throw;
   } catch (const std::exception&) {
     return {};
   }
