@@ -1,6 +1,7 @@
 #include "designobjects/driver/CreateStitchesDriver.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -320,21 +321,44 @@ void CreateStitchesFinal(const std::vector<const MyObject*>& objects,
 
 void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
                              const CreateStitchesParams& params, IEmbSubDesign& design) {
-  // Flatten: jumps and ties are the driver's own work; areas stitch as their pieces.
+  // Flatten: jumps and ties are the driver's own work; areas stitch as their pieces. Each
+  // area breaks apart in the thread before it, on a core of its own; the pieces then take
+  // the area's place in order.
+  struct Broken {
+    const SArea* area = nullptr;
+    CEmbThread thread;
+    std::vector<std::unique_ptr<MyObject>> pieces;
+  };
+  std::vector<Broken> areas;
+  std::vector<std::size_t> areaOf(objects.size(), SIZE_MAX);
+  {
+    CEmbThread current;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      const MyObject* object = objects[i];
+      if (const SColourStitch* colour = AsColour(*object)) colour->GetEmbThread(current);
+      const auto* area = object->ObjectName() == eArea ? dynamic_cast<const SArea*>(object) : nullptr;
+      if (area == nullptr) continue;
+      areaOf[i] = areas.size();
+      areas.push_back({area, current, {}});
+    }
+  }
+  KyvSoftware::ForEachOnCores(areas.size(), [&areas](std::size_t k) {
+    KyvSoftware::ThrowIfStopRequested();
+    Broken& broken = areas[k];
+    broken.pieces =
+        broken.area->BreakApart(broken.thread, true, false, KyvSoftware::Maths::ReduceControlPointsPrecision::Fine);
+  });
   std::vector<std::unique_ptr<MyObject>> pieces;
   std::vector<const MyObject*> flat;
-  CEmbThread current;
-  for (const MyObject* object : objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const MyObject* object = objects[i];
     const ObjectTypes type = object->ObjectName();
-    if (const SColourStitch* colour = AsColour(*object)) colour->GetEmbThread(current);
     if (type == eJumpStitch || type == eTieStitch) continue;
-    const auto* area = type == eArea ? dynamic_cast<const SArea*>(object) : nullptr;
-    if (area == nullptr) {
+    if (areaOf[i] == SIZE_MAX) {
       flat.push_back(object);
       continue;
     }
-    for (auto& piece : area->BreakApart(current, true, false,
-                                        KyvSoftware::Maths::ReduceControlPointsPrecision::Fine)) {
+    for (auto& piece : areas[areaOf[i]].pieces) {
       if (piece == nullptr) continue;
       const ObjectTypes pieceType = piece->ObjectName();
       if (pieceType == eJumpStitch || pieceType == eTieStitch) continue;
@@ -342,6 +366,7 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
       pieces.push_back(std::move(piece));
     }
   }
+  std::vector<Broken>().swap(areas);
 
   CreateStitchesI(flat.begin(), flat.end(), params, false,
                   [](bool, const CEmbStitch&, const CEmbThread*) {});
