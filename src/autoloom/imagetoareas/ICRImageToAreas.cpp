@@ -9,6 +9,7 @@
 #endif
 
 #include "autoloom/lxcommon/ImageArea.h"
+#include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
@@ -157,7 +158,9 @@ bool CICRImageToAreas::FillAreaList() {
   ForEachOnCores(used, [&](std::size_t slot) {
     CRunList list(std::move(lists[slot]));
     CICRArea::Lines().swap(lists[slot]);
-    while (CreateOneImageArea(list, values[slot], found[slot])) {
+    for (bool more = true; more;) {
+      ThrowIfStopRequested();
+      more = CreateOneImageArea(list, values[slot], found[slot]);
     }
   });
   for (AreaList& valueAreas : found) {
@@ -400,7 +403,10 @@ bool CICRImageToAreas::ConvertTo(const std::vector<ColourData>& colours, ImageAr
   // Each area's mask and seed are its own work, made on the cores; the colours are then
   // given out in order.
   std::vector<std::unique_ptr<CImageArea>> records(entries.size());
-  ForEachOnCores(entries.size(), [&](std::size_t i) { records[i] = MakeRecord(entries[i], mmPerPixel); });
+  ForEachOnCores(entries.size(), [&](std::size_t i) {
+    ThrowIfStopRequested();
+    records[i] = MakeRecord(entries[i], mmPerPixel);
+  });
   std::map<std::int32_t, std::int32_t> positions;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!AddRecord(std::move(records[i]), entries[i], colours, list, positions)) {
