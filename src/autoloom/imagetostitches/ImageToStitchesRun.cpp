@@ -209,6 +209,7 @@ void CImageToStitches::CreateCanObjs(CShapeList& list, bool restartAtCentre, ISu
       const std::size_t count = areas.size();
       progress->ReportPercent(count > 1 ? static_cast<std::int32_t>(100 * i / (count - 1)) : 100);
     }
+    ThrowIfStopRequested();
     CImageArea& a = *areas[i];
     if (a.HasFlag(CImageArea::NoStitches)) continue;
     const PointI lastPoint = LastPointOf(list, a.position);
