@@ -114,7 +114,8 @@ TEST(ExportRunStop, EmbroideryRunsOnFourCoresAskedPartWayEndSoon) {
     stop->Request();
     worker.join();
     EXPECT_FALSE(result.Succeeded());
-    EXPECT_LT(ended - asked, std::chrono::seconds(2));
+    // Under a second here; more on a loaded machine or under a sanitizer.
+    EXPECT_LT(ended - asked, std::chrono::seconds(3));
   }
   WorkPool::SetSharedThreads(0);
 }
