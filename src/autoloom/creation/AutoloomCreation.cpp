@@ -7,6 +7,7 @@
 #include "designobjects/base/PointNameProtocol.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ColourStitch.h"
+#include "fundamentals/FreeMemory.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/ImageIO.h"
@@ -105,10 +106,13 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
   try {
     KyvSoftware::CImageToStitches driver;
     if (!AnalysingImageAreas(driver, areas, colours, p, preferences)) return {};
+    // The decisions made on the cores leave freed memory in every thread's pool.
+    KyvSoftware::ReturnFreeMemory();
     ShapeListObjects::CShapeList temporary;
     ShapeListObjects::CShapeList& shapes = list != nullptr ? *list : temporary;
     driver.CreateCanObjs(shapes, p.creationType == CITCParameters::AutomaticCreation, nullptr);
     PrepareObjects(shapes, p.creationType);
+    KyvSoftware::ReturnFreeMemory();
     const SizeI size = driver.GetStitchAreaSize();
     if (size.width == 0 || size.height == 0) return {};
     KyvSoftware::optional<SizeI> target;
