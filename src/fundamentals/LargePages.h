@@ -15,6 +15,13 @@ inline constexpr std::size_t kLargePagesFrom = std::size_t{8} << 20;
 // least kLargePagesFrom bytes; nothing otherwise.
 void AdviseLargePages(void* data, std::size_t bytes) noexcept;
 
+// Has the system give [data, data + bytes) its memory on the cores this process may use,
+// for a buffer of at least kLargePagesFrom bytes that is about to be written whole: the
+// system clears fresh memory as it gives it, and that clearing is most of the first
+// writing. Only a request: where the system declines, the writing takes the memory as
+// ever.
+void FaultInOnCores(void* data, std::size_t bytes) noexcept;
+
 // v.assign(count, value); memory the vector has to take anew is advised before it is written.
 template <class T>
 void AssignOnLargePages(std::vector<T>& v, std::size_t count, const T& value) {
@@ -22,6 +29,7 @@ void AssignOnLargePages(std::vector<T>& v, std::size_t count, const T& value) {
     std::vector<T>().swap(v);
     v.reserve(count);
     AdviseLargePages(v.data(), v.capacity() * sizeof(T));
+    FaultInOnCores(v.data(), count * sizeof(T));
   }
   v.assign(count, value);
 }
@@ -33,6 +41,7 @@ void ResizeOnLargePages(std::vector<T>& v, std::size_t count) {
     std::vector<T> grown;
     grown.reserve(count);
     AdviseLargePages(grown.data(), grown.capacity() * sizeof(T));
+    FaultInOnCores(grown.data(), count * sizeof(T));
     grown.assign(v.begin(), v.end());
     v.swap(grown);
   }

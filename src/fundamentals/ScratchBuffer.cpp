@@ -1,6 +1,7 @@
 #include "fundamentals/ScratchBuffer.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -23,23 +24,25 @@ struct Block {
   std::size_t capacity;
 };
 
+// One store for the process, not one a thread: the memory kept stays the same whatever
+// the number of threads that work at once. Never destroyed, so that a buffer given back
+// while the process ends still finds it.
 struct Cache {
+  std::mutex lock;
   std::vector<Block> blocks;
-  ~Cache() {
-    for (const Block& block : blocks) ::operator delete(block.data);
-    blocks.clear();
-    destroyed = true;
-  }
-  static thread_local bool destroyed;
 };
 
-thread_local bool Cache::destroyed = false;
-thread_local Cache cache;
+Cache& TheCache() {
+  static Cache* const cache = new Cache;
+  return *cache;
+}
 
 }  // namespace
 
 void* Take(std::size_t bytes, std::size_t& capacity) {
-  if (!Cache::destroyed) {
+  {
+    Cache& cache = TheCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
     std::vector<Block>& blocks = cache.blocks;
     auto best = blocks.end();
     for (auto it = blocks.begin(); it != blocks.end(); ++it)
@@ -59,30 +62,34 @@ void* Take(std::size_t bytes, std::size_t& capacity) {
 
 void Give(void* block, std::size_t capacity) noexcept {
   if (block == nullptr) return;
-  if (Cache::destroyed || capacity < kSmallestKept || capacity > kBytesKept) {
+  if (capacity < kSmallestKept || capacity > kBytesKept) {
     ::operator delete(block);
     return;
   }
-  std::vector<Block>& blocks = cache.blocks;
-  try {
-    blocks.push_back({block, capacity});
-  } catch (...) {
-    ::operator delete(block);
-    return;
-  }
-  // Beyond the count the smallest blocks go, beyond the bytes the largest.
-  auto bySize = [](const Block& a, const Block& b) { return a.capacity < b.capacity; };
-  std::sort(blocks.begin(), blocks.end(), bySize);
-  while (blocks.size() > kBlocksKept) {
-    ::operator delete(blocks.front().data);
-    blocks.erase(blocks.begin());
-  }
-  std::size_t total = 0;
-  for (const Block& b : blocks) total += b.capacity;
-  while (total > kBytesKept && !blocks.empty()) {
-    total -= blocks.back().capacity;
-    ::operator delete(blocks.back().data);
-    blocks.pop_back();
+  {
+    Cache& cache = TheCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    std::vector<Block>& blocks = cache.blocks;
+    try {
+      blocks.push_back({block, capacity});
+    } catch (...) {
+      ::operator delete(block);
+      return;
+    }
+    // Beyond the count the smallest blocks go, beyond the bytes the largest.
+    auto bySize = [](const Block& a, const Block& b) { return a.capacity < b.capacity; };
+    std::sort(blocks.begin(), blocks.end(), bySize);
+    while (blocks.size() > kBlocksKept) {
+      ::operator delete(blocks.front().data);
+      blocks.erase(blocks.begin());
+    }
+    std::size_t total = 0;
+    for (const Block& b : blocks) total += b.capacity;
+    while (total > kBytesKept && !blocks.empty()) {
+      total -= blocks.back().capacity;
+      ::operator delete(blocks.back().data);
+      blocks.pop_back();
+    }
   }
 }
 

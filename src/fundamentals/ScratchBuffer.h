@@ -1,8 +1,8 @@
 #pragma once
 // Working memory of the large passes over pictures and rasters, kept for the next call on
-// the same thread: a buffer above the allocator's mapping threshold would otherwise be
-// mapped, faulted in page by page and unmapped again on every call. A buffer comes with
-// whatever its last user left in it; users write before they read.
+// any thread (one store for the process): a buffer above the allocator's mapping threshold
+// would otherwise be mapped, faulted in page by page and unmapped again on every call. A
+// buffer comes with whatever its last user left in it; users write before they read.
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -13,7 +13,7 @@ namespace ScratchMemory {
 
 // A block of at least bytes (its actual size in capacity), aligned for any scalar.
 void* Take(std::size_t bytes, std::size_t& capacity);
-// Kept for later takes on this thread, or freed.
+// Kept for later takes, or freed.
 void Give(void* block, std::size_t capacity) noexcept;
 
 }  // namespace ScratchMemory

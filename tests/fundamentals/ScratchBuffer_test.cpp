@@ -9,9 +9,10 @@ namespace scratch_buffer_test {
 
 using KyvSoftware::ScratchBuffer;
 
-TEST(ScratchBuffer, LargeBuffersAreHandedOutAgainOnTheSameThread) {
+TEST(ScratchBuffer, LargeBuffersAreHandedOutAgainOnAnyThread) {
   const std::size_t big = std::size_t{4} << 20;
   std::uint32_t* first = nullptr;
+  std::uint32_t* second = nullptr;
   {
     ScratchBuffer<std::uint32_t> buffer(big);
     ASSERT_EQ(buffer.size(), big);
@@ -26,14 +27,16 @@ TEST(ScratchBuffer, LargeBuffersAreHandedOutAgainOnTheSameThread) {
     // Two at once: the second cannot be the first's block.
     ScratchBuffer<std::uint32_t> other(big);
     EXPECT_NE(other.data(), first);
+    second = other.data();
   }
-  // Another thread has its own blocks.
+  // Another thread finds the same kept block: the process keeps one store, so that what
+  // it keeps does not grow with the threads that work at once.
   std::uint32_t* elsewhere = nullptr;
   std::thread([&] {
     ScratchBuffer<std::uint32_t> buffer(big);
     elsewhere = buffer.data();
   }).join();
-  EXPECT_NE(elsewhere, first);
+  EXPECT_TRUE(elsewhere == first || elsewhere == second);
 }
 
 TEST(ScratchBuffer, GrowsMovesAndStaysEmptyWithoutSize) {

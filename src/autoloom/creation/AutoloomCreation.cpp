@@ -7,6 +7,9 @@
 #include "designobjects/base/PointNameProtocol.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/lineobjects/ColourStitch.h"
+#include "fundamentals/FreeMemory.h"
+#include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ImageIO.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
@@ -60,7 +63,12 @@ bool AnalysingImageAreas(KyvSoftware::CImageToStitches& driver, const ImageAreaL
   if (!driver.Initialize(p, areas, colours)) return false;
   switch (p.creationType) {
     case CITCParameters::AutomaticCreation:
-      for (std::size_t i = 0; i < driver.areas.size(); ++i) driver.DetermineStitchType(static_cast<int>(i));
+      // Each area's decision reads the parameters and colours and writes only that area.
+      KyvSoftware::ForEachOnCores(driver.areas.size(),
+                                  [&driver](std::size_t i) {
+                                    KyvSoftware::ThrowIfStopRequested();
+                                    driver.DetermineStitchType(static_cast<int>(i));
+                                  });
       break;
     case CITCParameters::TraceCreation:
       if (preferences != nullptr) {
@@ -98,10 +106,13 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
   try {
     KyvSoftware::CImageToStitches driver;
     if (!AnalysingImageAreas(driver, areas, colours, p, preferences)) return {};
+    // The decisions made on the cores leave freed memory in every thread's pool.
+    KyvSoftware::ReturnFreeMemory();
     ShapeListObjects::CShapeList temporary;
     ShapeListObjects::CShapeList& shapes = list != nullptr ? *list : temporary;
     driver.CreateCanObjs(shapes, p.creationType == CITCParameters::AutomaticCreation, nullptr);
     PrepareObjects(shapes, p.creationType);
+    KyvSoftware::ReturnFreeMemory();
     const SizeI size = driver.GetStitchAreaSize();
     if (size.width == 0 || size.height == 0) return {};
     KyvSoftware::optional<SizeI> target;
@@ -117,6 +128,9 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
     std::set<ECreateWarnings> warnings;
     if (driver.warnings.test(0)) warnings.insert(TraceFailed);
     return warnings;
+  } catch (const KyvSoftware::StoppedOnRequest&) {
+    // A stop is no failure of the picture: the caller stops as well.
+    throw;
   } catch (const std::exception&) {
     return {};
   }

@@ -141,14 +141,32 @@ void CFillCreator::SetupFromBitmap(KyvSoftware::CImageArea* area) {
   if (area->HasFlag(KyvSoftware::CImageArea::Background)) parameters.fillPattern = nFillSatinlikePattern();
 }
 
+void CFillCreator::PrepareCanObjects(PointI start, PointI end) {
+  auto made = std::make_unique<Prepared>();
+  made->start = start;
+  made->end = end;
+  made->fill = MakeFill(start, end);
+  prepared = std::move(made);
+}
+
 void CFillCreator::ExtractCanObjects(ShapeListObjects::CShapeList& list, bool, bool, bool, PointI start, PointI end,
                                      std::bitset<64>&) {
-  if (!borderTracer) return;
+  std::unique_ptr<SFillStitch> fill;
+  if (prepared && prepared->start == start && prepared->end == end)
+    fill = std::move(prepared->fill);
+  else
+    fill = MakeFill(start, end);
+  prepared.reset();
+  if (fill) list.push_back(fill.release());
+}
+
+std::unique_ptr<SFillStitch> CFillCreator::MakeFill(PointI start, PointI end) {
+  if (!borderTracer) return nullptr;
   const CBorderTracer::BorderInfo* border = borderTracer->GetBorderPoints();
-  if (border == nullptr) return;
+  if (border == nullptr) return nullptr;
   const PointI keep[2] = {start, end};
   PrepareOutlinePoints(outlinePoints, pointTypes, parameters.reducePrecision, border, origin, keep, 2);
-  if (outlinePoints.empty()) return;
+  if (outlinePoints.empty()) return nullptr;
   const int n = static_cast<int>(outlinePoints.size());
   const int startIndex = GetNearestOutlineIndex(outlinePoints.data(), n, start + origin);
   const int endIndex = GetNearestOutlineIndex(outlinePoints.data(), n, end + origin);
@@ -175,7 +193,7 @@ void CFillCreator::ExtractCanObjects(ShapeListObjects::CShapeList& list, bool, b
         break;
     }
   }
-  list.push_back(fill.release());
+  return fill;
 }
 
 // ---- CUnderlayCreator

@@ -10,6 +10,7 @@
 
 #include "autoloom/imagetostitches/ImageToCanConverter.h"
 #include "autoloom/lxcommon/ITCParameters.h"
+#include "designobjects/fillobjects/FillStitch.h"
 #include "fundamentals/CommonTypes.h"
 #include "graphics/BWMap.h"
 #include "maths/BorderTracer.h"
@@ -75,6 +76,8 @@ class CFillCreator : public CBaseCreator {
   void ExtractCanObjects(ShapeListObjects::CShapeList& list, bool connectObjects, bool startFree, bool endFree,
                          PointI start, PointI end, std::bitset<64>& warnings) override;
   bool CanStartEndBeAdjusted() const override { return true; }
+  // The fill itself: it depends on nothing but the area.
+  void PrepareCanObjects(PointI start, PointI end) override;
 
   void SetBorderTracer(CBorderTracer* tracer) { borderTracer.reset(tracer); }
   void SetAngle(int value) { angle = value; }
@@ -87,6 +90,15 @@ class CFillCreator : public CBaseCreator {
   std::vector<PointI> outlinePoints;  // picture coordinates
   int angle = 0;
   std::unique_ptr<CBorderTracer> borderTracer;
+
+ private:
+  std::unique_ptr<ShapeListObjects::SFillStitch> MakeFill(PointI start, PointI end);
+
+  struct Prepared {
+    PointI start, end;
+    std::unique_ptr<ShapeListObjects::SFillStitch> fill;  // null: the area gives none
+  };
+  std::unique_ptr<Prepared> prepared;
 };
 
 class CUnderlayCreator : public CFillCreator {
@@ -98,6 +110,7 @@ class CUnderlayCreator : public CFillCreator {
   // the second beginning where the first ends.
   void ExtractCanObjects(ShapeListObjects::CShapeList& list, bool connectObjects, bool startFree, bool endFree,
                          PointI start, PointI end, std::bitset<64>& warnings) override;
+  void PrepareCanObjects(PointI, PointI) override {}
   void SetTwoFillAngles(int first, int second) {
     firstAngle = first;
     secondAngle = second;

@@ -9,6 +9,8 @@
 #endif
 
 #include "autoloom/lxcommon/ImageArea.h"
+#include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
 #include "zr4/emb/ColourData.h"
@@ -32,7 +34,7 @@ constexpr std::size_t kValueSlots = CICRImageToAreas::kMostValues + 1;
 // at the rows next to each of its runs.
 class CICRImageToAreas::CRunList {
  public:
-  explicit CRunList(const CICRArea::Lines& lines) : runs(lines) {
+  explicit CRunList(CICRArea::Lines&& lines) : runs(std::move(lines)) {
     const std::size_t n = runs.size();
     next.resize(n);
     prev.resize(n);
@@ -148,22 +150,32 @@ bool CICRImageToAreas::FillAreaList() {
   std::vector<std::uint32_t> values;
   // Beyond 255 values the picture is not a reduced one: no partial set of areas.
   if (!FillLines(lists, values)) return false;
-  for (std::size_t slot = 0; slot < kValueSlots; ++slot) {
-    if (lists[slot].empty()) break;  // slots are given out in order
-    CRunList list(lists[slot]);
+  std::size_t used = 0;
+  while (used < kValueSlots && !lists[used].empty()) ++used;  // slots are given out in order
+  // The areas of one value are found apart from every other value's, each value on a core
+  // of its own; they join the list in the order of the values.
+  std::vector<AreaList> found(used);
+  ForEachOnCores(used, [&](std::size_t slot) {
+    CRunList list(std::move(lists[slot]));
     CICRArea::Lines().swap(lists[slot]);
-    while (CreateOneImageArea(list, values[slot])) {
+    for (bool more = true; more;) {
+      ThrowIfStopRequested();
+      more = CreateOneImageArea(list, values[slot], found[slot]);
     }
+  });
+  for (AreaList& valueAreas : found) {
+    for (auto& area : valueAreas) areas.push_back(std::move(area));
+    AreaList().swap(valueAreas);
   }
   return true;
 }
 
-bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value) {
+bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, AreaList& out) const {
   if (list.head == CRunList::kNone) return false;
   auto owned = std::make_unique<CICRArea>();
   CICRArea* area = owned.get();
   area->colour = value;
-  areas.push_back(std::move(owned));
+  out.push_back(std::move(owned));
 
   area->AppendLine(list.runs[list.head]);
   list.Remove(list.head);
@@ -348,9 +360,7 @@ bool CICRImageToAreas::IsTooSmallForUnderlay(CImageArea* area, float mmPerPixel)
   return area && BoxBelow100SquareMm(area->mask.get(), mmPerPixel);
 }
 
-bool CICRImageToAreas::AreaConvertTo(const CICRArea* entry, const std::vector<ColourData>& colours,
-                                     ImageAreaList& list, std::map<std::int32_t, std::int32_t>& positions,
-                                     float mmPerPixel) {
+std::unique_ptr<CImageArea> CICRImageToAreas::MakeRecord(const CICRArea* entry, float mmPerPixel) const {
   std::unique_ptr<CImageArea> record;
   entry->ConvertTo(record);
   if ((areaOptions & SkipBackground) != 0 && entry->background) record->flags |= CImageArea::NoStitches;
@@ -358,6 +368,18 @@ bool CICRImageToAreas::AreaConvertTo(const CICRArea* entry, const std::vector<Co
     record->flags |= CImageArea::UnderlayArea;
     if (BoxBelow100SquareMm(record->mask.get(), mmPerPixel)) record->flags |= CImageArea::NoStitches;
   }
+  return record;
+}
+
+bool CICRImageToAreas::AreaConvertTo(const CICRArea* entry, const std::vector<ColourData>& colours,
+                                     ImageAreaList& list, std::map<std::int32_t, std::int32_t>& positions,
+                                     float mmPerPixel) {
+  return AddRecord(MakeRecord(entry, mmPerPixel), entry, colours, list, positions);
+}
+
+bool CICRImageToAreas::AddRecord(std::unique_ptr<CImageArea> record, const CICRArea* entry,
+                                 const std::vector<ColourData>& colours, ImageAreaList& list,
+                                 std::map<std::int32_t, std::int32_t>& positions) {
   CImageArea* added = record.get();
   list.push_back(std::shared_ptr<CImageArea>(std::move(record)));
   // Pixel values are one-based colour positions; 0 and 1 both give the first colour.
@@ -373,14 +395,23 @@ bool CICRImageToAreas::AreaConvertTo(const CICRArea* entry, const std::vector<Co
 }
 
 bool CICRImageToAreas::ConvertTo(const std::vector<ColourData>& colours, ImageAreaList& list, float mmPerPixel) {
-  std::map<std::int32_t, std::int32_t> positions;
+  std::vector<const CICRArea*> entries;
   for (const AreaList* group : {&layers, &areas}) {
-    for (const auto& entry : *group) {
-      if (!entry || entry->merged) continue;
-      if (!AreaConvertTo(entry.get(), colours, list, positions, mmPerPixel)) {
-        list.clear();
-        return false;
-      }
+    for (const auto& entry : *group)
+      if (entry && !entry->merged) entries.push_back(entry.get());
+  }
+  // Each area's mask and seed are its own work, made on the cores; the colours are then
+  // given out in order.
+  std::vector<std::unique_ptr<CImageArea>> records(entries.size());
+  ForEachOnCores(entries.size(), [&](std::size_t i) {
+    ThrowIfStopRequested();
+    records[i] = MakeRecord(entries[i], mmPerPixel);
+  });
+  std::map<std::int32_t, std::int32_t> positions;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!AddRecord(std::move(records[i]), entries[i], colours, list, positions)) {
+      list.clear();
+      return false;
     }
   }
   return true;

@@ -109,6 +109,12 @@ class CICRImageToAreas {
   bool FindMergedAreasLayers();
   bool AreaConvertTo(const CICRArea* entry, const std::vector<ColourData>& colours, ImageAreaList& list,
                      std::map<std::int32_t, std::int32_t>& positions, float mmPerPixel);
+  // The record of an area with its flags, apart from its colour.
+  std::unique_ptr<CImageArea> MakeRecord(const CICRArea* entry, float mmPerPixel) const;
+  // Gives the record its colour and appends it; false when the colour is not in colours.
+  static bool AddRecord(std::unique_ptr<CImageArea> record, const CICRArea* entry,
+                        const std::vector<ColourData>& colours, ImageAreaList& list,
+                        std::map<std::int32_t, std::int32_t>& positions);
 
   const CColourMap32bit* colourMap = nullptr;  // not owned
   AreaList areas;                              // in the order found; absorbed ones stay, merged
@@ -122,7 +128,7 @@ class CICRImageToAreas {
   CommonTypes::SizeI PictureSize() const;
   // Moves the connected runs of the topmost, leftmost remaining run into a new area; false
   // when no run remains.
-  bool CreateOneImageArea(CRunList& list, std::uint32_t value);
+  bool CreateOneImageArea(CRunList& list, std::uint32_t value, AreaList& out) const;
   // Joins every live area to a touching live area of its value.
   void JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSize);
 };

@@ -37,6 +37,9 @@ class CImageToCanConverter {
                                  bool endFree, CommonTypes::PointI start, CommonTypes::PointI end,
                                  std::bitset<64>& warnings) = 0;
   virtual bool CanStartEndBeAdjusted() const = 0;
+  // The part of ExtractCanObjects for this start and end that needs neither the list nor
+  // the neighbours, worked out ahead, on any thread; nothing for most creators.
+  virtual void PrepareCanObjects(CommonTypes::PointI /*start*/, CommonTypes::PointI /*end*/) {}
 };
 
 }  // namespace KyvSoftware

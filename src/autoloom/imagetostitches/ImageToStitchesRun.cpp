@@ -13,6 +13,8 @@
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/StitchObjects.h"
 #include "fundamentals/Progress.h"
+#include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "maths/PlanarGeometry.h"
 #include "stitchalgorithms/coloursort/ThreadMatch.h"
 
@@ -193,6 +195,13 @@ void CImageToStitches::LinkToNextObject(CShapeList& list, CImageArea* area, cons
 }
 
 void CImageToStitches::CreateCanObjs(CShapeList& list, bool restartAtCentre, ISubThreadProgress* progress) {
+  // What the creators can make without the list is made first, on the cores; the list is
+  // then built in order.
+  ForEachOnCores(areas.size(), [this](std::size_t i) {
+    ThrowIfStopRequested();
+    CImageArea& a = *areas[i];
+    if (!a.HasFlag(CImageArea::NoStitches) && a.creator != nullptr) a.creator->PrepareCanObjects(a.startPoint, a.endPoint);
+  });
   CImageArea* prev = nullptr;
   LastThread lastThread;
   for (std::size_t i = 0; i < areas.size(); ++i) {
@@ -200,6 +209,7 @@ void CImageToStitches::CreateCanObjs(CShapeList& list, bool restartAtCentre, ISu
       const std::size_t count = areas.size();
       progress->ReportPercent(count > 1 ? static_cast<std::int32_t>(100 * i / (count - 1)) : 100);
     }
+    ThrowIfStopRequested();
     CImageArea& a = *areas[i];
     if (a.HasFlag(CImageArea::NoStitches)) continue;
     const PointI lastPoint = LastPointOf(list, a.position);

@@ -78,6 +78,12 @@ LockedStitchBuffer MyObject::GetStitchBuffer() const {
   return LockedStitchBuffer(m_lock, m_stitchBuffer.get());
 }
 
+std::unique_ptr<PreparedStitches> MyObject::PrepareStitches(double, double) const { return nullptr; }
+
+void MyObject::CreateStitchesPrepared(ICreateStitchesContext& context, const PreparedStitches*) const {
+  CreateStitches(context);
+}
+
 void MyObject::Serialize(KyvSoftware::CBaseArchiver&, SerializationTuple) {}
 
 void MyObject::Accept(MyObjectVisitorBase&) {}

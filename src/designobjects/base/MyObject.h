@@ -85,6 +85,13 @@ enum EObjectType : int {
 };
 
 class ICreateStitchesContext;
+
+// What an object's generation works out before it meets a context; each kind of object
+// its own.
+class PreparedStitches {
+ public:
+  virtual ~PreparedStitches() = default;
+};
 class SContinuousSatinBase;
 class SContinuousSatinLike;
 namespace Private {
@@ -205,6 +212,11 @@ class MyObject {
   // Takes the object's lock and hands out its cache.
   virtual LockedStitchBuffer GetStitchBuffer() const;
   virtual void CreateStitches(ICreateStitchesContext& context) const = 0;
+  // The part of generation that needs no context (nothing sewn before the object), made
+  // ahead on any thread while the object is not changed; null when the object has none.
+  virtual std::unique_ptr<PreparedStitches> PrepareStitches(double sx, double sy) const;
+  // Generation that takes what PrepareStitches made for the context's scale, or null.
+  virtual void CreateStitchesPrepared(ICreateStitchesContext& context, const PreparedStitches* prepared) const;
   virtual bool IsDirty() const { return m_dirty; }
   virtual void SetDirty(bool dirty) const { m_dirty = dirty; }
 

@@ -1,6 +1,7 @@
 #include "designobjects/driver/CreateStitchesDriver.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "designobjects/driver/ObjectGaps.h"
 #include "designobjects/engines/FillsTooLargeWatch.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "designobjects/fillobjects/Area.h"
 #include "designobjects/fillobjects/FillStitch.h"
 #include "designobjects/lineobjects/ColourStitch.h"
@@ -133,27 +135,52 @@ void Report(KyvSoftware::ISubThreadProgress* progress, std::int32_t percent) {
   if (progress != nullptr) progress->ReportPercent(percent);
 }
 
-void GenerateBlock(const CreateStitchesParams& params, const std::vector<const MyObject*>& block) {
+// plans, when given, holds what each object of the block prepared, by its place; each is
+// let go once sewn.
+void GenerateBlock(const CreateStitchesParams& params, const std::vector<const MyObject*>& block,
+                   std::vector<std::unique_ptr<PreparedStitches>>* plans) {
   std::unique_ptr<ICreateStitchesContext> context =
       ICreateStitchesContext::MakeDefault(params.sx, params.sy, params.feltingNeedleLength);
-  for (const MyObject* object : block) {
+  for (std::size_t k = 0; k < block.size(); ++k) {
+    const MyObject* object = block[k];
     KyvSoftware::ThrowIfStopRequested();
     if (!object->IsDirty()) {
       // Later objects of the block look back at its newest stitches.
       context->Add(*object);
       continue;
     }
+    std::unique_ptr<PreparedStitches> plan;
+    if (plans != nullptr && k < plans->size()) plan = std::move((*plans)[k]);
     context->SetFeltingNeedleState(*object);
     if (context->GetIsInFeltingBlock() && params.feltingNeedleLength.has_value()) {
       context->PushState();
-      object->CreateStitches(*context);
+      object->CreateStitchesPrepared(*context, plan.get());
       context->PopState();
       ApplyFeltingNeedleProcessing(*object, *params.feltingNeedleLength);
       context->Add(*object);
     } else {
-      object->CreateStitches(*context);
+      object->CreateStitchesPrepared(*context, plan.get());
     }
   }
+}
+
+// What the objects to be generated can work out without a context, made on the cores
+// before any block sews: one list per block, by place.
+std::shared_ptr<Private::BlockPlans> PrepareBlocks(const CreateStitchesParams& params,
+                                                   const Private::BlockList& blocks) {
+  auto plans = std::make_shared<Private::BlockPlans>(blocks.size());
+  std::vector<std::pair<std::size_t, std::size_t>> places;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    (*plans)[b].resize(blocks[b].size());
+    for (std::size_t k = 0; k < blocks[b].size(); ++k)
+      if (blocks[b][k]->IsDirty()) places.emplace_back(b, k);
+  }
+  KyvSoftware::ForEachOnCores(places.size(), [&](std::size_t i) {
+    KyvSoftware::ThrowIfStopRequested();
+    const auto [b, k] = places[i];
+    (*plans)[b][k] = blocks[b][k]->PrepareStitches(params.sx, params.sy);
+  });
+  return plans;
 }
 
 template <class Iterator>
@@ -190,12 +217,15 @@ void CreateStitchesI(Iterator first, Iterator last, const CreateStitchesParams& 
     begin = i;
   }
 
-  std::vector<CreateStitchesParams::Invoker> invokers = Private::SetupInvokers(params, blocks);
   if (fillDirty) SFillStitch::BumpUserFillsDB();
+  std::vector<CreateStitchesParams::Invoker> invokers =
+      Private::SetupInvokers(params, blocks, PrepareBlocks(params, blocks));
   if (params.useExecutor && invokers.size() >= 2) {
     params.executor(invokers);
   } else {
-    for (const auto& invoke : invokers) invoke();
+    // Blocks share nothing but the objects' own locked caches: each runs on a core of its
+    // own, every cache ending as it would in turn.
+    KyvSoftware::ForEachOnCores(invokers.size(), [&invokers](std::size_t i) { invokers[i](); });
   }
 
   const std::size_t n = objects.size();
@@ -241,16 +271,23 @@ namespace Private {
 
 std::vector<CreateStitchesParams::Invoker> SetupInvokers(const CreateStitchesParams& params,
                                                          const BlockList& blocks) {
-  // Each invoker may run on another thread: it holds its own copies.
+  return SetupInvokers(params, blocks, nullptr);
+}
+
+std::vector<CreateStitchesParams::Invoker> SetupInvokers(const CreateStitchesParams& params,
+                                                         const BlockList& blocks,
+                                                         std::shared_ptr<BlockPlans> plans) {
+  // Each invoker may run on another thread: it holds its own copies. Of the plans each
+  // takes only its own block's.
   auto shared = std::make_shared<const BlockList>(blocks);
   std::vector<CreateStitchesParams::Invoker> invokers;
   invokers.reserve(blocks.size());
   // Fills refused as too large report to the watch of the thread that asked.
   FillsTooLargeWatch::Sink watch = FillsTooLargeWatch::Current();
   for (std::size_t index = 0; index < blocks.size(); ++index) {
-    invokers.emplace_back([params, shared, index, watch] {
+    invokers.emplace_back([params, shared, plans, index, watch] {
       const FillsTooLargeWatch::Adopt adopt(watch);
-      GenerateBlock(params, (*shared)[index]);
+      GenerateBlock(params, (*shared)[index], plans && index < plans->size() ? &(*plans)[index] : nullptr);
     });
   }
   return invokers;
@@ -284,21 +321,44 @@ void CreateStitchesFinal(const std::vector<const MyObject*>& objects,
 
 void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
                              const CreateStitchesParams& params, IEmbSubDesign& design) {
-  // Flatten: jumps and ties are the driver's own work; areas stitch as their pieces.
+  // Flatten: jumps and ties are the driver's own work; areas stitch as their pieces. Each
+  // area breaks apart in the thread before it, on a core of its own; the pieces then take
+  // the area's place in order.
+  struct Broken {
+    const SArea* area = nullptr;
+    CEmbThread thread;
+    std::vector<std::unique_ptr<MyObject>> pieces;
+  };
+  std::vector<Broken> areas;
+  std::vector<std::size_t> areaOf(objects.size(), SIZE_MAX);
+  {
+    CEmbThread current;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      const MyObject* object = objects[i];
+      if (const SColourStitch* colour = AsColour(*object)) colour->GetEmbThread(current);
+      const auto* area = object->ObjectName() == eArea ? dynamic_cast<const SArea*>(object) : nullptr;
+      if (area == nullptr) continue;
+      areaOf[i] = areas.size();
+      areas.push_back({area, current, {}});
+    }
+  }
+  KyvSoftware::ForEachOnCores(areas.size(), [&areas](std::size_t k) {
+    KyvSoftware::ThrowIfStopRequested();
+    Broken& broken = areas[k];
+    broken.pieces =
+        broken.area->BreakApart(broken.thread, true, false, KyvSoftware::Maths::ReduceControlPointsPrecision::Fine);
+  });
   std::vector<std::unique_ptr<MyObject>> pieces;
   std::vector<const MyObject*> flat;
-  CEmbThread current;
-  for (const MyObject* object : objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const MyObject* object = objects[i];
     const ObjectTypes type = object->ObjectName();
-    if (const SColourStitch* colour = AsColour(*object)) colour->GetEmbThread(current);
     if (type == eJumpStitch || type == eTieStitch) continue;
-    const auto* area = type == eArea ? dynamic_cast<const SArea*>(object) : nullptr;
-    if (area == nullptr) {
+    if (areaOf[i] == SIZE_MAX) {
       flat.push_back(object);
       continue;
     }
-    for (auto& piece : area->BreakApart(current, true, false,
-                                        KyvSoftware::Maths::ReduceControlPointsPrecision::Fine)) {
+    for (auto& piece : areas[areaOf[i]].pieces) {
       if (piece == nullptr) continue;
       const ObjectTypes pieceType = piece->ObjectName();
       if (pieceType == eJumpStitch || pieceType == eTieStitch) continue;
@@ -306,6 +366,7 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
       pieces.push_back(std::move(piece));
     }
   }
+  std::vector<Broken>().swap(areas);
 
   CreateStitchesI(flat.begin(), flat.end(), params, false,
                   [](bool, const CEmbStitch&, const CEmbThread*) {});

@@ -7,6 +7,7 @@
 // tie.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "fundamentals/Optional.h"
@@ -18,6 +19,7 @@
 namespace ShapeListObjects {
 
 class MyObject;
+class PreparedStitches;
 
 struct CreateStitchesParams {
   using Invoker = std::function<void()>;
@@ -64,10 +66,16 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
 namespace Private {
 
 using BlockList = std::vector<std::vector<const MyObject*>>;
+// What each object of each block prepared ahead (null for nothing), by place.
+using BlockPlans = std::vector<std::vector<std::unique_ptr<PreparedStitches>>>;
 
 // One invoker per block, each generating its block's dirty objects in a fresh context.
 std::vector<CreateStitchesParams::Invoker> SetupInvokers(const CreateStitchesParams& params,
                                                          const BlockList& blocks);
+// The same sewing what plans holds for each object.
+std::vector<CreateStitchesParams::Invoker> SetupInvokers(const CreateStitchesParams& params,
+                                                         const BlockList& blocks,
+                                                         std::shared_ptr<BlockPlans> plans);
 
 }  // namespace Private
 

@@ -128,7 +128,58 @@ bool SFillStitch::SetInternalThreadAt(unsigned index, const CEmbThread& thread) 
   return true;
 }
 
-void SFillStitch::CreateStitches(ICreateStitchesContext& ctx) const {
+struct SFillStitch::UnderlayPlan {
+  PointI start{0, 0};
+  // The rows of each underlay shape that gives any, already moved onto the shape.
+  struct Rows {
+    std::vector<PointI> points;
+    std::vector<double> maxLengths;
+  };
+  std::vector<Rows> shapes;
+};
+
+struct SFillStitch::NormalPlan {
+  enum Outcome { NoArea, TooLarge, Sewn } outcome = NoArea;
+  // Moved onto the shape; empty when the rows give no stitch.
+  std::vector<PointI> points;
+  std::vector<double> maxLengths;
+};
+
+struct SFillStitch::Plan final : PreparedStitches {
+  double sx = 1.0, sy = 1.0;
+  bool hasUnderlay = false;
+  UnderlayPlan underlay;
+  bool hasNormal = false;
+  NormalPlan normal;
+};
+
+std::unique_ptr<PreparedStitches> SFillStitch::PrepareStitches(double sx, double sy) const {
+  const MyObjShapeWithHoles* shape = GetShape();
+  if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return nullptr;
+  auto plan = std::make_unique<Plan>();
+  plan->sx = sx;
+  plan->sy = sy;
+  if (underlay != 0) {
+    plan->hasUnderlay = true;
+    plan->underlay = PlanUnderlay(sx, sy);
+  }
+  if (densityData.type == Properties::FillDensityData2::eSingleDensity) {
+    plan->hasNormal = true;
+    plan->normal = PlanSingleDensity(sx, sy);
+  }
+  return plan;
+}
+
+void SFillStitch::CreateStitchesPrepared(ICreateStitchesContext& ctx, const PreparedStitches* prepared) const {
+  const auto* plan = dynamic_cast<const Plan*>(prepared);
+  // A plan for another scale is of no use here.
+  if (plan != nullptr && (plan->sx != ctx.GetSx() || plan->sy != ctx.GetSy())) plan = nullptr;
+  Generate(ctx, plan);
+}
+
+void SFillStitch::CreateStitches(ICreateStitchesContext& ctx) const { Generate(ctx, nullptr); }
+
+void SFillStitch::Generate(ICreateStitchesContext& ctx, const Plan* plan) const {
   SetDirty(false);
   GetStitchBuffer()->Clear();
   ObjectScope scope(ctx, this);
@@ -153,11 +204,16 @@ void SFillStitch::CreateStitches(ICreateStitchesContext& ctx) const {
     }
   }
   if (underlay != 0) {
-    if (!StitchShapeUnderlay(ctx, sx, sy)) CStitchManager::EnsureNeedleDown(ctx, start, eNeedleDownAlways);
+    const bool sewn =
+        plan != nullptr && plan->hasUnderlay ? SewUnderlay(ctx, plan->underlay) : StitchShapeUnderlay(ctx, sx, sy);
+    if (!sewn) CStitchManager::EnsureNeedleDown(ctx, start, eNeedleDownAlways);
   } else if (needleDown) {
     CStitchManager::EnsureNeedleDown(ctx, start, eNeedleDownAlways);
   }
-  StitchShapeNormal(ctx, sx, sy);
+  if (plan != nullptr && plan->hasNormal)
+    SewSingleDensity(ctx, plan->normal);
+  else
+    StitchShapeNormal(ctx, sx, sy);
 
   if (densityData.type == Properties::FillDensityData2::eMultiColour && hadThread) {
     CEmbThread now;
@@ -171,10 +227,37 @@ void SFillStitch::CreateStitches(ICreateStitchesContext& ctx) const {
 }
 
 bool SFillStitch::StitchShapeUnderlay(ICreateStitchesContext& ctx, double sx, double sy) const {
+  return SewUnderlay(ctx, PlanUnderlay(sx, sy));
+}
+
+bool SFillStitch::SewUnderlay(ICreateStitchesContext& ctx, const UnderlayPlan& plan) const {
+  bool sewn = false;
+  for (const UnderlayPlan::Rows& rows : plan.shapes) {
+    const PointI first = rows.points.front();
+    if (!sewn) {
+      if (Distance(plan.start, first) <= kConnectDistance)
+        CStitchManager::EnsureNeedleDown(ctx, plan.start, eNeedleDownFirstOfObject);
+      MakeConnectionInUnderlay(ctx, first, 0, false);
+    } else {
+      MakeConnectionInUnderlay(ctx, first, 0, true);
+    }
+    for (std::size_t i = 0; i < rows.points.size(); ++i) {
+      CStitchManager::StitchOutPut(ctx, rows.points[i], EmbStitchType::Normal, EmbStitchType::Normal,
+                                   rows.maxLengths[i]);
+    }
+    sewn = true;
+  }
+  if (sewn) MakeConnectionInUnderlay(ctx, plan.start, 0, true);
+  return sewn;
+}
+
+SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const {
+  UnderlayPlan plan;
   const MyObjShapeWithHoles* shape = GetShape();
-  if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return false;
+  if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return plan;
   const PointI start =
       shape->outline->GetScaledPoints(sx, sy)[static_cast<std::size_t>(SafeStartIndex())];
+  plan.start = start;
   std::vector<PointI> points;
   std::vector<std::int32_t> kinds, sizes;
   PrepareScaledShapeInfo(points, kinds, sizes, sx, sy, *shape);
@@ -211,11 +294,10 @@ bool SFillStitch::StitchShapeUnderlay(ICreateStitchesContext& ctx, double sx, do
                         Distance(shapes[0][0][0], start) <= kConnectDistance;
     if (!usable && !shapes.empty()) shapes = ShrinkShapeForUnderlay(contours, kUnderlayInset);
   }
-  if (shapes.empty()) return false;
+  if (shapes.empty()) return plan;
 
   const int spacing = UnderlaySpacing(underlay);
   const int across = ((angle + 90) % 360 + 360) % 360;
-  bool sewn = false;
   for (const ShapeContours& s : shapes) {
     if (s.empty() || s[0].empty()) continue;
     if (KyvSoftware::Maths::AreaOfPolygon(s[0].data(), static_cast<unsigned>(s[0].size()), true) <
@@ -251,25 +333,64 @@ bool SFillStitch::StitchShapeUnderlay(ICreateStitchesContext& ctx, double sx, do
     if (fill.needlePoints.empty()) continue;
 
     const PointI shift = Sub(joint, fill.RotateStartPoint());
-    const PointI first = Add(fill.needlePoints.front(), shift);
-    if (!sewn) {
-      if (Distance(start, first) <= kConnectDistance)
-        CStitchManager::EnsureNeedleDown(ctx, start, eNeedleDownFirstOfObject);
-      MakeConnectionInUnderlay(ctx, first, 0, false);
-    } else {
-      MakeConnectionInUnderlay(ctx, first, 0, true);
-    }
-    for (std::size_t i = 0; i < fill.needlePoints.size(); ++i) {
-      CStitchManager::StitchOutPut(ctx, Add(fill.needlePoints[i], shift), EmbStitchType::Normal,
-                                   EmbStitchType::Normal, fill.needleMaxLengths[i]);
-    }
-    sewn = true;
+    UnderlayPlan::Rows rows;
+    rows.points.reserve(fill.needlePoints.size());
+    for (const PointI& p : fill.needlePoints) rows.points.push_back(Add(p, shift));
+    rows.maxLengths = std::move(fill.needleMaxLengths);
+    plan.shapes.push_back(std::move(rows));
   }
-  if (sewn) MakeConnectionInUnderlay(ctx, start, 0, true);
-  return sewn;
+  return plan;
+}
+
+bool SFillStitch::SewSingleDensity(ICreateStitchesContext& ctx, const NormalPlan& plan) const {
+  if (plan.outcome == NormalPlan::TooLarge) NoteFillTooLarge();
+  if (plan.outcome != NormalPlan::Sewn) return false;
+  if (!plan.points.empty()) CStitchManager::StitchOutPutPointSet(ctx, plan.points, plan.maxLengths);
+  return true;
+}
+
+SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy) const {
+  NormalPlan plan;
+  const MyObjShapeWithHoles* shape = GetShape();
+  if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return plan;
+  std::vector<PointI> points;
+  std::vector<std::int32_t> kinds, sizes;
+  PrepareScaledShapeInfo(points, kinds, sizes, sx, sy, *shape);
+  if (points.empty()) return plan;
+  const std::int32_t startIndex = SafeStartIndex();
+  const auto outlineCount = static_cast<std::int64_t>(shape->outline->points.size());
+  const std::int32_t endIndex =
+      shape->endIndex >= 0 && shape->endIndex < outlineCount ? shape->endIndex : 0;
+  const PointI start = points[static_cast<std::size_t>(startIndex)];
+
+  FillShape fill;
+  fill.startIndex = startIndex;
+  fill.endIndex = endIndex;
+  fill.patternOrigin = {RoundHalfAwayFromZero(tileBitmapPoint.x * sx),
+                        RoundHalfAwayFromZero(tileBitmapPoint.y * sy)};
+  if (!fill.RotateFillArea(points, sizes, angle)) return plan;
+  if (!fill.GetScanLines(points, kinds, sizes, static_cast<std::int32_t>(compensation),
+                         ShapePointsKyvCurve2Handling())) {
+    if (fill.tooLarge) plan.outcome = NormalPlan::TooLarge;
+    return plan;
+  }
+  fill.GroupScanLines();
+  const int base = densityData.baseDensity;
+  fill.RemoveUnusedLineFromGroupsNormal(base);
+  fill.SetUpPattern(static_cast<int>(pattern), base);
+  fill.StitchGroups(360 - angle, base, underlay != 0);
+  plan.outcome = NormalPlan::Sewn;
+  if (fill.needleMaxLengths.empty() || fill.needlePoints.empty()) return plan;
+  const PointI offset = Sub(start, fill.RotateStartPoint());
+  plan.points.reserve(fill.needlePoints.size());
+  for (const PointI& p : fill.needlePoints) plan.points.push_back(Add(p, offset));
+  plan.maxLengths = std::move(fill.needleMaxLengths);
+  return plan;
 }
 
 bool SFillStitch::StitchShapeNormal(ICreateStitchesContext& ctx, double sx, double sy) const {
+  if (densityData.type == Properties::FillDensityData2::eSingleDensity)
+    return SewSingleDensity(ctx, PlanSingleDensity(sx, sy));
   const MyObjShapeWithHoles* shape = GetShape();
   if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return false;
   std::vector<PointI> points;
@@ -300,14 +421,6 @@ bool SFillStitch::StitchShapeNormal(ICreateStitchesContext& ctx, double sx, doub
   const int pass = 360 - angle;
   const int patternNumber = static_cast<int>(pattern);
   switch (densityData.type) {
-    case Properties::FillDensityData2::eSingleDensity: {
-      fill.RemoveUnusedLineFromGroupsNormal(base);
-      fill.SetUpPattern(patternNumber, base);
-      fill.StitchGroups(pass, base, underlay != 0);
-      WriteNeedlePtsToContext(ctx, fill.needleMaxLengths, fill.needlePoints,
-                              Sub(start, fill.RotateStartPoint()));
-      break;
-    }
     case Properties::FillDensityData2::eMultiDensity: {
       std::vector<std::int32_t> plan;
       KyvSoftware::CanFileManager::Private::GetMonoGradientLineDistributions(

@@ -126,6 +126,9 @@ class SFillStitch : public MyObjectWithHolesT<eFillStitch, 6>,
   static void BumpUserFillsDB();
 
   void CreateStitches(ICreateStitchesContext& ctx) const override;
+  // The underlay rows and, for a fill of one density, the fill's rows: geometry alone.
+  std::unique_ptr<PreparedStitches> PrepareStitches(double sx, double sy) const override;
+  void CreateStitchesPrepared(ICreateStitchesContext& ctx, const PreparedStitches* prepared) const override;
   // True when at least one underlay shape was sewn.
   bool StitchShapeUnderlay(ICreateStitchesContext& ctx, double sx, double sy) const;
   // True when the area could be prepared, whether or not it gave stitches.
@@ -147,6 +150,16 @@ class SFillStitch : public MyObjectWithHolesT<eFillStitch, 6>,
 
   // The outline point at the start index, or the first when the index lies outside.
   int SafeStartIndex() const;
+
+  struct UnderlayPlan;
+  struct NormalPlan;
+  struct Plan;
+  UnderlayPlan PlanUnderlay(double sx, double sy) const;
+  // Only for a fill of one density; the others meet their context as they go.
+  NormalPlan PlanSingleDensity(double sx, double sy) const;
+  bool SewUnderlay(ICreateStitchesContext& ctx, const UnderlayPlan& plan) const;
+  bool SewSingleDensity(ICreateStitchesContext& ctx, const NormalPlan& plan) const;
+  void Generate(ICreateStitchesContext& ctx, const Plan* plan) const;
 };
 
 }  // namespace ShapeListObjects

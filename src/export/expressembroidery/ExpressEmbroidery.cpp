@@ -21,6 +21,7 @@
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/shapelist/ShapeList.h"
 #include "export/expressembroidery/LayerColourFit.h"
+#include "fundamentals/FreeMemory.h"
 #include "fundamentals/StopRequest.h"
 #include "zr4/emb/ClassicConversions.h"
 #include "zr4/emb/EmbSubDesign.h"
@@ -397,6 +398,9 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
     else
       accumulated = std::move(stitched);
   }
+  // The layers' work on the cores leaves freed memory in every thread's pool: it goes
+  // back before the clean-up and the preview, which the run's peak would otherwise hold too.
+  ReturnFreeMemory();
   if (!accumulated) return {nullptr, false, 0, {}};
   return {std::make_unique<Embroidery>(std::move(accumulated)), false, 0, std::move(merges)};
 }

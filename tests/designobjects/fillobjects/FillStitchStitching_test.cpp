@@ -383,11 +383,21 @@ TEST(FillStitchStitching, KnownFillsKeepTheirStitches) {
       const int densities[] = {3, 8, 5};
       fill->SetMultiDensity(densities, 3);
     }
-    auto ctx = Context();
-    fill->CreateStitches(*ctx);
-    const auto stitches = StitchesOf(*fill);
-    EXPECT_EQ(stitches.size(), c.count) << c.name;
-    EXPECT_EQ(StitchHash(stitches), c.hash) << c.name;
+    // Made at once, from rows worked out ahead (as the driver does), and with rows worked
+    // out for another scale, which are not used.
+    for (const double plannedScale : {0.0, 1.0, 2.0}) {
+      auto ctx = Context();
+      if (plannedScale == 0.0) {
+        fill->CreateStitches(*ctx);
+      } else {
+        const std::unique_ptr<PreparedStitches> plan = fill->PrepareStitches(plannedScale, plannedScale);
+        ASSERT_NE(plan, nullptr);
+        fill->CreateStitchesPrepared(*ctx, plan.get());
+      }
+      const auto stitches = StitchesOf(*fill);
+      EXPECT_EQ(stitches.size(), c.count) << c.name << ", planned at " << plannedScale;
+      EXPECT_EQ(StitchHash(stitches), c.hash) << c.name << ", planned at " << plannedScale;
+    }
   }
 }
 

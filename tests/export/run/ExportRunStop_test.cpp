@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "export/ExportAnswers.h"
 #include "export/ExportTestDrawings.h"
 #include "export/run/ExportRun.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::RorodIdev {
 namespace export_run_stop_test {
@@ -82,6 +84,40 @@ TEST(ExportRunStop, AFilledRunOfAThousandShapesAskedPartWayEndsSoonWithoutADesig
   EXPECT_FALSE(result.Succeeded());
   // The run takes seconds; stopped, a few hundred milliseconds, more on a loaded machine.
   EXPECT_LT(ended - asked, std::chrono::seconds(3));
+}
+
+// Asked while its work runs on four cores, each embroidery run of the lattice with its
+// lines ends soon, its pieces on every core stopping as well.
+TEST(ExportRunStop, EmbroideryRunsOnFourCoresAskedPartWayEndSoon) {
+  WorkPool::SetSharedThreads(4);
+  auto document = ExportTesting::GridOfFilledShapes(1000);
+  ExportTesting::ShowLines(*document);
+  struct Case {
+    EExportMode mode;
+    int afterMs;  // early in the area search, or later among the objects
+  };
+  for (const Case& c : {Case{EExportMode::EmbroideryFilled, 150}, Case{EExportMode::EmbroideryFilled, 450},
+                        Case{EExportMode::EmbroideryApplique, 450}, Case{EExportMode::EmbroideryOutlines, 300}}) {
+    const EExportMode mode = c.mode;
+    SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + " after " + std::to_string(c.afterMs) + " ms");
+    auto stop = std::make_shared<StopRequest>();
+    ExportRunResult result;
+    std::chrono::steady_clock::time_point ended;
+    std::thread worker([&] {
+      const StopRequestScope scope(stop);
+      ExportRun run;
+      result = run.Start(mode, *document, "", ExportTesting::TabModeKeys(mode));
+      ended = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
+    const auto asked = std::chrono::steady_clock::now();
+    stop->Request();
+    worker.join();
+    EXPECT_FALSE(result.Succeeded());
+    // Under a second here; more on a loaded machine or under a sanitizer.
+    EXPECT_LT(ended - asked, std::chrono::seconds(3));
+  }
+  WorkPool::SetSharedThreads(0);
 }
 
 }  // namespace
