@@ -106,8 +106,14 @@ optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int
 
   RenderRecord record;
   record.scale = dpi / 254.0f;
-  const float cx = (box.width + box.x + box.x) * 0.5f;
-  const float cy = (box.height + box.y + box.y) * 0.5f;
+  // Near the float range the sum of twice the corner and the size overflows where the
+  // centre itself does not: taken in double there, as it is otherwise in float.
+  const auto centre = [](float origin, float size) {
+    const float c = (size + origin + origin) * 0.5f;
+    return std::isfinite(c) ? c : static_cast<float>((double{size} + origin + origin) * 0.5);
+  };
+  const float cx = centre(box.x, box.width);
+  const float cy = centre(box.y, box.height);
   record.offsetX = static_cast<float>(W) * 0.5f - cx * record.scale;
   record.offsetY = static_cast<float>(H) * 0.5f - cy * record.scale;
 

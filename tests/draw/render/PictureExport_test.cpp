@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -210,6 +211,25 @@ TEST(PictureExport, NodeInsideATreeIsPicturedWhereItSits) {
   const PointF topLeft = Mapped(r->pixelToDrawing, 0, 0);
   EXPECT_FLOAT_EQ(topLeft.x, 200);
   EXPECT_FLOAT_EQ(topLeft.y, 300);
+}
+
+// Twice the top of a shape this far up passes the float range, where the top does not:
+// the picture's corners still map to points of the drawing.
+TEST(PictureExport, AShapeNearTheFloatRangeMapsToFiniteCorners) {
+  for (const float top : {-2e38f, 2e38f}) {
+    CRoot root;
+    root.ChildAdd(FilledRect(0, top, 100, 40));
+    ExportAsPNGOptions options;
+    options.margin = SizeI{2, 2};
+    const auto r = ExportAsPNG(&root, options);
+    ASSERT_TRUE(r.has_value()) << top;
+    const SizeI size = r->bitmap->GetSize();
+    for (const PointF corner : {Mapped(r->pixelToDrawing, 0, 0),
+                                Mapped(r->pixelToDrawing, static_cast<float>(size.width),
+                                       static_cast<float>(size.height))}) {
+      EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y)) << top << ": " << corner.x << ", " << corner.y;
+    }
+  }
 }
 
 TEST(PictureExport, BackgroundColoursEveryTransparentPixel) {
