@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <typeinfo>
 #include <unordered_map>
@@ -55,9 +56,14 @@ std::vector<Visit> Walk(CNode& root, const std::shared_ptr<const Multiply>& mult
   std::vector<Visit> visits;
   const std::vector<CNode*> chosen = TopMostByNodesMeetingCriteria(
       root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); });
+  std::vector<CNode*> paths;
   for (CNode* n : chosen) {
-    const std::vector<CNode*> paths =
-        TopMostByNodesMeetingCriteria(*n, [](CNode* c) { return dynamic_cast<CPathBase*>(c) != nullptr; });
+    // Mostly a path itself, which alone the walk below it would find.
+    if (auto* path = dynamic_cast<CPathBase*>(n); path != nullptr && !isRepeatOwner(n)) {
+      visits.push_back({path, -1});
+      continue;
+    }
+    paths = TopMostByNodesMeetingCriteria(*n, [](CNode* c) { return dynamic_cast<CPathBase*>(c) != nullptr; });
     for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), -1});
     if (!isRepeatOwner(n)) continue;
     for (const CMatrix3x3& m : n->GetMultiply()->GetMatrices()) {
@@ -205,7 +211,94 @@ std::vector<bool> KeptInOrder(const std::vector<std::ptrdiff_t>& candidates) {
   return kept;
 }
 
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool SameBits(const PointF& a, const PointF& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
+
+bool SameBits(const CMatrix3x3& a, const CMatrix3x3& b) { return std::memcmp(a.m.data(), b.m.data(), sizeof(float) * a.m.size()) == 0; }
+
+// Every field the description takes, compared as it takes them.
+bool SameFill(const FillProperties& a, const FillProperties& b) {
+  if (!SameBits(a.m_gradientStart, b.m_gradientStart) || !SameBits(a.m_gradientEnd, b.m_gradientEnd) ||
+      a.m_colour != b.m_colour || a.m_gradientColours.size() != b.m_gradientColours.size() ||
+      a.m_type != b.m_type || a.m_option != b.m_option || a.m_gradientOptionA != b.m_gradientOptionA ||
+      a.m_gradientOptionB != b.m_gradientOptionB || a.m_zoltFill != b.m_zoltFill ||
+      std::memcmp(a.m_zoltFillParams, b.m_zoltFillParams, sizeof a.m_zoltFillParams) != 0)
+    return false;
+  for (std::size_t i = 0; i < a.m_gradientColours.size(); ++i) {
+    const GradientColor& x = a.m_gradientColours[i];
+    const GradientColor& y = b.m_gradientColours[i];
+    if (x.colour != y.colour || x.byteParam != y.byteParam || !SameBits(x.position, y.position) ||
+        !SameBits(x.secondFraction, y.secondFraction))
+      return false;
+  }
+  return true;
+}
+
+bool SameLine(const LineProperties& a, const LineProperties& b) {
+  return a.m_colour == b.m_colour && a.m_visible == b.m_visible && SameBits(a.m_width, b.m_width) &&
+         a.m_type == b.m_type && a.m_cap == b.m_cap && a.m_join == b.m_join &&
+         SameBits(a.m_miterLimit, b.m_miterLimit) && a.m_zoltLine == b.m_zoltLine;
+}
+
+DrawNodeFlags ShownSelection(const CPathBase& path) {
+  return path.GetLine().m_type == LineZolt ? (path.GetFlags() & kNodeSelected) : 0;
+}
+
 }  // namespace
+
+struct DrawnPaths::Source {
+  const CPathBase* path = nullptr;
+  std::ptrdiff_t repeat = -1;
+  const std::type_info* kind = nullptr;
+  std::int32_t changeID = 0;
+  DrawNodeFlags selected = 0;
+  CMatrix3x3 own;
+  CMatrix3x3 repeatMatrix;
+  std::vector<std::size_t> curveSizes;
+  std::vector<PointF> points;
+  std::vector<std::uint8_t> states;  // the states' bytes
+  FillProperties fill;
+  LineProperties line;
+
+  template <class States>
+  Source(const CPathBaseT<States>& p, std::ptrdiff_t r, const CMatrix3x3& ctm, const CMatrix3x3* m)
+      : path(&p), repeat(r), kind(&typeid(p)), changeID(p.GetChangeID()), selected(ShownSelection(p)), own(ctm),
+        fill(p.GetFill()), line(p.GetLine()) {
+    if (m != nullptr) repeatMatrix = *m;
+    curveSizes.reserve(p.GetCurves().size());
+    for (const auto& curve : p.GetCurves()) {
+      curveSizes.push_back(curve.m_points.size());
+      curveSizes.push_back(curve.m_states.size());
+      points.insert(points.end(), curve.m_points.begin(), curve.m_points.end());
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
+      states.insert(states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));
+    }
+  }
+
+  // True when the path would be described as it was for this source.
+  template <class States>
+  bool Describes(const CPathBaseT<States>& p, std::ptrdiff_t r, const CMatrix3x3& ctm, const CMatrix3x3* m) const {
+    if (&p != path || r != repeat || typeid(p) != *kind || p.GetChangeID() != changeID ||
+        ShownSelection(p) != selected || !SameBits(ctm, own) || (m != nullptr && !SameBits(*m, repeatMatrix)))
+      return false;
+    const auto& curves = p.GetCurves();
+    if (2 * curves.size() != curveSizes.size()) return false;
+    std::size_t atPoint = 0, atState = 0;
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+      const auto& curve = curves[i];
+      const std::size_t nPoints = curve.m_points.size(), nStates = curve.m_states.size();
+      if (nPoints != curveSizes[2 * i] || nStates != curveSizes[2 * i + 1]) return false;
+      if (nPoints > 0 && std::memcmp(curve.m_points.data(), points.data() + atPoint, nPoints * sizeof(PointF)) != 0)
+        return false;
+      if (nStates > 0 && std::memcmp(curve.m_states.data(), states.data() + atState, nStates * sizeof(States)) != 0)
+        return false;
+      atPoint += nPoints;
+      atState += nStates * sizeof(States);
+    }
+    return SameFill(p.GetFill(), fill) && SameLine(p.GetLine(), line);
+  }
+};
 
 DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
   std::vector<CMatrix3x3> repeats;
@@ -218,14 +311,45 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   entries.reserve(visits.size());
   paths.reserve(visits.size());
   ctms.reserve(visits.size());
+  // The previous entry of the same path and repeat: mostly at the same place, else found
+  // through an index made when first needed.
+  std::unordered_map<const CPathBase*, std::vector<std::size_t>> previousOf;
+  bool indexed = false;
+  const auto previous = [&](const CPathBase* path, std::ptrdiff_t repeat, std::size_t at) -> Entry* {
+    const auto matches = [&](std::size_t i) {
+      const Source* source = m_entries[i].source.get();
+      return source != nullptr && source->path == path && source->repeat == repeat;
+    };
+    if (at < m_entries.size() && matches(at)) return &m_entries[at];
+    if (!indexed) {
+      indexed = true;
+      for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].source) previousOf[m_entries[i].source->path].push_back(i);
+    }
+    const auto it = previousOf.find(path);
+    if (it == previousOf.end()) return nullptr;
+    for (const std::size_t i : it->second)
+      if (matches(i)) return &m_entries[i];
+    return nullptr;
+  };
   for (const Visit& visit : visits) {
     const CMatrix3x3 own = visit.path->GetCTM();
     const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
-    Digest digest;
-    if (!WithKind(*visit.path, [&](const auto& path) { Describe(path, own, repeat, digest); })) continue;
     Entry entry;
-    entry.look = digest.Value();
-    entries.push_back(entry);
+    if (!WithKind(*visit.path, [&](const auto& path) {
+          Entry* before = previous(&path, visit.repeat, entries.size());
+          if (before != nullptr && before->source->Describes(path, visit.repeat, own, repeat)) {
+            entry.look = before->look;
+            entry.source = before->source;
+            return;
+          }
+          Digest digest;
+          Describe(path, own, repeat, digest);
+          entry.look = digest.Value();
+          entry.source = std::make_shared<const Source>(path, visit.repeat, own, repeat);
+        }))
+      continue;
+    entries.push_back(std::move(entry));
     paths.push_back(visit.path);
     ctms.push_back(repeat != nullptr ? *repeat * own : own);
   }

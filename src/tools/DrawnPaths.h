@@ -30,7 +30,8 @@ class DrawnPaths {
   // The pixels outside them are the same, since every path that touches them is drawn
   // alike and in the same order.
   Changes Update(CNode& root, const std::shared_ptr<const Multiply>& multiply);
-  // The next Update answers the whole view.
+  // The next Update answers the whole view. What each path was made of is kept: a path
+  // found as it was need not be described again.
   void Forget() { m_recorded = false; }
   bool Recorded() const { return m_recorded; }
 
@@ -43,11 +44,15 @@ class DrawnPaths {
   optional<float> RecordedLineReach() const;
 
  private:
+  // Everything a path's look was made of: a path found as it was need not be described
+  // again, which is most of an update of thousands of paths after a small edit.
+  struct Source;
   struct Entry {
     std::uint64_t look = 0;
     CommonTypes::RectF box{};
     bool paints = false;   // false: no sub-path, nothing drawn
     bool bounded = true;   // false: the box could not be told
+    std::shared_ptr<const Source> source;
   };
   std::vector<Entry> m_entries;
   float m_lineReach = 0;
