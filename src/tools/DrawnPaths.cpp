@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <typeinfo>
 #include <unordered_map>
@@ -313,24 +314,31 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   ctms.reserve(visits.size());
   // The previous entry of the same path and repeat: mostly at the same place, else found
   // through an index made when first needed.
-  std::unordered_map<const CPathBase*, std::vector<std::size_t>> previousOf;
+  struct Key {
+    const CPathBase* path;
+    std::ptrdiff_t repeat;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.path) ^ (static_cast<std::size_t>(k.repeat + 1) * 0x9e3779b97f4a7c15ull);
+    }
+  };
+  std::unordered_map<Key, std::size_t, KeyHash> previousOf;
   bool indexed = false;
   const auto previous = [&](const CPathBase* path, std::ptrdiff_t repeat, std::size_t at) -> Entry* {
-    const auto matches = [&](std::size_t i) {
-      const Source* source = m_entries[i].source.get();
-      return source != nullptr && source->path == path && source->repeat == repeat;
-    };
-    if (at < m_entries.size() && matches(at)) return &m_entries[at];
+    if (at < m_entries.size()) {
+      const Source* source = m_entries[at].source.get();
+      if (source != nullptr && source->path == path && source->repeat == repeat) return &m_entries[at];
+    }
     if (!indexed) {
       indexed = true;
+      previousOf.reserve(m_entries.size());
       for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].source) previousOf[m_entries[i].source->path].push_back(i);
+        if (const Source* source = m_entries[i].source.get()) previousOf.try_emplace({source->path, source->repeat}, i);
     }
-    const auto it = previousOf.find(path);
-    if (it == previousOf.end()) return nullptr;
-    for (const std::size_t i : it->second)
-      if (matches(i)) return &m_entries[i];
-    return nullptr;
+    const auto it = previousOf.find({path, repeat});
+    return it != previousOf.end() ? &m_entries[it->second] : nullptr;
   };
   for (const Visit& visit : visits) {
     const CMatrix3x3 own = visit.path->GetCTM();
