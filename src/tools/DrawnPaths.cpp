@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -248,58 +249,28 @@ DrawNodeFlags ShownSelection(const CPathBase& path) {
 
 }  // namespace
 
-struct DrawnPaths::Source {
-  const CPathBase* path = nullptr;
-  std::ptrdiff_t repeat = -1;
-  const std::type_info* kind = nullptr;
-  std::int32_t changeID = 0;
-  DrawNodeFlags selected = 0;
-  CMatrix3x3 own;
-  CMatrix3x3 repeatMatrix;
-  std::vector<std::size_t> curveSizes;
-  std::vector<PointF> points;
-  std::vector<std::uint8_t> states;  // the states' bytes
-  FillProperties fill;
-  LineProperties line;
-
-  template <class States>
-  Source(const CPathBaseT<States>& p, std::ptrdiff_t r, const CMatrix3x3& ctm, const CMatrix3x3* m)
-      : path(&p), repeat(r), kind(&typeid(p)), changeID(p.GetChangeID()), selected(ShownSelection(p)), own(ctm),
-        fill(p.GetFill()), line(p.GetLine()) {
-    if (m != nullptr) repeatMatrix = *m;
-    curveSizes.reserve(p.GetCurves().size());
-    for (const auto& curve : p.GetCurves()) {
-      curveSizes.push_back(curve.m_points.size());
-      curveSizes.push_back(curve.m_states.size());
-      points.insert(points.end(), curve.m_points.begin(), curve.m_points.end());
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
-      states.insert(states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));
-    }
+template <class States>
+bool DrawnPaths::Describes(const Entry& e, const CPathBaseT<States>& p, std::ptrdiff_t r, const CMatrix3x3& ctm,
+                           const CMatrix3x3* m) const {
+  if (&p != e.path || r != e.repeat || typeid(p) != *e.kind || p.GetChangeID() != e.changeID ||
+      ShownSelection(p) != e.selected || !SameBits(ctm, e.own) || (m != nullptr && !SameBits(*m, e.repeatMatrix)))
+    return false;
+  const auto& curves = p.GetCurves();
+  if (curves.size() != e.curves) return false;
+  const std::size_t* sizes = m_curveSizes.data() + e.curvesAt;
+  const PointF* points = m_points.data() + e.pointsAt;
+  const std::uint8_t* states = m_states.data() + e.statesAt;
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    const auto& curve = curves[i];
+    const std::size_t nPoints = curve.m_points.size(), nStates = curve.m_states.size();
+    if (nPoints != sizes[2 * i] || nStates != sizes[2 * i + 1]) return false;
+    if (nPoints > 0 && std::memcmp(curve.m_points.data(), points, nPoints * sizeof(PointF)) != 0) return false;
+    if (nStates > 0 && std::memcmp(curve.m_states.data(), states, nStates * sizeof(States)) != 0) return false;
+    points += nPoints;
+    states += nStates * sizeof(States);
   }
-
-  // True when the path would be described as it was for this source.
-  template <class States>
-  bool Describes(const CPathBaseT<States>& p, std::ptrdiff_t r, const CMatrix3x3& ctm, const CMatrix3x3* m) const {
-    if (&p != path || r != repeat || typeid(p) != *kind || p.GetChangeID() != changeID ||
-        ShownSelection(p) != selected || !SameBits(ctm, own) || (m != nullptr && !SameBits(*m, repeatMatrix)))
-      return false;
-    const auto& curves = p.GetCurves();
-    if (2 * curves.size() != curveSizes.size()) return false;
-    std::size_t atPoint = 0, atState = 0;
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-      const auto& curve = curves[i];
-      const std::size_t nPoints = curve.m_points.size(), nStates = curve.m_states.size();
-      if (nPoints != curveSizes[2 * i] || nStates != curveSizes[2 * i + 1]) return false;
-      if (nPoints > 0 && std::memcmp(curve.m_points.data(), points.data() + atPoint, nPoints * sizeof(PointF)) != 0)
-        return false;
-      if (nStates > 0 && std::memcmp(curve.m_states.data(), states.data() + atState, nStates * sizeof(States)) != 0)
-        return false;
-      atPoint += nPoints;
-      atState += nStates * sizeof(States);
-    }
-    return SameFill(p.GetFill(), fill) && SameLine(p.GetLine(), line);
-  }
-};
+  return SameFill(p.GetFill(), e.fill) && SameLine(p.GetLine(), e.line);
+}
 
 DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
   std::vector<CMatrix3x3> repeats;
@@ -327,34 +298,77 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   std::unordered_map<Key, std::size_t, KeyHash> previousOf;
   bool indexed = false;
   const auto previous = [&](const CPathBase* path, std::ptrdiff_t repeat, std::size_t at) -> Entry* {
-    if (at < m_entries.size()) {
-      const Source* source = m_entries[at].source.get();
-      if (source != nullptr && source->path == path && source->repeat == repeat) return &m_entries[at];
-    }
+    if (at < m_entries.size() && m_entries[at].path == path && m_entries[at].repeat == repeat) return &m_entries[at];
     if (!indexed) {
       indexed = true;
       previousOf.reserve(m_entries.size());
       for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (const Source* source = m_entries[i].source.get()) previousOf.try_emplace({source->path, source->repeat}, i);
+        if (m_entries[i].path != nullptr) previousOf.try_emplace({m_entries[i].path, m_entries[i].repeat}, i);
     }
     const auto it = previousOf.find({path, repeat});
     return it != previousOf.end() ? &m_entries[it->second] : nullptr;
   };
+  std::vector<std::size_t> curveSizes;
+  std::vector<PointF> points;
+  std::vector<std::uint8_t> states;
+  curveSizes.reserve(m_curveSizes.size());
+  points.reserve(m_points.size());
+  states.reserve(m_states.size());
   for (const Visit& visit : visits) {
     const CMatrix3x3 own = visit.path->GetCTM();
     const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
     Entry entry;
     if (!WithKind(*visit.path, [&](const auto& path) {
+          using States = std::remove_cvref_t<decltype(*path.GetCurves().front().m_states.data())>;
+          entry.path = &path;
+          entry.repeat = visit.repeat;
+          entry.curvesAt = curveSizes.size();
+          entry.pointsAt = points.size();
+          entry.statesAt = states.size();
           Entry* before = previous(&path, visit.repeat, entries.size());
-          if (before != nullptr && before->source->Describes(path, visit.repeat, own, repeat)) {
+          if (before != nullptr && Describes(*before, path, visit.repeat, own, repeat)) {
+            // Taken over: the previous entries answer only their looks and boxes from here.
             entry.look = before->look;
-            entry.source = before->source;
+            entry.kind = before->kind;
+            entry.changeID = before->changeID;
+            entry.selected = before->selected;
+            entry.own = before->own;
+            entry.repeatMatrix = before->repeatMatrix;
+            entry.fill = std::move(before->fill);
+            entry.line = std::move(before->line);
+            entry.curves = before->curves;
+            entry.points = before->points;
+            entry.stateBytes = before->stateBytes;
+            curveSizes.insert(curveSizes.end(), m_curveSizes.begin() + static_cast<std::ptrdiff_t>(before->curvesAt),
+                              m_curveSizes.begin() + static_cast<std::ptrdiff_t>(before->curvesAt + 2 * before->curves));
+            points.insert(points.end(), m_points.begin() + static_cast<std::ptrdiff_t>(before->pointsAt),
+                          m_points.begin() + static_cast<std::ptrdiff_t>(before->pointsAt + before->points));
+            states.insert(states.end(), m_states.begin() + static_cast<std::ptrdiff_t>(before->statesAt),
+                          m_states.begin() + static_cast<std::ptrdiff_t>(before->statesAt + before->stateBytes));
+            // Its place in the previous record no longer matches it.
+            before->path = nullptr;
             return;
           }
           Digest digest;
           Describe(path, own, repeat, digest);
           entry.look = digest.Value();
-          entry.source = std::make_shared<const Source>(path, visit.repeat, own, repeat);
+          entry.kind = &typeid(path);
+          entry.changeID = path.GetChangeID();
+          entry.selected = ShownSelection(path);
+          entry.own = own;
+          if (repeat != nullptr) entry.repeatMatrix = *repeat;
+          entry.fill = path.GetFill();
+          entry.line = path.GetLine();
+          entry.curves = path.GetCurves().size();
+          for (const auto& curve : path.GetCurves()) {
+            curveSizes.push_back(curve.m_points.size());
+            curveSizes.push_back(curve.m_states.size());
+            points.insert(points.end(), curve.m_points.begin(), curve.m_points.end());
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
+            states.insert(states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));
+          }
+          entry.points = points.size() - entry.pointsAt;
+          entry.stateBytes = states.size() - entry.statesAt;
         }))
       continue;
     entries.push_back(std::move(entry));
@@ -416,6 +430,9 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
     if (!oldKept[i]) add(m_entries[i]);
 
   m_entries = std::move(entries);
+  m_curveSizes = std::move(curveSizes);
+  m_points = std::move(points);
+  m_states = std::move(states);
   m_lineReach = 0;
   for (const CPathBase* path : paths) m_lineReach = std::max(m_lineReach, ReachOf(*path));
   m_recorded = true;
