@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -55,9 +58,14 @@ std::vector<Visit> Walk(CNode& root, const std::shared_ptr<const Multiply>& mult
   std::vector<Visit> visits;
   const std::vector<CNode*> chosen = TopMostByNodesMeetingCriteria(
       root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); });
+  std::vector<CNode*> paths;
   for (CNode* n : chosen) {
-    const std::vector<CNode*> paths =
-        TopMostByNodesMeetingCriteria(*n, [](CNode* c) { return dynamic_cast<CPathBase*>(c) != nullptr; });
+    // Mostly a path itself, which alone the walk below it would find.
+    if (auto* path = dynamic_cast<CPathBase*>(n); path != nullptr && !isRepeatOwner(n)) {
+      visits.push_back({path, -1});
+      continue;
+    }
+    paths = TopMostByNodesMeetingCriteria(*n, [](CNode* c) { return dynamic_cast<CPathBase*>(c) != nullptr; });
     for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), -1});
     if (!isRepeatOwner(n)) continue;
     for (const CMatrix3x3& m : n->GetMultiply()->GetMatrices()) {
@@ -205,7 +213,64 @@ std::vector<bool> KeptInOrder(const std::vector<std::ptrdiff_t>& candidates) {
   return kept;
 }
 
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool SameBits(const PointF& a, const PointF& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
+
+bool SameBits(const CMatrix3x3& a, const CMatrix3x3& b) { return std::memcmp(a.m.data(), b.m.data(), sizeof(float) * a.m.size()) == 0; }
+
+// Every field the description takes, compared as it takes them.
+bool SameFill(const FillProperties& a, const FillProperties& b) {
+  if (!SameBits(a.m_gradientStart, b.m_gradientStart) || !SameBits(a.m_gradientEnd, b.m_gradientEnd) ||
+      a.m_colour != b.m_colour || a.m_gradientColours.size() != b.m_gradientColours.size() ||
+      a.m_type != b.m_type || a.m_option != b.m_option || a.m_gradientOptionA != b.m_gradientOptionA ||
+      a.m_gradientOptionB != b.m_gradientOptionB || a.m_zoltFill != b.m_zoltFill ||
+      std::memcmp(a.m_zoltFillParams, b.m_zoltFillParams, sizeof a.m_zoltFillParams) != 0)
+    return false;
+  for (std::size_t i = 0; i < a.m_gradientColours.size(); ++i) {
+    const GradientColor& x = a.m_gradientColours[i];
+    const GradientColor& y = b.m_gradientColours[i];
+    if (x.colour != y.colour || x.byteParam != y.byteParam || !SameBits(x.position, y.position) ||
+        !SameBits(x.secondFraction, y.secondFraction))
+      return false;
+  }
+  return true;
+}
+
+bool SameLine(const LineProperties& a, const LineProperties& b) {
+  return a.m_colour == b.m_colour && a.m_visible == b.m_visible && SameBits(a.m_width, b.m_width) &&
+         a.m_type == b.m_type && a.m_cap == b.m_cap && a.m_join == b.m_join &&
+         SameBits(a.m_miterLimit, b.m_miterLimit) && a.m_zoltLine == b.m_zoltLine;
+}
+
+DrawNodeFlags ShownSelection(const CPathBase& path) {
+  return path.GetLine().m_type == LineZolt ? (path.GetFlags() & kNodeSelected) : 0;
+}
+
 }  // namespace
+
+template <class States>
+bool DrawnPaths::Describes(const Entry& e, const CPathBaseT<States>& p, std::ptrdiff_t r, const CMatrix3x3& ctm,
+                           const CMatrix3x3* m) const {
+  if (&p != e.path || r != e.repeat || typeid(p) != *e.kind || p.GetChangeID() != e.changeID ||
+      ShownSelection(p) != e.selected || !SameBits(ctm, e.own) || (m != nullptr && !SameBits(*m, e.repeatMatrix)))
+    return false;
+  const auto& curves = p.GetCurves();
+  if (curves.size() != e.curves) return false;
+  const std::size_t* sizes = m_curveSizes.data() + e.curvesAt;
+  const PointF* points = m_points.data() + e.pointsAt;
+  const std::uint8_t* states = m_states.data() + e.statesAt;
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    const auto& curve = curves[i];
+    const std::size_t nPoints = curve.m_points.size(), nStates = curve.m_states.size();
+    if (nPoints != sizes[2 * i] || nStates != sizes[2 * i + 1]) return false;
+    if (nPoints > 0 && std::memcmp(curve.m_points.data(), points, nPoints * sizeof(PointF)) != 0) return false;
+    if (nStates > 0 && std::memcmp(curve.m_states.data(), states, nStates * sizeof(States)) != 0) return false;
+    points += nPoints;
+    states += nStates * sizeof(States);
+  }
+  return SameFill(p.GetFill(), e.fill) && SameLine(p.GetLine(), e.line);
+}
 
 DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
   std::vector<CMatrix3x3> repeats;
@@ -218,14 +283,95 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   entries.reserve(visits.size());
   paths.reserve(visits.size());
   ctms.reserve(visits.size());
+  // The previous entry of the same path and repeat: mostly at the same place, else found
+  // through an index made when first needed.
+  struct Key {
+    const CPathBase* path;
+    std::ptrdiff_t repeat;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.path) ^ (static_cast<std::size_t>(k.repeat + 1) * 0x9e3779b97f4a7c15ull);
+    }
+  };
+  std::unordered_map<Key, std::size_t, KeyHash> previousOf;
+  bool indexed = false;
+  const auto previous = [&](const CPathBase* path, std::ptrdiff_t repeat, std::size_t at) -> Entry* {
+    if (at < m_entries.size() && m_entries[at].path == path && m_entries[at].repeat == repeat) return &m_entries[at];
+    if (!indexed) {
+      indexed = true;
+      previousOf.reserve(m_entries.size());
+      for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].path != nullptr) previousOf.try_emplace({m_entries[i].path, m_entries[i].repeat}, i);
+    }
+    const auto it = previousOf.find({path, repeat});
+    return it != previousOf.end() ? &m_entries[it->second] : nullptr;
+  };
+  std::vector<std::size_t> curveSizes;
+  std::vector<PointF> points;
+  std::vector<std::uint8_t> states;
+  curveSizes.reserve(m_curveSizes.size());
+  points.reserve(m_points.size());
+  states.reserve(m_states.size());
   for (const Visit& visit : visits) {
     const CMatrix3x3 own = visit.path->GetCTM();
     const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
-    Digest digest;
-    if (!WithKind(*visit.path, [&](const auto& path) { Describe(path, own, repeat, digest); })) continue;
     Entry entry;
-    entry.look = digest.Value();
-    entries.push_back(entry);
+    if (!WithKind(*visit.path, [&](const auto& path) {
+          using States = std::remove_cvref_t<decltype(*path.GetCurves().front().m_states.data())>;
+          entry.path = &path;
+          entry.repeat = visit.repeat;
+          entry.curvesAt = curveSizes.size();
+          entry.pointsAt = points.size();
+          entry.statesAt = states.size();
+          Entry* before = previous(&path, visit.repeat, entries.size());
+          if (before != nullptr && Describes(*before, path, visit.repeat, own, repeat)) {
+            // Taken over: the previous entries answer only their looks and boxes from here.
+            entry.look = before->look;
+            entry.kind = before->kind;
+            entry.changeID = before->changeID;
+            entry.selected = before->selected;
+            entry.own = before->own;
+            entry.repeatMatrix = before->repeatMatrix;
+            entry.fill = std::move(before->fill);
+            entry.line = std::move(before->line);
+            entry.curves = before->curves;
+            entry.points = before->points;
+            entry.stateBytes = before->stateBytes;
+            curveSizes.insert(curveSizes.end(), m_curveSizes.begin() + static_cast<std::ptrdiff_t>(before->curvesAt),
+                              m_curveSizes.begin() + static_cast<std::ptrdiff_t>(before->curvesAt + 2 * before->curves));
+            points.insert(points.end(), m_points.begin() + static_cast<std::ptrdiff_t>(before->pointsAt),
+                          m_points.begin() + static_cast<std::ptrdiff_t>(before->pointsAt + before->points));
+            states.insert(states.end(), m_states.begin() + static_cast<std::ptrdiff_t>(before->statesAt),
+                          m_states.begin() + static_cast<std::ptrdiff_t>(before->statesAt + before->stateBytes));
+            // Its place in the previous record no longer matches it.
+            before->path = nullptr;
+            return;
+          }
+          Digest digest;
+          Describe(path, own, repeat, digest);
+          entry.look = digest.Value();
+          entry.kind = &typeid(path);
+          entry.changeID = path.GetChangeID();
+          entry.selected = ShownSelection(path);
+          entry.own = own;
+          if (repeat != nullptr) entry.repeatMatrix = *repeat;
+          entry.fill = path.GetFill();
+          entry.line = path.GetLine();
+          entry.curves = path.GetCurves().size();
+          for (const auto& curve : path.GetCurves()) {
+            curveSizes.push_back(curve.m_points.size());
+            curveSizes.push_back(curve.m_states.size());
+            points.insert(points.end(), curve.m_points.begin(), curve.m_points.end());
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
+            states.insert(states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));
+          }
+          entry.points = points.size() - entry.pointsAt;
+          entry.stateBytes = states.size() - entry.statesAt;
+        }))
+      continue;
+    entries.push_back(std::move(entry));
     paths.push_back(visit.path);
     ctms.push_back(repeat != nullptr ? *repeat * own : own);
   }
@@ -284,6 +430,9 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
     if (!oldKept[i]) add(m_entries[i]);
 
   m_entries = std::move(entries);
+  m_curveSizes = std::move(curveSizes);
+  m_points = std::move(points);
+  m_states = std::move(states);
   m_lineReach = 0;
   for (const CPathBase* path : paths) m_lineReach = std::max(m_lineReach, ReachOf(*path));
   m_recorded = true;

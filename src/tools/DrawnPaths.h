@@ -3,12 +3,15 @@
 // everything that decides each path's pixels and the drawing-coordinate box its paint can
 // reach. Comparing the drawing with the record made when it was last drawn tells which
 // parts of the canvas an edit changed, whatever made the edit.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "draw/Multiply.h"
 #include "draw/Node.h"
+#include "draw/PathBase.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 
@@ -30,7 +33,8 @@ class DrawnPaths {
   // The pixels outside them are the same, since every path that touches them is drawn
   // alike and in the same order.
   Changes Update(CNode& root, const std::shared_ptr<const Multiply>& multiply);
-  // The next Update answers the whole view.
+  // The next Update answers the whole view. What each path was made of is kept: a path
+  // found as it was need not be described again.
   void Forget() { m_recorded = false; }
   bool Recorded() const { return m_recorded; }
 
@@ -48,7 +52,26 @@ class DrawnPaths {
     CommonTypes::RectF box{};
     bool paints = false;   // false: no sub-path, nothing drawn
     bool bounded = true;   // false: the box could not be told
+    // Everything the look was made of: a path found as it was need not be described
+    // again, which is most of an update of thousands of paths after a small edit. The
+    // curves' sizes, points and states lie in the record's arrays from the given places.
+    const CPathBase* path = nullptr;
+    std::ptrdiff_t repeat = -1;
+    const std::type_info* kind = nullptr;
+    std::int32_t changeID = 0;
+    DrawNodeFlags selected = 0;
+    CMatrix3x3 own;
+    CMatrix3x3 repeatMatrix;
+    std::size_t curvesAt = 0, curves = 0, pointsAt = 0, points = 0, statesAt = 0, stateBytes = 0;
+    FillProperties fill;
+    LineProperties line;
   };
+  template <class States>
+  bool Describes(const Entry& entry, const CPathBaseT<States>& path, std::ptrdiff_t repeat, const CMatrix3x3& own,
+                 const CMatrix3x3* repeatMatrix) const;
+  std::vector<std::size_t> m_curveSizes;  // points and states of each curve
+  std::vector<CommonTypes::PointF> m_points;
+  std::vector<std::uint8_t> m_states;
   std::vector<Entry> m_entries;
   float m_lineReach = 0;
   bool m_recorded = false;

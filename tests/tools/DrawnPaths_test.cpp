@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/Group.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 
@@ -143,6 +144,114 @@ TEST(DrawnPathsTest, AShapeMovedToTheBackOfALongDrawingChangesItsOwnPlaceOnly) {
   ASSERT_FALSE(changes.whole);
   ASSERT_EQ(changes.areas.size(), 2u);
   for (const RectF& box : changes.areas) EXPECT_TRUE(Covers(box, 3980, 0, 3990, 10));
+}
+
+// A row of 300 squares 20 apart, those at 150 to 152 in a group; the record made, then
+// kept through several updates.
+struct LongDrawing {
+  CRoot root;
+  std::shared_ptr<CGroup> group = std::make_shared<CGroup>();
+  std::vector<CKyvCurvePath*> paths;
+  LongDrawing() {
+    for (int i = 0; i < 300; ++i) {
+      auto square = Square(20.0f * i, 0, 10, 0xFF000000u + i, i % 7 == 0);
+      paths.push_back(square.get());
+      if (i >= 150 && i <= 152) {
+        group->ChildAdd(square);
+        if (i == 150) root.ChildAdd(group);
+      } else {
+        root.ChildAdd(square);
+      }
+    }
+  }
+};
+
+// Edits of one path among many, none of which raises a change id: each is seen by what
+// the path now is, and only its place answers.
+TEST(DrawnPathsTest, AnEditOfOnePathAmongManyAnswersItsPlacesAloneWhateverItChanged) {
+  const struct {
+    std::string name;
+    std::function<void(LongDrawing&)> edit;
+    std::vector<std::array<float, 4>> covered;  // the 100th square is at 2000 to 2010
+    int last = 100;                             // the squares edited, from the first covered
+  } cases[] = {
+      {"move", [](LongDrawing& d) { d.paths[100]->SetMatrix(CMatrix3x3::MakeTranslation(0, 30)); },
+       {{2000, 0, 2010, 10}, {2000, 30, 2010, 40}}},
+      {"recolour", [](LongDrawing& d) { d.paths[100]->GetFill().m_colour = 0xFF123456u; }, {{2000, 0, 2010, 10}}},
+      {"a gradient stop moved",
+       [](LongDrawing& d) {
+         d.paths[100]->GetFill().m_gradientColours = {{0xFF00FF00u, 0, 0.25f, 0}};
+       },
+       {{2000, 0, 2010, 10}}},
+      {"a point moved", [](LongDrawing& d) { d.paths[100]->GetCurves()[0].m_points[2] = PointF{2015, 15}; },
+       {{2000, 0, 2015, 15}}},
+      {"a point's state changed",
+       [](LongDrawing& d) {
+         auto& state = d.paths[100]->GetCurves()[0].m_states[2];
+         state = state == StatesCornerNonCorner::Corner ? StatesCornerNonCorner::NonCorner : StatesCornerNonCorner::Corner;
+       },
+       {{2000, 0, 2010, 10}}},
+      {"a line shown", [](LongDrawing& d) { d.paths[100]->GetLine().m_visible = true; }, {{1999, -1, 2011, 11}}},
+      // The group's paths keep their own matrices: their place in the drawing moves.
+      {"the group moved", [](LongDrawing& d) { d.group->SetMatrix(CMatrix3x3::MakeTranslation(0, 50)); },
+       {{3000, 0, 3010, 10}, {3020, 0, 3030, 10}, {3040, 0, 3050, 10}, {3000, 50, 3010, 60}, {3040, 50, 3050, 60}},
+       152},
+      {"one path's copy in its place",
+       [](LongDrawing& d) {
+         auto& kids = d.root.GetKids();
+         auto at = std::next(kids.begin(), 100);
+         auto copy = std::shared_ptr<CNode>((*at)->Clone());
+         static_cast<CKyvCurvePath&>(*copy).GetFill().m_colour = 0xFF654321u;
+         *at = copy;
+         copy->SetParent(&d.root);
+       },
+       {{2000, 0, 2010, 10}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LongDrawing drawing;
+    DrawnPaths record;
+    record.Update(drawing.root, nullptr);
+    ASSERT_TRUE(record.Update(drawing.root, nullptr).areas.empty());
+    c.edit(drawing);
+    const DrawnPaths::Changes changes = record.Update(drawing.root, nullptr);
+    EXPECT_FALSE(changes.whole);
+    EXPECT_FALSE(changes.areas.empty());
+    for (const auto& [left, top, right, bottom] : c.covered) {
+      bool found = false;
+      for (const RectF& box : changes.areas) found = found || Covers(box, left, top, right, bottom);
+      EXPECT_TRUE(found) << left << ", " << top << " - " << right << ", " << bottom;
+    }
+    // No box holds any other square.
+    for (const RectF& box : changes.areas) {
+      for (int k = 0; k < 300; ++k) {
+        const float left = 20.0f * k;
+        if (left >= c.covered.front()[0] && k <= c.last) continue;
+        EXPECT_FALSE(Covers(box, left, 0, left + 10, 10)) << k;
+      }
+    }
+    EXPECT_TRUE(record.Update(drawing.root, nullptr).areas.empty());
+  }
+}
+
+// After Forget the next update answers the whole view, and what it records is the drawing
+// as it is then, not the one before: putting an edit back is a change again.
+TEST(DrawnPathsTest, AnEditMadeWhileForgottenIsRecordedByTheUpdateThatAnswersTheWholeView) {
+  LongDrawing drawing;
+  DrawnPaths record;
+  record.Update(drawing.root, nullptr);
+  record.Forget();
+  drawing.paths[200]->GetCurves()[0].m_points[1] = PointF{4050, 0};
+  EXPECT_TRUE(record.Update(drawing.root, nullptr).whole);
+  EXPECT_TRUE(record.Update(drawing.root, nullptr).areas.empty());
+  drawing.paths[200]->GetCurves()[0].m_points[1] = PointF{4010, 0};
+  const DrawnPaths::Changes changes = record.Update(drawing.root, nullptr);
+  ASSERT_FALSE(changes.whole);
+  ASSERT_FALSE(changes.areas.empty());
+  for (const RectF& box : changes.areas) EXPECT_TRUE(Covers(box, 4000, 0, 4010, 10));
+  bool wide = false;
+  for (const RectF& box : changes.areas) wide = wide || Covers(box, 4000, 0, 4050, 10);
+  EXPECT_TRUE(wide);
 }
 
 // A redraw of part of the view culls paths by the renderer's own test, which widens a
