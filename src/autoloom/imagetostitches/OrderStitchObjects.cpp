@@ -112,8 +112,17 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
   }
   for (const Run& run : painted) areaMap.WantRun(run.y, run.x1, run.x2);
   areaMap.MakeWantedTiles();
-  // Where masks overlap the later area owns the pixel.
-  for (const Run& run : painted) areaMap.FillRun(run.y, run.x1, run.x2, run.owner);
+  // Where masks overlap the later area owns the pixel. Bands of whole tile rows are painted
+  // at once, each with its runs in list order; a few for each core.
+  constexpr std::int64_t side = AreaOwnerMap::kTileSide;
+  const std::int64_t tileRows = (static_cast<std::int64_t>(height) + side - 1) / side;
+  const std::int64_t bands = std::min<std::int64_t>(tileRows, 2 * std::int64_t{WorkPool::Shared().Threads()});
+  const std::int64_t bandTileRows = bands > 0 ? (tileRows + bands - 1) / bands : 0;
+  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t band) {
+    const std::int64_t first = static_cast<std::int64_t>(band) * bandTileRows * side, end = first + bandTileRows * side;
+    for (const Run& run : painted)
+      if (run.y >= first && run.y < end) areaMap.FillRun(run.y, run.x1, run.x2, run.owner);
+  });
 }
 
 void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
