@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "fundamentals/WorkPool.h"
 #include "graphics/ARGBu32le.h"
 #include "graphics/AlphaPremultiplication.h"
 #include "maths/PlanarGeometry.h"
@@ -190,7 +191,13 @@ CairoSurfacePtr SamplesToSurface(const BitmapImageDesc& bitmap) {
 }  // namespace
 
 void SwapRedAndBlue(const std::uint32_t* source, std::uint32_t* target, std::size_t count) {
-  SwapRedBlueRow(reinterpret_cast<const std::uint8_t*>(source), target, count);
+  // A whole picture's worth goes to the cores in stretches.
+  static constexpr std::size_t kStretch = std::size_t{1} << 18;
+  ForEachOnCores((count + kStretch - 1) / kStretch, [source, target, count](std::size_t i) {
+    const std::size_t from = i * kStretch;
+    SwapRedBlueRow(reinterpret_cast<const std::uint8_t*>(source + from), target + from,
+                   std::min(count - from, kStretch));
+  });
 }
 
 bool CopyPixelsToCm32(const BitmapImageDesc& bitmap, CColourMap32bit& map) {

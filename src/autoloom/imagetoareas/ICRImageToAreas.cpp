@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -85,34 +86,14 @@ bool CICRImageToAreas::FindAreas(std::size_t minPixels, std::uint32_t options) {
   return FindMergedAreasLayers();
 }
 
-bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vector<std::uint32_t>& values) {
-  lists.assign(kValueSlots, {});
-  values.assign(kValueSlots, 0);
-  const SizeI size = PictureSize();
-  const std::uint32_t* pixels = colourMap ? colourMap->GetData() : nullptr;
-  // A picture of rows without columns has no runs; nothing of it is read.
-  if (!pixels || size.width <= 0 || size.height <= 0) return true;
+namespace {
 
-  std::map<std::uint32_t, std::size_t> slots;
-  std::uint32_t lastValue = 0;
-  std::size_t lastSlot = kValueSlots;
-  auto emit = [&](std::uint32_t value, std::uint32_t x, std::uint32_t y, std::uint32_t count) {
-    if (lastSlot == kValueSlots || value != lastValue) {
-      auto found = slots.find(value);
-      if (found == slots.end()) {
-        if (slots.size() == kValueSlots - 1) return false;
-        found = slots.emplace(value, slots.size()).first;
-        values[found->second] = value;
-      }
-      lastValue = value;
-      lastSlot = found->second;
-    }
-    lists[lastSlot].push_back({x, y, count});
-    return true;
-  };
-
-  const auto width = static_cast<std::uint32_t>(size.width);
-  for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(size.height); ++y) {
+// Calls emit(value, x, y, count) for every run of one value along rows first .. end - 1,
+// each row from the left; stops, false, at the first emit that is false.
+template <class Emit>
+bool ForEachRun(const std::uint32_t* pixels, std::uint32_t width, std::uint32_t first, std::uint32_t end,
+                Emit&& emit) {
+  for (std::uint32_t y = first; y < end; ++y) {
     const std::uint32_t* row = pixels + std::size_t{y} * width;
     std::uint32_t current = row[0], start = 0;
     std::uint32_t x = 1;
@@ -142,6 +123,117 @@ bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vecto
       ++x;
     }
   }
+  return true;
+}
+
+// Places of values in the order they are first met, with the last one looked up at hand.
+class ValuePlaces {
+ public:
+  // The place of value, a new one when it is new; kValueSlots once the places are full.
+  std::size_t Of(std::uint32_t value) {
+    if (m_lastPlace != kValueSlots && value == m_lastValue) return m_lastPlace;
+    auto found = m_places.find(value);
+    if (found == m_places.end()) {
+      if (m_places.size() == kValueSlots - 1) return kValueSlots;
+      found = m_places.emplace(value, m_places.size()).first;
+      m_values.push_back(value);
+    }
+    m_lastValue = value;
+    m_lastPlace = found->second;
+    return m_lastPlace;
+  }
+  const std::vector<std::uint32_t>& Values() const { return m_values; }
+
+ private:
+  std::map<std::uint32_t, std::size_t> m_places;
+  std::vector<std::uint32_t> m_values;
+  std::uint32_t m_lastValue = 0;
+  std::size_t m_lastPlace = kValueSlots;
+};
+
+}  // namespace
+
+bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vector<std::uint32_t>& values) {
+  lists.assign(kValueSlots, {});
+  values.assign(kValueSlots, 0);
+  const SizeI size = PictureSize();
+  const std::uint32_t* pixels = colourMap ? colourMap->GetData() : nullptr;
+  // A picture of rows without columns has no runs; nothing of it is read.
+  if (!pixels || size.width <= 0 || size.height <= 0) return true;
+  const auto width = static_cast<std::uint32_t>(size.width);
+  const auto height = static_cast<std::uint32_t>(size.height);
+
+  // Bands of rows of about this many pixels each.
+  constexpr std::uint32_t kBandPixels = std::uint32_t{1} << 18;
+  const std::uint32_t bandRows = std::max<std::uint32_t>(1, kBandPixels / width);
+  const std::size_t bands = (std::size_t{height} + bandRows - 1) / bandRows;
+  if (bands < 2 || WorkPool::Shared().Threads() < 2) {
+    ValuePlaces slots;
+    return ForEachRun(pixels, width, 0, height, [&](std::uint32_t value, std::uint32_t x, std::uint32_t y,
+                                                    std::uint32_t count) {
+      const std::size_t slot = slots.Of(value);
+      if (slot == kValueSlots) return false;
+      values[slot] = value;
+      lists[slot].push_back({x, y, count});
+      return true;
+    });
+  }
+
+  // On the cores, band by band: first each band counts the runs of each of its values, the
+  // values get their slots in the order a scan of the whole picture meets them, and then each
+  // band writes its runs into its own stretch of every list, after the earlier bands' runs.
+  struct Band {
+    ValuePlaces places;
+    std::vector<std::size_t> runs;  // by place: the band's runs, then where the next goes
+    std::vector<std::size_t> slots;  // by place
+    bool full = false;
+  };
+  std::vector<Band> found(bands);
+  auto rowsOf = [&](std::size_t band) {
+    const auto first = static_cast<std::uint32_t>(band * bandRows);
+    return std::pair{first, std::min(height, first + bandRows)};
+  };
+  ForEachOnCores(bands, [&](std::size_t b) {
+    Band& band = found[b];
+    const auto [first, end] = rowsOf(b);
+    band.full = !ForEachRun(pixels, width, first, end, [&band](std::uint32_t value, std::uint32_t, std::uint32_t,
+                                                               std::uint32_t) {
+      const std::size_t place = band.places.Of(value);
+      if (place == kValueSlots) return false;
+      if (place == band.runs.size()) band.runs.push_back(0);
+      ++band.runs[place];
+      return true;
+    });
+  });
+  // More values in one band than there are slots are more in the whole picture.
+  ValuePlaces slots;
+  std::vector<std::size_t> totals(kValueSlots, 0);
+  for (Band& band : found) {
+    if (band.full) return false;
+    const std::vector<std::uint32_t>& bandValues = band.places.Values();
+    band.slots.resize(bandValues.size());
+    for (std::size_t place = 0; place < bandValues.size(); ++place) {
+      const std::size_t slot = slots.Of(bandValues[place]);
+      if (slot == kValueSlots) return false;
+      values[slot] = bandValues[place];
+      band.slots[place] = slot;
+      const std::size_t count = band.runs[place];
+      band.runs[place] = totals[slot];
+      totals[slot] += count;
+    }
+  }
+  for (std::size_t slot = 0; slot < kValueSlots; ++slot) lists[slot].resize(totals[slot]);
+  ForEachOnCores(bands, [&](std::size_t b) {
+    Band& band = found[b];
+    ValuePlaces places;
+    const auto [first, end] = rowsOf(b);
+    ForEachRun(pixels, width, first, end, [&](std::uint32_t value, std::uint32_t x, std::uint32_t y,
+                                              std::uint32_t count) {
+      const std::size_t place = places.Of(value);
+      lists[band.slots[place]][band.runs[place]++] = {x, y, count};
+      return true;
+    });
+  });
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fundamentals/WorkPool.h"
+
 namespace KyvSoftware {
 
 void AreaOwnerMap::Reset(std::size_t width, std::size_t height) {
@@ -23,7 +25,14 @@ void AreaOwnerMap::MakeWantedTiles() {
   std::int32_t count = 0;
   for (std::int32_t& tile : m_tiles) tile = tile < 0 ? -1 : count++;
   m_cells.Resize(static_cast<std::size_t>(count) * kTileCells);
-  std::fill(m_cells.begin(), m_cells.end(), -1);
+  // Fresh memory is mostly the system's clearing as it is first touched: the cores share it.
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  int* const cells = m_cells.data();
+  const std::size_t total = m_cells.size();
+  ForEachOnCores((total + kPiece - 1) / kPiece, [cells, total](std::size_t i) {
+    const std::size_t from = i * kPiece;
+    std::fill(cells + from, cells + std::min(total, from + kPiece), -1);
+  });
 }
 
 void AreaOwnerMap::FillRun(std::int64_t y, std::int64_t x1, std::int64_t x2, int value) {

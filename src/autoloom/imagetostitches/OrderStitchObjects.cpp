@@ -1,13 +1,16 @@
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "fundamentals/Progress.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
 
 namespace KyvSoftware {
@@ -109,8 +112,17 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
   }
   for (const Run& run : painted) areaMap.WantRun(run.y, run.x1, run.x2);
   areaMap.MakeWantedTiles();
-  // Where masks overlap the later area owns the pixel.
-  for (const Run& run : painted) areaMap.FillRun(run.y, run.x1, run.x2, run.owner);
+  // Where masks overlap the later area owns the pixel. Bands of whole tile rows are painted
+  // at once, each with its runs in list order; a few for each core.
+  constexpr std::int64_t side = AreaOwnerMap::kTileSide;
+  const std::int64_t tileRows = (static_cast<std::int64_t>(height) + side - 1) / side;
+  const std::int64_t bands = std::min<std::int64_t>(tileRows, 2 * std::int64_t{WorkPool::Shared().Threads()});
+  const std::int64_t bandTileRows = bands > 0 ? (tileRows + bands - 1) / bands : 0;
+  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t band) {
+    const std::int64_t first = static_cast<std::int64_t>(band) * bandTileRows * side, end = first + bandTileRows * side;
+    for (const Run& run : painted)
+      if (run.y >= first && run.y < end) areaMap.FillRun(run.y, run.x1, run.x2, run.owner);
+  });
 }
 
 void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
@@ -123,8 +135,11 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
 
   auto mark = [&](int p, int q) {
     if (p < 0 || q < 0 || p == q || static_cast<std::size_t>(p) >= n || static_cast<std::size_t>(q) >= n) return;
-    matrix[static_cast<std::size_t>(p) * n + static_cast<std::size_t>(q)] = 1;
-    matrix[static_cast<std::size_t>(q) * n + static_cast<std::size_t>(p)] = 1;
+    // Bands of tiles mark at once; a mark is the same from whichever band.
+    std::atomic_ref<std::uint8_t>(matrix[static_cast<std::size_t>(p) * n + static_cast<std::size_t>(q)])
+        .store(1, std::memory_order_relaxed);
+    std::atomic_ref<std::uint8_t>(matrix[static_cast<std::size_t>(q) * n + static_cast<std::size_t>(p)])
+        .store(1, std::memory_order_relaxed);
   };
   // Every 2 x 2 window (by its top-left pixel) whose pixels are not all one owner marks
   // its pairs, and the last of them in the map's scan order also joins its bottom-right
@@ -133,100 +148,108 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
   // no tile is -1 throughout; every other window has its top-left pixel in a tile or just
   // above or left of one.
   const auto lastRow = static_cast<std::int64_t>(height) - 2, lastColumn = static_cast<std::int64_t>(width) - 2;
-  std::int64_t lastKey = -1;
-  int lastA = -1, lastB = -1, lastC = -1, lastD = -1;
-  auto differing = [&](std::int64_t x, std::int64_t y, int a, int b, int c, int d) {
-    mark(a, b);
-    mark(a, c);
-    mark(a, d);
-    mark(b, c);
-    const std::int64_t key = y * static_cast<std::int64_t>(width) + x;
-    if (key > lastKey) {
-      lastKey = key;
-      lastA = a;
-      lastB = b;
-      lastC = c;
-      lastD = d;
-    }
+  // The last differing window in scan order that a band of tile rows saw.
+  struct Last {
+    std::int64_t key = -1;
+    int a = -1, b = -1, c = -1, d = -1;
   };
   constexpr std::int64_t side = AreaOwnerMap::kTileSide;
   const std::int64_t across = areaMap.TilesAcross(), down = areaMap.TilesDown();
   // A tile's row and the row below it, each with the next pixel to the right, so that
   // every window of the tile reads from two plain rows; -1 where there is no tile.
   static constexpr int kNoTile[side] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  int upper[side + 4], lower[side + 4];
-  for (std::int64_t ty = 0; ty < down; ++ty)
-    for (std::int64_t tx = 0; tx < across; ++tx) {
-      const int* tile = areaMap.Tile(tx, ty);
-      if (tile == nullptr) continue;
-      const std::int64_t x0 = tx * side, y0 = ty * side;
-      const int* around[3][3];
-      for (int dy = 0; dy < 3; ++dy)
-        for (int dx = 0; dx < 3; ++dx) {
-          const std::int64_t nx = tx + dx - 1, ny = ty + dy - 1;
-          around[dy][dx] = nx < 0 || ny < 0 || nx >= across || ny >= down ? nullptr : areaMap.Tile(nx, ny);
+  constexpr std::int64_t kBandTileRows = 8;
+  const auto bands = static_cast<std::size_t>((down + kBandTileRows - 1) / kBandTileRows);
+  std::vector<Last> lasts(bands);
+  ForEachOnCores(bands, [&](std::size_t band) {
+    Last& last = lasts[band];
+    auto differing = [&](std::int64_t x, std::int64_t y, int a, int b, int c, int d) {
+      mark(a, b);
+      mark(a, c);
+      mark(a, d);
+      mark(b, c);
+      const std::int64_t key = y * static_cast<std::int64_t>(width) + x;
+      if (key > last.key) last = {key, a, b, c, d};
+    };
+    int upper[side + 4], lower[side + 4];
+    const std::int64_t tyFirst = static_cast<std::int64_t>(band) * kBandTileRows;
+    for (std::int64_t ty = tyFirst; ty < std::min(down, tyFirst + kBandTileRows); ++ty)
+      for (std::int64_t tx = 0; tx < across; ++tx) {
+        const int* tile = areaMap.Tile(tx, ty);
+        if (tile == nullptr) continue;
+        const std::int64_t x0 = tx * side, y0 = ty * side;
+        const int* around[3][3];
+        for (int dy = 0; dy < 3; ++dy)
+          for (int dx = 0; dx < 3; ++dx) {
+            const std::int64_t nx = tx + dx - 1, ny = ty + dy - 1;
+            around[dy][dx] = nx < 0 || ny < 0 || nx >= across || ny >= down ? nullptr : areaMap.Tile(nx, ny);
+          }
+        const int* right = around[1][2] != nullptr ? around[1][2] : kNoTile;
+        const int* below = around[2][1] != nullptr ? around[2][1] : kNoTile;
+        const int* belowRight = around[2][2] != nullptr ? around[2][2] : kNoTile;
+        const bool rightTile = around[1][2] != nullptr, belowRightTile = around[2][2] != nullptr;
+        const std::int64_t cLast = std::min(side - 1, lastColumn - x0), rLast = std::min(side - 1, lastRow - y0);
+        // Inside an area a tile, the column right of it and the row below it are all one
+        // owner: no window of the tile differs.
+        const int first = tile[0];
+        bool uniform = rightTile && belowRightTile && around[2][1] != nullptr && belowRight[0] == first;
+        for (std::int64_t k = 0; uniform && k < side; ++k) uniform = right[k * side] == first && below[k] == first;
+        for (std::int64_t k = 1; uniform && k < side * side; ++k) uniform = tile[k] == first;
+        for (std::int64_t r = 0; !uniform && r <= rLast; ++r) {
+          std::copy(tile + r * side, tile + (r + 1) * side, upper);
+          upper[side] = rightTile ? right[r * side] : -1;
+          if (r + 1 < side) {
+            std::copy(tile + (r + 1) * side, tile + (r + 2) * side, lower);
+            lower[side] = rightTile ? right[(r + 1) * side] : -1;
+          } else {
+            std::copy(below, below + side, lower);
+            lower[side] = belowRightTile ? belowRight[0] : -1;
+          }
+          auto visit = [&](std::int64_t c) {
+            const int wa = upper[c], wb = upper[c + 1], wc = lower[c], wd = lower[c + 1];
+            if (!(wa == wb && wa == wc && wa == wd)) differing(x0 + c, y0 + r, wa, wb, wc, wd);
+          };
+          std::int64_t c = 0;
+  #if defined(__SSE2__)
+          // Most windows lie inside one area: four at a time are passed when all are.
+          for (; c + 3 <= cLast; c += 4) {
+            const auto at = [](const int* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+            const __m128i a = at(upper + c);
+            const __m128i same =
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, at(upper + c + 1)), _mm_cmpeq_epi32(a, at(lower + c))),
+                              _mm_cmpeq_epi32(a, at(lower + c + 1)));
+            if (_mm_movemask_epi8(same) == 0xFFFF) continue;
+            for (int k = 0; k < 4; ++k) visit(c + k);
+          }
+  #endif
+          for (; c <= cLast; ++c) visit(c);
         }
-      const int* right = around[1][2] != nullptr ? around[1][2] : kNoTile;
-      const int* below = around[2][1] != nullptr ? around[2][1] : kNoTile;
-      const int* belowRight = around[2][2] != nullptr ? around[2][2] : kNoTile;
-      const bool rightTile = around[1][2] != nullptr, belowRightTile = around[2][2] != nullptr;
-      const std::int64_t cLast = std::min(side - 1, lastColumn - x0), rLast = std::min(side - 1, lastRow - y0);
-      // Inside an area a tile, the column right of it and the row below it are all one
-      // owner: no window of the tile differs.
-      const int first = tile[0];
-      bool uniform = rightTile && belowRightTile && around[2][1] != nullptr && belowRight[0] == first;
-      for (std::int64_t k = 0; uniform && k < side; ++k) uniform = right[k * side] == first && below[k] == first;
-      for (std::int64_t k = 1; uniform && k < side * side; ++k) uniform = tile[k] == first;
-      for (std::int64_t r = 0; !uniform && r <= rLast; ++r) {
-        std::copy(tile + r * side, tile + (r + 1) * side, upper);
-        upper[side] = rightTile ? right[r * side] : -1;
-        if (r + 1 < side) {
-          std::copy(tile + (r + 1) * side, tile + (r + 2) * side, lower);
-          lower[side] = rightTile ? right[(r + 1) * side] : -1;
-        } else {
-          std::copy(below, below + side, lower);
-          lower[side] = belowRightTile ? belowRight[0] : -1;
-        }
-        auto visit = [&](std::int64_t c) {
-          const int wa = upper[c], wb = upper[c + 1], wc = lower[c], wd = lower[c + 1];
-          if (!(wa == wb && wa == wc && wa == wd)) differing(x0 + c, y0 + r, wa, wb, wc, wd);
+        // The windows of the pixels just left and above, when no tile of their own visits
+        // them.
+        auto pixel = [&](std::int64_t lx, std::int64_t ly) {
+          const int* t = around[ly < 0 ? 0 : ly < side ? 1 : 2][lx < 0 ? 0 : lx < side ? 1 : 2];
+          return t == nullptr ? -1 : t[((ly & (side - 1)) << AreaOwnerMap::kTileShift) + (lx & (side - 1))];
         };
-        std::int64_t c = 0;
-#if defined(__SSE2__)
-        // Most windows lie inside one area: four at a time are passed when all are.
-        for (; c + 3 <= cLast; c += 4) {
-          const auto at = [](const int* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-          const __m128i a = at(upper + c);
-          const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, at(upper + c + 1)), _mm_cmpeq_epi32(a, at(lower + c))),
-                                             _mm_cmpeq_epi32(a, at(lower + c + 1)));
-          if (_mm_movemask_epi8(same) == 0xFFFF) continue;
-          for (int k = 0; k < 4; ++k) visit(c + k);
-        }
-#endif
-        for (; c <= cLast; ++c) visit(c);
+        auto edgeWindow = [&](std::int64_t lx, std::int64_t ly) {
+          const std::int64_t x = x0 + lx, y = y0 + ly;
+          if (x < 0 || y < 0 || x > lastColumn || y > lastRow) return;
+          const int a = pixel(lx, ly), b = pixel(lx + 1, ly), c = pixel(lx, ly + 1), d = pixel(lx + 1, ly + 1);
+          if (!(a == b && a == c && a == d)) differing(x, y, a, b, c, d);
+        };
+        if (around[1][0] == nullptr)
+          for (std::int64_t r = 0; r < side; ++r) edgeWindow(-1, r);
+        if (around[0][1] == nullptr)
+          for (std::int64_t c = 0; c < side; ++c) edgeWindow(c, -1);
+        edgeWindow(-1, -1);
       }
-      // The windows of the pixels just left and above, when no tile of their own visits
-      // them.
-      auto pixel = [&](std::int64_t lx, std::int64_t ly) {
-        const int* t = around[ly < 0 ? 0 : ly < side ? 1 : 2][lx < 0 ? 0 : lx < side ? 1 : 2];
-        return t == nullptr ? -1 : t[((ly & (side - 1)) << AreaOwnerMap::kTileShift) + (lx & (side - 1))];
-      };
-      auto edgeWindow = [&](std::int64_t lx, std::int64_t ly) {
-        const std::int64_t x = x0 + lx, y = y0 + ly;
-        if (x < 0 || y < 0 || x > lastColumn || y > lastRow) return;
-        const int a = pixel(lx, ly), b = pixel(lx + 1, ly), c = pixel(lx, ly + 1), d = pixel(lx + 1, ly + 1);
-        if (!(a == b && a == c && a == d)) differing(x, y, a, b, c, d);
-      };
-      if (around[1][0] == nullptr)
-        for (std::int64_t r = 0; r < side; ++r) edgeWindow(-1, r);
-      if (around[0][1] == nullptr)
-        for (std::int64_t c = 0; c < side; ++c) edgeWindow(c, -1);
-      edgeWindow(-1, -1);
-    }
-  if (lastKey >= 0) {
-    mark(lastA, lastD);
-    mark(lastB, lastD);
-    mark(lastC, lastD);
+  });
+  Last last;
+  for (const Last& seen : lasts)
+    if (seen.key > last.key) last = seen;
+  if (last.key >= 0) {
+    mark(last.a, last.d);
+    mark(last.b, last.d);
+    mark(last.c, last.d);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "export/expressembroidery/LayerColourFit.h"
 #include "fundamentals/FreeMemory.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "zr4/emb/ClassicConversions.h"
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
@@ -200,11 +201,10 @@ void FixedLineRoute(Layer& layer, const ExpressEmbroideryParams& params, CITCPar
 namespace {
 
 // The index of each of count pixels; out may be pixels itself.
-void IndexPixels(const std::uint32_t* pixels, std::uint32_t* out, std::size_t count,
-                 const std::vector<std::pair<std::uint32_t, std::uint32_t>>& colourIndices, bool premultiplied,
-                 std::uint32_t backgroundIndex) {
-  auto table = colourIndices;
-  std::sort(table.begin(), table.end());
+// The pixels of one stretch, against the table sorted by colour.
+void IndexPixelStretch(const std::uint32_t* pixels, std::uint32_t* out, std::size_t count,
+                       const std::vector<std::pair<std::uint32_t, std::uint32_t>>& table, bool premultiplied,
+                       std::uint32_t backgroundIndex) {
   // Pixels come in runs of one colour: the last lookup is kept.
   bool known = false;
   std::uint32_t lastPixel = 0, lastIndex = 0;
@@ -251,6 +251,21 @@ void IndexPixels(const std::uint32_t* pixels, std::uint32_t* out, std::size_t co
     lastIndex = index;
     out[i] = index;
   }
+}
+
+// Each pixel's index depends on that pixel alone: stretches of the picture go to the cores.
+void IndexPixels(const std::uint32_t* pixels, std::uint32_t* out, std::size_t count,
+                 const std::vector<std::pair<std::uint32_t, std::uint32_t>>& colourIndices, bool premultiplied,
+                 std::uint32_t backgroundIndex) {
+  auto table = colourIndices;
+  std::sort(table.begin(), table.end());
+  // A multiple of eight, so that every stretch passes empty pixels as the whole would.
+  constexpr std::size_t kStretch = std::size_t{1} << 18;
+  ForEachOnCores((count + kStretch - 1) / kStretch, [&](std::size_t i) {
+    const std::size_t from = i * kStretch;
+    IndexPixelStretch(pixels + from, out + from, std::min(count - from, kStretch), table, premultiplied,
+                      backgroundIndex);
+  });
 }
 
 std::size_t PictureCount(Graphics::CColourMap32bit& map) {

@@ -1,8 +1,10 @@
 #include "stitchalgorithms/removeshortstitches/RemoveShortStitchesZr4.h"
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
+#include "fundamentals/WorkPool.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 #include "stitchalgorithms/removeshortstitches/ShortStitchScore.h"
@@ -51,20 +53,43 @@ bool CRemoveShortStitchesZr4::RemoveShortStitches(std::vector<CEmbStitch>& stitc
                                                   std::pair<unsigned int, unsigned int>& range,
                                                   ProcessingScope scope) {
   if (!MaxShortLengthUsable(m_maxShortLength)) return false;
-  std::vector<CEmbStitch> block, output;
-  output.reserve(stitches.size());
+  // The blocks, runs of regular stitches that take part, are cleaned each apart from the
+  // others and in place, on the cores; then the kept stitches close up, in order.
+  struct Block {
+    std::size_t first, count, kept;
+  };
+  std::vector<Block> blocks;
   unsigned number = 0;
-  for (CEmbStitch& s : stitches) {
+  std::size_t open = 0;
+  bool inBlock = false;
+  for (std::size_t k = 0; k < stitches.size(); ++k) {
     ++number;
+    const CEmbStitch& s = stitches[k];
     if (!IsBreak(s) && s.type == EmbStitchType::Normal && TakesPart(s, number, range, scope)) {
-      block.push_back(std::move(s));
-    } else {
-      ProcessBlock(block, output);
-      output.push_back(std::move(s));
+      if (!inBlock) open = k;
+      inBlock = true;
+    } else if (inBlock) {
+      blocks.push_back({open, k - open, 0});
+      inBlock = false;
     }
   }
-  ProcessBlock(block, output);
-  if (!output.empty()) stitches = std::move(output);
+  if (inBlock) blocks.push_back({open, stitches.size() - open, 0});
+  ForEachOnCores(blocks.size(), [&](std::size_t i) {
+    Block& block = blocks[i];
+    block.kept = RemoveShortStitchesInBlock(stitches.data() + block.first, block.count);
+  });
+  std::size_t to = 0, from = 0;
+  const auto keep = [&stitches, &to](std::size_t at) {
+    if (to != at) stitches[to] = std::move(stitches[at]);
+    ++to;
+  };
+  for (const Block& block : blocks) {
+    for (; from < block.first; ++from) keep(from);
+    for (std::size_t k = 0; k < block.kept; ++k) keep(block.first + k);
+    from = block.first + block.count;
+  }
+  for (; from < stitches.size(); ++from) keep(from);
+  stitches.erase(stitches.begin() + static_cast<std::ptrdiff_t>(to), stitches.end());
   return true;
 }
 
@@ -77,15 +102,20 @@ void CRemoveShortStitchesZr4::ProcessBlock(std::vector<CEmbStitch>& block,
 }
 
 void CRemoveShortStitchesZr4::RemoveShortStitchesInBlock(std::vector<CEmbStitch>& block) {
-  if (!MaxShortLengthUsable(m_maxShortLength)) return;
-  LinkedPositions positions(block.size());
+  const std::size_t kept = RemoveShortStitchesInBlock(block.data(), block.size());
+  block.erase(block.begin() + static_cast<std::ptrdiff_t>(kept), block.end());
+}
+
+std::size_t CRemoveShortStitchesZr4::RemoveShortStitchesInBlock(CEmbStitch* block, std::size_t count) const {
+  if (!MaxShortLengthUsable(m_maxShortLength)) return count;
+  LinkedPositions positions(count);
   DeleteShortStitches(positions, [&](LinkedPositions::iterator at) {
     const PointI p = block[*std::prev(at)].position;
     const PointI b = block[*at].position;
     const PointI s = block[*std::next(at)].position;
     return ScoreOf(p, b, s);
   });
-  positions.Compact(block);
+  return positions.Compact(block, count);
 }
 
 double CRemoveShortStitchesZr4::ScoreOf(const PointI& p, const PointI& b, const PointI& s) const {

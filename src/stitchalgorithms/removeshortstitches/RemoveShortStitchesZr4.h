@@ -2,6 +2,7 @@
 // Short-stitch removal over a Zr4 sub-design: in every colour block, a stitch one of whose
 // segments is short goes when the path runs on straight enough through it; the best of a
 // run of candidates goes first and its neighbours are scored again.
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,8 @@ class CRemoveShortStitchesZr4 {
   // Cleans a non-empty block and moves it to output.
   void ProcessBlock(std::vector<Zr4::CEmbStitch>& block, std::vector<Zr4::CEmbStitch>& output);
   void RemoveShortStitchesInBlock(std::vector<Zr4::CEmbStitch>& block);
+  // The same over count stitches in place; returns how many are kept, at the front.
+  std::size_t RemoveShortStitchesInBlock(Zr4::CEmbStitch* block, std::size_t count) const;
   // 0 for the first and the last stitch, which have no two segments.
   double GetScoreFromCurrentPosition(std::vector<Zr4::CEmbStitch>& block, int i) const;
   // The score of b between p and s, their coordinates taken as floats.

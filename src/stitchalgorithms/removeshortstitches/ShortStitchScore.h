@@ -103,13 +103,19 @@ class LinkedPositions {
   // Keeps in elements those still linked, in order.
   template <class T>
   void Compact(std::vector<T>& elements) const {
+    const std::size_t kept = Compact(elements.data(), elements.size());
+    elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.end());
+  }
+  // The same over count elements in place; returns how many are kept, at the front.
+  template <class T>
+  std::size_t Compact(T* elements, std::size_t count) const {
     std::size_t kept = 0;
-    for (std::size_t k = 0; k < elements.size(); ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
       if (m_next[k + 1] == k + 1) continue;
       if (kept != k) elements[kept] = std::move(elements[k]);
       ++kept;
     }
-    elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.end());
+    return kept;
   }
 
  private:

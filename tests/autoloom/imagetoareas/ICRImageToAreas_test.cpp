@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "autoloom/lxcommon/ImageArea.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
 #include "zr4/emb/ColourData.h"
@@ -255,6 +256,47 @@ TEST(ICRImageToAreas, TooManyValuesFail) {
   CICRImageToAreas fewer(&picture);
   ASSERT_TRUE(fewer.FindAreas(0, 0));
   EXPECT_EQ(fewer.areas.size(), 255u);
+}
+
+// Pictures of several bands of rows, whose values are first met in later bands too, found
+// on one core and on four: the same areas with the same runs in the same order, or the same
+// failure when the whole picture has more values than there are slots though no band has.
+TEST(ICRImageToAreas, OnCoresTheAreasAreTheOnesOfOneCore) {
+  struct Case {
+    std::uint32_t valuesPerRowBlock;  // values of each block of 100 rows, after the earlier blocks'
+    bool found;
+  };
+  for (const Case& c : {Case{3, true}, Case{32, false}}) {
+    SCOPED_TRACE(c.valuesPerRowBlock);
+    std::mt19937 random(5);
+    const std::uint32_t width = 700, height = 800;
+    CColourMap32bit picture(width, height, 0);
+    std::uint32_t* pixels = picture.GetData();
+    for (std::uint32_t y = 0; y < height; ++y)
+      for (std::uint32_t x = 0; x < width;) {
+        const std::uint32_t value = (y / 100) * c.valuesPerRowBlock + random() % c.valuesPerRowBlock;
+        const std::uint32_t length = 1 + random() % (y % 3 == 0 ? 90 : 7);
+        for (std::uint32_t k = 0; k < length && x < width; ++k, ++x) pixels[y * width + x] = value;
+      }
+    std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, std::vector<std::uint32_t>>> seen[2];
+    for (const unsigned threads : {1u, 4u}) {
+      WorkPool::SetSharedThreads(threads);
+      CICRImageToAreas finder(&picture);
+      EXPECT_EQ(finder.FindAreas(0, 0), c.found);
+      auto& areas = seen[threads == 1 ? 0 : 1];
+      for (const auto& area : finder.areas) {
+        std::vector<std::uint32_t> lines;
+        for (const auto& line : area->lines) lines.insert(lines.end(), {line.x, line.y, line.length});
+        areas.emplace_back(area->colour, area->pixelCount, area->merged, std::move(lines));
+      }
+    }
+    WorkPool::SetSharedThreads(0);
+    EXPECT_TRUE(seen[0] == seen[1]);
+    if (c.found)
+      EXPECT_GT(seen[0].size(), 100u);
+    else
+      EXPECT_TRUE(seen[0].empty());
+  }
 }
 
 TEST(ICRImageToAreas, EmptyPictures) {

@@ -8,6 +8,7 @@
 
 #include "AreaListFixture.h"
 #include "fundamentals/Progress.h"
+#include "fundamentals/WorkPool.h"
 
 namespace order_stitch_objects_test {
 
@@ -132,6 +133,38 @@ TEST(OrderStitchObjects, AdjacencyOfEveryWindow) {
     order.CheckAreaConnections(matrix.data());
     ASSERT_EQ(matrix, ConnectionsOfEveryWindow(order, n)) << "round " << round;
   }
+}
+
+// Maps of many bands of tile rows, blobs spread down them and touching across the bands'
+// edges, on one core and on four.
+TEST(OrderStitchObjects, AdjacencyOfATallMapOnCores) {
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    KyvSoftware::WorkPool::SetSharedThreads(threads);
+    std::uint32_t seed = 77;
+    const auto next = [&seed](int range) {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+    };
+    for (int round = 0; round < 6; ++round) {
+      ImageAreaList areas;
+      const int count = 20 + next(30);
+      for (int k = 0; k < count; ++k) {
+        const int w = 1 + next(40), h = 1 + next(round % 2 == 0 ? 150 : 20);
+        std::vector<int> grid(static_cast<std::size_t>(w * h));
+        const int density = next(2) == 0 ? 100 : 50 + next(50);
+        for (int& g : grid) g = next(100) < density ? 1 : 0;
+        areas.push_back(AreaFromGrid(PointI{next(60), next(600)}, w, h, grid));
+      }
+      COrderStitchObjects order(areas, kNoColours);
+      order.SetupWholeAreaBitmap();
+      const std::size_t n = areas.size();
+      std::vector<std::uint8_t> matrix(n * n, 7);
+      order.CheckAreaConnections(matrix.data());
+      ASSERT_EQ(matrix, ConnectionsOfEveryWindow(order, n)) << "round " << round;
+    }
+  }
+  KyvSoftware::WorkPool::SetSharedThreads(0);
 }
 
 // A square area 32 pixels wide, grown by a column on its right (from row 16 down), a row

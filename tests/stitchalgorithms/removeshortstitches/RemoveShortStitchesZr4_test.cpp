@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "fundamentals/WorkPool.h"
 #include "zr4/designcutter/SplitterTestSupport.h"
 #include "zr4/emb/ColourEffects.h"
 
@@ -119,6 +120,49 @@ TEST(RemoveShortStitchesZr4, LongBlockKnownAnswer) {
       hash = (hash ^ static_cast<std::uint32_t>(v)) * 1099511628211ull;
   EXPECT_EQ(block.size(), 12103u);
   EXPECT_EQ(hash, 6495459646042717949ull);
+}
+
+// Many blocks between trims, stops and stitches outside the range, the blocks cleaned on
+// one core and on four: the stitches of cleaning one block after the other.
+TEST(RemoveShortStitchesZr4, BlocksOnCoresGiveTheBlocksOneAfterTheOther) {
+  std::vector<CEmbStitch> stitches;
+  std::uint32_t state = 777;
+  const auto next = [&state](int range) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(range));
+  };
+  PointI at{0, 0};
+  for (int i = 0; i < 30000; ++i) {
+    const int kind = next(40);
+    const EmbStitchType type =
+        kind == 0 ? EmbStitchType::Trim : kind == 1 ? EmbStitchType::Stop : EmbStitchType::Normal;
+    stitches.emplace_back(at, type);
+    at = {at.x + 1 + next(5), at.y + next(3) - 1};
+  }
+  std::pair<unsigned, unsigned> range{5, 29000};
+  CRemoveShortStitchesZr4 worker;
+  // Block by block, as the blocks are defined.
+  std::vector<CEmbStitch> expected, block;
+  unsigned number = 0;
+  for (const CEmbStitch& s : stitches) {
+    ++number;
+    if (s.type == EmbStitchType::Normal && number >= range.first && number <= range.second) {
+      block.push_back(s);
+    } else {
+      worker.ProcessBlock(block, expected);
+      expected.push_back(s);
+    }
+  }
+  worker.ProcessBlock(block, expected);
+  ASSERT_LT(expected.size(), stitches.size());
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    WorkPool::SetSharedThreads(threads);
+    std::vector<CEmbStitch> cleaned = stitches;
+    ASSERT_TRUE(worker.RemoveShortStitches(cleaned, range, StitchAlgorithms::ProcessingScope::Visible));
+    EXPECT_EQ(Stitches(cleaned), Stitches(expected));
+  }
+  WorkPool::SetSharedThreads(0);
 }
 
 TEST(RemoveShortStitchesZr4, BreaksAndStitchesOutsideTheScopeEndBlocks) {
