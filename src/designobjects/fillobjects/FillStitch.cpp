@@ -349,32 +349,39 @@ bool SFillStitch::SewSingleDensity(ICreateStitchesContext& ctx, const NormalPlan
   return true;
 }
 
-SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy) const {
-  NormalPlan plan;
+SFillStitch::Scan SFillStitch::ScanArea(double sx, double sy, FillShape& fill, PointI& start) const {
   const MyObjShapeWithHoles* shape = GetShape();
-  if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return plan;
+  if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return Scan::None;
   std::vector<PointI> points;
   std::vector<std::int32_t> kinds, sizes;
   PrepareScaledShapeInfo(points, kinds, sizes, sx, sy, *shape);
-  if (points.empty()) return plan;
+  if (points.empty()) return Scan::None;
+  // Indices come from the record; one outside the outline counts as its first point.
   const std::int32_t startIndex = SafeStartIndex();
   const auto outlineCount = static_cast<std::int64_t>(shape->outline->points.size());
   const std::int32_t endIndex =
       shape->endIndex >= 0 && shape->endIndex < outlineCount ? shape->endIndex : 0;
-  const PointI start = points[static_cast<std::size_t>(startIndex)];
+  start = points[static_cast<std::size_t>(startIndex)];
 
-  FillShape fill;
   fill.startIndex = startIndex;
   fill.endIndex = endIndex;
   fill.patternOrigin = {RoundHalfAwayFromZero(tileBitmapPoint.x * sx),
                         RoundHalfAwayFromZero(tileBitmapPoint.y * sy)};
-  if (!fill.RotateFillArea(points, sizes, angle)) return plan;
+  if (!fill.RotateFillArea(points, sizes, angle)) return Scan::None;
   if (!fill.GetScanLines(points, kinds, sizes, static_cast<std::int32_t>(compensation),
-                         ShapePointsKyvCurve2Handling())) {
-    if (fill.tooLarge) plan.outcome = NormalPlan::TooLarge;
-    return plan;
-  }
+                         ShapePointsKyvCurve2Handling()))
+    return fill.tooLarge ? Scan::TooLarge : Scan::None;
   fill.GroupScanLines();
+  return Scan::Made;
+}
+
+SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy) const {
+  NormalPlan plan;
+  FillShape fill;
+  PointI start{0, 0};
+  const Scan scan = ScanArea(sx, sy, fill, start);
+  if (scan == Scan::TooLarge) plan.outcome = NormalPlan::TooLarge;
+  if (scan != Scan::Made) return plan;
   const int base = densityData.baseDensity;
   fill.RemoveUnusedLineFromGroupsNormal(base);
   fill.SetUpPattern(static_cast<int>(pattern), base);
@@ -391,31 +398,11 @@ SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy) con
 bool SFillStitch::StitchShapeNormal(ICreateStitchesContext& ctx, double sx, double sy) const {
   if (densityData.type == Properties::FillDensityData2::eSingleDensity)
     return SewSingleDensity(ctx, PlanSingleDensity(sx, sy));
-  const MyObjShapeWithHoles* shape = GetShape();
-  if (shape == nullptr || !shape->outline || shape->outline->points.empty()) return false;
-  std::vector<PointI> points;
-  std::vector<std::int32_t> kinds, sizes;
-  PrepareScaledShapeInfo(points, kinds, sizes, sx, sy, *shape);
-  if (points.empty()) return false;
-  // Indices come from the record; one outside the outline counts as its first point.
-  const std::int32_t startIndex = SafeStartIndex();
-  const auto outlineCount = static_cast<std::int64_t>(shape->outline->points.size());
-  const std::int32_t endIndex =
-      shape->endIndex >= 0 && shape->endIndex < outlineCount ? shape->endIndex : 0;
-  const PointI start = points[static_cast<std::size_t>(startIndex)];
-
   FillShape fill;
-  fill.startIndex = startIndex;
-  fill.endIndex = endIndex;
-  fill.patternOrigin = {RoundHalfAwayFromZero(tileBitmapPoint.x * sx),
-                        RoundHalfAwayFromZero(tileBitmapPoint.y * sy)};
-  if (!fill.RotateFillArea(points, sizes, angle)) return false;
-  if (!fill.GetScanLines(points, kinds, sizes, static_cast<std::int32_t>(compensation),
-                         ShapePointsKyvCurve2Handling())) {
-    if (fill.tooLarge) NoteFillTooLarge();
-    return false;
-  }
-  fill.GroupScanLines();
+  PointI start{0, 0};
+  const Scan scan = ScanArea(sx, sy, fill, start);
+  if (scan == Scan::TooLarge) NoteFillTooLarge();
+  if (scan != Scan::Made) return false;
 
   const int base = densityData.baseDensity;
   const int pass = 360 - angle;

@@ -14,6 +14,10 @@
 #include "designobjects/base/MyObjectWithHoles.h"
 #include "zr4/emb/ColourData.h"
 
+namespace KyvSoftware {
+class FillShape;
+}
+
 namespace ShapeListObjects {
 
 namespace Properties {
@@ -150,6 +154,10 @@ class SFillStitch : public MyObjectWithHolesT<eFillStitch, 6>,
 
   // The outline point at the start index, or the first when the index lies outside.
   int SafeStartIndex() const;
+
+  enum class Scan { None, TooLarge, Made };
+  // The area's scan lines at the scale, grouped, and its start point on the outline.
+  Scan ScanArea(double sx, double sy, KyvSoftware::FillShape& fill, PointI& start) const;
 
   struct UnderlayPlan;
   struct NormalPlan;
