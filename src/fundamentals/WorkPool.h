@@ -36,6 +36,16 @@ class WorkPool {
   std::unique_ptr<State> m_state;
 };
 
+// The process's pool of threads threads while this lives, then of as many as cores again;
+// only while no work runs on it.
+class SharedThreadsScope {
+ public:
+  explicit SharedThreadsScope(unsigned threads) { WorkPool::SetSharedThreads(threads); }
+  ~SharedThreadsScope() { WorkPool::SetSharedThreads(0); }
+  SharedThreadsScope(const SharedThreadsScope&) = delete;
+  SharedThreadsScope& operator=(const SharedThreadsScope&) = delete;
+};
+
 // Runs piece(i) for every i below count on the process's pool.
 void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& piece);
 

@@ -4,12 +4,15 @@
 // for speed can be held to the bytes it made before. Shared by the known-answer tests and
 // the export benchmark, which checks the large drawings the tests cannot afford.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,8 +24,35 @@
 #include "export/common/IExport.h"
 #include "export/run/ExportModes.h"
 #include "export/run/ExportRun.h"
+#include "fundamentals/StopRequest.h"
 
 namespace KyvSoftware::RorodIdev::ExportTesting {
+
+// A run of mode started on a thread of its own and asked to stop after a while: its
+// result, and how long it took to end once asked.
+struct StoppedRun {
+  ExportRunResult result;
+  std::chrono::steady_clock::duration toEnd{};
+};
+
+inline StoppedRun StartAndStopAfter(EExportMode mode, IDocument& document, const ExportRun::ModeKeys& keys,
+                                    std::chrono::milliseconds after) {
+  auto stop = std::make_shared<StopRequest>();
+  StoppedRun stopped;
+  std::chrono::steady_clock::time_point ended;
+  std::thread worker([&] {
+    const StopRequestScope scope(stop);
+    ExportRun run;
+    stopped.result = run.Start(mode, document, "", keys);
+    ended = std::chrono::steady_clock::now();
+  });
+  std::this_thread::sleep_for(after);
+  const auto asked = std::chrono::steady_clock::now();
+  stop->Request();
+  worker.join();
+  stopped.toEnd = ended - asked;
+  return stopped;
+}
 
 struct ExportAnswer {
   std::string what;  // the output: "preview", or the save that made it and the file's place

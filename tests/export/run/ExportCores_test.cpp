@@ -22,14 +22,8 @@ namespace {
 
 using ExportTesting::ExportAnswer;
 
-// The process's pool back at its own size whatever the test did.
-struct SharedThreads {
-  explicit SharedThreads(unsigned threads) { WorkPool::SetSharedThreads(threads); }
-  ~SharedThreads() { WorkPool::SetSharedThreads(0); }
-};
-
 std::vector<ExportAnswer> AnswersOn(unsigned threads, EExportMode mode, int shapes) {
-  const SharedThreads pool(threads);
+  const SharedThreadsScope pool(threads);
   auto document = ExportTesting::GridOfFilledShapes(shapes);
   ExportTesting::ShowLines(*document);
   return ExportTesting::ExportAnswers(mode, *document);
@@ -61,27 +55,16 @@ TEST(ExportCores, OneCoreAndFourGiveTheSameOutputs) {
 }
 
 TEST(ExportCores, AnAutomaticQuiltingAskedPartWayOnFourCoresEndsSoon) {
-  const SharedThreads pool(4);
+  const SharedThreadsScope pool(4);
   auto document = ExportTesting::GridOfFilledShapes(1000);
   ExportTesting::ShowLines(*document);
-  auto stop = std::make_shared<StopRequest>();
-  ExportRunResult result;
-  std::chrono::steady_clock::time_point ended;
-  std::thread worker([&] {
-    const StopRequestScope scope(stop);
-    ExportRun run;
-    result = run.Start(EExportMode::QuiltingRobot, *document, "",
-                       ExportTesting::TabModeKeys(EExportMode::QuiltingRobot, false));
-    ended = std::chrono::steady_clock::now();
-  });
   // Past the picture of the lines, into the tracing of its areas.
-  std::this_thread::sleep_for(std::chrono::milliseconds(900));
-  const auto asked = std::chrono::steady_clock::now();
-  stop->Request();
-  worker.join();
-  EXPECT_FALSE(result.Succeeded());
+  const ExportTesting::StoppedRun stopped = ExportTesting::StartAndStopAfter(
+      EExportMode::QuiltingRobot, *document, ExportTesting::TabModeKeys(EExportMode::QuiltingRobot, false),
+      std::chrono::milliseconds(900));
+  EXPECT_FALSE(stopped.result.Succeeded());
   // The run takes seconds; stopped, well under one, more on a loaded machine.
-  EXPECT_LT(ended - asked, std::chrono::seconds(2));
+  EXPECT_LT(stopped.toEnd, std::chrono::seconds(2));
 }
 
 }  // namespace

@@ -17,17 +17,8 @@ namespace {
 
 using ExportTesting::ExportAnswer;
 
-// The shared pool of the test's own size while it lives; the machine's afterwards.
-class SharedThreads {
- public:
-  explicit SharedThreads(unsigned threads) { WorkPool::SetSharedThreads(threads); }
-  ~SharedThreads() { WorkPool::SetSharedThreads(0); }
-  SharedThreads(const SharedThreads&) = delete;
-  SharedThreads& operator=(const SharedThreads&) = delete;
-};
-
 std::vector<ExportAnswer> AnswersOn(unsigned threads, EExportMode mode, IDocument& document) {
-  const SharedThreads pool(threads);
+  const SharedThreadsScope pool(threads);
   return ExportTesting::ExportAnswers(mode, document);
 }
 

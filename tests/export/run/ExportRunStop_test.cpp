@@ -67,29 +67,19 @@ TEST(ExportRunStop, ARunAskedToStopBeforeItsStepsLeavesNoDesignAndNoPreview) {
 
 TEST(ExportRunStop, AFilledRunOfAThousandShapesAskedPartWayEndsSoonWithoutADesign) {
   auto document = ExportTesting::GridOfFilledShapes(1000);
-  auto stop = std::make_shared<StopRequest>();
-  ExportRunResult result;
-  std::chrono::steady_clock::time_point ended;
-  std::thread worker([&] {
-    const StopRequestScope scope(stop);
-    ExportRun run;
-    result = run.Start(EExportMode::EmbroideryFilled, *document, "",
-                       ExportTesting::TabModeKeys(EExportMode::EmbroideryFilled));
-    ended = std::chrono::steady_clock::now();
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const auto asked = std::chrono::steady_clock::now();
-  stop->Request();
-  worker.join();
-  EXPECT_FALSE(result.Succeeded());
+  const ExportTesting::StoppedRun stopped =
+      ExportTesting::StartAndStopAfter(EExportMode::EmbroideryFilled, *document,
+                                       ExportTesting::TabModeKeys(EExportMode::EmbroideryFilled),
+                                       std::chrono::milliseconds(200));
+  EXPECT_FALSE(stopped.result.Succeeded());
   // The run takes seconds; stopped, a few hundred milliseconds, more on a loaded machine.
-  EXPECT_LT(ended - asked, std::chrono::seconds(3));
+  EXPECT_LT(stopped.toEnd, std::chrono::seconds(3));
 }
 
 // Asked while its work runs on four cores, each embroidery run of the lattice with its
 // lines ends soon, its pieces on every core stopping as well.
 TEST(ExportRunStop, EmbroideryRunsOnFourCoresAskedPartWayEndSoon) {
-  WorkPool::SetSharedThreads(4);
+  const SharedThreadsScope pool(4);
   auto document = ExportTesting::GridOfFilledShapes(1000);
   ExportTesting::ShowLines(*document);
   struct Case {
@@ -98,26 +88,13 @@ TEST(ExportRunStop, EmbroideryRunsOnFourCoresAskedPartWayEndSoon) {
   };
   for (const Case& c : {Case{EExportMode::EmbroideryFilled, 150}, Case{EExportMode::EmbroideryFilled, 450},
                         Case{EExportMode::EmbroideryApplique, 450}, Case{EExportMode::EmbroideryOutlines, 300}}) {
-    const EExportMode mode = c.mode;
-    SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + " after " + std::to_string(c.afterMs) + " ms");
-    auto stop = std::make_shared<StopRequest>();
-    ExportRunResult result;
-    std::chrono::steady_clock::time_point ended;
-    std::thread worker([&] {
-      const StopRequestScope scope(stop);
-      ExportRun run;
-      result = run.Start(mode, *document, "", ExportTesting::TabModeKeys(mode));
-      ended = std::chrono::steady_clock::now();
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
-    const auto asked = std::chrono::steady_clock::now();
-    stop->Request();
-    worker.join();
-    EXPECT_FALSE(result.Succeeded());
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " after " + std::to_string(c.afterMs) + " ms");
+    const ExportTesting::StoppedRun stopped = ExportTesting::StartAndStopAfter(
+        c.mode, *document, ExportTesting::TabModeKeys(c.mode), std::chrono::milliseconds(c.afterMs));
+    EXPECT_FALSE(stopped.result.Succeeded());
     // Under a second here; more on a loaded machine or under a sanitizer.
-    EXPECT_LT(ended - asked, std::chrono::seconds(3));
+    EXPECT_LT(stopped.toEnd, std::chrono::seconds(3));
   }
-  WorkPool::SetSharedThreads(0);
 }
 
 }  // namespace

@@ -46,12 +46,11 @@ std::shared_ptr<CEmbSubDesign> Design(int offset) {
 }
 
 std::vector<std::uint32_t> Render(unsigned threads, const COneOrManyDesigns& designs) {
-  WorkPool::SetSharedThreads(threads);
+  const SharedThreadsScope pool(threads);
   const auto params = EmbStitchDrawingParams::Make3D(CutOutFill{}, -1.0f, 0, {});
   std::vector<std::uint32_t> pixels;
   BitmapFromDesignTransform t;
   Make3dBitmapFromDesigns(designs, params, 300, 700, pixels, 0, &t);
-  WorkPool::SetSharedThreads(0);
   return pixels;
 }
 
