@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -192,6 +193,16 @@ void WorkPool::SetSharedThreads(unsigned threads) {
 
 void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& piece) {
   WorkPool::Shared().ForEach(count, piece);
+}
+
+void ForEachStretchOnCores(std::size_t count, std::size_t stretch,
+                           const std::function<void(std::size_t, std::size_t)>& piece) {
+  if (count == 0) return;
+  if (stretch == 0) stretch = count;
+  ForEachOnCores((count + stretch - 1) / stretch, [&](std::size_t i) {
+    const std::size_t from = i * stretch;
+    piece(from, from + std::min(count - from, stretch));
+  });
 }
 
 }  // namespace KyvSoftware

@@ -49,4 +49,9 @@ class SharedThreadsScope {
 // Runs piece(i) for every i below count on the process's pool.
 void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& piece);
 
+// Runs piece(from, to) for [0, count) cut into stretches of stretch items (the last
+// shorter) on the process's pool.
+void ForEachStretchOnCores(std::size_t count, std::size_t stretch,
+                           const std::function<void(std::size_t, std::size_t)>& piece);
+
 }  // namespace KyvSoftware

@@ -153,14 +153,9 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
   };
   // Every pixel's answer depends on its colour alone, so bands of rows are remapped apart,
   // each with its own memory of the colours it met.
-  const std::size_t width = std::size_t(std::max(size.width, 0));
-  const std::size_t rows = width == 0 ? 0 : n / width;
   constexpr std::size_t kBandRows = 64;
-  const std::size_t bands = (rows + kBandRows - 1) / kBandRows;
-  ForEachOnCores(bands, [&](std::size_t band) {
+  ForEachStretchOnCores(n, kBandRows * std::size_t(std::max(size.width, 0)), [&](std::size_t first, std::size_t end) {
     ThrowIfStopRequested();
-    const std::size_t first = band * kBandRows * width;
-    const std::size_t end = std::min(n, first + kBandRows * width);
     // A small table of colours met (an antialiased edge repeats a few again and again),
     // the entry's key word 0 meaning empty: an opaque pixel is never 0.
     constexpr std::size_t kSlots = 1024;

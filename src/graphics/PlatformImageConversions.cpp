@@ -192,11 +192,8 @@ CairoSurfacePtr SamplesToSurface(const BitmapImageDesc& bitmap) {
 
 void SwapRedAndBlue(const std::uint32_t* source, std::uint32_t* target, std::size_t count) {
   // A whole picture's worth goes to the cores in stretches.
-  static constexpr std::size_t kStretch = std::size_t{1} << 18;
-  ForEachOnCores((count + kStretch - 1) / kStretch, [source, target, count](std::size_t i) {
-    const std::size_t from = i * kStretch;
-    SwapRedBlueRow(reinterpret_cast<const std::uint8_t*>(source + from), target + from,
-                   std::min(count - from, kStretch));
+  ForEachStretchOnCores(count, std::size_t{1} << 18, [source, target](std::size_t from, std::size_t to) {
+    SwapRedBlueRow(reinterpret_cast<const std::uint8_t*>(source + from), target + from, to - from);
   });
 }
 

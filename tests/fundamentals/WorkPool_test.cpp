@@ -109,5 +109,28 @@ TEST(WorkPool, TheSharedPoolTakesTheThreadsAsked) {
   EXPECT_GE(WorkPool::CoresAvailable(), 1u);
 }
 
+
+TEST(WorkPool, StretchesCoverTheRangeOnceTheLastShorter) {
+  const SharedThreadsScope pool(4);
+  struct Case {
+    std::size_t count, stretch;
+  };
+  for (const Case c : {Case{10, 3}, Case{9, 3}, Case{1, 5}, Case{7, 0}}) {
+    std::vector<std::atomic<int>> covered(c.count);
+    std::atomic<std::size_t> shorter{0};
+    ForEachStretchOnCores(c.count, c.stretch, [&](std::size_t from, std::size_t to) {
+      ASSERT_LT(from, to);
+      if (c.stretch != 0 && to - from != c.stretch) {
+        EXPECT_EQ(to, c.count);
+        shorter.fetch_add(1);
+      }
+      for (std::size_t i = from; i < to; ++i) covered[i].fetch_add(1);
+    });
+    for (std::size_t i = 0; i < c.count; ++i) EXPECT_EQ(covered[i].load(), 1) << c.count << "/" << c.stretch;
+    EXPECT_LE(shorter.load(), 1u);
+  }
+  ForEachStretchOnCores(0, 4, [](std::size_t, std::size_t) { FAIL() << "nothing to cover"; });
+}
+
 }  // namespace
 }  // namespace KyvSoftware

@@ -26,13 +26,9 @@ void AreaOwnerMap::MakeWantedTiles() {
   for (std::int32_t& tile : m_tiles) tile = tile < 0 ? -1 : count++;
   m_cells.Resize(static_cast<std::size_t>(count) * kTileCells);
   // Fresh memory is mostly the system's clearing as it is first touched: the cores share it.
-  constexpr std::size_t kPiece = std::size_t{1} << 18;
   int* const cells = m_cells.data();
-  const std::size_t total = m_cells.size();
-  ForEachOnCores((total + kPiece - 1) / kPiece, [cells, total](std::size_t i) {
-    const std::size_t from = i * kPiece;
-    std::fill(cells + from, cells + std::min(total, from + kPiece), -1);
-  });
+  ForEachStretchOnCores(m_cells.size(), std::size_t{1} << 18,
+                        [cells](std::size_t from, std::size_t to) { std::fill(cells + from, cells + to, -1); });
 }
 
 void AreaOwnerMap::FillRun(std::int64_t y, std::int64_t x1, std::int64_t x2, int value) {

@@ -260,11 +260,8 @@ void IndexPixels(const std::uint32_t* pixels, std::uint32_t* out, std::size_t co
   auto table = colourIndices;
   std::sort(table.begin(), table.end());
   // A multiple of eight, so that every stretch passes empty pixels as the whole would.
-  constexpr std::size_t kStretch = std::size_t{1} << 18;
-  ForEachOnCores((count + kStretch - 1) / kStretch, [&](std::size_t i) {
-    const std::size_t from = i * kStretch;
-    IndexPixelStretch(pixels + from, out + from, std::min(count - from, kStretch), table, premultiplied,
-                      backgroundIndex);
+  ForEachStretchOnCores(count, std::size_t{1} << 18, [&](std::size_t from, std::size_t to) {
+    IndexPixelStretch(pixels + from, out + from, to - from, table, premultiplied, backgroundIndex);
   });
 }
 
