@@ -79,14 +79,13 @@ TEST(Make3dBitmapBands, APictureNoLongerWantedStops) {
   stop->Request();
   for (const unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
-    WorkPool::SetSharedThreads(threads);
+    const SharedThreadsScope pool(threads);
     const StopRequestScope scope(stop);
     const auto params = EmbStitchDrawingParams::Make3D(CutOutFill{}, -1.0f, 0, {});
     std::vector<std::uint32_t> pixels;
     EXPECT_THROW(Make3dBitmapFromDesigns(COneOrManyDesigns(*design), params, 300, 300, pixels, 0, nullptr),
                  StoppedOnRequest);
   }
-  WorkPool::SetSharedThreads(0);
   // Without a request the same picture is painted.
   std::vector<std::uint32_t> pixels;
   Make3dBitmapFromDesigns(COneOrManyDesigns(*design), EmbStitchDrawingParams::Make3D(CutOutFill{}, -1.0f, 0, {}), 300,
