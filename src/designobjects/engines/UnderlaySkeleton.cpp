@@ -14,6 +14,10 @@
 #include "maths/PlanarGeometry.h"
 #include "maths/ScanLineFill.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ShapeListObjects {
 
 namespace {
@@ -384,6 +388,185 @@ void KeptOnCappedGrid(const std::vector<PointI>& pixels, const std::vector<Sline
   }
 }
 
+// Caps up to this keep the distances in bytes, with room for a cap added to them.
+constexpr std::int32_t kMaxByteCap = 127;
+
+#if defined(__SSE2__)
+__m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
+// Each byte no more than one past the byte of the row next to it.
+void MinWithNextRowBytes(std::uint8_t* __restrict row, const std::uint8_t* __restrict next, std::size_t w) {
+  std::size_t x = 0;
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi8(1);
+  for (; x + 16 <= w; x += 16)
+    Store(row + x, _mm_min_epu8(Load(row + x), _mm_add_epi8(Load(next + x), one)));
+#endif
+  for (; x < w; ++x) row[x] = std::min(row[x], static_cast<std::uint8_t>(next[x] + 1));
+}
+
+// One step of the sideways passes: each byte no more than s past the byte s before it
+// (forwards) or s after it (backwards), as the row stood before the step. After steps of
+// 1, 2, 4, ... below the cap every byte holds the least over the bytes up to a cap away
+// of theirs plus the distance, which is what the serial pass leaves: a byte farther off
+// adds at least the cap, and no byte exceeds it.
+void MinWithShifted(std::uint8_t* __restrict row, const std::uint8_t* __restrict before, std::size_t w,
+                    std::size_t s, bool forwards) {
+  if (s >= w) return;
+  const std::size_t m = w - s;
+  std::uint8_t* target = forwards ? row + s : row;
+  const std::uint8_t* own = forwards ? before + s : before;
+  const std::uint8_t* other = forwards ? before : before + s;
+  const auto add = static_cast<std::uint8_t>(s);
+  std::size_t x = 0;
+#if defined(__SSE2__)
+  const __m128i step = _mm_set1_epi8(static_cast<char>(add));
+  for (; x + 16 <= m; x += 16)
+    Store(target + x, _mm_min_epu8(Load(own + x), _mm_add_epi8(Load(other + x), step)));
+#endif
+  for (; x < m; ++x) target[x] = std::min(own[x], static_cast<std::uint8_t>(other[x] + add));
+}
+
+// Ridge flags of a row of distances between the rows above and below (each with a zero
+// byte before and after it): a cell from 1 to f that equals the largest of its side
+// neighbours or of its diagonal ones.
+void RidgeOfByteRow(const std::uint8_t* __restrict up, const std::uint8_t* __restrict row,
+                    const std::uint8_t* __restrict down, std::size_t w, std::uint8_t f,
+                    std::uint8_t* __restrict ridge) {
+    auto one = [&](std::size_t x) {
+    const std::uint8_t v = row[x];
+    const std::uint8_t side = std::max(std::max(up[x], down[x]), std::max(row[x - 1], row[x + 1]));
+    const std::uint8_t diagonal = std::max(std::max(up[x - 1], up[x + 1]), std::max(down[x - 1], down[x + 1]));
+    const bool candidate = static_cast<std::uint8_t>(v - 1) < f;  // 1 to f
+    return static_cast<std::uint8_t>(candidate & ((side == v) | (diagonal == v)));
+  };
+  std::size_t x = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(1), high = _mm_set1_epi8(static_cast<char>(f));
+  for (; x + 16 <= w; x += 16) {
+    const __m128i v = Load(row + x);
+    const __m128i side = _mm_max_epu8(_mm_max_epu8(Load(up + x), Load(down + x)),
+                                      _mm_max_epu8(Load(row + x - 1), Load(row + x + 1)));
+    const __m128i diagonal = _mm_max_epu8(_mm_max_epu8(Load(up + x - 1), Load(up + x + 1)),
+                                          _mm_max_epu8(Load(down + x - 1), Load(down + x + 1)));
+    const __m128i candidate = _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(v, low), high), v);
+    const __m128i equal = _mm_or_si128(_mm_cmpeq_epi8(side, v), _mm_cmpeq_epi8(diagonal, v));
+    Store(ridge + x, _mm_and_si128(_mm_and_si128(candidate, equal), low));
+  }
+#endif
+  for (; x < w; ++x) ridge[x] = one(x);
+}
+
+// 1 where a cell of the row stays: at least f deep, or inside and raised by a ridge cell
+// on it, beside it or above or below it.
+void StaysOfByteRow(const std::uint8_t* __restrict row, const std::uint8_t* __restrict ridge,
+                    const std::uint8_t* __restrict above, const std::uint8_t* __restrict below, std::size_t w,
+                    std::uint8_t f, std::uint8_t* __restrict stays) {
+  auto one = [&](std::size_t x) {
+    const bool raised = (ridge[x - 1] | ridge[x] | ridge[x + 1] | above[x] | below[x]) != 0;
+    return static_cast<std::uint8_t>((row[x] >= f) | (raised & (row[x] > 0)));
+  };
+  std::size_t x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), bit = _mm_set1_epi8(1), deep = _mm_set1_epi8(static_cast<char>(f));
+  for (; x + 16 <= w; x += 16) {
+    const __m128i v = Load(row + x);
+    const __m128i raised = _mm_or_si128(_mm_or_si128(Load(ridge + x - 1), Load(ridge + x)),
+                                        _mm_or_si128(Load(ridge + x + 1), _mm_or_si128(Load(above + x), Load(below + x))));
+    const __m128i notRaisedInside = _mm_or_si128(_mm_cmpeq_epi8(raised, zero), _mm_cmpeq_epi8(v, zero));
+    const __m128i isDeep = _mm_cmpeq_epi8(_mm_max_epu8(v, deep), v);
+    Store(stays + x, _mm_or_si128(_mm_and_si128(isDeep, bit), _mm_andnot_si128(notRaisedInside, bit)));
+  }
+#endif
+  for (; x < w; ++x) stays[x] = one(x);
+}
+
+// KeptOnCappedGrid for a cap of at most kMaxByteCap, with the same comparisons on bytes:
+// the grid has a border of zero cells, which a ridge cell (at least 1) compares as it
+// compares the cells off the grid, and the ridge is kept for three rows only.
+void KeptOnByteGrid(const std::vector<PointI>& pixels, const std::vector<Sline>& spans, PointI origin,
+                    std::int64_t width, std::int64_t height, std::int32_t f, std::vector<Sline>& kept) {
+  const auto cap = static_cast<std::uint8_t>(f + 1);
+  const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+  const std::size_t stride = w + 2;
+  const std::size_t n = stride * (h + 2);
+  KyvSoftware::ScratchBuffer<std::uint8_t> grid(n);
+  std::uint8_t* g = grid.data();
+  std::fill(g, g + stride, std::uint8_t{0});
+  std::fill(g + (h + 1) * stride, g + n, std::uint8_t{0});
+  auto cellRow = [&](std::size_t y) { return g + (y + 1) * stride + 1; };
+  for (std::size_t y = 0; y < h; ++y) {
+    std::uint8_t* row = cellRow(y);
+    row[-1] = 0;
+    row[w] = 0;
+    std::fill(row, row + w, cap);
+  }
+  for (const PointI& p : pixels)
+    cellRow(static_cast<std::size_t>(p.y - origin.y))[static_cast<std::size_t>(p.x - origin.x)] = 0;
+  std::vector<std::uint8_t> before(w);
+  auto sideways = [&](std::uint8_t* row, bool forwards) {
+    for (std::size_t s = 1; s < cap; s *= 2) {
+      std::copy(row, row + w, before.begin());
+      MinWithShifted(row, before.data(), w, s, forwards);
+    }
+  };
+  for (std::size_t y = 0; y < h; ++y) {
+    std::uint8_t* row = cellRow(y);
+    if (y > 0) MinWithNextRowBytes(row, cellRow(y - 1), w);
+    sideways(row, true);
+  }
+  for (std::size_t y = h; y-- > 0;) {
+    std::uint8_t* row = cellRow(y);
+    if (y + 1 < h) MinWithNextRowBytes(row, cellRow(y + 1), w);
+    sideways(row, false);
+  }
+  // Only the spans' cells are inside.
+  {
+    std::size_t i = 0;
+    for (std::size_t y = 0; y < h; ++y) {
+      std::uint8_t* row = cellRow(y);
+      std::size_t x = 0;
+      for (; i < spans.size() && static_cast<std::size_t>(spans[i].y) == y; ++i) {
+        std::fill(row + x, row + spans[i].x1, std::uint8_t{0});
+        x = static_cast<std::size_t>(spans[i].x2) + 1;
+      }
+      std::fill(row + x, row + w, std::uint8_t{0});
+    }
+  }
+
+  // Ridge rows y - 1, y and y + 1, each with a zero flag before and after it.
+  std::vector<std::uint8_t> ridgeRows(3 * stride, 0);
+  auto ridgeRow = [&](std::size_t y) { return ridgeRows.data() + (y % 3) * stride + 1; };
+  const auto limit = static_cast<std::uint8_t>(f);
+  auto findRidge = [&](std::size_t y) {
+    if (y < h) {
+      RidgeOfByteRow(cellRow(y) - stride, cellRow(y), cellRow(y) + stride, w, limit, ridgeRow(y));
+    } else {
+      std::fill(ridgeRow(y), ridgeRow(y) + w, std::uint8_t{0});
+    }
+  };
+  std::fill(ridgeRow(2), ridgeRow(2) + w, std::uint8_t{0});  // row -1
+  findRidge(0);
+  std::vector<std::uint8_t> stays(w + 1, 0);
+  for (std::size_t y = 0; y < h; ++y) {
+    findRidge(y + 1);
+    // Ridge row y + 2 is row y - 1.
+    StaysOfByteRow(cellRow(y), ridgeRow(y), ridgeRow(y + 2), ridgeRow(y + 1), w, limit, stays.data());
+    const auto yy = static_cast<std::int32_t>(y);
+    for (std::size_t x = 0; x < w;) {
+      if (stays[x] == 0) {
+        ++x;
+        continue;
+      }
+      const std::size_t start = x;
+      while (stays[x] != 0) ++x;  // stays[w] is 0
+      kept.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x - 1), yy});
+    }
+  }
+}
+
 // The same runs from the inside spans, row by row, looking only near the outline. What is
 // kept is every inside pixel at least f from the outline, and the ridge with its inside
 // side neighbours; a ridge pixel deeper than f and its neighbours are at least f deep and
@@ -626,6 +809,8 @@ std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixe
       KeptOnGrid(pixels, &spans, origin, width, height, f, kept);
     else if (kSpanCellCost * (2 * std::int64_t{f} + 5) * static_cast<std::int64_t>(pixels.size()) < width * height)
       KeptOnSpans(pixels, spans, origin, width, height, f, kept);
+    else if (f + 1 <= kMaxByteCap)
+      KeptOnByteGrid(pixels, spans, origin, width, height, f, kept);
     else
       KeptOnCappedGrid(pixels, spans, origin, width, height, f, kept);
   }

@@ -219,6 +219,7 @@ TEST(UnderlaySkeletonTest, KnownShrinksOfLargeAreas) {
       {"star", star, 15, {2, 0, 0, 0, 0, 0, 0, 0, 0}, 5778, 0xe999e2d30735b62f},
       {"star by 4", star, 4, {2, 0, 0, 0, 0, 0, 0, 0, 0}, 5514, 0x63d4163a0c9f4366},
       {"star by 30", star, 30, {2, 0, 0, 0, 0, 0, 0, 0, 0}, 6138, 0x301de27d3143298c},
+      {"star by 140", star, 140, {2, 0, 0, 0, 0, 0, 0, 0, 0}, 7202, 0x17b6794014ebbed8},
       {"frame", frame, 15, {2}, 7750, 0xd13b8ed756652165},
       {"wavy", wavy, 15, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2360, 0x6eb23b2eea94d6cd},
   };
