@@ -162,6 +162,7 @@ bool FillShape::GetScanLines(const std::vector<PointI>& points, const std::vecto
                              const std::vector<std::int32_t>& sizes, std::int32_t compensation,
                              bool /*curveHandling*/) {
   tooLarge = false;
+  pixelOutlinePending = false;
   if (!OutlineWithinLimits(points)) {
     tooLarge = true;
     return false;
@@ -195,7 +196,10 @@ bool FillShape::GetScanLines(const std::vector<PointI>& points, const std::vecto
   CloseNarrowGaps();
   CreateMemoryBitmap();
   Maths::OffsetScanLines(scanLines, -bitmapOrigin.x, -bitmapOrigin.y);
-  UpdateShapePixelPoints();
+  if (deferPixelOutline)
+    pixelOutlinePending = true;
+  else
+    UpdateShapePixelPoints();
   return true;
 }
 
@@ -277,6 +281,7 @@ void FillShape::CreateMemoryBitmap() {
 }
 
 void FillShape::UpdateShapePixelPoints() {
+  pixelOutlinePending = false;
   const std::int64_t width = std::int64_t{shapeRect.right} + 1, height = std::int64_t{shapeRect.bottom} + 1;
   auto keepOld = [&] {
     // The old outline moves into the bitmap frame with everything else.

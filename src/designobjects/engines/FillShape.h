@@ -60,6 +60,9 @@ class FillShape {
   PointI endPoint{0, 0};
   bool shortRowEndStitch = true;
   bool tooLarge = false;  // GetScanLines refused the area as beyond the limits above
+  // Set before GetScanLines: the pixel outline (shapePixelPoints, contourSizes) is traced
+  // only when a stitch first has to follow it, instead of at once.
+  bool deferPixelOutline = false;
   std::vector<PointI> needlePoints;  // the output, turned back by stitchAngle
   std::vector<double> needleMaxLengths;  // longest stitch allowed to each needle point
   std::vector<PathNode> route;
@@ -228,6 +231,7 @@ class FillShape {
   ScanLineCenter SewRows(const ScanLineGroup& group, bool fromBottom, bool startRight);
   PointI TurnBack(PointI p) const;
   bool EnsureSortedContours();
+  bool pixelOutlinePending = false;
 
   // Alive groups in index order while grouping.
   std::vector<int> aliveGroups;

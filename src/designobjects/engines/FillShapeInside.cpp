@@ -70,7 +70,6 @@ void FillShape::GetRouteInsideShape(PointI a, PointI b, std::vector<PointI>& pat
     path.push_back(b);
     return;
   }
-  EnsureSortedContours();
   const int m = Maths::GetPointsInLineCount(a, b);
   std::vector<PointI> line(static_cast<std::size_t>(std::max(m, 1)));
   Maths::GetPointsInLine(a, b, line.data());
@@ -134,7 +133,7 @@ int FillShape::GetContourNumber(PointI p, PointI& found) {
 }
 
 void FillShape::GetShortestRoute(int k, PointI from, PointI to, std::vector<PointI>& path) {
-  if (k < 0 || static_cast<std::size_t>(k) >= contourSizes.size() || !EnsureSortedContours()) return;
+  if (!EnsureSortedContours() || k < 0 || static_cast<std::size_t>(k) >= contourSizes.size()) return;
   std::size_t offset = 0;
   for (int c = 0; c < k; ++c) offset += static_cast<std::size_t>(std::max(contourSizes[static_cast<std::size_t>(c)], 0));
   if (offset >= shapePixelPoints.size()) return;
@@ -184,6 +183,7 @@ void FillShape::GetSortedContourPoints() {
 }
 
 bool FillShape::EnsureSortedContours() {
+  if (pixelOutlinePending) UpdateShapePixelPoints();
   if (shapePixelPoints.empty()) return false;
   if (sortedContourPoints.size() == shapePixelPoints.size() &&
       sortedContourOrder.size() == shapePixelPoints.size())

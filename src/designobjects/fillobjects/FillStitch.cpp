@@ -323,6 +323,7 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const 
     const PointI joint = s[0][nearest];
 
     FillShape fill;
+    fill.deferPixelOutline = true;
     fill.startIndex = fill.endIndex = static_cast<std::int32_t>(nearest);
     if (!fill.RotateFillArea(shapePoints, shapeSizes, across)) continue;
     if (!fill.GetScanLines(shapePoints, shapeKinds, shapeSizes, 0, ShapePointsKyvCurve2Handling())) continue;
@@ -363,6 +364,7 @@ SFillStitch::Scan SFillStitch::ScanArea(double sx, double sy, FillShape& fill, P
       shape->endIndex >= 0 && shape->endIndex < outlineCount ? shape->endIndex : 0;
   start = points[static_cast<std::size_t>(startIndex)];
 
+  fill.deferPixelOutline = true;
   fill.startIndex = startIndex;
   fill.endIndex = endIndex;
   fill.patternOrigin = {RoundHalfAwayFromZero(tileBitmapPoint.x * sx),
