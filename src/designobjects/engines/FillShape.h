@@ -232,6 +232,10 @@ class FillShape {
   PointI TurnBack(PointI p) const;
   bool EnsureSortedContours();
   bool pixelOutlinePending = false;
+  // TurnBack's sine and cosine, of turnAngle.
+  mutable std::int32_t turnAngle = INT32_MIN;
+  mutable double turnSine = 0.0;
+  mutable double turnCosine = 1.0;
 
   // Alive groups in index order while grouping.
   std::vector<int> aliveGroups;

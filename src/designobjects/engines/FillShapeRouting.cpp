@@ -493,8 +493,14 @@ void FillShape::RotateStitchPattern(int a, int patternY, int f, int y, int nx, i
 }
 
 PointI FillShape::TurnBack(PointI p) const {
-  const double radians = stitchAngle * kDegreesToRadians;
-  const double s = std::sin(radians), c = std::cos(radians);
+  // Every needle point turns by the same angle: its sine and cosine are kept.
+  if (stitchAngle != turnAngle) {
+    const double radians = stitchAngle * kDegreesToRadians;
+    turnSine = std::sin(radians);
+    turnCosine = std::cos(radians);
+    turnAngle = stitchAngle;
+  }
+  const double s = turnSine, c = turnCosine;
   const double cx = rotationCentre.x, cy = rotationCentre.y;
   const double dx = p.x - cx, dy = p.y - cy;
   return {RoundHalfAwayFromZero(cx + c * dx - s * dy), RoundHalfAwayFromZero(cy + c * dy + s * dx)};
