@@ -185,7 +185,7 @@ std::shared_ptr<Private::BlockPlans> PrepareBlocks(const CreateStitchesParams& p
 
 template <class Iterator>
 void CreateStitchesI(Iterator first, Iterator last, const CreateStitchesParams& params,
-                     bool outputWanted, const CreateStitchesCallback& callback) {
+                     bool outputWanted, const CreateStitchesCallback& callback, bool handBack = true) {
   MarkPatternContinuations(first, last);
   MarkThreadMismatches(first, last);
   PropagateBlockDirt(first, last);
@@ -230,7 +230,8 @@ void CreateStitchesI(Iterator first, Iterator last, const CreateStitchesParams& 
 
   const std::size_t n = objects.size();
   for (std::size_t i = 0; i < n; ++i) {
-    {
+    // A caller that reads the caches itself is handed nothing.
+    if (handBack) {
       LockedStitchBuffer buffer = objects[i]->GetStitchBuffer();
       const CacheCopy cache = ReadCache(*buffer);
       std::size_t nextThread = 0;
@@ -369,7 +370,7 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
   std::vector<Broken>().swap(areas);
 
   CreateStitchesI(flat.begin(), flat.end(), params, false,
-                  [](bool, const CEmbStitch&, const CEmbThread*) {});
+                  [](bool, const CEmbStitch&, const CEmbThread*) {}, false);
 
   bool firstObject = true;
   PointI needle{0, 0};
