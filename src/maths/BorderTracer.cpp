@@ -281,25 +281,24 @@ class SparseLabels {
     m_pending.clear();
     for (std::size_t at = m_last[static_cast<std::size_t>(y)]; at != kNone; at = m_aheadRows[at].before)
       m_pending.push_back(m_aheadRows[at].entry);
+    if (m_pending.empty()) return;
     std::reverse(m_pending.begin(), m_pending.end());
-    if (!m_pending.empty()) Settle(0);
+    // Nothing is held yet: the sorted writes are the labels, the last of each pixel winning.
+    SortPending();
+    for (const Entry& e : m_pending) {
+      if (!m_ahead.empty() && m_ahead.back().x == e.x)
+        m_ahead.back() = e;
+      else
+        m_ahead.push_back(e);
+    }
+    m_pending.clear();
   }
 
   // Writes made to the scan's row since the last call join the sorted labels; the scan
   // stands at x and never reads left of it again.
   void Settle(std::int64_t x) {
     auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
-    if (m_pending.size() <= 16) {
-      // Insertion: stable, and without the buffer a stable sort asks for.
-      for (std::size_t i = 1; i < m_pending.size(); ++i) {
-        const Entry e = m_pending[i];
-        std::size_t j = i;
-        for (; j > 0 && e.x < m_pending[j - 1].x; --j) m_pending[j] = m_pending[j - 1];
-        m_pending[j] = e;
-      }
-    } else {
-      std::stable_sort(m_pending.begin(), m_pending.end(), byX);
-    }
+    SortPending();
     std::vector<Entry>& merged = m_merged;
     merged.clear();
     merged.reserve(m_ahead.size() + m_pending.size());
@@ -320,6 +319,22 @@ class SparseLabels {
     }
     m_ahead.swap(merged);
     m_pending.clear();
+  }
+
+  // The pending writes by x, equal ones in the order written.
+  void SortPending() {
+    if (m_pending.size() <= 16) {
+      // Insertion: stable, and without the buffer a stable sort asks for.
+      for (std::size_t i = 1; i < m_pending.size(); ++i) {
+        const Entry e = m_pending[i];
+        std::size_t j = i;
+        for (; j > 0 && e.x < m_pending[j - 1].x; --j) m_pending[j] = m_pending[j - 1];
+        m_pending[j] = e;
+      }
+    } else {
+      std::stable_sort(m_pending.begin(), m_pending.end(),
+                       [](const Entry& a, const Entry& b) { return a.x < b.x; });
+    }
   }
 
   // 0 when unwritten; x at or right of the scan.
