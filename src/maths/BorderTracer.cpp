@@ -38,6 +38,27 @@ constexpr double kRawHighAngle = 115.0;
 // The first foreground neighbour of current, searched clockwise: from startDirection when
 // it is 0 or 1, else from two steps past the way back to previous. visit(x, y) answers
 // whether a neighbour on the bitmap is foreground, and marks it when it is not.
+// The first foreground neighbour of current, searched clockwise from direction, and the
+// direction it lies in.
+template <class Visit>
+bool ScanNeighbours(std::int64_t width, std::int64_t height, const PointI& current, int direction, Visit& visit,
+                    PointI& next, int& foundDirection) {
+  for (int i = 0; i < 8; ++i) {
+    const int d = (direction + i) & 7;
+    const std::int64_t x = std::int64_t{current.x} + kStepX[d];
+    const std::int64_t y = std::int64_t{current.y} + kStepY[d];
+    // Negative coordinates become too large.
+    if (static_cast<std::uint64_t>(x) >= static_cast<std::uint64_t>(width) ||
+        static_cast<std::uint64_t>(y) >= static_cast<std::uint64_t>(height))
+      continue;
+    if (!visit(x, y)) continue;
+    next = PointI{static_cast<int>(x), static_cast<int>(y)};
+    foundDirection = d;
+    return true;
+  }
+  return false;
+}
+
 template <class Visit>
 bool NextBorderPixel(std::int64_t width, std::int64_t height, const PointI& current, int startDirection,
                      const PointI& previous, Visit visit, PointI& next) {
@@ -53,41 +74,31 @@ bool NextBorderPixel(std::int64_t width, std::int64_t height, const PointI& curr
       if (back >= 0) direction = (back + 2) % 8;
     }
   }
-  for (int i = 0; i < 8; ++i) {
-    const int d = (direction + i) & 7;
-    const std::int64_t x = std::int64_t{current.x} + kStepX[d];
-    const std::int64_t y = std::int64_t{current.y} + kStepY[d];
-    // Negative coordinates become too large.
-    if (static_cast<std::uint64_t>(x) >= static_cast<std::uint64_t>(width) ||
-        static_cast<std::uint64_t>(y) >= static_cast<std::uint64_t>(height))
-      continue;
-    if (!visit(x, y)) continue;
-    next = PointI{static_cast<int>(x), static_cast<int>(y)};
-    return true;
-  }
-  return false;
+  int found = 0;
+  return ScanNeighbours(width, height, current, direction, visit, next, found);
 }
 
-// The outline through start into chain, walked with findNext(current, startDirection,
-// previous, next) until it meets its first step again.
-template <class FindNext>
-void TraceBorder(PointI start, bool isOuter, std::int64_t width, std::int64_t height, FindNext findNext,
+// The outline through start into chain, walked with visit (as NextBorderPixel takes it)
+// until it meets its first step again.
+template <class Visit>
+void TraceBorder(PointI start, bool isOuter, std::int64_t width, std::int64_t height, Visit visit,
                  std::vector<PointI>& chain) {
   chain.clear();
   chain.push_back(start);
   PointI found{};
-  if (!findNext(start, isOuter ? 0 : 1, start, found)) return;
+  int step = 0;
+  if (!ScanNeighbours(width, height, start, isOuter ? 0 : 1, visit, found, step)) return;
   // A closed outline passes each pixel at most once per incoming direction; the bound
   // only guards against a walk that never meets its start again.
   const std::int64_t longest = 8 * width * height + 2;
-  PointI previous = start;
   PointI current = found;
   for (;;) {
     chain.push_back(current);
-    const bool more = findNext(current, -1, previous, found);
+    // The way back to the previous pixel is the step taken, reversed; the search starts
+    // two steps past it.
+    const bool more = ScanNeighbours(width, height, current, (step + 6) & 7, visit, found, step);
     if (current == start && more && found == chain[1]) break;
     if (!more || static_cast<std::int64_t>(chain.size()) >= longest) break;
-    previous = current;
     current = found;
   }
 }
@@ -122,10 +133,14 @@ bool CBorderTracer::FindNextPixel(const PointI& current, int startDirection, con
 }
 
 void CBorderTracer::BorderTracing(PointI start, bool isOuter, int* labels, std::vector<PointI>& chain) {
+  const std::int64_t width = size.width;
   TraceBorder(
-      start, isOuter, size.width, size.height,
-      [&](const PointI& current, int startDirection, const PointI& previous, PointI& next) {
-        return FindNextPixel(current, startDirection, previous, labels, next);
+      start, isOuter, width, size.height,
+      [&](std::int64_t x, std::int64_t y) {
+        const std::size_t i = static_cast<std::size_t>(y * width + x);
+        if (bitmap[i] != 0) return true;
+        labels[i] = -1;
+        return false;
       },
       chain);
 }
@@ -281,25 +296,24 @@ class SparseLabels {
     m_pending.clear();
     for (std::size_t at = m_last[static_cast<std::size_t>(y)]; at != kNone; at = m_aheadRows[at].before)
       m_pending.push_back(m_aheadRows[at].entry);
+    if (m_pending.empty()) return;
     std::reverse(m_pending.begin(), m_pending.end());
-    if (!m_pending.empty()) Settle(0);
+    // Nothing is held yet: the sorted writes are the labels, the last of each pixel winning.
+    SortPending();
+    for (const Entry& e : m_pending) {
+      if (!m_ahead.empty() && m_ahead.back().x == e.x)
+        m_ahead.back() = e;
+      else
+        m_ahead.push_back(e);
+    }
+    m_pending.clear();
   }
 
   // Writes made to the scan's row since the last call join the sorted labels; the scan
   // stands at x and never reads left of it again.
   void Settle(std::int64_t x) {
     auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
-    if (m_pending.size() <= 16) {
-      // Insertion: stable, and without the buffer a stable sort asks for.
-      for (std::size_t i = 1; i < m_pending.size(); ++i) {
-        const Entry e = m_pending[i];
-        std::size_t j = i;
-        for (; j > 0 && e.x < m_pending[j - 1].x; --j) m_pending[j] = m_pending[j - 1];
-        m_pending[j] = e;
-      }
-    } else {
-      std::stable_sort(m_pending.begin(), m_pending.end(), byX);
-    }
+    SortPending();
     std::vector<Entry>& merged = m_merged;
     merged.clear();
     merged.reserve(m_ahead.size() + m_pending.size());
@@ -320,6 +334,22 @@ class SparseLabels {
     }
     m_ahead.swap(merged);
     m_pending.clear();
+  }
+
+  // The pending writes by x, equal ones in the order written.
+  void SortPending() {
+    if (m_pending.size() <= 16) {
+      // Insertion: stable, and without the buffer a stable sort asks for.
+      for (std::size_t i = 1; i < m_pending.size(); ++i) {
+        const Entry e = m_pending[i];
+        std::size_t j = i;
+        for (; j > 0 && e.x < m_pending[j - 1].x; --j) m_pending[j] = m_pending[j - 1];
+        m_pending[j] = e;
+      }
+    } else {
+      std::stable_sort(m_pending.begin(), m_pending.end(),
+                       [](const Entry& a, const Entry& b) { return a.x < b.x; });
+    }
   }
 
   // 0 when unwritten; x at or right of the scan.
@@ -372,21 +402,16 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
     // run: a mark there is kept by the run, and the others are not kept at all.
     std::vector<char> passedAfter(runs.Count(), 0);
 
-    // FindNextPixel and BorderTracing over the runs, marking into the sparse labels.
-    auto findNext = [&](const PointI& current, int startDirection, const PointI& previous, PointI& next) {
-      return NextBorderPixel(
-          width, height, current, startDirection, previous,
-          [&](std::int64_t x, std::int64_t y) {
-            const Sline* run = runs.RunFrom(x, y);
-            if (run == nullptr) return false;
-            if (x <= run->x2) return true;
-            if (x == std::int64_t{run->x2} + 1) passedAfter[runs.IndexOf(run)] = 1;
-            return false;
-          },
-          next);
+    // FindNextPixel's visit over the runs, marking into the sparse labels.
+    auto visit = [&](std::int64_t x, std::int64_t y) {
+      const Sline* run = runs.RunFrom(x, y);
+      if (run == nullptr) return false;
+      if (x <= run->x2) return true;
+      if (x == std::int64_t{run->x2} + 1) passedAfter[runs.IndexOf(run)] = 1;
+      return false;
     };
     auto passedAfterRun = [&](const Sline* run) { return passedAfter[runs.IndexOf(run)] != 0; };
-    auto trace = [&](PointI start, bool isOuter) { TraceBorder(start, isOuter, width, height, findNext, chain); };
+    auto trace = [&](PointI start, bool isOuter) { TraceBorder(start, isOuter, width, height, visit, chain); };
     auto store = [&](int label) {
       borderPoints.insert(borderPoints.end(), chain.begin(), chain.end());
       borderPointCounts.push_back(static_cast<int>(chain.size()));

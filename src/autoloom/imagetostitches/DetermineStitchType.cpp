@@ -225,7 +225,13 @@ void CImageToStitches::DetermineStitchType(CImageArea* area, const CITCParameter
     SetForNullStitches(area);
     return;
   }
-  std::unique_ptr<Maths::CBorderTracer> tracer = RunBorderTrace(area, nullptr);
+  // Traced only when the triangulation or the creator needs the outlines: a thin line
+  // the pixel test finds has no use for them.
+  std::unique_ptr<Maths::CBorderTracer> tracer;
+  auto traced = [&]() -> std::unique_ptr<Maths::CBorderTracer>& {
+    if (!tracer) tracer = RunBorderTrace(area, nullptr);
+    return tracer;
+  };
   double widthEstimate = kUnmeasuredWidth;
   std::unique_ptr<COutlineToSatin> converter;
   int type = kUndeterminedType;
@@ -243,7 +249,7 @@ void CImageToStitches::DetermineStitchType(CImageArea* area, const CITCParameter
 
   if (type == kUndeterminedType) {
     int holeCount = 0;
-    converter = TriangulateArea(*area, tracer.get(), *p, holeCount);
+    converter = TriangulateArea(*area, traced().get(), *p, holeCount);
     if (converter) {
       type = SetupStitchTypeFromHistogram(area, converter.get(), p, widthEstimate, holeCount, p->maxSatinWidth);
       // Asked for what it learns of the satin; the decision stands.
@@ -262,10 +268,10 @@ void CImageToStitches::DetermineStitchType(CImageArea* area, const CITCParameter
       SetForSatinStitches(area, *p);
       break;
     case CImageToCanConverter::Underlay:
-      SetForUnderlayStitches(area, *p, std::move(tracer));
+      SetForUnderlayStitches(area, *p, std::move(traced()));
       break;
     default:  // Fill and whatever could not be settled
-      SetForFillStitches(area, *p, colours, std::move(tracer));
+      SetForFillStitches(area, *p, colours, std::move(traced()));
       break;
   }
   HandOverConverter(area, std::move(converter));

@@ -182,22 +182,28 @@ void CStitchableArea::ConnectTriangulation() {
 
 bool CStitchableArea::IsTriangulationConnected() const {
   if (triangles.empty()) return false;
-  CGraphAlgorithms graph;
-  graph.SetNumberOfNodes(triangles.size());
+  // Only whether one piece holds them all is asked: the triangles joined across shared
+  // edges into sets, without a graph and its search.
+  std::vector<std::size_t> parent(triangles.size());
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  auto root = [&parent](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  std::size_t pieces = triangles.size();
   Edge edge;
   for (std::size_t i = 0; i < triangles.size(); ++i) {
     const CTriangleEx& t = triangles[i];
     for (int k = 0; k < t.neighbourCount; ++k) {
-      const int j = t.neighbours[k];
-      if (t.ShareAnEdge(triangles[static_cast<std::size_t>(j)], edge))
-        graph.AddEdge(i, static_cast<std::size_t>(j), 1, false);
+      const std::size_t j = static_cast<std::size_t>(t.neighbours[k]);
+      if (!t.ShareAnEdge(triangles.at(j), edge)) continue;
+      const std::size_t a = root(i), b = root(j);
+      if (a == b) continue;
+      parent[std::max(a, b)] = std::min(a, b);
+      --pieces;
     }
   }
-  graph.PrepareEdgesForOptimization();
-  graph.BreadthFirstSearch(0, kSearchDepth);
-  for (std::size_t i = 1; i < triangles.size(); ++i)
-    if (!graph.IsNodeConnected(i)) return false;
-  return true;
+  return pieces == 1;
 }
 
 // ---- Sub-area graph
