@@ -1,11 +1,12 @@
 #include "document/FillLinePropertiesFacet.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "document/DocumentNotifications.h"
 #include "document/DrawObjectCreateSettings.h"
 #include "document/IUndoRedo.h"
-#include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -104,12 +105,29 @@ bool CDocument::FillLineProperties_t::ForEachSelectedPath(const std::function<vo
   CNode* root = m_document->RootNode()->GetAsNode();
   if (root == nullptr) return false;
   bool found = false;
-  for (CNode& node : NodeRange(*root)) {
-    if (!node.IsPathNode() || (node.GetFlags() & kNodeSelected) == 0) continue;
+  const auto visit = [&](CNode& node) {
+    if (!node.IsPathNode() || (node.GetFlags() & kNodeSelected) == 0) return;
     auto* path = dynamic_cast<CPathBase*>(&node);
-    if (path == nullptr) continue;
+    if (path == nullptr) return;
     found = true;
     fn(*path);
+  };
+  // Pre-order, first child first, over the child lists in place: this runs on every
+  // change the Design tab shows, and a stack of list positions costs no allocation per
+  // node. Deep nesting takes room on the heap, not on the call stack.
+  visit(*root);
+  std::vector<std::pair<CNode::Kids::iterator, CNode::Kids::iterator>> stack;
+  if (!root->GetKids().empty()) stack.emplace_back(root->GetKids().begin(), root->GetKids().end());
+  while (!stack.empty()) {
+    auto& [at, end] = stack.back();
+    if (at == end) {
+      stack.pop_back();
+      continue;
+    }
+    CNode* node = (at++)->get();
+    if (node == nullptr) continue;
+    visit(*node);
+    if (!node->GetKids().empty()) stack.emplace_back(node->GetKids().begin(), node->GetKids().end());
   }
   return found;
 }

@@ -20,8 +20,13 @@ std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
   BitmapData background = m_bitmap->GetBitmap();
   std::vector<std::shared_ptr<CNode>> children;
   if (*m_rootHolder) {
-    std::unique_ptr<CNode> copy = (*m_rootHolder)->Clone();
-    children.assign(copy->GetKids().begin(), copy->GetKids().end());
+    // Each child copied on its own: a copied root would only be taken apart again, and
+    // adopting thousands of copies costs a parent link apiece that nothing reads.
+    const CNode::Kids& kids = (*m_rootHolder)->GetKids();
+    children.reserve(kids.size());
+    for (const std::shared_ptr<CNode>& kid : kids) {
+      if (kid) children.emplace_back(kid->Clone());
+    }
   }
   return [background = std::move(background), children = std::move(children), bitmap = m_bitmap,
           rootHolder = m_rootHolder, document = m_document] {

@@ -283,6 +283,42 @@ TEST(FillLineProperties, ColoursShowLineAndMakeFillSolid) {
   EXPECT_EQ(s.fill->m_colour, 0xFF040506u);
 }
 
+// Selected paths are found at every depth and beside empty groups and null entries; the
+// unselected ones, and a selected group's own unselected paths, stay as they were.
+TEST(FillLineProperties, SelectedPathsAreFoundAtEveryDepth) {
+  const std::unique_ptr<IDocument> document = MakeDocument();
+  std::vector<std::shared_ptr<CKyvCurvePath>> paths;
+  for (int i = 0; i < 6; ++i) paths.push_back(Square(static_cast<float>(20 * i), 0, 10));
+  auto outer = std::make_shared<CGroup>(), inner = std::make_shared<CGroup>(), empty = std::make_shared<CGroup>();
+  auto last = std::make_shared<CGroup>();
+  inner->ChildAdd(paths[1]);
+  inner->ChildAdd(empty);
+  outer->ChildAdd(inner);
+  outer->ChildAdd(paths[2]);
+  last->ChildAdd(paths[4]);
+  last->ChildAdd(paths[5]);
+  last->AddFlags(kNodeSelected);
+  auto& root = Root(*document);
+  root.ChildAdd(paths[0]);
+  root.ChildAdd(outer);
+  root.GetKids().push_back(nullptr);
+  root.ChildAdd(paths[3]);
+  root.ChildAdd(last);
+  for (int selected : {1, 3, 5}) paths[static_cast<std::size_t>(selected)]->AddFlags(kNodeSelected);
+  paths[5]->GetLine().m_colour = 0xFF000001;
+
+  const Properties before = document->FillLineProperties()->GetProperties({});
+  EXPECT_FALSE(before.lineColor.has_value());  // the three selected disagree
+  document->FillLineProperties()->SetLineColor(0xFF0A0B0C);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const bool selected = i % 2 == 1;
+    EXPECT_EQ(paths[i]->GetLine().m_colour, selected ? 0xFF0A0B0Cu : LineProperties().m_colour) << i;
+  }
+  const Properties after = document->FillLineProperties()->GetProperties({});
+  ASSERT_TRUE(after.lineColor.has_value());
+  EXPECT_EQ(*after.lineColor, 0xFF0A0B0Cu);
+}
+
 TEST(FillLineProperties, WithoutSelectionOnlyTheSettingsChange) {
   Drawing d;
   DidStoreLog stores(*d.document);

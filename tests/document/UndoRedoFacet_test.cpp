@@ -11,7 +11,9 @@
 #include "document/IProperties.h"
 #include "draw/Group.h"
 #include "draw/Multiply.h"
+#include "document/selection/ISelection.h"
 #include "draw/NodeIterator.h"
+#include "fundamentals/ArchiverStreams.h"
 
 namespace undo_redo_facet_test {
 
@@ -93,6 +95,49 @@ TEST(UndoRedo, UndoAndRedoBringBackTheTreeNodeForNode) {
   EXPECT_EQ(StateOf(*document), after);
   EXPECT_EQ(undo.CanUndo(), std::string("undo.scramble"));
   EXPECT_FALSE(undo.CanRedo().has_value());
+}
+
+// The drawing as a file holds it, and every node's change id in walk order.
+std::vector<std::uint8_t> BytesOf(IDocument& document) {
+  KyvSoftware::Archivers::MemoryStreamRW<> stream;
+  Root(document).WriteChunk(stream);
+  return stream.Bytes();
+}
+
+std::vector<std::int32_t> ChangeIdsOf(IDocument& document) {
+  std::vector<std::int32_t> ids;
+  for (const CNode& n : NodeRangeC(Root(document))) {
+    if (&n != document.RootNode()->GetAsNode()) ids.push_back(n.GetChangeID());
+  }
+  return ids;
+}
+
+// A move as the arrow keys make it, undone and redone twice: each time the drawing's bytes,
+// nodes and change ids are exactly those before or after it.
+TEST(UndoRedo, AMoveUndoneAndRedoneGivesBackTheSameBytesAndChangeIds) {
+  const auto document = Drawing();
+  IUndoRedo& undo = *document->UndoRedo();
+  const std::vector<std::uint8_t> bytesBefore = BytesOf(*document);
+  const std::vector<std::int32_t> idsBefore = ChangeIdsOf(*document);
+  const std::vector<NodeState> before = StateOf(*document);
+  document->Selection()->ApplyTransform(CMatrix3x3::MakeTranslation(10, 0), true, nullptr,
+                                        {"undo.move_selected", "Move Selected"});
+  const std::vector<std::uint8_t> bytesAfter = BytesOf(*document);
+  const std::vector<std::int32_t> idsAfter = ChangeIdsOf(*document);
+  const std::vector<NodeState> after = StateOf(*document);
+  ASSERT_NE(bytesBefore, bytesAfter);
+  ASSERT_NE(idsBefore, idsAfter);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(undo.ApplyUndo(), std::string("undo.move_selected"));
+    EXPECT_EQ(BytesOf(*document), bytesBefore) << round;
+    EXPECT_EQ(ChangeIdsOf(*document), idsBefore) << round;
+    EXPECT_EQ(StateOf(*document), before) << round;
+    for (const auto& child : Root(*document).GetKids()) EXPECT_EQ(child->GetParent(), &Root(*document));
+    ASSERT_EQ(undo.ApplyRedo(), std::string("undo.move_selected"));
+    EXPECT_EQ(BytesOf(*document), bytesAfter) << round;
+    EXPECT_EQ(ChangeIdsOf(*document), idsAfter) << round;
+    EXPECT_EQ(StateOf(*document), after) << round;
+  }
 }
 
 TEST(UndoRedo, RestoredNodesHangInTheNewRoot) {
