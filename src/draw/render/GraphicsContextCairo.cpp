@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -47,49 +46,13 @@ ThreadGraphicsState& ThreadState() {
 
 CairoTarget* CurrentTarget() { return ThreadState().current.get(); }
 
-// The store of the last large bitmap that went, kept for the next bitmap of its size: a
-// layer picture of a large export (hundreds of megabytes) would otherwise be faulted in and
-// zeroed by the kernel, then cleared again, on every run. One store, of any thread.
-class SparePixels {
- public:
-  static SparePixels& Instance() {
-    static SparePixels spare;
-    return spare;
-  }
-
-  // The kept store when it holds count pixels, else empty; a store of another size goes.
-  Graphics::CColourMap32bit::Pixels Take(std::size_t count) {
-    Graphics::CColourMap32bit::Pixels taken;
-    {
-      const std::lock_guard<std::mutex> guard(m_lock);
-      taken.swap(m_pixels);
-    }
-    if (taken.size() != count) Graphics::CColourMap32bit::Pixels().swap(taken);
-    return taken;
-  }
-
-  void Keep(Graphics::CColourMap32bit::Pixels& pixels) {
-    if (pixels.size() * sizeof(std::uint32_t) < kLargePagesFrom) return;
-    Graphics::CColourMap32bit::Pixels older;
-    {
-      const std::lock_guard<std::mutex> guard(m_lock);
-      older.swap(m_pixels);
-      m_pixels.swap(pixels);
-    }
-  }
-
- private:
-  std::mutex m_lock;
-  Graphics::CColourMap32bit::Pixels m_pixels;
-};
-
 // A bitmap taken out of a context that gives its store back when it goes.
 class RecyclingColourMap final : public Graphics::CColourMap32bit {
  public:
   RecyclingColourMap() = default;
   RecyclingColourMap(const RecyclingColourMap&) = delete;
   RecyclingColourMap& operator=(const RecyclingColourMap&) = delete;
-  ~RecyclingColourMap() override { SparePixels::Instance().Keep(*ImplData().pixels); }
+  ~RecyclingColourMap() override { KeptMemory::GivePixels(*ImplData().pixels); }
 };
 
 CairoColor ChannelsOf(const Color& c) {
@@ -248,7 +211,7 @@ GraphicsContextCairo::~GraphicsContextCairo() {
   // that go with the context.
   if (m_bitmap && !m_pixels.empty()) {
     cairo_surface_finish(m_bitmap.get());
-    SparePixels::Instance().Keep(m_pixels);
+    KeptMemory::GivePixels(m_pixels);
   }
 }
 
@@ -314,12 +277,11 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::
     if (cairo_surface_status(sized.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     sized.reset();
     const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-    pixels = SparePixels::Instance().Take(count);
-    // A kept store is cleared once here; a new one is cleared as it is made.
-    if (pixels.empty())
-      ResizeOnLargePages(pixels, count);
+    // Transparent black, whether the store is kept or new.
+    if (count * sizeof(std::uint32_t) >= kLargePagesFrom)
+      KeptMemory::TakePixels(pixels, count, 0u);
     else
-      std::fill(pixels.begin(), pixels.end(), 0u);
+      pixels.assign(count, 0u);
     bitmap.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                      CAIRO_FORMAT_ARGB32, size.width, size.height, stride));
   } else {
