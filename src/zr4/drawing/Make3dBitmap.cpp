@@ -82,22 +82,6 @@ std::uint8_t* Bytes(std::vector<std::uint32_t>& pixels) {
 
 }  // namespace
 
-namespace {
-
-class ColourMapKeepingItsPixels final : public Graphics::CColourMap32bit {
- public:
-  ColourMapKeepingItsPixels() = default;
-  ColourMapKeepingItsPixels(const ColourMapKeepingItsPixels&) = delete;
-  ColourMapKeepingItsPixels& operator=(const ColourMapKeepingItsPixels&) = delete;
-  ~ColourMapKeepingItsPixels() override { KeptMemory::GivePixels(*ImplData().pixels); }
-};
-
-}  // namespace
-
-std::shared_ptr<Graphics::CColourMap32bit> MakeColourMapKeepingItsPixels() {
-  return std::make_shared<ColourMapKeepingItsPixels>();
-}
-
 void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
                              const EmbStitchDrawingParams& params, float scale,
                              std::vector<std::uint32_t>& pixels, CommonTypes::SizeI& size,
@@ -153,7 +137,6 @@ void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
       Zr4::Drawing::BlendRowPMA(Bytes(pixels) + 4 * first, layer.data() + first, width, true);
     }
   }
-  KeptMemory::GivePixels(layer);
 }
 
 void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,

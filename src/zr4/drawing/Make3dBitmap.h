@@ -3,11 +3,9 @@
 // beads, into premultiplied pixels (bytes red, green, blue, alpha; 0xAABBGGRR as 32-bit
 // values), row 0 at the top, transparent where nothing is sewn.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
-#include "graphics/ColourMap32bit.h"
 #include "zr4/drawing/BitmapFromDesignTransform.h"
 #include "zr4/drawing/EmbStitchDrawingParams.h"
 #include "zr4/drawing/OneOrManyDesigns.h"
@@ -24,10 +22,6 @@ void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
                              const Zr4::Drawing::EmbStitchDrawingParams& params, float scale,
                              std::vector<std::uint32_t>& pixels, CommonTypes::SizeI& size,
                              unsigned background, Zr4::BitmapFromDesignTransform* transform);
-
-// An empty colour map whose pixel store goes back to the kept large buffers when it goes, so
-// that the next picture of its size finds the memory already faulted in.
-std::shared_ptr<Graphics::CColourMap32bit> MakeColourMapKeepingItsPixels();
 
 // The designs merged, fitted and centred into width x height pixels with at least two
 // design units of room on every side; later designs are laid over earlier ones. Nothing
