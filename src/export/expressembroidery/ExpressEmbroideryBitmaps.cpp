@@ -1,22 +1,16 @@
 #include "export/expressembroidery/ExpressEmbroideryBitmaps.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <set>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
 #include "draw/render/DrawRenderer.h"
-#include "draw/render/GraphicsContextCairo.h"
 #include "draw/render/PlatformBitmapRenderer.h"
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/StopRequest.h"
-#include "fundamentals/WorkPool.h"
 #include "graphics/ImageIO.h"
 #include "zr4/emb/ClassicConversions.h"
 
@@ -115,53 +109,6 @@ struct ColourTable {
   }
 };
 
-// Below this many rows a band would not pay for the paths each band lays down again.
-constexpr std::int32_t kLeastBandRows = 256;
-
-// Draws every path node of root with draw into row bands of the whole picture, one on each
-// core: each band draws every node into its own rows, the transform shifted by whole rows,
-// so that every pixel is the one the whole picture would get. False, nothing drawn, where
-// one band would do (one core, a small picture) or bands cannot be made.
-template <class Draw>
-bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, CommonTypes::SizeI size,
-                 const DrawRendererSettings& settings, const CNode& root, const Draw& draw) {
-  const std::int32_t cores = static_cast<std::int32_t>(WorkPool::Shared().Threads());
-  const std::int32_t bands = std::min(cores, size.height / kLeastBandRows);
-  if (bands < 2) return false;
-  // Shifts by whole rows stay exact only for whole offsets at scale 1.
-  if (settings.scaleX != 1.0f || settings.scaleY != 1.0f || settings.offsetY != std::floor(settings.offsetY))
-    return false;
-  std::vector<const CNode*> nodes;
-  for (const CNode& node : NodeRangeC(root))
-    if (node.IsPathNode()) nodes.push_back(&node);
-  // Every band made first, so that a refusal leaves nothing drawn.
-  const auto firstRow = [&](std::int32_t band) {
-    return static_cast<std::int32_t>(std::int64_t{size.height} * band / bands);
-  };
-  {
-    renderer.saveState();
-    ScopeGuard restore(renderer.restoreState);
-    for (std::int32_t band = 0; band < bands; ++band) {
-      renderer.saveState();
-      ScopeGuard restoreBand(renderer.restoreState);
-      if (!MakeCairoGraphicsContextOnRows(whole, firstRow(band), firstRow(band + 1) - firstRow(band), settings))
-        return false;
-    }
-  }
-  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
-    const auto band = static_cast<std::int32_t>(i);
-    // The band's target is this thread's only while the band draws.
-    renderer.saveState();
-    ScopeGuard restore(renderer.restoreState);
-    std::unique_ptr<IGraphicsContext> rows =
-        MakeCairoGraphicsContextOnRows(whole, firstRow(band), firstRow(band + 1) - firstRow(band), settings);
-    if (!rows) throw std::runtime_error("A band of the picture could not be made.");
-    for (const CNode* node : nodes) draw(*rows, *node);
-    rows.reset();
-  });
-  return true;
-}
-
 }  // namespace
 
 void RenderLineOnly(IGraphicsContext& context, const CNode& node, bool whiteLines) {
@@ -239,25 +186,22 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
       context = renderer.makeContextOnBitmap(size, settings);
     std::unique_ptr<Graphics::CColourMap32bit> bitmap;
     if (context) {
-      const auto draw = [pass, white_lines](IGraphicsContext& target, const CNode& node) {
+      for (const CNode& node : NodeRangeC(root)) {
+        if (!node.IsPathNode()) continue;
         ThrowIfStopRequested();
         switch (pass) {
           case Pass::line:
-            if (const auto* path = dynamic_cast<const CPathBase*>(&node)) EraseUnderFill(target, *path);
-            RenderLineOnly(target, node, white_lines);
+            if (const auto* path = dynamic_cast<const CPathBase*>(&node)) EraseUnderFill(*context, *path);
+            RenderLineOnly(*context, node, white_lines);
             break;
           case Pass::fillAndLine:
-            RenderFillOnly(target, node);
-            RenderLineOnly(target, node, false);
+            RenderFillOnly(*context, node);
+            RenderLineOnly(*context, node, false);
             break;
           case Pass::fill:
-            RenderFillOnly(target, node);
+            RenderFillOnly(*context, node);
             break;
         }
-      };
-      if (!DrawInBands(*context, renderer, size, settings, root, draw)) {
-        for (const CNode& node : NodeRangeC(root))
-          if (node.IsPathNode()) draw(*context, node);
       }
       bitmap = renderer.extractBitmap(*context);
     }
