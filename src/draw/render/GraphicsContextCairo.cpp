@@ -209,6 +209,7 @@ std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::ExtractBitmap()
 GraphicsContextCairo::~GraphicsContextCairo() {
   // The thread's target may outlive the context: its surface must not write into pixels
   // that go with the context.
+  if (m_bitmap && m_rowsOfAnother) cairo_surface_finish(m_bitmap.get());
   if (m_bitmap && !m_pixels.empty()) {
     cairo_surface_finish(m_bitmap.get());
     KeptMemory::GivePixels(m_pixels);
@@ -240,6 +241,42 @@ std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() {
   *refs.height = height;
   *refs.premultiplied = true;
   return map;
+}
+
+std::unique_ptr<IGraphicsContext> GraphicsContextCairo::MakeContextOnRows(std::int32_t firstRow, std::int32_t rows,
+                                                                       const DrawRendererSettings& settings) {
+  if (!m_bitmap || m_pixels.empty() || m_drawsNothing) return nullptr;
+  const std::int32_t width = cairo_image_surface_get_width(m_bitmap.get());
+  const std::int32_t height = cairo_image_surface_get_height(m_bitmap.get());
+  if (firstRow < 0 || rows < 1 || firstRow > height - rows) return nullptr;
+  const int stride = cairo_image_surface_get_stride(m_bitmap.get());
+  auto* first = reinterpret_cast<unsigned char*>(m_pixels.data()) + std::size_t(stride) * std::size_t(firstRow);
+  Graphics::CairoSurfacePtr band(cairo_image_surface_create_for_data(first, CAIRO_FORMAT_ARGB32, width, rows, stride));
+  if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_t* cr = cairo_create(band.get());
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  if (settings.Has(DrawRendererSettings::Option::NoAntialiasing)) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  // Whole rows and offsets of whole pixels: every device coordinate moves by an integer,
+  // exactly, and so does every pixel's coverage.
+  const double offsetY = static_cast<double>(settings.offsetY) - static_cast<double>(firstRow);
+  if (!ConcatSettingsTransform(cr, settings.scaleX, settings.scaleY, settings.offsetX, offsetY)) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  ThreadState().current = std::make_shared<CairoTarget>(cr);
+  auto context = std::make_unique<GraphicsContextCairo>(m_colorMaker, std::move(band), false);
+  context->m_rowsOfAnother = true;
+  return context;
+}
+
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnRows(IGraphicsContext& whole, std::int32_t firstRow,
+                                                                 std::int32_t rows,
+                                                                 const DrawRendererSettings& settings) {
+  auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&whole);
+  return cairoContext != nullptr ? cairoContext->MakeContextOnRows(firstRow, rows, settings) : nullptr;
 }
 
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContext(const DrawRendererSettings& settings) {
