@@ -1,7 +1,12 @@
 #include "fundamentals/LargePages.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <utility>
 
 #include "fundamentals/WorkPool.h"
 
@@ -55,5 +60,230 @@ void FaultInOnCores(void* data, std::size_t bytes) noexcept {
   (void)bytes;
 #endif
 }
+
+namespace KeptMemory {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Kept {
+  std::vector<std::uint32_t> pixels;  // a pixel store, or
+  void* block = nullptr;              // a raw block of block bytes
+  std::size_t bytes = 0;
+  Clock::time_point given;
+};
+
+void Free(Kept& kept) noexcept {
+  if (kept.block != nullptr) ::operator delete(kept.block);
+  kept.block = nullptr;
+  std::vector<std::uint32_t>().swap(kept.pixels);
+}
+
+// One store for the process, so that what is kept does not grow with the threads at work.
+// Never destroyed: its thread may still wait on it while the process ends.
+class Store {
+ public:
+  static Store& Instance() {
+    static Store* const store = new Store;
+    return *store;
+  }
+
+  // The best-fitting kept entry that match accepts, taken out.
+  template <class Match>
+  bool Take(Match match, Kept& taken) {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    auto best = m_kept.end();
+    for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+      if (match(*it) && (best == m_kept.end() || it->bytes < best->bytes)) best = it;
+    if (best == m_kept.end()) return false;
+    taken = std::move(*best);
+    m_bytes -= taken.bytes;
+    m_kept.erase(best);
+    return true;
+  }
+
+  // Keeps kept, or hands it back untouched (false).
+  bool Give(Kept& kept, std::size_t smallest) noexcept {
+    if (kept.bytes < smallest || kept.bytes > kMostBytesKept) return false;
+    std::vector<Kept> older;
+    {
+      const std::lock_guard<std::mutex> guard(m_lock);
+      if (!StartThread()) return false;
+      try {
+        m_kept.reserve(m_kept.size() + 1);
+      } catch (...) {
+        return false;
+      }
+      kept.given = Clock::now();
+      m_bytes += kept.bytes;
+      m_kept.push_back(std::move(kept));
+      // Beyond the bytes the longest kept go first.
+      while (m_bytes > kMostBytesKept) {
+        m_bytes -= m_kept.front().bytes;
+        try {
+          older.push_back(std::move(m_kept.front()));
+        } catch (...) {
+          Free(m_kept.front());
+        }
+        m_kept.erase(m_kept.begin());
+      }
+    }
+    m_wake.notify_all();
+    for (Kept& k : older) Free(k);
+    return true;
+  }
+
+  void SetIdleTime(std::chrono::milliseconds idle) noexcept {
+    {
+      const std::lock_guard<std::mutex> guard(m_lock);
+      m_idle = idle;
+    }
+    m_wake.notify_all();
+  }
+
+  std::size_t Bytes() noexcept {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return m_bytes;
+  }
+
+  void ReleaseAll() noexcept {
+    std::vector<Kept> all;
+    {
+      const std::lock_guard<std::mutex> guard(m_lock);
+      all.swap(m_kept);
+      m_bytes = 0;
+    }
+    for (Kept& k : all) Free(k);
+  }
+
+ private:
+  Store() = default;
+
+  // Under m_lock.
+  bool StartThread() noexcept {
+    if (m_started) return true;
+    try {
+      std::thread([this] { ReleaseWhenIdle(); }).detach();
+      m_started = true;
+    } catch (...) {
+      // Without the thread nothing could ever go: nothing is kept.
+    }
+    return m_started;
+  }
+
+  [[noreturn]] void ReleaseWhenIdle() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+      if (m_kept.empty()) {
+        m_wake.wait(lock);
+        continue;
+      }
+      Clock::time_point due = Clock::time_point::max();
+      for (const Kept& k : m_kept) due = std::min(due, k.given + m_idle);
+      if (Clock::now() < due) {
+        m_wake.wait_until(lock, due);
+        continue;
+      }
+      std::vector<Kept> expired;
+      const Clock::time_point now = Clock::now();
+      for (auto it = m_kept.begin(); it != m_kept.end();) {
+        if (it->given + m_idle <= now) {
+          m_bytes -= it->bytes;
+          try {
+            expired.push_back(std::move(*it));
+          } catch (...) {
+            Free(*it);
+          }
+          it = m_kept.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      // Freeing hundreds of megabytes takes a while: not under the lock.
+      lock.unlock();
+      for (Kept& k : expired) Free(k);
+      expired.clear();
+      lock.lock();
+    }
+  }
+
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::vector<Kept> m_kept;
+  std::size_t m_bytes = 0;
+  std::chrono::milliseconds m_idle = kDefaultIdleTime;
+  bool m_started = false;
+};
+
+// Sets [data, data + count) to value, on the cores for a large store.
+void FillOnCores(std::uint32_t* data, std::size_t count, std::uint32_t value) {
+  constexpr std::size_t kStretch = std::size_t{4} << 20;  // values
+  if (count <= kStretch) {
+    std::fill(data, data + count, value);
+    return;
+  }
+  ForEachStretchOnCores(count, kStretch, [data, value](std::size_t from, std::size_t to) {
+    std::fill(data + from, data + to, value);
+  });
+}
+
+}  // namespace
+
+void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value) {
+  GivePixels(pixels);
+  const std::size_t most = count + count / 4;
+  Kept taken;
+  if (Store::Instance().Take(
+          [count, most](const Kept& k) {
+            return k.block == nullptr && k.pixels.capacity() >= count && k.pixels.capacity() <= most;
+          },
+          taken)) {
+    pixels.swap(taken.pixels);
+    // The values the store holds are rewritten anyway: only its size changes here.
+    const std::size_t held = pixels.size();
+    if (count <= held)
+      pixels.resize(count);
+    else
+      pixels.resize(count, value);
+    FillOnCores(pixels.data(), std::min(count, held), value);
+    return;
+  }
+  pixels.reserve(count);
+  AdviseLargePages(pixels.data(), pixels.capacity() * sizeof(std::uint32_t));
+  FaultInOnCores(pixels.data(), count * sizeof(std::uint32_t));
+  pixels.assign(count, value);
+}
+
+void GivePixels(std::vector<std::uint32_t>& pixels) noexcept {
+  Kept kept;
+  kept.bytes = pixels.capacity() * sizeof(std::uint32_t);
+  kept.pixels.swap(pixels);
+  if (!Store::Instance().Give(kept, kLargePagesFrom)) Free(kept);
+}
+
+void* TakeBlock(std::size_t bytes, std::size_t& capacity) noexcept {
+  Kept taken;
+  if (!Store::Instance().Take([bytes](const Kept& k) { return k.block != nullptr && k.bytes >= bytes; }, taken))
+    return nullptr;
+  capacity = taken.bytes;
+  return taken.block;
+}
+
+bool GiveBlock(void* block, std::size_t capacity) noexcept {
+  if (block == nullptr) return false;
+  Kept kept;
+  kept.block = block;
+  kept.bytes = capacity;
+  return Store::Instance().Give(kept, kSmallestBlockKept);
+}
+
+void SetIdleTime(std::chrono::milliseconds idle) noexcept { Store::Instance().SetIdleTime(idle); }
+
+std::size_t BytesKept() noexcept { return Store::Instance().Bytes(); }
+
+void ReleaseAll() noexcept { Store::Instance().ReleaseAll(); }
+
+}  // namespace KeptMemory
 
 }  // namespace KyvSoftware

@@ -3,7 +3,10 @@
 // pages on request): a picture of hundreds of megabytes is then faulted in some hundred
 // times instead of tens of thousands, and touching it first costs little more than clearing
 // it. Only advice: where the system declines, nothing changes; the memory is freed as ever.
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace KyvSoftware {
@@ -22,9 +25,51 @@ void AdviseLargePages(void* data, std::size_t bytes) noexcept;
 // ever.
 void FaultInOnCores(void* data, std::size_t bytes) noexcept;
 
-// v.assign(count, value); memory the vector has to take anew is advised before it is written.
+// Large buffers kept for the process a short while after their last use: a run that
+// follows another soon finds its pictures' memory already faulted in, where fresh memory
+// would cost the system's clearing of every page again (on a machine that hands freed
+// memory back to its host, on every run). What is kept goes after the idle time, by a
+// thread that sleeps until then; the store never holds more than kMostBytesKept, nor a
+// buffer below kLargePagesFrom.
+namespace KeptMemory {
+
+inline constexpr std::size_t kMostBytesKept = std::size_t{512} << 20;
+inline constexpr std::chrono::milliseconds kDefaultIdleTime{4000};
+// Smaller blocks come from the allocator's own free lists cheaply enough.
+inline constexpr std::size_t kSmallestBlockKept = 256 * 1024;
+
+// pixels becomes count values, each value. A kept store of count to count + count / 4
+// values serves when there is one; otherwise new memory, advised, faulted in on the cores.
+// What pixels held before goes back to the store.
+void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint32_t value);
+// pixels' memory kept for later takes (or freed); pixels is left empty.
+void GivePixels(std::vector<std::uint32_t>& pixels) noexcept;
+
+// A kept block of at least bytes (its size in capacity), with whatever its last user left
+// in it; null when none is kept.
+void* TakeBlock(std::size_t bytes, std::size_t& capacity) noexcept;
+// Keeps a block of ::operator new (of kSmallestBlockKept bytes on) for later takes; false when it is not kept (the caller
+// still owns it).
+bool GiveBlock(void* block, std::size_t capacity) noexcept;
+
+// How long a buffer is kept after it came back; for tests.
+void SetIdleTime(std::chrono::milliseconds idle) noexcept;
+std::size_t BytesKept() noexcept;
+// Frees all that is kept now.
+void ReleaseAll() noexcept;
+
+}  // namespace KeptMemory
+
+// v.assign(count, value); memory the vector has to take anew comes from the kept buffers or
+// is advised before it is written.
 template <class T>
 void AssignOnLargePages(std::vector<T>& v, std::size_t count, const T& value) {
+  if constexpr (sizeof(T) == sizeof(std::uint32_t) && std::is_same_v<T, std::uint32_t>) {
+    if (count > v.capacity() && count * sizeof(T) >= kLargePagesFrom) {
+      KeptMemory::TakePixels(v, count, value);
+      return;
+    }
+  }
   if (count > v.capacity()) {
     std::vector<T>().swap(v);
     v.reserve(count);

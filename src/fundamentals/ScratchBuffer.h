@@ -1,6 +1,6 @@
 #pragma once
-// Working memory of the large passes over pictures and rasters, kept for the next call on
-// any thread (one store for the process): a buffer above the allocator's mapping threshold
+// Working memory of the large passes over pictures and rasters, kept a short while for the
+// next call on any thread (one store for the process, KeptMemory): a buffer above the allocator's mapping threshold
 // would otherwise be mapped, faulted in page by page and unmapped again on every call. A
 // buffer comes with whatever its last user left in it; users write before they read.
 #include <cstddef>

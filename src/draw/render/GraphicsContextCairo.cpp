@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -47,49 +46,13 @@ ThreadGraphicsState& ThreadState() {
 
 CairoTarget* CurrentTarget() { return ThreadState().current.get(); }
 
-// The store of the last large bitmap that went, kept for the next bitmap of its size: a
-// layer picture of a large export (hundreds of megabytes) would otherwise be faulted in and
-// zeroed by the kernel, then cleared again, on every run. One store, of any thread.
-class SparePixels {
- public:
-  static SparePixels& Instance() {
-    static SparePixels spare;
-    return spare;
-  }
-
-  // The kept store when it holds count pixels, else empty; a store of another size goes.
-  Graphics::CColourMap32bit::Pixels Take(std::size_t count) {
-    Graphics::CColourMap32bit::Pixels taken;
-    {
-      const std::lock_guard<std::mutex> guard(m_lock);
-      taken.swap(m_pixels);
-    }
-    if (taken.size() != count) Graphics::CColourMap32bit::Pixels().swap(taken);
-    return taken;
-  }
-
-  void Keep(Graphics::CColourMap32bit::Pixels& pixels) {
-    if (pixels.size() * sizeof(std::uint32_t) < kLargePagesFrom) return;
-    Graphics::CColourMap32bit::Pixels older;
-    {
-      const std::lock_guard<std::mutex> guard(m_lock);
-      older.swap(m_pixels);
-      m_pixels.swap(pixels);
-    }
-  }
-
- private:
-  std::mutex m_lock;
-  Graphics::CColourMap32bit::Pixels m_pixels;
-};
-
 // A bitmap taken out of a context that gives its store back when it goes.
 class RecyclingColourMap final : public Graphics::CColourMap32bit {
  public:
   RecyclingColourMap() = default;
   RecyclingColourMap(const RecyclingColourMap&) = delete;
   RecyclingColourMap& operator=(const RecyclingColourMap&) = delete;
-  ~RecyclingColourMap() override { SparePixels::Instance().Keep(*ImplData().pixels); }
+  ~RecyclingColourMap() override { KeptMemory::GivePixels(*ImplData().pixels); }
 };
 
 CairoColor ChannelsOf(const Color& c) {
@@ -246,9 +209,10 @@ std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::ExtractBitmap()
 GraphicsContextCairo::~GraphicsContextCairo() {
   // The thread's target may outlive the context: its surface must not write into pixels
   // that go with the context.
+  if (m_bitmap && m_rowsOfAnother) cairo_surface_finish(m_bitmap.get());
   if (m_bitmap && !m_pixels.empty()) {
     cairo_surface_finish(m_bitmap.get());
-    SparePixels::Instance().Keep(m_pixels);
+    KeptMemory::GivePixels(m_pixels);
   }
 }
 
@@ -277,6 +241,42 @@ std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() {
   *refs.height = height;
   *refs.premultiplied = true;
   return map;
+}
+
+std::unique_ptr<IGraphicsContext> GraphicsContextCairo::MakeContextOnRows(std::int32_t firstRow, std::int32_t rows,
+                                                                       const DrawRendererSettings& settings) {
+  if (!m_bitmap || m_pixels.empty() || m_drawsNothing) return nullptr;
+  const std::int32_t width = cairo_image_surface_get_width(m_bitmap.get());
+  const std::int32_t height = cairo_image_surface_get_height(m_bitmap.get());
+  if (firstRow < 0 || rows < 1 || firstRow > height - rows) return nullptr;
+  const int stride = cairo_image_surface_get_stride(m_bitmap.get());
+  auto* first = reinterpret_cast<unsigned char*>(m_pixels.data()) + std::size_t(stride) * std::size_t(firstRow);
+  Graphics::CairoSurfacePtr band(cairo_image_surface_create_for_data(first, CAIRO_FORMAT_ARGB32, width, rows, stride));
+  if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_t* cr = cairo_create(band.get());
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  if (settings.Has(DrawRendererSettings::Option::NoAntialiasing)) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  // Whole rows and offsets of whole pixels: every device coordinate moves by an integer,
+  // exactly, and so does every pixel's coverage.
+  const double offsetY = static_cast<double>(settings.offsetY) - static_cast<double>(firstRow);
+  if (!ConcatSettingsTransform(cr, settings.scaleX, settings.scaleY, settings.offsetX, offsetY)) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  ThreadState().current = std::make_shared<CairoTarget>(cr);
+  auto context = std::make_unique<GraphicsContextCairo>(m_colorMaker, std::move(band), false);
+  context->m_rowsOfAnother = true;
+  return context;
+}
+
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnRows(IGraphicsContext& whole, std::int32_t firstRow,
+                                                                 std::int32_t rows,
+                                                                 const DrawRendererSettings& settings) {
+  auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&whole);
+  return cairoContext != nullptr ? cairoContext->MakeContextOnRows(firstRow, rows, settings) : nullptr;
 }
 
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContext(const DrawRendererSettings& settings) {
@@ -314,12 +314,11 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::
     if (cairo_surface_status(sized.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     sized.reset();
     const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-    pixels = SparePixels::Instance().Take(count);
-    // A kept store is cleared once here; a new one is cleared as it is made.
-    if (pixels.empty())
-      ResizeOnLargePages(pixels, count);
+    // Transparent black, whether the store is kept or new.
+    if (count * sizeof(std::uint32_t) >= kLargePagesFrom)
+      KeptMemory::TakePixels(pixels, count, 0u);
     else
-      std::fill(pixels.begin(), pixels.end(), 0u);
+      pixels.assign(count, 0u);
     bitmap.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                      CAIRO_FORMAT_ARGB32, size.width, size.height, stride));
   } else {

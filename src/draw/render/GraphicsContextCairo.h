@@ -62,11 +62,21 @@ class GraphicsContextCairo : public IGraphicsContext {
   // null without one. The context keeps no bitmap afterwards and draws nothing more.
   std::unique_ptr<Graphics::CColourMap32bit> TakeBitmap();
 
+  // A context on rows [firstRow, firstRow + rows) of this context's own bitmap, made the
+  // current target of the calling thread, drawing every point on the very pixel this
+  // context would (settings as this context was made with, the rows shifted by whole
+  // rows): bands drawn on several threads at once give the picture drawn whole. Null
+  // when the context holds no bitmap of its own or the rows lie outside it. The context
+  // must go before this one, its thread's target restored.
+  std::unique_ptr<IGraphicsContext> MakeContextOnRows(std::int32_t firstRow, std::int32_t rows,
+                                                      const DrawRendererSettings& settings);
+
  private:
   Graphics::CairoSurfacePtr m_bitmap;
   Graphics::CColourMap32bit::Pixels m_pixels;  // m_bitmap's pixels when the context holds them
   CairoColorMaker m_colorMaker;
   bool m_drawsNothing = false;
+  bool m_rowsOfAnother = false;  // m_bitmap lies over another context's pixels
 };
 
 // A context on the current target: the settings transform is concatenated onto the
@@ -88,6 +98,11 @@ std::string CairoBitmapSizeRefusal(CommonTypes::SizeI size);
 // unchanged, for a size CairoBitmapSizeRefusal refuses or Cairo cannot make.
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::SizeI size,
                                                                    const DrawRendererSettings& settings);
+
+// MakeContextOnRows of a Cairo bitmap context; null for any other context.
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnRows(IGraphicsContext& whole, std::int32_t firstRow,
+                                                                 std::int32_t rows,
+                                                                 const DrawRendererSettings& settings);
 
 // Empty / null for contexts that are not bitmap contexts of this kind.
 std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& context);

@@ -1,16 +1,27 @@
 #include "export/expressembroidery/ExpressEmbroideryBitmaps.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
+#include "draw/render/Brush.h"
 #include "draw/render/DrawRenderer.h"
+#include "draw/render/GraphicsContextCairo.h"
+#include "draw/render/GraphicsPath.h"
+#include "draw/render/Pen.h"
 #include "draw/render/PlatformBitmapRenderer.h"
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ImageIO.h"
 #include "zr4/emb/ClassicConversions.h"
 
@@ -109,6 +120,149 @@ struct ColourTable {
   }
 };
 
+// Below this many rows a band would not pay for its share of the paths.
+constexpr std::int32_t kLeastBandRows = 256;
+
+// The calls a pass makes, recorded so that each band lays them into its rows without
+// making the paths again, each fill and stroke with the rows it can touch.
+class RecordingContext final : public IGraphicsContext {
+ public:
+  struct Call {
+    enum class Kind { fill, stroke, mode } kind;
+    std::unique_ptr<Brush> brush;
+    Pen pen;
+    GraphicsPath path;
+    GraphicsContextCompositingMode mode = SourceOver;
+    double top = 0;  // drawing rows, margin included
+    double bottom = 0;
+    bool empty = true;
+  };
+
+  void FillPath(Brush* brush, GraphicsPath* path) override {
+    if (path == nullptr) return;
+    Call call{Call::Kind::fill, brush != nullptr ? brush->Clone() : nullptr, {}, *path, SourceOver, 0, 0, true};
+    // Another brush paints with the last solid colour: then no call may be left out.
+    if (dynamic_cast<SolidBrush*>(brush) == nullptr) m_everyCallCounts = true;
+    Rows(call, 1.0);
+    m_calls.push_back(std::move(call));
+  }
+  void DrawPath(Pen* pen, GraphicsPath* path) override {
+    if (pen == nullptr || path == nullptr) return;
+    Call call{Call::Kind::stroke, nullptr, *pen, *path, SourceOver, 0, 0, true};
+    // Miter joins reach out at most the miter limit's (10) half-widths; a line of no width is
+    // one device unit.
+    Rows(call, 5.0 * std::max(1.0, static_cast<double>(pen->width)) + 2.0);
+    m_calls.push_back(std::move(call));
+  }
+  GraphicsContextCompositingMode GetCompositingMode() const override { return m_mode; }
+  void SetCompositingMode(GraphicsContextCompositingMode mode) override {
+    if (mode != SourceOver && mode != SourceCopy) return;
+    m_mode = mode;
+    m_calls.push_back(Call{Call::Kind::mode, nullptr, {}, {}, mode, 0, 0, true});
+  }
+
+  bool EveryCallCounts() const { return m_everyCallCounts; }
+
+  // The calls into target, which draws drawing rows [firstRow, endRow) (device rows less the
+  // offset); fills and strokes that cannot reach them left out where that changes nothing.
+  void Replay(IGraphicsContext& target, double firstRow, double endRow, bool leaveOut) const {
+    for (const Call& call : m_calls) {
+      if (call.kind == Call::Kind::mode) {
+        target.SetCompositingMode(call.mode);
+        continue;
+      }
+      if (leaveOut && (call.empty || call.bottom < firstRow || call.top >= endRow)) continue;
+      auto& path = const_cast<GraphicsPath&>(call.path);
+      if (call.kind == Call::Kind::fill)
+        target.FillPath(call.brush.get(), &path);
+      else
+        target.DrawPath(const_cast<Pen*>(&call.pen), &path);
+    }
+  }
+
+ private:
+  static void Rows(Call& call, double margin) {
+    double top = 0, bottom = 0;
+    bool any = false;
+    for (const GraphicsPath::Curve& curve : call.path.curves)
+      for (const PathSection& section : curve.sections)
+        for (const auto& p : section.first) {
+          const double y = p.y;
+          if (!any || y < top) top = y;
+          if (!any || y > bottom) bottom = y;
+          any = true;
+        }
+    // A curve's points hold it; a point not finite keeps the call in every band.
+    call.empty = !any;
+    if (any && (!std::isfinite(top) || !std::isfinite(bottom))) {
+      top = -std::numeric_limits<double>::infinity();
+      bottom = std::numeric_limits<double>::infinity();
+    }
+    call.top = top - margin - 1.0;
+    call.bottom = bottom + margin + 1.0;
+  }
+
+  std::vector<Call> m_calls;
+  GraphicsContextCompositingMode m_mode = SourceOver;
+  bool m_everyCallCounts = false;
+};
+
+// Draws every path node of root with draw into row bands of the whole picture, one on each
+// core: the calls are recorded once, on the cores, then each band lays those that reach its
+// rows into its own rows, the transform shifted by whole rows, so that every pixel is the
+// one the whole picture would get. False, nothing drawn, where one band would do (one
+// core, a small picture) or bands cannot be made.
+template <class Draw>
+bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, CommonTypes::SizeI size,
+                 const DrawRendererSettings& settings, const CNode& root, const Draw& draw) {
+  const std::int32_t cores = static_cast<std::int32_t>(WorkPool::Shared().Threads());
+  const std::int32_t bands = std::min(cores, size.height / kLeastBandRows);
+  if (bands < 2) return false;
+  // Shifts by whole rows stay exact only for whole offsets at scale 1.
+  if (settings.scaleX != 1.0f || settings.scaleY != 1.0f || settings.offsetY != std::floor(settings.offsetY))
+    return false;
+  const auto firstRow = [&](std::int32_t band) {
+    return static_cast<std::int32_t>(std::int64_t{size.height} * band / bands);
+  };
+  // Every band made first, so that a refusal leaves nothing drawn.
+  {
+    renderer.saveState();
+    ScopeGuard restore(renderer.restoreState);
+    for (std::int32_t band = 0; band < bands; ++band) {
+      renderer.saveState();
+      ScopeGuard restoreBand(renderer.restoreState);
+      if (!MakeCairoGraphicsContextOnRows(whole, firstRow(band), firstRow(band + 1) - firstRow(band), settings))
+        return false;
+    }
+  }
+  std::vector<const CNode*> nodes;
+  for (const CNode& node : NodeRangeC(root))
+    if (node.IsPathNode()) nodes.push_back(&node);
+  const std::size_t stretch = std::max<std::size_t>(1, nodes.size() / (static_cast<std::size_t>(cores) * 8));
+  std::vector<RecordingContext> records((nodes.size() + stretch - 1) / stretch);
+  ForEachStretchOnCores(nodes.size(), stretch, [&](std::size_t from, std::size_t to) {
+    RecordingContext& record = records[from / stretch];
+    for (std::size_t i = from; i < to; ++i) draw(record, *nodes[i]);
+  });
+  bool leaveOut = true;
+  for (const RecordingContext& record : records) leaveOut = leaveOut && !record.EveryCallCounts();
+  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
+    ThrowIfStopRequested();
+    const auto band = static_cast<std::int32_t>(i);
+    // The band's target is this thread's only while the band draws.
+    renderer.saveState();
+    ScopeGuard restore(renderer.restoreState);
+    std::unique_ptr<IGraphicsContext> rows =
+        MakeCairoGraphicsContextOnRows(whole, firstRow(band), firstRow(band + 1) - firstRow(band), settings);
+    if (!rows) throw std::runtime_error("A band of the picture could not be made.");
+    const double from = static_cast<double>(firstRow(band)) - static_cast<double>(settings.offsetY);
+    const double to = static_cast<double>(firstRow(band + 1)) - static_cast<double>(settings.offsetY);
+    for (const RecordingContext& record : records) record.Replay(*rows, from, to, leaveOut);
+    rows.reset();
+  });
+  return true;
+}
+
 }  // namespace
 
 void RenderLineOnly(IGraphicsContext& context, const CNode& node, bool whiteLines) {
@@ -186,22 +340,25 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
       context = renderer.makeContextOnBitmap(size, settings);
     std::unique_ptr<Graphics::CColourMap32bit> bitmap;
     if (context) {
-      for (const CNode& node : NodeRangeC(root)) {
-        if (!node.IsPathNode()) continue;
+      const auto draw = [pass, white_lines](IGraphicsContext& target, const CNode& node) {
         ThrowIfStopRequested();
         switch (pass) {
           case Pass::line:
-            if (const auto* path = dynamic_cast<const CPathBase*>(&node)) EraseUnderFill(*context, *path);
-            RenderLineOnly(*context, node, white_lines);
+            if (const auto* path = dynamic_cast<const CPathBase*>(&node)) EraseUnderFill(target, *path);
+            RenderLineOnly(target, node, white_lines);
             break;
           case Pass::fillAndLine:
-            RenderFillOnly(*context, node);
-            RenderLineOnly(*context, node, false);
+            RenderFillOnly(target, node);
+            RenderLineOnly(target, node, false);
             break;
           case Pass::fill:
-            RenderFillOnly(*context, node);
+            RenderFillOnly(target, node);
             break;
         }
+      };
+      if (!DrawInBands(*context, renderer, size, settings, root, draw)) {
+        for (const CNode& node : NodeRangeC(root))
+          if (node.IsPathNode()) draw(*context, node);
       }
       bitmap = renderer.extractBitmap(*context);
     }

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "document/IDocument.h"
 #include "draw/Group.h"
 #include "draw/Root.h"
+#include "draw/render/GraphicsContextCairo.h"
+#include "export/ExportAnswers.h"
+#include "fundamentals/WorkPool.h"
 #include "ExpressEmbroideryTestSupport.h"
 
 namespace express_embroidery_bitmaps_test {
@@ -205,6 +212,82 @@ TEST(ExpressEmbroideryBitmaps, OpenFilledPathIsRecordedButNeverFilled) {
   ASSERT_EQ(line.layers.size(), 1u);
   EXPECT_EQ(PixelAt(*line.layers[0].bitmap, 38, 30), 0u);
   EXPECT_EQ(PixelAt(*line.layers[0].bitmap, 10, 20), 0xFFFF0000u);
+}
+
+}  // namespace express_embroidery_bitmaps_test
+
+namespace express_embroidery_bitmaps_test {
+
+// The picture of every pass the same to the byte whatever the number of cores it is drawn
+// on: bands of rows drawn at once give the picture drawn whole, also where shapes and
+// lines cross the bands' edges and the area starts off the origin.
+TEST(ExpressEmbroideryBitmaps, PicturesOnSeveralCoresAreTheOnesDrawnWhole) {
+  const std::unique_ptr<IDocument> grid = ExportTesting::GridOfFilledShapes(100);
+  ExportTesting::ShowLines(*grid);
+  // Small fills and thin lines at every row near the edges of three and of four bands of
+  // 2,400 rows, so that a band that left out a path reaching into it would show.
+  CRoot edges;
+  int k = 0;
+  for (const float edge : {600.0f, 800.0f, 1200.0f, 1600.0f, 1800.0f})
+    for (int d = -12; d <= 12; ++d, ++k) {
+      const float x = static_cast<float>(10 * (k % 50)), y = edge + static_cast<float>(d) * 0.75f;
+      edges.ChildAdd(FilledRect(x, y, x + 7, y + 1.5f, 0xFF0000FFu + 0x100u * static_cast<Color>(k % 4)));
+      edges.ChildAdd(Line({{x + 500, y}, {x + 507, y + 0.25f}}, 0xFF00FF00u, static_cast<float>(d % 3)));
+    }
+  struct Case {
+    const CNode* root;
+    std::vector<Pass> passes;
+    int outlineCreationMethod;
+    CommonTypes::RectI area;
+  };
+  const Case cases[] = {
+      {grid->RootNode()->Get(), {Pass::fillAndLine}, 0, {0, 0, 2500, 2500}},
+      {grid->RootNode()->Get(), {Pass::fill, Pass::line}, 0, {-37, -101, 2463, 2399}},
+      {grid->RootNode()->Get(), {Pass::line}, 1, {13, 7, 2013, 2531}},
+      {&edges, {Pass::fillAndLine, Pass::line}, 0, {0, 0, 1000, 2400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area.top);
+    ExpressEmbroideryParams params = SmallParams(c.area);
+    params.outlineCreationMethod = c.outlineCreationMethod;
+    const auto drawn = [&](unsigned cores) {
+      const SharedThreadsScope scope(cores);
+      return MakeExpressEmbroideryBitmapsWithPasses(SizeOf(c.area), *c.root, params, c.passes);
+    };
+    const ExpressEmbroideryBitmaps_t whole = drawn(1);
+    ASSERT_EQ(whole.layers.size(), c.passes.size());
+    for (unsigned cores : {3u, 4u}) {
+      SCOPED_TRACE(cores);
+      const ExpressEmbroideryBitmaps_t banded = drawn(cores);
+      ASSERT_EQ(banded.layers.size(), whole.layers.size());
+      for (std::size_t i = 0; i < whole.layers.size(); ++i) {
+        const Graphics::CColourMap32bit& a = *whole.layers[i].bitmap;
+        const Graphics::CColourMap32bit& b = *banded.layers[i].bitmap;
+        ASSERT_EQ(a.GetSize(), b.GetSize());
+        const std::size_t count = static_cast<std::size_t>(a.GetSize().width) * a.GetSize().height;
+        // Not an empty picture: every colour of the layer's table is in it.
+        const std::set<std::uint32_t> colours(a.GetData(), a.GetData() + count);
+        EXPECT_GE(colours.size(), whole.layers[i].colourIndices.size());
+        EXPECT_EQ(std::memcmp(a.GetData(), b.GetData(), count * sizeof(std::uint32_t)), 0);
+        EXPECT_EQ(whole.layers[i].colourIndices, banded.layers[i].colourIndices);
+      }
+    }
+  }
+}
+
+TEST(ExpressEmbroideryBitmaps, RowsAreOnlyMadeInsideABitmapOfItsOwn) {
+  DrawRendererSettings settings;
+  std::unique_ptr<IGraphicsContext> whole = MakeCairoGraphicsContextOnBitmap({20, 10}, settings);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_NE(MakeCairoGraphicsContextOnRows(*whole, 0, 10, settings), nullptr);
+  EXPECT_NE(MakeCairoGraphicsContextOnRows(*whole, 9, 1, settings), nullptr);
+  EXPECT_EQ(MakeCairoGraphicsContextOnRows(*whole, 9, 2, settings), nullptr);
+  EXPECT_EQ(MakeCairoGraphicsContextOnRows(*whole, -1, 2, settings), nullptr);
+  EXPECT_EQ(MakeCairoGraphicsContextOnRows(*whole, 0, 0, settings), nullptr);
+  std::unique_ptr<IGraphicsContext> onTarget = MakeCairoGraphicsContext(settings);
+  EXPECT_EQ(MakeCairoGraphicsContextOnRows(*onTarget, 0, 1, settings), nullptr);
+  CairoGraphicsContextSaveState();
+  CairoGraphicsContextRestoreState();
 }
 
 }  // namespace express_embroidery_bitmaps_test

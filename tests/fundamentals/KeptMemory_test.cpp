@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "fundamentals/LargePages.h"
+#include "fundamentals/ScratchBuffer.h"
+
+namespace kept_memory_test {
+
+using namespace KyvSoftware;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::size_t kCount = (std::size_t{12} << 20) / sizeof(std::uint32_t);  // 12 MB
+
+bool AllAre(const std::vector<std::uint32_t>& v, std::uint32_t value) {
+  return std::all_of(v.begin(), v.end(), [value](std::uint32_t x) { return x == value; });
+}
+
+// Each test starts with nothing kept and the usual idle time, and leaves it so.
+class KeptMemoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KeptMemory::SetIdleTime(KeptMemory::kDefaultIdleTime);
+    KeptMemory::ReleaseAll();
+  }
+  void TearDown() override {
+    KeptMemory::SetIdleTime(KeptMemory::kDefaultIdleTime);
+    KeptMemory::ReleaseAll();
+  }
+};
+
+}  // namespace
+
+TEST_F(KeptMemoryTest, AStoreGivenBackServesTheNextTakeOfItsSizeSetToTheValueAsked) {
+  std::vector<std::uint32_t> first;
+  KeptMemory::TakePixels(first, kCount, 0u);
+  ASSERT_EQ(first.size(), kCount);
+  EXPECT_TRUE(AllAre(first, 0u));
+  const std::uint32_t* memory = first.data();
+  std::fill(first.begin(), first.end(), 0xDEADBEEFu);
+  KeptMemory::GivePixels(first);
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(first.capacity(), 0u);
+  EXPECT_EQ(KeptMemory::BytesKept(), kCount * sizeof(std::uint32_t));
+
+  struct Case {
+    std::size_t count;
+    std::uint32_t value;
+    bool reused;
+  };
+  // Up to a quarter fewer values still fit the kept store; half would waste it.
+  const Case cases[] = {{kCount, 0u, true},
+                        {kCount - kCount / 5, 0xFF00FF00u, true},
+                        {kCount / 2, 0u, false},
+                        {kCount + 1, 0u, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::vector<std::uint32_t> taken;
+    KeptMemory::TakePixels(taken, c.count, c.value);
+    ASSERT_EQ(taken.size(), c.count);
+    EXPECT_TRUE(AllAre(taken, c.value));
+    EXPECT_EQ(taken.data() == memory, c.reused);
+    // Left dirty for the next case.
+    std::fill(taken.begin(), taken.end(), 0x12345678u);
+    if (c.reused) {
+      KeptMemory::GivePixels(taken);
+    } else {
+      // The kept store still waits; this one goes back to the allocator.
+      EXPECT_EQ(KeptMemory::BytesKept(), kCount * sizeof(std::uint32_t));
+      std::vector<std::uint32_t>().swap(taken);
+    }
+  }
+  // A store taken over a filled vector takes the old memory back into the store.
+  std::vector<std::uint32_t> grown(kCount / 4 * 3, 5u);
+  const std::size_t before = KeptMemory::BytesKept();
+  KeptMemory::TakePixels(grown, kCount, 9u);
+  EXPECT_TRUE(AllAre(grown, 9u));
+  EXPECT_EQ(grown.data(), memory);
+  EXPECT_EQ(KeptMemory::BytesKept(), before - kCount * sizeof(std::uint32_t) + kCount / 4 * 3 * sizeof(std::uint32_t));
+}
+
+TEST_F(KeptMemoryTest, SmallStoresAreNeverKept) {
+  std::vector<std::uint32_t> small(1000, 1u);
+  KeptMemory::GivePixels(small);
+  EXPECT_TRUE(small.empty());
+  EXPECT_EQ(KeptMemory::BytesKept(), 0u);
+  void* block = ::operator new(1024);
+  EXPECT_FALSE(KeptMemory::GiveBlock(block, 1024));
+  ::operator delete(block);
+  std::size_t capacity = 0;
+  EXPECT_EQ(KeptMemory::TakeBlock(1, capacity), nullptr);
+}
+
+TEST_F(KeptMemoryTest, WhatIsKeptGoesAfterTheIdleTimeWithoutAnyFurtherCall) {
+  KeptMemory::SetIdleTime(100ms);
+  std::vector<std::uint32_t> pixels;
+  KeptMemory::TakePixels(pixels, kCount, 0u);
+  KeptMemory::GivePixels(pixels);
+  {
+    ScratchBuffer<std::uint8_t> scratch(std::size_t{1} << 20);
+  }
+  EXPECT_GE(KeptMemory::BytesKept(), kCount * sizeof(std::uint32_t) + (std::size_t{1} << 20));
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (KeptMemory::BytesKept() != 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(KeptMemory::BytesKept(), 0u);
+
+  // A store given back later starts its own idle time: the thread keeps working.
+  KeptMemory::SetIdleTime(10s);
+  KeptMemory::TakePixels(pixels, kCount, 0u);
+  KeptMemory::GivePixels(pixels);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(KeptMemory::BytesKept(), kCount * sizeof(std::uint32_t));
+  KeptMemory::SetIdleTime(50ms);
+  const auto again = std::chrono::steady_clock::now() + 5s;
+  while (KeptMemory::BytesKept() != 0 && std::chrono::steady_clock::now() < again) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(KeptMemory::BytesKept(), 0u);
+}
+
+TEST_F(KeptMemoryTest, NeverHoldsMoreThanItsLimitTheOldestGoingFirst) {
+  // Reserved, never written: nothing of it is faulted in.
+  const std::size_t quarter = KeptMemory::kMostBytesKept / 4 / sizeof(std::uint32_t);
+  std::vector<const std::uint32_t*> given;
+  for (int i = 0; i < 5; ++i) {
+    std::vector<std::uint32_t> v;
+    v.reserve(quarter - 1 - static_cast<std::size_t>(i));
+    given.push_back(v.data());
+    KeptMemory::GivePixels(v);
+    EXPECT_LE(KeptMemory::BytesKept(), KeptMemory::kMostBytesKept);
+  }
+  // The first went; the second (the only one large enough) is still there.
+  EXPECT_GT(KeptMemory::BytesKept(), KeptMemory::kMostBytesKept - KeptMemory::kMostBytesKept / 4);
+  std::vector<std::uint32_t> taken;
+  KeptMemory::TakePixels(taken, quarter - 2, 0u);
+  EXPECT_EQ(taken.data(), given[1]);
+  // One store alone above the limit is not kept at all.
+  std::vector<std::uint32_t> huge;
+  huge.reserve(KeptMemory::kMostBytesKept / sizeof(std::uint32_t) + 1);
+  const std::size_t before = KeptMemory::BytesKept();
+  KeptMemory::GivePixels(huge);
+  EXPECT_EQ(KeptMemory::BytesKept(), before);
+}
+
+TEST_F(KeptMemoryTest, ThreadsTakingAndGivingAtOnceNeverShareAStore) {
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 20;
+  std::atomic<int> faults{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &faults] {
+      for (int round = 0; round < kRounds; ++round) {
+        const auto value = static_cast<std::uint32_t>(t * 1000 + round);
+        std::vector<std::uint32_t> pixels;
+        // Sizes that fit each other's stores.
+        KeptMemory::TakePixels(pixels, kCount - static_cast<std::size_t>(t) * 1000, value);
+        if (!AllAre(pixels, value)) ++faults;
+        std::this_thread::yield();
+        // Nobody else wrote into it meanwhile.
+        if (pixels.front() != value || pixels.back() != value || pixels[pixels.size() / 2] != value) ++faults;
+        KeptMemory::GivePixels(pixels);
+        ScratchBuffer<std::uint32_t> scratch(std::size_t{1} << 18);
+        std::fill(scratch.begin(), scratch.end(), value);
+        std::this_thread::yield();
+        if (scratch[0] != value || scratch[scratch.size() - 1] != value) ++faults;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(faults.load(), 0);
+  EXPECT_LE(KeptMemory::BytesKept(), KeptMemory::kMostBytesKept);
+}
+
+}  // namespace kept_memory_test
