@@ -277,7 +277,11 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   const std::vector<Visit> visits = Walk(root, multiply, repeats);
 
   // The looks first: they are all a drawing that did not change needs.
+  // The stores of the record before last are filled anew: the kernel's fresh pages for a
+  // record of thousands of paths cost more than the update itself.
   std::vector<Entry> entries;
+  entries.swap(m_spareEntries);
+  entries.clear();
   std::vector<const CPathBase*> paths;
   std::vector<CMatrix3x3> ctms;
   entries.reserve(visits.size());
@@ -311,6 +315,12 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   std::vector<std::size_t> curveSizes;
   std::vector<PointF> points;
   std::vector<std::uint8_t> states;
+  curveSizes.swap(m_spareCurveSizes);
+  points.swap(m_sparePoints);
+  states.swap(m_spareStates);
+  curveSizes.clear();
+  points.clear();
+  states.clear();
   curveSizes.reserve(m_curveSizes.size());
   points.reserve(m_points.size());
   states.reserve(m_states.size());
@@ -429,6 +439,10 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   for (std::size_t i = 0; i < oldKept.size(); ++i)
     if (!oldKept[i]) add(m_entries[i]);
 
+  m_spareEntries = std::move(m_entries);
+  m_spareCurveSizes = std::move(m_curveSizes);
+  m_sparePoints = std::move(m_points);
+  m_spareStates = std::move(m_states);
   m_entries = std::move(entries);
   m_curveSizes = std::move(curveSizes);
   m_points = std::move(points);

@@ -73,6 +73,11 @@ class DrawnPaths {
   std::vector<CommonTypes::PointF> m_points;
   std::vector<std::uint8_t> m_states;
   std::vector<Entry> m_entries;
+  // The record before last, kept for its memory.
+  std::vector<std::size_t> m_spareCurveSizes;
+  std::vector<CommonTypes::PointF> m_sparePoints;
+  std::vector<std::uint8_t> m_spareStates;
+  std::vector<Entry> m_spareEntries;
   float m_lineReach = 0;
   bool m_recorded = false;
 };

@@ -8,6 +8,7 @@
 #include "draw/render/Brush.h"
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
+#include "fundamentals/ScopeGuard.h"
 #include "fundamentals/StopRequest.h"
 
 using KyvSoftware::RorodIdev::Color;
@@ -23,30 +24,99 @@ namespace KyvSoftware::RorodIdev {
 
 namespace {
 
-// The path in drawing coordinates (extra applied after GetCTM()); null without curves.
-// hasClosed tells whether any sub-path ends exactly where it starts.
-template <class States>
-std::unique_ptr<GraphicsPath> PreparePath(const CPathBaseT<States>& path, bool& hasClosed, const CMatrix3x3& extra) {
-  if (path.GetCurves().empty()) return nullptr;
-  auto gpath = std::make_unique<GraphicsPath>();
-  // Stored fill rule 0 is even-odd.
-  gpath->fillMode = path.GetFill().m_option == 0 ? GraphicsPath::EvenOdd : GraphicsPath::NonZero;
-  hasClosed = false;
-  for (const auto& curve : path.GetCurves()) {
-    BrokenUpCurve sections = path.BreakupCurve(curve);
-    if (sections.empty()) continue;
-    const auto& head = sections.front().first;
-    const auto& tail = sections.back().first;
-    const bool closed = !head.empty() && !tail.empty() && head.front().x == tail.back().x &&
-                        head.front().y == tail.back().y;
-    gpath->AddCurveBits(std::move(sections), closed);
-    hasClosed = hasClosed || closed;
+// A path's sections as the renderer lays them out, one path after another on a thread:
+// the point stores of the sections, sub-paths and path drawn before serve the next, so
+// that a drawing of thousands of paths is not thousands of allocations per draw.
+class PathScratch {
+ public:
+  // Fills path with the sections of the node in drawing coordinates (extra applied after
+  // GetCTM()); false without curves. hasClosed tells whether any sub-path ends exactly
+  // where it starts.
+  template <class States>
+  bool Prepare(const CPathBaseT<States>& node, GraphicsPath& path, bool& hasClosed, const CMatrix3x3& extra) {
+    Release(path);
+    if (node.GetCurves().empty()) return false;
+    // Stored fill rule 0 is even-odd.
+    path.fillMode = node.GetFill().m_option == 0 ? GraphicsPath::EvenOdd : GraphicsPath::NonZero;
+    hasClosed = false;
+    for (const auto& curve : node.GetCurves()) {
+      GraphicsPath::Curve sub = TakeCurve();
+      Filling filling{this, &sub.sections};
+      if (!node.VisitCubicSections(curve, [&filling](const CommonTypes::PointF* p) { filling.Add(p); })) {
+        Release(sub);
+        sub.sections = node.BreakupCurve(curve);
+      }
+      if (sub.sections.empty()) {
+        m_curves.push_back(std::move(sub));
+        continue;
+      }
+      const auto& head = sub.sections.front().first;
+      const auto& tail = sub.sections.back().first;
+      sub.closed = !head.empty() && !tail.empty() && head.front().x == tail.back().x && head.front().y == tail.back().y;
+      hasClosed = hasClosed || sub.closed;
+      path.curves.push_back(std::move(sub));
+    }
+    const CMatrix3x3 r = extra * node.GetCTM();
+    for (auto& sub : path.curves)
+      for (auto& section : sub.sections)
+        for (CommonTypes::PointF& p : section.first) p = r.Transform(p);
+    return true;
   }
-  const CMatrix3x3 r = extra * path.GetCTM();
-  for (auto& curve : gpath->curves)
-    for (auto& section : curve.sections)
-      for (CommonTypes::PointF& p : section.first) p = r.Transform(p);
-  return gpath;
+
+  // Takes back the stores of path, which is left empty.
+  void Release(GraphicsPath& path) {
+    for (GraphicsPath::Curve& sub : path.curves) {
+      Release(sub);
+      m_curves.push_back(std::move(sub));
+    }
+    path.curves.clear();
+  }
+
+ private:
+  struct Filling {
+    PathScratch* scratch;
+    BrokenUpCurve* sections;
+    void Add(const CommonTypes::PointF* p) {
+      std::vector<CommonTypes::PointF> points = scratch->TakePoints();
+      points.assign(p, p + 4);
+      sections->emplace_back(std::move(points), PathCurveType::Cubic);
+    }
+  };
+
+  void Release(GraphicsPath::Curve& sub) {
+    for (PathSection& section : sub.sections) m_points.push_back(std::move(section.first));
+    sub.sections.clear();
+    sub.closed = false;
+  }
+  GraphicsPath::Curve TakeCurve() {
+    if (m_curves.empty()) return {};
+    GraphicsPath::Curve sub = std::move(m_curves.back());
+    m_curves.pop_back();
+    return sub;
+  }
+  std::vector<CommonTypes::PointF> TakePoints() {
+    if (m_points.empty()) return {};
+    std::vector<CommonTypes::PointF> points = std::move(m_points.back());
+    m_points.pop_back();
+    points.clear();
+    return points;
+  }
+
+  std::vector<GraphicsPath::Curve> m_curves;
+  std::vector<std::vector<CommonTypes::PointF>> m_points;
+};
+
+// The thread's path and its scratch while a draw uses them; a draw inside a draw (a
+// context that draws nodes itself) makes its own.
+struct ThreadPath {
+  PathScratch scratch;
+  GraphicsPath path;
+  bool busy = false;
+};
+
+ThreadPath& ThisThreadPath() {
+  thread_local ThreadPath shared;
+  return shared;
 }
 
 template <class States>
@@ -87,24 +157,39 @@ void PaintPath(const CPathBaseT<States>& path, GraphicsPath& gpath, bool hasClos
 
 template <class States>
 void DrawT(IGraphicsContext& ctx, const CPathBaseT<States>& path, EDrawStyle style, optional<float> opacity) {
+  ThreadPath& shared = ThisThreadPath();
+  std::unique_ptr<ThreadPath> own;
+  ThreadPath& use = shared.busy ? *(own = std::make_unique<ThreadPath>()) : shared;
+  use.busy = true;
+  // The path keeps no points of this node once it is drawn, whatever the context threw.
+  const ScopeGuard release([&use] {
+    use.scratch.Release(use.path);
+    use.busy = false;
+  });
   bool hasClosed = false;
-  const std::unique_ptr<GraphicsPath> gpath = PreparePath(path, hasClosed, CMatrix3x3());
-  if (gpath) PaintPath(path, *gpath, hasClosed, ctx, path.GetCTM(), style, opacity);
+  if (use.scratch.Prepare(path, use.path, hasClosed, CMatrix3x3()))
+    PaintPath(path, use.path, hasClosed, ctx, path.GetCTM(), style, opacity);
 }
 
 void DrawFromRootRecursive(IGraphicsContext& ctx, CNode& node, bool isRepeat, CNode* exclude,
                            const optional<CommonTypes::RectF>& visible, EDrawStyle style) {
   optional<float> opacity;
   if (isRepeat) opacity = kRepeatOpacity;
+  const auto drawOne = [&](CNode* n) {
+    ThrowIfStopRequested();
+    if (n == exclude) return;
+    auto& path = static_cast<CPathBase&>(*n);
+    if (visible && !path.PathOverlapsRect(*visible)) return;
+    Draw(ctx, path, style, opacity);
+  };
+  // A path is its own one path: most of a drawing's top-level nodes need no walk.
+  if (dynamic_cast<CPathBase*>(&node) != nullptr) {
+    drawOne(&node);
+    return;
+  }
   const std::vector<CNode*> paths =
       TopMostByNodesMeetingCriteria(node, [](CNode* n) { return dynamic_cast<CPathBase*>(n) != nullptr; });
-  for (CNode* n : paths) {
-    ThrowIfStopRequested();
-    if (n == exclude) continue;
-    auto& path = static_cast<CPathBase&>(*n);
-    if (visible && !path.PathOverlapsRect(*visible)) continue;
-    Draw(ctx, path, style, opacity);
-  }
+  for (CNode* n : paths) drawOne(n);
 }
 
 }  // namespace
