@@ -234,7 +234,13 @@ bool CQuickSatin::ReportAndStop(int percent) {
 bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI& seed,
                                 ShapeListObjects::CShapeList* list, bool /*flag*/,
                                 const PointI& start, const PointI& end) {
-  if (bits == nullptr || list == nullptr || !SetInputSize(size)) return false;
+  if (list == nullptr) return false;
+  return TraceSkeleton(bits, size, seed) && CreateObjects(*list, start, end);
+}
+
+bool CQuickSatin::TraceSkeleton(const int* bits, const SizeI& size, const PointI& seed) {
+  m_skeleton = false;
+  if (bits == nullptr || !SetInputSize(size)) return false;
   const SizeI whole = m_whole ? *m_whole : size;
   // A second trace on the same tracer would otherwise route through the first one's
   // paths as well and stitch that bitmap again.
@@ -244,15 +250,6 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   // A seed off the bitmap is no region pixel; checked here so that the map offset below
   // cannot overflow.
   if (seed.x < 0 || seed.y < 0 || seed.x >= whole.width || seed.y >= whole.height) return false;
-
-  // Continuing from the list's last object; an empty list (or an object without points)
-  // leaves nothing to continue from, so the trace starts and ends at its seed.
-  PointI lastPoint = seed;
-  if (const auto last = list->back()) {
-    if (const PointI* p = last->GetLastPoint(nullptr)) lastPoint = *p;
-  }
-  const PointI from = start == kUnsetPoint ? lastPoint : start;
-  const PointI to = end == kUnsetPoint ? lastPoint : end;
 
   if (ReportAndStop(10)) return false;
   // A seed outside the window lies on blank input, as it would in the whole map.
@@ -268,6 +265,23 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   if (ReportAndStop(50)) return false;
   m_impl->OffsetPaths({-kMargin, -kMargin});
   if (ReportAndStop(60)) return false;
+  m_skeleton = true;
+  return true;
+}
+
+bool CQuickSatin::CreateObjects(ShapeListObjects::CShapeList& list, const PointI& start, const PointI& end) {
+  if (!m_skeleton) return false;
+  // Once only: the splits below change the paths.
+  m_skeleton = false;
+  // Continuing from the list's last object; an empty list (or an object without points)
+  // leaves nothing to continue from, so the trace starts and ends at its seed.
+  PointI lastPoint = m_seed;
+  if (const auto last = list.back()) {
+    if (const PointI* p = last->GetLastPoint(nullptr)) lastPoint = *p;
+  }
+  const PointI from = start == kUnsetPoint ? lastPoint : start;
+  const PointI to = end == kUnsetPoint ? lastPoint : end;
+
   m_impl->SplitClosestPath(from);
   if (ReportAndStop(70)) return false;
   m_impl->SplitClosestPath(to);
@@ -275,13 +289,29 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   m_impl->FindPathConnectivity();
   if (ReportAndStop(90)) return false;
   try {
-    m_impl->CreateCanObjects(*list, from, to);
+    m_impl->CreateCanObjects(list, from, to);
   } catch (const CGraphAlgorithms::RouteInfiniteLoop&) {
     // Cannot happen on a connected graph; the route is planned before any object is made.
     return false;
   }
   ReportProgress(100);
   return true;
+}
+
+bool CQuickSatin::CreateObjectsAhead(const PointI& start, const PointI& end) {
+  if (start == kUnsetPoint || end == kUnsetPoint) return false;
+  m_ahead = std::make_unique<ShapeListObjects::CShapeList>();
+  m_impl->aheadOfList = true;
+  const bool made = CreateObjects(*m_ahead, start, end);
+  m_impl->aheadOfList = false;
+  if (!made) m_ahead.reset();
+  return made;
+}
+
+void CQuickSatin::AppendObjects(ShapeListObjects::CShapeList& list) {
+  if (!m_ahead) return;
+  m_impl->AppendAhead(*m_ahead, list);
+  m_ahead.reset();
 }
 
 std::pair<bool, CQuickSatin::PixelLines> CQuickSatin::ProcessPathsToPixelLinesOnly(

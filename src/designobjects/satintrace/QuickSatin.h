@@ -80,6 +80,16 @@ class CQuickSatin {
   bool ProcessSilent(const int* bits, const SizeI& size, const PointI& seed,
                      ShapeListObjects::CShapeList* list, bool flag, const PointI& start,
                      const PointI& end);
+  // ProcessSilent in its two steps. The skeleton's paths need the bits alone and answer
+  // as ProcessSilent would before making objects; the route and objects along them then
+  // continue list, once for each skeleton traced.
+  bool TraceSkeleton(const int* bits, const SizeI& size, const PointI& seed);
+  bool CreateObjects(ShapeListObjects::CShapeList& list, const PointI& start, const PointI& end);
+  // CreateObjects for a start and an end that are both set, before the list they will
+  // continue is known; AppendObjects then continues list with them just as CreateObjects
+  // would have. False as CreateObjects.
+  bool CreateObjectsAhead(const PointI& start, const PointI& end);
+  void AppendObjects(ShapeListObjects::CShapeList& list);
   // The skeleton's pixel lines of the region holding the first pixel equal to 1, in
   // input coordinates; {false, empty} when there is none or the trace fails.
   static std::pair<bool, PixelLines> ProcessPathsToPixelLinesOnly(const int* bits, const SizeI& size);
@@ -185,6 +195,8 @@ class CQuickSatin {
   RectI m_rect{0, 0, -1, -1};
   PointI m_seed{0, 0};
   int m_fillCount = 0;
+  bool m_skeleton = false;  // paths traced, no objects made from them yet
+  std::unique_ptr<ShapeListObjects::CShapeList> m_ahead;
   std::vector<PointI> m_deferred;
   std::array<CStructuringElement, 40> m_elements;
   std::unique_ptr<CQuickSatin_Impl> m_impl;
