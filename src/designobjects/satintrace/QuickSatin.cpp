@@ -633,14 +633,32 @@ int CQuickSatin::IterationLimit(int mapWidth, int mapHeight, int mode) {
 bool CQuickSatin::ZSThinning() {
   const int limit = m_whole ? IterationLimit(m_whole->width + 2 * kMargin, m_whole->height + 2 * kMargin, m_mode)
                             : IterationLimit(m_width, m_height, m_mode);
-  const auto pass = [this](bool first) {
+  // Thinning only clears pixels, so a pass need only visit the set pixels strictly inside
+  // the rectangle (whose neighbours all lie in the map), in raster order as a sweep would.
+  std::vector<std::size_t> live;
+  const auto w = static_cast<std::size_t>(m_width);
+  for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
+    for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+      if (m_map[i] == kSet) live.push_back(i);
+    }
+  }
+  const auto pass = [&](bool first) {
     const std::array<bool, 256>& thinned = first ? kRingRules.firstPass : kRingRules.secondPass;
-    for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
-      for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
-        if (IsSet(x, y) && thinned[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
+    const unsigned char* map = m_map.data();
+    for (const std::size_t i : live) {
+      const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
+                       (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
+                       (map[i - 1] == kSet ? kW : 0) | (map[i - 1 + w] == kSet ? kSW : 0) |
+                       (map[i + w] == kSet ? kS : 0) | (map[i + 1 + w] == kSet ? kSE : 0);
+      if (thinned[static_cast<std::size_t>(ring)]) {
+        m_marker[i] = 0;
+        m_marked.push_back(i);
       }
     }
-    return ZSPurge();
+    const bool unchanged = ZSPurge();
+    if (!unchanged) std::erase_if(live, [&](std::size_t i) { return m_map[i] != kSet; });
+    return unchanged;
   };
   for (int iteration = 0;; ++iteration) {
     const bool firstUnchanged = pass(true);
