@@ -689,20 +689,27 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
       else if (condition == 0) clear |= bit;
     }
   }
-  for (int y = m_rect.top; y < m_rect.bottom; ++y) {
-    for (int x = m_rect.left; x < m_rect.right; ++x) {
-      if (!setAt(x, y)) continue;
-      // Read as the pixel is reached: the pass clears pixels as it goes.
-      int block = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          if (setAt(x + dx, y + dy)) block |= 1 << ((dy + 1) * 3 + dx + 1);
-      for (int e = 0; e < count; ++e) {
-        const auto& [set, clear] = wanted[static_cast<std::size_t>(e)];
-        if ((block & set) == set && (block & clear) == 0) {
-          map[static_cast<std::size_t>(y) * m_width + x] = 0;
-          break;
-        }
+  // A pass only clears pixels: those set when it starts are the only ones it visits, in
+  // raster order, found by a plain scan of the rows before the slower tests.
+  std::vector<PointI> candidates;
+  for (int y = std::max(m_rect.top, 0); y < std::min(m_rect.bottom, m_height); ++y) {
+    const unsigned char* row = map + static_cast<std::size_t>(y) * m_width;
+    for (int x = std::max(m_rect.left, 0); x < std::min(m_rect.right, m_width); ++x)
+      if (row[x] == kSet) candidates.push_back({x, y});
+  }
+  for (const PointI& p : candidates) {
+    const int x = p.x, y = p.y;
+    if (!setAt(x, y)) continue;
+    // Read as the pixel is reached: the pass clears pixels as it goes.
+    int block = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (setAt(x + dx, y + dy)) block |= 1 << ((dy + 1) * 3 + dx + 1);
+    for (int e = 0; e < count; ++e) {
+      const auto& [set, clear] = wanted[static_cast<std::size_t>(e)];
+      if ((block & set) == set && (block & clear) == 0) {
+        map[static_cast<std::size_t>(y) * m_width + x] = 0;
+        break;
       }
     }
   }
