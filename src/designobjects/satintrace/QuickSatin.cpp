@@ -598,25 +598,24 @@ void CQuickSatin::ProcessForGoodThinning() {
 }
 
 void CQuickSatin::clean() {
-  for (int y = m_rect.top; y <= m_rect.bottom; ++y)
-    for (int x = m_rect.left; x <= m_rect.right; ++x)
-      if (IsSet(x, y) && kRingRules.noise[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
+  ForEachSetPixel([this](int x, int y) {
+    if (kRingRules.noise[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
+  });
   ZSPurge();
 }
 
 void CQuickSatin::acuteAngleEmphasis() {
   const auto sweep = [this](int elements) {
-    for (int y = m_rect.top; y <= m_rect.bottom; ++y)
-      for (int x = m_rect.left; x <= m_rect.right; ++x) {
-        if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
-            (IsSet(x, y - 2) && IsSet(x, y + 2)))
-          continue;
-        for (int i = 0; i < elements; ++i)
-          if (elMatch(aaeEls[i], 5, 5, x, y)) {
-            Mark(x, y);
-            break;
-          }
-      }
+    ForEachSetPixel([&](int x, int y) {
+      if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
+          (IsSet(x, y - 2) && IsSet(x, y + 2)))
+        return;
+      for (int i = 0; i < elements; ++i)
+        if (elMatch(aaeEls[i], 5, 5, x, y)) {
+          Mark(x, y);
+          break;
+        }
+    });
     return ZSPurge();
   };
   if (sweep(10)) return;

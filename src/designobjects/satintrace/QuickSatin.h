@@ -3,6 +3,7 @@
 // one-pixel skeleton and turned into running, double, triple, satin or motif line
 // objects along it, appended to a shape list. Points in and out are pixels of the input
 // bitmap (x to the right, y downwards). Each trace starts afresh; the parameters stay.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -180,6 +181,18 @@ class CQuickSatin {
   }
   // The eight neighbours of (x, y) that are set, as bits.
   int Ring(int x, int y) const;
+  // visit(x, y) for each set pixel of the rectangle (bounds included) in raster order; for
+  // the passes that only mark pixels, which the purge after them clears.
+  template <class Visit>
+  void ForEachSetPixel(Visit visit) const {
+    const int top = std::max(m_rect.top, 0), bottom = std::min(m_rect.bottom, m_height - 1);
+    const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
+    for (int y = top; y <= bottom; ++y) {
+      const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+      for (int x = left; x <= right; ++x)
+        if (row[x] == kSet) visit(x, y);
+    }
+  }
   bool ReportAndStop(int percent);
 
   int m_mode = eDoubleTrace;
