@@ -4,6 +4,7 @@
 
 #include "autoloom/creators/StitchCreators.h"
 #include "autoloom/lxcommon/ImageArea.h"
+#include "designobjects/satintrace/QuickSatin.h"
 #include "designobjects/satintrace/SatinTrace.h"
 #include "graphics/ImageIO.h"
 
@@ -68,8 +69,7 @@ CBorderOrRunCreator::PixelWindow CBorderOrRunCreator::BuildPixelWindow() const {
   return window;
 }
 
-void CBorderOrRunCreator::ExtractCanObjects(ShapeListObjects::CShapeList& list, bool connectObjects, bool, bool,
-                                            PointI start, PointI end, std::bitset<64>& warnings) {
+void CBorderOrRunCreator::SetUpTrace(PointI start, PointI end) {
   if (IsFarAway(start)) start = fallbackStart;
   using namespace KyvSoftware::SatinTrace;
   CSatinTrace& trace = *satinTrace;
@@ -81,12 +81,51 @@ void CBorderOrRunCreator::ExtractCanObjects(ShapeListObjects::CShapeList& list, 
   trace.startPoint = Moved(start, areaPosition);
   trace.endPoint = Moved(end, areaPosition);
   trace.reducePrecision = parameters.reducePrecision;
+}
 
+std::unique_ptr<KyvSoftware::CQuickSatin> CBorderOrRunCreator::TraceSkeleton() const {
   // One window at a time, alive only while tracing.
   const PixelWindow window = BuildPixelWindow();
-  if (window.pixels.empty() || !trace.CreateTraceInWindow(window.pixels.data(), window.size, window.origin,
-                                                          gridSize, trace.startPoint, &list, connectObjects))
+  if (window.pixels.empty()) return nullptr;
+  std::unique_ptr<KyvSoftware::CQuickSatin> tracer = satinTrace->MakeTracer();
+  if (!tracer) return nullptr;
+  tracer->SetInputWindow(window.origin, gridSize);
+  if (!tracer->TraceSkeleton(window.pixels.data(), window.size, satinTrace->startPoint)) return nullptr;
+  tracer->DeleteMaps();
+  return tracer;
+}
+
+void CBorderOrRunCreator::PrepareCanObjects(PointI start, PointI end) {
+  auto made = std::make_unique<Prepared>();
+  made->start = start;
+  made->end = end;
+  SetUpTrace(start, end);
+  made->tracer = TraceSkeleton();
+  // With both ends set the objects need nothing of the list but the point they snap to.
+  using KyvSoftware::CQuickSatin;
+  if (made->tracer && satinTrace->startPoint != CQuickSatin::kUnsetPoint &&
+      satinTrace->endPoint != CQuickSatin::kUnsetPoint) {
+    made->ahead = true;
+    if (!made->tracer->CreateObjectsAhead(satinTrace->startPoint, satinTrace->endPoint)) made->tracer.reset();
+  }
+  prepared = std::move(made);
+}
+
+void CBorderOrRunCreator::ExtractCanObjects(ShapeListObjects::CShapeList& list, bool, bool, bool, PointI start,
+                                            PointI end, std::bitset<64>& warnings) {
+  std::unique_ptr<Prepared> made = std::move(prepared);
+  SetUpTrace(start, end);
+  if (!made || made->start != start || made->end != end) {
+    made = std::make_unique<Prepared>();
+    made->tracer = TraceSkeleton();
+  }
+  if (!made->tracer) {
     warnings.set(0);
+  } else if (made->ahead) {
+    made->tracer->AppendObjects(list);
+  } else if (!made->tracer->CreateObjects(list, satinTrace->startPoint, satinTrace->endPoint)) {
+    warnings.set(0);
+  }
 }
 
 }  // namespace StitchCreatorClasses

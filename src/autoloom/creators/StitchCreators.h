@@ -19,6 +19,7 @@
 namespace KyvSoftware {
 class CImageArea;
 class COutlineToSatin;
+class CQuickSatin;
 namespace SatinTrace {
 class CSatinTrace;
 }
@@ -134,6 +135,9 @@ class CBorderOrRunCreator : public CBaseCreator {
   void ExtractCanObjects(ShapeListObjects::CShapeList& list, bool connectObjects, bool startFree, bool endFree,
                          PointI start, PointI end, std::bitset<64>& warnings) override;
   bool CanStartEndBeAdjusted() const override { return true; }
+  // The trace up to its objects, and with both ends set its objects too, which then only
+  // snap onto the list's last point.
+  void PrepareCanObjects(PointI start, PointI end) override;
   void SetupFromBitmap(const KyvSoftware::CImageArea* area);
   // The grid traced is picture pixels from (0, 0) to the mask's far corner (gridSize),
   // the mask's pixels copied in at areaPosition, 0 elsewhere; its window is the part the
@@ -152,6 +156,19 @@ class CBorderOrRunCreator : public CBaseCreator {
   KyvSoftware::Graphics::BWMap mask;  // a copy of the area's
   SizeI gridSize{0, 0};
   PointI fallbackStart{INT_MAX, INT_MAX};  // the area's seed point, set by the decision
+
+ private:
+  // The holder's fields for a trace from start to end (area-local, as given).
+  void SetUpTrace(PointI start, PointI end);
+  // The skeleton's paths of the holder's trace; null when the trace fails before them.
+  std::unique_ptr<KyvSoftware::CQuickSatin> TraceSkeleton() const;
+
+  struct Prepared {
+    PointI start, end;
+    std::unique_ptr<KyvSoftware::CQuickSatin> tracer;  // null: the trace fails
+    bool ahead = false;                                // its objects made already
+  };
+  std::unique_ptr<Prepared> prepared;
 };
 
 // One line object along the outline (a satin border from its straightest stretch),

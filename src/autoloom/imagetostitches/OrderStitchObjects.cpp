@@ -253,13 +253,30 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
   }
 }
 
+namespace {
+
+// Whether an area of this type may be sewn, given whether a waiting area it lies on is of
+// a type that blocks it (anyWaiting(isBlocking)).
+template <class AnyWaiting>
+bool StitchableWhile(ObjectType type, bool thinBand, AnyWaiting anyWaiting) {
+  if (type == CImageToCanConverter::Border || thinBand)
+    return !anyWaiting([](ObjectType t) { return t == CImageToCanConverter::Satin || t == CImageToCanConverter::Fill; });
+  if (type == CImageToCanConverter::Satin)
+    return !anyWaiting([](ObjectType t) { return t == CImageToCanConverter::Fill; });
+  if (type != CImageToCanConverter::Run) return true;
+  return !anyWaiting([](ObjectType t) {
+    return t == CImageToCanConverter::Fill || t == CImageToCanConverter::Satin || t == CImageToCanConverter::Border;
+  });
+}
+
+}  // namespace
+
 bool COrderStitchObjects::CanBeStitchedNow(const int* list, const int& count, const int& position,
                                            const std::uint8_t* matrix) const {
   const std::size_t n = areas.size();
   const int v = list[position];
-  const ObjectType type = TypeOf(Area(v));
-
-  auto waitingTouches = [&](auto isBlocking) {
+  const CImageArea& area = Area(v);
+  return StitchableWhile(TypeOf(area), area.HasFlag(CImageArea::ThinBand), [&](auto isBlocking) {
     if (matrix == nullptr) return false;
     for (int i = 0; i < count; ++i) {
       const int u = list[i];
@@ -267,27 +284,52 @@ bool COrderStitchObjects::CanBeStitchedNow(const int* list, const int& count, co
         return true;
     }
     return false;
-  };
-
-  if (type == CImageToCanConverter::Border || Area(v).HasFlag(CImageArea::ThinBand))
-    return !waitingTouches(
-        [](ObjectType t) { return t == CImageToCanConverter::Satin || t == CImageToCanConverter::Fill; });
-  if (type == CImageToCanConverter::Satin)
-    return !waitingTouches([](ObjectType t) { return t == CImageToCanConverter::Fill; });
-  if (type != CImageToCanConverter::Run) return true;
-  return !waitingTouches([](ObjectType t) {
-    return t == CImageToCanConverter::Fill || t == CImageToCanConverter::Satin || t == CImageToCanConverter::Border;
   });
+}
+
+std::vector<char> COrderStitchObjects::StitchableNow(const int* list, int count, const std::uint8_t* matrix) const {
+  std::vector<char> result(static_cast<std::size_t>(std::max(count, 0)), 0);
+  if (matrix == nullptr || matrix != touchingMatrix) {
+    for (int k = 0; k < count; ++k) result[static_cast<std::size_t>(k)] = CanBeStitchedNow(list, count, k, matrix);
+    return result;
+  }
+  std::vector<char> waiting(areas.size(), 0);
+  for (int i = 0; i < count; ++i) waiting[static_cast<std::size_t>(list[i])] = 1;
+  for (int k = 0; k < count; ++k) {
+    const int v = list[k];
+    const CImageArea& area = Area(v);
+    result[static_cast<std::size_t>(k)] =
+        StitchableWhile(TypeOf(area), area.HasFlag(CImageArea::ThinBand), [&](auto isBlocking) {
+          for (const int u : touching[static_cast<std::size_t>(v)])
+            if (waiting[static_cast<std::size_t>(u)] != 0 && isBlocking(TypeOf(Area(u)))) return true;
+          return false;
+        });
+  }
+  return result;
+}
+
+void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
+  touching.clear();
+  touchingMatrix = matrix;
+  if (matrix == nullptr) return;
+  const std::size_t n = areas.size();
+  touching.resize(n);
+  for (std::size_t v = 0; v < n; ++v) {
+    const std::uint8_t* row = matrix + v * n;
+    for (std::size_t u = 0; u < n; ++u)
+      if (row[u] != 0) touching[v].push_back(static_cast<int>(u));
+  }
 }
 
 void COrderStitchObjects::MoveShapeOfSameColourToFront(IndexList& list, const unsigned int& colourIndex,
                                                        const std::uint8_t* matrix) const {
   const int count = static_cast<int>(list.size());
+  const std::vector<char> stitchable = StitchableNow(list.data(), count, matrix);
   std::vector<int> front;
   std::vector<int> rest;
   for (int i = 0; i < count; ++i) {
     const int entry = list[static_cast<std::size_t>(i)];
-    if (Area(entry).colourIndex == colourIndex && CanBeStitchedNow(list.data(), count, i, matrix))
+    if (Area(entry).colourIndex == colourIndex && stitchable[static_cast<std::size_t>(i)] != 0)
       front.push_back(entry);
     else
       rest.push_back(entry);

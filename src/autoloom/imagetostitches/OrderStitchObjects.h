@@ -55,6 +55,9 @@ class COrderStitchObjects {
   // lies on may still be waiting (fills under satins under borders and runs).
   bool CanBeStitchedNow(const int* list, const int& count, const int& position,
                         const std::uint8_t* matrix) const;
+  // CanBeStitchedNow of each of list[0 .. count - 1]; by the touch lists within the
+  // picking, so that each costs the area's neighbours rather than the list.
+  std::vector<char> StitchableNow(const int* list, int count, const std::uint8_t* matrix) const;
   // Stitchable entries of the colour go to the front (in reverse order), the rest keep
   // their order behind them.
   void MoveShapeOfSameColourToFront(IndexList& list, const unsigned int& colourIndex,
@@ -203,6 +206,12 @@ class COrderStitchObjects {
   // at each pick; emptied when the picking ends.
   mutable std::unordered_map<const CImageArea*, std::vector<PointI>> outlines;
   bool keepOutlines = false;
+  // The areas each area touches by the matrix, in index order, for the matrix of the
+  // picking (none outside it): the stitchability tests at every pick then need no pass
+  // over the waiting list per area.
+  void KeepTouching(const std::uint8_t* matrix);
+  std::vector<std::vector<int>> touching;
+  const std::uint8_t* touchingMatrix = nullptr;
 };
 
 // Type rank, then colour index; a strict weak order over every type.

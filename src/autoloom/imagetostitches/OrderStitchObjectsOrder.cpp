@@ -93,12 +93,16 @@ void COrderStitchObjects::PickInLayers(std::vector<IndexList*> layers, const Ind
   const PointI centre{(areaRect.left + areaRect.right) / 2, (areaRect.top + areaRect.bottom) / 2};
   struct KeptOutlines {
     COrderStitchObjects& order;
-    explicit KeptOutlines(COrderStitchObjects& o) : order(o) { order.keepOutlines = true; }
+    KeptOutlines(COrderStitchObjects& o, const std::uint8_t* matrix) : order(o) {
+      order.keepOutlines = true;
+      order.KeepTouching(matrix);
+    }
     ~KeptOutlines() {
       order.keepOutlines = false;
       order.outlines.clear();
+      order.KeepTouching(nullptr);
     }
-  } kept(*this);
+  } kept(*this, matrix);
   for (IndexList* layer : layers) {
     if (layer->size() == 0) continue;
     IndexList remaining = *layer;

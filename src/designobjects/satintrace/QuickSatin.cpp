@@ -234,7 +234,13 @@ bool CQuickSatin::ReportAndStop(int percent) {
 bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI& seed,
                                 ShapeListObjects::CShapeList* list, bool /*flag*/,
                                 const PointI& start, const PointI& end) {
-  if (bits == nullptr || list == nullptr || !SetInputSize(size)) return false;
+  if (list == nullptr) return false;
+  return TraceSkeleton(bits, size, seed) && CreateObjects(*list, start, end);
+}
+
+bool CQuickSatin::TraceSkeleton(const int* bits, const SizeI& size, const PointI& seed) {
+  m_skeleton = false;
+  if (bits == nullptr || !SetInputSize(size)) return false;
   const SizeI whole = m_whole ? *m_whole : size;
   // A second trace on the same tracer would otherwise route through the first one's
   // paths as well and stitch that bitmap again.
@@ -244,15 +250,6 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   // A seed off the bitmap is no region pixel; checked here so that the map offset below
   // cannot overflow.
   if (seed.x < 0 || seed.y < 0 || seed.x >= whole.width || seed.y >= whole.height) return false;
-
-  // Continuing from the list's last object; an empty list (or an object without points)
-  // leaves nothing to continue from, so the trace starts and ends at its seed.
-  PointI lastPoint = seed;
-  if (const auto last = list->back()) {
-    if (const PointI* p = last->GetLastPoint(nullptr)) lastPoint = *p;
-  }
-  const PointI from = start == kUnsetPoint ? lastPoint : start;
-  const PointI to = end == kUnsetPoint ? lastPoint : end;
 
   if (ReportAndStop(10)) return false;
   // A seed outside the window lies on blank input, as it would in the whole map.
@@ -268,6 +265,23 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   if (ReportAndStop(50)) return false;
   m_impl->OffsetPaths({-kMargin, -kMargin});
   if (ReportAndStop(60)) return false;
+  m_skeleton = true;
+  return true;
+}
+
+bool CQuickSatin::CreateObjects(ShapeListObjects::CShapeList& list, const PointI& start, const PointI& end) {
+  if (!m_skeleton) return false;
+  // Once only: the splits below change the paths.
+  m_skeleton = false;
+  // Continuing from the list's last object; an empty list (or an object without points)
+  // leaves nothing to continue from, so the trace starts and ends at its seed.
+  PointI lastPoint = m_seed;
+  if (const auto last = list.back()) {
+    if (const PointI* p = last->GetLastPoint(nullptr)) lastPoint = *p;
+  }
+  const PointI from = start == kUnsetPoint ? lastPoint : start;
+  const PointI to = end == kUnsetPoint ? lastPoint : end;
+
   m_impl->SplitClosestPath(from);
   if (ReportAndStop(70)) return false;
   m_impl->SplitClosestPath(to);
@@ -275,13 +289,29 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
   m_impl->FindPathConnectivity();
   if (ReportAndStop(90)) return false;
   try {
-    m_impl->CreateCanObjects(*list, from, to);
+    m_impl->CreateCanObjects(list, from, to);
   } catch (const CGraphAlgorithms::RouteInfiniteLoop&) {
     // Cannot happen on a connected graph; the route is planned before any object is made.
     return false;
   }
   ReportProgress(100);
   return true;
+}
+
+bool CQuickSatin::CreateObjectsAhead(const PointI& start, const PointI& end) {
+  if (start == kUnsetPoint || end == kUnsetPoint) return false;
+  m_ahead = std::make_unique<ShapeListObjects::CShapeList>();
+  m_impl->aheadOfList = true;
+  const bool made = CreateObjects(*m_ahead, start, end);
+  m_impl->aheadOfList = false;
+  if (!made) m_ahead.reset();
+  return made;
+}
+
+void CQuickSatin::AppendObjects(ShapeListObjects::CShapeList& list) {
+  if (!m_ahead) return;
+  m_impl->AppendAhead(*m_ahead, list);
+  m_ahead.reset();
 }
 
 std::pair<bool, CQuickSatin::PixelLines> CQuickSatin::ProcessPathsToPixelLinesOnly(
@@ -568,25 +598,24 @@ void CQuickSatin::ProcessForGoodThinning() {
 }
 
 void CQuickSatin::clean() {
-  for (int y = m_rect.top; y <= m_rect.bottom; ++y)
-    for (int x = m_rect.left; x <= m_rect.right; ++x)
-      if (IsSet(x, y) && kRingRules.noise[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
+  ForEachSetPixel([this](int x, int y) {
+    if (kRingRules.noise[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
+  });
   ZSPurge();
 }
 
 void CQuickSatin::acuteAngleEmphasis() {
   const auto sweep = [this](int elements) {
-    for (int y = m_rect.top; y <= m_rect.bottom; ++y)
-      for (int x = m_rect.left; x <= m_rect.right; ++x) {
-        if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
-            (IsSet(x, y - 2) && IsSet(x, y + 2)))
-          continue;
-        for (int i = 0; i < elements; ++i)
-          if (elMatch(aaeEls[i], 5, 5, x, y)) {
-            Mark(x, y);
-            break;
-          }
-      }
+    ForEachSetPixel([&](int x, int y) {
+      if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
+          (IsSet(x, y - 2) && IsSet(x, y + 2)))
+        return;
+      for (int i = 0; i < elements; ++i)
+        if (elMatch(aaeEls[i], 5, 5, x, y)) {
+          Mark(x, y);
+          break;
+        }
+    });
     return ZSPurge();
   };
   if (sweep(10)) return;
@@ -603,14 +632,32 @@ int CQuickSatin::IterationLimit(int mapWidth, int mapHeight, int mode) {
 bool CQuickSatin::ZSThinning() {
   const int limit = m_whole ? IterationLimit(m_whole->width + 2 * kMargin, m_whole->height + 2 * kMargin, m_mode)
                             : IterationLimit(m_width, m_height, m_mode);
-  const auto pass = [this](bool first) {
+  // Thinning only clears pixels, so a pass need only visit the set pixels strictly inside
+  // the rectangle (whose neighbours all lie in the map), in raster order as a sweep would.
+  std::vector<std::size_t> live;
+  const auto w = static_cast<std::size_t>(m_width);
+  for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
+    for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+      if (m_map[i] == kSet) live.push_back(i);
+    }
+  }
+  const auto pass = [&](bool first) {
     const std::array<bool, 256>& thinned = first ? kRingRules.firstPass : kRingRules.secondPass;
-    for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
-      for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
-        if (IsSet(x, y) && thinned[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
+    const unsigned char* map = m_map.data();
+    for (const std::size_t i : live) {
+      const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
+                       (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
+                       (map[i - 1] == kSet ? kW : 0) | (map[i - 1 + w] == kSet ? kSW : 0) |
+                       (map[i + w] == kSet ? kS : 0) | (map[i + 1 + w] == kSet ? kSE : 0);
+      if (thinned[static_cast<std::size_t>(ring)]) {
+        m_marker[i] = 0;
+        m_marked.push_back(i);
       }
     }
-    return ZSPurge();
+    const bool unchanged = ZSPurge();
+    if (!unchanged) std::erase_if(live, [&](std::size_t i) { return m_map[i] != kSet; });
+    return unchanged;
   };
   for (int iteration = 0;; ++iteration) {
     const bool firstUnchanged = pass(true);
@@ -641,20 +688,27 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
       else if (condition == 0) clear |= bit;
     }
   }
-  for (int y = m_rect.top; y < m_rect.bottom; ++y) {
-    for (int x = m_rect.left; x < m_rect.right; ++x) {
-      if (!setAt(x, y)) continue;
-      // Read as the pixel is reached: the pass clears pixels as it goes.
-      int block = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          if (setAt(x + dx, y + dy)) block |= 1 << ((dy + 1) * 3 + dx + 1);
-      for (int e = 0; e < count; ++e) {
-        const auto& [set, clear] = wanted[static_cast<std::size_t>(e)];
-        if ((block & set) == set && (block & clear) == 0) {
-          map[static_cast<std::size_t>(y) * m_width + x] = 0;
-          break;
-        }
+  // A pass only clears pixels: those set when it starts are the only ones it visits, in
+  // raster order, found by a plain scan of the rows before the slower tests.
+  std::vector<PointI> candidates;
+  for (int y = std::max(m_rect.top, 0); y < std::min(m_rect.bottom, m_height); ++y) {
+    const unsigned char* row = map + static_cast<std::size_t>(y) * m_width;
+    for (int x = std::max(m_rect.left, 0); x < std::min(m_rect.right, m_width); ++x)
+      if (row[x] == kSet) candidates.push_back({x, y});
+  }
+  for (const PointI& p : candidates) {
+    const int x = p.x, y = p.y;
+    if (!setAt(x, y)) continue;
+    // Read as the pixel is reached: the pass clears pixels as it goes.
+    int block = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (setAt(x + dx, y + dy)) block |= 1 << ((dy + 1) * 3 + dx + 1);
+    for (int e = 0; e < count; ++e) {
+      const auto& [set, clear] = wanted[static_cast<std::size_t>(e)];
+      if ((block & set) == set && (block & clear) == 0) {
+        map[static_cast<std::size_t>(y) * m_width + x] = 0;
+        break;
       }
     }
   }

@@ -3,6 +3,7 @@
 // one-pixel skeleton and turned into running, double, triple, satin or motif line
 // objects along it, appended to a shape list. Points in and out are pixels of the input
 // bitmap (x to the right, y downwards). Each trace starts afresh; the parameters stay.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -80,6 +81,16 @@ class CQuickSatin {
   bool ProcessSilent(const int* bits, const SizeI& size, const PointI& seed,
                      ShapeListObjects::CShapeList* list, bool flag, const PointI& start,
                      const PointI& end);
+  // ProcessSilent in its two steps. The skeleton's paths need the bits alone and answer
+  // as ProcessSilent would before making objects; the route and objects along them then
+  // continue list, once for each skeleton traced.
+  bool TraceSkeleton(const int* bits, const SizeI& size, const PointI& seed);
+  bool CreateObjects(ShapeListObjects::CShapeList& list, const PointI& start, const PointI& end);
+  // CreateObjects for a start and an end that are both set, before the list they will
+  // continue is known; AppendObjects then continues list with them just as CreateObjects
+  // would have. False as CreateObjects.
+  bool CreateObjectsAhead(const PointI& start, const PointI& end);
+  void AppendObjects(ShapeListObjects::CShapeList& list);
   // The skeleton's pixel lines of the region holding the first pixel equal to 1, in
   // input coordinates; {false, empty} when there is none or the trace fails.
   static std::pair<bool, PixelLines> ProcessPathsToPixelLinesOnly(const int* bits, const SizeI& size);
@@ -170,6 +181,18 @@ class CQuickSatin {
   }
   // The eight neighbours of (x, y) that are set, as bits.
   int Ring(int x, int y) const;
+  // visit(x, y) for each set pixel of the rectangle (bounds included) in raster order; for
+  // the passes that only mark pixels, which the purge after them clears.
+  template <class Visit>
+  void ForEachSetPixel(Visit visit) const {
+    const int top = std::max(m_rect.top, 0), bottom = std::min(m_rect.bottom, m_height - 1);
+    const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
+    for (int y = top; y <= bottom; ++y) {
+      const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+      for (int x = left; x <= right; ++x)
+        if (row[x] == kSet) visit(x, y);
+    }
+  }
   bool ReportAndStop(int percent);
 
   int m_mode = eDoubleTrace;
@@ -185,6 +208,8 @@ class CQuickSatin {
   RectI m_rect{0, 0, -1, -1};
   PointI m_seed{0, 0};
   int m_fillCount = 0;
+  bool m_skeleton = false;  // paths traced, no objects made from them yet
+  std::unique_ptr<ShapeListObjects::CShapeList> m_ahead;
   std::vector<PointI> m_deferred;
   std::array<CStructuringElement, 40> m_elements;
   std::unique_ptr<CQuickSatin_Impl> m_impl;

@@ -20,6 +20,7 @@
 
 namespace ShapeListObjects {
 class CShapeList;
+class MyObject;
 }
 
 namespace KyvSoftware {
@@ -100,6 +101,11 @@ class CQuickSatin_Impl {
                       int count, const StitchType_t& type);
   // The pending pieces into one object appended to list.
   void CompletePendingMerges(ShapeListObjects::CShapeList& list);
+  // With aheadOfList set, objects are made into a list of their own ahead of the list
+  // they will continue: the first is not snapped onto a last point, and AppendAhead later
+  // appends them to list as if they had been made there.
+  bool aheadOfList = false;
+  void AppendAhead(ShapeListObjects::CShapeList& own, ShapeListObjects::CShapeList& list);
 
   // ---- State
 
@@ -126,6 +132,8 @@ class CQuickSatin_Impl {
 
  private:
   int NearestPath(const PointI& p, PointI* nearest) const;
+  std::shared_ptr<ShapeListObjects::MyObject> MakeObject(StitchType_t objectType, std::vector<PointI>& points,
+                                                         std::vector<int>& kinds) const;
   void EnsureControlData(int path);
 
   std::deque<Path> m_paths;
@@ -138,6 +146,7 @@ class CQuickSatin_Impl {
   std::vector<std::vector<PointI>> m_controlPoints;
   std::vector<std::vector<int>> m_controlKinds;
   std::deque<CanObjectData> m_pending;
+  optional<CanObjectData> m_firstAhead;  // the first object made ahead, as merged
 };
 
 }  // namespace KyvSoftware

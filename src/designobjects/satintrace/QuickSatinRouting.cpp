@@ -328,9 +328,39 @@ void CQuickSatin_Impl::CompletePendingMerges(CShapeList& list) {
   const StitchType_t objectType = m_pending.front().type;
   m_pending.clear();
   if (points.size() < 2) return;
-  if (previous.has_value() && Maths::DistanceBetween2Points(points.front(), *previous) < kJoinDistance)
+  if (aheadOfList && list.empty()) {
+    CanObjectData first;
+    first.type = objectType;
+    first.points = points;
+    first.kinds = kinds;
+    m_firstAhead = std::move(first);
+  } else if (previous.has_value() && Maths::DistanceBetween2Points(points.front(), *previous) < kJoinDistance) {
     points.front() = *previous;
+  }
+  list.push_back(MakeObject(objectType, points, kinds));
+}
 
+void CQuickSatin_Impl::AppendAhead(CShapeList& own, CShapeList& list) {
+  auto entry = own.begin();
+  if (entry == own.end()) return;
+  optional<PointI> previous;
+  if (const auto last = list.back()) {
+    if (const PointI* p = last->GetLastPoint(nullptr)) previous = *p;
+  }
+  if (m_firstAhead && previous.has_value() && m_firstAhead->points.front() != *previous &&
+      Maths::DistanceBetween2Points(m_firstAhead->points.front(), *previous) < kJoinDistance) {
+    m_firstAhead->points.front() = *previous;
+    list.push_back(MakeObject(m_firstAhead->type, m_firstAhead->points, m_firstAhead->kinds));
+    ++entry;
+  }
+  for (; entry != own.end(); ++entry) list.push_back(*entry);
+  own.clear();
+  m_firstAhead.reset();
+}
+
+std::shared_ptr<ShapeListObjects::MyObject> CQuickSatin_Impl::MakeObject(StitchType_t objectType,
+                                                                        std::vector<PointI>& points,
+                                                                        std::vector<int>& kinds) const {
   using namespace ShapeListObjects;
   const int count = static_cast<int>(points.size());
   const PointTypeView view{kinds.data(), nullptr};
@@ -372,7 +402,7 @@ void CQuickSatin_Impl::CompletePendingMerges(CShapeList& list) {
     }
   }
   object->SetDirty(true);
-  list.push_back(std::shared_ptr<MyObject>(std::move(object)));
+  return std::shared_ptr<MyObject>(std::move(object));
 }
 
 }  // namespace KyvSoftware

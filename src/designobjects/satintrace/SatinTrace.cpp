@@ -17,21 +17,27 @@ bool CSatinTrace::CreateTraceInWindow(const int* bits, const SizeI& size, PointI
   return Trace(bits, size, &window, seed, list, flag);
 }
 
-bool CSatinTrace::Trace(const int* bits, const SizeI& size, const std::pair<PointI, SizeI>* window, PointI seed,
-                        ShapeListObjects::CShapeList* list, bool flag) {
-  CQuickSatin tracer;
-  if (window != nullptr) tracer.SetInputWindow(window->first, window->second);
-  tracer.SetReduceControlPoints(reducePrecision);
+std::unique_ptr<CQuickSatin> CSatinTrace::MakeTracer() const {
+  auto tracer = std::make_unique<CQuickSatin>();
+  tracer->SetReduceControlPoints(reducePrecision);
   switch (function) {
-    case eDoubleTrace: tracer.SetDoubleTraceParams(stitchLength); break;
-    case eQuadTrace: tracer.SetQuadTraceParams(stitchLength); break;
-    case eBorder: tracer.SetBorderParams(satinDensity, satinWidth, satinUnderlay, stitchLength); break;
-    case eMotif: tracer.SetMotifParams(motifParams); break;
+    case eDoubleTrace: tracer->SetDoubleTraceParams(stitchLength); break;
+    case eQuadTrace: tracer->SetQuadTraceParams(stitchLength); break;
+    case eBorder: tracer->SetBorderParams(satinDensity, satinWidth, satinUnderlay, stitchLength); break;
+    case eMotif: tracer->SetMotifParams(motifParams); break;
     // No caller asks for another function; tracing it in some guessed mode would
     // make objects nobody wanted.
-    default: return false;
+    default: return nullptr;
   }
-  return tracer.ProcessSilent(bits, size, seed, list, flag, startPoint, endPoint);
+  return tracer;
+}
+
+bool CSatinTrace::Trace(const int* bits, const SizeI& size, const std::pair<PointI, SizeI>* window, PointI seed,
+                        ShapeListObjects::CShapeList* list, bool flag) {
+  const std::unique_ptr<CQuickSatin> tracer = MakeTracer();
+  if (!tracer) return false;
+  if (window != nullptr) tracer->SetInputWindow(window->first, window->second);
+  return tracer->ProcessSilent(bits, size, seed, list, flag, startPoint, endPoint);
 }
 
 void CSatinTrace::ReportProgress(int percent) {

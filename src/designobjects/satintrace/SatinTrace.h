@@ -1,6 +1,7 @@
 #pragma once
 // The parameter holder of satin trace for callers that keep their settings between
 // traces, and the one-call trace. Each CreateTrace makes and drops its own tracer.
+#include <memory>
 #include <utility>
 
 #include "designobjects/motifs/MotifParameters.h"
@@ -10,6 +11,10 @@
 
 namespace ShapeListObjects {
 class CShapeList;
+}
+
+namespace KyvSoftware {
+class CQuickSatin;
 }
 
 namespace KyvSoftware::SatinTrace {
@@ -39,6 +44,9 @@ class CSatinTrace {
   bool CreateTraceInWindow(const int* bits, const SizeI& size, PointI origin, SizeI whole, PointI seed,
                            ShapeListObjects::CShapeList* list, bool flag);
   void SetMotifParameters(const MotifLineParams& params) { motifParams = params; }
+  // A tracer set up from the fields but for the two points, as the traces above use
+  // one; null for a function other than the four above.
+  std::unique_ptr<CQuickSatin> MakeTracer() const;
 
   // Progress to the holder's own sink; nothing without one.
   void AssignProgressPosition(const ProgressBlock* block, double fraction);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 #include "designobjects/base/MyObject.h"
 #include "designobjects/base/PointNameProtocol.h"
@@ -10,6 +12,7 @@
 #include "designobjects/satintrace/QuickSatin.h"
 #include "designobjects/shapelist/ShapeList.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "maths/PlanarGeometry.h"
 
 namespace KyvSoftware::RorodIdev::ExportQuilting {
@@ -251,8 +254,87 @@ std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExport
   return std::move(parts);
 }
 
+namespace {
+
+// The region's first pixel, where a part's trace is seeded; none for a part without one.
+optional<PointI> PartSeed(const TracePart& part) {
+  const std::size_t count = PixelCount(part.size);
+  if (count == 0 || part.region.size() < count) return {};
+  const auto first = std::find(part.region.begin(), part.region.begin() + static_cast<std::ptrdiff_t>(count), 1);
+  if (first == part.region.begin() + static_cast<std::ptrdiff_t>(count)) return {};
+  const auto index = static_cast<std::size_t>(first - part.region.begin());
+  return PointI{static_cast<std::int32_t>(index % static_cast<std::size_t>(part.size.width)),
+                static_cast<std::int32_t>(index / static_cast<std::size_t>(part.size.width))};
+}
+
+std::unique_ptr<CQuickSatin> MakePartTracer(const TracePart& part) {
+  // The tracer allows more thinning rounds on a larger map: give a cropped region the
+  // allowance of the whole bitmap by tracing it as the corner of a region widened along
+  // its longer side with blank pixels, which the tracer's maps need not hold.
+  auto tracer = std::make_unique<CQuickSatin>();
+  constexpr int kMargin2 = 2 * CQuickSatin::kMargin;
+  const int wanted = CQuickSatin::IterationLimit(part.bitmapSize.width + kMargin2, part.bitmapSize.height + kMargin2,
+                                                 CQuickSatin::eSingleTrace);
+  const int own =
+      CQuickSatin::IterationLimit(part.size.width + kMargin2, part.size.height + kMargin2, CQuickSatin::eSingleTrace);
+  if (own < wanted) {
+    const std::int32_t longest = std::max(part.bitmapSize.width, part.bitmapSize.height);
+    tracer->SetInputWindow({0, 0}, part.size.width >= part.size.height ? SizeI{longest, part.size.height}
+                                                                        : SizeI{part.size.width, longest});
+  }
+  tracer->SetSingleTraceParams(kSingleTraceParameter);
+  tracer->SetReduceControlPoints({});
+  return tracer;
+}
+
+// The colour change stands at the bitmap's origin, where a trace without an end aims.
+void StartPartList(const TracePart& part, ShapeListObjects::CShapeList& list) {
+  list.push_back(new ShapeListObjects::SColourStitch(PointI{-part.offset.x, -part.offset.y}));
+}
+
+// A part's skeleton, which needs neither the start nor the end, traced ahead of the
+// sewing order.
+struct PartSkeleton {
+  bool seeded = false;
+  std::unique_ptr<CQuickSatin> tracer;  // null: the trace fails
+};
+
+PartSkeleton TracePartSkeleton(const TracePart& part) {
+  PartSkeleton skeleton;
+  const optional<PointI> seed = PartSeed(part);
+  if (!seed) return skeleton;
+  skeleton.seeded = true;
+  skeleton.tracer = MakePartTracer(part);
+  if (skeleton.tracer->TraceSkeleton(part.region.data(), part.size, *seed))
+    skeleton.tracer->DeleteMaps();
+  else
+    skeleton.tracer.reset();
+  return skeleton;
+}
+
+}  // namespace
+
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction) {
-  return StitchInSequence(std::move(parts), direction, ExtractQuickSatin);
+  // Only the route and objects of a trace wait for the line before it; the skeletons are
+  // traced on the cores first.
+  std::vector<PartSkeleton> skeletons(parts.size());
+  ForEachOnCores(parts.size(), [&](std::size_t k) {
+    ThrowIfStopRequested();
+    skeletons[k] = TracePartSkeleton(parts[k]);
+  });
+  // The parts keep their places when the vector is handed on.
+  const TracePart* const first = parts.data();
+  const std::size_t count = parts.size();
+  const PartTracer tracer = [&](const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list) {
+    const std::less<const TracePart*> before;
+    if (before(&part, first) || !before(&part, first + count)) return ExtractQuickSatin(part, start, end, list);
+    PartSkeleton& skeleton = skeletons[static_cast<std::size_t>(&part - first)];
+    if (!skeleton.seeded) return false;
+    StartPartList(part, list);
+    const std::unique_ptr<CQuickSatin> traced = std::move(skeleton.tracer);
+    return traced && traced->CreateObjects(list, start, end);
+  };
+  return StitchInSequence(std::move(parts), direction, tracer);
 }
 
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
@@ -326,33 +408,11 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
 }
 
 bool ExtractQuickSatin(const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list) {
-  const std::size_t count = PixelCount(part.size);
-  if (count == 0 || part.region.size() < count) return false;
-  const auto first = std::find(part.region.begin(), part.region.begin() + static_cast<std::ptrdiff_t>(count), 1);
-  if (first == part.region.begin() + static_cast<std::ptrdiff_t>(count)) return false;
-  const auto index = static_cast<std::size_t>(first - part.region.begin());
-  const PointI seed{static_cast<std::int32_t>(index % static_cast<std::size_t>(part.size.width)),
-                    static_cast<std::int32_t>(index / static_cast<std::size_t>(part.size.width))};
-
-  // The tracer allows more thinning rounds on a larger map: give a cropped region the
-  // allowance of the whole bitmap by tracing it as the corner of a region widened along
-  // its longer side with blank pixels, which the tracer's maps need not hold.
-  CQuickSatin tracer;
-  constexpr int kMargin2 = 2 * CQuickSatin::kMargin;
-  const int wanted = CQuickSatin::IterationLimit(part.bitmapSize.width + kMargin2, part.bitmapSize.height + kMargin2,
-                                                 CQuickSatin::eSingleTrace);
-  const int own =
-      CQuickSatin::IterationLimit(part.size.width + kMargin2, part.size.height + kMargin2, CQuickSatin::eSingleTrace);
-  if (own < wanted) {
-    const std::int32_t longest = std::max(part.bitmapSize.width, part.bitmapSize.height);
-    tracer.SetInputWindow({0, 0}, part.size.width >= part.size.height ? SizeI{longest, part.size.height}
-                                                                       : SizeI{part.size.width, longest});
-  }
-  tracer.SetSingleTraceParams(kSingleTraceParameter);
-  tracer.SetReduceControlPoints({});
-  // The colour change stands at the bitmap's origin, where a trace without an end aims.
-  list.push_back(new ShapeListObjects::SColourStitch(PointI{-part.offset.x, -part.offset.y}));
-  return tracer.ProcessSilent(part.region.data(), part.size, seed, &list, false, start, end);
+  const optional<PointI> seed = PartSeed(part);
+  if (!seed) return false;
+  const std::unique_ptr<CQuickSatin> tracer = MakePartTracer(part);
+  StartPartList(part, list);
+  return tracer->ProcessSilent(part.region.data(), part.size, *seed, &list, false, start, end);
 }
 
 void ProducePreviewFromResult(const StitchLines& lines, const optional<EmbroideryBitmapForQuilting>& bitmap,

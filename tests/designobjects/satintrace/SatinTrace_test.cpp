@@ -487,6 +487,91 @@ TEST(SatinTrace, PixelLinesOnly) {
   EXPECT_FALSE(CQuickSatin::ProcessPathsToPixelLinesOnly(nullptr, bitmap.size).first);
 }
 
+// The objects of one trace as their types, points and kinds.
+struct TracedLine {
+  const std::type_info* type;
+  std::vector<PointI> points;
+  std::vector<ECurvePointType> kinds;
+  bool operator==(const TracedLine& other) const {
+    return *type == *other.type && points == other.points && kinds == other.kinds;
+  }
+};
+
+std::vector<TracedLine> Traced(const CShapeList& list) {
+  std::vector<TracedLine> out;
+  for (const auto& entry : list) {
+    const auto* line = dynamic_cast<const SLineObject*>(entry->object.get());
+    if (line == nullptr) continue;
+    out.push_back({&typeid(*line), line->points->points, line->points->kinds});
+  }
+  return out;
+}
+
+TEST(SatinTrace, TracedInStepsOrAheadOfTheListTheObjectsAreTheSame) {
+  const Bitmap bitmap = TeeStrokes();
+  const auto setUp = [](CQuickSatin& tracer, int mode) {
+    if (mode == CQuickSatin::eSatinBorder)
+      tracer.SetBorderParams(4, 10, 1, 20);
+    else if (mode == CQuickSatin::eQuadTrace)
+      tracer.SetQuadTraceParams(20);
+    else
+      tracer.SetSingleTraceParams(20);
+  };
+  for (int mode : {CQuickSatin::eSingleTrace, CQuickSatin::eQuadTrace, CQuickSatin::eSatinBorder}) {
+    // Where the first object begins when nothing is near enough to snap onto.
+    CQuickSatin first;
+    setUp(first, mode);
+    CShapeList far;
+    far.push_back(std::make_shared<SColourStitch>(PointI{200, 200}));
+    ASSERT_TRUE(first.ProcessSilent(bitmap.bits.data(), bitmap.size, {18, 10}, &far, false, {2, 3}, {33, 3}));
+    ASSERT_GE(far.size(), 2u);
+    const PointI begin = *(*std::next(far.begin()))->object->GetFirstPoint(nullptr);
+
+    // The list ends far off, on the first point, or beside it, where the first object
+    // snaps onto it.
+    for (const PointI last : {PointI{200, 200}, begin, PointI{begin.x + 1, begin.y + 1}}) {
+      const auto start = [&] {
+        CShapeList list;
+        list.push_back(std::make_shared<SColourStitch>(last));
+        return list;
+      };
+      CShapeList whole = start();
+      CQuickSatin once;
+      setUp(once, mode);
+      ASSERT_TRUE(once.ProcessSilent(bitmap.bits.data(), bitmap.size, {18, 10}, &whole, false, {2, 3}, {33, 3}));
+
+      CShapeList stepped = start();
+      CQuickSatin steps;
+      setUp(steps, mode);
+      ASSERT_TRUE(steps.TraceSkeleton(bitmap.bits.data(), bitmap.size, {18, 10}));
+      ASSERT_TRUE(steps.CreateObjects(stepped, {2, 3}, {33, 3}));
+      EXPECT_FALSE(steps.CreateObjects(stepped, {2, 3}, {33, 3}));  // once per skeleton
+
+      CShapeList ahead = start();
+      CQuickSatin early;
+      setUp(early, mode);
+      ASSERT_TRUE(early.TraceSkeleton(bitmap.bits.data(), bitmap.size, {18, 10}));
+      early.DeleteMaps();
+      ASSERT_TRUE(early.CreateObjectsAhead({2, 3}, {33, 3}));
+      early.AppendObjects(ahead);
+
+      const std::vector<TracedLine> expected = Traced(whole);
+      ASSERT_FALSE(expected.empty());
+      EXPECT_EQ(Traced(stepped), expected) << mode;
+      EXPECT_EQ(Traced(ahead), expected) << mode;
+      EXPECT_EQ(ahead.size(), whole.size());
+      if (last != PointI{200, 200}) {
+        EXPECT_EQ(expected.front().points.front(), last) << mode;
+      }
+    }
+  }
+  // Ahead of the list both ends must be set.
+  CQuickSatin unset;
+  unset.SetSingleTraceParams(20);
+  ASSERT_TRUE(unset.TraceSkeleton(bitmap.bits.data(), bitmap.size, {18, 10}));
+  EXPECT_FALSE(unset.CreateObjectsAhead(kUnset, {33, 3}));
+}
+
 }  // namespace
 }  // namespace satin_trace_test
 }  // namespace SatinTraceTests
