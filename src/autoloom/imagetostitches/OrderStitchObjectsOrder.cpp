@@ -97,8 +97,10 @@ void COrderStitchObjects::PickInLayers(std::vector<IndexList*> layers, const Ind
     ~KeptOutlines() {
       order.keepOutlines = false;
       order.outlines.clear();
+      order.samples.clear();
     }
   } kept(*this);
+  KeepOutlinesOf(layers);
   for (IndexList* layer : layers) {
     if (layer->size() == 0) continue;
     IndexList remaining = *layer;
