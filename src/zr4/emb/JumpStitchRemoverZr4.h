@@ -28,7 +28,7 @@ class CJumpStitchRemoverZr4 : public CJumpStitchRemoverCore<CJumpStitchRemoverZr
     std::vector<CEmbStitchEx> entries;
 
     void Init(const Zr4::IEmbSubDesign& design) {
-      entries.reserve(16384);
+      entries.reserve(std::max<std::size_t>(16384, static_cast<std::size_t>(design.GetStitchCount())));
       design.VisitStitches([this](const Zr4::CEmbStitch& s, unsigned, unsigned) {
         entries.push_back({s, static_cast<std::uint32_t>(entries.size())});
         return Zr4::IEmbSubDesign::VisitContinuation::Continue;
