@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
@@ -151,6 +152,11 @@ class CEmbSubDesign : public IEmbSubDesign {
   std::unique_ptr<IEmbSubDesign> Clone() const override;
   RecreationParamsPtr GetRecreationParams() const override;
   void SetRecreationParams(RecreationParamsPtr params) override;
+
+  // The stitch list handed out whole and back, for a pass that rebuilds it without copying
+  // every stitch twice; the colours stay.
+  std::vector<CEmbStitch> TakeStitches() { return std::exchange(m_stitches, {}); }
+  void PutStitches(std::vector<CEmbStitch> stitches) { m_stitches = std::move(stitches); }
 
  private:
   friend class CEmbSubDesignStitchReader;
