@@ -153,9 +153,10 @@ class CEmbSubDesign : public IEmbSubDesign {
   RecreationParamsPtr GetRecreationParams() const override;
   void SetRecreationParams(RecreationParamsPtr params) override;
 
-  // The stitch list handed out whole and back, for a pass that rebuilds it without copying
-  // every stitch twice; the colours stay.
+  // The stitch list read, or handed out whole and back, by passes over every stitch that
+  // would otherwise copy each twice or call back for each; the colours stay.
   std::vector<CEmbStitch> TakeStitches() { return std::exchange(m_stitches, {}); }
+  const std::vector<CEmbStitch>& Stitches() const { return m_stitches; }
   void PutStitches(std::vector<CEmbStitch> stitches) { m_stitches = std::move(stitches); }
 
  private:
