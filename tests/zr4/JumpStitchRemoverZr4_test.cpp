@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "fundamentals/WorkPool.h"
 #include "zr4/emb/JumpStitchRemoverZr4.h"
 
 namespace jump_stitch_remover_zr4_test {
@@ -129,6 +131,58 @@ TEST(HideIrrelevantLongStitches, ReadingFormLeavesTheDesignAlone) {
   HideIrrelevantLongStitches(empty);
   HideIrrelevantLongStitches(static_cast<const IEmbSubDesign&>(empty), result);
   EXPECT_TRUE(result.empty());
+}
+
+// A long design of every kind of stretch, each after any break: fill rows, satin zig-zags,
+// runs, medium stitches (the first right after a break, then short ones), long jumps,
+// stitches that came in hidden. Held to the flags first made, on one core and on four.
+TEST(HideIrrelevantLongStitches, LongMixedDesignKeepsItsKnownFlags) {
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % n);
+  };
+  Builder b;
+  b.Colour();
+  for (int stretch = 0; stretch < 1500; ++stretch) {
+    switch (next(6)) {
+      case 0:
+        b.Colour();
+        break;
+      case 1:
+        b.Trim();
+        break;
+      default:
+        break;
+    }
+    const int kind = next(6);
+    const int n = 2 + next(30);
+    for (int i = 0; i < n; ++i) {
+      if (kind == 0) b.Step(i % 2 == 0 ? 60 + next(20) : -(60 + next(20)), 4);  // rows
+      else if (kind == 1) b.Step(i % 2 == 0 ? 30 : -30, 3);                      // satin
+      else if (kind == 2) b.Step(20 + next(10), next(7) - 3);                      // run
+      else if (kind == 3) b.Step(i == 0 ? 130 + next(200) : 10 + next(5), 2);     // medium start
+      else if (kind == 4) b.Step(next(900) - 450, next(900) - 450);                // jumps
+      else b.Step(40 + next(30), 0, next(3) != 0);                                 // came in hidden
+    }
+  }
+  ASSERT_GT(b.d.GetStitchCount(), 20000u);
+
+  const auto digest = [](const Flags& flags) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char f : flags) h = (h ^ f) * 1099511628211ull;
+    return h;
+  };
+  for (unsigned threads : {1u, 4u}) {
+    SharedThreadsScope scope(threads);
+    Flags result;
+    HideIrrelevantLongStitches(static_cast<const IEmbSubDesign&>(b.d), result);
+    ASSERT_EQ(result.size(), b.d.GetStitchCount()) << threads;
+    std::size_t hidden = 0;
+    for (unsigned char f : result) hidden += f == 0 ? 1 : 0;
+    EXPECT_EQ(hidden, 3521u) << threads;
+    EXPECT_EQ(digest(result), 15149056078489846304ull) << threads;
+  }
 }
 
 }  // namespace jump_stitch_remover_zr4_test

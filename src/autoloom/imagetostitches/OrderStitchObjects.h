@@ -201,10 +201,27 @@ class COrderStitchObjects {
   void GetMatchingPoints(const CImageArea& area, std::vector<PointI>& out) const;
   // GetOutlinePoints, traced once per area while the picking keeps masks unchanged.
   void OutlineOf(const CImageArea& area, std::vector<PointI>& out) const;
+  // Traces, on the cores, the outline of every adjustable area of the layers not yet kept.
+  void KeepOutlinesOf(const std::vector<IndexList*>& layers);
+
+  // The points the outline distance compares (picture coordinates) and their bounds.
+  struct Samples {
+    std::vector<PointI> points;
+    RectI bounds{0, 0, 0, 0};  // right and bottom inclusive
+  };
+  // The area's matching points, a last point repeating the first dropped, sampled as the
+  // outline distance samples them; kept with the outlines for areas measured by outline.
+  const Samples& SamplesOf(const CImageArea& area, Samples& scratch) const;
+  // Every fifth point of six or more, else the first alone, each moved by offset.
+  static void Sample(const std::vector<PointI>& points, const PointI& offset, Samples& out);
+  // The search of GetClosestDistanceBetweenTwoPologons over samples: the squared distance
+  // of the pair it settles on.
+  std::int64_t ClosestSamples(const Samples& a, const Samples& b, PointI& pointA, PointI& pointB) const;
 
   // Filled only within PickInLayers, where every waiting area's outline is asked for again
   // at each pick; emptied when the picking ends.
   mutable std::unordered_map<const CImageArea*, std::vector<PointI>> outlines;
+  mutable std::unordered_map<const CImageArea*, Samples> samples;
   bool keepOutlines = false;
   // The areas each area touches by the matrix, in index order, for the matrix of the
   // picking (none outside it): the stitchability tests at every pick then need no pass

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
+#include "fundamentals/WorkPool.h"
 #include "maths/BorderTracer.h"
 #include "maths/LinePoints.h"
 #include "maths/PlanarGeometry.h"
@@ -48,6 +49,27 @@ int NearestIndex(const PointI* points, std::size_t count, const PointI& target) 
     }
   }
   return best;
+}
+
+// Along one axis, how far value lies outside [low, high]; 0 inside.
+std::int64_t Outside(std::int64_t value, std::int64_t low, std::int64_t high) {
+  if (value < low) return low - value;
+  if (value > high) return value - high;
+  return 0;
+}
+
+// No point within the bounds (right and bottom inclusive) lies nearer to p.
+std::int64_t SquaredDistanceToBounds(const PointI& p, const RectI& bounds) {
+  const std::int64_t dx = Outside(p.x, bounds.left, bounds.right);
+  const std::int64_t dy = Outside(p.y, bounds.top, bounds.bottom);
+  return dx * dx + dy * dy;
+}
+
+// No two points, one within each of the bounds, lie nearer to each other.
+std::int64_t SquaredDistanceBetweenBounds(const RectI& a, const RectI& b) {
+  const std::int64_t dx = std::max({std::int64_t{0}, std::int64_t{b.left} - a.right, std::int64_t{a.left} - b.right});
+  const std::int64_t dy = std::max({std::int64_t{0}, std::int64_t{b.top} - a.bottom, std::int64_t{a.top} - b.bottom});
+  return dx * dx + dy * dy;
 }
 
 bool Contains(const RectI& outer, const RectI& inner) {
@@ -195,8 +217,10 @@ void COrderStitchObjects::FindNearestObjectInShortList(const int& previous, cons
   if (candidates == nullptr || count <= 0) return;
   const CImageArea& before = Area(previous);
   const RectI v = AreaRectangle(before);
-  std::vector<PointI> a, b;
+  std::vector<PointI> a;
   GetMatchingPoints(before, a);
+  Samples sa, scratch;
+  bool sampled = false;
 
   int best = 0;
   double bestDistance = -1.0;
@@ -209,11 +233,25 @@ void COrderStitchObjects::FindNearestObjectInShortList(const int& previous, cons
           std::max(std::int64_t{v.left} - c.right, std::int64_t{v.top} - c.bottom)));
       if (bestDistance < gap) continue;
     }
-    GetMatchingPoints(candidate, b);
-    if (a.size() >= 2 && a.back() == a.front()) a.pop_back();
-    if (b.size() >= 2 && b.back() == b.front()) b.pop_back();
+    // Every candidate measured drops a last point repeating the first once more.
+    if (a.size() >= 2 && a.back() == a.front()) {
+      a.pop_back();
+      sampled = false;
+    }
+    if (!sampled) {
+      Sample(a, before.position, sa);
+      sampled = true;
+    }
+    const Samples& sb = SamplesOf(candidate, scratch);
     PointI pointA{0, 0}, pointB{0, 0};
-    const double d = GetClosestDistanceBetweenTwoPologons(a, before.position, b, candidate.position, pointA, pointB);
+    double d = std::numeric_limits<double>::infinity();
+    if (!sa.points.empty() && !sb.points.empty()) {
+      // Samples no nearer than the best so far cannot replace it.
+      if (bestDistance != -1.0 &&
+          std::sqrt(static_cast<double>(SquaredDistanceBetweenBounds(sa.bounds, sb.bounds))) >= bestDistance)
+        continue;
+      d = std::sqrt(static_cast<double>(ClosestSamples(sa, sb, pointA, pointB)));
+    }
     if (bestDistance == -1.0 || d < bestDistance) {
       end = pointA;
       start = pointB;
@@ -333,6 +371,19 @@ void COrderStitchObjects::OutlineOf(const CImageArea& area, std::vector<PointI>&
   out.assign(found->second.begin(), found->second.end());
 }
 
+void COrderStitchObjects::KeepOutlinesOf(const std::vector<IndexList*>& layers) {
+  std::vector<const CImageArea*> wanted;
+  for (const IndexList* layer : layers) {
+    for (std::size_t k = 0; k < layer->size(); ++k) {
+      const CImageArea& area = Area((*layer)[k]);
+      if (IsAdjustable(area) && area.mask && outlines.find(&area) == outlines.end()) wanted.push_back(&area);
+    }
+  }
+  std::vector<std::vector<PointI>> traced(wanted.size());
+  ForEachOnCores(wanted.size(), [&](std::size_t i) { GetOutlinePoints(wanted[i], traced[i]); });
+  for (std::size_t i = 0; i < wanted.size(); ++i) outlines.emplace(wanted[i], std::move(traced[i]));
+}
+
 PointI COrderStitchObjects::GetClosestShapePoint(const CImageArea* area, const PointI& point) {
   std::vector<PointI> outline;
   GetOutlinePoints(area, outline);
@@ -369,19 +420,42 @@ void COrderStitchObjects::ResampleOutline(std::vector<PointI>& points, int step)
   points.resize(kept);
 }
 
-double COrderStitchObjects::GetClosestDistanceBetweenTwoPologons(const std::vector<PointI>& a, const PointI& offsetA,
-                                                                 const std::vector<PointI>& b, const PointI& offsetB,
-                                                                 PointI& pointA, PointI& pointB) const {
-  if (a.empty() || b.empty()) return std::numeric_limits<double>::infinity();
-  auto samples = [](const std::vector<PointI>& points, const PointI& offset) {
-    std::vector<PointI> out;
-    const std::size_t step = points.size() < 6 ? points.size() : kOutlineSampleStep;
-    for (std::size_t i = 0; i < points.size(); i += step) out.push_back(points[i] + offset);
-    return out;
-  };
-  const std::vector<PointI> sa = samples(a, offsetA);
-  const std::vector<PointI> sb = samples(b, offsetB);
+void COrderStitchObjects::Sample(const std::vector<PointI>& points, const PointI& offset, Samples& out) {
+  out.points.clear();
+  if (points.empty()) return;
+  const std::size_t step = points.size() < 6 ? points.size() : kOutlineSampleStep;
+  out.points.reserve((points.size() + step - 1) / step);
+  for (std::size_t i = 0; i < points.size(); i += step) out.points.push_back(points[i] + offset);
+  RectI& r = out.bounds;
+  r = RectI{out.points.front().x, out.points.front().y, out.points.front().x, out.points.front().y};
+  for (const PointI& p : out.points) {
+    r.left = std::min(r.left, p.x);
+    r.top = std::min(r.top, p.y);
+    r.right = std::max(r.right, p.x);
+    r.bottom = std::max(r.bottom, p.y);
+  }
+}
 
+const COrderStitchObjects::Samples& COrderStitchObjects::SamplesOf(const CImageArea& area, Samples& scratch) const {
+  const bool kept = keepOutlines && IsAdjustable(area);
+  if (kept) {
+    const auto found = samples.find(&area);
+    if (found != samples.end()) return found->second;
+  }
+  std::vector<PointI> points;
+  GetMatchingPoints(area, points);
+  if (points.size() >= 2 && points.back() == points.front()) points.pop_back();
+  Sample(points, area.position, scratch);
+  // Only an outline stays as it is; a start point moves with the picking.
+  if (kept) {
+    const auto outline = outlines.find(&area);
+    if (outline != outlines.end() && !outline->second.empty()) return samples.emplace(&area, scratch).first->second;
+  }
+  return scratch;
+}
+
+std::int64_t COrderStitchObjects::ClosestSamples(const Samples& a, const Samples& b, PointI& pointA,
+                                                 PointI& pointB) const {
   // Samples within 0.4 mm are near enough. A tiny or zero pixel size would make the
   // threshold endless; it is held to what 64-bit squares take.
   const double ratio = 0.4 / scaleX;
@@ -392,12 +466,15 @@ double COrderStitchObjects::GetClosestDistanceBetweenTwoPologons(const std::vect
     threshold = static_cast<std::int64_t>(ratio);
   const std::int64_t near = threshold * threshold;
 
-  pointA = sa.front();
-  pointB = sb.front();
+  // The first pair within the threshold in this order, else the first nearest pair.
+  pointA = a.points.front();
+  pointB = b.points.front();
   std::int64_t best = SquaredDistance(pointA, pointB);
   if (best > near) {
-    for (const PointI& p : sa) {
-      for (const PointI& q : sb) {
+    for (const PointI& p : a.points) {
+      // Beyond the best, b has neither a nearer pair nor one within the threshold.
+      if (SquaredDistanceToBounds(p, b.bounds) >= best) continue;
+      for (const PointI& q : b.points) {
         const std::int64_t d = SquaredDistance(p, q);
         if (d < best) {
           pointA = p;
@@ -409,7 +486,17 @@ double COrderStitchObjects::GetClosestDistanceBetweenTwoPologons(const std::vect
       if (best <= near) break;
     }
   }
-  return std::sqrt(static_cast<double>(best));
+  return best;
+}
+
+double COrderStitchObjects::GetClosestDistanceBetweenTwoPologons(const std::vector<PointI>& a, const PointI& offsetA,
+                                                                 const std::vector<PointI>& b, const PointI& offsetB,
+                                                                 PointI& pointA, PointI& pointB) const {
+  if (a.empty() || b.empty()) return std::numeric_limits<double>::infinity();
+  Samples sa, sb;
+  Sample(a, offsetA, sa);
+  Sample(b, offsetB, sb);
+  return std::sqrt(static_cast<double>(ClosestSamples(sa, sb, pointA, pointB)));
 }
 
 void COrderStitchObjects::GetLeftSidePoints(const std::vector<PointI>& outline, std::vector<PointI>& out) {

@@ -100,9 +100,11 @@ void COrderStitchObjects::PickInLayers(std::vector<IndexList*> layers, const Ind
     ~KeptOutlines() {
       order.keepOutlines = false;
       order.outlines.clear();
+      order.samples.clear();
       order.KeepTouching(nullptr);
     }
   } kept(*this, matrix);
+  KeepOutlinesOf(layers);
   for (IndexList* layer : layers) {
     if (layer->size() == 0) continue;
     IndexList remaining = *layer;

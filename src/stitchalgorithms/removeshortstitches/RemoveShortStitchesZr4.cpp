@@ -53,6 +53,15 @@ bool CRemoveShortStitchesZr4::RemoveShortStitches(std::vector<CEmbStitch>& stitc
                                                   std::pair<unsigned int, unsigned int>& range,
                                                   ProcessingScope scope) {
   if (!MaxShortLengthUsable(m_maxShortLength)) return false;
+  const std::size_t kept = RemoveShortStitches(stitches.data(), stitches.size(), range, scope);
+  stitches.erase(stitches.begin() + static_cast<std::ptrdiff_t>(kept), stitches.end());
+  return true;
+}
+
+std::size_t CRemoveShortStitchesZr4::RemoveShortStitches(CEmbStitch* stitches, std::size_t count,
+                                                         const std::pair<unsigned int, unsigned int>& range,
+                                                         ProcessingScope scope) {
+  if (!MaxShortLengthUsable(m_maxShortLength)) return count;
   // The blocks, runs of regular stitches that take part, are cleaned each apart from the
   // others and in place, on the cores; then the kept stitches close up, in order.
   struct Block {
@@ -62,7 +71,7 @@ bool CRemoveShortStitchesZr4::RemoveShortStitches(std::vector<CEmbStitch>& stitc
   unsigned number = 0;
   std::size_t open = 0;
   bool inBlock = false;
-  for (std::size_t k = 0; k < stitches.size(); ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     ++number;
     const CEmbStitch& s = stitches[k];
     if (!IsBreak(s) && s.type == EmbStitchType::Normal && TakesPart(s, number, range, scope)) {
@@ -73,13 +82,13 @@ bool CRemoveShortStitchesZr4::RemoveShortStitches(std::vector<CEmbStitch>& stitc
       inBlock = false;
     }
   }
-  if (inBlock) blocks.push_back({open, stitches.size() - open, 0});
+  if (inBlock) blocks.push_back({open, count - open, 0});
   ForEachOnCores(blocks.size(), [&](std::size_t i) {
     Block& block = blocks[i];
-    block.kept = RemoveShortStitchesInBlock(stitches.data() + block.first, block.count);
+    block.kept = RemoveShortStitchesInBlock(stitches + block.first, block.count);
   });
   std::size_t to = 0, from = 0;
-  const auto keep = [&stitches, &to](std::size_t at) {
+  const auto keep = [stitches, &to](std::size_t at) {
     if (to != at) stitches[to] = std::move(stitches[at]);
     ++to;
   };
@@ -88,9 +97,8 @@ bool CRemoveShortStitchesZr4::RemoveShortStitches(std::vector<CEmbStitch>& stitc
     for (std::size_t k = 0; k < block.kept; ++k) keep(block.first + k);
     from = block.first + block.count;
   }
-  for (; from < stitches.size(); ++from) keep(from);
-  stitches.erase(stitches.begin() + static_cast<std::ptrdiff_t>(to), stitches.end());
-  return true;
+  for (; from < count; ++from) keep(from);
+  return to;
 }
 
 void CRemoveShortStitchesZr4::ProcessBlock(std::vector<CEmbStitch>& block,
@@ -164,10 +172,60 @@ bool RemoveShortStitchesInSelected(std::vector<CEmbStitch>& stitches,
   return worker.RemoveShortStitches(stitches, range, ProcessingScope::Selected);
 }
 
+namespace {
+
+// What the rebuilding below makes of a plain sub-design, worked in its own stitch list:
+// every colour change that has a thread comes back as that thread's, without a payload,
+// and the colours come back as they were.
+bool RemoveShortStitchesInPlace(Zr4::CEmbSubDesign& design, int angleFactor, int maxShortLength, bool selectedOnly) {
+  std::vector<CEmbStitch> stitches = design.TakeStitches();
+  const std::uint64_t threads = design.GetColourCount();
+  std::uint64_t threadIndex = 0;
+  std::size_t removed = 0;
+  std::size_t at = 0;
+  for (; at < stitches.size() && stitches[at].type != EmbStitchType::ColourChange; ++at) {
+  }
+  std::size_t to = at;
+  const auto moveDown = [&stitches, &to](std::size_t from, std::size_t end) {
+    for (; from < end; ++from, ++to)
+      if (to != from) stitches[to] = std::move(stitches[from]);
+  };
+  while (at < stitches.size()) {
+    std::size_t next = at + 1;
+    while (next < stitches.size() && stitches[next].type != EmbStitchType::ColourChange) ++next;
+    if (threadIndex >= threads) {
+      moveDown(at, next);
+      at = next;
+      continue;
+    }
+    std::size_t kept = next - at;
+    if (!KeepsEveryStitch(design.GetColour(threadIndex))) {
+      const std::pair<unsigned, unsigned> range{0, static_cast<unsigned>(kept - 1)};
+      CRemoveShortStitchesZr4 worker(maxShortLength, angleFactor);
+      kept = worker.RemoveShortStitches(stitches.data() + at, kept, range,
+                                        selectedOnly ? ProcessingScope::Selected : ProcessingScope::Visible);
+      removed += next - at - kept;
+    }
+    for (std::size_t k = at; k < at + kept; ++k)
+      if (stitches[k].type == EmbStitchType::ColourChange) stitches[k].payload.reset();
+    moveDown(at, at + kept);
+    ++threadIndex;
+    at = next;
+  }
+  stitches.erase(stitches.begin() + static_cast<std::ptrdiff_t>(to), stitches.end());
+  design.PutStitches(std::move(stitches));
+  return removed > 0;
+}
+
+}  // namespace
+
 bool RemoveShortStitches(Zr4::IEmbSubDesign* design, int angleFactor, int maxShortLength,
                          bool selectedOnly) {
   if (design == nullptr || design->GetColourCount() == 0) return false;
   if (!MaxShortLengthUsable(maxShortLength)) return false;
+
+  if (auto* plain = dynamic_cast<Zr4::CEmbSubDesign*>(design))
+    return RemoveShortStitchesInPlace(*plain, angleFactor, maxShortLength, selectedOnly);
 
   const std::unique_ptr<Zr4::IEmbSubDesign> clone = design->Clone();
   design->ClearStitchesAndColours();

@@ -28,6 +28,10 @@ class CRemoveShortStitchesZr4 {
   // length of 2 or less, which leaves no room for the angle to count.
   bool RemoveShortStitches(std::vector<Zr4::CEmbStitch>& stitches,
                            std::pair<unsigned int, unsigned int>& range, ProcessingScope scope);
+  // The same over count stitches in place: the kept ones close up at the front, and their
+  // number is the answer.
+  std::size_t RemoveShortStitches(Zr4::CEmbStitch* stitches, std::size_t count,
+                                  const std::pair<unsigned int, unsigned int>& range, ProcessingScope scope);
   // Cleans a non-empty block and moves it to output.
   void ProcessBlock(std::vector<Zr4::CEmbStitch>& block, std::vector<Zr4::CEmbStitch>& output);
   void RemoveShortStitchesInBlock(std::vector<Zr4::CEmbStitch>& block);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
@@ -151,6 +152,12 @@ class CEmbSubDesign : public IEmbSubDesign {
   std::unique_ptr<IEmbSubDesign> Clone() const override;
   RecreationParamsPtr GetRecreationParams() const override;
   void SetRecreationParams(RecreationParamsPtr params) override;
+
+  // The stitch list read, or handed out whole and back, by passes over every stitch that
+  // would otherwise copy each twice or call back for each; the colours stay.
+  std::vector<CEmbStitch> TakeStitches() { return std::exchange(m_stitches, {}); }
+  const std::vector<CEmbStitch>& Stitches() const { return m_stitches; }
+  void PutStitches(std::vector<CEmbStitch> stitches) { m_stitches = std::move(stitches); }
 
  private:
   friend class CEmbSubDesignStitchReader;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::StitchAlgorithms {
 
@@ -25,6 +26,9 @@ enum class StitchKind : std::uint8_t {
   Break,    // ends every line and group
   Skipped,  // measured together with the next regular stitch
 };
+
+template <class Owner, class Entry>
+class CJumpStitchPiece;
 
 template <class Derived, class Entry>
 class CJumpStitchRemoverCore {
@@ -58,12 +62,21 @@ class CJumpStitchRemoverCore {
 
   void ProcessAll() {
     m_lineCount = 0;
-    CStitchLine line;
     auto& result = Self().Stitches().result;
     std::fill(result.begin(), result.end(), std::uint8_t{1});
-    bool mediumStart = false;
-    Entry* p = m_rangeFirst;
-    while (p != nullptr && p < End()) {
+    if (!ProcessPiecesOnCores()) {
+      CStitchLine line;
+      bool mediumStart = false;
+      ProcessStitches(m_rangeFirst, End(), line, mediumStart);
+      ProcessAfterBreakInStitches(nullptr);
+    }
+    Self().ProcessOutTrimJumps();
+    Self().FinishPass();
+  }
+
+  // The main scan from p up to (not including) stop; false when the range end was met.
+  bool ProcessStitches(Entry* p, const Entry* stop, CStitchLine& line, bool& mediumStart) {
+    while (p != nullptr && p < End() && p < stop) {
       Entry* handled = p;  // the last stitch this step deals with
       const int read = ReadCompleteStitch(p, handled);
       if (read == kBreak) {
@@ -76,12 +89,10 @@ class CJumpStitchRemoverCore {
       } else {
         ProcessRegular(p, handled, line, mediumStart);
       }
-      if (IsInRange(p, handled, m_rangeEnd)) break;
+      if (IsInRange(p, handled, m_rangeEnd)) return false;
       p = handled + 1;
     }
-    ProcessAfterBreakInStitches(nullptr);
-    Self().ProcessOutTrimJumps();
-    Self().FinishPass();
+    return true;
   }
 
   // 450 until five stitches are accepted, then three times their mean, within 125 to 450.
@@ -294,6 +305,48 @@ class CJumpStitchRemoverCore {
     }
   }
 
+  // A break leaves nothing of the scan behind but the medium start flag: the stitches up
+  // to each break are a piece of their own, scanned on the cores as if the flag came in
+  // clear; a piece it reaches set is scanned again, in order. False when the range is not
+  // the whole list or too short to be worth cutting.
+  bool ProcessPiecesOnCores() {
+    static constexpr std::size_t kLeastStitches = 8192;
+    static constexpr std::size_t kPiecesAStretch = 16;
+    Entry* const first = First();
+    if (first == nullptr || m_rangeFirst != first || m_rangeEnd != End() ||
+        static_cast<std::size_t>(End() - first) < kLeastStitches)
+      return false;
+    std::vector<Entry*> starts{first};
+    for (Entry* e = first; e + 1 < End(); ++e)
+      if (Derived::Kind(*e) == StitchKind::Break) starts.push_back(e + 1);
+    if (starts.size() < 2) return false;
+    starts.push_back(End());
+    const std::size_t pieces = starts.size() - 1;
+    std::vector<std::uint8_t> leavesSet(pieces, 0);
+    const auto scan = [&](std::size_t k, bool mediumStart) {
+      CJumpStitchPiece<Derived, Entry> piece(Self());
+      piece.SetRange(m_rangeFirst, m_rangeEnd);
+      typename CJumpStitchPiece<Derived, Entry>::CStitchLine line;
+      piece.ProcessStitches(starts[k], starts[k + 1], line, mediumStart);
+      if (k + 1 == pieces) piece.ProcessAfterBreakInStitches(nullptr);
+      leavesSet[k] = mediumStart ? 1 : 0;
+    };
+    ForEachStretchOnCores(pieces, kPiecesAStretch, [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) scan(k, false);
+    });
+    auto& result = Self().Stitches().result;
+    bool comesSet = false;
+    for (std::size_t k = 0; k < pieces; ++k) {
+      if (comesSet) {
+        std::fill(result.begin() + (starts[k] - first), result.begin() + (starts[k + 1] - first), std::uint8_t{1});
+        scan(k, true);
+      }
+      comesSet = leavesSet[k] != 0;
+    }
+    StartNewGroup();
+    return true;
+  }
+
   void AddGroupLine(const CStitchLine& line) {
     const auto at = static_cast<std::size_t>(m_lineCount);
     if (m_lines.size() <= at)
@@ -309,6 +362,21 @@ class CJumpStitchRemoverCore {
   std::int32_t m_lineCount = 0;
   Entry* m_rangeFirst = nullptr;
   Entry* m_rangeEnd = nullptr;
+};
+
+// The scan of one piece of the owner's stitches, with a group state of its own; marks go
+// into the owner's result.
+template <class Owner, class Entry>
+class CJumpStitchPiece : public CJumpStitchRemoverCore<CJumpStitchPiece<Owner, Entry>, Entry> {
+ public:
+  explicit CJumpStitchPiece(Owner& owner) : m_owner(owner) {}
+  static StitchKind Kind(const Entry& e) { return Owner::Kind(e); }
+  static CommonTypes::PointI Position(const Entry& e) { return Owner::Position(e); }
+  auto& Stitches() { return m_owner.Stitches(); }
+  const auto& Stitches() const { return m_owner.Stitches(); }
+
+ private:
+  Owner& m_owner;
 };
 
 }  // namespace KyvSoftware::StitchAlgorithms

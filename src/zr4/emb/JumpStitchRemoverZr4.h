@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "zr4/emb/EmbStitch.h"
@@ -28,11 +29,16 @@ class CJumpStitchRemoverZr4 : public CJumpStitchRemoverCore<CJumpStitchRemoverZr
     std::vector<CEmbStitchEx> entries;
 
     void Init(const Zr4::IEmbSubDesign& design) {
-      entries.reserve(16384);
-      design.VisitStitches([this](const Zr4::CEmbStitch& s, unsigned, unsigned) {
-        entries.push_back({s, static_cast<std::uint32_t>(entries.size())});
-        return Zr4::IEmbSubDesign::VisitContinuation::Continue;
-      });
+      entries.reserve(std::max<std::size_t>(16384, static_cast<std::size_t>(design.GetStitchCount())));
+      if (const auto* plain = dynamic_cast<const Zr4::CEmbSubDesign*>(&design)) {
+        for (const Zr4::CEmbStitch& s : plain->Stitches())
+          entries.push_back({s, static_cast<std::uint32_t>(entries.size())});
+      } else {
+        design.VisitStitches([this](const Zr4::CEmbStitch& s, unsigned, unsigned) {
+          entries.push_back({s, static_cast<std::uint32_t>(entries.size())});
+          return Zr4::IEmbSubDesign::VisitContinuation::Continue;
+        });
+      }
       result.assign(entries.size(), 1);
       first = entries.empty() ? nullptr : entries.data();
       end = entries.empty() ? nullptr : entries.data() + entries.size();
@@ -141,6 +147,12 @@ inline void HideIrrelevantLongStitches(const Zr4::IEmbSubDesign& design,
 inline void HideIrrelevantLongStitches(Zr4::IEmbSubDesign& design) {
   std::vector<std::uint8_t> result;
   CJumpStitchRemoverZr4::RemoveJumps(design, result);
+  if (auto* plain = dynamic_cast<Zr4::CEmbSubDesign*>(&design)) {
+    std::vector<Zr4::CEmbStitch> stitches = plain->TakeStitches();
+    for (std::size_t i = 0; i < stitches.size(); ++i) stitches[i].visible = i < result.size() && result[i] != 0;
+    plain->PutStitches(std::move(stitches));
+    return;
+  }
   design.MutateStitches([&result](Zr4::CEmbStitch& s, unsigned index, unsigned) {
     s.visible = index < result.size() && result[index] != 0;
     return Zr4::MutateDidChange::Yes;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "fundamentals/TextEncoding.h"
 #include "maths/LinePoints.h"
@@ -32,6 +34,37 @@ void AppendStitches(const IEmbSubDesign& source, IEmbSubDesign& destination) {
   if (from == &destination) {
     snapshot = source.Clone();
     from = snapshot.get();
+  }
+  // Between plain sub-designs the stitches go over in one list, each colour change with
+  // the source's thread as AddColourStitch adds it.
+  auto* plainTo = typeid(destination) == typeid(CEmbSubDesign) ? static_cast<CEmbSubDesign*>(&destination) : nullptr;
+  const auto* plainFrom = typeid(*from) == typeid(CEmbSubDesign) ? static_cast<const CEmbSubDesign*>(from) : nullptr;
+  if (plainTo != nullptr && plainFrom != nullptr) {
+    const std::vector<CEmbStitch>& added = plainFrom->Stitches();
+    std::vector<CEmbStitch> stitches = plainTo->TakeStitches();
+    // Grown as appending one by one would grow it, so that many small appends stay linear.
+    const std::size_t needed = stitches.size() + added.size();
+    if (stitches.capacity() < needed) stitches.reserve(std::max(needed, 2 * stitches.capacity()));
+    auto colour = static_cast<unsigned>(-1);
+    try {
+      for (const CEmbStitch& s : added) {
+        if (!IsColourChange(s)) {
+          stitches.push_back(s);
+          continue;
+        }
+        CEmbThread thread = plainFrom->GetColour(++colour);
+        stitches.push_back(CEmbStitch(s.position, EmbStitchType::ColourChange, s.flag, s.visible));
+        const std::uint64_t count = plainTo->GetColourCount();
+        plainTo->SetColourCount(count + 1);
+        plainTo->SetColour(count, std::move(thread));
+      }
+    } catch (...) {
+      // What was appended before the failure stays, as one stitch at a time would leave it.
+      plainTo->PutStitches(std::move(stitches));
+      throw;
+    }
+    plainTo->PutStitches(std::move(stitches));
+    return;
   }
   from->VisitStitches([&](const CEmbStitch& s, unsigned, unsigned colour) {
     if (IsColourChange(s))
