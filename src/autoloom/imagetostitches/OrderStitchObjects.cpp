@@ -253,41 +253,87 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
   }
 }
 
+namespace {
+
+// The waiting types that hold an area back, a bit per type: fills under satins under
+// borders and runs; a thin band waits like a border.
+std::uint32_t HeldBackBy(ObjectType type, bool thinBand) {
+  auto bit = [](ObjectType t) { return std::uint32_t{1} << static_cast<unsigned>(t); };
+  if (type == CImageToCanConverter::Border || thinBand) return bit(CImageToCanConverter::Satin) | bit(CImageToCanConverter::Fill);
+  if (type == CImageToCanConverter::Satin) return bit(CImageToCanConverter::Fill);
+  if (type == CImageToCanConverter::Run)
+    return bit(CImageToCanConverter::Fill) | bit(CImageToCanConverter::Satin) | bit(CImageToCanConverter::Border);
+  return 0;
+}
+
+bool Holds(std::uint32_t types, ObjectType type) {
+  const auto t = static_cast<unsigned>(type);
+  return t < 32 && ((types >> t) & 1u) != 0;
+}
+
+}  // namespace
+
 bool COrderStitchObjects::CanBeStitchedNow(const int* list, const int& count, const int& position,
                                            const std::uint8_t* matrix) const {
   const std::size_t n = areas.size();
   const int v = list[position];
-  const ObjectType type = TypeOf(Area(v));
+  const std::uint32_t blocking = HeldBackBy(TypeOf(Area(v)), Area(v).HasFlag(CImageArea::ThinBand));
+  if (blocking == 0 || matrix == nullptr) return true;
+  for (int i = 0; i < count; ++i) {
+    const int u = list[i];
+    if (matrix[static_cast<std::size_t>(v) * n + static_cast<std::size_t>(u)] != 0 && Holds(blocking, TypeOf(Area(u))))
+      return false;
+  }
+  return true;
+}
 
-  auto waitingTouches = [&](auto isBlocking) {
-    if (matrix == nullptr) return false;
-    for (int i = 0; i < count; ++i) {
-      const int u = list[i];
-      if (matrix[static_cast<std::size_t>(v) * n + static_cast<std::size_t>(u)] != 0 && isBlocking(TypeOf(Area(u))))
-        return true;
-    }
-    return false;
-  };
+void COrderStitchObjects::TouchLists::From(const std::uint8_t* matrix, std::size_t n) {
+  start.assign(n + 1, 0);
+  neighbours.clear();
+  for (std::size_t v = 0; v < n; ++v) {
+    start[v] = neighbours.size();
+    if (matrix == nullptr) continue;
+    const std::uint8_t* row = matrix + v * n;
+    for (std::size_t u = 0; u < n; ++u)
+      if (row[u] != 0) neighbours.push_back(static_cast<int>(u));
+  }
+  start[n] = neighbours.size();
+}
 
-  if (type == CImageToCanConverter::Border || Area(v).HasFlag(CImageArea::ThinBand))
-    return !waitingTouches(
-        [](ObjectType t) { return t == CImageToCanConverter::Satin || t == CImageToCanConverter::Fill; });
-  if (type == CImageToCanConverter::Satin)
-    return !waitingTouches([](ObjectType t) { return t == CImageToCanConverter::Fill; });
-  if (type != CImageToCanConverter::Run) return true;
-  return !waitingTouches([](ObjectType t) {
-    return t == CImageToCanConverter::Fill || t == CImageToCanConverter::Satin || t == CImageToCanConverter::Border;
-  });
+COrderStitchObjects::StitchableNow::StitchableNow(const COrderStitchObjects& o, const int* l, int count,
+                                                  const std::uint8_t* m)
+    : order(o), list(l), matrix(m), touching(&o.touching) {
+  const std::size_t n = order.areas.size();
+  if (!order.keepTouching) {
+    own.From(matrix, n);
+    touching = &own;
+  }
+  waiting.assign(n, 0);
+  for (int i = 0; i < count; ++i) waiting[static_cast<std::size_t>(list[i])] = 1;
+}
+
+bool COrderStitchObjects::StitchableNow::operator()(int position) const {
+  const int v = list[position];
+  const CImageArea& area = order.Area(v);
+  const std::uint32_t blocking = HeldBackBy(TypeOf(area), area.HasFlag(CImageArea::ThinBand));
+  if (blocking == 0 || matrix == nullptr) return true;
+  const auto vi = static_cast<std::size_t>(v);
+  for (std::size_t k = touching->start[vi]; k < touching->start[vi + 1]; ++k) {
+    const int u = touching->neighbours[k];
+    if (waiting[static_cast<std::size_t>(u)] != 0 && Holds(blocking, TypeOf(order.Area(u)))) return false;
+  }
+  return true;
 }
 
 void COrderStitchObjects::MoveShapeOfSameColourToFront(IndexList& list, const unsigned int& colourIndex,
                                                        const std::uint8_t* matrix) const {
   const int count = static_cast<int>(list.size());
+  const StitchableNow stitchable(*this, list.data(), count, matrix);
   std::vector<int> front;
   std::vector<int> rest;
   for (int i = 0; i < count; ++i) {
     const int entry = list[static_cast<std::size_t>(i)];
-    if (Area(entry).colourIndex == colourIndex && CanBeStitchedNow(list.data(), count, i, matrix))
+    if (Area(entry).colourIndex == colourIndex && stitchable(i))
       front.push_back(entry);
     else
       rest.push_back(entry);

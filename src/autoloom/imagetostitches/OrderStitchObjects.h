@@ -203,6 +203,32 @@ class COrderStitchObjects {
   // at each pick; emptied when the picking ends.
   mutable std::unordered_map<const CImageArea*, std::vector<PointI>> outlines;
   bool keepOutlines = false;
+
+  // The areas each area touches, in index order: its nonzero matrix entries.
+  struct TouchLists {
+    std::vector<std::size_t> start;  // n + 1 offsets into neighbours
+    std::vector<int> neighbours;
+    void From(const std::uint8_t* matrix, std::size_t n);
+  };
+  // Kept within PickInLayers, whose picks ask again and again of a matrix that stays.
+  TouchLists touching;
+  bool keepTouching = false;
+
+  // CanBeStitchedNow for the entries of one waiting list, each asked in the time of its
+  // neighbours rather than of the whole list.
+  class StitchableNow {
+   public:
+    StitchableNow(const COrderStitchObjects& order, const int* list, int count, const std::uint8_t* matrix);
+    bool operator()(int position) const;
+
+   private:
+    const COrderStitchObjects& order;
+    const int* list;
+    const std::uint8_t* matrix;
+    TouchLists own;  // when the order keeps none
+    const TouchLists* touching;
+    std::vector<std::uint8_t> waiting;  // per area: among the first count entries
+  };
 };
 
 // Type rank, then colour index; a strict weak order over every type.

@@ -72,6 +72,7 @@ int COrderStitchObjects::FindNearestObject(const PointI& point, IndexList& waiti
   const int count = static_cast<int>(waiting.size());
   const int m = LeadingRunLength(areas, waiting);
 
+  const StitchableNow stitchable(*this, waiting.data(), count, matrix);
   int chosen = -1;
   for (int k = 0; k < m && chosen < 0; ++k) {
     CImageArea& area = Area(waiting[static_cast<std::size_t>(k)]);
@@ -79,7 +80,7 @@ int COrderStitchObjects::FindNearestObject(const PointI& point, IndexList& waiti
     const CommonTypes::SizeI size = area.mask ? area.mask->GetSize() : CommonTypes::SizeI{0, 0};
     if (local.x < 0 || local.y < 0 || local.x >= size.width || local.y >= size.height) continue;
     if (area.mask->GetPixelUnchecked(local.x, local.y) == 0) continue;
-    if (!CanBeStitchedNow(waiting.data(), count, k, matrix)) continue;
+    if (!stitchable(k)) continue;
     chosen = k;
     if (IsAdjustable(area)) area.startPoint = GetClosestShapePoint(&area, point) - area.position;
   }
@@ -92,7 +93,7 @@ int COrderStitchObjects::FindNearestObject(const PointI& point, IndexList& waiti
     };
     for (int k = 0; k < m; ++k) {
       // The run's last area is taken even unstitchable when nothing else was.
-      if (!CanBeStitchedNow(waiting.data(), count, k, matrix) && !(chosen < 0 && k == m - 1)) continue;
+      if (!stitchable(k) && !(chosen < 0 && k == m - 1)) continue;
       const CImageArea& area = Area(waiting[static_cast<std::size_t>(k)]);
       if (chosen < 0) {
         bestTarget = targetOf(area);
@@ -138,9 +139,10 @@ int COrderStitchObjects::FindNearestObject(const int& previous, IndexList& waiti
 
   int touching = -1;
   std::vector<int> nearby;
+  // Only the run counts as waiting here.
+  const StitchableNow stitchable(*this, waiting.data(), m, matrix);
   for (int k = 0; k < m; ++k) {
-    // Only the run counts as waiting here.
-    if (!CanBeStitchedNow(waiting.data(), m, k, matrix)) continue;
+    if (!stitchable(k)) continue;
     const int c = waiting[static_cast<std::size_t>(k)];
     if (matrix != nullptr && matrix[static_cast<std::size_t>(previous) * n + static_cast<std::size_t>(c)] != 0) {
       touching = c;

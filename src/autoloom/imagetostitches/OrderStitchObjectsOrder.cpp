@@ -91,14 +91,20 @@ void COrderStitchObjects::PickInLayers(std::vector<IndexList*> layers, const Ind
                                        const std::uint8_t* matrix) {
   int previous = -1;
   const PointI centre{(areaRect.left + areaRect.right) / 2, (areaRect.top + areaRect.bottom) / 2};
-  struct KeptOutlines {
+  struct Kept {
     COrderStitchObjects& order;
-    explicit KeptOutlines(COrderStitchObjects& o) : order(o) { order.keepOutlines = true; }
-    ~KeptOutlines() {
+    Kept(COrderStitchObjects& o, const std::uint8_t* matrix) : order(o) {
+      order.keepOutlines = true;
+      order.touching.From(matrix, order.areas.size());
+      order.keepTouching = true;
+    }
+    ~Kept() {
       order.keepOutlines = false;
       order.outlines.clear();
+      order.keepTouching = false;
+      order.touching = {};
     }
-  } kept(*this);
+  } kept(*this, matrix);
   for (IndexList* layer : layers) {
     if (layer->size() == 0) continue;
     IndexList remaining = *layer;
