@@ -187,23 +187,6 @@ class COrderStitchObjects {
   int OwnerAt(const PointI& point) const;
   // Destroys the listed areas and erases them from the list, each once.
   void RemoveAreas(IndexList& deleted);
-  // Moves areas without stitches and underlay areas to front, last first.
-  void TakeLeftOutAreas(ImageAreaList& front);
-  // Each layer in turn becomes its nearest-first order, the first from the centre of
-  // areaRect, every later one from where the one before ended.
-  void PickInLayers(std::vector<IndexList*> layers, const IndexList& layerTable, const std::uint8_t* matrix);
-  // Appends the ordered areas to front, which becomes the area list.
-  void FillFrontList(ImageAreaList& front, const IndexList& order);
-  // The area's outline when it is adjustable and has one, else its start point alone.
-  void GetMatchingPoints(const CImageArea& area, std::vector<PointI>& out) const;
-  // GetOutlinePoints, traced once per area while the picking keeps masks unchanged.
-  void OutlineOf(const CImageArea& area, std::vector<PointI>& out) const;
-
-  // Filled only within PickInLayers, where every waiting area's outline is asked for again
-  // at each pick; emptied when the picking ends.
-  mutable std::unordered_map<const CImageArea*, std::vector<PointI>> outlines;
-  bool keepOutlines = false;
-
   // The areas each area touches, in index order: its nonzero matrix entries.
   struct TouchLists {
     std::vector<std::size_t> start;  // n + 1 offsets into neighbours
@@ -229,6 +212,23 @@ class COrderStitchObjects {
     const TouchLists* touching;
     std::vector<std::uint8_t> waiting;  // per area: among the first count entries
   };
+
+  // Moves areas without stitches and underlay areas to front, last first.
+  void TakeLeftOutAreas(ImageAreaList& front);
+  // Each layer in turn becomes its nearest-first order, the first from the centre of
+  // areaRect, every later one from where the one before ended.
+  void PickInLayers(std::vector<IndexList*> layers, const IndexList& layerTable, const std::uint8_t* matrix);
+  // Appends the ordered areas to front, which becomes the area list.
+  void FillFrontList(ImageAreaList& front, const IndexList& order);
+  // The area's outline when it is adjustable and has one, else its start point alone.
+  void GetMatchingPoints(const CImageArea& area, std::vector<PointI>& out) const;
+  // GetOutlinePoints, traced once per area while the picking keeps masks unchanged.
+  void OutlineOf(const CImageArea& area, std::vector<PointI>& out) const;
+
+  // Filled only within PickInLayers, where every waiting area's outline is asked for again
+  // at each pick; emptied when the picking ends.
+  mutable std::unordered_map<const CImageArea*, std::vector<PointI>> outlines;
+  bool keepOutlines = false;
 };
 
 // Type rank, then colour index; a strict weak order over every type.

@@ -93,20 +93,25 @@ void COrderStitchObjects::PickInLayers(std::vector<IndexList*> layers, const Ind
                                        const std::uint8_t* matrix) {
   int previous = -1;
   const PointI centre{(areaRect.left + areaRect.right) / 2, (areaRect.top + areaRect.bottom) / 2};
-  struct Kept {
+  struct KeptTouching {
     COrderStitchObjects& order;
-    Kept(COrderStitchObjects& o, const std::uint8_t* matrix) : order(o) {
-      order.keepOutlines = true;
+    KeptTouching(COrderStitchObjects& o, const std::uint8_t* matrix) : order(o) {
       order.touching.From(matrix, order.areas.size());
       order.keepTouching = true;
     }
-    ~Kept() {
-      order.keepOutlines = false;
-      order.outlines.clear();
+    ~KeptTouching() {
       order.keepTouching = false;
       order.touching = {};
     }
-  } kept(*this, matrix);
+  } keptTouching(*this, matrix);
+  struct KeptOutlines {
+    COrderStitchObjects& order;
+    explicit KeptOutlines(COrderStitchObjects& o) : order(o) { order.keepOutlines = true; }
+    ~KeptOutlines() {
+      order.keepOutlines = false;
+      order.outlines.clear();
+    }
+  } kept(*this);
   for (IndexList* layer : layers) {
     if (layer->size() == 0) continue;
     IndexList remaining = *layer;
