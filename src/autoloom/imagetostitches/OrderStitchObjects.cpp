@@ -259,7 +259,8 @@ namespace {
 // borders and runs; a thin band waits like a border.
 std::uint32_t HeldBackBy(ObjectType type, bool thinBand) {
   auto bit = [](ObjectType t) { return std::uint32_t{1} << static_cast<unsigned>(t); };
-  if (type == CImageToCanConverter::Border || thinBand) return bit(CImageToCanConverter::Satin) | bit(CImageToCanConverter::Fill);
+  if (type == CImageToCanConverter::Border || thinBand)
+    return bit(CImageToCanConverter::Satin) | bit(CImageToCanConverter::Fill);
   if (type == CImageToCanConverter::Satin) return bit(CImageToCanConverter::Fill);
   if (type == CImageToCanConverter::Run)
     return bit(CImageToCanConverter::Fill) | bit(CImageToCanConverter::Satin) | bit(CImageToCanConverter::Border);
