@@ -28,15 +28,18 @@
 
 namespace KyvSoftware::RorodIdev::ExportTesting {
 
-// A run of mode started on a thread of its own and asked to stop after a while: its
-// result, and how long it took to end once asked.
+// A run of mode started on a thread of its own, its preview then asked for when wanted
+// (the work of the modes that only check the drawing when processing), and asked to stop
+// after a while: its result, whether its preview shows more than a placeholder, and how
+// long it took to end once asked.
 struct StoppedRun {
   ExportRunResult result;
+  bool previewShows = false;
   std::chrono::steady_clock::duration toEnd{};
 };
 
 inline StoppedRun StartAndStopAfter(EExportMode mode, IDocument& document, const ExportRun::ModeKeys& keys,
-                                    std::chrono::milliseconds after) {
+                                    std::chrono::milliseconds after, bool thenPreview = false) {
   auto stop = std::make_shared<StopRequest>();
   StoppedRun stopped;
   std::chrono::steady_clock::time_point ended;
@@ -44,6 +47,11 @@ inline StoppedRun StartAndStopAfter(EExportMode mode, IDocument& document, const
     const StopRequestScope scope(stop);
     ExportRun run;
     stopped.result = run.Start(mode, document, "", keys);
+    if (thenPreview && run.Export() != nullptr) {
+      const optional<IExport::PreviewImage> preview = run.Export()->GetPreviewImage(false);
+      stopped.previewShows = preview && preview->image &&
+                             (preview->image->GetSize().width > 1 || preview->image->GetSize().height > 1);
+    }
     ended = std::chrono::steady_clock::now();
   });
   std::this_thread::sleep_for(after);

@@ -310,6 +310,7 @@ bool CICRImageToAreas::GetNotSignificantAreasIndex(std::vector<std::size_t>& out
 
 void CICRImageToAreas::JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSize) {
   for (std::size_t i = 0; i < areas.size(); ++i) {
+    ThrowIfStopRequested();
     CICRArea* area = areas[i].get();
     if (!area || area->merged) continue;
     area->merged = true;
@@ -332,11 +333,15 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
 
   C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
   if (!map.cells) return false;
-  for (std::size_t i = 0; i < areas.size(); ++i) map.FillAreaWithIndex(areas[i].get(), i);
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    ThrowIfStopRequested();
+    map.FillAreaWithIndex(areas[i].get(), i);
+  }
 
   // The runs of the areas that take in small ones wait until the end: the large area
   // around many small ones would otherwise be copied for every one of them.
   for (std::size_t j : small) {
+    ThrowIfStopRequested();
     CICRArea* area = areas[j].get();
     if (area->pixelCount > minPixels) continue;
     area->FlushAddedAreas();
@@ -364,6 +369,7 @@ bool CICRImageToAreas::ReduceAndMergeAreas(std::size_t minPixels) {
   CQAreaTreeExt tree(&areas);
   tree.BuildTree(PictureSize(), kMaxTreeDepth, minPixels / 10);
   for (std::size_t j : small) {
+    ThrowIfStopRequested();
     CICRArea* area = areas[j].get();
     if (area->pixelCount > minPixels) continue;
     if ((areaOptions & SkipBackground) != 0 && area->background) continue;

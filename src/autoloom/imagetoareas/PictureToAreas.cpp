@@ -6,6 +6,7 @@
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
 #include "autoloom/lxcommon/ITCParameters.h"
 #include "autoloom/preferences/AutoloomPreferences.h"
+#include "fundamentals/StopRequest.h"
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
 #include "graphics/FiltersHandler.h"
@@ -184,6 +185,7 @@ bool ConvertImageToAreas(const CColourMap32bit& picture, const ImageOptions::CPi
   if (!UsablePicture(picture) || pal.empty()) return false;
 
   std::unique_ptr<CColourMap32bit> remapped = Graphics::RemapSrcBmpToDestBmpByNearestColour(picture, target);
+  KyvSoftware::ThrowIfStopRequested();
   if (!remapped || remapped->GetSize() != picture.GetSize() || !remapped->GetData()) return false;
 
   std::uint32_t bg = background.has_value() ? background.value().backgroundColour : kNoColour;
@@ -206,11 +208,14 @@ bool ConvertImageToAreas(const CColourMap32bit& picture, const ImageOptions::CPi
     filters.ApplyFilter(remapped.get(), 0, kWhite);
   }
 
+  KyvSoftware::ThrowIfStopRequested();
   CICRMedianQuant quantizer(remapped.get(), Graphics::ECICRMedianQuantOptimizationNone);
   if (!quantizer.bitmap) return false;
+  KyvSoftware::ThrowIfStopRequested();
   const std::unique_ptr<CColourMap32bit> reduced =
       Graphics::RemapToNewPalette(*quantizer.bitmap, quantizer.opaqueOnly, pal, false);
   if (!reduced) return false;
+  KyvSoftware::ThrowIfStopRequested();
 
   // The threshold box in tenths of a millimetre: the governing side rounded up to whole
   // millimetres, the other from the picture's aspect plus 10 mm.

@@ -7,6 +7,7 @@
 #include "autoloom/imagetostitches/DetermineStitchType.h"
 #include "fundamentals/BaseArchiver.h"
 #include "fundamentals/Progress.h"
+#include "fundamentals/StopRequest.h"
 
 namespace KyvSoftware {
 
@@ -76,6 +77,7 @@ std::unique_ptr<Maths::CBorderTracer> CImageToStitches::RunBorderTrace(const CIm
 void CImageToStitches::ForceAreasToTrace(TraceOption option) {
   if (option != TraceLight && option != TraceHeavy && option != TraceConstantWidthSatin) return;
   for (std::size_t i = 0; i < areas.size(); ++i) {
+    ThrowIfStopRequested();
     const std::shared_ptr<CImageArea> area = areas[i];  // held while its creator changes
     if (!area) continue;
     auto creator = std::make_unique<StitchCreatorClasses::CBorderOrRunCreator>(

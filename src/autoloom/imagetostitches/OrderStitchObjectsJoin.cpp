@@ -8,6 +8,7 @@
 #include "autoloom/creators/StitchCreators.h"
 #include "autoloom/imagetostitches/ImageToStitches.h"
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
+#include "fundamentals/StopRequest.h"
 #include "maths/LinePoints.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/PolygonOffset.h"
@@ -386,6 +387,7 @@ bool COrderStitchObjects::JoinAreasAroundRunningObject(std::uint8_t* matrix) {
   if (n == 0 || matrix == nullptr) return false;
   IndexList deletedAll, refreshAll, deleted, refreshed;
   for (std::size_t r = 0; r < n; ++r) {
+    ThrowIfStopRequested();
     if (TypeOf(Area(static_cast<int>(r))) != CImageToCanConverter::Run) continue;
     std::vector<int> neighbours;
     for (std::size_t j = 0; j < n; ++j) {

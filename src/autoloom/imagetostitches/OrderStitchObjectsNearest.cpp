@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
+#include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "maths/BorderTracer.h"
 #include "maths/LinePoints.h"
@@ -302,6 +303,7 @@ void COrderStitchObjects::DecideLinkStitchType(const IndexList& order) {
 
   std::vector<PointI> line;
   for (std::size_t l = 0; l + 1 < size; ++l) {
+    ThrowIfStopRequested();
     CImageArea& a = Area(order[l]);
     const CImageArea& b = Area(order[l + 1]);
     a.linkPoints.clear();

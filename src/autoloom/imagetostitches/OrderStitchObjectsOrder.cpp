@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "autoloom/imagetostitches/OrderStitchObjects.h"
+#include "fundamentals/StopRequest.h"
 
 namespace KyvSoftware {
 
@@ -53,6 +54,7 @@ void COrderStitchObjects::SortImageAreasByTypeAndColour(IndexList& indexes) {
   const IndexList old = indexes;
   const auto count = static_cast<unsigned>(sorted.size());
   for (std::size_t i = 0; i < sorted.size(); ++i) {
+    ThrowIfStopRequested();
     if (count >= 2) SetProgress(static_cast<unsigned>(i), count);
     for (std::size_t k = 0; k < old.size(); ++k) {
       if (areas[static_cast<std::size_t>(old[k])] == sorted[i]) {
@@ -111,6 +113,7 @@ void COrderStitchObjects::PickInLayers(std::vector<IndexList*> layers, const Ind
     IndexList picked;
     const auto total = static_cast<unsigned>(remaining.size());
     while (remaining.size() != 0) {
+      ThrowIfStopRequested();
       if (total >= 2) SetProgress(total - static_cast<unsigned>(remaining.size()), total);
       if (previous == -1) previous = FindNearestObject(centre, remaining, matrix);
       else previous = FindNearestObject(previous, remaining, layerTable, matrix);

@@ -14,6 +14,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/render/DrawRenderer.h"
 #include "export/cutter/VectorShapesFromPaths.h"
+#include "fundamentals/StopRequest.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PolyBezierFlattening.h"
 #include "zr4/emb/AppliqueData.h"
@@ -129,8 +130,10 @@ std::vector<VectorShape> ObtainLinesFromImage(const Graphics::CColourMap32bit& p
   const StitchParameters::TiesAndTrims ties{true, 10};
   AutoloomCreation::Transform created{1.0f, 0.0f, 0.0f};
 
+  ThrowIfStopRequested();
   if (!AutoloomCreation::SetupImageAreasForExpressTypes(copy, pictureOptions, preferences, parameters, threads, areas))
     return {};
+  ThrowIfStopRequested();
   // Its warnings do not matter: whatever lines it made are taken.
   AutoloomCreation::CreateQuickTraceAppliqueBorder(copy, parameters, ties, preferences, areas, threads, created, &list,
                                                    nullptr);

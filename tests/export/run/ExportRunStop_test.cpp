@@ -97,6 +97,24 @@ TEST(ExportRunStop, EmbroideryRunsOnFourCoresAskedPartWayEndSoon) {
   }
 }
 
+// The cutter's "what shows" of the lattice with its lines traces the rendered drawing for
+// its preview, seconds of work: asked early in the area search, among the areas or in the
+// sewing order, the preview ends soon and shows nothing.
+TEST(ExportRunStop, CuttingWhatShowsOfAThousandShapesAskedPartWayEndsSoon) {
+  auto document = ExportTesting::GridOfFilledShapes(1000);
+  ExportTesting::ShowLines(*document);
+  const ExportRun::ModeKeys keys = ExportTesting::TabModeKeys(EExportMode::CuttingMachine, true, false, 0);
+  for (const int afterMs : {150, 600, 1500}) {
+    SCOPED_TRACE("after " + std::to_string(afterMs) + " ms");
+    const ExportTesting::StoppedRun stopped = ExportTesting::StartAndStopAfter(
+        EExportMode::CuttingMachine, *document, keys, std::chrono::milliseconds(afterMs), true);
+    EXPECT_TRUE(stopped.result.Succeeded());
+    EXPECT_FALSE(stopped.previewShows);
+    // Under a second here; more on a loaded machine or under a sanitizer.
+    EXPECT_LT(stopped.toEnd, std::chrono::seconds(3));
+  }
+}
+
 }  // namespace
 }  // namespace export_run_stop_test
 }  // namespace KyvSoftware::RorodIdev
