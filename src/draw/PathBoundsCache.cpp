@@ -44,6 +44,13 @@ bool SameBits(const CMatrix3x3& a, const CMatrix3x3& b) { return std::memcmp(&a.
 
 }  // namespace
 
+std::size_t PathBoundsCache::UuidHash::operator()(const UUID& uuid) const {
+  std::uint64_t a = 0, b = 0;
+  std::memcpy(&a, uuid.bytes.data(), sizeof a);
+  std::memcpy(&b, uuid.bytes.data() + sizeof a, sizeof b);
+  return static_cast<std::size_t>((a ^ (b * 0x9e3779b97f4a7c15ull)) * 0xff51afd7ed558ccdull);
+}
+
 optional<CommonTypes::RectF> PathBoundsCache::BoundBox(const CNode& node) {
   if (!ShapeOf(node, m_scratch)) {
     ++m_computed;
@@ -52,7 +59,7 @@ optional<CommonTypes::RectF> PathBoundsCache::BoundBox(const CNode& node) {
   ++m_asked;
   const CMatrix3x3 ctm = node.GetCTM();
   const std::type_info* kind = &typeid(node);
-  Entry& entry = m_entries[&node];
+  Entry& entry = m_entries[node.GetUuid()];
   entry.pass = m_pass;
   if (entry.kind != kind || !SameBits(entry.ctm, ctm) || entry.shape != m_scratch) {
     entry.kind = kind;

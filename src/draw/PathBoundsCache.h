@@ -1,9 +1,10 @@
 #pragma once
-// GetBoundBox of path nodes in document space without the line, kept per node together
+// GetBoundBox of path nodes in document space without the line, kept per node UUID together
 // with everything the answer is made of: the path's kind, its transform in the document and
 // the bits of its points and states. A node asked again answers from the cache only when
 // all of those are what they were, whatever changed it and whether or not its change id
-// was raised, so the answers are always those of GetBoundBox itself.
+// was raised, so the answers are always those of GetBoundBox itself. By UUID, the copies an
+// undo puts back are found as the paths they were made from.
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -36,7 +37,10 @@ class PathBoundsCache {
     optional<CommonTypes::RectF> box;
     std::uint64_t pass = 0;
   };
-  std::unordered_map<const CNode*, Entry> m_entries;
+  struct UuidHash {
+    std::size_t operator()(const UUID& uuid) const;
+  };
+  std::unordered_map<UUID, Entry, UuidHash> m_entries;
   std::vector<std::uint32_t> m_scratch;
   std::uint64_t m_pass = 1;
   std::size_t m_asked = 0;

@@ -137,9 +137,17 @@ TEST(PathBoundsCache, AReplacedPathAndForgottenPaths) {
   CNode* back = copy.get();
   scene.root.ChildAdd(std::move(copy));
   EXPECT_TRUE(SameBits(cache.BoundBox(*back), original));
+  cache.BoundBox(*scene.curvy);
   cache.EndPass();
 
-  cache.BoundBox(*scene.curvy);
+  // An unchanged copy in its original's place is known by its UUID.
+  std::unique_ptr<CNode> same = scene.curvy->Clone();
+  const CNode* sameAt = same.get();
+  scene.group->ChildRemove(scene.curvy.get());
+  scene.group->ChildInsert(std::shared_ptr<CNode>(std::move(same)), 0);
+  const std::size_t computed = cache.Computed();
+  EXPECT_TRUE(SameBits(cache.BoundBox(*sameAt), GetBoundBox(*sameAt, false, CMatrix3x3())));
+  EXPECT_EQ(cache.Computed(), computed);
   cache.EndPass();
   EXPECT_EQ(cache.Size(), 1u);
 }

@@ -259,6 +259,8 @@ SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root, PathBoundsCache* cach
   for (CNode& node : NodeRange(root))
     if (node.IsPathNode() && (node.GetFlags() & kNodeSelected) != 0) selected.push_back(&node);
   SelectTrackerUpdateResult result;
+  // Neither nothing nor one path forgets the kept boxes: the undo of a delete brings the
+  // many back.
   if (selected.empty()) return result;
   if (selected.size() == 1) {
     result.singleObject = true;
