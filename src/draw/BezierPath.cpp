@@ -30,7 +30,7 @@ std::uint32_t CBezierPath::ReadChunk(IArchiverStream& stream, INodeReadInspector
 }
 
 std::unique_ptr<CNode> CBezierPath::Clone() const {
-  auto copy = MakeBezierPath();
+  auto copy = MakeForCopy([] { return MakeBezierPath(); });
   copy->CopyFrom(*this);
   copy->SetFill(GetFill());
   copy->SetLine(GetLine());

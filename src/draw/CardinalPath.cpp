@@ -37,7 +37,7 @@ std::uint32_t CCardinalPath::ReadChunk(IArchiverStream& stream, INodeReadInspect
 }
 
 std::unique_ptr<CNode> CCardinalPath::Clone() const {
-  auto copy = MakeCardinalPath();
+  auto copy = MakeForCopy([] { return MakeCardinalPath(); });
   copy->CopyFrom(*this);
   copy->SetFill(GetFill());
   copy->SetLine(GetLine());

@@ -38,7 +38,7 @@ std::uint32_t CGroup::ReadChunk(IArchiverStream& stream, INodeReadInspector* ins
 }
 
 std::unique_ptr<CNode> CGroup::Clone() const {
-  auto copy = std::make_unique<CGroup>();
+  auto copy = MakeForCopy([] { return std::make_unique<CGroup>(); });
   copy->CopyFrom(*this);
   copy->CloneKidsFrom(*this);
   return copy;

@@ -39,7 +39,7 @@ std::uint32_t CKyvBezierPath::ReadChunk(IArchiverStream& stream, INodeReadInspec
 }
 
 std::unique_ptr<CNode> CKyvBezierPath::Clone() const {
-  auto copy = MakeKyvBezierPath();
+  auto copy = MakeForCopy([] { return MakeKyvBezierPath(); });
   copy->CopyFrom(*this);
   copy->SetFill(GetFill());
   copy->SetLine(GetLine());

@@ -26,7 +26,7 @@ std::uint32_t CKyvCurvePath::ReadChunk(IArchiverStream& stream, INodeReadInspect
 }
 
 std::unique_ptr<CNode> CKyvCurvePath::Clone() const {
-  auto copy = MakeKyvCurvePath();
+  auto copy = MakeForCopy([] { return MakeKyvCurvePath(); });
   copy->CopyFrom(*this);
   copy->SetFill(GetFill());
   copy->SetLine(GetLine());

@@ -14,7 +14,16 @@ void RaiseChangeID(std::int32_t& id) { id = static_cast<std::int32_t>(static_cas
 
 }  // namespace
 
-CNode::CNode() : m_lifeToken(std::make_shared<const char>('\0')), m_uuid(CreateNewUuid()) {}
+namespace {
+thread_local bool t_makingCopies = false;
+}  // namespace
+
+CNode::CopyScope::CopyScope() : previous(t_makingCopies) { t_makingCopies = true; }
+CNode::CopyScope::~CopyScope() { t_makingCopies = previous; }
+
+CNode::CNode() : m_lifeToken(std::make_shared<const char>('\0')) {
+  if (!t_makingCopies) m_uuid = CreateNewUuid();
+}
 
 CNode::~CNode() = default;
 

@@ -99,7 +99,24 @@ class CNode {
   const std::shared_ptr<const Multiply>& GetMultiply() const { return m_multiply; }
   void SetMultiply(std::shared_ptr<const Multiply> multiply) { m_multiply = std::move(multiply); }
 
+ protected:
+  // Runs make, whose nodes are copies given their original's UUID by CopyFrom at once:
+  // none of them draws a random one meanwhile, which is most of an undo snapshot's copy
+  // of a path.
+  template <class Make>
+  static auto MakeForCopy(Make make) {
+    const CopyScope scope;
+    return make();
+  }
+
  private:
+  struct CopyScope {
+    CopyScope();
+    ~CopyScope();
+    CopyScope(const CopyScope&) = delete;
+    CopyScope& operator=(const CopyScope&) = delete;
+    bool previous;
+  };
   // Expires with this node; children hold it weakly to tell a live parent from a gone one.
   std::shared_ptr<const char> m_lifeToken;
   Kids m_kids;

@@ -33,8 +33,8 @@ class BoundsAccumulator {
   BoundsAccumulator(bool withLine, const CMatrix3x3& m) : m_withLine(withLine), m_matrix(m) {}
 
   // Widens by the four corners of the path's box, if it has one.
-  void Add(const CNode& path) {
-    const optional<RectF> b = GetBoundBox(path, m_withLine, m_matrix);
+  void Add(const CNode& path) { Add(GetBoundBox(path, m_withLine, m_matrix)); }
+  void Add(const optional<RectF>& b) {
     if (!b) return;
     Take(b->x, b->y);
     Take(b->x + b->width, b->y);
@@ -145,6 +145,15 @@ optional<RectF> GetBoundBoxOfGroupDirectPathNodesOnly(const CNode& node, bool wi
   BoundsAccumulator acc(withLine, CMatrix3x3());
   for (const auto& kid : node.GetKids())
     if (kid && kid->IsPathNode()) acc.Add(*kid);
+  if (!acc.IsOrdered()) return {};
+  return acc.Rect();
+}
+
+optional<RectF> GetBoundBoxOfGroupDirectPathNodesOnly(const CNode& node,
+                                                      const std::function<optional<RectF>(const CNode&)>& boxOf) {
+  BoundsAccumulator acc(false, CMatrix3x3());
+  for (const auto& kid : node.GetKids())
+    if (kid && kid->IsPathNode()) acc.Add(boxOf(*kid));
   if (!acc.IsOrdered()) return {};
   return acc.Rect();
 }

@@ -41,6 +41,10 @@ optional<CommonTypes::RectF> GetBBoxRecurseOfSelecteds(const CNode* node, bool w
 
 // The paths directly below node only; empty unless some gave a box.
 optional<CommonTypes::RectF> GetBoundBoxOfGroupDirectPathNodesOnly(const CNode& node, bool withLine);
+// The same with each path's box from boxOf, which must answer GetBoundBox(path, false,
+// identity) (a cache of it, say).
+optional<CommonTypes::RectF> GetBoundBoxOfGroupDirectPathNodesOnly(
+    const CNode& node, const std::function<optional<CommonTypes::RectF>(const CNode&)>& boxOf);
 
 // Applies m in document space to node while it stays in its parent, and raises change
 // ids. A parent transform that cannot be inverted, or a result that is not finite,

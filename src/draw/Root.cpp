@@ -18,7 +18,7 @@ std::uint32_t CRoot::ReadChunk(IArchiverStream& stream, INodeReadInspector* insp
 }
 
 std::unique_ptr<CNode> CRoot::Clone() const {
-  auto copy = std::make_unique<CRoot>();
+  auto copy = MakeForCopy([] { return std::make_unique<CRoot>(); });
   copy->CopyFrom(*this);
   copy->CloneKidsFrom(*this);
   return copy;

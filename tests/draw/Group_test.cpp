@@ -4,6 +4,10 @@
 
 #include <stdexcept>
 
+#include "draw/BezierPath.h"
+#include "draw/CardinalPath.h"
+#include "draw/KyvBezierPath.h"
+#include "draw/KyvCurvePath.h"
 #include "draw/TestBytes.h"
 #include "draw/Root.h"
 
@@ -197,6 +201,33 @@ TEST(Clone, GroupAndRootCopyTheSubtree) {
   EXPECT_EQ(rootCopy->GetTypeName(), "Root");
   EXPECT_FALSE(rootCopy->IsPathNode());
   EXPECT_EQ(rootCopy->GetKids().front()->GetKids().front()->GetName(), L"inner");
+}
+
+TEST(Clone, EveryKindKeepsItsUuidAndNodesMadeAfterwardsDrawTheirOwn) {
+  CRoot root;
+  auto group = NamedGroup(L"g");
+  root.ChildAdd(group);
+  group->ChildAdd(std::shared_ptr<CNode>(MakeBezierPath()));
+  group->ChildAdd(std::shared_ptr<CNode>(MakeCardinalPath()));
+  group->ChildAdd(std::shared_ptr<CNode>(MakeKyvBezierPath()));
+  group->ChildAdd(std::shared_ptr<CNode>(MakeKyvCurvePath()));
+  const std::unique_ptr<CNode> copy = root.Clone();
+  EXPECT_EQ(copy->GetUuid(), root.GetUuid());
+  const CNode& groupCopy = *copy->GetKids().front();
+  EXPECT_EQ(groupCopy.GetUuid(), group->GetUuid());
+  ASSERT_EQ(groupCopy.GetKids().size(), 4u);
+  auto original = group->GetKids().begin();
+  for (const auto& kid : groupCopy.GetKids()) {
+    EXPECT_EQ(kid->GetTypeName(), (*original)->GetTypeName());
+    EXPECT_EQ(kid->GetUuid(), (*original)->GetUuid());
+    EXPECT_EQ(kid->GetChangeID(), (*original)->GetChangeID());
+    ++original;
+  }
+  const KyvSoftware::UUID none{};
+  CGroup fresh1, fresh2;
+  EXPECT_NE(fresh1.GetUuid(), none);
+  EXPECT_NE(fresh1.GetUuid(), fresh2.GetUuid());
+  EXPECT_NE(fresh1.GetUuid(), root.GetUuid());
 }
 
 TEST(ConvertToGroup, ClonesTheChildrenAndOptionallyEmptiesTheRoot) {

@@ -146,7 +146,7 @@ void SelectTracker::UpdateSelection(optional<IDocument*> document) {
   const bool oldSingleObject = singleObject;
   const SelectTrackerTransformStack oldStack = stack;
   const bool hadRotateOrigin = rotateOrigin && rotateOrigin->has_value();
-  SelectTrackerUpdateResult result = SelectTrackerUpdate(*own);
+  SelectTrackerUpdateResult result = SelectTrackerUpdate(*own, &boundsCache);
   singleObject = result.singleObject;
   SetRectPreTransform(result.bounds, {});
   objectRects = std::move(result.objectRects);
@@ -254,11 +254,13 @@ PointF SelectTracker::MakePreservePoint(EPreservePoint kind) const {
 
 std::shared_ptr<SelectTracker> MakeSelectTracker() { return std::make_shared<SelectTracker>(); }
 
-SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root) {
+SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root, PathBoundsCache* cache) {
   std::vector<CNode*> selected;
   for (CNode& node : NodeRange(root))
     if (node.IsPathNode() && (node.GetFlags() & kNodeSelected) != 0) selected.push_back(&node);
   SelectTrackerUpdateResult result;
+  // Neither nothing nor one path forgets the kept boxes: the undo of a delete brings the
+  // many back.
   if (selected.empty()) return result;
   if (selected.size() == 1) {
     result.singleObject = true;
@@ -289,19 +291,27 @@ SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root) {
     entries.push_back(whole ? Entry{parent, true} : Entry{node, false});
   }
   entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  const std::function<optional<RectF>(const CNode&)> boxOf = [cache](const CNode& path) {
+    return cache->BoundBox(path);
+  };
   for (const Entry& entry : entries) {
-    const optional<RectF> box = entry.group ? GetBoundBoxOfGroupDirectPathNodesOnly(*entry.node, false)
-                                            : GetBoundBox(*entry.node, false, CMatrix3x3());
+    optional<RectF> box;
+    if (cache == nullptr)
+      box = entry.group ? GetBoundBoxOfGroupDirectPathNodesOnly(*entry.node, false)
+                        : GetBoundBox(*entry.node, false, CMatrix3x3());
+    else
+      box = entry.group ? GetBoundBoxOfGroupDirectPathNodesOnly(*entry.node, boxOf) : cache->BoundBox(*entry.node);
     if (!box) continue;
     result.objectRects.push_back(*box);
     result.bounds = result.bounds ? Unite(*result.bounds, *box) : *box;
   }
+  if (cache != nullptr) cache->EndPass();
   return result;
 }
 
-SelectTrackerUpdateResult SelectTrackerUpdate(IDocument& document) {
+SelectTrackerUpdateResult SelectTrackerUpdate(IDocument& document, PathBoundsCache* cache) {
   CNode* root = document.RootNode()->GetAsNode();
-  return root != nullptr ? SelectTrackerUpdate(*root) : SelectTrackerUpdateResult();
+  return root != nullptr ? SelectTrackerUpdate(*root, cache) : SelectTrackerUpdateResult();
 }
 
 optional<std::vector<PointF>> GetTrackerPolygonInDocCoords(const SelectTracker& tracker) {

@@ -15,6 +15,7 @@
 #include "document/IDocument.h"
 #include "document/canvas/DrawContext.h"
 #include "document/canvas/SelectionTool.h"
+#include "draw/PathBoundsCache.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/NotificationCentre.h"
 #include "fundamentals/Optional.h"
@@ -171,12 +172,15 @@ class SelectTracker : public ISelectionTool {
   bool singleObject = true;
   std::vector<RectF> objectRects;
   std::shared_ptr<optional<PointF>> rotateOrigin;
+  // The selected paths' boxes: a notice that changed none of them costs no bounding.
+  PathBoundsCache boundsCache;
 };
 
 std::shared_ptr<SelectTracker> MakeSelectTracker();
 
-SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root);
-SelectTrackerUpdateResult SelectTrackerUpdate(IDocument& document);
+// With a cache, the paths' boxes come from it (the answer is the same).
+SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root, PathBoundsCache* cache = nullptr);
+SelectTrackerUpdateResult SelectTrackerUpdate(IDocument& document, PathBoundsCache* cache = nullptr);
 // c0 to c3: the rectangle's corners through the stack.
 optional<std::vector<PointF>> GetTrackerPolygonInDocCoords(const SelectTracker& tracker);
 std::vector<TrackerHandlePosition> GetTrackerHandlePositions(const std::vector<PointF>& corners,

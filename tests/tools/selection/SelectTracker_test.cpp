@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -362,6 +363,61 @@ TEST(SelectTracker, TransformWindowRequests) {
   scene.document->UndoRedo()->ApplyUndo();
   EXPECT_EQ(scene.tracker->stack.scaleX, 1);
   ExpectRect(*scene.tracker->rect, {0, 0, 100, 50});
+}
+
+TEST(SelectTracker, KeptBoxesFollowEveryEditOfTheSelectedPaths) {
+  Scene scene;
+  auto group = std::make_shared<CGroup>();
+  scene.Root().ChildAdd(group);
+  auto inner1 = scene.Add(Rectangle(0, 0, 10, 10), true, group.get());
+  auto inner2 = scene.Add(Path({{20, 0}, {40, 15}, {25, 30}}), true, group.get());
+  auto loose = scene.Add(Path({{100, 100}, {130, 90}, {140, 140}, {105, 150}}));
+  scene.Add(Rectangle(-50, -50, 5, 5), false);
+  const auto expectFresh = [&](const std::string& what) {
+    const SelectTrackerUpdateResult fresh = SelectTrackerUpdate(scene.Root());
+    ASSERT_TRUE(scene.tracker->rect.has_value()) << what;
+    EXPECT_EQ(std::memcmp(&*scene.tracker->rect, &*fresh.bounds, sizeof(RectF)), 0) << what;
+    ASSERT_EQ(scene.tracker->objectRects.size(), fresh.objectRects.size()) << what;
+    for (std::size_t i = 0; i < fresh.objectRects.size(); ++i)
+      EXPECT_EQ(std::memcmp(&scene.tracker->objectRects[i], &fresh.objectRects[i], sizeof(RectF)), 0) << what;
+  };
+  scene.Update();
+  expectFresh("first");
+  const RectF first = *scene.tracker->rect;
+
+  const auto changed = [&] {
+    g_ntfyDocumentDidChange.Notify(scene.document.get(), DocumentChangeFlags{EDocumentChangeFlag::Objects}, nullptr);
+  };
+  // Edits made behind the tracker's back, without raising change ids.
+  loose->GetCurves()[0].m_points[2] = PointF{300, 310};
+  changed();
+  expectFresh("reshaped");
+  EXPECT_GE(scene.tracker->rect->width, 300);
+  group->SetMatrix(CMatrix3x3::MakeTranslation(-20, 5));
+  changed();
+  expectFresh("group moved");
+  inner2->SetMatrix(CMatrix3x3::MakeScale(2, 2, 0, 0));
+  changed();
+  expectFresh("path scaled");
+  group->SetMatrix(CMatrix3x3());
+  inner2->SetMatrix(CMatrix3x3());
+  loose->GetCurves()[0].m_points[2] = PointF{140, 140};
+  changed();
+  expectFresh("put back");
+  EXPECT_EQ(std::memcmp(&*scene.tracker->rect, &first, sizeof(RectF)), 0);
+
+  // A move through the transform window and its undo, which puts copies back.
+  SelectionTransformValue value;
+  value.scaleX = 3;
+  g_selectionTransformNotification.Notify(std::set<ESelectionTransformType>{SelectionTransformWidth}, value,
+                                          scene.document.get(), SelectionNotifyApply);
+  scene.Update();
+  expectFresh("scaled");
+  EXPECT_NE(scene.tracker->rect->width, first.width);
+  scene.document->UndoRedo()->ApplyUndo();
+  expectFresh("undone");
+  EXPECT_EQ(std::memcmp(&*scene.tracker->rect, &first, sizeof(RectF)), 0);
+  (void)inner1;
 }
 
 TEST(SelectTracker, CrowdedHandlesGiveWay) {

@@ -1,0 +1,170 @@
+// The cache of path boxes against GetBoundBox itself, over edits that do and do not raise
+// change ids.
+#include "draw/PathBoundsCache.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "draw/BezierPath.h"
+#include "draw/CardinalPath.h"
+#include "draw/Group.h"
+#include "draw/KyvBezierPath.h"
+#include "draw/KyvCurvePath.h"
+#include "draw/NodeAlgorithms.h"
+#include "draw/Root.h"
+
+namespace path_bounds_cache_test {
+
+using namespace KyvSoftware::RorodIdev;
+using KyvSoftware::optional;
+using KyvSoftware::CommonTypes::PointF;
+using KyvSoftware::CommonTypes::RectF;
+
+namespace {
+
+std::shared_ptr<CKyvCurvePath> Curvy(float x, float y) {
+  std::shared_ptr<CKyvCurvePath> p = MakeKyvCurvePath();
+  const PointF pts[4] = {{x, y}, {x + 40, y - 10}, {x + 50, y + 30}, {x + 5, y + 45}};
+  const int kinds[4] = {0, 1, 1, 0};
+  p->AddCurve(pts, kinds, 4);
+  return p;
+}
+
+std::shared_ptr<CKyvBezierPath> Triples(float x, float y) {
+  std::shared_ptr<CKyvBezierPath> p = MakeKyvBezierPath();
+  const PointF pts[6] = {{x - 5, y}, {x, y}, {x + 20, y - 30}, {x + 30, y + 40}, {x + 40, y}, {x + 45, y}};
+  const StatesBezierPoint states[6] = {StatesBezierPoint::Handle, StatesBezierPoint::Smooth,
+                                       StatesBezierPoint::Handle, StatesBezierPoint::Handle,
+                                       StatesBezierPoint::Corner, StatesBezierPoint::Handle};
+  p->AddCurveWithPointTriples(pts, states, 6);
+  return p;
+}
+
+bool SameBits(const optional<RectF>& a, const optional<RectF>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  return std::bit_cast<std::uint32_t>(a->x) == std::bit_cast<std::uint32_t>(b->x) &&
+         std::bit_cast<std::uint32_t>(a->y) == std::bit_cast<std::uint32_t>(b->y) &&
+         std::bit_cast<std::uint32_t>(a->width) == std::bit_cast<std::uint32_t>(b->width) &&
+         std::bit_cast<std::uint32_t>(a->height) == std::bit_cast<std::uint32_t>(b->height);
+}
+
+struct Scene {
+  Scene() {
+    group->ChildAdd(curvy);
+    group->ChildAdd(triples);
+    root.ChildAdd(group);
+    root.ChildAdd(loose);
+  }
+  std::vector<const CNode*> Paths() const { return {curvy.get(), triples.get(), loose.get()}; }
+  CRoot root;
+  std::shared_ptr<CGroup> group = std::make_shared<CGroup>();
+  std::shared_ptr<CKyvCurvePath> curvy = Curvy(10, 20);
+  std::shared_ptr<CKyvBezierPath> triples = Triples(100, 50);
+  std::shared_ptr<CKyvCurvePath> loose = Curvy(-30, 200);
+};
+
+}  // namespace
+
+TEST(PathBoundsCache, EveryEditIsSeenAndTheAnswerIsTheUncachedOne) {
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> edit;
+    std::size_t recomputed;  // of the three paths
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Scene&) {}, 0},
+      {"moved by its matrix", [](Scene& s) { ApplyMatrix(*s.loose, CMatrix3x3::MakeTranslation(7, -3)); }, 1},
+      {"point moved, change id kept",
+       [](Scene& s) { s.curvy->GetCurves()[0].m_points[2] = PointF{90, 95}; }, 1},
+      {"point moved by a bit",
+       [](Scene& s) {
+         PointF& p = s.triples->GetCurves()[0].m_points[3];
+         p.x = std::bit_cast<float>(std::bit_cast<std::uint32_t>(p.x) + 1);
+       },
+       1},
+      {"state changed",
+       [](Scene& s) {
+         StatesCornerNonCorner& state = s.curvy->GetCurves()[0].m_states[1];
+         state = state == StatesCornerNonCorner::Corner ? StatesCornerNonCorner::NonCorner
+                                                        : StatesCornerNonCorner::Corner;
+       },
+       1},
+      {"curve added",
+       [](Scene& s) {
+         const PointF pts[2] = {{500, 500}, {510, 520}};
+         const int kinds[2] = {0, 0};
+         s.loose->AddCurve(pts, kinds, 2);
+       },
+       1},
+      {"group transformed", [](Scene& s) { s.group->SetMatrix(CMatrix3x3::MakeScale(2, 0.5f, 3, 4)); }, 2},
+      {"group matrix set back", [](Scene& s) { s.group->SetMatrix(CMatrix3x3()); }, 2},
+      {"path emptied", [](Scene& s) { s.loose->GetCurves().clear(); }, 1},
+  };
+  Scene scene;
+  PathBoundsCache cache;
+  for (const CNode* path : scene.Paths()) cache.BoundBox(*path);
+  cache.EndPass();
+  for (const Case& c : cases) {
+    c.edit(scene);
+    const std::size_t before = cache.Computed();
+    for (const CNode* path : scene.Paths())
+      EXPECT_TRUE(SameBits(cache.BoundBox(*path), GetBoundBox(*path, false, CMatrix3x3()))) << c.name;
+    cache.EndPass();
+    EXPECT_EQ(cache.Computed() - before, c.recomputed) << c.name;
+  }
+}
+
+TEST(PathBoundsCache, AReplacedPathAndForgottenPaths) {
+  Scene scene;
+  PathBoundsCache cache;
+  for (const CNode* path : scene.Paths()) cache.BoundBox(*path);
+  cache.EndPass();
+  EXPECT_EQ(cache.Size(), 3u);
+
+  // As an undo puts back a copy made before an edit: another node, maybe at the address
+  // of the one it replaces.
+  const optional<RectF> original = GetBoundBox(*scene.loose, false, CMatrix3x3());
+  std::unique_ptr<CNode> copy = scene.loose->Clone();
+  ApplyMatrix(*scene.loose, CMatrix3x3::MakeTranslation(100, 100));
+  EXPECT_TRUE(SameBits(cache.BoundBox(*scene.loose), GetBoundBox(*scene.loose, false, CMatrix3x3())));
+  scene.root.ChildRemove(scene.loose.get());
+  scene.loose.reset();
+  CNode* back = copy.get();
+  scene.root.ChildAdd(std::move(copy));
+  EXPECT_TRUE(SameBits(cache.BoundBox(*back), original));
+  cache.BoundBox(*scene.curvy);
+  cache.EndPass();
+
+  // An unchanged copy in its original's place is known by its UUID.
+  std::unique_ptr<CNode> same = scene.curvy->Clone();
+  const CNode* sameAt = same.get();
+  scene.group->ChildRemove(scene.curvy.get());
+  scene.group->ChildInsert(std::shared_ptr<CNode>(std::move(same)), 0);
+  const std::size_t computed = cache.Computed();
+  EXPECT_TRUE(SameBits(cache.BoundBox(*sameAt), GetBoundBox(*sameAt, false, CMatrix3x3())));
+  EXPECT_EQ(cache.Computed(), computed);
+  cache.EndPass();
+  EXPECT_EQ(cache.Size(), 1u);
+}
+
+TEST(PathBoundsCache, GroupBoxesFromTheCacheEqualTheDirectOnes) {
+  Scene scene;
+  PathBoundsCache cache;
+  const auto boxOf = [&cache](const CNode& n) { return cache.BoundBox(n); };
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(SameBits(GetBoundBoxOfGroupDirectPathNodesOnly(*scene.group, boxOf),
+                         GetBoundBoxOfGroupDirectPathNodesOnly(*scene.group, false)))
+        << round;
+    cache.EndPass();
+    scene.group->SetMatrix(CMatrix3x3::MakeTranslation(float(round), 2));
+  }
+  CGroup empty;
+  EXPECT_FALSE(GetBoundBoxOfGroupDirectPathNodesOnly(empty, boxOf).has_value());
+}
+
+}  // namespace path_bounds_cache_test
