@@ -69,6 +69,30 @@ class Kinds {
   std::vector<std::pair<const std::type_info*, Kind>> m_known;
 };
 
+// The nodes meeting the criteria nearest the top below start, in drawing order, as
+// TopMostByNodesMeetingCriteria finds them; its general walk costs more than the visit of
+// each path here.
+template <class Criteria>
+std::vector<CNode*> TopMost(CNode& start, Criteria&& criteria) {
+  if (criteria(&start)) return {&start};
+  std::vector<CNode*> found, stack;
+  const auto pushKids = [&stack](CNode& node) {
+    const auto& kids = node.GetKids();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if (*it) stack.push_back(it->get());
+  };
+  pushKids(start);
+  while (!stack.empty()) {
+    CNode* node = stack.back();
+    stack.pop_back();
+    if (criteria(node))
+      found.push_back(node);
+    else
+      pushKids(*node);
+  }
+  return found;
+}
+
 // One path as the renderer meets it; a repeat (an index into the matrices) is the path
 // drawn again through that matrix after its own full transform, at the repeats' opacity.
 struct Visit {
@@ -85,8 +109,8 @@ std::vector<Visit> Walk(CNode& root, const std::shared_ptr<const Multiply>& mult
   };
   Kinds kinds;
   std::vector<Visit> visits;
-  const std::vector<CNode*> chosen = TopMostByNodesMeetingCriteria(
-      root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); });
+  const std::vector<CNode*> chosen =
+      TopMost(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); });
   std::vector<CNode*> paths;
   for (CNode* n : chosen) {
     // Mostly a path itself, which alone the walk below it would find.
@@ -94,7 +118,7 @@ std::vector<Visit> Walk(CNode& root, const std::shared_ptr<const Multiply>& mult
       visits.push_back({static_cast<CPathBase*>(n), -1, kind});
       continue;
     }
-    paths = TopMostByNodesMeetingCriteria(*n, [&kinds](CNode* c) { return kinds.Of(*c) != Kind::kNone; });
+    paths = TopMost(*n, [&kinds](CNode* c) { return kinds.Of(*c) != Kind::kNone; });
     for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), -1, kinds.Of(*p)});
     if (!isRepeatOwner(n)) continue;
     for (const CMatrix3x3& m : n->GetMultiply()->GetMatrices()) {
