@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
 #include "draw/NodeAlgorithms.h"
 #include "draw/PathBase.h"
@@ -245,16 +246,6 @@ bool WithKind(const CPathBase& path, Kind kind, Function&& function) {
   return false;
 }
 
-// Whether the matrices from the node up to the root are those recorded, nearest first:
-// the node's full transform is made of them alone.
-bool SameChain(const CNode& node, const CMatrix3x3* recorded, std::size_t depth) {
-  std::size_t i = 0;
-  for (const CNode* n = &node; n != nullptr; n = n->GetParent(), ++i)
-    if (i == depth || std::memcmp(n->GetMatrix().m.data(), recorded[i].m.data(), sizeof(float) * recorded[i].m.size()) != 0)
-      return false;
-  return i == depth;
-}
-
 // Indices into candidates (old positions, -1 for none) of a longest strictly increasing
 // run of old positions: the paths that keep their place among each other.
 std::vector<bool> KeptInOrder(const std::vector<std::ptrdiff_t>& candidates) {
@@ -281,6 +272,15 @@ bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 bool SameBits(const PointF& a, const PointF& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
 
 bool SameBits(const CMatrix3x3& a, const CMatrix3x3& b) { return std::memcmp(a.m.data(), b.m.data(), sizeof(float) * a.m.size()) == 0; }
+
+// Whether the matrices from the node up to the root are those recorded, nearest first:
+// the node's full transform is made of them alone.
+bool SameChain(const CNode& node, const CMatrix3x3* recorded, std::size_t depth) {
+  std::size_t i = 0;
+  for (const CNode* n = &node; n != nullptr; n = n->GetParent(), ++i)
+    if (i == depth || !SameBits(n->GetMatrix(), recorded[i])) return false;
+  return i == depth;
+}
 
 // Every field the description takes, compared as it takes them.
 bool SameFill(const FillProperties& a, const FillProperties& b) {
@@ -315,8 +315,8 @@ DrawNodeFlags ShownSelection(const CPathBase& path) {
 template <class States>
 bool DrawnPaths::Describes(const Entry& e, const CPathBaseT<States>& p, std::ptrdiff_t r, const CMatrix3x3& ctm,
                            const CMatrix3x3* m) const {
-  if (&p != e.path || r != e.repeat || (&typeid(p) != e.kind && typeid(p) != *e.kind) || p.GetChangeID() != e.changeID ||
-      ShownSelection(p) != e.selected || !SameBits(ctm, e.own) || (m != nullptr && !SameBits(*m, e.repeatMatrix)))
+  if (&p != e.path || r != e.repeat || (&typeid(p) != e.kind && typeid(p) != *e.kind) ||
+      p.GetChangeID() != e.changeID || ShownSelection(p) != e.selected || !SameBits(ctm, e.own) || (m != nullptr && !SameBits(*m, e.repeatMatrix)))
     return false;
   const auto& curves = p.GetCurves();
   if (curves.size() != e.curves) return false;
@@ -517,7 +517,8 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
       entries[j].bounded = old.bounded;
       continue;
     }
-    WithKind(*paths[j], kinds[j], [&](const auto& path) { Reach(path, ctms[j], entries[j].box, entries[j].paints, entries[j].bounded); });
+    WithKind(*paths[j], kinds[j],
+             [&](const auto& path) { Reach(path, ctms[j], entries[j].box, entries[j].paints, entries[j].bounded); });
     add(entries[j]);
   }
   for (std::size_t i = 0; i < oldKept.size(); ++i)
