@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
 #include "draw/NodeAlgorithms.h"
 #include "draw/PathBase.h"
@@ -42,11 +43,63 @@ class Digest {
   std::uint64_t m_h = 0x84222325cbf29ce4ull;
 };
 
+// Which of the path kinds a node is, as a dynamic_cast tells it.
+enum class Kind : std::uint8_t { kNone, kOtherPath, kCorners, kTriples };
+
+// The kind of each node class met, told once: a drawing holds a few classes and many
+// thousands of nodes, and a cast through the class tree costs more than the rest of a
+// path's visit.
+class Kinds {
+ public:
+  Kind Of(const CNode& node) {
+    const std::type_info* type = &typeid(node);
+    for (const auto& [known, kind] : m_known)
+      if (known == type) return kind;
+    Kind kind = Kind::kNone;
+    if (dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&node) != nullptr)
+      kind = Kind::kCorners;
+    else if (dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&node) != nullptr)
+      kind = Kind::kTriples;
+    else if (dynamic_cast<const CPathBase*>(&node) != nullptr)
+      kind = Kind::kOtherPath;
+    m_known.emplace_back(type, kind);
+    return kind;
+  }
+
+ private:
+  std::vector<std::pair<const std::type_info*, Kind>> m_known;
+};
+
+// The nodes meeting the criteria nearest the top below start, in drawing order, as
+// TopMostByNodesMeetingCriteria finds them; its general walk costs more than the visit of
+// each path here.
+template <class Criteria>
+std::vector<CNode*> TopMost(CNode& start, Criteria&& criteria) {
+  if (criteria(&start)) return {&start};
+  std::vector<CNode*> found, stack;
+  const auto pushKids = [&stack](CNode& node) {
+    const auto& kids = node.GetKids();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if (*it) stack.push_back(it->get());
+  };
+  pushKids(start);
+  while (!stack.empty()) {
+    CNode* node = stack.back();
+    stack.pop_back();
+    if (criteria(node))
+      found.push_back(node);
+    else
+      pushKids(*node);
+  }
+  return found;
+}
+
 // One path as the renderer meets it; a repeat (an index into the matrices) is the path
 // drawn again through that matrix after its own full transform, at the repeats' opacity.
 struct Visit {
   CPathBase* path;
   std::ptrdiff_t repeat;
+  Kind kind;
 };
 
 // The walk of DrawFromRoot, in its order.
@@ -55,23 +108,24 @@ std::vector<Visit> Walk(CNode& root, const std::shared_ptr<const Multiply>& mult
   const auto isRepeatOwner = [&multiply](const CNode* n) {
     return multiply && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter;
   };
+  Kinds kinds;
   std::vector<Visit> visits;
-  const std::vector<CNode*> chosen = TopMostByNodesMeetingCriteria(
-      root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); });
+  const std::vector<CNode*> chosen =
+      TopMost(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); });
   std::vector<CNode*> paths;
   for (CNode* n : chosen) {
     // Mostly a path itself, which alone the walk below it would find.
-    if (auto* path = dynamic_cast<CPathBase*>(n); path != nullptr && !isRepeatOwner(n)) {
-      visits.push_back({path, -1});
+    if (const Kind kind = kinds.Of(*n); kind != Kind::kNone && !isRepeatOwner(n)) {
+      visits.push_back({static_cast<CPathBase*>(n), -1, kind});
       continue;
     }
-    paths = TopMostByNodesMeetingCriteria(*n, [](CNode* c) { return dynamic_cast<CPathBase*>(c) != nullptr; });
-    for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), -1});
+    paths = TopMost(*n, [&kinds](CNode* c) { return kinds.Of(*c) != Kind::kNone; });
+    for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), -1, kinds.Of(*p)});
     if (!isRepeatOwner(n)) continue;
     for (const CMatrix3x3& m : n->GetMultiply()->GetMatrices()) {
       repeats.push_back(m);
       const auto index = static_cast<std::ptrdiff_t>(repeats.size() - 1);
-      for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), index});
+      for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), index, kinds.Of(*p)});
     }
   }
   return visits;
@@ -180,13 +234,13 @@ void Reach(const CPathBaseT<States>& path, const CMatrix3x3& ctm, RectF& box, bo
 
 // The two point kinds the renderer draws; any other path draws nothing.
 template <class Function>
-bool WithKind(const CPathBase& path, Function&& function) {
-  if (auto* corners = dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&path)) {
-    function(*corners);
+bool WithKind(const CPathBase& path, Kind kind, Function&& function) {
+  if (kind == Kind::kCorners) {
+    function(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(path));
     return true;
   }
-  if (auto* triples = dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&path)) {
-    function(*triples);
+  if (kind == Kind::kTriples) {
+    function(static_cast<const CPathBaseT<StatesBezierPoint>&>(path));
     return true;
   }
   return false;
@@ -218,6 +272,15 @@ bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 bool SameBits(const PointF& a, const PointF& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
 
 bool SameBits(const CMatrix3x3& a, const CMatrix3x3& b) { return std::memcmp(a.m.data(), b.m.data(), sizeof(float) * a.m.size()) == 0; }
+
+// Whether the matrices from the node up to the root are those recorded, nearest first:
+// the node's full transform is made of them alone.
+bool SameChain(const CNode& node, const CMatrix3x3* recorded, std::size_t depth) {
+  std::size_t i = 0;
+  for (const CNode* n = &node; n != nullptr; n = n->GetParent(), ++i)
+    if (i == depth || !SameBits(n->GetMatrix(), recorded[i])) return false;
+  return i == depth;
+}
 
 // Every field the description takes, compared as it takes them.
 bool SameFill(const FillProperties& a, const FillProperties& b) {
@@ -252,8 +315,8 @@ DrawNodeFlags ShownSelection(const CPathBase& path) {
 template <class States>
 bool DrawnPaths::Describes(const Entry& e, const CPathBaseT<States>& p, std::ptrdiff_t r, const CMatrix3x3& ctm,
                            const CMatrix3x3* m) const {
-  if (&p != e.path || r != e.repeat || typeid(p) != *e.kind || p.GetChangeID() != e.changeID ||
-      ShownSelection(p) != e.selected || !SameBits(ctm, e.own) || (m != nullptr && !SameBits(*m, e.repeatMatrix)))
+  if (&p != e.path || r != e.repeat || (&typeid(p) != e.kind && typeid(p) != *e.kind) ||
+      p.GetChangeID() != e.changeID || ShownSelection(p) != e.selected || !SameBits(ctm, e.own) || (m != nullptr && !SameBits(*m, e.repeatMatrix)))
     return false;
   const auto& curves = p.GetCurves();
   if (curves.size() != e.curves) return false;
@@ -283,9 +346,11 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   entries.swap(m_spareEntries);
   entries.clear();
   std::vector<const CPathBase*> paths;
+  std::vector<Kind> kinds;
   std::vector<CMatrix3x3> ctms;
   entries.reserve(visits.size());
   paths.reserve(visits.size());
+  kinds.reserve(visits.size());
   ctms.reserve(visits.size());
   // The previous entry of the same path and repeat: mostly at the same place, else found
   // through an index made when first needed.
@@ -324,18 +389,29 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   curveSizes.reserve(m_curveSizes.size());
   points.reserve(m_points.size());
   states.reserve(m_states.size());
+  std::vector<CMatrix3x3> chain;
+  chain.swap(m_spareChain);
+  chain.clear();
+  chain.reserve(m_chain.size());
   for (const Visit& visit : visits) {
-    const CMatrix3x3 own = visit.path->GetCTM();
+    CMatrix3x3 own;
     const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
     Entry entry;
-    if (!WithKind(*visit.path, [&](const auto& path) {
+    if (!WithKind(*visit.path, visit.kind, [&](const auto& path) {
           using States = std::remove_cvref_t<decltype(*path.GetCurves().front().m_states.data())>;
           entry.path = &path;
           entry.repeat = visit.repeat;
           entry.curvesAt = curveSizes.size();
           entry.pointsAt = points.size();
           entry.statesAt = states.size();
+          entry.chainAt = chain.size();
+          for (const CNode* n = &path; n != nullptr; n = n->GetParent()) chain.push_back(n->GetMatrix());
+          entry.chainDepth = chain.size() - entry.chainAt;
           Entry* before = previous(&path, visit.repeat, entries.size());
+          // The full transform is made again only where a matrix on the way up changed.
+          own = before != nullptr && SameChain(path, m_chain.data() + before->chainAt, before->chainDepth)
+                    ? before->own
+                    : path.GetCTM();
           if (before != nullptr && Describes(*before, path, visit.repeat, own, repeat)) {
             // Taken over: the previous entries answer only their looks and boxes from here.
             entry.look = before->look;
@@ -383,20 +459,20 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
       continue;
     entries.push_back(std::move(entry));
     paths.push_back(visit.path);
+    kinds.push_back(visit.kind);
     ctms.push_back(repeat != nullptr ? *repeat * own : own);
   }
 
   // An edit mostly leaves the paths before and after it as they were: those answer their
   // places; in between, each path's k-th look answers the k-th of the same look before.
   std::vector<std::ptrdiff_t> candidates(entries.size(), -1);
+  std::size_t head = 0, tail = 0;
   if (m_recorded) {
     const std::size_t nOld = m_entries.size(), nNew = entries.size();
-    std::size_t head = 0;
     while (head < nOld && head < nNew && m_entries[head].look == entries[head].look) {
       candidates[head] = static_cast<std::ptrdiff_t>(head);
       ++head;
     }
-    std::size_t tail = 0;
     while (tail < nOld - head && tail < nNew - head && m_entries[nOld - 1 - tail].look == entries[nNew - 1 - tail].look) {
       candidates[nNew - 1 - tail] = static_cast<std::ptrdiff_t>(nOld - 1 - tail);
       ++tail;
@@ -411,7 +487,15 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
       if (k < it->second.size()) candidates[j] = static_cast<std::ptrdiff_t>(it->second[k++]);
     }
   }
-  const std::vector<bool> kept = KeptInOrder(candidates);
+  // The places kept before and after the edit are in every longest run: the run need only
+  // be looked for in between.
+  std::vector<bool> kept(entries.size(), true);
+  {
+    const std::vector<std::ptrdiff_t> between(candidates.begin() + static_cast<std::ptrdiff_t>(head),
+                                              candidates.end() - static_cast<std::ptrdiff_t>(tail));
+    const std::vector<bool> keptBetween = KeptInOrder(between);
+    std::copy(keptBetween.begin(), keptBetween.end(), kept.begin() + static_cast<std::ptrdiff_t>(head));
+  }
 
   Changes changes;
   changes.whole = !m_recorded;
@@ -433,7 +517,8 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
       entries[j].bounded = old.bounded;
       continue;
     }
-    WithKind(*paths[j], [&](const auto& path) { Reach(path, ctms[j], entries[j].box, entries[j].paints, entries[j].bounded); });
+    WithKind(*paths[j], kinds[j],
+             [&](const auto& path) { Reach(path, ctms[j], entries[j].box, entries[j].paints, entries[j].bounded); });
     add(entries[j]);
   }
   for (std::size_t i = 0; i < oldKept.size(); ++i)
@@ -443,10 +528,12 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   m_spareCurveSizes = std::move(m_curveSizes);
   m_sparePoints = std::move(m_points);
   m_spareStates = std::move(m_states);
+  m_spareChain = std::move(m_chain);
   m_entries = std::move(entries);
   m_curveSizes = std::move(curveSizes);
   m_points = std::move(points);
   m_states = std::move(states);
+  m_chain = std::move(chain);
   m_lineReach = 0;
   for (const CPathBase* path : paths) m_lineReach = std::max(m_lineReach, ReachOf(*path));
   m_recorded = true;

@@ -63,6 +63,8 @@ class DrawnPaths {
     CMatrix3x3 own;
     CMatrix3x3 repeatMatrix;
     std::size_t curvesAt = 0, curves = 0, pointsAt = 0, points = 0, statesAt = 0, stateBytes = 0;
+    // The matrices from the path up to the root, in the record's chain from chainAt.
+    std::size_t chainAt = 0, chainDepth = 0;
     FillProperties fill;
     LineProperties line;
   };
@@ -72,11 +74,13 @@ class DrawnPaths {
   std::vector<std::size_t> m_curveSizes;  // points and states of each curve
   std::vector<CommonTypes::PointF> m_points;
   std::vector<std::uint8_t> m_states;
+  std::vector<CMatrix3x3> m_chain;
   std::vector<Entry> m_entries;
   // The record before last, kept for its memory.
   std::vector<std::size_t> m_spareCurveSizes;
   std::vector<CommonTypes::PointF> m_sparePoints;
   std::vector<std::uint8_t> m_spareStates;
+  std::vector<CMatrix3x3> m_spareChain;
   std::vector<Entry> m_spareEntries;
   float m_lineReach = 0;
   bool m_recorded = false;
