@@ -243,6 +243,21 @@ std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() {
   return map;
 }
 
+namespace {
+
+// A drawing state on the surface with the settings' antialiasing, or null when Cairo refuses.
+cairo_t* CreateDrawingOn(cairo_surface_t* surface, const DrawRendererSettings& settings) {
+  cairo_t* cr = cairo_create(surface);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  if (settings.Has(DrawRendererSettings::Option::NoAntialiasing)) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  return cr;
+}
+
+}  // namespace
+
 std::unique_ptr<IGraphicsContext> GraphicsContextCairo::MakeContextOnRows(std::int32_t firstRow, std::int32_t rows,
                                                                        const DrawRendererSettings& settings) {
   if (!m_bitmap || m_pixels.empty() || m_drawsNothing) return nullptr;
@@ -253,12 +268,8 @@ std::unique_ptr<IGraphicsContext> GraphicsContextCairo::MakeContextOnRows(std::i
   auto* first = reinterpret_cast<unsigned char*>(m_pixels.data()) + std::size_t(stride) * std::size_t(firstRow);
   Graphics::CairoSurfacePtr band(cairo_image_surface_create_for_data(first, CAIRO_FORMAT_ARGB32, width, rows, stride));
   if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_t* cr = cairo_create(band.get());
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-    cairo_destroy(cr);
-    return nullptr;
-  }
-  if (settings.Has(DrawRendererSettings::Option::NoAntialiasing)) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_t* cr = CreateDrawingOn(band.get(), settings);
+  if (cr == nullptr) return nullptr;
   // Whole rows and offsets of whole pixels: every device coordinate moves by an integer,
   // exactly, and so does every pixel's coverage.
   const double offsetY = static_cast<double>(settings.offsetY) - static_cast<double>(firstRow);
@@ -325,12 +336,8 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::
     bitmap.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
   }
   if (cairo_surface_status(bitmap.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_t* cr = cairo_create(bitmap.get());
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-    cairo_destroy(cr);
-    return nullptr;
-  }
-  if (settings.Has(DrawRendererSettings::Option::NoAntialiasing)) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_t* cr = CreateDrawingOn(bitmap.get(), settings);
+  if (cr == nullptr) return nullptr;
   ThreadState().current = std::make_shared<CairoTarget>(cr);
   // Cairo's rows already count down from the top: no flip.
   const bool drawsNothing =
