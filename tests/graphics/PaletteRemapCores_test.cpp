@@ -72,13 +72,12 @@ TEST(RemapSrcBmpToDestBmpByNearestColourOnCores, EveryCountOfCoresGivesThePlainS
   const std::vector<std::uint32_t> expected = PlainRemap(map, palette);
   for (const unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
-    WorkPool::SetSharedThreads(threads);
+    const SharedThreadsScope pool(threads);
     const auto out = RemapSrcBmpToDestBmpByNearestColour(map, palette);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->GetSize(), map.GetSize());
     EXPECT_EQ(PixelsOf(*out), expected);
   }
-  WorkPool::SetSharedThreads(0);
 }
 
 }  // namespace palette_remap_cores_test

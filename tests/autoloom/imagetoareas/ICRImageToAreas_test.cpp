@@ -280,7 +280,7 @@ TEST(ICRImageToAreas, OnCoresTheAreasAreTheOnesOfOneCore) {
       }
     std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, std::vector<std::uint32_t>>> seen[2];
     for (const unsigned threads : {1u, 4u}) {
-      WorkPool::SetSharedThreads(threads);
+      const SharedThreadsScope pool(threads);
       CICRImageToAreas finder(&picture);
       EXPECT_EQ(finder.FindAreas(0, 0), c.found);
       auto& areas = seen[threads == 1 ? 0 : 1];
@@ -290,7 +290,6 @@ TEST(ICRImageToAreas, OnCoresTheAreasAreTheOnesOfOneCore) {
         areas.emplace_back(area->colour, area->pixelCount, area->merged, std::move(lines));
       }
     }
-    WorkPool::SetSharedThreads(0);
     EXPECT_TRUE(seen[0] == seen[1]);
     if (c.found)
       EXPECT_GT(seen[0].size(), 100u);

@@ -106,6 +106,22 @@ std::vector<std::uint8_t> ConnectionsOfEveryWindow(const COrderStitchObjects& or
   return expected;
 }
 
+// The connections the areas' map gives, found (every entry written over a filler) and as
+// every window of the map has them.
+struct Connections {
+  std::vector<std::uint8_t> found, expected;
+};
+
+Connections ConnectionsOf(ImageAreaList& areas) {
+  COrderStitchObjects order(areas, kNoColours);
+  order.SetupWholeAreaBitmap();
+  const std::size_t n = areas.size();
+  Connections connections{std::vector<std::uint8_t>(n * n, 7), {}};
+  order.CheckAreaConnections(connections.found.data());
+  connections.expected = ConnectionsOfEveryWindow(order, n);
+  return connections;
+}
+
 // Blobs of many sizes, solid and speckled, overlapping or far apart, the sparse ones
 // small and spread over a map of many tiles with empty ones between them.
 TEST(OrderStitchObjects, AdjacencyOfEveryWindow) {
@@ -126,12 +142,8 @@ TEST(OrderStitchObjects, AdjacencyOfEveryWindow) {
       const PointI at = sparse ? PointI{next(70), next(70)} : PointI{next(50) - 10, next(30) - 5};
       areas.push_back(AreaFromGrid(at, w, h, grid));
     }
-    COrderStitchObjects order(areas, kNoColours);
-    order.SetupWholeAreaBitmap();
-    const std::size_t n = areas.size();
-    std::vector<std::uint8_t> matrix(n * n, 7);
-    order.CheckAreaConnections(matrix.data());
-    ASSERT_EQ(matrix, ConnectionsOfEveryWindow(order, n)) << "round " << round;
+    const Connections connections = ConnectionsOf(areas);
+    ASSERT_EQ(connections.found, connections.expected) << "round " << round;
   }
 }
 
@@ -140,7 +152,7 @@ TEST(OrderStitchObjects, AdjacencyOfEveryWindow) {
 TEST(OrderStitchObjects, AdjacencyOfATallMapOnCores) {
   for (const unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
-    KyvSoftware::WorkPool::SetSharedThreads(threads);
+    const KyvSoftware::SharedThreadsScope pool(threads);
     std::uint32_t seed = 77;
     const auto next = [&seed](int range) {
       seed = seed * 1664525u + 1013904223u;
@@ -156,15 +168,10 @@ TEST(OrderStitchObjects, AdjacencyOfATallMapOnCores) {
         for (int& g : grid) g = next(100) < density ? 1 : 0;
         areas.push_back(AreaFromGrid(PointI{next(60), next(600)}, w, h, grid));
       }
-      COrderStitchObjects order(areas, kNoColours);
-      order.SetupWholeAreaBitmap();
-      const std::size_t n = areas.size();
-      std::vector<std::uint8_t> matrix(n * n, 7);
-      order.CheckAreaConnections(matrix.data());
-      ASSERT_EQ(matrix, ConnectionsOfEveryWindow(order, n)) << "round " << round;
+      const Connections connections = ConnectionsOf(areas);
+      ASSERT_EQ(connections.found, connections.expected) << "round " << round;
     }
   }
-  KyvSoftware::WorkPool::SetSharedThreads(0);
 }
 
 // A square area 32 pixels wide, grown by a column on its right (from row 16 down), a row
@@ -199,14 +206,9 @@ TEST(OrderStitchObjects, AdjacencyOfLargeSolidAreas) {
     if (c.apart)
       for (const PointI& p : {PointI{44, 3}, PointI{44, 20}, PointI{3, 44}, PointI{20, 44}, PointI{44, 44}})
         areas.push_back(Block(p, 1, 1));
-    COrderStitchObjects order(areas, kNoColours);
-    order.SetupWholeAreaBitmap();
-    const std::size_t n = areas.size();
-    std::vector<std::uint8_t> matrix(n * n, 7);
-    order.CheckAreaConnections(matrix.data());
-    const std::vector<std::uint8_t> expected = ConnectionsOfEveryWindow(order, n);
-    EXPECT_EQ(matrix, expected);
-    EXPECT_EQ(expected[1], 1);
+    const Connections connections = ConnectionsOf(areas);
+    EXPECT_EQ(connections.found, connections.expected);
+    EXPECT_EQ(connections.expected[1], 1);
   }
 }
 

@@ -157,12 +157,11 @@ TEST(RemoveShortStitchesZr4, BlocksOnCoresGiveTheBlocksOneAfterTheOther) {
   ASSERT_LT(expected.size(), stitches.size());
   for (const unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
-    WorkPool::SetSharedThreads(threads);
+    const SharedThreadsScope pool(threads);
     std::vector<CEmbStitch> cleaned = stitches;
     ASSERT_TRUE(worker.RemoveShortStitches(cleaned, range, StitchAlgorithms::ProcessingScope::Visible));
     EXPECT_EQ(Stitches(cleaned), Stitches(expected));
   }
-  WorkPool::SetSharedThreads(0);
 }
 
 TEST(RemoveShortStitchesZr4, BreaksAndStitchesOutsideTheScopeEndBlocks) {
