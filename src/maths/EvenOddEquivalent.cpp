@@ -24,22 +24,30 @@ using Kind = EvenOddEquivalent::Kind;
 // inside 64 bits, and Clipper keeps to its fast range.
 constexpr double kGrid = 268435456.0;  // 2^28
 constexpr std::size_t kMaxEdges = std::size_t{1} << 18;
-// Edges put into bands and pairs of edges compared by the crossing search.
+// The bounds below are of steps of work, about fifteen instructions each (a few
+// nanoseconds), each of a search or sweep alone; a caller's bound may leave less.
+// Pairs of edges compared by the crossing search, two steps each.
 constexpr std::size_t kMaxComparisons = std::size_t{1} << 26;
+constexpr double kComparisonWork = 2;
 // Clipper's time grows with the crossings; more are not given to it.
 constexpr std::size_t kMaxCrossings = std::size_t{1} << 20;
 // Cells of ring boxes filled and edges walked to find which rings lie inside which.
-constexpr std::size_t kMaxContainmentWork = std::size_t{1} << 26;
-// Clipper's sweep passes its edges alive at once at every end of an edge and every
-// crossing: its time is about the product, which past this is more than an import waits.
-constexpr double kMaxClipperWork = 1 << 26;
+constexpr std::size_t kMaxContainmentWork = std::size_t{1} << 27;
+// Clipper's sweep takes each edge, walks its list of edges alive at each row of points,
+// and sorts its crossings along that list: its time is about so much an edge, and the
+// edges alive times the rows and a share of the crossings.
+constexpr double kMaxClipperWork = double(std::size_t{1} << 27);
+constexpr double kEdgeWork = 20, kRowWork = 4, kCrossingWork = 0.1;
 // Clipper joins the pieces of an outline as it sweeps, walking the whole of a piece at
 // each join: about its edges and crossings times its edges and twice its crossings, which
 // past this is more than an import waits for. A larger group is cut into bands of y,
 // each swept alone, and the outlines of the bands joined along the cuts.
 constexpr double kMaxJoinWork = 1 << 26;
+constexpr double kJoinWork = 0.1;
 // Points and crossings in a band, about.
 constexpr std::size_t kBandEvents = 1024;
+// Clipper's joins stay short in a group of so few edges, which is swept whole.
+constexpr std::size_t kSweptWhole = 4096;
 // Cuts lie this far from every point and crossing, and edges cross a cut this far apart,
 // so that no rounding of Clipper's lands on one.
 constexpr std::int64_t kCutMargin = 4;
@@ -47,7 +55,10 @@ constexpr std::int64_t kNoCut = std::numeric_limits<std::int64_t>::max();
 // How far along its edges a crossing may lie from Clipper's.
 constexpr std::int64_t kFarCrossing = 64;
 // Places of the rings looked up at the outlines' points and pairs of them tried as sides.
-constexpr double kMaxSidesWork = 1 << 24;
+constexpr double kMaxSidesWork = 1 << 26;
+constexpr double kOutlinePointWork = 50, kSpotWork = 10;
+// What an answer and each group outlined take beside, and each point given.
+constexpr double kAnswerWork = 1000, kGroupWork = 1000, kGroupEdgeWork = 30, kPointWork = 2;
 
 struct P {
   std::int64_t x, y;
@@ -409,43 +420,143 @@ void Coinciding(const std::vector<Ring>& rings, std::vector<std::uint32_t>& with
   }
 }
 
+// The windings of rings around points on none of their edges: the rings' boxes in a grid
+// of cells, so that a point meets only the rings near it, and their edges in rows. Cells
+// filled and edges walked are counted in work; false past limit.
+class Windings {
+ public:
+  Windings(const std::vector<Ring>& rings, const std::vector<int>& weight, double limit, std::size_t& work)
+      : m_rings(rings), m_weight(weight), m_limit(limit), m_work(work), m_boxes(rings.size()), m_rows(rings.size()) {
+    const std::size_t n = rings.size();
+    for (std::size_t i = 0; i < n; ++i) m_boxes[i] = BoxOf(rings[i]);
+    m_side = static_cast<std::int64_t>(std::clamp(std::ceil(std::sqrt(double(n))), 1.0, 1024.0));
+    m_cell = static_cast<std::int64_t>(kGrid) / m_side + 1;
+    m_cells.resize(static_cast<std::size_t>(m_side * m_side));
+    for (std::size_t j = 0; j < n && m_good; ++j) {
+      const Box& b = m_boxes[j];
+      for (std::int64_t cy = CellOf(b.y0); cy <= CellOf(b.y1) && m_good; ++cy) {
+        for (std::int64_t cx = CellOf(b.x0); cx <= CellOf(b.x1); ++cx) {
+          m_good = double(++m_work) <= m_limit;
+          if (!m_good) break;
+          m_cells[static_cast<std::size_t>(cy * m_side + cx)].push_back(static_cast<std::uint32_t>(j));
+        }
+      }
+    }
+  }
+  bool Good() const { return m_good; }
+  // The winding of the rings for which counts is true around p.
+  template <class Counts>
+  int Around(P p, const Counts& counts) {
+    int winding = 0;
+    for (const std::uint32_t j : m_cells[static_cast<std::size_t>(CellOf(p.y) * m_side + CellOf(p.x))]) {
+      ++m_work;
+      if (!counts(j) || !m_boxes[j].Holds(p)) continue;
+      winding += m_weight[j] * m_rows[j].Winding(m_rings[j], p, m_work);
+    }
+    m_good = m_good && double(m_work) <= m_limit;
+    return winding;
+  }
+
+ private:
+  // Finer rings may bulge out of the grid's box a little: the outer cells take them.
+  std::int64_t CellOf(std::int64_t v) const { return std::clamp<std::int64_t>(v / m_cell, 0, m_side - 1); }
+
+  const std::vector<Ring>& m_rings;
+  const std::vector<int>& m_weight;
+  double m_limit;
+  std::size_t& m_work;
+  bool m_good = true;
+  std::vector<Box> m_boxes;
+  std::vector<RowsOfEdges> m_rows;
+  std::int64_t m_side = 1, m_cell = 1;
+  std::vector<std::vector<std::uint32_t>> m_cells;
+};
+
 // For each ring asked, the winding of the rings of the other groups around its first
 // point, on none of them as they do not meet its group: cells filled and edges walked
 // counted in work. False past limit.
 bool WindingsAround(const std::vector<Ring>& rings, const std::vector<int>& weight, const std::vector<std::uint32_t>& group,
                     const std::vector<bool>& asked, std::vector<int>& around, double limit, std::size_t& work) {
-  const std::size_t n = rings.size();
-  std::vector<Box> boxes(n);
-  for (std::size_t i = 0; i < n; ++i) boxes[i] = BoxOf(rings[i]);
-  // The rings' boxes in a grid of cells, so that a point meets only the rings near it.
-  const auto side = static_cast<std::int64_t>(std::clamp(std::ceil(std::sqrt(double(n))), 1.0, 1024.0));
-  const std::int64_t cell = static_cast<std::int64_t>(kGrid) / side + 1;
-  std::vector<std::vector<std::uint32_t>> cells(static_cast<std::size_t>(side * side));
-  // Finer rings may bulge out of the grid's box a little: the outer cells take them.
-  const auto cellOf = [&](std::int64_t v) { return std::clamp<std::int64_t>(v / cell, 0, side - 1); };
   work = 0;
-  for (std::size_t j = 0; j < n; ++j) {
-    const Box& b = boxes[j];
-    for (std::int64_t cy = cellOf(b.y0); cy <= cellOf(b.y1); ++cy) {
-      for (std::int64_t cx = cellOf(b.x0); cx <= cellOf(b.x1); ++cx) {
-        if (double(++work) > limit) return false;
-        cells[static_cast<std::size_t>(cy * side + cx)].push_back(static_cast<std::uint32_t>(j));
+  Windings windings(rings, weight, limit, work);
+  around.assign(rings.size(), 0);
+  for (std::size_t i = 0; i < rings.size() && windings.Good(); ++i)
+    if (asked[i]) around[i] = windings.Around(rings[i][0], [&](std::uint32_t j) { return group[j] != group[i]; });
+  return windings.Good();
+}
+
+// About how many of the edges of a group and of their crossings lie on the outline of its
+// fill inside a winding of around: the winding beside each edge, found near its start, is
+// walked past its crossings, and an edge with an unfilled side, and a crossing with an
+// unfilled corner, is on the outline. Clipper joins what it makes of those alone.
+void OnTheOutline(const std::vector<Ring>& rings, const std::vector<int>& weight, int around,
+                  const std::vector<Meeting>& meetings, double& edges, double& crossings, std::size_t& work) {
+  edges = crossings = 0;
+  std::vector<std::size_t> first(rings.size() + 1, 0);
+  for (std::size_t r = 0; r < rings.size(); ++r) first[r + 1] = first[r] + rings[r].size();
+  const auto direction = [&](std::uint32_t r, std::uint32_t i) {
+    const Ring& ring = rings[r];
+    const P a = ring[i], b = ring[(i + 1) % ring.size()];
+    return P{b.x - a.x, b.y - a.y};
+  };
+  // Each crossing on each of its edges: where along it, and which meeting.
+  struct On {
+    double t;
+    std::size_t meeting;
+    bool operator<(const On& o) const { return t < o.t; }
+  };
+  std::vector<std::size_t> count(first.back() + 1, 0);
+  for (const Meeting& m : meetings)
+    if (m.crosses) ++count[first[m.ring0] + m.edge0 + 1], ++count[first[m.ring1] + m.edge1 + 1];
+  for (std::size_t e = 0; e + 1 < count.size(); ++e) count[e + 1] += count[e];
+  std::vector<On> on(count.back());
+  std::vector<std::size_t> at(count.begin(), count.end() - 1);
+  const auto place = [&](std::uint32_t r, std::uint32_t i, P q) {
+    const Ring& ring = rings[r];
+    const P a = ring[i], v = direction(r, i);
+    const double length = double(v.x) * double(v.x) + double(v.y) * double(v.y);
+    return length > 0 ? (double(q.x - a.x) * double(v.x) + double(q.y - a.y) * double(v.y)) / length : 0;
+  };
+  for (std::size_t k = 0; k < meetings.size(); ++k) {
+    const Meeting& m = meetings[k];
+    if (!m.crosses) continue;
+    on[at[first[m.ring0] + m.edge0]++] = {place(m.ring0, m.edge0, m.at), k};
+    on[at[first[m.ring1] + m.edge1]++] = {place(m.ring1, m.edge1, m.at), k};
+  }
+  Windings windings(rings, weight, std::numeric_limits<double>::infinity(), work);
+  std::vector<bool> counted(meetings.size(), false);
+  for (std::uint32_t r = 0; r < rings.size(); ++r) {
+    const Ring& ring = rings[r];
+    for (std::uint32_t i = 0; i < ring.size(); ++i) {
+      const std::size_t e = first[r] + i;
+      std::sort(on.begin() + std::ptrdiff_t(count[e]), on.begin() + std::ptrdiff_t(count[e + 1]));
+      work += 1 + count[e + 1] - count[e];
+      const P a = ring[i], v = direction(r, i);
+      // A point just beside the edge on its left, before its first crossing.
+      const double t = std::min(0.5, count[e] != count[e + 1] ? on[count[e]].t / 2 : 0.5);
+      P q{std::llround(double(a.x) + t * double(v.x)), std::llround(double(a.y) + t * double(v.y))};
+      if (std::llabs(v.y) >= std::llabs(v.x)) q.x += v.y > 0 ? -2 : 2;
+      else q.y += v.x > 0 ? 2 : -2;
+      int left = around + windings.Around(q, [](std::uint32_t) { return true; });
+      const int w = weight[r];
+      bool outline = left == 0 || left - w == 0;
+      for (std::size_t k = count[e]; k < count[e + 1]; ++k) {
+        const Meeting& m = meetings[on[k].meeting];
+        const bool mine = m.ring0 == r && m.edge0 == i;
+        const std::uint32_t other = mine ? m.ring1 : m.ring0, otherEdge = mine ? m.edge1 : m.edge0;
+        const P u = direction(other, otherEdge);
+        const __int128 turn = static_cast<__int128>(u.x) * v.y - static_cast<__int128>(u.y) * v.x;
+        const int after = left + (turn > 0 ? weight[other] : turn < 0 ? -weight[other] : 0);
+        if (after == 0 || after - w == 0) outline = true;
+        if (!counted[on[k].meeting] && (left == 0 || left - w == 0 || after == 0 || after - w == 0)) {
+          counted[on[k].meeting] = true;
+          crossings += 1;
+        }
+        left = after;
       }
+      if (outline) edges += 1;
     }
   }
-  around.assign(n, 0);
-  std::vector<RowsOfEdges> rows(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!asked[i]) continue;
-    const P p = rings[i][0];
-    for (const std::uint32_t j : cells[static_cast<std::size_t>(cellOf(p.y) * side + cellOf(p.x))]) {
-      ++work;
-      if (group[j] == group[i] || !boxes[j].Holds(p)) continue;
-      around[i] += weight[j] * rows[j].Winding(rings[j], p, work);
-      if (double(work) > limit) return false;
-    }
-  }
-  return true;
 }
 
 // What Clipper's sweep of a band between the cuts lo and hi (kNoCut for none) walks: the
@@ -453,34 +564,42 @@ bool WindingsAround(const std::vector<Ring>& rings, const std::vector<int>& weig
 // but for those along the cuts, which it takes as it meets them; and the sides along
 // each cut, which it joins one with another.
 struct BandSize {
-  std::size_t alive = 0, pieces = 0, alongLo = 0, alongHi = 0;
+  std::size_t alive = 0, pieces = 0, alongLo = 0, alongHi = 0, rows = 0;
 };
 
-BandSize SizeOfBand(const ClipperLib::Paths& paths, std::int64_t lo, std::int64_t hi) {
+// The same of the parts of the rings between the cuts lo and hi, as AddBand lays them, each
+// ring as often as it winds.
+BandSize SizeInBand(const std::vector<Ring>& rings, const std::vector<int>& weight, const std::vector<Box>& boxes,
+                    std::int64_t lo, std::int64_t hi) {
   BandSize size;
-  std::vector<std::pair<ClipperLib::cInt, int>> ends;
-  for (const ClipperLib::Path& path : paths) {
-    for (std::size_t i = 0; i < path.size(); ++i) {
-      const ClipperLib::IntPoint a = path[i], b = path[(i + 1) % path.size()];
-      if (a.Y == b.Y && lo != kNoCut && a.Y == lo) {
-        ++size.alongLo;
-        continue;
+  std::vector<std::pair<std::int64_t, int>> ends;
+  std::size_t copies = 0;
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    if ((lo != kNoCut && boxes[r].y1 < lo) || (hi != kNoCut && boxes[r].y0 > hi)) continue;
+    const auto times = static_cast<std::size_t>(std::abs(weight[r]));
+    const Ring& ring = rings[r];
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const P a = ring[i], b = ring[(i + 1) % ring.size()];
+      std::int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+      if ((lo != kNoCut && y1 < lo) || (hi != kNoCut && y0 > hi)) continue;
+      // Runs joined along a cut by a side of it where the ring crosses it.
+      if (lo != kNoCut && y0 < lo) size.alongLo += times, y0 = lo;
+      if (hi != kNoCut && y1 > hi) size.alongHi += times, y1 = hi;
+      for (std::size_t k = 0; k < times; ++k) {
+        ends.emplace_back(y0, 0);
+        ends.emplace_back(y1, 1);
       }
-      if (a.Y == b.Y && hi != kNoCut && a.Y == hi) {
-        ++size.alongHi;
-        continue;
-      }
-      ends.emplace_back(std::min(a.Y, b.Y), 0);  // starts before ends at one y
-      ends.emplace_back(std::max(a.Y, b.Y), 1);
+      copies += times;
     }
   }
   std::sort(ends.begin(), ends.end());
   std::size_t alive = 0;
-  for (const auto& end : ends) {
-    if (end.second == 0) size.alive = std::max(size.alive, ++alive);
+  for (std::size_t e = 0; e < ends.size(); ++e) {
+    if (ends[e].second == 0) size.alive = std::max(size.alive, ++alive);
     else --alive;
+    if (e == 0 || ends[e].first != ends[e - 1].first) ++size.rows;
   }
-  size.pieces = ends.size() / 2;
+  size.pieces = copies;
   return size;
 }
 
@@ -799,7 +918,7 @@ struct Bands {
 // Each with up to most boxes around the rings, whose sides cross every cut; false past
 // limit. The points walked to choose the cuts are counted in walked.
 Bands SweptInBands(const std::vector<Ring>& rings, const std::vector<int>& weight, const std::vector<Meeting>& meetings, bool cut,
-                   std::size_t crossings, double most, double limit, double& walked) {
+                   std::size_t crossings, double most, double joins, double sweeps, double limit, double& walked) {
   Bands bands;
   if (cut) bands.cuts = ChooseCuts(rings, meetings, walked);
   bands.boxes.resize(rings.size());
@@ -808,17 +927,18 @@ Bands SweptInBands(const std::vector<Ring>& rings, const std::vector<int>& weigh
   std::vector<std::size_t> meetingsIn(cuts.size() + 1, 0);
   for (const Meeting& m : meetings)
     if (!m.along) ++meetingsIn[static_cast<std::size_t>(std::upper_bound(cuts.begin(), cuts.end(), m.at.y) - cuts.begin())];
-  bands.paths.resize(cuts.size() + 1);
-  for (std::size_t b = 0; b < bands.paths.size(); ++b) {
+  for (std::size_t b = 0; b <= cuts.size(); ++b) {
     const std::int64_t lo = b == 0 ? kNoCut : cuts[b - 1], hi = b == cuts.size() ? kNoCut : cuts[b];
-    AddBand(bands.paths[b], rings, weight, bands.boxes, lo, hi);
-    const BandSize size = SizeOfBand(bands.paths[b], lo, hi);
+    const BandSize size = SizeInBand(rings, weight, bands.boxes, lo, hi);
+    walked += double(size.pieces);
     const double met = double(meetingsIn[b]), pieces = double(size.pieces);
-    if ((pieces + met) * (pieces + 2 * met) > kMaxJoinWork) return bands;
+    if (size.pieces > kSweptWhole && (cuts.empty() ? joins : (pieces + met) * (pieces + 2 * met)) > kMaxJoinWork) return bands;
     const double crossed = cuts.empty() ? double(crossings) : met;
     const double alongLo = lo == kNoCut ? 0 : double(size.alongLo) + most;
     const double alongHi = hi == kNoCut ? 0 : double(size.alongHi) + most;
-    bands.work += 3 * ((pieces + crossed + 4 * most) * (double(size.alive) + 2 * most) + alongLo * alongLo + alongHi * alongHi);
+    const double alive = double(size.alive) + 2 * most;
+    bands.work += sweeps * (kEdgeWork * (pieces + 4 * most) + (kRowWork * (double(size.rows) + 4) + kCrossingWork * crossed) * alive +
+                            alongLo * alongLo + alongHi * alongHi + (cuts.empty() ? kJoinWork * joins : 0));
     if (bands.work > limit) return bands;
   }
   bands.fits = true;
@@ -834,6 +954,7 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
                    ClipperLib::Paths& outlines) {
   same = false;
   outlines.clear();
+  work += kGroupWork;
   // Clipper is given each ring as often as it winds.
   std::size_t edges = 0;
   for (std::size_t r = 0; r < given.size(); ++r) edges += given[r].size() * static_cast<std::size_t>(std::abs(weight[r]));
@@ -841,21 +962,54 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
   // inside, as around it.
   const std::size_t boxes = static_cast<std::size_t>(std::abs(around));
   if (boxes > edges / 2) return true;
+  // Bands laid and sized, the rounding measured and the sides found again, edge by edge.
+  work += kGroupEdgeWork * double(edges);
   // At most three sweeps of each band, each with up to that many boxes around the rings.
   const double most = double(std::max<std::size_t>(boxes, 2));
+  // A few rings that cross none of themselves, all wound one way, with nothing around:
+  // where two of them cross, the area inside both winds twice. (Many, as tiles that touch,
+  // may cross by less than the slack, which the sweeps tell.)
+  bool twice = false;
+  if (around == 0 && given.size() <= 4) {
+    std::vector<bool> crossesItself(given.size(), false);
+    for (const Meeting& m : meetings) {
+      if (m.ring0 == m.ring1) crossesItself[m.ring0] = true;
+      twice = twice || (m.ring0 != m.ring1 && m.crosses);
+    }
+    const int way = Orientation(given[0]) * (weight[0] > 0 ? 1 : -1);
+    for (std::size_t r = 0; r < given.size() && twice; ++r)
+      twice = !crossesItself[r] && way != 0 && Orientation(given[r]) * (weight[r] > 0 ? 1 : -1) == way;
+  }
+  // Two sweeps test the range of windings, and one makes the outline.
+  const double sweeps = twice ? 1 : 3;
   // A large group is cut into bands of y where that divides it; where every ring crosses
   // the cuts, as along a row of rings, bands of x may.
   const double met = double(std::count_if(meetings.begin(), meetings.end(), [](const Meeting& m) { return !m.along; }));
-  const double joins = (double(edges) + met) * (double(edges) + 2.0 * met);
-  const bool cut = joins > kMaxJoinWork;
-  Bands bands = SweptInBands(given, weight, meetings, cut, crossings, most, limit - work, work);
+  double joins = (double(edges) + met) * (double(edges) + 2.0 * met);
+  // Clipper joins only what it makes of the outline, which inside a star or a tangle is
+  // far less than the group.
+  if (joins > kMaxJoinWork) {
+    double onEdges = 0, onCrossings = 0;
+    std::size_t walked = 0;
+    OnTheOutline(given, weight, around, meetings, onEdges, onCrossings, walked);
+    work += double(walked);
+    joins = (onEdges + onCrossings) * (onEdges + 2 * onCrossings);
+  }
+  // A large group is swept whole, or in bands of y, or of x where every ring crosses the
+  // cuts of y, as along a row of rings: whichever takes least.
+  const bool large = edges > kSweptWhole;
+  if (!large) joins = 0;
+  Bands bands = SweptInBands(given, weight, meetings, false, crossings, most, joins, sweeps, limit - work, work);
   std::vector<Ring> turnedRings;
-  if (cut) {
+  if (large) {
+    Bands down = SweptInBands(given, weight, meetings, true, crossings, most, 0, sweeps, limit - work, work);
     turnedRings = Turned(given);
-    Bands across = SweptInBands(turnedRings, weight, Turned(meetings), cut, crossings, most, limit - work, work);
+    Bands across = SweptInBands(turnedRings, weight, Turned(meetings), true, crossings, most, 0, sweeps, limit - work, work);
     across.turned = true;
-    if (!across.fits && !bands.fits) bands.work = std::max(bands.work, across.work);
-    if (across.fits && (!bands.fits || across.work < bands.work)) bands = std::move(across);
+    for (Bands* other : {&down, &across}) {
+      if (!other->fits && !bands.fits) bands.work = std::min(bands.work, other->work);
+      if (other->fits && (!bands.fits || other->work < bands.work)) bands = std::move(*other);
+    }
   }
   // What a group refused was thought to take is spent all the same, so that the fills
   // after it are not weighed again and again.
@@ -863,6 +1017,10 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
   if (!bands.fits || work > limit) return false;
   // Turned over, the rings wind the other way round.
   const std::vector<Ring>& rings = bands.turned ? turnedRings : given;
+  bands.paths.resize(bands.cuts.size() + 1);
+  for (std::size_t b = 0; b < bands.paths.size(); ++b)
+    AddBand(bands.paths[b], rings, weight, bands.boxes, b == 0 ? kNoCut : bands.cuts[b - 1],
+            b == bands.cuts.size() ? kNoCut : bands.cuts[b]);
   if (bands.turned) around = -around;
   const Box box = BoxOf(bands.boxes);
   const std::vector<std::int64_t>& cuts = bands.cuts;
@@ -896,20 +1054,6 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
     }
     return area > rounding;
   };
-  // A few rings that cross none of themselves, all wound one way, with nothing around:
-  // where two of them cross, the area inside both winds twice. (Many, as tiles that touch,
-  // may cross by less than the slack, which the sweeps tell.)
-  bool twice = false;
-  if (around == 0 && rings.size() <= 4) {
-    std::vector<bool> crossesItself(rings.size(), false);
-    for (const Meeting& m : meetings) {
-      if (m.ring0 == m.ring1) crossesItself[m.ring0] = true;
-      twice = twice || (m.ring0 != m.ring1 && m.crosses);
-    }
-    const int way = Orientation(rings[0]) * (weight[0] > 0 ? 1 : -1);
-    for (std::size_t r = 0; r < rings.size() && twice; ++r)
-      twice = !crossesItself[r] && way != 0 && Orientation(rings[r]) * (weight[r] > 0 ? 1 : -1) == way;
-  }
   same = !twice && !past(highest, ClipperLib::pftPositive) && !past(lowest, ClipperLib::pftNegative);
   if (same) return true;
   // Where the non-zero fill differs from the fill around: outside a fill, what the rings
@@ -966,7 +1110,7 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
     spots.push_back({Key(m.at.x, m.at.y), m.ring1, m.edge1, false});
   }
   std::sort(spots.begin(), spots.end());
-  work += double(spots.size());
+  work += kSpotWork * double(spots.size());
   struct Place {
     std::uint32_t ring;
     double at;
@@ -1126,11 +1270,12 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
     atStart.assign(1, 0);
     for (std::size_t i = 0; i < m; ++i) {
       places({path[i].X, path[i].Y}, found);
+      work += double(found.size());
       std::sort(found.begin(), found.end());
       found.erase(std::unique(found.begin(), found.end()), found.end());
       at.insert(at.end(), found.begin(), found.end());
       atStart.push_back(at.size());
-      work += double(found.size()) + 1;
+      work += double(found.size()) + kOutlinePointWork;
     }
     const auto placesOf = [&](std::size_t i) { return std::span<const Place>(at.data() + atStart[i], at.data() + atStart[i + 1]); };
     // The pairs of places of one ring at the ends of each side, counted before they are tried.
@@ -1349,6 +1494,8 @@ EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<Point
   std::vector<std::vector<std::size_t>> from;
   std::vector<std::size_t> original;
   std::size_t edges = 0;
+  spent += kAnswerWork;
+  for (const auto& ring : input) spent += kPointWork * double(ring.size());
   for (std::size_t r = 0; r < input.size(); ++r) {
     std::vector<std::size_t> kept;
     Ring ring = snap(input[r], kept);
@@ -1425,8 +1572,8 @@ EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<Point
   Groups groups(rings.size());
   std::vector<Meeting> given;
   CrossingSearch search(rings, groups, finer != nullptr ? &given : nullptr);
-  const bool searched = search.Run(limit(double(kMaxComparisons)));
-  spent += double(search.Work());
+  const bool searched = search.Run(limit(double(kMaxComparisons) * kComparisonWork) / kComparisonWork);
+  spent += kComparisonWork * double(search.Work());
   if (!searched) return tooComplex();
   const std::vector<bool>& meets = search.Meets();
   std::vector<std::uint32_t> group(rings.size());
@@ -1530,8 +1677,8 @@ EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<Point
         } else {
           Groups one(count);
           CrossingSearch again(made, one, &meetings);
-          const bool found = again.Run(limit(double(kMaxComparisons)));
-          spent += double(again.Work());
+          const bool found = again.Run(limit(double(kMaxComparisons) * kComparisonWork) / kComparisonWork);
+          spent += kComparisonWork * double(again.Work());
           if (!found) return tooComplex();
           for (std::uint32_t k = 0; k < count; ++k) part[k] = one.Find(k);
           touches = again.Meets();

@@ -28,10 +28,12 @@ using Ring = std::vector<PointF>;
 // tell where they cross; one of corners is drawn as its rings are.
 constexpr double kFlatness = 1e-3;
 constexpr double kRingFlatness = 1e-2;
-constexpr double kCurvedOutlineFlatness = 1e-3;
-constexpr double kOutlineFlatness = 1e-4;
-constexpr double kCoarsestOutline = 0.25;
+constexpr double kCurvedOutlineFlatness = 1e-3, kCoarsestCurvedOutline = 1;
+constexpr double kOutlineFlatness = 1e-4, kCoarsestOutline = 0.25;
 constexpr int kMaxPiecesPerSection = 64;
+// Steps of the conversion's work (Maths::EvenOddEquivalentOfNonZero) to flatten a point,
+// and to make a point of an outline again.
+constexpr double kFlattenWork = 20, kOutlineWork = 20;
 // More points than the fill rule's conversion takes.
 constexpr std::size_t kMaxRingPoints = std::size_t{1} << 18;
 
@@ -341,11 +343,13 @@ Conversion ToEvenOdd(std::vector<Record>& fill, double& workLeft) {
     if (!Flatten(sections[i], tolerances[i], rings[i], total, &sources[i])) return Conversion::TooComplex;
   }
   std::size_t finerTotal = 0;
-  const double flatness = std::is_same_v<Record, CKyvBezierPathData> ? kCurvedOutlineFlatness : kOutlineFlatness;
+  constexpr bool curved = std::is_same_v<Record, CKyvBezierPathData>;
+  const double flatness = curved ? kCurvedOutlineFlatness : kOutlineFlatness;
+  const double coarsest = curved ? kCoarsestCurvedOutline : kCoarsestOutline;
   const std::vector<double> given = tolerances;
   std::vector<std::vector<Source>> givenSources;
   Maths::FinerRings finer;
-  finer.tolerance = [&](double size) { return std::min(size * flatness, kCoarsestOutline); };
+  finer.tolerance = [&](double size) { return std::min(size * flatness, coarsest); };
   finer.ring = [&](std::size_t i, double tolerance, Ring& ring) {
     ring.clear();
     if (tolerance >= given[i]) {
@@ -358,9 +362,12 @@ Conversion ToEvenOdd(std::vector<Record>& fill, double& workLeft) {
     tolerances[i] = tolerance;
     return Flatten(sections[i], tolerance, ring, finerTotal, &sources[i]);
   };
+  workLeft -= kFlattenWork * double(total);
   const Maths::EvenOddEquivalent answer = Maths::EvenOddEquivalentOfNonZero(rings, &finer, &workLeft);
+  workLeft -= kFlattenWork * double(finerTotal);
   if (answer.kind == Maths::EvenOddEquivalent::Kind::Same) return Conversion::Unchanged;
   if (answer.kind == Maths::EvenOddEquivalent::Kind::TooComplex) return Conversion::TooComplex;
+  for (const Ring& outline : answer.outlines) workLeft -= kOutlineWork * double(outline.size());
   // The rings kept as written, and each outline in the place of the rings it stands for.
   std::vector<Record> made;
   const Origins origins{sections, sources, tolerances};

@@ -344,14 +344,14 @@ TEST(SVGNonZeroFill, BeyondTheConversionTheFillIsEvenOddAndNamed) {
   // with the others of the file: the first ones come in as their outlines, the last as
   // written.
   std::string polygons;
-  for (std::uint32_t i = 0; i < 8; ++i) polygons += "<polygon points=\"" + svg_fill_drawings::TangledPoints(600, i) + "\"/>";
+  for (std::uint32_t i = 0; i < 5; ++i) polygons += "<polygon points=\"" + svg_fill_drawings::TangledPoints(1200, i) + "\"/>";
   const auto many = ReadSvg(polygons);
   ASSERT_NE(many->node, nullptr);
   const auto paths = Paths(*many->node);
-  ASSERT_EQ(paths.size(), 8u);
+  ASSERT_EQ(paths.size(), 5u);
   EXPECT_GT(paths.front()->GetCurveCount(), 1u) << "the outline and its holes";
   EXPECT_EQ(paths.back()->GetCurveCount(), 1u);
-  EXPECT_EQ(paths.back()->BreakupCurveAtIndex(0).size(), 600u);
+  EXPECT_EQ(paths.back()->BreakupCurveAtIndex(0).size(), 1200u);
   EXPECT_EQ(many->reader.skippedValues, std::vector<std::string>{kTooComplex});
 }
 
