@@ -379,6 +379,45 @@ TEST(EvenOddEquivalent, RingsThatShareSidesAreSweptAsOne) {
   ExpectSameArea(stacked, steps, "stacked");
 }
 
+TEST(EvenOddEquivalent, AStarOfManyCrossingsIsOutlinedWhole) {
+  // A star polygon of 405 points, each joined to the 202nd on: 81,405 crossings, of which
+  // only those beside its points lie on the outline.
+  Ring star;
+  for (int i = 0; i < 405; ++i) {
+    const double angle = 2 * 3.14159265358979 * (i * 202 % 405) / 405;
+    star.push_back({static_cast<float>(20 + 19 * std::cos(angle)), static_cast<float>(20 + 19 * std::sin(angle))});
+  }
+  double left = double(std::size_t{1} << 27);
+  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero({star}, nullptr, &left);
+  ASSERT_EQ(answer.kind, Kind::Outlines);
+  ASSERT_EQ(answer.outlines.size(), 1u);
+  EXPECT_EQ(answer.outlines[0].size(), 810u);
+  EXPECT_EQ(ExpectSidesAlongRings({star}, answer, 1e-3, "star"), 0u);
+  ExpectSameArea({star}, answer, "star");
+  // Its middle winds 202 times: filled, where even-odd leaves it.
+  EXPECT_TRUE(EvenOdd(answer.outlines, {20, 20}));
+  EXPECT_FALSE(EvenOdd({star}, {20, 20}));
+}
+
+TEST(EvenOddEquivalent, RingsAboutOneCentreKeepTheOutermost) {
+  // 2,000 rings about one centre, the same way round, each half a unit outside the last.
+  std::vector<Ring> rings;
+  for (int i = 0; i < 2000; ++i) {
+    Ring ring;
+    const double r = 1 + 0.5 * i;
+    for (int k = 0; k < 32; ++k)
+      ring.push_back({static_cast<float>(1002 + r * std::cos(k * 3.14159265358979 / 16)),
+                      static_cast<float>(1002 + r * std::sin(k * 3.14159265358979 / 16))});
+    rings.push_back(std::move(ring));
+  }
+  double left = double(std::size_t{1} << 27);
+  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(rings, nullptr, &left);
+  ASSERT_EQ(answer.kind, Kind::Subset);
+  std::vector<bool> keep(2000, false);
+  keep.back() = true;
+  EXPECT_EQ(answer.keep, keep);
+}
+
 TEST(EvenOddEquivalent, ALargeGroupIsSweptInBandsAndJoinedWhole) {
   // A tall bar crossed by 3000 short ones: one outline of all of them, no side cut. Turned
   // the other way, the short bars are all alive at once across the long one in bands of
