@@ -328,13 +328,13 @@ std::string Copies(const std::string& d, int times)
     return all;
 }
 
-// 54 small quadrilaterals that cross their neighbours, each drawn eleven times in a row.
+// 54 small quadrilaterals that cross themselves, each drawn eleven times in a row.
 std::string QuadsDrawnOften()
 {
     std::string d;
     for (int i = 0; i < 54; ++i) {
-        const int x = (i % 9) * 10 + 5, y = (i / 9) * 15 + 5;
-        d += Copies("M" + std::to_string(x) + " " + std::to_string(y) + "l13 2l-2 12l-13-1z", 11);
+        const int x = (i % 9) * 20 + 5, y = (i / 9) * 20 + 5;
+        d += Copies("M" + std::to_string(x) + " " + std::to_string(y) + "l12 12l0-12l-12 12z", 11);
     }
     return d;
 }
