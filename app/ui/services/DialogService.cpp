@@ -3,7 +3,7 @@
 #include <deque>
 
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -15,8 +15,8 @@
 
 namespace {
 
-// Two modal alerts up at once leave the keys with neither: the older one is blocked by the
-// newer, and the newer does not always get the keyboard back from it. So the alerts that
+// Two modal alerts up at once leave the keys with neither: the newer blocks the older, which
+// may keep the keyboard all the same. So the alerts that
 // do not wait for their answer are shown one at a time, each once the one before has gone,
 // and none while a question that waits is up; a question asked over a shown one comes on
 // top, and the shown one takes the keys again when the question has gone.
@@ -50,6 +50,8 @@ void ShowNextSheet() {
     GiveKeysTo(*box);
     return;
   }
+  // The last one gone: a modal window it came over takes the keys back.
+  if (QWidget* modal = QApplication::activeModalWidget()) GiveKeysTo(*modal);
 }
 
 // Once the event loop is back: the one that went is gone from the screen by then.
@@ -76,9 +78,11 @@ class QuestionUp {
     if (--sheets.questionsUp > 0) return;
     if (sheets.shown != nullptr) {
       GiveKeysTo(*sheets.shown);
-    } else {
-      PostShowNextSheet();
+      return;
     }
+    // A modal window of another kind (a wait sheet) that the question came over.
+    if (QWidget* modal = QApplication::activeModalWidget()) GiveKeysTo(*modal);
+    PostShowNextSheet();
   }
   QuestionUp(const QuestionUp&) = delete;
   QuestionUp& operator=(const QuestionUp&) = delete;
