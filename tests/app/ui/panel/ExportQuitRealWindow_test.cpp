@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include "app/ui/RealWindowSupport.h"
 #include "app/ui/TestSupport.h"
 #include "app/ui/X11Client.h"
+#include "app/ui/panel/ExportRunSupport.h"
 #include "core/ExportTabState.h"
 #include "export/ExportAnswers.h"
 #include "ui/panel/ControlPanel.h"
@@ -74,12 +76,18 @@ struct Places {
   QSize question;
   QPoint dontSave;
   QPoint exportButton;
+  // The run's busy bar, and its place as it shows with no run under way.
+  QRect busyBar;
+  QImage idleBusyBar;
 };
 
 Places FindPlaces(const QString& documentName) {
   Places places;
   DocumentController controller([] { return std::make_unique<Document>(); });
   auto* document = static_cast<Document*>(controller.NewDocument());
+  // A path, so that the picture is made and its footer says nothing, as the child's does.
+  document->pdDoc()->RootNode()->Get()->ChildAdd(
+      RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(0, 0, 100, 100), true, 0xFF2266CCu));
   DocumentWindow& window = *document->Window();
   window.resize(kFrame.size());
   EXPECT_TRUE(RealWindow::ShowAndWait(window));
@@ -97,6 +105,17 @@ Places FindPlaces(const QString& documentName) {
   auto* exportButton = panel.view()->findChild<QPushButton*>("exportButton");
   EXPECT_NE(exportButton, nullptr);
   if (exportButton != nullptr) places.exportButton = exportButton->mapTo(&window, exportButton->rect().center());
+  // As the child shows them once its picture is made: nothing said above them.
+  EXPECT_TRUE(WaitForExportRun(panel.ets()));
+  ProcessEvents(100);
+  EXPECT_EQ(panel.exportStatusText(), QString());
+  auto* busy = panel.view()->findChild<QWidget*>("exportProgress");
+  EXPECT_NE(busy, nullptr);
+  if (busy != nullptr) {
+    EXPECT_FALSE(busy->isVisible());
+    places.busyBar = QRect(busy->mapTo(&window, QPoint(0, 0)), busy->size());
+    places.idleBusyBar = RealWindow::CaptureWindow(window).copy(places.busyBar);
+  }
   // The program's question, shown and cancelled.
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
@@ -324,8 +343,8 @@ TEST_P(ExportWaitQuitRealWindowTest, QuittingOrClosingWhileExportWaitsForTheRunE
   X11::Client x;
   if (QGuiApplication::platformName() != QLatin1String("xcb") || !x.IsConnected()) GTEST_SKIP() << "needs an X server";
   const WaitCase& c = GetParam();
-  // The cutting of 2,000 shapes' lines: a run of many seconds.
-  constexpr int kShapes = 2000;
+  // The cutting of 1,000 shapes' lines: a run of seconds.
+  constexpr int kShapes = 1000;
   Places places;
   {
     ScopedMemoryDefaults defaults;
@@ -347,14 +366,25 @@ TEST_P(ExportWaitQuitRealWindowTest, QuittingOrClosingWhileExportWaitsForTheRunE
     ASSERT_TRUE(x.TypeKey(window, kKeyG, XCB_MOD_MASK_CONTROL));
     ProcessEvents(500);
   }
-  // The Export tab and its picture, then the cutting run, and Export... during it.
+  // The Export tab and its picture, whose success enables Export..., then the cutting run,
+  // and Export... during it. The busy bar tells whether a run is under way.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const auto busy = [&] {
+    const QRect bar = places.busyBar.translated(kFrame.topLeft());
+    const QImage now = screen->grabWindow(0, bar.x(), bar.y(), bar.width(), bar.height()).toImage();
+    const int changed = RealWindow::ChangedPixels(places.idleBusyBar.convertToFormat(now.format()), now);
+    return changed < 0 || changed * 20 > bar.width() * bar.height() / 4;
+  };
   x.Press(window, places.exportTab);
   x.Release(window, places.exportTab);
-  ProcessEvents(3000);
+  ProcessEvents(500);
+  ASSERT_TRUE(WaitFor([&] { return !busy(); }, 20000)) << "the picture run did not end";
   const QPoint mode = places.modes[static_cast<std::size_t>(RI::EExportMode::CuttingMachine)];
   x.Press(window, mode);
   x.Release(window, mode);
-  ProcessEvents(500);
+  ASSERT_TRUE(WaitFor(busy, 5000)) << "no run under way";
+  ProcessEvents(300);
   x.Press(window, places.exportButton);
   x.Release(window, places.exportButton);
   xcb_window_t sheet = 0;
@@ -367,8 +397,6 @@ TEST_P(ExportWaitQuitRealWindowTest, QuittingOrClosingWhileExportWaitsForTheRunE
       5000))
       << "no sheet with the keyboard";
   ProcessEvents(300);
-  QScreen* screen = QGuiApplication::primaryScreen();
-  ASSERT_NE(screen, nullptr);
   const QImage waiting = screen->grabWindow(0, kFrame.x(), kFrame.y(), kFrame.width(), kFrame.height()).toImage();
   EXPECT_TRUE(
       waiting.save(RealWindow::ScreenshotPath(QStringLiteral("export-wait-quit-sheet-%1.png").arg(c.name)), "PNG"));
