@@ -52,8 +52,8 @@ std::vector<std::string> ColourMergeWarnings(const std::vector<ExpressColourMerg
   std::vector<std::string> warnings;
   for (const ExpressColourMerge& merge : merges) {
     const char* kind = merge.kind == kExpressLineLayer ? " line colours" : " fill colours";
-    const std::string sentence =
-        "The drawing has " + CountForUser(merge.colours) + kind + "; the embroidery sews them in " + CountForUser(merge.sewn);
+    const std::string sentence = "The drawing has " + CountForUser(merge.colours) + kind +
+                                 "; the embroidery sews them in " + CountForUser(merge.sewn);
     warnings.push_back(oneSentence ? sentence + "; " + formatPart(*fit) : sentence + ".");
   }
   if (fit && !oneSentence)

@@ -29,12 +29,13 @@ std::unique_ptr<Zr4::Zr4DesignData> DataOf(Zr4::IEmbSubDesign& design) {
   return data;
 }
 
-// A block of the thread at the cell of a 16-wide grid, 20 units apart: stitches zigzag
+// A block of the thread in a cell of a grid 16 wide, 200 units apart: its stitches zigzag
 // far from every other block.
 void AddBlock(CEmbSubDesign& design, const Zr4::CEmbThread& thread, int cell, int stitches) {
   const int x = 200 * (cell % 16), y = 200 * (cell / 16);
   design.AddColourStitch(thread, PointI{x, y});
-  for (int i = 1; i <= stitches; ++i) design.AddStitch(CEmbStitch(PointI{x + 10 * i, y + (i % 2) * 30}, EmbStitchType::Normal));
+  for (int i = 1; i <= stitches; ++i)
+    design.AddStitch(CEmbStitch(PointI{x + 10 * i, y + (i % 2) * 30}, EmbStitchType::Normal));
 }
 
 Zr4::CEmbThread Thread(std::uint32_t rgb, const std::string& code) {
