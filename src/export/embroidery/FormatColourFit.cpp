@@ -89,6 +89,20 @@ Counted CountColours(const Zr4::Zr4DesignData& data) {
   return counted;
 }
 
+// At least as many as the format counts: every colour is opened by a colour stitch or a
+// stop, or is the one block of stitches before the first colour stitch.
+std::size_t MostColours(const Zr4::Zr4DesignData& data) {
+  std::size_t most = 1;
+  for (const auto& subDesign : data.subDesigns) {
+    if (!subDesign) continue;
+    subDesign->VisitStitches([&most](const CEmbStitch& s, unsigned, unsigned) {
+      most += s.type == EmbStitchType::ColourChange || s.type == EmbStitchType::Stop;
+      return IEmbSubDesign::VisitContinuation::Continue;
+    });
+  }
+  return most;
+}
+
 struct Trial {
   std::unique_ptr<IEmbSubDesign> design;
   std::unique_ptr<Zr4::Zr4DesignData> data;
@@ -126,6 +140,8 @@ FittedDesign FitDesignToFormatColours(const IEmbSubDesign& design, const Zr4::Zr
   const StitchFormats::FormatEntry* entry = StitchFormats::FindFormatByExportId(format);
   if (!entry || !entry->format || entry->limits.mostColours <= 0) return out;
   const auto holds = static_cast<std::size_t>(entry->limits.mostColours);
+  // Most saves are decided without making the design the writer gets.
+  if (MostColours(data) <= holds) return out;
   const Counted before = CountColours(data);
   if (before.colours <= holds) return out;
 
