@@ -44,6 +44,9 @@ constexpr double kEdgeWork = 20, kRowWork = 4, kCrossingWork = 0.1;
 // each swept alone, and the outlines of the bands joined along the cuts.
 constexpr double kMaxJoinWork = 1 << 26;
 constexpr double kJoinWork = 0.1;
+// How far rings of straight sides may lie from where they are meant, a share of their size:
+// the rounding of their points in single precision, made from one another.
+constexpr double kRounding = 1e-5;
 // Points and crossings in a band, about.
 constexpr std::size_t kBandEvents = 1024;
 // Clipper's joins stay short in a group of so few edges, which is swept whole.
@@ -1626,8 +1629,11 @@ EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<Point
         // Whether the rings are those given, whose meetings are known.
         bool asGiven = true;
         if (finer != nullptr) {
-          const double tolerance = finer->tolerance(sizeOf(rings, members[g]));
-          slack = tolerance * scale;
+          const double size = sizeOf(rings, members[g]), tolerance = finer->tolerance(size);
+          const bool straight = finer->straight && std::all_of(members[g].begin(), members[g].end(), [&](std::uint32_t i) {
+            return finer->straight(original[i]);
+          });
+          slack = (straight ? std::min(tolerance, kRounding * size) : tolerance) * scale;
           for (const std::uint32_t i : members[g]) {
             std::vector<PointF> points;
             if (!finer->ring(original[i], tolerance, points)) return tooComplex();

@@ -348,8 +348,15 @@ Conversion ToEvenOdd(std::vector<Record>& fill, double& workLeft) {
   const double coarsest = curved ? kCoarsestCurvedOutline : kCoarsestOutline;
   const std::vector<double> given = tolerances;
   std::vector<std::vector<Source>> givenSources;
+  // Records of straight sides only, sections of two points or with their handles on them.
+  std::vector<bool> straight(fill.size(), true);
+  for (std::size_t i = 0; i < fill.size(); ++i)
+    for (const auto& section : sections[i])
+      for (std::size_t k = 0; k + 3 < section.first.size() && straight[i]; k += 3)
+        straight[i] = Straight(&section.first[k], 0);
   Maths::FinerRings finer;
   finer.tolerance = [&](double size) { return std::min(size * flatness, coarsest); };
+  finer.straight = [&](std::size_t i) { return bool(straight[i]); };
   finer.ring = [&](std::size_t i, double tolerance, Ring& ring) {
     ring.clear();
     if (tolerance >= given[i]) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -573,11 +574,34 @@ TEST(SVGNonZeroFill, RingsOfManyCrossingsAreConverted) {
   EXPECT_TRUE(read->reader.skippedValues.empty());
   EXPECT_TRUE(Picture(*read->node).Painted(50, 50));
 
-  // A polygon of 1,200 corners crossing itself all over: its outline and holes.
-  const auto tangle = ReadSvg("<polygon points=\"" + svg_fill_drawings::TangledPoints(1200) + "\"/>");
+  // A polygon of 1,200 corners crossing itself all over: its outline and holes, filled where
+  // it winds, away from its sides.
+  const std::string points = svg_fill_drawings::TangledPoints(1200);
+  const auto tangle = ReadSvg("<polygon points=\"" + points + "\"/>");
   ASSERT_NE(OnePath(*tangle), nullptr);
   EXPECT_GT(OnePath(*tangle)->GetCurveCount(), 100u);
   EXPECT_TRUE(tangle->reader.skippedValues.empty());
+  std::vector<PointF> corners;
+  std::istringstream in(points);
+  for (float x = 0, y = 0; in >> x && in.ignore(1) && in >> y;) corners.push_back({x, y});
+  const Picture picture(*tangle->node);
+  int wrong = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const PointF q{float(i % 63) * 1.5873f + 0.31f, float(i / 63) * 1.5625f + 0.47f};
+    int winding = 0;
+    bool near = false;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+      const PointF a = corners[k], b = corners[(k + 1) % corners.size()];
+      near = near || Distance(q, a, b) < 0.15;
+      if (a.y <= q.y) {
+        if (b.y > q.y && (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y) > 0) ++winding;
+      } else if (b.y <= q.y && (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y) < 0) {
+        --winding;
+      }
+    }
+    if (!near && picture.Painted(q.x, q.y) != (winding != 0)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(SVGNonZeroFill, ManyCirclesInOnePathAreConverted) {
