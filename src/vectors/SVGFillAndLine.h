@@ -17,7 +17,7 @@ namespace KyvSoftware::RorodIdev {
 // and sweeps, a few nanoseconds each, about half a second in all. tooComplex is only ever
 // set: a fill was more than the conversion takes, and is filled even-odd as written.
 struct NonZeroFills {
-  double workLeft = double(std::size_t{1} << 27);
+  double workLeft = 1e8;
   bool tooComplex = false;
 };
 
