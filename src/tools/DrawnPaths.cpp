@@ -205,7 +205,7 @@ void Describe(const CPathBaseT<States>& path, const CMatrix3x3& ctm, const CMatr
 DrawnPaths::Reach ReachOf(const CPathBase& path) {
   const LineProperties& line = path.GetLine();
   if (!line.m_visible) return {kHairlineReach, 0};
-  // The device draws a line of no width (or none that is a width) one pixel wide.
+  // A width of 0, below 0 or not a number is drawn one device pixel wide.
   if (!(line.m_width > 0)) return {0, kLineReach};
   return {kLineReach * line.m_width, 0};
 }
