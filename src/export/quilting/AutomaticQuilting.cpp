@@ -11,6 +11,8 @@
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/satintrace/QuickSatin.h"
 #include "designobjects/shapelist/ShapeList.h"
+#include "fundamentals/LargePages.h"
+#include "fundamentals/ScratchBuffer.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "maths/PlanarGeometry.h"
@@ -149,8 +151,15 @@ bool StartBitmapPreview(const optional<EmbroideryBitmapForQuilting>& bitmap,
   if (size.width < 0 || size.height < 0 ||
       std::int64_t{size.width} * std::int64_t{size.height} > kLargestPreviewPixels)
     return false;
-  picture = std::make_shared<Graphics::CColourMap32bit>(static_cast<std::uint32_t>(size.width),
-                                                        static_cast<std::uint32_t>(size.height), 0u);
+  // Transparent, the memory of a picture this large faulted in on the cores.
+  auto made = std::make_shared<Graphics::CColourMap32bit>();
+  Graphics::CColourMap32bit::Pixels pixels;
+  AssignOnLargePages(pixels, PixelCount(size), 0u);
+  const Graphics::CColourMap32bit::ImplDataRefs refs = made->ImplData();
+  refs.pixels->swap(pixels);
+  *refs.width = static_cast<std::uint32_t>(size.width);
+  *refs.height = static_cast<std::uint32_t>(size.height);
+  picture = std::move(made);
   const auto toDocument = [&](PointF p) { return bitmap->pixelToDocument ? bitmap->pixelToDocument(p) : p; };
   const PointF a = toDocument({0.0f, 0.0f});
   const PointF b = toDocument({static_cast<float>(size.width), static_cast<float>(size.height)});
@@ -167,9 +176,16 @@ std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQui
   if (count == 0 || bitmap.pixels.size() < count) return parts;
   const std::size_t width = static_cast<std::size_t>(size.width);
 
-  // 0 background, 1 line not yet taken, 2 the area being cut out, 3 done.
-  std::vector<std::uint8_t> mask(count);
-  for (std::size_t i = 0; i < count; ++i) mask[i] = bitmap.pixels[i] != 0 ? 1 : 0;
+  // 0 background, 1 line not yet taken, 2 the area being cut out, 3 done. Working memory
+  // kept between runs, every byte written on the cores.
+  ScratchBuffer<std::uint8_t> mask(count);
+  {
+    std::uint8_t* bytes = mask.data();
+    const std::int32_t* pixels = bitmap.pixels.data();
+    ForEachStretchOnCores(count, std::size_t{1} << 20, [bytes, pixels](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) bytes[i] = pixels[i] != 0 ? 1 : 0;
+    });
+  }
 
   // A plain 4-connected fill of one area: a whole-bitmap scratch map per area would cost
   // areas x bitmap, as the full-size regions did.

@@ -44,10 +44,26 @@ void AppendStitches(const IEmbSubDesign& source, IEmbSubDesign& destination, CEm
   if (plainTo != nullptr && plainFrom != nullptr) {
     const std::vector<CEmbStitch>& added = plainFrom->Stitches();
     std::vector<CEmbStitch> stitches = plainTo->TakeStitches();
+    const bool move = movable == plainFrom && movable != nullptr;
+    if (move && stitches.empty()) {
+      // Into an empty list the source's own list goes over whole, each colour change made
+      // as a new one (without payload) would be, its thread after the destination's.
+      std::vector<CEmbStitch> list = movable->TakeStitches();
+      auto colour = static_cast<unsigned>(-1);
+      for (CEmbStitch& s : list) {
+        if (!IsColourChange(s)) continue;
+        s.payload.reset();
+        CEmbThread thread = plainFrom->GetColour(++colour);
+        const std::uint64_t count = plainTo->GetColourCount();
+        plainTo->SetColourCount(count + 1);
+        plainTo->SetColour(count, std::move(thread));
+      }
+      plainTo->PutStitches(std::move(list));
+      return;
+    }
     // Grown as appending one by one would grow it, so that many small appends stay linear.
     const std::size_t needed = stitches.size() + added.size();
     if (stitches.capacity() < needed) stitches.reserve(std::max(needed, 2 * stitches.capacity()));
-    const bool move = movable == plainFrom && movable != nullptr;
     std::vector<CEmbStitch> taken;
     if (move) taken = movable->TakeStitches();
     const std::vector<CEmbStitch>& list = move ? taken : added;
