@@ -243,13 +243,15 @@ std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQui
 }
 
 std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExportQuiltingDirection direction) {
-  for (TracePart& part : parts) {
+  // Each part's extremes are its own: the parts go to the cores.
+  ForEachOnCores(parts.size(), [&parts](std::size_t k) {
+    TracePart& part = parts[k];
     ForEachAreaPixel(part, [&](std::int32_t x, std::int32_t y) {
       const PointI p = Moved({x, y}, part.offset);
       if (!part.leftmost || p.x < part.leftmost->x) part.leftmost = p;
       if (!part.rightmost || p.x > part.rightmost->x) part.rightmost = p;
     });
-  }
+  });
   if (parts.empty() || (direction != kQuiltingDirectionLeft && direction != kQuiltingDirectionRight))
     return std::move(parts);
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
@@ -360,7 +362,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
   // The box of each part's pixels, in bitmap positions, to pass over parts that cannot
   // hold a nearer pixel; absent for a part without pixels.
   std::vector<optional<CommonTypes::RectI>> boxes(parts.size());
-  for (std::size_t k = 0; k < parts.size(); ++k) {
+  ForEachOnCores(parts.size(), [&](std::size_t k) {
     ForEachAreaPixel(parts[k], [&](std::int32_t x, std::int32_t y) {
       const PointI p = Moved({x, y}, parts[k].offset);
       if (!boxes[k]) {
@@ -372,7 +374,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
       boxes[k]->right = std::max(boxes[k]->right, p.x);
       boxes[k]->bottom = std::max(boxes[k]->bottom, p.y);
     });
-  }
+  });
 
   std::vector<bool> taken(parts.size(), false);
   optional<PointI> position;
