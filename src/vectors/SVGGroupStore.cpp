@@ -643,12 +643,11 @@ std::ptrdiff_t CSVGReader::CountCopies(std::size_t useIndex, std::vector<std::si
     check();
   }
   expanding.pop_back();
-  // What depends on nothing below it on the way is the same wherever it is copied.
-  if (dependsOn >= place) {
-    known[index] = CopyCount{total.items - before.items, total.points - before.points};
-    return kFree;
-  }
-  return dependsOn;
+  // A definition on no cycle copies the same wherever it stands: nothing it reaches can be
+  // on the way to it. One that reaches itself copies less where another on its cycle is
+  // on the way, so it is counted each time.
+  if (dependsOn > place) known[index] = CopyCount{total.items - before.items, total.points - before.points};
+  return dependsOn >= place ? kFree : dependsOn;
 }
 
 void CSVGReader::ResolveUses() {

@@ -209,8 +209,9 @@ class CSVGReader {
   };
   // Adds what the use would make to total, and throws SVGReaderException past the bounds
   // of copies. expanding holds the definitions being copied on the way, known what
-  // copies of a definition make wherever they stand. The answer is the lowest place on
-  // expanding that the count depended on (-1: the depth; PTRDIFF_MAX: none).
+  // copies of a definition on no cycle make wherever they stand. The answer is the lowest
+  // place on expanding that the count depended on, by a use of what stands there (-1:
+  // the depth; PTRDIFF_MAX: none).
   std::ptrdiff_t CountCopies(std::size_t use, std::vector<std::size_t>& expanding, CopyCount& total,
                              std::vector<optional<CopyCount>>& known) const;
   // The uses made into groups, each where it stands, once their copies are counted.
