@@ -489,12 +489,12 @@ void UsedTenALevel(benchmark::State& state)
     std::size_t copies = 1;
     for (int i = 0; i < levels; ++i)
         copies *= 10;
-    ReadOrRefuse(state, UseLevels(levels, 10), copies + 1, levels >= 5);
+    ReadOrRefuse(state, UseLevels(levels, 10), copies + 1, levels >= 6);
 }
 void UsedTwiceALevel(benchmark::State& state)
 {
     const int levels = int(state.range(0));
-    ReadOrRefuse(state, UseLevels(levels, 2), (std::size_t{1} << levels) + 1, levels >= 16);
+    ReadOrRefuse(state, UseLevels(levels, 2), (std::size_t{1} << levels) + 1, levels >= 17);
 }
 void UsedInACycle(benchmark::State& state) { ReadOrRefuse(state, UseCycle(int(state.range(0))), 0, true); }
 void UsedGroupOfSquaresAgain(benchmark::State& state)
@@ -572,9 +572,9 @@ void ClassWordsOfElements(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(UsedTenALevel)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
-BENCHMARK(UsedTwiceALevel)->Arg(15)->Arg(16)->Arg(20)->Arg(31)->Unit(benchmark::kMillisecond);
+BENCHMARK(UsedTwiceALevel)->Arg(16)->Arg(17)->Arg(20)->Arg(31)->Unit(benchmark::kMillisecond);
 BENCHMARK(UsedInACycle)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(UsedGroupOfSquaresAgain)->Args({255, 511})->Unit(benchmark::kMillisecond);
+BENCHMARK(UsedGroupOfSquaresAgain)->Args({511, 511})->Unit(benchmark::kMillisecond);
 BENCHMARK(UsedPathOfManySteps)->Args({20000, 69, 0})->Args({20000, 69, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassRules)->Args({4000, 4000})->Args({500, 16000})->Args({10000, 10000})->Unit(benchmark::kMillisecond);
 BENCHMARK(TypeRulesAllMatch)->Args({10000, 18000})->Unit(benchmark::kMillisecond);

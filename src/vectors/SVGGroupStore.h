@@ -45,7 +45,7 @@ inline constexpr std::size_t kMaxSVGImportPoints = std::size_t{1} << 24;
 // So does one whose "use" elements copy more elements than this in all (each record, and
 // each use inside a copy), counted before any copy is made: past it an import would take
 // seconds, and the drawing be one nobody can work with.
-inline constexpr std::size_t kMaxSVGCopies = std::size_t{1} << 17;
+inline constexpr std::size_t kMaxSVGCopies = std::size_t{1} << 18;
 inline constexpr std::size_t kMaxSkippedValues = 100;
 // Copies nest at most this deep; a reference to itself is no copy.
 inline constexpr std::size_t kMaxUseDepth = 32;
