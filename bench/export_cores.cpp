@@ -172,8 +172,11 @@ double TimedModeRun(const ModeCase& c, IDocument& document) {
 void ExportModeFourCoresAgainstOne(benchmark::State& state) {
   const ModeCase& c = kModeCases[state.range(0)];
   state.SetLabel(c.name);
-  if (WorkPool::CoresAvailable() < 4) {
-    state.SkipWithError("needs four cores (taskset -c a-d)");
+  // Given one core the process times the pool of one alone, as a process held to one core
+  // by taskset runs it; four cores or more time both.
+  const bool oneCoreOnly = WorkPool::CoresAvailable() == 1;
+  if (!oneCoreOnly && WorkPool::CoresAvailable() < 4) {
+    state.SkipWithError("needs one core or four (taskset -c a or -c a-d)");
     return;
   }
   const auto document = ExportTesting::GridOfFilledShapes(1000);
@@ -181,6 +184,7 @@ void ExportModeFourCoresAgainstOne(benchmark::State& state) {
   std::vector<double> one, four;
   for (auto _ : state) {
     for (const unsigned threads : {1u, 4u}) {
+      if (threads == 4 && oneCoreOnly) continue;
       const SharedThreadsScope pool(threads);
       const double ms = TimedModeRun(c, *document);
       if (ms < 0) {
@@ -194,8 +198,15 @@ void ExportModeFourCoresAgainstOne(benchmark::State& state) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
   };
+  const auto least = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
+  const auto most = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
   state.counters["one_core_ms"] = median(one);
+  state.counters["one_core_min_ms"] = least(one);
+  state.counters["one_core_max_ms"] = most(one);
+  if (oneCoreOnly) return;
   state.counters["four_cores_ms"] = median(four);
+  state.counters["four_cores_min_ms"] = least(four);
+  state.counters["four_cores_max_ms"] = most(four);
   state.counters["four_against_one"] = median(one) > 0 ? median(four) / median(one) : 0;
 }
 

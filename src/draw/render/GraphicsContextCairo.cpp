@@ -283,6 +283,40 @@ std::unique_ptr<IGraphicsContext> GraphicsContextCairo::MakeContextOnRows(std::i
   return context;
 }
 
+std::unique_ptr<IGraphicsContext> GraphicsContextCairo::MakeContextClippedToRows(std::int32_t firstRow,
+                                                                              std::int32_t rows,
+                                                                              const DrawRendererSettings& settings) {
+  if (!m_bitmap || m_pixels.empty() || m_drawsNothing) return nullptr;
+  const std::int32_t width = cairo_image_surface_get_width(m_bitmap.get());
+  const std::int32_t height = cairo_image_surface_get_height(m_bitmap.get());
+  if (firstRow < 0 || rows < 1 || firstRow > height - rows) return nullptr;
+  const int stride = cairo_image_surface_get_stride(m_bitmap.get());
+  Graphics::CairoSurfacePtr over(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(m_pixels.data()),
+                                                                     CAIRO_FORMAT_ARGB32, width, height, stride));
+  if (cairo_surface_status(over.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_t* cr = CreateDrawingOn(over.get(), settings);
+  if (cr == nullptr) return nullptr;
+  // Whole rows of the whole width: a clip Cairo keeps as pixel boxes, leaving every pixel
+  // inside as the whole picture paints it and every pixel outside untouched.
+  cairo_rectangle(cr, 0, firstRow, width, rows);
+  cairo_clip(cr);
+  if (!ConcatSettingsTransform(cr, settings.scaleX, settings.scaleY, settings.offsetX, settings.offsetY)) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  ThreadState().current = std::make_shared<CairoTarget>(cr);
+  auto context = std::make_unique<GraphicsContextCairo>(m_colorMaker, std::move(over), false);
+  context->m_rowsOfAnother = true;
+  return context;
+}
+
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextClippedToRows(IGraphicsContext& whole,
+                                                                        std::int32_t firstRow, std::int32_t rows,
+                                                                        const DrawRendererSettings& settings) {
+  auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&whole);
+  return cairoContext != nullptr ? cairoContext->MakeContextClippedToRows(firstRow, rows, settings) : nullptr;
+}
+
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnRows(IGraphicsContext& whole, std::int32_t firstRow,
                                                                  std::int32_t rows,
                                                                  const DrawRendererSettings& settings) {

@@ -70,6 +70,11 @@ class GraphicsContextCairo : public IGraphicsContext {
   // must go before this one, its thread's target restored.
   std::unique_ptr<IGraphicsContext> MakeContextOnRows(std::int32_t firstRow, std::int32_t rows,
                                                       const DrawRendererSettings& settings);
+  // The same for any scale, offset and antialiasing: the band draws over the whole bitmap
+  // with this context's very transform, clipped to its rows, so that no coordinate is
+  // computed otherwise than the whole picture computes it.
+  std::unique_ptr<IGraphicsContext> MakeContextClippedToRows(std::int32_t firstRow, std::int32_t rows,
+                                                             const DrawRendererSettings& settings);
 
  private:
   Graphics::CairoSurfacePtr m_bitmap;
@@ -103,6 +108,10 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnBitmap(CommonTypes::
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnRows(IGraphicsContext& whole, std::int32_t firstRow,
                                                                  std::int32_t rows,
                                                                  const DrawRendererSettings& settings);
+// MakeContextClippedToRows of a Cairo bitmap context; null for any other context.
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextClippedToRows(IGraphicsContext& whole,
+                                                                        std::int32_t firstRow, std::int32_t rows,
+                                                                        const DrawRendererSettings& settings);
 
 // Empty / null for contexts that are not bitmap contexts of this kind.
 std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& context);

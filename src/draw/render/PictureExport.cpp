@@ -4,14 +4,19 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "draw/Matrix3x3.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/render/DrawRenderer.h"
+#include "draw/render/GraphicsContextCairo.h"
 #include "draw/render/PlatformBitmapRenderer.h"
+#include "draw/render/RecordingContext.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/ScopeGuard.h"
+#include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
 
@@ -90,6 +95,58 @@ float DpiWithinBudget(const RectF& box, float dpi, std::int64_t extraW, std::int
   return d;
 }
 
+// Below this many rows a band would not pay for its share of the paths.
+constexpr std::int32_t kLeastBandRows = 256;
+
+// node drawn into row bands of the whole picture, one on each core: the calls recorded
+// once, on the cores, then each band lays those that reach its rows into its rows, with
+// the whole picture's transform and the rest clipped away, so that every pixel is the one
+// the whole picture would get. False, nothing drawn, where one band would do (one core, a
+// small picture) or bands cannot be made.
+bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
+                 const DrawRendererSettings& settings, CNode& node) {
+  const std::int32_t cores = static_cast<std::int32_t>(WorkPool::Shared().Threads());
+  const std::int32_t bands = std::min(cores, height / kLeastBandRows);
+  if (bands < 2 || !(settings.scaleY > 0) || !std::isfinite(settings.scaleY) || !std::isfinite(settings.offsetY))
+    return false;
+  const auto firstRow = [&](std::int32_t band) {
+    return static_cast<std::int32_t>(std::int64_t{height} * band / bands);
+  };
+  {
+    renderer.saveState();
+    ScopeGuard restore(renderer.restoreState);
+    if (!MakeCairoGraphicsContextClippedToRows(whole, 0, height, settings)) return false;
+  }
+  const std::vector<CNode*> nodes = TopMostByNodesMeetingCriteria(node, [](CNode* n) { return n->IsPathNode(); });
+  const std::size_t stretch = std::max<std::size_t>(1, nodes.size() / (static_cast<std::size_t>(cores) * 8));
+  const double deviceRow = 1.0 / static_cast<double>(settings.scaleY);
+  std::vector<RecordingContext> records;
+  records.reserve((nodes.size() + stretch - 1) / stretch);
+  for (std::size_t i = 0; i < nodes.size(); i += stretch) records.emplace_back(deviceRow);
+  ForEachStretchOnCores(nodes.size(), stretch, [&](std::size_t from, std::size_t to) {
+    RecordingContext& record = records[from / stretch];
+    for (std::size_t i = from; i < to; ++i) DrawFromRoot(record, *nodes[i], nullptr, EDrawStyle::Normal, {}, nullptr);
+  });
+  bool leaveOut = true;
+  for (const RecordingContext& record : records) leaveOut = leaveOut && !record.EveryCallCounts();
+  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
+    ThrowIfStopRequested();
+    const auto band = static_cast<std::int32_t>(i);
+    // The band's target is this thread's only while the band draws.
+    renderer.saveState();
+    ScopeGuard restore(renderer.restoreState);
+    std::unique_ptr<IGraphicsContext> rows =
+        MakeCairoGraphicsContextClippedToRows(whole, firstRow(band), firstRow(band + 1) - firstRow(band), settings);
+    if (!rows) throw std::runtime_error("A band of the picture could not be made.");
+    const double offset = static_cast<double>(settings.offsetY);
+    const double from = (static_cast<double>(firstRow(band)) - offset) * deviceRow;
+    const double to = (static_cast<double>(firstRow(band + 1)) - offset) * deviceRow;
+    for (const RecordingContext& record : records) record.Replay(*rows, from, to, leaveOut);
+    rows.reset();
+  });
+  return true;
+}
+
 // One rendering of node into a bitmap just large enough for box at dpi, plus extra
 // pixels; with required, it fails unless that much room is left on every side.
 optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int64_t extraW, std::int64_t extraH,
@@ -130,7 +187,8 @@ optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int
     // A bitmap of a size the renderer takes is refused only for want of memory.
     if (!context && W <= kMostPictureSide && H <= kMostPictureSide) throw std::bad_alloc();
     if (context) {
-      DrawFromRoot(*context, node, nullptr, EDrawStyle::Normal, {}, nullptr);
+      if (!DrawInBands(*context, renderer, H, settings, node))
+        DrawFromRoot(*context, node, nullptr, EDrawStyle::Normal, {}, nullptr);
       record.bitmap = renderer.extractBitmap(*context);
     }
   }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -13,12 +12,10 @@
 
 #include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
-#include "draw/render/Brush.h"
 #include "draw/render/DrawRenderer.h"
 #include "draw/render/GraphicsContextCairo.h"
-#include "draw/render/GraphicsPath.h"
-#include "draw/render/Pen.h"
 #include "draw/render/PlatformBitmapRenderer.h"
+#include "draw/render/RecordingContext.h"
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
@@ -122,90 +119,6 @@ struct ColourTable {
 
 // Below this many rows a band would not pay for its share of the paths.
 constexpr std::int32_t kLeastBandRows = 256;
-
-// The calls a pass makes, recorded so that each band lays them into its rows without
-// making the paths again, each fill and stroke with the rows it can touch.
-class RecordingContext final : public IGraphicsContext {
- public:
-  struct Call {
-    enum class Kind { fill, stroke, mode } kind;
-    std::unique_ptr<Brush> brush;
-    Pen pen;
-    GraphicsPath path;
-    GraphicsContextCompositingMode mode = SourceOver;
-    double top = 0;  // drawing rows, margin included
-    double bottom = 0;
-    bool empty = true;
-  };
-
-  void FillPath(Brush* brush, GraphicsPath* path) override {
-    if (path == nullptr) return;
-    Call call{Call::Kind::fill, brush != nullptr ? brush->Clone() : nullptr, {}, *path, SourceOver, 0, 0, true};
-    // Another brush paints with the last solid colour: then no call may be left out.
-    if (dynamic_cast<SolidBrush*>(brush) == nullptr) m_everyCallCounts = true;
-    Rows(call, 1.0);
-    m_calls.push_back(std::move(call));
-  }
-  void DrawPath(Pen* pen, GraphicsPath* path) override {
-    if (pen == nullptr || path == nullptr) return;
-    Call call{Call::Kind::stroke, nullptr, *pen, *path, SourceOver, 0, 0, true};
-    // Miter joins reach out at most the miter limit's (10) half-widths; a line of no width is
-    // one device unit.
-    Rows(call, 5.0 * std::max(1.0, static_cast<double>(pen->width)) + 2.0);
-    m_calls.push_back(std::move(call));
-  }
-  GraphicsContextCompositingMode GetCompositingMode() const override { return m_mode; }
-  void SetCompositingMode(GraphicsContextCompositingMode mode) override {
-    if (mode != SourceOver && mode != SourceCopy) return;
-    m_mode = mode;
-    m_calls.push_back(Call{Call::Kind::mode, nullptr, {}, {}, mode, 0, 0, true});
-  }
-
-  bool EveryCallCounts() const { return m_everyCallCounts; }
-
-  // The calls into target, which draws drawing rows [firstRow, endRow) (device rows less the
-  // offset); fills and strokes that cannot reach them left out where that changes nothing.
-  void Replay(IGraphicsContext& target, double firstRow, double endRow, bool leaveOut) const {
-    for (const Call& call : m_calls) {
-      if (call.kind == Call::Kind::mode) {
-        target.SetCompositingMode(call.mode);
-        continue;
-      }
-      if (leaveOut && (call.empty || call.bottom < firstRow || call.top >= endRow)) continue;
-      auto& path = const_cast<GraphicsPath&>(call.path);
-      if (call.kind == Call::Kind::fill)
-        target.FillPath(call.brush.get(), &path);
-      else
-        target.DrawPath(const_cast<Pen*>(&call.pen), &path);
-    }
-  }
-
- private:
-  static void Rows(Call& call, double margin) {
-    double top = 0, bottom = 0;
-    bool any = false;
-    for (const GraphicsPath::Curve& curve : call.path.curves)
-      for (const PathSection& section : curve.sections)
-        for (const auto& p : section.first) {
-          const double y = p.y;
-          if (!any || y < top) top = y;
-          if (!any || y > bottom) bottom = y;
-          any = true;
-        }
-    // A curve's points hold it; a point not finite keeps the call in every band.
-    call.empty = !any;
-    if (any && (!std::isfinite(top) || !std::isfinite(bottom))) {
-      top = -std::numeric_limits<double>::infinity();
-      bottom = std::numeric_limits<double>::infinity();
-    }
-    call.top = top - margin - 1.0;
-    call.bottom = bottom + margin + 1.0;
-  }
-
-  std::vector<Call> m_calls;
-  GraphicsContextCompositingMode m_mode = SourceOver;
-  bool m_everyCallCounts = false;
-};
 
 // Draws every path node of root with draw into row bands of the whole picture, one on each
 // core: the calls are recorded once, on the cores, then each band lays those that reach its

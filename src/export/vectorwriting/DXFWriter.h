@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fundamentals/ArchiverStream.h"
+#include "export/vectorwriting/TextOnCores.h"
 #include "export/vectorwriting/VectorNumberText.h"
 #include "export/vectorwriting/VectorShape.h"
 
@@ -39,6 +40,21 @@ inline void WriteStringGroup(IArchiverStream& stream, int code, const std::strin
 
 inline void WriteFloatGroup(IArchiverStream& stream, int code, float value) {
   WriteStringGroup(stream, code, FormatFixed(value, 6));
+}
+
+// The same groups appended to a text.
+inline void AppendStringGroup(std::string& text, int code, const char* value) {
+  text += std::to_string(code);
+  text += '\n';
+  text += value;
+  text += '\n';
+}
+
+inline void AppendFloatGroup(std::string& text, int code, float value) {
+  text += std::to_string(code);
+  text += '\n';
+  text += FormatFixed(value, 6);
+  text += '\n';
 }
 
 }  // namespace DxfWriterDetail
@@ -90,21 +106,32 @@ inline bool WriteDXF(const std::vector<VectorShape>& shapes, IArchiverStream& st
   WriteStringGroup(stream, 0, "SECTION");
   WriteStringGroup(stream, 2, "ENTITIES");
   // No closing flag: a closed outline repeats its first point.
-  for (const VectorShape& shape : shapes)
+  WriteItemsOnCores(stream, shapes, [d](const VectorShape& shape, std::string& text) {
     for (const auto& outline : shape.outlines) {
-      WriteStringGroup(stream, 0, "POLYLINE");
-      WriteStringGroup(stream, 8, "0");
-      WriteStringGroup(stream, 66, "1");
+      AppendStringGroup(text, 0, "POLYLINE");
+      AppendStringGroup(text, 8, "0");
+      AppendStringGroup(text, 66, "1");
       for (const PointF& p : outline) {
-        WriteStringGroup(stream, 0, "VERTEX");
-        WriteStringGroup(stream, 8, "0");
-        WriteFloatGroup(stream, 10, p.x / d);
-        WriteFloatGroup(stream, 20, -p.y / d);
-        WriteFloatGroup(stream, 30, 0.0f);
+        AppendStringGroup(text, 0, "VERTEX");
+        AppendStringGroup(text, 8, "0");
+        AppendFloatGroup(text, 10, p.x / d);
+        AppendFloatGroup(text, 20, -p.y / d);
+        AppendFloatGroup(text, 30, 0.0f);
       }
-      WriteStringGroup(stream, 0, "SEQEND");
-      WriteStringGroup(stream, 8, "0");
+      AppendStringGroup(text, 0, "SEQEND");
+      AppendStringGroup(text, 8, "0");
     }
+  }, [](IArchiverStream& to, const std::string& text) {
+    // A group a write, as the groups before and after.
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t code = text.find('\n', start);
+      const std::size_t end = code == std::string::npos ? std::string::npos : text.find('\n', code + 1);
+      const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+      to.Write(text.data() + start, next - start);
+      start = next;
+    }
+  });
   WriteStringGroup(stream, 0, "ENDSEC");
   WriteStringGroup(stream, 0, "EOF");
   stream.Flush();

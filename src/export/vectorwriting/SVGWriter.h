@@ -12,6 +12,7 @@
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "fundamentals/StringUtils.h"
+#include "export/vectorwriting/TextOnCores.h"
 #include "export/vectorwriting/VectorNumberText.h"
 #include "export/vectorwriting/VectorShape.h"
 
@@ -202,10 +203,8 @@ void WriteDocument(IArchiverStream& stream, const RectF& rect, const char* unitN
   WriteText(stream, Header(rect, unitName));
   WriteText(stream, "<g>\n");
   const std::string defaultStyle = MakeStyleAttribute(ToSvgStyleString(defaults, s));
-  for (const auto& item : items) {
-    const std::string element = makeElement(item, defaultStyle);
-    if (!element.empty()) WriteText(stream, element);
-  }
+  // Elements are made on the cores: makeElement must keep nothing between calls.
+  WriteItemsOnCores(stream, items, [&](const auto& item, std::string& text) { text += makeElement(item, defaultStyle); });
   WriteText(stream, "</g>\n");
   WriteText(stream, "</svg>\n");
 }
@@ -229,10 +228,9 @@ inline bool WriteSVGImpl(const std::vector<const VectorShape*>& shapes, IArchive
         for (const PointF& p : outline) bounds.Add(p.x * s, p.y * s);
     rect = bounds.Rect();
   }
-  std::string pathDef;
   WriteDocument(
       stream, rect, unit.name, defaults, s, shapes, [&](const VectorShape* shape, const std::string& defaultStyle) {
-        pathDef.clear();
+        std::string pathDef;
         pathDef.reserve(200);
         for (const auto& outline : shape->outlines) {
           for (std::size_t i = 0; i < outline.size(); ++i) {
@@ -305,11 +303,10 @@ inline bool WriteCurveDataToSVG(const std::vector<PathNodeData>& paths, IArchive
     rect.width += 2.0f * margin;
     rect.height += 2.0f * margin;
   }
-  std::string pathDef;
   WriteDocument(stream, rect, unit.name, defaults, s, paths,
                 [&](const PathNodeData& path, const std::string& defaultStyle) -> std::string {
                   if (path.subPaths.empty()) return {};
-                  pathDef.clear();
+                  std::string pathDef;
                   for (const auto& subPath : path.subPaths) {
                     const PathNodeData::Section* first = nullptr;
                     const PathNodeData::Section* last = nullptr;

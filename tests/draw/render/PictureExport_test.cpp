@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "draw/Group.h"
+#include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 #include "draw/render/RenderTestSupport.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ColourMapFiles.h"
 #include "graphics/ImageIO.h"
 
@@ -385,6 +389,82 @@ TEST(PictureExport, PictureSizeInPixelsCountsTheMargin) {
   CRoot empty;
   EXPECT_FALSE(PictureSizeInPixels(&empty, 254.0f, SizeI{1, 1}).has_value());
   EXPECT_FALSE(PictureSizeInPixels(&d.root, 1e30f, SizeI{1, 1}).has_value());
+}
+
+}  // namespace picture_export_test
+
+namespace picture_export_test {
+
+// Antialiased fills, curves and lines of every kind of width spread over many rows,
+// groups holding some: a picture tall enough to be drawn in bands on several cores.
+std::unique_ptr<CRoot> TallDrawing() {
+  auto root = std::make_unique<CRoot>();
+  auto group = std::make_shared<CGroup>();
+  for (int k = 0; k < 240; ++k) {
+    const float x = static_cast<float>(37 * (k % 23)) * 1.13f;
+    const float y = static_cast<float>(k) * 8.37f + 0.031f * static_cast<float>(k % 7);
+    const Color colour = 0x80000000u + 0x7F000000u * static_cast<Color>(k % 2) + 0x010305u * static_cast<Color>(k);
+    auto rect = FilledRect(x, y, 9.05f + static_cast<float>(k % 5) * 1.31f, 4.125f, colour);
+    if (k % 3 == 0) {
+      rect->GetLine().m_visible = true;
+      rect->GetLine().m_width = static_cast<float>(k % 4) * 1.3f;  // none, thin and wide
+      rect->GetLine().m_colour = 0xFF102030u + static_cast<Color>(k);
+    }
+    if (k % 4 == 1)
+      group->ChildAdd(rect);
+    else
+      root->ChildAdd(rect);
+    // A smooth closed curve and an open one crossing the rows between the rectangles.
+    auto curve = MakeKyvCurvePath();
+    const PointF points[5] = {{x + 12, y}, {x + 26, y + 7}, {x + 19, y + 19}, {x + 10, y + 9.5f}, {x + 12, y}};
+    const int smooth[5] = {1, 0, 0, 0, 1};
+    curve->AddCurve(points, smooth, k % 2 == 0 ? 5 : 4);
+    curve->GetFill().m_colour = 0xFF00A000u + static_cast<Color>(k % 200);
+    curve->GetLine().m_visible = k % 2 == 1;
+    curve->GetLine().m_width = 0.4f + static_cast<float>(k % 3) * 0.8f;
+    root->ChildAdd(std::shared_ptr<CKyvCurvePath>(std::move(curve)));
+  }
+  root->ChildAdd(group);
+  return root;
+}
+
+// Drawn in bands, one a core, the picture is the one drawn whole, pixel for pixel, at
+// resolutions whose pixels fall anywhere on the drawing's units, with and without margin.
+TEST(PictureExport, BandsOnTheCoresDrawThePictureDrawnWhole) {
+  const std::unique_ptr<CRoot> root = TallDrawing();
+  for (const float dpi : {150.0f, 97.3f}) {
+    for (const bool margin : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << dpi << (margin ? " with margin" : ""));
+      ExportAsPNGOptions options;
+      options.dpi = dpi;
+      if (margin) options.margin = SizeI{1, 1};
+      const auto drawn = [&](unsigned cores) {
+        const KyvSoftware::SharedThreadsScope pool(cores);
+        return ExportAsPNG(root.get(), options);
+      };
+      const auto whole = drawn(1);
+      ASSERT_TRUE(whole.has_value());
+      const SizeI size = whole->bitmap->GetSize();
+      ASSERT_GE(size.height, 2 * 256);
+      const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+      // Not an empty picture, and antialiased: more colours than the drawing has.
+      std::vector<std::uint32_t> colours(whole->bitmap->GetData(), whole->bitmap->GetData() + count);
+      std::sort(colours.begin(), colours.end());
+      EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 1000) << size.width << " x " << size.height;
+      for (const unsigned cores : {2u, 3u, 4u}) {
+        SCOPED_TRACE(cores);
+        const auto banded = drawn(cores);
+        ASSERT_TRUE(banded.has_value());
+        ASSERT_EQ(banded->bitmap->GetSize(), size);
+        EXPECT_EQ(std::memcmp(whole->bitmap->GetData(), banded->bitmap->GetData(), count * sizeof(std::uint32_t)), 0);
+        float x0 = 3, y0 = 5, x1 = 3, y1 = 5;
+        whole->pixelToDrawing(x0, y0);
+        banded->pixelToDrawing(x1, y1);
+        EXPECT_EQ(x0, x1);
+        EXPECT_EQ(y0, y1);
+      }
+    }
+  }
 }
 
 }  // namespace picture_export_test

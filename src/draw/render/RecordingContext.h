@@ -1,0 +1,54 @@
+#pragma once
+// The calls a drawing makes, recorded so that bands of one picture drawn on several
+// threads lay them into their rows without making the paths again, each fill and stroke
+// with the rows it can touch.
+#include <memory>
+#include <vector>
+
+#include "draw/render/Brush.h"
+#include "draw/render/GraphicsContext.h"
+#include "draw/render/GraphicsPath.h"
+#include "draw/render/Pen.h"
+
+namespace KyvSoftware::RorodIdev {
+
+class RecordingContext final : public IGraphicsContext {
+ public:
+  // deviceRow: drawing units a device row spans, for the reach of antialiasing and of lines
+  // of no width.
+  explicit RecordingContext(double deviceRow = 1.0) : m_deviceRow(deviceRow) {}
+
+  void FillPath(Brush* brush, GraphicsPath* path) override;
+  void DrawPath(Pen* pen, GraphicsPath* path) override;
+  GraphicsContextCompositingMode GetCompositingMode() const override { return m_mode; }
+  void SetCompositingMode(GraphicsContextCompositingMode mode) override;
+
+  // A brush other than a solid one paints with the target's last solid colour, so that
+  // no call may be left out.
+  bool EveryCallCounts() const { return m_everyCallCounts; }
+
+  // The calls into target, which draws drawing rows [firstRow, endRow) (in drawing units);
+  // with leaveOut, fills and strokes that cannot reach them are left out.
+  void Replay(IGraphicsContext& target, double firstRow, double endRow, bool leaveOut) const;
+
+ private:
+  struct Call {
+    enum class Kind { fill, stroke, mode } kind;
+    std::unique_ptr<Brush> brush;
+    Pen pen;
+    GraphicsPath path;
+    GraphicsContextCompositingMode mode = SourceOver;
+    double top = 0;  // drawing rows, margin included
+    double bottom = 0;
+    bool empty = true;
+  };
+
+  void Rows(Call& call, double margin) const;
+
+  std::vector<Call> m_calls;
+  double m_deviceRow = 1.0;
+  GraphicsContextCompositingMode m_mode = SourceOver;
+  bool m_everyCallCounts = false;
+};
+
+}  // namespace KyvSoftware::RorodIdev
