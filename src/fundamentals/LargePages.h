@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace KyvSoftware {
@@ -59,6 +61,50 @@ std::size_t BytesKept() noexcept;
 void ReleaseAll() noexcept;
 
 }  // namespace KeptMemory
+
+// The allocator of buffers written whole once made: blocks from kLargePagesFrom bytes on come
+// from the kept memory (or are new, advised and faulted in on the cores) and go back to it,
+// and values made without a value (resize) are left unset, not cleared on one thread.
+template <class T>
+struct KeptBufferAllocator {
+  using value_type = T;
+
+  KeptBufferAllocator() noexcept = default;
+  template <class U>
+  KeptBufferAllocator(const KeptBufferAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes >= kLargePagesFrom) {
+      std::size_t capacity = 0;
+      if (void* block = KeptMemory::TakeBlock(bytes, capacity)) return static_cast<T*>(block);
+      void* fresh = ::operator new(bytes);
+      AdviseLargePages(fresh, bytes);
+      FaultInOnCores(fresh, bytes);
+      return static_cast<T*>(fresh);
+    }
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) >= kLargePagesFrom && KeptMemory::GiveBlock(p, n * sizeof(T))) return;
+    ::operator delete(p);
+  }
+
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+
+  template <class U>
+  bool operator==(const KeptBufferAllocator<U>&) const noexcept {
+    return true;
+  }
+};
 
 // v.assign(count, value); memory the vector has to take anew comes from the kept buffers or
 // is advised before it is written.

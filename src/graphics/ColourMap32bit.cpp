@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "fundamentals/LargePages.h"
 #include "graphics/ThickLine.h"
 
 namespace KyvSoftware::Graphics {
@@ -82,6 +83,8 @@ CColourMap32bit& CColourMap32bit::operator=(const CColourMap32bit& other) {
 }
 
 CColourMap32bit::~CColourMap32bit() { DeinitImpl(); }
+
+CKeptColourMap32bit::~CKeptColourMap32bit() { KeptMemory::GivePixels(*ImplData().pixels); }
 
 void CColourMap32bit::InitImpl() {
   if (!m_impl) m_impl = std::make_unique<Pixels>();

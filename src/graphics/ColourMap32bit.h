@@ -113,6 +113,16 @@ class CColourMap32bit {
   bool m_premultiplied = false;
 };
 
+// A map whose pixels go to the process's kept memory when it goes, for pictures of tens of
+// megabytes made run after run: the next run's picture finds its memory faulted in.
+class CKeptColourMap32bit final : public CColourMap32bit {
+ public:
+  CKeptColourMap32bit() = default;
+  CKeptColourMap32bit(const CKeptColourMap32bit&) = delete;
+  CKeptColourMap32bit& operator=(const CKeptColourMap32bit&) = delete;
+  ~CKeptColourMap32bit() override;
+};
+
 // Background tests of the automatic cropping.
 struct FullyTransparentCriteria {
   bool operator()(std::uint32_t pixel) const { return (pixel >> 24) == 0; }

@@ -46,15 +46,6 @@ ThreadGraphicsState& ThreadState() {
 
 CairoTarget* CurrentTarget() { return ThreadState().current.get(); }
 
-// A bitmap taken out of a context that gives its store back when it goes.
-class RecyclingColourMap final : public Graphics::CColourMap32bit {
- public:
-  RecyclingColourMap() = default;
-  RecyclingColourMap(const RecyclingColourMap&) = delete;
-  RecyclingColourMap& operator=(const RecyclingColourMap&) = delete;
-  ~RecyclingColourMap() override { KeptMemory::GivePixels(*ImplData().pixels); }
-};
-
 CairoColor ChannelsOf(const Color& c) {
   return {((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, ((c >> 24) & 0xff) / 255.0};
 }
@@ -233,7 +224,7 @@ std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() {
   m_drawsNothing = true;
   // Cairo's word is ARGB, the map's ABGR: red and blue change places.
   Graphics::SwapRedAndBlue(m_pixels.data(), m_pixels.data(), m_pixels.size());
-  std::unique_ptr<Graphics::CColourMap32bit> map = std::make_unique<RecyclingColourMap>();
+  std::unique_ptr<Graphics::CColourMap32bit> map = std::make_unique<Graphics::CKeptColourMap32bit>();
   const Graphics::CColourMap32bit::ImplDataRefs refs = map->ImplData();
   refs.pixels->swap(m_pixels);
   m_pixels.clear();

@@ -151,8 +151,9 @@ bool StartBitmapPreview(const optional<EmbroideryBitmapForQuilting>& bitmap,
   if (size.width < 0 || size.height < 0 ||
       std::int64_t{size.width} * std::int64_t{size.height} > kLargestPreviewPixels)
     return false;
-  // Transparent, the memory of a picture this large faulted in on the cores.
-  auto made = std::make_shared<Graphics::CColourMap32bit>();
+  // Transparent, the memory of a picture this large faulted in on the cores or kept from
+  // the last run, and kept again after this one.
+  auto made = std::make_shared<Graphics::CKeptColourMap32bit>();
   Graphics::CColourMap32bit::Pixels pixels;
   AssignOnLargePages(pixels, PixelCount(size), 0u);
   const Graphics::CColourMap32bit::ImplDataRefs refs = made->ImplData();

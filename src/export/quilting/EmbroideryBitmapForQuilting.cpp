@@ -76,8 +76,9 @@ optional<EmbroideryBitmapForQuilting> MakeEmbroideryBitmapForQuilting(const CNod
 
   EmbroideryBitmapForQuilting result;
   result.size = bitmapSize;
-  // A grid of hundreds of megabytes: its memory faulted in and its pixels set on the cores.
-  ResizeOnLargePages(result.pixels, count);
+  // A grid of hundreds of megabytes: its memory kept from the last run or faulted in on the
+  // cores, and every value set there once.
+  result.pixels.resize(count);
   std::int32_t* grid = result.pixels.data();
   ForEachStretchOnCores(count, std::size_t{1} << 20, [grid, words](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) grid[i] = words[i] == kWhiteLine ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/Optional.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -13,8 +14,9 @@ namespace KyvSoftware::RorodIdev {
 class CNode;
 
 struct EmbroideryBitmapForQuilting {
-  // size.width x size.height values, row by row from the top: 1 on a line, else 0.
-  std::vector<std::int32_t> pixels;
+  // size.width x size.height values, row by row from the top: 1 on a line, else 0. Hundreds
+  // of megabytes for a large drawing, kept for the next run's grid.
+  std::vector<std::int32_t, KeptBufferAllocator<std::int32_t>> pixels;
   CommonTypes::SizeI size{0, 0};
   // A pixel position (column, row; fractions allowed) to document coordinates: a pure
   // translation by the grid's document origin.

@@ -46,7 +46,7 @@ struct Canvas {
   }
   EmbroideryBitmapForQuilting Bitmap() const {
     EmbroideryBitmapForQuilting bitmap;
-    bitmap.pixels = pixels;
+    bitmap.pixels.assign(pixels.begin(), pixels.end());
     bitmap.size = {width, height};
     bitmap.pixelToDocument = [](PointF p) { return PointF{p.x + 100.0f, p.y - 20.0f}; };
     return bitmap;
