@@ -12,7 +12,6 @@
 #include "designobjects/satintrace/QuickSatin.h"
 #include "designobjects/shapelist/ShapeList.h"
 #include "fundamentals/LargePages.h"
-#include "fundamentals/ScratchBuffer.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "maths/PlanarGeometry.h"
@@ -170,76 +169,133 @@ bool StartBitmapPreview(const optional<EmbroideryBitmapForQuilting>& bitmap,
 
 }  // namespace
 
+namespace {
+
+// A stretch of line pixels of one row, [x1, x2].
+struct Run {
+  std::int32_t y, x1, x2;
+};
+
+std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
+  while (parent[i] != i) {
+    parent[i] = parent[parent[i]];
+    i = parent[i];
+  }
+  return i;
+}
+
+}  // namespace
+
 std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQuilting& bitmap) {
   std::vector<TracePart> parts;
   const SizeI size = bitmap.size;
   const std::size_t count = PixelCount(size);
   if (count == 0 || bitmap.pixels.size() < count) return parts;
   const std::size_t width = static_cast<std::size_t>(size.width);
+  const auto height = static_cast<std::size_t>(size.height);
 
-  // 0 background, 1 line not yet taken, 2 the area being cut out, 3 done. Working memory
-  // kept between runs, every byte written on the cores.
-  ScratchBuffer<std::uint8_t> mask(count);
+  // The 4-connected areas of line pixels, found as the row runs that touch across rows
+  // rather than pixel by pixel: the runs of bands of rows are found on the cores, in row
+  // order, and joined on this thread. Each area is numbered by its first pixel in row
+  // order, where a fill started by a scan of the rows would find it.
+  constexpr std::size_t kRowsAStretch = 64;
+  std::vector<std::vector<Run>> stretches((height + kRowsAStretch - 1) / kRowsAStretch);
+  const std::int32_t* pixels = bitmap.pixels.data();
+  ForEachStretchOnCores(height, kRowsAStretch, [&](std::size_t from, std::size_t to) {
+    std::vector<Run>& runs = stretches[from / kRowsAStretch];
+    for (std::size_t y = from; y < to; ++y) {
+      const std::int32_t* row = pixels + y * width;
+      for (std::size_t x = 0; x < width;) {
+        if (row[x] == 0) {
+          ++x;
+          continue;
+        }
+        const std::size_t x1 = x;
+        while (x < width && row[x] != 0) ++x;
+        runs.push_back({static_cast<std::int32_t>(y), static_cast<std::int32_t>(x1), static_cast<std::int32_t>(x - 1)});
+      }
+    }
+  });
+  std::vector<Run> runs;
   {
-    std::uint8_t* bytes = mask.data();
-    const std::int32_t* pixels = bitmap.pixels.data();
-    ForEachStretchOnCores(count, std::size_t{1} << 20, [bytes, pixels](std::size_t from, std::size_t to) {
-      for (std::size_t i = from; i < to; ++i) bytes[i] = pixels[i] != 0 ? 1 : 0;
-    });
+    std::size_t total = 0;
+    for (const std::vector<Run>& stretch : stretches) total += stretch.size();
+    runs.reserve(total);
+    for (std::vector<Run>& stretch : stretches) {
+      runs.insert(runs.end(), stretch.begin(), stretch.end());
+      std::vector<Run>().swap(stretch);
+    }
   }
 
-  // A plain 4-connected fill of one area: a whole-bitmap scratch map per area would cost
-  // areas x bitmap, as the full-size regions did.
-  std::vector<std::size_t> stack;
-  std::vector<std::size_t> area;
-  std::size_t scan = 0;
-  while (parts.size() < kMostParts) {
-    while (scan < count && mask[scan] != 1) ++scan;
-    if (scan == count) break;
-
-    area.clear();
-    stack.assign(1, scan);
-    mask[scan] = 2;
-    while (!stack.empty()) {
-      const std::size_t i = stack.back();
-      stack.pop_back();
-      area.push_back(i);
-      const std::size_t x = i % width;
-      const auto visit = [&](std::size_t j) {
-        if (mask[j] == 1) {
-          mask[j] = 2;
-          stack.push_back(j);
-        }
-      };
-      if (x > 0) visit(i - 1);
-      if (x + 1 < width) visit(i + 1);
-      if (i >= width) visit(i - width);
-      if (i + width < count) visit(i + width);
+  // Runs of neighbouring rows that share a column are one area.
+  std::vector<std::size_t> parent(runs.size());
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  for (std::size_t above = 0, i = 0; i < runs.size();) {
+    const std::int32_t y = runs[i].y;
+    std::size_t rowEnd = i;
+    while (rowEnd < runs.size() && runs[rowEnd].y == y) ++rowEnd;
+    while (above < i && runs[above].y < y - 1) ++above;
+    for (std::size_t a = above, b = i; a < i && b < rowEnd;) {
+      if (runs[a].x1 <= runs[b].x2 && runs[b].x1 <= runs[a].x2) {
+        const std::size_t ra = Root(parent, a), rb = Root(parent, b);
+        if (ra != rb) parent[std::max(ra, rb)] = std::min(ra, rb);
+      }
+      if (runs[a].x2 < runs[b].x2)
+        ++a;
+      else
+        ++b;
     }
+    above = i;
+    i = rowEnd;
+  }
 
-    CommonTypes::RectI box{size.width, size.height, -1, -1};
-    for (const std::size_t i : area) {
-      const auto x = static_cast<std::int32_t>(i % width);
-      const auto y = static_cast<std::int32_t>(i / width);
-      box.left = std::min(box.left, x);
-      box.top = std::min(box.top, y);
-      box.right = std::max(box.right, x);
-      box.bottom = std::max(box.bottom, y);
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> areaOf(runs.size(), kNone);
+  std::vector<CommonTypes::RectI> boxes;
+  std::vector<std::size_t> runCounts;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::size_t root = Root(parent, i);
+    std::size_t area = areaOf[root];
+    if (area == kNone) {
+      if (boxes.size() == kMostParts) continue;
+      area = areaOf[root] = boxes.size();
+      boxes.push_back({runs[i].x1, runs[i].y, runs[i].x2, runs[i].y});
+      runCounts.push_back(0);
     }
-    TracePart part;
+    areaOf[i] = area;
+    CommonTypes::RectI& box = boxes[area];
+    box.left = std::min(box.left, runs[i].x1);
+    box.right = std::max(box.right, runs[i].x2);
+    box.bottom = std::max(box.bottom, runs[i].y);
+    ++runCounts[area];
+  }
+  // Each area's runs together, in row order.
+  std::vector<std::size_t> firstRun(boxes.size() + 1, 0);
+  for (std::size_t k = 0; k < boxes.size(); ++k) firstRun[k + 1] = firstRun[k] + runCounts[k];
+  std::vector<std::size_t> byArea(firstRun.back());
+  {
+    std::vector<std::size_t> next(firstRun.begin(), firstRun.end() - 1);
+    for (std::size_t i = 0; i < runs.size(); ++i)
+      if (areaOf[i] != kNone) byArea[next[areaOf[i]]++] = i;
+  }
+
+  parts.resize(boxes.size());
+  ForEachOnCores(boxes.size(), [&](std::size_t k) {
+    const CommonTypes::RectI& box = boxes[k];
+    TracePart& part = parts[k];
     part.offset = {box.left - 1, box.top - 1};
     part.size = {box.right - box.left + 3, box.bottom - box.top + 3};
     part.bitmapSize = size;
     part.region.assign(PixelCount(part.size), 0);
-    for (const std::size_t i : area) {
-      const auto x = static_cast<std::int32_t>(i % width) - part.offset.x;
-      const auto y = static_cast<std::int32_t>(i / width) - part.offset.y;
-      part.region[static_cast<std::size_t>(y) * static_cast<std::size_t>(part.size.width) +
-                  static_cast<std::size_t>(x)] = 1;
-      mask[i] = 3;
+    const auto partWidth = static_cast<std::size_t>(part.size.width);
+    for (std::size_t j = firstRun[k]; j < firstRun[k + 1]; ++j) {
+      const Run& run = runs[byArea[j]];
+      const std::size_t row = static_cast<std::size_t>(run.y - part.offset.y) * partWidth;
+      std::fill(part.region.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(run.x1 - part.offset.x)),
+                part.region.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(run.x2 - part.offset.x) + 1),
+                1);
     }
-    parts.push_back(std::move(part));
-  }
+  });
   return parts;
 }
 
@@ -336,9 +392,16 @@ PartSkeleton TracePartSkeleton(const TracePart& part) {
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction) {
   // Only the route and objects of a trace wait for the line before it; the skeletons are
   // traced on the cores first.
+  // The largest regions first, so that no core is left with a large one at the end.
+  std::vector<std::size_t> order(parts.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&parts](std::size_t a, std::size_t b) {
+    return PixelCount(parts[a].size) > PixelCount(parts[b].size);
+  });
   std::vector<PartSkeleton> skeletons(parts.size());
-  ForEachOnCores(parts.size(), [&](std::size_t k) {
+  ForEachOnCores(parts.size(), [&](std::size_t i) {
     ThrowIfStopRequested();
+    const std::size_t k = order[i];
     skeletons[k] = TracePartSkeleton(parts[k]);
   });
   // The parts keep their places when the vector is handed on.
