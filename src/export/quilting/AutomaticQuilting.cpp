@@ -110,21 +110,27 @@ struct Nearest {
   }
 };
 
+// setPixels: each part's region places that are set, in row order.
 Nearest NearestPart(const std::vector<TracePart>& parts, const std::vector<optional<CommonTypes::RectI>>& boxes,
-                    const std::vector<bool>& taken, PointI position) {
+                    const std::vector<std::vector<std::uint32_t>>& setPixels, const std::vector<bool>& taken,
+                    PointI position) {
+  // The nearest boxes first, taken off a heap only as far as the search goes.
   std::vector<std::pair<std::int64_t, std::size_t>> order;
   for (std::size_t k = 0; k < parts.size(); ++k)
     if (!taken[k] && boxes[k]) order.emplace_back(SquaredDistanceToBox(position, *boxes[k]), k);
-  std::sort(order.begin(), order.end());
+  const auto farther = [](const auto& a, const auto& b) { return a > b; };
+  std::make_heap(order.begin(), order.end(), farther);
   Nearest best;
-  for (const auto& [boxSquared, k] : order) {
+  while (!order.empty()) {
+    std::pop_heap(order.begin(), order.end(), farther);
+    const auto [boxSquared, k] = order.back();
+    order.pop_back();
     // No pixel of this box, nor of any after it, is nearer.
     if (best.part && boxSquared > best.squared) break;
     const TracePart& part = parts[k];
-    const std::size_t count = std::min(PixelCount(part.size), part.region.size());
     const auto width = static_cast<std::size_t>(part.size.width);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (part.region[i] == 0) continue;
+    for (const std::uint32_t place : setPixels[k]) {
+      const std::size_t i = place;
       const PointI local{static_cast<std::int32_t>(i % width), static_cast<std::int32_t>(i / width)};
       const PointI p = Moved(local, part.offset);
       const std::int64_t sq = SquaredDistance(position, p);
@@ -426,7 +432,13 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
   // The box of each part's pixels, in bitmap positions, to pass over parts that cannot
   // hold a nearer pixel; absent for a part without pixels.
   std::vector<optional<CommonTypes::RectI>> boxes(parts.size());
+  // And the places of its pixels, so that the search for the nearest pixel passes over
+  // the blank ones of a region only once.
+  std::vector<std::vector<std::uint32_t>> setPixels(parts.size());
   ForEachOnCores(parts.size(), [&](std::size_t k) {
+    const std::size_t count = std::min(PixelCount(parts[k].size), parts[k].region.size());
+    for (std::size_t i = 0; i < count; ++i)
+      if (parts[k].region[i] != 0) setPixels[k].push_back(static_cast<std::uint32_t>(i));
     ForEachAreaPixel(parts[k], [&](std::int32_t x, std::int32_t y) {
       const PointI p = Moved({x, y}, parts[k].offset);
       if (!boxes[k]) {
@@ -468,7 +480,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
         }
       }
     } else {
-      const Nearest found = NearestPart(parts, boxes, taken, *position);
+      const Nearest found = NearestPart(parts, boxes, setPixels, taken, *position);
       if (found.part) {
         chosen = found.part;
         taken[*chosen] = true;
