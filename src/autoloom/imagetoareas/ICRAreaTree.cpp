@@ -1,8 +1,10 @@
 // The quad tree of area indices and the per-pixel index map of the colour-area finder.
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::Graphics {
 
@@ -118,18 +120,28 @@ bool CICRImageToAreas::CQAreaTreeExt::GetNearestAreaWithSameColor(const CICRArea
 CICRImageToAreas::C2DImageAreaIndexes::C2DImageAreaIndexes(std::uint32_t w, std::uint32_t h) {
   if (w == 0 || h == 0) return;
   // A huge picture must not end the program: without cells every query answers false.
-  cells.reset(new (std::nothrow) std::uint64_t[std::size_t{w} * h]());
-  if (!cells) return;
+  const std::size_t count = std::size_t{w} * h;
+  if (count > std::numeric_limits<std::size_t>::max() / sizeof(std::uint32_t)) return;
+  try {
+    cells.Resize(count);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  // Cleared on the cores, where fresh memory is also faulted in.
+  std::uint32_t* data = cells.data();
+  ForEachStretchOnCores(count, std::size_t{1} << 20,
+                        [data](std::size_t from, std::size_t to) { std::fill(data + from, data + to, 0); });
   width = w;
   height = h;
 }
 
 bool CICRImageToAreas::C2DImageAreaIndexes::FillLineWithIndex(const CICRArea::CICRHorizontalLine& line,
                                                               std::size_t index) {
-  if (!cells || line.x >= width || std::uint64_t{line.x} + line.length > width || line.y >= height)
+  if (cells.size() == 0 || line.x >= width || std::uint64_t{line.x} + line.length > width || line.y >= height ||
+      index > std::numeric_limits<std::uint32_t>::max())
     return false;
-  std::uint64_t* cell = cells.get() + std::size_t{line.y} * width + line.x;
-  for (std::uint32_t i = 0; i < line.length; ++i) cell[i] = index;
+  std::uint32_t* cell = cells.data() + std::size_t{line.y} * width + line.x;
+  std::fill(cell, cell + line.length, static_cast<std::uint32_t>(index));
   return true;
 }
 
@@ -143,13 +155,13 @@ bool CICRImageToAreas::C2DImageAreaIndexes::FillAreaWithIndex(const CICRArea* ar
 
 bool CICRImageToAreas::C2DImageAreaIndexes::Get1stDiferentIndexToPixel(std::uint32_t x, std::uint32_t y,
                                                                       std::size_t& index) const {
-  if (!cells || x >= width || y >= height) return false;
+  if (cells.size() == 0 || x >= width || y >= height) return false;
   // Every neighbour is indexed from the start of the cells: an unsigned step back from the
   // row would wrap around.
   const std::size_t at = std::size_t{y} * width + x;
-  const std::uint64_t own = cells[at];
+  const std::uint32_t own = cells[at];
   auto differs = [&](std::size_t neighbour) {
-    const std::uint64_t value = cells[neighbour];
+    const std::uint32_t value = cells[neighbour];
     if (value == own) return false;
     index = static_cast<std::size_t>(value);
     return true;

@@ -332,7 +332,7 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   if (!GetNotSignificantAreasIndex(small, minPixels)) return true;
 
   C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
-  if (!map.cells) return false;
+  if (map.cells.size() == 0) return false;
   for (std::size_t i = 0; i < areas.size(); ++i) {
     ThrowIfStopRequested();
     map.FillAreaWithIndex(areas[i].get(), i);

@@ -12,6 +12,7 @@
 #include "autoloom/imagetoareas/ICRArea.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/NTree.h"
+#include "fundamentals/ScratchBuffer.h"
 
 namespace KyvSoftware {
 class CImageArea;
@@ -61,7 +62,8 @@ class CICRImageToAreas {
     bool Search(const CICRArea* area, bool sameColour, std::size_t& index) const;
   };
 
-  // One area index per pixel (8 bytes a pixel), for the neighbour of a small area.
+  // One area index per pixel (4 bytes a pixel: a picture holds fewer areas than 2^32), for
+  // the neighbour of a small area.
   struct C2DImageAreaIndexes {
     C2DImageAreaIndexes(std::uint32_t width, std::uint32_t height);
 
@@ -75,7 +77,9 @@ class CICRImageToAreas {
 
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::unique_ptr<std::uint64_t[]> cells;  // null when a side is 0 or memory ran out
+    // Empty when a side is 0 or memory ran out. Kept for the next map, as it is hundreds of
+    // megabytes for a large picture.
+    ScratchBuffer<std::uint32_t> cells;
   };
 
   // The most distinct pixel values FindAreas takes.

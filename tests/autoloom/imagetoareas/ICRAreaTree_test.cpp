@@ -149,7 +149,7 @@ TEST(ICRAreaTree, ReinsertedAreaIsFoundAgain) {
 TEST(ICRAreaIndexMap, OnePixelAreaAnswersLeftUpperRightLower) {
   // 3 x 3 map: the centre is area 4, the four neighbours 1 (left), 2 (up), 3 (right), 5 (down).
   struct Case {
-    std::vector<std::uint64_t> cells;
+    std::vector<std::uint32_t> cells;
     std::size_t expected;
   };
   const std::vector<Case> cases = {
@@ -161,7 +161,7 @@ TEST(ICRAreaIndexMap, OnePixelAreaAnswersLeftUpperRightLower) {
   const auto centre = MakeArea({{1, 1, 1}});
   for (const Case& c : cases) {
     IndexMap map(3, 3);
-    std::copy(c.cells.begin(), c.cells.end(), map.cells.get());
+    std::copy(c.cells.begin(), c.cells.end(), map.cells.data());
     std::size_t index = 0;
     ASSERT_TRUE(map.GetNearestArea(centre.get(), index));
     EXPECT_EQ(index, c.expected);
@@ -222,7 +222,7 @@ TEST(ICRAreaIndexMap, RunBeyondTheWidthStopsPainting) {
   IndexMap map(4, 4);
   const auto area = MakeArea({{0, 0, 4}, {2, 1, 3}, {0, 2, 4}});
   EXPECT_FALSE(map.FillAreaWithIndex(area.get(), 3));
-  const std::uint64_t* cells = map.cells.get();
+  const std::uint32_t* cells = map.cells.data();
   for (int x = 0; x < 4; ++x) {
     EXPECT_EQ(cells[x], 3u);
     EXPECT_EQ(cells[4 + x], 0u);
@@ -234,7 +234,7 @@ TEST(ICRAreaIndexMap, RunBeyondTheWidthStopsPainting) {
 
 TEST(ICRAreaIndexMap, EmptySizeHasNoCells) {
   IndexMap map(0, 5);
-  EXPECT_EQ(map.cells, nullptr);
+  EXPECT_EQ(map.cells.data(), nullptr);
   EXPECT_EQ(map.width, 0u);
   EXPECT_EQ(map.height, 0u);
   std::size_t index = 0;
