@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -17,8 +16,23 @@ namespace {
 // Samples either side of a point that take part in its tangent.
 constexpr int kReach = 10;
 
-int CompareValue(const void* a, const void* b) {
-  return *static_cast<const int*>(a) - *static_cast<const int*>(b);
+// The directions between pixels of a line within reach of each other, made once by the
+// very function the tangents would call: each angle is the one atan2 gives.
+constexpr int kTableReach = 2 * kReach;
+struct DirectionTable {
+  double angle[2 * kTableReach + 1][2 * kTableReach + 1];
+  DirectionTable() {
+    for (int dy = -kTableReach; dy <= kTableReach; ++dy)
+      for (int dx = -kTableReach; dx <= kTableReach; ++dx)
+        angle[dy + kTableReach][dx + kTableReach] = std::atan2(double(dy), double(dx));
+  }
+};
+
+double Direction(double dy, double dx) {
+  static const DirectionTable table;
+  if (std::fabs(dy) <= kTableReach && std::fabs(dx) <= kTableReach)
+    return table.angle[static_cast<int>(dy) + kTableReach][static_cast<int>(dx) + kTableReach];
+  return std::atan2(dy, dx);
 }
 
 // Far-off values are brought near in one step, so that a wild input cannot keep the
@@ -56,11 +70,11 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
     };
     // Differences in double: far-apart points must not overflow an int.
     for (int j = std::max(0, i - kReach); j < i; ++j)
-      collect(std::atan2(double(p.y) - points[j].y, double(p.x) - points[j].x));
+      collect(Direction(double(p.y) - points[j].y, double(p.x) - points[j].x));
     for (int k = i + 1; k <= i + kReach && k < n; ++k)
-      collect(std::atan2(double(points[k].y) - p.y, double(points[k].x) - p.x));
+      collect(Direction(double(points[k].y) - p.y, double(points[k].x) - p.x));
 
-    std::qsort(samples, static_cast<std::size_t>(count), sizeof(int), CompareValue);
+    std::sort(samples, samples + count);
     double angle;
     if (count == 1) {
       angle = samples[0];
