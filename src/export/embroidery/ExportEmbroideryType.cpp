@@ -278,9 +278,8 @@ CExportEmbroideryType::RenderedPreview CExportEmbroideryType::RenderPreview(Zr4:
   // The far corner mapped, minus the near corner.
   out.rect = RectF{transform.iox, transform.ioy, (w * transform.isx + transform.iox) - transform.iox,
                    (h * transform.isy + transform.ioy) - transform.ioy};
-  // The rendered pixels become the image's own rather than being copied, and go back to the
-  // kept memory for the next run's preview.
-  auto image = std::make_shared<Graphics::CKeptColourMap32bit>();
+  auto image = std::make_shared<Graphics::CColourMap32bit>();
+  // The rendered pixels become the image's own rather than being copied.
   const Graphics::CColourMap32bit::ImplDataRefs refs = image->ImplData();
   pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
   refs.pixels->swap(pixels);
