@@ -35,6 +35,7 @@
 // processor time the window's thread used in it and its 3 s ("<step>_busy_ms"). A
 // benchmark's time is the longest gap of all its steps. --editing_steps=a,b,... takes those
 // steps alone after opening.
+// --canvas_digests=<file> and FYX_CALLGRIND_STEP: see the README.
 // EditingFilled: open, enter, filled and savedst of the whole lattice, unscaled, with the
 // recovery copies, up to the 2,000 shapes the embroidery takes.
 // FirstPaint, a new window (0 shapes) and File > Open of the lattice of 1,000, 2,000 and
@@ -49,9 +50,11 @@
 // The lattice of 2,000 would pass the embroidery's picture limit: that size has shapes of
 // 4/5 the size, 20 mm apart, and so have the larger ones of FirstPaint.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <cstdint>
 #include <functional>
@@ -65,6 +68,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QUrl>
@@ -93,6 +98,8 @@
 #include "export/ExportTestDrawings.h"
 #include "export/common/IExport.h"
 #include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/ScopeGuard.h"
+#include "fundamentals/UuidGenerator.h"
 #include "ui/canvas/LXScrollView.h"
 #include "ui/canvas/LXView.h"
 #include "ui/controls/ActionBridge.h"
@@ -185,6 +192,56 @@ Heartbeat* g_heartbeat = nullptr;
 // Run after each event the event loop delivers, once its handling (and every event sent
 // inside it) is over.
 std::function<void()> g_afterEventFromLoop;
+
+// With --canvas_digests=<file>: a line for each paint of a canvas, a digest of the pixels
+// it left on the screen, and for each editing step one of the drawing's bytes and of every
+// node's identity, change id and flags, so that two builds can be compared step by step.
+// Node UUIDs come from a seeded sequence then.
+FILE* g_digests = nullptr;
+std::string g_digestStep = "-";
+int g_digestPaints = 0;
+
+std::uint64_t Fnv(const void* data, std::size_t size, std::uint64_t h = 0xcbf29ce484222325ull) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+  return h;
+}
+
+void DigestCanvasPaint(LXView& canvas) {
+  QWidget* window = canvas.window();
+  QScreen* screen = window->windowHandle() != nullptr ? window->windowHandle()->screen() : QGuiApplication::primaryScreen();
+  const QPoint at = canvas.mapTo(window, QPoint(0, 0));
+  const QImage shown =
+      screen->grabWindow(window->winId(), at.x(), at.y(), canvas.width(), canvas.height()).toImage().convertToFormat(
+          QImage::Format_ARGB32);
+  std::uint64_t h = Fnv(nullptr, 0);
+  for (int y = 0; y < shown.height(); ++y)
+    h = Fnv(shown.constScanLine(y), static_cast<std::size_t>(shown.width()) * 4, h);
+  std::fprintf(g_digests, "paint %s %d %dx%d %016llx\n", g_digestStep.c_str(), ++g_digestPaints, shown.width(),
+               shown.height(), static_cast<unsigned long long>(h));
+}
+
+void DigestDrawing(DocumentBase& document, RI::IDocument& drawing) {
+  QString reason;
+  const std::optional<QByteArray> bytes = document.WriteToBytes(reason);
+  const std::uint64_t file = bytes ? Fnv(bytes->constData(), static_cast<std::size_t>(bytes->size())) : 0;
+  std::uint64_t nodes = Fnv(nullptr, 0);
+  std::size_t count = 0;
+  for (const RI::CNode& node : RI::NodeRangeC(*drawing.RootNode()->GetAsNode())) {
+    const std::string type = node.GetTypeName();
+    nodes = Fnv(type.data(), type.size(), nodes);
+    nodes = Fnv(node.GetUuid().bytes.data(), node.GetUuid().bytes.size(), nodes);
+    const std::int32_t id = node.GetChangeID();
+    const RI::DrawNodeFlags flags = node.GetFlags();
+    nodes = Fnv(&id, sizeof id, nodes);
+    nodes = Fnv(&flags, sizeof flags, nodes);
+    ++count;
+  }
+  std::fprintf(g_digests, "drawing %s %zu bytes %016llx nodes %zu %016llx\n", g_digestStep.c_str(),
+               bytes ? static_cast<std::size_t>(bytes->size()) : 0, static_cast<unsigned long long>(file), count,
+               static_cast<unsigned long long>(nodes));
+  std::fflush(g_digests);
+}
 
 // One pass of the event loop; it sleeps until an event comes.
 void Spin() {
@@ -438,6 +495,8 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
     };
 
     // Opening: settled at the canvas's first paint.
+    g_digestStep = std::to_string(shapes) + "/opening";
+    g_digestPaints = 0;
     std::unique_ptr<PaintWatch> openPaints;
     const bool opened = Step(
         heartbeat, figures["open"],
@@ -630,6 +689,19 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
       };
 
       for (const std::string& step : steps) {
+        g_digestStep = std::to_string(shapes) + "/" + step;
+        g_digestPaints = 0;
+        const bool measured = step == qEnvironmentVariable("FYX_CALLGRIND_STEP").toStdString();
+        if (measured) {
+          SpinFor(std::chrono::seconds(qEnvironmentVariableIntValue("FYX_CALLGRIND_SETTLE")));
+          CALLGRIND_TOGGLE_COLLECT;
+        }
+        const KyvSoftware::ScopeGuard measuredEnd([measured] {
+          if (measured) CALLGRIND_TOGGLE_COLLECT;
+        });
+        const KyvSoftware::ScopeGuard digest([&] {
+          if (g_digests != nullptr) DigestDrawing(*document, drawing);
+        });
         const auto* modeStep = std::find_if(std::begin(kModeSteps), std::end(kModeSteps),
                                             [&](const auto& m) { return step == m.name; });
         if (modeStep != std::end(kModeSteps)) {
@@ -903,6 +975,9 @@ class BenchApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override {
     ++m_depth;
     const bool handled = QApplication::notify(receiver, event);
+    if (g_digests != nullptr && event->type() == QEvent::Paint) {
+      if (auto* canvas = dynamic_cast<LXView*>(receiver)) DigestCanvasPaint(*canvas);
+    }
     if (--m_depth == 0 && g_afterEventFromLoop) g_afterEventFromLoop();
     return handled;
   }
@@ -919,6 +994,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--line_modes_at_every_size") lineModesAtEverySize = true;
+    const std::string digestsFlag = "--canvas_digests=";
+    if (argument.rfind(digestsFlag, 0) == 0) {
+      g_digests = std::fopen(argument.substr(digestsFlag.size()).c_str(), "w");
+      if (g_digests == nullptr) return 2;
+      KyvSoftware::UuidGeneratorTesting::Seed(0x2468ace0, 0x13579bdf);
+    }
     const std::string stepsFlag = "--editing_steps=";
     if (argument.rfind(stepsFlag, 0) == 0) {
       std::string list = argument.substr(stepsFlag.size());
