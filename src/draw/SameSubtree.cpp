@@ -60,20 +60,43 @@ bool SameCurves(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
   return true;
 }
 
+// What a node class is, as casts tell it, told once per class on a thread: a drawing holds
+// a few classes and thousands of nodes.
+enum class Kind : std::uint8_t { kNode, kOtherPath, kCorners, kTriples };
+
+Kind KindOf(const std::type_info& type, const CNode& node) {
+  thread_local std::vector<std::pair<const std::type_info*, Kind>> known;
+  for (const auto& [seen, kind] : known)
+    if (*seen == type) return kind;
+  Kind kind = Kind::kNode;
+  if (dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&node) != nullptr)
+    kind = Kind::kCorners;
+  else if (dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&node) != nullptr)
+    kind = Kind::kTriples;
+  else if (dynamic_cast<const CPathBase*>(&node) != nullptr)
+    kind = Kind::kOtherPath;
+  known.emplace_back(&type, kind);
+  return kind;
+}
+
 bool SameNode(const CNode& a, const CNode& b) {
-  if (typeid(a) != typeid(b) || a.GetFlags() != b.GetFlags() || a.GetUuid() != b.GetUuid() ||
+  const std::type_info& type = typeid(a);
+  if (type != typeid(b) || a.GetFlags() != b.GetFlags() || a.GetUuid() != b.GetUuid() ||
       a.GetChangeID() != b.GetChangeID() || a.GetMultiply() != b.GetMultiply() ||
       std::memcmp(a.GetMatrix().m.data(), b.GetMatrix().m.data(), sizeof(float) * a.GetMatrix().m.size()) != 0 ||
       a.GetName() != b.GetName() || a.GetKids().size() != b.GetKids().size())
     return false;
-  const auto* pa = dynamic_cast<const CPathBase*>(&a);
-  if (pa == nullptr) return true;
+  const Kind kind = KindOf(type, a);
+  if (kind == Kind::kNode) return true;
+  const auto& pa = static_cast<const CPathBase&>(a);
   const auto& pb = static_cast<const CPathBase&>(b);
-  if (!SameFill(pa->GetFill(), pb.GetFill()) || !SameLine(pa->GetLine(), pb.GetLine())) return false;
-  if (const auto* ca = dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(pa))
-    return SameCurves(*ca, static_cast<const CPathBaseT<StatesCornerNonCorner>&>(pb));
-  if (const auto* ta = dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(pa))
-    return SameCurves(*ta, static_cast<const CPathBaseT<StatesBezierPoint>&>(pb));
+  if (!SameFill(pa.GetFill(), pb.GetFill()) || !SameLine(pa.GetLine(), pb.GetLine())) return false;
+  if (kind == Kind::kCorners)
+    return SameCurves(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(a),
+                      static_cast<const CPathBaseT<StatesCornerNonCorner>&>(b));
+  if (kind == Kind::kTriples)
+    return SameCurves(static_cast<const CPathBaseT<StatesBezierPoint>&>(a),
+                      static_cast<const CPathBaseT<StatesBezierPoint>&>(b));
   // A path kind of neither point kind has nothing of its own a copy could take.
   return true;
 }
