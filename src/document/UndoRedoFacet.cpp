@@ -19,8 +19,7 @@ void CDocument::UndoRedo_t::Attach(Bitmap_t* bitmap, IDocument* document, std::u
   m_rootHolder = rootHolder;
 }
 
-std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
-  BitmapData background = m_bitmap->GetBitmap();
+std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
   std::vector<std::shared_ptr<CNode>> children;
   std::vector<Copy> copies;
   if (*m_rootHolder) {
@@ -54,7 +53,12 @@ std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
     }
   }
   m_copies = std::move(copies);
-  return MakeRestore(std::move(background), std::move(children));
+  return children;
+}
+
+std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
+  BitmapData background = m_bitmap->GetBitmap();
+  return MakeRestore(std::move(background), CopiesOfChildren());
 }
 
 std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background,

@@ -36,6 +36,9 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
   // The present state as a closure that restores it. The captured nodes themselves go
   // into the restored tree, so a closure restores once.
   std::function<void()> MakeFnToReturnToCurrentState();
+  // A copy of each of the root's children as they are now, in order; those the last
+  // capture copied as they still are share its copies. Nothing changes them.
+  std::vector<std::shared_ptr<CNode>> CopiesOfChildren();
 
  private:
   optional<std::string> Apply(bool undo);
