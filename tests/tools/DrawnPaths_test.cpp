@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -231,6 +233,76 @@ TEST(DrawnPathsTest, AnEditOfOnePathAmongManyAnswersItsPlacesAloneWhateverItChan
       }
     }
     EXPECT_TRUE(record.Update(drawing.root, nullptr).areas.empty());
+  }
+}
+
+// Edits of every kind, a few at a time, on a drawing that keeps its nodes: each update
+// answers what an update of the same drawing in nodes all new answers, where nothing can
+// be taken over and every path is described again.
+TEST(DrawnPathsTest, AnUpdateOfTheSameNodesAnswersAsOneOfNodesAllNew) {
+  LongDrawing drawing;
+  // Two paths alike, one over the other, and one alike elsewhere in the drawing order.
+  drawing.root.ChildAdd(Square(20.0f * 40, 0, 10, 0xFF000000u + 40, false));
+  drawing.root.ChildAdd(Square(20.0f * 41, 0, 10, 0xFF000000u + 41, false));
+  DrawnPaths record, fresh;
+  record.Update(drawing.root, nullptr);
+  fresh.Update(*std::unique_ptr<CNode>(drawing.root.Clone()), nullptr);
+  std::uint32_t seed = 99;
+  const auto next = [&seed](std::size_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>((seed >> 8) % below);
+  };
+  std::vector<std::unique_ptr<CNode>> copies;  // the record of nodes all new keeps pointers
+  for (int round = 0; round < 300; ++round) {
+    const int edits = 1 + static_cast<int>(next(3));
+    for (int e = 0; e < edits; ++e) {
+      CKyvCurvePath& path = *drawing.paths[next(drawing.paths.size())];
+      switch (next(8)) {
+        case 0:
+          path.SetMatrix(CMatrix3x3::MakeTranslation(static_cast<float>(next(5)), 0) * path.GetMatrix());
+          break;
+        case 1:
+          path.GetCurves()[0].m_points[1].y += 0.5f;
+          break;
+        case 2: {  // a point more, then fewer again
+          auto& points = path.GetCurves()[0].m_points;
+          auto& states = path.GetCurves()[0].m_states;
+          if (points.size() < 8) {
+            points.push_back(points[0]);
+            states.push_back(states[0]);
+          } else {
+            points.resize(5);
+            states.resize(5);
+          }
+          break;
+        }
+        case 3:
+          path.GetFill().m_colour ^= 0x00010101u;
+          break;
+        case 4:
+          path.GetLine().m_visible = !path.GetLine().m_visible;
+          break;
+        case 5:
+          drawing.group->SetMatrix(CMatrix3x3::MakeTranslation(0, static_cast<float>(next(3))));
+          break;
+        case 6:
+          path.SetChangeID(path.GetChangeID() + 1);
+          break;
+        default:  // made the same as its neighbour in the drawing order
+          path.SetMatrix(CMatrix3x3());
+          break;
+      }
+    }
+    const DrawnPaths::Changes kept = record.Update(drawing.root, nullptr);
+    copies.push_back(drawing.root.Clone());
+    const DrawnPaths::Changes anew = fresh.Update(*copies.back(), nullptr);
+    if (copies.size() > 2) copies.erase(copies.begin());
+    ASSERT_EQ(kept.whole, anew.whole) << round;
+    ASSERT_EQ(kept.areas.size(), anew.areas.size()) << round;
+    for (std::size_t i = 0; i < kept.areas.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&kept.areas[i], &anew.areas[i], sizeof(RectF)), 0) << round << " " << i;
+    }
+    ASSERT_EQ(record.RecordedLineReach(), fresh.RecordedLineReach()) << round;
   }
 }
 
