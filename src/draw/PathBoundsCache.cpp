@@ -5,6 +5,7 @@
 
 #include "draw/NodeAlgorithms.h"
 #include "draw/PathBase.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -69,6 +70,44 @@ optional<CommonTypes::RectF> PathBoundsCache::BoundBox(const CNode& node) {
     ++m_computed;
   }
   return entry.box;
+}
+
+void PathBoundsCache::Prepare(const std::vector<const CNode*>& nodes) {
+  // Below a few hundred paths the cores' start costs more than they save.
+  constexpr std::size_t kFewest = 256;
+  if (nodes.size() < kFewest || WorkPool::Shared().Threads() < 2) return;
+  struct Missing {
+    const CNode* node;
+    const std::type_info* kind;
+    CMatrix3x3 ctm;
+    std::vector<std::uint32_t> shape;
+    optional<CommonTypes::RectF> box;
+  };
+  std::vector<Missing> missing;
+  std::vector<std::uint32_t> shape;
+  for (const CNode* node : nodes) {
+    if (!ShapeOf(*node, shape)) continue;
+    const CMatrix3x3 ctm = node->GetCTM();
+    const std::type_info* kind = &typeid(*node);
+    const auto found = m_entries.find(node->GetUuid());
+    if (found != m_entries.end() && found->second.kind == kind && SameBits(found->second.ctm, ctm) &&
+        found->second.shape == shape)
+      continue;
+    missing.push_back({node, kind, ctm, shape, {}});
+  }
+  if (missing.size() < kFewest) return;
+  // Each piece reads its own paths only.
+  ForEachStretchOnCores(missing.size(), 64, [&missing](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) missing[i].box = GetBoundBox(*missing[i].node, false, CMatrix3x3());
+  });
+  for (Missing& m : missing) {
+    Entry& entry = m_entries[m.node->GetUuid()];
+    entry.kind = m.kind;
+    entry.ctm = m.ctm;
+    entry.shape = std::move(m.shape);
+    entry.box = m.box;
+    ++m_computed;
+  }
 }
 
 void PathBoundsCache::EndPass() {

@@ -22,6 +22,9 @@ class PathBoundsCache {
  public:
   // GetBoundBox(node, false, CMatrix3x3()).
   optional<CommonTypes::RectF> BoundBox(const CNode& node);
+  // Works out on the cores the answers BoundBox would compute for these nodes, so that
+  // asking them next finds them kept; the answers are the same.
+  void Prepare(const std::vector<const CNode*>& nodes);
   // Forgets the nodes not asked since the last call: a cache of the current selection
   // does not keep what was deleted or deselected long ago.
   void EndPass();

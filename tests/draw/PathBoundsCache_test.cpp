@@ -16,6 +16,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/Root.h"
+#include "fundamentals/WorkPool.h"
 
 namespace path_bounds_cache_test {
 
@@ -165,6 +166,34 @@ TEST(PathBoundsCache, GroupBoxesFromTheCacheEqualTheDirectOnes) {
   }
   CGroup empty;
   EXPECT_FALSE(GetBoundBoxOfGroupDirectPathNodesOnly(empty, boxOf).has_value());
+}
+
+// Boxes worked out ahead on the cores are those BoundBox gives, each computed once: asked
+// then, they come from the cache; a path changed since is computed again when asked.
+TEST(PathBoundsCache, BoxesPreparedOnTheCoresAreTheUncachedOnes) {
+  const KyvSoftware::SharedThreadsScope cores(4);
+  CRoot root;
+  std::vector<const CNode*> nodes;
+  for (int i = 0; i < 600; ++i) {
+    std::shared_ptr<CNode> path = i % 3 == 0 ? std::shared_ptr<CNode>(Triples(7.0f * i, 1)) : Curvy(3.0f * i, -2);
+    path->SetMatrix(CMatrix3x3::MakeScale(1.0f + 0.01f * static_cast<float>(i % 7), 1, 0, 0));
+    root.ChildAdd(path);
+    nodes.push_back(path.get());
+  }
+  PathBoundsCache cache;
+  cache.Prepare(nodes);
+  EXPECT_EQ(cache.Computed(), nodes.size());
+  for (const CNode* node : nodes) EXPECT_TRUE(SameBits(cache.BoundBox(*node), GetBoundBox(*node, false, CMatrix3x3())));
+  EXPECT_EQ(cache.Computed(), nodes.size());
+  cache.EndPass();
+  // Prepared again unchanged: nothing to work out.
+  cache.Prepare(nodes);
+  EXPECT_EQ(cache.Computed(), nodes.size());
+  root.SetMatrix(CMatrix3x3::MakeTranslation(5, 5));
+  cache.Prepare(nodes);
+  EXPECT_EQ(cache.Computed(), 2 * nodes.size());
+  for (const CNode* node : nodes) EXPECT_TRUE(SameBits(cache.BoundBox(*node), GetBoundBox(*node, false, CMatrix3x3())));
+  EXPECT_EQ(cache.Computed(), 2 * nodes.size());
 }
 
 }  // namespace path_bounds_cache_test
