@@ -388,14 +388,14 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   // Past some edits of many points the record is made anew, compact again.
   if (m_unused > m_points.size() / 2 + m_chain.size() / 2) return {};
   // The record's entries stand for the drawn paths in order: the paths the walk met, of
-  // the kinds drawn. Unless they are these paths in this order, the record is made anew.
+  // the kinds drawn. Unless as many are drawn as before, the record is made anew; a path
+  // met where another was is described anew in that place.
   using Visit = typename Visits::value_type;
   std::vector<const Visit*> drawn;
   drawn.reserve(m_entries.size());
   for (const Visit& visit : visits) {
     if (visit.kind != Kind::kCorners && visit.kind != Kind::kTriples) continue;
-    const std::size_t j = drawn.size();
-    if (j >= m_entries.size() || m_entries[j].path != visit.path || m_entries[j].repeat != visit.repeat) return {};
+    if (drawn.size() == m_entries.size()) return {};
     drawn.push_back(&visit);
   }
   if (drawn.size() != m_entries.size()) return {};
@@ -433,6 +433,8 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
       }
       if (same) return;
       changed.push_back({j, entry.look, entry.box, entry.paints, entry.bounded, repeat != nullptr ? *repeat * own : own});
+      entry.path = &path;
+      entry.repeat = visit.repeat;
       Redescribe(entry, path, own, repeat);
     });
   }

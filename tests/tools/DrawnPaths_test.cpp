@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -253,11 +254,12 @@ TEST(DrawnPathsTest, AnUpdateOfTheSameNodesAnswersAsOneOfNodesAllNew) {
     return static_cast<std::size_t>((seed >> 8) % below);
   };
   std::vector<std::unique_ptr<CNode>> copies;  // the record of nodes all new keeps pointers
+  std::vector<std::shared_ptr<CNode>> retired;
   for (int round = 0; round < 300; ++round) {
     const int edits = 1 + static_cast<int>(next(3));
     for (int e = 0; e < edits; ++e) {
       CKyvCurvePath& path = *drawing.paths[next(drawing.paths.size())];
-      switch (next(8)) {
+      switch (next(10)) {
         case 0:
           path.SetMatrix(CMatrix3x3::MakeTranslation(static_cast<float>(next(5)), 0) * path.GetMatrix());
           break;
@@ -288,6 +290,23 @@ TEST(DrawnPathsTest, AnUpdateOfTheSameNodesAnswersAsOneOfNodesAllNew) {
         case 6:
           path.SetChangeID(path.GetChangeID() + 1);
           break;
+        case 7: {  // a top-level path put back as a copy of itself
+          auto& kids = drawing.root.GetKids();
+          const auto at = std::find_if(kids.begin(), kids.end(), [&](const auto& k) { return k.get() == &path; });
+          if (at == kids.end()) break;
+          auto copy = std::static_pointer_cast<CKyvCurvePath>(std::shared_ptr<CNode>(path.Clone()));
+          *std::find(drawing.paths.begin(), drawing.paths.end(), &path) = copy.get();
+          retired.push_back(*at);  // no new node at its address
+          *at = copy;
+          copy->SetParent(&drawing.root);
+          break;
+        }
+        case 8: {  // two neighbours in the drawing order swapped
+          auto& kids = drawing.root.GetKids();
+          auto at = std::next(kids.begin(), static_cast<std::ptrdiff_t>(next(kids.size() - 1)));
+          std::iter_swap(at, std::next(at));
+          break;
+        }
         default:  // made the same as its neighbour in the drawing order
           path.SetMatrix(CMatrix3x3());
           break;
