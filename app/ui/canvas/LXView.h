@@ -287,7 +287,8 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   bool m_recordPending = false;
   void recordAfterPaint();
   void recordDrawnPaths();
-  // How far beyond its geometry a path's line can paint, in drawing units.
+  // How far beyond its geometry a path's line can paint, in drawing units: lines of no
+  // width reach device pixels, counted at the current zoom.
   float lineReach();
   // The pixels of the layers up to the drawing's own (the surround, the drawing area, the
   // picture and the drawing), kept where they are as they were when drawn: a repaint
@@ -303,6 +304,8 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   std::shared_ptr<const LayerKey> m_layerKey;
   // While a change of the drawing asks for its places to be redrawn.
   bool m_drawingChanged = false;
+  // Drawing units of that many device pixels at the current zoom.
+  float devicePixels(float pixels);
   // Observers hold this weakly.
   std::shared_ptr<LXView*> m_self;
 };
