@@ -107,7 +107,8 @@ TEST(PathBoundsCache, EveryEditIsSeenAndTheAnswerIsTheUncachedOne) {
       {"path emptied", [](Scene& s) { s.loose->GetCurves().clear(); }, 1},
   };
   Scene scene;
-  PathBoundsCache cache;
+  // Keeping nothing beyond a pass: each edit counts its own work.
+  PathBoundsCache cache(0);
   for (const CNode* path : scene.Paths()) cache.BoundBox(*path);
   cache.EndPass();
   for (const Case& c : cases) {
@@ -122,7 +123,7 @@ TEST(PathBoundsCache, EveryEditIsSeenAndTheAnswerIsTheUncachedOne) {
 
 TEST(PathBoundsCache, AReplacedPathAndForgottenPaths) {
   Scene scene;
-  PathBoundsCache cache;
+  PathBoundsCache cache(0);
   for (const CNode* path : scene.Paths()) cache.BoundBox(*path);
   cache.EndPass();
   EXPECT_EQ(cache.Size(), 3u);
@@ -151,6 +152,58 @@ TEST(PathBoundsCache, AReplacedPathAndForgottenPaths) {
   EXPECT_EQ(cache.Computed(), computed);
   cache.EndPass();
   EXPECT_EQ(cache.Size(), 1u);
+}
+
+// Within the bound, paths not asked for a while are still known when asked again, and an
+// edit undone brings back the answer before it; past the bound, what was not asked in the
+// last pass is forgotten. Every answer is the uncached one.
+TEST(PathBoundsCache, PathsAskedAgainAndEditsUndoneAreKnownWithinTheBound) {
+  Scene scene;
+  PathBoundsCache cache;
+  const auto askAll = [&] {
+    for (const CNode* path : scene.Paths())
+      EXPECT_TRUE(SameBits(cache.BoundBox(*path), GetBoundBox(*path, false, CMatrix3x3())));
+    cache.EndPass();
+  };
+  askAll();
+  ASSERT_EQ(cache.Computed(), 3u);
+  // A selection of one path for a few passes, then all of them again.
+  for (int pass = 0; pass < 5; ++pass) {
+    cache.BoundBox(*scene.triples);
+    cache.EndPass();
+  }
+  EXPECT_EQ(cache.Size(), 3u);
+  askAll();
+  EXPECT_EQ(cache.Computed(), 3u);
+  // Scaled, then set back as an undo does: the scale is computed, its undo and redo not.
+  const CMatrix3x3 was = scene.group->GetMatrix();
+  scene.group->SetMatrix(CMatrix3x3::MakeScale(0.4f, 0.4f, 0, 0));
+  askAll();
+  EXPECT_EQ(cache.Computed(), 5u);
+  scene.group->SetMatrix(was);
+  askAll();
+  scene.group->SetMatrix(CMatrix3x3::MakeScale(0.4f, 0.4f, 0, 0));
+  askAll();
+  EXPECT_EQ(cache.Computed(), 5u);
+  // A third place is new.
+  scene.group->SetMatrix(CMatrix3x3::MakeTranslation(7, 7));
+  askAll();
+  EXPECT_EQ(cache.Computed(), 7u);
+
+  // Past the bound the paths not asked go, and the answers before the last.
+  PathBoundsCache small(1);
+  for (const CNode* path : scene.Paths()) small.BoundBox(*path);
+  small.EndPass();
+  small.BoundBox(*scene.loose);
+  small.EndPass();
+  EXPECT_EQ(small.Size(), 1u);
+  const std::size_t computed = small.Computed();
+  scene.loose->GetCurves()[0].m_points[0].x += 1;
+  small.BoundBox(*scene.loose);
+  small.EndPass();
+  scene.loose->GetCurves()[0].m_points[0].x -= 1;
+  EXPECT_TRUE(SameBits(small.BoundBox(*scene.loose), GetBoundBox(*scene.loose, false, CMatrix3x3())));
+  EXPECT_EQ(small.Computed(), computed + 2);
 }
 
 TEST(PathBoundsCache, GroupBoxesFromTheCacheEqualTheDirectOnes) {
