@@ -15,6 +15,19 @@ namespace KyvSoftware::RorodIdev {
 
 namespace {
 
+// The states, a byte each, four to a word.
+template <class Container>
+void PackStates(const Container& states, std::vector<std::uint32_t>& out) {
+  static_assert(sizeof(states[0]) == 1);
+  const std::size_t n = states.size();
+  for (std::size_t i = 0; i < n; i += 4) {
+    std::uint32_t word = 0;
+    for (std::size_t k = 0; k < 4 && i + k < n; ++k)
+      word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(states[i + k])) << (8 * k);
+    out.push_back(word);
+  }
+}
+
 template <class States>
 void Shape(const CPathBaseT<States>& path, std::vector<std::uint32_t>& out) {
   out.clear();
@@ -26,7 +39,7 @@ void Shape(const CPathBaseT<States>& path, std::vector<std::uint32_t>& out) {
       out.push_back(std::bit_cast<std::uint32_t>(p.y));
     }
     out.push_back(static_cast<std::uint32_t>(curve.m_states.size()));
-    for (const States s : curve.m_states) out.push_back(static_cast<std::uint32_t>(s));
+    PackStates(curve.m_states, out);
   }
 }
 
@@ -82,8 +95,13 @@ bool SameShape(const CPathBaseT<States>& path, const std::vector<std::uint32_t>&
       at += 2;
     }
     if (!take(static_cast<std::uint32_t>(curve.m_states.size()))) return false;
-    for (const States s : curve.m_states)
-      if (!take(static_cast<std::uint32_t>(s))) return false;
+    const std::size_t n = curve.m_states.size();
+    for (std::size_t i = 0; i < n; i += 4) {
+      std::uint32_t word = 0;
+      for (std::size_t k = 0; k < 4 && i + k < n; ++k)
+        word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(curve.m_states[i + k])) << (8 * k);
+      if (!take(word)) return false;
+    }
   }
   return at == end;
 }
