@@ -17,29 +17,34 @@ namespace {
 
 // The states, a byte each, four to a word.
 template <class Container>
-void PackStates(const Container& states, std::vector<std::uint32_t>& out) {
+std::uint32_t* PackStates(const Container& states, std::uint32_t* out) {
   static_assert(sizeof(states[0]) == 1);
   const std::size_t n = states.size();
   for (std::size_t i = 0; i < n; i += 4) {
     std::uint32_t word = 0;
     for (std::size_t k = 0; k < 4 && i + k < n; ++k)
       word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(states[i + k])) << (8 * k);
-    out.push_back(word);
+    *out++ = word;
   }
+  return out;
 }
 
+// The curves' sizes, the bits of their points (x then y) and their states, laid out at
+// once: a push per word cost as much as bounding the path.
 template <class States>
 void Shape(const CPathBaseT<States>& path, std::vector<std::uint32_t>& out) {
-  out.clear();
-  out.push_back(static_cast<std::uint32_t>(path.GetCurves().size()));
+  static_assert(sizeof(CommonTypes::PointF) == 2 * sizeof(std::uint32_t));
+  std::size_t words = 1;
+  for (const auto& curve : path.GetCurves()) words += 2 + 2 * curve.m_points.size() + (curve.m_states.size() + 3) / 4;
+  out.resize(words);
+  std::uint32_t* at = out.data();
+  *at++ = static_cast<std::uint32_t>(path.GetCurves().size());
   for (const auto& curve : path.GetCurves()) {
-    out.push_back(static_cast<std::uint32_t>(curve.m_points.size()));
-    for (const CommonTypes::PointF& p : curve.m_points) {
-      out.push_back(std::bit_cast<std::uint32_t>(p.x));
-      out.push_back(std::bit_cast<std::uint32_t>(p.y));
-    }
-    out.push_back(static_cast<std::uint32_t>(curve.m_states.size()));
-    PackStates(curve.m_states, out);
+    *at++ = static_cast<std::uint32_t>(curve.m_points.size());
+    if (!curve.m_points.empty()) std::memcpy(at, curve.m_points.data(), curve.m_points.size() * sizeof(CommonTypes::PointF));
+    at += 2 * curve.m_points.size();
+    *at++ = static_cast<std::uint32_t>(curve.m_states.size());
+    at = PackStates(curve.m_states, at);
   }
 }
 
