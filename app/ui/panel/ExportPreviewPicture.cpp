@@ -181,12 +181,19 @@ void ExportPreviewPicture::releaseIfGone() {
 void ExportPreviewPicture::release() {
   ++m_generation;
   m_wanted.reset();
-  m_settled.reset();
+  // A preview's pixels and its kept picture can run to hundreds of megabytes, which take
+  // long to give back to the system (longer while the run's thread gives back the export
+  // object's): they go on the preview's own thread, as export objects go on the run's.
+  if (!m_pixels.isNull() || m_settled) {
+    m_thread.start([pixels = std::exchange(m_pixels, QImage()), settled = std::exchange(m_settled, std::nullopt)]() mutable {
+      pixels = QImage();
+      settled.reset();
+    });
+  }
   m_map.reset();
   m_data = nullptr;
   m_size = {0, 0};
   m_premultiplied = false;
-  m_pixels = QImage();
 }
 
 void ExportPreviewPicture::draw(cairo_t* cr, const SharedMap& map, const RectF& rect, const QImage* converted) {

@@ -42,7 +42,8 @@ class ExportPreviewPicture {
   // current transform is in document units; converted, when given, are the map's pixels
   // worked out beforehand by ConvertedPixels.
   void draw(cairo_t* cr, const SharedMap& map, const RectF& rect, const QImage* converted = nullptr);
-  // Drops everything once no one holds the map it was made from.
+  // Drops everything once no one holds the map it was made from; the pixels are freed on
+  // the preview's thread.
   void releaseIfGone();
   void release();
 
