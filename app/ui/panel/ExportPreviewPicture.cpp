@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "fundamentals/FreeMemory.h"
 #include "ui/controls/BitmapImageRep.h"
 
 namespace {
@@ -157,6 +158,12 @@ QImage ExportPreviewPicture::ConvertedPixels(const SharedMap& map) {
   return converted;
 }
 
+void ExportPreviewPicture::LetGo(QImage& pixels) {
+  if (pixels.isDetached())
+    KyvSoftware::ReturnPagesInSlices(const_cast<uchar*>(pixels.constBits()), static_cast<std::size_t>(pixels.sizeInBytes()));
+  pixels = QImage();
+}
+
 const QImage* ExportPreviewPicture::pixelsFor(const SharedMap& map, const QImage* converted) {
   if (!map) return nullptr;
   // The same map, still alive, with the same buffer and shape.
@@ -186,8 +193,8 @@ void ExportPreviewPicture::release() {
   // object's): they go on the preview's own thread, as export objects go on the run's.
   if (!m_pixels.isNull() || m_settled) {
     m_thread.start([pixels = std::exchange(m_pixels, QImage()), settled = std::exchange(m_settled, std::nullopt)]() mutable {
-      pixels = QImage();
-      settled.reset();
+      LetGo(pixels);
+      if (settled) LetGo(settled->image);
     });
   }
   m_map.reset();
