@@ -4,14 +4,19 @@
 //   flower.fyx   filled shapes and lines: petals, a centre, leaves and a stem;
 //   lettering.fyx a word as text outlines (DejaVu Sans Bold) in a drawn frame;
 //   picture.fyx  a background picture with the drawing traced over it.
+// With --answers it writes the drawings whose every output the answer tests hold
+// (tests/export/answers/drawings): lines of every cap and join, fills with lines, and
+// pairs of the flower's shapes.
 // Every node gets a fixed UUID, so that the same font gives the same files.
 //
 //   build/generators/make_examples examples
+//   build/generators/make_examples --answers tests/export/answers/drawings
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -76,6 +81,8 @@ struct Style {
   optional<std::uint32_t> fill;  // RGB; absent: no fill
   optional<std::uint32_t> line;  // RGB; absent: no line
   float lineWidth = 5;           // tenths of a millimetre
+  std::int32_t cap = 2;          // the line's defaults: round cap and join
+  std::int32_t join = 2;
 };
 
 // One path of anchors; closed paths repeat their first anchor at the end, as the
@@ -103,6 +110,8 @@ std::shared_ptr<CNode> Path(const std::vector<Anchor>& anchors, bool closed, con
   line.m_visible = style.line.has_value();
   line.m_colour = Argb(style.line ? *style.line : 0);
   line.m_width = style.lineWidth;
+  line.m_cap = style.cap;
+  line.m_join = style.join;
   path->AddCurveWithPointTriples(points.data(), states.data(), points.size());
   return std::shared_ptr<CNode>(std::move(path));
 }
@@ -143,22 +152,29 @@ std::vector<Anchor> RoundedRectangle(double left, double top, double right, doub
 
 // ---- The drawings
 
+std::shared_ptr<CNode> Stem() {
+  return Path({Smooth({0, -60}, {0, 60}), Smooth({-25, 200}, {10, 80}), Smooth({10, 420}, {20, 60})}, false,
+              {{}, 0x2E7D32, 18}, L"Stem");
+}
+
+std::shared_ptr<CNode> Petal(int i) {
+  const double angle = -90 + i * 60.0;
+  return Path(Ellipse(Polar(120, angle) + P{0, -130}, 115, 55, angle), true, {0xE8508A, 0x9E1F55, 6}, L"Petal");
+}
+
+std::shared_ptr<CNode> Centre() { return Path(Ellipse({0, -130}, 70, 70, 0), true, {0xF6C431, 0xB07A10, 6}, L"Centre"); }
+
 void FlowerDrawing(CRoot& root) {
   // The stem is a line only, under the flower; the leaves are filled and outlined.
-  root.ChildAdd(Path({Smooth({0, -60}, {0, 60}), Smooth({-25, 200}, {10, 80}), Smooth({10, 420}, {20, 60})}, false,
-                     {{}, 0x2E7D32, 18}, L"Stem"));
+  root.ChildAdd(Stem());
   const Style leaf{0x66BB6A, 0x2E7D32, 5};
   root.ChildAdd(Path(Leaf({-22, 230}, {-260, 120}, 70), true, leaf, L"Leaf"));
   root.ChildAdd(Path(Leaf({0, 330}, {240, 250}, 60), true, leaf, L"Leaf"));
 
   auto flower = std::make_shared<CGroup>();
   flower->SetName(L"Flower");
-  const Style petal{0xE8508A, 0x9E1F55, 6};
-  for (int i = 0; i < 6; ++i) {
-    const double angle = -90 + i * 60.0;
-    flower->ChildAdd(Path(Ellipse(Polar(120, angle) + P{0, -130}, 115, 55, angle), true, petal, L"Petal"));
-  }
-  flower->ChildAdd(Path(Ellipse({0, -130}, 70, 70, 0), true, {0xF6C431, 0xB07A10, 6}, L"Centre"));
+  for (int i = 0; i < 6; ++i) flower->ChildAdd(Petal(i));
+  flower->ChildAdd(Centre());
   root.ChildAdd(std::shared_ptr<CNode>(flower));
 }
 
@@ -233,6 +249,104 @@ void PictureDrawing(CRoot& root) {
   root.ChildAdd(Path(crest, false, {{}, 0x33691E, 14}, L"Hill"));
 }
 
+// ---- The answer drawings: lines of several widths, caps, joins and colours with fills,
+// curves and straight sides, beside the flower's own shapes in pairs, for holding every
+// output of every mode to its bytes.
+
+Anchor Corner(P at) { return {at, at, at}; }
+
+std::vector<Anchor> Corners(const std::vector<P>& points) {
+  std::vector<Anchor> anchors;
+  for (const P p : points) anchors.push_back(Corner(p));
+  return anchors;
+}
+
+// Teeth of the given height whose tips sharpen from 90 to about 14 degrees.
+std::vector<Anchor> Zigzag(P start, double height) {
+  std::vector<P> points{start};
+  double x = start.x;
+  bool up = true;
+  for (const double step : {160.0, 120.0, 90.0, 70.0, 50.0, 35.0, 25.0, 20.0}) {
+    x += step / 2;
+    points.push_back({x, up ? start.y - height : start.y});
+    up = !up;
+  }
+  points.push_back({x + 120, points.back().y});
+  return Corners(points);
+}
+
+// A star of n points between radii outer and inner, its first point at degrees.
+std::vector<Anchor> Star(P centre, double outer, double inner, int n, double degrees) {
+  std::vector<P> points;
+  for (int i = 0; i < 2 * n; ++i) points.push_back(centre + Polar(i % 2 == 0 ? outer : inner, degrees + i * 180.0 / n));
+  return Corners(points);
+}
+
+// Humps of a sine wave along x, an anchor at each crest and trough.
+std::vector<Anchor> Wave(P start, double length, double amplitude, int humps) {
+  std::vector<Anchor> anchors;
+  const double step = length / (2 * humps);
+  for (int i = 0; i <= 2 * humps; ++i) {
+    const P at{start.x + i * step, start.y + (i % 2 == 0 ? 0 : (i % 4 == 1 ? -amplitude : amplitude))};
+    anchors.push_back(Smooth(at, {step / 3, 0}));
+  }
+  return anchors;
+}
+
+void LinesDrawing(CRoot& root) {
+  const struct {
+    std::int32_t cap, join;
+    float width;
+    std::uint32_t rgb;
+  } zigzags[] = {{0, 3, 6, 0x1565C0}, {1, 1, 18, 0xC62828}, {2, 0, 10, 0x00838F}, {0, 2, 0, 0x212121}};
+  for (std::size_t i = 0; i < std::size(zigzags); ++i) {
+    const auto& z = zigzags[i];
+    root.ChildAdd(Path(Zigzag({-440, -360 + 110.0 * static_cast<double>(i)}, 80), false, {{}, z.rgb, z.width, z.cap, z.join},
+                       L"Zigzag"));
+  }
+  root.ChildAdd(Path(Wave({-440, 80}, 880, 40, 3), false, {{}, 0x2E7D32, 2}, L"Wave"));
+  root.ChildAdd(Path(Wave({-440, 180}, 880, 50, 2), false, {{}, 0x4E342E, 25, 0, 2}, L"Wave"));
+  root.ChildAdd(Path(Star({-300, 350}, 120, 50, 5, -90), true, {{}, 0x6A1B9A, 12, 2, 0}, L"Star"));
+  root.ChildAdd(Path(Ellipse({0, 350}, 100, 100, 0), true, {{}, 0xEF6C00, 40}, L"Ring"));
+  root.ChildAdd(Path(RoundedRectangle(180, 260, 440, 440, 40), true, {{}, 0xAD1457, 4, 2, 3}, L"Frame"));
+}
+
+void MixedDrawing(CRoot& root) {
+  // Straight sides: a filled square under a filled star, outlined with miters and bevels.
+  root.ChildAdd(Path(Corners({{-420, -420}, {-120, -420}, {-120, -120}, {-420, -120}}), true,
+                     {0x90CAF9, 0x0D47A1, 8, 0, 3}, L"Square"));
+  root.ChildAdd(Path(Star({-220, -220}, 170, 70, 6, 15), true, {0xFFCC80, 0xE65100, 3, 1, 1}, L"Star"));
+  // Curves: an ellipse without a line, a blob with a thick line, two leaves of one colour
+  // from one point.
+  root.ChildAdd(Path(Ellipse({220, -280}, 190, 110, 20), true, {0xA5D6A7, {}, 5}, L"Ellipse"));
+  root.ChildAdd(Path(RoundedRectangle(60, -120, 400, 120, 80), true, {0xCE93D8, 0x4A148C, 30}, L"Blob"));
+  root.ChildAdd(Path(Leaf({-300, 300}, {-60, 130}, 60), true, {0x66BB6A, 0x1B5E20, 5}, L"Leaf"));
+  root.ChildAdd(Path(Leaf({-300, 300}, {-60, 430}, 60), true, {0x66BB6A, 0x1B5E20, 5}, L"Leaf"));
+  // A line alone across the fills.
+  root.ChildAdd(Path(Wave({-460, 10}, 920, 90, 2), false, {{}, 0x37474F, 10, 0, 2}, L"Wave"));
+  // A group turned by 30 degrees and scaled by 0.8: a triangle with a hairline and a ring.
+  auto group = std::make_shared<CGroup>();
+  group->SetName(L"Turned");
+  group->ChildAdd(Path(Corners({{0, 0}, {300, 0}, {150, 260}}), true, {0xFFF59D, 0x212121, 0, 0, 3}, L"Triangle"));
+  group->ChildAdd(Path(Ellipse({150, 100}, 60, 60, 0), true, {0xEF9A9A, 0xB71C1C, 12}, L"Ring"));
+  const float c = static_cast<float>(0.8 * std::cos(kPi / 6));
+  const float s = static_cast<float>(0.8 * std::sin(kPi / 6));
+  group->SetMatrix(CMatrix3x3({c, -s, 120, s, c, 180, 0, 0, 1}));
+  root.ChildAdd(std::shared_ptr<CNode>(group));
+}
+
+// The flower's own shapes in pairs: a second outline in a drawing changes how the first is
+// traced into the design.
+void StemAndPetalDrawing(CRoot& root) {
+  root.ChildAdd(Stem());
+  root.ChildAdd(Petal(0));
+}
+
+void CentreAndPetalDrawing(CRoot& root) {
+  root.ChildAdd(Petal(0));
+  root.ChildAdd(Centre());
+}
+
 // ---- The files
 
 // A fixed UUID per node, shaped as a random (version 4) one.
@@ -274,9 +388,17 @@ void Write(const std::filesystem::path& folder, const char* name, std::uint64_t 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) Fail("usage: make_examples <folder>");
-  const std::filesystem::path folder = argv[1];
+  const bool answers = argc == 3 && std::string(argv[1]) == "--answers";
+  if (argc != 2 && !answers) Fail("usage: make_examples [--answers] <folder>");
+  const std::filesystem::path folder = argv[argc - 1];
   if (!std::filesystem::is_directory(folder)) Fail("no folder " + folder.string());
+  if (answers) {
+    Write(folder, "lines.fyx", 4, LinesDrawing);
+    Write(folder, "mixed.fyx", 5, MixedDrawing);
+    Write(folder, "stem-and-petal.fyx", 6, StemAndPetalDrawing);
+    Write(folder, "centre-and-petal.fyx", 7, CentreAndPetalDrawing);
+    return 0;
+  }
   Write(folder, "flower.fyx", 1, FlowerDrawing);
   Write(folder, "lettering.fyx", 2, LetteringDrawing);
   Write(folder, "picture.fyx", 3, PictureDrawing, PicturePng());

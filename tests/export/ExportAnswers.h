@@ -17,13 +17,16 @@
 #include <vector>
 
 #include "document/DocumentFile.h"
+#include "document/IBitmap.h"
 #include "document/IDocument.h"
+#include "document/IProperties.h"
 #include "draw/PathBase.h"
 #include "draw/Root.h"
 #include "export/ExportTestDrawings.h"
 #include "export/common/IExport.h"
 #include "export/run/ExportModes.h"
 #include "export/run/ExportRun.h"
+#include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/StopRequest.h"
 
 namespace KyvSoftware::RorodIdev::ExportTesting {
@@ -279,6 +282,44 @@ inline std::vector<ExportAnswer> ExportAnswers(EExportMode mode, IDocument& docu
     }
   }
   return out;
+}
+
+// Every mode, in the order the answers of a drawing list them, with the name they go by.
+inline constexpr std::pair<EExportMode, const char*> kEveryMode[] = {
+    {EExportMode::EmbroideryFilled, "filled"},     {EExportMode::EmbroideryApplique, "applique"},
+    {EExportMode::EmbroideryOutlines, "outlines"}, {EExportMode::Picture, "picture"},
+    {EExportMode::QuiltingRobot, "quilting"},      {EExportMode::CuttingMachine, "cutting"}};
+
+// A drawing file's bytes opened into a document as File > Open does with params; nothing
+// when they do not load.
+inline std::unique_ptr<IDocument> OpenDrawing(const std::vector<std::uint8_t>& bytes, LoadLXFFParams params = {}) {
+  Archivers::MemStreamReadFromBuf<> stream(bytes.data(), bytes.size());
+  LoadLXFFResult loaded = LoadLXFF(stream, params);
+  if (loaded.error || !loaded.root || !loaded.documentSize) return nullptr;
+  std::unique_ptr<IDocument> document = MakeDocument();
+  if (loaded.picture.bitmap)
+    document->Bitmap()->SetBitmap(loaded.picture.bitmap, loaded.picture.bytes, loaded.picture.size);
+  document->Properties()->SetDocumentSize(*loaded.documentSize);
+  document->RootNode()->Set(std::move(loaded.root));
+  return document;
+}
+
+// The answers of a drawing held to their bytes open it with its lines as written: opening
+// a file gives every line a round cap and join, and these drawings keep the others so
+// that every stroke the exports can meet is held too.
+inline LoadLXFFParams AnswerDrawingParams() {
+  LoadLXFFParams params;
+  params.fixStyles = FixUnexpectedStylesNone;
+  return params;
+}
+
+// One line an output of the mode for the drawing named name: the name, the mode's name,
+// then the answer.
+inline std::string AnswerTable(const std::string& name, const char* modeName,
+                               const std::vector<ExportAnswer>& answers) {
+  std::ostringstream text;
+  for (const ExportAnswer& a : answers) text << name << " " << modeName << " " << a << "\n";
+  return text.str();
 }
 
 // One hash of every answer, for drawings whose outputs are too many to list.

@@ -48,7 +48,7 @@ void CQuickSatin_Impl::ClearTrace() {
   m_controlPoints.clear();
   m_controlKinds.clear();
   m_pending.clear();
-  m_firstAhead.reset();
+  m_aheadPieces.clear();
 }
 
 bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, const SizeI& size,

@@ -102,8 +102,8 @@ class CQuickSatin_Impl {
   // The pending pieces into one object appended to list.
   void CompletePendingMerges(ShapeListObjects::CShapeList& list);
   // With aheadOfList set, objects are made into a list of their own ahead of the list
-  // they will continue: the first is not snapped onto a last point, and AppendAhead later
-  // appends them to list as if they had been made there.
+  // they will continue, none snapped onto the last point before it; AppendAhead later
+  // appends them to list as if they had been made there, each snapped in turn.
   bool aheadOfList = false;
   void AppendAhead(ShapeListObjects::CShapeList& own, ShapeListObjects::CShapeList& list);
 
@@ -146,7 +146,7 @@ class CQuickSatin_Impl {
   std::vector<std::vector<PointI>> m_controlPoints;
   std::vector<std::vector<int>> m_controlKinds;
   std::deque<CanObjectData> m_pending;
-  optional<CanObjectData> m_firstAhead;  // the first object made ahead, as merged
+  std::vector<CanObjectData> m_aheadPieces;  // each object made ahead, as merged, unsnapped
 };
 
 }  // namespace KyvSoftware

@@ -300,14 +300,21 @@ void CQuickSatin_Impl::AddMergeObject(CShapeList& list, const PointI* points, co
   m_pending.push_back(std::move(piece));
 }
 
+namespace {
+
+// The last point of the list's last object, which the next object snaps onto; an empty
+// list, or an object without points, has none.
+optional<PointI> LastPointOf(const CShapeList& list) {
+  if (const auto last = list.back()) {
+    if (const PointI* p = last->GetLastPoint(nullptr)) return *p;
+  }
+  return {};
+}
+
+}  // namespace
+
 void CQuickSatin_Impl::CompletePendingMerges(CShapeList& list) {
   if (m_pending.empty()) return;
-  // The list's last object, to snap onto; an empty list has none.
-  optional<PointI> previous;
-  if (const auto last = list.back()) {
-    if (const PointI* p = last->GetLastPoint(nullptr)) previous = *p;
-  }
-
   std::vector<PointI> points;
   std::vector<int> kinds;
   for (const CanObjectData& piece : m_pending) {
@@ -328,34 +335,35 @@ void CQuickSatin_Impl::CompletePendingMerges(CShapeList& list) {
   const StitchType_t objectType = m_pending.front().type;
   m_pending.clear();
   if (points.size() < 2) return;
-  if (aheadOfList && list.empty()) {
-    CanObjectData first;
-    first.type = objectType;
-    first.points = points;
-    first.kinds = kinds;
-    m_firstAhead = std::move(first);
-  } else if (previous.has_value() && Maths::DistanceBetween2Points(points.front(), *previous) < kJoinDistance) {
+  if (aheadOfList) {
+    // Every object's snap waits for the list: a snapped start can move the last point the
+    // next one snaps onto (a double line ends where it starts).
+    m_aheadPieces.push_back({objectType, points, kinds});
+  } else if (const optional<PointI> previous = LastPointOf(list);
+             previous.has_value() && Maths::DistanceBetween2Points(points.front(), *previous) < kJoinDistance) {
     points.front() = *previous;
   }
   list.push_back(MakeObject(objectType, points, kinds));
 }
 
 void CQuickSatin_Impl::AppendAhead(CShapeList& own, CShapeList& list) {
-  auto entry = own.begin();
-  if (entry == own.end()) return;
-  optional<PointI> previous;
-  if (const auto last = list.back()) {
-    if (const PointI* p = last->GetLastPoint(nullptr)) previous = *p;
+  std::size_t i = 0;
+  for (auto entry = own.begin(); entry != own.end(); ++entry, ++i) {
+    // Made again only where the snap moves its start.
+    const optional<PointI> previous = LastPointOf(list);
+    if (i < m_aheadPieces.size() && previous.has_value()) {
+      CanObjectData& piece = m_aheadPieces[i];
+      if (piece.points.front() != *previous &&
+          Maths::DistanceBetween2Points(piece.points.front(), *previous) < kJoinDistance) {
+        piece.points.front() = *previous;
+        list.push_back(MakeObject(piece.type, piece.points, piece.kinds));
+        continue;
+      }
+    }
+    list.push_back(*entry);
   }
-  if (m_firstAhead && previous.has_value() && m_firstAhead->points.front() != *previous &&
-      Maths::DistanceBetween2Points(m_firstAhead->points.front(), *previous) < kJoinDistance) {
-    m_firstAhead->points.front() = *previous;
-    list.push_back(MakeObject(m_firstAhead->type, m_firstAhead->points, m_firstAhead->kinds));
-    ++entry;
-  }
-  for (; entry != own.end(); ++entry) list.push_back(*entry);
   own.clear();
-  m_firstAhead.reset();
+  m_aheadPieces.clear();
 }
 
 std::shared_ptr<ShapeListObjects::MyObject> CQuickSatin_Impl::MakeObject(StitchType_t objectType,

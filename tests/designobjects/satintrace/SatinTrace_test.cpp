@@ -514,54 +514,64 @@ TEST(SatinTrace, TracedInStepsOrAheadOfTheListTheObjectsAreTheSame) {
       tracer.SetBorderParams(4, 10, 1, 20);
     else if (mode == CQuickSatin::eQuadTrace)
       tracer.SetQuadTraceParams(20);
+    else if (mode == CQuickSatin::eDoubleTrace)
+      tracer.SetDoubleTraceParams(20);
     else
       tracer.SetSingleTraceParams(20);
   };
-  for (int mode : {CQuickSatin::eSingleTrace, CQuickSatin::eQuadTrace, CQuickSatin::eSatinBorder}) {
-    // Where the first object begins when nothing is near enough to snap onto.
-    CQuickSatin first;
-    setUp(first, mode);
-    CShapeList far;
-    far.push_back(std::make_shared<SColourStitch>(PointI{200, 200}));
-    ASSERT_TRUE(first.ProcessSilent(bitmap.bits.data(), bitmap.size, {18, 10}, &far, false, {2, 3}, {33, 3}));
-    ASSERT_GE(far.size(), 2u);
-    const PointI begin = *(*std::next(far.begin()))->object->GetFirstPoint(nullptr);
+  const PointI end{33, 3};
+  // From the bar's end, and from the stem beside the bar, where the trace first runs down
+  // the stem and back: a double line, which ends where it starts, so that its snapped
+  // start is what the next object snaps onto.
+  for (const PointI from : {PointI{2, 3}, PointI{18, 6}}) {
+    for (int mode : {CQuickSatin::eSingleTrace, CQuickSatin::eDoubleTrace, CQuickSatin::eQuadTrace,
+                     CQuickSatin::eSatinBorder}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " from " << from.x);
+      // Where the first object begins when nothing is near enough to snap onto.
+      CQuickSatin first;
+      setUp(first, mode);
+      CShapeList far;
+      far.push_back(std::make_shared<SColourStitch>(PointI{200, 200}));
+      ASSERT_TRUE(first.ProcessSilent(bitmap.bits.data(), bitmap.size, {18, 10}, &far, false, from, end));
+      ASSERT_GE(far.size(), 2u);
+      const PointI begin = *(*std::next(far.begin()))->object->GetFirstPoint(nullptr);
 
-    // The list ends far off, on the first point, or beside it, where the first object
-    // snaps onto it.
-    for (const PointI last : {PointI{200, 200}, begin, PointI{begin.x + 1, begin.y + 1}}) {
-      const auto start = [&] {
-        CShapeList list;
-        list.push_back(std::make_shared<SColourStitch>(last));
-        return list;
-      };
-      CShapeList whole = start();
-      CQuickSatin once;
-      setUp(once, mode);
-      ASSERT_TRUE(once.ProcessSilent(bitmap.bits.data(), bitmap.size, {18, 10}, &whole, false, {2, 3}, {33, 3}));
+      // The list ends far off, on the first point, or beside it, where the first object
+      // snaps onto it.
+      for (const PointI last : {PointI{200, 200}, begin, PointI{begin.x + 1, begin.y + 1}}) {
+        const auto start = [&] {
+          CShapeList list;
+          list.push_back(std::make_shared<SColourStitch>(last));
+          return list;
+        };
+        CShapeList whole = start();
+        CQuickSatin once;
+        setUp(once, mode);
+        ASSERT_TRUE(once.ProcessSilent(bitmap.bits.data(), bitmap.size, {18, 10}, &whole, false, from, end));
 
-      CShapeList stepped = start();
-      CQuickSatin steps;
-      setUp(steps, mode);
-      ASSERT_TRUE(steps.TraceSkeleton(bitmap.bits.data(), bitmap.size, {18, 10}));
-      ASSERT_TRUE(steps.CreateObjects(stepped, {2, 3}, {33, 3}));
-      EXPECT_FALSE(steps.CreateObjects(stepped, {2, 3}, {33, 3}));  // once per skeleton
+        CShapeList stepped = start();
+        CQuickSatin steps;
+        setUp(steps, mode);
+        ASSERT_TRUE(steps.TraceSkeleton(bitmap.bits.data(), bitmap.size, {18, 10}));
+        ASSERT_TRUE(steps.CreateObjects(stepped, from, end));
+        EXPECT_FALSE(steps.CreateObjects(stepped, from, end));  // once per skeleton
 
-      CShapeList ahead = start();
-      CQuickSatin early;
-      setUp(early, mode);
-      ASSERT_TRUE(early.TraceSkeleton(bitmap.bits.data(), bitmap.size, {18, 10}));
-      early.DeleteMaps();
-      ASSERT_TRUE(early.CreateObjectsAhead({2, 3}, {33, 3}));
-      early.AppendObjects(ahead);
+        CShapeList ahead = start();
+        CQuickSatin early;
+        setUp(early, mode);
+        ASSERT_TRUE(early.TraceSkeleton(bitmap.bits.data(), bitmap.size, {18, 10}));
+        early.DeleteMaps();
+        ASSERT_TRUE(early.CreateObjectsAhead(from, end));
+        early.AppendObjects(ahead);
 
-      const std::vector<TracedLine> expected = Traced(whole);
-      ASSERT_FALSE(expected.empty());
-      EXPECT_EQ(Traced(stepped), expected) << mode;
-      EXPECT_EQ(Traced(ahead), expected) << mode;
-      EXPECT_EQ(ahead.size(), whole.size());
-      if (last != PointI{200, 200}) {
-        EXPECT_EQ(expected.front().points.front(), last) << mode;
+        const std::vector<TracedLine> expected = Traced(whole);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(Traced(stepped), expected);
+        EXPECT_EQ(Traced(ahead), expected);
+        EXPECT_EQ(ahead.size(), whole.size());
+        if (last != PointI{200, 200}) {
+          EXPECT_EQ(expected.front().points.front(), last);
+        }
       }
     }
   }

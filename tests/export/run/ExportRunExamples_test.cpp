@@ -15,6 +15,7 @@
 #include "document/IDocument.h"
 #include "document/IProperties.h"
 #include "draw/NodeAlgorithms.h"
+#include "export/ExportAnswers.h"
 #include "export/ExportTestDrawings.h"
 #include "export/run/ExportRun.h"
 #include "export/run/RunTestSupport.h"
@@ -40,15 +41,7 @@ const ExportRun::ModeKeys kEmbroideryKeys = {{ExportKeys::kEmbroideryFabricMater
 // The example opened as the application's File > Open does.
 std::unique_ptr<IDocument> OpenExample(const std::string& name) {
   std::ifstream file(std::string(FYX_EXAMPLES_DIR) + "/" + name, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  Archivers::MemStreamReadFromBuf<> stream(bytes.data(), bytes.size());
-  LoadLXFFResult loaded = LoadLXFF(stream, LoadLXFFParams{});
-  if (loaded.error || !loaded.root || !loaded.documentSize) return nullptr;
-  std::unique_ptr<IDocument> document = MakeDocument();
-  if (loaded.picture.bitmap) document->Bitmap()->SetBitmap(loaded.picture.bitmap, loaded.picture.bytes, loaded.picture.size);
-  document->Properties()->SetDocumentSize(*loaded.documentSize);
-  document->RootNode()->Set(std::move(loaded.root));
-  return document;
+  return ExportTesting::OpenDrawing({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
 }
 
 TEST(ExportRunOfTheExamples, EachBecomesAPesFileWithItsColoursAndExtent) {
