@@ -8,6 +8,7 @@
 
 #include "stitchformats/BrotherCardData.h"
 #include "stitchformats/BrotherPEC.h"
+#include "stitchformats/Jef.h"
 #include "stitchformats/Stitches.h"
 
 namespace KyvSoftware {
@@ -24,12 +25,7 @@ constexpr std::uint8_t kEnd = 0x10;
 constexpr int kThreadType = 13;
 
 // Hoop codes and their sizes in tenths of a millimetre.
-struct Hoop {
-  int code;
-  int width;
-  int height;
-};
-constexpr Hoop kHoops[] = {{0, 1100, 1100}, {1, 500, 500}, {2, 1400, 2000}, {3, 1260, 1100}, {4, 2000, 2000}};
+constexpr JefHoop kHoops[] = {{0, 1100, 1100}, {1, 500, 500}, {2, 1400, 2000}, {3, 1260, 1100}, {4, 2000, 2000}};
 // The order in which a hoop is chosen to fit the design.
 constexpr int kFitOrder[] = {1, 3, 2, 4};
 // The hoops whose margins the header gives; the custom hoop counts as 140 x 200.
@@ -61,14 +57,27 @@ int ChooseHoop(ISaveInformation* options, int width, int height) {
   if (options && options->GetIntParameter("JEFSaveHoopID", chosen) && chosen >= 0 &&
       chosen < static_cast<int>(std::size(kHoops)))
     return chosen;
-  for (const int code : kFitOrder) {
-    const Hoop& hoop = kHoops[code];
-    if (hoop.width > width && hoop.height > height) return code;
-  }
-  return 0;
+  return JefFittingHoop(width, height).value_or(0);
 }
 
 }  // namespace
+
+namespace StitchFormats {
+
+std::span<const JefHoop> JefHoops() { return kHoops; }
+
+std::optional<int> JefFittingHoop(int width, int height) {
+  for (const int code : kFitOrder) {
+    const JefHoop& hoop = kHoops[code];
+    if (hoop.width > width && hoop.height > height) return code;
+  }
+  return std::nullopt;
+}
+
+// The fit order runs from the smallest hoop to the largest.
+const JefHoop& JefLargestHoop() { return kHoops[kFitOrder[std::size(kFitOrder) - 1]]; }
+
+}  // namespace StitchFormats
 
 int CStitches::JefSave(IArchiverRetriever& retriever, ISaveInformation* options) {
   const std::time_t now = std::time(nullptr);

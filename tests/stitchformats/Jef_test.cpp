@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "DesignBuilding.h"
 #include "FormatTestSupport.h"
 #include "StitchBuffers.h"
+#include "stitchformats/Jef.h"
 #include "stitchformats/SaveInformation.h"
 #include "stitchformats/StitchFormats.h"
 
@@ -113,6 +115,26 @@ TEST(Jef, Hoops) {
     const Bytes bytes = Jef(stitches, options.get());
     EXPECT_EQ(Le(bytes, 32), c.hoop);
   }
+}
+
+// The export tells the user when no hoop holds the design; it asks the writer's own rule.
+TEST(Jef, TheFittingHoopIsTheWritersChoiceAndNoneBeyondTheLargest) {
+  struct Case {
+    int width, height;
+    std::optional<int> hoop;
+  };
+  const Case cases[] = {{499, 499, 1},     {1259, 1099, 3},         {1399, 1999, 2},
+                        {1999, 1999, 4},   {2000, 100, std::nullopt}, {100, 2000, std::nullopt},
+                        {2390, 410, std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    EXPECT_EQ(JefFittingHoop(c.width, c.height), c.hoop);
+  }
+  EXPECT_EQ(JefLargestHoop().code, 4);
+  EXPECT_EQ(JefLargestHoop().width, 2000);
+  EXPECT_EQ(JefLargestHoop().height, 2000);
+  ASSERT_EQ(JefHoops().size(), 5u);
+  EXPECT_EQ(JefHoops()[0].width, 1100);
 }
 
 TEST(Jef, HoopsTooSmallHaveNoMargins) {

@@ -11,6 +11,7 @@
 #include "stitchformats/ClassicDesignConversion.h"
 #include "stitchformats/CompuXXX.h"
 #include "stitchformats/FormatTable.h"
+#include "stitchformats/Jef.h"
 #include "stitchformats/RelativeStitches.h"
 #include "stitchformats/StitchFormats.h"
 #include "stitchformats/zr3/ZR3ReadWrite.h"
@@ -182,6 +183,22 @@ std::string XXXMergedColoursWarning(const std::vector<StitchFormats::XXXMergedCo
   return text + ".";
 }
 
+// A JEF file names a hoop that holds the design or, for a design larger than them all,
+// the 110 x 110 mm hoop: the user is told so in figures. The sizes are those the writer
+// measures, the extremes of the steps from the centre.
+optional<std::string> JefHoopWarning(const IDesign& design) {
+  const CommonTypes::RectI extent = CRelativeStitches(design).GetRect();
+  const std::int64_t width = std::int64_t{extent.right} - extent.left;
+  const std::int64_t height = std::int64_t{extent.bottom} - extent.top;
+  if (width <= std::numeric_limits<int>::max() && height <= std::numeric_limits<int>::max() &&
+      StitchFormats::JefFittingHoop(static_cast<int>(width), static_cast<int>(height)))
+    return {};
+  const StitchFormats::JefHoop& largest = StitchFormats::JefLargestHoop();
+  return "The design is " + Millimetres(width) + " x " + Millimetres(height) +
+         " mm; no JEF hoop holds it (the largest is " + Millimetres(largest.width) + " x " +
+         Millimetres(largest.height) + " mm).";
+}
+
 }  // namespace
 
 bool RunEmbroideryExportProcessing(const std::vector<std::shared_ptr<IEmbSubDesign>>& in,
@@ -338,6 +355,9 @@ optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr
       if (format == kExportFormatXXX && warnings) {
         const auto merged = StitchFormats::XXXMergedColours(*classic);
         if (!merged.empty()) warnings->push_back(XXXMergedColoursWarning(merged));
+      }
+      if (format == kExportFormatJEF && warnings) {
+        if (const optional<std::string> warning = JefHoopWarning(*classic)) warnings->push_back(*warning);
       }
     }
   }

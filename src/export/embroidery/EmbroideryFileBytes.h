@@ -89,7 +89,8 @@ std::string CountForUser(std::size_t n);
 // write, a refused or empty write, or a machine format without a stitch that shows (a
 // design of colour changes and moves alone); failure is cleared on success. warnings,
 // when given, receives a sentence for each change the format made to the design on a
-// success (colours an XXX file sews with another needle's thread), and is cleared first.
+// success (colours an XXX file sews with another needle's thread, a JEF design larger than
+// every JEF hoop), and is cleared first.
 optional<IExport::FileBytesAndName> MakeEmbroideryFileBytesAndName(const Zr4::Zr4DesignData& data,
                                                                    std::int64_t format,
                                                                    const std::string& baseName,

@@ -10,6 +10,7 @@
 #include "export/applique/AppliqueCompanionFiles.h"
 #include "export/common/FillPathRule.h"
 #include "export/embroidery/EmbroideryFileBytes.h"
+#include "export/embroidery/FormatColourFit.h"
 #include "export/threadmapper/ExportThreadRange.h"
 #include "fundamentals/StopRequest.h"
 #include "graphics/ImageIO.h"
@@ -40,14 +41,24 @@ const char* const kNoStitches = "The drawing gave no stitches: it has no visible
 const char* const kNotProcessed = "The drawing has not been turned into embroidery yet.";
 
 // Past the colours the area search takes the embroidery sews some colours in the thread
-// of another.
-std::vector<std::string> ColourMergeWarnings(const std::vector<ExpressColourMerge>& merges) {
+// of another; a format that holds fewer still sews them in fewer again. Where the
+// design's colours are those of the one layer joined, one sentence says both.
+std::vector<std::string> ColourMergeWarnings(const std::vector<ExpressColourMerge>& merges,
+                                             const optional<MachineColourFit>& fit) {
+  const auto formatPart = [](const MachineColourFit& f) {
+    return f.format + " holds " + CountForUser(f.holds) + ", so they are sewn in " + CountForUser(f.sewn) + ".";
+  };
+  const bool oneSentence = fit && !fit->stops && merges.size() == 1 && merges.front().sewn == fit->colours;
   std::vector<std::string> warnings;
   for (const ExpressColourMerge& merge : merges) {
     const char* kind = merge.kind == kExpressLineLayer ? " line colours" : " fill colours";
-    warnings.push_back("The drawing has " + CountForUser(merge.colours) + kind + "; the embroidery sews them in " +
-                       CountForUser(merge.sewn) + ".");
+    const std::string sentence = "The drawing has " + CountForUser(merge.colours) + kind +
+                                 "; the embroidery sews them in " + CountForUser(merge.sewn);
+    warnings.push_back(oneSentence ? sentence + "; " + formatPart(*fit) : sentence + ".");
   }
+  if (fit && !oneSentence)
+    warnings.push_back("The design has " + CountForUser(fit->colours) +
+                       (fit->stops ? " colours, its stops among them; " : " colours; ") + formatPart(*fit));
   return warnings;
 }
 
@@ -243,7 +254,7 @@ bool CExportEmbroideryType::ProcessSteps() {
   RenderedPreview rendered = RenderPreview(*design);
   ThrowIfStopRequested();
   m_design = std::move(design);
-  m_processWarnings = ColourMergeWarnings(result.colourMerges);
+  m_processMerges = std::move(result.colourMerges);
   if (rendered.image) m_preview.Set(std::move(rendered.image), rendered.rect);
   return true;
 }
@@ -281,7 +292,7 @@ void CExportEmbroideryType::CreatePreviewImage(Zr4::IEmbSubDesign& design) {
 }
 
 std::vector<std::string> CExportEmbroideryType::LastWarnings() const {
-  std::vector<std::string> warnings = m_processWarnings;
+  std::vector<std::string> warnings = ColourMergeWarnings(m_processMerges, m_colourFit);
   warnings.insert(warnings.end(), m_warnings.begin(), m_warnings.end());
   return warnings;
 }
@@ -312,11 +323,20 @@ optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::GetAllFi
 
 optional<std::vector<IExport::FileBytesAndName>> CExportEmbroideryType::FileBytes(const std::string& baseName) {
   m_warnings.clear();
+  m_colourFit.reset();
   if (!m_design) return m_failure.NoValue(m_processFailure.empty() ? kNotProcessed : m_processFailure);
   const std::unique_ptr<Zr4::Zr4DesignData> data = ExportProcessingZr4Data(m_design.get());
   if (!data) return m_failure.NoValue(kNotProcessed);
-  optional<FileBytesAndName> main = CreateEmbroideryFileBytesAndName(*data, m_format, baseName);
-  if (!main) return {};
+  // A format that holds fewer colours than the design has gets the design joined further
+  // for its main file; the companion files, of formats without that limit, keep it whole.
+  const FittedDesign fitted = FitDesignToFormatColours(*m_design, *data, m_format);
+  if (fitted.design) m_colourFit = fitted.fit;
+  optional<FileBytesAndName> main =
+      CreateEmbroideryFileBytesAndName(fitted.design ? *fitted.data : *data, m_format, baseName);
+  if (!main) {
+    m_colourFit.reset();
+    return {};
+  }
   std::vector<FileBytesAndName> files;
   files.push_back(std::move(*main));
   if (m_kind == kExportEmbroideryApplique) AppendAppliqueCompanionFiles(*data, baseName, files);

@@ -15,6 +15,7 @@
 #include "export/common/ExportFailure.h"
 #include "export/common/IExport.h"
 #include "export/common/PreviewImageCache.h"
+#include "export/embroidery/FormatColourFit.h"
 #include "export/expressembroidery/Embroidery.h"
 #include "export/expressembroidery/ExpressEmbroidery.h"
 #include "fundamentals/CommonTypes.h"
@@ -56,7 +57,8 @@ class CExportEmbroideryType final : public IExport {
   optional<PreviewImage> GetPreviewImage(bool redBlueSwapped) override;
   std::string LastFailure() const override { return m_failure.Reason(); }
   // What the design and the main file's format changed of the drawing: colours the
-  // processed design joins, then those XXX merges.
+  // processed design joins and those the format's limit joined further, then those XXX
+  // merges and a JEF hoop too small.
   std::vector<std::string> LastWarnings() const override;
 
   // The options express embroidery gets for the drawing's box (x, y, width, height with
@@ -123,8 +125,9 @@ class CExportEmbroideryType final : public IExport {
   ExpressEmbroideryMaker m_makeEmbroidery;
   ExportFailure m_failure;
   std::string m_processFailure;  // why the last Process failed; a save reports it
-  std::vector<std::string> m_processWarnings;  // of the processed design
+  std::vector<ExpressColourMerge> m_processMerges;  // of the processed design
   std::vector<std::string> m_warnings;  // of the last main file made
+  optional<MachineColourFit> m_colourFit;  // of the last save, when it joined further
 };
 
 // The export objects of the three embroidery modes over a copy of the document's drawing,

@@ -1,13 +1,11 @@
 #include "export/expressembroidery/LayerColourFit.h"
 
-#include <cstring>
-#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
-#include "fundamentals/StopRequest.h"
+#include "export/expressembroidery/NearestColourJoin.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -19,62 +17,7 @@ struct Group {
   std::uint64_t pixels = 0;
   std::uint32_t colour = 0;  // the thread's, red in the low byte
   std::vector<std::uint32_t> members;
-  bool alive = true;
-  std::size_t nearest = 0;
-  std::uint64_t distance = std::numeric_limits<std::uint64_t>::max();
 };
-
-std::uint64_t Distance(std::uint32_t a, std::uint32_t b) {
-  std::uint64_t sum = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const std::int64_t d = std::int64_t((a >> shift) & 0xFFu) - std::int64_t((b >> shift) & 0xFFu);
-    sum += static_cast<std::uint64_t>(d * d);
-  }
-  return sum;
-}
-
-// The nearest other live group; the first of equally near ones.
-void FindNearest(std::vector<Group>& groups, std::size_t k) {
-  groups[k].distance = std::numeric_limits<std::uint64_t>::max();
-  for (std::size_t other = 0; other < groups.size(); ++other) {
-    if (other == k || !groups[other].alive) continue;
-    const std::uint64_t d = Distance(groups[k].colour, groups[other].colour);
-    if (d < groups[k].distance) {
-      groups[k].distance = d;
-      groups[k].nearest = other;
-    }
-  }
-}
-
-// Joins the two nearest groups until at most most remain. The group of fewer pixels is
-// sewn in the other's thread, so a survivor keeps its colour and only the groups that had
-// the joined one nearest look again.
-void JoinNearest(std::vector<Group>& groups, std::size_t most) {
-  std::size_t alive = groups.size();
-  if (alive <= most) return;
-  for (std::size_t k = 0; k < groups.size(); ++k) {
-    ThrowIfStopRequested();
-    FindNearest(groups, k);
-  }
-  while (alive > most) {
-    ThrowIfStopRequested();
-    std::size_t first = 0;
-    for (std::size_t k = 1; k < groups.size(); ++k)
-      if (groups[k].alive && (!groups[first].alive || groups[k].distance < groups[first].distance)) first = k;
-    const std::size_t second = groups[first].nearest;
-    const bool firstStays = groups[first].pixels > groups[second].pixels ||
-                            (groups[first].pixels == groups[second].pixels && first < second);
-    Group& kept = groups[firstStays ? first : second];
-    Group& joined = groups[firstStays ? second : first];
-    const std::size_t joinedAt = firstStays ? second : first;
-    kept.pixels += joined.pixels;
-    kept.members.insert(kept.members.end(), joined.members.begin(), joined.members.end());
-    joined.alive = false;
-    --alive;
-    for (std::size_t k = 0; k < groups.size(); ++k)
-      if (groups[k].alive && groups[k].nearest == joinedAt) FindNearest(groups, k);
-  }
-}
 
 }  // namespace
 
@@ -126,15 +69,17 @@ optional<ExpressColourMerge> FitLayerColours(std::span<std::uint32_t> indices, c
     group.pixels += pixels[value];
     if (pixels[value] > pixels[group.index]) group.index = value;
   }
-  JoinNearest(groups, room);
+  std::vector<WeightedColour> weighted;
+  weighted.reserve(groups.size());
+  for (const Group& group : groups) weighted.push_back({group.colour, group.pixels});
+  const std::vector<std::size_t> joined = JoinNearestColours(weighted, room);
 
   std::vector<std::uint32_t> sewnAs(last + 1);
   for (std::uint32_t value = 0; value <= last; ++value) sewnAs[value] = value;
   std::size_t sewn = 0;
-  for (const Group& group : groups) {
-    if (!group.alive) continue;
-    ++sewn;
-    for (const std::uint32_t member : group.members) sewnAs[member] = group.index;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    sewn += joined[g] == g;
+    for (const std::uint32_t member : groups[g].members) sewnAs[member] = groups[joined[g]].index;
   }
   for (std::uint32_t& value : indices)
     if (value <= last) value = sewnAs[value];

@@ -610,3 +610,42 @@ TEST(MakeEmbroideryFileBytesAndName, ApplicationStopsGoToPesAsColourChangesToThe
 }
 
 }  // namespace embroidery_file_bytes_test
+
+namespace embroidery_file_bytes_test {
+
+// Beyond the largest JEF hoop the file is written as before, naming the 110 x 110 mm hoop
+// (code 0), and the user is told in figures, as PES tells its sizes.
+TEST(MakeEmbroideryFileBytesAndName, AJefDesignLargerThanEveryHoopIsWrittenAndWarnedOfInFigures) {
+  struct Case {
+    int width, height;  // tenths of a millimetre
+    int hoop;           // the code the file names
+    const char* warning;
+  };
+  const Case cases[] = {
+      {2390, 410, 0, "The design is 239 x 41 mm; no JEF hoop holds it (the largest is 200 x 200 mm)."},
+      {1500, 2005, 0, "The design is 150 x 200.5 mm; no JEF hoop holds it (the largest is 200 x 200 mm)."},
+      {1999, 1999, 4, ""},
+      {1200, 400, 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    CEmbSubDesign design;
+    design.AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"), PointI{0, 0});
+    for (int x = 100; x < c.width; x += 100) design.AddStitch(CEmbStitch(PointI{x, 0}, EmbStitchType::Normal));
+    for (int y = 0; y < c.height; y += 100) design.AddStitch(CEmbStitch(PointI{c.width, y}, EmbStitchType::Normal));
+    design.AddStitch(CEmbStitch(PointI{c.width, c.height}, EmbStitchType::Normal));
+    const auto data = DataOf(design);
+    std::string failure;
+    std::vector<std::string> warnings{"a warning of an earlier save"};
+    const auto file = MakeEmbroideryFileBytesAndName(*data, kExportFormatJEF, "rose", failure, &warnings);
+    ASSERT_TRUE(file.has_value()) << failure;
+    ASSERT_GE(file->bytes.size(), 36u);
+    EXPECT_EQ(file->bytes[32] | file->bytes[33] << 8 | file->bytes[34] << 16 | file->bytes[35] << 24, c.hoop);
+    EXPECT_EQ(warnings, *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+    // The other formats hold such sizes without a word.
+    EXPECT_TRUE(MakeEmbroideryFileBytesAndName(*data, kExportFormatDST, "rose", failure, &warnings).has_value());
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+  }
+}
+
+}  // namespace embroidery_file_bytes_test

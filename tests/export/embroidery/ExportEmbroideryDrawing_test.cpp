@@ -265,4 +265,56 @@ TEST(EmbroideryExportOfManyColours, IsStitchedInTheThreadsTheSearchTakesAndSaysS
   }
 }
 
+// PES holds 250 colours, fewer than the 254 the area search takes: a PES save joins the
+// threads further where it was refused, and says both figures; within 250 it is as it was.
+TEST(EmbroideryExportOfManyColours, APesSaveSewsThemInTheColoursPesHolds) {
+  std::vector<Color> chartColours;
+  std::set<std::uint32_t> seen;
+  for (const S& row : Make_robison_anton_rayon_40())
+    if (!row.colourUnknown && seen.insert(row.colour).second && chartColours.size() < 300)
+      chartColours.push_back(0xFF000000u | (row.colour & 0xFFu) << 16 | (row.colour & 0xFF00u) |
+                             (row.colour >> 16 & 0xFFu));
+  ASSERT_EQ(chartColours.size(), 300u);
+
+  struct Case {
+    const char* what;
+    int squares;
+    bool chart;  // of the chart's own colours, else of colours of their own
+    const char* range;
+    const char* warning;  // none when empty
+    std::size_t colours;  // of the PES file
+  };
+  const Case cases[] = {
+      {"300 of the chart", 300, true, "ra-rayon-40",
+       "The drawing has 300 fill colours; the embroidery sews them in 254; PES holds 250, so they are sewn in 250.",
+       250},
+      {"2,000 of their own", 2000, false, "ra-rayon-40",
+       "The drawing has 2,000 fill colours; the embroidery sews them in 253; PES holds 250, so they are sewn in 250.",
+       250},
+      {"250 of the chart", 250, true, "ra-rayon-40", "", 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<IDocument> document = ExportTesting::SquaresOfColours(c.squares);
+    if (c.chart) {
+      int k = 0;
+      for (const auto& node : document->RootNode()->Get()->GetKids())
+        dynamic_cast<CPathBase&>(*node).GetFill().m_colour = chartColours[static_cast<std::size_t>(k++)];
+    }
+    const std::unique_ptr<IExport> exporter = MakeExportEmbroideryFilled(*document, c.range);
+    exporter->SetParameter(ExportKeys::kOutlineCreationMethod, Int(0));
+    ASSERT_TRUE(exporter->Process()) << exporter->LastFailure();
+    exporter->SetParameter(ExportKeys::kExportFormat, Int(kExportFormatPES));
+    const auto files = exporter->GetAllFileBytes("rose");
+    ASSERT_TRUE(files.has_value()) << exporter->LastFailure();
+    EXPECT_EQ(exporter->LastWarnings(),
+              *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+    Archivers::MemStreamReadFromBuf<> stream(files->front().bytes.data(), files->front().bytes.size());
+    CSimpleDesign back;
+    StitchFormats::DesignInfo info;
+    ASSERT_EQ(StitchFormats::Load(back, stream, 1, StitchFormats::kFormatPES, {}, info), StitchFormats::kStatusOk);
+    EXPECT_EQ(back.GetColourCount(), c.colours);
+  }
+}
+
 }  // namespace export_embroidery_drawing_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,10 @@
 #include "export/ExportTestDrawings.h"
 #include "export/run/ExportRun.h"
 #include "export/run/RunTestSupport.h"
+#include "fundamentals/ArchiverStreams.h"
 #include "graphics/ImageIO.h"
+#include "stitchformats/SimpleDesign.h"
+#include "stitchformats/StitchFormats.h"
 #include "zr4/emb/EmbIO.h"
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/EmbThread.h"
@@ -486,6 +490,120 @@ TEST(ExportEmbroideryFiles, TheColoursTheDesignJoinsAreWarnedOfWithEverySaveOfIt
   ASSERT_TRUE(exporter.Process());
   ASSERT_TRUE(exporter.GetAllFileBytes("rose").has_value());
   EXPECT_EQ(exporter.LastWarnings(), std::vector<std::string>{});
+}
+
+namespace {
+
+// 250 threads far apart in blocks of 10 stitches on a grid 16 wide, then four threads
+// each one step from one of them, in blocks of 5: 254 colours, within PES's hoop.
+std::unique_ptr<CEmbSubDesign> TwoHundredFiftyFourThreads() {
+  auto design = std::make_unique<CEmbSubDesign>();
+  const auto block = [&design](int cell, std::uint32_t rgb, const std::string& code, int stitches) {
+    const int x = 200 * (cell % 16), y = 200 * (cell / 16);
+    design->AddColourStitch(Zr4::MakeEmbThread(static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(rgb >> 8),
+                                               static_cast<std::uint8_t>(rgb >> 16), 40, Zr4::kMaterialRayon, "m",
+                                               code, code),
+                            PointI{x, y});
+    for (int i = 1; i <= stitches; ++i)
+      design->AddStitch(CEmbStitch(PointI{x + 10 * i, y + (i % 2) * 30}, EmbStitchType::Normal));
+  };
+  const auto spread = [](int k) {
+    const auto u = static_cast<std::uint32_t>(k);
+    return (u % 7) * 40u | ((u / 7) % 7) * 40u << 8 | (u / 49) * 40u << 16;
+  };
+  for (int k = 0; k < 250; ++k) block(k, spread(k), std::to_string(k), 10);
+  for (int j = 0; j < 4; ++j) block(250 + j, spread(60 * j) + 1, "twin" + std::to_string(j), 5);
+  return design;
+}
+
+}  // namespace
+
+// PES holds 250 colours: a design of more is joined further by the rule of the layer fit,
+// where it was refused, and the warning gives both figures.
+TEST(ExportEmbroideryFiles, APesSaveJoinsTheColoursBeyondWhatItHoldsAndSaysBothFigures) {
+  struct Case {
+    const char* what;
+    std::vector<ExpressColourMerge> merges;
+    std::int64_t format;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<ExpressColourMerge> oneLayer{{kExpressAreaLayer, 2000, 254}};
+  const std::vector<ExpressColourMerge> twoLayers{{kExpressAreaLayer, 1200, 200}, {kExpressLineLayer, 300, 54}};
+  const Case cases[] = {
+      {"one layer's colours", oneLayer, kExportFormatPES,
+       {"The drawing has 2,000 fill colours; the embroidery sews them in 254; PES holds 250, so they are sewn in "
+        "250."}},
+      {"one layer's, as DST", oneLayer, kExportFormatDST,
+       {"The drawing has 2,000 fill colours; the embroidery sews them in 254."}},
+      {"two layers' colours", twoLayers, kExportFormatPES,
+       {"The drawing has 1,200 fill colours; the embroidery sews them in 200.",
+        "The drawing has 300 line colours; the embroidery sews them in 54.",
+        "The design has 254 colours; PES holds 250, so they are sewn in 250."}},
+      {"colours of the drawing's own", {}, kExportFormatPES,
+       {"The design has 254 colours; PES holds 250, so they are sewn in 250."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ExpressEmbroideryMaker maker = [&c](const CNode&, const ExpressEmbroideryParams&) {
+      ExpressEmbroideryResult result = ResultOf(TwoHundredFiftyFourThreads());
+      result.colourMerges = c.merges;
+      return result;
+    };
+    CExportEmbroideryType exporter(SmallDrawing(), "", kExportEmbroideryFilled, maker);
+    ASSERT_TRUE(exporter.Process()) << exporter.LastFailure();
+    ASSERT_EQ(exporter.Design()->GetColourCount(), 254u);
+    exporter.SetParameter("ExportFormat", Int(kExportFormatZr4));
+    const auto before = exporter.GetAllFileBytes("rose");
+    ASSERT_TRUE(before.has_value());
+
+    exporter.SetParameter("ExportFormat", Int(c.format));
+    const auto files = exporter.GetAllFileBytes("rose");
+    ASSERT_TRUE(files.has_value()) << exporter.LastFailure();
+    EXPECT_EQ(exporter.LastWarnings(), c.warnings);
+    if (c.format == kExportFormatPES) {
+      Archivers::MemStreamReadFromBuf<> stream(files->front().bytes.data(), files->front().bytes.size());
+      CSimpleDesign back;
+      StitchFormats::DesignInfo info;
+      ASSERT_EQ(StitchFormats::Load(back, stream, 1, StitchFormats::kFormatPES, {}, info), StitchFormats::kStatusOk);
+      EXPECT_EQ(back.GetColourCount(), 250u);
+    }
+    // The design stays whole for every other save.
+    EXPECT_EQ(exporter.Design()->GetColourCount(), 254u);
+    exporter.SetParameter("ExportFormat", Int(kExportFormatZr4));
+    const auto after = exporter.GetAllFileBytes("rose");
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->front().bytes, before->front().bytes);
+    EXPECT_EQ(exporter.LastWarnings().size(), c.merges.size());
+  }
+}
+
+// A JEF design larger than every JEF hoop is written naming the 110 x 110 mm hoop; the
+// save says so in figures, as the XXX save names its merged colours.
+TEST(ExportEmbroideryFiles, AJefDesignBeyondEveryHoopIsWarnedOfAfterTheSave) {
+  const ExpressEmbroideryMaker maker = [](const CNode&, const ExpressEmbroideryParams&) {
+    auto design = std::make_unique<CEmbSubDesign>();
+    design->AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::kMaterialRayon, "m", "r", "Red"), PointI{0, 0});
+    for (int i = 1; i <= 24; ++i)
+      design->AddStitch(CEmbStitch(PointI{std::min(100 * i, 2390), (i % 2) * 410}, EmbStitchType::Normal));
+    return ResultOf(std::move(design));
+  };
+  const std::unique_ptr<IDocument> document = MakeDocument();
+  ExportRun run;
+  const auto make = [&maker](IDocument&, const std::string&) -> std::unique_ptr<IExport> {
+    return std::make_unique<CExportEmbroideryType>(SmallDrawing(), "", kExportEmbroideryFilled, maker);
+  };
+  ASSERT_TRUE(run.Start(make, *document, "", {}).Succeeded());
+  RunTesting::ScratchFolder folder;
+  ExportSaveValues values;
+  values.format = kExportFormatJEF;
+  const ExportRunResult jef = run.Save(folder / "rose.jef", values, {});
+  ASSERT_TRUE(jef.Succeeded()) << jef.message;
+  EXPECT_EQ(jef.warnings, std::vector<std::string>{"The design is 239 x 41 mm; no JEF hoop holds it (the largest is "
+                                                   "200 x 200 mm)."});
+  values.format = kExportFormatDST;
+  const ExportRunResult dst = run.Save(folder / "rose.dst", values, {});
+  ASSERT_TRUE(dst.Succeeded()) << dst.message;
+  EXPECT_EQ(dst.warnings, std::vector<std::string>{});
 }
 
 TEST(ExportEmbroideryProcess, TheDesignIsCleanedUpAfterExpressEmbroidery) {
