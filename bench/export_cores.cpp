@@ -2,15 +2,19 @@
 // with its lines shown: every output of the cutting machine and quilting modes, held to
 // the bytes first made on one core, made on one core and on as many as the process may
 // use, which must give the same; the realistic preview of the filled run and the picture
-// mode timed. The tests hold the same at sizes they
-// can afford (tests/export/run/ExportCores_test.cpp).
+// mode timed; each mode's run of the grid of 1,000 on one core and on four, side by side
+// (ExportModeFourCoresAgainstOne, for a process given four cores or more). The tests hold
+// the same outputs at sizes they can afford (tests/export/run/ExportCores_test.cpp).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "document/IDocument.h"
 #include "export/ExportAnswers.h"
 #include "export/ExportTestDrawings.h"
 #include "export/run/ExportRun.h"
@@ -113,8 +117,91 @@ void ExportPictureOfGrid(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// One mode's run of the grid of 1,000 as bench_export runs it, timed with the process's
+// pool of one thread and of four: the figure is what four cores give against one. The
+// run counts only when it made what the mode makes (stitches, a quilting file, a preview
+// and cutting files).
+struct ModeCase {
+  const char* name;
+  EExportMode mode;
+  bool lines;
+  bool cutterHiddenLines;
+  int cutterObjectType;
+};
+
+constexpr ModeCase kModeCases[] = {
+    {"filled", EExportMode::EmbroideryFilled, false, true, 2},
+    {"applique", EExportMode::EmbroideryApplique, false, true, 2},
+    {"filled with lines", EExportMode::EmbroideryFilled, true, true, 2},
+    {"applique with lines", EExportMode::EmbroideryApplique, true, true, 2},
+    {"outlines (lines)", EExportMode::EmbroideryOutlines, true, true, 2},
+    {"quilting (lines)", EExportMode::QuiltingRobot, true, true, 2},
+    {"cutting, the tab's default", EExportMode::CuttingMachine, true, true, 2},
+    {"cutting, what shows, object type 0", EExportMode::CuttingMachine, true, false, 0},
+};
+
+std::size_t FileBytesOf(IExport& object, std::int64_t format) {
+  object.SetParameter(ExportKeys::kExportFormat, ExportTesting::Int(format));
+  const auto files = object.GetAllFileBytes("bench");
+  return files && !files->empty() ? files->front().bytes.size() : 0;
+}
+
+// The run's wall time in milliseconds; negative when it made nothing.
+double TimedModeRun(const ModeCase& c, IDocument& document) {
+  const ExportRun::ModeKeys keys =
+      ExportTesting::TabModeKeys(c.mode, false, c.cutterHiddenLines, c.cutterObjectType);
+  const auto start = std::chrono::steady_clock::now();
+  ExportRun run;
+  const bool done = run.Start(c.mode, document, "", keys).Succeeded() && run.Export() != nullptr;
+  bool made = done;
+  if (done && c.mode == EExportMode::CuttingMachine) {
+    // As the tab's user works with it: the preview, then a save of each cutter format.
+    const auto preview = run.Export()->GetPreviewImage(false);
+    made = preview && preview->image && preview->image->GetSize().width > 1;
+    for (const std::int64_t format : {kExportFormatSVGCut, kExportFormatDXF, kExportFormatFCM})
+      if (FileBytesOf(*run.Export(), format) == 0 && format != kExportFormatFCM) made = false;
+  }
+  const auto end = std::chrono::steady_clock::now();
+  if (made && c.mode == EExportMode::QuiltingRobot) made = FileBytesOf(*run.Export(), kExportFormat7KT) > 0;
+  if (made && c.mode != EExportMode::QuiltingRobot && c.mode != EExportMode::CuttingMachine)
+    made = FileBytesOf(*run.Export(), kExportFormatDST) > 512;
+  if (!made) return -1;
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+void ExportModeFourCoresAgainstOne(benchmark::State& state) {
+  const ModeCase& c = kModeCases[state.range(0)];
+  state.SetLabel(c.name);
+  if (WorkPool::CoresAvailable() < 4) {
+    state.SkipWithError("needs four cores (taskset -c a-d)");
+    return;
+  }
+  const auto document = ExportTesting::GridOfFilledShapes(1000);
+  if (c.lines) ExportTesting::ShowLines(*document);
+  std::vector<double> one, four;
+  for (auto _ : state) {
+    for (const unsigned threads : {1u, 4u}) {
+      const SharedThreadsScope pool(threads);
+      const double ms = TimedModeRun(c, *document);
+      if (ms < 0) {
+        state.SkipWithError("the run made nothing");
+        return;
+      }
+      (threads == 1 ? one : four).push_back(ms);
+    }
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["one_core_ms"] = median(one);
+  state.counters["four_cores_ms"] = median(four);
+  state.counters["four_against_one"] = median(one) > 0 ? median(four) / median(one) : 0;
+}
+
 }  // namespace
 
+BENCHMARK(ExportModeFourCoresAgainstOne)->DenseRange(0, 7)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportLinesAnswersOnCores)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ExportPreviewOfGrid)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportPictureOfGrid)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "draw/Node.h"
 #include "draw/NodeIterator.h"
@@ -314,3 +315,267 @@ BENCHMARK_CAPTURE(RowOfCircles, NonZero, false)->Arg(360)->Arg(1000)->Unit(bench
 BENCHMARK_CAPTURE(RowOfCircles, EvenOdd, true)->Arg(360)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RowOfSquares, NonZero, false)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RowOfSquares, EvenOdd, true)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Copies by use and style sheets of many rules: what a file of them costs to read, or to
+// refuse. A case that should be refused fails unless it is, in words; one that should be
+// read fails unless it is, with every copy made and every element in its rule's colour.
+// The copies: levels of groups of uses, two or ten a level, to just under the bound of
+// copied elements and past it; a cycle of groups each using the next two; a group of
+// squares used as often as the bound lets; a long path used many times, made once or, in
+// colours of its own, made anew each time. The sheets: class rules over squares of one
+// class each, rules of the element's type that all match, and class attributes of many
+// words.
+namespace {
+
+std::string Doc(const std::string& body)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "viewBox=\"0 0 1000 1000\">" +
+           body + "</svg>";
+}
+
+// A square drawn, then used through levels of groups in defs, fan uses a level: fan^levels
+// copies of it.
+std::string UseLevels(int levels, int fan)
+{
+    std::string body = "<rect id=\"l0\" width=\"1\" height=\"1\"/><defs>";
+    for (int level = 1; level <= levels; ++level) {
+        body += "<g id=\"l" + std::to_string(level) + "\">";
+        for (int i = 0; i < fan; ++i)
+            body += "<use href=\"#l" + std::to_string(level - 1) + "\" x=\"" + std::to_string(i) + "\"/>";
+        body += "</g>";
+    }
+    return Doc(body + "</defs><use href=\"#l" + std::to_string(levels) + "\"/>");
+}
+
+// A cycle of groups, each using the next two, with a square in the first.
+std::string UseCycle(int groups)
+{
+    std::string body;
+    for (int i = 0; i < groups; ++i) {
+        body += "<g id=\"c" + std::to_string(i) + "\">";
+        if (i == 0)
+            body += "<rect width=\"1\" height=\"1\"/>";
+        body += "<use href=\"#c" + std::to_string((i + 1) % groups) + "\" x=\"1\"/><use href=\"#c" +
+                std::to_string((i + 2) % groups) + "\" y=\"1\"/></g>";
+    }
+    return Doc(body);
+}
+
+// A group of squares in defs, used again and again: squares x uses copies.
+std::string UsedGroupOfSquares(int squares, int uses)
+{
+    std::string body = "<defs><g id=\"g\">";
+    for (int i = 0; i < squares; ++i)
+        body += "<rect x=\"" + std::to_string(i % 100) + "\" y=\"" + std::to_string(i / 100) + "\" width=\"1\" height=\"1\"/>";
+    body += "</g></defs>";
+    for (int i = 0; i < uses; ++i)
+        body += "<use href=\"#g\" x=\"" + std::to_string(i % 10) + "\"/>";
+    return Doc(body);
+}
+
+// A path of steps steps in defs, used uses times, each use in a colour of its own when
+// coloured, so that each copy is made anew.
+std::string UsedPathOfSteps(int steps, int uses, bool coloured)
+{
+    std::string d = "M0 0";
+    for (int i = 0; i < steps; ++i)
+        d += i % 2 == 0 ? "l1 0" : "l0 1";
+    std::string body = "<defs><path id=\"p\" fill=\"none\" stroke=\"#000000\" d=\"" + d + "\"/></defs>";
+    for (int i = 0; i < uses; ++i) {
+        body += "<use href=\"#p\" x=\"" + std::to_string(i) + "\"";
+        if (coloured)
+            body += " stroke=\"#" + std::string(i % 2 == 0 ? "ff" : "00") + "00" + (i % 4 < 2 ? "ff" : "00") + "\" "
+                    "stroke-width=\"" + std::to_string(1 + i) + "\"";
+        body += "/>";
+    }
+    return Doc(body);
+}
+
+// rules class rules over elements squares, each square of one class.
+std::string ClassSheet(int rules, int elements)
+{
+    std::string body = "<style>";
+    for (int i = 0; i < rules; ++i) {
+        const std::uint32_t rgb = (std::uint32_t(i + 1) * 2654435761u) & 0xFFFFFFu;
+        std::string colour;
+        for (int shift = 20; shift >= 0; shift -= 4)
+            colour += "0123456789abcdef"[(rgb >> shift) & 15];
+        body += ".st" + std::to_string(i) + "{fill:#" + colour + "}";
+    }
+    body += "</style>";
+    for (int i = 0; i < elements; ++i)
+        body += "<rect class=\"st" + std::to_string(i % rules) + "\" x=\"" + std::to_string(i % 1000) + "\" y=\"" +
+                std::to_string(i / 1000) + "\" width=\"1\" height=\"1\"/>";
+    return Doc(body);
+}
+
+// rules class rules over elements squares whose class holds words class words each, the
+// last of them a rule's.
+std::string ManyClassWords(int rules, int elements, int words)
+{
+    std::string body = "<style>";
+    for (int i = 0; i < rules; ++i)
+        body += ".st" + std::to_string(i) + "{fill:#00ff00}";
+    body += "</style>";
+    std::string classes;
+    for (int w = 0; w + 1 < words; ++w)
+        classes += "w" + std::to_string(w) + " ";
+    for (int i = 0; i < elements; ++i)
+        body += "<rect class=\"" + classes + "st" + std::to_string(i % rules) + "\" x=\"" + std::to_string(i) +
+                "\" width=\"1\" height=\"1\"/>";
+    return Doc(body);
+}
+
+// rules rules of the type rect over elements squares: every rule matches every square.
+std::string TypeSheet(int rules, int elements)
+{
+    std::string body = "<style>";
+    for (int i = 0; i < rules; ++i)
+        body += "rect{fill:#" + std::string(i % 2 == 0 ? "00ff00" : "0000ff") + "}";
+    body += "</style>";
+    for (int i = 0; i < elements; ++i)
+        body += "<rect x=\"" + std::to_string(i % 1000) + "\" y=\"" + std::to_string(i / 1000) + "\" width=\"1\" height=\"1\"/>";
+    return Doc(body);
+}
+
+// Reads the file once: the paths made and what was passed over or refused.
+struct Outcome {
+    std::size_t paths = 0;
+    std::string failure;
+    std::vector<std::string> skipped;
+};
+Outcome ReadOnce(const std::string& text)
+{
+    Outcome outcome;
+    std::unique_ptr<Xml::IXmlReader> xml;
+    if (Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()) != Xml::kXmlOk)
+        return outcome;
+    CSVGReader reader;
+    const std::unique_ptr<CNode> node = reader.ReadDocument(*xml, CurveType_Bezier, true);
+    if (node)
+        for (const CNode& n : NodeRangeC(*node))
+            outcome.paths += n.IsPathNode() ? 1 : 0;
+    outcome.failure = reader.failure;
+    outcome.skipped = reader.skippedValues;
+    return outcome;
+}
+
+// Timed: the reading; checked once: paths made, or the refusal when refused is set.
+void ReadOrRefuse(benchmark::State& state, const std::string& text, std::size_t paths, bool refused)
+{
+    for (auto _ : state) {
+        CSVGReader reader;
+        std::unique_ptr<Xml::IXmlReader> xml;
+        if (Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()) != Xml::kXmlOk) {
+            state.SkipWithError("not read");
+            return;
+        }
+        benchmark::DoNotOptimize(reader.ReadDocument(*xml, CurveType_Bezier, true).get());
+    }
+    const Outcome outcome = ReadOnce(text);
+    if (refused && outcome.failure != "The drawing's copies of its parts are more than an import makes.")
+        state.SkipWithError(("not refused as copies: " + outcome.failure).c_str());
+    if (!refused && outcome.paths != paths)
+        state.SkipWithError(("paths " + std::to_string(outcome.paths)).c_str());
+    state.counters["paths"] = double(outcome.paths);
+    state.counters["named"] = double(outcome.skipped.size());
+    state.counters["KB"] = double(text.size()) / 1000;
+}
+
+void UsedTenALevel(benchmark::State& state)
+{
+    const int levels = int(state.range(0));
+    std::size_t copies = 1;
+    for (int i = 0; i < levels; ++i)
+        copies *= 10;
+    ReadOrRefuse(state, UseLevels(levels, 10), copies + 1, levels >= 6);
+}
+void UsedTwiceALevel(benchmark::State& state)
+{
+    const int levels = int(state.range(0));
+    ReadOrRefuse(state, UseLevels(levels, 2), (std::size_t{1} << levels) + 1, levels >= 17);
+}
+void UsedInACycle(benchmark::State& state) { ReadOrRefuse(state, UseCycle(int(state.range(0))), 0, true); }
+void UsedGroupOfSquaresAgain(benchmark::State& state)
+{
+    const int squares = int(state.range(0)), uses = int(state.range(1));
+    ReadOrRefuse(state, UsedGroupOfSquares(squares, uses), std::size_t(squares) * std::size_t(uses), false);
+}
+void UsedPathOfManySteps(benchmark::State& state)
+{
+    ReadOrRefuse(state, UsedPathOfSteps(int(state.range(0)), int(state.range(1)), state.range(2) != 0),
+                 std::size_t(state.range(1)), false);
+}
+
+// Timed: the reading; checked once: every square made, in its rule's colour, nothing named.
+void ReadSheet(benchmark::State& state, const std::string& text, int elements, Color first)
+{
+    for (auto _ : state) {
+        CSVGReader reader;
+        std::unique_ptr<Xml::IXmlReader> xml;
+        if (Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()) != Xml::kXmlOk) {
+            state.SkipWithError("not read");
+            return;
+        }
+        benchmark::DoNotOptimize(reader.ReadDocument(*xml, CurveType_Bezier, true).get());
+    }
+    std::unique_ptr<Xml::IXmlReader> xml;
+    Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size());
+    CSVGReader reader;
+    const std::unique_ptr<CNode> node = reader.ReadDocument(*xml, CurveType_Bezier, true);
+    std::size_t paths = 0;
+    Color colour = 0;
+    if (node)
+        for (const CNode& n : NodeRangeC(*node))
+            if (n.IsPathNode()) {
+                if (paths++ == 0)
+                    colour = dynamic_cast<const CPathBase&>(n).GetFill().m_colour;
+            }
+    if (paths != std::size_t(elements) || colour != first || !reader.skippedValues.empty())
+        state.SkipWithError(("paths " + std::to_string(paths) + ", named " +
+                             std::to_string(reader.skippedValues.size()))
+                                .c_str());
+    state.counters["paths"] = double(paths);
+    state.counters["KB"] = double(text.size()) / 1000;
+}
+
+void ClassRules(benchmark::State& state)
+{
+    const int rules = int(state.range(0)), elements = int(state.range(1));
+    ReadSheet(state, ClassSheet(rules, elements), elements, 0xFF3779B1u);
+}
+// Past the matching's bound: read, the rest unmatched and named.
+void TypeRulesAllMatch(benchmark::State& state)
+{
+    const std::string text = TypeSheet(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        CSVGReader reader;
+        std::unique_ptr<Xml::IXmlReader> xml;
+        Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size());
+        benchmark::DoNotOptimize(reader.ReadDocument(*xml, CurveType_Bezier, true).get());
+    }
+    const Outcome outcome = ReadOnce(text);
+    const bool named = std::find(outcome.skipped.begin(), outcome.skipped.end(),
+                                 "style: rules past what an import matches") != outcome.skipped.end();
+    if (outcome.paths != std::size_t(state.range(1)) || !named)
+        state.SkipWithError("not read, or not named");
+    state.counters["paths"] = double(outcome.paths);
+    state.counters["KB"] = double(text.size()) / 1000;
+}
+void ClassWordsOfElements(benchmark::State& state)
+{
+    ReadSheet(state, ManyClassWords(int(state.range(0)), int(state.range(1)), int(state.range(2))), int(state.range(1)),
+              0xFF00FF00u);
+}
+
+}  // namespace
+
+BENCHMARK(UsedTenALevel)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(UsedTwiceALevel)->Arg(16)->Arg(17)->Arg(20)->Arg(31)->Unit(benchmark::kMillisecond);
+BENCHMARK(UsedInACycle)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(UsedGroupOfSquaresAgain)->Args({511, 511})->Unit(benchmark::kMillisecond);
+BENCHMARK(UsedPathOfManySteps)->Args({20000, 69, 0})->Args({20000, 69, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassRules)->Args({4000, 4000})->Args({500, 16000})->Args({10000, 10000})->Unit(benchmark::kMillisecond);
+BENCHMARK(TypeRulesAllMatch)->Args({10000, 18000})->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassWordsOfElements)->Args({1000, 20, 5000})->Unit(benchmark::kMillisecond);

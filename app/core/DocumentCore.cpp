@@ -360,8 +360,9 @@ void DocumentCore::RunToolsNotifyChain() {
 void DocumentCore::initializePreferencesNotifications() {
   using KyvSoftware::RorodIdev::Preferences;
   auto lastRealSize = std::make_shared<std::optional<float>>();
+  // The view preferences are the user's, not the drawing's: a change shows the drawing
+  // anew and leaves it unchanged. Its own grid and smoothing come below.
   m_ntfyBucket.AddObserver(Weakly([lastRealSize](DocumentCore& self, const Preferences& preferences) {
-                             self.updateChangeCount(kChangeDone);
                              const float realSize = preferences.RealSize();
                              if (*lastRealSize && **lastRealSize == realSize) return;
                              *lastRealSize = realSize;

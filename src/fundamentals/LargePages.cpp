@@ -256,7 +256,10 @@ void TakePixels(std::vector<std::uint32_t>& pixels, std::size_t count, std::uint
   pixels.reserve(count);
   AdviseLargePages(pixels.data(), pixels.capacity() * sizeof(std::uint32_t));
   FaultInOnCores(pixels.data(), count * sizeof(std::uint32_t));
-  pixels.assign(count, value);
+  // Sized by clearing, which is one memset on one thread; any other value is then laid
+  // on the cores rather than value by value on this one.
+  pixels.resize(count);
+  if (value != 0) FillOnCores(pixels.data(), count, value);
 }
 
 void GivePixels(std::vector<std::uint32_t>& pixels) noexcept {

@@ -314,6 +314,30 @@ std::unique_ptr<CColourMap32bit> CColourMap32bit::CropBitmap(const RectI& rect) 
   return result;
 }
 
+bool CColourMap32bit::CropInPlace(const RectI& rect) {
+  const std::int64_t w = m_width, h = m_height;
+  if (rect.left > w || rect.right < 0 || rect.top > h || rect.bottom < 0) return false;
+  const std::int64_t left = std::max<std::int64_t>(rect.left, 0);
+  const std::int64_t top = std::max<std::int64_t>(rect.top, 0);
+  const std::int64_t right = std::min<std::int64_t>(rect.right, w);
+  const std::int64_t bottom = std::min<std::int64_t>(rect.bottom, h);
+  if (right < left || bottom < top) return false;
+  const std::size_t width = std::size_t(right - left);
+  const std::size_t height = std::size_t(bottom - top);
+  Pixels& store = Store();
+  // Each row lands at or before where it was read, after every row it could overwrite has
+  // been read: rows in order, each moved as a whole.
+  std::uint32_t* p = store.data();
+  if (width != 0)
+    for (std::size_t y = 0; y < height; ++y)
+      std::memmove(p + y * width, p + (std::size_t(top) + y) * std::size_t(w) + std::size_t(left),
+                   width * sizeof(std::uint32_t));
+  store.resize(width * height);
+  m_width = std::uint32_t(width);
+  m_height = std::uint32_t(height);
+  return true;
+}
+
 void CColourMap32bit::FlipX() {
   std::uint32_t* p = Store().data();
   for (std::size_t y = 0; y < m_height; ++y) std::reverse(p + y * m_width, p + (y + 1) * m_width);

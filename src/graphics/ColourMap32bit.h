@@ -92,6 +92,9 @@ class CColourMap32bit {
   CommonTypes::RectI MakeAutoCropping(std::uint32_t colour, CColourMap32bit* out) const;
   // Copy of the rectangle (edges) clamped to the map; null when nothing of it lies on the map.
   std::unique_ptr<CColourMap32bit> CropBitmap(const CommonTypes::RectI& rect) const;
+  // The same crop made in this map's own store, the rows moved up in place: no second
+  // picture's worth of memory. False, nothing changed, where CropBitmap gives nothing.
+  bool CropInPlace(const CommonTypes::RectI& rect);
   void FlipX();
   void FlipY();
   // Copies the pixels of rect whose alpha is not 0 to dest at the given point, no blending.

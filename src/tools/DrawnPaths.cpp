@@ -25,6 +25,9 @@ using CommonTypes::RectF;
 // A line's paint reaches at most half its width times the miter limit the renderer sets
 // (10) beyond the path.
 constexpr float kLineReach = 5;
+// A path without a line shows as a hairline one drawing unit wide with round joins and
+// flat caps (unless a fill covers it, which reaches no farther).
+constexpr float kHairlineReach = 0.5f;
 
 class Digest {
  public:
@@ -199,16 +202,21 @@ void Describe(const CPathBaseT<States>& path, const CMatrix3x3& ctm, const CMatr
   if (line.m_type == LineZolt) digest.Add(static_cast<std::uint64_t>(path.GetFlags() & kNodeSelected));
 }
 
-float ReachOf(const CPathBase& path) {
+DrawnPaths::Reach ReachOf(const CPathBase& path) {
   const LineProperties& line = path.GetLine();
-  return line.m_visible ? kLineReach * std::fabs(line.m_width) : 0.0f;
+  if (!line.m_visible) return {kHairlineReach, 0};
+  // A width of 0, below 0 or not a number is drawn one device pixel wide.
+  if (!(line.m_width > 0)) return {0, kLineReach};
+  return {kLineReach * line.m_width, 0};
 }
 
 template <class States>
-void Reach(const CPathBaseT<States>& path, const CMatrix3x3& ctm, RectF& box, bool& paints, bool& bounded) {
+void ReachedBox(const CPathBaseT<States>& path, const CMatrix3x3& ctm, RectF& box, bool& paints, bool& bounded,
+                float& pixels) {
   float minX, minY, maxX, maxY;
   paints = OwnBox(path, minX, minY, maxX, maxY);
   bounded = true;
+  pixels = 0;
   if (!paints) return;
   float left = std::numeric_limits<float>::max(), top = left, right = -left, bottom = -left;
   for (const PointF corner : {PointF{minX, minY}, PointF{maxX, minY}, PointF{minX, maxY}, PointF{maxX, maxY}}) {
@@ -218,14 +226,12 @@ void Reach(const CPathBaseT<States>& path, const CMatrix3x3& ctm, RectF& box, bo
     right = std::max(right, p.x);
     bottom = std::max(bottom, p.y);
   }
-  const LineProperties& line = path.GetLine();
-  if (line.m_visible) {
-    const float reach = ReachOf(path);
-    left -= reach;
-    top -= reach;
-    right += reach;
-    bottom += reach;
-  }
+  const DrawnPaths::Reach reach = ReachOf(path);
+  left -= reach.units;
+  top -= reach.units;
+  right += reach.units;
+  bottom += reach.units;
+  pixels = reach.pixels;
   // A little more than the rounding of the renderer's own transform of each point.
   const float slack = 1e-3f * std::max({1.0f, std::fabs(left), std::fabs(top), std::fabs(right), std::fabs(bottom)});
   box = {left - slack, top - slack, right - left + 2 * slack, bottom - top + 2 * slack};
@@ -265,6 +271,11 @@ std::vector<bool> KeptInOrder(const std::vector<std::ptrdiff_t>& candidates) {
   for (std::ptrdiff_t j = tails.empty() ? -1 : static_cast<std::ptrdiff_t>(tails.back()); j >= 0; j = previous[j])
     kept[static_cast<std::size_t>(j)] = true;
   return kept;
+}
+
+void Widen(DrawnPaths::Reach& reach, const DrawnPaths::Reach& of) {
+  reach.units = std::max(reach.units, of.units);
+  reach.pixels = std::max(reach.pixels, of.pixels);
 }
 
 bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
@@ -507,6 +518,7 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
       return;
     }
     changes.areas.push_back(entry.box);
+    changes.pixels = std::max(changes.pixels, entry.pixels);
   };
   for (std::size_t j = 0; j < entries.size(); ++j) {
     if (kept[j]) {
@@ -515,10 +527,12 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
       entries[j].box = old.box;
       entries[j].paints = old.paints;
       entries[j].bounded = old.bounded;
+      entries[j].pixels = old.pixels;
       continue;
     }
-    WithKind(*paths[j], kinds[j],
-             [&](const auto& path) { Reach(path, ctms[j], entries[j].box, entries[j].paints, entries[j].bounded); });
+    WithKind(*paths[j], kinds[j], [&](const auto& path) {
+      ReachedBox(path, ctms[j], entries[j].box, entries[j].paints, entries[j].bounded, entries[j].pixels);
+    });
     add(entries[j]);
   }
   for (std::size_t i = 0; i < oldKept.size(); ++i)
@@ -534,21 +548,24 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   m_points = std::move(points);
   m_states = std::move(states);
   m_chain = std::move(chain);
-  m_lineReach = 0;
-  for (const CPathBase* path : paths) m_lineReach = std::max(m_lineReach, ReachOf(*path));
+  m_lineReach = {};
+  for (const CPathBase* path : paths) Widen(m_lineReach, ReachOf(*path));
   m_recorded = true;
-  if (changes.whole) changes.areas.clear();
+  if (changes.whole) {
+    changes.areas.clear();
+    changes.pixels = 0;
+  }
   return changes;
 }
 
-float DrawnPaths::LineReach(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
+DrawnPaths::Reach DrawnPaths::LineReach(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
   std::vector<CMatrix3x3> repeats;
-  float reach = 0;
-  for (const Visit& visit : Walk(root, multiply, repeats)) reach = std::max(reach, ReachOf(*visit.path));
+  Reach reach;
+  for (const Visit& visit : Walk(root, multiply, repeats)) Widen(reach, ReachOf(*visit.path));
   return reach;
 }
 
-optional<float> DrawnPaths::RecordedLineReach() const {
+optional<DrawnPaths::Reach> DrawnPaths::RecordedLineReach() const {
   if (!m_recorded) return {};
   return m_lineReach;
 }

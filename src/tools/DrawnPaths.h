@@ -19,12 +19,21 @@ namespace KyvSoftware::RorodIdev {
 
 class DrawnPaths {
  public:
+  // How far beyond its geometry a path's paint reaches: in drawing units, and in device
+  // pixels for a line of no width, which the device draws one pixel wide at every zoom.
+  struct Reach {
+    float units = 0;
+    float pixels = 0;
+  };
+
   struct Changes {
     // Nothing to compare with, or a path whose reach has no box: redraw everything.
     bool whole = false;
-    // Drawing coordinates. A path with no line set still shows a hairline of one device
-    // pixel, which the caller adds around each box.
+    // Drawing coordinates, with the reach of the paths' lines in drawing units.
     std::vector<CommonTypes::RectF> areas;
+    // Device pixels beyond every area that a changed line of no width reaches, which the
+    // caller adds with its margin for antialiasing.
+    float pixels = 0;
   };
 
   // Records the paths as DrawFromRoot draws them in the normal style, repeats of multiply
@@ -38,13 +47,14 @@ class DrawnPaths {
   void Forget() { m_recorded = false; }
   bool Recorded() const { return m_recorded; }
 
-  // How far beyond its geometry any path's line can paint, in drawing units: what a
-  // redraw of part of the view must look beyond its edge for paths whose lines reach in.
-  // The renderer's own test widens by the line width in the path's own space, which falls
-  // short of a miter's spike and of a line on a node scaled down.
-  static float LineReach(CNode& root, const std::shared_ptr<const Multiply>& multiply);
+  // How far beyond its geometry any path's line can paint: what a redraw of part of the
+  // view must look beyond its edge for paths whose lines reach in. The renderer's own test
+  // widens by the line width in the path's own space, which falls short of a miter's
+  // spike, of a line on a node scaled down, of a line of no width and of the hairline of a
+  // path without a line.
+  static Reach LineReach(CNode& root, const std::shared_ptr<const Multiply>& multiply);
   // The reach of the paths of the last record; absent while nothing is recorded.
-  optional<float> RecordedLineReach() const;
+  optional<Reach> RecordedLineReach() const;
 
  private:
   struct Entry {
@@ -52,6 +62,7 @@ class DrawnPaths {
     CommonTypes::RectF box{};
     bool paints = false;   // false: no sub-path, nothing drawn
     bool bounded = true;   // false: the box could not be told
+    float pixels = 0;      // device pixels beyond the box (Reach::pixels)
     // Everything the look was made of: a path found as it was need not be described
     // again, which is most of an update of thousands of paths after a small edit. The
     // curves' sizes, points and states lie in the record's arrays from the given places.
@@ -82,7 +93,7 @@ class DrawnPaths {
   std::vector<std::uint8_t> m_spareStates;
   std::vector<CMatrix3x3> m_spareChain;
   std::vector<Entry> m_spareEntries;
-  float m_lineReach = 0;
+  Reach m_lineReach;
   bool m_recorded = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <span>
@@ -26,7 +27,8 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // Items kept for definitions in all, and steps of making copies: a document of nested
 // definitions and uses cannot take more.
 constexpr std::size_t kMaxDefinitionItems = std::size_t{1} << 22;
-constexpr std::size_t kMaxExpansionSteps = std::size_t{1} << 22;
+constexpr const char* kTooManyCopies = "The drawing's copies of its parts are more than an import makes.";
+constexpr const char* kTooManyPoints = "The drawing holds more points than an import takes.";
 // Tokens and points read again to make copies of kept shapes, and steps of their styles.
 constexpr std::size_t kMaxCopyWork = std::size_t{1} << 22;
 
@@ -90,12 +92,12 @@ bool CSVGReader::Admit(const Record& record) {
   const bool inRange = std::all_of(record.points.begin(), record.points.end(),
                                    [](const CommonTypes::PointF& p) { return InDrawingRange(p); });
   if (!inRange && record.roundCapDot) {
-    if (!hiddenContext) RecordSkipped(kRoundCapDotLeftOut);
+    // Named where it is drawn, or where a copy would draw it.
+    if (!hiddenContext || KeptForCopies()) RecordSkipped(kRoundCapDotLeftOut);
     return false;
   }
   m_points += record.points.size();
-  if (m_points > kMaxSVGImportPoints)
-    throw SVGReaderException{"CSVGReader", "The drawing holds more points than an import takes."};
+  if (m_points > kMaxSVGImportPoints) throw SVGReaderException{"CSVGReader", kTooManyPoints};
   // What the drawing's own reader would refuse never comes in through an import either.
   if (!inRange) throw SVGReaderException{"CSVGReader", "A point lies beyond the drawing's range after its transforms."};
   return true;
@@ -120,14 +122,23 @@ CSubGroupData& CSVGReader::GroupToJoin() {
   return groups.back();
 }
 
+bool CSVGReader::TakesItems(const Definition& definition) const {
+  if (!definition.usable) return false;
+  // Hidden by the element or something inside it: its copies do not show it either. A
+  // container's content is hidden only where it stands, so its own hiding does not count.
+  const auto depth = static_cast<std::ptrdiff_t>(definition.depth);
+  return hiddenByElement < depth && hiddenByContainer <= depth;
+}
+
+bool CSVGReader::KeptForCopies() const {
+  return std::any_of(m_openDefinitions.begin(), m_openDefinitions.end(),
+                     [&](std::size_t d) { return TakesItems(m_definitions[d]); });
+}
+
 void CSVGReader::AddItem(const Item& item) {
   for (std::size_t d : m_openDefinitions) {
     Definition& definition = m_definitions[d];
-    if (!definition.usable) continue;
-    // Hidden by the element or something inside it: its copies do not show it either. A
-    // container's content is hidden only where it stands, so its own hiding does not count.
-    const auto depth = static_cast<std::ptrdiff_t>(definition.depth);
-    if (hiddenByElement >= depth || hiddenByContainer > depth) continue;
+    if (!TakesItems(definition)) continue;
     if (++m_items > kMaxDefinitionItems) {
       definition.usable = false;
       RecordSkipped("use: definitions past what an import keeps");
@@ -180,16 +191,26 @@ void CSVGReader::LeaveElement() {
 }
 
 void CSVGReader::BeginShape(const CObjSVG& shape, const std::vector<CMatrix3x3>& groupMatrices,
-                            const CMatrix3x3& viewBox, float fade, bool compound) {
+                            const CMatrix3x3& viewBox, float fade, bool compound, bool zeroLength) {
   m_pendingShape = kNone;
   if (m_openDefinitions.empty() || m_openElementStyles.empty() || m_openElementStyles.back() == kNone ||
       m_shapes.size() >= kMaxDefinitionItems)
     return;
   optional<SVGShapeObject> kept = KeepShapeObject(shape);
   if (!kept) return;
-  m_shapes.push_back({std::move(*kept), m_openElementStyles.back(), groupMatrices, viewBox, shape.style, fade, compound});
+  m_shapes.push_back(
+      {std::move(*kept), m_openElementStyles.back(), groupMatrices, viewBox, shape.style, fade, compound, 0, zeroLength});
   m_pendingShape = m_shapes.size() - 1;
   m_pendingShapeAdded = false;
+}
+
+void CSVGReader::KeepShapeWithoutRecords() {
+  if (m_openDefinitions.empty() || m_pendingShape == kNone || m_pendingShapeAdded) return;
+  CSubGroupData& group = GroupToJoin();
+  const std::size_t records = curveType == CurveType_CornerCurve ? group.cardinalPaths.size() : group.bezierPaths.size();
+  AddItem({static_cast<std::size_t>(&group - groups.data()), records, kNone, m_pendingShape});
+  m_pendingShapeAdded = true;
+  m_shapes[m_pendingShape].records = 0;
 }
 
 void CSVGReader::EndShape() {
@@ -391,7 +412,7 @@ void CSVGReader::CutToViewports() {
 void CSVGReader::CountCopyWork(std::size_t work) {
   m_copyWork += work;
   if (m_copyWork > kMaxCopyWork)
-    throw SVGReaderException{"CSVGReader", "The drawing's copies of its parts are more than an import makes."};
+    throw SVGReaderException{"CSVGReader", kTooManyCopies};
 }
 
 Style CSVGReader::StyleInCopy(std::size_t element, std::size_t top, const Style& context, float& fade) {
@@ -422,7 +443,9 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
       [&](auto& object) {
         object.style = style;
         object.ApplyDefaultStyleIfNotPresent();
-        again = !(object.style == shape.drawn && fade == shape.fade);
+        // A copy that scales what had no length where it stands judges it anew.
+        again = !(object.style == shape.drawn && fade == shape.fade) ||
+                (shape.zeroLength && !(copy[0] == 1 && copy[1] == 0 && copy[3] == 0 && copy[4] == 1));
         if (!again) return;
         using Shape = std::decay_t<decltype(object)>;
         std::size_t work = 1;
@@ -431,6 +454,9 @@ void CSVGReader::CopyShape(SVGKeptShape& shape, const Style& style, const CMatri
         else if constexpr (std::is_same_v<Shape, PolylineObjSVG> || std::is_same_v<Shape, PolygonObjSVG>)
           work += object.points.size();
         CountCopyWork(work);
+        // Lengths are judged where the copy stands.
+        object.spaceToDrawing = copy * shape.viewBox;
+        for (const CMatrix3x3& group : shape.groups) object.spaceToDrawing = object.spaceToDrawing * group;
         bool squareLeftOut = false;
         ShapeRecords(object, records, compound, nonZeroFills, squareLeftOut);
         if (nonZeroFills.tooComplex) RecordSkipped(kNonZeroTooComplex);
@@ -504,8 +530,8 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alp
   expanding.push_back(found->second);
   std::size_t lastGroup = kNone;
   for (const Item& item : definition.items) {
-    if (++m_expansionSteps > kMaxExpansionSteps)
-      throw SVGReaderException{"CSVGReader", "The drawing's copies of its parts are more than an import makes."};
+    // Counted before any copy was made (CountCopies); a guard, should the two part ways.
+    if (++m_expansionSteps > kMaxSVGCopies) throw SVGReaderException{"CSVGReader", kTooManyCopies};
     if (item.use != kNone) {
       // A use inside the copy inherits along the copy, and fades with the groups on the way.
       const Use& inner = m_uses[item.use];
@@ -539,14 +565,16 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alp
       float fade = 1;
       const Style style = StyleInCopy(shape.element, definition.element, context, fade);
       bool compound = false;
+      // A shape kept without records has no viewports of its own.
+      const auto viewports = [&](const auto& list) {
+        return shape.records > 0 && item.record < list.size() ? viewportsOf(list[item.record].viewports) : kNoViewports;
+      };
       if (curveType == CurveType_CornerCurve)
         CopyShape(shape, style, copy, fade, alpha, source.cardinalPaths, item.record, into.cardinalPaths, compound,
-                  item.record < source.cardinalPaths.size() ? viewportsOf(source.cardinalPaths[item.record].viewports)
-                                                            : kNoViewports);
+                  viewports(source.cardinalPaths));
       else
         CopyShape(shape, style, copy, fade, alpha, source.bezierPaths, item.record, into.bezierPaths, compound,
-                  item.record < source.bezierPaths.size() ? viewportsOf(source.bezierPaths[item.record].viewports)
-                                                          : kNoViewports);
+                  viewports(source.bezierPaths));
       if (compound && source.combineIntoOnePath) into.combineIntoOnePath = true;
       continue;
     }
@@ -567,8 +595,70 @@ void CSVGReader::Expand(std::size_t useIndex, const CMatrix3x3& outer, float alp
   expanding.pop_back();
 }
 
+std::ptrdiff_t CSVGReader::CountCopies(std::size_t useIndex, std::vector<std::size_t>& expanding, CopyCount& total,
+                                       std::vector<optional<CopyCount>>& known) const {
+  constexpr std::ptrdiff_t kFree = PTRDIFF_MAX;
+  const Use& use = m_uses[useIndex];
+  const auto found = m_definitionOfId.find(use.id);
+  if (found == m_definitionOfId.end()) return kFree;
+  const std::size_t index = found->second;
+  const Definition& definition = m_definitions[index];
+  if (!definition.usable) return kFree;
+  for (std::size_t k = 0; k < expanding.size(); ++k)
+    if (expanding[k] == index) return static_cast<std::ptrdiff_t>(k);
+  // Left out for its depth: what it holds counts differently at every depth.
+  if (expanding.size() >= kMaxUseDepth) return -1;
+  if (definition.viewBox && !(definition.viewBox->width > 0 && definition.viewBox->height > 0)) return kFree;
+  // The copies' points count into the import's.
+  const auto check = [&] {
+    if (total.items > kMaxSVGCopies) throw SVGReaderException{"CSVGReader", kTooManyCopies};
+    if (total.points > kMaxSVGImportPoints - std::min(m_points, kMaxSVGImportPoints))
+      throw SVGReaderException{"CSVGReader", kTooManyPoints};
+  };
+  if (known[index]) {
+    total.items += known[index]->items;
+    total.points += known[index]->points;
+    check();
+    return kFree;
+  }
+  const CopyCount before = total;
+  const auto place = static_cast<std::ptrdiff_t>(expanding.size());
+  std::ptrdiff_t dependsOn = kFree;
+  expanding.push_back(index);
+  const auto pointsOf = [&](const auto& list, std::size_t first, std::size_t count) {
+    std::size_t points = 0;
+    for (std::size_t i = first; i < first + count && i < list.size(); ++i) points += list[i].points.size();
+    return points;
+  };
+  for (const Item& item : definition.items) {
+    ++total.items;
+    if (item.use != kNone) {
+      dependsOn = std::min(dependsOn, CountCopies(item.use, expanding, total, known));
+    } else if (item.shape == kNone || definition.element != kNone) {
+      const CSubGroupData& source = groups[item.group];
+      const std::size_t count = item.shape == kNone ? 1 : m_shapes[item.shape].records;
+      total.points += curveType == CurveType_CornerCurve ? pointsOf(source.cardinalPaths, item.record, count)
+                                                         : pointsOf(source.bezierPaths, item.record, count);
+    }
+    check();
+  }
+  expanding.pop_back();
+  // A definition on no cycle copies the same wherever it stands: nothing it reaches can be
+  // on the way to it. One that reaches itself copies less where another on its cycle is
+  // on the way, so it is counted each time.
+  if (dependsOn > place) known[index] = CopyCount{total.items - before.items, total.points - before.points};
+  return dependsOn >= place ? kFree : dependsOn;
+}
+
 void CSVGReader::ResolveUses() {
   if (m_uses.empty()) return;
+  {
+    CopyCount total;
+    std::vector<optional<CopyCount>> known(m_definitions.size());
+    std::vector<std::size_t> expanding;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+      if (m_useOfGroup[i] != kNone && !m_hidden[i]) CountCopies(m_useOfGroup[i], expanding, total, known);
+  }
   std::vector<std::vector<CSubGroupData>> copies(groups.size());
   std::vector<std::size_t> expanding;
   for (std::size_t i = 0; i < groups.size(); ++i)

@@ -42,6 +42,10 @@ inline bool IsHref(const Xml::ElementName& name) {
 
 // A load of more points than this in all ("use" can multiply groups) fails.
 inline constexpr std::size_t kMaxSVGImportPoints = std::size_t{1} << 24;
+// So does one whose "use" elements copy more elements than this in all (each record, and
+// each use inside a copy), counted before any copy is made: past it an import would take
+// seconds, and the drawing be one nobody can work with.
+inline constexpr std::size_t kMaxSVGCopies = std::size_t{1} << 18;
 inline constexpr std::size_t kMaxSkippedValues = 100;
 // Copies nest at most this deep; a reference to itself is no copy.
 inline constexpr std::size_t kMaxUseDepth = 32;
@@ -115,9 +119,13 @@ class CSVGReader {
   // The shape whose records are added next (until EndShape), kept for the open
   // definitions' copies in place of its records; groups and viewBox are the transforms
   // that take its records to drawing space, fade the opacity of its groups, compound
-  // whether its records make one compound path.
+  // whether its records make one compound path, zeroLength whether some of it had no
+  // length.
   void BeginShape(const CObjSVG& shape, const std::vector<CMatrix3x3>& groups, const CMatrix3x3& viewBox, float fade,
-                  bool compound);
+                  bool compound, bool zeroLength = false);
+  // The shape begun gave no records, having no length where it stands: it is kept for
+  // copies all the same, which may scale it.
+  void KeepShapeWithoutRecords();
   void EndShape();
 
   CurveType curveType = CurveType_Bezier;
@@ -188,10 +196,25 @@ class CSVGReader {
   // named, for a round cap's dot beyond the drawing's range, which is left out.
   template <class Record>
   bool Admit(const Record& record);
+  // Whether what is added now joins the definition's copies; whether it joins any.
+  bool TakesItems(const Definition& definition) const;
+  bool KeptForCopies() const;
   void AddItem(const Item& item);
   template <class Record>
   void Collect(const std::vector<Record>& list, std::size_t group);
-  // The uses made into groups, each where it stands.
+  // What the copies of uses make, counted as Expand makes them: elements taken, points.
+  struct CopyCount {
+    std::size_t items = 0;
+    std::size_t points = 0;
+  };
+  // Adds what the use would make to total, and throws SVGReaderException past the bounds
+  // of copies. expanding holds the definitions being copied on the way, known what
+  // copies of a definition on no cycle make wherever they stand. The answer is the lowest
+  // place on expanding that the count depended on, by a use of what stands there (-1:
+  // the depth; PTRDIFF_MAX: none).
+  std::ptrdiff_t CountCopies(std::size_t use, std::vector<std::size_t>& expanding, CopyCount& total,
+                             std::vector<optional<CopyCount>>& known) const;
+  // The uses made into groups, each where it stands, once their copies are counted.
   void ResolveUses();
   // The copy of a use: outer maps what it makes, alpha fades it, context is the use's
   // computed style where the copy stands.

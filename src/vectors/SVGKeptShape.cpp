@@ -12,15 +12,15 @@ namespace {
 
 template <class Record>
 bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound, NonZeroFills& nonZero,
-             bool& squareLeftOut) {
+             bool& squareLeftOut, bool* zeroLength) {
   records.clear();
   compound = false;
   if (const auto* path = dynamic_cast<const PathObjSVG*>(&object)) {
     bool keepSeparate = false;
     if constexpr (std::is_same_v<Record, CKyvBezierPathData>)
-      records = path->ExtractBezierPathData(keepSeparate, nonZero, &squareLeftOut);
+      records = path->ExtractBezierPathData(keepSeparate, nonZero, &squareLeftOut, zeroLength);
     else
-      records = path->ExtractCardinalPathData(keepSeparate, nonZero, &squareLeftOut);
+      records = path->ExtractCardinalPathData(keepSeparate, nonZero, &squareLeftOut, zeroLength);
     for (Record& record : records) record.ApplyMatrixTransformOnPoints(path->matrix);
     compound = records.size() >= 2 && !keepSeparate;
     return true;
@@ -36,7 +36,9 @@ bool Records(const CObjSVG& object, std::vector<Record>& records, bool& compound
   const bool lineLike = dynamic_cast<const LineObjSVG*>(&object) != nullptr ||
                         dynamic_cast<const PolylineObjSVG*>(&object) != nullptr ||
                         dynamic_cast<const PolygonObjSVG*>(&object) != nullptr;
-  if (!IsOfZeroLength(record->points)) {
+  const bool zero = IsOfZeroLength(record->points, object.spaceToDrawing);
+  if (zero && zeroLength != nullptr && !record->points.empty()) *zeroLength = true;
+  if (!zero) {
     records.push_back(std::move(*record));
   } else if (lineLike && !record->points.empty()) {
     const CommonTypes::PointF centre = std::is_same_v<Record, CKyvBezierPathData> && record->points.size() >= 2
@@ -69,13 +71,13 @@ optional<SVGShapeObject> KeepShapeObject(const CObjSVG& object) {
 }
 
 bool ShapeRecords(const CObjSVG& object, std::vector<CCardinalPathData>& records, bool& compound,
-                  NonZeroFills& nonZero, bool& squareLeftOut) {
-  return Records(object, records, compound, nonZero, squareLeftOut);
+                  NonZeroFills& nonZero, bool& squareLeftOut, bool* zeroLength) {
+  return Records(object, records, compound, nonZero, squareLeftOut, zeroLength);
 }
 
 bool ShapeRecords(const CObjSVG& object, std::vector<CKyvBezierPathData>& records, bool& compound,
-                  NonZeroFills& nonZero, bool& squareLeftOut) {
-  return Records(object, records, compound, nonZero, squareLeftOut);
+                  NonZeroFills& nonZero, bool& squareLeftOut, bool* zeroLength) {
+  return Records(object, records, compound, nonZero, squareLeftOut, zeroLength);
 }
 
 }  // namespace KyvSoftware::RorodIdev

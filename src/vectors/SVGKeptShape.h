@@ -21,13 +21,15 @@ optional<SVGShapeObject> KeepShapeObject(const CObjSVG& object);
 
 // The object's records in its element's user space (its own transform applied): one for a
 // basic shape, one per sub-path of a path, those without points left out, and the dots
-// round caps draw of what has no length (squareLeftOut set for square ones left out).
-// compound is set when they are to make one compound path. A non-zero fill is converted
-// within what nonZero leaves, of one import. False when the object gives no record.
+// round caps draw of what has no length in drawing space, through the object's
+// spaceToDrawing (squareLeftOut set for square ones left out; zeroLength, when given, for
+// any such). compound is set when they are to make one compound path. A non-zero fill is
+// converted within what nonZero leaves, of one import. False when the object gives no
+// record.
 bool ShapeRecords(const CObjSVG& object, std::vector<CCardinalPathData>& records, bool& compound,
-                  NonZeroFills& nonZero, bool& squareLeftOut);
+                  NonZeroFills& nonZero, bool& squareLeftOut, bool* zeroLength = nullptr);
 bool ShapeRecords(const CObjSVG& object, std::vector<CKyvBezierPathData>& records, bool& compound,
-                  NonZeroFills& nonZero, bool& squareLeftOut);
+                  NonZeroFills& nonZero, bool& squareLeftOut, bool* zeroLength = nullptr);
 
 struct SVGKeptShape {
   SVGShapeObject object;
@@ -40,6 +42,8 @@ struct SVGKeptShape {
   float fade = 1;
   bool compound = false;
   std::size_t records = 0;
+  // Some of it had no length where it stands: a copy that scales it judges that anew.
+  bool zeroLength = false;
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -26,7 +26,13 @@ constexpr float kClosedEnds = 0.001f;
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-bool Near(PointF a, PointF b, float limit) { return std::fabs(a.x - b.x) < limit && std::fabs(a.y - b.y) < limit; }
+// Whether a and b, points of the path's user space, lie within limit of each other in x and
+// in y of drawing space, where toDrawing takes them.
+bool Near(PointF a, PointF b, float limit, const CMatrix3x3& toDrawing) {
+  const float dx = a.x - b.x, dy = a.y - b.y;
+  return std::fabs(toDrawing[0] * double{dx} + toDrawing[1] * double{dy}) < limit &&
+         std::fabs(toDrawing[3] * double{dx} + toDrawing[4] * double{dy}) < limit;
+}
 
 PointF Reflect(PointF through, PointF p) { return {2 * through.x - p.x, 2 * through.y - p.y}; }
 
@@ -188,7 +194,9 @@ void WalkPath(const std::vector<std::wstring>& tokens, Target& target) {
 // with nothing before it (after a close) starts at the current point.
 class CardinalTarget {
  public:
-  explicit CardinalTarget(const Style& style) : m_paint(style) {}
+  // Lengths and distances are judged through toDrawing, from the path's user space to
+  // drawing space.
+  CardinalTarget(const Style& style, const CMatrix3x3& toDrawing) : m_paint(style), m_toDrawing(toDrawing) {}
 
   bool Move(PointF p) {
     Flush();
@@ -250,7 +258,7 @@ class CardinalTarget {
   PointF Close() {
     PointF next{0, 0};
     if (!m_points.empty()) next = m_points.front();
-    if (!IsOfZeroLength(m_points)) {
+    if (!ZeroLength()) {
       CCardinalPathData record(m_points, m_flags, m_paint.line, m_paint.fill, m_paint.width);
       CloseRecord(record);
       m_result.push_back(std::move(record));
@@ -261,15 +269,17 @@ class CardinalTarget {
     return next;
   }
   void Flush() {
-    if (m_points.size() >= 2 && !IsOfZeroLength(m_points)) {
+    if (m_points.size() >= 2 && !ZeroLength()) {
       // Ends that meet are made to meet exactly: the node maker tells a closed path by them.
-      if (Near(m_points.front(), m_points.back(), kClosedEnds)) m_points.back() = m_points.front();
+      if (Near(m_points.front(), m_points.back(), kClosedEnds, m_toDrawing)) m_points.back() = m_points.front();
       m_result.emplace_back(m_points, m_flags, m_paint.line, m_paint.fill, m_paint.width);
-    } else if (m_drew && !m_points.empty() && IsOfZeroLength(m_points)) {
+    } else if (m_drew && !m_points.empty() && ZeroLength()) {
       m_dots.push_back(m_points.front());
     }
     Clear();
   }
+  // Whether some sub-path had no length.
+  bool HadZeroLength() const { return !m_dots.empty(); }
   // The sub-paths with the object's line, made into the fill's and the line's records.
   std::vector<CCardinalPathData> TakeResult(const CObjSVG& object, bool& split, NonZeroFills& nonZero,
                                             bool& squareLeftOut) {
@@ -293,8 +303,8 @@ class CardinalTarget {
     m_drew = false;
   }
   // Ends that meet already are made to meet exactly, others get the first point again.
-  static void CloseRecord(CCardinalPathData& record) {
-    if (Near(record.points.back(), record.points.front(), kClosedEnds)) {
+  void CloseRecord(CCardinalPathData& record) const {
+    if (Near(record.points.back(), record.points.front(), kClosedEnds, m_toDrawing)) {
       record.points.back() = record.points.front();
       return;
     }
@@ -302,7 +312,10 @@ class CardinalTarget {
     record.cornerFlags.push_back(record.cornerFlags.front());
   }
 
+  bool ZeroLength() const { return IsOfZeroLength(m_points, m_toDrawing); }
+
   PathPaint m_paint;
+  CMatrix3x3 m_toDrawing;
   std::vector<PointF> m_points;
   std::vector<int> m_flags;
   std::vector<CCardinalPathData> m_result;
@@ -313,7 +326,7 @@ class CardinalTarget {
 
 class BezierTarget {
  public:
-  explicit BezierTarget(const Style& style) : m_paint(style) {}
+  BezierTarget(const Style& style, const CMatrix3x3& toDrawing) : m_paint(style), m_toDrawing(toDrawing) {}
 
   bool Move(PointF p) {
     Flush();
@@ -334,7 +347,7 @@ class BezierTarget {
     // An arc right after a move-to starts on the move-to's anchor (or next to it): that
     // anchor takes the arc's first handle and stands for the arc's first anchor.
     if (m_points.size() == 3 && triples >= 2 && m_points[0] == m_points[1] && m_points[1] == m_points[2] &&
-        Near(arc[1], m_points[1], 0.1f)) {
+        Near(arc[1], m_points[1], 0.1f, m_toDrawing)) {
       m_points[2] = arc[2];
       from = 1;
     }
@@ -357,12 +370,12 @@ class BezierTarget {
     return Drew(Accept(mark));
   }
   PointF Close() {
-    if (m_points.size() >= 4 && !IsOfZeroLength(m_points)) {
+    if (m_points.size() >= 4 && !ZeroLength()) {
       Tidy();
       CKyvBezierPathData record(m_points, m_states, m_paint.line, m_paint.fill, m_paint.width);
       record.ClosePath();
       m_result.push_back(std::move(record));
-    } else if (m_points.size() >= 2 && IsOfZeroLength(m_points)) {
+    } else if (m_points.size() >= 2 && ZeroLength()) {
       m_dots.push_back(m_points[1]);
     }
     const PointF next = m_points.size() >= 2 ? m_points[1] : PointF{0, 0};
@@ -371,12 +384,14 @@ class BezierTarget {
   }
   void Flush() {
     Tidy();
-    if (m_points.size() >= 4 && !IsOfZeroLength(m_points))
+    if (m_points.size() >= 4 && !ZeroLength())
       m_result.emplace_back(m_points, m_states, m_paint.line, m_paint.fill, m_paint.width);
-    else if (m_drew && m_points.size() >= 2 && IsOfZeroLength(m_points))
+    else if (m_drew && m_points.size() >= 2 && ZeroLength())
       m_dots.push_back(m_points[1]);
     Clear();
   }
+  // Whether some sub-path had no length.
+  bool HadZeroLength() const { return !m_dots.empty(); }
   // The sub-paths with the object's line, made into the fill's and the line's records.
   std::vector<CKyvBezierPathData> TakeResult(const CObjSVG& object, bool& split, NonZeroFills& nonZero,
                                              bool& squareLeftOut) {
@@ -446,7 +461,7 @@ class BezierTarget {
     std::vector<PointF>& p = m_points;
     const std::size_t n = p.size();
     if (n >= 6) {
-      if (Near(p[1], p[n - 2], kClosedEnds)) {
+      if (Near(p[1], p[n - 2], kClosedEnds, m_toDrawing)) {
         // Closed: the ends meet exactly, as the node maker tells a closed path by them.
         p[n - 2] = p[1];
         p[0] = p[n - 3];
@@ -472,7 +487,10 @@ class BezierTarget {
     }
   }
 
+  bool ZeroLength() const { return IsOfZeroLength(m_points, m_toDrawing); }
+
   PathPaint m_paint;
+  CMatrix3x3 m_toDrawing;
   std::vector<PointF> m_points;
   std::vector<StatesBezierPoint> m_states;
   std::vector<CKyvBezierPathData> m_result;
@@ -481,12 +499,14 @@ class BezierTarget {
 };
 
 template <class Target>
-auto Extract(const PathObjSVG& path, bool& keepSeparate, NonZeroFills& nonZero, bool* squareLeftOut) {
-  Target target(path.style);
+auto Extract(const PathObjSVG& path, bool& keepSeparate, NonZeroFills& nonZero, bool* squareLeftOut,
+             bool* zeroLength) {
+  Target target(path.style, path.spaceToDrawing * path.matrix);
   WalkPath(path.pathTokens, target);
   bool split = false, square = false;
   auto records = target.TakeResult(path, split, nonZero, square);
   if (squareLeftOut != nullptr && square) *squareLeftOut = true;
+  if (zeroLength != nullptr && target.HadZeroLength()) *zeroLength = true;
   if (split) keepSeparate = true;
   return records;
 }
@@ -592,22 +612,22 @@ std::unique_ptr<CKyvBezierPathData> PathObjSVG::ExtractTransformedKyvBezierCurve
 
 std::vector<CCardinalPathData> PathObjSVG::ExtractCardinalPathData(bool& keepSeparate) const {
   NonZeroFills nonZero;
-  return Extract<CardinalTarget>(*this, keepSeparate, nonZero, nullptr);
+  return Extract<CardinalTarget>(*this, keepSeparate, nonZero, nullptr, nullptr);
 }
 
 std::vector<CKyvBezierPathData> PathObjSVG::ExtractBezierPathData(bool& keepSeparate) const {
   NonZeroFills nonZero;
-  return Extract<BezierTarget>(*this, keepSeparate, nonZero, nullptr);
+  return Extract<BezierTarget>(*this, keepSeparate, nonZero, nullptr, nullptr);
 }
 
 std::vector<CCardinalPathData> PathObjSVG::ExtractCardinalPathData(bool& keepSeparate, NonZeroFills& nonZero,
-                                                                   bool* squareLeftOut) const {
-  return Extract<CardinalTarget>(*this, keepSeparate, nonZero, squareLeftOut);
+                                                                   bool* squareLeftOut, bool* zeroLength) const {
+  return Extract<CardinalTarget>(*this, keepSeparate, nonZero, squareLeftOut, zeroLength);
 }
 
 std::vector<CKyvBezierPathData> PathObjSVG::ExtractBezierPathData(bool& keepSeparate, NonZeroFills& nonZero,
-                                                                  bool* squareLeftOut) const {
-  return Extract<BezierTarget>(*this, keepSeparate, nonZero, squareLeftOut);
+                                                                  bool* squareLeftOut, bool* zeroLength) const {
+  return Extract<BezierTarget>(*this, keepSeparate, nonZero, squareLeftOut, zeroLength);
 }
 
 std::string PathObjSVG::itoa(int value, int base) {

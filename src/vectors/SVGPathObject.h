@@ -35,11 +35,13 @@ class PathObjSVG final : public CObjSVG {
   std::vector<CKyvBezierPathData> ExtractBezierPathData(bool& keepSeparate) const;
   // As above, a non-zero fill converted within what nonZero leaves, of one import. The
   // records end with the dots the line draws of sub-paths of zero length
-  // (CObjSVG::AddZeroLengthDot); squareLeftOut is set when square caps left some out.
+  // (CObjSVG::AddZeroLengthDot), judged in drawing space through spaceToDrawing;
+  // squareLeftOut is set when square caps left some out, zeroLength when there were any.
   std::vector<CCardinalPathData> ExtractCardinalPathData(bool& keepSeparate, NonZeroFills& nonZero,
-                                                         bool* squareLeftOut = nullptr) const;
+                                                         bool* squareLeftOut = nullptr,
+                                                         bool* zeroLength = nullptr) const;
   std::vector<CKyvBezierPathData> ExtractBezierPathData(bool& keepSeparate, NonZeroFills& nonZero,
-                                                        bool* squareLeftOut = nullptr) const;
+                                                        bool* squareLeftOut = nullptr, bool* zeroLength = nullptr) const;
 
   // Digits of value in base 2 to 16, lower case, '-' in front of a negative value; empty
   // for another base.

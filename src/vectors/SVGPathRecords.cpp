@@ -23,10 +23,12 @@ bool SamePoint(const CommonTypes::PointF& a, const CommonTypes::PointF& b) { ret
 
 }  // namespace
 
-bool IsOfZeroLength(const std::vector<CommonTypes::PointF>& points) {
+bool IsOfZeroLength(const std::vector<CommonTypes::PointF>& points, const CMatrix3x3& toDrawing) {
   constexpr float kApart = 0.001f;
+  const double m11 = toDrawing[0], m12 = toDrawing[1], m21 = toDrawing[3], m22 = toDrawing[4];
   return std::all_of(points.begin(), points.end(), [&](const CommonTypes::PointF& p) {
-    return std::fabs(p.x - points.front().x) < kApart && std::fabs(p.y - points.front().y) < kApart;
+    const float dx = p.x - points.front().x, dy = p.y - points.front().y;
+    return std::fabs(m11 * dx + m12 * dy) < kApart && std::fabs(m21 * dx + m22 * dy) < kApart;
   });
 }
 

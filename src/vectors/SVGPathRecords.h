@@ -71,9 +71,10 @@ class CKyvBezierPathData {
 };
 
 // A sub-path of zero length: all its points (handles too) within a thousandth of a unit
-// (as near as ends that meet) of its first, or none. SVG draws nothing of it, neither a
-// line (the cap the drawing gives lines would make a dot of it) nor a fill.
-bool IsOfZeroLength(const std::vector<CommonTypes::PointF>& points);
+// of drawing space (as near as ends that meet) of its first, or none; toDrawing maps the
+// points' space there. SVG draws nothing of it, neither a line (the cap the drawing gives
+// lines would make a dot of it) nor a fill.
+bool IsOfZeroLength(const std::vector<CommonTypes::PointF>& points, const CMatrix3x3& toDrawing = CMatrix3x3());
 
 class CSubGroupData {
  public:

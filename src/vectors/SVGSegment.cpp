@@ -589,6 +589,7 @@ std::int32_t SVGSegment::ReadBasicShape(Xml::IXmlReader* reader) {
   Shape shape;
   shape.style = InheritedStyle();
   shape.viewport = Viewport();
+  shape.spaceToDrawing = SpaceToDrawing();
   return ReadShape(&shape, reader);
 }
 
@@ -683,9 +684,9 @@ std::int32_t SVGSegment::ReadShape(CObjSVG* object, Xml::IXmlReader* reader) {
 template <class Record>
 bool SVGSegment::DeliverShape(const CObjSVG& object) {
   std::vector<Record> records;
-  bool compound = false, squareLeftOut = false;
+  bool compound = false, squareLeftOut = false, zeroLength = false;
   CSVGReader& document = m_documentReader;
-  const bool made = ShapeRecords(object, records, compound, document.nonZeroFills, squareLeftOut);
+  const bool made = ShapeRecords(object, records, compound, document.nonZeroFills, squareLeftOut, &zeroLength);
   if (document.nonZeroFills.tooComplex) document.RecordSkipped(kNonZeroTooComplex);
   if (!made) return false;
   // Named where it is drawn, or where a copy may draw it.
@@ -693,10 +694,17 @@ bool SVGSegment::DeliverShape(const CObjSVG& object) {
     if (squareLeftOut) document.RecordSkipped(kSquareCapDotLeftOut);
     if (object.style.Dashed() && DrawsALine(records)) document.RecordSkipped(kDashesDrawnSolid);
   }
-  if (records.empty()) return true;
-  if (document.KeepsShapes())
-    document.BeginShape(object, groupMatrices, viewBoxMatrix, Fade(), compound);
-  Deliver(records, compound, m_elementInvisibleFrom);
+  // What has no length here may have some in a copy that scales it.
+  const bool kept = document.KeepsShapes();
+  if (records.empty() && !(kept && zeroLength)) return true;
+  if (kept) document.BeginShape(object, groupMatrices, viewBoxMatrix, Fade(), compound, zeroLength);
+  if (records.empty()) {
+    ShowHiding(m_elementInvisibleFrom);
+    document.KeepShapeWithoutRecords();
+    ShowHiding(-1);
+  } else {
+    Deliver(records, compound, m_elementInvisibleFrom);
+  }
   document.EndShape();
   return true;
 }

@@ -67,6 +67,9 @@ class CObjSVG {
 
   Style style;
   CMatrix3x3 matrix;
+  // The space the element stands in to drawing space, past the groups and view boxes
+  // around it (or a copy's): what lengths are judged in, such as a sub-path's of none.
+  CMatrix3x3 spaceToDrawing;
   // The size of the viewport the element stands in, in its user space (drawing units):
   // what its percentages refer to.
   CommonTypes::SizeF viewport{kSVGUnknownViewportSize, kSVGUnknownViewportSize};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "fundamentals/StringUtils.h"
@@ -13,6 +14,8 @@
 #include "vectors/SVGUnits.h"
 
 namespace KyvSoftware::RorodIdev {
+
+using namespace std::string_view_literals;
 
 const std::array<std::pair<const wchar_t*, const wchar_t*>, 147> colourEntries{{
     {L"aliceblue", L"#f0f8ff"},
@@ -378,26 +381,26 @@ bool IsNumberOrPercentage(const std::wstring& text) {
 }  // namespace
 
 std::wstring* Style::Field(const std::wstring& name) {
-  static const std::pair<const wchar_t*, std::wstring Style::*> fields[] = {
-      {L"stroke", &Style::stroke},
-      {L"stroke-width", &Style::strokeWidth},
-      {L"stroke-opacity", &Style::strokeOpacity},
-      {L"stroke-dasharray", &Style::strokeDasharray},
-      {L"stroke-linecap", &Style::strokeLinecap},
-      {L"stroke-linejoin", &Style::strokeLinejoin},
-      {L"stroke-miterlimit", &Style::strokeMiterlimit},
-      {L"font-family", &Style::fontFamily},
-      {L"font-size", &Style::fontSize},
-      {L"fill", &Style::fill},
-      {L"fill-opacity", &Style::fillOpacity},
-      {L"fill-rule", &Style::fillRule},
-      {L"text-anchor", &Style::textAnchor},
-      {L"opacity", &Style::opacity},
-      {L"display", &Style::display},
-      {L"visibility", &Style::visibility},
-      {L"color", &Style::color},
-      {L"transform", &Style::transform},
-      {L"overflow", &Style::overflow},
+  static const std::pair<std::wstring_view, std::wstring Style::*> fields[] = {
+      {L"stroke"sv, &Style::stroke},
+      {L"stroke-width"sv, &Style::strokeWidth},
+      {L"stroke-opacity"sv, &Style::strokeOpacity},
+      {L"stroke-dasharray"sv, &Style::strokeDasharray},
+      {L"stroke-linecap"sv, &Style::strokeLinecap},
+      {L"stroke-linejoin"sv, &Style::strokeLinejoin},
+      {L"stroke-miterlimit"sv, &Style::strokeMiterlimit},
+      {L"font-family"sv, &Style::fontFamily},
+      {L"font-size"sv, &Style::fontSize},
+      {L"fill"sv, &Style::fill},
+      {L"fill-opacity"sv, &Style::fillOpacity},
+      {L"fill-rule"sv, &Style::fillRule},
+      {L"text-anchor"sv, &Style::textAnchor},
+      {L"opacity"sv, &Style::opacity},
+      {L"display"sv, &Style::display},
+      {L"visibility"sv, &Style::visibility},
+      {L"color"sv, &Style::color},
+      {L"transform"sv, &Style::transform},
+      {L"overflow"sv, &Style::overflow},
   };
   for (const auto& [fieldName, member] : fields)
     if (name == fieldName) return &(this->*member);
@@ -406,30 +409,30 @@ std::wstring* Style::Field(const std::wstring& name) {
 
 bool Style::IsReadableValue(const std::wstring& name, const std::wstring& value) {
   const std::wstring text = AsciiLower(Trimmed(value));
-  if (name == L"stroke" || name == L"fill") {
+  if (name == L"stroke"sv || name == L"fill"sv) {
     if (text.compare(0, 4, L"url(") != 0) return ParseColour(text).has_value();
     const optional<std::wstring> fallback = PaintFallback(text);
     return !fallback || ParseColour(*fallback).has_value();
   }
-  if (name == L"transform") {
+  if (name == L"transform"sv) {
     CMatrix3x3 unused;
     return ParseCSSTransform(unused, value);
   }
-  if (name == L"stroke-width") {
+  if (name == L"stroke-width"sv) {
     try {
       return !text.empty() && SVG_GetMeasurementAsTenthMM(text) >= 0;
     } catch (const SVGReaderException&) {
       return false;
     }
   }
-  if (name == L"opacity" || name == L"fill-opacity" || name == L"stroke-opacity") return IsNumberOrPercentage(text);
-  if (name == L"color") return text != L"none" && text.compare(0, 4, L"url(") != 0 && ParseColour(text).has_value();
-  if (name == L"visibility") return text == L"visible" || text == L"hidden" || text == L"collapse";
-  if (name == L"display") return !text.empty() && text.find_first_not_of(L"abcdefghijklmnopqrstuvwxyz-") == std::wstring::npos;
-  if (name == L"fill-rule") return text == L"nonzero" || text == L"evenodd";
-  if (name == L"stroke-linecap") return text == L"butt" || text == L"round" || text == L"square";
-  if (name == L"stroke-dasharray") return text == L"none" || DashLengths(text).has_value();
-  if (name == L"overflow")
+  if (name == L"opacity"sv || name == L"fill-opacity"sv || name == L"stroke-opacity"sv) return IsNumberOrPercentage(text);
+  if (name == L"color"sv) return text != L"none" && text.compare(0, 4, L"url(") != 0 && ParseColour(text).has_value();
+  if (name == L"visibility"sv) return text == L"visible" || text == L"hidden" || text == L"collapse";
+  if (name == L"display"sv) return !text.empty() && text.find_first_not_of(L"abcdefghijklmnopqrstuvwxyz-") == std::wstring::npos;
+  if (name == L"fill-rule"sv) return text == L"nonzero" || text == L"evenodd";
+  if (name == L"stroke-linecap"sv) return text == L"butt" || text == L"round" || text == L"square";
+  if (name == L"stroke-dasharray"sv) return text == L"none" || DashLengths(text).has_value();
+  if (name == L"overflow"sv)
     return text == L"visible" || text == L"hidden" || text == L"scroll" || text == L"auto" || text == L"clip";
   return true;
 }
@@ -439,13 +442,13 @@ void Style::ProcessStyleInfo(const std::wstring& name, const std::wstring& value
   std::wstring* field = Field(name);
   if (field == nullptr || (!field->empty() && !overwrite)) return;
   const std::wstring keyword = AsciiLower(Trimmed(value));
-  if (keyword == L"inherit" || (name == L"color" && keyword == L"currentcolor")) {
+  if (keyword == L"inherit" || (name == L"color"sv && keyword == L"currentcolor")) {
     if (overwrite) field->clear();
     return;
   }
   if (!value.empty() && !IsReadableValue(name, value)) {
     if (skipped != nullptr) skipped->push_back(name + L": " + value);
-    if (name == L"stroke-width" && ReadableLength(value).value_or(0) < 0) *field = L"0";
+    if (name == L"stroke-width"sv && ReadableLength(value).value_or(0) < 0) *field = L"0";
     return;
   }
   *field = value;

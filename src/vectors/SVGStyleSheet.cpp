@@ -134,12 +134,40 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
+bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Whether word is one of the white-space separated words of text.
+bool HasWord(const std::string& text, const std::string& word) {
+  if (word.empty() || std::any_of(word.begin(), word.end(), IsSpaceByte)) return false;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || IsSpaceByte(text[at - 1])) && (end == text.size() || IsSpaceByte(text[end]))) return true;
+  }
+  return false;
+}
+
+// Work a matched declaration costs, in the units of a compound tried: it is copied, and
+// the element's style reads and names it, which takes about a hundred times as long.
+constexpr std::size_t kDeclarationWork = 128;
+
 }  // namespace
 
 const std::string* SVGElementInfo::Find(const std::string& attribute) const {
   for (const Xml::Attribute& a : attributes)
     if (a.name.namespaceUri.empty() && a.name.prefix.empty() && a.name.localName == attribute && a.value) return &*a.value;
   return nullptr;
+}
+
+const std::vector<std::string>& SVGElementInfo::ClassWords() const {
+  if (!classWordsSplit) {
+    classWordsSplit = true;
+    if (const std::string* own = Find("class")) {
+      classWords = Words(*own);
+      std::sort(classWords.begin(), classWords.end());
+      classWords.erase(std::unique(classWords.begin(), classWords.end()), classWords.end());
+    }
+  }
+  return classWords;
 }
 
 std::vector<SVGDeclaration> ParseDeclarations(const std::wstring& text) {
@@ -284,38 +312,59 @@ void SVGStyleSheet::Add(const std::wstring& original) {
       Rule rule;
       if (!ParseSelector(Utf16ToUtf8(Trimmed(piece)), rule.selector)) continue;
       rule.declarations = declarations;
+      const Compound& last = rule.selector.parts.back();
+      const std::size_t index = m_rules.size();
+      if (!last.ids.empty())
+        m_byId[last.ids.front()].push_back(index);
+      else if (!last.classes.empty())
+        m_byClass[last.classes.front()].push_back(index);
+      else if (!last.type.empty())
+        m_byType[last.type].push_back(index);
+      else
+        m_anyElement.push_back(index);
       m_rules.push_back(std::move(rule));
     }
   }
 }
 
-bool SVGStyleSheet::Matches(const Compound& compound, const SVGElementInfo& element, bool isRoot) {
+bool SVGStyleSheet::Matches(const Compound& compound, const SVGElementInfo& element, bool isRoot, std::size_t& work) {
+  ++work;
   if (!compound.type.empty() && compound.type != element.name) return false;
   if (compound.root && !isRoot) return false;
+  // Finding an attribute reads them all, and a value is read along its length.
+  const auto find = [&](const std::string& name) {
+    work += element.attributes.size() / 8;
+    return element.Find(name);
+  };
   for (const std::string& id : compound.ids) {
-    const std::string* own = element.Find("id");
+    const std::string* own = find("id");
     if (own == nullptr || *own != id) return false;
   }
   if (!compound.classes.empty()) {
-    const std::string* own = element.Find("class");
-    if (own == nullptr) return false;
-    const std::vector<std::string> names = Words(*own);
+    const std::vector<std::string>& names = element.ClassWords();
     for (const std::string& name : compound.classes)
-      if (std::find(names.begin(), names.end(), name) == names.end()) return false;
+      if (!std::binary_search(names.begin(), names.end(), name)) return false;
   }
   for (const AttributeTest& test : compound.attributes) {
-    const std::string* own = element.Find(test.name);
+    const std::string* own = find(test.name);
     if (own == nullptr) return false;
     const std::string& v = *own;
     const std::string& w = test.value;
     bool ok = true;
     switch (test.operation) {
       case '=': ok = v == w; break;
-      case '~': { const auto words = Words(v); ok = std::find(words.begin(), words.end(), w) != words.end(); break; }
+      case '~':
+        work += v.size() / 16;
+        ok = test.name == "class" ? std::binary_search(element.ClassWords().begin(), element.ClassWords().end(), w)
+                                  : HasWord(v, w);
+        break;
       case '|': ok = v == w || v.compare(0, w.size() + 1, w + "-") == 0; break;
       case '^': ok = !w.empty() && v.compare(0, w.size(), w) == 0; break;
       case '$': ok = !w.empty() && v.size() >= w.size() && v.compare(v.size() - w.size(), w.size(), w) == 0; break;
-      case '*': ok = !w.empty() && v.find(w) != std::string::npos; break;
+      case '*':
+        work += v.size() / 16;
+        ok = !w.empty() && v.find(w) != std::string::npos;
+        break;
       default: break;
     }
     if (!ok) return false;
@@ -327,8 +376,7 @@ bool SVGStyleSheet::MatchesAt(const Selector& selector, std::size_t part, const 
                               std::size_t at, std::vector<std::int8_t>& memo) const {
   std::int8_t& known = memo[part * chain.size() + at];
   if (known >= 0) return known == 1;
-  ++m_work;
-  bool result = Matches(selector.parts[part], *chain[at], at == 0);
+  bool result = Matches(selector.parts[part], *chain[at], at == 0, m_work);
   if (result && part > 0) {
     result = false;
     if (at > 0 && selector.combinators[part - 1] == '>') {
@@ -344,22 +392,57 @@ bool SVGStyleSheet::MatchesAt(const Selector& selector, std::size_t part, const 
 std::vector<SVGDeclaration> SVGStyleSheet::Match(const SVGElementInfo& element,
                                                  const std::vector<SVGElementInfo>& ancestors) const {
   if (m_rules.empty() || m_exhausted) return {};
+  // Only the rules whose last compound can match the element, in the order of the rules.
+  std::vector<std::size_t> candidates;
+  std::size_t lists = 0;
+  const auto take = [&](const std::unordered_map<std::string, std::vector<std::size_t>>& index, const std::string& key) {
+    ++m_work;
+    const auto found = index.find(key);
+    if (found == index.end()) return;
+    candidates.insert(candidates.end(), found->second.begin(), found->second.end());
+    ++lists;
+  };
+  if (!m_anyElement.empty()) {
+    candidates = m_anyElement;
+    ++lists;
+  }
+  take(m_byType, element.name);
+  if (!m_byId.empty())
+    if (const std::string* id = element.Find("id")) take(m_byId, *id);
+  if (!m_byClass.empty())
+    for (const std::string& word : element.ClassWords()) take(m_byClass, word);
+  if (lists > 1) {
+    m_work += candidates.size();
+    std::sort(candidates.begin(), candidates.end());
+  }
   std::vector<const SVGElementInfo*> chain;
-  chain.reserve(ancestors.size() + 1);
-  for (const SVGElementInfo& a : ancestors) chain.push_back(&a);
-  chain.push_back(&element);
   std::vector<const Rule*> matched;
   std::vector<std::int8_t> memo;
-  for (const Rule& rule : m_rules) {
+  for (const std::size_t index : candidates) {
+    const Rule& rule = m_rules[index];
+    const std::size_t parts = rule.selector.parts.size();
     // The last compound decides most rules at once.
-    ++m_work;
-    if (!Matches(rule.selector.parts.back(), element, ancestors.empty())) continue;
-    memo.assign(rule.selector.parts.size() * chain.size(), -1);
-    if (MatchesAt(rule.selector, rule.selector.parts.size() - 1, chain, chain.size() - 1, memo)) matched.push_back(&rule);
+    if (!Matches(rule.selector.parts.back(), element, ancestors.empty(), m_work)) continue;
+    if (parts > 1) {
+      if (chain.empty()) {
+        chain.reserve(ancestors.size() + 1);
+        for (const SVGElementInfo& a : ancestors) chain.push_back(&a);
+        chain.push_back(&element);
+      }
+      memo.assign(parts * chain.size(), -1);
+      m_work += memo.size() / 16;
+      if (!MatchesAt(rule.selector, parts - 1, chain, chain.size() - 1, memo)) continue;
+    }
+    matched.push_back(&rule);
+    m_work += rule.declarations.size() * kDeclarationWork;
     if (m_work > kMaxStyleMatchWork) {
       m_exhausted = true;
       return {};
     }
+  }
+  if (m_work > kMaxStyleMatchWork) {
+    m_exhausted = true;
+    return {};
   }
   std::stable_sort(matched.begin(), matched.end(),
                    [](const Rule* a, const Rule* b) { return a->selector.specificity < b->selector.specificity; });

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "vectors/XmlReader.h"
@@ -20,6 +21,12 @@ struct SVGElementInfo {
 
   // The value of the attribute without namespace of that name, or null.
   const std::string* Find(const std::string& attribute) const;
+  // The words of its "class", sorted, each once: split when first asked for, so the
+  // attributes must not change after.
+  const std::vector<std::string>& ClassWords() const;
+
+  mutable bool classWordsSplit = false;
+  mutable std::vector<std::string> classWords{};
 };
 
 struct SVGDeclaration {
@@ -70,13 +77,18 @@ class SVGStyleSheet {
   };
 
   static bool ParseSelector(const std::string& text, Selector& selector);
-  static bool Matches(const Compound& compound, const SVGElementInfo& element, bool isRoot);
+  // Whether the compound matches; work grows by what the test reads.
+  static bool Matches(const Compound& compound, const SVGElementInfo& element, bool isRoot, std::size_t& work);
   // Whether parts 0 to part match with part on chain[at]; memo holds what was tried, as
   // descendant combinators could otherwise try every way up the tree.
   bool MatchesAt(const Selector& selector, std::size_t part, const std::vector<const SVGElementInfo*>& chain,
                  std::size_t at, std::vector<std::int8_t>& memo) const;
 
   std::vector<Rule> m_rules;
+  // The rules by the id, else the class, else the type their last compound asks for, each
+  // in the order of the rules; those that ask for none of them apply to any element.
+  std::unordered_map<std::string, std::vector<std::size_t>> m_byId, m_byClass, m_byType;
+  std::vector<std::size_t> m_anyElement;
   mutable std::size_t m_work = 0;
   mutable bool m_exhausted = false;
   bool m_full = false;

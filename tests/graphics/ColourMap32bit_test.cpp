@@ -428,6 +428,22 @@ TEST(ColourMap32bit, CropBitmap) {
     EXPECT_EQ(PixelsOf(*crop), c.pixels) << name;
     EXPECT_TRUE(crop->IsPremultiplied()) << name;
   }
+  // In place the same, and a refusal leaves the map as it was.
+  for (const Case& c : cases) {
+    CColourMap32bit own = map;
+    const std::string name = std::to_string(c.rect.left) + "," + std::to_string(c.rect.top) + "," +
+                             std::to_string(c.rect.right) + "," + std::to_string(c.rect.bottom);
+    ASSERT_EQ(own.CropInPlace(c.rect), c.made) << name;
+    EXPECT_EQ(own.GetSize(), c.made ? c.size : map.GetSize()) << name;
+    EXPECT_EQ(PixelsOf(own), c.made ? c.pixels : PixelsOf(map)) << name;
+    EXPECT_TRUE(own.IsPremultiplied()) << name;
+  }
+  // Rows that overlap where they are moved: a 5 x 4 map cropped to its lower right 4 x 3.
+  CColourMap32bit wide = MapOf(5, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+  const auto copied = wide.CropBitmap({1, 1, 5, 4});
+  ASSERT_TRUE(wide.CropInPlace({1, 1, 5, 4}));
+  EXPECT_EQ(PixelsOf(wide), PixelsOf(*copied));
+  EXPECT_EQ(PixelsOf(wide), (std::vector<std::uint32_t>{7, 8, 9, 10, 12, 13, 14, 15, 17, 18, 19, 20}));
 }
 
 TEST(ColourMap32bit, Flips) {

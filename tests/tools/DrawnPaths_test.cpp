@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -273,28 +274,81 @@ TEST(DrawnPathsTest, TheLineReachCoversWhatTheRenderersOwnTestMisses) {
   scaled->GetLine().m_visible = true;
   scaled->GetLine().m_width = 8;
   scaled->SetMatrix(CMatrix3x3::MakeScale(0.25f, 0.25f, 0, 0));
-  // A hidden line of any width reaches nothing.
+  // A hidden line of any width reaches no farther than the hairline drawn in its place.
   auto hidden = Square(500, 500, 10, 0xFF0000FFu, false);
   hidden->GetLine().m_width = 50;
   for (const auto& path : {std::static_pointer_cast<CKyvCurvePath>(spike), scaled, hidden}) root.ChildAdd(path);
 
-  EXPECT_EQ(DrawnPaths::LineReach(root, nullptr), 40.0f);
+  EXPECT_EQ(DrawnPaths::LineReach(root, nullptr).units, 40.0f);
+  EXPECT_EQ(DrawnPaths::LineReach(root, nullptr).pixels, 0.0f);
   DrawnPaths record;
   EXPECT_FALSE(record.RecordedLineReach().has_value());
   record.Update(root, nullptr);
   ASSERT_TRUE(record.RecordedLineReach().has_value());
-  EXPECT_EQ(*record.RecordedLineReach(), 40.0f);
+  EXPECT_EQ(record.RecordedLineReach()->units, 40.0f);
 
   const struct {
     CKyvCurvePath* path;
     RectF reached;
   } cases[] = {{spike.get(), {20, -1, 2, 2}}, {scaled.get(), {-10, 103, 20, 0.5f}}};
-  const float reach = DrawnPaths::LineReach(root, nullptr);
+  const float reach = DrawnPaths::LineReach(root, nullptr).units;
   for (const auto& c : cases) {
     EXPECT_FALSE(c.path->PathOverlapsRect(c.reached));
     const RectF widened{c.reached.x - reach, c.reached.y - reach, c.reached.width + 2 * reach,
                         c.reached.height + 2 * reach};
     EXPECT_TRUE(c.path->PathOverlapsRect(widened));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A line of no width is drawn one device pixel wide at every zoom, its miter reaching five
+// pixels beyond a sharp corner; a path without a line shows a hairline one drawing unit
+// wide. Both reach beyond the geometry whatever their width says.
+TEST(DrawnPathsTest, ALineOfNoWidthReachesDevicePixelsAndAHairlineHalfAUnit) {
+  const auto open = [](float x0, bool line, float width) {
+    auto path = std::make_shared<CKyvCurvePath>();
+    const PointF v[] = {{x0, 0}, {x0 + 100, 12}, {x0, 24}};
+    const int corners[] = {1, 1, 1};
+    path->AddCurve(v, corners, 3);
+    path->GetLine().m_visible = line;
+    path->GetLine().m_width = width;
+    path->GetLine().m_join = 3;
+    return path;
+  };
+  const struct {
+    const char* name;
+    std::shared_ptr<CKyvCurvePath> path;
+    float units, pixels;
+  } cases[] = {
+      {"a line of width 0", open(0, true, 0), 0, 5},
+      {"a line of a negative width", open(0, true, -3), 0, 5},
+      {"a line of width 1", open(0, true, 1), 5, 0},
+      {"no line: the hairline", open(0, false, 7), 0.5f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoot root;
+    root.ChildAdd(Square(500, 500, 10, 0xFF0000FFu, true));
+    root.ChildAdd(c.path);
+    const DrawnPaths::Reach reach = DrawnPaths::LineReach(root, nullptr);
+    EXPECT_EQ(reach.units, std::max(c.units, 10.0f));
+    EXPECT_EQ(reach.pixels, c.pixels);
+
+    DrawnPaths record;
+    record.Update(root, nullptr);
+    EXPECT_EQ(record.RecordedLineReach()->pixels, c.pixels);
+    static_cast<CGroupBase&>(root).ChildRemove(c.path.get());
+    const DrawnPaths::Changes changes = record.Update(root, nullptr);
+    ASSERT_FALSE(changes.whole);
+    ASSERT_EQ(changes.areas.size(), 1u);
+    EXPECT_TRUE(Covers(changes.areas[0], -c.units, -c.units, 100 + c.units, 24 + c.units));
+    EXPECT_LT(changes.areas[0].width, 100 + 2 * c.units + 1);
+    EXPECT_EQ(changes.pixels, c.pixels);
+    // The square left alone adds nothing.
+    EXPECT_EQ(record.Update(root, nullptr).pixels, 0.0f);
   }
 }
 

@@ -762,6 +762,75 @@ TEST_F(SVGFiles, CopiesOfCopiesAreBounded) {
   EXPECT_EQ(read->node, nullptr);
 }
 
+TEST_F(SVGFiles, CopiesAreCountedBeforeTheyAreMade) {
+  const std::string tooMany = "The drawing's copies of its parts are more than an import makes.";
+  // fan uses of the level below in each of levels groups in defs, over a square: fan^levels
+  // squares, and the uses on the way.
+  const auto levels = [](int levels, int fan) {
+    std::string body = "<rect id=\"l0\" width=\"1\" height=\"1\"/><defs>";
+    for (int level = 1; level <= levels; ++level) {
+      body += "<g id=\"l" + std::to_string(level) + "\">";
+      for (int i = 0; i < fan; ++i)
+        body += "<use href=\"#l" + std::to_string(level - 1) + "\" x=\"" + std::to_string(i) + "\"/>";
+      body += "</g>";
+    }
+    return body + "</defs><use href=\"#l" + std::to_string(levels) + "\"/>";
+  };
+  const auto thousand = ReadSvg(levels(3, 10));
+  ASSERT_TRUE(thousand->node);
+  EXPECT_EQ(PathsOf(*thousand->node).size(), 1001u);
+  ExpectBox(Box(*thousand->node), {0, 0, 28 * kPx, kPx});
+  // A million squares; two uses a level over 31 levels; a cycle of 50 groups each using
+  // the next two: refused in words, before any copy is made.
+  std::string cycle;
+  for (int i = 0; i < 50; ++i)
+    cycle += "<g id=\"c" + std::to_string(i) + "\">" + (i == 0 ? "<rect width=\"1\" height=\"1\"/>" : "") +
+             "<use href=\"#c" + std::to_string((i + 1) % 50) + "\"/><use href=\"#c" + std::to_string((i + 2) % 50) +
+             "\"/></g>";
+  for (const std::string& body : {levels(6, 10), levels(31, 2), cycle}) {
+    const auto read = ReadSvg(body);
+    EXPECT_EQ(read->node, nullptr) << body.size();
+    EXPECT_EQ(read->reader.failure, tooMany) << body.size();
+  }
+  // At the bound and one past it: uses of a group of 512 uses of an empty group, each use
+  // a copied element; the square beside them is read.
+  const std::size_t fan = 512, uses = kMaxSVGCopies / (fan + 1);
+  std::string empty = "<rect width=\"1\" height=\"1\"/><defs><g id=\"e\"/><g id=\"f\">";
+  for (std::size_t i = 0; i < fan; ++i) empty += "<use href=\"#e\"/>";
+  empty += "</g><g id=\"h\">";
+  for (std::size_t i = 0; i < uses; ++i) empty += "<use href=\"#f\"/>";
+  const auto atTheBound = ReadSvg(empty + "</g></defs><use href=\"#h\"/>");
+  ASSERT_TRUE(atTheBound->node);
+  EXPECT_EQ(PathsOf(*atTheBound->node).size(), 1u);
+  const auto past = ReadSvg(empty + "<use href=\"#f\"/></g></defs><use href=\"#h\"/>");
+  EXPECT_EQ(past->node, nullptr);
+  EXPECT_EQ(past->reader.failure, tooMany);
+  // A definition reached on many ways is counted once: used by two groups, each used twice.
+  const auto diamond = ReadSvg(
+      "<defs><rect id=\"s\" width=\"1\" height=\"1\"/><g id=\"a\"><use href=\"#s\"/><use href=\"#s\" x=\"2\"/></g>"
+      "<g id=\"b\"><use href=\"#a\"/><use href=\"#a\" y=\"2\"/></g><g id=\"c\"><use href=\"#a\" y=\"4\"/></g></defs>"
+      "<use href=\"#b\"/><use href=\"#c\"/><use href=\"#b\" x=\"10\"/>");
+  ASSERT_TRUE(diamond->node);
+  EXPECT_EQ(PathsOf(*diamond->node).size(), 10u);
+  ExpectBox(Box(*diamond->node), {0, 0, 13 * kPx, 5 * kPx});
+  // A small cycle is no copy where it closes, once told, as before.
+  const auto loop = ReadSvg("<g id=\"p\"><rect width=\"1\" height=\"1\"/><use href=\"#q\" x=\"2\"/></g>"
+                            "<g id=\"q\"><use href=\"#p\" y=\"2\"/></g>");
+  ASSERT_TRUE(loop->node);
+  EXPECT_EQ(PathsOf(*loop->node).size(), 3u);
+  ExpectBox(Box(*loop->node), {0, 0, 3 * kPx, 3 * kPx});
+  EXPECT_EQ(loop->reader.skippedValues,
+            (std::vector<std::string>{"use of #q: it holds itself", "use of #p: it holds itself"}));
+  // Copies of more points than an import takes are refused before they are made.
+  std::string steps = "M0 0";
+  for (int i = 0; i < 20000; ++i) steps += i % 2 == 0 ? "l1 0" : "l0 1";
+  std::string heavy = "<defs><path id=\"p\" fill=\"none\" stroke=\"#000000\" d=\"" + steps + "\"/></defs>";
+  for (int i = 0; i < 300; ++i) heavy += "<use href=\"#p\"/>";
+  const auto points = ReadSvg(heavy);
+  EXPECT_EQ(points->node, nullptr);
+  EXPECT_EQ(points->reader.failure, "The drawing holds more points than an import takes.");
+}
+
 TEST_F(SVGFiles, VisibilityIsInheritedThroughEveryContainer) {
   const auto read = ReadSvg(
       "<g visibility=\"hidden\"><svg><rect width=\"1\" height=\"1\"/></svg></g>"

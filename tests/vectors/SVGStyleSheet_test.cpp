@@ -83,6 +83,34 @@ TEST(SVGStyleSheet, CascadeOrderBySpecificityThenPlaceImportantLast) {
   EXPECT_EQ(Fills(L".a{} rect{fill:8", rect), (std::vector<std::wstring>{L"8"}));
 }
 
+TEST(SVGStyleSheet, EachElementMeetsTheRulesOfItsIdClassesAndType) {
+  // Rules of every kind of last compound, in cascade order by specificity, then by place.
+  const std::wstring sheet =
+      L".b{fill:1} #r{fill:2} rect{fill:3} *{fill:4} .a.b{fill:5} [data-x]{fill:6} g .a{fill:7} circle.a{fill:8} "
+      L".c{fill:9} rect.b#r{fill:10} .a{fill:11} #q{fill:12} :root{fill:13} [class~=a]{fill:14} .b .a{fill:15}";
+  const std::vector<SVGElementInfo> ancestors{Element("svg"), Element("g", {{"class", "b"}})};
+  const struct {
+    SVGElementInfo element;
+    bool nested;
+    std::vector<std::wstring> fills;
+  } cases[] = {
+      {Element("rect", {{"id", "r"}, {"class", "b  a\ta"}, {"data-x", ""}}), true,
+       {L"4", L"3", L"1", L"6", L"11", L"14", L"7", L"5", L"15", L"2", L"10"}},
+      {Element("circle", {{"class", "a"}}), false, {L"4", L"11", L"13", L"14", L"8"}},
+      {Element("path", {{"id", "q"}, {"class", ""}}), true, {L"4", L"12"}},
+      {Element("rect", {{"id", "R"}, {"class", "A B"}}), true, {L"4", L"3"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Fills(sheet, c.element, c.nested ? ancestors : std::vector<SVGElementInfo>{}), c.fills)
+        << c.element.name;
+  // Of many class words, the one a rule names.
+  std::string words;
+  for (int i = 0; i < 5000; ++i) words += "w" + std::to_string(i) + " ";
+  std::wstring rules;
+  for (int i = 0; i < 1000; ++i) rules += L".v" + std::to_wstring(i) + L"{fill:" + std::to_wstring(i) + L"}";
+  EXPECT_EQ(Fills(rules + L".w4999{fill:x}", Element("rect", {{"class", words}})), (std::vector<std::wstring>{L"x"}));
+}
+
 TEST(SVGStyleSheet, Declarations) {
   const std::vector<SVGDeclaration> declarations =
       ParseDeclarations(L" fill : url(data:image/png;base64,AA) ; stroke:red!IMPORTANT;;font-family:'a;b'; x ");
@@ -111,6 +139,20 @@ TEST(SVGStyleSheet, HostileSheetsAreBounded) {
   many.Add(text);
   EXPECT_TRUE(many.Exhausted());
   EXPECT_EQ(many.Match(Element("rect"), {}).size(), kMaxStyleRules);
+  // Every rule matching every element: the declarations handed out are bounded, for the
+  // elements' styles take each.
+  SVGStyleSheet all;
+  all.Add(text);
+  std::size_t handedOut = 0, matched = 0;
+  for (int i = 0; i < 100; ++i) {
+    const std::size_t declarations = all.Match(Element("rect"), {}).size();
+    handedOut += declarations;
+    matched += declarations > 0 ? 1 : 0;
+  }
+  EXPECT_GT(matched, 10u);
+  EXPECT_LT(matched, 100u);
+  EXPECT_LE(handedOut, kMaxStyleMatchWork / 64);
+  EXPECT_TRUE(all.Match(Element("rect"), {}).empty());
 }
 
 }  // namespace svg_style_sheet_test

@@ -132,6 +132,14 @@ TEST(SVGWhatIsDrawn, ARoundCapDotPastTheDrawingsRangeIsLeftOutAndNamed) {
       // A copy that makes it large leaves it out; the one in the definition is not drawn.
       {square + "<defs>" + dot("20").insert(5, " id=\"d\"") + "</defs><use href=\"#d\" transform=\"scale(1e6)\"/>",
        {{0, 0, 3, 3}}, {named}},
+      // Too large where it is defined, in defs or a symbol: left out of its copies, named.
+      {square + "<defs>" + dot("1e30").insert(5, " id=\"d\"") + "</defs><use href=\"#d\"/>", {{0, 0, 3, 3}}, {named}},
+      {square + "<symbol id=\"s\">" + dot("1e30") + "</symbol><use href=\"#s\"/>", {{0, 0, 3, 3}}, {named}},
+      {square + "<defs><g id=\"g\">" + dot("1e30") + "</g></defs><use href=\"#g\" x=\"4\"/>", {{0, 0, 3, 3}}, {named}},
+      // Nothing draws it: no word.
+      {square + "<defs>" + dot("1e30").insert(5, " id=\"d\"") + "</defs>", {{0, 0, 3, 3}}, {}},
+      {square + "<defs><g id=\"g\" display=\"none\">" + dot("1e30") + "</g></defs><use href=\"#g\"/>",
+       {{0, 0, 3, 3}}, {}},
   };
   for (const CurveType type : {CurveType_Bezier, CurveType_CornerCurve}) {
     for (const auto& c : cases) {
@@ -158,6 +166,76 @@ TEST(SVGWhatIsDrawn, ARoundCapDotPastTheDrawingsRangeIsLeftOutAndNamed) {
   ASSERT_NE(line->node, nullptr);
   EXPECT_EQ(PathsOf(*line->node).size(), 3u);
   EXPECT_TRUE(line->reader.skippedValues.empty());
+}
+
+TEST(SVGWhatIsDrawn, ZeroLengthIsJudgedInTheDrawingPastEveryTransform) {
+  const std::string tiny = "d=\"M1e-5 1e-5h8e-5v8e-5h-8e-5z\"";
+  const std::string round = " stroke=\"#0000ff\" stroke-width=\"2e-6\" stroke-linecap=\"round\"";
+  const struct {
+    std::string body;
+    RectF box;  // user units
+    bool disc;  // a round cap's dot, else a square
+    bool line;  // the square with its line
+  } cases[] = {
+      // 80 units square once scaled, by the path's own transform, a group's, or the view box.
+      {"<path transform=\"scale(1e6)\" " + tiny + "/>", {10, 10, 80, 80}, false, false},
+      {"<g transform=\"scale(1e6)\"><path " + tiny + "/></g>", {10, 10, 80, 80}, false, false},
+      {"<svg viewBox=\"0 0 1e-4 1e-4\" width=\"100\" height=\"100\"><path " + tiny + "/></svg>", {10, 10, 80, 80},
+       false, false},
+      {"<g transform=\"scale(1e6)\"><rect x=\"1e-5\" y=\"1e-5\" width=\"8e-5\" height=\"8e-5\"/></g>",
+       {10, 10, 80, 80}, false, false},
+      {"<g transform=\"scale(1e6)\"><polygon points=\"1e-5 1e-5 9e-5 1e-5 9e-5 9e-5 1e-5 9e-5\"/></g>",
+       {10, 10, 80, 80}, false, false},
+      // With a round cap's line: the square and its line, not a dot.
+      {"<path transform=\"scale(1e6)\" " + tiny + round + "/>", {10, 10, 80, 80}, false, true},
+      {"<g transform=\"scale(1e6)\"><line x1=\"1e-5\" y1=\"1e-5\" x2=\"9e-5\" y2=\"1e-5\"" + round + "/></g>",
+       {10, 10, 80, 0}, false, true},
+      // And the other way: a line made a ten-thousandth of a unit long is a round cap's dot.
+      {"<g transform=\"scale(1e-7)\"><path d=\"M0 0h100\" stroke=\"#0000ff\" stroke-width=\"2e7\" "
+       "stroke-linecap=\"round\"/></g>",
+       {-1, -1, 2, 2}, true, false},
+  };
+  for (const CurveType type : {CurveType_Bezier, CurveType_CornerCurve}) {
+    for (const auto& c : cases) {
+      const auto read = ReadSvg(c.body, "", type);
+      ASSERT_NE(read->node, nullptr) << c.body;
+      const std::vector<const CPathBase*> paths = PathsOf(*read->node);
+      ASSERT_EQ(paths.size(), 1u) << c.body << " " << type;
+      const CPathBase& path = *paths[0];
+      ExpectBox(BoxOf(path), c.box, 0.05f);
+      const SectionCount sections = CountSections(path);
+      if (c.disc) {
+        if (type == CurveType_Bezier) {
+          EXPECT_EQ(sections.all, 4u) << c.body;
+          EXPECT_EQ(sections.straight, 0u) << c.body;
+        }
+        EXPECT_EQ(path.GetFill().m_colour, 0xFF0000FFu) << c.body;
+        EXPECT_FALSE(path.GetLine().m_visible) << c.body;
+      } else {
+        const bool open = c.body.find("<line") != std::string::npos;
+        EXPECT_EQ(sections.all, open ? 1u : 4u) << c.body << " " << type;
+        EXPECT_EQ(sections.straight, sections.all) << c.body;
+        EXPECT_EQ(path.GetLine().m_visible, c.line) << c.body;
+        if (!open) {
+          EXPECT_EQ(path.GetFill().m_type, FillSolid) << c.body;
+        }
+      }
+      EXPECT_TRUE(read->reader.skippedValues.empty()) << c.body;
+    }
+  }
+  // A copy judges it where the copy stands: in its own style or in another, scaled; one
+  // that does not scale it has nothing to draw, as where it is defined.
+  for (const std::string use : {"<use href=\"#p\" fill=\"#00ff00\" transform=\"scale(1e6)\"/>",
+                                "<use href=\"#p\" transform=\"scale(1e6)\"/>", "<use href=\"#p\" x=\"5\"/>"}) {
+    const auto copy = ReadSvg("<defs><path id=\"p\" " + tiny + "/></defs>" + use);
+    ASSERT_NE(copy->node, nullptr) << use;
+    const std::vector<const CPathBase*> paths = PathsOf(*copy->node);
+    ASSERT_EQ(paths.size(), use.find("scale") != std::string::npos ? 1u : 0u) << use;
+    if (!paths.empty()) {
+      ExpectBox(BoxOf(*paths[0]), {10, 10, 80, 80}, 0.05f);
+      EXPECT_EQ(paths[0]->GetFill().m_colour, use.find("fill") != std::string::npos ? 0xFF00FF00u : 0xFF000000u);
+    }
+  }
 }
 
 TEST(SVGWhatIsDrawn, ADashedLineIsNamedAsDrawnSolid) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <utility>
@@ -253,6 +254,68 @@ TEST(SubDesignAlgorithms, MergeDesignJoinsTextsAndStitches) {
   // A design merged into itself is appended once.
   MergeDesign(destination, destination, false);
   EXPECT_EQ(destination.GetStitchCount(), 8u);
+}
+
+// Everything a stitch holds, each colour change's thread with it.
+std::string Described(const IEmbSubDesign& d) {
+  std::string out;
+  d.VisitStitches([&](const CEmbStitch& s, unsigned, unsigned colour) {
+    out += std::to_string(s.position.x) + "," + std::to_string(s.position.y) + " t" +
+           std::to_string(static_cast<int>(s.type)) + (s.flag ? "f" : "") + (s.visible ? "v" : "") +
+           (s.payload ? (dynamic_cast<const StopData*>(s.payload.get()) ? " stop" : " payload") : "");
+    if (s.type == EmbStitchType::ColourChange) out += " " + d.GetColour(colour).serialNumber;
+    out += ";";
+    return VC::Continue;
+  });
+  return out + " colours " + std::to_string(d.GetColourCount());
+}
+
+TEST(SubDesignAlgorithms, MovingFormsGiveWhatTheCopiesGive) {
+  // Payloads on a stop and on a colour change (which a copy makes anew, without it), a
+  // hidden stitch, and a colour left over beyond the colour changes.
+  const auto source = [] {
+    auto d = std::make_unique<CEmbSubDesign>();
+    d->AddColourStitch(Named("a"), {1, 1});
+    d->AddStitch(CEmbStitch({2, 1}, EmbStitchType::Normal, false, false));
+    d->AddStitch(CEmbStitch({2, 1}, EmbStitchType::Stop, true, true, std::make_unique<StopData>()));
+    d->AddColourStitch(Named("b"), {3, 1});
+    d->SetStitchAt(CEmbStitch({3, 1}, EmbStitchType::ColourChange, true, false, std::make_unique<StopData>()), 3);
+    d->AddStitch(At(4, 1));
+    d->SetColourCount(3);
+    d->SetDesignText(EmbTextType::Notes, std::string("n"));
+    return d;
+  };
+  const auto destination = [](bool stitches) {
+    auto d = std::make_unique<CEmbSubDesign>();
+    if (stitches) {
+      d->AddColourStitch(Named("d"), {0, 0});
+      d->AddStitch(At(1));
+    }
+    return d;
+  };
+  for (const bool stitches : {false, true}) {
+    SCOPED_TRACE(stitches ? "into stitches" : "into an empty design");
+    const auto copied = destination(stitches), moved = destination(stitches);
+    MergeDesign(*copied, *source(), true);
+    const auto given = source();
+    MergeDesignMoving(*moved, *given, true);
+    EXPECT_EQ(Described(*moved), Described(*copied));
+    EXPECT_EQ(moved->GetDesignText(EmbTextType::Notes), copied->GetDesignText(EmbTextType::Notes));
+
+    const auto copy = destination(stitches), move = destination(stitches);
+    Copy(*source(), *copy, true);
+    const auto again = source();
+    CopyMoving(*again, *move, true);
+    EXPECT_EQ(Described(*move), Described(*copy));
+  }
+  // More colour changes than threads: the move copies, and throws where the copy throws.
+  auto short1 = source(), short2 = source();
+  short1->SetColourCount(1);
+  short2->SetColourCount(1);
+  CEmbSubDesign a, b;
+  EXPECT_THROW(Copy(*short1, a, false), std::out_of_range);
+  EXPECT_THROW(CopyMoving(*short2, b, false), std::out_of_range);
+  EXPECT_EQ(Described(b), Described(a));
 }
 
 TEST(SubDesignAlgorithms, MergeDesignJoinsBeadElements) {

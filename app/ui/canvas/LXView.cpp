@@ -289,11 +289,21 @@ std::shared_ptr<const LXView::Surroundings> LXView::surroundings(IDocument& docu
 }
 
 float LXView::lineReach() {
-  if (const auto recorded = m_drawnPaths.RecordedLineReach()) return *recorded;
-  IDocument* document = _document != nullptr ? _document->pdDoc() : nullptr;
-  KyvSoftware::RorodIdev::CNode* root = document != nullptr ? document->RootNode()->GetAsNode() : nullptr;
-  if (root == nullptr) return 0;
-  return KyvSoftware::RorodIdev::DrawnPaths::LineReach(*root, document->Multiply()->GetMultiplyMode());
+  KyvSoftware::RorodIdev::DrawnPaths::Reach reach;
+  if (const auto recorded = m_drawnPaths.RecordedLineReach()) {
+    reach = *recorded;
+  } else {
+    IDocument* document = _document != nullptr ? _document->pdDoc() : nullptr;
+    KyvSoftware::RorodIdev::CNode* root = document != nullptr ? document->RootNode()->GetAsNode() : nullptr;
+    if (root == nullptr) return 0;
+    reach = KyvSoftware::RorodIdev::DrawnPaths::LineReach(*root, document->Multiply()->GetMultiplyMode());
+  }
+  return reach.units + devicePixels(reach.pixels);
+}
+
+float LXView::devicePixels(float pixels) {
+  if (pixels <= 0 || !m_toolDelegate) return 0;
+  return KyvSoftware::Tools::ToolViewPixels(*m_toolDelegate, pixels / static_cast<float>(devicePixelRatioF()));
 }
 
 void LXView::recordDrawnPaths() {
@@ -343,8 +353,8 @@ void LXView::setNeedsDisplayForDrawingChange() {
     }
     areas = {{left, top, right - left, bottom - top}};
   }
-  // A hairline is a device pixel wide whatever the zoom.
-  const float pixels = KyvSoftware::Tools::ToolViewPixels(*m_toolDelegate, 2);
+  // Antialiased edges, and what lines of no width reach at this zoom.
+  const float pixels = KyvSoftware::Tools::ToolViewPixels(*m_toolDelegate, 2) + devicePixels(changes.pixels);
   for (const auto& a : areas)
     m_toolDelegate->InvalidateView(
         KyvSoftware::Tools::RectF{a.x - pixels, a.y - pixels, a.width + 2 * pixels, a.height + 2 * pixels});

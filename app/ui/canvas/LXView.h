@@ -285,8 +285,11 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   bool m_recordPending = false;
   void recordAfterPaint();
   void recordDrawnPaths();
-  // How far beyond its geometry a path's line can paint, in drawing units.
+  // How far beyond its geometry a path's line can paint, in drawing units: lines of no
+  // width reach device pixels, counted at the current zoom.
   float lineReach();
+  // Drawing units of that many device pixels at the current zoom.
+  float devicePixels(float pixels);
   // Observers hold this weakly.
   std::shared_ptr<LXView*> m_self;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -25,10 +27,12 @@
 
 #include "core/ExportTabState.h"
 #include "draw/render/GraphicsContextCairo.h"
+#include "ui/controls/ActionBridge.h"
 #include "ui/controls/ControlBindings.h"
 #include "ui/controls/KyvColorWell.h"
 #include "ui/panel/PanelSection.h"
 #include "ui/panel/TabPageHost.h"
+#include "ui/services/BlockedWindowClose.h"
 #include "ui/services/DialogService.h"
 #include "ui/services/PanelFolders.h"
 #include "ui/services/SavePanel.h"
@@ -463,7 +467,8 @@ bool ExportTabPage::waitBehindSheet(const char* name, const QString& label, cons
                                     const std::function<void()>& cancelled) {
   const std::weak_ptr<int> alive = m_alive;
   // The window may go meanwhile, and its children with it.
-  const QPointer<QProgressDialog> sheet = new QProgressDialog(label, QObject::tr("Cancel"), 0, 0, m_host.panelWindow());
+  const QPointer<QWidget> window = m_host.panelWindow();
+  const QPointer<QProgressDialog> sheet = new QProgressDialog(label, QObject::tr("Cancel"), 0, 0, window);
   sheet->setObjectName(QString::fromLatin1(name));
   sheet->setWindowModality(Qt::WindowModal);
   sheet->setMinimumDuration(0);
@@ -471,10 +476,28 @@ bool ExportTabPage::waitBehindSheet(const char* name, const QString& label, cons
   sheet->setAutoReset(false);
   QEventLoop loop;
   bool wasCancelled = false;
-  QObject::connect(sheet, &QProgressDialog::canceled, &loop, [&] {
+  const auto cancel = [&] {
     if (!std::exchange(wasCancelled, true) && cancelled) cancelled();
     loop.quit();
-  });
+  };
+  QObject::connect(sheet, &QProgressDialog::canceled, &loop, cancel);
+  // Quitting and closing the window are not held up by the wait: they end it as Cancel
+  // does, and go on once the sheet has gone.
+  enum class Then { Nothing, Quit, CloseWindow };
+  Then then = Then::Nothing;
+  const auto endFor = [&](Then what) {
+    then = what;
+    cancel();
+  };
+  auto* quitKey = new QAction(sheet);
+  quitKey->setShortcut(QKeySequence::Quit);
+  sheet->addAction(quitKey);
+  QObject::connect(quitKey, &QAction::triggered, &loop, [&] { endFor(Then::Quit); });
+  auto* closeKey = new QAction(sheet);
+  closeKey->setShortcut(QKeySequence::Close);
+  sheet->addAction(closeKey);
+  QObject::connect(closeKey, &QAction::triggered, &loop, [&] { endFor(Then::CloseWindow); });
+  const BlockedWindowClose closeButton(window, [&] { endFor(Then::CloseWindow); });
   // Results come through the event loop or are looked for here.
   QTimer poll;
   poll.setInterval(10);
@@ -501,7 +524,25 @@ bool ExportTabPage::waitBehindSheet(const char* name, const QString& label, cons
   }
   if (!done()) loop.exec();
   delete sheet.data();
-  return !wasCancelled && !alive.expired() && done();
+  const bool waited = !wasCancelled && !alive.expired() && done();
+  // Once the save that waited has returned.
+  switch (then) {
+    case Then::Nothing:
+      break;
+    case Then::Quit:
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [] { ApplicationRouter().SendAction("terminate:"); }, Qt::QueuedConnection);
+      break;
+    case Then::CloseWindow:
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [window] {
+            if (window != nullptr) window->close();
+          },
+          Qt::QueuedConnection);
+      break;
+  }
+  return waited;
 }
 
 bool ExportTabPage::waitForExportRun() {

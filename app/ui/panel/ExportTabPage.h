@@ -67,7 +67,8 @@ class ExportTabPage : public QWidget {
  private:
   // Runs the event loop behind a window-modal sheet with Cancel, shown after the delay,
   // until done answers true; tick runs every 10 ms meanwhile, cancelled at once on Cancel.
-  // False when cancelled or the page went.
+  // False when cancelled or the page went. Quit, Close and the window's close button end
+  // it as Cancel, then quit or close the window.
   bool waitBehindSheet(const char* name, const QString& label, const std::function<bool()>& done,
                        const std::function<void(QProgressDialog&)>& tick, int showAfterMs,
                        const std::function<void()>& cancelled);

@@ -1,6 +1,9 @@
 #include "ui/services/DialogService.h"
 
+#include <deque>
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -10,7 +13,85 @@
 
 #include "ui/services/SavePanel.h"
 
+namespace {
+
+// Two modal alerts up at once leave the keys with neither: the newer blocks the older, which
+// may keep the keyboard all the same. So the alerts that
+// do not wait for their answer are shown one at a time, each once the one before has gone,
+// and none while a question that waits is up; a question asked over a shown one comes on
+// top, and the shown one takes the keys again when the question has gone.
+struct AlertSheets {
+  QPointer<QMessageBox> shown;
+  std::deque<QPointer<QMessageBox>> waiting;
+  int questionsUp = 0;
+  bool showPosted = false;
+};
+
+AlertSheets& Sheets() {
+  static AlertSheets sheets;
+  return sheets;
+}
+
+void GiveKeysTo(QWidget& window) {
+  window.raise();
+  window.activateWindow();
+}
+
+void ShowNextSheet() {
+  AlertSheets& sheets = Sheets();
+  if (sheets.questionsUp > 0 || sheets.shown != nullptr) return;
+  while (!sheets.waiting.empty()) {
+    // One whose window went has gone with it.
+    const QPointer<QMessageBox> box = sheets.waiting.front();
+    sheets.waiting.pop_front();
+    if (box == nullptr) continue;
+    sheets.shown = box;
+    box->open();
+    GiveKeysTo(*box);
+    return;
+  }
+  // The last one gone: a modal window it came over takes the keys back.
+  if (QWidget* modal = QApplication::activeModalWidget()) GiveKeysTo(*modal);
+}
+
+// Once the event loop is back: the one that went is gone from the screen by then.
+void PostShowNextSheet() {
+  AlertSheets& sheets = Sheets();
+  QCoreApplication* application = QCoreApplication::instance();
+  if (sheets.showPosted || application == nullptr) return;
+  sheets.showPosted = true;
+  QMetaObject::invokeMethod(
+      application,
+      [] {
+        Sheets().showPosted = false;
+        ShowNextSheet();
+      },
+      Qt::QueuedConnection);
+}
+
+// While a question waits for its answer.
+class QuestionUp {
+ public:
+  QuestionUp() { ++Sheets().questionsUp; }
+  ~QuestionUp() {
+    AlertSheets& sheets = Sheets();
+    if (--sheets.questionsUp > 0) return;
+    if (sheets.shown != nullptr) {
+      GiveKeysTo(*sheets.shown);
+      return;
+    }
+    // A modal window of another kind (a wait sheet) that the question came over.
+    if (QWidget* modal = QApplication::activeModalWidget()) GiveKeysTo(*modal);
+    PostShowNextSheet();
+  }
+  QuestionUp(const QuestionUp&) = delete;
+  QuestionUp& operator=(const QuestionUp&) = delete;
+};
+
+}  // namespace
+
 void QtDialogService::ShowAlert(QWidget* parent, const QString& message, const QString& reason) {
+  const QuestionUp up;
   QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
   box.setInformativeText(reason);
   box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
@@ -26,10 +107,19 @@ void QtDialogService::BeginAlertSheet(QWidget* parent, AlertStyle style, const Q
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-  box->open();
+  QObject::connect(box, &QDialog::finished, box, [box] {
+    AlertSheets& sheets = Sheets();
+    if (sheets.shown == box) sheets.shown = nullptr;
+    PostShowNextSheet();
+  });
+  // Gone unanswered, with its window.
+  QObject::connect(box, &QObject::destroyed, [] { PostShowNextSheet(); });
+  Sheets().waiting.emplace_back(box);
+  ShowNextSheet();
 }
 
 SaveChangesAnswer QtDialogService::AskToSaveChanges(QWidget* parent, const QString& documentName) {
+  const QuestionUp up;
   QMessageBox box(QMessageBox::Warning, QString(),
                   QObject::tr("Do you want to save the changes made to the document \u201C%1\u201D?").arg(documentName),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
@@ -49,6 +139,7 @@ SaveChangesAnswer QtDialogService::AskToSaveChanges(QWidget* parent, const QStri
 
 int QtDialogService::AskWithButtons(QWidget* parent, AlertStyle style, const QString& message,
                                     const QString& informative, const QStringList& buttons, int escapeIndex) {
+  const QuestionUp up;
   const QMessageBox::Icon icon = style == AlertStyle::Critical        ? QMessageBox::Critical
                                  : style == AlertStyle::Informational ? QMessageBox::Information
                                                                       : QMessageBox::Warning;
@@ -70,6 +161,7 @@ int QtDialogService::AskWithButtons(QWidget* parent, AlertStyle style, const QSt
 }
 
 bool QtDialogService::RunPrintPanel(QWidget* parent, QPrinter& printer) {
+  const QuestionUp up;
   QPrintDialog dialog(&printer, parent);
   // The drawing always fills one page.
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
@@ -82,6 +174,7 @@ namespace {
 
 QStringList ChooseExistingFiles(QWidget* parent, const QString& caption, QString& folder, const QString& filter,
                                 QFileDialog::FileMode mode) {
+  const QuestionUp up;
   // On the heap: the parent window may close while the chooser runs, taking it along.
   QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, folder, filter);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -111,6 +204,7 @@ QString QtDialogService::ChooseFileToOpen(QWidget* parent, const QString& captio
 
 std::optional<QString> QtDialogService::ChooseSaveFile(QWidget* parent, const QString& caption,
                                                        const QString& suggestedPath, const QString& filter) {
+  const QuestionUp up;
   const QString path =
       QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter, nullptr, QFileDialog::DontUseNativeDialog);
   if (path.isEmpty()) return std::nullopt;
@@ -120,6 +214,7 @@ std::optional<QString> QtDialogService::ChooseSaveFile(QWidget* parent, const QS
 std::optional<QString> QtDialogService::ChooseSaveFileWithAccessory(QWidget* parent, const QString& caption,
                                                                     QString& folder, const QString& name,
                                                                     const SaveAccessoryMaker& makeAccessory) {
+  const QuestionUp up;
   // On the heap: the parent window may close while the chooser runs, taking it along.
   QPointer<SavePanelDialog> dialog = new SavePanelDialog(parent, caption, folder);
   dialog->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);

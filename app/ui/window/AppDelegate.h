@@ -76,8 +76,9 @@ class AppDelegate : public Runtime::KeyValueObservable {
   void finishCheckForUpdate(int httpStatus, bool onlyShowUIForUpdateNeeded, const QString& address,
                             const QString& failure);
   bool isCheckingForUpdate() const;
-  // Removes every stored setting, drops the preferences window and announces the default
-  // preferences. Values read once per process stay as they were.
+  // Asks first, over the current window; then removes every stored setting, drops the
+  // preferences window and announces the default preferences. Values read once per
+  // process stay as they were.
   void resetModule();
   void showSupportPage();
 

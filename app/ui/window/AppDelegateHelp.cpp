@@ -177,6 +177,15 @@ void AppDelegate::cancelCheckForUpdate() {
 }
 
 void AppDelegate::resetModule() {
+  // The settings are the user's work too: nothing goes unasked.
+  QWidget* over = nullptr;
+  if (const DocumentBase* document = currentDocument()) over = document->Window();
+  const QuestionAnswer answer = Dialogs().AskQuestion(
+      over, AlertStyle::Warning, QObject::tr("Do you want to reset all settings?"),
+      QObject::tr("Every setting the program keeps returns to its default: the preferences, the export options "
+                  "and formats, the folders the choosers open in and the windows' place. This cannot be undone."),
+      QObject::tr("Reset"), QObject::tr("Cancel"));
+  if (answer != QuestionAnswer::First) return;
   Runtime::IUserDefaults& defaults = Runtime::StandardUserDefaults();
   defaults.RemoveAll();
   defaults.Synchronise();

@@ -122,7 +122,7 @@ CreateResult MakeShapeListAndDesign(const KyvSoftware::Graphics::CColourMap32bit
     // Stitches nobody takes are made only when the transform depends on them.
     if (design != nullptr || SizingDependsOnStitches(p.pixelSize, target)) {
       auto out = CreateSizedOutputDesign(shapes, p.pixelSize, target, ties, transform);
-      if (design != nullptr && out != nullptr) KyvSoftware::Zr4::StitchAlgorithms::Copy(*out, *design, true);
+      if (design != nullptr && out != nullptr) KyvSoftware::Zr4::StitchAlgorithms::CopyMoving(*out, *design, true);
     }
     if (list != nullptr) list->AlterPoints(transform.MakeTransformI(), true);
     std::set<ECreateWarnings> warnings;

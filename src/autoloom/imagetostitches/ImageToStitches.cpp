@@ -22,13 +22,8 @@ bool CImageToStitches::Initialize(const CITCParameters& p, const ImageAreaList& 
                                   const std::vector<ColourData>& sourceColours) {
   areas.clear();
   parameters = p;
-  // The record writer takes its lists by reference; these copies are shallow and cheap.
-  ImageAreaList writtenAreas = sourceAreas;
-  std::vector<ColourData> writtenColours = sourceColours;
-  MemoryWriteArchiverT<> writer;
-  if (!Serialize(writtenAreas, writtenColours, writer)) return false;
-  MemoryReadArchiverT<> reader(writer.Bytes());
-  return Serialize(areas, colours, reader);
+  // Private copies through the records, the areas' on the cores.
+  return CopyImageAreasAndColours(sourceAreas, sourceColours, areas, colours);
 }
 
 int CImageToStitches::FindLightestThreadColour() const {

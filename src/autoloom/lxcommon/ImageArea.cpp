@@ -5,6 +5,7 @@
 
 #include "designobjects/base/ColourDataArchive.h"
 #include "fundamentals/BaseArchiver.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware {
 
@@ -111,10 +112,48 @@ bool Serialize(ImageAreaList& areas, std::vector<ColourData>& colours, CBaseArch
 }
 
 bool CopyImageAreas(const ImageAreaList& from, ImageAreaList& to) {
+  // What the list's record would refuse to write is refused before anything changes.
+  for (const std::shared_ptr<CImageArea>& area : from)
+    if (area == nullptr || area->mask == nullptr) return false;
+  // Each area goes through its own record, on the cores: an area's record is read back
+  // alone just as it is from the list's.
+  std::vector<std::shared_ptr<CImageArea>> copies(from.size());
+  ForEachStretchOnCores(from.size(), 16, [&](std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      MemoryWriteArchiverT<> writer;
+      WriteArea(*from[i], writer);
+      MemoryReadArchiverT<> reader(writer.Bytes());
+      auto area = std::make_shared<CImageArea>();
+      area->mask = std::make_unique<Graphics::BWMap>();
+      if (area->Serialize(reader)) copies[i] = std::move(area);
+    }
+  });
+  // As the list's reading leaves it: filled up to the first refused area.
+  to.assign(from.size(), nullptr);
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    if (copies[i] == nullptr) return false;
+    to[i] = std::move(copies[i]);
+  }
+  return true;
+}
+
+bool CopyImageAreasAndColours(const ImageAreaList& areas, const std::vector<ColourData>& colours,
+                              ImageAreaList& areasTo, std::vector<ColourData>& coloursTo) {
+  for (const std::shared_ptr<CImageArea>& area : areas)
+    if (area == nullptr || area->mask == nullptr) return false;
   MemoryWriteArchiverT<> writer;
-  if (!WriteList(from, writer)) return false;
+  writer << static_cast<std::uint32_t>(colours.size());
+  for (const ColourData& colour : colours) Write(writer, colour);
   MemoryReadArchiverT<> reader(writer.Bytes());
-  return Serialize(to, reader);
+  std::uint32_t count = 0;
+  if (!ReadCount(reader, kMinColourBytes, count)) return false;
+  coloursTo.resize(count);
+  try {
+    for (ColourData& colour : coloursTo) Read(reader, colour);
+  } catch (const Archivers::ReadRanOutOfBytes&) {
+    return false;
+  }
+  return CopyImageAreas(areas, areasTo);
 }
 
 }  // namespace KyvSoftware

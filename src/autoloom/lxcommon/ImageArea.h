@@ -79,5 +79,9 @@ bool Serialize(ImageAreaList& areas, std::vector<ColourData>& colours, CBaseArch
 
 // New, independent areas holding only the recorded fields of from's.
 bool CopyImageAreas(const ImageAreaList& from, ImageAreaList& to);
+// The same for the colours and the areas that the combined record holds, as its writing
+// and reading would leave them.
+bool CopyImageAreasAndColours(const ImageAreaList& areas, const std::vector<ColourData>& colours,
+                              ImageAreaList& areasTo, std::vector<ColourData>& coloursTo);
 
 }  // namespace KyvSoftware

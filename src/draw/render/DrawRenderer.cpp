@@ -1,6 +1,7 @@
 #include "draw/render/DrawRenderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,14 @@ Color MakeGhostOutColor(float factor, Color color) {
 namespace KyvSoftware::RorodIdev {
 
 namespace {
+
+// What a thread keeps of its stores between draws: this many sections (about 100 bytes
+// each) and as many sub-paths. A larger path lays out the rest afresh and gives it back
+// after its draw; kept, the million sections of a traced picture would stay on every
+// thread that ever drew it, for the thread's life.
+constexpr std::size_t kKeptSections = 32768;
+// A cubic section's points.
+constexpr std::size_t kKeptPoints = 4 * kKeptSections;
 
 // A path's sections as the renderer lays them out, one path after another on a thread:
 // the point stores of the sections, sub-paths and path drawn before serve the next, so
@@ -47,7 +56,7 @@ class PathScratch {
         sub.sections = node.BreakupCurve(curve);
       }
       if (sub.sections.empty()) {
-        m_curves.push_back(std::move(sub));
+        Keep(std::move(sub));
         continue;
       }
       const auto& head = sub.sections.front().first;
@@ -63,13 +72,24 @@ class PathScratch {
     return true;
   }
 
-  // Takes back the stores of path, which is left empty.
+  // Takes back the stores of path, which is left empty; what passes the bound is given
+  // back.
   void Release(GraphicsPath& path) {
     for (GraphicsPath::Curve& sub : path.curves) {
       Release(sub);
-      m_curves.push_back(std::move(sub));
+      Keep(std::move(sub));
     }
     path.curves.clear();
+    if (path.curves.capacity() > kKeptSections) std::vector<GraphicsPath::Curve>().swap(path.curves);
+  }
+
+  // The bytes of the stores held between draws, by their capacities.
+  std::size_t KeptBytes() const {
+    std::size_t bytes = m_points.capacity() * sizeof(std::vector<CommonTypes::PointF>) +
+                        m_curves.capacity() * sizeof(GraphicsPath::Curve);
+    for (const auto& points : m_points) bytes += points.capacity() * sizeof(CommonTypes::PointF);
+    for (const GraphicsPath::Curve& sub : m_curves) bytes += sub.sections.capacity() * sizeof(PathSection);
+    return bytes;
   }
 
  private:
@@ -84,26 +104,41 @@ class PathScratch {
   };
 
   void Release(GraphicsPath::Curve& sub) {
-    for (PathSection& section : sub.sections) m_points.push_back(std::move(section.first));
+    for (PathSection& section : sub.sections) {
+      if (m_points.size() >= kKeptSections || m_pointsHeld + section.first.capacity() > kKeptPoints) continue;
+      m_pointsHeld += section.first.capacity();
+      m_points.push_back(std::move(section.first));
+    }
     sub.sections.clear();
     sub.closed = false;
+  }
+  // An emptied sub-path's store, kept within the bound.
+  void Keep(GraphicsPath::Curve&& sub) {
+    if (m_curves.size() >= kKeptSections || m_sectionsHeld + sub.sections.capacity() > kKeptSections) return;
+    m_sectionsHeld += sub.sections.capacity();
+    m_curves.push_back(std::move(sub));
   }
   GraphicsPath::Curve TakeCurve() {
     if (m_curves.empty()) return {};
     GraphicsPath::Curve sub = std::move(m_curves.back());
     m_curves.pop_back();
+    m_sectionsHeld -= sub.sections.capacity();
     return sub;
   }
   std::vector<CommonTypes::PointF> TakePoints() {
     if (m_points.empty()) return {};
     std::vector<CommonTypes::PointF> points = std::move(m_points.back());
     m_points.pop_back();
+    m_pointsHeld -= points.capacity();
     points.clear();
     return points;
   }
 
   std::vector<GraphicsPath::Curve> m_curves;
   std::vector<std::vector<CommonTypes::PointF>> m_points;
+  // The capacities of the sub-paths' section stores and of the point stores held.
+  std::size_t m_sectionsHeld = 0;
+  std::size_t m_pointsHeld = 0;
 };
 
 // The thread's path and its scratch while a draw uses them; a draw inside a draw (a
@@ -193,6 +228,11 @@ void DrawFromRootRecursive(IGraphicsContext& ctx, CNode& node, bool isRepeat, CN
 }
 
 }  // namespace
+
+std::size_t ThisThreadKeptPathBytes() {
+  const ThreadPath& shared = ThisThreadPath();
+  return shared.scratch.KeptBytes() + shared.path.curves.capacity() * sizeof(GraphicsPath::Curve);
+}
 
 void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, optional<float> opacity) {
   if (auto* corners = dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&path))

@@ -3,6 +3,7 @@
 // in drawing coordinates through its full transform, in tree order. Around that: the draw
 // style, an excluded node, culling against a visible rectangle, and the repeats of the
 // multiply settings being edited, previewed at reduced opacity.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -35,6 +36,10 @@ void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, option
 // paths that do not overlap it (drawing coordinates) are left out.
 void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Multiply> multiply, EDrawStyle style,
                   const optional<CommonTypes::RectF>& visible, CNode* exclude);
+
+// What the calling thread keeps between draws to lay out the next path, in bytes of its
+// stores' capacities: bounded, whatever paths it drew.
+std::size_t ThisThreadKeptPathBytes();
 
 }  // namespace KyvSoftware::RorodIdev
 

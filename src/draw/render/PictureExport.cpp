@@ -152,9 +152,7 @@ CommonTypes::PointI CropIfSmaller(std::unique_ptr<CColourMap32bit>& bitmap, cons
   const std::int32_t w = rect.right - rect.left;
   const std::int32_t h = rect.bottom - rect.top;
   if (!(w < size.width && h < size.height && w > 0 && h > 0)) return {0, 0};
-  std::unique_ptr<CColourMap32bit> cropped = bitmap->CropBitmap(rect);
-  if (!cropped) return {0, 0};
-  bitmap = std::move(cropped);
+  if (!bitmap->CropInPlace(rect)) return {0, 0};
   return {rect.left, rect.top};
 }
 

@@ -11,6 +11,7 @@
 #include "export/common/FillPathRule.h"
 #include "export/embroidery/EmbroideryFileBytes.h"
 #include "export/embroidery/FormatColourFit.h"
+#include "export/expressembroidery/Embroidery.h"
 #include "export/threadmapper/ExportThreadRange.h"
 #include "fundamentals/StopRequest.h"
 #include "graphics/ImageIO.h"
@@ -239,7 +240,10 @@ bool CExportEmbroideryType::ProcessSteps() {
     return m_failure.Fail("The embroidery could not be made (error " + std::to_string(result.errorCode) + ").");
   if (!result.embroidery || result.embroidery->GetEmbroidery().GetStitchCount() == 0)
     return m_failure.Fail(kNoStitches);
-  std::unique_ptr<Zr4::IEmbSubDesign> design = result.embroidery->GetEmbroidery().Clone();
+  // The result is released here: its own design is taken rather than cloned.
+  auto* made = dynamic_cast<Embroidery*>(result.embroidery.get());
+  std::unique_ptr<Zr4::IEmbSubDesign> design =
+      made != nullptr ? made->TakeEmbroidery() : result.embroidery->GetEmbroidery().Clone();
   result.embroidery.reset();
 
   // The clean-up steps and the preview look at the stop request between them.

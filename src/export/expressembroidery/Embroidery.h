@@ -21,6 +21,9 @@ class Embroidery : public IEmbroidery {
   // design must not be null.
   explicit Embroidery(std::unique_ptr<Zr4::IEmbSubDesign> design);
   const Zr4::IEmbSubDesign& GetEmbroidery() const override;
+  // Hands the sub-design over to a caller that would otherwise clone it and drop this
+  // holder: the same design without a copy of its stitches. The holder is empty after.
+  std::unique_ptr<Zr4::IEmbSubDesign> TakeEmbroidery();
 
  private:
   std::unique_ptr<Zr4::IEmbSubDesign> m_design;

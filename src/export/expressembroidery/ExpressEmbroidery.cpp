@@ -406,7 +406,7 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
     Zr4::StitchAlgorithms::Transform(
         *stitched, Maths::AffineTransform{1, 0, 0, 1, static_cast<float>(area.left), static_cast<float>(area.top)});
     if (accumulated)
-      Zr4::StitchAlgorithms::MergeDesign(*accumulated, *stitched, false);
+      Zr4::StitchAlgorithms::MergeDesignMoving(*accumulated, *stitched, false);
     else
       accumulated = std::move(stitched);
   }

@@ -11,6 +11,8 @@
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/satintrace/QuickSatin.h"
 #include "designobjects/shapelist/ShapeList.h"
+#include "fundamentals/LargePages.h"
+#include "fundamentals/ScratchBuffer.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "maths/PlanarGeometry.h"
@@ -149,8 +151,15 @@ bool StartBitmapPreview(const optional<EmbroideryBitmapForQuilting>& bitmap,
   if (size.width < 0 || size.height < 0 ||
       std::int64_t{size.width} * std::int64_t{size.height} > kLargestPreviewPixels)
     return false;
-  picture = std::make_shared<Graphics::CColourMap32bit>(static_cast<std::uint32_t>(size.width),
-                                                        static_cast<std::uint32_t>(size.height), 0u);
+  // Transparent, the memory of a picture this large faulted in on the cores.
+  auto made = std::make_shared<Graphics::CColourMap32bit>();
+  Graphics::CColourMap32bit::Pixels pixels;
+  AssignOnLargePages(pixels, PixelCount(size), 0u);
+  const Graphics::CColourMap32bit::ImplDataRefs refs = made->ImplData();
+  refs.pixels->swap(pixels);
+  *refs.width = static_cast<std::uint32_t>(size.width);
+  *refs.height = static_cast<std::uint32_t>(size.height);
+  picture = std::move(made);
   const auto toDocument = [&](PointF p) { return bitmap->pixelToDocument ? bitmap->pixelToDocument(p) : p; };
   const PointF a = toDocument({0.0f, 0.0f});
   const PointF b = toDocument({static_cast<float>(size.width), static_cast<float>(size.height)});
@@ -167,9 +176,16 @@ std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQui
   if (count == 0 || bitmap.pixels.size() < count) return parts;
   const std::size_t width = static_cast<std::size_t>(size.width);
 
-  // 0 background, 1 line not yet taken, 2 the area being cut out, 3 done.
-  std::vector<std::uint8_t> mask(count);
-  for (std::size_t i = 0; i < count; ++i) mask[i] = bitmap.pixels[i] != 0 ? 1 : 0;
+  // 0 background, 1 line not yet taken, 2 the area being cut out, 3 done. Working memory
+  // kept between runs, every byte written on the cores.
+  ScratchBuffer<std::uint8_t> mask(count);
+  {
+    std::uint8_t* bytes = mask.data();
+    const std::int32_t* pixels = bitmap.pixels.data();
+    ForEachStretchOnCores(count, std::size_t{1} << 20, [bytes, pixels](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) bytes[i] = pixels[i] != 0 ? 1 : 0;
+    });
+  }
 
   // A plain 4-connected fill of one area: a whole-bitmap scratch map per area would cost
   // areas x bitmap, as the full-size regions did.
@@ -227,13 +243,15 @@ std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQui
 }
 
 std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExportQuiltingDirection direction) {
-  for (TracePart& part : parts) {
+  // Each part's extremes are its own: the parts go to the cores.
+  ForEachOnCores(parts.size(), [&parts](std::size_t k) {
+    TracePart& part = parts[k];
     ForEachAreaPixel(part, [&](std::int32_t x, std::int32_t y) {
       const PointI p = Moved({x, y}, part.offset);
       if (!part.leftmost || p.x < part.leftmost->x) part.leftmost = p;
       if (!part.rightmost || p.x > part.rightmost->x) part.rightmost = p;
     });
-  }
+  });
   if (parts.empty() || (direction != kQuiltingDirectionLeft && direction != kQuiltingDirectionRight))
     return std::move(parts);
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
@@ -344,7 +362,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
   // The box of each part's pixels, in bitmap positions, to pass over parts that cannot
   // hold a nearer pixel; absent for a part without pixels.
   std::vector<optional<CommonTypes::RectI>> boxes(parts.size());
-  for (std::size_t k = 0; k < parts.size(); ++k) {
+  ForEachOnCores(parts.size(), [&](std::size_t k) {
     ForEachAreaPixel(parts[k], [&](std::int32_t x, std::int32_t y) {
       const PointI p = Moved({x, y}, parts[k].offset);
       if (!boxes[k]) {
@@ -356,7 +374,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
       boxes[k]->right = std::max(boxes[k]->right, p.x);
       boxes[k]->bottom = std::max(boxes[k]->bottom, p.y);
     });
-  }
+  });
 
   std::vector<bool> taken(parts.size(), false);
   optional<PointI> position;

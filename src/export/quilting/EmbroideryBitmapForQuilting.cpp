@@ -8,6 +8,8 @@
 #include "export/ExpressEmbroideryParams.h"
 #include "export/expressembroidery/ExpressEmbroideryBitmaps.h"
 #include "export/quilting/QuiltingAsDrawn.h"
+#include "fundamentals/LargePages.h"
+#include "fundamentals/WorkPool.h"
 #include "zr4/emb/EmbThread.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -74,8 +76,12 @@ optional<EmbroideryBitmapForQuilting> MakeEmbroideryBitmapForQuilting(const CNod
 
   EmbroideryBitmapForQuilting result;
   result.size = bitmapSize;
-  result.pixels.resize(count);
-  for (std::size_t i = 0; i < count; ++i) result.pixels[i] = words[i] == kWhiteLine ? 1 : 0;
+  // A grid of hundreds of megabytes: its memory faulted in and its pixels set on the cores.
+  ResizeOnLargePages(result.pixels, count);
+  std::int32_t* grid = result.pixels.data();
+  ForEachStretchOnCores(count, std::size_t{1} << 20, [grid, words](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) grid[i] = words[i] == kWhiteLine ? 1 : 0;
+  });
   result.pixelToDocument = [originX, originY](CommonTypes::PointF p) {
     return CommonTypes::PointF{p.x + originX, p.y + originY};
   };

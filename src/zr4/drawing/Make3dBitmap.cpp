@@ -76,6 +76,29 @@ bool HasApplique(const Zr4::IEmbSubDesign& design) {
   return false;
 }
 
+// Merging a lone ordinary sub-design gives a copy of it that draws the same: its stitches,
+// each colour change with the thread of its number. Such a design is drawn as it stands
+// (a stitch list of the whole design copied twice, on one thread, otherwise); one whose
+// colour changes outnumber its threads, or carry a payload, is merged as ever.
+std::vector<std::shared_ptr<Zr4::IEmbSubDesign>> MergedForDrawing(const Zr4::COneOrManyDesigns& designs) {
+  std::vector<std::shared_ptr<Zr4::IEmbSubDesign>> many = designs.AsMany();
+  if (many.size() == 1 && many.front() && many.front()->GetType() == Zr4::EmbSubDesignType::Ordinary &&
+      many.front()->GetStitchCount() > 0) {
+    const Zr4::IEmbSubDesign& design = *many.front();
+    std::uint64_t changes = 0;
+    bool plain = true;
+    design.VisitStitches([&](const Zr4::CEmbStitch& s, unsigned, unsigned) {
+      if (s.type != Zr4::EmbStitchType::ColourChange) return Zr4::IEmbSubDesign::VisitContinuation::Continue;
+      ++changes;
+      plain = plain && !s.payload;
+      return plain ? Zr4::IEmbSubDesign::VisitContinuation::Continue : Zr4::IEmbSubDesign::VisitContinuation::Stop;
+    });
+    if (plain && changes <= design.GetColourCount()) return many;
+  }
+  return Zr4::StitchAlgorithms::MergeMultipleDesigns(many, false, true,
+                                                     Zr4::StitchAlgorithms::AlignmentBehaviour::KeepAndMerge);
+}
+
 std::uint8_t* Bytes(std::vector<std::uint32_t>& pixels) {
   return reinterpret_cast<std::uint8_t*>(pixels.data());
 }
@@ -105,8 +128,7 @@ void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
                              BitmapFromDesignTransform* transform) {
   CheckWidth(width);
   const std::size_t count = PixelCount(width, height);
-  const auto merged = Zr4::StitchAlgorithms::MergeMultipleDesigns(
-      designs.AsMany(), false, true, Zr4::StitchAlgorithms::AlignmentBehaviour::KeepAndMerge);
+  const auto merged = MergedForDrawing(designs);
   const RectI r = merged.empty() ? RectI{} : PictureBounds(params, merged);
   // Bounds without any point would scale by a negative size. Otherwise the first design's
   // drawing fills the picture itself.

@@ -14,7 +14,8 @@
 
 namespace KyvSoftware::StitchAlgorithms {
 
-// A working copy of one stitch with its index in the sub-design.
+// A working copy of one stitch with its index in the sub-design. The decision reads only
+// positions, types and flags: the copy leaves the payload behind.
 struct CEmbStitchEx {
   Zr4::CEmbStitch stitch;
   std::uint32_t index = 0;
@@ -28,14 +29,19 @@ class CJumpStitchRemoverZr4 : public CJumpStitchRemoverCore<CJumpStitchRemoverZr
     std::vector<std::uint8_t> result;  // per stitch: 1 drawn, 0 hidden
     std::vector<CEmbStitchEx> entries;
 
+    static CEmbStitchEx Entry(const Zr4::CEmbStitch& s, std::size_t index) {
+      return {Zr4::CEmbStitch(s.position, s.type, s.flag, s.visible), static_cast<std::uint32_t>(index)};
+    }
+
     void Init(const Zr4::IEmbSubDesign& design) {
-      entries.reserve(std::max<std::size_t>(16384, static_cast<std::size_t>(design.GetStitchCount())));
       if (const auto* plain = dynamic_cast<const Zr4::CEmbSubDesign*>(&design)) {
-        for (const Zr4::CEmbStitch& s : plain->Stitches())
-          entries.push_back({s, static_cast<std::uint32_t>(entries.size())});
+        const std::vector<Zr4::CEmbStitch>& stitches = plain->Stitches();
+        entries.reserve(std::max<std::size_t>(16384, stitches.size()));
+        for (std::size_t i = 0; i < stitches.size(); ++i) entries.push_back(Entry(stitches[i], i));
       } else {
+        entries.reserve(std::max<std::size_t>(16384, static_cast<std::size_t>(design.GetStitchCount())));
         design.VisitStitches([this](const Zr4::CEmbStitch& s, unsigned, unsigned) {
-          entries.push_back({s, static_cast<std::uint32_t>(entries.size())});
+          entries.push_back(Entry(s, entries.size()));
           return Zr4::IEmbSubDesign::VisitContinuation::Continue;
         });
       }

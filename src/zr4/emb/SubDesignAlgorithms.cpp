@@ -27,7 +27,9 @@ const RecreationParams::CEmbBeadParam* BeadParams(const IEmbSubDesign& design) {
 }
 
 // Every source stitch after the destination's; a colour change brings its thread along.
-void AppendStitches(const IEmbSubDesign& source, IEmbSubDesign& destination) {
+// With movable (the source itself, which its caller drops afterwards) the stitches of a
+// plain sub-design are moved over rather than copied, payloads and all.
+void AppendStitches(const IEmbSubDesign& source, IEmbSubDesign& destination, CEmbSubDesign* movable = nullptr) {
   // Appending a sub-design to itself would walk the stitches it is adding.
   std::unique_ptr<IEmbSubDesign> snapshot;
   const IEmbSubDesign* from = &source;
@@ -42,14 +44,38 @@ void AppendStitches(const IEmbSubDesign& source, IEmbSubDesign& destination) {
   if (plainTo != nullptr && plainFrom != nullptr) {
     const std::vector<CEmbStitch>& added = plainFrom->Stitches();
     std::vector<CEmbStitch> stitches = plainTo->TakeStitches();
+    const bool move = movable == plainFrom && movable != nullptr;
+    if (move && stitches.empty()) {
+      // Into an empty list the source's own list goes over whole, each colour change made
+      // as a new one (without payload) would be, its thread after the destination's.
+      std::vector<CEmbStitch> list = movable->TakeStitches();
+      auto colour = static_cast<unsigned>(-1);
+      for (CEmbStitch& s : list) {
+        if (!IsColourChange(s)) continue;
+        s.payload.reset();
+        CEmbThread thread = plainFrom->GetColour(++colour);
+        const std::uint64_t count = plainTo->GetColourCount();
+        plainTo->SetColourCount(count + 1);
+        plainTo->SetColour(count, std::move(thread));
+      }
+      plainTo->PutStitches(std::move(list));
+      return;
+    }
     // Grown as appending one by one would grow it, so that many small appends stay linear.
     const std::size_t needed = stitches.size() + added.size();
     if (stitches.capacity() < needed) stitches.reserve(std::max(needed, 2 * stitches.capacity()));
+    std::vector<CEmbStitch> taken;
+    if (move) taken = movable->TakeStitches();
+    const std::vector<CEmbStitch>& list = move ? taken : added;
     auto colour = static_cast<unsigned>(-1);
     try {
-      for (const CEmbStitch& s : added) {
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        const CEmbStitch& s = list[i];
         if (!IsColourChange(s)) {
-          stitches.push_back(s);
+          if (move)
+            stitches.push_back(std::move(taken[i]));
+          else
+            stitches.push_back(s);
           continue;
         }
         CEmbThread thread = plainFrom->GetColour(++colour);
@@ -239,17 +265,51 @@ void CopyTexts(const IEmbSubDesign& source, IEmbSubDesign& destination) {
     destination.SetDesignText(type, source.GetDesignText(type, kLineSeparator));
 }
 
-void Copy(const IEmbSubDesign& source, IEmbSubDesign& destination, bool copyTexts) {
+namespace {
+
+void CopyImpl(const IEmbSubDesign& source, IEmbSubDesign& destination, bool copyTexts, CEmbSubDesign* movable) {
   if (&source == &destination) return;
   destination.ClearOtherData();
   destination.ClearStitchesAndColours();
   if (copyTexts) CopyTexts(source, destination);
-  AppendStitches(source, destination);
+  AppendStitches(source, destination, movable);
   destination.SetRecreationParams(source.GetRecreationParams());
   destination.SetType(source.GetType());
 }
 
+// A plain source whose every colour change has its thread can give its stitches away:
+// with fewer threads the copy throws part-way, as it always did, so it is copied.
+CEmbSubDesign* Movable(IEmbSubDesign& source) {
+  auto* plain = typeid(source) == typeid(CEmbSubDesign) ? static_cast<CEmbSubDesign*>(&source) : nullptr;
+  if (plain == nullptr) return nullptr;
+  std::uint64_t changes = 0;
+  for (const CEmbStitch& s : plain->Stitches()) changes += IsColourChange(s) ? 1 : 0;
+  return changes <= plain->GetColourCount() ? plain : nullptr;
+}
+
+void MergeImpl(IEmbSubDesign& destination, const IEmbSubDesign& source, bool mergeTexts, CEmbSubDesign* movable);
+
+}  // namespace
+
+void Copy(const IEmbSubDesign& source, IEmbSubDesign& destination, bool copyTexts) {
+  CopyImpl(source, destination, copyTexts, nullptr);
+}
+
+void CopyMoving(IEmbSubDesign& source, IEmbSubDesign& destination, bool copyTexts) {
+  CopyImpl(source, destination, copyTexts, &source == &destination ? nullptr : Movable(source));
+}
+
 void MergeDesign(IEmbSubDesign& destination, const IEmbSubDesign& source, bool mergeTexts) {
+  MergeImpl(destination, source, mergeTexts, nullptr);
+}
+
+void MergeDesignMoving(IEmbSubDesign& destination, IEmbSubDesign& source, bool mergeTexts) {
+  MergeImpl(destination, source, mergeTexts, &source == &destination ? nullptr : Movable(source));
+}
+
+namespace {
+
+void MergeImpl(IEmbSubDesign& destination, const IEmbSubDesign& source, bool mergeTexts, CEmbSubDesign* movable) {
   if (mergeTexts) {
     for (const EmbTextType type : source.EnumerateTextTypes()) {
       const std::string added = source.GetDesignText(type, kLineSeparator);
@@ -281,12 +341,14 @@ void MergeDesign(IEmbSubDesign& destination, const IEmbSubDesign& source, bool m
                static_cast<unsigned>(destination.GetStitchCount() - 1))))
       destination.PopLastStitch();
     if (destination.GetStitchCount() > 0) {
-      AppendStitches(source, destination);
+      AppendStitches(source, destination, movable);
       return;
     }
   }
-  Copy(source, destination, true);
+  CopyImpl(source, destination, true, movable);
 }
+
+}  // namespace
 
 std::vector<std::shared_ptr<IEmbSubDesign>> MergeMultipleDesigns(
     const std::vector<std::shared_ptr<IEmbSubDesign>>& designs, bool mergeTexts,

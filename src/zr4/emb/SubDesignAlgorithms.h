@@ -94,11 +94,16 @@ void CopyTexts(const IEmbSubDesign& source, IEmbSubDesign& destination);
 // Makes destination a copy of source in texts (when asked), stitches, colours, parameters
 // (shared) and kind; the group id stays.
 void Copy(const IEmbSubDesign& source, IEmbSubDesign& destination, bool copyTexts);
+// The same for a source that its caller drops afterwards: its stitches may be moved over
+// rather than copied, and it is left in no particular state.
+void CopyMoving(IEmbSubDesign& source, IEmbSubDesign& destination, bool copyTexts);
 
 // Appends source to destination: texts joined by a line feed (when asked), bead elements
 // joined when both carry bead parameters, other parameters dropped, trailing colour
 // changes of the destination removed. An empty destination becomes a copy of source.
 void MergeDesign(IEmbSubDesign& destination, const IEmbSubDesign& source, bool mergeTexts);
+// The same for a source that its caller drops afterwards (see CopyMoving).
+void MergeDesignMoving(IEmbSubDesign& destination, IEmbSubDesign& source, bool mergeTexts);
 
 // Merges into at most four new sub-designs: leading alignment, ordinary, beads and
 // trailing alignment, in that order, leaving out those without stitches. Without

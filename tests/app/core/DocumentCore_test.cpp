@@ -290,7 +290,9 @@ TEST_F(DocumentCoreTest, ClosedWindowNoLongerObservesTools) {
   EXPECT_EQ(runs, 1);
 }
 
-TEST_F(DocumentCoreTest, PreferenceChangesMarkDocumentsChangedAndApplyTheRealSizeOnce) {
+// The view preferences are the user's: they leave every drawing unchanged. A drawing's own
+// grid settings, which its file keeps, mark it alone.
+TEST_F(DocumentCoreTest, OnlyADrawingsOwnSettingsMarkItChangedAndTheRealSizeIsAppliedOnce) {
   using KyvSoftware::RorodIdev::g_prefsChangesNotify;
   using KyvSoftware::RorodIdev::g_prefsChangesNotifyForDocument;
   using KyvSoftware::RorodIdev::Preferences;
@@ -302,16 +304,16 @@ TEST_F(DocumentCoreTest, PreferenceChangesMarkDocumentsChangedAndApplyTheRealSiz
   Runtime::StandardUserDefaults().Set("realSize", 30.0);
   g_prefsChangesNotify.Notify(Preferences());
   g_prefsChangesNotify.Notify(Preferences());
-  EXPECT_EQ(first.changeTypes, (std::vector<int>{0, 0}));
-  EXPECT_EQ(second.changeTypes, (std::vector<int>{0, 0}));
+  EXPECT_EQ(first.changeTypes, std::vector<int>{});
+  EXPECT_EQ(second.changeTypes, std::vector<int>{});
   EXPECT_EQ(canvas.realSizes, std::vector<float>{30.0f});
   EXPECT_FLOAT_EQ(first.zoom()->zoomPercentage(), 64.0f);
   EXPECT_FLOAT_EQ(second.zoom()->zoomPercentage(), 0.0f);  // no canvas
 
   g_prefsChangesNotifyForDocument.Notify(second.pdDoc(), nullptr);
   g_prefsChangesNotifyForDocument.Notify(nullptr, nullptr);
-  EXPECT_EQ(first.changeTypes.size(), 2u);
-  EXPECT_EQ(second.changeTypes, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(first.changeTypes, std::vector<int>{});
+  EXPECT_EQ(second.changeTypes, std::vector<int>{0});
 }
 
 TEST_F(DocumentCoreTest, SaveAndOpenRefreshTheViewsThroughBothHooks) {

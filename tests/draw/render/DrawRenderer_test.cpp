@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "draw/CardinalPath.h"
@@ -216,6 +218,71 @@ TEST(Draw, PointTriplePathsAndEmptyPaths) {
   Draw(none, *MakeKyvBezierPath(), EDrawStyle::Normal, {});
   Draw(none, *MakeCardinalPath(), EDrawStyle::Normal, {});
   EXPECT_EQ(none.Summary(), "");
+}
+
+// Each thread keeps the stores of the paths it laid out for its next path, within a bound:
+// a path of a million sections (a traced picture) leaves a few megabytes on each thread
+// that drew it, not the hundred it took.
+TEST(Draw, AThreadKeepsItsStoresForTheNextPathWithinABound) {
+  // Counts what a stroke was given, keeping nothing.
+  class SectionCounter : public IGraphicsContext {
+   public:
+    void FillPath(Brush*, GraphicsPath*) override {}
+    void DrawPath(Pen*, GraphicsPath* path) override {
+      for (const GraphicsPath::Curve& sub : path->curves) {
+        sections += sub.sections.size();
+        if (!sub.sections.empty()) last = sub.sections.back().first.back();
+      }
+    }
+    GraphicsContextCompositingMode GetCompositingMode() const override { return SourceOver; }
+    void SetCompositingMode(GraphicsContextCompositingMode) override {}
+    std::size_t sections = 0;
+    PointF last{};
+  };
+  const auto zigzag = [](std::size_t sections) {
+    std::vector<PointF> points(sections + 1);
+    for (std::size_t i = 0; i < points.size(); ++i) points[i] = {static_cast<float>(i), static_cast<float>(i % 2)};
+    const std::vector<int> corners(points.size(), 1);
+    auto path = MakeKyvCurvePath();
+    path->AddCurve(points.data(), corners.data(), points.size());
+    path->GetLine().m_visible = false;
+    return path;
+  };
+  constexpr std::size_t kHuge = 1'000'000;
+  const auto small = zigzag(100);
+  const auto huge = zigzag(kHuge);
+  constexpr std::size_t kFewMegabytes = std::size_t{4} << 20;
+
+  struct Seen {
+    std::size_t keptAfterSmall = 0, keptAfterHuge = 0, sections = 0;
+    PointF last{};
+  };
+  std::vector<Seen> seen(4);
+  // One huge draw at a time, the four threads alive together.
+  std::mutex oneAtATime;
+  std::vector<std::thread> threads;
+  for (Seen& s : seen) {
+    threads.emplace_back([&, &s = s] {
+      const std::lock_guard<std::mutex> lock(oneAtATime);
+      SectionCounter counter;
+      Draw(counter, *small, EDrawStyle::Normal, {});
+      s.keptAfterSmall = ThisThreadKeptPathBytes();
+      SectionCounter hugeCounter;
+      Draw(hugeCounter, *huge, EDrawStyle::Normal, {});
+      s.sections = hugeCounter.sections;
+      s.last = hugeCounter.last;
+      s.keptAfterHuge = ThisThreadKeptPathBytes();
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const Seen& s : seen) {
+    EXPECT_EQ(s.sections, kHuge);
+    EXPECT_EQ(s.last, (PointF{1'000'000.0f, 0.0f}));
+    // What a drawing of small paths reuses is kept.
+    EXPECT_GE(s.keptAfterSmall, 100 * 4 * sizeof(PointF));
+    EXPECT_GE(s.keptAfterHuge, s.keptAfterSmall);
+    EXPECT_LE(s.keptAfterHuge, kFewMegabytes);
+  }
 }
 
 TEST(DrawFromRoot, RepeatsFollowTheirOwnerAtReducedOpacity) {

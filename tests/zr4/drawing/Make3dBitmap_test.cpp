@@ -225,6 +225,25 @@ TEST(Make3dBitmap, SizeAndTransformFromTheScale) {
   EXPECT_EQ(p.At(0, 50), 0u);
 }
 
+// A lone ordinary design is drawn as it stands, a list through the merge: the same
+// pixels, also with a hidden stitch, a stop and a thread beyond the colour changes.
+TEST(Make3dBitmap, ALoneDesignDrawsAsItsMergedCopy) {
+  auto d = Polyline({{0, 0}, {30, 0}, {30, 20}}, Thread(0x3050A0));
+  d->AddStitch(CEmbStitch({5, 20}, EmbStitchType::Normal, true, false));
+  d->AddColourStitch(Thread(0xA03020), {5, 25});
+  d->AddStitch(CEmbStitch({25, 5}, EmbStitchType::Normal));
+  d->AddStitch(CEmbStitch({25, 5}, EmbStitchType::Stop));
+  d->AddStitch(CEmbStitch({0, 10}, EmbStitchType::Normal));
+  d->SetColourCount(3);
+  const Picture alone = Render(*d, Params());
+  const Picture merged = Render(Designs{d, std::make_shared<CEmbSubDesign>()}, Params());
+  EXPECT_FALSE(Empty(alone.pixels));
+  EXPECT_EQ(alone.pixels, merged.pixels);
+  EXPECT_EQ(alone.t.sx, merged.t.sx);
+  EXPECT_EQ(alone.t.ox, merged.t.ox);
+  EXPECT_EQ(alone.t.oy, merged.t.oy);
+}
+
 TEST(Make3dBitmap, NothingToDraw) {
   const BitmapFromDesignTransform untouched{2, 3, 4, 5, 6, 7, 8, 9};
   // An empty list: background pixels, the transform untouched.

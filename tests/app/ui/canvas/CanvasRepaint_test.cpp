@@ -2,6 +2,7 @@
 // what a redraw of the whole view shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -225,6 +226,136 @@ TEST_F(CanvasRepaintTest, ALineReachingIntoThePartRedrawnIsDrawnThere) {
     EXPECT_TRUE(Near(PixelAtDocumentPoint(canvas, partial, c.x, c.y), Rgb(kLine)));
     canvas.setNeedsDisplay();
     EXPECT_TRUE(AlikeWithin(partial, Shown(canvas), c.tolerance));
+    document.UpdateChangeCount(DocumentBase::ChangeCleared);
+  }
+}
+
+// Lines whose paint reaches device pixels rather than drawing units: a line of no width is
+// drawn one device pixel wide at every zoom, its miter at a 12 degree tip reaching nearly
+// five pixels past the corner; a path without a line shows a hairline one drawing unit
+// wide, which a large zoom makes wide. Deleted, neither leaves pixels behind.
+TEST_F(CanvasRepaintTest, ADeletedThinLineLeavesNothingBehindAtAnyZoom) {
+  constexpr std::uint32_t kLine = 0xFF000000u;
+  struct Case {
+    const char* name;
+    bool line;
+    float width;
+    // Device pixels a drawing unit; 0 leaves the zoom that fits the drawing.
+    float zoom;
+  };
+  const Case cases[] = {
+      {"a line of width 0, the zoom that fits", true, 0, 0},
+      {"a line of width 0, 2 pixels a unit", true, 0, 2},
+      {"a line of width 0, a tenth of a pixel a unit", true, 0, 0.1f},
+      // Past the canvas's own zoom range: the record holds at any zoom.
+      {"no line, 12 pixels a unit", false, 3, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& document = *static_cast<Document*>(controller_.NewDocument());
+    ProcessEvents();
+    LXView& canvas = *document.mainView();
+    if (c.zoom > 0) {
+      canvas.setZoomMin(std::min(canvas.zoomMin(), c.zoom));
+      canvas.setZoomMax(std::max(canvas.zoomMax(), c.zoom));
+      canvas.zoomSet(c.zoom, true);
+      ProcessEvents();
+      ASSERT_NEAR(canvas.currentZoom(), c.zoom, 1e-3f * c.zoom);
+    }
+    RI::IDocument& drawing = *document.pdDoc();
+    // Drawn over the grid's lines, what is left behind might not show.
+    drawing.Properties()->SetGridIsVisible(false);
+    // The tip pointing left, near the view's centre: at 12 pixels a unit the view shows a
+    // few tens of units.
+    const float tip = c.zoom > 4 ? 4 : 40;
+    const float x = -1.37f * tip, y = 0.83f * tip;
+    auto spike = RI::ExportTesting::ColouredPath(
+        {{x + 10 * tip, y - 1.06f * tip}, {x, y}, {x + 10 * tip, y + 1.06f * tip}}, false, kLine);
+    spike->GetLine().m_visible = c.line;
+    spike->GetLine().m_width = c.width;
+    spike->GetLine().m_join = 3;
+    drawing.RootNode()->Get()->ChildAdd(spike);
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+    canvas.setNeedsDisplay();
+    const QImage before = Shown(canvas);
+    ProcessEvents(50);
+
+    PaintRegions regions;
+    canvas.installEventFilter(&regions);
+    static_cast<RI::CGroupBase&>(*drawing.RootNode()->Get()).ChildRemove(spike.get());
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+    const QImage partial = Shown(canvas);
+    canvas.removeEventFilter(&regions);
+    ASSERT_FALSE(regions.painted.isEmpty());
+    EXPECT_NE(regions.painted.boundingRect(), canvas.rect());
+    canvas.setNeedsDisplay();
+    const QImage whole = Shown(canvas);
+    ASSERT_EQ(partial.size(), whole.size());
+    EXPECT_FALSE(before == whole);
+    EXPECT_TRUE(partial == whole);
+    document.UpdateChangeCount(DocumentBase::ChangeCleared);
+  }
+}
+
+// A line of no width or the hairline of a path without a line, just outside the part
+// redrawn, reaches into it by device pixels: it is drawn there too.
+TEST_F(CanvasRepaintTest, AThinLineReachingIntoThePartRedrawnIsDrawnThere) {
+  constexpr std::uint32_t kLine = 0xFF000000u;
+  struct Case {
+    const char* name;
+    bool line;
+    float zoom;  // 0: the zoom that fits the drawing
+  };
+  const Case cases[] = {
+      {"a line of width 0", true, 0},
+      {"no line, 12 pixels a unit", false, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& document = *static_cast<Document*>(controller_.NewDocument());
+    ProcessEvents();
+    LXView& canvas = *document.mainView();
+    if (c.zoom > 0) {
+      canvas.setZoomMax(std::max(canvas.zoomMax(), c.zoom));
+      canvas.zoomSet(c.zoom, true);
+      ProcessEvents();
+    }
+    const float pixel = 1 / canvas.currentZoom();
+    RI::IDocument& drawing = *document.pdDoc();
+    drawing.Properties()->SetGridIsVisible(false);
+    // The tip at (x, y) pointing left, its paint nearly five pixels (the miter of a line of
+    // no width) or six (the hairline at 12 pixels a unit) beyond it.
+    const float x = -3.3f * pixel, y = 2.7f * pixel;
+    auto spike = RI::ExportTesting::ColouredPath(
+        {{x + 200 * pixel, y - 21 * pixel}, {x, y}, {x + 200 * pixel, y + 21 * pixel}}, false, kLine);
+    spike->GetLine().m_visible = c.line;
+    spike->GetLine().m_width = 0;
+    spike->GetLine().m_join = 3;
+    // Ending five pixels left of the tip, with a line too thin to widen its part: the part
+    // redrawn around it ends between the tip and the end of its paint.
+    auto square = RI::ExportTesting::ColouredPath(
+        RI::ExportTesting::Square(x - 35 * pixel, y - 20 * pixel, x - 5 * pixel, y + 20 * pixel), true, 0xFF2060C0u);
+    square->GetLine().m_visible = true;
+    square->GetLine().m_width = 0.01f * pixel;
+    drawing.RootNode()->Get()->ChildAdd(square);
+    drawing.RootNode()->Get()->ChildAdd(spike);
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+    canvas.setNeedsDisplay();
+    ASSERT_FALSE(Shown(canvas).isNull());
+    ProcessEvents(50);
+
+    PaintRegions regions;
+    canvas.installEventFilter(&regions);
+    square->GetFill().m_colour = 0xFF20C060u;
+    RI::CNode::IncrementChangeIDDeep(*square, true);
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+    const QImage partial = Shown(canvas);
+    canvas.removeEventFilter(&regions);
+    ASSERT_FALSE(regions.painted.isEmpty());
+    EXPECT_NE(regions.painted.boundingRect(), canvas.rect());
+    canvas.setNeedsDisplay();
+    // Cairo's shortcut for joins outside the clip, as above.
+    EXPECT_TRUE(AlikeWithin(partial, Shown(canvas), 16));
     document.UpdateChangeCount(DocumentBase::ChangeCleared);
   }
 }

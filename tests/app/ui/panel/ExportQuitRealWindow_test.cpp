@@ -1,8 +1,8 @@
 // The program itself ended during an Export tab run: by Ctrl+Q, by closing its last window,
 // and by Ctrl+Q and Don't Save on a changed drawing, it ends at once, without waiting for
 // the run (which alone goes on for seconds), its recovery folder cleaned as after an idle
-// quit. A child process of fyx on the test's X server, clicked and typed into as a user
-// would.
+// quit; so too while Export... waits for the run behind its sheet. A child process of fyx
+// on the test's X server, clicked and typed into as a user would.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
@@ -30,6 +32,7 @@
 #include "app/ui/RealWindowSupport.h"
 #include "app/ui/TestSupport.h"
 #include "app/ui/X11Client.h"
+#include "app/ui/panel/ExportRunSupport.h"
 #include "core/ExportTabState.h"
 #include "export/ExportAnswers.h"
 #include "ui/panel/ControlPanel.h"
@@ -72,12 +75,19 @@ struct Places {
   std::array<QPoint, std::size(ExportTabState::kModeKeys)> modes;
   QSize question;
   QPoint dontSave;
+  QPoint exportButton;
+  // The run's busy bar, and its place as it shows with no run under way.
+  QRect busyBar;
+  QImage idleBusyBar;
 };
 
 Places FindPlaces(const QString& documentName) {
   Places places;
   DocumentController controller([] { return std::make_unique<Document>(); });
   auto* document = static_cast<Document*>(controller.NewDocument());
+  // A path, so that the picture is made and its footer says nothing, as the child's does.
+  document->pdDoc()->RootNode()->Get()->ChildAdd(
+      RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(0, 0, 100, 100), true, 0xFF2266CCu));
   DocumentWindow& window = *document->Window();
   window.resize(kFrame.size());
   EXPECT_TRUE(RealWindow::ShowAndWait(window));
@@ -90,6 +100,21 @@ Places FindPlaces(const QString& documentName) {
     auto* mode = panel.view()->findChild<QRadioButton*>(ExportTabState::kModeKeys[i]);
     EXPECT_NE(mode, nullptr) << ExportTabState::kModeKeys[i];
     if (mode != nullptr) places.modes[i] = mode->mapTo(&window, QPoint(8, mode->height() / 2));
+  }
+  // Below the options, in the same place in every mode.
+  auto* exportButton = panel.view()->findChild<QPushButton*>("exportButton");
+  EXPECT_NE(exportButton, nullptr);
+  if (exportButton != nullptr) places.exportButton = exportButton->mapTo(&window, exportButton->rect().center());
+  // As the child shows them once its picture is made: nothing said above them.
+  EXPECT_TRUE(WaitForExportRun(panel.ets()));
+  ProcessEvents(100);
+  EXPECT_EQ(panel.exportStatusText(), QString());
+  auto* busy = panel.view()->findChild<QWidget*>("exportProgress");
+  EXPECT_NE(busy, nullptr);
+  if (busy != nullptr) {
+    EXPECT_FALSE(busy->isVisible());
+    places.busyBar = QRect(busy->mapTo(&window, QPoint(0, 0)), busy->size());
+    places.idleBusyBar = RealWindow::CaptureWindow(window).copy(places.busyBar);
   }
   // The program's question, shown and cancelled.
   QTimer look;
@@ -289,6 +314,142 @@ TEST_P(ExportQuitRealWindowTest, EndingTheProgramDuringARunEndsItAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, ExportQuitRealWindowTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Export... pressed during a run waits for it behind a "Processing..." sheet, which has the
+// keyboard. Ctrl+Q typed there, Ctrl+W, and the window's close button each end the wait
+// as its Cancel does and go on: the program ends (the window is its last), asking first
+// about a changed drawing.
+enum class WaitEnding { CtrlQ, CtrlW, CloseButton, ChangedCtrlQDontSave };
+
+struct WaitCase {
+  const char* name;
+  WaitEnding ending;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
+
+const WaitCase kWaitCases[] = {
+    {"ctrl_q", WaitEnding::CtrlQ},
+    {"ctrl_w", WaitEnding::CtrlW},
+    {"close_button", WaitEnding::CloseButton},
+    {"changed_ctrl_q_dont_save", WaitEnding::ChangedCtrlQDontSave},
+};
+
+constexpr std::uint32_t kKeyW = 0x77;
+
+class ExportWaitQuitRealWindowTest : public testing::TestWithParam<WaitCase> {};
+
+TEST_P(ExportWaitQuitRealWindowTest, QuittingOrClosingWhileExportWaitsForTheRunEndsTheWaitAndGoesOn) {
+  X11::Client x;
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || !x.IsConnected()) GTEST_SKIP() << "needs an X server";
+  const WaitCase& c = GetParam();
+  // The cutting of 1,000 shapes' lines: a run of seconds.
+  constexpr int kShapes = 1000;
+  Places places;
+  {
+    ScopedMemoryDefaults defaults;
+    QtScheduler scheduler;
+    Runtime::SetMainScheduler(&scheduler);
+    places = FindPlaces(DrawingName(kShapes, true));
+    Runtime::SetMainScheduler(nullptr);
+  }
+  Program program;
+  const QString path = program.Write(DrawingName(kShapes, true), RI::ExportTesting::LatticeFile(kShapes, true));
+  ASSERT_TRUE(program.Start(path, x));
+  const xcb_window_t window = program.window;
+  x.SetFrame(window, kFrame);
+  ASSERT_TRUE(WaitFor([&] { return x.Frame(window) == kFrame; }, 3000));
+  ProcessEvents(500);
+  if (c.ending == WaitEnding::ChangedCtrlQDontSave) {
+    ASSERT_TRUE(x.TypeKey(window, kKeyA, XCB_MOD_MASK_CONTROL));
+    ProcessEvents(300);
+    ASSERT_TRUE(x.TypeKey(window, kKeyG, XCB_MOD_MASK_CONTROL));
+    ProcessEvents(500);
+  }
+  // The Export tab and its picture, whose success enables Export..., then the cutting run,
+  // and Export... during it. The busy bar tells whether a run is under way.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const auto busy = [&] {
+    const QRect bar = places.busyBar.translated(kFrame.topLeft());
+    const QImage now = screen->grabWindow(0, bar.x(), bar.y(), bar.width(), bar.height()).toImage();
+    const int changed = RealWindow::ChangedPixels(places.idleBusyBar.convertToFormat(now.format()), now);
+    return changed < 0 || changed * 20 > bar.width() * bar.height() / 4;
+  };
+  x.Press(window, places.exportTab);
+  x.Release(window, places.exportTab);
+  ProcessEvents(500);
+  ASSERT_TRUE(WaitFor([&] { return !busy(); }, 20000)) << "the picture run did not end";
+  const QPoint mode = places.modes[static_cast<std::size_t>(RI::EExportMode::CuttingMachine)];
+  x.Press(window, mode);
+  x.Release(window, mode);
+  ASSERT_TRUE(WaitFor(busy, 5000)) << "no run under way";
+  ProcessEvents(300);
+  x.Press(window, places.exportButton);
+  x.Release(window, places.exportButton);
+  xcb_window_t sheet = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (xcb_window_t w : x.WindowsOf(program.Pid()))
+          if (x.TransientFor(w) == window) sheet = w;
+        return sheet != 0 && x.InputFocus() == sheet;
+      },
+      5000))
+      << "no sheet with the keyboard";
+  ProcessEvents(300);
+  const QImage waiting = screen->grabWindow(0, kFrame.x(), kFrame.y(), kFrame.width(), kFrame.height()).toImage();
+  EXPECT_TRUE(
+      waiting.save(RealWindow::ScreenshotPath(QStringLiteral("export-wait-quit-sheet-%1.png").arg(c.name)), "PNG"));
+  ASSERT_EQ(program.Process().state(), QProcess::Running);
+
+  QElapsedTimer ending;
+  switch (c.ending) {
+    case WaitEnding::CtrlQ:
+      ending.start();
+      ASSERT_TRUE(x.TypeKeyWhereFocused(kKeyQ, XCB_MOD_MASK_CONTROL));
+      break;
+    case WaitEnding::CtrlW:
+      ending.start();
+      ASSERT_TRUE(x.TypeKeyWhereFocused(kKeyW, XCB_MOD_MASK_CONTROL));
+      break;
+    case WaitEnding::CloseButton:
+      ending.start();
+      x.Close(window);
+      break;
+    case WaitEnding::ChangedCtrlQDontSave: {
+      ASSERT_TRUE(x.TypeKeyWhereFocused(kKeyQ, XCB_MOD_MASK_CONTROL));
+      xcb_window_t question = 0;
+      ASSERT_TRUE(WaitFor(
+          [&] {
+            for (xcb_window_t w : x.WindowsOf(program.Pid()))
+              if (x.TransientFor(w) != 0 && x.Frame(w).size() == places.question) question = w;
+            return question != 0 && x.InputFocus() == question;
+          },
+          5000))
+          << "no question about the changes with the keyboard";
+      ProcessEvents(300);
+      const QImage asked = screen->grabWindow(0, kFrame.x(), kFrame.y(), kFrame.width(), kFrame.height()).toImage();
+      EXPECT_TRUE(
+          asked.save(RealWindow::ScreenshotPath(QStringLiteral("export-wait-quit-question-%1.png").arg(c.name)), "PNG"));
+      ending.start();
+      x.Press(question, places.dontSave);
+      x.Release(question, places.dontSave);
+      break;
+    }
+  }
+  const auto [windowGone, ended] = program.WaitForEnd(x, ending, 10000);
+  ASSERT_GE(ended, 0) << "the program did not end";
+  std::fprintf(stderr, "%s: the last window went %lld ms after the key or click, the program %lld ms after it\n",
+               c.name, static_cast<long long>(windowGone), static_cast<long long>(ended - windowGone));
+  EXPECT_LT(ended, 3000);
+  EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.Process().exitCode(), 0);
+  EXPECT_EQ(QDir(program.RecoveryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ExportWaitQuitRealWindowTest, testing::ValuesIn(kWaitCases),
+                         [](const testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

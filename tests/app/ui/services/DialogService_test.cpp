@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -70,6 +71,66 @@ TEST(DialogServiceTest, AnAlertSheetIsShownWithoutWaitingAndGoesWithItsWindow) {
   QPointer<QMessageBox> gone = box;
   delete window;
   EXPECT_TRUE(gone.isNull());
+}
+
+// Two alerts up at once leave the keys with neither: they come one at a time, and none
+// over a question, which comes on top of the one shown.
+TEST(DialogServiceTest, AlertSheetsComeOneAtATimeAndNoneOverAQuestion) {
+  const auto shown = [](QWidget& window) {
+    QStringList texts;
+    for (QMessageBox* box : window.findChildren<QMessageBox*>())
+      if (box->isVisible()) texts << box->text();
+    return texts;
+  };
+  const auto answerShown = [](QWidget& window) {
+    for (QMessageBox* box : window.findChildren<QMessageBox*>())
+      if (box->isVisible()) box->defaultButton() != nullptr ? box->defaultButton()->click() : box->done(0);
+    ProcessEvents();
+  };
+  QWidget window;
+  window.show();
+  QtDialogService service;
+  service.BeginAlertSheet(&window, AlertStyle::Warning, "first", QString());
+  service.BeginAlertSheet(&window, AlertStyle::Warning, "second", QString());
+  ProcessEvents();
+  EXPECT_EQ(shown(window), QStringList{"first"});
+  answerShown(window);
+  EXPECT_EQ(shown(window), QStringList{"second"});
+
+  // A question asked meanwhile is on top; an alert begun during it waits for it and for
+  // the one shown.
+  QStringList duringQuestion;
+  QTimer::singleShot(0, &window, [&] {
+    service.BeginAlertSheet(&window, AlertStyle::Warning, "third", QString());
+    ProcessEvents();
+    duringQuestion = shown(window);
+    QMessageBox* question = nullptr;
+    for (QMessageBox* box : window.findChildren<QMessageBox*>())
+      if (box->text() == "Replace it?") question = box;
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), question);
+    question->defaultButton()->click();
+  });
+  EXPECT_EQ(service.AskQuestion(&window, AlertStyle::Warning, "Replace it?", QString(), "Replace", "Cancel"),
+            QuestionAnswer::First);
+  duringQuestion.sort();
+  EXPECT_EQ(duringQuestion, (QStringList{"Replace it?", "second"}));
+  ProcessEvents();
+  EXPECT_EQ(shown(window), QStringList{"second"});
+  answerShown(window);
+  EXPECT_EQ(shown(window), QStringList{"third"});
+
+  // One whose window goes before its turn goes with it.
+  auto* other = new QWidget();
+  other->show();
+  service.BeginAlertSheet(other, AlertStyle::Warning, "gone", QString());
+  service.BeginAlertSheet(&window, AlertStyle::Warning, "last", QString());
+  delete other;
+  answerShown(window);
+  EXPECT_EQ(shown(window), QStringList{"last"});
+  answerShown(window);
+  EXPECT_TRUE(shown(window).isEmpty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(DialogServiceTest, AQuestionAnswersByTheButtonChosen) {

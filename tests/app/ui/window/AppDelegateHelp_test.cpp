@@ -316,7 +316,7 @@ TEST_F(AppDelegateHelpTest, TheSupportPageIsTheProductSite) {
   EXPECT_EQ(opener_.opened, (std::vector<QString>{kSite}));
 }
 
-TEST_F(AppDelegateHelpTest, ResetRemovesEverySettingDropsThePreferencesWindowAndAnnouncesTheDefaults) {
+TEST_F(AppDelegateHelpTest, ResetAsksThenRemovesEverySettingDropsThePreferencesWindowAndAnnouncesTheDefaults) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString path = folder.filePath(QStringLiteral("defaults.json"));
@@ -350,7 +350,22 @@ TEST_F(AppDelegateHelpTest, ResetRemovesEverySettingDropsThePreferencesWindowAnd
       },
       RI::g_prefsChangesNotify);
 
+  // Asked first; Escape (or Cancel) keeps every setting, on disk too.
+  const std::vector<std::string> keysBefore = file->Keys();
   Target().PerformAction("resetModule:", nullptr);
+  ASSERT_EQ(dialogs_.Questions().size(), 1u);
+  const Alert question = dialogs_.Questions().front();
+  EXPECT_EQ(question.message, QStringLiteral("Do you want to reset all settings?"));
+  EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("Reset"), QStringLiteral("Cancel")}));
+  EXPECT_EQ(question.style, AlertStyle::Warning);
+  EXPECT_EQ(file->Keys(), keysBefore);
+  EXPECT_EQ(FileUserDefaults(path).Keys(), keysBefore);
+  EXPECT_NE(sheet, nullptr);
+  EXPECT_TRUE(canvasColours.empty());
+
+  dialogs_.buttonAnswers = {0};
+  Target().PerformAction("resetModule:", nullptr);
+  EXPECT_EQ(dialogs_.Questions().size(), 2u);
   EXPECT_TRUE(file->Keys().empty());
   EXPECT_TRUE(FileUserDefaults(path).Keys().empty());  // on disk too
   EXPECT_EQ(sheet, nullptr);

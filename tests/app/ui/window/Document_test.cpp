@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QApplication>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QUrl>
 
 #include "app/ui/TestSupport.h"
@@ -28,6 +30,7 @@
 #include "ui/window/DocumentController.h"
 #include "ui/window/DocumentWindow.h"
 #include "ui/window/MainDocumentView.h"
+#include "ui/window/PreferencesSheet.h"
 
 namespace document_test {
 
@@ -173,14 +176,14 @@ TEST_F(DocumentTest, ClosingTheWindowFreesTheDocumentAndItsPanels) {
   KyvSoftware::RorodIdev::g_prefsChangesNotify.Notify(KyvSoftware::RorodIdev::Preferences());
 }
 
-TEST_F(DocumentTest, ViewPreferenceChangeMarksEveryWindowEditedAndASaveRefreshesItsViews) {
+TEST_F(DocumentTest, ADrawingsOwnSettingsMarkItsWindowEditedViewPreferencesNoneAndASaveRefreshesItsViews) {
   Document* first = NewDocument();
   Document* second = NewDocument();
   KyvSoftware::RorodIdev::g_prefsChangesNotifyForDocument.Notify(first->pdDoc(), nullptr);
   EXPECT_TRUE(first->Window()->isWindowModified());
   EXPECT_FALSE(second->Window()->isWindowModified());
   KyvSoftware::RorodIdev::g_prefsChangesNotify.Notify(KyvSoftware::RorodIdev::Preferences());
-  EXPECT_TRUE(second->Window()->isWindowModified());
+  EXPECT_FALSE(second->Window()->isWindowModified());
 
   using KyvSoftware::RorodIdev::DocumentChangeFlags;
   int refreshes = 0;
@@ -192,6 +195,34 @@ TEST_F(DocumentTest, ViewPreferenceChangeMarksEveryWindowEditedAndASaveRefreshes
   KyvSoftware::RorodIdev::g_ntfyDocumentDidChange.RemoveObserver(token);
   EXPECT_EQ(refreshes, 2);
   EXPECT_FALSE(first->Window()->isWindowModified());
+}
+
+// The thread chart and the units chosen in the preferences change what the windows show,
+// not the drawings: no window is edited, nothing waits to be undone, and closing them all
+// asks nothing.
+TEST_F(DocumentTest, ThePreferencesWindowsChoicesLeaveEveryDrawingUnchanged) {
+  Document* first = NewDocument();
+  Document* second = NewDocument();
+  PreferencesSheet sheet;
+  QComboBox& charts = *sheet.exportThreadRangesPopup();
+  const int sulky = charts.findText(QStringLiteral("Sulky Rayon 40"));
+  ASSERT_GE(sulky, 0);
+  charts.setCurrentIndex(sulky);
+  emit charts.activated(sulky);
+  QComboBox& units = *sheet.unitsPopup();
+  units.setCurrentIndex(1);
+  emit units.activated(1);
+  ProcessEvents();
+  ASSERT_EQ(KyvSoftware::RorodIdev::Preferences().ExportThreadRangeId(), "sulky-rayon-40");
+  ASSERT_EQ(KyvSoftware::RorodIdev::Preferences().Units(), 1);
+  for (Document* document : {first, second}) {
+    EXPECT_FALSE(document->IsDocumentEdited());
+    EXPECT_FALSE(document->Window()->isWindowModified());
+    EXPECT_FALSE(document->undoStack()->canUndo());
+  }
+  EXPECT_TRUE(controller_.CloseAllDocuments());
+  EXPECT_TRUE(dialogs_.asked.empty());
+  ProcessEvents();
 }
 
 TEST_F(DocumentTest, EachActivationOfAWindowAddsOneToTheSwitchCounter) {
