@@ -316,6 +316,93 @@ BENCHMARK_CAPTURE(RowOfCircles, EvenOdd, true)->Arg(360)->Arg(1000)->Unit(benchm
 BENCHMARK_CAPTURE(RowOfSquares, NonZero, false)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RowOfSquares, EvenOdd, true)->Arg(640)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The same ring many times in one path, and many small paths that each need an outline, as
+// text made outlines: each beside the same read even-odd. The counters, of one reading,
+// tell the sections made and whether the bound of the import passed fills over.
+namespace {
+
+std::string Copies(const std::string& d, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += d;
+    return all;
+}
+
+// 54 small quadrilaterals that cross themselves, each drawn eleven times in a row.
+std::string QuadsDrawnOften()
+{
+    std::string d;
+    for (int i = 0; i < 54; ++i) {
+        const int x = (i % 9) * 20 + 5, y = (i / 9) * 20 + 5;
+        d += Copies("M" + std::to_string(x) + " " + std::to_string(y) + "l12 12l0-12l-12 12z", 11);
+    }
+    return d;
+}
+
+// Paths of two circles of radius 8 that cross, 100 to a row.
+std::string Glyphs(int n)
+{
+    std::string body;
+    for (int i = 0; i < n; ++i) {
+        const std::string x = std::to_string(30 * (i % 100) + 10), y = std::to_string(30 * (i / 100) + 10);
+        body += "<path d=\"M" + x + " " + y + "m8 0a8 8 0 1 1-16 0a8 8 0 1 1 16 0zm6 0a8 8 0 1 1-16 0a8 8 0 1 1 16 0z\"/>";
+    }
+    return body;
+}
+
+// Paths each a row of circles of radius 8, 3 apart.
+std::string RowsOfCircles(int rows, int circles)
+{
+    std::string body;
+    for (int j = 0; j < rows; ++j) {
+        std::string d;
+        for (int i = 0; i < circles; ++i)
+            d += "M" + std::to_string(3 * i) + " " + std::to_string(20 * j + 8) + "a8 8 0 1 0 16 0a8 8 0 1 0-16 0z";
+        body += "<path d=\"" + d + "\"/>";
+    }
+    return body;
+}
+
+void ImportCounted(benchmark::State& state, const std::string& text)
+{
+    Import(state, text);
+    std::unique_ptr<Xml::IXmlReader> xml;
+    if (Xml::CreateXmlReaderOnBytes(xml, text.data(), text.size()) != Xml::kXmlOk)
+        return;
+    CSVGReader reader;
+    reader.ReadDocument(*xml, CurveType_Bezier, true);
+    state.counters["passed over"] = reader.skippedValues.empty() ? 0 : 1;
+}
+
+void SquareCopies(benchmark::State& state, bool evenOdd)
+{
+    ImportCounted(state, Document("<path d=\"" + Copies("M10 10h80v80h-80z", int(state.range(0))) + "\"/>", evenOdd));
+}
+void QuadsOften(benchmark::State& state, bool evenOdd)
+{
+    ImportCounted(state, Document("<path d=\"" + QuadsDrawnOften() + "\"/>", evenOdd));
+}
+void ManyGlyphs(benchmark::State& state, bool evenOdd)
+{
+    ImportCounted(state, Document(Glyphs(int(state.range(0))), evenOdd));
+}
+void TwentyRows(benchmark::State& state, bool evenOdd)
+{
+    ImportCounted(state, Document(RowsOfCircles(20, int(state.range(0))), evenOdd));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(SquareCopies, NonZero, false)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SquareCopies, EvenOdd, true)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuadsOften, NonZero, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuadsOften, EvenOdd, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ManyGlyphs, NonZero, false)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ManyGlyphs, EvenOdd, true)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TwentyRows, NonZero, false)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TwentyRows, EvenOdd, true)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // Copies by use and style sheets of many rules: what a file of them costs to read, or to
 // refuse. A case that should be refused fails unless it is, in words; one that should be
 // read fails unless it is, with every copy made and every element in its rule's colour.

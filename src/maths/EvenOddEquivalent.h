@@ -38,17 +38,30 @@ struct EvenOddEquivalent {
   std::vector<std::vector<Along>> along;
 };
 
-// Ring i again, closer to what it stands for, when its outline is to be made; false when
-// it would be more than can be made.
-using FinerRing = std::function<bool(std::size_t i, std::vector<CommonTypes::PointF>& ring)>;
+// The rings again, closer to what they stand for, when the outline of a group of them that
+// meet is to be made.
+struct FinerRings {
+  // How far from what they stand for the rings of a group may lie, from the larger side of
+  // the group's box.
+  std::function<double(double size)> tolerance;
+  // Ring i within tolerance of what it stands for, or nothing when ring i as given is;
+  // false when it would be more than can be made.
+  std::function<bool(std::size_t i, double tolerance, std::vector<CommonTypes::PointF>& ring)> ring;
+  // Whether ring i is what it stands for, of straight sides: the rings of a group of such
+  // lie as near one another as they are drawn, within their rounding.
+  std::function<bool(std::size_t i)> straight;
+};
 
 // Rings are closed implicitly (a last point equal to the first is allowed); their points
 // must be finite. Rings of fewer than three distinct points cover nothing and are kept.
-// Exact on a grid of 2^28 steps over the rings' bounding box. Without finer, the outlines
-// are made of the rings as given. workLeft, when given, is what the searches and sweeps
-// may take, in steps of a few nanoseconds, shared with other answers: what this one takes
-// is taken off, and past it the answer is TooComplex.
+// Rings that coincide throughout fill as one ring wound as often as they wind together:
+// one of them is kept or none. Exact on a grid of 2^28 steps over the rings' bounding box.
+// Without finer, the outlines are made of the rings as given; with it, of the finer rings,
+// and where the outline runs along rings that lie within the group's tolerance of one
+// another (of rings all straight, their rounding) it may keep to one of them. workLeft, when given, is what the searches and
+// sweeps may take, in steps of a few nanoseconds, shared with other answers: what this one
+// takes is taken off, and past it the answer is TooComplex.
 EvenOddEquivalent EvenOddEquivalentOfNonZero(const std::vector<std::vector<CommonTypes::PointF>>& rings,
-                                             const FinerRing& finer = {}, double* workLeft = nullptr);
+                                             const FinerRings* finer = nullptr, double* workLeft = nullptr);
 
 }  // namespace KyvSoftware::Maths

@@ -1,6 +1,7 @@
 #include "vectors/SVGFillAndLine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
@@ -19,11 +20,20 @@ namespace {
 using CommonTypes::PointF;
 using Ring = std::vector<PointF>;
 
-// Rings are flattened to within this share of the sub-paths' extent: to learn which of
-// them cover the area, and finer where their outline takes their place.
+// To learn which rings cover the area, each is flattened to within this share of the
+// sub-paths' extent, or of its own size when that is less; where their outline takes their
+// place, to within a share of the size of the rings that meet, and never coarser than a
+// share of a unit of the drawing that no machine tells apart. An outline of point triples
+// takes back the curves it runs along, cut where the curves cross: its rings need only
+// tell where they cross; one of corners is drawn as its rings are.
 constexpr double kFlatness = 1e-3;
-constexpr double kOutlineFlatness = 1e-4;
+constexpr double kRingFlatness = 1e-2;
+constexpr double kCurvedOutlineFlatness = 1e-3, kCoarsestCurvedOutline = 1;
+constexpr double kOutlineFlatness = 1e-4, kCoarsestOutline = 0.25;
 constexpr int kMaxPiecesPerSection = 64;
+// Steps of the conversion's work (Maths::EvenOddEquivalentOfNonZero) to flatten a point,
+// and to make a point of an outline again.
+constexpr double kFlattenWork = 20, kOutlineWork = 20;
 // More points than the fill rule's conversion takes.
 constexpr std::size_t kMaxRingPoints = std::size_t{1} << 18;
 
@@ -129,13 +139,15 @@ using Along = Maths::EvenOddEquivalent::Along;
 struct Origins {
   const std::vector<BrokenUpCurve>& sections;
   const std::vector<std::vector<Source>>& sources;
-  double tolerance;
+  const std::vector<double>& tolerance;  // of each record
 };
 
-// A side of an outline on a curve of a record: the cubic, and its parameters at the
-// side's ends.
+// A side of an outline on a section of a record: its cubic (a straight section as one),
+// told apart by where it stands in the record, and its parameters at the side's ends.
 struct OnCurve {
-  const PointF* cubic = nullptr;
+  const PointF* at = nullptr;
+  std::array<PointF, 4> cubic{};
+  bool straight = false;
   double t0 = 0, t1 = 0;
 };
 
@@ -151,13 +163,64 @@ OnCurve CurveOf(const Along& along, const Origins& origins) {
   for (std::size_t e = first + 1; e <= last; ++e)
     if (src[e + 1].section != on.section || src[e + 1].cubic != on.cubic) return {};
   const std::vector<PointF>& p = origins.sections[along.ring][on.section].first;
-  if (p.size() < on.cubic + 4 || Straight(&p[on.cubic], origins.tolerance)) return {};
+  OnCurve curve;
+  if (p.size() == 2 && on.cubic == 0) {
+    const PointF a = p[0], b = p[1];
+    curve.cubic = {a, PointF{a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3},
+                   PointF{a.x + 2 * (b.x - a.x) / 3, a.y + 2 * (b.y - a.y) / 3}, b};
+    curve.straight = true;
+  } else if (p.size() >= on.cubic + 4) {
+    std::copy(p.begin() + std::ptrdiff_t(on.cubic), p.begin() + std::ptrdiff_t(on.cubic) + 4, curve.cubic.begin());
+    curve.straight = Straight(&p[on.cubic], origins.tolerance[along.ring]);
+  } else {
+    return {};
+  }
+  curve.at = &p[on.cubic];
   const auto at = [&](double position) {
     const std::size_t e = std::clamp(static_cast<std::size_t>(std::floor(position)), first, last);
     const double start = src[e].section == on.section && src[e].cubic == on.cubic ? src[e].t : 0;
     return start + (position - double(e)) * (src[e + 1].t - start);
   };
-  return {&p[on.cubic], at(along.from), at(along.to)};
+  curve.t0 = at(along.from), curve.t1 = at(along.to);
+  return curve;
+}
+
+// The point of the cubic at t, and its derivative there.
+void PointOn(const std::array<PointF, 4>& p, double t, double& x, double& y, double& dx, double& dy) {
+  const double u = 1 - t;
+  x = u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x;
+  y = u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y;
+  dx = 3 * (u * u * (double(p[1].x) - p[0].x) + 2 * u * t * (double(p[2].x) - p[1].x) + t * t * (double(p[3].x) - p[2].x));
+  dy = 3 * (u * u * (double(p[1].y) - p[0].y) + 2 * u * t * (double(p[2].y) - p[1].y) + t * t * (double(p[3].y) - p[2].y));
+}
+
+// Where the cubics a and b cross near a(s) and b(u), which their flattened rings put within
+// reach of each other: Newton's steps from there. False when they do not come together
+// there, staying on both cubics and within reach.
+bool CrossingOf(const std::array<PointF, 4>& a, const std::array<PointF, 4>& b, double& s, double& u, double reach,
+                PointF& at) {
+  double x0 = 0, y0 = 0, dx0 = 0, dy0 = 0, x1 = 0, y1 = 0, dx1 = 0, dy1 = 0;
+  PointOn(a, s, x0, y0, dx0, dy0);
+  const double startX = x0, startY = y0;
+  double s1 = s, u1 = u;
+  for (int step = 0; step < 12; ++step) {
+    PointOn(a, s1, x0, y0, dx0, dy0);
+    PointOn(b, u1, x1, y1, dx1, dy1);
+    const double fx = x0 - x1, fy = y0 - y1;
+    if (std::hypot(fx, fy) <= 1e-7 * (std::fabs(x0) + std::fabs(y0) + reach)) {
+      if (s1 < 0 || s1 > 1 || u1 < 0 || u1 > 1 || std::hypot(x0 - startX, y0 - startY) > reach) return false;
+      s = s1, u = u1;
+      at = {static_cast<float>(x0), static_cast<float>(y0)};
+      return true;
+    }
+    // a(s) - b(u) = 0: [a', -b'] (ds, du) = -(a(s) - b(u)).
+    const double det = dx0 * -dy1 - -dx1 * dy0;
+    if (!(std::fabs(det) > 1e-12 * (dx0 * dx0 + dy0 * dy0 + dx1 * dx1 + dy1 * dy1))) return false;
+    s1 += (-fx * -dy1 - -dx1 * -fy) / det;
+    u1 += (dx0 * -fy - -fx * dy0) / det;
+    if (!std::isfinite(s1) || !std::isfinite(u1) || s1 < -0.5 || s1 > 1.5 || u1 < -0.5 || u1 > 1.5) return false;
+  }
+  return false;
 }
 
 // The cubic's polar form at u, v, w: its part from t0 to t1 has the control points at
@@ -188,27 +251,41 @@ Record Outline(const Ring& points, const std::vector<Along>& along, const Origin
     Close(record);
   } else {
     const std::size_t n = points.size();
+    Ring corners = points;
     std::vector<OnCurve> on(n);
     for (std::size_t j = 0; j < n && j < along.size(); ++j) on[j] = CurveOf(along[j], origins);
     // Side j - 1 runs on into side j along one cubic.
     const auto runsOn = [&](std::size_t j) {
       const OnCurve &a = on[(j + n - 1) % n], &b = on[j];
-      return a.cubic != nullptr && a.cubic == b.cubic && std::fabs(a.t1 - b.t0) < 1e-3 && (a.t1 - a.t0) * (b.t1 - b.t0) > 0;
+      return a.at != nullptr && !a.straight && a.at == b.at && std::fabs(a.t1 - b.t0) < 1e-3 &&
+             (a.t1 - a.t0) * (b.t1 - b.t0) > 0;
     };
+    // Where the outline passes from one section to another that crosses it, the corner is
+    // where the sections cross, not where their flattened rings do.
+    for (std::size_t j = 0; j < n && j < along.size(); ++j) {
+      OnCurve &a = on[(j + n - 1) % n], &b = on[j];
+      if (a.at == nullptr || b.at == nullptr || a.at == b.at || (a.straight && b.straight)) continue;
+      const double reach = 4 * std::max(origins.tolerance[along[(j + n - 1) % n].ring], origins.tolerance[along[j].ring]);
+      double s = a.t1, u = b.t0;
+      PointF at{};
+      if (!CrossingOf(a.cubic, b.cubic, s, u, reach, at)) continue;
+      a.t1 = s, b.t0 = u;
+      corners[j] = at;
+    }
     std::size_t start = 0;
     while (start < n && runsOn(start)) ++start;
     if (start == n) start = 0;
-    PointF in = n != 0 ? points[start] : PointF{};
+    PointF in = n != 0 ? corners[start] : PointF{};
     for (std::size_t k = 0; k < n;) {
       const std::size_t j = (start + k) % n;
       std::size_t length = 1;
       while (k + length < n && runsOn((j + length) % n)) ++length;
-      const PointF a = points[j], b = points[(j + length) % n];
+      const PointF a = corners[j], b = corners[(j + length) % n];
       PointF out = a, next = b;
-      if (on[j].cubic != nullptr) {
+      if (on[j].at != nullptr && !on[j].straight) {
         const double t0 = on[j].t0, t1 = on[(j + length - 1) % n].t1;
-        out = Handle(on[j].cubic, t0, t1, a);
-        next = Handle(on[j].cubic, t1, t0, b);
+        out = Handle(on[j].cubic.data(), t0, t1, a);
+        next = Handle(on[j].cubic.data(), t1, t0, b);
       }
       record.points.insert(record.points.end(), {in, a, out});
       record.states.insert(record.states.end(),
@@ -217,7 +294,7 @@ Record Outline(const Ring& points, const std::vector<Along>& along, const Origin
       k += length;
     }
     if (n != 0) {
-      record.points.insert(record.points.end(), {in, points[start], points[start]});
+      record.points.insert(record.points.end(), {in, corners[start], corners[start]});
       record.states.insert(record.states.end(),
                            {StatesBezierPoint::Handle, StatesBezierPoint::Corner, StatesBezierPoint::Handle});
     }
@@ -229,6 +306,15 @@ Record Outline(const Ring& points, const std::vector<Along>& along, const Origin
 }
 
 enum class Conversion { Unchanged, Changed, TooComplex };
+
+// The larger side of the points' box.
+double SizeOf(const std::vector<PointF>& points) {
+  if (points.empty()) return 0;
+  float left = points[0].x, top = points[0].y, right = left, bottom = top;
+  for (const PointF& p : points)
+    left = std::min(left, p.x), right = std::max(right, p.x), top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  return std::max(double(right) - left, double(bottom) - top);
+}
 
 // The closed fill records made to cover under even-odd what they cover under non-zero.
 template <class Record>
@@ -249,21 +335,49 @@ Conversion ToEvenOdd(std::vector<Record>& fill, double& workLeft) {
   sections.reserve(fill.size());
   for (const Record& record : fill) sections.push_back(Sections(record));
   std::vector<Ring> rings(fill.size());
-  std::size_t total = 0;
-  for (std::size_t i = 0; i < fill.size(); ++i)
-    if (!Flatten(sections[i], extent * kFlatness, rings[i], total)) return Conversion::TooComplex;
-  std::size_t finerTotal = 0;
   std::vector<std::vector<Source>> sources(fill.size());
-  const Maths::FinerRing finer = [&](std::size_t i, Ring& ring) {
+  std::vector<double> tolerances(fill.size(), 0);
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < fill.size(); ++i) {
+    tolerances[i] = std::min(extent * kFlatness, SizeOf(fill[i].points) * kRingFlatness);
+    if (!Flatten(sections[i], tolerances[i], rings[i], total, &sources[i])) return Conversion::TooComplex;
+  }
+  std::size_t finerTotal = 0;
+  constexpr bool curved = std::is_same_v<Record, CKyvBezierPathData>;
+  const double flatness = curved ? kCurvedOutlineFlatness : kOutlineFlatness;
+  const double coarsest = curved ? kCoarsestCurvedOutline : kCoarsestOutline;
+  const std::vector<double> given = tolerances;
+  std::vector<std::vector<Source>> givenSources;
+  // Records of straight sides only, sections of two points or with their handles on them.
+  std::vector<bool> straight(fill.size(), true);
+  for (std::size_t i = 0; i < fill.size(); ++i)
+    for (const auto& section : sections[i])
+      for (std::size_t k = 0; k + 3 < section.first.size() && straight[i]; k += 3)
+        straight[i] = Straight(&section.first[k], 0);
+  Maths::FinerRings finer;
+  finer.tolerance = [&](double size) { return std::min(size * flatness, coarsest); };
+  finer.straight = [&](std::size_t i) { return bool(straight[i]); };
+  finer.ring = [&](std::size_t i, double tolerance, Ring& ring) {
+    ring.clear();
+    if (tolerance >= given[i]) {
+      if (!givenSources.empty()) sources[i] = givenSources[i];
+      tolerances[i] = given[i];
+      return true;
+    }
+    if (givenSources.empty()) givenSources = sources;
     sources[i].clear();
-    return Flatten(sections[i], extent * kOutlineFlatness, ring, finerTotal, &sources[i]);
+    tolerances[i] = tolerance;
+    return Flatten(sections[i], tolerance, ring, finerTotal, &sources[i]);
   };
-  const Maths::EvenOddEquivalent answer = Maths::EvenOddEquivalentOfNonZero(rings, finer, &workLeft);
+  workLeft -= kFlattenWork * double(total);
+  const Maths::EvenOddEquivalent answer = Maths::EvenOddEquivalentOfNonZero(rings, &finer, &workLeft);
+  workLeft -= kFlattenWork * double(finerTotal);
   if (answer.kind == Maths::EvenOddEquivalent::Kind::Same) return Conversion::Unchanged;
   if (answer.kind == Maths::EvenOddEquivalent::Kind::TooComplex) return Conversion::TooComplex;
+  for (const Ring& outline : answer.outlines) workLeft -= kOutlineWork * double(outline.size());
   // The rings kept as written, and each outline in the place of the rings it stands for.
   std::vector<Record> made;
-  const Origins origins{sections, sources, extent * kOutlineFlatness};
+  const Origins origins{sections, sources, tolerances};
   std::size_t next = 0;
   for (std::size_t i = 0; i < fill.size(); ++i) {
     for (; next < answer.outlines.size() && answer.placeOf[next] == i; ++next)

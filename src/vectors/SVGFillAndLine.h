@@ -13,11 +13,11 @@
 namespace KyvSoftware::RorodIdev {
 
 // The conversions of the non-zero fills of one import share a bound of work, so that no
-// file takes long however many such fills it holds: steps of their searches and sweeps, a
-// few nanoseconds each, a few tenths of a second in all. tooComplex is only ever set: a
-// fill was more than the conversion takes, and is filled even-odd as written.
+// file takes long however many such fills it holds: steps of their flattening, searches
+// and sweeps, a few nanoseconds each, about half a second in all. tooComplex is only ever
+// set: a fill was more than the conversion takes, and is filled even-odd as written.
 struct NonZeroFills {
-  double workLeft = double(std::size_t{1} << 27);
+  double workLeft = 1e8;
   bool tooComplex = false;
 };
 

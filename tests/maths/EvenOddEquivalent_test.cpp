@@ -175,7 +175,8 @@ TEST(EvenOddEquivalent, CrossingRingsGiveTheOutlineOfTheirArea) {
       {"a cross of two bars the same way round", {across, down}, Kind::Outlines, 28 * 6 + 28 * 6 - 36},
       {"the bars the other way round: the middle is empty either way", {across, Reversed(down)}, Kind::Same, 0},
       {"a figure of eight", {{{1, 1}, {9, 9}, {9, 1}, {1, 9}}}, Kind::Same, 0},
-      {"one square twice", {across, across}, Kind::Outlines, 28 * 6},
+      {"one square, and the same with a point halfway along a side",
+       {across, {{2, 8}, {16, 8}, {30, 8}, {30, 14}, {2, 14}}}, Kind::Outlines, 28 * 6},
   };
   for (const auto& c : cases) {
     const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(c.rings);
@@ -241,7 +242,7 @@ TEST(EvenOddEquivalent, ADifferenceLargerThanSnappingCanMakeIsConverted) {
     std::vector<Ring> rings;
     double area;
   } cases[] = {
-      {"a square twice", {Square(0, 0, 9, 9), Square(0, 0, 9, 9), far}, 81},
+      {"a square twice, its points apart", {Square(0, 0, 9, 9), {{0, 0}, {4.5f, 0}, {9, 0}, {9, 9}, {0, 9}}, far}, 81},
       {"a triangle twice round", {{{0, 0}, {4, 0}, {2, 3}, {0, 0}, {4, 0}, {2, 3}}, far}, 6},
   };
   for (const auto& c : cases) {
@@ -280,18 +281,20 @@ TEST(EvenOddEquivalent, SidesKeepToOneOfRingsThatCoincide) {
   for (int k = 0; k < 64; ++k)
     circle.push_back({static_cast<float>(16 + 10 * std::cos(k * 3.14159265358979 / 32)),
                       static_cast<float>(16 + 10 * std::sin(k * 3.14159265358979 / 32))});
+  // Begun at another point, one point a little out.
   Ring later(circle.begin() + 20, circle.end());
   later.insert(later.end(), circle.begin(), circle.begin() + 20);
-  Ring closed = circle;
-  closed.push_back(circle.front());
+  later[30].x += 0.5f;
+  // A point between two of its points.
+  Ring between = circle;
+  between.insert(between.begin() + 11, PointF{(circle[10].x + circle[11].x) / 2, (circle[10].y + circle[11].y) / 2});
   const Ring upper(circle.begin() + 32, circle.end());
   const struct {
     const char* name;
     std::vector<Ring> rings;
   } cases[] = {
-      {"a circle twice", {circle, circle}},
-      {"begun at another point", {circle, later}},
-      {"its last point the first again", {closed, circle, closed}},
+      {"begun at another point, one point out", {circle, later}},
+      {"with a point between two of its points", {between, circle, between}},
       {"and its upper half", {circle, upper}},
   };
   for (const auto& c : cases) {
@@ -303,12 +306,116 @@ TEST(EvenOddEquivalent, SidesKeepToOneOfRingsThatCoincide) {
     const std::vector<EvenOddEquivalent::Along>& along = answer.along[0];
     for (std::size_t k = 0; k < along.size(); ++k) {
       const EvenOddEquivalent::Along& side = along[k], &next = along[(k + 1) % along.size()];
-      EXPECT_EQ(next.ring, side.ring) << c.name << " side " << k;
+      EXPECT_EQ(side.ring, along[0].ring) << c.name << " side " << k;
       const double n = double(c.rings[side.ring].size());
       EXPECT_NEAR(std::remainder(next.from - side.to, n), 0, 1e-9) << c.name << " side " << k;
     }
     ExpectSameArea(c.rings, answer, c.name);
   }
+}
+
+TEST(EvenOddEquivalent, RingsThatCoincideThroughoutFillAsOne) {
+  // Rings of the same points in turn, from any of them, either way round.
+  const Ring square = Square(2, 2, 12, 12);
+  Ring turned(square.begin() + 2, square.end());
+  turned.insert(turned.end(), square.begin(), square.begin() + 2);
+  const Ring closed{{2, 2}, {12, 2}, {12, 12}, {2, 12}, {2, 2}};
+  const Ring bar = Square(0, 6, 20, 8);
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+    Kind kind;
+    std::vector<bool> keep;
+  } cases[] = {
+      {"sixteen times", std::vector<Ring>(16, square), Kind::Subset, [] {
+         std::vector<bool> keep(16, false);
+         keep[0] = true;
+         return keep;
+       }()},
+      {"begun at another corner, and closed", {square, turned, closed}, Kind::Subset, {true, false, false}},
+      {"twice the other way round: they cancel", {square, Reversed(square)}, Kind::Subset, {false, false}},
+      {"three times, once the other way", {square, Reversed(turned), square}, Kind::Subset, {true, false, false}},
+      // Wound twice, less a ring inside the other way round, fills it still.
+      {"twice round a ring the other way", {square, square, Reversed(Square(4, 4, 8, 8))}, Kind::Subset,
+       {true, false, false}},
+      {"sixty-four times with a bar across", [&] {
+         std::vector<Ring> rings(64, square);
+         rings.push_back(bar);
+         return rings;
+       }(),
+       Kind::Outlines, std::vector<bool>(65, false)},
+  };
+  for (const auto& c : cases) {
+    const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(c.rings);
+    EXPECT_EQ(answer.kind, c.kind) << c.name;
+    EXPECT_EQ(answer.keep, c.keep) << c.name;
+    ExpectSameArea(c.rings, answer, c.name);
+  }
+  // The bar's ends beside the square: one outline of twelve sides.
+  std::vector<Ring> rings(64, square);
+  rings.push_back(bar);
+  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(rings);
+  ASSERT_EQ(answer.outlines.size(), 1u);
+  EXPECT_EQ(answer.outlines[0].size(), 12u);
+  EXPECT_NEAR(std::fabs(Area(answer.outlines)), 100 + 2 * 20 - 2 * 10, 1e-3);
+}
+
+TEST(EvenOddEquivalent, RingsThatShareSidesAreSweptAsOne) {
+  // Tiles that touch along their sides fill alike under both rules; bars from one corner,
+  // each wider and lower than the last, share their sides along two lines.
+  std::vector<Ring> tiles;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) tiles.push_back(Square(float(x), float(y), x + 1.0f, y + 1.0f));
+  std::vector<Ring> stacked;
+  for (int i = 0; i < 50; ++i) stacked.push_back(Square(0, 0, 0.5f * (i + 1), 38 - 0.5f * i));
+  double left = double(std::size_t{1} << 27);
+  const EvenOddEquivalent same = EvenOddEquivalentOfNonZero(tiles, nullptr, &left);
+  EXPECT_EQ(same.kind, Kind::Same);
+  const EvenOddEquivalent steps = EvenOddEquivalentOfNonZero(stacked, nullptr, &left);
+  ASSERT_EQ(steps.kind, Kind::Outlines);
+  ASSERT_EQ(steps.outlines.size(), 1u);
+  // Up and along at each bar's corner, and the two sides along the lines they share.
+  EXPECT_EQ(steps.outlines[0].size(), 2u * 50 + 2);
+  ExpectSameArea(stacked, steps, "stacked");
+}
+
+TEST(EvenOddEquivalent, AStarOfManyCrossingsIsOutlinedWhole) {
+  // A star polygon of 405 points, each joined to the 202nd on: 81,405 crossings, of which
+  // only those beside its points lie on the outline.
+  Ring star;
+  for (int i = 0; i < 405; ++i) {
+    const double angle = 2 * 3.14159265358979 * (i * 202 % 405) / 405;
+    star.push_back({static_cast<float>(20 + 19 * std::cos(angle)), static_cast<float>(20 + 19 * std::sin(angle))});
+  }
+  double left = double(std::size_t{1} << 27);
+  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero({star}, nullptr, &left);
+  ASSERT_EQ(answer.kind, Kind::Outlines);
+  ASSERT_EQ(answer.outlines.size(), 1u);
+  EXPECT_EQ(answer.outlines[0].size(), 810u);
+  EXPECT_EQ(ExpectSidesAlongRings({star}, answer, 1e-3, "star"), 0u);
+  ExpectSameArea({star}, answer, "star");
+  // Its middle winds 202 times: filled, where even-odd leaves it.
+  EXPECT_TRUE(EvenOdd(answer.outlines, {20, 20}));
+  EXPECT_FALSE(EvenOdd({star}, {20, 20}));
+}
+
+TEST(EvenOddEquivalent, RingsAboutOneCentreKeepTheOutermost) {
+  // 2,000 rings about one centre, the same way round, each half a unit outside the last.
+  std::vector<Ring> rings;
+  for (int i = 0; i < 2000; ++i) {
+    Ring ring;
+    const double r = 1 + 0.5 * i;
+    for (int k = 0; k < 32; ++k)
+      ring.push_back({static_cast<float>(1002 + r * std::cos(k * 3.14159265358979 / 16)),
+                      static_cast<float>(1002 + r * std::sin(k * 3.14159265358979 / 16))});
+    rings.push_back(std::move(ring));
+  }
+  double left = double(std::size_t{1} << 27);
+  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero(rings, nullptr, &left);
+  ASSERT_EQ(answer.kind, Kind::Subset);
+  std::vector<bool> keep(2000, false);
+  keep.back() = true;
+  EXPECT_EQ(answer.keep, keep);
 }
 
 TEST(EvenOddEquivalent, ALargeGroupIsSweptInBandsAndJoinedWhole) {
@@ -391,25 +498,39 @@ TEST(EvenOddEquivalent, RowsOfRingsAreSweptInBandsAcrossThem) {
 TEST(EvenOddEquivalent, OutlinesAreMadeOfTheFinerRings) {
   const Ring a = Square(2, 8, 14, 12), b = Square(6, 4, 10, 16);
   std::vector<std::size_t> asked;
-  const auto finer = [&](std::size_t i, Ring& ring) {
+  std::vector<double> sizes;
+  FinerRings finer;
+  finer.tolerance = [&](double size) {
+    sizes.push_back(size);
+    return size / 100;
+  };
+  finer.ring = [&](std::size_t i, double tolerance, Ring& ring) {
     asked.push_back(i);
+    EXPECT_NEAR(tolerance, 0.12, 1e-6);
     ring = i == 0 ? Square(2, 8, 14, 11) : Square(6, 4, 10, 15);
     return true;
   };
-  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero({a, b, Square(20, 20, 30, 30)}, finer);
+  const EvenOddEquivalent answer = EvenOddEquivalentOfNonZero({a, b, Square(20, 20, 30, 30)}, &finer);
   EXPECT_EQ(answer.kind, Kind::Outlines);
   EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1}));
+  // The size of the group that meets, not of all the rings.
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_NEAR(sizes[0], 12, 1e-6);
   EXPECT_NEAR(std::fabs(Area(answer.outlines)), 12 * 3 + 11 * 4 - 12, 1e-3);
   // Finer rings may reach beyond the rings given, as a curve beyond its chords.
-  const EvenOddEquivalent beyond =
-      EvenOddEquivalentOfNonZero({a, b}, [](std::size_t i, Ring& ring) {
-        ring = i == 0 ? Square(2, 8, 14, 12) : Square(6, -4, 10, 24);
-        return true;
-      });
-  EXPECT_EQ(beyond.kind, Kind::Outlines);
-  EXPECT_NEAR(std::fabs(Area(beyond.outlines)), 12 * 4 + 4 * 28 - 16, 1e-3);
-  const EvenOddEquivalent refused =
-      EvenOddEquivalentOfNonZero({a, b}, [](std::size_t, Ring&) { return false; });
+  FinerRings beyond;
+  beyond.tolerance = [](double) { return 0.0; };
+  beyond.ring = [](std::size_t i, double, Ring& ring) {
+    ring = i == 0 ? Square(2, 8, 14, 12) : Square(6, -4, 10, 24);
+    return true;
+  };
+  const EvenOddEquivalent wider = EvenOddEquivalentOfNonZero({a, b}, &beyond);
+  EXPECT_EQ(wider.kind, Kind::Outlines);
+  EXPECT_NEAR(std::fabs(Area(wider.outlines)), 12 * 4 + 4 * 28 - 16, 1e-3);
+  FinerRings none;
+  none.tolerance = [](double) { return 0.0; };
+  none.ring = [](std::size_t, double, Ring&) { return false; };
+  const EvenOddEquivalent refused = EvenOddEquivalentOfNonZero({a, b}, &none);
   EXPECT_EQ(refused.kind, Kind::TooComplex);
   EXPECT_EQ(refused.keep, (std::vector<bool>{true, true}));
 }
