@@ -23,7 +23,11 @@ void ReturnPagesInSlices(void* data, std::size_t bytes) noexcept {
 #if defined(__linux__) && defined(MADV_DONTNEED)
   // A few milliseconds of the kernel's work each: the longest another thread waits.
   constexpr std::size_t kSlice = std::size_t{8} << 20;
-  if (data == nullptr || bytes < kSlice) return;
+  // glibc maps every block of this size or more on its own and unmaps it when freed; a
+  // smaller one may sit in its heap, which keeps the pages for the next block: dropped
+  // here, they would be faulted in and cleared again.
+  constexpr std::size_t kAlwaysMapped = (std::size_t{4} << 20) * sizeof(long);
+  if (data == nullptr || bytes < kAlwaysMapped) return;
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t end = (begin + bytes) & ~(page - 1);

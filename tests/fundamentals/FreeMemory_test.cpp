@@ -30,12 +30,13 @@ Changed ChangedBytes(const std::vector<std::uint8_t>& block, std::uint8_t writte
 }  // namespace
 
 // The pages wholly inside the range go (and read back as zeros); the bytes of the pages
-// it only partly covers, and a block too small to be worth it, stay as they were.
+// it only partly covers, and a block the allocator may keep in its heap, stay as they were:
+// its pages would only be faulted in again for the next block.
 TEST(ReturnPagesInSlices, GivesBackOnlyThePagesWhollyInsideALargeRange) {
 #if defined(__linux__)
   const std::size_t page = 4096;
   const std::uint8_t written = 0xAB;
-  std::vector<std::uint8_t> block(std::size_t{20} << 20, written);
+  std::vector<std::uint8_t> block(std::size_t{40} << 20, written);
   // A start and an end off the pages' edges.
   std::uint8_t* data = block.data() + 100;
   const std::size_t bytes = block.size() - 300;
@@ -50,9 +51,11 @@ TEST(ReturnPagesInSlices, GivesBackOnlyThePagesWhollyInsideALargeRange) {
   EXPECT_EQ(changed.last, at(endPage) - 1);
   EXPECT_EQ(block[at(firstPage)], 0);
 
-  std::vector<std::uint8_t> small(std::size_t{4} << 20, written);
-  ReturnPagesInSlices(small.data(), small.size());
-  EXPECT_EQ(ChangedBytes(small, written).count, 0u);
+  for (const std::size_t size : {std::size_t{4} << 20, std::size_t{16} << 20, (std::size_t{32} << 20) - 1}) {
+    std::vector<std::uint8_t> small(size, written);
+    ReturnPagesInSlices(small.data(), small.size());
+    EXPECT_EQ(ChangedBytes(small, written).count, 0u) << size << " bytes";
+  }
   ReturnPagesInSlices(nullptr, block.size());
 #else
   GTEST_SKIP() << "pages are given back on Linux only";
