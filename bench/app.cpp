@@ -26,7 +26,9 @@
 //   move: one shape moved by 1 mm with the Design tab shown; scale: Select All and every
 //   shape scaled about the origin, to 2/5 up to 2,000 shapes and beyond to the size of the
 //   2,000 scaled; insert, undoinsert: Insert File... of an SVG of as many squares and its
-//   Undo; save: Save of the drawing; then on the Export tab with the filled embroidery:
+//   Undo, between them editmenu: a click on the Edit menu's title, which validates every
+//   item of the window's menus with the squares selected (Point Line converts them), until
+//   the menu shows; save: Save of the drawing; then on the Export tab with the filled embroidery:
 //   savedst, savepes (the design scaled fits PES), and after the scale's Undo refusedpes
 //   (a design PES cannot hold); beyond 2,000 shapes the run of the lattice unscaled refuses
 //   (more than the embroidery takes) and refusedpes has no place.
@@ -38,6 +40,10 @@
 // --canvas_digests=<file> and FYX_CALLGRIND_STEP: see the README.
 // EditingFilled: open, enter, filled and savedst of the whole lattice, unscaled, with the
 // recovery copies, up to the 2,000 shapes the embroidery takes.
+// MultiplyFinish, with the recovery copies, each step followed 3 s: open, selectall, then
+// on the Multiply tab as it starts (around a circle, 4 copies) multiplyapply: Apply, and
+// multiplyfinish: Finish, which makes the copies shapes of their own (4 times the shapes
+// after it, the mode off, the step "Finalize Multiply" stored).
 // FirstPaint, a new window (0 shapes) and File > Open of the lattice of 1,000, 2,000 and
 // 8,000 shapes, each as the window's event loop sees the click arrive: a timer stands for
 // it, and the figure is the wall time from that timer's event to the end of the event in
@@ -69,11 +75,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -89,6 +97,7 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
+#include "document/IMultiply.h"
 #include "document/selection/ISelection.h"
 #include "draw/Matrix3x3.h"
 #include "draw/Node.h"
@@ -372,6 +381,38 @@ QAction* MenuItem(Document& document, const std::string& action) {
     return nullptr;
   };
   return find(document.Window()->menuBar()->actions());
+}
+
+// The item of the action in the menu or its submenus.
+QAction* ItemOf(QMenu* menu, const std::string& action);
+
+// The routed item of the action anywhere in the window's menus, as the last validation
+// left it.
+QAction* MenuItemAsShown(Document& document, const std::string& action) {
+  for (QAction* title : document.Window()->menuBar()->actions()) {
+    if (title->menu() == nullptr) continue;
+    if (QAction* found = ItemOf(title->menu(), action)) return found;
+  }
+  return nullptr;
+}
+
+// The item of the action in the menu or its submenus.
+QAction* ItemOf(QMenu* menu, const std::string& action) {
+  for (QAction* item : menu->actions()) {
+    if (RoutedActionName(item) == action) return item;
+    if (item->menu() != nullptr) {
+      if (QAction* found = ItemOf(item->menu(), action)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// The menu of the window's menu bar that holds the action.
+QMenu* MenuOf(Document& document, const std::string& action) {
+  for (QAction* title : document.Window()->menuBar()->actions()) {
+    if (title->menu() != nullptr && ItemOf(title->menu(), action) != nullptr) return title->menu();
+  }
+  return nullptr;
 }
 
 // An SVG of that many 10 mm squares in rows, beside nothing of the lattice's.
@@ -769,6 +810,71 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
                                   (dialogs.alerts.empty() ? std::string()
                                                           : ", " + dialogs.alerts.back().reason.toStdString()));
               });
+        } else if (step == "editmenu") {
+          // The Edit menu opened by a click on its title: the click validates every item of
+          // the window's menus by its dry run (the inserted squares are selected, and Point
+          // Line of the Object menu converts them), then the menu shows.
+          QMenu* edit = MenuOf(*document, "undo:");
+          QMenuBar* bar = document->Window()->menuBar();
+          const QRect title = edit != nullptr ? bar->actionGeometry(edit->menuAction()) : QRect();
+          if (title.isEmpty()) {
+            fail(step, "no Edit menu in the menu bar");
+            continue;
+          }
+          const auto click = [bar, title](QEvent::Type type) {
+            QCoreApplication::postEvent(bar, new QMouseEvent(type, QPointF(title.center()),
+                                                             QPointF(bar->mapToGlobal(title.center())), Qt::LeftButton,
+                                                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                             Qt::NoModifier));
+          };
+          if (failure.empty() &&
+              !Step(
+                  heartbeat, figures[step],
+                  [&] {
+                    click(QEvent::MouseButtonPress);
+                    click(QEvent::MouseButtonRelease);
+                  },
+                  [&](Clock::time_point limit) {
+                    while (!edit->isVisible()) {
+                      if (Clock::now() > limit) return false;
+                      Spin();
+                    }
+                    return true;
+                  }))
+            fail(step, "the menu did not open");
+          const QAction* pointLine = MenuItemAsShown(*document, "convertToPointLine:");
+          if (failure.empty() && (pointLine == nullptr || !pointLine->isEnabled()))
+            fail(step, "Convert to Point Line is not offered for the inserted squares");
+          edit->hide();
+        } else if (step == "multiplyapply" || step == "multiplyfinish") {
+          // Every shape selected, around a circle in 4 copies as the tab starts, Apply, then
+          // Finish, which makes the copies shapes of their own.
+          if (panel.tabView()->currentIndex() != ControlPanel::kMultiplyTabIndex) {
+            panel.tabView()->setCurrentIndex(ControlPanel::kMultiplyTabIndex);
+            SpinFor(std::chrono::milliseconds(100));
+          }
+          const bool apply = step == "multiplyapply";
+          auto* button = panel.multiplyTabPage() != nullptr
+                             ? panel.multiplyTabPage()->findChild<QPushButton*>(apply ? "multiplyModeApply"
+                                                                                      : "multiplyModeFinish")
+                             : nullptr;
+          if (button == nullptr || !button->isEnabled()) {
+            fail(step, "no enabled button for it");
+            continue;
+          }
+          if (apply) {
+            editStep(step, [button] { button->click(); }, always, [&]() -> std::string {
+              if (!drawing.Multiply()->GetMultiplyMode()) return "the multiply mode is not on";
+              return shapesAre(count, count)();
+            });
+          } else {
+            editStep(step, [button] { button->click(); }, always, [&]() -> std::string {
+              if (drawing.Multiply()->GetMultiplyMode()) return "the multiply mode is still on";
+              if (document->undoStack()->undoText() != QStringLiteral("Finalize Multiply"))
+                return "no Finalize Multiply step stored";
+              return shapesAre(4 * count, 4 * count)();
+            });
+          }
         } else if (step == "save") {
           const qint64 before = QFileInfo(path).size();
           QFile::resize(path, 0);
@@ -849,7 +955,7 @@ std::vector<std::string> g_editingSteps;
 // The editing steps a user with a large drawing takes, then the export's saves.
 void Editing(benchmark::State& state) {
   std::vector<std::string> steps = {"open", "selectall", "delete", "undodelete", "group1", "undogroup1",
-                                    "group2", "undogroup2", "move", "insert", "undoinsert", "save", "scale",
+                                    "group2", "undogroup2", "move", "insert", "editmenu", "undoinsert", "save", "scale",
                                     "enter", "filled", "savedst", "savepes", "undoscale", "refusedpes"};
   // Beyond, the drawing unscaled is refused at once: no PES to refuse.
   if (static_cast<std::size_t>(state.range(0)) > kLargestStitched) steps.pop_back();
@@ -858,6 +964,11 @@ void Editing(benchmark::State& state) {
     steps.insert(steps.end(), g_editingSteps.begin(), g_editingSteps.end());
   }
   RunSteps(state, Drawing::Filled, steps, Recovery::On);
+}
+
+// The Multiply tab's circle of 4 copies of every shape, applied, then finished.
+void MultiplyFinish(benchmark::State& state) {
+  RunSteps(state, Drawing::Filled, {"open", "selectall", "multiplyapply", "multiplyfinish"}, Recovery::On);
 }
 
 // A new window (0 shapes) or the lattice opened, from the click to the first paint.
@@ -960,6 +1071,7 @@ void Register(bool lineModesAtEverySize) {
   Sizes(benchmark::RegisterBenchmark("ExportTab", ExportTab), {50, 250, 1000, 2000});
   Sizes(benchmark::RegisterBenchmark("Editing", Editing), {1000, 2000, 4000, 8000});
   Sizes(benchmark::RegisterBenchmark("EditingFilled", EditingFilled), {1000, 2000});
+  Sizes(benchmark::RegisterBenchmark("MultiplyFinish", MultiplyFinish), {1000, 2000});
   Sizes(benchmark::RegisterBenchmark("FirstPaint", FirstPaint), {0, 1000, 2000, 8000});
   if (lineModesAtEverySize) {
     Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250, 1000, 2000});
