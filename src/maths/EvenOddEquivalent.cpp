@@ -575,7 +575,9 @@ struct BandSize {
 BandSize SizeInBand(const std::vector<Ring>& rings, const std::vector<int>& weight, const std::vector<Box>& boxes,
                     std::int64_t lo, std::int64_t hi) {
   BandSize size;
-  std::vector<std::pair<std::int64_t, int>> ends;
+  // Where the edges begin and end in y, each sorted: at one y the edges that begin there
+  // are counted alive before those that end there leave.
+  std::vector<std::int64_t> begins, ends;
   std::size_t copies = 0;
   for (std::size_t r = 0; r < rings.size(); ++r) {
     if ((lo != kNoCut && boxes[r].y1 < lo) || (hi != kNoCut && boxes[r].y0 > hi)) continue;
@@ -588,19 +590,22 @@ BandSize SizeInBand(const std::vector<Ring>& rings, const std::vector<int>& weig
       // Runs joined along a cut by a side of it where the ring crosses it.
       if (lo != kNoCut && y0 < lo) size.alongLo += times, y0 = lo;
       if (hi != kNoCut && y1 > hi) size.alongHi += times, y1 = hi;
-      for (std::size_t k = 0; k < times; ++k) {
-        ends.emplace_back(y0, 0);
-        ends.emplace_back(y1, 1);
-      }
+      begins.insert(begins.end(), times, y0);
+      ends.insert(ends.end(), times, y1);
       copies += times;
     }
   }
+  std::sort(begins.begin(), begins.end());
   std::sort(ends.begin(), ends.end());
   std::size_t alive = 0;
-  for (std::size_t e = 0; e < ends.size(); ++e) {
-    if (ends[e].second == 0) size.alive = std::max(size.alive, ++alive);
-    else --alive;
-    if (e == 0 || ends[e].first != ends[e - 1].first) ++size.rows;
+  std::int64_t last = 0;
+  for (std::size_t b = 0, e = 0; b < begins.size() || e < ends.size();) {
+    const bool begin = e == ends.size() || (b < begins.size() && begins[b] <= ends[e]);
+    const std::int64_t y = begin ? begins[b] : ends[e];
+    if (b + e == 0 || y != last) ++size.rows;
+    last = y;
+    if (begin) size.alive = std::max(size.alive, ++alive), ++b;
+    else --alive, ++e;
   }
   size.pieces = copies;
   return size;
