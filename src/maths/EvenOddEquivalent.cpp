@@ -1096,6 +1096,15 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
   return true;
 }
 
+// x taken into [0, n), as fmod(fmod(x, n) + n, n) gives it, without a division where x
+// lies within n of the range, as positions along a ring mostly do.
+double Wrapped(double x, double n) {
+  double s = (std::fabs(x) < n ? x : std::fmod(x, n)) + n;
+  if (s >= n) s -= n;
+  if (s >= n) s -= n;
+  return s;
+}
+
 // For each side of each outline, the ring of the group it runs along, and where on the
 // ring as given: rings are the group's snapped, from[j][k] the last point given that
 // snapped to point k of ring j, sizes the points given.
@@ -1185,7 +1194,7 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
     const double step = q > p ? 1 : -1;
     for (double g = q > p ? std::floor(p) + 1 : std::ceil(p) - 1; (g - q) * step < 0; g += step) {
       // Point g as given, and the point it snapped to.
-      const auto given = static_cast<std::size_t>(std::fmod(std::fmod(g, n) + n, n));
+      const auto given = static_cast<std::size_t>(Wrapped(g, n));
       const auto k = static_cast<std::size_t>(std::lower_bound(last.begin(), last.end(), given) - last.begin());
       const P v = rings[j][k == last.size() ? 0 : k];
       if (std::fabs(ex * double(v.y - a.y) - ey * double(v.x - a.x)) > 2 * length) return false;
@@ -1204,7 +1213,7 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
   };
   // The point of ring j a position given is at, when it is one of the ring's points.
   const auto pointAt = [&](std::uint32_t j, double position) -> std::size_t {
-    const double n = double(sizes[j]), g = std::fmod(std::fmod(position, n) + n, n);
+    const double n = double(sizes[j]), g = Wrapped(position, n);
     if (g != std::floor(g)) return rings[j].size();
     const std::vector<std::size_t>& last = from[j];
     const auto k = static_cast<std::size_t>(std::lower_bound(last.begin(), last.end(), std::size_t(g)) - last.begin());
@@ -1215,7 +1224,7 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
   const auto continues = [&](const Candidate& before, const Candidate& after) {
     if (before.ring != after.ring || (before.to - before.from) * (after.to - after.from) <= 0) return false;
     const double n = double(sizes[before.ring]);
-    const double gap = std::fmod(std::fmod(after.from - before.to, n) + n, n);
+    const double gap = Wrapped(after.from - before.to, n);
     if (gap < 1e-9 || n - gap < 1e-9) return true;
     const std::size_t point = pointAt(before.ring, before.to);
     return point < rings[before.ring].size() && point == pointAt(after.ring, after.from);
@@ -1231,7 +1240,7 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
     const double given = double(sizes[run.ring]);
     const int way = run.to > run.from ? 1 : -1;
     // The edge of the ring the run ends on, as snapped: from its point k to the next.
-    const double at = std::fmod(std::fmod(run.to, given) + given, given);
+    const double at = Wrapped(run.to, given);
     auto k = static_cast<std::size_t>(std::upper_bound(last.begin(), last.end(), static_cast<std::size_t>(at)) - last.begin());
     k = (k + n - 1) % n;
     const auto distance = [](P p, P u, P v, double& t) {
@@ -1252,7 +1261,7 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
       if (distance(b, u, v, t) > slack) continue;
       double to = double(last[e]) + t;
       double d = to - run.to;
-      d = std::fmod(std::fmod(d, given) + given, given);
+      d = Wrapped(d, given);
       if (way < 0) d = d == 0 ? 0 : d - given;
       if (d * way <= 0 || std::fabs(d) > 2) continue;
       on = {run.ring, run.to, run.to + d};
