@@ -615,13 +615,24 @@ BandSize SizeInBand(const std::vector<Ring>& rings, const std::vector<int>& weig
 // but for its sides along the cuts lo and hi (kNoCut for none), where a band cut it.
 bool Thin(const ClipperLib::Path& path, double slack, std::int64_t lo = kNoCut, std::int64_t hi = kNoCut) {
   if (!(slack > 0)) return false;
+  const auto counted = [&](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+    return !(a.Y == b.Y && ((lo != kNoCut && a.Y == lo) || (hi != kNoCut && a.Y == hi)));
+  };
+  const double area = std::fabs(ClipperLib::Area(path));
+  // The sides' steps across and down are no shorter than they are: an area past half the
+  // slack times those is not thin, as most outlines are not.
+  double steps = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const ClipperLib::IntPoint a = path[i], b = path[(i + 1) % path.size()];
+    if (counted(a, b)) steps += std::fabs(double(b.X - a.X)) + std::fabs(double(b.Y - a.Y));
+  }
+  if (area > slack / 2 * steps * (1 + 1e-9)) return false;
   double length = 0;
   for (std::size_t i = 0; i < path.size(); ++i) {
     const ClipperLib::IntPoint a = path[i], b = path[(i + 1) % path.size()];
-    if (a.Y == b.Y && ((lo != kNoCut && a.Y == lo) || (hi != kNoCut && a.Y == hi))) continue;
-    length += std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+    if (counted(a, b)) length += std::hypot(double(b.X - a.X), double(b.Y - a.Y));
   }
-  return std::fabs(ClipperLib::Area(path)) <= slack / 2 * length;
+  return area <= slack / 2 * length;
 }
 
 // The area of the paths, but for those thinner than slack.
@@ -1036,13 +1047,17 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
   const auto hi = [&](std::size_t b) { return b == cuts.size() ? kNoCut : cuts[b]; };
   // Snapping moves each point by less than a step of the grid, so the area of the rings,
   // and of what differs between the fills, by less than their length in steps and a step
-  // for each edge: a larger difference is not rounding.
-  double rounding = double(edges);
-  for (const Ring& ring : rings)
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      const P a = ring[i], b = ring[(i + 1) % ring.size()];
-      rounding += std::hypot(double(b.x - a.x), double(b.y - a.y));
-    }
+  // for each edge: a larger difference is not rounding. Measured when a sweep tests the
+  // fills.
+  const auto roundingOf = [&] {
+    double rounding = double(edges);
+    for (const Ring& ring : rings)
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const P a = ring[i], b = ring[(i + 1) % ring.size()];
+        rounding += std::hypot(double(b.x - a.x), double(b.y - a.y));
+      }
+    return rounding;
+  };
   // Their even-odd fill on top of the fill around is their non-zero one where the odd
   // windings w of theirs are those that undo it (w + around = 0) and no others. Windings
   // of neighbouring areas differ by one but where edges run together, so theirs make a
@@ -1053,7 +1068,9 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
   // agree: the outlines are then made all the same.
   const int lowest = around == 1 ? -2 : around == 0 ? -1 : 0;
   const int highest = around == -1 ? 2 : around == 0 ? 1 : 0;
+  double rounding = -1;
   const auto past = [&](int bound, ClipperLib::PolyFillType rule) {
+    if (rounding < 0) rounding = roundingOf();
     double area = 0;
     for (std::size_t b = 0; b < bands.paths.size(); ++b) {
       ClipperLib::Paths moved = bands.paths[b];
