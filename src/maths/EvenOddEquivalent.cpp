@@ -1021,14 +1021,17 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
   Bands bands = SweptInBands(given, weight, meetings, false, crossings, most, joins, sweeps, limit - work, work);
   std::vector<Ring> turnedRings;
   if (large) {
-    Bands down = SweptInBands(given, weight, meetings, true, crossings, most, 0, sweeps, limit - work, work);
+    // A layout is sized only as far as it could still take less than one that fits.
+    const auto take = [&](Bands&& other) {
+      if (!other.fits && !bands.fits) bands.work = std::min(bands.work, other.work);
+      if (other.fits && (!bands.fits || other.work < bands.work)) bands = std::move(other);
+    };
+    const auto within = [&] { return bands.fits ? std::min(limit - work, bands.work) : limit - work; };
+    take(SweptInBands(given, weight, meetings, true, crossings, most, 0, sweeps, within(), work));
     turnedRings = Turned(given);
-    Bands across = SweptInBands(turnedRings, weight, Turned(meetings), true, crossings, most, 0, sweeps, limit - work, work);
+    Bands across = SweptInBands(turnedRings, weight, Turned(meetings), true, crossings, most, 0, sweeps, within(), work);
     across.turned = true;
-    for (Bands* other : {&down, &across}) {
-      if (!other->fits && !bands.fits) bands.work = std::min(bands.work, other->work);
-      if (other->fits && (!bands.fits || other->work < bands.work)) bands = std::move(*other);
-    }
+    take(std::move(across));
   }
   // What a group refused was thought to take is spent all the same, so that the fills
   // after it are not weighed again and again.
