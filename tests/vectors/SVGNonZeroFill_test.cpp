@@ -558,9 +558,10 @@ TEST(SVGNonZeroFill, ManySmallFillsAreEachConverted) {
   EXPECT_TRUE(read->reader.skippedValues.empty());
 }
 
-TEST(SVGNonZeroFill, TheLargestFilesOfSmallFillsAreConvertedWhole) {
-  // 8,000 glyphs of two crossing circles (730 KB), and 20 rows of 1,000 circles each (790
-  // KB): every fill comes in as its outline, none filled even-odd for want of work.
+// The largest files of many fills that need outlines: every fill comes in as its outline,
+// none filled even-odd for want of work.
+TEST(SVGNonZeroFill, AFileOfManyGlyphsIsConvertedWhole) {
+  // 8,000 glyphs of two crossing circles, 730 KB.
   std::string glyphs;
   for (int i = 0; i < 8000; ++i) {
     const std::string x = std::to_string(30 * (i % 100) + 10), y = std::to_string(30 * (i / 100) + 10);
@@ -577,7 +578,10 @@ TEST(SVGNonZeroFill, TheLargestFilesOfSmallFillsAreConvertedWhole) {
   }
   EXPECT_EQ(curved, 8000u);
   EXPECT_TRUE(many->reader.skippedValues.empty());
+}
 
+TEST(SVGNonZeroFill, AFileOfLongRowsOfCirclesIsConvertedWhole) {
+  // 20 paths each a row of 1,000 circles, 790 KB.
   std::string rows;
   for (int j = 0; j < 20; ++j) {
     std::string d;
@@ -585,16 +589,16 @@ TEST(SVGNonZeroFill, TheLargestFilesOfSmallFillsAreConvertedWhole) {
       d += "M" + std::to_string(3 * i) + " " + std::to_string(20 * j + 8) + "a8 8 0 1 0 16 0a8 8 0 1 0-16 0z";
     rows += "<path d=\"" + d + "\"/>";
   }
-  const auto long_rows = ReadSvg(rows);
-  ASSERT_NE(long_rows->node, nullptr);
-  const auto outlines = Paths(*long_rows->node);
+  const auto read = ReadSvg(rows);
+  ASSERT_NE(read->node, nullptr);
+  const auto outlines = Paths(*read->node);
   ASSERT_EQ(outlines.size(), 20u);
   for (const CPathBase* path : outlines) {
     ASSERT_EQ(path->GetCurveCount(), 1u);
     EXPECT_EQ(Count(*path, 0).all, 4000u);
     EXPECT_EQ(LongStraight(*path, 0), 0u);
   }
-  EXPECT_TRUE(long_rows->reader.skippedValues.empty());
+  EXPECT_TRUE(read->reader.skippedValues.empty());
 }
 
 TEST(SVGNonZeroFill, RingsOfManyCrossingsAreConverted) {
