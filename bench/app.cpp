@@ -26,7 +26,9 @@
 //   move: one shape moved by 1 mm with the Design tab shown; scale: Select All and every
 //   shape scaled about the origin, to 2/5 up to 2,000 shapes and beyond to the size of the
 //   2,000 scaled; insert, undoinsert: Insert File... of an SVG of as many squares and its
-//   Undo; save: Save of the drawing; then on the Export tab with the filled embroidery:
+//   Undo, between them editmenu: a click on the Edit menu's title, which validates every
+//   item of the window's menus with the squares selected (Point Line converts them), until
+//   the menu shows; save: Save of the drawing; then on the Export tab with the filled embroidery:
 //   savedst, savepes (the design scaled fits PES), and after the scale's Undo refusedpes
 //   (a design PES cannot hold); beyond 2,000 shapes the run of the lattice unscaled refuses
 //   (more than the embroidery takes) and refusedpes has no place.
@@ -35,8 +37,13 @@
 // processor time the window's thread used in it and its 3 s ("<step>_busy_ms"). A
 // benchmark's time is the longest gap of all its steps. --editing_steps=a,b,... takes those
 // steps alone after opening.
+// --canvas_digests=<file> and FYX_CALLGRIND_STEP: see the README.
 // EditingFilled: open, enter, filled and savedst of the whole lattice, unscaled, with the
 // recovery copies, up to the 2,000 shapes the embroidery takes.
+// MultiplyFinish, with the recovery copies, each step followed 3 s: open, selectall, then
+// on the Multiply tab as it starts (around a circle, 4 copies) multiplyapply: Apply, and
+// multiplyfinish: Finish, which makes the copies shapes of their own (4 times the shapes
+// after it, the mode off, the step "Finalize Multiply" stored).
 // FirstPaint, a new window (0 shapes) and File > Open of the lattice of 1,000, 2,000 and
 // 8,000 shapes, each as the window's event loop sees the click arrive: a timer stands for
 // it, and the figure is the wall time from that timer's event to the end of the event in
@@ -49,9 +56,11 @@
 // The lattice of 2,000 would pass the embroidery's picture limit: that size has shapes of
 // 4/5 the size, 20 mm apart, and so have the larger ones of FirstPaint.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <cstdint>
 #include <functional>
@@ -65,10 +74,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -84,6 +97,7 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
+#include "document/IMultiply.h"
 #include "document/selection/ISelection.h"
 #include "draw/Matrix3x3.h"
 #include "draw/Node.h"
@@ -93,6 +107,8 @@
 #include "export/ExportTestDrawings.h"
 #include "export/common/IExport.h"
 #include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/ScopeGuard.h"
+#include "fundamentals/UuidGenerator.h"
 #include "ui/canvas/LXScrollView.h"
 #include "ui/canvas/LXView.h"
 #include "ui/controls/ActionBridge.h"
@@ -185,6 +201,56 @@ Heartbeat* g_heartbeat = nullptr;
 // Run after each event the event loop delivers, once its handling (and every event sent
 // inside it) is over.
 std::function<void()> g_afterEventFromLoop;
+
+// With --canvas_digests=<file>: a line for each paint of a canvas, a digest of the pixels
+// it left on the screen, and for each editing step one of the drawing's bytes and of every
+// node's identity, change id and flags, so that two builds can be compared step by step.
+// Node UUIDs come from a seeded sequence then.
+FILE* g_digests = nullptr;
+std::string g_digestStep = "-";
+int g_digestPaints = 0;
+
+std::uint64_t Fnv(const void* data, std::size_t size, std::uint64_t h = 0xcbf29ce484222325ull) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+  return h;
+}
+
+void DigestCanvasPaint(LXView& canvas) {
+  QWidget* window = canvas.window();
+  QScreen* screen = window->windowHandle() != nullptr ? window->windowHandle()->screen() : QGuiApplication::primaryScreen();
+  const QPoint at = canvas.mapTo(window, QPoint(0, 0));
+  const QImage shown =
+      screen->grabWindow(window->winId(), at.x(), at.y(), canvas.width(), canvas.height()).toImage().convertToFormat(
+          QImage::Format_ARGB32);
+  std::uint64_t h = Fnv(nullptr, 0);
+  for (int y = 0; y < shown.height(); ++y)
+    h = Fnv(shown.constScanLine(y), static_cast<std::size_t>(shown.width()) * 4, h);
+  std::fprintf(g_digests, "paint %s %d %dx%d %016llx\n", g_digestStep.c_str(), ++g_digestPaints, shown.width(),
+               shown.height(), static_cast<unsigned long long>(h));
+}
+
+void DigestDrawing(DocumentBase& document, RI::IDocument& drawing) {
+  QString reason;
+  const std::optional<QByteArray> bytes = document.WriteToBytes(reason);
+  const std::uint64_t file = bytes ? Fnv(bytes->constData(), static_cast<std::size_t>(bytes->size())) : 0;
+  std::uint64_t nodes = Fnv(nullptr, 0);
+  std::size_t count = 0;
+  for (const RI::CNode& node : RI::NodeRangeC(*drawing.RootNode()->GetAsNode())) {
+    const std::string type = node.GetTypeName();
+    nodes = Fnv(type.data(), type.size(), nodes);
+    nodes = Fnv(node.GetUuid().bytes.data(), node.GetUuid().bytes.size(), nodes);
+    const std::int32_t id = node.GetChangeID();
+    const RI::DrawNodeFlags flags = node.GetFlags();
+    nodes = Fnv(&id, sizeof id, nodes);
+    nodes = Fnv(&flags, sizeof flags, nodes);
+    ++count;
+  }
+  std::fprintf(g_digests, "drawing %s %zu bytes %016llx nodes %zu %016llx\n", g_digestStep.c_str(),
+               bytes ? static_cast<std::size_t>(bytes->size()) : 0, static_cast<unsigned long long>(file), count,
+               static_cast<unsigned long long>(nodes));
+  std::fflush(g_digests);
+}
 
 // One pass of the event loop; it sleeps until an event comes.
 void Spin() {
@@ -317,6 +383,38 @@ QAction* MenuItem(Document& document, const std::string& action) {
   return find(document.Window()->menuBar()->actions());
 }
 
+// The item of the action in the menu or its submenus.
+QAction* ItemOf(QMenu* menu, const std::string& action);
+
+// The routed item of the action anywhere in the window's menus, as the last validation
+// left it.
+QAction* MenuItemAsShown(Document& document, const std::string& action) {
+  for (QAction* title : document.Window()->menuBar()->actions()) {
+    if (title->menu() == nullptr) continue;
+    if (QAction* found = ItemOf(title->menu(), action)) return found;
+  }
+  return nullptr;
+}
+
+// The item of the action in the menu or its submenus.
+QAction* ItemOf(QMenu* menu, const std::string& action) {
+  for (QAction* item : menu->actions()) {
+    if (RoutedActionName(item) == action) return item;
+    if (item->menu() != nullptr) {
+      if (QAction* found = ItemOf(item->menu(), action)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// The menu of the window's menu bar that holds the action.
+QMenu* MenuOf(Document& document, const std::string& action) {
+  for (QAction* title : document.Window()->menuBar()->actions()) {
+    if (title->menu() != nullptr && ItemOf(title->menu(), action) != nullptr) return title->menu();
+  }
+  return nullptr;
+}
+
 // An SVG of that many 10 mm squares in rows, beside nothing of the lattice's.
 QString WriteSquaresSvg(const QTemporaryDir& folder, int squares) {
   int columns = 1;
@@ -438,6 +536,8 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
     };
 
     // Opening: settled at the canvas's first paint.
+    g_digestStep = std::to_string(shapes) + "/opening";
+    g_digestPaints = 0;
     std::unique_ptr<PaintWatch> openPaints;
     const bool opened = Step(
         heartbeat, figures["open"],
@@ -630,6 +730,19 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
       };
 
       for (const std::string& step : steps) {
+        g_digestStep = std::to_string(shapes) + "/" + step;
+        g_digestPaints = 0;
+        const bool measured = step == qEnvironmentVariable("FYX_CALLGRIND_STEP").toStdString();
+        if (measured) {
+          SpinFor(std::chrono::seconds(qEnvironmentVariableIntValue("FYX_CALLGRIND_SETTLE")));
+          CALLGRIND_TOGGLE_COLLECT;
+        }
+        const KyvSoftware::ScopeGuard measuredEnd([measured] {
+          if (measured) CALLGRIND_TOGGLE_COLLECT;
+        });
+        const KyvSoftware::ScopeGuard digest([&] {
+          if (g_digests != nullptr) DigestDrawing(*document, drawing);
+        });
         const auto* modeStep = std::find_if(std::begin(kModeSteps), std::end(kModeSteps),
                                             [&](const auto& m) { return step == m.name; });
         if (modeStep != std::end(kModeSteps)) {
@@ -697,6 +810,71 @@ void RunSteps(benchmark::State& state, Drawing kind, const std::vector<std::stri
                                   (dialogs.alerts.empty() ? std::string()
                                                           : ", " + dialogs.alerts.back().reason.toStdString()));
               });
+        } else if (step == "editmenu") {
+          // The Edit menu opened by a click on its title: the click validates every item of
+          // the window's menus by its dry run (the inserted squares are selected, and Point
+          // Line of the Object menu converts them), then the menu shows.
+          QMenu* edit = MenuOf(*document, "undo:");
+          QMenuBar* bar = document->Window()->menuBar();
+          const QRect title = edit != nullptr ? bar->actionGeometry(edit->menuAction()) : QRect();
+          if (title.isEmpty()) {
+            fail(step, "no Edit menu in the menu bar");
+            continue;
+          }
+          const auto click = [bar, title](QEvent::Type type) {
+            QCoreApplication::postEvent(bar, new QMouseEvent(type, QPointF(title.center()),
+                                                             QPointF(bar->mapToGlobal(title.center())), Qt::LeftButton,
+                                                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                             Qt::NoModifier));
+          };
+          if (failure.empty() &&
+              !Step(
+                  heartbeat, figures[step],
+                  [&] {
+                    click(QEvent::MouseButtonPress);
+                    click(QEvent::MouseButtonRelease);
+                  },
+                  [&](Clock::time_point limit) {
+                    while (!edit->isVisible()) {
+                      if (Clock::now() > limit) return false;
+                      Spin();
+                    }
+                    return true;
+                  }))
+            fail(step, "the menu did not open");
+          const QAction* pointLine = MenuItemAsShown(*document, "convertToPointLine:");
+          if (failure.empty() && (pointLine == nullptr || !pointLine->isEnabled()))
+            fail(step, "Convert to Point Line is not offered for the inserted squares");
+          edit->hide();
+        } else if (step == "multiplyapply" || step == "multiplyfinish") {
+          // Every shape selected, around a circle in 4 copies as the tab starts, Apply, then
+          // Finish, which makes the copies shapes of their own.
+          if (panel.tabView()->currentIndex() != ControlPanel::kMultiplyTabIndex) {
+            panel.tabView()->setCurrentIndex(ControlPanel::kMultiplyTabIndex);
+            SpinFor(std::chrono::milliseconds(100));
+          }
+          const bool apply = step == "multiplyapply";
+          auto* button = panel.multiplyTabPage() != nullptr
+                             ? panel.multiplyTabPage()->findChild<QPushButton*>(apply ? "multiplyModeApply"
+                                                                                      : "multiplyModeFinish")
+                             : nullptr;
+          if (button == nullptr || !button->isEnabled()) {
+            fail(step, "no enabled button for it");
+            continue;
+          }
+          if (apply) {
+            editStep(step, [button] { button->click(); }, always, [&]() -> std::string {
+              if (!drawing.Multiply()->GetMultiplyMode()) return "the multiply mode is not on";
+              return shapesAre(count, count)();
+            });
+          } else {
+            editStep(step, [button] { button->click(); }, always, [&]() -> std::string {
+              if (drawing.Multiply()->GetMultiplyMode()) return "the multiply mode is still on";
+              if (document->undoStack()->undoText() != QStringLiteral("Finalize Multiply"))
+                return "no Finalize Multiply step stored";
+              return shapesAre(4 * count, 4 * count)();
+            });
+          }
         } else if (step == "save") {
           const qint64 before = QFileInfo(path).size();
           QFile::resize(path, 0);
@@ -777,7 +955,7 @@ std::vector<std::string> g_editingSteps;
 // The editing steps a user with a large drawing takes, then the export's saves.
 void Editing(benchmark::State& state) {
   std::vector<std::string> steps = {"open", "selectall", "delete", "undodelete", "group1", "undogroup1",
-                                    "group2", "undogroup2", "move", "insert", "undoinsert", "save", "scale",
+                                    "group2", "undogroup2", "move", "insert", "editmenu", "undoinsert", "save", "scale",
                                     "enter", "filled", "savedst", "savepes", "undoscale", "refusedpes"};
   // Beyond, the drawing unscaled is refused at once: no PES to refuse.
   if (static_cast<std::size_t>(state.range(0)) > kLargestStitched) steps.pop_back();
@@ -786,6 +964,11 @@ void Editing(benchmark::State& state) {
     steps.insert(steps.end(), g_editingSteps.begin(), g_editingSteps.end());
   }
   RunSteps(state, Drawing::Filled, steps, Recovery::On);
+}
+
+// The Multiply tab's circle of 4 copies of every shape, applied, then finished.
+void MultiplyFinish(benchmark::State& state) {
+  RunSteps(state, Drawing::Filled, {"open", "selectall", "multiplyapply", "multiplyfinish"}, Recovery::On);
 }
 
 // A new window (0 shapes) or the lattice opened, from the click to the first paint.
@@ -888,6 +1071,7 @@ void Register(bool lineModesAtEverySize) {
   Sizes(benchmark::RegisterBenchmark("ExportTab", ExportTab), {50, 250, 1000, 2000});
   Sizes(benchmark::RegisterBenchmark("Editing", Editing), {1000, 2000, 4000, 8000});
   Sizes(benchmark::RegisterBenchmark("EditingFilled", EditingFilled), {1000, 2000});
+  Sizes(benchmark::RegisterBenchmark("MultiplyFinish", MultiplyFinish), {1000, 2000});
   Sizes(benchmark::RegisterBenchmark("FirstPaint", FirstPaint), {0, 1000, 2000, 8000});
   if (lineModesAtEverySize) {
     Sizes(benchmark::RegisterBenchmark("ExportTabLines", ExportTabLines), {50, 250, 1000, 2000});
@@ -903,6 +1087,9 @@ class BenchApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override {
     ++m_depth;
     const bool handled = QApplication::notify(receiver, event);
+    if (g_digests != nullptr && event->type() == QEvent::Paint) {
+      if (auto* canvas = dynamic_cast<LXView*>(receiver)) DigestCanvasPaint(*canvas);
+    }
     if (--m_depth == 0 && g_afterEventFromLoop) g_afterEventFromLoop();
     return handled;
   }
@@ -919,6 +1106,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--line_modes_at_every_size") lineModesAtEverySize = true;
+    const std::string digestsFlag = "--canvas_digests=";
+    if (argument.rfind(digestsFlag, 0) == 0) {
+      g_digests = std::fopen(argument.substr(digestsFlag.size()).c_str(), "w");
+      if (g_digests == nullptr) return 2;
+      KyvSoftware::UuidGeneratorTesting::Seed(0x2468ace0, 0x13579bdf);
+    }
     const std::string stepsFlag = "--editing_steps=";
     if (argument.rfind(stepsFlag, 0) == 0) {
       std::string list = argument.substr(stepsFlag.size());

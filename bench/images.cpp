@@ -260,19 +260,23 @@ void CityBlockDistance(benchmark::State& state)
     CountPixels(state);
 }
 
-void BorderTracing(benchmark::State& state)
+// The outlines as pixel chains, or with curves fitted to them (the tracer's default).
+void Trace(benchmark::State& state, bool curves)
 {
     const std::vector<std::int32_t> grid = ShapeGrid(Width(state), Height(state));
     for (auto _ : state) {
         KyvSoftware::Maths::CBorderTracer tracer;
         tracer.size = {std::int32_t(Width(state)), std::int32_t(Height(state))};
         tracer.bitmap = grid.data();
-        tracer.createControlPoints = false;
+        tracer.createControlPoints = curves;
         tracer.CreateBorderPoints();
         benchmark::DoNotOptimize(tracer.controlPoints.data());
     }
     CountPixels(state);
 }
+
+void BorderTracing(benchmark::State& state) { Trace(state, false); }
+void BorderTracingCurves(benchmark::State& state) { Trace(state, true); }
 
 void MedianCut256(benchmark::State& state)
 {
@@ -302,4 +306,5 @@ BENCHMARK(GaussianBlurSigma2)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(GrowObjects3x3)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(CityBlockDistance)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(BorderTracing)->Apply(BenchPictures::PictureSizes);
+BENCHMARK(BorderTracingCurves)->Apply(BenchPictures::PictureSizes);
 BENCHMARK(MedianCut256)->Apply(BenchPictures::PictureSizes);

@@ -84,6 +84,13 @@ std::unique_ptr<CRoot> CDocument::CloneAndFinalise() const {
   return std::unique_ptr<CRoot>(asRoot);
 }
 
+std::shared_ptr<const CRoot> CDocument::CopyForReading() {
+  std::shared_ptr<CRoot> root = m_root->CopyWithoutKids();
+  CNode::Kids& kids = root->GetKids();
+  for (std::shared_ptr<CNode>& child : m_undoRedo->CopiesOfChildren()) kids.push_back(std::move(child));
+  return root;
+}
+
 std::unique_ptr<IDocument> MakeDocument() { return std::make_unique<CDocument>(); }
 
 }  // namespace KyvSoftware::RorodIdev

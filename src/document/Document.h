@@ -48,6 +48,7 @@ class CDocument final : public IDocument, public IRootNode {
   operator CRoot&() override { return *m_root; }
   operator const CRoot&() const override { return *m_root; }
   std::unique_ptr<CRoot> CloneAndFinalise() const override;
+  std::shared_ptr<const CRoot> CopyForReading() override;
   InsertFromVectorFilesStep InsertFromVectorFiles(const std::vector<std::wstring>& paths,
                                                   const InsertFromFileParams& params) override;
 

@@ -61,6 +61,10 @@ class IRootNode {
   virtual operator const CRoot&() const = 0;
   // A deep copy of the tree keeping UUIDs, flags and change ids.
   virtual std::unique_ptr<CRoot> CloneAndFinalise() const = 0;
+  // The same copy, to be read only, on any thread (written to a file, say): the children
+  // that are as the undo history last copied them share those copies, which nothing
+  // changes. The children hang in the copied root without a link up to it.
+  virtual std::shared_ptr<const CRoot> CopyForReading() = 0;
   // A step function inserting the files one per call, chosen by the ending of the path
   // (".svg", ".7kt", ".7ktx", ".fyx", ".lxff", any case). Nothing is read before the
   // first call. The document must outlive the function.

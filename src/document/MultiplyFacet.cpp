@@ -1,10 +1,12 @@
 #include "document/MultiplyFacet.h"
 
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "document/DocumentNotifications.h"
 #include "document/IUndoRedo.h"
+#include "document/selection/SelectedNodes.h"
 #include "draw/NodeAlgorithms.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -20,14 +22,15 @@ void CDocument::Multiply_t::SetMultiplyMode(std::shared_ptr<const RorodIdev::Mul
     const unsigned counter = m_mode->m_counter;
     const std::vector<CNode*> repeated = TopMostByNodesMeetingCriteria(
         root, [counter](CNode* n) { return n->GetMultiply() && n->GetMultiply()->m_counter == counter; });
-    std::vector<CNode*> parents;
+    std::unordered_set<CNode*> parents;
     for (CNode* node : repeated)
-      if (node->GetParent() != nullptr) parents.push_back(node->GetParent());
+      if (node->GetParent() != nullptr) parents.insert(node->GetParent());
     FinaliseMultiplyMatchingCounter(root, counter);
     ClearMultiplyNotMatchingCounter(root, {});
     // The groups that gained the copies look different now; their cached thumbnails are
-    // found by change id.
-    for (CNode* parent : parents) CNode::IncrementChangeIDDeep(*parent, true);
+    // found by change id. What they held before is drawn as before (thumbnails show no
+    // repeats) and keeps its pictures.
+    for (CNode* parent : parents) SelectedNodes::RaiseChangeIdsUpward(parent);
     AnnounceObjectsAndSelection();
     m_mode = nullptr;
     return;

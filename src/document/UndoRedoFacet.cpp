@@ -1,12 +1,15 @@
 #include "document/UndoRedoFacet.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "document/BitmapFacet.h"
 #include "document/DocumentNotifications.h"
 #include "document/IMultiply.h"
-#include "draw/NodeIterator.h"
+#include "draw/Root.h"
+#include "draw/SameSubtree.h"
+#include "fundamentals/ScopeGuard.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -16,29 +19,90 @@ void CDocument::UndoRedo_t::Attach(Bitmap_t* bitmap, IDocument* document, std::u
   m_rootHolder = rootHolder;
 }
 
-std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
-  BitmapData background = m_bitmap->GetBitmap();
+std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
   std::vector<std::shared_ptr<CNode>> children;
+  std::vector<Copy> copies;
   if (*m_rootHolder) {
     // Each child copied on its own: a copied root would only be taken apart again, and
     // adopting thousands of copies costs a parent link apiece that nothing reads.
     const CNode::Kids& kids = (*m_rootHolder)->GetKids();
     children.reserve(kids.size());
+    copies.reserve(kids.size());
+    // The last capture's copy of a child: mostly at the same place, else found through an
+    // index made when first needed.
+    std::unordered_map<const CNode*, std::size_t> earlier;
+    bool indexed = false;
     for (const std::shared_ptr<CNode>& kid : kids) {
-      if (kid) children.emplace_back(kid->Clone());
+      if (!kid) continue;
+      const std::size_t at = copies.size();
+      const Copy* before = nullptr;
+      if (at < m_copies.size() && m_copies[at].live == kid.get()) {
+        before = &m_copies[at];
+      } else {
+        if (!indexed) {
+          indexed = true;
+          earlier.reserve(m_copies.size());
+          for (std::size_t i = 0; i < m_copies.size(); ++i) earlier.try_emplace(m_copies[i].live, i);
+        }
+        if (const auto found = earlier.find(kid.get()); found != earlier.end()) before = &m_copies[found->second];
+      }
+      std::shared_ptr<CNode> copy =
+          before != nullptr && SameSubtree(*kid, *before->copy) ? before->copy : std::shared_ptr<CNode>(kid->Clone());
+      children.push_back(copy);
+      copies.push_back({kid.get(), kid, std::move(copy)});
     }
   }
-  return [background = std::move(background), children = std::move(children), bitmap = m_bitmap,
-          rootHolder = m_rootHolder, document = m_document] {
-    auto root = std::make_unique<CRoot>();
-    for (const std::shared_ptr<CNode>& child : children) root->ChildAdd(child);
-    // Restored nodes show the repeats in force now, or none while the mode is off.
-    const std::shared_ptr<const RorodIdev::Multiply> mode = document->Multiply()->GetMultiplyMode();
-    for (CNode& node : NodeRange(*root)) {
-      if (node.GetMultiply()) node.SetMultiply(mode);
+  m_copies = std::move(copies);
+  return children;
+}
+
+std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
+  BitmapData background = m_bitmap->GetBitmap();
+  return MakeRestore(std::move(background), CopiesOfChildren());
+}
+
+std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background,
+                                                         std::vector<std::shared_ptr<CNode>> children) {
+  return [background = std::move(background), children = std::move(children), facet = this]() mutable {
+    // The children of the drawing each copy was made of, while they are still as they
+    // were: they stay in the drawing rather than being copied once more.
+    std::unordered_map<const CNode*, std::size_t> liveOf;
+    if (facet->m_copiesAreCurrent) {
+      liveOf.reserve(facet->m_copies.size());
+      for (std::size_t i = 0; i < facet->m_copies.size(); ++i) liveOf.try_emplace(facet->m_copies[i].copy.get(), i);
     }
-    *rootHolder = std::move(root);
-    bitmap->Restore(background);
+    std::vector<Copy> kept;
+    auto root = std::make_unique<CRoot>();
+    for (std::shared_ptr<CNode>& child : children) {
+      std::shared_ptr<CNode> node;
+      if (const auto found = liveOf.find(child.get()); found != liveOf.end()) {
+        Copy& copy = facet->m_copies[found->second];
+        node = copy.liveNode.lock();
+        // Each child of the drawing goes back once.
+        liveOf.erase(found);
+        if (node) kept.push_back({node.get(), node, child});
+      }
+      if (!node) {
+        // A copy that no other state or capture holds goes into the drawing itself, as
+        // every copy did before states shared them.
+        node = child.use_count() == 1 ? std::move(child) : std::shared_ptr<CNode>(child->Clone());
+      }
+      root->ChildAdd(std::move(node));
+    }
+    children.clear();
+    facet->m_copies = std::move(kept);
+    // Restored nodes show the repeats in force now, or none while the mode is off.
+    const std::shared_ptr<const RorodIdev::Multiply> mode = facet->m_document->Multiply()->GetMultiplyMode();
+    std::vector<CNode*> pending{root.get()};
+    while (!pending.empty()) {
+      CNode* node = pending.back();
+      pending.pop_back();
+      if (node->GetMultiply()) node->SetMultiply(mode);
+      for (const std::shared_ptr<CNode>& kid : node->GetKids())
+        if (kid) pending.push_back(kid.get());
+    }
+    *facet->m_rootHolder = std::move(root);
+    facet->m_bitmap->Restore(background);
   };
 }
 
@@ -71,10 +135,14 @@ optional<std::string> CDocument::UndoRedo_t::Apply(bool undo) {
   if (!name) return {};
   g_ntfyApplyUndoRedo.Notify(m_document, ENtfyUndoRedoState::WillApply);
   std::function<void()> back = MakeFnToReturnToCurrentState();
-  if (undo)
-    m_history.ApplyUndo(std::move(back));
-  else
-    m_history.ApplyRedo(std::move(back));
+  m_copiesAreCurrent = true;
+  {
+    const ScopeGuard over([this] { m_copiesAreCurrent = false; });
+    if (undo)
+      m_history.ApplyUndo(std::move(back));
+    else
+      m_history.ApplyRedo(std::move(back));
+  }
   g_ntfyApplyUndoRedo.Notify(m_document, ENtfyUndoRedoState::DidApply);
   void* sender = static_cast<IUndoRedo*>(this);
   g_ntfySelectionDidChange(m_document, sender);

@@ -3,8 +3,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/Document.h"
+#include "document/IBitmap.h"
 #include "document/IUndoRedo.h"
 #include "fundamentals/UndoRedo.h"
 
@@ -13,6 +15,9 @@ namespace KyvSoftware::RorodIdev {
 // Snapshots hold a deep copy of the root's children and share the background picture,
 // its bytes and the nodes' multiply settings with the live document. Document
 // properties, the multiply mode and the root's own attributes are not part of them.
+// A child that is bit for bit as it was at the last capture shares that capture's copy,
+// so that a capture costs what changed since; copies shared so are never put into the
+// drawing themselves.
 class CDocument::UndoRedo_t final : public IUndoRedo {
  public:
   UndoRedo_t() = default;
@@ -31,15 +36,31 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
   // The present state as a closure that restores it. The captured nodes themselves go
   // into the restored tree, so a closure restores once.
   std::function<void()> MakeFnToReturnToCurrentState();
+  // A copy of each of the root's children as they are now, in order; those the last
+  // capture copied as they still are share its copies. Nothing changes them.
+  std::vector<std::shared_ptr<CNode>> CopiesOfChildren();
 
  private:
   optional<std::string> Apply(bool undo);
+  std::function<void()> MakeRestore(BitmapData background, std::vector<std::shared_ptr<CNode>> children);
+
+  // The copy the last capture holds of each of the root's children, in the root's order.
+  struct Copy {
+    const CNode* live;
+    std::weak_ptr<CNode> liveNode;
+    std::shared_ptr<CNode> copy;
+  };
 
   Bitmap_t* m_bitmap = nullptr;
   IDocument* m_document = nullptr;
   std::unique_ptr<CRoot>* m_rootHolder = nullptr;
   CUndoRedo m_history{UINT32_MAX};  // no practical limit
   DidStoreFn m_didStore;
+  std::vector<Copy> m_copies;
+  // While an undo or redo puts a state back right after capturing the present one: the
+  // copies are then of the drawing as it is, so a child whose copy the state holds is
+  // still as it was and can stay in the drawing itself.
+  bool m_copiesAreCurrent = false;
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -12,26 +12,11 @@ CMatrix3x3 CMatrix3x3::MakeScale(float sx, float sy, float cx, float cy) {
   return MakeTranslation(cx, cy) * CMatrix3x3({sx, 0, 0, 0, sy, 0, 0, 0, 1}) * MakeTranslation(-cx, -cy);
 }
 
-CMatrix3x3 operator*(const CMatrix3x3& a, const CMatrix3x3& b) {
-  CMatrix3x3 r;
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      r[row * 3 + col] =
-          a[row * 3] * b[col] + a[row * 3 + 1] * b[3 + col] + a[row * 3 + 2] * b[6 + col];
-    }
-  }
-  return r;
-}
-
 CMatrix3x3 CMatrix3x3::AffineInverse() const {
   const float det = m[0] * m[4] - m[3] * m[1];
   return CMatrix3x3({m[4] / det, -m[1] / det, (m[1] * m[5] - m[4] * m[2]) / det,  //
                      -m[3] / det, m[0] / det, (m[3] * m[2] - m[0] * m[5]) / det,  //
                      0, 0, 1});
-}
-
-CommonTypes::PointF CMatrix3x3::Transform(CommonTypes::PointF p) const {
-  return {m[0] * p.x + m[1] * p.y + m[2], m[3] * p.x + m[4] * p.y + m[5]};
 }
 
 optional<CMatrix3x3> InverseOf(const CMatrix3x3& m) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <unordered_set>
 
 #include "draw/GroupBase.h"
 #include "draw/NodeAlgorithms.h"
@@ -107,29 +108,45 @@ optional<std::vector<CMatrix3x3>> CloneMatrices(const CNode& node, const std::ve
   return out;
 }
 
-void FinaliseOne(CNode& node) {
-  auto* parent = dynamic_cast<CGroupBase*>(node.GetParent());
-  if (parent == nullptr || !node.GetMultiply()) return;
-  const optional<unsigned> index = parent->IndexOfChild(&node);
-  if (!index) return;
+// Puts node's copies, one per repeat, right after where (node's place in parent's list);
+// answers the place of the last copy, or where when none was made.
+CNode::Kids::iterator InsertCopies(CGroupBase& parent, CNode::Kids::iterator where) {
+  const CNode& node = **where;
+  if (!node.GetMultiply()) return where;
   const std::vector<CMatrix3x3> repeats = node.GetMultiply()->GetMatrices();
-  if (repeats.empty()) return;
+  if (repeats.empty()) return where;
   const optional<std::vector<CMatrix3x3>> matrices = CloneMatrices(node, repeats);
-  if (!matrices) return;
-  unsigned k = *index;
+  if (!matrices) return where;
   for (const CMatrix3x3& m : *matrices) {
     std::unique_ptr<CNode> q = node.Clone();
-    if (!q) return;
+    if (!q) break;
     CNode::ResetObjIDsChangeIDsDeep(*q);
     q->SetMatrix(m);
-    parent->ChildInsert(std::shared_ptr<CNode>(std::move(q)), ++k);
+    q->SetParent(&parent);
+    where = parent.GetKids().insert(std::next(where), std::shared_ptr<CNode>(std::move(q)));
   }
+  return where;
 }
 
 void Finalise(CNode& root, const Criterion& criterion) {
   const std::vector<CNode*> tops =
       TopMostByNodesMeetingCriteria(root, [&criterion](CNode* n) { return criterion(*n); });
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) FinaliseOne(**it);
+  // Each parent's list is walked once, the copies going in right after their node: finding
+  // every node by its index in a list of thousands walked the list for each of them.
+  const std::unordered_set<const CNode*> repeated(tops.begin(), tops.end());
+  std::unordered_set<const CNode*> seen;
+  std::vector<CGroupBase*> parents;
+  for (CNode* node : tops) {
+    auto* parent = dynamic_cast<CGroupBase*>(node->GetParent());
+    if (parent != nullptr && seen.insert(parent).second) parents.push_back(parent);
+  }
+  for (CGroupBase* parent : parents) {
+    CNode::Kids& kids = parent->GetKids();
+    for (auto it = kids.begin(); it != kids.end(); ++it) {
+      // Only a node in the list of the parent it names.
+      if (*it && (*it)->GetParent() == parent && repeated.count(it->get()) != 0) it = InsertCopies(*parent, it);
+    }
+  }
   for (CNode& n : NodeRange(root))
     if (criterion(n)) n.SetMultiply(nullptr);
 }

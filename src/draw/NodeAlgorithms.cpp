@@ -2,7 +2,11 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "draw/BezierPath.h"
 #include "draw/CardinalPath.h"
@@ -112,11 +116,46 @@ std::vector<const CNode*> TopMostByNodesMeetingCriteria(const CNode& node,
   return found;
 }
 
+namespace {
+
+// Which of the four path classes a node is, as casts tell it, told once per class on a
+// thread: the bounds of a selection of thousands would spend more on failing casts than
+// on many of their paths.
+enum class PathClass : std::uint8_t { kNone, kCardinal, kKyvCurve, kBezier, kKyvBezier };
+
+PathClass ClassOf(const CNode& node) {
+  thread_local std::vector<std::pair<const std::type_info*, PathClass>> known;
+  const std::type_info& type = typeid(node);
+  for (const auto& [seen, kind] : known)
+    if (*seen == type) return kind;
+  PathClass kind = PathClass::kNone;
+  if (dynamic_cast<const CCardinalPath*>(&node) != nullptr)
+    kind = PathClass::kCardinal;
+  else if (dynamic_cast<const CKyvCurvePath*>(&node) != nullptr)
+    kind = PathClass::kKyvCurve;
+  else if (dynamic_cast<const CBezierPath*>(&node) != nullptr)
+    kind = PathClass::kBezier;
+  else if (dynamic_cast<const CKyvBezierPath*>(&node) != nullptr)
+    kind = PathClass::kKyvBezier;
+  known.emplace_back(&type, kind);
+  return kind;
+}
+
+}  // namespace
+
 optional<RectF> GetBoundBox(const CNode& node, bool withLine, const CMatrix3x3& m) {
-  if (const auto* p = dynamic_cast<const CCardinalPath*>(&node)) return GetBoundBoxT(*p, withLine, m);
-  if (const auto* p = dynamic_cast<const CKyvCurvePath*>(&node)) return GetBoundBoxT(*p, withLine, m);
-  if (const auto* p = dynamic_cast<const CBezierPath*>(&node)) return GetBoundBoxT(*p, withLine, m);
-  if (const auto* p = dynamic_cast<const CKyvBezierPath*>(&node)) return GetBoundBoxT(*p, withLine, m);
+  switch (ClassOf(node)) {
+    case PathClass::kCardinal:
+      return GetBoundBoxT(static_cast<const CCardinalPath&>(node), withLine, m);
+    case PathClass::kKyvCurve:
+      return GetBoundBoxT(static_cast<const CKyvCurvePath&>(node), withLine, m);
+    case PathClass::kBezier:
+      return GetBoundBoxT(static_cast<const CBezierPath&>(node), withLine, m);
+    case PathClass::kKyvBezier:
+      return GetBoundBoxT(static_cast<const CKyvBezierPath&>(node), withLine, m);
+    case PathClass::kNone:
+      break;
+  }
   return {};
 }
 

@@ -11,14 +11,14 @@ namespace {
 
 // Children pushed so that the first one is visited next.
 template <class T>
-void PushFirstOnTop(std::deque<T*>& stack, T& node) {
+void PushFirstOnTop(std::vector<T*>& stack, T& node) {
   const auto& kids = node.GetKids();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
     if (*it) stack.push_back(it->get());
 }
 
 template <class T>
-void PushLastOnTop(std::deque<T*>& stack, T& node) {
+void PushLastOnTop(std::vector<T*>& stack, T& node) {
   for (const auto& kid : node.GetKids())
     if (kid) stack.push_back(kid.get());
 }

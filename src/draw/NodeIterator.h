@@ -5,7 +5,7 @@
 // nodes still waiting on the stack, or of the node just visited before ++, invalidates
 // the walk. Entries holding null are passed over, except by CNodeIterator.
 #include <cstddef>
-#include <deque>
+#include <vector>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -42,13 +42,15 @@ class CNodeIteratorPR {
   friend bool operator==(const CNodeIteratorPR&, const CNodeIteratorPR&) = default;
 
   CNodeIteratorPR end() const { return CNodeIteratorPR(m_start, Ended{}); }
+  // The end of a walk from start, made without starting one.
+  static CNodeIteratorPR EndOf(T* start) { return CNodeIteratorPR(start, Ended{}); }
 
  private:
   struct Ended {};
   CNodeIteratorPR(T* start, Ended) : m_start(start) {}
 
   T* m_start = nullptr;
-  std::deque<T*> m_stack;  // the next node at the back
+  std::vector<T*> m_stack;  // the next node at the back
 };
 
 extern template class CNodeIteratorPR<false, CNode>;
@@ -61,7 +63,7 @@ class NodeRangeT {
  public:
   explicit NodeRangeT(T& start) : m_start(&start) {}
   Iterator begin() const { return Iterator(m_start); }
-  Iterator end() const { return Iterator(m_start).end(); }
+  Iterator end() const { return Iterator::EndOf(m_start); }
 
  private:
   T* m_start;
@@ -102,7 +104,7 @@ class CNodeIterator {
 
  private:
   std::shared_ptr<CNode> m_node;
-  std::deque<std::shared_ptr<CNode>> m_stack;  // the next node at the back
+  std::vector<std::shared_ptr<CNode>> m_stack;  // the next node at the back
 };
 
 // The end of the walk over node.
@@ -133,7 +135,7 @@ class CNodeIteratorFiltered {
 
  private:
   CNode* m_start;
-  std::deque<CNode*> m_stack;
+  std::vector<CNode*> m_stack;
   std::function<bool(CNode&)> m_pred;
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "draw/BezierPath.h"
@@ -80,6 +82,17 @@ void GetCubicBezierBound(const float xs[4], const float ys[4], RectLTRB& out) {
   Maths::UpdateBoundsWithCubicBezier(xs, ys, out.left, out.top, out.right, out.bottom);
 }
 
+// Told once per class on a thread: a cast per path costs more than some of the bounds.
+bool IsKyvCurvePath(const CNode& node) {
+  thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+  const std::type_info& type = typeid(node);
+  for (const auto& [seen, is] : known)
+    if (*seen == type) return is;
+  const bool is = dynamic_cast<const CKyvCurvePath*>(&node) != nullptr;
+  known.emplace_back(&type, is);
+  return is;
+}
+
 template <class Path, class SplitFn>
 optional<RectF> BezierKindBounds(const Path& path, bool withLine, const CMatrix3x3& matrix, SplitFn split) {
   if (path.GetCurves().empty()) return {};
@@ -114,7 +127,7 @@ optional<RectF> BezierKindBounds(const Path& path, bool withLine, const CMatrix3
 
 optional<RectF> GetBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, bool withLine, const CMatrix3x3& matrix) {
   using Maths::EKyvCurveToPolyCubicBezierBehaviour;
-  const EKyvCurveToPolyCubicBezierBehaviour behaviour = dynamic_cast<const CKyvCurvePath*>(&path) != nullptr
+  const EKyvCurveToPolyCubicBezierBehaviour behaviour = IsKyvCurvePath(path)
                                                             ? EKyvCurveToPolyCubicBezierBehaviour::CyclicIfEndsMeet
                                                             : EKyvCurveToPolyCubicBezierBehaviour::Open;
   if (path.GetCurves().empty()) return {};
@@ -152,7 +165,31 @@ optional<RectF> GetBoundBoxT(const CBezierPath& path, bool withLine, const CMatr
 }
 
 optional<RectF> GetBoundBoxT(const CKyvBezierPath& path, bool withLine, const CMatrix3x3& matrix) {
-  return BezierKindBounds(path, withLine, matrix, [](const auto& curve) { return SplitUpBezierPointCurve(curve); });
+  // The sections of SplitUpBezierPointCurve, four points from every third, read in place
+  // rather than made: an SVG of thousands of squares is measured at each insert.
+  if (path.GetCurves().empty()) return {};
+  const CMatrix3x3 t = path.GetCTM() * matrix;
+  RectLTRB acc = StartValue();
+  bool finite = true;
+  for (const auto& curve : path.GetCurves()) {
+    const auto& points = curve.m_points;
+    for (std::size_t i = 4; i < points.size(); i += 3) {
+      float xs[4], ys[4];
+      for (std::size_t k = 0; k < 4; ++k) {
+        const PointF q = MapPoint(t, points[i - 3 + k], finite);
+        xs[k] = q.x;
+        ys[k] = q.y;
+      }
+      if (!finite) return ToRectF(Infinite());
+      RectLTRB box;
+      GetCubicBezierBound(xs, ys, box);
+      Union(acc, box.left, box.top);
+      Union(acc, box.right, box.bottom);
+    }
+  }
+  const LineProperties& line = path.GetLine();
+  if (withLine && line.m_visible && !IsInverted(acc)) Widen(acc, line.m_width / 2);
+  return ToRectF(acc);
 }
 
 }  // namespace KyvSoftware::RorodIdev

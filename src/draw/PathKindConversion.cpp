@@ -1,6 +1,7 @@
 #include "draw/PathKindConversion.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -289,6 +290,26 @@ std::unique_ptr<CKyvCurvePath> ConvertKyvBezierPathToKyvCurvePath(const CKyvBezi
   TakeNodeFields(path, *result, true, true);
   AppendCornerCurveFromTriples(path, *result);
   return result;
+}
+
+// The refitted points are pixels of each sub-path's flattened line on its lattice: within
+// the box of its control points rounded to the lattice, and those lie within the range
+// (sub-paths with a point beyond are left out). A step that divides the range (a power of
+// two up to 2^24) cannot round them past it. The step follows the pixel bounds, the whole
+// path's through FittingStep and each sub-path's through PixelLineStep; each side of a
+// control polygon within the range adds at most 2^25 + 1 pixels: so many points in all
+// keep the bounds below 2^39, and with them the step at most 2^24.
+constexpr std::size_t kPointsSurelyRefittedInRange = 8192;
+static_assert(kPointsSurelyRefittedInRange * ((std::uint64_t{1} << 25) + 1) < (std::uint64_t{1} << 39));
+static_assert(kDrawingRange == float(std::uint64_t{1} << 24));
+
+bool RefittedPointsSurelyInRange(const CKyvBezierPath& path) {
+  std::size_t points = 0;
+  for (const TripleCurve& curve : path.GetCurves()) {
+    points += curve.m_points.size();
+    if (points > kPointsSurelyRefittedInRange) return false;
+  }
+  return true;
 }
 
 std::unique_ptr<CKyvCurvePath> MakeKyvCurveFromCardinalPath(const CCardinalPath& path) {

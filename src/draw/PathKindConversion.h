@@ -34,6 +34,9 @@ std::unique_ptr<CKyvBezierPath> ConvertBezierPathToKyvBezierPath(const CBezierPa
 // on a coarser lattice, its coordinates multiples of the step.
 std::unique_ptr<CCardinalPath> ConvertKyvBezierPathToCardinal(const CKyvBezierPath& path);
 std::unique_ptr<CKyvCurvePath> ConvertKyvBezierPathToKyvCurvePath(const CKyvBezierPath& path);
+// True when the two conversions above surely keep every point of path within the drawing
+// range, known from its point count without fitting it; false tells nothing.
+bool RefittedPointsSurelyInRange(const CKyvBezierPath& path);
 // No flags, no parent link. Sub-paths copied with both ends made corners.
 std::unique_ptr<CKyvCurvePath> MakeKyvCurveFromCardinalPath(const CCardinalPath& path);
 

@@ -125,4 +125,10 @@ bool PathOverlapsRectImpl(CPathBase& path, const RectF& rect) {
   return true;
 }
 
+bool PathOverlapsRectImpl(CPathBaseT<StatesCornerNonCorner>& path, const RectF& rect) {
+  return OverlapsRect(path, rect);
+}
+
+bool PathOverlapsRectImpl(CPathBaseT<StatesBezierPoint>& path, const RectF& rect) { return OverlapsRect(path, rect); }
+
 }  // namespace KyvSoftware::RorodIdev

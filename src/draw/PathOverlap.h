@@ -13,6 +13,9 @@ namespace KyvSoftware::RorodIdev {
 // sections of the KyvCurve and KyvBezier kinds, the callers. Paths of other point kinds
 // always answer true.
 bool PathOverlapsRectImpl(CPathBase& path, const CommonTypes::RectF& rect);
+// The same for a path whose point kind is known, without telling it from the node.
+bool PathOverlapsRectImpl(CPathBaseT<StatesCornerNonCorner>& path, const CommonTypes::RectF& rect);
+bool PathOverlapsRectImpl(CPathBaseT<StatesBezierPoint>& path, const CommonTypes::RectF& rect);
 
 // The bounds the test caches for one sub-path of path, in the path's own space: the line
 // sections' ends and the cubic sections' exact extrema; absent when it has neither.

@@ -18,9 +18,14 @@ std::uint32_t CRoot::ReadChunk(IArchiverStream& stream, INodeReadInspector* insp
 }
 
 std::unique_ptr<CNode> CRoot::Clone() const {
+  std::unique_ptr<CRoot> copy = CopyWithoutKids();
+  copy->CloneKidsFrom(*this);
+  return copy;
+}
+
+std::unique_ptr<CRoot> CRoot::CopyWithoutKids() const {
   auto copy = MakeForCopy([] { return std::make_unique<CRoot>(); });
   copy->CopyFrom(*this);
-  copy->CloneKidsFrom(*this);
   return copy;
 }
 

@@ -18,6 +18,9 @@ class CRoot : public CGroupBase {
   // kStatusWrongChunk.
   std::uint32_t ReadChunk(IArchiverStream& stream, INodeReadInspector* inspector) override;
   std::unique_ptr<CNode> Clone() const override;
+  // A root with this one's own attributes and no children, as Clone makes it before the
+  // children: it draws no UUID of its own.
+  std::unique_ptr<CRoot> CopyWithoutKids() const;
   std::string GetTypeName() const override { return "Root"; }
   bool IsPathNode() const override { return false; }
 

@@ -1,7 +1,14 @@
 #include "fundamentals/FreeMemory.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace KyvSoftware {
@@ -9,6 +16,30 @@ namespace KyvSoftware {
 void ReturnFreeMemory() noexcept {
 #if defined(__GLIBC__)
   (void)malloc_trim(0);
+#endif
+}
+
+void ReturnPagesInSlices(void* data, std::size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+  // A few milliseconds of the kernel's work each: the longest another thread waits.
+  constexpr std::size_t kSlice = std::size_t{8} << 20;
+  // glibc maps every block of this size or more on its own and unmaps it when freed; a
+  // smaller one may sit in its heap, which keeps the pages for the next block: dropped
+  // here, they would be faulted in and cleared again.
+  constexpr std::size_t kAlwaysMapped = (std::size_t{4} << 20) * sizeof(long);
+  if (data == nullptr || bytes < kAlwaysMapped) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t end = (begin + bytes) & ~(page - 1);
+  for (std::uintptr_t from = (begin + page - 1) & ~(page - 1); from < end;) {
+    const std::uintptr_t to = std::min<std::uintptr_t>(end, from + kSlice);
+    // Refused advice leaves the pages to the free that follows.
+    (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    from = to;
+  }
+#else
+  (void)data;
+  (void)bytes;
 #endif
 }
 

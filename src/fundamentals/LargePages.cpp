@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "fundamentals/FreeMemory.h"
 #include "fundamentals/WorkPool.h"
 
 #if defined(__linux__)
@@ -75,6 +76,9 @@ struct Kept {
 };
 
 void Free(Kept& kept) noexcept {
+  // A slice at a time: the window's thread may be mapping memory meanwhile.
+  ReturnPagesInSlices(kept.block, kept.block != nullptr ? kept.bytes : 0);
+  ReturnPagesInSlices(kept.pixels.data(), kept.pixels.capacity() * sizeof(std::uint32_t));
   if (kept.block != nullptr) ::operator delete(kept.block);
   kept.block = nullptr;
   std::vector<std::uint32_t>().swap(kept.pixels);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "fundamentals/FreeMemory.h"
 #include "graphics/ThickLine.h"
 
 namespace KyvSoftware::Graphics {
@@ -88,6 +89,9 @@ void CColourMap32bit::InitImpl() {
 }
 
 void CColourMap32bit::DeinitImpl() {
+  // A picture of hundreds of megabytes goes back a slice at a time, so that threads
+  // mapping memory meanwhile (the window's) do not wait for all of it.
+  if (m_impl) ReturnPagesInSlices(m_impl->data(), m_impl->capacity() * sizeof(std::uint32_t));
   m_impl.reset();
   m_width = 0;
   m_height = 0;

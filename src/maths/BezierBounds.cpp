@@ -36,6 +36,10 @@ void WidenAxis(const float* p, float& lo, float& hi) {
     }
   Widen(p[0], lo, hi);
   Widen(p[3], lo, hi);
+  // Every point of the curve, and every value CubicAt gives for it, lies between the least
+  // and the largest of its four values: with those within the bounds, the curve leaves
+  // them as they are.
+  if (p[1] >= lo && p[1] <= hi && p[2] >= lo && p[2] <= hi) return;
   const double d0 = static_cast<double>(p[1]) - p[0];
   const double d1 = static_cast<double>(p[2]) - p[1];
   const double d2 = static_cast<double>(p[3]) - p[2];

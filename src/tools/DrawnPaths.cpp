@@ -346,9 +346,195 @@ bool DrawnPaths::Describes(const Entry& e, const CPathBaseT<States>& p, std::ptr
   return SameFill(p.GetFill(), e.fill) && SameLine(p.GetLine(), e.line);
 }
 
+template <class States>
+void DrawnPaths::Redescribe(Entry& entry, const CPathBaseT<States>& path, const CMatrix3x3& own,
+                            const CMatrix3x3* repeat) {
+  Digest digest;
+  Describe(path, own, repeat, digest);
+  entry.look = digest.Value();
+  entry.kind = &typeid(path);
+  entry.changeID = path.GetChangeID();
+  entry.selected = ShownSelection(path);
+  entry.own = own;
+  if (repeat != nullptr) entry.repeatMatrix = *repeat;
+  entry.fill = path.GetFill();
+  entry.line = path.GetLine();
+  // Where the curves keep their sizes the record's places are written over; else they go
+  // at the end of the arrays, the old places left unused until the next whole record.
+  const auto& curves = path.GetCurves();
+  bool fits = curves.size() == entry.curves;
+  for (std::size_t i = 0; fits && i < curves.size(); ++i)
+    fits = m_curveSizes[entry.curvesAt + 2 * i] == curves[i].m_points.size() &&
+           m_curveSizes[entry.curvesAt + 2 * i + 1] == curves[i].m_states.size();
+  if (!fits) {
+    m_unused += entry.points;
+    entry.curvesAt = m_curveSizes.size();
+    entry.pointsAt = m_points.size();
+    entry.statesAt = m_states.size();
+    entry.curves = curves.size();
+    for (const auto& curve : curves) {
+      m_curveSizes.push_back(curve.m_points.size());
+      m_curveSizes.push_back(curve.m_states.size());
+      m_points.insert(m_points.end(), curve.m_points.begin(), curve.m_points.end());
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
+      m_states.insert(m_states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));
+    }
+    entry.points = m_points.size() - entry.pointsAt;
+    entry.stateBytes = m_states.size() - entry.statesAt;
+    return;
+  }
+  PointF* points = m_points.data() + entry.pointsAt;
+  std::uint8_t* states = m_states.data() + entry.statesAt;
+  for (const auto& curve : curves) {
+    std::copy(curve.m_points.begin(), curve.m_points.end(), points);
+    points += curve.m_points.size();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
+    std::copy(bytes, bytes + curve.m_states.size() * sizeof(States), states);
+    states += curve.m_states.size() * sizeof(States);
+  }
+}
+
+template <class Visits>
+optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, const std::vector<CMatrix3x3>& repeats) {
+  // Past some edits of many points the record is made anew, compact again.
+  if (m_unused > m_points.size() / 2 + m_chain.size() / 2) return {};
+  // The record's entries stand for the drawn paths in order: the paths the walk met, of
+  // the kinds drawn. Unless as many are drawn as before, the record is made anew; a path
+  // met where another was is described anew in that place.
+  using Visit = typename Visits::value_type;
+  std::vector<const Visit*> drawn;
+  drawn.reserve(m_entries.size());
+  for (const Visit& visit : visits) {
+    if (visit.kind != Kind::kCorners && visit.kind != Kind::kTriples) continue;
+    if (drawn.size() == m_entries.size()) return {};
+    drawn.push_back(&visit);
+  }
+  if (drawn.size() != m_entries.size()) return {};
+
+  // Each path found as it was keeps its entry; the others are described again in place,
+  // what they showed before kept aside.
+  struct Was {
+    std::size_t at;
+    std::uint64_t look;
+    RectF box;
+    bool paints, bounded;
+    float pixels;
+    CMatrix3x3 ctm;
+  };
+  std::vector<Was> changed;
+  for (std::size_t j = 0; j < drawn.size(); ++j) {
+    const Visit& visit = *drawn[j];
+    Entry& entry = m_entries[j];
+    const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
+    WithKind(*visit.path, visit.kind, [&](const auto& path) {
+      // The full transform is made again only where a matrix on the way up changed.
+      const bool sameChain = SameChain(path, m_chain.data() + entry.chainAt, entry.chainDepth);
+      const CMatrix3x3 own = sameChain ? entry.own : path.GetCTM();
+      const bool same = Describes(entry, path, visit.repeat, own, repeat);
+      if (!sameChain) {
+        std::size_t depth = 0;
+        for (const CNode* n = &path; n != nullptr; n = n->GetParent()) ++depth;
+        if (depth != entry.chainDepth) {
+          m_unused += entry.chainDepth;
+          entry.chainAt = m_chain.size();
+          entry.chainDepth = depth;
+          m_chain.resize(m_chain.size() + depth);
+        }
+        CMatrix3x3* chain = m_chain.data() + entry.chainAt;
+        for (const CNode* n = &path; n != nullptr; n = n->GetParent()) *chain++ = n->GetMatrix();
+      }
+      if (same) return;
+      changed.push_back(
+          {j, entry.look, entry.box, entry.paints, entry.bounded, entry.pixels, repeat != nullptr ? *repeat * own : own});
+      entry.path = &path;
+      entry.repeat = visit.repeat;
+      Redescribe(entry, path, own, repeat);
+    });
+  }
+  Changes changes;
+  if (changed.empty()) return changes;
+
+  // As Update compares a record with the one before: the paths before the first change
+  // and after the last keep their places; in between, each path's k-th look answers the
+  // k-th of the same look before.
+  const std::size_t n = m_entries.size();
+  std::vector<const Was*> wasAt(n, nullptr);
+  for (const Was& was : changed) wasAt[was.at] = &was;
+  const auto oldLook = [&](std::size_t i) { return wasAt[i] != nullptr ? wasAt[i]->look : m_entries[i].look; };
+  std::size_t head = 0, tail = 0;
+  while (head < n && oldLook(head) == m_entries[head].look) ++head;
+  while (tail < n - head && oldLook(n - 1 - tail) == m_entries[n - 1 - tail].look) ++tail;
+  std::vector<std::ptrdiff_t> between(n - head - tail, -1);
+  {
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> before;
+    for (std::size_t i = head; i < n - tail; ++i) before[oldLook(i)].push_back(i);
+    std::unordered_map<std::uint64_t, std::size_t> used;
+    for (std::size_t j = head; j < n - tail; ++j) {
+      const auto it = before.find(m_entries[j].look);
+      if (it == before.end()) continue;
+      std::size_t& k = used[m_entries[j].look];
+      if (k < it->second.size()) between[j - head] = static_cast<std::ptrdiff_t>(it->second[k++]);
+    }
+  }
+  const std::vector<bool> kept = KeptInOrder(between);
+  // What the places in between showed before, read before any is written.
+  struct Shown {
+    RectF box;
+    bool paints, bounded;
+    float pixels;
+  };
+  std::vector<Shown> shown;
+  shown.reserve(between.size());
+  for (std::size_t i = head; i < n - tail; ++i) {
+    if (wasAt[i] != nullptr)
+      shown.push_back({wasAt[i]->box, wasAt[i]->paints, wasAt[i]->bounded, wasAt[i]->pixels});
+    else
+      shown.push_back({m_entries[i].box, m_entries[i].paints, m_entries[i].bounded, m_entries[i].pixels});
+  }
+  const auto add = [&changes](const RectF& box, bool paints, bool bounded, float pixels) {
+    if (!paints) return;
+    if (!bounded) {
+      changes.whole = true;
+      return;
+    }
+    changes.areas.push_back(box);
+    changes.pixels = std::max(changes.pixels, pixels);
+  };
+  std::vector<bool> oldKept(between.size(), false);
+  for (std::size_t j = head; j < n - tail; ++j) {
+    Entry& entry = m_entries[j];
+    if (kept[j - head]) {
+      const std::size_t i = static_cast<std::size_t>(between[j - head]) - head;
+      oldKept[i] = true;
+      entry.box = shown[i].box;
+      entry.paints = shown[i].paints;
+      entry.bounded = shown[i].bounded;
+      entry.pixels = shown[i].pixels;
+      continue;
+    }
+    const CMatrix3x3 ctm = wasAt[j] != nullptr ? wasAt[j]->ctm
+                                               : (entry.repeat >= 0 ? entry.repeatMatrix * entry.own : entry.own);
+    WithKind(*drawn[j]->path, drawn[j]->kind,
+             [&](const auto& path) { ReachedBox(path, ctm, entry.box, entry.paints, entry.bounded, entry.pixels); });
+    add(entry.box, entry.paints, entry.bounded, entry.pixels);
+  }
+  for (std::size_t i = 0; i < oldKept.size(); ++i)
+    if (!oldKept[i]) add(shown[i].box, shown[i].paints, shown[i].bounded, shown[i].pixels);
+  m_lineReach = {};
+  for (const Visit* visit : drawn) Widen(m_lineReach, ReachOf(*visit->path));
+  if (changes.whole) {
+    changes.areas.clear();
+    changes.pixels = 0;
+  }
+  return changes;
+}
+
 DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
   std::vector<CMatrix3x3> repeats;
   const std::vector<Visit> visits = Walk(root, multiply, repeats);
+  if (m_recorded) {
+    if (optional<Changes> changes = UpdateInPlace(visits, repeats)) return std::move(*changes);
+  }
 
   // The looks first: they are all a drawing that did not change needs.
   // The stores of the record before last are filled anew: the kernel's fresh pages for a
@@ -548,6 +734,7 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   m_points = std::move(points);
   m_states = std::move(states);
   m_chain = std::move(chain);
+  m_unused = 0;
   m_lineReach = {};
   for (const CPathBase* path : paths) Widen(m_lineReach, ReachOf(*path));
   m_recorded = true;

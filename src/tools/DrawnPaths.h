@@ -82,6 +82,15 @@ class DrawnPaths {
   template <class States>
   bool Describes(const Entry& entry, const CPathBaseT<States>& path, std::ptrdiff_t repeat, const CMatrix3x3& own,
                  const CMatrix3x3* repeatMatrix) const;
+  // The entry made to describe the path anew, its curves written over their places in the
+  // arrays where they fit.
+  template <class States>
+  void Redescribe(Entry& entry, const CPathBaseT<States>& path, const CMatrix3x3& own, const CMatrix3x3* repeat);
+  // An update where the walk meets the recorded paths in the recorded order, most of them
+  // as they were: only what changed is described again. Nothing when the record is to be
+  // made anew.
+  template <class Visits>
+  optional<Changes> UpdateInPlace(const Visits& visits, const std::vector<CMatrix3x3>& repeats);
   std::vector<std::size_t> m_curveSizes;  // points and states of each curve
   std::vector<CommonTypes::PointF> m_points;
   std::vector<std::uint8_t> m_states;
@@ -94,6 +103,8 @@ class DrawnPaths {
   std::vector<CMatrix3x3> m_spareChain;
   std::vector<Entry> m_spareEntries;
   Reach m_lineReach;
+  // Points and chain matrices of the arrays no entry uses any more.
+  std::size_t m_unused = 0;
   bool m_recorded = false;
 };
 

@@ -30,7 +30,7 @@ using Tools::RectF;
 using Tools::RenderProperties;
 using Tools::Shape;
 
-constexpr EDrawLayer kDocumentLayer = 40;
+constexpr EDrawLayer kDocumentLayer = Tools::kDrawingLayer;
 constexpr EDrawLayer kFrameTimeLayer = 42;
 constexpr EDrawLayer kGridLayer = 80;
 constexpr EDrawLayer kMultiplyLayer = 81;

@@ -146,6 +146,46 @@ TEST(Document, CloneAndFinaliseGivesASeparateTreeWithTheSameIdentities) {
   EXPECT_EQ(b->GetName(), L"b");
 }
 
+// A copy for reading writes the bytes of a deep copy, shares with the undo history what
+// it copied of children left as they were, and stays as it was through later edits, undo
+// and redo.
+TEST(Document, ACopyForReadingWritesAsADeepCopyAndStaysAsItWas) {
+  const auto document = MakeDocument();
+  auto group = std::make_shared<CGroup>();
+  group->ChildAdd(Square(0, 0, 10, L"a"));
+  Root(*document).ChildAdd(group);
+  Root(*document).ChildAdd(Square(20, 0, 10, L"b"));
+  Root(*document).ChildAdd(Square(40, 0, 10, L"c"));
+  Root(*document).SetName(L"root");
+  const auto bytes = [](const CRoot& root) { return DocumentTest::RootChunk(root); };
+  const auto kid = [](const CRoot& root, std::size_t index) {
+    return std::next(root.GetKids().begin(), static_cast<std::ptrdiff_t>(index))->get();
+  };
+
+  IUndoRedo& undo = *document->UndoRedo();
+  undo.StorePreUndoState("undo.recolour");
+  const std::shared_ptr<const CRoot> first = document->RootNode()->CopyForReading();
+  const std::vector<std::uint8_t> firstBytes = bytes(*first);
+  EXPECT_EQ(firstBytes, bytes(*document->RootNode()->CloneAndFinalise()));
+  // Recoloured in place, without a new change id.
+  static_cast<CPathBase&>(*kid(Root(*document), 1)).GetFill().m_colour = 0xFF123456u;
+  const std::shared_ptr<const CRoot> second = document->RootNode()->CopyForReading();
+  const std::vector<std::uint8_t> secondBytes = bytes(*second);
+  EXPECT_EQ(secondBytes, bytes(*document->RootNode()->CloneAndFinalise()));
+  EXPECT_NE(secondBytes, firstBytes);
+  EXPECT_EQ(kid(*first, 0), kid(*second, 0));
+  EXPECT_NE(kid(*first, 1), kid(*second, 1));
+  EXPECT_EQ(kid(*first, 2), kid(*second, 2));
+
+  ASSERT_TRUE(undo.ApplyUndo().has_value());
+  EXPECT_EQ(bytes(Root(*document)), firstBytes);
+  static_cast<CPathBase&>(*kid(Root(*document), 0)->GetKids().front()).GetFill().m_colour = 0xFF654321u;
+  static_cast<CPathBase&>(*kid(Root(*document), 2)).GetLine().m_width = 9;
+  ASSERT_TRUE(undo.ApplyRedo().has_value());
+  EXPECT_EQ(bytes(*first), firstBytes);
+  EXPECT_EQ(bytes(*second), secondBytes);
+}
+
 TEST(Document, TraceToleranceAnnouncesOnlyANewValue) {
   const auto document = MakeDocument();
   EventLog log;

@@ -180,6 +180,7 @@ class OneToolManager : public Tools::ITools {
   std::pair<Tools::IActionTool*, Tools::ITool*> GetActionTool() override { return {m_tool, m_tool}; }
   void AddDrawTool(std::shared_ptr<Tools::ITool>) override {}
   void OnDraw(Tools::IDrawContext&, const Tools::DrawParams&) override {}
+  void OnDrawLayers(Tools::IDrawContext&, const Tools::DrawParams&, Tools::EDrawLayer, Tools::EDrawLayer) override {}
   optional<std::string> CurrentActionToolName(bool) const override { return {}; }
   Tools::ToolCount GetToolCount() const override { return {}; }
   void EnumerateToolsInStack(const std::function<void(Tools::ITool*)>&) override {}

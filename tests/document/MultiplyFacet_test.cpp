@@ -130,6 +130,31 @@ TEST(MultiplyMode, FinalisingInsideAGroupRaisesTheGroupsChangeId) {
   EXPECT_GT(group->GetChangeID(), before);
 }
 
+// Only the lists that gained copies changed: the nodes they held before keep their change
+// ids, and with them their thumbnails.
+TEST(MultiplyMode, FinalisingRaisesOnlyTheGroupsThatGainedCopiesAndTheirAncestors) {
+  Drawing d;
+  auto outer = std::make_shared<CGroup>();
+  auto group = std::make_shared<CGroup>();
+  auto inner = Square(0, 0, 5, L"inner");
+  auto sibling = Square(20, 0, 5, L"sibling");
+  group->ChildAdd(inner);
+  group->ChildAdd(sibling);
+  outer->ChildAdd(group);
+  Root(*d.document).ChildAdd(outer);
+  inner->AddFlags(kNodeSelected);
+  d.Facet().SetMultiplyMode(Pattern(MultiplyMirrorX));
+  std::vector<std::int32_t> before;
+  const std::vector<CNode*> nodes = {d.a.get(), d.b.get(), inner.get(), sibling.get(), group.get(), outer.get()};
+  for (const CNode* n : nodes) before.push_back(n->GetChangeID());
+  d.Facet().SetMultiplyMode(nullptr);
+  ASSERT_EQ(group->GetKids().size(), 3u);
+  ASSERT_EQ(Root(*d.document).GetKids().size(), 4u);
+  const std::vector<bool> raised = {false, false, false, false, true, true};
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    EXPECT_EQ(nodes[i]->GetChangeID() != before[i], raised[i]) << std::string(nodes[i]->GetName().begin(), nodes[i]->GetName().end());
+}
+
 TEST(MultiplyMode, CancellingDropsTheRepeatsWithoutAStep) {
   Drawing d;
   d.Facet().SetMultiplyMode(Pattern(MultiplyMirrorY));

@@ -26,6 +26,8 @@ class ToolManagerStub : public KyvSoftware::Tools::ITools {
   std::pair<KyvSoftware::Tools::IActionTool*, KyvSoftware::Tools::ITool*> GetActionTool() override { return {}; }
   void AddDrawTool(std::shared_ptr<KyvSoftware::Tools::ITool>) override {}
   void OnDraw(KyvSoftware::Tools::IDrawContext&, const KyvSoftware::Tools::DrawParams&) override {}
+  void OnDrawLayers(KyvSoftware::Tools::IDrawContext&, const KyvSoftware::Tools::DrawParams&, KyvSoftware::Tools::EDrawLayer,
+                    KyvSoftware::Tools::EDrawLayer) override {}
   Name CurrentActionToolName(bool includeDefault) const override { return includeDefault ? m_current : Name(); }
   KyvSoftware::Tools::ToolCount GetToolCount() const override { return {}; }
   void EnumerateToolsInStack(const std::function<void(KyvSoftware::Tools::ITool*)>&) override {}

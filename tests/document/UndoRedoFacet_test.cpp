@@ -140,6 +140,175 @@ TEST(UndoRedo, AMoveUndoneAndRedoneGivesBackTheSameBytesAndChangeIds) {
   }
 }
 
+// What an undo must give back, to the byte: the drawing as a file holds it, and every
+// node's change id and flags; and every node hangs in the node that holds it.
+struct FullState {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::int32_t> ids;
+  std::vector<DrawNodeFlags> flags;
+  friend bool operator==(const FullState&, const FullState&) = default;
+};
+
+FullState FullStateOf(IDocument& document) {
+  FullState state{BytesOf(document), ChangeIdsOf(document), {}};
+  for (const CNode& n : NodeRangeC(Root(document))) {
+    state.flags.push_back(n.GetFlags());
+    for (const auto& kid : n.GetKids()) EXPECT_EQ(kid->GetParent(), &n);
+  }
+  return state;
+}
+
+// Edits of many kinds on a drawing of a few dozen children, each stored before it is made,
+// walked back and forth and branched: each state comes back to the byte, also where states
+// share the copies of what an edit left alone and where an edit raised no change id.
+TEST(UndoRedo, ALongHistoryWalkedBackAndForthGivesBackEveryState) {
+  const auto document = MakeDocument();
+  for (int i = 0; i < 30; ++i) Root(*document).ChildAdd(Square(static_cast<float>(20 * i), 0, 10));
+  IUndoRedo& undo = *document->UndoRedo();
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::size_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>((seed >> 8) % below);
+  };
+  const auto kid = [&](std::size_t index) -> CNode& {
+    return **std::next(Root(*document).GetKids().begin(), static_cast<std::ptrdiff_t>(index));
+  };
+  const auto firstPath = [](CNode& node) -> CKyvCurvePath* {
+    for (CNode& n : NodeRange(node))
+      if (auto* path = dynamic_cast<CKyvCurvePath*>(&n)) return path;
+    return nullptr;
+  };
+  const auto edit = [&] {
+    CRoot& root = Root(*document);
+    const std::size_t count = root.GetKids().size();
+    CNode& one = kid(next(count));
+    undo.StorePreUndoState("undo.edit");
+    switch (next(7)) {
+      case 0:  // moved as the arrow keys move it
+        one.SetMatrix(CMatrix3x3::MakeTranslation(1, 2) * one.GetMatrix());
+        CNode::IncrementChangeIDDeep(one, true);
+        break;
+      case 1:  // recoloured without a new change id
+        if (CKyvCurvePath* path = firstPath(one)) path->GetFill().m_colour += 0x10101u;
+        break;
+      case 2:
+        one.ToggleFlags(kNodeSelected);
+        break;
+      case 3:
+        if (count > 2) root.ChildRemove(&one);
+        break;
+      case 4:
+        root.ChildInsert(Square(7, 7, 3, L"new"), static_cast<unsigned>(next(count + 1)));
+        break;
+      case 5: {  // grouped with its neighbour
+        if (count < 3) break;
+        const std::size_t at = next(count - 1);
+        auto group = std::make_shared<CGroup>();
+        group->ChildAdd(std::shared_ptr<CNode>(kid(at).Clone()));
+        group->ChildAdd(std::shared_ptr<CNode>(kid(at + 1).Clone()));
+        root.ChildRemove(&kid(at + 1));
+        root.ChildRemove(&kid(at));
+        root.ChildInsert(group, static_cast<unsigned>(at));
+        break;
+      }
+      default:  // a point moved, inside a group or not
+        if (CKyvCurvePath* path = firstPath(one)) {
+          path->GetCurves()[0].m_points[2].x += 0.5f;
+          CNode::IncrementChangeIDDeep(*path, true);
+        }
+        break;
+    }
+  };
+
+  std::vector<FullState> states{FullStateOf(*document)};
+  const auto editAndRecord = [&](int edits) {
+    for (int i = 0; i < edits; ++i) {
+      edit();
+      states.push_back(FullStateOf(*document));
+    }
+  };
+  const auto walk = [&](std::size_t& at, int steps, bool back) {
+    for (int i = 0; i < steps; ++i) {
+      ASSERT_TRUE(back ? undo.ApplyUndo().has_value() : undo.ApplyRedo().has_value());
+      at = back ? at - 1 : at + 1;
+      ASSERT_EQ(FullStateOf(*document), states[at]) << (back ? "undo to " : "redo to ") << at;
+    }
+  };
+  // Rounds of edits, walks back and forth by a few steps, and a new branch from where the
+  // walk ended; then the whole history back and forth.
+  std::size_t at = 0;
+  for (int round = 0; round < 8; ++round) {
+    editAndRecord(10);
+    at = states.size() - 1;
+    walk(at, static_cast<int>(1 + next(at)), true);
+    walk(at, static_cast<int>(next(states.size() - at)), false);
+    walk(at, static_cast<int>(next(at + 1)), true);
+    states.resize(at + 1);
+  }
+  editAndRecord(5);
+  at = states.size() - 1;
+  walk(at, static_cast<int>(at), true);
+  walk(at, static_cast<int>(states.size() - 1), false);
+}
+
+// A child put back by an undo whose copy an older state shares, then changed in place:
+// the older state still gives back what it stored.
+TEST(UndoRedo, AChildPutBackAndChangedLeavesTheOlderStatesAsTheyWere) {
+  const auto document = MakeDocument();
+  for (int i = 0; i < 3; ++i) Root(*document).ChildAdd(Square(static_cast<float>(20 * i), 0, 10));
+  IUndoRedo& undo = *document->UndoRedo();
+  const auto kid = [&](std::size_t index) -> CNode& {
+    return **std::next(Root(*document).GetKids().begin(), static_cast<std::ptrdiff_t>(index));
+  };
+  const auto move = [&](std::size_t index) {
+    undo.StorePreUndoState("undo.move");
+    kid(index).SetMatrix(CMatrix3x3::MakeTranslation(1, 0) * kid(index).GetMatrix());
+    CNode::IncrementChangeIDDeep(kid(index), true);
+  };
+  const FullState start = FullStateOf(*document);
+  move(0);
+  const FullState first = FullStateOf(*document);
+  move(1);
+  ASSERT_TRUE(undo.ApplyUndo().has_value());
+  ASSERT_EQ(FullStateOf(*document), first);
+  move(1);
+  move(1);
+  ASSERT_TRUE(undo.ApplyUndo().has_value());
+  ASSERT_TRUE(undo.ApplyUndo().has_value());
+  EXPECT_EQ(FullStateOf(*document), first);
+  ASSERT_TRUE(undo.ApplyUndo().has_value());
+  EXPECT_EQ(FullStateOf(*document), start);
+}
+
+// An undo leaves in the drawing the children it put back as they are: only those it
+// changed are new nodes.
+TEST(UndoRedo, AnUndoKeepsTheChildrenItLeavesAsTheyAre) {
+  const auto document = MakeDocument();
+  for (int i = 0; i < 3; ++i) Root(*document).ChildAdd(Square(static_cast<float>(20 * i), 0, 10));
+  const auto kids = [&] {
+    std::vector<const CNode*> nodes;
+    for (const auto& kid : Root(*document).GetKids()) nodes.push_back(kid.get());
+    return nodes;
+  };
+  IUndoRedo& undo = *document->UndoRedo();
+  undo.StorePreUndoState("undo.move");
+  CNode& moved = **std::next(Root(*document).GetKids().begin());
+  moved.SetMatrix(CMatrix3x3::MakeTranslation(5, 0));
+  CNode::IncrementChangeIDDeep(moved, true);
+  const std::vector<const CNode*> after = kids();
+  ASSERT_TRUE(undo.ApplyUndo().has_value());
+  const std::vector<const CNode*> undone = kids();
+  EXPECT_EQ(undone[0], after[0]);
+  EXPECT_NE(undone[1], after[1]);
+  EXPECT_EQ(undone[2], after[2]);
+  EXPECT_EQ((*std::next(Root(*document).GetKids().begin()))->GetMatrix(), CMatrix3x3());
+  ASSERT_TRUE(undo.ApplyRedo().has_value());
+  const std::vector<const CNode*> redone = kids();
+  EXPECT_EQ(redone[0], after[0]);
+  EXPECT_EQ(redone[2], after[2]);
+  EXPECT_EQ((*std::next(Root(*document).GetKids().begin()))->GetMatrix(), CMatrix3x3::MakeTranslation(5, 0));
+}
+
 TEST(UndoRedo, RestoredNodesHangInTheNewRoot) {
   const auto document = Drawing();
   document->UndoRedo()->StorePreUndoState("undo.x");

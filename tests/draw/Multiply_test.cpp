@@ -278,6 +278,53 @@ TEST(MultiplyFinalise, InsertsOneCloneAfterTheNodePerMatrix) {
   EXPECT_EQ(node->GetChangeID(), 7);
 }
 
+// Several nodes of one list and of nested groups: each node's copies follow it, in the
+// order of the repeats, and the lists keep every other node where it was.
+TEST(MultiplyFinalise, EveryNodesCopiesFollowItInItsOwnList) {
+  CRoot root;
+  auto g = std::make_shared<CGroup>();
+  auto inner = std::make_shared<CGroup>();
+  const auto settings = Shared(Mode(MultiplyRotate4));  // three copies each
+  const auto path = [&](const wchar_t* name, bool repeated) {
+    auto p = PointPath({10, 5}, name);
+    if (repeated) p->SetMultiply(settings);
+    return p;
+  };
+  root.ChildAdd(path(L"r1", true));
+  root.ChildAdd(path(L"r2", false));
+  root.ChildAdd(g);
+  root.ChildAdd(path(L"r3", true));
+  g->ChildAdd(path(L"g1", true));
+  g->ChildAdd(inner);
+  g->ChildAdd(path(L"g2", true));
+  g->ChildAdd(path(L"g3", true));
+  inner->ChildAdd(path(L"i1", false));
+  inner->ChildAdd(path(L"i2", true));
+  FinaliseMultiplyMatchingCounter(root, settings->m_counter);
+  const auto names = [](const CNode& parent) {
+    std::wstring all;
+    for (const auto& kid : parent.GetKids()) {
+      all += kid->GetName();
+      all += L' ';
+      EXPECT_EQ(kid->GetParent(), &parent);
+    }
+    return all;
+  };
+  EXPECT_EQ(names(root), L"r1 r1 r1 r1 r2 Group r3 r3 r3 r3 ");
+  EXPECT_EQ(names(*g), L"g1 g1 g1 g1 Group g2 g2 g2 g2 g3 g3 g3 g3 ");
+  EXPECT_EQ(names(*inner), L"i1 i2 i2 i2 i2 ");
+  // In the order of the repeats.
+  const std::vector<CMatrix3x3> repeats = settings->GetMatrices();
+  auto copy = std::next(inner->GetKids().begin(), 2);
+  for (const CMatrix3x3& m : repeats) {
+    const PointF expected = m.Transform({10, 5});
+    const PointF actual = (*copy++)->GetCTM().Transform({10, 5});
+    EXPECT_NEAR(actual.x, expected.x, 1e-3);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3);
+  }
+  for (const CNode& n : NodeRangeC(root)) EXPECT_EQ(n.GetMultiply(), nullptr);
+}
+
 TEST(MultiplyFinalise, NodesThatCannotBeRepeatedOnlyLoseTheirSettings) {
   const auto settings = Shared(Mode(MultiplyMirrorX));
   struct Case {

@@ -16,6 +16,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/Root.h"
+#include "fundamentals/WorkPool.h"
 
 namespace path_bounds_cache_test {
 
@@ -106,7 +107,8 @@ TEST(PathBoundsCache, EveryEditIsSeenAndTheAnswerIsTheUncachedOne) {
       {"path emptied", [](Scene& s) { s.loose->GetCurves().clear(); }, 1},
   };
   Scene scene;
-  PathBoundsCache cache;
+  // Keeping nothing beyond a pass: each edit counts its own work.
+  PathBoundsCache cache(0);
   for (const CNode* path : scene.Paths()) cache.BoundBox(*path);
   cache.EndPass();
   for (const Case& c : cases) {
@@ -121,7 +123,7 @@ TEST(PathBoundsCache, EveryEditIsSeenAndTheAnswerIsTheUncachedOne) {
 
 TEST(PathBoundsCache, AReplacedPathAndForgottenPaths) {
   Scene scene;
-  PathBoundsCache cache;
+  PathBoundsCache cache(0);
   for (const CNode* path : scene.Paths()) cache.BoundBox(*path);
   cache.EndPass();
   EXPECT_EQ(cache.Size(), 3u);
@@ -152,6 +154,58 @@ TEST(PathBoundsCache, AReplacedPathAndForgottenPaths) {
   EXPECT_EQ(cache.Size(), 1u);
 }
 
+// Within the bound, paths not asked for a while are still known when asked again, and an
+// edit undone brings back the answer before it; past the bound, what was not asked in the
+// last pass is forgotten. Every answer is the uncached one.
+TEST(PathBoundsCache, PathsAskedAgainAndEditsUndoneAreKnownWithinTheBound) {
+  Scene scene;
+  PathBoundsCache cache;
+  const auto askAll = [&] {
+    for (const CNode* path : scene.Paths())
+      EXPECT_TRUE(SameBits(cache.BoundBox(*path), GetBoundBox(*path, false, CMatrix3x3())));
+    cache.EndPass();
+  };
+  askAll();
+  ASSERT_EQ(cache.Computed(), 3u);
+  // A selection of one path for a few passes, then all of them again.
+  for (int pass = 0; pass < 5; ++pass) {
+    cache.BoundBox(*scene.triples);
+    cache.EndPass();
+  }
+  EXPECT_EQ(cache.Size(), 3u);
+  askAll();
+  EXPECT_EQ(cache.Computed(), 3u);
+  // Scaled, then set back as an undo does: the scale is computed, its undo and redo not.
+  const CMatrix3x3 was = scene.group->GetMatrix();
+  scene.group->SetMatrix(CMatrix3x3::MakeScale(0.4f, 0.4f, 0, 0));
+  askAll();
+  EXPECT_EQ(cache.Computed(), 5u);
+  scene.group->SetMatrix(was);
+  askAll();
+  scene.group->SetMatrix(CMatrix3x3::MakeScale(0.4f, 0.4f, 0, 0));
+  askAll();
+  EXPECT_EQ(cache.Computed(), 5u);
+  // A third place is new.
+  scene.group->SetMatrix(CMatrix3x3::MakeTranslation(7, 7));
+  askAll();
+  EXPECT_EQ(cache.Computed(), 7u);
+
+  // Past the bound the paths not asked go, and the answers before the last.
+  PathBoundsCache small(1);
+  for (const CNode* path : scene.Paths()) small.BoundBox(*path);
+  small.EndPass();
+  small.BoundBox(*scene.loose);
+  small.EndPass();
+  EXPECT_EQ(small.Size(), 1u);
+  const std::size_t computed = small.Computed();
+  scene.loose->GetCurves()[0].m_points[0].x += 1;
+  small.BoundBox(*scene.loose);
+  small.EndPass();
+  scene.loose->GetCurves()[0].m_points[0].x -= 1;
+  EXPECT_TRUE(SameBits(small.BoundBox(*scene.loose), GetBoundBox(*scene.loose, false, CMatrix3x3())));
+  EXPECT_EQ(small.Computed(), computed + 2);
+}
+
 TEST(PathBoundsCache, GroupBoxesFromTheCacheEqualTheDirectOnes) {
   Scene scene;
   PathBoundsCache cache;
@@ -165,6 +219,34 @@ TEST(PathBoundsCache, GroupBoxesFromTheCacheEqualTheDirectOnes) {
   }
   CGroup empty;
   EXPECT_FALSE(GetBoundBoxOfGroupDirectPathNodesOnly(empty, boxOf).has_value());
+}
+
+// Boxes worked out ahead on the cores are those BoundBox gives, each computed once: asked
+// then, they come from the cache; a path changed since is computed again when asked.
+TEST(PathBoundsCache, BoxesPreparedOnTheCoresAreTheUncachedOnes) {
+  const KyvSoftware::SharedThreadsScope cores(4);
+  CRoot root;
+  std::vector<const CNode*> nodes;
+  for (int i = 0; i < 600; ++i) {
+    std::shared_ptr<CNode> path = i % 3 == 0 ? std::shared_ptr<CNode>(Triples(7.0f * i, 1)) : Curvy(3.0f * i, -2);
+    path->SetMatrix(CMatrix3x3::MakeScale(1.0f + 0.01f * static_cast<float>(i % 7), 1, 0, 0));
+    root.ChildAdd(path);
+    nodes.push_back(path.get());
+  }
+  PathBoundsCache cache;
+  cache.Prepare(nodes);
+  EXPECT_EQ(cache.Computed(), nodes.size());
+  for (const CNode* node : nodes) EXPECT_TRUE(SameBits(cache.BoundBox(*node), GetBoundBox(*node, false, CMatrix3x3())));
+  EXPECT_EQ(cache.Computed(), nodes.size());
+  cache.EndPass();
+  // Prepared again unchanged: nothing to work out.
+  cache.Prepare(nodes);
+  EXPECT_EQ(cache.Computed(), nodes.size());
+  root.SetMatrix(CMatrix3x3::MakeTranslation(5, 5));
+  cache.Prepare(nodes);
+  EXPECT_EQ(cache.Computed(), 2 * nodes.size());
+  for (const CNode* node : nodes) EXPECT_TRUE(SameBits(cache.BoundBox(*node), GetBoundBox(*node, false, CMatrix3x3())));
+  EXPECT_EQ(cache.Computed(), 2 * nodes.size());
 }
 
 }  // namespace path_bounds_cache_test

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace bezier_bounds_test {
 
@@ -172,6 +175,71 @@ TEST(BezierBounds, PolyBezierBounds) {
   const PointF arc[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {-10, 10}, {-10, 20}, {0, 20}};
   EXPECT_EQ(BoundsOfPolyCubicBezier(arc, 7), (RectF{-7.5f, 0, 15, 20}));
   EXPECT_EQ(BoundsOfPolyCubicBezier(arc, 6), (RectF{0, 0, 7.5f, 10}));  // partial segment ignored
+}
+
+
+namespace {
+
+// Every zero of the derivative inside (0, 1) evaluated and taken in, whatever the control
+// values: what the bounds must equal bit for bit.
+void WidenAxisEveryRoot(const float* p, float& lo, float& hi) {
+  const auto at = [p](double t) {
+    const double mt = 1.0 - t;
+    return mt * mt * mt * p[0] + 3.0 * mt * mt * t * p[1] + 3.0 * mt * t * t * p[2] + t * t * t * p[3];
+  };
+  const auto widen = [&](float v) {
+    if (v < lo) lo = v;
+    if (v > hi) hi = v;
+  };
+  widen(p[0]);
+  widen(p[3]);
+  const double d0 = static_cast<double>(p[1]) - p[0];
+  const double d1 = static_cast<double>(p[2]) - p[1];
+  const double d2 = static_cast<double>(p[3]) - p[2];
+  const double a = d0 - 2.0 * d1 + d2, b = d1 - d0, c = d0;
+  const double disc = d1 * d1 - d0 * d2;
+  if (!(disc >= 0.0)) return;
+  const double q = -(b + std::copysign(std::sqrt(disc), b));
+  for (const double t : {q / a, c / q})
+    if (t > 0.0 && t < 1.0) widen(static_cast<float>(at(t)));
+}
+
+}  // namespace
+
+// Control values between the ends, or within bounds already taken, leave the bounds as
+// they are; the answer is the same bits as evaluating every extreme, over values of every
+// size, near zero and of both signs.
+TEST(BezierBounds, ControlValuesWithinTheBoundsGiveWhatEveryExtremeGives) {
+  std::uint64_t state = 0x9e3779b97f4a7c15ull;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  const float scales[] = {1e-40f, 1e-7f, 1, 3, 1000, 1e6f, 1e30f};
+  int shortcut = 0;
+  for (int round = 0; round < 200000; ++round) {
+    float xs[4], ys[4];
+    for (int k = 0; k < 4; ++k) {
+      const float scale = scales[next() % std::size(scales)];
+      const float unit = static_cast<float>(next() % 2001) / 1000.0f - 1.0f;
+      xs[k] = next() % 8 == 0 ? 0.0f : unit * scale;
+      ys[k] = next() % 8 == 0 ? xs[k] : -unit * scale;
+    }
+    float bounds[4], expected[4];
+    const float start = next() % 2 == 0 ? 0.0f : static_cast<float>(next() % 2001) / 1000.0f - 1.0f;
+    bounds[0] = bounds[2] = expected[0] = expected[2] = start * xs[0];
+    bounds[1] = bounds[3] = expected[1] = expected[3] = start * ys[0];
+    UpdateBoundsWithCubicBezier(xs, ys, bounds[0], bounds[1], bounds[2], bounds[3]);
+    WidenAxisEveryRoot(xs, expected[0], expected[2]);
+    WidenAxisEveryRoot(ys, expected[1], expected[3]);
+    if (xs[1] >= std::fmin(xs[0], xs[3]) && xs[1] <= std::fmax(xs[0], xs[3])) ++shortcut;
+    for (int k = 0; k < 4; ++k)
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(bounds[k]), std::bit_cast<std::uint32_t>(expected[k]))
+          << round << " " << k << " " << xs[0] << " " << xs[1] << " " << xs[2] << " " << xs[3];
+  }
+  EXPECT_GT(shortcut, 10000);
 }
 
 }  // namespace bezier_bounds_test

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -232,6 +234,97 @@ TEST(DrawnPathsTest, AnEditOfOnePathAmongManyAnswersItsPlacesAloneWhateverItChan
       }
     }
     EXPECT_TRUE(record.Update(drawing.root, nullptr).areas.empty());
+  }
+}
+
+// Edits of every kind, a few at a time, on a drawing that keeps its nodes: each update
+// answers what an update of the same drawing in nodes all new answers, where nothing can
+// be taken over and every path is described again.
+TEST(DrawnPathsTest, AnUpdateOfTheSameNodesAnswersAsOneOfNodesAllNew) {
+  LongDrawing drawing;
+  // Two paths alike, one over the other, and one alike elsewhere in the drawing order.
+  drawing.root.ChildAdd(Square(20.0f * 40, 0, 10, 0xFF000000u + 40, false));
+  drawing.root.ChildAdd(Square(20.0f * 41, 0, 10, 0xFF000000u + 41, false));
+  DrawnPaths record, fresh;
+  record.Update(drawing.root, nullptr);
+  fresh.Update(*std::unique_ptr<CNode>(drawing.root.Clone()), nullptr);
+  std::uint32_t seed = 99;
+  const auto next = [&seed](std::size_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>((seed >> 8) % below);
+  };
+  std::vector<std::unique_ptr<CNode>> copies;  // the record of nodes all new keeps pointers
+  std::vector<std::shared_ptr<CNode>> retired;
+  for (int round = 0; round < 300; ++round) {
+    const int edits = 1 + static_cast<int>(next(3));
+    for (int e = 0; e < edits; ++e) {
+      CKyvCurvePath& path = *drawing.paths[next(drawing.paths.size())];
+      switch (next(10)) {
+        case 0:
+          path.SetMatrix(CMatrix3x3::MakeTranslation(static_cast<float>(next(5)), 0) * path.GetMatrix());
+          break;
+        case 1:
+          path.GetCurves()[0].m_points[1].y += 0.5f;
+          break;
+        case 2: {  // a point more, then fewer again
+          auto& points = path.GetCurves()[0].m_points;
+          auto& states = path.GetCurves()[0].m_states;
+          if (points.size() < 8) {
+            points.push_back(points[0]);
+            states.push_back(states[0]);
+          } else {
+            points.resize(5);
+            states.resize(5);
+          }
+          break;
+        }
+        case 3:
+          path.GetFill().m_colour ^= 0x00010101u;
+          break;
+        case 4:
+          path.GetLine().m_visible = !path.GetLine().m_visible;
+          break;
+        case 5:
+          drawing.group->SetMatrix(CMatrix3x3::MakeTranslation(0, static_cast<float>(next(3))));
+          break;
+        case 6:
+          path.SetChangeID(path.GetChangeID() + 1);
+          break;
+        case 7: {  // a top-level path put back as a copy of itself
+          auto& kids = drawing.root.GetKids();
+          const auto at = std::find_if(kids.begin(), kids.end(), [&](const auto& k) { return k.get() == &path; });
+          if (at == kids.end()) break;
+          auto copy = std::static_pointer_cast<CKyvCurvePath>(std::shared_ptr<CNode>(path.Clone()));
+          *std::find(drawing.paths.begin(), drawing.paths.end(), &path) = copy.get();
+          retired.push_back(*at);  // no new node at its address
+          *at = copy;
+          copy->SetParent(&drawing.root);
+          break;
+        }
+        case 8: {  // two neighbours in the drawing order swapped
+          auto& kids = drawing.root.GetKids();
+          auto at = std::next(kids.begin(), static_cast<std::ptrdiff_t>(next(kids.size() - 1)));
+          std::iter_swap(at, std::next(at));
+          break;
+        }
+        default:  // made the same as its neighbour in the drawing order
+          path.SetMatrix(CMatrix3x3());
+          break;
+      }
+    }
+    const DrawnPaths::Changes kept = record.Update(drawing.root, nullptr);
+    copies.push_back(drawing.root.Clone());
+    const DrawnPaths::Changes anew = fresh.Update(*copies.back(), nullptr);
+    if (copies.size() > 2) copies.erase(copies.begin());
+    ASSERT_EQ(kept.whole, anew.whole) << round;
+    ASSERT_EQ(kept.areas.size(), anew.areas.size()) << round;
+    for (std::size_t i = 0; i < kept.areas.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&kept.areas[i], &anew.areas[i], sizeof(RectF)), 0) << round << " " << i;
+    }
+    EXPECT_EQ(kept.pixels, anew.pixels) << round;
+    ASSERT_TRUE(record.RecordedLineReach().has_value()) << round;
+    ASSERT_EQ(record.RecordedLineReach()->units, fresh.RecordedLineReach()->units) << round;
+    ASSERT_EQ(record.RecordedLineReach()->pixels, fresh.RecordedLineReach()->pixels) << round;
   }
 }
 

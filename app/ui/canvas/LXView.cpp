@@ -17,6 +17,7 @@
 #include "document/IMultiply.h"
 #include "document/IProperties.h"
 #include "document/canvas/Tools.h"
+#include "fundamentals/ScopeGuard.h"
 #include "tools/ToolRegistry.h"
 #include "ui/canvas/LXScrollView.h"
 #include "ui/canvas/ToolDelegate.h"
@@ -241,6 +242,7 @@ ViewPoint LXView::widgetToView(QPointF point) const { return convertPointFromCli
 void LXView::setNeedsDisplay() {
   // Whatever changed meanwhile is drawn now: the record is made again when it has been.
   m_drawnPaths.Forget();
+  m_layerValid = QRegion();
   m_recordAtNextPaint = true;
   m_recordPending = false;
   update();
@@ -288,6 +290,44 @@ std::shared_ptr<const LXView::Surroundings> LXView::surroundings(IDocument& docu
   return now;
 }
 
+struct LXView::LayerKey {
+  QSize pixels;
+  qreal ratio = 1;
+  ViewPoint clipOrigin{};
+  ViewRect viewBounds{};
+  ViewSize frame{};
+  ViewSize drawOffset{};
+  ViewSize documentSize{};
+  std::shared_ptr<const Surroundings> surroundings;
+  friend bool operator==(const LayerKey& a, const LayerKey& b) {
+    return a.pixels == b.pixels && a.ratio == b.ratio && a.clipOrigin.x == b.clipOrigin.x &&
+           a.clipOrigin.y == b.clipOrigin.y && a.viewBounds.origin.x == b.viewBounds.origin.x &&
+           a.viewBounds.origin.y == b.viewBounds.origin.y && a.viewBounds.size.width == b.viewBounds.size.width &&
+           a.viewBounds.size.height == b.viewBounds.size.height && a.frame.width == b.frame.width &&
+           a.frame.height == b.frame.height && a.drawOffset.width == b.drawOffset.width &&
+           a.drawOffset.height == b.drawOffset.height && a.documentSize.width == b.documentSize.width &&
+           a.documentSize.height == b.documentSize.height && *a.surroundings == *b.surroundings;
+  }
+};
+
+std::shared_ptr<const LXView::LayerKey> LXView::layerKey(IDocument& document, const QSize& pixels, qreal ratio) const {
+  // The Export tab draws its preview, another tool may draw below the drawing's layer.
+  std::shared_ptr<const Surroundings> now = surroundings(document);
+  if (now->exportTab || now->otherTool) return nullptr;
+  auto key = std::make_shared<LayerKey>();
+  key->pixels = pixels;
+  key->ratio = ratio;
+  key->clipOrigin = clipViewOrigin();
+  key->viewBounds = bounds();
+  key->frame = viewFrameSize();
+  key->drawOffset = correctDrawOffsetForZooming();
+  key->documentSize = documentSize();
+  key->surroundings = std::move(now);
+  return key;
+}
+
+bool LXView::sameLayerKey(const LayerKey& a, const LayerKey& b) { return a == b; }
+
 float LXView::lineReach() {
   KyvSoftware::RorodIdev::DrawnPaths::Reach reach;
   if (const auto recorded = m_drawnPaths.RecordedLineReach()) {
@@ -326,6 +366,7 @@ void LXView::setNeedsDisplayForDrawingChange() {
   if (!m_drawnPaths.Recorded()) {
     m_recordAtNextPaint = true;
     m_recordPending = false;
+    m_layerValid = QRegion();
     update();
     return;
   }
@@ -336,6 +377,7 @@ void LXView::setNeedsDisplayForDrawingChange() {
   const KyvSoftware::RorodIdev::DrawnPaths::Changes changes =
       m_drawnPaths.Update(*root, document->Multiply()->GetMultiplyMode());
   if (!sameSurroundings || changes.whole) {
+    m_layerValid = QRegion();
     update();
     return;
   }
@@ -355,6 +397,8 @@ void LXView::setNeedsDisplayForDrawingChange() {
   }
   // Antialiased edges, and what lines of no width reach at this zoom.
   const float pixels = KyvSoftware::Tools::ToolViewPixels(*m_toolDelegate, 2) + devicePixels(changes.pixels);
+  m_drawingChanged = true;
+  const KyvSoftware::ScopeGuard changed([this] { m_drawingChanged = false; });
   for (const auto& a : areas)
     m_toolDelegate->InvalidateView(
         KyvSoftware::Tools::RectF{a.x - pixels, a.y - pixels, a.width + 2 * pixels, a.height + 2 * pixels});
@@ -366,11 +410,14 @@ void LXView::setNeedsDisplayInRect(ViewRect rect) {
   const QRectF area = QRectF(a, b).normalized();
   if (!std::isfinite(area.left()) || !std::isfinite(area.top()) || !std::isfinite(area.right()) ||
       !std::isfinite(area.bottom())) {
+    if (m_drawingChanged) m_layerValid = QRegion();
     update();
     return;
   }
   // Antialiased edges reach into the next pixel.
-  update(area.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(this->rect()));
+  const QRect pixels = area.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(this->rect());
+  if (m_drawingChanged) m_layerValid -= pixels;
+  update(pixels);
 }
 
 bool LXView::RespondsToAction(const std::string& action) const {

@@ -240,8 +240,10 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   void addActions();
   void addZoomActions();
   void drawBackgroundPicture();
-  // Draws the widget pixels dirty into the pass image.
-  void drawPass(const QRect& dirty, qreal ratio);
+  // Draws the widget pixels dirty into the pass image; with fromLayer the layers up to
+  // the drawing's own come from the layer image and only those above are drawn.
+  // True when the layer image now holds the pixels of those layers drawn.
+  bool drawPass(const QRect& dirty, qreal ratio, bool fromLayer);
 
   // Mouse moves are tracked.
   bool m_trackingArea = false;
@@ -288,6 +290,20 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   // How far beyond its geometry a path's line can paint, in drawing units: lines of no
   // width reach device pixels, counted at the current zoom.
   float lineReach();
+  // The pixels of the layers up to the drawing's own (the surround, the drawing area, the
+  // picture and the drawing), kept where they are as they were when drawn: a repaint
+  // where only what lies above changed (the selection's marks, above all) draws that
+  // over them. Everything the drawing's pixels depend on is in the key or announced as a
+  // change of the drawing, which takes the places it changed out of layerValid.
+  struct LayerKey;
+  std::shared_ptr<const LayerKey> layerKey(KyvSoftware::RorodIdev::IDocument& document, const QSize& pixels,
+                                           qreal ratio) const;
+  static bool sameLayerKey(const LayerKey& a, const LayerKey& b);
+  QImage m_layerImage;
+  QRegion m_layerValid;
+  std::shared_ptr<const LayerKey> m_layerKey;
+  // While a change of the drawing asks for its places to be redrawn.
+  bool m_drawingChanged = false;
   // Drawing units of that many device pixels at the current zoom.
   float devicePixels(float pixels);
   // Observers hold this weakly.

@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,10 @@
 struct LXView::Pass {
   cairo_surface_t* surface;
   QRect deviceDirty;  // pixels of the pass image being drawn
+  // kAbove: the layers up to the drawing's own are in the pass image already, taken from
+  // the layer image; kKeepingLayer: they are drawn, then kept in the layer image.
+  enum Layers { kWhole, kKeepingLayer, kAbove } layers;
+  bool layerKept = false;  // kKeepingLayer: the layer image holds the pixels drawn
 };
 
 namespace {
@@ -58,6 +64,12 @@ void LXView::paintEvent(QPaintEvent* event) {
   const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
   if (m_passImage.size() != pixels) m_passImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
   if (m_passImage.isNull()) return;
+  std::shared_ptr<const LayerKey> key;
+  if (_document != nullptr && _document->pdDoc() != nullptr) key = layerKey(*_document->pdDoc(), pixels, ratio);
+  if (!key || !m_layerKey || !sameLayerKey(*key, *m_layerKey) || m_layerImage.size() != pixels)
+    m_layerValid = QRegion();
+  m_layerKey = key;
+  if (key && m_layerImage.size() != pixels) m_layerImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
   // A few boxes apart (an edit's old and new places, the selection's marks) are drawn one
   // by one: far less than the one around them. Each is clipped to its pixels, which come
   // out as a pass over the whole view draws them.
@@ -67,7 +79,10 @@ void LXView::paintEvent(QPaintEvent* event) {
     pieces.assign(region.begin(), region.end());
   else
     pieces.push_back(region.boundingRect());
-  for (const QRect& dirty : pieces) drawPass(dirty, ratio);
+  for (const QRect& dirty : pieces) {
+    const bool fromLayer = key && (QRegion(dirty) - m_layerValid).isEmpty();
+    if (drawPass(dirty, ratio, fromLayer)) m_layerValid += dirty;
+  }
   // The whole view now shows the drawing as it is.
   if (m_recordAtNextPaint && region == QRegion(rect())) {
     m_recordAtNextPaint = false;
@@ -91,17 +106,30 @@ void LXView::recordAfterPaint() {
   });
 }
 
-void LXView::drawPass(const QRect& dirty, qreal ratio) {
+namespace {
+
+// The pixels of rect from one image into the other, both of the same size and format.
+void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
+  const QRect r = rect.intersected(from.rect()).intersected(to.rect());
+  if (r.isEmpty()) return;
+  const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::memcpy(to.scanLine(y) + static_cast<std::size_t>(r.left()) * 4, from.constScanLine(y) + static_cast<std::size_t>(r.left()) * 4,
+                bytes);
+}
+
+}  // namespace
+
+bool LXView::drawPass(const QRect& dirty, qreal ratio, bool fromLayer) {
   const QRect device =
       QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio).toAlignedRect().intersected(
           m_passImage.rect());
-
   const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_for_data(
       m_passImage.bits(), CAIRO_FORMAT_ARGB32, m_passImage.width(), m_passImage.height(),
       static_cast<int>(m_passImage.bytesPerLine())));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
   const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return;
+  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
   cairo_rectangle(cr.get(), device.x(), device.y(), device.width(), device.height());
   cairo_clip(cr.get());
   // View coordinates: a bounds point p is at widget point (p - bounds origin) * zoom -
@@ -117,7 +145,11 @@ void LXView::drawPass(const QRect& dirty, qreal ratio) {
   const ViewPoint bottomRight = widgetToView(QPointF(dirty.x() + dirty.width(), dirty.y() + dirty.height()));
   const ViewRect dirtyRect{topLeft, {bottomRight.x - topLeft.x, bottomRight.y - topLeft.y}};
 
-  Pass pass{surface.get(), device};
+  if (fromLayer) {
+    CopyPixels(m_layerImage, m_passImage, device);
+    cairo_surface_mark_dirty(surface.get());
+  }
+  Pass pass{surface.get(), device, fromLayer ? Pass::kAbove : (m_layerKey ? Pass::kKeepingLayer : Pass::kWhole)};
   m_pass = &pass;
   KyvSoftware::RorodIdev::CairoGraphicsContextPushTarget(cr.get());
   {
@@ -135,6 +167,7 @@ void LXView::drawPass(const QRect& dirty, qreal ratio) {
     }
   }
   cairo_surface_flush(surface.get());
+  return pass.layerKept;
 }
 
 void LXView::drawRect(ViewRect dirtyRect) {
@@ -144,24 +177,29 @@ void LXView::drawRect(ViewRect dirtyRect) {
   const KyvSoftware::ScopeGuard restore([] { KyvSoftware::RorodIdev::CairoGraphicsContextRestoreState(); });
   cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
 
-  // The surround over the whole view (what the clip leaves of it).
-  const ViewRect viewBounds = bounds();
-  cairo_new_path(cr);
-  cairo_rectangle(cr, viewBounds.origin.x, viewBounds.origin.y, viewBounds.size.width, viewBounds.size.height);
-  FillWith(cr, m_surroundColor);
+  const bool above = m_pass != nullptr && m_pass->layers == Pass::kAbove;
+  if (!above) {
+    // The surround over the whole view (what the clip leaves of it).
+    const ViewRect viewBounds = bounds();
+    cairo_new_path(cr);
+    cairo_rectangle(cr, viewBounds.origin.x, viewBounds.origin.y, viewBounds.size.width, viewBounds.size.height);
+    FillWith(cr, m_surroundColor);
+  }
 
   // Document coordinates from here: origin at the drawing area's centre.
   correctDrawForZooming();
   contextToHoop00();
-  const ViewRect area = getDrawDocumentRectangle();
-  cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
-  FillWith(cr, m_backgroundColor);
+  if (!above) {
+    const ViewRect area = getDrawDocumentRectangle();
+    cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
+    FillWith(cr, m_backgroundColor);
+  }
 
   if (_docViewSharedState && _docViewSharedState->isExportTabActive && _delegate != nullptr) {
     _delegate->drawForExportTab(dirtyRect);
     return;
   }
-  drawBackgroundPicture();
+  if (!above) drawBackgroundPicture();
   onDrawToolsWithDirtyRect(dirtyRect);
 }
 
@@ -220,7 +258,19 @@ void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
   if (!context) return;
   KyvSoftware::Tools::DrawParams params;
   params.dirtyRect = rect;
-  m_tools->OnDraw(*context, params);
+  if (m_pass == nullptr || m_pass->layers == Pass::kWhole) {
+    m_tools->OnDraw(*context, params);
+    return;
+  }
+  constexpr KyvSoftware::Tools::EDrawLayer kLowest = std::numeric_limits<KyvSoftware::Tools::EDrawLayer>::min();
+  constexpr KyvSoftware::Tools::EDrawLayer kHighest = std::numeric_limits<KyvSoftware::Tools::EDrawLayer>::max();
+  if (m_pass->layers == Pass::kKeepingLayer) {
+    m_tools->OnDrawLayers(*context, params, kLowest, KyvSoftware::Tools::kDrawingLayer);
+    cairo_surface_flush(m_pass->surface);
+    CopyPixels(m_passImage, m_layerImage, m_pass->deviceDirty);
+    m_pass->layerKept = true;
+  }
+  m_tools->OnDrawLayers(*context, params, KyvSoftware::Tools::kDrawingLayer + 1, kHighest);
 }
 
 bool LXView::_clipToNSScrollView() {

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "fundamentals/FreeMemory.h"
 #include "ui/controls/BitmapImageRep.h"
 
 namespace {
@@ -157,6 +158,12 @@ QImage ExportPreviewPicture::ConvertedPixels(const SharedMap& map) {
   return converted;
 }
 
+void ExportPreviewPicture::LetGo(QImage& pixels) {
+  if (pixels.isDetached())
+    KyvSoftware::ReturnPagesInSlices(const_cast<uchar*>(pixels.constBits()), static_cast<std::size_t>(pixels.sizeInBytes()));
+  pixels = QImage();
+}
+
 const QImage* ExportPreviewPicture::pixelsFor(const SharedMap& map, const QImage* converted) {
   if (!map) return nullptr;
   // The same map, still alive, with the same buffer and shape.
@@ -181,12 +188,19 @@ void ExportPreviewPicture::releaseIfGone() {
 void ExportPreviewPicture::release() {
   ++m_generation;
   m_wanted.reset();
-  m_settled.reset();
+  // A preview's pixels and its kept picture can run to hundreds of megabytes, which take
+  // long to give back to the system (longer while the run's thread gives back the export
+  // object's): they go on the preview's own thread, as export objects go on the run's.
+  if (!m_pixels.isNull() || m_settled) {
+    m_thread.start([pixels = std::exchange(m_pixels, QImage()), settled = std::exchange(m_settled, std::nullopt)]() mutable {
+      LetGo(pixels);
+      if (settled) LetGo(settled->image);
+    });
+  }
   m_map.reset();
   m_data = nullptr;
   m_size = {0, 0};
   m_premultiplied = false;
-  m_pixels = QImage();
 }
 
 void ExportPreviewPicture::draw(cairo_t* cr, const SharedMap& map, const RectF& rect, const QImage* converted) {

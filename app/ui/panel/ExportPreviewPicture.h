@@ -38,11 +38,17 @@ class ExportPreviewPicture {
   // The map's pixels as the canvas paints them; may run on any thread. A null image for a
   // map Qt cannot take.
   static QImage ConvertedPixels(const SharedMap& map);
+  // Drops pixels; when they were the picture's last holder, a large picture's pages go
+  // back to the system a slice at a time first, so that the window's thread, mapping
+  // memory meanwhile, does not wait for all of them. The large pictures handed here are
+  // always pixels of their own (ConvertedPixels, the settled pictures).
+  static void LetGo(QImage& pixels);
   // Paints the map's pixels onto rect (document units) into the canvas's pass, whose
   // current transform is in document units; converted, when given, are the map's pixels
   // worked out beforehand by ConvertedPixels.
   void draw(cairo_t* cr, const SharedMap& map, const RectF& rect, const QImage* converted = nullptr);
-  // Drops everything once no one holds the map it was made from.
+  // Drops everything once no one holds the map it was made from; the pixels are freed on
+  // the preview's thread.
   void releaseIfGone();
   void release();
 

@@ -44,6 +44,8 @@ namespace {
 struct PreparedPreview {
   std::shared_ptr<KyvSoftware::Graphics::CColourMap32bit> map;
   QImage pixels;
+  // Let go with the run, on its thread.
+  ~PreparedPreview() { ExportPreviewPicture::LetGo(pixels); }
 };
 
 using KyvSoftware::RorodIdev::EExportMode;

@@ -50,17 +50,18 @@ QString PictureTooLargeText(std::uint32_t width, std::uint32_t height) {
 
 namespace {
 
-// What the core's writer needs, copied from the window's drawing: the root as a deep copy
-// of its own, the picture as the shared, unchanging record the bitmap facet keeps.
+// What the core's writer needs, copied from the window's drawing: the root as a copy of
+// its own that nothing changes, the picture as the shared, unchanging record the bitmap
+// facet keeps.
 struct DrawingToWrite {
-  std::unique_ptr<RI::CRoot> root;
+  std::shared_ptr<const RI::CRoot> root;
   RI::SaveLXFFSource source;
 };
 
-std::shared_ptr<DrawingToWrite> CopyForWriting(const RI::IDocument& document, QString& reason) {
+std::shared_ptr<DrawingToWrite> CopyForWriting(RI::IDocument& document, QString& reason) {
   try {
     auto drawing = std::make_shared<DrawingToWrite>();
-    drawing->root = document.RootNode()->CloneAndFinalise();
+    drawing->root = document.RootNode()->CopyForReading();
     if (!drawing->root) {
       reason = QObject::tr("The drawing could not be copied for saving.");
       return nullptr;

@@ -19,6 +19,7 @@ using CommonTypes::SizeF;
 // 50 and 60 tool feedback, 80 grid, 81 repeat preview, 90 zoom rectangle, measuring
 // arrow and trace outlines, 1000000 clean-up.
 using EDrawLayer = std::int32_t;
+inline constexpr EDrawLayer kDrawingLayer = 40;
 
 struct DrawParams {
   EDrawLayer layer = 0;

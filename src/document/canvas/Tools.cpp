@@ -1,6 +1,7 @@
 #include "document/canvas/Tools.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +92,10 @@ class Tools final : public ITools {
   }
 
   void OnDraw(IDrawContext& context, const DrawParams& params) override {
+    OnDrawLayers(context, params, std::numeric_limits<EDrawLayer>::min(), std::numeric_limits<EDrawLayer>::max());
+  }
+
+  void OnDrawLayers(IDrawContext& context, const DrawParams& params, EDrawLayer first, EDrawLayer last) override {
     if (m_layerCache.empty()) RebuildLayerCache();
 
     std::vector<IDrawTool*> drawList;
@@ -113,6 +118,7 @@ class Tools final : public ITools {
     // A copy: a tool that registers another while drawing empties the cache.
     const std::vector<EDrawLayer> layers = m_layerCache;
     for (EDrawLayer layer : layers) {
+      if (layer < first || layer > last) continue;
       DrawParams p = params;
       p.layer = layer;
       for (IDrawTool* draw : drawList)

@@ -35,6 +35,9 @@ class ITools {
   virtual std::pair<IActionTool*, ITool*> GetActionTool() = 0;
   virtual void AddDrawTool(std::shared_ptr<ITool> tool) = 0;
   virtual void OnDraw(IDrawContext& context, const DrawParams& params) = 0;
+  // OnDraw of the layers from first to last only, both included: a view that keeps the
+  // pixels of the layers below draws the rest over them.
+  virtual void OnDrawLayers(IDrawContext& context, const DrawParams& params, EDrawLayer first, EDrawLayer last) = 0;
   // Nothing for an empty stack or an unnamed top, and for the default tool unless asked.
   virtual optional<std::string> CurrentActionToolName(bool includeDefault) const = 0;
   // A hook of another platform; does nothing here.

@@ -53,6 +53,14 @@ bool SurelyInRangeAsKyvBezier(const CNode& node) {
   return true;
 }
 
+// Both conversions of triple paths refit them; a path of a few thousand points is known to
+// stay within the range without fitting it, which the menus' dry runs would otherwise do
+// for every selected path.
+bool SurelyInRangeRefitted(const CNode& node) {
+  const auto* path = dynamic_cast<const CKyvBezierPath*>(&node);
+  return path != nullptr && RefittedPointsSurelyInRange(*path);
+}
+
 }  // namespace
 
 bool CDocument::Selection_t::ConvertSelected(EDryRun run, bool (*qualifies)(const CNode&),
@@ -118,11 +126,12 @@ bool CDocument::Selection_t::WouldConvertSelected(CNode& root, bool (*qualifies)
 
 bool CDocument::Selection_t::ConvertToCardinalPath(EDryRun run) {
   return ConvertSelected(run, IsKyvBezier, KyvBezierToCardinal,
-                         {"undo.convert_to_cardinal_path", "Convert To Cardinal Path"});
+                         {"undo.convert_to_cardinal_path", "Convert To Cardinal Path"}, SurelyInRangeRefitted);
 }
 
 bool CDocument::Selection_t::ConvertToKyvCurve(EDryRun run) {
-  return ConvertSelected(run, IsKyvBezier, KyvBezierToKyvCurve, {"undo.convert_to_kyv_curve", "Convert to Point Line"});
+  return ConvertSelected(run, IsKyvBezier, KyvBezierToKyvCurve, {"undo.convert_to_kyv_curve", "Convert to Point Line"},
+                         SurelyInRangeRefitted);
 }
 
 bool CDocument::Selection_t::ConvertToKyvBezier(EDryRun run) {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
-#include "draw/NodeAlgorithms.h"
 #include "draw/render/Brush.h"
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
@@ -206,25 +207,81 @@ void DrawT(IGraphicsContext& ctx, const CPathBaseT<States>& path, EDrawStyle sty
     PaintPath(path, use.path, hasClosed, ctx, path.GetCTM(), style, opacity);
 }
 
+// Which of the two point kinds a node is, as a cast tells it, told once per class on a
+// thread: a drawing holds a few classes and thousands of nodes, and a cast that fails
+// walks the class tree.
+enum class PathKind : std::uint8_t { kNone, kOtherPath, kCorners, kTriples };
+
+PathKind KindOf(const CNode& node) {
+  thread_local std::vector<std::pair<const std::type_info*, PathKind>> known;
+  const std::type_info& type = typeid(node);
+  for (const auto& [seen, kind] : known)
+    if (*seen == type) return kind;
+  PathKind kind = PathKind::kNone;
+  if (dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&node) != nullptr)
+    kind = PathKind::kCorners;
+  else if (dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&node) != nullptr)
+    kind = PathKind::kTriples;
+  else if (dynamic_cast<const CPathBase*>(&node) != nullptr)
+    kind = PathKind::kOtherPath;
+  known.emplace_back(&type, kind);
+  return kind;
+}
+
+void DrawOfKind(IGraphicsContext& ctx, const CPathBase& path, PathKind kind, EDrawStyle style,
+                optional<float> opacity) {
+  if (kind == PathKind::kCorners)
+    DrawT(ctx, static_cast<const CPathBaseT<StatesCornerNonCorner>&>(path), style, opacity);
+  else if (kind == PathKind::kTriples)
+    DrawT(ctx, static_cast<const CPathBaseT<StatesBezierPoint>&>(path), style, opacity);
+}
+
+// The nodes meeting the criteria nearest the top at or below start, in drawing order, as
+// TopMostByNodesMeetingCriteria finds them, without a call through a function object for
+// each node.
+template <class Criteria>
+void TopMost(CNode& start, Criteria&& criteria, std::vector<CNode*>& found) {
+  found.clear();
+  if (criteria(&start)) {
+    found.push_back(&start);
+    return;
+  }
+  std::vector<CNode*> stack;
+  const auto pushKids = [&stack](CNode& node) {
+    const auto& kids = node.GetKids();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if (*it) stack.push_back(it->get());
+  };
+  pushKids(start);
+  while (!stack.empty()) {
+    CNode* node = stack.back();
+    stack.pop_back();
+    if (criteria(node))
+      found.push_back(node);
+    else
+      pushKids(*node);
+  }
+}
+
 void DrawFromRootRecursive(IGraphicsContext& ctx, CNode& node, bool isRepeat, CNode* exclude,
                            const optional<CommonTypes::RectF>& visible, EDrawStyle style) {
   optional<float> opacity;
   if (isRepeat) opacity = kRepeatOpacity;
-  const auto drawOne = [&](CNode* n) {
+  const auto drawOne = [&](CNode* n, PathKind kind) {
     ThrowIfStopRequested();
     if (n == exclude) return;
     auto& path = static_cast<CPathBase&>(*n);
     if (visible && !path.PathOverlapsRect(*visible)) return;
-    Draw(ctx, path, style, opacity);
+    DrawOfKind(ctx, path, kind, style, opacity);
   };
   // A path is its own one path: most of a drawing's top-level nodes need no walk.
-  if (dynamic_cast<CPathBase*>(&node) != nullptr) {
-    drawOne(&node);
+  if (const PathKind kind = KindOf(node); kind != PathKind::kNone) {
+    drawOne(&node, kind);
     return;
   }
-  const std::vector<CNode*> paths =
-      TopMostByNodesMeetingCriteria(node, [](CNode* n) { return dynamic_cast<CPathBase*>(n) != nullptr; });
-  for (CNode* n : paths) drawOne(n);
+  std::vector<CNode*> paths;
+  TopMost(node, [](CNode* n) { return KindOf(*n) != PathKind::kNone; }, paths);
+  for (CNode* n : paths) drawOne(n, KindOf(*n));
 }
 
 }  // namespace
@@ -235,10 +292,7 @@ std::size_t ThisThreadKeptPathBytes() {
 }
 
 void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, optional<float> opacity) {
-  if (auto* corners = dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&path))
-    DrawT(ctx, *corners, style, opacity);
-  else if (auto* triples = dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&path))
-    DrawT(ctx, *triples, style, opacity);
+  DrawOfKind(ctx, path, KindOf(path), style, opacity);
 }
 
 void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Multiply> multiply, EDrawStyle style,
@@ -246,8 +300,8 @@ void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Mult
   const auto isRepeatOwner = [&multiply](const CNode* n) {
     return multiply && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter;
   };
-  const std::vector<CNode*> chosen = TopMostByNodesMeetingCriteria(
-      root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); });
+  std::vector<CNode*> chosen;
+  TopMost(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); }, chosen);
   for (CNode* n : chosen) {
     if (n == exclude) continue;
     DrawFromRootRecursive(ctx, *n, false, exclude, visible, style);

@@ -294,6 +294,19 @@ SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root, PathBoundsCache* cach
   const std::function<optional<RectF>(const CNode&)> boxOf = [cache](const CNode& path) {
     return cache->BoundBox(path);
   };
+  if (cache != nullptr) {
+    // The boxes of thousands of paths changed at once are worked out on the cores.
+    std::vector<const CNode*> asked;
+    for (const Entry& entry : entries) {
+      if (!entry.group) {
+        asked.push_back(entry.node);
+        continue;
+      }
+      for (const auto& kid : entry.node->GetKids())
+        if (kid && kid->IsPathNode()) asked.push_back(kid.get());
+    }
+    cache->Prepare(asked);
+  }
   for (const Entry& entry : entries) {
     optional<RectF> box;
     if (cache == nullptr)

@@ -2,6 +2,7 @@
 // Windows on the screen for the real-window tests: shown and waited for, captured as the
 // screen shows them, screenshots kept in the build folder (build/screenshots/xvfb/ under
 // an X server, build/screenshots/ under the offscreen platform).
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -17,8 +18,53 @@
 #include <QWindow>
 
 #include "TestSupport.h"
+#include "ui/services/DialogService.h"
+#include "ui/services/SavePanel.h"
 
 namespace RealWindow {
+
+// X key symbols the tests press.
+constexpr std::uint32_t kReturn = 0xff0d;
+constexpr std::uint32_t kEscape = 0xff1b;
+constexpr std::uint32_t kSpace = 0x20;
+
+// Waits up to the time for the condition, letting the test's own events run.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds, int step = 10) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > milliseconds) return false;
+    ProcessEvents(step);
+  }
+  return true;
+}
+
+// The program's own alerts and questions, with a chooser that picks the format of the
+// label in its accessory and ends in the folder with the name the panel gives.
+class FormatChooser : public QtDialogService {
+ public:
+  FormatChooser(QString folder, QString format) : m_folder(std::move(folder)), m_format(std::move(format)) {
+    SetDialogService(this);
+  }
+  ~FormatChooser() override { SetDialogService(nullptr); }
+  std::optional<QString> ChooseSaveFileWithAccessory(QWidget*, const QString&, QString& folder, const QString& name,
+                                                     const SaveAccessoryMaker& makeAccessory) override {
+    const auto panel = std::make_shared<MemorySavePanel>(name);
+    QWidget* accessory = makeAccessory ? makeAccessory(panel) : nullptr;
+    auto* popup = accessory != nullptr ? accessory->findChild<QComboBox*>("extensions") : nullptr;
+    if (popup == nullptr) return std::nullopt;
+    const int index = popup->findText(m_format);
+    if (index < 0) return std::nullopt;
+    popup->setCurrentIndex(index);
+    emit popup->activated(index);
+    folder = m_folder;
+    return folder + QStringLiteral("/") + NameForSaving(panel->nameFieldStringValue(), panel->allowedFileTypes());
+  }
+
+ private:
+  QString m_folder;
+  QString m_format;
+};
 
 // Waits until the window is on the screen and has been painted.
 inline bool ShowAndWait(QWidget& window) {

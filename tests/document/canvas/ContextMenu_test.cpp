@@ -54,6 +54,7 @@ class Tools_ : public Tools::ITools {
   std::pair<Tools::IActionTool*, Tools::ITool*> GetActionTool() override { return {nullptr, m_top}; }
   void AddDrawTool(std::shared_ptr<Tools::ITool>) override {}
   void OnDraw(Tools::IDrawContext&, const Tools::DrawParams&) override {}
+  void OnDrawLayers(Tools::IDrawContext&, const Tools::DrawParams&, Tools::EDrawLayer, Tools::EDrawLayer) override {}
   Name CurrentActionToolName(bool includeDefault) const override {
     if (!includeDefault && m_current && m_default && *m_current == *m_default) return {};
     return m_current;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +149,72 @@ TEST(ConvertSelectedPaths, AConversionWhoseHandlesWouldLeaveTheDrawingRangeChang
   EXPECT_FALSE(d.document->UndoRedo()->CanUndo());
   EXPECT_TRUE(d.Selection().ConvertToKyvBezier(EDryRun::Perform));
   EXPECT_EQ(Root(*d.document).GetKids().front()->GetTypeName(), "KyvBezierPath");
+}
+
+// A triple sub-path of count points whose poly-Bezier runs back and forth between the
+// corners (-m, -m) and (m, m), every side of its control polygon as long as it can be.
+void AddZigZag(CKyvBezierPath& path, std::size_t count, float m) {
+  std::vector<PointF> points(count);
+  std::vector<StatesBezierPoint> states(count, StatesBezierPoint::Handle);
+  for (std::size_t i = 0; i < count; ++i) {
+    const float v = i == 0 || (i - 1) % 2 == 0 ? -m : m;
+    points[i] = {v, v};
+    if (i % 3 == 1) states[i] = StatesBezierPoint::Corner;
+  }
+  path.AddCurveWithPointTriples(points.data(), states.data(), count);
+}
+
+// The menus' dry run answers what converting says, for paths the fit takes in its stride
+// and for those at its edges: points at and beyond the range, none at all, paths so long
+// that the lattice grows coarser than the range and the conversion is refused.
+TEST(ConvertSelectedPaths, TheDryRunOfARefitAnswersAsTheRefit) {
+  constexpr float kRange = 16777216.0f;
+  using S = StatesBezierPoint;
+  const auto triples = [](std::vector<PointF> points) {
+    return [points](CKyvBezierPath& path) {
+      const std::vector<S> states(points.size(), S::Corner);
+      path.AddCurveWithPointTriples(points.data(), states.data(), points.size());
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(CKyvBezierPath&)> make;
+    bool converts;
+  } cases[] = {
+      {"a circle", [](CKyvBezierPath& p) { AddCircle(p, {50, 50}, 20); }, true},
+      {"two circles", [](CKyvBezierPath& p) {
+         AddCircle(p, {50, 50}, 20);
+         AddCircle(p, {50, 50}, 10);
+       }, true},
+      {"a circle near the range's corner", [](CKyvBezierPath& p) { AddCircle(p, {kRange - 30, -kRange + 30}, 20); }, true},
+      {"points on the range's edge", triples({{-kRange, -kRange}, {-kRange, kRange}, {kRange, kRange},
+                                              {kRange, -kRange}, {0, 0}, {-kRange, kRange}}), true},
+      {"a point beyond the range", triples({{0, 0}, {10, 10}, {20, 0}, {30, kRange + 16}, {40, 0}, {50, 10}}), true},
+      {"a point that is not a number", triples({{0, 0}, {10, 10}, {20, 0}, {30, NAN}, {40, 0}, {50, 10}}), true},
+      {"no sub-paths", [](CKyvBezierPath&) {}, true},
+      {"one anchor", triples({{0, 0}, {10, 10}, {20, 0}}), true},
+      {"every point in one place", triples({{7, 7}, {7, 7}, {7, 7}, {7, 7}, {7, 7}, {7, 7}}), true},
+      {"no whole triples", triples({{0, 0}, {10, 10}, {20, 0}, {30, 10}}), true},
+      {"8,192 points across the range", [](CKyvBezierPath& p) { AddZigZag(p, 8192, kRange); }, true},
+      {"12,000 points across the range", [](CKyvBezierPath& p) { AddZigZag(p, 12000, kRange); }, true},
+      {"18,000 points across the range", [](CKyvBezierPath& p) { AddZigZag(p, 18000, kRange); }, false},
+      {"18,000 points within a tenth of it", [](CKyvBezierPath& p) { AddZigZag(p, 18000, kRange / 10); }, true},
+  };
+  for (const bool cardinal : {false, true}) {
+    for (const auto& c : cases) {
+      const std::unique_ptr<IDocument> document = MakeDocument();
+      std::shared_ptr<CKyvBezierPath> path = MakeKyvBezierPath();
+      c.make(*path);
+      Root(*document).ChildAdd(path);
+      Select({path.get()});
+      ISelection& s = *document->Selection();
+      const EDryRun dry = EDryRun::DryRun, perform = EDryRun::Perform;
+      const bool offered = cardinal ? s.ConvertToCardinalPath(dry) : s.ConvertToKyvCurve(dry);
+      const bool converted = cardinal ? s.ConvertToCardinalPath(perform) : s.ConvertToKyvCurve(perform);
+      EXPECT_EQ(offered, converted) << c.what << (cardinal ? ", to a cardinal path" : ", to a point line");
+      EXPECT_EQ(converted, c.converts) << c.what << (cardinal ? ", to a cardinal path" : ", to a point line");
+    }
+  }
 }
 
 TEST(ConvertSelectedPaths, NothingSelectedConvertsNothing) {

@@ -80,6 +80,35 @@ TEST(FilmstripItemCache, StripKeepsOnlyEntriesOfUnchangedNodes) {
   EXPECT_FALSE(cache->find(insideKey).has_value());
 }
 
+// Only a key a node's own key equals to the letter survives a strip: keys of other forms,
+// or naming a live node in another spelling, go.
+TEST(FilmstripItemCache, StripKeepsOnlyKeysThatAreALiveNodesOwn) {
+  CRoot root;
+  auto path = RenderTest::FilledRect(0, 0, 1, 1);
+  KyvSoftware::UUID uuid;
+  for (int i = 0; i < 16; ++i) uuid.bytes[i] = static_cast<std::uint8_t>(i * 17);
+  path->SetUuid(uuid);
+  path->SetChangeID(7);
+  root.ChildAdd(path);
+  const auto cache = MakeFilmstripItemCache();
+  const std::string own = cache->MakeCacheKey(path.get());
+  ASSERT_EQ(own, "KyvCurvePath;33221100554477668899aabbccddeeff;7");
+  const std::string others[] = {"KyvCurvePath;33221100554477668899AABBCCDDEEFF;7",
+                                "KyvCurvePath;33221100554477668899aabbccddeeff;07",
+                                "KyvCurvePath;33221100554477668899aabbccddeeff;+7",
+                                "KyvCurvePath;33221100554477668899aabbccddeeff;",
+                                "KyvCurvePath;33221100554477668899aabbccddeeff;4294967303",
+                                "Group;33221100554477668899aabbccddeeff;7",
+                                ";33221100554477668899aabbccddeeff;7",
+                                "33221100554477668899aabbccddeeff;7",
+                                "a"};
+  cache->insert(own, Picture(1));
+  for (const std::string& key : others) cache->insert(key, Picture(2));
+  cache->StripRedundantCacheItems(&root);
+  EXPECT_TRUE(cache->find(own).has_value());
+  for (const std::string& key : others) EXPECT_FALSE(cache->find(key).has_value()) << key;
+}
+
 TEST(FilmstripItemCache, RootWithoutChildrenEmptiesTheCache) {
   CRoot root;
   auto path = RenderTest::FilledRect(0, 0, 1, 1);

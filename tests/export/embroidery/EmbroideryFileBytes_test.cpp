@@ -62,6 +62,16 @@ std::vector<PointI> Moved(std::vector<PointI> points, int dx, int dy) {
   return points;
 }
 
+// One red thread along the top and down the right of a box of the size, in steps of 1 mm.
+CEmbSubDesign OneThreadAcrossAndDown(int width, int height) {
+  CEmbSubDesign design;
+  design.AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"), PointI{0, 0});
+  for (int x = 100; x < width; x += 100) design.AddStitch(CEmbStitch(PointI{x, 0}, EmbStitchType::Normal));
+  for (int y = 0; y < height; y += 100) design.AddStitch(CEmbStitch(PointI{width, y}, EmbStitchType::Normal));
+  design.AddStitch(CEmbStitch(PointI{width, height}, EmbStitchType::Normal));
+  return design;
+}
+
 }  // namespace
 
 TEST(CustomArchiverRetriever, EveryOutputGoesToTheOneStream) {
@@ -439,11 +449,7 @@ TEST(MakeEmbroideryFileBytesAndName, PesRefusesASideBeyondItsHoopWithTheSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failure);
-    CEmbSubDesign design;
-    design.AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"), PointI{0, 0});
-    for (int x = 100; x < c.width; x += 100) design.AddStitch(CEmbStitch(PointI{x, 0}, EmbStitchType::Normal));
-    for (int y = 0; y < c.height; y += 100) design.AddStitch(CEmbStitch(PointI{c.width, y}, EmbStitchType::Normal));
-    design.AddStitch(CEmbStitch(PointI{c.width, c.height}, EmbStitchType::Normal));
+    CEmbSubDesign design = OneThreadAcrossAndDown(c.width, c.height);
     const auto data = DataOf(design);
     std::string failure;
     const auto file = MakeEmbroideryFileBytesAndName(*data, kExportFormatPES, "rose", failure);
@@ -629,11 +635,7 @@ TEST(MakeEmbroideryFileBytesAndName, AJefDesignLargerThanEveryHoopIsWrittenAndWa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    CEmbSubDesign design;
-    design.AddColourStitch(Zr4::MakeEmbThread(255, 0, 0, 40, Zr4::MaterialType{8}, "m", "r1", "Red"), PointI{0, 0});
-    for (int x = 100; x < c.width; x += 100) design.AddStitch(CEmbStitch(PointI{x, 0}, EmbStitchType::Normal));
-    for (int y = 0; y < c.height; y += 100) design.AddStitch(CEmbStitch(PointI{c.width, y}, EmbStitchType::Normal));
-    design.AddStitch(CEmbStitch(PointI{c.width, c.height}, EmbStitchType::Normal));
+    CEmbSubDesign design = OneThreadAcrossAndDown(c.width, c.height);
     const auto data = DataOf(design);
     std::string failure;
     std::vector<std::string> warnings{"a warning of an earlier save"};

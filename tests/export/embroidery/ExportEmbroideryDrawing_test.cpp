@@ -206,17 +206,22 @@ TEST(EmbroideryExportMakers, OutlinesWithAFixedSatinAndAppliqueMakeStitches) {
   EXPECT_TRUE(appliqueStitch);
 }
 
-// Past the 254 colours the area search takes besides the background, a drawing gave no
-// stitches at all. Now the colours of one chart thread share it, then the nearest threads
-// join, and the save says so.
-TEST(EmbroideryExportOfManyColours, IsStitchedInTheThreadsTheSearchTakesAndSaysSo) {
-  // The first 300 colours of the chart, each its own thread.
+// The first 300 colours of the chart, each its own thread.
+std::vector<Color> FirstChartColours() {
   std::vector<Color> chartColours;
   std::set<std::uint32_t> seen;
   for (const S& row : Make_robison_anton_rayon_40())
     if (!row.colourUnknown && seen.insert(row.colour).second && chartColours.size() < 300)
       chartColours.push_back(0xFF000000u | (row.colour & 0xFFu) << 16 | (row.colour & 0xFF00u) |
                              (row.colour >> 16 & 0xFFu));
+  return chartColours;
+}
+
+// Past the 254 colours the area search takes besides the background, a drawing gave no
+// stitches at all. Now the colours of one chart thread share it, then the nearest threads
+// join, and the save says so.
+TEST(EmbroideryExportOfManyColours, IsStitchedInTheThreadsTheSearchTakesAndSaysSo) {
+  const std::vector<Color> chartColours = FirstChartColours();
   ASSERT_EQ(chartColours.size(), 300u);
 
   struct Case {
@@ -268,12 +273,7 @@ TEST(EmbroideryExportOfManyColours, IsStitchedInTheThreadsTheSearchTakesAndSaysS
 // PES holds 250 colours, fewer than the 254 the area search takes: a PES save joins the
 // threads further where it was refused, and says both figures; within 250 it is as it was.
 TEST(EmbroideryExportOfManyColours, APesSaveSewsThemInTheColoursPesHolds) {
-  std::vector<Color> chartColours;
-  std::set<std::uint32_t> seen;
-  for (const S& row : Make_robison_anton_rayon_40())
-    if (!row.colourUnknown && seen.insert(row.colour).second && chartColours.size() < 300)
-      chartColours.push_back(0xFF000000u | (row.colour & 0xFFu) << 16 | (row.colour & 0xFF00u) |
-                             (row.colour >> 16 & 0xFFu));
+  const std::vector<Color> chartColours = FirstChartColours();
   ASSERT_EQ(chartColours.size(), 300u);
 
   struct Case {

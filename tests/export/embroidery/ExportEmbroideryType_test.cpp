@@ -430,16 +430,21 @@ TEST(ExportEmbroideryFiles, NamesFormatsAndReasons) {
   EXPECT_EQ((*appliqueFiles)[0].bytes, (*dst)[0].bytes);
 }
 
+// Starts the run of a filled export of the small drawing whose embroidery the maker makes.
+ExportRunResult StartFilledRun(ExportRun& run, IDocument& document, const ExpressEmbroideryMaker& maker) {
+  const auto make = [&maker](IDocument&, const std::string&) -> std::unique_ptr<IExport> {
+    return std::make_unique<CExportEmbroideryType>(SmallDrawing(), "", kExportEmbroideryFilled, maker);
+  };
+  return run.Start(make, document, "", {});
+}
+
 TEST(ExportEmbroideryFiles, TheColoursAnXxxFileMergesAreWarnedOfAfterTheSave) {
   const ExpressEmbroideryMaker maker = [](const CNode&, const ExpressEmbroideryParams&) {
     return ResultOf(TwentyTwoThreads());
   };
   const std::unique_ptr<IDocument> document = MakeDocument();
   ExportRun run;
-  const auto make = [&maker](IDocument&, const std::string&) -> std::unique_ptr<IExport> {
-    return std::make_unique<CExportEmbroideryType>(SmallDrawing(), "", kExportEmbroideryFilled, maker);
-  };
-  ASSERT_TRUE(run.Start(make, *document, "", {}).Succeeded());
+  ASSERT_TRUE(StartFilledRun(run, *document, maker).Succeeded());
   RunTesting::ScratchFolder folder;
   ExportSaveValues values;
   values.format = kExportFormatXXX;
@@ -589,10 +594,7 @@ TEST(ExportEmbroideryFiles, AJefDesignBeyondEveryHoopIsWarnedOfAfterTheSave) {
   };
   const std::unique_ptr<IDocument> document = MakeDocument();
   ExportRun run;
-  const auto make = [&maker](IDocument&, const std::string&) -> std::unique_ptr<IExport> {
-    return std::make_unique<CExportEmbroideryType>(SmallDrawing(), "", kExportEmbroideryFilled, maker);
-  };
-  ASSERT_TRUE(run.Start(make, *document, "", {}).Succeeded());
+  ASSERT_TRUE(StartFilledRun(run, *document, maker).Succeeded());
   RunTesting::ScratchFolder folder;
   ExportSaveValues values;
   values.format = kExportFormatJEF;

@@ -18,7 +18,10 @@
 #include "app/ui/canvas/CanvasTestSupport.h"
 #include "document/selection/ISelection.h"
 #include "draw/Group.h"
+#include "document/canvas/Tools.h"
 #include "draw/Matrix3x3.h"
+#include "tools/PassiveDrawTools.h"
+#include "ui/canvas/ToolDelegate.h"
 #include "ui/window/Document.h"
 #include "ui/window/DocumentController.h"
 
@@ -394,6 +397,65 @@ TEST_F(CanvasRepaintTest, AnEditBeforeAWholePaintIsRecordedIsDrawnWhole) {
   EXPECT_NE(regions.painted.boundingRect(), canvas.rect());
   canvas.setNeedsDisplay();
   EXPECT_TRUE(moved == Shown(canvas));
+}
+
+// A change of the selection alone repaints the marks over the drawing's pixels as kept:
+// the layers up to the drawing's own are not drawn again, and the screen is what a whole
+// redraw shows. A change of the drawing, or of the view, draws them again.
+TEST_F(CanvasRepaintTest, ASelectionChangeAloneDrawsOnlyWhatLiesAboveTheDrawing) {
+  auto& document = *static_cast<Document*>(controller_.NewDocument());
+  ProcessEvents();
+  LXView& canvas = *document.mainView();
+  RI::IDocument& drawing = *document.pdDoc();
+  PutOverlappingShapes(drawing);
+  ASSERT_FALSE(Shown(canvas).isNull());
+  ProcessEvents(50);
+  int drawingPasses = 0;
+  std::shared_ptr<KyvSoftware::Tools::ITool> spy = RI::MakeDrawTool(
+      [&drawingPasses](KyvSoftware::Tools::EDrawLayer, RI::IGraphicsContext&, RI::IToolDelegatePD&,
+                       KyvSoftware::Tools::ITool&, KyvSoftware::Tools::IDrawTool&,
+                       const KyvSoftware::Tools::DrawParams&) { ++drawingPasses; },
+      KyvSoftware::Tools::kDrawingLayer, "spy");
+  spy->SetDelegate(*canvas.toolDelegate());
+  canvas.tools()->AddDrawTool(spy);
+  canvas.setNeedsDisplay();
+  ASSERT_FALSE(Shown(canvas).isNull());
+  ProcessEvents(50);
+
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool drawsTheDrawing;
+  } steps[] = {
+      {"select all", [&] { document.PerformAction("selectAll:", nullptr); }, false},
+      {"select nothing", [&] { document.PerformAction("deselectAll:", nullptr); }, false},
+      {"select one", [&] {
+         drawing.Selection()->SelectByIndices({1});
+         RI::g_ntfySelectionDidChange(&drawing, nullptr);
+       }, false},
+      {"move it", [&] {
+         drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(10, 0), true, nullptr,
+                                             {"undo.move_selected", "Move Selected"});
+       }, true},
+      {"select all again", [&] { document.PerformAction("selectAll:", nullptr); }, false},
+      {"zoom in", [&] { canvas.zaZoomIn(); }, true},
+      {"select nothing again", [&] { document.PerformAction("deselectAll:", nullptr); }, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    ProcessEvents(50);
+    PaintRegions regions;
+    canvas.installEventFilter(&regions);
+    const int before = drawingPasses;
+    step.change();
+    const QImage shown = Shown(canvas);
+    canvas.removeEventFilter(&regions);
+    EXPECT_FALSE(regions.painted.isEmpty());
+    EXPECT_EQ(drawingPasses > before, step.drawsTheDrawing);
+    canvas.setNeedsDisplay();
+    EXPECT_TRUE(shown == Shown(canvas));
+  }
+  document.UpdateChangeCount(DocumentBase::ChangeCleared);
 }
 
 }  // namespace

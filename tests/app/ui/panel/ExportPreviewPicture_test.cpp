@@ -5,9 +5,15 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -190,6 +196,51 @@ TEST(ExportPreviewPicture, ThePixelsAreConvertedOncePerPreviewAndGoWithIt) {
   EXPECT_TRUE(picture.pixels().isNull());
 }
 
+// A preview's pixels run to hundreds of megabytes, which take a while to give back: once
+// let go they are freed on the preview's own thread, not on the window's.
+TEST(ExportPreviewPicture, PixelsLetGoAreFreedOnThePreviewsThread) {
+  struct Freed {
+    std::mutex lock;
+    std::condition_variable done;
+    std::optional<std::thread::id> on;
+    std::vector<std::uint32_t> bytes = std::vector<std::uint32_t>(240 * 160, 0xFF336699u);
+  };
+  const auto freed = std::make_shared<Freed>();
+  ExportPreviewPicture picture({});
+  const auto map = Stitches(240, 160);
+  {
+    // The converted pixels over a buffer that tells where it was let go.
+    const QImage converted(
+        reinterpret_cast<const uchar*>(freed->bytes.data()), 240, 160, 240 * 4, QImage::Format_ARGB32_Premultiplied,
+        [](void* info) {
+          auto* f = static_cast<Freed*>(info);
+          {
+            const std::lock_guard<std::mutex> guard(f->lock);
+            f->on = std::this_thread::get_id();
+          }
+          f->done.notify_all();
+        },
+        freed.get());
+    QImage image(480, 320, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kBackground);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, 480, 320, static_cast<int>(image.bytesPerLine()));
+    cairo_t* cr = cairo_create(surface);
+    picture.draw(cr, map, RectF{0, 0, 480, 320}, &converted);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    ASSERT_EQ(picture.pixels().cacheKey(), converted.cacheKey());
+  }
+  {
+    const std::lock_guard<std::mutex> guard(freed->lock);
+    EXPECT_FALSE(freed->on.has_value()) << "the preview still shows them";
+  }
+  picture.release();
+  EXPECT_TRUE(picture.pixels().isNull());
+  std::unique_lock<std::mutex> guard(freed->lock);
+  ASSERT_TRUE(freed->done.wait_for(guard, std::chrono::seconds(10), [&] { return freed->on.has_value(); }));
+  EXPECT_NE(*freed->on, std::this_thread::get_id());
+}
 
 TEST(ExportPreviewPicture, ConvertedPixelsAreQtsConversionOfTheWholePicture) {
   // Pictures of many rows go strip by strip; any height, width and kind of alpha.

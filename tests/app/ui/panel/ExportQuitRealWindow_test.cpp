@@ -53,16 +53,6 @@ constexpr std::uint32_t kKeyG = 0x67;
 constexpr std::uint32_t kKeyQ = 0x71;
 const QRect kFrame(40, 30, 1000, 700);
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    ProcessEvents(20);
-  }
-  return true;
-}
-
 QString DrawingName(int shapes, bool lines) {
   return QStringLiteral("lattice-%1%2.fyx").arg(shapes).arg(lines ? "-lines" : "");
 }
@@ -195,7 +185,7 @@ class Program {
     m_program.start(QStringLiteral(FYX_PROGRAM), {path});
     if (!m_program.waitForStarted(5000)) return false;
     const QString title = QFileInfo(path).fileName();
-    WaitFor(
+    RealWindow::WaitFor(
         [&] {
           for (xcb_window_t w : x.WindowsOf(m_program.processId()))
             if (x.TransientFor(w) == 0 && x.Title(w).contains(title)) window = w;
@@ -246,7 +236,7 @@ TEST_P(ExportQuitRealWindowTest, EndingTheProgramDuringARunEndsItAtOnce) {
   ASSERT_TRUE(program.Start(path, x));
   const xcb_window_t window = program.window;
   x.SetFrame(window, kFrame);
-  ASSERT_TRUE(WaitFor([&] { return x.Frame(window) == kFrame; }, 3000));
+  ASSERT_TRUE(RealWindow::WaitFor([&] { return x.Frame(window) == kFrame; }, 3000));
   ProcessEvents(500);
   if (c.ending == Ending::ChangedCtrlQDontSave) {
     // Every shape in one group: a change the question asks about.
@@ -284,7 +274,7 @@ TEST_P(ExportQuitRealWindowTest, EndingTheProgramDuringARunEndsItAtOnce) {
     case Ending::ChangedCtrlQDontSave: {
       ASSERT_TRUE(x.TypeKey(window, kKeyQ, XCB_MOD_MASK_CONTROL));
       xcb_window_t question = 0;
-      ASSERT_TRUE(WaitFor(
+      ASSERT_TRUE(RealWindow::WaitFor(
           [&] {
             for (xcb_window_t w : x.WindowsOf(program.Pid()))
               if (x.TransientFor(w) != 0 && x.Frame(w).size() == places.question) question = w;
@@ -358,7 +348,7 @@ TEST_P(ExportWaitQuitRealWindowTest, QuittingOrClosingWhileExportWaitsForTheRunE
   ASSERT_TRUE(program.Start(path, x));
   const xcb_window_t window = program.window;
   x.SetFrame(window, kFrame);
-  ASSERT_TRUE(WaitFor([&] { return x.Frame(window) == kFrame; }, 3000));
+  ASSERT_TRUE(RealWindow::WaitFor([&] { return x.Frame(window) == kFrame; }, 3000));
   ProcessEvents(500);
   if (c.ending == WaitEnding::ChangedCtrlQDontSave) {
     ASSERT_TRUE(x.TypeKey(window, kKeyA, XCB_MOD_MASK_CONTROL));
@@ -379,16 +369,16 @@ TEST_P(ExportWaitQuitRealWindowTest, QuittingOrClosingWhileExportWaitsForTheRunE
   x.Press(window, places.exportTab);
   x.Release(window, places.exportTab);
   ProcessEvents(500);
-  ASSERT_TRUE(WaitFor([&] { return !busy(); }, 20000)) << "the picture run did not end";
+  ASSERT_TRUE(RealWindow::WaitFor([&] { return !busy(); }, 20000)) << "the picture run did not end";
   const QPoint mode = places.modes[static_cast<std::size_t>(RI::EExportMode::CuttingMachine)];
   x.Press(window, mode);
   x.Release(window, mode);
-  ASSERT_TRUE(WaitFor(busy, 5000)) << "no run under way";
+  ASSERT_TRUE(RealWindow::WaitFor(busy, 5000)) << "no run under way";
   ProcessEvents(300);
   x.Press(window, places.exportButton);
   x.Release(window, places.exportButton);
   xcb_window_t sheet = 0;
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(RealWindow::WaitFor(
       [&] {
         for (xcb_window_t w : x.WindowsOf(program.Pid()))
           if (x.TransientFor(w) == window) sheet = w;
@@ -419,7 +409,7 @@ TEST_P(ExportWaitQuitRealWindowTest, QuittingOrClosingWhileExportWaitsForTheRunE
     case WaitEnding::ChangedCtrlQDontSave: {
       ASSERT_TRUE(x.TypeKeyWhereFocused(kKeyQ, XCB_MOD_MASK_CONTROL));
       xcb_window_t question = 0;
-      ASSERT_TRUE(WaitFor(
+      ASSERT_TRUE(RealWindow::WaitFor(
           [&] {
             for (xcb_window_t w : x.WindowsOf(program.Pid()))
               if (x.TransientFor(w) != 0 && x.Frame(w).size() == places.question) question = w;

@@ -46,32 +46,6 @@ namespace {
 
 using namespace RealWindow;
 
-constexpr std::uint32_t kReturn = 0xff0d;
-constexpr std::uint32_t kEscape = 0xff1b;
-
-// The program's own alerts and questions, with a chooser that picks DST in its accessory
-// and ends in the folder with the name the panel gives.
-class DstChooser : public QtDialogService {
- public:
-  explicit DstChooser(QString folder) : m_folder(std::move(folder)) { SetDialogService(this); }
-  ~DstChooser() override { SetDialogService(nullptr); }
-  std::optional<QString> ChooseSaveFileWithAccessory(QWidget*, const QString&, QString& folder, const QString& name,
-                                                     const SaveAccessoryMaker& makeAccessory) override {
-    const auto panel = std::make_shared<MemorySavePanel>(name);
-    QWidget* accessory = makeAccessory ? makeAccessory(panel) : nullptr;
-    auto* popup = accessory != nullptr ? accessory->findChild<QComboBox*>("extensions") : nullptr;
-    if (popup == nullptr) return std::nullopt;
-    const int index = popup->findText(QStringLiteral("Tajima (.dst)"));
-    if (index < 0) return std::nullopt;
-    popup->setCurrentIndex(index);
-    emit popup->activated(index);
-    folder = m_folder;
-    return folder + QStringLiteral("/") + NameForSaving(panel->nameFieldStringValue(), panel->allowedFileTypes());
-  }
-
- private:
-  QString m_folder;
-};
 
 std::string Contents(const QString& path) {
   std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
@@ -113,7 +87,7 @@ TEST(ExportReplaceRealWindow, TheQuestionOfACompanionFileIsOnTopWithTheKeysAndIs
   ASSERT_TRUE(QFile::copy(QStringLiteral(FYX_EXAMPLES_DIR "/flower.fyx"), drawing));
   const QString dst = folder.filePath(QStringLiteral("p1.dst"));
   const QString svg = folder.filePath(QStringLiteral("p1.svg"));
-  DstChooser chooser(folder.path());
+  FormatChooser chooser(folder.path(), QStringLiteral("Tajima (.dst)"));
   {
     DocumentController controller([] { return std::make_unique<Document>(); });
     auto* document = dynamic_cast<Document*>(controller.OpenDocument(drawing));

@@ -46,43 +46,6 @@ namespace {
 using namespace RealWindow;
 namespace RI = KyvSoftware::RorodIdev;
 
-constexpr std::uint32_t kReturn = 0xff0d;
-constexpr std::uint32_t kEscape = 0xff1b;
-constexpr std::uint32_t kSpace = 0x20;
-
-// The program's own alerts, with a chooser that picks XXX in its accessory and ends in
-// the folder with the name the panel gives.
-class XxxChooser : public QtDialogService {
- public:
-  explicit XxxChooser(QString folder) : m_folder(std::move(folder)) { SetDialogService(this); }
-  ~XxxChooser() override { SetDialogService(nullptr); }
-  std::optional<QString> ChooseSaveFileWithAccessory(QWidget*, const QString&, QString& folder, const QString& name,
-                                                     const SaveAccessoryMaker& makeAccessory) override {
-    const auto panel = std::make_shared<MemorySavePanel>(name);
-    QWidget* accessory = makeAccessory ? makeAccessory(panel) : nullptr;
-    auto* popup = accessory != nullptr ? accessory->findChild<QComboBox*>("extensions") : nullptr;
-    if (popup == nullptr) return std::nullopt;
-    const int index = popup->findText(QStringLiteral("Compucon / Singer (.xxx)"));
-    if (index < 0) return std::nullopt;
-    popup->setCurrentIndex(index);
-    emit popup->activated(index);
-    folder = m_folder;
-    return folder + QStringLiteral("/") + NameForSaving(panel->nameFieldStringValue(), panel->allowedFileTypes());
-  }
-
- private:
-  QString m_folder;
-};
-
-bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    ProcessEvents(10);
-  }
-  return true;
-}
 
 // The alerts on the screen.
 std::vector<QMessageBox*> ShownAlerts() {
@@ -119,7 +82,7 @@ TEST(ExportWarningsRealWindow, TheWarningsOfOneSaveComeOneAtATimeEachOnTopAndAns
   ASSERT_TRUE(folder.isValid());
   const QString drawing = folder.filePath(QStringLiteral("squares.fyx"));
   ASSERT_TRUE(WriteDrawing(drawing, *RI::ExportTesting::SquaresOfColours(600)));
-  XxxChooser chooser(folder.path());
+  FormatChooser chooser(folder.path(), QStringLiteral("Compucon / Singer (.xxx)"));
   {
     DocumentController controller([] { return std::make_unique<Document>(); });
     auto* document = dynamic_cast<Document*>(controller.OpenDocument(drawing));

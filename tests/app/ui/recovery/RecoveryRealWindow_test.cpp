@@ -137,17 +137,6 @@ QByteArray Read(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Waits up to the time for the condition, letting the test's own events run.
-bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    ProcessEvents(20);
-  }
-  return true;
-}
-
 class RecoveryRealWindowTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -178,7 +167,7 @@ class RecoveryRealWindowTest : public testing::Test {
   // belongs to another window); 0 when none comes within the time.
   xcb_window_t WaitForWindow(QProcess& program, const QString& title, bool dialog, int milliseconds = 10000) {
     xcb_window_t found = 0;
-    WaitFor(
+    RealWindow::WaitFor(
         [&] {
           for (xcb_window_t window : x_.WindowsOf(program.processId())) {
             if ((x_.TransientFor(window) != 0) == dialog && x_.Title(window).contains(title)) found = window;
@@ -237,7 +226,7 @@ TEST_F(RecoveryRealWindowTest, AnEditOfAKilledProgramIsRecoveredAtTheNextStartAn
   ASSERT_TRUE(x_.TypeKey(window, kKeyA, XCB_MOD_MASK_CONTROL));
   ProcessEvents(100);
   ASSERT_TRUE(x_.TypeKey(window, kKeyD, XCB_MOD_MASK_CONTROL));
-  ASSERT_TRUE(WaitFor([&] { return Copies().size() == 1; }, 10000));
+  ASSERT_TRUE(RealWindow::WaitFor([&] { return Copies().size() == 1; }, 10000));
   const QString copy = Copies().front();
   EXPECT_EQ(PathsIn(Read(copy)), 6);
   const QJsonObject info = QJsonDocument::fromJson(Read(copy.chopped(4) + ".json")).object();
@@ -263,7 +252,7 @@ TEST_F(RecoveryRealWindowTest, AnEditOfAKilledProgramIsRecoveredAtTheNextStartAn
   const xcb_window_t recovered = WaitForWindow(second_, "three squares.fyx", false);
   ASSERT_NE(recovered, 0u);
   // The window is mapped first and placed then.
-  WaitFor([&] { return x_.Frame(recovered) == frame; }, 3000);
+  RealWindow::WaitFor([&] { return x_.Frame(recovered) == frame; }, 3000);
   EXPECT_EQ(x_.Frame(recovered), frame);
   ProcessEvents(300);
   Screenshot(frame, "recovery-recovered.png");
@@ -272,8 +261,8 @@ TEST_F(RecoveryRealWindowTest, AnEditOfAKilledProgramIsRecoveredAtTheNextStartAn
   EXPECT_EQ(windows, std::vector<xcb_window_t>{recovered});
   EXPECT_FALSE(QFile::exists(copy));
   ASSERT_TRUE(x_.TypeKey(recovered, kKeyS, XCB_MOD_MASK_CONTROL));
-  EXPECT_TRUE(WaitFor([&] { return PathsIn(Read(path)) == 6; }, 5000));
-  EXPECT_TRUE(WaitFor([&] { return Copies().isEmpty(); }, 5000));
+  EXPECT_TRUE(RealWindow::WaitFor([&] { return PathsIn(Read(path)) == 6; }, 5000));
+  EXPECT_TRUE(RealWindow::WaitFor([&] { return Copies().isEmpty(); }, 5000));
 
   // Quitting with nothing unsaved ends the program normally, and leaves no folder behind.
   ASSERT_TRUE(x_.TypeKey(recovered, kKeyQ, XCB_MOD_MASK_CONTROL));
@@ -302,7 +291,7 @@ TEST_F(RecoveryRealWindowTest, ADragLongerThanTheDelayIsRecoveredWhereItEnded) {
   const xcb_window_t window = WaitForWindow(first_, "leaf.fyx", false);
   ASSERT_NE(window, 0u);
   x_.SetFrame(window, frame);
-  ASSERT_TRUE(WaitFor([&] { return x_.Frame(window) == frame; }, 3000));
+  ASSERT_TRUE(RealWindow::WaitFor([&] { return x_.Frame(window) == frame; }, 3000));
   ProcessEvents(500);
 
   // The square on the screen gives the canvas's scale: its side is 200 units.
@@ -338,7 +327,7 @@ TEST_F(RecoveryRealWindowTest, ADragLongerThanTheDelayIsRecoveredWhereItEnded) {
            std::abs(corner->y() - moved.y()) <= 1.5 * unitsPerPixel;
   };
   std::optional<QPointF> copied;
-  WaitFor(
+  RealWindow::WaitFor(
       [&] {
         const QStringList copies = Copies();
         copied = copies.size() == 1 ? CornerIn(Read(copies.front())) : std::nullopt;
@@ -365,11 +354,11 @@ TEST_F(RecoveryRealWindowTest, ADragLongerThanTheDelayIsRecoveredWhereItEnded) {
   ASSERT_TRUE(x_.TypeKey(question, kReturn));
   const xcb_window_t recovered = WaitForWindow(second_, "leaf.fyx", false);
   ASSERT_NE(recovered, 0u);
-  WaitFor([&] { return x_.Frame(recovered) == frame; }, 3000);
+  RealWindow::WaitFor([&] { return x_.Frame(recovered) == frame; }, 3000);
   ProcessEvents(300);
   Screenshot(frame, "recovery-dragged-recovered.png");
   ASSERT_TRUE(x_.TypeKey(recovered, kKeyS, XCB_MOD_MASK_CONTROL));
-  EXPECT_TRUE(WaitFor([&] { return atTheEnd(CornerIn(Read(path))); }, 5000));
+  EXPECT_TRUE(RealWindow::WaitFor([&] { return atTheEnd(CornerIn(Read(path))); }, 5000));
   ASSERT_TRUE(x_.TypeKey(recovered, kKeyQ, XCB_MOD_MASK_CONTROL));
   ASSERT_TRUE(second_.waitForFinished(10000));
   EXPECT_EQ(second_.exitStatus(), QProcess::NormalExit);

@@ -28,18 +28,6 @@ namespace {
 
 using namespace RealWindow;
 
-constexpr std::uint32_t kReturn = 0xff0d;
-constexpr std::uint32_t kEscape = 0xff1b;
-
-bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    ProcessEvents(10);
-  }
-  return true;
-}
 
 TEST(ResetSettingsRealWindow, TheQuestionIsOnTopWithTheKeysAndEscapeKeepsWhatReturnResets) {
   X11::Client x;

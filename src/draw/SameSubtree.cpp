@@ -1,0 +1,125 @@
+#include "draw/SameSubtree.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "draw/PathBase.h"
+
+namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool SameBits(const CommonTypes::PointF& a, const CommonTypes::PointF& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y);
+}
+
+bool SameFill(const FillProperties& a, const FillProperties& b) {
+  if (!SameBits(a.m_gradientStart, b.m_gradientStart) || !SameBits(a.m_gradientEnd, b.m_gradientEnd) ||
+      a.m_colour != b.m_colour || a.m_type != b.m_type || a.m_option != b.m_option ||
+      a.m_gradientOptionA != b.m_gradientOptionA || a.m_gradientOptionB != b.m_gradientOptionB ||
+      a.m_zoltFill != b.m_zoltFill || std::memcmp(a.m_zoltFillParams, b.m_zoltFillParams, sizeof a.m_zoltFillParams) != 0 ||
+      a.m_gradientColours.size() != b.m_gradientColours.size())
+    return false;
+  for (std::size_t i = 0; i < a.m_gradientColours.size(); ++i) {
+    const GradientColor& x = a.m_gradientColours[i];
+    const GradientColor& y = b.m_gradientColours[i];
+    if (x.colour != y.colour || x.byteParam != y.byteParam || !SameBits(x.position, y.position) ||
+        !SameBits(x.secondFraction, y.secondFraction))
+      return false;
+  }
+  return true;
+}
+
+bool SameLine(const LineProperties& a, const LineProperties& b) {
+  return a.m_colour == b.m_colour && a.m_visible == b.m_visible && SameBits(a.m_width, b.m_width) &&
+         a.m_type == b.m_type && a.m_cap == b.m_cap && a.m_join == b.m_join &&
+         SameBits(a.m_miterLimit, b.m_miterLimit) && a.m_zoltLine == b.m_zoltLine;
+}
+
+template <class States>
+bool SameCurves(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
+  const auto& x = a.GetCurves();
+  const auto& y = b.GetCurves();
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const auto& p = x[i].m_points;
+    const auto& q = y[i].m_points;
+    const auto& s = x[i].m_states;
+    const auto& t = y[i].m_states;
+    if (p.size() != q.size() || s.size() != t.size()) return false;
+    // PointF is two floats without padding: its bytes are its bits.
+    if (!p.empty() && std::memcmp(p.data(), q.data(), p.size() * sizeof(CommonTypes::PointF)) != 0) return false;
+    if (!s.empty() && std::memcmp(s.data(), t.data(), s.size() * sizeof(States)) != 0) return false;
+  }
+  return true;
+}
+
+// What a node class is, as casts tell it, told once per class on a thread: a drawing holds
+// a few classes and thousands of nodes.
+enum class Kind : std::uint8_t { kNode, kOtherPath, kCorners, kTriples };
+
+Kind KindOf(const std::type_info& type, const CNode& node) {
+  thread_local std::vector<std::pair<const std::type_info*, Kind>> known;
+  for (const auto& [seen, kind] : known)
+    if (*seen == type) return kind;
+  Kind kind = Kind::kNode;
+  if (dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&node) != nullptr)
+    kind = Kind::kCorners;
+  else if (dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&node) != nullptr)
+    kind = Kind::kTriples;
+  else if (dynamic_cast<const CPathBase*>(&node) != nullptr)
+    kind = Kind::kOtherPath;
+  known.emplace_back(&type, kind);
+  return kind;
+}
+
+bool SameNode(const CNode& a, const CNode& b) {
+  const std::type_info& type = typeid(a);
+  if (type != typeid(b) || a.GetFlags() != b.GetFlags() || a.GetUuid() != b.GetUuid() ||
+      a.GetChangeID() != b.GetChangeID() || a.GetMultiply() != b.GetMultiply() ||
+      std::memcmp(a.GetMatrix().m.data(), b.GetMatrix().m.data(), sizeof(float) * a.GetMatrix().m.size()) != 0 ||
+      a.GetName() != b.GetName() || a.GetKids().size() != b.GetKids().size())
+    return false;
+  const Kind kind = KindOf(type, a);
+  if (kind == Kind::kNode) return true;
+  const auto& pa = static_cast<const CPathBase&>(a);
+  const auto& pb = static_cast<const CPathBase&>(b);
+  if (!SameFill(pa.GetFill(), pb.GetFill()) || !SameLine(pa.GetLine(), pb.GetLine())) return false;
+  if (kind == Kind::kCorners)
+    return SameCurves(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(a),
+                      static_cast<const CPathBaseT<StatesCornerNonCorner>&>(b));
+  if (kind == Kind::kTriples)
+    return SameCurves(static_cast<const CPathBaseT<StatesBezierPoint>&>(a),
+                      static_cast<const CPathBaseT<StatesBezierPoint>&>(b));
+  // A path kind of neither point kind has nothing of its own a copy could take.
+  return true;
+}
+
+}  // namespace
+
+bool SameSubtree(const CNode& a, const CNode& b) {
+  std::vector<std::pair<const CNode*, const CNode*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (!SameNode(*x, *y)) return false;
+    auto kid = y->GetKids().begin();
+    for (const std::shared_ptr<CNode>& own : x->GetKids()) {
+      const std::shared_ptr<CNode>& other = *kid++;
+      if (!own || !other) {
+        if (own != other) return false;
+        continue;
+      }
+      pending.emplace_back(own.get(), other.get());
+    }
+  }
+  return true;
+}
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,15 @@
+#pragma once
+// Whether two subtrees hold bit for bit what a copy of one takes from it: a copy made
+// earlier that still answers true may stand for a copy made now.
+#include "draw/Node.h"
+
+namespace KyvSoftware::RorodIdev {
+
+// The same node classes in the same shape; every node's flags, matrix, UUID, change id,
+// name and multiply settings (the same shared object), and every path's fill, line and
+// curves (points and states) equal to the bit. Floats are compared by their bits, so a
+// NaN equals its own copy and -0 differs from 0. Parent links and the caches a copy
+// makes again (curve bounds, converted curves) are not compared.
+bool SameSubtree(const CNode& a, const CNode& b);
+
+}  // namespace KyvSoftware::RorodIdev

@@ -1,0 +1,120 @@
+#include "draw/SameSubtree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "draw/BezierPath.h"
+#include "draw/Group.h"
+#include "draw/KyvBezierPath.h"
+#include "draw/KyvCurvePath.h"
+#include "draw/Multiply.h"
+#include "draw/ZoltRecords.h"
+
+namespace same_subtree_test {
+
+using namespace KyvSoftware::RorodIdev;
+using KyvSoftware::CommonTypes::PointF;
+
+std::shared_ptr<CKyvCurvePath> Square(float x, float side) {
+  std::shared_ptr<CKyvCurvePath> path = MakeKyvCurvePath();
+  const PointF points[4] = {{x, 0}, {x + side, 0}, {x + side, side}, {x, side}};
+  const int corners[4] = {1, 0, 1, 1};
+  path->AddCurve(points, corners, 4);
+  return path;
+}
+
+std::shared_ptr<CKyvBezierPath> Triple() {
+  std::shared_ptr<CKyvBezierPath> path = MakeKyvBezierPath();
+  const PointF points[6] = {{0, 0}, {1, 1}, {2, 0}, {3, 3}, {4, 4}, {5, 3}};
+  const StatesBezierPoint states[6] = {StatesBezierPoint::Handle, StatesBezierPoint::Corner, StatesBezierPoint::Handle,
+                                       StatesBezierPoint::Handle, StatesBezierPoint::Smooth, StatesBezierPoint::Handle};
+  path->AddCurveWithPointTriples(points, states, 6);
+  return path;
+}
+
+// A group of a square, a nested group with a triple path, and a second square.
+std::unique_ptr<CGroup> Drawing() {
+  auto group = std::make_unique<CGroup>();
+  group->SetName(L"outer");
+  group->SetMatrix(CMatrix3x3::MakeScale(2, 2, 5, 5));
+  group->ChildAdd(Square(0, 10));
+  auto inner = std::make_shared<CGroup>();
+  inner->ChildAdd(Triple());
+  group->ChildAdd(inner);
+  group->ChildAdd(Square(20, 5));
+  return group;
+}
+
+CNode& Kid(CNode& node, std::size_t index) { return **std::next(node.GetKids().begin(), static_cast<std::ptrdiff_t>(index)); }
+
+TEST(SameSubtree, ACopyIsTheSameAndEachChangeOfWhatACopyTakesIsNot) {
+  const std::shared_ptr<const Multiply> repeats = std::make_shared<const Multiply>();
+  const struct {
+    const char* change;
+    std::function<void(CNode&)> apply;
+  } cases[] = {
+      {"flags", [](CNode& g) { Kid(g, 0).AddFlags(kNodeSelected); }},
+      {"matrix of the group", [](CNode& g) { g.SetMatrix(CMatrix3x3::MakeTranslation(0, 1)); }},
+      {"matrix of a path by a bit", [](CNode& g) { Kid(g, 2).GetMatrix().m[2] = -0.0f; }},
+      {"uuid", [](CNode& g) { Kid(g, 0).SetUuid(CNode::CreateNewUuid()); }},
+      {"change id", [](CNode& g) { Kid(Kid(g, 1), 0).SetChangeID(7); }},
+      {"name", [](CNode& g) { Kid(g, 1).SetName(L"inner"); }},
+      {"multiply", [&](CNode& g) { Kid(g, 2).SetMultiply(repeats); }},
+      {"a kid removed", [](CNode& g) { static_cast<CGroup&>(Kid(g, 1)).ChildRemove(0u); }},
+      {"a kid added", [](CNode& g) { static_cast<CGroup&>(g).ChildAdd(Square(40, 1)); }},
+      {"kids swapped", [](CNode& g) { std::swap(g.GetKids().front(), g.GetKids().back()); }},
+      {"a point", [](CNode& g) { static_cast<CKyvCurvePath&>(Kid(g, 0)).GetCurves()[0].m_points[1].x += 1; }},
+      {"a state", [](CNode& g) {
+         static_cast<CKyvCurvePath&>(Kid(g, 0)).GetCurves()[0].m_states[1] = StatesCornerNonCorner::Corner;
+       }},
+      {"a triple's state", [](CNode& g) {
+         static_cast<CKyvBezierPath&>(Kid(Kid(g, 1), 0)).GetCurves()[0].m_states[4] = StatesBezierPoint::Symmetric;
+       }},
+      {"a curve added", [](CNode& g) { auto& c = static_cast<CKyvCurvePath&>(Kid(g, 2)).GetCurves(); c.push_back(c[0]); }},
+      {"fill colour", [](CNode& g) { static_cast<CPathBase&>(Kid(g, 0)).GetFill().m_colour ^= 1; }},
+      {"fill type", [](CNode& g) { static_cast<CPathBase&>(Kid(g, 0)).GetFill().m_type = FillNone; }},
+      {"fill rule", [](CNode& g) { static_cast<CPathBase&>(Kid(g, 0)).GetFill().m_option = 1; }},
+      {"gradient end", [](CNode& g) { static_cast<CPathBase&>(Kid(g, 0)).GetFill().m_gradientEnd.y = 3; }},
+      {"gradient stop", [](CNode& g) { static_cast<CPathBase&>(Kid(g, 0)).GetFill().InitializeDefaultGradientColours(); }},
+      {"robot fill parameter", [](CNode& g) { static_cast<CPathBase&>(Kid(g, 0)).GetFill().m_zoltFillParams[3] = 1; }},
+      {"robot fill record", [](CNode& g) {
+         static_cast<CPathBase&>(Kid(g, 0)).GetFill().m_zoltFill = std::make_shared<GenericZoltFill>();
+       }},
+      {"line width", [](CNode& g) { static_cast<CPathBase&>(Kid(g, 2)).GetLine().m_width = 6; }},
+      {"line shown", [](CNode& g) { static_cast<CPathBase&>(Kid(g, 2)).GetLine().m_visible = false; }},
+      {"line join", [](CNode& g) { static_cast<CPathBase&>(Kid(g, 2)).GetLine().m_join = 0; }},
+      {"miter limit", [](CNode& g) { static_cast<CPathBase&>(Kid(g, 2)).GetLine().m_miterLimit = 4; }},
+      {"line colour", [](CNode& g) { static_cast<CPathBase&>(Kid(g, 2)).GetLine().m_colour = 0; }},
+  };
+  for (const auto& c : cases) {
+    const std::unique_ptr<CGroup> drawing = Drawing();
+    const std::unique_ptr<CNode> copy = drawing->Clone();
+    EXPECT_TRUE(SameSubtree(*drawing, *copy)) << c.change;
+    c.apply(*drawing);
+    EXPECT_FALSE(SameSubtree(*drawing, *copy)) << c.change;
+    EXPECT_FALSE(SameSubtree(*copy, *drawing)) << c.change;
+    EXPECT_TRUE(SameSubtree(*drawing, *drawing->Clone())) << c.change;
+  }
+}
+
+TEST(SameSubtree, FloatsCompareByTheirBitsAndKindsByTheirClass) {
+  auto path = Square(0, 10);
+  path->GetCurves()[0].m_points[0].y = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_TRUE(SameSubtree(*path, *path->Clone()));
+
+  // The same points and states in a path of another kind.
+  const std::unique_ptr<CBezierPath> other = MakeBezierPath();
+  auto square = Square(0, 10);
+  other->GetCurves() = square->GetCurves();
+  other->CopyFrom(*square);
+  other->SetFill(square->GetFill());
+  other->SetLine(square->GetLine());
+  EXPECT_FALSE(SameSubtree(*square, *other));
+  EXPECT_FALSE(SameSubtree(CGroup(), *square));
+}
+
+}  // namespace same_subtree_test
