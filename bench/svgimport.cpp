@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -402,6 +403,63 @@ BENCHMARK_CAPTURE(ManyGlyphs, NonZero, false)->Arg(4000)->Arg(8000)->Unit(benchm
 BENCHMARK_CAPTURE(ManyGlyphs, EvenOdd, true)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TwentyRows, NonZero, false)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TwentyRows, EvenOdd, true)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Single paths of many crossings or rings, each converted within the bound: a star polygon
+// of 405 points each joined to the 202nd on, a polygon of 1,200 corners crossing itself
+// all over, 40 x 40 circles that cross, 2,000 circles about one centre the same way round.
+namespace {
+
+std::string Star(int points, int step)
+{
+    std::string star;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2 * 3.14159265358979 * (i * step % points) / points;
+        star += Number(50 + 45 * std::cos(angle)) + "," + Number(50 + 45 * std::sin(angle)) + " ";
+    }
+    return "<polygon points=\"" + star + "\"/>";
+}
+
+std::string GridOfCircles(int side)
+{
+    std::string d;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            d += "M" + std::to_string(6 * x + 16) + " " + std::to_string(6 * y + 8) + "a8 8 0 1 1-16 0a8 8 0 1 1 16 0z";
+    return "<path d=\"" + d + "\"/>";
+}
+
+std::string ConcentricCircles(int circles)
+{
+    std::string d;
+    for (int i = 0; i < circles; ++i) {
+        const std::string r = Number(1 + i * 0.5), across = Number(2 * (1 + i * 0.5));
+        d += "M" + Number(1003 + i * 0.5) + " 1002a" + r + " " + r + " 0 1 1 -" + across + " 0a" + r + " " + r + " 0 1 1 " +
+             across + " 0z";
+    }
+    return "<path d=\"" + d + "\"/>";
+}
+
+void StarPolygon(benchmark::State& state, bool evenOdd) { ImportCounted(state, Document(Star(405, 202), evenOdd)); }
+void Tangle(benchmark::State& state, bool evenOdd)
+{
+    ImportCounted(state, Document(TangledPolygon(int(state.range(0))), evenOdd));
+}
+void CircleGrid(benchmark::State& state, bool evenOdd) { ImportCounted(state, Document(GridOfCircles(40), evenOdd)); }
+void Concentric(benchmark::State& state, bool evenOdd)
+{
+    ImportCounted(state, Document(ConcentricCircles(int(state.range(0))), evenOdd));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(StarPolygon, NonZero, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StarPolygon, EvenOdd, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Tangle, NonZero, false)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Tangle, EvenOdd, true)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CircleGrid, NonZero, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CircleGrid, EvenOdd, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Concentric, NonZero, false)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Concentric, EvenOdd, true)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // Copies by use and style sheets of many rules: what a file of them costs to read, or to
 // refuse. A case that should be refused fails unless it is, in words; one that should be

@@ -1,10 +1,8 @@
 #include "maths/CubicBezierClosestPoint.h"
 
+#include <array>
 #include <cmath>
-#include <functional>
-#include <vector>
-
-#include "maths/BisectionRootFinder.h"
+#include <cstddef>
 
 namespace KyvSoftware::Maths {
 
@@ -36,27 +34,40 @@ std::pair<float, float> ClosestApproachToCubicBezier(const PointF* bezier, const
   const float k2 = 3 * Dot(b, c) + 3 * Dot(a, d);
   const float k1 = Dot(c, c) + 2 * Dot(b, d);
   const float k0 = Dot(c, d);
-  const std::function<float(float)> f = [=](float t) {
-    return ((((k5 * t + k4) * t + k3) * t + k2) * t + k1) * t + k0;
-  };
-  const std::function<bool(float, float)> narrowEnough = [](float width, float) {
-    return width < kRootWidth;
-  };
-
-  std::vector<float> candidates = {t0, t1};
+  // Evaluated directly where the hit tests of every arc spend their time: the bisection
+  // keeps the half whose ends differ in sign and takes the first midpoint of a bracket
+  // narrower than kRootWidth, found within kMaxBisections, as FindRootByBisectionMethod
+  // does with that test.
+  const auto f = [=](float t) { return ((((k5 * t + k4) * t + k3) * t + k2) * t + k1) * t + k0; };
+  const auto sign = [](float v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+  std::array<float, 2 + kScanSteps> candidates{t0, t1};
+  std::size_t count = 2;
+  float atLo = f(0.0f);
   for (int i = 0; i < kScanSteps; ++i) {
     const float lo = float(i) / kScanSteps, hi = float(i + 1) / kScanSteps;
-    if (f(lo) * f(hi) <= 0) {
-      const RootByBisection r =
-          FindRootByBisectionMethod(f, lo, hi, kMaxBisections, narrowEnough, narrowEnough);
-      if (r.found) candidates.push_back(r.root);
+    const float atHi = f(hi);
+    if (atLo * atHi <= 0) {
+      float left = lo, right = hi, valueLeft = atLo;
+      for (unsigned k = 1;; ++k) {
+        const float mid = left * 0.5f + right * 0.5f;
+        const float valueMid = f(mid);
+        if (right - left < kRootWidth) {
+          candidates[count++] = mid;
+          break;
+        }
+        if (k >= kMaxBisections) break;
+        if (sign(valueMid) == sign(valueLeft)) left = mid, valueLeft = valueMid;
+        else right = mid;
+      }
     }
+    atLo = atHi;
   }
 
   double bestSquared = 0;
   float bestT = t0;
   bool first = true;
-  for (const float t : candidates) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const float t = candidates[i];
     const float x = ((a.x * t + b.x) * t + c.x) * t + p0.x - point.x;
     const float y = ((a.y * t + b.y) * t + c.y) * t + p0.y - point.y;
     const double squared = double(x) * x + double(y) * y;

@@ -1,5 +1,7 @@
 #include "maths/CurveHitTest.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,18 @@ optional<CurveHit> NearestSegment(unsigned segmentCount, const PointF& p, Segmen
   PointF bezier[4];
   for (unsigned s = 0; s < segmentCount; ++s) {
     segment(s, bezier);
+    // A segment lies inside the box of its points: one whose box is farther than the
+    // nearest found, by more than the rounding of its points, cannot be nearer.
+    if (best) {
+      float x0 = bezier[0].x, x1 = x0, y0 = bezier[0].y, y1 = y0;
+      for (const PointF& q : bezier)
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+      const double dx = std::max({double(x0) - p.x, double(p.x) - x1, 0.0});
+      const double dy = std::max({double(y0) - p.y, double(p.y) - y1, 0.0});
+      const double size = std::max({std::fabs(double(x0)), std::fabs(double(x1)), std::fabs(double(y0)),
+                                    std::fabs(double(y1)), std::fabs(double(p.x)), std::fabs(double(p.y))});
+      if (std::hypot(dx, dy) - 1e-4 * (size + 1) > double(best->distance)) continue;
+    }
     const auto [distance, t] = ClosestApproachToCubicBezier(bezier, p, 0.0f, 1.0f);
     if (!best || distance < best->distance) best = CurveHit{s, distance, t};
   }

@@ -575,7 +575,9 @@ struct BandSize {
 BandSize SizeInBand(const std::vector<Ring>& rings, const std::vector<int>& weight, const std::vector<Box>& boxes,
                     std::int64_t lo, std::int64_t hi) {
   BandSize size;
-  std::vector<std::pair<std::int64_t, int>> ends;
+  // Where the edges begin and end in y, each sorted: at one y the edges that begin there
+  // are counted alive before those that end there leave.
+  std::vector<std::int64_t> begins, ends;
   std::size_t copies = 0;
   for (std::size_t r = 0; r < rings.size(); ++r) {
     if ((lo != kNoCut && boxes[r].y1 < lo) || (hi != kNoCut && boxes[r].y0 > hi)) continue;
@@ -588,19 +590,22 @@ BandSize SizeInBand(const std::vector<Ring>& rings, const std::vector<int>& weig
       // Runs joined along a cut by a side of it where the ring crosses it.
       if (lo != kNoCut && y0 < lo) size.alongLo += times, y0 = lo;
       if (hi != kNoCut && y1 > hi) size.alongHi += times, y1 = hi;
-      for (std::size_t k = 0; k < times; ++k) {
-        ends.emplace_back(y0, 0);
-        ends.emplace_back(y1, 1);
-      }
+      begins.insert(begins.end(), times, y0);
+      ends.insert(ends.end(), times, y1);
       copies += times;
     }
   }
+  std::sort(begins.begin(), begins.end());
   std::sort(ends.begin(), ends.end());
   std::size_t alive = 0;
-  for (std::size_t e = 0; e < ends.size(); ++e) {
-    if (ends[e].second == 0) size.alive = std::max(size.alive, ++alive);
-    else --alive;
-    if (e == 0 || ends[e].first != ends[e - 1].first) ++size.rows;
+  std::int64_t last = 0;
+  for (std::size_t b = 0, e = 0; b < begins.size() || e < ends.size();) {
+    const bool begin = e == ends.size() || (b < begins.size() && begins[b] <= ends[e]);
+    const std::int64_t y = begin ? begins[b] : ends[e];
+    if (b + e == 0 || y != last) ++size.rows;
+    last = y;
+    if (begin) size.alive = std::max(size.alive, ++alive), ++b;
+    else --alive, ++e;
   }
   size.pieces = copies;
   return size;
@@ -610,13 +615,24 @@ BandSize SizeInBand(const std::vector<Ring>& rings, const std::vector<int>& weig
 // but for its sides along the cuts lo and hi (kNoCut for none), where a band cut it.
 bool Thin(const ClipperLib::Path& path, double slack, std::int64_t lo = kNoCut, std::int64_t hi = kNoCut) {
   if (!(slack > 0)) return false;
+  const auto counted = [&](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+    return !(a.Y == b.Y && ((lo != kNoCut && a.Y == lo) || (hi != kNoCut && a.Y == hi)));
+  };
+  const double area = std::fabs(ClipperLib::Area(path));
+  // The sides' steps across and down are no shorter than they are: an area past half the
+  // slack times those is not thin, as most outlines are not.
+  double steps = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const ClipperLib::IntPoint a = path[i], b = path[(i + 1) % path.size()];
+    if (counted(a, b)) steps += std::fabs(double(b.X - a.X)) + std::fabs(double(b.Y - a.Y));
+  }
+  if (area > slack / 2 * steps * (1 + 1e-9)) return false;
   double length = 0;
   for (std::size_t i = 0; i < path.size(); ++i) {
     const ClipperLib::IntPoint a = path[i], b = path[(i + 1) % path.size()];
-    if (a.Y == b.Y && ((lo != kNoCut && a.Y == lo) || (hi != kNoCut && a.Y == hi))) continue;
-    length += std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+    if (counted(a, b)) length += std::hypot(double(b.X - a.X), double(b.Y - a.Y));
   }
-  return std::fabs(ClipperLib::Area(path)) <= slack / 2 * length;
+  return area <= slack / 2 * length;
 }
 
 // The area of the paths, but for those thinner than slack.
@@ -1005,14 +1021,17 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
   Bands bands = SweptInBands(given, weight, meetings, false, crossings, most, joins, sweeps, limit - work, work);
   std::vector<Ring> turnedRings;
   if (large) {
-    Bands down = SweptInBands(given, weight, meetings, true, crossings, most, 0, sweeps, limit - work, work);
+    // A layout is sized only as far as it could still take less than one that fits.
+    const auto take = [&](Bands&& other) {
+      if (!other.fits && !bands.fits) bands.work = std::min(bands.work, other.work);
+      if (other.fits && (!bands.fits || other.work < bands.work)) bands = std::move(other);
+    };
+    const auto within = [&] { return bands.fits ? std::min(limit - work, bands.work) : limit - work; };
+    take(SweptInBands(given, weight, meetings, true, crossings, most, 0, sweeps, within(), work));
     turnedRings = Turned(given);
-    Bands across = SweptInBands(turnedRings, weight, Turned(meetings), true, crossings, most, 0, sweeps, limit - work, work);
+    Bands across = SweptInBands(turnedRings, weight, Turned(meetings), true, crossings, most, 0, sweeps, within(), work);
     across.turned = true;
-    for (Bands* other : {&down, &across}) {
-      if (!other->fits && !bands.fits) bands.work = std::min(bands.work, other->work);
-      if (other->fits && (!bands.fits || other->work < bands.work)) bands = std::move(*other);
-    }
+    take(std::move(across));
   }
   // What a group refused was thought to take is spent all the same, so that the fills
   // after it are not weighed again and again.
@@ -1031,13 +1050,17 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
   const auto hi = [&](std::size_t b) { return b == cuts.size() ? kNoCut : cuts[b]; };
   // Snapping moves each point by less than a step of the grid, so the area of the rings,
   // and of what differs between the fills, by less than their length in steps and a step
-  // for each edge: a larger difference is not rounding.
-  double rounding = double(edges);
-  for (const Ring& ring : rings)
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      const P a = ring[i], b = ring[(i + 1) % ring.size()];
-      rounding += std::hypot(double(b.x - a.x), double(b.y - a.y));
-    }
+  // for each edge: a larger difference is not rounding. Measured when a sweep tests the
+  // fills.
+  const auto roundingOf = [&] {
+    double rounding = double(edges);
+    for (const Ring& ring : rings)
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const P a = ring[i], b = ring[(i + 1) % ring.size()];
+        rounding += std::hypot(double(b.x - a.x), double(b.y - a.y));
+      }
+    return rounding;
+  };
   // Their even-odd fill on top of the fill around is their non-zero one where the odd
   // windings w of theirs are those that undo it (w + around = 0) and no others. Windings
   // of neighbouring areas differ by one but where edges run together, so theirs make a
@@ -1048,7 +1071,9 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
   // agree: the outlines are then made all the same.
   const int lowest = around == 1 ? -2 : around == 0 ? -1 : 0;
   const int highest = around == -1 ? 2 : around == 0 ? 1 : 0;
+  double rounding = -1;
   const auto past = [&](int bound, ClipperLib::PolyFillType rule) {
+    if (rounding < 0) rounding = roundingOf();
     double area = 0;
     for (std::size_t b = 0; b < bands.paths.size(); ++b) {
       ClipperLib::Paths moved = bands.paths[b];
@@ -1089,6 +1114,15 @@ bool GroupOutlines(const std::vector<Ring>& given, const std::vector<int>& weigh
   outlines.erase(std::remove_if(outlines.begin(), outlines.end(), [&](const ClipperLib::Path& path) { return Thin(path, slack); }),
                  outlines.end());
   return true;
+}
+
+// x taken into [0, n), as fmod(fmod(x, n) + n, n) gives it, without a division where x
+// lies within n of the range, as positions along a ring mostly do.
+double Wrapped(double x, double n) {
+  double s = (std::fabs(x) < n ? x : std::fmod(x, n)) + n;
+  if (s >= n) s -= n;
+  if (s >= n) s -= n;
+  return s;
 }
 
 // For each side of each outline, the ring of the group it runs along, and where on the
@@ -1180,7 +1214,7 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
     const double step = q > p ? 1 : -1;
     for (double g = q > p ? std::floor(p) + 1 : std::ceil(p) - 1; (g - q) * step < 0; g += step) {
       // Point g as given, and the point it snapped to.
-      const auto given = static_cast<std::size_t>(std::fmod(std::fmod(g, n) + n, n));
+      const auto given = static_cast<std::size_t>(Wrapped(g, n));
       const auto k = static_cast<std::size_t>(std::lower_bound(last.begin(), last.end(), given) - last.begin());
       const P v = rings[j][k == last.size() ? 0 : k];
       if (std::fabs(ex * double(v.y - a.y) - ey * double(v.x - a.x)) > 2 * length) return false;
@@ -1199,7 +1233,7 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
   };
   // The point of ring j a position given is at, when it is one of the ring's points.
   const auto pointAt = [&](std::uint32_t j, double position) -> std::size_t {
-    const double n = double(sizes[j]), g = std::fmod(std::fmod(position, n) + n, n);
+    const double n = double(sizes[j]), g = Wrapped(position, n);
     if (g != std::floor(g)) return rings[j].size();
     const std::vector<std::size_t>& last = from[j];
     const auto k = static_cast<std::size_t>(std::lower_bound(last.begin(), last.end(), std::size_t(g)) - last.begin());
@@ -1210,7 +1244,7 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
   const auto continues = [&](const Candidate& before, const Candidate& after) {
     if (before.ring != after.ring || (before.to - before.from) * (after.to - after.from) <= 0) return false;
     const double n = double(sizes[before.ring]);
-    const double gap = std::fmod(std::fmod(after.from - before.to, n) + n, n);
+    const double gap = Wrapped(after.from - before.to, n);
     if (gap < 1e-9 || n - gap < 1e-9) return true;
     const std::size_t point = pointAt(before.ring, before.to);
     return point < rings[before.ring].size() && point == pointAt(after.ring, after.from);
@@ -1226,7 +1260,7 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
     const double given = double(sizes[run.ring]);
     const int way = run.to > run.from ? 1 : -1;
     // The edge of the ring the run ends on, as snapped: from its point k to the next.
-    const double at = std::fmod(std::fmod(run.to, given) + given, given);
+    const double at = Wrapped(run.to, given);
     auto k = static_cast<std::size_t>(std::upper_bound(last.begin(), last.end(), static_cast<std::size_t>(at)) - last.begin());
     k = (k + n - 1) % n;
     const auto distance = [](P p, P u, P v, double& t) {
@@ -1247,7 +1281,7 @@ bool SidesAlong(const ClipperLib::Paths& outlines, const std::vector<Ring>& ring
       if (distance(b, u, v, t) > slack) continue;
       double to = double(last[e]) + t;
       double d = to - run.to;
-      d = std::fmod(std::fmod(d, given) + given, given);
+      d = Wrapped(d, given);
       if (way < 0) d = d == 0 ? 0 : d - given;
       if (d * way <= 0 || std::fabs(d) > 2) continue;
       on = {run.ring, run.to, run.to + d};

@@ -14,10 +14,11 @@ namespace KyvSoftware::RorodIdev {
 
 // The conversions of the non-zero fills of one import share a bound of work, so that no
 // file takes long however many such fills it holds: steps of their flattening, searches
-// and sweeps, a few nanoseconds each, about half a second in all. tooComplex is only ever
+// and sweeps, a few nanoseconds each, about a second in all: as much as the largest files
+// of many small fills, or of one long row of them, take to convert. tooComplex is only ever
 // set: a fill was more than the conversion takes, and is filled even-odd as written.
 struct NonZeroFills {
-  double workLeft = 1e8;
+  double workLeft = 2e8;
   bool tooComplex = false;
 };
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
+
+#include "maths/CubicBezierClosestPoint.h"
 
 namespace curve_hit_test_test {
 
@@ -103,6 +106,32 @@ TEST(CurveHitTest, CornerCurveListThroughItsPoints) {
   EXPECT_NEAR(two->distance, 0.0f, 1e-3f);
   EXPECT_FALSE(KyvCurveHitTest(point, curve, 1, {0, 0}).has_value());
   EXPECT_FALSE(KyvCurveHitTest(point, curve, 0, {0, 0}).has_value());
+}
+
+TEST(CurveHitTest, PolyBezierAnswersAsEverySegmentSearched) {
+  // A circle of four quarters, radius 10 about (3, -2), and points about it, on it, at its
+  // anchors and at its centre, where every quarter is about as near: the segment, distance
+  // and parameter of the nearest found by searching each, the earlier winning a tie.
+  const float k = 5.522848f;
+  const std::vector<PointF> circle{{13, -2}, {13, 3.522848f}, {3 + k, 8},  {3, 8},  {3 - k, 8},  {-7, 3.522848f}, {-7, -2},
+                                   {-7, -2 - k}, {3 - k, -12}, {3, -12}, {3 + k, -12}, {13, -2 - k}, {13, -2}};
+  std::vector<PointF> points{{3, -2}, {13, -2}, {3, 8}, {-7, -2}, {3, -12}};
+  for (int i = 0; i < 72; ++i) {
+    const double a = i * 3.14159265358979 / 36, r = 10 + (i % 5 - 2) * 1.5;
+    points.push_back({static_cast<float>(3 + r * std::cos(a)), static_cast<float>(-2 + r * std::sin(a))});
+  }
+  for (const PointF& p : points) {
+    CurveHit nearest{0, 0, 0};
+    for (unsigned s = 0; s < 4; ++s) {
+      const auto [distance, t] = ClosestApproachToCubicBezier(&circle[3 * s], p, 0, 1);
+      if (s == 0 || distance < nearest.distance) nearest = {s, distance, t};
+    }
+    const auto hit = KyvPolyCubicBezierHitTest([&](unsigned i) { return circle[i]; }, 13, p);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->segmentIndex, nearest.segmentIndex) << p.x << ", " << p.y;
+    EXPECT_EQ(hit->distance, nearest.distance) << p.x << ", " << p.y;
+    EXPECT_EQ(hit->t, nearest.t) << p.x << ", " << p.y;
+  }
 }
 
 }  // namespace curve_hit_test_test

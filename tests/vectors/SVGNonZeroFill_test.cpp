@@ -558,6 +558,49 @@ TEST(SVGNonZeroFill, ManySmallFillsAreEachConverted) {
   EXPECT_TRUE(read->reader.skippedValues.empty());
 }
 
+// The largest files of many fills that need outlines: every fill comes in as its outline,
+// none filled even-odd for want of work.
+TEST(SVGNonZeroFill, AFileOfManyGlyphsIsConvertedWhole) {
+  // 8,000 glyphs of two crossing circles, 730 KB.
+  std::string glyphs;
+  for (int i = 0; i < 8000; ++i) {
+    const std::string x = std::to_string(30 * (i % 100) + 10), y = std::to_string(30 * (i / 100) + 10);
+    glyphs += "<path d=\"M" + x + " " + y + "m8 0a8 8 0 1 1-16 0a8 8 0 1 1 16 0zm6 0a8 8 0 1 1-16 0a8 8 0 1 1 16 0z\"/>";
+  }
+  const auto many = ReadSvg(glyphs);
+  ASSERT_NE(many->node, nullptr);
+  const auto paths = Paths(*many->node);
+  ASSERT_EQ(paths.size(), 8000u);
+  std::size_t curved = 0;
+  for (const CPathBase* path : paths) {
+    ASSERT_EQ(path->GetCurveCount(), 1u);
+    if (LongStraight(*path, 0) == 0 && Count(*path, 0).all - Count(*path, 0).straight >= 8) ++curved;
+  }
+  EXPECT_EQ(curved, 8000u);
+  EXPECT_TRUE(many->reader.skippedValues.empty());
+}
+
+TEST(SVGNonZeroFill, AFileOfLongRowsOfCirclesIsConvertedWhole) {
+  // 20 paths each a row of 1,000 circles, 790 KB.
+  std::string rows;
+  for (int j = 0; j < 20; ++j) {
+    std::string d;
+    for (int i = 0; i < 1000; ++i)
+      d += "M" + std::to_string(3 * i) + " " + std::to_string(20 * j + 8) + "a8 8 0 1 0 16 0a8 8 0 1 0-16 0z";
+    rows += "<path d=\"" + d + "\"/>";
+  }
+  const auto read = ReadSvg(rows);
+  ASSERT_NE(read->node, nullptr);
+  const auto outlines = Paths(*read->node);
+  ASSERT_EQ(outlines.size(), 20u);
+  for (const CPathBase* path : outlines) {
+    ASSERT_EQ(path->GetCurveCount(), 1u);
+    EXPECT_EQ(Count(*path, 0).all, 4000u);
+    EXPECT_EQ(LongStraight(*path, 0), 0u);
+  }
+  EXPECT_TRUE(read->reader.skippedValues.empty());
+}
+
 TEST(SVGNonZeroFill, RingsOfManyCrossingsAreConverted) {
   // A star polygon of 405 points, each joined to the 202nd on: its middle winds 202 times.
   std::string star;
