@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -297,15 +298,29 @@ RectI MakeAutoCroppedWithBackgroundCriteria(const CColourMap32bit& map,
   return MakeAutoCroppedWithBackgroundCriteriaT(map, isBackground, out);
 }
 
+namespace {
+
+struct CropRows {
+  std::int64_t left, top, right, bottom;
+};
+
+// The part of the map the rectangle keeps; none where it lies outside or is unordered,
+// which has no size to copy.
+std::optional<CropRows> CropWithin(const RectI& rect, std::int64_t w, std::int64_t h) {
+  if (rect.left > w || rect.right < 0 || rect.top > h || rect.bottom < 0) return std::nullopt;
+  const CropRows rows{std::max<std::int64_t>(rect.left, 0), std::max<std::int64_t>(rect.top, 0),
+                      std::min<std::int64_t>(rect.right, w), std::min<std::int64_t>(rect.bottom, h)};
+  if (rows.right < rows.left || rows.bottom < rows.top) return std::nullopt;
+  return rows;
+}
+
+}  // namespace
+
 std::unique_ptr<CColourMap32bit> CColourMap32bit::CropBitmap(const RectI& rect) const {
-  const std::int64_t w = m_width, h = m_height;
-  if (rect.left > w || rect.right < 0 || rect.top > h || rect.bottom < 0) return nullptr;
-  const std::int64_t left = std::max<std::int64_t>(rect.left, 0);
-  const std::int64_t top = std::max<std::int64_t>(rect.top, 0);
-  const std::int64_t right = std::min<std::int64_t>(rect.right, w);
-  const std::int64_t bottom = std::min<std::int64_t>(rect.bottom, h);
-  // An unordered rectangle has no size to copy.
-  if (right < left || bottom < top) return nullptr;
+  const std::int64_t w = m_width;
+  const std::optional<CropRows> crop = CropWithin(rect, m_width, m_height);
+  if (!crop) return nullptr;
+  const auto [left, top, right, bottom] = *crop;
   auto result = std::make_unique<CColourMap32bit>(std::uint32_t(right - left),
                                                   std::uint32_t(bottom - top), 0u);
   result->m_premultiplied = m_premultiplied;
@@ -318,13 +333,10 @@ std::unique_ptr<CColourMap32bit> CColourMap32bit::CropBitmap(const RectI& rect) 
 }
 
 bool CColourMap32bit::CropInPlace(const RectI& rect) {
-  const std::int64_t w = m_width, h = m_height;
-  if (rect.left > w || rect.right < 0 || rect.top > h || rect.bottom < 0) return false;
-  const std::int64_t left = std::max<std::int64_t>(rect.left, 0);
-  const std::int64_t top = std::max<std::int64_t>(rect.top, 0);
-  const std::int64_t right = std::min<std::int64_t>(rect.right, w);
-  const std::int64_t bottom = std::min<std::int64_t>(rect.bottom, h);
-  if (right < left || bottom < top) return false;
+  const std::int64_t w = m_width;
+  const std::optional<CropRows> crop = CropWithin(rect, m_width, m_height);
+  if (!crop) return false;
+  const auto [left, top, right, bottom] = *crop;
   const std::size_t width = std::size_t(right - left);
   const std::size_t height = std::size_t(bottom - top);
   Pixels& store = Store();
