@@ -4,6 +4,7 @@
 // needless groups, selecting the n-th path and mirroring paths about a line.
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "draw/Matrix3x3.h"
@@ -24,6 +25,39 @@ enum class ECleanseGroups : int {
 std::vector<CNode*> TopMostByNodesMeetingCriteria(CNode& node, const std::function<bool(CNode*)>& criteria);
 std::vector<const CNode*> TopMostByNodesMeetingCriteria(const CNode& node,
                                                         const std::function<bool(const CNode*)>& criteria);
+
+// The same nodes as TopMostByNodesMeetingCriteria, into found, without a call through a
+// function object for each node: for walks of every path of a drawing.
+template <class Criteria>
+void TopMostNodes(CNode& start, Criteria&& criteria, std::vector<CNode*>& found) {
+  found.clear();
+  if (criteria(&start)) {
+    found.push_back(&start);
+    return;
+  }
+  std::vector<CNode*> stack;
+  const auto pushKids = [&stack](CNode& node) {
+    const auto& kids = node.GetKids();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if (*it) stack.push_back(it->get());
+  };
+  pushKids(start);
+  while (!stack.empty()) {
+    CNode* node = stack.back();
+    stack.pop_back();
+    if (criteria(node))
+      found.push_back(node);
+    else
+      pushKids(*node);
+  }
+}
+
+template <class Criteria>
+std::vector<CNode*> TopMostNodes(CNode& start, Criteria&& criteria) {
+  std::vector<CNode*> found;
+  TopMostNodes(start, std::forward<Criteria>(criteria), found);
+  return found;
+}
 
 // A path node's bounds, m acting in the path's own coordinates before its GetCTM();
 // empty for roots, groups and paths without curves.

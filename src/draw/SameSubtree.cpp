@@ -19,29 +19,6 @@ bool SameBits(const CommonTypes::PointF& a, const CommonTypes::PointF& b) {
   return SameBits(a.x, b.x) && SameBits(a.y, b.y);
 }
 
-bool SameFill(const FillProperties& a, const FillProperties& b) {
-  if (!SameBits(a.m_gradientStart, b.m_gradientStart) || !SameBits(a.m_gradientEnd, b.m_gradientEnd) ||
-      a.m_colour != b.m_colour || a.m_type != b.m_type || a.m_option != b.m_option ||
-      a.m_gradientOptionA != b.m_gradientOptionA || a.m_gradientOptionB != b.m_gradientOptionB ||
-      a.m_zoltFill != b.m_zoltFill || std::memcmp(a.m_zoltFillParams, b.m_zoltFillParams, sizeof a.m_zoltFillParams) != 0 ||
-      a.m_gradientColours.size() != b.m_gradientColours.size())
-    return false;
-  for (std::size_t i = 0; i < a.m_gradientColours.size(); ++i) {
-    const GradientColor& x = a.m_gradientColours[i];
-    const GradientColor& y = b.m_gradientColours[i];
-    if (x.colour != y.colour || x.byteParam != y.byteParam || !SameBits(x.position, y.position) ||
-        !SameBits(x.secondFraction, y.secondFraction))
-      return false;
-  }
-  return true;
-}
-
-bool SameLine(const LineProperties& a, const LineProperties& b) {
-  return a.m_colour == b.m_colour && a.m_visible == b.m_visible && SameBits(a.m_width, b.m_width) &&
-         a.m_type == b.m_type && a.m_cap == b.m_cap && a.m_join == b.m_join &&
-         SameBits(a.m_miterLimit, b.m_miterLimit) && a.m_zoltLine == b.m_zoltLine;
-}
-
 template <class States>
 bool SameCurves(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
   const auto& x = a.GetCurves();
@@ -102,6 +79,29 @@ bool SameNode(const CNode& a, const CNode& b) {
 }
 
 }  // namespace
+
+bool SameFill(const FillProperties& a, const FillProperties& b) {
+  if (!SameBits(a.m_gradientStart, b.m_gradientStart) || !SameBits(a.m_gradientEnd, b.m_gradientEnd) ||
+      a.m_colour != b.m_colour || a.m_type != b.m_type || a.m_option != b.m_option ||
+      a.m_gradientOptionA != b.m_gradientOptionA || a.m_gradientOptionB != b.m_gradientOptionB ||
+      a.m_zoltFill != b.m_zoltFill || std::memcmp(a.m_zoltFillParams, b.m_zoltFillParams, sizeof a.m_zoltFillParams) != 0 ||
+      a.m_gradientColours.size() != b.m_gradientColours.size())
+    return false;
+  for (std::size_t i = 0; i < a.m_gradientColours.size(); ++i) {
+    const GradientColor& x = a.m_gradientColours[i];
+    const GradientColor& y = b.m_gradientColours[i];
+    if (x.colour != y.colour || x.byteParam != y.byteParam || !SameBits(x.position, y.position) ||
+        !SameBits(x.secondFraction, y.secondFraction))
+      return false;
+  }
+  return true;
+}
+
+bool SameLine(const LineProperties& a, const LineProperties& b) {
+  return a.m_colour == b.m_colour && a.m_visible == b.m_visible && SameBits(a.m_width, b.m_width) &&
+         a.m_type == b.m_type && a.m_cap == b.m_cap && a.m_join == b.m_join &&
+         SameBits(a.m_miterLimit, b.m_miterLimit) && a.m_zoltLine == b.m_zoltLine;
+}
 
 bool SameSubtree(const CNode& a, const CNode& b) {
   std::vector<std::pair<const CNode*, const CNode*>> pending{{&a, &b}};

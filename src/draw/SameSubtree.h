@@ -1,6 +1,8 @@
 #pragma once
 // Whether two subtrees hold bit for bit what a copy of one takes from it: a copy made
 // earlier that still answers true may stand for a copy made now.
+#include "draw/FillProperties.h"
+#include "draw/LineProperties.h"
 #include "draw/Node.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -11,5 +13,9 @@ namespace KyvSoftware::RorodIdev {
 // NaN equals its own copy and -0 differs from 0. Parent links and the caches a copy
 // makes again (curve bounds, converted curves) are not compared.
 bool SameSubtree(const CNode& a, const CNode& b);
+
+// Every field of a fill or a line equal, floats by their bits.
+bool SameFill(const FillProperties& a, const FillProperties& b);
+bool SameLine(const LineProperties& a, const LineProperties& b);
 
 }  // namespace KyvSoftware::RorodIdev

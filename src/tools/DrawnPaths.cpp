@@ -14,6 +14,7 @@
 #include "draw/NodeAlgorithms.h"
 #include "draw/PathBase.h"
 #include "draw/PathOverlap.h"
+#include "draw/SameSubtree.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -73,29 +74,6 @@ class Kinds {
   std::vector<std::pair<const std::type_info*, Kind>> m_known;
 };
 
-// The nodes meeting the criteria nearest the top below start, in drawing order, as
-// TopMostByNodesMeetingCriteria finds them; its general walk costs more than the visit of
-// each path here.
-template <class Criteria>
-std::vector<CNode*> TopMost(CNode& start, Criteria&& criteria) {
-  if (criteria(&start)) return {&start};
-  std::vector<CNode*> found, stack;
-  const auto pushKids = [&stack](CNode& node) {
-    const auto& kids = node.GetKids();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-      if (*it) stack.push_back(it->get());
-  };
-  pushKids(start);
-  while (!stack.empty()) {
-    CNode* node = stack.back();
-    stack.pop_back();
-    if (criteria(node))
-      found.push_back(node);
-    else
-      pushKids(*node);
-  }
-  return found;
-}
 
 // One path as the renderer meets it; a repeat (an index into the matrices) is the path
 // drawn again through that matrix after its own full transform, at the repeats' opacity.
@@ -114,7 +92,7 @@ std::vector<Visit> Walk(CNode& root, const std::shared_ptr<const Multiply>& mult
   Kinds kinds;
   std::vector<Visit> visits;
   const std::vector<CNode*> chosen =
-      TopMost(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); });
+      TopMostNodes(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); });
   std::vector<CNode*> paths;
   for (CNode* n : chosen) {
     // Mostly a path itself, which alone the walk below it would find.
@@ -122,7 +100,7 @@ std::vector<Visit> Walk(CNode& root, const std::shared_ptr<const Multiply>& mult
       visits.push_back({static_cast<CPathBase*>(n), -1, kind});
       continue;
     }
-    paths = TopMost(*n, [&kinds](CNode* c) { return kinds.Of(*c) != Kind::kNone; });
+    paths = TopMostNodes(*n, [&kinds](CNode* c) { return kinds.Of(*c) != Kind::kNone; });
     for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), -1, kinds.Of(*p)});
     if (!isRepeatOwner(n)) continue;
     for (const CMatrix3x3& m : n->GetMultiply()->GetMatrices()) {
@@ -278,10 +256,6 @@ void Widen(DrawnPaths::Reach& reach, const DrawnPaths::Reach& of) {
   reach.pixels = std::max(reach.pixels, of.pixels);
 }
 
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-
-bool SameBits(const PointF& a, const PointF& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
-
 bool SameBits(const CMatrix3x3& a, const CMatrix3x3& b) { return std::memcmp(a.m.data(), b.m.data(), sizeof(float) * a.m.size()) == 0; }
 
 // Whether the matrices from the node up to the root are those recorded, nearest first:
@@ -291,30 +265,6 @@ bool SameChain(const CNode& node, const CMatrix3x3* recorded, std::size_t depth)
   for (const CNode* n = &node; n != nullptr; n = n->GetParent(), ++i)
     if (i == depth || !SameBits(n->GetMatrix(), recorded[i])) return false;
   return i == depth;
-}
-
-// Every field the description takes, compared as it takes them.
-bool SameFill(const FillProperties& a, const FillProperties& b) {
-  if (!SameBits(a.m_gradientStart, b.m_gradientStart) || !SameBits(a.m_gradientEnd, b.m_gradientEnd) ||
-      a.m_colour != b.m_colour || a.m_gradientColours.size() != b.m_gradientColours.size() ||
-      a.m_type != b.m_type || a.m_option != b.m_option || a.m_gradientOptionA != b.m_gradientOptionA ||
-      a.m_gradientOptionB != b.m_gradientOptionB || a.m_zoltFill != b.m_zoltFill ||
-      std::memcmp(a.m_zoltFillParams, b.m_zoltFillParams, sizeof a.m_zoltFillParams) != 0)
-    return false;
-  for (std::size_t i = 0; i < a.m_gradientColours.size(); ++i) {
-    const GradientColor& x = a.m_gradientColours[i];
-    const GradientColor& y = b.m_gradientColours[i];
-    if (x.colour != y.colour || x.byteParam != y.byteParam || !SameBits(x.position, y.position) ||
-        !SameBits(x.secondFraction, y.secondFraction))
-      return false;
-  }
-  return true;
-}
-
-bool SameLine(const LineProperties& a, const LineProperties& b) {
-  return a.m_colour == b.m_colour && a.m_visible == b.m_visible && SameBits(a.m_width, b.m_width) &&
-         a.m_type == b.m_type && a.m_cap == b.m_cap && a.m_join == b.m_join &&
-         SameBits(a.m_miterLimit, b.m_miterLimit) && a.m_zoltLine == b.m_zoltLine;
 }
 
 DrawNodeFlags ShownSelection(const CPathBase& path) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "draw/NodeAlgorithms.h"
 #include "draw/render/Brush.h"
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
@@ -236,32 +237,6 @@ void DrawOfKind(IGraphicsContext& ctx, const CPathBase& path, PathKind kind, EDr
     DrawT(ctx, static_cast<const CPathBaseT<StatesBezierPoint>&>(path), style, opacity);
 }
 
-// The nodes meeting the criteria nearest the top at or below start, in drawing order, as
-// TopMostByNodesMeetingCriteria finds them, without a call through a function object for
-// each node.
-template <class Criteria>
-void TopMost(CNode& start, Criteria&& criteria, std::vector<CNode*>& found) {
-  found.clear();
-  if (criteria(&start)) {
-    found.push_back(&start);
-    return;
-  }
-  std::vector<CNode*> stack;
-  const auto pushKids = [&stack](CNode& node) {
-    const auto& kids = node.GetKids();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-      if (*it) stack.push_back(it->get());
-  };
-  pushKids(start);
-  while (!stack.empty()) {
-    CNode* node = stack.back();
-    stack.pop_back();
-    if (criteria(node))
-      found.push_back(node);
-    else
-      pushKids(*node);
-  }
-}
 
 void DrawFromRootRecursive(IGraphicsContext& ctx, CNode& node, bool isRepeat, CNode* exclude,
                            const optional<CommonTypes::RectF>& visible, EDrawStyle style) {
@@ -280,7 +255,7 @@ void DrawFromRootRecursive(IGraphicsContext& ctx, CNode& node, bool isRepeat, CN
     return;
   }
   std::vector<CNode*> paths;
-  TopMost(node, [](CNode* n) { return KindOf(*n) != PathKind::kNone; }, paths);
+  TopMostNodes(node, [](CNode* n) { return KindOf(*n) != PathKind::kNone; }, paths);
   for (CNode* n : paths) drawOne(n, KindOf(*n));
 }
 
@@ -301,7 +276,7 @@ void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Mult
     return multiply && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter;
   };
   std::vector<CNode*> chosen;
-  TopMost(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); }, chosen);
+  TopMostNodes(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); }, chosen);
   for (CNode* n : chosen) {
     if (n == exclude) continue;
     DrawFromRootRecursive(ctx, *n, false, exclude, visible, style);
