@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "draw/NodeClassAnswers.h"
 #include "draw/BezierPath.h"
 #include "draw/CardinalPath.h"
 #include "draw/Group.h"
@@ -124,21 +125,13 @@ namespace {
 enum class PathClass : std::uint8_t { kNone, kCardinal, kKyvCurve, kBezier, kKyvBezier };
 
 PathClass ClassOf(const CNode& node) {
-  thread_local std::vector<std::pair<const std::type_info*, PathClass>> known;
-  const std::type_info& type = typeid(node);
-  for (const auto& [seen, kind] : known)
-    if (*seen == type) return kind;
-  PathClass kind = PathClass::kNone;
-  if (dynamic_cast<const CCardinalPath*>(&node) != nullptr)
-    kind = PathClass::kCardinal;
-  else if (dynamic_cast<const CKyvCurvePath*>(&node) != nullptr)
-    kind = PathClass::kKyvCurve;
-  else if (dynamic_cast<const CBezierPath*>(&node) != nullptr)
-    kind = PathClass::kBezier;
-  else if (dynamic_cast<const CKyvBezierPath*>(&node) != nullptr)
-    kind = PathClass::kKyvBezier;
-  known.emplace_back(&type, kind);
-  return kind;
+  return ToldOncePerClass(node, [](const CNode& n) {
+    if (dynamic_cast<const CCardinalPath*>(&n) != nullptr) return PathClass::kCardinal;
+    if (dynamic_cast<const CKyvCurvePath*>(&n) != nullptr) return PathClass::kKyvCurve;
+    if (dynamic_cast<const CBezierPath*>(&n) != nullptr) return PathClass::kBezier;
+    if (dynamic_cast<const CKyvBezierPath*>(&n) != nullptr) return PathClass::kKyvBezier;
+    return PathClass::kNone;
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "draw/NodeClassAnswers.h"
 #include "draw/BezierPath.h"
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
@@ -84,13 +85,7 @@ void GetCubicBezierBound(const float xs[4], const float ys[4], RectLTRB& out) {
 
 // Told once per class on a thread: a cast per path costs more than some of the bounds.
 bool IsKyvCurvePath(const CNode& node) {
-  thread_local std::vector<std::pair<const std::type_info*, bool>> known;
-  const std::type_info& type = typeid(node);
-  for (const auto& [seen, is] : known)
-    if (*seen == type) return is;
-  const bool is = dynamic_cast<const CKyvCurvePath*>(&node) != nullptr;
-  known.emplace_back(&type, is);
-  return is;
+  return ToldOncePerClass(node, [](const CNode& n) { return dynamic_cast<const CKyvCurvePath*>(&n) != nullptr; });
 }
 
 template <class Path, class SplitFn>

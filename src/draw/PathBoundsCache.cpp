@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "draw/NodeClassAnswers.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/PathBase.h"
 #include "fundamentals/WorkPool.h"
@@ -48,34 +49,16 @@ void Shape(const CPathBaseT<States>& path, std::vector<std::uint32_t>& out) {
   }
 }
 
-// The two point kinds, told once per class on a thread: a cast per node costs about what
-// comparing a small path's points does.
-enum class Kind : std::uint8_t { kCorners, kTriples, kOther };
-
-Kind KindOf(const CNode& node) {
-  thread_local std::vector<std::pair<const std::type_info*, Kind>> known;
-  const std::type_info& type = typeid(node);
-  for (const auto& [seen, kind] : known)
-    if (*seen == type) return kind;
-  Kind kind = Kind::kOther;
-  if (dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&node) != nullptr)
-    kind = Kind::kCorners;
-  else if (dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&node) != nullptr)
-    kind = Kind::kTriples;
-  known.emplace_back(&type, kind);
-  return kind;
-}
-
 // False for nodes whose bounds depend on more than the shape and the transform.
-bool Cacheable(const CNode& node, Kind kind) {
+bool Cacheable(const CNode& node, PathPointKind kind) {
   // A robot fill may widen the box by what its own object holds.
-  if (kind == Kind::kCorners)
+  if (kind == PathPointKind::kCorners)
     return static_cast<const CPathBaseT<StatesCornerNonCorner>&>(node).GetFill().m_type != FillZolt;
-  return kind == Kind::kTriples;
+  return kind == PathPointKind::kTriples;
 }
 
-void ShapeOf(const CNode& node, Kind kind, std::vector<std::uint32_t>& out) {
-  if (kind == Kind::kCorners)
+void ShapeOf(const CNode& node, PathPointKind kind, std::vector<std::uint32_t>& out) {
+  if (kind == PathPointKind::kCorners)
     Shape(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(node), out);
   else
     Shape(static_cast<const CPathBaseT<StatesBezierPoint>&>(node), out);
@@ -111,8 +94,8 @@ bool SameShape(const CPathBaseT<States>& path, const std::vector<std::uint32_t>&
   return at == end;
 }
 
-bool SameShape(const CNode& node, Kind kind, const std::vector<std::uint32_t>& shape) {
-  if (kind == Kind::kCorners) return SameShape(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(node), shape);
+bool SameShape(const CNode& node, PathPointKind kind, const std::vector<std::uint32_t>& shape) {
+  if (kind == PathPointKind::kCorners) return SameShape(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(node), shape);
   return SameShape(static_cast<const CPathBaseT<StatesBezierPoint>&>(node), shape);
 }
 
@@ -129,7 +112,7 @@ std::size_t PathBoundsCache::UuidHash::operator()(const UUID& uuid) const {
 
 const PathBoundsCache::Version* PathBoundsCache::Find(Entry& entry, const CNode& node, const std::type_info* kind,
                                                      const CMatrix3x3& ctm) {
-  const Kind pointKind = KindOf(node);
+  const PathPointKind pointKind = PointKindOf(node);
   const auto same = [&](const Version& v) {
     return v.kind == kind && SameBits(v.ctm, ctm) && SameShape(node, pointKind, v.shape);
   };
@@ -147,7 +130,7 @@ void PathBoundsCache::Put(Entry& entry, Version version) {
 }
 
 optional<CommonTypes::RectF> PathBoundsCache::BoundBox(const CNode& node) {
-  const Kind pointKind = KindOf(node);
+  const PathPointKind pointKind = PointKindOf(node);
   if (!Cacheable(node, pointKind)) {
     ++m_computed;
     return GetBoundBox(node, false, CMatrix3x3());
@@ -178,7 +161,7 @@ void PathBoundsCache::Prepare(const std::vector<const CNode*>& nodes) {
   };
   std::vector<Missing> missing;
   for (const CNode* node : nodes) {
-    const Kind pointKind = KindOf(*node);
+    const PathPointKind pointKind = PointKindOf(*node);
     if (!Cacheable(*node, pointKind)) continue;
     const CMatrix3x3 ctm = node->GetCTM();
     const std::type_info* kind = &typeid(*node);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "draw/NodeClassAnswers.h"
 #include "draw/PathBase.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -37,25 +38,6 @@ bool SameCurves(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
   return true;
 }
 
-// What a node class is, as casts tell it, told once per class on a thread: a drawing holds
-// a few classes and thousands of nodes.
-enum class Kind : std::uint8_t { kNode, kOtherPath, kCorners, kTriples };
-
-Kind KindOf(const std::type_info& type, const CNode& node) {
-  thread_local std::vector<std::pair<const std::type_info*, Kind>> known;
-  for (const auto& [seen, kind] : known)
-    if (*seen == type) return kind;
-  Kind kind = Kind::kNode;
-  if (dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&node) != nullptr)
-    kind = Kind::kCorners;
-  else if (dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&node) != nullptr)
-    kind = Kind::kTriples;
-  else if (dynamic_cast<const CPathBase*>(&node) != nullptr)
-    kind = Kind::kOtherPath;
-  known.emplace_back(&type, kind);
-  return kind;
-}
-
 bool SameNode(const CNode& a, const CNode& b) {
   const std::type_info& type = typeid(a);
   if (type != typeid(b) || a.GetFlags() != b.GetFlags() || a.GetUuid() != b.GetUuid() ||
@@ -63,15 +45,15 @@ bool SameNode(const CNode& a, const CNode& b) {
       std::memcmp(a.GetMatrix().m.data(), b.GetMatrix().m.data(), sizeof(float) * a.GetMatrix().m.size()) != 0 ||
       a.GetName() != b.GetName() || a.GetKids().size() != b.GetKids().size())
     return false;
-  const Kind kind = KindOf(type, a);
-  if (kind == Kind::kNode) return true;
+  const PathPointKind kind = PointKindOf(a);
+  if (kind == PathPointKind::kNone) return true;
   const auto& pa = static_cast<const CPathBase&>(a);
   const auto& pb = static_cast<const CPathBase&>(b);
   if (!SameFill(pa.GetFill(), pb.GetFill()) || !SameLine(pa.GetLine(), pb.GetLine())) return false;
-  if (kind == Kind::kCorners)
+  if (kind == PathPointKind::kCorners)
     return SameCurves(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(a),
                       static_cast<const CPathBaseT<StatesCornerNonCorner>&>(b));
-  if (kind == Kind::kTriples)
+  if (kind == PathPointKind::kTriples)
     return SameCurves(static_cast<const CPathBaseT<StatesBezierPoint>&>(a),
                       static_cast<const CPathBaseT<StatesBezierPoint>&>(b));
   // A path kind of neither point kind has nothing of its own a copy could take.

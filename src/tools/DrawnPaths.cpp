@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "draw/NodeAlgorithms.h"
+#include "draw/NodeClassAnswers.h"
 #include "draw/PathBase.h"
 #include "draw/PathOverlap.h"
 #include "draw/SameSubtree.h"
@@ -47,32 +48,7 @@ class Digest {
   std::uint64_t m_h = 0x84222325cbf29ce4ull;
 };
 
-// Which of the path kinds a node is, as a dynamic_cast tells it.
-enum class Kind : std::uint8_t { kNone, kOtherPath, kCorners, kTriples };
-
-// The kind of each node class met, told once: a drawing holds a few classes and many
-// thousands of nodes, and a cast through the class tree costs more than the rest of a
-// path's visit.
-class Kinds {
- public:
-  Kind Of(const CNode& node) {
-    const std::type_info* type = &typeid(node);
-    for (const auto& [known, kind] : m_known)
-      if (known == type) return kind;
-    Kind kind = Kind::kNone;
-    if (dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&node) != nullptr)
-      kind = Kind::kCorners;
-    else if (dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&node) != nullptr)
-      kind = Kind::kTriples;
-    else if (dynamic_cast<const CPathBase*>(&node) != nullptr)
-      kind = Kind::kOtherPath;
-    m_known.emplace_back(type, kind);
-    return kind;
-  }
-
- private:
-  std::vector<std::pair<const std::type_info*, Kind>> m_known;
-};
+using Kind = PathPointKind;
 
 
 // One path as the renderer meets it; a repeat (an index into the matrices) is the path
@@ -89,24 +65,23 @@ std::vector<Visit> Walk(CNode& root, const std::shared_ptr<const Multiply>& mult
   const auto isRepeatOwner = [&multiply](const CNode* n) {
     return multiply && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter;
   };
-  Kinds kinds;
   std::vector<Visit> visits;
   const std::vector<CNode*> chosen =
       TopMostNodes(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); });
   std::vector<CNode*> paths;
   for (CNode* n : chosen) {
     // Mostly a path itself, which alone the walk below it would find.
-    if (const Kind kind = kinds.Of(*n); kind != Kind::kNone && !isRepeatOwner(n)) {
+    if (const Kind kind = PointKindOf(*n); kind != Kind::kNone && !isRepeatOwner(n)) {
       visits.push_back({static_cast<CPathBase*>(n), -1, kind});
       continue;
     }
-    paths = TopMostNodes(*n, [&kinds](CNode* c) { return kinds.Of(*c) != Kind::kNone; });
-    for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), -1, kinds.Of(*p)});
+    paths = TopMostNodes(*n, [](CNode* c) { return PointKindOf(*c) != Kind::kNone; });
+    for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), -1, PointKindOf(*p)});
     if (!isRepeatOwner(n)) continue;
     for (const CMatrix3x3& m : n->GetMultiply()->GetMatrices()) {
       repeats.push_back(m);
       const auto index = static_cast<std::ptrdiff_t>(repeats.size() - 1);
-      for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), index, kinds.Of(*p)});
+      for (CNode* p : paths) visits.push_back({static_cast<CPathBase*>(p), index, PointKindOf(*p)});
     }
   }
   return visits;
@@ -297,8 +272,8 @@ bool DrawnPaths::Describes(const Entry& e, const CPathBaseT<States>& p, std::ptr
 }
 
 template <class States>
-void DrawnPaths::Redescribe(Entry& entry, const CPathBaseT<States>& path, const CMatrix3x3& own,
-                            const CMatrix3x3* repeat) {
+void DrawnPaths::DescribeLook(Entry& entry, const CPathBaseT<States>& path, const CMatrix3x3& own,
+                              const CMatrix3x3* repeat) {
   Digest digest;
   Describe(path, own, repeat, digest);
   entry.look = digest.Value();
@@ -309,6 +284,12 @@ void DrawnPaths::Redescribe(Entry& entry, const CPathBaseT<States>& path, const 
   if (repeat != nullptr) entry.repeatMatrix = *repeat;
   entry.fill = path.GetFill();
   entry.line = path.GetLine();
+}
+
+template <class States>
+void DrawnPaths::Redescribe(Entry& entry, const CPathBaseT<States>& path, const CMatrix3x3& own,
+                            const CMatrix3x3* repeat) {
+  DescribeLook(entry, path, own, repeat);
   // Where the curves keep their sizes the record's places are written over; else they go
   // at the end of the arrays, the old places left unused until the next whole record.
   const auto& curves = path.GetCurves();
@@ -582,16 +563,7 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
             before->path = nullptr;
             return;
           }
-          Digest digest;
-          Describe(path, own, repeat, digest);
-          entry.look = digest.Value();
-          entry.kind = &typeid(path);
-          entry.changeID = path.GetChangeID();
-          entry.selected = ShownSelection(path);
-          entry.own = own;
-          if (repeat != nullptr) entry.repeatMatrix = *repeat;
-          entry.fill = path.GetFill();
-          entry.line = path.GetLine();
+          DescribeLook(entry, path, own, repeat);
           entry.curves = path.GetCurves().size();
           for (const auto& curve : path.GetCurves()) {
             curveSizes.push_back(curve.m_points.size());

@@ -82,6 +82,10 @@ class DrawnPaths {
   template <class States>
   bool Describes(const Entry& entry, const CPathBaseT<States>& path, std::ptrdiff_t repeat, const CMatrix3x3& own,
                  const CMatrix3x3* repeatMatrix) const;
+  // The entry's look and all it was made of but the curves, taken from the path.
+  template <class States>
+  static void DescribeLook(Entry& entry, const CPathBaseT<States>& path, const CMatrix3x3& own,
+                           const CMatrix3x3* repeat);
   // The entry made to describe the path anew, its curves written over their places in the
   // arrays where they fit.
   template <class States>

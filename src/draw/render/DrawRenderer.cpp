@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "draw/NodeAlgorithms.h"
+#include "draw/NodeClassAnswers.h"
 #include "draw/render/Brush.h"
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
@@ -208,32 +209,11 @@ void DrawT(IGraphicsContext& ctx, const CPathBaseT<States>& path, EDrawStyle sty
     PaintPath(path, use.path, hasClosed, ctx, path.GetCTM(), style, opacity);
 }
 
-// Which of the two point kinds a node is, as a cast tells it, told once per class on a
-// thread: a drawing holds a few classes and thousands of nodes, and a cast that fails
-// walks the class tree.
-enum class PathKind : std::uint8_t { kNone, kOtherPath, kCorners, kTriples };
-
-PathKind KindOf(const CNode& node) {
-  thread_local std::vector<std::pair<const std::type_info*, PathKind>> known;
-  const std::type_info& type = typeid(node);
-  for (const auto& [seen, kind] : known)
-    if (*seen == type) return kind;
-  PathKind kind = PathKind::kNone;
-  if (dynamic_cast<const CPathBaseT<StatesCornerNonCorner>*>(&node) != nullptr)
-    kind = PathKind::kCorners;
-  else if (dynamic_cast<const CPathBaseT<StatesBezierPoint>*>(&node) != nullptr)
-    kind = PathKind::kTriples;
-  else if (dynamic_cast<const CPathBase*>(&node) != nullptr)
-    kind = PathKind::kOtherPath;
-  known.emplace_back(&type, kind);
-  return kind;
-}
-
-void DrawOfKind(IGraphicsContext& ctx, const CPathBase& path, PathKind kind, EDrawStyle style,
+void DrawOfKind(IGraphicsContext& ctx, const CPathBase& path, PathPointKind kind, EDrawStyle style,
                 optional<float> opacity) {
-  if (kind == PathKind::kCorners)
+  if (kind == PathPointKind::kCorners)
     DrawT(ctx, static_cast<const CPathBaseT<StatesCornerNonCorner>&>(path), style, opacity);
-  else if (kind == PathKind::kTriples)
+  else if (kind == PathPointKind::kTriples)
     DrawT(ctx, static_cast<const CPathBaseT<StatesBezierPoint>&>(path), style, opacity);
 }
 
@@ -242,7 +222,7 @@ void DrawFromRootRecursive(IGraphicsContext& ctx, CNode& node, bool isRepeat, CN
                            const optional<CommonTypes::RectF>& visible, EDrawStyle style) {
   optional<float> opacity;
   if (isRepeat) opacity = kRepeatOpacity;
-  const auto drawOne = [&](CNode* n, PathKind kind) {
+  const auto drawOne = [&](CNode* n, PathPointKind kind) {
     ThrowIfStopRequested();
     if (n == exclude) return;
     auto& path = static_cast<CPathBase&>(*n);
@@ -250,13 +230,13 @@ void DrawFromRootRecursive(IGraphicsContext& ctx, CNode& node, bool isRepeat, CN
     DrawOfKind(ctx, path, kind, style, opacity);
   };
   // A path is its own one path: most of a drawing's top-level nodes need no walk.
-  if (const PathKind kind = KindOf(node); kind != PathKind::kNone) {
+  if (const PathPointKind kind = PointKindOf(node); kind != PathPointKind::kNone) {
     drawOne(&node, kind);
     return;
   }
   std::vector<CNode*> paths;
-  TopMostNodes(node, [](CNode* n) { return KindOf(*n) != PathKind::kNone; }, paths);
-  for (CNode* n : paths) drawOne(n, KindOf(*n));
+  TopMostNodes(node, [](CNode* n) { return PointKindOf(*n) != PathPointKind::kNone; }, paths);
+  for (CNode* n : paths) drawOne(n, PointKindOf(*n));
 }
 
 }  // namespace
@@ -267,7 +247,7 @@ std::size_t ThisThreadKeptPathBytes() {
 }
 
 void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, optional<float> opacity) {
-  DrawOfKind(ctx, path, KindOf(path), style, opacity);
+  DrawOfKind(ctx, path, PointKindOf(path), style, opacity);
 }
 
 void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Multiply> multiply, EDrawStyle style,
