@@ -118,17 +118,12 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
     if (!MakeCairoGraphicsContextClippedToRows(whole, 0, height, settings)) return false;
   }
   const std::vector<CNode*> nodes = TopMostByNodesMeetingCriteria(node, [](CNode* n) { return n->IsPathNode(); });
-  const std::size_t stretch = std::max<std::size_t>(1, nodes.size() / (static_cast<std::size_t>(cores) * 8));
   const double deviceRow = 1.0 / static_cast<double>(settings.scaleY);
-  std::vector<RecordingContext> records;
-  records.reserve((nodes.size() + stretch - 1) / stretch);
-  for (std::size_t i = 0; i < nodes.size(); i += stretch) records.emplace_back(deviceRow);
-  ForEachStretchOnCores(nodes.size(), stretch, [&](std::size_t from, std::size_t to) {
-    RecordingContext& record = records[from / stretch];
-    for (std::size_t i = from; i < to; ++i) DrawFromRoot(record, *nodes[i], nullptr, EDrawStyle::Normal, {}, nullptr);
-  });
   bool leaveOut = true;
-  for (const RecordingContext& record : records) leaveOut = leaveOut && !record.EveryCallCounts();
+  const std::vector<RecordingContext> records = RecordOnCores(
+      nodes, cores, deviceRow,
+      [](RecordingContext& record, CNode& n) { DrawFromRoot(record, n, nullptr, EDrawStyle::Normal, {}, nullptr); },
+      leaveOut);
   ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
     ThrowIfStopRequested();
     const auto band = static_cast<std::int32_t>(i);

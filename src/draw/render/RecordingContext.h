@@ -2,6 +2,8 @@
 // The calls a drawing makes, recorded so that bands of one picture drawn on several
 // threads lay them into their rows without making the paths again, each fill and stroke
 // with the rows it can touch.
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "draw/render/GraphicsContext.h"
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
+#include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -50,5 +53,23 @@ class RecordingContext final : public IGraphicsContext {
   GraphicsContextCompositingMode m_mode = SourceOver;
   bool m_everyCallCounts = false;
 };
+
+// The nodes drawn into records on the cores, a stretch of nodes a record, for replaying in
+// order into bands; leaveOut says whether a replay may leave out the calls outside its rows.
+template <class Node, class Draw>
+std::vector<RecordingContext> RecordOnCores(const std::vector<Node*>& nodes, int cores, double deviceRow,
+                                            Draw&& draw, bool& leaveOut) {
+  const std::size_t stretch = std::max<std::size_t>(1, nodes.size() / (static_cast<std::size_t>(cores) * 8));
+  std::vector<RecordingContext> records;
+  records.reserve((nodes.size() + stretch - 1) / stretch);
+  for (std::size_t i = 0; i < nodes.size(); i += stretch) records.emplace_back(deviceRow);
+  ForEachStretchOnCores(nodes.size(), stretch, [&](std::size_t from, std::size_t to) {
+    RecordingContext& record = records[from / stretch];
+    for (std::size_t i = from; i < to; ++i) draw(record, *nodes[i]);
+  });
+  leaveOut = true;
+  for (const RecordingContext& record : records) leaveOut = leaveOut && !record.EveryCallCounts();
+  return records;
+}
 
 }  // namespace KyvSoftware::RorodIdev

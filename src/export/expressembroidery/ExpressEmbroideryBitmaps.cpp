@@ -151,14 +151,8 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
   std::vector<const CNode*> nodes;
   for (const CNode& node : NodeRangeC(root))
     if (node.IsPathNode()) nodes.push_back(&node);
-  const std::size_t stretch = std::max<std::size_t>(1, nodes.size() / (static_cast<std::size_t>(cores) * 8));
-  std::vector<RecordingContext> records((nodes.size() + stretch - 1) / stretch);
-  ForEachStretchOnCores(nodes.size(), stretch, [&](std::size_t from, std::size_t to) {
-    RecordingContext& record = records[from / stretch];
-    for (std::size_t i = from; i < to; ++i) draw(record, *nodes[i]);
-  });
   bool leaveOut = true;
-  for (const RecordingContext& record : records) leaveOut = leaveOut && !record.EveryCallCounts();
+  const std::vector<RecordingContext> records = RecordOnCores(nodes, cores, 1.0, draw, leaveOut);
   ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
     ThrowIfStopRequested();
     const auto band = static_cast<std::int32_t>(i);
