@@ -69,15 +69,15 @@ PointF MapPoint(const CMatrix3x3& t, PointF p, bool& finite) {
 // and only those that overflowed mapped again.
 void MapPoints(const CMatrix3x3& t, const PointF* from, PointF* to, std::size_t n, bool& finite) {
   const float a = t[0], b = t[1], c = t[2], d = t[3], e = t[4], f = t[5];
-  bool allFinite = true;
+  unsigned overflowed = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const PointF p = from[i];
     const float x = a * p.x + b * p.y + c;
     const float y = d * p.x + e * p.y + f;
     to[i] = {x, y};
-    allFinite &= std::isfinite(x) & std::isfinite(y);
+    overflowed |= static_cast<unsigned>(!std::isfinite(x)) | static_cast<unsigned>(!std::isfinite(y));
   }
-  if (allFinite) return;
+  if (overflowed == 0) return;
   for (std::size_t i = 0; i < n; ++i) to[i] = MapPoint(t, from[i], finite);
 }
 
