@@ -92,11 +92,9 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
         if (node) kept.push_back({node.get(), node, child.copy});
       }
       if (!node) {
-        // The drawing gets a copy of its own and the captured copy stays the last capture's
-        // for it: the next capture shares it if the child is still so, which puts the cost
-        // of copying what an undo brought back on the undo rather than on the next edit.
-        node = std::shared_ptr<CNode>(child.copy->Clone());
-        kept.push_back({node.get(), node, child.copy});
+        // A copy that no other state or capture holds goes into the drawing itself, as
+        // every copy did before states shared them.
+        node = child.copy.use_count() == 1 ? std::move(child.copy) : std::shared_ptr<CNode>(child.copy->Clone());
       }
       node->SetFlags(child.flags);
       root->ChildAdd(std::move(node));

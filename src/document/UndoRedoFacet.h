@@ -16,10 +16,10 @@ namespace KyvSoftware::RorodIdev {
 // its bytes and the nodes' multiply settings with the live document. Document
 // properties, the multiply mode and the root's own attributes are not part of them.
 // A child that is bit for bit as it was at the last capture shares that capture's copy,
-// so that a capture costs what changed since; captured copies are never put into the
-// drawing themselves, a restore puts in copies of them and keeps them as the last
-// capture's. A child's own flags are kept beside its copy, so that a child only selected
-// or deselected since shares the copy too: a change of the selection costs no copies.
+// so that a capture costs what changed since; copies shared so are never put into the
+// drawing themselves. A child's own flags are kept beside its copy, so that a child only
+// selected or deselected since shares the copy too: a change of the selection costs no
+// copies.
 class CDocument::UndoRedo_t final : public IUndoRedo {
  public:
   UndoRedo_t() = default;
@@ -35,7 +35,8 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
   void SetNtfyDidStoreUndoStateFunction(DidStoreFn function) override;
   const DidStoreFn& GetNtfyDidStoreUndoStateFunction() const override;
 
-  // The present state as a closure that restores it, once.
+  // The present state as a closure that restores it. The captured nodes themselves go
+  // into the restored tree, so a closure restores once.
   std::function<void()> MakeFnToReturnToCurrentState();
   // A copy of each of the root's children as they are now, in order; those the last
   // capture copied as they still are share its copies. Nothing changes them. The selected

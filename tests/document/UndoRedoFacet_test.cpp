@@ -307,32 +307,6 @@ TEST(UndoRedo, AGroupAfterAChangeOfSelectionCopiesNothingMoreAndComesBackExactly
   }
 }
 
-// An undo that brings back what a delete took keeps the copies it restored from as the
-// last capture's: the capture after a change of selection copies nothing, and the state
-// it holds comes back to the byte.
-TEST(UndoRedo, AfterAnUndoTheNextCaptureSharesTheCopiesItRestoredFrom) {
-  const auto document = MakeDocument();
-  for (int i = 0; i < 4; ++i) Root(*document).ChildAdd(Square(static_cast<float>(20 * i), 0, 10));
-  IUndoRedo& undo = *document->UndoRedo();
-  const auto kids = [](const CRoot& root) {
-    std::vector<const CNode*> nodes;
-    for (const auto& kid : root.GetKids()) nodes.push_back(kid.get());
-    return nodes;
-  };
-  ASSERT_TRUE(document->Selection()->SelectAll(nullptr, EDryRun::Perform));
-  undo.StorePreUndoState("undo.delete");
-  const std::vector<const CNode*> stored = kids(*document->RootNode()->CopyForReading());
-  while (!Root(*document).GetKids().empty()) Root(*document).ChildRemove(0u);
-  ASSERT_TRUE(undo.ApplyUndo().has_value());
-  Root(*document).GetKids().front()->RemoveFlags(kNodeSelected);
-  const FullState before = FullStateOf(*document);
-  undo.StorePreUndoState("undo.edit");
-  EXPECT_EQ(kids(*document->RootNode()->CopyForReading()), stored);
-  Root(*document).ChildRemove(1u);
-  ASSERT_TRUE(undo.ApplyUndo().has_value());
-  EXPECT_EQ(FullStateOf(*document), before);
-}
-
 // A child put back by an undo whose copy an older state shares, then changed in place:
 // the older state still gives back what it stored.
 TEST(UndoRedo, AChildPutBackAndChangedLeavesTheOlderStatesAsTheyWere) {
