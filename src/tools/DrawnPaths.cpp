@@ -645,6 +645,16 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   }
   for (std::size_t i = 0; i < oldKept.size(); ++i)
     if (!oldKept[i]) add(m_entries[i]);
+  if (m_recorded) {
+    const std::size_t nOld = m_entries.size(), nNew = entries.size();
+    if (head == nOld && nNew > nOld) {
+      changes.edge = Changes::Edge::kAdded;
+      changes.kept = nOld;
+    } else if (head == nNew && nOld > nNew) {
+      changes.edge = Changes::Edge::kRemoved;
+      changes.kept = nNew;
+    }
+  }
 
   m_spareEntries = std::move(m_entries);
   m_spareCurveSizes = std::move(m_curveSizes);
@@ -663,6 +673,7 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   if (changes.whole) {
     changes.areas.clear();
     changes.pixels = 0;
+    changes.edge = Changes::Edge::kNone;
   }
   return changes;
 }

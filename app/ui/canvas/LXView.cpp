@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <QAbstractSlider>
@@ -243,6 +244,8 @@ void LXView::setNeedsDisplay() {
   // Whatever changed meanwhile is drawn now: the record is made again when it has been.
   m_drawnPaths.Forget();
   m_layerValid = QRegion();
+  m_added.reset();
+  m_beforeAddedKey.reset();
   m_recordAtNextPaint = true;
   m_recordPending = false;
   update();
@@ -367,6 +370,8 @@ void LXView::setNeedsDisplayForDrawingChange() {
     m_recordAtNextPaint = true;
     m_recordPending = false;
     m_layerValid = QRegion();
+    m_added.reset();
+    m_beforeAddedKey.reset();
     update();
     return;
   }
@@ -378,9 +383,22 @@ void LXView::setNeedsDisplayForDrawingChange() {
       m_drawnPaths.Update(*root, document->Multiply()->GetMultiplyMode());
   if (!sameSurroundings || changes.whole) {
     m_layerValid = QRegion();
+    m_added.reset();
+    m_beforeAddedKey.reset();
     update();
     return;
   }
+  if (changes.areas.empty()) return;
+  // Paths added before and not yet drawn over the layer image are drawn with the rest.
+  if (m_added) {
+    m_layerValid -= m_added->pixels;
+    m_added.reset();
+  }
+  // Paths added after all the others, the rest as it was, are drawn over the layer's
+  // pixels; those taken away again come back from the pixels before them. Repeats are
+  // drawn after their owners: no such edge.
+  const bool edge = changes.edge != KyvSoftware::RorodIdev::DrawnPaths::Changes::Edge::kNone && changes.kept > 0 &&
+                    m_layerKey && m_surroundings->multiply == nullptr;
   // Past a few boxes one around them all costs less to find than the region's pieces.
   constexpr std::size_t kMostAreas = 16;
   std::vector<KyvSoftware::CommonTypes::RectF> areas = changes.areas;
@@ -397,11 +415,43 @@ void LXView::setNeedsDisplayForDrawingChange() {
   }
   // Antialiased edges, and what lines of no width reach at this zoom.
   const float pixels = KyvSoftware::Tools::ToolViewPixels(*m_toolDelegate, 2) + devicePixels(changes.pixels);
-  m_drawingChanged = true;
-  const KyvSoftware::ScopeGuard changed([this] { m_drawingChanged = false; });
-  for (const auto& a : areas)
-    m_toolDelegate->InvalidateView(
-        KyvSoftware::Tools::RectF{a.x - pixels, a.y - pixels, a.width + 2 * pixels, a.height + 2 * pixels});
+  {
+    m_drawingChanged = true;
+    m_gathering = edge;
+    m_gathered = QRegion();
+    m_gatheredWhole = false;
+    const KyvSoftware::ScopeGuard changed([this] {
+      m_drawingChanged = false;
+      m_gathering = false;
+    });
+    for (const auto& a : areas)
+      m_toolDelegate->InvalidateView(
+          KyvSoftware::Tools::RectF{a.x - pixels, a.y - pixels, a.width + 2 * pixels, a.height + 2 * pixels});
+  }
+  const std::shared_ptr<const LayerKey> before = std::move(m_beforeAddedKey);
+  m_beforeAddedKey.reset();
+  if (!edge) return;
+  if (m_gatheredWhole) {
+    m_layerValid = QRegion();
+    return;
+  }
+  const QRect box = m_gathered.boundingRect();
+  using Edge = KyvSoftware::RorodIdev::DrawnPaths::Changes::Edge;
+  if (changes.edge == Edge::kAdded && (QRegion(box) - m_layerValid).isEmpty()) {
+    m_added = Added{box, changes.kept};
+    return;
+  }
+  if (changes.edge == Edge::kRemoved && before && m_beforeAddedKept == changes.kept && sameLayerKey(*before, *m_layerKey) &&
+      m_beforeAddedPixels.contains(box) && m_beforeAdded.size() == m_layerImage.size()) {
+    const QRect device = devicePixelsOf(m_beforeAddedPixels, m_layerKey->ratio);
+    for (int y = device.top(); y <= device.bottom(); ++y)
+      std::memcpy(m_layerImage.scanLine(y) + static_cast<std::size_t>(device.left()) * 4,
+                  m_beforeAdded.constScanLine(y) + static_cast<std::size_t>(device.left()) * 4,
+                  static_cast<std::size_t>(device.width()) * 4);
+    m_layerValid += m_beforeAddedPixels;
+    return;
+  }
+  m_layerValid -= m_gathered;
 }
 
 void LXView::setNeedsDisplayInRect(ViewRect rect) {
@@ -410,13 +460,19 @@ void LXView::setNeedsDisplayInRect(ViewRect rect) {
   const QRectF area = QRectF(a, b).normalized();
   if (!std::isfinite(area.left()) || !std::isfinite(area.top()) || !std::isfinite(area.right()) ||
       !std::isfinite(area.bottom())) {
-    if (m_drawingChanged) m_layerValid = QRegion();
+    if (m_gathering)
+      m_gatheredWhole = true;
+    else if (m_drawingChanged)
+      m_layerValid = QRegion();
     update();
     return;
   }
   // Antialiased edges reach into the next pixel.
   const QRect pixels = area.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(this->rect());
-  if (m_drawingChanged) m_layerValid -= pixels;
+  if (m_gathering)
+    m_gathered += pixels;
+  else if (m_drawingChanged)
+    m_layerValid -= pixels;
   update(pixels);
 }
 

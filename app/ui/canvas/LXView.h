@@ -5,6 +5,7 @@
 // canvas's actions. It is the viewport of its scroll area (LXScrollView). View
 // coordinates are its bounds: document units, y downward, the document drawn centred.
 // Action senders are QObjects or null. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "core/ActionRouter.h"
@@ -244,6 +246,11 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   // the drawing's own come from the layer image and only those above are drawn.
   // True when the layer image now holds the pixels of those layers drawn.
   bool drawPass(const QRect& dirty, qreal ratio, bool fromLayer);
+  // Draws over the layer image's widget pixels dirty the drawing's paths from firstPath
+  // on; true when it drew them all.
+  bool drawAddedPaths(const QRect& dirty, qreal ratio, std::size_t firstPath);
+  // The pass over target, an image of the view's device pixels.
+  bool drawPassInto(QImage& target, const QRect& dirty, qreal ratio, int layers, std::size_t firstPath);
 
   // Mouse moves are tracked.
   bool m_trackingArea = false;
@@ -304,6 +311,29 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   std::shared_ptr<const LayerKey> m_layerKey;
   // While a change of the drawing asks for its places to be redrawn.
   bool m_drawingChanged = false;
+  // While set, the places asked for are gathered rather than taken out of layerValid:
+  // the widget pixels, and whether one could not be told.
+  bool m_gathering = false;
+  QRegion m_gathered;
+  bool m_gatheredWhole = false;
+  // Paths a change added after all the others, drawn over the layer image where it holds
+  // the drawing as it was before the next pass: their widget pixels and how many paths
+  // come before them.
+  struct Added {
+    QRect pixels;
+    std::size_t kept = 0;
+  };
+  std::optional<Added> m_added;
+  // The layer image's pixels under the paths last added as they were before them, under
+  // the key they were drawn with: an undo that takes exactly those paths away again,
+  // the drawing unchanged otherwise, puts them back. Any other change of the drawing
+  // drops them.
+  QImage m_beforeAdded;
+  QRect m_beforeAddedPixels;  // widget pixels
+  std::size_t m_beforeAddedKept = 0;
+  std::shared_ptr<const LayerKey> m_beforeAddedKey;
+  // Device pixels of widget pixels, within the pass image.
+  QRect devicePixelsOf(const QRect& widget, qreal ratio) const;
   // Drawing units of that many device pixels at the current zoom.
   float devicePixels(float pixels);
   // Observers hold this weakly.
