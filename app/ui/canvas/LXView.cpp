@@ -376,6 +376,19 @@ void LXView::setNeedsDisplayForDrawingChange() {
     return;
   }
   std::shared_ptr<const Surroundings> now = surroundings(*document);
+  // The Export tab's preview takes the whole view: the record waits until the drawing
+  // shows again, and is made after the first paint of all of it.
+  if (now->exportTab) {
+    m_surroundings = std::move(now);
+    m_drawnPaths.Forget();
+    m_recordAtNextPaint = true;
+    m_recordPending = false;
+    m_layerValid = QRegion();
+    m_added.reset();
+    m_beforeAddedKey.reset();
+    update();
+    return;
+  }
   const bool sameSurroundings = m_surroundings && *m_surroundings == *now && !now->exportTab && !now->otherTool;
   m_surroundings = std::move(now);
 

@@ -118,7 +118,8 @@ void LXView::paintEvent(QPaintEvent* event) {
     if (drawPass(dirty, ratio, fromLayer)) m_layerValid += dirty;
   }
   // The whole view now shows the drawing as it is.
-  if (m_recordAtNextPaint && region == QRegion(rect())) {
+  if (m_recordAtNextPaint && region == QRegion(rect()) &&
+      !(_docViewSharedState && _docViewSharedState->isExportTabActive)) {
     m_recordAtNextPaint = false;
     recordAfterPaint();
   }
