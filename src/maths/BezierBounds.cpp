@@ -82,12 +82,6 @@ void UpdateBoundsWithCubicBezier(const PointI* controlPoints, RectI& bounds) {
 RectF BoundsOfPolyCubicBezier(const PointF* points, unsigned count) {
   if (count == 0 || points == nullptr) return RectF{0, 0, 0, 0};
   float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-  // The ends of every section first: a section whose control values lie within them is
-  // not solved, and the bounds come out the same in any order (see WidenAxis).
-  for (unsigned s = 0; s + 3 < count; s += 3) {
-    Widen(points[s + 3].x, minX, maxX);
-    Widen(points[s + 3].y, minY, maxY);
-  }
   for (unsigned s = 0; s + 3 < count; s += 3) {
     const float xs[4] = {points[s].x, points[s + 1].x, points[s + 2].x, points[s + 3].x};
     const float ys[4] = {points[s].y, points[s + 1].y, points[s + 2].y, points[s + 3].y};

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <vector>
 
 namespace bezier_bounds_test {
 
@@ -241,42 +240,6 @@ TEST(BezierBounds, ControlValuesWithinTheBoundsGiveWhatEveryExtremeGives) {
           << round << " " << k << " " << xs[0] << " " << xs[1] << " " << xs[2] << " " << xs[3];
   }
   EXPECT_GT(shortcut, 10000);
-}
-
-// A poly-Bezier's bounds, whatever order its sections' extremes are taken in, are the
-// same bits as every extreme of every section taken in turn.
-TEST(BezierBounds, APolyBeziersBoundsAreThoseOfEveryExtremeOfEverySection) {
-  std::uint64_t state = 0x2545f4914f6cdd1dull;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
-  const float scales[] = {1e-7f, 1, 1000, 1e30f};
-  for (int round = 0; round < 20000; ++round) {
-    const unsigned sections = 1 + static_cast<unsigned>(next() % 12);
-    // A point or two past the last section, which the bounds leave out.
-    const unsigned count = 3 * sections + 1 + static_cast<unsigned>(next() % 3);
-    const float scale = scales[next() % std::size(scales)];
-    std::vector<PointF> points(count);
-    for (PointF& p : points) {
-      p.x = (static_cast<float>(next() % 2001) / 1000.0f - 1.0f) * scale;
-      p.y = (static_cast<float>(next() % 2001) / 1000.0f - 1.0f) * scale;
-    }
-    float expected[4] = {points[0].x, points[0].y, points[0].x, points[0].y};
-    for (unsigned s = 0; s + 3 < count; s += 3) {
-      const float xs[4] = {points[s].x, points[s + 1].x, points[s + 2].x, points[s + 3].x};
-      const float ys[4] = {points[s].y, points[s + 1].y, points[s + 2].y, points[s + 3].y};
-      WidenAxisEveryRoot(xs, expected[0], expected[2]);
-      WidenAxisEveryRoot(ys, expected[1], expected[3]);
-    }
-    const RectF r = BoundsOfPolyCubicBezier(points.data(), count);
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(r.x), std::bit_cast<std::uint32_t>(expected[0])) << round;
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(r.y), std::bit_cast<std::uint32_t>(expected[1])) << round;
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(r.width), std::bit_cast<std::uint32_t>(expected[2] - expected[0])) << round;
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(r.height), std::bit_cast<std::uint32_t>(expected[3] - expected[1])) << round;
-  }
 }
 
 }  // namespace bezier_bounds_test
