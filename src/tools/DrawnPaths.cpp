@@ -647,12 +647,19 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
     if (!oldKept[i]) add(m_entries[i]);
   if (m_recorded) {
     const std::size_t nOld = m_entries.size(), nNew = entries.size();
+    const auto tail = [](const std::vector<Entry>& from, std::size_t first) {
+      Digest digest;
+      for (std::size_t i = first; i < from.size(); ++i) digest.Add(from[i].look);
+      return digest.Value();
+    };
     if (head == nOld && nNew > nOld) {
       changes.edge = Changes::Edge::kAdded;
       changes.kept = nOld;
+      changes.tail = tail(entries, nOld);
     } else if (head == nNew && nOld > nNew) {
       changes.edge = Changes::Edge::kRemoved;
       changes.kept = nNew;
+      changes.tail = tail(m_entries, nNew);
     }
   }
 

@@ -40,6 +40,9 @@ class DrawnPaths {
     enum class Edge { kNone, kAdded, kRemoved };
     Edge edge = Edge::kNone;
     std::size_t kept = 0;
+    // A digest of the looks of the paths that came or went, in order: an edge undone
+    // again answers the same.
+    std::uint64_t tail = 0;
   };
 
   // Records the paths as DrawFromRoot draws them in the normal style, repeats of multiply

@@ -245,11 +245,25 @@ void LXView::setNeedsDisplay() {
   m_drawnPaths.Forget();
   m_layerValid = QRegion();
   m_added.reset();
-  m_beforeAddedKey.reset();
+  m_undoneKey.reset();
   m_recordAtNextPaint = true;
   m_recordPending = false;
   update();
 }
+
+namespace {
+
+// The pixels of rect from one image into the other, both of the same size and format.
+void CopyPixelsOf(const QImage& from, QImage& to, const QRect& rect) {
+  const QRect r = rect.intersected(from.rect()).intersected(to.rect());
+  if (r.isEmpty()) return;
+  const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::memcpy(to.scanLine(y) + static_cast<std::size_t>(r.left()) * 4,
+                from.constScanLine(y) + static_cast<std::size_t>(r.left()) * 4, bytes);
+}
+
+}  // namespace
 
 struct LXView::Surroundings {
   bool exportTab = false;
@@ -371,7 +385,7 @@ void LXView::setNeedsDisplayForDrawingChange() {
     m_recordPending = false;
     m_layerValid = QRegion();
     m_added.reset();
-    m_beforeAddedKey.reset();
+    m_undoneKey.reset();
     update();
     return;
   }
@@ -385,7 +399,7 @@ void LXView::setNeedsDisplayForDrawingChange() {
     m_recordPending = false;
     m_layerValid = QRegion();
     m_added.reset();
-    m_beforeAddedKey.reset();
+    m_undoneKey.reset();
     update();
     return;
   }
@@ -397,7 +411,7 @@ void LXView::setNeedsDisplayForDrawingChange() {
   if (!sameSurroundings || changes.whole) {
     m_layerValid = QRegion();
     m_added.reset();
-    m_beforeAddedKey.reset();
+    m_undoneKey.reset();
     update();
     return;
   }
@@ -408,10 +422,11 @@ void LXView::setNeedsDisplayForDrawingChange() {
     m_added.reset();
   }
   // Paths added after all the others, the rest as it was, are drawn over the layer's
-  // pixels; those taken away again come back from the pixels before them. Repeats are
-  // drawn after their owners: no such edge.
-  const bool edge = changes.edge != KyvSoftware::RorodIdev::DrawnPaths::Changes::Edge::kNone && changes.kept > 0 &&
-                    m_layerKey && m_surroundings->multiply == nullptr;
+  // pixels; the last paths taken away keep the pixels with them. The change that undoes
+  // either puts back the pixels from before it. Repeats are drawn after their owners: no
+  // such edge.
+  const bool edge = changes.edge != KyvSoftware::RorodIdev::DrawnPaths::Changes::Edge::kNone && m_layerKey &&
+                    m_surroundings->multiply == nullptr;
   // Past a few boxes one around them all costs less to find than the region's pieces.
   constexpr std::size_t kMostAreas = 16;
   std::vector<KyvSoftware::CommonTypes::RectF> areas = changes.areas;
@@ -441,28 +456,37 @@ void LXView::setNeedsDisplayForDrawingChange() {
       m_toolDelegate->InvalidateView(
           KyvSoftware::Tools::RectF{a.x - pixels, a.y - pixels, a.width + 2 * pixels, a.height + 2 * pixels});
   }
-  const std::shared_ptr<const LayerKey> before = std::move(m_beforeAddedKey);
-  m_beforeAddedKey.reset();
+  const std::shared_ptr<const LayerKey> undone = std::move(m_undoneKey);
+  m_undoneKey.reset();
   if (!edge) return;
   if (m_gatheredWhole) {
     m_layerValid = QRegion();
     return;
   }
   const QRect box = m_gathered.boundingRect();
-  using Edge = KyvSoftware::RorodIdev::DrawnPaths::Changes::Edge;
-  if (changes.edge == Edge::kAdded && (QRegion(box) - m_layerValid).isEmpty()) {
-    m_added = Added{box, changes.kept};
+  const bool adding = changes.edge == KyvSoftware::RorodIdev::DrawnPaths::Changes::Edge::kAdded;
+  if (undone && m_undoneByAdding == adding && m_undoneKept == changes.kept && m_undoneTail == changes.tail &&
+      sameLayerKey(*undone, *m_layerKey) && m_undonePixels.contains(box) && m_undone.size() == m_layerImage.size()) {
+    CopyPixelsOf(m_undone, m_layerImage, devicePixelsOf(m_undonePixels, m_layerKey->ratio));
+    m_layerValid += m_undonePixels;
     return;
   }
-  if (changes.edge == Edge::kRemoved && before && m_beforeAddedKept == changes.kept && sameLayerKey(*before, *m_layerKey) &&
-      m_beforeAddedPixels.contains(box) && m_beforeAdded.size() == m_layerImage.size()) {
-    const QRect device = devicePixelsOf(m_beforeAddedPixels, m_layerKey->ratio);
-    for (int y = device.top(); y <= device.bottom(); ++y)
-      std::memcpy(m_layerImage.scanLine(y) + static_cast<std::size_t>(device.left()) * 4,
-                  m_beforeAdded.constScanLine(y) + static_cast<std::size_t>(device.left()) * 4,
-                  static_cast<std::size_t>(device.width()) * 4);
-    m_layerValid += m_beforeAddedPixels;
+  const bool layerHolds = (QRegion(box) - m_layerValid).isEmpty();
+  if (adding && layerHolds) {
+    m_added = Added{box, changes.kept, changes.tail};
     return;
+  }
+  if (!adding && layerHolds) {
+    // The pixels with those paths, for the change that brings them back.
+    if (m_undone.size() != m_layerImage.size()) m_undone = QImage(m_layerImage.size(), QImage::Format_ARGB32_Premultiplied);
+    if (!m_undone.isNull()) {
+      CopyPixelsOf(m_layerImage, m_undone, devicePixelsOf(box, m_layerKey->ratio));
+      m_undonePixels = box;
+      m_undoneKept = changes.kept;
+      m_undoneTail = changes.tail;
+      m_undoneByAdding = true;
+      m_undoneKey = m_layerKey;
+    }
   }
   m_layerValid -= m_gathered;
 }

@@ -322,16 +322,20 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   struct Added {
     QRect pixels;
     std::size_t kept = 0;
+    std::uint64_t tail = 0;
   };
   std::optional<Added> m_added;
-  // The layer image's pixels under the paths last added as they were before them, under
-  // the key they were drawn with: an undo that takes exactly those paths away again,
-  // the drawing unchanged otherwise, puts them back. Any other change of the drawing
-  // drops them.
-  QImage m_beforeAdded;
-  QRect m_beforeAddedPixels;  // widget pixels
-  std::size_t m_beforeAddedKept = 0;
-  std::shared_ptr<const LayerKey> m_beforeAddedKey;
+  // The layer image's pixels where paths were last added after all the others, as they
+  // were before them, or where the last paths were taken away, as they were with them;
+  // under the key they were drawn with. The change that undoes that one (the same number
+  // of paths before, the same looks of those that come or go) puts them back; any other
+  // change of the drawing drops them.
+  QImage m_undone;
+  QRect m_undonePixels;  // widget pixels
+  std::size_t m_undoneKept = 0;
+  std::uint64_t m_undoneTail = 0;
+  bool m_undoneByAdding = false;
+  std::shared_ptr<const LayerKey> m_undoneKey;
   // Device pixels of widget pixels, within the pass image.
   QRect devicePixelsOf(const QRect& widget, qreal ratio) const;
   // Drawing units of that many device pixels at the current zoom.

@@ -98,13 +98,15 @@ void LXView::paintEvent(QPaintEvent* event) {
     // The layer image's pixels there are the drawing's before the paths came, drawn
     // under this key: the paths are drawn over them, what was there kept for an undo.
     if (key && (QRegion(added.pixels) - m_layerValid).isEmpty()) {
-      if (m_beforeAdded.size() != pixels) m_beforeAdded = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-      if (!m_beforeAdded.isNull()) CopyPixels(m_layerImage, m_beforeAdded, devicePixelsOf(added.pixels, ratio));
+      if (m_undone.size() != pixels) m_undone = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+      if (!m_undone.isNull()) CopyPixels(m_layerImage, m_undone, devicePixelsOf(added.pixels, ratio));
       if (drawAddedPaths(added.pixels, ratio, added.kept)) {
-        if (!m_beforeAdded.isNull()) {
-          m_beforeAddedPixels = added.pixels;
-          m_beforeAddedKept = added.kept;
-          m_beforeAddedKey = key;
+        if (!m_undone.isNull()) {
+          m_undonePixels = added.pixels;
+          m_undoneKept = added.kept;
+          m_undoneTail = added.tail;
+          m_undoneByAdding = false;
+          m_undoneKey = key;
         }
       } else {
         m_layerValid -= added.pixels;

@@ -461,8 +461,9 @@ TEST_F(CanvasRepaintTest, ASelectionChangeAloneDrawsOnlyWhatLiesAboveTheDrawing)
 }
 
 // Paths added over all the others are drawn over the drawing's kept pixels, and an undo
-// that takes exactly them away again puts back the pixels from before, drawing nothing:
-// each time the screen is what a whole redraw shows.
+// that takes exactly them away again puts back the pixels from before, drawing nothing; so
+// does the undo of a delete of the last paths: each time the screen is what a whole redraw
+// shows.
 TEST_F(CanvasRepaintTest, PathsAddedOverTheOthersAndTakenAwayAgainShowWhatAWholeRedrawShows) {
   auto& document = *static_cast<Document*>(controller_.NewDocument());
   ProcessEvents();
@@ -525,6 +526,13 @@ TEST_F(CanvasRepaintTest, PathsAddedOverTheOthersAndTakenAwayAgainShowWhatAWhole
   EXPECT_TRUE(partly([&] { document.undo(); }, -1, 0) == before);
   canvas.setNeedsDisplay();
   EXPECT_TRUE(before == Shown(canvas));
+  // Everything deleted keeps the pixels with it: its undo draws nothing.
+  ProcessEvents(50);
+  const QImage all = partly([&] { document.PerformAction("selectAll:", nullptr); }, 0, 0);
+  partly([&] { document.PerformAction("delete:", nullptr); }, -1, 0);
+  EXPECT_TRUE(partly([&] { document.undo(); }, 0, 0) == all);
+  canvas.setNeedsDisplay();
+  EXPECT_TRUE(all == Shown(canvas));
   document.UpdateChangeCount(DocumentBase::ChangeCleared);
 }
 
