@@ -94,7 +94,7 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   LXScrollView* enclosingScrollView() const;
 
   // The window document's outlet is set by now: the document size, fitted.
-  void awakeFromNib();
+  void awakeFromNib() override;
   // The drawing area in document coordinates: centred on the origin, half units for odd
   // sizes. Empty without a window document.
   ViewRect getDrawDocumentRectangle() const;
