@@ -207,6 +207,33 @@ bool WithKind(const CPathBase& path, Kind kind, Function&& function) {
 
 // Indices into candidates (old positions, -1 for none) of a longest strictly increasing
 // run of old positions: the paths that keep their place among each other.
+// For each look of news in order, the place in olds of the k-th look the same there, k
+// counting the news before it with that look; -1 where there is none. Both sorted by look
+// and place, the groups of each look pair in order.
+std::vector<std::ptrdiff_t> MatchLooks(const std::vector<std::uint64_t>& olds, const std::vector<std::uint64_t>& news) {
+  using Placed = std::pair<std::uint64_t, std::size_t>;
+  std::vector<Placed> o(olds.size()), n(news.size());
+  for (std::size_t i = 0; i < olds.size(); ++i) o[i] = {olds[i], i};
+  for (std::size_t j = 0; j < news.size(); ++j) n[j] = {news[j], j};
+  std::sort(o.begin(), o.end());
+  std::sort(n.begin(), n.end());
+  std::vector<std::ptrdiff_t> match(news.size(), -1);
+  std::size_t a = 0;
+  for (std::size_t b = 0; b < n.size();) {
+    const std::uint64_t look = n[b].first;
+    while (a < o.size() && o[a].first < look) ++a;
+    for (; b < n.size() && n[b].first == look; ++b, ++a) {
+      if (a >= o.size() || o[a].first != look) {
+        // No old place of this look is left: the rest of its news have none.
+        while (b < n.size() && n[b].first == look) ++b;
+        break;
+      }
+      match[n[b].second] = static_cast<std::ptrdiff_t>(o[a].second);
+    }
+  }
+  return match;
+}
+
 std::vector<bool> KeptInOrder(const std::vector<std::ptrdiff_t>& candidates) {
   std::vector<std::size_t> tails;  // index into candidates of the smallest tail of each length
   std::vector<std::ptrdiff_t> previous(candidates.size(), -1);
@@ -397,15 +424,12 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   while (tail < n - head && oldLook(n - 1 - tail) == m_entries[n - 1 - tail].look) ++tail;
   std::vector<std::ptrdiff_t> between(n - head - tail, -1);
   {
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> before;
-    for (std::size_t i = head; i < n - tail; ++i) before[oldLook(i)].push_back(i);
-    std::unordered_map<std::uint64_t, std::size_t> used;
-    for (std::size_t j = head; j < n - tail; ++j) {
-      const auto it = before.find(m_entries[j].look);
-      if (it == before.end()) continue;
-      std::size_t& k = used[m_entries[j].look];
-      if (k < it->second.size()) between[j - head] = static_cast<std::ptrdiff_t>(it->second[k++]);
-    }
+    std::vector<std::uint64_t> olds(n - head - tail), news(n - head - tail);
+    for (std::size_t i = head; i < n - tail; ++i) olds[i - head] = oldLook(i);
+    for (std::size_t j = head; j < n - tail; ++j) news[j - head] = m_entries[j].look;
+    const std::vector<std::ptrdiff_t> match = MatchLooks(olds, news);
+    for (std::size_t k = 0; k < match.size(); ++k)
+      if (match[k] >= 0) between[k] = static_cast<std::ptrdiff_t>(head) + match[k];
   }
   const std::vector<bool> kept = KeptInOrder(between);
   // What the places in between showed before, read before any is written.
@@ -596,14 +620,13 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
       candidates[nNew - 1 - tail] = static_cast<std::ptrdiff_t>(nOld - 1 - tail);
       ++tail;
     }
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> before;
-    for (std::size_t i = head; i < nOld - tail; ++i) before[m_entries[i].look].push_back(i);
-    std::unordered_map<std::uint64_t, std::size_t> used;
-    for (std::size_t j = head; j < nNew - tail && !before.empty(); ++j) {
-      const auto it = before.find(entries[j].look);
-      if (it == before.end()) continue;
-      std::size_t& k = used[entries[j].look];
-      if (k < it->second.size()) candidates[j] = static_cast<std::ptrdiff_t>(it->second[k++]);
+    if (nOld - tail > head && nNew - tail > head) {
+      std::vector<std::uint64_t> olds(nOld - tail - head), news(nNew - tail - head);
+      for (std::size_t i = head; i < nOld - tail; ++i) olds[i - head] = m_entries[i].look;
+      for (std::size_t j = head; j < nNew - tail; ++j) news[j - head] = entries[j].look;
+      const std::vector<std::ptrdiff_t> match = MatchLooks(olds, news);
+      for (std::size_t k = 0; k < match.size(); ++k)
+        if (match[k] >= 0) candidates[head + k] = static_cast<std::ptrdiff_t>(head) + match[k];
     }
   }
   // The places kept before and after the edit are in every longest run: the run need only
@@ -645,6 +668,23 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   }
   for (std::size_t i = 0; i < oldKept.size(); ++i)
     if (!oldKept[i]) add(m_entries[i]);
+  if (m_recorded) {
+    const std::size_t nOld = m_entries.size(), nNew = entries.size();
+    const auto tail = [](const std::vector<Entry>& from, std::size_t first) {
+      Digest digest;
+      for (std::size_t i = first; i < from.size(); ++i) digest.Add(from[i].look);
+      return digest.Value();
+    };
+    if (head == nOld && nNew > nOld) {
+      changes.edge = Changes::Edge::kAdded;
+      changes.kept = nOld;
+      changes.tail = tail(entries, nOld);
+    } else if (head == nNew && nOld > nNew) {
+      changes.edge = Changes::Edge::kRemoved;
+      changes.kept = nNew;
+      changes.tail = tail(m_entries, nNew);
+    }
+  }
 
   m_spareEntries = std::move(m_entries);
   m_spareCurveSizes = std::move(m_curveSizes);
@@ -663,6 +703,7 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   if (changes.whole) {
     changes.areas.clear();
     changes.pixels = 0;
+    changes.edge = Changes::Edge::kNone;
   }
   return changes;
 }

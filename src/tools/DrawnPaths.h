@@ -34,6 +34,15 @@ class DrawnPaths {
     // Device pixels beyond every area that a changed line of no width reaches, which the
     // caller adds with its margin for antialiasing.
     float pixels = 0;
+    // kAdded: the paths before `kept` are those of the last record, as they were and in
+    // their places, and paths came only after them; kRemoved: the drawing is the first
+    // `kept` paths of the last record, as they were.
+    enum class Edge { kNone, kAdded, kRemoved };
+    Edge edge = Edge::kNone;
+    std::size_t kept = 0;
+    // A digest of the looks of the paths that came or went, in order: an edge undone
+    // again answers the same.
+    std::uint64_t tail = 0;
   };
 
   // Records the paths as DrawFromRoot draws them in the normal style, repeats of multiply

@@ -316,12 +316,12 @@ std::unique_ptr<Tools::ITool> MakeDrawGraphicsTool(std::shared_ptr<DrawGraphicsP
         if (mode && *mode == 1) {
           if (const optional<IPath::EditPath> edit = document->Path()->GetEditPath()) {
             CNode* node = edit->first != nullptr ? static_cast<CNode*>(edit->first) : static_cast<CNode*>(edit->second);
-            DrawFromRoot(graphics, *root, multiply, EDrawStyle::Normal, params.dirtyRect, node);
+            DrawFromRoot(graphics, *root, multiply, EDrawStyle::Normal, params.dirtyRect, node, params.firstPath);
             return;
           }
         }
         CNode* excluded = parameters && parameters->excludedNode ? *parameters->excludedNode : nullptr;
-        DrawFromRoot(graphics, *root, multiply, EDrawStyle::Normal, params.dirtyRect, excluded);
+        DrawFromRoot(graphics, *root, multiply, EDrawStyle::Normal, params.dirtyRect, excluded, params.firstPath);
       },
       layer, "DrawGraphics");
 }

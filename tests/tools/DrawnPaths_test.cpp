@@ -446,3 +446,43 @@ TEST(DrawnPathsTest, ALineOfNoWidthReachesDevicePixelsAndAHairlineHalfAUnit) {
 }
 
 }  // namespace
+
+// Paths that came after all the others, the first ones as they were, and the last ones
+// taken away: the edges a canvas can draw over or take back; any other edit is none.
+TEST(DrawnPathsTest, PathsAddedAfterAllOrTheLastTakenAwayAnswerHowManyStayAsTheyWere) {
+  using Edge = DrawnPaths::Changes::Edge;
+  const struct {
+    const char* name;
+    std::function<void(Drawing&)> edit;
+    Edge edge;
+    std::size_t kept;
+  } cases[] = {
+      {"two added", [](Drawing& d) {
+         d.root.ChildAdd(Square(300, 0, 10, 0xFF000000u, false));
+         d.root.ChildAdd(Square(400, 0, 10, 0xFF000000u, true));
+       }, Edge::kAdded, 3},
+      {"the last taken away", [](Drawing& d) { d.root.ChildRemove(d.paths[2]); }, Edge::kRemoved, 2},
+      {"the first taken away", [](Drawing& d) { d.root.ChildRemove(d.paths[0]); }, Edge::kNone, 0},
+      {"one added before the last", [](Drawing& d) {
+         d.root.ChildInsert(Square(300, 0, 10, 0xFF000000u, false), 2);
+       }, Edge::kNone, 0},
+      {"one added, the first moved", [](Drawing& d) {
+         d.root.ChildAdd(Square(300, 0, 10, 0xFF000000u, false));
+         d.paths[0]->SetMatrix(CMatrix3x3::MakeTranslation(0, 30));
+       }, Edge::kNone, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawing drawing;
+    DrawnPaths record;
+    record.Update(drawing.root, nullptr);
+    c.edit(drawing);
+    const DrawnPaths::Changes changes = record.Update(drawing.root, nullptr);
+    EXPECT_FALSE(changes.whole);
+    EXPECT_FALSE(changes.areas.empty());
+    EXPECT_EQ(changes.edge, c.edge);
+    if (c.edge != Edge::kNone) {
+      EXPECT_EQ(changes.kept, c.kept);
+    }
+  }
+}

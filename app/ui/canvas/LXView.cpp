@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <QAbstractSlider>
@@ -243,10 +244,26 @@ void LXView::setNeedsDisplay() {
   // Whatever changed meanwhile is drawn now: the record is made again when it has been.
   m_drawnPaths.Forget();
   m_layerValid = QRegion();
+  m_added.reset();
+  m_undoneKey.reset();
   m_recordAtNextPaint = true;
   m_recordPending = false;
   update();
 }
+
+namespace {
+
+// The pixels of rect from one image into the other, both of the same size and format.
+void CopyPixelsOf(const QImage& from, QImage& to, const QRect& rect) {
+  const QRect r = rect.intersected(from.rect()).intersected(to.rect());
+  if (r.isEmpty()) return;
+  const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::memcpy(to.scanLine(y) + static_cast<std::size_t>(r.left()) * 4,
+                from.constScanLine(y) + static_cast<std::size_t>(r.left()) * 4, bytes);
+}
+
+}  // namespace
 
 struct LXView::Surroundings {
   bool exportTab = false;
@@ -367,10 +384,25 @@ void LXView::setNeedsDisplayForDrawingChange() {
     m_recordAtNextPaint = true;
     m_recordPending = false;
     m_layerValid = QRegion();
+    m_added.reset();
+    m_undoneKey.reset();
     update();
     return;
   }
   std::shared_ptr<const Surroundings> now = surroundings(*document);
+  // The Export tab's preview takes the whole view: the record waits until the drawing
+  // shows again, and is made after the first paint of all of it.
+  if (now->exportTab) {
+    m_surroundings = std::move(now);
+    m_drawnPaths.Forget();
+    m_recordAtNextPaint = true;
+    m_recordPending = false;
+    m_layerValid = QRegion();
+    m_added.reset();
+    m_undoneKey.reset();
+    update();
+    return;
+  }
   const bool sameSurroundings = m_surroundings && *m_surroundings == *now && !now->exportTab && !now->otherTool;
   m_surroundings = std::move(now);
 
@@ -378,9 +410,23 @@ void LXView::setNeedsDisplayForDrawingChange() {
       m_drawnPaths.Update(*root, document->Multiply()->GetMultiplyMode());
   if (!sameSurroundings || changes.whole) {
     m_layerValid = QRegion();
+    m_added.reset();
+    m_undoneKey.reset();
     update();
     return;
   }
+  if (changes.areas.empty()) return;
+  // Paths added before and not yet drawn over the layer image are drawn with the rest.
+  if (m_added) {
+    m_layerValid -= m_added->pixels;
+    m_added.reset();
+  }
+  // Paths added after all the others, the rest as it was, are drawn over the layer's
+  // pixels; the last paths taken away keep the pixels with them. The change that undoes
+  // either puts back the pixels from before it. Repeats are drawn after their owners: no
+  // such edge.
+  const bool edge = changes.edge != KyvSoftware::RorodIdev::DrawnPaths::Changes::Edge::kNone && m_layerKey &&
+                    m_surroundings->multiply == nullptr;
   // Past a few boxes one around them all costs less to find than the region's pieces.
   constexpr std::size_t kMostAreas = 16;
   std::vector<KyvSoftware::CommonTypes::RectF> areas = changes.areas;
@@ -397,11 +443,52 @@ void LXView::setNeedsDisplayForDrawingChange() {
   }
   // Antialiased edges, and what lines of no width reach at this zoom.
   const float pixels = KyvSoftware::Tools::ToolViewPixels(*m_toolDelegate, 2) + devicePixels(changes.pixels);
-  m_drawingChanged = true;
-  const KyvSoftware::ScopeGuard changed([this] { m_drawingChanged = false; });
-  for (const auto& a : areas)
-    m_toolDelegate->InvalidateView(
-        KyvSoftware::Tools::RectF{a.x - pixels, a.y - pixels, a.width + 2 * pixels, a.height + 2 * pixels});
+  {
+    m_drawingChanged = true;
+    m_gathering = edge;
+    m_gathered = QRegion();
+    m_gatheredWhole = false;
+    const KyvSoftware::ScopeGuard changed([this] {
+      m_drawingChanged = false;
+      m_gathering = false;
+    });
+    for (const auto& a : areas)
+      m_toolDelegate->InvalidateView(
+          KyvSoftware::Tools::RectF{a.x - pixels, a.y - pixels, a.width + 2 * pixels, a.height + 2 * pixels});
+  }
+  const std::shared_ptr<const LayerKey> undone = std::move(m_undoneKey);
+  m_undoneKey.reset();
+  if (!edge) return;
+  if (m_gatheredWhole) {
+    m_layerValid = QRegion();
+    return;
+  }
+  const QRect box = m_gathered.boundingRect();
+  const bool adding = changes.edge == KyvSoftware::RorodIdev::DrawnPaths::Changes::Edge::kAdded;
+  if (undone && m_undoneByAdding == adding && m_undoneKept == changes.kept && m_undoneTail == changes.tail &&
+      sameLayerKey(*undone, *m_layerKey) && m_undonePixels.contains(box) && m_undone.size() == m_layerImage.size()) {
+    CopyPixelsOf(m_undone, m_layerImage, devicePixelsOf(m_undonePixels, m_layerKey->ratio));
+    m_layerValid += m_undonePixels;
+    return;
+  }
+  const bool layerHolds = (QRegion(box) - m_layerValid).isEmpty();
+  if (adding && layerHolds) {
+    m_added = Added{box, changes.kept, changes.tail};
+    return;
+  }
+  if (!adding && layerHolds) {
+    // The pixels with those paths, for the change that brings them back.
+    if (m_undone.size() != m_layerImage.size()) m_undone = QImage(m_layerImage.size(), QImage::Format_ARGB32_Premultiplied);
+    if (!m_undone.isNull()) {
+      CopyPixelsOf(m_layerImage, m_undone, devicePixelsOf(box, m_layerKey->ratio));
+      m_undonePixels = box;
+      m_undoneKept = changes.kept;
+      m_undoneTail = changes.tail;
+      m_undoneByAdding = true;
+      m_undoneKey = m_layerKey;
+    }
+  }
+  m_layerValid -= m_gathered;
 }
 
 void LXView::setNeedsDisplayInRect(ViewRect rect) {
@@ -410,13 +497,19 @@ void LXView::setNeedsDisplayInRect(ViewRect rect) {
   const QRectF area = QRectF(a, b).normalized();
   if (!std::isfinite(area.left()) || !std::isfinite(area.top()) || !std::isfinite(area.right()) ||
       !std::isfinite(area.bottom())) {
-    if (m_drawingChanged) m_layerValid = QRegion();
+    if (m_gathering)
+      m_gatheredWhole = true;
+    else if (m_drawingChanged)
+      m_layerValid = QRegion();
     update();
     return;
   }
   // Antialiased edges reach into the next pixel.
   const QRect pixels = area.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(this->rect());
-  if (m_drawingChanged) m_layerValid -= pixels;
+  if (m_gathering)
+    m_gathered += pixels;
+  else if (m_drawingChanged)
+    m_layerValid -= pixels;
   update(pixels);
 }
 

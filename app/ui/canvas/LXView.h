@@ -5,6 +5,7 @@
 // canvas's actions. It is the viewport of its scroll area (LXScrollView). View
 // coordinates are its bounds: document units, y downward, the document drawn centred.
 // Action senders are QObjects or null. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "core/ActionRouter.h"
@@ -92,7 +94,7 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   LXScrollView* enclosingScrollView() const;
 
   // The window document's outlet is set by now: the document size, fitted.
-  void awakeFromNib();
+  void awakeFromNib() override;
   // The drawing area in document coordinates: centred on the origin, half units for odd
   // sizes. Empty without a window document.
   ViewRect getDrawDocumentRectangle() const;
@@ -244,6 +246,11 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   // the drawing's own come from the layer image and only those above are drawn.
   // True when the layer image now holds the pixels of those layers drawn.
   bool drawPass(const QRect& dirty, qreal ratio, bool fromLayer);
+  // Draws over the layer image's widget pixels dirty the drawing's paths from firstPath
+  // on; true when it drew them all.
+  bool drawAddedPaths(const QRect& dirty, qreal ratio, std::size_t firstPath);
+  // The pass over target, an image of the view's device pixels.
+  bool drawPassInto(QImage& target, const QRect& dirty, qreal ratio, int layers, std::size_t firstPath);
 
   // Mouse moves are tracked.
   bool m_trackingArea = false;
@@ -304,6 +311,33 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   std::shared_ptr<const LayerKey> m_layerKey;
   // While a change of the drawing asks for its places to be redrawn.
   bool m_drawingChanged = false;
+  // While set, the places asked for are gathered rather than taken out of layerValid:
+  // the widget pixels, and whether one could not be told.
+  bool m_gathering = false;
+  QRegion m_gathered;
+  bool m_gatheredWhole = false;
+  // Paths a change added after all the others, drawn over the layer image where it holds
+  // the drawing as it was before the next pass: their widget pixels and how many paths
+  // come before them.
+  struct Added {
+    QRect pixels;
+    std::size_t kept = 0;
+    std::uint64_t tail = 0;
+  };
+  std::optional<Added> m_added;
+  // The layer image's pixels where paths were last added after all the others, as they
+  // were before them, or where the last paths were taken away, as they were with them;
+  // under the key they were drawn with. The change that undoes that one (the same number
+  // of paths before, the same looks of those that come or go) puts them back; any other
+  // change of the drawing drops them.
+  QImage m_undone;
+  QRect m_undonePixels;  // widget pixels
+  std::size_t m_undoneKept = 0;
+  std::uint64_t m_undoneTail = 0;
+  bool m_undoneByAdding = false;
+  std::shared_ptr<const LayerKey> m_undoneKey;
+  // Device pixels of widget pixels, within the pass image.
+  QRect devicePixelsOf(const QRect& widget, qreal ratio) const;
   // Drawing units of that many device pixels at the current zoom.
   float devicePixels(float pixels);
   // Observers hold this weakly.

@@ -32,9 +32,12 @@ struct LXView::Pass {
   cairo_surface_t* surface;
   QRect deviceDirty;  // pixels of the pass image being drawn
   // kAbove: the layers up to the drawing's own are in the pass image already, taken from
-  // the layer image; kKeepingLayer: they are drawn, then kept in the layer image.
-  enum Layers { kWhole, kKeepingLayer, kAbove } layers;
-  bool layerKept = false;  // kKeepingLayer: the layer image holds the pixels drawn
+  // the layer image; kKeepingLayer: they are drawn, then kept in the layer image; kAdded:
+  // the target is the layer image, over which the drawing's paths from firstPath on are
+  // drawn, and nothing else.
+  enum Layers { kWhole, kKeepingLayer, kAbove, kAdded } layers;
+  std::size_t firstPath = 0;
+  bool layerKept = false;  // kKeepingLayer, kAdded: the layer image holds the pixels drawn
 };
 
 namespace {
@@ -54,6 +57,16 @@ void FillWith(cairo_t* cr, const KyvSoftware::RorodIdev::ViewColor& colour) {
 
 // Bounds units per point of the frame, 1 where there is no extent.
 double Ratio(double bounds, double frame) { return frame != 0 && bounds != 0 ? bounds / frame : 1.0; }
+
+// The pixels of rect from one image into the other, both of the same size and format.
+void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
+  const QRect r = rect.intersected(from.rect()).intersected(to.rect());
+  if (r.isEmpty()) return;
+  const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::memcpy(to.scanLine(y) + static_cast<std::size_t>(r.left()) * 4, from.constScanLine(y) + static_cast<std::size_t>(r.left()) * 4,
+                bytes);
+}
 
 }  // namespace
 
@@ -79,12 +92,36 @@ void LXView::paintEvent(QPaintEvent* event) {
     pieces.assign(region.begin(), region.end());
   else
     pieces.push_back(region.boundingRect());
+  if (m_added) {
+    const Added added = *m_added;
+    m_added.reset();
+    // The layer image's pixels there are the drawing's before the paths came, drawn
+    // under this key: the paths are drawn over them, what was there kept for an undo.
+    if (key && (QRegion(added.pixels) - m_layerValid).isEmpty()) {
+      if (m_undone.size() != pixels) m_undone = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+      if (!m_undone.isNull()) CopyPixels(m_layerImage, m_undone, devicePixelsOf(added.pixels, ratio));
+      if (drawAddedPaths(added.pixels, ratio, added.kept)) {
+        if (!m_undone.isNull()) {
+          m_undonePixels = added.pixels;
+          m_undoneKept = added.kept;
+          m_undoneTail = added.tail;
+          m_undoneByAdding = false;
+          m_undoneKey = key;
+        }
+      } else {
+        m_layerValid -= added.pixels;
+      }
+    } else {
+      m_layerValid -= added.pixels;
+    }
+  }
   for (const QRect& dirty : pieces) {
     const bool fromLayer = key && (QRegion(dirty) - m_layerValid).isEmpty();
     if (drawPass(dirty, ratio, fromLayer)) m_layerValid += dirty;
   }
   // The whole view now shows the drawing as it is.
-  if (m_recordAtNextPaint && region == QRegion(rect())) {
+  if (m_recordAtNextPaint && region == QRegion(rect()) &&
+      !(_docViewSharedState && _docViewSharedState->isExportTabActive)) {
     m_recordAtNextPaint = false;
     recordAfterPaint();
   }
@@ -106,27 +143,26 @@ void LXView::recordAfterPaint() {
   });
 }
 
-namespace {
-
-// The pixels of rect from one image into the other, both of the same size and format.
-void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
-  const QRect r = rect.intersected(from.rect()).intersected(to.rect());
-  if (r.isEmpty()) return;
-  const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    std::memcpy(to.scanLine(y) + static_cast<std::size_t>(r.left()) * 4, from.constScanLine(y) + static_cast<std::size_t>(r.left()) * 4,
-                bytes);
+QRect LXView::devicePixelsOf(const QRect& widget, qreal ratio) const {
+  return QRectF(widget.x() * ratio, widget.y() * ratio, widget.width() * ratio, widget.height() * ratio)
+      .toAlignedRect()
+      .intersected(m_passImage.rect());
 }
 
-}  // namespace
-
 bool LXView::drawPass(const QRect& dirty, qreal ratio, bool fromLayer) {
-  const QRect device =
-      QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio).toAlignedRect().intersected(
-          m_passImage.rect());
+  return drawPassInto(m_passImage, dirty, ratio,
+                      fromLayer ? Pass::kAbove : (m_layerKey ? Pass::kKeepingLayer : Pass::kWhole), 0);
+}
+
+bool LXView::drawAddedPaths(const QRect& dirty, qreal ratio, std::size_t firstPath) {
+  if (m_layerImage.size() != m_passImage.size()) return false;
+  return drawPassInto(m_layerImage, dirty, ratio, Pass::kAdded, firstPath);
+}
+
+bool LXView::drawPassInto(QImage& target, const QRect& dirty, qreal ratio, int layers, std::size_t firstPath) {
+  const QRect device = devicePixelsOf(dirty, ratio);
   const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_for_data(
-      m_passImage.bits(), CAIRO_FORMAT_ARGB32, m_passImage.width(), m_passImage.height(),
-      static_cast<int>(m_passImage.bytesPerLine())));
+      target.bits(), CAIRO_FORMAT_ARGB32, target.width(), target.height(), static_cast<int>(target.bytesPerLine())));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
   const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
@@ -145,11 +181,11 @@ bool LXView::drawPass(const QRect& dirty, qreal ratio, bool fromLayer) {
   const ViewPoint bottomRight = widgetToView(QPointF(dirty.x() + dirty.width(), dirty.y() + dirty.height()));
   const ViewRect dirtyRect{topLeft, {bottomRight.x - topLeft.x, bottomRight.y - topLeft.y}};
 
-  if (fromLayer) {
+  if (layers == Pass::kAbove) {
     CopyPixels(m_layerImage, m_passImage, device);
     cairo_surface_mark_dirty(surface.get());
   }
-  Pass pass{surface.get(), device, fromLayer ? Pass::kAbove : (m_layerKey ? Pass::kKeepingLayer : Pass::kWhole)};
+  Pass pass{surface.get(), device, static_cast<Pass::Layers>(layers), firstPath};
   m_pass = &pass;
   KyvSoftware::RorodIdev::CairoGraphicsContextPushTarget(cr.get());
   {
@@ -177,7 +213,7 @@ void LXView::drawRect(ViewRect dirtyRect) {
   const KyvSoftware::ScopeGuard restore([] { KyvSoftware::RorodIdev::CairoGraphicsContextRestoreState(); });
   cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
 
-  const bool above = m_pass != nullptr && m_pass->layers == Pass::kAbove;
+  const bool above = m_pass != nullptr && (m_pass->layers == Pass::kAbove || m_pass->layers == Pass::kAdded);
   if (!above) {
     // The surround over the whole view (what the clip leaves of it).
     const ViewRect viewBounds = bounds();
@@ -260,6 +296,13 @@ void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
   params.dirtyRect = rect;
   if (m_pass == nullptr || m_pass->layers == Pass::kWhole) {
     m_tools->OnDraw(*context, params);
+    return;
+  }
+  if (m_pass->layers == Pass::kAdded) {
+    params.firstPath = m_pass->firstPath;
+    m_tools->OnDrawLayers(*context, params, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
+    cairo_surface_flush(m_pass->surface);
+    m_pass->layerKept = true;
     return;
   }
   constexpr KyvSoftware::Tools::EDrawLayer kLowest = std::numeric_limits<KyvSoftware::Tools::EDrawLayer>::min();

@@ -24,6 +24,9 @@ inline constexpr EDrawLayer kDrawingLayer = 40;
 struct DrawParams {
   EDrawLayer layer = 0;
   optional<RectF> dirtyRect;  // the area being redrawn, document units, non-negative extent
+  // The drawing's paths before this place in its drawing order are in the pixels already:
+  // only those from here on are drawn over them.
+  std::size_t firstPath = 0;
 };
 
 // Channels 0..1, alpha first.

@@ -218,12 +218,17 @@ void DrawOfKind(IGraphicsContext& ctx, const CPathBase& path, PathPointKind kind
 }
 
 
+// skip: how many paths are still to be passed over, counted down.
 void DrawFromRootRecursive(IGraphicsContext& ctx, CNode& node, bool isRepeat, CNode* exclude,
-                           const optional<CommonTypes::RectF>& visible, EDrawStyle style) {
+                           const optional<CommonTypes::RectF>& visible, EDrawStyle style, std::size_t& skip) {
   optional<float> opacity;
   if (isRepeat) opacity = kRepeatOpacity;
   const auto drawOne = [&](CNode* n, PathPointKind kind) {
     ThrowIfStopRequested();
+    if (skip > 0) {
+      --skip;
+      return;
+    }
     if (n == exclude) return;
     auto& path = static_cast<CPathBase&>(*n);
     if (visible && !path.PathOverlapsRect(*visible)) return;
@@ -251,7 +256,8 @@ void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, option
 }
 
 void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Multiply> multiply, EDrawStyle style,
-                  const optional<CommonTypes::RectF>& visible, CNode* exclude) {
+                  const optional<CommonTypes::RectF>& visible, CNode* exclude, std::size_t first) {
+  std::size_t skip = first;
   const auto isRepeatOwner = [&multiply](const CNode* n) {
     return multiply && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter;
   };
@@ -259,13 +265,13 @@ void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Mult
   TopMostNodes(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); }, chosen);
   for (CNode* n : chosen) {
     if (n == exclude) continue;
-    DrawFromRootRecursive(ctx, *n, false, exclude, visible, style);
+    DrawFromRootRecursive(ctx, *n, false, exclude, visible, style, skip);
     if (!isRepeatOwner(n)) continue;
     for (const CMatrix3x3& m : n->GetMultiply()->GetMatrices()) {
       // A free-standing copy placed where n's full transform followed by m puts it.
       const std::unique_ptr<CNode> copy = n->Clone();
       copy->SetMatrix(m * n->GetPTM() * copy->GetMatrix());
-      DrawFromRootRecursive(ctx, *copy, true, exclude, visible, style);
+      DrawFromRootRecursive(ctx, *copy, true, exclude, visible, style, skip);
     }
   }
 }

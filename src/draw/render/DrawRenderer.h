@@ -33,9 +33,11 @@ void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, option
 // Every path at or below root, in tree order. A node whose multiply settings carry the
 // counter of multiply is drawn whole, then once per repeat matrix at kRepeatOpacity,
 // before the next node. exclude (may be null) is left out with its repeats; with visible,
-// paths that do not overlap it (drawing coordinates) are left out.
+// paths that do not overlap it (drawing coordinates) are left out. The first `first` paths
+// of that order, repeats counted, are passed over (already drawn); with exclude, a node
+// left out at the top counts none.
 void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Multiply> multiply, EDrawStyle style,
-                  const optional<CommonTypes::RectF>& visible, CNode* exclude);
+                  const optional<CommonTypes::RectF>& visible, CNode* exclude, std::size_t first = 0);
 
 // What the calling thread keeps between draws to lay out the next path, in bytes of its
 // stores' capacities: bounded, whatever paths it drew.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "app/ui/TestSupport.h"
 #include "app/ui/canvas/CanvasTestSupport.h"
+#include "document/IEditing.h"
 #include "document/selection/ISelection.h"
 #include "draw/Group.h"
 #include "document/canvas/Tools.h"
@@ -455,6 +457,82 @@ TEST_F(CanvasRepaintTest, ASelectionChangeAloneDrawsOnlyWhatLiesAboveTheDrawing)
     canvas.setNeedsDisplay();
     EXPECT_TRUE(shown == Shown(canvas));
   }
+  document.UpdateChangeCount(DocumentBase::ChangeCleared);
+}
+
+// Paths added over all the others are drawn over the drawing's kept pixels, and an undo
+// that takes exactly them away again puts back the pixels from before, drawing nothing; so
+// does the undo of a delete of the last paths: each time the screen is what a whole redraw
+// shows.
+TEST_F(CanvasRepaintTest, PathsAddedOverTheOthersAndTakenAwayAgainShowWhatAWholeRedrawShows) {
+  auto& document = *static_cast<Document*>(controller_.NewDocument());
+  ProcessEvents();
+  LXView& canvas = *document.mainView();
+  RI::IDocument& drawing = *document.pdDoc();
+  PutOverlappingShapes(drawing);
+  ASSERT_FALSE(Shown(canvas).isNull());
+  int drawingPasses = 0;
+  std::size_t firstPath = 0;
+  std::shared_ptr<KyvSoftware::Tools::ITool> spy = RI::MakeDrawTool(
+      [&](KyvSoftware::Tools::EDrawLayer, RI::IGraphicsContext&, RI::IToolDelegatePD&, KyvSoftware::Tools::ITool&,
+          KyvSoftware::Tools::IDrawTool&, const KyvSoftware::Tools::DrawParams& params) {
+        ++drawingPasses;
+        firstPath = params.firstPath;
+      },
+      KyvSoftware::Tools::kDrawingLayer, "spy");
+  spy->SetDelegate(*canvas.toolDelegate());
+  canvas.tools()->AddDrawTool(spy);
+  canvas.setNeedsDisplay();
+  const QImage before = Shown(canvas);
+  ProcessEvents(50);
+
+  const auto partly = [&](const std::function<void()>& change, int passes, std::size_t first) {
+    ProcessEvents(50);
+    PaintRegions regions;
+    canvas.installEventFilter(&regions);
+    const int passesBefore = drawingPasses;
+    firstPath = 0;
+    change();
+    const QImage shown = Shown(canvas);
+    canvas.removeEventFilter(&regions);
+    EXPECT_FALSE(regions.painted.isEmpty());
+    EXPECT_NE(regions.painted.boundingRect(), canvas.rect());
+    // Fewer than none: drawn in pieces, as many as they come.
+    if (passes >= 0) {
+      EXPECT_EQ(drawingPasses - passesBefore, passes);
+    } else {
+      EXPECT_GT(drawingPasses, passesBefore);
+    }
+    if (passes != 0) {
+      EXPECT_EQ(firstPath, first);
+    }
+    return shown;
+  };
+  // A translucent square over three of the shapes, and a line across them.
+  const QImage added = partly(
+      [&] {
+        drawing.Editing()->AddNewNodes(
+            {RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(-250, -250, 150, 150), true, 0x80C020C0u),
+             RI::ExportTesting::ColouredPath({{-350, 0}, {0, -350}, {350, 0}}, false, 0xFF000000u)},
+            {"undo.insert", "Insert"});
+      },
+      1, 5);
+  EXPECT_TRUE(partly([&] { document.undo(); }, 0, 0) == before);
+  EXPECT_TRUE(partly([&] { document.redo(); }, 1, 5) == added);
+  canvas.setNeedsDisplay();
+  EXPECT_TRUE(added == Shown(canvas));
+  // Taken away after a whole redraw, with nothing kept from before: drawn again.
+  ProcessEvents(50);
+  EXPECT_TRUE(partly([&] { document.undo(); }, -1, 0) == before);
+  canvas.setNeedsDisplay();
+  EXPECT_TRUE(before == Shown(canvas));
+  // Everything deleted keeps the pixels with it: its undo draws nothing.
+  ProcessEvents(50);
+  const QImage all = partly([&] { document.PerformAction("selectAll:", nullptr); }, 0, 0);
+  partly([&] { document.PerformAction("delete:", nullptr); }, -1, 0);
+  EXPECT_TRUE(partly([&] { document.undo(); }, 0, 0) == all);
+  canvas.setNeedsDisplay();
+  EXPECT_TRUE(all == Shown(canvas));
   document.UpdateChangeCount(DocumentBase::ChangeCleared);
 }
 
