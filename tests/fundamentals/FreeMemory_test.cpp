@@ -59,8 +59,18 @@ std::vector<std::unique_ptr<char[]>> HeapWithHoles() {
 // Aside, the call comes back before the memory is back; once Wait returns it is, as after
 // a call in place. Nested, the inner one's calls are its own, and after both the calls
 // return the memory in place again.
+#if defined(__SANITIZE_ADDRESS__)
+#define FREE_MEMORY_TEST_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FREE_MEMORY_TEST_OWN_ALLOCATOR 1
+#endif
+#endif
+
 TEST(ReturnFreeMemoryAside, TheMemoryIsBackOnceWaitReturns) {
-#if defined(__GLIBC__) && defined(__linux__)
+#if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own memory";
+#elif defined(__GLIBC__) && defined(__linux__)
   const SharedThreadsScope pool(4);
   const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
   for (const int depth : {1, 2}) {
