@@ -11,12 +11,53 @@
 #include <unistd.h>
 #endif
 
+#include "fundamentals/WorkPool.h"
+
 namespace KyvSoftware {
 
-void ReturnFreeMemory() noexcept {
+namespace {
+
+thread_local ReturnFreeMemoryAside* t_aside = nullptr;
+
+void ReturnNow() noexcept {
 #if defined(__GLIBC__)
   (void)malloc_trim(0);
 #endif
+}
+
+}  // namespace
+
+void ReturnFreeMemory() noexcept {
+  if (t_aside != nullptr) {
+    t_aside->Start();
+    return;
+  }
+  ReturnNow();
+}
+
+ReturnFreeMemoryAside::ReturnFreeMemoryAside() : m_active(WorkPool::Shared().Threads() > 1) {
+  if (!m_active) return;
+  m_outer = t_aside;
+  t_aside = this;
+}
+
+ReturnFreeMemoryAside::~ReturnFreeMemoryAside() {
+  Wait();
+  if (m_active) t_aside = m_outer;
+}
+
+void ReturnFreeMemoryAside::Wait() noexcept {
+  if (m_return.joinable()) m_return.join();
+}
+
+void ReturnFreeMemoryAside::Start() noexcept {
+  Wait();
+  try {
+    m_return = std::thread(ReturnNow);
+  } catch (...) {
+    // No thread to be had: the memory goes back here.
+    ReturnNow();
+  }
 }
 
 void ReturnPagesInSlices(void* data, std::size_t bytes) noexcept {

@@ -3,11 +3,36 @@
 // in the allocator's pool of each thread, where it stays; a run calls ReturnFreeMemory
 // after such work, so that it holds no more afterwards than on one thread.
 #include <cstddef>
+#include <thread>
 
 namespace KyvSoftware {
 
 // Only a request: where the allocator cannot hand memory back, nothing changes.
 void ReturnFreeMemory() noexcept;
+
+// While one lives on a thread, and the process's pool has more than one thread, that
+// thread's ReturnFreeMemory calls hand the return to a thread of its own and come back at
+// once, each after the return before it has ended: the return, tens of milliseconds for a
+// large run, then leaves the caller's steps that follow. Wait (and the destructor) waits
+// for the last one: a step that must not hold its memory beside what the return gives back
+// comes after it. With a pool of one thread the calls return the memory themselves.
+class ReturnFreeMemoryAside {
+ public:
+  ReturnFreeMemoryAside();
+  ~ReturnFreeMemoryAside();
+  ReturnFreeMemoryAside(const ReturnFreeMemoryAside&) = delete;
+  ReturnFreeMemoryAside& operator=(const ReturnFreeMemoryAside&) = delete;
+
+  void Wait() noexcept;
+
+ private:
+  friend void ReturnFreeMemory() noexcept;
+  void Start() noexcept;
+
+  bool m_active = false;
+  ReturnFreeMemoryAside* m_outer = nullptr;
+  std::thread m_return;
+};
 
 // The pages wholly inside [data, data + bytes) of a block its owner is about to free, and
 // that nothing reads again, given back to the system a slice at a time, for a block of

@@ -4,7 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <vector>
+
+#include "fundamentals/WorkPool.h"
 
 namespace free_memory_test {
 
@@ -27,7 +31,72 @@ Changed ChangedBytes(const std::vector<std::uint8_t>& block, std::uint8_t writte
   return changed;
 }
 
+// The pages of the process in memory, from the system's account of it; 0 where it has none.
+std::size_t ResidentPages() {
+  std::size_t size = 0, resident = 0;
+  FILE* file = std::fopen("/proc/self/statm", "r");
+  if (file == nullptr) return 0;
+  const bool read = std::fscanf(file, "%zu %zu", &size, &resident) == 2;
+  std::fclose(file);
+  return read ? resident : 0;
+}
+
+// 64 MiB in blocks the allocator keeps in its heap, all but one in 64 freed again: the
+// heap cannot shrink past the ones kept, so only a return hands the pages between back.
+std::vector<std::unique_ptr<char[]>> HeapWithHoles() {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (int i = 0; i < 16384; ++i) {
+    blocks.push_back(std::make_unique<char[]>(4096));
+    for (int k = 0; k < 4096; k += 512) blocks.back()[k] = 1;
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    if (i % 64 != 63) blocks[i].reset();
+  return blocks;
+}
+
 }  // namespace
+
+// Aside, the call comes back before the memory is back; once Wait returns it is, as after
+// a call in place. Nested, the inner one's calls are its own, and after both the calls
+// return the memory in place again.
+#if defined(__SANITIZE_ADDRESS__)
+#define FREE_MEMORY_TEST_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FREE_MEMORY_TEST_OWN_ALLOCATOR 1
+#endif
+#endif
+
+TEST(ReturnFreeMemoryAside, TheMemoryIsBackOnceWaitReturns) {
+#if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own memory";
+#elif defined(__GLIBC__) && defined(__linux__)
+  const SharedThreadsScope pool(4);
+  const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
+  for (const int depth : {1, 2}) {
+    const auto kept = HeapWithHoles();
+    const std::size_t before = ResidentPages();
+    {
+      ReturnFreeMemoryAside outer;
+      {
+        std::unique_ptr<ReturnFreeMemoryAside> inner;
+        if (depth == 2) inner = std::make_unique<ReturnFreeMemoryAside>();
+        ReturnFreeMemory();
+        if (inner) inner->Wait();
+        else outer.Wait();
+      }
+      const std::size_t after = ResidentPages();
+      EXPECT_LT(after + pagesIn64MiB / 2, before) << "depth " << depth;
+    }
+  }
+  const auto kept = HeapWithHoles();
+  const std::size_t before = ResidentPages();
+  ReturnFreeMemory();
+  EXPECT_LT(ResidentPages() + pagesIn64MiB / 2, before);
+#else
+  GTEST_SKIP() << "memory is returned with glibc on Linux only";
+#endif
+}
 
 // The pages wholly inside the range go (and read back as zeros); the bytes of the pages
 // it only partly covers, and a block the allocator may keep in its heap, stay as they were:

@@ -214,24 +214,35 @@ optional<std::vector<IExport::FileBytesAndName>> ExportCutter::FileBytes(const s
                              " files; it writes SVG, DXF and FCM.");
   if (!m_root) return m_failure.NoValue("There is no drawing to cut.");
 
-  std::vector<VectorShape> shapes;
+  static const std::vector<VectorShape> kNoShapes;
+  const std::vector<VectorShape>* shapes = &kNoShapes;
   optional<CommonTypes::RectF> area;
   if (m_includeHiddenLines.value_or(false)) {
-    const std::unique_ptr<CNode> filtered = MakeFilteredRootNode(*m_root, *m_objectType);
     // An FCM file of filled shapes cuts closed outlines only.
     const bool includeOpen = format != kExportFormatFCM || *m_objectType != FillsOnly;
-    for (auto& [colour, shape] : getColoursAndShapesFromRoot(*filtered, includeOpen)) shapes.push_back(std::move(shape));
+    if (!m_pathShapes || m_pathShapes->objectType != *m_objectType || m_pathShapes->includeOpen != includeOpen) {
+      m_pathShapes.reset();
+      const std::unique_ptr<CNode> filtered = MakeFilteredRootNode(*m_root, *m_objectType);
+      PathShapes made;
+      made.objectType = *m_objectType;
+      made.includeOpen = includeOpen;
+      for (auto& [colour, shape] : getColoursAndShapesFromRoot(*filtered, includeOpen))
+        made.shapes.push_back(std::move(shape));
+      made.bounds = GetBBoxRecurse(*filtered, true, CMatrix3x3());
+      m_pathShapes = std::move(made);
+    }
+    shapes = &m_pathShapes->shapes;
     if (format == kExportFormatSVGCut) {
-      const CommonTypes::RectF bounds = GetBBoxRecurse(*filtered, true, CMatrix3x3());
+      const CommonTypes::RectF& bounds = m_pathShapes->bounds;
       area = CommonTypes::RectF{bounds.x - 10, bounds.y - 10, bounds.width + 20, bounds.height + 20};
     }
   } else {
     if (!m_shapeCache) m_shapeCache = GetSVGExportData_ExcludeHiddenLines();
-    if (m_shapeCache) shapes = *m_shapeCache;
+    if (m_shapeCache) shapes = &*m_shapeCache;
   }
 
   std::vector<std::uint8_t> bytes;
-  if (!WriteShapes(shapes, format, area, baseName, bytes)) return {};
+  if (!WriteShapes(*shapes, format, area, baseName, bytes)) return {};
   return GetAllFileBytesOneTypeImplementation(std::move(bytes));
 }
 

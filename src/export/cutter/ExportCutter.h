@@ -90,6 +90,15 @@ class ExportCutter final : public IExport {
   optional<std::int64_t> m_exportFormat;
   optional<std::int64_t> m_units;
   optional<std::vector<Graphics::VectorShape>> m_shapeCache;
+  // The shapes with hidden lines of the last object type and choice of open paths asked
+  // for, with the filtered drawing's bounds: the formats of one save each need them.
+  struct PathShapes {
+    std::int64_t objectType = 0;
+    bool includeOpen = false;
+    std::vector<Graphics::VectorShape> shapes;
+    CommonTypes::RectF bounds;
+  };
+  optional<PathShapes> m_pathShapes;
   PreviewImageCache m_preview;
   ExportCutterEngines m_engines;
   ExportFailure m_failure;

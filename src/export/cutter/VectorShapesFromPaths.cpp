@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "document/ClosedCurves.h"
 #include "draw/CardinalPath.h"
 #include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeIterator.h"
+#include "fundamentals/WorkPool.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PolyBezierFlattening.h"
 #include "export/vectorwriting/SVGGraphicsSaving.h"
@@ -64,17 +68,34 @@ void CollectFromBezierPath(std::vector<ColourAndShape>& result, const CKyvBezier
   result.emplace_back(PathColour(path), std::move(shape));
 }
 
+void CollectFromPath(std::vector<ColourAndShape>& result, const CNode& node, bool includeOpen,
+                     EPointCurveFlattening flattening) {
+  if (const auto* cardinal = dynamic_cast<const CCardinalPath*>(&node))
+    collectShapesFromPointCurvePath(result, *cardinal, node.GetCTM(), includeOpen, flattening);
+  else if (const auto* curve = dynamic_cast<const CKyvCurvePath*>(&node))
+    collectShapesFromPointCurvePath(result, *curve, node.GetCTM(), includeOpen, flattening);
+  else if (const auto* bezier = dynamic_cast<const CKyvBezierPath*>(&node))
+    CollectFromBezierPath(result, *bezier, node.GetCTM(), includeOpen);
+}
+
 std::vector<ColourAndShape> ShapesFromRoot(const CNode& root, bool includeOpen, EPointCurveFlattening flattening) {
+  std::vector<const CNode*> paths;
+  for (const CNode& node : NodeRangeC(root))
+    if (node.GetKids().empty() && node.IsPathNode()) paths.push_back(&node);
+  // A path's shapes are its own: stretches of paths are flattened on the cores and joined in
+  // the drawing's order.
+  constexpr std::size_t kStretch = 32;
+  std::vector<std::vector<ColourAndShape>> parts((paths.size() + kStretch - 1) / kStretch);
+  ForEachStretchOnCores(paths.size(), kStretch, [&](std::size_t from, std::size_t to) {
+    std::vector<ColourAndShape>& part = parts[from / kStretch];
+    for (std::size_t i = from; i < to; ++i) CollectFromPath(part, *paths[i], includeOpen, flattening);
+  });
+  std::size_t count = 0;
+  for (const auto& part : parts) count += part.size();
   std::vector<ColourAndShape> result;
-  for (const CNode& node : NodeRangeC(root)) {
-    if (!node.GetKids().empty() || !node.IsPathNode()) continue;
-    if (const auto* cardinal = dynamic_cast<const CCardinalPath*>(&node))
-      collectShapesFromPointCurvePath(result, *cardinal, node.GetCTM(), includeOpen, flattening);
-    else if (const auto* curve = dynamic_cast<const CKyvCurvePath*>(&node))
-      collectShapesFromPointCurvePath(result, *curve, node.GetCTM(), includeOpen, flattening);
-    else if (const auto* bezier = dynamic_cast<const CKyvBezierPath*>(&node))
-      CollectFromBezierPath(result, *bezier, node.GetCTM(), includeOpen);
-  }
+  result.reserve(count);
+  for (auto& part : parts)
+    for (ColourAndShape& shape : part) result.push_back(std::move(shape));
   return result;
 }
 

@@ -13,6 +13,7 @@
 #include "export/embroidery/FormatColourFit.h"
 #include "export/expressembroidery/Embroidery.h"
 #include "export/threadmapper/ExportThreadRange.h"
+#include "fundamentals/FreeMemory.h"
 #include "fundamentals/StopRequest.h"
 #include "graphics/ImageIO.h"
 #include "stitchalgorithms/coloursort/ColorSortZr4.h"
@@ -233,6 +234,9 @@ bool CExportEmbroideryType::ProcessSteps() {
   // would lack that whole area.
   const ShapeListObjects::FillsTooLargeWatch refusedFills;
   ThrowIfStopRequested();
+  // The memory the steps on the cores leave goes back beside the steps that follow rather
+  // than before them; the preview, the run's largest picture, waits for it.
+  ReturnFreeMemoryAside returnAside;
   ExpressEmbroideryResult result = m_makeEmbroidery(*m_root, params);
   ThrowIfStopRequested();
   if (refusedFills.Count() > 0) return m_failure.Fail(kTooLargeToFill);
@@ -255,6 +259,7 @@ bool CExportEmbroideryType::ProcessSteps() {
   ThrowIfStopRequested();
 
   // Everything is made before anything is replaced, so that a throw keeps the old state.
+  returnAside.Wait();
   RenderedPreview rendered = RenderPreview(*design);
   ThrowIfStopRequested();
   m_design = std::move(design);

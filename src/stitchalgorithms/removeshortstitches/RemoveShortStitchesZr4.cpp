@@ -9,6 +9,7 @@
 #include "maths/Rounding.h"
 #include "stitchalgorithms/removeshortstitches/ShortStitchScore.h"
 #include "zr4/emb/ColourEffects.h"
+#include "maths/WholeHypot.h"
 
 namespace KyvSoftware::StitchAlgorithms {
 
@@ -46,7 +47,7 @@ bool MaxShortLengthUsable(int maxShortLength) { return maxShortLength > 2; }
 }  // namespace
 
 double DistanceBetween2Points(float x1, float y1, float x2, float y2) {
-  return std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
+  return Maths::WholeHypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
 }
 
 bool CRemoveShortStitchesZr4::RemoveShortStitches(std::vector<CEmbStitch>& stitches,

@@ -13,6 +13,7 @@
 #include "zr4/drawing/AlternativeColourLookup.h"
 #include "zr4/drawing/Gamma.h"
 #include "zr4/emb/ColourEffects.h"
+#include "maths/WholeHypot.h"
 
 namespace KyvSoftware::Zr4::Drawing {
 
@@ -26,7 +27,7 @@ int SaturatedInt(double v) {
 }
 
 double Distance(const PointI& a, const PointI& b) {
-  return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+  return Maths::WholeHypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
 }
 
 int SectionsOfWidth(double distance, int renderSizeInt) {

@@ -18,6 +18,7 @@
 
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/WorkPool.h"
+#include "maths/WholeHypot.h"
 
 namespace KyvSoftware::StitchAlgorithms {
 
@@ -154,7 +155,7 @@ class CJumpStitchRemoverCore {
       return;
     }
     const Vec v = LineVector(l);
-    MarkDrawStitches(std::hypot(v.x, v.y) <= kSingletonMax, l.first, l.last);
+    MarkDrawStitches(Maths::WholeHypot(v.x, v.y) <= kSingletonMax, l.first, l.last);
   }
 
   // The move into a group that is longer than the threshold hides the group's first line.
@@ -260,7 +261,7 @@ class CJumpStitchRemoverCore {
   }
   static double Length(PointI from, PointI to) {
     const Vec v = Between(from, to);
-    return std::hypot(v.x, v.y);
+    return Maths::WholeHypot(v.x, v.y);
   }
 
   Entry* First() const { return ConstSelf().Stitches().first; }

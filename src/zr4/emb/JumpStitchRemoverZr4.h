@@ -11,6 +11,7 @@
 #include "zr4/emb/EmbStitch.h"
 #include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/JumpStitchRemoverCore.h"
+#include "maths/WholeHypot.h"
 
 namespace KyvSoftware::StitchAlgorithms {
 
@@ -134,7 +135,7 @@ class CJumpStitchRemoverZr4 : public CJumpStitchRemoverCore<CJumpStitchRemoverZr
   static bool IsLongMove(PointI from, PointI to) {
     const Vec v = Between(from, to);
     if (std::fabs(v.x) + std::fabs(v.y) <= kTravelLength) return false;
-    return std::hypot(v.x, v.y) > kTravelLength;
+    return Maths::WholeHypot(v.x, v.y) > kTravelLength;
   }
 
   [[maybe_unused]] const Zr4::IEmbSubDesign& m_design;

@@ -247,6 +247,29 @@ TEST(ExportCutter, WithHiddenLinesTheSvgShowsBlackLinesAndOwnFillsOverTheGrownBo
   ExpectViewBox(svg, {8.9f, 8.9f, 22.2f, 12.2f});
 }
 
+// One object saved again and again, in other formats and after another object type, gives
+// every time the file a new object makes of that type and format.
+TEST(ExportCutter, SavesInTurnGiveWhatAFreshObjectGives) {
+  const std::unique_ptr<IDocument> document = MakeDocument();
+  document->RootNode()->Get()->ChildAdd(
+      Path({Square(0, 0, 100, 100), Points{{200, 0}, {300, 50}, {250, 120}}}, FillOnly()));
+  document->RootNode()->Get()->ChildAdd(Path({Square(50, 50, 250, 150)}, FillAndLine(kGreen)));
+  const auto fresh = [&](std::int64_t type, std::int64_t format) {
+    const std::unique_ptr<IExport> cutter = MakeExportCutter(*document);
+    Choose(*cutter, type, true);
+    return *FileOf(*cutter, format);
+  };
+  const std::unique_ptr<IExport> cutter = MakeExportCutter(*document);
+  const std::tuple<std::int64_t, std::int64_t> saves[] = {
+      {LinesAndFills, kExportFormatSVGCut}, {LinesAndFills, kExportFormatDXF}, {LinesAndFills, kExportFormatFCM},
+      {FillsOnly, kExportFormatFCM},        {FillsOnly, kExportFormatSVGCut},  {LinesOnly, kExportFormatDXF},
+      {LinesAndFills, kExportFormatSVGCut}};
+  for (const auto& [type, format] : saves) {
+    Choose(*cutter, type, true);
+    EXPECT_EQ(*FileOf(*cutter, format), fresh(type, format)) << "type " << type << ", format " << format;
+  }
+}
+
 TEST(ExportCutter, FillsOnlyCutsOpenSubPathsInSvgAndDxfButNotFcm) {
   const std::unique_ptr<IDocument> document = MakeDocument();
   // One closed and one open sub-path: the fill stays (fill-path rule).
