@@ -255,11 +255,23 @@ bool CICRImageToAreas::FillAreaList() {
       more = CreateOneImageArea(list, values[slot], found[slot]);
     }
   });
+  m_foundFromPicture = areas.empty();
   for (AreaList& valueAreas : found) {
     for (auto& area : valueAreas) areas.push_back(std::move(area));
     AreaList().swap(valueAreas);
   }
   return true;
+}
+
+bool CICRImageToAreas::AreasTilePicture() const {
+  if (!m_foundFromPicture) return false;
+  const SizeI size = PictureSize();
+  std::uint64_t pixels = 0;
+  for (const auto& area : areas) {
+    if (!area) return false;
+    pixels += area->pixelCount;
+  }
+  return size.width > 0 && size.height > 0 && pixels == std::uint64_t(size.width) * std::uint64_t(size.height);
 }
 
 bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, AreaList& out) const {
@@ -331,11 +343,23 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   std::vector<std::size_t> small;
   if (!GetNotSignificantAreasIndex(small, minPixels)) return true;
 
-  C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
+  // Areas that tile the picture paint every cell once, in any order: no clearing first,
+  // and the painting on the cores.
+  const bool tiles = AreasTilePicture();
+  C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), !tiles);
   if (map.cells.size() == 0) return false;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    ThrowIfStopRequested();
-    map.FillAreaWithIndex(areas[i].get(), i);
+  if (tiles) {
+    constexpr std::size_t kAreasAPiece = 4096;
+    ForEachOnCores((areas.size() + kAreasAPiece - 1) / kAreasAPiece, [&](std::size_t piece) {
+      ThrowIfStopRequested();
+      const std::size_t end = std::min(areas.size(), (piece + 1) * kAreasAPiece);
+      for (std::size_t i = piece * kAreasAPiece; i < end; ++i) map.FillAreaWithIndex(areas[i].get(), i);
+    });
+  } else {
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      ThrowIfStopRequested();
+      map.FillAreaWithIndex(areas[i].get(), i);
+    }
   }
 
   // The runs of the areas that take in small ones wait until the end: the large area
@@ -358,7 +382,7 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
     if (area) area->FlushAddedAreas();
 
   CQAreaTreeExt tree(&areas);
-  tree.BuildTree(size, kMaxTreeDepth, minPixels / 10);
+  tree.BuildTree(size, kMaxTreeDepth, minPixels / 10, true);
   JoinSameValueAreas(tree, minPixels / 10);
   return true;
 }
