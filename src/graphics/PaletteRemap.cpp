@@ -29,32 +29,56 @@ std::vector<unsigned int> PixelLayoutColours(const ColourRange& palette) {
 
 }  // namespace
 
+namespace {
+
+// Pixels in to out (which may be in), on the cores in bands of rows: a pixel's answer
+// depends on its colour alone, each band keeping its own memory of the last one.
+void RemapPixelsToPalette(const std::uint32_t* in, std::uint32_t* out, SizeI size, bool opaqueOnly,
+                          const ColourRange& palette, bool outputColours) {
+  const std::size_t n = std::size_t(std::max(size.width, 0)) * std::size_t(std::max(size.height, 0));
+  CICRMedianQuant::CNodeGlobalData tree;
+  tree.colours = palette;
+  if (!tree.BuildTree(256) || !tree.root) {
+    if (in == out) std::fill(out, out + n, 0u);
+    return;
+  }
+  const auto& root = *tree.root;
+  constexpr std::size_t kBandRows = 64;
+  ForEachStretchOnCores(n, kBandRows * std::size_t(std::max(size.width, 0)), [&](std::size_t first, std::size_t end) {
+    ThrowIfStopRequested();
+    bool memoSet = false;
+    std::uint32_t memoPixel = 0, memoOutput = 0;
+    for (std::size_t i = first; i < end; ++i) {
+      const std::uint32_t pixel = in[i];
+      if (opaqueOnly && (pixel >> 24) != 255) {
+        out[i] = 0;
+        continue;
+      }
+      if (!memoSet || pixel != memoPixel) {
+        ColourAndCount leaf{ARGBu32le{0xFF000000u}, 0u};
+        root.MatchColor(ARGBu32le::FromABGR(pixel), leaf);
+        memoOutput = outputColours ? (leaf.first.ToABGR() | 0xFF000000u) : leaf.second;
+        memoPixel = pixel;
+        memoSet = true;
+      }
+      out[i] = memoOutput;
+    }
+  });
+}
+
+}  // namespace
+
 std::unique_ptr<CColourMap32bit> RemapToNewPalette(const CColourMap32bit& source, bool opaqueOnly,
                                                    const ColourRange& palette, bool outputColours) {
   const SizeI size = source.GetSize();
   auto result = std::make_unique<CColourMap32bit>(std::uint32_t(size.width), std::uint32_t(size.height), 0u);
-  CICRMedianQuant::CNodeGlobalData tree;
-  tree.colours = palette;
-  if (!tree.BuildTree(256) || !tree.root) return result;
-
-  const std::uint32_t* in = source.GetData();
-  std::uint32_t* out = result->GetData();
-  const std::size_t n = PixelCount(source);
-  bool memoSet = false;
-  std::uint32_t memoPixel = 0, memoOutput = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t pixel = in[i];
-    if (opaqueOnly && (pixel >> 24) != 255) continue;
-    if (!memoSet || pixel != memoPixel) {
-      ColourAndCount leaf{ARGBu32le{0xFF000000u}, 0u};
-      tree.root->MatchColor(ARGBu32le::FromABGR(pixel), leaf);
-      memoOutput = outputColours ? (leaf.first.ToABGR() | 0xFF000000u) : leaf.second;
-      memoPixel = pixel;
-      memoSet = true;
-    }
-    out[i] = memoOutput;
-  }
+  RemapPixelsToPalette(source.GetData(), result->GetData(), size, opaqueOnly, palette, outputColours);
   return result;
+}
+
+void RemapToNewPaletteInPlace(CColourMap32bit& picture, bool opaqueOnly, const ColourRange& palette,
+                              bool outputColours) {
+  RemapPixelsToPalette(picture.GetData(), picture.GetData(), picture.GetSize(), opaqueOnly, palette, outputColours);
 }
 
 std::unique_ptr<CColourMap32bit> RemapToColourRangeMedianQuant(const CColourMap32bit* source,
