@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <vector>
 
+#include "fundamentals/LargePages.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/CIELabColours.h"
@@ -18,6 +19,20 @@ namespace {
 std::size_t PixelCount(const CColourMap32bit& map) {
   const SizeI s = map.GetSize();
   return std::size_t(std::max(s.width, 0)) * std::size_t(std::max(s.height, 0));
+}
+
+// A picture of size whose every pixel is about to be written: a large one faulted in on
+// the cores, not cleared on one thread first.
+std::unique_ptr<CColourMap32bit> PictureToWriteWhole(SizeI size) {
+  const std::size_t count = std::size_t(std::max(size.width, 0)) * std::size_t(std::max(size.height, 0));
+  if (count * sizeof(std::uint32_t) < kLargePagesFrom)
+    return std::make_unique<CColourMap32bit>(std::uint32_t(size.width), std::uint32_t(size.height), 0u);
+  auto picture = std::make_unique<CColourMap32bit>();
+  const CColourMap32bit::ImplDataRefs refs = picture->ImplData();
+  KeptMemory::TakePixels(*refs.pixels, count, 0u);
+  *refs.width = std::uint32_t(size.width);
+  *refs.height = std::uint32_t(size.height);
+  return picture;
 }
 
 std::vector<unsigned int> PixelLayoutColours(const ColourRange& palette) {
@@ -144,7 +159,7 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
                                                                      const ColourRange& palette) {
   if (palette.empty()) return std::make_unique<CColourMap32bit>(source);
   const SizeI size = source.GetSize();
-  auto result = std::make_unique<CColourMap32bit>(std::uint32_t(size.width), std::uint32_t(size.height), 0u);
+  auto result = PictureToWriteWhole(size);
   *result->ImplData().premultiplied = source.IsPremultiplied();
 
   const std::uint32_t* in = source.GetData();
