@@ -63,7 +63,8 @@ class IRootNode {
   virtual std::unique_ptr<CRoot> CloneAndFinalise() const = 0;
   // The same copy, to be read only, on any thread (written to a file, say): the children
   // that are as the undo history last copied them share those copies, which nothing
-  // changes. The children hang in the copied root without a link up to it.
+  // changes; the selected flag of such a child itself may be the one it had then, which
+  // no file keeps. The children hang in the copied root without a link up to it.
   virtual std::shared_ptr<const CRoot> CopyForReading() = 0;
   // A step function inserting the files one per call, chosen by the ending of the path
   // (".svg", ".7kt", ".7ktx", ".fyx", ".lxff", any case). Nothing is read before the

@@ -20,7 +20,15 @@ void CDocument::UndoRedo_t::Attach(Bitmap_t* bitmap, IDocument* document, std::u
 }
 
 std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
+  std::vector<Captured> captured = Capture();
   std::vector<std::shared_ptr<CNode>> children;
+  children.reserve(captured.size());
+  for (Captured& child : captured) children.push_back(std::move(child.copy));
+  return children;
+}
+
+std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
+  std::vector<Captured> children;
   std::vector<Copy> copies;
   if (*m_rootHolder) {
     // Each child copied on its own: a copied root would only be taken apart again, and
@@ -46,9 +54,11 @@ std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
         }
         if (const auto found = earlier.find(kid.get()); found != earlier.end()) before = &m_copies[found->second];
       }
-      std::shared_ptr<CNode> copy =
-          before != nullptr && SameSubtree(*kid, *before->copy) ? before->copy : std::shared_ptr<CNode>(kid->Clone());
-      children.push_back(copy);
+      // The selection of the child itself is kept beside the copy.
+      std::shared_ptr<CNode> copy = before != nullptr && SameSubtree(*kid, *before->copy, kNodeSelected)
+                                        ? before->copy
+                                        : std::shared_ptr<CNode>(kid->Clone());
+      children.push_back({copy, kid->GetFlags()});
       copies.push_back({kid.get(), kid, std::move(copy)});
     }
   }
@@ -58,11 +68,10 @@ std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
 
 std::function<void()> CDocument::UndoRedo_t::MakeFnToReturnToCurrentState() {
   BitmapData background = m_bitmap->GetBitmap();
-  return MakeRestore(std::move(background), CopiesOfChildren());
+  return MakeRestore(std::move(background), Capture());
 }
 
-std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background,
-                                                         std::vector<std::shared_ptr<CNode>> children) {
+std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, std::vector<Captured> children) {
   return [background = std::move(background), children = std::move(children), facet = this]() mutable {
     // The children of the drawing each copy was made of, while they are still as they
     // were: they stay in the drawing rather than being copied once more.
@@ -73,20 +82,21 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background,
     }
     std::vector<Copy> kept;
     auto root = std::make_unique<CRoot>();
-    for (std::shared_ptr<CNode>& child : children) {
+    for (Captured& child : children) {
       std::shared_ptr<CNode> node;
-      if (const auto found = liveOf.find(child.get()); found != liveOf.end()) {
+      if (const auto found = liveOf.find(child.copy.get()); found != liveOf.end()) {
         Copy& copy = facet->m_copies[found->second];
         node = copy.liveNode.lock();
         // Each child of the drawing goes back once.
         liveOf.erase(found);
-        if (node) kept.push_back({node.get(), node, child});
+        if (node) kept.push_back({node.get(), node, child.copy});
       }
       if (!node) {
         // A copy that no other state or capture holds goes into the drawing itself, as
         // every copy did before states shared them.
-        node = child.use_count() == 1 ? std::move(child) : std::shared_ptr<CNode>(child->Clone());
+        node = child.copy.use_count() == 1 ? std::move(child.copy) : std::shared_ptr<CNode>(child.copy->Clone());
       }
+      node->SetFlags(child.flags);
       root->ChildAdd(std::move(node));
     }
     children.clear();

@@ -17,7 +17,9 @@ namespace KyvSoftware::RorodIdev {
 // properties, the multiply mode and the root's own attributes are not part of them.
 // A child that is bit for bit as it was at the last capture shares that capture's copy,
 // so that a capture costs what changed since; copies shared so are never put into the
-// drawing themselves.
+// drawing themselves. A child's own flags are kept beside its copy, so that a child only
+// selected or deselected since shares the copy too: a change of the selection costs no
+// copies.
 class CDocument::UndoRedo_t final : public IUndoRedo {
  public:
   UndoRedo_t() = default;
@@ -37,12 +39,20 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
   // into the restored tree, so a closure restores once.
   std::function<void()> MakeFnToReturnToCurrentState();
   // A copy of each of the root's children as they are now, in order; those the last
-  // capture copied as they still are share its copies. Nothing changes them.
+  // capture copied as they still are share its copies. Nothing changes them. The selected
+  // flag of a child itself may be the one it had at an earlier capture.
   std::vector<std::shared_ptr<CNode>> CopiesOfChildren();
 
  private:
+  // A child as a capture holds it: the copy, and the child's own flags, which win over
+  // those of the copy.
+  struct Captured {
+    std::shared_ptr<CNode> copy;
+    DrawNodeFlags flags;
+  };
+  std::vector<Captured> Capture();
   optional<std::string> Apply(bool undo);
-  std::function<void()> MakeRestore(BitmapData background, std::vector<std::shared_ptr<CNode>> children);
+  std::function<void()> MakeRestore(BitmapData background, std::vector<Captured> children);
 
   // The copy the last capture holds of each of the root's children, in the root's order.
   struct Copy {

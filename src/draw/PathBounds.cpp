@@ -65,6 +65,22 @@ PointF MapPoint(const CMatrix3x3& t, PointF p, bool& finite) {
   return q;
 }
 
+// MapPoint of every point: all mapped in float first, in a loop the compiler can widen,
+// and only those that overflowed mapped again.
+void MapPoints(const CMatrix3x3& t, const PointF* from, PointF* to, std::size_t n, bool& finite) {
+  const float a = t[0], b = t[1], c = t[2], d = t[3], e = t[4], f = t[5];
+  unsigned overflowed = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const PointF p = from[i];
+    const float x = a * p.x + b * p.y + c;
+    const float y = d * p.x + e * p.y + f;
+    to[i] = {x, y};
+    overflowed |= static_cast<unsigned>(!std::isfinite(x)) | static_cast<unsigned>(!std::isfinite(y));
+  }
+  if (overflowed == 0) return;
+  for (std::size_t i = 0; i < n; ++i) to[i] = MapPoint(t, from[i], finite);
+}
+
 // A point beyond the floats makes the whole box infinite: bounds of its finite points alone
 // would miss the curve, and callers guarding on finite bounds refuse it.
 RectLTRB Infinite() { return {-kInfinity, -kInfinity, kInfinity, kInfinity}; }
@@ -133,7 +149,7 @@ optional<RectF> GetBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, bool
     const std::shared_ptr<const std::vector<PointF>> poly = PolyCubicBezierOf(curve, behaviour);
     b.resize(poly->size());
     bool finite = true;
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = MapPoint(t, (*poly)[i], finite);
+    MapPoints(t, poly->data(), b.data(), b.size(), finite);
     if (!finite) return ToRectF(Infinite());
     const RectF r = Maths::BoundsOfPolyCubicBezier(b.data(), static_cast<unsigned>(b.size()));
     if (r.width >= -0.0001f && r.height >= -0.0001f) {

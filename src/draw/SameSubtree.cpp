@@ -38,9 +38,9 @@ bool SameCurves(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
   return true;
 }
 
-bool SameNode(const CNode& a, const CNode& b) {
+bool SameNode(const CNode& a, const CNode& b, DrawNodeFlags ignored) {
   const std::type_info& type = typeid(a);
-  if (type != typeid(b) || a.GetFlags() != b.GetFlags() || a.GetUuid() != b.GetUuid() ||
+  if (type != typeid(b) || ((a.GetFlags() ^ b.GetFlags()) & ~ignored) != 0 || a.GetUuid() != b.GetUuid() ||
       a.GetChangeID() != b.GetChangeID() || a.GetMultiply() != b.GetMultiply() ||
       std::memcmp(a.GetMatrix().m.data(), b.GetMatrix().m.data(), sizeof(float) * a.GetMatrix().m.size()) != 0 ||
       a.GetName() != b.GetName() || a.GetKids().size() != b.GetKids().size())
@@ -85,12 +85,14 @@ bool SameLine(const LineProperties& a, const LineProperties& b) {
          SameBits(a.m_miterLimit, b.m_miterLimit) && a.m_zoltLine == b.m_zoltLine;
 }
 
-bool SameSubtree(const CNode& a, const CNode& b) {
+bool SameSubtree(const CNode& a, const CNode& b) { return SameSubtree(a, b, 0); }
+
+bool SameSubtree(const CNode& a, const CNode& b, DrawNodeFlags ignoredAtTop) {
   std::vector<std::pair<const CNode*, const CNode*>> pending{{&a, &b}};
   while (!pending.empty()) {
     const auto [x, y] = pending.back();
     pending.pop_back();
-    if (!SameNode(*x, *y)) return false;
+    if (!SameNode(*x, *y, x == &a ? ignoredAtTop : 0)) return false;
     auto kid = y->GetKids().begin();
     for (const std::shared_ptr<CNode>& own : x->GetKids()) {
       const std::shared_ptr<CNode>& other = *kid++;

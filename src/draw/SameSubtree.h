@@ -13,6 +13,9 @@ namespace KyvSoftware::RorodIdev {
 // NaN equals its own copy and -0 differs from 0. Parent links and the caches a copy
 // makes again (curve bounds, converted curves) are not compared.
 bool SameSubtree(const CNode& a, const CNode& b);
+// The same but for the flags of `a` and `b` themselves named in `ignoredAtTop`, for a
+// caller that keeps those beside the copy.
+bool SameSubtree(const CNode& a, const CNode& b, DrawNodeFlags ignoredAtTop);
 
 // Every field of a fill or a line equal, floats by their bits.
 bool SameFill(const FillProperties& a, const FillProperties& b);

@@ -251,6 +251,62 @@ TEST(UndoRedo, ALongHistoryWalkedBackAndForthGivesBackEveryState) {
   walk(at, static_cast<int>(states.size() - 1), false);
 }
 
+// Group of one shape after Select All, and after a selection of one made by hand, as the
+// window makes them: the capture of a change of selection alone copies nothing, and each
+// undo and redo gives back the bytes, change ids and every node's flags.
+TEST(UndoRedo, AGroupAfterAChangeOfSelectionCopiesNothingMoreAndComesBackExactly) {
+  const auto document = MakeDocument();
+  for (int i = 0; i < 6; ++i) Root(*document).ChildAdd(Square(static_cast<float>(20 * i), 0, 10));
+  IUndoRedo& undo = *document->UndoRedo();
+  ISelection& selection = *document->Selection();
+  const auto kids = [](const CRoot& root) {
+    std::vector<const CNode*> nodes;
+    for (const auto& kid : root.GetKids()) nodes.push_back(kid.get());
+    return nodes;
+  };
+  // The state each step stored, as its undo gives it back.
+  std::vector<FullState> stored;
+  for (const std::size_t grouped : {1u, 5u}) {
+    ASSERT_TRUE(selection.SelectAll(nullptr, EDryRun::Perform));
+    stored.push_back(FullStateOf(*document));
+    undo.StorePreUndoState("undo.edit");
+    const std::shared_ptr<const CRoot> allSelected = document->RootNode()->CopyForReading();
+    if (grouped == 1) {
+      ASSERT_TRUE(selection.SelectNone(nullptr, EDryRun::Perform));
+      ASSERT_TRUE(selection.SelectByIndices({1}));
+    } else {
+      for (const auto& kid : Root(*document).GetKids()) kid->RemoveFlags(kNodeSelected);
+      Root(*document).GetKids().back()->AddFlags(kNodeSelected);
+    }
+    stored.push_back(FullStateOf(*document));
+    ASSERT_TRUE(selection.Group(EDryRun::Perform));
+    ASSERT_EQ(*undo.CanUndo(), "undo.group");
+    // The group's capture shared the copies of every shape it left alone.
+    std::vector<const CNode*> now = kids(*document->RootNode()->CopyForReading());
+    std::vector<const CNode*> before = kids(*allSelected);
+    ASSERT_EQ(now.size(), before.size());
+    EXPECT_NE(now[grouped], before[grouped]);
+    now.erase(now.begin() + static_cast<std::ptrdiff_t>(grouped));
+    before.erase(before.begin() + static_cast<std::ptrdiff_t>(grouped));
+    EXPECT_EQ(now, before);
+  }
+  const FullState end = FullStateOf(*document);
+  ASSERT_NE(stored[0].flags, stored[1].flags);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t at = stored.size(); at-- > 0;) {
+      ASSERT_TRUE(undo.ApplyUndo().has_value());
+      EXPECT_EQ(FullStateOf(*document), stored[at]) << pass << " " << at;
+    }
+    ASSERT_FALSE(undo.ApplyUndo().has_value());
+    for (std::size_t at = 1; at < stored.size(); ++at) {
+      ASSERT_TRUE(undo.ApplyRedo().has_value());
+      EXPECT_EQ(FullStateOf(*document), stored[at]) << pass << " " << at;
+    }
+    ASSERT_TRUE(undo.ApplyRedo().has_value());
+    EXPECT_EQ(FullStateOf(*document), end) << pass;
+  }
+}
+
 // A child put back by an undo whose copy an older state shares, then changed in place:
 // the older state still gives back what it stored.
 TEST(UndoRedo, AChildPutBackAndChangedLeavesTheOlderStatesAsTheyWere) {

@@ -101,6 +101,22 @@ TEST(SameSubtree, ACopyIsTheSameAndEachChangeOfWhatACopyTakesIsNot) {
   }
 }
 
+// Flags left out are those of the two nodes themselves, never of a node below them.
+TEST(SameSubtree, FlagsLeftOutAtTheTopAreThoseOfTheTwoNodesAlone) {
+  const std::unique_ptr<CGroup> drawing = Drawing();
+  const std::unique_ptr<CNode> copy = drawing->Clone();
+  drawing->AddFlags(kNodeSelected);
+  EXPECT_FALSE(SameSubtree(*drawing, *copy));
+  EXPECT_TRUE(SameSubtree(*drawing, *copy, kNodeSelected));
+  EXPECT_TRUE(SameSubtree(*copy, *drawing, kNodeSelected));
+  // Other flags still count.
+  drawing->AddFlags(0x2);
+  EXPECT_FALSE(SameSubtree(*drawing, *copy, kNodeSelected));
+  drawing->RemoveFlags(0x2);
+  Kid(*drawing, 2).AddFlags(kNodeSelected);
+  EXPECT_FALSE(SameSubtree(*drawing, *copy, kNodeSelected));
+}
+
 TEST(SameSubtree, FloatsCompareByTheirBitsAndKindsByTheirClass) {
   auto path = Square(0, 10);
   path->GetCurves()[0].m_points[0].y = std::numeric_limits<float>::quiet_NaN();
