@@ -1,8 +1,12 @@
 #include "graphics/MedianQuant.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <queue>
+#include <unordered_map>
+#include <vector>
 
+#include "fundamentals/WorkPool.h"
 #include "graphics/ColorCount.h"
 
 namespace KyvSoftware::Graphics {
@@ -41,22 +45,57 @@ void JitteredSampling(const CColourMap32bit& bitmap, std::uint32_t s, bool opaqu
   }
 }
 
+// Runs of one pixel value in [from, to), each counted at once: count(value, pixels).
+template <class Count>
+void ForEachValueRun(const std::uint32_t* pixels, std::size_t from, std::size_t to, Count&& count) {
+  for (std::size_t i = from; i < to;) {
+    std::size_t end = i + 1;
+    while (end < to && pixels[end] == pixels[i]) ++end;
+    count(pixels[i], end - i);
+    i = end;
+  }
+}
+
+void InsertTimes(CColorCount& counter, std::uint32_t pixel, std::uint64_t times) {
+  const ARGBu32le colour = ARGBu32le::FromABGR(pixel);
+  // Counts saturate: a total given in pieces ends where it would given at once.
+  for (std::uint64_t left = times; left != 0;) {
+    const std::uint32_t piece = std::uint32_t(std::min<std::uint64_t>(left, 0xFFFFFFFFu));
+    counter.InsertColor(colour, piece);
+    left -= piece;
+  }
+}
+
 void CountEveryPixel(const CColourMap32bit& bitmap, CColorCount& counter) {
   const CommonTypes::SizeI size = bitmap.GetSize();
   const std::size_t n = std::size_t(std::uint32_t(size.width)) * std::uint32_t(size.height);
   const std::uint32_t* pixels = bitmap.GetData();
-  // Runs of one pixel value are counted at once.
-  for (std::size_t i = 0; i < n;) {
-    std::size_t end = i + 1;
-    while (end < n && pixels[end] == pixels[i]) ++end;
-    const ARGBu32le colour = ARGBu32le::FromABGR(pixels[i]);
-    for (std::size_t left = end - i; left != 0;) {
-      const std::uint32_t times = std::uint32_t(std::min<std::size_t>(left, 0xFFFFFFFFu));
-      counter.InsertColor(colour, times);
-      left -= times;
-    }
-    i = end;
+  constexpr std::size_t kStretch = std::size_t{1} << 22;
+  if (n < 2 * kStretch || WorkPool::Shared().Threads() < 2) {
+    ForEachValueRun(pixels, 0, n, [&](std::uint32_t pixel, std::size_t times) { InsertTimes(counter, pixel, times); });
+    return;
   }
+  // A large picture counted in stretches on the cores, then the totals in the order the
+  // values first came: a leaf of the tree keeps the first colour it was given.
+  struct Counts {
+    std::unordered_map<std::uint32_t, std::size_t> place;  // value to its entry
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> entries;  // in order of first coming
+  };
+  const auto add = [](Counts& counts, std::uint32_t pixel, std::uint64_t times) {
+    const auto [it, fresh] = counts.place.try_emplace(pixel, counts.entries.size());
+    if (fresh) counts.entries.emplace_back(pixel, 0);
+    counts.entries[it->second].second += times;
+  };
+  const std::size_t stretches = (n + kStretch - 1) / kStretch;
+  std::vector<Counts> counts(stretches);
+  ForEachStretchOnCores(n, kStretch, [&](std::size_t from, std::size_t to) {
+    Counts& mine = counts[from / kStretch];
+    ForEachValueRun(pixels, from, to, [&](std::uint32_t pixel, std::size_t times) { add(mine, pixel, times); });
+  });
+  Counts totals;
+  for (const Counts& stretch : counts)
+    for (const auto& [pixel, times] : stretch.entries) add(totals, pixel, times);
+  for (const auto& [pixel, times] : totals.entries) InsertTimes(counter, pixel, times);
 }
 
 // First of 1, 2, 4, 8 that samples fewer than a million pixels; 8 if none does.

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <vector>
 
+#include "fundamentals/LargePages.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/CIELabColours.h"
@@ -20,6 +21,20 @@ std::size_t PixelCount(const CColourMap32bit& map) {
   return std::size_t(std::max(s.width, 0)) * std::size_t(std::max(s.height, 0));
 }
 
+// A picture of size whose every pixel is about to be written: a large one faulted in on
+// the cores, not cleared on one thread first.
+std::unique_ptr<CColourMap32bit> PictureToWriteWhole(SizeI size) {
+  const std::size_t count = std::size_t(std::max(size.width, 0)) * std::size_t(std::max(size.height, 0));
+  if (count * sizeof(std::uint32_t) < kLargePagesFrom)
+    return std::make_unique<CColourMap32bit>(std::uint32_t(size.width), std::uint32_t(size.height), 0u);
+  auto picture = std::make_unique<CColourMap32bit>();
+  const CColourMap32bit::ImplDataRefs refs = picture->ImplData();
+  KeptMemory::TakePixels(*refs.pixels, count, 0u);
+  *refs.width = std::uint32_t(size.width);
+  *refs.height = std::uint32_t(size.height);
+  return picture;
+}
+
 std::vector<unsigned int> PixelLayoutColours(const ColourRange& palette) {
   std::vector<unsigned int> colours;
   colours.reserve(palette.size());
@@ -29,32 +44,56 @@ std::vector<unsigned int> PixelLayoutColours(const ColourRange& palette) {
 
 }  // namespace
 
+namespace {
+
+// Pixels in to out (which may be in), on the cores in bands of rows: a pixel's answer
+// depends on its colour alone, each band keeping its own memory of the last one.
+void RemapPixelsToPalette(const std::uint32_t* in, std::uint32_t* out, SizeI size, bool opaqueOnly,
+                          const ColourRange& palette, bool outputColours) {
+  const std::size_t n = std::size_t(std::max(size.width, 0)) * std::size_t(std::max(size.height, 0));
+  CICRMedianQuant::CNodeGlobalData tree;
+  tree.colours = palette;
+  if (!tree.BuildTree(256) || !tree.root) {
+    if (in == out) std::fill(out, out + n, 0u);
+    return;
+  }
+  const auto& root = *tree.root;
+  constexpr std::size_t kBandRows = 64;
+  ForEachStretchOnCores(n, kBandRows * std::size_t(std::max(size.width, 0)), [&](std::size_t first, std::size_t end) {
+    ThrowIfStopRequested();
+    bool memoSet = false;
+    std::uint32_t memoPixel = 0, memoOutput = 0;
+    for (std::size_t i = first; i < end; ++i) {
+      const std::uint32_t pixel = in[i];
+      if (opaqueOnly && (pixel >> 24) != 255) {
+        out[i] = 0;
+        continue;
+      }
+      if (!memoSet || pixel != memoPixel) {
+        ColourAndCount leaf{ARGBu32le{0xFF000000u}, 0u};
+        root.MatchColor(ARGBu32le::FromABGR(pixel), leaf);
+        memoOutput = outputColours ? (leaf.first.ToABGR() | 0xFF000000u) : leaf.second;
+        memoPixel = pixel;
+        memoSet = true;
+      }
+      out[i] = memoOutput;
+    }
+  });
+}
+
+}  // namespace
+
 std::unique_ptr<CColourMap32bit> RemapToNewPalette(const CColourMap32bit& source, bool opaqueOnly,
                                                    const ColourRange& palette, bool outputColours) {
   const SizeI size = source.GetSize();
   auto result = std::make_unique<CColourMap32bit>(std::uint32_t(size.width), std::uint32_t(size.height), 0u);
-  CICRMedianQuant::CNodeGlobalData tree;
-  tree.colours = palette;
-  if (!tree.BuildTree(256) || !tree.root) return result;
-
-  const std::uint32_t* in = source.GetData();
-  std::uint32_t* out = result->GetData();
-  const std::size_t n = PixelCount(source);
-  bool memoSet = false;
-  std::uint32_t memoPixel = 0, memoOutput = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t pixel = in[i];
-    if (opaqueOnly && (pixel >> 24) != 255) continue;
-    if (!memoSet || pixel != memoPixel) {
-      ColourAndCount leaf{ARGBu32le{0xFF000000u}, 0u};
-      tree.root->MatchColor(ARGBu32le::FromABGR(pixel), leaf);
-      memoOutput = outputColours ? (leaf.first.ToABGR() | 0xFF000000u) : leaf.second;
-      memoPixel = pixel;
-      memoSet = true;
-    }
-    out[i] = memoOutput;
-  }
+  RemapPixelsToPalette(source.GetData(), result->GetData(), size, opaqueOnly, palette, outputColours);
   return result;
+}
+
+void RemapToNewPaletteInPlace(CColourMap32bit& picture, bool opaqueOnly, const ColourRange& palette,
+                              bool outputColours) {
+  RemapPixelsToPalette(picture.GetData(), picture.GetData(), picture.GetSize(), opaqueOnly, palette, outputColours);
 }
 
 std::unique_ptr<CColourMap32bit> RemapToColourRangeMedianQuant(const CColourMap32bit* source,
@@ -120,7 +159,7 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
                                                                      const ColourRange& palette) {
   if (palette.empty()) return std::make_unique<CColourMap32bit>(source);
   const SizeI size = source.GetSize();
-  auto result = std::make_unique<CColourMap32bit>(std::uint32_t(size.width), std::uint32_t(size.height), 0u);
+  auto result = PictureToWriteWhole(size);
   *result->ImplData().premultiplied = source.IsPremultiplied();
 
   const std::uint32_t* in = source.GetData();

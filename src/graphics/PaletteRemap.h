@@ -18,6 +18,9 @@ namespace KyvSoftware::Graphics {
 // alpha is not 255 stay 0.
 std::unique_ptr<CColourMap32bit> RemapToNewPalette(const CColourMap32bit& source, bool opaqueOnly,
                                                    const ColourRange& palette, bool outputColours);
+// The same, written over the picture itself (a pixel left out by opaqueOnly becomes 0).
+void RemapToNewPaletteInPlace(CColourMap32bit& picture, bool opaqueOnly, const ColourRange& palette,
+                              bool outputColours);
 
 // RemapToNewPalette writing colours; null for a null source. optimization is not used.
 std::unique_ptr<CColourMap32bit> RemapToColourRangeMedianQuant(const CColourMap32bit* source,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fundamentals/NTree.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ColorCount.h"
 #include "graphics/ColourMap32bit.h"
 #include "graphics/MedianQuant.h"
@@ -135,6 +136,31 @@ TEST(ColorCount, EveryPixelOfAPictureIsCountedAsByTheOctree) {
   CICRMedianQuant quantizer(&map, ECICRMedianQuantOptimizationNone);
   quantizer.FillRangeFromBitmapABGR(&map);
   EXPECT_EQ(quantizer.global.colours, expected.Range());
+}
+
+// A large picture is counted in stretches on the cores: the colours and counts of one core,
+// runs that cross the stretches' ends included.
+TEST(ColorCount, ALargePictureCountedOnTheCoresGivesTheCountsOfOneCore) {
+  std::uint32_t state = 5;
+  CColourMap32bit map(3001, 2999, 0);
+  std::uint32_t* pixels = map.GetData();
+  const std::size_t n = std::size_t{3001} * 2999;
+  for (std::size_t i = 0; i < n;) {
+    const std::uint32_t r = NextRandom(state);
+    const std::uint32_t value = (r & 0x0F0F0Fu) | (r % 7 == 0 ? 0x7F000000u : 0xFF000000u);
+    // Mostly short runs, now and then one across millions of pixels.
+    const std::size_t length = r % 997 == 0 ? 3000000 : 1 + r % 40;
+    for (std::size_t k = 0; k < length && i < n; ++k, ++i) pixels[i] = value;
+  }
+  ColourRange seen[2];
+  for (const unsigned threads : {1u, 4u}) {
+    const KyvSoftware::SharedThreadsScope pool(threads);
+    CICRMedianQuant quantizer(&map, ECICRMedianQuantOptimizationNone);
+    quantizer.FillRangeFromBitmapABGR(&map);
+    seen[threads == 1 ? 0 : 1] = quantizer.global.colours;
+  }
+  EXPECT_GT(seen[0].size(), 1000u);
+  EXPECT_EQ(seen[1], seen[0]);
 }
 
 }  // namespace color_count_test

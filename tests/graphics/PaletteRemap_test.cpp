@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fundamentals/WorkPool.h"
 #include "graphics/PaletteRemap.h"
 #include "graphics/ColourMapTesting.h"
 
@@ -70,6 +71,32 @@ TEST(RemapToNewPalette, OpaqueOnlyLeavesOtherPixelsZero) {
   CColourMap32bit premultiplied = map;
   premultiplied.ConvertToPremultipliedAlpha();
   EXPECT_FALSE(RemapToNewPalette(premultiplied, true, palette, true)->IsPremultiplied());
+}
+
+// Written over the picture itself, on four cores in bands of rows, the pixels are those a
+// fresh picture gets, translucent ones included.
+TEST(RemapToNewPalette, InPlaceOnTheCoresGivesTheFreshPicturesPixels) {
+  const KyvSoftware::SharedThreadsScope pool(4);
+  const ColourRange palette = {Entry(0xFF102030u, 3), Entry(0xFFA0B0C0u, 5), Entry(0xFF00FF00u, 9),
+                               Entry(0xFFFFFFFFu, 1)};
+  CColourMap32bit map(37, 300, 0);
+  std::uint32_t seed = 3;
+  std::uint32_t* pixels = map.GetData();
+  for (std::size_t i = 0; i < 37u * 300u; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    // Runs of a colour, now and then translucent.
+    pixels[i] = i % 5 == 0 || i == 0 ? ((seed >> 8) & 0x00FFFFFFu) | ((seed & 7) == 0 ? 0x40000000u : 0xFF000000u)
+                                     : pixels[i - 1];
+  }
+  for (const bool opaqueOnly : {false, true}) {
+    for (const bool colours : {false, true}) {
+      SCOPED_TRACE(opaqueOnly * 2 + colours);
+      const auto fresh = RemapToNewPalette(map, opaqueOnly, palette, colours);
+      CColourMap32bit inPlace(map);
+      RemapToNewPaletteInPlace(inPlace, opaqueOnly, palette, colours);
+      EXPECT_EQ(PixelsOf(inPlace), PixelsOf(*fresh));
+    }
+  }
 }
 
 TEST(RemapToColourRangeMedianQuant, PointerFormsForwardOrAnswerNull) {

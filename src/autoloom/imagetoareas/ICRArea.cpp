@@ -102,7 +102,8 @@ namespace {
 
 // The runs in row order: the stored ones when already sorted, else a sorted copy.
 const Lines& RowOrdered(const CICRArea& area, Lines& copy) {
-  if (area.sorted) return area.lines;
+  // Areas as found are mostly in row order already; which row order does not matter here.
+  if (area.sorted || std::is_sorted(area.lines.begin(), area.lines.end())) return area.lines;
   copy = area.lines;
   std::sort(copy.begin(), copy.end());
   return copy;

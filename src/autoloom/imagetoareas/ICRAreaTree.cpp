@@ -31,12 +31,17 @@ void CICRImageToAreas::CQNodeData::SubdivideRect(RectI quadrants[4]) const {
 }
 
 void CICRImageToAreas::CQAreaTreeExt::BuildTree(const SizeI& size, std::size_t maxDepth,
-                                                std::size_t minSize) {
+                                                std::size_t minSize, bool liveOnly) {
   for (std::size_t i = 4; i-- > 0;) m_children[i].reset();
   m_value = std::make_unique<CQNodeData>();
   m_value->rect = {0, 0, size.width, size.height};
   if (!areaList) return;
-  for (std::size_t i = 0; i < areaList->size(); ++i) AddArea(i, maxDepth, minSize);
+  for (std::size_t i = 0; i < areaList->size(); ++i) {
+    // A subtree of merged areas only answers nothing, and among the candidates of a node
+    // the live ones keep their order.
+    if (liveOnly && (*areaList)[i] && (*areaList)[i]->merged) continue;
+    AddArea(i, maxDepth, minSize);
+  }
 }
 
 void CICRImageToAreas::CQAreaTreeExt::AddArea(std::size_t index, std::size_t maxDepth,
@@ -117,7 +122,7 @@ bool CICRImageToAreas::CQAreaTreeExt::GetNearestAreaWithSameColor(const CICRArea
   return Search(area, true, index);
 }
 
-CICRImageToAreas::C2DImageAreaIndexes::C2DImageAreaIndexes(std::uint32_t w, std::uint32_t h) {
+CICRImageToAreas::C2DImageAreaIndexes::C2DImageAreaIndexes(std::uint32_t w, std::uint32_t h, bool clear) {
   if (w == 0 || h == 0) return;
   // A huge picture must not end the program: without cells every query answers false.
   const std::size_t count = std::size_t{w} * h;
@@ -129,8 +134,9 @@ CICRImageToAreas::C2DImageAreaIndexes::C2DImageAreaIndexes(std::uint32_t w, std:
   }
   // Cleared on the cores, where fresh memory is also faulted in.
   std::uint32_t* data = cells.data();
-  ForEachStretchOnCores(count, std::size_t{1} << 20,
-                        [data](std::size_t from, std::size_t to) { std::fill(data + from, data + to, 0); });
+  if (clear)
+    ForEachStretchOnCores(count, std::size_t{1} << 20,
+                          [data](std::size_t from, std::size_t to) { std::fill(data + from, data + to, 0); });
   width = w;
   height = h;
 }

@@ -1,5 +1,6 @@
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -31,8 +32,9 @@ constexpr std::size_t kValueSlots = CICRImageToAreas::kMostValues + 1;
 }  // namespace
 
 // The runs of one value in scan order, with the ones not yet given to an area linked both
-// ways and the first remaining run of every row at hand, so that growing an area looks only
-// at the rows next to each of its runs.
+// ways, and each row's runs at hand by column, so that growing an area looks only at the
+// runs next to each of its runs: a row of many specks is not walked from its start for
+// every run that touches it.
 class CICRImageToAreas::CRunList {
  public:
   explicit CRunList(CICRArea::Lines&& lines) : runs(std::move(lines)) {
@@ -44,33 +46,55 @@ class CICRImageToAreas::CRunList {
       prev[i] = i > 0 ? i - 1 : kNone;
     }
     head = n > 0 ? 0 : kNone;
+    alive.resize(n + 1);
+    for (std::size_t i = 0; i <= n; ++i) alive[i] = i;
     if (n == 0) return;
     firstRow = runs.front().y;
-    rowFirst.assign(std::size_t{runs.back().y} - firstRow + 1, kNone);
-    for (std::size_t i = n; i-- > 0;) rowFirst[runs[i].y - firstRow] = i;
+    rowEnd.assign(std::size_t{runs.back().y} - firstRow + 2, 0);
+    // rowEnd[r + 1] counts the runs of row r first, then becomes where the row ends.
+    for (const Line& run : runs) ++rowEnd[run.y - firstRow + 1];
+    for (std::size_t r = 1; r < rowEnd.size(); ++r) rowEnd[r] += rowEnd[r - 1];
   }
 
   static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-  // First remaining run of row y, kNone when there is none.
-  std::size_t RowStart(std::uint64_t y) const {
-    if (rowFirst.empty() || y < firstRow || y - firstRow >= rowFirst.size()) return kNone;
-    return rowFirst[y - firstRow];
+  // The first remaining run of row y whose columns reach beyond column x, kNone when there
+  // is none. The runs of a row lie apart, left to right, so their ends rise too.
+  std::size_t FirstReaching(std::uint64_t y, std::uint64_t x) {
+    if (runs.empty() || y < firstRow || y - firstRow + 1 >= rowEnd.size()) return kNone;
+    const std::size_t row = static_cast<std::size_t>(y - firstRow);
+    const auto begin = runs.begin() + static_cast<std::ptrdiff_t>(rowEnd[row]);
+    const auto end = runs.begin() + static_cast<std::ptrdiff_t>(rowEnd[row + 1]);
+    const auto reaching =
+        std::partition_point(begin, end, [x](const Line& run) { return std::uint64_t{run.x} + run.length <= x; });
+    const std::size_t k = Alive(static_cast<std::size_t>(reaching - runs.begin()));
+    return k < rowEnd[row + 1] ? k : kNone;
   }
 
   void Remove(std::size_t k) {
-    const std::size_t row = runs[k].y - firstRow;
-    if (rowFirst[row] == k) rowFirst[row] = next[k] != kNone && runs[next[k]].y == runs[k].y ? next[k] : kNone;
     if (prev[k] != kNone) next[prev[k]] = next[k];
     if (next[k] != kNone) prev[next[k]] = prev[k];
     if (head == k) head = next[k];
+    alive[k] = k + 1;
   }
 
   CICRArea::Lines runs;
   std::vector<std::size_t> next, prev;
   std::size_t head = kNone;
+
+ private:
+  // The first remaining run from k on (runs.size() when none), halving the paths it takes.
+  std::size_t Alive(std::size_t k) {
+    while (alive[k] != k) {
+      alive[k] = alive[alive[k]];
+      k = alive[k];
+    }
+    return k;
+  }
+
   std::uint32_t firstRow = 0;
-  std::vector<std::size_t> rowFirst;
+  std::vector<std::size_t> rowEnd;  // row r's runs are [rowEnd[r], rowEnd[r + 1])
+  std::vector<std::size_t> alive;   // by run: itself while it remains, else a later run
 };
 
 CICRImageToAreas::CICRImageToAreas(const CColourMap32bit* map) : colourMap(map) {}
@@ -255,11 +279,23 @@ bool CICRImageToAreas::FillAreaList() {
       more = CreateOneImageArea(list, values[slot], found[slot]);
     }
   });
+  m_foundFromPicture = areas.empty();
   for (AreaList& valueAreas : found) {
     for (auto& area : valueAreas) areas.push_back(std::move(area));
     AreaList().swap(valueAreas);
   }
   return true;
+}
+
+bool CICRImageToAreas::AreasTilePicture() const {
+  if (!m_foundFromPicture) return false;
+  const SizeI size = PictureSize();
+  std::uint64_t pixels = 0;
+  for (const auto& area : areas) {
+    if (!area) return false;
+    pixels += area->pixelCount;
+  }
+  return size.width > 0 && size.height > 0 && pixels == std::uint64_t(size.width) * std::uint64_t(size.height);
 }
 
 bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, AreaList& out) const {
@@ -277,7 +313,7 @@ bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, A
     const Line r = area->lines[i];
     const std::uint64_t rEnd = std::uint64_t{r.x} + r.length;
     for (std::uint64_t row = r.y == 0 ? 0 : r.y - 1u; row <= std::uint64_t{r.y} + 1; ++row) {
-      std::size_t k = list.RowStart(row);
+      std::size_t k = list.FirstReaching(row, r.x);
       while (k != CRunList::kNone && list.runs[k].y == row && list.runs[k].x < rEnd) {
         const std::size_t following = list.next[k];
         if (RunsShareColumn(r, list.runs[k])) {
@@ -331,11 +367,23 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   std::vector<std::size_t> small;
   if (!GetNotSignificantAreasIndex(small, minPixels)) return true;
 
-  C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
+  // Areas that tile the picture paint every cell once, in any order: no clearing first,
+  // and the painting on the cores.
+  const bool tiles = AreasTilePicture();
+  C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), !tiles);
   if (map.cells.size() == 0) return false;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    ThrowIfStopRequested();
-    map.FillAreaWithIndex(areas[i].get(), i);
+  if (tiles) {
+    constexpr std::size_t kAreasAPiece = 4096;
+    ForEachOnCores((areas.size() + kAreasAPiece - 1) / kAreasAPiece, [&](std::size_t piece) {
+      ThrowIfStopRequested();
+      const std::size_t end = std::min(areas.size(), (piece + 1) * kAreasAPiece);
+      for (std::size_t i = piece * kAreasAPiece; i < end; ++i) map.FillAreaWithIndex(areas[i].get(), i);
+    });
+  } else {
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      ThrowIfStopRequested();
+      map.FillAreaWithIndex(areas[i].get(), i);
+    }
   }
 
   // The runs of the areas that take in small ones wait until the end: the large area
@@ -358,7 +406,7 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
     if (area) area->FlushAddedAreas();
 
   CQAreaTreeExt tree(&areas);
-  tree.BuildTree(size, kMaxTreeDepth, minPixels / 10);
+  tree.BuildTree(size, kMaxTreeDepth, minPixels / 10, true);
   JoinSameValueAreas(tree, minPixels / 10);
   return true;
 }

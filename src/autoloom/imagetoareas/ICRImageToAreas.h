@@ -48,7 +48,9 @@ class CICRImageToAreas {
    public:
     explicit CQAreaTreeExt(const AreaList* list) : areaList(list) {}
 
-    void BuildTree(const CommonTypes::SizeI& size, std::size_t maxDepth, std::size_t minSize);
+    // With liveOnly the merged areas are left out: a search passes over them anyway.
+    void BuildTree(const CommonTypes::SizeI& size, std::size_t maxDepth, std::size_t minSize,
+                   bool liveOnly = false);
     void AddArea(std::size_t index, std::size_t maxDepth, std::size_t minSize);
     // A touching, not merged area; a non-background one wins over a background one, else
     // the first met (children first, in quadrant order). Set merged on the searched area
@@ -65,7 +67,8 @@ class CICRImageToAreas {
   // One area index per pixel (4 bytes a pixel: a picture holds fewer areas than 2^32), for
   // the neighbour of a small area.
   struct C2DImageAreaIndexes {
-    C2DImageAreaIndexes(std::uint32_t width, std::uint32_t height);
+    // Without clear the cells hold whatever they held: for a caller that paints every one.
+    C2DImageAreaIndexes(std::uint32_t width, std::uint32_t height, bool clear = true);
 
     // False for a null area or at the first run outside the map (runs before stay painted).
     bool FillAreaWithIndex(const CICRArea* area, std::size_t index);
@@ -128,6 +131,11 @@ class CICRImageToAreas {
 
  private:
   class CRunList;
+
+  // The areas are those FillAreaList found, every pixel in exactly one of them, as long as
+  // their pixels add up to the picture's.
+  bool AreasTilePicture() const;
+  bool m_foundFromPicture = false;
 
   CommonTypes::SizeI PictureSize() const;
   // Moves the connected runs of the topmost, leftmost remaining run into a new area; false

@@ -212,9 +212,10 @@ bool ConvertImageToAreas(const CColourMap32bit& picture, const ImageOptions::CPi
   CICRMedianQuant quantizer(remapped.get(), Graphics::ECICRMedianQuantOptimizationNone);
   if (!quantizer.bitmap) return false;
   KyvSoftware::ThrowIfStopRequested();
-  const std::unique_ptr<CColourMap32bit> reduced =
-      Graphics::RemapToNewPalette(*quantizer.bitmap, quantizer.opaqueOnly, pal, false);
-  if (!reduced) return false;
+  // The remapped colours are wanted no more once they are palette positions: written over
+  // in place, where a fresh picture as large would be faulted in afresh.
+  Graphics::RemapToNewPaletteInPlace(*remapped, quantizer.opaqueOnly, pal, false);
+  const std::unique_ptr<CColourMap32bit>& reduced = remapped;
   KyvSoftware::ThrowIfStopRequested();
 
   // The threshold box in tenths of a millimetre: the governing side rounded up to whole

@@ -98,50 +98,6 @@ float DpiWithinBudget(const RectF& box, float dpi, std::int64_t extraW, std::int
 // Below this many rows a band would not pay for its share of the paths.
 constexpr std::int32_t kLeastBandRows = 256;
 
-// node drawn into row bands of the whole picture, one on each core: the calls recorded
-// once, on the cores, then each band lays those that reach its rows into its rows, with
-// the whole picture's transform and the rest clipped away, so that every pixel is the one
-// the whole picture would get. False, nothing drawn, where one band would do (one core, a
-// small picture) or bands cannot be made.
-bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
-                 const DrawRendererSettings& settings, CNode& node) {
-  const std::int32_t cores = static_cast<std::int32_t>(WorkPool::Shared().Threads());
-  const std::int32_t bands = std::min(cores, height / kLeastBandRows);
-  if (bands < 2 || !(settings.scaleY > 0) || !std::isfinite(settings.scaleY) || !std::isfinite(settings.offsetY))
-    return false;
-  const auto firstRow = [&](std::int32_t band) {
-    return static_cast<std::int32_t>(std::int64_t{height} * band / bands);
-  };
-  {
-    renderer.saveState();
-    ScopeGuard restore(renderer.restoreState);
-    if (!MakeCairoGraphicsContextClippedToRows(whole, 0, height, settings)) return false;
-  }
-  const std::vector<CNode*> nodes = TopMostByNodesMeetingCriteria(node, [](CNode* n) { return n->IsPathNode(); });
-  const double deviceRow = 1.0 / static_cast<double>(settings.scaleY);
-  bool leaveOut = true;
-  const std::vector<RecordingContext> records = RecordOnCores(
-      nodes, cores, deviceRow,
-      [](RecordingContext& record, CNode& n) { DrawFromRoot(record, n, nullptr, EDrawStyle::Normal, {}, nullptr); },
-      leaveOut);
-  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
-    ThrowIfStopRequested();
-    const auto band = static_cast<std::int32_t>(i);
-    // The band's target is this thread's only while the band draws.
-    renderer.saveState();
-    ScopeGuard restore(renderer.restoreState);
-    std::unique_ptr<IGraphicsContext> rows =
-        MakeCairoGraphicsContextClippedToRows(whole, firstRow(band), firstRow(band + 1) - firstRow(band), settings);
-    if (!rows) throw std::runtime_error("A band of the picture could not be made.");
-    const double offset = static_cast<double>(settings.offsetY);
-    const double from = (static_cast<double>(firstRow(band)) - offset) * deviceRow;
-    const double to = (static_cast<double>(firstRow(band + 1)) - offset) * deviceRow;
-    for (const RecordingContext& record : records) record.Replay(*rows, from, to, leaveOut);
-    rows.reset();
-  });
-  return true;
-}
-
 // One rendering of node into a bitmap just large enough for box at dpi, plus extra
 // pixels; with required, it fails unless that much room is left on every side.
 optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int64_t extraW, std::int64_t extraH,
@@ -289,6 +245,50 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
 }
 
 }  // namespace
+
+// node drawn into row bands of the whole picture, one on each core: the calls recorded
+// once, on the cores, then each band lays those that reach its rows into its rows, with
+// the whole picture's transform and the rest clipped away, so that every pixel is the one
+// the whole picture would get. False, nothing drawn, where one band would do (one core, a
+// small picture) or bands cannot be made.
+bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
+                 const DrawRendererSettings& settings, CNode& node) {
+  const std::int32_t cores = static_cast<std::int32_t>(WorkPool::Shared().Threads());
+  const std::int32_t bands = std::min(cores, height / kLeastBandRows);
+  if (bands < 2 || !(settings.scaleY > 0) || !std::isfinite(settings.scaleY) || !std::isfinite(settings.offsetY))
+    return false;
+  const auto firstRow = [&](std::int32_t band) {
+    return static_cast<std::int32_t>(std::int64_t{height} * band / bands);
+  };
+  {
+    renderer.saveState();
+    ScopeGuard restore(renderer.restoreState);
+    if (!MakeCairoGraphicsContextClippedToRows(whole, 0, height, settings)) return false;
+  }
+  const std::vector<CNode*> nodes = TopMostByNodesMeetingCriteria(node, [](CNode* n) { return n->IsPathNode(); });
+  const double deviceRow = 1.0 / static_cast<double>(settings.scaleY);
+  bool leaveOut = true;
+  const std::vector<RecordingContext> records = RecordOnCores(
+      nodes, cores, deviceRow,
+      [](RecordingContext& record, CNode& n) { DrawFromRoot(record, n, nullptr, EDrawStyle::Normal, {}, nullptr); },
+      leaveOut);
+  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
+    ThrowIfStopRequested();
+    const auto band = static_cast<std::int32_t>(i);
+    // The band's target is this thread's only while the band draws.
+    renderer.saveState();
+    ScopeGuard restore(renderer.restoreState);
+    std::unique_ptr<IGraphicsContext> rows =
+        MakeCairoGraphicsContextClippedToRows(whole, firstRow(band), firstRow(band + 1) - firstRow(band), settings);
+    if (!rows) throw std::runtime_error("A band of the picture could not be made.");
+    const double offset = static_cast<double>(settings.offsetY);
+    const double from = (static_cast<double>(firstRow(band)) - offset) * deviceRow;
+    const double to = (static_cast<double>(firstRow(band + 1)) - offset) * deviceRow;
+    for (const RecordingContext& record : records) record.Replay(*rows, from, to, leaveOut);
+    rows.reset();
+  });
+  return true;
+}
 
 optional<SizeI> PictureSizeInPixels(const CNode* node, float dpi, SizeI margin) {
   if (node == nullptr || !(dpi > 0) || !std::isfinite(dpi)) return {};

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "draw/Node.h"
+#include "draw/render/DrawRenderer.h"
+#include "draw/render/GraphicsContext.h"
+#include "draw/render/PlatformBitmapRenderer.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "graphics/ColourMap32bit.h"
@@ -57,6 +60,12 @@ struct ExportAsJPGResult {
 // touches an edge after three tries with more room, or when encoding fails. Throws
 // std::bad_alloc when the memory for the bitmap runs out.
 optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& options);
+
+// node drawn over whole, a bitmap context of height rows, in row bands on the cores, every
+// pixel the one drawing it whole gives. False, nothing drawn, where one band would do (one
+// core, a small picture) or bands cannot be made (whole is no bitmap context).
+bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
+                 const DrawRendererSettings& settings, CNode& node);
 optional<ExportAsJPGResult> ExportAsJPG(CNode* node, const ExportAsJPGOptions& options);
 
 // The renderer's largest bitmap side, in pixels.

@@ -9,6 +9,7 @@
 #include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
 #include "draw/render/DrawRenderer.h"
+#include "draw/render/PictureExport.h"
 #include "export/cutter/ExportCutter.h"
 #include "export/cutter/ShapesFromImage.h"
 #include "export/threadmapper/ExportThreadRange.h"
@@ -121,7 +122,9 @@ optional<std::vector<VectorShape>> ExportCutter::TraceRenderPass(std::int64_t ob
   settings.offsetY = -box.y;
   if (std::unique_ptr<IGraphicsContext> context = renderer.makeContextOnBitmap(size, settings)) {
     SetGraphicsContextWithWhiteBackground(*context, box);
-    DrawFromRoot(*context, *copy, nullptr, EDrawStyle::Normal, {}, nullptr);
+    // A picture of the whole drawing is drawn in bands on the cores, to the same pixels.
+    if (!DrawInBands(*context, renderer, size.height, settings, *copy))
+      DrawFromRoot(*context, *copy, nullptr, EDrawStyle::Normal, {}, nullptr);
     std::unique_ptr<Graphics::CColourMap32bit> bitmap = renderer.extractBitmap(*context);
     context.reset();
     if (bitmap) {

@@ -95,8 +95,9 @@ std::vector<VectorShape> SatinLineShapes(const ShapeListObjects::CShapeList& lis
 
 std::vector<VectorShape> ObtainLinesFromImage(const Graphics::CColourMap32bit& picture,
                                               optional<CMatrix3x3> transform) {
-  // The engine works on a copy of its own; the caller's picture is only read.
-  const Graphics::CColourMap32bit copy(picture);
+  // The engine only reads the picture (it takes it const), so it needs no copy of its own:
+  // a large drawing's copy would cost a quarter of a gigabyte faulted in afresh.
+  const Graphics::CColourMap32bit& copy = picture;
   const CommonTypes::SizeI size = copy.GetSize();
   if (size.width <= 0 || size.height <= 0 || copy.GetData() == nullptr) return {};
 

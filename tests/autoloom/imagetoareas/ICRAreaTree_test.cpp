@@ -242,4 +242,45 @@ TEST(ICRAreaIndexMap, EmptySizeHasNoCells) {
   EXPECT_FALSE(map.Get1stDiferentIndexToPixel(0, 0, index));
 }
 
+// Merged areas are left out of the same-value join's tree: every search answers as a tree
+// of all the areas does.
+TEST(ICRAreaTree, ATreeOfTheLiveAreasAnswersAsATreeOfAll) {
+  CICRImageToAreas::AreaList areas;
+  std::uint32_t seed = 7;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  for (int i = 0; i < 600; ++i) {
+    const std::uint32_t w = 1 + next(i % 10 == 0 ? 120 : 12), h = 1 + next(i % 10 == 0 ? 120 : 12);
+    areas.push_back(Block(next(400), next(300), w, h, next(7) == 0, 1 + next(3)));
+    areas.back()->merged = next(3) != 0;
+  }
+  const SizeI size{520, 420};
+  for (const std::size_t minSize : {std::size_t{0}, std::size_t{4}, std::size_t{30}}) {
+    SCOPED_TRACE(minSize);
+    Tree all(&areas), live(&areas);
+    all.BuildTree(size, 25, minSize);
+    live.BuildTree(size, 25, minSize, true);
+    int found = 0;
+    for (auto& area : areas) {
+      if (area->merged) continue;
+      area->merged = true;
+      for (const bool sameColour : {false, true}) {
+        std::size_t a = 0, b = 0;
+        const bool inAll = sameColour ? all.GetNearestAreaWithSameColor(area.get(), a) : all.GetNearestArea(area.get(), a);
+        const bool inLive =
+            sameColour ? live.GetNearestAreaWithSameColor(area.get(), b) : live.GetNearestArea(area.get(), b);
+        ASSERT_EQ(inAll, inLive);
+        if (inAll) {
+          ASSERT_EQ(a, b);
+          ++found;
+        }
+      }
+      area->merged = false;
+    }
+    EXPECT_GT(found, 100);
+  }
+}
+
 }  // namespace icr_area_tree_test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "autoloom/lxcommon/ImageArea.h"
+#include "fundamentals/ScratchBuffer.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
@@ -296,6 +297,122 @@ TEST(ICRImageToAreas, OnCoresTheAreasAreTheOnesOfOneCore) {
     else
       EXPECT_TRUE(seen[0].empty());
   }
+}
+
+// Areas grown run by run as the plain walk does it: for each run of the area in turn, the
+// remaining runs of its value from the front of their list, to the first two rows below.
+TEST(ICRImageToAreas, AreasGrowAsThePlainWalkOfTheRunListsGrowsThem) {
+  std::mt19937 random(23);
+  const std::uint32_t width = 260, height = 190;
+  CColourMap32bit picture(width, height, 0);
+  std::uint32_t* pixels = picture.GetData();
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width;) {
+      const std::uint32_t value = 1 + random() % (y < 100 ? 2 : 4);
+      const std::uint32_t length = 1 + random() % (y % 5 == 0 ? 40 : 3);
+      for (std::uint32_t k = 0; k < length && x < width; ++k, ++x) pixels[y * width + x] = value;
+    }
+  using Runs = std::vector<std::uint32_t>;  // x, y, length of each run in order
+  std::vector<std::pair<std::uint32_t, Runs>> expected;
+  {
+    std::vector<std::uint32_t> values;
+    std::vector<std::vector<CICRArea::CICRHorizontalLine>> lists;
+    for (std::uint32_t y = 0; y < height; ++y)
+      for (std::uint32_t x = 0; x < width;) {
+        const std::uint32_t v = pixels[y * width + x];
+        std::uint32_t end = x;
+        while (end < width && pixels[y * width + end] == v) ++end;
+        const auto slot = std::find(values.begin(), values.end(), v) - values.begin();
+        if (slot == static_cast<std::ptrdiff_t>(values.size())) {
+          values.push_back(v);
+          lists.emplace_back();
+        }
+        lists[static_cast<std::size_t>(slot)].push_back({x, y, end - x});
+        x = end;
+      }
+    for (std::size_t slot = 0; slot < values.size(); ++slot) {
+      auto& list = lists[slot];
+      while (!list.empty()) {
+        std::vector<CICRArea::CICRHorizontalLine> area{list.front()};
+        list.erase(list.begin());
+        for (std::size_t i = 0; i < area.size(); ++i) {
+          const auto r = area[i];
+          for (auto n = list.begin(); n != list.end();) {
+            const std::int64_t dy = std::int64_t{r.y} - std::int64_t{n->y};
+            if (dy < -1) break;
+            if (dy <= 1 && n->x < r.x + r.length && r.x < n->x + n->length) {
+              area.push_back(*n);
+              n = list.erase(n);
+            } else {
+              ++n;
+            }
+          }
+        }
+        Runs runs;
+        for (const auto& run : area) runs.insert(runs.end(), {run.x, run.y, run.length});
+        expected.emplace_back(values[slot], std::move(runs));
+      }
+    }
+  }
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    const SharedThreadsScope pool(threads);
+    CICRImageToAreas finder(&picture);
+    ASSERT_TRUE(finder.FillAreaList());
+    std::vector<std::pair<std::uint32_t, Runs>> found;
+    for (const auto& area : finder.areas) {
+      Runs runs;
+      for (const auto& line : area->lines) runs.insert(runs.end(), {line.x, line.y, line.length});
+      found.emplace_back(area->colour, std::move(runs));
+    }
+    EXPECT_GT(found.size(), 500u);
+    EXPECT_TRUE(found == expected);
+  }
+}
+
+// Areas found from the picture tile it, so their map is painted on the cores over memory
+// not cleared: the answers of a map cleared and painted in order over the same areas.
+TEST(ICRImageToAreas, TheSmallAreaMergeOverUnclearedMemoryGivesTheAnswersOfAClearedMap) {
+  std::mt19937 random(11);
+  const std::uint32_t width = 600, height = 500;
+  CColourMap32bit picture(width, height, 0);
+  std::uint32_t* pixels = picture.GetData();
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width;) {
+      const std::uint32_t value = 1 + random() % 3;
+      const std::uint32_t length = 1 + random() % (y % 4 == 0 ? 60 : 5);
+      for (std::uint32_t k = 0; k < length && x < width; ++k, ++x) pixels[y * width + x] = value;
+    }
+  using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, std::vector<std::uint32_t>>>;
+  const auto seen = [](const CICRImageToAreas& finder) {
+    Seen out;
+    for (const auto& area : finder.areas) {
+      std::vector<std::uint32_t> lines;
+      for (const auto& line : area->lines) lines.insert(lines.end(), {line.x, line.y, line.length});
+      out.emplace_back(area->colour, area->pixelCount, area->merged, std::move(lines));
+    }
+    return out;
+  };
+  const SharedThreadsScope pool(4);
+  CICRImageToAreas found(&picture);
+  ASSERT_TRUE(found.FillAreaList());
+  // The same areas handed over: nothing says they tile the picture, so the map is cleared.
+  CICRImageToAreas handed(&picture);
+  for (const auto& area : found.areas) handed.areas.push_back(std::make_unique<CICRArea>(*area));
+  {
+    // Memory left holding a valid area index everywhere, for the map to come.
+    ScratchBuffer<std::uint32_t> dirty(std::size_t{width} * height);
+    std::fill(dirty.begin(), dirty.end(), 3u);
+  }
+  constexpr std::size_t kThreshold = 40;
+  ASSERT_TRUE(found.ReduceAndMergeAreasWithIndexArray(kThreshold));
+  ASSERT_TRUE(handed.ReduceAndMergeAreasWithIndexArray(kThreshold));
+  const Seen a = seen(found), b = seen(handed);
+  EXPECT_TRUE(a == b);
+  const std::size_t merged =
+      static_cast<std::size_t>(std::count_if(a.begin(), a.end(), [](const auto& t) { return std::get<2>(t); }));
+  EXPECT_GT(merged, 1000u);
+  EXPECT_LT(merged, a.size());
 }
 
 TEST(ICRImageToAreas, EmptyPictures) {
