@@ -287,55 +287,105 @@ bool COrderStitchObjects::CanBeStitchedNow(const int* list, const int& count, co
   });
 }
 
+bool COrderStitchObjects::StitchableAmongMarked(int v) const {
+  const CImageArea& area = Area(v);
+  return StitchableWhile(TypeOf(area), area.HasFlag(CImageArea::ThinBand), [&](auto isBlocking) {
+    for (const int u : touching[static_cast<std::size_t>(v)])
+      if (waitingMarks[static_cast<std::size_t>(u)] != 0 && isBlocking(TypeOf(Area(u)))) return true;
+    return false;
+  });
+}
+
 std::vector<char> COrderStitchObjects::StitchableNow(const int* list, int count, const std::uint8_t* matrix) const {
   std::vector<char> result(static_cast<std::size_t>(std::max(count, 0)), 0);
   if (matrix == nullptr || matrix != touchingMatrix) {
     for (int k = 0; k < count; ++k) result[static_cast<std::size_t>(k)] = CanBeStitchedNow(list, count, k, matrix);
     return result;
   }
-  std::vector<char> waiting(areas.size(), 0);
-  for (int i = 0; i < count; ++i) waiting[static_cast<std::size_t>(list[i])] = 1;
-  for (int k = 0; k < count; ++k) {
-    const int v = list[k];
-    const CImageArea& area = Area(v);
-    result[static_cast<std::size_t>(k)] =
-        StitchableWhile(TypeOf(area), area.HasFlag(CImageArea::ThinBand), [&](auto isBlocking) {
-          for (const int u : touching[static_cast<std::size_t>(v)])
-            if (waiting[static_cast<std::size_t>(u)] != 0 && isBlocking(TypeOf(Area(u)))) return true;
-          return false;
-        });
-  }
+  for (int i = 0; i < count; ++i) waitingMarks[static_cast<std::size_t>(list[i])] = 1;
+  for (int k = 0; k < count; ++k) result[static_cast<std::size_t>(k)] = StitchableAmongMarked(list[k]);
+  for (int i = 0; i < count; ++i) waitingMarks[static_cast<std::size_t>(list[i])] = 0;
   return result;
 }
 
 void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
   touching.clear();
+  touchedBy.clear();
+  touchingColours.clear();
+  waitingMarks.clear();
+  blockers.clear();
+  kept = {};
   touchingMatrix = matrix;
   if (matrix == nullptr) return;
   const std::size_t n = areas.size();
   touching.resize(n);
+  touchedBy.resize(n);
+  waitingMarks.assign(n, 0);
+  touchingColours.resize(n);
+  blockers.assign(n, 0);
+  kept.stamps.assign(n, 0);
+  kept.waiting.assign(n, 0);
+  for (std::size_t v = 0; v < n; ++v) touchingColours[v] = areas[v]->colourIndex;
   for (std::size_t v = 0; v < n; ++v) {
     const std::uint8_t* row = matrix + v * n;
+    const CImageArea& area = Area(static_cast<int>(v));
+    const ObjectType type = TypeOf(area);
+    const bool thinBand = area.HasFlag(CImageArea::ThinBand);
     for (std::size_t u = 0; u < n; ++u)
-      if (row[u] != 0) touching[v].push_back(static_cast<int>(u));
+      if (row[u] != 0) {
+        touching[v].push_back(static_cast<int>(u));
+        const ObjectType other = TypeOf(Area(static_cast<int>(u)));
+        if (!StitchableWhile(type, thinBand, [&](auto isBlocking) { return isBlocking(other); }))
+          touchedBy[u].push_back(static_cast<int>(v));
+      }
   }
+}
+
+void COrderStitchObjects::FollowWaiting(const int* list, int count) const {
+  // Types, flags and touches hold still while the picking runs, so each area's count of
+  // waiting areas that keep it back changes only where the waiting list does.
+  if (++kept.stamp == 0) {
+    std::fill(kept.stamps.begin(), kept.stamps.end(), 0u);
+    kept.stamp = 1;
+  }
+  for (int i = 0; i < count; ++i) kept.stamps[static_cast<std::size_t>(list[i])] = kept.stamp;
+  for (const int u : kept.list)
+    if (kept.stamps[static_cast<std::size_t>(u)] != kept.stamp && kept.waiting[static_cast<std::size_t>(u)] != 0) {
+      kept.waiting[static_cast<std::size_t>(u)] = 0;
+      for (const int v : touchedBy[static_cast<std::size_t>(u)]) --blockers[static_cast<std::size_t>(v)];
+    }
+  for (int i = 0; i < count; ++i) {
+    const auto u = static_cast<std::size_t>(list[i]);
+    if (kept.waiting[u] != 0) continue;
+    kept.waiting[u] = 1;
+    for (const int v : touchedBy[u]) ++blockers[static_cast<std::size_t>(v)];
+  }
+  kept.list.assign(list, list + count);
 }
 
 void COrderStitchObjects::MoveShapeOfSameColourToFront(IndexList& list, const unsigned int& colourIndex,
                                                        const std::uint8_t* matrix) const {
   const int count = static_cast<int>(list.size());
-  const std::vector<char> stitchable = StitchableNow(list.data(), count, matrix);
+  const int* entries = list.data();
+  const bool picking = matrix != nullptr && matrix == touchingMatrix;
+  if (picking) FollowWaiting(entries, count);
+  // Only entries of the colour can move, so only they are asked whether they may be sewn.
   std::vector<int> front;
-  std::vector<int> rest;
+  std::vector<char> moves(static_cast<std::size_t>(count), 0);
   for (int i = 0; i < count; ++i) {
-    const int entry = list[static_cast<std::size_t>(i)];
-    if (Area(entry).colourIndex == colourIndex && stitchable[static_cast<std::size_t>(i)] != 0)
+    const int entry = entries[i];
+    const unsigned int colour = picking ? touchingColours[static_cast<std::size_t>(entry)] : Area(entry).colourIndex;
+    if (colour != colourIndex) continue;
+    if (picking ? blockers[static_cast<std::size_t>(entry)] == 0 : CanBeStitchedNow(entries, count, i, matrix)) {
       front.push_back(entry);
-    else
-      rest.push_back(entry);
+      moves[static_cast<std::size_t>(i)] = 1;
+    }
   }
+  if (front.empty()) return;
   std::reverse(front.begin(), front.end());
-  front.insert(front.end(), rest.begin(), rest.end());
+  front.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    if (moves[static_cast<std::size_t>(i)] == 0) front.push_back(entries[i]);
   list.vec = std::move(front);
 }
 

@@ -63,6 +63,11 @@ class COrderStitchObjects {
   void MoveShapeOfSameColourToFront(IndexList& list, const unsigned int& colourIndex,
                                     const std::uint8_t* matrix) const;
 
+  // The areas each area touches by the matrix, in index order, for the matrix of the
+  // picking (null keeps none; the picking sets and clears it): the stitchability tests at every pick then need no pass
+  // over the waiting list per area.
+  void KeepTouching(const std::uint8_t* matrix);
+
   // Progress in tenths of a percent over five stages: 0-5, 5-50, 50-55, 55-90, 90-100 %.
   void SetProgressNextStage();
   // Step done of total (from 0 to total - 1) inside the current stage; reports only moves.
@@ -223,12 +228,27 @@ class COrderStitchObjects {
   mutable std::unordered_map<const CImageArea*, std::vector<PointI>> outlines;
   mutable std::unordered_map<const CImageArea*, Samples> samples;
   bool keepOutlines = false;
-  // The areas each area touches by the matrix, in index order, for the matrix of the
-  // picking (none outside it): the stitchability tests at every pick then need no pass
-  // over the waiting list per area.
-  void KeepTouching(const std::uint8_t* matrix);
   std::vector<std::vector<int>> touching;
   const std::uint8_t* touchingMatrix = nullptr;
+  // The colour of each area for the same picking: colours do not change while it runs.
+  std::vector<unsigned int> touchingColours;
+  // One mark per area, set only while one stitchability question runs and cleared after.
+  mutable std::vector<char> waitingMarks;
+  // Whether v may be sewn while the marked areas wait; by the touch lists.
+  bool StitchableAmongMarked(int v) const;
+  // Of each area, the areas it touches that keep it back while they wait.
+  std::vector<std::vector<int>> touchedBy;
+  // Of each area, how many areas of the last waiting list FollowWaiting saw keep it back.
+  mutable std::vector<int> blockers;
+  struct KeptWaiting {
+    std::vector<int> list;
+    std::vector<char> waiting;        // per area: in list
+    std::vector<unsigned int> stamps;  // per area: the stamp of the list it was last seen in
+    unsigned int stamp = 0;
+  };
+  mutable KeptWaiting kept;
+  // Brings blockers from the last waiting list seen to this one.
+  void FollowWaiting(const int* list, int count) const;
 };
 
 // Type rank, then colour index; a strict weak order over every type.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -302,6 +303,82 @@ TEST(OrderStitchObjects, SameColourToFrontReversesThemAndKeepsTheRest) {
   list = Indexes({0, 1, 2, 3, 4});
   order.MoveShapeOfSameColourToFront(list, 0u, matrix.data());
   EXPECT_EQ(list.vec, (std::vector<int>{4, 0, 1, 2, 3}));
+}
+
+namespace {
+
+// The plain scan the same-colour move is held to: each entry asked by itself over the
+// whole waiting list.
+std::vector<int> PlainSameColourToFront(const COrderStitchObjects& order, const ImageAreaList& areas,
+                                        const std::vector<int>& list, unsigned colour, const std::uint8_t* matrix) {
+  std::vector<int> front, rest;
+  const int count = static_cast<int>(list.size());
+  for (int i = 0; i < count; ++i) {
+    const int entry = list[static_cast<std::size_t>(i)];
+    if (areas[static_cast<std::size_t>(entry)]->colourIndex == colour &&
+        order.CanBeStitchedNow(list.data(), count, i, matrix))
+      front.push_back(entry);
+    else
+      rest.push_back(entry);
+  }
+  std::reverse(front.begin(), front.end());
+  front.insert(front.end(), rest.begin(), rest.end());
+  return front;
+}
+
+}  // namespace
+
+TEST(OrderStitchObjects, SameColourToFrontMatchesThePlainScanThroughAPicking) {
+  using C = CImageToCanConverter;
+  const Type types[] = {C::Fill, C::Satin, C::Border, C::Run, C::QuickRun, C::Satin, C::Run};
+  constexpr int n = 48;
+  std::uint32_t seed = 12345u;
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  ImageAreaList areas;
+  for (int i = 0; i < n; ++i) {
+    areas.push_back(Block({i * 3, 0}, 2, 2, types[next(7)], true, next(3)));
+    if (next(8) == 0) areas.back()->SetFlag(CImageArea::ThinBand, true);
+  }
+  std::vector<std::uint8_t> matrix(n * n, 0);
+  for (int a = 0; a < n; ++a)
+    for (int b = a + 1; b < n; ++b)
+      if (next(6) == 0) matrix[a * n + b] = matrix[b * n + a] = 1;
+
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "touch lists kept" : "matrix alone");
+    COrderStitchObjects order(areas, kNoColours);
+    if (kept) order.KeepTouching(matrix.data());
+    std::vector<int> waiting(n);
+    for (int i = 0; i < n; ++i) waiting[static_cast<std::size_t>(i)] = i;
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [&](int a, int b) { return areas[a]->colourIndex < areas[b]->colourIndex; });
+    // Areas held back at one pick and moved at a later one, once blockers were taken.
+    std::vector<char> heldBack(n, 0);
+    int freedLater = 0;
+    while (!waiting.empty()) {
+      // Mostly the front, as the picking takes from the leading run, sometimes elsewhere.
+      const std::size_t at = next(3) == 0 ? next(static_cast<std::uint32_t>(waiting.size())) : 0;
+      const int picked = waiting[at];
+      waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(at));
+      const unsigned colour = areas[static_cast<std::size_t>(picked)]->colourIndex;
+      const std::vector<int> expected = PlainSameColourToFront(order, areas, waiting, colour, matrix.data());
+      IndexList list = Indexes(waiting);
+      order.MoveShapeOfSameColourToFront(list, colour, matrix.data());
+      ASSERT_EQ(list.vec, expected) << "after picking " << picked;
+      for (int i = 0; i < static_cast<int>(waiting.size()); ++i) {
+        const int entry = waiting[static_cast<std::size_t>(i)];
+        if (areas[entry]->colourIndex != colour) continue;
+        const bool now = order.CanBeStitchedNow(waiting.data(), static_cast<int>(waiting.size()), i, matrix.data());
+        if (!now) heldBack[entry] = 1;
+        else if (heldBack[entry] != 0 && heldBack[entry]++ == 1) ++freedLater;
+      }
+      waiting = list.vec;
+    }
+    EXPECT_GE(freedLater, 5);
+  }
 }
 
 TEST(OrderStitchObjects, ProgressStaysInsideStagesAndReportsOnlyMoves) {
