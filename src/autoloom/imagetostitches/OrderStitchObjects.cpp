@@ -302,6 +302,13 @@ std::vector<char> COrderStitchObjects::StitchableNow(const int* list, int count,
     for (int k = 0; k < count; ++k) result[static_cast<std::size_t>(k)] = CanBeStitchedNow(list, count, k, matrix);
     return result;
   }
+  // A list about the last one followed costs its few changes; any other its touches.
+  const std::size_t last = kept.list.size();
+  if (last != 0 && (static_cast<std::size_t>(count) == last || static_cast<std::size_t>(count) + 1 == last)) {
+    FollowWaiting(list, count);
+    for (int k = 0; k < count; ++k) result[static_cast<std::size_t>(k)] = blockers[static_cast<std::size_t>(list[k])] == 0;
+    return result;
+  }
   for (int i = 0; i < count; ++i) waitingMarks[static_cast<std::size_t>(list[i])] = 1;
   for (int k = 0; k < count; ++k) result[static_cast<std::size_t>(k)] = StitchableAmongMarked(list[k]);
   for (int i = 0; i < count; ++i) waitingMarks[static_cast<std::size_t>(list[i])] = 0;

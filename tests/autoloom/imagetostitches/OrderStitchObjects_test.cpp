@@ -364,6 +364,13 @@ TEST(OrderStitchObjects, SameColourToFrontMatchesThePlainScanThroughAPicking) {
       const int picked = waiting[at];
       waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(at));
       const unsigned colour = areas[static_cast<std::size_t>(picked)]->colourIndex;
+      // The picking also asks of the whole list and of its leading run alone.
+      for (const int count : {static_cast<int>(waiting.size()), static_cast<int>(waiting.size()) / 2}) {
+        const std::vector<char> stitchable = order.StitchableNow(waiting.data(), count, matrix.data());
+        for (int i = 0; i < count; ++i)
+          ASSERT_EQ(stitchable[static_cast<std::size_t>(i)] != 0, order.CanBeStitchedNow(waiting.data(), count, i, matrix.data()))
+              << "entry " << i << " of " << count;
+      }
       const std::vector<int> expected = PlainSameColourToFront(order, areas, waiting, colour, matrix.data());
       IndexList list = Indexes(waiting);
       order.MoveShapeOfSameColourToFront(list, colour, matrix.data());
