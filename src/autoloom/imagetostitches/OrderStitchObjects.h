@@ -64,8 +64,9 @@ class COrderStitchObjects {
                                     const std::uint8_t* matrix) const;
 
   // The areas each area touches by the matrix, in index order, for the matrix of the
-  // picking (null keeps none; the picking sets and clears it): the stitchability tests at every pick then need no pass
-  // over the waiting list per area.
+  // picking (null keeps none; the picking sets and clears it): the stitchability tests at
+  // every pick then need no pass over the waiting list per area. Types, flags and colours
+  // are read here once: changing any of them calls for KeepTouching again.
   void KeepTouching(const std::uint8_t* matrix);
 
   // Progress in tenths of a percent over five stages: 0-5, 5-50, 50-55, 55-90, 90-100 %.
@@ -236,7 +237,7 @@ class COrderStitchObjects {
   mutable std::vector<char> waitingMarks;
   // Whether v may be sewn while the marked areas wait; by the touch lists.
   bool StitchableAmongMarked(int v) const;
-  // Of each area, the areas it touches that keep it back while they wait.
+  // Of each area u, the areas touching it that u keeps back while it waits.
   std::vector<std::vector<int>> touchedBy;
   // Of each area, how many areas of the last waiting list FollowWaiting saw keep it back.
   mutable std::vector<int> blockers;
