@@ -240,12 +240,16 @@ QPointF LXView::viewToWidget(ViewPoint point) const {
 
 ViewPoint LXView::widgetToView(QPointF point) const { return convertPointFromClipView({point.x(), point.y()}); }
 
-void LXView::setNeedsDisplay() {
-  // Whatever changed meanwhile is drawn now: the record is made again when it has been.
-  m_drawnPaths.Forget();
+void LXView::dropKeptPixels() {
   m_layerValid = QRegion();
   m_added.reset();
   m_undoneKey.reset();
+}
+
+void LXView::setNeedsDisplay() {
+  // Whatever changed meanwhile is drawn now: the record is made again when it has been.
+  m_drawnPaths.Forget();
+  dropKeptPixels();
   m_recordAtNextPaint = true;
   m_recordPending = false;
   update();
@@ -381,12 +385,7 @@ void LXView::setNeedsDisplayForDrawingChange() {
   // With nothing recorded the whole view is drawn anyway: the record is made after that
   // paint, so that a drawing just opened shows first.
   if (!m_drawnPaths.Recorded()) {
-    m_recordAtNextPaint = true;
-    m_recordPending = false;
-    m_layerValid = QRegion();
-    m_added.reset();
-    m_undoneKey.reset();
-    update();
+    LXView::setNeedsDisplay();
     return;
   }
   std::shared_ptr<const Surroundings> now = surroundings(*document);
@@ -394,13 +393,7 @@ void LXView::setNeedsDisplayForDrawingChange() {
   // shows again, and is made after the first paint of all of it.
   if (now->exportTab) {
     m_surroundings = std::move(now);
-    m_drawnPaths.Forget();
-    m_recordAtNextPaint = true;
-    m_recordPending = false;
-    m_layerValid = QRegion();
-    m_added.reset();
-    m_undoneKey.reset();
-    update();
+    LXView::setNeedsDisplay();
     return;
   }
   const bool sameSurroundings = m_surroundings && *m_surroundings == *now && !now->exportTab && !now->otherTool;
@@ -409,9 +402,7 @@ void LXView::setNeedsDisplayForDrawingChange() {
   const KyvSoftware::RorodIdev::DrawnPaths::Changes changes =
       m_drawnPaths.Update(*root, document->Multiply()->GetMultiplyMode());
   if (!sameSurroundings || changes.whole) {
-    m_layerValid = QRegion();
-    m_added.reset();
-    m_undoneKey.reset();
+    dropKeptPixels();
     update();
     return;
   }

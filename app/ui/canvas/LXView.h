@@ -336,6 +336,9 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   std::uint64_t m_undoneTail = 0;
   bool m_undoneByAdding = false;
   std::shared_ptr<const LayerKey> m_undoneKey;
+  // Nothing of the layer image, of the paths added over it or of the pixels an undo
+  // could put back is taken as holding any more.
+  void dropKeptPixels();
   // Device pixels of widget pixels, within the pass image.
   QRect devicePixelsOf(const QRect& widget, qreal ratio) const;
   // Drawing units of that many device pixels at the current zoom.
