@@ -32,7 +32,7 @@ Changed ChangedBytes(const std::vector<std::uint8_t>& block, std::uint8_t writte
 }
 
 // The pages of the process in memory, from the system's account of it; 0 where it has none.
-std::size_t ResidentPages() {
+[[maybe_unused]] std::size_t ResidentPages() {
   std::size_t size = 0, resident = 0;
   FILE* file = std::fopen("/proc/self/statm", "r");
   if (file == nullptr) return 0;
@@ -43,7 +43,7 @@ std::size_t ResidentPages() {
 
 // 64 MiB in blocks the allocator keeps in its heap, all but one in 64 freed again: the
 // heap cannot shrink past the ones kept, so only a return hands the pages between back.
-std::vector<std::unique_ptr<char[]>> HeapWithHoles() {
+[[maybe_unused]] std::vector<std::unique_ptr<char[]>> HeapWithHoles() {
   std::vector<std::unique_ptr<char[]>> blocks;
   for (int i = 0; i < 16384; ++i) {
     blocks.push_back(std::make_unique<char[]>(4096));
