@@ -17,6 +17,7 @@
 #include "document/IDocument.h"
 #include "export/ExportAnswers.h"
 #include "export/ExportTestDrawings.h"
+#include "export/embroidery/ExportEmbroideryType.h"
 #include "export/run/ExportRun.h"
 #include "fundamentals/WorkPool.h"
 #include "zr4/drawing/Make3dBitmap.h"
@@ -93,6 +94,41 @@ void ExportPreviewOfGrid(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
   }
   state.counters["pixels"] = static_cast<double>(size.width) * size.height;
+}
+
+// The realistic preview of the filled (0) and the applique (1) run of the grid of 1,000,
+// drawn again from the run's own design as the run draws it, on the process's cores; the
+// digest of its pixels says the picture is the one the run made.
+void ExportPreviewOfRun(benchmark::State& state) {
+  const EExportMode mode = state.range(0) == 0 ? EExportMode::EmbroideryFilled : EExportMode::EmbroideryApplique;
+  const auto document = ExportTesting::GridOfFilledShapes(1000);
+  ExportRun run;
+  if (!run.Start(mode, *document, "", ExportTesting::TabModeKeys(mode)).Succeeded()) {
+    state.SkipWithError("the run failed");
+    return;
+  }
+  auto* object = dynamic_cast<CExportEmbroideryType*>(run.Export());
+  if (object == nullptr || object->Design() == nullptr) {
+    state.SkipWithError("no design to draw");
+    return;
+  }
+  const std::unique_ptr<Zr4::IEmbSubDesign> design = object->Design()->Clone();
+  std::uint64_t digest = 0;
+  for (auto _ : state) {
+    object->CreatePreviewImage(*design);
+    state.PauseTiming();
+    const auto preview = object->GetPreviewImage(false);
+    digest = 1469598103934665603ull;
+    if (preview && preview->image && preview->image->GetData() != nullptr) {
+      const CommonTypes::SizeI size = preview->image->GetSize();
+      const std::uint32_t* p = preview->image->GetData();
+      for (std::size_t i = 0, n = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height); i < n; ++i)
+        digest = (digest ^ p[i]) * 1099511628211ull;
+    }
+    state.ResumeTiming();
+  }
+  state.SetLabel("digest " + Hex(digest));
+  state.counters["stitches"] = static_cast<double>(design->GetStitchCount());
 }
 
 // The picture mode of the grid with its lines shown as the tab uses it: the preview, then
@@ -212,6 +248,7 @@ void ExportModeFourCoresAgainstOne(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(ExportPreviewOfRun)->DenseRange(0, 1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportModeFourCoresAgainstOne)->DenseRange(0, 7)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportLinesAnswersOnCores)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ExportPreviewOfGrid)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);

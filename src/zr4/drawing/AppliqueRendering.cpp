@@ -253,22 +253,43 @@ void RenderTex_Printed(const AppliqueData& applique, const BitmapFromDesignTrans
   Printed(applique, t, Picture{&bytes, nullptr}, pixels, rect, colour, nullptr);
 }
 
-void RenderTex(Drawing::DibPmaRenderer& renderer, const AppliqueData& applique,
-               const BitmapFromDesignTransform& t, const Drawing::CutOutFill& fill,
-               optional<unsigned> colour) {
-  std::vector<std::uint32_t> pixels;
-  LTRB rect;
-  const LTRB shown{0, 0, renderer.width, renderer.height};
-  if (!MakeImage(applique, t, pixels, rect, fill, colour, &shown)) return;
+AppliqueImage MakeAppliqueImage(int width, int height, const AppliqueData& applique,
+                                const BitmapFromDesignTransform& t, const Drawing::CutOutFill& fill,
+                                optional<unsigned> colour) {
+  AppliqueImage image;
+  const LTRB shown{0, 0, width, height};
+  image.made = MakeImage(applique, t, image.pixels, image.rect, fill, colour, &shown);
+  return image;
+}
+
+void LayAppliqueImage(Drawing::DibPmaRenderer& renderer, const AppliqueImage& image) {
+  if (!image.made) return;
+  const LTRB& rect = image.rect;
   const std::int64_t width = Extent64(rect.left, rect.right);
   const std::int64_t height = Extent64(rect.top, rect.bottom);
-  if (pixels.empty() || width <= 0 || height <= 0 ||
-      pixels.size() < static_cast<std::size_t>(width * height))
+  if (image.pixels.empty() || width <= 0 || height <= 0 ||
+      image.pixels.size() < static_cast<std::size_t>(width * height))
     return;
   for (std::int64_t i = 0; i < height; ++i)
     renderer.SetPixelRow255_PMA(rect.left, static_cast<int>(width),
-                                pixels.data() + static_cast<std::size_t>(i * width),
+                                image.pixels.data() + static_cast<std::size_t>(i * width),
                                 static_cast<int>(rect.top + i));
+}
+
+void RenderTex(Drawing::DibPmaRenderer& renderer, const AppliqueData& applique,
+               const BitmapFromDesignTransform& t, const Drawing::CutOutFill& fill,
+               optional<unsigned> colour) {
+  LayAppliqueImage(renderer, MakeAppliqueImage(renderer.width, renderer.height, applique, t, fill, colour));
+}
+
+bool AppliqueRows(const AppliqueData& applique, const BitmapFromDesignTransform& t, double& first,
+                  double& last) {
+  // Both fillings cover the outline's pixel extent and a pixel and a bit more about it.
+  const Extent e = ExtentOf(ToPixels(BeziersFromCardinal(applique), t));
+  if (!std::isfinite(e.minY) || !std::isfinite(e.maxY) || !(e.minY <= e.maxY)) return false;
+  first = std::floor(static_cast<double>(e.minY)) - 3.0;
+  last = std::ceil(static_cast<double>(e.maxY)) + 3.0;
+  return true;
 }
 
 bool HitTestApplique(const AppliqueData& applique, float x, float y, float tolerance) {

@@ -48,6 +48,23 @@ void RenderTex(Drawing::DibPmaRenderer& renderer, const AppliqueData& applique,
                const BitmapFromDesignTransform& t, const Drawing::CutOutFill& fill,
                optional<unsigned> colour);
 
+// RenderTex in two steps: the applique's picture as RenderTex makes it for a renderer of
+// width x height pixels, then that picture laid over the rows the renderer paints.
+struct AppliqueImage {
+  std::vector<std::uint32_t> pixels;
+  LTRB rect;
+  bool made = false;
+};
+AppliqueImage MakeAppliqueImage(int width, int height, const AppliqueData& applique,
+                                const BitmapFromDesignTransform& t, const Drawing::CutOutFill& fill,
+                                optional<unsigned> colour);
+void LayAppliqueImage(Drawing::DibPmaRenderer& renderer, const AppliqueImage& image);
+
+// Rows first ... last of the picture that hold every row the applique's picture may
+// cover under the transform; false when that cannot be told (no finite outline).
+bool AppliqueRows(const AppliqueData& applique, const BitmapFromDesignTransform& t, double& first,
+                  double& last);
+
 // Whether the point (design units), or one of the 5 x 5 points around it up to tolerance
 // away on either axis, lies inside the outline (non-zero winding).
 bool HitTestApplique(const AppliqueData& applique, float x, float y, float tolerance);

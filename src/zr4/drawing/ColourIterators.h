@@ -83,6 +83,9 @@ class VariegatedColourIterator final : public IDD3DColourIterator, public Policy
   void Get(float& c0, float& c1, float& c2) override;
 
   float Period() const { return m_period; }
+  // The position as it is held, for a walk taken up again where it was.
+  float ExactPosition() const { return m_position; }
+  void SetExactPosition(float position) { m_position = position; }
   const std::vector<PerColour>& Entries() const { return m_entries; }
 
  private:

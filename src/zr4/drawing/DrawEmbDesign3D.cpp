@@ -250,8 +250,7 @@ void CDrawEmbDesign3D::PaintHole(float x, float y) {
   (*renderer)(x - half, y - half, size, size, 0u, 0u, 0u);
 }
 
-bool CDrawEmbDesign3D::OutsideBand(const PointI& a, const PointI& b) const {
-  if (bandFirstRow == INT_MIN && bandEndRow == INT_MAX) return false;
+bool CDrawEmbDesign3D::RowsReached(const PointI& a, const PointI& b, double& first, double& last) const {
   // Every square lies within half the thread's width of the stitch, holes 0.75 more; a
   // unit and a row more on either side leave room for the rounding of their places.
   const float reach = m_material.halfRenderSize + 1.75f;
@@ -261,9 +260,32 @@ bool CDrawEmbDesign3D::OutsideBand(const PointI& a, const PointI& b) const {
   renderer->DocToBmp(x0, top);
   renderer->DocToBmp(x1, bottom);
   if (!(top <= bottom) || !std::isfinite(top) || !std::isfinite(bottom)) return false;
-  const double first = std::floor(static_cast<double>(top)) - 1.0;
-  const double last = std::ceil(static_cast<double>(bottom)) + 1.0;
+  first = std::floor(static_cast<double>(top)) - 1.0;
+  last = std::ceil(static_cast<double>(bottom)) + 1.0;
+  return true;
+}
+
+bool CDrawEmbDesign3D::OutsideBand(const PointI& a, const PointI& b) const {
+  if (passOverOnly) return true;
+  if (bandFirstRow == INT_MIN && bandEndRow == INT_MAX) return false;
+  double first = 0, last = 0;
+  if (!RowsReached(a, b, first, last)) return false;
   return last < bandFirstRow || first >= bandEndRow;
+}
+
+float CDrawEmbDesign3D::ColourPlace() const {
+  if (const auto* blended = dynamic_cast<const VariegatedColourIterator<DD3D_WithBlend>*>(m_colourIterator.get()))
+    return blended->ExactPosition();
+  if (const auto* stepped = dynamic_cast<const VariegatedColourIterator<DD3D_WithoutBlend>*>(m_colourIterator.get()))
+    return stepped->ExactPosition();
+  return 0.0f;
+}
+
+void CDrawEmbDesign3D::SetColourPlace(float place) {
+  if (auto* blended = dynamic_cast<VariegatedColourIterator<DD3D_WithBlend>*>(m_colourIterator.get()))
+    blended->SetExactPosition(place);
+  else if (auto* stepped = dynamic_cast<VariegatedColourIterator<DD3D_WithoutBlend>*>(m_colourIterator.get()))
+    stepped->SetExactPosition(place);
 }
 
 void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double distance) {

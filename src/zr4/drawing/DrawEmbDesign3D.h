@@ -83,6 +83,17 @@ class CDrawEmbDesign3D {
   // wholly outside moves the roughness and the colour as drawing it would, unshaded.
   int bandFirstRow = INT_MIN;
   int bandEndRow = INT_MAX;
+  // Shaded, every stitch moves the roughness and the colour as drawing it would and paints
+  // nothing.
+  bool passOverOnly = false;
+  // The bitmap rows the squares of a shaded stitch a -> b may touch, first ... last, with
+  // room for the rounding of their places; false when the renderer maps them nowhere
+  // finite (such a stitch is drawn in every band).
+  bool RowsReached(const PointI& a, const PointI& b, double& first, double& last) const;
+  // The exact place along the thread the colour has come to (0 for a plain thread), and
+  // that place set again after SetThread of the same thread.
+  float ColourPlace() const;
+  void SetColourPlace(float place);
   Rand64 seed;
   std::vector<SpecialDrawData> specialDrawData;  // one per colour of the design
 

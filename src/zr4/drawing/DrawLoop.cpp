@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <atomic>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -157,6 +160,117 @@ bool WalkStitches(const IEmbSubDesign& design, const PointI& origin, CDrawEmbDes
   return false;
 }
 
+// Stitches a stretch of the walk's record holds.
+constexpr std::uint64_t kStretch = 256;
+
+}  // namespace
+
+namespace DrawLoop {
+
+struct WalkRecord {
+  // The walk's state before the stitch at stitch.
+  struct Start {
+    std::uint64_t stitch = 0;
+    std::uint64_t colourIndex = 0;
+    bool inBlock = false;
+    bool penDown = false;
+    PointI previous{0, 0};
+    std::uint32_t seed = 0;
+    float colourPlace = 0;
+  };
+  struct Stretch {
+    Start start;
+    std::uint64_t end = 0;  // one past its last stitch
+    // The rows its drawn stitches may paint; none when first > last.
+    double firstRow = std::numeric_limits<double>::infinity();
+    double lastRow = -std::numeric_limits<double>::infinity();
+    bool everywhere = false;
+  };
+  // An applique a band paints: its picture is made once, by the first band that lays it,
+  // and let go once every band whose rows it may cover has laid it.
+  struct Applique {
+    std::uint64_t stitch = 0;
+    const AppliqueData* data = nullptr;
+    double firstRow = 0, lastRow = 0;
+    bool everywhere = false;
+    mutable std::once_flag made;
+    mutable AppliqueImage image;
+    mutable std::atomic<int> users{0};
+  };
+  std::vector<Stretch> stretches;
+  std::vector<std::unique_ptr<Applique>> appliques;  // by stitch
+  BitmapFromDesignTransform transform;
+  CutOutFill fill;
+};
+
+namespace {
+
+bool Meets(double first, double last, bool everywhere, int bandFirstRow, int bandEndRow) {
+  return everywhere || !(first > last || last < bandFirstRow || first >= bandEndRow);
+}
+
+}  // namespace
+
+}  // namespace DrawLoop
+
+namespace {
+
+using DrawLoop::WalkRecord;
+
+// drawLoopT's walk, without callback or filter, over the stitch list from st.stitch up to
+// end; drawn(a, b) hears of each segment drawn, applique(index, data) of each applique
+// drawLoopT would draw. False where the walk ends as drawLoopT's would. threadOf is the
+// colour whose thread the drawer has.
+template <class Drawn, class Applique>
+bool WalkList(const std::vector<CEmbStitch>& stitches, const IEmbSubDesign& design,
+              std::uint64_t colours, const PointI& origin, CDrawEmbDesign3D& drawer,
+              EmbStitchDrawingFlags flags, const CommonTypes::RectI& clip, WalkRecord::Start& st,
+              std::uint64_t end, bool& skipLong, std::uint64_t& threadOf, Drawn&& drawn,
+              Applique&& applique) {
+  for (; st.stitch < end; ++st.stitch) {
+    if (st.stitch >= kMaxStitches) return false;
+    if ((st.stitch & 4095) == 4095) ThrowIfStopRequested();
+    const CEmbStitch& s = stitches[st.stitch];
+    if (st.inBlock && s.type == EmbStitchType::ColourChange) {
+      ++st.colourIndex;
+      st.inBlock = false;
+    }
+    if (!st.inBlock) {
+      if (s.type != EmbStitchType::ColourChange || st.colourIndex >= colours) return false;
+      const CEmbThread thread = design.GetColour(st.colourIndex);
+      drawer.SetThread(thread);
+      skipLong = SkipsLong(flags, thread);
+      threadOf = st.colourIndex;
+      st.inBlock = true;
+      st.previous = s.position;
+      st.penDown = true;
+    } else if (s.type == EmbStitchType::Applique) {
+      if (s.visible)
+        if (const auto* data = dynamic_cast<const AppliqueData*>(s.payload.get())) applique(st.stitch, *data);
+    } else {
+      if (s.type == EmbStitchType::Normal && !s.visible) st.penDown = false;
+      const PointI a = Shift(st.previous, origin), b = Shift(s.position, origin);
+      const bool outside = (a.x < clip.left && b.x < clip.left) || (a.y < clip.top && b.y < clip.top) ||
+                           (a.x > clip.right && b.x > clip.right) ||
+                           (a.y > clip.bottom && b.y > clip.bottom);
+      if (st.penDown && !outside && !(skipLong && Longer(a, b, kLongCutworkStitch))) {
+        drawn(a, b);
+        drawer.DrawStitch3D(a, b, nullptr);
+      } else {
+        drawer.UpdateThreadUsed(a, b);
+      }
+      st.previous = s.position;
+      st.penDown = s.type != EmbStitchType::Trim;
+    }
+  }
+  return true;
+}
+
+// The stitches as the reader hands them out: at most 2^32 - 1 of the list.
+std::uint64_t ReadableCount(const std::vector<CEmbStitch>& stitches) {
+  return static_cast<std::uint32_t>(stitches.size());
+}
+
 }  // namespace
 
 namespace DrawLoop {
@@ -186,6 +300,109 @@ bool drawLoopT(const IEmbSubDesign& design, const PointI& origin, CDrawEmbDesign
   };
   return WalkStitches(design, origin, drawer, drawOp, &filter, transform, fill, startBlock,
                       segment);
+}
+
+std::shared_ptr<const WalkRecord> RecordWalk(const IEmbSubDesign& design, const PointI& origin,
+                                             CDrawEmbDesign3D& drawer, EmbStitchDrawingFlags flags,
+                                             const CommonTypes::RectI& clip,
+                                             const BitmapFromDesignTransform& transform, const CutOutFill& fill,
+                                             const std::vector<int>& bandEdges) {
+  const auto* list = dynamic_cast<const CEmbSubDesign*>(&design);
+  if (list == nullptr || drawer.drawMode != CDrawEmbDesign3D::kShaded ||
+      dynamic_cast<DibPmaRenderer*>(drawer.renderer) == nullptr || bandEdges.size() < 2)
+    return nullptr;
+  const std::vector<CEmbStitch>& stitches = list->Stitches();
+  auto record = std::make_shared<WalkRecord>();
+  record->transform = transform;
+  record->fill = fill;
+  const std::uint64_t colours = design.GetColourCount();
+  if (colours == 0) return record;
+  const std::uint64_t count = ReadableCount(stitches);
+  drawer.passOverOnly = true;
+  WalkRecord::Start st;
+  bool skipLong = false;
+  std::uint64_t threadOf = UINT64_MAX;
+  record->stretches.reserve(static_cast<std::size_t>((count + kStretch - 1) / kStretch));
+  for (std::uint64_t from = 0; from < count; from += kStretch) {
+    WalkRecord::Stretch stretch;
+    stretch.start = st;
+    stretch.start.seed = drawer.seed.state;
+    stretch.start.colourPlace = drawer.ColourPlace();
+    stretch.end = std::min(count, from + kStretch);
+    const auto rows = [&](bool found, double first, double last) {
+      if (!found) {
+        stretch.everywhere = true;
+        return;
+      }
+      stretch.firstRow = std::min(stretch.firstRow, first);
+      stretch.lastRow = std::max(stretch.lastRow, last);
+    };
+    const auto drawn = [&](const PointI& a, const PointI& b) {
+      if (a == b) return;
+      double first = 0, last = 0;
+      const bool found = drawer.RowsReached(a, b, first, last);
+      rows(found, first, last);
+    };
+    const auto applique = [&](std::uint64_t index, const AppliqueData& data) {
+      auto entry = std::make_unique<WalkRecord::Applique>();
+      entry->stitch = index;
+      entry->data = &data;
+      entry->everywhere = !AppliqueRows(data, transform, entry->firstRow, entry->lastRow);
+      rows(!entry->everywhere, entry->firstRow, entry->lastRow);
+      int users = 0;
+      for (std::size_t k = 0; k + 1 < bandEdges.size(); ++k)
+        users += Meets(entry->firstRow, entry->lastRow, entry->everywhere, bandEdges[k], bandEdges[k + 1]) ? 1 : 0;
+      entry->users = users;
+      record->appliques.push_back(std::move(entry));
+    };
+    const bool more = WalkList(stitches, design, colours, origin, drawer, flags, clip, st, stretch.end, skipLong,
+                               threadOf, drawn, applique);
+    record->stretches.push_back(stretch);
+    if (!more) break;
+  }
+  drawer.passOverOnly = false;
+  return record;
+}
+
+void drawLoopBand(const WalkRecord& record, const IEmbSubDesign& design, const PointI& origin,
+                  CDrawEmbDesign3D& drawer, EmbStitchDrawingFlags flags, const CommonTypes::RectI& clip) {
+  const std::vector<CEmbStitch>& stitches = dynamic_cast<const CEmbSubDesign&>(design).Stitches();
+  auto& renderer = dynamic_cast<DibPmaRenderer&>(*drawer.renderer);
+  const std::uint64_t colours = design.GetColourCount();
+  const int firstRow = drawer.bandFirstRow, endRow = drawer.bandEndRow;
+  bool skipLong = false;
+  std::uint64_t threadOf = UINT64_MAX;
+  const auto applique = [&](std::uint64_t index, const AppliqueData&) {
+    const auto found = std::lower_bound(record.appliques.begin(), record.appliques.end(), index,
+                                        [](const auto& entry, std::uint64_t i) { return entry->stitch < i; });
+    if (found == record.appliques.end() || (*found)->stitch != index) return;
+    const WalkRecord::Applique& entry = **found;
+    if (!Meets(entry.firstRow, entry.lastRow, entry.everywhere, firstRow, endRow)) return;
+    std::call_once(entry.made, [&] {
+      entry.image = MakeAppliqueImage(renderer.width, renderer.height, *entry.data, record.transform, record.fill,
+                                      TextureColour(drawer.drawMode));
+    });
+    LayAppliqueImage(renderer, entry.image);
+    if (--entry.users == 0) entry.image = AppliqueImage{};
+  };
+  for (const WalkRecord::Stretch& stretch : record.stretches) {
+    // Every drawn stitch and applique of the stretch lies beyond the band, where the band's
+    // own walk would only move the roughness and the colour on as the record has.
+    if (!Meets(stretch.firstRow, stretch.lastRow, stretch.everywhere, firstRow, endRow)) continue;
+    ThrowIfStopRequested();
+    WalkRecord::Start st = stretch.start;
+    if (st.inBlock && threadOf != st.colourIndex) {
+      const CEmbThread thread = design.GetColour(st.colourIndex);
+      drawer.SetThread(thread);
+      skipLong = SkipsLong(flags, thread);
+      threadOf = st.colourIndex;
+    }
+    drawer.seed.state = st.seed;
+    if (st.inBlock) drawer.SetColourPlace(st.colourPlace);
+    if (!WalkList(stitches, design, colours, origin, drawer, flags, clip, st, stretch.end, skipLong, threadOf,
+                  [](const PointI&, const PointI&) {}, applique))
+      return;
+  }
 }
 
 bool DrawDesign3DSpecial(const IEmbSubDesign& design, const PointI& origin,

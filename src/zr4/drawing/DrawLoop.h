@@ -2,6 +2,9 @@
 // The loops that walk a sub-design's stitches colour block by colour block and hand
 // them to the stitch drawer: the plain loop, and the loop of special threads (twin and
 // dual needles, puffy foam, felting) that draws each stitch once per thread.
+#include <memory>
+#include <vector>
+
 #include "fundamentals/CommonTypes.h"
 #include "zr4/drawing/BitmapFromDesignTransform.h"
 #include "zr4/drawing/DibPmaRenderer.h"
@@ -41,6 +44,30 @@ bool DrawDesign3DSpecial(const IEmbSubDesign& design, const CommonTypes::PointI&
                          CDrawEmbDesign3D& drawer, const BitmapFromDesignTransform& transform,
                          const CutOutFill& fill, const EmbStitchDrawOp& drawOp,
                          EmbStitchDrawingFlags flags);
+
+// The plain loop's walk (drawLoopT without callback or filter, shaded) recorded every so
+// many stitches: where each stretch begins (the colour block, the pen, the roughness and
+// the colour's place along the thread, which run on alike whether a stitch is drawn or
+// not) and the rows its drawn stitches may paint.
+struct WalkRecord;
+
+// The record for drawers painting through bitmap renderers of the renderer's geometry,
+// each the rows of one band (bandEdges: the first row of each and the end of the last);
+// the drawer given paints nothing and is left spent. Appliques are drawn under the
+// transform with the fill. Null when the walk cannot be taken up part-way so: stitches not
+// held in one list, a texture mode, or a renderer other than a bitmap renderer.
+std::shared_ptr<const WalkRecord> RecordWalk(const IEmbSubDesign& design,
+                                             const CommonTypes::PointI& origin, CDrawEmbDesign3D& drawer,
+                                             EmbStitchDrawingFlags flags, const CommonTypes::RectI& clip,
+                                             const BitmapFromDesignTransform& transform, const CutOutFill& fill,
+                                             const std::vector<int>& bandEdges);
+
+// drawLoopT without callback or filter for a drawer whose bitmap renderer paints only the
+// rows bandFirstRow ... bandEndRow - 1 of one of the record's bands: the same pixels there,
+// with the stretches that paint nothing in them passed over. Bands may paint at once.
+void drawLoopBand(const WalkRecord& record, const IEmbSubDesign& design,
+                  const CommonTypes::PointI& origin, CDrawEmbDesign3D& drawer,
+                  EmbStitchDrawingFlags flags, const CommonTypes::RectI& clip);
 
 }  // namespace DrawLoop
 

@@ -194,13 +194,19 @@ void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,
 
   // Rows first ... end - 1 of the picture, or all of it when whole: every pixel is painted
   // by the same steps in the same order whichever band it lies in.
-  const auto paint = [&](int first, int end, bool whole) {
-    CDrawEmbDesign3D drawer(-1.0f);
+  const auto makeRenderer = [&] {
+    return DibPmaRenderer(Bytes(pixels), w, h, {static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f},
+                          {halfWidth, halfHeight}, {scale, scale});
+  };
+  const auto setUp = [&](CDrawEmbDesign3D& drawer) {
     if (params.ambient >= -1e-8f) drawer.ambient = std::clamp(params.ambient, 0.0f, 1.0f);
     drawer.drawMode = params.drawMode;
-    DibPmaRenderer renderer(Bytes(pixels), w, h,
-                            {static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f},
-                            {halfWidth, halfHeight}, {scale, scale});
+  };
+  std::shared_ptr<const DrawLoop::WalkRecord> record;
+  const auto paint = [&](int first, int end, bool whole) {
+    CDrawEmbDesign3D drawer(-1.0f);
+    setUp(drawer);
+    DibPmaRenderer renderer = makeRenderer();
     if (!whole) {
       renderer.LimitRows(first, end);
       drawer.bandFirstRow = first;
@@ -209,7 +215,9 @@ void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,
     drawer.renderer = &renderer;
     if (beadDesign && !beads->elements.empty()) Zr4::RenderBeads(renderer, t, *beads);
     if (!stitches) return;
-    if (!info) {
+    if (!info && record) {
+      DrawLoop::drawLoopBand(*record, design, origin, drawer, params.flags, clip);
+    } else if (!info) {
       DrawLoop::drawLoopT(design, origin, drawer, params.drawOp, params.flags, params.stitchFilter,
                           t, params.cutOutFill, clip);
     } else {
@@ -219,20 +227,30 @@ void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,
     }
   };
   // Bands of rows on the cores. The drawing callback sees the renderer, a filter may keep
-  // state, thread effects keep draw data of their own, and appliques are painted through
-  // Cairo from pictures they share: those are drawn whole.
+  // state, and thread effects keep draw data of their own: those are drawn whole, as are
+  // appliques where the walk cannot be taken up part-way.
   constexpr int kLeastBandRows = 64;
   const unsigned threads = WorkPool::Shared().Threads();
   int bands = info || params.drawOp || params.stitchFilter ? 1 : std::min<int>(static_cast<int>(threads), h / kLeastBandRows);
-  if (bands > 1 && stitches && HasApplique(design)) bands = 1;
+  std::vector<int> edges;
+  for (int k = 0; bands > 1 && k <= bands; ++k)
+    edges.push_back(static_cast<int>(static_cast<std::int64_t>(k) * h / bands));
+  if (bands > 1 && stitches) {
+    // Each band takes the walk up only where it paints.
+    CDrawEmbDesign3D drawer(-1.0f);
+    setUp(drawer);
+    DibPmaRenderer renderer = makeRenderer();
+    drawer.renderer = &renderer;
+    record = DrawLoop::RecordWalk(design, origin, drawer, params.flags, clip, t, params.cutOutFill, edges);
+    if (!record && HasApplique(design)) bands = 1;
+  }
   if (bands <= 1) {
     paint(0, h, true);
     return;
   }
   ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t band) {
     ThrowIfStopRequested();
-    const auto k = static_cast<std::int64_t>(band);
-    paint(static_cast<int>(k * h / bands), static_cast<int>((k + 1) * h / bands), false);
+    paint(edges[band], edges[band + 1], false);
   });
 }
 

@@ -1,7 +1,8 @@
 // The realistic picture painted in bands of rows on several cores holds the pixels the
 // one-core picture holds: plain and variegated threads, stitches across every band, a
-// wing needle's holes and a second design laid over the first; a picture no longer
-// wanted stops.
+// wing needle's holes, a second design laid over the first, and long designs whose bands
+// pass over the stretches that paint nothing in them, appliques among them; a picture no
+// longer wanted stops.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "zr4/drawing/Make3dBitmap.h"
+#include "zr4/drawing/QuickAppliqueFabric.h"
+#include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/ColourEffects.h"
 #include "zr4/emb/EmbSubDesign.h"
 
@@ -45,6 +48,47 @@ std::shared_ptr<CEmbSubDesign> Design(int offset) {
   return d;
 }
 
+// Small patches of stitches all over the picture, each reached by a trim and a jump, some
+// with stitches hidden, every third under a quick applique, in colour blocks of plain,
+// variegated and wing-needle threads: thousands of stitches, most of them far from any one
+// band.
+std::shared_ptr<CEmbSubDesign> Patches(bool appliques) {
+  auto d = std::make_shared<CEmbSubDesign>();
+  const std::vector<CEmbThread> threads = {
+      Thread({{0x2040C0, 1}}), Thread({{0xC02020, 30}, {0x20C040, 50}, {0xE0E0E0, 20}}),
+      [] {
+        CEmbThread wing = Thread({{0x806000, 1}});
+        wing.colourEffect = std::make_shared<CE_WingNeedle>();
+        return wing;
+      }(),
+      [] {
+        CEmbThread blended = Thread({{0x10A0A0, 12}, {0xA010A0, 7}});
+        blended.blend = 1;
+        return blended;
+      }()};
+  for (int p = 0; p < 72; ++p) {
+    // Across the patches row by row, back up the picture now and then.
+    const int x = (p % 6) * 60 + 10, y = ((p / 6) * 7 % 12) * 150 + 10;
+    if (p % 9 == 0) d->AddColourStitch(threads[static_cast<std::size_t>(p / 9) % threads.size()], PointI{x, y});
+    d->AddStitch(CEmbStitch(PointI{x, y}, EmbStitchType::Trim));
+    d->AddStitch(CEmbStitch(PointI{x + 3, y + 2}, EmbStitchType::Normal, true, false));
+    if (appliques && p % 3 == 0) {
+      auto applique = std::make_unique<AppliqueData>();
+      applique->appliqueType = AppliqueType::Quick;
+      applique->shapes = {{{{float(x - 5), float(y - 5)}, true}, {{float(x + 70), float(y - 2)}, false},
+                           {{float(x + 75), float(y + 60)}, true}, {{float(x - 2), float(y + 64)}, true}}};
+      applique->imageType = AppliqueData::ImageType::PNG;
+      applique->imageData = QuickAppliqueFabricPicture(0x3060C0u + static_cast<std::uint32_t>(p) * 0x10203u, 0);
+      applique->renderingSize = {128, 128};
+      d->AddStitch(CEmbStitch(PointI{x, y}, EmbStitchType::Applique, true, true, std::move(applique)));
+    }
+    for (int i = 0; i < 70; ++i)
+      d->AddStitch(CEmbStitch(PointI{x + 3 + (i % 2) * 60 + i % 7, y + 2 + i * 3 / 4}, EmbStitchType::Normal,
+                              true, i % 23 != 5));
+  }
+  return d;
+}
+
 std::vector<std::uint32_t> Render(unsigned threads, const COneOrManyDesigns& designs) {
   const SharedThreadsScope pool(threads);
   const auto params = EmbStitchDrawingParams::Make3D(CutOutFill{}, -1.0f, 0, {});
@@ -66,6 +110,22 @@ TEST(Make3dBitmapBands, SeveralCoresPaintThePixelsOfOne) {
     for (const unsigned threads : {2u, 4u, 7u}) {
       SCOPED_TRACE(threads);
       EXPECT_TRUE(Render(threads, designs) == one);
+    }
+  }
+}
+
+TEST(Make3dBitmapBands, BandsPassingOverWhatPaintsNothingInThemPaintThePixelsOfOne) {
+  for (const bool appliques : {false, true}) {
+    SCOPED_TRACE(appliques ? "with appliques" : "stitches only");
+    const std::shared_ptr<CEmbSubDesign> design = Patches(appliques);
+    ASSERT_GT(design->GetStitchCount(), 5000u);
+    const std::vector<std::uint32_t> one = Render(1, COneOrManyDesigns(*design));
+    std::size_t painted = 0;
+    for (std::uint32_t p : one) painted += p != 0;
+    ASSERT_GT(painted, one.size() / 10);
+    for (const unsigned threads : {2u, 3u, 4u, 7u}) {
+      SCOPED_TRACE(threads);
+      EXPECT_TRUE(Render(threads, COneOrManyDesigns(*design)) == one);
     }
   }
 }
