@@ -299,7 +299,10 @@ void CDrawEmbDesign3D::DrawShaded(const PointI& a, const PointI& b, double dista
   if (OutsideBand(a, b)) {
     // The shading below takes n + 1 roughness values and leaves the colour where it was,
     // its position truncated.
-    for (int k = 0; k <= n; ++k) seed();
+    if (passOverOnly)
+      passedSeeds += static_cast<std::uint64_t>(n) + 1;
+    else
+      for (int k = 0; k <= n; ++k) seed();
     m_colourIterator->SetPosition(static_cast<unsigned>(std::max(0, p0)));
     return;
   }

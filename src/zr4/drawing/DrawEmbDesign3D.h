@@ -83,9 +83,10 @@ class CDrawEmbDesign3D {
   // wholly outside moves the roughness and the colour as drawing it would, unshaded.
   int bandFirstRow = INT_MIN;
   int bandEndRow = INT_MAX;
-  // Shaded, every stitch moves the roughness and the colour as drawing it would and paints
-  // nothing.
+  // Shaded, every stitch moves the colour as drawing it would and paints nothing; the
+  // roughness values drawing it would take are counted in passedSeeds, not taken.
   bool passOverOnly = false;
+  std::uint64_t passedSeeds = 0;
   // The bitmap rows the squares of a shaded stitch a -> b may touch, first ... last, with
   // room for the rounding of their places; false when the renderer maps them nowhere
   // finite (such a stitch is drawn in every band).

@@ -13,6 +13,7 @@
 
 #include "fundamentals/Optional.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "zr4/drawing/AppliqueRendering.h"
 #include "zr4/drawing/FeltingRenderer.h"
 #include "zr4/emb/AppliqueData.h"
@@ -160,8 +161,22 @@ bool WalkStitches(const IEmbSubDesign& design, const PointI& origin, CDrawEmbDes
   return false;
 }
 
-// Stitches a stretch of the walk's record holds.
+// Stitches a stretch of the walk's record holds, and stretches recorded on one core at a
+// time.
 constexpr std::uint64_t kStretch = 256;
+constexpr std::uint64_t kStretchesAPiece = 16;
+
+// The roughness generator's state after calls more values from state: the sequence's step
+// x -> 214013 x + 2531011 (modulo 2^32) taken calls times, by squaring.
+std::uint32_t Rand64After(std::uint32_t state, std::uint64_t calls) {
+  std::uint32_t a = 214013u, c = 2531011u;  // the step taken 2^k times
+  for (; calls != 0; calls >>= 1) {
+    if ((calls & 1) != 0) state = a * state + c;
+    c = a * c + c;
+    a = a * a;
+  }
+  return state;
+}
 
 }  // namespace
 
@@ -185,6 +200,7 @@ struct WalkRecord {
     double firstRow = std::numeric_limits<double>::infinity();
     double lastRow = -std::numeric_limits<double>::infinity();
     bool everywhere = false;
+    std::uint64_t seeds = 0;  // the roughness values its stitches take
   };
   // An applique a band paints: its picture is made once, by the first band that lays it,
   // and let go once every band whose rows it may cover has laid it.
@@ -308,8 +324,8 @@ std::shared_ptr<const WalkRecord> RecordWalk(const IEmbSubDesign& design, const 
                                              const BitmapFromDesignTransform& transform, const CutOutFill& fill,
                                              const std::vector<int>& bandEdges) {
   const auto* list = dynamic_cast<const CEmbSubDesign*>(&design);
-  if (list == nullptr || drawer.drawMode != CDrawEmbDesign3D::kShaded ||
-      dynamic_cast<DibPmaRenderer*>(drawer.renderer) == nullptr || bandEdges.size() < 2)
+  auto* bitmap = dynamic_cast<DibPmaRenderer*>(drawer.renderer);
+  if (list == nullptr || drawer.drawMode != CDrawEmbDesign3D::kShaded || bitmap == nullptr || bandEdges.size() < 2)
     return nullptr;
   const std::vector<CEmbStitch>& stitches = list->Stitches();
   auto record = std::make_shared<WalkRecord>();
@@ -318,49 +334,120 @@ std::shared_ptr<const WalkRecord> RecordWalk(const IEmbSubDesign& design, const 
   const std::uint64_t colours = design.GetColourCount();
   if (colours == 0) return record;
   const std::uint64_t count = ReadableCount(stitches);
-  drawer.passOverOnly = true;
-  WalkRecord::Start st;
-  bool skipLong = false;
-  std::uint64_t threadOf = UINT64_MAX;
-  record->stretches.reserve(static_cast<std::size_t>((count + kStretch - 1) / kStretch));
-  for (std::uint64_t from = 0; from < count; from += kStretch) {
-    WalkRecord::Stretch stretch;
-    stretch.start = st;
-    stretch.start.seed = drawer.seed.state;
-    stretch.start.colourPlace = drawer.ColourPlace();
-    stretch.end = std::min(count, from + kStretch);
-    const auto rows = [&](bool found, double first, double last) {
-      if (!found) {
-        stretch.everywhere = true;
+
+  // Where each piece begins, but for the roughness and the colour's place: the pen and the
+  // colour block follow from the stitches before alone.
+  const std::uint64_t pieceStitches = kStretch * kStretchesAPiece;
+  std::vector<WalkRecord::Start> pieces;
+  {
+    WalkRecord::Start st;
+    for (; st.stitch < count; ++st.stitch) {
+      if (st.stitch % pieceStitches == 0) pieces.push_back(st);
+      if (st.stitch >= kMaxStitches) break;
+      const CEmbStitch& s = stitches[st.stitch];
+      if (st.inBlock && s.type == EmbStitchType::ColourChange) {
+        ++st.colourIndex;
+        st.inBlock = false;
+      }
+      if (!st.inBlock) {
+        if (s.type != EmbStitchType::ColourChange || st.colourIndex >= colours) break;
+        st.inBlock = true;
+        st.previous = s.position;
+        st.penDown = true;
+      } else if (s.type != EmbStitchType::Applique) {
+        st.previous = s.position;
+        st.penDown = s.type != EmbStitchType::Trim;
+      }
+    }
+  }
+  // A variegated thread's colour runs on from its block's start: such a design is recorded
+  // on one core from the first stitch.
+  bool plain = true;
+  for (std::uint64_t c = 0; c < colours && plain; ++c) {
+    const std::size_t runs = design.GetColour(c).colours.size();
+    plain = runs < 2 || runs > 10;
+  }
+  if (!plain) pieces.resize(std::min<std::size_t>(pieces.size(), 1));
+
+  struct Piece {
+    std::vector<WalkRecord::Stretch> stretches;
+    std::vector<std::unique_ptr<WalkRecord::Applique>> appliques;
+    bool ended = false;
+  };
+  std::vector<Piece> made(pieces.size());
+  const auto recordPiece = [&](std::size_t p) {
+    CDrawEmbDesign3D own(-1.0f);
+    own.drawMode = drawer.drawMode;
+    DibPmaRenderer renderer(bitmap->data, bitmap->width, bitmap->height, bitmap->bitmapCentre, bitmap->designCentre,
+                            bitmap->scale);
+    own.renderer = &renderer;
+    own.passOverOnly = true;
+    WalkRecord::Start st = pieces[p];
+    const std::uint64_t end = plain && p + 1 < pieces.size() ? pieces[p + 1].stitch : count;
+    bool skipLong = false;
+    std::uint64_t threadOf = UINT64_MAX;
+    if (st.inBlock) {
+      const CEmbThread thread = design.GetColour(st.colourIndex);
+      own.SetThread(thread);
+      skipLong = SkipsLong(flags, thread);
+      threadOf = st.colourIndex;
+    }
+    Piece& piece = made[p];
+    while (st.stitch < end) {
+      WalkRecord::Stretch stretch;
+      stretch.start = st;
+      stretch.start.colourPlace = own.ColourPlace();
+      stretch.end = std::min(end, st.stitch + kStretch);
+      const auto rows = [&](bool found, double first, double last) {
+        if (!found) {
+          stretch.everywhere = true;
+          return;
+        }
+        stretch.firstRow = std::min(stretch.firstRow, first);
+        stretch.lastRow = std::max(stretch.lastRow, last);
+      };
+      const auto drawn = [&](const PointI& a, const PointI& b) {
+        if (a == b) return;
+        double first = 0, last = 0;
+        const bool found = own.RowsReached(a, b, first, last);
+        rows(found, first, last);
+      };
+      const auto applique = [&](std::uint64_t index, const AppliqueData& data) {
+        auto entry = std::make_unique<WalkRecord::Applique>();
+        entry->stitch = index;
+        entry->data = &data;
+        entry->everywhere = !AppliqueRows(data, transform, entry->firstRow, entry->lastRow);
+        rows(!entry->everywhere, entry->firstRow, entry->lastRow);
+        int users = 0;
+        for (std::size_t k = 0; k + 1 < bandEdges.size(); ++k)
+          users += Meets(entry->firstRow, entry->lastRow, entry->everywhere, bandEdges[k], bandEdges[k + 1]) ? 1 : 0;
+        entry->users = users;
+        piece.appliques.push_back(std::move(entry));
+      };
+      own.passedSeeds = 0;
+      const bool more = WalkList(stitches, design, colours, origin, own, flags, clip, st, stretch.end, skipLong,
+                                 threadOf, drawn, applique);
+      stretch.seeds = own.passedSeeds;
+      piece.stretches.push_back(stretch);
+      if (!more) {
+        piece.ended = true;
         return;
       }
-      stretch.firstRow = std::min(stretch.firstRow, first);
-      stretch.lastRow = std::max(stretch.lastRow, last);
-    };
-    const auto drawn = [&](const PointI& a, const PointI& b) {
-      if (a == b) return;
-      double first = 0, last = 0;
-      const bool found = drawer.RowsReached(a, b, first, last);
-      rows(found, first, last);
-    };
-    const auto applique = [&](std::uint64_t index, const AppliqueData& data) {
-      auto entry = std::make_unique<WalkRecord::Applique>();
-      entry->stitch = index;
-      entry->data = &data;
-      entry->everywhere = !AppliqueRows(data, transform, entry->firstRow, entry->lastRow);
-      rows(!entry->everywhere, entry->firstRow, entry->lastRow);
-      int users = 0;
-      for (std::size_t k = 0; k + 1 < bandEdges.size(); ++k)
-        users += Meets(entry->firstRow, entry->lastRow, entry->everywhere, bandEdges[k], bandEdges[k + 1]) ? 1 : 0;
-      entry->users = users;
-      record->appliques.push_back(std::move(entry));
-    };
-    const bool more = WalkList(stitches, design, colours, origin, drawer, flags, clip, st, stretch.end, skipLong,
-                               threadOf, drawn, applique);
-    record->stretches.push_back(stretch);
-    if (!more) break;
+    }
+  };
+  ForEachOnCores(made.size(), recordPiece);
+
+  // The roughness where each stretch begins, from the values the ones before it take.
+  std::uint32_t seed = drawer.seed.state;
+  for (Piece& piece : made) {
+    for (WalkRecord::Stretch& stretch : piece.stretches) {
+      stretch.start.seed = seed;
+      seed = Rand64After(seed, stretch.seeds);
+      record->stretches.push_back(stretch);
+    }
+    for (auto& entry : piece.appliques) record->appliques.push_back(std::move(entry));
+    if (piece.ended) break;
   }
-  drawer.passOverOnly = false;
   return record;
 }
 

@@ -51,11 +51,11 @@ bool DrawDesign3DSpecial(const IEmbSubDesign& design, const CommonTypes::PointI&
 // not) and the rows its drawn stitches may paint.
 struct WalkRecord;
 
-// The record for drawers painting through bitmap renderers of the renderer's geometry,
-// each the rows of one band (bandEdges: the first row of each and the end of the last);
-// the drawer given paints nothing and is left spent. Appliques are drawn under the
-// transform with the fill. Null when the walk cannot be taken up part-way so: stitches not
-// held in one list, a texture mode, or a renderer other than a bitmap renderer.
+// The record, made on the cores, for drawers like this one (its mode, its roughness so
+// far, the geometry of its bitmap renderer) each painting the rows of one band (bandEdges:
+// the first row of each and the end of the last). Appliques are drawn under the transform
+// with the fill. Null when the walk cannot be taken up part-way so: stitches not held in
+// one list, a texture mode, or a renderer other than a bitmap renderer.
 std::shared_ptr<const WalkRecord> RecordWalk(const IEmbSubDesign& design,
                                              const CommonTypes::PointI& origin, CDrawEmbDesign3D& drawer,
                                              EmbStitchDrawingFlags flags, const CommonTypes::RectI& clip,

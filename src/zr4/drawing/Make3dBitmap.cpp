@@ -105,6 +105,22 @@ std::uint8_t* Bytes(std::vector<std::uint32_t>& pixels) {
 
 }  // namespace
 
+namespace {
+
+bool SameDesigns(const std::vector<std::shared_ptr<Zr4::IEmbSubDesign>>& a,
+                 const std::vector<std::shared_ptr<Zr4::IEmbSubDesign>>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const auto& x, const auto& y) { return x.get() == y.get(); });
+}
+
+// The sized drawing; boundsOfMany, when given, are the bounds of the designs as given,
+// which serve when they are drawn without being merged.
+void DrawFitted(const Zr4::COneOrManyDesigns& designs, const EmbStitchDrawingParams& params, int width, int height,
+                std::vector<std::uint32_t>& pixels, unsigned background, BitmapFromDesignTransform* transform,
+                const RectI* boundsOfMany);
+
+}  // namespace
+
 void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
                              const EmbStitchDrawingParams& params, float scale,
                              std::vector<std::uint32_t>& pixels, CommonTypes::SizeI& size,
@@ -118,7 +134,7 @@ void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
     size = CommonTypes::SizeI{0, 0};
     return;
   }
-  Make3dBitmapFromDesigns(designs, params, width, height, pixels, background, transform);
+  DrawFitted(designs, params, width, height, pixels, background, transform, &r);
   size = CommonTypes::SizeI{width, height};
 }
 
@@ -126,10 +142,20 @@ void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
                              const EmbStitchDrawingParams& params, int width, int height,
                              std::vector<std::uint32_t>& pixels, unsigned background,
                              BitmapFromDesignTransform* transform) {
+  DrawFitted(designs, params, width, height, pixels, background, transform, nullptr);
+}
+
+namespace {
+
+void DrawFitted(const Zr4::COneOrManyDesigns& designs, const EmbStitchDrawingParams& params, int width, int height,
+                std::vector<std::uint32_t>& pixels, unsigned background, BitmapFromDesignTransform* transform,
+                const RectI* boundsOfMany) {
   CheckWidth(width);
   const std::size_t count = PixelCount(width, height);
   const auto merged = MergedForDrawing(designs);
-  const RectI r = merged.empty() ? RectI{} : PictureBounds(params, merged);
+  const RectI r = merged.empty()                                             ? RectI{}
+                  : boundsOfMany != nullptr && SameDesigns(merged, designs.AsMany()) ? *boundsOfMany
+                                                                                     : PictureBounds(params, merged);
   // Bounds without any point would scale by a negative size. Otherwise the first design's
   // drawing fills the picture itself.
   if (merged.empty() || count == 0 || !HasPoints(r)) {
@@ -160,6 +186,8 @@ void Make3dBitmapFromDesigns(const Zr4::COneOrManyDesigns& designs,
     }
   }
 }
+
+}  // namespace
 
 void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,
                              const EmbStitchDrawingParams& params, float scale, int width,
