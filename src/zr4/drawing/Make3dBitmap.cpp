@@ -87,12 +87,20 @@ std::vector<std::shared_ptr<Zr4::IEmbSubDesign>> MergedForDrawing(const Zr4::COn
     const Zr4::IEmbSubDesign& design = *many.front();
     std::uint64_t changes = 0;
     bool plain = true;
-    design.VisitStitches([&](const Zr4::CEmbStitch& s, unsigned, unsigned) {
-      if (s.type != Zr4::EmbStitchType::ColourChange) return Zr4::IEmbSubDesign::VisitContinuation::Continue;
+    const auto count = [&](const Zr4::CEmbStitch& s) {
+      if (s.type != Zr4::EmbStitchType::ColourChange) return true;
       ++changes;
       plain = plain && !s.payload;
-      return plain ? Zr4::IEmbSubDesign::VisitContinuation::Continue : Zr4::IEmbSubDesign::VisitContinuation::Stop;
-    });
+      return plain;
+    };
+    if (const auto* list = dynamic_cast<const Zr4::CEmbSubDesign*>(&design)) {
+      for (const Zr4::CEmbStitch& s : list->Stitches())
+        if (!count(s)) break;
+    } else {
+      design.VisitStitches([&](const Zr4::CEmbStitch& s, unsigned, unsigned) {
+        return count(s) ? Zr4::IEmbSubDesign::VisitContinuation::Continue : Zr4::IEmbSubDesign::VisitContinuation::Stop;
+      });
+    }
     if (plain && changes <= design.GetColourCount()) return many;
   }
   return Zr4::StitchAlgorithms::MergeMultipleDesigns(many, false, true,
