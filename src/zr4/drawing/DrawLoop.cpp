@@ -16,6 +16,7 @@
 #include "fundamentals/WorkPool.h"
 #include "zr4/drawing/AppliqueRendering.h"
 #include "zr4/drawing/FeltingRenderer.h"
+#include "zr4/drawing/cairo/AppliqueDrawing.h"
 #include "zr4/emb/AppliqueData.h"
 
 namespace KyvSoftware::Zr4::Drawing {
@@ -457,6 +458,8 @@ void drawLoopBand(const WalkRecord& record, const IEmbSubDesign& design, const P
   auto& renderer = dynamic_cast<DibPmaRenderer&>(*drawer.renderer);
   const std::uint64_t colours = design.GetColourCount();
   const int firstRow = drawer.bandFirstRow, endRow = drawer.bandEndRow;
+  // Other bands draw appliques from the same pictures at the same time.
+  const Graphics::PrivateAppliquePictures privatePictures;
   bool skipLong = false;
   std::uint64_t threadOf = UINT64_MAX;
   const auto applique = [&](std::uint64_t index, const AppliqueData&) {

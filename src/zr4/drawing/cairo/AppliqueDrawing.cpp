@@ -2,12 +2,35 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace KyvSoftware::Zr4::Graphics {
 
 namespace {
 
 bool Finite(double v) { return std::isfinite(v); }
+
+thread_local PrivateAppliquePictures* t_private = nullptr;
+
+// An image surface of the same format, size and pixels; null when one cannot be made.
+cairo_surface_t* CopyOf(cairo_surface_t* picture) {
+  if (cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+  const cairo_format_t format = cairo_image_surface_get_format(picture);
+  const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  const unsigned char* from = cairo_image_surface_get_data(picture);
+  cairo_surface_t* copy = cairo_image_surface_create(format, width, height);
+  if (from == nullptr || cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS ||
+      cairo_image_surface_get_stride(copy) != stride) {
+    cairo_surface_destroy(copy);
+    return nullptr;
+  }
+  cairo_surface_flush(copy);
+  std::memcpy(cairo_image_surface_get_data(copy), from,
+              static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+  cairo_surface_mark_dirty(copy);
+  return copy;
+}
 
 // The picture to draw: the given surface, else the colour, else the bytes decoded; own
 // keeps what was made for this drawing alone.
@@ -23,6 +46,7 @@ cairo_surface_t* PictureOf(const DrawAppliqueInfo& info, const ICachedSurface* s
     surface = own.get();
   }
   cairo_surface_t* picture = CairoSurfaceOf(surface);
+  if (picture != nullptr && !own) picture = PrivateAppliquePictures::Of(picture);
   if (picture == nullptr || cairo_image_surface_get_width(picture) <= 0 ||
       cairo_image_surface_get_height(picture) <= 0)
     return nullptr;
@@ -48,6 +72,24 @@ bool SizeFits(std::int64_t width, std::int64_t height) {
 }
 
 }  // namespace
+
+PrivateAppliquePictures::PrivateAppliquePictures() : m_outer(t_private) { t_private = this; }
+
+PrivateAppliquePictures::~PrivateAppliquePictures() {
+  t_private = m_outer;
+  for (const auto& [shared, copy] : m_copies) cairo_surface_destroy(copy);
+}
+
+cairo_surface_t* PrivateAppliquePictures::Of(cairo_surface_t* shared) {
+  if (t_private == nullptr || shared == nullptr) return shared;
+  auto& copies = t_private->m_copies;
+  const auto found = copies.find(shared);
+  if (found != copies.end()) return found->second;
+  cairo_surface_t* copy = CopyOf(shared);
+  if (copy == nullptr) return shared;
+  copies.emplace(shared, copy);
+  return copy;
+}
 
 cairo_t* CreateDestinationCairoContext(std::vector<std::uint32_t>& pixels, int left, int top,
                                        int width, int height) {

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
@@ -24,6 +25,24 @@ struct DrawAppliqueInfo {
   float angle = 0;                    // radians, tiled only; positive turns clockwise on screen
   std::vector<std::vector<CommonTypes::PointF>> curves;  // poly cubic Beziers, pixels
   optional<std::uint32_t> colour;  // fills instead of the picture; red in the lowest byte
+};
+
+// While one lives on a thread, the pictures appliques share are drawn there from copies of
+// their own: Cairo keeps counts in a source picture that two threads must not change at
+// once. The same pixels come out.
+class PrivateAppliquePictures {
+ public:
+  PrivateAppliquePictures();
+  ~PrivateAppliquePictures();
+  PrivateAppliquePictures(const PrivateAppliquePictures&) = delete;
+  PrivateAppliquePictures& operator=(const PrivateAppliquePictures&) = delete;
+
+  // The thread's copy of a shared picture; the picture itself when it cannot be copied.
+  static cairo_surface_t* Of(cairo_surface_t* shared);
+
+ private:
+  PrivateAppliquePictures* m_outer;
+  std::map<cairo_surface_t*, cairo_surface_t*> m_copies;
 };
 
 // The target over the pixels (width x height, no copy) with the device origin at
