@@ -49,12 +49,12 @@ std::shared_ptr<CEmbSubDesign> Design(int offset) {
 }
 
 // Small patches of stitches all over the picture, each reached by a trim and a jump, some
-// with stitches hidden, every third under a quick applique, in colour blocks of plain,
-// variegated and wing-needle threads: thousands of stitches, most of them far from any one
-// band.
-std::shared_ptr<CEmbSubDesign> Patches(bool appliques) {
+// with stitches hidden, every third under a quick applique, in colour blocks of plain and
+// wing-needle threads, and variegated ones (whose colour runs on from the block's start):
+// thousands of stitches, most of them far from any one band.
+std::shared_ptr<CEmbSubDesign> Patches(bool appliques, bool variegated) {
   auto d = std::make_shared<CEmbSubDesign>();
-  const std::vector<CEmbThread> threads = {
+  std::vector<CEmbThread> threads = {
       Thread({{0x2040C0, 1}}), Thread({{0xC02020, 30}, {0x20C040, 50}, {0xE0E0E0, 20}}),
       [] {
         CEmbThread wing = Thread({{0x806000, 1}});
@@ -66,6 +66,7 @@ std::shared_ptr<CEmbSubDesign> Patches(bool appliques) {
         blended.blend = 1;
         return blended;
       }()};
+  if (!variegated) threads = {threads[0], threads[2], Thread({{0x30C060, 1}})};
   for (int p = 0; p < 72; ++p) {
     // Across the patches row by row, back up the picture now and then.
     const int x = (p % 6) * 60 + 10, y = ((p / 6) * 7 % 12) * 150 + 10;
@@ -115,9 +116,16 @@ TEST(Make3dBitmapBands, SeveralCoresPaintThePixelsOfOne) {
 }
 
 TEST(Make3dBitmapBands, BandsPassingOverWhatPaintsNothingInThemPaintThePixelsOfOne) {
-  for (const bool appliques : {false, true}) {
-    SCOPED_TRACE(appliques ? "with appliques" : "stitches only");
-    const std::shared_ptr<CEmbSubDesign> design = Patches(appliques);
+  struct Case {
+    bool appliques;
+    bool variegated;
+  };
+  // Plain threads are recorded in pieces on the cores, variegated ones from the first stitch.
+  constexpr Case kCases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.appliques ? "with appliques" : "stitches only");
+    SCOPED_TRACE(c.variegated ? "variegated threads" : "plain threads");
+    const std::shared_ptr<CEmbSubDesign> design = Patches(c.appliques, c.variegated);
     ASSERT_GT(design->GetStitchCount(), 5000u);
     const std::vector<std::uint32_t> one = Render(1, COneOrManyDesigns(*design));
     std::size_t painted = 0;
