@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/IDocument.h"
+#include "draw/PathBoundsCache.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -38,6 +39,7 @@ class CDocument final : public IDocument, public IRootNode {
   IEditing* Editing() override;
   IPath* Path() override;
   IFillLineProperties* FillLineProperties() override;
+  PathBoundsCache* PathBounds() override { return m_pathBounds.get(); }
 
   CRoot* Get() override { return m_root.get(); }
   CNode* GetAsNode() override { return m_root.get(); }
@@ -69,6 +71,7 @@ class CDocument final : public IDocument, public IRootNode {
   std::shared_ptr<Editing_t> m_editing;
   std::shared_ptr<FillLineProperties_t> m_fillLineProperties;
   std::shared_ptr<Path_t> m_path;
+  std::unique_ptr<PathBoundsCache> m_pathBounds;
 };
 
 }  // namespace KyvSoftware::RorodIdev
