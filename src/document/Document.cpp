@@ -11,6 +11,7 @@
 #include "document/PropertiesFacet.h"
 #include "document/UndoRedoFacet.h"
 #include "document/selection/SelectionFacet.h"
+#include "draw/PathBoundsCache.h"
 
 namespace KyvSoftware::RorodIdev {
 

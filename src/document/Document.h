@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "document/IDocument.h"
-#include "draw/PathBoundsCache.h"
 
 namespace KyvSoftware::RorodIdev {
 

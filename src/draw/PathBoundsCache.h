@@ -22,8 +22,8 @@ namespace KyvSoftware::RorodIdev {
 
 class PathBoundsCache {
  public:
-  // What the cache keeps of nodes not asked in a pass, in curves: some 30 MB at most.
-  static constexpr std::size_t kKeptWords = std::size_t{1} << 17;
+  // What the cache keeps of nodes not asked in a pass, in curves: some 16 MB at most.
+  static constexpr std::size_t kKeptWords = std::size_t{1} << 16;
   explicit PathBoundsCache(std::size_t keptWords = kKeptWords) : m_keptWords(keptWords) {}
 
   // GetBoundBox(node, false, CMatrix3x3()).

@@ -24,6 +24,7 @@
 #include "draw/Group.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
+#include "draw/PathBoundsCache.h"
 #include "draw/io/Graphics7KT.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/TextEncoding.h"
