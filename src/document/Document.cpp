@@ -11,6 +11,7 @@
 #include "document/PropertiesFacet.h"
 #include "document/UndoRedoFacet.h"
 #include "document/selection/SelectionFacet.h"
+#include "draw/PathBoundsCache.h"
 
 namespace KyvSoftware::RorodIdev {
 
@@ -23,7 +24,8 @@ CDocument::CDocument()
       m_selection(std::make_shared<Selection_t>()),
       m_editing(std::make_shared<Editing_t>()),
       m_fillLineProperties(std::make_shared<FillLineProperties_t>()),
-      m_path(std::make_shared<Path_t>()) {
+      m_path(std::make_shared<Path_t>()),
+      m_pathBounds(std::make_unique<PathBoundsCache>()) {
   m_undoRedo->Attach(m_bitmap.get(), this, &m_root);
   m_bitmap->Attach(this);
   m_properties->Attach(this);

@@ -38,6 +38,7 @@ class CDocument final : public IDocument, public IRootNode {
   IEditing* Editing() override;
   IPath* Path() override;
   IFillLineProperties* FillLineProperties() override;
+  PathBoundsCache* PathBounds() override { return m_pathBounds.get(); }
 
   CRoot* Get() override { return m_root.get(); }
   CNode* GetAsNode() override { return m_root.get(); }
@@ -69,6 +70,7 @@ class CDocument final : public IDocument, public IRootNode {
   std::shared_ptr<Editing_t> m_editing;
   std::shared_ptr<FillLineProperties_t> m_fillLineProperties;
   std::shared_ptr<Path_t> m_path;
+  std::unique_ptr<PathBoundsCache> m_pathBounds;
 };
 
 }  // namespace KyvSoftware::RorodIdev

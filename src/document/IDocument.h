@@ -20,6 +20,7 @@ class ISelection;
 class IEditing;
 class IPath;
 class IFillLineProperties;
+class PathBoundsCache;
 
 // Accessors answer non-owning pointers that stay the same for the document's life; the
 // const and non-const forms answer the same object.
@@ -41,6 +42,10 @@ class IDocument {
   virtual IEditing* Editing() = 0;
   virtual IPath* Path() = 0;
   virtual IFillLineProperties* FillLineProperties() = 0;
+  // The boxes of the tree's paths as GetBoundBox gives them, kept for all who ask on the
+  // window's thread (the selection frame, the insert's checks): null when the document
+  // keeps none.
+  virtual PathBoundsCache* PathBounds() { return nullptr; }
 };
 
 // The tree may be replaced at any time (opening a file, undo, redo): never keep the root

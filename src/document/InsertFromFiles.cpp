@@ -14,6 +14,7 @@
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
+#include "draw/PathBoundsCache.h"
 #include "draw/io/Graphics7KT.h"
 #include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/FileAccess.h"
@@ -75,14 +76,24 @@ bool StaysFinite(const CNode& root, const CMatrix3x3& shift) {
   return true;
 }
 
+// GetBoundBox(path, true, identity). A path whose line is not shown has the box of its
+// geometry alone, which the document keeps while the path stays as it was.
+optional<CommonTypes::RectF> BoxWithLine(const CNode& path, PathBoundsCache* kept) {
+  if (kept == nullptr || static_cast<const CPathBase&>(path).GetLine().m_visible)
+    return GetBoundBox(path, true, CMatrix3x3());
+  return kept->BoundBox(path);
+}
+
 // The drawing as placed, alone and with what the document holds: a box beyond the float
 // range would spread infinities into every bounds, centring and zoom of the document.
-bool PlacedBoundsStayFinite(const IDocument& document, const CNode& placed) {
-  const CommonTypes::RectF box = GetBBoxRecurse(placed, true, CMatrix3x3());
+bool PlacedBoundsStayFinite(IDocument& document, const CNode& placed) {
+  PathBoundsCache* const kept = document.PathBounds();
+  const auto boxOf = [kept](const CNode& path) { return BoxWithLine(path, kept); };
+  const CommonTypes::RectF box = GetBBoxRecurse(&placed, boxOf);
   if (!(box.width >= 0 && box.height >= 0)) return true;
   if (!IsFiniteBox(box)) return false;
   const CNode* existing = document.RootNode()->GetAsNode();
-  const CommonTypes::RectF held = GetBBoxRecurse(existing, true, CMatrix3x3());
+  const CommonTypes::RectF held = GetBBoxRecurse(existing, boxOf);
   if (!(held.width >= 0 && held.height >= 0)) return true;
   const float left = std::fmin(box.x, held.x), top = std::fmin(box.y, held.y);
   const float right = std::fmax(box.x + box.width, held.x + held.width);

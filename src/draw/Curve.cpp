@@ -1,6 +1,7 @@
 #include "draw/Curve.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #include "draw/ChunkIO.h"
@@ -9,6 +10,14 @@
 namespace KyvSoftware::RorodIdev {
 
 using CommonTypes::PointF;
+
+namespace {
+// One count for both kinds: a stamp is never given twice in a process. Set before any
+// curve of a static's constructor can ask.
+constinit std::atomic<std::uint64_t> g_nextStamp{1};
+}  // namespace
+
+std::uint64_t NextCurveStamp() { return g_nextStamp.fetch_add(1, std::memory_order_relaxed); }
 
 template <class States>
 CCurve<States>::CCurve() : m_points(MakeResetBoundsFn<PointF>()), m_states(MakeResetBoundsFn<States>()) {}
@@ -19,6 +28,7 @@ CCurve<States>::CCurve(const CCurve& other) : CCurve() {
   m_states = other.m_states;
   m_bounds = other.m_bounds;
   m_polyBezier = other.m_polyBezier;
+  m_stamp = other.m_stamp;
 }
 
 template <class States>
@@ -31,6 +41,7 @@ CCurve<States>& CCurve<States>::operator=(const CCurve& other) {
   m_states = other.m_states;
   m_bounds = other.m_bounds;
   m_polyBezier = other.m_polyBezier;
+  m_stamp = other.m_stamp;
   return *this;
 }
 

@@ -40,6 +40,9 @@ using PathSection = std::pair<std::vector<CommonTypes::PointF>, PathCurveType>;
 // Sections in drawing order; the end of one is normally the start of the next.
 using BrokenUpCurve = std::vector<PathSection>;
 
+// A number of the process-wide count that names curve contents (CCurve::Stamp).
+std::uint64_t NextCurveStamp();
+
 template <class States>
 class CCurve {
  public:
@@ -52,11 +55,19 @@ class CCurve {
   CCurve(CCurve&& other) noexcept;
   CCurve& operator=(CCurve&& other) noexcept;
 
-  // A callback that drops this curve's cached bounds.
+  // A callback that drops this curve's cached bounds and gives it a new stamp.
   template <class T>
   typename MutationCheckedVector<T>::OnMutation MakeResetBoundsFn() {
-    return [this](const MutationCheckedVector<T>*) { m_bounds.reset(); };
+    return [this](const MutationCheckedVector<T>*) {
+      m_bounds.reset();
+      m_stamp = NextCurveStamp();
+    };
   }
+
+  // Names what the points and states hold: every change takes a number never given
+  // before, and a copy keeps its source's, so curves of one stamp hold the same. Caches
+  // know a curve unchanged by it without reading the points.
+  std::uint64_t Stamp() const { return m_stamp; }
 
   // A cache, also of a curve held constant; valid only while set.
   mutable optional<CommonTypes::RectF> m_bounds;
@@ -65,6 +76,9 @@ class CCurve {
   // The converted form of KyvCurve and Cardinal paths, checked against the points and
   // states on every use; copies share it.
   PolyBezierCache m_polyBezier;
+
+ private:
+  std::uint64_t m_stamp = NextCurveStamp();
 };
 
 extern template class CCurve<StatesCornerNonCorner>;

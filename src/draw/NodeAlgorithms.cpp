@@ -160,6 +160,14 @@ RectF GetBBoxRecurse(const CNode* node, bool withLine, const CMatrix3x3& m) {
   return acc.Rect();
 }
 
+RectF GetBBoxRecurse(const CNode* node, const std::function<optional<RectF>(const CNode&)>& boxOf) {
+  BoundsAccumulator acc(false, CMatrix3x3());
+  if (node == nullptr) return acc.Rect();
+  for (const CNode& n : NodeRangeC(*node))
+    if (n.IsPathNode()) acc.Add(boxOf(n));
+  return acc.Rect();
+}
+
 optional<RectF> GetBBoxRecurseOfSelecteds(const CNode* node, bool withLine) {
   if (node == nullptr) return {};
   BoundsAccumulator acc(withLine, CMatrix3x3());

@@ -70,6 +70,11 @@ inline CommonTypes::RectF GetBBoxRecurse(const CNode& node, bool withLine, const
   return GetBBoxRecurse(&node, withLine, m);
 }
 
+// The same with each path's box from boxOf, which must answer GetBoundBox(path, withLine,
+// m) for the withLine and m meant (a cache of it, say).
+CommonTypes::RectF GetBBoxRecurse(const CNode* node,
+                                  const std::function<optional<CommonTypes::RectF>(const CNode&)>& boxOf);
+
 // The same over the selected paths at any depth; empty when none is selected.
 optional<CommonTypes::RectF> GetBBoxRecurseOfSelecteds(const CNode* node, bool withLine);
 

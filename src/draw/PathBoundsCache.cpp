@@ -1,6 +1,5 @@
 #include "draw/PathBoundsCache.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
@@ -16,37 +15,11 @@ namespace KyvSoftware::RorodIdev {
 
 namespace {
 
-// The states, a byte each, four to a word.
-template <class Container>
-std::uint32_t* PackStates(const Container& states, std::uint32_t* out) {
-  static_assert(sizeof(states[0]) == 1);
-  const std::size_t n = states.size();
-  for (std::size_t i = 0; i < n; i += 4) {
-    std::uint32_t word = 0;
-    for (std::size_t k = 0; k < 4 && i + k < n; ++k)
-      word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(states[i + k])) << (8 * k);
-    *out++ = word;
-  }
-  return out;
-}
-
-// The curves' sizes, the bits of their points (x then y) and their states, laid out at
-// once: a push per word cost as much as bounding the path.
+// The stamps of the path's curves in order: what its points and states hold.
 template <class States>
-void Shape(const CPathBaseT<States>& path, std::vector<std::uint32_t>& out) {
-  static_assert(sizeof(CommonTypes::PointF) == 2 * sizeof(std::uint32_t));
-  std::size_t words = 1;
-  for (const auto& curve : path.GetCurves()) words += 2 + 2 * curve.m_points.size() + (curve.m_states.size() + 3) / 4;
-  out.resize(words);
-  std::uint32_t* at = out.data();
-  *at++ = static_cast<std::uint32_t>(path.GetCurves().size());
-  for (const auto& curve : path.GetCurves()) {
-    *at++ = static_cast<std::uint32_t>(curve.m_points.size());
-    if (!curve.m_points.empty()) std::memcpy(at, curve.m_points.data(), curve.m_points.size() * sizeof(CommonTypes::PointF));
-    at += 2 * curve.m_points.size();
-    *at++ = static_cast<std::uint32_t>(curve.m_states.size());
-    at = PackStates(curve.m_states, at);
-  }
+void Shape(const CPathBaseT<States>& path, std::vector<std::uint64_t>& out) {
+  out.clear();
+  for (const auto& curve : path.GetCurves()) out.push_back(curve.Stamp());
 }
 
 // False for nodes whose bounds depend on more than the shape and the transform.
@@ -57,44 +30,23 @@ bool Cacheable(const CNode& node, PathPointKind kind) {
   return kind == PathPointKind::kTriples;
 }
 
-void ShapeOf(const CNode& node, PathPointKind kind, std::vector<std::uint32_t>& out) {
+void ShapeOf(const CNode& node, PathPointKind kind, std::vector<std::uint64_t>& out) {
   if (kind == PathPointKind::kCorners)
     Shape(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(node), out);
   else
     Shape(static_cast<const CPathBaseT<StatesBezierPoint>&>(node), out);
 }
 
-// Whether shape is what Shape would write for the path, read in place.
 template <class States>
-bool SameShape(const CPathBaseT<States>& path, const std::vector<std::uint32_t>& shape) {
-  const std::uint32_t* at = shape.data();
-  const std::uint32_t* const end = at + shape.size();
-  const auto take = [&](std::uint32_t value) {
-    if (at == end || *at != value) return false;
-    ++at;
-    return true;
-  };
-  if (!take(static_cast<std::uint32_t>(path.GetCurves().size()))) return false;
-  for (const auto& curve : path.GetCurves()) {
-    if (!take(static_cast<std::uint32_t>(curve.m_points.size()))) return false;
-    if (static_cast<std::size_t>(end - at) < 2 * curve.m_points.size()) return false;
-    for (const CommonTypes::PointF& p : curve.m_points) {
-      if (at[0] != std::bit_cast<std::uint32_t>(p.x) || at[1] != std::bit_cast<std::uint32_t>(p.y)) return false;
-      at += 2;
-    }
-    if (!take(static_cast<std::uint32_t>(curve.m_states.size()))) return false;
-    const std::size_t n = curve.m_states.size();
-    for (std::size_t i = 0; i < n; i += 4) {
-      std::uint32_t word = 0;
-      for (std::size_t k = 0; k < 4 && i + k < n; ++k)
-        word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(curve.m_states[i + k])) << (8 * k);
-      if (!take(word)) return false;
-    }
-  }
-  return at == end;
+bool SameShape(const CPathBaseT<States>& path, const std::vector<std::uint64_t>& shape) {
+  const auto& curves = path.GetCurves();
+  if (curves.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i)
+    if (curves[i].Stamp() != shape[i]) return false;
+  return true;
 }
 
-bool SameShape(const CNode& node, PathPointKind kind, const std::vector<std::uint32_t>& shape) {
+bool SameShape(const CNode& node, PathPointKind kind, const std::vector<std::uint64_t>& shape) {
   if (kind == PathPointKind::kCorners) return SameShape(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(node), shape);
   return SameShape(static_cast<const CPathBaseT<StatesBezierPoint>&>(node), shape);
 }
@@ -156,7 +108,7 @@ void PathBoundsCache::Prepare(const std::vector<const CNode*>& nodes) {
     const CNode* node;
     const std::type_info* kind;
     CMatrix3x3 ctm;
-    std::vector<std::uint32_t> shape;
+    std::vector<std::uint64_t> shape;
     optional<CommonTypes::RectF> box;
   };
   std::vector<Missing> missing;

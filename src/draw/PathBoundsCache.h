@@ -1,11 +1,12 @@
 #pragma once
 // GetBoundBox of path nodes in document space without the line, kept per node UUID together
 // with everything the answer is made of: the path's kind, its transform in the document and
-// the bits of its points and states. A node asked again answers from the cache only when
-// all of those are what they were, whatever changed it and whether or not its change id
-// was raised, so the answers are always those of GetBoundBox itself. By UUID, the copies an
-// undo puts back are found as the paths they were made from; each node keeps its answer
-// before the last too, which an undo of an edit brings back.
+// the stamps of its curves (which name what their points and states hold). A node asked
+// again answers from the cache only when all of those are what they were, whatever changed
+// it and whether or not its change id was raised, so the answers are always those of
+// GetBoundBox itself. By UUID, the copies an undo puts back are found as the paths they
+// were made from (a copy keeps its curves' stamps); each node keeps its answer before the
+// last too, which an undo of an edit brings back.
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -21,8 +22,8 @@ namespace KyvSoftware::RorodIdev {
 
 class PathBoundsCache {
  public:
-  // What the cache keeps of nodes not asked in a pass, in words of their shapes: about 16 MB.
-  static constexpr std::size_t kKeptWords = std::size_t{1} << 22;
+  // What the cache keeps of nodes not asked in a pass, in curves: some 16 MB at most.
+  static constexpr std::size_t kKeptWords = std::size_t{1} << 16;
   explicit PathBoundsCache(std::size_t keptWords = kKeptWords) : m_keptWords(keptWords) {}
 
   // GetBoundBox(node, false, CMatrix3x3()).
@@ -42,7 +43,7 @@ class PathBoundsCache {
   struct Version {
     const std::type_info* kind = nullptr;
     CMatrix3x3 ctm;
-    std::vector<std::uint32_t> shape;
+    std::vector<std::uint64_t> shape;  // the curves' stamps
     optional<CommonTypes::RectF> box;
   };
   struct Entry {
@@ -62,7 +63,7 @@ class PathBoundsCache {
   std::uint64_t m_pass = 1;
   std::size_t m_asked = 0;
   std::size_t m_computed = 0;
-  std::size_t m_words = 0;  // of every version's shape
+  std::size_t m_words = 0;  // stamps of every version
   std::size_t m_keptWords;
 };
 

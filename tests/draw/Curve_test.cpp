@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "draw/PolylinePath.h"
 #include "draw/TestBytes.h"
@@ -144,6 +145,63 @@ TEST(Curve, AssignmentsDropOrCarryTheBounds) {
   source.m_bounds = RectF{0, 0, 1, 1};
   source.m_points.push_back({1, 1});
   EXPECT_FALSE(source.m_bounds.has_value());
+}
+
+// A stamp names what a curve holds: every kind of change gives one never seen before, a
+// copy carries its source's, and no two curves made apart share one.
+TEST(Curve, EveryChangeGivesANewStampAndACopyKeepsItsSources) {
+  std::set<std::uint64_t> seen;
+  CornerCurve c = MakeCurve({{0, 0}, {1, 1}}, {C, N});
+  const auto fresh = [&](const char* what) { EXPECT_TRUE(seen.insert(c.Stamp()).second) << what; };
+  fresh("made");
+  const struct {
+    const char* what;
+    std::function<void(CornerCurve&)> change;
+  } changes[] = {
+      {"point written", [](CornerCurve& k) { k.m_points[0] = PointF{5, 5}; }},
+      {"point written through data", [](CornerCurve& k) { k.m_points.data()[1].y = 2; }},
+      {"state written", [](CornerCurve& k) { k.m_states[1] = C; }},
+      {"point added", [](CornerCurve& k) { k.m_points.push_back({3, 3}); }},
+      {"state added", [](CornerCurve& k) { k.m_states.push_back(N); }},
+      {"points assigned", [](CornerCurve& k) { k.m_points = std::vector<PointF>{{1, 2}, {3, 4}, {5, 6}}; }},
+      {"points resized", [](CornerCurve& k) { k.m_points.resize(2); }},
+      {"point erased", [](CornerCurve& k) { k.m_points.erase(k.m_points.begin()); }},
+      {"states cleared", [](CornerCurve& k) { k.m_states.clear(); }},
+      {"assigned from another", [](CornerCurve& k) { k = MakeCurve({{8, 8}}, {C}); }},
+      {"swapped with another",
+       [](CornerCurve& k) {
+         CornerCurve other = MakeCurve({{9, 9}}, {N});
+         k.m_points.swap(other.m_points);
+       }},
+  };
+  for (const auto& change : changes) {
+    change.change(c);
+    fresh(change.what);
+  }
+  // Reading and reserving change nothing.
+  const std::uint64_t before = c.Stamp();
+  const CornerCurve& read = c;
+  (void)read.m_points[0];
+  c.m_points.reserve(100);
+  EXPECT_EQ(c.Stamp(), before);
+
+  const CornerCurve copy = c;
+  EXPECT_EQ(copy.Stamp(), c.Stamp());
+  CornerCurve assigned = MakeCurve({{1, 1}}, {C});
+  assigned = c;
+  EXPECT_EQ(assigned.Stamp(), c.Stamp());
+  assigned.m_points[0].x += 1;
+  EXPECT_NE(assigned.Stamp(), c.Stamp());
+  EXPECT_EQ(copy.Stamp(), c.Stamp());
+
+  // Taken from: both hold other contents than before, under new stamps.
+  CornerCurve moved(std::move(c));
+  EXPECT_TRUE(seen.insert(moved.Stamp()).second);
+  EXPECT_TRUE(seen.insert(c.Stamp()).second);
+  EXPECT_NE(moved.Stamp(), c.Stamp());
+  // The two kinds draw from one count.
+  CCurve<StatesBezierPoint> triples;
+  EXPECT_TRUE(seen.insert(triples.Stamp()).second);
 }
 
 TEST(CurveRecord, KnownBytes) {

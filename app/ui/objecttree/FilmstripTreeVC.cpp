@@ -157,7 +157,7 @@ std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
   std::vector<Row> rows;
   if (m_pDocument == nullptr) return rows;
   const CNode& root = *m_pDocument->RootNode()->GetAsNode();
-  UuidList selected;
+  std::vector<UUID> selected;
   // Pre-order, first child first. A group or path has a row when its parent is the root or
   // has one; nodes of other kinds and everything below them have none.
   constexpr std::int32_t kNoRow = -2;
@@ -194,12 +194,18 @@ std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
         added.changeID = node.GetChangeID();
         added.group = group;
         added.name = node.GetName();
+        added.selected = (node.GetFlags() & RI::kNodeSelected) != 0;
       }
     }
     pushKids(node, row);
   }
-  selected = Sorted(std::move(selected));
-  for (Row& row : rows) row.selected = Contains(selected, row.uuid);
+  // A row is selected when a selected node has its UUID: its own node's flag says so at
+  // once, and only a node sharing a UUID with a selected one can answer yes otherwise.
+  if (!selected.empty()) {
+    const std::unordered_set<UUID, UuidHash> selectedSet(selected.begin(), selected.end());
+    for (Row& row : rows)
+      if (!row.selected) row.selected = selectedSet.count(row.uuid) != 0;
+  }
   return rows;
 }
 

@@ -146,7 +146,9 @@ void SelectTracker::UpdateSelection(optional<IDocument*> document) {
   const bool oldSingleObject = singleObject;
   const SelectTrackerTransformStack oldStack = stack;
   const bool hadRotateOrigin = rotateOrigin && rotateOrigin->has_value();
-  SelectTrackerUpdateResult result = SelectTrackerUpdate(*own, &boundsCache);
+  // The document's boxes when it keeps them: an insert's checks have bounded what it brought.
+  PathBoundsCache* const kept = own->PathBounds();
+  SelectTrackerUpdateResult result = SelectTrackerUpdate(*own, kept != nullptr ? kept : &boundsCache);
   singleObject = result.singleObject;
   SetRectPreTransform(result.bounds, {});
   objectRects = std::move(result.objectRects);

@@ -523,6 +523,27 @@ TEST_F(FilmstripTreeTest, TheDrawingsSelectionIsShownOnTheRowsThatExist) {
   EXPECT_EQ(SelectedRows(*document), (std::set<int>{2, 3}));
 }
 
+// Rows show the selection by UUID: a node not selected shows selected when a selected node
+// shares its UUID, after a rebuild as after a change of selection alone.
+TEST_F(FilmstripTreeTest, ARowIsSelectedWhenASelectedNodeSharesItsUuid) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  Expand(*document, 0);
+  drawing.s->SetUuid(drawing.a->GetUuid());
+  RI::g_ntfyObjectAppearanceDidChange(document->pdDoc(), nullptr);
+  drawing.s->AddFlags(RI::kNodeSelected);
+  RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{1, 3}));
+  drawing.s->RemoveFlags(RI::kNodeSelected);
+  drawing.a->AddFlags(RI::kNodeSelected);
+  RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{1, 3}));
+  drawing.a->RemoveFlags(RI::kNodeSelected);
+  drawing.b->AddFlags(RI::kNodeSelected);
+  RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+  EXPECT_EQ(SelectedRows(*document), (std::set<int>{2}));
+}
+
 TEST_F(FilmstripTreeTest, RunsOfNeighbouringSelectedRowsAreOneRangeEach) {
   Document* document = NewDocument();
   Drawing drawing = PutDrawing(*document->pdDoc());
