@@ -7,6 +7,7 @@
 #include "document/BitmapFacet.h"
 #include "document/DocumentNotifications.h"
 #include "document/IMultiply.h"
+#include "draw/EditEpoch.h"
 #include "draw/Root.h"
 #include "draw/SameSubtree.h"
 #include "fundamentals/ScopeGuard.h"
@@ -30,6 +31,9 @@ std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
 std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
   std::vector<Captured> children;
   std::vector<Copy> copies;
+  // Nothing of the drawing changes while it is copied: the copies are exact as of the
+  // epoch that ends here.
+  const std::uint64_t epoch = EndEditEpoch();
   if (*m_rootHolder) {
     // Each child copied on its own: a copied root would only be taken apart again, and
     // adopting thousands of copies costs a parent link apiece that nothing reads.
@@ -54,12 +58,15 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
         }
         if (const auto found = earlier.find(kid.get()); found != earlier.end()) before = &m_copies[found->second];
       }
-      // The selection of the child itself is kept beside the copy.
-      std::shared_ptr<CNode> copy = before != nullptr && SameSubtree(*kid, *before->copy, kNodeSelected)
-                                        ? before->copy
-                                        : std::shared_ptr<CNode>(kid->Clone());
+      // The selection of the child itself is kept beside the copy. A child still alive
+      // whose curves no edit touched since the last capture is known from its own fields.
+      const bool same =
+          before != nullptr &&
+          ((!before->liveNode.expired() && UnchangedSince(*kid, *before->copy, before->exactAt, kNodeSelected)) ||
+           SameSubtree(*kid, *before->copy, kNodeSelected));
+      std::shared_ptr<CNode> copy = same ? before->copy : std::shared_ptr<CNode>(kid->Clone());
       children.push_back({copy, kid->GetFlags()});
-      copies.push_back({kid.get(), kid, std::move(copy)});
+      copies.push_back({kid.get(), kid, std::move(copy), MarkUntouched(*kid, epoch)});
     }
   }
   m_copies = std::move(copies);
@@ -89,7 +96,7 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
         node = copy.liveNode.lock();
         // Each child of the drawing goes back once.
         liveOf.erase(found);
-        if (node) kept.push_back({node.get(), node, child.copy});
+        if (node) kept.push_back({node.get(), node, child.copy, copy.exactAt});
       }
       if (!node) {
         // A copy that no other state or capture holds goes into the drawing itself, as

@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/IBitmap.h"
 #include "document/IUndoRedo.h"
+#include "draw/SameSubtree.h"
 #include "fundamentals/UndoRedo.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -19,7 +20,8 @@ namespace KyvSoftware::RorodIdev {
 // so that a capture costs what changed since; copies shared so are never put into the
 // drawing themselves. A child's own flags are kept beside its copy, so that a child only
 // selected or deselected since shares the copy too: a change of the selection costs no
-// copies.
+// copies. A path whose curves carry no edit stamp since the last capture is known the same
+// without reading its points.
 class CDocument::UndoRedo_t final : public IUndoRedo {
  public:
   UndoRedo_t() = default;
@@ -54,11 +56,13 @@ class CDocument::UndoRedo_t final : public IUndoRedo {
   optional<std::string> Apply(bool undo);
   std::function<void()> MakeRestore(BitmapData background, std::vector<Captured> children);
 
-  // The copy the last capture holds of each of the root's children, in the root's order.
+  // The copy the last capture holds of each of the root's children, in the root's order,
+  // and what tells that the child's curves are still as the copy holds them.
   struct Copy {
     const CNode* live;
     std::weak_ptr<CNode> liveNode;
     std::shared_ptr<CNode> copy;
+    UntouchedMark exactAt;
   };
 
   Bitmap_t* m_bitmap = nullptr;

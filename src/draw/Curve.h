@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "draw/EditEpoch.h"
 #include "draw/MutationCheckedVector.h"
 #include "draw/PolyBezierCache.h"
 #include "fundamentals/ArchiverStream.h"
@@ -52,11 +53,18 @@ class CCurve {
   CCurve(CCurve&& other) noexcept;
   CCurve& operator=(CCurve&& other) noexcept;
 
-  // A callback that drops this curve's cached bounds.
+  // A callback that drops this curve's cached bounds and stamps the edit.
   template <class T>
   typename MutationCheckedVector<T>::OnMutation MakeResetBoundsFn() {
-    return [this](const MutationCheckedVector<T>*) { m_bounds.reset(); };
+    return [this](const MutationCheckedVector<T>*) {
+      m_bounds.reset();
+      m_edited = CurrentEditEpoch();
+    };
   }
+
+  // The epoch of the last change of points or states (every change goes through their
+  // callbacks), or of the curve's making; not copied.
+  std::uint64_t GetEditStamp() const { return m_edited; }
 
   // A cache, also of a curve held constant; valid only while set.
   mutable optional<CommonTypes::RectF> m_bounds;
@@ -65,6 +73,9 @@ class CCurve {
   // The converted form of KyvCurve and Cardinal paths, checked against the points and
   // states on every use; copies share it.
   PolyBezierCache m_polyBezier;
+
+ private:
+  std::uint64_t m_edited = CurrentEditEpoch();
 };
 
 extern template class CCurve<StatesCornerNonCorner>;

@@ -38,18 +38,40 @@ bool SameCurves(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
   return true;
 }
 
-bool SameNode(const CNode& a, const CNode& b, DrawNodeFlags ignored) {
-  const std::type_info& type = typeid(a);
-  if (type != typeid(b) || ((a.GetFlags() ^ b.GetFlags()) & ~ignored) != 0 || a.GetUuid() != b.GetUuid() ||
+// Everything of the node itself but a path's curves.
+bool SameOwnFields(const CNode& a, const CNode& b, DrawNodeFlags ignored, PathPointKind kind) {
+  if (typeid(a) != typeid(b) || ((a.GetFlags() ^ b.GetFlags()) & ~ignored) != 0 || a.GetUuid() != b.GetUuid() ||
       a.GetChangeID() != b.GetChangeID() || a.GetMultiply() != b.GetMultiply() ||
       std::memcmp(a.GetMatrix().m.data(), b.GetMatrix().m.data(), sizeof(float) * a.GetMatrix().m.size()) != 0 ||
       a.GetName() != b.GetName() || a.GetKids().size() != b.GetKids().size())
     return false;
-  const PathPointKind kind = PointKindOf(a);
   if (kind == PathPointKind::kNone) return true;
   const auto& pa = static_cast<const CPathBase&>(a);
   const auto& pb = static_cast<const CPathBase&>(b);
-  if (!SameFill(pa.GetFill(), pb.GetFill()) || !SameLine(pa.GetLine(), pb.GetLine())) return false;
+  return SameFill(pa.GetFill(), pb.GetFill()) && SameLine(pa.GetLine(), pb.GetLine());
+}
+
+template <class States>
+UntouchedMark MarkOf(const CPathBaseT<States>& path, std::uint64_t ended) {
+  return {ended, path.GetCurves().data(), path.GetCurves().size()};
+}
+
+template <class States>
+bool CurvesUntouchedSince(const CPathBaseT<States>& live, const UntouchedMark& mark) {
+  const auto& curves = live.GetCurves();
+  // A list replaced or swapped whole has another buffer; one made longer or shorter in
+  // place another length; any other change of it makes or assigns a curve, and every
+  // change of a curve's points or states goes through its callbacks: each stamps.
+  if (static_cast<const void*>(curves.data()) != mark.curves || curves.size() != mark.count) return false;
+  for (const auto& curve : curves)
+    if (curve.GetEditStamp() > mark.ended) return false;
+  return true;
+}
+
+bool SameNode(const CNode& a, const CNode& b, DrawNodeFlags ignored) {
+  const PathPointKind kind = PointKindOf(a);
+  if (!SameOwnFields(a, b, ignored, kind)) return false;
+  if (kind == PathPointKind::kNone) return true;
   if (kind == PathPointKind::kCorners)
     return SameCurves(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(a),
                       static_cast<const CPathBaseT<StatesCornerNonCorner>&>(b));
@@ -83,6 +105,28 @@ bool SameLine(const LineProperties& a, const LineProperties& b) {
   return a.m_colour == b.m_colour && a.m_visible == b.m_visible && SameBits(a.m_width, b.m_width) &&
          a.m_type == b.m_type && a.m_cap == b.m_cap && a.m_join == b.m_join &&
          SameBits(a.m_miterLimit, b.m_miterLimit) && a.m_zoltLine == b.m_zoltLine;
+}
+
+UntouchedMark MarkUntouched(const CNode& live, std::uint64_t ended) {
+  switch (PointKindOf(live)) {
+    case PathPointKind::kCorners:
+      return MarkOf(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(live), ended);
+    case PathPointKind::kTriples:
+      return MarkOf(static_cast<const CPathBaseT<StatesBezierPoint>&>(live), ended);
+    default:
+      return {ended, nullptr, 0};
+  }
+}
+
+bool UnchangedSince(const CNode& live, const CNode& copy, const UntouchedMark& mark, DrawNodeFlags ignored) {
+  if (!live.GetKids().empty()) return false;
+  const PathPointKind kind = PointKindOf(live);
+  if (!SameOwnFields(live, copy, ignored, kind)) return false;
+  if (kind == PathPointKind::kCorners)
+    return CurvesUntouchedSince(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(live), mark);
+  if (kind == PathPointKind::kTriples)
+    return CurvesUntouchedSince(static_cast<const CPathBaseT<StatesBezierPoint>&>(live), mark);
+  return true;
 }
 
 bool SameSubtree(const CNode& a, const CNode& b) { return SameSubtree(a, b, 0); }
