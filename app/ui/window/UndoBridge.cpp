@@ -69,8 +69,8 @@ void UndoBridge::undoNotificationFromDocument(IDocument* document, const Localiz
 
 void UndoBridge::prepareCopiesWhenIdle() {
   if (!m_self) return;
-  // A copy for reading is made by the capture that keeps the copies.
-  m_prepareCopies.Schedule(1.0, [this] { m_document->RootNode()->CopyForReading(); });
+  // A capture that is never stored keeps its copies for the next one and records nothing.
+  m_prepareCopies.Schedule(1.0, [this] { m_document->UndoRedo()->MakeBackdatedStorePreUndoFn({}, false); });
 }
 
 void UndoBridge::applyUndo() {
