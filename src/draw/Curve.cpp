@@ -15,9 +15,20 @@ namespace {
 // One count for both kinds: a stamp is never given twice in a process. Set before any
 // curve of a static's constructor can ask.
 constinit std::atomic<std::uint64_t> g_nextStamp{1};
+// Each thread takes numbers in blocks, so that curves edited on the cores at once do not
+// contend for the count.
+constexpr std::uint64_t kStampBlock = 4096;
+constinit thread_local std::uint64_t t_nextStamp = 0;
+constinit thread_local std::uint64_t t_endStamp = 0;
 }  // namespace
 
-std::uint64_t NextCurveStamp() { return g_nextStamp.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t NextCurveStamp() {
+  if (t_nextStamp == t_endStamp) {
+    t_nextStamp = g_nextStamp.fetch_add(kStampBlock, std::memory_order_relaxed);
+    t_endStamp = t_nextStamp + kStampBlock;
+  }
+  return t_nextStamp++;
+}
 
 template <class States>
 CCurve<States>::CCurve() : m_points(MakeResetBoundsFn<PointF>()), m_states(MakeResetBoundsFn<States>()) {}

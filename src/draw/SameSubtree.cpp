@@ -26,6 +26,9 @@ bool SameCurves(const CPathBaseT<States>& a, const CPathBaseT<States>& b) {
   const auto& y = b.GetCurves();
   if (x.size() != y.size()) return false;
   for (std::size_t i = 0; i < x.size(); ++i) {
+    // Curves of one stamp hold the same points and states; a copy and its source, still
+    // unedited, are known so without reading them.
+    if (x[i].Stamp() == y[i].Stamp()) continue;
     const auto& p = x[i].m_points;
     const auto& q = y[i].m_points;
     const auto& s = x[i].m_states;

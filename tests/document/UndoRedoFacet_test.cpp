@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "document/IBitmap.h"
 #include "document/IProperties.h"
 #include "draw/Group.h"
+#include "draw/KyvCurvePath.h"
 #include "draw/Multiply.h"
 #include "document/selection/ISelection.h"
 #include "draw/NodeIterator.h"
@@ -22,6 +24,7 @@ using DocumentTest::DidStoreLog;
 using DocumentTest::Event;
 using DocumentTest::EventLog;
 using DocumentTest::Root;
+using DocumentTest::RootChunk;
 using DocumentTest::Square;
 using KyvSoftware::CommonTypes::SizeI;
 using KyvSoftware::Graphics::CColourMap32bit;
@@ -304,6 +307,76 @@ TEST(UndoRedo, AGroupAfterAChangeOfSelectionCopiesNothingMoreAndComesBackExactly
     }
     ASSERT_TRUE(undo.ApplyRedo().has_value());
     EXPECT_EQ(FullStateOf(*document), end) << pass;
+  }
+}
+
+// Changes of a shape's curves made after a capture that shared its copy, also through a
+// curve or a list of curves taken before that capture and with no change id raised: the
+// undo gives back the shape as stored, the redo the change, to the byte.
+TEST(UndoRedo, CurvesChangedInPlaceAfterACaptureThatSharedTheirCopyComeBackExactly) {
+  using Curve = CKyvCurvePath::Curve;
+  using Edit = std::function<void()>;
+  const struct {
+    const char* change;
+    // Runs before the capture and answers the change made after it.
+    std::function<Edit(CKyvCurvePath&)> prepare;
+  } cases[] = {
+      {"a point", [](CKyvCurvePath& p) { return Edit([&p] { p.GetCurves()[0].m_points[1].x += 1; }); }},
+      {"a point of a curve held from before",
+       [](CKyvCurvePath& p) {
+         Curve* curve = &p.GetCurves()[0];
+         return Edit([curve] { curve->m_points[2].y -= 1; });
+       }},
+      {"a state of a curve held from before",
+       [](CKyvCurvePath& p) {
+         Curve* curve = &p.GetCurves()[0];
+         return Edit([curve] { curve->m_states[0] = StatesCornerNonCorner::NonCorner; });
+       }},
+      {"a curve added to the list held from before",
+       [](CKyvCurvePath& p) {
+         std::vector<Curve>* list = &p.GetCurves();
+         return Edit([list] { list->push_back((*list)[0]); });
+       }},
+      {"the list replaced by one made before",
+       [](CKyvCurvePath& p) {
+         std::vector<Curve>* list = &p.GetCurves();
+         auto made = std::make_shared<std::vector<Curve>>(*list);
+         (*made)[0].m_points[0].x += 3;
+         return Edit([list, made] { *list = std::move(*made); });
+       }},
+      {"the list swapped with one made before",
+       [](CKyvCurvePath& p) {
+         std::vector<Curve>* list = &p.GetCurves();
+         auto made = std::make_shared<std::vector<Curve>>(*list);
+         (*made)[0].m_points[3].y += 3;
+         return Edit([list, made] { list->swap(*made); });
+       }},
+  };
+  for (const auto& c : cases) {
+    const auto document = MakeDocument();
+    for (int i = 0; i < 4; ++i) Root(*document).ChildAdd(Square(static_cast<float>(20 * i), 0, 10));
+    IUndoRedo& undo = *document->UndoRedo();
+    auto& shape = static_cast<CKyvCurvePath&>(**std::next(Root(*document).GetKids().begin()));
+    const FullState start = FullStateOf(*document);
+    undo.StorePreUndoState("undo.first");
+    const Edit edit = c.prepare(shape);
+    // Shares the copies of the first capture: nothing changed since.
+    undo.StorePreUndoState("undo.second");
+    edit();
+    const FullState changed = FullStateOf(*document);
+    ASSERT_NE(changed, start) << c.change;
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(undo.ApplyUndo().has_value());
+      EXPECT_EQ(FullStateOf(*document), start) << c.change << " " << round;
+      ASSERT_TRUE(undo.ApplyUndo().has_value());
+      EXPECT_EQ(FullStateOf(*document), start) << c.change << " " << round;
+      ASSERT_TRUE(undo.ApplyRedo().has_value());
+      ASSERT_TRUE(undo.ApplyRedo().has_value());
+      EXPECT_EQ(FullStateOf(*document), changed) << c.change << " " << round;
+    }
+    // A reading copy made now holds the change too.
+    const std::shared_ptr<const CRoot> read = document->RootNode()->CopyForReading();
+    EXPECT_EQ(RootChunk(*read), RootChunk(Root(*document))) << c.change;
   }
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "draw/PolylinePath.h"
 #include "draw/TestBytes.h"
@@ -356,6 +358,25 @@ TEST(PathBase, IsAreaAllOpenLines) {
     for (const auto& pts : c.curves) p.AddPolyline(pts, std::vector<StatesCornerNonCorner>(pts.size(), C));
     EXPECT_EQ(p.IsAreaAllOpenLines(), c.allOpen);
   }
+}
+
+// Curves made and edited on several threads at once never share a stamp.
+TEST(Curve, StampsGivenOnThreadsAtOnceAreNeverGivenTwice) {
+  constexpr int kThreads = 4, kEach = 10000;
+  std::vector<std::vector<std::uint64_t>> given(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&given, t] {
+      CornerCurve k = MakeCurve({{0, 0}}, {C});
+      for (int i = 0; i < kEach; ++i) {
+        k.m_points[0].x = static_cast<float>(i);
+        given[t].push_back(k.Stamp());
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  std::set<std::uint64_t> all;
+  for (const auto& stamps : given) all.insert(stamps.begin(), stamps.end());
+  EXPECT_EQ(all.size(), std::size_t{kThreads} * kEach);
 }
 
 }  // namespace curve_test

@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "draw/BezierPath.h"
 #include "draw/Group.h"
@@ -131,6 +133,131 @@ TEST(SameSubtree, FloatsCompareByTheirBitsAndKindsByTheirClass) {
   other->SetLine(square->GetLine());
   EXPECT_FALSE(SameSubtree(*square, *other));
   EXPECT_FALSE(SameSubtree(CGroup(), *square));
+}
+
+// A path of two curves, copied, then changed in every way a change can reach its curves
+// and fields, also through references, lists and curves taken before the copy: each change
+// is seen, and where the curves changed no curve of the path keeps the stamp of its copy's
+// curve, which would be taken for the same unread; an untouched path and its own selection
+// left out are not changes.
+TEST(SameSubtree, EveryChangeOfACopiedPathIsSeenAndNoChangedCurveKeepsItsCopysStamp) {
+  using Curve = CKyvCurvePath::Curve;
+  using Edit = std::function<void()>;
+  const std::shared_ptr<const Multiply> repeats = std::make_shared<const Multiply>();
+  const struct {
+    const char* change;
+    bool seen;
+    // Runs before the mark and answers the change made after it.
+    std::function<Edit(CKyvCurvePath&)> prepare;
+  } cases[] = {
+      {"nothing", false, [](CKyvCurvePath&) { return Edit([] {}); }},
+      {"its own selection", false, [](CKyvCurvePath& p) { return Edit([&p] { p.AddFlags(kNodeSelected); }); }},
+      {"the curves asked for and read", false,
+       [](CKyvCurvePath& p) { return Edit([&p] { EXPECT_EQ(p.GetCurves().size(), 2u); }); }},
+      {"a point", true, [](CKyvCurvePath& p) { return Edit([&p] { p.GetCurves()[0].m_points[1].x += 1; }); }},
+      {"a state", true,
+       [](CKyvCurvePath& p) { return Edit([&p] { p.GetCurves()[1].m_states[0] = StatesCornerNonCorner::NonCorner; }); }},
+      {"a point of a curve held from before", true,
+       [](CKyvCurvePath& p) {
+         Curve* curve = &p.GetCurves()[1];
+         return Edit([curve] { curve->m_points[2].y -= 1; });
+       }},
+      {"points assigned whole", true,
+       [](CKyvCurvePath& p) {
+         Curve* curve = &p.GetCurves()[0];
+         std::vector<PointF> points(curve->m_points.begin(), curve->m_points.end());
+         points[3].x += 1;
+         return Edit([curve, points] { curve->m_points = points; });
+       }},
+      {"a curve added to the list held from before", true,
+       [](CKyvCurvePath& p) {
+         std::vector<Curve>* list = &p.GetCurves();
+         return Edit([list] { list->push_back((*list)[0]); });
+       }},
+      {"the last curve removed", true,
+       [](CKyvCurvePath& p) {
+         std::vector<Curve>* list = &p.GetCurves();
+         return Edit([list] { list->pop_back(); });
+       }},
+      {"the first curve removed", true,
+       [](CKyvCurvePath& p) {
+         std::vector<Curve>* list = &p.GetCurves();
+         return Edit([list] { list->erase(list->begin()); });
+       }},
+      {"the curves swapped", true,
+       [](CKyvCurvePath& p) {
+         std::vector<Curve>* list = &p.GetCurves();
+         return Edit([list] { std::swap((*list)[0], (*list)[1]); });
+       }},
+      {"the list replaced by one made before", true,
+       [](CKyvCurvePath& p) {
+         std::vector<Curve>* list = &p.GetCurves();
+         auto made = std::make_shared<std::vector<Curve>>(*list);
+         (*made)[0].m_points[0].x += 3;
+         return Edit([list, made] { *list = std::move(*made); });
+       }},
+      {"the list swapped with one made before", true,
+       [](CKyvCurvePath& p) {
+         std::vector<Curve>* list = &p.GetCurves();
+         auto made = std::make_shared<std::vector<Curve>>(*list);
+         (*made)[1].m_points[0].y += 3;
+         return Edit([list, made] { list->swap(*made); });
+       }},
+      {"a curve assigned from one made before", true,
+       [](CKyvCurvePath& p) {
+         std::vector<Curve>* list = &p.GetCurves();
+         auto made = std::make_shared<Curve>((*list)[0]);
+         return Edit([list, made] { (*list)[1] = *made; });
+       }},
+      {"the fill through a reference held from before", true,
+       [](CKyvCurvePath& p) {
+         FillProperties* fill = &p.GetFill();
+         return Edit([fill] { fill->m_colour ^= 1; });
+       }},
+      {"the line through a reference held from before", true,
+       [](CKyvCurvePath& p) {
+         LineProperties* line = &p.GetLine();
+         return Edit([line] { line->m_width += 1; });
+       }},
+      {"the matrix through a reference held from before", true,
+       [](CKyvCurvePath& p) {
+         CMatrix3x3* matrix = &p.GetMatrix();
+         return Edit([matrix] { matrix->m[5] += 1; });
+       }},
+      {"another flag", true, [](CKyvCurvePath& p) { return Edit([&p] { p.AddFlags(0x10); }); }},
+      {"name", true, [](CKyvCurvePath& p) { return Edit([&p] { p.SetName(L"other"); }); }},
+      {"change id", true, [](CKyvCurvePath& p) { return Edit([&p] { CNode::IncrementChangeIDDeep(p, false); }); }},
+      {"uuid", true, [](CKyvCurvePath& p) { return Edit([&p] { p.SetUuid(CNode::CreateNewUuid()); }); }},
+      {"multiply", true, [&](CKyvCurvePath& p) { return Edit([&p, &repeats] { p.SetMultiply(repeats); }); }},
+      {"a child", true, [](CKyvCurvePath& p) { return Edit([&p] { p.GetKids().push_back(Square(1, 1)); }); }},
+  };
+  const auto sameStamps = [](const CKyvCurvePath& a, const CKyvCurvePath& b) {
+    if (a.GetCurves().size() != b.GetCurves().size()) return false;
+    for (std::size_t i = 0; i < a.GetCurves().size(); ++i)
+      if (a.GetCurves()[i].Stamp() != b.GetCurves()[i].Stamp()) return false;
+    return true;
+  };
+  for (const auto& c : cases) {
+    const std::shared_ptr<CKyvCurvePath> path = Square(0, 10);
+    path->GetCurves().push_back(Square(30, 5)->GetCurves()[0]);
+    const Edit edit = c.prepare(*path);
+    const std::unique_ptr<CNode> copy = path->Clone();
+    const auto& copied = static_cast<const CKyvCurvePath&>(*copy);
+    ASSERT_TRUE(sameStamps(*path, copied)) << c.change;
+    ASSERT_TRUE(SameSubtree(*path, *copy, kNodeSelected)) << c.change;
+    edit();
+    EXPECT_EQ(SameSubtree(*path, *copy, kNodeSelected), !c.seen) << c.change;
+    const auto& p = *path;
+    const bool curvesAsCopied = p.GetCurves().size() == copied.GetCurves().size() &&
+                                std::equal(p.GetCurves().begin(), p.GetCurves().end(), copied.GetCurves().begin(),
+                                           [](const auto& x, const auto& y) {
+                                             return x.m_points.items() == y.m_points.items() &&
+                                                    x.m_states.items() == y.m_states.items();
+                                           });
+    if (!curvesAsCopied) {
+      EXPECT_FALSE(sameStamps(*path, copied)) << c.change;
+    }
+  }
 }
 
 }  // namespace same_subtree_test

@@ -20,6 +20,7 @@
 #include "ui/services/DialogService.h"
 #include "ui/services/PanelFolders.h"
 #include "ui/window/Document.h"
+#include "ui/window/UndoBridge.h"
 #include "ui/window/DocumentWindow.h"
 
 namespace RI = KyvSoftware::RorodIdev;
@@ -189,6 +190,7 @@ bool Document::ReadFromBytes(const QByteArray& bytes, QString& reason) {
     }
   }
   document.RootNode()->Set(std::move(result.root));
+  if (m_undoBridge) m_undoBridge->prepareCopiesWhenIdle();
   return true;
 }
 

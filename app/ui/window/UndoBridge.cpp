@@ -48,6 +48,7 @@ UndoBridge::~UndoBridge() { detach(); }
 
 void UndoBridge::detach() {
   if (!m_self) return;
+  m_prepareCopies.Cancel();
   m_self.reset();
   m_document->UndoRedo()->SetNtfyDidStoreUndoStateFunction([](IDocument*, const LocalizableString&) {});
 }
@@ -66,14 +67,22 @@ void UndoBridge::undoNotificationFromDocument(IDocument* document, const Localiz
   if (m_hooks.changeCount) m_hooks.changeCount(0);
 }
 
+void UndoBridge::prepareCopiesWhenIdle() {
+  if (!m_self) return;
+  // A capture that is never stored keeps its copies for the next one and records nothing.
+  m_prepareCopies.Schedule(1.0, [this] { m_document->UndoRedo()->MakeBackdatedStorePreUndoFn({}, false); });
+}
+
 void UndoBridge::applyUndo() {
   m_document->UndoRedo()->ApplyUndo();
+  prepareCopiesWhenIdle();
   if (m_hooks.redraw) m_hooks.redraw();
   if (m_hooks.changeCount) m_hooks.changeCount(1);
 }
 
 void UndoBridge::applyRedo() {
   m_document->UndoRedo()->ApplyRedo();
+  prepareCopiesWhenIdle();
   if (m_hooks.redraw) m_hooks.redraw();
   if (m_hooks.changeCount) m_hooks.changeCount(5);
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "core/Scheduler.h"
 #include "document/LocalizableString.h"
 
 class QUndoStack;
@@ -47,6 +48,12 @@ class UndoBridge {
 
   QUndoStack& stack() const { return *m_stack; }
 
+  // The drawing's next undo capture shares the copies of what it leaves unchanged; a
+  // drawing just opened, or put back by an undo or redo from its stored copies, has none.
+  // They are made a second after the last call, while the window waits, so that the next
+  // edit copies only what it changes.
+  void prepareCopiesWhenIdle();
+
   // The name in the string table "undo-redo" under the key; the English text when the
   // table has none.
   static QString ActionName(const LocalizableString& name);
@@ -57,4 +64,5 @@ class UndoBridge {
   std::unique_ptr<QUndoStack> m_stack;
   // The drawing's did-store function holds it weakly.
   std::shared_ptr<UndoBridge*> m_self;
+  Runtime::DelayedCall m_prepareCopies;
 };

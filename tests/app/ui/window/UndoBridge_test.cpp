@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -167,6 +168,48 @@ TEST_F(UndoBridgeTest, StatesOfAnotherDrawingOrAfterTheWindowClosedAddNothing) {
   ProcessEvents();
   ASSERT_TRUE(controller_.Documents().empty());
   didStore(drawing, {"undo.group", "Group"});  // reaches nobody
+}
+
+// The copies an undo leaves to be made while the window waits change nothing: the drawing,
+// the history, the edited marker and the canvas stay as the undo left them, and the undo
+// and redo after them give back each state to the byte; a window closed before they are
+// made takes them with it.
+TEST_F(UndoBridgeTest, TheCopiesMadeWhileTheWindowWaitsAfterAnUndoChangeNothing) {
+  CanvasDocument* document = NewDocument();
+  const auto bytes = [document] { return DocumentTest::RootChunk(*document->pdDoc()->RootNode()->Get()); };
+  const auto wait = [] {
+    const QDeadlineTimer until(1300);
+    while (!until.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  const std::vector<std::uint8_t> empty = bytes();
+  InsertSquare(*document);
+  const std::vector<std::uint8_t> one = bytes();
+  document->pdDoc()->Editing()->AddNewNodes({DocumentTest::Square(200, 0, 50)},
+                                            {"undo.insert_from_file", "Insert From File"});
+  const std::vector<std::uint8_t> two = bytes();
+  document->undo();
+  const int displays = document->canvas.displays;
+  wait();
+  EXPECT_EQ(bytes(), one);
+  EXPECT_EQ(document->undoStack()->count(), 2);
+  EXPECT_EQ(document->undoStack()->index(), 1);
+  EXPECT_TRUE(document->Window()->isWindowModified());
+  EXPECT_EQ(document->canvas.displays, displays);
+  document->undo();
+  EXPECT_EQ(bytes(), empty);
+  wait();
+  document->redo();
+  EXPECT_EQ(bytes(), one);
+  document->redo();
+  EXPECT_EQ(bytes(), two);
+  document->undo();
+  EXPECT_EQ(bytes(), one);
+
+  document->UpdateChangeCount(DocumentBase::ChangeCleared);
+  document->Window()->close();
+  ProcessEvents();
+  ASSERT_TRUE(controller_.Documents().empty());
+  wait();
 }
 
 TEST_F(UndoBridgeTest, TheDrawingStopsReportingToTheBridgeOnceDetached) {
