@@ -194,12 +194,32 @@ std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
         added.changeID = node.GetChangeID();
         added.group = group;
         added.name = node.GetName();
+        // Its own UUID is among the selected ones.
+        added.selected = (node.GetFlags() & RI::kNodeSelected) != 0;
       }
     }
     pushKids(node, row);
   }
-  selected = Sorted(std::move(selected));
-  for (Row& row : rows) row.selected = Contains(selected, row.uuid);
+  // A row not selected itself is selected where another node of its UUID is. The smaller
+  // of the two lists is sorted and the other looked up in it: after Select All or Select
+  // None there is nothing to look for.
+  std::vector<Row*> unselected;
+  for (Row& row : rows)
+    if (!row.selected) unselected.push_back(&row);
+  if (selected.empty() || unselected.empty()) return rows;
+  if (unselected.size() <= selected.size()) {
+    const auto byUuid = [](const Row* a, const Row* b) { return a->uuid < b->uuid; };
+    std::sort(unselected.begin(), unselected.end(), byUuid);
+    for (const UUID& uuid : selected) {
+      for (auto it = std::lower_bound(unselected.begin(), unselected.end(), uuid,
+                                      [](const Row* row, const UUID& u) { return row->uuid < u; });
+           it != unselected.end() && (*it)->uuid == uuid; ++it)
+        (*it)->selected = true;
+    }
+  } else {
+    selected = Sorted(std::move(selected));
+    for (Row* row : unselected) row->selected = Contains(selected, row->uuid);
+  }
   return rows;
 }
 
@@ -303,11 +323,13 @@ void FilmstripTreeVC::UpdateValues(std::vector<Row> rows) {
 
 void FilmstripTreeVC::ShowRowSelection() {
   if (m_outlineView == nullptr) return;
-  std::unordered_set<const FilmstripTreeItem*> selected;
+  std::vector<const FilmstripTreeItem*> selected;
   for (const Row& row : m_rows) {
-    if (row.selected) selected.insert(row.item.get());
+    if (row.selected) selected.push_back(row.item.get());
   }
-  m_outlineView->selectItems([&selected](const FilmstripTreeItem& item) { return selected.count(&item) != 0; });
+  std::sort(selected.begin(), selected.end());
+  m_outlineView->selectItems(
+      [&selected](const FilmstripTreeItem& item) { return std::binary_search(selected.begin(), selected.end(), &item); });
 }
 
 void FilmstripTreeVC::bumpAlt() {
