@@ -31,8 +31,10 @@ void CDocument::Multiply_t::SetMultiplyMode(std::shared_ptr<const RorodIdev::Mul
     // found by change id. What they held before is drawn as before (thumbnails show no
     // repeats) and keeps its pictures.
     for (CNode* parent : parents) SelectedNodes::RaiseChangeIdsUpward(parent);
-    AnnounceObjectsAndSelection();
+    // Off before the notice: what observers read then is the drawing as it now shows, the
+    // circle's spokes and the repeats gone.
     m_mode = nullptr;
+    AnnounceObjectsAndSelection();
     return;
   }
 
@@ -46,8 +48,8 @@ void CDocument::Multiply_t::SetMultiplyMode(std::shared_ptr<const RorodIdev::Mul
 void CDocument::Multiply_t::CancelMultiplyMode() {
   if (!m_mode) return;
   ClearMultiplyNotMatchingCounter(*m_document->RootNode()->GetAsNode(), {});
-  AnnounceObjectsAndSelection();
   m_mode = nullptr;
+  AnnounceObjectsAndSelection();
 }
 
 void CDocument::Multiply_t::AnnounceObjectsAndSelection() {

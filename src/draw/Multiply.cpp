@@ -108,12 +108,11 @@ optional<std::vector<CMatrix3x3>> CloneMatrices(const CNode& node, const std::ve
   return out;
 }
 
-// Puts node's copies, one per repeat, right after where (node's place in parent's list);
+// Puts node's copies, one per repeat of its settings, right after where (node's place in parent's list);
 // answers the place of the last copy, or where when none was made.
-CNode::Kids::iterator InsertCopies(CGroupBase& parent, CNode::Kids::iterator where) {
+CNode::Kids::iterator InsertCopies(CGroupBase& parent, CNode::Kids::iterator where,
+                                   const std::vector<CMatrix3x3>& repeats) {
   const CNode& node = **where;
-  if (!node.GetMultiply()) return where;
-  const std::vector<CMatrix3x3> repeats = node.GetMultiply()->GetMatrices();
   if (repeats.empty()) return where;
   const optional<std::vector<CMatrix3x3>> matrices = CloneMatrices(node, repeats);
   if (!matrices) return where;
@@ -140,11 +139,21 @@ void Finalise(CNode& root, const Criterion& criterion) {
     auto* parent = dynamic_cast<CGroupBase*>(node->GetParent());
     if (parent != nullptr && seen.insert(parent).second) parents.push_back(parent);
   }
+  // The nodes mostly share one settings object: its matrices are worked out once.
+  const Multiply* matricesOf = nullptr;
+  std::vector<CMatrix3x3> matrices;
   for (CGroupBase* parent : parents) {
     CNode::Kids& kids = parent->GetKids();
     for (auto it = kids.begin(); it != kids.end(); ++it) {
       // Only a node in the list of the parent it names.
-      if (*it && (*it)->GetParent() == parent && repeated.count(it->get()) != 0) it = InsertCopies(*parent, it);
+      if (!*it || (*it)->GetParent() != parent || repeated.count(it->get()) == 0) continue;
+      const Multiply* multiply = (*it)->GetMultiply().get();
+      if (multiply == nullptr) continue;
+      if (multiply != matricesOf) {
+        matrices = multiply->GetMatrices();
+        matricesOf = multiply;
+      }
+      it = InsertCopies(*parent, it, matrices);
     }
   }
   for (CNode& n : NodeRange(root))

@@ -27,6 +27,10 @@ using CommonTypes::RectF;
 // A line's paint reaches at most half its width times the miter limit the renderer sets
 // (10) beyond the path.
 constexpr float kLineReach = 5;
+// Past this many changed paths, and more than half of them, an update answers the whole
+// view and leaves the record to be made anew once it is drawn (Multiply's Finish, a change
+// of all): the boxes would cover most of it, and describing them costs a tenth of a paint.
+constexpr std::size_t kMostChangedInPlace = 1000;
 // A path without a line shows as a hairline one drawing unit wide with round joins and
 // flat caps (unless a fill covers it, which reaches no farther).
 constexpr float kHairlineReach = 0.5f;
@@ -379,17 +383,44 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
     float pixels;
     CMatrix3x3 ctm;
   };
-  std::vector<Was> changed;
+  // First what differs, the record left as it is: past many changed paths it is made anew
+  // after the whole view has been drawn.
+  struct Differs {
+    std::size_t at;
+    bool sameChain, same;
+    CMatrix3x3 own;
+  };
+  std::vector<Differs> differs;
+  std::size_t changedPaths = 0;
   for (std::size_t j = 0; j < drawn.size(); ++j) {
     const Visit& visit = *drawn[j];
-    Entry& entry = m_entries[j];
+    const Entry& entry = m_entries[j];
     const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
     WithKind(*visit.path, visit.kind, [&](const auto& path) {
       // The full transform is made again only where a matrix on the way up changed.
       const bool sameChain = SameChain(path, m_chain.data() + entry.chainAt, entry.chainDepth);
       const CMatrix3x3 own = sameChain ? entry.own : path.GetCTM();
       const bool same = Describes(entry, path, visit.repeat, own, repeat);
-      if (!sameChain) {
+      if (sameChain && same) return;
+      differs.push_back({j, sameChain, same, own});
+      if (!same) ++changedPaths;
+    });
+  }
+  if (changedPaths > kMostChangedInPlace && changedPaths > drawn.size() / 2) {
+    m_recorded = false;
+    Changes whole;
+    whole.whole = true;
+    return whole;
+  }
+  std::vector<Was> changed;
+  for (const Differs& d : differs) {
+    const std::size_t j = d.at;
+    const Visit& visit = *drawn[j];
+    Entry& entry = m_entries[j];
+    const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
+    WithKind(*visit.path, visit.kind, [&](const auto& path) {
+      const CMatrix3x3& own = d.own;
+      if (!d.sameChain) {
         std::size_t depth = 0;
         for (const CNode* n = &path; n != nullptr; n = n->GetParent()) ++depth;
         if (depth != entry.chainDepth) {
@@ -401,7 +432,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
         CMatrix3x3* chain = m_chain.data() + entry.chainAt;
         for (const CNode* n = &path; n != nullptr; n = n->GetParent()) *chain++ = n->GetMatrix();
       }
-      if (same) return;
+      if (d.same) return;
       changed.push_back(
           {j, entry.look, entry.box, entry.paints, entry.bounded, entry.pixels, repeat != nullptr ? *repeat * own : own});
       entry.path = &path;

@@ -50,6 +50,8 @@ class DrawnPaths {
   // the boxes of the paths that left or came, changed or moved in the drawing order.
   // The pixels outside them are the same, since every path that touches them is drawn
   // alike and in the same order.
+  // Where most of thousands of paths changed, it answers the whole view with nothing
+  // recorded (Recorded() false): the record is best made again after that paint.
   Changes Update(CNode& root, const std::shared_ptr<const Multiply>& multiply);
   // The next Update answers the whole view. What each path was made of is kept: a path
   // found as it was need not be described again.

@@ -155,6 +155,27 @@ TEST(MultiplyMode, FinalisingRaisesOnlyTheGroupsThatGainedCopiesAndTheirAncestor
     EXPECT_EQ(nodes[i]->GetChangeID() != before[i], raised[i]) << std::string(nodes[i]->GetName().begin(), nodes[i]->GetName().end());
 }
 
+// The notice of a Finish or a Cancel tells of the drawing as it now shows: the mode is off
+// by then, so that a canvas drawing on it draws no repeats and no spokes.
+TEST(MultiplyMode, FinishingAndCancellingAnnounceWithTheModeOff) {
+  for (const bool finish : {true, false}) {
+    Drawing d;
+    d.Facet().SetMultiplyMode(Pattern(MultiplyRotate4));
+    std::vector<bool> modeOn;
+    KyvSoftware::CNotifierBucket observers;
+    observers.AddObserver(
+        [&](IDocument* document, const DocumentChangeFlags&, void*) {
+          modeOn.push_back(document->Multiply()->GetMultiplyMode() != nullptr);
+        },
+        g_ntfyDocumentDidChange);
+    if (finish)
+      d.Facet().SetMultiplyMode(nullptr);
+    else
+      d.Facet().CancelMultiplyMode();
+    EXPECT_EQ(modeOn, std::vector<bool>{false}) << finish;
+  }
+}
+
 TEST(MultiplyMode, CancellingDropsTheRepeatsWithoutAStep) {
   Drawing d;
   d.Facet().SetMultiplyMode(Pattern(MultiplyMirrorY));

@@ -348,6 +348,46 @@ TEST(DrawnPathsTest, AnEditMadeWhileForgottenIsRecordedByTheUpdateThatAnswersThe
   EXPECT_TRUE(wide);
 }
 
+// Past a thousand changed paths that are more than half of those drawn, an update answers
+// the whole view and forgets the record, which the next update makes again as a first one;
+// fewer are answered by their boxes, the record kept.
+TEST(DrawnPathsTest, MostOfThousandsOfPathsChangedAnswerTheWholeViewAndAreRecordedAnew) {
+  constexpr int kSquares = 2400;
+  const struct {
+    int changed;
+    bool forgotten;
+  } cases[] = {{1000, false}, {1100, false}, {1201, true}, {kSquares, true}};
+  for (const auto& c : cases) {
+    CRoot root;
+    std::vector<CKyvCurvePath*> paths;
+    for (int i = 0; i < kSquares; ++i) {
+      auto square = Square(20.0f * (i % 100), 20.0f * (i / 100), 10, 0xFF000000u, false);
+      paths.push_back(square.get());
+      root.ChildAdd(square);
+    }
+    DrawnPaths record;
+    record.Update(root, nullptr);
+    for (int i = 0; i < c.changed; ++i) paths[static_cast<std::size_t>(i)]->GetFill().m_colour = 0xFF00FF00u;
+    const DrawnPaths::Changes changes = record.Update(root, nullptr);
+    EXPECT_EQ(changes.whole, c.forgotten) << c.changed;
+    EXPECT_EQ(record.Recorded(), !c.forgotten) << c.changed;
+    if (c.forgotten) {
+      EXPECT_TRUE(changes.areas.empty()) << c.changed;
+      EXPECT_TRUE(record.Update(root, nullptr).whole) << c.changed;
+    } else {
+      EXPECT_FALSE(changes.areas.empty()) << c.changed;
+    }
+    // Recorded as the drawing is now: nothing changed, then one square.
+    EXPECT_TRUE(record.Recorded()) << c.changed;
+    EXPECT_TRUE(record.Update(root, nullptr).areas.empty()) << c.changed;
+    paths[kSquares - 1]->GetFill().m_colour = 0xFF0000FFu;
+    const DrawnPaths::Changes one = record.Update(root, nullptr);
+    ASSERT_FALSE(one.whole) << c.changed;
+    ASSERT_FALSE(one.areas.empty()) << c.changed;
+    for (const RectF& box : one.areas) EXPECT_TRUE(Covers(box, 1980, 460, 1990, 470) && Tight(box)) << c.changed;
+  }
+}
+
 // A redraw of part of the view culls paths by the renderer's own test, which widens a
 // path by its line width in the path's own space. A miter's spike and a wide line on a
 // node scaled down paint further than that; the reach widens the culling rectangle.

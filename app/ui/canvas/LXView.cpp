@@ -401,6 +401,11 @@ void LXView::setNeedsDisplayForDrawingChange() {
 
   const KyvSoftware::RorodIdev::DrawnPaths::Changes changes =
       m_drawnPaths.Update(*root, document->Multiply()->GetMultiplyMode());
+  // Most of thousands of paths changed: recorded again after the paint.
+  if (!m_drawnPaths.Recorded()) {
+    LXView::setNeedsDisplay();
+    return;
+  }
   if (!sameSurroundings || changes.whole) {
     dropKeptPixels();
     update();

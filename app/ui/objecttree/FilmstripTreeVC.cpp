@@ -309,11 +309,14 @@ void FilmstripTreeVC::UpdateValues(std::vector<Row> rows) {
 
 void FilmstripTreeVC::ShowRowSelection() {
   if (m_outlineView == nullptr) return;
-  std::unordered_set<const FilmstripTreeItem*> selected;
+  std::vector<const FilmstripTreeItem*> selected;
   for (const Row& row : m_rows) {
-    if (row.selected) selected.insert(row.item.get());
+    if (row.selected) selected.push_back(row.item.get());
   }
-  m_outlineView->selectItems([&selected](const FilmstripTreeItem& item) { return selected.count(&item) != 0; });
+  std::sort(selected.begin(), selected.end(), std::less<>());
+  m_outlineView->selectItems([&selected](const FilmstripTreeItem& item) {
+    return std::binary_search(selected.begin(), selected.end(), &item, std::less<>());
+  });
 }
 
 void FilmstripTreeVC::bumpAlt() {

@@ -22,6 +22,8 @@
 #include "draw/Group.h"
 #include "document/canvas/Tools.h"
 #include "draw/Matrix3x3.h"
+#include "draw/Multiply.h"
+#include "document/IMultiply.h"
 #include "tools/PassiveDrawTools.h"
 #include "ui/canvas/ToolDelegate.h"
 #include "ui/window/Document.h"
@@ -152,6 +154,79 @@ TEST_F(CanvasRepaintTest, AfterEachEditTheCanvasShowsWhatAWholeRedrawShows) {
     const QImage whole = Shown(canvas);
     ASSERT_EQ(partial.size(), whole.size());
     EXPECT_TRUE(partial == whole);
+  }
+}
+
+// Multiply's Finish and Cancel on a few shapes around a circle, and Finish on 1,200 (most
+// of thousands of paths change at once): the canvas shows what a whole redraw shows, the
+// circle's spokes gone, and the next small edit is drawn in part again.
+TEST_F(CanvasRepaintTest, AFinishOrCancelOfMultiplyAndTheEditAfterShowWhatAWholeRedrawShows) {
+  const struct {
+    int shapes;
+    bool finish;
+  } cases[] = {{3, true}, {3, false}, {1200, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shapes) + (c.finish ? " finish" : " cancel"));
+    auto& document = *static_cast<Document*>(controller_.NewDocument());
+    ProcessEvents();
+    LXView& canvas = *document.mainView();
+    RI::IDocument& drawing = *document.pdDoc();
+    RI::CRoot& root = *drawing.RootNode()->Get();
+    for (int i = 0; i < c.shapes; ++i) {
+      const float x = -400 + 20.0f * static_cast<float>(i % 40), y = 20 + 10.0f * static_cast<float>(i / 40);
+      root.ChildAdd(RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(x, y, x + 12, y + 6), true,
+                                                    0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8)));
+    }
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+    drawing.Selection()->SelectAll(nullptr, RI::EDryRun::Perform);
+    auto circle = std::make_shared<RI::Multiply>();
+    circle->m_mode = RI::MultiplyCircle;
+    circle->m_circleCount = 4;
+    circle->m_circleMethod = std::uint8_t{0};
+    drawing.Multiply()->SetMultiplyMode(circle);
+    ASSERT_FALSE(Shown(canvas).isNull());
+
+    const bool finish = c.finish;
+    const std::vector<Step> steps = {
+        {finish ? "finish" : "cancel",
+         [finish](Document&, RI::IDocument& d) {
+           if (finish)
+             d.Multiply()->SetMultiplyMode(nullptr);
+           else
+             d.Multiply()->CancelMultiplyMode();
+         },
+         Repaint::kAny},
+        {"recolour one shape",
+         [](Document&, RI::IDocument& d) {
+           auto& square = static_cast<RI::CPathBase&>(*d.RootNode()->Get()->GetKids().back());
+           square.GetFill().m_colour = 0xFF00C0C0u;
+           RI::CNode::IncrementChangeIDDeep(square, true);
+           RI::g_ntfyObjectAppearanceDidChange(&d, nullptr);
+         },
+         Repaint::kPart},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      ProcessEvents();
+      PaintRegions regions;
+      canvas.installEventFilter(&regions);
+      step.edit(document, drawing);
+      const QImage partial = Shown(canvas);
+      canvas.removeEventFilter(&regions);
+      EXPECT_FALSE(regions.painted.isEmpty());
+      if (step.repaint == Repaint::kPart) {
+        EXPECT_NE(regions.painted.boundingRect(), canvas.rect());
+      }
+      // Compared with a whole redraw, after which the record is made again.
+      canvas.setNeedsDisplay();
+      const QImage whole = Shown(canvas);
+      ASSERT_EQ(partial.size(), whole.size());
+      EXPECT_TRUE(partial == whole);
+    }
+    EXPECT_EQ(root.GetKids().size(), static_cast<std::size_t>(c.finish ? 4 * c.shapes : c.shapes));
+    document.UpdateChangeCount(DocumentBase::ChangeCleared);
+    controller_.CloseDocument(document);
+    ProcessEvents();
   }
 }
 

@@ -544,6 +544,45 @@ TEST_F(FilmstripTreeTest, ARowIsSelectedWhenASelectedNodeSharesItsUuid) {
   EXPECT_EQ(SelectedRows(*document), (std::set<int>{2}));
 }
 
+// A row shows selected when any node of its UUID is, whether few or most nodes are
+// selected, and whether that node has a row or not.
+TEST_F(FilmstripTreeTest, ARowIsSelectedWhereANodeOfItsUuidIsSelected) {
+  Document* document = NewDocument();
+  Drawing drawing = PutDrawing(*document->pdDoc());
+  RI::CRoot& root = *document->pdDoc()->RootNode()->Get();
+  std::vector<RI::CNode*> more;
+  for (int i = 0; i < 4; ++i) {
+    auto p = Path(static_cast<float>(100 * i), 400, L"p");
+    more.push_back(p.get());
+    root.ChildAdd(p);
+  }
+  // s carries b's UUID. Rows, collapsed: G 0, s 1, p 2-5; expanded: G 0, a 1, b 2, s 3, p 4-7.
+  drawing.s->SetUuid(drawing.b->GetUuid());
+  const struct {
+    std::vector<RI::CNode*> selected;
+    bool expanded;
+    std::set<int> rows;
+  } cases[] = {
+      {{drawing.b}, false, {1}},
+      {{drawing.b}, true, {2, 3}},
+      {{drawing.a}, true, {1}},
+      {{drawing.group, drawing.a, drawing.b, more[0], more[1], more[2], more[3]}, true, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {{drawing.group, drawing.a, more[0], more[1], more[2], more[3]}, true, {0, 1, 4, 5, 6, 7}},
+      {{}, true, {}},
+  };
+  bool expanded = false;
+  for (const auto& c : cases) {
+    for (RI::CNode& node : RI::NodeRange(static_cast<RI::CNode&>(root))) node.RemoveFlags(RI::kNodeSelected);
+    for (RI::CNode* node : c.selected) node->AddFlags(RI::kNodeSelected);
+    RI::g_ntfySelectionDidChange(document->pdDoc(), nullptr);
+    if (c.expanded && !expanded) {
+      Expand(*document, 0);
+      expanded = true;
+    }
+    EXPECT_EQ(SelectedRows(*document), c.rows) << c.selected.size() << " selected, expanded " << c.expanded;
+  }
+}
+
 TEST_F(FilmstripTreeTest, RunsOfNeighbouringSelectedRowsAreOneRangeEach) {
   Document* document = NewDocument();
   Drawing drawing = PutDrawing(*document->pdDoc());
