@@ -2,9 +2,12 @@
 // made the current Cairo target in view coordinates, then shown by QPainter.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -19,8 +22,10 @@
 #include "document/IProperties.h"
 #include "document/canvas/Tools.h"
 #include "draw/render/GraphicsContextCairo.h"
+#include "draw/render/RecordingContext.h"
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/Trace.h"
+#include "fundamentals/WorkPool.h"
 #include "maths/PlanarGeometry.h"
 #include "tools/CanvasDrawContext.h"
 #include "ui/canvas/LXScrollView.h"
@@ -67,6 +72,41 @@ void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
     std::memcpy(to.scanLine(y) + static_cast<std::size_t>(r.left()) * 4, from.constScanLine(y) + static_cast<std::size_t>(r.left()) * 4,
                 bytes);
 }
+
+// Rows a band of the drawing's layer takes at the least: below, the band's own set-up
+// outweighs what it shares out.
+constexpr int kLeastBandRows = 64;
+
+// The drawing layer's fills and strokes kept for replaying into row bands. A shape the
+// tools render otherwise, or a brush that paints with the target's last colour, cannot be
+// replayed apart: the layer is then drawn as ever.
+class RecordingDrawContext final : public KyvSoftware::Tools::IDrawContext,
+                                   public KyvSoftware::RorodIdev::IGraphicsContext {
+ public:
+  explicit RecordingDrawContext(double deviceRow) : m_record(deviceRow) {}
+
+  void RenderShape(const KyvSoftware::Tools::Shape&, const KyvSoftware::Tools::RenderProperties&) override {
+    m_refused = true;
+  }
+  void FillPath(KyvSoftware::RorodIdev::Brush* brush, KyvSoftware::RorodIdev::GraphicsPath* path) override {
+    m_record.FillPath(brush, path);
+  }
+  void DrawPath(KyvSoftware::RorodIdev::Pen* pen, KyvSoftware::RorodIdev::GraphicsPath* path) override {
+    m_record.DrawPath(pen, path);
+  }
+  // As the canvas's own draw context: the mode stays.
+  void SetCompositingMode(KyvSoftware::RorodIdev::GraphicsContextCompositingMode) override {}
+  KyvSoftware::RorodIdev::GraphicsContextCompositingMode GetCompositingMode() const override {
+    return KyvSoftware::RorodIdev::SourceOver;
+  }
+
+  bool Replayable() const { return !m_refused && !m_record.EveryCallCounts(); }
+  const KyvSoftware::RorodIdev::RecordingContext& Record() const { return m_record; }
+
+ private:
+  KyvSoftware::RorodIdev::RecordingContext m_record;
+  bool m_refused = false;
+};
 
 }  // namespace
 
@@ -294,26 +334,98 @@ void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
   if (!context) return;
   KyvSoftware::Tools::DrawParams params;
   params.dirtyRect = rect;
-  if (m_pass == nullptr || m_pass->layers == Pass::kWhole) {
+  constexpr KyvSoftware::Tools::EDrawLayer kLowest = std::numeric_limits<KyvSoftware::Tools::EDrawLayer>::min();
+  constexpr KyvSoftware::Tools::EDrawLayer kHighest = std::numeric_limits<KyvSoftware::Tools::EDrawLayer>::max();
+  if (m_pass == nullptr) {
     m_tools->OnDraw(*context, params);
+    return;
+  }
+  // Layers are drawn in their order, so the drawing's own may be drawn apart from the rest.
+  const auto drawUpToDrawing = [&](KyvSoftware::Tools::EDrawLayer first) {
+    if (first < KyvSoftware::Tools::kDrawingLayer)
+      m_tools->OnDrawLayers(*context, params, first, KyvSoftware::Tools::kDrawingLayer - 1);
+    if (!drawDrawingLayerInBands(params))
+      m_tools->OnDrawLayers(*context, params, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
+  };
+  if (m_pass->layers == Pass::kWhole) {
+    drawUpToDrawing(kLowest);
+    m_tools->OnDrawLayers(*context, params, KyvSoftware::Tools::kDrawingLayer + 1, kHighest);
     return;
   }
   if (m_pass->layers == Pass::kAdded) {
     params.firstPath = m_pass->firstPath;
-    m_tools->OnDrawLayers(*context, params, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
+    drawUpToDrawing(KyvSoftware::Tools::kDrawingLayer);
     cairo_surface_flush(m_pass->surface);
     m_pass->layerKept = true;
     return;
   }
-  constexpr KyvSoftware::Tools::EDrawLayer kLowest = std::numeric_limits<KyvSoftware::Tools::EDrawLayer>::min();
-  constexpr KyvSoftware::Tools::EDrawLayer kHighest = std::numeric_limits<KyvSoftware::Tools::EDrawLayer>::max();
   if (m_pass->layers == Pass::kKeepingLayer) {
-    m_tools->OnDrawLayers(*context, params, kLowest, KyvSoftware::Tools::kDrawingLayer);
+    drawUpToDrawing(kLowest);
     cairo_surface_flush(m_pass->surface);
     CopyPixels(m_passImage, m_layerImage, m_pass->deviceDirty);
     m_pass->layerKept = true;
   }
   m_tools->OnDrawLayers(*context, params, KyvSoftware::Tools::kDrawingLayer + 1, kHighest);
+}
+
+bool LXView::drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& params) {
+  cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
+  if (m_pass == nullptr || cr == nullptr || cairo_get_target(cr) != m_pass->surface) return false;
+  const QRect device = m_pass->deviceDirty;
+  const int bands = std::min(static_cast<int>(KyvSoftware::WorkPool::Shared().Threads()), device.height() / kLeastBandRows);
+  if (bands < 2) return false;
+  // Scales and offsets only: a band's rows are then rows of drawing units.
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_matrix_t inverse = matrix;
+  if (matrix.xy != 0 || matrix.yx != 0 || !std::isfinite(matrix.xx) || !std::isfinite(matrix.yy) ||
+      !std::isfinite(matrix.x0) || !std::isfinite(matrix.y0) || cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
+    return false;
+  RecordingDrawContext record(1.0 / std::fabs(matrix.yy));
+  m_tools->OnDrawLayers(record, params, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
+  if (!record.Replayable()) return false;
+
+  cairo_surface_flush(m_pass->surface);
+  unsigned char* const data = cairo_image_surface_get_data(m_pass->surface);
+  const int width = cairo_image_surface_get_width(m_pass->surface);
+  const int height = cairo_image_surface_get_height(m_pass->surface);
+  const int stride = cairo_image_surface_get_stride(m_pass->surface);
+  const cairo_antialias_t antialias = cairo_get_antialias(cr);
+  const double tolerance = cairo_get_tolerance(cr);
+  const cairo_operator_t op = cairo_get_operator(cr);
+  const auto rowOf = [&](int band) {
+    return device.top() + static_cast<int>(std::int64_t{device.height()} * band / bands);
+  };
+  // Each band over the pass's pixels with its transform, clipped to the band's whole rows
+  // of the dirty pixels: every pixel inside comes out as the pass draws it, none outside
+  // is touched.
+  KyvSoftware::ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
+    const int top = rowOf(static_cast<int>(i));
+    const int bottom = rowOf(static_cast<int>(i) + 1);
+    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error("A band of the canvas could not be made.");
+    const std::unique_ptr<cairo_t, ContextDeleter> band(cairo_create(surface.get()));
+    if (cairo_status(band.get()) != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error("A band of the canvas could not be made.");
+    cairo_rectangle(band.get(), device.x(), top, device.width(), bottom - top);
+    cairo_clip(band.get());
+    cairo_set_matrix(band.get(), &matrix);
+    cairo_set_antialias(band.get(), antialias);
+    cairo_set_tolerance(band.get(), tolerance);
+    cairo_set_operator(band.get(), op);
+    KyvSoftware::RorodIdev::CairoGraphicsContextPushTarget(band.get());
+    const KyvSoftware::ScopeGuard pop([] { KyvSoftware::RorodIdev::CairoGraphicsContextPopTarget(); });
+    double from = (top - matrix.y0) / matrix.yy;
+    double to = (bottom - matrix.y0) / matrix.yy;
+    if (from > to) std::swap(from, to);
+    KyvSoftware::RorodIdev::GraphicsContextCairo target;
+    record.Record().Replay(target, from, to, true);
+    cairo_surface_flush(surface.get());
+  });
+  cairo_surface_mark_dirty(m_pass->surface);
+  return true;
 }
 
 bool LXView::_clipToNSScrollView() {

@@ -4,6 +4,7 @@
 // with the rows it can touch.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,20 +36,41 @@ class RecordingContext final : public IGraphicsContext {
   void Replay(IGraphicsContext& target, double firstRow, double endRow, bool leaveOut) const;
 
  private:
+  // A path's sections live in the record's shared stores: one allocation for thousands of
+  // paths, not one a section.
+  struct Section {
+    std::size_t first = 0;  // into m_points
+    std::uint32_t count = 0;
+    PathCurveType kind = PathCurveType::Line;
+  };
+  struct SubPath {
+    std::size_t first = 0;  // into m_sections
+    std::size_t count = 0;
+    bool closed = false;
+  };
   struct Call {
     enum class Kind { fill, stroke, mode } kind;
     std::unique_ptr<Brush> brush;
     Pen pen;
-    GraphicsPath path;
+    std::size_t firstCurve = 0;  // into m_curves
+    std::size_t curves = 0;
+    std::int32_t fillMode = GraphicsPath::NonZero;
     GraphicsContextCompositingMode mode = SourceOver;
     double top = 0;  // drawing rows, margin included
     double bottom = 0;
     bool empty = true;
   };
 
-  void Rows(Call& call, double margin) const;
+  // Keeps path's sections; margin widens the rows it reaches.
+  void Keep(Call& call, const GraphicsPath& path, double margin);
+  // The call's path laid out into path, reusing what path and spare hold.
+  void LayOut(const Call& call, GraphicsPath& path, std::vector<GraphicsPath::Curve>& spareCurves,
+              BrokenUpCurve& spareSections) const;
 
   std::vector<Call> m_calls;
+  std::vector<SubPath> m_curves;
+  std::vector<Section> m_sections;
+  std::vector<CommonTypes::PointF> m_points;
   double m_deviceRow = 1.0;
   GraphicsContextCompositingMode m_mode = SourceOver;
   bool m_everyCallCounts = false;
