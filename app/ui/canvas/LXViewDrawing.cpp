@@ -76,6 +76,9 @@ void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
 // Rows a band of the drawing's layer takes at the least: below, the band's own set-up
 // outweighs what it shares out.
 constexpr int kLeastBandRows = 64;
+// Points the record of the drawing's layer keeps at the most (8 bytes each, about as much
+// again for their sections): a larger drawing is drawn as ever rather than held twice.
+constexpr std::size_t kMostRecordedPoints = std::size_t{1} << 22;
 
 // The drawing layer's fills and strokes kept for replaying into row bands. A shape the
 // tools render otherwise, or a brush that paints with the target's last colour, cannot be
@@ -89,10 +92,10 @@ class RecordingDrawContext final : public KyvSoftware::Tools::IDrawContext,
     m_refused = true;
   }
   void FillPath(KyvSoftware::RorodIdev::Brush* brush, KyvSoftware::RorodIdev::GraphicsPath* path) override {
-    m_record.FillPath(brush, path);
+    if (Keeps()) m_record.FillPath(brush, path);
   }
   void DrawPath(KyvSoftware::RorodIdev::Pen* pen, KyvSoftware::RorodIdev::GraphicsPath* path) override {
-    m_record.DrawPath(pen, path);
+    if (Keeps()) m_record.DrawPath(pen, path);
   }
   // As the canvas's own draw context: the mode stays.
   void SetCompositingMode(KyvSoftware::RorodIdev::GraphicsContextCompositingMode) override {}
@@ -104,6 +107,11 @@ class RecordingDrawContext final : public KyvSoftware::Tools::IDrawContext,
   const KyvSoftware::RorodIdev::RecordingContext& Record() const { return m_record; }
 
  private:
+  bool Keeps() {
+    if (m_record.KeptPoints() > kMostRecordedPoints) m_refused = true;
+    return !m_refused;
+  }
+
   KyvSoftware::RorodIdev::RecordingContext m_record;
   bool m_refused = false;
 };

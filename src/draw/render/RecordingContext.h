@@ -30,6 +30,8 @@ class RecordingContext final : public IGraphicsContext {
   // A brush other than a solid one paints with the target's last solid colour, so that
   // no call may be left out.
   bool EveryCallCounts() const { return m_everyCallCounts; }
+  // The points kept of every path recorded.
+  std::size_t KeptPoints() const { return m_points.size(); }
 
   // The calls into target, which draws drawing rows [firstRow, endRow) (in drawing units);
   // with leaveOut, fills and strokes that cannot reach them are left out.
