@@ -78,8 +78,8 @@ void RecordingContext::Keep(Call& call, const GraphicsPath& path, double margin)
     m_curves.push_back(SubPath{m_sections.size(), curve.sections.size(), curve.closed});
     for (const PathSection& section : curve.sections) {
       m_sections.push_back(Section{m_points.size(), static_cast<std::uint32_t>(section.first.size()), section.second});
-      m_points.insert(m_points.end(), section.first.begin(), section.first.end());
-      for (const auto& p : section.first) {
+      for (const CommonTypes::PointF& p : section.first) {
+        m_points.push_back(p);
         const double y = p.y;
         if (!any || y < top) top = y;
         if (!any || y > bottom) bottom = y;
