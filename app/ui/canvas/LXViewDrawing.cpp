@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <stdexcept>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -104,7 +103,7 @@ class RecordingDrawContext final : public KyvSoftware::Tools::IDrawContext,
   }
 
   bool Replayable() const { return !m_refused && !m_record.EveryCallCounts(); }
-  const KyvSoftware::RorodIdev::RecordingContext& Record() const { return m_record; }
+  KyvSoftware::RorodIdev::RecordingContext Take() { return std::move(m_record); }
 
  private:
   bool Keeps() {
@@ -382,56 +381,32 @@ bool LXView::drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& param
   const QRect device = m_pass->deviceDirty;
   const int bands = std::min(static_cast<int>(KyvSoftware::WorkPool::Shared().Threads()), device.height() / kLeastBandRows);
   if (bands < 2) return false;
-  // Scales and offsets only: a band's rows are then rows of drawing units.
+  // Scales and offsets only, rows downwards: a band's rows are then rows of drawing units.
   cairo_matrix_t matrix;
   cairo_get_matrix(cr, &matrix);
   cairo_matrix_t inverse = matrix;
-  if (matrix.xy != 0 || matrix.yx != 0 || !std::isfinite(matrix.xx) || !std::isfinite(matrix.yy) ||
+  if (matrix.xy != 0 || matrix.yx != 0 || !(matrix.yy > 0) || !std::isfinite(matrix.xx) || !std::isfinite(matrix.yy) ||
       !std::isfinite(matrix.x0) || !std::isfinite(matrix.y0) || cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
     return false;
-  RecordingDrawContext record(1.0 / std::fabs(matrix.yy));
+  RecordingDrawContext record(1.0 / matrix.yy);
   m_tools->OnDrawLayers(record, params, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
   if (!record.Replayable()) return false;
 
-  cairo_surface_flush(m_pass->surface);
-  unsigned char* const data = cairo_image_surface_get_data(m_pass->surface);
-  const int width = cairo_image_surface_get_width(m_pass->surface);
-  const int height = cairo_image_surface_get_height(m_pass->surface);
-  const int stride = cairo_image_surface_get_stride(m_pass->surface);
-  const cairo_antialias_t antialias = cairo_get_antialias(cr);
-  const double tolerance = cairo_get_tolerance(cr);
-  const cairo_operator_t op = cairo_get_operator(cr);
-  const auto rowOf = [&](int band) {
-    return device.top() + static_cast<int>(std::int64_t{device.height()} * band / bands);
-  };
   // Each band over the pass's pixels with its transform, clipped to the band's whole rows
   // of the dirty pixels: every pixel inside comes out as the pass draws it, none outside
   // is touched.
-  KyvSoftware::ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
-    const int top = rowOf(static_cast<int>(i));
-    const int bottom = rowOf(static_cast<int>(i) + 1);
-    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-      throw std::runtime_error("A band of the canvas could not be made.");
-    const std::unique_ptr<cairo_t, ContextDeleter> band(cairo_create(surface.get()));
-    if (cairo_status(band.get()) != CAIRO_STATUS_SUCCESS)
-      throw std::runtime_error("A band of the canvas could not be made.");
-    cairo_rectangle(band.get(), device.x(), top, device.width(), bottom - top);
-    cairo_clip(band.get());
-    cairo_set_matrix(band.get(), &matrix);
-    cairo_set_antialias(band.get(), antialias);
-    cairo_set_tolerance(band.get(), tolerance);
-    cairo_set_operator(band.get(), op);
-    KyvSoftware::RorodIdev::CairoGraphicsContextPushTarget(band.get());
-    const KyvSoftware::ScopeGuard pop([] { KyvSoftware::RorodIdev::CairoGraphicsContextPopTarget(); });
-    double from = (top - matrix.y0) / matrix.yy;
-    double to = (bottom - matrix.y0) / matrix.yy;
-    if (from > to) std::swap(from, to);
-    KyvSoftware::RorodIdev::GraphicsContextCairo target;
-    record.Record().Replay(target, from, to, true);
-    cairo_surface_flush(surface.get());
-  });
+  std::vector<KyvSoftware::RorodIdev::RecordingContext> records;
+  records.push_back(record.Take());
+  KyvSoftware::RorodIdev::PlatformBitmapRenderer renderer;
+  renderer.saveState = KyvSoftware::RorodIdev::CairoGraphicsContextSaveState;
+  renderer.restoreState = KyvSoftware::RorodIdev::CairoGraphicsContextRestoreState;
+  cairo_surface_flush(m_pass->surface);
+  KyvSoftware::RorodIdev::ReplayInBands(
+      records, device.height(), bands, matrix.y0 - device.top(), 1.0 / matrix.yy, true, renderer,
+      [&](std::int32_t first, std::int32_t count) {
+        return KyvSoftware::RorodIdev::MakeCairoGraphicsContextLikeOnRows(cr, device.x(), device.width(),
+                                                                           device.top() + first, count);
+      });
   cairo_surface_mark_dirty(m_pass->surface);
   return true;
 }

@@ -301,6 +301,39 @@ std::unique_ptr<IGraphicsContext> GraphicsContextCairo::MakeContextClippedToRows
   return context;
 }
 
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextLikeOnRows(cairo_t* like, std::int32_t x, std::int32_t width,
+                                                                     std::int32_t firstRow, std::int32_t rows) {
+  if (like == nullptr || width < 1 || rows < 1) return nullptr;
+  cairo_surface_t* target = cairo_get_target(like);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+  Graphics::CairoSurfacePtr over(cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(target), cairo_image_surface_get_format(target),
+      cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
+      cairo_image_surface_get_stride(target)));
+  if (cairo_surface_status(over.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_t* cr = cairo_create(over.get());
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  // Whole device pixels: a clip Cairo keeps as pixel boxes.
+  cairo_rectangle(cr, x, firstRow, width, rows);
+  cairo_clip(cr);
+  cairo_matrix_t matrix;
+  cairo_get_matrix(like, &matrix);
+  cairo_set_matrix(cr, &matrix);
+  cairo_set_antialias(cr, cairo_get_antialias(like));
+  cairo_set_tolerance(cr, cairo_get_tolerance(like));
+  cairo_set_operator(cr, cairo_get_operator(like));
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  // The target holds the surface; it goes when the thread's state is restored.
+  ThreadState().current = std::make_shared<CairoTarget>(cr);
+  return std::make_unique<GraphicsContextCairo>(GraphicsContextCairo::Make_sRGBColorMaker(), nullptr, false);
+}
+
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextClippedToRows(IGraphicsContext& whole,
                                                                         std::int32_t firstRow, std::int32_t rows,
                                                                         const DrawRendererSettings& settings) {

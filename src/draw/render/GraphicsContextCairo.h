@@ -113,6 +113,15 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextClippedToRows(IGraphic
                                                                         std::int32_t firstRow, std::int32_t rows,
                                                                         const DrawRendererSettings& settings);
 
+// A context over the pixels of like's image surface, made this thread's current target
+// (the previous one is not saved here), with like's transform, antialiasing, tolerance and
+// operator, clipped to the device pixels of columns [x, x + width) and rows [firstRow,
+// firstRow + rows): within them every pixel comes out as like would draw it. like may be
+// another thread's and is only read; its surface must be flushed beforehand. Null where it
+// cannot be made.
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextLikeOnRows(cairo_t* like, std::int32_t x, std::int32_t width,
+                                                                     std::int32_t firstRow, std::int32_t rows);
+
 // Empty / null for contexts that are not bitmap contexts of this kind.
 std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& context);
 std::unique_ptr<Graphics::CColourMap32bit> ExtractBitmapFromCairoGraphicsContext(IGraphicsContext& context);
