@@ -75,6 +75,7 @@ void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
 // Rows a band of the drawing's layer takes at the least: below, the band's own set-up
 // outweighs what it shares out.
 constexpr int kLeastBandRows = 64;
+constexpr int kBandsAThread = 3;
 // Points the record of the drawing's layer keeps at the most (8 bytes each, about as much
 // again for their sections): a larger drawing is drawn as ever rather than held twice.
 constexpr std::size_t kMostRecordedPoints = std::size_t{1} << 22;
@@ -379,8 +380,10 @@ bool LXView::drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& param
   cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
   if (m_pass == nullptr || cr == nullptr || cairo_get_target(cr) != m_pass->surface) return false;
   const QRect device = m_pass->deviceDirty;
-  const int bands = std::min(static_cast<int>(KyvSoftware::WorkPool::Shared().Threads()), device.height() / kLeastBandRows);
-  if (bands < 2) return false;
+  const int threads = static_cast<int>(KyvSoftware::WorkPool::Shared().Threads());
+  // A few bands a thread: a thread held up elsewhere leaves its later bands to the others.
+  const int bands = std::min(kBandsAThread * threads, device.height() / kLeastBandRows);
+  if (threads < 2 || bands < 2) return false;
   // Scales and offsets only, rows downwards: a band's rows are then rows of drawing units.
   cairo_matrix_t matrix;
   cairo_get_matrix(cr, &matrix);
