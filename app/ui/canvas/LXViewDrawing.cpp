@@ -403,11 +403,14 @@ bool LXView::drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& param
   KyvSoftware::RorodIdev::PlatformBitmapRenderer renderer;
   renderer.saveState = KyvSoftware::RorodIdev::CairoGraphicsContextSaveState;
   renderer.restoreState = KyvSoftware::RorodIdev::CairoGraphicsContextRestoreState;
-  cairo_surface_flush(m_pass->surface);
+  // Read here: this thread saves and restores the pass's state while the others draw.
+  const KyvSoftware::optional<KyvSoftware::RorodIdev::CairoTargetState> like =
+      KyvSoftware::RorodIdev::CairoTargetStateOf(cr);
+  if (!like) return false;
   KyvSoftware::RorodIdev::ReplayInBands(
       records, device.height(), bands, matrix.y0 - device.top(), 1.0 / matrix.yy, true, renderer,
       [&](std::int32_t first, std::int32_t count) {
-        return KyvSoftware::RorodIdev::MakeCairoGraphicsContextLikeOnRows(cr, device.x(), device.width(),
+        return KyvSoftware::RorodIdev::MakeCairoGraphicsContextLikeOnRows(*like, device.x(), device.width(),
                                                                            device.top() + first, count);
       });
   cairo_surface_mark_dirty(m_pass->surface);

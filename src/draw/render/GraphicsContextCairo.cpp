@@ -301,15 +301,31 @@ std::unique_ptr<IGraphicsContext> GraphicsContextCairo::MakeContextClippedToRows
   return context;
 }
 
-std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextLikeOnRows(cairo_t* like, std::int32_t x, std::int32_t width,
-                                                                     std::int32_t firstRow, std::int32_t rows) {
-  if (like == nullptr || width < 1 || rows < 1) return nullptr;
-  cairo_surface_t* target = cairo_get_target(like);
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
-  Graphics::CairoSurfacePtr over(cairo_image_surface_create_for_data(
-      cairo_image_surface_get_data(target), cairo_image_surface_get_format(target),
-      cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
-      cairo_image_surface_get_stride(target)));
+optional<CairoTargetState> CairoTargetStateOf(cairo_t* target) {
+  if (target == nullptr || cairo_status(target) != CAIRO_STATUS_SUCCESS) return {};
+  cairo_surface_t* surface = cairo_get_target(target);
+  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return {};
+  cairo_surface_flush(surface);
+  CairoTargetState state;
+  state.data = cairo_image_surface_get_data(surface);
+  state.format = cairo_image_surface_get_format(surface);
+  state.width = cairo_image_surface_get_width(surface);
+  state.height = cairo_image_surface_get_height(surface);
+  state.stride = cairo_image_surface_get_stride(surface);
+  cairo_get_matrix(target, &state.matrix);
+  state.antialias = cairo_get_antialias(target);
+  state.tolerance = cairo_get_tolerance(target);
+  state.op = cairo_get_operator(target);
+  if (state.data == nullptr) return {};
+  return state;
+}
+
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextLikeOnRows(const CairoTargetState& like, std::int32_t x,
+                                                                     std::int32_t width, std::int32_t firstRow,
+                                                                     std::int32_t rows) {
+  if (width < 1 || rows < 1) return nullptr;
+  Graphics::CairoSurfacePtr over(
+      cairo_image_surface_create_for_data(like.data, like.format, like.width, like.height, like.stride));
   if (cairo_surface_status(over.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_t* cr = cairo_create(over.get());
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
@@ -319,12 +335,10 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextLikeOnRows(cairo_t* li
   // Whole device pixels: a clip Cairo keeps as pixel boxes.
   cairo_rectangle(cr, x, firstRow, width, rows);
   cairo_clip(cr);
-  cairo_matrix_t matrix;
-  cairo_get_matrix(like, &matrix);
-  cairo_set_matrix(cr, &matrix);
-  cairo_set_antialias(cr, cairo_get_antialias(like));
-  cairo_set_tolerance(cr, cairo_get_tolerance(like));
-  cairo_set_operator(cr, cairo_get_operator(like));
+  cairo_set_matrix(cr, &like.matrix);
+  cairo_set_antialias(cr, like.antialias);
+  cairo_set_tolerance(cr, like.tolerance);
+  cairo_set_operator(cr, like.op);
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
     cairo_destroy(cr);
     return nullptr;
