@@ -251,6 +251,9 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   bool drawAddedPaths(const QRect& dirty, qreal ratio, std::size_t firstPath);
   // The pass over target, an image of the view's device pixels.
   bool drawPassInto(QImage& target, const QRect& dirty, qreal ratio, int layers, std::size_t firstPath);
+  // The drawing's layer of the pass drawn in row bands on the cores; false, nothing drawn,
+  // where one band would do or the layer cannot be drawn apart.
+  bool drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& params);
 
   // Mouse moves are tracked.
   bool m_trackingArea = false;

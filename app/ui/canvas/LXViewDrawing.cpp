@@ -2,7 +2,9 @@
 // made the current Cairo target in view coordinates, then shown by QPainter.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -19,8 +21,10 @@
 #include "document/IProperties.h"
 #include "document/canvas/Tools.h"
 #include "draw/render/GraphicsContextCairo.h"
+#include "draw/render/RecordingContext.h"
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/Trace.h"
+#include "fundamentals/WorkPool.h"
 #include "maths/PlanarGeometry.h"
 #include "tools/CanvasDrawContext.h"
 #include "ui/canvas/LXScrollView.h"
@@ -67,6 +71,50 @@ void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
     std::memcpy(to.scanLine(y) + static_cast<std::size_t>(r.left()) * 4, from.constScanLine(y) + static_cast<std::size_t>(r.left()) * 4,
                 bytes);
 }
+
+// Rows a band of the drawing's layer takes at the least: below, the band's own set-up
+// outweighs what it shares out.
+constexpr int kLeastBandRows = 64;
+constexpr int kBandsAThread = 3;
+// Points the record of the drawing's layer keeps at the most (8 bytes each, about as much
+// again for their sections): a larger drawing is drawn as ever rather than held twice.
+constexpr std::size_t kMostRecordedPoints = std::size_t{1} << 22;
+
+// The drawing layer's fills and strokes kept for replaying into row bands. A shape the
+// tools render otherwise, or a brush that paints with the target's last colour, cannot be
+// replayed apart: the layer is then drawn as ever.
+class RecordingDrawContext final : public KyvSoftware::Tools::IDrawContext,
+                                   public KyvSoftware::RorodIdev::IGraphicsContext {
+ public:
+  explicit RecordingDrawContext(double deviceRow) : m_record(deviceRow) {}
+
+  void RenderShape(const KyvSoftware::Tools::Shape&, const KyvSoftware::Tools::RenderProperties&) override {
+    m_refused = true;
+  }
+  void FillPath(KyvSoftware::RorodIdev::Brush* brush, KyvSoftware::RorodIdev::GraphicsPath* path) override {
+    if (Keeps()) m_record.FillPath(brush, path);
+  }
+  void DrawPath(KyvSoftware::RorodIdev::Pen* pen, KyvSoftware::RorodIdev::GraphicsPath* path) override {
+    if (Keeps()) m_record.DrawPath(pen, path);
+  }
+  // As the canvas's own draw context: the mode stays.
+  void SetCompositingMode(KyvSoftware::RorodIdev::GraphicsContextCompositingMode) override {}
+  KyvSoftware::RorodIdev::GraphicsContextCompositingMode GetCompositingMode() const override {
+    return KyvSoftware::RorodIdev::SourceOver;
+  }
+
+  bool Replayable() const { return !m_refused && !m_record.EveryCallCounts(); }
+  KyvSoftware::RorodIdev::RecordingContext Take() { return std::move(m_record); }
+
+ private:
+  bool Keeps() {
+    if (m_record.KeptPoints() > kMostRecordedPoints) m_refused = true;
+    return !m_refused;
+  }
+
+  KyvSoftware::RorodIdev::RecordingContext m_record;
+  bool m_refused = false;
+};
 
 }  // namespace
 
@@ -294,26 +342,79 @@ void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
   if (!context) return;
   KyvSoftware::Tools::DrawParams params;
   params.dirtyRect = rect;
-  if (m_pass == nullptr || m_pass->layers == Pass::kWhole) {
+  constexpr KyvSoftware::Tools::EDrawLayer kLowest = std::numeric_limits<KyvSoftware::Tools::EDrawLayer>::min();
+  constexpr KyvSoftware::Tools::EDrawLayer kHighest = std::numeric_limits<KyvSoftware::Tools::EDrawLayer>::max();
+  if (m_pass == nullptr) {
     m_tools->OnDraw(*context, params);
+    return;
+  }
+  // Layers are drawn in their order, so the drawing's own may be drawn apart from the rest.
+  const auto drawUpToDrawing = [&](KyvSoftware::Tools::EDrawLayer first) {
+    if (first < KyvSoftware::Tools::kDrawingLayer)
+      m_tools->OnDrawLayers(*context, params, first, KyvSoftware::Tools::kDrawingLayer - 1);
+    if (!drawDrawingLayerInBands(params))
+      m_tools->OnDrawLayers(*context, params, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
+  };
+  if (m_pass->layers == Pass::kWhole) {
+    drawUpToDrawing(kLowest);
+    m_tools->OnDrawLayers(*context, params, KyvSoftware::Tools::kDrawingLayer + 1, kHighest);
     return;
   }
   if (m_pass->layers == Pass::kAdded) {
     params.firstPath = m_pass->firstPath;
-    m_tools->OnDrawLayers(*context, params, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
+    drawUpToDrawing(KyvSoftware::Tools::kDrawingLayer);
     cairo_surface_flush(m_pass->surface);
     m_pass->layerKept = true;
     return;
   }
-  constexpr KyvSoftware::Tools::EDrawLayer kLowest = std::numeric_limits<KyvSoftware::Tools::EDrawLayer>::min();
-  constexpr KyvSoftware::Tools::EDrawLayer kHighest = std::numeric_limits<KyvSoftware::Tools::EDrawLayer>::max();
   if (m_pass->layers == Pass::kKeepingLayer) {
-    m_tools->OnDrawLayers(*context, params, kLowest, KyvSoftware::Tools::kDrawingLayer);
+    drawUpToDrawing(kLowest);
     cairo_surface_flush(m_pass->surface);
     CopyPixels(m_passImage, m_layerImage, m_pass->deviceDirty);
     m_pass->layerKept = true;
   }
   m_tools->OnDrawLayers(*context, params, KyvSoftware::Tools::kDrawingLayer + 1, kHighest);
+}
+
+bool LXView::drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& params) {
+  cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
+  if (m_pass == nullptr || cr == nullptr || cairo_get_target(cr) != m_pass->surface) return false;
+  const QRect device = m_pass->deviceDirty;
+  const int threads = static_cast<int>(KyvSoftware::WorkPool::Shared().Threads());
+  // A few bands a thread: a thread held up elsewhere leaves its later bands to the others.
+  const int bands = std::min(kBandsAThread * threads, device.height() / kLeastBandRows);
+  if (threads < 2 || bands < 2) return false;
+  // Scales and offsets only, rows downwards: a band's rows are then rows of drawing units.
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_matrix_t inverse = matrix;
+  if (matrix.xy != 0 || matrix.yx != 0 || !(matrix.yy > 0) || !std::isfinite(matrix.xx) || !std::isfinite(matrix.yy) ||
+      !std::isfinite(matrix.x0) || !std::isfinite(matrix.y0) || cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
+    return false;
+  RecordingDrawContext record(1.0 / matrix.yy);
+  m_tools->OnDrawLayers(record, params, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
+  if (!record.Replayable()) return false;
+
+  // Each band over the pass's pixels with its transform, clipped to the band's whole rows
+  // of the dirty pixels: every pixel inside comes out as the pass draws it, none outside
+  // is touched.
+  std::vector<KyvSoftware::RorodIdev::RecordingContext> records;
+  records.push_back(record.Take());
+  KyvSoftware::RorodIdev::PlatformBitmapRenderer renderer;
+  renderer.saveState = KyvSoftware::RorodIdev::CairoGraphicsContextSaveState;
+  renderer.restoreState = KyvSoftware::RorodIdev::CairoGraphicsContextRestoreState;
+  // Read here: this thread saves and restores the pass's state while the others draw.
+  const KyvSoftware::optional<KyvSoftware::RorodIdev::CairoTargetState> like =
+      KyvSoftware::RorodIdev::CairoTargetStateOf(cr);
+  if (!like) return false;
+  KyvSoftware::RorodIdev::ReplayInBands(
+      records, device.height(), bands, matrix.y0 - device.top(), 1.0 / matrix.yy, true, renderer,
+      [&](std::int32_t first, std::int32_t count) {
+        return KyvSoftware::RorodIdev::MakeCairoGraphicsContextLikeOnRows(*like, device.x(), device.width(),
+                                                                           device.top() + first, count);
+      });
+  cairo_surface_mark_dirty(m_pass->surface);
+  return true;
 }
 
 bool LXView::_clipToNSScrollView() {

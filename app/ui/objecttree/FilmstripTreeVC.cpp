@@ -1,6 +1,7 @@
 #include "ui/objecttree/FilmstripTreeVC.h"
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <cstring>
 #include <iterator>

@@ -301,6 +301,53 @@ std::unique_ptr<IGraphicsContext> GraphicsContextCairo::MakeContextClippedToRows
   return context;
 }
 
+optional<CairoTargetState> CairoTargetStateOf(cairo_t* target) {
+  if (target == nullptr || cairo_status(target) != CAIRO_STATUS_SUCCESS) return {};
+  cairo_surface_t* surface = cairo_get_target(target);
+  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return {};
+  cairo_surface_flush(surface);
+  CairoTargetState state;
+  state.data = cairo_image_surface_get_data(surface);
+  state.format = cairo_image_surface_get_format(surface);
+  state.width = cairo_image_surface_get_width(surface);
+  state.height = cairo_image_surface_get_height(surface);
+  state.stride = cairo_image_surface_get_stride(surface);
+  cairo_get_matrix(target, &state.matrix);
+  state.antialias = cairo_get_antialias(target);
+  state.tolerance = cairo_get_tolerance(target);
+  state.op = cairo_get_operator(target);
+  if (state.data == nullptr) return {};
+  return state;
+}
+
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextLikeOnRows(const CairoTargetState& like, std::int32_t x,
+                                                                     std::int32_t width, std::int32_t firstRow,
+                                                                     std::int32_t rows) {
+  if (width < 1 || rows < 1) return nullptr;
+  Graphics::CairoSurfacePtr over(
+      cairo_image_surface_create_for_data(like.data, like.format, like.width, like.height, like.stride));
+  if (cairo_surface_status(over.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_t* cr = cairo_create(over.get());
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  // Whole device pixels: a clip Cairo keeps as pixel boxes.
+  cairo_rectangle(cr, x, firstRow, width, rows);
+  cairo_clip(cr);
+  cairo_set_matrix(cr, &like.matrix);
+  cairo_set_antialias(cr, like.antialias);
+  cairo_set_tolerance(cr, like.tolerance);
+  cairo_set_operator(cr, like.op);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return nullptr;
+  }
+  // The target holds the surface; it goes when the thread's state is restored.
+  ThreadState().current = std::make_shared<CairoTarget>(cr);
+  return std::make_unique<GraphicsContextCairo>(GraphicsContextCairo::Make_sRGBColorMaker(), nullptr, false);
+}
+
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextClippedToRows(IGraphicsContext& whole,
                                                                         std::int32_t firstRow, std::int32_t rows,
                                                                         const DrawRendererSettings& settings) {

@@ -15,6 +15,7 @@
 
 #include "draw/render/GraphicsContext.h"
 #include "fundamentals/CommonTypes.h"
+#include "fundamentals/Optional.h"
 #include "graphics/ColourMap32bit.h"
 #include "graphics/PlatformImageConversions.h"
 
@@ -112,6 +113,32 @@ std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextOnRows(IGraphicsContex
 std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextClippedToRows(IGraphicsContext& whole,
                                                                         std::int32_t firstRow, std::int32_t rows,
                                                                         const DrawRendererSettings& settings);
+
+// What a context over another target's pixels takes of it: read on the target's own
+// thread, so that other threads never touch the target, whose state its thread may change
+// meanwhile.
+struct CairoTargetState {
+  unsigned char* data = nullptr;
+  cairo_format_t format = CAIRO_FORMAT_ARGB32;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  cairo_matrix_t matrix{};
+  cairo_antialias_t antialias = CAIRO_ANTIALIAS_DEFAULT;
+  double tolerance = 0.1;
+  cairo_operator_t op = CAIRO_OPERATOR_OVER;
+};
+// The state of target over an image surface, its surface flushed; none for another kind.
+optional<CairoTargetState> CairoTargetStateOf(cairo_t* target);
+
+// A context over like's pixels, made this thread's current target (the previous one is not
+// saved here), with like's transform, antialiasing, tolerance and operator, clipped to the
+// device pixels of columns [x, x + width) and rows [firstRow, firstRow + rows): within them
+// every pixel comes out as like's target would draw it (its own clip aside). Null where it
+// cannot be made.
+std::unique_ptr<IGraphicsContext> MakeCairoGraphicsContextLikeOnRows(const CairoTargetState& like, std::int32_t x,
+                                                                     std::int32_t width, std::int32_t firstRow,
+                                                                     std::int32_t rows);
 
 // Empty / null for contexts that are not bitmap contexts of this kind.
 std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& context);

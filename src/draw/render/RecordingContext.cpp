@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/StopRequest.h"
@@ -46,35 +47,59 @@ void ReplayInBands(const std::vector<RecordingContext>& records, std::int32_t he
 
 void RecordingContext::FillPath(Brush* brush, GraphicsPath* path) {
   if (path == nullptr) return;
-  Call call{Call::Kind::fill, brush != nullptr ? brush->Clone() : nullptr, {}, *path, SourceOver, 0, 0, true};
+  Call call{Call::Kind::fill, brush != nullptr ? brush->Clone() : nullptr, {}, 0, 0, path->fillMode, SourceOver, 0, 0, true};
   if (dynamic_cast<SolidBrush*>(brush) == nullptr) m_everyCallCounts = true;
-  Rows(call, m_deviceRow);
+  Keep(call, *path, m_deviceRow);
   m_calls.push_back(std::move(call));
 }
 
 void RecordingContext::DrawPath(Pen* pen, GraphicsPath* path) {
   if (pen == nullptr || path == nullptr) return;
-  Call call{Call::Kind::stroke, nullptr, *pen, *path, SourceOver, 0, 0, true};
+  Call call{Call::Kind::stroke, nullptr, *pen, 0, 0, path->fillMode, SourceOver, 0, 0, true};
   // Miter joins reach out at most the miter limit's (10) half-widths; a line of no width is
   // one device row.
-  Rows(call, 5.0 * std::max(m_deviceRow, static_cast<double>(pen->width)) + 2.0 * m_deviceRow);
+  Keep(call, *path, 5.0 * std::max(m_deviceRow, static_cast<double>(pen->width)) + 2.0 * m_deviceRow);
   m_calls.push_back(std::move(call));
 }
 
 void RecordingContext::SetCompositingMode(GraphicsContextCompositingMode mode) {
   if (mode != SourceOver && mode != SourceCopy) return;
   m_mode = mode;
-  m_calls.push_back(Call{Call::Kind::mode, nullptr, {}, {}, mode, 0, 0, true});
+  m_calls.push_back(Call{Call::Kind::mode, nullptr, {}, 0, 0, GraphicsPath::NonZero, mode, 0, 0, true});
 }
 
+namespace {
+
+// v made n long, its elements beyond n kept in spare and taken from there first.
+template <class T>
+void Resize(std::vector<T>& v, std::size_t n, std::vector<T>& spare) {
+  while (v.size() > n) {
+    spare.push_back(std::move(v.back()));
+    v.pop_back();
+  }
+  while (v.size() < n) {
+    if (spare.empty()) {
+      v.emplace_back();
+    } else {
+      v.push_back(std::move(spare.back()));
+      spare.pop_back();
+    }
+  }
+}
+
+}  // namespace
+
 void RecordingContext::Replay(IGraphicsContext& target, double firstRow, double endRow, bool leaveOut) const {
+  GraphicsPath path;
+  std::vector<GraphicsPath::Curve> spareCurves;
+  BrokenUpCurve spareSections;
   for (const Call& call : m_calls) {
     if (call.kind == Call::Kind::mode) {
       target.SetCompositingMode(call.mode);
       continue;
     }
     if (leaveOut && (call.empty || call.bottom < firstRow || call.top >= endRow)) continue;
-    auto& path = const_cast<GraphicsPath&>(call.path);
+    LayOut(call, path, spareCurves, spareSections);
     if (call.kind == Call::Kind::fill)
       target.FillPath(call.brush.get(), &path);
     else
@@ -82,17 +107,24 @@ void RecordingContext::Replay(IGraphicsContext& target, double firstRow, double 
   }
 }
 
-void RecordingContext::Rows(Call& call, double margin) const {
+void RecordingContext::Keep(Call& call, const GraphicsPath& path, double margin) {
+  call.firstCurve = m_curves.size();
+  call.curves = path.curves.size();
   double top = 0, bottom = 0;
   bool any = false;
-  for (const GraphicsPath::Curve& curve : call.path.curves)
-    for (const PathSection& section : curve.sections)
-      for (const auto& p : section.first) {
+  for (const GraphicsPath::Curve& curve : path.curves) {
+    m_curves.push_back(SubPath{m_sections.size(), curve.sections.size(), curve.closed});
+    for (const PathSection& section : curve.sections) {
+      m_sections.push_back(Section{m_points.size(), static_cast<std::uint32_t>(section.first.size()), section.second});
+      for (const CommonTypes::PointF& p : section.first) {
+        m_points.push_back(p);
         const double y = p.y;
         if (!any || y < top) top = y;
         if (!any || y > bottom) bottom = y;
         any = true;
       }
+    }
+  }
   // A curve's points hold it; a point not finite keeps the call in every band.
   call.empty = !any;
   if (any && (!std::isfinite(top) || !std::isfinite(bottom))) {
@@ -101,6 +133,25 @@ void RecordingContext::Rows(Call& call, double margin) const {
   }
   call.top = top - margin - m_deviceRow;
   call.bottom = bottom + margin + m_deviceRow;
+}
+
+void RecordingContext::LayOut(const Call& call, GraphicsPath& path, std::vector<GraphicsPath::Curve>& spareCurves,
+                              BrokenUpCurve& spareSections) const {
+  path.fillMode = call.fillMode;
+  for (GraphicsPath::Curve& curve : path.curves) Resize(curve.sections, 0, spareSections);
+  Resize(path.curves, call.curves, spareCurves);
+  for (std::size_t c = 0; c < call.curves; ++c) {
+    const SubPath& kept = m_curves[call.firstCurve + c];
+    GraphicsPath::Curve& curve = path.curves[c];
+    curve.closed = kept.closed;
+    Resize(curve.sections, kept.count, spareSections);
+    for (std::size_t k = 0; k < kept.count; ++k) {
+      const Section& section = m_sections[kept.first + k];
+      const auto from = m_points.begin() + static_cast<std::ptrdiff_t>(section.first);
+      curve.sections[k].first.assign(from, from + section.count);
+      curve.sections[k].second = section.kind;
+    }
+  }
 }
 
 }  // namespace KyvSoftware::RorodIdev

@@ -32,26 +32,49 @@ class RecordingContext final : public IGraphicsContext {
   // A brush other than a solid one paints with the target's last solid colour, so that
   // no call may be left out.
   bool EveryCallCounts() const { return m_everyCallCounts; }
+  // The points kept of every path recorded.
+  std::size_t KeptPoints() const { return m_points.size(); }
 
   // The calls into target, which draws drawing rows [firstRow, endRow) (in drawing units);
   // with leaveOut, fills and strokes that cannot reach them are left out.
   void Replay(IGraphicsContext& target, double firstRow, double endRow, bool leaveOut) const;
 
  private:
+  // A path's sections live in the record's shared stores: one allocation for thousands of
+  // paths, not one a section.
+  struct Section {
+    std::size_t first = 0;  // into m_points
+    std::uint32_t count = 0;
+    PathCurveType kind = PathCurveType::Line;
+  };
+  struct SubPath {
+    std::size_t first = 0;  // into m_sections
+    std::size_t count = 0;
+    bool closed = false;
+  };
   struct Call {
     enum class Kind { fill, stroke, mode } kind;
     std::unique_ptr<Brush> brush;
     Pen pen;
-    GraphicsPath path;
+    std::size_t firstCurve = 0;  // into m_curves
+    std::size_t curves = 0;
+    std::int32_t fillMode = GraphicsPath::NonZero;
     GraphicsContextCompositingMode mode = SourceOver;
     double top = 0;  // drawing rows, margin included
     double bottom = 0;
     bool empty = true;
   };
 
-  void Rows(Call& call, double margin) const;
+  // Keeps path's sections; margin widens the rows it reaches.
+  void Keep(Call& call, const GraphicsPath& path, double margin);
+  // The call's path laid out into path, reusing what path and spare hold.
+  void LayOut(const Call& call, GraphicsPath& path, std::vector<GraphicsPath::Curve>& spareCurves,
+              BrokenUpCurve& spareSections) const;
 
   std::vector<Call> m_calls;
+  std::vector<SubPath> m_curves;
+  std::vector<Section> m_sections;
+  std::vector<CommonTypes::PointF> m_points;
   double m_deviceRow = 1.0;
   GraphicsContextCompositingMode m_mode = SourceOver;
   bool m_everyCallCounts = false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 #include "draw/Matrix3x3.h"
 #include "draw/Multiply.h"
 #include "document/IMultiply.h"
+#include "fundamentals/WorkPool.h"
 #include "tools/PassiveDrawTools.h"
 #include "ui/canvas/ToolDelegate.h"
 #include "ui/window/Document.h"
@@ -612,5 +614,81 @@ TEST_F(CanvasRepaintTest, PathsAddedOverTheOthersAndTakenAwayAgainShowWhatAWhole
 }
 
 }  // namespace
+
+}  // namespace canvas_repaint_test
+
+namespace canvas_repaint_test {
+namespace {
+
+// Curved shapes of see-through colours over the whole view, wide and thin lines across it.
+void PutShapesOverEveryRow(RI::IDocument& drawing) {
+  RI::CRoot& root = *drawing.RootNode()->Get();
+  for (int row = 0; row < 14; ++row) {
+    for (int column = 0; column < 14; ++column) {
+      const float x = -455.0f + 70.0f * static_cast<float>(column) + 3.3f * static_cast<float>(row);
+      const float y = -470.0f + 68.5f * static_cast<float>(row);
+      const RI::ExportTesting::Points points = {{x, y}, {x + 61, y + 7}, {x + 50, y + 66}, {x + 4, y + 49}, {x, y}};
+      auto shape = std::make_shared<RI::CKyvCurvePath>();
+      const std::vector<int> corners = {1, 0, 0, 0, 1};
+      shape->AddCurve(points.data(), corners.data(), points.size());
+      shape->GetFill().m_type = RI::FillSolid;
+      shape->GetFill().m_colour = (row + column) % 3 == 0 ? 0x80C02080u : 0xFF104080u + 0x00120900u * static_cast<unsigned>(column);
+      shape->GetLine().m_visible = (row * 14 + column) % 5 == 0;
+      shape->GetLine().m_width = 3;
+      root.ChildAdd(shape);
+    }
+  }
+  root.ChildAdd(RI::ExportTesting::ColouredPath({{-480, -480}, {470, 490}}, false, 0xFF20A020u));
+  auto hairline = RI::ExportTesting::ColouredPath({{-470, 480}, {480, -470}, {-100, -300}}, false, 0xFF000000u);
+  hairline->GetLine().m_visible = false;
+  root.ChildAdd(hairline);
+  RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+}
+
+}  // namespace
+
+// The drawing drawn in row bands on several cores shows every pixel one core shows, and
+// the bands are taken where there are cores.
+TEST_F(CanvasRepaintTest, BandsOnTheCoresPaintWhatOneCorePaints) {
+  auto& document = *static_cast<Document*>(controller_.NewDocument());
+  ProcessEvents();
+  LXView& canvas = *document.mainView();
+  PutShapesOverEveryRow(*document.pdDoc());
+  ASSERT_FALSE(Shown(canvas).isNull());
+  ASSERT_GE(canvas.height() * canvas.devicePixelRatioF(), 256);
+  std::string drawnThrough;
+  std::shared_ptr<KyvSoftware::Tools::ITool> spy = RI::MakeDrawTool(
+      [&](KyvSoftware::Tools::EDrawLayer, RI::IGraphicsContext& graphics, RI::IToolDelegatePD&,
+          KyvSoftware::Tools::ITool&, KyvSoftware::Tools::IDrawTool&,
+          const KyvSoftware::Tools::DrawParams&) { drawnThrough = typeid(graphics).name(); },
+      KyvSoftware::Tools::kDrawingLayer, "spy");
+  spy->SetDelegate(*canvas.toolDelegate());
+  canvas.tools()->AddDrawTool(spy);
+  const auto drawnOn = [&](unsigned cores, std::string& through) {
+    const KyvSoftware::SharedThreadsScope pool(cores);
+    canvas.setNeedsDisplay();
+    const QImage shown = Shown(canvas);
+    through = drawnThrough;
+    return shown;
+  };
+  std::string oneCore, several;
+  const QImage one = drawnOn(1, oneCore);
+  ASSERT_FALSE(one.isNull());
+  for (const unsigned cores : {2u, 3u, 4u}) {
+    SCOPED_TRACE(cores);
+    const QImage banded = drawnOn(cores, several);
+    EXPECT_NE(several, oneCore);
+    ASSERT_EQ(banded.size(), one.size());
+    EXPECT_TRUE(banded == one);
+  }
+  // Zoomed in, the shapes cross the bands' edges at other places.
+  const float zoom = canvas.currentZoom() * 2.37f;
+  canvas.setZoomMax(std::max(canvas.zoomMax(), zoom));
+  canvas.zoomSet(zoom, true);
+  ProcessEvents();
+  const QImage zoomed = drawnOn(1, oneCore);
+  EXPECT_TRUE(drawnOn(3, several) == zoomed);
+  EXPECT_FALSE(zoomed == one);
+}
 
 }  // namespace canvas_repaint_test
