@@ -103,6 +103,7 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
       const std::int64_t yEnd = std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top);
       if (xFirst >= xEnd || yFirst >= yEnd) continue;
       std::vector<Run>& out = painted[i];
+      out.reserve(static_cast<std::size_t>(yEnd - yFirst));
       for (std::int64_t y = yFirst; y < yEnd; ++y) {
         runs.clear();
         mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
