@@ -95,9 +95,6 @@ float DpiWithinBudget(const RectF& box, float dpi, std::int64_t extraW, std::int
   return d;
 }
 
-// Below this many rows a band would not pay for its share of the paths.
-constexpr std::int32_t kLeastBandRows = 256;
-
 // One rendering of node into a bitmap just large enough for box at dpi, plus extra
 // pixels; with required, it fails unless that much room is left on every side.
 optional<RenderRecord> Render(CNode& node, const RectF& box, float dpi, std::int64_t extraW, std::int64_t extraH,
@@ -253,13 +250,9 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
 // small picture) or bands cannot be made.
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
                  const DrawRendererSettings& settings, CNode& node) {
-  const std::int32_t cores = static_cast<std::int32_t>(WorkPool::Shared().Threads());
-  const std::int32_t bands = std::min(cores, height / kLeastBandRows);
+  const std::int32_t bands = BandsOnCores(height);
   if (bands < 2 || !(settings.scaleY > 0) || !std::isfinite(settings.scaleY) || !std::isfinite(settings.offsetY))
     return false;
-  const auto firstRow = [&](std::int32_t band) {
-    return static_cast<std::int32_t>(std::int64_t{height} * band / bands);
-  };
   {
     renderer.saveState();
     ScopeGuard restore(renderer.restoreState);
@@ -269,24 +262,13 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
   const double deviceRow = 1.0 / static_cast<double>(settings.scaleY);
   bool leaveOut = true;
   const std::vector<RecordingContext> records = RecordOnCores(
-      nodes, cores, deviceRow,
+      nodes, static_cast<int>(WorkPool::Shared().Threads()), deviceRow,
       [](RecordingContext& record, CNode& n) { DrawFromRoot(record, n, nullptr, EDrawStyle::Normal, {}, nullptr); },
       leaveOut);
-  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
-    ThrowIfStopRequested();
-    const auto band = static_cast<std::int32_t>(i);
-    // The band's target is this thread's only while the band draws.
-    renderer.saveState();
-    ScopeGuard restore(renderer.restoreState);
-    std::unique_ptr<IGraphicsContext> rows =
-        MakeCairoGraphicsContextClippedToRows(whole, firstRow(band), firstRow(band + 1) - firstRow(band), settings);
-    if (!rows) throw std::runtime_error("A band of the picture could not be made.");
-    const double offset = static_cast<double>(settings.offsetY);
-    const double from = (static_cast<double>(firstRow(band)) - offset) * deviceRow;
-    const double to = (static_cast<double>(firstRow(band + 1)) - offset) * deviceRow;
-    for (const RecordingContext& record : records) record.Replay(*rows, from, to, leaveOut);
-    rows.reset();
-  });
+  ReplayInBands(records, height, bands, static_cast<double>(settings.offsetY), deviceRow, leaveOut, renderer,
+                [&](std::int32_t first, std::int32_t count) {
+                  return MakeCairoGraphicsContextClippedToRows(whole, first, count, settings);
+                });
   return true;
 }
 

@@ -3,8 +3,46 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+
+#include "fundamentals/ScopeGuard.h"
+#include "fundamentals/StopRequest.h"
 
 namespace KyvSoftware::RorodIdev {
+
+namespace {
+
+// Below this many rows a band would not pay for its share of the paths.
+constexpr std::int32_t kLeastBandRows = 256;
+
+}  // namespace
+
+std::int32_t BandsOnCores(std::int32_t height) {
+  return std::min(static_cast<std::int32_t>(WorkPool::Shared().Threads()), height / kLeastBandRows);
+}
+
+std::int32_t BandFirstRow(std::int32_t height, std::int32_t band, std::int32_t bands) {
+  return static_cast<std::int32_t>(std::int64_t{height} * band / bands);
+}
+
+void ReplayInBands(const std::vector<RecordingContext>& records, std::int32_t height, std::int32_t bands,
+                   double offset, double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
+                   const MakeBandRows& makeRows) {
+  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
+    ThrowIfStopRequested();
+    const auto band = static_cast<std::int32_t>(i);
+    const std::int32_t first = BandFirstRow(height, band, bands);
+    const std::int32_t end = BandFirstRow(height, band + 1, bands);
+    renderer.saveState();
+    ScopeGuard restore(renderer.restoreState);
+    std::unique_ptr<IGraphicsContext> rows = makeRows(first, end - first);
+    if (!rows) throw std::runtime_error("A band of the picture could not be made.");
+    const double from = (static_cast<double>(first) - offset) * deviceRow;
+    const double to = (static_cast<double>(end) - offset) * deviceRow;
+    for (const RecordingContext& record : records) record.Replay(*rows, from, to, leaveOut);
+    rows.reset();
+  });
+}
 
 void RecordingContext::FillPath(Brush* brush, GraphicsPath* path) {
   if (path == nullptr) return;

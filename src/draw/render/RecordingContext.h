@@ -4,6 +4,8 @@
 // with the rows it can touch.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "draw/render/GraphicsContext.h"
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
+#include "draw/render/PlatformBitmapRenderer.h"
 #include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -71,5 +74,22 @@ std::vector<RecordingContext> RecordOnCores(const std::vector<Node*>& nodes, int
   for (const RecordingContext& record : records) leaveOut = leaveOut && !record.EveryCallCounts();
   return records;
 }
+
+// Row bands of a picture height rows high, one on each core; fewer than 2 where one band
+// would do (one core, a small picture).
+std::int32_t BandsOnCores(std::int32_t height);
+
+// The first device row of band of bands.
+std::int32_t BandFirstRow(std::int32_t height, std::int32_t band, std::int32_t bands);
+
+// The target of device rows [first, first + count), null where it cannot be made.
+using MakeBandRows = std::function<std::unique_ptr<IGraphicsContext>(std::int32_t first, std::int32_t count)>;
+
+// records laid band by band on the cores, each band's target made with the renderer's state
+// saved, so that it is the thread's only while the band draws; a device row r is drawing row
+// (r - offset) * deviceRow.
+void ReplayInBands(const std::vector<RecordingContext>& records, std::int32_t height, std::int32_t bands,
+                   double offset, double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
+                   const MakeBandRows& makeRows);
 
 }  // namespace KyvSoftware::RorodIdev

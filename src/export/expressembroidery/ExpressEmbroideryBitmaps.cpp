@@ -117,9 +117,6 @@ struct ColourTable {
   }
 };
 
-// Below this many rows a band would not pay for its share of the paths.
-constexpr std::int32_t kLeastBandRows = 256;
-
 // Draws every path node of root with draw into row bands of the whole picture, one on each
 // core: the calls are recorded once, on the cores, then each band lays those that reach its
 // rows into its own rows, the transform shifted by whole rows, so that every pixel is the
@@ -128,14 +125,13 @@ constexpr std::int32_t kLeastBandRows = 256;
 template <class Draw>
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, CommonTypes::SizeI size,
                  const DrawRendererSettings& settings, const CNode& root, const Draw& draw) {
-  const std::int32_t cores = static_cast<std::int32_t>(WorkPool::Shared().Threads());
-  const std::int32_t bands = std::min(cores, size.height / kLeastBandRows);
+  const std::int32_t bands = BandsOnCores(size.height);
   if (bands < 2) return false;
   // Shifts by whole rows stay exact only for whole offsets at scale 1.
   if (settings.scaleX != 1.0f || settings.scaleY != 1.0f || settings.offsetY != std::floor(settings.offsetY))
     return false;
-  const auto firstRow = [&](std::int32_t band) {
-    return static_cast<std::int32_t>(std::int64_t{size.height} * band / bands);
+  const MakeBandRows makeRows = [&](std::int32_t first, std::int32_t count) {
+    return MakeCairoGraphicsContextOnRows(whole, first, count, settings);
   };
   // Every band made first, so that a refusal leaves nothing drawn.
   {
@@ -144,29 +140,18 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
     for (std::int32_t band = 0; band < bands; ++band) {
       renderer.saveState();
       ScopeGuard restoreBand(renderer.restoreState);
-      if (!MakeCairoGraphicsContextOnRows(whole, firstRow(band), firstRow(band + 1) - firstRow(band), settings))
-        return false;
+      const std::int32_t first = BandFirstRow(size.height, band, bands);
+      if (!makeRows(first, BandFirstRow(size.height, band + 1, bands) - first)) return false;
     }
   }
   std::vector<const CNode*> nodes;
   for (const CNode& node : NodeRangeC(root))
     if (node.IsPathNode()) nodes.push_back(&node);
   bool leaveOut = true;
-  const std::vector<RecordingContext> records = RecordOnCores(nodes, cores, 1.0, draw, leaveOut);
-  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
-    ThrowIfStopRequested();
-    const auto band = static_cast<std::int32_t>(i);
-    // The band's target is this thread's only while the band draws.
-    renderer.saveState();
-    ScopeGuard restore(renderer.restoreState);
-    std::unique_ptr<IGraphicsContext> rows =
-        MakeCairoGraphicsContextOnRows(whole, firstRow(band), firstRow(band + 1) - firstRow(band), settings);
-    if (!rows) throw std::runtime_error("A band of the picture could not be made.");
-    const double from = static_cast<double>(firstRow(band)) - static_cast<double>(settings.offsetY);
-    const double to = static_cast<double>(firstRow(band + 1)) - static_cast<double>(settings.offsetY);
-    for (const RecordingContext& record : records) record.Replay(*rows, from, to, leaveOut);
-    rows.reset();
-  });
+  const std::vector<RecordingContext> records =
+      RecordOnCores(nodes, static_cast<int>(WorkPool::Shared().Threads()), 1.0, draw, leaveOut);
+  ReplayInBands(records, size.height, bands, static_cast<double>(settings.offsetY), 1.0, leaveOut, renderer,
+                makeRows);
   return true;
 }
 
