@@ -182,6 +182,13 @@ TEST(HideIrrelevantLongStitches, LongMixedDesignKeepsItsKnownFlags) {
     for (unsigned char f : result) hidden += f == 0 ? 1 : 0;
     EXPECT_EQ(hidden, 3521u) << threads;
     EXPECT_EQ(digest(result), 15149056078489846304ull) << threads;
+    // The working copies, which any other kind of sub-design is read into, decide as the
+    // plain sub-design's stitches read in place.
+    KyvSoftware::StitchAlgorithms::CJumpStitchRemoverZr4 copies(b.d);
+    copies.SetRangeToAll();
+    copies.ProcessAll();
+    EXPECT_EQ(copies.Stitches().entries.size(), result.size()) << threads;
+    EXPECT_EQ(copies.Result(), result) << threads;
   }
 }
 

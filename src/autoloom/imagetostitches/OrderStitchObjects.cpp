@@ -84,33 +84,38 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
   // then they are painted.
   struct Run {
     std::int64_t y, x1, x2;
-    int owner;
   };
-  std::vector<Run> painted;
-  std::vector<Maths::Sline> runs;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const CImageArea& area = *areas[i];
-    if (!area.mask) continue;
-    const Graphics::BWMap& mask = *area.mask;
-    const CommonTypes::SizeI size = mask.GetSize();
-    // Joining keeps areas inside areaRect; anything else is not mapped.
-    const std::int64_t left = std::int64_t{area.position.x} - areaRect.left;
-    const std::int64_t top = std::int64_t{area.position.y} - areaRect.top;
-    const std::int64_t xFirst = std::max<std::int64_t>(0, -left);
-    const std::int64_t xEnd = std::min<std::int64_t>(size.width, static_cast<std::int64_t>(width) - left);
-    const std::int64_t yFirst = std::max<std::int64_t>(0, -top);
-    const std::int64_t yEnd = std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top);
-    if (xFirst >= xEnd || yFirst >= yEnd) continue;
-    for (std::int64_t y = yFirst; y < yEnd; ++y) {
-      runs.clear();
-      mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
-      for (const Maths::Sline& run : runs) {
-        const std::int64_t from = std::max<std::int64_t>(run.x1, xFirst), to = std::min<std::int64_t>(run.x2, xEnd - 1);
-        if (from <= to) painted.push_back({top + y, left + from, left + to, static_cast<int>(i)});
+  // Each area's runs, in row order, are found on the cores.
+  std::vector<std::vector<Run>> painted(areas.size());
+  ForEachStretchOnCores(areas.size(), 16, [&](std::size_t firstArea, std::size_t endArea) {
+    std::vector<Maths::Sline> runs;
+    for (std::size_t i = firstArea; i < endArea; ++i) {
+      const CImageArea& area = *areas[i];
+      if (!area.mask) continue;
+      const Graphics::BWMap& mask = *area.mask;
+      const CommonTypes::SizeI size = mask.GetSize();
+      // Joining keeps areas inside areaRect; anything else is not mapped.
+      const std::int64_t left = std::int64_t{area.position.x} - areaRect.left;
+      const std::int64_t top = std::int64_t{area.position.y} - areaRect.top;
+      const std::int64_t xFirst = std::max<std::int64_t>(0, -left);
+      const std::int64_t xEnd = std::min<std::int64_t>(size.width, static_cast<std::int64_t>(width) - left);
+      const std::int64_t yFirst = std::max<std::int64_t>(0, -top);
+      const std::int64_t yEnd = std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top);
+      if (xFirst >= xEnd || yFirst >= yEnd) continue;
+      std::vector<Run>& out = painted[i];
+      out.reserve(static_cast<std::size_t>(yEnd - yFirst));
+      for (std::int64_t y = yFirst; y < yEnd; ++y) {
+        runs.clear();
+        mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
+        for (const Maths::Sline& run : runs) {
+          const std::int64_t from = std::max<std::int64_t>(run.x1, xFirst), to = std::min<std::int64_t>(run.x2, xEnd - 1);
+          if (from <= to) out.push_back({top + y, left + from, left + to});
+        }
       }
     }
-  }
-  for (const Run& run : painted) areaMap.WantRun(run.y, run.x1, run.x2);
+  });
+  for (const std::vector<Run>& list : painted)
+    for (const Run& run : list) areaMap.WantRun(run.y, run.x1, run.x2);
   areaMap.MakeWantedTiles();
   // Where masks overlap the later area owns the pixel. Bands of whole tile rows are painted
   // at once, each with its runs in list order; a few for each core.
@@ -120,8 +125,11 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
   const std::int64_t bandTileRows = bands > 0 ? (tileRows + bands - 1) / bands : 0;
   ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t band) {
     const std::int64_t first = static_cast<std::int64_t>(band) * bandTileRows * side, end = first + bandTileRows * side;
-    for (const Run& run : painted)
-      if (run.y >= first && run.y < end) areaMap.FillRun(run.y, run.x1, run.x2, run.owner);
+    for (std::size_t i = 0; i < painted.size(); ++i) {
+      const std::vector<Run>& list = painted[i];
+      auto run = std::lower_bound(list.begin(), list.end(), first, [](const Run& r, std::int64_t y) { return r.y < y; });
+      for (; run != list.end() && run->y < end; ++run) areaMap.FillRun(run->y, run->x1, run->x2, static_cast<int>(i));
+    }
   });
 }
 

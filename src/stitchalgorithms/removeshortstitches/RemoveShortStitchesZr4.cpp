@@ -1,5 +1,6 @@
 #include "stitchalgorithms/removeshortstitches/RemoveShortStitchesZr4.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -44,6 +45,49 @@ bool KeepsEveryStitch(const Zr4::CEmbThread& thread) {
 
 bool MaxShortLengthUsable(int maxShortLength) { return maxShortLength > 2; }
 
+// A run of regular stitches that take part, from first (counted from the stitches given),
+// and how many of them stay once it is cleaned.
+struct Block {
+  std::size_t first, count, kept;
+};
+
+// The blocks of count stitches, in order, appended to blocks.
+void FindBlocks(const CEmbStitch* stitches, std::size_t count, const std::pair<unsigned int, unsigned int>& range,
+                ProcessingScope scope, std::vector<Block>& blocks) {
+  unsigned number = 0;
+  std::size_t open = 0;
+  bool inBlock = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    ++number;
+    const CEmbStitch& s = stitches[k];
+    if (!IsBreak(s) && s.type == EmbStitchType::Normal && TakesPart(s, number, range, scope)) {
+      if (!inBlock) open = k;
+      inBlock = true;
+    } else if (inBlock) {
+      blocks.push_back({open, k - open, 0});
+      inBlock = false;
+    }
+  }
+  if (inBlock) blocks.push_back({open, count - open, 0});
+}
+
+// The stitches kept, those outside the blocks and what each cleaned block kept, close up
+// at the front in order; their number is the answer.
+std::size_t CloseUp(CEmbStitch* stitches, std::size_t count, const Block* blocks, std::size_t blockCount) {
+  std::size_t to = 0, from = 0;
+  const auto keep = [stitches, &to](std::size_t at) {
+    if (to != at) stitches[to] = std::move(stitches[at]);
+    ++to;
+  };
+  for (const Block* block = blocks; block != blocks + blockCount; ++block) {
+    for (; from < block->first; ++from) keep(from);
+    for (std::size_t k = 0; k < block->kept; ++k) keep(block->first + k);
+    from = block->first + block->count;
+  }
+  for (; from < count; ++from) keep(from);
+  return to;
+}
+
 }  // namespace
 
 double DistanceBetween2Points(float x1, float y1, float x2, float y2) {
@@ -63,43 +107,15 @@ std::size_t CRemoveShortStitchesZr4::RemoveShortStitches(CEmbStitch* stitches, s
                                                          const std::pair<unsigned int, unsigned int>& range,
                                                          ProcessingScope scope) {
   if (!MaxShortLengthUsable(m_maxShortLength)) return count;
-  // The blocks, runs of regular stitches that take part, are cleaned each apart from the
-  // others and in place, on the cores; then the kept stitches close up, in order.
-  struct Block {
-    std::size_t first, count, kept;
-  };
+  // The blocks are cleaned each apart from the others and in place, on the cores; then the
+  // kept stitches close up, in order.
   std::vector<Block> blocks;
-  unsigned number = 0;
-  std::size_t open = 0;
-  bool inBlock = false;
-  for (std::size_t k = 0; k < count; ++k) {
-    ++number;
-    const CEmbStitch& s = stitches[k];
-    if (!IsBreak(s) && s.type == EmbStitchType::Normal && TakesPart(s, number, range, scope)) {
-      if (!inBlock) open = k;
-      inBlock = true;
-    } else if (inBlock) {
-      blocks.push_back({open, k - open, 0});
-      inBlock = false;
-    }
-  }
-  if (inBlock) blocks.push_back({open, count - open, 0});
+  FindBlocks(stitches, count, range, scope, blocks);
   ForEachOnCores(blocks.size(), [&](std::size_t i) {
     Block& block = blocks[i];
     block.kept = RemoveShortStitchesInBlock(stitches + block.first, block.count);
   });
-  std::size_t to = 0, from = 0;
-  const auto keep = [stitches, &to](std::size_t at) {
-    if (to != at) stitches[to] = std::move(stitches[at]);
-    ++to;
-  };
-  for (const Block& block : blocks) {
-    for (; from < block.first; ++from) keep(from);
-    for (std::size_t k = 0; k < block.kept; ++k) keep(block.first + k);
-    from = block.first + block.count;
-  }
-  for (; from < count; ++from) keep(from);
-  return to;
+  return CloseUp(stitches, count, blocks.data(), blocks.size());
 }
 
 void CRemoveShortStitchesZr4::ProcessBlock(std::vector<CEmbStitch>& block,
@@ -181,37 +197,67 @@ namespace {
 bool RemoveShortStitchesInPlace(Zr4::CEmbSubDesign& design, int angleFactor, int maxShortLength, bool selectedOnly) {
   std::vector<CEmbStitch> stitches = design.TakeStitches();
   const std::uint64_t threads = design.GetColourCount();
-  std::uint64_t threadIndex = 0;
-  std::size_t removed = 0;
+  // Each colour's stretch from its colour change, and the blocks of those to be cleaned
+  // (counted from the stretch's start), found first; the blocks of every colour are then
+  // cleaned at once on the cores, the longest first, and each stretch closes up in order.
+  struct Stretch {
+    std::size_t at, next;
+    bool thread;                        // it has a thread of its own
+    std::size_t firstBlock, endBlock;  // its blocks, none when it is not cleaned
+  };
+  std::vector<Stretch> stretches;
+  std::vector<Block> blocks;
   std::size_t at = 0;
   for (; at < stitches.size() && stitches[at].type != EmbStitchType::ColourChange; ++at) {
   }
-  std::size_t to = at;
+  const std::size_t before = at;
+  for (std::uint64_t threadIndex = 0; at < stitches.size();) {
+    std::size_t next = at + 1;
+    while (next < stitches.size() && stitches[next].type != EmbStitchType::ColourChange) ++next;
+    Stretch stretch{at, next, threadIndex < threads, blocks.size(), blocks.size()};
+    if (stretch.thread) {
+      if (!KeepsEveryStitch(design.GetColour(threadIndex))) {
+        const std::pair<unsigned, unsigned> range{0, static_cast<unsigned>(next - at - 1)};
+        FindBlocks(stitches.data() + at, next - at, range,
+                   selectedOnly ? ProcessingScope::Selected : ProcessingScope::Visible, blocks);
+        stretch.endBlock = blocks.size();
+      }
+      ++threadIndex;
+    }
+    stretches.push_back(stretch);
+    at = next;
+  }
+  std::vector<std::size_t> longestFirst(blocks.size());
+  for (std::size_t i = 0; i < longestFirst.size(); ++i) longestFirst[i] = i;
+  std::stable_sort(longestFirst.begin(), longestFirst.end(),
+                   [&blocks](std::size_t a, std::size_t b) { return blocks[a].count > blocks[b].count; });
+  std::vector<std::size_t> stretchAt(blocks.size());
+  for (const Stretch& stretch : stretches)
+    for (std::size_t b = stretch.firstBlock; b < stretch.endBlock; ++b) stretchAt[b] = stretch.at;
+  const CRemoveShortStitchesZr4 worker(maxShortLength, angleFactor);
+  ForEachOnCores(longestFirst.size(), [&](std::size_t i) {
+    Block& block = blocks[longestFirst[i]];
+    block.kept = worker.RemoveShortStitchesInBlock(stitches.data() + stretchAt[longestFirst[i]] + block.first,
+                                                   block.count);
+  });
+
+  std::size_t removed = 0;
+  std::size_t to = before;
   const auto moveDown = [&stitches, &to](std::size_t from, std::size_t end) {
     for (; from < end; ++from, ++to)
       if (to != from) stitches[to] = std::move(stitches[from]);
   };
-  while (at < stitches.size()) {
-    std::size_t next = at + 1;
-    while (next < stitches.size() && stitches[next].type != EmbStitchType::ColourChange) ++next;
-    if (threadIndex >= threads) {
-      moveDown(at, next);
-      at = next;
+  for (const Stretch& stretch : stretches) {
+    if (!stretch.thread) {
+      moveDown(stretch.at, stretch.next);
       continue;
     }
-    std::size_t kept = next - at;
-    if (!KeepsEveryStitch(design.GetColour(threadIndex))) {
-      const std::pair<unsigned, unsigned> range{0, static_cast<unsigned>(kept - 1)};
-      CRemoveShortStitchesZr4 worker(maxShortLength, angleFactor);
-      kept = worker.RemoveShortStitches(stitches.data() + at, kept, range,
-                                        selectedOnly ? ProcessingScope::Selected : ProcessingScope::Visible);
-      removed += next - at - kept;
-    }
-    for (std::size_t k = at; k < at + kept; ++k)
+    const std::size_t kept = CloseUp(stitches.data() + stretch.at, stretch.next - stretch.at,
+                                     blocks.data() + stretch.firstBlock, stretch.endBlock - stretch.firstBlock);
+    removed += stretch.next - stretch.at - kept;
+    for (std::size_t k = stretch.at; k < stretch.at + kept; ++k)
       if (stitches[k].type == EmbStitchType::ColourChange) stitches[k].payload.reset();
-    moveDown(at, at + kept);
-    ++threadIndex;
-    at = next;
+    moveDown(stretch.at, stretch.at + kept);
   }
   stitches.erase(stitches.begin() + static_cast<std::ptrdiff_t>(to), stitches.end());
   design.PutStitches(std::move(stitches));

@@ -324,23 +324,29 @@ class CJumpStitchRemoverCore {
     starts.push_back(End());
     const std::size_t pieces = starts.size() - 1;
     std::vector<std::uint8_t> leavesSet(pieces, 0);
-    const auto scan = [&](std::size_t k, bool mediumStart) {
-      CJumpStitchPiece<Derived, Entry> piece(Self());
-      piece.SetRange(m_rangeFirst, m_rangeEnd);
-      typename CJumpStitchPiece<Derived, Entry>::CStitchLine line;
+    // A piece's scan starts from a new group: the state a scan leaves is cleared, and the
+    // lines left past the group's count are never read, so one scanner serves many pieces.
+    using Piece = CJumpStitchPiece<Derived, Entry>;
+    const auto scan = [&](Piece& piece, std::size_t k, bool mediumStart) {
+      piece.StartNewGroup();
+      typename Piece::CStitchLine line;
       piece.ProcessStitches(starts[k], starts[k + 1], line, mediumStart);
       if (k + 1 == pieces) piece.ProcessAfterBreakInStitches(nullptr);
       leavesSet[k] = mediumStart ? 1 : 0;
     };
     ForEachStretchOnCores(pieces, kPiecesAStretch, [&](std::size_t from, std::size_t to) {
-      for (std::size_t k = from; k < to; ++k) scan(k, false);
+      Piece piece(Self());
+      piece.SetRange(m_rangeFirst, m_rangeEnd);
+      for (std::size_t k = from; k < to; ++k) scan(piece, k, false);
     });
     auto& result = Self().Stitches().result;
+    Piece again(Self());
+    again.SetRange(m_rangeFirst, m_rangeEnd);
     bool comesSet = false;
     for (std::size_t k = 0; k < pieces; ++k) {
       if (comesSet) {
         std::fill(result.begin() + (starts[k] - first), result.begin() + (starts[k + 1] - first), std::uint8_t{1});
-        scan(k, true);
+        scan(again, k, true);
       }
       comesSet = leavesSet[k] != 0;
     }

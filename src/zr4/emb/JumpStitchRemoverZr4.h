@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,68 +23,101 @@ struct CEmbStitchEx {
   std::uint32_t index = 0;
 };
 
-class CJumpStitchRemoverZr4 : public CJumpStitchRemoverCore<CJumpStitchRemoverZr4, CEmbStitchEx> {
- public:
-  struct CDesignStitches {
-    CEmbStitchEx* first = nullptr;  // null when there are no stitches
-    CEmbStitchEx* end = nullptr;
-    std::vector<std::uint8_t> result;  // per stitch: 1 drawn, 0 hidden
-    std::vector<CEmbStitchEx> entries;
+inline const Zr4::CEmbStitch& StitchOf(const CEmbStitchEx& e) { return e.stitch; }
+inline const Zr4::CEmbStitch& StitchOf(const Zr4::CEmbStitch& s) { return s; }
 
-    static CEmbStitchEx Entry(const Zr4::CEmbStitch& s, std::size_t index) {
+// Entry is CEmbStitchEx for working copies of the stitches, or const Zr4::CEmbStitch for
+// a plain sub-design's own stitches, read where they are: the answers are the same.
+template <class Entry>
+class CJumpStitchRemoverZr4Of : public CJumpStitchRemoverCore<CJumpStitchRemoverZr4Of<Entry>, Entry> {
+  using Core = CJumpStitchRemoverCore<CJumpStitchRemoverZr4Of<Entry>, Entry>;
+  using typename Core::Vec;
+
+ public:
+  using typename Core::PointI;
+
+  struct CDesignStitches {
+    Entry* first = nullptr;  // null when there are no stitches
+    Entry* end = nullptr;
+    std::vector<std::uint8_t> result;  // per stitch: 1 drawn, 0 hidden
+    std::vector<CEmbStitchEx> entries;  // the working copies, when the entries are copies
+
+    static CEmbStitchEx Copy(const Zr4::CEmbStitch& s, std::size_t index) {
       return {Zr4::CEmbStitch(s.position, s.type, s.flag, s.visible), static_cast<std::uint32_t>(index)};
     }
 
     void Init(const Zr4::IEmbSubDesign& design) {
+      static_assert(std::is_same_v<Entry, CEmbStitchEx>, "copies are made only as working copies");
       if (const auto* plain = dynamic_cast<const Zr4::CEmbSubDesign*>(&design)) {
         const std::vector<Zr4::CEmbStitch>& stitches = plain->Stitches();
         entries.reserve(std::max<std::size_t>(16384, stitches.size()));
-        for (std::size_t i = 0; i < stitches.size(); ++i) entries.push_back(Entry(stitches[i], i));
+        for (std::size_t i = 0; i < stitches.size(); ++i) entries.push_back(Copy(stitches[i], i));
       } else {
         entries.reserve(std::max<std::size_t>(16384, static_cast<std::size_t>(design.GetStitchCount())));
         design.VisitStitches([this](const Zr4::CEmbStitch& s, unsigned, unsigned) {
-          entries.push_back(Entry(s, entries.size()));
+          entries.push_back(Copy(s, entries.size()));
           return Zr4::IEmbSubDesign::VisitContinuation::Continue;
         });
       }
-      result.assign(entries.size(), 1);
-      first = entries.empty() ? nullptr : entries.data();
-      end = entries.empty() ? nullptr : entries.data() + entries.size();
+      Span(entries.data(), entries.size());
+    }
+
+    void View(const std::vector<Zr4::CEmbStitch>& stitches) {
+      static_assert(std::is_same_v<Entry, const Zr4::CEmbStitch>, "only stitches are read in place");
+      Span(stitches.data(), stitches.size());
+    }
+
+   private:
+    void Span(Entry* data, std::size_t count) {
+      result.assign(count, 1);
+      first = count == 0 ? nullptr : data;
+      end = count == 0 ? nullptr : data + count;
     }
   };
 
-  explicit CJumpStitchRemoverZr4(const Zr4::IEmbSubDesign& design) : m_design(design) {
-    m_stitches.Init(design);
+  explicit CJumpStitchRemoverZr4Of(const Zr4::IEmbSubDesign& design) : m_design(design) { m_stitches.Init(design); }
+  // The stitches are read in place; they must outlive the worker.
+  CJumpStitchRemoverZr4Of(const Zr4::IEmbSubDesign& design, const std::vector<Zr4::CEmbStitch>& stitches)
+      : m_design(design) {
+    m_stitches.View(stitches);
   }
-  CJumpStitchRemoverZr4(const CJumpStitchRemoverZr4&) = delete;
-  CJumpStitchRemoverZr4& operator=(const CJumpStitchRemoverZr4&) = delete;
+  CJumpStitchRemoverZr4Of(const CJumpStitchRemoverZr4Of&) = delete;
+  CJumpStitchRemoverZr4Of& operator=(const CJumpStitchRemoverZr4Of&) = delete;
 
-  // Replaces result by one entry per stitch of the design: 1 drawn, 0 hidden.
+  // Replaces result by one entry per stitch of the design: 1 drawn, 0 hidden. A plain
+  // sub-design's stitches are read where they are, without copies.
   static void RemoveJumps(const Zr4::IEmbSubDesign& design, std::vector<std::uint8_t>& result) {
-    CJumpStitchRemoverZr4 worker(design);
+    if (const auto* plain = dynamic_cast<const Zr4::CEmbSubDesign*>(&design)) {
+      CJumpStitchRemoverZr4Of<const Zr4::CEmbStitch> worker(design, plain->Stitches());
+      worker.SetRangeToAll();
+      worker.ProcessAll();
+      result = std::move(worker.Stitches().result);
+      return;
+    }
+    CJumpStitchRemoverZr4Of<CEmbStitchEx> worker(design);
     worker.SetRangeToAll();
     worker.ProcessAll();
-    result = worker.Result();
+    result = std::move(worker.Stitches().result);
   }
 
   // Long moves after a trim, and the first ordinary stitch after them, are travel.
   void ProcessOutTrimJumps() {
     bool afterTrim = false;
     bool inTravel = false;
-    const CEmbStitchEx* previous = nullptr;
-    for (CEmbStitchEx* e = First(); e != nullptr && e < End(); ++e) {
-      const Zr4::EmbStitchType type = e->stitch.type;
+    const Entry* previous = nullptr;
+    for (Entry* e = this->First(); e != nullptr && e < this->End(); ++e) {
+      const Zr4::EmbStitchType type = StitchOf(*e).type;
       if (Kind(*e) == StitchKind::Regular) {
-        if (previous != nullptr && IsLongMove(previous->stitch.position, e->stitch.position)) {
+        if (previous != nullptr && IsLongMove(StitchOf(*previous).position, StitchOf(*e).position)) {
           if (afterTrim) {
-            MarkDrawStitches(false, e, e);
+            this->MarkDrawStitches(false, e, e);
             inTravel = true;
             afterTrim = false;
           } else if (inTravel) {
-            MarkDrawStitches(false, e, e);
+            this->MarkDrawStitches(false, e, e);
           }
         } else {
-          if (inTravel) MarkDrawStitches(false, e, e);
+          if (inTravel) this->MarkDrawStitches(false, e, e);
           afterTrim = false;
           inTravel = false;
         }
@@ -100,10 +134,11 @@ class CJumpStitchRemoverZr4 : public CJumpStitchRemoverCore<CJumpStitchRemoverZr
   // Runs of two or more stitches that came in hidden are drawn again: whoever hid them
   // meant a run, not a jump. Trims start the count one lower.
   void FinishPass() {
-    const std::size_t n = m_stitches.entries.size();
+    const Entry* const stitches = this->First();
+    const std::size_t n = stitches == nullptr ? 0 : static_cast<std::size_t>(this->End() - stitches);
     std::vector<std::int32_t> value(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
-      const Zr4::CEmbStitch& s = m_stitches.entries[i].stitch;
+      const Zr4::CEmbStitch& s = StitchOf(stitches[i]);
       if (s.type == Zr4::EmbStitchType::Normal && !s.visible)
         value[i] = (i == 0 ? 0 : value[i - 1]) + 1;
       else if (s.type == Zr4::EmbStitchType::ColourChange)
@@ -119,12 +154,12 @@ class CJumpStitchRemoverZr4 : public CJumpStitchRemoverCore<CJumpStitchRemoverZr
   }
 
   // Types 1 to 4 break lines; the model defines no other type, so others are skipped.
-  static StitchKind Kind(const CEmbStitchEx& e) {
-    const auto t = static_cast<std::uint8_t>(e.stitch.type);
+  static StitchKind Kind(const Entry& e) {
+    const auto t = static_cast<std::uint8_t>(StitchOf(e).type);
     if (t == 0) return StitchKind::Regular;
     return t <= 4 ? StitchKind::Break : StitchKind::Skipped;
   }
-  static PointI Position(const CEmbStitchEx& e) { return e.stitch.position; }
+  static PointI Position(const Entry& e) { return StitchOf(e).position; }
   CDesignStitches& Stitches() { return m_stitches; }
   const CDesignStitches& Stitches() const { return m_stitches; }
 
@@ -133,7 +168,7 @@ class CJumpStitchRemoverZr4 : public CJumpStitchRemoverCore<CJumpStitchRemoverZr
 
   // The cheap sum rules out most stitches before the root is taken.
   static bool IsLongMove(PointI from, PointI to) {
-    const Vec v = Between(from, to);
+    const Vec v = Core::Between(from, to);
     if (std::fabs(v.x) + std::fabs(v.y) <= kTravelLength) return false;
     return Maths::WholeHypot(v.x, v.y) > kTravelLength;
   }
@@ -141,6 +176,8 @@ class CJumpStitchRemoverZr4 : public CJumpStitchRemoverCore<CJumpStitchRemoverZr
   [[maybe_unused]] const Zr4::IEmbSubDesign& m_design;
   CDesignStitches m_stitches;
 };
+
+using CJumpStitchRemoverZr4 = CJumpStitchRemoverZr4Of<CEmbStitchEx>;
 
 // Fills result with one entry per stitch (1 drawn, 0 hidden); the design is not changed.
 inline void HideIrrelevantLongStitches(const Zr4::IEmbSubDesign& design,

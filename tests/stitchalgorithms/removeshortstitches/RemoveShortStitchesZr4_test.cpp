@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fundamentals/WorkPool.h"
@@ -161,6 +162,49 @@ TEST(RemoveShortStitchesZr4, BlocksOnCoresGiveTheBlocksOneAfterTheOther) {
     std::vector<CEmbStitch> cleaned = stitches;
     ASSERT_TRUE(worker.RemoveShortStitches(cleaned, range, StitchAlgorithms::ProcessingScope::Visible));
     EXPECT_EQ(Stitches(cleaned), Stitches(expected));
+  }
+}
+
+// Many colours, each with blocks of every length between trims, and a cutwork needle among
+// them: the blocks of every colour cleaned at once on the cores give what each colour's
+// stretch gives cleaned alone, one after the other.
+TEST(RemoveShortStitchesZr4, TheColoursCleanedAtOnceGiveEachColourCleanedAlone) {
+  std::uint32_t state = 4242;
+  const auto next = [&state](int range) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(range));
+  };
+  Zr4::CEmbThread cutwork = Thread("C");
+  cutwork.manufacturerName = "Velmora Cutwork Needle";
+  Zr4::CEmbSubDesign d;
+  std::vector<CEmbStitch> expected;
+  PointI at{0, 0};
+  for (int colour = 0; colour < 24; ++colour) {
+    const Zr4::CEmbThread thread = colour % 7 == 3 ? cutwork : Thread(std::to_string(colour));
+    std::vector<CEmbStitch> stretch;
+    stretch.emplace_back(at, EmbStitchType::ColourChange);
+    d.AddColourStitch(thread, at);
+    const int count = 1 + next(colour % 5 == 0 ? 9000 : 400);
+    for (int i = 0; i < count; ++i) {
+      at = {at.x + 1 + next(4), at.y + next(3) - 1};
+      const EmbStitchType type = next(60) == 0 ? EmbStitchType::Trim : EmbStitchType::Normal;
+      stretch.emplace_back(at, type);
+      d.AddStitch(CEmbStitch(at, type));
+    }
+    if (thread.manufacturerName != cutwork.manufacturerName) {
+      std::pair<unsigned, unsigned> range{0, static_cast<unsigned>(stretch.size() - 1)};
+      ASSERT_TRUE(StitchAlgorithms::RemoveShortStitchesInVisible(stretch, range, 160, 8));
+    }
+    for (CEmbStitch& s : stretch) expected.push_back(std::move(s));
+  }
+  ASSERT_LT(expected.size(), d.GetStitchCount());
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    const SharedThreadsScope pool(threads);
+    std::unique_ptr<Zr4::IEmbSubDesign> cleaned = d.Clone();
+    EXPECT_TRUE(RemoveShortStitches(cleaned.get(), 160, 8, false));
+    EXPECT_EQ(Stitches(*cleaned), Stitches(expected));
+    EXPECT_EQ(cleaned->GetColourCount(), 24u);
   }
 }
 
