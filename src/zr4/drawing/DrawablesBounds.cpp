@@ -56,40 +56,8 @@ void UnionBounds(CommonTypes::RectI& accumulated, const CommonTypes::RectI& othe
 CommonTypes::RectI GetBoundsIncludingOtherDrawables(const IEmbSubDesign& design, int needleAngle) {
   DrawablesMargin margin;
   const std::uint64_t colours = design.GetColourCount();
-  if (const auto* list = dynamic_cast<const CEmbSubDesign*>(&design)) {
-    // The stitches' own bounds and what reaches beyond them in one pass over the list: every
-    // step only widens the rectangle, so their order does not matter.
-    CommonTypes::RectI r{0x1FFFFFFF, 0x1FFFFFFF, -0x20000000, -0x20000000};
-    std::uint64_t colourIndex = UINT64_MAX;
-    for (const CEmbStitch& s : list->Stitches()) {
-      if (s.type != EmbStitchType::Applique) {
-        r.left = std::min(r.left, s.position.x);
-        r.top = std::min(r.top, s.position.y);
-        r.right = std::max(r.right, s.position.x);
-        r.bottom = std::max(r.bottom, s.position.y);
-      }
-      if (s.type == EmbStitchType::ColourChange) {
-        ++colourIndex;
-        if (colourIndex < colours)
-          margin.UpdateMarginForColour(design.GetColour(colourIndex), needleAngle);
-        else
-          margin = DrawablesMargin{};
-      }
-      if (margin.active) {
-        Include(r, static_cast<std::int64_t>(s.position.x) - margin.dx,
-                static_cast<std::int64_t>(s.position.y) - margin.dy);
-        Include(r, static_cast<std::int64_t>(s.position.x) + margin.dx,
-                static_cast<std::int64_t>(s.position.y) + margin.dy);
-      }
-      if (s.payload) s.payload->UpdateBounds(r);
-    }
-    if (const auto* params = dynamic_cast<const RecreationParams::CEmbRecreationParameters*>(
-            design.GetRecreationParams().get()))
-      params->UpdateBounds(r);
-    return r;
-  }
-  CommonTypes::RectI r = GetBounds(design, EGetBounds::Stitches);
-  design.VisitStitches([&](const CEmbStitch& s, unsigned, unsigned colourIndex) {
+  // What reaches beyond a stitch: the needles of its colour, its payload.
+  const auto reachOf = [&](CommonTypes::RectI& r, const CEmbStitch& s, std::uint64_t colourIndex) {
     if (s.type == EmbStitchType::ColourChange) {
       // A colour change without a thread of its own reaches no further than its stitches.
       if (colourIndex < colours)
@@ -104,8 +72,29 @@ CommonTypes::RectI GetBoundsIncludingOtherDrawables(const IEmbSubDesign& design,
               static_cast<std::int64_t>(s.position.y) + margin.dy);
     }
     if (s.payload) s.payload->UpdateBounds(r);
-    return IEmbSubDesign::VisitContinuation::Continue;
-  });
+  };
+  CommonTypes::RectI r{0x1FFFFFFF, 0x1FFFFFFF, -0x20000000, -0x20000000};
+  if (const auto* list = dynamic_cast<const CEmbSubDesign*>(&design)) {
+    // The stitches' own bounds and what reaches beyond them in one pass over the list: every
+    // step only widens the rectangle, so their order does not matter.
+    std::uint64_t colourIndex = UINT64_MAX;
+    for (const CEmbStitch& s : list->Stitches()) {
+      if (s.type != EmbStitchType::Applique) {
+        r.left = std::min(r.left, s.position.x);
+        r.top = std::min(r.top, s.position.y);
+        r.right = std::max(r.right, s.position.x);
+        r.bottom = std::max(r.bottom, s.position.y);
+      }
+      if (s.type == EmbStitchType::ColourChange) ++colourIndex;
+      reachOf(r, s, colourIndex);
+    }
+  } else {
+    r = GetBounds(design, EGetBounds::Stitches);
+    design.VisitStitches([&](const CEmbStitch& s, unsigned, unsigned colourIndex) {
+      reachOf(r, s, colourIndex);
+      return IEmbSubDesign::VisitContinuation::Continue;
+    });
+  }
   if (const auto* params = dynamic_cast<const RecreationParams::CEmbRecreationParameters*>(
           design.GetRecreationParams().get()))
     params->UpdateBounds(r);
