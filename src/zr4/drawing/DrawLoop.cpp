@@ -46,6 +46,22 @@ bool SkipsLong(EmbStitchDrawingFlags flags, const CEmbThread& thread) {
   return (flags & kSkipLongCutworkStitches) != 0 && HasThreadCutworkNeedle(thread);
 }
 
+// The drawer takes the design's thread colourIndex; true where its long stitches are left out.
+bool TakeThread(const IEmbSubDesign& design, CDrawEmbDesign3D& drawer, EmbStitchDrawingFlags flags,
+                std::uint64_t colourIndex) {
+  const CEmbThread thread = design.GetColour(colourIndex);
+  drawer.SetThread(thread);
+  return SkipsLong(flags, thread);
+}
+
+// Whether the segment a-b (shifted) is drawn rather than passed over: the pen down, the
+// segment not wholly beyond one side of clip, and no long stitch left out.
+bool DrawsSegment(const PointI& a, const PointI& b, bool penDown, const CommonTypes::RectI& clip, bool skipLong) {
+  const bool outside = (a.x < clip.left && b.x < clip.left) || (a.y < clip.top && b.y < clip.top) ||
+                       (a.x > clip.right && b.x > clip.right) || (a.y > clip.bottom && b.y > clip.bottom);
+  return penDown && !outside && !(skipLong && Longer(a, b, kLongCutworkStitch));
+}
+
 // The colour appliques are drawn with in the texture modes (red in the lowest byte).
 optional<unsigned> TextureColour(int drawMode) {
   switch (drawMode) {
@@ -254,9 +270,7 @@ bool WalkList(const std::vector<CEmbStitch>& stitches, const IEmbSubDesign& desi
     }
     if (!st.inBlock) {
       if (s.type != EmbStitchType::ColourChange || st.colourIndex >= colours) return false;
-      const CEmbThread thread = design.GetColour(st.colourIndex);
-      drawer.SetThread(thread);
-      skipLong = SkipsLong(flags, thread);
+      skipLong = TakeThread(design, drawer, flags, st.colourIndex);
       threadOf = st.colourIndex;
       st.inBlock = true;
       st.previous = s.position;
@@ -267,10 +281,7 @@ bool WalkList(const std::vector<CEmbStitch>& stitches, const IEmbSubDesign& desi
     } else {
       if (s.type == EmbStitchType::Normal && !s.visible) st.penDown = false;
       const PointI a = Shift(st.previous, origin), b = Shift(s.position, origin);
-      const bool outside = (a.x < clip.left && b.x < clip.left) || (a.y < clip.top && b.y < clip.top) ||
-                           (a.x > clip.right && b.x > clip.right) ||
-                           (a.y > clip.bottom && b.y > clip.bottom);
-      if (st.penDown && !outside && !(skipLong && Longer(a, b, kLongCutworkStitch))) {
+      if (DrawsSegment(a, b, st.penDown, clip, skipLong)) {
         drawn(a, b);
         drawer.DrawStitch3D(a, b, nullptr);
       } else {
@@ -297,18 +308,10 @@ bool drawLoopT(const IEmbSubDesign& design, const PointI& origin, CDrawEmbDesign
                const EmbStitchFilter& filter, const BitmapFromDesignTransform& transform,
                const CutOutFill& fill, const CommonTypes::RectI& clip) {
   bool skipLong = false;
-  const auto startBlock = [&](std::uint64_t colourIndex) {
-    const CEmbThread thread = design.GetColour(colourIndex);
-    drawer.SetThread(thread);
-    skipLong = SkipsLong(flags, thread);
-  };
+  const auto startBlock = [&](std::uint64_t colourIndex) { skipLong = TakeThread(design, drawer, flags, colourIndex); };
   const auto segment = [&](const PointI& a, const PointI& b, bool penDown,
                            std::uint64_t stitchIndex, std::uint64_t colourIndex) {
-    const bool outside = (a.x < clip.left && b.x < clip.left) ||
-                         (a.y < clip.top && b.y < clip.top) ||
-                         (a.x > clip.right && b.x > clip.right) ||
-                         (a.y > clip.bottom && b.y > clip.bottom);
-    const bool draw = penDown && !outside && !(skipLong && Longer(a, b, kLongCutworkStitch)) &&
+    const bool draw = DrawsSegment(a, b, penDown, clip, skipLong) &&
                       (!filter || filter(static_cast<int>(stitchIndex), static_cast<int>(colourIndex)));
     if (draw)
       drawer.DrawStitch3D(a, b, nullptr);
@@ -388,9 +391,7 @@ std::shared_ptr<const WalkRecord> RecordWalk(const IEmbSubDesign& design, const 
     bool skipLong = false;
     std::uint64_t threadOf = UINT64_MAX;
     if (st.inBlock) {
-      const CEmbThread thread = design.GetColour(st.colourIndex);
-      own.SetThread(thread);
-      skipLong = SkipsLong(flags, thread);
+      skipLong = TakeThread(design, own, flags, st.colourIndex);
       threadOf = st.colourIndex;
     }
     Piece& piece = made[p];
@@ -482,9 +483,7 @@ void drawLoopBand(const WalkRecord& record, const IEmbSubDesign& design, const P
     ThrowIfStopRequested();
     WalkRecord::Start st = stretch.start;
     if (st.inBlock && threadOf != st.colourIndex) {
-      const CEmbThread thread = design.GetColour(st.colourIndex);
-      drawer.SetThread(thread);
-      skipLong = SkipsLong(flags, thread);
+      skipLong = TakeThread(design, drawer, flags, st.colourIndex);
       threadOf = st.colourIndex;
     }
     drawer.seed.state = st.seed;
