@@ -266,11 +266,18 @@ void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Mult
   };
   std::vector<CNode*> chosen;
   TopMostNodes(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); }, chosen);
+  // The owners mostly share one settings object: its matrices are worked out once.
+  const Multiply* matricesOf = nullptr;
+  std::vector<CMatrix3x3> matrices;
   for (CNode* n : chosen) {
     if (n == exclude) continue;
     DrawFromRootRecursive(ctx, *n, false, exclude, visible, style, skip);
     if (!isRepeatOwner(n)) continue;
-    for (const CMatrix3x3& m : n->GetMultiply()->GetMatrices()) {
+    if (n->GetMultiply().get() != matricesOf) {
+      matrices = n->GetMultiply()->GetMatrices();
+      matricesOf = n->GetMultiply().get();
+    }
+    for (const CMatrix3x3& m : matrices) {
       // A free-standing copy placed where n's full transform followed by m puts it.
       const std::unique_ptr<CNode> copy = n->Clone();
       copy->SetMatrix(m * n->GetPTM() * copy->GetMatrix());
