@@ -277,10 +277,13 @@ void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Mult
       matrices = n->GetMultiply()->GetMatrices();
       matricesOf = n->GetMultiply().get();
     }
+    // A free-standing copy placed where n's full transform followed by m puts it; drawing
+    // leaves it as it was, so one copy serves every repeat with its matrix set anew.
+    std::unique_ptr<CNode> copy;
+    const CMatrix3x3 parent = n->GetPTM();
     for (const CMatrix3x3& m : matrices) {
-      // A free-standing copy placed where n's full transform followed by m puts it.
-      const std::unique_ptr<CNode> copy = n->Clone();
-      copy->SetMatrix(m * n->GetPTM() * copy->GetMatrix());
+      if (!copy) copy = n->Clone();
+      copy->SetMatrix(m * parent * n->GetMatrix());
       DrawFromRootRecursive(ctx, *copy, true, exclude, visible, style, skip);
     }
   }
