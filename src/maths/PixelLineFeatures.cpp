@@ -28,8 +28,12 @@ struct DirectionTable {
   }
 };
 
-double Direction(double dy, double dx) {
+const DirectionTable& Directions() {
   static const DirectionTable table;
+  return table;
+}
+
+inline double Direction(const DirectionTable& table, double dy, double dx) {
   if (std::fabs(dy) <= kTableReach && std::fabs(dx) <= kTableReach)
     return table.angle[static_cast<int>(dy) + kTableReach][static_cast<int>(dx) + kTableReach];
   return std::atan2(dy, dx);
@@ -58,6 +62,7 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
     throw std::out_of_range("GetCurveTangentAngles: angle array smaller than the point count");
 
   double* out = angles.vec.data();
+  const DirectionTable& table = Directions();
   int samples[2 * kReach];
   for (int i = 0; i < n; ++i) {
     const PointI& p = points[i];
@@ -70,11 +75,10 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
     };
     // Differences in double: far-apart points must not overflow an int.
     for (int j = std::max(0, i - kReach); j < i; ++j)
-      collect(Direction(double(p.y) - points[j].y, double(p.x) - points[j].x));
+      collect(Direction(table, double(p.y) - points[j].y, double(p.x) - points[j].x));
     for (int k = i + 1; k <= i + kReach && k < n; ++k)
-      collect(Direction(double(points[k].y) - p.y, double(points[k].x) - p.x));
+      collect(Direction(table, double(points[k].y) - p.y, double(points[k].x) - p.x));
 
-    std::sort(samples, samples + count);
     double angle;
     if (count == 1) {
       angle = samples[0];
@@ -82,7 +86,11 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
       // Both samples are the middle pair.
       angle = (samples[0] + samples[1]) * 0.5;
     } else {
-      angle = (samples[count / 2] + samples[count / 2 + 1]) * 0.5;
+      // The values at sorted places count / 2 and the one after, without the whole sort.
+      int* middle = samples + count / 2;
+      std::nth_element(samples, middle, samples + count);
+      const int after = *std::min_element(middle + 1, samples + count);
+      angle = (*middle + after) * 0.5;
     }
     out[i] = angle / 10000.0;
   }

@@ -5,6 +5,7 @@
 // bitmap (x to the right, y downwards). Each trace starts afresh; the parameters stay.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -85,6 +86,11 @@ class CQuickSatin {
   // as ProcessSilent would before making objects; the route and objects along them then
   // continue list, once for each skeleton traced.
   bool TraceSkeleton(const int* bits, const SizeI& size, const PointI& seed);
+  // Writes `value` at out[x] for every set pixel x of input row y, leaving the others.
+  using RowSource = std::function<void(int y, unsigned char* out, unsigned char value)>;
+  // TraceSkeleton with the input given row by row: a sparse region need not be spread
+  // into a grid of ints first.
+  bool TraceSkeleton(const RowSource& rows, const SizeI& size, const PointI& seed);
   bool CreateObjects(ShapeListObjects::CShapeList& list, const PointI& start, const PointI& end);
   // CreateObjects for a start and an end that are both set, before the list they will
   // continue is known; AppendObjects then continues list with them just as CreateObjects
@@ -108,6 +114,7 @@ class CQuickSatin {
   bool SetInputSize(const SizeI& size);
   // Both maps from the input (size set beforehand): margin background, input pixels 255.
   void InitBWMap(const int* bits);
+  void InitBWMap(const RowSource& rows);
   // Keeps only the 8-connected region of the map pixel (x, y); everything else becomes
   // background. A pixel outside the map or not in a region leaves an empty map and an
   // empty rectangle.
