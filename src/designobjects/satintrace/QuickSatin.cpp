@@ -458,8 +458,19 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
   } else {
     m_rect = {0, 0, -1, -1};
   }
-  for (unsigned char& v : m_map)
-    if (v != kSet) v = 0;
+  // Clear stretches stay as they are, eight bytes at a time.
+  unsigned char* map = m_map.data();
+  const std::size_t count = m_map.size();
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, map + i, sizeof eight);
+    if (eight == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k)
+      if (map[k] != kSet) map[k] = 0;
+  }
+  for (; i < count; ++i)
+    if (map[i] != kSet) map[i] = 0;
 }
 
 // ---- Neighbourhood queries
@@ -697,10 +708,9 @@ bool CQuickSatin::ZSThinning() {
   std::vector<std::size_t> live;
   const auto w = static_cast<std::size_t>(m_width);
   for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
-    for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
-      if (m_map[i] == kSet) live.push_back(i);
-    }
+    const std::size_t rowStart = static_cast<std::size_t>(y) * w;
+    ForEachSetInRow(m_map.data() + rowStart, m_rect.left + 1, m_rect.right,
+                    [&](int x) { live.push_back(rowStart + static_cast<std::size_t>(x)); });
   }
   const auto pass = [&](bool first) {
     const std::array<bool, 256>& thinned = first ? kRingRules.firstPass : kRingRules.secondPass;
@@ -779,8 +789,8 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
   std::vector<PointI> candidates;
   for (int y = std::max(m_rect.top, 0); y < std::min(m_rect.bottom, m_height); ++y) {
     const unsigned char* row = map + static_cast<std::size_t>(y) * m_width;
-    for (int x = std::max(m_rect.left, 0); x < std::min(m_rect.right, m_width); ++x)
-      if (row[x] == kSet) candidates.push_back({x, y});
+    ForEachSetInRow(row, std::max(m_rect.left, 0), std::min(m_rect.right, m_width),
+                    [&](int x) { candidates.push_back({x, y}); });
   }
   const auto w = static_cast<std::size_t>(m_width);
   for (const PointI& p : candidates) {

@@ -5,6 +5,8 @@
 // bitmap (x to the right, y downwards). Each trace starts afresh; the parameters stay.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -196,8 +198,25 @@ class CQuickSatin {
     const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
     for (int y = top; y <= bottom; ++y) {
       const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
-      for (int x = left; x <= right; ++x)
-        if (row[x] == kSet) visit(x, y);
+      ForEachSetInRow(row, left, right + 1, [&](int x) { visit(x, y); });
+    }
+  }
+  // visit(x) for each x in [from, to) with row[x] == kSet, from the left; a region spread
+  // over a large picture leaves most of its map clear, passed over eight bytes at a time.
+  template <class Visit>
+  static void ForEachSetInRow(const unsigned char* row, int from, int to, Visit visit) {
+    int x = from;
+    while (x < to) {
+      if (x + 8 <= to) {
+        std::uint64_t eight;
+        std::memcpy(&eight, row + x, sizeof eight);
+        if (eight == 0) {
+          x += 8;
+          continue;
+        }
+      }
+      if (row[x] == kSet) visit(x);
+      ++x;
     }
   }
   bool ReportAndStop(int percent);
