@@ -95,6 +95,25 @@ constexpr int aae_el10[25] = {
 constexpr const int* aaeEls[10] = {aae_el1, aae_el2, aae_el3, aae_el6, aae_el7,
                                    aae_el8, aae_el4, aae_el5, aae_el9, aae_el10};
 
+// Each slot as the bits of a 5 x 5 block (raster order) it wants set and those it wants
+// clear.
+struct SlotBits {
+  std::uint32_t set = 0;
+  std::uint32_t clear = 0;
+};
+
+constexpr std::array<SlotBits, 10> MakeSlotBits() {
+  std::array<SlotBits, 10> bits{};
+  for (std::size_t e = 0; e < 10; ++e)
+    for (int c = 0; c < 25; ++c) {
+      if (aaeEls[e][c] == 1) bits[e].set |= std::uint32_t{1} << c;
+      else if (aaeEls[e][c] == 2 || aaeEls[e][c] == 3) bits[e].clear |= std::uint32_t{1} << c;
+    }
+  return bits;
+}
+
+constexpr std::array<SlotBits, 10> kSlotBits = MakeSlotBits();
+
 // Every slot wants the row through its centre set and the pixel two rows above the centre
 // clear (from the top) or two rows below (from the bottom): the sweep skips other pixels.
 constexpr bool SlotsWantCentreRowAndAnEnd() {
@@ -681,6 +700,22 @@ void CQuickSatin::acuteAngleEmphasis() {
       if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
           (IsSet(x, y - 2) && IsSet(x, y + 2)))
         return;
+      if (x >= 2 && y >= 2 && x + 2 < m_width && y + 2 < m_height) {
+        // The window read once, each slot then a pair of masks.
+        std::uint32_t block = 0;
+        const unsigned char* row = m_map.data() + static_cast<std::size_t>(y - 2) * m_width + (x - 2);
+        for (int r = 0; r < 5; ++r, row += m_width)
+          for (int c = 0; c < 5; ++c)
+            if (row[c] == kSet) block |= std::uint32_t{1} << (r * 5 + c);
+        for (int i = 0; i < elements; ++i) {
+          const SlotBits& slot = kSlotBits[static_cast<std::size_t>(i)];
+          if ((block & slot.set) == slot.set && (block & slot.clear) == 0) {
+            Mark(x, y);
+            break;
+          }
+        }
+        return;
+      }
       for (int i = 0; i < elements; ++i)
         if (elMatch(aaeEls[i], 5, 5, x, y)) {
           Mark(x, y);
