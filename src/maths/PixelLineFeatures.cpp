@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -33,10 +34,11 @@ const DirectionTable& Directions() {
   return table;
 }
 
-inline double Direction(const DirectionTable& table, double dy, double dx) {
-  if (std::fabs(dy) <= kTableReach && std::fabs(dx) <= kTableReach)
-    return table.angle[static_cast<int>(dy) + kTableReach][static_cast<int>(dx) + kTableReach];
-  return std::atan2(dy, dx);
+// The differences of two int coordinates, exact in 64 bits as in double.
+inline double Direction(const DirectionTable& table, std::int64_t dy, std::int64_t dx) {
+  if (dy >= -kTableReach && dy <= kTableReach && dx >= -kTableReach && dx <= kTableReach)
+    return table.angle[dy + kTableReach][dx + kTableReach];
+  return std::atan2(double(dy), double(dx));
 }
 
 // Far-off values are brought near in one step, so that a wild input cannot keep the
@@ -46,6 +48,15 @@ constexpr double kFarOff = 1024.0 * kTwoPi;
 // Whole turns that bring value within pi of reference.
 double NearTo(double value, double reference) {
   if (!std::isfinite(value) || !std::isfinite(reference)) return value;
+  if (std::fabs(value - reference) > kFarOff)
+    value = reference + std::remainder(value - reference, kTwoPi);
+  while (value - reference > kPi) value -= kTwoPi;
+  while (reference - value > kPi) value += kTwoPi;
+  return value;
+}
+
+// NearTo for a finite value and reference, as every direction and turn of it is.
+inline double NearToFinite(double value, double reference) {
   if (std::fabs(value - reference) > kFarOff)
     value = reference + std::remainder(value - reference, kTwoPi);
   while (value - reference > kPi) value -= kTwoPi;
@@ -69,15 +80,15 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
     int count = 0;
     double previous = 0.0;
     auto collect = [&](double sample) {
-      if (count > 0) sample = NearTo(sample, previous);
+      if (count > 0) sample = NearToFinite(sample, previous);
       previous = sample;
       samples[count++] = static_cast<int>(sample * 10000.0);
     };
-    // Differences in double: far-apart points must not overflow an int.
+    // Differences in 64 bits: far-apart points must not overflow an int.
     for (int j = std::max(0, i - kReach); j < i; ++j)
-      collect(Direction(table, double(p.y) - points[j].y, double(p.x) - points[j].x));
+      collect(Direction(table, std::int64_t{p.y} - points[j].y, std::int64_t{p.x} - points[j].x));
     for (int k = i + 1; k <= i + kReach && k < n; ++k)
-      collect(Direction(table, double(points[k].y) - p.y, double(points[k].x) - p.x));
+      collect(Direction(table, std::int64_t{points[k].y} - p.y, std::int64_t{points[k].x} - p.x));
 
     double angle;
     if (count == 1) {
