@@ -126,6 +126,8 @@ constexpr bool SlotsWantCentreRowAndAnEnd() {
 }
 static_assert(SlotsWantCentreRowAndAnEnd());
 
+// Pixels a fill pass fills before it defers the rest to the stack, bounding recursion.
+constexpr int kFillPassLimit = 300;
 // Rows and columns of background kept around the filled region.
 constexpr int kRectGrowth = 10;
 // Marker of a pixel that survives the next purge; Mark writes 0.
@@ -426,33 +428,39 @@ void CQuickSatin::InitBWMap(const RowSource& rows) {
     rows(y, m_map.data() + static_cast<std::size_t>(y + kMargin) * m_width + kMargin, kUnfilled);
 }
 
+void CQuickSatin::CUP_FloodFill(int x, int y) {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  unsigned char& pixel = m_map[static_cast<std::size_t>(y) * m_width + x];
+  if (pixel != kUnfilled) return;
+  if (m_fillCount >= kFillPassLimit) {
+    m_deferred.push_back({x, y});
+    return;
+  }
+  pixel = kSet;
+  ++m_fillCount;
+  m_rect.left = std::min(m_rect.left, x);
+  m_rect.top = std::min(m_rect.top, y);
+  m_rect.right = std::max(m_rect.right, x);
+  m_rect.bottom = std::max(m_rect.bottom, y);
+  CUP_FloodFill(x + 1, y);
+  CUP_FloodFill(x - 1, y);
+  CUP_FloodFill(x, y + 1);
+  CUP_FloodFill(x, y - 1);
+  CUP_FloodFill(x + 1, y - 1);
+  CUP_FloodFill(x - 1, y - 1);
+  CUP_FloodFill(x + 1, y + 1);
+  CUP_FloodFill(x - 1, y + 1);
+}
+
 void CQuickSatin::CUP_FillController(int x, int y) {
-  // The region is the same in whatever order it is filled: a stack of pixels filled but
-  // not yet looked around, rather than a call for each.
   m_deferred.clear();
-  const auto fill = [this](int px, int py) {
-    if (px < 0 || py < 0 || px >= m_width || py >= m_height) return;
-    unsigned char& pixel = m_map[static_cast<std::size_t>(py) * m_width + px];
-    if (pixel != kUnfilled) return;
-    pixel = kSet;
-    m_rect.left = std::min(m_rect.left, px);
-    m_rect.top = std::min(m_rect.top, py);
-    m_rect.right = std::max(m_rect.right, px);
-    m_rect.bottom = std::max(m_rect.bottom, py);
-    m_deferred.push_back({px, py});
-  };
-  fill(x, y);
+  m_fillCount = 0;
+  CUP_FloodFill(x, y);
   while (!m_deferred.empty()) {
     const PointI p = m_deferred.back();
     m_deferred.pop_back();
-    fill(p.x + 1, p.y);
-    fill(p.x - 1, p.y);
-    fill(p.x, p.y + 1);
-    fill(p.x, p.y - 1);
-    fill(p.x + 1, p.y - 1);
-    fill(p.x - 1, p.y - 1);
-    fill(p.x + 1, p.y + 1);
-    fill(p.x - 1, p.y + 1);
+    m_fillCount = 0;
+    CUP_FloodFill(p.x, p.y);
   }
 }
 

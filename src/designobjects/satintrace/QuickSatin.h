@@ -180,6 +180,7 @@ class CQuickSatin {
 
  private:
   void CUP_FillController(int x, int y);
+  void CUP_FloodFill(int x, int y);
   // Clears marked pixels strictly inside the rectangle; true when none was marked.
   bool ZSPurge();
   void Mark(int x, int y) {
@@ -232,6 +233,7 @@ class CQuickSatin {
   int m_pixelCount = 0;
   RectI m_rect{0, 0, -1, -1};
   PointI m_seed{0, 0};
+  int m_fillCount = 0;
   bool m_skeleton = false;  // paths traced, no objects made from them yet
   std::unique_ptr<ShapeListObjects::CShapeList> m_ahead;
   std::vector<PointI> m_deferred;
