@@ -64,6 +64,11 @@ void RemapPixelsToPalette(const std::uint32_t* in, std::uint32_t* out, SizeI siz
     bool memoSet = false;
     std::uint32_t memoPixel = 0, memoOutput = 0;
     for (std::size_t i = first; i < end; ++i) {
+      // A run of the colour just matched, in one tight loop.
+      if (memoSet) {
+        while (i < end && in[i] == memoPixel) out[i++] = memoOutput;
+        if (i == end) break;
+      }
       const std::uint32_t pixel = in[i];
       if (opaqueOnly && (pixel >> 24) != 255) {
         out[i] = 0;
