@@ -688,8 +688,19 @@ void CQuickSatin::ProcessForGoodThinning() {
 }
 
 void CQuickSatin::clean() {
-  ForEachSetPixel([this](int x, int y) {
-    if (kRingRules.noise[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
+  const auto w = static_cast<std::ptrdiff_t>(m_width);
+  ForEachSetPixel([this, w](int x, int y) {
+    int ring;
+    if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
+      // Inside the map its neighbours are read straight.
+      const unsigned char* at = m_map.data() + y * w + x;
+      ring = (at[1] == kSet ? kE : 0) | (at[1 - w] == kSet ? kNE : 0) | (at[-w] == kSet ? kN : 0) |
+             (at[-1 - w] == kSet ? kNW : 0) | (at[-1] == kSet ? kW : 0) | (at[w - 1] == kSet ? kSW : 0) |
+             (at[w] == kSet ? kS : 0) | (at[w + 1] == kSet ? kSE : 0);
+    } else {
+      ring = Ring(x, y);
+    }
+    if (kRingRules.noise[static_cast<std::size_t>(ring)]) Mark(x, y);
   });
   ZSPurge();
 }

@@ -265,6 +265,27 @@ TEST(QuickSatinSimplify, APassJudgesEachPixelAsTheElementsOneByOneJudgeIt) {
   }
 }
 
+TEST(QuickSatinNoise, CleaningTakesThePixelsOfFewNeighboursAndOneCrossing) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const Bitmap bitmap = NoisyRegion(seed);
+    CQuickSatin tracer;
+    Load(tracer, bitmap, FirstSet(bitmap));
+    // Judged all at once on the map as it stands, then cleared.
+    std::vector<unsigned char> expected = tracer.Map();
+    const SizeI size = tracer.MapSize();
+    int noisy = 0;
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x)
+        if (tracer.IsSet(x, y) && tracer.Neighbours(x, y) <= 2 && tracer.SSConectivity(x, y) <= 1) {
+          expected[static_cast<std::size_t>(y * size.width + x)] = 0;
+          ++noisy;
+        }
+    tracer.clean();
+    EXPECT_GT(noisy, 3) << seed;
+    EXPECT_EQ(tracer.Map(), expected) << seed;
+  }
+}
+
 TEST(QuickSatinNoise, CrossingNumbersAndNeighbours) {
   Bitmap bitmap({
       "..........",
