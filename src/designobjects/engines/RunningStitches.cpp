@@ -338,23 +338,7 @@ class RunningStitches final : public IStitchManager_RunningStitches {
   }
   void RunDblTripleStitch(ICreateStitchesContext& ctx, const CCurveRep& line, int stitchLength,
                           ERunType run, DoubleParams params) override {
-    const auto& [points, kinds] = line.AsKyvCurve();
-    if (points.empty()) return;
-    const auto count = static_cast<int>(points.size());
-    switch (run) {
-      case eRunTypeRunning:
-        RunningStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength,
-                      eKyvCurveToPixels);
-        break;
-      case eRunTypeDouble:
-        DoubleStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength,
-                     eKyvCurveToPixels, params.zigzagWidth, params.endTreatment);
-        break;
-      case eRunTypeTriple:
-        TripleStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength,
-                     eKyvCurveToPixels);
-        break;
-    }
+    SewPlannedRun(ctx, PlanRun(line, stitchLength, run, params));
   }
 };
 
@@ -362,6 +346,42 @@ class RunningStitches final : public IStitchManager_RunningStitches {
 
 std::unique_ptr<IStitchManager_RunningStitches> MakeRunningStitchesObj() {
   return std::make_unique<RunningStitches>();
+}
+
+PlannedRun PlanRun(const CCurveRep& line, int stitchLength, ERunType run,
+                   IStitchManager_RunningStitches::DoubleParams params) {
+  PlannedRun plan;
+  plan.run = run;
+  plan.params = params;
+  plan.stitchLength = stitchLength;
+  const auto& [points, kinds] = line.AsKyvCurve();
+  if (points.empty()) return plan;
+  const auto count = static_cast<int>(points.size());
+  // A double line's needle points begin with its first point: it comes back to it.
+  bool includeFirst = false;
+  switch (run) {
+    case eRunTypeRunning: break;
+    case eRunTypeDouble: includeFirst = true; break;
+    case eRunTypeTriple: break;
+    default: return plan;
+  }
+  plan.sews = true;
+  plan.first = points[0];
+  NeedlePointsOfPoints(points.data(), IntKinds(kinds.data()), count, stitchLength, includeFirst,
+                       eKyvCurveToPixels, plan.needlePoints);
+  return plan;
+}
+
+void SewPlannedRun(ICreateStitchesContext& ctx, const PlannedRun& plan) {
+  if (!plan.sews) return;
+  switch (plan.run) {
+    case eRunTypeRunning: SewRunning(ctx, plan.needlePoints); break;
+    case eRunTypeDouble:
+      SewDouble(ctx, plan.needlePoints, plan.stitchLength, plan.params.zigzagWidth,
+                plan.params.endTreatment);
+      break;
+    case eRunTypeTriple: SewTriple(ctx, plan.first, plan.needlePoints); break;
+  }
 }
 
 void CStitchManager::RunningStitch(ICreateStitchesContext& ctx, const PointI* points,
