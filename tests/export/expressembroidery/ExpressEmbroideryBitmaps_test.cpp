@@ -224,8 +224,9 @@ namespace express_embroidery_bitmaps_test {
 TEST(ExpressEmbroideryBitmaps, PicturesOnSeveralCoresAreTheOnesDrawnWhole) {
   const std::unique_ptr<IDocument> grid = ExportTesting::GridOfFilledShapes(100);
   ExportTesting::ShowLines(*grid);
-  // Small fills and thin lines at every row near the edges of three and of four bands of
-  // 2,400 rows, so that a band that left out a path reaching into it would show.
+  // Small fills and thin lines at every row near band edges of 2,400 rows (every 200 rows
+  // for the twelve bands of four cores), so that a band that left out a path reaching into
+  // it would show.
   CRoot edges;
   int k = 0;
   for (const float edge : {600.0f, 800.0f, 1200.0f, 1600.0f, 1800.0f})
@@ -256,7 +257,7 @@ TEST(ExpressEmbroideryBitmaps, PicturesOnSeveralCoresAreTheOnesDrawnWhole) {
     };
     const ExpressEmbroideryBitmaps_t whole = drawn(1);
     ASSERT_EQ(whole.layers.size(), c.passes.size());
-    for (unsigned cores : {3u, 4u}) {
+    for (unsigned cores : {2u, 3u, 4u}) {
       SCOPED_TRACE(cores);
       const ExpressEmbroideryBitmaps_t banded = drawn(cores);
       ASSERT_EQ(banded.layers.size(), whole.layers.size());
