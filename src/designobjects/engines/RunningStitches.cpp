@@ -156,12 +156,18 @@ void Sew(ICreateStitchesContext& ctx, const PointI& point) {
   ctx.Add(CEmbStitch(point, KyvSoftware::Zr4::EmbStitchType::Normal));
 }
 
-void SewRunning(ICreateStitchesContext& ctx, const std::vector<PointI>& needlePoints) {
+// The stitches a context would be given, kept to be given at once.
+void Sew(std::vector<CEmbStitch>& stitches, const PointI& point) {
+  stitches.emplace_back(point, KyvSoftware::Zr4::EmbStitchType::Normal);
+}
+
+template <class Sink>
+void SewRunning(Sink& ctx, const std::vector<PointI>& needlePoints) {
   for (const PointI& p : needlePoints) Sew(ctx, p);
 }
 
-void SewTriple(ICreateStitchesContext& ctx, PointI previous,
-               const std::vector<PointI>& needlePoints) {
+template <class Sink>
+void SewTriple(Sink& ctx, PointI previous, const std::vector<PointI>& needlePoints) {
   for (const PointI& p : needlePoints) {
     Sew(ctx, p);
     Sew(ctx, previous);
@@ -187,7 +193,8 @@ void ZigZag(const std::vector<PointI>& n, std::vector<PointI>& out, int width) {
 }
 
 // q: the needle points with the first one. Every double line ends where it began.
-void SewDouble(ICreateStitchesContext& ctx, std::vector<PointI> q, int stitchLength,
+template <class Sink>
+void SewDouble(Sink& ctx, std::vector<PointI> q, int stitchLength,
                int zigzagWidth, bool endTreatment) {
   const std::size_t k = q.size();
   if (k == 0) return;
@@ -351,37 +358,34 @@ std::unique_ptr<IStitchManager_RunningStitches> MakeRunningStitchesObj() {
 PlannedRun PlanRun(const CCurveRep& line, int stitchLength, ERunType run,
                    IStitchManager_RunningStitches::DoubleParams params) {
   PlannedRun plan;
-  plan.run = run;
-  plan.params = params;
-  plan.stitchLength = stitchLength;
   const auto& [points, kinds] = line.AsKyvCurve();
   if (points.empty()) return plan;
   const auto count = static_cast<int>(points.size());
-  // A double line's needle points begin with its first point: it comes back to it.
-  bool includeFirst = false;
+  std::vector<PointI> needlePoints;
   switch (run) {
-    case eRunTypeRunning: break;
-    case eRunTypeDouble: includeFirst = true; break;
-    case eRunTypeTriple: break;
-    default: return plan;
+    case eRunTypeRunning:
+      NeedlePointsOfPoints(points.data(), IntKinds(kinds.data()), count, stitchLength, false,
+                           eKyvCurveToPixels, needlePoints);
+      SewRunning(plan.stitches, needlePoints);
+      break;
+    case eRunTypeDouble:
+      // A double line's needle points begin with its first point: it comes back to it.
+      NeedlePointsOfPoints(points.data(), IntKinds(kinds.data()), count, stitchLength, true,
+                           eKyvCurveToPixels, needlePoints);
+      SewDouble(plan.stitches, std::move(needlePoints), stitchLength, params.zigzagWidth,
+                params.endTreatment);
+      break;
+    case eRunTypeTriple:
+      NeedlePointsOfPoints(points.data(), IntKinds(kinds.data()), count, stitchLength, false,
+                           eKyvCurveToPixels, needlePoints);
+      SewTriple(plan.stitches, points[0], needlePoints);
+      break;
   }
-  plan.sews = true;
-  plan.first = points[0];
-  NeedlePointsOfPoints(points.data(), IntKinds(kinds.data()), count, stitchLength, includeFirst,
-                       eKyvCurveToPixels, plan.needlePoints);
   return plan;
 }
 
 void SewPlannedRun(ICreateStitchesContext& ctx, const PlannedRun& plan) {
-  if (!plan.sews) return;
-  switch (plan.run) {
-    case eRunTypeRunning: SewRunning(ctx, plan.needlePoints); break;
-    case eRunTypeDouble:
-      SewDouble(ctx, plan.needlePoints, plan.stitchLength, plan.params.zigzagWidth,
-                plan.params.endTreatment);
-      break;
-    case eRunTypeTriple: SewTriple(ctx, plan.first, plan.needlePoints); break;
-  }
+  ctx.AddStitches(plan.stitches.data(), plan.stitches.size());
 }
 
 void CStitchManager::RunningStitch(ICreateStitchesContext& ctx, const PointI* points,

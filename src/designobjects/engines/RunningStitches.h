@@ -83,12 +83,7 @@ std::unique_ptr<IStitchManager_RunningStitches> MakeRunningStitchesObj();
 // What RunDblTripleStitch sews, worked out without a context, so that it can be made on
 // any thread ahead of the sewing.
 struct PlannedRun {
-  ERunType run = eRunTypeRunning;
-  IStitchManager_RunningStitches::DoubleParams params;
-  int stitchLength = 0;
-  PointI first{0, 0};  // the line's first point, where a triple's first step starts
-  std::vector<PointI> needlePoints;
-  bool sews = false;  // false for a line without points or a run type not listed
+  std::vector<KyvSoftware::Zr4::CEmbStitch> stitches;  // in the order they are sewn
 };
 PlannedRun PlanRun(const CCurveRep& line, int stitchLength, ERunType run,
                    IStitchManager_RunningStitches::DoubleParams params);
