@@ -1,11 +1,7 @@
 #include "autoloom/lxcommon/ImageArea.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <stdexcept>
-#include <utility>
-#include <vector>
 
 #include "designobjects/base/ColourDataArchive.h"
 #include "fundamentals/BaseArchiver.h"
@@ -122,21 +118,15 @@ bool CopyImageAreas(const ImageAreaList& from, ImageAreaList& to) {
   // Each area goes through its own record, on the cores: an area's record is read back
   // alone just as it is from the list's.
   std::vector<std::shared_ptr<CImageArea>> copies(from.size());
-  // The largest masks first, so that no core is left with one at the end.
-  std::vector<std::pair<std::uint64_t, std::size_t>> order(from.size());
-  for (std::size_t i = 0; i < from.size(); ++i) {
-    const CommonTypes::SizeI size = from[i]->mask->GetSize();
-    order[i] = {std::uint64_t(std::max(size.width, 0)) * std::uint64_t(std::max(size.height, 0)), i};
-  }
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  ForEachOnCores(order.size(), [&](std::size_t k) {
-    const std::size_t i = order[k].second;
-    MemoryWriteArchiverT<> writer;
-    WriteArea(*from[i], writer);
-    MemoryReadArchiverT<> reader(writer.Bytes());
-    auto area = std::make_shared<CImageArea>();
-    area->mask = std::make_unique<Graphics::BWMap>();
-    if (area->Serialize(reader)) copies[i] = std::move(area);
+  ForEachStretchOnCores(from.size(), 16, [&](std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      MemoryWriteArchiverT<> writer;
+      WriteArea(*from[i], writer);
+      MemoryReadArchiverT<> reader(writer.Bytes());
+      auto area = std::make_shared<CImageArea>();
+      area->mask = std::make_unique<Graphics::BWMap>();
+      if (area->Serialize(reader)) copies[i] = std::move(area);
+    }
   });
   // As the list's reading leaves it: filled up to the first refused area.
   to.assign(from.size(), nullptr);

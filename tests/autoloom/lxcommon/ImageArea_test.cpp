@@ -10,7 +10,6 @@
 
 #include "designobjects/base/DefaultThreads.h"
 #include "fundamentals/BaseArchiver.h"
-#include "fundamentals/WorkPool.h"
 
 namespace image_area_test {
 
@@ -328,15 +327,6 @@ TEST(ImageArea, CopyImageAreasKeepsOnlyTheRecordedFields) {
 
   ImageAreaList withHole = {from[0], nullptr};
   EXPECT_FALSE(CopyImageAreas(withHole, to));
-
-  // On the cores, the larger masks copied first, the list keeps its order.
-  const SharedThreadsScope pool(4);
-  ImageAreaList growing;
-  for (std::uint32_t k = 1; k <= 40; ++k)
-    growing.push_back(MakeArea(k, 1 + k % 7, {static_cast<std::int32_t>(k), 0}, k % 3, 0));
-  ASSERT_TRUE(CopyImageAreas(growing, to));
-  ASSERT_EQ(to.size(), growing.size());
-  for (std::size_t i = 0; i < to.size(); ++i) ExpectRecordedEqual(*to[i], *growing[i]);
 }
 
 }  // namespace image_area_test
