@@ -40,7 +40,7 @@ void FaultInOnCores(void* data, std::size_t bytes) noexcept {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   if (data == nullptr || bytes < kLargePagesFrom) return;
   // Pieces of whole large pages, a few for each core.
-  constexpr std::uintptr_t kPiece = std::uintptr_t{16} << 20;
+  constexpr std::uintptr_t kPiece = std::uintptr_t{4} << 20;
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t end = begin + bytes;
   const std::uintptr_t pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));

@@ -29,6 +29,63 @@ constexpr std::size_t kLayerMinNodeSize = 100;
 // Slots of distinct pixel values; the last one is never given out.
 constexpr std::size_t kValueSlots = CICRImageToAreas::kMostValues + 1;
 
+// The runs of one value (in scan order) split into their connected sets: runs of
+// neighbouring rows that share a column are of one set. Each set keeps its runs in scan
+// order, and the sets come in the order a scan meets their first runs.
+std::vector<CICRArea::Lines> ConnectedRuns(CICRArea::Lines&& runs) {
+  const std::size_t n = runs.size();
+  std::vector<std::size_t> parent(n);
+  for (std::size_t i = 0; i < n; ++i) parent[i] = i;
+  const auto root = [&parent](std::size_t i) {
+    while (parent[i] != i) {
+      parent[i] = parent[parent[i]];
+      i = parent[i];
+    }
+    return i;
+  };
+  // Each row against the row below it, both from the left.
+  std::size_t rowBegin = 0;
+  std::size_t belowBegin = 0;
+  while (rowBegin < n) {
+    const std::uint64_t y = runs[rowBegin].y;
+    std::size_t rowEnd = rowBegin;
+    while (rowEnd < n && runs[rowEnd].y == y) ++rowEnd;
+    belowBegin = rowEnd;
+    std::size_t belowEnd = belowBegin;
+    while (belowEnd < n && runs[belowEnd].y == y + 1) ++belowEnd;
+    for (std::size_t p = rowBegin, q = belowBegin; p < rowEnd && q < belowEnd;) {
+      if (RunsShareColumn(runs[p], runs[q])) {
+        const std::size_t a = root(p);
+        const std::size_t b = root(q);
+        if (a != b) parent[std::max(a, b)] = std::min(a, b);
+      }
+      if (std::uint64_t{runs[p].x} + runs[p].length < std::uint64_t{runs[q].x} + runs[q].length)
+        ++p;
+      else
+        ++q;
+    }
+    rowBegin = rowEnd;
+  }
+  // A set's root is its first run, so numbering roots as they come orders the sets.
+  constexpr std::size_t kUnset = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> setOf(n, kUnset);  // by root first, then by run
+  std::vector<std::size_t> sizes;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t r = root(i);  // r <= i: a root's own entry is set before any other's
+    if (setOf[r] == kUnset) {
+      setOf[r] = sizes.size();
+      sizes.push_back(0);
+    }
+    setOf[i] = setOf[r];
+    ++sizes[setOf[i]];
+  }
+  std::vector<CICRArea::Lines> sets(sizes.size());
+  for (std::size_t k = 0; k < sets.size(); ++k) sets[k].reserve(sizes[k]);
+  for (std::size_t i = 0; i < n; ++i) sets[setOf[i]].push_back(runs[i]);
+  CICRArea::Lines().swap(runs);
+  return sets;
+}
+
 }  // namespace
 
 // The runs of one value in scan order, with the ones not yet given to an area linked both
@@ -268,17 +325,45 @@ bool CICRImageToAreas::FillAreaList() {
   if (!FillLines(lists, values)) return false;
   std::size_t used = 0;
   while (used < kValueSlots && !lists[used].empty()) ++used;  // slots are given out in order
-  // The areas of one value are found apart from every other value's, each value on a core
-  // of its own; they join the list in the order of the values.
   std::vector<AreaList> found(used);
-  ForEachOnCores(used, [&](std::size_t slot) {
-    CRunList list(std::move(lists[slot]));
-    CICRArea::Lines().swap(lists[slot]);
-    for (bool more = true; more;) {
-      ThrowIfStopRequested();
-      more = CreateOneImageArea(list, values[slot], found[slot]);
+  if (WorkPool::Shared().Threads() < 2) {
+    for (std::size_t slot = 0; slot < used; ++slot) {
+      CRunList list(std::move(lists[slot]));
+      CICRArea::Lines().swap(lists[slot]);
+      for (bool more = true; more;) {
+        ThrowIfStopRequested();
+        more = CreateOneImageArea(list, values[slot], found[slot]);
+      }
     }
-  });
+  } else {
+    // An area is the connected runs of the first run left of its value, so each connected
+    // set of runs is an area of its own: the sets are grown on the cores, the largest
+    // first, and join the list in the order of the values and then of the sets.
+    std::vector<std::vector<CICRArea::Lines>> sets(used);
+    ForEachOnCores(used, [&](std::size_t slot) { sets[slot] = ConnectedRuns(std::move(lists[slot])); });
+    struct Piece {
+      std::size_t slot;
+      std::size_t set;
+      std::size_t runs;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t slot = 0; slot < used; ++slot)
+      for (std::size_t k = 0; k < sets[slot].size(); ++k) pieces.push_back({slot, k, sets[slot][k].size()});
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.runs > b.runs; });
+    std::vector<std::vector<AreaList>> grown(used);
+    for (std::size_t slot = 0; slot < used; ++slot) grown[slot].resize(sets[slot].size());
+    ForEachOnCores(pieces.size(), [&](std::size_t i) {
+      ThrowIfStopRequested();
+      const Piece& piece = pieces[i];
+      CRunList list(std::move(sets[piece.slot][piece.set]));
+      CICRArea::Lines().swap(sets[piece.slot][piece.set]);
+      while (CreateOneImageArea(list, values[piece.slot], grown[piece.slot][piece.set])) {
+      }
+    });
+    for (std::size_t slot = 0; slot < used; ++slot)
+      for (AreaList& setAreas : grown[slot])
+        for (auto& area : setAreas) found[slot].push_back(std::move(area));
+  }
   m_foundFromPicture = areas.empty();
   for (AreaList& valueAreas : found) {
     for (auto& area : valueAreas) areas.push_back(std::move(area));

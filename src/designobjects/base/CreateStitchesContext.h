@@ -56,6 +56,10 @@ class ICreateStitchesContext {
   virtual std::int32_t StitchesInCurrentObject() const = 0;
   // Into the current object's cache and the window; nothing without a current object.
   virtual void Add(const CEmbStitch& stitch) = 0;
+  // As many Adds of the stitches in turn.
+  virtual void AddStitches(const CEmbStitch* stitches, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) Add(stitches[i]);
+  }
   virtual void Add(const CEmbThread& thread) = 0;
   // Brings a reused object's newest 256 cached stitches (and the threads of the colour
   // changes among them) into the window; the object's cache is not changed.

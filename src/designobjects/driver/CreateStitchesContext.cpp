@@ -217,6 +217,25 @@ class CCreateStitchesContext final : public ICreateStitchesContext,
     ++top.count;
   }
 
+  // The object's lock taken once for them all, the window trimmed once after them.
+  void AddStitches(const CEmbStitch* stitches, std::size_t count) override {
+    if (count == 0 || m_objects.empty() || m_objects.back().object == nullptr) return;
+    CurrentObject& top = m_objects.back();
+    LockedStitchBuffer buffer = top.object->GetStitchBuffer();
+    try {
+      for (std::size_t i = 0; i < count; ++i) {
+        // Counted before it is added: the object's cache may hold it even if a step fails.
+        ++top.count;
+        buffer->Add(stitches[i]);
+        m_recentStitches.push_back(stitches[i]);
+      }
+    } catch (...) {
+      TrimWindow(kMaxRecentStitches);
+      throw;
+    }
+    TrimWindow(kMaxRecentStitches);
+  }
+
   void Add(const CEmbThread& thread) override {
     if (m_objects.empty() || m_objects.back().object == nullptr) return;
     {

@@ -156,12 +156,18 @@ void Sew(ICreateStitchesContext& ctx, const PointI& point) {
   ctx.Add(CEmbStitch(point, KyvSoftware::Zr4::EmbStitchType::Normal));
 }
 
-void SewRunning(ICreateStitchesContext& ctx, const std::vector<PointI>& needlePoints) {
+// The stitches a context would be given, kept to be given at once.
+void Sew(std::vector<CEmbStitch>& stitches, const PointI& point) {
+  stitches.emplace_back(point, KyvSoftware::Zr4::EmbStitchType::Normal);
+}
+
+template <class Sink>
+void SewRunning(Sink& ctx, const std::vector<PointI>& needlePoints) {
   for (const PointI& p : needlePoints) Sew(ctx, p);
 }
 
-void SewTriple(ICreateStitchesContext& ctx, PointI previous,
-               const std::vector<PointI>& needlePoints) {
+template <class Sink>
+void SewTriple(Sink& ctx, PointI previous, const std::vector<PointI>& needlePoints) {
   for (const PointI& p : needlePoints) {
     Sew(ctx, p);
     Sew(ctx, previous);
@@ -187,7 +193,8 @@ void ZigZag(const std::vector<PointI>& n, std::vector<PointI>& out, int width) {
 }
 
 // q: the needle points with the first one. Every double line ends where it began.
-void SewDouble(ICreateStitchesContext& ctx, std::vector<PointI> q, int stitchLength,
+template <class Sink>
+void SewDouble(Sink& ctx, std::vector<PointI> q, int stitchLength,
                int zigzagWidth, bool endTreatment) {
   const std::size_t k = q.size();
   if (k == 0) return;
@@ -338,23 +345,7 @@ class RunningStitches final : public IStitchManager_RunningStitches {
   }
   void RunDblTripleStitch(ICreateStitchesContext& ctx, const CCurveRep& line, int stitchLength,
                           ERunType run, DoubleParams params) override {
-    const auto& [points, kinds] = line.AsKyvCurve();
-    if (points.empty()) return;
-    const auto count = static_cast<int>(points.size());
-    switch (run) {
-      case eRunTypeRunning:
-        RunningStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength,
-                      eKyvCurveToPixels);
-        break;
-      case eRunTypeDouble:
-        DoubleStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength,
-                     eKyvCurveToPixels, params.zigzagWidth, params.endTreatment);
-        break;
-      case eRunTypeTriple:
-        TripleStitch(ctx, points.data(), IntKinds(kinds.data()), count, stitchLength,
-                     eKyvCurveToPixels);
-        break;
-    }
+    SewPlannedRun(ctx, PlanRun(line, stitchLength, run, params));
   }
 };
 
@@ -362,6 +353,39 @@ class RunningStitches final : public IStitchManager_RunningStitches {
 
 std::unique_ptr<IStitchManager_RunningStitches> MakeRunningStitchesObj() {
   return std::make_unique<RunningStitches>();
+}
+
+PlannedRun PlanRun(const CCurveRep& line, int stitchLength, ERunType run,
+                   IStitchManager_RunningStitches::DoubleParams params) {
+  PlannedRun plan;
+  const auto& [points, kinds] = line.AsKyvCurve();
+  if (points.empty()) return plan;
+  const auto count = static_cast<int>(points.size());
+  std::vector<PointI> needlePoints;
+  switch (run) {
+    case eRunTypeRunning:
+      NeedlePointsOfPoints(points.data(), IntKinds(kinds.data()), count, stitchLength, false,
+                           eKyvCurveToPixels, needlePoints);
+      SewRunning(plan.stitches, needlePoints);
+      break;
+    case eRunTypeDouble:
+      // A double line's needle points begin with its first point: it comes back to it.
+      NeedlePointsOfPoints(points.data(), IntKinds(kinds.data()), count, stitchLength, true,
+                           eKyvCurveToPixels, needlePoints);
+      SewDouble(plan.stitches, std::move(needlePoints), stitchLength, params.zigzagWidth,
+                params.endTreatment);
+      break;
+    case eRunTypeTriple:
+      NeedlePointsOfPoints(points.data(), IntKinds(kinds.data()), count, stitchLength, false,
+                           eKyvCurveToPixels, needlePoints);
+      SewTriple(plan.stitches, points[0], needlePoints);
+      break;
+  }
+  return plan;
+}
+
+void SewPlannedRun(ICreateStitchesContext& ctx, const PlannedRun& plan) {
+  ctx.AddStitches(plan.stitches.data(), plan.stitches.size());
 }
 
 void CStitchManager::RunningStitch(ICreateStitchesContext& ctx, const PointI* points,

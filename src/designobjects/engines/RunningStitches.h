@@ -80,4 +80,13 @@ class IStitchManager_RunningStitches {
 
 std::unique_ptr<IStitchManager_RunningStitches> MakeRunningStitchesObj();
 
+// What RunDblTripleStitch sews, worked out without a context, so that it can be made on
+// any thread ahead of the sewing.
+struct PlannedRun {
+  std::vector<KyvSoftware::Zr4::CEmbStitch> stitches;  // in the order they are sewn
+};
+PlannedRun PlanRun(const CCurveRep& line, int stitchLength, ERunType run,
+                   IStitchManager_RunningStitches::DoubleParams params);
+void SewPlannedRun(ICreateStitchesContext& ctx, const PlannedRun& plan);
+
 }  // namespace ShapeListObjects

@@ -296,6 +296,51 @@ void SLineObject::RunScaledLine(ICreateStitchesContext& context, const std::vect
   service->RunDblTripleStitch(context, curve, static_cast<int>(stitchLength), run, params);
 }
 
+namespace {
+
+// A plain run's needle points for one scale; the sewing into the context is left.
+class LineRunPlan final : public PreparedStitches {
+ public:
+  double sx = 1.0;
+  double sy = 1.0;
+  bool hasPoints = false;
+  PointI needleDownAt{0, 0};
+  PlannedRun run;
+};
+
+}  // namespace
+
+std::unique_ptr<PreparedStitches> SLineObject::PrepareStitches(double sx, double sy) const {
+  const KyvSoftware::optional<PlainRun> kind = PlainRunOfLine();
+  // A line short of kinds fails where it is sewn, as it would unprepared.
+  if (!kind.has_value() || points->kinds.size() < points->points.size()) return nullptr;
+  auto plan = std::make_unique<LineRunPlan>();
+  plan->sx = sx;
+  plan->sy = sy;
+  const std::vector<PointI> scaled = points->GetScaledPoints(sx, sy);
+  if (scaled.empty()) return plan;
+  plan->hasPoints = true;
+  const CCurveRep curve(scaled.data(), ViewOf(*points), scaled.size(), false);
+  plan->needleDownAt = curve.GetTruePoint0();
+  plan->run = PlanRun(curve, static_cast<int>(stitchLength), kind->run, kind->params);
+  return plan;
+}
+
+void SLineObject::CreateStitchesPrepared(ICreateStitchesContext& context,
+                                         const PreparedStitches* prepared) const {
+  const auto* plan = dynamic_cast<const LineRunPlan*>(prepared);
+  // A plan for another scale is of no use here.
+  if (plan == nullptr || plan->sx != context.GetSx() || plan->sy != context.GetSy()) {
+    CreateStitches(context);
+    return;
+  }
+  CurrentObjectScope scope(context, *this);
+  if (!plan->hasPoints) return;
+  points->CheckKinds();
+  CStitchManager::EnsureNeedleDown(context, plan->needleDownAt, eNeedleDownAlways);
+  SewPlannedRun(context, plan->run);
+}
+
 std::unique_ptr<MyObject> SLineObject::ConvertLine(unsigned targetType) const {
   if (targetType == static_cast<unsigned>(ObjectName())) return nullptr;
   const bool empty = points->points.empty();
@@ -401,6 +446,11 @@ void SRunningStitch::StitchScaledLine(ICreateStitchesContext& context,
     return;
   }
   RunScaledLine(context, scaled, eRunTypeRunning, {0, false});
+}
+
+KyvSoftware::optional<SLineObject::PlainRun> SRunningStitch::PlainRunOfLine() const {
+  if (isCutworkNeedle) return {};
+  return PlainRun{eRunTypeRunning, {0, false}};
 }
 
 void SRunningStitch::CutScaledLine(ICreateStitchesContext& context,
@@ -509,6 +559,10 @@ void SDoubleStitch::StitchScaledLine(ICreateStitchesContext& context,
   RunScaledLine(context, scaled, eRunTypeDouble, {0, false});
 }
 
+KyvSoftware::optional<SLineObject::PlainRun> SDoubleStitch::PlainRunOfLine() const {
+  return PlainRun{eRunTypeDouble, {0, false}};
+}
+
 void SDoubleStitch::Accept(MyObjectVisitorBase& visitor) { AcceptIfVisitorOf(*this, visitor); }
 
 void SDoubleStitch::AcceptConst(MyObjectVisitorBase& visitor) const {
@@ -572,11 +626,16 @@ void SDoubleStitchZZR::WriteKeyValue(IKeyValueTreeWriter& writer) const {
 
 void SDoubleStitchZZR::StitchScaledLine(ICreateStitchesContext& context,
                                         const std::vector<PointI>& scaled) const {
+  const PlainRun kind = *PlainRunOfLine();
+  RunScaledLine(context, scaled, kind.run, kind.params);
+}
+
+KyvSoftware::optional<SLineObject::PlainRun> SDoubleStitchZZR::PlainRunOfLine() const {
   IStitchManager_RunningStitches::DoubleParams params{0, false};
   if (zigzagWidth != 0) {
     params = {static_cast<int>(zigzagWidth), (isLinkingStitch & 1u) != 0};
   }
-  RunScaledLine(context, scaled, eRunTypeDouble, params);
+  return PlainRun{eRunTypeDouble, params};
 }
 
 void SDoubleStitchZZR::Accept(MyObjectVisitorBase& visitor) { AcceptIfVisitorOf(*this, visitor); }
@@ -628,6 +687,10 @@ void STripleStitch::WriteKeyValue(IKeyValueTreeWriter& writer) const {
 void STripleStitch::StitchScaledLine(ICreateStitchesContext& context,
                                      const std::vector<PointI>& scaled) const {
   RunScaledLine(context, scaled, eRunTypeTriple, {0, false});
+}
+
+KyvSoftware::optional<SLineObject::PlainRun> STripleStitch::PlainRunOfLine() const {
+  return PlainRun{eRunTypeTriple, {0, false}};
 }
 
 void STripleStitch::Accept(MyObjectVisitorBase& visitor) { AcceptIfVisitorOf(*this, visitor); }

@@ -14,6 +14,7 @@
 #include "designobjects/base/PointContainers.h"
 #include "designobjects/base/StrPointIx.h"
 #include "designobjects/engines/RunningStitches.h"
+#include "fundamentals/Optional.h"
 
 namespace ShapeListObjects {
 
@@ -87,6 +88,9 @@ class SLineObject : public MyObject {
   const PointI* GetLastPoint(std::string* name) const override;
   // Of a line with points: the type's own stitching of the line scaled by the context.
   void CreateStitches(ICreateStitchesContext& context) const override;
+  // A type that sews its line as one plain run finds the needle points ahead.
+  std::unique_ptr<PreparedStitches> PrepareStitches(double sx, double sy) const override;
+  void CreateStitchesPrepared(ICreateStitchesContext& context, const PreparedStitches* prepared) const override;
 
   // The first point (kind), or null for an empty line.
   const PointI* GetPoints() const;
@@ -105,6 +109,13 @@ class SLineObject : public MyObject {
 
   virtual void StitchScaledLine(ICreateStitchesContext& context,
                                 const std::vector<PointI>& scaled) const = 0;
+  struct PlainRun {
+    ERunType run = eRunTypeRunning;
+    IStitchManager_RunningStitches::DoubleParams params;
+  };
+  // The run a type's StitchScaledLine sews the whole line with when that is all it does;
+  // none otherwise. A type that answers one sews by it.
+  virtual KyvSoftware::optional<PlainRun> PlainRunOfLine() const { return {}; }
   // The running-stitch service over the scaled line.
   void RunScaledLine(ICreateStitchesContext& context, const std::vector<PointI>& scaled,
                      ERunType run, IStitchManager_RunningStitches::DoubleParams params) const;
@@ -159,6 +170,7 @@ class SRunningStitch : public SLineObjectT<eRunningStitch, 3> {
  protected:
   void StitchScaledLine(ICreateStitchesContext& context,
                         const std::vector<PointI>& scaled) const override;
+  KyvSoftware::optional<PlainRun> PlainRunOfLine() const override;
 
  private:
   void CutScaledLine(ICreateStitchesContext& context, const std::vector<PointI>& scaled) const;
@@ -186,6 +198,7 @@ class SDoubleStitch : public SLineObjectT<eDoubleStitch, 2> {
  protected:
   void StitchScaledLine(ICreateStitchesContext& context,
                         const std::vector<PointI>& scaled) const override;
+  KyvSoftware::optional<PlainRun> PlainRunOfLine() const override;
 };
 
 class SDoubleStitchZZR : public SDoubleStitch {
@@ -216,6 +229,7 @@ class SDoubleStitchZZR : public SDoubleStitch {
  protected:
   void StitchScaledLine(ICreateStitchesContext& context,
                         const std::vector<PointI>& scaled) const override;
+  KyvSoftware::optional<PlainRun> PlainRunOfLine() const override;
 };
 
 class STripleStitch : public SLineObjectT<eTripleStitch, 2> {
@@ -237,6 +251,7 @@ class STripleStitch : public SLineObjectT<eTripleStitch, 2> {
  protected:
   void StitchScaledLine(ICreateStitchesContext& context,
                         const std::vector<PointI>& scaled) const override;
+  KyvSoftware::optional<PlainRun> PlainRunOfLine() const override;
 };
 
 // The cutwork needles (1 to 4) whose direction intervals hold a direction in degrees

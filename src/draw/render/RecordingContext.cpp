@@ -18,8 +18,10 @@ constexpr std::int32_t kLeastBandRows = 256;
 
 }  // namespace
 
-std::int32_t BandsOnCores(std::int32_t height) {
-  return std::min(static_cast<std::int32_t>(WorkPool::Shared().Threads()), height / kLeastBandRows);
+std::int32_t BandsOnCores(std::int32_t height, std::int32_t bandsAThread) {
+  const auto threads = static_cast<std::int32_t>(WorkPool::Shared().Threads());
+  if (threads < 2) return 1;
+  return std::min(threads * std::max(bandsAThread, 1), height / kLeastBandRows);
 }
 
 std::int32_t BandFirstRow(std::int32_t height, std::int32_t band, std::int32_t bands) {

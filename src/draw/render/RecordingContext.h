@@ -98,9 +98,10 @@ std::vector<RecordingContext> RecordOnCores(const std::vector<Node*>& nodes, int
   return records;
 }
 
-// Row bands of a picture height rows high, one on each core; fewer than 2 where one band
-// would do (one core, a small picture).
-std::int32_t BandsOnCores(std::int32_t height);
+// Row bands of a picture height rows high, one on each core (bandsAThread on each: a
+// thread held up elsewhere then leaves its later bands to the others); fewer than 2 where
+// one band would do (one core, a small picture).
+std::int32_t BandsOnCores(std::int32_t height, std::int32_t bandsAThread = 1);
 
 // The first device row of band of bands.
 std::int32_t BandFirstRow(std::int32_t height, std::int32_t band, std::int32_t bands);

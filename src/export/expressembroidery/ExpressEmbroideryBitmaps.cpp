@@ -117,7 +117,7 @@ struct ColourTable {
   }
 };
 
-// Draws every path node of root with draw into row bands of the whole picture, one on each
+// Draws every path node of root with draw into row bands of the whole picture, a few on each
 // core: the calls are recorded once, on the cores, then each band lays those that reach its
 // rows into its own rows, the transform shifted by whole rows, so that every pixel is the
 // one the whole picture would get. False, nothing drawn, where one band would do (one
@@ -125,7 +125,7 @@ struct ColourTable {
 template <class Draw>
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, CommonTypes::SizeI size,
                  const DrawRendererSettings& settings, const CNode& root, const Draw& draw) {
-  const std::int32_t bands = BandsOnCores(size.height);
+  const std::int32_t bands = BandsOnCores(size.height, 3);
   if (bands < 2) return false;
   // Shifts by whole rows stay exact only for whole offsets at scale 1.
   if (settings.scaleX != 1.0f || settings.scaleY != 1.0f || settings.offsetY != std::floor(settings.offsetY))

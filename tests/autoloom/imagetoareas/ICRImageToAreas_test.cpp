@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <algorithm>
@@ -301,72 +302,96 @@ TEST(ICRImageToAreas, OnCoresTheAreasAreTheOnesOfOneCore) {
 
 // Areas grown run by run as the plain walk does it: for each run of the area in turn, the
 // remaining runs of its value from the front of their list, to the first two rows below.
+// Pictures: random runs of 2 and 4 values; rings within rings around a spiral, each ring
+// broken by a gap; a lattice of outlined squares, each with its inside apart.
 TEST(ICRImageToAreas, AreasGrowAsThePlainWalkOfTheRunListsGrowsThem) {
-  std::mt19937 random(23);
   const std::uint32_t width = 260, height = 190;
-  CColourMap32bit picture(width, height, 0);
-  std::uint32_t* pixels = picture.GetData();
-  for (std::uint32_t y = 0; y < height; ++y)
-    for (std::uint32_t x = 0; x < width;) {
-      const std::uint32_t value = 1 + random() % (y < 100 ? 2 : 4);
-      const std::uint32_t length = 1 + random() % (y % 5 == 0 ? 40 : 3);
-      for (std::uint32_t k = 0; k < length && x < width; ++k, ++x) pixels[y * width + x] = value;
-    }
-  using Runs = std::vector<std::uint32_t>;  // x, y, length of each run in order
-  std::vector<std::pair<std::uint32_t, Runs>> expected;
-  {
-    std::vector<std::uint32_t> values;
-    std::vector<std::vector<CICRArea::CICRHorizontalLine>> lists;
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    std::mt19937 random(23);
+    CColourMap32bit picture(width, height, 0);
+    std::uint32_t* pixels = picture.GetData();
     for (std::uint32_t y = 0; y < height; ++y)
       for (std::uint32_t x = 0; x < width;) {
-        const std::uint32_t v = pixels[y * width + x];
-        std::uint32_t end = x;
-        while (end < width && pixels[y * width + end] == v) ++end;
-        const auto slot = std::find(values.begin(), values.end(), v) - values.begin();
-        if (slot == static_cast<std::ptrdiff_t>(values.size())) {
-          values.push_back(v);
-          lists.emplace_back();
-        }
-        lists[static_cast<std::size_t>(slot)].push_back({x, y, end - x});
-        x = end;
+        const std::uint32_t value = 1 + random() % (y < 100 ? 2 : 4);
+        const std::uint32_t length = 1 + random() % (y % 5 == 0 ? 40 : 3);
+        for (std::uint32_t k = 0; k < length && x < width; ++k, ++x) pixels[y * width + x] = value;
       }
-    for (std::size_t slot = 0; slot < values.size(); ++slot) {
-      auto& list = lists[slot];
-      while (!list.empty()) {
-        std::vector<CICRArea::CICRHorizontalLine> area{list.front()};
-        list.erase(list.begin());
-        for (std::size_t i = 0; i < area.size(); ++i) {
-          const auto r = area[i];
-          for (auto n = list.begin(); n != list.end();) {
-            const std::int64_t dy = std::int64_t{r.y} - std::int64_t{n->y};
-            if (dy < -1) break;
-            if (dy <= 1 && n->x < r.x + r.length && r.x < n->x + n->length) {
-              area.push_back(*n);
-              n = list.erase(n);
-            } else {
-              ++n;
+    if (kind == 1) {
+      const double cx = width / 2.0, cy = height / 2.0;
+      for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+          const double dx = x - cx, dy = y - cy;
+          const double r = std::sqrt(dx * dx + dy * dy);
+          const double turn = std::atan2(dy, dx) / (2 * 3.14159265358979) + 0.5;
+          const bool ring = static_cast<int>(r) % 9 < 2 && !(turn > 0.30 + r / 400 && turn < 0.33 + r / 400);
+          const bool spiral = r < 40 && static_cast<int>(r + 8 * turn) % 8 < 3;
+          pixels[y * width + x] = ring || spiral ? 7 : 1;
+        }
+    } else if (kind == 2) {
+      for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+          const std::uint32_t u = x % 26, v = y % 19;
+          const bool edge = u >= 3 && u <= 22 && v >= 3 && v <= 16 && (u <= 4 || u >= 21 || v <= 4 || v >= 15);
+          pixels[y * width + x] = edge ? 5 : 0;
+        }
+    }
+    using Runs = std::vector<std::uint32_t>;  // x, y, length of each run in order
+    std::vector<std::pair<std::uint32_t, Runs>> expected;
+    {
+      std::vector<std::uint32_t> values;
+      std::vector<std::vector<CICRArea::CICRHorizontalLine>> lists;
+      for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width;) {
+          const std::uint32_t v = pixels[y * width + x];
+          std::uint32_t end = x;
+          while (end < width && pixels[y * width + end] == v) ++end;
+          const auto slot = std::find(values.begin(), values.end(), v) - values.begin();
+          if (slot == static_cast<std::ptrdiff_t>(values.size())) {
+            values.push_back(v);
+            lists.emplace_back();
+          }
+          lists[static_cast<std::size_t>(slot)].push_back({x, y, end - x});
+          x = end;
+        }
+      for (std::size_t slot = 0; slot < values.size(); ++slot) {
+        auto& list = lists[slot];
+        while (!list.empty()) {
+          std::vector<CICRArea::CICRHorizontalLine> area{list.front()};
+          list.erase(list.begin());
+          for (std::size_t i = 0; i < area.size(); ++i) {
+            const auto r = area[i];
+            for (auto n = list.begin(); n != list.end();) {
+              const std::int64_t dy = std::int64_t{r.y} - std::int64_t{n->y};
+              if (dy < -1) break;
+              if (dy <= 1 && n->x < r.x + r.length && r.x < n->x + n->length) {
+                area.push_back(*n);
+                n = list.erase(n);
+              } else {
+                ++n;
+              }
             }
           }
+          Runs runs;
+          for (const auto& run : area) runs.insert(runs.end(), {run.x, run.y, run.length});
+          expected.emplace_back(values[slot], std::move(runs));
         }
-        Runs runs;
-        for (const auto& run : area) runs.insert(runs.end(), {run.x, run.y, run.length});
-        expected.emplace_back(values[slot], std::move(runs));
       }
     }
-  }
-  for (const unsigned threads : {1u, 4u}) {
-    SCOPED_TRACE(threads);
-    const SharedThreadsScope pool(threads);
-    CICRImageToAreas finder(&picture);
-    ASSERT_TRUE(finder.FillAreaList());
-    std::vector<std::pair<std::uint32_t, Runs>> found;
-    for (const auto& area : finder.areas) {
-      Runs runs;
-      for (const auto& line : area->lines) runs.insert(runs.end(), {line.x, line.y, line.length});
-      found.emplace_back(area->colour, std::move(runs));
+    for (const unsigned threads : {1u, 2u, 4u}) {
+      SCOPED_TRACE(threads);
+      const SharedThreadsScope pool(threads);
+      CICRImageToAreas finder(&picture);
+      ASSERT_TRUE(finder.FillAreaList());
+      std::vector<std::pair<std::uint32_t, Runs>> found;
+      for (const auto& area : finder.areas) {
+        Runs runs;
+        for (const auto& line : area->lines) runs.insert(runs.end(), {line.x, line.y, line.length});
+        found.emplace_back(area->colour, std::move(runs));
+      }
+      EXPECT_GT(found.size(), kind == 0 ? 500u : 12u);
+      EXPECT_TRUE(found == expected);
     }
-    EXPECT_GT(found.size(), 500u);
-    EXPECT_TRUE(found == expected);
   }
 }
 

@@ -122,21 +122,37 @@ TEST(CreateStitchesContext, StitchesGoToTheCurrentObjectAndTheWindow) {
   EXPECT_EQ(context->StitchesInCurrentObject(), 0);
 }
 
+// Added one by one, or all at once after a few one by one.
 TEST(CreateStitchesContext, WindowKeepsTheNewestMillionStitches) {
-  const auto context = MakeContext();
-  TestObject object;
-  context->PushCurrentObject(&object);
-  constexpr int kAdded = 1048577;
-  for (int i = 1; i <= kAdded; ++i) context->Add(Stitch(i));
-  EXPECT_EQ(context->GetStitchesCount(), 1048576u);
-  EXPECT_EQ(RecentStitches(*context, 1), (Points{{kAdded, 0}}));
-  std::vector<CEmbStitch> all(1048577);
-  ASSERT_EQ(context->GetRecentStitches(all.size(), all.data()), 1048576u);
-  EXPECT_EQ(all[0].position.x, 2);  // the first one left the window
-  EXPECT_EQ(context->StitchesInCurrentObject(), kAdded);
-  EXPECT_EQ(object.GetStitchBuffer()->GetStitches(nullptr, UINT32_MAX),
-            static_cast<std::uint32_t>(kAdded));
-  context->PopCurrentObject();
+  for (const bool atOnce : {false, true}) {
+    SCOPED_TRACE(atOnce);
+    const auto context = MakeContext();
+    TestObject object;
+    context->PushCurrentObject(&object);
+    constexpr int kAdded = 1048577;
+    if (atOnce) {
+      for (int i = 1; i <= 3; ++i) context->Add(Stitch(i));
+      std::vector<CEmbStitch> rest;
+      for (int i = 4; i <= kAdded; ++i) rest.push_back(Stitch(i));
+      context->AddStitches(rest.data(), rest.size());
+      context->AddStitches(nullptr, 0);
+    } else {
+      for (int i = 1; i <= kAdded; ++i) context->Add(Stitch(i));
+    }
+    EXPECT_EQ(context->GetStitchesCount(), 1048576u);
+    EXPECT_EQ(RecentStitches(*context, 1), (Points{{kAdded, 0}}));
+    std::vector<CEmbStitch> all(1048577);
+    ASSERT_EQ(context->GetRecentStitches(all.size(), all.data()), 1048576u);
+    EXPECT_EQ(all[0].position.x, 2);  // the first one left the window
+    EXPECT_EQ(context->StitchesInCurrentObject(), kAdded);
+    EXPECT_EQ(object.GetStitchBuffer()->GetStitches(nullptr, UINT32_MAX),
+              static_cast<std::uint32_t>(kAdded));
+    context->PopCurrentObject();
+    // Without a current object nothing is taken.
+    const CEmbStitch more = Stitch(7);
+    context->AddStitches(&more, 1);
+    EXPECT_EQ(context->GetStitchesCount(), 1048576u);
+  }
 }
 
 TEST(CreateStitchesContext, ReusedObjectBringsItsNewestStitchesAndTheirThreads) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designobjects/DesignObjectTestSupport.h"
@@ -460,6 +461,54 @@ TEST(LineObjects, StitchingByRunType) {
   empty.CreateStitches(*context);
   EXPECT_FALSE(empty.IsDirty());
   EXPECT_EQ(context->GetStitchesCount(), 0u);
+}
+
+// Line objects whose needle points were found ahead sew what they sew in turn, after a
+// line ending elsewhere, at the context's scale; a plan of another scale is not used.
+TEST(LineObjects, LinesPreparedAheadSewWhatTheySewInTurn) {
+  const Points curved = {{{0, 0}, {130, 40}, {260, 0}, {300, 170}, {90, 210}}, {1, 0, 1, 0, 1}};
+  const Points straight = {{{5, 5}, {205, 5}}, {1, 1}};
+  std::vector<std::pair<std::string, std::unique_ptr<SLineObject>>> lines;
+  for (const Points* p : {&curved, &straight}) {
+    const std::string of = p == &curved ? " (curved)" : " (straight)";
+    lines.emplace_back("running" + of, std::make_unique<SRunningStitch>(p->points.data(), p->View(), p->Count(), 35));
+    lines.emplace_back("double" + of, std::make_unique<SDoubleStitch>(p->points.data(), p->View(), p->Count(), 35));
+    lines.emplace_back("triple" + of, std::make_unique<STripleStitch>(p->points.data(), p->View(), p->Count(), 35));
+    for (const std::uint32_t width : {0u, 6u, 15u})
+      for (const std::uint32_t linking : {0u, 1u}) {
+        auto zigzag = std::make_unique<SDoubleStitchZZR>(p->points.data(), p->View(), p->Count());
+        zigzag->stitchLength = 30;
+        zigzag->zigzagWidth = width;
+        zigzag->isLinkingStitch = linking;
+        lines.emplace_back("zigzag " + std::to_string(width) + "/" + std::to_string(linking) + of, std::move(zigzag));
+      }
+  }
+  lines.emplace_back("empty", std::make_unique<SRunningStitch>());
+  const SRunningStitch before(straight.points.data(), straight.View(), straight.Count(), 50);
+  for (const double scale : {1.0, 1.5}) {
+    for (const auto& [name, line] : lines) {
+      const auto sew = [&](const PreparedStitches* plan) {
+        auto context = ICreateStitchesContext::MakeDefault(scale, scale, {});
+        before.CreateStitches(*context);
+        line->SetDirty(true);
+        line->CreateStitchesPrepared(*context, plan);
+        EXPECT_FALSE(line->IsDirty()) << name;
+        return std::make_pair(Values(CachedStitches(*line)), context->GetStitchesCount());
+      };
+      const auto inTurn = sew(nullptr);
+      if (name != "empty") {
+        EXPECT_FALSE(inTurn.first.empty()) << name;
+      }
+      const std::unique_ptr<PreparedStitches> plan = line->PrepareStitches(scale, scale);
+      ASSERT_NE(plan, nullptr) << name;
+      EXPECT_EQ(sew(plan.get()), inTurn) << name << " at " << scale;
+      const std::unique_ptr<PreparedStitches> otherScale = line->PrepareStitches(scale * 2, scale);
+      EXPECT_EQ(sew(otherScale.get()), inTurn) << name << " at " << scale;
+    }
+  }
+  // A cutwork line changes threads as it goes: it is sewn in turn only.
+  auto cutwork = CutworkLine(straight, 1, true);
+  EXPECT_EQ(cutwork->PrepareStitches(1, 1), nullptr);
 }
 
 TEST(LineObjects, CutworkNeedlesByDirection) {

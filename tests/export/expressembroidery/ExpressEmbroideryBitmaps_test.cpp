@@ -224,11 +224,13 @@ namespace express_embroidery_bitmaps_test {
 TEST(ExpressEmbroideryBitmaps, PicturesOnSeveralCoresAreTheOnesDrawnWhole) {
   const std::unique_ptr<IDocument> grid = ExportTesting::GridOfFilledShapes(100);
   ExportTesting::ShowLines(*grid);
-  // Small fills and thin lines at every row near the edges of three and of four bands of
-  // 2,400 rows, so that a band that left out a path reaching into it would show.
+  // Small fills and thin lines at every row near the band edges of 2,400 rows on two, three
+  // and four cores (six and nine bands, three a thread of at least 256 rows), so that a band
+  // that left out a path reaching into it would show.
   CRoot edges;
   int k = 0;
-  for (const float edge : {600.0f, 800.0f, 1200.0f, 1600.0f, 1800.0f})
+  for (const float edge : {267.0f, 400.0f, 533.0f, 800.0f, 1067.0f, 1200.0f, 1333.0f, 1600.0f, 1867.0f, 2000.0f,
+                           2133.0f})
     for (int d = -12; d <= 12; ++d, ++k) {
       const float x = static_cast<float>(10 * (k % 50)), y = edge + static_cast<float>(d) * 0.75f;
       edges.ChildAdd(FilledRect(x, y, x + 7, y + 1.5f, 0xFF0000FFu + 0x100u * static_cast<Color>(k % 4)));
@@ -256,7 +258,7 @@ TEST(ExpressEmbroideryBitmaps, PicturesOnSeveralCoresAreTheOnesDrawnWhole) {
     };
     const ExpressEmbroideryBitmaps_t whole = drawn(1);
     ASSERT_EQ(whole.layers.size(), c.passes.size());
-    for (unsigned cores : {3u, 4u}) {
+    for (unsigned cores : {2u, 3u, 4u}) {
       SCOPED_TRACE(cores);
       const ExpressEmbroideryBitmaps_t banded = drawn(cores);
       ASSERT_EQ(banded.layers.size(), whole.layers.size());
