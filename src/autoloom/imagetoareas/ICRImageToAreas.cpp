@@ -271,14 +271,16 @@ bool CICRImageToAreas::FillAreaList() {
   // The areas of one value are found apart from every other value's, each value on a core
   // of its own; they join the list in the order of the values.
   std::vector<AreaList> found(used);
-  ForEachOnCores(used, [&](std::size_t slot) {
-    CRunList list(std::move(lists[slot]));
-    CICRArea::Lines().swap(lists[slot]);
-    for (bool more = true; more;) {
-      ThrowIfStopRequested();
-      more = CreateOneImageArea(list, values[slot], found[slot]);
-    }
-  });
+  ForEachOnCoresLargestFirst(
+      used, [&](std::size_t slot) { return static_cast<std::uint64_t>(lists[slot].size()); },
+      [&](std::size_t slot) {
+        CRunList list(std::move(lists[slot]));
+        CICRArea::Lines().swap(lists[slot]);
+        for (bool more = true; more;) {
+          ThrowIfStopRequested();
+          more = CreateOneImageArea(list, values[slot], found[slot]);
+        }
+      });
   m_foundFromPicture = areas.empty();
   for (AreaList& valueAreas : found) {
     for (auto& area : valueAreas) areas.push_back(std::move(area));
@@ -549,10 +551,14 @@ bool CICRImageToAreas::ConvertTo(const std::vector<ColourData>& colours, ImageAr
   // Each area's mask and seed are its own work, made on the cores; the colours are then
   // given out in order.
   std::vector<std::unique_ptr<CImageArea>> records(entries.size());
-  ForEachOnCores(entries.size(), [&](std::size_t i) {
-    ThrowIfStopRequested();
-    records[i] = MakeRecord(entries[i], mmPerPixel);
-  });
+  ForEachOnCoresLargestFirst(
+      entries.size(),
+      [&](std::size_t i) {
+        const CICRArea& e = *entries[i];
+        return static_cast<std::uint64_t>(std::max(0, e.right - e.left)) *
+               static_cast<std::uint64_t>(std::max(0, e.bottom - e.top));
+      },
+      [&](std::size_t i) { records[i] = MakeRecord(entries[i], mmPerPixel); });
   std::map<std::int32_t, std::int32_t> positions;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!AddRecord(std::move(records[i]), entries[i], colours, list, positions)) {
