@@ -651,7 +651,17 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
 
   // The window's offsets are sums of whole numbers, exact in any order: running sums of the
   // coordinates give the same angles as adding the window up at every point.
-  std::vector<std::int64_t> sumX, sumY;
+  // Kept on the thread for its next outline: outlines are found on every core at once.
+  thread_local std::vector<std::int64_t> keptX, keptY;
+  std::vector<std::int64_t>& sumX = keptX;
+  std::vector<std::int64_t>& sumY = keptY;
+  struct Trim {
+    ~Trim() {
+      constexpr std::size_t kKept = std::size_t{1} << 16;
+      if (keptX.capacity() > kKept) std::vector<std::int64_t>().swap(keptX);
+      if (keptY.capacity() > kKept) std::vector<std::int64_t>().swap(keptY);
+    }
+  } trim;
   if (window < n) {
     sumX.assign(static_cast<std::size_t>(n) + 1, 0);
     sumY.assign(static_cast<std::size_t>(n) + 1, 0);
