@@ -246,8 +246,23 @@ void ExportModeFourCoresAgainstOne(benchmark::State& state) {
   state.counters["four_against_one"] = median(one) > 0 ? median(four) / median(one) : 0;
 }
 
+// One run of the grid of 1,000 in cutting "what shows" on the process's cores, alone:
+// short enough to be counted under an instruction counter.
+void ExportWhatShowsOnce(benchmark::State& state) {
+  const ModeCase& c = kModeCases[7];
+  const auto document = ExportTesting::GridOfFilledShapes(1000);
+  ExportTesting::ShowLines(*document);
+  for (auto _ : state) {
+    if (TimedModeRun(c, *document) < 0) {
+      state.SkipWithError("the run made nothing");
+      return;
+    }
+  }
+}
+
 }  // namespace
 
+BENCHMARK(ExportWhatShowsOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportPreviewOfRun)->DenseRange(0, 1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportModeFourCoresAgainstOne)->DenseRange(0, 7)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportLinesAnswersOnCores)->Iterations(1)->Unit(benchmark::kSecond);

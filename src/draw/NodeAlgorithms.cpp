@@ -223,9 +223,11 @@ void RaiseUpward(CNode* node) {
 bool CleanseOnce(CNode& node, ECleanseGroups mode) {
   for (auto it = CNodeIteratorPR<false, CNode>(&node), end = it.end(); it != end; ++it) {
     CNode& g = *it;
-    if (g.GetTypeName() == "Root") continue;
-    auto* group = dynamic_cast<CGroup*>(&g);
-    if (group == nullptr) continue;
+    // Most of a drawing's nodes are paths: what the class says is asked once.
+    const bool cleansable = ToldOncePerClass(
+        g, [](const CNode& n) { return n.GetTypeName() != "Root" && dynamic_cast<const CGroup*>(&n) != nullptr; });
+    if (!cleansable) continue;
+    auto* group = static_cast<CGroup*>(&g);
     if (mode == ECleanseGroups::AlsoRemoveEmptyGroups && g.GetKids().empty()) {
       auto* parent = dynamic_cast<CGroupBase*>(g.GetParent());
       if (parent == nullptr) continue;

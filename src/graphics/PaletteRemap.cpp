@@ -64,6 +64,11 @@ void RemapPixelsToPalette(const std::uint32_t* in, std::uint32_t* out, SizeI siz
     bool memoSet = false;
     std::uint32_t memoPixel = 0, memoOutput = 0;
     for (std::size_t i = first; i < end; ++i) {
+      // A run of the colour just matched, in one tight loop.
+      if (memoSet) {
+        while (i < end && in[i] == memoPixel) out[i++] = memoOutput;
+        if (i == end) break;
+      }
       const std::uint32_t pixel = in[i];
       if (opaqueOnly && (pixel >> 24) != 255) {
         out[i] = 0;
@@ -199,18 +204,26 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
     // the entry's key word 0 meaning empty: an opaque pixel is never 0.
     constexpr std::size_t kSlots = 1024;
     std::vector<std::uint32_t> keys(kSlots, 0), answers(kSlots, 0);
+    // And the last opaque colour met, which most pixels repeat (0: none yet).
+    std::uint32_t lastPixel = 0, lastAnswer = 0;
     for (std::size_t i = first; i < end; ++i) {
       const std::uint32_t pixel = in[i];
+      if (pixel == lastPixel) {
+        out[i] = lastAnswer;
+        continue;
+      }
       if ((pixel >> 24) != 255) {
         out[i] = pixel;
         continue;
       }
+      lastPixel = pixel;
       const std::size_t slot = (pixel ^ (pixel >> 11) ^ (pixel >> 19)) % kSlots;
       if (keys[slot] != pixel) {
         keys[slot] = pixel;
         answers[slot] = nearest(pixel);
       }
-      out[i] = answers[slot];
+      lastAnswer = answers[slot];
+      out[i] = lastAnswer;
     }
   });
   return result;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -28,11 +29,16 @@ struct DirectionTable {
   }
 };
 
-double Direction(double dy, double dx) {
+const DirectionTable& Directions() {
   static const DirectionTable table;
-  if (std::fabs(dy) <= kTableReach && std::fabs(dx) <= kTableReach)
-    return table.angle[static_cast<int>(dy) + kTableReach][static_cast<int>(dx) + kTableReach];
-  return std::atan2(dy, dx);
+  return table;
+}
+
+// The differences of two int coordinates, exact in 64 bits as in double.
+inline double Direction(const DirectionTable& table, std::int64_t dy, std::int64_t dx) {
+  if (dy >= -kTableReach && dy <= kTableReach && dx >= -kTableReach && dx <= kTableReach)
+    return table.angle[dy + kTableReach][dx + kTableReach];
+  return std::atan2(double(dy), double(dx));
 }
 
 // Far-off values are brought near in one step, so that a wild input cannot keep the
@@ -49,6 +55,15 @@ double NearTo(double value, double reference) {
   return value;
 }
 
+// NearTo for a finite value and reference, as every direction and turn of it is.
+inline double NearToFinite(double value, double reference) {
+  if (std::fabs(value - reference) > kFarOff)
+    value = reference + std::remainder(value - reference, kTwoPi);
+  while (value - reference > kPi) value -= kTwoPi;
+  while (reference - value > kPi) value += kTwoPi;
+  return value;
+}
+
 }  // namespace
 
 bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angles) {
@@ -58,23 +73,23 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
     throw std::out_of_range("GetCurveTangentAngles: angle array smaller than the point count");
 
   double* out = angles.vec.data();
+  const DirectionTable& table = Directions();
   int samples[2 * kReach];
   for (int i = 0; i < n; ++i) {
     const PointI& p = points[i];
     int count = 0;
     double previous = 0.0;
     auto collect = [&](double sample) {
-      if (count > 0) sample = NearTo(sample, previous);
+      if (count > 0) sample = NearToFinite(sample, previous);
       previous = sample;
       samples[count++] = static_cast<int>(sample * 10000.0);
     };
-    // Differences in double: far-apart points must not overflow an int.
+    // Differences in 64 bits: far-apart points must not overflow an int.
     for (int j = std::max(0, i - kReach); j < i; ++j)
-      collect(Direction(double(p.y) - points[j].y, double(p.x) - points[j].x));
+      collect(Direction(table, std::int64_t{p.y} - points[j].y, std::int64_t{p.x} - points[j].x));
     for (int k = i + 1; k <= i + kReach && k < n; ++k)
-      collect(Direction(double(points[k].y) - p.y, double(points[k].x) - p.x));
+      collect(Direction(table, std::int64_t{points[k].y} - p.y, std::int64_t{points[k].x} - p.x));
 
-    std::sort(samples, samples + count);
     double angle;
     if (count == 1) {
       angle = samples[0];
@@ -82,7 +97,11 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
       // Both samples are the middle pair.
       angle = (samples[0] + samples[1]) * 0.5;
     } else {
-      angle = (samples[count / 2] + samples[count / 2 + 1]) * 0.5;
+      // The values at sorted places count / 2 and the one after, without the whole sort.
+      int* middle = samples + count / 2;
+      std::nth_element(samples, middle, samples + count);
+      const int after = *std::min_element(middle + 1, samples + count);
+      angle = (*middle + after) * 0.5;
     }
     out[i] = angle / 10000.0;
   }

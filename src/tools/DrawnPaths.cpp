@@ -293,7 +293,14 @@ bool DrawnPaths::Describes(const Entry& e, const CPathBaseT<States>& p, std::ptr
   for (std::size_t i = 0; i < curves.size(); ++i) {
     const auto& curve = curves[i];
     const std::size_t nPoints = curve.m_points.size(), nStates = curve.m_states.size();
-    if (nPoints != sizes[2 * i] || nStates != sizes[2 * i + 1]) return false;
+    const std::size_t* size = sizes + kPerCurve * i;
+    if (nPoints != size[0] || nStates != size[1]) return false;
+    // A curve of the stamp recorded holds what was recorded.
+    if (curve.Stamp() == size[2]) {
+      points += nPoints;
+      states += nStates * sizeof(States);
+      continue;
+    }
     if (nPoints > 0 && std::memcmp(curve.m_points.data(), points, nPoints * sizeof(PointF)) != 0) return false;
     if (nStates > 0 && std::memcmp(curve.m_states.data(), states, nStates * sizeof(States)) != 0) return false;
     points += nPoints;
@@ -326,8 +333,8 @@ void DrawnPaths::Redescribe(Entry& entry, const CPathBaseT<States>& path, const 
   const auto& curves = path.GetCurves();
   bool fits = curves.size() == entry.curves;
   for (std::size_t i = 0; fits && i < curves.size(); ++i)
-    fits = m_curveSizes[entry.curvesAt + 2 * i] == curves[i].m_points.size() &&
-           m_curveSizes[entry.curvesAt + 2 * i + 1] == curves[i].m_states.size();
+    fits = m_curveSizes[entry.curvesAt + kPerCurve * i] == curves[i].m_points.size() &&
+           m_curveSizes[entry.curvesAt + kPerCurve * i + 1] == curves[i].m_states.size();
   if (!fits) {
     m_unused += entry.points;
     entry.curvesAt = m_curveSizes.size();
@@ -337,6 +344,7 @@ void DrawnPaths::Redescribe(Entry& entry, const CPathBaseT<States>& path, const 
     for (const auto& curve : curves) {
       m_curveSizes.push_back(curve.m_points.size());
       m_curveSizes.push_back(curve.m_states.size());
+      m_curveSizes.push_back(curve.Stamp());
       m_points.insert(m_points.end(), curve.m_points.begin(), curve.m_points.end());
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
       m_states.insert(m_states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));
@@ -347,7 +355,10 @@ void DrawnPaths::Redescribe(Entry& entry, const CPathBaseT<States>& path, const 
   }
   PointF* points = m_points.data() + entry.pointsAt;
   std::uint8_t* states = m_states.data() + entry.statesAt;
+  std::size_t* sizes = m_curveSizes.data() + entry.curvesAt;
   for (const auto& curve : curves) {
+    sizes[2] = curve.Stamp();
+    sizes += kPerCurve;
     std::copy(curve.m_points.begin(), curve.m_points.end(), points);
     points += curve.m_points.size();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
@@ -609,7 +620,7 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
             entry.points = before->points;
             entry.stateBytes = before->stateBytes;
             curveSizes.insert(curveSizes.end(), m_curveSizes.begin() + static_cast<std::ptrdiff_t>(before->curvesAt),
-                              m_curveSizes.begin() + static_cast<std::ptrdiff_t>(before->curvesAt + 2 * before->curves));
+                              m_curveSizes.begin() + static_cast<std::ptrdiff_t>(before->curvesAt + kPerCurve * before->curves));
             points.insert(points.end(), m_points.begin() + static_cast<std::ptrdiff_t>(before->pointsAt),
                           m_points.begin() + static_cast<std::ptrdiff_t>(before->pointsAt + before->points));
             states.insert(states.end(), m_states.begin() + static_cast<std::ptrdiff_t>(before->statesAt),
@@ -623,6 +634,7 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
           for (const auto& curve : path.GetCurves()) {
             curveSizes.push_back(curve.m_points.size());
             curveSizes.push_back(curve.m_states.size());
+            curveSizes.push_back(curve.Stamp());
             points.insert(points.end(), curve.m_points.begin(), curve.m_points.end());
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(curve.m_states.data());
             states.insert(states.end(), bytes, bytes + curve.m_states.size() * sizeof(States));

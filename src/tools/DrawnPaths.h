@@ -106,7 +106,10 @@ class DrawnPaths {
   // made anew.
   template <class Visits>
   optional<Changes> UpdateInPlace(const Visits& visits, const std::vector<CMatrix3x3>& repeats);
-  std::vector<std::size_t> m_curveSizes;  // points and states of each curve
+  // Points, states and stamp of each curve.
+  static constexpr std::size_t kPerCurve = 3;
+  static_assert(sizeof(std::size_t) >= sizeof(std::uint64_t), "a curve's stamp is kept beside its sizes");
+  std::vector<std::size_t> m_curveSizes;
   std::vector<CommonTypes::PointF> m_points;
   std::vector<std::uint8_t> m_states;
   std::vector<CMatrix3x3> m_chain;

@@ -61,7 +61,38 @@ CColourMap32bit Picture() {
   return map;
 }
 
+// Runs of one colour broken by transparent, half-transparent and other opaque pixels, as a
+// rendered drawing's rows are: each run's answer is the one its colour gives.
+CColourMap32bit PictureOfRuns() {
+  constexpr std::uint32_t kWidth = 211, kHeight = 150;
+  CColourMap32bit map(kWidth, kHeight, 0u);
+  std::uint32_t* pixels = map.GetData();
+  const std::uint32_t kinds[] = {0xFFFFFFFFu, 0u, 0xFF102030u, 0x80FFFFFFu, 0xFF000000u, 0xFFFFFFFFu, 0xFF7F8081u};
+  std::uint32_t state = 777;
+  std::uint32_t value = kinds[0];
+  for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) {
+    state = state * 1664525u + 1013904223u;
+    if ((state >> 27) < 3) value = kinds[(state >> 8) % 7];
+    pixels[i] = value;
+  }
+  return map;
+}
+
 }  // namespace
+
+TEST(RemapSrcBmpToDestBmpByNearestColourOnCores, RunsOfOneColourGiveThePlainSearch) {
+  const ColourRange palette = {{ARGBu32le{0xFF000000u}, 1}, {ARGBu32le{0xFFFFFFFFu}, 2},
+                               {ARGBu32le{0xFF203040u}, 3}, {ARGBu32le{0xFF808080u}, 4}};
+  const CColourMap32bit map = PictureOfRuns();
+  const std::vector<std::uint32_t> expected = PlainRemap(map, palette);
+  for (const unsigned threads : {1u, 3u}) {
+    SCOPED_TRACE(threads);
+    const SharedThreadsScope pool(threads);
+    const auto out = RemapSrcBmpToDestBmpByNearestColour(map, palette);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(PixelsOf(*out), expected);
+  }
+}
 
 TEST(RemapSrcBmpToDestBmpByNearestColourOnCores, EveryCountOfCoresGivesThePlainSearch) {
   const ColourRange palette = {

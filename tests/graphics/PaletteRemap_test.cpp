@@ -99,6 +99,35 @@ TEST(RemapToNewPalette, InPlaceOnTheCoresGivesTheFreshPicturesPixels) {
   }
 }
 
+// Long runs of one colour, translucent runs between them and runs that end on a band's
+// edge: every pixel takes the answer it takes alone.
+TEST(RemapToNewPalette, RunsOfAColourTakeTheAnswerOfEachPixelAlone) {
+  const ColourRange palette = {Entry(0xFF102030u, 3), Entry(0xFFA0B0C0u, 5), Entry(0xFFFFFFFFu, 1)};
+  CColourMap32bit map(53, 140, 0);
+  std::uint32_t* pixels = map.GetData();
+  const std::uint32_t kinds[] = {0xFFFFFFFFu, 0x40FFFFFFu, 0xFF000000u, 0u, 0xFFA0B0C1u, 0x80102030u};
+  std::uint32_t seed = 11;
+  std::uint32_t value = kinds[0];
+  for (std::size_t i = 0; i < 53u * 140u; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    if ((seed >> 26) < 2) value = kinds[(seed >> 8) % 6];
+    pixels[i] = value;
+  }
+  for (const unsigned threads : {1u, 3u}) {
+    const KyvSoftware::SharedThreadsScope pool(threads);
+    for (const bool opaqueOnly : {false, true}) {
+      for (const bool colours : {false, true}) {
+        SCOPED_TRACE(threads * 4 + opaqueOnly * 2 + colours);
+        const std::vector<std::uint32_t> got = PixelsOf(*RemapToNewPalette(map, opaqueOnly, palette, colours));
+        for (std::size_t i = 0; i < got.size(); ++i) {
+          const CColourMap32bit alone = MapOf(1, 1, {pixels[i]});
+          ASSERT_EQ(got[i], PixelsOf(*RemapToNewPalette(alone, opaqueOnly, palette, colours))[0]) << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(RemapToColourRangeMedianQuant, PointerFormsForwardOrAnswerNull) {
   const ColourRange palette = {Entry(0xFFFF0000u, 1), Entry(0xFFFFFFFFu, 1)};
   const CColourMap32bit map = MapOf(2, 1, {0xFF000000u, 0x00FFFFFFu});

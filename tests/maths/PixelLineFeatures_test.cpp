@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
@@ -165,6 +167,51 @@ TEST(PixelLineFeatures, ConvertAnglesToCurvature) {
   EXPECT_EQ(one, 0.0);
   Features::ConvertAnglesToCurvature(&one, 0);
   EXPECT_EQ(one, 0.0);
+}
+
+}  // namespace pixel_line_features_test
+
+namespace pixel_line_features_test {
+
+TEST(PixelLineFeatures, EveryAngleIsTheMedianOfItsSortedAtan2Samples) {
+  // Walks of short and long steps (beyond any table of near directions), ragged and
+  // turning many times, against the plain definition: atan2 of each difference, each
+  // sample brought within half a turn of the one before, truncated, sorted, and the mean
+  // of the middle pair (places count / 2 and the one after).
+  std::mt19937 random(5);
+  for (int walk = 0; walk < 40; ++walk) {
+    std::vector<PointI> points{{0, 0}};
+    const int n = 2 + static_cast<int>(random() % 60);
+    for (int i = 1; i < n; ++i) {
+      const int reach = random() % 9 == 0 ? 40 : 3;
+      const int dx = static_cast<int>(random() % (2 * reach + 1)) - reach;
+      const int dy = static_cast<int>(random() % (2 * reach + 1)) - reach;
+      points.push_back({points.back().x + dx, points.back().y + dy});
+    }
+    const std::vector<double> got = Angles(points);
+    for (int i = 0; i < n; ++i) {
+      std::vector<int> samples;
+      double previous = 0;
+      const auto collect = [&](double sample) {
+        if (!samples.empty()) {
+          while (sample - previous > kPi) sample -= 2 * kPi;
+          while (previous - sample > kPi) sample += 2 * kPi;
+        }
+        previous = sample;
+        samples.push_back(static_cast<int>(sample * 10000.0));
+      };
+      for (int j = std::max(0, i - 10); j < i; ++j)
+        collect(std::atan2(double(points[i].y - points[j].y), double(points[i].x - points[j].x)));
+      for (int k = i + 1; k <= i + 10 && k < n; ++k)
+        collect(std::atan2(double(points[k].y - points[i].y), double(points[k].x - points[i].x)));
+      std::sort(samples.begin(), samples.end());
+      const std::size_t c = samples.size();
+      const double expected = c == 1   ? samples[0]
+                              : c == 2 ? (samples[0] + samples[1]) * 0.5
+                                       : (samples[c / 2] + samples[c / 2 + 1]) * 0.5;
+      ASSERT_EQ(got[static_cast<std::size_t>(i)], expected / 10000.0) << walk << " point " << i;
+    }
+  }
 }
 
 }  // namespace pixel_line_features_test

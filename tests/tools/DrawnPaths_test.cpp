@@ -195,6 +195,19 @@ TEST(DrawnPathsTest, AnEditOfOnePathAmongManyAnswersItsPlacesAloneWhateverItChan
        },
        {{2000, 0, 2010, 10}}},
       {"a line shown", [](LongDrawing& d) { d.paths[100]->GetLine().m_visible = true; }, {{1999, -1, 2011, 11}}},
+      // A curve's contents named as those of the curve they came from, by copy or by move.
+      {"a curve copied from the next path",
+       [](LongDrawing& d) { d.paths[100]->GetCurves()[0] = d.paths[101]->GetCurves()[0]; },
+       {{2000, 0, 2010, 10}, {2020, 0, 2030, 10}}, 101},
+      {"a curve moved in from a copy of the next path's",
+       [](LongDrawing& d) {
+         auto copy = d.paths[101]->GetCurves()[0];
+         d.paths[100]->GetCurves()[0] = std::move(copy);
+       },
+       {{2000, 0, 2010, 10}, {2020, 0, 2030, 10}}, 101},
+      {"two paths' curves swapped",
+       [](LongDrawing& d) { std::swap(d.paths[100]->GetCurves()[0], d.paths[102]->GetCurves()[0]); },
+       {{2000, 0, 2010, 10}, {2040, 0, 2050, 10}}, 102},
       // The group's paths keep their own matrices: their place in the drawing moves.
       {"the group moved", [](LongDrawing& d) { d.group->SetMatrix(CMatrix3x3::MakeTranslation(0, 50)); },
        {{3000, 0, 3010, 10}, {3020, 0, 3030, 10}, {3040, 0, 3050, 10}, {3000, 50, 3010, 60}, {3040, 50, 3050, 60}},

@@ -1,10 +1,22 @@
 #include "ui/objecttree/FilmstripTreeItem.h"
 
+#include <iterator>
+
 bool FilmstripTreeItemLX::addChild(std::shared_ptr<FilmstripTreeItem> child) {
   WillChangeValueForKey("childCount");
   m_kids.push_back(std::move(child));
   DidChangeValueForKey("childCount");
   return true;
+}
+
+void FilmstripTreeItemLX::addChildren(std::vector<std::shared_ptr<FilmstripTreeItem>> children) {
+  WillChangeValueForKey("childCount");
+  if (m_kids.empty()) {
+    m_kids = std::move(children);
+  } else {
+    m_kids.insert(m_kids.end(), std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
+  }
+  DidChangeValueForKey("childCount");
 }
 
 QString FilmstripTreeItemLX::text() const {

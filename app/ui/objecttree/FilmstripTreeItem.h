@@ -55,6 +55,8 @@ class FilmstripTreeItemLX : public IFilmstripTreeItemLX, public Runtime::KeyValu
   std::size_t childCount() const override { return m_kids.size(); }
   FilmstripTreeItem* childAt(std::size_t index) const override { return m_kids.at(index).get(); }
   bool addChild(std::shared_ptr<FilmstripTreeItem> child) override;
+  // Appends them in order, announced as one change.
+  void addChildren(std::vector<std::shared_ptr<FilmstripTreeItem>> children);
 
   QString text() const override;
   void setText(const QString& text) override;

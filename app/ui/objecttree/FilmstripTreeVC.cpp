@@ -16,6 +16,7 @@
 #include "document/DocumentNotifications.h"
 #include "document/IDocument.h"
 #include "document/IUndoRedo.h"
+#include "draw/NodeClassAnswers.h"
 #include "draw/NodeIterator.h"
 #include "draw/StructureDump.h"
 #include "draw/filmstrip/FilmstripItemCache.h"
@@ -128,30 +129,99 @@ void FilmstripTreeVC::bump(void*) {
     return;
   }
   if (!m_cache) m_cache = RI::MakeFilmstripItemCache();
-  std::vector<Row> rows = ReadRows();
-  Difference difference = m_rootItem ? Difference::None : Difference::Shape;
-  if (rows.size() != m_rows.size()) difference = Difference::Shape;
-  for (std::size_t i = 0; i < rows.size() && difference != Difference::Shape; ++i) {
-    const Row& now = rows[i];
-    const Row& shown = m_rows[i];
-    if (now.uuid != shown.uuid || now.parent != shown.parent || now.group != shown.group) {
-      difference = Difference::Shape;
-    } else if (now.changeID != shown.changeID || now.name != shown.name) {
-      difference = Difference::Values;
-    }
+  // Most notices leave the rows as they are shown: the drawing is read beside them, and
+  // only where its rows' nodes or nesting differ is it read again into new rows.
+  std::vector<ValueChange> changes;
+  std::vector<bool> selected;
+  if (!m_rootItem || !SameShape(changes, selected)) {
+    Rebuild(ReadRows());
+    return;
   }
-  if (difference != Difference::None) {
-    Rebuild(std::move(rows), difference);
+  for (std::size_t i = 0; i < m_rows.size(); ++i) m_rows[i].selected = selected[i];
+  if (!changes.empty()) {
+    m_gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
+    UpdateValues(changes);
     return;
   }
   // The rows are those shown, the same items under a new root; a pass under way goes on.
-  const std::shared_ptr<FilmstripTreeItem> root = makeLXItem();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    m_rows[i].selected = rows[i].selected;
-    if (m_rows[i].parent < 0) root->addChild(m_rows[i].item);
-  }
-  m_rootItem = root;
+  m_rootItem = TopLevelRoot();
   ShowRowSelection();
+}
+
+FilmstripTreeVC::RowKind FilmstripTreeVC::KindOf(const CNode& node) {
+  // Kind texts and IsPathNode belong to a node's class.
+  return RI::ToldOncePerClass(node, [](const CNode& n) {
+    const std::string type = n.GetTypeName();
+    if (type == "Root") return RowKind::None;
+    if (type == "Group") return RowKind::Group;
+    return n.IsPathNode() ? RowKind::Path : RowKind::None;
+  });
+}
+
+std::shared_ptr<FilmstripTreeItem> FilmstripTreeVC::TopLevelRoot() const {
+  std::vector<std::shared_ptr<FilmstripTreeItem>> top;
+  top.reserve(m_rows.size());
+  for (const Row& row : m_rows) {
+    if (row.parent < 0) top.push_back(row.item);
+  }
+  const std::shared_ptr<FilmstripTreeItemLX> root = makeLXItem();
+  root->addChildren(std::move(top));
+  return root;
+}
+
+bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<bool>& selected) const {
+  changes.clear();
+  selected.assign(m_rows.size(), false);
+  const CNode& root = *m_pDocument->RootNode()->GetAsNode();
+  // The walk of ReadRows, each row met compared with the one shown in its place.
+  constexpr std::int32_t kNoRow = -2;
+  struct Entry {
+    const CNode* node;
+    std::int32_t parent;
+  };
+  std::vector<Entry> stack;
+  stack.reserve(64);
+  std::vector<const UUID*> selectedUuids;
+  const auto pushKids = [&stack](const CNode& node, std::int32_t row) {
+    const CNode::Kids& kids = node.GetKids();
+    for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
+      if (*kid) stack.push_back({kid->get(), row});
+    }
+  };
+  if ((root.GetFlags() & RI::kNodeSelected) != 0) selectedUuids.push_back(&root.GetUuid());
+  pushKids(root, -1);
+  std::size_t next = 0;
+  while (!stack.empty()) {
+    const Entry entry = stack.back();
+    stack.pop_back();
+    const CNode& node = *entry.node;
+    const bool nodeSelected = (node.GetFlags() & RI::kNodeSelected) != 0;
+    std::int32_t row = kNoRow;
+    if (entry.parent != kNoRow) {
+      const RowKind kind = KindOf(node);
+      if (kind != RowKind::None) {
+        if (next >= m_rows.size()) return false;
+        const Row& shown = m_rows[next];
+        if (shown.parent != entry.parent || shown.group != (kind == RowKind::Group) || shown.uuid != node.GetUuid())
+          return false;
+        if (shown.changeID != node.GetChangeID() || shown.name != node.GetName()) changes.push_back({next, &node});
+        selected[next] = nodeSelected;
+        row = static_cast<std::int32_t>(next++);
+      }
+    }
+    if (nodeSelected) selectedUuids.push_back(&node.GetUuid());
+    pushKids(node, row);
+  }
+  if (next != m_rows.size()) return false;
+  // As ReadRows: a row is also selected where another node of its UUID is.
+  if (!selectedUuids.empty()) {
+    std::unordered_set<UUID, UuidHash> selectedSet;
+    selectedSet.reserve(selectedUuids.size());
+    for (const UUID* uuid : selectedUuids) selectedSet.insert(*uuid);
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+      if (!selected[i] && selectedSet.count(m_rows[i].uuid) != 0) selected[i] = true;
+  }
+  return true;
 }
 
 std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
@@ -185,9 +255,9 @@ std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
     if ((node.GetFlags() & RI::kNodeSelected) != 0) selected.push_back(node.GetUuid());
     std::int32_t row = kNoRow;
     if (entry.parent != kNoRow) {
-      const std::string type = node.GetTypeName();
-      const bool group = type == "Group";
-      if (type != "Root" && (group || node.IsPathNode())) {
+      const RowKind kind = KindOf(node);
+      const bool group = kind == RowKind::Group;
+      if (kind != RowKind::None) {
         row = static_cast<std::int32_t>(rows.size());
         Row& added = rows.emplace_back();
         added.uuid = node.GetUuid();
@@ -210,12 +280,8 @@ std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
   return rows;
 }
 
-void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
+void FilmstripTreeVC::Rebuild(std::vector<Row> rows) {
   m_gen = RI::MakeFilmstripItemGenerator(RI::MakeCairoFilmstripOsRenderer());
-  if (difference == Difference::Values) {
-    UpdateValues(std::move(rows));
-    return;
-  }
   // A path's row keeps its item where the same node has a path's row again (an item of a
   // path has no children to change): its picture stays, final while the node's change
   // counter is the same, so that an insert, a delete or their undo costs what they changed.
@@ -277,27 +343,27 @@ void FilmstripTreeVC::Rebuild(std::vector<Row> rows, Difference difference) {
   ShowRowSelection();
 }
 
-void FilmstripTreeVC::UpdateValues(std::vector<Row> rows) {
+void FilmstripTreeVC::UpdateValues(const std::vector<ValueChange>& changes) {
   // The rows stand for the same nodes in the same places: each keeps its item, and only
   // those whose node changed become stand-ins for the pass, so that an edit of one shape
-  // costs a reading of the drawing rather than new items for all of it. A node whose change
+  // costs what it changed rather than new items for all of it. A node whose change
   // counter stayed has the picture it had (its cache key is the same).
   std::vector<FilmstripTreeItem*> renamed;
-  const std::shared_ptr<FilmstripTreeItem> root = makeLXItem();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    Row& row = rows[i];
-    const Row& shown = m_rows[i];
-    row.item = shown.item;
-    if (row.changeID != shown.changeID) row.item->setImageIsTemporary(true);
-    if (row.name != shown.name) {
+  for (const ValueChange& change : changes) {
+    Row& row = m_rows[change.row];
+    const CNode& node = *change.node;
+    if (row.changeID != node.GetChangeID()) {
+      row.changeID = node.GetChangeID();
+      row.item->setImageIsTemporary(true);
+    }
+    if (row.name != node.GetName()) {
+      row.name = node.GetName();
       row.item->setName(row.name.empty() ? QStringLiteral("")
                                          : QString::fromStdString(KyvSoftware::Utf16ToUtf8(row.name)));
       renamed.push_back(row.item.get());
     }
-    if (row.parent < 0) root->addChild(row.item);
   }
-  m_rows = std::move(rows);
-  m_rootItem = root;
+  m_rootItem = TopLevelRoot();
   // A pass under way goes on from the start, half a second after the last change.
   m_thumbnailStepCall.Cancel();
   m_thumbnailQueue.clear();

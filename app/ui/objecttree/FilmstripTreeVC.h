@@ -144,15 +144,27 @@ class FilmstripTreeVC {
     bool selected = false;
     std::wstring name;
   };
-  // How rows read from the drawing differ from those shown.
-  enum class Difference { None, Values, Shape };
+  // Which rows a node has.
+  enum class RowKind : std::uint8_t { None, Group, Path };
+  // A row shown whose node's change counter or name is no longer the row's.
+  struct ValueChange {
+    std::size_t row;
+    const CNode* node;
+  };
 
   void viewDidLoad();
   // The rows the drawing asks for now, without items.
   std::vector<Row> ReadRows() const;
-  void Rebuild(std::vector<Row> rows, Difference difference);
-  // Rows of the shape shown: their items take the new values.
-  void UpdateValues(std::vector<Row> rows);
+  static RowKind KindOf(const CNode& node);
+  // Whether the drawing asks for the rows shown, node for node in the same nesting; if so,
+  // the rows whose values changed and each row's selection as ReadRows would read them.
+  bool SameShape(std::vector<ValueChange>& changes, std::vector<bool>& selected) const;
+  // New items for the rows read.
+  void Rebuild(std::vector<Row> rows);
+  // Rows of the shape shown: the changed ones take their nodes' values.
+  void UpdateValues(const std::vector<ValueChange>& changes);
+  // A new root item over the top-level rows' items.
+  std::shared_ptr<FilmstripTreeItem> TopLevelRoot() const;
   // The selection of m_rows shown on the outline.
   void ShowRowSelection();
   void MakeThumbnailStep();

@@ -59,14 +59,23 @@ CBorderOrRunCreator::PixelWindow CBorderOrRunCreator::BuildPixelWindow() const {
   PixelWindow window;
   window.origin = {static_cast<int>(left), static_cast<int>(top)};
   window.size = {static_cast<int>(right - left), static_cast<int>(bottom - top)};
-  window.pixels.assign(static_cast<std::size_t>(window.size.width) * static_cast<std::size_t>(window.size.height), 0);
-  const auto fromX = static_cast<std::int32_t>(left - areaPosition.x);
-  const auto fromY = static_cast<std::int32_t>(top - areaPosition.y);
-  for (int y = 0; y < window.size.height; ++y) {
-    int* row = window.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(window.size.width);
-    for (int x = 0; x < window.size.width; ++x) row[x] = mask.GetPixelUnchecked(fromX + x, fromY + y);
-  }
+  window.from = {static_cast<std::int32_t>(left - areaPosition.x), static_cast<std::int32_t>(top - areaPosition.y)};
   return window;
+}
+
+void CBorderOrRunCreator::WindowRow(const PixelWindow& window, int y, unsigned char* out, unsigned char value) const {
+  const std::uint8_t* bits = mask.bits.data() + std::size_t(window.from.y + y) * mask.bytesPerRow;
+  int x = 0;
+  while (x < window.size.width) {
+    const std::int32_t mx = window.from.x + x;
+    // Eight clear pixels at once where the bits are byte-aligned.
+    if ((mx & 7) == 0 && x + 8 <= window.size.width && bits[mx >> 3] == 0) {
+      x += 8;
+      continue;
+    }
+    if ((bits[mx >> 3] >> (7 - (mx & 7))) & 1) out[x] = value;
+    ++x;
+  }
 }
 
 void CBorderOrRunCreator::SetUpTrace(PointI start, PointI end) {
@@ -86,11 +95,16 @@ void CBorderOrRunCreator::SetUpTrace(PointI start, PointI end) {
 std::unique_ptr<KyvSoftware::CQuickSatin> CBorderOrRunCreator::TraceSkeleton() const {
   // One window at a time, alive only while tracing.
   const PixelWindow window = BuildPixelWindow();
-  if (window.pixels.empty()) return nullptr;
+  if (window.size.width <= 0 || window.size.height <= 0) return nullptr;
   std::unique_ptr<KyvSoftware::CQuickSatin> tracer = satinTrace->MakeTracer();
   if (!tracer) return nullptr;
   tracer->SetInputWindow(window.origin, gridSize);
-  if (!tracer->TraceSkeleton(window.pixels.data(), window.size, satinTrace->startPoint)) return nullptr;
+  // The mask's bits straight into the tracer's map: a grid of ints as large as the window
+  // would cost four bytes a pixel of fresh memory for a region spread over the picture.
+  const auto rows = [this, &window](int y, unsigned char* out, unsigned char value) {
+    WindowRow(window, y, out, value);
+  };
+  if (!tracer->TraceSkeleton(rows, window.size, satinTrace->startPoint)) return nullptr;
   tracer->DeleteMaps();
   return tracer;
 }

@@ -141,13 +141,15 @@ class CBorderOrRunCreator : public CBaseCreator {
   void SetupFromBitmap(const KyvSoftware::CImageArea* area);
   // The grid traced is picture pixels from (0, 0) to the mask's far corner (gridSize),
   // the mask's pixels copied in at areaPosition, 0 elsewhere; its window is the part the
-  // mask covers. No pixels for a grid too large to trace or a mask wholly off it.
+  // mask covers. An empty window for a grid too large to trace or a mask wholly off it.
   struct PixelWindow {
     PointI origin{0, 0};
     SizeI size{0, 0};
-    std::vector<int> pixels;  // size.width x size.height, row by row
+    PointI from{0, 0};  // the window's first pixel in the mask
   };
   PixelWindow BuildPixelWindow() const;
+  // Writes value at out[x] for every set pixel x of the window's row y (y inside it).
+  void WindowRow(const PixelWindow& window, int y, unsigned char* out, unsigned char value) const;
 
   std::unique_ptr<KyvSoftware::SatinTrace::CSatinTrace> satinTrace;
   bool border;

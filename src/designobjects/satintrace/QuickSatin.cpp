@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <queue>
 #include <stdexcept>
 
 #include "designobjects/base/MyObject.h"
@@ -91,6 +94,25 @@ constexpr int aae_el10[25] = {
 // The second sweep uses only the first six: the slots one pixel wide.
 constexpr const int* aaeEls[10] = {aae_el1, aae_el2, aae_el3, aae_el6, aae_el7,
                                    aae_el8, aae_el4, aae_el5, aae_el9, aae_el10};
+
+// Each slot as the bits of a 5 x 5 block (raster order) it wants set and those it wants
+// clear.
+struct SlotBits {
+  std::uint32_t set = 0;
+  std::uint32_t clear = 0;
+};
+
+constexpr std::array<SlotBits, 10> MakeSlotBits() {
+  std::array<SlotBits, 10> bits{};
+  for (std::size_t e = 0; e < 10; ++e)
+    for (int c = 0; c < 25; ++c) {
+      if (aaeEls[e][c] == 1) bits[e].set |= std::uint32_t{1} << c;
+      else if (aaeEls[e][c] == 2 || aaeEls[e][c] == 3) bits[e].clear |= std::uint32_t{1} << c;
+    }
+  return bits;
+}
+
+constexpr std::array<SlotBits, 10> kSlotBits = MakeSlotBits();
 
 // Every slot wants the row through its centre set and the pixel two rows above the centre
 // clear (from the top) or two rows below (from the bottom): the sweep skips other pixels.
@@ -239,14 +261,28 @@ bool CQuickSatin::ProcessSilent(const int* bits, const SizeI& size, const PointI
 }
 
 bool CQuickSatin::TraceSkeleton(const int* bits, const SizeI& size, const PointI& seed) {
+  if (bits == nullptr) {
+    m_skeleton = false;
+    return false;
+  }
+  return TraceSkeleton(
+      [bits, size](int y, unsigned char* out, unsigned char value) {
+        const int* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width);
+        for (int x = 0; x < size.width; ++x)
+          if (row[x] != 0) out[x] = value;
+      },
+      size, seed);
+}
+
+bool CQuickSatin::TraceSkeleton(const RowSource& rows, const SizeI& size, const PointI& seed) {
   m_skeleton = false;
-  if (bits == nullptr || !SetInputSize(size)) return false;
+  if (!rows || !SetInputSize(size)) return false;
   const SizeI whole = m_whole ? *m_whole : size;
   // A second trace on the same tracer would otherwise route through the first one's
   // paths as well and stitch that bitmap again.
   m_impl->ClearTrace();
   m_seed = seed;
-  InitBWMap(bits);
+  InitBWMap(rows);
   // A seed off the bitmap is no region pixel; checked here so that the map offset below
   // cannot overflow.
   if (seed.x < 0 || seed.y < 0 || seed.x >= whole.width || seed.y >= whole.height) return false;
@@ -382,6 +418,16 @@ void CQuickSatin::InitBWMap(const int* bits) {
   }
 }
 
+void CQuickSatin::InitBWMap(const RowSource& rows) {
+  m_map.assign(static_cast<std::size_t>(m_pixelCount), 0);
+  m_marker.assign(static_cast<std::size_t>(m_pixelCount), kKeep);
+  m_marked.clear();
+  m_rect = {0, 0, -1, -1};
+  if (!rows) return;
+  for (int y = 0; y < m_inputSize.height; ++y)
+    rows(y, m_map.data() + static_cast<std::size_t>(y + kMargin) * m_width + kMargin, kUnfilled);
+}
+
 void CQuickSatin::CUP_FloodFill(int x, int y) {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
   unsigned char& pixel = m_map[static_cast<std::size_t>(y) * m_width + x];
@@ -431,8 +477,19 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
   } else {
     m_rect = {0, 0, -1, -1};
   }
-  for (unsigned char& v : m_map)
-    if (v != kSet) v = 0;
+  // Clear stretches stay as they are, eight bytes at a time.
+  unsigned char* map = m_map.data();
+  const std::size_t count = m_map.size();
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, map + i, sizeof eight);
+    if (eight == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k)
+      if (map[k] != kSet) map[k] = 0;
+  }
+  for (; i < count; ++i)
+    if (map[i] != kSet) map[i] = 0;
 }
 
 // ---- Neighbourhood queries
@@ -575,31 +632,75 @@ void CQuickSatin::ProcessForGoodThinning() {
   const int* begin = nullptr;
   const int* end = nullptr;
   GetPreProcess3x3Filter(begin, end);
-  int y = m_rect.top;
-  while (y <= m_rect.bottom) {
-    bool filled = false;
-    for (int x = m_rect.left; x <= m_rect.right; ++x) {
-      // Every notch has its west or its east neighbour set, as its mirror images do.
-      if (IsSet(x, y) || (!IsSet(x - 1, y) && !IsSet(x + 1, y))) continue;
-      const int mask = (IsSet(x - 1, y - 1) ? 256 : 0) | (IsSet(x, y - 1) ? 128 : 0) |
-                       (IsSet(x + 1, y - 1) ? 64 : 0) | (IsSet(x - 1, y) ? 32 : 0) |
-                       (IsSet(x + 1, y) ? 8 : 0) | (IsSet(x - 1, y + 1) ? 4 : 0) |
-                       (IsSet(x, y + 1) ? 2 : 0) | (IsSet(x + 1, y + 1) ? 1 : 0);
-      if (std::binary_search(begin, end, mask)) {
-        m_map[static_cast<std::size_t>(y) * m_width + x] = kSet;
-        // The new pixel may complete a notch in the row above.
-        y = std::max(m_rect.top, y - 1);
-        filled = true;
-        break;
+  const int left = m_rect.left, right = m_rect.right, top = m_rect.top, bottom = m_rect.bottom;
+  if (left > right || top > bottom) return;
+  const auto notch = [&](int x, int y) {
+    // Every notch has its west or its east neighbour set, as its mirror images do.
+    if (IsSet(x, y) || (!IsSet(x - 1, y) && !IsSet(x + 1, y))) return false;
+    const int mask = (IsSet(x - 1, y - 1) ? 256 : 0) | (IsSet(x, y - 1) ? 128 : 0) | (IsSet(x + 1, y - 1) ? 64 : 0) |
+                     (IsSet(x - 1, y) ? 32 : 0) | (IsSet(x + 1, y) ? 8 : 0) | (IsSet(x - 1, y + 1) ? 4 : 0) |
+                     (IsSet(x, y + 1) ? 2 : 0) | (IsSet(x + 1, y + 1) ? 1 : 0);
+    return std::binary_search(begin, end, mask);
+  };
+  // Filling the first notch in raster order and looking again from the row above it fills,
+  // one at a time, the first notch of the whole rectangle: a fill makes or unmakes notches
+  // only among its eight neighbours. So the notches are found in one scan, and after each
+  // fill only its neighbours are looked at again, nearest first in raster order.
+  const auto w = static_cast<std::size_t>(m_width);
+  std::vector<std::size_t> found;
+  for (int y = top; y <= bottom; ++y) {
+    const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * w;
+    for (int x = left; x <= right; ++x) {
+      // Ten clear map pixels around eight in a row leave no notch among those eight.
+      if (x >= 1 && x + 8 < m_width && x + 7 <= right) {
+        std::uint64_t eight = 0;
+        std::uint16_t two = 0;
+        std::memcpy(&eight, row + x - 1, sizeof eight);
+        std::memcpy(&two, row + x + 7, sizeof two);
+        if (eight == 0 && two == 0) {
+          x += 7;
+          continue;
+        }
       }
+      if (notch(x, y)) found.push_back(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x));
     }
-    if (!filled) ++y;
+  }
+  std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> again;
+  std::size_t next = 0;
+  while (next < found.size() || !again.empty()) {
+    std::size_t i;
+    if (again.empty() || (next < found.size() && found[next] < again.top())) {
+      i = found[next++];
+    } else {
+      i = again.top();
+      again.pop();
+    }
+    const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+    if (!notch(x, y)) continue;
+    m_map[i] = kSet;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = x + dx, ny = y + dy;
+        if ((dx != 0 || dy != 0) && nx >= left && nx <= right && ny >= top && ny <= bottom)
+          again.push(static_cast<std::size_t>(ny) * w + static_cast<std::size_t>(nx));
+      }
   }
 }
 
 void CQuickSatin::clean() {
-  ForEachSetPixel([this](int x, int y) {
-    if (kRingRules.noise[static_cast<std::size_t>(Ring(x, y))]) Mark(x, y);
+  const auto w = static_cast<std::ptrdiff_t>(m_width);
+  ForEachSetPixel([this, w](int x, int y) {
+    int ring;
+    if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
+      // Inside the map its neighbours are read straight.
+      const unsigned char* at = m_map.data() + y * w + x;
+      ring = (at[1] == kSet ? kE : 0) | (at[1 - w] == kSet ? kNE : 0) | (at[-w] == kSet ? kN : 0) |
+             (at[-1 - w] == kSet ? kNW : 0) | (at[-1] == kSet ? kW : 0) | (at[w - 1] == kSet ? kSW : 0) |
+             (at[w] == kSet ? kS : 0) | (at[w + 1] == kSet ? kSE : 0);
+    } else {
+      ring = Ring(x, y);
+    }
+    if (kRingRules.noise[static_cast<std::size_t>(ring)]) Mark(x, y);
   });
   ZSPurge();
 }
@@ -610,6 +711,22 @@ void CQuickSatin::acuteAngleEmphasis() {
       if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
           (IsSet(x, y - 2) && IsSet(x, y + 2)))
         return;
+      if (x >= 2 && y >= 2 && x + 2 < m_width && y + 2 < m_height) {
+        // The window read once, each slot then a pair of masks.
+        std::uint32_t block = 0;
+        const unsigned char* row = m_map.data() + static_cast<std::size_t>(y - 2) * m_width + (x - 2);
+        for (int r = 0; r < 5; ++r, row += m_width)
+          for (int c = 0; c < 5; ++c)
+            if (row[c] == kSet) block |= std::uint32_t{1} << (r * 5 + c);
+        for (int i = 0; i < elements; ++i) {
+          const SlotBits& slot = kSlotBits[static_cast<std::size_t>(i)];
+          if ((block & slot.set) == slot.set && (block & slot.clear) == 0) {
+            Mark(x, y);
+            break;
+          }
+        }
+        return;
+      }
       for (int i = 0; i < elements; ++i)
         if (elMatch(aaeEls[i], 5, 5, x, y)) {
           Mark(x, y);
@@ -637,10 +754,9 @@ bool CQuickSatin::ZSThinning() {
   std::vector<std::size_t> live;
   const auto w = static_cast<std::size_t>(m_width);
   for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
-    for (int x = m_rect.left + 1; x < m_rect.right; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
-      if (m_map[i] == kSet) live.push_back(i);
-    }
+    const std::size_t rowStart = static_cast<std::size_t>(y) * w;
+    ForEachSetInRow(m_map.data() + rowStart, m_rect.left + 1, m_rect.right,
+                    [&](int x) { live.push_back(rowStart + static_cast<std::size_t>(x)); });
   }
   const auto pass = [&](bool first) {
     const std::array<bool, 256>& thinned = first ? kRingRules.firstPass : kRingRules.secondPass;
@@ -667,18 +783,18 @@ bool CQuickSatin::ZSThinning() {
   }
 }
 
-void CQuickSatin::Simplify(unsigned char* map, int count) {
-  if (map == nullptr) return;
-  count = std::clamp(count, 0, 40);
-  const auto setAt = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < m_width && y < m_height &&
-           map[static_cast<std::size_t>(y) * m_width + x] == kSet;
-  };
+namespace {
+
+// For each 3 x 3 block (bits in raster order), whether one of the first count elements
+// wants its centre cleared.
+using BlockRule = std::array<bool, 512>;
+
+BlockRule MakeBlockRule(const std::array<CStructuringElement, 40>& elements, int count) {
   // The elements are 3 x 3 blocks: each becomes the pixels it wants set and those it
   // wants clear, as bits of the block in raster order, and a pixel goes when any matches.
   std::array<std::pair<int, int>, 40> wanted{};
   for (int e = 0; e < count; ++e) {
-    const CStructuringElement& element = m_elements[static_cast<std::size_t>(e)];
+    const CStructuringElement& element = elements[static_cast<std::size_t>(e)];
     auto& [set, clear] = wanted[static_cast<std::size_t>(e)];
     for (int k = 0; k < element.Count(); ++k) {
       const PointI offset = element.Offsets()[static_cast<std::size_t>(k)];
@@ -688,29 +804,59 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
       else if (condition == 0) clear |= bit;
     }
   }
+  BlockRule rule{};
+  for (int block = 0; block < 512; ++block)
+    for (int e = 0; e < count; ++e) {
+      const auto& [set, clear] = wanted[static_cast<std::size_t>(e)];
+      if ((block & set) == set && (block & clear) == 0) {
+        rule[static_cast<std::size_t>(block)] = true;
+        break;
+      }
+    }
+  return rule;
+}
+
+}  // namespace
+
+void CQuickSatin::Simplify(unsigned char* map, int count) {
+  if (map == nullptr) return;
+  count = std::clamp(count, 0, 40);
+  // Every tracer's elements are the same fixed ones, so the usual rule is made once.
+  static const BlockRule usual = MakeBlockRule(m_elements, kSimplifyElements);
+  BlockRule other{};
+  if (count != kSimplifyElements) other = MakeBlockRule(m_elements, count);
+  const BlockRule& rule = count == kSimplifyElements ? usual : other;
+  const auto setAt = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < m_width && y < m_height &&
+           map[static_cast<std::size_t>(y) * m_width + x] == kSet;
+  };
   // A pass only clears pixels: those set when it starts are the only ones it visits, in
   // raster order, found by a plain scan of the rows before the slower tests.
   std::vector<PointI> candidates;
   for (int y = std::max(m_rect.top, 0); y < std::min(m_rect.bottom, m_height); ++y) {
     const unsigned char* row = map + static_cast<std::size_t>(y) * m_width;
-    for (int x = std::max(m_rect.left, 0); x < std::min(m_rect.right, m_width); ++x)
-      if (row[x] == kSet) candidates.push_back({x, y});
+    ForEachSetInRow(row, std::max(m_rect.left, 0), std::min(m_rect.right, m_width),
+                    [&](int x) { candidates.push_back({x, y}); });
   }
+  const auto w = static_cast<std::size_t>(m_width);
   for (const PointI& p : candidates) {
     const int x = p.x, y = p.y;
-    if (!setAt(x, y)) continue;
+    unsigned char* at = map + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+    if (*at != kSet) continue;
     // Read as the pixel is reached: the pass clears pixels as it goes.
     int block = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (setAt(x + dx, y + dy)) block |= 1 << ((dy + 1) * 3 + dx + 1);
-    for (int e = 0; e < count; ++e) {
-      const auto& [set, clear] = wanted[static_cast<std::size_t>(e)];
-      if ((block & set) == set && (block & clear) == 0) {
-        map[static_cast<std::size_t>(y) * m_width + x] = 0;
-        break;
-      }
+    if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
+      const unsigned char* above = at - w;
+      const unsigned char* below = at + w;
+      block = (above[-1] == kSet ? 1 : 0) | (above[0] == kSet ? 2 : 0) | (above[1] == kSet ? 4 : 0) |
+              (at[-1] == kSet ? 8 : 0) | 16 | (at[1] == kSet ? 32 : 0) | (below[-1] == kSet ? 64 : 0) |
+              (below[0] == kSet ? 128 : 0) | (below[1] == kSet ? 256 : 0);
+    } else {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (setAt(x + dx, y + dy)) block |= 1 << ((dy + 1) * 3 + dx + 1);
     }
+    if (rule[static_cast<std::size_t>(block)]) *at = 0;
   }
 }
 

@@ -5,6 +5,9 @@
 // bitmap (x to the right, y downwards). Each trace starts afresh; the parameters stay.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -85,6 +88,11 @@ class CQuickSatin {
   // as ProcessSilent would before making objects; the route and objects along them then
   // continue list, once for each skeleton traced.
   bool TraceSkeleton(const int* bits, const SizeI& size, const PointI& seed);
+  // Writes `value` at out[x] for every set pixel x of input row y, leaving the others.
+  using RowSource = std::function<void(int y, unsigned char* out, unsigned char value)>;
+  // TraceSkeleton with the input given row by row: a sparse region need not be spread
+  // into a grid of ints first.
+  bool TraceSkeleton(const RowSource& rows, const SizeI& size, const PointI& seed);
   bool CreateObjects(ShapeListObjects::CShapeList& list, const PointI& start, const PointI& end);
   // CreateObjects for a start and an end that are both set, before the list they will
   // continue is known; AppendObjects then continues list with them just as CreateObjects
@@ -108,6 +116,7 @@ class CQuickSatin {
   bool SetInputSize(const SizeI& size);
   // Both maps from the input (size set beforehand): margin background, input pixels 255.
   void InitBWMap(const int* bits);
+  void InitBWMap(const RowSource& rows);
   // Keeps only the 8-connected region of the map pixel (x, y); everything else becomes
   // background. A pixel outside the map or not in a region leaves an empty map and an
   // empty rectangle.
@@ -189,8 +198,25 @@ class CQuickSatin {
     const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
     for (int y = top; y <= bottom; ++y) {
       const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
-      for (int x = left; x <= right; ++x)
-        if (row[x] == kSet) visit(x, y);
+      ForEachSetInRow(row, left, right + 1, [&](int x) { visit(x, y); });
+    }
+  }
+  // visit(x) for each x in [from, to) with row[x] == kSet, from the left; a region spread
+  // over a large picture leaves most of its map clear, passed over eight bytes at a time.
+  template <class Visit>
+  static void ForEachSetInRow(const unsigned char* row, int from, int to, Visit visit) {
+    int x = from;
+    while (x < to) {
+      if (x + 8 <= to) {
+        std::uint64_t eight;
+        std::memcpy(&eight, row + x, sizeof eight);
+        if (eight == 0) {
+          x += 8;
+          continue;
+        }
+      }
+      if (row[x] == kSet) visit(x);
+      ++x;
     }
   }
   bool ReportAndStop(int percent);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <unordered_set>
 
 #include "maths/KyvCurveFlattening.h"
 #include "maths/LinePoints.h"
@@ -79,7 +81,17 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   starts.reserve(5000);
   int branchPixels = 0;
   for (int y = top; y <= bottom; ++y) {
+    const unsigned char* row = lineMap.data() + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
     for (int x = left; x <= right; ++x) {
+      // A clear stretch of the map, eight pixels at a time.
+      if (x + 8 <= right + 1) {
+        std::uint64_t eight;
+        std::memcpy(&eight, row + (x - ox), sizeof eight);
+        if (eight == 0) {
+          x += 7;
+          continue;
+        }
+      }
       if (lineMap[at(x, y)] != 1) continue;
       unsigned char n = 0;
       for (int k = 0; k < 8; ++k) {
@@ -165,20 +177,30 @@ void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts,
   const int w = size.width;
   const int h = size.height;
   const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x; };
-  std::vector<unsigned char> taken(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  // Junction pixels are few beside the map's, so those taken are kept as a set
+  // rather than a map as large as the picture.
+  std::unordered_set<std::size_t> taken;
   std::vector<PointI> cluster;
   for (int y = 0; y < h; ++y) {
+    const unsigned char* row = counts + at(0, y);
     for (int x = 0; x < w; ++x) {
-      if (counts[at(x, y)] < 3 || taken[at(x, y)] != 0) continue;
+      // Eight pixels off the line at once.
+      if (x + 8 <= w) {
+        std::uint64_t eight;
+        std::memcpy(&eight, row + x, sizeof eight);
+        if (eight == 0) {
+          x += 7;
+          continue;
+        }
+      }
+      if (counts[at(x, y)] < 3 || !taken.insert(at(x, y)).second) continue;
       cluster.assign(1, PointI{x, y});
-      taken[at(x, y)] = 1;
       for (std::size_t i = 0; i < cluster.size(); ++i) {
         const PointI p = cluster[i];
         for (int k = 0; k < 8; ++k) {
           const int nx = p.x + xOff3x3[k], ny = p.y + yOff3x3[k];
           if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          if (counts[at(nx, ny)] < 3 || taken[at(nx, ny)] != 0) continue;
-          taken[at(nx, ny)] = 1;
+          if (counts[at(nx, ny)] < 3 || !taken.insert(at(nx, ny)).second) continue;
           cluster.push_back({nx, ny});
         }
       }

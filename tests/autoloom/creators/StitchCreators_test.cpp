@@ -481,6 +481,31 @@ TEST(StitchCreators, BorderOrRunStartFarAwayIsTheSeed) {
   }
 }
 
+TEST(StitchCreators, AWideWindowsRowsHoldTheMasksPixelsAtAnyBitOffset) {
+  // Wider than a byte of bits many times over, clear stretches and set pixels at every
+  // bit position, read from windows that start off the byte boundaries.
+  std::vector<Rect> set;
+  for (int x = 0; x < 45; x += 7) set.push_back({x, 0, x + 2, 3});
+  set.push_back({16, 3, 24, 4});
+  set.push_back({44, 0, 45, 4});
+  const Mask mask(45, 4, set);
+  for (const PointI position : {PointI{0, 0}, PointI{-3, -1}, PointI{-9, 0}, PointI{-17, -2}, PointI{6, 1}}) {
+    const auto area = mask.Area(position);
+    CBorderOrRunCreator creator(CITCParameters{}, true, false);
+    creator.SetupFromBitmap(area.get());
+    const CBorderOrRunCreator::PixelWindow window = creator.BuildPixelWindow();
+    ASSERT_GT(window.size.width, 0);
+    for (int y = 0; y < window.size.height; ++y) {
+      std::vector<unsigned char> row(static_cast<std::size_t>(window.size.width), 0);
+      creator.WindowRow(window, y, row.data(), 9);
+      for (int x = 0; x < window.size.width; ++x) {
+        const int mx = window.origin.x + x - position.x, my = window.origin.y + y - position.y;
+        EXPECT_EQ(row[x], mask.grid[my * 45 + mx] ? 9 : 0) << position.x << ": " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(StitchCreators, BorderOrRunTracesTheMasksWindowOfThePictureGrid) {
   const Mask mask(4, 3, {{1, 0, 3, 3}}, {{2, 1, 3, 2}});
   // The grid runs from the picture's origin to the mask's far corner; the window is the
@@ -503,18 +528,24 @@ TEST(StitchCreators, BorderOrRunTracesTheMasksWindowOfThePictureGrid) {
     const CBorderOrRunCreator::PixelWindow window = creator.BuildPixelWindow();
     EXPECT_EQ(window.origin, c.origin);
     EXPECT_EQ(window.size, c.size);
-    ASSERT_EQ(window.pixels.size(), static_cast<std::size_t>(c.size.width * c.size.height));
-    for (int y = 0; y < c.size.height; ++y)
+    for (int y = 0; y < c.size.height; ++y) {
+      // Guard values either side: a row writes only its own pixels.
+      std::vector<unsigned char> row(static_cast<std::size_t>(c.size.width) + 2, 7);
+      creator.WindowRow(window, y, row.data() + 1, 1);
+      EXPECT_EQ(row.front(), 7);
+      EXPECT_EQ(row.back(), 7);
       for (int x = 0; x < c.size.width; ++x) {
         const int mx = c.origin.x + x - c.position.x, my = c.origin.y + y - c.position.y;
-        EXPECT_EQ(window.pixels[y * c.size.width + x], mask.grid[my * 4 + mx]) << x << "," << y;
+        EXPECT_EQ(row[x + 1] == 1 ? 1 : 0, mask.grid[my * 4 + mx]) << x << "," << y;
+        EXPECT_TRUE(row[x + 1] == 1 || row[x + 1] == 7) << x << "," << y;
       }
+    }
   }
 
   // A mask wholly before the picture's origin leaves nothing to trace.
   const auto off = mask.Area({-4, 0});
   creator.SetupFromBitmap(off.get());
-  EXPECT_TRUE(creator.BuildPixelWindow().pixels.empty());
+  EXPECT_EQ(creator.BuildPixelWindow().size, (KyvSoftware::CommonTypes::SizeI{0, 0}));
   {
     CShapeList list;
     std::bitset<64> warnings;

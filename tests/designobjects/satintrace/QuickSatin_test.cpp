@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -159,6 +161,129 @@ TEST(QuickSatinNotches, OnePixelHoleIsFilled) {
   tracer.ProcessForGoodThinning();
   EXPECT_TRUE(tracer.IsSet(3 + 12, 3 + 12));
   EXPECT_EQ(SetPixels(tracer).size(), 25u);
+}
+
+// Noisy bands and blobs of many notches, the seed on the first set pixel.
+Bitmap NoisyRegion(unsigned seed) {
+  std::mt19937 random(seed);
+  Bitmap bitmap(70, 40);
+  for (int y = 4; y < 36; ++y)
+    for (int x = 3; x < 67; ++x) {
+      const bool band = (x / 9 + y / 7) % 2 == 0 || (y > 15 && y < 22);
+      if (band && random() % 8 != 0) bitmap.Set(x, y);
+      else if (!band && random() % 11 == 0) bitmap.Set(x, y);
+    }
+  return bitmap;
+}
+
+PointI FirstSet(const Bitmap& bitmap) {
+  for (int y = 0; y < bitmap.size.height; ++y)
+    for (int x = 0; x < bitmap.size.width; ++x)
+      if (bitmap.At(x, y) != 0) return {x, y};
+  return {0, 0};
+}
+
+TEST(QuickSatinNotches, FillingFromOneScanFillsAsTheScanThatStartsAgainAboveEachFill) {
+  const int* begin = nullptr;
+  const int* end = nullptr;
+  CQuickSatin::GetPreProcess3x3Filter(begin, end);
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const Bitmap bitmap = NoisyRegion(seed);
+    CQuickSatin tracer;
+    Load(tracer, bitmap, FirstSet(bitmap));
+    // The plain scan: the first notch in raster order filled, then again from the row above.
+    std::vector<unsigned char> map = tracer.Map();
+    const SizeI size = tracer.MapSize();
+    const auto r = tracer.RegionRect();
+    const auto set = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < size.width && y < size.height && map[static_cast<std::size_t>(y * size.width + x)] == 128;
+    };
+    int filled = 0;
+    for (int y = r.top; y <= r.bottom;) {
+      bool again = false;
+      for (int x = r.left; x <= r.right && !again; ++x) {
+        if (set(x, y) || (!set(x - 1, y) && !set(x + 1, y))) continue;
+        const int mask = (set(x - 1, y - 1) ? 256 : 0) | (set(x, y - 1) ? 128 : 0) | (set(x + 1, y - 1) ? 64 : 0) |
+                         (set(x - 1, y) ? 32 : 0) | (set(x + 1, y) ? 8 : 0) | (set(x - 1, y + 1) ? 4 : 0) |
+                         (set(x, y + 1) ? 2 : 0) | (set(x + 1, y + 1) ? 1 : 0);
+        if (!std::binary_search(begin, end, mask)) continue;
+        map[static_cast<std::size_t>(y * size.width + x)] = 128;
+        ++filled;
+        y = std::max(r.top, y - 1);
+        again = true;
+      }
+      if (!again) ++y;
+    }
+    tracer.ProcessForGoodThinning();
+    EXPECT_GT(filled, 3) << seed;
+    EXPECT_EQ(tracer.Map(), map) << seed;
+  }
+}
+
+TEST(QuickSatinSimplify, APassJudgesEachPixelAsTheElementsOneByOneJudgeIt) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const Bitmap bitmap = NoisyRegion(seed);
+    CQuickSatin tracer;
+    Load(tracer, bitmap, FirstSet(bitmap));
+    const SizeI size = tracer.MapSize();
+    const auto r = tracer.RegionRect();
+    for (const int count : {36, 40, 17}) {
+      std::vector<unsigned char> fast = tracer.Map();
+      std::vector<unsigned char> plain = fast;
+      for (int pass = 0; pass < 4; ++pass) {
+        tracer.Simplify(fast.data(), count);
+        // The elements tried one by one on each pixel set when the pass starts.
+        std::vector<PointI> candidates;
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, size.height); ++y)
+          for (int x = std::max(r.left, 0); x < std::min(r.right, size.width); ++x)
+            if (plain[static_cast<std::size_t>(y * size.width + x)] == 128) candidates.push_back({x, y});
+        const auto set = [&](int x, int y) {
+          return x >= 0 && y >= 0 && x < size.width && y < size.height &&
+                 plain[static_cast<std::size_t>(y * size.width + x)] == 128;
+        };
+        for (const PointI& p : candidates) {
+          if (!set(p.x, p.y)) continue;
+          for (int e = 0; e < count; ++e) {
+            const CStructuringElement& element = tracer.Elements()[static_cast<std::size_t>(e)];
+            bool match = true;
+            for (int k = 0; k < element.Count() && match; ++k) {
+              const PointI o = element.Offsets()[static_cast<std::size_t>(k)];
+              const int condition = element.Conditions()[static_cast<std::size_t>(k)];
+              const bool on = set(p.x + o.x, p.y + o.y);
+              if ((condition == 1 && !on) || (condition == 0 && on)) match = false;
+            }
+            if (match) {
+              plain[static_cast<std::size_t>(p.y * size.width + p.x)] = 0;
+              break;
+            }
+          }
+        }
+        ASSERT_EQ(fast, plain) << seed << " " << count << " pass " << pass;
+      }
+      EXPECT_NE(fast, tracer.Map()) << seed << " " << count;
+    }
+  }
+}
+
+TEST(QuickSatinNoise, CleaningTakesThePixelsOfFewNeighboursAndOneCrossing) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const Bitmap bitmap = NoisyRegion(seed);
+    CQuickSatin tracer;
+    Load(tracer, bitmap, FirstSet(bitmap));
+    // Judged all at once on the map as it stands, then cleared.
+    std::vector<unsigned char> expected = tracer.Map();
+    const SizeI size = tracer.MapSize();
+    int noisy = 0;
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x)
+        if (tracer.IsSet(x, y) && tracer.Neighbours(x, y) <= 2 && tracer.SSConectivity(x, y) <= 1) {
+          expected[static_cast<std::size_t>(y * size.width + x)] = 0;
+          ++noisy;
+        }
+    tracer.clean();
+    EXPECT_GT(noisy, 3) << seed;
+    EXPECT_EQ(tracer.Map(), expected) << seed;
+  }
 }
 
 TEST(QuickSatinNoise, CrossingNumbersAndNeighbours) {

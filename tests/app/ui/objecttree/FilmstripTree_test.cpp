@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -1250,6 +1251,100 @@ TEST_F(FilmstripTreeTest, ArrowKeysMoveTheSelectionOnFromTheCurrentRow) {
   const QString folder = QStringLiteral(FYX_BUILD_DIR "/screenshots");
   QDir().mkpath(folder);
   EXPECT_TRUE(document->filmstrip()->view()->grab().save(folder + "/object-tree.png", "PNG"));
+}
+
+// What the outline shows, row by row: depth, kind, name, identity, whether selected and,
+// for a group, whether expanded.
+std::vector<std::string> Shown(FilmstripTreeVC& tree) {
+  FilmstripOutlineView& outline = *tree.outlineView();
+  const std::set<int> selected = outline.selectedRowIndexes();
+  std::vector<std::string> shown;
+  int row = 0;
+  for (const FilmstripTreeModel::ShownRow& r : outline.shownRows()) {
+    const auto* lx = dynamic_cast<const IFilmstripTreeItemLX*>(r.item);
+    std::string line = std::to_string(r.depth) + " " + r.item->text().toStdString() + " " +
+                       (lx != nullptr ? lx->name().toStdString() : std::string("?")) + " ";
+    const std::optional<KyvSoftware::UUID> uuid = lx != nullptr ? lx->UUID() : std::nullopt;
+    if (uuid) {
+      for (const std::uint8_t byte : uuid->bytes) line += "0123456789abcdef"[byte >> 4], line += "0123456789abcdef"[byte & 15];
+    }
+    if (selected.count(row) != 0) line += " selected";
+    if (outline.isItemExpanded(r.item)) line += " open";
+    shown.push_back(line);
+    ++row;
+  }
+  return shown;
+}
+
+TEST_F(FilmstripTreeTest, AfterEveryKindOfEditTheOutlineShowsWhatAFreshReadingOfTheDrawingShows) {
+  Document* document = NewDocument();
+  RI::IDocument& drawing = *document->pdDoc();
+  PutDrawing(drawing);
+  PutSquares(drawing, 4);
+  // An undo puts a new root in place.
+  const auto root = [&]() -> RI::CRoot& { return *drawing.RootNode()->Get(); };
+  const auto group = [&]() -> RI::CGroup& {
+    for (const auto& kid : root().GetKids())
+      if (auto* g = dynamic_cast<RI::CGroup*>(kid.get())) return *g;
+    throw std::logic_error("no group");
+  };
+  const auto select = [&](std::vector<unsigned> indices) {
+    drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
+    drawing.Selection()->SelectByIndices(indices);
+    RI::g_ntfyDocumentDidChange.Notify(&drawing, RI::DocumentChangeFlags{RI::EDocumentChangeFlag::Selection}, nullptr);
+  };
+  const auto objects = [&] {
+    RI::g_ntfyDocumentDidChange.Notify(&drawing, RI::DocumentChangeFlags{RI::EDocumentChangeFlag::Objects}, nullptr);
+  };
+  const auto nth = [&](std::size_t i) -> RI::CNode& { return **std::next(root().GetKids().begin(), static_cast<long>(i)); };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } steps[] = {
+      {"select one", [&] { select({2}); }},
+      {"group of one", [&] { drawing.Selection()->Group(RI::EDryRun::Perform); }},
+      {"its undo", [&] { document->undo(); }},
+      {"its redo", [&] { document->redo(); }},
+      {"group of two", [&] { select({3, 4}); drawing.Selection()->Group(RI::EDryRun::Perform); }},
+      {"expand the new group", [&] { Expand(*document, 3); }},
+      {"ungroup", [&] { drawing.Selection()->Ungroup(RI::EDryRun::Perform); }},
+      {"undo of the ungroup", [&] { document->undo(); }},
+      {"redo of the ungroup", [&] { document->redo(); }},
+      {"select inside the group", [&] { Expand(*document, 0); select({0}); }},
+      {"rename in place", [&] { nth(1).SetName(L"renamed"); objects(); }},
+      {"a changed path", [&] { RI::CNode::IncrementChangeIDDeep(nth(2), true); objects(); }},
+      {"a path given the UUID of another, both selected",
+       [&] { nth(3).SetUuid(nth(2).GetUuid()); nth(2).AddFlags(RI::kNodeSelected); objects(); }},
+      {"selection of a node sharing it", [&] { nth(3).RemoveFlags(RI::kNodeSelected); objects(); }},
+      {"a new UUID", [&] { nth(3).SetUuid(RI::CNode::CreateNewUuid()); objects(); }},
+      {"two paths swapped", [&] { std::swap(*std::next(root().GetKids().begin(), 1), *std::next(root().GetKids().begin(), 2)); objects(); }},
+      {"delete", [&] { select({1}); drawing.Selection()->Delete(RI::EDryRun::Perform); }},
+      {"its undo", [&] { document->undo(); }},
+      {"insert", [&] { drawing.Editing()->AddNewNodes({Path(0, 900, L"n0"), Path(100, 900, L"n1")}, {"undo.insert", "Insert"}); }},
+      {"select the inserted", [&] { select({static_cast<unsigned>(root().GetKids().size() - 1)}); }},
+      {"its undo", [&] { document->undo(); }},
+      {"its redo", [&] { document->redo(); }},
+      {"a path moved into the group", [&] {
+         std::shared_ptr<RI::CNode> moved = root().GetKids().back();
+         root().GetKids().pop_back();
+         group().ChildAdd(moved);
+         objects();
+       }},
+      {"a group's name", [&] { group().SetName(L"H"); objects(); }},
+      {"select all", [&] { drawing.Selection()->SelectAll(nullptr, RI::EDryRun::Perform); objects(); }},
+      {"select none", [&] { select({}); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    FilmstripTreeVC fresh;
+    fresh.setIDocument(&drawing);
+    fresh.view();
+    const FilmstripTreeVC::UuidList expanded = Tree(*document).expandedItems();
+    fresh.expandItems(&expanded);
+    EXPECT_EQ(Shown(Tree(*document)), Shown(fresh));
+    EXPECT_EQ(Tree(*document).selectedItemsByRows(), fresh.selectedItemsByRows());
+  }
 }
 
 }  // namespace
