@@ -195,6 +195,40 @@ void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& p
   WorkPool::Shared().ForEach(count, piece);
 }
 
+void ForEachOnCoresLargestFirst(std::size_t count, const std::function<std::uint64_t(std::size_t)>& weight,
+                                const std::function<void(std::size_t)>& piece) {
+  if (count == 0) return;
+  if (WorkPool::Shared().Threads() < 2) {
+    for (std::size_t i = 0; i < count; ++i) {
+      ThrowIfStopRequested();
+      piece(i);
+    }
+    return;
+  }
+  std::vector<std::pair<std::uint64_t, std::size_t>> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = {weight(i), i};
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  // Begun out of order, the pieces keep their failures by index; a piece past a failed
+  // one is left out once the failure is known.
+  std::vector<std::exception_ptr> failures(count);
+  std::atomic<std::size_t> failedAt{kNone};
+  ForEachOnCores(count, [&](std::size_t k) {
+    const std::size_t i = order[k].second;
+    if (i > failedAt.load(std::memory_order_acquire)) return;
+    try {
+      ThrowIfStopRequested();
+      piece(i);
+    } catch (...) {
+      failures[i] = std::current_exception();
+      std::size_t seen = failedAt.load(std::memory_order_relaxed);
+      while (i < seen && !failedAt.compare_exchange_weak(seen, i, std::memory_order_acq_rel)) {
+      }
+    }
+  });
+  const std::size_t failed = failedAt.load(std::memory_order_acquire);
+  if (failed != kNone) std::rethrow_exception(failures[failed]);
+}
+
 void ForEachStretchOnCores(std::size_t count, std::size_t stretch,
                            const std::function<void(std::size_t, std::size_t)>& piece) {
   if (count == 0) return;

@@ -5,6 +5,7 @@
 // piece. Pieces after a failed one may be left out, but every piece before it runs, so the
 // failure thrown is the one of the lowest piece: the same as a loop in order would throw.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -48,6 +49,12 @@ class SharedThreadsScope {
 
 // Runs piece(i) for every i below count on the process's pool.
 void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& piece);
+
+// Runs piece(i) for every i below count on the process's pool, the pieces of the greatest
+// weight(i) begun first (equal weights in index order), so that no long piece is begun
+// last while the other cores run out of work. A failure thrown is that of the lowest i.
+void ForEachOnCoresLargestFirst(std::size_t count, const std::function<std::uint64_t(std::size_t)>& weight,
+                                const std::function<void(std::size_t)>& piece);
 
 // Runs piece(from, to) for [0, count) cut into stretches of stretch items (the last
 // shorter) on the process's pool.

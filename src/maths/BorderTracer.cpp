@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <stdexcept>
@@ -225,9 +226,12 @@ namespace {
 // The foreground of a bitmap as runs of each row: sorted, disjoint and never touching.
 class RowRuns {
  public:
-  RowRuns(const std::vector<Sline>& spans, std::int64_t width, std::int64_t height)
-      : m_start(static_cast<std::size_t>(height) + 1, 0) {
-    std::vector<Sline> clipped;
+  // What was held before is dropped; the storage stays for the next bitmap.
+  void Reset(const std::vector<Sline>& spans, std::int64_t width, std::int64_t height) {
+    m_start.assign(static_cast<std::size_t>(height) + 1, 0);
+    m_runs.clear();
+    std::vector<Sline>& clipped = m_clipped;
+    clipped.clear();
     clipped.reserve(spans.size());
     for (const Sline& s : spans) {
       if (s.y < 0 || s.y >= height) continue;
@@ -245,6 +249,10 @@ class RowRuns {
     }
     for (const Sline& s : m_runs) ++m_start[static_cast<std::size_t>(s.y) + 1];
     for (std::size_t y = 1; y < m_start.size(); ++y) m_start[y] += m_start[y - 1];
+  }
+
+  std::size_t HeldBytes() const {
+    return m_start.capacity() * sizeof(std::size_t) + (m_runs.capacity() + m_clipped.capacity()) * sizeof(Sline);
   }
 
   const Sline* RowBegin(std::int64_t y) const { return m_runs.data() + m_start[static_cast<std::size_t>(y)]; }
@@ -268,6 +276,7 @@ class RowRuns {
  private:
   std::vector<std::size_t> m_start;
   std::vector<Sline> m_runs;
+  std::vector<Sline> m_clipped;
 };
 
 // The labels traces write, as a label buffer would hold them (the last write to a pixel
@@ -275,7 +284,20 @@ class RowRuns {
 // it is in are dropped, and that row's labels from its position on are held sorted.
 class SparseLabels {
  public:
-  explicit SparseLabels(std::int64_t height) : m_last(static_cast<std::size_t>(height), kNone) {}
+  // Nothing written yet, on a bitmap of height rows; the storage stays for the next.
+  void Reset(std::int64_t height) {
+    m_last.assign(static_cast<std::size_t>(height), kNone);
+    m_aheadRows.clear();
+    m_ahead.clear();
+    m_pending.clear();
+    m_merged.clear();
+    m_row = -1;
+  }
+
+  std::size_t HeldBytes() const {
+    return m_last.capacity() * sizeof(std::size_t) + m_aheadRows.capacity() * sizeof(Chained) +
+           (m_ahead.capacity() + m_pending.capacity() + m_merged.capacity()) * sizeof(Entry);
+  }
 
   void Set(std::int64_t x, std::int64_t y, int label) {
     if (y < m_row) return;
@@ -382,10 +404,43 @@ class SparseLabels {
   std::int64_t m_row = -1;
 };
 
+// The working memory of a trace over runs, kept on each thread for its next trace: the
+// traces of many small areas run on every core at once, where taking it afresh each time
+// makes the cores wait on the allocator's lock.
+struct SpanTraceScratch {
+  std::vector<PointI> chain;
+  RowRuns runs;
+  SparseLabels labels;
+  std::vector<char> passedAfter;
+  bool inUse = false;
+
+  // Past this much it goes back rather than being kept.
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+
+  void Trim() {
+    const std::size_t held = chain.capacity() * sizeof(PointI) + runs.HeldBytes() + labels.HeldBytes() +
+                             passedAfter.capacity();
+    if (held > kKeptBytes) *this = SpanTraceScratch{};
+  }
+};
+
 }  // namespace
 
 void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans) {
-  std::vector<PointI> chain;
+  thread_local SpanTraceScratch kept;
+  // A trace begun inside another on this thread takes memory of its own.
+  std::unique_ptr<SpanTraceScratch> own;
+  SpanTraceScratch& scratch = kept.inUse ? *(own = std::make_unique<SpanTraceScratch>()) : kept;
+  scratch.inUse = true;
+  struct Release {
+    SpanTraceScratch& scratch;
+    ~Release() {
+      scratch.inUse = false;
+      scratch.Trim();
+    }
+  } release{scratch};
+  std::vector<PointI>& chain = scratch.chain;
+  chain.clear();
   chain.reserve(kChainReserve);
   borderPoints.clear();
   borderPointCounts.clear();
@@ -396,11 +451,14 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
 
   const std::int64_t width = size.width, height = size.height;
   if (width > 0 && height > 0) {
-    const RowRuns runs(spans, width, height);
-    SparseLabels labels(height);
+    RowRuns& runs = scratch.runs;
+    runs.Reset(spans, width, height);
+    SparseLabels& labels = scratch.labels;
+    labels.Reset(height);
     // Of the background a trace marks, the scan reads only the pixel right after each
     // run: a mark there is kept by the run, and the others are not kept at all.
-    std::vector<char> passedAfter(runs.Count(), 0);
+    std::vector<char>& passedAfter = scratch.passedAfter;
+    passedAfter.assign(runs.Count(), 0);
 
     // FindNextPixel's visit over the runs, marking into the sparse labels.
     auto visit = [&](std::int64_t x, std::int64_t y) {
@@ -593,7 +651,17 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
 
   // The window's offsets are sums of whole numbers, exact in any order: running sums of the
   // coordinates give the same angles as adding the window up at every point.
-  std::vector<std::int64_t> sumX, sumY;
+  // Kept on the thread for its next outline: outlines are found on every core at once.
+  thread_local std::vector<std::int64_t> keptX, keptY;
+  std::vector<std::int64_t>& sumX = keptX;
+  std::vector<std::int64_t>& sumY = keptY;
+  struct Trim {
+    ~Trim() {
+      constexpr std::size_t kKept = std::size_t{1} << 16;
+      if (keptX.capacity() > kKept) std::vector<std::int64_t>().swap(keptX);
+      if (keptY.capacity() > kKept) std::vector<std::int64_t>().swap(keptY);
+    }
+  } trim;
   if (window < n) {
     sumX.assign(static_cast<std::size_t>(n) + 1, 0);
     sumY.assign(static_cast<std::size_t>(n) + 1, 0);

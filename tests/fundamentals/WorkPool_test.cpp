@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -109,6 +110,49 @@ TEST(WorkPool, TheSharedPoolTakesTheThreadsAsked) {
   EXPECT_GE(WorkPool::CoresAvailable(), 1u);
 }
 
+
+TEST(WorkPool, TheHeaviestPieceBeginsFirstAndTheLowestFailureIsThrown) {
+  for (unsigned threads : {1u, 2u, 4u}) {
+    const SharedThreadsScope pool(threads);
+    // Every other piece waits for the heaviest, the last by index, to begin: taken in
+    // index order on a few threads, the waits would run out.
+    constexpr std::size_t kCount = 60, kHeaviest = kCount - 1;
+    std::vector<std::atomic<int>> runs(kCount);
+    std::atomic<bool> heaviestBegun{false};
+    std::atomic<int> waitsRunOut{0};
+    ForEachOnCoresLargestFirst(
+        kCount, [](std::size_t i) { return i == kHeaviest ? std::uint64_t{1000} : std::uint64_t{i % 3}; },
+        [&](std::size_t i) {
+          runs[i].fetch_add(1);
+          if (i == kHeaviest) {
+            heaviestBegun = true;
+            return;
+          }
+          if (threads == 1) return;
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+          while (!heaviestBegun && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+          if (!heaviestBegun) waitsRunOut.fetch_add(1);
+        });
+    for (std::size_t i = 0; i < kCount; ++i) ASSERT_EQ(runs[i].load(), 1) << "piece " << i << ", " << threads;
+    EXPECT_EQ(waitsRunOut.load(), 0) << threads;
+
+    // The failure of the lowest piece, though a later one is begun first and fails first.
+    std::vector<std::atomic<int>> ran(200);
+    try {
+      ForEachOnCoresLargestFirst(
+          200, [](std::size_t i) { return i == 150 ? std::uint64_t{9} : std::uint64_t{1}; },
+          [&](std::size_t i) {
+            ran[i].fetch_add(1);
+            if (i == 150) throw std::runtime_error("150");
+            if (i == 90) throw std::runtime_error("90");
+          });
+      FAIL() << "no failure thrown";
+    } catch (const std::runtime_error& failure) {
+      EXPECT_EQ(std::string(failure.what()), "90") << threads;
+    }
+    for (std::size_t i = 0; i <= 90; ++i) EXPECT_EQ(ran[i].load(), 1) << "piece " << i << ", " << threads;
+  }
+}
 
 TEST(WorkPool, StretchesCoverTheRangeOnceTheLastShorter) {
   const SharedThreadsScope pool(4);

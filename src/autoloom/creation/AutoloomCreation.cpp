@@ -64,11 +64,9 @@ bool AnalysingImageAreas(KyvSoftware::CImageToStitches& driver, const ImageAreaL
   switch (p.creationType) {
     case CITCParameters::AutomaticCreation:
       // Each area's decision reads the parameters and colours and writes only that area.
-      KyvSoftware::ForEachOnCores(driver.areas.size(),
-                                  [&driver](std::size_t i) {
-                                    KyvSoftware::ThrowIfStopRequested();
-                                    driver.DetermineStitchType(static_cast<int>(i));
-                                  });
+      KyvSoftware::ForEachOnCoresLargestFirst(
+          driver.areas.size(), [&driver](std::size_t i) { return driver.AreaWeight(i); },
+          [&driver](std::size_t i) { driver.DetermineStitchType(static_cast<int>(i)); });
       break;
     case CITCParameters::TraceCreation:
       if (preferences != nullptr) {

@@ -340,7 +340,9 @@ bool CICRImageToAreas::FillAreaList() {
     // set of runs is an area of its own: the sets are grown on the cores, the largest
     // first, and join the list in the order of the values and then of the sets.
     std::vector<std::vector<CICRArea::Lines>> sets(used);
-    ForEachOnCores(used, [&](std::size_t slot) { sets[slot] = ConnectedRuns(std::move(lists[slot])); });
+    ForEachOnCoresLargestFirst(
+        used, [&](std::size_t slot) { return static_cast<std::uint64_t>(lists[slot].size()); },
+        [&](std::size_t slot) { sets[slot] = ConnectedRuns(std::move(lists[slot])); });
     struct Piece {
       std::size_t slot;
       std::size_t set;
@@ -634,10 +636,17 @@ bool CICRImageToAreas::ConvertTo(const std::vector<ColourData>& colours, ImageAr
   // Each area's mask and seed are its own work, made on the cores; the colours are then
   // given out in order.
   std::vector<std::unique_ptr<CImageArea>> records(entries.size());
-  ForEachOnCores(entries.size(), [&](std::size_t i) {
-    ThrowIfStopRequested();
-    records[i] = MakeRecord(entries[i], mmPerPixel);
-  });
+  ForEachOnCoresLargestFirst(
+      entries.size(),
+      [&](std::size_t i) {
+        const CICRArea& e = *entries[i];
+        return static_cast<std::uint64_t>(std::max(0, e.right - e.left)) *
+               static_cast<std::uint64_t>(std::max(0, e.bottom - e.top));
+      },
+      [&](std::size_t i) {
+        ThrowIfStopRequested();
+        records[i] = MakeRecord(entries[i], mmPerPixel);
+      });
   std::map<std::int32_t, std::int32_t> positions;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!AddRecord(std::move(records[i]), entries[i], colours, list, positions)) {

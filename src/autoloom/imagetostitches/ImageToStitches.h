@@ -4,6 +4,8 @@
 // warnings the run collects. Runs on the caller's thread; nothing is shared with the
 // caller after Initialize.
 #include <bitset>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,8 @@ class CImageToStitches {
   // The automatic decision for areas[index] with the run's parameters; the area's index
   // becomes index. An index outside the list throws std::out_of_range.
   void DetermineStitchType(int index);
+  // What the work of area i on a core grows with: the pixels of its box.
+  std::uint64_t AreaWeight(std::size_t i) const;
   // The pixel test, else the triangulation's widths, choose the area's creator; whatever
   // cannot be settled is filled. A fill or underlay whose colour index names no colour
   // throws std::out_of_range.

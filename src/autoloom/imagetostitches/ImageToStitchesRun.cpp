@@ -148,6 +148,13 @@ void CImageToStitches::OrderQuickBorderObjects(ISubThreadProgress* progress) {
   RunOrdering(areas, colours, parameters, progress, &COrderStitchObjects::OrderQuickBorderObjects);
 }
 
+std::uint64_t CImageToStitches::AreaWeight(std::size_t i) const {
+  const CImageArea* area = areas[i].get();
+  if (area == nullptr || area->mask == nullptr) return 0;
+  const SizeI size = area->mask->GetSize();
+  return static_cast<std::uint64_t>(std::max(0, size.width)) * static_cast<std::uint64_t>(std::max(0, size.height));
+}
+
 SizeI CImageToStitches::GetStitchAreaSize() const {
   RectI total{0, 0, 0, 0};
   for (const auto& area : areas) {
@@ -197,11 +204,13 @@ void CImageToStitches::LinkToNextObject(CShapeList& list, CImageArea* area, cons
 void CImageToStitches::CreateCanObjs(CShapeList& list, bool restartAtCentre, ISubThreadProgress* progress) {
   // What the creators can make without the list is made first, on the cores; the list is
   // then built in order.
-  ForEachOnCores(areas.size(), [this](std::size_t i) {
-    ThrowIfStopRequested();
-    CImageArea& a = *areas[i];
-    if (!a.HasFlag(CImageArea::NoStitches) && a.creator != nullptr) a.creator->PrepareCanObjects(a.startPoint, a.endPoint);
-  });
+  ForEachOnCoresLargestFirst(
+      areas.size(), [this](std::size_t i) { return AreaWeight(i); },
+      [this](std::size_t i) {
+        CImageArea& a = *areas[i];
+        if (!a.HasFlag(CImageArea::NoStitches) && a.creator != nullptr)
+          a.creator->PrepareCanObjects(a.startPoint, a.endPoint);
+      });
   CImageArea* prev = nullptr;
   LastThread lastThread;
   for (std::size_t i = 0; i < areas.size(); ++i) {

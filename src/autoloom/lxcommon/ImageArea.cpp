@@ -1,5 +1,7 @@
 #include "autoloom/lxcommon/ImageArea.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -118,16 +120,20 @@ bool CopyImageAreas(const ImageAreaList& from, ImageAreaList& to) {
   // Each area goes through its own record, on the cores: an area's record is read back
   // alone just as it is from the list's.
   std::vector<std::shared_ptr<CImageArea>> copies(from.size());
-  ForEachStretchOnCores(from.size(), 16, [&](std::size_t first, std::size_t end) {
-    for (std::size_t i = first; i < end; ++i) {
-      MemoryWriteArchiverT<> writer;
-      WriteArea(*from[i], writer);
-      MemoryReadArchiverT<> reader(writer.Bytes());
-      auto area = std::make_shared<CImageArea>();
-      area->mask = std::make_unique<Graphics::BWMap>();
-      if (area->Serialize(reader)) copies[i] = std::move(area);
-    }
-  });
+  ForEachOnCoresLargestFirst(
+      from.size(),
+      [&](std::size_t i) {
+        const CommonTypes::SizeI size = from[i]->mask->GetSize();
+        return static_cast<std::uint64_t>(std::max(0, size.width)) * static_cast<std::uint64_t>(std::max(0, size.height));
+      },
+      [&](std::size_t i) {
+        MemoryWriteArchiverT<> writer;
+        WriteArea(*from[i], writer);
+        MemoryReadArchiverT<> reader(writer.Bytes());
+        auto area = std::make_shared<CImageArea>();
+        area->mask = std::make_unique<Graphics::BWMap>();
+        if (area->Serialize(reader)) copies[i] = std::move(area);
+      });
   // As the list's reading leaves it: filled up to the first refused area.
   to.assign(from.size(), nullptr);
   for (std::size_t i = 0; i < copies.size(); ++i) {

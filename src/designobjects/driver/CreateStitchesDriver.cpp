@@ -19,6 +19,7 @@
 #include "maths/Rounding.h"
 #include "zr4/emb/ClassicConversions.h"
 #include "zr4/emb/ColourDataEx.h"
+#include "zr4/emb/EmbSubDesign.h"
 #include "zr4/emb/SubDesignAlgorithms.h"
 
 namespace ShapeListObjects {
@@ -74,12 +75,33 @@ struct CacheCopy {
   std::vector<CEmbThread> threads;
 };
 
-CacheCopy ReadCache(const IMyObjectStitchBuffer& buffer) {
-  CacheCopy copy;
-  if (const CEmbStitch* begin = buffer.BeginStitch()) copy.stitches.assign(begin, buffer.EndStitch());
+// Into copy's own storage, which serves object after object.
+void ReadCacheInto(const IMyObjectStitchBuffer& buffer, CacheCopy& copy) {
+  if (const CEmbStitch* begin = buffer.BeginStitch())
+    copy.stitches.assign(begin, buffer.EndStitch());
+  else
+    copy.stitches.clear();
   const auto threads = buffer.GetColourBuffer();
-  if (threads.first != nullptr) copy.threads.assign(threads.first, threads.second);
-  return copy;
+  if (threads.first != nullptr)
+    copy.threads.assign(threads.first, threads.second);
+  else
+    copy.threads.clear();
+}
+
+// Room in the design for what the objects' caches hold and the joins between them, so
+// that the list is not moved and faulted in afresh as it grows.
+void ReserveForCaches(const std::vector<const MyObject*>& objects, IEmbSubDesign& design) {
+  auto* plain = dynamic_cast<KyvSoftware::Zr4::CEmbSubDesign*>(&design);
+  if (plain == nullptr) return;
+  constexpr std::size_t kJoinStitches = 16;
+  std::size_t total = static_cast<std::size_t>(design.GetStitchCount());
+  for (const MyObject* object : objects) {
+    LockedStitchBuffer buffer = object->GetStitchBuffer();
+    const CEmbStitch* begin = buffer->BeginStitch();
+    if (begin != nullptr) total += static_cast<std::size_t>(buffer->EndStitch() - begin);
+    total += kJoinStitches;
+  }
+  plain->Reserve(total);
 }
 
 template <class Iterator>
@@ -229,11 +251,12 @@ void CreateStitchesI(Iterator first, Iterator last, const CreateStitchesParams& 
   }
 
   const std::size_t n = objects.size();
+  CacheCopy cache;
   for (std::size_t i = 0; i < n; ++i) {
     // A caller that reads the caches itself is handed nothing.
     if (handBack) {
       LockedStitchBuffer buffer = objects[i]->GetStitchBuffer();
-      const CacheCopy cache = ReadCache(*buffer);
+      ReadCacheInto(*buffer, cache);
       std::size_t nextThread = 0;
       for (const CEmbStitch& stitch : cache.stitches) {
         if (stitch.type == EmbStitchType::ColourChange) {
@@ -372,14 +395,16 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
   CreateStitchesI(flat.begin(), flat.end(), params, false,
                   [](bool, const CEmbStitch&, const CEmbThread*) {}, false);
 
+  ReserveForCaches(flat, design);
   bool firstObject = true;
   PointI needle{0, 0};
   std::vector<CEmbStitch> heldBack;
   bool endedWithColour = false;
+  CacheCopy cache;
   for (const MyObject* object : flat) {
     LockedStitchBuffer buffer = object->GetStitchBuffer();
     const ObjectTypes type = object->ObjectName();
-    CacheCopy cache = ReadCache(*buffer);
+    ReadCacheInto(*buffer, cache);
     if (cache.stitches.empty() || type == eAppliqueDrawing) {
       if (type == eStopStitch && cache.stitches.empty()) {
         auto last = LastStitch(design);

@@ -125,6 +125,8 @@ class CEmbSubDesign : public IEmbSubDesign {
   void ClearOtherData() override;
   void ClearStitchesAndColours() override;
   void AddStitch(CEmbStitch stitch) override;
+  // Room for count stitches in all, so that adding up to them moves none.
+  void Reserve(std::size_t count) { m_stitches.reserve(count); }
   void InsertStitchesAt(const CEmbStitch* stitches, unsigned count, unsigned index) override;
   // One pass; indices beyond the end append their stitches at the end.
   void InsertStitchesAt(const std::vector<CEmbStitch>& stitches,
