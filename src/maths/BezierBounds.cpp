@@ -122,4 +122,60 @@ RectF BoundsOfPolyCubicBezier(const PointF* points, unsigned count) {
   return RectF{minX, minY, maxX - minX, maxY - minY};
 }
 
+PolyBezierReach ReachOfPolyCubicBezier(const PointF* points, unsigned count) {
+  PolyBezierReach reach;
+  if (count == 0 || points == nullptr) return reach;
+  const unsigned last = count >= 4 ? (count - 1) / 3 * 3 : 0;
+  unsigned notFinite = 0;
+  for (unsigned i = 0; i <= last; ++i)
+    notFinite |= static_cast<unsigned>(!(std::fabs(points[i].x) <= FLT_MAX)) |
+                 static_cast<unsigned>(!(std::fabs(points[i].y) <= FLT_MAX));
+  if (notFinite != 0) return reach;
+  reach.finite = true;
+  for (unsigned s = 3; s <= last; s += 3) {
+    if (points[s].x < points[reach.leastX].x) reach.leastX = s;
+    if (points[s].x > points[reach.mostX].x) reach.mostX = s;
+    if (points[s].y < points[reach.leastY].y) reach.leastY = s;
+    if (points[s].y > points[reach.mostY].y) reach.mostY = s;
+  }
+  const float minX = points[reach.leastX].x, maxX = points[reach.mostX].x;
+  const float minY = points[reach.leastY].y, maxY = points[reach.mostY].y;
+  for (unsigned s = 0; s < last; s += 3) {
+    const float xs[4] = {points[s].x, points[s + 1].x, points[s + 2].x, points[s + 3].x};
+    const float ys[4] = {points[s].y, points[s + 1].y, points[s + 2].y, points[s + 3].y};
+    if (!WithinBounds(xs, minX, maxX) || !WithinBounds(ys, minY, maxY)) reach.reaching.push_back(s);
+  }
+  return reach;
+}
+
+optional<RectF> BoundsOfMappedPolyCubicBezier(const PointF* points, const PolyBezierReach& reach, const float* m) {
+  if (!reach.finite || !(m[1] == 0 && m[3] == 0 && m[0] > 0 && m[4] > 0)) return {};
+  // Each mapped value is a x + (b y) + c, with b y a zero for a finite y: the same as
+  // a x + c, which never falls as x grows. So the mapped ends of the least and largest
+  // values are the least and largest mapped ends, and a control point within the ends' box
+  // stays within the mapped ends' box: the segments reaching out of it after the map are
+  // among those reaching out before. The rest is as BoundsOfPolyCubicBezier does it.
+  const auto x = [m](PointF p) { return m[0] * p.x + m[1] * p.y + m[2]; };
+  const auto y = [m](PointF p) { return m[3] * p.x + m[4] * p.y + m[5]; };
+  float minX = x(points[reach.leastX]), maxX = x(points[reach.mostX]);
+  float minY = y(points[reach.leastY]), maxY = y(points[reach.mostY]);
+  // Every mapped end and control point of a segment that does not reach out lies between
+  // these, so it is finite when these are.
+  if (!(std::fabs(minX) <= FLT_MAX && std::fabs(maxX) <= FLT_MAX && std::fabs(minY) <= FLT_MAX &&
+        std::fabs(maxY) <= FLT_MAX))
+    return {};
+  for (const unsigned s : reach.reaching) {
+    float xs[4], ys[4];
+    for (unsigned k = 0; k < 4; ++k) {
+      xs[k] = x(points[s + k]);
+      ys[k] = y(points[s + k]);
+      if (!(std::fabs(xs[k]) <= FLT_MAX && std::fabs(ys[k]) <= FLT_MAX)) return {};
+    }
+    if (!WithinBounds(xs, minX, maxX)) WidenAxisByExtremes(xs, minX, maxX);
+    if (!WithinBounds(ys, minY, maxY)) WidenAxisByExtremes(ys, minY, maxY);
+  }
+  if (minX == 0 || maxX == 0 || minY == 0 || maxY == 0) return {};
+  return RectF{minX, minY, maxX - minX, maxY - minY};
+}
+
 }  // namespace KyvSoftware::Maths

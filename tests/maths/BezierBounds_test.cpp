@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -321,6 +322,75 @@ TEST(BezierBounds, PolyBezierBoundsAreThoseOfWideningSegmentBySegment) {
   const PointF zeros[] = {{3, 1}, {-1, 1}, {-1, 1}, {3, 1}, {2, 1}, {1, 1}, {-0.0f, 1}};
   EXPECT_EQ(Bits(SegmentBySegment(zeros, 7).x), Bits(0.0f));
   EXPECT_EQ(Bits(BoundsOfPolyCubicBezier(zeros, 7).x), Bits(0.0f));
+}
+
+// Under a positive scale and an offset of each axis, the unmapped curve's reach gives the
+// mapped curve's bounds bit for bit from a few points: over outlines, wild points, points on
+// the axes, scales from tiny to near overflow and offsets that cancel to zero.
+TEST(BezierBounds, MappedBoundsFromTheReachAreThoseOfTheMappedPoints) {
+  std::uint64_t state = 0x6a09e667f3bcc909ull;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  const auto unit = [&next] { return static_cast<float>(next() % 20001) / 10000.0f - 1.0f; };
+  const float sizes[] = {1e-30f, 0.01f, 1, 250, 3e5f, 1e20f};
+  const float scales[] = {1e-20f, 0.4f, 1, 2.5f, 7.3f, 1e10f, 3e30f};
+  std::vector<PointF> points, mapped;
+  int told = 0;
+  for (int round = 0; round < 40000; ++round) {
+    const unsigned segments = 1 + static_cast<unsigned>(next() % 30);
+    const float size = sizes[next() % std::size(sizes)];
+    const float cx = unit() * size * 4, cy = unit() * size * 4;
+    const int kind = static_cast<int>(next() % 3);
+    points.clear();
+    for (unsigned i = 0; i <= 3 * segments - static_cast<unsigned>(next() % 2); ++i) {
+      PointF p;
+      if (kind == 0) {
+        const double angle = 6.283185307179586 * i / (3.0 * segments);
+        const double r = (i % 3 == 0 ? 1.0 : 1.0 + 0.4 * unit()) * size;
+        p = {static_cast<float>(cx + r * std::cos(angle)), static_cast<float>(cy + r * std::sin(angle))};
+      } else if (kind == 1) {
+        p = {cx + unit() * size, cy + unit() * size};
+      } else {
+        p = {next() % 6 == 0 ? 0.0f : std::fabs(unit()) * size, next() % 6 == 0 ? -0.0f : unit() * size};
+      }
+      if (next() % 400 == 0) p.x = next() % 2 ? HUGE_VALF : std::nanf("");
+      points.push_back(p);
+    }
+    const auto count = static_cast<unsigned>(points.size());
+    const PolyBezierReach reach = ReachOfPolyCubicBezier(points.data(), count);
+    float m[6] = {scales[next() % std::size(scales)], next() % 2 ? 0.0f : -0.0f, unit() * size * 8,
+                  next() % 2 ? 0.0f : -0.0f, scales[next() % std::size(scales)], unit() * size * 8};
+    // An offset that brings a point onto zero.
+    if (next() % 8 == 0) m[2] = -(m[0] * points[next() % count].x);
+    mapped.clear();
+    for (const PointF& p : points) mapped.push_back({m[0] * p.x + m[1] * p.y + m[2], m[3] * p.x + m[4] * p.y + m[5]});
+    const KyvSoftware::optional<RectF> got = BoundsOfMappedPolyCubicBezier(points.data(), reach, m);
+    if (!got) continue;
+    ++told;
+    const RectF want = BoundsOfPolyCubicBezier(mapped.data(), count);
+    ASSERT_EQ(Bits(got->x), Bits(want.x)) << round;
+    ASSERT_EQ(Bits(got->y), Bits(want.y)) << round;
+    ASSERT_EQ(Bits(got->width), Bits(want.width)) << round;
+    ASSERT_EQ(Bits(got->height), Bits(want.height)) << round;
+  }
+  EXPECT_GT(told, 30000);
+  // Turned, sheared, mirrored or not finite: not told this way.
+  const PointF arc[] = {{1, 1}, {11, 1}, {11, 11}, {1, 11}};
+  const PolyBezierReach arcReach = ReachOfPolyCubicBezier(arc, 4);
+  EXPECT_EQ(arcReach.reaching, (std::vector<unsigned>{0}));
+  for (const auto& m : {std::array<float, 6>{0.8f, 0.6f, 0, -0.6f, 0.8f, 0}, std::array<float, 6>{1, 0.5f, 0, 0, 1, 0},
+                        std::array<float, 6>{-1, 0, 0, 0, 1, 0}, std::array<float, 6>{1, 0, HUGE_VALF, 0, 1, 0}})
+    EXPECT_FALSE(BoundsOfMappedPolyCubicBezier(arc, arcReach, m.data())) << m[1];
+  // A control point beyond the floats once mapped, with the ends well within them.
+  const PointF far[] = {{1, 1}, {3e29f, 1}, {2, 2}, {3, 1}};
+  const std::array<float, 6> large{1e10f, 0, 0, 0, 1, 0};
+  EXPECT_FALSE(BoundsOfMappedPolyCubicBezier(far, ReachOfPolyCubicBezier(far, 4), large.data()));
+  const std::array<float, 6> plain{2, 0, 3, 0, 2, 5};
+  EXPECT_EQ(*BoundsOfMappedPolyCubicBezier(arc, arcReach, plain.data()), (RectF{5, 7, 15, 20}));
 }
 
 }  // namespace bezier_bounds_test
