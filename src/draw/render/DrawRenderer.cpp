@@ -42,10 +42,11 @@ constexpr std::size_t kKeptPoints = 4 * kKeptSections;
 class PathScratch {
  public:
   // Fills path with the sections of the node in drawing coordinates (extra applied after
-  // GetCTM()); false without curves. hasClosed tells whether any sub-path ends exactly
-  // where it starts.
+  // ctm, the node's GetCTM()); false without curves. hasClosed tells whether any sub-path
+  // ends exactly where it starts.
   template <class States>
-  bool Prepare(const CPathBaseT<States>& node, GraphicsPath& path, bool& hasClosed, const CMatrix3x3& extra) {
+  bool Prepare(const CPathBaseT<States>& node, GraphicsPath& path, bool& hasClosed, const CMatrix3x3& extra,
+               const CMatrix3x3& ctm) {
     Release(path);
     if (node.GetCurves().empty()) return false;
     // Stored fill rule 0 is even-odd.
@@ -68,7 +69,7 @@ class PathScratch {
       hasClosed = hasClosed || sub.closed;
       path.curves.push_back(std::move(sub));
     }
-    const CMatrix3x3 r = extra * node.GetCTM();
+    const CMatrix3x3 r = extra * ctm;
     for (auto& sub : path.curves)
       for (auto& section : sub.sections)
         for (CommonTypes::PointF& p : section.first) p = r.Transform(p);
@@ -205,8 +206,10 @@ void DrawT(IGraphicsContext& ctx, const CPathBaseT<States>& path, EDrawStyle sty
     use.busy = false;
   });
   bool hasClosed = false;
-  if (use.scratch.Prepare(path, use.path, hasClosed, CMatrix3x3()))
-    PaintPath(path, use.path, hasClosed, ctx, path.GetCTM(), style, opacity);
+  // Walked up once: the sections and the brush take the same matrix.
+  const CMatrix3x3 ctm = path.GetCTM();
+  if (use.scratch.Prepare(path, use.path, hasClosed, CMatrix3x3(), ctm))
+    PaintPath(path, use.path, hasClosed, ctx, ctm, style, opacity);
 }
 
 void DrawOfKind(IGraphicsContext& ctx, const CPathBase& path, PathPointKind kind, EDrawStyle style,
@@ -263,14 +266,24 @@ void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Mult
   };
   std::vector<CNode*> chosen;
   TopMostNodes(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); }, chosen);
+  // The owners mostly share one settings object: its matrices are worked out once.
+  const Multiply* matricesOf = nullptr;
+  std::vector<CMatrix3x3> matrices;
   for (CNode* n : chosen) {
     if (n == exclude) continue;
     DrawFromRootRecursive(ctx, *n, false, exclude, visible, style, skip);
     if (!isRepeatOwner(n)) continue;
-    for (const CMatrix3x3& m : n->GetMultiply()->GetMatrices()) {
-      // A free-standing copy placed where n's full transform followed by m puts it.
-      const std::unique_ptr<CNode> copy = n->Clone();
-      copy->SetMatrix(m * n->GetPTM() * copy->GetMatrix());
+    if (n->GetMultiply().get() != matricesOf) {
+      matrices = n->GetMultiply()->GetMatrices();
+      matricesOf = n->GetMultiply().get();
+    }
+    // A free-standing copy placed where n's full transform followed by m puts it; drawing
+    // leaves it as it was, so one copy serves every repeat with its matrix set anew.
+    std::unique_ptr<CNode> copy;
+    const CMatrix3x3 parent = n->GetPTM();
+    for (const CMatrix3x3& m : matrices) {
+      if (!copy) copy = n->Clone();
+      copy->SetMatrix(m * parent * n->GetMatrix());
       DrawFromRootRecursive(ctx, *copy, true, exclude, visible, style, skip);
     }
   }

@@ -337,6 +337,39 @@ TEST(DrawFromRoot, RepeatsFollowTheirOwnerAtReducedOpacity) {
   EXPECT_EQ(excluded.Summary(), rec.Summary());
 }
 
+TEST(DrawFromRoot, EachOwnerIsRepeatedByTheMatricesOfItsOwnSettings) {
+  // Owners of one counter whose settings objects differ, in turns: each takes its own.
+  const std::shared_ptr<const Multiply> multiply = MirrorX();
+  auto mirrorY = std::make_shared<Multiply>(*multiply);
+  mirrorY->m_mode = MultiplyMirrorY;
+  auto circle = std::make_shared<Multiply>(*multiply);
+  circle->m_mode = MultiplyCircle;
+  circle->m_circleCount = 3;
+  circle->m_circleMethod = 0;
+  CRoot root;
+  const std::shared_ptr<const Multiply> settings[] = {multiply, multiply, mirrorY, circle, multiply};
+  for (int i = 0; i < 5; ++i) {
+    auto square = Square(1, static_cast<float>(2 + 3 * i), 1, 0xff000010u + static_cast<Color>(i));
+    square->SetMultiply(settings[i]);
+    root.ChildAdd(square);
+  }
+  Recorder rec;
+  DrawFromRoot(rec, root, multiply, EDrawStyle::Normal, {}, nullptr);
+  EXPECT_EQ(rec.Summary(),
+            "F:ff000010 F:99000010 F:ff000011 F:99000011 F:ff000012 F:99000012 F:ff000013 F:99000013 F:99000013 "
+            "F:ff000014 F:99000014 ");
+  ASSERT_EQ(rec.calls.size(), 11u);
+  const auto start = [&rec](std::size_t call) { return rec.calls[call].path.curves[0].sections[0].first[0]; };
+  EXPECT_EQ(start(1), (PointF{-1, 2}));
+  EXPECT_EQ(start(3), (PointF{-1, 5}));
+  EXPECT_EQ(start(5), (PointF{1, -8}));
+  const std::vector<CMatrix3x3> turns = circle->GetMatrices();
+  ASSERT_EQ(turns.size(), 2u);
+  EXPECT_EQ(start(7), turns[0].Transform(PointF{1, 11}));
+  EXPECT_EQ(start(8), turns[1].Transform(PointF{1, 11}));
+  EXPECT_EQ(start(10), (PointF{-1, 14}));
+}
+
 TEST(DrawFromRoot, VisibleRectangleCullsPathsThatCanTell) {
   CRoot root;
   const PointF far[4] = {{100, 100}, {110, 100}, {110, 110}, {100, 110}};
