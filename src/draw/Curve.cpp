@@ -77,11 +77,12 @@ template class CCurve<StatesCornerNonCorner>;
 template class CCurve<StatesBezierPoint>;
 
 std::shared_ptr<const std::vector<PointF>> PolyCubicBezierOf(const CCurve<StatesCornerNonCorner>& curve,
-                                                             Maths::EKyvCurveToPolyCubicBezierBehaviour behaviour) {
+                                                             Maths::EKyvCurveToPolyCubicBezierBehaviour behaviour,
+                                                             const Maths::PolyBezierReach** reach) {
   static_assert(sizeof(StatesCornerNonCorner) == 1);
   return curve.m_polyBezier.Get(curve.m_points.data(), curve.m_points.size(),
                                 reinterpret_cast<const std::uint8_t*>(curve.m_states.data()), curve.m_states.size(),
-                                behaviour);
+                                behaviour, reach);
 }
 
 BrokenUpCurve CubicSectionsOf(const std::vector<PointF>& poly) {

@@ -86,8 +86,10 @@ extern template class CCurve<StatesBezierPoint>;
 
 // Maths::KyvCurveToPolyCubicBezier2 of the curve at its default tension, a point without a
 // state or with state Corner a corner; from the curve's cache while its input is unchanged.
+// With reach, also its Maths::ReachOfPolyCubicBezier, which lives as long as the answer.
 std::shared_ptr<const std::vector<CommonTypes::PointF>> PolyCubicBezierOf(
-    const CCurve<StatesCornerNonCorner>& curve, Maths::EKyvCurveToPolyCubicBezierBehaviour behaviour);
+    const CCurve<StatesCornerNonCorner>& curve, Maths::EKyvCurveToPolyCubicBezierBehaviour behaviour,
+    const Maths::PolyBezierReach** reach = nullptr);
 
 // Takes the four points of one cubic section.
 using CubicSectionVisitor = std::function<void(const CommonTypes::PointF* points)>;

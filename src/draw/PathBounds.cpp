@@ -146,12 +146,20 @@ optional<RectF> GetBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, bool
   RectLTRB acc = StartValue();
   std::vector<PointF> b;
   for (const auto& curve : path.GetCurves()) {
-    const std::shared_ptr<const std::vector<PointF>> poly = PolyCubicBezierOf(curve, behaviour);
-    b.resize(poly->size());
-    bool finite = true;
-    MapPoints(t, poly->data(), b.data(), b.size(), finite);
-    if (!finite) return ToRectF(Infinite());
-    const RectF r = Maths::BoundsOfPolyCubicBezier(b.data(), static_cast<unsigned>(b.size()));
+    const Maths::PolyBezierReach* reach = nullptr;
+    const std::shared_ptr<const std::vector<PointF>> poly = PolyCubicBezierOf(curve, behaviour, &reach);
+    // A plain scale and offset, as most shapes have: the curve's own reach tells which few
+    // points matter.
+    optional<RectF> mapped;
+    if (!poly->empty()) mapped = Maths::BoundsOfMappedPolyCubicBezier(poly->data(), *reach, t.m.data());
+    if (!mapped) {
+      b.resize(poly->size());
+      bool finite = true;
+      MapPoints(t, poly->data(), b.data(), b.size(), finite);
+      if (!finite) return ToRectF(Infinite());
+      mapped = Maths::BoundsOfPolyCubicBezier(b.data(), static_cast<unsigned>(b.size()));
+    }
+    const RectF r = *mapped;
     if (r.width >= -0.0001f && r.height >= -0.0001f) {
       Union(acc, r.x, r.y);
       Union(acc, r.x + r.width, r.y + r.height);

@@ -39,11 +39,13 @@ void PolyBezierCache::Store(std::shared_ptr<const Entry> entry) const {
 
 std::shared_ptr<const PolyBezierCache::Poly> PolyBezierCache::Get(
     const PointF* points, std::size_t count, const std::uint8_t* states, std::size_t stateCount,
-    Maths::EKyvCurveToPolyCubicBezierBehaviour behaviour) const {
+    Maths::EKyvCurveToPolyCubicBezierBehaviour behaviour, const Maths::PolyBezierReach** reach) const {
   std::shared_ptr<const Entry> entry = Load();
   if (entry && entry->behaviour == behaviour && SameBytes(entry->points, points, count) &&
-      SameBytes(entry->states, states, stateCount))
+      SameBytes(entry->states, states, stateCount)) {
+    if (reach != nullptr) *reach = &entry->reach;
     return {entry, &entry->poly};
+  }
 
   auto made = std::make_shared<Entry>();
   made->behaviour = behaviour;
@@ -53,8 +55,11 @@ std::shared_ptr<const PolyBezierCache::Poly> PolyBezierCache::Get(
       [&](unsigned i) { return points[i]; }, [&](unsigned i) { return i >= stateCount || states[i] == 0; },
       static_cast<unsigned>(count), behaviour);
   made->poly.shrink_to_fit();
+  made->reach = Maths::ReachOfPolyCubicBezier(made->poly.data(), static_cast<unsigned>(made->poly.size()));
+  made->reach.reaching.shrink_to_fit();
   entry = std::move(made);
   Store(entry);
+  if (reach != nullptr) *reach = &entry->reach;
   return {entry, &entry->poly};
 }
 

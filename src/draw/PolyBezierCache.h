@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
+#include "maths/BezierBounds.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -26,9 +27,11 @@ class PolyBezierCache {
   }
 
   // What Maths::KyvCurveToPolyCubicBezier2 answers at its default tension for count points,
-  // point i a corner when i >= stateCount or states[i] is 0.
+  // point i a corner when i >= stateCount or states[i] is 0. With reach, also its
+  // Maths::ReachOfPolyCubicBezier, which lives as long as the answer.
   std::shared_ptr<const Poly> Get(const CommonTypes::PointF* points, std::size_t count, const std::uint8_t* states,
-                                  std::size_t stateCount, Maths::EKyvCurveToPolyCubicBezierBehaviour behaviour) const;
+                                  std::size_t stateCount, Maths::EKyvCurveToPolyCubicBezierBehaviour behaviour,
+                                  const Maths::PolyBezierReach** reach = nullptr) const;
 
  private:
   struct Entry {
@@ -36,6 +39,7 @@ class PolyBezierCache {
     std::vector<CommonTypes::PointF> points;
     std::vector<std::uint8_t> states;
     Poly poly;
+    Maths::PolyBezierReach reach;
   };
 
   // Under a lock shared with other caches, held only to copy or replace the pointer: the

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace bezier_bounds_test {
 
@@ -240,6 +242,155 @@ TEST(BezierBounds, ControlValuesWithinTheBoundsGiveWhatEveryExtremeGives) {
           << round << " " << k << " " << xs[0] << " " << xs[1] << " " << xs[2] << " " << xs[3];
   }
   EXPECT_GT(shortcut, 10000);
+}
+
+namespace {
+
+// The poly Bezier's bounds as its segments are widened one after the other.
+RectF SegmentBySegment(const PointF* points, unsigned count) {
+  float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+  for (unsigned s = 0; s + 3 < count; s += 3) {
+    const float xs[4] = {points[s].x, points[s + 1].x, points[s + 2].x, points[s + 3].x};
+    const float ys[4] = {points[s].y, points[s + 1].y, points[s + 2].y, points[s + 3].y};
+    UpdateBoundsWithCubicBezier(xs, ys, minX, minY, maxX, maxY);
+  }
+  return RectF{minX, minY, maxX - minX, maxY - minY};
+}
+
+std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+
+}  // namespace
+
+// The ends of all segments are taken first, and only the segments reaching out of their box
+// are solved: the bits of each edge must still be those of widening segment by segment, for
+// closed outlines, wild control points, zeros of both signs on the edges, edges that only a
+// curve's peak reaches, and values that are not finite.
+TEST(BezierBounds, PolyBezierBoundsAreThoseOfWideningSegmentBySegment) {
+  std::uint64_t state = 0x2545f4914f6cdd1dull;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  const auto unit = [&next] { return static_cast<float>(next() % 20001) / 10000.0f - 1.0f; };
+  const float scales[] = {1e-38f, 1e-3f, 1, 37.5f, 1e4f, 3e7f, 1e36f};
+  const float specials[] = {0.0f, -0.0f, HUGE_VALF, -HUGE_VALF, std::nanf("")};
+  std::vector<PointF> points;
+  int solvedAlike = 0, zeroEdges = 0;
+  for (int round = 0; round < 60000; ++round) {
+    const unsigned segments = 1 + static_cast<unsigned>(next() % 24);
+    const float scale = scales[next() % std::size(scales)];
+    const float cx = next() % 4 == 0 ? 0.0f : unit() * scale, cy = next() % 4 == 0 ? 0.0f : unit() * scale;
+    points.clear();
+    const int kind = static_cast<int>(next() % 4);
+    for (unsigned i = 0; i <= 3 * segments; ++i) {
+      PointF p;
+      if (kind == 0) {
+        // A closed outline around the centre, its control points a little outside it.
+        const double angle = 6.283185307179586 * i / (3.0 * segments);
+        const double r = (i % 3 == 0 ? 1.0 : 1.0 + 0.3 * unit()) * scale;
+        p = {static_cast<float>(cx + r * std::cos(angle)), static_cast<float>(cy + r * std::sin(angle))};
+      } else if (kind == 1) {
+        p = {unit() * scale, unit() * scale};
+      } else if (kind == 2) {
+        // Small steps from a corner at zero, as shapes laid from the origin.
+        p = {std::fabs(unit()) * scale, -std::fabs(unit()) * scale};
+      } else {
+        p = {cx + unit() * scale * 0.01f, cy + unit() * scale};
+      }
+      if (next() % 16 == 0) p.x = next() % 8 == 0 ? specials[next() % std::size(specials)] : (next() % 2 ? 0.0f : -0.0f);
+      if (next() % 16 == 0) p.y = next() % 8 == 0 ? specials[next() % std::size(specials)] : (next() % 2 ? 0.0f : -0.0f);
+      points.push_back(p);
+    }
+    // Now and then a partial segment at the end, which neither form reads.
+    const unsigned count = static_cast<unsigned>(points.size());
+    const unsigned used = next() % 5 == 0 ? count - static_cast<unsigned>(next() % 3) : count;
+    const RectF got = BoundsOfPolyCubicBezier(points.data(), used);
+    const RectF want = SegmentBySegment(points.data(), used);
+    if (want.x == 0 || want.y == 0 || want.x + want.width == 0 || want.y + want.height == 0) ++zeroEdges;
+    ASSERT_EQ(Bits(got.x), Bits(want.x)) << round;
+    ASSERT_EQ(Bits(got.y), Bits(want.y)) << round;
+    ASSERT_EQ(Bits(got.width), Bits(want.width)) << round;
+    ASSERT_EQ(Bits(got.height), Bits(want.height)) << round;
+    if (std::isfinite(want.width) && std::isfinite(want.height)) ++solvedAlike;
+  }
+  EXPECT_GT(solvedAlike, 30000);
+  EXPECT_GT(zeroEdges, 1000);
+  // The first segment's low point is +0, found before the end at -0: widening segment by
+  // segment keeps the +0, taking the ends first would find the -0.
+  const PointF zeros[] = {{3, 1}, {-1, 1}, {-1, 1}, {3, 1}, {2, 1}, {1, 1}, {-0.0f, 1}};
+  EXPECT_EQ(Bits(SegmentBySegment(zeros, 7).x), Bits(0.0f));
+  EXPECT_EQ(Bits(BoundsOfPolyCubicBezier(zeros, 7).x), Bits(0.0f));
+}
+
+// Under a positive scale and an offset of each axis, the unmapped curve's reach gives the
+// mapped curve's bounds bit for bit from a few points: over outlines, wild points, points on
+// the axes, scales from tiny to near overflow and offsets that cancel to zero.
+TEST(BezierBounds, MappedBoundsFromTheReachAreThoseOfTheMappedPoints) {
+  std::uint64_t state = 0x6a09e667f3bcc909ull;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  const auto unit = [&next] { return static_cast<float>(next() % 20001) / 10000.0f - 1.0f; };
+  const float sizes[] = {1e-30f, 0.01f, 1, 250, 3e5f, 1e20f};
+  const float scales[] = {1e-20f, 0.4f, 1, 2.5f, 7.3f, 1e10f, 3e30f};
+  std::vector<PointF> points, mapped;
+  int told = 0;
+  for (int round = 0; round < 40000; ++round) {
+    const unsigned segments = 1 + static_cast<unsigned>(next() % 30);
+    const float size = sizes[next() % std::size(sizes)];
+    const float cx = unit() * size * 4, cy = unit() * size * 4;
+    const int kind = static_cast<int>(next() % 3);
+    points.clear();
+    for (unsigned i = 0; i <= 3 * segments - static_cast<unsigned>(next() % 2); ++i) {
+      PointF p;
+      if (kind == 0) {
+        const double angle = 6.283185307179586 * i / (3.0 * segments);
+        const double r = (i % 3 == 0 ? 1.0 : 1.0 + 0.4 * unit()) * size;
+        p = {static_cast<float>(cx + r * std::cos(angle)), static_cast<float>(cy + r * std::sin(angle))};
+      } else if (kind == 1) {
+        p = {cx + unit() * size, cy + unit() * size};
+      } else {
+        p = {next() % 6 == 0 ? 0.0f : std::fabs(unit()) * size, next() % 6 == 0 ? -0.0f : unit() * size};
+      }
+      if (next() % 400 == 0) p.x = next() % 2 ? HUGE_VALF : std::nanf("");
+      points.push_back(p);
+    }
+    const auto count = static_cast<unsigned>(points.size());
+    const PolyBezierReach reach = ReachOfPolyCubicBezier(points.data(), count);
+    float m[6] = {scales[next() % std::size(scales)], next() % 2 ? 0.0f : -0.0f, unit() * size * 8,
+                  next() % 2 ? 0.0f : -0.0f, scales[next() % std::size(scales)], unit() * size * 8};
+    // An offset that brings a point onto zero.
+    if (next() % 8 == 0) m[2] = -(m[0] * points[next() % count].x);
+    mapped.clear();
+    for (const PointF& p : points) mapped.push_back({m[0] * p.x + m[1] * p.y + m[2], m[3] * p.x + m[4] * p.y + m[5]});
+    const KyvSoftware::optional<RectF> got = BoundsOfMappedPolyCubicBezier(points.data(), reach, m);
+    if (!got) continue;
+    ++told;
+    const RectF want = BoundsOfPolyCubicBezier(mapped.data(), count);
+    ASSERT_EQ(Bits(got->x), Bits(want.x)) << round;
+    ASSERT_EQ(Bits(got->y), Bits(want.y)) << round;
+    ASSERT_EQ(Bits(got->width), Bits(want.width)) << round;
+    ASSERT_EQ(Bits(got->height), Bits(want.height)) << round;
+  }
+  EXPECT_GT(told, 30000);
+  // Turned, sheared, mirrored or not finite: not told this way.
+  const PointF arc[] = {{1, 1}, {11, 1}, {11, 11}, {1, 11}};
+  const PolyBezierReach arcReach = ReachOfPolyCubicBezier(arc, 4);
+  EXPECT_EQ(arcReach.reaching, (std::vector<unsigned>{0}));
+  for (const auto& m : {std::array<float, 6>{0.8f, 0.6f, 0, -0.6f, 0.8f, 0}, std::array<float, 6>{1, 0.5f, 0, 0, 1, 0},
+                        std::array<float, 6>{-1, 0, 0, 0, 1, 0}, std::array<float, 6>{1, 0, HUGE_VALF, 0, 1, 0}})
+    EXPECT_FALSE(BoundsOfMappedPolyCubicBezier(arc, arcReach, m.data())) << m[1];
+  // A control point beyond the floats once mapped, with the ends well within them.
+  const PointF far[] = {{1, 1}, {3e29f, 1}, {2, 2}, {3, 1}};
+  const std::array<float, 6> large{1e10f, 0, 0, 0, 1, 0};
+  EXPECT_FALSE(BoundsOfMappedPolyCubicBezier(far, ReachOfPolyCubicBezier(far, 4), large.data()));
+  const std::array<float, 6> plain{2, 0, 3, 0, 2, 5};
+  EXPECT_EQ(*BoundsOfMappedPolyCubicBezier(arc, arcReach, plain.data()), (RectF{5, 7, 15, 20}));
 }
 
 }  // namespace bezier_bounds_test
