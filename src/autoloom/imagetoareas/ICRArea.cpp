@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "autoloom/lxcommon/ImageArea.h"
 #include "graphics/BWMap.h"
@@ -118,18 +119,45 @@ bool CICRArea::IsCloseArea(const CICRArea& other) const {
   const bool thisIsSmall = (bottom - top) <= (other.bottom - other.top);
   const CICRArea& small = thisIsSmall ? *this : other;
   const CICRArea& large = thisIsSmall ? other : *this;
-  Lines smallCopy, largeCopy;
+  Lines smallCopy;
   const Lines& s = RowOrdered(small, smallCopy);
-  const Lines& l = RowOrdered(large, largeCopy);
 
-  // Each run of the small area against the large one's runs of its own and the two
-  // neighbouring rows only: a large area's other rows cost nothing.
+  // The small area's reach, taken from its runs rather than its box. Bounds are inclusive
+  // so that a run of no length is still reached as RunsShareColumn reaches it.
+  std::uint64_t reachLeft = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t reachRight = 0;
+  for (const Line& d : s) {
+    reachLeft = std::min<std::uint64_t>(reachLeft, d.x);
+    reachRight = std::max(reachRight, std::uint64_t{d.x} + d.length);
+  }
+  const std::uint64_t firstRow = s.front().y >= 1 ? std::uint64_t{s.front().y} - 1 : 0;
+  const std::uint64_t lastRow = std::uint64_t{s.back().y} + 1;
+  const auto inReach = [&](const Line& e) {
+    return e.y >= firstRow && e.y <= lastRow && e.x <= reachRight && reachLeft <= std::uint64_t{e.x} + e.length;
+  };
+
+  // The large area's runs within that reach, each looked at once: a wide area has many
+  // runs in every row, and most lie beside the small one rather than against it.
+  thread_local Lines near;
+  near.clear();
   const auto rowBelow = [](std::uint64_t y, const Line& line) { return y < line.y; };
   const auto rowAbove = [](const Line& line, std::uint64_t y) { return line.y < y; };
-  for (const Line& d : s) {
-    const std::uint64_t firstRow = d.y >= 1 ? std::uint64_t{d.y} - 1 : 0;
+  const Lines& l = large.lines;
+  if (large.sorted) {
     const auto begin = std::lower_bound(l.begin(), l.end(), firstRow, rowAbove);
-    const auto end = std::upper_bound(begin, l.end(), std::uint64_t{d.y} + 1, rowBelow);
+    const auto end = std::upper_bound(begin, l.end(), lastRow, rowBelow);
+    std::copy_if(begin, end, std::back_inserter(near), inReach);
+  } else {
+    std::copy_if(l.begin(), l.end(), std::back_inserter(near), inReach);
+    std::sort(near.begin(), near.end());
+  }
+  if (near.empty()) return false;
+
+  // Each run of the small area against those of its own and the two neighbouring rows.
+  for (const Line& d : s) {
+    const std::uint64_t above = d.y >= 1 ? std::uint64_t{d.y} - 1 : 0;
+    const auto begin = std::lower_bound(near.cbegin(), near.cend(), above, rowAbove);
+    const auto end = std::upper_bound(begin, near.cend(), std::uint64_t{d.y} + 1, rowBelow);
     for (auto e = begin; e != end; ++e)
       if (RunsShareColumn(*e, d)) return true;
   }

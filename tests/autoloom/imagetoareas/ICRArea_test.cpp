@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -182,6 +183,57 @@ TEST(ICRArea, CloseAreaWithRunsOutOfRowOrder) {
   // The stored order stays.
   EXPECT_EQ(Rows(u), (std::vector<std::uint32_t>{5, 4, 3, 2, 1, 0}));
   EXPECT_FALSE(u.sorted);
+}
+
+// Every run of one against every run of the other: the answer a faster search must give.
+// The shorter area's run (the caller's on a tie) comes second, as a run of no length
+// touches a run starting at its column only from that side.
+bool CloseByEveryPair(const CICRArea& a, const CICRArea& b) {
+  const bool aIsShort = (a.bottom - a.top) <= (b.bottom - b.top);
+  const CICRArea& shorter = aIsShort ? a : b;
+  const CICRArea& taller = aIsShort ? b : a;
+  for (const Line& p : taller.lines)
+    for (const Line& q : shorter.lines) {
+      const std::uint64_t dy = p.y > q.y ? p.y - q.y : q.y - p.y;
+      if (dy <= 1 && Graphics::RunsShareColumn(p, q)) return true;
+    }
+  return false;
+}
+
+TEST(ICRArea, CloseAreasAnswerAsEveryPairOfRuns) {
+  // Wide areas with many runs a row (sorted by a merge or in found order) against small
+  // ones in and around their gaps, including runs of no length and rows near zero.
+  std::mt19937 random(180);
+  const auto draw = [&random](std::uint32_t below) {
+    return std::uniform_int_distribution<std::uint32_t>(0, below - 1)(random);
+  };
+  int close = 0, apart = 0;
+  for (int round = 0; round < 3000; ++round) {
+    CICRArea large, small;
+    const std::uint32_t rows = 1 + draw(12), gap = 1 + draw(4), width = 1 + draw(5);
+    for (std::uint32_t y = 0; y < rows; ++y)
+      for (std::uint32_t x = draw(3); x < 60; x += width + gap)
+        if (draw(5) != 0) large.AppendLine({x, y + 1, draw(9) == 0 ? 0 : width});
+    const std::uint32_t smallRows = 1 + draw(3), x0 = draw(64), y0 = draw(rows + 4);
+    for (std::uint32_t y = 0; y < smallRows; ++y)
+      for (int k = 0, runs = 1 + static_cast<int>(draw(2)); k < runs; ++k)
+        small.AppendLine({x0 + draw(6), y0 + y, draw(9) == 0 ? 0 : 1 + draw(3)});
+    if (large.lines.empty()) continue;
+    if (draw(2) == 0) std::shuffle(large.lines.begin(), large.lines.end(), random);
+    if (draw(2) == 0) std::shuffle(small.lines.begin(), small.lines.end(), random);
+    if (draw(2) == 0) {
+      CICRArea merged;
+      merged.AddArea(large);
+      large = std::move(merged);
+    }
+    const bool expected = CloseByEveryPair(large, small);
+    (expected ? close : apart)++;
+    ASSERT_EQ(large.IsCloseArea(small), expected) << "round " << round;
+    ASSERT_EQ(small.IsCloseArea(large), CloseByEveryPair(small, large)) << "round " << round << " (reversed)";
+  }
+  // Both answers are well represented.
+  EXPECT_GT(close, 500);
+  EXPECT_GT(apart, 500);
 }
 
 TEST(ICRArea, FindCloseTopBottomLine) {
