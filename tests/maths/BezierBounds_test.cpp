@@ -179,8 +179,18 @@ TEST(BezierBounds, PolyBezierBounds) {
   EXPECT_EQ(BoundsOfPolyCubicBezier(arc, 6), (RectF{0, 0, 7.5f, 10}));  // partial segment ignored
 }
 
-
 namespace {
+
+// A plain xorshift: the cases are the same on every machine.
+struct XorShift {
+  std::uint64_t state;
+  std::uint64_t operator()() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+};
 
 // Every zero of the derivative inside (0, 1) evaluated and taken in, whatever the control
 // values: what the bounds must equal bit for bit.
@@ -212,13 +222,7 @@ void WidenAxisEveryRoot(const float* p, float& lo, float& hi) {
 // they are; the answer is the same bits as evaluating every extreme, over values of every
 // size, near zero and of both signs.
 TEST(BezierBounds, ControlValuesWithinTheBoundsGiveWhatEveryExtremeGives) {
-  std::uint64_t state = 0x9e3779b97f4a7c15ull;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  XorShift next{0x9e3779b97f4a7c15ull};
   const float scales[] = {1e-40f, 1e-7f, 1, 3, 1000, 1e6f, 1e30f};
   int shortcut = 0;
   for (int round = 0; round < 200000; ++round) {
@@ -266,13 +270,7 @@ std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 // closed outlines, wild control points, zeros of both signs on the edges, edges that only a
 // curve's peak reaches, and values that are not finite.
 TEST(BezierBounds, PolyBezierBoundsAreThoseOfWideningSegmentBySegment) {
-  std::uint64_t state = 0x2545f4914f6cdd1dull;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  XorShift next{0x2545f4914f6cdd1dull};
   const auto unit = [&next] { return static_cast<float>(next() % 20001) / 10000.0f - 1.0f; };
   const float scales[] = {1e-38f, 1e-3f, 1, 37.5f, 1e4f, 3e7f, 1e36f};
   const float specials[] = {0.0f, -0.0f, HUGE_VALF, -HUGE_VALF, std::nanf("")};
@@ -328,13 +326,7 @@ TEST(BezierBounds, PolyBezierBoundsAreThoseOfWideningSegmentBySegment) {
 // mapped curve's bounds bit for bit from a few points: over outlines, wild points, points on
 // the axes, scales from tiny to near overflow and offsets that cancel to zero.
 TEST(BezierBounds, MappedBoundsFromTheReachAreThoseOfTheMappedPoints) {
-  std::uint64_t state = 0x6a09e667f3bcc909ull;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  XorShift next{0x6a09e667f3bcc909ull};
   const auto unit = [&next] { return static_cast<float>(next() % 20001) / 10000.0f - 1.0f; };
   const float sizes[] = {1e-30f, 0.01f, 1, 250, 3e5f, 1e20f};
   const float scales[] = {1e-20f, 0.4f, 1, 2.5f, 7.3f, 1e10f, 3e30f};
