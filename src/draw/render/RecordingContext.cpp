@@ -117,13 +117,19 @@ void RecordingContext::Keep(Call& call, const GraphicsPath& path, double margin)
   for (const GraphicsPath::Curve& curve : path.curves) {
     m_curves.push_back(SubPath{m_sections.size(), curve.sections.size(), curve.closed});
     for (const PathSection& section : curve.sections) {
-      m_sections.push_back(Section{m_points.size(), static_cast<std::uint32_t>(section.first.size()), section.second});
-      for (const CommonTypes::PointF& p : section.first) {
-        m_points.push_back(p);
+      const std::vector<CommonTypes::PointF>& points = section.first;
+      m_sections.push_back(Section{m_points.size(), static_cast<std::uint32_t>(points.size()), section.second});
+      // A section's points in one copy rather than a growth check each.
+      m_points.insert(m_points.end(), points.begin(), points.end());
+      for (const CommonTypes::PointF& p : points) {
         const double y = p.y;
-        if (!any || y < top) top = y;
-        if (!any || y > bottom) bottom = y;
-        any = true;
+        if (!any) {
+          top = bottom = y;
+          any = true;
+          continue;
+        }
+        if (y < top) top = y;
+        if (y > bottom) bottom = y;
       }
     }
   }

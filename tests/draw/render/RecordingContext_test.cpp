@@ -1,0 +1,123 @@
+#include "draw/render/RecordingContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "draw/render/Brush.h"
+#include "draw/render/GraphicsPath.h"
+#include "draw/render/Pen.h"
+
+namespace recording_context_test {
+
+using namespace KyvSoftware::RorodIdev;
+using KyvSoftware::CommonTypes::PointF;
+
+namespace {
+
+struct Replayed {
+  char kind;  // 'F' fill, 'S' stroke
+  Color color;
+  GraphicsPath path;
+};
+
+class Collector : public IGraphicsContext {
+ public:
+  void FillPath(Brush* brush, GraphicsPath* path) override {
+    const auto* solid = dynamic_cast<SolidBrush*>(brush);
+    calls.push_back({'F', solid != nullptr ? solid->color : 0u, *path});
+  }
+  void DrawPath(Pen* pen, GraphicsPath* path) override { calls.push_back({'S', pen->color, *path}); }
+  GraphicsContextCompositingMode GetCompositingMode() const override { return SourceOver; }
+  void SetCompositingMode(GraphicsContextCompositingMode) override {}
+
+  std::string Kinds() const {
+    std::string out;
+    for (const Replayed& call : calls) out += call.kind;
+    return out;
+  }
+
+  std::vector<Replayed> calls;
+};
+
+GraphicsPath::Curve Sub(BrokenUpCurve sections, bool closed) { return {std::move(sections), closed}; }
+
+// Exact, NaN included.
+void ExpectSamePath(const GraphicsPath& got, const GraphicsPath& want, const std::string& what) {
+  EXPECT_EQ(got.fillMode, want.fillMode) << what;
+  ASSERT_EQ(got.curves.size(), want.curves.size()) << what;
+  for (std::size_t c = 0; c < want.curves.size(); ++c) {
+    EXPECT_EQ(got.curves[c].closed, want.curves[c].closed) << what << " curve " << c;
+    ASSERT_EQ(got.curves[c].sections.size(), want.curves[c].sections.size()) << what << " curve " << c;
+    for (std::size_t s = 0; s < want.curves[c].sections.size(); ++s) {
+      const PathSection& g = got.curves[c].sections[s];
+      const PathSection& w = want.curves[c].sections[s];
+      EXPECT_EQ(g.second, w.second) << what << " curve " << c << " section " << s;
+      ASSERT_EQ(g.first.size(), w.first.size()) << what << " curve " << c << " section " << s;
+      for (std::size_t p = 0; p < w.first.size(); ++p) {
+        EXPECT_EQ(std::memcmp(&g.first[p], &w.first[p], sizeof(PointF)), 0)
+            << what << " curve " << c << " section " << s << " point " << p;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TEST(RecordingContext, ReplaysEachPathAsRecordedAndABandLeavesOutOnlyWhatCannotReachItsRows) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Rows 0..10, two sub-paths, an empty section between cubics.
+  GraphicsPath near;
+  near.fillMode = GraphicsPath::EvenOdd;
+  near.curves.push_back(Sub({{{{0, 0}, {5, 10}}, PathCurveType::Line},
+                             {{{5, 10}, {6, 9}, {7, 8}, {0, 0}}, PathCurveType::Cubic}},
+                            true));
+  near.curves.push_back(Sub({{{}, PathCurveType::Line}, {{{1, 2}, {2, 3}, {3, 4}, {4, 5}}, PathCurveType::Cubic}}, false));
+  // Rows 100..110, stroked 2 wide.
+  GraphicsPath far;
+  far.curves.push_back(Sub({{{{0, 110}, {9, 100}}, PathCurveType::Line}}, false));
+  // A point not finite first: the call stays in every band.
+  GraphicsPath unbounded;
+  unbounded.curves.push_back(Sub({{{{0, nan}, {1, 500}, {2, 600}}, PathCurveType::Line}}, false));
+  GraphicsPath nothing;
+
+  RecordingContext record(1.0);
+  SolidBrush blue(0xff0000ffu), red(0xffff0000u), green(0xff00ff00u);
+  Pen pen;
+  pen.color = 0xff123456u;
+  pen.width = 2;
+  record.FillPath(&blue, &near);
+  record.DrawPath(&pen, &far);
+  record.FillPath(&red, &unbounded);
+  record.FillPath(&green, &nothing);
+  EXPECT_EQ(record.KeptPoints(), 2u + 4 + 0 + 4 + 2 + 3);
+
+  Collector whole;
+  record.Replay(whole, 0, 1, false);
+  ASSERT_EQ(whole.Kinds(), "FSFF");
+  ExpectSamePath(whole.calls[0].path, near, "near");
+  ExpectSamePath(whole.calls[1].path, far, "far");
+  ExpectSamePath(whole.calls[2].path, unbounded, "unbounded");
+  ExpectSamePath(whole.calls[3].path, nothing, "nothing");
+  EXPECT_EQ(whole.calls[1].color, 0xff123456u);
+
+  // near reaches row 12 (a row of antialiasing, one of slack); far from row 87 (miter
+  // reach 5 widths, 2 rows, a row of slack); the empty path reaches nothing.
+  struct Case {
+    double first, end;
+    const char* kinds;
+  };
+  const Case cases[] = {
+      {12, 13, "FF"}, {12.5, 13, "F"}, {50, 60, "F"}, {86, 87, "F"}, {86, 87.5, "SF"}, {-3, -1.5, "FF"}, {-3, -2, "F"},
+  };
+  for (const Case& c : cases) {
+    Collector band;
+    record.Replay(band, c.first, c.end, true);
+    EXPECT_EQ(band.Kinds(), c.kinds) << c.first << ".." << c.end;
+  }
+}
+
+}  // namespace recording_context_test
