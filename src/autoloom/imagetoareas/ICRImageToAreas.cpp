@@ -351,17 +351,17 @@ bool CICRImageToAreas::FillAreaList() {
     std::vector<Piece> pieces;
     for (std::size_t slot = 0; slot < used; ++slot)
       for (std::size_t k = 0; k < sets[slot].size(); ++k) pieces.push_back({slot, k, sets[slot][k].size()});
-    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.runs > b.runs; });
     std::vector<std::vector<AreaList>> grown(used);
     for (std::size_t slot = 0; slot < used; ++slot) grown[slot].resize(sets[slot].size());
-    ForEachOnCores(pieces.size(), [&](std::size_t i) {
-      ThrowIfStopRequested();
-      const Piece& piece = pieces[i];
-      CRunList list(std::move(sets[piece.slot][piece.set]));
-      CICRArea::Lines().swap(sets[piece.slot][piece.set]);
-      while (CreateOneImageArea(list, values[piece.slot], grown[piece.slot][piece.set])) {
-      }
-    });
+    ForEachOnCoresLargestFirst(
+        pieces.size(), [&](std::size_t i) { return static_cast<std::uint64_t>(pieces[i].runs); },
+        [&](std::size_t i) {
+          const Piece& piece = pieces[i];
+          CRunList list(std::move(sets[piece.slot][piece.set]));
+          CICRArea::Lines().swap(sets[piece.slot][piece.set]);
+          while (CreateOneImageArea(list, values[piece.slot], grown[piece.slot][piece.set])) {
+          }
+        });
     for (std::size_t slot = 0; slot < used; ++slot)
       for (AreaList& setAreas : grown[slot])
         for (auto& area : setAreas) found[slot].push_back(std::move(area));
@@ -643,10 +643,7 @@ bool CICRImageToAreas::ConvertTo(const std::vector<ColourData>& colours, ImageAr
         return static_cast<std::uint64_t>(std::max(0, e.right - e.left)) *
                static_cast<std::uint64_t>(std::max(0, e.bottom - e.top));
       },
-      [&](std::size_t i) {
-        ThrowIfStopRequested();
-        records[i] = MakeRecord(entries[i], mmPerPixel);
-      });
+      [&](std::size_t i) { records[i] = MakeRecord(entries[i], mmPerPixel); });
   std::map<std::int32_t, std::int32_t> positions;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!AddRecord(std::move(records[i]), entries[i], colours, list, positions)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "fundamentals/WorkPool.h"
@@ -227,19 +228,16 @@ bool RemoveShortStitchesInPlace(Zr4::CEmbSubDesign& design, int angleFactor, int
     stretches.push_back(stretch);
     at = next;
   }
-  std::vector<std::size_t> longestFirst(blocks.size());
-  for (std::size_t i = 0; i < longestFirst.size(); ++i) longestFirst[i] = i;
-  std::stable_sort(longestFirst.begin(), longestFirst.end(),
-                   [&blocks](std::size_t a, std::size_t b) { return blocks[a].count > blocks[b].count; });
   std::vector<std::size_t> stretchAt(blocks.size());
   for (const Stretch& stretch : stretches)
     for (std::size_t b = stretch.firstBlock; b < stretch.endBlock; ++b) stretchAt[b] = stretch.at;
   const CRemoveShortStitchesZr4 worker(maxShortLength, angleFactor);
-  ForEachOnCores(longestFirst.size(), [&](std::size_t i) {
-    Block& block = blocks[longestFirst[i]];
-    block.kept = worker.RemoveShortStitchesInBlock(stitches.data() + stretchAt[longestFirst[i]] + block.first,
-                                                   block.count);
-  });
+  ForEachOnCoresLargestFirst(
+      blocks.size(), [&blocks](std::size_t i) { return static_cast<std::uint64_t>(blocks[i].count); },
+      [&](std::size_t i) {
+        Block& block = blocks[i];
+        block.kept = worker.RemoveShortStitchesInBlock(stitches.data() + stretchAt[i] + block.first, block.count);
+      });
 
   std::size_t removed = 0;
   std::size_t to = before;
