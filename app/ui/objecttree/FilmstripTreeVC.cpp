@@ -169,114 +169,95 @@ std::shared_ptr<FilmstripTreeItem> FilmstripTreeVC::TopLevelRoot() const {
   return root;
 }
 
-bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<bool>& selected) const {
-  changes.clear();
-  selected.assign(m_rows.size(), false);
+template <class Visit>
+bool FilmstripTreeVC::WalkRows(std::size_t expected, std::vector<const UUID*>& selected, Visit&& visit) const {
   const CNode& root = *m_pDocument->RootNode()->GetAsNode();
-  // The walk of ReadRows, each row met compared with the one shown in its place.
-  constexpr std::int32_t kNoRow = -2;
-  struct Entry {
-    const CNode* node;
-    std::int32_t parent;
-  };
-  std::vector<Entry> stack;
-  stack.reserve(64);
-  std::vector<const UUID*> selectedUuids;
-  const auto pushKids = [&stack](const CNode& node, std::int32_t row) {
-    const CNode::Kids& kids = node.GetKids();
-    for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
-      if (*kid) stack.push_back({kid->get(), row});
-    }
-  };
-  if ((root.GetFlags() & RI::kNodeSelected) != 0) selectedUuids.push_back(&root.GetUuid());
-  pushKids(root, -1);
-  std::size_t next = 0;
-  while (!stack.empty()) {
-    const Entry entry = stack.back();
-    stack.pop_back();
-    const CNode& node = *entry.node;
-    const bool nodeSelected = (node.GetFlags() & RI::kNodeSelected) != 0;
-    std::int32_t row = kNoRow;
-    if (entry.parent != kNoRow) {
-      const RowKind kind = KindOf(node);
-      if (kind != RowKind::None) {
-        if (next >= m_rows.size()) return false;
-        const Row& shown = m_rows[next];
-        if (shown.parent != entry.parent || shown.group != (kind == RowKind::Group) || shown.uuid != node.GetUuid())
-          return false;
-        if (shown.changeID != node.GetChangeID() || shown.name != node.GetName()) changes.push_back({next, &node});
-        selected[next] = nodeSelected;
-        row = static_cast<std::int32_t>(next++);
-      }
-    }
-    if (nodeSelected) selectedUuids.push_back(&node.GetUuid());
-    pushKids(node, row);
-  }
-  if (next != m_rows.size()) return false;
-  // As ReadRows: a row is also selected where another node of its UUID is.
-  if (!selectedUuids.empty()) {
-    std::unordered_set<UUID, UuidHash> selectedSet;
-    selectedSet.reserve(selectedUuids.size());
-    for (const UUID* uuid : selectedUuids) selectedSet.insert(*uuid);
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-      if (!selected[i] && selectedSet.count(m_rows[i].uuid) != 0) selected[i] = true;
-  }
-  return true;
-}
-
-std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
-  std::vector<Row> rows;
-  if (m_pDocument == nullptr) return rows;
-  const CNode& root = *m_pDocument->RootNode()->GetAsNode();
-  std::vector<UUID> selected;
-  // Pre-order, first child first. A group or path has a row when its parent is the root or
-  // has one; nodes of other kinds and everything below them have none.
-  constexpr std::int32_t kNoRow = -2;
   struct Entry {
     const CNode* node;
     std::int32_t parent;
   };
   std::vector<Entry> stack;
   // Most readings find the rows shown.
-  rows.reserve(m_rows.size());
-  stack.reserve(m_rows.size());
+  stack.reserve(expected);
   const auto pushKids = [&stack](const CNode& node, std::int32_t row) {
     const CNode::Kids& kids = node.GetKids();
     for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
       if (*kid) stack.push_back({kid->get(), row});
     }
   };
-  if ((root.GetFlags() & RI::kNodeSelected) != 0) selected.push_back(root.GetUuid());
+  if ((root.GetFlags() & RI::kNodeSelected) != 0) selected.push_back(&root.GetUuid());
   pushKids(root, -1);
   while (!stack.empty()) {
     const Entry entry = stack.back();
     stack.pop_back();
     const CNode& node = *entry.node;
-    if ((node.GetFlags() & RI::kNodeSelected) != 0) selected.push_back(node.GetUuid());
-    std::int32_t row = kNoRow;
-    if (entry.parent != kNoRow) {
-      const RowKind kind = KindOf(node);
-      const bool group = kind == RowKind::Group;
-      if (kind != RowKind::None) {
-        row = static_cast<std::int32_t>(rows.size());
-        Row& added = rows.emplace_back();
-        added.uuid = node.GetUuid();
-        added.parent = entry.parent;
-        added.changeID = node.GetChangeID();
-        added.group = group;
-        added.name = node.GetName();
-        added.selected = (node.GetFlags() & RI::kNodeSelected) != 0;
-      }
-    }
+    if ((node.GetFlags() & RI::kNodeSelected) != 0) selected.push_back(&node.GetUuid());
+    const std::int32_t row = entry.parent == kNoRow ? kNoRow : visit(node, entry.parent);
+    if (row == kEndWalk) return false;
     pushKids(node, row);
   }
-  // A row is selected when a selected node has its UUID: its own node's flag says so at
-  // once, and only a node sharing a UUID with a selected one can answer yes otherwise.
-  if (!selected.empty()) {
-    const std::unordered_set<UUID, UuidHash> selectedSet(selected.begin(), selected.end());
-    for (Row& row : rows)
-      if (!row.selected) row.selected = selectedSet.count(row.uuid) != 0;
-  }
+  return true;
+}
+
+template <class UuidAt, class SelectedAt, class SelectAt>
+void FilmstripTreeVC::SelectSharedUuids(const std::vector<const UUID*>& selected, std::size_t count, UuidAt uuidAt,
+                                        SelectedAt selectedAt, SelectAt selectAt) {
+  // A row's own node's flag says so at once; only a node sharing a UUID with a selected
+  // one can answer yes otherwise.
+  if (selected.empty()) return;
+  std::unordered_set<UUID, UuidHash> selectedSet;
+  selectedSet.reserve(selected.size());
+  for (const UUID* uuid : selected) selectedSet.insert(*uuid);
+  for (std::size_t i = 0; i < count; ++i)
+    if (!selectedAt(i) && selectedSet.count(uuidAt(i)) != 0) selectAt(i);
+}
+
+bool FilmstripTreeVC::SameShape(std::vector<ValueChange>& changes, std::vector<bool>& selected) const {
+  changes.clear();
+  selected.assign(m_rows.size(), false);
+  // Each row met compared with the one shown in its place.
+  std::vector<const UUID*> selectedUuids;
+  std::size_t next = 0;
+  const bool walked = WalkRows(64, selectedUuids, [&](const CNode& node, std::int32_t parent) {
+    const RowKind kind = KindOf(node);
+    if (kind == RowKind::None) return kNoRow;
+    if (next >= m_rows.size()) return kEndWalk;
+    const Row& shown = m_rows[next];
+    if (shown.parent != parent || shown.group != (kind == RowKind::Group) || shown.uuid != node.GetUuid())
+      return kEndWalk;
+    if (shown.changeID != node.GetChangeID() || shown.name != node.GetName()) changes.push_back({next, &node});
+    selected[next] = (node.GetFlags() & RI::kNodeSelected) != 0;
+    return static_cast<std::int32_t>(next++);
+  });
+  if (!walked || next != m_rows.size()) return false;
+  SelectSharedUuids(
+      selectedUuids, m_rows.size(), [this](std::size_t i) -> const UUID& { return m_rows[i].uuid; },
+      [&selected](std::size_t i) { return static_cast<bool>(selected[i]); },
+      [&selected](std::size_t i) { selected[i] = true; });
+  return true;
+}
+
+std::vector<FilmstripTreeVC::Row> FilmstripTreeVC::ReadRows() const {
+  std::vector<Row> rows;
+  if (m_pDocument == nullptr) return rows;
+  rows.reserve(m_rows.size());
+  std::vector<const UUID*> selectedUuids;
+  WalkRows(m_rows.size(), selectedUuids, [&rows](const CNode& node, std::int32_t parent) {
+    const RowKind kind = KindOf(node);
+    if (kind == RowKind::None) return kNoRow;
+    const auto row = static_cast<std::int32_t>(rows.size());
+    Row& added = rows.emplace_back();
+    added.uuid = node.GetUuid();
+    added.parent = parent;
+    added.changeID = node.GetChangeID();
+    added.group = kind == RowKind::Group;
+    added.name = node.GetName();
+    added.selected = (node.GetFlags() & RI::kNodeSelected) != 0;
+    return row;
+  });
+  SelectSharedUuids(
+      selectedUuids, rows.size(), [&rows](std::size_t i) -> const UUID& { return rows[i].uuid; },
+      [&rows](std::size_t i) { return rows[i].selected; }, [&rows](std::size_t i) { rows[i].selected = true; });
   return rows;
 }
 

@@ -156,6 +156,19 @@ class FilmstripTreeVC {
   // The rows the drawing asks for now, without items.
   std::vector<Row> ReadRows() const;
   static RowKind KindOf(const CNode& node);
+  // The walk both read the drawing by: pre-order, first child first. A group or path has a
+  // row when its parent is the root or has one; nodes of other kinds and everything below
+  // them have none. visit(node, parent) answers the row of such a node, kNoRow for none, or
+  // kEndWalk to end the walk (false then). Every selected node's UUID goes into selected.
+  static constexpr std::int32_t kNoRow = -2;
+  static constexpr std::int32_t kEndWalk = -3;
+  template <class Visit>
+  bool WalkRows(std::size_t expected, std::vector<const UUID*>& selected, Visit&& visit) const;
+  // selectAt(i) for each of count rows not yet selected whose UUID uuidAt(i) a selected
+  // node has.
+  template <class UuidAt, class SelectedAt, class SelectAt>
+  static void SelectSharedUuids(const std::vector<const UUID*>& selected, std::size_t count, UuidAt uuidAt,
+                                SelectedAt selectedAt, SelectAt selectAt);
   // Whether the drawing asks for the rows shown, node for node in the same nesting; if so,
   // the rows whose values changed and each row's selection as ReadRows would read them.
   bool SameShape(std::vector<ValueChange>& changes, std::vector<bool>& selected) const;
