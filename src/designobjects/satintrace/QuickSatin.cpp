@@ -17,6 +17,15 @@ namespace KyvSoftware {
 
 namespace {
 
+// The rows of a grid of ints a row of width apiece, any but 0 set.
+CQuickSatin::RowSource RowsOfBits(const int* bits, int width) {
+  return [bits, width](int y, unsigned char* out, unsigned char value) {
+    const int* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x)
+      if (row[x] != 0) out[x] = value;
+  };
+}
+
 using CommonTypes::PointI;
 
 // The 3 x 3 conditions of the 40 structuring elements in raster order (NW, N, NE / W,
@@ -265,13 +274,7 @@ bool CQuickSatin::TraceSkeleton(const int* bits, const SizeI& size, const PointI
     m_skeleton = false;
     return false;
   }
-  return TraceSkeleton(
-      [bits, size](int y, unsigned char* out, unsigned char value) {
-        const int* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width);
-        for (int x = 0; x < size.width; ++x)
-          if (row[x] != 0) out[x] = value;
-      },
-      size, seed);
+  return TraceSkeleton(RowsOfBits(bits, size.width), size, seed);
 }
 
 bool CQuickSatin::TraceSkeleton(const RowSource& rows, const SizeI& size, const PointI& seed) {
@@ -405,17 +408,7 @@ bool CQuickSatin::SetInputSize(const SizeI& size) {
 }
 
 void CQuickSatin::InitBWMap(const int* bits) {
-  m_map.assign(static_cast<std::size_t>(m_pixelCount), 0);
-  m_marker.assign(static_cast<std::size_t>(m_pixelCount), kKeep);
-  m_marked.clear();
-  m_rect = {0, 0, -1, -1};
-  if (bits == nullptr) return;
-  for (int y = 0; y < m_inputSize.height; ++y) {
-    const int* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_inputSize.width);
-    unsigned char* out = m_map.data() + static_cast<std::size_t>(y + kMargin) * m_width + kMargin;
-    for (int x = 0; x < m_inputSize.width; ++x)
-      if (row[x] != 0) out[x] = kUnfilled;
-  }
+  InitBWMap(bits == nullptr ? RowSource() : RowsOfBits(bits, m_inputSize.width));
 }
 
 void CQuickSatin::InitBWMap(const RowSource& rows) {
