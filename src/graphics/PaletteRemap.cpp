@@ -9,6 +9,7 @@
 #include "fundamentals/WorkPool.h"
 #include "graphics/CIELabColours.h"
 #include "graphics/ImageEnhance.h"
+#include "graphics/PixelRuns.h"
 
 namespace KyvSoftware::Graphics {
 
@@ -66,7 +67,9 @@ void RemapPixelsToPalette(const std::uint32_t* in, std::uint32_t* out, SizeI siz
     for (std::size_t i = first; i < end; ++i) {
       // A run of the colour just matched, in one tight loop.
       if (memoSet) {
-        while (i < end && in[i] == memoPixel) out[i++] = memoOutput;
+        const std::size_t runEnd = EndOfValueRun(in, i, end, memoPixel);
+        FillValueRun(out, i, runEnd, memoOutput);
+        i = runEnd;
         if (i == end) break;
       }
       const std::uint32_t pixel = in[i];
@@ -209,7 +212,9 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
     for (std::size_t i = first; i < end; ++i) {
       const std::uint32_t pixel = in[i];
       if (pixel == lastPixel) {
-        out[i] = lastAnswer;
+        const std::size_t runEnd = EndOfValueRun(in, i + 1, end, pixel);
+        FillValueRun(out, i, runEnd, lastAnswer);
+        i = runEnd - 1;
         continue;
       }
       if ((pixel >> 24) != 255) {

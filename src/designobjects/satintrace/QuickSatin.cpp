@@ -135,8 +135,6 @@ constexpr bool SlotsWantCentreRowAndAnEnd() {
 }
 static_assert(SlotsWantCentreRowAndAnEnd());
 
-// Pixels a fill pass fills before it defers the rest to the stack, bounding recursion.
-constexpr int kFillPassLimit = 300;
 // Rows and columns of background kept around the filled region.
 constexpr int kRectGrowth = 10;
 // Marker of a pixel that survives the next purge; Mark writes 0.
@@ -191,7 +189,7 @@ CQuickSatin::CQuickSatin() : m_impl(std::make_unique<CQuickSatin_Impl>()) {
     m_elements[static_cast<std::size_t>(i)].SetSimple();
     m_elements[static_cast<std::size_t>(i)].SetInfo(GetSimpInitInfoList(i));
   }
-  m_deferred.reserve(1024);
+  m_seeds.reserve(1024);
   m_impl->stitchLength = 15;
   m_impl->satinWidth = 10;
   m_impl->satinDensity = 4;
@@ -421,39 +419,37 @@ void CQuickSatin::InitBWMap(const RowSource& rows) {
     rows(y, m_map.data() + static_cast<std::size_t>(y + kMargin) * m_width + kMargin, kUnfilled);
 }
 
-void CQuickSatin::CUP_FloodFill(int x, int y) {
-  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
-  unsigned char& pixel = m_map[static_cast<std::size_t>(y) * m_width + x];
-  if (pixel != kUnfilled) return;
-  if (m_fillCount >= kFillPassLimit) {
-    m_deferred.push_back({x, y});
-    return;
-  }
-  pixel = kSet;
-  ++m_fillCount;
-  m_rect.left = std::min(m_rect.left, x);
-  m_rect.top = std::min(m_rect.top, y);
-  m_rect.right = std::max(m_rect.right, x);
-  m_rect.bottom = std::max(m_rect.bottom, y);
-  CUP_FloodFill(x + 1, y);
-  CUP_FloodFill(x - 1, y);
-  CUP_FloodFill(x, y + 1);
-  CUP_FloodFill(x, y - 1);
-  CUP_FloodFill(x + 1, y - 1);
-  CUP_FloodFill(x - 1, y - 1);
-  CUP_FloodFill(x + 1, y + 1);
-  CUP_FloodFill(x - 1, y + 1);
-}
-
-void CQuickSatin::CUP_FillController(int x, int y) {
-  m_deferred.clear();
-  m_fillCount = 0;
-  CUP_FloodFill(x, y);
-  while (!m_deferred.empty()) {
-    const PointI p = m_deferred.back();
-    m_deferred.pop_back();
-    m_fillCount = 0;
-    CUP_FloodFill(p.x, p.y);
+void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
+                      unsigned char to, CommonTypes::RectI& rect, std::vector<CommonTypes::PointI>& seeds) {
+  // Row stretches, each seeding the stretches it touches in the rows above and below: the
+  // joined set and its bounds are the same whatever order its pixels are reached in.
+  seeds.clear();
+  if (from == to) return;
+  seeds.push_back({x, y});
+  while (!seeds.empty()) {
+    const CommonTypes::PointI p = seeds.back();
+    seeds.pop_back();
+    if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) continue;
+    unsigned char* row = map + static_cast<std::size_t>(p.y) * static_cast<std::size_t>(width);
+    if (row[p.x] != from) continue;
+    int left = p.x, right = p.x;
+    while (left > 0 && row[left - 1] == from) --left;
+    while (right + 1 < width && row[right + 1] == from) ++right;
+    std::memset(row + left, to, static_cast<std::size_t>(right - left + 1));
+    rect.left = std::min(rect.left, left);
+    rect.right = std::max(rect.right, right);
+    rect.top = std::min(rect.top, p.y);
+    rect.bottom = std::max(rect.bottom, p.y);
+    const int first = std::max(left - 1, 0), last = std::min(right + 1, width - 1);
+    for (const int ny : {p.y - 1, p.y + 1}) {
+      if (ny < 0 || ny >= height) continue;
+      const unsigned char* next = map + static_cast<std::size_t>(ny) * static_cast<std::size_t>(width);
+      for (int nx = first; nx <= last; ++nx) {
+        if (next[nx] != from) continue;
+        seeds.push_back({nx, ny});
+        while (nx + 1 <= last && next[nx + 1] == from) ++nx;
+      }
+    }
   }
 }
 
@@ -461,7 +457,7 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
   const bool inside = x >= 0 && y >= 0 && x < m_width && y < m_height;
   if (inside && m_map[static_cast<std::size_t>(y) * m_width + x] == kUnfilled) {
     m_rect = {x, y, x, y};
-    CUP_FillController(x, y);
+    FillJoinedPixels(m_map.data(), m_width, m_height, x, y, kUnfilled, kSet, m_rect, m_seeds);
     if (m_rect.left >= kRectGrowth) m_rect.left -= kRectGrowth;
     if (m_rect.top >= kRectGrowth) m_rect.top -= kRectGrowth;
     // The margin keeps region pixels 12 away from the map's edge, so these stay inside.

@@ -27,6 +27,12 @@ class CShapeList;
 
 namespace KyvSoftware {
 
+// Sets to `to` every pixel of value `from` joined to (x, y) through its eight neighbours
+// (none when (x, y) is not of value from), widening rect (inclusive bounds) over each;
+// seeds is working memory. map is width x height, row by row.
+void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
+                      unsigned char to, CommonTypes::RectI& rect, std::vector<CommonTypes::PointI>& seeds);
+
 class CQuickSatin {
  public:
   using PointI = CommonTypes::PointI;
@@ -179,8 +185,6 @@ class CQuickSatin {
   bool elMatch(const int* element, int width, int height, int x, int y) const;
 
  private:
-  void CUP_FillController(int x, int y);
-  void CUP_FloodFill(int x, int y);
   // Clears marked pixels strictly inside the rectangle; true when none was marked.
   bool ZSPurge();
   void Mark(int x, int y) {
@@ -233,10 +237,9 @@ class CQuickSatin {
   int m_pixelCount = 0;
   RectI m_rect{0, 0, -1, -1};
   PointI m_seed{0, 0};
-  int m_fillCount = 0;
   bool m_skeleton = false;  // paths traced, no objects made from them yet
   std::unique_ptr<ShapeListObjects::CShapeList> m_ahead;
-  std::vector<PointI> m_deferred;
+  std::vector<PointI> m_seeds;  // working memory of the region fill
   std::array<CStructuringElement, 40> m_elements;
   std::unique_ptr<CQuickSatin_Impl> m_impl;
   ISubThreadProgress* m_progress = nullptr;

@@ -15,6 +15,7 @@ namespace {
 
 using KyvSoftware::CQuickSatin;
 using KyvSoftware::CStructuringElement;
+using KyvSoftware::CommonTypes::RectI;
 
 // A tracer with the input loaded and the seed's region kept.
 void Load(CQuickSatin& tracer, const Bitmap& bitmap, PointI seed) {
@@ -381,6 +382,77 @@ TEST(QuickSatinThinning, ThickBlobNeedsTheLongerLimitOfSatinModes) {
   Load(border, bitmap, {2, 2});
   EXPECT_TRUE(border.ProcessSThin());
   EXPECT_FALSE(SetPixels(border).empty());
+}
+
+// The region fill as it was: each pixel's eight neighbours tried in turn, a pass deferring
+// what lies beyond its first 300 pixels to a stack.
+struct PlainRegionFill {
+  std::vector<unsigned char>& map;
+  int width, height;
+  RectI& rect;
+  std::vector<PointI> deferred;
+  int filled = 0;
+  void Fill(int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    unsigned char& pixel = map[static_cast<std::size_t>(y) * width + x];
+    if (pixel != CQuickSatin::kUnfilled) return;
+    if (filled >= 300) {
+      deferred.push_back({x, y});
+      return;
+    }
+    pixel = CQuickSatin::kSet;
+    ++filled;
+    rect.left = std::min(rect.left, x);
+    rect.top = std::min(rect.top, y);
+    rect.right = std::max(rect.right, x);
+    rect.bottom = std::max(rect.bottom, y);
+    Fill(x + 1, y);
+    Fill(x - 1, y);
+    Fill(x, y + 1);
+    Fill(x, y - 1);
+    Fill(x + 1, y - 1);
+    Fill(x - 1, y - 1);
+    Fill(x + 1, y + 1);
+    Fill(x - 1, y + 1);
+  }
+  void Run(int x, int y) {
+    Fill(x, y);
+    while (!deferred.empty()) {
+      const PointI p = deferred.back();
+      deferred.pop_back();
+      filled = 0;
+      Fill(p.x, p.y);
+    }
+  }
+};
+
+TEST(QuickSatinRegion, FillingByRowStretchesSetsThePixelsAndBoundsOfTheNeighbourByNeighbourFill) {
+  std::mt19937 random(180);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int width = 1 + static_cast<int>(random() % 60), height = 1 + static_cast<int>(random() % 60);
+    // Densities from sparse specks to nearly full, with other values the fill must pass by.
+    const unsigned density = 20 + random() % 80;
+    std::vector<unsigned char> map(static_cast<std::size_t>(width) * height);
+    for (unsigned char& pixel : map) {
+      const unsigned roll = random() % 100;
+      pixel = roll < density ? CQuickSatin::kUnfilled : (roll % 7 == 0 ? CQuickSatin::kSet : 0);
+    }
+    const int x = static_cast<int>(random() % (width + 2)) - 1, y = static_cast<int>(random() % (height + 2)) - 1;
+    const RectI start{x, y, x, y};
+    std::vector<unsigned char> plainMap = map;
+    RectI plainRect = start;
+    PlainRegionFill plain{plainMap, width, height, plainRect, {}};
+    plain.Run(x, y);
+    RectI rect = start;
+    std::vector<PointI> seeds;
+    KyvSoftware::FillJoinedPixels(map.data(), width, height, x, y, CQuickSatin::kUnfilled, CQuickSatin::kSet, rect,
+                                  seeds);
+    ASSERT_EQ(map, plainMap) << "trial " << trial;
+    ASSERT_EQ(rect.left, plainRect.left) << "trial " << trial;
+    ASSERT_EQ(rect.top, plainRect.top) << "trial " << trial;
+    ASSERT_EQ(rect.right, plainRect.right) << "trial " << trial;
+    ASSERT_EQ(rect.bottom, plainRect.bottom) << "trial " << trial;
+  }
 }
 
 }  // namespace
