@@ -55,40 +55,29 @@ double NearTo(double value, double reference) {
   return value;
 }
 
-// NearTo for a finite value and reference, as every direction and turn of it is.
-inline double NearToFinite(double value, double reference) {
-  if (std::fabs(value - reference) > kFarOff)
-    value = reference + std::remainder(value - reference, kTwoPi);
+// Every direction is within pi of zero and each sample within pi of the one before, so no
+// sample of a point strays 2 * kReach * pi from zero: NearTo without its far-off step.
+inline double NearToSample(double value, double reference) {
   while (value - reference > kPi) value -= kTwoPi;
   while (reference - value > kPi) value += kTwoPi;
   return value;
 }
 
-}  // namespace
-
-bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angles) {
-  if (n < 1) return true;
-  if (n == 1) return false;
-  if (angles.size() < static_cast<std::size_t>(n))
-    throw std::out_of_range("GetCurveTangentAngles: angle array smaller than the point count");
-
-  double* out = angles.vec.data();
-  const DirectionTable& table = Directions();
+// The angles of points whose directions are looked up by direction(i, j), from point i to
+// j when j > i and from j to i when j < i.
+template <class DirectionOf>
+void TangentAngles(int n, double* out, DirectionOf direction) {
   int samples[2 * kReach];
   for (int i = 0; i < n; ++i) {
-    const PointI& p = points[i];
     int count = 0;
     double previous = 0.0;
     auto collect = [&](double sample) {
-      if (count > 0) sample = NearToFinite(sample, previous);
+      if (count > 0) sample = NearToSample(sample, previous);
       previous = sample;
       samples[count++] = static_cast<int>(sample * 10000.0);
     };
-    // Differences in 64 bits: far-apart points must not overflow an int.
-    for (int j = std::max(0, i - kReach); j < i; ++j)
-      collect(Direction(table, std::int64_t{p.y} - points[j].y, std::int64_t{p.x} - points[j].x));
-    for (int k = i + 1; k <= i + kReach && k < n; ++k)
-      collect(Direction(table, std::int64_t{points[k].y} - p.y, std::int64_t{points[k].x} - p.x));
+    for (int j = std::max(0, i - kReach); j < i; ++j) collect(direction(i, j));
+    for (int k = i + 1; k <= i + kReach && k < n; ++k) collect(direction(i, k));
 
     double angle;
     if (count == 1) {
@@ -104,6 +93,41 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
       angle = (*middle + after) * 0.5;
     }
     out[i] = angle / 10000.0;
+  }
+}
+
+}  // namespace
+
+bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angles) {
+  if (n < 1) return true;
+  if (n == 1) return false;
+  if (angles.size() < static_cast<std::size_t>(n))
+    throw std::out_of_range("GetCurveTangentAngles: angle array smaller than the point count");
+
+  double* out = angles.vec.data();
+  const DirectionTable& table = Directions();
+  // A line of steps of at most kTableReach / kReach keeps every difference within reach in
+  // the table, which is then read without bounds.
+  bool steps = true;
+  for (int i = 1; i < n && steps; ++i) {
+    const std::int64_t dx = std::int64_t{points[i].x} - points[i - 1].x;
+    const std::int64_t dy = std::int64_t{points[i].y} - points[i - 1].y;
+    steps = dx >= -kTableReach / kReach && dx <= kTableReach / kReach && dy >= -kTableReach / kReach &&
+            dy <= kTableReach / kReach;
+  }
+  if (steps) {
+    TangentAngles(n, out, [&](int i, int j) {
+      const PointI& a = points[std::min(i, j)];
+      const PointI& b = points[std::max(i, j)];
+      return table.angle[b.y - a.y + kTableReach][b.x - a.x + kTableReach];
+    });
+  } else {
+    // Differences in 64 bits: far-apart points must not overflow an int.
+    TangentAngles(n, out, [&](int i, int j) {
+      const PointI& a = points[std::min(i, j)];
+      const PointI& b = points[std::max(i, j)];
+      return Direction(table, std::int64_t{b.y} - a.y, std::int64_t{b.x} - a.x);
+    });
   }
   return true;
 }

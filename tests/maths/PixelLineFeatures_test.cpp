@@ -178,12 +178,14 @@ TEST(PixelLineFeatures, EveryAngleIsTheMedianOfItsSortedAtan2Samples) {
   // turning many times, against the plain definition: atan2 of each difference, each
   // sample brought within half a turn of the one before, truncated, sorted, and the mean
   // of the middle pair (places count / 2 and the one after).
+  // The last 40 walks are pixel lines, of steps of one or two, whose every difference
+  // within reach is a near direction.
   std::mt19937 random(5);
-  for (int walk = 0; walk < 40; ++walk) {
+  for (int walk = 0; walk < 80; ++walk) {
     std::vector<PointI> points{{0, 0}};
     const int n = 2 + static_cast<int>(random() % 60);
     for (int i = 1; i < n; ++i) {
-      const int reach = random() % 9 == 0 ? 40 : 3;
+      const int reach = walk >= 40 ? 1 + static_cast<int>(random() % 2) : random() % 9 == 0 ? 40 : 3;
       const int dx = static_cast<int>(random() % (2 * reach + 1)) - reach;
       const int dy = static_cast<int>(random() % (2 * reach + 1)) - reach;
       points.push_back({points.back().x + dx, points.back().y + dy});

@@ -184,11 +184,20 @@ constexpr RingRules kRingRules = MakeRingRules();
 
 }  // namespace
 
+const std::array<CStructuringElement, 40>& CQuickSatin::Elements() {
+  // The same fixed elements for every tracer, made once: a trace is often of a few pixels.
+  static const std::array<CStructuringElement, 40> elements = [] {
+    std::array<CStructuringElement, 40> made;
+    for (int i = 0; i < 40; ++i) {
+      made[static_cast<std::size_t>(i)].SetSimple();
+      made[static_cast<std::size_t>(i)].SetInfo(GetSimpInitInfoList(i));
+    }
+    return made;
+  }();
+  return elements;
+}
+
 CQuickSatin::CQuickSatin() : m_impl(std::make_unique<CQuickSatin_Impl>()) {
-  for (int i = 0; i < 40; ++i) {
-    m_elements[static_cast<std::size_t>(i)].SetSimple();
-    m_elements[static_cast<std::size_t>(i)].SetInfo(GetSimpInitInfoList(i));
-  }
   m_seeds.reserve(1024);
   m_impl->stitchLength = 15;
   m_impl->satinWidth = 10;
@@ -811,9 +820,9 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
   if (map == nullptr) return;
   count = std::clamp(count, 0, 40);
   // Every tracer's elements are the same fixed ones, so the usual rule is made once.
-  static const BlockRule usual = MakeBlockRule(m_elements, kSimplifyElements);
+  static const BlockRule usual = MakeBlockRule(Elements(), kSimplifyElements);
   BlockRule other{};
-  if (count != kSimplifyElements) other = MakeBlockRule(m_elements, count);
+  if (count != kSimplifyElements) other = MakeBlockRule(Elements(), count);
   const BlockRule& rule = count == kSimplifyElements ? usual : other;
   const auto setAt = [&](int x, int y) {
     return x >= 0 && y >= 0 && x < m_width && y < m_height &&

@@ -170,7 +170,7 @@ class CQuickSatin {
     const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + x;
     return i < m_map.size() && m_map[i] == kSet;
   }
-  const std::array<CStructuringElement, 40>& Elements() const { return m_elements; }
+  static const std::array<CStructuringElement, 40>& Elements();
   CQuickSatin_Impl& PathGraph() { return *m_impl; }
 
   // The neighbourhood queries of the stages, on the region map.
@@ -240,7 +240,6 @@ class CQuickSatin {
   bool m_skeleton = false;  // paths traced, no objects made from them yet
   std::unique_ptr<ShapeListObjects::CShapeList> m_ahead;
   std::vector<PointI> m_seeds;  // working memory of the region fill
-  std::array<CStructuringElement, 40> m_elements;
   std::unique_ptr<CQuickSatin_Impl> m_impl;
   ISubThreadProgress* m_progress = nullptr;
 };
