@@ -64,6 +64,10 @@ void RemapPixelsToPalette(const std::uint32_t* in, std::uint32_t* out, SizeI siz
     ThrowIfStopRequested();
     bool memoSet = false;
     std::uint32_t memoPixel = 0, memoOutput = 0;
+    // And the answers of the colours met, which a reduced picture holds few of.
+    constexpr std::size_t kSlots = 256;
+    std::uint32_t keys[kSlots], answers[kSlots];
+    bool known[kSlots] = {};
     for (std::size_t i = first; i < end; ++i) {
       // A run of the colour just matched, in one tight loop.
       if (memoSet) {
@@ -78,9 +82,15 @@ void RemapPixelsToPalette(const std::uint32_t* in, std::uint32_t* out, SizeI siz
         continue;
       }
       if (!memoSet || pixel != memoPixel) {
-        ColourAndCount leaf{ARGBu32le{0xFF000000u}, 0u};
-        root.MatchColor(ARGBu32le::FromABGR(pixel), leaf);
-        memoOutput = outputColours ? (leaf.first.ToABGR() | 0xFF000000u) : leaf.second;
+        const std::size_t slot = (pixel ^ (pixel >> 8) ^ (pixel >> 16) ^ (pixel >> 24)) % kSlots;
+        if (!known[slot] || keys[slot] != pixel) {
+          ColourAndCount leaf{ARGBu32le{0xFF000000u}, 0u};
+          root.MatchColor(ARGBu32le::FromABGR(pixel), leaf);
+          keys[slot] = pixel;
+          answers[slot] = outputColours ? (leaf.first.ToABGR() | 0xFF000000u) : leaf.second;
+          known[slot] = true;
+        }
+        memoOutput = answers[slot];
         memoPixel = pixel;
         memoSet = true;
       }
