@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "maths/Angles.h"
 
@@ -20,13 +25,16 @@ constexpr int kReach = 10;
 // The directions between pixels of a line within reach of each other, made once by the
 // very function the tangents would call: each angle is the one atan2 gives.
 constexpr int kTableReach = 2 * kReach;
+constexpr std::int64_t kTableRow = 2 * kTableReach + 1;
 struct DirectionTable {
-  double angle[2 * kTableReach + 1][2 * kTableReach + 1];
+  double angle[kTableRow * kTableRow];
   DirectionTable() {
     for (int dy = -kTableReach; dy <= kTableReach; ++dy)
       for (int dx = -kTableReach; dx <= kTableReach; ++dx)
-        angle[dy + kTableReach][dx + kTableReach] = std::atan2(double(dy), double(dx));
+        angle[(dy + kTableReach) * kTableRow + dx + kTableReach] = std::atan2(double(dy), double(dx));
   }
+  // The direction of (dx, dy) is centre()[dy * kTableRow + dx].
+  const double* centre() const { return angle + kTableReach * kTableRow + kTableReach; }
 };
 
 const DirectionTable& Directions() {
@@ -37,7 +45,7 @@ const DirectionTable& Directions() {
 // The differences of two int coordinates, exact in 64 bits as in double.
 inline double Direction(const DirectionTable& table, std::int64_t dy, std::int64_t dx) {
   if (dy >= -kTableReach && dy <= kTableReach && dx >= -kTableReach && dx <= kTableReach)
-    return table.angle[dy + kTableReach][dx + kTableReach];
+    return table.centre()[dy * kTableRow + dx];
   return std::atan2(double(dy), double(dx));
 }
 
@@ -63,8 +71,8 @@ inline double NearToSample(double value, double reference) {
   return value;
 }
 
-// The angles of points whose directions are looked up by direction(i, j), from point i to
-// j when j > i and from j to i when j < i.
+// The angles of points whose directions are looked up by direction(a, b), from point a
+// to a later point b.
 template <class DirectionOf>
 void TangentAngles(int n, double* out, DirectionOf direction) {
   int samples[2 * kReach];
@@ -76,7 +84,7 @@ void TangentAngles(int n, double* out, DirectionOf direction) {
       previous = sample;
       samples[count++] = static_cast<int>(sample * 10000.0);
     };
-    for (int j = std::max(0, i - kReach); j < i; ++j) collect(direction(i, j));
+    for (int j = std::max(0, i - kReach); j < i; ++j) collect(direction(j, i));
     for (int k = i + 1; k <= i + kReach && k < n; ++k) collect(direction(i, k));
 
     double angle;
@@ -116,17 +124,18 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
             dy <= kTableReach / kReach;
   }
   if (steps) {
-    TangentAngles(n, out, [&](int i, int j) {
-      const PointI& a = points[std::min(i, j)];
-      const PointI& b = points[std::max(i, j)];
-      return table.angle[b.y - a.y + kTableReach][b.x - a.x + kTableReach];
-    });
+    // Each point's place in a grid as wide as a row of the table: the difference of two
+    // places within reach is the place of their difference in the table.
+    std::vector<std::int64_t> place(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+      place[static_cast<std::size_t>(i)] = std::int64_t{points[i].y} * kTableRow + points[i].x;
+    const double* centre = table.centre();
+    const std::int64_t* at = place.data();
+    TangentAngles(n, out, [centre, at](int a, int b) { return centre[at[b] - at[a]]; });
   } else {
     // Differences in 64 bits: far-apart points must not overflow an int.
-    TangentAngles(n, out, [&](int i, int j) {
-      const PointI& a = points[std::min(i, j)];
-      const PointI& b = points[std::max(i, j)];
-      return Direction(table, std::int64_t{b.y} - a.y, std::int64_t{b.x} - a.x);
+    TangentAngles(n, out, [&](int a, int b) {
+      return Direction(table, std::int64_t{points[b].y} - points[a].y, std::int64_t{points[b].x} - points[a].x);
     });
   }
   return true;
@@ -145,13 +154,30 @@ void MakeAngleContinuous(double* values, int n) {
 
 void ApplyFilter(double* values, int n, int passes) {
   if (n < 3 || passes <= 0) return;
-  std::vector<double> c(static_cast<std::size_t>(n));
+  // Each pass reads one buffer and writes the other, the sums in the order of one value at
+  // a time, two values a step.
+  std::vector<double> other(static_cast<std::size_t>(n));
+  double* from = values;
+  double* to = other.data();
   for (int pass = 0; pass < passes; ++pass) {
-    c.assign(values, values + n);
-    values[1] = (c[0] + c[2]) / 2;
-    values[n - 2] = (c[n - 1] + c[n - 3]) / 2;
-    for (int i = 2; i <= n - 3; ++i) values[i] = (c[i - 2] + c[i - 1] + c[i + 1] + c[i + 2]) / 4;
+    to[0] = from[0];
+    to[n - 1] = from[n - 1];
+    to[1] = (from[0] + from[2]) / 2;
+    to[n - 2] = (from[n - 1] + from[n - 3]) / 2;
+    int i = 2;
+#if defined(__SSE2__)
+    const __m128d quarter = _mm_set1_pd(0.25);
+    for (; i + 1 <= n - 3; i += 2) {
+      __m128d sum = _mm_add_pd(_mm_loadu_pd(from + i - 2), _mm_loadu_pd(from + i - 1));
+      sum = _mm_add_pd(sum, _mm_loadu_pd(from + i + 1));
+      sum = _mm_add_pd(sum, _mm_loadu_pd(from + i + 2));
+      _mm_storeu_pd(to + i, _mm_mul_pd(sum, quarter));
+    }
+#endif
+    for (; i <= n - 3; ++i) to[i] = (from[i - 2] + from[i - 1] + from[i + 1] + from[i + 2]) / 4;
+    std::swap(from, to);
   }
+  if (from != values) std::copy(from, from + n, values);
 }
 
 void ConvertAnglesToCurvature(double* values, int n) {

@@ -152,6 +152,28 @@ TEST(PixelLineFeatures, ApplyFilter) {
   }
 }
 
+TEST(PixelLineFeatures, FilterPassesGiveTheValuesOfTheFilterCopyingEachPassFirst) {
+  // Every length from 3 to 40 (odd and even, both ends of the two-at-a-time step), odd and
+  // even numbers of passes, values of every scale.
+  std::mt19937 random(180);
+  for (int n = 3; n <= 40; ++n) {
+    for (const int passes : {1, 2, 3, 20, 21}) {
+      std::vector<double> values(static_cast<std::size_t>(n));
+      for (double& v : values)
+        v = std::ldexp(static_cast<double>(random()) - 2147483648.0, static_cast<int>(random() % 40) - 40);
+      std::vector<double> plain = values;
+      for (int pass = 0; pass < passes; ++pass) {
+        const std::vector<double> c = plain;
+        plain[1] = (c[0] + c[2]) / 2;
+        plain[n - 2] = (c[n - 1] + c[n - 3]) / 2;
+        for (int i = 2; i <= n - 3; ++i) plain[i] = (c[i - 2] + c[i - 1] + c[i + 1] + c[i + 2]) / 4;
+      }
+      Features::ApplyFilter(values.data(), n, passes);
+      ASSERT_EQ(values, plain) << "length " << n << ", passes " << passes;
+    }
+  }
+}
+
 TEST(PixelLineFeatures, ConvertAnglesToCurvature) {
   std::vector<double> v = {0.1, 0.4, 0.2};
   Features::ConvertAnglesToCurvature(v.data(), 3);
