@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -181,6 +182,18 @@ constexpr RingRules MakeRingRules() {
 }
 
 constexpr RingRules kRingRules = MakeRingRules();
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The eight map pixels from p as the high bit of each byte, set where the pixel is kSet.
+inline std::uint64_t SetBytes(const unsigned char* p) {
+  std::uint64_t eight;
+  std::memcpy(&eight, p, sizeof eight);
+  // A byte of t is 0 exactly where the pixel is kSet; its high bit below is set where not.
+  const std::uint64_t t = eight ^ (kHighBits / 0x80 * CQuickSatin::kSet);
+  const std::uint64_t notSet = (((t & ~kHighBits) + ~kHighBits) | t) & kHighBits;
+  return ~notSet & kHighBits;
+}
 
 }  // namespace
 
@@ -649,16 +662,17 @@ void CQuickSatin::ProcessForGoodThinning() {
   for (int y = top; y <= bottom; ++y) {
     const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * w;
     for (int x = left; x <= right; ++x) {
-      // Ten clear map pixels around eight in a row leave no notch among those eight.
+      // Eight pixels in a row at once: a notch is clear with its west or east neighbour
+      // set, so only such pixels are looked at, in order.
       if (x >= 1 && x + 8 < m_width && x + 7 <= right) {
-        std::uint64_t eight = 0;
-        std::uint16_t two = 0;
-        std::memcpy(&eight, row + x - 1, sizeof eight);
-        std::memcpy(&two, row + x + 7, sizeof two);
-        if (eight == 0 && two == 0) {
-          x += 7;
-          continue;
+        std::uint64_t candidates = ~SetBytes(row + x) & (SetBytes(row + x - 1) | SetBytes(row + x + 1)) & kHighBits;
+        while (candidates != 0) {
+          const int at = x + std::countr_zero(candidates) / 8;
+          candidates &= candidates - 1;
+          if (notch(at, y)) found.push_back(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(at));
         }
+        x += 7;
+        continue;
       }
       if (notch(x, y)) found.push_back(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x));
     }

@@ -188,7 +188,7 @@ TEST(QuickSatinNotches, FillingFromOneScanFillsAsTheScanThatStartsAgainAboveEach
   const int* begin = nullptr;
   const int* end = nullptr;
   CQuickSatin::GetPreProcess3x3Filter(begin, end);
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
     const Bitmap bitmap = NoisyRegion(seed);
     CQuickSatin tracer;
     Load(tracer, bitmap, FirstSet(bitmap));
@@ -216,7 +216,10 @@ TEST(QuickSatinNotches, FillingFromOneScanFillsAsTheScanThatStartsAgainAboveEach
       if (!again) ++y;
     }
     tracer.ProcessForGoodThinning();
-    EXPECT_GT(filled, 3) << seed;
+    // The first twelve regions are known to hold several notches; the others may hold few.
+    if (seed <= 12) {
+      EXPECT_GT(filled, 3) << seed;
+    }
     EXPECT_EQ(tracer.Map(), map) << seed;
   }
 }
