@@ -10,6 +10,10 @@
 #include <queue>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "designobjects/base/MyObject.h"
 #include "designobjects/shapelist/ShapeList.h"
 #include "maths/GraphAlgorithms.h"
@@ -488,17 +492,18 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
   } else {
     m_rect = {0, 0, -1, -1};
   }
-  // Clear stretches stay as they are, eight bytes at a time.
+  // Every pixel but the region's cleared, sixteen at a time.
   unsigned char* map = m_map.data();
   const std::size_t count = m_map.size();
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, map + i, sizeof eight);
-    if (eight == 0) continue;
-    for (std::size_t k = i; k < i + 8; ++k)
-      if (map[k] != kSet) map[k] = 0;
+#if defined(__SSE2__)
+  const __m128i set = _mm_set1_epi8(static_cast<char>(kSet));
+  for (; i + 16 <= count; i += 16) {
+    __m128i* at = reinterpret_cast<__m128i*>(map + i);
+    const __m128i sixteen = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_and_si128(_mm_cmpeq_epi8(sixteen, set), set));
   }
+#endif
   for (; i < count; ++i)
     if (map[i] != kSet) map[i] = 0;
 }
