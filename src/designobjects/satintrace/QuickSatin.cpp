@@ -187,17 +187,6 @@ constexpr RingRules MakeRingRules() {
 
 constexpr RingRules kRingRules = MakeRingRules();
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-// The eight map pixels from p as the high bit of each byte, set where the pixel is kSet.
-inline std::uint64_t SetBytes(const unsigned char* p) {
-  std::uint64_t eight;
-  std::memcpy(&eight, p, sizeof eight);
-  // A byte of t is 0 exactly where the pixel is kSet; its high bit below is set where not.
-  const std::uint64_t t = eight ^ (kHighBits / 0x80 * CQuickSatin::kSet);
-  const std::uint64_t notSet = (((t & ~kHighBits) + ~kHighBits) | t) & kHighBits;
-  return ~notSet & kHighBits;
-}
 
 }  // namespace
 
@@ -598,6 +587,8 @@ void CQuickSatin::SwapBits(int& v, int a, int b) {
   if (ba != bb) v ^= (1 << (a - 1)) | (1 << (b - 1));
 }
 
+const int* CQuickSatin::GetAcuteAngleSlot(int i) { return i >= 0 && i < 10 ? aaeEls[i] : nullptr; }
+
 const int* CQuickSatin::GetSimpInitInfoList(int i) {
   if (i < 0 || i >= 40) return nullptr;
   return s_simpInitInfoList[i];
@@ -724,7 +715,23 @@ void CQuickSatin::clean() {
 
 void CQuickSatin::acuteAngleEmphasis() {
   const auto sweep = [this](int elements) {
-    ForEachSetPixel([&](int x, int y) {
+    // Only a set pixel with two set on either side in its row can be marked, so eight
+    // pixels at a time are passed over unless such a one is among them.
+    const auto visitSetPixels = [this](auto visit) {
+      const int top = std::max(m_rect.top, 0), bottom = std::min(m_rect.bottom, m_height - 1);
+      const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
+      for (int y = top; y <= bottom; ++y) {
+        const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+        int x = left;
+        for (; x >= 2 && x + 10 <= m_width && x + 8 <= right + 1; x += 8) {
+          std::uint64_t five = SetBytes(row + x - 2) & SetBytes(row + x - 1) & SetBytes(row + x) &
+                               SetBytes(row + x + 1) & SetBytes(row + x + 2);
+          for (; five != 0; five &= five - 1) visit(x + std::countr_zero(five) / 8, y);
+        }
+        ForEachSetInRow(row, x, right + 1, [&](int at) { visit(at, y); });
+      }
+    };
+    visitSetPixels([&](int x, int y) {
       if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
           (IsSet(x, y - 2) && IsSet(x, y + 2)))
         return;

@@ -5,6 +5,7 @@
 // bitmap (x to the right, y downwards). Each trace starts afresh; the parameters stay.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -145,6 +146,9 @@ class CQuickSatin {
 
   // Thinning iterations allowed for a map of this size in this mode.
   static int IterationLimit(int mapWidth, int mapHeight, int mode);
+  // Slot i (0 <= i < 10) of the acute-angle step's 5 x 5 conditions (as elMatch reads
+  // them), else null; its second sweep takes the first six.
+  static const int* GetAcuteAngleSlot(int i);
   // Entry i (0 <= i < 40) of the structuring elements' 3 x 3 conditions, else null.
   static const int* GetSimpInitInfoList(int i);
   // The sorted notch masks (bits NW 256, N 128, NE 64, W 32, centre 16, E 8, SW 4, S 2,
@@ -194,6 +198,17 @@ class CQuickSatin {
   }
   // The eight neighbours of (x, y) that are set, as bits.
   int Ring(int x, int y) const;
+  static constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  // The eight map pixels from p as the high bit of each byte (the first pixel lowest), set
+  // where the pixel is kSet.
+  static std::uint64_t SetBytes(const unsigned char* p) {
+    std::uint64_t eight;
+    std::memcpy(&eight, p, sizeof eight);
+    // A byte of t is 0 exactly where the pixel is kSet; its high bit below is set where not.
+    const std::uint64_t t = eight ^ (kHighBits / 0x80 * kSet);
+    const std::uint64_t notSet = (((t & ~kHighBits) + ~kHighBits) | t) & kHighBits;
+    return ~notSet & kHighBits;
+  }
   // visit(x, y) for each set pixel of the rectangle (bounds included) in raster order; for
   // the passes that only mark pixels, which the purge after them clears.
   template <class Visit>
@@ -210,18 +225,12 @@ class CQuickSatin {
   template <class Visit>
   static void ForEachSetInRow(const unsigned char* row, int from, int to, Visit visit) {
     int x = from;
-    while (x < to) {
-      if (x + 8 <= to) {
-        std::uint64_t eight;
-        std::memcpy(&eight, row + x, sizeof eight);
-        if (eight == 0) {
-          x += 8;
-          continue;
-        }
-      }
-      if (row[x] == kSet) visit(x);
-      ++x;
+    for (; x + 8 <= to; x += 8) {
+      // The row as it stands: no visit changes the map.
+      for (std::uint64_t set = SetBytes(row + x); set != 0; set &= set - 1) visit(x + std::countr_zero(set) / 8);
     }
+    for (; x < to; ++x)
+      if (row[x] == kSet) visit(x);
   }
   bool ReportAndStop(int percent);
 

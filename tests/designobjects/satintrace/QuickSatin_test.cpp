@@ -331,6 +331,54 @@ TEST(QuickSatinAcuteAngles, VerticalSlotIsDeepenedTwiceHorizontalStays) {
   EXPECT_EQ(SetPixels(across).size(), 121u - 2u);
 }
 
+TEST(QuickSatinAcuteAngles, ASweepMarksThePixelsThatTheSlotsOneByOneMatch) {
+  // Regions of wide bands with specks and slots, against each set pixel of the rectangle
+  // tried slot by slot: a sweep's marks are cleared inside the rectangle, and when the
+  // first sweep clears any, a second sweep of the first six slots follows.
+  std::size_t clearedInAll = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    const Bitmap bitmap = NoisyRegion(seed);
+    CQuickSatin tracer;
+    Load(tracer, bitmap, FirstSet(bitmap));
+    const SizeI size = tracer.MapSize();
+    const auto r = tracer.RegionRect();
+    std::vector<unsigned char> plain = tracer.Map();
+    const auto set = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < size.width && y < size.height &&
+             plain[static_cast<std::size_t>(y) * size.width + x] == CQuickSatin::kSet;
+    };
+    const auto matches = [&](const int* slot, int x, int y) {
+      for (int k = 0; k < 25; ++k) {
+        const bool on = set(x + k % 5 - 2, y + k / 5 - 2);
+        if ((slot[k] == 1 && !on) || ((slot[k] == 2 || slot[k] == 3) && on)) return false;
+      }
+      return true;
+    };
+    const auto sweep = [&](int slots) {
+      std::vector<std::size_t> cleared;
+      for (int y = std::max(r.top, 0); y <= std::min(r.bottom, size.height - 1); ++y)
+        for (int x = std::max(r.left, 0); x <= std::min(r.right, size.width - 1); ++x) {
+          if (!set(x, y) || !set(x - 2, y) || !set(x - 1, y) || !set(x + 1, y) || !set(x + 2, y) ||
+              (set(x, y - 2) && set(x, y + 2)))
+            continue;
+          for (int i = 0; i < slots; ++i)
+            if (matches(CQuickSatin::GetAcuteAngleSlot(i), x, y)) {
+              if (x > r.left && x < r.right && y > r.top && y < r.bottom)
+                cleared.push_back(static_cast<std::size_t>(y) * size.width + x);
+              break;
+            }
+        }
+      for (const std::size_t i : cleared) plain[i] = 0;
+      clearedInAll += cleared.size();
+      return !cleared.empty();
+    };
+    if (sweep(10)) sweep(6);
+    tracer.acuteAngleEmphasis();
+    EXPECT_EQ(tracer.Map(), plain) << seed;
+  }
+  EXPECT_GT(clearedInAll, 20u);
+}
+
 TEST(QuickSatinThinning, TwoPixelBandBecomesOneLine) {
   Bitmap bitmap(40, 6);
   bitmap.Fill(3, 2, 34, 3);
