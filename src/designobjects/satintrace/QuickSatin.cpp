@@ -636,18 +636,36 @@ void CQuickSatin::GetPreProcess3x3Filter(const int*& begin, const int*& end) {
 }
 
 void CQuickSatin::ProcessForGoodThinning() {
-  const int* begin = nullptr;
-  const int* end = nullptr;
-  GetPreProcess3x3Filter(begin, end);
   const int left = m_rect.left, right = m_rect.right, top = m_rect.top, bottom = m_rect.bottom;
   if (left > right || top > bottom) return;
+  // The sorted masks as a table of answers, made once.
+  static const std::array<bool, 512> notches = [] {
+    const int* first = nullptr;
+    const int* last = nullptr;
+    GetPreProcess3x3Filter(first, last);
+    std::array<bool, 512> table{};
+    for (const int* m = first; m != last; ++m)
+      if (*m >= 0 && *m < 512) table[static_cast<std::size_t>(*m)] = true;
+    return table;
+  }();
+  const auto stride = static_cast<std::ptrdiff_t>(m_width);
   const auto notch = [&](int x, int y) {
+    if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
+      // Inside the map its neighbours are read straight.
+      const unsigned char* at = m_map.data() + y * stride + x;
+      if (at[0] == kSet || (at[-1] != kSet && at[1] != kSet)) return false;
+      const int mask = (at[-1 - stride] == kSet ? 256 : 0) | (at[-stride] == kSet ? 128 : 0) |
+                       (at[1 - stride] == kSet ? 64 : 0) | (at[-1] == kSet ? 32 : 0) | (at[1] == kSet ? 8 : 0) |
+                       (at[stride - 1] == kSet ? 4 : 0) | (at[stride] == kSet ? 2 : 0) |
+                       (at[stride + 1] == kSet ? 1 : 0);
+      return notches[static_cast<std::size_t>(mask)];
+    }
     // Every notch has its west or its east neighbour set, as its mirror images do.
     if (IsSet(x, y) || (!IsSet(x - 1, y) && !IsSet(x + 1, y))) return false;
     const int mask = (IsSet(x - 1, y - 1) ? 256 : 0) | (IsSet(x, y - 1) ? 128 : 0) | (IsSet(x + 1, y - 1) ? 64 : 0) |
                      (IsSet(x - 1, y) ? 32 : 0) | (IsSet(x + 1, y) ? 8 : 0) | (IsSet(x - 1, y + 1) ? 4 : 0) |
                      (IsSet(x, y + 1) ? 2 : 0) | (IsSet(x + 1, y + 1) ? 1 : 0);
-    return std::binary_search(begin, end, mask);
+    return notches[static_cast<std::size_t>(mask)];
   };
   // Filling the first notch in raster order and looking again from the row above it fills,
   // one at a time, the first notch of the whole rectangle: a fill makes or unmakes notches
