@@ -742,6 +742,9 @@ void CQuickSatin::acuteAngleEmphasis() {
         const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
         int x = left;
         for (; x >= 2 && x + 10 <= m_width && x + 8 <= right + 1; x += 8) {
+          std::uint64_t eight;
+          std::memcpy(&eight, row + x, sizeof eight);
+          if (eight == 0) continue;
           std::uint64_t five = SetBytes(row + x - 2) & SetBytes(row + x - 1) & SetBytes(row + x) &
                                SetBytes(row + x + 1) & SetBytes(row + x + 2);
           for (; five != 0; five &= five - 1) visit(x + std::countr_zero(five) / 8, y);

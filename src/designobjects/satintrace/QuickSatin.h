@@ -225,12 +225,18 @@ class CQuickSatin {
   template <class Visit>
   static void ForEachSetInRow(const unsigned char* row, int from, int to, Visit visit) {
     int x = from;
-    for (; x + 8 <= to; x += 8) {
-      // The row as it stands: no visit changes the map.
-      for (std::uint64_t set = SetBytes(row + x); set != 0; set &= set - 1) visit(x + std::countr_zero(set) / 8);
-    }
-    for (; x < to; ++x)
+    while (x < to) {
+      if (x + 8 <= to) {
+        std::uint64_t eight;
+        std::memcpy(&eight, row + x, sizeof eight);
+        if (eight == 0) {
+          x += 8;
+          continue;
+        }
+      }
       if (row[x] == kSet) visit(x);
+      ++x;
+    }
   }
   bool ReportAndStop(int percent);
 
