@@ -85,6 +85,7 @@ void TangentAngles(int n, double* out, DirectionOf direction) {
       samples[count++] = static_cast<int>(sample * 10000.0);
     };
     for (int j = std::max(0, i - kReach); j < i; ++j) collect(direction(j, i));
+    const int before = count;
     for (int k = i + 1; k <= i + kReach && k < n; ++k) collect(direction(i, k));
 
     double angle;
@@ -94,11 +95,27 @@ void TangentAngles(int n, double* out, DirectionOf direction) {
       // Both samples are the middle pair.
       angle = (samples[0] + samples[1]) * 0.5;
     } else {
-      // The values at sorted places count / 2 and the one after, without the whole sort.
-      int* middle = samples + count / 2;
-      std::nth_element(samples, middle, samples + count);
-      const int after = *std::min_element(middle + 1, samples + count);
-      angle = (*middle + after) * 0.5;
+      // The values at sorted places count / 2 and the one after. The samples on each side
+      // of a point follow its line round and come nearly in order, so each side is put in
+      // order by insertion and the two are merged as far as the pair.
+      const auto insertionSort = [](int* first, int* last) {
+        for (int* p = first + 1; p < last; ++p) {
+          const int value = *p;
+          int* q = p;
+          for (; q > first && q[-1] > value; --q) *q = q[-1];
+          *q = value;
+        }
+      };
+      insertionSort(samples, samples + before);
+      insertionSort(samples + before, samples + count);
+      const int* a = samples;
+      const int* const aEnd = samples + before;
+      const int* b = aEnd;
+      const int* const bEnd = samples + count;
+      const auto take = [&] { return b == bEnd || (a != aEnd && *a <= *b) ? *a++ : *b++; };
+      for (int k = 0; k < count / 2; ++k) take();
+      const int middle = take();
+      angle = (middle + take()) * 0.5;
     }
     out[i] = angle / 10000.0;
   }
