@@ -877,7 +877,8 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
   };
   // A pass only clears pixels: those set when it starts are the only ones it visits, in
   // raster order, found by a plain scan of the rows before the slower tests.
-  std::vector<PointI> candidates;
+  std::vector<PointI>& candidates = m_candidates;
+  candidates.clear();
   for (int y = std::max(m_rect.top, 0); y < std::min(m_rect.bottom, m_height); ++y) {
     const unsigned char* row = map + static_cast<std::size_t>(y) * m_width;
     ForEachSetInRow(row, std::max(m_rect.left, 0), std::min(m_rect.right, m_width),

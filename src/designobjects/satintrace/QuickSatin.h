@@ -254,7 +254,8 @@ class CQuickSatin {
   PointI m_seed{0, 0};
   bool m_skeleton = false;  // paths traced, no objects made from them yet
   std::unique_ptr<ShapeListObjects::CShapeList> m_ahead;
-  std::vector<PointI> m_seeds;  // working memory of the region fill
+  std::vector<PointI> m_seeds;       // working memory of the region fill
+  std::vector<PointI> m_candidates;  // and of a simplifying pass
   std::unique_ptr<CQuickSatin_Impl> m_impl;
   ISubThreadProgress* m_progress = nullptr;
 };
