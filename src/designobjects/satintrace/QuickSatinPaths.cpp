@@ -109,9 +109,18 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
       }
       if (lineMap[at(x, y)] != 1) continue;
       unsigned char n = 0;
-      for (int k = 0; k < 8; ++k) {
-        const int nx = x + xOff3x3[k], ny = y + yOff3x3[k];
-        if (inside(nx, ny) && lineMap[at(nx, ny)] != 0) ++n;
+      if (x > ox && y > oy && x + 1 - ox < w && y + 1 - oy < h) {
+        // Inside the map the neighbours are read straight.
+        const unsigned char* c = row + (x - ox);
+        const unsigned char* up = c - w;
+        const unsigned char* down = c + w;
+        n = static_cast<unsigned char>((up[-1] != 0) + (up[0] != 0) + (up[1] != 0) + (c[-1] != 0) + (c[1] != 0) +
+                                       (down[-1] != 0) + (down[0] != 0) + (down[1] != 0));
+      } else {
+        for (int k = 0; k < 8; ++k) {
+          const int nx = x + xOff3x3[k], ny = y + yOff3x3[k];
+          if (inside(nx, ny) && lineMap[at(nx, ny)] != 0) ++n;
+        }
       }
       counts[at(x, y)] = n;
       if (n == 2) starts.push_back(at(x, y));
