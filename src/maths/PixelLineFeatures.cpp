@@ -96,9 +96,11 @@ void TangentAngles(int n, double* out, DirectionOf direction) {
       angle = (samples[0] + samples[1]) * 0.5;
     } else {
       // The values at sorted places count / 2 and the one after. The samples on each side
-      // of a point follow its line round and come nearly in order, so each side is put in
-      // order by insertion and the two are merged as far as the pair.
+      // of a point follow its line round and come nearly in order, rising or falling as
+      // the line turns, so each side is put in order by insertion (a falling one turned
+      // round first) and the two are merged as far as the pair.
       const auto insertionSort = [](int* first, int* last) {
+        if (last - first > 1 && *first > last[-1]) std::reverse(first, last);
         for (int* p = first + 1; p < last; ++p) {
           const int value = *p;
           int* q = p;
