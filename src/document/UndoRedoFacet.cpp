@@ -75,20 +75,36 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
   return [background = std::move(background), children = std::move(children), facet = this]() mutable {
     // The children of the drawing each copy was made of, while they are still as they
     // were: they stay in the drawing rather than being copied once more.
+    // Mostly found at the same place; else through an index made when first needed.
+    std::vector<Copy>& current = facet->m_copies;
     std::unordered_map<const CNode*, std::size_t> liveOf;
-    if (facet->m_copiesAreCurrent) {
-      liveOf.reserve(facet->m_copies.size());
-      for (std::size_t i = 0; i < facet->m_copies.size(); ++i) liveOf.try_emplace(facet->m_copies[i].copy.get(), i);
-    }
+    bool indexed = false;
+    std::vector<bool> taken(facet->m_copiesAreCurrent ? current.size() : 0, false);
+    const auto liveAt = [&](const CNode* copy, std::size_t at) -> optional<std::size_t> {
+      if (!facet->m_copiesAreCurrent) return {};
+      if (at < current.size() && !taken[at] && current[at].copy.get() == copy) return at;
+      if (!indexed) {
+        indexed = true;
+        liveOf.reserve(current.size());
+        for (std::size_t i = 0; i < current.size(); ++i) liveOf.try_emplace(current[i].copy.get(), i);
+      }
+      const auto found = liveOf.find(copy);
+      if (found == liveOf.end() || taken[found->second]) return {};
+      return found->second;
+    };
     std::vector<Copy> kept;
+    kept.reserve(children.size());
     auto root = std::make_unique<CRoot>();
-    for (Captured& child : children) {
+    for (std::size_t at = 0; at < children.size(); ++at) {
+      Captured& child = children[at];
       std::shared_ptr<CNode> node;
-      if (const auto found = liveOf.find(child.copy.get()); found != liveOf.end()) {
-        Copy& copy = facet->m_copies[found->second];
+      if (const optional<std::size_t> found = liveAt(child.copy.get(), at)) {
+        Copy& copy = current[*found];
         node = copy.liveNode.lock();
-        // Each child of the drawing goes back once.
-        liveOf.erase(found);
+        // Each child of the drawing goes back once: one the new root holds already is
+        // copied.
+        taken[*found] = true;
+        if (node && node->GetParent() == root.get()) node.reset();
         if (node) kept.push_back({node.get(), node, child.copy});
       }
       if (!node) {
