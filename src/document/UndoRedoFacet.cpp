@@ -29,20 +29,24 @@ std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
 
 std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
   std::vector<Captured> children;
+  // The last capture's entries stay as they are while each child is the one of the same
+  // place and still as it was, which is most of a capture after a small edit; from the
+  // first that is not, the entries are made anew.
+  std::size_t same = 0;
+  bool anew = false;
   std::vector<Copy> copies;
   if (*m_rootHolder) {
     // Each child copied on its own: a copied root would only be taken apart again, and
     // adopting thousands of copies costs a parent link apiece that nothing reads.
     const CNode::Kids& kids = (*m_rootHolder)->GetKids();
     children.reserve(kids.size());
-    copies.reserve(kids.size());
     // The last capture's copy of a child: mostly at the same place, else found through an
     // index made when first needed.
     std::unordered_map<const CNode*, std::size_t> earlier;
     bool indexed = false;
     for (const std::shared_ptr<CNode>& kid : kids) {
       if (!kid) continue;
-      const std::size_t at = copies.size();
+      const std::size_t at = anew ? copies.size() : same;
       const Copy* before = nullptr;
       if (at < m_copies.size() && m_copies[at].live == kid.get()) {
         before = &m_copies[at];
@@ -55,14 +59,27 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
         if (const auto found = earlier.find(kid.get()); found != earlier.end()) before = &m_copies[found->second];
       }
       // The selection of the child itself is kept beside the copy.
-      std::shared_ptr<CNode> copy = before != nullptr && SameSubtree(*kid, *before->copy, kNodeSelected)
-                                        ? before->copy
-                                        : std::shared_ptr<CNode>(kid->Clone());
+      const bool unchanged = before != nullptr && SameSubtree(*kid, *before->copy, kNodeSelected);
+      std::shared_ptr<CNode> copy = unchanged ? before->copy : std::shared_ptr<CNode>(kid->Clone());
       children.push_back({copy, kid->GetFlags()});
+      // A live link not expired is of the node at that address: this child.
+      if (!anew && unchanged && before == &m_copies[at] && !before->liveNode.expired()) {
+        ++same;
+        continue;
+      }
+      if (!anew) {
+        anew = true;
+        copies.reserve(kids.size());
+        // Copied, not moved: a later child may still find its copy among them.
+        copies.assign(m_copies.begin(), m_copies.begin() + static_cast<std::ptrdiff_t>(same));
+      }
       copies.push_back({kid.get(), kid, std::move(copy)});
     }
   }
-  m_copies = std::move(copies);
+  if (anew)
+    m_copies = std::move(copies);
+  else
+    m_copies.erase(m_copies.begin() + static_cast<std::ptrdiff_t>(same), m_copies.end());
   return children;
 }
 
