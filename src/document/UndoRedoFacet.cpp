@@ -97,9 +97,12 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
     std::unordered_map<const CNode*, std::size_t> liveOf;
     bool indexed = false;
     std::vector<bool> taken(facet->m_copiesAreCurrent ? current.size() : 0, false);
-    const auto liveAt = [&](const CNode* copy, std::size_t at) -> optional<std::size_t> {
+    const auto liveAt = [&](const std::shared_ptr<CNode>& held, std::size_t at) -> optional<std::size_t> {
       if (!facet->m_copiesAreCurrent) return {};
+      const CNode* copy = held.get();
       if (at < current.size() && !taken[at] && current[at].copy.get() == copy) return at;
+      // A copy this state alone holds is none of the capture's.
+      if (held.use_count() == 1) return {};
       if (!indexed) {
         indexed = true;
         liveOf.reserve(current.size());
@@ -115,7 +118,7 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
     for (std::size_t at = 0; at < children.size(); ++at) {
       Captured& child = children[at];
       std::shared_ptr<CNode> node;
-      if (const optional<std::size_t> found = liveAt(child.copy.get(), at)) {
+      if (const optional<std::size_t> found = liveAt(child.copy, at)) {
         Copy& copy = current[*found];
         node = copy.liveNode.lock();
         // Each child of the drawing goes back once: one the new root holds already is
