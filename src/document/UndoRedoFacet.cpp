@@ -63,7 +63,7 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
       std::shared_ptr<CNode> copy = unchanged ? before->copy : std::shared_ptr<CNode>(kid->Clone());
       children.push_back({copy, kid->GetFlags()});
       // A live link not expired is of the node at that address: this child.
-      if (!anew && unchanged && before == &m_copies[at] && !before->liveNode.expired()) {
+      if (!anew && unchanged && at < m_copies.size() && before == &m_copies[at] && !before->liveNode.expired()) {
         ++same;
         continue;
       }
