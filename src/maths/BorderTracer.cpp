@@ -369,8 +369,31 @@ class SparseLabels {
         m_pending[j] = e;
       }
     } else {
-      std::stable_sort(m_pending.begin(), m_pending.end(),
-                       [](const Entry& a, const Entry& b) { return a.x < b.x; });
+      // Runs of 16 by insertion, then merged pairwise through the merge list (free until
+      // Settle fills it): a stable sort would take a buffer afresh every time.
+      auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
+      const std::size_t n = m_pending.size();
+      for (std::size_t s = 0; s < n; s += 16) {
+        const std::size_t end = std::min(n, s + 16);
+        for (std::size_t i = s + 1; i < end; ++i) {
+          const Entry e = m_pending[i];
+          std::size_t j = i;
+          for (; j > s && e.x < m_pending[j - 1].x; --j) m_pending[j] = m_pending[j - 1];
+          m_pending[j] = e;
+        }
+      }
+      m_merged.resize(n);
+      Entry* from = m_pending.data();
+      Entry* to = m_merged.data();
+      for (std::size_t width = 16; width < n; width *= 2) {
+        for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+          const std::size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
+          std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, byX);
+        }
+        std::swap(from, to);
+      }
+      if (from != m_pending.data()) std::copy(from, from + n, m_pending.data());
+      m_merged.clear();
     }
   }
 

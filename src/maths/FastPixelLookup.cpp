@@ -24,7 +24,7 @@ std::int64_t ApproxDistance64(std::int64_t dx, std::int64_t dy) {
 }  // namespace
 
 void CFastPixelLookup::ResetLookup() {
-  m_index.reset();
+  m_index.clear();
   m_end = nullptr;
   m_base = nullptr;
   m_count = 0;
@@ -37,12 +37,12 @@ void CFastPixelLookup::SetPoints(const PointI* points, int count) {
   if (points == nullptr || count < 1) return;
   m_base = points;
   m_count = count;
-  m_index = std::make_unique<const PointI*[]>(static_cast<std::size_t>(count));
-  m_end = m_index.get() + count;
-  for (int i = 0; i < count; ++i) m_index[i] = points + i;
+  m_index.resize(static_cast<std::size_t>(count));
+  m_end = m_index.data() + count;
+  for (int i = 0; i < count; ++i) m_index[static_cast<std::size_t>(i)] = points + i;
   // Equal points in the order of the array.
-  OrderByRows(m_index.get(), m_index.get() + count, [](const PointI* q) -> const PointI& { return *q; });
-  for (const PointI* const* it = m_index.get(); it != m_end; ++it) {
+  OrderByRows(m_index.data(), m_index.data() + count, [](const PointI* q) -> const PointI& { return *q; });
+  for (const PointI* const* it = m_index.data(); it != m_end; ++it) {
     const PointI* q = *it;
     if (m_rows.empty() || m_rows.back().y != q->y) {
       m_rows.push_back({q->y, static_cast<std::uint32_t>(m_runs.size())});
@@ -123,8 +123,8 @@ int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound, bool boundTak
 }
 
 optional<int> CFastPixelLookup::GetNearestPointSlow(const PointI& p) const {
-  const PointI* const* first = m_index.get();
-  if (first == nullptr || first == m_end) return {};
+  const PointI* const* first = m_index.data();
+  if (m_index.empty() || first == m_end) return {};
   const PointI* bestPoint = nullptr;
   std::int64_t best = 0;
   for (const PointI* const* it = first; it != m_end; ++it) {

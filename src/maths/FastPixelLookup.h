@@ -1,6 +1,7 @@
 #pragma once
 // Nearest point of a fixed point array, for many queries over the same array. Distances
 // are the integer octagonal estimate of ApproxDistance, not exact.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,11 @@ class CFastPixelLookup {
   // The points are not copied: they must stay alive and unchanged until the next
   // SetPoints, ResetLookup or destruction. A count below 1 leaves the lookup empty.
   void SetPoints(const CommonTypes::PointI* points, int count);
+
+  // The memory it keeps for the next SetPoints.
+  std::size_t HeldBytes() const {
+    return m_index.capacity() * sizeof(m_index[0]) + m_rows.capacity() * sizeof(Row) + m_runs.capacity() * sizeof(Run);
+  }
 
   // |dx| + |dy| - min(|dx|, |dy|) / 2, the half rounded down.
   static int ApproxDistance(int dx, int dy);
@@ -50,8 +56,8 @@ class CFastPixelLookup {
   // Only points whose estimate is below bound, or at it when boundTaken, are looked at.
   int Nearest(const CommonTypes::PointI& p, std::int64_t bound, bool boundTaken) const;
 
-  // The caller's points by y, then x, then address.
-  std::unique_ptr<const CommonTypes::PointI*[]> m_index;
+  // The caller's points by y, then x, then address. A lookup set again keeps its memory.
+  std::vector<const CommonTypes::PointI*> m_index;
   const CommonTypes::PointI* const* m_end = nullptr;
   const CommonTypes::PointI* m_base = nullptr;
   std::vector<Row> m_rows;  // by y, then one more holding the end of the runs

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/CardinalSpline.h"
 #include "maths/LinePoints.h"
 #include "maths/Rounding.h"
@@ -11,15 +12,28 @@ namespace KyvSoftware::Maths {
 namespace {
 
 // Two passes: size, then render into a zero-filled buffer of that size.
-std::vector<PointI> RenderSpline(const PointI* points, int count, float tolerance, bool arch) {
+void RenderSplineInto(std::vector<PointI>& buffer, const PointI* points, int count, float tolerance, bool arch) {
   CCardinalSpline spline;
   spline.points = points;
   spline.pointCount = count;
-  std::vector<PointI> buffer(static_cast<std::size_t>(spline.DrawCurveToBuffer(nullptr, tolerance, arch)));
+  buffer.assign(static_cast<std::size_t>(spline.DrawCurveToBuffer(nullptr, tolerance, arch)), PointI{});
   const int n = spline.DrawCurveToBuffer(buffer.data(), tolerance, arch);
   buffer.resize(static_cast<std::size_t>(n));
+}
+
+std::vector<PointI> RenderSpline(const PointI* points, int count, float tolerance, bool arch) {
+  std::vector<PointI> buffer;
+  RenderSplineInto(buffer, points, count, tolerance, arch);
   return buffer;
 }
+
+// The spline's points before they are joined into a pixel line: curves are flattened on
+// every core at once.
+struct SplineScratch {
+  std::vector<PointI> points;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return points.capacity() * sizeof(PointI); }
+};
 
 // Calls run(a, i) for every run [a, i]; needs count >= 2.
 template <class Run>
@@ -42,7 +56,9 @@ void AppendUnlessLast(std::vector<PointI>& out, const PointI& p) {
 void CardinalCurveToPixelLine(std::vector<PointI>& out, const PointI* points, int count,
                               bool threePointArch) {
   if (points == nullptr || count <= 0) return;
-  const std::vector<PointI> q = RenderSpline(points, count, 0.25f, threePointArch);
+  const ThreadScratch<SplineScratch> scratch;
+  std::vector<PointI>& q = scratch->points;
+  RenderSplineInto(q, points, count, 0.25f, threePointArch);
   if (q.empty()) return;
   for (std::size_t j = 0; j + 1 < q.size(); ++j) LineToPointsArray(&out, q[j], q[j + 1]);
   out.push_back(q.back());

@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/CArray_MFC.h"
 #include "maths/FastPixelLookup.h"
 #include "maths/KyvCurveFlattening.h"
@@ -49,6 +50,36 @@ void DrawCurve(std::vector<PointI>& curve, const std::vector<PointI>& points,
   KyvCurveToPixels2(curve, points.data(), types.data(), static_cast<int>(points.size()), nullptr);
 }
 
+struct Range {
+  int a, b;
+};
+
+// A section's working memory: sections of every outline are fitted on every core at once.
+struct FitScratch {
+  std::vector<Range> ranges;
+  std::vector<int> chosen;
+  std::vector<int> indices;
+  std::vector<PointI> controls;
+  std::vector<int> controlTypes;
+  std::vector<PointI> curve;
+  CFastPixelLookup lookup;
+
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    return ranges.capacity() * sizeof(Range) +
+           (chosen.capacity() + indices.capacity() + controlTypes.capacity()) * sizeof(int) +
+           (controls.capacity() + curve.capacity()) * sizeof(PointI) + lookup.HeldBytes();
+  }
+};
+
+// The fitted points of one outline before they are handed out.
+struct FittedScratch {
+  std::vector<PointI> points;
+  std::vector<int> types;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return points.capacity() * sizeof(PointI) + types.capacity() * sizeof(int); }
+};
+
 }  // namespace
 
 COptimizeControlPoint::COptimizeControlPoint() = default;
@@ -62,8 +93,11 @@ int COptimizeControlPoint::GetOptimizedControlPoints(PointI* outPoints, int* out
   drawnPixels = std::make_unique<std::vector<PointI>>();
   if (!haveInput) return 0;
 
-  std::vector<PointI> fitted{points[0]};
-  std::vector<int> types{1};
+  const ThreadScratch<FittedScratch> scratch;
+  std::vector<PointI>& fitted = scratch->points;
+  std::vector<int>& types = scratch->types;
+  fitted.assign(1, points[0]);
+  types.assign(1, 1);
   const int last = pointCount - 1;
   int start = 0;
   while (start < last) {
@@ -85,16 +119,16 @@ int COptimizeControlPoint::GetOptimizedControlPoints(PointI* outPoints, int* out
 
 void COptimizeControlPoint::FitSection(const PointI* section, int size, std::vector<PointI>& outPoints,
                                        std::vector<int>& outTypes) const {
-  struct Range {
-    int a, b;
-  };
-  std::vector<Range> ranges{{0, size - 1}};
-  std::vector<int> chosen;
-  std::vector<int> indices;
-  std::vector<PointI> controls;
-  std::vector<int> controlTypes;
-  std::vector<PointI> curve;
-  CFastPixelLookup lookup;
+  const ThreadScratch<FitScratch> scratch;
+  std::vector<Range>& ranges = scratch->ranges;
+  ranges.assign(1, Range{0, size - 1});
+  std::vector<int>& chosen = scratch->chosen;
+  chosen.clear();
+  std::vector<int>& indices = scratch->indices;
+  std::vector<PointI>& controls = scratch->controls;
+  std::vector<int>& controlTypes = scratch->controlTypes;
+  std::vector<PointI>& curve = scratch->curve;
+  CFastPixelLookup& lookup = scratch->lookup;
 
   for (std::size_t r = 0; r < ranges.size(); ++r) {
     const int a = ranges[r].a, b = ranges[r].b;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/BezierSubdivision.h"
 #include "maths/Rounding.h"
 
@@ -111,6 +112,14 @@ std::vector<PointI> PolyBezierToPolylineT(const std::vector<P>& bez, bool pixelL
   return pixels;
 }
 
+// The subdivided points of one segment before they are joined: segments are flattened on
+// every core at once.
+struct SegmentScratch {
+  std::vector<PointI> points;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return points.capacity() * sizeof(PointI); }
+};
+
 PointF UnitIfLong(PointF v) {
   const float length = std::sqrt(v.x * v.x + v.y * v.y);
   if (length > 0.001f) return {v.x / length, v.y / length};
@@ -123,6 +132,26 @@ std::vector<PointI> PolyBezierToPolyline(const std::vector<PointI>& polyBezier, 
                                          bool closed, optional<double> tolerance,
                                          optional<InputOutputCornerIndices> corners) {
   return PolyBezierToPolylineT(polyBezier, pixelLine, closed, tolerance, corners);
+}
+
+void CubicSegmentToPixelLine(const PointI* segment, std::vector<PointI>& pixels) {
+  pixels.clear();
+  const ThreadScratch<SegmentScratch> scratch;
+  std::vector<PointI>& poly = scratch->points;
+  poly.clear();
+  auto sink = [&poly](float x, float y) {
+    poly.push_back(PointI{RoundHalfAwayFromZero(x), RoundHalfAwayFromZero(y)});
+  };
+  const PointF p0 = ToFloat(segment[0]), p1 = ToFloat(segment[1]);
+  const PointF p2 = ToFloat(segment[2]), p3 = ToFloat(segment[3]);
+  SubdivideCubicBezier(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, sink, 0.25f);
+  if (poly.empty()) return;
+  pixels.push_back(poly.front());
+  for (std::size_t i = 1; i < poly.size(); ++i) {
+    WalkLine(poly[i - 1], poly[i], [&pixels](PointI q) {
+      if (!(pixels.back() == q)) pixels.push_back(q);
+    });
+  }
 }
 
 std::vector<PointI> PolyBezierToPolyline(const std::vector<PointF>& polyBezier, bool pixelLine,

@@ -31,6 +31,10 @@ std::vector<PointI> PolyBezierToPolyline(const std::vector<PointI>& polyBezier, 
 std::vector<PointI> PolyBezierToPolyline(const std::vector<PointF>& polyBezier, bool pixelLine,
                                          bool closed);
 
+// PolyBezierToPolyline of the one segment's four points as a pixel line, not closed, into
+// pixels (whatever it held is replaced).
+void CubicSegmentToPixelLine(const PointI* segment, std::vector<PointI>& pixels);
+
 // Pixels past which callers draw a pixel line at a coarser step. Above any outline of
 // ordinary size (a square of side 10^5 takes 4 x 10^5, a circle of radius 10^5 less than
 // 9 x 10^5), and small enough that one line costs a fraction of a second and some 8 MB.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 
@@ -13,6 +14,16 @@ namespace KyvSoftware::Maths {
 namespace {
 
 using Ring = std::vector<PointI>;
+
+struct SweepScratch {
+  std::vector<CPolygonIntersect::PolygonPoint> sorted;
+  std::vector<int> active, started;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const {
+    return sorted.capacity() * sizeof(CPolygonIntersect::PolygonPoint) +
+           (active.capacity() + started.capacity()) * sizeof(int);
+  }
+};
 
 void Normalise(const PointI* points, int count, Ring& out) {
   out.clear();
@@ -112,7 +123,7 @@ void CPolygonIntersect::SetPolygonData2(const PointI* points, const int& count) 
   Normalise(points, count, m_polygon2);
 }
 
-void CPolygonIntersect::UpdateActiveSegmentArray(std::list<int>& active, std::list<int>& started,
+void CPolygonIntersect::UpdateActiveSegmentArray(std::vector<int>& active, std::vector<int>& started,
                                                  const PointI* points, const int& n,
                                                  const int& vertex) {
   const int prev = (vertex + n - 1) % n;
@@ -124,7 +135,7 @@ void CPolygonIntersect::UpdateActiveSegmentArray(std::list<int>& active, std::li
   } else if (points[prev].y == y) {
     started.push_back(prev);
   } else {
-    active.remove(prev);
+    active.erase(std::remove(active.begin(), active.end(), prev), active.end());
   }
   if (points[next].y > y) {
     active.push_back(vertex);
@@ -132,7 +143,7 @@ void CPolygonIntersect::UpdateActiveSegmentArray(std::list<int>& active, std::li
   } else if (points[next].y == y) {
     started.push_back(vertex);
   } else {
-    active.remove(vertex);
+    active.erase(std::remove(active.begin(), active.end(), vertex), active.end());
   }
 }
 
@@ -187,7 +198,7 @@ bool CPolygonIntersect::CheckIntersection(std::vector<PolygonPoint>& sorted1,
     return true;
   };
 
-  std::list<int> active1, started1, active2, started2;
+  std::vector<int> active1, started1, active2, started2;
   std::size_t c1 = 0, c2 = 0;
   for (;;) {
     const int h = std::min(sorted1[c1].point.y, sorted2[c2].point.y);
@@ -319,11 +330,17 @@ bool CPolygonIntersect::CutPolygon1WithPolygon2(std::vector<std::vector<PointI>>
 
 bool CPolygonIntersect::IsPolygonSimple(const PointI* points, int n) {
   if (points == nullptr || n < 1) return false;
-  std::vector<PolygonPoint> sorted;
+  // Outlines are tested on every core at once: the sweep's memory stays on the thread.
+  const ThreadScratch<SweepScratch> scratch;
+  std::vector<PolygonPoint>& sorted = scratch->sorted;
+  sorted.clear();
   sorted.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) sorted.push_back(PolygonPoint{i, points[i]});
   std::sort(sorted.begin(), sorted.end(), ComparePolygonPoint);
-  std::list<int> active, started;
+  std::vector<int>& active = scratch->active;
+  std::vector<int>& started = scratch->started;
+  active.clear();
+  started.clear();
   std::size_t c = 0;
   while (c < sorted.size()) {
     const int h = sorted[c].point.y;

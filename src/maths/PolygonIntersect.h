@@ -3,7 +3,6 @@
 // and the intersection, union and difference outlines built on those crossings.
 // Polygons are implicitly closed and stored with a shoelace sum of 0 or less.
 #include <deque>
-#include <list>
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
@@ -62,7 +61,7 @@ class CPolygonIntersect {
   static bool IsPolygonSimple(const PointI* points, int n);
   // Sweep step at one vertex: edges are named by their first vertex; active holds the
   // non-horizontal edges spanning the sweep height, started those beginning at it.
-  static void UpdateActiveSegmentArray(std::list<int>& active, std::list<int>& started,
+  static void UpdateActiveSegmentArray(std::vector<int>& active, std::vector<int>& started,
                                        const PointI* points, const int& n, const int& vertex);
 
  private:

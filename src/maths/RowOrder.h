@@ -9,8 +9,19 @@
 #include <vector>
 
 #include "fundamentals/CommonTypes.h"
+#include "fundamentals/ThreadScratch.h"
 
 namespace KyvSoftware::Maths {
+
+template <class T>
+struct RowOrderScratch {
+  std::vector<std::size_t> rowStart, at;
+  std::vector<T> counted;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    return (rowStart.capacity() + at.capacity()) * sizeof(std::size_t) + counted.capacity() * sizeof(T);
+  }
+};
 
 // pointOf(item) gives the item's PointI.
 template <class T, class PointOf>
@@ -31,12 +42,17 @@ void OrderByRows(T* first, T* last, PointOf pointOf) {
     std::stable_sort(first, last, byRowThenColumn);
     return;
   }
-  std::vector<std::size_t> rowStart(static_cast<std::size_t>(bottom - top) + 2, 0);
+  // Outlines are put in order on every core at once: the counting memory stays on the thread.
+  const ThreadScratch<RowOrderScratch<T>> scratch;
+  std::vector<std::size_t>& rowStart = scratch->rowStart;
+  rowStart.assign(static_cast<std::size_t>(bottom - top) + 2, 0);
   for (const T* it = first; it != last; ++it) ++rowStart[static_cast<std::size_t>(pointOf(*it).y - top) + 1];
   for (std::size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
-  std::vector<T> counted(n);
+  std::vector<T>& counted = scratch->counted;
+  counted.resize(n);
   {
-    std::vector<std::size_t> at(rowStart.begin(), rowStart.end() - 1);
+    std::vector<std::size_t>& at = scratch->at;
+    at.assign(rowStart.begin(), rowStart.end() - 1);
     for (const T* it = first; it != last; ++it) counted[at[static_cast<std::size_t>(pointOf(*it).y - top)]++] = *it;
   }
   for (std::size_t r = 0; r + 1 < rowStart.size(); ++r) {
@@ -54,7 +70,7 @@ void OrderByRows(T* first, T* last, PointOf pointOf) {
       std::stable_sort(rowFirst, rowLast, byRowThenColumn);
     }
   }
-  std::copy(counted.begin(), counted.end(), first);
+  std::copy(counted.begin(), counted.begin() + static_cast<std::ptrdiff_t>(n), first);
 }
 
 }  // namespace KyvSoftware::Maths

@@ -629,4 +629,36 @@ TEST(BorderTracer, SpansGiveTheSameShapesAsTheirBitmap) {
   EXPECT_EQ(empty.shapeCount, 0);
 }
 
+TEST(BorderTracer, HundredsOfOutlinesAcrossOneRowGiveTheSameShapesAsTheirBitmap) {
+  using KyvSoftware::Maths::Sline;
+  // Combs, rings and specks side by side: a scan row meets many outlines at once, more
+  // than the few a row mostly holds.
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    const int w = 200 + static_cast<int>(random() % 800), h = 3 + static_cast<int>(random() % 12);
+    std::vector<Sline> spans;
+    for (int y = 0; y < h; ++y) {
+      for (int x = static_cast<int>(random() % 3); x < w;) {
+        const int length = static_cast<int>(random() % 3);
+        if (random() % 4 != 0 || y == 0 || y == h - 1) spans.push_back({x, x + length, y});
+        x += length + 2 + static_cast<int>(random() % 3);
+      }
+    }
+    Bitmap bitmap(w, h);
+    for (const Sline& s : spans)
+      for (int x = std::max(s.x1, 0); x <= std::min(s.x2, w - 1); ++x) bitmap.at(x, s.y) = 1;
+    CBorderTracer fromBitmap, fromSpans;
+    Configure(fromBitmap, bitmap);
+    fromSpans.size = {w, h};
+    for (CBorderTracer* t : {&fromBitmap, &fromSpans}) {
+      t->createControlPoints = false;
+      t->minHoleLength = round % 2 == 0 ? 0 : 6;
+    }
+    fromBitmap.CreateBorderPoints();
+    fromSpans.CreateBorderPointsFromSpans(spans);
+    ASSERT_GT(fromSpans.shapeCount, 16) << "round " << round;
+    ASSERT_EQ(All(fromSpans), All(fromBitmap)) << "round " << round;
+  }
+}
+
 }  // namespace border_tracer_test

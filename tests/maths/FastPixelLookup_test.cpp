@@ -139,4 +139,30 @@ TEST(FastPixelLookup, LongRowIsSearchedNotScanned) {
   }
 }
 
+TEST(FastPixelLookup, ALookupSetAgainAnswersAsAFreshOne) {
+  std::uint32_t seed = 99;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - range / 2;
+  };
+  CFastPixelLookup reused;
+  for (int round = 0; round < 40; ++round) {
+    // Larger and smaller sets in turn, so that kept memory holds more than the new set.
+    const int count = round % 2 == 0 ? 300 : 1 + round;
+    std::vector<PointI> points;
+    for (int i = 0; i < count; ++i) points.push_back({next(60), next(60)});
+    reused.SetPoints(points.data(), count);
+    CFastPixelLookup fresh;
+    fresh.SetPoints(points.data(), count);
+    for (int q = 0; q < 200; ++q) {
+      const PointI p{next(90), next(90)};
+      ASSERT_EQ(reused.GetNearestPoint(p), fresh.GetNearestPoint(p)) << "round " << round;
+      ASSERT_EQ(*reused.GetNearestPointSlow(p), *fresh.GetNearestPointSlow(p));
+    }
+  }
+  reused.ResetLookup();
+  EXPECT_EQ(reused.GetNearestPoint({0, 0}), 0);
+  EXPECT_FALSE(reused.GetNearestPointSlow({0, 0}).has_value());
+}
+
 }  // namespace fast_pixel_lookup_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -100,6 +101,25 @@ TEST(PolyBezierFlattening, PointsAndVectors) {
   auto [p0, d0] = PolyBezierToPolylineAndVectors({{0, 0}, {1, 1}});
   EXPECT_TRUE(p0.empty());
   EXPECT_TRUE(d0.empty());
+}
+
+TEST(PolyBezierFlattening, OneSegmentIntoAListIsThePixelLineOfItsFourPoints) {
+  std::uint32_t seed = 2024;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - range / 2;
+  };
+  std::vector<PointI> flat{{9, 9}};  // replaced, not appended to
+  for (int c = 0; c < 3000; ++c) {
+    const int range = c < 1000 ? 8 : c < 2000 ? 400 : 40000;
+    const PointI segment[4] = {{next(range), next(range)}, {next(range), next(range)},
+                               {next(range), next(range)}, {next(range), next(range)}};
+    CubicSegmentToPixelLine(segment, flat);
+    ASSERT_EQ(flat, PolyBezierToPolyline(std::vector<PointI>(segment, segment + 4), true, false)) << "case " << c;
+  }
+  const PointI point[4] = {{5, 5}, {5, 5}, {5, 5}, {5, 5}};
+  CubicSegmentToPixelLine(point, flat);
+  EXPECT_EQ(flat, (std::vector<PointI>{{5, 5}}));
 }
 
 }  // namespace poly_bezier_flattening_test

@@ -1,5 +1,6 @@
 #include "autoloom/imagetostitches/ImageToStitches.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "fundamentals/BaseArchiver.h"
 #include "fundamentals/Progress.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/ThreadScratch.h"
 
 namespace KyvSoftware {
 
@@ -15,6 +17,12 @@ namespace {
 
 // Hole outlines shorter than this are noise of the colour reduction.
 constexpr int kMinHoleOutline = 10;
+
+struct RunsScratch {
+  std::vector<Maths::Sline> runs;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const { return runs.capacity() * sizeof(Maths::Sline); }
+};
 
 }  // namespace
 
@@ -65,7 +73,12 @@ std::unique_ptr<Maths::CBorderTracer> CImageToStitches::RunBorderTrace(const CIm
   if (area == nullptr || !area->mask) return tracer;
   // Traced from the mask's runs: no grid of ints as large as the area.
   tracer->size = area->mask->GetSize();
-  tracer->CreateBorderPointsFromSpans(area->mask->SetRuns());
+  // Areas are traced on every core at once: the list of runs stays on the thread.
+  const ThreadScratch<RunsScratch> scratch;
+  std::vector<Maths::Sline>& runs = scratch->runs;
+  runs.clear();
+  for (std::uint32_t y = 0; y < area->mask->height; ++y) area->mask->AppendSetRunsOfRow(y, runs);
+  tracer->CreateBorderPointsFromSpans(runs);
   return tracer;
 }
 

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
+#include <utility>
+#include <vector>
 
 #include "autoloom/outlinetosatin/MathsFns.h"
+#include "fundamentals/ThreadScratch.h"
 #include "graphics/ColourMap32bit.h"
 #include "graphics/ImageIO.h"
 #include "maths/PlanarGeometry.h"
@@ -24,6 +26,15 @@ constexpr int kRefinedGrid = 5;
 constexpr int kMinTracedOutline = 20;
 constexpr std::uint32_t kNoSeedColour = 0xFFFFFFFF;
 constexpr double kHoleLineThickness = 3.0;
+
+struct SampleScratch {
+  std::vector<std::pair<PointI, std::size_t>> byPlace;
+  std::vector<char> first;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
+  std::size_t HeldBytes() const {
+    return byPlace.capacity() * sizeof(byPlace[0]) + first.capacity();
+  }
+};
 
 void CollapseRepeats(std::vector<PointI>& points) {
   points.erase(std::unique(points.begin(), points.end()), points.end());
@@ -47,12 +58,30 @@ bool CImageDataSource::CImageIDS::GetOutlinePixels(std::size_t outlineIndex, std
   if (n == 0) return true;
   std::size_t m = (n + step - 1) / step;
   if (step > 1) ++m;
-  std::set<PointI, CommonTypes::SLessXY> taken;
+  // Each place is taken at its first sample. The samples are put in order of place once
+  // rather than into a tree node by node: outlines are sampled on every core at once.
+  const ThreadScratch<SampleScratch> scratch;
+  std::vector<std::pair<PointI, std::size_t>>& byPlace = scratch->byPlace;
+  byPlace.clear();
+  byPlace.reserve(m);
   for (std::size_t k = 0; k < m; ++k) {
     // A single sample (one point at step 1) is that point.
     const std::size_t index = m == 1 ? 0 : (n - 1) * k / (m - 1);
-    const PointI& p = outline[index];
-    if (taken.insert(p).second) out.push_back(p);
+    byPlace.emplace_back(outline[index], k);
+  }
+  std::sort(byPlace.begin(), byPlace.end(), [](const auto& a, const auto& b) {
+    if (a.first.x != b.first.x) return a.first.x < b.first.x;
+    if (a.first.y != b.first.y) return a.first.y < b.first.y;
+    return a.second < b.second;
+  });
+  std::vector<char>& first = scratch->first;
+  first.assign(m, 0);
+  for (std::size_t i = 0; i < byPlace.size(); ++i)
+    if (i == 0 || !(byPlace[i].first == byPlace[i - 1].first)) first[byPlace[i].second] = 1;
+  for (std::size_t k = 0; k < m; ++k) {
+    if (first[k] == 0) continue;
+    const std::size_t index = m == 1 ? 0 : (n - 1) * k / (m - 1);
+    out.push_back(outline[index]);
   }
   return true;
 }

@@ -40,8 +40,9 @@ struct CCurveRep::Impl {
 
 namespace {
 
-std::vector<PointI> FlattenSegment(const PointI* segment) {
-  return PolyBezierToPolyline(std::vector<PointI>(segment, segment + 4), true, false);
+// The segment's pixel line into flat; one list serves every segment of a curve.
+void FlattenSegment(const PointI* segment, std::vector<PointI>& flat) {
+  KyvSoftware::Maths::CubicSegmentToPixelLine(segment, flat);
 }
 
 std::vector<int> ToInts(const std::vector<std::size_t>& indices) {
@@ -114,6 +115,7 @@ PointsAndInts PolylineN_GetResult2(const std::vector<PointI>& bezier,
     return std::binary_search(cornerAnchors.begin(), cornerAnchors.end(), index);
   };
   PolylineNBuilder builder(step);
+  std::vector<PointI> flat;
   for (std::size_t v = 0; v + 3 < bezier.size(); v += 3) {
     const PointI* segment = bezier.data() + v;
     const bool startCorner = isCorner(v);
@@ -125,17 +127,17 @@ PointsAndInts PolylineN_GetResult2(const std::vector<PointI>& bezier,
         builder.Take(segment[3], true);
         continue;
       }
-      const std::vector<PointI> flat = FlattenSegment(segment);
+      FlattenSegment(segment, flat);
       for (std::size_t i = 0; i < flat.size(); ++i) {
         builder.AddToRun(flat[i], i == 0 || i + 1 == flat.size());
       }
       builder.Flush();
     } else if (startCorner) {
       builder.Flush();
-      const std::vector<PointI> flat = FlattenSegment(segment);
+      FlattenSegment(segment, flat);
       for (std::size_t i = 0; i < flat.size(); ++i) builder.AddToRun(flat[i], i == 0);
     } else {
-      const std::vector<PointI> flat = FlattenSegment(segment);
+      FlattenSegment(segment, flat);
       for (std::size_t i = 0; i < flat.size(); ++i) {
         builder.AddToRun(flat[i], endCorner && i + 1 == flat.size());
       }
@@ -373,13 +375,13 @@ optional<PointsAndInts> KyvBezierColumnPtsToKyvCurveColumnPts(const PointI* poin
 
   PointsAndInts result;
   auto& [outPoints, outKinds] = result;
+  std::vector<PointI> flat[2];
   for (std::size_t h = 3; h < both[0]->size(); h += 3) {
     const std::size_t s = h - 3;
-    std::vector<PointI> flat[2];
     for (int side = 0; side < 2; ++side) {
       PointI segment[4];
       for (std::size_t i = 0; i < 4; ++i) segment[i] = (*both[side])[s + i].first;
-      flat[side] = FlattenSegment(segment);
+      FlattenSegment(segment, flat[side]);
     }
     const std::size_t c =
         std::max<std::size_t>(std::max(flat[0].size() / 12, flat[1].size() / 12), 3);

@@ -6,6 +6,7 @@
 
 #include "designobjects/engines/FillShape.h"
 #include "designobjects/engines/StitchManager.h"
+#include "fundamentals/ThreadScratch.h"
 #include "maths/LinePoints.h"
 
 namespace KyvSoftware {
@@ -29,6 +30,27 @@ double Distance(PointI a, PointI b) {
   return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
 }
 
+// Fills are routed on every core at once: the memory of a way round stays on the thread.
+struct DetourScratch {
+  std::vector<PointI> path;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return path.capacity() * sizeof(PointI); }
+};
+
+struct RouteScratch {
+  std::vector<PointI> line, detour, needles;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
+  std::size_t HeldBytes() const {
+    return (line.capacity() + detour.capacity() + needles.capacity()) * sizeof(PointI);
+  }
+};
+
+struct KindsScratch {
+  std::vector<int> kinds;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return kinds.capacity() * sizeof(int); }
+};
+
 }  // namespace
 
 void FillShape::RotateStitchInShape(int x1, int y1, int x2, int y2, double maxLength) {
@@ -40,7 +62,8 @@ void FillShape::RotateStitchInShape(int x1, int y1, int x2, int y2, double maxLe
       const int x = Truncate(x1 + double(i) * double(dx) / double(n) + 0.5);
       const int y = Truncate(y1 + double(i) * double(dy) / double(n) + 0.5);
       if (GetPointInShape(x, y) != 0) continue;
-      std::vector<PointI> path;
+      const ThreadScratch<DetourScratch> scratch;
+      std::vector<PointI>& path = scratch->path;
       GetRouteInsideShape({x1, y1}, {x2, y2}, path);
       for (std::size_t k = 1; k < path.size(); ++k)
         RotateStitch(path[k - 1].x, path[k - 1].y, path[k].x, path[k].y, maxLength);
@@ -71,13 +94,16 @@ void FillShape::GetRouteInsideShape(PointI a, PointI b, std::vector<PointI>& pat
     return;
   }
   const int m = Maths::GetPointsInLineCount(a, b);
-  std::vector<PointI> line(static_cast<std::size_t>(std::max(m, 1)));
+  const ThreadScratch<RouteScratch> scratch;
+  std::vector<PointI>& line = scratch->line;
+  line.assign(static_cast<std::size_t>(std::max(m, 1)), PointI{});
   Maths::GetPointsInLine(a, b, line.data());
   auto inside = [&](int i) {
     const PointI& p = line[static_cast<std::size_t>(i)];
     return GetPointInShape(p.x, p.y) == 1;
   };
-  std::vector<PointI> detour, needles;
+  std::vector<PointI>& detour = scratch->detour;
+  std::vector<PointI>& needles = scratch->needles;
   for (int position = 0; position < m - 1;) {
     int e = position;
     while (e < m - 1 && inside(e)) ++e;
@@ -171,7 +197,9 @@ void FillShape::GetNeedlePtsFromPixelLine(std::vector<PointI>& out, const std::v
                                           int stitchLength) {
   out.clear();
   if (pixels.empty()) return;
-  const std::vector<int> kinds(pixels.size(), 0);
+  const ThreadScratch<KindsScratch> scratch;
+  std::vector<int>& kinds = scratch->kinds;
+  kinds.assign(pixels.size(), 0);
   ShapeListObjects::CStitchManager::RunningStitch(pixels.data(), kinds.data(), static_cast<int>(pixels.size()),
                                                   stitchLength, out, true, ShapeListObjects::eKyvCurveToPixels);
 }

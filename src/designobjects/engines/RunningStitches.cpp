@@ -9,6 +9,7 @@
 
 #include "designobjects/engines/CurveRep.h"
 #include "designobjects/engines/StitchManager.h"
+#include "fundamentals/ThreadScratch.h"
 #include "maths/BorderTracer.h"
 #include "maths/KyvCurve2.h"
 #include "maths/KyvCurveFlattening.h"
@@ -52,6 +53,22 @@ std::int64_t RoundedDistance(const PointI& a, const PointI& b) {
 // first candidate pixel whose distance from the previous needle point equals the stitch
 // length, the candidate nudged one pixel per try and taken as it is after 30 tries;
 // every corner is a needle point, and so is the last pixel.
+// Lines are sewn on every core at once: their working lists stay on the thread.
+struct PixelLineScratch {
+  std::vector<PointI> pixels;
+  std::vector<int> corners, kinds;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    return pixels.capacity() * sizeof(PointI) + (corners.capacity() + kinds.capacity()) * sizeof(int);
+  }
+};
+
+struct CornerScratch {
+  std::vector<std::int64_t> corners;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return corners.capacity() * sizeof(std::int64_t); }
+};
+
 template <class Distance, class Emit>
 void CollectRunningStitchNeedlePointsImpl(const PointI* pixels, std::size_t n,
                                           const std::vector<int>& cornerIndices, int stitchLength,
@@ -59,7 +76,9 @@ void CollectRunningStitchNeedlePointsImpl(const PointI* pixels, std::size_t n,
   // A length below 1 would never move on, or would look before the line.
   if (stitchLength < 1 || n < 2) return;
   const auto last = static_cast<std::int64_t>(n - 1);
-  std::vector<std::int64_t> corners;
+  const KyvSoftware::ThreadScratch<CornerScratch> scratch;
+  std::vector<std::int64_t>& corners = scratch->corners;
+  corners.clear();
   corners.reserve(cornerIndices.size() + 1);
   for (int k : cornerIndices) {
     if (k >= 0 && k <= last) corners.push_back(k);
@@ -109,14 +128,20 @@ void CollectNeedlePoints(const PointI* pixels, std::size_t count, const std::vec
 // False for a handling that is none of the listed ones.
 bool PixelLineOfPoints(const PointI* points, PointTypeView kinds, int count,
                        EKyvCurveHandling handling, std::vector<PointI>& pixels,
-                       std::vector<int>& corners) {
-  std::vector<int> intKinds(static_cast<std::size_t>(count));
+                       std::vector<int>& corners, std::vector<int>& intKinds) {
+  intKinds.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     intKinds[static_cast<std::size_t>(i)] = kinds[static_cast<std::size_t>(i)];
   switch (handling) {
-    case eKyvCurveToPixels:
-      pixels = KyvSoftware::Maths::KyvCurveToPixels(points, intKinds.data(), count, &corners);
+    case eKyvCurveToPixels: {
+      // KyvCurveToPixels into the lists kept for the next line.
+      pixels.clear();
+      corners.assign(count > 0 ? 2 * static_cast<std::size_t>(count) : 0, 0);
+      const int n = KyvSoftware::Maths::KyvCurveToPixels2(pixels, points, intKinds.data(), count,
+                                                          corners.empty() ? nullptr : corners.data());
+      corners.resize(static_cast<std::size_t>(n));
       return true;
+    }
     case eKyvCurveSectionsOpen:
     case eKyvCurveSectionsClosed: {
       KyvSoftware::Maths::CKyvCurve2 curve{points,
@@ -135,9 +160,10 @@ bool PixelLineOfPoints(const PointI* points, PointTypeView kinds, int count,
 void NeedlePointsOfPoints(const PointI* points, PointTypeView kinds, int count, int stitchLength,
                           bool includeFirst, EKyvCurveHandling handling, std::vector<PointI>& out) {
   if (count <= 0 || points == nullptr) return;
-  std::vector<PointI> pixels;
-  std::vector<int> corners;
-  if (!PixelLineOfPoints(points, kinds, count, handling, pixels, corners)) return;
+  const KyvSoftware::ThreadScratch<PixelLineScratch> scratch;
+  std::vector<PointI>& pixels = scratch->pixels;
+  std::vector<int>& corners = scratch->corners;
+  if (!PixelLineOfPoints(points, kinds, count, handling, pixels, corners, scratch->kinds)) return;
   CollectNeedlePoints(pixels.data(), pixels.size(), corners, stitchLength, includeFirst, out);
 }
 

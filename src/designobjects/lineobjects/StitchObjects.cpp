@@ -1,5 +1,7 @@
 #include "designobjects/lineobjects/StitchObjects.h"
 
+#include <memory>
+
 #include "designobjects/base/KeyValueForm.h"
 #include "designobjects/base/PointArchive.h"
 #include "designobjects/engines/StitchManager.h"
@@ -52,7 +54,10 @@ void SStopStitch::SetStopText(EStopText which) {
   // The message ids of the string table, in the order of EStopText.
   static constexpr int kStringIds[] = {1, 0, 3, 2};
   if (static_cast<unsigned>(which) > 3) return;
-  const auto localization = KyvSoftware::Localization::MakeDefaultOSLocalization();
+  // One table for the process: its texts never change (a hook is asked at each look-up),
+  // and areas are broken apart on every core at once.
+  static const std::unique_ptr<KyvSoftware::Localization::ILocalization> localization =
+      KyvSoftware::Localization::MakeDefaultOSLocalization();
   if (!localization) return;
   stopText = localization->GetLocalizedString(
       static_cast<KyvSoftware::Localization::StringID>(kStringIds[which]));

@@ -316,4 +316,28 @@ TEST(ImageSource, OnePixelNeckIsRepairedOnTheFineGrid) {
   EXPECT_EQ(ds.sources[0]->outlines[0], plain);
 }
 
+TEST(OutlineSampling, EachPlaceIsTakenAtItsFirstSampleWhereverItComesBack) {
+  std::uint32_t seed = 7;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  for (int c = 0; c < 300; ++c) {
+    // Few places, so that samples meet again far apart and side by side.
+    std::vector<PointI> outline;
+    const int n = 1 + next(120);
+    for (int i = 0; i < n; ++i) outline.push_back({next(4), next(4)});
+    const std::size_t step = 1 + static_cast<std::size_t>(next(5));
+    std::vector<PointI> expected;
+    const std::size_t count = outline.size();
+    std::size_t m = (count + step - 1) / step;
+    if (step > 1) ++m;
+    for (std::size_t k = 0; k < m; ++k) {
+      const PointI& p = outline[m == 1 ? 0 : (count - 1) * k / (m - 1)];
+      if (std::find(expected.begin(), expected.end(), p) == expected.end()) expected.push_back(p);
+    }
+    ASSERT_EQ(Sample(outline, step), expected) << "case " << c;
+  }
+}
+
 }  // namespace image_data_source_test

@@ -12,6 +12,7 @@
 #include "designobjects/base/ObjectFactory.h"
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
+#include "fundamentals/Localization.h"
 
 namespace stitch_objects_test {
 
@@ -173,6 +174,26 @@ TEST(SStopStitch, BuiltInTextsComeFromTheDefaultLocalization) {
   }
   stop.SetStopText(static_cast<SStopStitch::EStopText>(4));
   EXPECT_EQ(stop.stopText, "Place the appliqu\xC3\xA9 fabric now");
+}
+
+TEST(SStopStitch, AHookSetAfterEarlierTextsAnswersTheNextOnes) {
+  using namespace KyvSoftware::Localization;
+  SStopStitch stop;
+  stop.SetStopText(SStopStitch::eCutHoleInFabric);
+  EXPECT_EQ(stop.stopText, "Cut the hole in your fabric");
+  SetLocalizationHook([](StringID id, HookContext) -> KyvSoftware::optional<std::string> {
+    if (id == static_cast<StringID>(3)) return std::string("Schneiden");
+    return {};
+  });
+  stop.SetStopText(SStopStitch::eCutHoleInFabric);
+  const std::string hooked = stop.stopText;
+  stop.SetStopText(SStopStitch::eCutAroundApplique);
+  const std::string notHooked = stop.stopText;
+  SetLocalizationHook(nullptr);
+  EXPECT_EQ(hooked, "Schneiden");
+  EXPECT_EQ(notHooked, "Cut around the appliqu\xC3\xA9");
+  stop.SetStopText(SStopStitch::eCutHoleInFabric);
+  EXPECT_EQ(stop.stopText, "Cut the hole in your fabric");
 }
 
 TEST(SingleCommandObjects, KeyValueForms) {
