@@ -245,6 +245,7 @@ TEST(SubDesignAlgorithms, APlainDesignMovedOnAnyPoolAndCleanedInPlaceAnswersAsTh
     const bool removed = RemoveRedundantColours(expected);
     ASSERT_TRUE(removed);
     const std::vector<std::string> answer = StitchLines(expected);
+    const RectI box = GetBounds(expected, EGetBounds::Stitches);
     for (const unsigned threads : {1u, 4u}) {
       const SharedThreadsScope pool(threads);
       CEmbSubDesign plain;
@@ -252,6 +253,9 @@ TEST(SubDesignAlgorithms, APlainDesignMovedOnAnyPoolAndCleanedInPlaceAnswersAsTh
       Transform(plain, seed == 1 ? shift : turn);
       EXPECT_EQ(RemoveRedundantColours(plain), removed);
       EXPECT_EQ(StitchLines(plain), answer) << "seed " << seed << ", " << threads << " threads";
+      const RectI bounds = GetBounds(plain, EGetBounds::Stitches);
+      EXPECT_EQ(std::vector<int>({bounds.left, bounds.top, bounds.right, bounds.bottom}),
+                std::vector<int>({box.left, box.top, box.right, box.bottom}));
     }
   }
 }

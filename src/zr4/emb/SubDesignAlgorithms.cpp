@@ -147,7 +147,7 @@ std::shared_ptr<IEmbSubDesign> NewOfKind(EmbSubDesignType kind) {
 
 CommonTypes::RectI GetBounds(const IEmbSubDesign& design, EGetBounds which) {
   CommonTypes::RectI r{0x1FFFFFFF, 0x1FFFFFFF, -0x20000000, -0x20000000};
-  design.VisitStitches([&](const CEmbStitch& s, unsigned, unsigned) {
+  const auto widen = [which](CommonTypes::RectI& r, const CEmbStitch& s) {
     if (s.type != EmbStitchType::Applique) {
       r.left = std::min(r.left, s.position.x);
       r.top = std::min(r.top, s.position.y);
@@ -158,6 +158,26 @@ CommonTypes::RectI GetBounds(const IEmbSubDesign& design, EGetBounds which) {
       if (const auto* applique = dynamic_cast<const AppliqueData*>(s.payload.get()))
         applique->UpdateBounds(r);
     }
+  };
+  if (which == EGetBounds::Stitches && typeid(design) == typeid(CEmbSubDesign)) {
+    // Least and largest values come out the same in any grouping: stretches on the cores.
+    const std::vector<CEmbStitch>& stitches = static_cast<const CEmbSubDesign&>(design).Stitches();
+    const std::size_t count = stitches.size();
+    std::vector<CommonTypes::RectI> parts((count + kStitchStretch - 1) / kStitchStretch, r);
+    ForEachStretchOnCores(count, kStitchStretch, [&](std::size_t from, std::size_t to) {
+      CommonTypes::RectI& part = parts[from / kStitchStretch];
+      for (std::size_t i = from; i < to; ++i) widen(part, stitches[i]);
+    });
+    for (const CommonTypes::RectI& part : parts) {
+      r.left = std::min(r.left, part.left);
+      r.top = std::min(r.top, part.top);
+      r.right = std::max(r.right, part.right);
+      r.bottom = std::max(r.bottom, part.bottom);
+    }
+    return r;
+  }
+  design.VisitStitches([&](const CEmbStitch& s, unsigned, unsigned) {
+    widen(r, s);
     return VC::Continue;
   });
   return r;
