@@ -10,6 +10,7 @@
 #include "designobjects/base/MyObject.h"
 #include "designobjects/driver/ObjectGaps.h"
 #include "designobjects/engines/FillsTooLargeWatch.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "designobjects/fillobjects/Area.h"
@@ -103,6 +104,13 @@ void ReserveForCaches(const std::vector<const MyObject*>& objects, IEmbSubDesign
     total += kJoinStitches;
   }
   plain->Reserve(total);
+  // The room is fresh memory the joins then write stitch by stitch on one thread: the
+  // system's clearing of its pages is had on the cores first.
+  const std::vector<CEmbStitch>& stitches = plain->Stitches();
+  auto* room = const_cast<CEmbStitch*>(stitches.data()) + stitches.size();
+  const std::size_t bytes = (stitches.capacity() - stitches.size()) * sizeof(CEmbStitch);
+  KyvSoftware::AdviseLargePages(room, bytes);
+  KyvSoftware::FaultInOnCores(room, bytes);
 }
 
 template <class Iterator>
