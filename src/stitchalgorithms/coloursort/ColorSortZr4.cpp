@@ -23,8 +23,8 @@ const Zr4::CEmbSubDesign* PlainOf(const Zr4::IEmbSubDesign& design) {
   return typeid(design) == typeid(Zr4::CEmbSubDesign) ? static_cast<const Zr4::CEmbSubDesign*>(&design) : nullptr;
 }
 
-// Each stitch with its colour index as VisitStitches gives it; a plain sub-design's are
-// read in place.
+// Each stitch in order, as VisitStitches gives them; a plain sub-design's are read in
+// place.
 template <class Visit>
 void EachStitch(const Zr4::IEmbSubDesign& design, Visit visit) {
   if (const Zr4::CEmbSubDesign* plain = PlainOf(design)) {
@@ -47,6 +47,7 @@ bool CColorSortZr4::ColourSortDesign(Zr4::IEmbSubDesign& design, ISubThreadProgr
     ~GiveBack() {
       if (sort.m_lentBy != nullptr) sort.m_lentBy->PutStitches(std::move(sort.m_stitches));
       sort.m_lentBy = nullptr;
+      sort.m_lender = nullptr;
     }
   } giveBack{*this};
   m_lender = PlainOf(design);
