@@ -29,20 +29,24 @@ std::vector<std::shared_ptr<CNode>> CDocument::UndoRedo_t::CopiesOfChildren() {
 
 std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
   std::vector<Captured> children;
+  // The last capture's entries stay as they are while each child is the one of the same
+  // place and still as it was, which is most of a capture after a small edit; from the
+  // first that is not, the entries are made anew.
+  std::size_t same = 0;
+  bool anew = false;
   std::vector<Copy> copies;
   if (*m_rootHolder) {
     // Each child copied on its own: a copied root would only be taken apart again, and
     // adopting thousands of copies costs a parent link apiece that nothing reads.
     const CNode::Kids& kids = (*m_rootHolder)->GetKids();
     children.reserve(kids.size());
-    copies.reserve(kids.size());
     // The last capture's copy of a child: mostly at the same place, else found through an
     // index made when first needed.
     std::unordered_map<const CNode*, std::size_t> earlier;
     bool indexed = false;
     for (const std::shared_ptr<CNode>& kid : kids) {
       if (!kid) continue;
-      const std::size_t at = copies.size();
+      const std::size_t at = anew ? copies.size() : same;
       const Copy* before = nullptr;
       if (at < m_copies.size() && m_copies[at].live == kid.get()) {
         before = &m_copies[at];
@@ -55,14 +59,27 @@ std::vector<CDocument::UndoRedo_t::Captured> CDocument::UndoRedo_t::Capture() {
         if (const auto found = earlier.find(kid.get()); found != earlier.end()) before = &m_copies[found->second];
       }
       // The selection of the child itself is kept beside the copy.
-      std::shared_ptr<CNode> copy = before != nullptr && SameSubtree(*kid, *before->copy, kNodeSelected)
-                                        ? before->copy
-                                        : std::shared_ptr<CNode>(kid->Clone());
+      const bool unchanged = before != nullptr && SameSubtree(*kid, *before->copy, kNodeSelected);
+      std::shared_ptr<CNode> copy = unchanged ? before->copy : std::shared_ptr<CNode>(kid->Clone());
       children.push_back({copy, kid->GetFlags()});
+      // A live link not expired is of the node at that address: this child.
+      if (!anew && unchanged && at < m_copies.size() && before == &m_copies[at] && !before->liveNode.expired()) {
+        ++same;
+        continue;
+      }
+      if (!anew) {
+        anew = true;
+        copies.reserve(kids.size());
+        // Copied, not moved: a later child may still find its copy among them.
+        copies.assign(m_copies.begin(), m_copies.begin() + static_cast<std::ptrdiff_t>(same));
+      }
       copies.push_back({kid.get(), kid, std::move(copy)});
     }
   }
-  m_copies = std::move(copies);
+  if (anew)
+    m_copies = std::move(copies);
+  else
+    m_copies.erase(m_copies.begin() + static_cast<std::ptrdiff_t>(same), m_copies.end());
   return children;
 }
 
@@ -75,20 +92,39 @@ std::function<void()> CDocument::UndoRedo_t::MakeRestore(BitmapData background, 
   return [background = std::move(background), children = std::move(children), facet = this]() mutable {
     // The children of the drawing each copy was made of, while they are still as they
     // were: they stay in the drawing rather than being copied once more.
+    // Mostly found at the same place; else through an index made when first needed.
+    std::vector<Copy>& current = facet->m_copies;
     std::unordered_map<const CNode*, std::size_t> liveOf;
-    if (facet->m_copiesAreCurrent) {
-      liveOf.reserve(facet->m_copies.size());
-      for (std::size_t i = 0; i < facet->m_copies.size(); ++i) liveOf.try_emplace(facet->m_copies[i].copy.get(), i);
-    }
+    bool indexed = false;
+    std::vector<bool> taken(facet->m_copiesAreCurrent ? current.size() : 0, false);
+    const auto liveAt = [&](const std::shared_ptr<CNode>& held, std::size_t at) -> optional<std::size_t> {
+      if (!facet->m_copiesAreCurrent) return {};
+      const CNode* copy = held.get();
+      if (at < current.size() && !taken[at] && current[at].copy.get() == copy) return at;
+      // A copy this state alone holds is none of the capture's.
+      if (held.use_count() == 1) return {};
+      if (!indexed) {
+        indexed = true;
+        liveOf.reserve(current.size());
+        for (std::size_t i = 0; i < current.size(); ++i) liveOf.try_emplace(current[i].copy.get(), i);
+      }
+      const auto found = liveOf.find(copy);
+      if (found == liveOf.end() || taken[found->second]) return {};
+      return found->second;
+    };
     std::vector<Copy> kept;
+    kept.reserve(children.size());
     auto root = std::make_unique<CRoot>();
-    for (Captured& child : children) {
+    for (std::size_t at = 0; at < children.size(); ++at) {
+      Captured& child = children[at];
       std::shared_ptr<CNode> node;
-      if (const auto found = liveOf.find(child.copy.get()); found != liveOf.end()) {
-        Copy& copy = facet->m_copies[found->second];
+      if (const optional<std::size_t> found = liveAt(child.copy, at)) {
+        Copy& copy = current[*found];
         node = copy.liveNode.lock();
-        // Each child of the drawing goes back once.
-        liveOf.erase(found);
+        // Each child of the drawing goes back once: one the new root holds already is
+        // copied.
+        taken[*found] = true;
+        if (node && node->GetParent() == root.get()) node.reset();
         if (node) kept.push_back({node.get(), node, child.copy});
       }
       if (!node) {

@@ -99,6 +99,9 @@ void GetCubicBezierBound(const float xs[4], const float ys[4], RectLTRB& out) {
   Maths::UpdateBoundsWithCubicBezier(xs, ys, out.left, out.top, out.right, out.bottom);
 }
 
+// Points a thread keeps for mapping a curve between boundings (512 KiB).
+constexpr std::size_t kKeptMappedPoints = 65536;
+
 // Told once per class on a thread: a cast per path costs more than some of the bounds.
 bool IsKyvCurvePath(const CNode& node) {
   return ToldOncePerClass(node, [](const CNode& n) { return dynamic_cast<const CKyvCurvePath*>(&n) != nullptr; });
@@ -144,7 +147,11 @@ optional<RectF> GetBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, bool
   if (path.GetCurves().empty()) return {};
   const CMatrix3x3 t = path.GetCTM() * matrix;
   RectLTRB acc = StartValue();
-  std::vector<PointF> b;
+  // The mapped points of a turned shape, kept on the thread up to a bound: thousands of
+  // copies turned at once would each lay out and clear a store of their own, and a traced
+  // picture's million points should not stay on every thread that bounded it.
+  thread_local std::vector<PointF> kept;
+  std::vector<PointF> own;
   for (const auto& curve : path.GetCurves()) {
     const Maths::PolyBezierReach* reach = nullptr;
     const std::shared_ptr<const std::vector<PointF>> poly = PolyCubicBezierOf(curve, behaviour, &reach);
@@ -153,11 +160,12 @@ optional<RectF> GetBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, bool
     optional<RectF> mapped;
     if (!poly->empty()) mapped = Maths::BoundsOfMappedPolyCubicBezier(poly->data(), *reach, t.m.data());
     if (!mapped) {
-      b.resize(poly->size());
+      std::vector<PointF>& b = poly->size() <= kKeptMappedPoints ? kept : own;
+      if (b.size() < poly->size()) b.resize(poly->size());
       bool finite = true;
-      MapPoints(t, poly->data(), b.data(), b.size(), finite);
+      MapPoints(t, poly->data(), b.data(), poly->size(), finite);
       if (!finite) return ToRectF(Infinite());
-      mapped = Maths::BoundsOfPolyCubicBezier(b.data(), static_cast<unsigned>(b.size()));
+      mapped = Maths::BoundsOfPolyCubicBezier(b.data(), static_cast<unsigned>(poly->size()));
     }
     const RectF r = *mapped;
     if (r.width >= -0.0001f && r.height >= -0.0001f) {

@@ -91,6 +91,8 @@ bool SameLine(const LineProperties& a, const LineProperties& b) {
 bool SameSubtree(const CNode& a, const CNode& b) { return SameSubtree(a, b, 0); }
 
 bool SameSubtree(const CNode& a, const CNode& b, DrawNodeFlags ignoredAtTop) {
+  // Most children of a drawing are paths: compared without a stack of their own.
+  if (a.GetKids().empty()) return SameNode(a, b, ignoredAtTop);
   std::vector<std::pair<const CNode*, const CNode*>> pending{{&a, &b}};
   while (!pending.empty()) {
     const auto [x, y] = pending.back();

@@ -8,6 +8,7 @@
 
 #include "fundamentals/WorkPool.h"
 #include "graphics/ColorCount.h"
+#include "graphics/PixelRuns.h"
 
 namespace KyvSoftware::Graphics {
 
@@ -49,8 +50,7 @@ void JitteredSampling(const CColourMap32bit& bitmap, std::uint32_t s, bool opaqu
 template <class Count>
 void ForEachValueRun(const std::uint32_t* pixels, std::size_t from, std::size_t to, Count&& count) {
   for (std::size_t i = from; i < to;) {
-    std::size_t end = i + 1;
-    while (end < to && pixels[end] == pixels[i]) ++end;
+    const std::size_t end = EndOfValueRun(pixels, i + 1, to, pixels[i]);
     count(pixels[i], end - i);
     i = end;
   }

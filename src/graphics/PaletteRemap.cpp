@@ -9,6 +9,7 @@
 #include "fundamentals/WorkPool.h"
 #include "graphics/CIELabColours.h"
 #include "graphics/ImageEnhance.h"
+#include "graphics/PixelRuns.h"
 
 namespace KyvSoftware::Graphics {
 
@@ -63,10 +64,16 @@ void RemapPixelsToPalette(const std::uint32_t* in, std::uint32_t* out, SizeI siz
     ThrowIfStopRequested();
     bool memoSet = false;
     std::uint32_t memoPixel = 0, memoOutput = 0;
+    // And the answers of the colours met, which a reduced picture holds few of.
+    constexpr std::size_t kSlots = 256;
+    std::uint32_t keys[kSlots], answers[kSlots];
+    bool known[kSlots] = {};
     for (std::size_t i = first; i < end; ++i) {
       // A run of the colour just matched, in one tight loop.
       if (memoSet) {
-        while (i < end && in[i] == memoPixel) out[i++] = memoOutput;
+        const std::size_t runEnd = EndOfValueRun(in, i, end, memoPixel);
+        FillValueRun(out, i, runEnd, memoOutput);
+        i = runEnd;
         if (i == end) break;
       }
       const std::uint32_t pixel = in[i];
@@ -75,9 +82,15 @@ void RemapPixelsToPalette(const std::uint32_t* in, std::uint32_t* out, SizeI siz
         continue;
       }
       if (!memoSet || pixel != memoPixel) {
-        ColourAndCount leaf{ARGBu32le{0xFF000000u}, 0u};
-        root.MatchColor(ARGBu32le::FromABGR(pixel), leaf);
-        memoOutput = outputColours ? (leaf.first.ToABGR() | 0xFF000000u) : leaf.second;
+        const std::size_t slot = (pixel ^ (pixel >> 8) ^ (pixel >> 16) ^ (pixel >> 24)) % kSlots;
+        if (!known[slot] || keys[slot] != pixel) {
+          ColourAndCount leaf{ARGBu32le{0xFF000000u}, 0u};
+          root.MatchColor(ARGBu32le::FromABGR(pixel), leaf);
+          keys[slot] = pixel;
+          answers[slot] = outputColours ? (leaf.first.ToABGR() | 0xFF000000u) : leaf.second;
+          known[slot] = true;
+        }
+        memoOutput = answers[slot];
         memoPixel = pixel;
         memoSet = true;
       }
@@ -209,7 +222,9 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
     for (std::size_t i = first; i < end; ++i) {
       const std::uint32_t pixel = in[i];
       if (pixel == lastPixel) {
-        out[i] = lastAnswer;
+        const std::size_t runEnd = EndOfValueRun(in, i + 1, end, pixel);
+        FillValueRun(out, i, runEnd, lastAnswer);
+        i = runEnd - 1;
         continue;
       }
       if ((pixel >> 24) != 255) {

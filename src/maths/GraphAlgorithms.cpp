@@ -25,6 +25,9 @@ class CGraphAlgorithms_Impl {
   bool sorted = false;
   std::vector<std::uint64_t> predecessors;
   std::vector<int> hops;
+  // A search's working memory, kept for the next: a tracer searches a small graph often.
+  std::vector<unsigned char> state;
+  std::vector<std::uint64_t> queue;
 
   // Calls f(to) for every edge leaving u.
   template <class F>
@@ -86,11 +89,14 @@ void CGraphAlgorithms::BreadthFirstSearch(std::uint64_t start, int maxDepth) {
   pred.assign(m_nodeCount, NodeUndef());
   hops[start] = 0;
 
-  std::vector<unsigned char> state(m_nodeCount, kUnseen);
+  auto& state = m_impl->state;
+  state.assign(m_nodeCount, kUnseen);
   state[start] = kSeen;
-  std::deque<std::uint64_t> queue{start};
-  while (!queue.empty()) {
-    const std::uint64_t u = queue.front();
+  // First in, first out: the nodes from the head on are still to be taken.
+  auto& queue = m_impl->queue;
+  queue.assign(1, start);
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const std::uint64_t u = queue[head];
     m_impl->ForEachEdgeFrom(u, [&](std::uint64_t to) {
       if (to == NodeUndef()) return;
       CheckNode(to);
@@ -100,7 +106,6 @@ void CGraphAlgorithms::BreadthFirstSearch(std::uint64_t start, int maxDepth) {
       pred[to] = u;
       if (hops[to] < maxDepth) queue.push_back(to);
     });
-    queue.pop_front();
     state[u] = kDone;
   }
 }

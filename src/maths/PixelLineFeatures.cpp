@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "maths/Angles.h"
 
@@ -20,13 +25,16 @@ constexpr int kReach = 10;
 // The directions between pixels of a line within reach of each other, made once by the
 // very function the tangents would call: each angle is the one atan2 gives.
 constexpr int kTableReach = 2 * kReach;
+constexpr std::int64_t kTableRow = 2 * kTableReach + 1;
 struct DirectionTable {
-  double angle[2 * kTableReach + 1][2 * kTableReach + 1];
+  double angle[kTableRow * kTableRow];
   DirectionTable() {
     for (int dy = -kTableReach; dy <= kTableReach; ++dy)
       for (int dx = -kTableReach; dx <= kTableReach; ++dx)
-        angle[dy + kTableReach][dx + kTableReach] = std::atan2(double(dy), double(dx));
+        angle[(dy + kTableReach) * kTableRow + dx + kTableReach] = std::atan2(double(dy), double(dx));
   }
+  // The direction of (dx, dy) is centre()[dy * kTableRow + dx].
+  const double* centre() const { return angle + kTableReach * kTableRow + kTableReach; }
 };
 
 const DirectionTable& Directions() {
@@ -37,7 +45,7 @@ const DirectionTable& Directions() {
 // The differences of two int coordinates, exact in 64 bits as in double.
 inline double Direction(const DirectionTable& table, std::int64_t dy, std::int64_t dx) {
   if (dy >= -kTableReach && dy <= kTableReach && dx >= -kTableReach && dx <= kTableReach)
-    return table.angle[dy + kTableReach][dx + kTableReach];
+    return table.centre()[dy * kTableRow + dx];
   return std::atan2(double(dy), double(dx));
 }
 
@@ -55,13 +63,64 @@ double NearTo(double value, double reference) {
   return value;
 }
 
-// NearTo for a finite value and reference, as every direction and turn of it is.
-inline double NearToFinite(double value, double reference) {
-  if (std::fabs(value - reference) > kFarOff)
-    value = reference + std::remainder(value - reference, kTwoPi);
+// Every direction is within pi of zero and each sample within pi of the one before, so no
+// sample of a point strays 2 * kReach * pi from zero: NearTo without its far-off step.
+inline double NearToSample(double value, double reference) {
   while (value - reference > kPi) value -= kTwoPi;
   while (reference - value > kPi) value += kTwoPi;
   return value;
+}
+
+// The angles of points whose directions are looked up by direction(a, b), from point a
+// to a later point b.
+template <class DirectionOf>
+void TangentAngles(int n, double* out, DirectionOf direction) {
+  int samples[2 * kReach];
+  for (int i = 0; i < n; ++i) {
+    int count = 0;
+    double previous = 0.0;
+    auto collect = [&](double sample) {
+      if (count > 0) sample = NearToSample(sample, previous);
+      previous = sample;
+      samples[count++] = static_cast<int>(sample * 10000.0);
+    };
+    for (int j = std::max(0, i - kReach); j < i; ++j) collect(direction(j, i));
+    const int before = count;
+    for (int k = i + 1; k <= i + kReach && k < n; ++k) collect(direction(i, k));
+
+    double angle;
+    if (count == 1) {
+      angle = samples[0];
+    } else if (count == 2) {
+      // Both samples are the middle pair.
+      angle = (samples[0] + samples[1]) * 0.5;
+    } else {
+      // The values at sorted places count / 2 and the one after. The samples on each side
+      // of a point follow its line round and come nearly in order, rising or falling as
+      // the line turns, so each side is put in order by insertion (a falling one turned
+      // round first) and the two are merged as far as the pair.
+      const auto insertionSort = [](int* first, int* last) {
+        if (last - first > 1 && *first > last[-1]) std::reverse(first, last);
+        for (int* p = first + 1; p < last; ++p) {
+          const int value = *p;
+          int* q = p;
+          for (; q > first && q[-1] > value; --q) *q = q[-1];
+          *q = value;
+        }
+      };
+      insertionSort(samples, samples + before);
+      insertionSort(samples + before, samples + count);
+      const int* a = samples;
+      const int* const aEnd = samples + before;
+      const int* b = aEnd;
+      const int* const bEnd = samples + count;
+      const auto take = [&] { return b == bEnd || (a != aEnd && *a <= *b) ? *a++ : *b++; };
+      for (int k = 0; k < count / 2; ++k) take();
+      const int middle = take();
+      angle = (middle + take()) * 0.5;
+    }
+    out[i] = angle / 10000.0;
+  }
 }
 
 }  // namespace
@@ -74,36 +133,29 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
 
   double* out = angles.vec.data();
   const DirectionTable& table = Directions();
-  int samples[2 * kReach];
-  for (int i = 0; i < n; ++i) {
-    const PointI& p = points[i];
-    int count = 0;
-    double previous = 0.0;
-    auto collect = [&](double sample) {
-      if (count > 0) sample = NearToFinite(sample, previous);
-      previous = sample;
-      samples[count++] = static_cast<int>(sample * 10000.0);
-    };
+  // A line of steps of at most kTableReach / kReach keeps every difference within reach in
+  // the table, which is then read without bounds.
+  bool steps = true;
+  for (int i = 1; i < n && steps; ++i) {
+    const std::int64_t dx = std::int64_t{points[i].x} - points[i - 1].x;
+    const std::int64_t dy = std::int64_t{points[i].y} - points[i - 1].y;
+    steps = dx >= -kTableReach / kReach && dx <= kTableReach / kReach && dy >= -kTableReach / kReach &&
+            dy <= kTableReach / kReach;
+  }
+  if (steps) {
+    // Each point's place in a grid as wide as a row of the table: the difference of two
+    // places within reach is the place of their difference in the table.
+    std::vector<std::int64_t> place(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+      place[static_cast<std::size_t>(i)] = std::int64_t{points[i].y} * kTableRow + points[i].x;
+    const double* centre = table.centre();
+    const std::int64_t* at = place.data();
+    TangentAngles(n, out, [centre, at](int a, int b) { return centre[at[b] - at[a]]; });
+  } else {
     // Differences in 64 bits: far-apart points must not overflow an int.
-    for (int j = std::max(0, i - kReach); j < i; ++j)
-      collect(Direction(table, std::int64_t{p.y} - points[j].y, std::int64_t{p.x} - points[j].x));
-    for (int k = i + 1; k <= i + kReach && k < n; ++k)
-      collect(Direction(table, std::int64_t{points[k].y} - p.y, std::int64_t{points[k].x} - p.x));
-
-    double angle;
-    if (count == 1) {
-      angle = samples[0];
-    } else if (count == 2) {
-      // Both samples are the middle pair.
-      angle = (samples[0] + samples[1]) * 0.5;
-    } else {
-      // The values at sorted places count / 2 and the one after, without the whole sort.
-      int* middle = samples + count / 2;
-      std::nth_element(samples, middle, samples + count);
-      const int after = *std::min_element(middle + 1, samples + count);
-      angle = (*middle + after) * 0.5;
-    }
-    out[i] = angle / 10000.0;
+    TangentAngles(n, out, [&](int a, int b) {
+      return Direction(table, std::int64_t{points[b].y} - points[a].y, std::int64_t{points[b].x} - points[a].x);
+    });
   }
   return true;
 }
@@ -121,13 +173,30 @@ void MakeAngleContinuous(double* values, int n) {
 
 void ApplyFilter(double* values, int n, int passes) {
   if (n < 3 || passes <= 0) return;
-  std::vector<double> c(static_cast<std::size_t>(n));
+  // Each pass reads one buffer and writes the other, the sums in the order of one value at
+  // a time, two values a step.
+  std::vector<double> other(static_cast<std::size_t>(n));
+  double* from = values;
+  double* to = other.data();
   for (int pass = 0; pass < passes; ++pass) {
-    c.assign(values, values + n);
-    values[1] = (c[0] + c[2]) / 2;
-    values[n - 2] = (c[n - 1] + c[n - 3]) / 2;
-    for (int i = 2; i <= n - 3; ++i) values[i] = (c[i - 2] + c[i - 1] + c[i + 1] + c[i + 2]) / 4;
+    to[0] = from[0];
+    to[n - 1] = from[n - 1];
+    to[1] = (from[0] + from[2]) / 2;
+    to[n - 2] = (from[n - 1] + from[n - 3]) / 2;
+    int i = 2;
+#if defined(__SSE2__)
+    const __m128d quarter = _mm_set1_pd(0.25);
+    for (; i + 1 <= n - 3; i += 2) {
+      __m128d sum = _mm_add_pd(_mm_loadu_pd(from + i - 2), _mm_loadu_pd(from + i - 1));
+      sum = _mm_add_pd(sum, _mm_loadu_pd(from + i + 1));
+      sum = _mm_add_pd(sum, _mm_loadu_pd(from + i + 2));
+      _mm_storeu_pd(to + i, _mm_mul_pd(sum, quarter));
+    }
+#endif
+    for (; i <= n - 3; ++i) to[i] = (from[i - 2] + from[i - 1] + from[i + 1] + from[i + 2]) / 4;
+    std::swap(from, to);
   }
+  if (from != values) std::copy(from, from + n, values);
 }
 
 void ConvertAnglesToCurvature(double* values, int n) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -576,6 +578,105 @@ TEST(UndoRedo, UndoBringsBackARemovedBackgroundWithItsSizeAndMode) {
 }
 
 // Outside multiply mode restored nodes carry no repeat settings.
+// Each kind of edit of one child, at the first, a middle and the last place of a drawing
+// of many, with captures that record nothing before and after it as the window makes
+// when idle: undo gives back the whole drawing as it was before, redo as after, twice.
+TEST(UndoRedo, EveryKindOfEditOfOneChildAnywhereComesBackWholeThroughUndoAndRedo) {
+  using Edit = std::function<void(IDocument&, std::size_t)>;
+  const auto at = [](IDocument& document, std::size_t index) -> CNode& {
+    return **std::next(Root(document).GetKids().begin(), static_cast<std::ptrdiff_t>(index));
+  };
+  const auto firstPath = [](CNode& node) -> CKyvCurvePath& {
+    for (CNode& n : NodeRange(node))
+      if (auto* path = dynamic_cast<CKyvCurvePath*>(&n)) return *path;
+    throw std::logic_error("no path");
+  };
+  // The children of the indices, each with all it holds, and nothing else.
+  const auto selectOnly = [at](IDocument& d, std::vector<unsigned> indices) {
+    for (CNode& n : NodeRange(Root(d))) n.RemoveFlags(kNodeSelected);
+    for (const unsigned i : indices)
+      for (CNode& n : NodeRange(at(d, i))) n.AddFlags(kNodeSelected);
+  };
+  const auto one = [selectOnly](IDocument& d, std::size_t i) { selectOnly(d, {static_cast<unsigned>(i)}); };
+  const auto two = [selectOnly](IDocument& d, std::size_t i) {
+    const auto k = static_cast<unsigned>(i);
+    selectOnly(d, k == 0 ? std::vector<unsigned>{0, 1} : std::vector<unsigned>{k - 1, k});
+  };
+  const Edit none = [](IDocument&, std::size_t) {};
+  // select: before the state to come back; edit: the change, which records its own step
+  // under the key, or one recorded before it under "undo.edit" when the key is empty.
+  const struct {
+    const char* name;
+    Edit select;
+    Edit edit;
+    const char* key;
+  } cases[] = {
+      {"move", one,
+       [](IDocument& d, std::size_t) {
+         d.Selection()->ApplyTransform(CMatrix3x3::MakeTranslation(10, 0), true, nullptr,
+                                       {"undo.move_selected", "Move Selected"});
+       },
+       "undo.move_selected"},
+      {"group of one", one, [](IDocument& d, std::size_t) { d.Selection()->Group(EDryRun::Perform); }, "undo.group"},
+      {"group of two", two, [](IDocument& d, std::size_t) { d.Selection()->Group(EDryRun::Perform); }, "undo.group"},
+      {"ungroup", one, [](IDocument& d, std::size_t) { d.Selection()->Ungroup(EDryRun::Perform); }, nullptr},
+      {"delete", none, [&](IDocument& d, std::size_t i) { Root(d).ChildRemove(&at(d, i)); }, ""},
+      {"insert", none,
+       [](IDocument& d, std::size_t i) { Root(d).ChildInsert(Square(7, 7, 3, L"new"), static_cast<unsigned>(i)); }, ""},
+      {"reorder", none,
+       [](IDocument& d, std::size_t i) {
+         const std::shared_ptr<CNode> kid = *std::next(Root(d).GetKids().begin(), static_cast<std::ptrdiff_t>(i));
+         Root(d).ChildRemove(kid.get());
+         Root(d).ChildInsert(kid, i == 0 ? 1u : 0u);
+       },
+       ""},
+      {"rename", none, [&](IDocument& d, std::size_t i) { at(d, i).SetName(L"renamed"); }, ""},
+      {"path change without a new change id", none,
+       [&](IDocument& d, std::size_t i) { firstPath(at(d, i)).GetCurves()[0].m_points[1].y += 0.25f; }, ""},
+      {"selection alone", none, [&](IDocument& d, std::size_t i) { at(d, i).ToggleFlags(kNodeSelected); }, ""},
+  };
+  constexpr std::size_t kChildren = 40;
+  for (const auto& c : cases) {
+    const bool ungroup = c.key == nullptr;
+    // Groups are at every seventh place from the fourth; an ungroup takes one apart.
+    for (const std::size_t index : ungroup ? std::vector<std::size_t>{3, 17, 38}
+                                           : std::vector<std::size_t>{0, kChildren / 2, kChildren - 1}) {
+      const auto document = MakeDocument();
+      for (std::size_t i = 0; i < kChildren; ++i) {
+        if (i % 7 == 3) {
+          auto group = std::make_shared<CGroup>();
+          group->ChildAdd(Square(static_cast<float>(20 * i), 0, 10, L"a"));
+          group->ChildAdd(Square(static_cast<float>(20 * i), 15, 10, L"b"));
+          Root(*document).ChildAdd(group);
+        } else {
+          Root(*document).ChildAdd(Square(static_cast<float>(20 * i), 0, 10));
+        }
+      }
+      IUndoRedo& undo = *document->UndoRedo();
+      // An earlier step and an idle capture, so that the edit's capture shares their copies.
+      undo.StorePreUndoState("undo.first");
+      at(*document, (index + 5) % kChildren).SetMatrix(CMatrix3x3::MakeTranslation(0, 3));
+      undo.MakeBackdatedStorePreUndoFn({}, false);
+      c.select(*document, index);
+      const FullState before = FullStateOf(*document);
+      const std::string key = ungroup ? "undo.ungroup" : *c.key == '\0' ? "undo.edit" : c.key;
+      if (key == "undo.edit") undo.StorePreUndoState(key);
+      c.edit(*document, index);
+      const FullState after = FullStateOf(*document);
+      ASSERT_NE(before, after) << c.name << " at " << index;
+      ASSERT_EQ(undo.CanUndo(), key) << c.name;
+      undo.MakeBackdatedStorePreUndoFn({}, false);
+      for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(undo.ApplyUndo(), key);
+        EXPECT_EQ(FullStateOf(*document), before) << c.name << " at " << index << " round " << round;
+        undo.MakeBackdatedStorePreUndoFn({}, false);
+        ASSERT_EQ(undo.ApplyRedo(), key);
+        EXPECT_EQ(FullStateOf(*document), after) << c.name << " at " << index << " round " << round;
+      }
+    }
+  }
+}
+
 TEST(UndoRedo, RestoredNodesFollowTheMultiplyModeInForce) {
   const auto document = Drawing();
   Root(*document).GetKids().back()->SetMultiply(std::make_shared<const Multiply>());

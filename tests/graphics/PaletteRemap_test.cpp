@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "fundamentals/WorkPool.h"
@@ -123,6 +124,33 @@ TEST(RemapToNewPalette, RunsOfAColourTakeTheAnswerOfEachPixelAlone) {
           const CColourMap32bit alone = MapOf(1, 1, {pixels[i]});
           ASSERT_EQ(got[i], PixelsOf(*RemapToNewPalette(alone, opaqueOnly, palette, colours))[0]) << i;
         }
+      }
+    }
+  }
+}
+
+TEST(RemapToNewPalette, ColoursMetAgainAmongManyTakeTheAnswerOfEachPixelAlone) {
+  // More colours than the remap remembers, so that remembered answers are met, displaced
+  // and met again; in short runs and long, opaque and not.
+  const ColourRange palette = {Entry(0xFF102030u, 3), Entry(0xFFA0B0C0u, 5), Entry(0xFFFFFFFFu, 1),
+                               Entry(0xFF00FF00u, 7)};
+  std::mt19937 random(180);
+  std::vector<std::uint32_t> colours(600);
+  for (std::uint32_t& colour : colours) colour = (random() % 5 == 0 ? 0x7F000000u : 0xFF000000u) | (random() & 0xFFFFFFu);
+  CColourMap32bit map(40, 100, 0);
+  std::uint32_t* pixels = map.GetData();
+  std::uint32_t value = colours[0];
+  for (std::size_t i = 0; i < 40u * 100u; ++i) {
+    if (random() % 3 == 0) value = colours[random() % colours.size()];
+    pixels[i] = value;
+  }
+  for (const bool opaqueOnly : {false, true}) {
+    for (const bool outputColours : {false, true}) {
+      SCOPED_TRACE(opaqueOnly * 2 + outputColours);
+      const std::vector<std::uint32_t> got = PixelsOf(*RemapToNewPalette(map, opaqueOnly, palette, outputColours));
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        const CColourMap32bit alone = MapOf(1, 1, {pixels[i]});
+        ASSERT_EQ(got[i], PixelsOf(*RemapToNewPalette(alone, opaqueOnly, palette, outputColours))[0]) << i;
       }
     }
   }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -32,6 +35,63 @@ std::vector<int> Costs(const CGraphAlgorithms& g, int count) {
 }
 
 }  // namespace
+
+TEST(GraphAlgorithms, RepeatedSearchesGiveThePlainQueueSearchsHopsAndPredecessors) {
+  // Random graphs of many sizes, searched again and again from random nodes to random
+  // depths on one object, against a queue search over the edges in the order kept.
+  std::mt19937 random(180);
+  for (int trial = 0; trial < 300; ++trial) {
+    CGraphAlgorithms g;
+    const std::uint64_t nodes = 1 + random() % 40;
+    g.SetNumberOfNodes(nodes);
+    struct Edge {
+      std::uint64_t from, to;
+    };
+    std::vector<Edge> edges;
+    for (std::uint64_t e = random() % (3 * nodes + 1); e-- > 0;) {
+      const std::uint64_t a = random() % nodes, b = random() % nodes;
+      const bool directed = random() % 2 == 0;
+      g.AddEdge(a, b, 1, directed);
+      edges.push_back({a, b});
+      if (!directed) edges.push_back({b, a});
+    }
+    const bool sorted = random() % 2 == 0;
+    if (sorted) {
+      g.PrepareEdgesForOptimization();
+      std::sort(edges.begin(), edges.end(),
+                [](const Edge& a, const Edge& b) { return a.from < b.from || (a.from == b.from && a.to < b.to); });
+      edges.erase(std::unique(edges.begin(), edges.end(),
+                              [](const Edge& a, const Edge& b) { return a.from == b.from && a.to == b.to; }),
+                  edges.end());
+    }
+    for (int search = 0; search < 4; ++search) {
+      const std::uint64_t start = random() % nodes;
+      const int depth = static_cast<int>(random() % 6) + (random() % 3 == 0 ? 100 : 0);
+      std::vector<int> hops(nodes, kUnreached);
+      std::vector<std::uint64_t> preds(nodes, kNone);
+      std::vector<bool> seen(nodes, false);
+      std::deque<std::uint64_t> queue{start};
+      hops[start] = 0;
+      seen[start] = true;
+      while (!queue.empty()) {
+        const std::uint64_t u = queue.front();
+        queue.pop_front();
+        for (const Edge& e : edges) {
+          if (e.from != u || seen[e.to]) continue;
+          seen[e.to] = true;
+          hops[e.to] = hops[u] + 1;
+          preds[e.to] = u;
+          if (hops[e.to] < depth) queue.push_back(e.to);
+        }
+      }
+      g.BreadthFirstSearch(start, depth);
+      for (std::uint64_t n = 0; n < nodes; ++n) {
+        ASSERT_EQ(g.GetCost(n), hops[n]) << trial << " " << search << " node " << n;
+        ASSERT_EQ(g.GetPredecessor(n), preds[n]) << trial << " " << search << " node " << n;
+      }
+    }
+  }
+}
 
 TEST(GraphAlgorithms, ConstantsOfNoNodeAndNoCost) {
   EXPECT_EQ(kNone, 18446744073709551615ull);

@@ -152,6 +152,28 @@ TEST(PixelLineFeatures, ApplyFilter) {
   }
 }
 
+TEST(PixelLineFeatures, FilterPassesGiveTheValuesOfTheFilterCopyingEachPassFirst) {
+  // Every length from 3 to 40 (odd and even, both ends of the two-at-a-time step), odd and
+  // even numbers of passes, values of every scale.
+  std::mt19937 random(180);
+  for (int n = 3; n <= 40; ++n) {
+    for (const int passes : {1, 2, 3, 20, 21}) {
+      std::vector<double> values(static_cast<std::size_t>(n));
+      for (double& v : values)
+        v = std::ldexp(static_cast<double>(random()) - 2147483648.0, static_cast<int>(random() % 40) - 40);
+      std::vector<double> plain = values;
+      for (int pass = 0; pass < passes; ++pass) {
+        const std::vector<double> c = plain;
+        plain[1] = (c[0] + c[2]) / 2;
+        plain[n - 2] = (c[n - 1] + c[n - 3]) / 2;
+        for (int i = 2; i <= n - 3; ++i) plain[i] = (c[i - 2] + c[i - 1] + c[i + 1] + c[i + 2]) / 4;
+      }
+      Features::ApplyFilter(values.data(), n, passes);
+      ASSERT_EQ(values, plain) << "length " << n << ", passes " << passes;
+    }
+  }
+}
+
 TEST(PixelLineFeatures, ConvertAnglesToCurvature) {
   std::vector<double> v = {0.1, 0.4, 0.2};
   Features::ConvertAnglesToCurvature(v.data(), 3);
@@ -178,12 +200,14 @@ TEST(PixelLineFeatures, EveryAngleIsTheMedianOfItsSortedAtan2Samples) {
   // turning many times, against the plain definition: atan2 of each difference, each
   // sample brought within half a turn of the one before, truncated, sorted, and the mean
   // of the middle pair (places count / 2 and the one after).
+  // The last 40 walks are pixel lines, of steps of one or two, whose every difference
+  // within reach is a near direction.
   std::mt19937 random(5);
-  for (int walk = 0; walk < 40; ++walk) {
+  for (int walk = 0; walk < 80; ++walk) {
     std::vector<PointI> points{{0, 0}};
     const int n = 2 + static_cast<int>(random() % 60);
     for (int i = 1; i < n; ++i) {
-      const int reach = random() % 9 == 0 ? 40 : 3;
+      const int reach = walk >= 40 ? 1 + static_cast<int>(random() % 2) : random() % 9 == 0 ? 40 : 3;
       const int dx = static_cast<int>(random() % (2 * reach + 1)) - reach;
       const int dy = static_cast<int>(random() % (2 * reach + 1)) - reach;
       points.push_back({points.back().x + dx, points.back().y + dy});

@@ -427,20 +427,25 @@ void FilmstripTreeVC::MakeThumbnailStep() {
     if (!uuid) continue;
     if (!m_thumbnailNodes) {
       auto& nodes = m_thumbnailNodes.emplace();
-      nodes.reserve(m_rows.size());
+      nodes.reserve(m_rows.size() + 1);
       std::vector<const CNode*> stack{m_pDocument->RootNode()->GetAsNode()};
       while (!stack.empty()) {
         const CNode* node = stack.back();
         stack.pop_back();
-        nodes.emplace(node->GetUuid(), node);
+        nodes.emplace_back(node->GetUuid(), node);
         const CNode::Kids& kids = node->GetKids();
         for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
           if (*kid) stack.push_back(kid->get());
         }
       }
+      // The first of each UUID in the walk stays.
+      std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      nodes.erase(std::unique(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  nodes.end());
     }
-    const auto found = m_thumbnailNodes->find(*uuid);
-    if (found == m_thumbnailNodes->end()) continue;
+    const auto found = std::lower_bound(m_thumbnailNodes->begin(), m_thumbnailNodes->end(), *uuid,
+                                        [](const auto& entry, const UUID& key) { return entry.first < key; });
+    if (found == m_thumbnailNodes->end() || found->first != *uuid) continue;
     item->setImageIsTemporary(false);
     // A node whose cache key is the one its last thumbnail was made of has that picture:
     // the row keeps it, so that a pass costs what changed rather than the whole drawing.

@@ -20,6 +20,16 @@ bool RunsShareColumn(const Line& a, const Line& b) {
   return b.x < aEnd;
 }
 
+namespace {
+
+// A stable sort by row, which runs found in scan order need not: they are in row order
+// already, and a stable sort leaves such a range as it is.
+void StableSortByRow(Lines::iterator first, Lines::iterator last) {
+  if (!std::is_sorted(first, last)) std::stable_sort(first, last);
+}
+
+}  // namespace
+
 std::unique_ptr<CICRArea> CICRArea::Clone() const {
   auto clone = std::make_unique<CICRArea>();
   clone->colour = colour;
@@ -57,7 +67,7 @@ void CICRArea::AddArea(const CICRArea& other) {
   // Inserting each run after the runs of its row, in the other's stored order, is a stable
   // merge with the other's runs stably sorted by row.
   Lines added = other.lines;
-  std::stable_sort(added.begin(), added.end());
+  StableSortByRow(added.begin(), added.end());
   const bool wasEmpty = lines.empty();
   Lines merged;
   merged.reserve(lines.size() + added.size());
@@ -77,7 +87,7 @@ void CICRArea::AddAreaDeferred(CICRArea& other) {
   const std::size_t from = m_heldBack.size();
   m_heldBack.insert(m_heldBack.end(), other.lines.begin(), other.lines.end());
   const auto added = m_heldBack.begin() + static_cast<std::ptrdiff_t>(from);
-  std::stable_sort(added, m_heldBack.end());
+  StableSortByRow(added, m_heldBack.end());
   for (auto it = added; it != m_heldBack.end(); ++it) GrowBox(*it, wasEmpty && it == added);
 }
 
@@ -85,7 +95,7 @@ void CICRArea::FlushAddedAreas() {
   if (m_heldBack.empty()) return;
   // A stable sort keeps the additions in their order within a row, which is where the
   // merges one by one would have put them: after the runs already there.
-  std::stable_sort(m_heldBack.begin(), m_heldBack.end());
+  StableSortByRow(m_heldBack.begin(), m_heldBack.end());
   Lines merged;
   merged.reserve(lines.size() + m_heldBack.size());
   std::merge(lines.begin(), lines.end(), m_heldBack.begin(), m_heldBack.end(), std::back_inserter(merged));

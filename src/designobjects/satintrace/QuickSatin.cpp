@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <queue>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "designobjects/base/MyObject.h"
 #include "designobjects/shapelist/ShapeList.h"
@@ -135,8 +140,6 @@ constexpr bool SlotsWantCentreRowAndAnEnd() {
 }
 static_assert(SlotsWantCentreRowAndAnEnd());
 
-// Pixels a fill pass fills before it defers the rest to the stack, bounding recursion.
-constexpr int kFillPassLimit = 300;
 // Rows and columns of background kept around the filled region.
 constexpr int kRectGrowth = 10;
 // Marker of a pixel that survives the next purge; Mark writes 0.
@@ -184,14 +187,24 @@ constexpr RingRules MakeRingRules() {
 
 constexpr RingRules kRingRules = MakeRingRules();
 
+
 }  // namespace
 
+const std::array<CStructuringElement, 40>& CQuickSatin::Elements() {
+  // The same fixed elements for every tracer, made once: a trace is often of a few pixels.
+  static const std::array<CStructuringElement, 40> elements = [] {
+    std::array<CStructuringElement, 40> made;
+    for (int i = 0; i < 40; ++i) {
+      made[static_cast<std::size_t>(i)].SetSimple();
+      made[static_cast<std::size_t>(i)].SetInfo(GetSimpInitInfoList(i));
+    }
+    return made;
+  }();
+  return elements;
+}
+
 CQuickSatin::CQuickSatin() : m_impl(std::make_unique<CQuickSatin_Impl>()) {
-  for (int i = 0; i < 40; ++i) {
-    m_elements[static_cast<std::size_t>(i)].SetSimple();
-    m_elements[static_cast<std::size_t>(i)].SetInfo(GetSimpInitInfoList(i));
-  }
-  m_deferred.reserve(1024);
+  m_seeds.reserve(1024);
   m_impl->stitchLength = 15;
   m_impl->satinWidth = 10;
   m_impl->satinDensity = 4;
@@ -421,39 +434,37 @@ void CQuickSatin::InitBWMap(const RowSource& rows) {
     rows(y, m_map.data() + static_cast<std::size_t>(y + kMargin) * m_width + kMargin, kUnfilled);
 }
 
-void CQuickSatin::CUP_FloodFill(int x, int y) {
-  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
-  unsigned char& pixel = m_map[static_cast<std::size_t>(y) * m_width + x];
-  if (pixel != kUnfilled) return;
-  if (m_fillCount >= kFillPassLimit) {
-    m_deferred.push_back({x, y});
-    return;
-  }
-  pixel = kSet;
-  ++m_fillCount;
-  m_rect.left = std::min(m_rect.left, x);
-  m_rect.top = std::min(m_rect.top, y);
-  m_rect.right = std::max(m_rect.right, x);
-  m_rect.bottom = std::max(m_rect.bottom, y);
-  CUP_FloodFill(x + 1, y);
-  CUP_FloodFill(x - 1, y);
-  CUP_FloodFill(x, y + 1);
-  CUP_FloodFill(x, y - 1);
-  CUP_FloodFill(x + 1, y - 1);
-  CUP_FloodFill(x - 1, y - 1);
-  CUP_FloodFill(x + 1, y + 1);
-  CUP_FloodFill(x - 1, y + 1);
-}
-
-void CQuickSatin::CUP_FillController(int x, int y) {
-  m_deferred.clear();
-  m_fillCount = 0;
-  CUP_FloodFill(x, y);
-  while (!m_deferred.empty()) {
-    const PointI p = m_deferred.back();
-    m_deferred.pop_back();
-    m_fillCount = 0;
-    CUP_FloodFill(p.x, p.y);
+void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
+                      unsigned char to, CommonTypes::RectI& rect, std::vector<CommonTypes::PointI>& seeds) {
+  // Row stretches, each seeding the stretches it touches in the rows above and below: the
+  // joined set and its bounds are the same whatever order its pixels are reached in.
+  seeds.clear();
+  if (from == to) return;
+  seeds.push_back({x, y});
+  while (!seeds.empty()) {
+    const CommonTypes::PointI p = seeds.back();
+    seeds.pop_back();
+    if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) continue;
+    unsigned char* row = map + static_cast<std::size_t>(p.y) * static_cast<std::size_t>(width);
+    if (row[p.x] != from) continue;
+    int left = p.x, right = p.x;
+    while (left > 0 && row[left - 1] == from) --left;
+    while (right + 1 < width && row[right + 1] == from) ++right;
+    std::memset(row + left, to, static_cast<std::size_t>(right - left + 1));
+    rect.left = std::min(rect.left, left);
+    rect.right = std::max(rect.right, right);
+    rect.top = std::min(rect.top, p.y);
+    rect.bottom = std::max(rect.bottom, p.y);
+    const int first = std::max(left - 1, 0), last = std::min(right + 1, width - 1);
+    for (const int ny : {p.y - 1, p.y + 1}) {
+      if (ny < 0 || ny >= height) continue;
+      const unsigned char* next = map + static_cast<std::size_t>(ny) * static_cast<std::size_t>(width);
+      for (int nx = first; nx <= last; ++nx) {
+        if (next[nx] != from) continue;
+        seeds.push_back({nx, ny});
+        while (nx + 1 <= last && next[nx + 1] == from) ++nx;
+      }
+    }
   }
 }
 
@@ -461,7 +472,7 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
   const bool inside = x >= 0 && y >= 0 && x < m_width && y < m_height;
   if (inside && m_map[static_cast<std::size_t>(y) * m_width + x] == kUnfilled) {
     m_rect = {x, y, x, y};
-    CUP_FillController(x, y);
+    FillJoinedPixels(m_map.data(), m_width, m_height, x, y, kUnfilled, kSet, m_rect, m_seeds);
     if (m_rect.left >= kRectGrowth) m_rect.left -= kRectGrowth;
     if (m_rect.top >= kRectGrowth) m_rect.top -= kRectGrowth;
     // The margin keeps region pixels 12 away from the map's edge, so these stay inside.
@@ -470,17 +481,18 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
   } else {
     m_rect = {0, 0, -1, -1};
   }
-  // Clear stretches stay as they are, eight bytes at a time.
+  // Every pixel but the region's cleared, sixteen at a time.
   unsigned char* map = m_map.data();
   const std::size_t count = m_map.size();
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, map + i, sizeof eight);
-    if (eight == 0) continue;
-    for (std::size_t k = i; k < i + 8; ++k)
-      if (map[k] != kSet) map[k] = 0;
+#if defined(__SSE2__)
+  const __m128i set = _mm_set1_epi8(static_cast<char>(kSet));
+  for (; i + 16 <= count; i += 16) {
+    __m128i* at = reinterpret_cast<__m128i*>(map + i);
+    const __m128i sixteen = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_and_si128(_mm_cmpeq_epi8(sixteen, set), set));
   }
+#endif
   for (; i < count; ++i)
     if (map[i] != kSet) map[i] = 0;
 }
@@ -575,6 +587,8 @@ void CQuickSatin::SwapBits(int& v, int a, int b) {
   if (ba != bb) v ^= (1 << (a - 1)) | (1 << (b - 1));
 }
 
+const int* CQuickSatin::GetAcuteAngleSlot(int i) { return i >= 0 && i < 10 ? aaeEls[i] : nullptr; }
+
 const int* CQuickSatin::GetSimpInitInfoList(int i) {
   if (i < 0 || i >= 40) return nullptr;
   return s_simpInitInfoList[i];
@@ -622,18 +636,36 @@ void CQuickSatin::GetPreProcess3x3Filter(const int*& begin, const int*& end) {
 }
 
 void CQuickSatin::ProcessForGoodThinning() {
-  const int* begin = nullptr;
-  const int* end = nullptr;
-  GetPreProcess3x3Filter(begin, end);
   const int left = m_rect.left, right = m_rect.right, top = m_rect.top, bottom = m_rect.bottom;
   if (left > right || top > bottom) return;
+  // The sorted masks as a table of answers, made once.
+  static const std::array<bool, 512> notches = [] {
+    const int* first = nullptr;
+    const int* last = nullptr;
+    GetPreProcess3x3Filter(first, last);
+    std::array<bool, 512> table{};
+    for (const int* m = first; m != last; ++m)
+      if (*m >= 0 && *m < 512) table[static_cast<std::size_t>(*m)] = true;
+    return table;
+  }();
+  const auto stride = static_cast<std::ptrdiff_t>(m_width);
   const auto notch = [&](int x, int y) {
+    if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
+      // Inside the map its neighbours are read straight.
+      const unsigned char* at = m_map.data() + y * stride + x;
+      if (at[0] == kSet || (at[-1] != kSet && at[1] != kSet)) return false;
+      const int mask = (at[-1 - stride] == kSet ? 256 : 0) | (at[-stride] == kSet ? 128 : 0) |
+                       (at[1 - stride] == kSet ? 64 : 0) | (at[-1] == kSet ? 32 : 0) | (at[1] == kSet ? 8 : 0) |
+                       (at[stride - 1] == kSet ? 4 : 0) | (at[stride] == kSet ? 2 : 0) |
+                       (at[stride + 1] == kSet ? 1 : 0);
+      return notches[static_cast<std::size_t>(mask)];
+    }
     // Every notch has its west or its east neighbour set, as its mirror images do.
     if (IsSet(x, y) || (!IsSet(x - 1, y) && !IsSet(x + 1, y))) return false;
     const int mask = (IsSet(x - 1, y - 1) ? 256 : 0) | (IsSet(x, y - 1) ? 128 : 0) | (IsSet(x + 1, y - 1) ? 64 : 0) |
                      (IsSet(x - 1, y) ? 32 : 0) | (IsSet(x + 1, y) ? 8 : 0) | (IsSet(x - 1, y + 1) ? 4 : 0) |
                      (IsSet(x, y + 1) ? 2 : 0) | (IsSet(x + 1, y + 1) ? 1 : 0);
-    return std::binary_search(begin, end, mask);
+    return notches[static_cast<std::size_t>(mask)];
   };
   // Filling the first notch in raster order and looking again from the row above it fills,
   // one at a time, the first notch of the whole rectangle: a fill makes or unmakes notches
@@ -644,16 +676,17 @@ void CQuickSatin::ProcessForGoodThinning() {
   for (int y = top; y <= bottom; ++y) {
     const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * w;
     for (int x = left; x <= right; ++x) {
-      // Ten clear map pixels around eight in a row leave no notch among those eight.
+      // Eight pixels in a row at once: a notch is clear with its west or east neighbour
+      // set, so only such pixels are looked at, in order.
       if (x >= 1 && x + 8 < m_width && x + 7 <= right) {
-        std::uint64_t eight = 0;
-        std::uint16_t two = 0;
-        std::memcpy(&eight, row + x - 1, sizeof eight);
-        std::memcpy(&two, row + x + 7, sizeof two);
-        if (eight == 0 && two == 0) {
-          x += 7;
-          continue;
+        std::uint64_t candidates = ~SetBytes(row + x) & (SetBytes(row + x - 1) | SetBytes(row + x + 1)) & kHighBits;
+        while (candidates != 0) {
+          const int at = x + std::countr_zero(candidates) / 8;
+          candidates &= candidates - 1;
+          if (notch(at, y)) found.push_back(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(at));
         }
+        x += 7;
+        continue;
       }
       if (notch(x, y)) found.push_back(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x));
     }
@@ -700,7 +733,26 @@ void CQuickSatin::clean() {
 
 void CQuickSatin::acuteAngleEmphasis() {
   const auto sweep = [this](int elements) {
-    ForEachSetPixel([&](int x, int y) {
+    // Only a set pixel with two set on either side in its row can be marked, so eight
+    // pixels at a time are passed over unless such a one is among them.
+    const auto visitSetPixels = [this](auto visit) {
+      const int top = std::max(m_rect.top, 0), bottom = std::min(m_rect.bottom, m_height - 1);
+      const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
+      for (int y = top; y <= bottom; ++y) {
+        const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+        int x = left;
+        for (; x >= 2 && x + 10 <= m_width && x + 8 <= right + 1; x += 8) {
+          std::uint64_t eight;
+          std::memcpy(&eight, row + x, sizeof eight);
+          if (eight == 0) continue;
+          std::uint64_t five = SetBytes(row + x - 2) & SetBytes(row + x - 1) & SetBytes(row + x) &
+                               SetBytes(row + x + 1) & SetBytes(row + x + 2);
+          for (; five != 0; five &= five - 1) visit(x + std::countr_zero(five) / 8, y);
+        }
+        ForEachSetInRow(row, x, right + 1, [&](int at) { visit(at, y); });
+      }
+    };
+    visitSetPixels([&](int x, int y) {
       if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
           (IsSet(x, y - 2) && IsSet(x, y + 2)))
         return;
@@ -815,9 +867,9 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
   if (map == nullptr) return;
   count = std::clamp(count, 0, 40);
   // Every tracer's elements are the same fixed ones, so the usual rule is made once.
-  static const BlockRule usual = MakeBlockRule(m_elements, kSimplifyElements);
+  static const BlockRule usual = MakeBlockRule(Elements(), kSimplifyElements);
   BlockRule other{};
-  if (count != kSimplifyElements) other = MakeBlockRule(m_elements, count);
+  if (count != kSimplifyElements) other = MakeBlockRule(Elements(), count);
   const BlockRule& rule = count == kSimplifyElements ? usual : other;
   const auto setAt = [&](int x, int y) {
     return x >= 0 && y >= 0 && x < m_width && y < m_height &&
@@ -825,7 +877,8 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
   };
   // A pass only clears pixels: those set when it starts are the only ones it visits, in
   // raster order, found by a plain scan of the rows before the slower tests.
-  std::vector<PointI> candidates;
+  std::vector<PointI>& candidates = m_candidates;
+  candidates.clear();
   for (int y = std::max(m_rect.top, 0); y < std::min(m_rect.bottom, m_height); ++y) {
     const unsigned char* row = map + static_cast<std::size_t>(y) * m_width;
     ForEachSetInRow(row, std::max(m_rect.left, 0), std::min(m_rect.right, m_width),

@@ -5,6 +5,7 @@
 // bitmap (x to the right, y downwards). Each trace starts afresh; the parameters stay.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -26,6 +27,12 @@ class CShapeList;
 }
 
 namespace KyvSoftware {
+
+// Sets to `to` every pixel of value `from` joined to (x, y) through its eight neighbours
+// (none when (x, y) is not of value from), widening rect (inclusive bounds) over each;
+// seeds is working memory. map is width x height, row by row.
+void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
+                      unsigned char to, CommonTypes::RectI& rect, std::vector<CommonTypes::PointI>& seeds);
 
 class CQuickSatin {
  public:
@@ -139,6 +146,9 @@ class CQuickSatin {
 
   // Thinning iterations allowed for a map of this size in this mode.
   static int IterationLimit(int mapWidth, int mapHeight, int mode);
+  // Slot i (0 <= i < 10) of the acute-angle step's 5 x 5 conditions (as elMatch reads
+  // them), else null; its second sweep takes the first six.
+  static const int* GetAcuteAngleSlot(int i);
   // Entry i (0 <= i < 40) of the structuring elements' 3 x 3 conditions, else null.
   static const int* GetSimpInitInfoList(int i);
   // The sorted notch masks (bits NW 256, N 128, NE 64, W 32, centre 16, E 8, SW 4, S 2,
@@ -164,7 +174,7 @@ class CQuickSatin {
     const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + x;
     return i < m_map.size() && m_map[i] == kSet;
   }
-  const std::array<CStructuringElement, 40>& Elements() const { return m_elements; }
+  static const std::array<CStructuringElement, 40>& Elements();
   CQuickSatin_Impl& PathGraph() { return *m_impl; }
 
   // The neighbourhood queries of the stages, on the region map.
@@ -179,8 +189,6 @@ class CQuickSatin {
   bool elMatch(const int* element, int width, int height, int x, int y) const;
 
  private:
-  void CUP_FillController(int x, int y);
-  void CUP_FloodFill(int x, int y);
   // Clears marked pixels strictly inside the rectangle; true when none was marked.
   bool ZSPurge();
   void Mark(int x, int y) {
@@ -190,6 +198,17 @@ class CQuickSatin {
   }
   // The eight neighbours of (x, y) that are set, as bits.
   int Ring(int x, int y) const;
+  static constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  // The eight map pixels from p as the high bit of each byte (the first pixel lowest), set
+  // where the pixel is kSet.
+  static std::uint64_t SetBytes(const unsigned char* p) {
+    std::uint64_t eight;
+    std::memcpy(&eight, p, sizeof eight);
+    // A byte of t is 0 exactly where the pixel is kSet; its high bit below is set where not.
+    const std::uint64_t t = eight ^ (kHighBits / 0x80 * kSet);
+    const std::uint64_t notSet = (((t & ~kHighBits) + ~kHighBits) | t) & kHighBits;
+    return ~notSet & kHighBits;
+  }
   // visit(x, y) for each set pixel of the rectangle (bounds included) in raster order; for
   // the passes that only mark pixels, which the purge after them clears.
   template <class Visit>
@@ -233,11 +252,10 @@ class CQuickSatin {
   int m_pixelCount = 0;
   RectI m_rect{0, 0, -1, -1};
   PointI m_seed{0, 0};
-  int m_fillCount = 0;
   bool m_skeleton = false;  // paths traced, no objects made from them yet
   std::unique_ptr<ShapeListObjects::CShapeList> m_ahead;
-  std::vector<PointI> m_deferred;
-  std::array<CStructuringElement, 40> m_elements;
+  std::vector<PointI> m_seeds;       // working memory of the region fill
+  std::vector<PointI> m_candidates;  // and of a simplifying pass
   std::unique_ptr<CQuickSatin_Impl> m_impl;
   ISubThreadProgress* m_progress = nullptr;
 };

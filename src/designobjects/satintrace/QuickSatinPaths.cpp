@@ -6,6 +6,10 @@
 #include <cstring>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "maths/KyvCurveFlattening.h"
 #include "maths/LinePoints.h"
 #include "maths/PlanarGeometry.h"
@@ -69,7 +73,18 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   const auto inside = [w, h, ox, oy](int x, int y) { return x >= ox && y >= oy && x - ox < w && y - oy < h; };
 
   std::vector<unsigned char> lineMap(pixels);
-  for (std::size_t i = 0; i < pixels; ++i) lineMap[i] = map[i] != 0 ? 1 : 0;
+  {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels a step: 1 where the map is not 0.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    for (; i + 16 <= pixels; i += 16) {
+      const __m128i clear = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i)), zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lineMap.data() + i), _mm_andnot_si128(clear, one));
+    }
+#endif
+    for (; i < pixels; ++i) lineMap[i] = map[i] != 0 ? 1 : 0;
+  }
 
   const int left = std::max(rect.left, 0) + ox;
   const int top = std::max(rect.top, 0) + oy;
@@ -94,9 +109,18 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
       }
       if (lineMap[at(x, y)] != 1) continue;
       unsigned char n = 0;
-      for (int k = 0; k < 8; ++k) {
-        const int nx = x + xOff3x3[k], ny = y + yOff3x3[k];
-        if (inside(nx, ny) && lineMap[at(nx, ny)] != 0) ++n;
+      if (x > ox && y > oy && x + 1 - ox < w && y + 1 - oy < h) {
+        // Inside the map the neighbours are read straight.
+        const unsigned char* c = row + (x - ox);
+        const unsigned char* up = c - w;
+        const unsigned char* down = c + w;
+        n = static_cast<unsigned char>((up[-1] != 0) + (up[0] != 0) + (up[1] != 0) + (c[-1] != 0) + (c[1] != 0) +
+                                       (down[-1] != 0) + (down[0] != 0) + (down[1] != 0));
+      } else {
+        for (int k = 0; k < 8; ++k) {
+          const int nx = x + xOff3x3[k], ny = y + yOff3x3[k];
+          if (inside(nx, ny) && lineMap[at(nx, ny)] != 0) ++n;
+        }
       }
       counts[at(x, y)] = n;
       if (n == 2) starts.push_back(at(x, y));

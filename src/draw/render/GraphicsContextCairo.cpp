@@ -92,6 +92,49 @@ bool AppendPath(cairo_t* cr, const GraphicsPath& path) {
   return any;
 }
 
+// A user point in device space as Cairo maps it: in double, the linear part first, then
+// the offset.
+struct DeviceMap {
+  cairo_matrix_t m;
+  void Map(double x, double y, double& dx, double& dy) const {
+    dx = m.xx * x + m.xy * y;
+    dy = m.yx * x + m.yy * y;
+    dx += m.x0;
+    dy += m.y0;
+  }
+};
+
+// AppendPath with the points mapped here, for a state whose matrix is the identity: the
+// same device points, without Cairo mapping each one through its own calls.
+bool AppendMappedPath(cairo_t* cr, const GraphicsPath& path, const DeviceMap& map) {
+  cairo_new_path(cr);
+  bool any = false;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+  for (const GraphicsPath::Curve& curve : path.curves) {
+    bool first = true;
+    for (const PathSection& section : curve.sections) {
+      const auto& p = section.first;
+      any = true;
+      if (first && !p.empty()) {
+        map.Map(p[0].x, p[0].y, x1, y1);
+        cairo_move_to(cr, x1, y1);
+        first = false;
+      }
+      if (section.second == PathCurveType::Cubic && p.size() >= 4) {
+        map.Map(p[1].x, p[1].y, x1, y1);
+        map.Map(p[2].x, p[2].y, x2, y2);
+        map.Map(p[3].x, p[3].y, x3, y3);
+        cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
+      } else if (section.second == PathCurveType::Line && p.size() >= 2) {
+        map.Map(p.back().x, p.back().y, x1, y1);
+        cairo_line_to(cr, x1, y1);
+      }
+    }
+    if (curve.closed) cairo_close_path(cr);
+  }
+  return any;
+}
+
 void SetSource(cairo_t* cr, const CairoColor& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
 
 }  // namespace
@@ -113,8 +156,13 @@ void GraphicsContextCairo::FillPath(Brush* brush, GraphicsPath* path) {
   CairoTarget* target = CurrentTarget();
   if (path == nullptr || target == nullptr || m_drawsNothing) return;
   cairo_t* cr = target->cr;
+  DeviceMap map;
+  cairo_get_matrix(cr, &map.m);
   cairo_save(cr);
-  if (AppendPath(cr, *path)) {
+  // A fill takes nothing else from the matrix: its source is a plain colour and its
+  // tolerance is in device pixels.
+  cairo_identity_matrix(cr);
+  if (AppendMappedPath(cr, *path, map)) {
     if (auto* solid = dynamic_cast<SolidBrush*>(brush)) target->fill = m_colorMaker(solid->color);
     cairo_set_fill_rule(cr, path->fillMode == GraphicsPath::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
                                                                      : CAIRO_FILL_RULE_WINDING);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <tuple>
@@ -124,6 +125,46 @@ TEST(ICRArea, DeferredAdditionsFlushToTheRunsOfAddingOneByOne) {
   EXPECT_TRUE(empty.lines.empty());
   empty.FlushAddedAreas();
   EXPECT_EQ(Rows(empty), (std::vector<std::uint32_t>{50}));
+}
+
+TEST(ICRArea, AddedRunsInRowOrderOrNotMergeAsAStableSortOfEachAddition) {
+  // Additions in row order (as areas are found) and out of it, with rows shared: one by
+  // one and held back, against a stable sort of each addition merged in turn.
+  std::mt19937 random(180);
+  const auto randomArea = [&](bool inOrder) {
+    std::vector<Line> runs(random() % 12);
+    for (Line& run : runs) run = {static_cast<std::uint32_t>(random() % 50), static_cast<std::uint32_t>(random() % 8), 1};
+    if (inOrder) std::stable_sort(runs.begin(), runs.end());
+    CICRArea area;
+    for (const Line& run : runs) area.AppendLine(run);
+    return area;
+  };
+  const auto same = [](const std::vector<Line>& a, const std::vector<Line>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Line& p, const Line& q) {
+             return p.x == q.x && p.y == q.y && p.length == q.length;
+           });
+  };
+  for (int trial = 0; trial < 2000; ++trial) {
+    CICRArea target = randomArea(random() % 2 == 0);
+    std::vector<CICRArea> others;
+    for (int k = 1 + static_cast<int>(random() % 4); k-- > 0;) others.push_back(randomArea(random() % 3 != 0));
+    std::vector<Line> expected = target.lines;
+    std::sort(expected.begin(), expected.end());
+    for (const CICRArea& other : others) {
+      std::vector<Line> added = other.lines;
+      std::stable_sort(added.begin(), added.end());
+      std::vector<Line> merged;
+      std::merge(expected.begin(), expected.end(), added.begin(), added.end(), std::back_inserter(merged));
+      expected = merged;
+    }
+    CICRArea oneByOne = target, deferred = target;
+    for (const CICRArea& other : others) oneByOne.AddArea(other);
+    std::vector<CICRArea> held = others;
+    for (CICRArea& other : held) deferred.AddAreaDeferred(other);
+    deferred.FlushAddedAreas();
+    ASSERT_TRUE(same(oneByOne.lines, expected)) << trial;
+    ASSERT_TRUE(same(deferred.lines, expected)) << trial;
+  }
 }
 
 TEST(ICRArea, CloneHoldsRunsInRowOrder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "designobjects/satintrace/SatinTraceTestSupport.h"
@@ -178,6 +179,29 @@ TEST(QuickSatinPaths, SeparateGroupsAreJoinedAtTheirClosestEnds) {
   EXPECT_EQ(impl.ConnectionMap().at({1, 2}), (PointI{12, 10}));
   EXPECT_EQ(impl.ConnectionMap().at({2, 1}), (PointI{12, 10}));
   EXPECT_EQ(impl.ConnectionMap().at({0, 3}), (PointI{0, 3}));
+}
+
+TEST(QuickSatinPaths, EveryValueNotZeroIsLineWhateverTheWidthOfTheMap) {
+  // Random sparse maps of widths around sixteen pixels and their multiples, the line
+  // pixels of each given as 1 and as any other value: the same paths, spurs and nodes.
+  std::mt19937 random(180);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int w = 3 + static_cast<int>(random() % 50), h = 3 + static_cast<int>(random() % 20);
+    std::vector<unsigned char> ones(static_cast<std::size_t>(w) * h, 0);
+    for (unsigned char& pixel : ones) pixel = random() % 4 == 0 ? 1 : 0;
+    std::vector<unsigned char> others = ones;
+    const unsigned char values[] = {1, 2, 128, 255};
+    for (unsigned char& pixel : others)
+      if (pixel != 0) pixel = values[random() % 4];
+    const RectI rect{0, 0, w - 1, h - 1};
+    CQuickSatin_Impl a, b;
+    const bool foundA = a.GetPaths(ones.data(), rect, {w, h}, 5000);
+    const bool foundB = b.GetPaths(others.data(), rect, {w, h}, 5000);
+    ASSERT_EQ(foundA, foundB) << "trial " << trial;
+    ASSERT_EQ(a.Paths(), b.Paths()) << "trial " << trial;
+    ASSERT_EQ(a.Spurs(), b.Spurs()) << "trial " << trial;
+    ASSERT_EQ(a.NodeMap(), b.NodeMap()) << "trial " << trial;
+  }
 }
 
 }  // namespace

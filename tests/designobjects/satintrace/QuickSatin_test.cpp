@@ -15,6 +15,7 @@ namespace {
 
 using KyvSoftware::CQuickSatin;
 using KyvSoftware::CStructuringElement;
+using KyvSoftware::CommonTypes::RectI;
 
 // A tracer with the input loaded and the seed's region kept.
 void Load(CQuickSatin& tracer, const Bitmap& bitmap, PointI seed) {
@@ -187,7 +188,7 @@ TEST(QuickSatinNotches, FillingFromOneScanFillsAsTheScanThatStartsAgainAboveEach
   const int* begin = nullptr;
   const int* end = nullptr;
   CQuickSatin::GetPreProcess3x3Filter(begin, end);
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
     const Bitmap bitmap = NoisyRegion(seed);
     CQuickSatin tracer;
     Load(tracer, bitmap, FirstSet(bitmap));
@@ -215,7 +216,10 @@ TEST(QuickSatinNotches, FillingFromOneScanFillsAsTheScanThatStartsAgainAboveEach
       if (!again) ++y;
     }
     tracer.ProcessForGoodThinning();
-    EXPECT_GT(filled, 3) << seed;
+    // The first twelve regions are known to hold several notches; the others may hold few.
+    if (seed <= 12) {
+      EXPECT_GT(filled, 3) << seed;
+    }
     EXPECT_EQ(tracer.Map(), map) << seed;
   }
 }
@@ -327,6 +331,54 @@ TEST(QuickSatinAcuteAngles, VerticalSlotIsDeepenedTwiceHorizontalStays) {
   EXPECT_EQ(SetPixels(across).size(), 121u - 2u);
 }
 
+TEST(QuickSatinAcuteAngles, ASweepMarksThePixelsThatTheSlotsOneByOneMatch) {
+  // Regions of wide bands with specks and slots, against each set pixel of the rectangle
+  // tried slot by slot: a sweep's marks are cleared inside the rectangle, and when the
+  // first sweep clears any, a second sweep of the first six slots follows.
+  std::size_t clearedInAll = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    const Bitmap bitmap = NoisyRegion(seed);
+    CQuickSatin tracer;
+    Load(tracer, bitmap, FirstSet(bitmap));
+    const SizeI size = tracer.MapSize();
+    const auto r = tracer.RegionRect();
+    std::vector<unsigned char> plain = tracer.Map();
+    const auto set = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < size.width && y < size.height &&
+             plain[static_cast<std::size_t>(y) * size.width + x] == CQuickSatin::kSet;
+    };
+    const auto matches = [&](const int* slot, int x, int y) {
+      for (int k = 0; k < 25; ++k) {
+        const bool on = set(x + k % 5 - 2, y + k / 5 - 2);
+        if ((slot[k] == 1 && !on) || ((slot[k] == 2 || slot[k] == 3) && on)) return false;
+      }
+      return true;
+    };
+    const auto sweep = [&](int slots) {
+      std::vector<std::size_t> cleared;
+      for (int y = std::max(r.top, 0); y <= std::min(r.bottom, size.height - 1); ++y)
+        for (int x = std::max(r.left, 0); x <= std::min(r.right, size.width - 1); ++x) {
+          if (!set(x, y) || !set(x - 2, y) || !set(x - 1, y) || !set(x + 1, y) || !set(x + 2, y) ||
+              (set(x, y - 2) && set(x, y + 2)))
+            continue;
+          for (int i = 0; i < slots; ++i)
+            if (matches(CQuickSatin::GetAcuteAngleSlot(i), x, y)) {
+              if (x > r.left && x < r.right && y > r.top && y < r.bottom)
+                cleared.push_back(static_cast<std::size_t>(y) * size.width + x);
+              break;
+            }
+        }
+      for (const std::size_t i : cleared) plain[i] = 0;
+      clearedInAll += cleared.size();
+      return !cleared.empty();
+    };
+    if (sweep(10)) sweep(6);
+    tracer.acuteAngleEmphasis();
+    EXPECT_EQ(tracer.Map(), plain) << seed;
+  }
+  EXPECT_GT(clearedInAll, 20u);
+}
+
 TEST(QuickSatinThinning, TwoPixelBandBecomesOneLine) {
   Bitmap bitmap(40, 6);
   bitmap.Fill(3, 2, 34, 3);
@@ -381,6 +433,77 @@ TEST(QuickSatinThinning, ThickBlobNeedsTheLongerLimitOfSatinModes) {
   Load(border, bitmap, {2, 2});
   EXPECT_TRUE(border.ProcessSThin());
   EXPECT_FALSE(SetPixels(border).empty());
+}
+
+// The region fill as it was: each pixel's eight neighbours tried in turn, a pass deferring
+// what lies beyond its first 300 pixels to a stack.
+struct PlainRegionFill {
+  std::vector<unsigned char>& map;
+  int width, height;
+  RectI& rect;
+  std::vector<PointI> deferred;
+  int filled = 0;
+  void Fill(int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    unsigned char& pixel = map[static_cast<std::size_t>(y) * width + x];
+    if (pixel != CQuickSatin::kUnfilled) return;
+    if (filled >= 300) {
+      deferred.push_back({x, y});
+      return;
+    }
+    pixel = CQuickSatin::kSet;
+    ++filled;
+    rect.left = std::min(rect.left, x);
+    rect.top = std::min(rect.top, y);
+    rect.right = std::max(rect.right, x);
+    rect.bottom = std::max(rect.bottom, y);
+    Fill(x + 1, y);
+    Fill(x - 1, y);
+    Fill(x, y + 1);
+    Fill(x, y - 1);
+    Fill(x + 1, y - 1);
+    Fill(x - 1, y - 1);
+    Fill(x + 1, y + 1);
+    Fill(x - 1, y + 1);
+  }
+  void Run(int x, int y) {
+    Fill(x, y);
+    while (!deferred.empty()) {
+      const PointI p = deferred.back();
+      deferred.pop_back();
+      filled = 0;
+      Fill(p.x, p.y);
+    }
+  }
+};
+
+TEST(QuickSatinRegion, FillingByRowStretchesSetsThePixelsAndBoundsOfTheNeighbourByNeighbourFill) {
+  std::mt19937 random(180);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int width = 1 + static_cast<int>(random() % 60), height = 1 + static_cast<int>(random() % 60);
+    // Densities from sparse specks to nearly full, with other values the fill must pass by.
+    const unsigned density = 20 + random() % 80;
+    std::vector<unsigned char> map(static_cast<std::size_t>(width) * height);
+    for (unsigned char& pixel : map) {
+      const unsigned roll = random() % 100;
+      pixel = roll < density ? CQuickSatin::kUnfilled : (roll % 7 == 0 ? CQuickSatin::kSet : 0);
+    }
+    const int x = static_cast<int>(random() % (width + 2)) - 1, y = static_cast<int>(random() % (height + 2)) - 1;
+    const RectI start{x, y, x, y};
+    std::vector<unsigned char> plainMap = map;
+    RectI plainRect = start;
+    PlainRegionFill plain{plainMap, width, height, plainRect, {}};
+    plain.Run(x, y);
+    RectI rect = start;
+    std::vector<PointI> seeds;
+    KyvSoftware::FillJoinedPixels(map.data(), width, height, x, y, CQuickSatin::kUnfilled, CQuickSatin::kSet, rect,
+                                  seeds);
+    ASSERT_EQ(map, plainMap) << "trial " << trial;
+    ASSERT_EQ(rect.left, plainRect.left) << "trial " << trial;
+    ASSERT_EQ(rect.top, plainRect.top) << "trial " << trial;
+    ASSERT_EQ(rect.right, plainRect.right) << "trial " << trial;
+    ASSERT_EQ(rect.bottom, plainRect.bottom) << "trial " << trial;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -399,6 +400,78 @@ TEST_F(GraphicsContextCairoTest, ViewContextDrawsIntoThePushedTargetUntilRestore
   EXPECT_EQ(cairo_get_antialias(view.cr), CAIRO_ANTIALIAS_DEFAULT);
   EXPECT_EQ(cairo_get_operator(view.cr), CAIRO_OPERATOR_OVER);
   EXPECT_EQ(cairo_status(view.cr), CAIRO_STATUS_SUCCESS);
+}
+
+// A fill lays its points in as Cairo itself would map them under the target's matrix: every
+// pixel as Cairo draws the path given in user space, whatever the matrix, and the matrix
+// is the target's again after it.
+TEST_F(GraphicsContextCairoTest, AFillUnderAnyMatrixPaintsThePixelsCairoPaintsFromUserSpace) {
+  constexpr int kSide = 64;
+  GraphicsPath path;
+  path.fillMode = GraphicsPath::EvenOdd;
+  // A closed curve of cubics with a line in it, an open sub-path of lines, and a cubic
+  // section too short to add a segment.
+  path.AddCurveBits({{{{3.1f, 2.7f}, {20.3f, -4.9f}, {31.7f, 15.2f}, {25.05f, 24.4f}}, PathCurveType::Cubic},
+                     {{{25.05f, 24.4f}, {9.9f, 27.3f}}, PathCurveType::Line},
+                     {{{9.9f, 27.3f}, {0.2f, 20.1f}, {-2.3f, 9.7f}, {3.1f, 2.7f}}, PathCurveType::Cubic}},
+                    true);
+  path.AddCurveBits({{{{12.3f, 6.6f}, {18.8f, 11.1f}, {14.4f, 19.9f}}, PathCurveType::Line},
+                     {{{14.4f, 19.9f}, {1.0f, 1.0f}}, PathCurveType::Cubic}},
+                    false);
+  const auto userSpace = [&](cairo_t* cr) {
+    cairo_new_path(cr);
+    for (const GraphicsPath::Curve& curve : path.curves) {
+      bool first = true;
+      for (const PathSection& section : curve.sections) {
+        const auto& q = section.first;
+        if (first) cairo_move_to(cr, q[0].x, q[0].y);
+        first = false;
+        if (section.second == PathCurveType::Cubic && q.size() >= 4)
+          cairo_curve_to(cr, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y);
+        else if (section.second == PathCurveType::Line)
+          cairo_line_to(cr, q.back().x, q.back().y);
+      }
+      if (curve.closed) cairo_close_path(cr);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_fill(cr);
+  };
+  const struct {
+    const char* name;
+    cairo_matrix_t m;
+  } cases[] = {
+      {"identity", {1, 0, 0, 1, 0, 0}},
+      {"fractional scale and offset", {1.37, 0, 0, 1.37, 0.3017, -2.71}},
+      {"turned", {std::cos(0.7), std::sin(0.7), -std::sin(0.7), std::cos(0.7), 31.3, -5.9}},
+      {"sheared and mirrored", {-1.9, 0.23, 0.61, 1.1, 58.6, 3.3}},
+      {"zoomed far in", {23.7, 0, 0, 23.9, -270.3, -88.1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface ours(kSide), cairos(kSide);
+    cairo_set_matrix(ours.cr, &c.m);
+    cairo_set_matrix(cairos.cr, &c.m);
+    CairoGraphicsContextPushTarget(ours.cr);
+    {
+      auto ctx = MakeCairoGraphicsContext(DrawRendererSettings{});
+      SolidBrush black(0xff000000);
+      ctx->FillPath(&black, &path);
+    }
+    CairoGraphicsContextPopTarget();
+    userSpace(cairos.cr);
+    cairo_matrix_t after;
+    cairo_get_matrix(ours.cr, &after);
+    EXPECT_EQ(std::memcmp(&after, &c.m, sizeof after), 0);
+    int painted = 0;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        ASSERT_EQ(ours.Word(x, y), cairos.Word(x, y)) << x << ", " << y;
+        if (ours.Word(x, y) != 0) ++painted;
+      }
+    }
+    EXPECT_GT(painted, 100);
+  }
 }
 
 TEST_F(GraphicsContextCairoTest, WithoutTargetNothingHappens) {
