@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fundamentals/WorkPool.h"
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/EmbBeadParam.h"
 #include "zr4/emb/RecreationParamKinds.h"
@@ -179,6 +182,82 @@ TEST(SubDesignAlgorithms, RemoveRedundantColours) {
   EXPECT_TRUE(RemoveRedundantColours(run));
   EXPECT_EQ(Serials(run), (std::vector<std::string>{"C"}));
   EXPECT_EQ(run.GetStitchCount(), 1u);
+}
+
+namespace {
+
+// The interface's own walk: a sub-design of another class than the plain one.
+class Wrapped final : public CEmbSubDesign {};
+
+// A long list of stitches of every kind, runs of colour changes among them, some
+// carrying an applique outline.
+template <class Design>
+void FillRandomly(Design& d, std::uint32_t seed, std::size_t count) {
+  std::mt19937 random(seed);
+  const EmbStitchType kinds[] = {EmbStitchType::Normal, EmbStitchType::Normal, EmbStitchType::Normal,
+                                 EmbStitchType::Trim,   EmbStitchType::Stop,   EmbStitchType::Applique};
+  for (std::size_t i = 0; i < count; ++i) {
+    const PointI at{static_cast<int>(random() % 200001) - 100000, static_cast<int>(random() % 200001) - 100000};
+    const std::uint32_t pick = random() % 100;
+    if (pick < 3) {
+      const std::uint32_t run = 1 + random() % 3;
+      for (std::uint32_t k = 0; k < run; ++k) d.AddColourStitch(Named(std::to_string(i) + "." + std::to_string(k)), at);
+      continue;
+    }
+    CEmbStitch s(at, kinds[pick % 6], pick % 2 == 0, pick % 3 != 0);
+    if (pick >= 97) {
+      auto applique = std::make_unique<AppliqueData>();
+      applique->shapes = {{{{static_cast<float>(at.x) + 0.25f, static_cast<float>(at.y) - 0.5f}, true},
+                           {{static_cast<float>(at.x) + 7.75f, static_cast<float>(at.y) + 3.0f}, false}}};
+      s.payload = std::move(applique);
+    }
+    d.AddStitch(std::move(s));
+  }
+}
+
+std::vector<std::string> StitchLines(const IEmbSubDesign& d) {
+  std::vector<std::string> out;
+  d.VisitStitches([&](const CEmbStitch& s, unsigned, unsigned colour) {
+    std::string line = std::to_string(s.position.x) + "," + std::to_string(s.position.y) + " " +
+                       std::to_string(static_cast<int>(s.type)) + (s.flag ? "f" : "-") + (s.visible ? "v" : "-") +
+                       " c" + std::to_string(colour);
+    if (const auto* a = dynamic_cast<const AppliqueData*>(s.payload.get()))
+      for (const auto& shape : a->shapes)
+        for (const auto& p : shape) line += " " + std::to_string(p.point.x) + "/" + std::to_string(p.point.y);
+    out.push_back(std::move(line));
+    return VC::Continue;
+  });
+  for (const std::string& serial : Serials(d)) out.push_back("thread " + serial);
+  return out;
+}
+
+}  // namespace
+
+TEST(SubDesignAlgorithms, APlainDesignMovedOnAnyPoolAndCleanedInPlaceAnswersAsTheInterfacesWalk) {
+  // More stitches than a core takes at a time, so that the list is cut into stretches.
+  constexpr std::size_t kCount = 70000;
+  const Maths::AffineTransform shift{1, 0, 0, 1, 1234.5f, -77.25f};
+  const Maths::AffineTransform turn{0.5f, -0.75f, 0.75f, 0.5f, -3.0f, 9.5f};
+  for (const std::uint32_t seed : {1u, 2u}) {
+    Wrapped expected;
+    FillRandomly(expected, seed, kCount);
+    Transform(expected, seed == 1 ? shift : turn);
+    const bool removed = RemoveRedundantColours(expected);
+    ASSERT_TRUE(removed);
+    const std::vector<std::string> answer = StitchLines(expected);
+    const RectI box = GetBounds(expected, EGetBounds::Stitches);
+    for (const unsigned threads : {1u, 4u}) {
+      const SharedThreadsScope pool(threads);
+      CEmbSubDesign plain;
+      FillRandomly(plain, seed, kCount);
+      Transform(plain, seed == 1 ? shift : turn);
+      EXPECT_EQ(RemoveRedundantColours(plain), removed);
+      EXPECT_EQ(StitchLines(plain), answer) << "seed " << seed << ", " << threads << " threads";
+      const RectI bounds = GetBounds(plain, EGetBounds::Stitches);
+      EXPECT_EQ(std::vector<int>({bounds.left, bounds.top, bounds.right, bounds.bottom}),
+                std::vector<int>({box.left, box.top, box.right, box.bottom}));
+    }
+  }
 }
 
 TEST(SubDesignAlgorithms, GrabColoursCopiesThePaletteInOrder) {

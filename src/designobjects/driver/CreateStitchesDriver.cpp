@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 #include "designobjects/base/CreateStitchesContext.h"
 #include "designobjects/base/MyObject.h"
 #include "designobjects/driver/ObjectGaps.h"
 #include "designobjects/engines/FillsTooLargeWatch.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
 #include "designobjects/fillobjects/Area.h"
@@ -102,6 +104,13 @@ void ReserveForCaches(const std::vector<const MyObject*>& objects, IEmbSubDesign
     total += kJoinStitches;
   }
   plain->Reserve(total);
+  // The room is fresh memory the joins then write stitch by stitch on one thread: the
+  // system's clearing of its pages is had on the cores first.
+  const std::vector<CEmbStitch>& stitches = plain->Stitches();
+  auto* room = const_cast<CEmbStitch*>(stitches.data()) + stitches.size();
+  const std::size_t bytes = (stitches.capacity() - stitches.size()) * sizeof(CEmbStitch);
+  KyvSoftware::AdviseLargePages(room, bytes);
+  KyvSoftware::FaultInOnCores(room, bytes);
 }
 
 template <class Iterator>
@@ -284,6 +293,74 @@ void EmitHeldBack(IEmbSubDesign& design, std::vector<CEmbStitch>& heldBack) {
   heldBack.clear();
 }
 
+// The object's own stitches after the join, moved out of its copy of its cache; a
+// normal stitch at the needle is left out. A plain design takes them straight into its
+// list, each colour change with its thread as AddColourStitch adds it.
+void AddObjectStitches(IEmbSubDesign& design, std::vector<CEmbStitch>& stitches,
+                       std::vector<CEmbThread>& threads, PointI& needle) {
+  std::size_t nextThread = 0;
+  const auto threadOf = [&]() {
+    CEmbThread thread = nextThread < threads.size() ? threads[nextThread] : CEmbThread();
+    ++nextThread;
+    return thread;
+  };
+  auto* plain = typeid(design) == typeid(KyvSoftware::Zr4::CEmbSubDesign)
+                    ? static_cast<KyvSoftware::Zr4::CEmbSubDesign*>(&design)
+                    : nullptr;
+  if (plain == nullptr) {
+    for (CEmbStitch& stitch : stitches) {
+      const PointI at = stitch.position;
+      switch (stitch.type) {
+        case EmbStitchType::Normal:
+          if (at != needle) design.AddStitch(std::move(stitch));
+          needle = at;
+          break;
+        case EmbStitchType::ColourChange:
+          design.AddColourStitch(threadOf(), at);
+          needle = at;
+          break;
+        case EmbStitchType::Stop:
+        case EmbStitchType::Trim:
+          design.AddStitch(std::move(stitch));
+          needle = at;
+          break;
+        default: design.AddStitch(std::move(stitch)); break;
+      }
+    }
+    return;
+  }
+  std::vector<CEmbStitch> list = plain->TakeStitches();
+  // What was added before a failure stays, as one stitch at a time would leave it.
+  struct PutBack {
+    KyvSoftware::Zr4::CEmbSubDesign& design;
+    std::vector<CEmbStitch>& list;
+    ~PutBack() { design.PutStitches(std::move(list)); }
+  } putBack{*plain, list};
+  for (CEmbStitch& stitch : stitches) {
+    const PointI at = stitch.position;
+    switch (stitch.type) {
+      case EmbStitchType::Normal:
+        if (at != needle) list.push_back(std::move(stitch));
+        needle = at;
+        break;
+      case EmbStitchType::ColourChange: {
+        list.emplace_back(at, EmbStitchType::ColourChange, true, true);
+        const std::uint64_t count = plain->GetColourCount();
+        plain->SetColourCount(count + 1);
+        plain->SetColour(count, threadOf());
+        needle = at;
+        break;
+      }
+      case EmbStitchType::Stop:
+      case EmbStitchType::Trim:
+        list.push_back(std::move(stitch));
+        needle = at;
+        break;
+      default: list.push_back(std::move(stitch)); break;
+    }
+  }
+}
+
 bool EndsWith(const IEmbSubDesign& design, EmbStitchType type) {
   const auto last = LastStitch(design);
   return last.has_value() && last->type == type;
@@ -441,27 +518,7 @@ void CreateStitchesFinalImpl(const std::vector<const MyObject*>& objects,
     }
     EmitHeldBack(design, heldBack);
 
-    std::size_t nextThread = 0;
-    for (const CEmbStitch& stitch : stitches) {
-      switch (stitch.type) {
-        case EmbStitchType::Stop:
-        case EmbStitchType::Trim:
-          design.AddStitch(stitch);
-          needle = stitch.position;
-          break;
-        case EmbStitchType::Normal:
-          if (stitch.position != needle) design.AddStitch(stitch);
-          needle = stitch.position;
-          break;
-        case EmbStitchType::ColourChange:
-          design.AddColourStitch(nextThread < threads.size() ? threads[nextThread] : CEmbThread(),
-                                 stitch.position);
-          ++nextThread;
-          needle = stitch.position;
-          break;
-        default: design.AddStitch(stitch); break;
-      }
-    }
+    AddObjectStitches(design, stitches, threads, needle);
 
     firstObject = false;
     if (!stitches.empty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
@@ -12,17 +13,56 @@ namespace KyvSoftware::StitchAlgorithms {
 using Zr4::CEmbStitch;
 using Zr4::EmbStitchType;
 
+namespace {
+
+Zr4::CEmbSubDesign* PlainOf(Zr4::IEmbSubDesign& design) {
+  return typeid(design) == typeid(Zr4::CEmbSubDesign) ? static_cast<Zr4::CEmbSubDesign*>(&design) : nullptr;
+}
+
+const Zr4::CEmbSubDesign* PlainOf(const Zr4::IEmbSubDesign& design) {
+  return typeid(design) == typeid(Zr4::CEmbSubDesign) ? static_cast<const Zr4::CEmbSubDesign*>(&design) : nullptr;
+}
+
+// Each stitch in order, as VisitStitches gives them; a plain sub-design's are read in
+// place.
+template <class Visit>
+void EachStitch(const Zr4::IEmbSubDesign& design, Visit visit) {
+  if (const Zr4::CEmbSubDesign* plain = PlainOf(design)) {
+    for (const CEmbStitch& s : plain->Stitches()) visit(s);
+    return;
+  }
+  design.VisitStitches([&visit](const CEmbStitch& s, unsigned, unsigned) {
+    visit(s);
+    return Zr4::IEmbSubDesign::VisitContinuation::Continue;
+  });
+}
+
+}  // namespace
+
 bool CColorSortZr4::ColourSortDesign(Zr4::IEmbSubDesign& design, ISubThreadProgress* progress) {
+  // A plain sub-design lends its stitches to the sort; whatever the way out, those not
+  // rebuilt into it go back.
+  struct GiveBack {
+    CColorSortZr4& sort;
+    ~GiveBack() {
+      if (sort.m_lentBy != nullptr) sort.m_lentBy->PutStitches(std::move(sort.m_stitches));
+      sort.m_lentBy = nullptr;
+      sort.m_lender = nullptr;
+    }
+  } giveBack{*this};
+  m_lender = PlainOf(design);
   return SortDesign(design, progress);
 }
 
 void CColorSortZr4::CopyStitchesAndThreads(const Zr4::IEmbSubDesign& design) {
   m_stitches.clear();
-  m_stitches.reserve(static_cast<std::size_t>(design.GetStitchCount()));
-  design.VisitStitches([this](const CEmbStitch& s, unsigned, unsigned) {
-    m_stitches.push_back(s);
-    return Zr4::IEmbSubDesign::VisitContinuation::Continue;
-  });
+  if (m_lender != nullptr && m_lender == &design) {
+    m_stitches = m_lender->TakeStitches();
+    m_lentBy = m_lender;
+  } else {
+    m_stitches.reserve(static_cast<std::size_t>(design.GetStitchCount()));
+    EachStitch(design, [this](const CEmbStitch& s) { m_stitches.push_back(s); });
+  }
   m_threads.clear();
   for (std::uint64_t i = 0; i < design.GetColourCount(); ++i)
     m_threads.push_back(design.GetColour(i));
@@ -31,11 +71,10 @@ void CColorSortZr4::CopyStitchesAndThreads(const Zr4::IEmbSubDesign& design) {
 bool CColorSortZr4::BlocksLackThreads(const Zr4::IEmbSubDesign& design) const {
   std::uint64_t colourStitches = 0;
   bool firstIsColour = true, first = true;
-  design.VisitStitches([&](const CEmbStitch& s, unsigned, unsigned) {
+  EachStitch(design, [&](const CEmbStitch& s) {
     if (first) firstIsColour = s.type == EmbStitchType::ColourChange;
     first = false;
     colourStitches += s.type == EmbStitchType::ColourChange;
-    return Zr4::IEmbSubDesign::VisitContinuation::Continue;
   });
   return !firstIsColour || colourStitches > design.GetColourCount();
 }
@@ -59,14 +98,13 @@ void CColorSortZr4::GetColourData(const Zr4::IEmbSubDesign& design) {
   GetColourMappingTable(design, table);
   m_blockColours.clear();
   m_blockColourCount = 0;
-  design.VisitStitches([&](const CEmbStitch& s, unsigned, unsigned) {
+  EachStitch(design, [&](const CEmbStitch& s) {
     if (s.type == EmbStitchType::ColourChange) {
       const auto k = static_cast<std::size_t>(m_blockColourCount);
       // Checked beforehand: every colour stitch has its thread.
       m_blockColours.push_back(k < table.size() ? table[k] : static_cast<int>(k));
       ++m_blockColourCount;
     }
-    return Zr4::IEmbSubDesign::VisitContinuation::Continue;
   });
 }
 
@@ -103,6 +141,17 @@ void CColorSortZr4::RecombineDesignBlocks(Zr4::IEmbSubDesign& design, const std:
   stitches.reserve(m_stitches.size());
   std::vector<Zr4::CEmbThread> threads;
   int previousColour = -1;
+  // Each block's stitches are its own: when every block comes once, they are moved over.
+  bool eachOnce = order.size() >= static_cast<std::size_t>(std::max(n, 0));
+  {
+    std::vector<char> seen(m_blocks.size(), 0);
+    for (int e = 0; e < n && eachOnce; ++e) {
+      const auto b = static_cast<std::size_t>(order[static_cast<std::size_t>(e)]);
+      eachOnce = b < seen.size() && seen[b] == 0;
+      if (eachOnce) seen[b] = 1;
+    }
+  }
+  const bool move = eachOnce && m_lentBy != nullptr && m_lentBy == &design;
   for (int e = 0; e < n; ++e) {
     AssignProgressPosition(&progressBlock, static_cast<double>(e) / n);
     const ColBlock& block = m_blocks[static_cast<std::size_t>(order[static_cast<std::size_t>(e)])];
@@ -127,11 +176,24 @@ void CColorSortZr4::RecombineDesignBlocks(Zr4::IEmbSubDesign& design, const std:
       if (trim) s.visible = false;
       stitches.push_back(std::move(s));
     }
-    for (int k = 1; k < block.count; ++k) stitches.push_back(block.first[k]);
+    if (move) {
+      CEmbStitch* own = m_stitches.data() + (block.first - m_stitches.data());
+      for (int k = 1; k < block.count; ++k) stitches.push_back(std::move(own[k]));
+    } else {
+      for (int k = 1; k < block.count; ++k) stitches.push_back(block.first[k]);
+    }
     previousColour = colour;
   }
   design.ClearStitchesAndColours();
-  design.InsertStitchesAt(stitches.data(), static_cast<unsigned>(stitches.size()), 0);
+  if (move) {
+    m_lentBy->PutStitches(std::move(stitches));
+    m_lentBy = nullptr;
+    m_stitches.clear();
+  } else {
+    design.InsertStitchesAt(stitches.data(), static_cast<unsigned>(stitches.size()), 0);
+    // What was lent is rebuilt into the design: nothing goes back.
+    if (m_lentBy == &design) m_lentBy = nullptr;
+  }
   design.SetColourCount(threads.size());
   for (std::size_t i = 0; i < threads.size(); ++i) design.SetColour(i, threads[i]);
 }

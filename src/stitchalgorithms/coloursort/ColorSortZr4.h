@@ -47,6 +47,8 @@ class CColorSortZr4
 
   std::vector<Zr4::CEmbStitch> m_stitches;
   std::vector<Zr4::CEmbThread> m_threads;
+  Zr4::CEmbSubDesign* m_lender = nullptr;  // the plain sub-design being sorted
+  Zr4::CEmbSubDesign* m_lentBy = nullptr;  // set while m_stitches are its own, lent
 };
 
 // Sorts the colour blocks of the sub-design in place; false only when the sink asked to

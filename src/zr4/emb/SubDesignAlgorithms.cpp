@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fundamentals/TextEncoding.h"
+#include "fundamentals/WorkPool.h"
 #include "maths/LinePoints.h"
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/EmbBeadParam.h"
@@ -19,6 +20,9 @@ namespace {
 using VC = IEmbSubDesign::VisitContinuation;
 
 const std::wstring kLineSeparator = L"\u2028";
+
+// Stitches a core takes at a time in the passes over every stitch.
+constexpr std::size_t kStitchStretch = 65536;
 
 bool IsColourChange(const CEmbStitch& s) { return s.type == EmbStitchType::ColourChange; }
 
@@ -143,7 +147,7 @@ std::shared_ptr<IEmbSubDesign> NewOfKind(EmbSubDesignType kind) {
 
 CommonTypes::RectI GetBounds(const IEmbSubDesign& design, EGetBounds which) {
   CommonTypes::RectI r{0x1FFFFFFF, 0x1FFFFFFF, -0x20000000, -0x20000000};
-  design.VisitStitches([&](const CEmbStitch& s, unsigned, unsigned) {
+  const auto widen = [which](CommonTypes::RectI& r, const CEmbStitch& s) {
     if (s.type != EmbStitchType::Applique) {
       r.left = std::min(r.left, s.position.x);
       r.top = std::min(r.top, s.position.y);
@@ -154,6 +158,26 @@ CommonTypes::RectI GetBounds(const IEmbSubDesign& design, EGetBounds which) {
       if (const auto* applique = dynamic_cast<const AppliqueData*>(s.payload.get()))
         applique->UpdateBounds(r);
     }
+  };
+  if (which == EGetBounds::Stitches && typeid(design) == typeid(CEmbSubDesign)) {
+    // Least and largest values come out the same in any grouping: stretches on the cores.
+    const std::vector<CEmbStitch>& stitches = static_cast<const CEmbSubDesign&>(design).Stitches();
+    const std::size_t count = stitches.size();
+    std::vector<CommonTypes::RectI> parts((count + kStitchStretch - 1) / kStitchStretch, r);
+    ForEachStretchOnCores(count, kStitchStretch, [&](std::size_t from, std::size_t to) {
+      CommonTypes::RectI& part = parts[from / kStitchStretch];
+      for (std::size_t i = from; i < to; ++i) widen(part, stitches[i]);
+    });
+    for (const CommonTypes::RectI& part : parts) {
+      r.left = std::min(r.left, part.left);
+      r.top = std::min(r.top, part.top);
+      r.right = std::max(r.right, part.right);
+      r.bottom = std::max(r.bottom, part.bottom);
+    }
+    return r;
+  }
+  design.VisitStitches([&](const CEmbStitch& s, unsigned, unsigned) {
+    widen(r, s);
     return VC::Continue;
   });
   return r;
@@ -209,11 +233,28 @@ void StitchOutPut(const PointI& target, EmbStitchType middleType, EmbStitchType 
 }
 
 void Transform(IEmbSubDesign& design, const Maths::AffineTransform& t) {
-  design.MutateStitches([&t](CEmbStitch& s, unsigned, unsigned) {
+  const auto move = [&t](CEmbStitch& s) {
     s.position = Maths::TransformPoint(t, s.position);
     if (s.payload) s.payload->Transform(t);
-    return MutateDidChange::Yes;
-  });
+  };
+  if (auto* plain = typeid(design) == typeid(CEmbSubDesign) ? static_cast<CEmbSubDesign*>(&design) : nullptr) {
+    // Each stitch alone: the list is cut into stretches for the cores.
+    std::vector<CEmbStitch> stitches = plain->TakeStitches();
+    try {
+      ForEachStretchOnCores(stitches.size(), kStitchStretch, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) move(stitches[i]);
+      });
+    } catch (...) {
+      plain->PutStitches(std::move(stitches));
+      throw;
+    }
+    plain->PutStitches(std::move(stitches));
+  } else {
+    design.MutateStitches([&move](CEmbStitch& s, unsigned, unsigned) {
+      move(s);
+      return MutateDidChange::Yes;
+    });
+  }
   const IEmbSubDesign::RecreationParamsPtr params = design.GetRecreationParams();
   if (!dynamic_cast<const RecreationParams::CEmbRecreationParameters*>(params.get())) return;
   // Parameters are shared constants: the transformed clone takes their place.
@@ -226,17 +267,36 @@ bool RemoveRedundantColours(IEmbSubDesign& design) {
   std::vector<unsigned> stitches;  // from the highest index down
   std::vector<unsigned> colours;
   bool nextIsColourChange = false;
-  design.VisitStitchesR([&](const CEmbStitch& s, unsigned index, unsigned colour) {
+  const auto visit = [&](const CEmbStitch& s, unsigned index, unsigned colour) {
     const bool isChange = IsColourChange(s);
     if (isChange && nextIsColourChange) {
       stitches.push_back(index);
       colours.push_back(colour);
     }
     nextIsColourChange = isChange;
-    return VC::Continue;
-  });
+  };
+  auto* plain = typeid(design) == typeid(CEmbSubDesign) ? static_cast<CEmbSubDesign*>(&design) : nullptr;
+  if (plain != nullptr) {
+    // The walk back as VisitStitchesR gives it, read in place.
+    const std::vector<CEmbStitch>& list = plain->Stitches();
+    auto colour = static_cast<unsigned>(plain->GetColourCount() - 1);
+    for (std::size_t i = list.size(); i-- > 0;) {
+      visit(list[i], static_cast<unsigned>(i), colour);
+      if (IsColourChange(list[i])) --colour;
+    }
+  } else {
+    design.VisitStitchesR([&visit](const CEmbStitch& s, unsigned index, unsigned colour) {
+      visit(s, index, colour);
+      return VC::Continue;
+    });
+  }
   if (stitches.empty()) return false;
-  for (unsigned index : stitches) design.RemoveStitchesAt(index, 1);
+  if (plain != nullptr) {
+    // In one pass rather than a move of the list's tail for each.
+    plain->RemoveStitchesAt(std::vector<unsigned>(stitches.rbegin(), stitches.rend()));
+  } else {
+    for (unsigned index : stitches) design.RemoveStitchesAt(index, 1);
+  }
 
   std::vector<CEmbThread> threads;
   GrabColours(design, std::back_inserter(threads));

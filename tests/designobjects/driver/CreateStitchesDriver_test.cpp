@@ -547,4 +547,36 @@ TEST(CreateStitchesFinal, AnObjectWhoseOnlyStitchTheJoinPlacedNeedsNoLastPoint) 
   EXPECT_EQ(Palette(design), (std::vector<std::string>{"A", "B"}));
 }
 
+TEST(CreateStitchesFinal, APlainDesignTakesTheObjectsStitchesAsTheInterfaceAddsThem) {
+  // Of another class than the plain one, the design takes every stitch through the
+  // interface; both must end alike.
+  class Wrapped final : public CEmbSubDesign {};
+  const auto build = [](List& list) {
+    list.Add(std::make_unique<Colour>("A", PointI{0, 0}));
+    list.Add(Line({0, 5, 5, 9, 20}));
+    list.Add(std::make_unique<Obj>(
+        eFillStitch,
+        std::vector<CEmbStitch>{Stitch(40, 0, kNormal), Stitch(40, 0, kNormal), Stitch(45, 0, kTrim),
+                                Stitch(60, 0, kNormal), Stitch(60, 0, kColour), Stitch(60, 0, kNormal),
+                                Stitch(70, 0, kStop), Stitch(70, 0, kNormal), Stitch(80, 0, kNormal)},
+        std::vector<CEmbThread>{NamedThread("B")}));
+    list.Add(std::make_unique<Colour>("C", PointI{0, 0}));
+    list.Add(Line({300, 310, 310, 320}));
+  };
+  for (const bool ties : {false, true}) {
+    List a, b;
+    build(a);
+    build(b);
+    CEmbSubDesign plain;
+    Wrapped through;
+    CreateStitchesFinal(a.objects(), Params(ties), plain);
+    CreateStitchesFinal(b.objects(), Params(ties), through);
+    EXPECT_EQ(PositionsOf(plain), PositionsOf(through)) << ties;
+    EXPECT_EQ(TypesOf(plain), TypesOf(through)) << ties;
+    EXPECT_EQ(Palette(plain), Palette(through)) << ties;
+    EXPECT_EQ(Palette(plain), (std::vector<std::string>{"A", "B", "C"})) << ties;
+    EXPECT_GT(plain.GetStitchCount(), 10u);
+  }
+}
+
 }  // namespace create_stitches_driver_test

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "stitchalgorithms/coloursort/ColourSortTestSupport.h"
 #include "zr4/emb/ColourEffects.h"
+#include "zr4/emb/StopData.h"
 
 namespace color_sort_zr4_test {
 
@@ -175,6 +177,44 @@ TEST(ColourSortZr4, ProgressPhasesAndStopRequests) {
     EXPECT_EQ(Stitches(b.design), before);
     EXPECT_EQ(ThreadCodes(b.design), (Codes{"A", "B", "A"}));
   }
+}
+
+TEST(ColourSortZr4, APlainSubDesignLendsItsStitchesAndEndsAsOneSortedThroughTheInterface) {
+  // Rows of five colours, each row a block apart from every other; some stitches carry a
+  // stop note, which must come through with its stitch.
+  class Wrapped final : public Zr4::CEmbSubDesign {};
+  const auto fill = [](Zr4::IEmbSubDesign& design) {
+    const char* const codes[] = {"A", "B", "C", "D", "E"};
+    for (int row = 0; row < 40; ++row) {
+      const int y = 100 * row;
+      design.AddColourStitch(Thread(codes[(row * 7) % 5]), {0, y}, true, true);
+      for (int i = 1; i <= 6; ++i) {
+        Zr4::CEmbStitch stitch({10 * i, y}, EmbStitchType::Normal, true, i != 3);
+        if (i == 2 && row % 3 == 0) stitch.payload = std::make_unique<Zr4::StopData>("row " + std::to_string(row));
+        design.AddStitch(std::move(stitch));
+      }
+    }
+  };
+  const auto notes = [](const Zr4::IEmbSubDesign& design) {
+    std::vector<std::string> out;
+    design.VisitStitches([&out](const Zr4::CEmbStitch& s, unsigned index, unsigned) {
+      if (const auto* stop = dynamic_cast<const Zr4::StopData*>(s.payload.get()))
+        out.push_back(std::to_string(index) + " " + stop->text);
+      return Zr4::IEmbSubDesign::VisitContinuation::Continue;
+    });
+    return out;
+  };
+  Wrapped through;
+  fill(through);
+  Zr4::CEmbSubDesign plain;
+  fill(plain);
+  EXPECT_TRUE(ColourSortDesign(through, nullptr));
+  EXPECT_TRUE(ColourSortDesign(plain, nullptr));
+  EXPECT_EQ(ThreadCodes(through), (Codes{"A", "C", "E", "B", "D"}));
+  EXPECT_EQ(Stitches(plain), Stitches(through));
+  EXPECT_EQ(ThreadCodes(plain), ThreadCodes(through));
+  EXPECT_EQ(notes(plain), notes(through));
+  EXPECT_EQ(notes(plain).size(), 14u);
 }
 
 TEST(ColourSortZr4, OrderListWalkers) {
