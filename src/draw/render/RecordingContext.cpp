@@ -28,7 +28,7 @@ std::int32_t BandFirstRow(std::int32_t height, std::int32_t band, std::int32_t b
   return static_cast<std::int32_t>(std::int64_t{height} * band / bands);
 }
 
-void ReplayInBands(const std::vector<RecordingContext>& records, std::int32_t height, std::int32_t bands,
+void ReplayInBands(std::span<const RecordingContext> records, std::int32_t height, std::int32_t bands,
                    double offset, double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
                    const MakeBandRows& makeRows) {
   ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
@@ -109,7 +109,26 @@ void RecordingContext::Replay(IGraphicsContext& target, double firstRow, double 
   }
 }
 
+void RecordingContext::Clear(double deviceRow) {
+  m_calls.clear();
+  m_curves.clear();
+  m_sections.clear();
+  m_points.clear();
+  m_deviceRow = deviceRow;
+  m_mode = SourceOver;
+  m_everyCallCounts = false;
+  m_budget = nullptr;
+  m_overBudget = false;
+}
+
 void RecordingContext::Keep(Call& call, const GraphicsPath& path, double margin) {
+  if (m_budget != nullptr && !m_overBudget) {
+    std::int64_t points = 0;
+    for (const GraphicsPath::Curve& curve : path.curves)
+      for (const PathSection& section : curve.sections) points += static_cast<std::int64_t>(section.first.size());
+    if (m_budget->fetch_sub(points, std::memory_order_relaxed) < points) m_overBudget = true;
+  }
+  if (m_overBudget) return;
   call.firstCurve = m_curves.size();
   call.curves = path.curves.size();
   double top = 0, bottom = 0;

@@ -3,10 +3,12 @@
 // threads lay them into their rows without making the paths again, each fill and stroke
 // with the rows it can touch.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "draw/render/Brush.h"
@@ -34,6 +36,12 @@ class RecordingContext final : public IGraphicsContext {
   bool EveryCallCounts() const { return m_everyCallCounts; }
   // The points kept of every path recorded.
   std::size_t KeptPoints() const { return m_points.size(); }
+  // Points all records sharing budget may keep together; past it a record keeps no more
+  // and says so. budget must outlive the recording.
+  void ShareBudget(std::atomic<std::int64_t>* budget) { m_budget = budget; }
+  bool OverBudget() const { return m_overBudget; }
+  // Empty again, as if just made, its stores kept for the next drawing.
+  void Clear(double deviceRow);
 
   // The calls into target, which draws drawing rows [firstRow, endRow) (in drawing units);
   // with leaveOut, fills and strokes that cannot reach them are left out.
@@ -78,6 +86,8 @@ class RecordingContext final : public IGraphicsContext {
   double m_deviceRow = 1.0;
   GraphicsContextCompositingMode m_mode = SourceOver;
   bool m_everyCallCounts = false;
+  std::atomic<std::int64_t>* m_budget = nullptr;
+  bool m_overBudget = false;
 };
 
 // The nodes drawn into records on the cores, a stretch of nodes a record, for replaying in
@@ -112,7 +122,7 @@ using MakeBandRows = std::function<std::unique_ptr<IGraphicsContext>(std::int32_
 // records laid band by band on the cores, each band's target made with the renderer's state
 // saved, so that it is the thread's only while the band draws; a device row r is drawing row
 // (r - offset) * deviceRow.
-void ReplayInBands(const std::vector<RecordingContext>& records, std::int32_t height, std::int32_t bands,
+void ReplayInBands(std::span<const RecordingContext> records, std::int32_t height, std::int32_t bands,
                    double offset, double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
                    const MakeBandRows& makeRows);
 

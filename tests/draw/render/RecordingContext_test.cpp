@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -118,6 +119,46 @@ TEST(RecordingContext, ReplaysEachPathAsRecordedAndABandLeavesOutOnlyWhatCannotR
     record.Replay(band, c.first, c.end, true);
     EXPECT_EQ(band.Kinds(), c.kinds) << c.first << ".." << c.end;
   }
+}
+
+TEST(RecordingContext, RecordsPastTheirSharedBudgetSayItAndOneClearedRecordsAsNew) {
+  GraphicsPath five;
+  five.curves.push_back(Sub({{{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, PathCurveType::Line}}, false));
+  SolidBrush blue(0xff0000ffu);
+  PathGradientBrush gradient(five);
+  std::atomic<std::int64_t> budget{12};
+  RecordingContext a(1.0), b(1.0);
+  a.ShareBudget(&budget);
+  b.ShareBudget(&budget);
+  a.FillPath(&blue, &five);
+  b.FillPath(&blue, &five);
+  EXPECT_FALSE(a.OverBudget());
+  EXPECT_FALSE(b.OverBudget());
+  b.FillPath(&gradient, &five);  // 15 of 12
+  EXPECT_TRUE(b.OverBudget());
+  EXPECT_TRUE(b.EveryCallCounts());
+  EXPECT_EQ(b.KeptPoints(), 5u);
+  a.FillPath(&blue, &five);
+  EXPECT_TRUE(a.OverBudget());
+
+  // Cleared, b keeps no budget, no call and no brush's mark, and replays what it is given.
+  b.Clear(2.0);
+  EXPECT_FALSE(b.OverBudget());
+  EXPECT_FALSE(b.EveryCallCounts());
+  EXPECT_EQ(b.KeptPoints(), 0u);
+  b.FillPath(&blue, &five);
+  b.FillPath(&blue, &five);
+  Collector replayed;
+  b.Replay(replayed, 0, 1, false);
+  ASSERT_EQ(replayed.Kinds(), "FF");
+  ExpectSamePath(replayed.calls[1].path, five, "after clearing");
+  // Its new device row widens the reach: rows up to 4 + 2 + 2.
+  Collector band;
+  b.Replay(band, 7.5, 9, true);
+  EXPECT_EQ(band.Kinds(), "FF");
+  Collector beyond;
+  b.Replay(beyond, 8.5, 9, true);
+  EXPECT_EQ(beyond.Kinds(), "");
 }
 
 }  // namespace recording_context_test
