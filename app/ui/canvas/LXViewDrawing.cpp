@@ -79,10 +79,12 @@ void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
                 bytes);
 }
 
-// Rows a band of the drawing's layer takes at the least: below, the band's own set-up
-// outweighs what it shares out.
+// A pass of fewer rows than two bands of this many is drawn as ever: the bands' set-up
+// would outweigh what they share out.
 constexpr int kLeastBandRows = 64;
 constexpr int kBandsAThread = 3;
+// Bands cut by their share of the work: where the paths crowd, a band of fewer rows.
+constexpr int kLeastSharedBandRows = 16;
 // Points the records of the drawing's layer keep at the most (8 bytes each, about as much
 // again for their sections).
 constexpr std::size_t kMostRecordedPoints = std::size_t{1} << 22;
@@ -458,8 +460,13 @@ bool LXView::drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& param
   const KyvSoftware::optional<KyvSoftware::RorodIdev::CairoTargetState> like =
       KyvSoftware::RorodIdev::CairoTargetStateOf(cr);
   if (!like) return false;
+  // A drawing seldom fills the view evenly: bands of even rows would leave most of it to a
+  // few of them.
+  const std::vector<std::int32_t> firstRows = KyvSoftware::RorodIdev::BandRowsSharingWork(
+      record.Records(), device.height(), kBandsAThread * threads, matrix.y0 - device.top(), 1.0 / matrix.yy,
+      kLeastSharedBandRows);
   KyvSoftware::RorodIdev::ReplayInBands(
-      record.Records(), device.height(), bands, matrix.y0 - device.top(), 1.0 / matrix.yy, true, renderer,
+      record.Records(), firstRows, matrix.y0 - device.top(), 1.0 / matrix.yy, true, renderer,
       [&](std::int32_t first, std::int32_t count) {
         return KyvSoftware::RorodIdev::MakeCairoGraphicsContextLikeOnRows(*like, device.x(), device.width(),
                                                                            device.top() + first, count);

@@ -43,6 +43,12 @@ class RecordingContext final : public IGraphicsContext {
   // Empty again, as if just made, its stores kept for the next drawing.
   void Clear(double deviceRow);
 
+  // Adds to rowWork, the differences of the work from row to row (a device row's work is the
+  // sum of rowWork up to its own; one more entry than rows), the work of laying each fill
+  // and stroke spread over the device rows it reaches; a device row r is drawing row
+  // (r - offset) * deviceRow.
+  void AddRowWork(std::vector<double>& rowWork, double offset, double deviceRow) const;
+
   // The calls into target, which draws drawing rows [firstRow, endRow) (in drawing units);
   // with leaveOut, fills and strokes that cannot reach them are left out.
   void Replay(IGraphicsContext& target, double firstRow, double endRow, bool leaveOut) const;
@@ -116,6 +122,13 @@ std::int32_t BandsOnCores(std::int32_t height, std::int32_t bandsAThread = 1);
 // The first device row of band of bands.
 std::int32_t BandFirstRow(std::int32_t height, std::int32_t band, std::int32_t bands);
 
+// The first device rows of bands bands of a picture height rows high (and height last),
+// cut so that each band has about as much of the records' work to lay as the others,
+// each at least leastRows high where the height allows.
+std::vector<std::int32_t> BandRowsSharingWork(std::span<const RecordingContext> records, std::int32_t height,
+                                              std::int32_t bands, double offset, double deviceRow,
+                                              std::int32_t leastRows);
+
 // The target of device rows [first, first + count), null where it cannot be made.
 using MakeBandRows = std::function<std::unique_ptr<IGraphicsContext>(std::int32_t first, std::int32_t count)>;
 
@@ -124,6 +137,10 @@ using MakeBandRows = std::function<std::unique_ptr<IGraphicsContext>(std::int32_
 // (r - offset) * deviceRow.
 void ReplayInBands(std::span<const RecordingContext> records, std::int32_t height, std::int32_t bands,
                    double offset, double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
+                   const MakeBandRows& makeRows);
+// The same over bands of the first rows given (the last the end of the last band).
+void ReplayInBands(std::span<const RecordingContext> records, std::span<const std::int32_t> firstRows, double offset,
+                   double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
                    const MakeBandRows& makeRows);
 
 }  // namespace KyvSoftware::RorodIdev

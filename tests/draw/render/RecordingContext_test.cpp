@@ -161,4 +161,49 @@ TEST(RecordingContext, RecordsPastTheirSharedBudgetSayItAndOneClearedRecordsAsNe
   EXPECT_EQ(beyond.Kinds(), "");
 }
 
+TEST(RecordingContext, BandsCutByWorkShareTheCallsAndKeepTheirLeastRows) {
+  // 60 squares crowd rows 100..119 of 400, one wide path crosses the whole height.
+  const auto square = [](float top) {
+    GraphicsPath path;
+    path.curves.push_back(Sub({{{{0, top}, {5, top}, {5, top + 4}, {0, top + 4}, {0, top}}, PathCurveType::Line}}, true));
+    return path;
+  };
+  SolidBrush blue(0xff0000ffu);
+  std::vector<RecordingContext> records(2);
+  for (int i = 0; i < 60; ++i) {
+    GraphicsPath path = square(100.0f + static_cast<float>(i % 16));
+    records[i % 2].FillPath(&blue, &path);
+  }
+  GraphicsPath tall;
+  tall.curves.push_back(Sub({{{{0, -50}, {1, 500}}, PathCurveType::Line}}, false));
+  records[1].FillPath(&blue, &tall);
+
+  // Device rows are drawing rows shifted by 20 at half a unit a row: the crowd is device
+  // rows 236..279 of 0..400.
+  const std::vector<std::int32_t> rows = BandRowsSharingWork(records, 400, 8, 20, 0.5, 4);
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows.front(), 0);
+  EXPECT_EQ(rows.back(), 400);
+  int inCrowd = 0;
+  for (std::size_t b = 0; b + 1 < rows.size(); ++b) {
+    EXPECT_GE(rows[b + 1] - rows[b], 4) << b;
+    if (rows[b] >= 230 && rows[b + 1] <= 290) ++inCrowd;
+  }
+  EXPECT_GE(inCrowd, 4);
+
+  // Bands no lower than their least rows, however few the rows (here only the tall path
+  // reaches them: even rows); one band where that is all.
+  EXPECT_EQ(BandRowsSharingWork(records, 10, 8, 20, 0.5, 4), (std::vector<std::int32_t>{0, 5, 10}));
+  EXPECT_EQ(BandRowsSharingWork(records, 7, 8, 20, 0.5, 4), (std::vector<std::int32_t>{0, 7}));
+  // Nothing recorded: even rows.
+  EXPECT_EQ(BandRowsSharingWork({}, 100, 4, 0, 1, 1), (std::vector<std::int32_t>{0, 25, 50, 75, 100}));
+
+  // Replayed over those bands every call reaching a band's rows is laid there.
+  Collector all;
+  for (std::size_t b = 0; b + 1 < rows.size(); ++b)
+    for (const RecordingContext& record : records)
+      record.Replay(all, (rows[b] - 20) * 0.5, (rows[b + 1] - 20) * 0.5, true);
+  EXPECT_GE(all.calls.size(), 61u);
+}
+
 }  // namespace recording_context_test
