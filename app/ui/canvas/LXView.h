@@ -311,6 +311,10 @@ class LXView : public QWidget, public KYVZoomView2, public IDocumentCanvas, publ
   static bool sameLayerKey(const LayerKey& a, const LayerKey& b);
   QImage m_layerImage;
   QRegion m_layerValid;
+  // The records the drawing's layer is laid into bands from, kept from paint to paint so
+  // that their stores are not faulted in afresh each time.
+  struct BandRecords;
+  std::shared_ptr<BandRecords> m_bandRecords;
   std::shared_ptr<const LayerKey> m_layerKey;
   // While a change of the drawing asks for its places to be redrawn.
   bool m_drawingChanged = false;

@@ -3,12 +3,14 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <QPaintEvent>
@@ -20,6 +22,7 @@
 #include "document/IDocument.h"
 #include "document/IProperties.h"
 #include "document/canvas/Tools.h"
+#include "draw/render/DrawRenderer.h"
 #include "draw/render/GraphicsContextCairo.h"
 #include "draw/render/RecordingContext.h"
 #include "fundamentals/ScopeGuard.h"
@@ -31,6 +34,10 @@
 #include "ui/canvas/LXView.h"
 #include "ui/canvas/ToolDelegate.h"
 #include "ui/controls/BitmapImageRep.h"
+
+struct LXView::BandRecords {
+  std::vector<KyvSoftware::RorodIdev::RecordingContext> records;
+};
 
 struct LXView::Pass {
   cairo_surface_t* surface;
@@ -72,47 +79,88 @@ void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
                 bytes);
 }
 
-// Rows a band of the drawing's layer takes at the least: below, the band's own set-up
-// outweighs what it shares out.
+// A pass of fewer rows than two bands of this many is drawn as ever: the bands' set-up
+// would outweigh what they share out.
 constexpr int kLeastBandRows = 64;
 constexpr int kBandsAThread = 3;
-// Points the record of the drawing's layer keeps at the most (8 bytes each, about as much
-// again for their sections): a larger drawing is drawn as ever rather than held twice.
+// Bands cut by their share of the work: where the paths crowd, a band of fewer rows.
+constexpr int kLeastSharedBandRows = 16;
+// Points the records of the drawing's layer keep at the most (8 bytes each, about as much
+// again for their sections).
 constexpr std::size_t kMostRecordedPoints = std::size_t{1} << 22;
 
-// The drawing layer's fills and strokes kept for replaying into row bands. A shape the
-// tools render otherwise, or a brush that paints with the target's last colour, cannot be
-// replayed apart: the layer is then drawn as ever.
+// Points the records of the drawing's layer keep room for between paints, about a drawing
+// of tens of thousands of shapes: a larger one gives its memory back after each paint.
+constexpr std::size_t kMostKeptPoints = std::size_t{1} << 20;
+
+// The drawing layer's fills and strokes kept for replaying into row bands, into records
+// made on the cores where the renderer can, else call by call. A shape the tools render
+// otherwise, or a brush that paints with the target's last colour, cannot be replayed
+// apart: the layer is then drawn as ever.
 class RecordingDrawContext final : public KyvSoftware::Tools::IDrawContext,
-                                   public KyvSoftware::RorodIdev::IGraphicsContext {
+                                   public KyvSoftware::RorodIdev::IGraphicsContext,
+                                   public KyvSoftware::RorodIdev::IRecordsOnCores {
  public:
-  explicit RecordingDrawContext(double deviceRow) : m_record(deviceRow) {}
+  RecordingDrawContext(std::vector<KyvSoftware::RorodIdev::RecordingContext>& records, double deviceRow)
+      : m_records(records), m_deviceRow(deviceRow) {}
 
   void RenderShape(const KyvSoftware::Tools::Shape&, const KyvSoftware::Tools::RenderProperties&) override {
     m_refused = true;
   }
   void FillPath(KyvSoftware::RorodIdev::Brush* brush, KyvSoftware::RorodIdev::GraphicsPath* path) override {
-    if (Keeps()) m_record.FillPath(brush, path);
+    if (KyvSoftware::RorodIdev::RecordingContext* record = Serial()) record->FillPath(brush, path);
   }
   void DrawPath(KyvSoftware::RorodIdev::Pen* pen, KyvSoftware::RorodIdev::GraphicsPath* path) override {
-    if (Keeps()) m_record.DrawPath(pen, path);
+    if (KyvSoftware::RorodIdev::RecordingContext* record = Serial()) record->DrawPath(pen, path);
   }
   // As the canvas's own draw context: the mode stays.
   void SetCompositingMode(KyvSoftware::RorodIdev::GraphicsContextCompositingMode) override {}
   KyvSoftware::RorodIdev::GraphicsContextCompositingMode GetCompositingMode() const override {
     return KyvSoftware::RorodIdev::SourceOver;
   }
-
-  bool Replayable() const { return !m_refused && !m_record.EveryCallCounts(); }
-  KyvSoftware::RorodIdev::RecordingContext Take() { return std::move(m_record); }
-
- private:
-  bool Keeps() {
-    if (m_record.KeptPoints() > kMostRecordedPoints) m_refused = true;
-    return !m_refused;
+  std::span<KyvSoftware::RorodIdev::RecordingContext> RecordsToFill(std::size_t count) override {
+    if (m_refused) return {};
+    const std::size_t first = m_used;
+    for (std::size_t i = 0; i < count; ++i) Open();
+    m_serial = false;
+    return {m_records.data() + first, count};
   }
 
-  KyvSoftware::RorodIdev::RecordingContext m_record;
+  bool Replayable() const {
+    if (m_refused) return false;
+    for (const KyvSoftware::RorodIdev::RecordingContext& record : Records())
+      if (record.OverBudget() || record.EveryCallCounts()) return false;
+    return true;
+  }
+  std::span<const KyvSoftware::RorodIdev::RecordingContext> Records() const { return {m_records.data(), m_used}; }
+
+ private:
+  KyvSoftware::RorodIdev::RecordingContext& Open() {
+    if (m_used == m_records.size())
+      m_records.emplace_back(m_deviceRow);
+    else
+      m_records[m_used].Clear(m_deviceRow);
+    m_records[m_used].ShareBudget(&m_budget);
+    return m_records[m_used++];
+  }
+  // The record calls made to this context go to, after any filled on the cores.
+  KyvSoftware::RorodIdev::RecordingContext* Serial() {
+    if (m_refused) return nullptr;
+    if (!m_serial) {
+      Open();
+      m_serial = true;
+    }
+    KyvSoftware::RorodIdev::RecordingContext& record = m_records[m_used - 1];
+    if (record.OverBudget()) m_refused = true;
+    return m_refused ? nullptr : &record;
+  }
+
+  std::vector<KyvSoftware::RorodIdev::RecordingContext>& m_records;
+  std::size_t m_used = 0;  // of m_records, in order
+  double m_deviceRow;
+  // A larger drawing is drawn as ever rather than held twice.
+  std::atomic<std::int64_t> m_budget{static_cast<std::int64_t>(kMostRecordedPoints)};
+  bool m_serial = false;
   bool m_refused = false;
 };
 
@@ -391,15 +439,20 @@ bool LXView::drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& param
   if (matrix.xy != 0 || matrix.yx != 0 || !(matrix.yy > 0) || !std::isfinite(matrix.xx) || !std::isfinite(matrix.yy) ||
       !std::isfinite(matrix.x0) || !std::isfinite(matrix.y0) || cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
     return false;
-  RecordingDrawContext record(1.0 / matrix.yy);
+  if (!m_bandRecords) m_bandRecords = std::make_shared<BandRecords>();
+  std::vector<KyvSoftware::RorodIdev::RecordingContext>& kept = m_bandRecords->records;
+  const KyvSoftware::ScopeGuard bound([&kept] {
+    std::size_t points = 0;
+    for (const KyvSoftware::RorodIdev::RecordingContext& record : kept) points += record.KeptPoints();
+    if (points > kMostKeptPoints) std::vector<KyvSoftware::RorodIdev::RecordingContext>().swap(kept);
+  });
+  RecordingDrawContext record(kept, 1.0 / matrix.yy);
   m_tools->OnDrawLayers(record, params, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
   if (!record.Replayable()) return false;
 
   // Each band over the pass's pixels with its transform, clipped to the band's whole rows
   // of the dirty pixels: every pixel inside comes out as the pass draws it, none outside
   // is touched.
-  std::vector<KyvSoftware::RorodIdev::RecordingContext> records;
-  records.push_back(record.Take());
   KyvSoftware::RorodIdev::PlatformBitmapRenderer renderer;
   renderer.saveState = KyvSoftware::RorodIdev::CairoGraphicsContextSaveState;
   renderer.restoreState = KyvSoftware::RorodIdev::CairoGraphicsContextRestoreState;
@@ -407,8 +460,13 @@ bool LXView::drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& param
   const KyvSoftware::optional<KyvSoftware::RorodIdev::CairoTargetState> like =
       KyvSoftware::RorodIdev::CairoTargetStateOf(cr);
   if (!like) return false;
+  // A drawing seldom fills the view evenly: bands of even rows would leave most of it to a
+  // few of them.
+  const std::vector<std::int32_t> firstRows = KyvSoftware::RorodIdev::BandRowsSharingWork(
+      record.Records(), device.height(), kBandsAThread * threads, matrix.y0 - device.top(), 1.0 / matrix.yy,
+      kLeastSharedBandRows);
   KyvSoftware::RorodIdev::ReplayInBands(
-      records, device.height(), bands, matrix.y0 - device.top(), 1.0 / matrix.yy, true, renderer,
+      record.Records(), firstRows, matrix.y0 - device.top(), 1.0 / matrix.yy, true, renderer,
       [&](std::int32_t first, std::int32_t count) {
         return KyvSoftware::RorodIdev::MakeCairoGraphicsContextLikeOnRows(*like, device.x(), device.width(),
                                                                            device.top() + first, count);

@@ -12,8 +12,10 @@
 #include "draw/render/Brush.h"
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
+#include "draw/render/RecordingContext.h"
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 
 using KyvSoftware::RorodIdev::Color;
 
@@ -258,21 +260,24 @@ void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, option
   DrawOfKind(ctx, path, PointKindOf(path), style, opacity);
 }
 
-void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Multiply> multiply, EDrawStyle style,
-                  const optional<CommonTypes::RectF>& visible, CNode* exclude, std::size_t first) {
-  std::size_t skip = first;
-  const auto isRepeatOwner = [&multiply](const CNode* n) {
-    return multiply && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter;
-  };
-  std::vector<CNode*> chosen;
-  TopMostNodes(root, [&isRepeatOwner](CNode* n) { return isRepeatOwner(n) || n->IsPathNode(); }, chosen);
+namespace {
+
+bool IsRepeatOwner(const CNode& n, const Multiply* multiply) {
+  return multiply != nullptr && n.GetMultiply() && n.GetMultiply()->m_counter == multiply->m_counter;
+}
+
+// chosen[from, to) drawn in order, skip paths passed over first.
+void DrawChosen(IGraphicsContext& ctx, const std::vector<CNode*>& chosen, std::size_t from, std::size_t to,
+                const Multiply* multiply, EDrawStyle style, const optional<CommonTypes::RectF>& visible,
+                CNode* exclude, std::size_t skip) {
   // The owners mostly share one settings object: its matrices are worked out once.
   const Multiply* matricesOf = nullptr;
   std::vector<CMatrix3x3> matrices;
-  for (CNode* n : chosen) {
+  for (std::size_t i = from; i < to; ++i) {
+    CNode* n = chosen[i];
     if (n == exclude) continue;
     DrawFromRootRecursive(ctx, *n, false, exclude, visible, style, skip);
-    if (!isRepeatOwner(n)) continue;
+    if (!IsRepeatOwner(*n, multiply)) continue;
     if (n->GetMultiply().get() != matricesOf) {
       matrices = n->GetMultiply()->GetMatrices();
       matricesOf = n->GetMultiply().get();
@@ -287,6 +292,62 @@ void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Mult
       DrawFromRootRecursive(ctx, *copy, true, exclude, visible, style, skip);
     }
   }
+}
+
+// The paths chosen node n stands for in the drawing order, its repeats counted.
+std::size_t PathsOf(CNode& n, const Multiply* multiply) {
+  std::size_t paths = 1;
+  if (PointKindOf(n) == PathPointKind::kNone) {
+    std::vector<CNode*> below;
+    TopMostNodes(n, [](CNode* p) { return PointKindOf(*p) != PathPointKind::kNone; }, below);
+    paths = below.size();
+  }
+  if (!IsRepeatOwner(n, multiply)) return paths;
+  return paths * (1 + n.GetMultiply()->GetMatrices().size());
+}
+
+// Below this many top-level nodes to draw the records' set-up outweighs what the cores share.
+constexpr std::size_t kLeastNodesOnCores = 64;
+constexpr std::size_t kStretchesAThread = 8;
+
+// The chosen nodes recorded on the cores into the target's records; false where the
+// target takes them call by call.
+bool DrawOnCores(IRecordsOnCores& target, const std::vector<CNode*>& chosen, const Multiply* multiply,
+                 EDrawStyle style, const optional<CommonTypes::RectF>& visible, CNode* exclude, std::size_t skip) {
+  const std::size_t threads = WorkPool::Shared().Threads();
+  if (threads < 2 || chosen.size() < kLeastNodesOnCores) return false;
+  // The paths passed over are counted off here, so that each stretch begins at its node.
+  std::size_t from = 0;
+  for (; from < chosen.size() && skip > 0; ++from) {
+    CNode* n = chosen[from];
+    if (n == exclude) continue;
+    const std::size_t paths = PathsOf(*n, multiply);
+    if (paths > skip) break;
+    skip -= paths;
+  }
+  const std::size_t count = chosen.size() - from;
+  if (count < kLeastNodesOnCores) return false;
+  const std::size_t stretch = std::max<std::size_t>(1, count / (threads * kStretchesAThread));
+  const std::span<RecordingContext> records = target.RecordsToFill((count + stretch - 1) / stretch);
+  if (records.empty()) return false;
+  ForEachStretchOnCores(count, stretch, [&](std::size_t a, std::size_t b) {
+    DrawChosen(records[a / stretch], chosen, from + a, from + b, multiply, style, visible, exclude,
+               a == 0 ? skip : 0);
+  });
+  return true;
+}
+
+}  // namespace
+
+void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Multiply> multiply, EDrawStyle style,
+                  const optional<CommonTypes::RectF>& visible, CNode* exclude, std::size_t first) {
+  const Multiply* settings = multiply.get();
+  std::vector<CNode*> chosen;
+  TopMostNodes(root, [settings](CNode* n) { return IsRepeatOwner(*n, settings) || n->IsPathNode(); }, chosen);
+  if (auto* cores = dynamic_cast<IRecordsOnCores*>(&ctx);
+      cores != nullptr && DrawOnCores(*cores, chosen, settings, style, visible, exclude, first))
+    return;
+  DrawChosen(ctx, chosen, 0, chosen.size(), settings, style, visible, exclude, first);
 }
 
 }  // namespace KyvSoftware::RorodIdev

@@ -6,16 +6,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "draw/Color.h"
 #include "draw/Multiply.h"
 #include "draw/Node.h"
 #include "draw/PathBase.h"
 #include "draw/render/GraphicsContext.h"
+#include "draw/render/RecordingContext.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 
 namespace KyvSoftware::RorodIdev {
+
+// A target that takes what a drawing draws as records made on the cores: DrawFromRoot
+// then draws stretches of the top-level nodes each into a record of its own on the pool,
+// and the target lays the records in their order after every call it took before them.
+class IRecordsOnCores {
+ public:
+  // count empty records, to be filled until the next call to this target; none where the
+  // drawing is to come call by call.
+  virtual std::span<RecordingContext> RecordsToFill(std::size_t count) = 0;
+
+ protected:
+  ~IRecordsOnCores() = default;
+};
 
 enum class EDrawStyle : std::int32_t {
   Normal = 0,   // fill and line as set
@@ -35,7 +50,8 @@ void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, option
 // before the next node. exclude (may be null) is left out with its repeats; with visible,
 // paths that do not overlap it (drawing coordinates) are left out. The first `first` paths
 // of that order, repeats counted, are passed over (already drawn); with exclude, a node
-// left out at the top counts none.
+// left out at the top counts none. A target that records on the cores (IRecordsOnCores)
+// takes the drawing so, in the same order.
 void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Multiply> multiply, EDrawStyle style,
                   const optional<CommonTypes::RectF>& visible, CNode* exclude, std::size_t first = 0);
 

@@ -28,14 +28,22 @@ std::int32_t BandFirstRow(std::int32_t height, std::int32_t band, std::int32_t b
   return static_cast<std::int32_t>(std::int64_t{height} * band / bands);
 }
 
-void ReplayInBands(const std::vector<RecordingContext>& records, std::int32_t height, std::int32_t bands,
+void ReplayInBands(std::span<const RecordingContext> records, std::int32_t height, std::int32_t bands,
                    double offset, double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
                    const MakeBandRows& makeRows) {
-  ForEachOnCores(static_cast<std::size_t>(bands), [&](std::size_t i) {
+  std::vector<std::int32_t> firstRows;
+  for (std::int32_t band = 0; band <= bands; ++band) firstRows.push_back(BandFirstRow(height, band, bands));
+  ReplayInBands(records, firstRows, offset, deviceRow, leaveOut, renderer, makeRows);
+}
+
+void ReplayInBands(std::span<const RecordingContext> records, std::span<const std::int32_t> firstRows, double offset,
+                   double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
+                   const MakeBandRows& makeRows) {
+  if (firstRows.size() < 2) return;
+  ForEachOnCores(firstRows.size() - 1, [&](std::size_t i) {
     ThrowIfStopRequested();
-    const auto band = static_cast<std::int32_t>(i);
-    const std::int32_t first = BandFirstRow(height, band, bands);
-    const std::int32_t end = BandFirstRow(height, band + 1, bands);
+    const std::int32_t first = firstRows[i];
+    const std::int32_t end = firstRows[i + 1];
     renderer.saveState();
     ScopeGuard restore(renderer.restoreState);
     std::unique_ptr<IGraphicsContext> rows = makeRows(first, end - first);
@@ -45,6 +53,66 @@ void ReplayInBands(const std::vector<RecordingContext>& records, std::int32_t he
     for (const RecordingContext& record : records) record.Replay(*rows, from, to, leaveOut);
     rows.reset();
   });
+}
+
+std::vector<std::int32_t> BandRowsSharingWork(std::span<const RecordingContext> records, std::int32_t height,
+                                              std::int32_t bands, double offset, double deviceRow,
+                                              std::int32_t leastRows) {
+  height = std::max(height, 0);
+  leastRows = std::max(leastRows, 1);
+  bands = std::clamp(bands, 1, std::max(1, height / leastRows));
+  std::vector<double> work(static_cast<std::size_t>(height) + 1, 0.0);
+  for (const RecordingContext& record : records) record.AddRowWork(work, offset, deviceRow);
+  for (std::size_t r = 1; r < work.size(); ++r) work[r] += work[r - 1];
+  // A row without paths still costs its band a little: empty stretches are shared out too.
+  double total = 0;
+  for (std::int32_t r = 0; r < height; ++r) total += work[static_cast<std::size_t>(r)];
+  const double base = std::max(total, 1.0) / (4.0 * std::max(height, 1));
+  std::vector<std::int32_t> firstRows{0};
+  double sum = 0, all = 0;
+  for (std::int32_t r = 0; r < height; ++r) all += work[static_cast<std::size_t>(r)] + base;
+  std::int32_t row = 0;
+  for (std::int32_t band = 1; band < bands; ++band) {
+    const double share = all * band / bands;
+    // At least leastRows after the band before, and room for the bands after.
+    const std::int32_t lowest = firstRows.back() + leastRows;
+    const std::int32_t highest = height - (bands - band) * leastRows;
+    while (row < height && (row < lowest || sum + work[static_cast<std::size_t>(row)] + base <= share) &&
+           row < highest) {
+      sum += work[static_cast<std::size_t>(row)] + base;
+      ++row;
+    }
+    firstRows.push_back(std::max(row, lowest));
+  }
+  firstRows.push_back(height);
+  return firstRows;
+}
+
+void RecordingContext::AddRowWork(std::vector<double>& rowWork, double offset, double deviceRow) const {
+  if (rowWork.size() < 2 || !(deviceRow > 0)) return;
+  const auto rows = static_cast<double>(rowWork.size() - 1);
+  // A call's own set-up weighs as many points.
+  constexpr double kCallWork = 16;
+  for (const Call& call : m_calls) {
+    if (call.kind == Call::Kind::mode || call.empty) continue;
+    double points = kCallWork;
+    for (std::size_t c = 0; c < call.curves; ++c) {
+      const SubPath& curve = m_curves[call.firstCurve + c];
+      for (std::size_t k = 0; k < curve.count; ++k) points += m_sections[curve.first + k].count;
+    }
+    double top = std::floor(call.top / deviceRow + offset), bottom = std::floor(call.bottom / deviceRow + offset);
+    if (!(top <= bottom) || bottom < 0 || top >= rows) {
+      if (!std::isnan(top) && !std::isnan(bottom)) continue;
+      top = 0;
+      bottom = rows - 1;
+    }
+    top = std::max(top, 0.0);
+    bottom = std::min(bottom, rows - 1);
+    const auto a = static_cast<std::size_t>(top), b = static_cast<std::size_t>(bottom);
+    const double each = points / static_cast<double>(b - a + 1);
+    rowWork[a] += each;
+    rowWork[b + 1] -= each;
+  }
 }
 
 void RecordingContext::FillPath(Brush* brush, GraphicsPath* path) {
@@ -109,7 +177,26 @@ void RecordingContext::Replay(IGraphicsContext& target, double firstRow, double 
   }
 }
 
+void RecordingContext::Clear(double deviceRow) {
+  m_calls.clear();
+  m_curves.clear();
+  m_sections.clear();
+  m_points.clear();
+  m_deviceRow = deviceRow;
+  m_mode = SourceOver;
+  m_everyCallCounts = false;
+  m_budget = nullptr;
+  m_overBudget = false;
+}
+
 void RecordingContext::Keep(Call& call, const GraphicsPath& path, double margin) {
+  if (m_budget != nullptr && !m_overBudget) {
+    std::int64_t points = 0;
+    for (const GraphicsPath::Curve& curve : path.curves)
+      for (const PathSection& section : curve.sections) points += static_cast<std::int64_t>(section.first.size());
+    if (m_budget->fetch_sub(points, std::memory_order_relaxed) < points) m_overBudget = true;
+  }
+  if (m_overBudget) return;
   call.firstCurve = m_curves.size();
   call.curves = path.curves.size();
   double top = 0, bottom = 0;

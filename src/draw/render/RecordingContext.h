@@ -3,10 +3,12 @@
 // threads lay them into their rows without making the paths again, each fill and stroke
 // with the rows it can touch.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "draw/render/Brush.h"
@@ -34,6 +36,18 @@ class RecordingContext final : public IGraphicsContext {
   bool EveryCallCounts() const { return m_everyCallCounts; }
   // The points kept of every path recorded.
   std::size_t KeptPoints() const { return m_points.size(); }
+  // Points all records sharing budget may keep together; past it a record keeps no more
+  // and says so. budget must outlive the recording.
+  void ShareBudget(std::atomic<std::int64_t>* budget) { m_budget = budget; }
+  bool OverBudget() const { return m_overBudget; }
+  // Empty again, as if just made, its stores kept for the next drawing.
+  void Clear(double deviceRow);
+
+  // Adds to rowWork, the differences of the work from row to row (a device row's work is the
+  // sum of rowWork up to its own; one more entry than rows), the work of laying each fill
+  // and stroke spread over the device rows it reaches; a device row r is drawing row
+  // (r - offset) * deviceRow.
+  void AddRowWork(std::vector<double>& rowWork, double offset, double deviceRow) const;
 
   // The calls into target, which draws drawing rows [firstRow, endRow) (in drawing units);
   // with leaveOut, fills and strokes that cannot reach them are left out.
@@ -78,6 +92,8 @@ class RecordingContext final : public IGraphicsContext {
   double m_deviceRow = 1.0;
   GraphicsContextCompositingMode m_mode = SourceOver;
   bool m_everyCallCounts = false;
+  std::atomic<std::int64_t>* m_budget = nullptr;
+  bool m_overBudget = false;
 };
 
 // The nodes drawn into records on the cores, a stretch of nodes a record, for replaying in
@@ -106,14 +122,25 @@ std::int32_t BandsOnCores(std::int32_t height, std::int32_t bandsAThread = 1);
 // The first device row of band of bands.
 std::int32_t BandFirstRow(std::int32_t height, std::int32_t band, std::int32_t bands);
 
+// The first device rows of bands bands of a picture height rows high (and height last),
+// cut so that each band has about as much of the records' work to lay as the others,
+// each at least leastRows high where the height allows.
+std::vector<std::int32_t> BandRowsSharingWork(std::span<const RecordingContext> records, std::int32_t height,
+                                              std::int32_t bands, double offset, double deviceRow,
+                                              std::int32_t leastRows);
+
 // The target of device rows [first, first + count), null where it cannot be made.
 using MakeBandRows = std::function<std::unique_ptr<IGraphicsContext>(std::int32_t first, std::int32_t count)>;
 
 // records laid band by band on the cores, each band's target made with the renderer's state
 // saved, so that it is the thread's only while the band draws; a device row r is drawing row
 // (r - offset) * deviceRow.
-void ReplayInBands(const std::vector<RecordingContext>& records, std::int32_t height, std::int32_t bands,
+void ReplayInBands(std::span<const RecordingContext> records, std::int32_t height, std::int32_t bands,
                    double offset, double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
+                   const MakeBandRows& makeRows);
+// The same over bands of the first rows given (the last the end of the last band).
+void ReplayInBands(std::span<const RecordingContext> records, std::span<const std::int32_t> firstRows, double offset,
+                   double deviceRow, bool leaveOut, const PlatformBitmapRenderer& renderer,
                    const MakeBandRows& makeRows);
 
 }  // namespace KyvSoftware::RorodIdev

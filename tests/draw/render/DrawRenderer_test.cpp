@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -19,7 +20,9 @@
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
 #include "draw/render/PlatformBitmapRenderer.h"
+#include "draw/render/RecordingContext.h"
 #include "draw/render/RenderTestSupport.h"
+#include "fundamentals/WorkPool.h"
 
 namespace draw_renderer_test {
 
@@ -368,6 +371,132 @@ TEST(DrawFromRoot, EachOwnerIsRepeatedByTheMatricesOfItsOwnSettings) {
   EXPECT_EQ(start(7), turns[0].Transform(PointF{1, 11}));
   EXPECT_EQ(start(8), turns[1].Transform(PointF{1, 11}));
   EXPECT_EQ(start(10), (PointF{-1, 14}));
+}
+
+// Takes the drawing in records filled on the cores, between calls made to it one by one.
+class CoresRecorder : public IGraphicsContext, public IRecordsOnCores {
+ public:
+  void FillPath(Brush* brush, GraphicsPath* path) override { Serial().FillPath(brush, path); }
+  void DrawPath(Pen* pen, GraphicsPath* path) override { Serial().DrawPath(pen, path); }
+  GraphicsContextCompositingMode GetCompositingMode() const override { return SourceOver; }
+  void SetCompositingMode(GraphicsContextCompositingMode) override {}
+  std::span<RecordingContext> RecordsToFill(std::size_t count) override {
+    filled += count;
+    const std::size_t first = records.size();
+    records.resize(first + count);
+    serial = false;
+    return {records.data() + first, count};
+  }
+  // Laid in order, every call kept.
+  void Replay(IGraphicsContext& target) const {
+    for (const RecordingContext& record : records)
+      record.Replay(target, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), false);
+  }
+
+  std::vector<RecordingContext> records;
+  std::size_t filled = 0;
+
+ private:
+  RecordingContext& Serial() {
+    if (!serial) records.emplace_back();
+    serial = true;
+    return records.back();
+  }
+  bool serial = false;
+};
+
+void ExpectSameCalls(const Recorder& got, const Recorder& want, const std::string& what) {
+  ASSERT_EQ(got.Summary(), want.Summary()) << what;
+  for (std::size_t i = 0; i < want.calls.size(); ++i) {
+    const GraphicsPath& g = got.calls[i].path;
+    const GraphicsPath& w = want.calls[i].path;
+    ASSERT_EQ(g.fillMode, w.fillMode) << what << " call " << i;
+    ASSERT_EQ(g.curves.size(), w.curves.size()) << what << " call " << i;
+    for (std::size_t c = 0; c < w.curves.size(); ++c) {
+      ASSERT_EQ(g.curves[c].closed, w.curves[c].closed) << what << " call " << i;
+      ASSERT_EQ(g.curves[c].sections.size(), w.curves[c].sections.size()) << what << " call " << i;
+      for (std::size_t k = 0; k < w.curves[c].sections.size(); ++k) {
+        const auto& gp = g.curves[c].sections[k].first;
+        const auto& wp = w.curves[c].sections[k].first;
+        ASSERT_EQ(gp.size(), wp.size()) << what << " call " << i;
+        ASSERT_EQ(std::memcmp(gp.data(), wp.data(), wp.size() * sizeof(PointF)), 0) << what << " call " << i;
+      }
+    }
+  }
+}
+
+TEST(DrawFromRoot, RecordedOnTheCoresItMakesTheCallsItMakesOneByOne) {
+  // Squares, groups taken whole with their repeats, path owners of other settings, groups
+  // opened, KyvCurve paths outside the visible rectangle, an excluded top-level group and
+  // an excluded path inside a group.
+  const std::shared_ptr<const Multiply> multiply = MirrorX();
+  auto circle = std::make_shared<Multiply>(*multiply);
+  circle->m_mode = MultiplyCircle;
+  circle->m_circleCount = 3;
+  circle->m_circleMethod = 0;
+  CRoot root;
+  CNode* excludedTop = nullptr;
+  CNode* excludedInner = nullptr;
+  const int kinds[4] = {1, 1, 1, 1};
+  for (int i = 0; i < 400; ++i) {
+    const auto x = static_cast<float>(i % 20) * 3, y = static_cast<float>(i / 20) * 3;
+    const Color colour = 0xff000000u + static_cast<Color>(i);
+    switch (i % 7) {
+      case 0:
+      case 3: {
+        auto group = std::make_shared<CGroup>();
+        group->SetMatrix(CMatrix3x3::MakeTranslation(0.5f, 0.25f));
+        auto inner = Square(x, y, 1, colour);
+        group->ChildAdd(inner);
+        group->ChildAdd(Square(x + 1, y, 1, colour ^ 0xff00u));
+        if (i % 7 == 0) group->SetMultiply(i % 2 == 0 ? multiply : std::shared_ptr<const Multiply>(circle));
+        if (i == 143) excludedInner = inner.get();
+        if (i == 210) excludedTop = group.get();
+        root.ChildAdd(group);
+        break;
+      }
+      case 5: {
+        const PointF corners[4] = {{x, y}, {x + 2, y}, {x + 2, y + 2}, {x, y + 2}};
+        auto curve = MakeKyvCurvePath();
+        curve->AddCurve(corners, kinds, 4);
+        curve->GetLine().m_colour = colour;
+        root.ChildAdd(std::shared_ptr<CNode>(std::move(curve)));
+        break;
+      }
+      default: {
+        auto square = Square(x, y, 2, colour);
+        if (i % 7 == 1) square->SetMultiply(multiply);
+        root.ChildAdd(square);
+      }
+    }
+  }
+  const optional<RectF> visible = RectF{0, 0, 60, 40};
+  Recorder whole;
+  DrawFromRoot(whole, root, multiply, EDrawStyle::Normal, visible, nullptr);
+  const std::size_t paths = whole.calls.size();
+  for (const unsigned threads : {1u, 2u, 4u}) {
+    const KyvSoftware::SharedThreadsScope pool(threads);
+    for (CNode* exclude : {static_cast<CNode*>(nullptr), excludedTop, excludedInner}) {
+      for (const std::size_t first : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
+                                      std::size_t{57}, paths / 2, paths - 70, paths - 1, paths, paths + 5}) {
+        const std::string what = std::to_string(threads) + " threads, first " + std::to_string(first) +
+                                 (exclude == excludedTop ? ", a group left out" : "") +
+                                 (exclude == excludedInner ? ", a path left out" : "");
+        Recorder want;
+        DrawFromRoot(want, root, multiply, EDrawStyle::Normal, visible, exclude, first);
+        CoresRecorder cores;
+        DrawFromRoot(cores, root, multiply, EDrawStyle::Normal, visible, exclude, first);
+        Recorder got;
+        cores.Replay(got);
+        ExpectSameCalls(got, want, what);
+        if (threads == 1) {
+          EXPECT_EQ(cores.filled, 0u) << what;
+        } else if (first <= paths / 2) {
+          EXPECT_GE(cores.filled, threads) << what;
+        }
+      }
+    }
+  }
 }
 
 TEST(DrawFromRoot, VisibleRectangleCullsPathsThatCanTell) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -118,6 +119,91 @@ TEST(RecordingContext, ReplaysEachPathAsRecordedAndABandLeavesOutOnlyWhatCannotR
     record.Replay(band, c.first, c.end, true);
     EXPECT_EQ(band.Kinds(), c.kinds) << c.first << ".." << c.end;
   }
+}
+
+TEST(RecordingContext, RecordsPastTheirSharedBudgetSayItAndOneClearedRecordsAsNew) {
+  GraphicsPath five;
+  five.curves.push_back(Sub({{{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, PathCurveType::Line}}, false));
+  SolidBrush blue(0xff0000ffu);
+  PathGradientBrush gradient(five);
+  std::atomic<std::int64_t> budget{12};
+  RecordingContext a(1.0), b(1.0);
+  a.ShareBudget(&budget);
+  b.ShareBudget(&budget);
+  a.FillPath(&blue, &five);
+  b.FillPath(&blue, &five);
+  EXPECT_FALSE(a.OverBudget());
+  EXPECT_FALSE(b.OverBudget());
+  b.FillPath(&gradient, &five);  // 15 of 12
+  EXPECT_TRUE(b.OverBudget());
+  EXPECT_TRUE(b.EveryCallCounts());
+  EXPECT_EQ(b.KeptPoints(), 5u);
+  a.FillPath(&blue, &five);
+  EXPECT_TRUE(a.OverBudget());
+
+  // Cleared, b keeps no budget, no call and no brush's mark, and replays what it is given.
+  b.Clear(2.0);
+  EXPECT_FALSE(b.OverBudget());
+  EXPECT_FALSE(b.EveryCallCounts());
+  EXPECT_EQ(b.KeptPoints(), 0u);
+  b.FillPath(&blue, &five);
+  b.FillPath(&blue, &five);
+  Collector replayed;
+  b.Replay(replayed, 0, 1, false);
+  ASSERT_EQ(replayed.Kinds(), "FF");
+  ExpectSamePath(replayed.calls[1].path, five, "after clearing");
+  // Its new device row widens the reach: rows up to 4 + 2 + 2.
+  Collector band;
+  b.Replay(band, 7.5, 9, true);
+  EXPECT_EQ(band.Kinds(), "FF");
+  Collector beyond;
+  b.Replay(beyond, 8.5, 9, true);
+  EXPECT_EQ(beyond.Kinds(), "");
+}
+
+TEST(RecordingContext, BandsCutByWorkShareTheCallsAndKeepTheirLeastRows) {
+  // 60 squares crowd rows 100..119 of 400, one wide path crosses the whole height.
+  const auto square = [](float top) {
+    GraphicsPath path;
+    path.curves.push_back(Sub({{{{0, top}, {5, top}, {5, top + 4}, {0, top + 4}, {0, top}}, PathCurveType::Line}}, true));
+    return path;
+  };
+  SolidBrush blue(0xff0000ffu);
+  std::vector<RecordingContext> records(2);
+  for (int i = 0; i < 60; ++i) {
+    GraphicsPath path = square(100.0f + static_cast<float>(i % 16));
+    records[i % 2].FillPath(&blue, &path);
+  }
+  GraphicsPath tall;
+  tall.curves.push_back(Sub({{{{0, -50}, {1, 500}}, PathCurveType::Line}}, false));
+  records[1].FillPath(&blue, &tall);
+
+  // Device rows are drawing rows shifted by 20 at half a unit a row: the crowd is device
+  // rows 236..279 of 0..400.
+  const std::vector<std::int32_t> rows = BandRowsSharingWork(records, 400, 8, 20, 0.5, 4);
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows.front(), 0);
+  EXPECT_EQ(rows.back(), 400);
+  int inCrowd = 0;
+  for (std::size_t b = 0; b + 1 < rows.size(); ++b) {
+    EXPECT_GE(rows[b + 1] - rows[b], 4) << b;
+    if (rows[b] >= 230 && rows[b + 1] <= 290) ++inCrowd;
+  }
+  EXPECT_GE(inCrowd, 4);
+
+  // Bands no lower than their least rows, however few the rows (here only the tall path
+  // reaches them: even rows); one band where that is all.
+  EXPECT_EQ(BandRowsSharingWork(records, 10, 8, 20, 0.5, 4), (std::vector<std::int32_t>{0, 5, 10}));
+  EXPECT_EQ(BandRowsSharingWork(records, 7, 8, 20, 0.5, 4), (std::vector<std::int32_t>{0, 7}));
+  // Nothing recorded: even rows.
+  EXPECT_EQ(BandRowsSharingWork({}, 100, 4, 0, 1, 1), (std::vector<std::int32_t>{0, 25, 50, 75, 100}));
+
+  // Replayed over those bands every call reaching a band's rows is laid there.
+  Collector all;
+  for (std::size_t b = 0; b + 1 < rows.size(); ++b)
+    for (const RecordingContext& record : records)
+      record.Replay(all, (rows[b] - 20) * 0.5, (rows[b + 1] - 20) * 0.5, true);
+  EXPECT_GE(all.calls.size(), 61u);
 }
 
 }  // namespace recording_context_test
