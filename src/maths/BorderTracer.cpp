@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "fundamentals/ScratchBuffer.h"
+#include "fundamentals/ThreadScratch.h"
 #include "maths/PlanarGeometry.h"
 
 namespace KyvSoftware::Maths {
@@ -435,33 +436,20 @@ struct SpanTraceScratch {
   RowRuns runs;
   SparseLabels labels;
   std::vector<char> passedAfter;
-  bool inUse = false;
 
   // Past this much it goes back rather than being kept.
   static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
 
-  void Trim() {
-    const std::size_t held = chain.capacity() * sizeof(PointI) + runs.HeldBytes() + labels.HeldBytes() +
-                             passedAfter.capacity();
-    if (held > kKeptBytes) *this = SpanTraceScratch{};
+  std::size_t HeldBytes() const {
+    return chain.capacity() * sizeof(PointI) + runs.HeldBytes() + labels.HeldBytes() + passedAfter.capacity();
   }
 };
 
 }  // namespace
 
 void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans) {
-  thread_local SpanTraceScratch kept;
-  // A trace begun inside another on this thread takes memory of its own.
-  std::unique_ptr<SpanTraceScratch> own;
-  SpanTraceScratch& scratch = kept.inUse ? *(own = std::make_unique<SpanTraceScratch>()) : kept;
-  scratch.inUse = true;
-  struct Release {
-    SpanTraceScratch& scratch;
-    ~Release() {
-      scratch.inUse = false;
-      scratch.Trim();
-    }
-  } release{scratch};
+  const ThreadScratch<SpanTraceScratch> kept;
+  SpanTraceScratch& scratch = *kept;
   std::vector<PointI>& chain = scratch.chain;
   chain.clear();
   chain.reserve(kChainReserve);
