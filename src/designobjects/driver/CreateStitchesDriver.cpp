@@ -293,9 +293,34 @@ void EmitHeldBack(IEmbSubDesign& design, std::vector<CEmbStitch>& heldBack) {
   heldBack.clear();
 }
 
-// The object's own stitches after the join, moved out of its copy of its cache; a
-// normal stitch at the needle is left out. A plain design takes them straight into its
-// list, each colour change with its thread as AddColourStitch adds it.
+// Each stitch handed to add, each colour change's place to addColour; a normal stitch at
+// the needle is left out.
+template <class Add, class AddColour>
+void AddEachStitch(std::vector<CEmbStitch>& stitches, PointI& needle, const Add& add, const AddColour& addColour) {
+  for (CEmbStitch& stitch : stitches) {
+    const PointI at = stitch.position;
+    switch (stitch.type) {
+      case EmbStitchType::Normal:
+        if (at != needle) add(std::move(stitch));
+        needle = at;
+        break;
+      case EmbStitchType::ColourChange:
+        addColour(at);
+        needle = at;
+        break;
+      case EmbStitchType::Stop:
+      case EmbStitchType::Trim:
+        add(std::move(stitch));
+        needle = at;
+        break;
+      default: add(std::move(stitch)); break;
+    }
+  }
+}
+
+// The object's own stitches after the join, moved out of its copy of its cache. A plain
+// design takes them straight into its list, each colour change with its thread as
+// AddColourStitch adds it.
 void AddObjectStitches(IEmbSubDesign& design, std::vector<CEmbStitch>& stitches,
                        std::vector<CEmbThread>& threads, PointI& needle) {
   std::size_t nextThread = 0;
@@ -308,25 +333,9 @@ void AddObjectStitches(IEmbSubDesign& design, std::vector<CEmbStitch>& stitches,
                     ? static_cast<KyvSoftware::Zr4::CEmbSubDesign*>(&design)
                     : nullptr;
   if (plain == nullptr) {
-    for (CEmbStitch& stitch : stitches) {
-      const PointI at = stitch.position;
-      switch (stitch.type) {
-        case EmbStitchType::Normal:
-          if (at != needle) design.AddStitch(std::move(stitch));
-          needle = at;
-          break;
-        case EmbStitchType::ColourChange:
-          design.AddColourStitch(threadOf(), at);
-          needle = at;
-          break;
-        case EmbStitchType::Stop:
-        case EmbStitchType::Trim:
-          design.AddStitch(std::move(stitch));
-          needle = at;
-          break;
-        default: design.AddStitch(std::move(stitch)); break;
-      }
-    }
+    AddEachStitch(
+        stitches, needle, [&design](CEmbStitch&& stitch) { design.AddStitch(std::move(stitch)); },
+        [&](const PointI& at) { design.AddColourStitch(threadOf(), at); });
     return;
   }
   std::vector<CEmbStitch> list = plain->TakeStitches();
@@ -336,29 +345,14 @@ void AddObjectStitches(IEmbSubDesign& design, std::vector<CEmbStitch>& stitches,
     std::vector<CEmbStitch>& list;
     ~PutBack() { design.PutStitches(std::move(list)); }
   } putBack{*plain, list};
-  for (CEmbStitch& stitch : stitches) {
-    const PointI at = stitch.position;
-    switch (stitch.type) {
-      case EmbStitchType::Normal:
-        if (at != needle) list.push_back(std::move(stitch));
-        needle = at;
-        break;
-      case EmbStitchType::ColourChange: {
+  AddEachStitch(
+      stitches, needle, [&list](CEmbStitch&& stitch) { list.push_back(std::move(stitch)); },
+      [&](const PointI& at) {
         list.emplace_back(at, EmbStitchType::ColourChange, true, true);
         const std::uint64_t count = plain->GetColourCount();
         plain->SetColourCount(count + 1);
         plain->SetColour(count, threadOf());
-        needle = at;
-        break;
-      }
-      case EmbStitchType::Stop:
-      case EmbStitchType::Trim:
-        list.push_back(std::move(stitch));
-        needle = at;
-        break;
-      default: list.push_back(std::move(stitch)); break;
-    }
-  }
+      });
 }
 
 bool EndsWith(const IEmbSubDesign& design, EmbStitchType type) {

@@ -67,10 +67,11 @@ bool ConcatSettingsTransform(cairo_t* cr, double xx, double yy, double x0, doubl
   return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }
 
-// Lays the path's sections into cr's current path. Each curve starts a sub-path at the
-// first point of its first section; sections too short for their kind add no segment.
-// False when no curve had a section.
-bool AppendPath(cairo_t* cr, const GraphicsPath& path) {
+// Lays the path's sections into cr's current path, each point as map gives it. Each curve
+// starts a sub-path at the first point of its first section; sections too short for their
+// kind add no segment. False when no curve had a section.
+template <class Map>
+bool AppendPathOf(cairo_t* cr, const GraphicsPath& path, const Map& map) {
   cairo_new_path(cr);
   bool any = false;
   for (const GraphicsPath::Curve& curve : path.curves) {
@@ -79,60 +80,41 @@ bool AppendPath(cairo_t* cr, const GraphicsPath& path) {
       const auto& p = section.first;
       any = true;
       if (first && !p.empty()) {
-        cairo_move_to(cr, p[0].x, p[0].y);
+        const auto [x, y] = map(p[0]);
+        cairo_move_to(cr, x, y);
         first = false;
       }
-      if (section.second == PathCurveType::Cubic && p.size() >= 4)
-        cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
-      else if (section.second == PathCurveType::Line && p.size() >= 2)
-        cairo_line_to(cr, p.back().x, p.back().y);
+      if (section.second == PathCurveType::Cubic && p.size() >= 4) {
+        const auto [x1, y1] = map(p[1]);
+        const auto [x2, y2] = map(p[2]);
+        const auto [x3, y3] = map(p[3]);
+        cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
+      } else if (section.second == PathCurveType::Line && p.size() >= 2) {
+        const auto [x, y] = map(p.back());
+        cairo_line_to(cr, x, y);
+      }
     }
     if (curve.closed) cairo_close_path(cr);
   }
   return any;
 }
 
-// A user point in device space as Cairo maps it: in double, the linear part first, then
-// the offset.
-struct DeviceMap {
-  cairo_matrix_t m;
-  void Map(double x, double y, double& dx, double& dy) const {
-    dx = m.xx * x + m.xy * y;
-    dy = m.yx * x + m.yy * y;
-    dx += m.x0;
-    dy += m.y0;
-  }
-};
+// The points as they stand, for Cairo to map through its own matrix.
+bool AppendPath(cairo_t* cr, const GraphicsPath& path) {
+  return AppendPathOf(cr, path, [](const auto& p) { return std::pair<double, double>(p.x, p.y); });
+}
 
-// AppendPath with the points mapped here, for a state whose matrix is the identity: the
-// same device points, without Cairo mapping each one through its own calls.
-bool AppendMappedPath(cairo_t* cr, const GraphicsPath& path, const DeviceMap& map) {
-  cairo_new_path(cr);
-  bool any = false;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
-  for (const GraphicsPath::Curve& curve : path.curves) {
-    bool first = true;
-    for (const PathSection& section : curve.sections) {
-      const auto& p = section.first;
-      any = true;
-      if (first && !p.empty()) {
-        map.Map(p[0].x, p[0].y, x1, y1);
-        cairo_move_to(cr, x1, y1);
-        first = false;
-      }
-      if (section.second == PathCurveType::Cubic && p.size() >= 4) {
-        map.Map(p[1].x, p[1].y, x1, y1);
-        map.Map(p[2].x, p[2].y, x2, y2);
-        map.Map(p[3].x, p[3].y, x3, y3);
-        cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
-      } else if (section.second == PathCurveType::Line && p.size() >= 2) {
-        map.Map(p.back().x, p.back().y, x1, y1);
-        cairo_line_to(cr, x1, y1);
-      }
-    }
-    if (curve.closed) cairo_close_path(cr);
-  }
-  return any;
+// The points in device space as Cairo maps them (in double, the linear part first, then
+// the offset), for a state whose matrix is the identity: the same device points, without
+// Cairo mapping each one through its own calls.
+bool AppendMappedPath(cairo_t* cr, const GraphicsPath& path, const cairo_matrix_t& m) {
+  return AppendPathOf(cr, path, [&m](const auto& p) {
+    double x = m.xx * p.x + m.xy * p.y;
+    double y = m.yx * p.x + m.yy * p.y;
+    x += m.x0;
+    y += m.y0;
+    return std::pair<double, double>(x, y);
+  });
 }
 
 void SetSource(cairo_t* cr, const CairoColor& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
@@ -156,8 +138,8 @@ void GraphicsContextCairo::FillPath(Brush* brush, GraphicsPath* path) {
   CairoTarget* target = CurrentTarget();
   if (path == nullptr || target == nullptr || m_drawsNothing) return;
   cairo_t* cr = target->cr;
-  DeviceMap map;
-  cairo_get_matrix(cr, &map.m);
+  cairo_matrix_t map;
+  cairo_get_matrix(cr, &map);
   cairo_save(cr);
   // A fill takes nothing else from the matrix: its source is a plain colour and its
   // tolerance is in device pixels.
