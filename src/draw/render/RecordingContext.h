@@ -81,9 +81,8 @@ class RecordingContext final : public IGraphicsContext {
 
   // Keeps path's sections; margin widens the rows it reaches.
   void Keep(Call& call, const GraphicsPath& path, double margin);
-  // The call's path laid out into path, reusing what path and spare hold.
-  void LayOut(const Call& call, GraphicsPath& path, std::vector<GraphicsPath::Curve>& spareCurves,
-              BrokenUpCurve& spareSections) const;
+  // The call's path laid out flat into path, reusing its stores.
+  void LayOut(const Call& call, GraphicsPath& path) const;
 
   std::vector<Call> m_calls;
   std::vector<SubPath> m_curves;

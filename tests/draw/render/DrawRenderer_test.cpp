@@ -43,13 +43,23 @@ struct Call {
   GraphicsPath path;
 };
 
+// The path's sub-paths, whichever form they came in, as curves.
+GraphicsPath AsCurvesOnly(const GraphicsPath& path) {
+  GraphicsPath plain;
+  plain.curves = path.AsCurves();
+  plain.fillMode = path.fillMode;
+  return plain;
+}
+
 class Recorder : public IGraphicsContext {
  public:
   void FillPath(Brush* brush, GraphicsPath* path) override {
     const auto* solid = dynamic_cast<SolidBrush*>(brush);
-    calls.push_back({'F', solid ? solid->color : 0u, brush ? brush->GetType() : -2, Pen(), *path});
+    calls.push_back({'F', solid ? solid->color : 0u, brush ? brush->GetType() : -2, Pen(), AsCurvesOnly(*path)});
   }
-  void DrawPath(Pen* pen, GraphicsPath* path) override { calls.push_back({'S', pen->color, -1, *pen, *path}); }
+  void DrawPath(Pen* pen, GraphicsPath* path) override {
+    calls.push_back({'S', pen->color, -1, *pen, AsCurvesOnly(*path)});
+  }
   GraphicsContextCompositingMode GetCompositingMode() const override { return SourceOver; }
   void SetCompositingMode(GraphicsContextCompositingMode) override {}
 
@@ -232,10 +242,12 @@ TEST(Draw, AThreadKeepsItsStoresForTheNextPathWithinABound) {
    public:
     void FillPath(Brush*, GraphicsPath*) override {}
     void DrawPath(Pen*, GraphicsPath* path) override {
-      for (const GraphicsPath::Curve& sub : path->curves) {
-        sections += sub.sections.size();
-        if (!sub.sections.empty()) last = sub.sections.back().first.back();
-      }
+      path->VisitSections(
+          [this](const PointF* points, std::size_t count, PathCurveType) {
+            ++sections;
+            if (count > 0) last = points[count - 1];
+          },
+          [](bool, std::size_t) {});
     }
     GraphicsContextCompositingMode GetCompositingMode() const override { return SourceOver; }
     void SetCompositingMode(GraphicsContextCompositingMode) override {}
