@@ -72,7 +72,13 @@ class PathScratch {
         sections.push_back(GraphicsPath::Section{points.size(), 4, PathCurveType::Cubic});
         points.insert(points.end(), p, p + 4);
       };
-      if (!node.VisitCubicSections(curve, addCubic)) {
+      if (const auto poly = node.CubicPolyOf(curve)) {
+        // The sections share their ends in the poly's one copy of its points.
+        const std::size_t cubics = poly->size() >= 4 ? (poly->size() - 1) / 3 : 0;
+        if (cubics > 0) points.insert(points.end(), poly->begin(), poly->begin() + static_cast<std::ptrdiff_t>(3 * cubics + 1));
+        for (std::size_t k = 0; k < cubics; ++k)
+          sections.push_back(GraphicsPath::Section{firstPoint + 3 * k, 4, PathCurveType::Cubic});
+      } else if (!node.VisitCubicSections(curve, addCubic)) {
         sections.resize(firstSection);
         points.resize(firstPoint);
         for (const PathSection& section : node.BreakupCurve(curve)) {
@@ -93,7 +99,7 @@ class PathScratch {
       hasClosed = hasClosed || closed;
       path.subPaths.push_back(GraphicsPath::SubPath{firstSection, sections.size() - firstSection, closed});
     }
-    // Every point lies in one section.
+    // Every point lies in a section; an end two sections share is mapped once.
     const CMatrix3x3 r = extra * ctm;
     for (CommonTypes::PointF& p : points) p = r.Transform(p);
     return true;

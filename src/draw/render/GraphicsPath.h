@@ -23,7 +23,8 @@ class GraphicsPath {
   };
 
   // The same sub-paths laid out flat: every section's points in one store, so that a
-  // path of thousands of sections is a few allocations, not one a section.
+  // path of thousands of sections is a few allocations, not one a section. Sections may
+  // share points (a cubic's end the next one's start).
   struct Section {
     std::size_t first = 0;  // into points
     std::uint32_t count = 0;
