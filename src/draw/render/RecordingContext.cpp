@@ -176,23 +176,27 @@ void RecordingContext::Keep(Call& call, const GraphicsPath& path, double margin)
   call.curves = path.curves.size() + path.subPaths.size();
   double top = 0, bottom = 0;
   bool any = false;
-  path.VisitSections(
-      [&](const CommonTypes::PointF* points, std::size_t count, PathCurveType kind) {
-        m_sections.push_back(Section{m_points.size(), static_cast<std::uint32_t>(count), kind});
-        // A section's points in one copy rather than a growth check each.
-        m_points.insert(m_points.end(), points, points + count);
-        for (std::size_t i = 0; i < count; ++i) {
-          const double y = points[i].y;
-          if (!any) {
-            top = bottom = y;
-            any = true;
-            continue;
+  call.firstPoint = m_points.size();
+  call.firstSection = m_sections.size();
+  if (!KeepFlat(path, top, bottom, any)) {
+    path.VisitSections(
+        [&](const CommonTypes::PointF* points, std::size_t count, PathCurveType kind) {
+          m_sections.push_back(Section{m_points.size(), static_cast<std::uint32_t>(count), kind});
+          // A section's points in one copy rather than a growth check each.
+          m_points.insert(m_points.end(), points, points + count);
+          for (std::size_t i = 0; i < count; ++i) {
+            const double y = points[i].y;
+            if (!any) {
+              top = bottom = y;
+              any = true;
+              continue;
+            }
+            if (y < top) top = y;
+            if (y > bottom) bottom = y;
           }
-          if (y < top) top = y;
-          if (y > bottom) bottom = y;
-        }
-      },
-      [&](bool closed, std::size_t count) { m_curves.push_back(SubPath{m_sections.size() - count, count, closed}); });
+        },
+        [&](bool closed, std::size_t count) { m_curves.push_back(SubPath{m_sections.size() - count, count, closed}); });
+  }
   // A curve's points hold it; a point not finite keeps the call in every band.
   call.empty = !any;
   if (any && (!std::isfinite(top) || !std::isfinite(bottom))) {
@@ -203,19 +207,59 @@ void RecordingContext::Keep(Call& call, const GraphicsPath& path, double margin)
   call.bottom = bottom + margin + m_deviceRow;
 }
 
+bool RecordingContext::KeepFlat(const GraphicsPath& path, double& top, double& bottom, bool& any) {
+  if (!path.curves.empty()) return false;
+  // Sections that run through the points in order, each beginning where the one before
+  // ended or on its last point, read the points as the walk would, less points repeated
+  // at once, which move neither edge.
+  std::size_t next = 0;
+  for (const GraphicsPath::SubPath& sub : path.subPaths) {
+    if (sub.first != next) return false;
+    next += sub.count;
+  }
+  if (next != path.sections.size()) return false;
+  std::size_t end = 0;
+  for (const GraphicsPath::Section& section : path.sections) {
+    if (section.first != end && !(section.count > 0 && end > 0 && section.first == end - 1)) return false;
+    end = section.first + section.count;
+  }
+  if (end != path.points.size()) return false;
+  const std::size_t base = m_points.size(), firstSection = m_sections.size();
+  m_points.insert(m_points.end(), path.points.begin(), path.points.end());
+  for (const GraphicsPath::Section& section : path.sections)
+    m_sections.push_back(Section{base + section.first, section.count, section.kind});
+  for (const GraphicsPath::SubPath& sub : path.subPaths)
+    m_curves.push_back(SubPath{firstSection + sub.first, sub.count, sub.closed});
+  for (const CommonTypes::PointF& p : path.points) {
+    const double y = p.y;
+    if (!any) {
+      top = bottom = y;
+      any = true;
+      continue;
+    }
+    if (y < top) top = y;
+    if (y > bottom) bottom = y;
+  }
+  return true;
+}
+
 void RecordingContext::LayOut(const Call& call, GraphicsPath& path) const {
   path.Clear();
   path.fillMode = call.fillMode;
+  std::size_t sections = 0;
   for (std::size_t c = 0; c < call.curves; ++c) {
     const SubPath& kept = m_curves[call.firstCurve + c];
-    path.subPaths.push_back(GraphicsPath::SubPath{path.sections.size(), kept.count, kept.closed});
-    for (std::size_t k = 0; k < kept.count; ++k) {
-      const Section& section = m_sections[kept.first + k];
-      const auto from = m_points.begin() + static_cast<std::ptrdiff_t>(section.first);
-      path.sections.push_back(GraphicsPath::Section{path.points.size(), section.count, section.kind});
-      path.points.insert(path.points.end(), from, from + section.count);
-    }
+    path.subPaths.push_back(GraphicsPath::SubPath{kept.first - call.firstSection, kept.count, kept.closed});
+    sections += kept.count;
   }
+  std::size_t points = 0;
+  for (std::size_t k = 0; k < sections; ++k) {
+    const Section& section = m_sections[call.firstSection + k];
+    path.sections.push_back(GraphicsPath::Section{section.first - call.firstPoint, section.count, section.kind});
+    points = std::max(points, section.first + section.count - call.firstPoint);
+  }
+  const auto from = m_points.begin() + static_cast<std::ptrdiff_t>(call.firstPoint);
+  path.points.assign(from, from + static_cast<std::ptrdiff_t>(points));
 }
 
 }  // namespace KyvSoftware::RorodIdev

@@ -132,6 +132,48 @@ TEST(RecordingContext, ReplaysEachPathAsRecordedAndABandLeavesOutOnlyWhatCannotR
   }
 }
 
+// A flat path whose cubics share their ends is kept in one copy of its points; one whose
+// sections skip about in its points is kept section by section. Both replay as given.
+TEST(RecordingContext, FlatPathsReplayAsGivenWhetherTheirSectionsShareOrSkipPoints) {
+  using P = PointF;
+  const P a{0, 3}, b{1, 9}, c{2, -4}, d{3, 5}, e{4, 6}, f{5, 1}, g{6, 2};
+  GraphicsPath shared;
+  shared.points = {a, b, c, d, e, f, g, a, b};
+  shared.sections = {{0, 4, PathCurveType::Cubic}, {3, 4, PathCurveType::Cubic}, {7, 2, PathCurveType::Line}};
+  shared.subPaths = {{0, 2, true}, {2, 1, false}};
+  GraphicsPath want;
+  want.curves.push_back(Sub({{{a, b, c, d}, PathCurveType::Cubic}, {{d, e, f, g}, PathCurveType::Cubic}}, true));
+  want.curves.push_back(Sub({{{a, b}, PathCurveType::Line}}, false));
+  GraphicsPath skipping;
+  skipping.points = {g, f, e, d, c, b, a};
+  skipping.sections = {{3, 4, PathCurveType::Cubic}, {0, 2, PathCurveType::Line}};
+  skipping.subPaths = {{0, 2, false}};
+  GraphicsPath wantSkipping;
+  wantSkipping.curves.push_back(Sub({{{d, c, b, a}, PathCurveType::Cubic}, {{g, f}, PathCurveType::Line}}, false));
+
+  RecordingContext record(1.0);
+  SolidBrush blue(0xff0000ffu);
+  record.FillPath(&blue, &shared);
+  EXPECT_EQ(record.KeptPoints(), 9u);
+  record.FillPath(&blue, &skipping);
+  EXPECT_EQ(record.KeptPoints(), 9u + 6);
+  Collector whole;
+  record.Replay(whole, 0, 1, false);
+  ASSERT_EQ(whole.Kinds(), "FF");
+  ExpectSamePath(whole.calls[0].path, want, "shared");
+  ExpectSamePath(whole.calls[1].path, wantSkipping, "skipping");
+  // shared reaches rows -4..9, one of antialiasing and one of slack beyond.
+  const struct {
+    double first, end;
+    const char* kinds;
+  } cases[] = {{-7, -6, ""}, {-6, -5.5, "FF"}, {11, 12, "FF"}, {12, 13, ""}};
+  for (const auto& band : cases) {
+    Collector got;
+    record.Replay(got, band.first, band.end, true);
+    EXPECT_EQ(got.Kinds(), band.kinds) << band.first;
+  }
+}
+
 TEST(RecordingContext, RecordsPastTheirSharedBudgetSayItAndOneClearedRecordsAsNew) {
   GraphicsPath five;
   five.curves.push_back(Sub({{{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, PathCurveType::Line}}, false));
