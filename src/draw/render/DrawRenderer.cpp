@@ -75,7 +75,8 @@ class PathScratch {
       if (const auto poly = node.CubicPolyOf(curve)) {
         // The sections share their ends in the poly's one copy of its points.
         const std::size_t cubics = poly->size() >= 4 ? (poly->size() - 1) / 3 : 0;
-        if (cubics > 0) points.insert(points.end(), poly->begin(), poly->begin() + static_cast<std::ptrdiff_t>(3 * cubics + 1));
+        if (cubics > 0)
+          points.insert(points.end(), poly->begin(), poly->begin() + static_cast<std::ptrdiff_t>(3 * cubics + 1));
         for (std::size_t k = 0; k < cubics; ++k)
           sections.push_back(GraphicsPath::Section{firstPoint + 3 * k, 4, PathCurveType::Cubic});
       } else if (!node.VisitCubicSections(curve, addCubic)) {
@@ -222,8 +223,10 @@ void DrawFromRootRecursive(IGraphicsContext& ctx, CNode& node, bool isRepeat, CN
 std::size_t ThisThreadKeptPathBytes() {
   const ThreadPath& shared = ThisThreadPath();
   const GraphicsPath& path = shared.path;
-  return path.curves.capacity() * sizeof(GraphicsPath::Curve) + path.subPaths.capacity() * sizeof(GraphicsPath::SubPath) +
-         path.sections.capacity() * sizeof(GraphicsPath::Section) + path.points.capacity() * sizeof(CommonTypes::PointF);
+  return path.curves.capacity() * sizeof(GraphicsPath::Curve) +
+         path.subPaths.capacity() * sizeof(GraphicsPath::SubPath) +
+         path.sections.capacity() * sizeof(GraphicsPath::Section) +
+         path.points.capacity() * sizeof(CommonTypes::PointF);
 }
 
 void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, optional<float> opacity) {

@@ -99,7 +99,8 @@ TEST(RecordingContext, ReplaysEachPathAsRecordedAndABandLeavesOutOnlyWhatCannotR
     Pen pen;
     pen.color = 0xff123456u;
     pen.width = 2;
-    GraphicsPath laidNear = FlatFrom(near, kept), laidFar = FlatFrom(far, kept), laidUnbounded = FlatFrom(unbounded, kept);
+    GraphicsPath laidNear = FlatFrom(near, kept), laidFar = FlatFrom(far, kept);
+    GraphicsPath laidUnbounded = FlatFrom(unbounded, kept);
     record.FillPath(&blue, &laidNear);
     record.DrawPath(&pen, &laidFar);
     record.FillPath(&red, &laidUnbounded);

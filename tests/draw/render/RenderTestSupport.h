@@ -29,7 +29,8 @@ inline KyvSoftware::RorodIdev::GraphicsPath Rect(float left, float top, float ri
 }
 
 // path with its sub-paths from the kept-th on laid out flat.
-inline KyvSoftware::RorodIdev::GraphicsPath FlatFrom(const KyvSoftware::RorodIdev::GraphicsPath& path, std::size_t kept) {
+inline KyvSoftware::RorodIdev::GraphicsPath FlatFrom(const KyvSoftware::RorodIdev::GraphicsPath& path,
+                                                     std::size_t kept) {
   KyvSoftware::RorodIdev::GraphicsPath out;
   out.fillMode = path.fillMode;
   for (std::size_t c = 0; c < path.curves.size(); ++c) {
