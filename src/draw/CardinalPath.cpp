@@ -54,6 +54,10 @@ bool CCardinalPath::VisitCubicSections(const Curve& curve, const CubicSectionVis
   return true;
 }
 
+std::shared_ptr<const std::vector<CommonTypes::PointF>> CCardinalPath::CubicPolyOf(const Curve& curve) const {
+  return PolyCubicBezierOf(curve, Maths::EKyvCurveToPolyCubicBezierBehaviour::Open);
+}
+
 void CCardinalPath::AddCurve(const PointI* points, const int* types, std::size_t count) {
   std::vector<PointF> converted(count);
   for (std::size_t i = 0; i < count; ++i)

@@ -31,6 +31,7 @@ class CCardinalPath : public CPathBaseT<StatesCornerNonCorner> {
   // ends. The last point is never joined to the first.
   BrokenUpCurve BreakupCurve(const Curve& curve) const override;
   bool VisitCubicSections(const Curve& curve, const CubicSectionVisitor& visit) const override;
+  std::shared_ptr<const std::vector<CommonTypes::PointF>> CubicPolyOf(const Curve& curve) const override;
 
   // One sub-path of count points; types[i] 0 makes a curve point, any other a corner.
   void AddCurve(const CommonTypes::PointI* points, const int* types, std::size_t count);

@@ -45,6 +45,10 @@ bool CKyvCurvePath::VisitCubicSections(const Curve& curve, const CubicSectionVis
   return true;
 }
 
+std::shared_ptr<const std::vector<PointF>> CKyvCurvePath::CubicPolyOf(const Curve& curve) const {
+  return PolyCubicBezierOf(curve, Maths::EKyvCurveToPolyCubicBezierBehaviour::CyclicIfEndsMeet);
+}
+
 void CKyvCurvePath::AddCurve(const PointF* points, const int* kinds, std::size_t count) {
   Curve& curve = GetCurves().emplace_back();
   curve.m_points.reserve(count);

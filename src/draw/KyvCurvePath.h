@@ -28,6 +28,7 @@ class CKyvCurvePath : public CPathBaseT<StatesCornerNonCorner> {
   // Cubic sections only.
   BrokenUpCurve BreakupCurve(const Curve& curve) const override;
   bool VisitCubicSections(const Curve& curve, const CubicSectionVisitor& visit) const override;
+  std::shared_ptr<const std::vector<CommonTypes::PointF>> CubicPolyOf(const Curve& curve) const override;
 
   // One sub-path of count points; kinds[i] 0 makes a curve point, any other a corner.
   void AddCurve(const CommonTypes::PointF* points, const int* kinds, std::size_t count);

@@ -35,6 +35,11 @@ bool CPathBaseT<States>::VisitCubicSections(const Curve&, const CubicSectionVisi
 }
 
 template <class States>
+std::shared_ptr<const std::vector<CommonTypes::PointF>> CPathBaseT<States>::CubicPolyOf(const Curve&) const {
+  return nullptr;
+}
+
+template <class States>
 BrokenUpCurve CPathBaseT<States>::BreakupCurveAtIndex(std::size_t index) const {
   if (index < GetCurveCount()) return BreakupCurve(m_curves[index]);
   return {};

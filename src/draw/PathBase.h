@@ -52,6 +52,9 @@ class CPathBaseT : public CPathBase {
   // BreakupCurve gives them, without making the sections, and true. False for the other
   // kinds: their sections are to be broken up.
   virtual bool VisitCubicSections(const Curve& curve, const CubicSectionVisitor& visit) const;
+  // For a kind whose sections are those of one poly cubic Bezier (the four points
+  // [3k, 3k + 3] in turn, as VisitCubicSections gives them): that poly; null for the others.
+  virtual std::shared_ptr<const std::vector<CommonTypes::PointF>> CubicPolyOf(const Curve& curve) const;
 
   std::vector<Curve>& GetCurves() { return m_curves; }
   const std::vector<Curve>& GetCurves() const { return m_curves; }

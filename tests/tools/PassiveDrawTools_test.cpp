@@ -57,16 +57,19 @@ class RecordingContext : public Tools::IDrawContext, public IGraphicsContext {
     RectF box{0, 0, 0, 0};
     bool any = false;
     float right = 0, bottom = 0;
-    for (const auto& curve : path->curves)
-      for (const auto& section : curve.sections)
-        for (const PointF& p : section.first) {
-          if (!any) box = {p.x, p.y, 0, 0}, right = p.x, bottom = p.y;
-          box.x = std::min(box.x, p.x);
-          box.y = std::min(box.y, p.y);
-          right = std::max(right, p.x);
-          bottom = std::max(bottom, p.y);
-          any = true;
-        }
+    path->VisitSections(
+        [&](const PointF* points, std::size_t count, PathCurveType) {
+          for (std::size_t i = 0; i < count; ++i) {
+            const PointF& p = points[i];
+            if (!any) box = {p.x, p.y, 0, 0}, right = p.x, bottom = p.y;
+            box.x = std::min(box.x, p.x);
+            box.y = std::min(box.y, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+            any = true;
+          }
+        },
+        [](bool, std::size_t) {});
     box.width = right - box.x;
     box.height = bottom - box.y;
     fills.push_back(box);

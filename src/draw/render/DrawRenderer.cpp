@@ -30,17 +30,26 @@ namespace KyvSoftware::RorodIdev {
 
 namespace {
 
-// What a thread keeps of its stores between draws: this many sections (about 100 bytes
-// each) and as many sub-paths. A larger path lays out the rest afresh and gives it back
-// after its draw; kept, the million sections of a traced picture would stay on every
-// thread that ever drew it, for the thread's life.
+// What a thread keeps of its path's stores between draws: this many sections and
+// sub-paths and as many cubic sections' points. A larger path lays out the rest afresh
+// and gives it back after its draw; kept, the million sections of a traced picture would
+// stay on every thread that ever drew it, for the thread's life.
 constexpr std::size_t kKeptSections = 32768;
 // A cubic section's points.
 constexpr std::size_t kKeptPoints = 4 * kKeptSections;
 
-// A path's sections as the renderer lays them out, one path after another on a thread:
-// the point stores of the sections, sub-paths and path drawn before serve the next, so
-// that a drawing of thousands of paths is not thousands of allocations per draw.
+// A store grown past kept is given back for one of kept.
+template <class T>
+void GiveBackPast(std::vector<T>& v, std::size_t kept) {
+  if (v.capacity() <= kept) return;
+  std::vector<T> bounded;
+  bounded.reserve(kept);
+  v.swap(bounded);
+}
+
+// A path's sections as the renderer lays them out flat, one path after another on a
+// thread: the stores of the path drawn before serve the next, so that a drawing of
+// thousands of paths is not thousands of allocations per draw.
 class PathScratch {
  public:
   // Fills path with the sections of the node in drawing coordinates (extra applied after
@@ -54,97 +63,57 @@ class PathScratch {
     // Stored fill rule 0 is even-odd.
     path.fillMode = node.GetFill().m_option == 0 ? GraphicsPath::EvenOdd : GraphicsPath::NonZero;
     hasClosed = false;
+    auto& points = path.points;
+    auto& sections = path.sections;
     for (const auto& curve : node.GetCurves()) {
-      GraphicsPath::Curve sub = TakeCurve();
-      Filling filling{this, &sub.sections};
-      if (!node.VisitCubicSections(curve, [&filling](const CommonTypes::PointF* p) { filling.Add(p); })) {
-        Release(sub);
-        sub.sections = node.BreakupCurve(curve);
+      const std::size_t firstSection = sections.size();
+      const std::size_t firstPoint = points.size();
+      const auto addCubic = [&points, &sections](const CommonTypes::PointF* p) {
+        sections.push_back(GraphicsPath::Section{points.size(), 4, PathCurveType::Cubic});
+        points.insert(points.end(), p, p + 4);
+      };
+      if (const auto poly = node.CubicPolyOf(curve)) {
+        // The sections share their ends in the poly's one copy of its points.
+        const std::size_t cubics = poly->size() >= 4 ? (poly->size() - 1) / 3 : 0;
+        if (cubics > 0)
+          points.insert(points.end(), poly->begin(), poly->begin() + static_cast<std::ptrdiff_t>(3 * cubics + 1));
+        for (std::size_t k = 0; k < cubics; ++k)
+          sections.push_back(GraphicsPath::Section{firstPoint + 3 * k, 4, PathCurveType::Cubic});
+      } else if (!node.VisitCubicSections(curve, addCubic)) {
+        sections.resize(firstSection);
+        points.resize(firstPoint);
+        for (const PathSection& section : node.BreakupCurve(curve)) {
+          sections.push_back(GraphicsPath::Section{points.size(), static_cast<std::uint32_t>(section.first.size()),
+                                                   section.second});
+          points.insert(points.end(), section.first.begin(), section.first.end());
+        }
       }
-      if (sub.sections.empty()) {
-        Keep(std::move(sub));
-        continue;
+      if (sections.size() == firstSection) continue;
+      const GraphicsPath::Section& head = sections[firstSection];
+      const GraphicsPath::Section& tail = sections.back();
+      bool closed = false;
+      if (head.count > 0 && tail.count > 0) {
+        const CommonTypes::PointF& a = points[head.first];
+        const CommonTypes::PointF& b = points[tail.first + tail.count - 1];
+        closed = a.x == b.x && a.y == b.y;
       }
-      const auto& head = sub.sections.front().first;
-      const auto& tail = sub.sections.back().first;
-      sub.closed = !head.empty() && !tail.empty() && head.front().x == tail.back().x && head.front().y == tail.back().y;
-      hasClosed = hasClosed || sub.closed;
-      path.curves.push_back(std::move(sub));
+      hasClosed = hasClosed || closed;
+      path.subPaths.push_back(GraphicsPath::SubPath{firstSection, sections.size() - firstSection, closed});
     }
+    // Every point lies in a section; an end two sections share is mapped once.
     const CMatrix3x3 r = extra * ctm;
-    for (auto& sub : path.curves)
-      for (auto& section : sub.sections)
-        for (CommonTypes::PointF& p : section.first) p = r.Transform(p);
+    for (CommonTypes::PointF& p : points) p = r.Transform(p);
     return true;
   }
 
-  // Takes back the stores of path, which is left empty; what passes the bound is given
-  // back.
+  // Empties path; what passes the bound is given back.
   void Release(GraphicsPath& path) {
-    for (GraphicsPath::Curve& sub : path.curves) {
-      Release(sub);
-      Keep(std::move(sub));
-    }
-    path.curves.clear();
-    if (path.curves.capacity() > kKeptSections) std::vector<GraphicsPath::Curve>().swap(path.curves);
+    path.Clear();
+    if (path.curves.capacity() > 0) std::vector<GraphicsPath::Curve>().swap(path.curves);
+    GiveBackPast(path.subPaths, kKeptSections);
+    GiveBackPast(path.sections, kKeptSections);
+    GiveBackPast(path.points, kKeptPoints);
   }
-
-  // The bytes of the stores held between draws, by their capacities.
-  std::size_t KeptBytes() const {
-    std::size_t bytes = m_points.capacity() * sizeof(std::vector<CommonTypes::PointF>) +
-                        m_curves.capacity() * sizeof(GraphicsPath::Curve);
-    for (const auto& points : m_points) bytes += points.capacity() * sizeof(CommonTypes::PointF);
-    for (const GraphicsPath::Curve& sub : m_curves) bytes += sub.sections.capacity() * sizeof(PathSection);
-    return bytes;
-  }
-
- private:
-  struct Filling {
-    PathScratch* scratch;
-    BrokenUpCurve* sections;
-    void Add(const CommonTypes::PointF* p) {
-      std::vector<CommonTypes::PointF> points = scratch->TakePoints();
-      points.assign(p, p + 4);
-      sections->emplace_back(std::move(points), PathCurveType::Cubic);
-    }
-  };
-
-  void Release(GraphicsPath::Curve& sub) {
-    for (PathSection& section : sub.sections) {
-      if (m_points.size() >= kKeptSections || m_pointsHeld + section.first.capacity() > kKeptPoints) continue;
-      m_pointsHeld += section.first.capacity();
-      m_points.push_back(std::move(section.first));
-    }
-    sub.sections.clear();
-    sub.closed = false;
-  }
-  // An emptied sub-path's store, kept within the bound.
-  void Keep(GraphicsPath::Curve&& sub) {
-    if (m_curves.size() >= kKeptSections || m_sectionsHeld + sub.sections.capacity() > kKeptSections) return;
-    m_sectionsHeld += sub.sections.capacity();
-    m_curves.push_back(std::move(sub));
-  }
-  GraphicsPath::Curve TakeCurve() {
-    if (m_curves.empty()) return {};
-    GraphicsPath::Curve sub = std::move(m_curves.back());
-    m_curves.pop_back();
-    m_sectionsHeld -= sub.sections.capacity();
-    return sub;
-  }
-  std::vector<CommonTypes::PointF> TakePoints() {
-    if (m_points.empty()) return {};
-    std::vector<CommonTypes::PointF> points = std::move(m_points.back());
-    m_points.pop_back();
-    m_pointsHeld -= points.capacity();
-    points.clear();
-    return points;
-  }
-
-  std::vector<GraphicsPath::Curve> m_curves;
-  std::vector<std::vector<CommonTypes::PointF>> m_points;
-  // The capacities of the sub-paths' section stores and of the point stores held.
-  std::size_t m_sectionsHeld = 0;
-  std::size_t m_pointsHeld = 0;
 };
 
 // The thread's path and its scratch while a draw uses them; a draw inside a draw (a
@@ -253,7 +222,11 @@ void DrawFromRootRecursive(IGraphicsContext& ctx, CNode& node, bool isRepeat, CN
 
 std::size_t ThisThreadKeptPathBytes() {
   const ThreadPath& shared = ThisThreadPath();
-  return shared.scratch.KeptBytes() + shared.path.curves.capacity() * sizeof(GraphicsPath::Curve);
+  const GraphicsPath& path = shared.path;
+  return path.curves.capacity() * sizeof(GraphicsPath::Curve) +
+         path.subPaths.capacity() * sizeof(GraphicsPath::SubPath) +
+         path.sections.capacity() * sizeof(GraphicsPath::Section) +
+         path.points.capacity() * sizeof(CommonTypes::PointF);
 }
 
 void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, optional<float> opacity) {

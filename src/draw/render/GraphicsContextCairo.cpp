@@ -74,28 +74,29 @@ template <class Map>
 bool AppendPathOf(cairo_t* cr, const GraphicsPath& path, const Map& map) {
   cairo_new_path(cr);
   bool any = false;
-  for (const GraphicsPath::Curve& curve : path.curves) {
-    bool first = true;
-    for (const PathSection& section : curve.sections) {
-      const auto& p = section.first;
-      any = true;
-      if (first && !p.empty()) {
-        const auto [x, y] = map(p[0]);
-        cairo_move_to(cr, x, y);
-        first = false;
-      }
-      if (section.second == PathCurveType::Cubic && p.size() >= 4) {
-        const auto [x1, y1] = map(p[1]);
-        const auto [x2, y2] = map(p[2]);
-        const auto [x3, y3] = map(p[3]);
-        cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
-      } else if (section.second == PathCurveType::Line && p.size() >= 2) {
-        const auto [x, y] = map(p.back());
-        cairo_line_to(cr, x, y);
-      }
-    }
-    if (curve.closed) cairo_close_path(cr);
-  }
+  bool first = true;
+  path.VisitSections(
+      [&](const CommonTypes::PointF* p, std::size_t count, PathCurveType kind) {
+        any = true;
+        if (first && count > 0) {
+          const auto [x, y] = map(p[0]);
+          cairo_move_to(cr, x, y);
+          first = false;
+        }
+        if (kind == PathCurveType::Cubic && count >= 4) {
+          const auto [x1, y1] = map(p[1]);
+          const auto [x2, y2] = map(p[2]);
+          const auto [x3, y3] = map(p[3]);
+          cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
+        } else if (kind == PathCurveType::Line && count >= 2) {
+          const auto [x, y] = map(p[count - 1]);
+          cairo_line_to(cr, x, y);
+        }
+      },
+      [&](bool closed, std::size_t) {
+        if (closed) cairo_close_path(cr);
+        first = true;
+      });
   return any;
 }
 

@@ -138,38 +138,15 @@ void RecordingContext::SetCompositingMode(GraphicsContextCompositingMode mode) {
   m_calls.push_back(Call{Call::Kind::mode, nullptr, {}, 0, 0, GraphicsPath::NonZero, mode, 0, 0, true});
 }
 
-namespace {
-
-// v made n long, its elements beyond n kept in spare and taken from there first.
-template <class T>
-void Resize(std::vector<T>& v, std::size_t n, std::vector<T>& spare) {
-  while (v.size() > n) {
-    spare.push_back(std::move(v.back()));
-    v.pop_back();
-  }
-  while (v.size() < n) {
-    if (spare.empty()) {
-      v.emplace_back();
-    } else {
-      v.push_back(std::move(spare.back()));
-      spare.pop_back();
-    }
-  }
-}
-
-}  // namespace
-
 void RecordingContext::Replay(IGraphicsContext& target, double firstRow, double endRow, bool leaveOut) const {
   GraphicsPath path;
-  std::vector<GraphicsPath::Curve> spareCurves;
-  BrokenUpCurve spareSections;
   for (const Call& call : m_calls) {
     if (call.kind == Call::Kind::mode) {
       target.SetCompositingMode(call.mode);
       continue;
     }
     if (leaveOut && (call.empty || call.bottom < firstRow || call.top >= endRow)) continue;
-    LayOut(call, path, spareCurves, spareSections);
+    LayOut(call, path);
     if (call.kind == Call::Kind::fill)
       target.FillPath(call.brush.get(), &path);
     else
@@ -191,34 +168,34 @@ void RecordingContext::Clear(double deviceRow) {
 
 void RecordingContext::Keep(Call& call, const GraphicsPath& path, double margin) {
   if (m_budget != nullptr && !m_overBudget) {
-    std::int64_t points = 0;
-    for (const GraphicsPath::Curve& curve : path.curves)
-      for (const PathSection& section : curve.sections) points += static_cast<std::int64_t>(section.first.size());
+    const auto points = static_cast<std::int64_t>(path.PointCount());
     if (m_budget->fetch_sub(points, std::memory_order_relaxed) < points) m_overBudget = true;
   }
   if (m_overBudget) return;
   call.firstCurve = m_curves.size();
-  call.curves = path.curves.size();
+  call.curves = path.curves.size() + path.subPaths.size();
   double top = 0, bottom = 0;
   bool any = false;
-  for (const GraphicsPath::Curve& curve : path.curves) {
-    m_curves.push_back(SubPath{m_sections.size(), curve.sections.size(), curve.closed});
-    for (const PathSection& section : curve.sections) {
-      const std::vector<CommonTypes::PointF>& points = section.first;
-      m_sections.push_back(Section{m_points.size(), static_cast<std::uint32_t>(points.size()), section.second});
-      // A section's points in one copy rather than a growth check each.
-      m_points.insert(m_points.end(), points.begin(), points.end());
-      for (const CommonTypes::PointF& p : points) {
-        const double y = p.y;
-        if (!any) {
-          top = bottom = y;
-          any = true;
-          continue;
-        }
-        if (y < top) top = y;
-        if (y > bottom) bottom = y;
-      }
-    }
+  call.firstPoint = m_points.size();
+  call.firstSection = m_sections.size();
+  if (!KeepFlat(path, top, bottom, any)) {
+    path.VisitSections(
+        [&](const CommonTypes::PointF* points, std::size_t count, PathCurveType kind) {
+          m_sections.push_back(Section{m_points.size(), static_cast<std::uint32_t>(count), kind});
+          // A section's points in one copy rather than a growth check each.
+          m_points.insert(m_points.end(), points, points + count);
+          for (std::size_t i = 0; i < count; ++i) {
+            const double y = points[i].y;
+            if (!any) {
+              top = bottom = y;
+              any = true;
+              continue;
+            }
+            if (y < top) top = y;
+            if (y > bottom) bottom = y;
+          }
+        },
+        [&](bool closed, std::size_t count) { m_curves.push_back(SubPath{m_sections.size() - count, count, closed}); });
   }
   // A curve's points hold it; a point not finite keeps the call in every band.
   call.empty = !any;
@@ -230,23 +207,59 @@ void RecordingContext::Keep(Call& call, const GraphicsPath& path, double margin)
   call.bottom = bottom + margin + m_deviceRow;
 }
 
-void RecordingContext::LayOut(const Call& call, GraphicsPath& path, std::vector<GraphicsPath::Curve>& spareCurves,
-                              BrokenUpCurve& spareSections) const {
+bool RecordingContext::KeepFlat(const GraphicsPath& path, double& top, double& bottom, bool& any) {
+  if (!path.curves.empty()) return false;
+  // Sections that run through the points in order, each beginning where the one before
+  // ended or on its last point, read the points as the walk would, less points repeated
+  // at once, which move neither edge.
+  std::size_t next = 0;
+  for (const GraphicsPath::SubPath& sub : path.subPaths) {
+    if (sub.first != next) return false;
+    next += sub.count;
+  }
+  if (next != path.sections.size()) return false;
+  std::size_t end = 0;
+  for (const GraphicsPath::Section& section : path.sections) {
+    if (section.first != end && !(section.count > 0 && end > 0 && section.first == end - 1)) return false;
+    end = section.first + section.count;
+  }
+  if (end != path.points.size()) return false;
+  const std::size_t base = m_points.size(), firstSection = m_sections.size();
+  m_points.insert(m_points.end(), path.points.begin(), path.points.end());
+  for (const GraphicsPath::Section& section : path.sections)
+    m_sections.push_back(Section{base + section.first, section.count, section.kind});
+  for (const GraphicsPath::SubPath& sub : path.subPaths)
+    m_curves.push_back(SubPath{firstSection + sub.first, sub.count, sub.closed});
+  for (const CommonTypes::PointF& p : path.points) {
+    const double y = p.y;
+    if (!any) {
+      top = bottom = y;
+      any = true;
+      continue;
+    }
+    if (y < top) top = y;
+    if (y > bottom) bottom = y;
+  }
+  return true;
+}
+
+void RecordingContext::LayOut(const Call& call, GraphicsPath& path) const {
+  path.Clear();
   path.fillMode = call.fillMode;
-  for (GraphicsPath::Curve& curve : path.curves) Resize(curve.sections, 0, spareSections);
-  Resize(path.curves, call.curves, spareCurves);
+  std::size_t sections = 0;
   for (std::size_t c = 0; c < call.curves; ++c) {
     const SubPath& kept = m_curves[call.firstCurve + c];
-    GraphicsPath::Curve& curve = path.curves[c];
-    curve.closed = kept.closed;
-    Resize(curve.sections, kept.count, spareSections);
-    for (std::size_t k = 0; k < kept.count; ++k) {
-      const Section& section = m_sections[kept.first + k];
-      const auto from = m_points.begin() + static_cast<std::ptrdiff_t>(section.first);
-      curve.sections[k].first.assign(from, from + section.count);
-      curve.sections[k].second = section.kind;
-    }
+    path.subPaths.push_back(GraphicsPath::SubPath{kept.first - call.firstSection, kept.count, kept.closed});
+    sections += kept.count;
   }
+  std::size_t points = 0;
+  for (std::size_t k = 0; k < sections; ++k) {
+    const Section& section = m_sections[call.firstSection + k];
+    path.sections.push_back(GraphicsPath::Section{section.first - call.firstPoint, section.count, section.kind});
+    points = std::max(points, section.first + section.count - call.firstPoint);
+  }
+  const auto from = m_points.begin() + static_cast<std::ptrdiff_t>(call.firstPoint);
+  path.points.assign(from, from + static_cast<std::ptrdiff_t>(points));
 }
 
 }  // namespace KyvSoftware::RorodIdev

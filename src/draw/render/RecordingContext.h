@@ -77,13 +77,18 @@ class RecordingContext final : public IGraphicsContext {
     double top = 0;  // drawing rows, margin included
     double bottom = 0;
     bool empty = true;
+    // Where the call's sections and points begin; each call's lie in one stretch.
+    std::size_t firstSection = 0;  // into m_sections
+    std::size_t firstPoint = 0;    // into m_points
   };
 
   // Keeps path's sections; margin widens the rows it reaches.
   void Keep(Call& call, const GraphicsPath& path, double margin);
-  // The call's path laid out into path, reusing what path and spare hold.
-  void LayOut(const Call& call, GraphicsPath& path, std::vector<GraphicsPath::Curve>& spareCurves,
-              BrokenUpCurve& spareSections) const;
+  // Keeps a path laid out flat in one copy of its points, widening [top, bottom] as
+  // Keep does; false, keeping nothing, for a path of another form.
+  bool KeepFlat(const GraphicsPath& path, double& top, double& bottom, bool& any);
+  // The call's path laid out flat into path, reusing its stores.
+  void LayOut(const Call& call, GraphicsPath& path) const;
 
   std::vector<Call> m_calls;
   std::vector<SubPath> m_curves;

@@ -43,13 +43,23 @@ struct Call {
   GraphicsPath path;
 };
 
+// The path's sub-paths, whichever form they came in, as curves.
+GraphicsPath AsCurvesOnly(const GraphicsPath& path) {
+  GraphicsPath plain;
+  plain.curves = path.AsCurves();
+  plain.fillMode = path.fillMode;
+  return plain;
+}
+
 class Recorder : public IGraphicsContext {
  public:
   void FillPath(Brush* brush, GraphicsPath* path) override {
     const auto* solid = dynamic_cast<SolidBrush*>(brush);
-    calls.push_back({'F', solid ? solid->color : 0u, brush ? brush->GetType() : -2, Pen(), *path});
+    calls.push_back({'F', solid ? solid->color : 0u, brush ? brush->GetType() : -2, Pen(), AsCurvesOnly(*path)});
   }
-  void DrawPath(Pen* pen, GraphicsPath* path) override { calls.push_back({'S', pen->color, -1, *pen, *path}); }
+  void DrawPath(Pen* pen, GraphicsPath* path) override {
+    calls.push_back({'S', pen->color, -1, *pen, AsCurvesOnly(*path)});
+  }
   GraphicsContextCompositingMode GetCompositingMode() const override { return SourceOver; }
   void SetCompositingMode(GraphicsContextCompositingMode) override {}
 
@@ -223,6 +233,58 @@ TEST(Draw, PointTriplePathsAndEmptyPaths) {
   EXPECT_EQ(none.Summary(), "");
 }
 
+// Whichever way a kind lays its sections out, they reach the context as the kind breaks
+// them up, every point mapped by the path's matrix on its own: bit for bit.
+TEST(Draw, EachSectionIsTheBrokenUpSectionWithEachPointMapped) {
+  // Ends that meet, smooth and corner points; an open run; a curve too short for a section.
+  const PointF ring[] = {{0.3f, 0.7f}, {10.1f, -2.9f}, {19.7f, 4.3f}, {12.2f, 15.5f}, {0.3f, 0.7f}};
+  const int ringKinds[] = {1, 0, 0, 1, 1};
+  const PointF run[] = {{-5.5f, 3.25f}, {2.125f, 9.0f}, {7.75f, 1.5f}, {13.0f, 11.0f}, {17.5f, -0.25f}};
+  const int runKinds[] = {0, 0, 1, 0, 0};
+  const PointF lone[] = {{4, 4}};
+  const int loneKinds[] = {1};
+  const CMatrix3x3 turn({0.93f, 0.37f, 0, -0.37f, 0.93f, 0, 0, 0, 1});
+  const auto check = [&](auto path, const char* kind) {
+    path->AddCurve(ring, ringKinds, 5);
+    path->AddCurve(lone, loneKinds, 1);
+    path->AddCurve(run, runKinds, 5);
+    path->SetMatrix(turn * CMatrix3x3::MakeTranslation(3.3f, -7.1f));
+    path->GetLine().m_visible = true;
+    Recorder rec;
+    Draw(rec, *path, EDrawStyle::Normal, {});
+    ASSERT_FALSE(rec.calls.empty()) << kind;
+    const CMatrix3x3 map = CMatrix3x3() * path->GetCTM();
+    std::vector<GraphicsPath::Curve> want;
+    for (const auto& curve : path->GetCurves()) {
+      BrokenUpCurve sections = path->BreakupCurve(curve);
+      if (sections.empty()) continue;
+      const PointF head = sections.front().first.front(), tail = sections.back().first.back();
+      for (PathSection& section : sections)
+        for (PointF& p : section.first) p = map.Transform(p);
+      want.push_back({std::move(sections), head.x == tail.x && head.y == tail.y});
+    }
+    ASSERT_EQ(want.size(), 2u) << kind;
+    for (const auto& call : rec.calls) {
+      const auto& got = call.path.curves;
+      ASSERT_EQ(got.size(), want.size()) << kind;
+      for (std::size_t c = 0; c < want.size(); ++c) {
+        EXPECT_EQ(got[c].closed, want[c].closed) << kind << " curve " << c;
+        ASSERT_EQ(got[c].sections.size(), want[c].sections.size()) << kind << " curve " << c;
+        for (std::size_t k = 0; k < want[c].sections.size(); ++k) {
+          const PathSection& g = got[c].sections[k];
+          const PathSection& w = want[c].sections[k];
+          EXPECT_EQ(g.second, w.second) << kind << " curve " << c << " section " << k;
+          ASSERT_EQ(g.first.size(), w.first.size()) << kind << " curve " << c << " section " << k;
+          EXPECT_EQ(std::memcmp(g.first.data(), w.first.data(), w.first.size() * sizeof(PointF)), 0)
+              << kind << " curve " << c << " section " << k;
+        }
+      }
+    }
+  };
+  check(MakeKyvCurvePath(), "curve");
+  check(MakeCardinalPath(), "cardinal");
+}
+
 // Each thread keeps the stores of the paths it laid out for its next path, within a bound:
 // a path of a million sections (a traced picture) leaves a few megabytes on each thread
 // that drew it, not the hundred it took.
@@ -232,10 +294,12 @@ TEST(Draw, AThreadKeepsItsStoresForTheNextPathWithinABound) {
    public:
     void FillPath(Brush*, GraphicsPath*) override {}
     void DrawPath(Pen*, GraphicsPath* path) override {
-      for (const GraphicsPath::Curve& sub : path->curves) {
-        sections += sub.sections.size();
-        if (!sub.sections.empty()) last = sub.sections.back().first.back();
-      }
+      path->VisitSections(
+          [this](const PointF* points, std::size_t count, PathCurveType) {
+            ++sections;
+            if (count > 0) last = points[count - 1];
+          },
+          [](bool, std::size_t) {});
     }
     GraphicsContextCompositingMode GetCompositingMode() const override { return SourceOver; }
     void SetCompositingMode(GraphicsContextCompositingMode) override {}

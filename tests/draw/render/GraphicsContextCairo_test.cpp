@@ -163,7 +163,9 @@ TEST_F(GraphicsContextCairoTest, PathsWithoutDrawableSectionsDrawNothing) {
                               {{P{1, 1}}, PathCurveType::Line},
                               {{P{1, 1}, P{9, 1}}, PathCurveType::Cubic}},
                              true);
-  for (GraphicsPath* path : {&noCurves, &emptyCurves, &oddKinds, &shortSections}) {
+  GraphicsPath flatEmpty = FlatFrom(emptyCurves, 0), flatOdd = FlatFrom(oddKinds, 0),
+               flatShort = FlatFrom(shortSections, 0);
+  for (GraphicsPath* path : {&noCurves, &emptyCurves, &oddKinds, &shortSections, &flatEmpty, &flatOdd, &flatShort}) {
     auto ctx = HardBitmap(10, 10);
     SolidBrush black(0xff000000);
     Pen pen;
@@ -449,28 +451,34 @@ TEST_F(GraphicsContextCairoTest, AFillUnderAnyMatrixPaintsThePixelsCairoPaintsFr
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Surface ours(kSide), cairos(kSide);
-    cairo_set_matrix(ours.cr, &c.m);
+    Surface cairos(kSide);
     cairo_set_matrix(cairos.cr, &c.m);
-    CairoGraphicsContextPushTarget(ours.cr);
-    {
-      auto ctx = MakeCairoGraphicsContext(DrawRendererSettings{});
-      SolidBrush black(0xff000000);
-      ctx->FillPath(&black, &path);
-    }
-    CairoGraphicsContextPopTarget();
     userSpace(cairos.cr);
-    cairo_matrix_t after;
-    cairo_get_matrix(ours.cr, &after);
-    EXPECT_EQ(std::memcmp(&after, &c.m, sizeof after), 0);
-    int painted = 0;
-    for (int y = 0; y < kSide; ++y) {
-      for (int x = 0; x < kSide; ++x) {
-        ASSERT_EQ(ours.Word(x, y), cairos.Word(x, y)) << x << ", " << y;
-        if (ours.Word(x, y) != 0) ++painted;
+    // The sub-paths as curves, laid out flat, and the first as a curve with the rest flat.
+    for (std::size_t kept : {std::size_t{2}, std::size_t{0}, std::size_t{1}}) {
+      SCOPED_TRACE(kept);
+      Surface ours(kSide);
+      cairo_set_matrix(ours.cr, &c.m);
+      GraphicsPath laid = FlatFrom(path, kept);
+      CairoGraphicsContextPushTarget(ours.cr);
+      {
+        auto ctx = MakeCairoGraphicsContext(DrawRendererSettings{});
+        SolidBrush black(0xff000000);
+        ctx->FillPath(&black, &laid);
       }
+      CairoGraphicsContextPopTarget();
+      cairo_matrix_t after;
+      cairo_get_matrix(ours.cr, &after);
+      EXPECT_EQ(std::memcmp(&after, &c.m, sizeof after), 0);
+      int painted = 0;
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+          ASSERT_EQ(ours.Word(x, y), cairos.Word(x, y)) << x << ", " << y;
+          if (ours.Word(x, y) != 0) ++painted;
+        }
+      }
+      EXPECT_GT(painted, 100);
     }
-    EXPECT_GT(painted, 100);
   }
 }
 

@@ -11,10 +11,12 @@
 #include "draw/render/Brush.h"
 #include "draw/render/GraphicsPath.h"
 #include "draw/render/Pen.h"
+#include "draw/render/RenderTestSupport.h"
 
 namespace recording_context_test {
 
 using namespace KyvSoftware::RorodIdev;
+using RenderTest::FlatFrom;
 using KyvSoftware::CommonTypes::PointF;
 
 namespace {
@@ -47,8 +49,12 @@ class Collector : public IGraphicsContext {
 GraphicsPath::Curve Sub(BrokenUpCurve sections, bool closed) { return {std::move(sections), closed}; }
 
 // Exact, NaN included.
-void ExpectSamePath(const GraphicsPath& got, const GraphicsPath& want, const std::string& what) {
-  EXPECT_EQ(got.fillMode, want.fillMode) << what;
+void ExpectSamePath(const GraphicsPath& gotPath, const GraphicsPath& wantPath, const std::string& what) {
+  EXPECT_EQ(gotPath.fillMode, wantPath.fillMode) << what;
+  // Whichever form each came in.
+  struct {
+    std::vector<GraphicsPath::Curve> curves;
+  } got{gotPath.AsCurves()}, want{wantPath.AsCurves()};
   ASSERT_EQ(got.curves.size(), want.curves.size()) << what;
   for (std::size_t c = 0; c < want.curves.size(); ++c) {
     EXPECT_EQ(got.curves[c].closed, want.curves[c].closed) << what << " curve " << c;
@@ -85,39 +91,87 @@ TEST(RecordingContext, ReplaysEachPathAsRecordedAndABandLeavesOutOnlyWhatCannotR
   unbounded.curves.push_back(Sub({{{{0, nan}, {1, 500}, {2, 600}}, PathCurveType::Line}}, false));
   GraphicsPath nothing;
 
-  RecordingContext record(1.0);
-  SolidBrush blue(0xff0000ffu), red(0xffff0000u), green(0xff00ff00u);
-  Pen pen;
-  pen.color = 0xff123456u;
-  pen.width = 2;
-  record.FillPath(&blue, &near);
-  record.DrawPath(&pen, &far);
-  record.FillPath(&red, &unbounded);
-  record.FillPath(&green, &nothing);
-  EXPECT_EQ(record.KeptPoints(), 2u + 4 + 0 + 4 + 2 + 3);
+  // As curves, laid out flat, and the first sub-path of each as a curve with the rest flat.
+  for (std::size_t kept : {std::size_t{2}, std::size_t{0}, std::size_t{1}}) {
+    SCOPED_TRACE(kept);
+    RecordingContext record(1.0);
+    SolidBrush blue(0xff0000ffu), red(0xffff0000u), green(0xff00ff00u);
+    Pen pen;
+    pen.color = 0xff123456u;
+    pen.width = 2;
+    GraphicsPath laidNear = FlatFrom(near, kept), laidFar = FlatFrom(far, kept);
+    GraphicsPath laidUnbounded = FlatFrom(unbounded, kept);
+    record.FillPath(&blue, &laidNear);
+    record.DrawPath(&pen, &laidFar);
+    record.FillPath(&red, &laidUnbounded);
+    record.FillPath(&green, &nothing);
+    EXPECT_EQ(record.KeptPoints(), 2u + 4 + 0 + 4 + 2 + 3);
 
+    Collector whole;
+    record.Replay(whole, 0, 1, false);
+    ASSERT_EQ(whole.Kinds(), "FSFF");
+    ExpectSamePath(whole.calls[0].path, near, "near");
+    ExpectSamePath(whole.calls[1].path, far, "far");
+    ExpectSamePath(whole.calls[2].path, unbounded, "unbounded");
+    ExpectSamePath(whole.calls[3].path, nothing, "nothing");
+    EXPECT_EQ(whole.calls[1].color, 0xff123456u);
+
+    // near reaches row 12 (a row of antialiasing, one of slack); far from row 87 (miter
+    // reach 5 widths, 2 rows, a row of slack); the empty path reaches nothing.
+    struct Case {
+      double first, end;
+      const char* kinds;
+    };
+    const Case cases[] = {
+        {12, 13, "FF"}, {12.5, 13, "F"}, {50, 60, "F"}, {86, 87, "F"}, {86, 87.5, "SF"}, {-3, -1.5, "FF"}, {-3, -2, "F"},
+    };
+    for (const Case& c : cases) {
+      Collector band;
+      record.Replay(band, c.first, c.end, true);
+      EXPECT_EQ(band.Kinds(), c.kinds) << c.first << ".." << c.end;
+    }
+  }
+}
+
+// A flat path whose cubics share their ends is kept in one copy of its points; one whose
+// sections skip about in its points is kept section by section. Both replay as given.
+TEST(RecordingContext, FlatPathsReplayAsGivenWhetherTheirSectionsShareOrSkipPoints) {
+  using P = PointF;
+  const P a{0, 3}, b{1, 9}, c{2, -4}, d{3, 5}, e{4, 6}, f{5, 1}, g{6, 2};
+  GraphicsPath shared;
+  shared.points = {a, b, c, d, e, f, g, a, b};
+  shared.sections = {{0, 4, PathCurveType::Cubic}, {3, 4, PathCurveType::Cubic}, {7, 2, PathCurveType::Line}};
+  shared.subPaths = {{0, 2, true}, {2, 1, false}};
+  GraphicsPath want;
+  want.curves.push_back(Sub({{{a, b, c, d}, PathCurveType::Cubic}, {{d, e, f, g}, PathCurveType::Cubic}}, true));
+  want.curves.push_back(Sub({{{a, b}, PathCurveType::Line}}, false));
+  GraphicsPath skipping;
+  skipping.points = {g, f, e, d, c, b, a};
+  skipping.sections = {{3, 4, PathCurveType::Cubic}, {0, 2, PathCurveType::Line}};
+  skipping.subPaths = {{0, 2, false}};
+  GraphicsPath wantSkipping;
+  wantSkipping.curves.push_back(Sub({{{d, c, b, a}, PathCurveType::Cubic}, {{g, f}, PathCurveType::Line}}, false));
+
+  RecordingContext record(1.0);
+  SolidBrush blue(0xff0000ffu);
+  record.FillPath(&blue, &shared);
+  EXPECT_EQ(record.KeptPoints(), 9u);
+  record.FillPath(&blue, &skipping);
+  EXPECT_EQ(record.KeptPoints(), 9u + 6);
   Collector whole;
   record.Replay(whole, 0, 1, false);
-  ASSERT_EQ(whole.Kinds(), "FSFF");
-  ExpectSamePath(whole.calls[0].path, near, "near");
-  ExpectSamePath(whole.calls[1].path, far, "far");
-  ExpectSamePath(whole.calls[2].path, unbounded, "unbounded");
-  ExpectSamePath(whole.calls[3].path, nothing, "nothing");
-  EXPECT_EQ(whole.calls[1].color, 0xff123456u);
-
-  // near reaches row 12 (a row of antialiasing, one of slack); far from row 87 (miter
-  // reach 5 widths, 2 rows, a row of slack); the empty path reaches nothing.
-  struct Case {
+  ASSERT_EQ(whole.Kinds(), "FF");
+  ExpectSamePath(whole.calls[0].path, want, "shared");
+  ExpectSamePath(whole.calls[1].path, wantSkipping, "skipping");
+  // shared reaches rows -4..9, one of antialiasing and one of slack beyond.
+  const struct {
     double first, end;
     const char* kinds;
-  };
-  const Case cases[] = {
-      {12, 13, "FF"}, {12.5, 13, "F"}, {50, 60, "F"}, {86, 87, "F"}, {86, 87.5, "SF"}, {-3, -1.5, "FF"}, {-3, -2, "F"},
-  };
-  for (const Case& c : cases) {
-    Collector band;
-    record.Replay(band, c.first, c.end, true);
-    EXPECT_EQ(band.Kinds(), c.kinds) << c.first << ".." << c.end;
+  } cases[] = {{-7, -6, ""}, {-6, -5.5, "FF"}, {11, 12, "FF"}, {12, 13, ""}};
+  for (const auto& band : cases) {
+    Collector got;
+    record.Replay(got, band.first, band.end, true);
+    EXPECT_EQ(got.Kinds(), band.kinds) << band.first;
   }
 }
 
@@ -130,7 +184,9 @@ TEST(RecordingContext, RecordsPastTheirSharedBudgetSayItAndOneClearedRecordsAsNe
   RecordingContext a(1.0), b(1.0);
   a.ShareBudget(&budget);
   b.ShareBudget(&budget);
-  a.FillPath(&blue, &five);
+  // a is given the path laid out flat: its points count the same.
+  GraphicsPath flatFive = FlatFrom(five, 0);
+  a.FillPath(&blue, &flatFive);
   b.FillPath(&blue, &five);
   EXPECT_FALSE(a.OverBudget());
   EXPECT_FALSE(b.OverBudget());
@@ -138,7 +194,7 @@ TEST(RecordingContext, RecordsPastTheirSharedBudgetSayItAndOneClearedRecordsAsNe
   EXPECT_TRUE(b.OverBudget());
   EXPECT_TRUE(b.EveryCallCounts());
   EXPECT_EQ(b.KeptPoints(), 5u);
-  a.FillPath(&blue, &five);
+  a.FillPath(&blue, &flatFive);
   EXPECT_TRUE(a.OverBudget());
 
   // Cleared, b keeps no budget, no call and no brush's mark, and replays what it is given.

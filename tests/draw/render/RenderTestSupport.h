@@ -28,6 +28,26 @@ inline KyvSoftware::RorodIdev::GraphicsPath Rect(float left, float top, float ri
   return path;
 }
 
+// path with its sub-paths from the kept-th on laid out flat.
+inline KyvSoftware::RorodIdev::GraphicsPath FlatFrom(const KyvSoftware::RorodIdev::GraphicsPath& path,
+                                                     std::size_t kept) {
+  KyvSoftware::RorodIdev::GraphicsPath out;
+  out.fillMode = path.fillMode;
+  for (std::size_t c = 0; c < path.curves.size(); ++c) {
+    const KyvSoftware::RorodIdev::GraphicsPath::Curve& curve = path.curves[c];
+    if (c < kept) {
+      out.curves.push_back(curve);
+      continue;
+    }
+    out.subPaths.push_back({out.sections.size(), curve.sections.size(), curve.closed});
+    for (const KyvSoftware::RorodIdev::PathSection& section : curve.sections) {
+      out.sections.push_back({out.points.size(), static_cast<std::uint32_t>(section.first.size()), section.second});
+      out.points.insert(out.points.end(), section.first.begin(), section.first.end());
+    }
+  }
+  return out;
+}
+
 // The pixel as the map stores it: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
 inline std::uint32_t PixelAt(const KyvSoftware::Graphics::CColourMap32bit& map, int x, int y) {
   return map.GetData()[static_cast<std::size_t>(y) * static_cast<std::size_t>(map.GetSize().width) +
