@@ -16,6 +16,17 @@ namespace {
 // Below this many rows a band would not pay for its share of the paths.
 constexpr std::int32_t kLeastBandRows = 256;
 
+// top and bottom widened over row y; the first row sets both.
+void WidenRows(double y, double& top, double& bottom, bool& any) {
+  if (!any) {
+    top = bottom = y;
+    any = true;
+    return;
+  }
+  if (y < top) top = y;
+  if (y > bottom) bottom = y;
+}
+
 }  // namespace
 
 std::int32_t BandsOnCores(std::int32_t height, std::int32_t bandsAThread) {
@@ -184,16 +195,7 @@ void RecordingContext::Keep(Call& call, const GraphicsPath& path, double margin)
           m_sections.push_back(Section{m_points.size(), static_cast<std::uint32_t>(count), kind});
           // A section's points in one copy rather than a growth check each.
           m_points.insert(m_points.end(), points, points + count);
-          for (std::size_t i = 0; i < count; ++i) {
-            const double y = points[i].y;
-            if (!any) {
-              top = bottom = y;
-              any = true;
-              continue;
-            }
-            if (y < top) top = y;
-            if (y > bottom) bottom = y;
-          }
+          for (std::size_t i = 0; i < count; ++i) WidenRows(points[i].y, top, bottom, any);
         },
         [&](bool closed, std::size_t count) { m_curves.push_back(SubPath{m_sections.size() - count, count, closed}); });
   }
@@ -230,16 +232,7 @@ bool RecordingContext::KeepFlat(const GraphicsPath& path, double& top, double& b
     m_sections.push_back(Section{base + section.first, section.count, section.kind});
   for (const GraphicsPath::SubPath& sub : path.subPaths)
     m_curves.push_back(SubPath{firstSection + sub.first, sub.count, sub.closed});
-  for (const CommonTypes::PointF& p : path.points) {
-    const double y = p.y;
-    if (!any) {
-      top = bottom = y;
-      any = true;
-      continue;
-    }
-    if (y < top) top = y;
-    if (y > bottom) bottom = y;
-  }
+  for (const CommonTypes::PointF& p : path.points) WidenRows(p.y, top, bottom, any);
   return true;
 }
 

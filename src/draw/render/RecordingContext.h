@@ -54,18 +54,10 @@ class RecordingContext final : public IGraphicsContext {
   void Replay(IGraphicsContext& target, double firstRow, double endRow, bool leaveOut) const;
 
  private:
-  // A path's sections live in the record's shared stores: one allocation for thousands of
-  // paths, not one a section.
-  struct Section {
-    std::size_t first = 0;  // into m_points
-    std::uint32_t count = 0;
-    PathCurveType kind = PathCurveType::Line;
-  };
-  struct SubPath {
-    std::size_t first = 0;  // into m_sections
-    std::size_t count = 0;
-    bool closed = false;
-  };
+  // A path's sections live in the record's shared stores, laid out as a flat path's (into
+  // m_points and m_sections): one allocation for thousands of paths, not one a section.
+  using Section = GraphicsPath::Section;
+  using SubPath = GraphicsPath::SubPath;
   struct Call {
     enum class Kind { fill, stroke, mode } kind;
     std::unique_ptr<Brush> brush;
