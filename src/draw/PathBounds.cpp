@@ -187,6 +187,54 @@ optional<RectF> GetBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, bool
   return ToRectF(acc);
 }
 
+optional<RectLTRB> BoxAroundBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, const CMatrix3x3& matrix) {
+  using Maths::EKyvCurveToPolyCubicBezierBehaviour;
+  if (path.GetCurves().empty() || path.GetFill().m_type == FillZolt) return {};
+  const EKyvCurveToPolyCubicBezierBehaviour behaviour = IsKyvCurvePath(path)
+                                                            ? EKyvCurveToPolyCubicBezierBehaviour::CyclicIfEndsMeet
+                                                            : EKyvCurveToPolyCubicBezierBehaviour::Open;
+  // The box of the points the bounds read, unmapped: the ends, and the control points of
+  // the segments that reach beyond the ends (the others lie within them).
+  RectLTRB own = StartValue();
+  for (const auto& curve : path.GetCurves()) {
+    const Maths::PolyBezierReach* reach = nullptr;
+    const std::shared_ptr<const std::vector<PointF>> poly = PolyCubicBezierOf(curve, behaviour, &reach);
+    // An empty curve takes the origin into the bounds.
+    if (poly->empty() || !reach->finite) return {};
+    const PointF* p = poly->data();
+    Union(own, p[reach->leastX].x, p[reach->leastY].y);
+    Union(own, p[reach->mostX].x, p[reach->mostY].y);
+    for (const unsigned s : reach->reaching)
+      for (unsigned k = 0; k < 4; ++k) Union(own, p[s + k].x, p[s + k].y);
+  }
+  const CMatrix3x3 t = path.GetCTM() * matrix;
+  // In double, where the map of the corners is near exact: the points mapped in float, the
+  // curves' extremes and the edges' sums stray from it by a few units of the last place of
+  // the largest term, far within the margin.
+  const double corners[4][2] = {{own.left, own.top}, {own.right, own.top}, {own.right, own.bottom}, {own.left, own.bottom}};
+  const double largestX = std::fmax(std::fabs(double{own.left}), std::fabs(double{own.right}));
+  const double largestY = std::fmax(std::fabs(double{own.top}), std::fabs(double{own.bottom}));
+  double edges[2][2];
+  for (int axis = 0; axis < 2; ++axis) {
+    const double a = t[3 * axis], b = t[3 * axis + 1], c = t[3 * axis + 2];
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const auto& corner : corners) {
+      const double v = a * corner[0] + b * corner[1] + c;
+      lo = std::fmin(lo, v);
+      hi = std::fmax(hi, v);
+    }
+    const double margin = (std::fabs(a) * largestX + std::fabs(b) * largestY + std::fabs(c)) * 1e-5 + 1e-30;
+    lo -= margin;
+    hi += margin;
+    constexpr double kNear = 1e36;
+    if (!(std::fabs(lo) < kNear && std::fabs(hi) < kNear && margin < kNear)) return {};
+    edges[axis][0] = lo;
+    edges[axis][1] = hi;
+  }
+  return RectLTRB{static_cast<float>(edges[0][0]), static_cast<float>(edges[1][0]), static_cast<float>(edges[0][1]),
+                  static_cast<float>(edges[1][1])};
+}
+
 optional<RectF> GetBoundBoxT(const CBezierPath& path, bool withLine, const CMatrix3x3& matrix) {
   return BezierKindBounds(path, withLine, matrix, [](const auto& curve) { return SplitUpCornerNonCornerCurve(curve); });
 }
