@@ -328,7 +328,7 @@ TEST(PathBoundsCache, AGroupsBoxPassingOverInnerPathsIsTheBoxOfAllItsPaths) {
 
 // Where the box around a path cannot be told, its bounds are asked: an empty curve (whose
 // bounds take in the origin), a path without curves, a robot fill, points beyond the
-// floats and paths of other kinds.
+// floats, a matrix value not a number and paths of other kinds.
 TEST(PathBoundsCache, PathsWithoutABoxAroundThemAreBoundedInAGroupsBox) {
   const auto square = [](float x, float y, float side) {
     std::shared_ptr<CKyvCurvePath> p = MakeKyvCurvePath();
@@ -345,9 +345,11 @@ TEST(PathBoundsCache, PathsWithoutABoxAroundThemAreBoundedInAGroupsBox) {
   robot->GetFill().m_type = FillZolt;
   std::shared_ptr<CKyvCurvePath> huge = square(40, 40, 5);
   huge->SetMatrix(CMatrix3x3::MakeScale(3e37f, 3e37f, 0, 0));
+  std::shared_ptr<CKyvCurvePath> notANumber = square(40, 40, 5);
+  notANumber->SetMatrix(CMatrix3x3({1, std::nanf(""), 0, 0, 1, 0, 0, 0, 1}));
   std::shared_ptr<CKyvBezierPath> triples = Triples(45, 45);
   for (const CNode* node : std::initializer_list<const CNode*>{emptyCurve.get(), noCurves.get(), robot.get(),
-                                                               huge.get(), triples.get()}) {
+                                                               huge.get(), notANumber.get(), triples.get()}) {
     EXPECT_FALSE(BoxAroundBoundBox(*node).has_value());
     CGroup group;
     group.ChildAdd(square(20, 20, 100));
@@ -355,6 +357,7 @@ TEST(PathBoundsCache, PathsWithoutABoxAroundThemAreBoundedInAGroupsBox) {
                    : node == noCurves.get()   ? std::shared_ptr<CNode>(noCurves)
                    : node == robot.get()      ? std::shared_ptr<CNode>(robot)
                    : node == huge.get()       ? std::shared_ptr<CNode>(huge)
+                   : node == notANumber.get() ? std::shared_ptr<CNode>(notANumber)
                                               : std::shared_ptr<CNode>(triples));
     std::size_t asked = 0;
     const auto boxOf = [&asked](const CNode& n) {
