@@ -195,8 +195,8 @@ optional<RectLTRB> BoxAroundBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& p
                                                             ? EKyvCurveToPolyCubicBezierBehaviour::CyclicIfEndsMeet
                                                             : EKyvCurveToPolyCubicBezierBehaviour::Open;
   // The box of the points the bounds read, unmapped: the ends, and the control points of
-  // the segments that reach beyond the ends (the others lie within them).
-  // Every point read is finite (the reach says so): plain comparisons serve.
+  // the segments that reach beyond the ends (the others lie within them). Every point read
+  // is finite (the reach says so), so plain comparisons serve.
   RectLTRB own = StartValue();
   const auto take = [&own](PointF p) {
     if (p.x < own.left) own.left = p.x;
