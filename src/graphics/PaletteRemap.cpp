@@ -173,21 +173,13 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpWithColourBlending(const CC
   return result;
 }
 
-std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColourMap32bit& source,
-                                                                     const ColourRange& palette) {
-  if (palette.empty()) return std::make_unique<CColourMap32bit>(source);
-  const SizeI size = source.GetSize();
-  auto result = PictureToWriteWhole(size);
-  *result->ImplData().premultiplied = source.IsPremultiplied();
+namespace {
 
-  const std::uint32_t* in = source.GetData();
-  std::uint32_t* out = result->GetData();
-  const std::size_t n = PixelCount(source);
-  if (palette.size() == 1) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = (in[i] >> 24) == 255 ? palette[0].second : in[i];
-    return result;
-  }
-
+// Pixels in to out (which may be in): opaque ones become the value of the nearest entry,
+// the others are copied. palette holds two entries or more.
+void RemapPixelsByNearestColour(const std::uint32_t* in, std::uint32_t* out, SizeI size,
+                                const ColourRange& palette) {
+  const std::size_t n = std::size_t(std::max(size.width, 0)) * std::size_t(std::max(size.height, 0));
   const std::vector<unsigned int> colours = PixelLayoutColours(palette);
   // Each palette colour converted once, and each pixel colour once per search: the same
   // conversions the difference would make on every call.
@@ -209,7 +201,8 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
     return palette[chosen].second;
   };
   // Every pixel's answer depends on its colour alone, so bands of rows are remapped apart,
-  // each with its own memory of the colours it met.
+  // each with its own memory of the colours it met. A pixel is read before its own place
+  // and those after it are written.
   constexpr std::size_t kBandRows = 64;
   ForEachStretchOnCores(n, kBandRows * std::size_t(std::max(size.width, 0)), [&](std::size_t first, std::size_t end) {
     ThrowIfStopRequested();
@@ -241,7 +234,38 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
       out[i] = lastAnswer;
     }
   });
+}
+
+}  // namespace
+
+std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColourMap32bit& source,
+                                                                     const ColourRange& palette) {
+  if (palette.empty()) return std::make_unique<CColourMap32bit>(source);
+  const SizeI size = source.GetSize();
+  auto result = PictureToWriteWhole(size);
+  *result->ImplData().premultiplied = source.IsPremultiplied();
+
+  const std::uint32_t* in = source.GetData();
+  std::uint32_t* out = result->GetData();
+  const std::size_t n = PixelCount(source);
+  if (palette.size() == 1) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = (in[i] >> 24) == 255 ? palette[0].second : in[i];
+    return result;
+  }
+  RemapPixelsByNearestColour(in, out, size, palette);
   return result;
+}
+
+void RemapByNearestColourInPlace(CColourMap32bit& picture, const ColourRange& palette) {
+  std::uint32_t* pixels = picture.GetData();
+  const std::size_t n = PixelCount(picture);
+  if (palette.empty() || pixels == nullptr || n == 0) return;
+  if (palette.size() == 1) {
+    for (std::size_t i = 0; i < n; ++i)
+      if ((pixels[i] >> 24) == 255) pixels[i] = palette[0].second;
+    return;
+  }
+  RemapPixelsByNearestColour(pixels, pixels, picture.GetSize(), palette);
 }
 
 }  // namespace KyvSoftware::Graphics
