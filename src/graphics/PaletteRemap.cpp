@@ -175,10 +175,12 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpWithColourBlending(const CC
 
 namespace {
 
-// Pixels in to out (which may be in): opaque ones become the value of the nearest entry,
-// the others are copied. palette holds two entries or more.
-void RemapPixelsByNearestColour(const std::uint32_t* in, std::uint32_t* out, SizeI size,
-                                const ColourRange& palette) {
+// Pixels in to out (which may be in): opaque ones become then(the value of the nearest
+// entry), the others then(themselves). palette holds two entries or more; then answers by
+// its value alone.
+template <class Then>
+void RemapPixelsByNearestColour(const std::uint32_t* in, std::uint32_t* out, SizeI size, const ColourRange& palette,
+                                const Then& then) {
   const std::size_t n = std::size_t(std::max(size.width, 0)) * std::size_t(std::max(size.height, 0));
   const std::vector<unsigned int> colours = PixelLayoutColours(palette);
   // Each palette colour converted once, and each pixel colour once per search: the same
@@ -210,8 +212,12 @@ void RemapPixelsByNearestColour(const std::uint32_t* in, std::uint32_t* out, Siz
     // the entry's key word 0 meaning empty: an opaque pixel is never 0.
     constexpr std::size_t kSlots = 1024;
     std::vector<std::uint32_t> keys(kSlots, 0), answers(kSlots, 0);
-    // And the last opaque colour met, which most pixels repeat (0: none yet).
-    std::uint32_t lastPixel = 0, lastAnswer = 0;
+    // And the last opaque colour met, which most pixels repeat (0: none yet; a pixel 0 is
+    // not opaque, and its answer is then(0)).
+    std::uint32_t lastPixel = 0, lastAnswer = then(0u);
+    // And the last other pixel's answer.
+    bool otherSet = false;
+    std::uint32_t lastOther = 0, otherAnswer = 0;
     for (std::size_t i = first; i < end; ++i) {
       const std::uint32_t pixel = in[i];
       if (pixel == lastPixel) {
@@ -221,14 +227,19 @@ void RemapPixelsByNearestColour(const std::uint32_t* in, std::uint32_t* out, Siz
         continue;
       }
       if ((pixel >> 24) != 255) {
-        out[i] = pixel;
+        if (!otherSet || pixel != lastOther) {
+          otherAnswer = then(pixel);
+          lastOther = pixel;
+          otherSet = true;
+        }
+        out[i] = otherAnswer;
         continue;
       }
       lastPixel = pixel;
       const std::size_t slot = (pixel ^ (pixel >> 11) ^ (pixel >> 19)) % kSlots;
       if (keys[slot] != pixel) {
         keys[slot] = pixel;
-        answers[slot] = nearest(pixel);
+        answers[slot] = then(nearest(pixel));
       }
       lastAnswer = answers[slot];
       out[i] = lastAnswer;
@@ -252,7 +263,7 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
     for (std::size_t i = 0; i < n; ++i) out[i] = (in[i] >> 24) == 255 ? palette[0].second : in[i];
     return result;
   }
-  RemapPixelsByNearestColour(in, out, size, palette);
+  RemapPixelsByNearestColour(in, out, size, palette, [](std::uint32_t value) { return value; });
   return result;
 }
 
@@ -265,7 +276,34 @@ void RemapByNearestColourInPlace(CColourMap32bit& picture, const ColourRange& pa
       if ((pixels[i] >> 24) == 255) pixels[i] = palette[0].second;
     return;
   }
-  RemapPixelsByNearestColour(pixels, pixels, picture.GetSize(), palette);
+  RemapPixelsByNearestColour(pixels, pixels, picture.GetSize(), palette, [](std::uint32_t value) { return value; });
+}
+
+void RemapByNearestColourThenToPaletteInPlace(CColourMap32bit& picture, const ColourRange& nearest,
+                                              bool opaqueOnly, const ColourRange& palette, bool outputColours) {
+  std::uint32_t* pixels = picture.GetData();
+  const std::size_t n = PixelCount(picture);
+  if (nearest.size() < 2 || pixels == nullptr || n == 0) {
+    RemapByNearestColourInPlace(picture, nearest);
+    RemapToNewPaletteInPlace(picture, opaqueOnly, palette, outputColours);
+    return;
+  }
+  CICRMedianQuant::CNodeGlobalData tree;
+  tree.colours = palette;
+  if (!tree.BuildTree(256) || !tree.root) {
+    // The second step's answer whatever the first's.
+    ThrowIfStopRequested();
+    std::fill(pixels, pixels + n, 0u);
+    return;
+  }
+  const auto& root = *tree.root;
+  const auto toPalette = [&root, opaqueOnly, outputColours](std::uint32_t value) {
+    if (opaqueOnly && (value >> 24) != 255) return 0u;
+    ColourAndCount leaf{ARGBu32le{0xFF000000u}, 0u};
+    root.MatchColor(ARGBu32le::FromABGR(value), leaf);
+    return outputColours ? (leaf.first.ToABGR() | 0xFF000000u) : leaf.second;
+  };
+  RemapPixelsByNearestColour(pixels, pixels, picture.GetSize(), nearest, toPalette);
 }
 
 }  // namespace KyvSoftware::Graphics

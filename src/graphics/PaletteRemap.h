@@ -52,5 +52,9 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
                                                                      const ColourRange& palette);
 // The same, written over the picture itself (an empty palette leaves it as it is).
 void RemapByNearestColourInPlace(CColourMap32bit& picture, const ColourRange& palette);
+// RemapByNearestColourInPlace onto nearest, then RemapToNewPaletteInPlace with the rest, in
+// one pass over the picture: each pixel the answer of the two steps in turn.
+void RemapByNearestColourThenToPaletteInPlace(CColourMap32bit& picture, const ColourRange& nearest,
+                                              bool opaqueOnly, const ColourRange& palette, bool outputColours);
 
 }  // namespace KyvSoftware::Graphics

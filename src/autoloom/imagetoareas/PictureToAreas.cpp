@@ -229,36 +229,53 @@ bool ConvertImageToAreasOver(const CColourMap32bit& picture, CColourMap32bit* ov
     bgAt = static_cast<std::size_t>(found - pixels);
   }
 
+  const bool filtered = p.creationType == CITCParameters::AutomaticCreation && options.filterLevel != 0;
+  // Over the picture itself without the smoothing between them, the remap onto the colours
+  // and the one onto palette positions are made in one pass.
+  const bool inOnePass = over != nullptr && !filtered;
   std::unique_ptr<CColourMap32bit> owned;
   CColourMap32bit* remapped = over;
-  if (over != nullptr) {
-    Graphics::RemapByNearestColourInPlace(*over, target);
+  if (inOnePass) {
+    // The background's remapped colour, from the remap of that pixel alone.
+    if (bgFound) {
+      const CColourMap32bit one(1, 1, picture.GetData()[bgAt]);
+      const std::unique_ptr<CColourMap32bit> remappedOne = Graphics::RemapSrcBmpToDestBmpByNearestColour(one, target);
+      if (!remappedOne || !remappedOne->GetData()) return false;
+      bg = remappedOne->GetData()[0];
+    }
+    KyvSoftware::ThrowIfStopRequested();
+    const CICRMedianQuant quantizer(over, Graphics::ECICRMedianQuantOptimizationNone);
+    Graphics::RemapByNearestColourThenToPaletteInPlace(*over, target, quantizer.opaqueOnly, pal, false);
   } else {
-    owned = Graphics::RemapSrcBmpToDestBmpByNearestColour(picture, target);
-    remapped = owned.get();
-  }
-  KyvSoftware::ThrowIfStopRequested();
-  if (!remapped || remapped->GetSize() != picture.GetSize() || !remapped->GetData()) return false;
-  if (bgFound) bg = remapped->GetData()[bgAt];
+    if (over != nullptr) {
+      Graphics::RemapByNearestColourInPlace(*over, target);
+    } else {
+      owned = Graphics::RemapSrcBmpToDestBmpByNearestColour(picture, target);
+      remapped = owned.get();
+    }
+    KyvSoftware::ThrowIfStopRequested();
+    if (!remapped || remapped->GetSize() != picture.GetSize() || !remapped->GetData()) return false;
+    if (bgFound) bg = remapped->GetData()[bgAt];
 
-  if (p.creationType == CITCParameters::AutomaticCreation && options.filterLevel != 0) {
-    Graphics::CFiltersHandler filters;
-    filters.filterParameter = 4;
-    if (options.filterLevel == 2) {
-      filters.filterType = 4;
+    if (filtered) {
+      Graphics::CFiltersHandler filters;
+      filters.filterParameter = 4;
+      if (options.filterLevel == 2) {
+        filters.filterType = 4;
+        filters.ApplyFilter(remapped, 0, kWhite);
+      }
+      filters.filterType = 1;
       filters.ApplyFilter(remapped, 0, kWhite);
     }
-    filters.filterType = 1;
-    filters.ApplyFilter(remapped, 0, kWhite);
-  }
 
-  KyvSoftware::ThrowIfStopRequested();
-  CICRMedianQuant quantizer(remapped, Graphics::ECICRMedianQuantOptimizationNone);
-  if (!quantizer.bitmap) return false;
-  KyvSoftware::ThrowIfStopRequested();
-  // The remapped colours are wanted no more once they are palette positions: written over
-  // in place, where a fresh picture as large would be faulted in afresh.
-  Graphics::RemapToNewPaletteInPlace(*remapped, quantizer.opaqueOnly, pal, false);
+    KyvSoftware::ThrowIfStopRequested();
+    CICRMedianQuant quantizer(remapped, Graphics::ECICRMedianQuantOptimizationNone);
+    if (!quantizer.bitmap) return false;
+    KyvSoftware::ThrowIfStopRequested();
+    // The remapped colours are wanted no more once they are palette positions: written over
+    // in place, where a fresh picture as large would be faulted in afresh.
+    Graphics::RemapToNewPaletteInPlace(*remapped, quantizer.opaqueOnly, pal, false);
+  }
   CColourMap32bit* const reduced = remapped;
   KyvSoftware::ThrowIfStopRequested();
 
