@@ -114,16 +114,6 @@ void CICRArea::AppendLines(const Line* first, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) AppendLine(first[i]);
 }
 
-void CICRArea::AppendLines(Lines&& runs) {
-  if (!lines.empty() || runs.empty()) {
-    AppendLines(runs.data(), runs.size());
-    return;
-  }
-  lines = std::move(runs);
-  sorted = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) GrowBox(lines[i], i == 0);
-}
-
 namespace {
 
 // The runs in row order: the stored ones when already sorted, else a sorted copy.

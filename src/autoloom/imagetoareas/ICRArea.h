@@ -57,8 +57,6 @@ class CICRArea {
   void AppendLine(const CICRHorizontalLine& line);
   // AppendLine for each of count runs in turn, the room for them taken at once.
   void AppendLines(const CICRHorizontalLine* first, std::size_t count);
-  // The same for the runs of a list, whose store an area without runs takes as its own.
-  void AppendLines(Lines&& runs);
   // True when a run of each lies on the same or adjacent rows and they share a column.
   // Runs are compared in row order whatever order they are stored in.
   bool IsCloseArea(const CICRArea& other) const;

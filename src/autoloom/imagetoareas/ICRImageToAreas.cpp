@@ -419,15 +419,7 @@ bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, A
   auto owned = std::make_unique<CICRArea>();
   CICRArea* area = owned.get();
   area->colour = value;
-  // A large area takes the list itself, which is then grown anew: no second copy of its
-  // runs is held beside it.
-  constexpr std::size_t kRunsToTakeWhole = 1024;
-  if (grown.size() >= kRunsToTakeWhole) {
-    area->AppendLines(std::move(grown));
-    grown = CICRArea::Lines();
-  } else {
-    area->AppendLines(grown.data(), grown.size());
-  }
+  area->AppendLines(grown.data(), grown.size());
   out.push_back(std::move(owned));
   MarkBackgroundArea(area);
   return true;

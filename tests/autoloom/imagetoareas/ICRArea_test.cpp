@@ -76,10 +76,7 @@ TEST(ICRArea, RunsAppendedTogetherMakeTheAreaOfAppendingThemOneByOne) {
     }
     const std::size_t from = std::min(before, runs.size());
     for (std::size_t i = from; i < runs.size(); ++i) one.AppendLine(runs[i]);
-    if (round % 2 == 0)
-      together.AppendLines(runs.data() + from, runs.size() - from);
-    else
-      together.AppendLines(std::vector<Line>(runs.begin() + static_cast<std::ptrdiff_t>(from), runs.end()));
+    together.AppendLines(runs.data() + from, runs.size() - from);
     EXPECT_EQ(std::tie(one.left, one.top, one.right, one.bottom, one.pixelCount, one.sorted),
               std::tie(together.left, together.top, together.right, together.bottom, together.pixelCount,
                        together.sorted))
