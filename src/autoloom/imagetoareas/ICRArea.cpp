@@ -109,11 +109,6 @@ void CICRArea::AppendLine(const Line& line) {
   GrowBox(line, lines.size() == 1);
 }
 
-void CICRArea::AppendLines(const Line* first, std::size_t count) {
-  lines.reserve(lines.size() + count);
-  for (std::size_t i = 0; i < count; ++i) AppendLine(first[i]);
-}
-
 namespace {
 
 // The runs in row order: the stored ones when already sorted, else a sorted copy.

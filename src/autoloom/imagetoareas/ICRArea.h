@@ -2,7 +2,6 @@
 // A connected area of one value of a colour-reduced picture, kept as horizontal runs rather
 // than pixels, with the union of two areas, the touch test between two areas and the
 // conversion to a 1-bit mask with a seed point deep inside it.
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,8 +54,6 @@ class CICRArea {
   void FlushAddedAreas();
   // Appends one run as found (clears sorted) and grows the box and the count.
   void AppendLine(const CICRHorizontalLine& line);
-  // AppendLine for each of count runs in turn, the room for them taken at once.
-  void AppendLines(const CICRHorizontalLine* first, std::size_t count);
   // True when a run of each lies on the same or adjacent rows and they share a column.
   // Runs are compared in row order whatever order they are stored in.
   bool IsCloseArea(const CICRArea& other) const;

@@ -138,9 +138,6 @@ class CICRImageToAreas::CRunList {
   CICRArea::Lines runs;
   std::vector<std::size_t> next, prev;
   std::size_t head = kNone;
-  // The runs of the area being grown, kept from area to area: each area then takes its
-  // runs in one piece rather than growing its own list run by run.
-  CICRArea::Lines grown;
 
  private:
   // The first remaining run from k on (runs.size() when none), halving the paths it takes.
@@ -395,32 +392,30 @@ bool CICRImageToAreas::AreasTilePicture() const {
 
 bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, AreaList& out) const {
   if (list.head == CRunList::kNone) return false;
-  CICRArea::Lines& grown = list.grown;
-  grown.clear();
-  grown.push_back(list.runs[list.head]);
+  auto owned = std::make_unique<CICRArea>();
+  CICRArea* area = owned.get();
+  area->colour = value;
+  out.push_back(std::move(owned));
+
+  area->AppendLine(list.runs[list.head]);
   list.Remove(list.head);
   // Breadth first: each run takes the touching remaining runs of the rows above, its own
   // and below, each row from the left.
-  for (std::size_t i = 0; i < grown.size(); ++i) {
-    const Line r = grown[i];
+  for (std::size_t i = 0; i < area->lines.size(); ++i) {
+    const Line r = area->lines[i];
     const std::uint64_t rEnd = std::uint64_t{r.x} + r.length;
     for (std::uint64_t row = r.y == 0 ? 0 : r.y - 1u; row <= std::uint64_t{r.y} + 1; ++row) {
       std::size_t k = list.FirstReaching(row, r.x);
       while (k != CRunList::kNone && list.runs[k].y == row && list.runs[k].x < rEnd) {
         const std::size_t following = list.next[k];
         if (RunsShareColumn(r, list.runs[k])) {
-          grown.push_back(list.runs[k]);
+          area->AppendLine(list.runs[k]);
           list.Remove(k);
         }
         k = following;
       }
     }
   }
-  auto owned = std::make_unique<CICRArea>();
-  CICRArea* area = owned.get();
-  area->colour = value;
-  area->AppendLines(grown.data(), grown.size());
-  out.push_back(std::move(owned));
   MarkBackgroundArea(area);
   return true;
 }

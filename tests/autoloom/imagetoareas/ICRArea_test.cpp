@@ -60,34 +60,6 @@ TEST(ICRArea, AppendLineKeepsBoxAndCount) {
   EXPECT_FALSE(area.sorted);
 }
 
-TEST(ICRArea, RunsAppendedTogetherMakeTheAreaOfAppendingThemOneByOne) {
-  std::mt19937 random(3);
-  for (int round = 0; round < 300; ++round) {
-    std::vector<Line> runs(random() % 12);
-    for (Line& run : runs)
-      run = {static_cast<std::uint32_t>(random() % 50), static_cast<std::uint32_t>(random() % 40),
-             static_cast<std::uint32_t>(random() % 9)};
-    const std::size_t before = random() % 3;
-    CICRArea one, together;
-    one.sorted = together.sorted = true;
-    for (std::size_t i = 0; i < before && i < runs.size(); ++i) {
-      one.AppendLine(runs[i]);
-      together.AppendLine(runs[i]);
-    }
-    const std::size_t from = std::min(before, runs.size());
-    for (std::size_t i = from; i < runs.size(); ++i) one.AppendLine(runs[i]);
-    together.AppendLines(runs.data() + from, runs.size() - from);
-    EXPECT_EQ(std::tie(one.left, one.top, one.right, one.bottom, one.pixelCount, one.sorted),
-              std::tie(together.left, together.top, together.right, together.bottom, together.pixelCount,
-                       together.sorted))
-        << round;
-    ASSERT_EQ(one.lines.size(), together.lines.size());
-    for (std::size_t i = 0; i < one.lines.size(); ++i)
-      EXPECT_EQ(std::tie(one.lines[i].x, one.lines[i].y, one.lines[i].length),
-                std::tie(together.lines[i].x, together.lines[i].y, together.lines[i].length));
-  }
-}
-
 TEST(ICRArea, AddAreaOfEmptyAreaOnlySorts) {
   CICRArea area = MakeArea({{0, 3, 1}, {0, 1, 1}, {0, 2, 1}});
   area.AddArea(CICRArea());
