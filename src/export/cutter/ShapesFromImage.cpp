@@ -98,8 +98,8 @@ namespace {
 // over, when given, is the picture itself, which the engine may write over.
 std::vector<VectorShape> LinesFromImage(const Graphics::CColourMap32bit& picture, Graphics::CColourMap32bit* over,
                                         optional<CMatrix3x3> transform) {
-  // The engine only reads the picture (it takes it const), so it needs no copy of its own:
-  // a large drawing's copy would cost a quarter of a gigabyte faulted in afresh.
+  // The engine reads the picture (or, given over, writes over it), so it needs no copy of
+  // its own: a large drawing's copy would cost a quarter of a gigabyte faulted in afresh.
   const Graphics::CColourMap32bit& copy = picture;
   const CommonTypes::SizeI size = copy.GetSize();
   if (size.width <= 0 || size.height <= 0 || copy.GetData() == nullptr) return {};
