@@ -410,6 +410,8 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     const std::size_t k = order[i];
     skeletons[k] = TracePartSkeleton(parts[k]);
   });
+  std::vector<std::unique_ptr<CQuickSatin>> spent;
+  spent.reserve(parts.size());
   // The parts keep their places when the vector is handed on.
   const TracePart* const first = parts.data();
   const std::size_t count = parts.size();
@@ -419,10 +421,13 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     PartSkeleton& skeleton = skeletons[static_cast<std::size_t>(&part - first)];
     if (!skeleton.seeded) return false;
     StartPartList(part, list);
-    const std::unique_ptr<CQuickSatin> traced = std::move(skeleton.tracer);
+    // A tracer serves once; it is let go on the cores after the sewing order.
+    std::unique_ptr<CQuickSatin>& traced = spent.emplace_back(std::move(skeleton.tracer));
     return traced && traced->CreateObjects(list, start, end);
   };
-  return StitchInSequence(std::move(parts), direction, tracer);
+  StitchLines lines = StitchInSequence(std::move(parts), direction, tracer);
+  ForEachOnCores(spent.size(), [&spent](std::size_t i) { spent[i].reset(); });
+  return lines;
 }
 
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
@@ -453,6 +458,8 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
   });
 
   std::vector<bool> taken(parts.size(), false);
+  std::vector<std::unique_ptr<ShapeListObjects::CShapeList>> spentLists;
+  spentLists.reserve(parts.size());
   optional<PointI> position;
   for (;;) {
     ThrowIfStopRequested();
@@ -490,7 +497,8 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     if (!chosen) break;
 
     const TracePart& part = parts[*chosen];
-    ShapeListObjects::CShapeList list;
+    // Each list is let go on the cores at the end, off the sewing order's thread.
+    ShapeListObjects::CShapeList& list = *spentLists.emplace_back(std::make_unique<ShapeListObjects::CShapeList>());
     if (!tracer(part, start, end, list)) continue;
     StitchLine line = CollectLine(list);
     if (line.empty()) continue;
@@ -498,6 +506,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     position = line.back();
     lines.push_back(std::move(line));
   }
+  ForEachOnCores(spentLists.size(), [&spentLists](std::size_t i) { spentLists[i].reset(); });
   return lines;
 }
 
