@@ -214,7 +214,9 @@ inline void HideIrrelevantLongStitches(Zr4::IEmbSubDesign& design) {
   CJumpStitchRemoverZr4::RemoveJumps(design, result);
   if (auto* plain = dynamic_cast<Zr4::CEmbSubDesign*>(&design)) {
     std::vector<Zr4::CEmbStitch> stitches = plain->TakeStitches();
-    for (std::size_t i = 0; i < stitches.size(); ++i) stitches[i].visible = i < result.size() && result[i] != 0;
+    ForEachStretchOnCores(stitches.size(), std::size_t{1} << 16, [&stitches, &result](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) stitches[i].visible = i < result.size() && result[i] != 0;
+    });
     plain->PutStitches(std::move(stitches));
     return;
   }
