@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "fundamentals/WorkPool.h"
@@ -189,6 +191,49 @@ TEST(HideIrrelevantLongStitches, LongMixedDesignKeepsItsKnownFlags) {
     copies.ProcessAll();
     EXPECT_EQ(copies.Stitches().entries.size(), result.size()) << threads;
     EXPECT_EQ(copies.Result(), result) << threads;
+  }
+}
+
+TEST(HideIrrelevantLongStitches, RunsThatCameHiddenAreDrawnAsByCountsKeptAndCarriedBack) {
+  // The counts of every stitch kept, then carried back over each stretch above 0, then
+  // every stitch whose count came to more than 1 drawn.
+  const auto byCounts = [](const std::vector<CEmbStitch>& stitches, Flags result) {
+    const std::size_t n = stitches.size();
+    std::vector<std::int32_t> value(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      const CEmbStitch& s = stitches[i];
+      if (s.type == EmbStitchType::Normal && !s.visible)
+        value[i] = (i == 0 ? 0 : value[i - 1]) + 1;
+      else if (s.type == EmbStitchType::ColourChange)
+        value[i] = 1;
+      else if (s.type == EmbStitchType::Trim)
+        value[i] = -1;
+    }
+    for (std::size_t i = n; i-- > 1;)
+      if (value[i] > 0 && value[i - 1] > 0) value[i - 1] = std::max(value[i - 1], value[i]);
+    for (std::size_t i = 0; i < n; ++i)
+      if (value[i] > 1) result[i] = 1;
+    return result;
+  };
+  using Remover = KyvSoftware::StitchAlgorithms::CJumpStitchRemoverZr4Of<const CEmbStitch>;
+  std::mt19937 random(180);
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t n = static_cast<std::size_t>(random() % 200);
+    const unsigned hiddenShare = random() % 10;  // from runs of a few to runs of hundreds
+    std::vector<CEmbStitch> stitches;
+    Flags result;
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned kind = random() % 20;
+      const EmbStitchType type = kind < 15   ? EmbStitchType::Normal
+                                 : kind < 17 ? EmbStitchType::ColourChange
+                                 : kind < 19 ? EmbStitchType::Trim
+                                             : EmbStitchType::Stop;
+      stitches.emplace_back(PointI{0, 0}, type, true, random() % 10 >= hiddenShare);
+      result.push_back(static_cast<unsigned char>(random() % 2));
+    }
+    Flags drawn = result;
+    Remover::DrawRunsThatCameHidden(stitches.data(), n, drawn.data());
+    ASSERT_EQ(drawn, byCounts(stitches, result)) << round;
   }
 }
 

@@ -360,6 +360,17 @@ bool RestitchWithoutTransform(const AutoloomCreation::Transform& transform, CSha
   return true;
 }
 
+// A layer's objects, each holding its stitches, are let go on the cores rather than one
+// after another by the list.
+void LetGoOnCores(CShapeList& list) {
+  std::vector<CShapeList::Entry> entries(list.begin(), list.end());
+  list.clear();
+  constexpr std::size_t kObjectsAStretch = 16;
+  ForEachStretchOnCores(entries.size(), kObjectsAStretch, [&entries](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) entries[k].reset();
+  });
+}
+
 bool IsNearIdentity(const AutoloomCreation::Transform& transform) {
   return std::fabs(static_cast<double>(transform.scale) - 1.0) < static_cast<double>(0.01f) &&
          std::fabs(transform.offsetX) <= 0.5f && std::fabs(transform.offsetY) <= 0.5f;
@@ -409,6 +420,7 @@ ExpressEmbroideryResult MakeExpressEmbroideryFromDrawing(const CNode& root, cons
       Zr4::StitchAlgorithms::MergeDesignMoving(*accumulated, *stitched, false);
     else
       accumulated = std::move(stitched);
+    LetGoOnCores(list);
   }
   // The layers' work on the cores leaves freed memory in every thread's pool: it goes
   // back before the clean-up and the preview, which the run's peak would otherwise hold too.

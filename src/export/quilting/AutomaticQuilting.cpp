@@ -77,6 +77,28 @@ StitchLine CollectLine(const ShapeListObjects::CShapeList& list) {
   return line;
 }
 
+// Where the line CollectLine makes of the list ends, without making it: a pixel line runs
+// from its first point to its last, so the line ends at the last running line's last
+// point, or where the last double line began. None when the list has no line.
+optional<PointI> LastLinePixel(const ShapeListObjects::CShapeList& list) {
+  optional<PointI> last;
+  for (const auto& entry : list) {
+    if (entry == nullptr || entry->object == nullptr) continue;
+    const ShapeListObjects::MyObject& object = *entry->object;
+    const auto type = object.ObjectName();
+    const bool running = type == ShapeListObjects::eRunningStitch;
+    const bool twice = type == ShapeListObjects::eDoubleStitch;
+    if (!running && !twice) continue;
+    object.EnumPointDataRO(
+        [&](const char*, const ShapeListObjects::EnumData& data, ShapeListObjects::MyObject*) {
+          if (data.points == nullptr || data.count == 0) return;
+          last = twice ? data.points[0] : data.points[data.count - 1];
+        },
+        "outline", ShapeListObjects::EnumPointParameters{});
+  }
+  return last;
+}
+
 // Squared distance of two pixel positions, exact in 64 bits.
 std::int64_t SquaredDistance(PointI a, PointI b) {
   const std::int64_t dx = std::int64_t{a.x} - b.x, dy = std::int64_t{a.y} - b.y;
@@ -410,6 +432,8 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     const std::size_t k = order[i];
     skeletons[k] = TracePartSkeleton(parts[k]);
   });
+  std::vector<std::unique_ptr<CQuickSatin>> spent;
+  spent.reserve(parts.size());
   // The parts keep their places when the vector is handed on.
   const TracePart* const first = parts.data();
   const std::size_t count = parts.size();
@@ -419,10 +443,13 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     PartSkeleton& skeleton = skeletons[static_cast<std::size_t>(&part - first)];
     if (!skeleton.seeded) return false;
     StartPartList(part, list);
-    const std::unique_ptr<CQuickSatin> traced = std::move(skeleton.tracer);
+    // A tracer serves once; it is let go on the cores after the sewing order.
+    std::unique_ptr<CQuickSatin>& traced = spent.emplace_back(std::move(skeleton.tracer));
     return traced && traced->CreateObjects(list, start, end);
   };
-  return StitchInSequence(std::move(parts), direction, tracer);
+  StitchLines lines = StitchInSequence(std::move(parts), direction, tracer);
+  ForEachOnCores(spent.size(), [&spent](std::size_t i) { spent[i].reset(); });
+  return lines;
 }
 
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
@@ -453,6 +480,13 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
   });
 
   std::vector<bool> taken(parts.size(), false);
+  std::vector<std::unique_ptr<ShapeListObjects::CShapeList>> spentLists;
+  spentLists.reserve(parts.size());
+  struct Sewn {
+    std::size_t list;  // in spentLists
+    PointI offset;     // of its part
+  };
+  std::vector<Sewn> sewn;
   optional<PointI> position;
   for (;;) {
     ThrowIfStopRequested();
@@ -490,14 +524,22 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     if (!chosen) break;
 
     const TracePart& part = parts[*chosen];
-    ShapeListObjects::CShapeList list;
+    // Only where a line ends waits for the next part: the lines are made from the lists
+    // on the cores at the end, and the lists let go there.
+    ShapeListObjects::CShapeList& list = *spentLists.emplace_back(std::make_unique<ShapeListObjects::CShapeList>());
     if (!tracer(part, start, end, list)) continue;
-    StitchLine line = CollectLine(list);
-    if (line.empty()) continue;
-    for (PointI& p : line) p = Moved(p, part.offset);
-    position = line.back();
-    lines.push_back(std::move(line));
+    const optional<PointI> last = LastLinePixel(list);
+    if (!last) continue;
+    position = Moved(*last, part.offset);
+    sewn.push_back({spentLists.size() - 1, part.offset});
   }
+  lines.resize(sewn.size());
+  ForEachOnCores(sewn.size(), [&](std::size_t i) {
+    StitchLine line = CollectLine(*spentLists[sewn[i].list]);
+    for (PointI& p : line) p = Moved(p, sewn[i].offset);
+    lines[i] = std::move(line);
+  });
+  ForEachOnCores(spentLists.size(), [&spentLists](std::size_t i) { spentLists[i].reset(); });
   return lines;
 }
 

@@ -1,6 +1,7 @@
 #include "export/quilting/QuiltingAsDrawn.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "draw/Node.h"
 #include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
+#include "fundamentals/WorkPool.h"
 #include "maths/PixelLineCorners.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/PolyBezierFlattening.h"
@@ -299,34 +301,41 @@ void ProducePreviewFromResultImpl(int offsetX, int offsetY, Graphics::CColourMap
   const CommonTypes::SizeI size = picture.GetSize();
   std::uint32_t* pixels = picture.GetData();
   if (pixels == nullptr) return;
+  // Every pixel drawn is the same black, so the lines are drawn on the cores in any order:
+  // where two of them meet, both write the same word.
   const auto set = [&](std::int64_t x, std::int64_t y) {
     x += offsetX;
     y += offsetY;
     if (x < 0 || y < 0 || x >= size.width || y >= size.height) return;
-    pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(x)] = kBlack;
+    std::atomic_ref<std::uint32_t>(
+        pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(x)])
+        .store(kBlack, std::memory_order_relaxed);
   };
 
-  for (const StitchLine& line : lines) {
-    optional<PointI> previous;
-    for (std::size_t j = 0; j + 1 < line.size(); ++j) {
-      ForEachBresenhamPixel(line[j], line[j + 1], [&](PointI p) {
-        if (previous && *previous == p) return;
-        previous = p;
-        set(p.x, p.y);
-        set(std::int64_t{p.x} - 1, p.y);
-        set(std::int64_t{p.x} + 1, p.y);
-        set(p.x, std::int64_t{p.y} - 1);
-        set(p.x, std::int64_t{p.y} + 1);
+  constexpr std::size_t kLinesAStretch = 16;
+  ForEachStretchOnCores(lines.size(), kLinesAStretch, [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const StitchLine& line = lines[k];
+      optional<PointI> previous;
+      for (std::size_t j = 0; j + 1 < line.size(); ++j) {
+        ForEachBresenhamPixel(line[j], line[j + 1], [&](PointI p) {
+          if (previous && *previous == p) return;
+          previous = p;
+          set(p.x, p.y);
+          set(std::int64_t{p.x} - 1, p.y);
+          set(std::int64_t{p.x} + 1, p.y);
+          set(p.x, std::int64_t{p.y} - 1);
+          set(p.x, std::int64_t{p.y} + 1);
+        });
+      }
+      // The way from the line before, every fourth pixel.
+      if (k == 0 || lines[k - 1].empty() || line.empty()) continue;
+      std::size_t index = 0;
+      ForEachBresenhamPixel(lines[k - 1].back(), line.front(), [&](PointI p) {
+        if (index++ % 4 == 0) set(p.x, p.y);
       });
     }
-  }
-  for (std::size_t k = 1; k < lines.size(); ++k) {
-    if (lines[k - 1].empty() || lines[k].empty()) continue;
-    std::size_t index = 0;
-    ForEachBresenhamPixel(lines[k - 1].back(), lines[k].front(), [&](PointI p) {
-      if (index++ % 4 == 0) set(p.x, p.y);
-    });
-  }
+  });
 }
 
 }  // namespace KyvSoftware::RorodIdev::ExportQuilting

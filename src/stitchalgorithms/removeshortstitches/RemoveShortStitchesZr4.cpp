@@ -198,16 +198,18 @@ namespace {
 bool RemoveShortStitchesInPlace(Zr4::CEmbSubDesign& design, int angleFactor, int maxShortLength, bool selectedOnly) {
   std::vector<CEmbStitch> stitches = design.TakeStitches();
   const std::uint64_t threads = design.GetColourCount();
-  // Each colour's stretch from its colour change, and the blocks of those to be cleaned
-  // (counted from the stretch's start), found first; the blocks of every colour are then
-  // cleaned at once on the cores, the longest first, and each stretch closes up in order.
+  // Each colour's stretch from its colour change is found first. The blocks of each
+  // stretch to be cleaned (counted from the stretch's start) are then found on the cores;
+  // the blocks of every colour are cleaned at once on the cores, the longest first; each
+  // stretch closes up within itself on the cores, and the stretches move down in order.
   struct Stretch {
     std::size_t at, next;
     bool thread;                        // it has a thread of its own
+    bool cleaned;                       // its blocks are cleaned
     std::size_t firstBlock, endBlock;  // its blocks, none when it is not cleaned
+    std::size_t kept;                   // stitches kept, at its front
   };
   std::vector<Stretch> stretches;
-  std::vector<Block> blocks;
   std::size_t at = 0;
   for (; at < stitches.size() && stitches[at].type != EmbStitchType::ColourChange; ++at) {
   }
@@ -215,22 +217,32 @@ bool RemoveShortStitchesInPlace(Zr4::CEmbSubDesign& design, int angleFactor, int
   for (std::uint64_t threadIndex = 0; at < stitches.size();) {
     std::size_t next = at + 1;
     while (next < stitches.size() && stitches[next].type != EmbStitchType::ColourChange) ++next;
-    Stretch stretch{at, next, threadIndex < threads, blocks.size(), blocks.size()};
-    if (stretch.thread) {
-      if (!KeepsEveryStitch(design.GetColour(threadIndex))) {
-        const std::pair<unsigned, unsigned> range{0, static_cast<unsigned>(next - at - 1)};
-        FindBlocks(stitches.data() + at, next - at, range,
-                   selectedOnly ? ProcessingScope::Selected : ProcessingScope::Visible, blocks);
-        stretch.endBlock = blocks.size();
-      }
-      ++threadIndex;
-    }
-    stretches.push_back(stretch);
+    const bool thread = threadIndex < threads;
+    const bool cleaned = thread && !KeepsEveryStitch(design.GetColour(threadIndex));
+    if (thread) ++threadIndex;
+    stretches.push_back({at, next, thread, cleaned, 0, 0, next - at});
     at = next;
   }
-  std::vector<std::size_t> stretchAt(blocks.size());
-  for (const Stretch& stretch : stretches)
-    for (std::size_t b = stretch.firstBlock; b < stretch.endBlock; ++b) stretchAt[b] = stretch.at;
+  const auto stretchLength = [&stretches](std::size_t i) {
+    return static_cast<std::uint64_t>(stretches[i].next - stretches[i].at);
+  };
+  std::vector<std::vector<Block>> found(stretches.size());
+  const ProcessingScope scope = selectedOnly ? ProcessingScope::Selected : ProcessingScope::Visible;
+  ForEachOnCoresLargestFirst(stretches.size(), stretchLength, [&](std::size_t i) {
+    const Stretch& stretch = stretches[i];
+    if (!stretch.cleaned) return;
+    const std::pair<unsigned, unsigned> range{0, static_cast<unsigned>(stretch.next - stretch.at - 1)};
+    FindBlocks(stitches.data() + stretch.at, stretch.next - stretch.at, range, scope, found[i]);
+  });
+  std::vector<Block> blocks;
+  std::vector<std::size_t> stretchAt;
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    stretches[i].firstBlock = blocks.size();
+    blocks.insert(blocks.end(), found[i].begin(), found[i].end());
+    stretchAt.resize(blocks.size(), stretches[i].at);
+    stretches[i].endBlock = blocks.size();
+    std::vector<Block>().swap(found[i]);
+  }
   const CRemoveShortStitchesZr4 worker(maxShortLength, angleFactor);
   ForEachOnCoresLargestFirst(
       blocks.size(), [&blocks](std::size_t i) { return static_cast<std::uint64_t>(blocks[i].count); },
@@ -238,24 +250,21 @@ bool RemoveShortStitchesInPlace(Zr4::CEmbSubDesign& design, int angleFactor, int
         Block& block = blocks[i];
         block.kept = worker.RemoveShortStitchesInBlock(stitches.data() + stretchAt[i] + block.first, block.count);
       });
+  ForEachOnCoresLargestFirst(stretches.size(), stretchLength, [&](std::size_t i) {
+    Stretch& stretch = stretches[i];
+    if (!stretch.thread) return;
+    stretch.kept = CloseUp(stitches.data() + stretch.at, stretch.next - stretch.at, blocks.data() + stretch.firstBlock,
+                           stretch.endBlock - stretch.firstBlock);
+    for (std::size_t k = stretch.at; k < stretch.at + stretch.kept; ++k)
+      if (stitches[k].type == EmbStitchType::ColourChange) stitches[k].payload.reset();
+  });
 
   std::size_t removed = 0;
   std::size_t to = before;
-  const auto moveDown = [&stitches, &to](std::size_t from, std::size_t end) {
-    for (; from < end; ++from, ++to)
-      if (to != from) stitches[to] = std::move(stitches[from]);
-  };
   for (const Stretch& stretch : stretches) {
-    if (!stretch.thread) {
-      moveDown(stretch.at, stretch.next);
-      continue;
-    }
-    const std::size_t kept = CloseUp(stitches.data() + stretch.at, stretch.next - stretch.at,
-                                     blocks.data() + stretch.firstBlock, stretch.endBlock - stretch.firstBlock);
-    removed += stretch.next - stretch.at - kept;
-    for (std::size_t k = stretch.at; k < stretch.at + kept; ++k)
-      if (stitches[k].type == EmbStitchType::ColourChange) stitches[k].payload.reset();
-    moveDown(stretch.at, stretch.at + kept);
+    removed += stretch.next - stretch.at - stretch.kept;
+    for (std::size_t from = stretch.at; from < stretch.at + stretch.kept; ++from, ++to)
+      if (to != from) stitches[to] = std::move(stitches[from]);
   }
   stitches.erase(stitches.begin() + static_cast<std::ptrdiff_t>(to), stitches.end());
   design.PutStitches(std::move(stitches));

@@ -136,21 +136,42 @@ class CJumpStitchRemoverZr4Of : public CJumpStitchRemoverCore<CJumpStitchRemover
   void FinishPass() {
     const Entry* const stitches = this->First();
     const std::size_t n = stitches == nullptr ? 0 : static_cast<std::size_t>(this->End() - stitches);
-    std::vector<std::int32_t> value(n, 0);
+    DrawRunsThatCameHidden(stitches, n, m_stitches.result.data());
+  }
+
+  // Each stitch counts: a hidden normal stitch one more than the stitch before it, a colour
+  // change 1, a trim -1, anything else 0. Within a stretch of counts above 0, every stitch
+  // up to the stretch's last count above 1 is drawn: those are the stitches whose stretch
+  // reaches a count above 1 at them or after them. One pass, without the counts kept.
+  static void DrawRunsThatCameHidden(const Entry* stitches, std::size_t n, std::uint8_t* result) {
+    std::int32_t before = 0;
+    std::size_t first = 0, last = 0;
+    bool reached = false;
+    const auto drawStretch = [&] {
+      if (reached) std::fill(result + first, result + last + 1, std::uint8_t{1});
+      reached = false;
+    };
     for (std::size_t i = 0; i < n; ++i) {
       const Zr4::CEmbStitch& s = StitchOf(stitches[i]);
+      std::int32_t value = 0;
       if (s.type == Zr4::EmbStitchType::Normal && !s.visible)
-        value[i] = (i == 0 ? 0 : value[i - 1]) + 1;
+        value = before + 1;
       else if (s.type == Zr4::EmbStitchType::ColourChange)
-        value[i] = 1;
+        value = 1;
       else if (s.type == Zr4::EmbStitchType::Trim)
-        value[i] = -1;
+        value = -1;
+      if (value > 0) {
+        if (before <= 0) first = i;
+        if (value > 1) {
+          last = i;
+          reached = true;
+        }
+      } else {
+        drawStretch();
+      }
+      before = value;
     }
-    for (std::size_t i = n; i-- > 1;) {
-      if (value[i] > 0 && value[i - 1] > 0) value[i - 1] = std::max(value[i - 1], value[i]);
-    }
-    for (std::size_t i = 0; i < n; ++i)
-      if (value[i] > 1) m_stitches.result[i] = 1;
+    drawStretch();
   }
 
   // Types 1 to 4 break lines; the model defines no other type, so others are skipped.
@@ -193,7 +214,9 @@ inline void HideIrrelevantLongStitches(Zr4::IEmbSubDesign& design) {
   CJumpStitchRemoverZr4::RemoveJumps(design, result);
   if (auto* plain = dynamic_cast<Zr4::CEmbSubDesign*>(&design)) {
     std::vector<Zr4::CEmbStitch> stitches = plain->TakeStitches();
-    for (std::size_t i = 0; i < stitches.size(); ++i) stitches[i].visible = i < result.size() && result[i] != 0;
+    ForEachStretchOnCores(stitches.size(), std::size_t{1} << 16, [&stitches, &result](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) stitches[i].visible = i < result.size() && result[i] != 0;
+    });
     plain->PutStitches(std::move(stitches));
     return;
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/shapelist/ShapeList.h"
 #include "export/ExportTestDrawings.h"
@@ -260,6 +261,35 @@ TEST(AutomaticQuiltingSequence, WhatTheTracerIsAskedAndWhatItsLinesGive) {
   EXPECT_EQ(second.calls[1].end, (PointI{1, 1}));
   EXPECT_EQ(later.size(), 1u);
   EXPECT_TRUE(StitchInSequence({}, kQuiltingDirectionNone, second.Function()).empty());
+}
+
+TEST(AutomaticQuiltingSequence, TheNextPartIsSoughtFromWhereTheLastLineOfAListEnds) {
+  Canvas canvas(100, 20);
+  canvas.Box(5, 5, 20, 6);   // A, first and leftmost
+  canvas.Box(40, 5, 45, 6);  // B: its trace ends back at its left end, beyond more objects
+  canvas.Box(60, 5, 62, 6);  // C: its trace holds no line
+  canvas.Box(40, 14, 42, 15);  // D: nearest to where B's line ends
+  canvas.Box(52, 5, 54, 6);  // E: nearest to where B's last object lies
+  const std::vector<TracePart> parts =
+      ReorderTraceParts(ExtractTracePartsByFloodFill(canvas.Bitmap()), kQuiltingDirectionLeft);
+  ASSERT_EQ(parts.size(), 5u);
+  FakeTracer tracer;
+  tracer.answers[{4, 4}] = {Running({{1, 1}, {16, 1}})};
+  tracer.answers[{39, 4}] = {Running({{6, 1}, {3, 1}}), Double({{2, 1}, {6, 1}}),
+                             std::make_shared<ShapeListObjects::SColourStitch>(PointI{14, 1})};
+  tracer.answers[{59, 4}] = {std::make_shared<ShapeListObjects::SColourStitch>(PointI{1, 1})};
+  tracer.answers[{39, 13}] = {Running({{1, 1}})};
+  tracer.answers[{51, 4}] = {Running({{1, 1}, {3, 1}})};
+  const StitchLines lines = StitchInSequence(parts, kQuiltingDirectionLeft, tracer.Function());
+  ASSERT_EQ(tracer.calls.size(), 5u);
+  // From A's end (20, 5): B nearest, then from (41, 5), where B's double line began, D:
+  // from its end or from B's last object E would be nearer.
+  EXPECT_EQ(tracer.calls[1].offset, (PointI{39, 4}));
+  EXPECT_EQ(tracer.calls[2].offset, (PointI{39, 13}));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], (std::vector<PointI>{{45, 5}, {44, 5}, {43, 5}, {42, 5}, {41, 5}, {42, 5}, {43, 5}, {44, 5},
+                                           {45, 5}, {45, 5}, {44, 5}, {43, 5}, {42, 5}, {41, 5}}));
+  EXPECT_EQ(lines[2], (std::vector<PointI>{{40, 14}}));
 }
 
 TEST(AutomaticQuiltingTrace, CroppedRegionsTraceAsFullSizeRegions) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "draw/BezierPath.h"
@@ -12,6 +13,7 @@
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
 #include "export/ExportTestDrawings.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ColourMap32bit.h"
 
 namespace quilting_as_drawn_test {
@@ -271,6 +273,28 @@ TEST(QuiltingPreview, ConnectionsAreDotted) {
   ProducePreviewFromResultImpl(-10, 1, small, {{{10, 0}, {20, 0}}});
   EXPECT_EQ(PixelAt(small, 0, 1), 0xFF000000u);
   EXPECT_EQ(PixelAt(small, 2, 2), 0xFF000000u);
+}
+
+TEST(QuiltingPreview, CrossingLinesDrawnOnFourCoresGiveThePixelsOfOne) {
+  // Lines crossing each other and the picture's edges, some empty or of one point, so
+  // that the strokes, the dots between lines and the skipped pixels all meet.
+  std::mt19937 random(180);
+  std::uniform_int_distribution<int> coordinate(-20, 220);
+  std::uniform_int_distribution<int> points(0, 4);
+  StitchLines lines(60);
+  for (StitchLine& line : lines)
+    for (int n = points(random); n > 0; --n) line.push_back({coordinate(random), coordinate(random)});
+  const auto drawn = [&lines](unsigned cores) {
+    const SharedThreadsScope pool(cores);
+    CColourMap32bit picture(190, 170, 0);
+    ProducePreviewFromResultImpl(-7, 3, picture, lines);
+    const CommonTypes::SizeI size = picture.GetSize();
+    return std::vector<std::uint32_t>(picture.GetData(), picture.GetData() + size.width * size.height);
+  };
+  const std::vector<std::uint32_t> one = drawn(1);
+  EXPECT_GT(std::count(one.begin(), one.end(), 0xFF000000u), 3000);
+  EXPECT_GT(std::count(one.begin(), one.end(), 0u), 3000);
+  EXPECT_EQ(drawn(4), one);
 }
 
 }  // namespace quilting_as_drawn_test
