@@ -48,6 +48,10 @@ class BoundsAccumulator {
   }
 
   bool IsOrdered() const { return m_minX <= m_maxX && m_minY <= m_maxY; }
+  // Whether every box within these edges would leave the running box as it is.
+  bool Holds(const RectLTRB& r) const {
+    return r.left >= m_minX && r.right <= m_maxX && r.top >= m_minY && r.bottom <= m_maxY;
+  }
   RectF Rect() const {
     const float minX = Untouched(m_minX, kBoundsStart), minY = Untouched(m_minY, kBoundsStart);
     const float maxX = Untouched(m_maxX, -kBoundsStart), maxY = Untouched(m_maxY, -kBoundsStart);
@@ -192,10 +196,28 @@ optional<RectF> GetBoundBoxOfGroupDirectPathNodesOnly(const CNode& node, bool wi
 optional<RectF> GetBoundBoxOfGroupDirectPathNodesOnly(const CNode& node,
                                                       const std::function<optional<RectF>(const CNode&)>& boxOf) {
   BoundsAccumulator acc(false, CMatrix3x3());
-  for (const auto& kid : node.GetKids())
-    if (kid && kid->IsPathNode()) acc.Add(boxOf(*kid));
+  for (const auto& kid : node.GetKids()) {
+    if (!kid || !kid->IsPathNode()) continue;
+    // Most of thousands of paths lie inside what the others span: a box known to hold
+    // theirs tells so without bounding their curves.
+    if (acc.IsOrdered()) {
+      if (const optional<RectLTRB> around = BoxAroundBoundBox(*kid); around && acc.Holds(*around)) continue;
+    }
+    acc.Add(boxOf(*kid));
+  }
   if (!acc.IsOrdered()) return {};
   return acc.Rect();
+}
+
+optional<RectLTRB> BoxAroundBoundBox(const CNode& node) {
+  switch (ClassOf(node)) {
+    case PathClass::kCardinal:
+      return BoxAroundBoundBoxT(static_cast<const CCardinalPath&>(node), CMatrix3x3());
+    case PathClass::kKyvCurve:
+      return BoxAroundBoundBoxT(static_cast<const CKyvCurvePath&>(node), CMatrix3x3());
+    default:
+      return {};
+  }
 }
 
 bool ApplyMatrix(CNode& node, const CMatrix3x3& m) {

@@ -9,6 +9,7 @@
 
 #include "draw/Matrix3x3.h"
 #include "draw/Node.h"
+#include "draw/PathBounds.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 
@@ -81,9 +82,14 @@ optional<CommonTypes::RectF> GetBBoxRecurseOfSelecteds(const CNode* node, bool w
 // The paths directly below node only; empty unless some gave a box.
 optional<CommonTypes::RectF> GetBoundBoxOfGroupDirectPathNodesOnly(const CNode& node, bool withLine);
 // The same with each path's box from boxOf, which must answer GetBoundBox(path, false,
-// identity) (a cache of it, say).
+// identity) (a cache of it, say). A path whose BoxAroundBoundBox lies within what the paths
+// before it span cannot change the answer, and boxOf is not asked for it.
 optional<CommonTypes::RectF> GetBoundBoxOfGroupDirectPathNodesOnly(
     const CNode& node, const std::function<optional<CommonTypes::RectF>(const CNode&)>& boxOf);
+
+// Edges that hold GetBoundBox(node, false, identity) whole (BoxAroundBoundBoxT) for the
+// paths of corner and curve points; nothing for other nodes.
+optional<RectLTRB> BoxAroundBoundBox(const CNode& node);
 
 // Applies m in document space to node while it stays in its parent, and raises change
 // ids. A parent transform that cannot be inverted, or a result that is not finite,

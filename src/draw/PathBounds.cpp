@@ -1,5 +1,6 @@
 #include "draw/PathBounds.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -185,6 +186,62 @@ optional<RectF> GetBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, bool
     if (margin != 0) Widen(acc, margin);
   }
   return ToRectF(acc);
+}
+
+optional<RectLTRB> BoxAroundBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, const CMatrix3x3& matrix) {
+  using Maths::EKyvCurveToPolyCubicBezierBehaviour;
+  if (path.GetCurves().empty() || path.GetFill().m_type == FillZolt) return {};
+  const EKyvCurveToPolyCubicBezierBehaviour behaviour = IsKyvCurvePath(path)
+                                                            ? EKyvCurveToPolyCubicBezierBehaviour::CyclicIfEndsMeet
+                                                            : EKyvCurveToPolyCubicBezierBehaviour::Open;
+  // The box of the points the bounds read, unmapped: the ends, and the control points of
+  // the segments that reach beyond the ends (the others lie within them). Every point read
+  // is finite (the reach says so), so plain comparisons serve.
+  RectLTRB own = StartValue();
+  const auto take = [&own](PointF p) {
+    if (p.x < own.left) own.left = p.x;
+    if (p.x > own.right) own.right = p.x;
+    if (p.y < own.top) own.top = p.y;
+    if (p.y > own.bottom) own.bottom = p.y;
+  };
+  for (const auto& curve : path.GetCurves()) {
+    const Maths::PolyBezierReach* reach = nullptr;
+    const std::shared_ptr<const std::vector<PointF>> poly = PolyCubicBezierOf(curve, behaviour, &reach);
+    // An empty curve takes the origin into the bounds.
+    if (poly->empty() || !reach->finite) return {};
+    const PointF* p = poly->data();
+    take({p[reach->leastX].x, p[reach->leastY].y});
+    take({p[reach->mostX].x, p[reach->mostY].y});
+    for (const unsigned s : reach->reaching)
+      for (unsigned k = 0; k < 4; ++k) take(p[s + k]);
+  }
+  const CMatrix3x3 t = path.GetCTM() * matrix;
+  // In double, where the map of the corners is near exact: the points mapped in float, the
+  // curves' extremes and the edges' sums stray from it by a few units of the last place of
+  // the largest term, far within the margin.
+  const double corners[4][2] = {{own.left, own.top}, {own.right, own.top}, {own.right, own.bottom}, {own.left, own.bottom}};
+  const double largestX = std::max(std::fabs(double{own.left}), std::fabs(double{own.right}));
+  const double largestY = std::max(std::fabs(double{own.top}), std::fabs(double{own.bottom}));
+  double edges[2][2];
+  for (int axis = 0; axis < 2; ++axis) {
+    const double a = t[3 * axis], b = t[3 * axis + 1], c = t[3 * axis + 2];
+    // A matrix value not a number leaves lo and hi where they start, refused below.
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const auto& corner : corners) {
+      const double v = a * corner[0] + b * corner[1] + c;
+      if (v < lo) lo = v;
+      if (v > hi) hi = v;
+    }
+    const double margin = (std::fabs(a) * largestX + std::fabs(b) * largestY + std::fabs(c)) * 1e-5 + 1e-30;
+    lo -= margin;
+    hi += margin;
+    constexpr double kNear = 1e36;
+    if (!(std::fabs(lo) < kNear && std::fabs(hi) < kNear && margin < kNear)) return {};
+    edges[axis][0] = lo;
+    edges[axis][1] = hi;
+  }
+  return RectLTRB{static_cast<float>(edges[0][0]), static_cast<float>(edges[1][0]), static_cast<float>(edges[0][1]),
+                  static_cast<float>(edges[1][1])};
 }
 
 optional<RectF> GetBoundBoxT(const CBezierPath& path, bool withLine, const CMatrix3x3& matrix) {

@@ -34,4 +34,11 @@ optional<CommonTypes::RectF> GetBoundBoxT(const CPathBaseT<StatesCornerNonCorner
 optional<CommonTypes::RectF> GetBoundBoxT(const CBezierPath& path, bool withLine, const CMatrix3x3& matrix);
 optional<CommonTypes::RectF> GetBoundBoxT(const CKyvBezierPath& path, bool withLine, const CMatrix3x3& matrix);
 
+// Edges that hold GetBoundBoxT(path, false, matrix) whole, as its x, y, x + width and
+// y + height give them, told from the ends and reaching control points of the curves
+// without bounding the curves: each mapped point lies within the map of their box, up to
+// the rounding of the map. Nothing for a robot fill (its margin), a curve without points,
+// or points that are not finite or come near the largest floats.
+optional<RectLTRB> BoxAroundBoundBoxT(const CPathBaseT<StatesCornerNonCorner>& path, const CMatrix3x3& matrix);
+
 }  // namespace KyvSoftware::RorodIdev

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -247,6 +250,124 @@ TEST(PathBoundsCache, BoxesPreparedOnTheCoresAreTheUncachedOnes) {
   EXPECT_EQ(cache.Computed(), 2 * nodes.size());
   for (const CNode* node : nodes) EXPECT_TRUE(SameBits(cache.BoundBox(*node), GetBoundBox(*node, false, CMatrix3x3())));
   EXPECT_EQ(cache.Computed(), 2 * nodes.size());
+}
+
+// Paths of corner and curve points of every size, turned, skewed and scaled (the turns of
+// a circle of copies among them): the box around each holds its bounds as the running box
+// takes them, and a group's box that passes over the paths inside what the others span is
+// the box of all of them, bit for bit, while asking for few of the paths' bounds.
+TEST(PathBoundsCache, AGroupsBoxPassingOverInnerPathsIsTheBoxOfAllItsPaths) {
+  std::mt19937 random(180);
+  const auto uniform = [&random](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  for (int round = 0; round < 40; ++round) {
+    CGroup group;
+    const float scale = round % 4 == 0 ? 1e-3f : round % 4 == 1 ? 1.0f : round % 4 == 2 ? 300.0f : 1e5f;
+    for (int i = 0; i < 60; ++i) {
+      std::shared_ptr<CCardinalPath> cardinal;
+      std::shared_ptr<CKyvCurvePath> curvy;
+      if (i % 3 == 2)
+        cardinal = std::shared_ptr<CCardinalPath>(MakeCardinalPath());
+      else
+        curvy = MakeKyvCurvePath();
+      CPathBaseT<StatesCornerNonCorner>* path = cardinal ? static_cast<CPathBaseT<StatesCornerNonCorner>*>(cardinal.get())
+                                                         : curvy.get();
+      const int curves = 1 + i % 2;
+      for (int c = 0; c < curves; ++c) {
+        const int n = 1 + static_cast<int>(random() % 9);
+        std::vector<PointF> pts;
+        std::vector<int> kinds;
+        const PointF at{uniform(-50, 50) * scale, uniform(-50, 50) * scale};
+        for (int k = 0; k < n; ++k) {
+          pts.push_back({at.x + uniform(-8, 8) * scale, at.y + uniform(-8, 8) * scale});
+          kinds.push_back(static_cast<int>(random() % 2));
+        }
+        // Closed now and then, so that the curve's ends meet.
+        if (n > 2 && random() % 3 == 0) pts.back() = pts.front();
+        if (cardinal)
+          cardinal->AddCurve(pts.data(), kinds.data(), pts.size());
+        else
+          curvy->AddCurve(pts.data(), kinds.data(), pts.size());
+      }
+      const float turn = i % 4 == 0 ? 0.0f : static_cast<float>(i % 4) * (6.2831855f / 4.0f) + uniform(-0.01f, 0.01f);
+      const float c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
+      const float skew = round % 5 == 0 ? uniform(-0.5f, 0.5f) : 0.0f;
+      const float size = uniform(0.5f, 2.0f);
+      path->SetMatrix(CMatrix3x3({c * size, -s * size + skew, uniform(-20, 20) * scale, s * size, c * size,
+                                  uniform(-20, 20) * scale, 0, 0, 1}));
+      if (cardinal)
+        group.ChildAdd(cardinal);
+      else
+        group.ChildAdd(curvy);
+    }
+    std::size_t untold = 0;
+    for (const auto& kid : group.GetKids()) {
+      const optional<RectF> box = GetBoundBox(*kid, false, CMatrix3x3());
+      const optional<RectLTRB> around = BoxAroundBoundBox(*kid);
+      ASSERT_TRUE(box) << round;
+      if (!around) {
+        ++untold;
+        continue;
+      }
+      EXPECT_TRUE(around->left <= box->x && around->top <= box->y && box->x + box->width <= around->right &&
+                  box->y + box->height <= around->bottom)
+          << round;
+    }
+    // Only curves of one point have none.
+    EXPECT_LT(untold, group.GetKids().size() / 3) << round;
+    std::size_t asked = 0;
+    const auto boxOf = [&asked](const CNode& n) {
+      ++asked;
+      return GetBoundBox(n, false, CMatrix3x3());
+    };
+    EXPECT_TRUE(SameBits(GetBoundBoxOfGroupDirectPathNodesOnly(group, boxOf),
+                         GetBoundBoxOfGroupDirectPathNodesOnly(group, false)))
+        << round;
+    EXPECT_LT(asked, group.GetKids().size()) << round;
+  }
+}
+
+// Where the box around a path cannot be told, its bounds are asked: an empty curve (whose
+// bounds take in the origin), a path without curves, a robot fill, points beyond the
+// floats, a matrix value not a number and paths of other kinds.
+TEST(PathBoundsCache, PathsWithoutABoxAroundThemAreBoundedInAGroupsBox) {
+  const auto square = [](float x, float y, float side) {
+    std::shared_ptr<CKyvCurvePath> p = MakeKyvCurvePath();
+    const PointF pts[4] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+    const int kinds[4] = {0, 0, 0, 0};
+    p->AddCurve(pts, kinds, 4);
+    return p;
+  };
+  std::shared_ptr<CKyvCurvePath> emptyCurve = square(50, 50, 10);
+  emptyCurve->GetCurves()[0].m_points.clear();
+  emptyCurve->GetCurves()[0].m_states.clear();
+  std::shared_ptr<CKyvCurvePath> noCurves = MakeKyvCurvePath();
+  std::shared_ptr<CKyvCurvePath> robot = square(40, 40, 5);
+  robot->GetFill().m_type = FillZolt;
+  std::shared_ptr<CKyvCurvePath> huge = square(40, 40, 5);
+  huge->SetMatrix(CMatrix3x3::MakeScale(3e37f, 3e37f, 0, 0));
+  std::shared_ptr<CKyvCurvePath> notANumber = square(40, 40, 5);
+  notANumber->SetMatrix(CMatrix3x3({1, std::nanf(""), 0, 0, 1, 0, 0, 0, 1}));
+  std::shared_ptr<CKyvBezierPath> triples = Triples(45, 45);
+  for (const CNode* node : std::initializer_list<const CNode*>{emptyCurve.get(), noCurves.get(), robot.get(),
+                                                               huge.get(), notANumber.get(), triples.get()}) {
+    EXPECT_FALSE(BoxAroundBoundBox(*node).has_value());
+    CGroup group;
+    group.ChildAdd(square(20, 20, 100));
+    group.ChildAdd(node == emptyCurve.get()   ? std::shared_ptr<CNode>(emptyCurve)
+                   : node == noCurves.get()   ? std::shared_ptr<CNode>(noCurves)
+                   : node == robot.get()      ? std::shared_ptr<CNode>(robot)
+                   : node == huge.get()       ? std::shared_ptr<CNode>(huge)
+                   : node == notANumber.get() ? std::shared_ptr<CNode>(notANumber)
+                                              : std::shared_ptr<CNode>(triples));
+    std::size_t asked = 0;
+    const auto boxOf = [&asked](const CNode& n) {
+      ++asked;
+      return GetBoundBox(n, false, CMatrix3x3());
+    };
+    EXPECT_TRUE(SameBits(GetBoundBoxOfGroupDirectPathNodesOnly(group, boxOf),
+                         GetBoundBoxOfGroupDirectPathNodesOnly(group, false)));
+    EXPECT_EQ(asked, 2u);
+  }
 }
 
 }  // namespace path_bounds_cache_test

@@ -205,6 +205,9 @@ void FilmstripTreeVC::SelectSharedUuids(const std::vector<const UUID*>& selected
   // A row's own node's flag says so at once; only a node sharing a UUID with a selected
   // one can answer yes otherwise.
   if (selected.empty()) return;
+  std::size_t unselected = 0;
+  for (std::size_t i = 0; i < count; ++i) unselected += selectedAt(i) ? 0 : 1;
+  if (unselected == 0) return;
   std::unordered_set<UUID, UuidHash> selectedSet;
   selectedSet.reserve(selected.size());
   for (const UUID* uuid : selected) selectedSet.insert(*uuid);
@@ -360,6 +363,12 @@ void FilmstripTreeVC::ShowRowSelection() {
   std::vector<const FilmstripTreeItem*> selected;
   for (const Row& row : m_rows) {
     if (row.selected) selected.push_back(row.item.get());
+  }
+  // Every row the outline shows is one of these: with all of them selected (Select All,
+  // and whatever keeps it), there is nothing to look up.
+  if (selected.size() == m_rows.size()) {
+    m_outlineView->selectItems([](const FilmstripTreeItem&) { return true; });
+    return;
   }
   std::sort(selected.begin(), selected.end(), std::less<>());
   m_outlineView->selectItems([&selected](const FilmstripTreeItem& item) {

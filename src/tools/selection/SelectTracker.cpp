@@ -297,16 +297,11 @@ SelectTrackerUpdateResult SelectTrackerUpdate(CNode& root, PathBoundsCache* cach
     return cache->BoundBox(path);
   };
   if (cache != nullptr) {
-    // The boxes of thousands of paths changed at once are worked out on the cores.
+    // The boxes of thousands of paths changed at once are worked out on the cores. A
+    // group's box asks only for the few of its paths that reach its edges.
     std::vector<const CNode*> asked;
-    for (const Entry& entry : entries) {
-      if (!entry.group) {
-        asked.push_back(entry.node);
-        continue;
-      }
-      for (const auto& kid : entry.node->GetKids())
-        if (kid && kid->IsPathNode()) asked.push_back(kid.get());
-    }
+    for (const Entry& entry : entries)
+      if (!entry.group) asked.push_back(entry.node);
     cache->Prepare(asked);
   }
   for (const Entry& entry : entries) {
