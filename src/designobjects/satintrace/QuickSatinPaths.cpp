@@ -58,7 +58,7 @@ void CQuickSatin_Impl::ClearTrace() {
 }
 
 bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, const SizeI& size,
-                                int limit, const PointI& origin) {
+                                int limit, const PointI& origin, const std::vector<std::size_t>* skeleton) {
   m_spurs.clear();
   if (map == nullptr || size.width <= 0 || size.height <= 0) return false;
   const int w = size.width;
@@ -95,41 +95,53 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   std::vector<std::size_t> starts;
   starts.reserve(5000);
   int branchPixels = 0;
-  for (int y = top; y <= bottom; ++y) {
+  std::vector<std::size_t> junctions;
+  // The count of a skeleton pixel, in raster order.
+  const auto countPixel = [&](int x, int y) {
     const unsigned char* row = lineMap.data() + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
-    for (int x = left; x <= right; ++x) {
-      // A clear stretch of the map, eight pixels at a time.
-      if (x + 8 <= right + 1) {
-        std::uint64_t eight;
-        std::memcpy(&eight, row + (x - ox), sizeof eight);
-        if (eight == 0) {
-          x += 7;
-          continue;
-        }
+    unsigned char n = 0;
+    if (x > ox && y > oy && x + 1 - ox < w && y + 1 - oy < h) {
+      // Inside the map the neighbours are read straight.
+      const unsigned char* c = row + (x - ox);
+      const unsigned char* up = c - w;
+      const unsigned char* down = c + w;
+      n = static_cast<unsigned char>((up[-1] != 0) + (up[0] != 0) + (up[1] != 0) + (c[-1] != 0) + (c[1] != 0) +
+                                     (down[-1] != 0) + (down[0] != 0) + (down[1] != 0));
+    } else {
+      for (int k = 0; k < 8; ++k) {
+        const int nx = x + xOff3x3[k], ny = y + yOff3x3[k];
+        if (inside(nx, ny) && lineMap[at(nx, ny)] != 0) ++n;
       }
-      if (lineMap[at(x, y)] != 1) continue;
-      unsigned char n = 0;
-      if (x > ox && y > oy && x + 1 - ox < w && y + 1 - oy < h) {
-        // Inside the map the neighbours are read straight.
-        const unsigned char* c = row + (x - ox);
-        const unsigned char* up = c - w;
-        const unsigned char* down = c + w;
-        n = static_cast<unsigned char>((up[-1] != 0) + (up[0] != 0) + (up[1] != 0) + (c[-1] != 0) + (c[1] != 0) +
-                                       (down[-1] != 0) + (down[0] != 0) + (down[1] != 0));
-      } else {
-        for (int k = 0; k < 8; ++k) {
-          const int nx = x + xOff3x3[k], ny = y + yOff3x3[k];
-          if (inside(nx, ny) && lineMap[at(nx, ny)] != 0) ++n;
+    }
+    counts[at(x, y)] = n;
+    if (n == 2) starts.push_back(at(x, y));
+    if (n == 3) ++branchPixels;
+    if (n >= 3) junctions.push_back(at(x, y));
+  };
+  if (skeleton != nullptr) {
+    for (const std::size_t i : *skeleton)
+      countPixel(static_cast<int>(i % static_cast<std::size_t>(w)) + ox, static_cast<int>(i / static_cast<std::size_t>(w)) + oy);
+  } else {
+    for (int y = top; y <= bottom; ++y) {
+      const unsigned char* row = lineMap.data() + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
+      for (int x = left; x <= right; ++x) {
+        // A clear stretch of the map, eight pixels at a time.
+        if (x + 8 <= right + 1) {
+          std::uint64_t eight;
+          std::memcpy(&eight, row + (x - ox), sizeof eight);
+          if (eight == 0) {
+            x += 7;
+            continue;
+          }
         }
+        if (lineMap[at(x, y)] == 1) countPixel(x, y);
       }
-      counts[at(x, y)] = n;
-      if (n == 2) starts.push_back(at(x, y));
-      if (n == 3) ++branchPixels;
     }
   }
   if (branchPixels > limit) return false;
 
-  DetermineInterconnectedNodes(counts.data(), size, origin);
+  // Counts are written only inside the rectangle, so its junction pixels are all there are.
+  DetermineInterconnectedNodes(counts.data(), size, origin, &junctions);
 
   const std::size_t before = m_paths.size();
   for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
@@ -195,7 +207,7 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
 }
 
 void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts, const SizeI& size,
-                                                    const PointI& origin) {
+                                                    const PointI& origin, const std::vector<std::size_t>* junctions) {
   m_nodeMap.clear();
   if (counts == nullptr || size.width <= 0 || size.height <= 0) return;
   const int w = size.width;
@@ -205,6 +217,32 @@ void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts,
   // rather than a map as large as the picture.
   std::unordered_set<std::size_t> taken;
   std::vector<PointI> cluster;
+  const auto grow = [&](int x, int y) {
+    if (counts[at(x, y)] < 3 || !taken.insert(at(x, y)).second) return;
+    cluster.assign(1, PointI{x, y});
+    for (std::size_t i = 0; i < cluster.size(); ++i) {
+      const PointI p = cluster[i];
+      for (int k = 0; k < 8; ++k) {
+        const int nx = p.x + xOff3x3[k], ny = p.y + yOff3x3[k];
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+        if (counts[at(nx, ny)] < 3 || !taken.insert(at(nx, ny)).second) continue;
+        cluster.push_back({nx, ny});
+      }
+    }
+    std::int64_t sx = 0, sy = 0;
+    for (const PointI& p : cluster) {
+      sx += std::int64_t{p.x} + origin.x;
+      sy += std::int64_t{p.y} + origin.y;
+    }
+    const auto n = static_cast<std::int64_t>(cluster.size());
+    const PointI centre{static_cast<int>(sx / n), static_cast<int>(sy / n)};
+    for (const PointI& p : cluster) m_nodeMap[{p.x + origin.x, p.y + origin.y}] = centre;
+  };
+  if (junctions != nullptr) {
+    for (const std::size_t i : *junctions)
+      grow(static_cast<int>(i % static_cast<std::size_t>(w)), static_cast<int>(i / static_cast<std::size_t>(w)));
+    return;
+  }
   for (int y = 0; y < h; ++y) {
     const unsigned char* row = counts + at(0, y);
     for (int x = 0; x < w; ++x) {
@@ -217,25 +255,7 @@ void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts,
           continue;
         }
       }
-      if (counts[at(x, y)] < 3 || !taken.insert(at(x, y)).second) continue;
-      cluster.assign(1, PointI{x, y});
-      for (std::size_t i = 0; i < cluster.size(); ++i) {
-        const PointI p = cluster[i];
-        for (int k = 0; k < 8; ++k) {
-          const int nx = p.x + xOff3x3[k], ny = p.y + yOff3x3[k];
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          if (counts[at(nx, ny)] < 3 || !taken.insert(at(nx, ny)).second) continue;
-          cluster.push_back({nx, ny});
-        }
-      }
-      std::int64_t sx = 0, sy = 0;
-      for (const PointI& p : cluster) {
-        sx += std::int64_t{p.x} + origin.x;
-        sy += std::int64_t{p.y} + origin.y;
-      }
-      const auto n = static_cast<std::int64_t>(cluster.size());
-      const PointI centre{static_cast<int>(sx / n), static_cast<int>(sy / n)};
-      for (const PointI& p : cluster) m_nodeMap[{p.x + origin.x, p.y + origin.y}] = centre;
+      grow(x, y);
     }
   }
 }

@@ -1,8 +1,10 @@
 #include "designobjects/satintrace/QuickSatin.h"
+#include "designobjects/satintrace/QuickSatinPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <vector>
@@ -222,6 +224,82 @@ TEST(QuickSatinNotches, FillingFromOneScanFillsAsTheScanThatStartsAgainAboveEach
     }
     EXPECT_EQ(tracer.Map(), map) << seed;
   }
+}
+
+// Rings, crosses and noisy bands of widths 1 to 7, the seed on the first set pixel.
+Bitmap RingsAndCrosses(unsigned seed) {
+  std::mt19937 random(seed);
+  Bitmap bitmap(90, 70);
+  const int cx = 30 + static_cast<int>(random() % 30), cy = 25 + static_cast<int>(random() % 20);
+  const int outer = 12 + static_cast<int>(random() % 12), width = 1 + static_cast<int>(random() % 7);
+  for (int y = 1; y < 69; ++y)
+    for (int x = 1; x < 89; ++x) {
+      const int dx = x - cx, dy = y - cy, d2 = dx * dx + dy * dy;
+      const bool ring = d2 <= outer * outer && d2 > (outer - width) * (outer - width);
+      const bool cross = (std::abs(dx) < width && std::abs(dy) < outer + 8) || (std::abs(dy) < width / 2 + 1 && std::abs(dx) < outer + 15);
+      if ((ring || cross) && random() % 13 != 0) bitmap.Set(x, y);
+    }
+  return bitmap;
+}
+
+TEST(QuickSatinSkeleton, TheKeptPixelListGivesTheCleanUpAndPathsOfScanningTheRectangle) {
+  // The trace keeps the thinned pixels in a list for the clean-up passes and the path
+  // tracing; the stages run one by one on a copy of the map that the tracer does not own
+  // scan the rectangle instead. Both must leave the same skeleton, junction centres and
+  // paths.
+  int traced = 0;
+  for (unsigned seed = 1; seed <= 80; ++seed) {
+    const Bitmap bitmap = seed % 2 == 0 ? NoisyRegion(seed) : RingsAndCrosses(seed);
+    const PointI first = FirstSet(bitmap);
+    CQuickSatin kept;
+    kept.SetSingleTraceParams(15);
+    const bool traces = kept.TraceSkeleton(bitmap.bits.data(), bitmap.size, first);
+
+    CQuickSatin plain;
+    plain.SetSingleTraceParams(15);
+    Load(plain, bitmap, first);
+    plain.ProcessForGoodThinning();
+    plain.clean();
+    plain.acuteAngleEmphasis();
+    if (!plain.ZSThinning()) {
+      EXPECT_FALSE(traces) << seed;
+      continue;
+    }
+    std::vector<unsigned char> map = plain.Map();
+    for (int pass = 0; pass < 4; ++pass) plain.Simplify(map.data(), 36);
+    ASSERT_EQ(kept.Map(), map) << seed;
+
+    KyvSoftware::CQuickSatin_Impl paths;
+    const bool found = paths.GetPaths(map.data(), plain.RegionRect(), plain.MapSize(), 5000);
+    ASSERT_EQ(traces, found) << seed;
+    if (!found) continue;
+    ++traced;
+    paths.OffsetPaths({-CQuickSatin::kMargin, -CQuickSatin::kMargin});
+    EXPECT_EQ(kept.PathGraph().Paths(), paths.Paths()) << seed;
+    EXPECT_EQ(kept.PathGraph().NodeMap(), paths.NodeMap()) << seed;
+
+    // The junction centres from a list of the junction pixels, as from a scan of every count.
+    const SizeI size = plain.MapSize();
+    std::vector<unsigned char> counts(map.size(), 0);
+    std::vector<std::size_t> junctions;
+    for (int y = 1; y + 1 < size.height; ++y)
+      for (int x = 1; x + 1 < size.width; ++x) {
+        const auto i = static_cast<std::size_t>(y * size.width + x);
+        if (map[i] == 0) continue;
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            n += (dx != 0 || dy != 0) && map[static_cast<std::size_t>((y + dy) * size.width + x + dx)] != 0 ? 1 : 0;
+        counts[i] = static_cast<unsigned char>(n);
+        if (n >= 3) junctions.push_back(i);
+      }
+    KyvSoftware::CQuickSatin_Impl scanned, listed;
+    scanned.DetermineInterconnectedNodes(counts.data(), size, {5, 7});
+    listed.DetermineInterconnectedNodes(counts.data(), size, {5, 7}, &junctions);
+    EXPECT_EQ(scanned.NodeMap(), listed.NodeMap()) << seed;
+    EXPECT_EQ(junctions.empty(), scanned.NodeMap().empty()) << seed;
+  }
+  EXPECT_GT(traced, 60);
 }
 
 TEST(QuickSatinSimplify, APassJudgesEachPixelAsTheElementsOneByOneJudgeIt) {
