@@ -189,13 +189,18 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
       TangentAngles(n, out, direction);
       return true;
     }
-    // The step from point m to m + 1 as one of nine, or 9 for a longer one.
-    const auto stepOf = [points](int m) -> std::uint64_t {
+    // The step from point m to m + 1 as one of nine, or kLongStep for a longer one.
+    constexpr std::uint8_t kLongStep = 9;
+    std::vector<std::uint8_t> stepCodes(static_cast<std::size_t>(n - 1));
+    for (int m = 0; m + 1 < n; ++m) {
       const std::int64_t dx = std::int64_t{points[m + 1].x} - points[m].x;
       const std::int64_t dy = std::int64_t{points[m + 1].y} - points[m].y;
-      if (dx < -1 || dx > 1 || dy < -1 || dy > 1) return 9;
-      return static_cast<std::uint64_t>((dx + 1) + 3 * (dy + 1));
-    };
+      stepCodes[static_cast<std::size_t>(m)] = dx < -1 || dx > 1 || dy < -1 || dy > 1
+                                                   ? kLongStep
+                                                   : static_cast<std::uint8_t>((dx + 1) + 3 * (dy + 1));
+    }
+    const std::uint8_t* codes = stepCodes.data();
+    const auto stepOf = [codes](int m) -> std::uint64_t { return codes[m]; };
     const ThreadScratch<WindowAngles> memo;
     if (memo->windows.empty()) {
       memo->windows.assign(WindowAngles::kSlots, kNoWindow);
@@ -209,14 +214,14 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
     int longSteps = 0;
     for (int m = 0; m < kWindowSteps - 1; ++m) {
       const std::uint64_t step = stepOf(m);
-      longSteps += step == 9 ? 1 : 0;
-      window = window * 9 + (step == 9 ? 0 : step);
+      longSteps += step == kLongStep ? 1 : 0;
+      window = window * 9 + (step == kLongStep ? 0 : step);
     }
     for (int i = kReach; i + kReach < n; ++i) {
       const int first = i - kReach;
       const std::uint64_t step = stepOf(first + kWindowSteps - 1);
-      longSteps += step == 9 ? 1 : 0;
-      window = window * 9 + (step == 9 ? 0 : step);
+      longSteps += step == kLongStep ? 1 : 0;
+      window = window * 9 + (step == kLongStep ? 0 : step);
       if (longSteps == 0) {
         const std::size_t slot = WindowAngles::Slot(window);
         if (windows[slot] == window) {
@@ -231,8 +236,8 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
       }
       // The first step leaves the window.
       const std::uint64_t leaving = stepOf(first);
-      longSteps -= leaving == 9 ? 1 : 0;
-      window -= (leaving == 9 ? 0 : leaving) * kTopStep;
+      longSteps -= leaving == kLongStep ? 1 : 0;
+      window -= (leaving == kLongStep ? 0 : leaving) * kTopStep;
     }
     for (int i = std::max(kReach, n - kReach); i < n; ++i) out[i] = TangentAngle(i, n, direction);
   } else {

@@ -144,24 +144,34 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   DetermineInterconnectedNodes(counts.data(), size, origin, &junctions);
 
   const std::size_t before = m_paths.size();
+  std::vector<PointI> ahead, behind, line;
   for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
     if (lineMap[*it] != 1) continue;
     const PointI first{static_cast<int>(*it % static_cast<std::size_t>(w)) + ox,
                        static_cast<int>(*it / static_cast<std::size_t>(w)) + oy};
-    std::deque<PointI> path{first};
+    // The path grown at both ends: its front part from the front inwards, then the rest.
+    ahead.clear();
+    behind.assign(1, first);
+    const auto size = [&] { return ahead.size() + behind.size(); };
+    const auto atFront = [&](std::size_t k) -> const PointI& {
+      return k < ahead.size() ? ahead[ahead.size() - 1 - k] : behind[k - ahead.size()];
+    };
+    const auto atBack = [&](std::size_t k) -> const PointI& {
+      return k < behind.size() ? behind[behind.size() - 1 - k] : ahead[k - behind.size()];
+    };
     bool done[2] = {false, false};  // front, back
     bool isFree[2] = {false, false};
     const auto step = [&](int end) {
       const bool front = end == 0;
-      const PointI p = front ? path.front() : path.back();
-      const bool hasQ = path.size() >= 2;
-      const PointI q = hasQ ? (front ? path[1] : path[path.size() - 2]) : p;
-      const auto add = [&](const PointI& n) { front ? path.push_front(n) : path.push_back(n); };
+      const PointI p = front ? atFront(0) : atBack(0);
+      const bool hasQ = size() >= 2;
+      const PointI q = hasQ ? (front ? atFront(1) : atBack(1)) : p;
+      std::vector<PointI>& grown = front ? ahead : behind;
       // A line pixel counts as passed from the moment it joins, so that the two ends of
       // a ring meet as neighbours instead of taking the same pixel twice.
       const auto addLinePixel = [&](const PointI& n) {
         if (counts[at(n.x, n.y)] == 2) lineMap[at(n.x, n.y)] = 2;
-        add(n);
+        grown.push_back(n);
       };
       const int count = counts[at(p.x, p.y)];
       if (count == 2) {
@@ -181,25 +191,28 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
         const auto node = m_nodeMap.find(p);
         if (node == m_nodeMap.end() || node->second == p) return;
         const PointI c = node->second;
-        std::vector<PointI> line(static_cast<std::size_t>(Maths::GetPointsInLineCount(p, c)));
+        line.resize(static_cast<std::size_t>(Maths::GetPointsInLineCount(p, c)));
         Maths::GetPointsInLine(p, c, line.data());
-        for (std::size_t i = 1; i < line.size(); ++i) add(line[i]);
+        for (std::size_t i = 1; i < line.size(); ++i) grown.push_back(line[i]);
         // The centre stands twice at the end.
-        add(c);
+        grown.push_back(c);
       }
     };
     while (!done[0] || !done[1]) {
       if (!done[0]) step(0);
       if (!done[1]) step(1);
     }
-    if (path.size() < kSpurPoints && (isFree[0] || isFree[1])) {
+    if (size() < kSpurPoints && (isFree[0] || isFree[1])) {
       if (isFree[1])
-        m_spurs.emplace_back(path.back(), path.front());
+        m_spurs.emplace_back(atBack(0), atFront(0));
       else
-        m_spurs.emplace_back(path.front(), path.back());
+        m_spurs.emplace_back(atFront(0), atBack(0));
       continue;
     }
-    m_paths.emplace_back(path.begin(), path.end());
+    Path& path = m_paths.emplace_back();
+    path.reserve(size());
+    path.assign(ahead.rbegin(), ahead.rend());
+    path.insert(path.end(), behind.begin(), behind.end());
   }
   if (m_paths.size() == before) return false;
   DespikeNodes();

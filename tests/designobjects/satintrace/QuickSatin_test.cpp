@@ -457,6 +457,59 @@ TEST(QuickSatinAcuteAngles, ASweepMarksThePixelsThatTheSlotsOneByOneMatch) {
   EXPECT_GT(clearedInAll, 20u);
 }
 
+TEST(QuickSatinThinning, JudgingOnlyPixelsWhoseRingChangedThinsAsEveryPassOverEveryPixel) {
+  // The plain thinning: both passes judge every set pixel strictly inside the rectangle on
+  // the map as the pass found it, then clear what they marked.
+  const auto plainThinning = [](std::vector<unsigned char>& map, SizeI size, RectI r, int limit) {
+    const auto set = [&](int x, int y) { return map[static_cast<std::size_t>(y * size.width + x)] == 128; };
+    for (int iteration = 0;; ++iteration) {
+      bool unchanged[2] = {true, true};
+      for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::size_t> marks;
+        for (int y = r.top + 1; y < r.bottom; ++y)
+          for (int x = r.left + 1; x < r.right; ++x) {
+            if (!set(x, y)) continue;
+            const bool ring[9] = {set(x + 1, y), set(x + 1, y - 1), set(x, y - 1), set(x - 1, y - 1), set(x - 1, y),
+                                  set(x - 1, y + 1), set(x, y + 1), set(x + 1, y + 1), set(x + 1, y)};
+            int b = 0, crossings = 0;
+            for (int k = 0; k < 8; ++k) {
+              b += ring[k] ? 1 : 0;
+              crossings += ring[k] && !ring[k + 1] ? 1 : 0;
+            }
+            const bool e = ring[0], n = ring[2], wst = ring[4], s = ring[6];
+            const bool conditions = pass == 0 ? !(s && wst && n) && !(wst && e && n) : !(wst && s && e) && !(s && e && n);
+            if (b >= 3 && b <= 6 && crossings == 1 && conditions) marks.push_back(static_cast<std::size_t>(y * size.width + x));
+          }
+        for (const std::size_t i : marks) map[i] = 0;
+        unchanged[pass] = marks.empty();
+      }
+      if (unchanged[0] || unchanged[1]) return iteration < limit;
+      if (iteration >= limit) return false;
+    }
+  };
+  int thinned = 0, failed = 0;
+  for (unsigned seed = 1; seed <= 90; ++seed) {
+    Bitmap bitmap = seed % 3 == 0 ? NoisyRegion(seed) : RingsAndCrosses(seed);
+    if (seed % 10 == 0) bitmap.Fill(8, 8, bitmap.size.width - 9, bitmap.size.height - 9);  // too thick to thin in time
+    CQuickSatin tracer;
+    if (seed % 4 == 0) tracer.SetBorderParams(4, 20, 0, 15);
+    else tracer.SetSingleTraceParams(15);
+    Load(tracer, bitmap, FirstSet(bitmap));
+    tracer.ProcessForGoodThinning();
+    tracer.clean();
+    tracer.acuteAngleEmphasis();
+    std::vector<unsigned char> map = tracer.Map();
+    const SizeI size = tracer.MapSize();
+    const bool expected =
+        plainThinning(map, size, tracer.RegionRect(), CQuickSatin::IterationLimit(size.width, size.height, tracer.Mode()));
+    ASSERT_EQ(tracer.ZSThinning(), expected) << seed;
+    ASSERT_EQ(tracer.Map(), map) << seed;
+    ++(expected ? thinned : failed);
+  }
+  EXPECT_GT(thinned, 60);
+  EXPECT_GT(failed, 3);
+}
+
 TEST(QuickSatinThinning, TwoPixelBandBecomesOneLine) {
   Bitmap bitmap(40, 6);
   bitmap.Fill(3, 2, 34, 3);
