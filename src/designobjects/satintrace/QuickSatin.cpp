@@ -16,7 +16,6 @@
 
 #include "designobjects/base/MyObject.h"
 #include "designobjects/shapelist/ShapeList.h"
-#include "fundamentals/ThreadScratch.h"
 #include "maths/GraphAlgorithms.h"
 
 namespace KyvSoftware {
@@ -720,7 +719,7 @@ void CQuickSatin::ProcessForGoodThinning() {
 
 void CQuickSatin::clean() {
   const auto w = static_cast<std::ptrdiff_t>(m_width);
-  ForEachSetPixel([this, w](int x, int y) {
+  const auto judge = [this, w](int x, int y) {
     int ring;
     if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
       // Inside the map its neighbours are read straight.
@@ -732,7 +731,29 @@ void CQuickSatin::clean() {
       ring = Ring(x, y);
     }
     if (kRingRules.noise[static_cast<std::size_t>(ring)]) Mark(x, y);
-  });
+  };
+  const int top = std::max(m_rect.top, 0), bottom = std::min(m_rect.bottom, m_height - 1);
+  const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
+  for (int y = top; y <= bottom; ++y) {
+    const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+    int x = left;
+    if (y >= 1 && y + 1 < m_height) {
+      // Noise has at most two set neighbours, so a pixel under or over three set in a row
+      // is passed over, eight pixels at a time.
+      const unsigned char* up = row - m_width;
+      const unsigned char* down = row + m_width;
+      for (; x >= 1 && x + 9 <= m_width && x + 8 <= right + 1; x += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, row + x, sizeof eight);
+        if (eight == 0) continue;
+        const std::uint64_t above = SetBytes(up + x - 1) & SetBytes(up + x) & SetBytes(up + x + 1);
+        const std::uint64_t below = SetBytes(down + x - 1) & SetBytes(down + x) & SetBytes(down + x + 1);
+        for (std::uint64_t some = SetBytes(row + x) & ~above & ~below; some != 0; some &= some - 1)
+          judge(x + std::countr_zero(some) / 8, y);
+      }
+    }
+    ForEachSetInRow(row, x, right + 1, [&](int at) { judge(at, y); });
+  }
   ZSPurge();
 }
 
@@ -752,6 +773,10 @@ void CQuickSatin::acuteAngleEmphasis() {
           if (eight == 0) continue;
           std::uint64_t five = SetBytes(row + x - 2) & SetBytes(row + x - 1) & SetBytes(row + x) &
                                SetBytes(row + x + 1) & SetBytes(row + x + 2);
+          // Every slot wants the pixel two rows above or two below clear.
+          if (five != 0 && y >= 2 && y + 2 < m_height)
+            five &= ~(SetBytes(row + x - 2 * static_cast<std::ptrdiff_t>(m_width)) &
+                      SetBytes(row + x + 2 * static_cast<std::ptrdiff_t>(m_width)));
           for (; five != 0; five &= five - 1) visit(x + std::countr_zero(five) / 8, y);
         }
         ForEachSetInRow(row, x, right + 1, [&](int at) { visit(at, y); });
@@ -796,20 +821,6 @@ int CQuickSatin::IterationLimit(int mapWidth, int mapHeight, int mode) {
   return static_cast<int>(f + 0.5);
 }
 
-namespace {
-
-// Which rule each pixel still has to be judged by in the thinning: bit 1 the first pass's,
-// bit 2 the second's. A pixel judged and kept stays so until a neighbour goes, as its ring
-// is then the same. All clear between uses.
-struct ThinningFlags {
-  std::vector<unsigned char> flags;
-  bool clean = true;
-  static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
-  std::size_t HeldBytes() const { return flags.capacity(); }
-};
-
-}  // namespace
-
 bool CQuickSatin::ZSThinning() {
   const int limit = m_whole ? IterationLimit(m_whole->width + 2 * kMargin, m_whole->height + 2 * kMargin, m_mode)
                             : IterationLimit(m_width, m_height, m_mode);
@@ -824,76 +835,28 @@ bool CQuickSatin::ZSThinning() {
     ForEachSetInRow(m_map.data() + rowStart, m_rect.left + 1, m_rect.right,
                     [&](int x) { live.push_back(rowStart + static_cast<std::size_t>(x)); });
   }
-  const ThreadScratch<ThinningFlags> scratch;
-  std::vector<unsigned char>& flags = scratch->flags;
-  if (!scratch->clean || flags.size() < m_map.size()) flags.assign(m_map.size(), 0);
-  scratch->clean = false;
-  // Each pass judges only the pixels whose ring changed since that rule last kept them.
-  std::vector<std::size_t> pending[2] = {live, live};
-  for (const std::size_t i : live) flags[i] = 3;
-  std::vector<std::size_t> gone;
-  const int left = m_rect.left, right = m_rect.right, top = m_rect.top, bottom = m_rect.bottom;
   const auto pass = [&](bool first) {
     const std::array<bool, 256>& thinned = first ? kRingRules.firstPass : kRingRules.secondPass;
-    const std::array<bool, 256>& otherThinned = first ? kRingRules.secondPass : kRingRules.firstPass;
-    const unsigned char rule = first ? 1 : 2, other = first ? 2 : 1;
     const unsigned char* map = m_map.data();
-    std::vector<std::size_t>& judge = pending[first ? 0 : 1];
-    gone.clear();
-    for (const std::size_t i : judge) {
-      if ((flags[i] & rule) == 0 || map[i] != kSet) continue;
-      flags[i] &= static_cast<unsigned char>(~rule);
+    for (const std::size_t i : live) {
       const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
                        (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
                        (map[i - 1] == kSet ? kW : 0) | (map[i - 1 + w] == kSet ? kSW : 0) |
                        (map[i + w] == kSet ? kS : 0) | (map[i + 1 + w] == kSet ? kSE : 0);
-      if (thinned[static_cast<std::size_t>(ring)]) {
-        m_marked.push_back(i);
-        gone.push_back(i);
-      } else if (!otherThinned[static_cast<std::size_t>(ring)]) {
-        // Nor would the other pass take it while its ring stays.
-        flags[i] = 0;
-      }
+      if (thinned[static_cast<std::size_t>(ring)]) m_marked.push_back(i);
     }
-    judge.clear();
     const bool unchanged = ZSPurge();
-    if (!unchanged) {
-      std::erase_if(live, [&](std::size_t i) { return m_map[i] != kSet; });
-      for (const std::size_t d : gone) {
-        flags[d] = 0;
-        const int x = static_cast<int>(d % w), y = static_cast<int>(d / w);
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx <= left || nx >= right || ny <= top || ny >= bottom) continue;
-            const std::size_t n = static_cast<std::size_t>(ny) * w + static_cast<std::size_t>(nx);
-            if (map[n] != kSet) continue;
-            for (const unsigned char bit : {rule, other})
-              if ((flags[n] & bit) == 0) {
-                flags[n] |= bit;
-                pending[bit == 1 ? 0 : 1].push_back(n);
-              }
-          }
-      }
-    }
+    if (!unchanged) std::erase_if(live, [&](std::size_t i) { return m_map[i] != kSet; });
     return unchanged;
   };
-  bool thinned = false;
   for (int iteration = 0;; ++iteration) {
     const bool firstUnchanged = pass(true);
     const bool secondUnchanged = pass(false);
     // Each pass that cleared pixels took them off the list.
     m_liveKnown = true;
-    if (firstUnchanged || secondUnchanged) {
-      thinned = iteration < limit;
-      break;
-    }
-    if (iteration >= limit) break;
+    if (firstUnchanged || secondUnchanged) return iteration < limit;
+    if (iteration >= limit) return false;
   }
-  // Every flag left lies on a pixel still set inside the rectangle.
-  for (const std::size_t i : live) flags[i] = 0;
-  scratch->clean = true;
-  return thinned;
 }
 
 namespace {

@@ -457,7 +457,7 @@ TEST(QuickSatinAcuteAngles, ASweepMarksThePixelsThatTheSlotsOneByOneMatch) {
   EXPECT_GT(clearedInAll, 20u);
 }
 
-TEST(QuickSatinThinning, JudgingOnlyPixelsWhoseRingChangedThinsAsEveryPassOverEveryPixel) {
+TEST(QuickSatinThinning, PassesOverTheListOfSetPixelsThinAsPassesOverEveryPixel) {
   // The plain thinning: both passes judge every set pixel strictly inside the rectangle on
   // the map as the pass found it, then clear what they marked.
   const auto plainThinning = [](std::vector<unsigned char>& map, SizeI size, RectI r, int limit) {
