@@ -790,9 +790,22 @@ void CQuickSatin::acuteAngleEmphasis() {
         // The window read once, each slot then a pair of masks.
         std::uint32_t block = 0;
         const unsigned char* row = m_map.data() + static_cast<std::size_t>(y - 2) * m_width + (x - 2);
-        for (int r = 0; r < 5; ++r, row += m_width)
-          for (int c = 0; c < 5; ++c)
-            if (row[c] == kSet) block |= std::uint32_t{1} << (r * 5 + c);
+#if defined(__SSE2__)
+        if (x + 6 < m_width) {
+          // Eight pixels of each row at once, all within the row.
+          const __m128i set = _mm_set1_epi8(static_cast<char>(kSet));
+          for (int r = 0; r < 5; ++r, row += m_width) {
+            const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
+            const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(eight, set))) & 31u;
+            block |= bits << (r * 5);
+          }
+        } else
+#endif
+        {
+          for (int r = 0; r < 5; ++r, row += m_width)
+            for (int c = 0; c < 5; ++c)
+              if (row[c] == kSet) block |= std::uint32_t{1} << (r * 5 + c);
+        }
         for (int i = 0; i < elements; ++i) {
           const SlotBits& slot = kSlotBits[static_cast<std::size_t>(i)];
           if ((block & slot.set) == slot.set && (block & slot.clear) == 0) {

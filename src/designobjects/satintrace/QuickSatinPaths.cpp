@@ -145,6 +145,8 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
 
   const std::size_t before = m_paths.size();
   std::vector<PointI> ahead, behind, line;
+  std::ptrdiff_t neighbourStep[8];
+  for (int k = 0; k < 8; ++k) neighbourStep[k] = static_cast<std::ptrdiff_t>(yOff3x3[k]) * w + xOff3x3[k];
   for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
     if (lineMap[*it] != 1) continue;
     const PointI first{static_cast<int>(*it % static_cast<std::size_t>(w)) + ox,
@@ -173,9 +175,22 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
         if (counts[at(n.x, n.y)] == 2) lineMap[at(n.x, n.y)] = 2;
         grown.push_back(n);
       };
-      const int count = counts[at(p.x, p.y)];
+      const std::size_t pAt = at(p.x, p.y);
+      const int count = counts[pAt];
       if (count == 2) {
-        lineMap[at(p.x, p.y)] = 2;
+        lineMap[pAt] = 2;
+        if (p.x > ox && p.y > oy && p.x + 1 - ox < w && p.y + 1 - oy < h) {
+          // Inside the map every neighbour is one step of the index away.
+          const std::size_t qAt = hasQ ? at(q.x, q.y) : pAt;
+          for (int k = 0; k < 8; ++k) {
+            const std::size_t nAt = pAt + static_cast<std::size_t>(neighbourStep[k]);
+            if (nAt == qAt || lineMap[nAt] != 1) continue;
+            addLinePixel({p.x + xOff3x3[k], p.y + yOff3x3[k]});
+            return;
+          }
+          done[end] = true;
+          return;
+        }
         for (int k = 0; k < 8; ++k) {
           const PointI n{p.x + xOff3x3[k], p.y + yOff3x3[k]};
           if (!inside(n.x, n.y) || (hasQ && n == q) || lineMap[at(n.x, n.y)] != 1) continue;
