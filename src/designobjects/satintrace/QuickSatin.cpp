@@ -684,6 +684,9 @@ void CQuickSatin::ProcessForGoodThinning() {
       // set, so only such pixels are looked at, in order.
       if (x >= 1 && x + 8 < m_width && x + 7 <= right) {
         std::uint64_t candidates = ~SetBytes(row + x) & (SetBytes(row + x - 1) | SetBytes(row + x + 1)) & kHighBits;
+        // Every notch also has its north or its south neighbour set.
+        if (candidates != 0 && y >= 1 && y + 1 < m_height)
+          candidates &= SetBytes(row + x - static_cast<std::ptrdiff_t>(w)) | SetBytes(row + x + w);
         while (candidates != 0) {
           const int at = x + std::countr_zero(candidates) / 8;
           candidates &= candidates - 1;
