@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/Angles.h"
 
 namespace KyvSoftware::Maths::PixelLineFeatures {
@@ -71,57 +72,90 @@ inline double NearToSample(double value, double reference) {
   return value;
 }
 
-// The angles of points whose directions are looked up by direction(a, b), from point a
-// to a later point b.
+// The angle of point i of n, whose directions are looked up by direction(a, b), from
+// point a to a later point b.
+template <class DirectionOf>
+double TangentAngle(int i, int n, DirectionOf direction) {
+  int samples[2 * kReach];
+  int count = 0;
+  double previous = 0.0;
+  auto collect = [&](double sample) {
+    if (count > 0) sample = NearToSample(sample, previous);
+    previous = sample;
+    samples[count++] = static_cast<int>(sample * 10000.0);
+  };
+  for (int j = std::max(0, i - kReach); j < i; ++j) collect(direction(j, i));
+  const int before = count;
+  for (int k = i + 1; k <= i + kReach && k < n; ++k) collect(direction(i, k));
+
+  double angle;
+  if (count == 1) {
+    angle = samples[0];
+  } else if (count == 2) {
+    // Both samples are the middle pair.
+    angle = (samples[0] + samples[1]) * 0.5;
+  } else {
+    // The values at sorted places count / 2 and the one after. The samples on each side
+    // of a point follow its line round and come nearly in order, rising or falling as
+    // the line turns, so each side is put in order by insertion (a falling one turned
+    // round first) and the two are merged as far as the pair.
+    const auto insertionSort = [](int* first, int* last) {
+      if (last - first > 1 && *first > last[-1]) std::reverse(first, last);
+      for (int* p = first + 1; p < last; ++p) {
+        const int value = *p;
+        int* q = p;
+        for (; q > first && q[-1] > value; --q) *q = q[-1];
+        *q = value;
+      }
+    };
+    insertionSort(samples, samples + before);
+    insertionSort(samples + before, samples + count);
+    const int* a = samples;
+    const int* const aEnd = samples + before;
+    const int* b = aEnd;
+    const int* const bEnd = samples + count;
+    const auto take = [&] { return b == bEnd || (a != aEnd && *a <= *b) ? *a++ : *b++; };
+    for (int k = 0; k < count / 2; ++k) take();
+    const int middle = take();
+    angle = (middle + take()) * 0.5;
+  }
+  return angle / 10000.0;
+}
+
 template <class DirectionOf>
 void TangentAngles(int n, double* out, DirectionOf direction) {
-  int samples[2 * kReach];
-  for (int i = 0; i < n; ++i) {
-    int count = 0;
-    double previous = 0.0;
-    auto collect = [&](double sample) {
-      if (count > 0) sample = NearToSample(sample, previous);
-      previous = sample;
-      samples[count++] = static_cast<int>(sample * 10000.0);
-    };
-    for (int j = std::max(0, i - kReach); j < i; ++j) collect(direction(j, i));
-    const int before = count;
-    for (int k = i + 1; k <= i + kReach && k < n; ++k) collect(direction(i, k));
-
-    double angle;
-    if (count == 1) {
-      angle = samples[0];
-    } else if (count == 2) {
-      // Both samples are the middle pair.
-      angle = (samples[0] + samples[1]) * 0.5;
-    } else {
-      // The values at sorted places count / 2 and the one after. The samples on each side
-      // of a point follow its line round and come nearly in order, rising or falling as
-      // the line turns, so each side is put in order by insertion (a falling one turned
-      // round first) and the two are merged as far as the pair.
-      const auto insertionSort = [](int* first, int* last) {
-        if (last - first > 1 && *first > last[-1]) std::reverse(first, last);
-        for (int* p = first + 1; p < last; ++p) {
-          const int value = *p;
-          int* q = p;
-          for (; q > first && q[-1] > value; --q) *q = q[-1];
-          *q = value;
-        }
-      };
-      insertionSort(samples, samples + before);
-      insertionSort(samples + before, samples + count);
-      const int* a = samples;
-      const int* const aEnd = samples + before;
-      const int* b = aEnd;
-      const int* const bEnd = samples + count;
-      const auto take = [&] { return b == bEnd || (a != aEnd && *a <= *b) ? *a++ : *b++; };
-      for (int k = 0; k < count / 2; ++k) take();
-      const int middle = take();
-      angle = (middle + take()) * 0.5;
-    }
-    out[i] = angle / 10000.0;
-  }
+  for (int i = 0; i < n; ++i) out[i] = TangentAngle(i, n, direction);
 }
+
+// A point with all its samples has an angle set by the 2 * kReach steps of the line
+// around it alone. Lines along outlines repeat the same runs of steps over and over, so
+// each thread remembers the angles of the step runs it has met. A run of unit steps
+// (nine kinds, (0, 0) included) is one number below 9^20, which fits 64 bits.
+constexpr int kWindowSteps = 2 * kReach;
+constexpr std::uint64_t kNoWindow = ~std::uint64_t{0};
+
+constexpr std::uint64_t PowerOfNine(int e) {
+  std::uint64_t v = 1;
+  for (int i = 0; i < e; ++i) v *= 9;
+  return v;
+}
+constexpr std::uint64_t kTopStep = PowerOfNine(kWindowSteps - 1);
+static_assert(PowerOfNine(kWindowSteps - 1) <= (kNoWindow - 8) / 9, "a run of steps must fit below kNoWindow");
+
+struct WindowAngles {
+  static constexpr int kBits = 17;
+  static constexpr std::size_t kSlots = std::size_t{1} << kBits;
+  std::vector<std::uint64_t> windows;
+  std::vector<double> angles;
+
+  static constexpr std::size_t kKeptBytes = kSlots * (sizeof(std::uint64_t) + sizeof(double));
+  std::size_t HeldBytes() const {
+    return windows.capacity() * sizeof(std::uint64_t) + angles.capacity() * sizeof(double);
+  }
+  static std::size_t Slot(std::uint64_t window) {
+    return static_cast<std::size_t>((window * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+  }
+};
 
 }  // namespace
 
@@ -150,7 +184,62 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
       place[static_cast<std::size_t>(i)] = std::int64_t{points[i].y} * kTableRow + points[i].x;
     const double* centre = table.centre();
     const std::int64_t* at = place.data();
-    TangentAngles(n, out, [centre, at](int a, int b) { return centre[at[b] - at[a]]; });
+    const auto direction = [centre, at](int a, int b) { return centre[at[b] - at[a]]; };
+    if (n <= kWindowSteps) {
+      TangentAngles(n, out, direction);
+      return true;
+    }
+    // The step from point m to m + 1 as one of nine, or kLongStep for a longer one.
+    constexpr std::uint8_t kLongStep = 9;
+    std::vector<std::uint8_t> stepCodes(static_cast<std::size_t>(n - 1));
+    for (int m = 0; m + 1 < n; ++m) {
+      const std::int64_t dx = std::int64_t{points[m + 1].x} - points[m].x;
+      const std::int64_t dy = std::int64_t{points[m + 1].y} - points[m].y;
+      stepCodes[static_cast<std::size_t>(m)] = dx < -1 || dx > 1 || dy < -1 || dy > 1
+                                                   ? kLongStep
+                                                   : static_cast<std::uint8_t>((dx + 1) + 3 * (dy + 1));
+    }
+    const std::uint8_t* codes = stepCodes.data();
+    const auto stepOf = [codes](int m) -> std::uint64_t { return codes[m]; };
+    const ThreadScratch<WindowAngles> memo;
+    if (memo->windows.empty()) {
+      memo->windows.assign(WindowAngles::kSlots, kNoWindow);
+      memo->angles.assign(WindowAngles::kSlots, 0.0);
+    }
+    std::uint64_t* windows = memo->windows.data();
+    double* remembered = memo->angles.data();
+    for (int i = 0; i < kReach; ++i) out[i] = TangentAngle(i, n, direction);
+    // Points kReach .. n - kReach - 1 have all their samples: steps i - kReach .. i + kReach - 1.
+    std::uint64_t window = 0;
+    int longSteps = 0;
+    for (int m = 0; m < kWindowSteps - 1; ++m) {
+      const std::uint64_t step = stepOf(m);
+      longSteps += step == kLongStep ? 1 : 0;
+      window = window * 9 + (step == kLongStep ? 0 : step);
+    }
+    for (int i = kReach; i + kReach < n; ++i) {
+      const int first = i - kReach;
+      const std::uint64_t step = stepOf(first + kWindowSteps - 1);
+      longSteps += step == kLongStep ? 1 : 0;
+      window = window * 9 + (step == kLongStep ? 0 : step);
+      if (longSteps == 0) {
+        const std::size_t slot = WindowAngles::Slot(window);
+        if (windows[slot] == window) {
+          out[i] = remembered[slot];
+        } else {
+          out[i] = TangentAngle(i, n, direction);
+          windows[slot] = window;
+          remembered[slot] = out[i];
+        }
+      } else {
+        out[i] = TangentAngle(i, n, direction);
+      }
+      // The first step leaves the window.
+      const std::uint64_t leaving = stepOf(first);
+      longSteps -= leaving == kLongStep ? 1 : 0;
+      window -= (leaving == kLongStep ? 0 : leaving) * kTopStep;
+    }
+    for (int i = std::max(kReach, n - kReach); i < n; ++i) out[i] = TangentAngle(i, n, direction);
   } else {
     // Differences in 64 bits: far-apart points must not overflow an int.
     TangentAngles(n, out, [&](int a, int b) {

@@ -5,6 +5,7 @@
 #include <random>
 #include <numbers>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "maths/PixelLineFeatures.h"
@@ -31,6 +32,33 @@ std::vector<PointI> Line(PointI from, PointI step, int count) {
   std::vector<PointI> points;
   for (int i = 0; i < count; ++i) points.push_back({from.x + i * step.x, from.y + i * step.y});
   return points;
+}
+
+// The plain definition of a point's angle: atan2 of each difference, each sample brought
+// within half a turn of the one before, truncated, sorted, and the mean of the middle pair
+// (places count / 2 and the one after).
+double PlainAngle(const std::vector<PointI>& points, int i) {
+  const int n = static_cast<int>(points.size());
+  std::vector<int> samples;
+  double previous = 0;
+  const auto collect = [&](double sample) {
+    if (!samples.empty()) {
+      while (sample - previous > kPi) sample -= 2 * kPi;
+      while (previous - sample > kPi) sample += 2 * kPi;
+    }
+    previous = sample;
+    samples.push_back(static_cast<int>(sample * 10000.0));
+  };
+  for (int j = std::max(0, i - 10); j < i; ++j)
+    collect(std::atan2(double(points[i].y - points[j].y), double(points[i].x - points[j].x)));
+  for (int k = i + 1; k <= i + 10 && k < n; ++k)
+    collect(std::atan2(double(points[k].y - points[i].y), double(points[k].x - points[i].x)));
+  std::sort(samples.begin(), samples.end());
+  const std::size_t c = samples.size();
+  const double expected = c == 1   ? samples[0]
+                          : c == 2 ? (samples[0] + samples[1]) * 0.5
+                                   : (samples[c / 2] + samples[c / 2 + 1]) * 0.5;
+  return expected / 10000.0;
 }
 
 }  // namespace
@@ -236,6 +264,80 @@ TEST(PixelLineFeatures, EveryAngleIsTheMedianOfItsSortedAtan2Samples) {
       ASSERT_EQ(got[static_cast<std::size_t>(i)], expected / 10000.0) << walk << " point " << i;
     }
   }
+}
+
+TEST(PixelLineFeatures, LinesRepeatingTheirRunsOfStepsTakeThePlainAngleAtEveryPoint) {
+  // Long pixel lines whose runs of steps come back again and again, within a line and from
+  // line to line (periodic slopes, the sides of squares, rasterised rings), among random
+  // walks, zero steps, longer steps and lines along the half turn where directions jump
+  // from pi to -pi, and copies of one run with a step changed, each point against the
+  // plain definition. The lines are measured twice
+  // and then on a thread of their own, so that angles remembered from any line are checked
+  // against fresh ones.
+  std::mt19937 random(11);
+  std::vector<std::vector<PointI>> lines;
+  for (int line = 0; line < 120; ++line) {
+    std::vector<PointI> points{{static_cast<int>(random() % 50), static_cast<int>(random() % 50)}};
+    const int n = 21 + static_cast<int>(random() % 300);
+    const int kind = line % 6;
+    const int p = 1 + static_cast<int>(random() % 4), q = p + 1 + static_cast<int>(random() % 5);
+    const double radius = 20.0 + static_cast<double>(random() % 60);
+    for (int i = 1; i < n; ++i) {
+      int dx = 0, dy = 0;
+      if (kind == 0) {
+        // Leftwards along the half turn, by turns above and below it.
+        dx = -1;
+        dy = (i * p) % q < p ? ((i / q) % 2 == 0 ? 1 : -1) : 0;
+      } else if (kind == 1) {
+        dx = (i % q) < p ? 1 : 0;
+        dy = 1;
+      } else if (kind == 2) {
+        const int side = q * 10, at = (i / side) % 4;
+        dx = at == 0 ? 1 : at == 2 ? -1 : 0;
+        dy = at == 1 ? 1 : at == 3 ? -1 : 0;
+      } else if (kind == 3) {
+        const double t = 2 * kPi * i / n, u = 2 * kPi * (i - 1) / n;
+        dx = std::clamp(static_cast<int>(std::lround(radius * std::cos(t)) - std::lround(radius * std::cos(u))), -1, 1);
+        dy = std::clamp(static_cast<int>(std::lround(radius * std::sin(t)) - std::lround(radius * std::sin(u))), -1, 1);
+      } else if (kind == 4) {
+        dx = static_cast<int>(random() % 3) - 1;
+        dy = static_cast<int>(random() % 3) - 1;
+      } else {
+        dx = random() % 40 == 0 ? 2 : random() % 30 == 0 ? 0 : 1;
+        dy = random() % 30 == 0 ? 0 : (i / 25) % 2 == 0 ? 1 : -1;
+      }
+      points.push_back({points.back().x + dx, points.back().y + dy});
+    }
+    lines.push_back(std::move(points));
+  }
+  // One run of 60 steps, and copies of it with any one step changed to each other kind:
+  // runs that differ in a single step must never share an angle.
+  std::vector<PointI> steps;
+  for (int i = 0; i < 60; ++i) steps.push_back({static_cast<int>(random() % 3) - 1, static_cast<int>(random() % 3) - 1});
+  for (int changed = -1; changed < 60; ++changed)
+    for (int kind = 0; kind < 9; ++kind) {
+      const PointI other{kind % 3 - 1, kind / 3 - 1};
+      if (changed >= 0 && other == steps[static_cast<std::size_t>(changed)]) continue;
+      if (changed < 0 && kind > 0) break;
+      std::vector<PointI> points{{0, 0}};
+      for (int i = 0; i < 60; ++i) {
+        const PointI step = i == changed ? other : steps[static_cast<std::size_t>(i)];
+        points.push_back({points.back().x + step.x, points.back().y + step.y});
+      }
+      lines.push_back(std::move(points));
+    }
+  const auto check = [&lines](const char* when) {
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      const std::vector<double> got = Angles(lines[line]);
+      for (int i = 0; i < static_cast<int>(got.size()); ++i)
+        ASSERT_EQ(got[static_cast<std::size_t>(i)], PlainAngle(lines[line], i))
+            << when << " line " << line << " point " << i;
+    }
+  };
+  check("first");
+  check("again");
+  std::thread fresh([&] { check("on a fresh thread"); });
+  fresh.join();
 }
 
 }  // namespace pixel_line_features_test

@@ -142,8 +142,6 @@ static_assert(SlotsWantCentreRowAndAnEnd());
 
 // Rows and columns of background kept around the filled region.
 constexpr int kRectGrowth = 10;
-// Marker of a pixel that survives the next purge; Mark writes 0.
-constexpr int kKeep = 3;
 
 // A pixel's eight neighbours as bits, counter-clockwise from the east: E 1, NE 2, N 4,
 // NW 8, W 16, SW 32, S 64, SE 128, so that the neighbourhood tests read one table.
@@ -313,7 +311,9 @@ bool CQuickSatin::TraceSkeleton(const RowSource& rows, const SizeI& size, const 
   if (ReportAndStop(40)) return false;
 
   m_impl->type = m_mode;
-  if (!m_impl->GetPaths(m_map.data(), m_rect, MapSize(), 5000, m_origin)) return false;
+  if (!m_impl->GetPaths(m_map.data(), m_rect, MapSize(), 5000, m_origin,
+                        SkeletonPixelsKnown(m_map.data()) ? &m_live : nullptr))
+    return false;
   if (ReportAndStop(50)) return false;
   m_impl->OffsetPaths({-kMargin, -kMargin});
   if (ReportAndStop(60)) return false;
@@ -384,7 +384,10 @@ std::pair<bool, CQuickSatin::PixelLines> CQuickSatin::ProcessPathsToPixelLinesOn
   tracer.ProcessForGoodThinning();
   if (!tracer.ProcessSThin()) return {false, {}};
   CQuickSatin_Impl& paths = *tracer.m_impl;
-  if (!paths.GetPaths(tracer.m_map.data(), tracer.m_rect, tracer.MapSize(), 5000)) return {false, {}};
+  const bool known = tracer.SkeletonPixelsKnown(tracer.m_map.data());
+  if (!paths.GetPaths(tracer.m_map.data(), tracer.m_rect, tracer.MapSize(), 5000, {0, 0},
+                      known ? &tracer.m_live : nullptr))
+    return {false, {}};
   paths.OffsetPaths({-kMargin, -kMargin});
   return {true, PixelLines(paths.Paths().begin(), paths.Paths().end())};
 }
@@ -426,8 +429,8 @@ void CQuickSatin::InitBWMap(const int* bits) {
 
 void CQuickSatin::InitBWMap(const RowSource& rows) {
   m_map.assign(static_cast<std::size_t>(m_pixelCount), 0);
-  m_marker.assign(static_cast<std::size_t>(m_pixelCount), kKeep);
   m_marked.clear();
+  m_liveKnown = false;
   m_rect = {0, 0, -1, -1};
   if (!rows) return;
   for (int y = 0; y < m_inputSize.height; ++y)
@@ -469,6 +472,7 @@ void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, u
 }
 
 void CQuickSatin::CopyUnprocessedPath(int x, int y) {
+  m_liveKnown = false;
   const bool inside = x >= 0 && y >= 0 && x < m_width && y < m_height;
   if (inside && m_map[static_cast<std::size_t>(y) * m_width + x] == kUnfilled) {
     m_rect = {x, y, x, y};
@@ -559,17 +563,16 @@ bool CQuickSatin::ZSPurge() {
   const auto width = static_cast<std::size_t>(m_width);
   std::size_t kept = 0;
   for (const std::size_t i : m_marked) {
-    if (m_marker[i] == kKeep) continue;
     const auto x = static_cast<int>(i % width), y = static_cast<int>(i / width);
     if (x <= m_rect.left || x >= m_rect.right || y <= m_rect.top || y >= m_rect.bottom) {
       m_marked[kept++] = i;
       continue;
     }
-    m_marker[i] = kKeep;
     m_map[i] = 0;
     deleted = true;
   }
   m_marked.resize(kept);
+  if (deleted) m_liveKnown = false;
   return !deleted;
 }
 
@@ -636,6 +639,7 @@ void CQuickSatin::GetPreProcess3x3Filter(const int*& begin, const int*& end) {
 }
 
 void CQuickSatin::ProcessForGoodThinning() {
+  m_liveKnown = false;
   const int left = m_rect.left, right = m_rect.right, top = m_rect.top, bottom = m_rect.bottom;
   if (left > right || top > bottom) return;
   // The sorted masks as a table of answers, made once.
@@ -680,6 +684,9 @@ void CQuickSatin::ProcessForGoodThinning() {
       // set, so only such pixels are looked at, in order.
       if (x >= 1 && x + 8 < m_width && x + 7 <= right) {
         std::uint64_t candidates = ~SetBytes(row + x) & (SetBytes(row + x - 1) | SetBytes(row + x + 1)) & kHighBits;
+        // Every notch also has its north or its south neighbour set.
+        if (candidates != 0 && y >= 1 && y + 1 < m_height)
+          candidates &= SetBytes(row + x - static_cast<std::ptrdiff_t>(w)) | SetBytes(row + x + w);
         while (candidates != 0) {
           const int at = x + std::countr_zero(candidates) / 8;
           candidates &= candidates - 1;
@@ -715,7 +722,7 @@ void CQuickSatin::ProcessForGoodThinning() {
 
 void CQuickSatin::clean() {
   const auto w = static_cast<std::ptrdiff_t>(m_width);
-  ForEachSetPixel([this, w](int x, int y) {
+  const auto judge = [this, w](int x, int y) {
     int ring;
     if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
       // Inside the map its neighbours are read straight.
@@ -727,7 +734,29 @@ void CQuickSatin::clean() {
       ring = Ring(x, y);
     }
     if (kRingRules.noise[static_cast<std::size_t>(ring)]) Mark(x, y);
-  });
+  };
+  const int top = std::max(m_rect.top, 0), bottom = std::min(m_rect.bottom, m_height - 1);
+  const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
+  for (int y = top; y <= bottom; ++y) {
+    const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+    int x = left;
+    if (y >= 1 && y + 1 < m_height) {
+      // Noise has at most two set neighbours, so a pixel under or over three set in a row
+      // is passed over, eight pixels at a time.
+      const unsigned char* up = row - m_width;
+      const unsigned char* down = row + m_width;
+      for (; x >= 1 && x + 9 <= m_width && x + 8 <= right + 1; x += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, row + x, sizeof eight);
+        if (eight == 0) continue;
+        const std::uint64_t above = SetBytes(up + x - 1) & SetBytes(up + x) & SetBytes(up + x + 1);
+        const std::uint64_t below = SetBytes(down + x - 1) & SetBytes(down + x) & SetBytes(down + x + 1);
+        for (std::uint64_t some = SetBytes(row + x) & ~above & ~below; some != 0; some &= some - 1)
+          judge(x + std::countr_zero(some) / 8, y);
+      }
+    }
+    ForEachSetInRow(row, x, right + 1, [&](int at) { judge(at, y); });
+  }
   ZSPurge();
 }
 
@@ -747,6 +776,10 @@ void CQuickSatin::acuteAngleEmphasis() {
           if (eight == 0) continue;
           std::uint64_t five = SetBytes(row + x - 2) & SetBytes(row + x - 1) & SetBytes(row + x) &
                                SetBytes(row + x + 1) & SetBytes(row + x + 2);
+          // Every slot wants the pixel two rows above or two below clear.
+          if (five != 0 && y >= 2 && y + 2 < m_height)
+            five &= ~(SetBytes(row + x - 2 * static_cast<std::ptrdiff_t>(m_width)) &
+                      SetBytes(row + x + 2 * static_cast<std::ptrdiff_t>(m_width)));
           for (; five != 0; five &= five - 1) visit(x + std::countr_zero(five) / 8, y);
         }
         ForEachSetInRow(row, x, right + 1, [&](int at) { visit(at, y); });
@@ -760,9 +793,22 @@ void CQuickSatin::acuteAngleEmphasis() {
         // The window read once, each slot then a pair of masks.
         std::uint32_t block = 0;
         const unsigned char* row = m_map.data() + static_cast<std::size_t>(y - 2) * m_width + (x - 2);
-        for (int r = 0; r < 5; ++r, row += m_width)
-          for (int c = 0; c < 5; ++c)
-            if (row[c] == kSet) block |= std::uint32_t{1} << (r * 5 + c);
+#if defined(__SSE2__)
+        if (x + 6 < m_width) {
+          // Eight pixels of each row at once, all within the row.
+          const __m128i set = _mm_set1_epi8(static_cast<char>(kSet));
+          for (int r = 0; r < 5; ++r, row += m_width) {
+            const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
+            const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(eight, set))) & 31u;
+            block |= bits << (r * 5);
+          }
+        } else
+#endif
+        {
+          for (int r = 0; r < 5; ++r, row += m_width)
+            for (int c = 0; c < 5; ++c)
+              if (row[c] == kSet) block |= std::uint32_t{1} << (r * 5 + c);
+        }
         for (int i = 0; i < elements; ++i) {
           const SlotBits& slot = kSlotBits[static_cast<std::size_t>(i)];
           if ((block & slot.set) == slot.set && (block & slot.clear) == 0) {
@@ -796,7 +842,9 @@ bool CQuickSatin::ZSThinning() {
                             : IterationLimit(m_width, m_height, m_mode);
   // Thinning only clears pixels, so a pass need only visit the set pixels strictly inside
   // the rectangle (whose neighbours all lie in the map), in raster order as a sweep would.
-  std::vector<std::size_t> live;
+  std::vector<std::size_t>& live = m_live;
+  live.clear();
+  m_liveKnown = false;
   const auto w = static_cast<std::size_t>(m_width);
   for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
     const std::size_t rowStart = static_cast<std::size_t>(y) * w;
@@ -811,10 +859,7 @@ bool CQuickSatin::ZSThinning() {
                        (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
                        (map[i - 1] == kSet ? kW : 0) | (map[i - 1 + w] == kSet ? kSW : 0) |
                        (map[i + w] == kSet ? kS : 0) | (map[i + 1 + w] == kSet ? kSE : 0);
-      if (thinned[static_cast<std::size_t>(ring)]) {
-        m_marker[i] = 0;
-        m_marked.push_back(i);
-      }
+      if (thinned[static_cast<std::size_t>(ring)]) m_marked.push_back(i);
     }
     const bool unchanged = ZSPurge();
     if (!unchanged) std::erase_if(live, [&](std::size_t i) { return m_map[i] != kSet; });
@@ -823,6 +868,8 @@ bool CQuickSatin::ZSThinning() {
   for (int iteration = 0;; ++iteration) {
     const bool firstUnchanged = pass(true);
     const bool secondUnchanged = pass(false);
+    // Each pass that cleared pixels took them off the list.
+    m_liveKnown = true;
     if (firstUnchanged || secondUnchanged) return iteration < limit;
     if (iteration >= limit) return false;
   }
@@ -879,12 +926,20 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
   // raster order, found by a plain scan of the rows before the slower tests.
   std::vector<PointI>& candidates = m_candidates;
   candidates.clear();
-  for (int y = std::max(m_rect.top, 0); y < std::min(m_rect.bottom, m_height); ++y) {
-    const unsigned char* row = map + static_cast<std::size_t>(y) * m_width;
-    ForEachSetInRow(row, std::max(m_rect.left, 0), std::min(m_rect.right, m_width),
-                    [&](int x) { candidates.push_back({x, y}); });
-  }
   const auto w = static_cast<std::size_t>(m_width);
+  const bool known = SkeletonPixelsKnown(map);
+  if (known) {
+    // Strictly inside the rectangle, so all within the rows and columns a pass visits.
+    for (const std::size_t i : m_live)
+      candidates.push_back({static_cast<int>(i % w), static_cast<int>(i / w)});
+  } else {
+    for (int y = std::max(m_rect.top, 0); y < std::min(m_rect.bottom, m_height); ++y) {
+      const unsigned char* row = map + static_cast<std::size_t>(y) * m_width;
+      ForEachSetInRow(row, std::max(m_rect.left, 0), std::min(m_rect.right, m_width),
+                      [&](int x) { candidates.push_back({x, y}); });
+    }
+  }
+  bool cleared = false;
   for (const PointI& p : candidates) {
     const int x = p.x, y = p.y;
     unsigned char* at = map + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
@@ -902,8 +957,31 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
         for (int dx = -1; dx <= 1; ++dx)
           if (setAt(x + dx, y + dy)) block |= 1 << ((dy + 1) * 3 + dx + 1);
     }
-    if (rule[static_cast<std::size_t>(block)]) *at = 0;
+    if (rule[static_cast<std::size_t>(block)]) {
+      *at = 0;
+      cleared = true;
+    }
   }
+  if (known && cleared) std::erase_if(m_live, [map](std::size_t i) { return map[i] != kSet; });
+}
+
+bool CQuickSatin::SkeletonPixelsKnown(const unsigned char* map) const {
+  if (!m_liveKnown || map != m_map.data() || m_rect.left > m_rect.right || m_rect.top > m_rect.bottom) return false;
+  // The list holds what lies strictly inside; the rectangle's own edges must be clear.
+  const int top = std::max(m_rect.top, 0), bottom = std::min(m_rect.bottom, m_height - 1);
+  const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
+  if (top != m_rect.top || bottom != m_rect.bottom || left != m_rect.left || right != m_rect.right) return false;
+  const auto w = static_cast<std::size_t>(m_width);
+  for (const int y : {top, bottom}) {
+    bool any = false;
+    ForEachSetInRow(map + static_cast<std::size_t>(y) * w, left, right + 1, [&](int) { any = true; });
+    if (any) return false;
+  }
+  for (int y = top; y <= bottom; ++y) {
+    const unsigned char* row = map + static_cast<std::size_t>(y) * w;
+    if (row[left] == kSet || row[right] == kSet) return false;
+  }
+  return true;
 }
 
 bool CQuickSatin::ProcessSThin() {
@@ -917,9 +995,10 @@ bool CQuickSatin::ProcessSThin() {
 void CQuickSatin::DeleteMaps() {
   m_map.clear();
   m_map.shrink_to_fit();
-  m_marker.clear();
-  m_marker.shrink_to_fit();
   m_marked.clear();
+  m_live.clear();
+  m_live.shrink_to_fit();
+  m_liveKnown = false;
   m_rect = {0, 0, -1, -1};
 }
 

@@ -191,11 +191,10 @@ class CQuickSatin {
  private:
   // Clears marked pixels strictly inside the rectangle; true when none was marked.
   bool ZSPurge();
-  void Mark(int x, int y) {
-    const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
-    m_marker[i] = 0;
-    m_marked.push_back(i);
-  }
+  // A pixel marked twice is cleared once all the same, so the marks need no map of their own.
+  void Mark(int x, int y) { m_marked.push_back(static_cast<std::size_t>(y) * m_width + x); }
+  // The set pixels in raster order when they all lie in m_live, else false.
+  bool SkeletonPixelsKnown(const unsigned char* map) const;
   // The eight neighbours of (x, y) that are set, as bits.
   int Ring(int x, int y) const;
   static constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
@@ -244,8 +243,11 @@ class CQuickSatin {
   PointI m_origin{0, 0};
   optional<SizeI> m_whole;
   std::vector<unsigned char> m_map;
-  std::vector<unsigned char> m_marker;
-  std::vector<std::size_t> m_marked;  // marker indices written since the last purge
+  std::vector<std::size_t> m_marked;  // map indices marked since the last purge
+  // After the thinning, the set pixels strictly inside the rectangle in raster order, kept
+  // by the clean-up passes, so that they and the path tracing need not scan the rectangle.
+  std::vector<std::size_t> m_live;
+  bool m_liveKnown = false;
   SizeI m_inputSize{0, 0};
   int m_width = 0;
   int m_height = 0;

@@ -58,7 +58,7 @@ void CQuickSatin_Impl::ClearTrace() {
 }
 
 bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, const SizeI& size,
-                                int limit, const PointI& origin) {
+                                int limit, const PointI& origin, const std::vector<std::size_t>* skeleton) {
   m_spurs.clear();
   if (map == nullptr || size.width <= 0 || size.height <= 0) return false;
   const int w = size.width;
@@ -95,65 +95,102 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   std::vector<std::size_t> starts;
   starts.reserve(5000);
   int branchPixels = 0;
-  for (int y = top; y <= bottom; ++y) {
+  std::vector<std::size_t> junctions;
+  // The count of a skeleton pixel, in raster order.
+  const auto countPixel = [&](int x, int y) {
     const unsigned char* row = lineMap.data() + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
-    for (int x = left; x <= right; ++x) {
-      // A clear stretch of the map, eight pixels at a time.
-      if (x + 8 <= right + 1) {
-        std::uint64_t eight;
-        std::memcpy(&eight, row + (x - ox), sizeof eight);
-        if (eight == 0) {
-          x += 7;
-          continue;
-        }
+    unsigned char n = 0;
+    if (x > ox && y > oy && x + 1 - ox < w && y + 1 - oy < h) {
+      // Inside the map the neighbours are read straight.
+      const unsigned char* c = row + (x - ox);
+      const unsigned char* up = c - w;
+      const unsigned char* down = c + w;
+      n = static_cast<unsigned char>((up[-1] != 0) + (up[0] != 0) + (up[1] != 0) + (c[-1] != 0) + (c[1] != 0) +
+                                     (down[-1] != 0) + (down[0] != 0) + (down[1] != 0));
+    } else {
+      for (int k = 0; k < 8; ++k) {
+        const int nx = x + xOff3x3[k], ny = y + yOff3x3[k];
+        if (inside(nx, ny) && lineMap[at(nx, ny)] != 0) ++n;
       }
-      if (lineMap[at(x, y)] != 1) continue;
-      unsigned char n = 0;
-      if (x > ox && y > oy && x + 1 - ox < w && y + 1 - oy < h) {
-        // Inside the map the neighbours are read straight.
-        const unsigned char* c = row + (x - ox);
-        const unsigned char* up = c - w;
-        const unsigned char* down = c + w;
-        n = static_cast<unsigned char>((up[-1] != 0) + (up[0] != 0) + (up[1] != 0) + (c[-1] != 0) + (c[1] != 0) +
-                                       (down[-1] != 0) + (down[0] != 0) + (down[1] != 0));
-      } else {
-        for (int k = 0; k < 8; ++k) {
-          const int nx = x + xOff3x3[k], ny = y + yOff3x3[k];
-          if (inside(nx, ny) && lineMap[at(nx, ny)] != 0) ++n;
+    }
+    counts[at(x, y)] = n;
+    if (n == 2) starts.push_back(at(x, y));
+    if (n == 3) ++branchPixels;
+    if (n >= 3) junctions.push_back(at(x, y));
+  };
+  if (skeleton != nullptr) {
+    for (const std::size_t i : *skeleton)
+      countPixel(static_cast<int>(i % static_cast<std::size_t>(w)) + ox, static_cast<int>(i / static_cast<std::size_t>(w)) + oy);
+  } else {
+    for (int y = top; y <= bottom; ++y) {
+      const unsigned char* row = lineMap.data() + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
+      for (int x = left; x <= right; ++x) {
+        // A clear stretch of the map, eight pixels at a time.
+        if (x + 8 <= right + 1) {
+          std::uint64_t eight;
+          std::memcpy(&eight, row + (x - ox), sizeof eight);
+          if (eight == 0) {
+            x += 7;
+            continue;
+          }
         }
+        if (lineMap[at(x, y)] == 1) countPixel(x, y);
       }
-      counts[at(x, y)] = n;
-      if (n == 2) starts.push_back(at(x, y));
-      if (n == 3) ++branchPixels;
     }
   }
   if (branchPixels > limit) return false;
 
-  DetermineInterconnectedNodes(counts.data(), size, origin);
+  // Counts are written only inside the rectangle, so its junction pixels are all there are.
+  DetermineInterconnectedNodes(counts.data(), size, origin, &junctions);
 
   const std::size_t before = m_paths.size();
+  std::vector<PointI> ahead, behind, line;
+  std::ptrdiff_t neighbourStep[8];
+  for (int k = 0; k < 8; ++k) neighbourStep[k] = static_cast<std::ptrdiff_t>(yOff3x3[k]) * w + xOff3x3[k];
   for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
     if (lineMap[*it] != 1) continue;
     const PointI first{static_cast<int>(*it % static_cast<std::size_t>(w)) + ox,
                        static_cast<int>(*it / static_cast<std::size_t>(w)) + oy};
-    std::deque<PointI> path{first};
+    // The path grown at both ends: its front part from the front inwards, then the rest.
+    ahead.clear();
+    behind.assign(1, first);
+    const auto size = [&] { return ahead.size() + behind.size(); };
+    const auto atFront = [&](std::size_t k) -> const PointI& {
+      return k < ahead.size() ? ahead[ahead.size() - 1 - k] : behind[k - ahead.size()];
+    };
+    const auto atBack = [&](std::size_t k) -> const PointI& {
+      return k < behind.size() ? behind[behind.size() - 1 - k] : ahead[k - behind.size()];
+    };
     bool done[2] = {false, false};  // front, back
     bool isFree[2] = {false, false};
     const auto step = [&](int end) {
       const bool front = end == 0;
-      const PointI p = front ? path.front() : path.back();
-      const bool hasQ = path.size() >= 2;
-      const PointI q = hasQ ? (front ? path[1] : path[path.size() - 2]) : p;
-      const auto add = [&](const PointI& n) { front ? path.push_front(n) : path.push_back(n); };
+      const PointI p = front ? atFront(0) : atBack(0);
+      const bool hasQ = size() >= 2;
+      const PointI q = hasQ ? (front ? atFront(1) : atBack(1)) : p;
+      std::vector<PointI>& grown = front ? ahead : behind;
       // A line pixel counts as passed from the moment it joins, so that the two ends of
       // a ring meet as neighbours instead of taking the same pixel twice.
       const auto addLinePixel = [&](const PointI& n) {
         if (counts[at(n.x, n.y)] == 2) lineMap[at(n.x, n.y)] = 2;
-        add(n);
+        grown.push_back(n);
       };
-      const int count = counts[at(p.x, p.y)];
+      const std::size_t pAt = at(p.x, p.y);
+      const int count = counts[pAt];
       if (count == 2) {
-        lineMap[at(p.x, p.y)] = 2;
+        lineMap[pAt] = 2;
+        if (p.x > ox && p.y > oy && p.x + 1 - ox < w && p.y + 1 - oy < h) {
+          // Inside the map every neighbour is one step of the index away.
+          const std::size_t qAt = hasQ ? at(q.x, q.y) : pAt;
+          for (int k = 0; k < 8; ++k) {
+            const std::size_t nAt = pAt + static_cast<std::size_t>(neighbourStep[k]);
+            if (nAt == qAt || lineMap[nAt] != 1) continue;
+            addLinePixel({p.x + xOff3x3[k], p.y + yOff3x3[k]});
+            return;
+          }
+          done[end] = true;
+          return;
+        }
         for (int k = 0; k < 8; ++k) {
           const PointI n{p.x + xOff3x3[k], p.y + yOff3x3[k]};
           if (!inside(n.x, n.y) || (hasQ && n == q) || lineMap[at(n.x, n.y)] != 1) continue;
@@ -169,25 +206,28 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
         const auto node = m_nodeMap.find(p);
         if (node == m_nodeMap.end() || node->second == p) return;
         const PointI c = node->second;
-        std::vector<PointI> line(static_cast<std::size_t>(Maths::GetPointsInLineCount(p, c)));
+        line.resize(static_cast<std::size_t>(Maths::GetPointsInLineCount(p, c)));
         Maths::GetPointsInLine(p, c, line.data());
-        for (std::size_t i = 1; i < line.size(); ++i) add(line[i]);
+        for (std::size_t i = 1; i < line.size(); ++i) grown.push_back(line[i]);
         // The centre stands twice at the end.
-        add(c);
+        grown.push_back(c);
       }
     };
     while (!done[0] || !done[1]) {
       if (!done[0]) step(0);
       if (!done[1]) step(1);
     }
-    if (path.size() < kSpurPoints && (isFree[0] || isFree[1])) {
+    if (size() < kSpurPoints && (isFree[0] || isFree[1])) {
       if (isFree[1])
-        m_spurs.emplace_back(path.back(), path.front());
+        m_spurs.emplace_back(atBack(0), atFront(0));
       else
-        m_spurs.emplace_back(path.front(), path.back());
+        m_spurs.emplace_back(atFront(0), atBack(0));
       continue;
     }
-    m_paths.emplace_back(path.begin(), path.end());
+    Path& path = m_paths.emplace_back();
+    path.reserve(size());
+    path.assign(ahead.rbegin(), ahead.rend());
+    path.insert(path.end(), behind.begin(), behind.end());
   }
   if (m_paths.size() == before) return false;
   DespikeNodes();
@@ -195,7 +235,7 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
 }
 
 void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts, const SizeI& size,
-                                                    const PointI& origin) {
+                                                    const PointI& origin, const std::vector<std::size_t>* junctions) {
   m_nodeMap.clear();
   if (counts == nullptr || size.width <= 0 || size.height <= 0) return;
   const int w = size.width;
@@ -205,6 +245,32 @@ void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts,
   // rather than a map as large as the picture.
   std::unordered_set<std::size_t> taken;
   std::vector<PointI> cluster;
+  const auto grow = [&](int x, int y) {
+    if (counts[at(x, y)] < 3 || !taken.insert(at(x, y)).second) return;
+    cluster.assign(1, PointI{x, y});
+    for (std::size_t i = 0; i < cluster.size(); ++i) {
+      const PointI p = cluster[i];
+      for (int k = 0; k < 8; ++k) {
+        const int nx = p.x + xOff3x3[k], ny = p.y + yOff3x3[k];
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+        if (counts[at(nx, ny)] < 3 || !taken.insert(at(nx, ny)).second) continue;
+        cluster.push_back({nx, ny});
+      }
+    }
+    std::int64_t sx = 0, sy = 0;
+    for (const PointI& p : cluster) {
+      sx += std::int64_t{p.x} + origin.x;
+      sy += std::int64_t{p.y} + origin.y;
+    }
+    const auto n = static_cast<std::int64_t>(cluster.size());
+    const PointI centre{static_cast<int>(sx / n), static_cast<int>(sy / n)};
+    for (const PointI& p : cluster) m_nodeMap[{p.x + origin.x, p.y + origin.y}] = centre;
+  };
+  if (junctions != nullptr) {
+    for (const std::size_t i : *junctions)
+      grow(static_cast<int>(i % static_cast<std::size_t>(w)), static_cast<int>(i / static_cast<std::size_t>(w)));
+    return;
+  }
   for (int y = 0; y < h; ++y) {
     const unsigned char* row = counts + at(0, y);
     for (int x = 0; x < w; ++x) {
@@ -217,25 +283,7 @@ void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts,
           continue;
         }
       }
-      if (counts[at(x, y)] < 3 || !taken.insert(at(x, y)).second) continue;
-      cluster.assign(1, PointI{x, y});
-      for (std::size_t i = 0; i < cluster.size(); ++i) {
-        const PointI p = cluster[i];
-        for (int k = 0; k < 8; ++k) {
-          const int nx = p.x + xOff3x3[k], ny = p.y + yOff3x3[k];
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          if (counts[at(nx, ny)] < 3 || !taken.insert(at(nx, ny)).second) continue;
-          cluster.push_back({nx, ny});
-        }
-      }
-      std::int64_t sx = 0, sy = 0;
-      for (const PointI& p : cluster) {
-        sx += std::int64_t{p.x} + origin.x;
-        sy += std::int64_t{p.y} + origin.y;
-      }
-      const auto n = static_cast<std::int64_t>(cluster.size());
-      const PointI centre{static_cast<int>(sx / n), static_cast<int>(sy / n)};
-      for (const PointI& p : cluster) m_nodeMap[{p.x + origin.x, p.y + origin.y}] = centre;
+      grow(x, y);
     }
   }
 }

@@ -65,13 +65,17 @@ class CQuickSatin_Impl {
   // map; size: the map's width and height; origin: where the map's pixel (0, 0) stands,
   // and so the paths' coordinates. False when more than limit pixels have exactly three
   // skeleton neighbours, or when no path was found; else the paths are stored and
-  // despiked.
+  // despiked. skeleton, when given, lists every non-zero pixel of the map within rect
+  // (map indices in raster order), which then need not be searched for.
   bool GetPaths(const unsigned char* map, const RectI& rect, const SizeI& size, int limit,
-                const PointI& origin = {0, 0});
+                const PointI& origin = {0, 0}, const std::vector<std::size_t>* skeleton = nullptr);
   // Maps every junction pixel (three or more neighbours, by counts) to the centre of its
-  // 8-connected cluster, both as pixels of the counts' map placed at origin.
+  // 8-connected cluster, both as pixels of the counts' map placed at origin. junctions,
+  // when given, lists every pixel of the map whose count is three or more (indices in
+  // raster order).
   void DetermineInterconnectedNodes(const unsigned char* counts, const SizeI& size,
-                                    const PointI& origin = {0, 0});
+                                    const PointI& origin = {0, 0},
+                                    const std::vector<std::size_t>* junctions = nullptr);
   // Pulls the path ends at each spur's junction towards the spur's direction.
   void DespikeNodes();
   void OffsetPaths(const SizeI& delta);

@@ -1,8 +1,10 @@
 #include "designobjects/satintrace/QuickSatin.h"
+#include "designobjects/satintrace/QuickSatinPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <vector>
@@ -224,6 +226,82 @@ TEST(QuickSatinNotches, FillingFromOneScanFillsAsTheScanThatStartsAgainAboveEach
   }
 }
 
+// Rings, crosses and noisy bands of widths 1 to 7, the seed on the first set pixel.
+Bitmap RingsAndCrosses(unsigned seed) {
+  std::mt19937 random(seed);
+  Bitmap bitmap(90, 70);
+  const int cx = 30 + static_cast<int>(random() % 30), cy = 25 + static_cast<int>(random() % 20);
+  const int outer = 12 + static_cast<int>(random() % 12), width = 1 + static_cast<int>(random() % 7);
+  for (int y = 1; y < 69; ++y)
+    for (int x = 1; x < 89; ++x) {
+      const int dx = x - cx, dy = y - cy, d2 = dx * dx + dy * dy;
+      const bool ring = d2 <= outer * outer && d2 > (outer - width) * (outer - width);
+      const bool cross = (std::abs(dx) < width && std::abs(dy) < outer + 8) || (std::abs(dy) < width / 2 + 1 && std::abs(dx) < outer + 15);
+      if ((ring || cross) && random() % 13 != 0) bitmap.Set(x, y);
+    }
+  return bitmap;
+}
+
+TEST(QuickSatinSkeleton, TheKeptPixelListGivesTheCleanUpAndPathsOfScanningTheRectangle) {
+  // The trace keeps the thinned pixels in a list for the clean-up passes and the path
+  // tracing; the stages run one by one on a copy of the map that the tracer does not own
+  // scan the rectangle instead. Both must leave the same skeleton, junction centres and
+  // paths.
+  int traced = 0;
+  for (unsigned seed = 1; seed <= 80; ++seed) {
+    const Bitmap bitmap = seed % 2 == 0 ? NoisyRegion(seed) : RingsAndCrosses(seed);
+    const PointI first = FirstSet(bitmap);
+    CQuickSatin kept;
+    kept.SetSingleTraceParams(15);
+    const bool traces = kept.TraceSkeleton(bitmap.bits.data(), bitmap.size, first);
+
+    CQuickSatin plain;
+    plain.SetSingleTraceParams(15);
+    Load(plain, bitmap, first);
+    plain.ProcessForGoodThinning();
+    plain.clean();
+    plain.acuteAngleEmphasis();
+    if (!plain.ZSThinning()) {
+      EXPECT_FALSE(traces) << seed;
+      continue;
+    }
+    std::vector<unsigned char> map = plain.Map();
+    for (int pass = 0; pass < 4; ++pass) plain.Simplify(map.data(), 36);
+    ASSERT_EQ(kept.Map(), map) << seed;
+
+    KyvSoftware::CQuickSatin_Impl paths;
+    const bool found = paths.GetPaths(map.data(), plain.RegionRect(), plain.MapSize(), 5000);
+    ASSERT_EQ(traces, found) << seed;
+    if (!found) continue;
+    ++traced;
+    paths.OffsetPaths({-CQuickSatin::kMargin, -CQuickSatin::kMargin});
+    EXPECT_EQ(kept.PathGraph().Paths(), paths.Paths()) << seed;
+    EXPECT_EQ(kept.PathGraph().NodeMap(), paths.NodeMap()) << seed;
+
+    // The junction centres from a list of the junction pixels, as from a scan of every count.
+    const SizeI size = plain.MapSize();
+    std::vector<unsigned char> counts(map.size(), 0);
+    std::vector<std::size_t> junctions;
+    for (int y = 1; y + 1 < size.height; ++y)
+      for (int x = 1; x + 1 < size.width; ++x) {
+        const auto i = static_cast<std::size_t>(y * size.width + x);
+        if (map[i] == 0) continue;
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            n += (dx != 0 || dy != 0) && map[static_cast<std::size_t>((y + dy) * size.width + x + dx)] != 0 ? 1 : 0;
+        counts[i] = static_cast<unsigned char>(n);
+        if (n >= 3) junctions.push_back(i);
+      }
+    KyvSoftware::CQuickSatin_Impl scanned, listed;
+    scanned.DetermineInterconnectedNodes(counts.data(), size, {5, 7});
+    listed.DetermineInterconnectedNodes(counts.data(), size, {5, 7}, &junctions);
+    EXPECT_EQ(scanned.NodeMap(), listed.NodeMap()) << seed;
+    EXPECT_EQ(junctions.empty(), scanned.NodeMap().empty()) << seed;
+  }
+  EXPECT_GT(traced, 60);
+}
+
 TEST(QuickSatinSimplify, APassJudgesEachPixelAsTheElementsOneByOneJudgeIt) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     const Bitmap bitmap = NoisyRegion(seed);
@@ -377,6 +455,59 @@ TEST(QuickSatinAcuteAngles, ASweepMarksThePixelsThatTheSlotsOneByOneMatch) {
     EXPECT_EQ(tracer.Map(), plain) << seed;
   }
   EXPECT_GT(clearedInAll, 20u);
+}
+
+TEST(QuickSatinThinning, PassesOverTheListOfSetPixelsThinAsPassesOverEveryPixel) {
+  // The plain thinning: both passes judge every set pixel strictly inside the rectangle on
+  // the map as the pass found it, then clear what they marked.
+  const auto plainThinning = [](std::vector<unsigned char>& map, SizeI size, RectI r, int limit) {
+    const auto set = [&](int x, int y) { return map[static_cast<std::size_t>(y * size.width + x)] == 128; };
+    for (int iteration = 0;; ++iteration) {
+      bool unchanged[2] = {true, true};
+      for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::size_t> marks;
+        for (int y = r.top + 1; y < r.bottom; ++y)
+          for (int x = r.left + 1; x < r.right; ++x) {
+            if (!set(x, y)) continue;
+            const bool ring[9] = {set(x + 1, y), set(x + 1, y - 1), set(x, y - 1), set(x - 1, y - 1), set(x - 1, y),
+                                  set(x - 1, y + 1), set(x, y + 1), set(x + 1, y + 1), set(x + 1, y)};
+            int b = 0, crossings = 0;
+            for (int k = 0; k < 8; ++k) {
+              b += ring[k] ? 1 : 0;
+              crossings += ring[k] && !ring[k + 1] ? 1 : 0;
+            }
+            const bool e = ring[0], n = ring[2], wst = ring[4], s = ring[6];
+            const bool conditions = pass == 0 ? !(s && wst && n) && !(wst && e && n) : !(wst && s && e) && !(s && e && n);
+            if (b >= 3 && b <= 6 && crossings == 1 && conditions) marks.push_back(static_cast<std::size_t>(y * size.width + x));
+          }
+        for (const std::size_t i : marks) map[i] = 0;
+        unchanged[pass] = marks.empty();
+      }
+      if (unchanged[0] || unchanged[1]) return iteration < limit;
+      if (iteration >= limit) return false;
+    }
+  };
+  int thinned = 0, failed = 0;
+  for (unsigned seed = 1; seed <= 90; ++seed) {
+    Bitmap bitmap = seed % 3 == 0 ? NoisyRegion(seed) : RingsAndCrosses(seed);
+    if (seed % 10 == 0) bitmap.Fill(8, 8, bitmap.size.width - 9, bitmap.size.height - 9);  // too thick to thin in time
+    CQuickSatin tracer;
+    if (seed % 4 == 0) tracer.SetBorderParams(4, 20, 0, 15);
+    else tracer.SetSingleTraceParams(15);
+    Load(tracer, bitmap, FirstSet(bitmap));
+    tracer.ProcessForGoodThinning();
+    tracer.clean();
+    tracer.acuteAngleEmphasis();
+    std::vector<unsigned char> map = tracer.Map();
+    const SizeI size = tracer.MapSize();
+    const bool expected =
+        plainThinning(map, size, tracer.RegionRect(), CQuickSatin::IterationLimit(size.width, size.height, tracer.Mode()));
+    ASSERT_EQ(tracer.ZSThinning(), expected) << seed;
+    ASSERT_EQ(tracer.Map(), map) << seed;
+    ++(expected ? thinned : failed);
+  }
+  EXPECT_GT(thinned, 60);
+  EXPECT_GT(failed, 3);
 }
 
 TEST(QuickSatinThinning, TwoPixelBandBecomesOneLine) {
