@@ -104,7 +104,7 @@ struct CurveRunScratch {
   std::vector<unsigned char> flags;
   std::vector<unsigned> runs;
   std::vector<PointF> run;
-  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
   std::size_t HeldBytes() const {
     return flags.capacity() + runs.capacity() * sizeof(unsigned) + run.capacity() * sizeof(PointF);
   }

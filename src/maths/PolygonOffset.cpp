@@ -72,7 +72,7 @@ struct OffsetScratch {
   ClipperLib::Paths paths, solution;
   CFastPixelLookup lookup;
   std::size_t offsetterBytes = 0;  // what the offsetter's own rings may hold, from the sizes met
-  static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
   std::size_t HeldBytes() const {
     std::size_t bytes = offsetterBytes + lookup.HeldBytes();
     for (const ClipperLib::Paths* list : {&paths, &solution})

@@ -308,7 +308,7 @@ namespace {
 struct WidthEdgeScratch {
   std::vector<std::pair<int, int>> inner;
   std::vector<std::pair<PointI, PointI>> extra;
-  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
   std::size_t HeldBytes() const {
     return inner.capacity() * sizeof(inner[0]) + extra.capacity() * sizeof(extra[0]);
   }

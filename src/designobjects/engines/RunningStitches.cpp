@@ -66,7 +66,7 @@ struct PixelLineScratch {
 // The needle points of a planned line, gone once its stitches are made.
 struct NeedleScratch {
   std::vector<PointI> points;
-  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
   std::size_t HeldBytes() const { return points.capacity() * sizeof(PointI); }
 };
 
