@@ -18,6 +18,7 @@ namespace KyvSoftware {
 namespace {
 
 thread_local ReturnFreeMemoryAside* t_aside = nullptr;
+thread_local int t_keeping = 0;
 
 void ReturnNow() noexcept {
 #if defined(__GLIBC__)
@@ -28,6 +29,7 @@ void ReturnNow() noexcept {
 }  // namespace
 
 void ReturnFreeMemory() noexcept {
+  if (t_keeping > 0 && WorkPool::Shared().Threads() < 2) return;
   if (t_aside != nullptr) {
     t_aside->Start();
     return;
@@ -59,6 +61,10 @@ void ReturnFreeMemoryAside::Start() noexcept {
     ReturnNow();
   }
 }
+
+KeepFreeMemoryOnOneThread::KeepFreeMemoryOnOneThread() noexcept { ++t_keeping; }
+
+KeepFreeMemoryOnOneThread::~KeepFreeMemoryOnOneThread() { --t_keeping; }
 
 void ReturnPagesInSlices(void* data, std::size_t bytes) noexcept {
 #if defined(__linux__) && defined(MADV_DONTNEED)

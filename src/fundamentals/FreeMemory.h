@@ -34,6 +34,18 @@ class ReturnFreeMemoryAside {
   std::thread m_return;
 };
 
+// While one lives on a thread, and the process's pool has one thread, that thread's
+// ReturnFreeMemory calls do nothing: for a run whose later steps take back about as much
+// as its earlier ones freed, all of it in the one pool of that thread, where pages handed
+// back would only be faulted in and cleared again for them.
+class KeepFreeMemoryOnOneThread {
+ public:
+  KeepFreeMemoryOnOneThread() noexcept;
+  ~KeepFreeMemoryOnOneThread();
+  KeepFreeMemoryOnOneThread(const KeepFreeMemoryOnOneThread&) = delete;
+  KeepFreeMemoryOnOneThread& operator=(const KeepFreeMemoryOnOneThread&) = delete;
+};
+
 // The pages wholly inside [data, data + bytes) of a block its owner is about to free, and
 // that nothing reads again, given back to the system a slice at a time, for a block of
 // 32 MiB or more, which the allocator unmaps when it is freed (nothing for a smaller one,

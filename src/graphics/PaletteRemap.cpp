@@ -173,21 +173,15 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpWithColourBlending(const CC
   return result;
 }
 
-std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColourMap32bit& source,
-                                                                     const ColourRange& palette) {
-  if (palette.empty()) return std::make_unique<CColourMap32bit>(source);
-  const SizeI size = source.GetSize();
-  auto result = PictureToWriteWhole(size);
-  *result->ImplData().premultiplied = source.IsPremultiplied();
+namespace {
 
-  const std::uint32_t* in = source.GetData();
-  std::uint32_t* out = result->GetData();
-  const std::size_t n = PixelCount(source);
-  if (palette.size() == 1) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = (in[i] >> 24) == 255 ? palette[0].second : in[i];
-    return result;
-  }
-
+// Pixels in to out (which may be in): opaque ones become then(the value of the nearest
+// entry), the others then(themselves). palette holds two entries or more; then answers by
+// its value alone.
+template <class Then>
+void RemapPixelsByNearestColour(const std::uint32_t* in, std::uint32_t* out, SizeI size, const ColourRange& palette,
+                                const Then& then) {
+  const std::size_t n = std::size_t(std::max(size.width, 0)) * std::size_t(std::max(size.height, 0));
   const std::vector<unsigned int> colours = PixelLayoutColours(palette);
   // Each palette colour converted once, and each pixel colour once per search: the same
   // conversions the difference would make on every call.
@@ -209,7 +203,8 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
     return palette[chosen].second;
   };
   // Every pixel's answer depends on its colour alone, so bands of rows are remapped apart,
-  // each with its own memory of the colours it met.
+  // each with its own memory of the colours it met. A pixel is read before its own place
+  // and those after it are written.
   constexpr std::size_t kBandRows = 64;
   ForEachStretchOnCores(n, kBandRows * std::size_t(std::max(size.width, 0)), [&](std::size_t first, std::size_t end) {
     ThrowIfStopRequested();
@@ -217,8 +212,12 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
     // the entry's key word 0 meaning empty: an opaque pixel is never 0.
     constexpr std::size_t kSlots = 1024;
     std::vector<std::uint32_t> keys(kSlots, 0), answers(kSlots, 0);
-    // And the last opaque colour met, which most pixels repeat (0: none yet).
-    std::uint32_t lastPixel = 0, lastAnswer = 0;
+    // And the last opaque colour met, which most pixels repeat (0: none yet; a pixel 0 is
+    // not opaque, and its answer is then(0)).
+    std::uint32_t lastPixel = 0, lastAnswer = then(0u);
+    // And the last other pixel's answer.
+    bool otherSet = false;
+    std::uint32_t lastOther = 0, otherAnswer = 0;
     for (std::size_t i = first; i < end; ++i) {
       const std::uint32_t pixel = in[i];
       if (pixel == lastPixel) {
@@ -228,20 +227,83 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColo
         continue;
       }
       if ((pixel >> 24) != 255) {
-        out[i] = pixel;
+        if (!otherSet || pixel != lastOther) {
+          otherAnswer = then(pixel);
+          lastOther = pixel;
+          otherSet = true;
+        }
+        out[i] = otherAnswer;
         continue;
       }
       lastPixel = pixel;
       const std::size_t slot = (pixel ^ (pixel >> 11) ^ (pixel >> 19)) % kSlots;
       if (keys[slot] != pixel) {
         keys[slot] = pixel;
-        answers[slot] = nearest(pixel);
+        answers[slot] = then(nearest(pixel));
       }
       lastAnswer = answers[slot];
       out[i] = lastAnswer;
     }
   });
+}
+
+}  // namespace
+
+std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColourMap32bit& source,
+                                                                     const ColourRange& palette) {
+  if (palette.empty()) return std::make_unique<CColourMap32bit>(source);
+  const SizeI size = source.GetSize();
+  auto result = PictureToWriteWhole(size);
+  *result->ImplData().premultiplied = source.IsPremultiplied();
+
+  const std::uint32_t* in = source.GetData();
+  std::uint32_t* out = result->GetData();
+  const std::size_t n = PixelCount(source);
+  if (palette.size() == 1) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = (in[i] >> 24) == 255 ? palette[0].second : in[i];
+    return result;
+  }
+  RemapPixelsByNearestColour(in, out, size, palette, [](std::uint32_t value) { return value; });
   return result;
+}
+
+void RemapByNearestColourInPlace(CColourMap32bit& picture, const ColourRange& palette) {
+  std::uint32_t* pixels = picture.GetData();
+  const std::size_t n = PixelCount(picture);
+  if (palette.empty() || pixels == nullptr || n == 0) return;
+  if (palette.size() == 1) {
+    for (std::size_t i = 0; i < n; ++i)
+      if ((pixels[i] >> 24) == 255) pixels[i] = palette[0].second;
+    return;
+  }
+  RemapPixelsByNearestColour(pixels, pixels, picture.GetSize(), palette, [](std::uint32_t value) { return value; });
+}
+
+void RemapByNearestColourThenToPaletteInPlace(CColourMap32bit& picture, const ColourRange& nearest,
+                                              bool opaqueOnly, const ColourRange& palette, bool outputColours) {
+  std::uint32_t* pixels = picture.GetData();
+  const std::size_t n = PixelCount(picture);
+  if (nearest.size() < 2 || pixels == nullptr || n == 0) {
+    RemapByNearestColourInPlace(picture, nearest);
+    RemapToNewPaletteInPlace(picture, opaqueOnly, palette, outputColours);
+    return;
+  }
+  CICRMedianQuant::CNodeGlobalData tree;
+  tree.colours = palette;
+  if (!tree.BuildTree(256) || !tree.root) {
+    // The second step's answer whatever the first's.
+    ThrowIfStopRequested();
+    std::fill(pixels, pixels + n, 0u);
+    return;
+  }
+  const auto& root = *tree.root;
+  const auto toPalette = [&root, opaqueOnly, outputColours](std::uint32_t value) {
+    if (opaqueOnly && (value >> 24) != 255) return 0u;
+    ColourAndCount leaf{ARGBu32le{0xFF000000u}, 0u};
+    root.MatchColor(ARGBu32le::FromABGR(value), leaf);
+    return outputColours ? (leaf.first.ToABGR() | 0xFF000000u) : leaf.second;
+  };
+  RemapPixelsByNearestColour(pixels, pixels, picture.GetSize(), nearest, toPalette);
 }
 
 }  // namespace KyvSoftware::Graphics

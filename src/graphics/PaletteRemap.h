@@ -50,5 +50,11 @@ std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpWithColourBlending(const CC
 // other pixels are copied. An empty palette gives a plain copy.
 std::unique_ptr<CColourMap32bit> RemapSrcBmpToDestBmpByNearestColour(const CColourMap32bit& source,
                                                                      const ColourRange& palette);
+// The same, written over the picture itself (an empty palette leaves it as it is).
+void RemapByNearestColourInPlace(CColourMap32bit& picture, const ColourRange& palette);
+// RemapByNearestColourInPlace onto nearest, then RemapToNewPaletteInPlace with the rest, in
+// one pass over the picture: each pixel the answer of the two steps in turn.
+void RemapByNearestColourThenToPaletteInPlace(CColourMap32bit& picture, const ColourRange& nearest,
+                                              bool opaqueOnly, const ColourRange& palette, bool outputColours);
 
 }  // namespace KyvSoftware::Graphics

@@ -98,6 +98,38 @@ TEST(ReturnFreeMemoryAside, TheMemoryIsBackOnceWaitReturns) {
 #endif
 }
 
+// Kept on a pool of one thread, the free memory stays where it is; on more threads, or
+// once the keeping has ended, it goes back as ever.
+TEST(KeepFreeMemoryOnOneThread, OnOneThreadTheMemoryStaysAndOnMoreItGoes) {
+#if defined(FREE_MEMORY_TEST_OWN_ALLOCATOR)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own memory";
+#elif defined(__GLIBC__) && defined(__linux__)
+  const std::size_t pagesIn64MiB = (std::size_t{64} << 20) / 4096;
+  for (const unsigned threads : {1u, 4u}) {
+    const SharedThreadsScope pool(threads);
+    {
+      const auto kept = HeapWithHoles();
+      const std::size_t before = ResidentPages();
+      {
+        const KeepFreeMemoryOnOneThread keep;
+        ReturnFreeMemory();
+      }
+      const std::size_t after = ResidentPages();
+      if (threads == 1)
+        EXPECT_GT(after + pagesIn64MiB / 8, before);
+      else
+        EXPECT_LT(after + pagesIn64MiB / 2, before);
+    }
+    const auto kept = HeapWithHoles();
+    const std::size_t before = ResidentPages();
+    ReturnFreeMemory();
+    EXPECT_LT(ResidentPages() + pagesIn64MiB / 2, before) << threads;
+  }
+#else
+  GTEST_SKIP() << "memory is returned with glibc on Linux only";
+#endif
+}
+
 // The pages wholly inside the range go (and read back as zeros); the bytes of the pages
 // it only partly covers, and a block the allocator may keep in its heap, stay as they were:
 // its pages would only be faulted in again for the next block.

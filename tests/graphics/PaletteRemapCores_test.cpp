@@ -111,4 +111,77 @@ TEST(RemapSrcBmpToDestBmpByNearestColourOnCores, EveryCountOfCoresGivesThePlainS
   }
 }
 
+TEST(RemapByNearestColourInPlace, EachPictureWrittenOverHoldsTheCopysPixels) {
+  std::uint32_t state = 99;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  const std::uint32_t kinds[] = {0xFFFFFFFFu, 0u, 0xFF102030u, 0x80FFFFFFu, 0xFF000000u, 0xFF7F8081u, 0xFF0000FFu};
+  for (int round = 0; round < 80; ++round) {
+    SCOPED_TRACE(round);
+    const std::uint32_t width = 1 + next() % 150, height = 1 + next() % 200;
+    CColourMap32bit map(width, height, 0u);
+    if (round % 3 == 0) map.ConvertToPremultipliedAlpha();
+    std::uint32_t* pixels = map.GetData();
+    std::uint32_t value = kinds[0];
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+      const std::uint32_t r = next();
+      if (r % 8 < 2) value = r % 16 == 0 ? (0xFF000000u | next()) : kinds[(r >> 4) % 7];
+      pixels[i] = value;
+    }
+    ColourRange palette;
+    const std::size_t entries = round % 10 == 0 ? round % 20 / 10 : 2 + next() % 9;
+    for (std::size_t k = 0; k < entries; ++k)
+      palette.emplace_back(ARGBu32le{0xFF000000u | next()}, static_cast<std::uint32_t>(1 + next() % 40));
+    const unsigned threads = round % 2 == 0 ? 1u : 4u;
+    const SharedThreadsScope pool(threads);
+    const auto copy = RemapSrcBmpToDestBmpByNearestColour(map, palette);
+    ASSERT_TRUE(copy);
+    RemapByNearestColourInPlace(map, palette);
+    EXPECT_EQ(map.GetSize(), copy->GetSize());
+    EXPECT_EQ(map.IsPremultiplied(), copy->IsPremultiplied());
+    EXPECT_EQ(PixelsOf(map), PixelsOf(*copy));
+  }
+}
+
+TEST(RemapByNearestColourThenToPaletteInPlace, EachPixelIsTheAnswerOfTheTwoStepsInTurn) {
+  std::uint32_t state = 321;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  const std::uint32_t kinds[] = {0xFFFFFFFFu, 0u, 0xFF102030u, 0x80FFFFFFu, 0xFF000000u, 0x40102030u, 0xFF0000FFu};
+  for (int round = 0; round < 80; ++round) {
+    SCOPED_TRACE(round);
+    const std::uint32_t width = 1 + next() % 150, height = 1 + next() % 200;
+    CColourMap32bit map(width, height, 0u);
+    std::uint32_t* pixels = map.GetData();
+    std::uint32_t value = kinds[0];
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+      const std::uint32_t r = next();
+      if (r % 8 < 2) value = r % 16 == 0 ? (0xFF000000u | next()) : r % 16 == 1 ? next() : kinds[(r >> 4) % 7];
+      pixels[i] = value;
+    }
+    // Colours with the value they stand for, as the area search remaps onto them, and a
+    // palette of positions for the second step.
+    ColourRange nearest, positions;
+    const std::size_t entries = round % 10 == 0 ? round % 20 / 10 : 2 + next() % 9;
+    for (std::size_t k = 0; k < entries; ++k) {
+      const std::uint32_t colour = (round % 5 == 4 ? next() << 24 : 0xFF000000u) | (next() & 0xFFFFFF);
+      nearest.emplace_back(ARGBu32le{colour}, round % 3 == 0 ? static_cast<std::uint32_t>(next()) : colour);
+      positions.emplace_back(ARGBu32le{colour}, static_cast<std::uint32_t>(k + 1));
+    }
+    if (round % 7 == 6) positions.clear();
+    const bool opaqueOnly = round % 4 == 1;
+    const bool outputColours = round % 6 == 2;
+    const SharedThreadsScope pool(round % 2 == 0 ? 1u : 4u);
+    CColourMap32bit twoSteps = map;
+    RemapByNearestColourInPlace(twoSteps, nearest);
+    RemapToNewPaletteInPlace(twoSteps, opaqueOnly, positions, outputColours);
+    RemapByNearestColourThenToPaletteInPlace(map, nearest, opaqueOnly, positions, outputColours);
+    EXPECT_EQ(PixelsOf(map), PixelsOf(twoSteps));
+  }
+}
+
 }  // namespace palette_remap_cores_test

@@ -122,16 +122,23 @@ bool CICRImageToAreas::CQAreaTreeExt::GetNearestAreaWithSameColor(const CICRArea
   return Search(area, true, index);
 }
 
-CICRImageToAreas::C2DImageAreaIndexes::C2DImageAreaIndexes(std::uint32_t w, std::uint32_t h, bool clear) {
+CICRImageToAreas::C2DImageAreaIndexes::C2DImageAreaIndexes(std::uint32_t w, std::uint32_t h, bool clear,
+                                                             std::uint32_t* over) {
   if (w == 0 || h == 0) return;
   // A huge picture must not end the program: without cells every query answers false.
   const std::size_t count = std::size_t{w} * h;
   if (count > std::numeric_limits<std::size_t>::max() / sizeof(std::uint32_t)) return;
-  try {
-    cells.Resize(count);
-  } catch (const std::bad_alloc&) {
-    return;
+  if (over != nullptr) {
+    cells.m_data = over;
+  } else {
+    try {
+      cells.m_own.Resize(count);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    cells.m_data = cells.m_own.data();
   }
+  cells.m_size = count;
   // Cleared on the cores, where fresh memory is also faulted in.
   std::uint32_t* data = cells.data();
   if (clear)

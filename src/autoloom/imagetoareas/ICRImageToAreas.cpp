@@ -158,10 +158,15 @@ CICRImageToAreas::CICRImageToAreas(const CColourMap32bit* map) : colourMap(map) 
 
 CICRImageToAreas::~CICRImageToAreas() = default;
 
-SizeI CICRImageToAreas::PictureSize() const { return colourMap ? colourMap->GetSize() : SizeI{0, 0}; }
+SizeI CICRImageToAreas::PictureSize() const {
+  if (m_sizeTaken) return m_size;
+  return colourMap ? colourMap->GetSize() : SizeI{0, 0};
+}
 
 bool CICRImageToAreas::FindAreas(std::size_t minPixels, std::uint32_t options) {
   areaOptions = options;
+  m_size = PictureSize();
+  m_sizeTaken = true;
   if (!FillAreaList()) return false;
   if (minPixels != 0 && !ReduceAndMergeAreasWithIndexArray(minPixels)) return false;
   return FindMergedAreasLayers();
@@ -457,7 +462,13 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   // Areas that tile the picture paint every cell once, in any order: no clearing first,
   // and the painting on the cores.
   const bool tiles = AreasTilePicture();
-  C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), !tiles);
+  // The picture's pixels are read no more once its runs are found.
+  std::uint32_t* over = nullptr;
+  if (pictureToWriteOver != nullptr && pictureToWriteOver == colourMap && m_foundFromPicture &&
+      pictureToWriteOver->GetSize() == size)
+    over = pictureToWriteOver->GetData();
+  C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), !tiles,
+                          over);
   if (map.cells.size() == 0) return false;
   if (tiles) {
     constexpr std::size_t kAreasAPiece = 4096;

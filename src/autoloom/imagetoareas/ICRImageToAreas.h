@@ -68,7 +68,9 @@ class CICRImageToAreas {
   // the neighbour of a small area.
   struct C2DImageAreaIndexes {
     // Without clear the cells hold whatever they held: for a caller that paints every one.
-    C2DImageAreaIndexes(std::uint32_t width, std::uint32_t height, bool clear = true);
+    // With over, the cells are those width x height values, which nothing else reads any
+    // more: a picture-sized block the map need not take afresh.
+    C2DImageAreaIndexes(std::uint32_t width, std::uint32_t height, bool clear = true, std::uint32_t* over = nullptr);
 
     // False for a null area or at the first run outside the map (runs before stay painted).
     bool FillAreaWithIndex(const CICRArea* area, std::size_t index);
@@ -80,9 +82,24 @@ class CICRImageToAreas {
 
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    // Empty when a side is 0 or memory ran out. Kept for the next map, as it is hundreds of
-    // megabytes for a large picture.
-    ScratchBuffer<std::uint32_t> cells;
+    // The cells of the map: its own or those it was lent.
+    class Cells {
+     public:
+      std::uint32_t* data() { return m_data; }
+      const std::uint32_t* data() const { return m_data; }
+      std::size_t size() const { return m_size; }
+      std::uint32_t& operator[](std::size_t i) { return m_data[i]; }
+      const std::uint32_t& operator[](std::size_t i) const { return m_data[i]; }
+
+     private:
+      friend struct C2DImageAreaIndexes;
+      std::uint32_t* m_data = nullptr;
+      std::size_t m_size = 0;
+      // Kept for the next map, as it is hundreds of megabytes for a large picture.
+      ScratchBuffer<std::uint32_t> m_own;
+    };
+    // Empty when a side is 0 or memory ran out.
+    Cells cells;
   };
 
   // The most distinct pixel values FindAreas takes.
@@ -124,6 +141,9 @@ class CICRImageToAreas {
                         std::map<std::int32_t, std::int32_t>& positions);
 
   const CColourMap32bit* colourMap = nullptr;  // not owned
+  // When set (to colourMap's own picture), its pixels may be written over once their runs
+  // are read: the index map of the small-area merge then takes their memory.
+  CColourMap32bit* pictureToWriteOver = nullptr;
   AreaList areas;                              // in the order found; absorbed ones stay, merged
   AreaList layers;
   std::uint32_t backgroundColour = 0xFFFFFFFFu;  // none
@@ -136,6 +156,9 @@ class CICRImageToAreas {
   // their pixels add up to the picture's.
   bool AreasTilePicture() const;
   bool m_foundFromPicture = false;
+  // The picture's size as it was when FindAreas began.
+  CommonTypes::SizeI m_size{0, 0};
+  bool m_sizeTaken = false;
 
   CommonTypes::SizeI PictureSize() const;
   // Moves the connected runs of the topmost, leftmost remaining run into a new area; false

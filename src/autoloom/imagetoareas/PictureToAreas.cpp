@@ -102,6 +102,39 @@ std::unique_ptr<CColourMap32bit> CreateThreadLayer(const CColourMap32bit* pictur
   return copy;
 }
 
+// ConvertImageToAreas; with over (the picture itself, which nobody reads afterwards) the
+// remapped colours, the palette positions and the area search's index map are written over
+// its pixels rather than into pictures of their own.
+bool ConvertImageToAreasOver(const CColourMap32bit& picture, CColourMap32bit* over,
+                             const ImageOptions::CPictureOptions& options,
+                             const KyvSoftware::optional<ImageOptions::CBackgroundOptions>& background,
+                             const RemapList& remap, const ColourList& colours, const CITCParameters& p,
+                             ImageAreaList& areas);
+
+bool SetupImageAreasOver(const CColourMap32bit& picture, CColourMap32bit* over,
+                         const ImageOptions::CPictureOptions& options,
+                         const StitchParameters::CAutoloomPreferences& preferences, const CITCParameters& p,
+                         ColourList& colours, ImageAreaList& areas) {
+  if (!UsablePicture(picture)) return false;
+  CICRMedianQuant quantizer(Graphics::ECICRMedianQuantOptimizationNone);
+  const AutoColourRange range = FillAutoColourRange(picture, quantizer);
+  if (!range.valid) return false;
+
+  colours.clear();
+  RemapList remap;
+  std::uint32_t position = 1;
+  for (const auto& entry : range.palette) {
+    const std::uint32_t pixel = Swap(entry.first.value);
+    colours.push_back(NearestThread(pixel & 0xFFFFFFu, 1));
+    remap.emplace_back(pixel, position++);
+  }
+  if (!ConvertImageToAreasOver(picture, over, options, KyvSoftware::optional<ImageOptions::CBackgroundOptions>(),
+                               remap, colours, p, areas))
+    return false;
+  PrepareAreasForCreationType(preferences, p.creationType, colours, areas);
+  return true;
+}
+
 }  // namespace
 
 AutoColourRange FillAutoColourRange(const CColourMap32bit& picture, CICRMedianQuant& quant) {
@@ -123,24 +156,13 @@ AutoColourRange FillAutoColourRange(const CColourMap32bit& picture, CICRMedianQu
 bool SetupImageAreasForExpressTypes(const CColourMap32bit& picture, const ImageOptions::CPictureOptions& options,
                                     const StitchParameters::CAutoloomPreferences& preferences,
                                     const CITCParameters& p, ColourList& colours, ImageAreaList& areas) {
-  if (!UsablePicture(picture)) return false;
-  CICRMedianQuant quantizer(Graphics::ECICRMedianQuantOptimizationNone);
-  const AutoColourRange range = FillAutoColourRange(picture, quantizer);
-  if (!range.valid) return false;
+  return SetupImageAreasOver(picture, nullptr, options, preferences, p, colours, areas);
+}
 
-  colours.clear();
-  RemapList remap;
-  std::uint32_t position = 1;
-  for (const auto& entry : range.palette) {
-    const std::uint32_t pixel = Swap(entry.first.value);
-    colours.push_back(NearestThread(pixel & 0xFFFFFFu, 1));
-    remap.emplace_back(pixel, position++);
-  }
-  if (!ConvertImageToAreas(picture, options, KyvSoftware::optional<ImageOptions::CBackgroundOptions>(), remap,
-                           colours, p, areas))
-    return false;
-  PrepareAreasForCreationType(preferences, p.creationType, colours, areas);
-  return true;
+bool SetupImageAreasForExpressTypesOverPicture(CColourMap32bit& picture, const ImageOptions::CPictureOptions& options,
+                                               const StitchParameters::CAutoloomPreferences& preferences,
+                                               const CITCParameters& p, ColourList& colours, ImageAreaList& areas) {
+  return SetupImageAreasOver(picture, &picture, options, preferences, p, colours, areas);
 }
 
 void PrepareAreasForCreationType(const StitchParameters::CAutoloomPreferences& preferences, int creationType,
@@ -175,6 +197,16 @@ bool ConvertImageToAreas(const CColourMap32bit& picture, const ImageOptions::CPi
                          const KyvSoftware::optional<ImageOptions::CBackgroundOptions>& background,
                          const RemapList& remap, const ColourList& colours, const CITCParameters& p,
                          ImageAreaList& areas) {
+  return ConvertImageToAreasOver(picture, nullptr, options, background, remap, colours, p, areas);
+}
+
+namespace {
+
+bool ConvertImageToAreasOver(const CColourMap32bit& picture, CColourMap32bit* over,
+                             const ImageOptions::CPictureOptions& options,
+                             const KyvSoftware::optional<ImageOptions::CBackgroundOptions>& background,
+                             const RemapList& remap, const ColourList& colours, const CITCParameters& p,
+                             ImageAreaList& areas) {
   const std::uint32_t mode = static_cast<std::uint32_t>(AreaFinderOptions(background, p.creationType));
   ColourRange pal, target;
   for (const auto& [colour, index] : remap) {
@@ -184,38 +216,67 @@ bool ConvertImageToAreas(const CColourMap32bit& picture, const ImageOptions::CPi
   areas.clear();
   if (!UsablePicture(picture) || pal.empty()) return false;
 
-  std::unique_ptr<CColourMap32bit> remapped = Graphics::RemapSrcBmpToDestBmpByNearestColour(picture, target);
-  KyvSoftware::ThrowIfStopRequested();
-  if (!remapped || remapped->GetSize() != picture.GetSize() || !remapped->GetData()) return false;
-
   std::uint32_t bg = background.has_value() ? background.value().backgroundColour : kNoColour;
+  // Where the background colour first comes, looked for before the picture is remapped.
+  std::size_t bgAt = 0;
+  bool bgFound = false;
   {
     const SizeI size = picture.GetSize();
     const std::size_t count = std::size_t(size.width) * std::size_t(size.height);
     const std::uint32_t* pixels = picture.GetData();
     const std::uint32_t* found = std::find(pixels, pixels + count, bg);
-    if (found != pixels + count) bg = remapped->GetData()[found - pixels];
+    bgFound = found != pixels + count;
+    bgAt = static_cast<std::size_t>(found - pixels);
   }
 
-  if (p.creationType == CITCParameters::AutomaticCreation && options.filterLevel != 0) {
-    Graphics::CFiltersHandler filters;
-    filters.filterParameter = 4;
-    if (options.filterLevel == 2) {
-      filters.filterType = 4;
-      filters.ApplyFilter(remapped.get(), 0, kWhite);
+  const bool filtered = p.creationType == CITCParameters::AutomaticCreation && options.filterLevel != 0;
+  // Over the picture itself without the smoothing between them, the remap onto the colours
+  // and the one onto palette positions are made in one pass.
+  const bool inOnePass = over != nullptr && !filtered;
+  std::unique_ptr<CColourMap32bit> owned;
+  CColourMap32bit* remapped = over;
+  if (inOnePass) {
+    // The background's remapped colour, from the remap of that pixel alone.
+    if (bgFound) {
+      const CColourMap32bit one(1, 1, picture.GetData()[bgAt]);
+      const std::unique_ptr<CColourMap32bit> remappedOne = Graphics::RemapSrcBmpToDestBmpByNearestColour(one, target);
+      if (!remappedOne || !remappedOne->GetData()) return false;
+      bg = remappedOne->GetData()[0];
     }
-    filters.filterType = 1;
-    filters.ApplyFilter(remapped.get(), 0, kWhite);
-  }
+    KyvSoftware::ThrowIfStopRequested();
+    const CICRMedianQuant quantizer(over, Graphics::ECICRMedianQuantOptimizationNone);
+    Graphics::RemapByNearestColourThenToPaletteInPlace(*over, target, quantizer.opaqueOnly, pal, false);
+  } else {
+    if (over != nullptr) {
+      Graphics::RemapByNearestColourInPlace(*over, target);
+    } else {
+      owned = Graphics::RemapSrcBmpToDestBmpByNearestColour(picture, target);
+      remapped = owned.get();
+    }
+    KyvSoftware::ThrowIfStopRequested();
+    if (!remapped || remapped->GetSize() != picture.GetSize() || !remapped->GetData()) return false;
+    if (bgFound) bg = remapped->GetData()[bgAt];
 
-  KyvSoftware::ThrowIfStopRequested();
-  CICRMedianQuant quantizer(remapped.get(), Graphics::ECICRMedianQuantOptimizationNone);
-  if (!quantizer.bitmap) return false;
-  KyvSoftware::ThrowIfStopRequested();
-  // The remapped colours are wanted no more once they are palette positions: written over
-  // in place, where a fresh picture as large would be faulted in afresh.
-  Graphics::RemapToNewPaletteInPlace(*remapped, quantizer.opaqueOnly, pal, false);
-  const std::unique_ptr<CColourMap32bit>& reduced = remapped;
+    if (filtered) {
+      Graphics::CFiltersHandler filters;
+      filters.filterParameter = 4;
+      if (options.filterLevel == 2) {
+        filters.filterType = 4;
+        filters.ApplyFilter(remapped, 0, kWhite);
+      }
+      filters.filterType = 1;
+      filters.ApplyFilter(remapped, 0, kWhite);
+    }
+
+    KyvSoftware::ThrowIfStopRequested();
+    CICRMedianQuant quantizer(remapped, Graphics::ECICRMedianQuantOptimizationNone);
+    if (!quantizer.bitmap) return false;
+    KyvSoftware::ThrowIfStopRequested();
+    // The remapped colours are wanted no more once they are palette positions: written over
+    // in place, where a fresh picture as large would be faulted in afresh.
+    Graphics::RemapToNewPaletteInPlace(*remapped, quantizer.opaqueOnly, pal, false);
+  }
+  CColourMap32bit* const reduced = remapped;
   KyvSoftware::ThrowIfStopRequested();
 
   // The threshold box in tenths of a millimetre: the governing side rounded up to whole
@@ -227,7 +288,9 @@ bool ConvertImageToAreas(const CColourMap32bit& picture, const ImageOptions::CPi
   const std::int64_t boxWidth = p.sizeByWidth ? governing : width * governing / height + 100;
   const std::int64_t boxHeight = p.sizeByWidth ? height * governing / width + 100 : governing;
 
-  CICRImageToAreas finder(reduced.get());
+  CICRImageToAreas finder(reduced);
+  // The palette positions are read no more once their runs are found.
+  finder.pictureToWriteOver = reduced;
   for (const auto& entry : pal) {
     if (entry.first.ToABGR() == bg) {
       finder.backgroundColour = entry.second;
@@ -240,6 +303,8 @@ bool ConvertImageToAreas(const CColourMap32bit& picture, const ImageOptions::CPi
       finder.ConvertThresholdBaseOnHoopSize(hoopWidth, hoopHeight, SmallestAreaMm2(options.detailLevel));
   return finder.FindAreas(threshold, mode) && finder.ConvertTo(colours, areas, static_cast<float>(p.pixelSize));
 }
+
+}  // namespace
 
 double ResizeImageForAutoloom(CColourMap32bit& picture, bool resample) {
   const SizeI size = picture.GetSize();

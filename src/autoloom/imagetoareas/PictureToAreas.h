@@ -89,6 +89,15 @@ bool SetupImageAreasForExpressTypes(const KyvSoftware::Graphics::CColourMap32bit
                                     const KyvSoftware::CITCParameters& p, ColourList& colours,
                                     ImageAreaList& areas);
 
+// The same for a picture nobody reads afterwards: its pixels are written over by the
+// remapping and the area search (its size stays), where pictures as large would be taken
+// afresh beside it.
+bool SetupImageAreasForExpressTypesOverPicture(KyvSoftware::Graphics::CColourMap32bit& picture,
+                                               const ImageOptions::CPictureOptions& options,
+                                               const StitchParameters::CAutoloomPreferences& preferences,
+                                               const KyvSoftware::CITCParameters& p, ColourList& colours,
+                                               ImageAreaList& areas);
+
 // The last step of the setup: for trace, border and quick-run creation the colours become
 // the border colour and white, and the areas are kept, recoloured and flagged as those
 // modes need, those without stitches last. Automatic creation changes nothing.

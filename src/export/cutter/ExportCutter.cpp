@@ -89,7 +89,7 @@ void Blacken(CPathBase& path) {
 ExportCutterEngines DefaultExportCutterEngines() {
   ExportCutterEngines engines;
   engines.makeRenderer = MakePlatformBitmapRenderer;
-  engines.traceLines = ObtainLinesFromImage;
+  engines.traceLines = ObtainLinesFromImageOverPicture;
   engines.expressEmbroidery = MakeExpressEmbroideryFromDrawing;
   return engines;
 }

@@ -35,8 +35,8 @@ enum EExportCutterMachineObjectType : std::int64_t {
 // The expensive services the cutter calls; tests replace them to watch or refuse them.
 struct ExportCutterEngines {
   std::function<PlatformBitmapRenderer()> makeRenderer;
-  std::function<std::vector<Graphics::VectorShape>(const Graphics::CColourMap32bit&, optional<CMatrix3x3>)>
-      traceLines;
+  // The picture is the render pass's own, which nothing reads after the trace.
+  std::function<std::vector<Graphics::VectorShape>(Graphics::CColourMap32bit&, optional<CMatrix3x3>)> traceLines;
   // An empty function makes no fill shapes.
   std::function<ExpressEmbroideryResult(const CNode&, const ExpressEmbroideryParams&)> expressEmbroidery;
 };

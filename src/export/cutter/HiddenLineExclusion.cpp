@@ -13,6 +13,7 @@
 #include "export/cutter/ExportCutter.h"
 #include "export/cutter/ShapesFromImage.h"
 #include "export/threadmapper/ExportThreadRange.h"
+#include "fundamentals/FreeMemory.h"
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/StopRequest.h"
 #include "graphics/ImageIO.h"
@@ -131,6 +132,9 @@ optional<std::vector<VectorShape>> ExportCutter::TraceRenderPass(std::int64_t ob
       ThrowIfStopRequested();
       // A pixel (px, py) is the document point (px + x, py + y).
       const CMatrix3x3 pixelToDocument = CMatrix3x3::MakeTranslation(box.x, box.y);
+      // The trace's later steps take back what its earlier ones free, and its peak is the
+      // picture's with the areas: on one thread nothing is handed back between them.
+      const KeepFreeMemoryOnOneThread keep;
       lines = m_engines.traceLines ? m_engines.traceLines(*bitmap, pixelToDocument) : std::vector<VectorShape>{};
     }
   }

@@ -93,10 +93,13 @@ std::vector<VectorShape> SatinLineShapes(const ShapeListObjects::CShapeList& lis
   return shapes;
 }
 
-std::vector<VectorShape> ObtainLinesFromImage(const Graphics::CColourMap32bit& picture,
-                                              optional<CMatrix3x3> transform) {
-  // The engine only reads the picture (it takes it const), so it needs no copy of its own:
-  // a large drawing's copy would cost a quarter of a gigabyte faulted in afresh.
+namespace {
+
+// over, when given, is the picture itself, which the engine may write over.
+std::vector<VectorShape> LinesFromImage(const Graphics::CColourMap32bit& picture, Graphics::CColourMap32bit* over,
+                                        optional<CMatrix3x3> transform) {
+  // The engine reads the picture (or, given over, writes over it), so it needs no copy of
+  // its own: a large drawing's copy would cost a quarter of a gigabyte faulted in afresh.
   const Graphics::CColourMap32bit& copy = picture;
   const CommonTypes::SizeI size = copy.GetSize();
   if (size.width <= 0 || size.height <= 0 || copy.GetData() == nullptr) return {};
@@ -132,13 +135,28 @@ std::vector<VectorShape> ObtainLinesFromImage(const Graphics::CColourMap32bit& p
   AutoloomCreation::Transform created{1.0f, 0.0f, 0.0f};
 
   ThrowIfStopRequested();
-  if (!AutoloomCreation::SetupImageAreasForExpressTypes(copy, pictureOptions, preferences, parameters, threads, areas))
-    return {};
+  const bool set = over != nullptr ? AutoloomCreation::SetupImageAreasForExpressTypesOverPicture(
+                                         *over, pictureOptions, preferences, parameters, threads, areas)
+                                   : AutoloomCreation::SetupImageAreasForExpressTypes(
+                                         copy, pictureOptions, preferences, parameters, threads, areas);
+  if (!set) return {};
   ThrowIfStopRequested();
   // Its warnings do not matter: whatever lines it made are taken.
   AutoloomCreation::CreateQuickTraceAppliqueBorder(copy, parameters, ties, preferences, areas, threads, created, &list,
                                                    nullptr);
   return SatinLineShapes(list, created, transform);
+}
+
+}  // namespace
+
+std::vector<VectorShape> ObtainLinesFromImage(const Graphics::CColourMap32bit& picture,
+                                              optional<CMatrix3x3> transform) {
+  return LinesFromImage(picture, nullptr, transform);
+}
+
+std::vector<VectorShape> ObtainLinesFromImageOverPicture(Graphics::CColourMap32bit& picture,
+                                                         optional<CMatrix3x3> transform) {
+  return LinesFromImage(picture, &picture, transform);
 }
 
 std::vector<VectorShape> AppliqueFillShapes(const Zr4::IEmbSubDesign& design) {

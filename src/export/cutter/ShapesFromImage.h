@@ -22,6 +22,10 @@ namespace KyvSoftware::RorodIdev {
 // no line is found. The picture is only read.
 std::vector<Graphics::VectorShape> ObtainLinesFromImage(const Graphics::CColourMap32bit& picture,
                                                         optional<CMatrix3x3> transform);
+// The same for a picture nobody reads afterwards: the engine writes over its pixels (its
+// size stays), where a picture-sized copy would be taken afresh beside it.
+std::vector<Graphics::VectorShape> ObtainLinesFromImageOverPicture(Graphics::CColourMap32bit& picture,
+                                                                   optional<CMatrix3x3> transform);
 
 // The centre lines of the satin lines of an engine's shape list, in list order. A list of
 // fewer than two objects (a trace always begins with its thread change) gives none.

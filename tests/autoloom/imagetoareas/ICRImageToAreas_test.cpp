@@ -440,6 +440,64 @@ TEST(ICRImageToAreas, TheSmallAreaMergeOverUnclearedMemoryGivesTheAnswersOfAClea
   EXPECT_LT(merged, a.size());
 }
 
+TEST(ICRImageToAreas, AreasFoundOverAPictureToWriteOverAreThoseOfAPictureOnlyRead) {
+  std::mt19937 random(23);
+  using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::uint32_t>>>;
+  const auto seen = [](const CICRImageToAreas::AreaList& list) {
+    Seen out;
+    for (const auto& area : list) {
+      std::vector<std::uint32_t> lines;
+      for (const auto& line : area->lines) lines.insert(lines.end(), {line.x, line.y, line.length});
+      out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, std::move(lines));
+    }
+    return out;
+  };
+  std::size_t written = 0;
+  for (int round = 0; round < 60; ++round) {
+    const std::uint32_t width = 1 + random() % 90, height = 1 + random() % 70;
+    const std::uint32_t values = 1 + random() % 5;
+    CColourMap32bit picture(width, height, 0);
+    std::uint32_t* pixels = picture.GetData();
+    for (std::uint32_t y = 0; y < height; ++y)
+      for (std::uint32_t x = 0; x < width;) {
+        const std::uint32_t value = 1 + random() % values;
+        const std::uint32_t length = 1 + random() % (y % 3 == 0 ? 30 : 4);
+        for (std::uint32_t k = 0; k < length && x < width; ++k, ++x) pixels[y * width + x] = value;
+      }
+    const std::size_t threshold = random() % 4 == 0 ? 0 : 1 + random() % 60;
+    const std::uint32_t options = static_cast<std::uint32_t>(random() % 4);
+    const std::uint32_t background = 1 + random() % values;
+    const unsigned threads = round % 2 == 0 ? 1u : 4u;
+    const SharedThreadsScope pool(threads);
+    const CColourMap32bit original = picture;
+    CICRImageToAreas read(&original);
+    read.backgroundColour = background;
+    CICRImageToAreas over(&picture);
+    over.backgroundColour = background;
+    over.pictureToWriteOver = &picture;
+    ASSERT_TRUE(read.FindAreas(threshold, options));
+    ASSERT_TRUE(over.FindAreas(threshold, options));
+    EXPECT_TRUE(seen(read.areas) == seen(over.areas)) << "round " << round;
+    EXPECT_TRUE(seen(read.layers) == seen(over.layers)) << "round " << round;
+    EXPECT_EQ(picture.GetSize(), original.GetSize());
+    if (!std::equal(original.GetData(), original.GetData() + std::size_t{width} * height, picture.GetData()))
+      ++written;
+    std::vector<std::shared_ptr<CImageArea>> a, b;
+    const std::vector<ColourData> colours(8);
+    ASSERT_TRUE(read.ConvertTo(colours, a, 0.1f));
+    ASSERT_TRUE(over.ConvertTo(colours, b, 0.1f));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i]->position, b[i]->position);
+      EXPECT_EQ(a[i]->flags, b[i]->flags);
+      EXPECT_EQ(a[i]->colourIndex, b[i]->colourIndex);
+      EXPECT_EQ(a[i]->mask->bits, b[i]->mask->bits);
+    }
+  }
+  // The index map took the picture's memory in most rounds.
+  EXPECT_GT(written, 20u);
+}
+
 TEST(ICRImageToAreas, EmptyPictures) {
   const CColourMap32bit noColumns(0, 5, 0);
   const CColourMap32bit noRows(5, 0, 0);

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "autoloom/imagetoareas/PictureFixture.h"
 #include "autoloom/lxcommon/ITCParameters.h"
 #include "autoloom/preferences/AutoloomPreferences.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/BWMap.h"
 #include "graphics/ColourMap32bit.h"
 #include "graphics/MedianQuant.h"
@@ -290,6 +292,60 @@ TEST(PictureToAreas, StitchSizing) {
   EXPECT_FALSE(p.sizeByWidth);
   EXPECT_EQ(*p.width, 1000);
   EXPECT_EQ(*p.height, 100);
+}
+
+TEST(PictureToAreas, AreasSetUpOverThePictureAreThoseOfThePictureOnlyRead) {
+  std::mt19937 random(5);
+  const std::uint32_t inks[] = {0xFF000000u, kRed, kBlue, 0xFF808080u, 0xFF404040u, 0xFFC0C0C0u};
+  const int types[] = {CITCParameters::TraceCreation, CITCParameters::BorderCreation,
+                       CITCParameters::QuickRunCreation, CITCParameters::AutomaticCreation};
+  const StitchParameters::CAutoloomPreferences preferences;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const int width = 20 + static_cast<int>(random() % 140), height = 20 + static_cast<int>(random() % 100);
+    CColourMap32bit picture(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), kWhite);
+    for (int k = 0, n = 1 + static_cast<int>(random() % 12); k < n; ++k) {
+      const int x = static_cast<int>(random() % width), y = static_cast<int>(random() % height);
+      const int w = 1 + static_cast<int>(random() % 30), h = 1 + static_cast<int>(random() % 30);
+      FillRect(picture, x, y, std::min(w, width - x), std::min(h, height - y), inks[random() % 6]);
+    }
+    // Specks of near colours, as antialiased edges leave them.
+    for (int k = 0, n = static_cast<int>(random() % 200); k < n; ++k)
+      picture.GetData()[random() % (static_cast<std::size_t>(width) * height)] = 0xFF000000u | (random() & 0xFFFFFF);
+    CITCParameters p = Parameters(types[round % 4]);
+    p.pixelSize = 0.1;
+    p.sizeByWidth = round % 3 != 0;
+    p.width = 10 + static_cast<int>(random() % 400);
+    ImageOptions::CPictureOptions options;
+    options.detailLevel = static_cast<int>(random() % 3);
+    options.filterLevel = static_cast<int>(random() % 3);
+    const SharedThreadsScope pool(round % 2 == 0 ? 1u : 4u);
+    const CColourMap32bit original = picture;
+    ColourList colours, coloursOver;
+    ImageAreaList areas, areasOver;
+    const bool made = SetupImageAreasForExpressTypes(original, options, preferences, p, colours, areas);
+    const bool madeOver = SetupImageAreasForExpressTypesOverPicture(picture, options, preferences, p, coloursOver,
+                                                                    areasOver);
+    ASSERT_EQ(made, madeOver);
+    EXPECT_EQ(picture.GetSize(), original.GetSize());
+    ASSERT_EQ(colours.size(), coloursOver.size());
+    for (std::size_t i = 0; i < colours.size(); ++i)
+      EXPECT_EQ(std::memcmp(&colours[i], &coloursOver[i], sizeof(ColourData)), 0);
+    ASSERT_EQ(areas.size(), areasOver.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const CImageArea& a = *areas[i];
+      const CImageArea& b = *areasOver[i];
+      EXPECT_EQ(a.position, b.position);
+      EXPECT_EQ(a.seedPoint, b.seedPoint);
+      EXPECT_EQ(a.noInteriorSeed, b.noInteriorSeed);
+      EXPECT_EQ(a.pixelCount, b.pixelCount);
+      EXPECT_EQ(a.flags, b.flags);
+      EXPECT_EQ(a.colourIndex, b.colourIndex);
+      ASSERT_TRUE(a.mask && b.mask);
+      EXPECT_EQ(a.mask->GetSize(), b.mask->GetSize());
+      EXPECT_EQ(a.mask->bits, b.mask->bits);
+    }
+  }
 }
 
 TEST(PictureToAreas, RectOfAreas) {
