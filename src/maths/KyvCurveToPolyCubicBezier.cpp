@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/CardinalSpline.h"
 
 namespace KyvSoftware::Maths {
@@ -95,16 +96,37 @@ std::vector<PointF> Process(const PointAt& point, const CornerAt& isCorner, unsi
 
 }  // namespace KyvCurveToPolyCubicBezierImpl
 
+namespace {
+
+// The corner flags and runs of one curve, kept on the thread: every line and outline of
+// the design objects passes here.
+struct CurveRunScratch {
+  std::vector<unsigned char> flags;
+  std::vector<unsigned> runs;
+  std::vector<PointF> run;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const {
+    return flags.capacity() + runs.capacity() * sizeof(unsigned) + run.capacity() * sizeof(PointF);
+  }
+};
+
+}  // namespace
+
 std::vector<PointF> KyvCurveToPolyCubicBezier(const std::function<PointF(unsigned int)>& point,
                                               const std::function<bool(unsigned int)>& isCorner,
                                               unsigned count, float tension) {
-  std::vector<unsigned char> flags(count);
+  const ThreadScratch<CurveRunScratch> scratch;
+  std::vector<unsigned char>& flags = scratch->flags;
+  flags.resize(count);
   for (unsigned i = 0; i < count; ++i) flags[i] = isCorner(i) ? 1 : 0;
-  std::vector<unsigned> runs;
+  std::vector<unsigned>& runs = scratch->runs;
+  runs.clear();
   SplitUpCurve(flags.begin(), flags.end(), std::back_inserter(runs), false);
 
   std::vector<PointF> result;
-  std::vector<PointF> run;
+  // Each point gives at most three: itself and the two controls before the next.
+  result.reserve(3 * static_cast<std::size_t>(count) + 1);
+  std::vector<PointF>& run = scratch->run;
   for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
     const unsigned a = runs[r], k = runs[r + 1];
     if (k == 2) {

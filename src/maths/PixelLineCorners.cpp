@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/BorderTracer.h"
 
 namespace KyvSoftware::Maths {
 
 namespace {
+
+// The corners found, kept on the thread for the next line.
+struct CornerList {
+  std::vector<int> corners;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return corners.capacity() * sizeof(int); }
+};
 
 void MarkCorners(const std::vector<int>& corners, int count, int* marks) {
   if (count <= 0) return;
@@ -18,14 +26,16 @@ void MarkCorners(const std::vector<int>& corners, int count, int* marks) {
 }  // namespace
 
 void FindCornersOnPixelLine(const CommonTypes::PointI* pixels, int count, int* marks) {
-  std::vector<int> corners;
+  const ThreadScratch<CornerList> scratch;
+  std::vector<int>& corners = scratch->corners;
   CBorderTracer::FindCorners(pixels, count, corners);
   MarkCorners(corners, count, marks);
 }
 
 void FindCornersOnPixelLine(const CommonTypes::PointI* pixels, int count, int* marks, int window,
                             double lowAngle, double highAngle) {
-  std::vector<int> corners;
+  const ThreadScratch<CornerList> scratch;
+  std::vector<int>& corners = scratch->corners;
   CBorderTracer::FindCorners(pixels, count, corners, window, lowAngle, highAngle);
   MarkCorners(corners, count, marks);
 }

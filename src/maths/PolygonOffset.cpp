@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/FastPixelLookup.h"
 #include "maths/KyvCurveFlattening.h"
 #include "maths/PlanarGeometry.h"
@@ -45,8 +46,8 @@ Ring ToPixelLine(const Ring& ring) {
 
 // Collinear points, and spikes that double back along the same line, are merged into the
 // last point. 128-bit products keep the test exact for any pair of int32 coordinates.
-ClipperLib::Path ToClipperPath(const Ring& ring) {
-  ClipperLib::Path path;
+void ToClipperPath(const Ring& ring, ClipperLib::Path& path) {
+  path.clear();
   path.reserve(ring.size());
   for (const PointI& q : ring) {
     const ClipperLib::IntPoint p(q.x, q.y);
@@ -62,8 +63,23 @@ ClipperLib::Path ToClipperPath(const Ring& ring) {
     }
     path.push_back(p);
   }
-  return path;
 }
+
+// Clipper's offsetter and its paths, kept on the thread for the next call: the offsetter
+// holds its working rings from call to call, where a fresh one grows them again every time.
+struct OffsetScratch {
+  ClipperLib::ClipperOffset offset{2.0, 0.25};
+  ClipperLib::Paths paths, solution;
+  CFastPixelLookup lookup;
+  std::size_t offsetterBytes = 0;  // what the offsetter's own rings may hold, from the sizes met
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    std::size_t bytes = offsetterBytes + lookup.HeldBytes();
+    for (const ClipperLib::Paths* list : {&paths, &solution})
+      for (const ClipperLib::Path& path : *list) bytes += path.capacity() * sizeof(ClipperLib::IntPoint);
+    return bytes + (paths.capacity() + solution.capacity()) * sizeof(ClipperLib::Path);
+  }
+};
 
 Ring FromClipperPath(const ClipperLib::Path& path) {
   Ring ring;
@@ -84,9 +100,8 @@ ClipperLib::JoinType ToClipperJoin(EJoinType join) {
   }
 }
 
-void StartNearest(Ring& ring, const PointI& reference) {
+void StartNearest(Ring& ring, const PointI& reference, CFastPixelLookup& lookup) {
   if (ring.empty()) return;
-  CFastPixelLookup lookup;
   lookup.SetPoints(ring.data(), static_cast<int>(ring.size()));
   const int start = lookup.GetNearestPoint(reference);
   std::rotate(ring.begin(), ring.begin() + start, ring.end());
@@ -133,19 +148,27 @@ void OffsetPolygon(const std::vector<std::vector<PointI>>& shape, double delta, 
   // coordinates, while a shrink that deep leaves nothing of any ring anyway.
   if (!(std::fabs(delta) <= kLargestOffsetDelta)) return;
 
-  ClipperLib::Paths paths;
-  paths.reserve(shape.size());
+  const ThreadScratch<OffsetScratch> scratch;
+  ClipperLib::Paths& paths = scratch->paths;
+  paths.resize(shape.size());
+  std::size_t points = 0;
   for (std::size_t i = 0; i < shape.size(); ++i) {
-    ClipperLib::Path path = ToClipperPath(shape[i]);
+    ClipperLib::Path& path = paths[i];
+    ToClipperPath(shape[i], path);
     const float area = SignedArea(shape[i]);
     if (i == 0 ? area <= 0.0f : area > 0.0f) std::reverse(path.begin(), path.end());
-    paths.push_back(std::move(path));
+    points += path.size();
   }
 
-  ClipperLib::ClipperOffset offset(2.0, 0.25);
+  ClipperLib::ClipperOffset& offset = scratch->offset;
+  offset.Clear();
   offset.AddPaths(paths, ToClipperJoin(join), ClipperLib::etClosedPolygon);
-  ClipperLib::Paths solution;
+  ClipperLib::Paths& solution = scratch->solution;
   offset.Execute(solution, delta);
+  offset.Clear();
+  // It keeps a source ring, its normals and the grown rings of 16-byte points: a round
+  // corner takes a few points where the source had one.
+  scratch->offsetterBytes = std::max(scratch->offsetterBytes, points * 16 * 6);
 
   const std::size_t shapesBefore = result.size();
   const PointI reference = shape[0].empty() ? PointI{0, 0} : shape[0][0];
@@ -159,7 +182,7 @@ void OffsetPolygon(const std::vector<std::vector<PointI>>& shape, double delta, 
       result.push_back(std::move(shapeSoFar));
       shapeSoFar.clear();
     }
-    StartNearest(ring, reference);
+    StartNearest(ring, reference, scratch->lookup);
     Ring stored = pixelLines ? ToPixelLine(ring) : std::move(ring);
     if (isOutline || (!shapeSoFar.empty() && Contains(shapeSoFar[0], stored[0])))
       shapeSoFar.push_back(std::move(stored));

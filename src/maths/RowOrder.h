@@ -16,10 +16,12 @@ namespace KyvSoftware::Maths {
 template <class T>
 struct RowOrderScratch {
   std::vector<std::size_t> rowStart, at;
-  std::vector<T> counted;
+  std::vector<T> counted, row;
+  std::vector<std::uint64_t> keys;
   static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
   std::size_t HeldBytes() const {
-    return (rowStart.capacity() + at.capacity()) * sizeof(std::size_t) + counted.capacity() * sizeof(T);
+    return (rowStart.capacity() + at.capacity()) * sizeof(std::size_t) +
+           (counted.capacity() + row.capacity()) * sizeof(T) + keys.capacity() * sizeof(std::uint64_t);
   }
 };
 
@@ -67,7 +69,18 @@ void OrderByRows(T* first, T* last, PointOf pointOf) {
         *j = item;
       }
     } else {
-      std::stable_sort(rowFirst, rowLast, byRowThenColumn);
+      // A long row by column, then by its place in the row: the stable order, sorted
+      // without the buffer a stable sort asks for every time.
+      std::vector<std::uint64_t>& keys = scratch->keys;
+      keys.clear();
+      for (T* i = rowFirst; i < rowLast; ++i) {
+        const std::uint32_t column = static_cast<std::uint32_t>(pointOf(*i).x) ^ 0x80000000u;
+        keys.push_back(std::uint64_t{column} << 32 | static_cast<std::uint32_t>(i - rowFirst));
+      }
+      std::sort(keys.begin(), keys.end());
+      std::vector<T>& row = scratch->row;
+      row.assign(rowFirst, rowLast);
+      for (std::size_t k = 0; k < keys.size(); ++k) rowFirst[k] = row[static_cast<std::uint32_t>(keys[k])];
     }
   }
   std::copy(counted.begin(), counted.begin() + static_cast<std::ptrdiff_t>(n), first);

@@ -576,6 +576,11 @@ bool CTriangulate_Impl::Triangulate() {
     triangleSlot.clear();
     triangleHit.clear();
     freeIds.clear();
+    // An id is made only when every id is held by a live triangle: never more than the
+    // buffer holds, so their lists take that room once.
+    triangleSlot.reserve(triangles.size());
+    triangleHit.reserve(triangles.size());
+    filedNext.reserve(triangles.size());
     NewTriangle(0, -1);
   }
   for (int i = 0; i < pointCount; ++i) {

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "maths/FastPixelLookup.h"
@@ -193,6 +195,51 @@ TEST(PolygonOffset, PixelLinesAreConnectedRings) {
     EXPECT_TRUE(Closed(ring)) << Str(ring);
     EXPECT_TRUE(MathsTest::IsPixelLine(ring)) << Str(ring);
   }
+}
+
+// Star-like rings about a centre, a hole of the same kind inside; among them smooth rings
+// of 12,000 points, past what the offsetter's kept memory may hold.
+struct OffsetCase {
+  Shape shape;
+  double delta;
+  EJoinType join;
+  bool pixelLines;
+};
+
+std::vector<OffsetCase> StarCases() {
+  std::mt19937 random(180);
+  std::vector<OffsetCase> cases;
+  for (int c = 0; c < 30; ++c) {
+    const bool large = c % 10 == 9;
+    const int n = large ? 12000 : 5 + static_cast<int>(random() % 60);
+    const double cx = static_cast<double>(random() % 2000), cy = static_cast<double>(random() % 2000);
+    Ring outline, hole;
+    for (int i = 0; i < n; ++i) {
+      const double a = 6.283185307179586 * i / n;
+      const double r = large ? 5000 : 200 + static_cast<double>(random() % 150);
+      outline.push_back({static_cast<int>(cx + r * std::cos(a)), static_cast<int>(cy + r * std::sin(a))});
+      const double h = large ? 1000 : 40 + static_cast<double>(random() % 40);
+      hole.push_back({static_cast<int>(cx + h * std::cos(-a)), static_cast<int>(cy + h * std::sin(-a))});
+    }
+    const double delta = static_cast<double>(static_cast<int>(random() % 61) - 30);
+    const EJoinType join = static_cast<EJoinType>(random() % 3);
+    cases.push_back({{outline, hole}, delta, join, !large && random() % 2 == 0});
+  }
+  return cases;
+}
+
+std::vector<Shape> OffsetOf(const OffsetCase& c) {
+  std::vector<Shape> result;
+  OffsetPolygon(c.shape, c.delta, c.join, result, c.pixelLines);
+  return result;
+}
+
+TEST(PolygonOffset, EachCallAnswersAsTheFirstCallOfAFreshThreadWhateverCameBefore) {
+  const std::vector<OffsetCase> cases = StarCases();
+  std::vector<std::vector<Shape>> fresh(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) std::thread([&] { fresh[i] = OffsetOf(cases[i]); }).join();
+  for (std::size_t i = 0; i < cases.size(); ++i) ASSERT_EQ(OffsetOf(cases[i]), fresh[i]) << "case " << i;
+  for (std::size_t i = cases.size(); i-- > 0;) ASSERT_EQ(OffsetOf(cases[i]), fresh[i]) << "case " << i;
 }
 
 TEST(PolygonOffset, ZeroDeltaCopiesClosedAndOriented) {

@@ -8,6 +8,7 @@
 
 #include "autoloom/outlinetosatin/OutlineDataSource.h"
 #include "autoloom/outlinetosatin/OutlineToSatinImpl.h"
+#include "fundamentals/ThreadScratch.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 
@@ -301,6 +302,20 @@ bool CStitchableArea::FixUnconnectedSubRegions() {
 
 // ---- Width edges
 
+namespace {
+
+// The width edges' working lists, kept on the thread: every area's type decision asks.
+struct WidthEdgeScratch {
+  std::vector<std::pair<int, int>> inner;
+  std::vector<std::pair<PointI, PointI>> extra;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const {
+    return inner.capacity() * sizeof(inner[0]) + extra.capacity() * sizeof(extra[0]);
+  }
+};
+
+}  // namespace
+
 void CStitchableArea::GetTriangulationWidthEdges(std::vector<std::pair<PointI, PointI>>& out,
                                                  double spacing) const {
   GetTriangulationWidthEdges(triangles, out, spacing);
@@ -316,8 +331,12 @@ void CStitchableArea::GetTriangulationWidthEdges(const std::vector<CTriangleEx>&
     return std::min(d, OutlineSize(o) - d) < kOutlineEdgeSpan;
   };
 
-  std::vector<Edge> inner;
-  std::vector<std::pair<PointI, PointI>> extra;
+  const ThreadScratch<WidthEdgeScratch> scratch;
+  std::vector<Edge>& inner = scratch->inner;
+  inner.clear();
+  inner.reserve(3 * tris.size());
+  std::vector<std::pair<PointI, PointI>>& extra = scratch->extra;
+  extra.clear();
   for (const CTriangleEx& t : tris) {
     const int c0 = t.vertices[0], c1 = t.vertices[1], c2 = t.vertices[2];
     const Edge sides[3] = {{c0, c1}, {c1, c2}, {c0, c2}};
@@ -353,6 +372,7 @@ void CStitchableArea::GetTriangulationWidthEdges(const std::vector<CTriangleEx>&
   }
   std::sort(inner.begin(), inner.end());
   inner.erase(std::unique(inner.begin(), inner.end()), inner.end());
+  out.reserve(out.size() + inner.size() + extra.size());
   for (const Edge& e : inner) out.emplace_back(P(e.first), P(e.second));
   out.insert(out.end(), extra.begin(), extra.end());
 }

@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
-#include <set>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 #include "designobjects/engines/FillShape.h"
 #include "maths/Angles.h"
@@ -41,26 +42,23 @@ std::int64_t RouteKey(const PathNode& node) {
 // Repeatedly cuts the stretch from the first to the last entry of the smallest key
 // that occurs more than once, so that the route passes no group end twice.
 void RemoveRouteLoops(std::vector<PathNode>& nodes) {
-  std::map<std::int64_t, std::set<std::size_t>> positions;
-  std::set<std::int64_t> repeated;
-  std::set<std::size_t> present;
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    std::set<std::size_t>& at = positions[RouteKey(nodes[i])];
-    at.insert(i);
-    if (at.size() == 2) repeated.insert(RouteKey(nodes[i]));
-    present.insert(present.end(), i);
+  std::vector<std::size_t> present(nodes.size());  // indices of the nodes kept, in order
+  std::iota(present.begin(), present.end(), std::size_t{0});
+  std::vector<std::pair<std::int64_t, std::size_t>> byKey;
+  byKey.reserve(nodes.size());
+  for (;;) {
+    byKey.clear();
+    for (std::size_t i : present) byKey.emplace_back(RouteKey(nodes[i]), i);
+    std::sort(byKey.begin(), byKey.end());
+    std::size_t k = 0;
+    while (k + 1 < byKey.size() && byKey[k].first != byKey[k + 1].first) ++k;
+    if (k + 1 >= byKey.size()) break;
+    std::size_t m = k + 1;
+    while (m + 1 < byKey.size() && byKey[m + 1].first == byKey[k].first) ++m;
+    const auto from = std::lower_bound(present.begin(), present.end(), byKey[k].second);
+    present.erase(from, std::lower_bound(from, present.end(), byKey[m].second));
   }
-  while (!repeated.empty()) {
-    const std::set<std::size_t>& at = positions[*repeated.begin()];
-    const std::size_t first = *at.begin(), last = *at.rbegin();
-    for (auto it = present.find(first); it != present.end() && *it != last;) {
-      const std::int64_t key = RouteKey(nodes[*it]);
-      std::set<std::size_t>& of = positions[key];
-      of.erase(*it);
-      if (of.size() < 2) repeated.erase(key);
-      it = present.erase(it);
-    }
-  }
+  if (present.size() == nodes.size()) return;
   std::vector<PathNode> kept;
   kept.reserve(present.size());
   for (std::size_t i : present) kept.push_back(nodes[i]);

@@ -63,6 +63,13 @@ struct PixelLineScratch {
   }
 };
 
+// The needle points of a planned line, gone once its stitches are made.
+struct NeedleScratch {
+  std::vector<PointI> points;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return points.capacity() * sizeof(PointI); }
+};
+
 struct CornerScratch {
   std::vector<std::int64_t> corners;
   static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
@@ -187,13 +194,19 @@ void Sew(std::vector<CEmbStitch>& stitches, const PointI& point) {
   stitches.emplace_back(point, KyvSoftware::Zr4::EmbStitchType::Normal);
 }
 
+// A plan held until sewing takes exactly its room, rather than up to twice it by growing.
+void Reserve(ICreateStitchesContext&, std::size_t) {}
+void Reserve(std::vector<CEmbStitch>& stitches, std::size_t count) { stitches.reserve(stitches.size() + count); }
+
 template <class Sink>
 void SewRunning(Sink& ctx, const std::vector<PointI>& needlePoints) {
+  Reserve(ctx, needlePoints.size());
   for (const PointI& p : needlePoints) Sew(ctx, p);
 }
 
 template <class Sink>
 void SewTriple(Sink& ctx, PointI previous, const std::vector<PointI>& needlePoints) {
+  Reserve(ctx, 3 * needlePoints.size());
   for (const PointI& p : needlePoints) {
     Sew(ctx, p);
     Sew(ctx, previous);
@@ -218,13 +231,15 @@ void ZigZag(const std::vector<PointI>& n, std::vector<PointI>& out, int width) {
   }
 }
 
-// q: the needle points with the first one. Every double line ends where it began.
+// q: the needle points with the first one, which it may change. Every double line ends
+// where it began.
 template <class Sink>
-void SewDouble(Sink& ctx, std::vector<PointI> q, int stitchLength,
+void SewDouble(Sink& ctx, std::vector<PointI>& q, int stitchLength,
                int zigzagWidth, bool endTreatment) {
   const std::size_t k = q.size();
   if (k == 0) return;
   if (zigzagWidth == 0 || k <= 2) {
+    Reserve(ctx, 2 * k - 1);
     for (std::size_t i = 0; i + 1 < k; ++i) Sew(ctx, q[i]);
     for (std::size_t i = k; i-- > 0;) Sew(ctx, q[i]);
     return;
@@ -232,6 +247,7 @@ void SewDouble(Sink& ctx, std::vector<PointI> q, int stitchLength,
   std::vector<PointI> z;
   ZigZag(q, z, zigzagWidth);
   if (!endTreatment) {
+    Reserve(ctx, 2 * k - 1);
     for (const PointI& p : q) Sew(ctx, p);
     for (std::size_t i = k - 2; i >= 1; --i) Sew(ctx, z[i]);
     Sew(ctx, q[0]);
@@ -244,6 +260,7 @@ void SewDouble(Sink& ctx, std::vector<PointI> q, int stitchLength,
     z.erase(z.begin() + static_cast<std::ptrdiff_t>(k - 2));
   }
   const std::size_t m = q.size() - 1;
+  Reserve(ctx, 2 * m + 2);
   for (std::size_t i = 0; i < m; ++i) Sew(ctx, q[i]);
   const PointI o{z[m - 1].x - q[m - 1].x, z[m - 1].y - q[m - 1].y};
   Sew(ctx, PointI{q[m].x + 2 * o.x, q[m].y + 2 * o.y});
@@ -348,7 +365,7 @@ class RunningStitches final : public IStitchManager_RunningStitches {
                     bool endTreatment) override {
     std::vector<PointI> needlePoints;
     NeedlePointsOfPoints(points, kinds, count, stitchLength, true, handling, needlePoints);
-    SewDouble(ctx, std::move(needlePoints), stitchLength, zigzagWidth, endTreatment);
+    SewDouble(ctx, needlePoints, stitchLength, zigzagWidth, endTreatment);
   }
   void DoubleStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels, int count,
                                  int stitchLength, int zigzagWidth, bool endTreatment) override {
@@ -387,7 +404,9 @@ PlannedRun PlanRun(const CCurveRep& line, int stitchLength, ERunType run,
   const auto& [points, kinds] = line.AsKyvCurve();
   if (points.empty()) return plan;
   const auto count = static_cast<int>(points.size());
-  std::vector<PointI> needlePoints;
+  const KyvSoftware::ThreadScratch<NeedleScratch> scratch;
+  std::vector<PointI>& needlePoints = scratch->points;
+  needlePoints.clear();
   switch (run) {
     case eRunTypeRunning:
       NeedlePointsOfPoints(points.data(), IntKinds(kinds.data()), count, stitchLength, false,
@@ -398,7 +417,7 @@ PlannedRun PlanRun(const CCurveRep& line, int stitchLength, ERunType run,
       // A double line's needle points begin with its first point: it comes back to it.
       NeedlePointsOfPoints(points.data(), IntKinds(kinds.data()), count, stitchLength, true,
                            eKyvCurveToPixels, needlePoints);
-      SewDouble(plan.stitches, std::move(needlePoints), stitchLength, params.zigzagWidth,
+      SewDouble(plan.stitches, needlePoints, stitchLength, params.zigzagWidth,
                 params.endTreatment);
       break;
     case eRunTypeTriple:
@@ -445,7 +464,7 @@ void CStitchManager::DoubleStitch(ICreateStitchesContext& ctx, const PointI* poi
                                   EKyvCurveHandling handling, int zigzagWidth, bool endTreatment) {
   std::vector<PointI> needlePoints;
   NeedlePointsOfPoints(points, IntKinds(kinds), count, stitchLength, true, handling, needlePoints);
-  SewDouble(ctx, std::move(needlePoints), stitchLength, zigzagWidth, endTreatment);
+  SewDouble(ctx, needlePoints, stitchLength, zigzagWidth, endTreatment);
 }
 
 void CStitchManager::DoubleStitchFromPixelLine(ICreateStitchesContext& ctx, const PointI* pixels,
@@ -453,7 +472,7 @@ void CStitchManager::DoubleStitchFromPixelLine(ICreateStitchesContext& ctx, cons
                                                bool endTreatment) {
   std::vector<PointI> needlePoints;
   NeedlePointsOfPixels(pixels, count, stitchLength, true, needlePoints);
-  SewDouble(ctx, std::move(needlePoints), stitchLength, zigzagWidth, endTreatment);
+  SewDouble(ctx, needlePoints, stitchLength, zigzagWidth, endTreatment);
 }
 
 void CStitchManager::GetZigZagStitches(const std::vector<PointI>& points, std::vector<PointI>& out,

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/CardinalSpline.h"
 #include "maths/LinePoints.h"
 #include "maths/PlanarGeometry.h"
@@ -29,11 +30,21 @@ bool NewestStitch(const ICreateStitchesContext& ctx, CEmbStitch& out) {
   return ctx.GetRecentStitches(1, &out) == 1;
 }
 
-// Sews A -> B in stitches of at most maxLength into ctx; scratch is reused between calls.
+// The points of one segment, kept on the thread: every stitch of every fill and line passes
+// here, one small list a segment.
+struct SegmentScratch {
+  std::vector<PointI> points;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return points.capacity() * sizeof(PointI); }
+};
+using SegmentPoints = KyvSoftware::ThreadScratch<SegmentScratch>;
+
+// Sews A -> B in stitches of at most maxLength into ctx.
 void StitchSegment(ICreateStitchesContext& ctx, const PointI& a, const PointI& b,
                    EmbStitchType between, EmbStitchType last, double maxLength,
-                   std::vector<PointI>& scratch) {
+                   const SegmentPoints& segment) {
   if (a == b) return;
+  std::vector<PointI>& scratch = segment->points;
   KyvSoftware::Maths::GetStitchPointsAlongLine(a, b, scratch, maxLength);
   for (std::size_t i = 0; i < scratch.size(); ++i) {
     ctx.Add(CEmbStitch(scratch[i], i + 1 == scratch.size() ? last : between));
@@ -95,14 +106,14 @@ void CStitchManager::StitchOutPut(ICreateStitchesContext& ctx, const PointI& tar
     ctx.Add(CEmbStitch(target, last));
     return;
   }
-  std::vector<PointI> scratch;
+  const SegmentPoints scratch;
   StitchSegment(ctx, newest.position, target, between, last, maxLength, scratch);
 }
 
 void CStitchManager::StitchOutPut(ICreateStitchesContext& ctx, const PointI& from,
                                   const PointI& target, EmbStitchType between,
                                   EmbStitchType last, double maxLength) {
-  std::vector<PointI> scratch;
+  const SegmentPoints scratch;
   StitchSegment(ctx, from, target, between, last, maxLength, scratch);
 }
 
@@ -127,7 +138,7 @@ void CStitchManager::StitchOutPutPointSet(ICreateStitchesContext& ctx,
     firstConsumed = true;
     position = points[0];
   }
-  std::vector<PointI> scratch;
+  const SegmentPoints scratch;
   for (std::size_t i = firstConsumed ? 1 : 0; i < points.size(); ++i) {
     StitchSegment(ctx, position, points[i], EmbStitchType::Normal, EmbStitchType::Normal,
                   maxLengths[i], scratch);
@@ -145,7 +156,7 @@ PointI CStitchManager::PolylineOutPut_(ICreateStitchesContext& ctx, PointI start
                                        const PointI* points, unsigned long count,
                                        EmbStitchType between, EmbStitchType last,
                                        double maxLength, bool triple) {
-  std::vector<PointI> scratch;
+  const SegmentPoints scratch;
   PointI current = start;
   for (unsigned long i = 0; i < count; ++i) {
     const PointI& point = points[i];

@@ -110,6 +110,12 @@ bool ModifyPointGroup_LineType(MyObjPtsWithCorners* line, const char* name, cons
 }
 
 void SetLinePointsImpl(MyObject& object, const PointI* points, PointTypeView kinds, int count) {
+  // A line takes its room once rather than growing a point at a time.
+  if (auto* line = dynamic_cast<SLineObject*>(&object); line != nullptr && count > 0) {
+    MyObjPtsWithCorners& list = *line->points;
+    list.points.reserve(list.points.size() + static_cast<std::size_t>(count));
+    list.kinds.reserve(list.kinds.size() + static_cast<std::size_t>(count));
+  }
   for (int i = 0; i < count; ++i) {
     CurvePointType kind;
     kind.curveKind = kinds[static_cast<std::size_t>(i)];

@@ -9,6 +9,7 @@
 #include "designobjects/lineobjects/SatinLine.h"
 #include "designobjects/satintrace/QuickSatinPaths.h"
 #include "designobjects/shapelist/ShapeList.h"
+#include "fundamentals/ThreadScratch.h"
 #include "maths/PlanarGeometry.h"
 
 namespace KyvSoftware {
@@ -62,6 +63,17 @@ constexpr double kSatinArmLength = 5.0;
 // Piece ends closer than this are one joint.
 constexpr double kJoinDistance = 3.0;
 
+// A route search's lists, kept on the thread: the search is tried up to 32 times an area.
+struct RouteScratch {
+  std::vector<char> visited;
+  std::vector<int> order;
+  std::vector<std::uint64_t> chain;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const {
+    return visited.capacity() + order.capacity() * sizeof(int) + chain.capacity() * sizeof(std::uint64_t);
+  }
+};
+
 PointI Midpoint(const PointI& a, const PointI& b) {
   return {static_cast<int>((std::int64_t{a.x} + b.x) / 2), static_cast<int>((std::int64_t{a.y} + b.y) / 2)};
 }
@@ -74,8 +86,11 @@ void CQuickSatin_Impl::GetRouteThruPaths(int startPath, int endPath, std::vector
   if (!m_graph || n == 0 || startPath < 0 || startPath >= n || endPath < 0 || endPath >= n) return;
   CGraphAlgorithms& graph = *m_graph;
   RouteRandom random(static_cast<std::uint32_t>(seed));
-  std::vector<char> visited(static_cast<std::size_t>(n), 0);
-  std::vector<int> order(static_cast<std::size_t>(n));
+  const ThreadScratch<RouteScratch> scratch;
+  std::vector<char>& visited = scratch->visited;
+  visited.assign(static_cast<std::size_t>(n), 0);
+  std::vector<int>& order = scratch->order;
+  order.resize(static_cast<std::size_t>(n));
   std::iota(order.begin(), order.end(), 0);
 
   const auto pick = [&]() {
@@ -95,7 +110,7 @@ void CQuickSatin_Impl::GetRouteThruPaths(int startPath, int endPath, std::vector
 
   route.push_back(startPath);
   bool finalPhase = false;
-  std::vector<std::uint64_t> chain;
+  std::vector<std::uint64_t>& chain = scratch->chain;
   for (;;) {
     const int f = route.back();
     visited[static_cast<std::size_t>(f)] = 1;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
 
 #include "designobjects/FillShapeTestSupport.h"
 #include "designobjects/engines/FillShape.h"
@@ -342,6 +347,83 @@ TEST(FillShapeRoutingTest, TravelFollowsTheGroupCentres) {
   fill.needlePoints.clear();
   fill.StitchPointToGroupEnd(0, 1, 0);
   EXPECT_EQ(fill.needlePoints, (std::vector<PointI>{{12, 8}, {20, 4}, {20, 7}, {20, 9}}));
+}
+
+// The turn of a route to its start as first written: each group end's positions in
+// ordered sets, cut loop by loop.
+std::vector<PathNode> TurnedBySets(std::vector<PathNode> route, int group, int end) {
+  const std::size_t n = route.size();
+  if (n == 0) return route;
+  auto matches = [&](const PathNode& e) { return e.group == group && e.end == end; };
+  std::size_t first = n < 2 ? 0 : n - 1;
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    if (matches(route[i])) {
+      first = i;
+      break;
+    }
+  std::size_t after = n;
+  for (std::size_t i = n; i-- > 0;)
+    if (matches(route[i])) {
+      after = n - 1 - i;
+      break;
+    }
+  std::vector<PathNode> lead;
+  auto copy = [&](const PathNode& e) { lead.push_back({e.group, e.end, 0}); };
+  if (first < after) {
+    for (std::size_t i = first; i >= 1; --i) copy(route[i]);
+  } else {
+    for (std::size_t i = n - 1 - after; i < n; ++i) copy(route[i]);
+  }
+  std::size_t stop = 1;
+  while (stop < n && route[stop].stitch != 1) ++stop;
+  lead.insert(lead.end(), route.begin() + 1, route.begin() + static_cast<std::ptrdiff_t>(stop));
+  if (stop < n) route.erase(route.begin(), route.begin() + static_cast<std::ptrdiff_t>(stop));
+  lead.push_back(route.front());
+  route.erase(route.begin());
+
+  auto key = [](const PathNode& e) {
+    return e.end == 1 ? std::int64_t{e.group} + 1000 : -std::int64_t{e.group} - 1000;
+  };
+  std::map<std::int64_t, std::set<std::size_t>> positions;
+  std::set<std::int64_t> repeated;
+  std::set<std::size_t> present;
+  for (std::size_t i = 0; i < lead.size(); ++i) {
+    std::set<std::size_t>& at = positions[key(lead[i])];
+    at.insert(i);
+    if (at.size() == 2) repeated.insert(key(lead[i]));
+    present.insert(i);
+  }
+  while (!repeated.empty()) {
+    const std::set<std::size_t>& at = positions[*repeated.begin()];
+    const std::size_t from = *at.begin(), to = *at.rbegin();
+    for (auto it = present.find(from); it != present.end() && *it != to;) {
+      std::set<std::size_t>& of = positions[key(lead[*it])];
+      of.erase(*it);
+      if (of.size() < 2) repeated.erase(key(lead[*it]));
+      it = present.erase(it);
+    }
+  }
+  std::vector<PathNode> kept;
+  for (std::size_t i : present) kept.push_back(lead[i]);
+  route.insert(route.begin(), kept.begin(), kept.end());
+  return route;
+}
+
+TEST(FillShapeRoutingTest, TurningARouteToItsStartCutsTheLoopsTheOrderedSetsCut) {
+  std::mt19937 random(180);
+  for (int trial = 0; trial < 4000; ++trial) {
+    const int groups = 1 + static_cast<int>(random() % 8);
+    const std::size_t length = 1 + random() % 60;
+    std::vector<PathNode> route;
+    for (std::size_t i = 0; i < length; ++i)
+      route.push_back({static_cast<std::int32_t>(random() % groups), static_cast<std::int32_t>(random() % 2),
+                       static_cast<std::int32_t>(random() % 3 == 0 ? 1 : 0)});
+    const int group = static_cast<int>(random() % groups), end = static_cast<int>(random() % 2);
+    FillShape fill;
+    fill.route = route;
+    fill.AdjustRouteForStartEndPosition(group, end);
+    ASSERT_EQ(fill.route, TurnedBySets(route, group, end)) << "trial " << trial;
+  }
 }
 
 }  // namespace
