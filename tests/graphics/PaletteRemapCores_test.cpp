@@ -111,6 +111,28 @@ TEST(RemapSrcBmpToDestBmpByNearestColourOnCores, EveryCountOfCoresGivesThePlainS
   }
 }
 
+namespace {
+
+// A picture of runs of one value, as drawings render: mostly the given kinds, some any
+// opaque colour and, with anyValues, some any value at all.
+template <class Next>
+CColourMap32bit RunsPicture(Next& next, const std::uint32_t (&kinds)[7], bool premultiplied, bool anyValues) {
+  const std::uint32_t width = 1 + next() % 150, height = 1 + next() % 200;
+  CColourMap32bit map(width, height, 0u);
+  if (premultiplied) map.ConvertToPremultipliedAlpha();
+  std::uint32_t* pixels = map.GetData();
+  std::uint32_t value = kinds[0];
+  for (std::uint32_t i = 0; i < width * height; ++i) {
+    const std::uint32_t r = next();
+    if (r % 8 < 2)
+      value = r % 16 == 0 ? (0xFF000000u | next()) : anyValues && r % 16 == 1 ? next() : kinds[(r >> 4) % 7];
+    pixels[i] = value;
+  }
+  return map;
+}
+
+}  // namespace
+
 TEST(RemapByNearestColourInPlace, EachPictureWrittenOverHoldsTheCopysPixels) {
   std::uint32_t state = 99;
   const auto next = [&state] {
@@ -120,16 +142,7 @@ TEST(RemapByNearestColourInPlace, EachPictureWrittenOverHoldsTheCopysPixels) {
   const std::uint32_t kinds[] = {0xFFFFFFFFu, 0u, 0xFF102030u, 0x80FFFFFFu, 0xFF000000u, 0xFF7F8081u, 0xFF0000FFu};
   for (int round = 0; round < 80; ++round) {
     SCOPED_TRACE(round);
-    const std::uint32_t width = 1 + next() % 150, height = 1 + next() % 200;
-    CColourMap32bit map(width, height, 0u);
-    if (round % 3 == 0) map.ConvertToPremultipliedAlpha();
-    std::uint32_t* pixels = map.GetData();
-    std::uint32_t value = kinds[0];
-    for (std::uint32_t i = 0; i < width * height; ++i) {
-      const std::uint32_t r = next();
-      if (r % 8 < 2) value = r % 16 == 0 ? (0xFF000000u | next()) : kinds[(r >> 4) % 7];
-      pixels[i] = value;
-    }
+    CColourMap32bit map = RunsPicture(next, kinds, round % 3 == 0, false);
     ColourRange palette;
     const std::size_t entries = round % 10 == 0 ? round % 20 / 10 : 2 + next() % 9;
     for (std::size_t k = 0; k < entries; ++k)
@@ -154,15 +167,7 @@ TEST(RemapByNearestColourThenToPaletteInPlace, EachPixelIsTheAnswerOfTheTwoSteps
   const std::uint32_t kinds[] = {0xFFFFFFFFu, 0u, 0xFF102030u, 0x80FFFFFFu, 0xFF000000u, 0x40102030u, 0xFF0000FFu};
   for (int round = 0; round < 80; ++round) {
     SCOPED_TRACE(round);
-    const std::uint32_t width = 1 + next() % 150, height = 1 + next() % 200;
-    CColourMap32bit map(width, height, 0u);
-    std::uint32_t* pixels = map.GetData();
-    std::uint32_t value = kinds[0];
-    for (std::uint32_t i = 0; i < width * height; ++i) {
-      const std::uint32_t r = next();
-      if (r % 8 < 2) value = r % 16 == 0 ? (0xFF000000u | next()) : r % 16 == 1 ? next() : kinds[(r >> 4) % 7];
-      pixels[i] = value;
-    }
+    CColourMap32bit map = RunsPicture(next, kinds, false, true);
     // Colours with the value they stand for, as the area search remaps onto them, and a
     // palette of positions for the second step.
     ColourRange nearest, positions;

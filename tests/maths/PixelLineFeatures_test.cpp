@@ -225,9 +225,7 @@ namespace pixel_line_features_test {
 
 TEST(PixelLineFeatures, EveryAngleIsTheMedianOfItsSortedAtan2Samples) {
   // Walks of short and long steps (beyond any table of near directions), ragged and
-  // turning many times, against the plain definition: atan2 of each difference, each
-  // sample brought within half a turn of the one before, truncated, sorted, and the mean
-  // of the middle pair (places count / 2 and the one after).
+  // turning many times, against the plain definition.
   // The last 40 walks are pixel lines, of steps of one or two, whose every difference
   // within reach is a near direction.
   std::mt19937 random(5);
@@ -241,28 +239,8 @@ TEST(PixelLineFeatures, EveryAngleIsTheMedianOfItsSortedAtan2Samples) {
       points.push_back({points.back().x + dx, points.back().y + dy});
     }
     const std::vector<double> got = Angles(points);
-    for (int i = 0; i < n; ++i) {
-      std::vector<int> samples;
-      double previous = 0;
-      const auto collect = [&](double sample) {
-        if (!samples.empty()) {
-          while (sample - previous > kPi) sample -= 2 * kPi;
-          while (previous - sample > kPi) sample += 2 * kPi;
-        }
-        previous = sample;
-        samples.push_back(static_cast<int>(sample * 10000.0));
-      };
-      for (int j = std::max(0, i - 10); j < i; ++j)
-        collect(std::atan2(double(points[i].y - points[j].y), double(points[i].x - points[j].x)));
-      for (int k = i + 1; k <= i + 10 && k < n; ++k)
-        collect(std::atan2(double(points[k].y - points[i].y), double(points[k].x - points[i].x)));
-      std::sort(samples.begin(), samples.end());
-      const std::size_t c = samples.size();
-      const double expected = c == 1   ? samples[0]
-                              : c == 2 ? (samples[0] + samples[1]) * 0.5
-                                       : (samples[c / 2] + samples[c / 2 + 1]) * 0.5;
-      ASSERT_EQ(got[static_cast<std::size_t>(i)], expected / 10000.0) << walk << " point " << i;
-    }
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(got[static_cast<std::size_t>(i)], PlainAngle(points, i)) << walk << " point " << i;
   }
 }
 
@@ -313,7 +291,10 @@ TEST(PixelLineFeatures, LinesRepeatingTheirRunsOfStepsTakeThePlainAngleAtEveryPo
   // One run of 60 steps, and copies of it with any one step changed to each other kind:
   // runs that differ in a single step must never share an angle.
   std::vector<PointI> steps;
-  for (int i = 0; i < 60; ++i) steps.push_back({static_cast<int>(random() % 3) - 1, static_cast<int>(random() % 3) - 1});
+  for (int i = 0; i < 60; ++i) {
+    const int dx = static_cast<int>(random() % 3) - 1;
+    steps.push_back({dx, static_cast<int>(random() % 3) - 1});
+  }
   for (int changed = -1; changed < 60; ++changed)
     for (int kind = 0; kind < 9; ++kind) {
       const PointI other{kind % 3 - 1, kind / 3 - 1};

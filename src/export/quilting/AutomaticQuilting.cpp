@@ -54,10 +54,10 @@ std::vector<PointI> PixelLineThrough(const PointI* points, std::uint32_t count) 
   return pixels;
 }
 
-// The running and double running lines the tracer appended, as one pixel line; a double
-// line is walked there and back.
-StitchLine CollectLine(const ShapeListObjects::CShapeList& list) {
-  StitchLine line;
+// visit(points, count, twice) for each running and double running line the tracer
+// appended, in order, with at least one point.
+template <class Visit>
+void ForEachLineOf(const ShapeListObjects::CShapeList& list, const Visit& visit) {
   for (const auto& entry : list) {
     if (entry == nullptr || entry->object == nullptr) continue;
     const ShapeListObjects::MyObject& object = *entry->object;
@@ -68,12 +68,21 @@ StitchLine CollectLine(const ShapeListObjects::CShapeList& list) {
     object.EnumPointDataRO(
         [&](const char*, const ShapeListObjects::EnumData& data, ShapeListObjects::MyObject*) {
           if (data.points == nullptr || data.count == 0) return;
-          std::vector<PointI> pixels = PixelLineThrough(data.points, data.count);
-          line.insert(line.end(), pixels.begin(), pixels.end());
-          if (twice) line.insert(line.end(), pixels.rbegin(), pixels.rend());
+          visit(data.points, data.count, twice);
         },
         "outline", ShapeListObjects::EnumPointParameters{});
   }
+}
+
+// The running and double running lines the tracer appended, as one pixel line; a double
+// line is walked there and back.
+StitchLine CollectLine(const ShapeListObjects::CShapeList& list) {
+  StitchLine line;
+  ForEachLineOf(list, [&line](const PointI* points, std::uint32_t count, bool twice) {
+    std::vector<PointI> pixels = PixelLineThrough(points, count);
+    line.insert(line.end(), pixels.begin(), pixels.end());
+    if (twice) line.insert(line.end(), pixels.rbegin(), pixels.rend());
+  });
   return line;
 }
 
@@ -82,20 +91,9 @@ StitchLine CollectLine(const ShapeListObjects::CShapeList& list) {
 // point, or where the last double line began. None when the list has no line.
 optional<PointI> LastLinePixel(const ShapeListObjects::CShapeList& list) {
   optional<PointI> last;
-  for (const auto& entry : list) {
-    if (entry == nullptr || entry->object == nullptr) continue;
-    const ShapeListObjects::MyObject& object = *entry->object;
-    const auto type = object.ObjectName();
-    const bool running = type == ShapeListObjects::eRunningStitch;
-    const bool twice = type == ShapeListObjects::eDoubleStitch;
-    if (!running && !twice) continue;
-    object.EnumPointDataRO(
-        [&](const char*, const ShapeListObjects::EnumData& data, ShapeListObjects::MyObject*) {
-          if (data.points == nullptr || data.count == 0) return;
-          last = twice ? data.points[0] : data.points[data.count - 1];
-        },
-        "outline", ShapeListObjects::EnumPointParameters{});
-  }
+  ForEachLineOf(list, [&last](const PointI* points, std::uint32_t count, bool twice) {
+    last = twice ? points[0] : points[count - 1];
+  });
   return last;
 }
 
