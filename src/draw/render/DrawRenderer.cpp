@@ -183,6 +183,30 @@ void DrawT(IGraphicsContext& ctx, const CPathBaseT<States>& path, EDrawStyle sty
     PaintPath(path, use.path, hasClosed, ctx, ctm, style, opacity);
 }
 
+template <class States>
+bool FillAreaInModeT(IGraphicsContext& ctx, const CPathBaseT<States>& path, Color colour,
+                     GraphicsContextCompositingMode mode) {
+  ThreadPath& shared = ThisThreadPath();
+  std::unique_ptr<ThreadPath> own;
+  ThreadPath& use = shared.busy ? *(own = std::make_unique<ThreadPath>()) : shared;
+  use.busy = true;
+  const ScopeGuard release([&use] {
+    use.scratch.Release(use.path);
+    use.busy = false;
+  });
+  bool hasClosed = false;
+  // Times the identity, as a parentless copy carrying the whole transform has it: the very
+  // same numbers, zeros' signs included.
+  const CMatrix3x3 ctm = path.GetCTM() * CMatrix3x3();
+  if (!use.scratch.Prepare(path, use.path, hasClosed, CMatrix3x3(), ctm) || !hasClosed) return false;
+  const GraphicsContextCompositingMode before = ctx.GetCompositingMode();
+  ctx.SetCompositingMode(mode);
+  SolidBrush brush(colour);
+  ctx.FillPath(&brush, &use.path);
+  ctx.SetCompositingMode(before);
+  return true;
+}
+
 void DrawOfKind(IGraphicsContext& ctx, const CPathBase& path, PathPointKind kind, EDrawStyle style,
                 optional<float> opacity) {
   if (kind == PathPointKind::kCorners)
@@ -231,6 +255,17 @@ std::size_t ThisThreadKeptPathBytes() {
 
 void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, optional<float> opacity) {
   DrawOfKind(ctx, path, PointKindOf(path), style, opacity);
+}
+
+bool FillAreaInMode(IGraphicsContext& ctx, const CPathBase& path, Color colour, GraphicsContextCompositingMode mode) {
+  switch (PointKindOf(path)) {
+    case PathPointKind::kCorners:
+      return FillAreaInModeT(ctx, static_cast<const CPathBaseT<StatesCornerNonCorner>&>(path), colour, mode);
+    case PathPointKind::kTriples:
+      return FillAreaInModeT(ctx, static_cast<const CPathBaseT<StatesBezierPoint>&>(path), colour, mode);
+    default:
+      return false;
+  }
 }
 
 namespace {

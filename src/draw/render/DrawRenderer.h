@@ -45,6 +45,12 @@ inline constexpr std::uint32_t kGhostFillAlphaCap = 64;
 // paints any fill as its solid colour. Nodes of other path kinds draw nothing.
 void Draw(IGraphicsContext& ctx, const CPathBase& path, EDrawStyle style, optional<float> opacity);
 
+// The area Draw would fill of one path node with its GetCTM(), whatever its fill and line,
+// painted in colour with the context in mode and the context's mode set back after; true.
+// False, nothing called, for a path with no sub-path ending exactly where it starts (no
+// area to fill) and for nodes of other path kinds.
+bool FillAreaInMode(IGraphicsContext& ctx, const CPathBase& path, Color colour, GraphicsContextCompositingMode mode);
+
 // Every path at or below root, in tree order. A node whose multiply settings carry the
 // counter of multiply is drawn whole, then once per repeat matrix at kRepeatOpacity,
 // before the next node. exclude (may be null) is left out with its repeats; with visible,

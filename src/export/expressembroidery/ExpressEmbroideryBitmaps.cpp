@@ -44,21 +44,6 @@ std::uint32_t SwapRedBlue(Color colour) {
   return (colour & 0xFF00FF00u) | ((colour >> 16) & 0xFFu) | ((colour & 0xFFu) << 16);
 }
 
-// The renderer fills only sub-paths that end exactly where they start, and shows a path
-// with neither line nor painted fill as a black hairline. A fill-only drawing of a path
-// without such a sub-path would paint that hairline, so it is not drawn at all.
-bool HasExactlyClosedCurve(const CPathBase& path) {
-  for (std::size_t i = 0; i < path.GetCurveCount(); ++i) {
-    const BrokenUpCurve sections = path.BreakupCurveAtIndex(i);
-    if (sections.empty()) continue;
-    const auto& head = sections.front().first;
-    const auto& tail = sections.back().first;
-    if (!head.empty() && !tail.empty() && head.front().x == tail.back().x && head.front().y == tail.back().y)
-      return true;
-  }
-  return false;
-}
-
 // Whether a fill-only drawing paints the path: some curve closed within 0.05 (the path has
 // an area) and some curve closed exactly, each curve broken up once for both.
 bool FillIsPainted(const CPathBase& path) {
@@ -84,22 +69,13 @@ void DrawAlone(IGraphicsContext& context, CNode& clone) {
 }
 
 // Clears the pixels under the path's fill area so that outlines painted before it vanish
-// where the fill would hide them.
+// where the fill would hide them. The path is only read: its area is laid out in the
+// thread's kept stores, not in a copy's.
 void EraseUnderFill(IGraphicsContext& context, const CPathBase& path) {
-  if (path.GetFill().m_type == FillNone || !HasExactlyClosedCurve(path)) return;
-  const std::unique_ptr<CNode> clone = path.Clone();
-  auto* copy = dynamic_cast<CPathBase*>(clone.get());
-  if (copy == nullptr) return;
-  copy->SetMatrix(path.GetCTM());
-  copy->GetLine().m_visible = false;
+  if (path.GetFill().m_type == FillNone) return;
   // A gradient or robot fill would paint its own colours (or nothing) instead of the
   // transparent one, so the clearing paint is always solid.
-  copy->GetFill().m_type = FillSolid;
-  copy->GetFill().m_colour = 0x00000000u;
-  const GraphicsContextCompositingMode mode = context.GetCompositingMode();
-  context.SetCompositingMode(SourceCopy);
-  DrawAlone(context, *copy);
-  context.SetCompositingMode(mode);
+  FillAreaInMode(context, path, 0x00000000u, SourceCopy);
 }
 
 struct ColourTable {

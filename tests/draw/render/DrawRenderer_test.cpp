@@ -352,6 +352,98 @@ TEST(Draw, AThreadKeepsItsStoresForTheNextPathWithinABound) {
   }
 }
 
+// The area of a path filled in one colour and mode is what drawing a parentless copy of it
+// with its whole transform, no line and a solid fill of that colour paints, bit for bit,
+// between the two mode changes; a path without a sub-path closed exactly calls nothing.
+TEST(FillAreaInMode, PaintsWhatASolidCopyWithoutLineWouldFill) {
+  // Modes as calls of their own: 'M' with the mode in place of a colour.
+  class ModeRecorder : public Recorder {
+   public:
+    GraphicsContextCompositingMode GetCompositingMode() const override { return mode; }
+    void SetCompositingMode(GraphicsContextCompositingMode m) override {
+      mode = m;
+      calls.push_back({'M', static_cast<Color>(m), -1, Pen(), GraphicsPath()});
+    }
+    GraphicsContextCompositingMode mode = SourceOver;
+  };
+  const PointF ring[] = {{0.3f, 0.7f}, {10.1f, -2.9f}, {19.7f, 4.3f}, {12.2f, 15.5f}, {0.3f, 0.7f}};
+  const int ringKinds[] = {1, 0, 0, 1, 1};
+  const PointF run[] = {{-5.5f, 3.25f}, {2.125f, 9.0f}, {7.75f, 1.5f}, {13.0f, 11.0f}, {17.5f, -0.25f}};
+  const int runKinds[] = {0, 0, 1, 0, 0};
+  CRoot root;
+  auto group = std::make_shared<CGroup>();
+  group->SetMatrix(CMatrix3x3({0.93f, 0.37f, 3.3f, -0.37f, 0.93f, -7.1f, 0, 0, 1}));
+  root.ChildAdd(group);
+  // Closed as the old break-up tells: some sub-path's first point is its last, bit for bit.
+  const auto closedOf = [](const CPathBase& path) {
+    for (std::size_t i = 0; i < path.GetCurveCount(); ++i) {
+      const BrokenUpCurve sections = path.BreakupCurveAtIndex(i);
+      if (sections.empty()) continue;
+      const PointF a = sections.front().first.front(), b = sections.back().first.back();
+      if (a.x == b.x && a.y == b.y) return true;
+    }
+    return false;
+  };
+  const auto check = [&](std::shared_ptr<CPathBase> path, bool closed, const char* kind) {
+    ASSERT_EQ(closedOf(*path), closed) << kind;
+    path->SetMatrix(CMatrix3x3({2, 0, 1.5f, 0, -0.5f, 4, 0, 0, 1}));
+    path->GetLine().m_visible = true;
+    path->GetFill().m_type = FillGradient;
+    path->GetFill().m_option = 0;
+    group->ChildAdd(path);
+    const std::unique_ptr<CNode> clone = path->Clone();
+    auto& copy = dynamic_cast<CPathBase&>(*clone);
+    copy.SetMatrix(path->GetCTM());
+    copy.GetLine().m_visible = false;
+    copy.GetFill().m_type = FillSolid;
+    copy.GetFill().m_colour = 0x00000000u;
+    Recorder want;
+    if (closed) Draw(want, copy, EDrawStyle::Normal, {});
+    ModeRecorder got;
+    got.mode = SourceOver;
+    EXPECT_EQ(FillAreaInMode(got, *path, 0x00000000u, SourceCopy), closed) << kind;
+    ASSERT_EQ(got.Summary(), closed ? "M:00000001 F:00000000 M:00000000 " : "") << kind;
+    if (!closed) return;
+    ASSERT_EQ(want.Summary(), "F:00000000 ") << kind;
+    const GraphicsPath& g = got.calls[1].path;
+    const GraphicsPath& w = want.calls[0].path;
+    EXPECT_EQ(got.calls[1].type, want.calls[0].type) << kind;
+    EXPECT_EQ(g.fillMode, GraphicsPath::EvenOdd) << kind;
+    ASSERT_EQ(g.curves.size(), w.curves.size()) << kind;
+    for (std::size_t c = 0; c < w.curves.size(); ++c) {
+      EXPECT_EQ(g.curves[c].closed, w.curves[c].closed) << kind << " curve " << c;
+      ASSERT_EQ(g.curves[c].sections.size(), w.curves[c].sections.size()) << kind << " curve " << c;
+      for (std::size_t k = 0; k < w.curves[c].sections.size(); ++k) {
+        const PathSection& a = g.curves[c].sections[k];
+        const PathSection& b = w.curves[c].sections[k];
+        EXPECT_EQ(a.second, b.second) << kind << " curve " << c << " section " << k;
+        ASSERT_EQ(a.first.size(), b.first.size()) << kind << " curve " << c << " section " << k;
+        EXPECT_EQ(std::memcmp(a.first.data(), b.first.data(), a.first.size() * sizeof(PointF)), 0)
+            << kind << " curve " << c << " section " << k;
+      }
+    }
+  };
+  for (const bool withRing : {true, false}) {
+    std::shared_ptr<CKyvCurvePath> curve(MakeKyvCurvePath());
+    std::shared_ptr<CCardinalPath> cardinal(MakeCardinalPath());
+    if (withRing) curve->AddCurve(ring, ringKinds, 5);
+    curve->AddCurve(run, runKinds, 5);
+    if (withRing) cardinal->AddCurve(ring, ringKinds, 5);
+    cardinal->AddCurve(run, runKinds, 5);
+    check(curve, withRing, withRing ? "curve with a ring" : "curve, open");
+    check(cardinal, withRing, withRing ? "cardinal with a ring" : "cardinal, open");
+  }
+  check(Square(1, 2, 3, 0xff112233), true, "corners");
+  auto triples = MakeKyvBezierPath();
+  constexpr auto H = StatesBezierPoint::Handle;
+  constexpr auto K = StatesBezierPoint::Corner;
+  const PointF pts[9] = {{0, 0}, {0, 0}, {3, 0}, {7, 0}, {10, 0}, {10, 3}, {0, 3}, {0, 0}, {0, 0}};
+  const StatesBezierPoint states[9] = {H, K, H, H, K, H, H, K, H};
+  triples->AddCurveWithPointTriples(pts, states, 9);
+  check(std::shared_ptr<CPathBase>(std::move(triples)), true, "triples");
+  check(std::shared_ptr<CPathBase>(MakeKyvBezierPath()), false, "no curves");
+}
+
 TEST(DrawFromRoot, RepeatsFollowTheirOwnerAtReducedOpacity) {
   CRoot root;
   root.ChildAdd(Square(0, 0, 1, 0xff0000a0));
