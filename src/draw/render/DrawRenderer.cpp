@@ -165,8 +165,10 @@ void PaintPath(const CPathBaseT<States>& path, GraphicsPath& gpath, bool hasClos
   ctx.DrawPath(&hairline, &gpath);
 }
 
-template <class States>
-void DrawT(IGraphicsContext& ctx, const CPathBaseT<States>& path, EDrawStyle style, optional<float> opacity) {
+// work(the thread's path and its store), or fresh ones where a draw on this thread is
+// already using them.
+template <class Work>
+auto WithThreadPath(const Work& work) {
   ThreadPath& shared = ThisThreadPath();
   std::unique_ptr<ThreadPath> own;
   ThreadPath& use = shared.busy ? *(own = std::make_unique<ThreadPath>()) : shared;
@@ -176,35 +178,36 @@ void DrawT(IGraphicsContext& ctx, const CPathBaseT<States>& path, EDrawStyle sty
     use.scratch.Release(use.path);
     use.busy = false;
   });
-  bool hasClosed = false;
-  // Walked up once: the sections and the brush take the same matrix.
-  const CMatrix3x3 ctm = path.GetCTM();
-  if (use.scratch.Prepare(path, use.path, hasClosed, CMatrix3x3(), ctm))
-    PaintPath(path, use.path, hasClosed, ctx, ctm, style, opacity);
+  return work(use);
+}
+
+template <class States>
+void DrawT(IGraphicsContext& ctx, const CPathBaseT<States>& path, EDrawStyle style, optional<float> opacity) {
+  WithThreadPath([&](ThreadPath& use) {
+    bool hasClosed = false;
+    // Walked up once: the sections and the brush take the same matrix.
+    const CMatrix3x3 ctm = path.GetCTM();
+    if (use.scratch.Prepare(path, use.path, hasClosed, CMatrix3x3(), ctm))
+      PaintPath(path, use.path, hasClosed, ctx, ctm, style, opacity);
+  });
 }
 
 template <class States>
 bool FillAreaInModeT(IGraphicsContext& ctx, const CPathBaseT<States>& path, Color colour,
                      GraphicsContextCompositingMode mode) {
-  ThreadPath& shared = ThisThreadPath();
-  std::unique_ptr<ThreadPath> own;
-  ThreadPath& use = shared.busy ? *(own = std::make_unique<ThreadPath>()) : shared;
-  use.busy = true;
-  const ScopeGuard release([&use] {
-    use.scratch.Release(use.path);
-    use.busy = false;
+  return WithThreadPath([&](ThreadPath& use) {
+    bool hasClosed = false;
+    // Times the identity, as a parentless copy carrying the whole transform has it: the
+    // very same numbers, zeros' signs included.
+    const CMatrix3x3 ctm = path.GetCTM() * CMatrix3x3();
+    if (!use.scratch.Prepare(path, use.path, hasClosed, CMatrix3x3(), ctm) || !hasClosed) return false;
+    const GraphicsContextCompositingMode before = ctx.GetCompositingMode();
+    ctx.SetCompositingMode(mode);
+    SolidBrush brush(colour);
+    ctx.FillPath(&brush, &use.path);
+    ctx.SetCompositingMode(before);
+    return true;
   });
-  bool hasClosed = false;
-  // Times the identity, as a parentless copy carrying the whole transform has it: the very
-  // same numbers, zeros' signs included.
-  const CMatrix3x3 ctm = path.GetCTM() * CMatrix3x3();
-  if (!use.scratch.Prepare(path, use.path, hasClosed, CMatrix3x3(), ctm) || !hasClosed) return false;
-  const GraphicsContextCompositingMode before = ctx.GetCompositingMode();
-  ctx.SetCompositingMode(mode);
-  SolidBrush brush(colour);
-  ctx.FillPath(&brush, &use.path);
-  ctx.SetCompositingMode(before);
-  return true;
 }
 
 void DrawOfKind(IGraphicsContext& ctx, const CPathBase& path, PathPointKind kind, EDrawStyle style,
