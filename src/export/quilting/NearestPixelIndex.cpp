@@ -47,6 +47,7 @@ NearestPixelIndex::NearestPixelIndex(const std::vector<TracePart>& parts)
     : parts_(parts),
       boxes_(parts.size()),
       setPixels_(parts.size()),
+      rowStarts_(parts.size()),
       taken_(parts.size(), false),
       metIn_(parts.size(), 0) {
   ForEachOnCores(parts.size(), [&](std::size_t k) {
@@ -54,9 +55,12 @@ NearestPixelIndex::NearestPixelIndex(const std::vector<TracePart>& parts)
     const std::size_t count = std::min(PixelCount(part.size), part.region.size());
     const auto width = static_cast<std::size_t>(part.size.width);
     optional<Box>& box = boxes_[k];
+    std::vector<std::uint32_t>& rowStarts = rowStarts_[k];
+    if (count > 0) rowStarts.assign((count + width - 1) / width + 1, 0);
     for (std::size_t i = 0; i < count; ++i) {
       if (part.region[i] == 0) continue;
       setPixels_[k].push_back(static_cast<std::uint32_t>(i));
+      ++rowStarts[i / width + 1];
       const std::int32_t x = static_cast<std::int32_t>(i % width) + part.offset.x;
       const std::int32_t y = static_cast<std::int32_t>(i / width) + part.offset.y;
       if (!box) {
@@ -68,6 +72,7 @@ NearestPixelIndex::NearestPixelIndex(const std::vector<TracePart>& parts)
       box->right = std::max(box->right, x);
       box->bottom = std::max(box->bottom, y);
     }
+    for (std::size_t row = 1; row < rowStarts.size(); ++row) rowStarts[row] += rowStarts[row - 1];
   });
 
   std::int64_t left = 0, top = 0, right = 0, bottom = 0;
@@ -170,19 +175,38 @@ NearestPixel NearestPixelIndex::Nearest(PointI position) {
       if (best.part && boxSquared > best.squared) break;
       const TracePart& part = parts_[k];
       const auto width = static_cast<std::size_t>(part.size.width);
-      for (const std::uint32_t place : setPixels_[k]) {
-        const std::size_t i = place;
+      const std::uint32_t* places = setPixels_[k].data();
+      const std::vector<std::uint32_t>& rowStarts = rowStarts_[k];
+      // Whether the pixel at places[j] is beyond the best, after taking it if it beats it.
+      const auto beyond = [&](std::size_t j) {
+        const std::size_t i = places[j];
         const PointI local{static_cast<std::int32_t>(i % width), static_cast<std::int32_t>(i / width)};
         const PointI p{local.x + part.offset.x, local.y + part.offset.y};
         const std::int64_t sq = SquaredDistance(position, p);
-        if (best.part && sq > best.squared) continue;
+        if (best.part && sq > best.squared) return true;
         const double d = Maths::DistanceBetween2Points(position, p);
-        if (!BeatenBy(best, sq, d, k, i)) continue;
-        best.part = k;
-        best.index = i;
-        best.pixel = local;
-        best.squared = sq;
-        best.distance = d;
+        if (BeatenBy(best, sq, d, k, i)) {
+          best.part = k;
+          best.index = i;
+          best.pixel = local;
+          best.squared = sq;
+          best.distance = d;
+        }
+        return false;
+      };
+      const std::int64_t column =
+          std::clamp<std::int64_t>(std::int64_t{position.x} - part.offset.x, 0, static_cast<std::int64_t>(width));
+      for (std::size_t row = 0; row + 1 < rowStarts.size(); ++row) {
+        const std::size_t first = rowStarts[row], last = rowStarts[row + 1];
+        if (first == last) continue;
+        const std::int64_t dy = std::int64_t{part.offset.y} + static_cast<std::int64_t>(row) - position.y;
+        if (best.part && dy * dy > best.squared) continue;
+        // Outwards from the position's column: past a pixel beyond the best, every
+        // pixel on that side is farther still.
+        const auto from = static_cast<std::size_t>(row * width + static_cast<std::size_t>(column));
+        const std::size_t split = static_cast<std::size_t>(std::lower_bound(places + first, places + last, from) - places);
+        for (std::size_t j = split; j < last && !beyond(j);) ++j;
+        for (std::size_t j = split; j > first && !beyond(j - 1);) --j;
       }
     }
   }

@@ -41,6 +41,8 @@ class NearestPixelIndex {
   std::vector<optional<Box>> boxes_;
   // Each part's region places that are set, in row order.
   std::vector<std::vector<std::uint32_t>> setPixels_;
+  // Where each row's places start in setPixels_, and where the last ends.
+  std::vector<std::vector<std::uint32_t>> rowStarts_;
   std::vector<bool> taken_;
   // Cells of cellSize_ x cellSize_ pixels from origin_, columns_ x rows_ of them, each with
   // the untaken parts whose box meets it.
