@@ -399,12 +399,13 @@ bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, A
 
   area->AppendLine(list.runs[list.head]);
   list.Remove(list.head);
-  // Breadth first: each run takes the touching remaining runs of the rows above, its own
-  // and below, each row from the left.
+  // Breadth first: each run takes the touching remaining runs of the rows above and below,
+  // each row from the left. Its own row is passed over: the runs of one value in a row lie
+  // apart, so none there shares a column with it.
   for (std::size_t i = 0; i < area->lines.size(); ++i) {
     const Line r = area->lines[i];
     const std::uint64_t rEnd = std::uint64_t{r.x} + r.length;
-    for (std::uint64_t row = r.y == 0 ? 0 : r.y - 1u; row <= std::uint64_t{r.y} + 1; ++row) {
+    for (std::uint64_t row = r.y == 0 ? std::uint64_t{1} : r.y - 1u; row <= std::uint64_t{r.y} + 1; row += 2) {
       std::size_t k = list.FirstReaching(row, r.x);
       while (k != CRunList::kNone && list.runs[k].y == row && list.runs[k].x < rEnd) {
         const std::size_t following = list.next[k];

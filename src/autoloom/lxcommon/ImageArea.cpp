@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "designobjects/base/ColourDataArchive.h"
@@ -69,6 +71,26 @@ bool ReadArea(CImageArea& area, CBaseArchiver& archiver) {
   return true;
 }
 
+// What writing and reading back an area with a well-formed mask leaves, copied straight:
+// the background's mask alone is megabytes. Nothing for any other mask, which goes
+// through the record.
+std::shared_ptr<CImageArea> CopyOfWellFormed(const CImageArea& from) {
+  const Graphics::BWMap& mask = *from.mask;
+  const std::uint64_t perRow = (std::uint64_t{mask.width} + 7) / 8;
+  if (mask.width == 0 || mask.height == 0 || mask.rows != mask.height || mask.bytesPerRow != perRow ||
+      mask.bits.size() != perRow * mask.height || mask.bits.size() > std::numeric_limits<std::uint32_t>::max())
+    return nullptr;
+  auto area = std::make_shared<CImageArea>();
+  area->mask = std::make_unique<Graphics::BWMap>(mask);
+  area->position = from.position;
+  area->seedPoint = from.seedPoint;
+  area->noInteriorSeed = from.noInteriorSeed;
+  area->colourIndex = from.colourIndex;
+  area->pixelCount = from.pixelCount;
+  area->flags = from.flags;
+  return area;
+}
+
 bool WriteList(const ImageAreaList& areas, CBaseArchiver& archiver) {
   archiver << static_cast<std::uint32_t>(areas.size());
   for (const std::shared_ptr<CImageArea>& area : areas)
@@ -127,6 +149,10 @@ bool CopyImageAreas(const ImageAreaList& from, ImageAreaList& to) {
         return static_cast<std::uint64_t>(std::max(0, size.width)) * static_cast<std::uint64_t>(std::max(0, size.height));
       },
       [&](std::size_t i) {
+        if (std::shared_ptr<CImageArea> area = CopyOfWellFormed(*from[i])) {
+          copies[i] = std::move(area);
+          return;
+        }
         MemoryWriteArchiverT<> writer;
         WriteArea(*from[i], writer);
         MemoryReadArchiverT<> reader(writer.Bytes());

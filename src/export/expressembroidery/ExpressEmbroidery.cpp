@@ -189,8 +189,14 @@ void FixedLineRoute(Layer& layer, const ExpressEmbroideryParams& params, CITCPar
 
   AutoloomCreation::ColourList colours;
   ImageAreaList areas;
-  if (!AutoloomCreation::SetupImageAreasForExpressTypes(bitmap, {0, 1}, preferences, parameters, colours, areas))
-    return;
+  // The trace looks only at the picture's size once its areas are found: a bitmap no one
+  // else holds is written over rather than read into pictures as large beside it.
+  const bool set = layer.bitmap.use_count() == 1
+                       ? AutoloomCreation::SetupImageAreasForExpressTypesOverPicture(bitmap, {0, 1}, preferences,
+                                                                                    parameters, colours, areas)
+                       : AutoloomCreation::SetupImageAreasForExpressTypes(bitmap, {0, 1}, preferences, parameters,
+                                                                         colours, areas);
+  if (!set) return;
   ThrowIfStopRequested();
   AutoloomCreation::CreateQuickTraceAppliqueBorder(bitmap, parameters, kTiesAndTrims, preferences, areas, colours,
                                                    transform, &list, &design);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,75 @@ TEST(ImageArea, CopyImageAreasKeepsOnlyTheRecordedFields) {
 
   ImageAreaList withHole = {from[0], nullptr};
   EXPECT_FALSE(CopyImageAreas(withHole, to));
+}
+
+TEST(ImageArea, CopiedAreasAreThoseTheListsRecordReadsBack) {
+  std::mt19937 random(180);
+  auto below = [&random](std::uint32_t n) { return std::uint32_t(random() % n); };
+  for (int round = 0; round < 300; ++round) {
+    ImageAreaList from;
+    const std::uint32_t count = below(6);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      auto area = std::make_shared<CImageArea>();
+      area->mask = std::make_unique<BWMap>();
+      BWMap& mask = *area->mask;
+      mask.SetSizeAndClear(below(40), below(12));
+      for (std::uint8_t& byte : mask.bits) byte = std::uint8_t(random());
+      // Maps a reader could never leave: one side 0, stale row fields, or bits that do not fit.
+      switch (below(8)) {
+        case 0: mask.width = 0; break;
+        case 1: mask.height = 0; break;
+        case 2: mask.rows = mask.height + 1; break;
+        case 3: mask.bytesPerRow += 1; break;
+        case 4: mask.bits.push_back(0xA5); break;
+        default: break;
+      }
+      area->position = {int(below(500)) - 250, int(below(500))};
+      area->seedPoint = {int(below(40)), int(below(12))};
+      area->noInteriorSeed = below(2) == 1;
+      area->colourIndex = below(20);
+      area->pixelCount = std::uint32_t(random());
+      area->flags = below(16);
+      area->linkType = CImageArea::LinkSewn;
+      area->linkPoints = {{1, 2}};
+      area->startPoint = {3, 4};
+      area->index = 9;
+      from.push_back(std::move(area));
+    }
+    MemoryWriteArchiverT<> writer;
+    const bool written = Serialize(from, writer);
+    ImageAreaList expected;
+    MemoryReadArchiverT<> reader(writer.Bytes());
+    const bool read = written && Serialize(expected, reader);
+
+    ImageAreaList copied;
+    const bool copiedAll = CopyImageAreas(from, copied);
+    ASSERT_EQ(copiedAll, read) << round;
+    if (!read) continue;
+    ASSERT_EQ(copied.size(), expected.size());
+    for (std::size_t i = 0; i < copied.size(); ++i) {
+      ASSERT_NE(copied[i], nullptr);
+      const CImageArea& a = *copied[i];
+      const CImageArea& b = *expected[i];
+      EXPECT_EQ(a.mask->bits, b.mask->bits) << round;
+      EXPECT_EQ(a.mask->width, b.mask->width);
+      EXPECT_EQ(a.mask->height, b.mask->height);
+      EXPECT_EQ(a.mask->bytesPerRow, b.mask->bytesPerRow);
+      EXPECT_EQ(a.mask->rows, b.mask->rows);
+      EXPECT_EQ(a.position, b.position);
+      EXPECT_EQ(a.seedPoint, b.seedPoint);
+      EXPECT_EQ(a.noInteriorSeed, b.noInteriorSeed);
+      EXPECT_EQ(a.colourIndex, b.colourIndex);
+      EXPECT_EQ(a.pixelCount, b.pixelCount);
+      EXPECT_EQ(a.flags, b.flags);
+      EXPECT_EQ(a.linkType, b.linkType);
+      EXPECT_EQ(a.linkPoints, b.linkPoints);
+      EXPECT_EQ(a.startPoint, b.startPoint);
+      EXPECT_EQ(a.endPoint, b.endPoint);
+      EXPECT_EQ(a.index, b.index);
+      EXPECT_EQ(a.creator, nullptr);
+    }
+  }
 }
 
 }  // namespace image_area_test

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ExpressEmbroideryTestSupport.h"
@@ -446,6 +447,46 @@ TEST(ExpressEmbroidery, ColoursBeyondTheAreaSearchAreSewnInTheThreadsItTakes) {
     const CommonTypes::RectI bounds = Zr4::GetBounds(design, Zr4::EGetBounds::Stitches);
     EXPECT_LE(bounds.left, 5);
     EXPECT_GE(bounds.right, 955);
+  }
+}
+
+TEST(ExpressEmbroidery, FixedLinesOfABitmapHeldOnlyByTheLayerAreThoseOfAShownOne) {
+  CRoot root;
+  root.ChildAdd(FilledRect(10, 10, 110, 110, 0xFF00A000u));
+  root.ChildAdd(Line({{20, 140}, {180, 140}, {180, 60}, {40, 30}}, 0xFF0000FFu, 6));
+  root.ChildAdd(Line({{150, 20}, {60, 150}}, 0xFFFF0000u, 3));
+  ExpressEmbroideryParams params = SmallParams({0, 0, 200, 160});
+  params.fillSatinBias = {0, 8};
+  params.outlineCreationMethod = 1;
+  params.outlineLineColour = 0xFF123456u;
+  auto stitchesOf = [](const Zr4::CEmbSubDesign& design) {
+    std::vector<std::tuple<int, int, int, bool, bool, unsigned>> stitches;
+    design.VisitStitches([&](const Zr4::CEmbStitch& stitch, unsigned, unsigned colour) {
+      stitches.emplace_back(stitch.position.x, stitch.position.y, int(stitch.type), stitch.flag, stitch.visible, colour);
+      return Zr4::IEmbSubDesign::VisitContinuation::Continue;
+    });
+    return stitches;
+  };
+  for (int type = 0; type <= 2; ++type) {
+    SCOPED_TRACE(type);
+    params.outlineLineType = type;
+    // Held also elsewhere, the bitmap is only read; held by the layer alone, written over.
+    Layer shown = RenderOne(root, params, Pass::line);
+    const std::shared_ptr<Graphics::CColourMap32bit> holder = shown.bitmap;
+    Layer alone = RenderOne(root, params, Pass::line);
+    ASSERT_EQ(alone.bitmap.use_count(), 1);
+    CShapeList shownList, aloneList;
+    AutoloomCreation::Transform shownTransform, aloneTransform;
+    Zr4::CEmbSubDesign shownDesign, aloneDesign;
+    MakeLayerObjects(shown, params, 0, shownList, shownTransform, shownDesign);
+    MakeLayerObjects(alone, params, 0, aloneList, aloneTransform, aloneDesign);
+    EXPECT_GT(shownDesign.GetStitchCount(), 0u);
+    EXPECT_EQ(stitchesOf(aloneDesign), stitchesOf(shownDesign));
+    EXPECT_EQ(ObjectTypes(aloneList), ObjectTypes(shownList));
+    EXPECT_EQ(aloneTransform.scale, shownTransform.scale);
+    EXPECT_EQ(aloneTransform.offsetX, shownTransform.offsetX);
+    EXPECT_EQ(aloneTransform.offsetY, shownTransform.offsetY);
+    EXPECT_EQ(alone.bitmap->GetSize(), holder->GetSize());
   }
 }
 
