@@ -11,6 +11,7 @@
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/satintrace/QuickSatin.h"
 #include "designobjects/shapelist/ShapeList.h"
+#include "export/quilting/NearestPixelIndex.h"
 #include "fundamentals/LargePages.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
@@ -97,76 +98,6 @@ optional<PointI> LastLinePixel(const ShapeListObjects::CShapeList& list) {
   return last;
 }
 
-// Squared distance of two pixel positions, exact in 64 bits.
-std::int64_t SquaredDistance(PointI a, PointI b) {
-  const std::int64_t dx = std::int64_t{a.x} - b.x, dy = std::int64_t{a.y} - b.y;
-  return dx * dx + dy * dy;
-}
-
-// Least squared distance from p to any pixel of the inclusive box.
-std::int64_t SquaredDistanceToBox(PointI p, const CommonTypes::RectI& box) {
-  const std::int64_t dx = p.x < box.left ? std::int64_t{box.left} - p.x : (p.x > box.right ? std::int64_t{p.x} - box.right : 0);
-  const std::int64_t dy = p.y < box.top ? std::int64_t{box.top} - p.y : (p.y > box.bottom ? std::int64_t{p.y} - box.bottom : 0);
-  return dx * dx + dy * dy;
-}
-
-// The nearest pixel of the parts not yet taken: of equal distances the earliest part and,
-// within it, the first pixel in row order. Distinct squared integer distances keep their
-// order as distances, so the distance itself decides only between equal squares; with
-// the part and the pixel's place as the last keys the answer is the same whatever order
-// the parts are searched in, and searching the nearest boxes first ends the search at the
-// first box farther than the best pixel.
-struct Nearest {
-  optional<std::size_t> part;
-  std::size_t index = 0;  // in the part's region
-  PointI pixel{0, 0};
-  std::int64_t squared = std::numeric_limits<std::int64_t>::max();
-  double distance = std::numeric_limits<double>::infinity();
-
-  bool BeatenBy(std::int64_t sq, double d, std::size_t k, std::size_t i) const {
-    if (!part || sq != squared) return !part || sq < squared;
-    if (d != distance) return d < distance;
-    return k != *part ? k < *part : i < index;
-  }
-};
-
-// setPixels: each part's region places that are set, in row order.
-Nearest NearestPart(const std::vector<TracePart>& parts, const std::vector<optional<CommonTypes::RectI>>& boxes,
-                    const std::vector<std::vector<std::uint32_t>>& setPixels, const std::vector<bool>& taken,
-                    PointI position) {
-  // The nearest boxes first, taken off a heap only as far as the search goes.
-  std::vector<std::pair<std::int64_t, std::size_t>> order;
-  for (std::size_t k = 0; k < parts.size(); ++k)
-    if (!taken[k] && boxes[k]) order.emplace_back(SquaredDistanceToBox(position, *boxes[k]), k);
-  const auto farther = [](const auto& a, const auto& b) { return a > b; };
-  std::make_heap(order.begin(), order.end(), farther);
-  Nearest best;
-  while (!order.empty()) {
-    std::pop_heap(order.begin(), order.end(), farther);
-    const auto [boxSquared, k] = order.back();
-    order.pop_back();
-    // No pixel of this box, nor of any after it, is nearer.
-    if (best.part && boxSquared > best.squared) break;
-    const TracePart& part = parts[k];
-    const auto width = static_cast<std::size_t>(part.size.width);
-    for (const std::uint32_t place : setPixels[k]) {
-      const std::size_t i = place;
-      const PointI local{static_cast<std::int32_t>(i % width), static_cast<std::int32_t>(i / width)};
-      const PointI p = Moved(local, part.offset);
-      const std::int64_t sq = SquaredDistance(position, p);
-      if (best.part && sq > best.squared) continue;
-      const double d = Maths::DistanceBetween2Points(position, p);
-      if (!best.BeatenBy(sq, d, k, i)) continue;
-      best.part = k;
-      best.index = i;
-      best.pixel = local;
-      best.squared = sq;
-      best.distance = d;
-    }
-  }
-  return best;
-}
-
 // Fresh transparent picture of the bitmap's size and the bitmap's document rectangle;
 // false (nothing changed) without a bitmap or for a bitmap too large to show.
 bool StartBitmapPreview(const optional<EmbroideryBitmapForQuilting>& bitmap,
@@ -233,7 +164,11 @@ std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQui
       const std::int32_t* row = pixels + y * width;
       for (std::size_t x = 0; x < width;) {
         if (row[x] == 0) {
+          // Most of a row is blank: pass over it eight pixels at a time.
           ++x;
+          while (x + 8 <= width && (row[x] | row[x + 1] | row[x + 2] | row[x + 3] | row[x + 4] | row[x + 5] |
+                                    row[x + 6] | row[x + 7]) == 0)
+            x += 8;
           continue;
         }
         const std::size_t x1 = x;
@@ -454,29 +389,8 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
                              const PartTracer& tracer) {
   StitchLines lines;
   if (!tracer) return lines;
-  // The box of each part's pixels, in bitmap positions, to pass over parts that cannot
-  // hold a nearer pixel; absent for a part without pixels.
-  std::vector<optional<CommonTypes::RectI>> boxes(parts.size());
-  // And the places of its pixels, so that the search for the nearest pixel passes over
-  // the blank ones of a region only once.
-  std::vector<std::vector<std::uint32_t>> setPixels(parts.size());
-  ForEachOnCores(parts.size(), [&](std::size_t k) {
-    const std::size_t count = std::min(PixelCount(parts[k].size), parts[k].region.size());
-    for (std::size_t i = 0; i < count; ++i)
-      if (parts[k].region[i] != 0) setPixels[k].push_back(static_cast<std::uint32_t>(i));
-    ForEachAreaPixel(parts[k], [&](std::int32_t x, std::int32_t y) {
-      const PointI p = Moved({x, y}, parts[k].offset);
-      if (!boxes[k]) {
-        boxes[k] = CommonTypes::RectI{p.x, p.y, p.x, p.y};
-        return;
-      }
-      boxes[k]->left = std::min(boxes[k]->left, p.x);
-      boxes[k]->top = std::min(boxes[k]->top, p.y);
-      boxes[k]->right = std::max(boxes[k]->right, p.x);
-      boxes[k]->bottom = std::max(boxes[k]->bottom, p.y);
-    });
-  });
-
+  // Where each part's pixels lie, to find the part nearest to where a line ends.
+  NearestPixelIndex nearest(parts);
   std::vector<bool> taken(parts.size(), false);
   std::vector<std::unique_ptr<ShapeListObjects::CShapeList>> spentLists;
   spentLists.reserve(parts.size());
@@ -495,6 +409,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
       for (std::size_t k = 0; k < parts.size() && !chosen; ++k) {
         if (taken[k]) continue;
         taken[k] = true;
+        nearest.Take(k);
         const TracePart& part = parts[k];
         if (!part.leftmost || !part.rightmost) continue;
         chosen = k;
@@ -512,10 +427,11 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
         }
       }
     } else {
-      const Nearest found = NearestPart(parts, boxes, setPixels, taken, *position);
+      const NearestPixel found = nearest.Nearest(*position);
       if (found.part) {
         chosen = found.part;
         taken[*chosen] = true;
+        nearest.Take(*chosen);
         start = found.pixel;
       }
     }

@@ -1,0 +1,216 @@
+#include "export/quilting/NearestPixelIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "fundamentals/WorkPool.h"
+#include "maths/PlanarGeometry.h"
+
+namespace KyvSoftware::RorodIdev::ExportQuilting {
+
+namespace {
+
+std::size_t PixelCount(SizeI size) {
+  if (size.width <= 0 || size.height <= 0) return 0;
+  return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+}
+
+std::int64_t FloorDivision(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Squared distance of two pixel positions, exact in 64 bits.
+std::int64_t SquaredDistance(PointI a, PointI b) {
+  const std::int64_t dx = std::int64_t{a.x} - b.x, dy = std::int64_t{a.y} - b.y;
+  return dx * dx + dy * dy;
+}
+
+// Distinct squared integer distances keep their order as distances, so the distance
+// itself decides only between equal squares; with the part and the pixel's place as the
+// last keys the answer is the same whatever order the parts are searched in.
+bool BeatenBy(const NearestPixel& best, std::int64_t sq, double d, std::size_t k, std::size_t i) {
+  if (!best.part || sq != best.squared) return !best.part || sq < best.squared;
+  if (d != best.distance) return d < best.distance;
+  return k != *best.part ? k < *best.part : i < best.index;
+}
+
+// Cells a side at most, so that parts spread along one line do not make a long grid.
+constexpr std::int64_t kMostCellsASide = 1024;
+// Beyond this the square of a distance no longer fits in 64 bits.
+constexpr std::int64_t kLongestSquarable = 3037000499;
+
+}  // namespace
+
+NearestPixelIndex::NearestPixelIndex(const std::vector<TracePart>& parts)
+    : parts_(parts),
+      boxes_(parts.size()),
+      setPixels_(parts.size()),
+      rowStarts_(parts.size()),
+      taken_(parts.size(), false),
+      metIn_(parts.size(), 0) {
+  ForEachOnCores(parts.size(), [&](std::size_t k) {
+    const TracePart& part = parts[k];
+    const std::size_t count = std::min(PixelCount(part.size), part.region.size());
+    const auto width = static_cast<std::size_t>(part.size.width);
+    optional<Box>& box = boxes_[k];
+    std::vector<std::uint32_t>& rowStarts = rowStarts_[k];
+    if (count > 0) rowStarts.assign((count + width - 1) / width + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (part.region[i] == 0) continue;
+      setPixels_[k].push_back(static_cast<std::uint32_t>(i));
+      ++rowStarts[i / width + 1];
+      const std::int32_t x = static_cast<std::int32_t>(i % width) + part.offset.x;
+      const std::int32_t y = static_cast<std::int32_t>(i / width) + part.offset.y;
+      if (!box) {
+        box = Box{x, y, x, y};
+        continue;
+      }
+      box->left = std::min(box->left, x);
+      box->top = std::min(box->top, y);
+      box->right = std::max(box->right, x);
+      box->bottom = std::max(box->bottom, y);
+    }
+    for (std::size_t row = 1; row < rowStarts.size(); ++row) rowStarts[row] += rowStarts[row - 1];
+  });
+
+  std::int64_t left = 0, top = 0, right = 0, bottom = 0;
+  std::size_t withPixels = 0;
+  for (const optional<Box>& box : boxes_) {
+    if (!box) continue;
+    left = withPixels == 0 ? box->left : std::min<std::int64_t>(left, box->left);
+    top = withPixels == 0 ? box->top : std::min<std::int64_t>(top, box->top);
+    right = withPixels == 0 ? box->right : std::max<std::int64_t>(right, box->right);
+    bottom = withPixels == 0 ? box->bottom : std::max<std::int64_t>(bottom, box->bottom);
+    ++withPixels;
+  }
+  if (withPixels == 0) return;
+  const std::int64_t width = right - left + 1, height = bottom - top + 1;
+  // About one cell a part.
+  auto size = static_cast<std::int64_t>(
+      std::ceil(std::sqrt(static_cast<double>(width) * static_cast<double>(height) / static_cast<double>(withPixels))));
+  size = std::max({size, std::int64_t{1}, (width + kMostCellsASide - 1) / kMostCellsASide,
+                   (height + kMostCellsASide - 1) / kMostCellsASide});
+  origin_ = {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top)};
+  cellSize_ = size;
+  columns_ = (width + size - 1) / size;
+  rows_ = (height + size - 1) / size;
+  cells_.resize(static_cast<std::size_t>(columns_ * rows_));
+  for (std::size_t k = 0; k < boxes_.size(); ++k) {
+    if (!boxes_[k]) continue;
+    const Box& box = *boxes_[k];
+    for (std::int64_t cy = (box.top - top) / size; cy <= (box.bottom - top) / size; ++cy)
+      for (std::int64_t cx = (box.left - left) / size; cx <= (box.right - left) / size; ++cx)
+        cells_[static_cast<std::size_t>(cy * columns_ + cx)].push_back(k);
+  }
+}
+
+void NearestPixelIndex::Take(std::size_t part) {
+  if (part >= taken_.size() || taken_[part]) return;
+  taken_[part] = true;
+  if (!boxes_[part]) return;
+  const Box& box = *boxes_[part];
+  const std::int64_t left = origin_.x, top = origin_.y;
+  for (std::int64_t cy = (box.top - top) / cellSize_; cy <= (box.bottom - top) / cellSize_; ++cy)
+    for (std::int64_t cx = (box.left - left) / cellSize_; cx <= (box.right - left) / cellSize_; ++cx) {
+      std::vector<std::size_t>& cell = cells_[static_cast<std::size_t>(cy * columns_ + cx)];
+      cell.erase(std::find(cell.begin(), cell.end(), part));
+    }
+}
+
+NearestPixel NearestPixelIndex::Nearest(PointI position) {
+  NearestPixel best;
+  if (cells_.empty()) return best;
+  ++search_;
+  const std::int64_t cx0 = FloorDivision(std::int64_t{position.x} - origin_.x, cellSize_);
+  const std::int64_t cy0 = FloorDivision(std::int64_t{position.y} - origin_.y, cellSize_);
+  const auto gap = [](std::int64_t c, std::int64_t n) { return c < 0 ? -c : (c >= n ? c - (n - 1) : 0); };
+  const std::int64_t firstRing = std::max(gap(cx0, columns_), gap(cy0, rows_));
+  const std::int64_t lastRing =
+      std::max({std::abs(cx0), std::abs(columns_ - 1 - cx0), std::abs(cy0), std::abs(rows_ - 1 - cy0)});
+
+  const auto meet = [&](std::int64_t cx, std::int64_t cy) {
+    for (const std::size_t k : cells_[static_cast<std::size_t>(cy * columns_ + cx)]) {
+      if (metIn_[k] == search_) continue;
+      metIn_[k] = search_;
+      const Box& box = *boxes_[k];
+      const std::int64_t dx = position.x < box.left    ? std::int64_t{box.left} - position.x
+                              : position.x > box.right ? std::int64_t{position.x} - box.right
+                                                       : 0;
+      const std::int64_t dy = position.y < box.top      ? std::int64_t{box.top} - position.y
+                              : position.y > box.bottom ? std::int64_t{position.y} - box.bottom
+                                                        : 0;
+      ring_.emplace_back(dx * dx + dy * dy, k);
+    }
+  };
+  const auto meetRow = [&](std::int64_t cy, std::int64_t from, std::int64_t to) {
+    if (cy < 0 || cy >= rows_) return;
+    for (std::int64_t cx = std::max<std::int64_t>(from, 0); cx <= std::min(to, columns_ - 1); ++cx) meet(cx, cy);
+  };
+  const auto meetColumn = [&](std::int64_t cx, std::int64_t from, std::int64_t to) {
+    if (cx < 0 || cx >= columns_) return;
+    for (std::int64_t cy = std::max<std::int64_t>(from, 0); cy <= std::min(to, rows_ - 1); ++cy) meet(cx, cy);
+  };
+
+  for (std::int64_t r = firstRing; r <= lastRing; ++r) {
+    // Every pixel of a cell r cells away lies more than (r - 1) cells' width away, and
+    // every part not met yet lies in such cells only.
+    if (best.part && r > 0) {
+      const std::int64_t nearest = (r - 1) * cellSize_ + 1;
+      if (nearest > kLongestSquarable || nearest * nearest > best.squared) break;
+    }
+    ring_.clear();
+    if (r == 0) {
+      meet(cx0, cy0);
+    } else {
+      meetRow(cy0 - r, cx0 - r, cx0 + r);
+      meetRow(cy0 + r, cx0 - r, cx0 + r);
+      meetColumn(cx0 - r, cy0 - r + 1, cy0 + r - 1);
+      meetColumn(cx0 + r, cy0 - r + 1, cy0 + r - 1);
+    }
+    // The nearest boxes first, so that the farther ones are passed over whole.
+    std::sort(ring_.begin(), ring_.end());
+    for (const auto& [boxSquared, k] : ring_) {
+      if (best.part && boxSquared > best.squared) break;
+      const TracePart& part = parts_[k];
+      const auto width = static_cast<std::size_t>(part.size.width);
+      const std::uint32_t* places = setPixels_[k].data();
+      const std::vector<std::uint32_t>& rowStarts = rowStarts_[k];
+      // Whether the pixel at places[j] is beyond the best, after taking it if it beats it.
+      const auto beyond = [&](std::size_t j) {
+        const std::size_t i = places[j];
+        const PointI local{static_cast<std::int32_t>(i % width), static_cast<std::int32_t>(i / width)};
+        const PointI p{local.x + part.offset.x, local.y + part.offset.y};
+        const std::int64_t sq = SquaredDistance(position, p);
+        if (best.part && sq > best.squared) return true;
+        const double d = Maths::DistanceBetween2Points(position, p);
+        if (BeatenBy(best, sq, d, k, i)) {
+          best.part = k;
+          best.index = i;
+          best.pixel = local;
+          best.squared = sq;
+          best.distance = d;
+        }
+        return false;
+      };
+      const std::int64_t column =
+          std::clamp<std::int64_t>(std::int64_t{position.x} - part.offset.x, 0, static_cast<std::int64_t>(width));
+      for (std::size_t row = 0; row + 1 < rowStarts.size(); ++row) {
+        const std::size_t first = rowStarts[row], last = rowStarts[row + 1];
+        if (first == last) continue;
+        const std::int64_t dy = std::int64_t{part.offset.y} + static_cast<std::int64_t>(row) - position.y;
+        if (best.part && dy * dy > best.squared) continue;
+        // Outwards from the position's column: past a pixel beyond the best, every
+        // pixel on that side is farther still.
+        const auto from = static_cast<std::size_t>(row * width + static_cast<std::size_t>(column));
+        const std::size_t split = static_cast<std::size_t>(std::lower_bound(places + first, places + last, from) - places);
+        for (std::size_t j = split; j < last && !beyond(j);) ++j;
+        for (std::size_t j = split; j > first && !beyond(j - 1);) --j;
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace KyvSoftware::RorodIdev::ExportQuilting
