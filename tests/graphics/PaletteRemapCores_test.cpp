@@ -113,10 +113,18 @@ TEST(RemapSrcBmpToDestBmpByNearestColourOnCores, EveryCountOfCoresGivesThePlainS
 
 namespace {
 
+// Numbers of 24 bits from a linear congruence: the same cases on every machine.
+struct Lcg {
+  std::uint32_t state;
+  std::uint32_t operator()() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+};
+
 // A picture of runs of one value, as drawings render: mostly the given kinds, some any
 // opaque colour and, with anyValues, some any value at all.
-template <class Next>
-CColourMap32bit RunsPicture(Next& next, const std::uint32_t (&kinds)[7], bool premultiplied, bool anyValues) {
+CColourMap32bit RunsPicture(Lcg& next, const std::uint32_t (&kinds)[7], bool premultiplied, bool anyValues) {
   const std::uint32_t width = 1 + next() % 150, height = 1 + next() % 200;
   CColourMap32bit map(width, height, 0u);
   if (premultiplied) map.ConvertToPremultipliedAlpha();
@@ -134,11 +142,7 @@ CColourMap32bit RunsPicture(Next& next, const std::uint32_t (&kinds)[7], bool pr
 }  // namespace
 
 TEST(RemapByNearestColourInPlace, EachPictureWrittenOverHoldsTheCopysPixels) {
-  std::uint32_t state = 99;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  };
+  Lcg next{99u};
   const std::uint32_t kinds[] = {0xFFFFFFFFu, 0u, 0xFF102030u, 0x80FFFFFFu, 0xFF000000u, 0xFF7F8081u, 0xFF0000FFu};
   for (int round = 0; round < 80; ++round) {
     SCOPED_TRACE(round);
@@ -159,11 +163,7 @@ TEST(RemapByNearestColourInPlace, EachPictureWrittenOverHoldsTheCopysPixels) {
 }
 
 TEST(RemapByNearestColourThenToPaletteInPlace, EachPixelIsTheAnswerOfTheTwoStepsInTurn) {
-  std::uint32_t state = 321;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  };
+  Lcg next{321u};
   const std::uint32_t kinds[] = {0xFFFFFFFFu, 0u, 0xFF102030u, 0x80FFFFFFu, 0xFF000000u, 0x40102030u, 0xFF0000FFu};
   for (int round = 0; round < 80; ++round) {
     SCOPED_TRACE(round);
