@@ -171,7 +171,9 @@ NearestPixel NearestPixelIndex::Nearest(PointI position) {
     }
     // The nearest boxes first, so that the farther ones are passed over whole.
     std::sort(ring_.begin(), ring_.end());
-    for (const auto& [boxSquared, k] : ring_) {
+    for (const auto& entry : ring_) {
+      const std::int64_t boxSquared = entry.first;
+      const std::size_t k = entry.second;
       if (best.part && boxSquared > best.squared) break;
       const TracePart& part = parts_[k];
       const auto width = static_cast<std::size_t>(part.size.width);
