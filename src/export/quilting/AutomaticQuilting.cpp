@@ -391,7 +391,6 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
   if (!tracer) return lines;
   // Where each part's pixels lie, to find the part nearest to where a line ends.
   NearestPixelIndex nearest(parts);
-  std::vector<bool> taken(parts.size(), false);
   std::vector<std::unique_ptr<ShapeListObjects::CShapeList>> spentLists;
   spentLists.reserve(parts.size());
   struct Sewn {
@@ -407,8 +406,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     PointI end = kNoTracePoint;
     if (!position) {
       for (std::size_t k = 0; k < parts.size() && !chosen; ++k) {
-        if (taken[k]) continue;
-        taken[k] = true;
+        if (nearest.Taken(k)) continue;
         nearest.Take(k);
         const TracePart& part = parts[k];
         if (!part.leftmost || !part.rightmost) continue;
@@ -430,7 +428,6 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
       const NearestPixel found = nearest.Nearest(*position);
       if (found.part) {
         chosen = found.part;
-        taken[*chosen] = true;
         nearest.Take(*chosen);
         start = found.pixel;
       }

@@ -32,6 +32,8 @@ class NearestPixelIndex {
   NearestPixel Nearest(PointI position);
   // No later search finds the part; again or for a part past the end does nothing.
   void Take(std::size_t part);
+  // Whether Take was called for the part (below the parts' count).
+  bool Taken(std::size_t part) const { return taken_[part]; }
 
  private:
   struct Box {
