@@ -103,6 +103,12 @@ class COrderStitchObjects {
   // The outer outline of the area's mask as traced pixels (mask coordinates); empty when
   // nothing can be traced.
   static void GetOutlinePoints(const CImageArea* area, std::vector<PointI>& out);
+  // The same by the border tracer over every region and hole of the mask.
+  static void TraceEveryBorderForOutline(const CImageArea* area, std::vector<PointI>& out);
+  // The outline the border tracer finds first in the mask, walked alone: that of the region
+  // of the first set pixel in row order. False, out empty, for a map whose rows do not
+  // hold its width.
+  static bool TraceOuterOutline(const Graphics::BWMap& mask, std::vector<PointI>& out);
   // The outline point nearest to the picture point, in picture coordinates; the area's
   // position for an empty outline.
   static PointI GetClosestShapePoint(const CImageArea* area, const PointI& point);
@@ -233,6 +239,16 @@ class COrderStitchObjects {
   const std::uint8_t* touchingMatrix = nullptr;
   // The colour of each area for the same picking: colours do not change while it runs.
   std::vector<unsigned int> touchingColours;
+  // And the rectangle of each: masks and positions hold still too.
+  std::vector<RectI> touchingRects;
+  unsigned int ColourOf(int index) const {
+    return touchingMatrix != nullptr ? touchingColours[static_cast<std::size_t>(index)] : Area(index).colourIndex;
+  }
+  // Length of the waiting list's leading run of one colour.
+  int LeadingRunLength(const IndexList& waiting) const;
+  RectI RectangleOf(int index) const {
+    return touchingMatrix != nullptr ? touchingRects[static_cast<std::size_t>(index)] : AreaRectangle(Area(index));
+  }
   // One mark per area, set only while one stitchability question runs and cleared after.
   mutable std::vector<char> waitingMarks;
   // Whether v may be sewn while the marked areas wait; by the touch lists.
@@ -246,6 +262,9 @@ class COrderStitchObjects {
     std::vector<char> waiting;        // per area: in list
     std::vector<unsigned int> stamps;  // per area: the stamp of the list it was last seen in
     unsigned int stamp = 0;
+    // The same-colour move's positions of the entries it moves and its new list, kept
+    // between calls.
+    std::vector<int> moving, moved;
   };
   mutable KeptWaiting kept;
   // Brings blockers from the last waiting list seen to this one.
