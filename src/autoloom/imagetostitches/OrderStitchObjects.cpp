@@ -296,12 +296,9 @@ bool COrderStitchObjects::CanBeStitchedNow(const int* list, const int& count, co
 }
 
 bool COrderStitchObjects::StitchableAmongMarked(int v) const {
-  const CImageArea& area = Area(v);
-  return StitchableWhile(TypeOf(area), area.HasFlag(CImageArea::ThinBand), [&](auto isBlocking) {
-    for (const int u : touching[static_cast<std::size_t>(v)])
-      if (waitingMarks[static_cast<std::size_t>(u)] != 0 && isBlocking(TypeOf(Area(u)))) return true;
-    return false;
-  });
+  for (const int u : keptBackBy[static_cast<std::size_t>(v)])
+    if (waitingMarks[static_cast<std::size_t>(u)] != 0) return false;
+  return true;
 }
 
 std::vector<char> COrderStitchObjects::StitchableNow(const int* list, int count, const std::uint8_t* matrix) const {
@@ -324,8 +321,8 @@ std::vector<char> COrderStitchObjects::StitchableNow(const int* list, int count,
 }
 
 void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
-  touching.clear();
   touchedBy.clear();
+  keptBackBy.clear();
   touchingColours.clear();
   touchingRects.clear();
   waitingMarks.clear();
@@ -334,8 +331,8 @@ void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
   touchingMatrix = matrix;
   if (matrix == nullptr) return;
   const std::size_t n = areas.size();
-  touching.resize(n);
   touchedBy.resize(n);
+  keptBackBy.resize(n);
   waitingMarks.assign(n, 0);
   touchingColours.resize(n);
   blockers.assign(n, 0);
@@ -353,10 +350,11 @@ void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
     const bool thinBand = area.HasFlag(CImageArea::ThinBand);
     for (std::size_t u = 0; u < n; ++u)
       if (row[u] != 0) {
-        touching[v].push_back(static_cast<int>(u));
         const ObjectType other = TypeOf(Area(static_cast<int>(u)));
-        if (!StitchableWhile(type, thinBand, [&](auto isBlocking) { return isBlocking(other); }))
+        if (!StitchableWhile(type, thinBand, [&](auto isBlocking) { return isBlocking(other); })) {
           touchedBy[u].push_back(static_cast<int>(v));
+          keptBackBy[v].push_back(static_cast<int>(u));
+        }
       }
   }
 }

@@ -241,7 +241,7 @@ void COrderStitchObjects::FindNearestObjectInShortList(const int& previous, cons
       Sample(a, before.position, sa);
       sampled = true;
     }
-    const Samples& sb = SamplesOf(Area(candidates[i]), scratch);
+    const Samples& sb = SamplesOf(candidates[i], scratch);
     PointI pointA{0, 0}, pointB{0, 0};
     double d = std::numeric_limits<double>::infinity();
     if (!sa.points.empty() && !sb.points.empty()) {
@@ -423,11 +423,16 @@ void COrderStitchObjects::Sample(const std::vector<PointI>& points, const PointI
   }
 }
 
-const COrderStitchObjects::Samples& COrderStitchObjects::SamplesOf(const CImageArea& area, Samples& scratch) const {
+const COrderStitchObjects::Samples& COrderStitchObjects::SamplesOf(int index, Samples& scratch) const {
+  const CImageArea& area = Area(index);
   const bool kept = keepOutlines && IsAdjustable(area);
+  const auto at = static_cast<std::size_t>(index);
   if (kept) {
-    const auto found = samples.find(&area);
-    if (found != samples.end()) return found->second;
+    if (samplesKept.size() != areas.size()) {
+      samplesKept.assign(areas.size(), 0);
+      samples.assign(areas.size(), Samples{});
+    }
+    if (samplesKept[at] != 0) return samples[at];
   }
   std::vector<PointI> points;
   GetMatchingPoints(area, points);
@@ -436,7 +441,11 @@ const COrderStitchObjects::Samples& COrderStitchObjects::SamplesOf(const CImageA
   // Only an outline stays as it is; a start point moves with the picking.
   if (kept) {
     const auto outline = outlines.find(&area);
-    if (outline != outlines.end() && !outline->second.empty()) return samples.emplace(&area, scratch).first->second;
+    if (outline != outlines.end() && !outline->second.empty()) {
+      samples[at] = scratch;
+      samplesKept[at] = 1;
+      return samples[at];
+    }
   }
   return scratch;
 }
