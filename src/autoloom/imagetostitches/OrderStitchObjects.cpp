@@ -339,23 +339,34 @@ void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
   kept.stamps.assign(n, 0);
   kept.waiting.assign(n, 0);
   touchingRects.resize(n);
+  std::vector<ObjectType> types(n);
   for (std::size_t v = 0; v < n; ++v) {
     touchingColours[v] = areas[v]->colourIndex;
     touchingRects[v] = AreaRectangle(*areas[v]);
+    types[v] = TypeOf(*areas[v]);
   }
   for (std::size_t v = 0; v < n; ++v) {
     const std::uint8_t* row = matrix + v * n;
     const CImageArea& area = Area(static_cast<int>(v));
-    const ObjectType type = TypeOf(area);
+    const ObjectType type = types[v];
     const bool thinBand = area.HasFlag(CImageArea::ThinBand);
-    for (std::size_t u = 0; u < n; ++u)
-      if (row[u] != 0) {
-        const ObjectType other = TypeOf(Area(static_cast<int>(u)));
-        if (!StitchableWhile(type, thinBand, [&](auto isBlocking) { return isBlocking(other); })) {
-          touchedBy[u].push_back(static_cast<int>(v));
-          keptBackBy[v].push_back(static_cast<int>(u));
+    for (std::size_t u = 0; u < n; ++u) {
+      // Rows are mostly clear: eight entries at a time pass over them.
+      if (u % 8 == 0 && u + 8 <= n) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, row + u, 8);
+        if (word == 0) {
+          u += 7;
+          continue;
         }
       }
+      if (row[u] == 0) continue;
+      const ObjectType other = types[u];
+      if (!StitchableWhile(type, thinBand, [&](auto isBlocking) { return isBlocking(other); })) {
+        touchedBy[u].push_back(static_cast<int>(v));
+        keptBackBy[v].push_back(static_cast<int>(u));
+      }
+    }
   }
 }
 
