@@ -171,11 +171,20 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
   std::vector<Last> lasts(bands);
   ForEachOnCores(bands, [&](std::size_t band) {
     Last& last = lasts[band];
+    // Windows along one border mostly repeat the owners of the one before, whose marks
+    // are made already.
+    int marked[4] = {-1, -1, -1, -1};
     auto differing = [&](std::int64_t x, std::int64_t y, int a, int b, int c, int d) {
-      mark(a, b);
-      mark(a, c);
-      mark(a, d);
-      mark(b, c);
+      if (a != marked[0] || b != marked[1] || c != marked[2] || d != marked[3]) {
+        mark(a, b);
+        mark(a, c);
+        mark(a, d);
+        mark(b, c);
+        marked[0] = a;
+        marked[1] = b;
+        marked[2] = c;
+        marked[3] = d;
+      }
       const std::int64_t key = y * static_cast<std::int64_t>(width) + x;
       if (key > last.key) last = {key, a, b, c, d};
     };
