@@ -102,15 +102,14 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
       const std::int64_t yFirst = std::max<std::int64_t>(0, -top);
       const std::int64_t yEnd = std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top);
       if (xFirst >= xEnd || yFirst >= yEnd) continue;
+      // The rows' runs are gathered first, so that the list is sized once.
+      runs.clear();
+      for (std::int64_t y = yFirst; y < yEnd; ++y) mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
       std::vector<Run>& out = painted[i];
-      out.reserve(static_cast<std::size_t>(yEnd - yFirst));
-      for (std::int64_t y = yFirst; y < yEnd; ++y) {
-        runs.clear();
-        mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
-        for (const Maths::Sline& run : runs) {
-          const std::int64_t from = std::max<std::int64_t>(run.x1, xFirst), to = std::min<std::int64_t>(run.x2, xEnd - 1);
-          if (from <= to) out.push_back({top + y, left + from, left + to});
-        }
+      out.reserve(runs.size());
+      for (const Maths::Sline& run : runs) {
+        const std::int64_t from = std::max<std::int64_t>(run.x1, xFirst), to = std::min<std::int64_t>(run.x2, xEnd - 1);
+        if (from <= to) out.push_back({top + run.y, left + from, left + to});
       }
     }
   });
