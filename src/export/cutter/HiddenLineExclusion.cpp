@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "draw/GroupBase.h"
+#include "draw/KyvCurvePath.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
@@ -122,8 +123,11 @@ optional<std::vector<VectorShape>> ExportCutter::TraceRenderPass(std::int64_t ob
   settings.offsetX = -box.x;
   settings.offsetY = -box.y;
   if (std::unique_ptr<IGraphicsContext> context = renderer.makeContextOnBitmap(size, settings)) {
-    SetGraphicsContextWithWhiteBackground(*context, box);
-    // A picture of the whole drawing is drawn in bands on the cores, to the same pixels.
+    // The ground and then the drawing are each drawn in bands on the cores, to the pixels
+    // of drawing them on the whole picture.
+    const std::unique_ptr<CKyvCurvePath> ground = MakeWhiteGround(box);
+    if (!DrawInBands(*context, renderer, size.height, settings, *ground))
+      Draw(*context, *ground, EDrawStyle::Normal, {});
     if (!DrawInBands(*context, renderer, size.height, settings, *copy))
       DrawFromRoot(*context, *copy, nullptr, EDrawStyle::Normal, {}, nullptr);
     std::unique_ptr<Graphics::CColourMap32bit> bitmap = renderer.extractBitmap(*context);
