@@ -13,6 +13,7 @@
 #include "draw/PathBase.h"
 #include "export/common/FillPathRule.h"
 #include "export/cutter/CutShapesFCM.h"
+#include "export/cutter/DrawingBounds.h"
 #include "export/cutter/ShapesFromImage.h"
 #include "export/cutter/VectorShapesFromPaths.h"
 #include "export/expressembroidery/ExpressEmbroidery.h"
@@ -124,7 +125,7 @@ bool ExportCutter::Process() {
 
 bool ExportCutter::ProcessSteps() {
   if (!m_root) return m_failure.Fail("There is no drawing to cut.");
-  const CommonTypes::RectF bounds = GetBBoxRecurse(*m_root, true, CMatrix3x3());
+  const CommonTypes::RectF bounds = DrawingBoundsOnCores(*m_root, true);
   if (!(bounds.width >= 1.0f) || !(bounds.height >= 1.0f))
     return m_failure.Fail("The drawing has nothing to cut: it is empty, or less than 0.1 mm wide or high.");
   if (!IsFiniteBox(bounds)) return m_failure.Fail(kBeyondTheNumbers);
@@ -228,7 +229,7 @@ optional<std::vector<IExport::FileBytesAndName>> ExportCutter::FileBytes(const s
       made.includeOpen = includeOpen;
       for (auto& [colour, shape] : getColoursAndShapesFromRoot(*filtered, includeOpen))
         made.shapes.push_back(std::move(shape));
-      made.bounds = GetBBoxRecurse(*filtered, true, CMatrix3x3());
+      made.bounds = DrawingBoundsOnCores(*filtered, true);
       m_pathShapes = std::move(made);
     }
     shapes = &m_pathShapes->shapes;

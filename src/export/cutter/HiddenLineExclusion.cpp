@@ -13,6 +13,7 @@
 #include "draw/render/DrawRenderer.h"
 #include "draw/render/GraphicsContextCairo.h"
 #include "draw/render/RecordingContext.h"
+#include "export/cutter/DrawingBounds.h"
 #include "export/cutter/ExportCutter.h"
 #include "export/cutter/ShapesFromImage.h"
 #include "export/threadmapper/ExportThreadRange.h"
@@ -142,7 +143,7 @@ optional<std::vector<VectorShape>> ExportCutter::GetSVGExportData_ExcludeHiddenL
 optional<std::vector<VectorShape>> ExportCutter::TraceRenderPass(std::int64_t objectType) const {
   const std::unique_ptr<CNode> copy = m_root->Clone();
   RestyleForRendering(*copy, objectType);
-  const CommonTypes::RectF box = GetBBoxRecurse(*copy, true, CMatrix3x3());
+  const CommonTypes::RectF box = DrawingBoundsOnCores(*copy, true);
   // One pixel per document unit. A drawing without paths has a negative box, and one too
   // large for a picture the engine takes is not rendered at all.
   if (!FitsInt32(box.x) || !FitsInt32(box.y) || !WithinPictureBudget(std::trunc(box.width), std::trunc(box.height)) ||
@@ -197,7 +198,7 @@ std::vector<VectorShape> ExportCutter::ObtainShapesFromImageForFillsOnly(const C
   for (CNode* node : removals)
     if (auto* parent = dynamic_cast<CGroupBase*>(node->GetParent())) parent->ChildRemove(node);
 
-  const CommonTypes::RectF box = GetBBoxRecurse(m_root ? *m_root : drawing, true, CMatrix3x3());
+  const CommonTypes::RectF box = DrawingBoundsOnCores(m_root ? *m_root : drawing, true);
   if (!(box.width >= 0.01f) || !(box.height >= 0.01f)) return {};
   // The express embroidery renders the box and 2 mm around it, one pixel per unit.
   if (!FitsInt32(box.x) || !FitsInt32(box.y) ||
