@@ -145,6 +145,27 @@ bool ExportCutter::ProcessSteps() {
   return true;
 }
 
+bool FilterKeeps(const CPathBase& path, std::int64_t objectType) {
+  const bool visible = path.GetLine().m_visible;
+  const bool filled = path.GetFill().m_type != FillNone;
+  switch (objectType) {
+    case LinesOnly:
+      return visible || !filled;
+    case FillsOnly:
+      return filled || !visible;
+    default:
+      return true;
+  }
+}
+
+void FilterRestyle(CPathBase& path, std::int64_t objectType) {
+  if (objectType != LinesOnly && objectType != FillsOnly && objectType != LinesAndFills) return;
+  if (!path.GetLine().m_visible) return;
+  if (objectType == FillsOnly && path.GetFill().m_type == FillNone) return;
+  Blacken(path);
+  if (objectType == LinesOnly) path.GetFill().m_type = FillNone;
+}
+
 std::unique_ptr<CNode> MakeFilteredRootNode(const CNode& root, std::int64_t objectType) {
   std::unique_ptr<CNode> copy = root.Clone();
   if (objectType != LinesOnly && objectType != FillsOnly && objectType != LinesAndFills) return copy;
@@ -152,27 +173,10 @@ std::unique_ptr<CNode> MakeFilteredRootNode(const CNode& root, std::int64_t obje
   for (CNode& node : NodeRange(*copy)) {
     auto* path = node.IsPathNode() ? dynamic_cast<CPathBase*>(&node) : nullptr;
     if (path == nullptr) continue;
-    const bool visible = path->GetLine().m_visible;
-    const bool filled = path->GetFill().m_type != FillNone;
-    switch (objectType) {
-      case LinesOnly:
-        if (visible) {
-          Blacken(*path);
-          path->GetFill().m_type = FillNone;
-        } else if (filled) {
-          removals.push_back(&node);
-        }
-        break;
-      case FillsOnly:
-        if (visible && filled)
-          Blacken(*path);
-        else if (visible)
-          removals.push_back(&node);
-        break;
-      default:
-        if (visible) Blacken(*path);
-        break;
-    }
+    if (FilterKeeps(*path, objectType))
+      FilterRestyle(*path, objectType);
+    else
+      removals.push_back(&node);
   }
   // Removed after the walk, which must not lose the nodes it still has to visit.
   for (CNode* node : removals)
