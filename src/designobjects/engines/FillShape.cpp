@@ -435,13 +435,16 @@ void FillShape::RemoveUnusedLines(const std::int32_t* spacings, std::int32_t cou
   };
 
   std::vector<char> removed(static_cast<std::size_t>(std::max(groupCount, 0)), 0);
-  std::vector<ScanLineCenter> rows;
   for (int g = 0; g < groupCount; ++g) {
     ScanLineGroup& group = groups[static_cast<std::size_t>(g)];
-    rows.clear();
-    for (int i = 0; i < group.lineCount; ++i)
-      if (kept(group.GetScanLine(i).y)) rows.push_back(group.GetScanLine(i));
-    if (rows.empty()) {
+    // The rows kept move down in place: each lands at or before where it was read.
+    std::size_t rows = 0;
+    for (int i = 0; i < group.lineCount; ++i) {
+      const ScanLineCenter line = group.GetScanLine(i);
+      if (kept(line.y)) group.lines[rows++] = line;
+    }
+    if (rows == 0) {
+      // Nothing was moved: the group's rows are as they were.
       if (group.connectionCount == 2 && UnlinkDual(g)) {
         removed[static_cast<std::size_t>(g)] = 1;
         continue;
@@ -450,15 +453,13 @@ void FillShape::RemoveUnusedLines(const std::int32_t* spacings, std::int32_t cou
         removed[static_cast<std::size_t>(g)] = 1;
         continue;
       }
-      if (group.lineCount > 0) {
-        ScanLineCenter middle = group.GetScanLine(group.lineCount / 2);
-        middle.x1 = middle.x2 = middle.centre;
-        rows.push_back(middle);
-      }
+      if (group.lineCount <= 0) continue;
+      ScanLineCenter middle = group.GetScanLine(group.lineCount / 2);
+      middle.x1 = middle.x2 = middle.centre;
+      group.lines[rows++] = middle;
     }
-    if (rows.empty()) continue;
-    group.lineCount = 0;
-    for (const ScanLineCenter& line : rows) group.AddScanLine(line);
+    group.lineCount = static_cast<std::int32_t>(rows);
+    group.lastLine = group.lines[rows - 1];
   }
   MoveGroupsDown(removed);
 }
