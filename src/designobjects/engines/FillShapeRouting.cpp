@@ -74,6 +74,12 @@ struct LeadScratch {
   std::size_t HeldBytes() const { return lead.capacity() * sizeof(PathNode); }
 };
 
+struct SplitScratch {
+  ScanLineGroup upper, lower;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return (upper.lines.capacity() + lower.lines.capacity()) * sizeof(ScanLineCenter); }
+};
+
 }  // namespace
 
 double FillShape::FindClosestGroupLine(PointI point, int& group, int& line, int& topHalf) const {
@@ -352,8 +358,13 @@ void FillShape::StitchLastGroup(int group, int fromTop, int endLine) {
     StitchOneGroup(g, endPoint, fromTop);
     return;
   }
-  // Split at the span nearest the end point, so that sewing ends there.
-  ScanLineGroup upper, lower;
+  // Split at the span nearest the end point, so that sewing ends there. The halves are
+  // read only up to their counts, so the thread's halves of the last fill serve again.
+  const ThreadScratch<SplitScratch> split;
+  ScanLineGroup& upper = split->upper;
+  ScanLineGroup& lower = split->lower;
+  upper.Reset();
+  lower.Reset();
   for (int i = 0; i < n; ++i) (i < line ? upper : lower).AddScanLine(g.GetScanLine(i));
   const PointI middle = CentreOf(g.GetScanLine(line));
   if (fromTop == 1) {

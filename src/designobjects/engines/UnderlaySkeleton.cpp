@@ -7,6 +7,7 @@
 
 #include "designobjects/engines/FillShape.h"
 #include "fundamentals/ScratchBuffer.h"
+#include "fundamentals/ThreadScratch.h"
 #include "graphics/BWMap.h"
 #include "graphics/ImageEnhance.h"
 #include "maths/BorderTracer.h"
@@ -508,6 +509,14 @@ void StaysOfByteRow(const std::uint8_t* __restrict row, const std::uint8_t* __re
   for (; x < w; ++x) stays[x] = one(x);
 }
 
+// The byte grid's rows of working memory, kept on the thread: underlays are shrunk on
+// every core at once.
+struct ByteRowsScratch {
+  std::vector<std::uint8_t> before, ridgeRows, stays;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return before.capacity() + ridgeRows.capacity() + stays.capacity(); }
+};
+
 // KeptOnCappedGrid for a cap of at most kMaxByteCap, with the same comparisons on bytes:
 // the grid has a border of zero cells, which a ridge cell (at least 1) compares as it
 // compares the cells off the grid, and the ridge is kept for three rows only.
@@ -530,7 +539,9 @@ void KeptOnByteGrid(const std::vector<PointI>& pixels, const std::vector<Sline>&
   }
   for (const PointI& p : pixels)
     cellRow(static_cast<std::size_t>(p.y - origin.y))[static_cast<std::size_t>(p.x - origin.x)] = 0;
-  std::vector<std::uint8_t> before(w);
+  const KyvSoftware::ThreadScratch<ByteRowsScratch> rows;
+  std::vector<std::uint8_t>& before = rows->before;
+  before.resize(w);
   auto sideways = [&](std::uint8_t* row, bool forwards) {
     for (std::size_t s = 1; s < cap; s *= 2) {
       std::copy(row, row + w, before.begin());
@@ -562,7 +573,8 @@ void KeptOnByteGrid(const std::vector<PointI>& pixels, const std::vector<Sline>&
   }
 
   // Ridge rows y - 1, y and y + 1, each with a zero flag before and after it.
-  std::vector<std::uint8_t> ridgeRows(3 * stride, 0);
+  std::vector<std::uint8_t>& ridgeRows = rows->ridgeRows;
+  ridgeRows.assign(3 * stride, 0);
   auto ridgeRow = [&](std::size_t y) { return ridgeRows.data() + (y % 3) * stride + 1; };
   const auto limit = static_cast<std::uint8_t>(f);
   auto findRidge = [&](std::size_t y) {
@@ -574,7 +586,8 @@ void KeptOnByteGrid(const std::vector<PointI>& pixels, const std::vector<Sline>&
   };
   std::fill(ridgeRow(2), ridgeRow(2) + w, std::uint8_t{0});  // row -1
   findRidge(0);
-  std::vector<std::uint8_t> stays(w + 1, 0);
+  std::vector<std::uint8_t>& stays = rows->stays;
+  stays.assign(w + 1, 0);
   for (std::size_t y = 0; y < h; ++y) {
     findRidge(y + 1);
     // Ridge row y + 2 is row y - 1.
@@ -807,6 +820,12 @@ void KeptOnSpans(const std::vector<PointI>& pixels, const std::vector<Sline>& sp
 
 namespace {
 
+struct KeptRunsScratch {
+  std::vector<Sline> kept;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
+  std::size_t HeldBytes() const { return kept.capacity() * sizeof(Sline); }
+};
+
 struct KeptArea {
   PointI origin;
   std::int64_t width = 0, height = 0;
@@ -878,7 +897,19 @@ std::vector<std::array<std::int32_t, 3>> ShrinkKeptRuns(const std::vector<PointI
 std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixels,
                                                  const std::vector<std::int32_t>& counts, std::int32_t f) {
   std::vector<ShapeContours> shapes;
+  // The kept runs grow in memory kept on the thread and go back to it at the end.
+  const KyvSoftware::ThreadScratch<KeptRunsScratch> keptRuns;
   KeptArea area;
+  struct GiveBack {
+    std::vector<Sline>& from;
+    std::vector<Sline>& to;
+    ~GiveBack() {
+      from.clear();
+      from.swap(to);
+    }
+  } giveBack{area.kept, keptRuns->kept};
+  area.kept.swap(keptRuns->kept);
+  area.kept.clear();
   if (!KeptRuns(pixels, counts, f, EShrinkWay::Chosen, area)) return shapes;
   const PointI origin = area.origin;
   const std::int64_t width = area.width, height = area.height;
