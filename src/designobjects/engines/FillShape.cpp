@@ -9,6 +9,7 @@
 #include "maths/BorderTracer.h"
 #include "maths/KyvCurve2.h"
 #include "maths/KyvCurveFlattening.h"
+#include "maths/LinePoints.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 
@@ -607,6 +608,33 @@ void FillShape::GetRequiredYsForGradientEffect(const std::int32_t* spacings, std
 
 // ---- Outlines to pixels
 
+namespace {
+
+// A contour whose points after the first are all corners, as KyvCurveToPixels2 draws it:
+// each straight line without its end point, then the last point unless the pixels end on
+// it already. A step to a neighbouring pixel adds just the pixel it starts from, and a
+// step that stays adds nothing, so only longer steps are drawn. False, with nothing
+// added, for a contour that has other kinds.
+bool AppendCornerContour(std::vector<PointI>& pixels, const PointI* points, const std::int32_t* kinds,
+                         std::size_t n) {
+  for (std::size_t i = 1; i < n; ++i)
+    if (kinds[i] != 1) return false;
+  for (std::size_t i = 1; i < n; ++i) {
+    const PointI& a = points[i - 1];
+    const PointI& b = points[i];
+    const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+      if (!(a == b)) pixels.push_back(a);
+    } else {
+      Maths::LineToPointsArray(&pixels, a, b);
+    }
+  }
+  if (pixels.empty() || !(pixels.back() == points[n - 1])) pixels.push_back(points[n - 1]);
+  return true;
+}
+
+}  // namespace
+
 std::pair<std::vector<PointI>, std::vector<std::int32_t>> GetShapePixelOnKyvOrBezierCurve(
     const std::vector<PointI>& points, const std::vector<std::int32_t>& kinds,
     const std::vector<std::int32_t>& sizes) {
@@ -617,8 +645,9 @@ std::pair<std::vector<PointI>, std::vector<std::int32_t>> GetShapePixelOnKyvOrBe
     const std::size_t before = pixels.size();
     const int kind = kinds[offset];
     if (kind == 0 || kind == 1) {
-      Maths::KyvCurveToPixels2(pixels, points.data() + offset, kinds.data() + offset, static_cast<int>(n),
-                               nullptr);
+      if (!AppendCornerContour(pixels, points.data() + offset, kinds.data() + offset, n))
+        Maths::KyvCurveToPixels2(pixels, points.data() + offset, kinds.data() + offset, static_cast<int>(n),
+                                 nullptr);
     } else if (kind >= 2 && kind <= 5) {
       const ShapeListObjects::CCurveRep curve(points.data() + offset,
                                               ShapeListObjects::PointTypeView{kinds.data() + offset, nullptr},
