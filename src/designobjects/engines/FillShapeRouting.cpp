@@ -531,8 +531,16 @@ PointI FillShape::TurnBack(PointI p) const {
 void FillShape::RotateStitch(int x1, int y1, int x2, int y2, double maxLength) {
   PointI from{x1, y1}, to{x2, y2};
   if (stitchAngle > 0) {
-    from = TurnBack(from);
+    // A stitch mostly starts where the one before ended: that point is turned already.
+    const bool again = turnedValid && from == turnedFrom && stitchAngle == turnedAngle &&
+                       rotationCentre == turnedCentre;
+    from = again ? turnedTo : TurnBack(from);
+    turnedFrom = to;
     to = TurnBack(to);
+    turnedTo = to;
+    turnedAngle = stitchAngle;
+    turnedCentre = rotationCentre;
+    turnedValid = true;
   }
   if (needlePoints.empty() || !(needlePoints.back() == from)) {
     needlePoints.push_back(from);

@@ -55,6 +55,39 @@ TEST(FillShapePixelOutline, CornerContoursGiveThePixelsOfTheCurveFlattening) {
   }
 }
 
+// A stitch that starts where the last ended reuses its turned point: the needle points
+// are those of each stitch turned on its own, across changes of angle and centre.
+TEST(FillShapeNeedles, StitchesTurnBackAsEachAloneTurnsBack) {
+  std::uint64_t state = 0xda3e39cb94b95bdbull;
+  auto next = [&](int n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+  };
+  for (int c = 0; c < 200; ++c) {
+    FillShape fill;
+    fill.stitchAngle = 1 + next(359);
+    fill.rotationCentre = {next(200) - 100, next(200) - 100};
+    std::vector<PointI> expected;
+    PointI at{next(100), next(100)};
+    for (int k = 0; k < 60; ++k) {
+      if (next(10) == 0) fill.stitchAngle = next(4) == 0 ? 0 : 1 + next(359);
+      if (next(10) == 0) fill.rotationCentre = {next(200) - 100, next(200) - 100};
+      const PointI from = next(4) == 0 ? PointI{next(100), next(100)} : at;
+      const PointI to{next(100), next(100)};
+      FillShape alone;
+      alone.stitchAngle = fill.stitchAngle;
+      alone.rotationCentre = fill.rotationCentre;
+      alone.RotateStitch(from.x, from.y, to.x, to.y, 10.0);
+      ASSERT_EQ(alone.needlePoints.size(), 2u);
+      if (expected.empty() || !(expected.back() == alone.needlePoints[0])) expected.push_back(alone.needlePoints[0]);
+      expected.push_back(alone.needlePoints[1]);
+      fill.RotateStitch(from.x, from.y, to.x, to.y, 10.0);
+      at = to;
+    }
+    ASSERT_EQ(fill.needlePoints, expected) << "case " << c;
+  }
+}
+
 TEST(ScanLineGroupTest, SpansGrowInStepsAndKeepTheirOrder) {
   ScanLineGroup group;
   for (int y = 0; y < 101; ++y) group.AddScanLine(ScanLineCenter::FromSpan(0, 9, y));
