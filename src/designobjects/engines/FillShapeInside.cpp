@@ -54,7 +54,7 @@ struct SortEntry {
 struct SortScratch {
   std::vector<SortEntry> entries;
   std::vector<std::size_t> rowStart;
-  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
   std::size_t HeldBytes() const {
     return entries.capacity() * sizeof(SortEntry) + rowStart.capacity() * sizeof(std::size_t);
   }

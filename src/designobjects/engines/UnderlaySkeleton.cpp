@@ -822,7 +822,7 @@ namespace {
 
 struct KeptRunsScratch {
   std::vector<Sline> kept;
-  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
   std::size_t HeldBytes() const { return kept.capacity() * sizeof(Sline); }
 };
 

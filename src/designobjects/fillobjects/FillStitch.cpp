@@ -42,7 +42,7 @@ PointI Sub(PointI a, PointI b) { return {a.x - b.x, a.y - b.y}; }
 struct NeedleScratch {
   std::vector<PointI> points;
   std::vector<double> maxLengths;
-  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
   std::size_t HeldBytes() const {
     return points.capacity() * sizeof(PointI) + maxLengths.capacity() * sizeof(double);
   }
