@@ -44,6 +44,6 @@ std::size_t Index(ELookupThread which) {
 
 ColourData LookupThread6D(ELookupThread which) { return Table().records[Index(which)]; }
 
-Zr4::CEmbThread LookupThread7D(ELookupThread which) { return Table().threads[Index(which)]; }
+const Zr4::CEmbThread& LookupThread7D(ELookupThread which) { return Table().threads[Index(which)]; }
 
 }  // namespace KyvSoftware

@@ -14,7 +14,8 @@ enum ELookupThread : int {
 };
 
 ColourData LookupThread6D(ELookupThread which);
-// Converted from the classic record, so the two forms always agree.
-Zr4::CEmbThread LookupThread7D(ELookupThread which);
+// Converted from the classic record, so the two forms always agree. The thread is the
+// table's own, made once and never changed: a caller copies what it keeps.
+const Zr4::CEmbThread& LookupThread7D(ELookupThread which);
 
 }  // namespace KyvSoftware

@@ -123,8 +123,8 @@ void FillDensityData2::SetMultiDensity(const int* densities, int count) {
   type = eMultiDensity;
   baseDensity = *std::min_element(densities, densities + count);
   markers.resize(static_cast<std::size_t>(count));
-  const CEmbThread first = LookupThread7D(KyvSoftware::eLookupGoldenlite);
-  const CEmbThread later = LookupThread7D(KyvSoftware::eLookupHazel);
+  const CEmbThread& first = LookupThread7D(KyvSoftware::eLookupGoldenlite);
+  const CEmbThread& later = LookupThread7D(KyvSoftware::eLookupHazel);
   for (int i = 0; i < count; ++i) {
     Initialize(markers[static_cast<std::size_t>(i)],
                static_cast<float>(i) / static_cast<float>(count - 1),

@@ -9,6 +9,7 @@
 #include "maths/BorderTracer.h"
 #include "maths/KyvCurve2.h"
 #include "maths/KyvCurveFlattening.h"
+#include "maths/LinePoints.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/Rounding.h"
 
@@ -435,13 +436,16 @@ void FillShape::RemoveUnusedLines(const std::int32_t* spacings, std::int32_t cou
   };
 
   std::vector<char> removed(static_cast<std::size_t>(std::max(groupCount, 0)), 0);
-  std::vector<ScanLineCenter> rows;
   for (int g = 0; g < groupCount; ++g) {
     ScanLineGroup& group = groups[static_cast<std::size_t>(g)];
-    rows.clear();
-    for (int i = 0; i < group.lineCount; ++i)
-      if (kept(group.GetScanLine(i).y)) rows.push_back(group.GetScanLine(i));
-    if (rows.empty()) {
+    // The rows kept move down in place: each lands at or before where it was read.
+    std::size_t rows = 0;
+    for (int i = 0; i < group.lineCount; ++i) {
+      const ScanLineCenter line = group.GetScanLine(i);
+      if (kept(line.y)) group.lines[rows++] = line;
+    }
+    if (rows == 0) {
+      // Nothing was moved: the group's rows are as they were.
       if (group.connectionCount == 2 && UnlinkDual(g)) {
         removed[static_cast<std::size_t>(g)] = 1;
         continue;
@@ -450,15 +454,13 @@ void FillShape::RemoveUnusedLines(const std::int32_t* spacings, std::int32_t cou
         removed[static_cast<std::size_t>(g)] = 1;
         continue;
       }
-      if (group.lineCount > 0) {
-        ScanLineCenter middle = group.GetScanLine(group.lineCount / 2);
-        middle.x1 = middle.x2 = middle.centre;
-        rows.push_back(middle);
-      }
+      if (group.lineCount <= 0) continue;
+      ScanLineCenter middle = group.GetScanLine(group.lineCount / 2);
+      middle.x1 = middle.x2 = middle.centre;
+      group.lines[rows++] = middle;
     }
-    if (rows.empty()) continue;
-    group.lineCount = 0;
-    for (const ScanLineCenter& line : rows) group.AddScanLine(line);
+    group.lineCount = static_cast<std::int32_t>(rows);
+    group.lastLine = group.lines[rows - 1];
   }
   MoveGroupsDown(removed);
 }
@@ -606,6 +608,33 @@ void FillShape::GetRequiredYsForGradientEffect(const std::int32_t* spacings, std
 
 // ---- Outlines to pixels
 
+namespace {
+
+// A contour whose points after the first are all corners, as KyvCurveToPixels2 draws it:
+// each straight line without its end point, then the last point unless the pixels end on
+// it already. A step to a neighbouring pixel adds just the pixel it starts from, and a
+// step that stays adds nothing, so only longer steps are drawn. False, with nothing
+// added, for a contour that has other kinds.
+bool AppendCornerContour(std::vector<PointI>& pixels, const PointI* points, const std::int32_t* kinds,
+                         std::size_t n) {
+  for (std::size_t i = 1; i < n; ++i)
+    if (kinds[i] != 1) return false;
+  for (std::size_t i = 1; i < n; ++i) {
+    const PointI& a = points[i - 1];
+    const PointI& b = points[i];
+    const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+      if (!(a == b)) pixels.push_back(a);
+    } else {
+      Maths::LineToPointsArray(&pixels, a, b);
+    }
+  }
+  if (pixels.empty() || !(pixels.back() == points[n - 1])) pixels.push_back(points[n - 1]);
+  return true;
+}
+
+}  // namespace
+
 std::pair<std::vector<PointI>, std::vector<std::int32_t>> GetShapePixelOnKyvOrBezierCurve(
     const std::vector<PointI>& points, const std::vector<std::int32_t>& kinds,
     const std::vector<std::int32_t>& sizes) {
@@ -616,8 +645,9 @@ std::pair<std::vector<PointI>, std::vector<std::int32_t>> GetShapePixelOnKyvOrBe
     const std::size_t before = pixels.size();
     const int kind = kinds[offset];
     if (kind == 0 || kind == 1) {
-      Maths::KyvCurveToPixels2(pixels, points.data() + offset, kinds.data() + offset, static_cast<int>(n),
-                               nullptr);
+      if (!AppendCornerContour(pixels, points.data() + offset, kinds.data() + offset, n))
+        Maths::KyvCurveToPixels2(pixels, points.data() + offset, kinds.data() + offset, static_cast<int>(n),
+                                 nullptr);
     } else if (kind >= 2 && kind <= 5) {
       const ShapeListObjects::CCurveRep curve(points.data() + offset,
                                               ShapeListObjects::PointTypeView{kinds.data() + offset, nullptr},

@@ -236,6 +236,12 @@ class FillShape {
   mutable std::int32_t turnAngle = INT32_MIN;
   mutable double turnSine = 0.0;
   mutable double turnCosine = 1.0;
+  // The last point RotateStitch turned back, with the angle and centre it was turned by.
+  bool turnedValid = false;
+  PointI turnedFrom{0, 0};
+  PointI turnedTo{0, 0};
+  std::int32_t turnedAngle = 0;
+  PointI turnedCentre{0, 0};
 
   // Alive groups in index order while grouping.
   std::vector<int> aliveGroups;

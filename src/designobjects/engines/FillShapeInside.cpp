@@ -45,6 +45,21 @@ struct RouteScratch {
   }
 };
 
+// The sorted copy of a fill's outlines is made on every core at once.
+struct SortEntry {
+  PointI point;
+  std::int32_t order;
+};
+
+struct SortScratch {
+  std::vector<SortEntry> entries;
+  std::vector<std::size_t> rowStart;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const {
+    return entries.capacity() * sizeof(SortEntry) + rowStart.capacity() * sizeof(std::size_t);
+  }
+};
+
 struct KindsScratch {
   std::vector<int> kinds;
   static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
@@ -216,68 +231,64 @@ bool FillShape::EnsureSortedContours() {
   if (sortedContourPoints.size() == shapePixelPoints.size() &&
       sortedContourOrder.size() == shapePixelPoints.size())
     return true;
-  struct Entry {
-    PointI point;
-    std::int32_t order;
+  using Entry = SortEntry;
+  auto byPosition = [](const Entry& a, const Entry& b) {
+    if (CommonTypes::LessYX(a.point, b.point)) return true;
+    if (CommonTypes::LessYX(b.point, a.point)) return false;
+    return a.order < b.order;
   };
-  std::vector<Entry> entries;
-  entries.reserve(shapePixelPoints.size());
+  const std::size_t total = shapePixelPoints.size();
+  sortedContourPoints.resize(total);
+  sortedContourOrder.resize(total);
+  const ThreadScratch<SortScratch> scratch;
+  std::vector<Entry>& entries = scratch->entries;
+  std::vector<std::size_t>& rowStart = scratch->rowStart;
   std::size_t offset = 0;
   // Each outline's run on its own; a count past the pixels is cut short and pixels
   // past the counts form one more run.
   // The order (y, x, position) is total, so any sort gives the same entries: the rows are
   // counted out first, and each row's few pixels sorted on their own.
-  std::vector<std::size_t> rowStart;
-  std::vector<Entry> byRow;
   auto sortRun = [&](std::size_t n) {
-    const std::size_t begin = entries.size();
     if (n == 0) return;
-    std::int64_t top = shapePixelPoints[offset].y, bottom = top;
+    const PointI* run = shapePixelPoints.data() + offset;
+    std::int64_t top = run[0].y, bottom = top;
     for (std::size_t t = 0; t < n; ++t) {
-      top = std::min<std::int64_t>(top, shapePixelPoints[offset + t].y);
-      bottom = std::max<std::int64_t>(bottom, shapePixelPoints[offset + t].y);
+      top = std::min<std::int64_t>(top, run[t].y);
+      bottom = std::max<std::int64_t>(bottom, run[t].y);
     }
-    auto byPosition = [](const Entry& a, const Entry& b) {
-      if (CommonTypes::LessYX(a.point, b.point)) return true;
-      if (CommonTypes::LessYX(b.point, a.point)) return false;
-      return a.order < b.order;
-    };
-    for (std::size_t t = 0; t < n; ++t)
-      entries.push_back({shapePixelPoints[offset + t], static_cast<std::int32_t>(t)});
-    offset += n;
+    entries.resize(n);
     const auto rows = static_cast<std::uint64_t>(bottom - top) + 1;
     if (rows > 4 * static_cast<std::uint64_t>(n) + 64) {
-      std::sort(entries.begin() + static_cast<std::ptrdiff_t>(begin), entries.end(), byPosition);
-      return;
+      for (std::size_t t = 0; t < n; ++t) entries[t] = {run[t], static_cast<std::int32_t>(t)};
+      std::sort(entries.begin(), entries.end(), byPosition);
+    } else {
+      // Counted into rows straight from the outline, in outline order within a row.
+      rowStart.assign(static_cast<std::size_t>(rows) + 1, 0);
+      for (std::size_t t = 0; t < n; ++t) ++rowStart[static_cast<std::size_t>(run[t].y - top) + 1];
+      for (std::size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
+      for (std::size_t t = 0; t < n; ++t)
+        entries[rowStart[static_cast<std::size_t>(run[t].y - top)]++] = {run[t], static_cast<std::int32_t>(t)};
+      // rowStart[r] is now the end of row r, the start of row r + 1.
+      std::size_t first = 0;
+      for (std::size_t r = 0; r + 1 < rowStart.size(); ++r) {
+        const std::size_t end = rowStart[r];
+        if (end - first > 1)
+          std::sort(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                    entries.begin() + static_cast<std::ptrdiff_t>(end), byPosition);
+        first = end;
+      }
     }
-    rowStart.assign(static_cast<std::size_t>(rows) + 1, 0);
-    for (std::size_t t = begin; t < entries.size(); ++t) ++rowStart[static_cast<std::size_t>(entries[t].point.y - top) + 1];
-    for (std::size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
-    byRow.resize(n);
-    for (std::size_t t = begin; t < entries.size(); ++t)
-      byRow[rowStart[static_cast<std::size_t>(entries[t].point.y - top)]++] = entries[t];
-    // rowStart[r] is now the end of row r, the start of row r + 1.
-    std::size_t first = 0;
-    for (std::size_t r = 0; r + 1 < rowStart.size(); ++r) {
-      const std::size_t end = rowStart[r];
-      if (end - first > 1)
-        std::sort(byRow.begin() + static_cast<std::ptrdiff_t>(first), byRow.begin() + static_cast<std::ptrdiff_t>(end),
-                  byPosition);
-      first = end;
+    for (std::size_t t = 0; t < n; ++t) {
+      sortedContourPoints[offset + t] = entries[t].point;
+      sortedContourOrder[offset + t] = entries[t].order;
     }
-    std::copy(byRow.begin(), byRow.end(), entries.begin() + static_cast<std::ptrdiff_t>(begin));
+    offset += n;
   };
   for (std::int32_t size : contourSizes) {
-    if (offset >= shapePixelPoints.size()) break;
-    sortRun(std::min<std::size_t>(static_cast<std::size_t>(std::max(size, 0)), shapePixelPoints.size() - offset));
+    if (offset >= total) break;
+    sortRun(std::min<std::size_t>(static_cast<std::size_t>(std::max(size, 0)), total - offset));
   }
-  if (offset < shapePixelPoints.size()) sortRun(shapePixelPoints.size() - offset);
-  sortedContourPoints.resize(entries.size());
-  sortedContourOrder.resize(entries.size());
-  for (std::size_t t = 0; t < entries.size(); ++t) {
-    sortedContourPoints[t] = entries[t].point;
-    sortedContourOrder[t] = entries[t].order;
-  }
+  if (offset < total) sortRun(total - offset);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // start point; each group gets a tuck-in under its first rows, back-and-forth pattern
 // rows and a travel to the next group; the last group ends at the end point.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "designobjects/engines/FillShape.h"
+#include "fundamentals/ThreadScratch.h"
 #include "maths/Angles.h"
 #include "maths/Rounding.h"
 
@@ -64,6 +66,19 @@ void RemoveRouteLoops(std::vector<PathNode>& nodes) {
   for (std::size_t i : present) kept.push_back(nodes[i]);
   nodes = std::move(kept);
 }
+
+// The way to the start is worked out for every fill on every core at once.
+struct LeadScratch {
+  std::vector<PathNode> lead;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return lead.capacity() * sizeof(PathNode); }
+};
+
+struct SplitScratch {
+  ScanLineGroup upper, lower;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return (upper.lines.capacity() + lower.lines.capacity()) * sizeof(ScanLineCenter); }
+};
 
 }  // namespace
 
@@ -209,7 +224,9 @@ void FillShape::AdjustRouteForStartEndPosition(int group, int end) {
       break;
     }
   }
-  std::vector<PathNode> lead;
+  const ThreadScratch<LeadScratch> scratch;
+  std::vector<PathNode>& lead = scratch->lead;
+  lead.clear();
   auto copy = [&](const PathNode& e) { lead.push_back({e.group, e.end, 0}); };
   if (first < after) {
     for (std::size_t i = first; i >= 1; --i) copy(route[i]);
@@ -341,8 +358,13 @@ void FillShape::StitchLastGroup(int group, int fromTop, int endLine) {
     StitchOneGroup(g, endPoint, fromTop);
     return;
   }
-  // Split at the span nearest the end point, so that sewing ends there.
-  ScanLineGroup upper, lower;
+  // Split at the span nearest the end point, so that sewing ends there. The halves are
+  // read only up to their counts, so the thread's halves of the last fill serve again.
+  const ThreadScratch<SplitScratch> split;
+  ScanLineGroup& upper = split->upper;
+  ScanLineGroup& lower = split->lower;
+  upper.Reset();
+  lower.Reset();
   for (int i = 0; i < n; ++i) (i < line ? upper : lower).AddScanLine(g.GetScanLine(i));
   const PointI middle = CentreOf(g.GetScanLine(line));
   if (fromTop == 1) {
@@ -364,18 +386,20 @@ void FillShape::TuckIn(const ScanLineGroup& group, bool bottom, bool right) {
   const PointI corner{right ? base.x2 : base.x1, base.y};
   // From the farthest of the skipped spans towards the entry span, the first point
   // from which the corner is reached inside the area.
-  std::vector<int> tries;
+  // At most three skipped spans (SkipCount), so the tries fit a fixed array.
+  std::array<int, 4> tries{};
+  std::size_t count = 0;
   if (!bottom) {
-    if (k == 0) tries.push_back(0);
-    for (int j = k; j >= 1; --j) tries.push_back(j);
+    if (k == 0) tries[count++] = 0;
+    for (int j = k; j >= 1; --j) tries[count++] = j;
   } else if (k <= 1) {
-    tries.push_back(n - 1 - k);
+    tries[count++] = n - 1 - k;
   } else {
-    for (int j = n - 1 - k; j <= n - 2; ++j) tries.push_back(j);
+    for (int j = n - 1 - k; j <= n - 2; ++j) tries[count++] = j;
   }
   PointI target{};
-  for (int j : tries) {
-    const ScanLineCenter& s = group.GetScanLine(j);
+  for (std::size_t t = 0; t < count; ++t) {
+    const ScanLineCenter& s = group.GetScanLine(tries[t]);
     const std::int64_t sum = right ? std::int64_t{s.centre} + s.x2 : std::int64_t{s.x1} + s.centre;
     target = {static_cast<std::int32_t>(sum >> 1), s.y};
     if (CheckLineInShape(target, corner, 1)) break;
@@ -507,8 +531,16 @@ PointI FillShape::TurnBack(PointI p) const {
 void FillShape::RotateStitch(int x1, int y1, int x2, int y2, double maxLength) {
   PointI from{x1, y1}, to{x2, y2};
   if (stitchAngle > 0) {
-    from = TurnBack(from);
+    // A stitch mostly starts where the one before ended: that point is turned already.
+    const bool again = turnedValid && from == turnedFrom && stitchAngle == turnedAngle &&
+                       rotationCentre == turnedCentre;
+    from = again ? turnedTo : TurnBack(from);
+    turnedFrom = to;
     to = TurnBack(to);
+    turnedTo = to;
+    turnedAngle = stitchAngle;
+    turnedCentre = rotationCentre;
+    turnedValid = true;
   }
   if (needlePoints.empty() || !(needlePoints.back() == from)) {
     needlePoints.push_back(from);

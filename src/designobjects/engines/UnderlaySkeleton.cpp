@@ -7,6 +7,7 @@
 
 #include "designobjects/engines/FillShape.h"
 #include "fundamentals/ScratchBuffer.h"
+#include "fundamentals/ThreadScratch.h"
 #include "graphics/BWMap.h"
 #include "graphics/ImageEnhance.h"
 #include "maths/BorderTracer.h"
@@ -397,12 +398,21 @@ void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m12
 #endif
 
 // Each byte no more than one past the byte of the row next to it.
+// The passes below write each byte from bytes they do not write (or, here, from itself
+// with a min that gives the same again), so a row's last bytes are worked out as one
+// block that ends at the row's end, overlapping the block before it.
 void MinWithNextRowBytes(std::uint8_t* __restrict row, const std::uint8_t* __restrict next, std::size_t w) {
   std::size_t x = 0;
 #if defined(__SSE2__)
   const __m128i one = _mm_set1_epi8(1);
-  for (; x + 16 <= w; x += 16)
-    Store(row + x, _mm_min_epu8(Load(row + x), _mm_add_epi8(Load(next + x), one)));
+  auto block = [&](std::size_t at) {
+    Store(row + at, _mm_min_epu8(Load(row + at), _mm_add_epi8(Load(next + at), one)));
+  };
+  for (; x + 16 <= w; x += 16) block(x);
+  if (x < w && w >= 16) {
+    block(w - 16);
+    return;
+  }
 #endif
   for (; x < w; ++x) row[x] = std::min(row[x], static_cast<std::uint8_t>(next[x] + 1));
 }
@@ -423,8 +433,14 @@ void MinWithShifted(std::uint8_t* __restrict row, const std::uint8_t* __restrict
   std::size_t x = 0;
 #if defined(__SSE2__)
   const __m128i step = _mm_set1_epi8(static_cast<char>(add));
-  for (; x + 16 <= m; x += 16)
-    Store(target + x, _mm_min_epu8(Load(own + x), _mm_add_epi8(Load(other + x), step)));
+  auto block = [&](std::size_t at) {
+    Store(target + at, _mm_min_epu8(Load(own + at), _mm_add_epi8(Load(other + at), step)));
+  };
+  for (; x + 16 <= m; x += 16) block(x);
+  if (x < m && m >= 16) {
+    block(m - 16);
+    return;
+  }
 #endif
   for (; x < m; ++x) target[x] = std::min(own[x], static_cast<std::uint8_t>(other[x] + add));
 }
@@ -445,15 +461,20 @@ void RidgeOfByteRow(const std::uint8_t* __restrict up, const std::uint8_t* __res
   std::size_t x = 0;
 #if defined(__SSE2__)
   const __m128i low = _mm_set1_epi8(1), high = _mm_set1_epi8(static_cast<char>(f));
-  for (; x + 16 <= w; x += 16) {
-    const __m128i v = Load(row + x);
-    const __m128i side = _mm_max_epu8(_mm_max_epu8(Load(up + x), Load(down + x)),
-                                      _mm_max_epu8(Load(row + x - 1), Load(row + x + 1)));
-    const __m128i diagonal = _mm_max_epu8(_mm_max_epu8(Load(up + x - 1), Load(up + x + 1)),
-                                          _mm_max_epu8(Load(down + x - 1), Load(down + x + 1)));
+  auto block = [&](std::size_t at) {
+    const __m128i v = Load(row + at);
+    const __m128i side = _mm_max_epu8(_mm_max_epu8(Load(up + at), Load(down + at)),
+                                      _mm_max_epu8(Load(row + at - 1), Load(row + at + 1)));
+    const __m128i diagonal = _mm_max_epu8(_mm_max_epu8(Load(up + at - 1), Load(up + at + 1)),
+                                          _mm_max_epu8(Load(down + at - 1), Load(down + at + 1)));
     const __m128i candidate = _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(v, low), high), v);
     const __m128i equal = _mm_or_si128(_mm_cmpeq_epi8(side, v), _mm_cmpeq_epi8(diagonal, v));
-    Store(ridge + x, _mm_and_si128(_mm_and_si128(candidate, equal), low));
+    Store(ridge + at, _mm_and_si128(_mm_and_si128(candidate, equal), low));
+  };
+  for (; x + 16 <= w; x += 16) block(x);
+  if (x < w && w >= 16) {
+    block(w - 16);
+    return;
   }
 #endif
   for (; x < w; ++x) ridge[x] = one(x);
@@ -471,17 +492,30 @@ void StaysOfByteRow(const std::uint8_t* __restrict row, const std::uint8_t* __re
   std::size_t x = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), bit = _mm_set1_epi8(1), deep = _mm_set1_epi8(static_cast<char>(f));
-  for (; x + 16 <= w; x += 16) {
-    const __m128i v = Load(row + x);
-    const __m128i raised = _mm_or_si128(_mm_or_si128(Load(ridge + x - 1), Load(ridge + x)),
-                                        _mm_or_si128(Load(ridge + x + 1), _mm_or_si128(Load(above + x), Load(below + x))));
+  auto block = [&](std::size_t at) {
+    const __m128i v = Load(row + at);
+    const __m128i raised = _mm_or_si128(_mm_or_si128(Load(ridge + at - 1), Load(ridge + at)),
+                                        _mm_or_si128(Load(ridge + at + 1), _mm_or_si128(Load(above + at), Load(below + at))));
     const __m128i notRaisedInside = _mm_or_si128(_mm_cmpeq_epi8(raised, zero), _mm_cmpeq_epi8(v, zero));
     const __m128i isDeep = _mm_cmpeq_epi8(_mm_max_epu8(v, deep), v);
-    Store(stays + x, _mm_or_si128(_mm_and_si128(isDeep, bit), _mm_andnot_si128(notRaisedInside, bit)));
+    Store(stays + at, _mm_or_si128(_mm_and_si128(isDeep, bit), _mm_andnot_si128(notRaisedInside, bit)));
+  };
+  for (; x + 16 <= w; x += 16) block(x);
+  if (x < w && w >= 16) {
+    block(w - 16);
+    return;
   }
 #endif
   for (; x < w; ++x) stays[x] = one(x);
 }
+
+// The byte grid's rows of working memory, kept on the thread: underlays are shrunk on
+// every core at once.
+struct ByteRowsScratch {
+  std::vector<std::uint8_t> before, ridgeRows, stays;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return before.capacity() + ridgeRows.capacity() + stays.capacity(); }
+};
 
 // KeptOnCappedGrid for a cap of at most kMaxByteCap, with the same comparisons on bytes:
 // the grid has a border of zero cells, which a ridge cell (at least 1) compares as it
@@ -505,7 +539,9 @@ void KeptOnByteGrid(const std::vector<PointI>& pixels, const std::vector<Sline>&
   }
   for (const PointI& p : pixels)
     cellRow(static_cast<std::size_t>(p.y - origin.y))[static_cast<std::size_t>(p.x - origin.x)] = 0;
-  std::vector<std::uint8_t> before(w);
+  const KyvSoftware::ThreadScratch<ByteRowsScratch> rows;
+  std::vector<std::uint8_t>& before = rows->before;
+  before.resize(w);
   auto sideways = [&](std::uint8_t* row, bool forwards) {
     for (std::size_t s = 1; s < cap; s *= 2) {
       std::copy(row, row + w, before.begin());
@@ -537,7 +573,8 @@ void KeptOnByteGrid(const std::vector<PointI>& pixels, const std::vector<Sline>&
   }
 
   // Ridge rows y - 1, y and y + 1, each with a zero flag before and after it.
-  std::vector<std::uint8_t> ridgeRows(3 * stride, 0);
+  std::vector<std::uint8_t>& ridgeRows = rows->ridgeRows;
+  ridgeRows.assign(3 * stride, 0);
   auto ridgeRow = [&](std::size_t y) { return ridgeRows.data() + (y % 3) * stride + 1; };
   const auto limit = static_cast<std::uint8_t>(f);
   auto findRidge = [&](std::size_t y) {
@@ -549,7 +586,8 @@ void KeptOnByteGrid(const std::vector<PointI>& pixels, const std::vector<Sline>&
   };
   std::fill(ridgeRow(2), ridgeRow(2) + w, std::uint8_t{0});  // row -1
   findRidge(0);
-  std::vector<std::uint8_t> stays(w + 1, 0);
+  std::vector<std::uint8_t>& stays = rows->stays;
+  stays.assign(w + 1, 0);
   for (std::size_t y = 0; y < h; ++y) {
     findRidge(y + 1);
     // Ridge row y + 2 is row y - 1.
@@ -780,23 +818,42 @@ void KeptOnSpans(const std::vector<PointI>& pixels, const std::vector<Sline>& sp
 
 }  // namespace
 
-std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixels,
-                                                 const std::vector<std::int32_t>& counts, std::int32_t f) {
-  std::vector<ShapeContours> shapes;
-  if (f <= 0 || pixels.empty()) return shapes;
+namespace {
+
+struct KeptRunsScratch {
+  std::vector<Sline> kept;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return kept.capacity() * sizeof(Sline); }
+};
+
+struct KeptArea {
+  PointI origin;
+  std::int64_t width = 0, height = 0;
+  std::vector<Sline> kept;
+};
+
+// The pixels a shrink keeps, as runs relative to the outline's bounds; false when there
+// is nothing to shrink or the area is too large. way names a way of working them out
+// (where it applies) in place of the cheapest.
+bool KeptRuns(const std::vector<PointI>& pixels, const std::vector<std::int32_t>& counts, std::int32_t f,
+              EShrinkWay way, KeptArea& area) {
+  if (f <= 0 || pixels.empty()) return false;
   const KyvSoftware::CommonTypes::RectI bounds = KyvSoftware::Maths::GetBoundingRectangle(
       pixels.data(), static_cast<int>(std::min<std::size_t>(pixels.size(), INT32_MAX)));
   const std::int64_t width = std::int64_t{bounds.right} + 1 - bounds.left;
   const std::int64_t height = std::int64_t{bounds.bottom} + 1 - bounds.top;
   if (width <= 0 || height <= 0 || width > kMaxFillRasterSide + 1 || height > kMaxFillRasterSide + 1 ||
       width * height > kMaxFillRasterCells)
-    return shapes;
+    return false;
   const PointI origin{bounds.left, bounds.top};
+  area.origin = origin;
+  area.width = width;
+  area.height = height;
+  std::vector<Sline>& kept = area.kept;
 
   // GetShapeBitmapData (inside only), the skeleton and the threshold, as runs of the
   // kept pixels.
   std::vector<Sline> spans;
-  std::vector<Sline> kept;
   if (!KyvSoftware::Maths::GetScanLinesToFillPolygon(pixels, counts, spans,
                                                      static_cast<KyvSoftware::Maths::EGetScanLineGapHandling>(0))) {
     KeptOnGrid(pixels, nullptr, origin, width, height, f, kept);
@@ -805,15 +862,58 @@ std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixe
     // The spans' way looks at 2f + 5 rows of outline pixels for every row, at several
     // times the cost of a cell of the capped grid; for a shrink wide against the area the
     // grid is cheaper.
+    const bool byteGridServes = f + 1 <= kMaxByteCap;
     if (f > kMaxSpanShrink || !SpansInOrder(spans, width, height))
       KeptOnGrid(pixels, &spans, origin, width, height, f, kept);
+    else if (way == EShrinkWay::Spans)
+      KeptOnSpans(pixels, spans, origin, width, height, f, kept);
+    else if (way == EShrinkWay::ByteGrid && byteGridServes)
+      KeptOnByteGrid(pixels, spans, origin, width, height, f, kept);
+    else if (way == EShrinkWay::CappedGrid)
+      KeptOnCappedGrid(pixels, spans, origin, width, height, f, kept);
     else if (kSpanCellCost * (2 * std::int64_t{f} + 5) * static_cast<std::int64_t>(pixels.size()) < width * height)
       KeptOnSpans(pixels, spans, origin, width, height, f, kept);
-    else if (f + 1 <= kMaxByteCap)
+    else if (byteGridServes)
       KeptOnByteGrid(pixels, spans, origin, width, height, f, kept);
     else
       KeptOnCappedGrid(pixels, spans, origin, width, height, f, kept);
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::array<std::int32_t, 3>> ShrinkKeptRuns(const std::vector<PointI>& pixels,
+                                                        const std::vector<std::int32_t>& counts, std::int32_t f,
+                                                        EShrinkWay way) {
+  std::vector<std::array<std::int32_t, 3>> runs;
+  KeptArea area;
+  if (!KeptRuns(pixels, counts, f, way, area)) return runs;
+  runs.reserve(area.kept.size());
+  for (const Sline& s : area.kept) runs.push_back({s.x1, s.x2, s.y});
+  return runs;
+}
+
+std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixels,
+                                                 const std::vector<std::int32_t>& counts, std::int32_t f) {
+  std::vector<ShapeContours> shapes;
+  // The kept runs grow in memory kept on the thread and go back to it at the end.
+  const KyvSoftware::ThreadScratch<KeptRunsScratch> keptRuns;
+  KeptArea area;
+  struct GiveBack {
+    std::vector<Sline>& from;
+    std::vector<Sline>& to;
+    ~GiveBack() {
+      from.clear();
+      from.swap(to);
+    }
+  } giveBack{area.kept, keptRuns->kept};
+  area.kept.swap(keptRuns->kept);
+  area.kept.clear();
+  if (!KeptRuns(pixels, counts, f, EShrinkWay::Chosen, area)) return shapes;
+  const PointI origin = area.origin;
+  const std::int64_t width = area.width, height = area.height;
+  const std::vector<Sline>& kept = area.kept;
 
   KyvSoftware::Maths::CBorderTracer tracer;
   tracer.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};

@@ -4,6 +4,7 @@
 // are kept, and so is a thin line along the ridge of the distance map, so that parts too
 // narrow for the shrink still get an underlay line along their middle. The kept pixels
 // are traced back into outlines with holes. Integers in stitch units, one pixel a unit.
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -42,6 +43,14 @@ std::vector<ShapeContours> ShrinkShapeForUnderlay(const ShapeContours& contours,
 // The same from closed pixel outlines, back to back with a count each.
 std::vector<ShapeContours> ShrinkShapePixelLines(const std::vector<PointI>& pixels,
                                                  const std::vector<std::int32_t>& counts, std::int32_t f);
+// The ways of finding the pixels a shrink keeps; each keeps the same pixels, Chosen takes
+// the cheapest for the area.
+enum class EShrinkWay { Chosen, CappedGrid, ByteGrid, Spans };
+// The pixels ShrinkShapePixelLines keeps, as runs {x1, x2, y} from the outline's top left,
+// found the given way where it applies to the area.
+std::vector<std::array<std::int32_t, 3>> ShrinkKeptRuns(const std::vector<PointI>& pixels,
+                                                        const std::vector<std::int32_t>& counts, std::int32_t f,
+                                                        EShrinkWay way);
 ShapeBitmapData GetShapeBitmapData(const std::vector<PointI>& pixels, const std::vector<std::int32_t>& counts,
                                    PixelMaskingType masking);
 

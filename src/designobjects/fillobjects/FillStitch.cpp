@@ -12,6 +12,7 @@
 #include "designobjects/engines/StitchManager.h"
 #include "designobjects/engines/UnderlaySkeleton.h"
 #include "designobjects/engines/UserFills.h"
+#include "fundamentals/ThreadScratch.h"
 #include "maths/PlanarGeometry.h"
 #include "maths/PolygonIntersect.h"
 #include "maths/PolygonOffset.h"
@@ -35,6 +36,40 @@ double Distance(PointI a, PointI b) { return std::hypot(double(a.x) - b.x, doubl
 
 PointI Add(PointI a, PointI b) { return {a.x + b.x, a.y + b.y}; }
 PointI Sub(PointI a, PointI b) { return {a.x - b.x, a.y - b.y}; }
+
+// A fill's needle points grow a stitch at a time on every core at once: they grow in
+// memory kept on the thread, and a plan takes a copy of just their size.
+struct NeedleScratch {
+  std::vector<PointI> points;
+  std::vector<double> maxLengths;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
+  std::size_t HeldBytes() const {
+    return points.capacity() * sizeof(PointI) + maxLengths.capacity() * sizeof(double);
+  }
+};
+
+// Lends the thread's needle buffers to a fill for its life in the plan's making.
+class LentNeedleBuffers {
+ public:
+  explicit LentNeedleBuffers(FillShape& fill) : m_fill(fill) {
+    m_fill.needlePoints.swap(m_scratch->points);
+    m_fill.needleMaxLengths.swap(m_scratch->maxLengths);
+    m_fill.needlePoints.clear();
+    m_fill.needleMaxLengths.clear();
+  }
+  ~LentNeedleBuffers() {
+    m_fill.needlePoints.swap(m_scratch->points);
+    m_fill.needleMaxLengths.swap(m_scratch->maxLengths);
+    m_scratch->points.clear();
+    m_scratch->maxLengths.clear();
+  }
+  LentNeedleBuffers(const LentNeedleBuffers&) = delete;
+  LentNeedleBuffers& operator=(const LentNeedleBuffers&) = delete;
+
+ private:
+  const KyvSoftware::ThreadScratch<NeedleScratch> m_scratch;
+  FillShape& m_fill;
+};
 
 int UnderlaySpacing(std::uint32_t type) {
   switch (type) {
@@ -323,6 +358,7 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const 
     const PointI joint = s[0][nearest];
 
     FillShape fill;
+    const LentNeedleBuffers lent(fill);
     fill.deferPixelOutline = true;
     fill.startIndex = fill.endIndex = static_cast<std::int32_t>(nearest);
     if (!fill.RotateFillArea(shapePoints, shapeSizes, across)) continue;
@@ -337,7 +373,7 @@ SFillStitch::UnderlayPlan SFillStitch::PlanUnderlay(double sx, double sy) const 
     UnderlayPlan::Rows rows;
     rows.points.reserve(fill.needlePoints.size());
     for (const PointI& p : fill.needlePoints) rows.points.push_back(Add(p, shift));
-    rows.maxLengths = std::move(fill.needleMaxLengths);
+    rows.maxLengths.assign(fill.needleMaxLengths.begin(), fill.needleMaxLengths.end());
     plan.shapes.push_back(std::move(rows));
   }
   return plan;
@@ -380,6 +416,7 @@ SFillStitch::Scan SFillStitch::ScanArea(double sx, double sy, FillShape& fill, P
 SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy) const {
   NormalPlan plan;
   FillShape fill;
+  const LentNeedleBuffers lent(fill);
   PointI start{0, 0};
   const Scan scan = ScanArea(sx, sy, fill, start);
   if (scan == Scan::TooLarge) plan.outcome = NormalPlan::TooLarge;
@@ -393,7 +430,7 @@ SFillStitch::NormalPlan SFillStitch::PlanSingleDensity(double sx, double sy) con
   const PointI offset = Sub(start, fill.RotateStartPoint());
   plan.points.reserve(fill.needlePoints.size());
   for (const PointI& p : fill.needlePoints) plan.points.push_back(Add(p, offset));
-  plan.maxLengths = std::move(fill.needleMaxLengths);
+  plan.maxLengths.assign(fill.needleMaxLengths.begin(), fill.needleMaxLengths.end());
   return plan;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "designobjects/FillShapeTestSupport.h"
 #include "designobjects/engines/FillShape.h"
@@ -57,6 +60,76 @@ TEST(FillShapeInsideTest, OutlineRoutesTakeTheShorterWayRound) {
   EXPECT_TRUE(std::is_sorted(fill.sortedContourPoints.begin(), fill.sortedContourPoints.end(),
                              KyvSoftware::CommonTypes::LessYX));
   EXPECT_EQ(fill.sortedContourPoints.size(), 100u);
+}
+
+// The sorted copy of the outlines is each run sorted by row, column and place, and a
+// route starts from a pixel's first place in its run: over random runs with pixels met
+// more than once, runs tall and sparse or short and crowded, counts past the pixels and
+// pixels past the counts.
+TEST(FillShapeInsideTest, TheSortedOutlinesAreEachRunSortedWhole) {
+  std::uint64_t state = 0x2545f4914f6cdd1dull;
+  auto next = [&](int n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+  };
+  for (int c = 0; c < 300; ++c) {
+    FillShape fill;
+    const int runs = 1 + next(4);
+    for (int r = 0; r < runs; ++r) {
+      const int n = next(c % 7 == 0 ? 3 : 120);
+      const int rows = c % 3 == 0 ? 1000 + next(5000) : 1 + next(40);
+      const int columns = 1 + next(c % 2 == 0 ? 8 : 60);
+      for (int t = 0; t < n; ++t) {
+        const PointI p{next(columns) - 5, next(rows) - 20};
+        fill.shapePixelPoints.push_back(t > 0 && next(5) == 0 ? fill.shapePixelPoints[fill.shapePixelPoints.size() - 1 - next(std::min(t, 4))] : p);
+      }
+      fill.contourSizes.push_back(r + 1 == runs && c % 5 == 0 ? n + 7 : (c % 11 == 0 ? n - 1 : n));
+    }
+    if (c % 4 == 0)
+      for (int t = 0; t < 5; ++t) fill.shapePixelPoints.push_back({next(9), next(9)});
+    fill.GetSortedContourPoints();
+    if (fill.shapePixelPoints.empty()) continue;
+    const std::size_t total = fill.shapePixelPoints.size();
+    ASSERT_EQ(fill.sortedContourPoints.size(), total) << "case " << c;
+    std::vector<std::size_t> starts, sizes;
+    std::size_t offset = 0;
+    for (const std::int32_t size : fill.contourSizes) {
+      if (offset >= total) break;
+      const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(size, 0)), total - offset);
+      starts.push_back(offset);
+      sizes.push_back(n);
+      offset += n;
+    }
+    if (offset < total) {
+      starts.push_back(offset);
+      sizes.push_back(total - offset);
+    }
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      const auto first = fill.shapePixelPoints.begin() + static_cast<std::ptrdiff_t>(starts[k]);
+      std::vector<PointI> expected(first, first + static_cast<std::ptrdiff_t>(sizes[k]));
+      std::stable_sort(expected.begin(), expected.end(), KyvSoftware::CommonTypes::LessYX);
+      const auto got = fill.sortedContourPoints.begin() + static_cast<std::ptrdiff_t>(starts[k]);
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), got)) << "case " << c << " run " << k;
+      if (k >= fill.contourSizes.size() || sizes[k] < 2) continue;
+      // A route between two pixels of the run begins at the first place of the one and
+      // ends at the first place of the other.
+      const PointI* run = fill.shapePixelPoints.data() + starts[k];
+      const auto n = static_cast<std::int64_t>(sizes[k]);
+      for (int q = 0; q < 4; ++q) {
+        const std::int64_t a = next(static_cast<int>(n)), b = next(static_cast<int>(n));
+        const std::int64_t i = std::find(run, run + n, run[a]) - run, j = std::find(run, run + n, run[b]) - run;
+        std::vector<PointI> route;
+        fill.GetShortestRoute(static_cast<int>(k), run[a], run[b], route);
+        ASSERT_FALSE(route.empty()) << "case " << c;
+        const std::int64_t d = std::llabs(i - j);
+        EXPECT_EQ(route.size(), static_cast<std::size_t>(n < 2 * d ? n - d + 1 : d + 1)) << "case " << c;
+        if (n >= 2 * d) {
+          const std::int64_t s = i <= j ? 1 : -1;
+          EXPECT_EQ(route.size() > 1 ? route[1] : route[0], run[i + (d > 0 ? s : 0)]) << "case " << c;
+        }
+      }
+    }
+  }
 }
 
 TEST(FillShapeInsideTest, OutlinesAreFoundFromTheirPixelsAndNeighbours) {

@@ -7,10 +7,86 @@
 #include <vector>
 
 #include "designobjects/FillShapeTestSupport.h"
+#include "maths/KyvCurveFlattening.h"
 
 namespace FillShapeTests {
 namespace fill_shape_test {
 namespace {
+
+// Contours of corners only, drawn straight from their steps, give the pixels the curve
+// flattening gives them: steps to neighbours, steps that stay, long steps, contours of one
+// point and contours that add nothing after the one before, next to contours with curves.
+TEST(FillShapePixelOutline, CornerContoursGiveThePixelsOfTheCurveFlattening) {
+  std::uint64_t state = 0x853c49e6748fea9bull;
+  auto next = [&](int n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+  };
+  for (int c = 0; c < 2000; ++c) {
+    std::vector<PointI> points;
+    std::vector<std::int32_t> kinds, sizes;
+    const int contours = 1 + next(3);
+    for (int k = 0; k < contours; ++k) {
+      const int n = 1 + next(c % 9 == 0 ? 3 : 40);
+      PointI p{next(50) - 25, next(50) - 25};
+      if (k > 0 && next(3) == 0) p = points.back();
+      const bool curves = next(6) == 0;
+      for (int i = 0; i < n; ++i) {
+        points.push_back(p);
+        kinds.push_back(curves && next(3) == 0 ? 0 : (i == 0 && next(2) == 0 ? 0 : 1));
+        const int step = next(10);
+        if (step < 6) p = {p.x + next(3) - 1, p.y + next(3) - 1};
+        else if (step < 8) p = {p.x + next(21) - 10, p.y + next(21) - 10};
+      }
+      sizes.push_back(n);
+    }
+    std::vector<PointI> expected;
+    std::vector<std::int32_t> counts;
+    std::size_t offset = 0;
+    for (const std::int32_t n : sizes) {
+      const std::size_t before = expected.size();
+      KyvSoftware::Maths::KyvCurveToPixels2(expected, points.data() + offset, kinds.data() + offset, n, nullptr);
+      if (expected.size() > before) counts.push_back(static_cast<std::int32_t>(expected.size() - before));
+      offset += static_cast<std::size_t>(n);
+    }
+    const auto outline = KyvSoftware::GetShapePixelOnKyvOrBezierCurve(points, kinds, sizes);
+    ASSERT_EQ(outline.first, expected) << "case " << c;
+    ASSERT_EQ(outline.second, counts) << "case " << c;
+  }
+}
+
+// A stitch that starts where the last ended reuses its turned point: the needle points
+// are those of each stitch turned on its own, across changes of angle and centre.
+TEST(FillShapeNeedles, StitchesTurnBackAsEachAloneTurnsBack) {
+  std::uint64_t state = 0xda3e39cb94b95bdbull;
+  auto next = [&](int n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+  };
+  for (int c = 0; c < 200; ++c) {
+    FillShape fill;
+    fill.stitchAngle = 1 + next(359);
+    fill.rotationCentre = {next(200) - 100, next(200) - 100};
+    std::vector<PointI> expected;
+    PointI at{next(100), next(100)};
+    for (int k = 0; k < 60; ++k) {
+      if (next(10) == 0) fill.stitchAngle = next(4) == 0 ? 0 : 1 + next(359);
+      if (next(10) == 0) fill.rotationCentre = {next(200) - 100, next(200) - 100};
+      const PointI from = next(4) == 0 ? PointI{next(100), next(100)} : at;
+      const PointI to{next(100), next(100)};
+      FillShape alone;
+      alone.stitchAngle = fill.stitchAngle;
+      alone.rotationCentre = fill.rotationCentre;
+      alone.RotateStitch(from.x, from.y, to.x, to.y, 10.0);
+      ASSERT_EQ(alone.needlePoints.size(), 2u);
+      if (expected.empty() || !(expected.back() == alone.needlePoints[0])) expected.push_back(alone.needlePoints[0]);
+      expected.push_back(alone.needlePoints[1]);
+      fill.RotateStitch(from.x, from.y, to.x, to.y, 10.0);
+      at = to;
+    }
+    ASSERT_EQ(fill.needlePoints, expected) << "case " << c;
+  }
+}
 
 TEST(ScanLineGroupTest, SpansGrowInStepsAndKeepTheirOrder) {
   ScanLineGroup group;

@@ -242,6 +242,47 @@ TEST(UnderlaySkeletonTest, KnownShrinksOfLargeAreas) {
   }
 }
 
+// Every way of finding the pixels a shrink keeps keeps the same ones: the byte grid's
+// rows of every width (its last bytes worked out in a block that overlaps the one before
+// them) and shrinks up to its cap, against the grid of whole numbers and the spans' way.
+TEST(UnderlaySkeletonTest, EveryWayKeepsTheSamePixels) {
+  std::uint64_t state = 0x9e3779b97f4a7c15ull;
+  auto next = [&](int n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+  };
+  int compared = 0;
+  for (int c = 0; c < 400; ++c) {
+    const int width = 3 + next(c % 4 == 0 ? 200 : 60), height = 3 + next(c % 3 == 0 ? 150 : 50);
+    const int corners = 3 + next(14);
+    const double cx = width / 2.0, cy = height / 2.0;
+    std::vector<PointI> outline;
+    for (int i = 0; i <= corners; ++i) {
+      const double t = 2 * 3.141592653589793 * (i % corners) / corners;
+      const double r = 0.2 + 0.8 * next(1000) / 1000.0;
+      outline.push_back({static_cast<int>(std::lround(cx + r * cx * std::cos(t))),
+                         static_cast<int>(std::lround(cy + r * cy * std::sin(t)))});
+    }
+    outline.back() = outline.front();
+    std::vector<PointI> pixels = Helpers::PolylineToPixels(outline);
+    std::vector<std::int32_t> counts{static_cast<std::int32_t>(pixels.size())};
+    if (c % 2 == 1 && width > 20 && height > 20) {
+      const int hx = width / 2 - 3 - next(4), hy = height / 2 - 3 - next(4);
+      const ShapeContours hole = Rectangle(hx, hy, hx + 3 + next(5), hy + 3 + next(5));
+      const std::vector<PointI> line = Helpers::PolylineToPixels(hole[0]);
+      pixels.insert(pixels.end(), line.begin(), line.end());
+      counts.push_back(static_cast<std::int32_t>(line.size()));
+    }
+    const std::int32_t f = c % 10 == 0 ? 126 : 1 + next(c % 5 == 0 ? 120 : 20);
+    const auto grid = ShrinkKeptRuns(pixels, counts, f, EShrinkWay::CappedGrid);
+    EXPECT_EQ(ShrinkKeptRuns(pixels, counts, f, EShrinkWay::ByteGrid), grid) << "case " << c << " f " << f;
+    EXPECT_EQ(ShrinkKeptRuns(pixels, counts, f, EShrinkWay::Spans), grid) << "case " << c << " f " << f;
+    EXPECT_EQ(ShrinkKeptRuns(pixels, counts, f, EShrinkWay::Chosen), grid) << "case " << c << " f " << f;
+    if (!grid.empty()) ++compared;
+  }
+  EXPECT_GT(compared, 200);
+}
+
 TEST(UnderlaySkeletonTest, DebuggingDumps) {
   const std::vector<std::int32_t> cells{0, 1, 36, -1, 10, 35};
   EXPECT_EQ(Helpers::GetRepresentingString(cells, {3, 2}), ".1#\n-az\n");
