@@ -3,6 +3,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
 #include "fundamentals/WorkPool.h"
 
@@ -90,13 +94,13 @@ void CICRImageToAreas::CQAreaTreeExt::AddArea(std::size_t index, std::size_t max
   }
 }
 
-bool CICRImageToAreas::CQAreaTreeExt::Search(const CICRArea* area, bool sameColour,
-                                             std::size_t& index) const {
+bool CICRImageToAreas::CQAreaTreeExt::Search(const CICRArea* area, bool sameColour, std::size_t& index,
+                                             CCloseAreas* close) const {
   if (!area || !areaList) return false;
   bool found = false;
   for (const auto& child : m_children) {
     if (!child || !child->m_value || !BoxTouches(*area, child->m_value->rect)) continue;
-    found = static_cast<const CQAreaTreeExt*>(child.get())->Search(area, sameColour, index);
+    found = static_cast<const CQAreaTreeExt*>(child.get())->Search(area, sameColour, index, close);
     if (found) break;
   }
   if (found && !(*areaList)[index]->background) return true;
@@ -105,7 +109,7 @@ bool CICRImageToAreas::CQAreaTreeExt::Search(const CICRArea* area, bool sameColo
     const CICRArea* candidate = (*areaList)[candidateIndex].get();
     if (!candidate || candidate->merged) continue;
     if (sameColour && candidate->colour != area->colour) continue;
-    if (!candidate->IsCloseArea(*area)) continue;
+    if (!(close ? close->Close(*candidate, *area) : candidate->IsCloseArea(*area))) continue;
     index = candidateIndex;
     found = true;
     if (!candidate->background) return true;
@@ -114,12 +118,70 @@ bool CICRImageToAreas::CQAreaTreeExt::Search(const CICRArea* area, bool sameColo
 }
 
 bool CICRImageToAreas::CQAreaTreeExt::GetNearestArea(const CICRArea* area, std::size_t& index) const {
-  return Search(area, false, index);
+  return Search(area, false, index, closeAreas);
 }
 
 bool CICRImageToAreas::CQAreaTreeExt::GetNearestAreaWithSameColor(const CICRArea* area,
                                                                   std::size_t& index) const {
-  return Search(area, true, index);
+  return Search(area, true, index, closeAreas);
+}
+
+const CICRImageToAreas::CCloseAreas::Rows& CICRImageToAreas::CCloseAreas::Of(const CICRArea& area) {
+  std::unique_ptr<Rows>& kept = m_rows[&area];
+  if (kept) return *kept;
+  kept = std::make_unique<Rows>();
+  Rows& rows = *kept;
+  rows.runs = area.lines;
+  for (const CICRArea::CICRHorizontalLine& run : rows.runs)
+    if (run.length == 0) rows.usable = false;
+  if (!rows.usable || rows.runs.empty()) return rows;
+  std::sort(rows.runs.begin(), rows.runs.end(),
+            [](const CICRArea::CICRHorizontalLine& a, const CICRArea::CICRHorizontalLine& b) {
+              return a.y != b.y ? a.y < b.y : a.x < b.x;
+            });
+  rows.top = rows.runs.front().y;
+  const std::size_t count = static_cast<std::size_t>(rows.runs.back().y - rows.top) + 1;
+  rows.rowBegin.assign(count + 1, 0);
+  for (const auto& run : rows.runs) ++rows.rowBegin[run.y - rows.top + 1];
+  for (std::size_t r = 1; r <= count; ++r) rows.rowBegin[r] += rows.rowBegin[r - 1];
+  rows.reach.resize(rows.runs.size());
+  for (std::size_t i = 0; i < rows.runs.size(); ++i) {
+    const std::uint64_t end = std::uint64_t{rows.runs[i].x} + rows.runs[i].length;
+    const bool rowStart = i == 0 || rows.runs[i - 1].y != rows.runs[i].y;
+    rows.reach[i] = rowStart ? end : std::max(rows.reach[i - 1], end);
+  }
+  return rows;
+}
+
+void CICRImageToAreas::CCloseAreas::Forget(const CICRArea* area) { m_rows.erase(area); }
+
+bool CICRImageToAreas::CCloseAreas::Close(const CICRArea& candidate, const CICRArea& area) {
+  if (candidate.lines.empty() || area.lines.empty()) return false;
+  if (candidate.left > area.right || candidate.top > area.bottom || candidate.right < area.left ||
+      candidate.bottom < area.top)
+    return false;
+  // Runs of a length share a column either way round, so which area is walked is free.
+  const bool candidateHasMore = candidate.lines.size() >= area.lines.size();
+  const CICRArea& many = candidateHasMore ? candidate : area;
+  const CICRArea& few = candidateHasMore ? area : candidate;
+  const Rows& rows = Of(many);
+  if (!rows.usable) return candidate.IsCloseArea(area);
+  const std::size_t count = rows.rowBegin.size() - 1;
+  for (const CICRArea::CICRHorizontalLine& d : few.lines) {
+    if (d.length == 0) return candidate.IsCloseArea(area);
+    const std::uint64_t dEnd = std::uint64_t{d.x} + d.length;
+    for (std::uint64_t y = d.y == 0 ? 0 : std::uint64_t{d.y} - 1; y <= std::uint64_t{d.y} + 1; ++y) {
+      if (y < rows.top || y - rows.top >= count) continue;
+      const std::size_t r = static_cast<std::size_t>(y - rows.top);
+      const auto begin = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r]);
+      const auto end = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r + 1]);
+      // The runs of the row beginning left of d's end; one of them reaching beyond its start.
+      const auto after = std::partition_point(
+          begin, end, [dEnd](const CICRArea::CICRHorizontalLine& e) { return e.x < dEnd; });
+      if (after != begin && rows.reach[static_cast<std::size_t>(after - rows.runs.begin()) - 1] > d.x) return true;
+    }
+  }
+  return false;
 }
 
 CICRImageToAreas::C2DImageAreaIndexes::C2DImageAreaIndexes(std::uint32_t w, std::uint32_t h, bool clear,
@@ -154,7 +216,14 @@ bool CICRImageToAreas::C2DImageAreaIndexes::FillLineWithIndex(const CICRArea::CI
       index > std::numeric_limits<std::uint32_t>::max())
     return false;
   std::uint32_t* cell = cells.data() + std::size_t{line.y} * width + line.x;
-  std::fill(cell, cell + line.length, static_cast<std::uint32_t>(index));
+  const auto value = static_cast<std::uint32_t>(index);
+  std::uint32_t count = line.length;
+#if defined(__SSE2__)
+  // Four cells a store: the whole picture is painted at least once.
+  const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+  for (; count >= 4; count -= 4, cell += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), four);
+#endif
+  std::fill(cell, cell + count, value);
   return true;
 }
 

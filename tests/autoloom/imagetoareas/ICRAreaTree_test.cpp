@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
@@ -281,6 +283,53 @@ TEST(ICRAreaTree, ATreeOfTheLiveAreasAnswersAsATreeOfAll) {
     }
     EXPECT_GT(found, 100);
   }
+}
+
+// The kept sorted runs answer as the touch test of the runs themselves: wide areas of many
+// runs a row, in found, shuffled or merged order, against small ones in and around their
+// gaps, either way round, rows near 0, now and then a run of no length; the wide area grows
+// between the questions and is forgotten each time.
+TEST(ICRAreaTree, KeptSortedRunsAnswerAsTheTouchTestOfTheRuns) {
+  std::mt19937 random(1806);
+  const auto draw = [&random](std::uint32_t below) {
+    return std::uniform_int_distribution<std::uint32_t>(0, below - 1)(random);
+  };
+  int close = 0, apart = 0;
+  for (int round = 0; round < 600; ++round) {
+    CICRImageToAreas::CCloseAreas kept;
+    CICRArea large;
+    const std::uint32_t rows = 1 + draw(14), gap = 1 + draw(4), width = 1 + draw(6);
+    const bool noLength = draw(4) == 0;
+    for (std::uint32_t y = 0; y < rows; ++y)
+      for (std::uint32_t x = draw(3); x < 70; x += width + gap)
+        if (draw(5) != 0) large.AppendLine({x, y + draw(2), noLength && draw(15) == 0 ? 0 : width});
+    if (large.lines.empty()) continue;
+    if (draw(2) == 0) std::shuffle(large.lines.begin(), large.lines.end(), random);
+    if (draw(2) == 0) {
+      CICRArea merged;
+      merged.AddArea(large);
+      large = std::move(merged);
+    }
+    for (int question = 0; question < 8; ++question) {
+      CICRArea small;
+      const std::uint32_t smallRows = 1 + draw(4), x0 = draw(74), y0 = draw(rows + 4);
+      for (std::uint32_t y = 0; y < smallRows; ++y)
+        for (int k = 0, runs = 1 + static_cast<int>(draw(3)); k < runs; ++k)
+          small.AppendLine({x0 + draw(8) + 9 * static_cast<std::uint32_t>(k), y0 + y,
+                            noLength && draw(12) == 0 ? 0 : 1 + draw(4)});
+      const bool expected = large.IsCloseArea(small);
+      (expected ? close : apart)++;
+      ASSERT_EQ(kept.Close(large, small), expected) << "round " << round;
+      ASSERT_EQ(kept.Close(small, large), small.IsCloseArea(large)) << "round " << round << " (reversed)";
+      kept.Forget(&small);
+      if (draw(3) == 0) {
+        large.AddArea(small);
+        kept.Forget(&large);
+      }
+    }
+  }
+  EXPECT_GT(close, 1000);
+  EXPECT_GT(apart, 1000);
 }
 
 }  // namespace icr_area_tree_test
