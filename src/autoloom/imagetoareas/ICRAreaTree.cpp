@@ -126,34 +126,93 @@ bool CICRImageToAreas::CQAreaTreeExt::GetNearestAreaWithSameColor(const CICRArea
   return Search(area, true, index, closeAreas);
 }
 
+namespace {
+
+using Line = CICRArea::CICRHorizontalLine;
+
+// Areas of fewer runs are compared run by run as they are.
+constexpr std::size_t kKeptRuns = 64;
+
+}  // namespace
+
 const CICRImageToAreas::CCloseAreas::Rows& CICRImageToAreas::CCloseAreas::Of(const CICRArea& area) {
   std::unique_ptr<Rows>& kept = m_rows[&area];
   if (kept) return *kept;
   kept = std::make_unique<Rows>();
   Rows& rows = *kept;
-  rows.runs = area.lines;
-  for (const CICRArea::CICRHorizontalLine& run : rows.runs)
+  const CICRArea::Lines& lines = area.lines;
+  if (lines.empty()) return rows;
+  std::uint64_t top = lines.front().y, last = top;
+  for (const Line& run : lines) {
     if (run.length == 0) rows.usable = false;
-  if (!rows.usable || rows.runs.empty()) return rows;
-  std::sort(rows.runs.begin(), rows.runs.end(),
-            [](const CICRArea::CICRHorizontalLine& a, const CICRArea::CICRHorizontalLine& b) {
-              return a.y != b.y ? a.y < b.y : a.x < b.x;
-            });
-  rows.top = rows.runs.front().y;
-  const std::size_t count = static_cast<std::size_t>(rows.runs.back().y - rows.top) + 1;
+    top = std::min<std::uint64_t>(top, run.y);
+    last = std::max<std::uint64_t>(last, run.y);
+  }
+  if (!rows.usable) return rows;
+  // Counted into rows, then each row by column.
+  rows.top = top;
+  const auto count = static_cast<std::size_t>(last - top + 1);
   rows.rowBegin.assign(count + 1, 0);
-  for (const auto& run : rows.runs) ++rows.rowBegin[run.y - rows.top + 1];
+  for (const Line& run : lines) ++rows.rowBegin[run.y - top + 1];
   for (std::size_t r = 1; r <= count; ++r) rows.rowBegin[r] += rows.rowBegin[r - 1];
+  rows.runs.resize(lines.size());
+  {
+    std::vector<std::size_t> at(rows.rowBegin.begin(), rows.rowBegin.end() - 1);
+    for (const Line& run : lines) rows.runs[at[run.y - top]++] = run;
+  }
+  for (std::size_t r = 0; r < count; ++r) {
+    const auto begin = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r]);
+    const auto end = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r + 1]);
+    if (end - begin > 1) std::sort(begin, end, [](const Line& p, const Line& q) { return p.x < q.x; });
+  }
   rows.reach.resize(rows.runs.size());
-  for (std::size_t i = 0; i < rows.runs.size(); ++i) {
-    const std::uint64_t end = std::uint64_t{rows.runs[i].x} + rows.runs[i].length;
-    const bool rowStart = i == 0 || rows.runs[i - 1].y != rows.runs[i].y;
-    rows.reach[i] = rowStart ? end : std::max(rows.reach[i - 1], end);
+  for (std::size_t r = 0; r < count; ++r) {
+    std::uint64_t reach = 0;
+    for (std::size_t i = rows.rowBegin[r]; i < rows.rowBegin[r + 1]; ++i) {
+      reach = std::max(reach, std::uint64_t{rows.runs[i].x} + rows.runs[i].length);
+      rows.reach[i] = reach;
+    }
   }
   return rows;
 }
 
 void CICRImageToAreas::CCloseAreas::Forget(const CICRArea* area) { m_rows.erase(area); }
+
+void CICRImageToAreas::CCloseAreas::Grow(const CICRArea* into, const CICRArea& from) {
+  const auto found = m_rows.find(into);
+  if (found == m_rows.end()) return;
+  Rows& rows = *found->second;
+  const bool lengths =
+      std::none_of(from.lines.begin(), from.lines.end(), [](const Line& run) { return run.length == 0; });
+  // Sorted afresh once the runs taken in are many.
+  if (!rows.usable || !lengths || rows.added.size() + from.lines.size() > rows.runs.size() / 4 + 256) {
+    m_rows.erase(found);
+    return;
+  }
+  rows.added.insert(rows.added.end(), from.lines.begin(), from.lines.end());
+}
+
+namespace {
+
+// Whether a run of d's touches a kept run: on its own row or the next, sharing a column.
+template <class Rows>
+bool TouchesKept(const Rows& rows, const Line& d) {
+  if (rows.rowBegin.empty()) return false;
+  const std::size_t count = rows.rowBegin.size() - 1;
+  const std::uint64_t dEnd = std::uint64_t{d.x} + d.length;
+  for (std::uint64_t y = d.y == 0 ? 0 : std::uint64_t{d.y} - 1; y <= std::uint64_t{d.y} + 1; ++y) {
+    if (y < rows.top || y - rows.top >= count) continue;
+    const auto r = static_cast<std::size_t>(y - rows.top);
+    const auto begin = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r]);
+    const auto end = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r + 1]);
+    // The runs of the row beginning left of d's end; one of them reaching beyond its start.
+    const auto after = std::partition_point(begin, end, [dEnd](const Line& e) { return e.x < dEnd; });
+    if (after != begin && rows.reach[static_cast<std::size_t>(after - rows.runs.begin()) - 1] > d.x) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool CICRImageToAreas::CCloseAreas::Close(const CICRArea& candidate, const CICRArea& area) {
   if (candidate.lines.empty() || area.lines.empty()) return false;
@@ -164,22 +223,19 @@ bool CICRImageToAreas::CCloseAreas::Close(const CICRArea& candidate, const CICRA
   const bool candidateHasMore = candidate.lines.size() >= area.lines.size();
   const CICRArea& many = candidateHasMore ? candidate : area;
   const CICRArea& few = candidateHasMore ? area : candidate;
+  if (many.lines.size() < kKeptRuns) return candidate.IsCloseArea(area);
   const Rows& rows = Of(many);
   if (!rows.usable) return candidate.IsCloseArea(area);
-  const std::size_t count = rows.rowBegin.size() - 1;
-  for (const CICRArea::CICRHorizontalLine& d : few.lines) {
+  for (const Line& d : few.lines) {
     if (d.length == 0) return candidate.IsCloseArea(area);
-    const std::uint64_t dEnd = std::uint64_t{d.x} + d.length;
-    for (std::uint64_t y = d.y == 0 ? 0 : std::uint64_t{d.y} - 1; y <= std::uint64_t{d.y} + 1; ++y) {
-      if (y < rows.top || y - rows.top >= count) continue;
-      const std::size_t r = static_cast<std::size_t>(y - rows.top);
-      const auto begin = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r]);
-      const auto end = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r + 1]);
-      // The runs of the row beginning left of d's end; one of them reaching beyond its start.
-      const auto after = std::partition_point(
-          begin, end, [dEnd](const CICRArea::CICRHorizontalLine& e) { return e.x < dEnd; });
-      if (after != begin && rows.reach[static_cast<std::size_t>(after - rows.runs.begin()) - 1] > d.x) return true;
-    }
+    if (TouchesKept(rows, d)) return true;
+  }
+  if (rows.added.empty()) return false;
+  // The runs taken in since against the other's own kept runs.
+  const Rows& other = Of(few);
+  if (!other.usable) return candidate.IsCloseArea(area);
+  for (const Line& e : rows.added) {
+    if (TouchesKept(other, e)) return true;
   }
   return false;
 }

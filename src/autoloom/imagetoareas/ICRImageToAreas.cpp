@@ -1,6 +1,7 @@
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -154,19 +155,39 @@ class ValuePlaces {
   // The place of value, a new one when it is new; kValueSlots once the places are full.
   std::size_t Of(std::uint32_t value) {
     if (m_lastPlace != kValueSlots && value == m_lastValue) return m_lastPlace;
-    auto found = m_places.find(value);
-    if (found == m_places.end()) {
-      if (m_places.size() == kValueSlots - 1) return kValueSlots;
-      found = m_places.emplace(value, m_places.size()).first;
-      m_values.push_back(value);
+    // Palette positions are small: those look up their place at hand, others in the map.
+    std::size_t place = kValueSlots;
+    if (value < kAtHand) {
+      place = m_atHand[value];
+      if (place == kValueSlots) {
+        if (m_values.size() == kValueSlots - 1) return kValueSlots;
+        place = m_values.size();
+        m_atHand[value] = static_cast<std::uint16_t>(place);
+        m_values.push_back(value);
+      }
+    } else {
+      auto found = m_places.find(value);
+      if (found == m_places.end()) {
+        if (m_values.size() == kValueSlots - 1) return kValueSlots;
+        found = m_places.emplace(value, m_values.size()).first;
+        m_values.push_back(value);
+      }
+      place = found->second;
     }
     m_lastValue = value;
-    m_lastPlace = found->second;
+    m_lastPlace = place;
     return m_lastPlace;
   }
   const std::vector<std::uint32_t>& Values() const { return m_values; }
 
  private:
+  static constexpr std::uint32_t kAtHand = 1024;
+  std::array<std::uint16_t, kAtHand> m_atHand = MakeAtHand();
+  static std::array<std::uint16_t, kAtHand> MakeAtHand() {
+    std::array<std::uint16_t, kAtHand> places{};
+    places.fill(static_cast<std::uint16_t>(kValueSlots));
+    return places;
+  }
   std::map<std::uint32_t, std::size_t> m_places;
   std::vector<std::uint32_t> m_values;
   std::uint32_t m_lastValue = 0;
@@ -391,7 +412,7 @@ void CICRImageToAreas::JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSi
     if (tree.GetNearestAreaWithSameColor(area, n)) {
       areas[n]->AddArea(*area);
       if (tree.closeAreas) {
-        tree.closeAreas->Forget(areas[n].get());
+        tree.closeAreas->Grow(areas[n].get(), *area);
         tree.closeAreas->Forget(area);
       }
       MarkBackgroundArea(areas[n].get());
@@ -510,7 +531,7 @@ bool CICRImageToAreas::FindMergedAreasLayers() {
     std::size_t n = 0;
     if (tree.GetNearestArea(clone.get(), n)) {
       clones[n]->AddArea(*clone);
-      close.Forget(clones[n].get());
+      close.Grow(clones[n].get(), *clone);
       close.Forget(clone.get());
       tree.AddArea(n, kMaxTreeDepth, kLayerMinNodeSize);
       // An absorbed clone is dropped below and never compared again: free its runs now, or

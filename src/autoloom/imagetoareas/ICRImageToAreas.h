@@ -45,11 +45,13 @@ class CICRImageToAreas {
 
   // The answer of CICRArea::IsCloseArea from the runs of the area of more runs sorted by
   // row and column once, so that each run of the other looks only at the runs of its three
-  // rows about its columns. The sorted runs are kept until the area is forgotten, which its
-  // owner does whenever the area's runs change or the area goes.
+  // rows about its columns. The sorted runs are kept while the area lives; its owner tells
+  // of every change: the runs an area takes in (Grow), or any other (Forget).
   class CCloseAreas {
    public:
     bool Close(const CICRArea& candidate, const CICRArea& area);
+    // Call after into took in from's runs.
+    void Grow(const CICRArea* into, const CICRArea& from);
     void Forget(const CICRArea* area);
 
    private:
@@ -58,6 +60,7 @@ class CICRImageToAreas {
       std::vector<std::size_t> rowBegin;  // row r's runs are [rowBegin[r], rowBegin[r + 1])
       CICRArea::Lines runs;               // by row, then column
       std::vector<std::uint64_t> reach;   // by run: the farthest end of its row's runs so far
+      CICRArea::Lines added;              // taken in since, in no order
       bool usable = true;                 // every run has a length
     };
     const Rows& Of(const CICRArea& area);
