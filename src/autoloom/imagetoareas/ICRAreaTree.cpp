@@ -224,6 +224,15 @@ bool CICRImageToAreas::CCloseAreas::Close(const CICRArea& candidate, const CICRA
   const CICRArea& many = candidateHasMore ? candidate : area;
   const CICRArea& few = candidateHasMore ? area : candidate;
   if (many.lines.size() < kKeptRuns) return candidate.IsCloseArea(area);
+  if (many.sorted) {
+    // Runs in row order are cheap to compare where few of them lie in the other's rows.
+    const std::int64_t firstRow = std::max<std::int64_t>(0, std::int64_t{few.top} - 1);
+    const auto begin = std::lower_bound(many.lines.begin(), many.lines.end(), firstRow,
+                                        [](const Line& run, std::int64_t y) { return std::int64_t{run.y} < y; });
+    const auto end = std::upper_bound(begin, many.lines.end(), std::int64_t{few.bottom},
+                                      [](std::int64_t y, const Line& run) { return y < std::int64_t{run.y}; });
+    if (static_cast<std::size_t>(end - begin) <= 8 * few.lines.size() + 64) return candidate.IsCloseArea(area);
+  }
   const Rows& rows = Of(many);
   if (!rows.usable) return candidate.IsCloseArea(area);
   for (const Line& d : few.lines) {
