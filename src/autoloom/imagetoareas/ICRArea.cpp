@@ -268,9 +268,9 @@ namespace {
 // The bits of bytes [at, at + 8) of a row of count bytes, the first pixel highest; zero past
 // the row's end.
 std::uint64_t RowWord(const std::uint8_t* row, std::size_t count, std::size_t at) {
-  if (at + 8 <= count) {
+  if (at + 8 <= count) {  // inside the row: no test a byte
     std::uint64_t word = 0;
-    for (std::size_t b = 0; b < 8; ++b) word = (word << 8) | row[at + b];  // one load and swap
+    for (std::size_t b = 0; b < 8; ++b) word = (word << 8) | row[at + b];
     return word;
   }
   std::uint64_t word = 0;
