@@ -287,8 +287,9 @@ TEST(ICRAreaTree, ATreeOfTheLiveAreasAnswersAsATreeOfAll) {
 
 // The kept sorted runs answer as the touch test of the runs themselves: wide areas of many
 // runs a row, in found, shuffled or merged order, against small and large ones in and around
-// their gaps, either way round, rows near 0, now and then a run of no length; the wide area
-// takes in others between the questions, told as a growth or forgotten.
+// their gaps, in found or row order, either way round, rows near 0, now and then a run of no
+// length; the wide area takes in others between the questions, told as a growth or
+// forgotten.
 TEST(ICRAreaTree, KeptSortedRunsAnswerAsTheTouchTestOfTheRuns) {
   std::mt19937 random(1806);
   const auto draw = [&random](std::uint32_t below) {
@@ -320,6 +321,11 @@ TEST(ICRAreaTree, KeptSortedRunsAnswerAsTheTouchTestOfTheRuns) {
         for (int k = 0, runs = 1 + static_cast<int>(draw(big ? 9 : 3)); k < runs; ++k)
           small.AppendLine({x0 + draw(8) + 9 * static_cast<std::uint32_t>(k), y0 + y,
                             noLength && draw(30) == 0 ? 0 : 1 + draw(4)});
+      if (draw(3) == 0) {  // in row order, as after a merge
+        CICRArea merged;
+        merged.AddArea(small);
+        small = std::move(merged);
+      }
       taken.push_back(std::move(small));
       const CICRArea& other = taken.back();
       const bool expected = large.IsCloseArea(other);
