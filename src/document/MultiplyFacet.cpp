@@ -25,7 +25,9 @@ void CDocument::Multiply_t::SetMultiplyMode(std::shared_ptr<const RorodIdev::Mul
     std::unordered_set<CNode*> parents;
     for (CNode* node : repeated)
       if (node->GetParent() != nullptr) parents.insert(node->GetParent());
-    FinaliseMultiplyMatchingCounter(root, counter);
+    // The nodes found above are those the finalising would look for again; clearing every
+    // node's settings once clears theirs and their copies'.
+    InsertMultiplyCopies(repeated);
     ClearMultiplyNotMatchingCounter(root, {});
     // The groups that gained the copies look different now; their cached thumbnails are
     // found by change id. What they held before is drawn as before (thumbnails show no

@@ -127,9 +127,8 @@ CNode::Kids::iterator InsertCopies(CGroupBase& parent, CNode::Kids::iterator whe
   return where;
 }
 
-void Finalise(CNode& root, const Criterion& criterion) {
-  const std::vector<CNode*> tops =
-      TopMostByNodesMeetingCriteria(root, [&criterion](CNode* n) { return criterion(*n); });
+// The copies of tops, each carrying its settings, right after it in its parent.
+void InsertCopiesOf(const std::vector<CNode*>& tops) {
   // Each parent's list is walked once, the copies going in right after their node: finding
   // every node by its index in a list of thousands walked the list for each of them.
   const std::unordered_set<const CNode*> repeated(tops.begin(), tops.end());
@@ -156,6 +155,10 @@ void Finalise(CNode& root, const Criterion& criterion) {
       it = InsertCopies(*parent, it, matrices);
     }
   }
+}
+
+void Finalise(CNode& root, const Criterion& criterion) {
+  InsertCopiesOf(TopMostByNodesMeetingCriteria(root, [&criterion](CNode* n) { return criterion(*n); }));
   for (CNode& n : NodeRange(root))
     if (criterion(n)) n.SetMultiply(nullptr);
 }
@@ -257,6 +260,8 @@ void ClearMultiplyNotMatchingCounter(CNode& root, optional<unsigned> counter) {
 void FinaliseMultiplyMatchingCounter(CNode& root, unsigned counter) {
   Finalise(root, [counter](const CNode& n) { return n.GetMultiply() && n.GetMultiply()->m_counter == counter; });
 }
+
+void InsertMultiplyCopies(const std::vector<CNode*>& tops) { InsertCopiesOf(tops); }
 
 void FinaliseMultiplyNotMatchingCounter(CNode& root, optional<unsigned> counter) {
   Finalise(root, [counter](const CNode& n) {

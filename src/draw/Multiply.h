@@ -73,6 +73,10 @@ void ClearMultiplyNotMatchingCounter(CNode& root, optional<unsigned> counter);
 // a group, or whose parent transform cannot be inverted, gains no clones but still loses
 // its settings. Change ids are left to the caller.
 void FinaliseMultiplyMatchingCounter(CNode& root, unsigned counter);
+// The clones alone, for tops, the top-most nodes with settings already found (in tree
+// order, as TopMostByNodesMeetingCriteria gives them): the clones carry the settings of
+// their node, and every node keeps its settings for the caller to clear.
+void InsertMultiplyCopies(const std::vector<CNode*>& tops);
 // The same for settings whose counter differs from counter, or for all without one.
 void FinaliseMultiplyNotMatchingCounter(CNode& root, optional<unsigned> counter);
 

@@ -12,6 +12,7 @@
 
 #include "draw/CardinalPath.h"
 #include "draw/Group.h"
+#include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
 #include "draw/Root.h"
 
@@ -323,6 +324,45 @@ TEST(MultiplyFinalise, EveryNodesCopiesFollowItInItsOwnList) {
     EXPECT_NEAR(actual.y, expected.y, 1e-3);
   }
   for (const CNode& n : NodeRangeC(root)) EXPECT_EQ(n.GetMultiply(), nullptr);
+}
+
+// Given the nodes the finalising would find, the copies alone go where it puts them, with
+// the same matrices, every node keeping its settings until they are cleared.
+TEST(MultiplyFinalise, CopiesOfTheNodesFoundAreThoseOfTheFinalising) {
+  const auto settings = Shared(Circle(0, 5));
+  const auto build = [&](CRoot& root) {
+    auto g = std::make_shared<CGroup>();
+    g->SetMatrix(CMatrix3x3({2, 0.5f, 3, -0.25f, 1.5f, -7, 0, 0, 1}));
+    for (int i = 0; i < 6; ++i) {
+      auto p = PointPath({static_cast<float>(i) * 3.5f, 1.25f - static_cast<float>(i)}, i % 2 == 0 ? L"e" : L"o");
+      p->SetMatrix(CMatrix3x3({1, 0, static_cast<float>(i), 0, 1, 0.5f, 0, 0, 1}));
+      if (i != 3) p->SetMultiply(settings);
+      (i < 3 ? static_cast<CGroupBase&>(root) : static_cast<CGroupBase&>(*g)).ChildAdd(p);
+    }
+    root.ChildAdd(g);
+  };
+  CRoot finalised;
+  CRoot copied;
+  build(finalised);
+  build(copied);
+  FinaliseMultiplyMatchingCounter(finalised, settings->m_counter);
+  const unsigned counter = settings->m_counter;
+  InsertMultiplyCopies(TopMostByNodesMeetingCriteria(
+      copied, [counter](CNode* n) { return n->GetMultiply() && n->GetMultiply()->m_counter == counter; }));
+  std::size_t carrying = 0;
+  for (const CNode& n : NodeRangeC(copied)) carrying += n.GetMultiply() == settings ? 1 : 0;
+  EXPECT_EQ(carrying, 5u * 5u);
+  ClearMultiplyNotMatchingCounter(copied, {});
+  std::vector<const CNode*> a;
+  std::vector<const CNode*> b;
+  for (const CNode& n : NodeRangeC(finalised)) a.push_back(&n);
+  for (const CNode& n : NodeRangeC(copied)) b.push_back(&n);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i]->GetName(), b[i]->GetName()) << i;
+    EXPECT_EQ(b[i]->GetMultiply(), nullptr) << i;
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(a[i]->GetMatrix()[k], b[i]->GetMatrix()[k]) << i << " " << k;
+  }
 }
 
 TEST(MultiplyFinalise, NodesThatCannotBeRepeatedOnlyLoseTheirSettings) {

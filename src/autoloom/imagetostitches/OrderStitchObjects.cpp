@@ -102,15 +102,14 @@ void COrderStitchObjects::SetupWholeAreaBitmap() {
       const std::int64_t yFirst = std::max<std::int64_t>(0, -top);
       const std::int64_t yEnd = std::min<std::int64_t>(size.height, static_cast<std::int64_t>(height) - top);
       if (xFirst >= xEnd || yFirst >= yEnd) continue;
+      // The rows' runs are gathered first, so that the list is sized once.
+      runs.clear();
+      for (std::int64_t y = yFirst; y < yEnd; ++y) mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
       std::vector<Run>& out = painted[i];
-      out.reserve(static_cast<std::size_t>(yEnd - yFirst));
-      for (std::int64_t y = yFirst; y < yEnd; ++y) {
-        runs.clear();
-        mask.AppendSetRunsOfRow(static_cast<std::uint32_t>(y), runs);
-        for (const Maths::Sline& run : runs) {
-          const std::int64_t from = std::max<std::int64_t>(run.x1, xFirst), to = std::min<std::int64_t>(run.x2, xEnd - 1);
-          if (from <= to) out.push_back({top + y, left + from, left + to});
-        }
+      out.reserve(runs.size());
+      for (const Maths::Sline& run : runs) {
+        const std::int64_t from = std::max<std::int64_t>(run.x1, xFirst), to = std::min<std::int64_t>(run.x2, xEnd - 1);
+        if (from <= to) out.push_back({top + run.y, left + from, left + to});
       }
     }
   });
@@ -171,11 +170,20 @@ void COrderStitchObjects::CheckAreaConnections(std::uint8_t* matrix) const {
   std::vector<Last> lasts(bands);
   ForEachOnCores(bands, [&](std::size_t band) {
     Last& last = lasts[band];
+    // Windows along one border mostly repeat the owners of the one before, whose marks
+    // are made already.
+    int marked[4] = {-1, -1, -1, -1};
     auto differing = [&](std::int64_t x, std::int64_t y, int a, int b, int c, int d) {
-      mark(a, b);
-      mark(a, c);
-      mark(a, d);
-      mark(b, c);
+      if (a != marked[0] || b != marked[1] || c != marked[2] || d != marked[3]) {
+        mark(a, b);
+        mark(a, c);
+        mark(a, d);
+        mark(b, c);
+        marked[0] = a;
+        marked[1] = b;
+        marked[2] = c;
+        marked[3] = d;
+      }
       const std::int64_t key = y * static_cast<std::int64_t>(width) + x;
       if (key > last.key) last = {key, a, b, c, d};
     };
@@ -296,12 +304,9 @@ bool COrderStitchObjects::CanBeStitchedNow(const int* list, const int& count, co
 }
 
 bool COrderStitchObjects::StitchableAmongMarked(int v) const {
-  const CImageArea& area = Area(v);
-  return StitchableWhile(TypeOf(area), area.HasFlag(CImageArea::ThinBand), [&](auto isBlocking) {
-    for (const int u : touching[static_cast<std::size_t>(v)])
-      if (waitingMarks[static_cast<std::size_t>(u)] != 0 && isBlocking(TypeOf(Area(u)))) return true;
-    return false;
-  });
+  for (const int u : keptBackBy[static_cast<std::size_t>(v)])
+    if (waitingMarks[static_cast<std::size_t>(u)] != 0) return false;
+  return true;
 }
 
 std::vector<char> COrderStitchObjects::StitchableNow(const int* list, int count, const std::uint8_t* matrix) const {
@@ -324,58 +329,91 @@ std::vector<char> COrderStitchObjects::StitchableNow(const int* list, int count,
 }
 
 void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
-  touching.clear();
   touchedBy.clear();
+  keptBackBy.clear();
   touchingColours.clear();
+  touchingRects.clear();
   waitingMarks.clear();
   blockers.clear();
   kept = {};
   touchingMatrix = matrix;
   if (matrix == nullptr) return;
   const std::size_t n = areas.size();
-  touching.resize(n);
   touchedBy.resize(n);
+  keptBackBy.resize(n);
   waitingMarks.assign(n, 0);
   touchingColours.resize(n);
   blockers.assign(n, 0);
   kept.stamps.assign(n, 0);
   kept.waiting.assign(n, 0);
-  for (std::size_t v = 0; v < n; ++v) touchingColours[v] = areas[v]->colourIndex;
+  touchingRects.resize(n);
+  std::vector<ObjectType> types(n);
+  for (std::size_t v = 0; v < n; ++v) {
+    touchingColours[v] = areas[v]->colourIndex;
+    touchingRects[v] = AreaRectangle(*areas[v]);
+    types[v] = TypeOf(*areas[v]);
+  }
   for (std::size_t v = 0; v < n; ++v) {
     const std::uint8_t* row = matrix + v * n;
     const CImageArea& area = Area(static_cast<int>(v));
-    const ObjectType type = TypeOf(area);
+    const ObjectType type = types[v];
     const bool thinBand = area.HasFlag(CImageArea::ThinBand);
-    for (std::size_t u = 0; u < n; ++u)
-      if (row[u] != 0) {
-        touching[v].push_back(static_cast<int>(u));
-        const ObjectType other = TypeOf(Area(static_cast<int>(u)));
-        if (!StitchableWhile(type, thinBand, [&](auto isBlocking) { return isBlocking(other); }))
-          touchedBy[u].push_back(static_cast<int>(v));
+    for (std::size_t u = 0; u < n; ++u) {
+      // Rows are mostly clear: eight entries at a time pass over them.
+      if (u % 8 == 0 && u + 8 <= n) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, row + u, 8);
+        if (word == 0) {
+          u += 7;
+          continue;
+        }
       }
+      if (row[u] == 0) continue;
+      const ObjectType other = types[u];
+      if (!StitchableWhile(type, thinBand, [&](auto isBlocking) { return isBlocking(other); })) {
+        touchedBy[u].push_back(static_cast<int>(v));
+        keptBackBy[v].push_back(static_cast<int>(u));
+      }
+    }
   }
 }
 
 void COrderStitchObjects::FollowWaiting(const int* list, int count) const {
   // Types, flags and touches hold still while the picking runs, so each area's count of
   // waiting areas that keep it back changes only where the waiting list does.
+  const std::size_t size = static_cast<std::size_t>(std::max(count, 0));
+  const std::size_t last = kept.list.size();
+  // The picking mostly asks of the list just seen, or of it less the one entry picked:
+  // told apart by comparing the lists, dearer only where they differ.
+  if (size == last && std::equal(list, list + size, kept.list.begin())) return;
+  if (size + 1 == last) {
+    const auto at = static_cast<std::size_t>(std::mismatch(list, list + size, kept.list.begin()).first - list);
+    const int gone = kept.list[at];
+    if (std::equal(list + at, list + size, kept.list.begin() + static_cast<std::ptrdiff_t>(at) + 1) &&
+        std::find(list, list + size, gone) == list + size) {
+      kept.waiting[static_cast<std::size_t>(gone)] = 0;
+      for (const int v : touchedBy[static_cast<std::size_t>(gone)]) --blockers[static_cast<std::size_t>(v)];
+      kept.list.erase(kept.list.begin() + static_cast<std::ptrdiff_t>(at));
+      return;
+    }
+  }
   if (++kept.stamp == 0) {
     std::fill(kept.stamps.begin(), kept.stamps.end(), 0u);
     kept.stamp = 1;
   }
-  for (int i = 0; i < count; ++i) kept.stamps[static_cast<std::size_t>(list[i])] = kept.stamp;
+  for (std::size_t i = 0; i < size; ++i) kept.stamps[static_cast<std::size_t>(list[i])] = kept.stamp;
   for (const int u : kept.list)
     if (kept.stamps[static_cast<std::size_t>(u)] != kept.stamp && kept.waiting[static_cast<std::size_t>(u)] != 0) {
       kept.waiting[static_cast<std::size_t>(u)] = 0;
       for (const int v : touchedBy[static_cast<std::size_t>(u)]) --blockers[static_cast<std::size_t>(v)];
     }
-  for (int i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < size; ++i) {
     const auto u = static_cast<std::size_t>(list[i]);
     if (kept.waiting[u] != 0) continue;
     kept.waiting[u] = 1;
     for (const int v : touchedBy[u]) ++blockers[static_cast<std::size_t>(v)];
   }
-  kept.list.assign(list, list + count);
+  kept.list.assign(list, list + size);
 }
 
 void COrderStitchObjects::MoveShapeOfSameColourToFront(IndexList& list, const unsigned int& colourIndex,
@@ -385,23 +423,35 @@ void COrderStitchObjects::MoveShapeOfSameColourToFront(IndexList& list, const un
   const bool picking = matrix != nullptr && matrix == touchingMatrix;
   if (picking) FollowWaiting(entries, count);
   // Only entries of the colour can move, so only they are asked whether they may be sewn.
-  std::vector<int> front;
-  std::vector<char> moves(static_cast<std::size_t>(count), 0);
-  for (int i = 0; i < count; ++i) {
-    const int entry = entries[i];
-    const unsigned int colour = picking ? touchingColours[static_cast<std::size_t>(entry)] : Area(entry).colourIndex;
-    if (colour != colourIndex) continue;
-    if (picking ? blockers[static_cast<std::size_t>(entry)] == 0 : CanBeStitchedNow(entries, count, i, matrix)) {
-      front.push_back(entry);
-      moves[static_cast<std::size_t>(i)] = 1;
+  std::vector<int>& moving = kept.moving;
+  moving.clear();
+  if (picking) {
+    const unsigned int* colour = touchingColours.data();
+    const int* blocked = blockers.data();
+    for (int i = 0; i < count; ++i) {
+      const auto entry = static_cast<std::size_t>(entries[i]);
+      if (colour[entry] == colourIndex && blocked[entry] == 0) moving.push_back(i);
     }
+  } else {
+    for (int i = 0; i < count; ++i)
+      if (Area(entries[i]).colourIndex == colourIndex && CanBeStitchedNow(entries, count, i, matrix))
+        moving.push_back(i);
   }
-  if (front.empty()) return;
-  std::reverse(front.begin(), front.end());
-  front.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i)
-    if (moves[static_cast<std::size_t>(i)] == 0) front.push_back(entries[i]);
-  list.vec = std::move(front);
+  if (moving.empty()) return;
+  // The moving entries in reverse, then the stretches between them in their order.
+  std::vector<int>& moved = kept.moved;
+  moved.resize(static_cast<std::size_t>(count));
+  int* out = moved.data();
+  for (std::size_t k = moving.size(); k-- > 0;) *out++ = entries[moving[k]];
+  int from = 0;
+  for (const int at : moving) {
+    out = std::copy(entries + from, entries + at, out);
+    from = at + 1;
+  }
+  std::copy(entries + from, entries + count, out);
+  list.vec.swap(moved);
+  // The same areas wait, in the new order the picking asks of next.
+  if (picking) kept.list.assign(list.vec.begin(), list.vec.end());
 }
 
 void COrderStitchObjects::SetProgressNextStage() {

@@ -63,10 +63,11 @@ class COrderStitchObjects {
   void MoveShapeOfSameColourToFront(IndexList& list, const unsigned int& colourIndex,
                                     const std::uint8_t* matrix) const;
 
-  // The areas each area touches by the matrix, in index order, for the matrix of the
-  // picking (null keeps none; the picking sets and clears it): the stitchability tests at
-  // every pick then need no pass over the waiting list per area. Types, flags and colours
-  // are read here once: changing any of them calls for KeepTouching again.
+  // Of each area, the touching areas that keep it back and those it keeps back, by the
+  // matrix of the picking (null keeps none; the picking sets and clears it): the
+  // stitchability tests at every pick then need no pass over the waiting list per area.
+  // Types, flags, colours, masks and positions are read here once: changing any of them
+  // calls for KeepTouching again.
   void KeepTouching(const std::uint8_t* matrix);
 
   // Progress in tenths of a percent over five stages: 0-5, 5-50, 50-55, 55-90, 90-100 %.
@@ -103,6 +104,12 @@ class COrderStitchObjects {
   // The outer outline of the area's mask as traced pixels (mask coordinates); empty when
   // nothing can be traced.
   static void GetOutlinePoints(const CImageArea* area, std::vector<PointI>& out);
+  // The same by the border tracer over every region and hole of the mask.
+  static void TraceEveryBorderForOutline(const CImageArea* area, std::vector<PointI>& out);
+  // The outline the border tracer finds first in the mask, walked alone: that of the region
+  // of the first set pixel in row order. False, out empty, for a map whose rows do not
+  // hold its width.
+  static bool TraceOuterOutline(const Graphics::BWMap& mask, std::vector<PointI>& out);
   // The outline point nearest to the picture point, in picture coordinates; the area's
   // position for an empty outline.
   static PointI GetClosestShapePoint(const CImageArea* area, const PointI& point);
@@ -217,7 +224,7 @@ class COrderStitchObjects {
   };
   // The area's matching points, a last point repeating the first dropped, sampled as the
   // outline distance samples them; kept with the outlines for areas measured by outline.
-  const Samples& SamplesOf(const CImageArea& area, Samples& scratch) const;
+  const Samples& SamplesOf(int index, Samples& scratch) const;
   // Every fifth point of six or more, else the first alone, each moved by offset.
   static void Sample(const std::vector<PointI>& points, const PointI& offset, Samples& out);
   // The search of GetClosestDistanceBetweenTwoPologons over samples: the squared distance
@@ -227,18 +234,31 @@ class COrderStitchObjects {
   // Filled only within PickInLayers, where every waiting area's outline is asked for again
   // at each pick; emptied when the picking ends.
   mutable std::unordered_map<const CImageArea*, std::vector<PointI>> outlines;
-  mutable std::unordered_map<const CImageArea*, Samples> samples;
+  // By area index, with whether each is kept.
+  mutable std::vector<Samples> samples;
+  mutable std::vector<char> samplesKept;
   bool keepOutlines = false;
-  std::vector<std::vector<int>> touching;
   const std::uint8_t* touchingMatrix = nullptr;
   // The colour of each area for the same picking: colours do not change while it runs.
   std::vector<unsigned int> touchingColours;
+  // And the rectangle of each: masks and positions hold still too.
+  std::vector<RectI> touchingRects;
+  unsigned int ColourOf(int index) const {
+    return touchingMatrix != nullptr ? touchingColours[static_cast<std::size_t>(index)] : Area(index).colourIndex;
+  }
+  // Length of the waiting list's leading run of one colour.
+  int LeadingRunLength(const IndexList& waiting) const;
+  RectI RectangleOf(int index) const {
+    return touchingMatrix != nullptr ? touchingRects[static_cast<std::size_t>(index)] : AreaRectangle(Area(index));
+  }
   // One mark per area, set only while one stitchability question runs and cleared after.
   mutable std::vector<char> waitingMarks;
-  // Whether v may be sewn while the marked areas wait; by the touch lists.
+  // Whether v may be sewn while the marked areas wait; by the lists of what keeps it back.
   bool StitchableAmongMarked(int v) const;
   // Of each area u, the areas touching it that u keeps back while it waits.
   std::vector<std::vector<int>> touchedBy;
+  // Of each area v, the areas touching it that keep it back while they wait.
+  std::vector<std::vector<int>> keptBackBy;
   // Of each area, how many areas of the last waiting list FollowWaiting saw keep it back.
   mutable std::vector<int> blockers;
   struct KeptWaiting {
@@ -246,6 +266,9 @@ class COrderStitchObjects {
     std::vector<char> waiting;        // per area: in list
     std::vector<unsigned int> stamps;  // per area: the stamp of the list it was last seen in
     unsigned int stamp = 0;
+    // The same-colour move's positions of the entries it moves and its new list, kept
+    // between calls.
+    std::vector<int> moving, moved;
   };
   mutable KeptWaiting kept;
   // Brings blockers from the last waiting list seen to this one.

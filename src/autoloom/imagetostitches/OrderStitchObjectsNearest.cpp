@@ -78,22 +78,21 @@ bool Contains(const RectI& outer, const RectI& inner) {
          inner.bottom <= outer.bottom;
 }
 
-// Length of the waiting list's leading run of one colour.
-int LeadingRunLength(const ImageAreaList& areas, const CArray_MFC<int>& waiting) {
+}  // namespace
+
+int COrderStitchObjects::LeadingRunLength(const IndexList& waiting) const {
   const std::size_t size = waiting.size();
   if (size == 0) return 0;
-  const std::uint32_t colour = areas[static_cast<std::size_t>(waiting[0])]->colourIndex;
+  const unsigned int colour = ColourOf(waiting[0]);
   std::size_t m = 1;
-  while (m < size && areas[static_cast<std::size_t>(waiting[m])]->colourIndex == colour) ++m;
+  while (m < size && ColourOf(waiting[m]) == colour) ++m;
   return static_cast<int>(m);
 }
-
-}  // namespace
 
 int COrderStitchObjects::FindNearestObject(const PointI& point, IndexList& waiting, const std::uint8_t* matrix) {
   if (waiting.size() == 0) throw std::runtime_error(kEmptyWaitingList);
   const int count = static_cast<int>(waiting.size());
-  const int m = LeadingRunLength(areas, waiting);
+  const int m = LeadingRunLength(waiting);
   const std::vector<char> stitchable = StitchableNow(waiting.data(), count, matrix);
 
   int chosen = -1;
@@ -149,7 +148,7 @@ int COrderStitchObjects::FindNearestObject(const int& previous, IndexList& waiti
   const std::size_t n = areas.size();
   CImageArea& before = Area(previous);
 
-  int m = LeadingRunLength(areas, waiting);
+  int m = LeadingRunLength(waiting);
   if (Area(waiting[0]).colourIndex != before.colourIndex) {
     const int layer = layers[static_cast<std::size_t>(waiting[0])];
     for (int k = 1; k < m; ++k) {
@@ -177,8 +176,8 @@ int COrderStitchObjects::FindNearestObject(const int& previous, IndexList& waiti
   PointI end{0, 0}, start{0, 0};
   int result = waiting[0];
   if (touching >= 0) {
-    const RectI a = AreaRectangle(before);
-    const RectI b = AreaRectangle(Area(touching));
+    const RectI a = RectangleOf(previous);
+    const RectI b = RectangleOf(touching);
     if (Contains(a, b) || Contains(b, a)) {
       FindNearestObjectInShortList(previous, &touching, 1, end, result, start);
     } else {
@@ -217,7 +216,7 @@ void COrderStitchObjects::FindNearestObjectInShortList(const int& previous, cons
                                                        PointI& end, int& result, PointI& start) {
   if (candidates == nullptr || count <= 0) return;
   const CImageArea& before = Area(previous);
-  const RectI v = AreaRectangle(before);
+  const RectI v = RectangleOf(previous);
   std::vector<PointI> a;
   GetMatchingPoints(before, a);
   Samples sa, scratch;
@@ -226,8 +225,7 @@ void COrderStitchObjects::FindNearestObjectInShortList(const int& previous, cons
   int best = 0;
   double bestDistance = -1.0;
   for (int i = 0; i < count; ++i) {
-    const CImageArea& candidate = Area(candidates[i]);
-    const RectI c = AreaRectangle(candidate);
+    const RectI c = RectangleOf(candidates[i]);
     if (bestDistance != -1.0) {
       const double gap = static_cast<double>(std::max(
           std::max(std::int64_t{c.left} - v.right, std::int64_t{c.top} - v.bottom),
@@ -243,7 +241,7 @@ void COrderStitchObjects::FindNearestObjectInShortList(const int& previous, cons
       Sample(a, before.position, sa);
       sampled = true;
     }
-    const Samples& sb = SamplesOf(candidate, scratch);
+    const Samples& sb = SamplesOf(candidates[i], scratch);
     PointI pointA{0, 0}, pointB{0, 0};
     double d = std::numeric_limits<double>::infinity();
     if (!sa.points.empty() && !sb.points.empty()) {
@@ -346,19 +344,6 @@ void COrderStitchObjects::DecideLinkStitchType(const IndexList& order) {
   }
 }
 
-void COrderStitchObjects::GetOutlinePoints(const CImageArea* area, std::vector<PointI>& out) {
-  out.clear();
-  if (area == nullptr || !area->mask) return;
-  // Traced from the mask's runs: no grid of ints as large as the area.
-  Maths::CBorderTracer tracer;
-  tracer.size = area->mask->GetSize();
-  tracer.createControlPoints = false;
-  tracer.allCorners = true;
-  tracer.CreateBorderPointsFromSpans(area->mask->SetRuns());
-  if (const Maths::CBorderTracer::BorderInfo* border = tracer.GetBorderPoints())
-    out.assign(border->points, border->points + border->count);
-}
-
 void COrderStitchObjects::OutlineOf(const CImageArea& area, std::vector<PointI>& out) const {
   if (!keepOutlines) {
     GetOutlinePoints(&area, out);
@@ -438,11 +423,16 @@ void COrderStitchObjects::Sample(const std::vector<PointI>& points, const PointI
   }
 }
 
-const COrderStitchObjects::Samples& COrderStitchObjects::SamplesOf(const CImageArea& area, Samples& scratch) const {
+const COrderStitchObjects::Samples& COrderStitchObjects::SamplesOf(int index, Samples& scratch) const {
+  const CImageArea& area = Area(index);
   const bool kept = keepOutlines && IsAdjustable(area);
+  const auto at = static_cast<std::size_t>(index);
   if (kept) {
-    const auto found = samples.find(&area);
-    if (found != samples.end()) return found->second;
+    if (samplesKept.size() != areas.size()) {
+      samplesKept.assign(areas.size(), 0);
+      samples.assign(areas.size(), Samples{});
+    }
+    if (samplesKept[at] != 0) return samples[at];
   }
   std::vector<PointI> points;
   GetMatchingPoints(area, points);
@@ -451,7 +441,11 @@ const COrderStitchObjects::Samples& COrderStitchObjects::SamplesOf(const CImageA
   // Only an outline stays as it is; a start point moves with the picking.
   if (kept) {
     const auto outline = outlines.find(&area);
-    if (outline != outlines.end() && !outline->second.empty()) return samples.emplace(&area, scratch).first->second;
+    if (outline != outlines.end() && !outline->second.empty()) {
+      samples[at] = scratch;
+      samplesKept[at] = 1;
+      return samples[at];
+    }
   }
   return scratch;
 }

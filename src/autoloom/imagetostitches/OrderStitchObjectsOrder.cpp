@@ -103,6 +103,7 @@ void COrderStitchObjects::PickInLayers(std::vector<IndexList*> layers, const Ind
       order.keepOutlines = false;
       order.outlines.clear();
       order.samples.clear();
+      order.samplesKept.clear();
       order.KeepTouching(nullptr);
     }
   } kept(*this, matrix);

@@ -13,6 +13,7 @@
 #include "draw/PathBase.h"
 #include "export/common/FillPathRule.h"
 #include "export/cutter/CutShapesFCM.h"
+#include "export/cutter/DrawingBounds.h"
 #include "export/cutter/ShapesFromImage.h"
 #include "export/cutter/VectorShapesFromPaths.h"
 #include "export/expressembroidery/ExpressEmbroidery.h"
@@ -124,7 +125,7 @@ bool ExportCutter::Process() {
 
 bool ExportCutter::ProcessSteps() {
   if (!m_root) return m_failure.Fail("There is no drawing to cut.");
-  const CommonTypes::RectF bounds = GetBBoxRecurse(*m_root, true, CMatrix3x3());
+  const CommonTypes::RectF bounds = DrawingBoundsOnCores(*m_root, true);
   if (!(bounds.width >= 1.0f) || !(bounds.height >= 1.0f))
     return m_failure.Fail("The drawing has nothing to cut: it is empty, or less than 0.1 mm wide or high.");
   if (!IsFiniteBox(bounds)) return m_failure.Fail(kBeyondTheNumbers);
@@ -144,6 +145,27 @@ bool ExportCutter::ProcessSteps() {
   return true;
 }
 
+bool FilterKeeps(const CPathBase& path, std::int64_t objectType) {
+  const bool visible = path.GetLine().m_visible;
+  const bool filled = path.GetFill().m_type != FillNone;
+  switch (objectType) {
+    case LinesOnly:
+      return visible || !filled;
+    case FillsOnly:
+      return filled || !visible;
+    default:
+      return true;
+  }
+}
+
+void FilterRestyle(CPathBase& path, std::int64_t objectType) {
+  if (objectType != LinesOnly && objectType != FillsOnly && objectType != LinesAndFills) return;
+  if (!path.GetLine().m_visible) return;
+  if (objectType == FillsOnly && path.GetFill().m_type == FillNone) return;
+  Blacken(path);
+  if (objectType == LinesOnly) path.GetFill().m_type = FillNone;
+}
+
 std::unique_ptr<CNode> MakeFilteredRootNode(const CNode& root, std::int64_t objectType) {
   std::unique_ptr<CNode> copy = root.Clone();
   if (objectType != LinesOnly && objectType != FillsOnly && objectType != LinesAndFills) return copy;
@@ -151,27 +173,10 @@ std::unique_ptr<CNode> MakeFilteredRootNode(const CNode& root, std::int64_t obje
   for (CNode& node : NodeRange(*copy)) {
     auto* path = node.IsPathNode() ? dynamic_cast<CPathBase*>(&node) : nullptr;
     if (path == nullptr) continue;
-    const bool visible = path->GetLine().m_visible;
-    const bool filled = path->GetFill().m_type != FillNone;
-    switch (objectType) {
-      case LinesOnly:
-        if (visible) {
-          Blacken(*path);
-          path->GetFill().m_type = FillNone;
-        } else if (filled) {
-          removals.push_back(&node);
-        }
-        break;
-      case FillsOnly:
-        if (visible && filled)
-          Blacken(*path);
-        else if (visible)
-          removals.push_back(&node);
-        break;
-      default:
-        if (visible) Blacken(*path);
-        break;
-    }
+    if (FilterKeeps(*path, objectType))
+      FilterRestyle(*path, objectType);
+    else
+      removals.push_back(&node);
   }
   // Removed after the walk, which must not lose the nodes it still has to visit.
   for (CNode* node : removals)
@@ -228,7 +233,7 @@ optional<std::vector<IExport::FileBytesAndName>> ExportCutter::FileBytes(const s
       made.includeOpen = includeOpen;
       for (auto& [colour, shape] : getColoursAndShapesFromRoot(*filtered, includeOpen))
         made.shapes.push_back(std::move(shape));
-      made.bounds = GetBBoxRecurse(*filtered, true, CMatrix3x3());
+      made.bounds = DrawingBoundsOnCores(*filtered, true);
       m_pathShapes = std::move(made);
     }
     shapes = &m_pathShapes->shapes;

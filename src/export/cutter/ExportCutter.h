@@ -11,6 +11,7 @@
 
 #include "draw/Matrix3x3.h"
 #include "draw/Node.h"
+#include "draw/PathBase.h"
 #include "draw/render/PlatformBitmapRenderer.h"
 #include "export/ExpressEmbroideryParams.h"
 #include "export/common/ExportFailure.h"
@@ -107,6 +108,9 @@ class ExportCutter final : public IExport {
 // A copy of root keeping the paths the object type cuts, their visible lines black and
 // 2 units wide; LinesOnly also takes their fill off. Other values copy root unfiltered.
 std::unique_ptr<CNode> MakeFilteredRootNode(const CNode& root, std::int64_t objectType);
+// Whether that copy keeps the path, and what it does to the copy of a path it keeps.
+bool FilterKeeps(const CPathBase& path, std::int64_t objectType);
+void FilterRestyle(CPathBase& path, std::int64_t objectType);
 
 // An export of a copy of the document's drawing with the fill-path rule applied.
 std::unique_ptr<IExport> MakeExportCutter(IDocument& document);

@@ -36,13 +36,16 @@ Color ToColor(const Graphics::ARGB& c) {
 }
 
 // Every fill beneath every line, each layer in drawing order: the fills (of paths with a
-// line, without it), then the lines (of filled paths, without their fill). Each clone
-// hangs under the new root where its original showed.
-std::unique_ptr<CRoot> MakeLayeredTree(const CNode& filtered) {
+// line, without it), then the lines (of filled paths, without their fill), of the paths the
+// object type's filter keeps, restyled as it restyles them. Each clone hangs under the new
+// root where its original showed. Taken from the drawing itself rather than from a filtered
+// copy of it: for every object type but LinesOnly, whose picture is the filtered copy
+// itself, the filter changes neither a path's fill nor whether its line shows.
+std::unique_ptr<CRoot> MakeLayeredTree(const CNode& drawing, const optional<std::int64_t>& objectType) {
   std::vector<const CPathBase*> fills, lines;
-  for (const CNode& node : NodeRangeC(filtered)) {
+  for (const CNode& node : NodeRangeC(drawing)) {
     const auto* path = node.IsPathNode() ? dynamic_cast<const CPathBase*>(&node) : nullptr;
-    if (path == nullptr) continue;
+    if (path == nullptr || (objectType && !FilterKeeps(*path, *objectType))) continue;
     if (path->GetFill().m_type != FillNone) fills.push_back(path);
     if (path->GetLine().m_visible) lines.push_back(path);
   }
@@ -50,11 +53,12 @@ std::unique_ptr<CRoot> MakeLayeredTree(const CNode& filtered) {
   auto layered = std::make_unique<CRoot>();
   // A root transform without inverse flattens everything anyway: then the clones carry
   // their full transforms under an identity root, which draws them the same.
-  const optional<CMatrix3x3> inverse = InverseOf(filtered.GetMatrix());
-  if (inverse) layered->SetMatrix(filtered.GetMatrix());
+  const optional<CMatrix3x3> inverse = InverseOf(drawing.GetMatrix());
+  if (inverse) layered->SetMatrix(drawing.GetMatrix());
   const auto add = [&](const CPathBase& original, const auto& restyle) {
     std::unique_ptr<CNode> clone = original.Clone();
     auto& path = dynamic_cast<CPathBase&>(*clone);
+    if (objectType) FilterRestyle(path, *objectType);
     restyle(path);
     const CMatrix3x3 full = original.GetCTM();
     clone->SetMatrix(inverse ? *inverse * full : full);
@@ -136,12 +140,11 @@ void ExportCutter::BuildPreview() {
     // Nothing to filter or render: the placeholder, as for an empty drawing.
     SetPlaceholderPreview();
   } else if (m_includeHiddenLines.value_or(false)) {
-    const std::unique_ptr<CNode> filtered =
-        m_objectType ? MakeFilteredRootNode(*m_root, *m_objectType) : m_root->Clone();
     if (m_objectType && *m_objectType == LinesOnly) {
+      const std::unique_ptr<CNode> filtered = MakeFilteredRootNode(*m_root, *m_objectType);
       CreateImgFromNode(filtered.get());
     } else {
-      const std::unique_ptr<CRoot> layered = MakeLayeredTree(*filtered);
+      const std::unique_ptr<CRoot> layered = MakeLayeredTree(*m_root, m_objectType);
       CreateImgFromNode(layered.get());
     }
   } else {

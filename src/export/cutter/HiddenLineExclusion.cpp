@@ -3,19 +3,24 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "draw/GroupBase.h"
+#include "draw/KyvCurvePath.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeIterator.h"
 #include "draw/PathBase.h"
 #include "draw/render/DrawRenderer.h"
-#include "draw/render/PictureExport.h"
+#include "draw/render/GraphicsContextCairo.h"
+#include "draw/render/RecordingContext.h"
+#include "export/cutter/DrawingBounds.h"
 #include "export/cutter/ExportCutter.h"
 #include "export/cutter/ShapesFromImage.h"
 #include "export/threadmapper/ExportThreadRange.h"
 #include "fundamentals/FreeMemory.h"
 #include "fundamentals/ScopeGuard.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ImageIO.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -72,6 +77,43 @@ bool WithinPictureBudget(double width, double height) {
   return width >= 0 && height >= 0 && width <= budget && height <= budget && width * height <= budget;
 }
 
+// The ground, then the drawing, drawn into row bands of the whole picture on the cores: the
+// calls recorded once, on the cores, then each band lays those that reach its rows into its
+// rows of the same surface, with the whole picture's transform and the rest clipped away,
+// so that every pixel is the one the whole picture would get. A few bands a core, cut to
+// share the work: with one band a core the cores that drew the lighter rows wait for the
+// others. False, nothing drawn, where one band would do (one core, a small picture) or
+// bands cannot be made.
+bool DrawGroundAndDrawingInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
+                                 const DrawRendererSettings& settings, CNode& ground, CNode& drawing) {
+  constexpr std::int32_t kBandsAThread = 3;
+  constexpr std::int32_t kLeastRows = 256;
+  const std::int32_t bands = BandsOnCores(height, kBandsAThread);
+  if (bands < 2 || !(settings.scaleY > 0) || !std::isfinite(settings.scaleY) || !std::isfinite(settings.offsetY))
+    return false;
+  const MakeBandRows makeRows = [&](std::int32_t first, std::int32_t count) {
+    return MakeCairoGraphicsContextClippedToRows(whole, first, count, settings);
+  };
+  {
+    renderer.saveState();
+    ScopeGuard restore(renderer.restoreState);
+    if (!makeRows(0, height)) return false;
+  }
+  std::vector<CNode*> nodes{&ground};
+  for (CNode* node : TopMostByNodesMeetingCriteria(drawing, [](CNode* n) { return n->IsPathNode(); }))
+    nodes.push_back(node);
+  const double deviceRow = 1.0 / static_cast<double>(settings.scaleY);
+  const auto offset = static_cast<double>(settings.offsetY);
+  bool leaveOut = true;
+  const std::vector<RecordingContext> records = RecordOnCores(
+      nodes, static_cast<int>(WorkPool::Shared().Threads()), deviceRow,
+      [](RecordingContext& record, CNode& node) { DrawFromRoot(record, node, nullptr, EDrawStyle::Normal, {}, nullptr); },
+      leaveOut);
+  const std::vector<std::int32_t> firstRows = BandRowsSharingWork(records, height, bands, offset, deviceRow, kLeastRows);
+  ReplayInBands(records, firstRows, offset, deviceRow, leaveOut, renderer, makeRows);
+  return true;
+}
+
 }  // namespace
 
 optional<std::vector<VectorShape>> ExportCutter::GetSVGExportData_ExcludeHiddenLines() const {
@@ -101,7 +143,7 @@ optional<std::vector<VectorShape>> ExportCutter::GetSVGExportData_ExcludeHiddenL
 optional<std::vector<VectorShape>> ExportCutter::TraceRenderPass(std::int64_t objectType) const {
   const std::unique_ptr<CNode> copy = m_root->Clone();
   RestyleForRendering(*copy, objectType);
-  const CommonTypes::RectF box = GetBBoxRecurse(*copy, true, CMatrix3x3());
+  const CommonTypes::RectF box = DrawingBoundsOnCores(*copy, true);
   // One pixel per document unit. A drawing without paths has a negative box, and one too
   // large for a picture the engine takes is not rendered at all.
   if (!FitsInt32(box.x) || !FitsInt32(box.y) || !WithinPictureBudget(std::trunc(box.width), std::trunc(box.height)) ||
@@ -122,10 +164,11 @@ optional<std::vector<VectorShape>> ExportCutter::TraceRenderPass(std::int64_t ob
   settings.offsetX = -box.x;
   settings.offsetY = -box.y;
   if (std::unique_ptr<IGraphicsContext> context = renderer.makeContextOnBitmap(size, settings)) {
-    SetGraphicsContextWithWhiteBackground(*context, box);
-    // A picture of the whole drawing is drawn in bands on the cores, to the same pixels.
-    if (!DrawInBands(*context, renderer, size.height, settings, *copy))
+    const std::unique_ptr<CKyvCurvePath> ground = MakeWhiteGround(box);
+    if (!DrawGroundAndDrawingInBands(*context, renderer, size.height, settings, *ground, *copy)) {
+      Draw(*context, *ground, EDrawStyle::Normal, {});
       DrawFromRoot(*context, *copy, nullptr, EDrawStyle::Normal, {}, nullptr);
+    }
     std::unique_ptr<Graphics::CColourMap32bit> bitmap = renderer.extractBitmap(*context);
     context.reset();
     if (bitmap) {
@@ -155,7 +198,7 @@ std::vector<VectorShape> ExportCutter::ObtainShapesFromImageForFillsOnly(const C
   for (CNode* node : removals)
     if (auto* parent = dynamic_cast<CGroupBase*>(node->GetParent())) parent->ChildRemove(node);
 
-  const CommonTypes::RectF box = GetBBoxRecurse(m_root ? *m_root : drawing, true, CMatrix3x3());
+  const CommonTypes::RectF box = DrawingBoundsOnCores(m_root ? *m_root : drawing, true);
   if (!(box.width >= 0.01f) || !(box.height >= 0.01f)) return {};
   // The express embroidery renders the box and 2 mm around it, one pixel per unit.
   if (!FitsInt32(box.x) || !FitsInt32(box.y) ||

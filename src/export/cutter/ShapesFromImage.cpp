@@ -15,6 +15,7 @@
 #include "draw/render/DrawRenderer.h"
 #include "export/cutter/VectorShapesFromPaths.h"
 #include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "maths/KyvCurveToPolyCubicBezier.h"
 #include "maths/PolyBezierFlattening.h"
 #include "zr4/emb/AppliqueData.h"
@@ -55,41 +56,59 @@ VectorRenderParameters FillShapeStyle(std::uint32_t threadColour) {
   return style;
 }
 
+namespace {
+
+// One satin line's centre line as SatinLineShapes answers it.
+VectorShape SatinLineShape(const ShapeListObjects::SSatinLine& line, const AutoloomCreation::Transform& created,
+                           const optional<CMatrix3x3>& transform) {
+  const float scale = created.scale;
+  const int count = line.GetCount();
+  const CommonTypes::PointI* points = line.GetPoints();
+  const ShapeListObjects::ECurvePointType* corners = line.GetCorners();
+  std::vector<PointF> mapped;
+  std::vector<std::int32_t> flags;
+  if (count > 0 && points != nullptr && corners != nullptr) {
+    mapped.reserve(static_cast<std::size_t>(count));
+    flags.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      PointF p{(static_cast<float>(points[i].x) - created.offsetX) / scale,
+               (static_cast<float>(points[i].y) - created.offsetY) / scale};
+      if (transform) p = transform->Transform(p);
+      mapped.push_back(p);
+      flags.push_back(static_cast<std::int32_t>(corners[i]));
+    }
+  }
+  VectorShape shape;
+  std::vector<PointF> outline = FlattenPointCurve(mapped.data(), flags.data(), static_cast<unsigned>(mapped.size()));
+  shape.outlines.push_back(std::move(outline));
+  std::vector<VectorShape::CurveEntry> curves;
+  curves.emplace_back(std::move(mapped), std::move(flags));
+  shape.curveData = std::move(curves);
+  shape.renderParameters = LineShapeStyle();
+  return shape;
+}
+
+}  // namespace
+
 std::vector<VectorShape> SatinLineShapes(const ShapeListObjects::CShapeList& list,
                                          const AutoloomCreation::Transform& created,
                                          const optional<CMatrix3x3>& transform) {
-  std::vector<VectorShape> shapes;
   // A trace that made fewer objects than its thread change and one line found nothing.
-  if (list.size() < 2) return shapes;
-  const float scale = created.scale;
+  if (list.size() < 2) return {};
   // A degenerate scale would send every point to infinity; the engine never leaves one.
-  if (!(scale != 0.0f)) return shapes;
+  if (!(created.scale != 0.0f)) return {};
+  std::vector<const ShapeListObjects::SSatinLine*> lines;
+  lines.reserve(list.size());
   for (const auto& entry : list) {
     if (!entry || !entry->object || entry->object->ObjectName() != ShapeListObjects::eSatinLine) continue;
-    const auto* line = dynamic_cast<const ShapeListObjects::SSatinLine*>(entry->object.get());
-    if (line == nullptr) continue;
-    const int count = line->GetCount();
-    const CommonTypes::PointI* points = line->GetPoints();
-    const ShapeListObjects::ECurvePointType* corners = line->GetCorners();
-    std::vector<PointF> mapped;
-    std::vector<std::int32_t> flags;
-    if (count > 0 && points != nullptr && corners != nullptr) {
-      mapped.reserve(static_cast<std::size_t>(count));
-      flags.reserve(static_cast<std::size_t>(count));
-      for (int i = 0; i < count; ++i) {
-        PointF p{(static_cast<float>(points[i].x) - created.offsetX) / scale,
-                 (static_cast<float>(points[i].y) - created.offsetY) / scale};
-        if (transform) p = transform->Transform(p);
-        mapped.push_back(p);
-        flags.push_back(static_cast<std::int32_t>(corners[i]));
-      }
-    }
-    VectorShape shape;
-    shape.push_back(FlattenPointCurve(mapped.data(), flags.data(), static_cast<unsigned>(mapped.size())),
-                    VectorShape::CurveEntry{mapped, flags});
-    shape.renderParameters = LineShapeStyle();
-    shapes.push_back(std::move(shape));
+    if (const auto* line = dynamic_cast<const ShapeListObjects::SSatinLine*>(entry->object.get()))
+      lines.push_back(line);
   }
+  // Each line's shape is its own: flattened on the cores, kept in list order.
+  std::vector<VectorShape> shapes(lines.size());
+  ForEachStretchOnCores(lines.size(), 16, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) shapes[i] = SatinLineShape(*lines[i], created, transform);
+  });
   return shapes;
 }
 
@@ -194,7 +213,7 @@ std::vector<VectorShape> AppliqueFillShapes(const Zr4::IEmbSubDesign& design) {
   return shapes;
 }
 
-void SetGraphicsContextWithWhiteBackground(IGraphicsContext& context, const CommonTypes::RectF& rect) {
+std::unique_ptr<CKyvCurvePath> MakeWhiteGround(const CommonTypes::RectF& rect) {
   std::unique_ptr<CKyvCurvePath> ground = MakeKyvCurvePath();
   const PointF corners[] = {{rect.x, rect.y},
                             {rect.x + rect.width, rect.y},
@@ -206,7 +225,11 @@ void SetGraphicsContextWithWhiteBackground(IGraphicsContext& context, const Comm
   ground->GetFill().m_type = FillSolid;
   ground->GetFill().m_colour = 0xFFFFFFFF;
   ground->GetLine().m_visible = false;
-  Draw(context, *ground, EDrawStyle::Normal, {});
+  return ground;
+}
+
+void SetGraphicsContextWithWhiteBackground(IGraphicsContext& context, const CommonTypes::RectF& rect) {
+  Draw(context, *MakeWhiteGround(rect), EDrawStyle::Normal, {});
 }
 
 }  // namespace KyvSoftware::RorodIdev

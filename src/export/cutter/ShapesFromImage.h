@@ -2,10 +2,12 @@
 // Cut shapes recognised in a picture rather than taken from the drawing's own paths: the
 // satin lines the automatic design engine traces in line work, and the applique outlines
 // of an express embroidery. Also the white ground of the cutter's render passes.
+#include <memory>
 #include <vector>
 
 #include "autoloom/creation/AutoloomSizing.h"
 #include "designobjects/shapelist/ShapeList.h"
+#include "draw/KyvCurvePath.h"
 #include "draw/Matrix3x3.h"
 #include "draw/render/GraphicsContext.h"
 #include "fundamentals/CommonTypes.h"
@@ -48,5 +50,7 @@ Graphics::VectorRenderParameters FillShapeStyle(std::uint32_t threadColour);
 
 // Paints rect (document units) opaque white.
 void SetGraphicsContextWithWhiteBackground(IGraphicsContext& context, const CommonTypes::RectF& rect);
+// The path that paints so: rect filled opaque white, without a line.
+std::unique_ptr<CKyvCurvePath> MakeWhiteGround(const CommonTypes::RectF& rect);
 
 }  // namespace KyvSoftware::RorodIdev

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -291,6 +292,77 @@ TEST(NearestObject, ClosestDistanceThresholdStaysFinite) {
   PointI pa, pb;
   EXPECT_EQ(order.GetClosestDistanceBetweenTwoPologons(a, {0, 0}, a, {60000, 0}, pa, pb), 60000.0);
   EXPECT_EQ(pb, (PointI{60000, 0}));
+}
+
+// Masks of every kind: blobs with holes, diagonal and single pixels, lines one pixel wide,
+// several regions, widths off whole bytes with bits set past the width, empty rows on top.
+TEST(NearestObject, TheOutlineWalkedAloneIsTheOneTracedAmongEveryBorder) {
+  std::uint32_t seed = 2024u;
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  int traced = 0;
+  for (int round = 0; round < 600; ++round) {
+    SCOPED_TRACE(round);
+    const int w = 1 + static_cast<int>(next(round < 300 ? 12 : 80));
+    const int h = 1 + static_cast<int>(next(round < 300 ? 12 : 60));
+    std::vector<int> grid(static_cast<std::size_t>(w * h), 0);
+    const int kind = round % 4;
+    if (kind == 0) {
+      // Speckle of any density.
+      const std::uint32_t density = 1 + next(9);
+      for (int& g : grid) g = next(10) < density ? 1 : 0;
+    } else {
+      // Boxes, then holes and lines cut into them.
+      for (int b = 0, boxes = 1 + static_cast<int>(next(4)); b < boxes; ++b) {
+        const int x0 = static_cast<int>(next(static_cast<std::uint32_t>(w))), y0 = static_cast<int>(next(static_cast<std::uint32_t>(h)));
+        const int x1 = std::min(w, x0 + 1 + static_cast<int>(next(static_cast<std::uint32_t>(w))));
+        const int y1 = std::min(h, y0 + 1 + static_cast<int>(next(static_cast<std::uint32_t>(h))));
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x) grid[static_cast<std::size_t>(y * w + x)] = 1;
+      }
+      for (int c = 0, cuts = static_cast<int>(next(12)); c < cuts; ++c) {
+        const int x = static_cast<int>(next(static_cast<std::uint32_t>(w))), y = static_cast<int>(next(static_cast<std::uint32_t>(h)));
+        grid[static_cast<std::size_t>(y * w + x)] = kind == 3 ? 1 - grid[static_cast<std::size_t>(y * w + x)] : 0;
+      }
+      if (kind == 2)
+        for (int x = 0, y = static_cast<int>(next(static_cast<std::uint32_t>(h))); x < w; ++x, y = (y + 1) % h)
+          grid[static_cast<std::size_t>(y * w + x)] = 1;
+    }
+    if (next(5) == 0)
+      for (int y = 0, rows = static_cast<int>(next(static_cast<std::uint32_t>(h))); y < rows; ++y)
+        for (int x = 0; x < w; ++x) grid[static_cast<std::size_t>(y * w + x)] = 0;
+    const auto area = AreaFromGrid({3, -2}, w, h, grid);
+    // Bits past the width are no pixels to either.
+    if (w % 8 != 0 && next(2) == 0)
+      for (std::uint32_t y = 0; y < area->mask->height; ++y)
+        area->mask->bits[y * area->mask->bytesPerRow + area->mask->bytesPerRow - 1] |= static_cast<std::uint8_t>(0xFFu >> (w % 8));
+    std::vector<PointI> alone, among;
+    COrderStitchObjects::GetOutlinePoints(area.get(), alone);
+    COrderStitchObjects::TraceEveryBorderForOutline(area.get(), among);
+    ASSERT_EQ(alone, among);
+    if (alone.size() > 4) ++traced;
+  }
+  EXPECT_GT(traced, 300);
+
+  // A map whose rows do not hold its width is left to the tracer.
+  const auto area = Block({0, 0}, 9, 3);
+  area->mask->bytesPerRow = 1;
+  std::vector<PointI> out{{1, 1}};
+  EXPECT_FALSE(COrderStitchObjects::TraceOuterOutline(*area->mask, out));
+  EXPECT_TRUE(out.empty());
+  area->mask->bytesPerRow = 2;
+  area->mask->bits.resize(5);
+  EXPECT_FALSE(COrderStitchObjects::TraceOuterOutline(*area->mask, out));
+  // Nothing set, or no map, is no outline.
+  const auto empty = MakeArea({0, 0}, 5, 4, {});
+  COrderStitchObjects::GetOutlinePoints(empty.get(), out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(COrderStitchObjects::TraceOuterOutline(*empty->mask, out));
+  empty->mask.reset();
+  COrderStitchObjects::GetOutlinePoints(empty.get(), out);
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace nearest_object_test

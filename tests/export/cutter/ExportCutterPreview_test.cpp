@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "draw/Group.h"
 #include "draw/NodeAlgorithms.h"
+#include "draw/NodeIterator.h"
+#include "draw/Root.h"
+#include "draw/render/PictureExport.h"
 #include "export/cutter/CutterTestSupport.h"
 #include "export/cutter/ExportCutter.h"
 #include "graphics/ColourMap32bit.h"
@@ -210,6 +214,94 @@ TEST(ExportCutterPreview, AHugeDrawingKeepsToThePixelLimit) {
   EXPECT_LE(preview->documentRect.x, -25500);
   EXPECT_GE(preview->documentRect.x + preview->documentRect.width, 25500);
   EXPECT_EQ(PixelAt(*preview, 0, 0), 0xFF00FF00u);
+}
+
+namespace {
+
+// The layered picture as first built: from a filtered copy of the whole drawing, each of its
+// fills then each of its lines cloned again.
+std::unique_ptr<CRoot> PlainLayeredTree(const CNode& root, optional<std::int64_t> objectType) {
+  const std::unique_ptr<CNode> filtered = objectType ? MakeFilteredRootNode(root, *objectType) : root.Clone();
+  std::vector<const CPathBase*> fills, lines;
+  for (const CNode& node : NodeRangeC(*filtered)) {
+    const auto* path = node.IsPathNode() ? dynamic_cast<const CPathBase*>(&node) : nullptr;
+    if (path == nullptr) continue;
+    if (path->GetFill().m_type != FillNone) fills.push_back(path);
+    if (path->GetLine().m_visible) lines.push_back(path);
+  }
+  auto layered = std::make_unique<CRoot>();
+  const optional<CMatrix3x3> inverse = InverseOf(filtered->GetMatrix());
+  if (inverse) layered->SetMatrix(filtered->GetMatrix());
+  const auto add = [&](const CPathBase& original, bool fill) {
+    std::unique_ptr<CNode> clone = original.Clone();
+    auto& path = dynamic_cast<CPathBase&>(*clone);
+    if (fill)
+      path.GetLine().m_visible = false;
+    else
+      path.GetFill().m_type = FillNone;
+    const CMatrix3x3 full = original.GetCTM();
+    clone->SetMatrix(inverse ? *inverse * full : full);
+    layered->ChildAdd(std::move(clone));
+  };
+  for (const CPathBase* path : fills) add(*path, true);
+  for (const CPathBase* path : lines) add(*path, false);
+  return layered;
+}
+
+// Filled and unfilled paths, lines shown and hidden, of several colours and widths, some in
+// turned groups, under a moved root.
+std::unique_ptr<CRoot> MixedDrawing(std::mt19937& random) {
+  std::uniform_real_distribution<float> place(0.0f, 600.0f);
+  std::vector<std::shared_ptr<CNode>> top;
+  std::shared_ptr<CGroup> group;
+  for (int i = 0; i < 40; ++i) {
+    const float x = place(random), y = place(random);
+    PathStyle style{random() % 2 == 0, ExportTesting::DistinctColour(i), random() % 3 != 0,
+                    ExportTesting::DistinctColour(i + 7), static_cast<float>(1 + random() % 12)};
+    auto path = Path({Square(x, y, x + 20 + place(random) / 4, y + 20 + place(random) / 4)}, style);
+    if (i % 10 == 0) {
+      group = std::make_shared<CGroup>();
+      group->SetMatrix(CMatrix3x3({0.8f, -0.6f, 40.0f, 0.6f, 0.8f, -25.0f, 0, 0, 1}));
+      top.push_back(group);
+    }
+    if (i % 3 == 0)
+      group->ChildAdd(path);
+    else
+      top.push_back(path);
+  }
+  auto root = Drawing(top);
+  root->SetMatrix(CMatrix3x3::MakeTranslation(-30.5f, 12.25f));
+  return root;
+}
+
+}  // namespace
+
+TEST(ExportCutterPreview, LayersTakenFromTheDrawingShowWhatLayersOfAFilteredCopyShow) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 6; ++round) {
+    const std::unique_ptr<CRoot> drawing = MixedDrawing(random);
+    for (const optional<std::int64_t> type :
+         {optional<std::int64_t>{FillsOnly}, optional<std::int64_t>{LinesAndFills}, optional<std::int64_t>{7},
+          optional<std::int64_t>{}}) {
+      ExportAsPNGOptions options;
+      options.dpi = 150.0f;
+      options.margin = CommonTypes::SizeI{1, 1};
+      options.makeFileBytes = false;
+      options.pixelBudget = Graphics::kMaxDecodedPixels;
+      const std::unique_ptr<CRoot> plain = PlainLayeredTree(*drawing, type);
+      const optional<ExportAsPNGResult> expected = ExportAsPNG(plain.get(), options);
+      ASSERT_TRUE(expected.has_value());
+
+      ExportCutter cutter(drawing->Clone());
+      if (type) cutter.SetParameter(ExportKeys::kCutterMachineObjectType, Int(*type));
+      cutter.SetParameter(ExportKeys::kCutterMachineIncludeHiddenLines, Bool(true));
+      const auto preview = cutter.GetPreviewImage(false);
+      ASSERT_TRUE(preview.has_value() && preview->image);
+      ASSERT_EQ(preview->image->GetSize(), expected->bitmap->GetSize()) << round;
+      EXPECT_TRUE(ExportTesting::Pixels(*preview->image) == ExportTesting::Pixels(*expected->bitmap))
+          << round << " " << (type ? *type : -1);
+    }
+  }
 }
 
 }  // namespace export_cutter_preview_test

@@ -7,9 +7,11 @@
 
 #include "draw/NodeAlgorithms.h"
 #include "draw/render/PlatformBitmapRenderer.h"
+#include "draw/render/RecordingContext.h"
 #include "export/cutter/CutterTestSupport.h"
 #include "export/cutter/ExportCutter.h"
 #include "export/cutter/ShapesFromImage.h"
+#include "fundamentals/WorkPool.h"
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/EmbSubDesign.h"
 
@@ -366,6 +368,59 @@ TEST(HiddenLineExclusion, DrawingTooLargeForAPictureIsNeitherRenderedNorEmbroide
     EXPECT_FALSE(cutter->GetSVGExportData_ExcludeHiddenLines().has_value());
     EXPECT_EQ(watch.renderPasses, 0);
     EXPECT_EQ(watch.expressCalls, 0);
+  }
+}
+
+namespace {
+
+// Lines of several widths at fractional places, crossing and running under and over fills,
+// down a picture tall enough for bands on four cores.
+std::unique_ptr<CRoot> TallDrawingOfLinesAndFills() {
+  std::vector<std::shared_ptr<CNode>> paths;
+  for (int i = 0; i < 24; ++i) {
+    const float x = 3.3f + static_cast<float>(i % 5) * 57.1f;
+    const float y = 7.7f + static_cast<float>(i) * 61.3f;
+    paths.push_back(Path({Square(x, y, x + 90.4f, y + 75.9f)}, i % 3 == 0 ? FillAndLine() : FillOnly()));
+    paths.push_back(Path({{{x - 20.25f, y + 10.5f}, {x + 140.75f, y + 95.125f}, {x + 20.5f, y + 160.0f}}},
+                         LineOnly(static_cast<float>(2 + i % 4))));
+  }
+  return Drawing(paths);
+}
+
+// The pixels the render pass hands the trace, with the process's pool of threads.
+std::vector<std::uint32_t> RenderedPixels(std::int64_t objectType, unsigned threads, SizeI& size) {
+  const SharedThreadsScope pool(threads);
+  std::vector<std::uint32_t> pixels;
+  ExportCutterEngines engines = DefaultExportCutterEngines();
+  engines.traceLines = [&](const Graphics::CColourMap32bit& picture, optional<CMatrix3x3>) {
+    size = picture.GetSize();
+    pixels = ExportTesting::Pixels(picture);
+    return std::vector<VectorShape>{};
+  };
+  ExportCutter cutter(TallDrawingOfLinesAndFills(), std::move(engines));
+  Choose(cutter, objectType, false);
+  cutter.GetSVGExportData_ExcludeHiddenLines();
+  return pixels;
+}
+
+}  // namespace
+
+TEST(HiddenLineExclusion, TheRenderPassInBandsOnFourCoresPaintsThePixelsOfOneCore) {
+  for (const std::int64_t type : {LinesOnly, LinesAndFills}) {
+    SizeI one{0, 0}, four{0, 0};
+    const std::vector<std::uint32_t> alone = RenderedPixels(type, 1, one);
+    const std::vector<std::uint32_t> banded = RenderedPixels(type, 4, four);
+    {
+      const SharedThreadsScope pool(4);
+      ASSERT_GE(BandsOnCores(four.height), 2) << "the picture is drawn in bands";
+    }
+    ASSERT_EQ(one, four);
+    ASSERT_EQ(alone.size(), static_cast<std::size_t>(one.width) * static_cast<std::size_t>(one.height));
+    EXPECT_TRUE(alone == banded) << type;
+    // White ground, black lines and the grey of their edges.
+    EXPECT_EQ(std::count(alone.begin(), alone.end(), 0u), 0);
+    EXPECT_GT(std::count(alone.begin(), alone.end(), 0xFFFFFFFFu), 0);
+    EXPECT_GT(std::count(alone.begin(), alone.end(), 0xFF000000u), 0);
   }
 }
 

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/SatinLine.h"
 #include "draw/render/PlatformBitmapRenderer.h"
+#include "fundamentals/WorkPool.h"
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/EmbSubDesign.h"
 
@@ -168,6 +170,44 @@ TEST(SatinLineShapes, FewerThanTwoObjectsGiveNothing) {
   EXPECT_EQ(SatinLineShapes(list, {}, {}).size(), 1u);
   // A scale of 0 has no inverse: nothing rather than points at infinity.
   EXPECT_TRUE(SatinLineShapes(list, AutoloomCreation::Transform{0.0f, 0.0f, 0.0f}, {}).empty());
+}
+
+TEST(SatinLineShapes, LinesShapedOnFourCoresAreThoseOfOneCoreInListOrder) {
+  // Hundreds of lines of random points and kinds between thread changes and other objects.
+  std::mt19937 random(180);
+  ShapeListObjects::CShapeList list;
+  std::vector<std::size_t> counts;
+  list.push_back(std::make_shared<ShapeListObjects::SColourStitch>(PointI{0, 0}));
+  for (int i = 0; i < 700; ++i) {
+    if (i % 97 == 0) list.push_back(std::make_shared<ShapeListObjects::SColourStitch>(PointI{i, i}));
+    std::vector<PointI> points;
+    std::vector<int> kinds;
+    const int count = 1 + static_cast<int>(random() % 40);
+    counts.push_back(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+      points.push_back({static_cast<int>(random() % 5000), static_cast<int>(random() % 5000)});
+      kinds.push_back(static_cast<int>(random() % 2));
+    }
+    list.push_back(SatinLine(points, kinds));
+  }
+  const AutoloomCreation::Transform created{1.5f, 3.25f, -7.5f};
+  const CMatrix3x3 turn({0.8f, -0.6f, 12.5f, 0.6f, 0.8f, -3.0f, 0, 0, 1});
+  for (const optional<CMatrix3x3>& transform : {optional<CMatrix3x3>{}, optional<CMatrix3x3>{turn}}) {
+    std::vector<VectorShape> one, four;
+    {
+      const SharedThreadsScope pool(1);
+      one = SatinLineShapes(list, created, transform);
+    }
+    {
+      const SharedThreadsScope pool(4);
+      four = SatinLineShapes(list, created, transform);
+    }
+    ASSERT_EQ(one.size(), 700u);
+    EXPECT_TRUE(one == four);
+    // In list order: each shape holds as many curve points as its line.
+    for (std::size_t i = 0; i < one.size(); ++i)
+      ASSERT_EQ((*one[i].curveData)[0].first.size(), counts[i]) << i;
+  }
 }
 
 namespace {
