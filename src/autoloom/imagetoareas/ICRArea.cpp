@@ -1,6 +1,7 @@
 #include "autoloom/imagetoareas/ICRArea.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <limits>
 
@@ -25,7 +26,23 @@ namespace {
 // A stable sort by row, which runs found in scan order need not: they are in row order
 // already, and a stable sort leaves such a range as it is.
 void StableSortByRow(Lines::iterator first, Lines::iterator last) {
-  if (!std::is_sorted(first, last)) std::stable_sort(first, last);
+  if (std::is_sorted(first, last)) return;
+  // A stable sort has one answer; over a few rows a count of each row's runs finds it
+  // without comparisons.
+  const auto count = static_cast<std::size_t>(last - first);
+  const auto [low, high] = std::minmax_element(first, last);
+  const std::uint64_t rows = std::uint64_t{high->y} - low->y + 1;
+  if (count < 64 || rows > 2 * std::uint64_t{count} + 1024) {
+    std::stable_sort(first, last);
+    return;
+  }
+  const std::uint32_t top = low->y;
+  std::vector<std::size_t> at(static_cast<std::size_t>(rows) + 1, 0);
+  for (auto it = first; it != last; ++it) ++at[it->y - top + 1];
+  for (std::size_t r = 1; r < at.size(); ++r) at[r] += at[r - 1];
+  Lines sorted(count);
+  for (auto it = first; it != last; ++it) sorted[at[it->y - top]++] = *it;
+  std::copy(sorted.begin(), sorted.end(), first);
 }
 
 }  // namespace
@@ -195,22 +212,21 @@ void CICRArea::FindCloseTopBottomLine(std::uint32_t top, std::uint32_t bottom, c
 
 namespace {
 
-// Sets columns [x0, x1) of one row, whole bytes at a time where possible.
+// Sets columns [x0, x1) of one row: the partial bytes at the ends by a mask, whole bytes
+// between.
 void SetRunBits(BWMap& map, std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
+  if (x0 >= x1) return;
   std::uint8_t* row = map.bits.data() + std::size_t{y} * map.bytesPerRow;
-  std::uint32_t x = x0;
-  while (x < x1 && (x & 7) != 0) {
-    row[x >> 3] |= std::uint8_t(0x80u >> (x & 7));
-    ++x;
+  const std::uint32_t b0 = x0 >> 3, b1 = (x1 - 1) >> 3;
+  const auto first = static_cast<std::uint8_t>(0xFFu >> (x0 & 7));
+  const auto last = static_cast<std::uint8_t>(0xFFu << (7 - ((x1 - 1) & 7)));
+  if (b0 == b1) {
+    row[b0] |= static_cast<std::uint8_t>(first & last);
+    return;
   }
-  while (x + 8 <= x1) {
-    row[x >> 3] = 0xFF;
-    x += 8;
-  }
-  while (x < x1) {
-    row[x >> 3] |= std::uint8_t(0x80u >> (x & 7));
-    ++x;
-  }
+  row[b0] |= first;
+  std::fill(row + b0 + 1, row + b1, std::uint8_t{0xFF});
+  row[b1] |= last;
 }
 
 }  // namespace
@@ -247,14 +263,77 @@ bool CICRArea::ConvertTo(std::unique_ptr<BWMap>& mask, CImageArea* record) const
   return true;
 }
 
+namespace {
+
+// The bits of bytes [at, at + 8) of a row of count bytes, the first pixel highest; zero past
+// the row's end.
+std::uint64_t RowWord(const std::uint8_t* row, std::size_t count, std::size_t at) {
+  if (at + 8 <= count) {  // inside the row: no test a byte
+    std::uint64_t word = 0;
+    for (std::size_t b = 0; b < 8; ++b) word = (word << 8) | row[at + b];
+    return word;
+  }
+  std::uint64_t word = 0;
+  for (std::size_t b = 0; b < 8; ++b) word = (word << 8) | (at + b < count ? row[at + b] : 0u);
+  return word;
+}
+
+// What CFindInBitmap finds, 64 pixels a step: the three rows' bits taken together, then each
+// pixel with its left and right neighbours. False when the map's fields do not hold together.
+bool FirstDeepPixel(const BWMap& map, CommonTypes::PointI& point, bool& found) {
+  found = false;
+  if (map.bytesPerRow != (std::uint64_t{map.width} + 7) / 8 ||
+      map.bits.size() != std::size_t{map.bytesPerRow} * map.height || map.width > 0x7FFFFFFFu ||
+      map.height > 0x7FFFFFFFu)
+    return false;
+  if (map.width < 3 || map.height < 3) return true;
+  const std::size_t bytes = map.bytesPerRow;
+  const std::size_t words = (bytes + 7) / 8;
+  const std::uint32_t lastX = map.width - 2;
+  for (std::uint32_t y = 1; y + 1 < map.height; ++y) {
+    const std::uint8_t* up = map.bits.data() + std::size_t{y - 1} * bytes;
+    const std::uint8_t* mid = up + bytes;
+    const std::uint8_t* down = mid + bytes;
+    const auto all = [&](std::size_t k) {
+      if (k >= words) return std::uint64_t{0};
+      return RowWord(up, bytes, 8 * k) & RowWord(mid, bytes, 8 * k) & RowWord(down, bytes, 8 * k);
+    };
+    std::uint64_t before = 0, here = all(0);
+    for (std::size_t k = 0; k < words; ++k) {
+      const std::uint64_t after = all(k + 1);
+      if (here != 0) {
+        const std::uint64_t deep = here & ((here >> 1) | (before << 63)) & ((here << 1) | (after >> 63));
+        if (deep != 0) {
+          // Column 0 never comes (nothing lies left of it); the first beyond the last column
+          // ends the row.
+          const std::uint64_t x = 64 * std::uint64_t{k} + static_cast<std::uint64_t>(std::countl_zero(deep));
+          if (x > lastX) break;
+          point = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+          found = true;
+          return true;
+        }
+      }
+      before = here;
+      here = after;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CICRArea::ConvertTo(std::unique_ptr<CImageArea>& record) const {
   auto made = std::make_unique<CImageArea>();
   made->noInteriorSeed = false;  // every field starts at zero
   std::unique_ptr<BWMap> mask;
   ConvertTo(mask, made.get());
-  CFindInBitmap finder(mask.get());
   CommonTypes::PointI interior{0, 0};
-  if (finder.Run(interior)) {
+  bool deep = false;
+  if (!FirstDeepPixel(*mask, interior, deep)) {
+    CFindInBitmap finder(mask.get());
+    deep = finder.Run(interior);
+  }
+  if (deep) {
     made->seedPoint = interior;
     made->noInteriorSeed = false;
   } else {

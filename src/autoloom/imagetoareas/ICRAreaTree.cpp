@@ -3,6 +3,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
 #include "fundamentals/WorkPool.h"
 
@@ -90,13 +94,13 @@ void CICRImageToAreas::CQAreaTreeExt::AddArea(std::size_t index, std::size_t max
   }
 }
 
-bool CICRImageToAreas::CQAreaTreeExt::Search(const CICRArea* area, bool sameColour,
-                                             std::size_t& index) const {
+bool CICRImageToAreas::CQAreaTreeExt::Search(const CICRArea* area, bool sameColour, std::size_t& index,
+                                             CCloseAreas* close) const {
   if (!area || !areaList) return false;
   bool found = false;
   for (const auto& child : m_children) {
     if (!child || !child->m_value || !BoxTouches(*area, child->m_value->rect)) continue;
-    found = static_cast<const CQAreaTreeExt*>(child.get())->Search(area, sameColour, index);
+    found = static_cast<const CQAreaTreeExt*>(child.get())->Search(area, sameColour, index, close);
     if (found) break;
   }
   if (found && !(*areaList)[index]->background) return true;
@@ -105,7 +109,7 @@ bool CICRImageToAreas::CQAreaTreeExt::Search(const CICRArea* area, bool sameColo
     const CICRArea* candidate = (*areaList)[candidateIndex].get();
     if (!candidate || candidate->merged) continue;
     if (sameColour && candidate->colour != area->colour) continue;
-    if (!candidate->IsCloseArea(*area)) continue;
+    if (!(close ? close->Close(*candidate, *area) : candidate->IsCloseArea(*area))) continue;
     index = candidateIndex;
     found = true;
     if (!candidate->background) return true;
@@ -114,12 +118,135 @@ bool CICRImageToAreas::CQAreaTreeExt::Search(const CICRArea* area, bool sameColo
 }
 
 bool CICRImageToAreas::CQAreaTreeExt::GetNearestArea(const CICRArea* area, std::size_t& index) const {
-  return Search(area, false, index);
+  return Search(area, false, index, closeAreas);
 }
 
 bool CICRImageToAreas::CQAreaTreeExt::GetNearestAreaWithSameColor(const CICRArea* area,
                                                                   std::size_t& index) const {
-  return Search(area, true, index);
+  return Search(area, true, index, closeAreas);
+}
+
+namespace {
+
+using Line = CICRArea::CICRHorizontalLine;
+
+// Areas of fewer runs are compared run by run as they are.
+constexpr std::size_t kKeptRuns = 64;
+
+}  // namespace
+
+const CICRImageToAreas::CCloseAreas::Rows& CICRImageToAreas::CCloseAreas::Of(const CICRArea& area) {
+  std::unique_ptr<Rows>& kept = m_rows[&area];
+  if (kept) return *kept;
+  kept = std::make_unique<Rows>();
+  Rows& rows = *kept;
+  const CICRArea::Lines& lines = area.lines;
+  if (lines.empty()) return rows;
+  std::uint64_t top = lines.front().y, last = top;
+  for (const Line& run : lines) {
+    if (run.length == 0) rows.usable = false;
+    top = std::min<std::uint64_t>(top, run.y);
+    last = std::max<std::uint64_t>(last, run.y);
+  }
+  if (!rows.usable) return rows;
+  // Counted into rows, then each row by column.
+  rows.top = top;
+  const auto count = static_cast<std::size_t>(last - top + 1);
+  rows.rowBegin.assign(count + 1, 0);
+  for (const Line& run : lines) ++rows.rowBegin[run.y - top + 1];
+  for (std::size_t r = 1; r <= count; ++r) rows.rowBegin[r] += rows.rowBegin[r - 1];
+  rows.runs.resize(lines.size());
+  {
+    std::vector<std::size_t> at(rows.rowBegin.begin(), rows.rowBegin.end() - 1);
+    for (const Line& run : lines) rows.runs[at[run.y - top]++] = run;
+  }
+  for (std::size_t r = 0; r < count; ++r) {
+    const auto begin = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r]);
+    const auto end = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r + 1]);
+    if (end - begin > 1) std::sort(begin, end, [](const Line& p, const Line& q) { return p.x < q.x; });
+  }
+  rows.reach.resize(rows.runs.size());
+  for (std::size_t r = 0; r < count; ++r) {
+    std::uint64_t reach = 0;
+    for (std::size_t i = rows.rowBegin[r]; i < rows.rowBegin[r + 1]; ++i) {
+      reach = std::max(reach, std::uint64_t{rows.runs[i].x} + rows.runs[i].length);
+      rows.reach[i] = reach;
+    }
+  }
+  return rows;
+}
+
+void CICRImageToAreas::CCloseAreas::Forget(const CICRArea* area) { m_rows.erase(area); }
+
+void CICRImageToAreas::CCloseAreas::Grow(const CICRArea* into, const CICRArea& from) {
+  const auto found = m_rows.find(into);
+  if (found == m_rows.end()) return;
+  Rows& rows = *found->second;
+  const bool lengths =
+      std::none_of(from.lines.begin(), from.lines.end(), [](const Line& run) { return run.length == 0; });
+  // Sorted afresh once the runs taken in are many.
+  if (!rows.usable || !lengths || rows.added.size() + from.lines.size() > rows.runs.size() / 4 + 256) {
+    m_rows.erase(found);
+    return;
+  }
+  rows.added.insert(rows.added.end(), from.lines.begin(), from.lines.end());
+}
+
+namespace {
+
+// Whether a run of d's touches a kept run: on its own row or the next, sharing a column.
+template <class Rows>
+bool TouchesKept(const Rows& rows, const Line& d) {
+  if (rows.rowBegin.empty()) return false;
+  const std::size_t count = rows.rowBegin.size() - 1;
+  const std::uint64_t dEnd = std::uint64_t{d.x} + d.length;
+  for (std::uint64_t y = d.y == 0 ? 0 : std::uint64_t{d.y} - 1; y <= std::uint64_t{d.y} + 1; ++y) {
+    if (y < rows.top || y - rows.top >= count) continue;
+    const auto r = static_cast<std::size_t>(y - rows.top);
+    const auto begin = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r]);
+    const auto end = rows.runs.begin() + static_cast<std::ptrdiff_t>(rows.rowBegin[r + 1]);
+    // The runs of the row beginning left of d's end; one of them reaching beyond its start.
+    const auto after = std::partition_point(begin, end, [dEnd](const Line& e) { return e.x < dEnd; });
+    if (after != begin && rows.reach[static_cast<std::size_t>(after - rows.runs.begin()) - 1] > d.x) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CICRImageToAreas::CCloseAreas::Close(const CICRArea& candidate, const CICRArea& area) {
+  if (candidate.lines.empty() || area.lines.empty()) return false;
+  if (candidate.left > area.right || candidate.top > area.bottom || candidate.right < area.left ||
+      candidate.bottom < area.top)
+    return false;
+  // Runs of a length share a column either way round, so which area is walked is free.
+  const bool candidateHasMore = candidate.lines.size() >= area.lines.size();
+  const CICRArea& many = candidateHasMore ? candidate : area;
+  const CICRArea& few = candidateHasMore ? area : candidate;
+  if (many.lines.size() < kKeptRuns) return candidate.IsCloseArea(area);
+  if (many.sorted) {
+    // Runs in row order are cheap to compare where few of them lie in the other's rows.
+    const std::int64_t firstRow = std::max<std::int64_t>(0, std::int64_t{few.top} - 1);
+    const auto begin = std::lower_bound(many.lines.begin(), many.lines.end(), firstRow,
+                                        [](const Line& run, std::int64_t y) { return std::int64_t{run.y} < y; });
+    const auto end = std::upper_bound(begin, many.lines.end(), std::int64_t{few.bottom},
+                                      [](std::int64_t y, const Line& run) { return y < std::int64_t{run.y}; });
+    if (static_cast<std::size_t>(end - begin) <= 8 * few.lines.size() + 64) return candidate.IsCloseArea(area);
+  }
+  const Rows& rows = Of(many);
+  if (!rows.usable) return candidate.IsCloseArea(area);
+  for (const Line& d : few.lines) {
+    if (d.length == 0) return candidate.IsCloseArea(area);
+    if (TouchesKept(rows, d)) return true;
+  }
+  if (rows.added.empty()) return false;
+  // The runs taken in since against the other's own kept runs.
+  const Rows& other = Of(few);
+  if (!other.usable) return candidate.IsCloseArea(area);
+  for (const Line& e : rows.added) {
+    if (TouchesKept(other, e)) return true;
+  }
+  return false;
 }
 
 CICRImageToAreas::C2DImageAreaIndexes::C2DImageAreaIndexes(std::uint32_t w, std::uint32_t h, bool clear,
@@ -154,7 +281,14 @@ bool CICRImageToAreas::C2DImageAreaIndexes::FillLineWithIndex(const CICRArea::CI
       index > std::numeric_limits<std::uint32_t>::max())
     return false;
   std::uint32_t* cell = cells.data() + std::size_t{line.y} * width + line.x;
-  std::fill(cell, cell + line.length, static_cast<std::uint32_t>(index));
+  const auto value = static_cast<std::uint32_t>(index);
+  std::uint32_t count = line.length;
+#if defined(__SSE2__)
+  // Four cells a store: the whole picture is painted at least once.
+  const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+  for (; count >= 4; count -= 4, cell += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), four);
+#endif
+  std::fill(cell, cell + count, value);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -29,82 +30,19 @@ constexpr std::size_t kLayerMinNodeSize = 100;
 // Slots of distinct pixel values; the last one is never given out.
 constexpr std::size_t kValueSlots = CICRImageToAreas::kMostValues + 1;
 
-// The runs of one value (in scan order) split into their connected sets: runs of
-// neighbouring rows that share a column are of one set. Each set keeps its runs in scan
-// order, and the sets come in the order a scan meets their first runs.
-std::vector<CICRArea::Lines> ConnectedRuns(CICRArea::Lines&& runs) {
-  const std::size_t n = runs.size();
-  std::vector<std::size_t> parent(n);
-  for (std::size_t i = 0; i < n; ++i) parent[i] = i;
-  const auto root = [&parent](std::size_t i) {
-    while (parent[i] != i) {
-      parent[i] = parent[parent[i]];
-      i = parent[i];
-    }
-    return i;
-  };
-  // Each row against the row below it, both from the left.
-  std::size_t rowBegin = 0;
-  std::size_t belowBegin = 0;
-  while (rowBegin < n) {
-    const std::uint64_t y = runs[rowBegin].y;
-    std::size_t rowEnd = rowBegin;
-    while (rowEnd < n && runs[rowEnd].y == y) ++rowEnd;
-    belowBegin = rowEnd;
-    std::size_t belowEnd = belowBegin;
-    while (belowEnd < n && runs[belowEnd].y == y + 1) ++belowEnd;
-    for (std::size_t p = rowBegin, q = belowBegin; p < rowEnd && q < belowEnd;) {
-      if (RunsShareColumn(runs[p], runs[q])) {
-        const std::size_t a = root(p);
-        const std::size_t b = root(q);
-        if (a != b) parent[std::max(a, b)] = std::min(a, b);
-      }
-      if (std::uint64_t{runs[p].x} + runs[p].length < std::uint64_t{runs[q].x} + runs[q].length)
-        ++p;
-      else
-        ++q;
-    }
-    rowBegin = rowEnd;
-  }
-  // A set's root is its first run, so numbering roots as they come orders the sets.
-  constexpr std::size_t kUnset = std::numeric_limits<std::size_t>::max();
-  std::vector<std::size_t> setOf(n, kUnset);  // by root first, then by run
-  std::vector<std::size_t> sizes;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t r = root(i);  // r <= i: a root's own entry is set before any other's
-    if (setOf[r] == kUnset) {
-      setOf[r] = sizes.size();
-      sizes.push_back(0);
-    }
-    setOf[i] = setOf[r];
-    ++sizes[setOf[i]];
-  }
-  std::vector<CICRArea::Lines> sets(sizes.size());
-  for (std::size_t k = 0; k < sets.size(); ++k) sets[k].reserve(sizes[k]);
-  for (std::size_t i = 0; i < n; ++i) sets[setOf[i]].push_back(runs[i]);
-  CICRArea::Lines().swap(runs);
-  return sets;
-}
-
 }  // namespace
 
-// The runs of one value in scan order, with the ones not yet given to an area linked both
-// ways, and each row's runs at hand by column, so that growing an area looks only at the
-// runs next to each of its runs: a row of many specks is not walked from its start for
-// every run that touches it.
+// The runs of one value in scan order, each with the first run of the row above and of the
+// row below that reaches beyond its first column, found once by walking each pair of rows
+// side by side. Growing an area then takes a run's touching runs from there without a
+// search: the runs of a row lie apart, left to right, so their ends rise too.
 class CICRImageToAreas::CRunList {
  public:
   explicit CRunList(CICRArea::Lines&& lines) : runs(std::move(lines)) {
     const std::size_t n = runs.size();
-    next.resize(n);
-    prev.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      next[i] = i + 1 < n ? i + 1 : kNone;
-      prev[i] = i > 0 ? i - 1 : kNone;
-    }
-    head = n > 0 ? 0 : kNone;
-    alive.resize(n + 1);
-    for (std::size_t i = 0; i <= n; ++i) alive[i] = i;
+    taken.assign(n, 0);
+    above.resize(n);
+    below.resize(n);
     if (n == 0) return;
     firstRow = runs.front().y;
     rowEnd.assign(std::size_t{runs.back().y} - firstRow + 2, 0);
@@ -113,45 +51,44 @@ class CICRImageToAreas::CRunList {
     for (std::size_t r = 1; r < rowEnd.size(); ++r) rowEnd[r] += rowEnd[r - 1];
   }
 
-  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  // Rows (counted from the first run's) of the list.
+  std::size_t Rows() const { return rowEnd.empty() ? 0 : rowEnd.size() - 1; }
 
-  // The first remaining run of row y whose columns reach beyond column x, kNone when there
-  // is none. The runs of a row lie apart, left to right, so their ends rise too.
-  std::size_t FirstReaching(std::uint64_t y, std::uint64_t x) {
-    if (runs.empty() || y < firstRow || y - firstRow + 1 >= rowEnd.size()) return kNone;
-    const std::size_t row = static_cast<std::size_t>(y - firstRow);
-    const auto begin = runs.begin() + static_cast<std::ptrdiff_t>(rowEnd[row]);
-    const auto end = runs.begin() + static_cast<std::ptrdiff_t>(rowEnd[row + 1]);
-    const auto reaching =
-        std::partition_point(begin, end, [x](const Line& run) { return std::uint64_t{run.x} + run.length <= x; });
-    const std::size_t k = Alive(static_cast<std::size_t>(reaching - runs.begin()));
-    return k < rowEnd[row + 1] ? k : kNone;
-  }
-
-  void Remove(std::size_t k) {
-    if (prev[k] != kNone) next[prev[k]] = next[k];
-    if (next[k] != kNone) prev[next[k]] = prev[k];
-    if (head == k) head = next[k];
-    alive[k] = k + 1;
+  // The neighbours of the runs of rows [from, to): each row against the rows above and below.
+  void Link(std::size_t from, std::size_t to) {
+    for (std::size_t row = from; row < to; ++row) {
+      const std::size_t begin = rowEnd[row], end = rowEnd[row + 1];
+      LinkTo(begin, end, row > 0 ? rowEnd[row - 1] : begin, begin, above);
+      LinkTo(begin, end, row + 1 < Rows() ? end : begin, row + 1 < Rows() ? rowEnd[row + 2] : begin, below);
+    }
   }
 
   CICRArea::Lines runs;
-  std::vector<std::size_t> next, prev;
-  std::size_t head = kNone;
+  // By run: the first run of the neighbouring row reaching beyond its first column; where
+  // there is none, a run of another row, which ends the walk along that row.
+  std::vector<std::size_t> above, below;
+  std::vector<std::uint8_t> taken;  // by run: given to an area
+  std::size_t head = 0;             // no run before it remains
+  std::vector<std::size_t> order;   // the runs of the area being grown, as found
 
  private:
-  // The first remaining run from k on (runs.size() when none), halving the paths it takes.
-  std::size_t Alive(std::size_t k) {
-    while (alive[k] != k) {
-      alive[k] = alive[alive[k]];
-      k = alive[k];
+  // For each run of [begin, end), the first of [from, to) whose end lies beyond its column,
+  // else to (or the run itself when [from, to) is empty).
+  void LinkTo(std::size_t begin, std::size_t end, std::size_t from, std::size_t to, std::vector<std::size_t>& out) {
+    std::size_t q = from;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (from == to) {
+        out[i] = i;
+        continue;
+      }
+      const std::uint32_t x = runs[i].x;
+      while (q < to && std::uint64_t{runs[q].x} + runs[q].length <= x) ++q;
+      out[i] = q;
     }
-    return k;
   }
 
   std::uint32_t firstRow = 0;
   std::vector<std::size_t> rowEnd;  // row r's runs are [rowEnd[r], rowEnd[r + 1])
-  std::vector<std::size_t> alive;   // by run: itself while it remains, else a later run
 };
 
 CICRImageToAreas::CICRImageToAreas(const CColourMap32bit* map) : colourMap(map) {}
@@ -218,19 +155,39 @@ class ValuePlaces {
   // The place of value, a new one when it is new; kValueSlots once the places are full.
   std::size_t Of(std::uint32_t value) {
     if (m_lastPlace != kValueSlots && value == m_lastValue) return m_lastPlace;
-    auto found = m_places.find(value);
-    if (found == m_places.end()) {
-      if (m_places.size() == kValueSlots - 1) return kValueSlots;
-      found = m_places.emplace(value, m_places.size()).first;
-      m_values.push_back(value);
+    // Palette positions are small: those look up their place at hand, others in the map.
+    std::size_t place = kValueSlots;
+    if (value < kAtHand) {
+      place = m_atHand[value];
+      if (place == kValueSlots) {
+        if (m_values.size() == kValueSlots - 1) return kValueSlots;
+        place = m_values.size();
+        m_atHand[value] = static_cast<std::uint16_t>(place);
+        m_values.push_back(value);
+      }
+    } else {
+      auto found = m_places.find(value);
+      if (found == m_places.end()) {
+        if (m_values.size() == kValueSlots - 1) return kValueSlots;
+        found = m_places.emplace(value, m_values.size()).first;
+        m_values.push_back(value);
+      }
+      place = found->second;
     }
     m_lastValue = value;
-    m_lastPlace = found->second;
+    m_lastPlace = place;
     return m_lastPlace;
   }
   const std::vector<std::uint32_t>& Values() const { return m_values; }
 
  private:
+  static constexpr std::uint32_t kAtHand = 1024;
+  std::array<std::uint16_t, kAtHand> m_atHand = MakeAtHand();
+  static std::array<std::uint16_t, kAtHand> MakeAtHand() {
+    std::array<std::uint16_t, kAtHand> places{};
+    places.fill(static_cast<std::uint16_t>(kValueSlots));
+    return places;
+  }
   std::map<std::uint32_t, std::size_t> m_places;
   std::vector<std::uint32_t> m_values;
   std::uint32_t m_lastValue = 0;
@@ -331,45 +288,46 @@ bool CICRImageToAreas::FillAreaList() {
   std::size_t used = 0;
   while (used < kValueSlots && !lists[used].empty()) ++used;  // slots are given out in order
   std::vector<AreaList> found(used);
+  const auto grow = [&](std::size_t slot, CRunList& list) {
+    for (bool more = true; more;) {
+      ThrowIfStopRequested();
+      more = CreateOneImageArea(list, values[slot], found[slot]);
+    }
+  };
   if (WorkPool::Shared().Threads() < 2) {
     for (std::size_t slot = 0; slot < used; ++slot) {
       CRunList list(std::move(lists[slot]));
       CICRArea::Lines().swap(lists[slot]);
-      for (bool more = true; more;) {
-        ThrowIfStopRequested();
-        more = CreateOneImageArea(list, values[slot], found[slot]);
-      }
+      list.Link(0, list.Rows());
+      grow(slot, list);
     }
   } else {
-    // An area is the connected runs of the first run left of its value, so each connected
-    // set of runs is an area of its own: the sets are grown on the cores, the largest
-    // first, and join the list in the order of the values and then of the sets.
-    std::vector<std::vector<CICRArea::Lines>> sets(used);
-    ForEachOnCoresLargestFirst(
-        used, [&](std::size_t slot) { return static_cast<std::uint64_t>(lists[slot].size()); },
-        [&](std::size_t slot) { sets[slot] = ConnectedRuns(std::move(lists[slot])); });
-    struct Piece {
-      std::size_t slot;
-      std::size_t set;
-      std::size_t runs;
+    // The neighbours of every value's runs are found on the cores in bands of rows, so a
+    // value of many runs does not hold one core; each value's areas then grow on a core of
+    // their own, the values of most runs first.
+    std::vector<std::unique_ptr<CRunList>> runLists(used);
+    ForEachOnCores(used, [&](std::size_t slot) {
+      runLists[slot] = std::make_unique<CRunList>(std::move(lists[slot]));
+      CICRArea::Lines().swap(lists[slot]);
+    });
+    struct Band {
+      std::size_t slot, from, to;
     };
-    std::vector<Piece> pieces;
-    for (std::size_t slot = 0; slot < used; ++slot)
-      for (std::size_t k = 0; k < sets[slot].size(); ++k) pieces.push_back({slot, k, sets[slot][k].size()});
-    std::vector<std::vector<AreaList>> grown(used);
-    for (std::size_t slot = 0; slot < used; ++slot) grown[slot].resize(sets[slot].size());
+    std::vector<Band> bands;
+    constexpr std::size_t kBandRuns = std::size_t{1} << 15;
+    for (std::size_t slot = 0; slot < used; ++slot) {
+      const CRunList& list = *runLists[slot];
+      const std::size_t rows = list.Rows();
+      const std::size_t pieces = std::clamp<std::size_t>(list.runs.size() / kBandRuns, 1, rows == 0 ? 1 : rows);
+      for (std::size_t k = 0; k < pieces; ++k) bands.push_back({slot, rows * k / pieces, rows * (k + 1) / pieces});
+    }
+    ForEachOnCores(bands.size(), [&](std::size_t b) { runLists[bands[b].slot]->Link(bands[b].from, bands[b].to); });
     ForEachOnCoresLargestFirst(
-        pieces.size(), [&](std::size_t i) { return static_cast<std::uint64_t>(pieces[i].runs); },
-        [&](std::size_t i) {
-          const Piece& piece = pieces[i];
-          CRunList list(std::move(sets[piece.slot][piece.set]));
-          CICRArea::Lines().swap(sets[piece.slot][piece.set]);
-          while (CreateOneImageArea(list, values[piece.slot], grown[piece.slot][piece.set])) {
-          }
+        used, [&](std::size_t slot) { return static_cast<std::uint64_t>(runLists[slot]->runs.size()); },
+        [&](std::size_t slot) {
+          grow(slot, *runLists[slot]);
+          runLists[slot].reset();
         });
-    for (std::size_t slot = 0; slot < used; ++slot)
-      for (AreaList& setAreas : grown[slot])
-        for (auto& area : setAreas) found[slot].push_back(std::move(area));
   }
   m_foundFromPicture = areas.empty();
   for (AreaList& valueAreas : found) {
@@ -391,32 +349,39 @@ bool CICRImageToAreas::AreasTilePicture() const {
 }
 
 bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, AreaList& out) const {
-  if (list.head == CRunList::kNone) return false;
-  auto owned = std::make_unique<CICRArea>();
-  CICRArea* area = owned.get();
-  area->colour = value;
-  out.push_back(std::move(owned));
-
-  area->AppendLine(list.runs[list.head]);
-  list.Remove(list.head);
+  const std::size_t n = list.runs.size();
+  while (list.head < n && list.taken[list.head] != 0) ++list.head;
+  if (list.head == n) return false;
+  const Line* runs = list.runs.data();
+  std::uint8_t* taken = list.taken.data();
+  std::vector<std::size_t>& order = list.order;
+  order.clear();
+  order.push_back(list.head);
+  taken[list.head] = 1;
   // Breadth first: each run takes the touching remaining runs of the rows above and below,
   // each row from the left. Its own row is passed over: the runs of one value in a row lie
   // apart, so none there shares a column with it.
-  for (std::size_t i = 0; i < area->lines.size(); ++i) {
-    const Line r = area->lines[i];
+  const auto takeRow = [&](const Line& r, std::size_t k, std::uint64_t row) {
     const std::uint64_t rEnd = std::uint64_t{r.x} + r.length;
-    for (std::uint64_t row = r.y == 0 ? std::uint64_t{1} : r.y - 1u; row <= std::uint64_t{r.y} + 1; row += 2) {
-      std::size_t k = list.FirstReaching(row, r.x);
-      while (k != CRunList::kNone && list.runs[k].y == row && list.runs[k].x < rEnd) {
-        const std::size_t following = list.next[k];
-        if (RunsShareColumn(r, list.runs[k])) {
-          area->AppendLine(list.runs[k]);
-          list.Remove(k);
-        }
-        k = following;
+    for (; k < n && runs[k].y == row && runs[k].x < rEnd; ++k) {
+      if (taken[k] == 0 && (r.x <= runs[k].x || r.x < std::uint64_t{runs[k].x} + runs[k].length)) {
+        taken[k] = 1;
+        order.push_back(k);
       }
     }
+  };
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::size_t at = order[i];
+    const Line r = runs[at];
+    if (r.y > 0) takeRow(r, list.above[at], std::uint64_t{r.y} - 1);
+    takeRow(r, list.below[at], std::uint64_t{r.y} + 1);
   }
+  auto owned = std::make_unique<CICRArea>();
+  CICRArea* area = owned.get();
+  area->colour = value;
+  area->lines.reserve(order.size());
+  for (const std::size_t k : order) area->AppendLine(runs[k]);
+  out.push_back(std::move(owned));
   MarkBackgroundArea(area);
   return true;
 }
@@ -446,6 +411,10 @@ void CICRImageToAreas::JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSi
     std::size_t n = 0;
     if (tree.GetNearestAreaWithSameColor(area, n)) {
       areas[n]->AddArea(*area);
+      if (tree.closeAreas) {
+        tree.closeAreas->Grow(areas[n].get(), *area);
+        tree.closeAreas->Forget(area);
+      }
       MarkBackgroundArea(areas[n].get());
       tree.AddArea(n, kMaxTreeDepth, minSize);
     } else {
@@ -506,6 +475,8 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
 
   CQAreaTreeExt tree(&areas);
   tree.BuildTree(size, kMaxTreeDepth, minPixels / 10, true);
+  CCloseAreas close;
+  tree.closeAreas = &close;
   JoinSameValueAreas(tree, minPixels / 10);
   return true;
 }
@@ -553,11 +524,15 @@ bool CICRImageToAreas::FindMergedAreasLayers() {
   }
   CQAreaTreeExt tree(&clones);
   tree.BuildTree(size, kMaxTreeDepth, kLayerMinNodeSize);
+  CCloseAreas close;
+  tree.closeAreas = &close;
   for (auto& clone : clones) {
     clone->merged = true;
     std::size_t n = 0;
     if (tree.GetNearestArea(clone.get(), n)) {
       clones[n]->AddArea(*clone);
+      close.Grow(clones[n].get(), *clone);
+      close.Forget(clone.get());
       tree.AddArea(n, kMaxTreeDepth, kLayerMinNodeSize);
       // An absorbed clone is dropped below and never compared again: free its runs now, or
       // a chain of absorptions keeps a copy of the growing union at every step.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "autoloom/imagetoareas/ICRArea.h"
@@ -42,6 +43,30 @@ class CICRImageToAreas {
     void SubdivideRect(CommonTypes::RectI quadrants[4]) const;
   };
 
+  // The answer of CICRArea::IsCloseArea from the runs of the area of more runs sorted by
+  // row and column once, so that each run of the other looks only at the runs of its three
+  // rows about its columns. The sorted runs are kept while the area lives; its owner tells
+  // of every change: the runs an area takes in (Grow), or any other (Forget).
+  class CCloseAreas {
+   public:
+    bool Close(const CICRArea& candidate, const CICRArea& area);
+    // Call after into took in from's runs.
+    void Grow(const CICRArea* into, const CICRArea& from);
+    void Forget(const CICRArea* area);
+
+   private:
+    struct Rows {
+      std::uint64_t top = 0;
+      std::vector<std::size_t> rowBegin;  // row r's runs are [rowBegin[r], rowBegin[r + 1])
+      CICRArea::Lines runs;               // by row, then column
+      std::vector<std::uint64_t> reach;   // by run: the farthest end of its row's runs so far
+      CICRArea::Lines added;              // taken in since, in no order
+      bool usable = true;                 // every run has a length
+    };
+    const Rows& Of(const CICRArea& area);
+    std::unordered_map<const CICRArea*, std::unique_ptr<Rows>> m_rows;
+  };
+
   // A quad tree of area indices: each area sits at the deepest node whose rect alone holds
   // its box, so a search visits only nodes touching the searched box.
   class CQAreaTreeExt : public CNTree<CQNodeData, 4> {
@@ -59,9 +84,11 @@ class CICRImageToAreas {
     bool GetNearestAreaWithSameColor(const CICRArea* area, std::size_t& index) const;
 
     const AreaList* areaList = nullptr;  // not owned; shared by every node
+    // When set, the touch tests of the searches from this node go through it.
+    CCloseAreas* closeAreas = nullptr;  // not owned
 
    private:
-    bool Search(const CICRArea* area, bool sameColour, std::size_t& index) const;
+    bool Search(const CICRArea* area, bool sameColour, std::size_t& index, CCloseAreas* close) const;
   };
 
   // One area index per pixel (4 bytes a pixel: a picture holds fewer areas than 2^32), for

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "autoloom/imagetoareas/ICRImageToAreas.h"
@@ -281,6 +283,66 @@ TEST(ICRAreaTree, ATreeOfTheLiveAreasAnswersAsATreeOfAll) {
     }
     EXPECT_GT(found, 100);
   }
+}
+
+// The kept sorted runs answer as the touch test of the runs themselves: wide areas of many
+// runs a row, in found, shuffled or merged order, against small and large ones in and around
+// their gaps, in found or row order, either way round, rows near 0, now and then a run of no
+// length; the wide area takes in others between the questions, told as a growth or
+// forgotten.
+TEST(ICRAreaTree, KeptSortedRunsAnswerAsTheTouchTestOfTheRuns) {
+  std::mt19937 random(1806);
+  const auto draw = [&random](std::uint32_t below) {
+    return std::uniform_int_distribution<std::uint32_t>(0, below - 1)(random);
+  };
+  int close = 0, apart = 0;
+  for (int round = 0; round < 500; ++round) {
+    CICRImageToAreas::CCloseAreas kept;
+    CICRArea large;
+    const std::uint32_t rows = 1 + draw(30), gap = 1 + draw(4), width = 1 + draw(6);
+    const bool noLength = draw(4) == 0;
+    for (std::uint32_t y = 0; y < rows; ++y)
+      for (std::uint32_t x = draw(3); x < 140; x += width + gap)
+        if (draw(5) != 0) large.AppendLine({x, y + draw(2), noLength && draw(40) == 0 ? 0 : width});
+    if (large.lines.empty()) continue;
+    if (draw(2) == 0) std::shuffle(large.lines.begin(), large.lines.end(), random);
+    if (draw(2) == 0) {
+      CICRArea merged;
+      merged.AddArea(large);
+      large = std::move(merged);
+    }
+    std::vector<CICRArea> taken;  // areas the large one took in stay, as in the join
+    taken.reserve(12);
+    for (int question = 0; question < 12; ++question) {
+      CICRArea small;
+      const bool big = draw(4) == 0;
+      const std::uint32_t smallRows = 1 + draw(big ? 20 : 4), x0 = draw(144), y0 = draw(rows + 4);
+      for (std::uint32_t y = 0; y < smallRows; ++y)
+        for (int k = 0, runs = 1 + static_cast<int>(draw(big ? 9 : 3)); k < runs; ++k)
+          small.AppendLine({x0 + draw(8) + 9 * static_cast<std::uint32_t>(k), y0 + y,
+                            noLength && draw(30) == 0 ? 0 : 1 + draw(4)});
+      if (draw(3) == 0) {  // in row order, as after a merge
+        CICRArea merged;
+        merged.AddArea(small);
+        small = std::move(merged);
+      }
+      taken.push_back(std::move(small));
+      const CICRArea& other = taken.back();
+      const bool expected = large.IsCloseArea(other);
+      (expected ? close : apart)++;
+      ASSERT_EQ(kept.Close(large, other), expected) << "round " << round << " question " << question;
+      ASSERT_EQ(kept.Close(other, large), other.IsCloseArea(large)) << "round " << round << " (reversed)";
+      if (draw(2) == 0) {
+        large.AddArea(other);
+        if (draw(4) == 0)
+          kept.Forget(&large);
+        else
+          kept.Grow(&large, other);
+      }
+    }
+  }
+  EXPECT_GT(close, 600);
+  EXPECT_GT(apart, 600);
 }
 
 }  // namespace icr_area_tree_test

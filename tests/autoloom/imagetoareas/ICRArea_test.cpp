@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
@@ -164,6 +165,51 @@ TEST(ICRArea, AddedRunsInRowOrderOrNotMergeAsAStableSortOfEachAddition) {
     deferred.FlushAddedAreas();
     ASSERT_TRUE(same(oneByOne.lines, expected)) << trial;
     ASSERT_TRUE(same(deferred.lines, expected)) << trial;
+  }
+}
+
+// Many runs at once, over few rows (counted into place) and over rows far apart (sorted):
+// the stable sort of each addition merged in turn, one by one and held back.
+TEST(ICRArea, LargeAdditionsOverFewOrManyRowsMergeAsAStableSortOfEachAddition) {
+  std::mt19937 random(1807);
+  struct Case {
+    std::uint32_t runs, rows;
+  };
+  for (const Case c : {Case{70, 3}, Case{300, 40}, Case{500, 1}, Case{80, 5000}, Case{64, 200}, Case{65, 1200}}) {
+    SCOPED_TRACE(testing::Message() << c.runs << " runs over " << c.rows << " rows");
+    for (int trial = 0; trial < 40; ++trial) {
+      const auto randomArea = [&](std::uint32_t count) {
+        CICRArea area;
+        for (std::uint32_t k = 0; k < count; ++k)
+          area.AppendLine({static_cast<std::uint32_t>(random() % 900), 7 + static_cast<std::uint32_t>(random() % c.rows),
+                           1 + static_cast<std::uint32_t>(random() % 5)});
+        return area;
+      };
+      CICRArea target = randomArea(1 + random() % c.runs);
+      std::vector<CICRArea> others;
+      for (int k = 1 + static_cast<int>(random() % 3); k-- > 0;) others.push_back(randomArea(c.runs));
+      std::vector<Line> expected = target.lines;
+      std::sort(expected.begin(), expected.end());
+      for (const CICRArea& other : others) {
+        std::vector<Line> added = other.lines;
+        std::stable_sort(added.begin(), added.end());
+        std::vector<Line> merged;
+        std::merge(expected.begin(), expected.end(), added.begin(), added.end(), std::back_inserter(merged));
+        expected = merged;
+      }
+      CICRArea oneByOne = target, deferred = target;
+      for (const CICRArea& other : others) oneByOne.AddArea(other);
+      std::vector<CICRArea> held = others;
+      for (CICRArea& other : held) deferred.AddAreaDeferred(other);
+      deferred.FlushAddedAreas();
+      for (const CICRArea* area : {&oneByOne, &deferred}) {
+        ASSERT_EQ(area->lines.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+          ASSERT_TRUE(area->lines[i].x == expected[i].x && area->lines[i].y == expected[i].y &&
+                      area->lines[i].length == expected[i].length)
+              << "trial " << trial << " run " << i;
+      }
+    }
   }
 }
 
@@ -348,6 +394,45 @@ TEST(ICRArea, ConvertOnePixel) {
   EXPECT_EQ(record->seedPoint, (PointI{0, 0}));
   EXPECT_TRUE(record->noInteriorSeed);
   EXPECT_EQ(record->flags, 0u);
+}
+
+// The record's seed is the pixel the window scan finds over the record's own mask: random
+// areas of narrow and wide boxes about the 64-pixel words, sparse, dense and solid, deep
+// pixels only near the last column or row, or none.
+TEST(ICRArea, RecordSeedIsThePixelTheWindowScanFinds) {
+  std::mt19937 random(3318);
+  const std::uint32_t widths[] = {1, 2, 3, 4, 7, 8, 9, 63, 64, 65, 66, 127, 128, 129, 200};
+  int deep = 0, none = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const std::uint32_t width = widths[random() % std::size(widths)];
+    const std::uint32_t height = 1 + random() % 9;
+    const std::uint32_t fill = random() % 4;  // chance of a set pixel, from sparse to solid
+    CICRArea area;
+    for (std::uint32_t y = 0; y < height; ++y) {
+      for (std::uint32_t x = 0; x < width;) {
+        const bool set = fill == 3 || random() % 10 < 4 + 2 * fill;
+        std::uint32_t length = 1 + random() % 20;
+        length = std::min(length, width - x);
+        if (set) area.AppendLine({x + 5, y + 3, length});
+        x += length + (set ? 1 : 0);
+      }
+    }
+    if (area.lines.empty()) continue;
+    std::unique_ptr<KyvSoftware::CImageArea> record;
+    ASSERT_TRUE(area.ConvertTo(record));
+    CFindInBitmap finder(record->mask.get());
+    PointI expected{0, 0};
+    const bool found = finder.Run(expected);
+    EXPECT_EQ(record->noInteriorSeed, !found) << "round " << round;
+    if (found) {
+      EXPECT_EQ(record->seedPoint, expected) << "round " << round;
+      ++deep;
+    } else {
+      ++none;
+    }
+  }
+  EXPECT_GT(deep, 200);
+  EXPECT_GT(none, 200);
 }
 
 TEST(ICRArea, ConvertMaskSeedsAtTheFirstStoredRun) {

@@ -260,6 +260,70 @@ TEST(ICRImageToAreas, TooManyValuesFail) {
   EXPECT_EQ(fewer.areas.size(), 255u);
 }
 
+namespace {
+
+// The areas of a picture as the plain walk of the run lists grows them: for each run of the
+// area in turn, the remaining runs of its value from the front of their list, to the first
+// two rows below; each area's value and its runs (x, y, length) in order.
+using Runs = std::vector<std::uint32_t>;
+std::vector<std::pair<std::uint32_t, Runs>> PlainWalkAreas(const CColourMap32bit& picture) {
+  const auto width = static_cast<std::uint32_t>(picture.GetSize().width);
+  const auto height = static_cast<std::uint32_t>(picture.GetSize().height);
+  const std::uint32_t* pixels = picture.GetData();
+  std::vector<std::pair<std::uint32_t, Runs>> expected;
+  std::vector<std::uint32_t> values;
+  std::vector<std::vector<CICRArea::CICRHorizontalLine>> lists;
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width;) {
+      const std::uint32_t v = pixels[y * width + x];
+      std::uint32_t end = x;
+      while (end < width && pixels[y * width + end] == v) ++end;
+      const auto slot = std::find(values.begin(), values.end(), v) - values.begin();
+      if (slot == static_cast<std::ptrdiff_t>(values.size())) {
+        values.push_back(v);
+        lists.emplace_back();
+      }
+      lists[static_cast<std::size_t>(slot)].push_back({x, y, end - x});
+      x = end;
+    }
+  for (std::size_t slot = 0; slot < values.size(); ++slot) {
+    auto& list = lists[slot];
+    while (!list.empty()) {
+      std::vector<CICRArea::CICRHorizontalLine> area{list.front()};
+      list.erase(list.begin());
+      for (std::size_t i = 0; i < area.size(); ++i) {
+        const auto r = area[i];
+        for (auto n = list.begin(); n != list.end();) {
+          const std::int64_t dy = std::int64_t{r.y} - std::int64_t{n->y};
+          if (dy < -1) break;
+          if (dy <= 1 && n->x < r.x + r.length && r.x < n->x + n->length) {
+            area.push_back(*n);
+            n = list.erase(n);
+          } else {
+            ++n;
+          }
+        }
+      }
+      Runs runs;
+      for (const auto& run : area) runs.insert(runs.end(), {run.x, run.y, run.length});
+      expected.emplace_back(values[slot], std::move(runs));
+    }
+  }
+  return expected;
+}
+
+std::vector<std::pair<std::uint32_t, Runs>> FoundAreas(const CICRImageToAreas& finder) {
+  std::vector<std::pair<std::uint32_t, Runs>> found;
+  for (const auto& area : finder.areas) {
+    Runs runs;
+    for (const auto& line : area->lines) runs.insert(runs.end(), {line.x, line.y, line.length});
+    found.emplace_back(area->colour, std::move(runs));
+  }
+  return found;
+}
+
+}  // namespace
+
 // Pictures of several bands of rows, whose values are first met in later bands too, found
 // on one core and on four: the same areas with the same runs in the same order, or the same
 // failure when the whole picture has more values than there are slots though no band has.
@@ -336,48 +400,7 @@ TEST(ICRImageToAreas, AreasGrowAsThePlainWalkOfTheRunListsGrowsThem) {
           pixels[y * width + x] = edge ? 5 : 0;
         }
     }
-    using Runs = std::vector<std::uint32_t>;  // x, y, length of each run in order
-    std::vector<std::pair<std::uint32_t, Runs>> expected;
-    {
-      std::vector<std::uint32_t> values;
-      std::vector<std::vector<CICRArea::CICRHorizontalLine>> lists;
-      for (std::uint32_t y = 0; y < height; ++y)
-        for (std::uint32_t x = 0; x < width;) {
-          const std::uint32_t v = pixels[y * width + x];
-          std::uint32_t end = x;
-          while (end < width && pixels[y * width + end] == v) ++end;
-          const auto slot = std::find(values.begin(), values.end(), v) - values.begin();
-          if (slot == static_cast<std::ptrdiff_t>(values.size())) {
-            values.push_back(v);
-            lists.emplace_back();
-          }
-          lists[static_cast<std::size_t>(slot)].push_back({x, y, end - x});
-          x = end;
-        }
-      for (std::size_t slot = 0; slot < values.size(); ++slot) {
-        auto& list = lists[slot];
-        while (!list.empty()) {
-          std::vector<CICRArea::CICRHorizontalLine> area{list.front()};
-          list.erase(list.begin());
-          for (std::size_t i = 0; i < area.size(); ++i) {
-            const auto r = area[i];
-            for (auto n = list.begin(); n != list.end();) {
-              const std::int64_t dy = std::int64_t{r.y} - std::int64_t{n->y};
-              if (dy < -1) break;
-              if (dy <= 1 && n->x < r.x + r.length && r.x < n->x + n->length) {
-                area.push_back(*n);
-                n = list.erase(n);
-              } else {
-                ++n;
-              }
-            }
-          }
-          Runs runs;
-          for (const auto& run : area) runs.insert(runs.end(), {run.x, run.y, run.length});
-          expected.emplace_back(values[slot], std::move(runs));
-        }
-      }
-    }
+    const std::vector<std::pair<std::uint32_t, Runs>> expected = PlainWalkAreas(picture);
     for (const unsigned threads : {1u, 2u, 4u}) {
       SCOPED_TRACE(threads);
       const SharedThreadsScope pool(threads);
@@ -391,6 +414,47 @@ TEST(ICRImageToAreas, AreasGrowAsThePlainWalkOfTheRunListsGrowsThem) {
       }
       EXPECT_GT(found.size(), kind == 0 ? 500u : 12u);
       EXPECT_TRUE(found == expected);
+    }
+  }
+}
+
+// Random pictures against the plain walk: one pixel, one row, one column, specks of one
+// pixel, long runs, few and many values, values met first late, on one core and on four.
+TEST(ICRImageToAreas, AreasOfRandomPicturesAreThoseOfThePlainWalk) {
+  struct Case {
+    std::uint32_t width, height, values, longestRun;
+  };
+  const Case cases[] = {{1, 1, 1, 1},    {1, 1, 3, 1},   {1, 57, 2, 1},   {61, 1, 3, 9},   {2, 2, 2, 1},
+                        {40, 30, 2, 1},  {40, 30, 2, 3}, {33, 47, 5, 12}, {70, 64, 200, 4}, {90, 80, 3, 60},
+                        {128, 9, 7, 2},  {9, 128, 2, 2}, {150, 120, 2, 2}};
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    for (std::uint32_t seed = 0; seed < 12; ++seed) {
+      SCOPED_TRACE(testing::Message() << "case " << c << " seed " << seed);
+      std::mt19937 random(seed * 131 + static_cast<std::uint32_t>(c));
+      CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
+      std::uint32_t* pixels = picture.GetData();
+      for (std::uint32_t y = 0; y < k.height; ++y)
+        for (std::uint32_t x = 0; x < k.width;) {
+          // Rows copying the row above here and there make areas that run down many rows.
+          if (y > 0 && random() % 3 == 0) {
+            const std::uint32_t length = 1 + random() % k.longestRun;
+            for (std::uint32_t n = 0; n < length && x < k.width; ++n, ++x)
+              pixels[y * k.width + x] = pixels[(y - 1) * k.width + x];
+            continue;
+          }
+          const std::uint32_t value = 1 + random() % k.values;
+          const std::uint32_t length = 1 + random() % k.longestRun;
+          for (std::uint32_t n = 0; n < length && x < k.width; ++n, ++x) pixels[y * k.width + x] = value;
+        }
+      const auto expected = PlainWalkAreas(picture);
+      for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        const SharedThreadsScope pool(threads);
+        CICRImageToAreas finder(&picture);
+        ASSERT_TRUE(finder.FillAreaList());
+        EXPECT_TRUE(FoundAreas(finder) == expected);
+      }
     }
   }
 }
