@@ -146,6 +146,9 @@ void CQuickSatin_Impl::GetRouteThruPaths(int startPath, int endPath, std::vector
 void CQuickSatin_Impl::GetRouteThruPathsWithOpt(int startPath, int endPath, std::vector<int>& route,
                                                 int minTries, int maxTries) {
   route.clear();
+  // With two paths or fewer the search never chooses between candidates, so that every
+  // seed finds the first seed's route and none replaces it.
+  if (m_paths.size() <= 2) maxTries = std::min(maxTries, 1);
   std::size_t bestMost = 0;
   bool haveBest = false;
   std::vector<int> attempt;

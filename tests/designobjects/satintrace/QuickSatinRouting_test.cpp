@@ -283,6 +283,40 @@ TEST(QuickSatinRouting, SameSeedSameRouteThroughEveryPath) {
   EXPECT_LE(most, 2);
 }
 
+// One or two paths, touching, apart, or one path twice: every seed's route is the first
+// seed's, the route the best of many tries is.
+TEST(QuickSatinRouting, OneOrTwoPathsGiveEverySeedTheSameRoute) {
+  const std::vector<std::vector<std::vector<PointI>>> graphs = {
+      {Line({0, 0}, {29, 0})},
+      {Line({0, 0}, {29, 0}), Line({29, 0}, {29, 20})},
+      {Line({0, 0}, {29, 0}), Line({0, 10}, {29, 10})},
+      {Line({0, 0}, {29, 0}), Line({29, 0}, {0, 0})},
+      {Line({0, 0}, {29, 0}), Line({0, 0}, {0, 25})},
+  };
+  int routes = 0;
+  for (std::size_t g = 0; g < graphs.size(); ++g)
+    for (int mode : {0, 3}) {
+      auto impl = Graph(graphs[g], mode);
+      const int n = static_cast<int>(graphs[g].size());
+      for (int from = 0; from < n; ++from)
+        for (int to = 0; to < n; ++to) {
+          std::vector<int> first;
+          impl->GetRouteThruPaths(from, to, first, 0);
+          ASSERT_FALSE(first.empty());
+          for (int seed = 1; seed < 40; ++seed) {
+            std::vector<int> route;
+            impl->GetRouteThruPaths(from, to, route, seed);
+            EXPECT_EQ(route, first) << g << " " << from << " " << to << " seed " << seed;
+          }
+          std::vector<int> best;
+          impl->GetRouteThruPathsWithOpt(from, to, best, 8, 32);
+          EXPECT_EQ(best, first) << g;
+          ++routes;
+        }
+    }
+  EXPECT_GT(routes, 20);
+}
+
 TEST(QuickSatinRouting, NoPathsMakeNothing) {
   CQuickSatin_Impl impl;
   CShapeList list;
