@@ -401,10 +401,16 @@ void CTriangulate_Impl::TagMultipleEdges() {
   // Equal edges cancel pairwise in buffer order; of an odd number the last one stays.
   const std::size_t m = edges.size();
   if (m <= 24) {
+    // Each edge as one 64-bit word; a cancelled one is all ones, which no edge is.
+    std::uint64_t keys[24];
+    for (std::size_t j = 0; j < m; ++j)
+      keys[j] = std::uint64_t{static_cast<std::uint32_t>(edges[j].p1)} << 32 | static_cast<std::uint32_t>(edges[j].p2);
+    constexpr std::uint64_t kCancelled = ~std::uint64_t{0};
     for (std::size_t j = 0; j + 1 < m; ++j) {
-      if (edges[j].p1 < 0) continue;
+      if (keys[j] == kCancelled) continue;
       for (std::size_t k = j + 1; k < m; ++k)
-        if (edges[j] == edges[k]) {
+        if (keys[j] == keys[k]) {
+          keys[j] = keys[k] = kCancelled;
           edges[j] = CEdge{-1, -1};
           edges[k] = CEdge{-1, -1};
           break;
