@@ -401,10 +401,16 @@ void CTriangulate_Impl::TagMultipleEdges() {
   // Equal edges cancel pairwise in buffer order; of an odd number the last one stays.
   const std::size_t m = edges.size();
   if (m <= 24) {
+    // Each edge as one 64-bit word; a cancelled one is all ones, which no edge is.
+    std::uint64_t keys[24];
+    for (std::size_t j = 0; j < m; ++j)
+      keys[j] = std::uint64_t{static_cast<std::uint32_t>(edges[j].p1)} << 32 | static_cast<std::uint32_t>(edges[j].p2);
+    constexpr std::uint64_t kCancelled = ~std::uint64_t{0};
     for (std::size_t j = 0; j + 1 < m; ++j) {
-      if (edges[j].p1 < 0) continue;
+      if (keys[j] == kCancelled) continue;
       for (std::size_t k = j + 1; k < m; ++k)
-        if (edges[j] == edges[k]) {
+        if (keys[j] == keys[k]) {
+          keys[j] = keys[k] = kCancelled;
           edges[j] = CEdge{-1, -1};
           edges[k] = CEdge{-1, -1};
           break;
@@ -632,18 +638,7 @@ bool CTriangulate_Impl::Triangulate() {
 }
 
 bool CTriangulate_Impl::HasOverusedEdge() const {
-  std::vector<CEdge> all;
-  all.reserve(3 * static_cast<std::size_t>(triangleCount));
-  for (int j = 0; j < triangleCount; ++j) {
-    const CTriangle& t = triangles[static_cast<std::size_t>(j)];
-    all.push_back(CEdge{std::min(t.p1, t.p2), std::max(t.p1, t.p2)});
-    all.push_back(CEdge{std::min(t.p2, t.p3), std::max(t.p2, t.p3)});
-    all.push_back(CEdge{std::min(t.p3, t.p1), std::max(t.p3, t.p1)});
-  }
-  std::sort(all.begin(), all.end());
-  for (std::size_t i = 2; i < all.size(); ++i)
-    if (all[i] == all[i - 2]) return true;
-  return false;
+  return Maths::HasEdgeOfThreeTriangles(triangles.data(), triangleCount, static_cast<int>(vertices.size()));
 }
 
 void CTriangulate_Impl::ShiftVertices(int d) {
@@ -760,6 +755,41 @@ void CTriangulate_Filter::FilterContour(unsigned contour) {
 }  // namespace KyvSoftware
 
 namespace KyvSoftware::Maths {
+
+bool HasEdgeOfThreeTriangles(const CTriangulate::CTriangle* triangles, int count, int vertexCount) {
+  // The edges' upper ends filed under their lower ends: an edge of three triangles or more
+  // repeats within its lower end's few, where the last round that saw each upper end and
+  // how often tells it without sorting every edge.
+  const auto v = static_cast<std::size_t>(std::max(vertexCount, 0));
+  std::vector<int> start(v + 1, 0);
+  auto each = [&](auto&& edge) {
+    for (int j = 0; j < count; ++j) {
+      const CTriangulate::CTriangle& t = triangles[j];
+      edge(std::min(t.p1, t.p2), std::max(t.p1, t.p2));
+      edge(std::min(t.p2, t.p3), std::max(t.p2, t.p3));
+      edge(std::min(t.p3, t.p1), std::max(t.p3, t.p1));
+    }
+  };
+  each([&](int low, int) { ++start[static_cast<std::size_t>(low) + 1]; });
+  for (std::size_t k = 1; k <= v; ++k) start[k] += start[k - 1];
+  std::vector<int> upper(static_cast<std::size_t>(start[v]));
+  std::vector<int> at(start.begin(), start.end() - 1);
+  each([&](int low, int high) { upper[static_cast<std::size_t>(at[static_cast<std::size_t>(low)]++)] = high; });
+  std::vector<int> seenIn(v, -1), seen(v, 0);
+  for (std::size_t low = 0; low < v; ++low) {
+    const auto end = static_cast<std::size_t>(start[low + 1]);
+    if (end - static_cast<std::size_t>(start[low]) < 3) continue;
+    for (auto k = static_cast<std::size_t>(start[low]); k < end; ++k) {
+      const auto high = static_cast<std::size_t>(upper[k]);
+      if (seenIn[high] != static_cast<int>(low)) {
+        seenIn[high] = static_cast<int>(low);
+        seen[high] = 0;
+      }
+      if (++seen[high] == 3) return true;
+    }
+  }
+  return false;
+}
 
 bool IsOutlineClockwise(const PointI* points, int n) {
   // Each term alone can reach 2^63 for coordinates near the int range.

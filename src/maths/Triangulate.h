@@ -111,4 +111,8 @@ class CTriangulate {
   std::unique_ptr<KyvSoftware::CTriangulate_Impl> m_impl;
 };
 
+// Whether an edge, taken either way round, belongs to three of the triangles or more; the
+// corners lie below vertexCount.
+bool HasEdgeOfThreeTriangles(const CTriangulate::CTriangle* triangles, int count, int vertexCount);
+
 }  // namespace KyvSoftware::Maths

@@ -661,4 +661,38 @@ TEST(BorderTracer, HundredsOfOutlinesAcrossOneRowGiveTheSameShapesAsTheirBitmap)
   }
 }
 
+TEST(BorderTracer, NoiseOfEveryDensityGivesTheSameShapesAsItsBitmap) {
+  using KyvSoftware::Maths::Sline;
+  // Random pixels, sparse to dense: lone pixels, regions meeting only at a corner, holes
+  // of one pixel and runs against every edge of the map, each row's runs given in turn.
+  std::mt19937 random(2027);
+  for (int round = 0; round < 400; ++round) {
+    const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 30);
+    const unsigned density = 1 + random() % 9;
+    Bitmap bitmap(w, h);
+    std::vector<Sline> spans;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (random() % 10 >= density) continue;
+        bitmap.at(x, y) = 1;
+        if (!spans.empty() && spans.back().y == y && spans.back().x2 == x - 1)
+          ++spans.back().x2;
+        else
+          spans.push_back({x, x, y});
+      }
+    for (const bool fitted : {false, true}) {
+      CBorderTracer fromBitmap, fromSpans;
+      Configure(fromBitmap, bitmap);
+      fromSpans.size = {w, h};
+      for (CBorderTracer* t : {&fromBitmap, &fromSpans}) {
+        t->createControlPoints = fitted;
+        t->minHoleLength = round % 2 == 0 ? 0 : 4;
+      }
+      fromBitmap.CreateBorderPoints();
+      fromSpans.CreateBorderPointsFromSpans(spans);
+      ASSERT_EQ(All(fromSpans), All(fromBitmap)) << "round " << round << (fitted ? " fitted" : " raw");
+    }
+  }
+}
+
 }  // namespace border_tracer_test

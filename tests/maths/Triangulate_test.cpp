@@ -295,6 +295,36 @@ TEST(Triangulate, ResultIsDelaunayInInputIndices) {
   }
 }
 
+TEST(Triangulate, AnEdgeOfThreeTrianglesIsFoundAsBySortingEveryEdge) {
+  // Few corners among many triangles, so that edges meet two, three or more times, also
+  // written either way round; some lists without any repeated edge.
+  std::mt19937 random(180);
+  int found = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const int vertices = 3 + static_cast<int>(random() % 20);
+    const int count = static_cast<int>(random() % 40);
+    std::vector<Triangle> triangles;
+    for (int k = 0; k < count; ++k) {
+      Triangle t{};
+      t.p1 = static_cast<int>(random() % static_cast<unsigned>(vertices));
+      t.p2 = static_cast<int>(random() % static_cast<unsigned>(vertices));
+      t.p3 = static_cast<int>(random() % static_cast<unsigned>(vertices));
+      triangles.push_back(t);
+    }
+    std::vector<std::pair<int, int>> all;
+    for (const Triangle& t : triangles)
+      for (const auto& [a, b] : {std::pair{t.p1, t.p2}, std::pair{t.p2, t.p3}, std::pair{t.p3, t.p1}})
+        all.emplace_back(std::min(a, b), std::max(a, b));
+    std::sort(all.begin(), all.end());
+    bool plain = false;
+    for (std::size_t i = 2; i < all.size(); ++i) plain = plain || all[i] == all[i - 2];
+    found += plain ? 1 : 0;
+    ASSERT_EQ(HasEdgeOfThreeTriangles(triangles.data(), count, vertices), plain) << "round " << round;
+  }
+  EXPECT_GT(found, 300);
+  EXPECT_LT(found, 2700);
+}
+
 TEST(Triangulate, DegenerateAndEmptyInput) {
   CTriangulate t;
   EXPECT_TRUE(t.InitializePoints(0, nullptr, nullptr, true));
