@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include "maths/RowOrder.h"
@@ -30,6 +31,8 @@ void CFastPixelLookup::ResetLookup() {
   m_count = 0;
   m_rows.clear();
   m_runs.clear();
+  m_rowAt.clear();
+  m_top = 0;
 }
 
 void CFastPixelLookup::SetPoints(const PointI* points, int count) {
@@ -54,6 +57,28 @@ void CFastPixelLookup::SetPoints(const PointI* points, int count) {
     }
   }
   m_rows.push_back({0, static_cast<std::uint32_t>(m_runs.size())});
+  const std::size_t rows = m_rows.size() - 1;
+  m_top = m_rows.front().y;
+  const std::uint64_t span = static_cast<std::uint64_t>(std::int64_t{m_rows[rows - 1].y} - m_top);
+  if (span <= 4 * static_cast<std::uint64_t>(count) + 64) {
+    m_rowAt.resize(static_cast<std::size_t>(span) + 1);
+    std::size_t r = 0;
+    for (std::size_t i = 0; i < m_rowAt.size(); ++i) {
+      while (std::int64_t{m_rows[r].y} - m_top < static_cast<std::int64_t>(i)) ++r;
+      m_rowAt[i] = static_cast<std::uint32_t>(r);
+    }
+  }
+}
+
+const CFastPixelLookup::Row* CFastPixelLookup::LowerRow(std::int32_t y) const {
+  const Row* const rowsBegin = m_rows.data();
+  const Row* const rowsEnd = rowsBegin + m_rows.size() - 1;
+  if (m_rowAt.empty())
+    return std::lower_bound(rowsBegin, rowsEnd, y, [](const Row& r, std::int32_t v) { return r.y < v; });
+  const std::int64_t at = std::int64_t{y} - m_top;
+  if (at <= 0) return rowsBegin;
+  if (at >= static_cast<std::int64_t>(m_rowAt.size())) return rowsEnd;
+  return rowsBegin + m_rowAt[static_cast<std::size_t>(at)];
 }
 
 int CFastPixelLookup::ApproxDistance(int dx, int dy) {
@@ -82,7 +107,8 @@ int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound, bool boundTak
   // step, so only the two nearest distinct x on either side can hold the row's best.
   // Rows are met in array order going down and in reverse going up: equals go to the
   // lowest or the highest address of their place.
-  auto visitRow = [&](const Row* row, bool reverse) {
+  auto visitRow = [&](const Row* row, auto reverseTag) {
+    constexpr bool reverse = decltype(reverseTag)::value;
     const std::int64_t rowDistance = std::int64_t{row->y} - p.y;
     const Run* const begin = m_runs.data() + row->firstRun;
     const Run* const end = m_runs.data() + row[1].firstRun;
@@ -97,8 +123,13 @@ int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound, bool boundTak
         candidateD = d;
       }
     };
-    const Run* const split =
-        std::lower_bound(begin, end, p.x, [](const Run& r, std::int32_t x) { return r.x < x; });
+    // Rows of a pixel line hold a few places: walked, not searched.
+    const Run* split = begin;
+    if (end - begin <= 8) {
+      while (split != end && split->x < p.x) ++split;
+    } else {
+      split = std::lower_bound(begin, end, p.x, [](const Run& r, std::int32_t x) { return r.x < x; });
+    }
     const Run* run = split;
     for (int k = 0; k < 2 && run != end; ++k) consider(run++);
     run = split;
@@ -109,15 +140,14 @@ int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound, bool boundTak
     }
   };
 
-  const Row* const lower =
-      std::lower_bound(rowsBegin, rowsEnd, p.y, [](const Row& r, std::int32_t y) { return r.y < y; });
+  const Row* const lower = LowerRow(p.y);
   for (const Row* row = lower; row != rowsEnd; ++row) {
     if (std::int64_t{row->y} - p.y > best) break;  // no row further down can beat the estimate
-    visitRow(row, false);
+    visitRow(row, std::false_type{});
   }
   for (const Row* row = lower; row != rowsBegin; --row) {
     if (std::int64_t{p.y} - row[-1].y > best) break;
-    visitRow(row - 1, true);
+    visitRow(row - 1, std::true_type{});
   }
   return bestPoint == nullptr ? 0 : static_cast<int>(bestPoint - m_base);
 }

@@ -25,7 +25,8 @@ class CFastPixelLookup {
 
   // The memory it keeps for the next SetPoints.
   std::size_t HeldBytes() const {
-    return m_index.capacity() * sizeof(m_index[0]) + m_rows.capacity() * sizeof(Row) + m_runs.capacity() * sizeof(Run);
+    return m_index.capacity() * sizeof(m_index[0]) + m_rows.capacity() * sizeof(Row) +
+           m_runs.capacity() * sizeof(Run) + m_rowAt.capacity() * sizeof(m_rowAt[0]);
   }
 
   // |dx| + |dy| - min(|dx|, |dy|) / 2, the half rounded down.
@@ -55,6 +56,8 @@ class CFastPixelLookup {
 
   // Only points whose estimate is below bound, or at it when boundTaken, are looked at.
   int Nearest(const CommonTypes::PointI& p, std::int64_t bound, bool boundTaken) const;
+  // The first row at or below y.
+  const Row* LowerRow(std::int32_t y) const;
 
   // The caller's points by y, then x, then address. A lookup set again keeps its memory.
   std::vector<const CommonTypes::PointI*> m_index;
@@ -62,6 +65,10 @@ class CFastPixelLookup {
   const CommonTypes::PointI* m_base = nullptr;
   std::vector<Row> m_rows;  // by y, then one more holding the end of the runs
   std::vector<Run> m_runs;
+  // When the rows lie close together: for each y from the first row's, the first row at
+  // or below it, so that a query finds its row without a search.
+  std::vector<std::uint32_t> m_rowAt;
+  std::int32_t m_top = 0;
   int m_count = 0;
 };
 
