@@ -45,18 +45,26 @@ void CFastPixelLookup::SetPoints(const PointI* points, int count) {
   for (int i = 0; i < count; ++i) m_index[static_cast<std::size_t>(i)] = points + i;
   // Equal points in the order of the array.
   OrderByRows(m_index.data(), m_index.data() + count, [](const PointI* q) -> const PointI& { return *q; });
+  // Written in place: never more rows or places than points.
+  m_rows.resize(static_cast<std::size_t>(count) + 1);
+  m_runs.resize(static_cast<std::size_t>(count));
+  Row* const rowOut = m_rows.data();
+  Run* const runOut = m_runs.data();
+  std::uint32_t rowCount = 0, runCount = 0;
   for (const PointI* const* it = m_index.data(); it != m_end; ++it) {
     const PointI* q = *it;
-    if (m_rows.empty() || m_rows.back().y != q->y) {
-      m_rows.push_back({q->y, static_cast<std::uint32_t>(m_runs.size())});
-      m_runs.push_back({q->x, q, q});
-    } else if (m_runs.back().x != q->x) {
-      m_runs.push_back({q->x, q, q});
+    if (rowCount == 0 || rowOut[rowCount - 1].y != q->y) {
+      rowOut[rowCount++] = {q->y, runCount};
+      runOut[runCount++] = {q->x, q, q};
+    } else if (runOut[runCount - 1].x != q->x) {
+      runOut[runCount++] = {q->x, q, q};
     } else {
-      m_runs.back().highest = q;
+      runOut[runCount - 1].highest = q;
     }
   }
-  m_rows.push_back({0, static_cast<std::uint32_t>(m_runs.size())});
+  rowOut[rowCount++] = {0, runCount};
+  m_rows.resize(rowCount);
+  m_runs.resize(runCount);
   const std::size_t rows = m_rows.size() - 1;
   m_top = m_rows.front().y;
   const std::uint64_t span = static_cast<std::uint64_t>(std::int64_t{m_rows[rows - 1].y} - m_top);
@@ -130,10 +138,16 @@ int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound, bool boundTak
     } else {
       split = std::lower_bound(begin, end, p.x, [](const Run& r, std::int32_t x) { return r.x < x; });
     }
-    const Run* run = split;
-    for (int k = 0; k < 2 && run != end; ++k) consider(run++);
-    run = split;
-    for (int k = 0; k < 2 && run != begin; ++k) consider(--run);
+    // Two steps further out the estimate is larger: the second place on a side can only
+    // tie with the first when it is next to it.
+    if (split != end) {
+      consider(split);
+      if (split + 1 != end && split[1].x == split->x + 1) consider(split + 1);
+    }
+    if (split != begin) {
+      consider(split - 1);
+      if (split - 1 != begin && split[-2].x == split[-1].x - 1) consider(split - 2);
+    }
     if (candidateD < best || (boundTaken && bestPoint == nullptr && candidateD == best)) {
       best = candidateD;
       bestPoint = candidate;
