@@ -78,17 +78,6 @@ void CFastPixelLookup::SetPoints(const PointI* points, int count) {
   }
 }
 
-const CFastPixelLookup::Row* CFastPixelLookup::LowerRow(std::int32_t y) const {
-  const Row* const rowsBegin = m_rows.data();
-  const Row* const rowsEnd = rowsBegin + m_rows.size() - 1;
-  if (m_rowAt.empty())
-    return std::lower_bound(rowsBegin, rowsEnd, y, [](const Row& r, std::int32_t v) { return r.y < v; });
-  const std::int64_t at = std::int64_t{y} - m_top;
-  if (at <= 0) return rowsBegin;
-  if (at >= static_cast<std::int64_t>(m_rowAt.size())) return rowsEnd;
-  return rowsBegin + m_rowAt[static_cast<std::size_t>(at)];
-}
-
 int CFastPixelLookup::ApproxDistance(int dx, int dy) {
   // Only the most extreme arguments exceed INT_MAX; they saturate.
   return static_cast<int>(std::min<std::int64_t>(ApproxDistance64(dx, dy), INT_MAX));
@@ -154,7 +143,16 @@ int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound, bool boundTak
     }
   };
 
-  const Row* const lower = LowerRow(p.y);
+  // The first row at or below p.
+  const Row* lower = nullptr;
+  if (m_rowAt.empty()) {
+    lower = std::lower_bound(rowsBegin, rowsEnd, p.y, [](const Row& r, std::int32_t y) { return r.y < y; });
+  } else {
+    const std::int64_t at = std::int64_t{p.y} - m_top;
+    lower = at <= 0 ? rowsBegin
+            : at >= static_cast<std::int64_t>(m_rowAt.size()) ? rowsEnd
+                                                             : rowsBegin + m_rowAt[static_cast<std::size_t>(at)];
+  }
   for (const Row* row = lower; row != rowsEnd; ++row) {
     if (std::int64_t{row->y} - p.y > best) break;  // no row further down can beat the estimate
     visitRow(row, std::false_type{});

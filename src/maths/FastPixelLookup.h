@@ -56,8 +56,6 @@ class CFastPixelLookup {
 
   // Only points whose estimate is below bound, or at it when boundTaken, are looked at.
   int Nearest(const CommonTypes::PointI& p, std::int64_t bound, bool boundTaken) const;
-  // The first row at or below y.
-  const Row* LowerRow(std::int32_t y) const;
 
   // The caller's points by y, then x, then address. A lookup set again keeps its memory.
   std::vector<const CommonTypes::PointI*> m_index;
