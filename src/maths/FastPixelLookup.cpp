@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include "maths/RowOrder.h"
@@ -30,6 +31,8 @@ void CFastPixelLookup::ResetLookup() {
   m_count = 0;
   m_rows.clear();
   m_runs.clear();
+  m_rowAt.clear();
+  m_top = 0;
 }
 
 void CFastPixelLookup::SetPoints(const PointI* points, int count) {
@@ -42,18 +45,37 @@ void CFastPixelLookup::SetPoints(const PointI* points, int count) {
   for (int i = 0; i < count; ++i) m_index[static_cast<std::size_t>(i)] = points + i;
   // Equal points in the order of the array.
   OrderByRows(m_index.data(), m_index.data() + count, [](const PointI* q) -> const PointI& { return *q; });
+  // Written in place: never more rows or places than points.
+  m_rows.resize(static_cast<std::size_t>(count) + 1);
+  m_runs.resize(static_cast<std::size_t>(count));
+  Row* const rowOut = m_rows.data();
+  Run* const runOut = m_runs.data();
+  std::uint32_t rowCount = 0, runCount = 0;
   for (const PointI* const* it = m_index.data(); it != m_end; ++it) {
     const PointI* q = *it;
-    if (m_rows.empty() || m_rows.back().y != q->y) {
-      m_rows.push_back({q->y, static_cast<std::uint32_t>(m_runs.size())});
-      m_runs.push_back({q->x, q, q});
-    } else if (m_runs.back().x != q->x) {
-      m_runs.push_back({q->x, q, q});
+    if (rowCount == 0 || rowOut[rowCount - 1].y != q->y) {
+      rowOut[rowCount++] = {q->y, runCount};
+      runOut[runCount++] = {q->x, q, q};
+    } else if (runOut[runCount - 1].x != q->x) {
+      runOut[runCount++] = {q->x, q, q};
     } else {
-      m_runs.back().highest = q;
+      runOut[runCount - 1].highest = q;
     }
   }
-  m_rows.push_back({0, static_cast<std::uint32_t>(m_runs.size())});
+  rowOut[rowCount++] = {0, runCount};
+  m_rows.resize(rowCount);
+  m_runs.resize(runCount);
+  const std::size_t rows = m_rows.size() - 1;
+  m_top = m_rows.front().y;
+  const std::uint64_t span = static_cast<std::uint64_t>(std::int64_t{m_rows[rows - 1].y} - m_top);
+  if (span <= 4 * static_cast<std::uint64_t>(count) + 64) {
+    m_rowAt.resize(static_cast<std::size_t>(span) + 1);
+    std::size_t r = 0;
+    for (std::size_t i = 0; i < m_rowAt.size(); ++i) {
+      while (std::int64_t{m_rows[r].y} - m_top < static_cast<std::int64_t>(i)) ++r;
+      m_rowAt[i] = static_cast<std::uint32_t>(r);
+    }
+  }
 }
 
 int CFastPixelLookup::ApproxDistance(int dx, int dy) {
@@ -82,7 +104,8 @@ int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound, bool boundTak
   // step, so only the two nearest distinct x on either side can hold the row's best.
   // Rows are met in array order going down and in reverse going up: equals go to the
   // lowest or the highest address of their place.
-  auto visitRow = [&](const Row* row, bool reverse) {
+  auto visitRow = [&](const Row* row, auto reverseTag) {
+    constexpr bool reverse = decltype(reverseTag)::value;
     const std::int64_t rowDistance = std::int64_t{row->y} - p.y;
     const Run* const begin = m_runs.data() + row->firstRun;
     const Run* const end = m_runs.data() + row[1].firstRun;
@@ -97,27 +120,46 @@ int CFastPixelLookup::Nearest(const PointI& p, std::int64_t bound, bool boundTak
         candidateD = d;
       }
     };
-    const Run* const split =
-        std::lower_bound(begin, end, p.x, [](const Run& r, std::int32_t x) { return r.x < x; });
-    const Run* run = split;
-    for (int k = 0; k < 2 && run != end; ++k) consider(run++);
-    run = split;
-    for (int k = 0; k < 2 && run != begin; ++k) consider(--run);
+    // Rows of a pixel line hold a few places: walked, not searched.
+    const Run* split = begin;
+    if (end - begin <= 8) {
+      while (split != end && split->x < p.x) ++split;
+    } else {
+      split = std::lower_bound(begin, end, p.x, [](const Run& r, std::int32_t x) { return r.x < x; });
+    }
+    // Two steps further out the estimate is larger: the second place on a side can only
+    // tie with the first when it is next to it.
+    if (split != end) {
+      consider(split);
+      if (split + 1 != end && split[1].x == split->x + 1) consider(split + 1);
+    }
+    if (split != begin) {
+      consider(split - 1);
+      if (split - 1 != begin && split[-2].x == split[-1].x - 1) consider(split - 2);
+    }
     if (candidateD < best || (boundTaken && bestPoint == nullptr && candidateD == best)) {
       best = candidateD;
       bestPoint = candidate;
     }
   };
 
-  const Row* const lower =
-      std::lower_bound(rowsBegin, rowsEnd, p.y, [](const Row& r, std::int32_t y) { return r.y < y; });
+  // The first row at or below p.
+  const Row* lower = nullptr;
+  if (m_rowAt.empty()) {
+    lower = std::lower_bound(rowsBegin, rowsEnd, p.y, [](const Row& r, std::int32_t y) { return r.y < y; });
+  } else {
+    const std::int64_t at = std::int64_t{p.y} - m_top;
+    lower = at <= 0 ? rowsBegin
+            : at >= static_cast<std::int64_t>(m_rowAt.size()) ? rowsEnd
+                                                             : rowsBegin + m_rowAt[static_cast<std::size_t>(at)];
+  }
   for (const Row* row = lower; row != rowsEnd; ++row) {
     if (std::int64_t{row->y} - p.y > best) break;  // no row further down can beat the estimate
-    visitRow(row, false);
+    visitRow(row, std::false_type{});
   }
   for (const Row* row = lower; row != rowsBegin; --row) {
     if (std::int64_t{p.y} - row[-1].y > best) break;
-    visitRow(row - 1, true);
+    visitRow(row - 1, std::true_type{});
   }
   return bestPoint == nullptr ? 0 : static_cast<int>(bestPoint - m_base);
 }

@@ -25,7 +25,8 @@ class CFastPixelLookup {
 
   // The memory it keeps for the next SetPoints.
   std::size_t HeldBytes() const {
-    return m_index.capacity() * sizeof(m_index[0]) + m_rows.capacity() * sizeof(Row) + m_runs.capacity() * sizeof(Run);
+    return m_index.capacity() * sizeof(m_index[0]) + m_rows.capacity() * sizeof(Row) +
+           m_runs.capacity() * sizeof(Run) + m_rowAt.capacity() * sizeof(m_rowAt[0]);
   }
 
   // |dx| + |dy| - min(|dx|, |dy|) / 2, the half rounded down.
@@ -62,6 +63,10 @@ class CFastPixelLookup {
   const CommonTypes::PointI* m_base = nullptr;
   std::vector<Row> m_rows;  // by y, then one more holding the end of the runs
   std::vector<Run> m_runs;
+  // When the rows lie close together: for each y from the first row's, the first row at
+  // or below it, so that a query finds its row without a search.
+  std::vector<std::uint32_t> m_rowAt;
+  std::int32_t m_top = 0;
   int m_count = 0;
 };
 

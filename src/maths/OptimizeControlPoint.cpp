@@ -10,6 +10,7 @@
 #include "maths/CArray_MFC.h"
 #include "maths/FastPixelLookup.h"
 #include "maths/KyvCurveFlattening.h"
+#include "maths/PixelDistanceTable.h"
 #include "maths/PixelLineFeatures.h"
 #include "maths/RowOrder.h"
 
@@ -25,10 +26,6 @@ constexpr int kShortRange = 30;
 constexpr int kLongRange = 120;
 constexpr int kVeryLongRange = 480;
 constexpr int kMostPointsPerRange = 7;
-
-float PixelDistance(const PointI& a, const PointI& b) {
-  return std::hypot(static_cast<float>(double(a.x) - b.x), static_cast<float>(double(a.y) - b.y));
-}
 
 // Projection test of p against the segment from a to b: false when the foot leaves the
 // segment (or a equals b) or p lies at least limit away.
@@ -129,6 +126,7 @@ void COptimizeControlPoint::FitSection(const PointI* section, int size, std::vec
   std::vector<int>& controlTypes = scratch->controlTypes;
   std::vector<PointI>& curve = scratch->curve;
   CFastPixelLookup& lookup = scratch->lookup;
+  const CPixelDistanceTable& distance = CPixelDistanceTable::Shared();
 
   for (std::size_t r = 0; r < ranges.size(); ++r) {
     const int a = ranges[r].a, b = ranges[r].b;
@@ -163,7 +161,7 @@ void COptimizeControlPoint::FitSection(const PointI* section, int size, std::vec
       for (int m = 1; m <= c; ++m) {
         const PointI& p = section[a + m];
         nearest = lookup.GetNearestPoint(p, nearest);
-        const float d = PixelDistance(p, curve[static_cast<std::size_t>(nearest)]);
+        const float d = distance(p, curve[static_cast<std::size_t>(nearest)]);
         if (stopEarly && d > maxError) {
           largest = d;
           largestPosition = m + 1;

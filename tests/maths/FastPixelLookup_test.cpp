@@ -165,4 +165,57 @@ TEST(FastPixelLookup, ALookupSetAgainAnswersAsAFreshOne) {
   EXPECT_FALSE(reused.GetNearestPointSlow({0, 0}).has_value());
 }
 
+
+// As the curve fit asks: a pixel line, walked by a second line near it, each query hinted
+// with the answer before. Stretches along a row give rows of many places; lines that turn
+// back give repeated points and rows met twice.
+TEST(FastPixelLookup, PixelLinesHintedByTheLastAnswerMatchThePlainSearch) {
+  std::uint32_t seed = 4242;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  auto walk = [&](PointI at, int length, int straightness) {
+    std::vector<PointI> line{at};
+    int dx = 1, dy = 0;
+    for (int i = 1; i < length; ++i) {
+      if (next(straightness) == 0) {
+        dx = next(3) - 1;
+        dy = next(3) - 1;
+        if (dx == 0 && dy == 0) dx = 1;
+      }
+      at = {at.x + dx, at.y + dy};
+      line.push_back(at);
+    }
+    return line;
+  };
+  struct Shape {
+    int length, straightness;
+  };
+  for (const Shape shape : {Shape{40, 2}, Shape{300, 4}, Shape{600, 40}, Shape{5, 1}}) {
+    for (int round = 0; round < 60; ++round) {
+      const std::vector<PointI> points = walk({next(20), next(20)}, shape.length, shape.straightness);
+      CFastPixelLookup lookup;
+      lookup.SetPoints(points.data(), static_cast<int>(points.size()));
+      const std::vector<PointI> queries = walk({next(30) - 5, next(30) - 5}, 2 * shape.length, shape.straightness);
+      int hint = -1;
+      for (const PointI& p : queries) {
+        auto key = [&](std::size_t i) {
+          const std::int64_t y = points[i].y;
+          const bool below = y >= p.y;
+          const std::int64_t row = below ? y - p.y : (std::int64_t{1} << 40) + (p.y - y);
+          const std::int64_t order = below ? std::int64_t(i) : -std::int64_t(i);
+          return std::tuple{CFastPixelLookup::ApproxDistance(points[i].x - p.x, points[i].y - p.y), row, order};
+        };
+        std::size_t expected = 0;
+        for (std::size_t i = 1; i < points.size(); ++i)
+          if (key(i) < key(expected)) expected = i;
+        hint = lookup.GetNearestPoint(p, hint);
+        ASSERT_EQ(hint, static_cast<int>(expected)) << shape.length << " query " << p.x << "," << p.y;
+        ASSERT_EQ(lookup.GetNearestPoint(p), hint);
+      }
+    }
+  }
+}
+
 }  // namespace fast_pixel_lookup_test
