@@ -576,6 +576,26 @@ Everything All(const CBorderTracer& tracer) {
           tracer.shapeCount};
 }
 
+// The bitmap's shapes traced from its pixels, and from spans of the same map.
+Everything TracedFromBitmap(const Bitmap& bitmap, bool fitted, int minHoleLength) {
+  CBorderTracer tracer;
+  Configure(tracer, bitmap);
+  tracer.createControlPoints = fitted;
+  tracer.minHoleLength = minHoleLength;
+  tracer.CreateBorderPoints();
+  return All(tracer);
+}
+
+Everything TracedFromSpans(const Bitmap& bitmap, const std::vector<KyvSoftware::Maths::Sline>& spans, bool fitted,
+                           int minHoleLength) {
+  CBorderTracer tracer;
+  tracer.size = {bitmap.width, bitmap.height};
+  tracer.createControlPoints = fitted;
+  tracer.minHoleLength = minHoleLength;
+  tracer.CreateBorderPointsFromSpans(spans);
+  return All(tracer);
+}
+
 }  // namespace
 
 TEST(BorderTracer, SpansGiveTheSameShapesAsTheirBitmap) {
@@ -611,18 +631,10 @@ TEST(BorderTracer, SpansGiveTheSameShapesAsTheirBitmap) {
     for (const Sline& s : spans)
       for (int x = std::max(s.x1, 0); x <= std::min(s.x2, w - 1); ++x)
         if (s.y >= 0 && s.y < h) bitmap.at(x, s.y) = 1;
-    for (const bool fitted : {false, true}) {
-      CBorderTracer fromBitmap, fromSpans;
-      Configure(fromBitmap, bitmap);
-      fromSpans.size = {w, h};
-      for (CBorderTracer* t : {&fromBitmap, &fromSpans}) {
-        t->createControlPoints = fitted;
-        t->minHoleLength = round % 3 == 0 ? 0 : 30;
-      }
-      fromBitmap.CreateBorderPoints();
-      fromSpans.CreateBorderPointsFromSpans(spans);
-      ASSERT_EQ(All(fromSpans), All(fromBitmap)) << "round " << round << (fitted ? " fitted" : " raw");
-    }
+    const int minHole = round % 3 == 0 ? 0 : 30;
+    for (const bool fitted : {false, true})
+      ASSERT_EQ(TracedFromSpans(bitmap, spans, fitted, minHole), TracedFromBitmap(bitmap, fitted, minHole))
+          << "round " << round << (fitted ? " fitted" : " raw");
   }
   CBorderTracer empty;
   empty.CreateBorderPointsFromSpans({{0, 5, 0}});
@@ -647,17 +659,9 @@ TEST(BorderTracer, HundredsOfOutlinesAcrossOneRowGiveTheSameShapesAsTheirBitmap)
     Bitmap bitmap(w, h);
     for (const Sline& s : spans)
       for (int x = std::max(s.x1, 0); x <= std::min(s.x2, w - 1); ++x) bitmap.at(x, s.y) = 1;
-    CBorderTracer fromBitmap, fromSpans;
-    Configure(fromBitmap, bitmap);
-    fromSpans.size = {w, h};
-    for (CBorderTracer* t : {&fromBitmap, &fromSpans}) {
-      t->createControlPoints = false;
-      t->minHoleLength = round % 2 == 0 ? 0 : 6;
-    }
-    fromBitmap.CreateBorderPoints();
-    fromSpans.CreateBorderPointsFromSpans(spans);
+    const Everything fromSpans = TracedFromSpans(bitmap, spans, false, round % 2 == 0 ? 0 : 6);
     ASSERT_GT(fromSpans.shapeCount, 16) << "round " << round;
-    ASSERT_EQ(All(fromSpans), All(fromBitmap)) << "round " << round;
+    ASSERT_EQ(fromSpans, TracedFromBitmap(bitmap, false, round % 2 == 0 ? 0 : 6)) << "round " << round;
   }
 }
 
@@ -680,18 +684,10 @@ TEST(BorderTracer, NoiseOfEveryDensityGivesTheSameShapesAsItsBitmap) {
         else
           spans.push_back({x, x, y});
       }
-    for (const bool fitted : {false, true}) {
-      CBorderTracer fromBitmap, fromSpans;
-      Configure(fromBitmap, bitmap);
-      fromSpans.size = {w, h};
-      for (CBorderTracer* t : {&fromBitmap, &fromSpans}) {
-        t->createControlPoints = fitted;
-        t->minHoleLength = round % 2 == 0 ? 0 : 4;
-      }
-      fromBitmap.CreateBorderPoints();
-      fromSpans.CreateBorderPointsFromSpans(spans);
-      ASSERT_EQ(All(fromSpans), All(fromBitmap)) << "round " << round << (fitted ? " fitted" : " raw");
-    }
+    const int minHole = round % 2 == 0 ? 0 : 4;
+    for (const bool fitted : {false, true})
+      ASSERT_EQ(TracedFromSpans(bitmap, spans, fitted, minHole), TracedFromBitmap(bitmap, fitted, minHole))
+          << "round " << round << (fitted ? " fitted" : " raw");
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <tuple>
 #include <vector>
@@ -11,6 +12,26 @@ namespace fast_pixel_lookup_test {
 
 using KyvSoftware::CommonTypes::PointI;
 using KyvSoftware::Maths::CFastPixelLookup;
+
+namespace {
+
+// The nearest point by a look at every point, ties as the lookup breaks them: rows at or
+// below the query in array order, rows above it in reverse.
+std::size_t PlainNearest(const std::vector<PointI>& points, const PointI& p) {
+  auto key = [&](std::size_t i) {
+    const std::int64_t y = points[i].y;
+    const bool below = y >= p.y;
+    const std::int64_t row = below ? y - p.y : (std::int64_t{1} << 40) + (p.y - y);
+    const std::int64_t order = below ? std::int64_t(i) : -std::int64_t(i);
+    return std::tuple{CFastPixelLookup::ApproxDistance(points[i].x - p.x, points[i].y - p.y), row, order};
+  };
+  std::size_t expected = 0;
+  for (std::size_t i = 1; i < points.size(); ++i)
+    if (key(i) < key(expected)) expected = i;
+  return expected;
+}
+
+}  // namespace
 
 TEST(FastPixelLookup, ApproxDistance) {
   struct Case {
@@ -108,16 +129,7 @@ TEST(FastPixelLookup, TiesFollowRowOrderThenArrayOrder) {
     lookup.SetPoints(points.data(), static_cast<int>(points.size()));
     for (int q = 0; q < 3000; ++q) {
       const PointI p{next(spread.width * 2), next(spread.height * 4)};
-      auto key = [&](std::size_t i) {
-        const std::int64_t y = points[i].y;
-        const bool below = y >= p.y;
-        const std::int64_t row = below ? y - p.y : (std::int64_t{1} << 40) + (p.y - y);
-        const std::int64_t order = below ? std::int64_t(i) : -std::int64_t(i);
-        return std::tuple{CFastPixelLookup::ApproxDistance(points[i].x - p.x, points[i].y - p.y), row, order};
-      };
-      std::size_t expected = 0;
-      for (std::size_t i = 1; i < points.size(); ++i)
-        if (key(i) < key(expected)) expected = i;
+      const std::size_t expected = PlainNearest(points, p);
       ASSERT_EQ(lookup.GetNearestPoint(p), static_cast<int>(expected))
           << spread.width << "x" << spread.height << " query " << p.x << "," << p.y;
       // Any hint, near or far, or none that names a point, gives the same answer.
@@ -200,16 +212,7 @@ TEST(FastPixelLookup, PixelLinesHintedByTheLastAnswerMatchThePlainSearch) {
       const std::vector<PointI> queries = walk({next(30) - 5, next(30) - 5}, 2 * shape.length, shape.straightness);
       int hint = -1;
       for (const PointI& p : queries) {
-        auto key = [&](std::size_t i) {
-          const std::int64_t y = points[i].y;
-          const bool below = y >= p.y;
-          const std::int64_t row = below ? y - p.y : (std::int64_t{1} << 40) + (p.y - y);
-          const std::int64_t order = below ? std::int64_t(i) : -std::int64_t(i);
-          return std::tuple{CFastPixelLookup::ApproxDistance(points[i].x - p.x, points[i].y - p.y), row, order};
-        };
-        std::size_t expected = 0;
-        for (std::size_t i = 1; i < points.size(); ++i)
-          if (key(i) < key(expected)) expected = i;
+        const std::size_t expected = PlainNearest(points, p);
         hint = lookup.GetNearestPoint(p, hint);
         ASSERT_EQ(hint, static_cast<int>(expected)) << shape.length << " query " << p.x << "," << p.y;
         ASSERT_EQ(lookup.GetNearestPoint(p), hint);

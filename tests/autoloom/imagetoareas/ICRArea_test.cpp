@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "autoloom/lxcommon/ImageArea.h"
@@ -128,6 +129,35 @@ TEST(ICRArea, DeferredAdditionsFlushToTheRunsOfAddingOneByOne) {
   EXPECT_EQ(Rows(empty), (std::vector<std::uint32_t>{50}));
 }
 
+namespace {
+
+// The target's runs sorted, then each addition's stable sort merged in turn: the order
+// adding areas must give.
+std::vector<Line> StableMergeOfAdditions(const CICRArea& target, const std::vector<CICRArea>& others) {
+  std::vector<Line> expected = target.lines;
+  std::sort(expected.begin(), expected.end());
+  for (const CICRArea& other : others) {
+    std::vector<Line> added = other.lines;
+    std::stable_sort(added.begin(), added.end());
+    std::vector<Line> merged;
+    std::merge(expected.begin(), expected.end(), added.begin(), added.end(), std::back_inserter(merged));
+    expected = merged;
+  }
+  return expected;
+}
+
+// The target with the others added one by one, and with them held back and flushed.
+std::pair<CICRArea, CICRArea> AddedOneByOneAndHeldBack(const CICRArea& target, const std::vector<CICRArea>& others) {
+  CICRArea oneByOne = target, deferred = target;
+  for (const CICRArea& other : others) oneByOne.AddArea(other);
+  std::vector<CICRArea> held = others;
+  for (CICRArea& other : held) deferred.AddAreaDeferred(other);
+  deferred.FlushAddedAreas();
+  return {std::move(oneByOne), std::move(deferred)};
+}
+
+}  // namespace
+
 TEST(ICRArea, AddedRunsInRowOrderOrNotMergeAsAStableSortOfEachAddition) {
   // Additions in row order (as areas are found) and out of it, with rows shared: one by
   // one and held back, against a stable sort of each addition merged in turn.
@@ -149,20 +179,8 @@ TEST(ICRArea, AddedRunsInRowOrderOrNotMergeAsAStableSortOfEachAddition) {
     CICRArea target = randomArea(random() % 2 == 0);
     std::vector<CICRArea> others;
     for (int k = 1 + static_cast<int>(random() % 4); k-- > 0;) others.push_back(randomArea(random() % 3 != 0));
-    std::vector<Line> expected = target.lines;
-    std::sort(expected.begin(), expected.end());
-    for (const CICRArea& other : others) {
-      std::vector<Line> added = other.lines;
-      std::stable_sort(added.begin(), added.end());
-      std::vector<Line> merged;
-      std::merge(expected.begin(), expected.end(), added.begin(), added.end(), std::back_inserter(merged));
-      expected = merged;
-    }
-    CICRArea oneByOne = target, deferred = target;
-    for (const CICRArea& other : others) oneByOne.AddArea(other);
-    std::vector<CICRArea> held = others;
-    for (CICRArea& other : held) deferred.AddAreaDeferred(other);
-    deferred.FlushAddedAreas();
+    const std::vector<Line> expected = StableMergeOfAdditions(target, others);
+    const auto [oneByOne, deferred] = AddedOneByOneAndHeldBack(target, others);
     ASSERT_TRUE(same(oneByOne.lines, expected)) << trial;
     ASSERT_TRUE(same(deferred.lines, expected)) << trial;
   }
@@ -188,20 +206,8 @@ TEST(ICRArea, LargeAdditionsOverFewOrManyRowsMergeAsAStableSortOfEachAddition) {
       CICRArea target = randomArea(1 + random() % c.runs);
       std::vector<CICRArea> others;
       for (int k = 1 + static_cast<int>(random() % 3); k-- > 0;) others.push_back(randomArea(c.runs));
-      std::vector<Line> expected = target.lines;
-      std::sort(expected.begin(), expected.end());
-      for (const CICRArea& other : others) {
-        std::vector<Line> added = other.lines;
-        std::stable_sort(added.begin(), added.end());
-        std::vector<Line> merged;
-        std::merge(expected.begin(), expected.end(), added.begin(), added.end(), std::back_inserter(merged));
-        expected = merged;
-      }
-      CICRArea oneByOne = target, deferred = target;
-      for (const CICRArea& other : others) oneByOne.AddArea(other);
-      std::vector<CICRArea> held = others;
-      for (CICRArea& other : held) deferred.AddAreaDeferred(other);
-      deferred.FlushAddedAreas();
+      const std::vector<Line> expected = StableMergeOfAdditions(target, others);
+      const auto [oneByOne, deferred] = AddedOneByOneAndHeldBack(target, others);
       for (const CICRArea* area : {&oneByOne, &deferred}) {
         ASSERT_EQ(area->lines.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)
