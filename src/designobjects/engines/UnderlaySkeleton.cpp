@@ -397,24 +397,30 @@ __m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<co
 void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 #endif
 
-// Each byte no more than one past the byte of the row next to it.
-// The passes below write each byte from bytes they do not write (or, here, from itself
-// with a min that gives the same again), so a row's last bytes are worked out as one
-// block that ends at the row's end, overlapping the block before it.
-void MinWithNextRowBytes(std::uint8_t* __restrict row, const std::uint8_t* __restrict next, std::size_t w) {
+// target[x] = min(own[x], other[x] + add) for x below n; target may be own. A pass writes
+// each byte from bytes it does not write (or from itself, with a min that gives the same
+// again), so the last bytes are worked out as one block that ends at n, overlapping the
+// block before it.
+void MinWithOtherPlus(std::uint8_t* target, const std::uint8_t* own, const std::uint8_t* other, std::size_t n,
+                      std::uint8_t add) {
   std::size_t x = 0;
 #if defined(__SSE2__)
-  const __m128i one = _mm_set1_epi8(1);
+  const __m128i step = _mm_set1_epi8(static_cast<char>(add));
   auto block = [&](std::size_t at) {
-    Store(row + at, _mm_min_epu8(Load(row + at), _mm_add_epi8(Load(next + at), one)));
+    Store(target + at, _mm_min_epu8(Load(own + at), _mm_add_epi8(Load(other + at), step)));
   };
-  for (; x + 16 <= w; x += 16) block(x);
-  if (x < w && w >= 16) {
-    block(w - 16);
+  for (; x + 16 <= n; x += 16) block(x);
+  if (x < n && n >= 16) {
+    block(n - 16);
     return;
   }
 #endif
-  for (; x < w; ++x) row[x] = std::min(row[x], static_cast<std::uint8_t>(next[x] + 1));
+  for (; x < n; ++x) target[x] = std::min(own[x], static_cast<std::uint8_t>(other[x] + add));
+}
+
+// Each byte no more than one past the byte of the row next to it.
+void MinWithNextRowBytes(std::uint8_t* row, const std::uint8_t* next, std::size_t w) {
+  MinWithOtherPlus(row, row, next, w, 1);
 }
 
 // One step of the sideways passes: each byte no more than s past the byte s before it
@@ -422,27 +428,10 @@ void MinWithNextRowBytes(std::uint8_t* __restrict row, const std::uint8_t* __res
 // 1, 2, 4, ... below the cap every byte holds the least over the bytes up to a cap away
 // of theirs plus the distance, which is what the serial pass leaves: a byte farther off
 // adds at least the cap, and no byte exceeds it.
-void MinWithShifted(std::uint8_t* __restrict row, const std::uint8_t* __restrict before, std::size_t w,
-                    std::size_t s, bool forwards) {
+void MinWithShifted(std::uint8_t* row, const std::uint8_t* before, std::size_t w, std::size_t s, bool forwards) {
   if (s >= w) return;
-  const std::size_t m = w - s;
-  std::uint8_t* target = forwards ? row + s : row;
-  const std::uint8_t* own = forwards ? before + s : before;
-  const std::uint8_t* other = forwards ? before : before + s;
-  const auto add = static_cast<std::uint8_t>(s);
-  std::size_t x = 0;
-#if defined(__SSE2__)
-  const __m128i step = _mm_set1_epi8(static_cast<char>(add));
-  auto block = [&](std::size_t at) {
-    Store(target + at, _mm_min_epu8(Load(own + at), _mm_add_epi8(Load(other + at), step)));
-  };
-  for (; x + 16 <= m; x += 16) block(x);
-  if (x < m && m >= 16) {
-    block(m - 16);
-    return;
-  }
-#endif
-  for (; x < m; ++x) target[x] = std::min(own[x], static_cast<std::uint8_t>(other[x] + add));
+  MinWithOtherPlus(forwards ? row + s : row, forwards ? before + s : before, forwards ? before : before + s, w - s,
+                   static_cast<std::uint8_t>(s));
 }
 
 // Ridge flags of a row of distances between the rows above and below (each with a zero
