@@ -185,6 +185,62 @@ constexpr RingRules MakeRingRules() {
 
 constexpr RingRules kRingRules = MakeRingRules();
 
+// Where the map holds only 0 and kSet, the 3 x 3 block around a pixel is read as three
+// words of four bytes, the high bit of each byte telling whether its pixel is set, and
+// packed column by column: NW 1, W 2, SW 4, N 8, centre 16, S 32, NE 64, E 128, SE 256.
+static_assert(CQuickSatin::kSet == 0x80, "the packing reads the high bit of each byte");
+
+inline unsigned PackedBlock(const unsigned char* at, std::size_t w) {
+  std::uint32_t above, row, below;
+  std::memcpy(&above, at - w - 1, sizeof above);
+  std::memcpy(&row, at - 1, sizeof row);
+  std::memcpy(&below, at + w - 1, sizeof below);
+  const std::uint32_t columns = ((above >> 7) & 0x010101u) | ((row >> 6) & 0x020202u) | ((below >> 5) & 0x040404u);
+  return (columns & 7u) | ((columns >> 5) & 0x38u) | ((columns >> 10) & 0x1C0u);
+}
+
+// The ring (RingBit) of a packed block.
+constexpr int RingOfPacked(unsigned packed) {
+  const auto bit = [packed](int b) { return (packed >> b & 1u) != 0; };
+  return (bit(7) ? kE : 0) | (bit(6) ? kNE : 0) | (bit(3) ? kN : 0) | (bit(0) ? kNW : 0) | (bit(1) ? kW : 0) |
+         (bit(2) ? kSW : 0) | (bit(5) ? kS : 0) | (bit(8) ? kSE : 0);
+}
+
+// The 3 x 3 block in raster order (NW 1, N 2, NE 4, W 8, centre 16, E 32, SW 64, S 128,
+// SE 256) of a packed block.
+constexpr int RasterOfPacked(unsigned packed) {
+  const auto bit = [packed](int b) { return (packed >> b & 1u) != 0; };
+  return (bit(0) ? 1 : 0) | (bit(3) ? 2 : 0) | (bit(6) ? 4 : 0) | (bit(1) ? 8 : 0) | (bit(4) ? 16 : 0) |
+         (bit(7) ? 32 : 0) | (bit(2) ? 64 : 0) | (bit(5) ? 128 : 0) | (bit(8) ? 256 : 0);
+}
+
+// The thinning passes' rules by packed block.
+struct PackedThinning {
+  std::array<bool, 512> firstPass{};
+  std::array<bool, 512> secondPass{};
+};
+
+constexpr PackedThinning MakePackedThinning() {
+  PackedThinning rules;
+  for (unsigned packed = 0; packed < 512; ++packed) {
+    const auto ring = static_cast<std::size_t>(RingOfPacked(packed));
+    rules.firstPass[packed] = kRingRules.firstPass[ring];
+    rules.secondPass[packed] = kRingRules.secondPass[ring];
+  }
+  return rules;
+}
+
+constexpr PackedThinning kPackedThinning = MakePackedThinning();
+
+constexpr std::array<bool, 512> MakePackedNoise() {
+  std::array<bool, 512> noise{};
+  for (unsigned packed = 0; packed < 512; ++packed)
+    noise[packed] = kRingRules.noise[static_cast<std::size_t>(RingOfPacked(packed))];
+  return noise;
+}
+
+constexpr std::array<bool, 512> kPackedNoise = MakePackedNoise();
+
 
 }  // namespace
 
@@ -431,6 +487,7 @@ void CQuickSatin::InitBWMap(const RowSource& rows) {
   m_map.assign(static_cast<std::size_t>(m_pixelCount), 0);
   m_marked.clear();
   m_liveKnown = false;
+  m_binary = false;
   m_rect = {0, 0, -1, -1};
   if (!rows) return;
   for (int y = 0; y < m_inputSize.height; ++y)
@@ -499,6 +556,7 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
 #endif
   for (; i < count; ++i)
     if (map[i] != kSet) map[i] = 0;
+  m_binary = true;
 }
 
 // ---- Neighbourhood queries
@@ -724,6 +782,11 @@ void CQuickSatin::clean() {
   const auto w = static_cast<std::ptrdiff_t>(m_width);
   const auto judge = [this, w](int x, int y) {
     int ring;
+    if (m_binary && x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height &&
+        static_cast<std::size_t>(y * w + x + w + 3) <= m_map.size()) {
+      if (kPackedNoise[PackedBlock(m_map.data() + y * w + x, static_cast<std::size_t>(w))]) Mark(x, y);
+      return;
+    }
     if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
       // Inside the map its neighbours are read straight.
       const unsigned char* at = m_map.data() + y * w + x;
@@ -780,14 +843,16 @@ void CQuickSatin::acuteAngleEmphasis() {
           if (five != 0 && y >= 2 && y + 2 < m_height)
             five &= ~(SetBytes(row + x - 2 * static_cast<std::ptrdiff_t>(m_width)) &
                       SetBytes(row + x + 2 * static_cast<std::ptrdiff_t>(m_width)));
-          for (; five != 0; five &= five - 1) visit(x + std::countr_zero(five) / 8, y);
+          for (; five != 0; five &= five - 1) visit(x + std::countr_zero(five) / 8, y, true);
         }
-        ForEachSetInRow(row, x, right + 1, [&](int at) { visit(at, y); });
+        ForEachSetInRow(row, x, right + 1, [&](int at) { visit(at, y, false); });
       }
     };
-    visitSetPixels([&](int x, int y) {
-      if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
-          (IsSet(x, y - 2) && IsSet(x, y + 2)))
+    // ruledIn: the words above have found the row set two either side and the pixels two
+    // above and below not both set.
+    visitSetPixels([&](int x, int y, bool ruledIn) {
+      if (!ruledIn && (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
+                       (IsSet(x, y - 2) && IsSet(x, y + 2))))
         return;
       if (x >= 2 && y >= 2 && x + 2 < m_width && y + 2 < m_height) {
         // The window read once, each slot then a pair of masks.
@@ -854,6 +919,25 @@ bool CQuickSatin::ZSThinning() {
   const auto pass = [&](bool first) {
     const std::array<bool, 256>& thinned = first ? kRingRules.firstPass : kRingRules.secondPass;
     const unsigned char* map = m_map.data();
+    if (m_binary) {
+      const std::array<bool, 512>& packedRule = first ? kPackedThinning.firstPass : kPackedThinning.secondPass;
+      // The words read reach two bytes right of the last pixel's south-east neighbour.
+      const std::size_t end = m_map.size();
+      for (const std::size_t i : live) {
+        if (i + w + 3 > end) {
+          const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
+                           (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
+                           (map[i - 1] == kSet ? kW : 0) | (map[i - 1 + w] == kSet ? kSW : 0) |
+                           (map[i + w] == kSet ? kS : 0) | (map[i + 1 + w] == kSet ? kSE : 0);
+          if (thinned[static_cast<std::size_t>(ring)]) m_marked.push_back(i);
+          continue;
+        }
+        if (packedRule[PackedBlock(map + i, w)]) m_marked.push_back(i);
+      }
+      const bool unchanged = ZSPurge();
+      if (!unchanged) std::erase_if(live, [&](std::size_t i) { return m_map[i] != kSet; });
+      return unchanged;
+    }
     for (const std::size_t i : live) {
       const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
                        (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
@@ -918,6 +1002,18 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
   BlockRule other{};
   if (count != kSimplifyElements) other = MakeBlockRule(Elements(), count);
   const BlockRule& rule = count == kSimplifyElements ? usual : other;
+  // The tracer's own map of 0 and kSet reads its blocks packed.
+  const bool packed = map == m_map.data() && m_binary;
+  static const BlockRule usualPacked = [] {
+    BlockRule byPacked{};
+    for (unsigned p = 0; p < 512; ++p) byPacked[p] = usual[static_cast<std::size_t>(RasterOfPacked(p))];
+    return byPacked;
+  }();
+  BlockRule otherPacked{};
+  if (packed && count != kSimplifyElements)
+    for (unsigned p = 0; p < 512; ++p) otherPacked[p] = other[static_cast<std::size_t>(RasterOfPacked(p))];
+  const BlockRule& packedRule = count == kSimplifyElements ? usualPacked : otherPacked;
+  const std::size_t end = m_map.size();
   const auto setAt = [&](int x, int y) {
     return x >= 0 && y >= 0 && x < m_width && y < m_height &&
            map[static_cast<std::size_t>(y) * m_width + x] == kSet;
@@ -945,6 +1041,16 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
     unsigned char* at = map + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
     if (*at != kSet) continue;
     // Read as the pixel is reached: the pass clears pixels as it goes.
+    if (packed && x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
+      const std::size_t i = static_cast<std::size_t>(at - map);
+      if (i + w + 3 <= end) {
+        if (packedRule[PackedBlock(at, w)]) {
+          *at = 0;
+          cleared = true;
+        }
+        continue;
+      }
+    }
     int block = 0;
     if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
       const unsigned char* above = at - w;
@@ -999,6 +1105,7 @@ void CQuickSatin::DeleteMaps() {
   m_live.clear();
   m_live.shrink_to_fit();
   m_liveKnown = false;
+  m_binary = false;
   m_rect = {0, 0, -1, -1};
 }
 

@@ -248,6 +248,8 @@ class CQuickSatin {
   // by the clean-up passes, so that they and the path tracing need not scan the rectangle.
   std::vector<std::size_t> m_live;
   bool m_liveKnown = false;
+  // The map holds only 0 and kSet: its region was kept.
+  bool m_binary = false;
   SizeI m_inputSize{0, 0};
   int m_width = 0;
   int m_height = 0;
