@@ -488,6 +488,7 @@ void CQuickSatin::InitBWMap(const RowSource& rows) {
   m_marked.clear();
   m_liveKnown = false;
   m_binary = false;
+  m_pixelsKnown = false;
   m_rect = {0, 0, -1, -1};
   if (!rows) return;
   for (int y = 0; y < m_inputSize.height; ++y)
@@ -542,21 +543,28 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
   } else {
     m_rect = {0, 0, -1, -1};
   }
-  // Every pixel but the region's cleared, sixteen at a time.
+  // Every pixel but the region's cleared, sixteen at a time, and the region's listed.
   unsigned char* map = m_map.data();
   const std::size_t count = m_map.size();
+  std::vector<std::size_t>& pixels = m_pixels;
+  pixels.clear();
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i set = _mm_set1_epi8(static_cast<char>(kSet));
   for (; i + 16 <= count; i += 16) {
     __m128i* at = reinterpret_cast<__m128i*>(map + i);
-    const __m128i sixteen = _mm_loadu_si128(at);
-    _mm_storeu_si128(at, _mm_and_si128(_mm_cmpeq_epi8(sixteen, set), set));
+    const __m128i kept = _mm_cmpeq_epi8(_mm_loadu_si128(at), set);
+    _mm_storeu_si128(at, _mm_and_si128(kept, set));
+    for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(kept)); bits != 0; bits &= bits - 1)
+      pixels.push_back(i + static_cast<std::size_t>(std::countr_zero(bits)));
   }
 #endif
-  for (; i < count; ++i)
+  for (; i < count; ++i) {
     if (map[i] != kSet) map[i] = 0;
+    else pixels.push_back(i);
+  }
   m_binary = true;
+  m_pixelsKnown = true;
 }
 
 // ---- Neighbourhood queries
@@ -735,7 +743,23 @@ void CQuickSatin::ProcessForGoodThinning() {
   // fill only its neighbours are looked at again, nearest first in raster order.
   const auto w = static_cast<std::size_t>(m_width);
   std::vector<std::size_t> found;
-  for (int y = top; y <= bottom; ++y) {
+  if (m_pixelsKnown) {
+    // A notch is clear with its west or east neighbour set: the pixels either side of each
+    // set one, in raster order.
+    std::size_t last = m_map.size();
+    const auto consider = [&](std::size_t c) {
+      if (c == last || c >= m_map.size()) return;
+      last = c;
+      if (m_map[c] == kSet) return;
+      const int x = static_cast<int>(c % w), y = static_cast<int>(c / w);
+      if (x >= left && x <= right && y >= top && y <= bottom && notch(x, y)) found.push_back(c);
+    };
+    for (const std::size_t i : m_pixels) {
+      if (i >= 1) consider(i - 1);
+      consider(i + 1);
+    }
+  }
+  for (int y = top; y <= bottom && !m_pixelsKnown; ++y) {
     const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * w;
     for (int x = left; x <= right; ++x) {
       // Eight pixels in a row at once: a notch is clear with its west or east neighbour
@@ -757,6 +781,7 @@ void CQuickSatin::ProcessForGoodThinning() {
     }
   }
   std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> again;
+  std::vector<std::size_t> filled;
   std::size_t next = 0;
   while (next < found.size() || !again.empty()) {
     std::size_t i;
@@ -769,12 +794,19 @@ void CQuickSatin::ProcessForGoodThinning() {
     const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
     if (!notch(x, y)) continue;
     m_map[i] = kSet;
+    if (m_pixelsKnown) filled.push_back(i);
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
         const int nx = x + dx, ny = y + dy;
         if ((dx != 0 || dy != 0) && nx >= left && nx <= right && ny >= top && ny <= bottom)
           again.push(static_cast<std::size_t>(ny) * w + static_cast<std::size_t>(nx));
       }
+  }
+  if (!filled.empty()) {
+    std::sort(filled.begin(), filled.end());
+    const auto middle = static_cast<std::ptrdiff_t>(m_pixels.size());
+    m_pixels.insert(m_pixels.end(), filled.begin(), filled.end());
+    std::inplace_merge(m_pixels.begin(), m_pixels.begin() + middle, m_pixels.end());
   }
 }
 
@@ -820,7 +852,7 @@ void CQuickSatin::clean() {
     }
     ForEachSetInRow(row, x, right + 1, [&](int at) { judge(at, y); });
   }
-  ZSPurge();
+  if (!ZSPurge()) ForgetClearedPixels();
 }
 
 void CQuickSatin::acuteAngleEmphasis() {
@@ -889,7 +921,9 @@ void CQuickSatin::acuteAngleEmphasis() {
           break;
         }
     });
-    return ZSPurge();
+    const bool unchanged = ZSPurge();
+    if (!unchanged) ForgetClearedPixels();
+    return unchanged;
   };
   if (sweep(10)) return;
   sweep(6);
@@ -911,7 +945,14 @@ bool CQuickSatin::ZSThinning() {
   live.clear();
   m_liveKnown = false;
   const auto w = static_cast<std::size_t>(m_width);
-  for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
+  const bool listed = m_pixelsKnown;
+  if (listed) {
+    ForEachListedPixel(m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.bottom - 1,
+                       [&](int x, int y) { live.push_back(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)); });
+    // From here on the thinning's own list follows the map.
+    m_pixelsKnown = false;
+  }
+  for (int y = m_rect.top + 1; y < m_rect.bottom && !listed; ++y) {
     const std::size_t rowStart = static_cast<std::size_t>(y) * w;
     ForEachSetInRow(m_map.data() + rowStart, m_rect.left + 1, m_rect.right,
                     [&](int x) { live.push_back(rowStart + static_cast<std::size_t>(x)); });
@@ -1106,6 +1147,9 @@ void CQuickSatin::DeleteMaps() {
   m_live.shrink_to_fit();
   m_liveKnown = false;
   m_binary = false;
+  m_pixels.clear();
+  m_pixels.shrink_to_fit();
+  m_pixelsKnown = false;
   m_rect = {0, 0, -1, -1};
 }
 

@@ -238,6 +238,18 @@ class CQuickSatin {
     }
   }
   bool ReportAndStop(int percent);
+  // visit(x, y) for each listed pixel within the bounds (included), in raster order.
+  template <class Visit>
+  void ForEachListedPixel(int left, int top, int right, int bottom, Visit visit) const {
+    const auto w = static_cast<std::size_t>(m_width);
+    for (const std::size_t i : m_pixels) {
+      const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+      if (x >= left && x <= right && y >= top && y <= bottom) visit(x, y);
+    }
+  }
+  void ForgetClearedPixels() {
+    if (m_pixelsKnown) std::erase_if(m_pixels, [this](std::size_t i) { return m_map[i] != kSet; });
+  }
 
   int m_mode = eDoubleTrace;
   PointI m_origin{0, 0};
@@ -250,6 +262,10 @@ class CQuickSatin {
   bool m_liveKnown = false;
   // The map holds only 0 and kSet: its region was kept.
   bool m_binary = false;
+  // From the region's keeping until the thinning: every set pixel in raster order, so that
+  // the passes before the thinning need not scan the rectangle.
+  std::vector<std::size_t> m_pixels;
+  bool m_pixelsKnown = false;
   SizeI m_inputSize{0, 0};
   int m_width = 0;
   int m_height = 0;

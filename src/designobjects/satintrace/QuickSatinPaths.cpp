@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #if defined(__SSE2__)
@@ -72,7 +73,9 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   };
   const auto inside = [w, h, ox, oy](int x, int y) { return x >= ox && y >= oy && x - ox < w && y - oy < h; };
 
-  std::vector<unsigned char> lineMap(pixels);
+  // Every byte is written below, so none is cleared first.
+  const std::unique_ptr<unsigned char[]> lineMapMemory = std::make_unique_for_overwrite<unsigned char[]>(pixels);
+  unsigned char* const lineMap = lineMapMemory.get();
   {
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -80,7 +83,7 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
     for (; i + 16 <= pixels; i += 16) {
       const __m128i clear = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i)), zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(lineMap.data() + i), _mm_andnot_si128(clear, one));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lineMap + i), _mm_andnot_si128(clear, one));
     }
 #endif
     for (; i < pixels; ++i) lineMap[i] = map[i] != 0 ? 1 : 0;
@@ -98,7 +101,7 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   std::vector<std::size_t> junctions;
   // The count of a skeleton pixel, in raster order.
   const auto countPixel = [&](int x, int y) {
-    const unsigned char* row = lineMap.data() + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
+    const unsigned char* row = lineMap + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
     unsigned char n = 0;
     if (x > ox && y > oy && x + 1 - ox < w && y + 1 - oy < h) {
       // Inside the map the neighbours are read straight.
@@ -123,7 +126,7 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
       countPixel(static_cast<int>(i % static_cast<std::size_t>(w)) + ox, static_cast<int>(i / static_cast<std::size_t>(w)) + oy);
   } else {
     for (int y = top; y <= bottom; ++y) {
-      const unsigned char* row = lineMap.data() + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
+      const unsigned char* row = lineMap + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
       for (int x = left; x <= right; ++x) {
         // A clear stretch of the map, eight pixels at a time.
         if (x + 8 <= right + 1) {
