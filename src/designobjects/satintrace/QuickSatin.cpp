@@ -495,12 +495,13 @@ void CQuickSatin::InitBWMap(const RowSource& rows) {
     rows(y, m_map.data() + static_cast<std::size_t>(y + kMargin) * m_width + kMargin, kUnfilled);
 }
 
-void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
-                      unsigned char to, CommonTypes::RectI& rect, std::vector<CommonTypes::PointI>& seeds) {
+std::size_t FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
+                             unsigned char to, CommonTypes::RectI& rect, std::vector<CommonTypes::PointI>& seeds) {
   // Row stretches, each seeding the stretches it touches in the rows above and below: the
   // joined set and its bounds are the same whatever order its pixels are reached in.
   seeds.clear();
-  if (from == to) return;
+  std::size_t filled = 0;
+  if (from == to) return filled;
   seeds.push_back({x, y});
   while (!seeds.empty()) {
     const CommonTypes::PointI p = seeds.back();
@@ -512,6 +513,7 @@ void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, u
     while (left > 0 && row[left - 1] == from) --left;
     while (right + 1 < width && row[right + 1] == from) ++right;
     std::memset(row + left, to, static_cast<std::size_t>(right - left + 1));
+    filled += static_cast<std::size_t>(right - left + 1);
     rect.left = std::min(rect.left, left);
     rect.right = std::max(rect.right, right);
     rect.top = std::min(rect.top, p.y);
@@ -527,14 +529,16 @@ void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, u
       }
     }
   }
+  return filled;
 }
 
 void CQuickSatin::CopyUnprocessedPath(int x, int y) {
   m_liveKnown = false;
   const bool inside = x >= 0 && y >= 0 && x < m_width && y < m_height;
+  std::size_t filled = 0;
   if (inside && m_map[static_cast<std::size_t>(y) * m_width + x] == kUnfilled) {
     m_rect = {x, y, x, y};
-    FillJoinedPixels(m_map.data(), m_width, m_height, x, y, kUnfilled, kSet, m_rect, m_seeds);
+    filled = FillJoinedPixels(m_map.data(), m_width, m_height, x, y, kUnfilled, kSet, m_rect, m_seeds);
     if (m_rect.left >= kRectGrowth) m_rect.left -= kRectGrowth;
     if (m_rect.top >= kRectGrowth) m_rect.top -= kRectGrowth;
     // The margin keeps region pixels 12 away from the map's edge, so these stay inside.
@@ -548,6 +552,7 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
   const std::size_t count = m_map.size();
   std::vector<std::size_t>& pixels = m_pixels;
   pixels.clear();
+  pixels.reserve(filled);
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i set = _mm_set1_epi8(static_cast<char>(kSet));
@@ -964,16 +969,18 @@ bool CQuickSatin::ZSThinning() {
       const std::array<bool, 512>& packedRule = first ? kPackedThinning.firstPass : kPackedThinning.secondPass;
       // The words read reach two bytes right of the last pixel's south-east neighbour.
       const std::size_t end = m_map.size();
-      for (const std::size_t i : live) {
-        if (i + w + 3 > end) {
-          const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
-                           (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
-                           (map[i - 1] == kSet ? kW : 0) | (map[i - 1 + w] == kSet ? kSW : 0) |
-                           (map[i + w] == kSet ? kS : 0) | (map[i + 1 + w] == kSet ? kSE : 0);
-          if (thinned[static_cast<std::size_t>(ring)]) m_marked.push_back(i);
-          continue;
-        }
-        if (packedRule[PackedBlock(map + i, w)]) m_marked.push_back(i);
+      // In raster order: only the last few can read past the map's end.
+      const std::size_t* at = live.data();
+      const std::size_t* const liveEnd = at + live.size();
+      for (; at != liveEnd && *at + w + 3 <= end; ++at)
+        if (packedRule[PackedBlock(map + *at, w)]) m_marked.push_back(*at);
+      for (; at != liveEnd; ++at) {
+        const std::size_t i = *at;
+        const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
+                         (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
+                         (map[i - 1] == kSet ? kW : 0) | (map[i - 1 + w] == kSet ? kSW : 0) |
+                         (map[i + w] == kSet ? kS : 0) | (map[i + 1 + w] == kSet ? kSE : 0);
+        if (thinned[static_cast<std::size_t>(ring)]) m_marked.push_back(i);
       }
       const bool unchanged = ZSPurge();
       if (!unchanged) std::erase_if(live, [&](std::size_t i) { return m_map[i] != kSet; });
@@ -1065,6 +1072,32 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
   candidates.clear();
   const auto w = static_cast<std::size_t>(m_width);
   const bool known = SkeletonPixelsKnown(map);
+  if (known && packed) {
+    // The listed pixels lie strictly inside the rectangle, itself inside the map, so each
+    // has all eight neighbours; only the last words may reach past the map's end.
+    bool cleared = false;
+    for (const std::size_t i : m_live) {
+      unsigned char* at = map + i;
+      if (*at != kSet) continue;
+      bool clears;
+      if (i + w + 3 <= end) {
+        clears = packedRule[PackedBlock(at, w)];
+      } else {
+        const unsigned char* above = at - w;
+        const unsigned char* below = at + w;
+        const int block = (above[-1] == kSet ? 1 : 0) | (above[0] == kSet ? 2 : 0) | (above[1] == kSet ? 4 : 0) |
+                          (at[-1] == kSet ? 8 : 0) | 16 | (at[1] == kSet ? 32 : 0) | (below[-1] == kSet ? 64 : 0) |
+                          (below[0] == kSet ? 128 : 0) | (below[1] == kSet ? 256 : 0);
+        clears = rule[static_cast<std::size_t>(block)];
+      }
+      if (clears) {
+        *at = 0;
+        cleared = true;
+      }
+    }
+    if (cleared) std::erase_if(m_live, [map](std::size_t i) { return map[i] != kSet; });
+    return;
+  }
   if (known) {
     // Strictly inside the rectangle, so all within the rows and columns a pass visits.
     for (const std::size_t i : m_live)

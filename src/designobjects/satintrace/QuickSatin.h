@@ -30,8 +30,8 @@ namespace KyvSoftware {
 
 // Sets to `to` every pixel of value `from` joined to (x, y) through its eight neighbours
 // (none when (x, y) is not of value from), widening rect (inclusive bounds) over each;
-// seeds is working memory. map is width x height, row by row.
-void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
+// seeds is working memory. map is width x height, row by row. Answers how many were set.
+std::size_t FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
                       unsigned char to, CommonTypes::RectI& rect, std::vector<CommonTypes::PointI>& seeds);
 
 class CQuickSatin {

@@ -627,9 +627,13 @@ TEST(QuickSatinRegion, FillingByRowStretchesSetsThePixelsAndBoundsOfTheNeighbour
     plain.Run(x, y);
     RectI rect = start;
     std::vector<PointI> seeds;
-    KyvSoftware::FillJoinedPixels(map.data(), width, height, x, y, CQuickSatin::kUnfilled, CQuickSatin::kSet, rect,
-                                  seeds);
+    const std::vector<unsigned char> before = map;
+    const std::size_t filled = KyvSoftware::FillJoinedPixels(map.data(), width, height, x, y, CQuickSatin::kUnfilled,
+                                                             CQuickSatin::kSet, rect, seeds);
     ASSERT_EQ(map, plainMap) << "trial " << trial;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < map.size(); ++i) changed += map[i] != before[i] ? 1 : 0;
+    ASSERT_EQ(filled, changed) << "trial " << trial;
     ASSERT_EQ(rect.left, plainRect.left) << "trial " << trial;
     ASSERT_EQ(rect.top, plainRect.top) << "trial " << trial;
     ASSERT_EQ(rect.right, plainRect.right) << "trial " << trial;
