@@ -128,6 +128,19 @@ constexpr std::array<SlotBits, 10> MakeSlotBits() {
 
 constexpr std::array<SlotBits, 10> kSlotBits = MakeSlotBits();
 
+// A slot from the top wants the two rows from the centre down set and the middle three of
+// the last; one from the bottom the two rows up to the centre and the middle three of the
+// first. A block holding neither matches no slot.
+constexpr std::uint32_t kFromTopWants = 0x3FFu << 10 | 0x7u << 21;
+constexpr std::uint32_t kFromBottomWants = 0x3FFu << 5 | 0x7u << 1;
+
+constexpr bool EverySlotWantsOneOfTheTwo() {
+  for (const SlotBits& slot : kSlotBits)
+    if ((slot.set & kFromTopWants) != kFromTopWants && (slot.set & kFromBottomWants) != kFromBottomWants) return false;
+  return true;
+}
+static_assert(EverySlotWantsOneOfTheTwo());
+
 // Every slot wants the row through its centre set and the pixel two rows above the centre
 // clear (from the top) or two rows below (from the bottom): the sweep skips other pixels.
 constexpr bool SlotsWantCentreRowAndAnEnd() {
@@ -911,6 +924,7 @@ void CQuickSatin::acuteAngleEmphasis() {
             for (int c = 0; c < 5; ++c)
               if (row[c] == kSet) block |= std::uint32_t{1} << (r * 5 + c);
         }
+        if ((block & kFromTopWants) != kFromTopWants && (block & kFromBottomWants) != kFromBottomWants) return;
         for (int i = 0; i < elements; ++i) {
           const SlotBits& slot = kSlotBits[static_cast<std::size_t>(i)];
           if ((block & slot.set) == slot.set && (block & slot.clear) == 0) {
