@@ -552,6 +552,10 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
   if (inside && m_map[static_cast<std::size_t>(y) * m_width + x] == kUnfilled) {
     m_rect = {x, y, x, y};
     filled = FillJoinedPixels(m_map.data(), m_width, m_height, x, y, kUnfilled, kSet, m_rect, m_seeds);
+    // Grown on every side, the rectangle holds the region and the notches beside it
+    // strictly inside.
+    m_regionInside = m_rect.left >= kRectGrowth && m_rect.top >= kRectGrowth &&
+                     m_rect.right < m_width - kRectGrowth && m_rect.bottom < m_height - kRectGrowth;
     if (m_rect.left >= kRectGrowth) m_rect.left -= kRectGrowth;
     if (m_rect.top >= kRectGrowth) m_rect.top -= kRectGrowth;
     // The margin keeps region pixels 12 away from the map's edge, so these stay inside.
@@ -559,6 +563,7 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
     m_rect.bottom = m_rect.bottom < m_height - kRectGrowth ? m_rect.bottom + kRectGrowth : m_height - 1;
   } else {
     m_rect = {0, 0, -1, -1};
+    m_regionInside = false;
   }
   // Every pixel but the region's cleared, sixteen at a time, and the region's listed.
   unsigned char* map = m_map.data();
@@ -965,7 +970,10 @@ bool CQuickSatin::ZSThinning() {
   m_liveKnown = false;
   const auto w = static_cast<std::size_t>(m_width);
   const bool listed = m_pixelsKnown;
-  if (listed) {
+  if (listed && m_regionInside) {
+    live = m_pixels;
+    m_pixelsKnown = false;
+  } else if (listed) {
     ForEachListedPixel(m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.bottom - 1,
                        [&](int x, int y) { live.push_back(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)); });
     // From here on the thinning's own list follows the map.

@@ -266,6 +266,9 @@ class CQuickSatin {
   // the passes before the thinning need not scan the rectangle.
   std::vector<std::size_t> m_pixels;
   bool m_pixelsKnown = false;
+  // The kept region's pixels, and the notches filled beside them, lie strictly inside the
+  // rectangle.
+  bool m_regionInside = false;
   SizeI m_inputSize{0, 0};
   int m_width = 0;
   int m_height = 0;
