@@ -141,6 +141,50 @@ constexpr bool EverySlotWantsOneOfTheTwo() {
 }
 static_assert(EverySlotWantsOneOfTheTwo());
 
+// Beyond those rows a slot from the top asks only about the first two rows of its block and
+// one from the bottom only about the last two, so whether any of the first count slots
+// matches is a table of those ten pixels for each side.
+constexpr std::uint32_t kFirstTwoRows = 0x3FFu;
+constexpr int kLastTwoRowsShift = 15;
+
+constexpr bool FromTop(const SlotBits& slot) { return (slot.set & kFromTopWants) == kFromTopWants; }
+
+constexpr bool SlotsAskOnlyTheirTwoRows() {
+  for (const SlotBits& slot : kSlotBits) {
+    if (FromTop(slot)) {
+      if ((slot.set & ~kFirstTwoRows) != kFromTopWants || (slot.clear & ~kFirstTwoRows) != 0) return false;
+    } else if ((slot.set & ~(kFirstTwoRows << kLastTwoRowsShift)) != kFromBottomWants ||
+               (slot.clear & ~(kFirstTwoRows << kLastTwoRowsShift)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(SlotsAskOnlyTheirTwoRows());
+
+struct SlotTables {
+  // [side][rows]: side 0 from the top (its first two rows), 1 from the bottom (its last two).
+  std::array<std::array<bool, 1024>, 2> anyOfSix{};
+  std::array<std::array<bool, 1024>, 2> anyOfTen{};
+};
+
+constexpr SlotTables MakeSlotTables() {
+  SlotTables tables;
+  for (std::uint32_t rows = 0; rows < 1024; ++rows)
+    for (std::size_t e = 0; e < kSlotBits.size(); ++e) {
+      const SlotBits& slot = kSlotBits[e];
+      const int side = FromTop(slot) ? 0 : 1;
+      const std::uint32_t shift = side == 0 ? 0 : kLastTwoRowsShift;
+      const std::uint32_t set = slot.set >> shift & kFirstTwoRows, clear = slot.clear >> shift & kFirstTwoRows;
+      if ((rows & set) != set || (rows & clear) != 0) continue;
+      tables.anyOfTen[static_cast<std::size_t>(side)][rows] = true;
+      if (e < 6) tables.anyOfSix[static_cast<std::size_t>(side)][rows] = true;
+    }
+  return tables;
+}
+
+constexpr SlotTables kSlotTables = MakeSlotTables();
+
 // Every slot wants the row through its centre set and the pixel two rows above the centre
 // clear (from the top) or two rows below (from the bottom): the sweep skips other pixels.
 constexpr bool SlotsWantCentreRowAndAnEnd() {
@@ -929,7 +973,13 @@ void CQuickSatin::acuteAngleEmphasis() {
             for (int c = 0; c < 5; ++c)
               if (row[c] == kSet) block |= std::uint32_t{1} << (r * 5 + c);
         }
-        if ((block & kFromTopWants) != kFromTopWants && (block & kFromBottomWants) != kFromBottomWants) return;
+        if (elements == 6 || elements == 10) {
+          const auto& any = elements == 10 ? kSlotTables.anyOfTen : kSlotTables.anyOfSix;
+          if (((block & kFromTopWants) == kFromTopWants && any[0][block & kFirstTwoRows]) ||
+              ((block & kFromBottomWants) == kFromBottomWants && any[1][block >> kLastTwoRowsShift & kFirstTwoRows]))
+            Mark(x, y);
+          return;
+        }
         for (int i = 0; i < elements; ++i) {
           const SlotBits& slot = kSlotBits[static_cast<std::size_t>(i)];
           if ((block & slot.set) == slot.set && (block & slot.clear) == 0) {

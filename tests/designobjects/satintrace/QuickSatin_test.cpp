@@ -413,9 +413,30 @@ TEST(QuickSatinAcuteAngles, ASweepMarksThePixelsThatTheSlotsOneByOneMatch) {
   // Regions of wide bands with specks and slots, against each set pixel of the rectangle
   // tried slot by slot: a sweep's marks are cleared inside the rectangle, and when the
   // first sweep clears any, a second sweep of the first six slots follows.
+  // Solid blocks with slots one or two pixels wide cut in from above and below at random
+  // depths, and a little noise, meet every slot from either side.
+  const auto slottedBlock = [](unsigned seed) {
+    std::mt19937 random(seed);
+    Bitmap bitmap(80, 50);
+    bitmap.Fill(4, 4, 75, 45);
+    for (int x = 6; x < 74; x += 2 + static_cast<int>(random() % 4)) {
+      const int width = 1 + static_cast<int>(random() % 2);
+      const bool fromTop = random() % 2 == 0;
+      const int depth = 1 + static_cast<int>(random() % 12);
+      for (int d = 0; d < depth; ++d)
+        for (int k = 0; k < width; ++k) {
+          const int y = fromTop ? 4 + d : 45 - d;
+          // Some slots lean a pixel sideways on their way in.
+          const int lean = d > depth / 2 && random() % 3 == 0 ? 1 : 0;
+          bitmap.Set(std::min(x + k + lean, 75), y, 0);
+        }
+    }
+    for (int n = 0; n < 40; ++n) bitmap.Set(4 + static_cast<int>(random() % 72), 4 + static_cast<int>(random() % 42), 0);
+    return bitmap;
+  };
   std::size_t clearedInAll = 0;
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    const Bitmap bitmap = NoisyRegion(seed);
+  for (unsigned seed = 1; seed <= 120; ++seed) {
+    const Bitmap bitmap = seed <= 40 ? NoisyRegion(seed) : slottedBlock(seed);
     CQuickSatin tracer;
     Load(tracer, bitmap, FirstSet(bitmap));
     const SizeI size = tracer.MapSize();
