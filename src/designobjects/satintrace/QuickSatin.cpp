@@ -693,10 +693,10 @@ bool CQuickSatin::ZSPurge() {
   // Only the pixels on the list can be marked. A mark outside the inside of the rectangle
   // stays on it, as a sweep of the inside would leave it for a later rectangle.
   bool deleted = false;
-  const auto width = static_cast<std::size_t>(m_width);
   std::size_t kept = 0;
   for (const std::size_t i : m_marked) {
-    const auto x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    const PointI p = PixelAt(i);
+    const int x = p.x, y = p.y;
     if (x <= m_rect.left || x >= m_rect.right || y <= m_rect.top || y >= m_rect.bottom) {
       m_marked[kept++] = i;
       continue;
@@ -818,7 +818,8 @@ void CQuickSatin::ProcessForGoodThinning() {
       if (c == last || c >= m_map.size()) return;
       last = c;
       if (m_map[c] == kSet) return;
-      const int x = static_cast<int>(c % w), y = static_cast<int>(c / w);
+      const PointI p = PixelAt(c);
+      const int x = p.x, y = p.y;
       if (x >= left && x <= right && y >= top && y <= bottom && notch(x, y)) found.push_back(c);
     };
     for (const std::size_t i : m_pixels) {
@@ -858,7 +859,8 @@ void CQuickSatin::ProcessForGoodThinning() {
       i = again.top();
       again.pop();
     }
-    const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+    const PointI p = PixelAt(i);
+    const int x = p.x, y = p.y;
     if (!notch(x, y)) continue;
     m_map[i] = kSet;
     if (m_pixelsKnown) filled.push_back(i);
@@ -1173,7 +1175,7 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
   if (known) {
     // Strictly inside the rectangle, so all within the rows and columns a pass visits.
     for (const std::size_t i : m_live)
-      candidates.push_back({static_cast<int>(i % w), static_cast<int>(i / w)});
+      candidates.push_back(PixelAt(i));
   } else {
     for (int y = std::max(m_rect.top, 0); y < std::min(m_rect.bottom, m_height); ++y) {
       const unsigned char* row = map + static_cast<std::size_t>(y) * m_width;

@@ -238,13 +238,18 @@ class CQuickSatin {
     }
   }
   bool ReportAndStop(int percent);
+  // The pixel of map index i; the map's pixels fit 32 bits, whose division is the quicker.
+  PointI PixelAt(std::size_t i) const {
+    const auto at = static_cast<std::uint32_t>(i), w = static_cast<std::uint32_t>(m_width);
+    const std::uint32_t y = at / w;
+    return {static_cast<int>(at - y * w), static_cast<int>(y)};
+  }
   // visit(x, y) for each listed pixel within the bounds (included), in raster order.
   template <class Visit>
   void ForEachListedPixel(int left, int top, int right, int bottom, Visit visit) const {
-    const auto w = static_cast<std::size_t>(m_width);
     for (const std::size_t i : m_pixels) {
-      const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
-      if (x >= left && x <= right && y >= top && y <= bottom) visit(x, y);
+      const PointI p = PixelAt(i);
+      if (p.x >= left && p.x <= right && p.y >= top && p.y <= bottom) visit(p.x, p.y);
     }
   }
   void ForgetClearedPixels() {

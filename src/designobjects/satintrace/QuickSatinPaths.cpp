@@ -36,6 +36,17 @@ int RoundHalfAway(double v) {
   return v > 0.0 ? static_cast<int>(std::trunc(v + 0.5)) : -static_cast<int>(std::trunc(0.5 - v));
 }
 
+// The column and row of index i of a map w wide, by 32-bit division where both fit.
+PointI PlaceOf(std::size_t i, int w) {
+  const auto width = static_cast<std::size_t>(w);
+  if (i <= 0xFFFFFFFFu && width <= 0xFFFFFFFFu) {
+    const auto at = static_cast<std::uint32_t>(i), w32 = static_cast<std::uint32_t>(width);
+    const std::uint32_t y = at / w32;
+    return {static_cast<int>(at - y * w32), static_cast<int>(y)};
+  }
+  return {static_cast<int>(i % width), static_cast<int>(i / width)};
+}
+
 PointI Midpoint(const PointI& a, const PointI& b) {
   return {static_cast<int>((std::int64_t{a.x} + b.x) / 2), static_cast<int>((std::int64_t{a.y} + b.y) / 2)};
 }
@@ -122,8 +133,10 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
     if (n >= 3) junctions.push_back(at(x, y));
   };
   if (skeleton != nullptr) {
-    for (const std::size_t i : *skeleton)
-      countPixel(static_cast<int>(i % static_cast<std::size_t>(w)) + ox, static_cast<int>(i / static_cast<std::size_t>(w)) + oy);
+    for (const std::size_t i : *skeleton) {
+      const PointI place = PlaceOf(i, w);
+      countPixel(place.x + ox, place.y + oy);
+    }
   } else {
     for (int y = top; y <= bottom; ++y) {
       const unsigned char* row = lineMap + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
@@ -152,8 +165,8 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   for (int k = 0; k < 8; ++k) neighbourStep[k] = static_cast<std::ptrdiff_t>(yOff3x3[k]) * w + xOff3x3[k];
   for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
     if (lineMap[*it] != 1) continue;
-    const PointI first{static_cast<int>(*it % static_cast<std::size_t>(w)) + ox,
-                       static_cast<int>(*it / static_cast<std::size_t>(w)) + oy};
+    const PointI place = PlaceOf(*it, w);
+    const PointI first{place.x + ox, place.y + oy};
     // The path grown at both ends: its front part from the front inwards, then the rest.
     ahead.clear();
     behind.assign(1, first);
@@ -270,8 +283,10 @@ void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts,
     for (const PointI& p : cluster) m_nodeMap[{p.x + origin.x, p.y + origin.y}] = centre;
   };
   if (junctions != nullptr) {
-    for (const std::size_t i : *junctions)
-      grow(static_cast<int>(i % static_cast<std::size_t>(w)), static_cast<int>(i / static_cast<std::size_t>(w)));
+    for (const std::size_t i : *junctions) {
+      const PointI place = PlaceOf(i, w);
+      grow(place.x, place.y);
+    }
     return;
   }
   for (int y = 0; y < h; ++y) {
