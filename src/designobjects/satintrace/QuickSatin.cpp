@@ -899,6 +899,22 @@ void CQuickSatin::clean() {
     }
     if (kRingRules.noise[static_cast<std::size_t>(ring)]) Mark(x, y);
   };
+  if (RegionListedInside()) {
+    // Every listed pixel lies well inside the map, its rows above and below whole words:
+    // one under or over three set is passed over as the scan below passes it over.
+    const auto stride = static_cast<std::size_t>(m_width);
+    const unsigned char* map = m_map.data();
+    for (const std::size_t i : m_pixels) {
+      const unsigned char* at = map + i;
+      std::uint32_t above, below;
+      std::memcpy(&above, at - stride - 1, sizeof above);
+      std::memcpy(&below, at + stride - 1, sizeof below);
+      if ((above & 0x808080u) == 0x808080u || (below & 0x808080u) == 0x808080u) continue;
+      if (kPackedNoise[PackedBlock(at, stride)]) m_marked.push_back(i);
+    }
+    if (!ZSPurge()) ForgetClearedPixels();
+    return;
+  }
   const int top = std::max(m_rect.top, 0), bottom = std::min(m_rect.bottom, m_height - 1);
   const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
   for (int y = top; y <= bottom; ++y) {
@@ -929,6 +945,22 @@ void CQuickSatin::acuteAngleEmphasis() {
     // Only a set pixel with two set on either side in its row can be marked, so eight
     // pixels at a time are passed over unless such a one is among them.
     const auto visitSetPixels = [this](auto visit) {
+      if (RegionListedInside()) {
+        // Listed pixels lie well inside the map: the row's five around each, and the
+        // pixels two above and two below, are read straight.
+        const auto stride = static_cast<std::size_t>(m_width);
+        const unsigned char* map = m_map.data();
+        for (const std::size_t i : m_pixels) {
+          const unsigned char* at = map + i;
+          std::uint64_t eight;
+          std::memcpy(&eight, at - 2, sizeof eight);
+          if ((eight & 0xFFFFFFFFFFull) != 0x8080808080ull || (at[-2 * stride] == kSet && at[2 * stride] == kSet))
+            continue;
+          const PointI p = PixelAt(i);
+          visit(p.x, p.y, true);
+        }
+        return;
+      }
       const int top = std::max(m_rect.top, 0), bottom = std::min(m_rect.bottom, m_height - 1);
       const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
       for (int y = top; y <= bottom; ++y) {

@@ -252,6 +252,9 @@ class CQuickSatin {
       if (p.x >= left && p.x <= right && p.y >= top && p.y <= bottom) visit(p.x, p.y);
     }
   }
+  // The list holds every set pixel, all 0 and kSet bytes, strictly inside the rectangle
+  // and nine pixels or more from the map's edge (the rectangle grew ten on every side).
+  bool RegionListedInside() const { return m_pixelsKnown && m_binary && m_regionInside; }
   void ForgetClearedPixels() {
     if (m_pixelsKnown) std::erase_if(m_pixels, [this](std::size_t i) { return m_map[i] != kSet; });
   }
