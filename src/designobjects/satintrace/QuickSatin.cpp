@@ -814,10 +814,23 @@ void CQuickSatin::ProcessForGoodThinning() {
     // A notch is clear with its west or east neighbour set: the pixels either side of each
     // set one, in raster order.
     std::size_t last = m_map.size();
+    // Beside a region well inside the map every candidate lies inside the rectangle with
+    // all its neighbours, read straight from its index.
+    const bool inside = RegionListedInside();
     const auto consider = [&](std::size_t c) {
       if (c == last || c >= m_map.size()) return;
       last = c;
       if (m_map[c] == kSet) return;
+      if (inside) {
+        const unsigned char* at = m_map.data() + c;
+        if (at[-1] != kSet && at[1] != kSet) return;
+        const int mask = (at[-1 - stride] == kSet ? 256 : 0) | (at[-stride] == kSet ? 128 : 0) |
+                         (at[1 - stride] == kSet ? 64 : 0) | (at[-1] == kSet ? 32 : 0) | (at[1] == kSet ? 8 : 0) |
+                         (at[stride - 1] == kSet ? 4 : 0) | (at[stride] == kSet ? 2 : 0) |
+                         (at[stride + 1] == kSet ? 1 : 0);
+        if (notches[static_cast<std::size_t>(mask)]) found.push_back(c);
+        return;
+      }
       const PointI p = PixelAt(c);
       const int x = p.x, y = p.y;
       if (x >= left && x <= right && y >= top && y <= bottom && notch(x, y)) found.push_back(c);
