@@ -785,6 +785,18 @@ void CQuickSatin::ProcessForGoodThinning() {
       if (*m >= 0 && *m < 512) table[static_cast<std::size_t>(*m)] = true;
     return table;
   }();
+  // The same answers by packed block: the masks' bits run from SE up to NW, the packed
+  // block's raster order from NW down to SE.
+  static const std::array<bool, 512> packedNotches = [] {
+    std::array<bool, 512> table{};
+    for (unsigned packed = 0; packed < 512; ++packed) {
+      const auto raster = static_cast<unsigned>(RasterOfPacked(packed));
+      unsigned mask = 0;
+      for (int b = 0; b < 9; ++b) mask |= (raster >> b & 1u) << (8 - b);
+      table[packed] = notches[mask];
+    }
+    return table;
+  }();
   const auto stride = static_cast<std::ptrdiff_t>(m_width);
   const auto notch = [&](int x, int y) {
     if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
@@ -822,13 +834,7 @@ void CQuickSatin::ProcessForGoodThinning() {
       last = c;
       if (m_map[c] == kSet) return;
       if (inside) {
-        const unsigned char* at = m_map.data() + c;
-        if (at[-1] != kSet && at[1] != kSet) return;
-        const int mask = (at[-1 - stride] == kSet ? 256 : 0) | (at[-stride] == kSet ? 128 : 0) |
-                         (at[1 - stride] == kSet ? 64 : 0) | (at[-1] == kSet ? 32 : 0) | (at[1] == kSet ? 8 : 0) |
-                         (at[stride - 1] == kSet ? 4 : 0) | (at[stride] == kSet ? 2 : 0) |
-                         (at[stride + 1] == kSet ? 1 : 0);
-        if (notches[static_cast<std::size_t>(mask)]) found.push_back(c);
+        if (packedNotches[PackedBlock(m_map.data() + c, w)]) found.push_back(c);
         return;
       }
       const PointI p = PixelAt(c);
