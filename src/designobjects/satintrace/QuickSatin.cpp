@@ -1268,6 +1268,8 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
     }
   }
   if (known && cleared) std::erase_if(m_live, [map](std::size_t i) { return map[i] != kSet; });
+  // A pass over the tracer's own map before the thinning keeps the region's list true.
+  if (cleared && map == m_map.data()) ForgetClearedPixels();
 }
 
 bool CQuickSatin::SkeletonPixelsKnown(const unsigned char* map) const {
