@@ -331,6 +331,7 @@ std::vector<char> COrderStitchObjects::StitchableNow(const int* list, int count,
 void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
   touchedBy.clear();
   keptBackBy.clear();
+  touchingOf.clear();
   touchingColours.clear();
   touchingRects.clear();
   waitingMarks.clear();
@@ -341,6 +342,7 @@ void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
   const std::size_t n = areas.size();
   touchedBy.resize(n);
   keptBackBy.resize(n);
+  touchingOf.resize(n);
   waitingMarks.assign(n, 0);
   touchingColours.resize(n);
   blockers.assign(n, 0);
@@ -369,6 +371,7 @@ void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
         }
       }
       if (row[u] == 0) continue;
+      touchingOf[v].push_back(static_cast<int>(u));
       const ObjectType other = types[u];
       if (!StitchableWhile(type, thinBand, [&](auto isBlocking) { return isBlocking(other); })) {
         touchedBy[u].push_back(static_cast<int>(v));

@@ -193,6 +193,9 @@ class COrderStitchObjects {
   unsigned int stageStart = 0;  // tenths of a percent
   unsigned int stageEnd = 0;
   int stageCounter = 0;
+  // The picking by asking the whole waiting list at every pick, kept to hold the quick
+  // one to: both give the same order and the same points.
+  bool plainPicking = false;
 
  private:
   CImageArea& Area(int index) const { return *areas[static_cast<std::size_t>(index)]; }
@@ -208,6 +211,14 @@ class COrderStitchObjects {
   // Each layer in turn becomes its nearest-first order, the first from the centre of
   // areaRect, every later one from where the one before ended.
   void PickInLayers(std::vector<IndexList*> layers, const IndexList& layerTable, const std::uint8_t* matrix);
+  // One layer in turn becomes its nearest-first order from previous (-1: from centre), over
+  // a waiting list that keeps its leading run apart; returns the last pick.
+  int PickLayerQuickly(IndexList& layer, int previous, const PointI& centre, const IndexList& layerTable,
+                       const std::uint8_t* matrix);
+  struct QuickWaiting;
+  // Picks from remaining in turn onto picked by the plain search; returns the last pick.
+  int PickPlainly(IndexList& remaining, IndexList& picked, int previous, const PointI& centre,
+                  const IndexList& layerTable, const std::uint8_t* matrix, unsigned total);
   // Appends the ordered areas to front, which becomes the area list.
   void FillFrontList(ImageAreaList& front, const IndexList& order);
   // The area's outline when it is adjustable and has one, else its start point alone.
@@ -259,6 +270,10 @@ class COrderStitchObjects {
   std::vector<std::vector<int>> touchedBy;
   // Of each area v, the areas touching it that keep it back while they wait.
   std::vector<std::vector<int>> keptBackBy;
+  // Of each area, every area touching it.
+  std::vector<std::vector<int>> touchingOf;
+  // No two points, one within each of the bounds (right and bottom inclusive), lie nearer.
+  static std::int64_t SquaredDistanceBetweenBounds(const RectI& a, const RectI& b);
   // Of each area, how many areas of the last waiting list FollowWaiting saw keep it back.
   mutable std::vector<int> blockers;
   struct KeptWaiting {

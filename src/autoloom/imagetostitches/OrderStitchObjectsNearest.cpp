@@ -66,19 +66,18 @@ std::int64_t SquaredDistanceToBounds(const PointI& p, const RectI& bounds) {
   return dx * dx + dy * dy;
 }
 
-// No two points, one within each of the bounds, lie nearer to each other.
-std::int64_t SquaredDistanceBetweenBounds(const RectI& a, const RectI& b) {
-  const std::int64_t dx = std::max({std::int64_t{0}, std::int64_t{b.left} - a.right, std::int64_t{a.left} - b.right});
-  const std::int64_t dy = std::max({std::int64_t{0}, std::int64_t{b.top} - a.bottom, std::int64_t{a.top} - b.bottom});
-  return dx * dx + dy * dy;
-}
-
 bool Contains(const RectI& outer, const RectI& inner) {
   return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
 }
 
 }  // namespace
+
+std::int64_t COrderStitchObjects::SquaredDistanceBetweenBounds(const RectI& a, const RectI& b) {
+  const std::int64_t dx = std::max({std::int64_t{0}, std::int64_t{b.left} - a.right, std::int64_t{a.left} - b.right});
+  const std::int64_t dy = std::max({std::int64_t{0}, std::int64_t{b.top} - a.bottom, std::int64_t{a.top} - b.bottom});
+  return dx * dx + dy * dy;
+}
 
 int COrderStitchObjects::LeadingRunLength(const IndexList& waiting) const {
   const std::size_t size = waiting.size();
