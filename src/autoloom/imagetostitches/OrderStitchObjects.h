@@ -128,6 +128,42 @@ class COrderStitchObjects {
   // The pixels next to a closed outline on the left of its walking direction (y downward),
   // without immediate repeats; a last point repeating the first is ignored.
   static void GetLeftSidePoints(const std::vector<PointI>& outline, std::vector<PointI>& out);
+  // The same pixels in the same order, each handed to visit until it answers false.
+  template <class Visit>
+  static void WalkLeftSide(const std::vector<PointI>& outline, Visit visit) {
+    static constexpr int xOffset[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+    static constexpr int yOffset[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    static constexpr int direction[9] = {5, 6, 7, 4, -1, 0, 3, 2, 1};
+    // Steps longer than one pixel count by their signs, so that no step reads past the table.
+    auto directionOf = [](const PointI& step) {
+      const int dx = (step.x > 0) - (step.x < 0);
+      const int dy = (step.y > 0) - (step.y < 0);
+      return direction[(dy + 1) * 3 + (dx + 1)];
+    };
+    std::size_t n = outline.size();
+    if (n == 0) return;
+    if (outline.back() == outline.front()) --n;
+    PointI lastAdded = outline[0];
+    PointI other = outline[0];
+    for (std::size_t i = 0; i < n; ++i) {
+      const PointI& l = outline[(i + n - 1) % n];
+      const PointI& o = outline[i];
+      const PointI& u = outline[(i + 1) % n];
+      const int dIn = directionOf(l - o);
+      const int dOut = directionOf(u - o);
+      const int stop = (dOut + 7) % 8;
+      for (int k = dIn + 1; k <= dIn + 7; ++k) {
+        const int d = ((k % 8) + 8) % 8;
+        if (d == stop) break;
+        const PointI p{o.x + xOffset[d], o.y + yOffset[d]};
+        if (p != lastAdded && p != other) {
+          if (!visit(p)) return;
+          lastAdded = p;
+        }
+      }
+      other = l;
+    }
+  }
 
   // ---- Joining areas around running objects
 
@@ -225,6 +261,8 @@ class COrderStitchObjects {
   void GetMatchingPoints(const CImageArea& area, std::vector<PointI>& out) const;
   // GetOutlinePoints, traced once per area while the picking keeps masks unchanged.
   void OutlineOf(const CImageArea& area, std::vector<PointI>& out) const;
+  // The same, the kept outline itself where there is one, else traced into scratch.
+  const std::vector<PointI>& KeptOutlineOf(const CImageArea& area, std::vector<PointI>& scratch) const;
   // Traces, on the cores, the outline of every adjustable area of the layers not yet kept.
   void KeepOutlinesOf(const std::vector<IndexList*>& layers);
 
