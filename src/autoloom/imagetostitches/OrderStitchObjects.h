@@ -10,6 +10,7 @@
 // Picture coordinates are pixels; masks, seed, start and end points are area-local.
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -310,6 +311,22 @@ class COrderStitchObjects {
   std::vector<std::vector<int>> keptBackBy;
   // Of each area, every area touching it.
   std::vector<std::vector<int>> touchingOf;
+  // Each column of a row of the matrix holding a mark, in order, until visit answers false.
+  // Rows are mostly clear: eight entries at a time pass over them.
+  template <class Visit>
+  static void ForEachMarked(const std::uint8_t* row, std::size_t n, Visit visit) {
+    for (std::size_t u = 0; u < n; ++u) {
+      if (u % 8 == 0 && u + 8 <= n) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, row + u, 8);
+        if (word == 0) {
+          u += 7;
+          continue;
+        }
+      }
+      if (row[u] != 0 && !visit(u)) return;
+    }
+  }
   // No two points, one within each of the bounds (right and bottom inclusive), lie nearer.
   static std::int64_t SquaredDistanceBetweenBounds(const RectI& a, const RectI& b);
   // Of each area, how many areas of the last waiting list FollowWaiting saw keep it back.
