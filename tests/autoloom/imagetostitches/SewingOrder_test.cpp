@@ -216,9 +216,12 @@ ImageAreaList RandomPicture(std::uint32_t seed) {
   auto add = [&](std::shared_ptr<CImageArea> area) {
     if (next(12) == 0) area->SetFlag(CImageArea::ThinBand, true);
     if (next(40) == 0) area->SetFlag(CImageArea::NoStitches, true);
+    // A fixed area starts on its mask, now and then a little beside it.
+    const int beside = next(6) == 0 ? 3 : 0;
     if (!area->creator->CanStartEndBeAdjusted())
-      area->startPoint = {static_cast<int>(next(static_cast<std::uint32_t>(area->mask->GetSize().width))),
-                          static_cast<int>(next(static_cast<std::uint32_t>(area->mask->GetSize().height)))};
+      area->startPoint = {
+          static_cast<int>(next(static_cast<std::uint32_t>(area->mask->GetSize().width + 2 * beside))) - beside,
+          static_cast<int>(next(static_cast<std::uint32_t>(area->mask->GetSize().height + 2 * beside))) - beside};
     areas.push_back(std::move(area));
   };
   const int lattices = 1 + static_cast<int>(next(3));
