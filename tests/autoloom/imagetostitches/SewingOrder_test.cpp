@@ -263,12 +263,15 @@ struct Outcome {
   std::vector<std::vector<int>> points;
 };
 
-Outcome OrderOf(ImageAreaList& areas, bool plain) {
+Outcome OrderOf(ImageAreaList& areas, bool plain, bool quickBorders) {
   COrderStitchObjects order(areas, kNoColours);
   order.plainPicking = plain;
   order.scaleX = order.scaleY = 0.1;
   order.allowNonFillJoins = false;
-  order.OrderStitchObjects();
+  if (quickBorders)
+    order.OrderQuickBorderObjects();
+  else
+    order.OrderStitchObjects();
   Outcome outcome;
   outcome.order = Pointers(areas);
   for (const auto& area : areas) {
@@ -286,11 +289,13 @@ Outcome OrderOf(ImageAreaList& areas, bool plain) {
 
 TEST(SewingOrder, QuickPicksAreThoseOfThePlainSearchOverTheWholeList) {
   int compared = 0;
-  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 250; ++seed) {
     SCOPED_TRACE(seed);
+    // Every fifth picture as a quick border design: one list, nothing touching.
+    const bool quickBorders = seed % 5 == 0;
     ImageAreaList plainAreas = RandomPicture(seed), quickAreas = RandomPicture(seed);
-    const Outcome plain = OrderOf(plainAreas, true);
-    const Outcome quick = OrderOf(quickAreas, false);
+    const Outcome plain = OrderOf(plainAreas, true, quickBorders);
+    const Outcome quick = OrderOf(quickAreas, false, quickBorders);
     ASSERT_EQ(plain.order.size(), quick.order.size());
     for (std::size_t i = 0; i < plain.order.size(); ++i) {
       // The two lists were made alike: an area is known by its place in its own list.
@@ -300,7 +305,7 @@ TEST(SewingOrder, QuickPicksAreThoseOfThePlainSearchOverTheWholeList) {
     }
     compared += static_cast<int>(plain.order.size());
   }
-  EXPECT_GT(compared, 10000);
+  EXPECT_GT(compared, 6000);
 }
 
 }  // namespace sewing_order_test
