@@ -68,6 +68,10 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
                  const DrawRendererSettings& settings, CNode& node);
 optional<ExportAsJPGResult> ExportAsJPG(CNode* node, const ExportAsJPGOptions& options);
 
+// map.CropInPlace(rect), the rows moved in bands on the cores: the same pixels, size and
+// answer.
+bool CropInPlaceOnCores(Graphics::CColourMap32bit& map, const CommonTypes::RectI& rect);
+
 // The renderer's largest bitmap side, in pixels.
 inline constexpr std::int32_t kMostPictureSide = 32767;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "draw/Group.h"
@@ -462,6 +463,50 @@ TEST(PictureExport, BandsOnTheCoresDrawThePictureDrawnWhole) {
         banded->pixelToDrawing(x1, y1);
         EXPECT_EQ(x0, x1);
         EXPECT_EQ(y0, y1);
+      }
+    }
+  }
+}
+
+// The crop in bands moves the rows the plain crop moves: every pixel, the size and the
+// answer, for crops near every edge, of one column or row kept, of rects reaching outside
+// the map, and on one core to many.
+TEST(PictureExport, ACropOnTheCoresKeepsThePixelsOfThePlainCrop) {
+  std::mt19937 random(180);
+  const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  struct Case {
+    int width, height;
+    KyvSoftware::CommonTypes::RectI rect;
+  };
+  std::vector<Case> cases = {
+      {1400, 1200, {1, 1, 1399, 1199}},  {1400, 1200, {0, 0, 1400, 1200}}, {1400, 1200, {3, 0, 1400, 1199}},
+      {1400, 1200, {0, 200, 1, 1200}},   {2000, 900, {0, 899, 2000, 900}},  {1500, 1500, {-5, -5, 1600, 1400}},
+      {1500, 1500, {700, 700, 700, 900}}, {1500, 1500, {1600, 0, 1700, 10}}, {3, 400000, {1, 1, 2, 399999}},
+      {1200, 1200, {600, 600, 1200, 1200}}};
+  for (int i = 0; i < 10; ++i) {
+    const int w = pick(1100, 1600), h = pick(1200, 1600);
+    const int left = pick(0, 60), top = pick(0, 60);
+    cases.push_back({w, h, {left, top, w - pick(0, 60), h - pick(0, 60)}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " to " << c.rect.left << ", " << c.rect.top
+                                      << ", " << c.rect.right << ", " << c.rect.bottom);
+    CColourMap32bit source(static_cast<std::uint32_t>(c.width), static_cast<std::uint32_t>(c.height), 0u);
+    std::uint32_t* p = source.GetData();
+    const std::size_t count = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+    for (std::size_t k = 0; k < count; ++k) p[k] = static_cast<std::uint32_t>(k * 2654435761u);
+    CColourMap32bit plain(source);
+    const bool plainAnswer = plain.CropInPlace(c.rect);
+    for (const unsigned cores : {1u, 2u, 4u, 7u}) {
+      SCOPED_TRACE(cores);
+      const KyvSoftware::SharedThreadsScope pool(cores);
+      CColourMap32bit banded(source);
+      ASSERT_EQ(CropInPlaceOnCores(banded, c.rect), plainAnswer);
+      ASSERT_EQ(banded.GetSize(), plain.GetSize());
+      const SizeI size = plain.GetSize();
+      const std::size_t kept = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+      if (kept != 0) {
+        EXPECT_EQ(std::memcmp(banded.GetData(), plain.GetData(), kept * sizeof(std::uint32_t)), 0);
       }
     }
   }
