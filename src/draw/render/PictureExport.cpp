@@ -270,12 +270,53 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
       [](RecordingContext& record, CNode& n) { DrawFromRoot(record, n, nullptr, EDrawStyle::Normal, {}, nullptr); },
       leaveOut);
   const auto offset = static_cast<double>(settings.offsetY);
-  const std::vector<std::int32_t> firstRows = BandRowsSharingWork(records, height, bands, offset, deviceRow, kLeastRows);
+  const std::vector<std::int32_t> firstRows = BandRowsBetweenShapes(records, height, bands, offset, deviceRow, kLeastRows);
   ReplayInBands(records, firstRows, offset, deviceRow, leaveOut, renderer,
                 [&](std::int32_t first, std::int32_t count) {
                   return MakeCairoGraphicsContextClippedToRows(whole, first, count, settings);
                 });
   return true;
+}
+
+std::vector<std::int32_t> BandRowsBetweenShapes(std::span<const RecordingContext> records, std::int32_t height,
+                                                std::int32_t bands, double offset, double deviceRow,
+                                                std::int32_t leastRows) {
+  std::vector<std::int32_t> firstRows = BandRowsSharingWork(records, height, bands, offset, deviceRow, leastRows);
+  if (firstRows.size() < 3) return firstRows;
+  leastRows = std::max(leastRows, 1);
+  // Each row's share of the calls that reach it: a row no call reaches is 0, and the less a
+  // row holds, the less is laid twice when a cut falls on it.
+  std::vector<double> work(static_cast<std::size_t>(height) + 1, 0.0);
+  for (const RecordingContext& record : records) record.AddRowWork(work, offset, deviceRow);
+  for (std::size_t r = 1; r < work.size(); ++r) work[r] += work[r - 1];
+  double most = 0;
+  for (const double w : work) most = std::max(most, std::fabs(w));
+  // What the sums of shares added and taken away leave over in a row no call reaches.
+  const double none = most * 1e-9;
+  const auto crossing = [&](std::int32_t r) {
+    const double w = std::min(work[static_cast<std::size_t>(r - 1)], work[static_cast<std::size_t>(r)]);
+    return w <= none ? 0.0 : w;
+  };
+  for (std::size_t i = 1; i + 1 < firstRows.size(); ++i) {
+    const std::int32_t cut = firstRows[i];
+    const std::int32_t reach = std::min(cut - firstRows[i - 1], firstRows[i + 1] - cut) / 3;
+    const std::int32_t lowest = std::max(firstRows[i - 1] + leastRows, cut - reach);
+    const std::int32_t highest = std::min(firstRows[i + 1] - leastRows, cut + reach);
+    std::int32_t best = cut;
+    double bestCrossing = crossing(cut);
+    for (std::int32_t step = 1; bestCrossing > 0 && step <= reach; ++step) {
+      for (const std::int32_t r : {cut - step, cut + step}) {
+        if (r < lowest || r > highest || r < 1 || r >= height) continue;
+        const double c = crossing(r);
+        if (c < bestCrossing) {
+          best = r;
+          bestCrossing = c;
+        }
+      }
+    }
+    firstRows[i] = best;
+  }
+  return firstRows;
 }
 
 bool CropInPlaceOnCores(CColourMap32bit& map, const RectI& rect) {
