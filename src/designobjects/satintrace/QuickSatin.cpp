@@ -26,7 +26,23 @@ namespace {
 CQuickSatin::RowSource RowsOfBits(const int* bits, int width) {
   return [bits, width](int y, unsigned char* out, unsigned char value) {
     const int* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    for (int x = 0; x < width; ++x)
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen ints a step: a byte mask of those that are 0 keeps their out bytes.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i written = _mm_set1_epi8(static_cast<char>(value));
+    for (; x + 16 <= width; x += 16) {
+      const auto* at = reinterpret_cast<const __m128i*>(row + x);
+      const __m128i low = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(at), zero),
+                                          _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), zero));
+      const __m128i high = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(at + 2), zero),
+                                           _mm_cmpeq_epi32(_mm_loadu_si128(at + 3), zero));
+      const __m128i kept = _mm_packs_epi16(low, high);
+      auto* to = reinterpret_cast<__m128i*>(out + x);
+      _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(kept, _mm_loadu_si128(to)), _mm_andnot_si128(kept, written)));
+    }
+#endif
+    for (; x < width; ++x)
       if (row[x] != 0) out[x] = value;
   };
 }

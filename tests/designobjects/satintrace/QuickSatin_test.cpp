@@ -629,6 +629,29 @@ struct PlainRegionFill {
   }
 };
 
+TEST(QuickSatinRegion, AGridOfIntsLoadsAsItsRowsOneByOne) {
+  // Any int but 0 is region, whatever its sign or size; widths about sixteen, rows ragged.
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 300; ++trial) {
+    const SizeI size{1 + static_cast<int>(random() % 70), 1 + static_cast<int>(random() % 20)};
+    std::vector<int> bits(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    const unsigned density = random() % 100;
+    for (int& b : bits) {
+      const unsigned roll = random() % 100;
+      b = roll >= density ? 0 : roll % 4 == 0 ? -1 : roll % 4 == 1 ? 1 : roll % 4 == 2 ? 2147483647 : -2147483647 - 1;
+    }
+    CQuickSatin grid, rows;
+    ASSERT_TRUE(grid.SetInputSize(size));
+    ASSERT_TRUE(rows.SetInputSize(size));
+    grid.InitBWMap(bits.data());
+    rows.InitBWMap([&](int y, unsigned char* out, unsigned char value) {
+      for (int x = 0; x < size.width; ++x)
+        if (bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + x] != 0) out[x] = value;
+    });
+    ASSERT_EQ(grid.Map(), rows.Map()) << "trial " << trial;
+  }
+}
+
 TEST(QuickSatinRegion, FillingByRowStretchesSetsThePixelsAndBoundsOfTheNeighbourByNeighbourFill) {
   std::mt19937 random(180);
   for (int trial = 0; trial < 3000; ++trial) {
