@@ -52,6 +52,9 @@ using PartTracer = std::function<bool(const TracePart& part, PointI start, Point
 // The areas of non-zero pixels, in the row order of their first pixels; areas touching
 // only at a corner are separate. At most 1,000,000 areas.
 std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQuilting& bitmap);
+// The same parts of a grid of the given size given by its runs of line pixels (the longest
+// of each row, in row order).
+std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineRun>& runs, SizeI size);
 // Fills leftmost and rightmost of every part; direction 1 moves the part reaching furthest
 // left to the front, direction 2 the one reaching furthest right (earliest of equals).
 std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExportQuiltingDirection direction);
@@ -72,6 +75,11 @@ bool ExtractQuickSatin(const TracePart& part, PointI start, PointI end, ShapeLis
 // changes without a bitmap.
 void ProducePreviewFromResult(const StitchLines& lines, const optional<EmbroideryBitmapForQuilting>& bitmap,
                               std::shared_ptr<Graphics::CColourMap32bit>& picture, CommonTypes::RectF& rect);
+// The same on blank where it is a transparent picture of the bitmap's size that is not
+// premultiplied, whose memory then need not be cleared again; on a fresh picture otherwise.
+void ProducePreviewFromResultOn(std::unique_ptr<Graphics::CColourMap32bit> blank, const StitchLines& lines,
+                                const optional<EmbroideryBitmapForQuilting>& bitmap,
+                                std::shared_ptr<Graphics::CColourMap32bit>& picture, CommonTypes::RectF& rect);
 // The same picture with every part's area painted in the next colour of MakeRandColourMaker.
 void ProducePreviewFromTraceParts(const std::vector<TracePart>& parts,
                                   const optional<EmbroideryBitmapForQuilting>& bitmap,

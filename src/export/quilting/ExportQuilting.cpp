@@ -147,7 +147,11 @@ class ExportQuiltingObj final : public IExport {
     if (!m_root) return m_failure.Fail(m_noDrawingReason);
     // The steps look at the stop request between them.
     ThrowIfStopRequested();
-    m_quiltingBitmap = MakeEmbroideryBitmapForQuilting(*m_root);
+    // The grid's line runs are found as the rendered picture is cleared for the preview:
+    // the grid itself is never made.
+    optional<QuiltingLineRuns> grid = MakeQuiltingLineRuns(*m_root);
+    m_quiltingBitmap = optional<EmbroideryBitmapForQuilting>();
+    if (grid) m_quiltingBitmap = std::move(grid->grid);
     ThrowIfStopRequested();
     if (!m_quiltingBitmap) return m_failure.Fail(IsTooLargeForQuiltingGrid(*m_root) ? kTooLarge : kNoVisibleLine);
     const auto direction = static_cast<EExportQuiltingDirection>(m_direction.value_or(kQuiltingDirectionNone));
@@ -156,13 +160,16 @@ class ExportQuiltingObj final : public IExport {
     StitchLines lines;
     PointI shift{0, 0};
     if (asDrawn) {
+      grid->blank.reset();  // only its answer whether there is anything to quilt is wanted
       std::vector<ExportQuilting::PixelPart> parts = ExportQuilting::ExtractPixelPartsFromRootNode(m_root.get());
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       ThrowIfStopRequested();
       lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderPixelParts(std::move(parts), direction),
                                                direction);
     } else {
-      std::vector<ExportQuilting::TracePart> parts = ExportQuilting::ExtractTracePartsByFloodFill(*m_quiltingBitmap);
+      std::vector<ExportQuilting::TracePart> parts =
+          ExportQuilting::ExtractTracePartsFromRuns(grid->runs, m_quiltingBitmap->size);
+      std::vector<QuiltingLineRun>().swap(grid->runs);
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       ThrowIfStopRequested();
       lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderTraceParts(std::move(parts), direction),
@@ -193,7 +200,7 @@ class ExportQuiltingObj final : public IExport {
     } else {
       // The picture covers the grid, one pixel per unit: the lines go back to its pixels.
       // An earlier picture that was not replaced is shared with callers: never draw on it.
-      ExportQuilting::ProducePreviewFromResult({}, m_quiltingBitmap, preview, previewRect);
+      ExportQuilting::ProducePreviewFromResultOn(std::move(grid->blank), {}, m_quiltingBitmap, preview, previewRect);
       if (preview && preview != m_preview.Image())
         ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *preview, m_stitchLines);
     }
