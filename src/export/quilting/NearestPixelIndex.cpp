@@ -53,26 +53,43 @@ NearestPixelIndex::NearestPixelIndex(const std::vector<TracePart>& parts)
   ForEachOnCores(parts.size(), [&](std::size_t k) {
     const TracePart& part = parts[k];
     const std::size_t count = std::min(PixelCount(part.size), part.region.size());
+    if (count == 0) return;
     const auto width = static_cast<std::size_t>(part.size.width);
-    optional<Box>& box = boxes_[k];
+    const std::int32_t* region = part.region.data();
+    std::vector<std::uint32_t>& places = setPixels_[k];
     std::vector<std::uint32_t>& rowStarts = rowStarts_[k];
-    if (count > 0) rowStarts.assign((count + width - 1) / width + 1, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (part.region[i] == 0) continue;
-      setPixels_[k].push_back(static_cast<std::uint32_t>(i));
-      ++rowStarts[i / width + 1];
-      const std::int32_t x = static_cast<std::int32_t>(i % width) + part.offset.x;
-      const std::int32_t y = static_cast<std::int32_t>(i / width) + part.offset.y;
+    const std::size_t rows = (count + width - 1) / width;
+    rowStarts.assign(rows + 1, 0);
+    optional<Box>& box = boxes_[k];
+    for (std::size_t row = 0; row < rows; ++row) {
+      const std::size_t start = row * width, end = std::min(start + width, count);
+      const std::size_t before = places.size();
+      for (std::size_t i = start; i < end;) {
+        if (region[i] == 0) {
+          // Most of a region is blank: pass over it eight pixels at a time.
+          ++i;
+          while (i + 8 <= end && (region[i] | region[i + 1] | region[i + 2] | region[i + 3] | region[i + 4] |
+                                  region[i + 5] | region[i + 6] | region[i + 7]) == 0)
+            i += 8;
+          continue;
+        }
+        places.push_back(static_cast<std::uint32_t>(i));
+        ++i;
+      }
+      rowStarts[row + 1] = static_cast<std::uint32_t>(places.size());
+      if (places.size() == before) continue;
+      // A row's first and last pixels are its least and greatest x.
+      const std::int32_t y = static_cast<std::int32_t>(row) + part.offset.y;
+      const std::int32_t first = static_cast<std::int32_t>(places[before] - start) + part.offset.x;
+      const std::int32_t last = static_cast<std::int32_t>(places.back() - start) + part.offset.x;
       if (!box) {
-        box = Box{x, y, x, y};
+        box = Box{first, y, last, y};
         continue;
       }
-      box->left = std::min(box->left, x);
-      box->top = std::min(box->top, y);
-      box->right = std::max(box->right, x);
-      box->bottom = std::max(box->bottom, y);
+      box->left = std::min(box->left, first);
+      box->right = std::max(box->right, last);
+      box->bottom = y;
     }
-    for (std::size_t row = 1; row < rowStarts.size(); ++row) rowStarts[row] += rowStarts[row - 1];
   });
 
   std::int64_t left = 0, top = 0, right = 0, bottom = 0;
