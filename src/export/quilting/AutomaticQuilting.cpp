@@ -377,6 +377,9 @@ PartSkeleton TracePartSkeleton(const TracePart& part) {
   return skeleton;
 }
 
+StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const PartTracer& tracer,
+                NearestPixelIndex& nearest);
+
 }  // namespace
 
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction) {
@@ -389,14 +392,17 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     return PixelCount(parts[a].size) > PixelCount(parts[b].size);
   });
   std::vector<PartSkeleton> skeletons(parts.size());
+  std::vector<NearestPixelIndex::PartPixels> pixels(parts.size());
   ForEachOnCores(parts.size(), [&](std::size_t i) {
     ThrowIfStopRequested();
     const std::size_t k = order[i];
+    // The index's pass over the region first brings it into the cache for the tracer.
+    pixels[k] = NearestPixelIndex::PixelsOf(parts[k]);
     skeletons[k] = TracePartSkeleton(parts[k]);
   });
+  NearestPixelIndex nearest(parts, std::move(pixels));
   std::vector<std::unique_ptr<CQuickSatin>> spent;
   spent.reserve(parts.size());
-  // The parts keep their places when the vector is handed on.
   const TracePart* const first = parts.data();
   const std::size_t count = parts.size();
   const PartTracer tracer = [&](const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list) {
@@ -405,21 +411,31 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     PartSkeleton& skeleton = skeletons[static_cast<std::size_t>(&part - first)];
     if (!skeleton.seeded) return false;
     StartPartList(part, list);
-    // A tracer serves once; it is let go on the cores after the sewing order.
+    // A tracer serves once; it is let go after the sewing order.
     std::unique_ptr<CQuickSatin>& traced = spent.emplace_back(std::move(skeleton.tracer));
     return traced && traced->CreateObjects(list, start, end);
   };
-  StitchLines lines = StitchInSequence(std::move(parts), direction, tracer);
-  ForEachOnCores(spent.size(), [&spent](std::size_t i) { spent[i].reset(); });
+  StitchLines lines = Sew(parts, direction, tracer, nearest);
+  // Let go on this thread: much of their memory came from this thread's sewing, and the
+  // cores freeing it at once wait on each other for the allocator (three times as long).
+  for (std::unique_ptr<CQuickSatin>& traced : spent) traced.reset();
   return lines;
 }
 
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
                              const PartTracer& tracer) {
+  if (!tracer) return {};
+  NearestPixelIndex nearest(parts);
+  return Sew(parts, direction, tracer, nearest);
+}
+
+namespace {
+
+// nearest: where each part's pixels lie, to find the part nearest to where a line ends.
+StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const PartTracer& tracer,
+                NearestPixelIndex& nearest) {
   StitchLines lines;
   if (!tracer) return lines;
-  // Where each part's pixels lie, to find the part nearest to where a line ends.
-  NearestPixelIndex nearest(parts);
   std::vector<std::unique_ptr<ShapeListObjects::CShapeList>> spentLists;
   spentLists.reserve(parts.size());
   struct Sewn {
@@ -465,7 +481,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
 
     const TracePart& part = parts[*chosen];
     // Only where a line ends waits for the next part: the lines are made from the lists
-    // on the cores at the end, and the lists let go there.
+    // on the cores at the end.
     ShapeListObjects::CShapeList& list = *spentLists.emplace_back(std::make_unique<ShapeListObjects::CShapeList>());
     if (!tracer(part, start, end, list)) continue;
     const optional<PointI> last = LastLinePixel(list);
@@ -479,9 +495,12 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     for (PointI& p : line) p = Moved(p, sewn[i].offset);
     lines[i] = std::move(line);
   });
-  ForEachOnCores(spentLists.size(), [&spentLists](std::size_t i) { spentLists[i].reset(); });
+  // Made on this thread, let go on it: on the cores the frees would wait on each other.
+  for (std::unique_ptr<ShapeListObjects::CShapeList>& list : spentLists) list.reset();
   return lines;
 }
+
+}  // namespace
 
 bool ExtractQuickSatin(const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list) {
   const optional<PointI> seed = PartSeed(part);
