@@ -1,5 +1,6 @@
 #include "export/quilting/ExportQuilting.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -94,17 +95,25 @@ optional<PointI> PaintedGridOrigin(const EmbroideryBitmapForQuilting& bitmap) {
 // point, or the shift's negation that draws the preview, would leave the int range.
 bool MoveToDocument(StitchLines& lines, PointI shift) {
   if (shift.x == INT_MIN || shift.y == INT_MIN) return false;
-  for (const auto& line : lines)
-    for (const PointI& p : line) {
+  // Each line on its own, on the cores: every line is checked before any moves.
+  std::vector<std::uint8_t> fits(lines.size(), 1);
+  ForEachOnCores(lines.size(), [&](std::size_t i) {
+    for (const PointI& p : lines[i]) {
       const std::int64_t x = std::int64_t{p.x} + shift.x;
       const std::int64_t y = std::int64_t{p.y} + shift.y;
-      if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) return false;
+      if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) {
+        fits[i] = 0;
+        return;
+      }
     }
-  for (auto& line : lines)
-    for (PointI& p : line) {
+  });
+  if (std::find(fits.begin(), fits.end(), std::uint8_t{0}) != fits.end()) return false;
+  ForEachOnCores(lines.size(), [&](std::size_t i) {
+    for (PointI& p : lines[i]) {
       p.x += shift.x;
       p.y += shift.y;
     }
+  });
   return true;
 }
 
