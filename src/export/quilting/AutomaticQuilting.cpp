@@ -377,12 +377,31 @@ PartSkeleton TracePartSkeleton(const TracePart& part) {
   return skeleton;
 }
 
+// The spent lists go to keep, or are let go here without it.
 StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const PartTracer& tracer,
-                NearestPixelIndex& nearest);
+                NearestPixelIndex& nearest, std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>* keep);
 
 }  // namespace
 
+SewingLeftovers::SewingLeftovers() = default;
+
+SewingLeftovers::~SewingLeftovers() { LetGo(); }
+
+void SewingLeftovers::LetGo() noexcept {
+  std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>().swap(lists);
+  std::vector<std::unique_ptr<CQuickSatin>>().swap(tracers);
+  std::vector<TracePart>().swap(parts);
+}
+
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction) {
+  SewingLeftovers leftovers;
+  StitchLines lines = StitchInSequence(std::move(parts), direction, leftovers);
+  leftovers.LetGo();
+  return lines;
+}
+
+StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
+                             SewingLeftovers& leftovers) {
   // Only the route and objects of a trace wait for the line before it; the skeletons are
   // traced on the cores first.
   // The largest regions first, so that no core is left with a large one at the end.
@@ -415,10 +434,10 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     std::unique_ptr<CQuickSatin>& traced = spent.emplace_back(std::move(skeleton.tracer));
     return traced && traced->CreateObjects(list, start, end);
   };
-  StitchLines lines = Sew(parts, direction, tracer, nearest);
-  // Let go on this thread: much of their memory came from this thread's sewing, and the
-  // cores freeing it at once wait on each other for the allocator (three times as long).
-  for (std::unique_ptr<CQuickSatin>& traced : spent) traced.reset();
+  leftovers.LetGo();
+  StitchLines lines = Sew(parts, direction, tracer, nearest, &leftovers.lists);
+  leftovers.tracers = std::move(spent);
+  leftovers.parts = std::move(parts);
   return lines;
 }
 
@@ -426,14 +445,14 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
                              const PartTracer& tracer) {
   if (!tracer) return {};
   NearestPixelIndex nearest(parts);
-  return Sew(parts, direction, tracer, nearest);
+  return Sew(parts, direction, tracer, nearest, nullptr);
 }
 
 namespace {
 
 // nearest: where each part's pixels lie, to find the part nearest to where a line ends.
 StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const PartTracer& tracer,
-                NearestPixelIndex& nearest) {
+                NearestPixelIndex& nearest, std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>* keep) {
   StitchLines lines;
   if (!tracer) return lines;
   std::vector<std::unique_ptr<ShapeListObjects::CShapeList>> spentLists;
@@ -495,6 +514,10 @@ StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection di
     for (PointI& p : line) p = Moved(p, sewn[i].offset);
     lines[i] = std::move(line);
   });
+  if (keep != nullptr) {
+    *keep = std::move(spentLists);
+    return lines;
+  }
   // Made on this thread, let go on it: on the cores the frees would wait on each other.
   for (std::unique_ptr<ShapeListObjects::CShapeList>& list : spentLists) list.reset();
   return lines;

@@ -18,6 +18,9 @@
 namespace ShapeListObjects {
 class CShapeList;
 }
+namespace KyvSoftware {
+class CQuickSatin;
+}
 
 namespace KyvSoftware::RorodIdev::ExportQuilting {
 
@@ -65,6 +68,24 @@ std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExport
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
                              const PartTracer& tracer);
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction);
+
+// What the sewing is done with: its spent lists and tracers and the parts. Let go as one
+// piece beside other work on the cores, they cost the sewing no time; several cores
+// letting go of them at once wait on each other in the allocator.
+struct SewingLeftovers {
+  SewingLeftovers();
+  ~SewingLeftovers();
+  SewingLeftovers(const SewingLeftovers&) = delete;
+  SewingLeftovers& operator=(const SewingLeftovers&) = delete;
+  // Lets go of the lists, then the tracers, then the parts.
+  void LetGo() noexcept;
+  std::vector<std::unique_ptr<ShapeListObjects::CShapeList>> lists;
+  std::vector<std::unique_ptr<CQuickSatin>> tracers;
+  std::vector<TracePart> parts;
+};
+// The same lines, what the sewing is done with left in leftovers.
+StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
+                             SewingLeftovers& leftovers);
 
 // The satin tracer in single-trace mode (parameter 20), without control-point reduction,
 // seeded at the region's first pixel. An absent end aims at the bitmap's origin.

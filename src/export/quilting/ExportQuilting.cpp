@@ -167,6 +167,7 @@ class ExportQuiltingObj final : public IExport {
     const bool asDrawn = m_asDrawn.value_or(false);
 
     StitchLines lines;
+    ExportQuilting::SewingLeftovers leftovers;
     PointI shift{0, 0};
     if (asDrawn) {
       grid->blank.reset();  // only its answer whether there is anything to quilt is wanted
@@ -182,7 +183,7 @@ class ExportQuiltingObj final : public IExport {
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       ThrowIfStopRequested();
       lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderTraceParts(std::move(parts), direction),
-                                               direction);
+                                               direction, leftovers);
       const optional<PointI> origin = PaintedGridOrigin(*m_quiltingBitmap);
       if (origin) shift = *origin;
       if (!origin || !MoveToDocument(lines, shift)) {
@@ -197,8 +198,14 @@ class ExportQuiltingObj final : public IExport {
     // Broken up before they replace the stored lines, so that a step that throws leaves
     // those whole.
     ThrowIfStopRequested();
-    // Each line is broken up on its own.
-    ForEachOnCores(lines.size(), [&lines](std::size_t i) { ExportQuilting::BreakupPixelLine(lines[i]); });
+    // Each line is broken up on its own, and the sewing's leftovers are let go beside them as
+    // one piece: the first, which this thread, whose sewing made most of them, mostly takes.
+    ForEachOnCores(lines.size() + 1, [&](std::size_t i) {
+      if (i == 0)
+        leftovers.LetGo();
+      else
+        ExportQuilting::BreakupPixelLine(lines[i - 1]);
+    });
     ThrowIfStopRequested();
     m_stitchLines = std::move(lines);
 
