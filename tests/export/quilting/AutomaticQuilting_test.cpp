@@ -304,6 +304,30 @@ TEST(AutomaticQuiltingSequence, WhatTheTracerIsAskedAndWhatItsLinesGive) {
   EXPECT_TRUE(StitchInSequence({}, kQuiltingDirectionNone, second.Function()).empty());
 }
 
+TEST(AutomaticQuiltingSequence, LeftoversHoldWhatTheSewingIsDoneWithAndGiveTheSameLines) {
+  Canvas canvas(140, 70);
+  canvas.Line({10, 10}, {120, 12});
+  canvas.Line({10, 40}, {100, 55});
+  canvas.Box(60, 25, 61, 30);
+  const std::vector<TracePart> parts =
+      ReorderTraceParts(ExtractTracePartsByFloodFill(canvas.Bitmap()), kQuiltingDirectionLeft);
+  ASSERT_EQ(parts.size(), 3u);
+  const StitchLines plain = StitchInSequence(parts, kQuiltingDirectionLeft);
+  ASSERT_GE(plain.size(), 2u);
+  SewingLeftovers leftovers;
+  const StitchLines kept = StitchInSequence(parts, kQuiltingDirectionLeft, leftovers);
+  EXPECT_EQ(kept, plain);
+  EXPECT_EQ(leftovers.parts.size(), 3u);
+  EXPECT_EQ(leftovers.lists.size(), 3u);
+  EXPECT_EQ(leftovers.tracers.size(), 3u);
+  leftovers.LetGo();
+  EXPECT_TRUE(leftovers.parts.empty() && leftovers.lists.empty() && leftovers.tracers.empty());
+  // Used again, what it held from before is let go first.
+  EXPECT_EQ(StitchInSequence(parts, kQuiltingDirectionLeft, leftovers), plain);
+  EXPECT_EQ(StitchInSequence(parts, kQuiltingDirectionLeft, leftovers), plain);
+  EXPECT_EQ(leftovers.lists.size(), 3u);
+}
+
 TEST(AutomaticQuiltingSequence, TheNextPartIsSoughtFromWhereTheLastLineOfAListEnds) {
   Canvas canvas(100, 20);
   canvas.Box(5, 5, 20, 6);   // A, first and leftmost
