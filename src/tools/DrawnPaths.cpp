@@ -273,6 +273,17 @@ bool SameChain(const CNode& node, const CMatrix3x3* recorded, std::size_t depth)
   return i == depth;
 }
 
+bool SameBox(const RectF& a, const RectF& b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+         std::bit_cast<std::uint32_t>(a.width) == std::bit_cast<std::uint32_t>(b.width) &&
+         std::bit_cast<std::uint32_t>(a.height) == std::bit_cast<std::uint32_t>(b.height);
+}
+
+// A box over more cells than this is looked at on every question: a few large shapes would
+// otherwise fill the grid with their places.
+constexpr std::size_t kMostCellsABox = 64;
+
 DrawNodeFlags ShownSelection(const CPathBase& path) {
   return path.GetLine().m_type == LineZolt ? (path.GetFlags() & kNodeSelected) : 0;
 }
@@ -451,6 +462,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
       Redescribe(entry, path, own, repeat);
     });
   }
+  m_repeats = !repeats.empty();
   Changes changes;
   if (changed.empty()) return changes;
 
@@ -500,6 +512,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   std::vector<bool> oldKept(between.size(), false);
   for (std::size_t j = head; j < n - tail; ++j) {
     Entry& entry = m_entries[j];
+    const Shown before = shown[j - head];
     if (kept[j - head]) {
       const std::size_t i = static_cast<std::size_t>(between[j - head]) - head;
       oldKept[i] = true;
@@ -507,13 +520,14 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
       entry.paints = shown[i].paints;
       entry.bounded = shown[i].bounded;
       entry.pixels = shown[i].pixels;
-      continue;
+    } else {
+      const CMatrix3x3 ctm = wasAt[j] != nullptr ? wasAt[j]->ctm
+                                                 : (entry.repeat >= 0 ? entry.repeatMatrix * entry.own : entry.own);
+      WithKind(*drawn[j]->path, drawn[j]->kind,
+               [&](const auto& path) { ReachedBox(path, ctm, entry.box, entry.paints, entry.bounded, entry.pixels); });
+      add(entry.box, entry.paints, entry.bounded, entry.pixels);
     }
-    const CMatrix3x3 ctm = wasAt[j] != nullptr ? wasAt[j]->ctm
-                                               : (entry.repeat >= 0 ? entry.repeatMatrix * entry.own : entry.own);
-    WithKind(*drawn[j]->path, drawn[j]->kind,
-             [&](const auto& path) { ReachedBox(path, ctm, entry.box, entry.paints, entry.bounded, entry.pixels); });
-    add(entry.box, entry.paints, entry.bounded, entry.pixels);
+    if (!SameBox(before.box, entry.box) || before.paints != entry.paints || before.bounded != entry.bounded) Loosen(j);
   }
   for (std::size_t i = 0; i < oldKept.size(); ++i)
     if (!oldKept[i]) add(shown[i].box, shown[i].paints, shown[i].bounded, shown[i].pixels);
@@ -743,6 +757,8 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   m_lineReach = {};
   for (const CPathBase* path : paths) Widen(m_lineReach, ReachOf(*path));
   m_recorded = true;
+  m_repeats = !repeats.empty();
+  m_gridMade = false;
   if (changes.whole) {
     changes.areas.clear();
     changes.pixels = 0;
@@ -761,6 +777,128 @@ DrawnPaths::Reach DrawnPaths::LineReach(CNode& root, const std::shared_ptr<const
 optional<DrawnPaths::Reach> DrawnPaths::RecordedLineReach() const {
   if (!m_recorded) return {};
   return m_lineReach;
+}
+
+void DrawnPaths::Loosen(std::size_t entry) {
+  if (!m_gridMade) return;
+  if (m_inCells[entry] != 0) {
+    m_inCells[entry] = 0;
+    m_loose.push_back(static_cast<std::uint32_t>(entry));
+  }
+  // Past a few moved boxes a grid made anew answers faster than the list of them.
+  if (m_loose.size() > 64 + m_entries.size() / 32) m_gridMade = false;
+}
+
+void DrawnPaths::MakeGrid() {
+  m_gridMade = true;
+  const std::size_t n = m_entries.size();
+  m_inCells.assign(n, 0);
+  m_loose.clear();
+  m_cellStarts.clear();
+  m_cellEntries.clear();
+  m_columns = m_rows = 0;
+  float left = std::numeric_limits<float>::max(), top = left, right = -left, bottom = -left;
+  for (const Entry& e : m_entries) {
+    if (!e.paints || !e.bounded) continue;
+    left = std::min(left, e.box.x);
+    top = std::min(top, e.box.y);
+    right = std::max(right, e.box.x + e.box.width);
+    bottom = std::max(bottom, e.box.y + e.box.height);
+  }
+  const bool any = right >= left && bottom >= top && std::isfinite(right - left) && std::isfinite(bottom - top);
+  if (any) {
+    // About one cell a path, of the drawing's shape.
+    const double width = std::max(static_cast<double>(right) - left, 1e-6);
+    const double height = std::max(static_cast<double>(bottom) - top, 1e-6);
+    const double cells = static_cast<double>(std::max<std::size_t>(n, 1));
+    m_columns = static_cast<std::size_t>(std::clamp(std::round(std::sqrt(cells * width / height)), 1.0, 1024.0));
+    m_rows = static_cast<std::size_t>(std::clamp(std::round(cells / static_cast<double>(m_columns)), 1.0, 1024.0));
+    m_gridLeft = left;
+    m_gridTop = top;
+    m_cellWidth = static_cast<float>(width / static_cast<double>(m_columns));
+    m_cellHeight = static_cast<float>(height / static_cast<double>(m_rows));
+  }
+  // The cells of a box, as first and last column and row.
+  struct Span {
+    std::size_t c0, c1, r0, r1;
+  };
+  const auto spanOf = [this](float x0, float y0, float x1, float y1) {
+    const auto at = [](float v, float origin, float size, std::size_t count) {
+      const float cell = std::floor((v - origin) / size);
+      if (!(cell > 0)) return std::size_t{0};
+      return std::min(count - 1, static_cast<std::size_t>(std::min(cell, 1e9f)));
+    };
+    return Span{at(x0, m_gridLeft, m_cellWidth, m_columns), at(x1, m_gridLeft, m_cellWidth, m_columns),
+                at(y0, m_gridTop, m_cellHeight, m_rows), at(y1, m_gridTop, m_cellHeight, m_rows)};
+  };
+  std::vector<Span> spans(n);
+  m_cellStarts.assign(m_columns * m_rows + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Entry& e = m_entries[i];
+    if (!any || !e.paints || !e.bounded) {
+      m_loose.push_back(static_cast<std::uint32_t>(i));
+      continue;
+    }
+    const Span s = spanOf(e.box.x, e.box.y, e.box.x + e.box.width, e.box.y + e.box.height);
+    if ((s.c1 - s.c0 + 1) * (s.r1 - s.r0 + 1) > kMostCellsABox) {
+      m_loose.push_back(static_cast<std::uint32_t>(i));
+      continue;
+    }
+    spans[i] = s;
+    m_inCells[i] = 1;
+    for (std::size_t r = s.r0; r <= s.r1; ++r)
+      for (std::size_t c = s.c0; c <= s.c1; ++c) ++m_cellStarts[r * m_columns + c + 1];
+  }
+  for (std::size_t k = 1; k < m_cellStarts.size(); ++k) m_cellStarts[k] += m_cellStarts[k - 1];
+  m_cellEntries.resize(m_cellStarts.back());
+  std::vector<std::uint32_t> next(m_cellStarts.begin(), m_cellStarts.end() - 1);
+  // In entry order: each cell's list is in drawing order.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (m_inCells[i] == 0) continue;
+    const Span& s = spans[i];
+    for (std::size_t r = s.r0; r <= s.r1; ++r)
+      for (std::size_t c = s.c0; c <= s.c1; ++c) m_cellEntries[next[r * m_columns + c]++] = static_cast<std::uint32_t>(i);
+  }
+}
+
+bool DrawnPaths::PathsMeeting(const RectF& rect, float slack, std::vector<CNode*>& paths) {
+  paths.clear();
+  if (!m_recorded || m_repeats || !std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) ||
+      !std::isfinite(rect.height) || !std::isfinite(slack))
+    return false;
+  if (!m_gridMade) MakeGrid();
+  const float x0 = rect.x - slack, y0 = rect.y - slack;
+  const float x1 = rect.x + rect.width + slack, y1 = rect.y + rect.height + slack;
+  const auto meets = [&](const RectF& b) { return b.x <= x1 && x0 <= b.x + b.width && b.y <= y1 && y0 <= b.y + b.height; };
+  std::vector<std::uint32_t>& found = m_found;
+  found.clear();
+  if (m_columns > 0 && x0 <= m_gridLeft + m_cellWidth * static_cast<float>(m_columns) &&
+      y0 <= m_gridTop + m_cellHeight * static_cast<float>(m_rows) && m_gridLeft <= x1 && m_gridTop <= y1) {
+    const auto at = [](float v, float origin, float size, std::size_t count) {
+      const float cell = std::floor((v - origin) / size);
+      if (!(cell > 0)) return std::size_t{0};
+      return std::min(count - 1, static_cast<std::size_t>(std::min(cell, 1e9f)));
+    };
+    const std::size_t c0 = at(x0, m_gridLeft, m_cellWidth, m_columns), c1 = at(x1, m_gridLeft, m_cellWidth, m_columns);
+    const std::size_t r0 = at(y0, m_gridTop, m_cellHeight, m_rows), r1 = at(y1, m_gridTop, m_cellHeight, m_rows);
+    for (std::size_t r = r0; r <= r1; ++r)
+      for (std::size_t c = c0; c <= c1; ++c) {
+        const std::size_t cell = r * m_columns + c;
+        for (std::uint32_t k = m_cellStarts[cell]; k < m_cellStarts[cell + 1]; ++k) {
+          const std::uint32_t i = m_cellEntries[k];
+          if (m_inCells[i] != 0 && meets(m_entries[i].box)) found.push_back(i);
+        }
+      }
+  }
+  for (const std::uint32_t i : m_loose) {
+    const Entry& e = m_entries[i];
+    if (!e.paints || !e.bounded || meets(e.box)) found.push_back(i);
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  paths.reserve(found.size());
+  for (const std::uint32_t i : found) paths.push_back(const_cast<CPathBase*>(m_entries[i].path));
+  return true;
 }
 
 }  // namespace KyvSoftware::RorodIdev
