@@ -1,6 +1,7 @@
 #include "tools/DrawnPaths.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -789,6 +790,19 @@ void DrawnPaths::Loosen(std::size_t entry) {
   if (m_loose.size() > 64 + m_entries.size() / 32) m_gridMade = false;
 }
 
+namespace {
+
+// The cell of v along one axis of count cells from origin, each of 1 / inverse; the edge
+// cells take what lies beyond. Never decreasing in v: boxes that meet share a cell.
+std::size_t CellOf(float v, float origin, float inverse, std::size_t count) {
+  const float cell = (v - origin) * inverse;
+  if (!(cell > 0)) return 0;
+  if (!(cell < static_cast<float>(count))) return count - 1;
+  return std::min(count - 1, static_cast<std::size_t>(cell));
+}
+
+}  // namespace
+
 void DrawnPaths::MakeGrid() {
   m_gridMade = true;
   const std::size_t n = m_entries.size();
@@ -806,59 +820,58 @@ void DrawnPaths::MakeGrid() {
     bottom = std::max(bottom, e.box.y + e.box.height);
   }
   const bool any = right >= left && bottom >= top && std::isfinite(right - left) && std::isfinite(bottom - top);
-  if (any) {
-    // About one cell a path, of the drawing's shape.
-    const double width = std::max(static_cast<double>(right) - left, 1e-6);
-    const double height = std::max(static_cast<double>(bottom) - top, 1e-6);
-    const double cells = static_cast<double>(std::max<std::size_t>(n, 1));
-    m_columns = static_cast<std::size_t>(std::clamp(std::round(std::sqrt(cells * width / height)), 1.0, 1024.0));
-    m_rows = static_cast<std::size_t>(std::clamp(std::round(cells / static_cast<double>(m_columns)), 1.0, 1024.0));
-    m_gridLeft = left;
-    m_gridTop = top;
-    m_cellWidth = static_cast<float>(width / static_cast<double>(m_columns));
-    m_cellHeight = static_cast<float>(height / static_cast<double>(m_rows));
+  if (!any) {
+    for (std::size_t i = 0; i < n; ++i) m_loose.push_back(static_cast<std::uint32_t>(i));
+    return;
   }
-  // The cells of a box, as first and last column and row.
-  struct Span {
-    std::size_t c0, c1, r0, r1;
-  };
-  const auto spanOf = [this](float x0, float y0, float x1, float y1) {
-    const auto at = [](float v, float origin, float size, std::size_t count) {
-      const float cell = std::floor((v - origin) / size);
-      if (!(cell > 0)) return std::size_t{0};
-      return std::min(count - 1, static_cast<std::size_t>(std::min(cell, 1e9f)));
-    };
-    return Span{at(x0, m_gridLeft, m_cellWidth, m_columns), at(x1, m_gridLeft, m_cellWidth, m_columns),
-                at(y0, m_gridTop, m_cellHeight, m_rows), at(y1, m_gridTop, m_cellHeight, m_rows)};
-  };
-  std::vector<Span> spans(n);
+  // About one cell a path, of the drawing's shape.
+  const double width = std::max(static_cast<double>(right) - left, 1e-6);
+  const double height = std::max(static_cast<double>(bottom) - top, 1e-6);
+  const double cells = static_cast<double>(std::max<std::size_t>(n, 1));
+  m_columns = static_cast<std::size_t>(std::clamp(std::round(std::sqrt(cells * width / height)), 1.0, 1024.0));
+  m_rows = static_cast<std::size_t>(std::clamp(std::round(cells / static_cast<double>(m_columns)), 1.0, 1024.0));
+  m_gridLeft = left;
+  m_gridTop = top;
+  m_cellWidth = static_cast<float>(width / static_cast<double>(m_columns));
+  m_cellHeight = static_cast<float>(height / static_cast<double>(m_rows));
+  m_inverseWidth = static_cast<float>(static_cast<double>(m_columns) / width);
+  m_inverseHeight = static_cast<float>(static_cast<double>(m_rows) / height);
+  // Each entry's first and last column and row, as the counting pass found them.
+  std::vector<std::array<std::uint16_t, 4>>& spans = m_spans;
+  spans.resize(n);
   m_cellStarts.assign(m_columns * m_rows + 1, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const Entry& e = m_entries[i];
-    if (!any || !e.paints || !e.bounded) {
+    if (!e.paints || !e.bounded) {
       m_loose.push_back(static_cast<std::uint32_t>(i));
       continue;
     }
-    const Span s = spanOf(e.box.x, e.box.y, e.box.x + e.box.width, e.box.y + e.box.height);
-    if ((s.c1 - s.c0 + 1) * (s.r1 - s.r0 + 1) > kMostCellsABox) {
+    const std::size_t c0 = CellOf(e.box.x, m_gridLeft, m_inverseWidth, m_columns);
+    const std::size_t c1 = CellOf(e.box.x + e.box.width, m_gridLeft, m_inverseWidth, m_columns);
+    const std::size_t r0 = CellOf(e.box.y, m_gridTop, m_inverseHeight, m_rows);
+    const std::size_t r1 = CellOf(e.box.y + e.box.height, m_gridTop, m_inverseHeight, m_rows);
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostCellsABox) {
       m_loose.push_back(static_cast<std::uint32_t>(i));
       continue;
     }
-    spans[i] = s;
+    spans[i] = {static_cast<std::uint16_t>(c0), static_cast<std::uint16_t>(c1), static_cast<std::uint16_t>(r0),
+                static_cast<std::uint16_t>(r1)};
     m_inCells[i] = 1;
-    for (std::size_t r = s.r0; r <= s.r1; ++r)
-      for (std::size_t c = s.c0; c <= s.c1; ++c) ++m_cellStarts[r * m_columns + c + 1];
+    for (std::size_t r = r0; r <= r1; ++r)
+      for (std::size_t c = c0; c <= c1; ++c) ++m_cellStarts[r * m_columns + c + 1];
   }
   for (std::size_t k = 1; k < m_cellStarts.size(); ++k) m_cellStarts[k] += m_cellStarts[k - 1];
   m_cellEntries.resize(m_cellStarts.back());
-  std::vector<std::uint32_t> next(m_cellStarts.begin(), m_cellStarts.end() - 1);
-  // In entry order: each cell's list is in drawing order.
+  // In entry order: each cell's list is in drawing order. Each start moves on as its cell
+  // fills, to the next cell's start, and is then set back.
   for (std::size_t i = 0; i < n; ++i) {
     if (m_inCells[i] == 0) continue;
-    const Span& s = spans[i];
-    for (std::size_t r = s.r0; r <= s.r1; ++r)
-      for (std::size_t c = s.c0; c <= s.c1; ++c) m_cellEntries[next[r * m_columns + c]++] = static_cast<std::uint32_t>(i);
+    const auto& s = spans[i];
+    for (std::size_t r = s[2]; r <= s[3]; ++r)
+      for (std::size_t c = s[0]; c <= s[1]; ++c) m_cellEntries[m_cellStarts[r * m_columns + c]++] = static_cast<std::uint32_t>(i);
   }
+  for (std::size_t k = m_cellStarts.size() - 1; k > 0; --k) m_cellStarts[k] = m_cellStarts[k - 1];
+  m_cellStarts[0] = 0;
 }
 
 bool DrawnPaths::PathsMeeting(const RectF& rect, float slack, std::vector<CNode*>& paths) {
@@ -874,13 +887,10 @@ bool DrawnPaths::PathsMeeting(const RectF& rect, float slack, std::vector<CNode*
   found.clear();
   if (m_columns > 0 && x0 <= m_gridLeft + m_cellWidth * static_cast<float>(m_columns) &&
       y0 <= m_gridTop + m_cellHeight * static_cast<float>(m_rows) && m_gridLeft <= x1 && m_gridTop <= y1) {
-    const auto at = [](float v, float origin, float size, std::size_t count) {
-      const float cell = std::floor((v - origin) / size);
-      if (!(cell > 0)) return std::size_t{0};
-      return std::min(count - 1, static_cast<std::size_t>(std::min(cell, 1e9f)));
-    };
-    const std::size_t c0 = at(x0, m_gridLeft, m_cellWidth, m_columns), c1 = at(x1, m_gridLeft, m_cellWidth, m_columns);
-    const std::size_t r0 = at(y0, m_gridTop, m_cellHeight, m_rows), r1 = at(y1, m_gridTop, m_cellHeight, m_rows);
+    const std::size_t c0 = CellOf(x0, m_gridLeft, m_inverseWidth, m_columns);
+    const std::size_t c1 = CellOf(x1, m_gridLeft, m_inverseWidth, m_columns);
+    const std::size_t r0 = CellOf(y0, m_gridTop, m_inverseHeight, m_rows);
+    const std::size_t r1 = CellOf(y1, m_gridTop, m_inverseHeight, m_rows);
     for (std::size_t r = r0; r <= r1; ++r)
       for (std::size_t c = c0; c <= c1; ++c) {
         const std::size_t cell = r * m_columns + c;

@@ -3,6 +3,7 @@
 // everything that decides each path's pixels and the drawing-coordinate box its paint can
 // reach. Comparing the drawing with the record made when it was last drawn tells which
 // parts of the canvas an edit changed, whatever made the edit.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -140,13 +141,14 @@ class DrawnPaths {
   void MakeGrid();
   void Loosen(std::size_t entry);
   bool m_gridMade = false;
-  float m_gridLeft = 0, m_gridTop = 0, m_cellWidth = 1, m_cellHeight = 1;
+  float m_gridLeft = 0, m_gridTop = 0, m_cellWidth = 1, m_cellHeight = 1, m_inverseWidth = 1, m_inverseHeight = 1;
   std::size_t m_columns = 0, m_rows = 0;
   std::vector<std::uint32_t> m_cellStarts;   // m_columns * m_rows + 1 places in m_cellEntries
   std::vector<std::uint32_t> m_cellEntries;  // entries of each cell, rows of cells in turn
   std::vector<std::uint8_t> m_inCells;       // by entry: its box is the one in its cells
   std::vector<std::uint32_t> m_loose;        // entries looked at on every question
   std::vector<std::uint32_t> m_found;        // kept for its memory
+  std::vector<std::array<std::uint16_t, 4>> m_spans;  // kept for its memory
 };
 
 }  // namespace KyvSoftware::RorodIdev
