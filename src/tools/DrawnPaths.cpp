@@ -284,6 +284,8 @@ bool SameBox(const RectF& a, const RectF& b) {
 // A box over more cells than this is looked at on every question: a few large shapes would
 // otherwise fill the grid with their places.
 constexpr std::size_t kMostCellsABox = 64;
+// Questions of a record answered without the grid, each a pass over the boxes.
+constexpr std::size_t kPlainAnswers = 16;
 
 DrawNodeFlags ShownSelection(const CPathBase& path) {
   return path.GetLine().m_type == LineZolt ? (path.GetFlags() & kNodeSelected) : 0;
@@ -760,6 +762,7 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   m_recorded = true;
   m_repeats = !repeats.empty();
   m_gridMade = false;
+  m_plainAnswers = 0;
   if (changes.whole) {
     changes.areas.clear();
     changes.pixels = 0;
@@ -805,6 +808,7 @@ std::size_t CellOf(float v, float origin, float inverse, std::size_t count) {
 
 void DrawnPaths::MakeGrid() {
   m_gridMade = true;
+  m_plainAnswers = 0;
   const std::size_t n = m_entries.size();
   m_inCells.assign(n, 0);
   m_loose.clear();
@@ -879,10 +883,18 @@ bool DrawnPaths::PathsMeeting(const RectF& rect, float slack, std::vector<CNode*
   if (!m_recorded || m_repeats || !std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) ||
       !std::isfinite(rect.height) || !std::isfinite(slack))
     return false;
-  if (!m_gridMade) MakeGrid();
   const float x0 = rect.x - slack, y0 = rect.y - slack;
   const float x1 = rect.x + rect.width + slack, y1 = rect.y + rect.height + slack;
   const auto meets = [&](const RectF& b) { return b.x <= x1 && x0 <= b.x + b.width && b.y <= y1 && y0 <= b.y + b.height; };
+  // The first few questions of a record are answered from the boxes in order: the grid
+  // costs the time of a few dozen such answers to make, and most records see one paint.
+  if (!m_gridMade && m_plainAnswers < kPlainAnswers) {
+    ++m_plainAnswers;
+    for (const Entry& e : m_entries)
+      if (!e.paints || !e.bounded || meets(e.box)) paths.push_back(const_cast<CPathBase*>(e.path));
+    return true;
+  }
+  if (!m_gridMade) MakeGrid();
   std::vector<std::uint32_t>& found = m_found;
   found.clear();
   if (m_columns > 0 && x0 <= m_gridLeft + m_cellWidth * static_cast<float>(m_columns) &&

@@ -71,8 +71,9 @@ class DrawnPaths {
   // Into paths, in drawing order, every recorded path whose box grown by slack meets rect
   // (drawing coordinates; touching counts), with those whose box could not be told: a
   // superset of the paths whose paint reaches rect. False, paths left empty, while nothing
-  // is recorded, the record holds repeats or rect is not finite. The boxes are kept in a
-  // grid the updates keep: the answer costs about what lies near rect.
+  // is recorded, the record holds repeats or rect is not finite. Past the first few
+  // questions of a record the boxes are kept in a grid the updates keep: the answer then
+  // costs about what lies near rect.
   bool PathsMeeting(const CommonTypes::RectF& rect, float slack, std::vector<CNode*>& paths);
 
  private:
@@ -141,6 +142,7 @@ class DrawnPaths {
   void MakeGrid();
   void Loosen(std::size_t entry);
   bool m_gridMade = false;
+  std::size_t m_plainAnswers = 0;  // since the record or the grid was last made
   float m_gridLeft = 0, m_gridTop = 0, m_cellWidth = 1, m_cellHeight = 1, m_inverseWidth = 1, m_inverseHeight = 1;
   std::size_t m_columns = 0, m_rows = 0;
   std::vector<std::uint32_t> m_cellStarts;   // m_columns * m_rows + 1 places in m_cellEntries
