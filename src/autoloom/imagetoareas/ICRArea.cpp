@@ -126,6 +126,37 @@ void CICRArea::AppendLine(const Line& line) {
   GrowBox(line, lines.size() == 1);
 }
 
+void CICRArea::AppendLines(const Line* runs, const std::size_t* order, std::size_t count) {
+  if (count == 0) return;
+  const std::size_t from = lines.size();
+  lines.resize(from + count);
+  sorted = false;
+  Line* out = lines.data() + from;
+  std::size_t k = 0;
+  if (from == 0) {
+    out[0] = runs[order[0]];
+    GrowBox(out[0], true);
+    k = 1;
+  }
+  // GrowBox's sums, the box kept in locals.
+  std::int32_t l = left, t = top, r = right, b = bottom;
+  std::uint64_t pixels = pixelCount;
+  for (; k < count; ++k) {
+    const Line line = runs[order[k]];
+    out[k] = line;
+    l = std::min(l, static_cast<std::int32_t>(line.x));
+    t = std::min(t, static_cast<std::int32_t>(line.y));
+    r = std::max(r, static_cast<std::int32_t>(line.x + line.length));
+    b = std::max(b, static_cast<std::int32_t>(line.y + 1));
+    pixels += line.length;
+  }
+  left = l;
+  top = t;
+  right = r;
+  bottom = b;
+  pixelCount = pixels;
+}
+
 namespace {
 
 // The runs in row order: the stored ones when already sorted, else a sorted copy.

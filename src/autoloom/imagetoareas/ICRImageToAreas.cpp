@@ -4,8 +4,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -379,8 +381,7 @@ bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, A
   auto owned = std::make_unique<CICRArea>();
   CICRArea* area = owned.get();
   area->colour = value;
-  area->lines.reserve(order.size());
-  for (const std::size_t k : order) area->AppendLine(runs[k]);
+  area->AppendLines(runs, order.data(), order.size());
   out.push_back(std::move(owned));
   MarkBackgroundArea(area);
   return true;
@@ -440,18 +441,10 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), !tiles,
                           over);
   if (map.cells.size() == 0) return false;
-  if (tiles) {
-    constexpr std::size_t kAreasAPiece = 4096;
-    ForEachOnCores((areas.size() + kAreasAPiece - 1) / kAreasAPiece, [&](std::size_t piece) {
-      ThrowIfStopRequested();
-      const std::size_t end = std::min(areas.size(), (piece + 1) * kAreasAPiece);
-      for (std::size_t i = piece * kAreasAPiece; i < end; ++i) map.FillAreaWithIndex(areas[i].get(), i);
-    });
-  } else {
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-      ThrowIfStopRequested();
-      map.FillAreaWithIndex(areas[i].get(), i);
-    }
+  if (tiles) return MergeSmallAreasOfTiles(map, small, minPixels);
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    ThrowIfStopRequested();
+    map.FillAreaWithIndex(areas[i].get(), i);
   }
 
   // The runs of the areas that take in small ones wait until the end: the large area
@@ -479,6 +472,112 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   tree.closeAreas = &close;
   JoinSameValueAreas(tree, minPixels / 10);
   return true;
+}
+
+namespace {
+
+constexpr std::size_t kAreasAPiece = 4096;
+
+void ForEachPieceOfAreas(std::size_t count, const std::function<void(std::size_t, std::size_t)>& stretch) {
+  ForEachOnCores((count + kAreasAPiece - 1) / kAreasAPiece, [&](std::size_t piece) {
+    ThrowIfStopRequested();
+    stretch(piece * kAreasAPiece, std::min(count, (piece + 1) * kAreasAPiece));
+  });
+}
+
+}  // namespace
+
+bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const std::vector<std::size_t>& small,
+                                              std::size_t minPixels) {
+  // Areas that tile the picture paint every cell once, in any order: no clearing first,
+  // and the painting on the cores.
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) map.FillAreaWithIndex(areas[i].get(), i);
+  });
+  // The map is never painted over: an absorbed area's cells are read as the area that took
+  // it in, through owner. Each small area's first different neighbour in the map as first
+  // painted is found on the cores; in turn it still holds while the area took in nothing
+  // (its runs and their order are as they were, and every cell before that neighbour is
+  // its own) and the neighbour's owner is another area.
+  constexpr auto kNone = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> first(small.size());
+  ForEachPieceOfAreas(small.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      std::size_t n = 0;
+      first[k] = map.GetNearestArea(areas[small[k]].get(), n) ? static_cast<std::uint32_t>(n) : kNone;
+    }
+  });
+  std::vector<std::uint32_t> into(areas.size());
+  for (std::size_t i = 0; i < into.size(); ++i) into[i] = static_cast<std::uint32_t>(i);
+  const auto owner = [&into](std::uint32_t cell) {
+    while (into[cell] != cell) {
+      into[cell] = into[into[cell]];
+      cell = into[cell];
+    }
+    return cell;
+  };
+
+  // The runs of the areas that take in small ones wait until the end: the large area
+  // around many small ones would otherwise be copied for every one of them.
+  for (std::size_t k = 0; k < small.size(); ++k) {
+    ThrowIfStopRequested();
+    const std::size_t j = small[k];
+    CICRArea* area = areas[j].get();
+    if (area->pixelCount > minPixels) continue;
+    const bool tookIn = area->HasHeldBack();
+    area->FlushAddedAreas();
+    std::size_t n = j;
+    if (!tookIn && first[k] == kNone) continue;
+    if (!tookIn) n = owner(first[k]);
+    if (n == j && !map.GetNearestAreaAs(area, n, owner)) continue;
+    area->merged = true;
+    areas[n]->AddAreaDeferred(*area);
+    into[j] = static_cast<std::uint32_t>(n);
+  }
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (areas[i]) areas[i]->FlushAddedAreas();
+  });
+  JoinSameValueAreasByValue(minPixels / 10);
+  return true;
+}
+
+void CICRImageToAreas::JoinSameValueAreasByValue(std::size_t minSize) {
+  // The live areas of each value, in order.
+  std::vector<std::vector<std::size_t>> byValue;
+  std::unordered_map<std::uint32_t, std::size_t> slotOf;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const CICRArea* area = areas[i].get();
+    if (!area || area->merged) continue;
+    const auto [at, added] = slotOf.try_emplace(area->colour, byValue.size());
+    if (added) byValue.emplace_back();
+    byValue[at->second].push_back(i);
+  }
+  const SizeI size = PictureSize();
+  ForEachOnCoresLargestFirst(
+      byValue.size(), [&](std::size_t v) { return static_cast<std::uint64_t>(byValue[v].size()); },
+      [&](std::size_t v) {
+        CQAreaTreeExt tree(&areas);
+        tree.BuildTreeOf(size, kMaxTreeDepth, minSize, byValue[v]);
+        CCloseAreas close;
+        tree.closeAreas = &close;
+        for (const std::size_t i : byValue[v]) {
+          ThrowIfStopRequested();
+          CICRArea* area = areas[i].get();
+          if (area->merged) continue;
+          area->merged = true;
+          std::size_t n = 0;
+          if (tree.GetNearestAreaWithSameColor(area, n)) {
+            areas[n]->AddArea(*area);
+            close.Grow(areas[n].get(), *area);
+            close.Forget(area);
+            MarkBackgroundArea(areas[n].get());
+            tree.AddArea(n, kMaxTreeDepth, minSize);
+          } else {
+            area->merged = false;
+          }
+        }
+      });
 }
 
 bool CICRImageToAreas::ReduceAndMergeAreas(std::size_t minPixels) {
@@ -518,10 +617,16 @@ bool CICRImageToAreas::FindMergedAreasLayers() {
     return true;
   }
 
-  AreaList clones;
-  for (const auto& area : areas) {
-    if (area && !area->merged && !area->background) clones.push_back(area->Clone());
+  std::vector<std::size_t> cloned;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const CICRArea* area = areas[i].get();
+    if (area && !area->merged && !area->background) cloned.push_back(i);
   }
+  // Each clone sorts its own runs: made on the cores.
+  AreaList clones(cloned.size());
+  ForEachOnCoresLargestFirst(
+      cloned.size(), [&](std::size_t k) { return static_cast<std::uint64_t>(areas[cloned[k]]->lines.size()); },
+      [&](std::size_t k) { clones[k] = areas[cloned[k]]->Clone(); });
   CQAreaTreeExt tree(&clones);
   tree.BuildTree(size, kMaxTreeDepth, kLayerMinNodeSize);
   CCloseAreas close;

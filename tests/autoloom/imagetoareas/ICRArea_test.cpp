@@ -62,6 +62,38 @@ TEST(ICRArea, AppendLineKeepsBoxAndCount) {
   EXPECT_FALSE(area.sorted);
 }
 
+// Runs taken in one call, into an empty area or after runs already there, leave the fields
+// that AppendLine of each in turn leaves; columns near the top of the range included.
+TEST(ICRArea, AppendLinesIsAppendLineOfEachInTurn) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Line> runs(1 + random() % 40);
+    for (Line& run : runs) {
+      const bool far = random() % 8 == 0;
+      run = {far ? 0xFFFFFF00u + random() % 200 : random() % 500, random() % 300, 1 + random() % 70};
+    }
+    std::vector<std::size_t> order(runs.size());
+    for (std::size_t& k : order) k = random() % runs.size();
+    CICRArea one, all;
+    const std::size_t before = round % 3 == 0 ? 0 : random() % 5;
+    for (std::size_t k = 0; k < before; ++k) {
+      const Line run{random() % 400, random() % 200, 1 + random() % 30};
+      one.AppendLine(run);
+      all.AppendLine(run);
+    }
+    all.sorted = true;
+    one.sorted = true;
+    for (const std::size_t k : order) one.AppendLine(runs[k]);
+    all.AppendLines(runs.data(), order.data(), order.size());
+    const auto fields = [](const CICRArea& a) {
+      std::vector<std::int64_t> out{a.left, a.top, a.right, a.bottom, static_cast<std::int64_t>(a.pixelCount), a.sorted};
+      for (const Line& line : a.lines) out.insert(out.end(), {line.x, line.y, line.length});
+      return out;
+    };
+    EXPECT_EQ(fields(all), fields(one)) << "round " << round;
+  }
+}
+
 TEST(ICRArea, AddAreaOfEmptyAreaOnlySorts) {
   CICRArea area = MakeArea({{0, 3, 1}, {0, 1, 1}, {0, 2, 1}});
   area.AddArea(CICRArea());
