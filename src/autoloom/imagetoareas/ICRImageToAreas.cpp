@@ -538,30 +538,84 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     for (std::size_t i = from; i < to; ++i)
       if (areas[i]) areas[i]->FlushAddedAreas();
   });
-  JoinSameValueAreasByValue(minPixels / 10);
+
+  // Two live areas of one value touch where a cell of one lies above a cell of the other.
+  // Cells the areas first held cannot: areas of one value one above the other were found as
+  // one. So every touch has an absorbed cell on one side, and the absorbed areas' runs
+  // against the rows above and below find them all.
+  std::vector<std::uint32_t> root(areas.size()), colourOf(areas.size());
+  for (std::size_t i = 0; i < areas.size(); ++i) root[i] = owner(static_cast<std::uint32_t>(i));
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) colourOf[i] = areas[i]->colour;
+  });
+  using Touch = std::pair<std::uint32_t, std::uint32_t>;
+  const std::size_t pieces = (areas.size() + kAreasAPiece - 1) / kAreasAPiece;
+  std::vector<std::vector<Touch>> touches(pieces);
+  const std::uint32_t width = map.width, height = map.height;
+  const std::uint32_t* cells = map.cells.data();
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    std::vector<Touch>& found = touches[from / kAreasAPiece];
+    for (std::size_t i = from; i < to; ++i) {
+      const CICRArea& area = *areas[i];
+      if (!area.merged) continue;
+      const std::uint32_t a = root[i];
+      const std::uint32_t colour = colourOf[a];
+      for (const Line& run : area.lines) {
+        for (const std::int64_t row : {std::int64_t{run.y} - 1, std::int64_t{run.y} + 1}) {
+          if (row < 0 || row >= height) continue;
+          const std::uint32_t* cell = cells + static_cast<std::size_t>(row) * width + run.x;
+          std::uint32_t last = a;
+          for (std::uint32_t k = 0; k < run.length; ++k) {
+            const std::uint32_t value = cell[k];
+            if (value == last) continue;
+            last = value;
+            const std::uint32_t b = root[value];
+            if (b != a && colourOf[b] == colour) found.emplace_back(std::min(a, b), std::max(a, b));
+          }
+        }
+      }
+    }
+  });
+  // Sets of areas joined by touches; an area touching none of its value is joined to none.
+  std::vector<std::uint32_t> set(areas.size());
+  for (std::size_t i = 0; i < set.size(); ++i) set[i] = static_cast<std::uint32_t>(i);
+  const auto head = [&set](std::uint32_t i) {
+    while (set[i] != i) {
+      set[i] = set[set[i]];
+      i = set[i];
+    }
+    return i;
+  };
+  std::vector<std::uint8_t> touching(areas.size(), 0);
+  for (const auto& piece : touches)
+    for (const Touch& t : piece) {
+      touching[t.first] = touching[t.second] = 1;
+      const std::uint32_t p = head(t.first), q = head(t.second);
+      if (p != q) set[std::max(p, q)] = std::min(p, q);
+    }
+  std::vector<std::vector<std::size_t>> sets;
+  std::unordered_map<std::uint32_t, std::size_t> setOf;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (touching[i] == 0 || areas[i]->merged) continue;
+    const auto [at, added] = setOf.try_emplace(head(static_cast<std::uint32_t>(i)), sets.size());
+    if (added) sets.emplace_back();
+    sets[at->second].push_back(i);
+  }
+  JoinSameValueAreasInSets(sets, minPixels / 10);
   return true;
 }
 
-void CICRImageToAreas::JoinSameValueAreasByValue(std::size_t minSize) {
-  // The live areas of each value, in order.
-  std::vector<std::vector<std::size_t>> byValue;
-  std::unordered_map<std::uint32_t, std::size_t> slotOf;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const CICRArea* area = areas[i].get();
-    if (!area || area->merged) continue;
-    const auto [at, added] = slotOf.try_emplace(area->colour, byValue.size());
-    if (added) byValue.emplace_back();
-    byValue[at->second].push_back(i);
-  }
+void CICRImageToAreas::JoinSameValueAreasInSets(const std::vector<std::vector<std::size_t>>& sets,
+                                                std::size_t minSize) {
   const SizeI size = PictureSize();
   ForEachOnCoresLargestFirst(
-      byValue.size(), [&](std::size_t v) { return static_cast<std::uint64_t>(byValue[v].size()); },
+      sets.size(), [&](std::size_t v) { return static_cast<std::uint64_t>(sets[v].size()); },
       [&](std::size_t v) {
         CQAreaTreeExt tree(&areas);
-        tree.BuildTreeOf(size, kMaxTreeDepth, minSize, byValue[v]);
+        tree.BuildTreeOf(size, kMaxTreeDepth, minSize, sets[v]);
         CCloseAreas close;
         tree.closeAreas = &close;
-        for (const std::size_t i : byValue[v]) {
+        for (const std::size_t i : sets[v]) {
           ThrowIfStopRequested();
           CICRArea* area = areas[i].get();
           if (area->merged) continue;

@@ -204,9 +204,10 @@ class CICRImageToAreas {
   bool CreateOneImageArea(CRunList& list, std::uint32_t value, AreaList& out) const;
   // Joins every live area to a touching live area of its value.
   void JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSize);
-  // The same join, each value's areas in a tree of their own on a core of their own: no
-  // value's join reads or changes another's areas.
-  void JoinSameValueAreasByValue(std::size_t minSize);
+  // The same join over sets of live areas, each in a tree of its own on a core of its own:
+  // sets such that no area of one touches an area of its value in another, so no set's join
+  // reads or changes another's areas. Each set in index order.
+  void JoinSameValueAreasInSets(const std::vector<std::vector<std::size_t>>& sets, std::size_t minSize);
   // The small-area merge over areas that tile the picture.
   bool MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const std::vector<std::size_t>& small,
                               std::size_t minPixels);

@@ -66,18 +66,19 @@ TEST(ICRArea, AppendLineKeepsBoxAndCount) {
 // that AppendLine of each in turn leaves; columns near the top of the range included.
 TEST(ICRArea, AppendLinesIsAppendLineOfEachInTurn) {
   std::mt19937 random(3);
+  const auto below = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
   for (int round = 0; round < 300; ++round) {
-    std::vector<Line> runs(1 + random() % 40);
+    std::vector<Line> runs(1 + below(40));
     for (Line& run : runs) {
-      const bool far = random() % 8 == 0;
-      run = {far ? 0xFFFFFF00u + random() % 200 : random() % 500, random() % 300, 1 + random() % 70};
+      const bool far = below(8) == 0;
+      run = {far ? 0xFFFFFF00u + below(200) : below(500), below(300), 1 + below(70)};
     }
     std::vector<std::size_t> order(runs.size());
-    for (std::size_t& k : order) k = random() % runs.size();
+    for (std::size_t& k : order) k = below(static_cast<std::uint32_t>(runs.size()));
     CICRArea one, all;
-    const std::size_t before = round % 3 == 0 ? 0 : random() % 5;
+    const std::size_t before = round % 3 == 0 ? 0 : below(5);
     for (std::size_t k = 0; k < before; ++k) {
-      const Line run{random() % 400, random() % 200, 1 + random() % 30};
+      const Line run{below(400), below(200), 1 + below(30)};
       one.AppendLine(run);
       all.AppendLine(run);
     }
