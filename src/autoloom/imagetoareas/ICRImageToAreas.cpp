@@ -517,27 +517,47 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     return cell;
   };
 
-  // The runs of the areas that take in small ones wait until the end: the large area
-  // around many small ones would otherwise be copied for every one of them.
+  // An area's runs are read only at its own turn and at the end, and an absorbed one's runs
+  // change no more: what each area takes in is listed in order and taken in only then, the
+  // ends on the cores. Meanwhile its pixels are counted here.
+  std::vector<std::uint64_t> pixels(areas.size());
+  for (std::size_t i = 0; i < areas.size(); ++i) pixels[i] = areas[i]->pixelCount;
+  std::vector<std::uint32_t> firstIn(areas.size(), kNone), lastIn(areas.size(), kNone), nextIn(areas.size(), kNone);
+  std::vector<std::uint32_t> countIn(areas.size(), 0);
+  const auto takeIn = [&](std::size_t n) {
+    CICRArea& target = *areas[n];
+    for (std::uint32_t k = firstIn[n]; k != kNone; k = nextIn[k]) target.AddAreaDeferred(*areas[k]);
+    target.FlushAddedAreas();
+    firstIn[n] = lastIn[n] = kNone;
+    countIn[n] = 0;
+  };
   for (std::size_t k = 0; k < small.size(); ++k) {
     ThrowIfStopRequested();
     const std::size_t j = small[k];
+    if (pixels[j] > minPixels) continue;
     CICRArea* area = areas[j].get();
-    if (area->pixelCount > minPixels) continue;
-    const bool tookIn = area->HasHeldBack();
-    area->FlushAddedAreas();
+    const bool tookIn = firstIn[j] != kNone || area->HasHeldBack();
+    if (tookIn) takeIn(j);
     std::size_t n = j;
     if (!tookIn && first[k] == kNone) continue;
     if (!tookIn) n = owner(first[k]);
     if (n == j && !map.GetNearestAreaAs(area, n, owner)) continue;
     area->merged = true;
-    areas[n]->AddAreaDeferred(*area);
     into[j] = static_cast<std::uint32_t>(n);
+    pixels[n] += pixels[j];
+    if (firstIn[n] == kNone)
+      firstIn[n] = static_cast<std::uint32_t>(j);
+    else
+      nextIn[lastIn[n]] = static_cast<std::uint32_t>(j);
+    lastIn[n] = static_cast<std::uint32_t>(j);
+    ++countIn[n];
   }
-  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i)
-      if (areas[i]) areas[i]->FlushAddedAreas();
-  });
+  std::vector<std::size_t> takers;
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    if (firstIn[i] != kNone || areas[i]->HasHeldBack()) takers.push_back(i);
+  ForEachOnCoresLargestFirst(
+      takers.size(), [&](std::size_t t) { return std::uint64_t{countIn[takers[t]]}; },
+      [&](std::size_t t) { takeIn(takers[t]); });
 
   // Two live areas of one value touch where a cell of one lies above a cell of the other.
   // Cells the areas first held cannot: areas of one value one above the other were found as
