@@ -32,6 +32,16 @@ constexpr std::size_t kLayerMinNodeSize = 100;
 // Slots of distinct pixel values; the last one is never given out.
 constexpr std::size_t kValueSlots = CICRImageToAreas::kMostValues + 1;
 
+constexpr std::size_t kAreasAPiece = 4096;
+
+// Stretches of [0, count) on the cores, a few thousand areas each.
+void ForEachPieceOfAreas(std::size_t count, const std::function<void(std::size_t, std::size_t)>& stretch) {
+  ForEachOnCores((count + kAreasAPiece - 1) / kAreasAPiece, [&](std::size_t piece) {
+    ThrowIfStopRequested();
+    stretch(piece * kAreasAPiece, std::min(count, (piece + 1) * kAreasAPiece));
+  });
+}
+
 }  // namespace
 
 // The runs of one value in scan order, each with the first run of the row above and of the
@@ -339,17 +349,6 @@ bool CICRImageToAreas::FillAreaList() {
   return true;
 }
 
-bool CICRImageToAreas::AreasTilePicture() const {
-  if (!m_foundFromPicture) return false;
-  const SizeI size = PictureSize();
-  std::uint64_t pixels = 0;
-  for (const auto& area : areas) {
-    if (!area) return false;
-    pixels += area->pixelCount;
-  }
-  return size.width > 0 && size.height > 0 && pixels == std::uint64_t(size.width) * std::uint64_t(size.height);
-}
-
 bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, AreaList& out) const {
   const std::size_t n = list.runs.size();
   while (list.head < n && list.taken[list.head] != 0) ++list.head;
@@ -427,12 +426,36 @@ void CICRImageToAreas::JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSi
 bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) {
   const SizeI size = PictureSize();
   if (size.width <= 0 || size.height <= 0) return false;
+  // Each area's pixels and whether it holds runs to take in, read on the cores: a pass over
+  // the areas misses the cache at every one.
+  std::vector<std::uint64_t> pixels(areas.size());
+  std::vector<std::uint8_t> state(areas.size());  // 0 no area, 1 an area, 2 one holding runs back
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const CICRArea* area = areas[i].get();
+      if (!area) continue;
+      pixels[i] = area->pixelCount;
+      state[i] = area->HasHeldBack() ? 2 : 1;
+    }
+  });
   std::vector<std::size_t> small;
-  if (!GetNotSignificantAreasIndex(small, minPixels)) return true;
+  std::uint64_t sum = 0;
+  bool every = true;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (state[i] == 0) {
+      every = false;
+      continue;
+    }
+    sum += pixels[i];
+    if (pixels[i] <= minPixels) small.push_back(i);
+  }
+  if (small.empty()) return true;
 
   // Areas that tile the picture paint every cell once, in any order: no clearing first,
-  // and the painting on the cores.
-  const bool tiles = AreasTilePicture();
+  // and the painting on the cores. They are those found from it, every pixel in exactly one
+  // of them, as long as their pixels add up to the picture's.
+  const bool tiles = m_foundFromPicture && every &&
+                     sum == std::uint64_t(size.width) * std::uint64_t(size.height);
   // The picture's pixels are read no more once its runs are found.
   std::uint32_t* over = nullptr;
   if (pictureToWriteOver != nullptr && pictureToWriteOver == colourMap && m_foundFromPicture &&
@@ -441,7 +464,7 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), !tiles,
                           over);
   if (map.cells.size() == 0) return false;
-  if (tiles) return MergeSmallAreasOfTiles(map, small, minPixels);
+  if (tiles) return MergeSmallAreasOfTiles(map, small, std::move(pixels), state, minPixels);
   for (std::size_t i = 0; i < areas.size(); ++i) {
     ThrowIfStopRequested();
     map.FillAreaWithIndex(areas[i].get(), i);
@@ -474,21 +497,9 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   return true;
 }
 
-namespace {
-
-constexpr std::size_t kAreasAPiece = 4096;
-
-void ForEachPieceOfAreas(std::size_t count, const std::function<void(std::size_t, std::size_t)>& stretch) {
-  ForEachOnCores((count + kAreasAPiece - 1) / kAreasAPiece, [&](std::size_t piece) {
-    ThrowIfStopRequested();
-    stretch(piece * kAreasAPiece, std::min(count, (piece + 1) * kAreasAPiece));
-  });
-}
-
-}  // namespace
-
 bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const std::vector<std::size_t>& small,
-                                              std::size_t minPixels) {
+                                              std::vector<std::uint64_t> pixels,
+                                              const std::vector<std::uint8_t>& state, std::size_t minPixels) {
   // Areas that tile the picture paint every cell once, in any order: no clearing first,
   // and the painting on the cores.
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
@@ -519,11 +530,11 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
 
   // An area's runs are read only at its own turn and at the end, and an absorbed one's runs
   // change no more: what each area takes in is listed in order and taken in only then, the
-  // ends on the cores. Meanwhile its pixels are counted here.
-  std::vector<std::uint64_t> pixels(areas.size());
-  for (std::size_t i = 0; i < areas.size(); ++i) pixels[i] = areas[i]->pixelCount;
+  // ends on the cores. Meanwhile its pixels are counted in pixels, and it is marked merged
+  // once on the cores: the loop reads no area but those that take in or look afresh.
   std::vector<std::uint32_t> firstIn(areas.size(), kNone), lastIn(areas.size(), kNone), nextIn(areas.size(), kNone);
   std::vector<std::uint32_t> countIn(areas.size(), 0);
+  std::vector<std::uint8_t> absorbed(areas.size(), 0);
   const auto takeIn = [&](std::size_t n) {
     CICRArea& target = *areas[n];
     for (std::uint32_t k = firstIn[n]; k != kNone; k = nextIn[k]) target.AddAreaDeferred(*areas[k]);
@@ -535,14 +546,13 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     ThrowIfStopRequested();
     const std::size_t j = small[k];
     if (pixels[j] > minPixels) continue;
-    CICRArea* area = areas[j].get();
-    const bool tookIn = firstIn[j] != kNone || area->HasHeldBack();
+    const bool tookIn = firstIn[j] != kNone || state[j] == 2;
     if (tookIn) takeIn(j);
     std::size_t n = j;
     if (!tookIn && first[k] == kNone) continue;
     if (!tookIn) n = owner(first[k]);
-    if (n == j && !map.GetNearestAreaAs(area, n, owner)) continue;
-    area->merged = true;
+    if (n == j && !map.GetNearestAreaAs(areas[j].get(), n, owner)) continue;
+    absorbed[j] = 1;
     into[j] = static_cast<std::uint32_t>(n);
     pixels[n] += pixels[j];
     if (firstIn[n] == kNone)
@@ -554,7 +564,7 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   }
   std::vector<std::size_t> takers;
   for (std::size_t i = 0; i < areas.size(); ++i)
-    if (firstIn[i] != kNone || areas[i]->HasHeldBack()) takers.push_back(i);
+    if (firstIn[i] != kNone || (state[i] == 2 && absorbed[i] == 0)) takers.push_back(i);
   ForEachOnCoresLargestFirst(
       takers.size(), [&](std::size_t t) { return std::uint64_t{countIn[takers[t]]}; },
       [&](std::size_t t) { takeIn(takers[t]); });
@@ -576,8 +586,9 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
     std::vector<Touch>& found = touches[from / kAreasAPiece];
     for (std::size_t i = from; i < to; ++i) {
-      const CICRArea& area = *areas[i];
-      if (!area.merged) continue;
+      if (absorbed[i] == 0) continue;
+      CICRArea& area = *areas[i];
+      area.merged = true;
       const std::uint32_t a = root[i];
       const std::uint32_t colour = colourOf[a];
       for (const Line& run : area.lines) {

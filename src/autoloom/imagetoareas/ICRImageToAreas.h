@@ -190,9 +190,6 @@ class CICRImageToAreas {
  private:
   class CRunList;
 
-  // The areas are those FillAreaList found, every pixel in exactly one of them, as long as
-  // their pixels add up to the picture's.
-  bool AreasTilePicture() const;
   bool m_foundFromPicture = false;
   // The picture's size as it was when FindAreas began.
   CommonTypes::SizeI m_size{0, 0};
@@ -209,7 +206,9 @@ class CICRImageToAreas {
   // reads or changes another's areas. Each set in index order.
   void JoinSameValueAreasInSets(const std::vector<std::vector<std::size_t>>& sets, std::size_t minSize);
   // The small-area merge over areas that tile the picture.
+  // pixels and state: each area's pixel count, and 2 for one holding runs back.
   bool MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const std::vector<std::size_t>& small,
+                              std::vector<std::uint64_t> pixels, const std::vector<std::uint8_t>& state,
                               std::size_t minPixels);
 };
 
