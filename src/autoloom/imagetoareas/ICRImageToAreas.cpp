@@ -464,7 +464,7 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), !tiles,
                           over);
   if (map.cells.size() == 0) return false;
-  if (tiles) return MergeSmallAreasOfTiles(map, small, std::move(pixels), state, minPixels);
+  if (tiles) return MergeSmallAreasOfTiles(map, small, pixels, state, minPixels);
   for (std::size_t i = 0; i < areas.size(); ++i) {
     ThrowIfStopRequested();
     map.FillAreaWithIndex(areas[i].get(), i);
@@ -498,7 +498,7 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
 }
 
 bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const std::vector<std::size_t>& small,
-                                              std::vector<std::uint64_t> pixels,
+                                              const std::vector<std::uint64_t>& pixels,
                                               const std::vector<std::uint8_t>& state, std::size_t minPixels) {
   // Areas that tile the picture paint every cell once, in any order: no clearing first,
   // and the painting on the cores.
@@ -518,55 +518,66 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
       first[k] = map.GetNearestArea(areas[small[k]].get(), n) ? static_cast<std::uint32_t>(n) : kNone;
     }
   });
-  std::vector<std::uint32_t> into(areas.size());
-  for (std::size_t i = 0; i < into.size(); ++i) into[i] = static_cast<std::uint32_t>(i);
-  const auto owner = [&into](std::uint32_t cell) {
-    while (into[cell] != cell) {
-      into[cell] = into[into[cell]];
-      cell = into[cell];
+  // An area's runs are read only at its own turn and at the end, and an absorbed one's runs
+  // change no more: what each area takes in is listed in order and taken in only then, the
+  // ends on the cores. Meanwhile its pixels are counted here, and it is marked merged once
+  // on the cores: the loop reads no area but those that take in or look afresh, and what it
+  // keeps of an area lies together.
+  struct Slot {
+    std::uint64_t pixels = 0;
+    std::uint32_t into = 0;  // the area that took it in, or itself
+    std::uint32_t firstIn = kNone, lastIn = kNone, nextIn = kNone;  // the areas it took in, in order
+    std::uint32_t countIn = 0;
+    bool absorbed = false;
+  };
+  std::vector<Slot> slots(areas.size());
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      slots[i].pixels = pixels[i];
+      slots[i].into = static_cast<std::uint32_t>(i);
+    }
+  });
+  const auto owner = [&slots](std::uint32_t cell) {
+    while (slots[cell].into != cell) {
+      slots[cell].into = slots[slots[cell].into].into;
+      cell = slots[cell].into;
     }
     return cell;
   };
-
-  // An area's runs are read only at its own turn and at the end, and an absorbed one's runs
-  // change no more: what each area takes in is listed in order and taken in only then, the
-  // ends on the cores. Meanwhile its pixels are counted in pixels, and it is marked merged
-  // once on the cores: the loop reads no area but those that take in or look afresh.
-  std::vector<std::uint32_t> firstIn(areas.size(), kNone), lastIn(areas.size(), kNone), nextIn(areas.size(), kNone);
-  std::vector<std::uint32_t> countIn(areas.size(), 0);
-  std::vector<std::uint8_t> absorbed(areas.size(), 0);
   const auto takeIn = [&](std::size_t n) {
     CICRArea& target = *areas[n];
-    for (std::uint32_t k = firstIn[n]; k != kNone; k = nextIn[k]) target.AddAreaDeferred(*areas[k]);
+    for (std::uint32_t k = slots[n].firstIn; k != kNone; k = slots[k].nextIn) target.AddAreaDeferred(*areas[k]);
     target.FlushAddedAreas();
-    firstIn[n] = lastIn[n] = kNone;
-    countIn[n] = 0;
+    slots[n].firstIn = slots[n].lastIn = kNone;
+    slots[n].countIn = 0;
   };
   for (std::size_t k = 0; k < small.size(); ++k) {
     ThrowIfStopRequested();
     const std::size_t j = small[k];
-    if (pixels[j] > minPixels) continue;
-    const bool tookIn = firstIn[j] != kNone || state[j] == 2;
+    Slot& slot = slots[j];
+    if (slot.pixels > minPixels) continue;
+    const bool tookIn = slot.firstIn != kNone || state[j] == 2;
     if (tookIn) takeIn(j);
     std::size_t n = j;
     if (!tookIn && first[k] == kNone) continue;
     if (!tookIn) n = owner(first[k]);
     if (n == j && !map.GetNearestAreaAs(areas[j].get(), n, owner)) continue;
-    absorbed[j] = 1;
-    into[j] = static_cast<std::uint32_t>(n);
-    pixels[n] += pixels[j];
-    if (firstIn[n] == kNone)
-      firstIn[n] = static_cast<std::uint32_t>(j);
+    Slot& to = slots[n];
+    slot.absorbed = true;
+    slot.into = static_cast<std::uint32_t>(n);
+    to.pixels += slot.pixels;
+    if (to.firstIn == kNone)
+      to.firstIn = static_cast<std::uint32_t>(j);
     else
-      nextIn[lastIn[n]] = static_cast<std::uint32_t>(j);
-    lastIn[n] = static_cast<std::uint32_t>(j);
-    ++countIn[n];
+      slots[to.lastIn].nextIn = static_cast<std::uint32_t>(j);
+    to.lastIn = static_cast<std::uint32_t>(j);
+    ++to.countIn;
   }
   std::vector<std::size_t> takers;
   for (std::size_t i = 0; i < areas.size(); ++i)
-    if (firstIn[i] != kNone || (state[i] == 2 && absorbed[i] == 0)) takers.push_back(i);
+    if (slots[i].firstIn != kNone || (state[i] == 2 && !slots[i].absorbed)) takers.push_back(i);
   ForEachOnCoresLargestFirst(
-      takers.size(), [&](std::size_t t) { return std::uint64_t{countIn[takers[t]]}; },
+      takers.size(), [&](std::size_t t) { return std::uint64_t{slots[takers[t]].countIn}; },
       [&](std::size_t t) { takeIn(takers[t]); });
 
   // Two live areas of one value touch where a cell of one lies above a cell of the other.
@@ -586,7 +597,7 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
   ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
     std::vector<Touch>& found = touches[from / kAreasAPiece];
     for (std::size_t i = from; i < to; ++i) {
-      if (absorbed[i] == 0) continue;
+      if (!slots[i].absorbed) continue;
       CICRArea& area = *areas[i];
       area.merged = true;
       const std::uint32_t a = root[i];

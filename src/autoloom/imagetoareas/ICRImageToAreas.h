@@ -208,7 +208,7 @@ class CICRImageToAreas {
   // The small-area merge over areas that tile the picture.
   // pixels and state: each area's pixel count, and 2 for one holding runs back.
   bool MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const std::vector<std::size_t>& small,
-                              std::vector<std::uint64_t> pixels, const std::vector<std::uint8_t>& state,
+                              const std::vector<std::uint64_t>& pixels, const std::vector<std::uint8_t>& state,
                               std::size_t minPixels);
 };
 
