@@ -53,6 +53,9 @@ class CICRArea {
   // other's own held-back runs are flushed first.
   void AddAreaDeferred(CICRArea& other);
   void FlushAddedAreas();
+  // AddAreaDeferred of each of others in turn, then FlushAddedAreas: the same runs, box and
+  // count, placed in one pass.
+  void AddAreas(CICRArea* const* others, std::size_t count);
   // Runs of deferred additions wait to be flushed.
   bool HasHeldBack() const { return !m_heldBack.empty(); }
   // Appends one run as found (clears sorted) and grows the box and the count.

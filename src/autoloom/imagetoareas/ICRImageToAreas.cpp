@@ -136,6 +136,14 @@ bool ForEachRun(const std::uint32_t* pixels, std::uint32_t width, std::uint32_t 
       // The run of current goes on to x; long runs are passed four pixels a step.
 #if defined(__SSE2__)
       const __m128i value = _mm_set1_epi32(static_cast<int>(current));
+      const auto same4 = [&](std::uint32_t at) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), value);
+      };
+      // Sixteen at a time first, where background runs are long.
+      while (x + 16 <= width &&
+             _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same4(x), same4(x + 4)),
+                                             _mm_and_si128(same4(x + 8), same4(x + 12)))) == 0xFFFF)
+        x += 16;
       while (x + 4 <= width) {
         const int same = _mm_movemask_epi8(
             _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), value));
@@ -545,9 +553,10 @@ bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const st
     return cell;
   };
   const auto takeIn = [&](std::size_t n) {
-    CICRArea& target = *areas[n];
-    for (std::uint32_t k = slots[n].firstIn; k != kNone; k = slots[k].nextIn) target.AddAreaDeferred(*areas[k]);
-    target.FlushAddedAreas();
+    thread_local std::vector<CICRArea*> taken;
+    taken.clear();
+    for (std::uint32_t k = slots[n].firstIn; k != kNone; k = slots[k].nextIn) taken.push_back(areas[k].get());
+    areas[n]->AddAreas(taken.data(), taken.size());
     slots[n].firstIn = slots[n].lastIn = kNone;
     slots[n].countIn = 0;
   };

@@ -252,6 +252,46 @@ TEST(ICRArea, LargeAdditionsOverFewOrManyRowsMergeAsAStableSortOfEachAddition) {
   }
 }
 
+// Areas taken in at once leave the runs, box, count and order that taking each in deferred
+// and flushing leave: targets in row order or not, others over the same rows or far off,
+// none or many others, others holding runs back, an empty target or other.
+TEST(ICRArea, AreasTakenInAtOnceAreThoseDeferredOneByOneAndFlushed) {
+  std::mt19937 random(41);
+  const auto below = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  const auto randomArea = [&](std::uint32_t count, std::uint32_t top, std::uint32_t rows) {
+    CICRArea area;
+    for (std::uint32_t k = 0; k < count; ++k) area.AppendLine({below(900), top + below(rows), 1 + below(6)});
+    return area;
+  };
+  const auto fields = [](const CICRArea& a) {
+    std::vector<std::int64_t> out{a.left, a.top, a.right, a.bottom, static_cast<std::int64_t>(a.pixelCount), a.sorted,
+                                  a.HasHeldBack()};
+    for (const Line& line : a.lines) out.insert(out.end(), {line.x, line.y, line.length});
+    return out;
+  };
+  for (int trial = 0; trial < 600; ++trial) {
+    const std::uint32_t rows = 1 + below(trial % 5 == 0 ? 3000 : 60);
+    CICRArea target = randomArea(trial % 50 == 0 ? 0 : 1 + below(80), 0, rows);
+    if (trial % 3 == 0) target.sorted = std::is_sorted(target.lines.begin(), target.lines.end());
+    std::vector<CICRArea> others;
+    for (std::uint32_t k = trial % 17 == 0 ? 0 : 1 + below(12); k-- > 0;)
+      others.push_back(randomArea(trial % 40 == 1 && k == 0 ? 0 : 1 + below(30), below(8) == 0 ? 100000 : 0, rows));
+    if (trial % 29 == 0 && !others.empty()) {
+      CICRArea inner = randomArea(5, 0, rows);
+      others.back().AddAreaDeferred(inner);
+    }
+    CICRArea oneByOne = target, atOnce = target;
+    std::vector<CICRArea> first = others, second = others;
+    for (CICRArea& other : first) oneByOne.AddAreaDeferred(other);
+    oneByOne.FlushAddedAreas();
+    std::vector<CICRArea*> taken;
+    for (CICRArea& other : second) taken.push_back(&other);
+    atOnce.AddAreas(taken.data(), taken.size());
+    EXPECT_EQ(fields(atOnce), fields(oneByOne)) << "trial " << trial;
+    for (std::size_t k = 0; k < others.size(); ++k) EXPECT_EQ(fields(second[k]), fields(first[k])) << "trial " << trial;
+  }
+}
+
 TEST(ICRArea, CloneHoldsRunsInRowOrder) {
   CICRArea area = MakeArea({{2, 4, 3}, {1, 0, 2}, {0, 2, 5}});
   area.colour = 7;
