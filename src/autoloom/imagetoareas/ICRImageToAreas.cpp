@@ -410,24 +410,28 @@ bool CICRImageToAreas::GetNotSignificantAreasIndex(std::vector<std::size_t>& out
   return !out.empty();
 }
 
+void CICRImageToAreas::JoinToSameValueArea(CQAreaTreeExt& tree, std::size_t i, std::size_t minSize) {
+  CICRArea* area = areas[i].get();
+  if (!area || area->merged) return;
+  area->merged = true;
+  std::size_t n = 0;
+  if (tree.GetNearestAreaWithSameColor(area, n)) {
+    areas[n]->AddArea(*area);
+    if (tree.closeAreas) {
+      tree.closeAreas->Grow(areas[n].get(), *area);
+      tree.closeAreas->Forget(area);
+    }
+    MarkBackgroundArea(areas[n].get());
+    tree.AddArea(n, kMaxTreeDepth, minSize);
+  } else {
+    area->merged = false;
+  }
+}
+
 void CICRImageToAreas::JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSize) {
   for (std::size_t i = 0; i < areas.size(); ++i) {
     ThrowIfStopRequested();
-    CICRArea* area = areas[i].get();
-    if (!area || area->merged) continue;
-    area->merged = true;
-    std::size_t n = 0;
-    if (tree.GetNearestAreaWithSameColor(area, n)) {
-      areas[n]->AddArea(*area);
-      if (tree.closeAreas) {
-        tree.closeAreas->Grow(areas[n].get(), *area);
-        tree.closeAreas->Forget(area);
-      }
-      MarkBackgroundArea(areas[n].get());
-      tree.AddArea(n, kMaxTreeDepth, minSize);
-    } else {
-      area->merged = false;
-    }
+    JoinToSameValueArea(tree, i, minSize);
   }
 }
 
@@ -668,19 +672,7 @@ void CICRImageToAreas::JoinSameValueAreasInSets(const std::vector<std::vector<st
         tree.closeAreas = &close;
         for (const std::size_t i : sets[v]) {
           ThrowIfStopRequested();
-          CICRArea* area = areas[i].get();
-          if (area->merged) continue;
-          area->merged = true;
-          std::size_t n = 0;
-          if (tree.GetNearestAreaWithSameColor(area, n)) {
-            areas[n]->AddArea(*area);
-            close.Grow(areas[n].get(), *area);
-            close.Forget(area);
-            MarkBackgroundArea(areas[n].get());
-            tree.AddArea(n, kMaxTreeDepth, minSize);
-          } else {
-            area->merged = false;
-          }
+          JoinToSameValueArea(tree, i, minSize);
         }
       });
 }

@@ -199,6 +199,8 @@ class CICRImageToAreas {
   // Moves the connected runs of the topmost, leftmost remaining run into a new area; false
   // when no run remains.
   bool CreateOneImageArea(CRunList& list, std::uint32_t value, AreaList& out) const;
+  // Joins area i, when live, to a touching live area of its value found in tree.
+  void JoinToSameValueArea(CQAreaTreeExt& tree, std::size_t i, std::size_t minSize);
   // Joins every live area to a touching live area of its value.
   void JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSize);
   // The same join over sets of live areas, each in a tree of its own on a core of its own:
