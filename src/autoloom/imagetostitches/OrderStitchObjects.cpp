@@ -331,6 +331,7 @@ std::vector<char> COrderStitchObjects::StitchableNow(const int* list, int count,
 void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
   touchedBy.clear();
   keptBackBy.clear();
+  touchingOf.clear();
   touchingColours.clear();
   touchingRects.clear();
   waitingMarks.clear();
@@ -341,6 +342,7 @@ void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
   const std::size_t n = areas.size();
   touchedBy.resize(n);
   keptBackBy.resize(n);
+  touchingOf.resize(n);
   waitingMarks.assign(n, 0);
   touchingColours.resize(n);
   blockers.assign(n, 0);
@@ -358,23 +360,15 @@ void COrderStitchObjects::KeepTouching(const std::uint8_t* matrix) {
     const CImageArea& area = Area(static_cast<int>(v));
     const ObjectType type = types[v];
     const bool thinBand = area.HasFlag(CImageArea::ThinBand);
-    for (std::size_t u = 0; u < n; ++u) {
-      // Rows are mostly clear: eight entries at a time pass over them.
-      if (u % 8 == 0 && u + 8 <= n) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, row + u, 8);
-        if (word == 0) {
-          u += 7;
-          continue;
-        }
-      }
-      if (row[u] == 0) continue;
+    ForEachMarked(row, n, [&](std::size_t u) {
+      touchingOf[v].push_back(static_cast<int>(u));
       const ObjectType other = types[u];
       if (!StitchableWhile(type, thinBand, [&](auto isBlocking) { return isBlocking(other); })) {
         touchedBy[u].push_back(static_cast<int>(v));
         keptBackBy[v].push_back(static_cast<int>(u));
       }
-    }
+      return true;
+    });
   }
 }
 

@@ -10,6 +10,7 @@
 // Picture coordinates are pixels; masks, seed, start and end points are area-local.
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -128,6 +129,42 @@ class COrderStitchObjects {
   // The pixels next to a closed outline on the left of its walking direction (y downward),
   // without immediate repeats; a last point repeating the first is ignored.
   static void GetLeftSidePoints(const std::vector<PointI>& outline, std::vector<PointI>& out);
+  // The same pixels in the same order, each handed to visit until it answers false.
+  template <class Visit>
+  static void WalkLeftSide(const std::vector<PointI>& outline, Visit visit) {
+    static constexpr int xOffset[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+    static constexpr int yOffset[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    static constexpr int direction[9] = {5, 6, 7, 4, -1, 0, 3, 2, 1};
+    // Steps longer than one pixel count by their signs, so that no step reads past the table.
+    auto directionOf = [](const PointI& step) {
+      const int dx = (step.x > 0) - (step.x < 0);
+      const int dy = (step.y > 0) - (step.y < 0);
+      return direction[(dy + 1) * 3 + (dx + 1)];
+    };
+    std::size_t n = outline.size();
+    if (n == 0) return;
+    if (outline.back() == outline.front()) --n;
+    PointI lastAdded = outline[0];
+    PointI other = outline[0];
+    for (std::size_t i = 0; i < n; ++i) {
+      const PointI& l = outline[(i + n - 1) % n];
+      const PointI& o = outline[i];
+      const PointI& u = outline[(i + 1) % n];
+      const int dIn = directionOf(l - o);
+      const int dOut = directionOf(u - o);
+      const int stop = (dOut + 7) % 8;
+      for (int k = dIn + 1; k <= dIn + 7; ++k) {
+        const int d = ((k % 8) + 8) % 8;
+        if (d == stop) break;
+        const PointI p{o.x + xOffset[d], o.y + yOffset[d]};
+        if (p != lastAdded && p != other) {
+          if (!visit(p)) return;
+          lastAdded = p;
+        }
+      }
+      other = l;
+    }
+  }
 
   // ---- Joining areas around running objects
 
@@ -193,6 +230,9 @@ class COrderStitchObjects {
   unsigned int stageStart = 0;  // tenths of a percent
   unsigned int stageEnd = 0;
   int stageCounter = 0;
+  // The picking by asking the whole waiting list at every pick, kept to hold the quick
+  // one to: both give the same order and the same points.
+  bool plainPicking = false;
 
  private:
   CImageArea& Area(int index) const { return *areas[static_cast<std::size_t>(index)]; }
@@ -208,12 +248,22 @@ class COrderStitchObjects {
   // Each layer in turn becomes its nearest-first order, the first from the centre of
   // areaRect, every later one from where the one before ended.
   void PickInLayers(std::vector<IndexList*> layers, const IndexList& layerTable, const std::uint8_t* matrix);
+  // One layer in turn becomes its nearest-first order from previous (-1: from centre), over
+  // a waiting list that keeps its leading run apart; returns the last pick.
+  int PickLayerQuickly(IndexList& layer, int previous, const PointI& centre, const IndexList& layerTable,
+                       const std::uint8_t* matrix);
+  struct QuickWaiting;
+  // Picks from remaining in turn onto picked by the plain search; returns the last pick.
+  int PickPlainly(IndexList& remaining, IndexList& picked, int previous, const PointI& centre,
+                  const IndexList& layerTable, const std::uint8_t* matrix, unsigned total);
   // Appends the ordered areas to front, which becomes the area list.
   void FillFrontList(ImageAreaList& front, const IndexList& order);
   // The area's outline when it is adjustable and has one, else its start point alone.
   void GetMatchingPoints(const CImageArea& area, std::vector<PointI>& out) const;
   // GetOutlinePoints, traced once per area while the picking keeps masks unchanged.
   void OutlineOf(const CImageArea& area, std::vector<PointI>& out) const;
+  // The same, the kept outline itself where there is one, else traced into scratch.
+  const std::vector<PointI>& KeptOutlineOf(const CImageArea& area, std::vector<PointI>& scratch) const;
   // Traces, on the cores, the outline of every adjustable area of the layers not yet kept.
   void KeepOutlinesOf(const std::vector<IndexList*>& layers);
 
@@ -259,6 +309,26 @@ class COrderStitchObjects {
   std::vector<std::vector<int>> touchedBy;
   // Of each area v, the areas touching it that keep it back while they wait.
   std::vector<std::vector<int>> keptBackBy;
+  // Of each area, every area touching it.
+  std::vector<std::vector<int>> touchingOf;
+  // Each column of a row of the matrix holding a mark, in order, until visit answers false.
+  // Rows are mostly clear: eight entries at a time pass over them.
+  template <class Visit>
+  static void ForEachMarked(const std::uint8_t* row, std::size_t n, Visit visit) {
+    for (std::size_t u = 0; u < n; ++u) {
+      if (u % 8 == 0 && u + 8 <= n) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, row + u, 8);
+        if (word == 0) {
+          u += 7;
+          continue;
+        }
+      }
+      if (row[u] != 0 && !visit(u)) return;
+    }
+  }
+  // No two points, one within each of the bounds (right and bottom inclusive), lie nearer.
+  static std::int64_t SquaredDistanceBetweenBounds(const RectI& a, const RectI& b);
   // Of each area, how many areas of the last waiting list FollowWaiting saw keep it back.
   mutable std::vector<int> blockers;
   struct KeptWaiting {

@@ -436,12 +436,12 @@ void COrderStitchObjects::FillSmallHolesInFillObjects(const double& limit, const
   for (std::size_t i = 0; i < n; ++i) {
     CImageArea& small = Area(static_cast<int>(i));
     if (!(limit >= scaleX * scaleY * small.pixelCount) || TypeOf(small) == CImageToCanConverter::Run) continue;
+    // A second neighbour rules the area out.
     int neighbour = -1, neighbours = 0;
-    for (std::size_t j = 0; j < n; ++j)
-      if (matrix[i * n + j] != 0) {
-        ++neighbours;
-        neighbour = static_cast<int>(j);
-      }
+    ForEachMarked(matrix + i * n, n, [&](std::size_t j) {
+      neighbour = static_cast<int>(j);
+      return ++neighbours < 2;
+    });
     if (neighbours != 1) continue;
     CImageArea& fill = Area(neighbour);
     if (TypeOf(fill) != CImageToCanConverter::Fill || !fill.mask || !small.mask) continue;

@@ -66,19 +66,18 @@ std::int64_t SquaredDistanceToBounds(const PointI& p, const RectI& bounds) {
   return dx * dx + dy * dy;
 }
 
-// No two points, one within each of the bounds, lie nearer to each other.
-std::int64_t SquaredDistanceBetweenBounds(const RectI& a, const RectI& b) {
-  const std::int64_t dx = std::max({std::int64_t{0}, std::int64_t{b.left} - a.right, std::int64_t{a.left} - b.right});
-  const std::int64_t dy = std::max({std::int64_t{0}, std::int64_t{b.top} - a.bottom, std::int64_t{a.top} - b.bottom});
-  return dx * dx + dy * dy;
-}
-
 bool Contains(const RectI& outer, const RectI& inner) {
   return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
 }
 
 }  // namespace
+
+std::int64_t COrderStitchObjects::SquaredDistanceBetweenBounds(const RectI& a, const RectI& b) {
+  const std::int64_t dx = std::max({std::int64_t{0}, std::int64_t{b.left} - a.right, std::int64_t{a.left} - b.right});
+  const std::int64_t dy = std::max({std::int64_t{0}, std::int64_t{b.top} - a.bottom, std::int64_t{a.top} - b.bottom});
+  return dx * dx + dy * dy;
+}
 
 int COrderStitchObjects::LeadingRunLength(const IndexList& waiting) const {
   const std::size_t size = waiting.size();
@@ -263,27 +262,25 @@ void COrderStitchObjects::FindNearestObjectInShortList(const int& previous, cons
 
 void COrderStitchObjects::FindTouchingPosition(const int& previous, const int& next, PointI& end, PointI& start) {
   const CImageArea& before = Area(previous);
-  std::vector<PointI> outline, side;
-  OutlineOf(before, outline);
+  std::vector<PointI> scratch;
+  const std::vector<PointI>& outline = KeptOutlineOf(before, scratch);
   if (outline.empty()) {
     // Nothing to hand over from: both ends at the area's position.
     end = before.position;
     start = before.position;
     return;
   }
-  GetLeftSidePoints(outline, side);
-  if (side.empty()) {
-    start = outline.front() + before.position;
-  } else {
-    start = side.back() + before.position;
-    for (const PointI& p : side) {
-      const PointI q = p + before.position;
-      if (OwnerAt(q) == next) {
-        start = q;
-        break;
-      }
-    }
-  }
+  // The first left-side pixel owned by next, else the last of them: the walk stops at the
+  // first such pixel.
+  bool any = false, found = false;
+  PointI last{0, 0};
+  WalkLeftSide(outline, [&](const PointI& p) {
+    any = true;
+    last = p + before.position;
+    found = OwnerAt(last) == next;
+    return !found;
+  });
+  start = any ? last : outline.front() + before.position;
   const int nearest = NearestIndex(outline.data(), outline.size(), start - before.position);
   end = outline[static_cast<std::size_t>(nearest)] + before.position;
 }
@@ -344,10 +341,10 @@ void COrderStitchObjects::DecideLinkStitchType(const IndexList& order) {
   }
 }
 
-void COrderStitchObjects::OutlineOf(const CImageArea& area, std::vector<PointI>& out) const {
+const std::vector<PointI>& COrderStitchObjects::KeptOutlineOf(const CImageArea& area, std::vector<PointI>& scratch) const {
   if (!keepOutlines) {
-    GetOutlinePoints(&area, out);
-    return;
+    GetOutlinePoints(&area, scratch);
+    return scratch;
   }
   auto found = outlines.find(&area);
   if (found == outlines.end()) {
@@ -355,7 +352,12 @@ void COrderStitchObjects::OutlineOf(const CImageArea& area, std::vector<PointI>&
     GetOutlinePoints(&area, traced);
     found = outlines.emplace(&area, std::move(traced)).first;
   }
-  out.assign(found->second.begin(), found->second.end());
+  return found->second;
+}
+
+void COrderStitchObjects::OutlineOf(const CImageArea& area, std::vector<PointI>& out) const {
+  const std::vector<PointI>& outline = KeptOutlineOf(area, out);
+  if (&outline != &out) out.assign(outline.begin(), outline.end());
 }
 
 void COrderStitchObjects::KeepOutlinesOf(const std::vector<IndexList*>& layers) {
@@ -496,40 +498,11 @@ double COrderStitchObjects::GetClosestDistanceBetweenTwoPologons(const std::vect
 }
 
 void COrderStitchObjects::GetLeftSidePoints(const std::vector<PointI>& outline, std::vector<PointI>& out) {
-  static constexpr int xOffset[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-  static constexpr int yOffset[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-  static constexpr int direction[9] = {5, 6, 7, 4, -1, 0, 3, 2, 1};
-  // Steps longer than one pixel count by their signs, so that no step reads past the table.
-  auto directionOf = [](const PointI& step) {
-    const int dx = (step.x > 0) - (step.x < 0);
-    const int dy = (step.y > 0) - (step.y < 0);
-    return direction[(dy + 1) * 3 + (dx + 1)];
-  };
-
   out.clear();
-  std::size_t n = outline.size();
-  if (n == 0) return;
-  if (outline.back() == outline.front()) --n;
-  PointI lastAdded = outline[0];
-  PointI other = outline[0];
-  for (std::size_t i = 0; i < n; ++i) {
-    const PointI& l = outline[(i + n - 1) % n];
-    const PointI& o = outline[i];
-    const PointI& u = outline[(i + 1) % n];
-    const int dIn = directionOf(l - o);
-    const int dOut = directionOf(u - o);
-    const int stop = (dOut + 7) % 8;
-    for (int k = dIn + 1; k <= dIn + 7; ++k) {
-      const int d = ((k % 8) + 8) % 8;
-      if (d == stop) break;
-      const PointI p{o.x + xOffset[d], o.y + yOffset[d]};
-      if (p != lastAdded && p != other) {
-        out.push_back(p);
-        lastAdded = p;
-      }
-    }
-    other = l;
-  }
+  WalkLeftSide(outline, [&out](const PointI& p) {
+    out.push_back(p);
+    return true;
+  });
 }
 
 }  // namespace KyvSoftware

@@ -110,16 +110,14 @@ void COrderStitchObjects::PickInLayers(std::vector<IndexList*> layers, const Ind
   KeepOutlinesOf(layers);
   for (IndexList* layer : layers) {
     if (layer->size() == 0) continue;
+    if (!plainPicking) {
+      previous = PickLayerQuickly(*layer, previous, centre, layerTable, matrix);
+      continue;
+    }
     IndexList remaining = *layer;
     IndexList picked;
-    const auto total = static_cast<unsigned>(remaining.size());
-    while (remaining.size() != 0) {
-      ThrowIfStopRequested();
-      if (total >= 2) SetProgress(total - static_cast<unsigned>(remaining.size()), total);
-      if (previous == -1) previous = FindNearestObject(centre, remaining, matrix);
-      else previous = FindNearestObject(previous, remaining, layerTable, matrix);
-      picked.push_back(previous);
-    }
+    previous = PickPlainly(remaining, picked, previous, centre, layerTable, matrix,
+                           static_cast<unsigned>(remaining.size()));
     *layer = picked;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -158,7 +159,7 @@ CommonTypes::PointI CropIfSmaller(std::unique_ptr<CColourMap32bit>& bitmap, cons
   const std::int32_t w = rect.right - rect.left;
   const std::int32_t h = rect.bottom - rect.top;
   if (!(w < size.width && h < size.height && w > 0 && h > 0)) return {0, 0};
-  if (!bitmap->CropInPlace(rect)) return {0, 0};
+  if (!CropInPlaceOnCores(*bitmap, rect)) return {0, 0};
   return {rect.left, rect.top};
 }
 
@@ -243,14 +244,17 @@ optional<Picture> ExportAsImgImpl(CNode* node, const optional<float>& dpiOption,
 
 }  // namespace
 
-// node drawn into row bands of the whole picture, one on each core: the calls recorded
-// once, on the cores, then each band lays those that reach its rows into its rows, with
-// the whole picture's transform and the rest clipped away, so that every pixel is the one
-// the whole picture would get. False, nothing drawn, where one band would do (one core, a
-// small picture) or bands cannot be made.
+// node drawn into row bands of the whole picture on the cores: the calls recorded once, on
+// the cores, then each band lays those that reach its rows into its rows, with the whole
+// picture's transform and the rest clipped away, so that every pixel is the one the whole
+// picture would get. A few bands a core, cut to share the recorded work: with equal bands
+// the cores that drew the emptier rows wait for the others. False, nothing drawn, where one
+// band would do (one core, a small picture) or bands cannot be made.
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
                  const DrawRendererSettings& settings, CNode& node) {
-  const std::int32_t bands = BandsOnCores(height);
+  constexpr std::int32_t kBandsAThread = 3;
+  constexpr std::int32_t kLeastRows = 256;
+  const std::int32_t bands = BandsOnCores(height, kBandsAThread);
   if (bands < 2 || !(settings.scaleY > 0) || !std::isfinite(settings.scaleY) || !std::isfinite(settings.offsetY))
     return false;
   {
@@ -265,10 +269,114 @@ bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer
       nodes, static_cast<int>(WorkPool::Shared().Threads()), deviceRow,
       [](RecordingContext& record, CNode& n) { DrawFromRoot(record, n, nullptr, EDrawStyle::Normal, {}, nullptr); },
       leaveOut);
-  ReplayInBands(records, height, bands, static_cast<double>(settings.offsetY), deviceRow, leaveOut, renderer,
+  const auto offset = static_cast<double>(settings.offsetY);
+  const std::vector<std::int32_t> firstRows = BandRowsBetweenShapes(records, height, bands, offset, deviceRow, kLeastRows);
+  ReplayInBands(records, firstRows, offset, deviceRow, leaveOut, renderer,
                 [&](std::int32_t first, std::int32_t count) {
                   return MakeCairoGraphicsContextClippedToRows(whole, first, count, settings);
                 });
+  return true;
+}
+
+std::vector<std::int32_t> BandRowsBetweenShapes(std::span<const RecordingContext> records, std::int32_t height,
+                                                std::int32_t bands, double offset, double deviceRow,
+                                                std::int32_t leastRows) {
+  std::vector<std::int32_t> firstRows = BandRowsSharingWork(records, height, bands, offset, deviceRow, leastRows);
+  if (firstRows.size() < 3) return firstRows;
+  leastRows = std::max(leastRows, 1);
+  // Each row's share of the calls that reach it: a row no call reaches is 0, and the less a
+  // row holds, the less is laid twice when a cut falls on it.
+  std::vector<double> work(static_cast<std::size_t>(height) + 1, 0.0);
+  for (const RecordingContext& record : records) record.AddRowWork(work, offset, deviceRow);
+  for (std::size_t r = 1; r < work.size(); ++r) work[r] += work[r - 1];
+  double most = 0;
+  for (const double w : work) most = std::max(most, std::fabs(w));
+  // What the sums of shares added and taken away leave over in a row no call reaches.
+  const double none = most * 1e-9;
+  const auto crossing = [&](std::int32_t r) {
+    const double w = std::min(work[static_cast<std::size_t>(r - 1)], work[static_cast<std::size_t>(r)]);
+    return w <= none ? 0.0 : w;
+  };
+  for (std::size_t i = 1; i + 1 < firstRows.size(); ++i) {
+    const std::int32_t cut = firstRows[i];
+    const std::int32_t reach = std::min(cut - firstRows[i - 1], firstRows[i + 1] - cut) / 3;
+    const std::int32_t lowest = std::max(firstRows[i - 1] + leastRows, cut - reach);
+    const std::int32_t highest = std::min(firstRows[i + 1] - leastRows, cut + reach);
+    std::int32_t best = cut;
+    double bestCrossing = crossing(cut);
+    for (std::int32_t step = 1; bestCrossing > 0 && step <= reach; ++step) {
+      for (const std::int32_t r : {cut - step, cut + step}) {
+        if (r < lowest || r > highest || r < 1 || r >= height) continue;
+        const double c = crossing(r);
+        if (c < bestCrossing) {
+          best = r;
+          bestCrossing = c;
+        }
+      }
+    }
+    firstRows[i] = best;
+  }
+  return firstRows;
+}
+
+bool CropInPlaceOnCores(CColourMap32bit& map, const RectI& rect) {
+  // Below this many pixels kept, or on one core, the plain crop is as quick.
+  constexpr std::size_t kLeastPixels = std::size_t{1} << 20;
+  constexpr std::size_t kLeastBandRows = 64;
+  const SizeI size = map.GetSize();
+  const bool inside = rect.left >= 0 && rect.top >= 0 && rect.left <= rect.right && rect.top <= rect.bottom &&
+                      rect.right <= size.width && rect.bottom <= size.height;
+  const std::size_t threads = WorkPool::Shared().Threads();
+  if (!inside || threads < 2) return map.CropInPlace(rect);
+  const auto W = static_cast<std::size_t>(size.width);
+  const auto left = static_cast<std::size_t>(rect.left);
+  const auto top = static_cast<std::size_t>(rect.top);
+  const auto w = static_cast<std::size_t>(rect.right - rect.left);
+  const auto h = static_cast<std::size_t>(rect.bottom - rect.top);
+  const std::size_t bands = std::min(threads * 2, h / kLeastBandRows);
+  if (w * h < kLeastPixels || bands < 2) return map.CropInPlace(rect);
+
+  // Each kept row y moves from (top + y) * W + left to y * w, never later; in order, row by
+  // row, no row is overwritten before it is read. Bands of rows move side by side, but a
+  // band's first rows land over the last rows an earlier band still has to read: those
+  // rows are copied aside first, before any band moves.
+  const Graphics::CColourMap32bit::ImplDataRefs refs = map.ImplData();
+  std::uint32_t* const p = refs.pixels->data();
+  std::vector<std::size_t> firstRows;
+  for (std::size_t b = 0; b <= bands; ++b) firstRows.push_back(h * b / bands);
+  // The first row of band b whose source reaches where the bands after it write.
+  std::vector<std::size_t> firstAside(bands);
+  std::size_t asideRows = 0;
+  for (std::size_t b = 0; b < bands; ++b) {
+    const std::size_t begin = firstRows[b], end = firstRows[b + 1];
+    std::size_t y = end;
+    if (b + 1 < bands) {
+      const std::size_t laterWrites = end * w;
+      while (y > begin && (top + y - 1) * W + left + w > laterWrites) --y;
+    }
+    firstAside[b] = y;
+    asideRows += end - y;
+  }
+  // Set aside would be most of the picture: nothing gained.
+  if (asideRows * 4 > h) return map.CropInPlace(rect);
+  std::vector<std::uint32_t> aside(asideRows * w);
+  std::vector<std::size_t> asideAt(bands + 1, 0);
+  for (std::size_t b = 0; b < bands; ++b) asideAt[b + 1] = asideAt[b] + (firstRows[b + 1] - firstAside[b]) * w;
+  const std::size_t rowBytes = w * sizeof(std::uint32_t);
+  ForEachOnCores(bands, [&](std::size_t b) {
+    std::uint32_t* to = aside.data() + asideAt[b];
+    for (std::size_t y = firstAside[b]; y < firstRows[b + 1]; ++y, to += w)
+      std::memcpy(to, p + (top + y) * W + left, rowBytes);
+  });
+  ForEachOnCores(bands, [&](std::size_t b) {
+    for (std::size_t y = firstRows[b]; y < firstAside[b]; ++y)
+      std::memmove(p + y * w, p + (top + y) * W + left, rowBytes);
+    const std::uint32_t* from = aside.data() + asideAt[b];
+    for (std::size_t y = firstAside[b]; y < firstRows[b + 1]; ++y, from += w) std::memcpy(p + y * w, from, rowBytes);
+  });
+  refs.pixels->resize(w * h);
+  *refs.width = static_cast<std::uint32_t>(w);
+  *refs.height = static_cast<std::uint32_t>(h);
   return true;
 }
 

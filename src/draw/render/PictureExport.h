@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "draw/Node.h"
 #include "draw/render/DrawRenderer.h"
 #include "draw/render/GraphicsContext.h"
 #include "draw/render/PlatformBitmapRenderer.h"
+#include "draw/render/RecordingContext.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 #include "graphics/ColourMap32bit.h"
@@ -67,6 +69,18 @@ optional<ExportAsPNGResult> ExportAsPNG(CNode* node, const ExportAsPNGOptions& o
 bool DrawInBands(IGraphicsContext& whole, const PlatformBitmapRenderer& renderer, std::int32_t height,
                  const DrawRendererSettings& settings, CNode& node);
 optional<ExportAsJPGResult> ExportAsJPG(CNode* node, const ExportAsJPGOptions& options);
+
+// The first device rows of bands bands of a picture height rows high (and height last), as
+// BandRowsSharingWork cuts them, each cut then moved within a third of its bands to the row
+// nearest it that the fewest recorded calls cross: a call across a cut is laid by both
+// bands, and between rows of shapes often none is.
+std::vector<std::int32_t> BandRowsBetweenShapes(std::span<const RecordingContext> records, std::int32_t height,
+                                                std::int32_t bands, double offset, double deviceRow,
+                                                std::int32_t leastRows);
+
+// map.CropInPlace(rect), the rows moved in bands on the cores: the same pixels, size and
+// answer.
+bool CropInPlaceOnCores(Graphics::CColourMap32bit& map, const CommonTypes::RectI& rect);
 
 // The renderer's largest bitmap side, in pixels.
 inline constexpr std::int32_t kMostPictureSide = 32767;

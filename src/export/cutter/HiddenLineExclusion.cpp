@@ -12,6 +12,7 @@
 #include "draw/PathBase.h"
 #include "draw/render/DrawRenderer.h"
 #include "draw/render/GraphicsContextCairo.h"
+#include "draw/render/PictureExport.h"
 #include "draw/render/RecordingContext.h"
 #include "export/cutter/DrawingBounds.h"
 #include "export/cutter/ExportCutter.h"
@@ -109,7 +110,7 @@ bool DrawGroundAndDrawingInBands(IGraphicsContext& whole, const PlatformBitmapRe
       nodes, static_cast<int>(WorkPool::Shared().Threads()), deviceRow,
       [](RecordingContext& record, CNode& node) { DrawFromRoot(record, node, nullptr, EDrawStyle::Normal, {}, nullptr); },
       leaveOut);
-  const std::vector<std::int32_t> firstRows = BandRowsSharingWork(records, height, bands, offset, deviceRow, kLeastRows);
+  const std::vector<std::int32_t> firstRows = BandRowsBetweenShapes(records, height, bands, offset, deviceRow, kLeastRows);
   ReplayInBands(records, firstRows, offset, deviceRow, leaveOut, renderer, makeRows);
   return true;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
+#include "fundamentals/WorkPool.h"
 #include "maths/Angles.h"
 #include "maths/Rounding.h"
 #include "zr4/emb/ColourEffects.h"
@@ -54,10 +56,10 @@ void UnionBounds(CommonTypes::RectI& accumulated, const CommonTypes::RectI& othe
 }
 
 CommonTypes::RectI GetBoundsIncludingOtherDrawables(const IEmbSubDesign& design, int needleAngle) {
-  DrawablesMargin margin;
   const std::uint64_t colours = design.GetColourCount();
   // What reaches beyond a stitch: the needles of its colour, its payload.
-  const auto reachOf = [&](CommonTypes::RectI& r, const CEmbStitch& s, std::uint64_t colourIndex) {
+  const auto reachOf = [&](CommonTypes::RectI& r, DrawablesMargin& margin, const CEmbStitch& s,
+                           std::uint64_t colourIndex) {
     if (s.type == EmbStitchType::ColourChange) {
       // A colour change without a thread of its own reaches no further than its stitches.
       if (colourIndex < colours)
@@ -73,25 +75,61 @@ CommonTypes::RectI GetBoundsIncludingOtherDrawables(const IEmbSubDesign& design,
     }
     if (s.payload) s.payload->UpdateBounds(r);
   };
-  CommonTypes::RectI r{0x1FFFFFFF, 0x1FFFFFFF, -0x20000000, -0x20000000};
+  CommonTypes::RectI r = kNothing;
   if (const auto* list = dynamic_cast<const CEmbSubDesign*>(&design)) {
     // The stitches' own bounds and what reaches beyond them in one pass over the list: every
-    // step only widens the rectangle, so their order does not matter.
-    std::uint64_t colourIndex = UINT64_MAX;
-    for (const CEmbStitch& s : list->Stitches()) {
-      if (s.type != EmbStitchType::Applique) {
-        r.left = std::min(r.left, s.position.x);
-        r.top = std::min(r.top, s.position.y);
-        r.right = std::max(r.right, s.position.x);
-        r.bottom = std::max(r.bottom, s.position.y);
+    // step only widens the rectangle, so their order does not matter. A stretch needs only
+    // the colour it starts in: on several cores each stretch counts its colour changes
+    // first, then takes up the margin of the last one before it.
+    const std::vector<CEmbStitch>& stitches = list->Stitches();
+    const auto stretchBounds = [&](std::size_t from, std::size_t to, std::uint64_t colourIndex) {
+      DrawablesMargin margin;
+      if (colourIndex != UINT64_MAX && colourIndex < colours)
+        margin.UpdateMarginForColour(design.GetColour(colourIndex), needleAngle);
+      CommonTypes::RectI part = kNothing;
+      for (std::size_t i = from; i < to; ++i) {
+        const CEmbStitch& s = stitches[i];
+        if (s.type != EmbStitchType::Applique) {
+          part.left = std::min(part.left, s.position.x);
+          part.top = std::min(part.top, s.position.y);
+          part.right = std::max(part.right, s.position.x);
+          part.bottom = std::max(part.bottom, s.position.y);
+        }
+        if (s.type == EmbStitchType::ColourChange) ++colourIndex;
+        reachOf(part, margin, s, colourIndex);
       }
-      if (s.type == EmbStitchType::ColourChange) ++colourIndex;
-      reachOf(r, s, colourIndex);
+      return part;
+    };
+    constexpr std::size_t kStretch = std::size_t{1} << 16;
+    const std::size_t count = stitches.size();
+    if (count <= kStretch || WorkPool::Shared().Threads() < 2) {
+      r = stretchBounds(0, count, UINT64_MAX);
+    } else {
+      const std::size_t parts = (count + kStretch - 1) / kStretch;
+      std::vector<std::uint64_t> changes(parts, 0);
+      ForEachStretchOnCores(count, kStretch, [&](std::size_t from, std::size_t to) {
+        std::uint64_t n = 0;
+        for (std::size_t i = from; i < to; ++i) n += stitches[i].type == EmbStitchType::ColourChange ? 1 : 0;
+        changes[from / kStretch] = n;
+      });
+      // The colour index each stretch starts in, counted on from before the first change.
+      std::vector<std::uint64_t> startIndex(parts);
+      std::uint64_t index = UINT64_MAX;
+      for (std::size_t k = 0; k < parts; ++k) {
+        startIndex[k] = index;
+        index += changes[k];
+      }
+      std::vector<CommonTypes::RectI> bounds(parts);
+      ForEachStretchOnCores(count, kStretch, [&](std::size_t from, std::size_t to) {
+        bounds[from / kStretch] = stretchBounds(from, to, startIndex[from / kStretch]);
+      });
+      for (const CommonTypes::RectI& part : bounds) UnionBounds(r, part);
     }
   } else {
+    DrawablesMargin margin;
     r = GetBounds(design, EGetBounds::Stitches);
     design.VisitStitches([&](const CEmbStitch& s, unsigned, unsigned colourIndex) {
-      reachOf(r, s, colourIndex);
+      reachOf(r, margin, s, colourIndex);
       return IEmbSubDesign::VisitContinuation::Continue;
     });
   }

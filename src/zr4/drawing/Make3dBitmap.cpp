@@ -265,9 +265,13 @@ void Make3dBitmapFromDesign_(const Zr4::IEmbSubDesign& design,
   // Bands of rows on the cores. The drawing callback sees the renderer, a filter may keep
   // state, and thread effects keep draw data of their own: those are drawn whole, as are
   // appliques where the walk cannot be taken up part-way.
+  // Several bands a thread, taken as threads come free: rows of dense stitching do not
+  // leave the other threads waiting.
   constexpr int kLeastBandRows = 64;
+  constexpr int kBandsAThread = 4;
   const unsigned threads = WorkPool::Shared().Threads();
-  int bands = info || params.drawOp || params.stitchFilter ? 1 : std::min<int>(static_cast<int>(threads), h / kLeastBandRows);
+  const int wanted = threads > 1 ? static_cast<int>(threads) * kBandsAThread : 1;
+  int bands = info || params.drawOp || params.stitchFilter ? 1 : std::min<int>(wanted, h / kLeastBandRows);
   std::vector<int> edges;
   for (int k = 0; bands > 1 && k <= bands; ++k)
     edges.push_back(static_cast<int>(static_cast<std::int64_t>(k) * h / bands));

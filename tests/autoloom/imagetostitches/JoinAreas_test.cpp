@@ -273,4 +273,46 @@ TEST(JoinAreas, ScaleWithoutSizeKeepsEveryPixel) {
   }
 }
 
+// Rows of many areas, their marks anywhere along the row: only an area with exactly one
+// neighbour, the fill, is copied into it.
+TEST(JoinAreas, OnlyAreasOfOneNeighbourAlongLongRowsAreCopiedIntoTheFill) {
+  constexpr int kSmalls = 45;
+  std::vector<Box> holes;
+  for (int k = 0; k < kSmalls; ++k) holes.push_back({4 + 11 * (k % 9), 4 + 11 * (k / 9), 6 + 11 * (k % 9), 6 + 11 * (k / 9)});
+  std::uint32_t seed = 7u;
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  int copied = 0, kept = 0;
+  for (int round = 0; round < 20; ++round) {
+    ImageAreaList areas{FillArea({0, 0}, 100, 60, {{0, 0, 100, 60}}, 1, holes)};
+    for (const Box& b : holes) areas.push_back(Block({b.x0, b.y0}, 2, 2, CImageToCanConverter::Satin, true, 2));
+    const std::size_t n = areas.size();
+    std::vector<std::uint8_t> matrix(n * n, 0);
+    std::vector<int> marks(n, 0);
+    std::vector<char> onlyTheFill(n, 0);
+    for (std::size_t i = 1; i < n; ++i) {
+      const int count = static_cast<int>(next(4));
+      for (int m = 0; m < count; ++m) {
+        std::size_t j = next(3) == 0 ? 0 : next(static_cast<std::uint32_t>(n));
+        if (j == i) continue;
+        if (matrix[i * n + j] == 0) ++marks[i];
+        matrix[i * n + j] = 1;
+      }
+      onlyTheFill[i] = marks[i] == 1 && matrix[i * n] != 0;
+    }
+    COrderStitchObjects order(areas, kColours);
+    order.scaleX = order.scaleY = 0.25;
+    order.FillSmallHolesInFillObjects(4.0, matrix.data());
+    for (std::size_t i = 1; i < n; ++i) {
+      const PointI at = areas[i]->position;
+      EXPECT_EQ(areas[0]->mask->GetPixel(at.x, at.y) == 1, onlyTheFill[i] != 0) << "round " << round << ", area " << i;
+      (onlyTheFill[i] != 0 ? copied : kept) += 1;
+    }
+  }
+  EXPECT_GT(copied, 100);
+  EXPECT_GT(kept, 100);
+}
+
 }  // namespace join_areas_test

@@ -366,3 +366,72 @@ TEST(NearestObject, TheOutlineWalkedAloneIsTheOneTracedAmongEveryBorder) {
 }
 
 }  // namespace nearest_object_test
+
+namespace nearest_object_test {
+
+// The hand-over walked along the left side and stopped at the first pixel of the next
+// area is the one read off the whole list of left-side pixels.
+TEST(NearestObject, TheHandOverStoppedAtTheFirstPixelOfTheNextIsThatOfTheWholeSideList) {
+  std::uint32_t seed = 99u;
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  int found = 0, notFound = 0;
+  for (int round = 0; round < 500; ++round) {
+    SCOPED_TRACE(round);
+    ImageAreaList list;
+    const int count = 2 + static_cast<int>(next(5));
+    for (int k = 0; k < count; ++k) {
+      const int w = 1 + static_cast<int>(next(14)), h = 1 + static_cast<int>(next(14));
+      const PointI at{static_cast<int>(next(20)), static_cast<int>(next(20))};
+      std::vector<int> grid(static_cast<std::size_t>(w * h), 0);
+      for (int& cell : grid) cell = next(5) != 0 ? 1 : 0;
+      list.push_back(AreaFromGrid(at, w, h, grid, C::Fill, true, 0));
+    }
+    Ordering o(std::move(list));
+    const int previous = static_cast<int>(next(static_cast<std::uint32_t>(count)));
+    int other = static_cast<int>(next(static_cast<std::uint32_t>(count - 1)));
+    if (other >= previous) ++other;
+    PointI end{0, 0}, start{0, 0};
+    o.order.FindTouchingPosition(previous, other, end, start);
+
+    const CImageArea& before = *o.areas[static_cast<std::size_t>(previous)];
+    std::vector<PointI> outline, side;
+    COrderStitchObjects::GetOutlinePoints(&before, outline);
+    if (outline.empty()) {
+      EXPECT_EQ(start, before.position);
+      EXPECT_EQ(end, before.position);
+      continue;
+    }
+    COrderStitchObjects::GetLeftSidePoints(outline, side);
+    const RectI& r = o.order.areaRect;
+    auto owner = [&](const PointI& p) {
+      if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) return -1;
+      return o.order.areaMap.At(std::int64_t{p.x} - r.left, std::int64_t{p.y} - r.top);
+    };
+    PointI expected = side.empty() ? outline.front() + before.position : side.back() + before.position;
+    bool hit = false;
+    for (const PointI& p : side)
+      if (owner(p + before.position) == other) {
+        expected = p + before.position;
+        hit = true;
+        break;
+      }
+    (hit ? found : notFound) += 1;
+    EXPECT_EQ(start, expected);
+    const PointI local = expected - before.position;
+    std::size_t nearest = 0;
+    auto distance = [&](const PointI& p) {
+      const std::int64_t dx = p.x - local.x, dy = p.y - local.y;
+      return dx * dx + dy * dy;
+    };
+    for (std::size_t i = 1; i < outline.size(); ++i)
+      if (distance(outline[i]) < distance(outline[nearest])) nearest = i;
+    EXPECT_EQ(end, outline[nearest] + before.position);
+  }
+  EXPECT_GT(found, 50);
+  EXPECT_GT(notFound, 50);
+}
+
+}  // namespace nearest_object_test

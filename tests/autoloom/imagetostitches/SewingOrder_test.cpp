@@ -196,3 +196,116 @@ TEST(SewingOrder, OrderingJoinsFillsAcrossALineBeforeLayering) {
 }
 
 }  // namespace sewing_order_test
+
+namespace sewing_order_test {
+
+namespace {
+
+// A picture of random areas: lattices of equal blocks (equal distances everywhere), rings,
+// specks, lines and blocks over others, of few colours and every type, some fixed, some
+// thin bands or without stitches.
+ImageAreaList RandomPicture(std::uint32_t seed) {
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return below == 0 ? 0u : (seed >> 8) % below;
+  };
+  using C = CImageToCanConverter;
+  const Type types[] = {C::Fill, C::Fill, C::Fill, C::Satin, C::Border, C::Run, C::QuickRun, C::Satin};
+  const unsigned colours = 1 + next(4);
+  ImageAreaList areas;
+  auto add = [&](std::shared_ptr<CImageArea> area) {
+    if (next(12) == 0) area->SetFlag(CImageArea::ThinBand, true);
+    if (next(40) == 0) area->SetFlag(CImageArea::NoStitches, true);
+    // A fixed area starts on its mask, now and then a little beside it.
+    const int beside = next(6) == 0 ? 3 : 0;
+    if (!area->creator->CanStartEndBeAdjusted())
+      area->startPoint = {
+          static_cast<int>(next(static_cast<std::uint32_t>(area->mask->GetSize().width + 2 * beside))) - beside,
+          static_cast<int>(next(static_cast<std::uint32_t>(area->mask->GetSize().height + 2 * beside))) - beside};
+    areas.push_back(std::move(area));
+  };
+  const int lattices = 1 + static_cast<int>(next(3));
+  for (int l = 0; l < lattices; ++l) {
+    const int side = 2 + static_cast<int>(next(6)), gap = static_cast<int>(next(4)), count = 3 + static_cast<int>(next(9));
+    const PointI origin{static_cast<int>(next(40)), static_cast<int>(next(40))};
+    const Type type = types[next(8)];
+    const bool fixed = next(5) == 0;
+    for (int y = 0; y < count; ++y)
+      for (int x = 0; x < count; ++x)
+        if (next(9) != 0)
+          add(Block({origin.x + x * (side + gap), origin.y + y * (side + gap)}, side, side, type, !fixed,
+                    next(3) == 0 ? next(colours) : static_cast<unsigned>(l) % colours));
+  }
+  const int others = static_cast<int>(next(25));
+  for (int k = 0; k < others; ++k) {
+    const PointI at{static_cast<int>(next(120)), static_cast<int>(next(120))};
+    const int w = 1 + static_cast<int>(next(20)), h = 1 + static_cast<int>(next(20));
+    const Type type = types[next(8)];
+    const bool adjustable = next(4) != 0;
+    const unsigned colour = next(colours);
+    switch (next(3)) {
+      case 0: add(Block(at, w, h, type, adjustable, colour)); break;
+      case 1: add(w > 4 && h > 4 ? Ring(at, w, h, 1 + static_cast<int>(next(2)), type, colour)
+                                 : Block(at, w, h, type, adjustable, colour));
+              break;
+      default: {
+        // A line one pixel wide, or a speck: outlines that come back through their start.
+        const bool across = next(2) == 0;
+        add(Block(at, across ? w : 1, across ? 1 : h, type, adjustable, colour));
+      }
+    }
+  }
+  return areas;
+}
+
+struct Outcome {
+  std::vector<CImageArea*> order;
+  std::vector<std::vector<int>> points;
+};
+
+Outcome OrderOf(ImageAreaList& areas, bool plain, bool quickBorders) {
+  COrderStitchObjects order(areas, kNoColours);
+  order.plainPicking = plain;
+  order.scaleX = order.scaleY = 0.1;
+  order.allowNonFillJoins = false;
+  if (quickBorders)
+    order.OrderQuickBorderObjects();
+  else
+    order.OrderStitchObjects();
+  Outcome outcome;
+  outcome.order = Pointers(areas);
+  for (const auto& area : areas) {
+    std::vector<int> p{area->startPoint.x, area->startPoint.y, area->endPoint.x, area->endPoint.y, area->linkType};
+    for (const PointI& q : area->linkPoints) {
+      p.push_back(q.x);
+      p.push_back(q.y);
+    }
+    outcome.points.push_back(std::move(p));
+  }
+  return outcome;
+}
+
+}  // namespace
+
+TEST(SewingOrder, QuickPicksAreThoseOfThePlainSearchOverTheWholeList) {
+  int compared = 0;
+  for (std::uint32_t seed = 1; seed <= 250; ++seed) {
+    SCOPED_TRACE(seed);
+    // Every fifth picture as a quick border design: one list, nothing touching.
+    const bool quickBorders = seed % 5 == 0;
+    ImageAreaList plainAreas = RandomPicture(seed), quickAreas = RandomPicture(seed);
+    const Outcome plain = OrderOf(plainAreas, true, quickBorders);
+    const Outcome quick = OrderOf(quickAreas, false, quickBorders);
+    ASSERT_EQ(plain.order.size(), quick.order.size());
+    for (std::size_t i = 0; i < plain.order.size(); ++i) {
+      // The two lists were made alike: an area is known by its place in its own list.
+      ASSERT_EQ(plain.order[i]->position, quick.order[i]->position) << "entry " << i;
+      ASSERT_EQ(plain.order[i]->mask->GetSize(), quick.order[i]->mask->GetSize()) << "entry " << i;
+      ASSERT_EQ(plain.points[i], quick.points[i]) << "entry " << i;
+    }
+    compared += static_cast<int>(plain.order.size());
+  }
+  EXPECT_GT(compared, 6000);
+}
+
+}  // namespace sewing_order_test

@@ -8,11 +8,15 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "draw/Group.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/Root.h"
+#include "draw/render/Brush.h"
+#include "draw/render/GraphicsPath.h"
+#include "draw/render/RecordingContext.h"
 #include "draw/render/RenderTestSupport.h"
 #include "fundamentals/WorkPool.h"
 #include "graphics/ColourMapFiles.h"
@@ -465,6 +469,98 @@ TEST(PictureExport, BandsOnTheCoresDrawThePictureDrawnWhole) {
       }
     }
   }
+}
+
+// The crop in bands moves the rows the plain crop moves: every pixel, the size and the
+// answer, for crops near every edge, of one column or row kept, of rects reaching outside
+// the map, and on one core to many.
+TEST(PictureExport, ACropOnTheCoresKeepsThePixelsOfThePlainCrop) {
+  std::mt19937 random(180);
+  const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  struct Case {
+    int width, height;
+    KyvSoftware::CommonTypes::RectI rect;
+  };
+  std::vector<Case> cases = {
+      {1400, 1200, {1, 1, 1399, 1199}},  {1400, 1200, {0, 0, 1400, 1200}}, {1400, 1200, {3, 0, 1400, 1199}},
+      {1400, 1200, {0, 200, 1, 1200}},   {2000, 900, {0, 899, 2000, 900}},  {1500, 1500, {-5, -5, 1600, 1400}},
+      {1500, 1500, {700, 700, 700, 900}}, {1500, 1500, {1600, 0, 1700, 10}}, {3, 400000, {1, 1, 2, 399999}},
+      {1200, 1200, {600, 600, 1200, 1200}}};
+  for (int i = 0; i < 10; ++i) {
+    const int w = pick(1100, 1600), h = pick(1200, 1600);
+    const int left = pick(0, 60), top = pick(0, 60);
+    cases.push_back({w, h, {left, top, w - pick(0, 60), h - pick(0, 60)}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " to " << c.rect.left << ", " << c.rect.top
+                                      << ", " << c.rect.right << ", " << c.rect.bottom);
+    CColourMap32bit source(static_cast<std::uint32_t>(c.width), static_cast<std::uint32_t>(c.height), 0u);
+    std::uint32_t* p = source.GetData();
+    const std::size_t count = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+    for (std::size_t k = 0; k < count; ++k) p[k] = static_cast<std::uint32_t>(k * 2654435761u);
+    CColourMap32bit plain(source);
+    const bool plainAnswer = plain.CropInPlace(c.rect);
+    for (const unsigned cores : {1u, 2u, 4u, 7u}) {
+      SCOPED_TRACE(cores);
+      const KyvSoftware::SharedThreadsScope pool(cores);
+      CColourMap32bit banded(source);
+      ASSERT_EQ(CropInPlaceOnCores(banded, c.rect), plainAnswer);
+      ASSERT_EQ(banded.GetSize(), plain.GetSize());
+      const SizeI size = plain.GetSize();
+      const std::size_t kept = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+      if (kept != 0) {
+        EXPECT_EQ(std::memcmp(banded.GetData(), plain.GetData(), kept * sizeof(std::uint32_t)), 0);
+      }
+    }
+  }
+}
+
+// Cuts moved off the rows of shapes: between rows of tall squares every cut falls in a gap that
+// no square reaches, the bands keep their least rows and cover the picture; where one path
+// crosses every row the cuts stay valid; with nothing recorded they are the even cuts.
+TEST(PictureExport, BandCutsFallBetweenRowsOfShapes) {
+  std::mt19937 random(7);
+  const auto square = [](float left, float top) {
+    GraphicsPath path;
+    path.curves.push_back(GraphicsPath::Curve{
+        {{{{left, top}, {left + 5, top}, {left + 5, top + 60}, {left, top + 60}, {left, top}}, PathCurveType::Line}},
+        true});
+    return path;
+  };
+  SolidBrush blue(0xff0000ffu);
+  std::vector<RecordingContext> records(3);
+  std::vector<float> tops;
+  for (int row = 0; row < 12; ++row)
+    for (int i = 0; i < 7; ++i) {
+      const float top = 80.0f * static_cast<float>(row) + static_cast<float>(random() % 4);
+      GraphicsPath path = square(10.0f * static_cast<float>(i), top);
+      records[static_cast<std::size_t>(i) % 3].FillPath(&blue, &path);
+      tops.push_back(top);
+    }
+  const auto check = [](const std::vector<std::int32_t>& rows, std::int32_t height, std::int32_t least) {
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.front(), 0);
+    EXPECT_EQ(rows.back(), height);
+    for (std::size_t b = 0; b + 1 < rows.size(); ++b) EXPECT_GE(rows[b + 1] - rows[b], least) << b;
+  };
+  for (const std::int32_t bands : {2, 5, 8}) {
+    SCOPED_TRACE(bands);
+    const std::vector<std::int32_t> rows = BandRowsBetweenShapes(records, 1000, bands, 0, 1, 16);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(bands) + 1);
+    check(rows, 1000, 16);
+    for (std::size_t b = 1; b + 1 < rows.size(); ++b)
+      for (const float top : tops) {
+        // A square and the row of antialiasing around it, on both sides of the cut.
+        EXPECT_FALSE(static_cast<float>(rows[b]) > top - 1 && static_cast<float>(rows[b]) < top + 62)
+            << "cut " << rows[b] << " through the square at " << top;
+      }
+  }
+  GraphicsPath tall;
+  tall.curves.push_back(GraphicsPath::Curve{{{{{0, -50}, {1, 1500}}, PathCurveType::Line}}, false});
+  records[1].FillPath(&blue, &tall);
+  check(BandRowsBetweenShapes(records, 1000, 8, 0, 1, 16), 1000, 16);
+  check(BandRowsBetweenShapes(records, 40, 8, 0, 1, 16), 40, 16);
+  EXPECT_EQ(BandRowsBetweenShapes({}, 100, 4, 0, 1, 1), (std::vector<std::int32_t>{0, 25, 50, 75, 100}));
 }
 
 }  // namespace picture_export_test

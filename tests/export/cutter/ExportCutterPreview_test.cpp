@@ -12,8 +12,10 @@
 #include "draw/NodeIterator.h"
 #include "draw/Root.h"
 #include "draw/render/PictureExport.h"
+#include "export/ExportAnswers.h"
 #include "export/cutter/CutterTestSupport.h"
 #include "export/cutter/ExportCutter.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ColourMap32bit.h"
 #include "graphics/ImageIO.h"
 
@@ -301,6 +303,34 @@ TEST(ExportCutterPreview, LayersTakenFromTheDrawingShowWhatLayersOfAFilteredCopy
       EXPECT_TRUE(ExportTesting::Pixels(*preview->image) == ExportTesting::Pixels(*expected->bitmap))
           << round << " " << (type ? *type : -1);
     }
+  }
+}
+
+// The tab's default preview of a lattice large enough to be drawn in bands of unequal rows
+// and cropped in bands: on more cores the one-core picture, pixel for pixel, and its place.
+TEST(ExportCutterPreview, ALatticeShownOnMoreCoresIsTheOneCorePicture) {
+  const std::unique_ptr<IDocument> document = ExportTesting::GridOfFilledShapes(240);
+  ExportTesting::ShowLines(*document);
+  const auto preview = [&](unsigned cores) {
+    const SharedThreadsScope pool(cores);
+    const std::unique_ptr<IExport> cutter = MakeExportCutter(*document);
+    cutter->SetParameter(ExportKeys::kCutterMachineObjectType, Int(LinesAndFills));
+    cutter->SetParameter(ExportKeys::kCutterMachineIncludeHiddenLines, Bool(true));
+    return cutter->GetPreviewImage(false);
+  };
+  const auto one = preview(1);
+  ASSERT_TRUE(one.has_value() && one->image);
+  const CommonTypes::SizeI size = one->image->GetSize();
+  ASSERT_GE(std::int64_t{size.width} * size.height, std::int64_t{1} << 21);
+  ASSERT_GE(size.height, 4 * 256);
+  const std::vector<std::uint32_t> pixels = ExportTesting::Pixels(*one->image);
+  for (const unsigned cores : {3u, 4u}) {
+    SCOPED_TRACE(cores);
+    const auto more = preview(cores);
+    ASSERT_TRUE(more.has_value() && more->image);
+    ASSERT_EQ(more->image->GetSize(), size);
+    EXPECT_TRUE(ExportTesting::Pixels(*more->image) == pixels);
+    EXPECT_EQ(more->documentRect, one->documentRect);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RecordingRenderer.h"
+#include "fundamentals/WorkPool.h"
 #include "zr4/drawing/DrawLoop.h"
 #include "zr4/drawing/DrawablesBounds.h"
 #include "zr4/drawing/Gamma.h"
@@ -18,6 +19,7 @@
 #include "zr4/emb/AppliqueData.h"
 #include "zr4/emb/ColourEffects.h"
 #include "zr4/emb/EmbBeadParam.h"
+#include "zr4/emb/SubDesignAlgorithms.h"
 
 namespace make3d_bitmap_test {
 
@@ -168,6 +170,62 @@ TEST(DrawablesBounds, StitchesAndWhatReachesBesideThem) {
   EXPECT_EQ(GetBoundsIncludingOtherDrawables(*beads, 0), (RectI{0, 0, 110, 110}));
 
   EXPECT_EQ(GetBoundsIncludingOtherDrawables(CEmbSubDesign(), 0), kNothing);
+}
+
+// Long designs are bounded in stretches on the cores: each stretch takes up the margin of
+// the colour it starts in, wherever the colour changes fall.
+TEST(DrawablesBounds, StretchesOnFourCoresGiveTheBoundsOfOnePass) {
+  std::uint32_t seed = 5u;
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  int differing = 0;
+  for (int round = 0; round < 18; ++round) {
+    SCOPED_TRACE(round);
+    auto d = std::make_shared<CEmbSubDesign>();
+    const std::size_t total = 65536u * (1 + next(4)) + next(3000);
+    // Colour changes at random, in some designs also just before, at or after the stretch
+    // edges.
+    std::set<std::size_t> changes{0};
+    for (std::size_t edge = 65536; round % 3 == 0 && edge < total; edge += 65536)
+      changes.insert(edge - 1 + next(3));
+    for (int k = 0; k < 6; ++k) changes.insert(next(static_cast<std::uint32_t>(total)));
+    for (std::size_t i = 0; i < total; ++i) {
+      // Far stitches now and then, so that a margin of the colour they are in moves the edge.
+      const int spread = next(5000) == 0 ? 4000 : 500;
+      const PointI at{static_cast<int>(next(static_cast<std::uint32_t>(2 * spread))) - spread,
+                      static_cast<int>(next(static_cast<std::uint32_t>(2 * spread))) - spread};
+      if (changes.count(i) != 0) {
+        if (next(6) == 0) {
+          // A colour change without a thread of its own.
+          d->AddStitch(CEmbStitch(at, EmbStitchType::ColourChange));
+          continue;
+        }
+        const std::uint32_t kind = next(3);
+        CEmbThread thread = Thread(0x101010u * (1 + next(9)));
+        if (kind == 0) thread = With(thread, Twin(static_cast<int>(5 + next(60))));
+        if (kind == 1) thread = With(thread, std::make_shared<CE_FeltingNeedle>());
+        d->AddColourStitch(thread, at);
+      } else {
+        d->AddStitch(CEmbStitch(at, EmbStitchType::Normal));
+      }
+    }
+    const int angle = static_cast<int>(next(360));
+    RectI one, four;
+    {
+      const SharedThreadsScope pool(1);
+      one = GetBoundsIncludingOtherDrawables(*d, angle);
+    }
+    {
+      const SharedThreadsScope pool(4);
+      four = GetBoundsIncludingOtherDrawables(*d, angle);
+    }
+    EXPECT_EQ(four, one);
+    // The margins count: without them the stitches alone are narrower.
+    if (one != GetBounds(*d, EGetBounds::Stitches)) ++differing;
+  }
+  EXPECT_GE(differing, 6);
 }
 
 TEST(DrawablesBounds, UnionOfAList) {
