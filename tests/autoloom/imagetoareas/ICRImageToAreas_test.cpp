@@ -504,12 +504,12 @@ TEST(ICRImageToAreas, TheSmallAreaMergeOverUnclearedMemoryGivesTheAnswersOfAClea
   EXPECT_LT(merged, a.size());
 }
 
-// Areas known to tile the picture are merged without painting the map over and joined a
-// value at a time on the cores; handed over, the same areas take the plain way (the map
-// painted over after every merge, one join over every value). Random pictures: one pixel,
+// Areas known to tile the picture are merged without painting the map over and joined in
+// sets of touching areas on the cores; handed over, the same areas take the plain way (the
+// map painted over after every merge, one join over every area). Random pictures: one pixel,
 // one row or column, specks, ties of equal small areas, many values, areas at the edges;
 // thresholds from none merged to nearly all, with and without a background value.
-TEST(ICRImageToAreas, SmallAreasMergedAndJoinedByValueAreThoseOfThePlainWay) {
+TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
   struct Case {
     std::uint32_t width, height, values, longestRun;
   };
