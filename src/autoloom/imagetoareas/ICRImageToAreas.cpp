@@ -476,7 +476,9 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), !tiles,
                           over);
   if (map.cells.size() == 0) return false;
-  if (tiles) return MergeSmallAreasOfTiles(map, small, pixels, state, minPixels);
+  // On one thread the plain way is the quicker: its reads and writes of the map and of each
+  // small area's runs come together, while they are still in the cache.
+  if (tiles && WorkPool::Shared().Threads() >= 2) return MergeSmallAreasOfTiles(map, small, pixels, state, minPixels);
   for (std::size_t i = 0; i < areas.size(); ++i) {
     ThrowIfStopRequested();
     map.FillAreaWithIndex(areas[i].get(), i);
