@@ -1,6 +1,7 @@
 #include "tools/DrawnPaths.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -273,6 +274,19 @@ bool SameChain(const CNode& node, const CMatrix3x3* recorded, std::size_t depth)
   return i == depth;
 }
 
+bool SameBox(const RectF& a, const RectF& b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+         std::bit_cast<std::uint32_t>(a.width) == std::bit_cast<std::uint32_t>(b.width) &&
+         std::bit_cast<std::uint32_t>(a.height) == std::bit_cast<std::uint32_t>(b.height);
+}
+
+// A box over more cells than this is looked at on every question: a few large shapes would
+// otherwise fill the grid with their places.
+constexpr std::size_t kMostCellsABox = 64;
+// Questions of a record answered without the grid, each a pass over the boxes.
+constexpr std::size_t kPlainAnswers = 16;
+
 DrawNodeFlags ShownSelection(const CPathBase& path) {
   return path.GetLine().m_type == LineZolt ? (path.GetFlags() & kNodeSelected) : 0;
 }
@@ -451,6 +465,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
       Redescribe(entry, path, own, repeat);
     });
   }
+  m_repeats = !repeats.empty();
   Changes changes;
   if (changed.empty()) return changes;
 
@@ -500,6 +515,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   std::vector<bool> oldKept(between.size(), false);
   for (std::size_t j = head; j < n - tail; ++j) {
     Entry& entry = m_entries[j];
+    const Shown before = shown[j - head];
     if (kept[j - head]) {
       const std::size_t i = static_cast<std::size_t>(between[j - head]) - head;
       oldKept[i] = true;
@@ -507,13 +523,14 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
       entry.paints = shown[i].paints;
       entry.bounded = shown[i].bounded;
       entry.pixels = shown[i].pixels;
-      continue;
+    } else {
+      const CMatrix3x3 ctm = wasAt[j] != nullptr ? wasAt[j]->ctm
+                                                 : (entry.repeat >= 0 ? entry.repeatMatrix * entry.own : entry.own);
+      WithKind(*drawn[j]->path, drawn[j]->kind,
+               [&](const auto& path) { ReachedBox(path, ctm, entry.box, entry.paints, entry.bounded, entry.pixels); });
+      add(entry.box, entry.paints, entry.bounded, entry.pixels);
     }
-    const CMatrix3x3 ctm = wasAt[j] != nullptr ? wasAt[j]->ctm
-                                               : (entry.repeat >= 0 ? entry.repeatMatrix * entry.own : entry.own);
-    WithKind(*drawn[j]->path, drawn[j]->kind,
-             [&](const auto& path) { ReachedBox(path, ctm, entry.box, entry.paints, entry.bounded, entry.pixels); });
-    add(entry.box, entry.paints, entry.bounded, entry.pixels);
+    if (!SameBox(before.box, entry.box) || before.paints != entry.paints || before.bounded != entry.bounded) Loosen(j);
   }
   for (std::size_t i = 0; i < oldKept.size(); ++i)
     if (!oldKept[i]) add(shown[i].box, shown[i].paints, shown[i].bounded, shown[i].pixels);
@@ -743,6 +760,9 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
   m_lineReach = {};
   for (const CPathBase* path : paths) Widen(m_lineReach, ReachOf(*path));
   m_recorded = true;
+  m_repeats = !repeats.empty();
+  m_gridMade = false;
+  m_plainAnswers = 0;
   if (changes.whole) {
     changes.areas.clear();
     changes.pixels = 0;
@@ -761,6 +781,146 @@ DrawnPaths::Reach DrawnPaths::LineReach(CNode& root, const std::shared_ptr<const
 optional<DrawnPaths::Reach> DrawnPaths::RecordedLineReach() const {
   if (!m_recorded) return {};
   return m_lineReach;
+}
+
+void DrawnPaths::Loosen(std::size_t entry) {
+  if (!m_gridMade) return;
+  if (m_inCells[entry] != 0) {
+    m_inCells[entry] = 0;
+    m_loose.push_back(static_cast<std::uint32_t>(entry));
+  }
+  // Past a few moved boxes a grid made anew answers faster than the list of them.
+  if (m_loose.size() > 64 + m_entries.size() / 32) m_gridMade = false;
+}
+
+namespace {
+
+// The cell of v along one axis of count cells from origin, each of 1 / inverse; the edge
+// cells take what lies beyond. Never decreasing in v: boxes that meet share a cell.
+std::size_t CellOf(float v, float origin, float inverse, std::size_t count) {
+  const float cell = (v - origin) * inverse;
+  if (!(cell > 0)) return 0;
+  if (!(cell < static_cast<float>(count))) return count - 1;
+  return std::min(count - 1, static_cast<std::size_t>(cell));
+}
+
+}  // namespace
+
+void DrawnPaths::MakeGrid() {
+  m_gridMade = true;
+  m_plainAnswers = 0;
+  const std::size_t n = m_entries.size();
+  m_inCells.assign(n, 0);
+  m_loose.clear();
+  m_cellStarts.clear();
+  m_cellEntries.clear();
+  m_columns = m_rows = 0;
+  float left = std::numeric_limits<float>::max(), top = left, right = -left, bottom = -left;
+  for (const Entry& e : m_entries) {
+    if (!e.paints || !e.bounded) continue;
+    left = std::min(left, e.box.x);
+    top = std::min(top, e.box.y);
+    right = std::max(right, e.box.x + e.box.width);
+    bottom = std::max(bottom, e.box.y + e.box.height);
+  }
+  const bool any = right >= left && bottom >= top && std::isfinite(right - left) && std::isfinite(bottom - top);
+  if (!any) {
+    for (std::size_t i = 0; i < n; ++i) m_loose.push_back(static_cast<std::uint32_t>(i));
+    return;
+  }
+  // About one cell a path, of the drawing's shape.
+  const double width = std::max(static_cast<double>(right) - left, 1e-6);
+  const double height = std::max(static_cast<double>(bottom) - top, 1e-6);
+  const double cells = static_cast<double>(std::max<std::size_t>(n, 1));
+  m_columns = static_cast<std::size_t>(std::clamp(std::round(std::sqrt(cells * width / height)), 1.0, 1024.0));
+  m_rows = static_cast<std::size_t>(std::clamp(std::round(cells / static_cast<double>(m_columns)), 1.0, 1024.0));
+  m_gridLeft = left;
+  m_gridTop = top;
+  m_cellWidth = static_cast<float>(width / static_cast<double>(m_columns));
+  m_cellHeight = static_cast<float>(height / static_cast<double>(m_rows));
+  m_inverseWidth = static_cast<float>(static_cast<double>(m_columns) / width);
+  m_inverseHeight = static_cast<float>(static_cast<double>(m_rows) / height);
+  // Each entry's first and last column and row, as the counting pass found them.
+  std::vector<std::array<std::uint16_t, 4>>& spans = m_spans;
+  spans.resize(n);
+  m_cellStarts.assign(m_columns * m_rows + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Entry& e = m_entries[i];
+    if (!e.paints || !e.bounded) {
+      m_loose.push_back(static_cast<std::uint32_t>(i));
+      continue;
+    }
+    const std::size_t c0 = CellOf(e.box.x, m_gridLeft, m_inverseWidth, m_columns);
+    const std::size_t c1 = CellOf(e.box.x + e.box.width, m_gridLeft, m_inverseWidth, m_columns);
+    const std::size_t r0 = CellOf(e.box.y, m_gridTop, m_inverseHeight, m_rows);
+    const std::size_t r1 = CellOf(e.box.y + e.box.height, m_gridTop, m_inverseHeight, m_rows);
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostCellsABox) {
+      m_loose.push_back(static_cast<std::uint32_t>(i));
+      continue;
+    }
+    spans[i] = {static_cast<std::uint16_t>(c0), static_cast<std::uint16_t>(c1), static_cast<std::uint16_t>(r0),
+                static_cast<std::uint16_t>(r1)};
+    m_inCells[i] = 1;
+    for (std::size_t r = r0; r <= r1; ++r)
+      for (std::size_t c = c0; c <= c1; ++c) ++m_cellStarts[r * m_columns + c + 1];
+  }
+  for (std::size_t k = 1; k < m_cellStarts.size(); ++k) m_cellStarts[k] += m_cellStarts[k - 1];
+  m_cellEntries.resize(m_cellStarts.back());
+  // In entry order: each cell's list is in drawing order. Each start moves on as its cell
+  // fills, to the next cell's start, and is then set back.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (m_inCells[i] == 0) continue;
+    const auto& s = spans[i];
+    for (std::size_t r = s[2]; r <= s[3]; ++r)
+      for (std::size_t c = s[0]; c <= s[1]; ++c) m_cellEntries[m_cellStarts[r * m_columns + c]++] = static_cast<std::uint32_t>(i);
+  }
+  for (std::size_t k = m_cellStarts.size() - 1; k > 0; --k) m_cellStarts[k] = m_cellStarts[k - 1];
+  m_cellStarts[0] = 0;
+}
+
+bool DrawnPaths::PathsMeeting(const RectF& rect, float slack, std::vector<CNode*>& paths) {
+  paths.clear();
+  if (!m_recorded || m_repeats || !std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) ||
+      !std::isfinite(rect.height) || !std::isfinite(slack))
+    return false;
+  const float x0 = rect.x - slack, y0 = rect.y - slack;
+  const float x1 = rect.x + rect.width + slack, y1 = rect.y + rect.height + slack;
+  const auto meets = [&](const RectF& b) { return b.x <= x1 && x0 <= b.x + b.width && b.y <= y1 && y0 <= b.y + b.height; };
+  // The first few questions of a record are answered from the boxes in order: the grid
+  // costs the time of a few dozen such answers to make, and most records see one paint.
+  if (!m_gridMade && m_plainAnswers < kPlainAnswers) {
+    ++m_plainAnswers;
+    for (const Entry& e : m_entries)
+      if (!e.paints || !e.bounded || meets(e.box)) paths.push_back(const_cast<CPathBase*>(e.path));
+    return true;
+  }
+  if (!m_gridMade) MakeGrid();
+  std::vector<std::uint32_t>& found = m_found;
+  found.clear();
+  if (m_columns > 0 && x0 <= m_gridLeft + m_cellWidth * static_cast<float>(m_columns) &&
+      y0 <= m_gridTop + m_cellHeight * static_cast<float>(m_rows) && m_gridLeft <= x1 && m_gridTop <= y1) {
+    const std::size_t c0 = CellOf(x0, m_gridLeft, m_inverseWidth, m_columns);
+    const std::size_t c1 = CellOf(x1, m_gridLeft, m_inverseWidth, m_columns);
+    const std::size_t r0 = CellOf(y0, m_gridTop, m_inverseHeight, m_rows);
+    const std::size_t r1 = CellOf(y1, m_gridTop, m_inverseHeight, m_rows);
+    for (std::size_t r = r0; r <= r1; ++r)
+      for (std::size_t c = c0; c <= c1; ++c) {
+        const std::size_t cell = r * m_columns + c;
+        for (std::uint32_t k = m_cellStarts[cell]; k < m_cellStarts[cell + 1]; ++k) {
+          const std::uint32_t i = m_cellEntries[k];
+          if (m_inCells[i] != 0 && meets(m_entries[i].box)) found.push_back(i);
+        }
+      }
+  }
+  for (const std::uint32_t i : m_loose) {
+    const Entry& e = m_entries[i];
+    if (!e.paints || !e.bounded || meets(e.box)) found.push_back(i);
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  paths.reserve(found.size());
+  for (const std::uint32_t i : found) paths.push_back(const_cast<CPathBase*>(m_entries[i].path));
+  return true;
 }
 
 }  // namespace KyvSoftware::RorodIdev

@@ -3,6 +3,7 @@
 // everything that decides each path's pixels and the drawing-coordinate box its paint can
 // reach. Comparing the drawing with the record made when it was last drawn tells which
 // parts of the canvas an edit changed, whatever made the edit.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -67,6 +68,14 @@ class DrawnPaths {
   // The reach of the paths of the last record; absent while nothing is recorded.
   optional<Reach> RecordedLineReach() const;
 
+  // Into paths, in drawing order, every recorded path whose box grown by slack meets rect
+  // (drawing coordinates; touching counts), with those whose box could not be told: a
+  // superset of the paths whose paint reaches rect. False, paths left empty, while nothing
+  // is recorded, the record holds repeats or rect is not finite. Past the first few
+  // questions of a record the boxes are kept in a grid the updates keep: the answer then
+  // costs about what lies near rect.
+  bool PathsMeeting(const CommonTypes::RectF& rect, float slack, std::vector<CNode*>& paths);
+
  private:
   struct Entry {
     std::uint64_t look = 0;
@@ -124,6 +133,24 @@ class DrawnPaths {
   // Points and chain matrices of the arrays no entry uses any more.
   std::size_t m_unused = 0;
   bool m_recorded = false;
+  bool m_repeats = false;  // the record holds repeats of multiply
+
+  // The grid of the entries' boxes, made when first asked after a new record. An entry
+  // whose box changed since is taken out of its cells and looked at on every question, as
+  // are those without a box and those over many cells; past a few such the grid is made
+  // anew.
+  void MakeGrid();
+  void Loosen(std::size_t entry);
+  bool m_gridMade = false;
+  std::size_t m_plainAnswers = 0;  // since the record or the grid was last made
+  float m_gridLeft = 0, m_gridTop = 0, m_cellWidth = 1, m_cellHeight = 1, m_inverseWidth = 1, m_inverseHeight = 1;
+  std::size_t m_columns = 0, m_rows = 0;
+  std::vector<std::uint32_t> m_cellStarts;   // m_columns * m_rows + 1 places in m_cellEntries
+  std::vector<std::uint32_t> m_cellEntries;  // entries of each cell, rows of cells in turn
+  std::vector<std::uint8_t> m_inCells;       // by entry: its box is the one in its cells
+  std::vector<std::uint32_t> m_loose;        // entries looked at on every question
+  std::vector<std::uint32_t> m_found;        // kept for its memory
+  std::vector<std::array<std::uint16_t, 4>> m_spans;  // kept for its memory
 };
 
 }  // namespace KyvSoftware::RorodIdev

@@ -321,6 +321,10 @@ std::unique_ptr<Tools::ITool> MakeDrawGraphicsTool(std::shared_ptr<DrawGraphicsP
           }
         }
         CNode* excluded = parameters && parameters->excludedNode ? *parameters->excludedNode : nullptr;
+        if (params.drawingPaths != nullptr && multiply == nullptr && excluded == nullptr && params.firstPath == 0) {
+          DrawPaths(graphics, *params.drawingPaths, EDrawStyle::Normal, params.dirtyRect);
+          return;
+        }
         DrawFromRoot(graphics, *root, multiply, EDrawStyle::Normal, params.dirtyRect, excluded, params.firstPath);
       },
       layer, "DrawGraphics");

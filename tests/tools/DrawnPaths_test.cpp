@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "draw/Group.h"
 #include "draw/KyvCurvePath.h"
+#include "draw/NodeAlgorithms.h"
+#include "draw/NodeClassAnswers.h"
 #include "draw/Root.h"
 
 namespace {
@@ -538,4 +541,144 @@ TEST(DrawnPathsTest, PathsAddedAfterAllOrTheLastTakenAwayAnswerHowManyStayAsThey
       EXPECT_EQ(changes.kept, c.kept);
     }
   }
+}
+
+namespace {
+
+// Every path the renderer would meet, in its drawing order.
+std::vector<CNode*> PathsInOrder(CNode& root) {
+  std::vector<CNode*> chosen;
+  TopMostNodes(root, [](CNode* n) { return n->IsPathNode(); }, chosen);
+  std::vector<CNode*> paths;
+  for (CNode* n : chosen) {
+    if (PointKindOf(*n) != PathPointKind::kNone) {
+      paths.push_back(n);
+      continue;
+    }
+    std::vector<CNode*> below;
+    TopMostNodes(*n, [](CNode* c) { return PointKindOf(*c) != PathPointKind::kNone; }, below);
+    paths.insert(paths.end(), below.begin(), below.end());
+  }
+  return paths;
+}
+
+// The answer is in drawing order and holds every path the renderer's own test lets
+// through, for many rectangles large and small; and it is what a record made afresh of
+// the same drawing answers.
+void ExpectNearPaths(CNode& root, DrawnPaths& record, std::uint32_t& seed) {
+  const auto random = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  const std::vector<CNode*> order = PathsInOrder(root);
+  DrawnPaths fresh;
+  fresh.Update(root, nullptr);
+  std::vector<CNode*> near, afresh;
+  for (int q = 0; q < 60; ++q) {
+    const float size = q % 10 == 0 ? 3000 * random() : 60 * random();
+    const RectF rect{-200 + 2400 * random(), -200 + 2400 * random(), size, size * (0.2f + random())};
+    const float slack = q % 3 == 0 ? 0.0f : 2 * random();
+    ASSERT_TRUE(record.PathsMeeting(rect, slack, near));
+    ASSERT_TRUE(fresh.PathsMeeting(rect, slack, afresh));
+    EXPECT_EQ(near, afresh);
+    std::size_t at = 0;
+    for (CNode* n : near) {
+      while (at < order.size() && order[at] != n) ++at;
+      ASSERT_LT(at, order.size()) << "out of order or not drawn";
+      ++at;
+    }
+    for (CNode* n : order) {
+      if (!static_cast<CPathBase*>(n)->PathOverlapsRect(rect)) continue;
+      EXPECT_NE(std::find(near.begin(), near.end(), n), near.end()) << rect.x << ", " << rect.y << " " << rect.width;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(DrawnPathsTest, PathsNearAnAreaAreThoseTheRenderersTestLetsThroughInDrawingOrder) {
+  std::uint32_t seed = 7;
+  const auto random = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  CRoot root;
+  std::vector<std::shared_ptr<CGroup>> groups;
+  for (int g = 0; g < 6; ++g) {
+    groups.push_back(std::make_shared<CGroup>());
+    groups.back()->SetMatrix(CMatrix3x3::MakeScale(0.5f + random(), 0.5f + random(), 1000, 1000));
+  }
+  const auto square = [&] {
+    return Square(2000 * random(), 2000 * random(), 1 + 40 * random(), 0xFF000000u + (seed & 0xFFFFFFu),
+                  random() < 0.3f);
+  };
+  for (int i = 0; i < 700; ++i) {
+    if (i % 50 == 7) {
+      root.ChildAdd(groups[static_cast<std::size_t>(i / 50) % groups.size()]);
+      continue;
+    }
+    // A few shapes across most of the drawing.
+    auto path = i % 97 == 3 ? Square(-100, -100, 2300, 0xFF00FF00u, false) : square();
+    if (i % 11 == 5)
+      groups[static_cast<std::size_t>(i) % groups.size()]->ChildAdd(path);
+    else
+      root.ChildAdd(path);
+  }
+  DrawnPaths record;
+  ASSERT_FALSE(record.PathsMeeting({0, 0, 10, 10}, 0, *std::make_unique<std::vector<CNode*>>()));
+  record.Update(root, nullptr);
+  ExpectNearPaths(root, record, seed);
+  // Edits the record follows in place (moves, reshapes, a group moved) and those it makes
+  // anew (paths added and taken away); a few at a time and many.
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<CNode*> order = PathsInOrder(root);
+    const int edits = round % 6 == 5 ? 150 : 1 + round % 4;
+    for (int e = 0; e < edits; ++e) {
+      auto* path = static_cast<CKyvCurvePath*>(order[static_cast<std::size_t>(random() * order.size()) % order.size()]);
+      const float kind = random();
+      if (kind < 0.5f) {
+        path->SetMatrix(CMatrix3x3::MakeTranslation(400 * random() - 200, 400 * random() - 200) * path->GetMatrix());
+      } else if (kind < 0.8f) {
+        path->GetCurves()[0].m_points[2] = PointF{2000 * random(), 2000 * random()};
+      } else {
+        path->GetLine().m_visible = !path->GetLine().m_visible;
+      }
+    }
+    if (round % 8 == 3) groups[0]->SetMatrix(CMatrix3x3::MakeTranslation(50, -30) * groups[0]->GetMatrix());
+    if (round % 8 == 6) root.ChildAdd(square());
+    if (round % 8 == 7) static_cast<CGroupBase&>(root).ChildRemove(root.GetKids().front().get());
+    record.Update(root, nullptr);
+    ExpectNearPaths(root, record, seed);
+  }
+  record.Forget();
+  EXPECT_FALSE(record.PathsMeeting({0, 0, 10, 10}, 0, *std::make_unique<std::vector<CNode*>>()));
+}
+
+TEST(DrawnPathsTest, PathsNearAnAreaAreAnsweredOnlyForARecordWithoutRepeatsAndAFiniteArea) {
+  Drawing drawing;
+  DrawnPaths record;
+  std::vector<CNode*> near;
+  record.Update(drawing.root, nullptr);
+  ASSERT_TRUE(record.PathsMeeting({95, -5, 4, 4}, 0, near));
+  EXPECT_EQ(near, std::vector<CNode*>{drawing.paths[1]});
+  ASSERT_TRUE(record.PathsMeeting({-1000, -1000, 5000, 5000}, 0, near));
+  EXPECT_EQ(near, drawing.paths);
+  ASSERT_TRUE(record.PathsMeeting({150, 50, 1, 1}, 0, near));
+  EXPECT_TRUE(near.empty());
+  // Slack reaches the next square.
+  ASSERT_TRUE(record.PathsMeeting({150, 0, 1, 1}, 55, near));
+  EXPECT_EQ(near, (std::vector<CNode*>{drawing.paths[1], drawing.paths[2]}));
+  EXPECT_FALSE(record.PathsMeeting({std::numeric_limits<float>::quiet_NaN(), 0, 1, 1}, 0, near));
+  EXPECT_FALSE(record.PathsMeeting({0, 0, std::numeric_limits<float>::infinity(), 1}, 0, near));
+  EXPECT_TRUE(near.empty());
+
+  // A mirror image drawn after its node: the walk draws it, not the record's answer.
+  auto multiply = std::make_shared<Multiply>();
+  ASSERT_FALSE(multiply->GetMatrices().empty());
+  drawing.paths[0]->SetMultiply(multiply);
+  record.Update(drawing.root, multiply);
+  EXPECT_FALSE(record.PathsMeeting({95, -5, 4, 4}, 0, near));
+  record.Update(drawing.root, nullptr);
+  EXPECT_TRUE(record.PathsMeeting({95, -5, 4, 4}, 0, near));
 }

@@ -396,12 +396,26 @@ void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
     m_tools->OnDraw(*context, params);
     return;
   }
+  // Where the drawing's layer is drawn to be kept, the record of what it shows tells which
+  // paths reach the area: the drawing's pixels change only with a change of the drawing,
+  // which updates the record, so the layer's pixels and the record agree.
+  std::vector<KyvSoftware::RorodIdev::CNode*> near;
+  bool nearKnown = false;
+  if (m_pass->layers == Pass::kKeepingLayer) {
+    const auto recorded = m_drawnPaths.RecordedLineReach();
+    // Beyond its box a line of no width reaches device pixels; antialiased edges one more.
+    const float slack = KyvSoftware::Tools::ToolViewPixels(*m_toolDelegate, 2) +
+                        (recorded ? devicePixels(recorded->pixels) : 0.0f);
+    nearKnown = recorded && m_drawnPaths.PathsMeeting(rect, slack, near);
+  }
   // Layers are drawn in their order, so the drawing's own may be drawn apart from the rest.
   const auto drawUpToDrawing = [&](KyvSoftware::Tools::EDrawLayer first) {
+    KyvSoftware::Tools::DrawParams drawing = params;
+    if (nearKnown) drawing.drawingPaths = &near;
     if (first < KyvSoftware::Tools::kDrawingLayer)
       m_tools->OnDrawLayers(*context, params, first, KyvSoftware::Tools::kDrawingLayer - 1);
-    if (!drawDrawingLayerInBands(params))
-      m_tools->OnDrawLayers(*context, params, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
+    if (!drawDrawingLayerInBands(drawing))
+      m_tools->OnDrawLayers(*context, drawing, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
   };
   if (m_pass->layers == Pass::kWhole) {
     drawUpToDrawing(kLowest);

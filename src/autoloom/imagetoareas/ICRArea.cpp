@@ -120,10 +120,91 @@ void CICRArea::FlushAddedAreas() {
   Lines().swap(m_heldBack);
 }
 
+void CICRArea::AddAreas(CICRArea* const* others, std::size_t count) {
+  // Each row of the flushed runs holds this area's sorted runs of that row, then those of
+  // each other in turn, each other's in its stored order: a stable sort of each addition,
+  // then a stable sort of them all and a stable merge, keep every earlier order within a row.
+  if (count == 0) {
+    FlushAddedAreas();
+    return;
+  }
+  bool plain = lines.empty() || !m_heldBack.empty();
+  std::uint64_t total = lines.size();
+  for (std::size_t k = 0; k < count && !plain; ++k) {
+    plain = others[k]->lines.empty() || others[k]->HasHeldBack();
+    total += others[k]->lines.size();
+  }
+  std::uint32_t low = 0, high = 0;
+  if (!plain) {
+    if (!sorted) {
+      std::sort(lines.begin(), lines.end());
+      sorted = true;
+    }
+    low = lines.front().y;
+    high = lines.back().y;
+    for (std::size_t k = 0; k < count; ++k)
+      for (const Line& line : others[k]->lines) {
+        low = std::min(low, line.y);
+        high = std::max(high, line.y);
+      }
+    // Rows far apart are left to the sorts.
+    plain = std::uint64_t{high} - low > 2 * total + 1024;
+  }
+  if (plain) {
+    for (std::size_t k = 0; k < count; ++k) AddAreaDeferred(*others[k]);
+    FlushAddedAreas();
+    return;
+  }
+  std::vector<std::size_t> at(std::size_t{high} - low + 2, 0);
+  for (const Line& line : lines) ++at[line.y - low + 1];
+  for (std::size_t k = 0; k < count; ++k)
+    for (const Line& line : others[k]->lines) ++at[line.y - low + 1];
+  for (std::size_t r = 1; r < at.size(); ++r) at[r] += at[r - 1];
+  Lines placed(static_cast<std::size_t>(total));
+  for (const Line& line : lines) placed[at[line.y - low]++] = line;
+  for (std::size_t k = 0; k < count; ++k)
+    for (const Line& line : others[k]->lines) {
+      placed[at[line.y - low]++] = line;
+      GrowBox(line, false);
+    }
+  lines = std::move(placed);
+}
+
 void CICRArea::AppendLine(const Line& line) {
   lines.push_back(line);
   sorted = false;
   GrowBox(line, lines.size() == 1);
+}
+
+void CICRArea::AppendLines(const Line* runs, const std::size_t* order, std::size_t count) {
+  if (count == 0) return;
+  const std::size_t from = lines.size();
+  lines.resize(from + count);
+  sorted = false;
+  Line* out = lines.data() + from;
+  std::size_t k = 0;
+  if (from == 0) {
+    out[0] = runs[order[0]];
+    GrowBox(out[0], true);
+    k = 1;
+  }
+  // GrowBox's sums, the box kept in locals.
+  std::int32_t l = left, t = top, r = right, b = bottom;
+  std::uint64_t pixels = pixelCount;
+  for (; k < count; ++k) {
+    const Line line = runs[order[k]];
+    out[k] = line;
+    l = std::min(l, static_cast<std::int32_t>(line.x));
+    t = std::min(t, static_cast<std::int32_t>(line.y));
+    r = std::max(r, static_cast<std::int32_t>(line.x + line.length));
+    b = std::max(b, static_cast<std::int32_t>(line.y + 1));
+    pixels += line.length;
+  }
+  left = l;
+  top = t;
+  right = r;
+  bottom = b;
+  pixelCount = pixels;
 }
 
 namespace {

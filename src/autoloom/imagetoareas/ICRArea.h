@@ -2,6 +2,7 @@
 // A connected area of one value of a colour-reduced picture, kept as horizontal runs rather
 // than pixels, with the union of two areas, the touch test between two areas and the
 // conversion to a 1-bit mask with a seed point deep inside it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,8 +53,15 @@ class CICRArea {
   // other's own held-back runs are flushed first.
   void AddAreaDeferred(CICRArea& other);
   void FlushAddedAreas();
+  // AddAreaDeferred of each of others in turn, then FlushAddedAreas: the same runs, box and
+  // count, placed in one pass.
+  void AddAreas(CICRArea* const* others, std::size_t count);
+  // Runs of deferred additions wait to be flushed.
+  bool HasHeldBack() const { return !m_heldBack.empty(); }
   // Appends one run as found (clears sorted) and grows the box and the count.
   void AppendLine(const CICRHorizontalLine& line);
+  // AppendLine of runs[order[0]], runs[order[1]], ... in turn.
+  void AppendLines(const CICRHorizontalLine* runs, const std::size_t* order, std::size_t count);
   // True when a run of each lies on the same or adjacent rows and they share a column.
   // Runs are compared in row order whatever order they are stored in.
   bool IsCloseArea(const CICRArea& other) const;

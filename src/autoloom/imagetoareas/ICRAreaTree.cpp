@@ -48,6 +48,15 @@ void CICRImageToAreas::CQAreaTreeExt::BuildTree(const SizeI& size, std::size_t m
   }
 }
 
+void CICRImageToAreas::CQAreaTreeExt::BuildTreeOf(const SizeI& size, std::size_t maxDepth, std::size_t minSize,
+                                                  const std::vector<std::size_t>& indices) {
+  for (std::size_t i = 4; i-- > 0;) m_children[i].reset();
+  m_value = std::make_unique<CQNodeData>();
+  m_value->rect = {0, 0, size.width, size.height};
+  if (!areaList) return;
+  for (const std::size_t i : indices) AddArea(i, maxDepth, minSize);
+}
+
 void CICRImageToAreas::CQAreaTreeExt::AddArea(std::size_t index, std::size_t maxDepth,
                                               std::size_t minSize) {
   // Iterative descent: the tree is at most maxDepth deep, but a loop costs nothing more.
@@ -300,40 +309,22 @@ bool CICRImageToAreas::C2DImageAreaIndexes::FillAreaWithIndex(const CICRArea* ar
   return true;
 }
 
+namespace {
+
+struct SameCell {
+  std::uint32_t operator()(std::uint32_t cell) const { return cell; }
+};
+
+}  // namespace
+
 bool CICRImageToAreas::C2DImageAreaIndexes::Get1stDiferentIndexToPixel(std::uint32_t x, std::uint32_t y,
                                                                       std::size_t& index) const {
-  if (cells.size() == 0 || x >= width || y >= height) return false;
-  // Every neighbour is indexed from the start of the cells: an unsigned step back from the
-  // row would wrap around.
-  const std::size_t at = std::size_t{y} * width + x;
-  const std::uint32_t own = cells[at];
-  auto differs = [&](std::size_t neighbour) {
-    const std::uint32_t value = cells[neighbour];
-    if (value == own) return false;
-    index = static_cast<std::size_t>(value);
-    return true;
-  };
-  if (x > 0 && differs(at - 1)) return true;
-  if (y > 0 && differs(at - width)) return true;
-  if (x + 1 < width && differs(at + 1)) return true;
-  if (y + 1 < height && differs(at + width)) return true;
-  return false;
+  SameCell same;
+  return FirstDifferent(x, y, index, same);
 }
 
 bool CICRImageToAreas::C2DImageAreaIndexes::GetNearestArea(const CICRArea* area, std::size_t& index) const {
-  if (!area || area->lines.empty()) return false;
-  for (const auto& line : area->lines) {
-    if (Get1stDiferentIndexToPixel(line.x, line.y, index)) return true;
-    if (line.length >= 2 && Get1stDiferentIndexToPixel(line.x + line.length - 1, line.y, index)) return true;
-  }
-  for (const auto& line : area->lines) {
-    if (line.length < 3) continue;
-    const std::uint64_t last = std::uint64_t{line.x} + line.length - 2;
-    for (std::uint64_t x = line.x + 1u; x <= last && x < width; ++x) {
-      if (Get1stDiferentIndexToPixel(static_cast<std::uint32_t>(x), line.y, index)) return true;
-    }
-  }
-  return false;
+  return GetNearestAreaAs(area, index, SameCell{});
 }
 
 }  // namespace KyvSoftware::Graphics

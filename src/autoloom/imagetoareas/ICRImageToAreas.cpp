@@ -4,8 +4,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +31,16 @@ constexpr std::size_t kMaxTreeDepth = 25;
 constexpr std::size_t kLayerMinNodeSize = 100;
 // Slots of distinct pixel values; the last one is never given out.
 constexpr std::size_t kValueSlots = CICRImageToAreas::kMostValues + 1;
+
+constexpr std::size_t kAreasAPiece = 4096;
+
+// Stretches of [0, count) on the cores, a few thousand areas each.
+void ForEachPieceOfAreas(std::size_t count, const std::function<void(std::size_t, std::size_t)>& stretch) {
+  ForEachOnCores((count + kAreasAPiece - 1) / kAreasAPiece, [&](std::size_t piece) {
+    ThrowIfStopRequested();
+    stretch(piece * kAreasAPiece, std::min(count, (piece + 1) * kAreasAPiece));
+  });
+}
 
 }  // namespace
 
@@ -124,6 +136,14 @@ bool ForEachRun(const std::uint32_t* pixels, std::uint32_t width, std::uint32_t 
       // The run of current goes on to x; long runs are passed four pixels a step.
 #if defined(__SSE2__)
       const __m128i value = _mm_set1_epi32(static_cast<int>(current));
+      const auto same4 = [&](std::uint32_t at) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), value);
+      };
+      // Sixteen at a time first, where background runs are long.
+      while (x + 16 <= width &&
+             _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same4(x), same4(x + 4)),
+                                             _mm_and_si128(same4(x + 8), same4(x + 12)))) == 0xFFFF)
+        x += 16;
       while (x + 4 <= width) {
         const int same = _mm_movemask_epi8(
             _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), value));
@@ -337,17 +357,6 @@ bool CICRImageToAreas::FillAreaList() {
   return true;
 }
 
-bool CICRImageToAreas::AreasTilePicture() const {
-  if (!m_foundFromPicture) return false;
-  const SizeI size = PictureSize();
-  std::uint64_t pixels = 0;
-  for (const auto& area : areas) {
-    if (!area) return false;
-    pixels += area->pixelCount;
-  }
-  return size.width > 0 && size.height > 0 && pixels == std::uint64_t(size.width) * std::uint64_t(size.height);
-}
-
 bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, AreaList& out) const {
   const std::size_t n = list.runs.size();
   while (list.head < n && list.taken[list.head] != 0) ++list.head;
@@ -379,8 +388,7 @@ bool CICRImageToAreas::CreateOneImageArea(CRunList& list, std::uint32_t value, A
   auto owned = std::make_unique<CICRArea>();
   CICRArea* area = owned.get();
   area->colour = value;
-  area->lines.reserve(order.size());
-  for (const std::size_t k : order) area->AppendLine(runs[k]);
+  area->AppendLines(runs, order.data(), order.size());
   out.push_back(std::move(owned));
   MarkBackgroundArea(area);
   return true;
@@ -402,36 +410,64 @@ bool CICRImageToAreas::GetNotSignificantAreasIndex(std::vector<std::size_t>& out
   return !out.empty();
 }
 
+void CICRImageToAreas::JoinToSameValueArea(CQAreaTreeExt& tree, std::size_t i, std::size_t minSize) {
+  CICRArea* area = areas[i].get();
+  if (!area || area->merged) return;
+  area->merged = true;
+  std::size_t n = 0;
+  if (tree.GetNearestAreaWithSameColor(area, n)) {
+    areas[n]->AddArea(*area);
+    if (tree.closeAreas) {
+      tree.closeAreas->Grow(areas[n].get(), *area);
+      tree.closeAreas->Forget(area);
+    }
+    MarkBackgroundArea(areas[n].get());
+    tree.AddArea(n, kMaxTreeDepth, minSize);
+  } else {
+    area->merged = false;
+  }
+}
+
 void CICRImageToAreas::JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSize) {
   for (std::size_t i = 0; i < areas.size(); ++i) {
     ThrowIfStopRequested();
-    CICRArea* area = areas[i].get();
-    if (!area || area->merged) continue;
-    area->merged = true;
-    std::size_t n = 0;
-    if (tree.GetNearestAreaWithSameColor(area, n)) {
-      areas[n]->AddArea(*area);
-      if (tree.closeAreas) {
-        tree.closeAreas->Grow(areas[n].get(), *area);
-        tree.closeAreas->Forget(area);
-      }
-      MarkBackgroundArea(areas[n].get());
-      tree.AddArea(n, kMaxTreeDepth, minSize);
-    } else {
-      area->merged = false;
-    }
+    JoinToSameValueArea(tree, i, minSize);
   }
 }
 
 bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) {
   const SizeI size = PictureSize();
   if (size.width <= 0 || size.height <= 0) return false;
+  // Each area's pixels and whether it holds runs to take in, read on the cores: a pass over
+  // the areas misses the cache at every one.
+  std::vector<std::uint64_t> pixels(areas.size());
+  std::vector<std::uint8_t> state(areas.size());  // 0 no area, 1 an area, 2 one holding runs back
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const CICRArea* area = areas[i].get();
+      if (!area) continue;
+      pixels[i] = area->pixelCount;
+      state[i] = area->HasHeldBack() ? 2 : 1;
+    }
+  });
   std::vector<std::size_t> small;
-  if (!GetNotSignificantAreasIndex(small, minPixels)) return true;
+  std::uint64_t sum = 0;
+  bool every = true;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (state[i] == 0) {
+      every = false;
+      continue;
+    }
+    sum += pixels[i];
+    if (pixels[i] <= minPixels) small.push_back(i);
+  }
+  if (small.empty()) return true;
 
   // Areas that tile the picture paint every cell once, in any order: no clearing first,
-  // and the painting on the cores.
-  const bool tiles = AreasTilePicture();
+  // and the painting on the cores. They are those found from it, every pixel in exactly one
+  // of them, as long as their pixels add up to the picture's.
+  const bool tiles = m_foundFromPicture && every &&
+                     sum == std::uint64_t(size.width) * std::uint64_t(size.height);
   // The picture's pixels are read no more once its runs are found.
   std::uint32_t* over = nullptr;
   if (pictureToWriteOver != nullptr && pictureToWriteOver == colourMap && m_foundFromPicture &&
@@ -440,18 +476,12 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   C2DImageAreaIndexes map(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), !tiles,
                           over);
   if (map.cells.size() == 0) return false;
-  if (tiles) {
-    constexpr std::size_t kAreasAPiece = 4096;
-    ForEachOnCores((areas.size() + kAreasAPiece - 1) / kAreasAPiece, [&](std::size_t piece) {
-      ThrowIfStopRequested();
-      const std::size_t end = std::min(areas.size(), (piece + 1) * kAreasAPiece);
-      for (std::size_t i = piece * kAreasAPiece; i < end; ++i) map.FillAreaWithIndex(areas[i].get(), i);
-    });
-  } else {
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-      ThrowIfStopRequested();
-      map.FillAreaWithIndex(areas[i].get(), i);
-    }
+  // On one thread the plain way is the quicker: its reads and writes of the map and of each
+  // small area's runs come together, while they are still in the cache.
+  if (tiles && WorkPool::Shared().Threads() >= 2) return MergeSmallAreasOfTiles(map, small, pixels, state, minPixels);
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    ThrowIfStopRequested();
+    map.FillAreaWithIndex(areas[i].get(), i);
   }
 
   // The runs of the areas that take in small ones wait until the end: the large area
@@ -479,6 +509,174 @@ bool CICRImageToAreas::ReduceAndMergeAreasWithIndexArray(std::size_t minPixels) 
   tree.closeAreas = &close;
   JoinSameValueAreas(tree, minPixels / 10);
   return true;
+}
+
+bool CICRImageToAreas::MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const std::vector<std::size_t>& small,
+                                              const std::vector<std::uint64_t>& pixels,
+                                              const std::vector<std::uint8_t>& state, std::size_t minPixels) {
+  // Areas that tile the picture paint every cell once, in any order: no clearing first,
+  // and the painting on the cores.
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) map.FillAreaWithIndex(areas[i].get(), i);
+  });
+  // The map is never painted over: an absorbed area's cells are read as the area that took
+  // it in, through owner. Each small area's first different neighbour in the map as first
+  // painted is found on the cores; in turn it still holds while the area took in nothing
+  // (its runs and their order are as they were, and every cell before that neighbour is
+  // its own) and the neighbour's owner is another area.
+  constexpr auto kNone = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> first(small.size());
+  ForEachPieceOfAreas(small.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      std::size_t n = 0;
+      first[k] = map.GetNearestArea(areas[small[k]].get(), n) ? static_cast<std::uint32_t>(n) : kNone;
+    }
+  });
+  // An area's runs are read only at its own turn and at the end, and an absorbed one's runs
+  // change no more: what each area takes in is listed in order and taken in only then, the
+  // ends on the cores. Meanwhile its pixels are counted here, and it is marked merged once
+  // on the cores: the loop reads no area but those that take in or look afresh, and what it
+  // keeps of an area lies together.
+  struct Slot {
+    std::uint64_t pixels = 0;
+    std::uint32_t into = 0;  // the area that took it in, or itself
+    std::uint32_t firstIn = kNone, lastIn = kNone, nextIn = kNone;  // the areas it took in, in order
+    std::uint32_t countIn = 0;
+    bool absorbed = false;
+  };
+  std::vector<Slot> slots(areas.size());
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      slots[i].pixels = pixels[i];
+      slots[i].into = static_cast<std::uint32_t>(i);
+    }
+  });
+  const auto owner = [&slots](std::uint32_t cell) {
+    while (slots[cell].into != cell) {
+      slots[cell].into = slots[slots[cell].into].into;
+      cell = slots[cell].into;
+    }
+    return cell;
+  };
+  const auto takeIn = [&](std::size_t n) {
+    thread_local std::vector<CICRArea*> taken;
+    taken.clear();
+    for (std::uint32_t k = slots[n].firstIn; k != kNone; k = slots[k].nextIn) taken.push_back(areas[k].get());
+    areas[n]->AddAreas(taken.data(), taken.size());
+    slots[n].firstIn = slots[n].lastIn = kNone;
+    slots[n].countIn = 0;
+  };
+  for (std::size_t k = 0; k < small.size(); ++k) {
+    ThrowIfStopRequested();
+    const std::size_t j = small[k];
+    Slot& slot = slots[j];
+    if (slot.pixels > minPixels) continue;
+    const bool tookIn = slot.firstIn != kNone || state[j] == 2;
+    if (tookIn) takeIn(j);
+    std::size_t n = j;
+    if (!tookIn && first[k] == kNone) continue;
+    if (!tookIn) n = owner(first[k]);
+    if (n == j && !map.GetNearestAreaAs(areas[j].get(), n, owner)) continue;
+    Slot& to = slots[n];
+    slot.absorbed = true;
+    slot.into = static_cast<std::uint32_t>(n);
+    to.pixels += slot.pixels;
+    if (to.firstIn == kNone)
+      to.firstIn = static_cast<std::uint32_t>(j);
+    else
+      slots[to.lastIn].nextIn = static_cast<std::uint32_t>(j);
+    to.lastIn = static_cast<std::uint32_t>(j);
+    ++to.countIn;
+  }
+  std::vector<std::size_t> takers;
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    if (slots[i].firstIn != kNone || (state[i] == 2 && !slots[i].absorbed)) takers.push_back(i);
+  ForEachOnCoresLargestFirst(
+      takers.size(), [&](std::size_t t) { return std::uint64_t{slots[takers[t]].countIn}; },
+      [&](std::size_t t) { takeIn(takers[t]); });
+
+  // Two live areas of one value touch where a cell of one lies above a cell of the other.
+  // Cells the areas first held cannot: areas of one value one above the other were found as
+  // one. So every touch has an absorbed cell on one side, and the absorbed areas' runs
+  // against the rows above and below find them all.
+  std::vector<std::uint32_t> root(areas.size()), colourOf(areas.size());
+  for (std::size_t i = 0; i < areas.size(); ++i) root[i] = owner(static_cast<std::uint32_t>(i));
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) colourOf[i] = areas[i]->colour;
+  });
+  using Touch = std::pair<std::uint32_t, std::uint32_t>;
+  const std::size_t pieces = (areas.size() + kAreasAPiece - 1) / kAreasAPiece;
+  std::vector<std::vector<Touch>> touches(pieces);
+  const std::uint32_t width = map.width, height = map.height;
+  const std::uint32_t* cells = map.cells.data();
+  ForEachPieceOfAreas(areas.size(), [&](std::size_t from, std::size_t to) {
+    std::vector<Touch>& found = touches[from / kAreasAPiece];
+    for (std::size_t i = from; i < to; ++i) {
+      if (!slots[i].absorbed) continue;
+      CICRArea& area = *areas[i];
+      area.merged = true;
+      const std::uint32_t a = root[i];
+      const std::uint32_t colour = colourOf[a];
+      for (const Line& run : area.lines) {
+        for (const std::int64_t row : {std::int64_t{run.y} - 1, std::int64_t{run.y} + 1}) {
+          if (row < 0 || row >= height) continue;
+          const std::uint32_t* cell = cells + static_cast<std::size_t>(row) * width + run.x;
+          std::uint32_t last = a;
+          for (std::uint32_t k = 0; k < run.length; ++k) {
+            const std::uint32_t value = cell[k];
+            if (value == last) continue;
+            last = value;
+            const std::uint32_t b = root[value];
+            if (b != a && colourOf[b] == colour) found.emplace_back(std::min(a, b), std::max(a, b));
+          }
+        }
+      }
+    }
+  });
+  // Sets of areas joined by touches; an area touching none of its value is joined to none.
+  std::vector<std::uint32_t> set(areas.size());
+  for (std::size_t i = 0; i < set.size(); ++i) set[i] = static_cast<std::uint32_t>(i);
+  const auto head = [&set](std::uint32_t i) {
+    while (set[i] != i) {
+      set[i] = set[set[i]];
+      i = set[i];
+    }
+    return i;
+  };
+  std::vector<std::uint8_t> touching(areas.size(), 0);
+  for (const auto& piece : touches)
+    for (const Touch& t : piece) {
+      touching[t.first] = touching[t.second] = 1;
+      const std::uint32_t p = head(t.first), q = head(t.second);
+      if (p != q) set[std::max(p, q)] = std::min(p, q);
+    }
+  std::vector<std::vector<std::size_t>> sets;
+  std::unordered_map<std::uint32_t, std::size_t> setOf;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (touching[i] == 0 || areas[i]->merged) continue;
+    const auto [at, added] = setOf.try_emplace(head(static_cast<std::uint32_t>(i)), sets.size());
+    if (added) sets.emplace_back();
+    sets[at->second].push_back(i);
+  }
+  JoinSameValueAreasInSets(sets, minPixels / 10);
+  return true;
+}
+
+void CICRImageToAreas::JoinSameValueAreasInSets(const std::vector<std::vector<std::size_t>>& sets,
+                                                std::size_t minSize) {
+  const SizeI size = PictureSize();
+  ForEachOnCoresLargestFirst(
+      sets.size(), [&](std::size_t v) { return static_cast<std::uint64_t>(sets[v].size()); },
+      [&](std::size_t v) {
+        CQAreaTreeExt tree(&areas);
+        tree.BuildTreeOf(size, kMaxTreeDepth, minSize, sets[v]);
+        CCloseAreas close;
+        tree.closeAreas = &close;
+        for (const std::size_t i : sets[v]) {
+          ThrowIfStopRequested();
+          JoinToSameValueArea(tree, i, minSize);
+        }
+      });
 }
 
 bool CICRImageToAreas::ReduceAndMergeAreas(std::size_t minPixels) {
@@ -518,10 +716,16 @@ bool CICRImageToAreas::FindMergedAreasLayers() {
     return true;
   }
 
-  AreaList clones;
-  for (const auto& area : areas) {
-    if (area && !area->merged && !area->background) clones.push_back(area->Clone());
+  std::vector<std::size_t> cloned;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const CICRArea* area = areas[i].get();
+    if (area && !area->merged && !area->background) cloned.push_back(i);
   }
+  // Each clone sorts its own runs: made on the cores.
+  AreaList clones(cloned.size());
+  ForEachOnCoresLargestFirst(
+      cloned.size(), [&](std::size_t k) { return static_cast<std::uint64_t>(areas[cloned[k]]->lines.size()); },
+      [&](std::size_t k) { clones[k] = areas[cloned[k]]->Clone(); });
   CQAreaTreeExt tree(&clones);
   tree.BuildTree(size, kMaxTreeDepth, kLayerMinNodeSize);
   CCloseAreas close;

@@ -76,6 +76,9 @@ class CICRImageToAreas {
     // With liveOnly the merged areas are left out: a search passes over them anyway.
     void BuildTree(const CommonTypes::SizeI& size, std::size_t maxDepth, std::size_t minSize,
                    bool liveOnly = false);
+    // A tree of only the areas named, in that order.
+    void BuildTreeOf(const CommonTypes::SizeI& size, std::size_t maxDepth, std::size_t minSize,
+                     const std::vector<std::size_t>& indices);
     void AddArea(std::size_t index, std::size_t maxDepth, std::size_t minSize);
     // A touching, not merged area; a non-background one wins over a background one, else
     // the first met (children first, in quadrant order). Set merged on the searched area
@@ -104,6 +107,10 @@ class CICRImageToAreas {
     bool FillLineWithIndex(const CICRArea::CICRHorizontalLine& line, std::size_t index);
     // The index painted next to the area across an edge: run ends first, then interiors.
     bool GetNearestArea(const CICRArea* area, std::size_t& index) const;
+    // GetNearestArea with each cell read as owner(cell): the answer of a map whose cells were
+    // painted over as owner tells, without painting them.
+    template <class Owner>
+    bool GetNearestAreaAs(const CICRArea* area, std::size_t& index, Owner&& owner) const;
     // The first of the left, upper, right and lower cells holding another index.
     bool Get1stDiferentIndexToPixel(std::uint32_t x, std::uint32_t y, std::size_t& index) const;
 
@@ -127,6 +134,10 @@ class CICRImageToAreas {
     };
     // Empty when a side is 0 or memory ran out.
     Cells cells;
+
+   private:
+    template <class Owner>
+    bool FirstDifferent(std::uint32_t x, std::uint32_t y, std::size_t& index, Owner& owner) const;
   };
 
   // The most distinct pixel values FindAreas takes.
@@ -179,9 +190,6 @@ class CICRImageToAreas {
  private:
   class CRunList;
 
-  // The areas are those FillAreaList found, every pixel in exactly one of them, as long as
-  // their pixels add up to the picture's.
-  bool AreasTilePicture() const;
   bool m_foundFromPicture = false;
   // The picture's size as it was when FindAreas began.
   CommonTypes::SizeI m_size{0, 0};
@@ -191,8 +199,58 @@ class CICRImageToAreas {
   // Moves the connected runs of the topmost, leftmost remaining run into a new area; false
   // when no run remains.
   bool CreateOneImageArea(CRunList& list, std::uint32_t value, AreaList& out) const;
+  // Joins area i, when live, to a touching live area of its value found in tree.
+  void JoinToSameValueArea(CQAreaTreeExt& tree, std::size_t i, std::size_t minSize);
   // Joins every live area to a touching live area of its value.
   void JoinSameValueAreas(CQAreaTreeExt& tree, std::size_t minSize);
+  // The same join over sets of live areas, each in a tree of its own on a core of its own:
+  // sets such that no area of one touches an area of its value in another, so no set's join
+  // reads or changes another's areas. Each set in index order.
+  void JoinSameValueAreasInSets(const std::vector<std::vector<std::size_t>>& sets, std::size_t minSize);
+  // The small-area merge over areas that tile the picture.
+  // pixels and state: each area's pixel count, and 2 for one holding runs back.
+  bool MergeSmallAreasOfTiles(C2DImageAreaIndexes& map, const std::vector<std::size_t>& small,
+                              const std::vector<std::uint64_t>& pixels, const std::vector<std::uint8_t>& state,
+                              std::size_t minPixels);
 };
+
+template <class Owner>
+bool CICRImageToAreas::C2DImageAreaIndexes::FirstDifferent(std::uint32_t x, std::uint32_t y, std::size_t& index,
+                                                          Owner& owner) const {
+  if (cells.size() == 0 || x >= width || y >= height) return false;
+  // Every neighbour is indexed from the start of the cells: an unsigned step back from the
+  // row would wrap around.
+  const std::size_t at = std::size_t{y} * width + x;
+  const std::uint32_t own = owner(cells[at]);
+  auto differs = [&](std::size_t neighbour) {
+    const std::uint32_t value = owner(cells[neighbour]);
+    if (value == own) return false;
+    index = static_cast<std::size_t>(value);
+    return true;
+  };
+  if (x > 0 && differs(at - 1)) return true;
+  if (y > 0 && differs(at - width)) return true;
+  if (x + 1 < width && differs(at + 1)) return true;
+  if (y + 1 < height && differs(at + width)) return true;
+  return false;
+}
+
+template <class Owner>
+bool CICRImageToAreas::C2DImageAreaIndexes::GetNearestAreaAs(const CICRArea* area, std::size_t& index,
+                                                            Owner&& owner) const {
+  if (!area || area->lines.empty()) return false;
+  for (const auto& line : area->lines) {
+    if (FirstDifferent(line.x, line.y, index, owner)) return true;
+    if (line.length >= 2 && FirstDifferent(line.x + line.length - 1, line.y, index, owner)) return true;
+  }
+  for (const auto& line : area->lines) {
+    if (line.length < 3) continue;
+    const std::uint64_t last = std::uint64_t{line.x} + line.length - 2;
+    for (std::uint64_t x = line.x + 1u; x <= last && x < width; ++x) {
+      if (FirstDifferent(static_cast<std::uint32_t>(x), line.y, index, owner)) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace KyvSoftware::Graphics

@@ -9,6 +9,10 @@
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
 
+namespace KyvSoftware::RorodIdev {
+class CNode;
+}
+
 namespace KyvSoftware::Tools {
 
 using CommonTypes::PointF;
@@ -27,6 +31,10 @@ struct DrawParams {
   // The drawing's paths before this place in its drawing order are in the pixels already:
   // only those from here on are drawn over them.
   std::size_t firstPath = 0;
+  // Where given, to the drawing's own layer: every path whose paint can reach dirtyRect,
+  // in drawing order, known to the view from its record of the drawing; only these need
+  // be drawn.
+  const std::vector<RorodIdev::CNode*>* drawingPaths = nullptr;
 };
 
 // Channels 0..1, alpha first.

@@ -361,4 +361,12 @@ void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Mult
   DrawChosen(ctx, chosen, 0, chosen.size(), settings, style, visible, exclude, first);
 }
 
+void DrawPaths(IGraphicsContext& ctx, const std::vector<CNode*>& paths, EDrawStyle style,
+               const optional<CommonTypes::RectF>& visible) {
+  if (auto* cores = dynamic_cast<IRecordsOnCores*>(&ctx);
+      cores != nullptr && DrawOnCores(*cores, paths, nullptr, style, visible, nullptr, 0))
+    return;
+  DrawChosen(ctx, paths, 0, paths.size(), nullptr, style, visible, nullptr, 0);
+}
+
 }  // namespace KyvSoftware::RorodIdev

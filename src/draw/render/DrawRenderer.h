@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "draw/Color.h"
 #include "draw/Multiply.h"
@@ -60,6 +61,12 @@ bool FillAreaInMode(IGraphicsContext& ctx, const CPathBase& path, Color colour, 
 // takes the drawing so, in the same order.
 void DrawFromRoot(IGraphicsContext& ctx, CNode& root, std::shared_ptr<const Multiply> multiply, EDrawStyle style,
                   const optional<CommonTypes::RectF>& visible, CNode* exclude, std::size_t first = 0);
+
+// The given path nodes in the given order, each as DrawFromRoot draws a path with no
+// repeats and nothing excluded, the test against visible included: a drawing's paths near
+// a small area, in their drawing order, draw its pixels there without the walk of all.
+void DrawPaths(IGraphicsContext& ctx, const std::vector<CNode*>& paths, EDrawStyle style,
+               const optional<CommonTypes::RectF>& visible);
 
 // What the calling thread keeps between draws to lay out the next path, in bytes of its
 // stores' capacities: bounded, whatever paths it drew.

@@ -100,23 +100,29 @@ optional<PointI> LastLinePixel(const ShapeListObjects::CShapeList& list) {
 
 // Fresh transparent picture of the bitmap's size and the bitmap's document rectangle;
 // false (nothing changed) without a bitmap or for a bitmap too large to show.
-bool StartBitmapPreview(const optional<EmbroideryBitmapForQuilting>& bitmap,
+// A blank picture handed over serves when it is of the bitmap's size.
+bool StartBitmapPreview(std::unique_ptr<Graphics::CColourMap32bit> blank,
+                        const optional<EmbroideryBitmapForQuilting>& bitmap,
                         std::shared_ptr<Graphics::CColourMap32bit>& picture, CommonTypes::RectF& rect) {
   if (!bitmap) return false;
   const SizeI size = bitmap->size;
   if (size.width < 0 || size.height < 0 ||
       std::int64_t{size.width} * std::int64_t{size.height} > kLargestPreviewPixels)
     return false;
-  // Transparent, the memory of a picture this large faulted in on the cores or kept from
-  // the last run, and kept again after this one.
-  auto made = std::make_shared<Graphics::CKeptColourMap32bit>();
-  Graphics::CColourMap32bit::Pixels pixels;
-  AssignOnLargePages(pixels, PixelCount(size), 0u);
-  const Graphics::CColourMap32bit::ImplDataRefs refs = made->ImplData();
-  refs.pixels->swap(pixels);
-  *refs.width = static_cast<std::uint32_t>(size.width);
-  *refs.height = static_cast<std::uint32_t>(size.height);
-  picture = std::move(made);
+  if (blank && blank->GetSize() == size && !blank->IsPremultiplied()) {
+    picture = std::move(blank);
+  } else {
+    // Transparent, the memory of a picture this large faulted in on the cores or kept from
+    // the last run, and kept again after this one.
+    auto made = std::make_shared<Graphics::CKeptColourMap32bit>();
+    Graphics::CColourMap32bit::Pixels pixels;
+    AssignOnLargePages(pixels, PixelCount(size), 0u);
+    const Graphics::CColourMap32bit::ImplDataRefs refs = made->ImplData();
+    refs.pixels->swap(pixels);
+    *refs.width = static_cast<std::uint32_t>(size.width);
+    *refs.height = static_cast<std::uint32_t>(size.height);
+    picture = std::move(made);
+  }
   const auto toDocument = [&](PointF p) { return bitmap->pixelToDocument ? bitmap->pixelToDocument(p) : p; };
   const PointF a = toDocument({0.0f, 0.0f});
   const PointF b = toDocument({static_cast<float>(size.width), static_cast<float>(size.height)});
@@ -128,10 +134,7 @@ bool StartBitmapPreview(const optional<EmbroideryBitmapForQuilting>& bitmap,
 
 namespace {
 
-// A stretch of line pixels of one row, [x1, x2].
-struct Run {
-  std::int32_t y, x1, x2;
-};
+using Run = QuiltingLineRun;
 
 std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
   while (parent[i] != i) {
@@ -144,17 +147,15 @@ std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
 }  // namespace
 
 std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQuilting& bitmap) {
-  std::vector<TracePart> parts;
   const SizeI size = bitmap.size;
   const std::size_t count = PixelCount(size);
-  if (count == 0 || bitmap.pixels.size() < count) return parts;
+  if (count == 0 || bitmap.pixels.size() < count) return {};
   const std::size_t width = static_cast<std::size_t>(size.width);
   const auto height = static_cast<std::size_t>(size.height);
 
   // The 4-connected areas of line pixels, found as the row runs that touch across rows
   // rather than pixel by pixel: the runs of bands of rows are found on the cores, in row
-  // order, and joined on this thread. Each area is numbered by its first pixel in row
-  // order, where a fill started by a scan of the rows would find it.
+  // order, and joined on this thread.
   constexpr std::size_t kRowsAStretch = 64;
   std::vector<std::vector<Run>> stretches((height + kRowsAStretch - 1) / kRowsAStretch);
   const std::int32_t* pixels = bitmap.pixels.data();
@@ -187,7 +188,14 @@ std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQui
       std::vector<Run>().swap(stretch);
     }
   }
+  return ExtractTracePartsFromRuns(runs, size);
+}
 
+std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineRun>& runs, SizeI size) {
+  std::vector<TracePart> parts;
+  if (PixelCount(size) == 0) return parts;
+  // Each area is numbered by its first pixel in row order, where a fill started by a scan
+  // of the rows would find it.
   // Runs of neighbouring rows that share a column are one area.
   std::vector<std::size_t> parent(runs.size());
   for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
@@ -260,16 +268,37 @@ std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQui
   return parts;
 }
 
+namespace {
+
+// What the scan of every pixel in row order finds: of a row only its first pixel can be
+// further left than all before (an equal x does not replace), and only its last further
+// right; so each row is read from its ends inwards, to its first and last pixel.
+void FindExtremes(TracePart& part) {
+  const std::size_t count = std::min(PixelCount(part.size), part.region.size());
+  if (count == 0) return;
+  const auto width = static_cast<std::size_t>(part.size.width);
+  const std::int32_t* region = part.region.data();
+  for (std::size_t start = 0; start < count; start += width) {
+    const std::int32_t* row = region + start;
+    const std::size_t length = std::min(width, count - start);
+    std::size_t first = 0;
+    while (first < length && row[first] == 0) ++first;
+    if (first == length) continue;
+    std::size_t last = length - 1;
+    while (row[last] == 0) --last;
+    const auto y = static_cast<std::int32_t>(start / width);
+    const PointI left = Moved({static_cast<std::int32_t>(first), y}, part.offset);
+    const PointI right = Moved({static_cast<std::int32_t>(last), y}, part.offset);
+    if (!part.leftmost || left.x < part.leftmost->x) part.leftmost = left;
+    if (!part.rightmost || right.x > part.rightmost->x) part.rightmost = right;
+  }
+}
+
+}  // namespace
+
 std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExportQuiltingDirection direction) {
   // Each part's extremes are its own: the parts go to the cores.
-  ForEachOnCores(parts.size(), [&parts](std::size_t k) {
-    TracePart& part = parts[k];
-    ForEachAreaPixel(part, [&](std::int32_t x, std::int32_t y) {
-      const PointI p = Moved({x, y}, part.offset);
-      if (!part.leftmost || p.x < part.leftmost->x) part.leftmost = p;
-      if (!part.rightmost || p.x > part.rightmost->x) part.rightmost = p;
-    });
-  });
+  ForEachOnCores(parts.size(), [&parts](std::size_t k) { FindExtremes(parts[k]); });
   if (parts.empty() || (direction != kQuiltingDirectionLeft && direction != kQuiltingDirectionRight))
     return std::move(parts);
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
@@ -348,9 +377,31 @@ PartSkeleton TracePartSkeleton(const TracePart& part) {
   return skeleton;
 }
 
+// The spent lists go to keep, or are let go here without it.
+StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const PartTracer& tracer,
+                NearestPixelIndex& nearest, std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>* keep);
+
 }  // namespace
 
+SewingLeftovers::SewingLeftovers() = default;
+
+SewingLeftovers::~SewingLeftovers() { LetGo(); }
+
+void SewingLeftovers::LetGo() noexcept {
+  std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>().swap(lists);
+  std::vector<std::unique_ptr<CQuickSatin>>().swap(tracers);
+  std::vector<TracePart>().swap(parts);
+}
+
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction) {
+  SewingLeftovers leftovers;
+  StitchLines lines = StitchInSequence(std::move(parts), direction, leftovers);
+  leftovers.LetGo();
+  return lines;
+}
+
+StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
+                             SewingLeftovers& leftovers) {
   // Only the route and objects of a trace wait for the line before it; the skeletons are
   // traced on the cores first.
   // The largest regions first, so that no core is left with a large one at the end.
@@ -360,14 +411,17 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     return PixelCount(parts[a].size) > PixelCount(parts[b].size);
   });
   std::vector<PartSkeleton> skeletons(parts.size());
+  std::vector<NearestPixelIndex::PartPixels> pixels(parts.size());
   ForEachOnCores(parts.size(), [&](std::size_t i) {
     ThrowIfStopRequested();
     const std::size_t k = order[i];
+    // The index's pass over the region first brings it into the cache for the tracer.
+    pixels[k] = NearestPixelIndex::PixelsOf(parts[k]);
     skeletons[k] = TracePartSkeleton(parts[k]);
   });
+  NearestPixelIndex nearest(parts, std::move(pixels));
   std::vector<std::unique_ptr<CQuickSatin>> spent;
   spent.reserve(parts.size());
-  // The parts keep their places when the vector is handed on.
   const TracePart* const first = parts.data();
   const std::size_t count = parts.size();
   const PartTracer tracer = [&](const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list) {
@@ -376,21 +430,31 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     PartSkeleton& skeleton = skeletons[static_cast<std::size_t>(&part - first)];
     if (!skeleton.seeded) return false;
     StartPartList(part, list);
-    // A tracer serves once; it is let go on the cores after the sewing order.
+    // A tracer serves once; it is let go after the sewing order.
     std::unique_ptr<CQuickSatin>& traced = spent.emplace_back(std::move(skeleton.tracer));
     return traced && traced->CreateObjects(list, start, end);
   };
-  StitchLines lines = StitchInSequence(std::move(parts), direction, tracer);
-  ForEachOnCores(spent.size(), [&spent](std::size_t i) { spent[i].reset(); });
+  leftovers.LetGo();
+  StitchLines lines = Sew(parts, direction, tracer, nearest, &leftovers.lists);
+  leftovers.tracers = std::move(spent);
+  leftovers.parts = std::move(parts);
   return lines;
 }
 
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
                              const PartTracer& tracer) {
+  if (!tracer) return {};
+  NearestPixelIndex nearest(parts);
+  return Sew(parts, direction, tracer, nearest, nullptr);
+}
+
+namespace {
+
+// nearest: where each part's pixels lie, to find the part nearest to where a line ends.
+StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const PartTracer& tracer,
+                NearestPixelIndex& nearest, std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>* keep) {
   StitchLines lines;
   if (!tracer) return lines;
-  // Where each part's pixels lie, to find the part nearest to where a line ends.
-  NearestPixelIndex nearest(parts);
   std::vector<std::unique_ptr<ShapeListObjects::CShapeList>> spentLists;
   spentLists.reserve(parts.size());
   struct Sewn {
@@ -436,7 +500,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
 
     const TracePart& part = parts[*chosen];
     // Only where a line ends waits for the next part: the lines are made from the lists
-    // on the cores at the end, and the lists let go there.
+    // on the cores at the end.
     ShapeListObjects::CShapeList& list = *spentLists.emplace_back(std::make_unique<ShapeListObjects::CShapeList>());
     if (!tracer(part, start, end, list)) continue;
     const optional<PointI> last = LastLinePixel(list);
@@ -450,9 +514,16 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     for (PointI& p : line) p = Moved(p, sewn[i].offset);
     lines[i] = std::move(line);
   });
-  ForEachOnCores(spentLists.size(), [&spentLists](std::size_t i) { spentLists[i].reset(); });
+  if (keep != nullptr) {
+    *keep = std::move(spentLists);
+    return lines;
+  }
+  // Made on this thread, let go on it: on the cores the frees would wait on each other.
+  for (std::unique_ptr<ShapeListObjects::CShapeList>& list : spentLists) list.reset();
   return lines;
 }
+
+}  // namespace
 
 bool ExtractQuickSatin(const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list) {
   const optional<PointI> seed = PartSeed(part);
@@ -464,14 +535,20 @@ bool ExtractQuickSatin(const TracePart& part, PointI start, PointI end, ShapeLis
 
 void ProducePreviewFromResult(const StitchLines& lines, const optional<EmbroideryBitmapForQuilting>& bitmap,
                               std::shared_ptr<Graphics::CColourMap32bit>& picture, CommonTypes::RectF& rect) {
-  if (!StartBitmapPreview(bitmap, picture, rect)) return;
+  ProducePreviewFromResultOn(nullptr, lines, bitmap, picture, rect);
+}
+
+void ProducePreviewFromResultOn(std::unique_ptr<Graphics::CColourMap32bit> blank, const StitchLines& lines,
+                                const optional<EmbroideryBitmapForQuilting>& bitmap,
+                                std::shared_ptr<Graphics::CColourMap32bit>& picture, CommonTypes::RectF& rect) {
+  if (!StartBitmapPreview(std::move(blank), bitmap, picture, rect)) return;
   ProducePreviewFromResultImpl(0, 0, *picture, lines);
 }
 
 void ProducePreviewFromTraceParts(const std::vector<TracePart>& parts,
                                   const optional<EmbroideryBitmapForQuilting>& bitmap,
                                   std::shared_ptr<Graphics::CColourMap32bit>& picture, CommonTypes::RectF& rect) {
-  if (!StartBitmapPreview(bitmap, picture, rect)) return;
+  if (!StartBitmapPreview(nullptr, bitmap, picture, rect)) return;
   const auto colours = MakeRandColourMaker();
   const SizeI size = picture->GetSize();
   std::uint32_t* pixels = picture->GetData();

@@ -18,6 +18,9 @@
 namespace ShapeListObjects {
 class CShapeList;
 }
+namespace KyvSoftware {
+class CQuickSatin;
+}
 
 namespace KyvSoftware::RorodIdev::ExportQuilting {
 
@@ -52,6 +55,9 @@ using PartTracer = std::function<bool(const TracePart& part, PointI start, Point
 // The areas of non-zero pixels, in the row order of their first pixels; areas touching
 // only at a corner are separate. At most 1,000,000 areas.
 std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQuilting& bitmap);
+// The same parts of a grid of the given size given by its runs of line pixels (the longest
+// of each row, in row order).
+std::vector<TracePart> ExtractTracePartsFromRuns(const std::vector<QuiltingLineRun>& runs, SizeI size);
 // Fills leftmost and rightmost of every part; direction 1 moves the part reaching furthest
 // left to the front, direction 2 the one reaching furthest right (earliest of equals).
 std::vector<TracePart> ReorderTraceParts(std::vector<TracePart>&& parts, EExportQuiltingDirection direction);
@@ -63,6 +69,24 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
                              const PartTracer& tracer);
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction);
 
+// What the sewing is done with: its spent lists and tracers and the parts. Let go as one
+// piece beside other work on the cores, they cost the sewing no time; several cores
+// letting go of them at once wait on each other in the allocator.
+struct SewingLeftovers {
+  SewingLeftovers();
+  ~SewingLeftovers();
+  SewingLeftovers(const SewingLeftovers&) = delete;
+  SewingLeftovers& operator=(const SewingLeftovers&) = delete;
+  // Lets go of the lists, then the tracers, then the parts.
+  void LetGo() noexcept;
+  std::vector<std::unique_ptr<ShapeListObjects::CShapeList>> lists;
+  std::vector<std::unique_ptr<CQuickSatin>> tracers;
+  std::vector<TracePart> parts;
+};
+// The same lines, what the sewing is done with left in leftovers.
+StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
+                             SewingLeftovers& leftovers);
+
 // The satin tracer in single-trace mode (parameter 20), without control-point reduction,
 // seeded at the region's first pixel. An absent end aims at the bitmap's origin.
 bool ExtractQuickSatin(const TracePart& part, PointI start, PointI end, ShapeListObjects::CShapeList& list);
@@ -72,6 +96,11 @@ bool ExtractQuickSatin(const TracePart& part, PointI start, PointI end, ShapeLis
 // changes without a bitmap.
 void ProducePreviewFromResult(const StitchLines& lines, const optional<EmbroideryBitmapForQuilting>& bitmap,
                               std::shared_ptr<Graphics::CColourMap32bit>& picture, CommonTypes::RectF& rect);
+// The same on blank where it is a transparent picture of the bitmap's size that is not
+// premultiplied, whose memory then need not be cleared again; on a fresh picture otherwise.
+void ProducePreviewFromResultOn(std::unique_ptr<Graphics::CColourMap32bit> blank, const StitchLines& lines,
+                                const optional<EmbroideryBitmapForQuilting>& bitmap,
+                                std::shared_ptr<Graphics::CColourMap32bit>& picture, CommonTypes::RectF& rect);
 // The same picture with every part's area painted in the next colour of MakeRandColourMaker.
 void ProducePreviewFromTraceParts(const std::vector<TracePart>& parts,
                                   const optional<EmbroideryBitmapForQuilting>& bitmap,

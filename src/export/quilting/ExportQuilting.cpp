@@ -1,5 +1,6 @@
 #include "export/quilting/ExportQuilting.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -94,17 +95,25 @@ optional<PointI> PaintedGridOrigin(const EmbroideryBitmapForQuilting& bitmap) {
 // point, or the shift's negation that draws the preview, would leave the int range.
 bool MoveToDocument(StitchLines& lines, PointI shift) {
   if (shift.x == INT_MIN || shift.y == INT_MIN) return false;
-  for (const auto& line : lines)
-    for (const PointI& p : line) {
+  // Each line on its own, on the cores: every line is checked before any moves.
+  std::vector<std::uint8_t> fits(lines.size(), 1);
+  ForEachOnCores(lines.size(), [&](std::size_t i) {
+    for (const PointI& p : lines[i]) {
       const std::int64_t x = std::int64_t{p.x} + shift.x;
       const std::int64_t y = std::int64_t{p.y} + shift.y;
-      if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) return false;
+      if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) {
+        fits[i] = 0;
+        return;
+      }
     }
-  for (auto& line : lines)
-    for (PointI& p : line) {
+  });
+  if (std::find(fits.begin(), fits.end(), std::uint8_t{0}) != fits.end()) return false;
+  ForEachOnCores(lines.size(), [&](std::size_t i) {
+    for (PointI& p : lines[i]) {
       p.x += shift.x;
       p.y += shift.y;
     }
+  });
   return true;
 }
 
@@ -147,26 +156,34 @@ class ExportQuiltingObj final : public IExport {
     if (!m_root) return m_failure.Fail(m_noDrawingReason);
     // The steps look at the stop request between them.
     ThrowIfStopRequested();
-    m_quiltingBitmap = MakeEmbroideryBitmapForQuilting(*m_root);
+    // The grid's line runs are found as the rendered picture is cleared for the preview:
+    // the grid itself is never made.
+    optional<QuiltingLineRuns> grid = MakeQuiltingLineRuns(*m_root);
+    m_quiltingBitmap = optional<EmbroideryBitmapForQuilting>();
+    if (grid) m_quiltingBitmap = std::move(grid->grid);
     ThrowIfStopRequested();
     if (!m_quiltingBitmap) return m_failure.Fail(IsTooLargeForQuiltingGrid(*m_root) ? kTooLarge : kNoVisibleLine);
     const auto direction = static_cast<EExportQuiltingDirection>(m_direction.value_or(kQuiltingDirectionNone));
     const bool asDrawn = m_asDrawn.value_or(false);
 
     StitchLines lines;
+    ExportQuilting::SewingLeftovers leftovers;
     PointI shift{0, 0};
     if (asDrawn) {
+      grid->blank.reset();  // only its answer whether there is anything to quilt is wanted
       std::vector<ExportQuilting::PixelPart> parts = ExportQuilting::ExtractPixelPartsFromRootNode(m_root.get());
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       ThrowIfStopRequested();
       lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderPixelParts(std::move(parts), direction),
                                                direction);
     } else {
-      std::vector<ExportQuilting::TracePart> parts = ExportQuilting::ExtractTracePartsByFloodFill(*m_quiltingBitmap);
+      std::vector<ExportQuilting::TracePart> parts =
+          ExportQuilting::ExtractTracePartsFromRuns(grid->runs, m_quiltingBitmap->size);
+      std::vector<QuiltingLineRun>().swap(grid->runs);
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       ThrowIfStopRequested();
       lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderTraceParts(std::move(parts), direction),
-                                               direction);
+                                               direction, leftovers);
       const optional<PointI> origin = PaintedGridOrigin(*m_quiltingBitmap);
       if (origin) shift = *origin;
       if (!origin || !MoveToDocument(lines, shift)) {
@@ -181,8 +198,14 @@ class ExportQuiltingObj final : public IExport {
     // Broken up before they replace the stored lines, so that a step that throws leaves
     // those whole.
     ThrowIfStopRequested();
-    // Each line is broken up on its own.
-    ForEachOnCores(lines.size(), [&lines](std::size_t i) { ExportQuilting::BreakupPixelLine(lines[i]); });
+    // Each line is broken up on its own, and the sewing's leftovers are let go beside them as
+    // one piece: the first, which this thread, whose sewing made most of them, mostly takes.
+    ForEachOnCores(lines.size() + 1, [&](std::size_t i) {
+      if (i == 0)
+        leftovers.LetGo();
+      else
+        ExportQuilting::BreakupPixelLine(lines[i - 1]);
+    });
     ThrowIfStopRequested();
     m_stitchLines = std::move(lines);
 
@@ -193,7 +216,7 @@ class ExportQuiltingObj final : public IExport {
     } else {
       // The picture covers the grid, one pixel per unit: the lines go back to its pixels.
       // An earlier picture that was not replaced is shared with callers: never draw on it.
-      ExportQuilting::ProducePreviewFromResult({}, m_quiltingBitmap, preview, previewRect);
+      ExportQuilting::ProducePreviewFromResultOn(std::move(grid->blank), {}, m_quiltingBitmap, preview, previewRect);
       if (preview && preview != m_preview.Image())
         ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *preview, m_stitchLines);
     }

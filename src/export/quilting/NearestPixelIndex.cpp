@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "fundamentals/WorkPool.h"
 #include "maths/PlanarGeometry.h"
@@ -43,41 +44,69 @@ constexpr std::int64_t kLongestSquarable = 3037000499;
 
 }  // namespace
 
-NearestPixelIndex::NearestPixelIndex(const std::vector<TracePart>& parts)
-    : parts_(parts),
-      boxes_(parts.size()),
-      setPixels_(parts.size()),
-      rowStarts_(parts.size()),
-      taken_(parts.size(), false),
-      metIn_(parts.size(), 0) {
-  ForEachOnCores(parts.size(), [&](std::size_t k) {
-    const TracePart& part = parts[k];
-    const std::size_t count = std::min(PixelCount(part.size), part.region.size());
-    const auto width = static_cast<std::size_t>(part.size.width);
-    optional<Box>& box = boxes_[k];
-    std::vector<std::uint32_t>& rowStarts = rowStarts_[k];
-    if (count > 0) rowStarts.assign((count + width - 1) / width + 1, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (part.region[i] == 0) continue;
-      setPixels_[k].push_back(static_cast<std::uint32_t>(i));
-      ++rowStarts[i / width + 1];
-      const std::int32_t x = static_cast<std::int32_t>(i % width) + part.offset.x;
-      const std::int32_t y = static_cast<std::int32_t>(i / width) + part.offset.y;
-      if (!box) {
-        box = Box{x, y, x, y};
+NearestPixelIndex::PartPixels NearestPixelIndex::PixelsOf(const TracePart& part) {
+  PartPixels pixels;
+  const std::size_t count = std::min(PixelCount(part.size), part.region.size());
+  if (count == 0) return pixels;
+  const auto width = static_cast<std::size_t>(part.size.width);
+  const std::int32_t* region = part.region.data();
+  std::vector<std::uint32_t>& places = pixels.places;
+  std::vector<std::uint32_t>& rowStarts = pixels.rowStarts;
+  const std::size_t rows = (count + width - 1) / width;
+  rowStarts.assign(rows + 1, 0);
+  optional<Box>& box = pixels.box;
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::size_t start = row * width, end = std::min(start + width, count);
+    const std::size_t before = places.size();
+    for (std::size_t i = start; i < end;) {
+      if (region[i] == 0) {
+        // Most of a region is blank: pass over it eight pixels at a time.
+        ++i;
+        while (i + 8 <= end && (region[i] | region[i + 1] | region[i + 2] | region[i + 3] | region[i + 4] |
+                                region[i + 5] | region[i + 6] | region[i + 7]) == 0)
+          i += 8;
         continue;
       }
-      box->left = std::min(box->left, x);
-      box->top = std::min(box->top, y);
-      box->right = std::max(box->right, x);
-      box->bottom = std::max(box->bottom, y);
+      places.push_back(static_cast<std::uint32_t>(i));
+      ++i;
     }
-    for (std::size_t row = 1; row < rowStarts.size(); ++row) rowStarts[row] += rowStarts[row - 1];
-  });
+    rowStarts[row + 1] = static_cast<std::uint32_t>(places.size());
+    if (places.size() == before) continue;
+    // A row's first and last pixels are its least and greatest x.
+    const std::int32_t y = static_cast<std::int32_t>(row) + part.offset.y;
+    const std::int32_t first = static_cast<std::int32_t>(places[before] - start) + part.offset.x;
+    const std::int32_t last = static_cast<std::int32_t>(places.back() - start) + part.offset.x;
+    if (!box) {
+      box = Box{first, y, last, y};
+      continue;
+    }
+    box->left = std::min(box->left, first);
+    box->right = std::max(box->right, last);
+    box->bottom = y;
+  }
+  return pixels;
+}
 
+namespace {
+
+std::vector<NearestPixelIndex::PartPixels> PixelsOfParts(const std::vector<TracePart>& parts) {
+  std::vector<NearestPixelIndex::PartPixels> pixels(parts.size());
+  ForEachOnCores(parts.size(), [&](std::size_t k) { pixels[k] = NearestPixelIndex::PixelsOf(parts[k]); });
+  return pixels;
+}
+
+}  // namespace
+
+NearestPixelIndex::NearestPixelIndex(const std::vector<TracePart>& parts)
+    : NearestPixelIndex(parts, PixelsOfParts(parts)) {}
+
+NearestPixelIndex::NearestPixelIndex(const std::vector<TracePart>& parts, std::vector<PartPixels> pixels)
+    : parts_(parts), pixels_(std::move(pixels)), taken_(parts.size(), false), metIn_(parts.size(), 0) {
+  pixels_.resize(parts.size());
   std::int64_t left = 0, top = 0, right = 0, bottom = 0;
   std::size_t withPixels = 0;
-  for (const optional<Box>& box : boxes_) {
+  for (const PartPixels& part : pixels_) {
+    const optional<Box>& box = part.box;
     if (!box) continue;
     left = withPixels == 0 ? box->left : std::min<std::int64_t>(left, box->left);
     top = withPixels == 0 ? box->top : std::min<std::int64_t>(top, box->top);
@@ -97,9 +126,9 @@ NearestPixelIndex::NearestPixelIndex(const std::vector<TracePart>& parts)
   columns_ = (width + size - 1) / size;
   rows_ = (height + size - 1) / size;
   cells_.resize(static_cast<std::size_t>(columns_ * rows_));
-  for (std::size_t k = 0; k < boxes_.size(); ++k) {
-    if (!boxes_[k]) continue;
-    const Box& box = *boxes_[k];
+  for (std::size_t k = 0; k < pixels_.size(); ++k) {
+    if (!pixels_[k].box) continue;
+    const Box& box = *pixels_[k].box;
     for (std::int64_t cy = (box.top - top) / size; cy <= (box.bottom - top) / size; ++cy)
       for (std::int64_t cx = (box.left - left) / size; cx <= (box.right - left) / size; ++cx)
         cells_[static_cast<std::size_t>(cy * columns_ + cx)].push_back(k);
@@ -109,8 +138,8 @@ NearestPixelIndex::NearestPixelIndex(const std::vector<TracePart>& parts)
 void NearestPixelIndex::Take(std::size_t part) {
   if (part >= taken_.size() || taken_[part]) return;
   taken_[part] = true;
-  if (!boxes_[part]) return;
-  const Box& box = *boxes_[part];
+  if (!pixels_[part].box) return;
+  const Box& box = *pixels_[part].box;
   const std::int64_t left = origin_.x, top = origin_.y;
   for (std::int64_t cy = (box.top - top) / cellSize_; cy <= (box.bottom - top) / cellSize_; ++cy)
     for (std::int64_t cx = (box.left - left) / cellSize_; cx <= (box.right - left) / cellSize_; ++cx) {
@@ -134,7 +163,7 @@ NearestPixel NearestPixelIndex::Nearest(PointI position) {
     for (const std::size_t k : cells_[static_cast<std::size_t>(cy * columns_ + cx)]) {
       if (metIn_[k] == search_) continue;
       metIn_[k] = search_;
-      const Box& box = *boxes_[k];
+      const Box& box = *pixels_[k].box;
       const std::int64_t dx = position.x < box.left    ? std::int64_t{box.left} - position.x
                               : position.x > box.right ? std::int64_t{position.x} - box.right
                                                        : 0;
@@ -177,8 +206,8 @@ NearestPixel NearestPixelIndex::Nearest(PointI position) {
       if (best.part && boxSquared > best.squared) break;
       const TracePart& part = parts_[k];
       const auto width = static_cast<std::size_t>(part.size.width);
-      const std::uint32_t* places = setPixels_[k].data();
-      const std::vector<std::uint32_t>& rowStarts = rowStarts_[k];
+      const std::uint32_t* places = pixels_[k].places.data();
+      const std::vector<std::uint32_t>& rowStarts = pixels_[k].rowStarts;
       // Whether the pixel at places[j] is beyond the best, after taking it if it beats it.
       const auto beyond = [&](std::size_t j) {
         const std::size_t i = places[j];

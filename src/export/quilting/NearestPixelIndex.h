@@ -29,6 +29,21 @@ class NearestPixelIndex {
   // untaken at first; a part without non-zero pixels is never found.
   explicit NearestPixelIndex(const std::vector<TracePart>& parts);
 
+  struct Box {
+    std::int32_t left, top, right, bottom;  // inclusive, bitmap positions
+  };
+  // One part's pixels as the index holds them.
+  struct PartPixels {
+    optional<Box> box;
+    // The region places that are set, in row order.
+    std::vector<std::uint32_t> places;
+    // Where each row's places start, and where the last ends.
+    std::vector<std::uint32_t> rowStarts;
+  };
+  static PartPixels PixelsOf(const TracePart& part);
+  // The same index of pixels found beforehand: pixels[k] is PixelsOf(parts[k]).
+  NearestPixelIndex(const std::vector<TracePart>& parts, std::vector<PartPixels> pixels);
+
   NearestPixel Nearest(PointI position);
   // No later search finds the part; again or for a part past the end does nothing.
   void Take(std::size_t part);
@@ -36,15 +51,8 @@ class NearestPixelIndex {
   bool Taken(std::size_t part) const { return taken_[part]; }
 
  private:
-  struct Box {
-    std::int32_t left, top, right, bottom;  // inclusive, bitmap positions
-  };
   const std::vector<TracePart>& parts_;
-  std::vector<optional<Box>> boxes_;
-  // Each part's region places that are set, in row order.
-  std::vector<std::vector<std::uint32_t>> setPixels_;
-  // Where each row's places start in setPixels_, and where the last ends.
-  std::vector<std::vector<std::uint32_t>> rowStarts_;
+  std::vector<PartPixels> pixels_;
   std::vector<bool> taken_;
   // Cells of cellSize_ x cellSize_ pixels from origin_, columns_ x rows_ of them, each with
   // the untaken parts whose box meets it.

@@ -62,6 +62,39 @@ TEST(ICRArea, AppendLineKeepsBoxAndCount) {
   EXPECT_FALSE(area.sorted);
 }
 
+// Runs taken in one call, into an empty area or after runs already there, leave the fields
+// that AppendLine of each in turn leaves; columns near the top of the range included.
+TEST(ICRArea, AppendLinesIsAppendLineOfEachInTurn) {
+  std::mt19937 random(3);
+  const auto below = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Line> runs(1 + below(40));
+    for (Line& run : runs) {
+      const bool far = below(8) == 0;
+      run = {far ? 0xFFFFFF00u + below(200) : below(500), below(300), 1 + below(70)};
+    }
+    std::vector<std::size_t> order(runs.size());
+    for (std::size_t& k : order) k = below(static_cast<std::uint32_t>(runs.size()));
+    CICRArea one, all;
+    const std::size_t before = round % 3 == 0 ? 0 : below(5);
+    for (std::size_t k = 0; k < before; ++k) {
+      const Line run{below(400), below(200), 1 + below(30)};
+      one.AppendLine(run);
+      all.AppendLine(run);
+    }
+    all.sorted = true;
+    one.sorted = true;
+    for (const std::size_t k : order) one.AppendLine(runs[k]);
+    all.AppendLines(runs.data(), order.data(), order.size());
+    const auto fields = [](const CICRArea& a) {
+      std::vector<std::int64_t> out{a.left, a.top, a.right, a.bottom, static_cast<std::int64_t>(a.pixelCount), a.sorted};
+      for (const Line& line : a.lines) out.insert(out.end(), {line.x, line.y, line.length});
+      return out;
+    };
+    EXPECT_EQ(fields(all), fields(one)) << "round " << round;
+  }
+}
+
 TEST(ICRArea, AddAreaOfEmptyAreaOnlySorts) {
   CICRArea area = MakeArea({{0, 3, 1}, {0, 1, 1}, {0, 2, 1}});
   area.AddArea(CICRArea());
@@ -216,6 +249,46 @@ TEST(ICRArea, LargeAdditionsOverFewOrManyRowsMergeAsAStableSortOfEachAddition) {
               << "trial " << trial << " run " << i;
       }
     }
+  }
+}
+
+// Areas taken in at once leave the runs, box, count and order that taking each in deferred
+// and flushing leave: targets in row order or not, others over the same rows or far off,
+// none or many others, others holding runs back, an empty target or other.
+TEST(ICRArea, AreasTakenInAtOnceAreThoseDeferredOneByOneAndFlushed) {
+  std::mt19937 random(41);
+  const auto below = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  const auto randomArea = [&](std::uint32_t count, std::uint32_t top, std::uint32_t rows) {
+    CICRArea area;
+    for (std::uint32_t k = 0; k < count; ++k) area.AppendLine({below(900), top + below(rows), 1 + below(6)});
+    return area;
+  };
+  const auto fields = [](const CICRArea& a) {
+    std::vector<std::int64_t> out{a.left, a.top, a.right, a.bottom, static_cast<std::int64_t>(a.pixelCount), a.sorted,
+                                  a.HasHeldBack()};
+    for (const Line& line : a.lines) out.insert(out.end(), {line.x, line.y, line.length});
+    return out;
+  };
+  for (int trial = 0; trial < 600; ++trial) {
+    const std::uint32_t rows = 1 + below(trial % 5 == 0 ? 3000 : 60);
+    CICRArea target = randomArea(trial % 50 == 0 ? 0 : 1 + below(80), 0, rows);
+    if (trial % 3 == 0) target.sorted = std::is_sorted(target.lines.begin(), target.lines.end());
+    std::vector<CICRArea> others;
+    for (std::uint32_t k = trial % 17 == 0 ? 0 : 1 + below(12); k-- > 0;)
+      others.push_back(randomArea(trial % 40 == 1 && k == 0 ? 0 : 1 + below(30), below(8) == 0 ? 100000 : 0, rows));
+    if (trial % 29 == 0 && !others.empty()) {
+      CICRArea inner = randomArea(5, 0, rows);
+      others.back().AddAreaDeferred(inner);
+    }
+    CICRArea oneByOne = target, atOnce = target;
+    std::vector<CICRArea> first = others, second = others;
+    for (CICRArea& other : first) oneByOne.AddAreaDeferred(other);
+    oneByOne.FlushAddedAreas();
+    std::vector<CICRArea*> taken;
+    for (CICRArea& other : second) taken.push_back(&other);
+    atOnce.AddAreas(taken.data(), taken.size());
+    EXPECT_EQ(fields(atOnce), fields(oneByOne)) << "trial " << trial;
+    for (std::size_t k = 0; k < others.size(); ++k) EXPECT_EQ(fields(second[k]), fields(first[k])) << "trial " << trial;
   }
 }
 

@@ -504,6 +504,82 @@ TEST(ICRImageToAreas, TheSmallAreaMergeOverUnclearedMemoryGivesTheAnswersOfAClea
   EXPECT_LT(merged, a.size());
 }
 
+// Areas known to tile the picture are merged without painting the map over and joined in
+// sets of touching areas on the cores; handed over, the same areas take the plain way (the
+// map painted over after every merge, one join over every area). Random pictures: one pixel,
+// one row or column, specks, ties of equal small areas, many values, areas at the edges;
+// thresholds from none merged to nearly all, with and without a background value.
+TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
+  struct Case {
+    std::uint32_t width, height, values, longestRun;
+  };
+  const Case cases[] = {{1, 1, 1, 1},    {1, 1, 3, 1},   {1, 57, 2, 1},    {61, 1, 3, 9},  {2, 2, 2, 1},
+                        {40, 30, 2, 1},  {40, 30, 2, 3}, {33, 47, 5, 12},  {70, 64, 200, 4}, {90, 80, 3, 60},
+                        {128, 9, 7, 2},  {9, 128, 2, 2}, {150, 120, 2, 2}, {200, 160, 4, 6}};
+  using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::int32_t>>>;
+  const auto seen = [](const CICRImageToAreas& finder) {
+    Seen out;
+    for (const auto& area : finder.areas) {
+      std::vector<std::int32_t> fields{area->left, area->top, area->right, area->bottom};
+      for (const auto& line : area->lines)
+        fields.insert(fields.end(), {static_cast<std::int32_t>(line.x), static_cast<std::int32_t>(line.y),
+                                     static_cast<std::int32_t>(line.length)});
+      out.emplace_back(area->colour, area->pixelCount, area->merged, area->background, std::move(fields));
+    }
+    return out;
+  };
+  std::size_t merges = 0, joins = 0;
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    for (std::uint32_t seed = 0; seed < 10; ++seed) {
+      SCOPED_TRACE(testing::Message() << "case " << c << " seed " << seed);
+      std::mt19937 random(seed * 977 + static_cast<std::uint32_t>(c));
+      CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
+      std::uint32_t* pixels = picture.GetData();
+      for (std::uint32_t y = 0; y < k.height; ++y)
+        for (std::uint32_t x = 0; x < k.width;) {
+          if (y > 0 && random() % 3 == 0) {
+            const std::uint32_t length = 1 + random() % k.longestRun;
+            for (std::uint32_t n = 0; n < length && x < k.width; ++n, ++x)
+              pixels[y * k.width + x] = pixels[(y - 1) * k.width + x];
+            continue;
+          }
+          const std::uint32_t value = 1 + random() % k.values;
+          const std::uint32_t length = 1 + random() % k.longestRun;
+          for (std::uint32_t n = 0; n < length && x < k.width; ++n, ++x) pixels[y * k.width + x] = value;
+        }
+      const std::size_t threshold = 1 + random() % (seed % 3 == 0 ? 4 : 80);
+      const std::uint32_t background = seed % 2 == 0 ? 1 + random() % k.values : 0xFFFFFFFFu;
+      const std::uint32_t options = static_cast<std::uint32_t>(random() % 4);
+      for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        const SharedThreadsScope pool(threads);
+        CICRImageToAreas found(&picture);
+        found.backgroundColour = background;
+        found.areaOptions = options;
+        ASSERT_TRUE(found.FillAreaList());
+        CICRImageToAreas handed(&picture);
+        handed.backgroundColour = background;
+        handed.areaOptions = options;
+        for (const auto& area : found.areas) handed.areas.push_back(std::make_unique<CICRArea>(*area));
+        const std::size_t before = found.areas.size();
+        ASSERT_TRUE(found.ReduceAndMergeAreasWithIndexArray(threshold));
+        ASSERT_TRUE(handed.ReduceAndMergeAreasWithIndexArray(threshold));
+        const Seen a = seen(found), b = seen(handed);
+        EXPECT_TRUE(a == b);
+        const auto live = static_cast<std::size_t>(
+            std::count_if(a.begin(), a.end(), [](const auto& t) { return !std::get<2>(t); }));
+        merges += before - live;
+        // Counts only grow, so an area merged with more pixels than the threshold was joined.
+        for (const auto& area : found.areas)
+          if (area->merged && area->pixelCount > threshold) ++joins;
+      }
+    }
+  }
+  EXPECT_GT(merges, 5000u);
+  EXPECT_GT(joins, 100u);
+}
+
 TEST(ICRImageToAreas, AreasFoundOverAPictureToWriteOverAreThoseOfAPictureOnlyRead) {
   std::mt19937 random(23);
   using Seen = std::vector<std::tuple<std::uint32_t, std::uint64_t, bool, bool, std::vector<std::uint32_t>>>;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "designobjects/lineobjects/ColourStitch.h"
@@ -182,6 +183,46 @@ TEST(AutomaticQuiltingAreas, RegionsGrowWithTheAreasNotWithTheBitmap) {
   EXPECT_LT(held, 300u * 300u);  // full-size regions: a hundred bitmaps
 }
 
+TEST(AutomaticQuiltingReorder, ExtremesAreThoseOfAScanOfEveryPixelInRowOrder) {
+  std::mt19937 random(117);
+  std::vector<TracePart> parts(400);
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    TracePart& part = parts[k];
+    part.size = {std::uniform_int_distribution<int>(0, 40)(random), std::uniform_int_distribution<int>(0, 40)(random)};
+    part.offset = {std::uniform_int_distribution<int>(-5, 500)(random), std::uniform_int_distribution<int>(-5, 500)(random)};
+    const double density = k % 4 == 0 ? 0.0 : std::uniform_real_distribution<double>(0.0, 0.3)(random);
+    std::bernoulli_distribution set(density);
+    part.region.assign(static_cast<std::size_t>(part.size.width * part.size.height), 0);
+    for (std::int32_t& value : part.region) value = set(random) ? (random() % 2 == 0 ? 1 : 7) : 0;
+    // A region shorter than its size is read only as far as it goes.
+    if (k % 9 == 1 && !part.region.empty()) part.region.resize(part.region.size() - part.region.size() / 3);
+  }
+  const std::vector<TracePart> reordered = ReorderTraceParts(std::vector<TracePart>(parts), kQuiltingDirectionNone);
+  ASSERT_EQ(reordered.size(), parts.size());
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const TracePart& part = parts[k];
+    optional<PointI> leftmost, rightmost;
+    const std::size_t count =
+        std::min(part.region.size(), static_cast<std::size_t>(std::max(part.size.width, 0) * std::max(part.size.height, 0)));
+    for (std::size_t i = 0; i < count; ++i) {
+      if (part.region[i] == 0) continue;
+      const auto width = static_cast<std::size_t>(part.size.width);
+      const PointI p{static_cast<std::int32_t>(i % width) + part.offset.x,
+                     static_cast<std::int32_t>(i / width) + part.offset.y};
+      if (!leftmost || p.x < leftmost->x) leftmost = p;
+      if (!rightmost || p.x > rightmost->x) rightmost = p;
+    }
+    EXPECT_EQ(reordered[k].leftmost.has_value(), leftmost.has_value()) << k;
+    EXPECT_EQ(reordered[k].rightmost.has_value(), rightmost.has_value()) << k;
+    if (leftmost && reordered[k].leftmost) {
+      EXPECT_EQ(*reordered[k].leftmost, *leftmost) << k;
+    }
+    if (rightmost && reordered[k].rightmost) {
+      EXPECT_EQ(*reordered[k].rightmost, *rightmost) << k;
+    }
+  }
+}
+
 TEST(AutomaticQuiltingReorder, ExtremesAndTheFrontPart) {
   Canvas canvas(100, 40);
   canvas.Line({30, 5}, {60, 30});  // reaches right to 61
@@ -261,6 +302,30 @@ TEST(AutomaticQuiltingSequence, WhatTheTracerIsAskedAndWhatItsLinesGive) {
   EXPECT_EQ(second.calls[1].end, (PointI{1, 1}));
   EXPECT_EQ(later.size(), 1u);
   EXPECT_TRUE(StitchInSequence({}, kQuiltingDirectionNone, second.Function()).empty());
+}
+
+TEST(AutomaticQuiltingSequence, LeftoversHoldWhatTheSewingIsDoneWithAndGiveTheSameLines) {
+  Canvas canvas(140, 70);
+  canvas.Line({10, 10}, {120, 12});
+  canvas.Line({10, 40}, {100, 55});
+  canvas.Box(60, 25, 61, 30);
+  const std::vector<TracePart> parts =
+      ReorderTraceParts(ExtractTracePartsByFloodFill(canvas.Bitmap()), kQuiltingDirectionLeft);
+  ASSERT_EQ(parts.size(), 3u);
+  const StitchLines plain = StitchInSequence(parts, kQuiltingDirectionLeft);
+  ASSERT_GE(plain.size(), 2u);
+  SewingLeftovers leftovers;
+  const StitchLines kept = StitchInSequence(parts, kQuiltingDirectionLeft, leftovers);
+  EXPECT_EQ(kept, plain);
+  EXPECT_EQ(leftovers.parts.size(), 3u);
+  EXPECT_EQ(leftovers.lists.size(), 3u);
+  EXPECT_EQ(leftovers.tracers.size(), 3u);
+  leftovers.LetGo();
+  EXPECT_TRUE(leftovers.parts.empty() && leftovers.lists.empty() && leftovers.tracers.empty());
+  // Used again, what it held from before is let go first.
+  EXPECT_EQ(StitchInSequence(parts, kQuiltingDirectionLeft, leftovers), plain);
+  EXPECT_EQ(StitchInSequence(parts, kQuiltingDirectionLeft, leftovers), plain);
+  EXPECT_EQ(leftovers.lists.size(), 3u);
 }
 
 TEST(AutomaticQuiltingSequence, TheNextPartIsSoughtFromWhereTheLastLineOfAListEnds) {

@@ -6,17 +6,22 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
+#include "document/IDocument.h"
 #include "draw/BezierPath.h"
 #include "draw/Root.h"
+#include "export/ExportAnswers.h"
+#include "export/ExportTestDrawings.h"
 
 namespace embroidery_bitmap_for_quilting_test {
 
 using namespace KyvSoftware;
 using namespace KyvSoftware::RorodIdev;
 using KyvSoftware::CommonTypes::PointF;
+using KyvSoftware::CommonTypes::RectF;
 using KyvSoftware::CommonTypes::SizeI;
 
 namespace {
@@ -43,7 +48,146 @@ std::vector<int> MarkedRows(const EmbroideryBitmapForQuilting& bitmap, int x) {
   return rows;
 }
 
+void ExpectSameParts(const std::vector<ExportQuilting::TracePart>& got,
+                     const std::vector<ExportQuilting::TracePart>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    EXPECT_EQ(got[k].offset, want[k].offset) << k;
+    EXPECT_EQ(got[k].size, want[k].size) << k;
+    EXPECT_EQ(got[k].bitmapSize, want[k].bitmapSize) << k;
+    EXPECT_TRUE(got[k].region == want[k].region) << k;
+  }
+}
+
+// The grid's runs the plain way: every longest stretch of 1 of each row, in row order.
+std::vector<QuiltingLineRun> PlainRuns(const std::vector<std::int32_t>& grid, SizeI size) {
+  std::vector<QuiltingLineRun> runs;
+  for (int y = 0; y < size.height; ++y)
+    for (int x = 0; x < size.width; ++x) {
+      const auto at = [&](int column) { return grid[static_cast<std::size_t>(y * size.width + column)]; };
+      if (at(x) == 0 || (x > 0 && at(x - 1) != 0)) continue;
+      int end = x;
+      while (end + 1 < size.width && at(end + 1) != 0) ++end;
+      runs.push_back({y, x, end});
+    }
+  return runs;
+}
+
 }  // namespace
+
+TEST(QuiltingLineRuns, RandomPicturesGiveTheRunsAndPartsOfTheirGrid) {
+  std::mt19937 random(181);
+  constexpr std::uint32_t kWords[] = {0u, 0xFFFFFFFFu, 0xFF000000u, 0x00FFFFFFu, 0xFFFFFFFEu};
+  for (int round = 0; round < 120; ++round) {
+    // Up to three bands of rows, rows narrower and wider than eight words.
+    const SizeI size{std::uniform_int_distribution<int>(1, 90)(random),
+                     std::uniform_int_distribution<int>(1, 200)(random)};
+    const double lines = std::uniform_real_distribution<double>(0.0, 0.7)(random);
+    const double others = round % 3 == 0 ? 0.05 : 0.0;
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(size.width * size.height));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (std::uint32_t& word : words) {
+      const double u = unit(random);
+      word = u < lines ? kWords[1] : u < lines + others ? kWords[2 + random() % 3] : kWords[0];
+    }
+    // Stretches of lines across the rows and down the columns, as outlines are.
+    if (round % 2 == 0)
+      for (int y = 0; y < size.height; y += 7)
+        for (int x = 0; x < size.width; ++x) words[static_cast<std::size_t>(y * size.width + x)] = kWords[1];
+    std::vector<std::int32_t> grid(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) grid[i] = words[i] == kWords[1] ? 1 : 0;
+
+    const std::vector<QuiltingLineRun> runs = TakeLineRunsClearing(words.data(), size);
+    const std::vector<QuiltingLineRun> plain = PlainRuns(grid, size);
+    ASSERT_EQ(runs.size(), plain.size()) << round;
+    for (std::size_t j = 0; j < runs.size(); ++j) {
+      EXPECT_EQ(runs[j].y, plain[j].y);
+      EXPECT_EQ(runs[j].x1, plain[j].x1);
+      EXPECT_EQ(runs[j].x2, plain[j].x2);
+    }
+    EXPECT_EQ(std::count(words.begin(), words.end(), 0u), static_cast<std::ptrdiff_t>(words.size())) << round;
+
+    EmbroideryBitmapForQuilting bitmap;
+    bitmap.size = size;
+    bitmap.pixels.assign(grid.begin(), grid.end());
+    ExpectSameParts(ExportQuilting::ExtractTracePartsFromRuns(runs, size),
+                    ExportQuilting::ExtractTracePartsByFloodFill(bitmap));
+  }
+  EXPECT_TRUE(TakeLineRunsClearing(nullptr, {10, 10}).empty());
+}
+
+TEST(QuiltingLineRuns, DrawingsGiveTheGridOfTheirBitmapAndABlankPicture) {
+  const auto lattice = ExportTesting::GridOfFilledShapes(30);
+  ExportTesting::ShowLines(*lattice);
+  CRoot crossed;
+  crossed.ChildAdd(Polyline({{0, 0}, {400, 300}}, FillNone, true));
+  crossed.ChildAdd(Polyline({{50, 250}, {350, 20}, {380, 290}}, FillNone, true));
+  // A filled square hiding what lies under it.
+  crossed.ChildAdd(Polyline({{100, 100}, {200, 100}, {200, 200}, {100, 200}, {100, 100}}, FillSolid, true));
+  for (const CNode* root : {static_cast<const CNode*>(lattice->RootNode()->Get()), static_cast<const CNode*>(&crossed)}) {
+    const optional<EmbroideryBitmapForQuilting> bitmap = MakeEmbroideryBitmapForQuilting(*root);
+    const optional<QuiltingLineRuns> runs = MakeQuiltingLineRuns(*root);
+    ASSERT_TRUE(bitmap.has_value());
+    ASSERT_TRUE(runs.has_value());
+    EXPECT_EQ(runs->grid.size, bitmap->size);
+    EXPECT_TRUE(runs->grid.pixels.empty());
+    for (const PointF p : {PointF{0, 0}, PointF{17.5f, 3.25f}})
+      EXPECT_EQ(runs->grid.pixelToDocument(p), bitmap->pixelToDocument(p));
+    const std::vector<std::int32_t> grid(bitmap->pixels.begin(), bitmap->pixels.end());
+    const std::vector<QuiltingLineRun> plain = PlainRuns(grid, bitmap->size);
+    ASSERT_EQ(runs->runs.size(), plain.size());
+    EXPECT_GT(plain.size(), 100u);
+    const std::vector<ExportQuilting::TracePart> parts = ExportQuilting::ExtractTracePartsFromRuns(runs->runs, runs->grid.size);
+    EXPECT_EQ(parts.size(), root == &crossed ? 1u : 30u);
+    ExpectSameParts(parts, ExportQuilting::ExtractTracePartsByFloodFill(*bitmap));
+
+    ASSERT_NE(runs->blank, nullptr);
+    EXPECT_EQ(runs->blank->GetSize(), bitmap->size);
+    EXPECT_FALSE(runs->blank->IsPremultiplied());
+    const std::uint32_t* data = runs->blank->GetData();
+    const std::size_t count = grid.size();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::count(data, data + count, 0u), static_cast<std::ptrdiff_t>(count));
+
+    // The preview drawn on it is the preview on a fresh picture.
+    using namespace ExportQuilting;
+    const StitchLines lines = StitchInSequence(ReorderTraceParts(std::vector<TracePart>(parts), kQuiltingDirectionNone),
+                                               kQuiltingDirectionNone);
+    ASSERT_FALSE(lines.empty());
+    std::shared_ptr<Graphics::CColourMap32bit> fresh, onBlank;
+    RectF freshRect, blankRect;
+    ProducePreviewFromResult(lines, bitmap, fresh, freshRect);
+    optional<QuiltingLineRuns> taken = MakeQuiltingLineRuns(*root);
+    ASSERT_NE(taken->blank, nullptr);
+    const std::uint32_t* blankData = taken->blank->GetData();
+    ProducePreviewFromResultOn(std::move(taken->blank), lines, bitmap, onBlank, blankRect);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(onBlank, nullptr);
+    EXPECT_EQ(onBlank->GetData(), blankData);
+    EXPECT_EQ(freshRect, blankRect);
+    EXPECT_EQ(onBlank->GetSize(), fresh->GetSize());
+    EXPECT_EQ(onBlank->IsPremultiplied(), fresh->IsPremultiplied());
+    EXPECT_TRUE(std::equal(fresh->GetData(), fresh->GetData() + count, onBlank->GetData()));
+    EXPECT_GT(std::count(fresh->GetData(), fresh->GetData() + count, 0xFF000000u), 100);
+  }
+  // A blank of another size, or premultiplied, is not drawn on.
+  for (const bool premultiplied : {false, true}) {
+    auto blank = std::make_unique<Graphics::CColourMap32bit>(premultiplied ? 200u : 199u, 100u, 0u);
+    *blank->ImplData().premultiplied = premultiplied;
+    const std::uint32_t* data = blank->GetData();
+    EmbroideryBitmapForQuilting grid;
+    grid.size = {200, 100};
+    std::shared_ptr<Graphics::CColourMap32bit> picture;
+    RectF rect;
+    ExportQuilting::ProducePreviewFromResultOn(std::move(blank), {}, grid, picture, rect);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->GetData(), data);
+    EXPECT_EQ(picture->GetSize(), grid.size);
+    EXPECT_FALSE(picture->IsPremultiplied());
+  }
+  CRoot empty;
+  EXPECT_FALSE(MakeQuiltingLineRuns(empty).has_value());
+}
 
 TEST(EmbroideryBitmapForQuilting, NothingToTraceGivesNoBitmap) {
   CRoot empty;

@@ -179,4 +179,43 @@ TEST(NearestPixelIndex, NothingWithoutPixels) {
   EXPECT_FALSE(NearestPixelIndex(parts).Nearest({1, 1}).part);
 }
 
+TEST(NearestPixelIndex, APartsPixelsAreItsSetPlacesRowByRowAndTheirBox) {
+  std::mt19937 random(13);
+  for (const Spread& spread : {Spread{50, 40, 60, 0.02}, Spread{5, 70, 30, 0.4}, Spread{3, 12, 30, 0.9}}) {
+    for (const TracePart& part : RandomParts(random, spread)) {
+      const NearestPixelIndex::PartPixels pixels = NearestPixelIndex::PixelsOf(part);
+      const std::size_t count =
+          part.size.width <= 0 || part.size.height <= 0
+              ? 0
+              : std::min(part.region.size(), static_cast<std::size_t>(part.size.width * part.size.height));
+      std::vector<std::uint32_t> places, rowStarts;
+      optional<NearestPixelIndex::Box> box;
+      if (count > 0) rowStarts.assign((count + static_cast<std::size_t>(part.size.width) - 1) / part.size.width + 1, 0);
+      for (std::size_t i = 0; i < count; ++i) {
+        if (part.region[i] == 0) continue;
+        places.push_back(static_cast<std::uint32_t>(i));
+        const auto width = static_cast<std::size_t>(part.size.width);
+        ++rowStarts[i / width + 1];
+        const std::int32_t x = static_cast<std::int32_t>(i % width) + part.offset.x;
+        const std::int32_t y = static_cast<std::int32_t>(i / width) + part.offset.y;
+        if (!box) box = NearestPixelIndex::Box{x, y, x, y};
+        box->left = std::min(box->left, x);
+        box->top = std::min(box->top, y);
+        box->right = std::max(box->right, x);
+        box->bottom = std::max(box->bottom, y);
+      }
+      for (std::size_t row = 1; row < rowStarts.size(); ++row) rowStarts[row] += rowStarts[row - 1];
+      EXPECT_EQ(pixels.places, places);
+      EXPECT_EQ(pixels.rowStarts, rowStarts);
+      ASSERT_EQ(pixels.box.has_value(), box.has_value());
+      if (box) {
+        EXPECT_EQ(pixels.box->left, box->left);
+        EXPECT_EQ(pixels.box->top, box->top);
+        EXPECT_EQ(pixels.box->right, box->right);
+        EXPECT_EQ(pixels.box->bottom, box->bottom);
+      }
+    }
+  }
+}
+
 }  // namespace nearest_pixel_index_test

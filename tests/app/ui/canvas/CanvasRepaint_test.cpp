@@ -21,6 +21,7 @@
 #include "document/IEditing.h"
 #include "document/selection/ISelection.h"
 #include "draw/Group.h"
+#include "draw/KyvCurvePath.h"
 #include "document/canvas/Tools.h"
 #include "draw/Matrix3x3.h"
 #include "draw/Multiply.h"
@@ -689,6 +690,84 @@ TEST_F(CanvasRepaintTest, BandsOnTheCoresPaintWhatOneCorePaints) {
   const QImage zoomed = drawnOn(1, oneCore);
   EXPECT_TRUE(drawnOn(3, several) == zoomed);
   EXPECT_FALSE(zoomed == one);
+}
+
+// A crowded drawing, shapes over and under each other with lines of every reach, some in a
+// scaled group: each small edit redraws the paths near what changed, found from the
+// canvas's record of the drawing, and the screen is what a whole redraw shows. On several
+// cores the whole redraw goes in row bands, where the strokes of open lines crossing a
+// band's edge can differ from one core's by a few antialiased pixels: there the drawing
+// keeps to closed shapes.
+TEST_F(CanvasRepaintTest, SmallEditsAmongManyOverlappingShapesShowWhatAWholeRedrawShows) {
+  for (const unsigned cores : {1u, 4u}) {
+    SCOPED_TRACE(cores);
+    const KyvSoftware::SharedThreadsScope pool(cores);
+    auto& document = *static_cast<Document*>(controller_.NewDocument());
+    ProcessEvents();
+    LXView& canvas = *document.mainView();
+    RI::IDocument& drawing = *document.pdDoc();
+    RI::CRoot& root = *drawing.RootNode()->Get();
+    std::uint32_t seed = 11;
+    const auto random = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    auto group = std::make_shared<RI::CGroup>();
+    group->SetMatrix(RI::CMatrix3x3::MakeScale(0.7f, 1.3f, 0, 0));
+    for (int i = 0; i < 400; ++i) {
+      const float x = -450 + 900 * random(), y = -450 + 900 * random(), size = 10 + 60 * random();
+      const RI::Color colour = 0xFF000000u | (seed & 0xFFFFFFu) | (i % 3 == 0 ? 0 : 0x80000000u);
+      std::shared_ptr<RI::CKyvCurvePath> path =
+          i % 4 == 1 && cores == 1
+              ? RI::ExportTesting::ColouredPath({{x, y}, {x + size, y + size / 3}, {x + size / 2, y - size}}, false, colour)
+              : RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(x, y, x + size, y + size), true, colour);
+      if (i % 5 == 2) {
+        path->GetLine().m_visible = true;
+        path->GetLine().m_width = i % 10 == 2 ? 0 : 1 + 6 * random();
+      }
+      if (i % 9 == 4) {
+        group->ChildAdd(path);
+        if (group->GetKids().size() == 1) root.ChildAdd(group);
+      } else {
+        root.ChildAdd(path);
+      }
+    }
+    RI::g_ntfyObjectAppearanceDidChange(&drawing, nullptr);
+    ASSERT_FALSE(Shown(canvas).isNull());
+    ProcessEvents(50);
+    for (int step = 0; step < 8; ++step) {
+      SCOPED_TRACE(step);
+      // An undo puts back a root of its own.
+      const unsigned count = static_cast<unsigned>(drawing.RootNode()->Get()->GetKids().size());
+      ASSERT_GT(count, 0u);
+      const unsigned picked = static_cast<unsigned>(random() * static_cast<float>(count)) % count;
+      drawing.Selection()->SelectNone(nullptr, RI::EDryRun::Perform);
+      drawing.Selection()->SelectByIndices({picked});
+      RI::g_ntfySelectionDidChange(&drawing, nullptr);
+      ProcessEvents(50);
+      PaintRegions regions;
+      canvas.installEventFilter(&regions);
+      if (step % 4 == 3) {
+        document.undo();
+      } else if (step % 4 == 2) {
+        document.PerformAction("delete:", nullptr);
+      } else {
+        drawing.Selection()->ApplyTransform(RI::CMatrix3x3::MakeTranslation(60 * random() - 30, 60 * random() - 30),
+                                            true, nullptr, {"undo.move_selected", "Move Selected"});
+      }
+      const QImage partial = Shown(canvas);
+      canvas.removeEventFilter(&regions);
+      EXPECT_FALSE(regions.painted.isEmpty());
+      EXPECT_NE(regions.painted.boundingRect(), canvas.rect());
+      canvas.setNeedsDisplay();
+      const QImage whole = Shown(canvas);
+      ASSERT_EQ(partial.size(), whole.size());
+      EXPECT_TRUE(partial == whole);
+      // The next step's edit is found against a record made of this drawing.
+      ProcessEvents(50);
+    }
+    document.UpdateChangeCount(DocumentBase::ChangeCleared);
+  }
 }
 
 }  // namespace canvas_repaint_test
