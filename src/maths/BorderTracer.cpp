@@ -1,6 +1,7 @@
 #include "maths/BorderTracer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -250,10 +251,11 @@ class RowRuns {
     }
     for (const Sline& s : m_runs) ++m_start[static_cast<std::size_t>(s.y) + 1];
     for (std::size_t y = 1; y < m_start.size(); ++y) m_start[y] += m_start[y - 1];
+    m_hint.assign(m_start.begin(), m_start.end() - 1);
   }
 
   std::size_t HeldBytes() const {
-    return m_start.capacity() * sizeof(std::size_t) + (m_runs.capacity() + m_clipped.capacity()) * sizeof(Sline);
+    return (m_start.capacity() + m_hint.capacity()) * sizeof(std::size_t) + (m_runs.capacity() + m_clipped.capacity()) * sizeof(Sline);
   }
 
   const Sline* RowBegin(std::int64_t y) const { return m_runs.data() + m_start[static_cast<std::size_t>(y)]; }
@@ -261,21 +263,32 @@ class RowRuns {
   std::size_t Count() const { return m_runs.size(); }
   std::size_t IndexOf(const Sline* run) const { return static_cast<std::size_t>(run - m_runs.data()); }
 
-  // The last run of row y that starts at or left of x, or null; y on the bitmap.
-  const Sline* RunFrom(std::int64_t x, std::int64_t y) const {
-    const Sline* begin = RowBegin(y);
-    const Sline* end = RowEnd(y);
-    // Rows of an outline mostly hold a run or two.
-    if (end - begin <= 4) {
-      while (end != begin && end[-1].x1 > x) --end;
-      return end != begin ? end - 1 : nullptr;
-    }
-    const Sline* run = std::upper_bound(begin, end, x, [](std::int64_t v, const Sline& s) { return v < s.x1; });
-    return run != begin ? run - 1 : nullptr;
+  // The last run of row y that starts at or left of x, or kNoRun; y on the bitmap. The
+  // search starts from the row's last answer: a trace asks about neighbouring pixels.
+  std::size_t RunFromNear(std::int64_t x, std::int64_t y) {
+    const std::size_t begin = m_start[static_cast<std::size_t>(y)], end = m_start[static_cast<std::size_t>(y) + 1];
+    if (begin == end) return kNoRun;
+    std::size_t& hint = m_hint[static_cast<std::size_t>(y)];
+    std::size_t k = hint;
+    while (k + 1 < end && m_runs[k + 1].x1 <= x) ++k;
+    while (k > begin && m_runs[k].x1 > x) --k;
+    hint = k;
+    return m_runs[k].x1 <= x ? k : kNoRun;
   }
+
+  // The run of x, from the run of x + 1 in the same row (both as RunFromNear answers).
+  std::size_t StepLeft(std::size_t k, std::int64_t x, std::int64_t y) const {
+    if (k == kNoRun || m_runs[k].x1 <= x) return k;
+    return k == m_start[static_cast<std::size_t>(y)] ? kNoRun : k - 1;
+  }
+
+  const Sline& Run(std::size_t k) const { return m_runs[k]; }
+
+  static constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
 
  private:
   std::vector<std::size_t> m_start;
+  std::vector<std::size_t> m_hint;  // by row: the run last found there
   std::vector<Sline> m_runs;
   std::vector<Sline> m_clipped;
 };
@@ -428,6 +441,90 @@ class SparseLabels {
   std::int64_t m_row = -1;
 };
 
+// The eight neighbours of a pixel of the runs, by direction: which are foreground, which
+// are background pixels just right of a run (a search passing one marks that run), and
+// the run of each of these.
+struct RunNeighbours {
+  unsigned foreground = 0;
+  unsigned afterRun = 0;
+  std::size_t run[8];
+
+  // x of row y against run k (RowRuns::RunFromNear's answer for x).
+  void Classify(const RowRuns& runs, std::size_t k, std::int64_t x, std::int64_t width, int direction) {
+    if (k == RowRuns::kNoRun) return;
+    const Sline& r = runs.Run(k);
+    if (x <= r.x2) {
+      foreground |= 1u << direction;
+      run[direction] = k;
+    } else if (x == std::int64_t{r.x2} + 1 && x < width) {
+      afterRun |= 1u << direction;
+      run[direction] = k;
+    }
+  }
+
+  // Pixel (x, y) lies in run own. The row itself needs no search: its neighbours are in
+  // that run or just past it.
+  void Find(RowRuns& runs, std::int64_t x, std::int64_t y, std::size_t own, std::int64_t width,
+            std::int64_t height) {
+    foreground = afterRun = 0;
+    Classify(runs, own, x + 1, width, 0);
+    Classify(runs, runs.StepLeft(own, x - 1, y), x - 1, width, 4);
+    auto row = [&](std::int64_t r, int right, int middle, int left) {
+      if (r < 0 || r >= height) return;
+      std::size_t k = runs.RunFromNear(x + 1, r);
+      Classify(runs, k, x + 1, width, right);
+      k = runs.StepLeft(k, x, r);
+      Classify(runs, k, x, width, middle);
+      k = runs.StepLeft(k, x - 1, r);
+      Classify(runs, k, x - 1, width, left);
+    };
+    row(y - 1, 7, 6, 5);
+    row(y + 1, 1, 2, 3);
+  }
+
+  // ScanNeighbours over these: the first foreground direction clockwise from direction,
+  // marking the runs of the background passed on the way.
+  bool Scan(int direction, std::vector<char>& passedAfter, int& found) const {
+    const unsigned d = static_cast<unsigned>(direction);
+    const unsigned turned = ((foreground >> d) | (foreground << (8 - d))) & 0xffu;
+    unsigned passed = afterRun;
+    if (turned != 0) {
+      const unsigned steps = static_cast<unsigned>(std::countr_zero(turned));
+      const unsigned before = (1u << steps) - 1;
+      passed &= ((before << d) | (before >> (8 - d))) & 0xffu;
+      found = static_cast<int>((d + steps) & 7u);
+    }
+    for (; passed != 0; passed &= passed - 1) passedAfter[run[std::countr_zero(passed)]] = 1;
+    return turned != 0;
+  }
+};
+
+// TraceBorder over runs: the same chain and the same marks, each pixel's neighbours read
+// from three rows' runs at once instead of a search of its row for each of the eight.
+void TraceRunBorder(PointI start, std::size_t startRun, bool isOuter, std::int64_t width, std::int64_t height,
+                    RowRuns& runs, std::vector<char>& passedAfter, std::vector<PointI>& chain) {
+  chain.clear();
+  chain.push_back(start);
+  RunNeighbours around;
+  around.Find(runs, start.x, start.y, startRun, width, height);
+  int step = 0;
+  if (!around.Scan(isOuter ? 0 : 1, passedAfter, step)) return;
+  const std::int64_t longest = 8 * width * height + 2;
+  PointI current{start.x + kStepX[step], start.y + kStepY[step]};
+  std::size_t currentRun = around.run[step];
+  for (;;) {
+    chain.push_back(current);
+    around.Find(runs, current.x, current.y, currentRun, width, height);
+    const bool more = around.Scan((step + 6) & 7, passedAfter, step);
+    if (!more) break;
+    const PointI found{current.x + kStepX[step], current.y + kStepY[step]};
+    if (current == start && found == chain[1]) break;
+    if (static_cast<std::int64_t>(chain.size()) >= longest) break;
+    current = found;
+    currentRun = around.run[step];
+  }
+}
+
 // The working memory of a trace over runs, kept on each thread for its next trace: the
 // traces of many small areas run on every core at once, where taking it afresh each time
 // makes the cores wait on the allocator's lock.
@@ -471,16 +568,11 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
     std::vector<char>& passedAfter = scratch.passedAfter;
     passedAfter.assign(runs.Count(), 0);
 
-    // FindNextPixel's visit over the runs, marking into the sparse labels.
-    auto visit = [&](std::int64_t x, std::int64_t y) {
-      const Sline* run = runs.RunFrom(x, y);
-      if (run == nullptr) return false;
-      if (x <= run->x2) return true;
-      if (x == std::int64_t{run->x2} + 1) passedAfter[runs.IndexOf(run)] = 1;
-      return false;
-    };
     auto passedAfterRun = [&](const Sline* run) { return passedAfter[runs.IndexOf(run)] != 0; };
-    auto trace = [&](PointI start, bool isOuter) { TraceBorder(start, isOuter, width, height, visit, chain); };
+    auto trace = [&](const Sline* run, std::int64_t x, std::int64_t y, bool isOuter) {
+      TraceRunBorder(PointI{static_cast<int>(x), static_cast<int>(y)}, runs.IndexOf(run), isOuter, width, height,
+                     runs, passedAfter, chain);
+    };
     auto store = [&](int label) {
       borderPoints.insert(borderPoints.end(), chain.begin(), chain.end());
       borderPointCounts.push_back(static_cast<int>(chain.size()));
@@ -489,8 +581,8 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
     auto labelChain = [&](int label) {
       for (const PointI& p : chain) labels.Set(p.x, p.y, label);
     };
-    auto outer = [&](std::int64_t x, std::int64_t y) {
-      trace(PointI{static_cast<int>(x), static_cast<int>(y)}, true);
+    auto outer = [&](const Sline* run, std::int64_t x, std::int64_t y) {
+      trace(run, x, y, true);
       labelChain(nextLabel);
       if (!chain.empty() && IsThisOutlineAcceptable(chain)) {
         if (seedPoint) selectedLabel = nextLabel;
@@ -500,8 +592,8 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
       ++nextLabel;
       labels.Settle(x);
     };
-    auto hole = [&](std::int64_t x, std::int64_t y, int holeLabel) {
-      trace(PointI{static_cast<int>(x), static_cast<int>(y)}, false);
+    auto hole = [&](const Sline* run, std::int64_t x, std::int64_t y, int holeLabel) {
+      trace(run, x, y, false);
       labelChain(holeLabel);
       if (IsThisHoleAcceptable(chain, holeLabel == lastOutlineLabel)) store(holeLabel);
       labels.Settle(x);
@@ -517,15 +609,15 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
         const std::int64_t a = run->x1, b = run->x2;
         int carried = labels.At(a);
         if (carried == 0) {
-          outer(a, y);
+          outer(run, a, y);
           carried = labels.At(a);
         } else if (a == b && b < width - 1 && !passedAfterRun(run)) {
-          hole(b, y, carried);
+          hole(run, b, y, carried);
         }
         if (a == b) continue;
         if (const int inside = labels.LastIn(a + 1, b - 1); inside != 0) carried = inside;
         const int last = labels.At(b);
-        if (b < width - 1 && !passedAfterRun(run)) hole(b, y, last != 0 ? last : carried);
+        if (b < width - 1 && !passedAfterRun(run)) hole(run, b, y, last != 0 ? last : carried);
       }
     }
   }

@@ -691,4 +691,59 @@ TEST(BorderTracer, NoiseOfEveryDensityGivesTheSameShapesAsItsBitmap) {
   }
 }
 
+TEST(BorderTracer, BoxesStairsAndCombsOfLongRunsGiveTheSameShapesAsTheirBitmap) {
+  using KyvSoftware::Maths::Sline;
+  // Long runs and rows of many runs: boxes with boxed holes, staircases whose steps meet
+  // only at a corner, combs with gaps of one pixel, single pixels, all against the edges.
+  std::mt19937 random(4242);
+  for (int round = 0; round < 250; ++round) {
+    const int w = 1 + static_cast<int>(random() % 160), h = 1 + static_cast<int>(random() % 60);
+    Bitmap bitmap(w, h);
+    auto put = [&](int x, int y, int value) {
+      if (x >= 0 && x < w && y >= 0 && y < h) bitmap.at(x, y) = value;
+    };
+    for (int k = static_cast<int>(random() % 8); k > 0; --k) {
+      const int x0 = static_cast<int>(random() % (w + 4)) - 2, y0 = static_cast<int>(random() % (h + 4)) - 2;
+      const int bw = 1 + static_cast<int>(random() % 50), bh = 1 + static_cast<int>(random() % 25);
+      switch (random() % 4) {
+        case 0:  // a box, perhaps with a box cut out of it
+          for (int y = y0; y < y0 + bh; ++y)
+            for (int x = x0; x < x0 + bw; ++x) put(x, y, 1);
+          if (bw > 2 && bh > 2) {
+            const int hx = x0 + 1 + static_cast<int>(random() % (bw - 2)), hy = y0 + 1 + static_cast<int>(random() % (bh - 2));
+            for (int y = hy; y < std::min(y0 + bh - 1, hy + 1 + static_cast<int>(random() % 6)); ++y)
+              for (int x = hx; x < std::min(x0 + bw - 1, hx + 1 + static_cast<int>(random() % 12)); ++x) put(x, y, 0);
+          }
+          break;
+        case 1: {  // a staircase of runs meeting only at their corners
+          const int run = 1 + static_cast<int>(random() % 6), down = random() % 2 == 0 ? 1 : -1;
+          for (int s = 0; s < bh; ++s)
+            for (int x = 0; x < run; ++x) put(x0 + s * run + x, y0 + down * s, 1);
+          break;
+        }
+        case 2:  // a comb: teeth one or two pixels apart under a spine
+          for (int x = x0; x < x0 + bw; ++x) put(x, y0, 1);
+          for (int x = x0; x < x0 + bw; x += 2 + static_cast<int>(random() % 2))
+            for (int y = y0; y < y0 + bh; ++y) put(x, y, 1);
+          break;
+        default:  // specks
+          for (int n = 0; n < bw; ++n) put(x0 + static_cast<int>(random() % 20), y0 + static_cast<int>(random() % 20), 1);
+      }
+    }
+    std::vector<Sline> spans;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (bitmap.at(x, y) == 0) continue;
+        if (!spans.empty() && spans.back().y == y && spans.back().x2 == x - 1)
+          ++spans.back().x2;
+        else
+          spans.push_back({x, x, y});
+      }
+    std::shuffle(spans.begin(), spans.end(), random);
+    const int minHole = round % 2 == 0 ? 0 : 8;
+    ASSERT_EQ(TracedFromSpans(bitmap, spans, false, minHole), TracedFromBitmap(bitmap, false, minHole))
+        << "round " << round;
+  }
+}
+
 }  // namespace border_tracer_test
