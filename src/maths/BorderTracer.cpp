@@ -294,234 +294,104 @@ class RowRuns {
 };
 
 // The labels traces write, as a label buffer would hold them (the last write to a pixel
-// wins), kept only where written. The scan reads nothing behind it, so rows above the one
-// it is in are dropped, and that row's labels from its position on are held sorted.
-class SparseLabels {
+// wins), where the scan reads them: a run's first pixel, its last, and the rightmost of
+// those between. The scan reads a run's labels only when it reaches the run, so writes
+// to runs it has passed need not be told apart.
+class RunLabels {
  public:
-  // Nothing written yet, on a bitmap of height rows; the storage stays for the next.
-  void Reset(std::int64_t height) {
-    m_last.assign(static_cast<std::size_t>(height), kNone);
-    m_aheadRows.clear();
-    m_ahead.clear();
-    m_pending.clear();
-    m_merged.clear();
-    m_row = -1;
-  }
+  void Reset(std::size_t runs) { m_labels.assign(runs, Labels{}); }
+  std::size_t HeldBytes() const { return m_labels.capacity() * sizeof(Labels); }
 
-  std::size_t HeldBytes() const {
-    return m_last.capacity() * sizeof(std::size_t) + m_aheadRows.capacity() * sizeof(Chained) +
-           (m_ahead.capacity() + m_pending.capacity() + m_merged.capacity()) * sizeof(Entry);
-  }
-
-  void Set(std::int64_t x, std::int64_t y, int label) {
-    if (y < m_row) return;
-    if (y == m_row) {
-      m_pending.push_back({static_cast<std::int32_t>(x), label});
-      return;
-    }
-    // Rows ahead keep their writes in one store, each row's chained from its last.
-    std::size_t& last = m_last[static_cast<std::size_t>(y)];
-    m_aheadRows.push_back({{static_cast<std::int32_t>(x), label}, last});
-    last = m_aheadRows.size() - 1;
-  }
-
-  // The scan enters row y.
-  void EnterRow(std::int64_t y) {
-    m_row = y;
-    m_ahead.clear();
-    m_pending.clear();
-    for (std::size_t at = m_last[static_cast<std::size_t>(y)]; at != kNone; at = m_aheadRows[at].before)
-      m_pending.push_back(m_aheadRows[at].entry);
-    if (m_pending.empty()) return;
-    std::reverse(m_pending.begin(), m_pending.end());
-    // Nothing is held yet: the sorted writes are the labels, the last of each pixel winning.
-    SortPending();
-    for (const Entry& e : m_pending) {
-      if (!m_ahead.empty() && m_ahead.back().x == e.x)
-        m_ahead.back() = e;
-      else
-        m_ahead.push_back(e);
-    }
-    m_pending.clear();
-  }
-
-  // Writes made to the scan's row since the last call join the sorted labels; the scan
-  // stands at x and never reads left of it again.
-  void Settle(std::int64_t x) {
-    auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
-    SortPending();
-    std::vector<Entry>& merged = m_merged;
-    merged.clear();
-    merged.reserve(m_ahead.size() + m_pending.size());
-    auto a = std::lower_bound(m_ahead.begin(), m_ahead.end(), Entry{static_cast<std::int32_t>(x), 0}, byX);
-    auto p = m_pending.begin();
-    // Later writes win: the pending ones over the held, and among the pending the last.
-    auto put = [&merged](const Entry& e) {
-      if (!merged.empty() && merged.back().x == e.x)
-        merged.back() = e;
-      else
-        merged.push_back(e);
-    };
-    while (a != m_ahead.end() || p != m_pending.end()) {
-      if (p == m_pending.end() || (a != m_ahead.end() && a->x <= p->x))
-        put(*a++);
-      else
-        put(*p++);
-    }
-    m_ahead.swap(merged);
-    m_pending.clear();
-  }
-
-  // The pending writes by x, equal ones in the order written.
-  void SortPending() {
-    if (m_pending.size() <= 16) {
-      // Insertion: stable, and without the buffer a stable sort asks for.
-      for (std::size_t i = 1; i < m_pending.size(); ++i) {
-        const Entry e = m_pending[i];
-        std::size_t j = i;
-        for (; j > 0 && e.x < m_pending[j - 1].x; --j) m_pending[j] = m_pending[j - 1];
-        m_pending[j] = e;
-      }
-    } else {
-      // Runs of 16 by insertion, then merged pairwise through the merge list (free until
-      // Settle fills it): a stable sort would take a buffer afresh every time.
-      auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
-      const std::size_t n = m_pending.size();
-      for (std::size_t s = 0; s < n; s += 16) {
-        const std::size_t end = std::min(n, s + 16);
-        for (std::size_t i = s + 1; i < end; ++i) {
-          const Entry e = m_pending[i];
-          std::size_t j = i;
-          for (; j > s && e.x < m_pending[j - 1].x; --j) m_pending[j] = m_pending[j - 1];
-          m_pending[j] = e;
-        }
-      }
-      m_merged.resize(n);
-      Entry* from = m_pending.data();
-      Entry* to = m_merged.data();
-      for (std::size_t width = 16; width < n; width *= 2) {
-        for (std::size_t lo = 0; lo < n; lo += 2 * width) {
-          const std::size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
-          std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, byX);
-        }
-        std::swap(from, to);
-      }
-      if (from != m_pending.data()) std::copy(from, from + n, m_pending.data());
-      m_merged.clear();
+  void Set(std::int64_t x, const Sline& run, std::size_t k, int label) {
+    Labels& l = m_labels[k];
+    if (x == run.x1) l.first = label;
+    if (x == run.x2) l.last = label;
+    if (x > run.x1 && x < run.x2 && x >= l.innerX) {
+      l.innerX = static_cast<std::int32_t>(x);
+      l.inner = label;
     }
   }
 
-  // 0 when unwritten; x at or right of the scan.
-  int At(std::int64_t x) const {
-    const auto it = std::lower_bound(m_ahead.begin(), m_ahead.end(), x,
-                                     [](const Entry& e, std::int64_t v) { return e.x < v; });
-    return it != m_ahead.end() && it->x == x ? it->label : 0;
-  }
-
-  // The label of the rightmost written pixel in first .. last, 0 when none.
-  int LastIn(std::int64_t first, std::int64_t last) const {
-    const auto it = std::upper_bound(m_ahead.begin(), m_ahead.end(), last,
-                                     [](std::int64_t v, const Entry& e) { return v < e.x; });
-    return it != m_ahead.begin() && it[-1].x >= first ? it[-1].label : 0;
-  }
+  // 0 where unwritten.
+  int First(std::size_t k) const { return m_labels[k].first; }
+  int Last(std::size_t k) const { return m_labels[k].last; }
+  int Inner(std::size_t k) const { return m_labels[k].inner; }
 
  private:
-  struct Entry {
-    std::int32_t x;
-    int label;
+  struct Labels {
+    int first = 0, last = 0, inner = 0;
+    std::int32_t innerX = -1;
   };
-  struct Chained {
-    Entry entry;
-    std::size_t before;  // the row's previous write, or kNone
-  };
-  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-  std::vector<std::size_t> m_last;  // by row: its last write in m_aheadRows, or kNone
-  std::vector<Chained> m_aheadRows;
-  std::vector<Entry> m_ahead, m_pending, m_merged;
-  std::int64_t m_row = -1;
+  std::vector<Labels> m_labels;
 };
 
-// The eight neighbours of a pixel of the runs, by direction: which are foreground, which
-// are background pixels just right of a run (a search passing one marks that run), and
-// the run of each of these.
-struct RunNeighbours {
-  unsigned foreground = 0;
-  unsigned afterRun = 0;
-  std::size_t run[8];
-
-  // x of row y against run k (RowRuns::RunFromNear's answer for x).
-  void Classify(const RowRuns& runs, std::size_t k, std::int64_t x, std::int64_t width, int direction) {
-    if (k == RowRuns::kNoRun) return;
-    const Sline& r = runs.Run(k);
-    if (x <= r.x2) {
-      foreground |= 1u << direction;
-      run[direction] = k;
-    } else if (x == std::int64_t{r.x2} + 1 && x < width) {
-      afterRun |= 1u << direction;
-      run[direction] = k;
-    }
-  }
-
-  // Pixel (x, y) lies in run own. The row itself needs no search: its neighbours are in
-  // that run or just past it.
-  void Find(RowRuns& runs, std::int64_t x, std::int64_t y, std::size_t own, std::int64_t width,
-            std::int64_t height) {
-    foreground = afterRun = 0;
-    Classify(runs, own, x + 1, width, 0);
-    Classify(runs, runs.StepLeft(own, x - 1, y), x - 1, width, 4);
-    auto row = [&](std::int64_t r, int right, int middle, int left) {
-      if (r < 0 || r >= height) return;
-      std::size_t k = runs.RunFromNear(x + 1, r);
-      Classify(runs, k, x + 1, width, right);
-      k = runs.StepLeft(k, x, r);
-      Classify(runs, k, x, width, middle);
-      k = runs.StepLeft(k, x - 1, r);
-      Classify(runs, k, x - 1, width, left);
-    };
-    row(y - 1, 7, 6, 5);
-    row(y + 1, 1, 2, 3);
-  }
-
-  // ScanNeighbours over these: the first foreground direction clockwise from direction,
-  // marking the runs of the background passed on the way.
-  bool Scan(int direction, std::vector<char>& passedAfter, int& found) const {
-    const unsigned d = static_cast<unsigned>(direction);
-    const unsigned turned = ((foreground >> d) | (foreground << (8 - d))) & 0xffu;
-    unsigned passed = afterRun;
-    if (turned != 0) {
-      const unsigned steps = static_cast<unsigned>(std::countr_zero(turned));
-      const unsigned before = (1u << steps) - 1;
-      passed &= ((before << d) | (before >> (8 - d))) & 0xffu;
-      found = static_cast<int>((d + steps) & 7u);
-    }
-    for (; passed != 0; passed &= passed - 1) passedAfter[run[std::countr_zero(passed)]] = 1;
-    return turned != 0;
-  }
-};
-
-// TraceBorder over runs: the same chain and the same marks, each pixel's neighbours read
-// from three rows' runs at once instead of a search of its row for each of the eight.
+// TraceBorder over runs: the same chain and the same marks. A neighbour in the pixel's
+// own row is read from the pixel's run, one in the row above or below from the run found
+// there last, which is at or next to the one asked for: the trace moves a pixel a step.
+// Each pixel of the chain gets label as it is walked: the walk reads no labels.
 void TraceRunBorder(PointI start, std::size_t startRun, bool isOuter, std::int64_t width, std::int64_t height,
-                    RowRuns& runs, std::vector<char>& passedAfter, std::vector<PointI>& chain) {
+                    RowRuns& runs, std::vector<char>& passedAfter, RunLabels& labels, int label,
+                    std::vector<PointI>& chain) {
   chain.clear();
   chain.push_back(start);
-  RunNeighbours around;
-  around.Find(runs, start.x, start.y, startRun, width, height);
-  int step = 0;
-  if (!around.Scan(isOuter ? 0 : 1, passedAfter, step)) return;
+  labels.Set(start.x, runs.Run(startRun), startRun, label);
+  // ScanNeighbours from (x, y) in run own: the direction found and the run of its pixel.
+  auto scan = [&](std::int64_t x, std::int64_t y, std::size_t own, int direction, int& found,
+                  std::size_t& foundRun) {
+    const Sline& mine = runs.Run(own);
+    for (int i = 0; i < 8; ++i) {
+      const int d = (direction + i) & 7;
+      const std::int64_t nx = x + kStepX[d];
+      if (kStepY[d] == 0) {
+        if (nx > x) {
+          if (nx <= mine.x2) {
+            found = d;
+            foundRun = own;
+            return true;
+          }
+          if (nx < width) passedAfter[own] = 1;
+        } else if (nx >= mine.x1) {
+          found = d;
+          foundRun = own;
+          return true;
+        } else if (const std::size_t left = runs.StepLeft(own, nx, y);
+                   left != RowRuns::kNoRun && nx == std::int64_t{runs.Run(left).x2} + 1) {
+          passedAfter[left] = 1;
+        }
+        continue;
+      }
+      const std::int64_t ny = y + kStepY[d];
+      // Negative coordinates become too large.
+      if (static_cast<std::uint64_t>(ny) >= static_cast<std::uint64_t>(height) ||
+          static_cast<std::uint64_t>(nx) >= static_cast<std::uint64_t>(width))
+        continue;
+      const std::size_t k = runs.RunFromNear(nx, ny);
+      if (k == RowRuns::kNoRun) continue;
+      const std::int64_t end = runs.Run(k).x2;
+      if (nx <= end) {
+        found = d;
+        foundRun = k;
+        return true;
+      }
+      if (nx == end + 1) passedAfter[k] = 1;
+    }
+    return false;
+  };
+  // One call of the search, for the start and for every later pixel.
   const std::int64_t longest = 8 * width * height + 2;
-  PointI current{start.x + kStepX[step], start.y + kStepY[step]};
-  std::size_t currentRun = around.run[step];
-  for (;;) {
-    chain.push_back(current);
-    around.Find(runs, current.x, current.y, currentRun, width, height);
-    const bool more = around.Scan((step + 6) & 7, passedAfter, step);
-    if (!more) break;
+  PointI current = start;
+  std::size_t run = startRun;
+  int direction = isOuter ? 0 : 1;
+  int step = 0;
+  for (bool first = true;; first = false) {
+    if (!scan(current.x, current.y, run, direction, step, run)) break;
     const PointI found{current.x + kStepX[step], current.y + kStepY[step]};
-    if (current == start && found == chain[1]) break;
-    if (static_cast<std::int64_t>(chain.size()) >= longest) break;
+    if (!first && ((current == start && found == chain[1]) || static_cast<std::int64_t>(chain.size()) >= longest))
+      break;
     current = found;
-    currentRun = around.run[step];
+    chain.push_back(current);
+    labels.Set(current.x, runs.Run(run), run, label);
+    direction = (step + 6) & 7;
   }
 }
 
@@ -531,7 +401,7 @@ void TraceRunBorder(PointI start, std::size_t startRun, bool isOuter, std::int64
 struct SpanTraceScratch {
   std::vector<PointI> chain;
   RowRuns runs;
-  SparseLabels labels;
+  RunLabels labels;
   std::vector<char> passedAfter;
 
   // Past this much it goes back rather than being kept.
@@ -561,42 +431,35 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
   if (width > 0 && height > 0) {
     RowRuns& runs = scratch.runs;
     runs.Reset(spans, width, height);
-    SparseLabels& labels = scratch.labels;
-    labels.Reset(height);
+    RunLabels& labels = scratch.labels;
+    labels.Reset(runs.Count());
     // Of the background a trace marks, the scan reads only the pixel right after each
     // run: a mark there is kept by the run, and the others are not kept at all.
     std::vector<char>& passedAfter = scratch.passedAfter;
     passedAfter.assign(runs.Count(), 0);
 
     auto passedAfterRun = [&](const Sline* run) { return passedAfter[runs.IndexOf(run)] != 0; };
-    auto trace = [&](const Sline* run, std::int64_t x, std::int64_t y, bool isOuter) {
+    auto trace = [&](const Sline* run, std::int64_t x, std::int64_t y, bool isOuter, int label) {
       TraceRunBorder(PointI{static_cast<int>(x), static_cast<int>(y)}, runs.IndexOf(run), isOuter, width, height,
-                     runs, passedAfter, chain);
+                     runs, passedAfter, labels, label, chain);
     };
     auto store = [&](int label) {
       borderPoints.insert(borderPoints.end(), chain.begin(), chain.end());
       borderPointCounts.push_back(static_cast<int>(chain.size()));
       shapeLabels.push_back(label);
     };
-    auto labelChain = [&](int label) {
-      for (const PointI& p : chain) labels.Set(p.x, p.y, label);
-    };
     auto outer = [&](const Sline* run, std::int64_t x, std::int64_t y) {
-      trace(run, x, y, true);
-      labelChain(nextLabel);
+      trace(run, x, y, true, nextLabel);
       if (!chain.empty() && IsThisOutlineAcceptable(chain)) {
         if (seedPoint) selectedLabel = nextLabel;
         store(nextLabel);
         lastOutlineLabel = nextLabel;
       }
       ++nextLabel;
-      labels.Settle(x);
     };
     auto hole = [&](const Sline* run, std::int64_t x, std::int64_t y, int holeLabel) {
-      trace(run, x, y, false);
-      labelChain(holeLabel);
+      trace(run, x, y, false, holeLabel);
       if (IsThisHoleAcceptable(chain, holeLabel == lastOutlineLabel)) store(holeLabel);
-      labels.Settle(x);
     };
 
     // The raster scan run by run. Inside a run no pixel starts a trace (its left and right
@@ -604,19 +467,19 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
     // left, that is the label of the last written pixel before it. Background pixels of
     // the scan are never read again.
     for (std::int64_t y = 0; y < height; ++y) {
-      labels.EnterRow(y);
       for (const Sline* run = runs.RowBegin(y); run != runs.RowEnd(y); ++run) {
+        const std::size_t k = runs.IndexOf(run);
         const std::int64_t a = run->x1, b = run->x2;
-        int carried = labels.At(a);
+        int carried = labels.First(k);
         if (carried == 0) {
           outer(run, a, y);
-          carried = labels.At(a);
+          carried = labels.First(k);
         } else if (a == b && b < width - 1 && !passedAfterRun(run)) {
           hole(run, b, y, carried);
         }
         if (a == b) continue;
-        if (const int inside = labels.LastIn(a + 1, b - 1); inside != 0) carried = inside;
-        const int last = labels.At(b);
+        if (const int inside = labels.Inner(k); inside != 0) carried = inside;
+        const int last = labels.Last(k);
         if (b < width - 1 && !passedAfterRun(run)) hole(run, b, y, last != 0 ? last : carried);
       }
     }

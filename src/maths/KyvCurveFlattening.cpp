@@ -1,7 +1,10 @@
 #include "maths/KyvCurveFlattening.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "fundamentals/ThreadScratch.h"
@@ -103,8 +106,26 @@ void CardinalCurveToPixelLine(std::vector<PointI>& out, const PointI* points, in
   std::vector<PointI>& q = scratch->points;
   RenderSplineInto(q, points, count, 0.25f, threePointArch);
   if (q.empty()) return;
-  for (std::size_t j = 0; j + 1 < q.size(); ++j) LineToPointsArray(&out, q[j], q[j + 1]);
-  out.push_back(q.back());
+  // The lines between the spline's points, each line's end the next one's start, written
+  // into room taken once: a line by line append sizes and clears the room for each.
+  std::int64_t total = 1;
+  bool tooLong = false;
+  for (std::size_t j = 0; j + 1 < q.size(); ++j) {
+    const std::int64_t dx = std::int64_t{q[j + 1].x} - q[j].x, dy = std::int64_t{q[j + 1].y} - q[j].y;
+    const std::int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    tooLong = tooLong || n >= INT_MAX;
+    total += n;
+  }
+  if (tooLong) {
+    for (std::size_t j = 0; j + 1 < q.size(); ++j) LineToPointsArray(&out, q[j], q[j + 1]);
+    out.push_back(q.back());
+    return;
+  }
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(total));
+  PointI* at = out.data() + start;
+  for (std::size_t j = 0; j + 1 < q.size(); ++j) at += GetPointsInLine(q[j], q[j + 1], at) - 1;
+  *at = q.back();
 }
 
 std::vector<PointI> FlattenCurve(const PointI* points, const int* types, int count, float tolerance) {
