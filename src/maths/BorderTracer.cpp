@@ -240,8 +240,10 @@ class RowRuns {
       const std::int64_t a = std::max<std::int64_t>(s.x1, 0), b = std::min<std::int64_t>(s.x2, width - 1);
       if (a <= b) clipped.push_back({static_cast<std::int32_t>(a), static_cast<std::int32_t>(b), s.y});
     }
-    std::sort(clipped.begin(), clipped.end(),
-              [](const Sline& p, const Sline& q) { return p.y != q.y ? p.y < q.y : p.x1 < q.x1; });
+    // Spans mostly come row by row already; equal starts merge alike in any order.
+    auto byRowAndStart = [](const Sline& p, const Sline& q) { return p.y != q.y ? p.y < q.y : p.x1 < q.x1; };
+    if (!std::is_sorted(clipped.begin(), clipped.end(), byRowAndStart))
+      std::sort(clipped.begin(), clipped.end(), byRowAndStart);
     for (const Sline& s : clipped) {
       if (!m_runs.empty() && m_runs.back().y == s.y && std::int64_t{s.x1} <= std::int64_t{m_runs.back().x2} + 1) {
         m_runs.back().x2 = std::max(m_runs.back().x2, s.x2);
@@ -283,6 +285,9 @@ class RowRuns {
   }
 
   const Sline& Run(std::size_t k) const { return m_runs[k]; }
+  // Row y's runs are RowFirst(y) .. RowLimit(y) - 1.
+  std::size_t RowFirst(std::int64_t y) const { return m_start[static_cast<std::size_t>(y)]; }
+  std::size_t RowLimit(std::int64_t y) const { return m_start[static_cast<std::size_t>(y) + 1]; }
 
   static constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
 
@@ -383,7 +388,58 @@ void TraceRunBorder(PointI start, std::size_t startRun, bool isOuter, std::int64
   std::size_t run = startRun;
   int direction = isOuter ? 0 : 1;
   int step = 0;
+  // Along the top of a run, walking east under background, every step searches north,
+  // north-east and finds east; along the bottom, walking west, south, south-west and
+  // west. Such stretches are walked whole: the row beyond tells how far, and the only
+  // background pixel passed just right of a run is at the stretch's first or last search.
+  auto stretch = [&](std::int64_t s0) -> std::int64_t {
+    const std::int64_t x = current.x, y = current.y;
+    const Sline& mine = runs.Run(run);
+    std::int64_t m = 0;
+    if (direction == 6) {
+      m = mine.x2 - x;
+      if (m <= 0) return 0;
+      if (y > 0) {
+        const std::size_t k = runs.RunFromNear(x, y - 1);
+        std::size_t after = k == RowRuns::kNoRun ? runs.RowFirst(y - 1) : k;
+        if (k != RowRuns::kNoRun && runs.Run(k).x2 < x) ++after;
+        if (after < runs.RowLimit(y - 1)) m = std::min<std::int64_t>(m, runs.Run(after).x1 - x - 1);
+        if (m <= 0) return 0;
+        if (start.y == y && start.x >= x && start.x < x + m) m = start.x - x;
+        m = std::min(m, longest - s0);
+        if (m <= 0) return 0;
+        if (k != RowRuns::kNoRun && runs.Run(k).x2 + std::int64_t{1} == x) passedAfter[k] = 1;
+      } else {
+        if (start.y == y && start.x >= x && start.x < x + m) m = start.x - x;
+        m = std::min(m, longest - s0);
+        if (m <= 0) return 0;
+      }
+      for (std::int64_t i = 1; i <= m; ++i) {
+        chain.push_back(PointI{static_cast<int>(x + i), static_cast<int>(y)});
+        labels.Set(x + i, mine, run, label);
+      }
+    } else if (direction == 2) {
+      m = x - mine.x1;
+      if (m <= 0) return 0;
+      const std::size_t k = y + 1 < height ? runs.RunFromNear(x, y + 1) : RowRuns::kNoRun;
+      if (k != RowRuns::kNoRun) m = std::min<std::int64_t>(m, x - runs.Run(k).x2 - 1);
+      if (m <= 0) return 0;
+      if (start.y == y && start.x <= x && start.x > x - m) m = x - start.x;
+      m = std::min(m, longest - s0);
+      if (m <= 0) return 0;
+      if (k != RowRuns::kNoRun && runs.Run(k).x2 + std::int64_t{1} == x - m) passedAfter[k] = 1;
+      for (std::int64_t i = 1; i <= m; ++i) {
+        chain.push_back(PointI{static_cast<int>(x - i), static_cast<int>(y)});
+        labels.Set(x - i, mine, run, label);
+      }
+    } else {
+      return 0;
+    }
+    current = chain.back();
+    return m;
+  };
   for (bool first = true;; first = false) {
+    if (!first) stretch(static_cast<std::int64_t>(chain.size()));
     if (!scan(current.x, current.y, run, direction, step, run)) break;
     const PointI found{current.x + kStepX[step], current.y + kStepY[step]};
     if (!first && ((current == start && found == chain[1]) || static_cast<std::int64_t>(chain.size()) >= longest))
