@@ -720,9 +720,36 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
   // Most points lie on runs far straighter than highAngle: the cosine of their angle tells
   // so, well clear of any rounding, without the arc cosine.
   const double straightCosine = std::cos(highAngle * std::numbers::pi / 180.0) - 1e-7;
+  // The scan looks at point after point: the window sums of the last point looked at,
+  // slid on by one, are the same whole numbers as the running sums give.
+  struct Window {
+    int k = -2;
+    std::int64_t backX = 0, backY = 0, aheadX = 0, aheadY = 0;
+  } slid;
+  auto slidOffsetsAt = [&](int k) {
+    const std::int64_t w = window;
+    if (k == slid.k + 1) {
+      const std::int64_t leaving = std::int64_t{k} - 1 - w, coming = std::int64_t{k} + w;
+      const PointI& out = points[leaving < 0 ? leaving + n : leaving];
+      const PointI& in = points[coming >= n ? coming - n : coming];
+      slid.backX += std::int64_t{points[k - 1].x} - out.x;
+      slid.backY += std::int64_t{points[k - 1].y} - out.y;
+      slid.aheadX += std::int64_t{in.x} - points[k].x;
+      slid.aheadY += std::int64_t{in.y} - points[k].y;
+    } else {
+      slid.backX = around(sumX, std::int64_t{k} - w, w);
+      slid.backY = around(sumY, std::int64_t{k} - w, w);
+      slid.aheadX = around(sumX, std::int64_t{k} + 1, w);
+      slid.aheadY = around(sumY, std::int64_t{k} + 1, w);
+    }
+    slid.k = k;
+    const PointI& p = points[k];
+    return Offsets{static_cast<double>(slid.backX - w * p.x), static_cast<double>(slid.backY - w * p.y),
+                   static_cast<double>(slid.aheadX - w * p.x), static_cast<double>(slid.aheadY - w * p.y)};
+  };
   auto surelyStraight = [&](int k) {
     if (window >= n || !(highAngle > 0.0 && highAngle < 180.0)) return false;
-    const auto [bx, by, fx, fy] = offsetsAt(k);
+    const auto [bx, by, fx, fy] = slidOffsetsAt(k);
     if ((bx == 0.0 && by == 0.0) || (fx == 0.0 && fy == 0.0)) return false;
     const double c = (bx * fx + by * fy) / (std::sqrt(bx * bx + by * by) * std::sqrt(fx * fx + fy * fy));
     return c <= straightCosine;

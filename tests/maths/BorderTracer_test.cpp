@@ -107,6 +107,75 @@ TEST(CornerFinding, ParametersPassThrough) {
                std::invalid_argument);
 }
 
+TEST(CornerFinding, CornersAreThoseOfTheAngleWorkedOutAtEveryPoint) {
+  // The plain form: every angle from GetInsideAngleOnContour, bends followed as the
+  // finder follows them. Random walks of pixels and of longer steps, open and closed,
+  // short and long, over windows and angle limits of every kind.
+  auto plain = [](const std::vector<PointI>& points, int window, double low, double high) {
+    std::vector<int> corners;
+    const int n = static_cast<int>(points.size());
+    if (n < 2) return corners;
+    auto angle = [&](int k) { return CBorderTracer::GetInsideAngleOnContour(static_cast<unsigned>(k), points.data(), n, window); };
+    const bool closed = points[n - 1] == points[0];
+    int i = 0, last = n - 1;
+    if (!closed) {
+      if (n - 1 <= 2 * window) return corners;
+      corners.push_back(0);
+      i = window;
+      last = n - 1 - window;
+    }
+    while (i <= last) {
+      const double a = angle(i);
+      if (a >= high) {
+        ++i;
+        continue;
+      }
+      double best = a, current = a;
+      int bestIndex = i, j = i;
+      std::vector<int> ties;
+      for (;;) {
+        if (current <= low) corners.push_back(j);
+        ++j;
+        if (j == n || j >= bestIndex + window) break;
+        current = angle(j);
+        if (std::fabs(current - best) <= 1e-5) {
+          ties.push_back(j);
+        } else if (current < best) {
+          best = current;
+          bestIndex = j;
+          ties.clear();
+        }
+      }
+      if (best > low) {
+        corners.push_back(bestIndex);
+        corners.insert(corners.end(), ties.begin(), ties.end());
+      }
+      i = j;
+    }
+    if (!closed && corners.back() != n - 1) corners.push_back(n - 1);
+    CBorderTracer::RemoveAdjacentCorners(corners);
+    return corners;
+  };
+  std::mt19937 random(1812);
+  for (int round = 0; round < 1500; ++round) {
+    const int length = 2 + static_cast<int>(random() % (round % 5 == 0 ? 12 : 300));
+    const int reach = round % 3 == 0 ? 1 : 1 + static_cast<int>(random() % 40);
+    std::vector<PointI> points{{static_cast<int>(random() % 100), static_cast<int>(random() % 100)}};
+    PointI step{1, 0};
+    for (int k = 1; k < length; ++k) {
+      if (random() % 5 == 0)
+        step = {static_cast<int>(random() % (2 * reach + 1)) - reach, static_cast<int>(random() % (2 * reach + 1)) - reach};
+      points.push_back({points.back().x + step.x, points.back().y + step.y});
+    }
+    if (round % 2 == 0) points.push_back(points.front());
+    const int window = static_cast<int>(random() % 7);
+    const double low = round % 4 == 0 ? 30.0 : 60.0, high = round % 4 == 1 ? 150.0 : 115.0;
+    std::vector<int> corners{-7};
+    CBorderTracer::FindCorners(points.data(), static_cast<int>(points.size()), corners, window, low, high);
+    ASSERT_EQ(corners, plain(points, window, low, high)) << "round " << round;
+  }
+}
+
 TEST(CornerFinding, RemoveAdjacentCorners) {
   struct Case {
     std::vector<int> in, out;
