@@ -1,7 +1,6 @@
 #include "maths/BorderTracer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -392,27 +391,27 @@ void TraceRunBorder(PointI start, std::size_t startRun, bool isOuter, std::int64
   // north-east and finds east; along the bottom, walking west, south, south-west and
   // west. Such stretches are walked whole: the row beyond tells how far, and the only
   // background pixel passed just right of a run is at the stretch's first or last search.
-  auto stretch = [&](std::int64_t s0) -> std::int64_t {
+  auto stretch = [&](std::int64_t s0) {
     const std::int64_t x = current.x, y = current.y;
     const Sline& mine = runs.Run(run);
     std::int64_t m = 0;
     if (direction == 6) {
       m = mine.x2 - x;
-      if (m <= 0) return 0;
+      if (m <= 0) return;
       if (y > 0) {
         const std::size_t k = runs.RunFromNear(x, y - 1);
         std::size_t after = k == RowRuns::kNoRun ? runs.RowFirst(y - 1) : k;
         if (k != RowRuns::kNoRun && runs.Run(k).x2 < x) ++after;
         if (after < runs.RowLimit(y - 1)) m = std::min<std::int64_t>(m, runs.Run(after).x1 - x - 1);
-        if (m <= 0) return 0;
+        if (m <= 0) return;
         if (start.y == y && start.x >= x && start.x < x + m) m = start.x - x;
         m = std::min(m, longest - s0);
-        if (m <= 0) return 0;
+        if (m <= 0) return;
         if (k != RowRuns::kNoRun && runs.Run(k).x2 + std::int64_t{1} == x) passedAfter[k] = 1;
       } else {
         if (start.y == y && start.x >= x && start.x < x + m) m = start.x - x;
         m = std::min(m, longest - s0);
-        if (m <= 0) return 0;
+        if (m <= 0) return;
       }
       for (std::int64_t i = 1; i <= m; ++i) {
         chain.push_back(PointI{static_cast<int>(x + i), static_cast<int>(y)});
@@ -420,23 +419,22 @@ void TraceRunBorder(PointI start, std::size_t startRun, bool isOuter, std::int64
       }
     } else if (direction == 2) {
       m = x - mine.x1;
-      if (m <= 0) return 0;
+      if (m <= 0) return;
       const std::size_t k = y + 1 < height ? runs.RunFromNear(x, y + 1) : RowRuns::kNoRun;
       if (k != RowRuns::kNoRun) m = std::min<std::int64_t>(m, x - runs.Run(k).x2 - 1);
-      if (m <= 0) return 0;
+      if (m <= 0) return;
       if (start.y == y && start.x <= x && start.x > x - m) m = x - start.x;
       m = std::min(m, longest - s0);
-      if (m <= 0) return 0;
+      if (m <= 0) return;
       if (k != RowRuns::kNoRun && runs.Run(k).x2 + std::int64_t{1} == x - m) passedAfter[k] = 1;
       for (std::int64_t i = 1; i <= m; ++i) {
         chain.push_back(PointI{static_cast<int>(x - i), static_cast<int>(y)});
         labels.Set(x - i, mine, run, label);
       }
     } else {
-      return 0;
+      return;
     }
     current = chain.back();
-    return m;
   };
   for (bool first = true;; first = false) {
     if (!first) stretch(static_cast<std::int64_t>(chain.size()));
