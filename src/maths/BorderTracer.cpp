@@ -339,47 +339,62 @@ void TraceRunBorder(PointI start, std::size_t startRun, bool isOuter, std::int64
   chain.clear();
   chain.push_back(start);
   labels.Set(start.x, runs.Run(startRun), startRun, label);
-  // ScanNeighbours from (x, y) in run own: the direction found and the run of its pixel.
-  auto scan = [&](std::int64_t x, std::int64_t y, std::size_t own, int direction, int& found,
-                  std::size_t& foundRun) {
+  // One neighbour of (x, y) in run own, direction d: whether it is foreground, and its
+  // run when it is.
+  auto probe = [&]<int d>(std::int64_t x, std::int64_t y, std::size_t own, std::size_t& foundRun) {
+    constexpr int dx = kStepX[d], dy = kStepY[d];
+    const std::int64_t nx = x + dx;
     const Sline& mine = runs.Run(own);
-    for (int i = 0; i < 8; ++i) {
-      const int d = (direction + i) & 7;
-      const std::int64_t nx = x + kStepX[d];
-      if (kStepY[d] == 0) {
-        if (nx > x) {
-          if (nx <= mine.x2) {
-            found = d;
-            foundRun = own;
-            return true;
-          }
-          if (nx < width) passedAfter[own] = 1;
-        } else if (nx >= mine.x1) {
-          found = d;
-          foundRun = own;
-          return true;
-        } else if (const std::size_t left = runs.StepLeft(own, nx, y);
-                   left != RowRuns::kNoRun && nx == std::int64_t{runs.Run(left).x2} + 1) {
-          passedAfter[left] = 1;
-        }
-        continue;
+    if constexpr (dy == 0 && dx > 0) {
+      if (nx <= mine.x2) {
+        foundRun = own;
+        return true;
       }
-      const std::int64_t ny = y + kStepY[d];
+      if (nx < width) passedAfter[own] = 1;
+      return false;
+    } else if constexpr (dy == 0) {
+      if (nx >= mine.x1) {
+        foundRun = own;
+        return true;
+      }
+      if (const std::size_t left = runs.StepLeft(own, nx, y);
+          left != RowRuns::kNoRun && nx == std::int64_t{runs.Run(left).x2} + 1)
+        passedAfter[left] = 1;
+      return false;
+    } else {
+      const std::int64_t ny = y + dy;
       // Negative coordinates become too large.
       if (static_cast<std::uint64_t>(ny) >= static_cast<std::uint64_t>(height) ||
           static_cast<std::uint64_t>(nx) >= static_cast<std::uint64_t>(width))
-        continue;
+        return false;
       const std::size_t k = runs.RunFromNear(nx, ny);
-      if (k == RowRuns::kNoRun) continue;
+      if (k == RowRuns::kNoRun) return false;
       const std::int64_t end = runs.Run(k).x2;
       if (nx <= end) {
-        found = d;
         foundRun = k;
         return true;
       }
       if (nx == end + 1) passedAfter[k] = 1;
+      return false;
     }
-    return false;
+  };
+  // ScanNeighbours from (x, y) in run own: the direction found and the run of its pixel.
+  // The directions from direction to 7, then from 0 on, each probed with its own step.
+  auto scan = [&](std::int64_t x, std::int64_t y, std::size_t own, int direction, int& found,
+                  std::size_t& foundRun) {
+    auto at = [&]<int d>(bool asked) {
+      if (!asked || !probe.template operator()<d>(x, y, own, foundRun)) return false;
+      found = d;
+      return true;
+    };
+    return at.template operator()<0>(direction <= 0) || at.template operator()<1>(direction <= 1) ||
+           at.template operator()<2>(direction <= 2) || at.template operator()<3>(direction <= 3) ||
+           at.template operator()<4>(direction <= 4) || at.template operator()<5>(direction <= 5) ||
+           at.template operator()<6>(direction <= 6) || at.template operator()<7>(direction <= 7) ||
+           at.template operator()<0>(direction > 0) || at.template operator()<1>(direction > 1) ||
+           at.template operator()<2>(direction > 2) || at.template operator()<3>(direction > 3) ||
+           at.template operator()<4>(direction > 4) || at.template operator()<5>(direction > 5) ||
+           at.template operator()<6>(direction > 6);
   };
   // One call of the search, for the start and for every later pixel.
   const std::int64_t longest = 8 * width * height + 2;
