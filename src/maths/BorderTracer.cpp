@@ -760,11 +760,17 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
     return Offsets{static_cast<double>(slid.backX - w * p.x), static_cast<double>(slid.backY - w * p.y),
                    static_cast<double>(slid.aheadX - w * p.x), static_cast<double>(slid.aheadY - w * p.y)};
   };
+  // Past a right angle the squares tell the same without roots: a hair stricter, so a
+  // point they miss is only looked at more closely.
+  const double straightCosineSquared = straightCosine * straightCosine * (1.0 + 1e-12);
   auto surelyStraight = [&](int k) {
     if (window >= n || !(highAngle > 0.0 && highAngle < 180.0)) return false;
     const auto [bx, by, fx, fy] = slidOffsetsAt(k);
     if ((bx == 0.0 && by == 0.0) || (fx == 0.0 && fy == 0.0)) return false;
-    const double c = (bx * fx + by * fy) / (std::sqrt(bx * bx + by * by) * std::sqrt(fx * fx + fy * fy));
+    const double dot = bx * fx + by * fy;
+    if (straightCosine < 0.0)
+      return dot < 0.0 && dot * dot >= straightCosineSquared * ((bx * bx + by * by) * (fx * fx + fy * fy));
+    const double c = dot / (std::sqrt(bx * bx + by * by) * std::sqrt(fx * fx + fy * fy));
     return c <= straightCosine;
   };
   std::vector<int> ties;

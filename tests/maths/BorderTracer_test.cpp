@@ -169,7 +169,8 @@ TEST(CornerFinding, CornersAreThoseOfTheAngleWorkedOutAtEveryPoint) {
     }
     if (round % 2 == 0) points.push_back(points.front());
     const int window = static_cast<int>(random() % 7);
-    const double low = round % 4 == 0 ? 30.0 : 60.0, high = round % 4 == 1 ? 150.0 : 115.0;
+    const double low = round % 4 == 0 ? 30.0 : 60.0;
+    const double high = round % 4 == 1 ? 150.0 : round % 4 == 2 ? 80.0 : 115.0;
     std::vector<int> corners{-7};
     CBorderTracer::FindCorners(points.data(), static_cast<int>(points.size()), corners, window, low, high);
     ASSERT_EQ(corners, plain(points, window, low, high)) << "round " << round;
