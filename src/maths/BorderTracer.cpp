@@ -239,8 +239,10 @@ class RowRuns {
       const std::int64_t a = std::max<std::int64_t>(s.x1, 0), b = std::min<std::int64_t>(s.x2, width - 1);
       if (a <= b) clipped.push_back({static_cast<std::int32_t>(a), static_cast<std::int32_t>(b), s.y});
     }
-    std::sort(clipped.begin(), clipped.end(),
-              [](const Sline& p, const Sline& q) { return p.y != q.y ? p.y < q.y : p.x1 < q.x1; });
+    // Spans mostly come row by row already; equal starts merge alike in any order.
+    auto byRowAndStart = [](const Sline& p, const Sline& q) { return p.y != q.y ? p.y < q.y : p.x1 < q.x1; };
+    if (!std::is_sorted(clipped.begin(), clipped.end(), byRowAndStart))
+      std::sort(clipped.begin(), clipped.end(), byRowAndStart);
     for (const Sline& s : clipped) {
       if (!m_runs.empty() && m_runs.back().y == s.y && std::int64_t{s.x1} <= std::int64_t{m_runs.back().x2} + 1) {
         m_runs.back().x2 = std::max(m_runs.back().x2, s.x2);
@@ -250,10 +252,11 @@ class RowRuns {
     }
     for (const Sline& s : m_runs) ++m_start[static_cast<std::size_t>(s.y) + 1];
     for (std::size_t y = 1; y < m_start.size(); ++y) m_start[y] += m_start[y - 1];
+    m_hint.assign(m_start.begin(), m_start.end() - 1);
   }
 
   std::size_t HeldBytes() const {
-    return m_start.capacity() * sizeof(std::size_t) + (m_runs.capacity() + m_clipped.capacity()) * sizeof(Sline);
+    return (m_start.capacity() + m_hint.capacity()) * sizeof(std::size_t) + (m_runs.capacity() + m_clipped.capacity()) * sizeof(Sline);
   }
 
   const Sline* RowBegin(std::int64_t y) const { return m_runs.data() + m_start[static_cast<std::size_t>(y)]; }
@@ -261,172 +264,205 @@ class RowRuns {
   std::size_t Count() const { return m_runs.size(); }
   std::size_t IndexOf(const Sline* run) const { return static_cast<std::size_t>(run - m_runs.data()); }
 
-  // The last run of row y that starts at or left of x, or null; y on the bitmap.
-  const Sline* RunFrom(std::int64_t x, std::int64_t y) const {
-    const Sline* begin = RowBegin(y);
-    const Sline* end = RowEnd(y);
-    // Rows of an outline mostly hold a run or two.
-    if (end - begin <= 4) {
-      while (end != begin && end[-1].x1 > x) --end;
-      return end != begin ? end - 1 : nullptr;
-    }
-    const Sline* run = std::upper_bound(begin, end, x, [](std::int64_t v, const Sline& s) { return v < s.x1; });
-    return run != begin ? run - 1 : nullptr;
+  // The last run of row y that starts at or left of x, or kNoRun; y on the bitmap. The
+  // search starts from the row's last answer: a trace asks about neighbouring pixels.
+  std::size_t RunFromNear(std::int64_t x, std::int64_t y) {
+    const std::size_t begin = m_start[static_cast<std::size_t>(y)], end = m_start[static_cast<std::size_t>(y) + 1];
+    if (begin == end) return kNoRun;
+    std::size_t& hint = m_hint[static_cast<std::size_t>(y)];
+    std::size_t k = hint;
+    while (k + 1 < end && m_runs[k + 1].x1 <= x) ++k;
+    while (k > begin && m_runs[k].x1 > x) --k;
+    hint = k;
+    return m_runs[k].x1 <= x ? k : kNoRun;
   }
+
+  // The run of x, from the run of x + 1 in the same row (both as RunFromNear answers).
+  std::size_t StepLeft(std::size_t k, std::int64_t x, std::int64_t y) const {
+    if (k == kNoRun || m_runs[k].x1 <= x) return k;
+    return k == m_start[static_cast<std::size_t>(y)] ? kNoRun : k - 1;
+  }
+
+  const Sline& Run(std::size_t k) const { return m_runs[k]; }
+  // Row y's runs are RowFirst(y) .. RowLimit(y) - 1.
+  std::size_t RowFirst(std::int64_t y) const { return m_start[static_cast<std::size_t>(y)]; }
+  std::size_t RowLimit(std::int64_t y) const { return m_start[static_cast<std::size_t>(y) + 1]; }
+
+  static constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
 
  private:
   std::vector<std::size_t> m_start;
+  std::vector<std::size_t> m_hint;  // by row: the run last found there
   std::vector<Sline> m_runs;
   std::vector<Sline> m_clipped;
 };
 
 // The labels traces write, as a label buffer would hold them (the last write to a pixel
-// wins), kept only where written. The scan reads nothing behind it, so rows above the one
-// it is in are dropped, and that row's labels from its position on are held sorted.
-class SparseLabels {
+// wins), where the scan reads them: a run's first pixel, its last, and the rightmost of
+// those between. The scan reads a run's labels only when it reaches the run, so writes
+// to runs it has passed need not be told apart.
+class RunLabels {
  public:
-  // Nothing written yet, on a bitmap of height rows; the storage stays for the next.
-  void Reset(std::int64_t height) {
-    m_last.assign(static_cast<std::size_t>(height), kNone);
-    m_aheadRows.clear();
-    m_ahead.clear();
-    m_pending.clear();
-    m_merged.clear();
-    m_row = -1;
-  }
+  void Reset(std::size_t runs) { m_labels.assign(runs, Labels{}); }
+  std::size_t HeldBytes() const { return m_labels.capacity() * sizeof(Labels); }
 
-  std::size_t HeldBytes() const {
-    return m_last.capacity() * sizeof(std::size_t) + m_aheadRows.capacity() * sizeof(Chained) +
-           (m_ahead.capacity() + m_pending.capacity() + m_merged.capacity()) * sizeof(Entry);
-  }
-
-  void Set(std::int64_t x, std::int64_t y, int label) {
-    if (y < m_row) return;
-    if (y == m_row) {
-      m_pending.push_back({static_cast<std::int32_t>(x), label});
-      return;
-    }
-    // Rows ahead keep their writes in one store, each row's chained from its last.
-    std::size_t& last = m_last[static_cast<std::size_t>(y)];
-    m_aheadRows.push_back({{static_cast<std::int32_t>(x), label}, last});
-    last = m_aheadRows.size() - 1;
-  }
-
-  // The scan enters row y.
-  void EnterRow(std::int64_t y) {
-    m_row = y;
-    m_ahead.clear();
-    m_pending.clear();
-    for (std::size_t at = m_last[static_cast<std::size_t>(y)]; at != kNone; at = m_aheadRows[at].before)
-      m_pending.push_back(m_aheadRows[at].entry);
-    if (m_pending.empty()) return;
-    std::reverse(m_pending.begin(), m_pending.end());
-    // Nothing is held yet: the sorted writes are the labels, the last of each pixel winning.
-    SortPending();
-    for (const Entry& e : m_pending) {
-      if (!m_ahead.empty() && m_ahead.back().x == e.x)
-        m_ahead.back() = e;
-      else
-        m_ahead.push_back(e);
-    }
-    m_pending.clear();
-  }
-
-  // Writes made to the scan's row since the last call join the sorted labels; the scan
-  // stands at x and never reads left of it again.
-  void Settle(std::int64_t x) {
-    auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
-    SortPending();
-    std::vector<Entry>& merged = m_merged;
-    merged.clear();
-    merged.reserve(m_ahead.size() + m_pending.size());
-    auto a = std::lower_bound(m_ahead.begin(), m_ahead.end(), Entry{static_cast<std::int32_t>(x), 0}, byX);
-    auto p = m_pending.begin();
-    // Later writes win: the pending ones over the held, and among the pending the last.
-    auto put = [&merged](const Entry& e) {
-      if (!merged.empty() && merged.back().x == e.x)
-        merged.back() = e;
-      else
-        merged.push_back(e);
-    };
-    while (a != m_ahead.end() || p != m_pending.end()) {
-      if (p == m_pending.end() || (a != m_ahead.end() && a->x <= p->x))
-        put(*a++);
-      else
-        put(*p++);
-    }
-    m_ahead.swap(merged);
-    m_pending.clear();
-  }
-
-  // The pending writes by x, equal ones in the order written.
-  void SortPending() {
-    if (m_pending.size() <= 16) {
-      // Insertion: stable, and without the buffer a stable sort asks for.
-      for (std::size_t i = 1; i < m_pending.size(); ++i) {
-        const Entry e = m_pending[i];
-        std::size_t j = i;
-        for (; j > 0 && e.x < m_pending[j - 1].x; --j) m_pending[j] = m_pending[j - 1];
-        m_pending[j] = e;
-      }
-    } else {
-      // Runs of 16 by insertion, then merged pairwise through the merge list (free until
-      // Settle fills it): a stable sort would take a buffer afresh every time.
-      auto byX = [](const Entry& a, const Entry& b) { return a.x < b.x; };
-      const std::size_t n = m_pending.size();
-      for (std::size_t s = 0; s < n; s += 16) {
-        const std::size_t end = std::min(n, s + 16);
-        for (std::size_t i = s + 1; i < end; ++i) {
-          const Entry e = m_pending[i];
-          std::size_t j = i;
-          for (; j > s && e.x < m_pending[j - 1].x; --j) m_pending[j] = m_pending[j - 1];
-          m_pending[j] = e;
-        }
-      }
-      m_merged.resize(n);
-      Entry* from = m_pending.data();
-      Entry* to = m_merged.data();
-      for (std::size_t width = 16; width < n; width *= 2) {
-        for (std::size_t lo = 0; lo < n; lo += 2 * width) {
-          const std::size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
-          std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, byX);
-        }
-        std::swap(from, to);
-      }
-      if (from != m_pending.data()) std::copy(from, from + n, m_pending.data());
-      m_merged.clear();
+  void Set(std::int64_t x, const Sline& run, std::size_t k, int label) {
+    Labels& l = m_labels[k];
+    if (x == run.x1) l.first = label;
+    if (x == run.x2) l.last = label;
+    if (x > run.x1 && x < run.x2 && x >= l.innerX) {
+      l.innerX = static_cast<std::int32_t>(x);
+      l.inner = label;
     }
   }
 
-  // 0 when unwritten; x at or right of the scan.
-  int At(std::int64_t x) const {
-    const auto it = std::lower_bound(m_ahead.begin(), m_ahead.end(), x,
-                                     [](const Entry& e, std::int64_t v) { return e.x < v; });
-    return it != m_ahead.end() && it->x == x ? it->label : 0;
-  }
-
-  // The label of the rightmost written pixel in first .. last, 0 when none.
-  int LastIn(std::int64_t first, std::int64_t last) const {
-    const auto it = std::upper_bound(m_ahead.begin(), m_ahead.end(), last,
-                                     [](std::int64_t v, const Entry& e) { return v < e.x; });
-    return it != m_ahead.begin() && it[-1].x >= first ? it[-1].label : 0;
-  }
+  // 0 where unwritten.
+  int First(std::size_t k) const { return m_labels[k].first; }
+  int Last(std::size_t k) const { return m_labels[k].last; }
+  int Inner(std::size_t k) const { return m_labels[k].inner; }
 
  private:
-  struct Entry {
-    std::int32_t x;
-    int label;
+  struct Labels {
+    int first = 0, last = 0, inner = 0;
+    std::int32_t innerX = -1;
   };
-  struct Chained {
-    Entry entry;
-    std::size_t before;  // the row's previous write, or kNone
-  };
-  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-  std::vector<std::size_t> m_last;  // by row: its last write in m_aheadRows, or kNone
-  std::vector<Chained> m_aheadRows;
-  std::vector<Entry> m_ahead, m_pending, m_merged;
-  std::int64_t m_row = -1;
+  std::vector<Labels> m_labels;
 };
+
+// TraceBorder over runs: the same chain and the same marks. A neighbour in the pixel's
+// own row is read from the pixel's run, one in the row above or below from the run found
+// there last, which is at or next to the one asked for: the trace moves a pixel a step.
+// Each pixel of the chain gets label as it is walked: the walk reads no labels.
+void TraceRunBorder(PointI start, std::size_t startRun, bool isOuter, std::int64_t width, std::int64_t height,
+                    RowRuns& runs, std::vector<char>& passedAfter, RunLabels& labels, int label,
+                    std::vector<PointI>& chain) {
+  chain.clear();
+  chain.push_back(start);
+  labels.Set(start.x, runs.Run(startRun), startRun, label);
+  // One neighbour of (x, y) in run own, direction d: whether it is foreground, and its
+  // run when it is.
+  auto probe = [&]<int d>(std::int64_t x, std::int64_t y, std::size_t own, std::size_t& foundRun) {
+    constexpr int dx = kStepX[d], dy = kStepY[d];
+    const std::int64_t nx = x + dx;
+    const Sline& mine = runs.Run(own);
+    if constexpr (dy == 0 && dx > 0) {
+      if (nx <= mine.x2) {
+        foundRun = own;
+        return true;
+      }
+      if (nx < width) passedAfter[own] = 1;
+      return false;
+    } else if constexpr (dy == 0) {
+      if (nx >= mine.x1) {
+        foundRun = own;
+        return true;
+      }
+      if (const std::size_t left = runs.StepLeft(own, nx, y);
+          left != RowRuns::kNoRun && nx == std::int64_t{runs.Run(left).x2} + 1)
+        passedAfter[left] = 1;
+      return false;
+    } else {
+      const std::int64_t ny = y + dy;
+      // Negative coordinates become too large.
+      if (static_cast<std::uint64_t>(ny) >= static_cast<std::uint64_t>(height) ||
+          static_cast<std::uint64_t>(nx) >= static_cast<std::uint64_t>(width))
+        return false;
+      const std::size_t k = runs.RunFromNear(nx, ny);
+      if (k == RowRuns::kNoRun) return false;
+      const std::int64_t end = runs.Run(k).x2;
+      if (nx <= end) {
+        foundRun = k;
+        return true;
+      }
+      if (nx == end + 1) passedAfter[k] = 1;
+      return false;
+    }
+  };
+  // ScanNeighbours from (x, y) in run own: the direction found and the run of its pixel.
+  // The directions from direction to 7, then from 0 on, each probed with its own step.
+  auto scan = [&](std::int64_t x, std::int64_t y, std::size_t own, int direction, int& found,
+                  std::size_t& foundRun) {
+    auto at = [&]<int d>(bool asked) {
+      if (!asked || !probe.template operator()<d>(x, y, own, foundRun)) return false;
+      found = d;
+      return true;
+    };
+    return at.template operator()<0>(direction <= 0) || at.template operator()<1>(direction <= 1) ||
+           at.template operator()<2>(direction <= 2) || at.template operator()<3>(direction <= 3) ||
+           at.template operator()<4>(direction <= 4) || at.template operator()<5>(direction <= 5) ||
+           at.template operator()<6>(direction <= 6) || at.template operator()<7>(direction <= 7) ||
+           at.template operator()<0>(direction > 0) || at.template operator()<1>(direction > 1) ||
+           at.template operator()<2>(direction > 2) || at.template operator()<3>(direction > 3) ||
+           at.template operator()<4>(direction > 4) || at.template operator()<5>(direction > 5) ||
+           at.template operator()<6>(direction > 6);
+  };
+  // One call of the search, for the start and for every later pixel.
+  const std::int64_t longest = 8 * width * height + 2;
+  PointI current = start;
+  std::size_t run = startRun;
+  int direction = isOuter ? 0 : 1;
+  int step = 0;
+  // Along the top of a run, walking east under background, every step searches north,
+  // north-east and finds east; along the bottom, walking west, south, south-west and
+  // west. Such stretches are walked whole: the row beyond tells how far, and the only
+  // background pixel passed just right of a run is at the stretch's first or last search.
+  auto stretch = [&](std::int64_t s0) {
+    const std::int64_t x = current.x, y = current.y;
+    const Sline& mine = runs.Run(run);
+    std::int64_t m = 0;
+    if (direction == 6) {
+      m = mine.x2 - x;
+      if (m <= 0) return;
+      if (y > 0) {
+        const std::size_t k = runs.RunFromNear(x, y - 1);
+        std::size_t after = k == RowRuns::kNoRun ? runs.RowFirst(y - 1) : k;
+        if (k != RowRuns::kNoRun && runs.Run(k).x2 < x) ++after;
+        if (after < runs.RowLimit(y - 1)) m = std::min<std::int64_t>(m, runs.Run(after).x1 - x - 1);
+        if (m <= 0) return;
+        if (start.y == y && start.x >= x && start.x < x + m) m = start.x - x;
+        m = std::min(m, longest - s0);
+        if (m <= 0) return;
+        if (k != RowRuns::kNoRun && runs.Run(k).x2 + std::int64_t{1} == x) passedAfter[k] = 1;
+      } else {
+        if (start.y == y && start.x >= x && start.x < x + m) m = start.x - x;
+        m = std::min(m, longest - s0);
+        if (m <= 0) return;
+      }
+      for (std::int64_t i = 1; i <= m; ++i) {
+        chain.push_back(PointI{static_cast<int>(x + i), static_cast<int>(y)});
+        labels.Set(x + i, mine, run, label);
+      }
+    } else if (direction == 2) {
+      m = x - mine.x1;
+      if (m <= 0) return;
+      const std::size_t k = y + 1 < height ? runs.RunFromNear(x, y + 1) : RowRuns::kNoRun;
+      if (k != RowRuns::kNoRun) m = std::min<std::int64_t>(m, x - runs.Run(k).x2 - 1);
+      if (m <= 0) return;
+      if (start.y == y && start.x <= x && start.x > x - m) m = x - start.x;
+      m = std::min(m, longest - s0);
+      if (m <= 0) return;
+      if (k != RowRuns::kNoRun && runs.Run(k).x2 + std::int64_t{1} == x - m) passedAfter[k] = 1;
+      for (std::int64_t i = 1; i <= m; ++i) {
+        chain.push_back(PointI{static_cast<int>(x - i), static_cast<int>(y)});
+        labels.Set(x - i, mine, run, label);
+      }
+    } else {
+      return;
+    }
+    current = chain.back();
+  };
+  for (bool first = true;; first = false) {
+    if (!first) stretch(static_cast<std::int64_t>(chain.size()));
+    if (!scan(current.x, current.y, run, direction, step, run)) break;
+    const PointI found{current.x + kStepX[step], current.y + kStepY[step]};
+    if (!first && ((current == start && found == chain[1]) || static_cast<std::int64_t>(chain.size()) >= longest))
+      break;
+    current = found;
+    chain.push_back(current);
+    labels.Set(current.x, runs.Run(run), run, label);
+    direction = (step + 6) & 7;
+  }
+}
 
 // The working memory of a trace over runs, kept on each thread for its next trace: the
 // traces of many small areas run on every core at once, where taking it afresh each time
@@ -434,7 +470,7 @@ class SparseLabels {
 struct SpanTraceScratch {
   std::vector<PointI> chain;
   RowRuns runs;
-  SparseLabels labels;
+  RunLabels labels;
   std::vector<char> passedAfter;
 
   // Past this much it goes back rather than being kept.
@@ -464,47 +500,35 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
   if (width > 0 && height > 0) {
     RowRuns& runs = scratch.runs;
     runs.Reset(spans, width, height);
-    SparseLabels& labels = scratch.labels;
-    labels.Reset(height);
+    RunLabels& labels = scratch.labels;
+    labels.Reset(runs.Count());
     // Of the background a trace marks, the scan reads only the pixel right after each
     // run: a mark there is kept by the run, and the others are not kept at all.
     std::vector<char>& passedAfter = scratch.passedAfter;
     passedAfter.assign(runs.Count(), 0);
 
-    // FindNextPixel's visit over the runs, marking into the sparse labels.
-    auto visit = [&](std::int64_t x, std::int64_t y) {
-      const Sline* run = runs.RunFrom(x, y);
-      if (run == nullptr) return false;
-      if (x <= run->x2) return true;
-      if (x == std::int64_t{run->x2} + 1) passedAfter[runs.IndexOf(run)] = 1;
-      return false;
-    };
     auto passedAfterRun = [&](const Sline* run) { return passedAfter[runs.IndexOf(run)] != 0; };
-    auto trace = [&](PointI start, bool isOuter) { TraceBorder(start, isOuter, width, height, visit, chain); };
+    auto trace = [&](const Sline* run, std::int64_t x, std::int64_t y, bool isOuter, int label) {
+      TraceRunBorder(PointI{static_cast<int>(x), static_cast<int>(y)}, runs.IndexOf(run), isOuter, width, height,
+                     runs, passedAfter, labels, label, chain);
+    };
     auto store = [&](int label) {
       borderPoints.insert(borderPoints.end(), chain.begin(), chain.end());
       borderPointCounts.push_back(static_cast<int>(chain.size()));
       shapeLabels.push_back(label);
     };
-    auto labelChain = [&](int label) {
-      for (const PointI& p : chain) labels.Set(p.x, p.y, label);
-    };
-    auto outer = [&](std::int64_t x, std::int64_t y) {
-      trace(PointI{static_cast<int>(x), static_cast<int>(y)}, true);
-      labelChain(nextLabel);
+    auto outer = [&](const Sline* run, std::int64_t x, std::int64_t y) {
+      trace(run, x, y, true, nextLabel);
       if (!chain.empty() && IsThisOutlineAcceptable(chain)) {
         if (seedPoint) selectedLabel = nextLabel;
         store(nextLabel);
         lastOutlineLabel = nextLabel;
       }
       ++nextLabel;
-      labels.Settle(x);
     };
-    auto hole = [&](std::int64_t x, std::int64_t y, int holeLabel) {
-      trace(PointI{static_cast<int>(x), static_cast<int>(y)}, false);
-      labelChain(holeLabel);
+    auto hole = [&](const Sline* run, std::int64_t x, std::int64_t y, int holeLabel) {
+      trace(run, x, y, false, holeLabel);
       if (IsThisHoleAcceptable(chain, holeLabel == lastOutlineLabel)) store(holeLabel);
-      labels.Settle(x);
     };
 
     // The raster scan run by run. Inside a run no pixel starts a trace (its left and right
@@ -512,20 +536,20 @@ void CBorderTracer::CreateBorderPointsFromSpans(const std::vector<Sline>& spans)
     // left, that is the label of the last written pixel before it. Background pixels of
     // the scan are never read again.
     for (std::int64_t y = 0; y < height; ++y) {
-      labels.EnterRow(y);
       for (const Sline* run = runs.RowBegin(y); run != runs.RowEnd(y); ++run) {
+        const std::size_t k = runs.IndexOf(run);
         const std::int64_t a = run->x1, b = run->x2;
-        int carried = labels.At(a);
+        int carried = labels.First(k);
         if (carried == 0) {
-          outer(a, y);
-          carried = labels.At(a);
+          outer(run, a, y);
+          carried = labels.First(k);
         } else if (a == b && b < width - 1 && !passedAfterRun(run)) {
-          hole(b, y, carried);
+          hole(run, b, y, carried);
         }
         if (a == b) continue;
-        if (const int inside = labels.LastIn(a + 1, b - 1); inside != 0) carried = inside;
-        const int last = labels.At(b);
-        if (b < width - 1 && !passedAfterRun(run)) hole(b, y, last != 0 ? last : carried);
+        if (const int inside = labels.Inner(k); inside != 0) carried = inside;
+        const int last = labels.Last(k);
+        if (b < width - 1 && !passedAfterRun(run)) hole(run, b, y, last != 0 ? last : carried);
       }
     }
   }
@@ -709,11 +733,44 @@ void CBorderTracer::FindCorners(const PointI* points, int n, std::vector<int>& c
   // Most points lie on runs far straighter than highAngle: the cosine of their angle tells
   // so, well clear of any rounding, without the arc cosine.
   const double straightCosine = std::cos(highAngle * std::numbers::pi / 180.0) - 1e-7;
+  // The scan looks at point after point: the window sums of the last point looked at,
+  // slid on by one, are the same whole numbers as the running sums give.
+  struct Window {
+    int k = -2;
+    std::int64_t backX = 0, backY = 0, aheadX = 0, aheadY = 0;
+  } slid;
+  auto slidOffsetsAt = [&](int k) {
+    const std::int64_t w = window;
+    if (k == slid.k + 1) {
+      const std::int64_t leaving = std::int64_t{k} - 1 - w, coming = std::int64_t{k} + w;
+      const PointI& out = points[leaving < 0 ? leaving + n : leaving];
+      const PointI& in = points[coming >= n ? coming - n : coming];
+      slid.backX += std::int64_t{points[k - 1].x} - out.x;
+      slid.backY += std::int64_t{points[k - 1].y} - out.y;
+      slid.aheadX += std::int64_t{in.x} - points[k].x;
+      slid.aheadY += std::int64_t{in.y} - points[k].y;
+    } else {
+      slid.backX = around(sumX, std::int64_t{k} - w, w);
+      slid.backY = around(sumY, std::int64_t{k} - w, w);
+      slid.aheadX = around(sumX, std::int64_t{k} + 1, w);
+      slid.aheadY = around(sumY, std::int64_t{k} + 1, w);
+    }
+    slid.k = k;
+    const PointI& p = points[k];
+    return Offsets{static_cast<double>(slid.backX - w * p.x), static_cast<double>(slid.backY - w * p.y),
+                   static_cast<double>(slid.aheadX - w * p.x), static_cast<double>(slid.aheadY - w * p.y)};
+  };
+  // Past a right angle the squares tell the same without roots: a hair stricter, so a
+  // point they miss is only looked at more closely.
+  const double straightCosineSquared = straightCosine * straightCosine * (1.0 + 1e-12);
   auto surelyStraight = [&](int k) {
     if (window >= n || !(highAngle > 0.0 && highAngle < 180.0)) return false;
-    const auto [bx, by, fx, fy] = offsetsAt(k);
+    const auto [bx, by, fx, fy] = slidOffsetsAt(k);
     if ((bx == 0.0 && by == 0.0) || (fx == 0.0 && fy == 0.0)) return false;
-    const double c = (bx * fx + by * fy) / (std::sqrt(bx * bx + by * by) * std::sqrt(fx * fx + fy * fy));
+    const double dot = bx * fx + by * fy;
+    if (straightCosine < 0.0)
+      return dot < 0.0 && dot * dot >= straightCosineSquared * ((bx * bx + by * by) * (fx * fx + fy * fy));
+    const double c = dot / (std::sqrt(bx * bx + by * by) * std::sqrt(fx * fx + fy * fy));
     return c <= straightCosine;
   };
   std::vector<int> ties;

@@ -1,8 +1,14 @@
 #include "maths/KyvCurveFlattening.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "fundamentals/ThreadScratch.h"
+#include "maths/BezierSubdivision.h"
 #include "maths/CardinalSpline.h"
 #include "maths/LinePoints.h"
 #include "maths/Rounding.h"
@@ -11,14 +17,54 @@ namespace KyvSoftware::Maths {
 
 namespace {
 
-// Two passes: size, then render into a zero-filled buffer of that size.
+// The spline's points as CCardinalSpline::DrawCurveToBuffer renders them, in one pass
+// rather than a sizing pass and a drawing pass: each segment's subdivision starts on the
+// last point of the one before and rewrites it, repeats inside a segment dropped.
 void RenderSplineInto(std::vector<PointI>& buffer, const PointI* points, int count, float tolerance, bool arch) {
+  buffer.clear();
+  if (arch && count == 3) {
+    CCardinalSpline spline;
+    spline.points = points;
+    spline.pointCount = count;
+    buffer.assign(static_cast<std::size_t>(spline.DrawCurveToBuffer(nullptr, tolerance, arch)), PointI{});
+    const int n = spline.DrawCurveToBuffer(buffer.data(), tolerance, arch);
+    buffer.resize(static_cast<std::size_t>(n));
+    return;
+  }
+  if (count <= 0 || points == nullptr) return;
+  if (count == 1) {
+    buffer.push_back(points[0]);
+    return;
+  }
   CCardinalSpline spline;
   spline.points = points;
   spline.pointCount = count;
-  buffer.assign(static_cast<std::size_t>(spline.DrawCurveToBuffer(nullptr, tolerance, arch)), PointI{});
-  const int n = spline.DrawCurveToBuffer(buffer.data(), tolerance, arch);
-  buffer.resize(static_cast<std::size_t>(n));
+  const std::size_t controlCount = 3 * static_cast<std::size_t>(count) - 2;
+  std::array<PointI, 46> fixed;
+  std::vector<PointI> grown;
+  PointI* control = fixed.data();
+  if (controlCount > fixed.size()) {
+    grown.resize(controlCount);
+    control = grown.data();
+  }
+  spline.GetCardinalSplinePoints(control);
+  if (tolerance < 0.0f) tolerance = 0.25f;
+  int n = 0;
+  const std::function<void(float, float)> sink = [&buffer, &n](float x, float y) {
+    const PointI p{RoundHalfAwayFromZero(x), RoundHalfAwayFromZero(y)};
+    if (n == 0 || !(buffer.back() == p)) {
+      buffer.push_back(p);
+      ++n;
+    }
+  };
+  auto toFloat = [](const PointI& p) { return PointF{static_cast<float>(p.x), static_cast<float>(p.y)}; };
+  for (int j = 0; j + 1 < count; ++j) {
+    if (!buffer.empty()) buffer.pop_back();
+    n = 0;
+    const PointI* c = control + 3 * static_cast<std::ptrdiff_t>(j);
+    const PointF c0 = toFloat(c[0]), c1 = toFloat(c[1]), c2 = toFloat(c[2]), c3 = toFloat(c[3]);
+    SubdivideCubicBezier(c0.x, c0.y, c1.x, c1.y, c2.x, c2.y, c3.x, c3.y, sink, tolerance);
+  }
 }
 
 std::vector<PointI> RenderSpline(const PointI* points, int count, float tolerance, bool arch) {
@@ -60,8 +106,26 @@ void CardinalCurveToPixelLine(std::vector<PointI>& out, const PointI* points, in
   std::vector<PointI>& q = scratch->points;
   RenderSplineInto(q, points, count, 0.25f, threePointArch);
   if (q.empty()) return;
-  for (std::size_t j = 0; j + 1 < q.size(); ++j) LineToPointsArray(&out, q[j], q[j + 1]);
-  out.push_back(q.back());
+  // The lines between the spline's points, each line's end the next one's start, written
+  // into room taken once: a line by line append sizes and clears the room for each.
+  std::int64_t total = 1;
+  bool tooLong = false;
+  for (std::size_t j = 0; j + 1 < q.size(); ++j) {
+    const std::int64_t dx = std::int64_t{q[j + 1].x} - q[j].x, dy = std::int64_t{q[j + 1].y} - q[j].y;
+    const std::int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    tooLong = tooLong || n >= INT_MAX;
+    total += n;
+  }
+  if (tooLong) {
+    for (std::size_t j = 0; j + 1 < q.size(); ++j) LineToPointsArray(&out, q[j], q[j + 1]);
+    out.push_back(q.back());
+    return;
+  }
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(total));
+  PointI* at = out.data() + start;
+  for (std::size_t j = 0; j + 1 < q.size(); ++j) at += GetPointsInLine(q[j], q[j + 1], at) - 1;
+  *at = q.back();
 }
 
 std::vector<PointI> FlattenCurve(const PointI* points, const int* types, int count, float tolerance) {

@@ -107,6 +107,76 @@ TEST(CornerFinding, ParametersPassThrough) {
                std::invalid_argument);
 }
 
+TEST(CornerFinding, CornersAreThoseOfTheAngleWorkedOutAtEveryPoint) {
+  // The plain form: every angle from GetInsideAngleOnContour, bends followed as the
+  // finder follows them. Random walks of pixels and of longer steps, open and closed,
+  // short and long, over windows and angle limits of every kind.
+  auto plain = [](const std::vector<PointI>& points, int window, double low, double high) {
+    std::vector<int> corners;
+    const int n = static_cast<int>(points.size());
+    if (n < 2) return corners;
+    auto angle = [&](int k) { return CBorderTracer::GetInsideAngleOnContour(static_cast<unsigned>(k), points.data(), n, window); };
+    const bool closed = points[n - 1] == points[0];
+    int i = 0, last = n - 1;
+    if (!closed) {
+      if (n - 1 <= 2 * window) return corners;
+      corners.push_back(0);
+      i = window;
+      last = n - 1 - window;
+    }
+    while (i <= last) {
+      const double a = angle(i);
+      if (a >= high) {
+        ++i;
+        continue;
+      }
+      double best = a, current = a;
+      int bestIndex = i, j = i;
+      std::vector<int> ties;
+      for (;;) {
+        if (current <= low) corners.push_back(j);
+        ++j;
+        if (j == n || j >= bestIndex + window) break;
+        current = angle(j);
+        if (std::fabs(current - best) <= 1e-5) {
+          ties.push_back(j);
+        } else if (current < best) {
+          best = current;
+          bestIndex = j;
+          ties.clear();
+        }
+      }
+      if (best > low) {
+        corners.push_back(bestIndex);
+        corners.insert(corners.end(), ties.begin(), ties.end());
+      }
+      i = j;
+    }
+    if (!closed && corners.back() != n - 1) corners.push_back(n - 1);
+    CBorderTracer::RemoveAdjacentCorners(corners);
+    return corners;
+  };
+  std::mt19937 random(1812);
+  for (int round = 0; round < 1500; ++round) {
+    const int length = 2 + static_cast<int>(random() % (round % 5 == 0 ? 12 : 300));
+    const int reach = round % 3 == 0 ? 1 : 1 + static_cast<int>(random() % 40);
+    std::vector<PointI> points{{static_cast<int>(random() % 100), static_cast<int>(random() % 100)}};
+    PointI step{1, 0};
+    for (int k = 1; k < length; ++k) {
+      if (random() % 5 == 0)
+        step = {static_cast<int>(random() % (2 * reach + 1)) - reach, static_cast<int>(random() % (2 * reach + 1)) - reach};
+      points.push_back({points.back().x + step.x, points.back().y + step.y});
+    }
+    if (round % 2 == 0) points.push_back(points.front());
+    const int window = static_cast<int>(random() % 7);
+    const double low = round % 4 == 0 ? 30.0 : 60.0;
+    const double high = round % 4 == 1 ? 150.0 : round % 4 == 2 ? 80.0 : 115.0;
+    std::vector<int> corners{-7};
+    CBorderTracer::FindCorners(points.data(), static_cast<int>(points.size()), corners, window, low, high);
+    ASSERT_EQ(corners, plain(points, window, low, high)) << "round " << round;
+  }
+}
+
 TEST(CornerFinding, RemoveAdjacentCorners) {
   struct Case {
     std::vector<int> in, out;
@@ -688,6 +758,61 @@ TEST(BorderTracer, NoiseOfEveryDensityGivesTheSameShapesAsItsBitmap) {
     for (const bool fitted : {false, true})
       ASSERT_EQ(TracedFromSpans(bitmap, spans, fitted, minHole), TracedFromBitmap(bitmap, fitted, minHole))
           << "round " << round << (fitted ? " fitted" : " raw");
+  }
+}
+
+TEST(BorderTracer, BoxesStairsAndCombsOfLongRunsGiveTheSameShapesAsTheirBitmap) {
+  using KyvSoftware::Maths::Sline;
+  // Long runs and rows of many runs: boxes with boxed holes, staircases whose steps meet
+  // only at a corner, combs with gaps of one pixel, single pixels, all against the edges.
+  std::mt19937 random(4242);
+  for (int round = 0; round < 250; ++round) {
+    const int w = 1 + static_cast<int>(random() % 160), h = 1 + static_cast<int>(random() % 60);
+    Bitmap bitmap(w, h);
+    auto put = [&](int x, int y, int value) {
+      if (x >= 0 && x < w && y >= 0 && y < h) bitmap.at(x, y) = value;
+    };
+    for (int k = static_cast<int>(random() % 8); k > 0; --k) {
+      const int x0 = static_cast<int>(random() % (w + 4)) - 2, y0 = static_cast<int>(random() % (h + 4)) - 2;
+      const int bw = 1 + static_cast<int>(random() % 50), bh = 1 + static_cast<int>(random() % 25);
+      switch (random() % 4) {
+        case 0:  // a box, perhaps with a box cut out of it
+          for (int y = y0; y < y0 + bh; ++y)
+            for (int x = x0; x < x0 + bw; ++x) put(x, y, 1);
+          if (bw > 2 && bh > 2) {
+            const int hx = x0 + 1 + static_cast<int>(random() % (bw - 2)), hy = y0 + 1 + static_cast<int>(random() % (bh - 2));
+            for (int y = hy; y < std::min(y0 + bh - 1, hy + 1 + static_cast<int>(random() % 6)); ++y)
+              for (int x = hx; x < std::min(x0 + bw - 1, hx + 1 + static_cast<int>(random() % 12)); ++x) put(x, y, 0);
+          }
+          break;
+        case 1: {  // a staircase of runs meeting only at their corners
+          const int run = 1 + static_cast<int>(random() % 6), down = random() % 2 == 0 ? 1 : -1;
+          for (int s = 0; s < bh; ++s)
+            for (int x = 0; x < run; ++x) put(x0 + s * run + x, y0 + down * s, 1);
+          break;
+        }
+        case 2:  // a comb: teeth one or two pixels apart under a spine
+          for (int x = x0; x < x0 + bw; ++x) put(x, y0, 1);
+          for (int x = x0; x < x0 + bw; x += 2 + static_cast<int>(random() % 2))
+            for (int y = y0; y < y0 + bh; ++y) put(x, y, 1);
+          break;
+        default:  // specks
+          for (int n = 0; n < bw; ++n) put(x0 + static_cast<int>(random() % 20), y0 + static_cast<int>(random() % 20), 1);
+      }
+    }
+    std::vector<Sline> spans;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (bitmap.at(x, y) == 0) continue;
+        if (!spans.empty() && spans.back().y == y && spans.back().x2 == x - 1)
+          ++spans.back().x2;
+        else
+          spans.push_back({x, x, y});
+      }
+    std::shuffle(spans.begin(), spans.end(), random);
+    const int minHole = round % 2 == 0 ? 0 : 8;
+    ASSERT_EQ(TracedFromSpans(bitmap, spans, false, minHole), TracedFromBitmap(bitmap, false, minHole))
+        << "round " << round;
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "maths/CardinalSpline.h"
+#include "maths/LinePoints.h"
 
 namespace kyv_curve_flattening_test {
 
@@ -189,6 +191,58 @@ TEST(KyvCurveFlattening, ConvertShapeToPolygon) {
   }
   ConvertShapeToPolygon(out, kWave.data(), curve.data(), 0, 4);
   EXPECT_TRUE(out.empty());
+}
+
+TEST(KyvCurveFlattening, SplinesDrawnInOnePassAreThoseOfTheSizingAndDrawingPasses) {
+  // The plain form: the spline sized, drawn into a zero-filled buffer of that size, and
+  // joined into a pixel line; lists of every length, repeated points, tiny and wide
+  // curves, sharp turns, each at several tolerances.
+  auto plainPoints = [](const std::vector<PointI>& points, float tolerance, bool arch) {
+    CCardinalSpline spline;
+    spline.points = points.data();
+    spline.pointCount = static_cast<int>(points.size());
+    std::vector<PointI> buffer(static_cast<std::size_t>(spline.DrawCurveToBuffer(nullptr, tolerance, arch)));
+    buffer.resize(static_cast<std::size_t>(spline.DrawCurveToBuffer(buffer.data(), tolerance, arch)));
+    return buffer;
+  };
+  std::mt19937 random(181);
+  for (int round = 0; round < 1500; ++round) {
+    const int count = 1 + static_cast<int>(random() % 24);
+    const int reach = round % 3 == 0 ? 4 : round % 3 == 1 ? 60 : 800;
+    std::vector<PointI> points;
+    for (int k = 0; k < count; ++k) {
+      if (!points.empty() && random() % 6 == 0) {
+        points.push_back(points.back());
+        continue;
+      }
+      points.push_back({static_cast<int>(random() % (2 * reach + 1)) - reach,
+                        static_cast<int>(random() % (2 * reach + 1)) - reach});
+    }
+    const bool arch = count == 3 && random() % 2 == 0;
+    const std::vector<PointI> q = plainPoints(points, 0.25f, arch);
+    std::vector<PointI> expected{{7, 7}};
+    for (std::size_t j = 0; j + 1 < q.size(); ++j) LineToPointsArray(&expected, q[j], q[j + 1]);
+    if (!q.empty()) expected.push_back(q.back());
+    std::vector<PointI> line{{7, 7}};
+    CardinalCurveToPixelLine(line, points.data(), count, arch);
+    ASSERT_EQ(line, expected) << "round " << round;
+
+    const std::vector<int> curve(points.size(), 0);
+    for (const float tolerance : {0.25f, 1.0f, 0.05f, -1.0f}) {
+      std::vector<PointI> flat;
+      if (count >= 2) {
+        if (count <= 3) {
+          for (const PointI& p : points)
+            if (flat.empty() || !(flat.back() == p)) flat.push_back(p);
+        } else {
+          for (const PointI& p : plainPoints(points, tolerance < 0.0f ? 0.25f : tolerance, false))
+            if (flat.empty() || !(flat.back() == p)) flat.push_back(p);
+        }
+      }
+      ASSERT_EQ(FlattenCurve(points.data(), curve.data(), count, tolerance), flat)
+          << "round " << round << " tolerance " << tolerance;
+    }
+  }
 }
 
 }  // namespace kyv_curve_flattening_test

@@ -104,7 +104,7 @@ TEST(ExportRunStop, CuttingWhatShowsOfAThousandShapesAskedPartWayEndsSoon) {
   auto document = ExportTesting::GridOfFilledShapes(1000);
   ExportTesting::ShowLines(*document);
   const ExportRun::ModeKeys keys = ExportTesting::TabModeKeys(EExportMode::CuttingMachine, true, false, 0);
-  for (const int afterMs : {150, 600, 1100}) {
+  for (const int afterMs : {150, 600, 1000}) {
     SCOPED_TRACE("after " + std::to_string(afterMs) + " ms");
     const ExportTesting::StoppedRun stopped = ExportTesting::StartAndStopAfter(
         EExportMode::CuttingMachine, *document, keys, std::chrono::milliseconds(afterMs), true);
