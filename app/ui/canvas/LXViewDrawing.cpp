@@ -467,8 +467,12 @@ void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
       m_tools->OnDrawLayers(*context, params, first, KyvSoftware::Tools::kDrawingLayer - 1);
     cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
     const RowsBeside beside(m_pass->surface, m_pass->deviceDirty);
-    if (beside.Widened() && cr != nullptr) {
-      cairo_save(cr);
+    const bool widen = beside.Widened() && cr != nullptr && cairo_get_target(cr) == m_pass->surface;
+    if (widen) cairo_save(cr);
+    const KyvSoftware::ScopeGuard narrow([cr, widen] {
+      if (widen) cairo_restore(cr);
+    });
+    if (widen) {
       cairo_matrix_t matrix;
       cairo_get_matrix(cr, &matrix);
       cairo_identity_matrix(cr);
@@ -480,7 +484,6 @@ void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
     }
     if (!drawDrawingLayerInBands(drawing))
       m_tools->OnDrawLayers(*context, drawing, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
-    if (beside.Widened() && cr != nullptr) cairo_restore(cr);
   };
   if (m_pass->layers == Pass::kWhole) {
     drawUpToDrawing(kLowest);
