@@ -142,20 +142,60 @@ constexpr std::uint64_t PowerOfNine(int e) {
 constexpr std::uint64_t kTopStep = PowerOfNine(kWindowSteps - 1);
 static_assert(PowerOfNine(kWindowSteps - 1) <= (kNoWindow - 8) / 9, "a run of steps must fit below kNoWindow");
 
-struct WindowAngles {
-  static constexpr int kBits = 17;
-  static constexpr std::size_t kSlots = std::size_t{1} << kBits;
-  std::vector<std::uint64_t> windows;
+// Two ways a set, the one met last first: step runs that share a slot by chance would
+// otherwise keep putting each other out.
+template <int kBits>
+struct AngleMemo {
+  static constexpr std::size_t kSets = std::size_t{1} << kBits;
+  std::vector<std::uint64_t> windows;  // kSets pairs
   std::vector<double> angles;
 
-  static constexpr std::size_t kKeptBytes = kSlots * (sizeof(std::uint64_t) + sizeof(double));
+  void Ready() {
+    if (!windows.empty()) return;
+    windows.assign(2 * kSets, kNoWindow);
+    angles.assign(2 * kSets, 0.0);
+  }
   std::size_t HeldBytes() const {
     return windows.capacity() * sizeof(std::uint64_t) + angles.capacity() * sizeof(double);
   }
-  static std::size_t Slot(std::uint64_t window) {
-    return static_cast<std::size_t>((window * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+  // The angle remembered for window, or else the one work() gives, then remembered.
+  template <class Work>
+  double Angle(std::uint64_t window, Work work) {
+    const std::size_t set = 2 * static_cast<std::size_t>((window * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+    std::uint64_t* keys = windows.data() + set;
+    double* values = angles.data() + set;
+    if (keys[0] == window) return values[0];
+    if (keys[1] == window) return values[1];
+    const double angle = work();
+    keys[1] = keys[0];
+    values[1] = values[0];
+    keys[0] = window;
+    values[0] = angle;
+    return angle;
   }
 };
+
+struct WindowAngles {
+  // Points with all their samples; points within reach of the first, and of the last.
+  AngleMemo<17> inner;
+  AngleMemo<13> first;
+  AngleMemo<13> last;
+
+  static constexpr std::size_t kKeptBytes =
+      2 * ((std::size_t{1} << 17) + 2 * (std::size_t{1} << 13)) * (sizeof(std::uint64_t) + sizeof(double));
+  std::size_t HeldBytes() const { return inner.HeldBytes() + first.HeldBytes() + last.HeldBytes(); }
+};
+
+// Steps from..to - 1 of a line as a run below 9^(to - from), or kNoWindow when one is longer
+// than a unit step.
+inline std::uint64_t RunOfSteps(const std::uint8_t* codes, int from, int to, std::uint8_t longStep) {
+  std::uint64_t run = 0;
+  for (int m = from; m < to; ++m) {
+    if (codes[m] == longStep) return kNoWindow;
+    run = run * 9 + codes[m];
+  }
+  return run;
+}
 
 }  // namespace
 
@@ -202,13 +242,19 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
     const std::uint8_t* codes = stepCodes.data();
     const auto stepOf = [codes](int m) -> std::uint64_t { return codes[m]; };
     const ThreadScratch<WindowAngles> memo;
-    if (memo->windows.empty()) {
-      memo->windows.assign(WindowAngles::kSlots, kNoWindow);
-      memo->angles.assign(WindowAngles::kSlots, 0.0);
+    memo->inner.Ready();
+    memo->first.Ready();
+    memo->last.Ready();
+    // A point i within reach of the first (n > 2 * kReach) has its samples set by steps
+    // 0 .. i + kReach - 1; one within reach of the last by steps i - kReach .. n - 2. The
+    // run and the place within reach make the key: 10 * 9^19 stays below kNoWindow.
+    static_assert(PowerOfNine(kWindowSteps - 1) <= (kNoWindow - 1) / kReach - 1, "a key of an end must fit");
+    for (int i = 0; i < kReach; ++i) {
+      const std::uint64_t run = RunOfSteps(codes, 0, i + kReach, kLongStep);
+      out[i] = run == kNoWindow ? TangentAngle(i, n, direction)
+                                : memo->first.Angle(run * kReach + static_cast<std::uint64_t>(i),
+                                                    [&] { return TangentAngle(i, n, direction); });
     }
-    std::uint64_t* windows = memo->windows.data();
-    double* remembered = memo->angles.data();
-    for (int i = 0; i < kReach; ++i) out[i] = TangentAngle(i, n, direction);
     // Points kReach .. n - kReach - 1 have all their samples: steps i - kReach .. i + kReach - 1.
     std::uint64_t window = 0;
     int longSteps = 0;
@@ -223,14 +269,7 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
       longSteps += step == kLongStep ? 1 : 0;
       window = window * 9 + (step == kLongStep ? 0 : step);
       if (longSteps == 0) {
-        const std::size_t slot = WindowAngles::Slot(window);
-        if (windows[slot] == window) {
-          out[i] = remembered[slot];
-        } else {
-          out[i] = TangentAngle(i, n, direction);
-          windows[slot] = window;
-          remembered[slot] = out[i];
-        }
+        out[i] = memo->inner.Angle(window, [&] { return TangentAngle(i, n, direction); });
       } else {
         out[i] = TangentAngle(i, n, direction);
       }
@@ -239,7 +278,12 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
       longSteps -= leaving == kLongStep ? 1 : 0;
       window -= (leaving == kLongStep ? 0 : leaving) * kTopStep;
     }
-    for (int i = std::max(kReach, n - kReach); i < n; ++i) out[i] = TangentAngle(i, n, direction);
+    for (int i = n - kReach; i < n; ++i) {
+      const std::uint64_t run = RunOfSteps(codes, i - kReach, n - 1, kLongStep);
+      out[i] = run == kNoWindow ? TangentAngle(i, n, direction)
+                                : memo->last.Angle(run * kReach + static_cast<std::uint64_t>(n - 1 - i),
+                                                   [&] { return TangentAngle(i, n, direction); });
+    }
   } else {
     // Differences in 64 bits: far-apart points must not overflow an int.
     TangentAngles(n, out, [&](int a, int b) {

@@ -26,7 +26,23 @@ namespace {
 CQuickSatin::RowSource RowsOfBits(const int* bits, int width) {
   return [bits, width](int y, unsigned char* out, unsigned char value) {
     const int* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    for (int x = 0; x < width; ++x)
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen ints a step: a byte mask of those that are 0 keeps their out bytes.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i written = _mm_set1_epi8(static_cast<char>(value));
+    for (; x + 16 <= width; x += 16) {
+      const auto* at = reinterpret_cast<const __m128i*>(row + x);
+      const __m128i low = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(at), zero),
+                                          _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), zero));
+      const __m128i high = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(at + 2), zero),
+                                           _mm_cmpeq_epi32(_mm_loadu_si128(at + 3), zero));
+      const __m128i kept = _mm_packs_epi16(low, high);
+      auto* to = reinterpret_cast<__m128i*>(out + x);
+      _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(kept, _mm_loadu_si128(to)), _mm_andnot_si128(kept, written)));
+    }
+#endif
+    for (; x < width; ++x)
       if (row[x] != 0) out[x] = value;
   };
 }
@@ -128,6 +144,63 @@ constexpr std::array<SlotBits, 10> MakeSlotBits() {
 
 constexpr std::array<SlotBits, 10> kSlotBits = MakeSlotBits();
 
+// A slot from the top wants the two rows from the centre down set and the middle three of
+// the last; one from the bottom the two rows up to the centre and the middle three of the
+// first. A block holding neither matches no slot.
+constexpr std::uint32_t kFromTopWants = 0x3FFu << 10 | 0x7u << 21;
+constexpr std::uint32_t kFromBottomWants = 0x3FFu << 5 | 0x7u << 1;
+
+constexpr bool EverySlotWantsOneOfTheTwo() {
+  for (const SlotBits& slot : kSlotBits)
+    if ((slot.set & kFromTopWants) != kFromTopWants && (slot.set & kFromBottomWants) != kFromBottomWants) return false;
+  return true;
+}
+static_assert(EverySlotWantsOneOfTheTwo());
+
+// Beyond those rows a slot from the top asks only about the first two rows of its block and
+// one from the bottom only about the last two, so whether any of the first count slots
+// matches is a table of those ten pixels for each side.
+constexpr std::uint32_t kFirstTwoRows = 0x3FFu;
+constexpr int kLastTwoRowsShift = 15;
+
+constexpr bool FromTop(const SlotBits& slot) { return (slot.set & kFromTopWants) == kFromTopWants; }
+
+constexpr bool SlotsAskOnlyTheirTwoRows() {
+  for (const SlotBits& slot : kSlotBits) {
+    if (FromTop(slot)) {
+      if ((slot.set & ~kFirstTwoRows) != kFromTopWants || (slot.clear & ~kFirstTwoRows) != 0) return false;
+    } else if ((slot.set & ~(kFirstTwoRows << kLastTwoRowsShift)) != kFromBottomWants ||
+               (slot.clear & ~(kFirstTwoRows << kLastTwoRowsShift)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(SlotsAskOnlyTheirTwoRows());
+
+struct SlotTables {
+  // [side][rows]: side 0 from the top (its first two rows), 1 from the bottom (its last two).
+  std::array<std::array<bool, 1024>, 2> anyOfSix{};
+  std::array<std::array<bool, 1024>, 2> anyOfTen{};
+};
+
+constexpr SlotTables MakeSlotTables() {
+  SlotTables tables;
+  for (std::uint32_t rows = 0; rows < 1024; ++rows)
+    for (std::size_t e = 0; e < kSlotBits.size(); ++e) {
+      const SlotBits& slot = kSlotBits[e];
+      const int side = FromTop(slot) ? 0 : 1;
+      const std::uint32_t shift = side == 0 ? 0 : kLastTwoRowsShift;
+      const std::uint32_t set = slot.set >> shift & kFirstTwoRows, clear = slot.clear >> shift & kFirstTwoRows;
+      if ((rows & set) != set || (rows & clear) != 0) continue;
+      tables.anyOfTen[static_cast<std::size_t>(side)][rows] = true;
+      if (e < 6) tables.anyOfSix[static_cast<std::size_t>(side)][rows] = true;
+    }
+  return tables;
+}
+
+constexpr SlotTables kSlotTables = MakeSlotTables();
+
 // Every slot wants the row through its centre set and the pixel two rows above the centre
 // clear (from the top) or two rows below (from the bottom): the sweep skips other pixels.
 constexpr bool SlotsWantCentreRowAndAnEnd() {
@@ -184,6 +257,62 @@ constexpr RingRules MakeRingRules() {
 }
 
 constexpr RingRules kRingRules = MakeRingRules();
+
+// Where the map holds only 0 and kSet, the 3 x 3 block around a pixel is read as three
+// words of four bytes, the high bit of each byte telling whether its pixel is set, and
+// packed column by column: NW 1, W 2, SW 4, N 8, centre 16, S 32, NE 64, E 128, SE 256.
+static_assert(CQuickSatin::kSet == 0x80, "the packing reads the high bit of each byte");
+
+inline unsigned PackedBlock(const unsigned char* at, std::size_t w) {
+  std::uint32_t above, row, below;
+  std::memcpy(&above, at - w - 1, sizeof above);
+  std::memcpy(&row, at - 1, sizeof row);
+  std::memcpy(&below, at + w - 1, sizeof below);
+  const std::uint32_t columns = ((above >> 7) & 0x010101u) | ((row >> 6) & 0x020202u) | ((below >> 5) & 0x040404u);
+  return (columns & 7u) | ((columns >> 5) & 0x38u) | ((columns >> 10) & 0x1C0u);
+}
+
+// The ring (RingBit) of a packed block.
+constexpr int RingOfPacked(unsigned packed) {
+  const auto bit = [packed](int b) { return (packed >> b & 1u) != 0; };
+  return (bit(7) ? kE : 0) | (bit(6) ? kNE : 0) | (bit(3) ? kN : 0) | (bit(0) ? kNW : 0) | (bit(1) ? kW : 0) |
+         (bit(2) ? kSW : 0) | (bit(5) ? kS : 0) | (bit(8) ? kSE : 0);
+}
+
+// The 3 x 3 block in raster order (NW 1, N 2, NE 4, W 8, centre 16, E 32, SW 64, S 128,
+// SE 256) of a packed block.
+constexpr int RasterOfPacked(unsigned packed) {
+  const auto bit = [packed](int b) { return (packed >> b & 1u) != 0; };
+  return (bit(0) ? 1 : 0) | (bit(3) ? 2 : 0) | (bit(6) ? 4 : 0) | (bit(1) ? 8 : 0) | (bit(4) ? 16 : 0) |
+         (bit(7) ? 32 : 0) | (bit(2) ? 64 : 0) | (bit(5) ? 128 : 0) | (bit(8) ? 256 : 0);
+}
+
+// The thinning passes' rules by packed block.
+struct PackedThinning {
+  std::array<bool, 512> firstPass{};
+  std::array<bool, 512> secondPass{};
+};
+
+constexpr PackedThinning MakePackedThinning() {
+  PackedThinning rules;
+  for (unsigned packed = 0; packed < 512; ++packed) {
+    const auto ring = static_cast<std::size_t>(RingOfPacked(packed));
+    rules.firstPass[packed] = kRingRules.firstPass[ring];
+    rules.secondPass[packed] = kRingRules.secondPass[ring];
+  }
+  return rules;
+}
+
+constexpr PackedThinning kPackedThinning = MakePackedThinning();
+
+constexpr std::array<bool, 512> MakePackedNoise() {
+  std::array<bool, 512> noise{};
+  for (unsigned packed = 0; packed < 512; ++packed)
+    noise[packed] = kRingRules.noise[static_cast<std::size_t>(RingOfPacked(packed))];
+  return noise;
+}
+
+constexpr std::array<bool, 512> kPackedNoise = MakePackedNoise();
 
 
 }  // namespace
@@ -431,18 +560,21 @@ void CQuickSatin::InitBWMap(const RowSource& rows) {
   m_map.assign(static_cast<std::size_t>(m_pixelCount), 0);
   m_marked.clear();
   m_liveKnown = false;
+  m_binary = false;
+  m_pixelsKnown = false;
   m_rect = {0, 0, -1, -1};
   if (!rows) return;
   for (int y = 0; y < m_inputSize.height; ++y)
     rows(y, m_map.data() + static_cast<std::size_t>(y + kMargin) * m_width + kMargin, kUnfilled);
 }
 
-void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
-                      unsigned char to, CommonTypes::RectI& rect, std::vector<CommonTypes::PointI>& seeds) {
+std::size_t FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
+                             unsigned char to, CommonTypes::RectI& rect, std::vector<CommonTypes::PointI>& seeds) {
   // Row stretches, each seeding the stretches it touches in the rows above and below: the
   // joined set and its bounds are the same whatever order its pixels are reached in.
   seeds.clear();
-  if (from == to) return;
+  std::size_t filled = 0;
+  if (from == to) return filled;
   seeds.push_back({x, y});
   while (!seeds.empty()) {
     const CommonTypes::PointI p = seeds.back();
@@ -454,6 +586,7 @@ void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, u
     while (left > 0 && row[left - 1] == from) --left;
     while (right + 1 < width && row[right + 1] == from) ++right;
     std::memset(row + left, to, static_cast<std::size_t>(right - left + 1));
+    filled += static_cast<std::size_t>(right - left + 1);
     rect.left = std::min(rect.left, left);
     rect.right = std::max(rect.right, right);
     rect.top = std::min(rect.top, p.y);
@@ -469,14 +602,20 @@ void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, u
       }
     }
   }
+  return filled;
 }
 
 void CQuickSatin::CopyUnprocessedPath(int x, int y) {
   m_liveKnown = false;
   const bool inside = x >= 0 && y >= 0 && x < m_width && y < m_height;
+  std::size_t filled = 0;
   if (inside && m_map[static_cast<std::size_t>(y) * m_width + x] == kUnfilled) {
     m_rect = {x, y, x, y};
-    FillJoinedPixels(m_map.data(), m_width, m_height, x, y, kUnfilled, kSet, m_rect, m_seeds);
+    filled = FillJoinedPixels(m_map.data(), m_width, m_height, x, y, kUnfilled, kSet, m_rect, m_seeds);
+    // Grown on every side, the rectangle holds the region and the notches beside it
+    // strictly inside.
+    m_regionInside = m_rect.left >= kRectGrowth && m_rect.top >= kRectGrowth &&
+                     m_rect.right < m_width - kRectGrowth && m_rect.bottom < m_height - kRectGrowth;
     if (m_rect.left >= kRectGrowth) m_rect.left -= kRectGrowth;
     if (m_rect.top >= kRectGrowth) m_rect.top -= kRectGrowth;
     // The margin keeps region pixels 12 away from the map's edge, so these stay inside.
@@ -484,21 +623,31 @@ void CQuickSatin::CopyUnprocessedPath(int x, int y) {
     m_rect.bottom = m_rect.bottom < m_height - kRectGrowth ? m_rect.bottom + kRectGrowth : m_height - 1;
   } else {
     m_rect = {0, 0, -1, -1};
+    m_regionInside = false;
   }
-  // Every pixel but the region's cleared, sixteen at a time.
+  // Every pixel but the region's cleared, sixteen at a time, and the region's listed.
   unsigned char* map = m_map.data();
   const std::size_t count = m_map.size();
+  std::vector<std::size_t>& pixels = m_pixels;
+  pixels.clear();
+  pixels.reserve(filled);
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i set = _mm_set1_epi8(static_cast<char>(kSet));
   for (; i + 16 <= count; i += 16) {
     __m128i* at = reinterpret_cast<__m128i*>(map + i);
-    const __m128i sixteen = _mm_loadu_si128(at);
-    _mm_storeu_si128(at, _mm_and_si128(_mm_cmpeq_epi8(sixteen, set), set));
+    const __m128i kept = _mm_cmpeq_epi8(_mm_loadu_si128(at), set);
+    _mm_storeu_si128(at, _mm_and_si128(kept, set));
+    for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(kept)); bits != 0; bits &= bits - 1)
+      pixels.push_back(i + static_cast<std::size_t>(std::countr_zero(bits)));
   }
 #endif
-  for (; i < count; ++i)
+  for (; i < count; ++i) {
     if (map[i] != kSet) map[i] = 0;
+    else pixels.push_back(i);
+  }
+  m_binary = true;
+  m_pixelsKnown = true;
 }
 
 // ---- Neighbourhood queries
@@ -560,10 +709,10 @@ bool CQuickSatin::ZSPurge() {
   // Only the pixels on the list can be marked. A mark outside the inside of the rectangle
   // stays on it, as a sweep of the inside would leave it for a later rectangle.
   bool deleted = false;
-  const auto width = static_cast<std::size_t>(m_width);
   std::size_t kept = 0;
   for (const std::size_t i : m_marked) {
-    const auto x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    const PointI p = PixelAt(i);
+    const int x = p.x, y = p.y;
     if (x <= m_rect.left || x >= m_rect.right || y <= m_rect.top || y >= m_rect.bottom) {
       m_marked[kept++] = i;
       continue;
@@ -652,6 +801,18 @@ void CQuickSatin::ProcessForGoodThinning() {
       if (*m >= 0 && *m < 512) table[static_cast<std::size_t>(*m)] = true;
     return table;
   }();
+  // The same answers by packed block: the masks' bits run from SE up to NW, the packed
+  // block's raster order from NW down to SE.
+  static const std::array<bool, 512> packedNotches = [] {
+    std::array<bool, 512> table{};
+    for (unsigned packed = 0; packed < 512; ++packed) {
+      const auto raster = static_cast<unsigned>(RasterOfPacked(packed));
+      unsigned mask = 0;
+      for (int b = 0; b < 9; ++b) mask |= (raster >> b & 1u) << (8 - b);
+      table[packed] = notches[mask];
+    }
+    return table;
+  }();
   const auto stride = static_cast<std::ptrdiff_t>(m_width);
   const auto notch = [&](int x, int y) {
     if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
@@ -677,7 +838,31 @@ void CQuickSatin::ProcessForGoodThinning() {
   // fill only its neighbours are looked at again, nearest first in raster order.
   const auto w = static_cast<std::size_t>(m_width);
   std::vector<std::size_t> found;
-  for (int y = top; y <= bottom; ++y) {
+  if (m_pixelsKnown) {
+    // A notch is clear with its west or east neighbour set: the pixels either side of each
+    // set one, in raster order.
+    std::size_t last = m_map.size();
+    // Beside a region well inside the map every candidate lies inside the rectangle with
+    // all its neighbours, read straight from its index.
+    const bool inside = RegionListedInside();
+    const auto consider = [&](std::size_t c) {
+      if (c == last || c >= m_map.size()) return;
+      last = c;
+      if (m_map[c] == kSet) return;
+      if (inside) {
+        if (packedNotches[PackedBlock(m_map.data() + c, w)]) found.push_back(c);
+        return;
+      }
+      const PointI p = PixelAt(c);
+      const int x = p.x, y = p.y;
+      if (x >= left && x <= right && y >= top && y <= bottom && notch(x, y)) found.push_back(c);
+    };
+    for (const std::size_t i : m_pixels) {
+      if (i >= 1) consider(i - 1);
+      consider(i + 1);
+    }
+  }
+  for (int y = top; y <= bottom && !m_pixelsKnown; ++y) {
     const unsigned char* row = m_map.data() + static_cast<std::size_t>(y) * w;
     for (int x = left; x <= right; ++x) {
       // Eight pixels in a row at once: a notch is clear with its west or east neighbour
@@ -699,6 +884,7 @@ void CQuickSatin::ProcessForGoodThinning() {
     }
   }
   std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> again;
+  std::vector<std::size_t> filled;
   std::size_t next = 0;
   while (next < found.size() || !again.empty()) {
     std::size_t i;
@@ -708,9 +894,11 @@ void CQuickSatin::ProcessForGoodThinning() {
       i = again.top();
       again.pop();
     }
-    const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+    const PointI p = PixelAt(i);
+    const int x = p.x, y = p.y;
     if (!notch(x, y)) continue;
     m_map[i] = kSet;
+    if (m_pixelsKnown) filled.push_back(i);
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
         const int nx = x + dx, ny = y + dy;
@@ -718,12 +906,23 @@ void CQuickSatin::ProcessForGoodThinning() {
           again.push(static_cast<std::size_t>(ny) * w + static_cast<std::size_t>(nx));
       }
   }
+  if (!filled.empty()) {
+    std::sort(filled.begin(), filled.end());
+    const auto middle = static_cast<std::ptrdiff_t>(m_pixels.size());
+    m_pixels.insert(m_pixels.end(), filled.begin(), filled.end());
+    std::inplace_merge(m_pixels.begin(), m_pixels.begin() + middle, m_pixels.end());
+  }
 }
 
 void CQuickSatin::clean() {
   const auto w = static_cast<std::ptrdiff_t>(m_width);
   const auto judge = [this, w](int x, int y) {
     int ring;
+    if (m_binary && x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height &&
+        static_cast<std::size_t>(y * w + x + w + 3) <= m_map.size()) {
+      if (kPackedNoise[PackedBlock(m_map.data() + y * w + x, static_cast<std::size_t>(w))]) Mark(x, y);
+      return;
+    }
     if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
       // Inside the map its neighbours are read straight.
       const unsigned char* at = m_map.data() + y * w + x;
@@ -735,6 +934,22 @@ void CQuickSatin::clean() {
     }
     if (kRingRules.noise[static_cast<std::size_t>(ring)]) Mark(x, y);
   };
+  if (RegionListedInside()) {
+    // Every listed pixel lies well inside the map, its rows above and below whole words:
+    // one under or over three set is passed over as the scan below passes it over.
+    const auto stride = static_cast<std::size_t>(m_width);
+    const unsigned char* map = m_map.data();
+    for (const std::size_t i : m_pixels) {
+      const unsigned char* at = map + i;
+      std::uint32_t above, below;
+      std::memcpy(&above, at - stride - 1, sizeof above);
+      std::memcpy(&below, at + stride - 1, sizeof below);
+      if ((above & 0x808080u) == 0x808080u || (below & 0x808080u) == 0x808080u) continue;
+      if (kPackedNoise[PackedBlock(at, stride)]) m_marked.push_back(i);
+    }
+    if (!ZSPurge()) ForgetClearedPixels();
+    return;
+  }
   const int top = std::max(m_rect.top, 0), bottom = std::min(m_rect.bottom, m_height - 1);
   const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
   for (int y = top; y <= bottom; ++y) {
@@ -757,7 +972,7 @@ void CQuickSatin::clean() {
     }
     ForEachSetInRow(row, x, right + 1, [&](int at) { judge(at, y); });
   }
-  ZSPurge();
+  if (!ZSPurge()) ForgetClearedPixels();
 }
 
 void CQuickSatin::acuteAngleEmphasis() {
@@ -765,6 +980,22 @@ void CQuickSatin::acuteAngleEmphasis() {
     // Only a set pixel with two set on either side in its row can be marked, so eight
     // pixels at a time are passed over unless such a one is among them.
     const auto visitSetPixels = [this](auto visit) {
+      if (RegionListedInside()) {
+        // Listed pixels lie well inside the map: the row's five around each, and the
+        // pixels two above and two below, are read straight.
+        const auto stride = static_cast<std::size_t>(m_width);
+        const unsigned char* map = m_map.data();
+        for (const std::size_t i : m_pixels) {
+          const unsigned char* at = map + i;
+          std::uint64_t eight;
+          std::memcpy(&eight, at - 2, sizeof eight);
+          if ((eight & 0xFFFFFFFFFFull) != 0x8080808080ull || (at[-2 * stride] == kSet && at[2 * stride] == kSet))
+            continue;
+          const PointI p = PixelAt(i);
+          visit(p.x, p.y, true);
+        }
+        return;
+      }
       const int top = std::max(m_rect.top, 0), bottom = std::min(m_rect.bottom, m_height - 1);
       const int left = std::max(m_rect.left, 0), right = std::min(m_rect.right, m_width - 1);
       for (int y = top; y <= bottom; ++y) {
@@ -780,14 +1011,16 @@ void CQuickSatin::acuteAngleEmphasis() {
           if (five != 0 && y >= 2 && y + 2 < m_height)
             five &= ~(SetBytes(row + x - 2 * static_cast<std::ptrdiff_t>(m_width)) &
                       SetBytes(row + x + 2 * static_cast<std::ptrdiff_t>(m_width)));
-          for (; five != 0; five &= five - 1) visit(x + std::countr_zero(five) / 8, y);
+          for (; five != 0; five &= five - 1) visit(x + std::countr_zero(five) / 8, y, true);
         }
-        ForEachSetInRow(row, x, right + 1, [&](int at) { visit(at, y); });
+        ForEachSetInRow(row, x, right + 1, [&](int at) { visit(at, y, false); });
       }
     };
-    visitSetPixels([&](int x, int y) {
-      if (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
-          (IsSet(x, y - 2) && IsSet(x, y + 2)))
+    // ruledIn: the words above have found the row set two either side and the pixels two
+    // above and below not both set.
+    visitSetPixels([&](int x, int y, bool ruledIn) {
+      if (!ruledIn && (!IsSet(x - 2, y) || !IsSet(x - 1, y) || !IsSet(x + 1, y) || !IsSet(x + 2, y) ||
+                       (IsSet(x, y - 2) && IsSet(x, y + 2))))
         return;
       if (x >= 2 && y >= 2 && x + 2 < m_width && y + 2 < m_height) {
         // The window read once, each slot then a pair of masks.
@@ -809,6 +1042,13 @@ void CQuickSatin::acuteAngleEmphasis() {
             for (int c = 0; c < 5; ++c)
               if (row[c] == kSet) block |= std::uint32_t{1} << (r * 5 + c);
         }
+        if (elements == 6 || elements == 10) {
+          const auto& any = elements == 10 ? kSlotTables.anyOfTen : kSlotTables.anyOfSix;
+          if (((block & kFromTopWants) == kFromTopWants && any[0][block & kFirstTwoRows]) ||
+              ((block & kFromBottomWants) == kFromBottomWants && any[1][block >> kLastTwoRowsShift & kFirstTwoRows]))
+            Mark(x, y);
+          return;
+        }
         for (int i = 0; i < elements; ++i) {
           const SlotBits& slot = kSlotBits[static_cast<std::size_t>(i)];
           if ((block & slot.set) == slot.set && (block & slot.clear) == 0) {
@@ -824,7 +1064,9 @@ void CQuickSatin::acuteAngleEmphasis() {
           break;
         }
     });
-    return ZSPurge();
+    const bool unchanged = ZSPurge();
+    if (!unchanged) ForgetClearedPixels();
+    return unchanged;
   };
   if (sweep(10)) return;
   sweep(6);
@@ -846,7 +1088,17 @@ bool CQuickSatin::ZSThinning() {
   live.clear();
   m_liveKnown = false;
   const auto w = static_cast<std::size_t>(m_width);
-  for (int y = m_rect.top + 1; y < m_rect.bottom; ++y) {
+  const bool listed = m_pixelsKnown;
+  if (listed && m_regionInside) {
+    live = m_pixels;
+    m_pixelsKnown = false;
+  } else if (listed) {
+    ForEachListedPixel(m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.bottom - 1,
+                       [&](int x, int y) { live.push_back(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)); });
+    // From here on the thinning's own list follows the map.
+    m_pixelsKnown = false;
+  }
+  for (int y = m_rect.top + 1; y < m_rect.bottom && !listed; ++y) {
     const std::size_t rowStart = static_cast<std::size_t>(y) * w;
     ForEachSetInRow(m_map.data() + rowStart, m_rect.left + 1, m_rect.right,
                     [&](int x) { live.push_back(rowStart + static_cast<std::size_t>(x)); });
@@ -854,6 +1106,27 @@ bool CQuickSatin::ZSThinning() {
   const auto pass = [&](bool first) {
     const std::array<bool, 256>& thinned = first ? kRingRules.firstPass : kRingRules.secondPass;
     const unsigned char* map = m_map.data();
+    if (m_binary) {
+      const std::array<bool, 512>& packedRule = first ? kPackedThinning.firstPass : kPackedThinning.secondPass;
+      // The words read reach two bytes right of the last pixel's south-east neighbour.
+      const std::size_t end = m_map.size();
+      // In raster order: only the last few can read past the map's end.
+      const std::size_t* at = live.data();
+      const std::size_t* const liveEnd = at + live.size();
+      for (; at != liveEnd && *at + w + 3 <= end; ++at)
+        if (packedRule[PackedBlock(map + *at, w)]) m_marked.push_back(*at);
+      for (; at != liveEnd; ++at) {
+        const std::size_t i = *at;
+        const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
+                         (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
+                         (map[i - 1] == kSet ? kW : 0) | (map[i - 1 + w] == kSet ? kSW : 0) |
+                         (map[i + w] == kSet ? kS : 0) | (map[i + 1 + w] == kSet ? kSE : 0);
+        if (thinned[static_cast<std::size_t>(ring)]) m_marked.push_back(i);
+      }
+      const bool unchanged = ZSPurge();
+      if (!unchanged) std::erase_if(live, [&](std::size_t i) { return m_map[i] != kSet; });
+      return unchanged;
+    }
     for (const std::size_t i : live) {
       const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
                        (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
@@ -918,6 +1191,18 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
   BlockRule other{};
   if (count != kSimplifyElements) other = MakeBlockRule(Elements(), count);
   const BlockRule& rule = count == kSimplifyElements ? usual : other;
+  // The tracer's own map of 0 and kSet reads its blocks packed.
+  const bool packed = map == m_map.data() && m_binary;
+  static const BlockRule usualPacked = [] {
+    BlockRule byPacked{};
+    for (unsigned p = 0; p < 512; ++p) byPacked[p] = usual[static_cast<std::size_t>(RasterOfPacked(p))];
+    return byPacked;
+  }();
+  BlockRule otherPacked{};
+  if (packed && count != kSimplifyElements)
+    for (unsigned p = 0; p < 512; ++p) otherPacked[p] = other[static_cast<std::size_t>(RasterOfPacked(p))];
+  const BlockRule& packedRule = count == kSimplifyElements ? usualPacked : otherPacked;
+  const std::size_t end = m_map.size();
   const auto setAt = [&](int x, int y) {
     return x >= 0 && y >= 0 && x < m_width && y < m_height &&
            map[static_cast<std::size_t>(y) * m_width + x] == kSet;
@@ -928,10 +1213,36 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
   candidates.clear();
   const auto w = static_cast<std::size_t>(m_width);
   const bool known = SkeletonPixelsKnown(map);
+  if (known && packed) {
+    // The listed pixels lie strictly inside the rectangle, itself inside the map, so each
+    // has all eight neighbours; only the last words may reach past the map's end.
+    bool cleared = false;
+    for (const std::size_t i : m_live) {
+      unsigned char* at = map + i;
+      if (*at != kSet) continue;
+      bool clears;
+      if (i + w + 3 <= end) {
+        clears = packedRule[PackedBlock(at, w)];
+      } else {
+        const unsigned char* above = at - w;
+        const unsigned char* below = at + w;
+        const int block = (above[-1] == kSet ? 1 : 0) | (above[0] == kSet ? 2 : 0) | (above[1] == kSet ? 4 : 0) |
+                          (at[-1] == kSet ? 8 : 0) | 16 | (at[1] == kSet ? 32 : 0) | (below[-1] == kSet ? 64 : 0) |
+                          (below[0] == kSet ? 128 : 0) | (below[1] == kSet ? 256 : 0);
+        clears = rule[static_cast<std::size_t>(block)];
+      }
+      if (clears) {
+        *at = 0;
+        cleared = true;
+      }
+    }
+    if (cleared) std::erase_if(m_live, [map](std::size_t i) { return map[i] != kSet; });
+    return;
+  }
   if (known) {
     // Strictly inside the rectangle, so all within the rows and columns a pass visits.
     for (const std::size_t i : m_live)
-      candidates.push_back({static_cast<int>(i % w), static_cast<int>(i / w)});
+      candidates.push_back(PixelAt(i));
   } else {
     for (int y = std::max(m_rect.top, 0); y < std::min(m_rect.bottom, m_height); ++y) {
       const unsigned char* row = map + static_cast<std::size_t>(y) * m_width;
@@ -945,6 +1256,16 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
     unsigned char* at = map + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
     if (*at != kSet) continue;
     // Read as the pixel is reached: the pass clears pixels as it goes.
+    if (packed && x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
+      const std::size_t i = static_cast<std::size_t>(at - map);
+      if (i + w + 3 <= end) {
+        if (packedRule[PackedBlock(at, w)]) {
+          *at = 0;
+          cleared = true;
+        }
+        continue;
+      }
+    }
     int block = 0;
     if (x > 0 && y > 0 && x + 1 < m_width && y + 1 < m_height) {
       const unsigned char* above = at - w;
@@ -963,6 +1284,8 @@ void CQuickSatin::Simplify(unsigned char* map, int count) {
     }
   }
   if (known && cleared) std::erase_if(m_live, [map](std::size_t i) { return map[i] != kSet; });
+  // A pass over the tracer's own map before the thinning keeps the region's list true.
+  if (cleared && map == m_map.data()) ForgetClearedPixels();
 }
 
 bool CQuickSatin::SkeletonPixelsKnown(const unsigned char* map) const {
@@ -999,6 +1322,10 @@ void CQuickSatin::DeleteMaps() {
   m_live.clear();
   m_live.shrink_to_fit();
   m_liveKnown = false;
+  m_binary = false;
+  m_pixels.clear();
+  m_pixels.shrink_to_fit();
+  m_pixelsKnown = false;
   m_rect = {0, 0, -1, -1};
 }
 

@@ -30,8 +30,8 @@ namespace KyvSoftware {
 
 // Sets to `to` every pixel of value `from` joined to (x, y) through its eight neighbours
 // (none when (x, y) is not of value from), widening rect (inclusive bounds) over each;
-// seeds is working memory. map is width x height, row by row.
-void FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
+// seeds is working memory. map is width x height, row by row. Answers how many were set.
+std::size_t FillJoinedPixels(unsigned char* map, int width, int height, int x, int y, unsigned char from,
                       unsigned char to, CommonTypes::RectI& rect, std::vector<CommonTypes::PointI>& seeds);
 
 class CQuickSatin {
@@ -238,6 +238,26 @@ class CQuickSatin {
     }
   }
   bool ReportAndStop(int percent);
+  // The pixel of map index i; the map's pixels fit 32 bits, whose division is the quicker.
+  PointI PixelAt(std::size_t i) const {
+    const auto at = static_cast<std::uint32_t>(i), w = static_cast<std::uint32_t>(m_width);
+    const std::uint32_t y = at / w;
+    return {static_cast<int>(at - y * w), static_cast<int>(y)};
+  }
+  // visit(x, y) for each listed pixel within the bounds (included), in raster order.
+  template <class Visit>
+  void ForEachListedPixel(int left, int top, int right, int bottom, Visit visit) const {
+    for (const std::size_t i : m_pixels) {
+      const PointI p = PixelAt(i);
+      if (p.x >= left && p.x <= right && p.y >= top && p.y <= bottom) visit(p.x, p.y);
+    }
+  }
+  // The list holds every set pixel, all 0 and kSet bytes, strictly inside the rectangle
+  // and nine pixels or more from the map's edge (the rectangle grew ten on every side).
+  bool RegionListedInside() const { return m_pixelsKnown && m_binary && m_regionInside; }
+  void ForgetClearedPixels() {
+    if (m_pixelsKnown) std::erase_if(m_pixels, [this](std::size_t i) { return m_map[i] != kSet; });
+  }
 
   int m_mode = eDoubleTrace;
   PointI m_origin{0, 0};
@@ -248,6 +268,15 @@ class CQuickSatin {
   // by the clean-up passes, so that they and the path tracing need not scan the rectangle.
   std::vector<std::size_t> m_live;
   bool m_liveKnown = false;
+  // The map holds only 0 and kSet: its region was kept.
+  bool m_binary = false;
+  // From the region's keeping until the thinning: every set pixel in raster order, so that
+  // the passes before the thinning need not scan the rectangle.
+  std::vector<std::size_t> m_pixels;
+  bool m_pixelsKnown = false;
+  // The kept region's pixels, and the notches filled beside them, lie strictly inside the
+  // rectangle.
+  bool m_regionInside = false;
   SizeI m_inputSize{0, 0};
   int m_width = 0;
   int m_height = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #if defined(__SSE2__)
@@ -33,6 +34,17 @@ constexpr std::size_t kSplitMinPoints = 9;
 
 int RoundHalfAway(double v) {
   return v > 0.0 ? static_cast<int>(std::trunc(v + 0.5)) : -static_cast<int>(std::trunc(0.5 - v));
+}
+
+// The column and row of index i of a map w wide, by 32-bit division where both fit.
+PointI PlaceOf(std::size_t i, int w) {
+  const auto width = static_cast<std::size_t>(w);
+  if (i <= 0xFFFFFFFFu && width <= 0xFFFFFFFFu) {
+    const auto at = static_cast<std::uint32_t>(i), w32 = static_cast<std::uint32_t>(width);
+    const std::uint32_t y = at / w32;
+    return {static_cast<int>(at - y * w32), static_cast<int>(y)};
+  }
+  return {static_cast<int>(i % width), static_cast<int>(i / width)};
 }
 
 PointI Midpoint(const PointI& a, const PointI& b) {
@@ -72,7 +84,9 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   };
   const auto inside = [w, h, ox, oy](int x, int y) { return x >= ox && y >= oy && x - ox < w && y - oy < h; };
 
-  std::vector<unsigned char> lineMap(pixels);
+  // Every byte is written below, so none is cleared first.
+  const std::unique_ptr<unsigned char[]> lineMapMemory = std::make_unique_for_overwrite<unsigned char[]>(pixels);
+  unsigned char* const lineMap = lineMapMemory.get();
   {
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -80,7 +94,7 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
     for (; i + 16 <= pixels; i += 16) {
       const __m128i clear = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i)), zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(lineMap.data() + i), _mm_andnot_si128(clear, one));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lineMap + i), _mm_andnot_si128(clear, one));
     }
 #endif
     for (; i < pixels; ++i) lineMap[i] = map[i] != 0 ? 1 : 0;
@@ -98,7 +112,7 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   std::vector<std::size_t> junctions;
   // The count of a skeleton pixel, in raster order.
   const auto countPixel = [&](int x, int y) {
-    const unsigned char* row = lineMap.data() + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
+    const unsigned char* row = lineMap + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
     unsigned char n = 0;
     if (x > ox && y > oy && x + 1 - ox < w && y + 1 - oy < h) {
       // Inside the map the neighbours are read straight.
@@ -119,11 +133,13 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
     if (n >= 3) junctions.push_back(at(x, y));
   };
   if (skeleton != nullptr) {
-    for (const std::size_t i : *skeleton)
-      countPixel(static_cast<int>(i % static_cast<std::size_t>(w)) + ox, static_cast<int>(i / static_cast<std::size_t>(w)) + oy);
+    for (const std::size_t i : *skeleton) {
+      const PointI place = PlaceOf(i, w);
+      countPixel(place.x + ox, place.y + oy);
+    }
   } else {
     for (int y = top; y <= bottom; ++y) {
-      const unsigned char* row = lineMap.data() + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
+      const unsigned char* row = lineMap + static_cast<std::size_t>(y - oy) * static_cast<std::size_t>(w);
       for (int x = left; x <= right; ++x) {
         // A clear stretch of the map, eight pixels at a time.
         if (x + 8 <= right + 1) {
@@ -149,8 +165,8 @@ bool CQuickSatin_Impl::GetPaths(const unsigned char* map, const RectI& rect, con
   for (int k = 0; k < 8; ++k) neighbourStep[k] = static_cast<std::ptrdiff_t>(yOff3x3[k]) * w + xOff3x3[k];
   for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
     if (lineMap[*it] != 1) continue;
-    const PointI first{static_cast<int>(*it % static_cast<std::size_t>(w)) + ox,
-                       static_cast<int>(*it / static_cast<std::size_t>(w)) + oy};
+    const PointI place = PlaceOf(*it, w);
+    const PointI first{place.x + ox, place.y + oy};
     // The path grown at both ends: its front part from the front inwards, then the rest.
     ahead.clear();
     behind.assign(1, first);
@@ -267,8 +283,10 @@ void CQuickSatin_Impl::DetermineInterconnectedNodes(const unsigned char* counts,
     for (const PointI& p : cluster) m_nodeMap[{p.x + origin.x, p.y + origin.y}] = centre;
   };
   if (junctions != nullptr) {
-    for (const std::size_t i : *junctions)
-      grow(static_cast<int>(i % static_cast<std::size_t>(w)), static_cast<int>(i / static_cast<std::size_t>(w)));
+    for (const std::size_t i : *junctions) {
+      const PointI place = PlaceOf(i, w);
+      grow(place.x, place.y);
+    }
     return;
   }
   for (int y = 0; y < h; ++y) {

@@ -413,9 +413,30 @@ TEST(QuickSatinAcuteAngles, ASweepMarksThePixelsThatTheSlotsOneByOneMatch) {
   // Regions of wide bands with specks and slots, against each set pixel of the rectangle
   // tried slot by slot: a sweep's marks are cleared inside the rectangle, and when the
   // first sweep clears any, a second sweep of the first six slots follows.
+  // Solid blocks with slots one or two pixels wide cut in from above and below at random
+  // depths, and a little noise, meet every slot from either side.
+  const auto slottedBlock = [](unsigned seed) {
+    std::mt19937 random(seed);
+    Bitmap bitmap(80, 50);
+    bitmap.Fill(4, 4, 75, 45);
+    for (int x = 6; x < 74; x += 2 + static_cast<int>(random() % 4)) {
+      const int width = 1 + static_cast<int>(random() % 2);
+      const bool fromTop = random() % 2 == 0;
+      const int depth = 1 + static_cast<int>(random() % 12);
+      for (int d = 0; d < depth; ++d)
+        for (int k = 0; k < width; ++k) {
+          const int y = fromTop ? 4 + d : 45 - d;
+          // Some slots lean a pixel sideways on their way in.
+          const int lean = d > depth / 2 && random() % 3 == 0 ? 1 : 0;
+          bitmap.Set(std::min(x + k + lean, 75), y, 0);
+        }
+    }
+    for (int n = 0; n < 40; ++n) bitmap.Set(4 + static_cast<int>(random() % 72), 4 + static_cast<int>(random() % 42), 0);
+    return bitmap;
+  };
   std::size_t clearedInAll = 0;
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    const Bitmap bitmap = NoisyRegion(seed);
+  for (unsigned seed = 1; seed <= 120; ++seed) {
+    const Bitmap bitmap = seed <= 40 ? NoisyRegion(seed) : slottedBlock(seed);
     CQuickSatin tracer;
     Load(tracer, bitmap, FirstSet(bitmap));
     const SizeI size = tracer.MapSize();
@@ -608,6 +629,29 @@ struct PlainRegionFill {
   }
 };
 
+TEST(QuickSatinRegion, AGridOfIntsLoadsAsItsRowsOneByOne) {
+  // Any int but 0 is region, whatever its sign or size; widths about sixteen, rows ragged.
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 300; ++trial) {
+    const SizeI size{1 + static_cast<int>(random() % 70), 1 + static_cast<int>(random() % 20)};
+    std::vector<int> bits(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    const unsigned density = random() % 100;
+    for (int& b : bits) {
+      const unsigned roll = random() % 100;
+      b = roll >= density ? 0 : roll % 4 == 0 ? -1 : roll % 4 == 1 ? 1 : roll % 4 == 2 ? 2147483647 : -2147483647 - 1;
+    }
+    CQuickSatin grid, rows;
+    ASSERT_TRUE(grid.SetInputSize(size));
+    ASSERT_TRUE(rows.SetInputSize(size));
+    grid.InitBWMap(bits.data());
+    rows.InitBWMap([&](int y, unsigned char* out, unsigned char value) {
+      for (int x = 0; x < size.width; ++x)
+        if (bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + x] != 0) out[x] = value;
+    });
+    ASSERT_EQ(grid.Map(), rows.Map()) << "trial " << trial;
+  }
+}
+
 TEST(QuickSatinRegion, FillingByRowStretchesSetsThePixelsAndBoundsOfTheNeighbourByNeighbourFill) {
   std::mt19937 random(180);
   for (int trial = 0; trial < 3000; ++trial) {
@@ -627,9 +671,13 @@ TEST(QuickSatinRegion, FillingByRowStretchesSetsThePixelsAndBoundsOfTheNeighbour
     plain.Run(x, y);
     RectI rect = start;
     std::vector<PointI> seeds;
-    KyvSoftware::FillJoinedPixels(map.data(), width, height, x, y, CQuickSatin::kUnfilled, CQuickSatin::kSet, rect,
-                                  seeds);
+    const std::vector<unsigned char> before = map;
+    const std::size_t filled = KyvSoftware::FillJoinedPixels(map.data(), width, height, x, y, CQuickSatin::kUnfilled,
+                                                             CQuickSatin::kSet, rect, seeds);
     ASSERT_EQ(map, plainMap) << "trial " << trial;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < map.size(); ++i) changed += map[i] != before[i] ? 1 : 0;
+    ASSERT_EQ(filled, changed) << "trial " << trial;
     ASSERT_EQ(rect.left, plainRect.left) << "trial " << trial;
     ASSERT_EQ(rect.top, plainRect.top) << "trial " << trial;
     ASSERT_EQ(rect.right, plainRect.right) << "trial " << trial;
