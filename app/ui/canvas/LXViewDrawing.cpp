@@ -79,6 +79,57 @@ void CopyPixels(const QImage& from, QImage& to, const QRect& rect) {
                 bytes);
 }
 
+// The pixels of rect's rows beside its columns, set aside while the drawing's layer is
+// drawn over whole rows and put back after. Cairo cuts a shape's sloping edges at the
+// clip's sides, and in a row where such a cut begins or ends its coverage of the row can
+// come out a few levels different: clipped to whole rows of the view, as a redraw of the
+// whole view is, the drawing's pixels inside rect are those the whole redraw gives.
+class RowsBeside {
+ public:
+  RowsBeside(cairo_surface_t* surface, const QRect& rect) : m_surface(surface) {
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const QRect r = rect.intersected(QRect(0, 0, width, cairo_image_surface_get_height(surface)));
+    if (data == nullptr || r.isEmpty() || r.width() == width) return;
+    m_rows = r;
+    m_stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    m_left = static_cast<std::size_t>(r.left()) * 4;
+    m_right = static_cast<std::size_t>(width - r.right() - 1) * 4;
+    m_kept.resize((m_left + m_right) * static_cast<std::size_t>(r.height()));
+    unsigned char* to = m_kept.data();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const unsigned char* row = data + m_stride * static_cast<std::size_t>(y);
+      std::memcpy(to, row, m_left);
+      std::memcpy(to + m_left, row + m_left + static_cast<std::size_t>(r.width()) * 4, m_right);
+      to += m_left + m_right;
+    }
+  }
+  RowsBeside(const RowsBeside&) = delete;
+  RowsBeside& operator=(const RowsBeside&) = delete;
+  ~RowsBeside() {
+    if (m_rows.isEmpty()) return;
+    cairo_surface_flush(m_surface);
+    unsigned char* data = cairo_image_surface_get_data(m_surface);
+    const unsigned char* from = m_kept.data();
+    for (int y = m_rows.top(); y <= m_rows.bottom(); ++y) {
+      unsigned char* row = data + m_stride * static_cast<std::size_t>(y);
+      std::memcpy(row, from, m_left);
+      std::memcpy(row + m_left + static_cast<std::size_t>(m_rows.width()) * 4, from + m_left, m_right);
+      from += m_left + m_right;
+    }
+    cairo_surface_mark_dirty(m_surface);
+  }
+  // Whole rows of the surface: where the layer is drawn.
+  bool Widened() const { return !m_rows.isEmpty(); }
+
+ private:
+  cairo_surface_t* m_surface;
+  QRect m_rows;
+  std::size_t m_stride = 0, m_left = 0, m_right = 0;
+  std::vector<unsigned char> m_kept;
+};
+
 // A pass of fewer rows than two bands of this many is drawn as ever: the bands' set-up
 // would outweigh what they share out.
 constexpr int kLeastBandRows = 64;
@@ -414,6 +465,23 @@ void LXView::onDrawToolsWithDirtyRect(ViewRect dirtyRect) {
     if (nearKnown) drawing.drawingPaths = &near;
     if (first < KyvSoftware::Tools::kDrawingLayer)
       m_tools->OnDrawLayers(*context, params, first, KyvSoftware::Tools::kDrawingLayer - 1);
+    cairo_t* cr = KyvSoftware::RorodIdev::CairoGraphicsContextCurrentTarget();
+    const RowsBeside beside(m_pass->surface, m_pass->deviceDirty);
+    const bool widen = beside.Widened() && cr != nullptr && cairo_get_target(cr) == m_pass->surface;
+    if (widen) cairo_save(cr);
+    const KyvSoftware::ScopeGuard narrow([cr, widen] {
+      if (widen) cairo_restore(cr);
+    });
+    if (widen) {
+      cairo_matrix_t matrix;
+      cairo_get_matrix(cr, &matrix);
+      cairo_identity_matrix(cr);
+      cairo_reset_clip(cr);
+      cairo_rectangle(cr, 0, m_pass->deviceDirty.top(), cairo_image_surface_get_width(m_pass->surface),
+                      m_pass->deviceDirty.height());
+      cairo_clip(cr);
+      cairo_set_matrix(cr, &matrix);
+    }
     if (!drawDrawingLayerInBands(drawing))
       m_tools->OnDrawLayers(*context, drawing, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
   };
@@ -464,9 +532,9 @@ bool LXView::drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& param
   m_tools->OnDrawLayers(record, params, KyvSoftware::Tools::kDrawingLayer, KyvSoftware::Tools::kDrawingLayer);
   if (!record.Replayable()) return false;
 
-  // Each band over the pass's pixels with its transform, clipped to the band's whole rows
-  // of the dirty pixels: every pixel inside comes out as the pass draws it, none outside
-  // is touched.
+  // Each band over the pass's pixels with its transform, clipped to the band's rows of
+  // the dirty pixels, whole rows of the view as the pass's own clip is while the layer is
+  // drawn: every pixel inside comes out as the pass draws it.
   KyvSoftware::RorodIdev::PlatformBitmapRenderer renderer;
   renderer.saveState = KyvSoftware::RorodIdev::CairoGraphicsContextSaveState;
   renderer.restoreState = KyvSoftware::RorodIdev::CairoGraphicsContextRestoreState;
@@ -482,8 +550,8 @@ bool LXView::drawDrawingLayerInBands(const KyvSoftware::Tools::DrawParams& param
   KyvSoftware::RorodIdev::ReplayInBands(
       record.Records(), firstRows, matrix.y0 - device.top(), 1.0 / matrix.yy, true, renderer,
       [&](std::int32_t first, std::int32_t count) {
-        return KyvSoftware::RorodIdev::MakeCairoGraphicsContextLikeOnRows(*like, device.x(), device.width(),
-                                                                           device.top() + first, count);
+        return KyvSoftware::RorodIdev::MakeCairoGraphicsContextLikeOnRows(*like, 0, like->width, device.top() + first,
+                                                                           count);
       });
   cairo_surface_mark_dirty(m_pass->surface);
   return true;

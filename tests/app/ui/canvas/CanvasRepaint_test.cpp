@@ -694,10 +694,8 @@ TEST_F(CanvasRepaintTest, BandsOnTheCoresPaintWhatOneCorePaints) {
 
 // A crowded drawing, shapes over and under each other with lines of every reach, some in a
 // scaled group: each small edit redraws the paths near what changed, found from the
-// canvas's record of the drawing, and the screen is what a whole redraw shows. On several
-// cores the whole redraw goes in row bands, where the strokes of open lines crossing a
-// band's edge can differ from one core's by a few antialiased pixels: there the drawing
-// keeps to closed shapes.
+// canvas's record of the drawing, and the screen is what a whole redraw shows. Wide open
+// lines cross the edited areas' sides at a slant in both views, at two zooms.
 TEST_F(CanvasRepaintTest, SmallEditsAmongManyOverlappingShapesShowWhatAWholeRedrawShows) {
   for (const unsigned cores : {1u, 4u}) {
     SCOPED_TRACE(cores);
@@ -718,7 +716,7 @@ TEST_F(CanvasRepaintTest, SmallEditsAmongManyOverlappingShapesShowWhatAWholeRedr
       const float x = -450 + 900 * random(), y = -450 + 900 * random(), size = 10 + 60 * random();
       const RI::Color colour = 0xFF000000u | (seed & 0xFFFFFFu) | (i % 3 == 0 ? 0 : 0x80000000u);
       std::shared_ptr<RI::CKyvCurvePath> path =
-          i % 4 == 1 && cores == 1
+          i % 4 == 1
               ? RI::ExportTesting::ColouredPath({{x, y}, {x + size, y + size / 3}, {x + size / 2, y - size}}, false, colour)
               : RI::ExportTesting::ColouredPath(RI::ExportTesting::Square(x, y, x + size, y + size), true, colour);
       if (i % 5 == 2) {
