@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "fundamentals/WorkPool.h"
 #include "graphics/ColorCount.h"
 #include "graphics/PixelRuns.h"
+#include "graphics/ValueCounts.h"
 
 namespace KyvSoftware::Graphics {
 
@@ -77,25 +77,16 @@ void CountEveryPixel(const CColourMap32bit& bitmap, CColorCount& counter) {
   }
   // A large picture counted in stretches on the cores, then the totals in the order the
   // values first came: a leaf of the tree keeps the first colour it was given.
-  struct Counts {
-    std::unordered_map<std::uint32_t, std::size_t> place;  // value to its entry
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> entries;  // in order of first coming
-  };
-  const auto add = [](Counts& counts, std::uint32_t pixel, std::uint64_t times) {
-    const auto [it, fresh] = counts.place.try_emplace(pixel, counts.entries.size());
-    if (fresh) counts.entries.emplace_back(pixel, 0);
-    counts.entries[it->second].second += times;
-  };
   const std::size_t stretches = (n + kStretch - 1) / kStretch;
-  std::vector<Counts> counts(stretches);
+  std::vector<ValueCounts> counts(stretches);
   ForEachStretchOnCores(n, kStretch, [&](std::size_t from, std::size_t to) {
-    Counts& mine = counts[from / kStretch];
-    ForEachValueRun(pixels, from, to, [&](std::uint32_t pixel, std::size_t times) { add(mine, pixel, times); });
+    ValueCounts& mine = counts[from / kStretch];
+    ForEachValueRun(pixels, from, to, [&](std::uint32_t pixel, std::size_t times) { mine.Add(pixel, times); });
   });
-  Counts totals;
-  for (const Counts& stretch : counts)
-    for (const auto& [pixel, times] : stretch.entries) add(totals, pixel, times);
-  for (const auto& [pixel, times] : totals.entries) InsertTimes(counter, pixel, times);
+  ValueCounts totals;
+  for (const ValueCounts& stretch : counts)
+    for (const auto& [pixel, times] : stretch.Entries()) totals.Add(pixel, times);
+  for (const auto& [pixel, times] : totals.Entries()) InsertTimes(counter, pixel, times);
 }
 
 // First of 1, 2, 4, 8 that samples fewer than a million pixels; 8 if none does.
