@@ -81,13 +81,12 @@ void SubdivideCubicBezierT(const Private::Subdivide<T>& whole, T tolerance, Poin
   if constexpr (kVectors)
     DeliverDirection(whole.x1 - whole.x0, whole.y1 - whole.y0, T(0), whole, vectors);
   points(whole.x0, whole.y0);
+  // The left half of a split piece is taken next, so it goes straight on rather than
+  // through the stack; q ends as the last piece processed.
   PieceStack<T> stack;
-  stack.push(whole);
-  Private::Subdivide<T> last = whole;
+  Private::Subdivide<T> q = whole;
   const T half = T(0.5);
-  while (!stack.empty()) {
-    const Private::Subdivide<T> q = stack.pop();
-    last = q;
+  for (;;) {
     const T x01 = (q.x0 + q.x1) * half, y01 = (q.y0 + q.y1) * half;
     const T x12 = (q.x1 + q.x2) * half, y12 = (q.y1 + q.y2) * half;
     const T x23 = (q.x2 + q.x3) * half, y23 = (q.y2 + q.y3) * half;
@@ -104,14 +103,15 @@ void SubdivideCubicBezierT(const Private::Subdivide<T>& whole, T tolerance, Poin
     if (accept) {
       if constexpr (kVectors) DeliverDirection(x23 - x12, y23 - y12, half, q, vectors);
       points(x0123, y0123);
+      if (stack.empty()) break;
+      q = stack.pop();
     } else {
       stack.push({q.depth + 1, x0123, y0123, x123, y123, x23, y23, q.x3, q.y3});
-      stack.push({q.depth + 1, q.x0, q.y0, x01, y01, x012, y012, x0123, y0123});
+      q = {q.depth + 1, q.x0, q.y0, x01, y01, x012, y012, x0123, y0123};
     }
   }
-  if constexpr (kVectors)
-    DeliverDirection(last.x3 - last.x2, last.y3 - last.y2, T(1), last, vectors);
-  points(last.x3, last.y3);
+  if constexpr (kVectors) DeliverDirection(q.x3 - q.x2, q.y3 - q.y2, T(1), q, vectors);
+  points(q.x3, q.y3);
 }
 
 }  // namespace SubdivisionDetail
