@@ -1,13 +1,17 @@
 #include "graphics/MedianQuant.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <queue>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fundamentals/WorkPool.h"
 #include "graphics/ColorCount.h"
-#include "graphics/PixelRuns.h"
 #include "graphics/ValueCounts.h"
 
 namespace KyvSoftware::Graphics {
@@ -46,11 +50,28 @@ void JitteredSampling(const CColourMap32bit& bitmap, std::uint32_t s, bool opaqu
   }
 }
 
+// EndOfValueRun, with the place of the first other pixel in a block of four taken from
+// the comparison's mask rather than pixel by pixel: a picture of many small shapes has
+// short runs.
+std::size_t EndOfRun(const std::uint32_t* pixels, std::size_t from, std::size_t to, std::uint32_t value) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  for (; i + 4 <= to; i += 4) {
+    const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)), v);
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same))) & 0xFu;
+    if (other != 0) return i + static_cast<std::size_t>(std::countr_zero(other));
+  }
+#endif
+  while (i < to && pixels[i] == value) ++i;
+  return i;
+}
+
 // Runs of one pixel value in [from, to), each counted at once: count(value, pixels).
 template <class Count>
 void ForEachValueRun(const std::uint32_t* pixels, std::size_t from, std::size_t to, Count&& count) {
   for (std::size_t i = from; i < to;) {
-    const std::size_t end = EndOfValueRun(pixels, i + 1, to, pixels[i]);
+    const std::size_t end = EndOfRun(pixels, i + 1, to, pixels[i]);
     count(pixels[i], end - i);
     i = end;
   }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "maths/BezierSubdivisionT.h"
@@ -153,6 +154,26 @@ void ExpectEveryFormLikeThePlainOne(std::uint32_t seed) {
                          [&](T x, T y) { withFunction.insert(withFunction.end(), {x, y}); }, tolerance);
     ASSERT_TRUE(SameBits(withTemplate, expected)) << "round " << round;
     ASSERT_TRUE(SameBits(withFunction, expected)) << "round " << round;
+    if constexpr (std::is_same_v<T, float>) {
+      // The form with directions, against the scalar body, degenerate legs included.
+      if (round % 13 == 0) {
+        c[4] = c[6];
+        c[5] = c[7];
+      }
+      std::vector<T> points, directions, scalarPoints, scalarDirections;
+      SubdivideCubicBezier(
+          c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], [&](T x, T y) { points.insert(points.end(), {x, y}); },
+          [&](T x, T y) { directions.insert(directions.end(), {x, y}); }, tolerance);
+      auto toPoints = [&](T x, T y) { scalarPoints.insert(scalarPoints.end(), {x, y}); };
+      auto toDirections = [&](T x, T y) { scalarDirections.insert(scalarDirections.end(), {x, y}); };
+      SubdivisionDetail::SubdivideScalarT<true>(Private::Subdivide<T>{0, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]},
+                                                tolerance, toPoints, toDirections);
+      ASSERT_TRUE(SameBits(points, scalarPoints)) << "round " << round;
+      ASSERT_TRUE(SameBits(directions, scalarDirections)) << "round " << round;
+      if (round % 13 != 0) {
+        ASSERT_TRUE(SameBits(points, expected)) << "round " << round;
+      }
+    }
   }
 }
 
