@@ -50,16 +50,23 @@ void JitteredSampling(const CColourMap32bit& bitmap, std::uint32_t s, bool opaqu
   }
 }
 
-// EndOfValueRun, with the place of the first other pixel in a block of four taken from
-// the comparison's mask rather than pixel by pixel: a picture of many small shapes has
-// short runs.
+// EndOfValueRun, sixteen pixels a step, with the place of the first other pixel taken from
+// the comparison's mask rather than pixel by pixel.
 std::size_t EndOfRun(const std::uint32_t* pixels, std::size_t from, std::size_t to, std::uint32_t value) {
   std::size_t i = from;
 #if defined(__SSE2__)
   const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  auto same = [&](std::size_t at) {
+    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + at)), v);
+  };
+  for (; i + 16 <= to; i += 16) {
+    // One byte per pixel, in order, all ones where the pixel is value.
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(same(i), same(i + 4)), _mm_packs_epi32(same(i + 8), same(i + 12)));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(bytes)) & 0xFFFFu;
+    if (other != 0) return i + static_cast<std::size_t>(std::countr_zero(other));
+  }
   for (; i + 4 <= to; i += 4) {
-    const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)), v);
-    const unsigned other = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same))) & 0xFu;
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same(i)))) & 0xFu;
     if (other != 0) return i + static_cast<std::size_t>(std::countr_zero(other));
   }
 #endif
