@@ -242,13 +242,15 @@ bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vecto
     });
   }
 
-  // On the cores, band by band: first each band counts the runs of each of its values, the
-  // values get their slots in the order a scan of the whole picture meets them, and then each
-  // band writes its runs into its own stretch of every list, after the earlier bands' runs.
+  // On the cores, band by band: each band lists the runs of each of its values, the values
+  // get their slots in the order a scan of the whole picture meets them, and then each band
+  // copies its runs into its own stretch of every list, after the earlier bands' runs. The
+  // picture is scanned once: copying runs is cheaper than finding them again.
   struct Band {
     ValuePlaces places;
-    std::vector<std::size_t> runs;  // by place: the band's runs, then where the next goes
-    std::vector<std::size_t> slots;  // by place
+    std::vector<CICRArea::Lines> runs;  // by place
+    std::vector<std::size_t> slots;     // by place
+    std::vector<std::size_t> at;        // by place: where the band's runs go in their list
     bool full = false;
   };
   std::vector<Band> found(bands);
@@ -259,12 +261,12 @@ bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vecto
   ForEachOnCores(bands, [&](std::size_t b) {
     Band& band = found[b];
     const auto [first, end] = rowsOf(b);
-    band.full = !ForEachRun(pixels, width, first, end, [&band](std::uint32_t value, std::uint32_t, std::uint32_t,
-                                                               std::uint32_t) {
+    band.full = !ForEachRun(pixels, width, first, end, [&band](std::uint32_t value, std::uint32_t x, std::uint32_t y,
+                                                               std::uint32_t count) {
       const std::size_t place = band.places.Of(value);
       if (place == kValueSlots) return false;
-      if (place == band.runs.size()) band.runs.push_back(0);
-      ++band.runs[place];
+      if (place == band.runs.size()) band.runs.emplace_back();
+      band.runs[place].push_back({x, y, count});
       return true;
     });
   });
@@ -275,27 +277,24 @@ bool CICRImageToAreas::FillLines(std::vector<CICRArea::Lines>& lists, std::vecto
     if (band.full) return false;
     const std::vector<std::uint32_t>& bandValues = band.places.Values();
     band.slots.resize(bandValues.size());
+    band.at.resize(bandValues.size());
     for (std::size_t place = 0; place < bandValues.size(); ++place) {
       const std::size_t slot = slots.Of(bandValues[place]);
       if (slot == kValueSlots) return false;
       values[slot] = bandValues[place];
       band.slots[place] = slot;
-      const std::size_t count = band.runs[place];
-      band.runs[place] = totals[slot];
-      totals[slot] += count;
+      band.at[place] = totals[slot];
+      totals[slot] += band.runs[place].size();
     }
   }
   for (std::size_t slot = 0; slot < kValueSlots; ++slot) lists[slot].resize(totals[slot]);
   ForEachOnCores(bands, [&](std::size_t b) {
     Band& band = found[b];
-    ValuePlaces places;
-    const auto [first, end] = rowsOf(b);
-    ForEachRun(pixels, width, first, end, [&](std::uint32_t value, std::uint32_t x, std::uint32_t y,
-                                              std::uint32_t count) {
-      const std::size_t place = places.Of(value);
-      lists[band.slots[place]][band.runs[place]++] = {x, y, count};
-      return true;
-    });
+    for (std::size_t place = 0; place < band.runs.size(); ++place) {
+      std::copy(band.runs[place].begin(), band.runs[place].end(), lists[band.slots[place]].begin() +
+                                                                      static_cast<std::ptrdiff_t>(band.at[place]));
+      CICRArea::Lines().swap(band.runs[place]);
+    }
   });
   return true;
 }
