@@ -197,10 +197,11 @@ void SubdivideCubicBezierT(const Private::Subdivide<T>& whole, T tolerance, Poin
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<T, float>) {
     SubdivideFloatPairs<kVectors>(whole, tolerance, points, vectors);
-    return;
-  }
+  } else
 #endif
-  SubdivideScalarT<kVectors>(whole, tolerance, points, vectors);
+  {
+    SubdivideScalarT<kVectors>(whole, tolerance, points, vectors);
+  }
 }
 
 }  // namespace SubdivisionDetail
