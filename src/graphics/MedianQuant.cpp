@@ -1,14 +1,18 @@
 #include "graphics/MedianQuant.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <queue>
-#include <unordered_map>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "fundamentals/WorkPool.h"
 #include "graphics/ColorCount.h"
-#include "graphics/PixelRuns.h"
+#include "graphics/ValueCounts.h"
 
 namespace KyvSoftware::Graphics {
 
@@ -46,11 +50,35 @@ void JitteredSampling(const CColourMap32bit& bitmap, std::uint32_t s, bool opaqu
   }
 }
 
+// EndOfValueRun, sixteen pixels a step, with the place of the first other pixel taken from
+// the comparison's mask rather than pixel by pixel.
+std::size_t EndOfRun(const std::uint32_t* pixels, std::size_t from, std::size_t to, std::uint32_t value) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  auto same = [&](std::size_t at) {
+    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + at)), v);
+  };
+  for (; i + 16 <= to; i += 16) {
+    // One byte per pixel, in order, all ones where the pixel is value.
+    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(same(i), same(i + 4)), _mm_packs_epi32(same(i + 8), same(i + 12)));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(bytes)) & 0xFFFFu;
+    if (other != 0) return i + static_cast<std::size_t>(std::countr_zero(other));
+  }
+  for (; i + 4 <= to; i += 4) {
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same(i)))) & 0xFu;
+    if (other != 0) return i + static_cast<std::size_t>(std::countr_zero(other));
+  }
+#endif
+  while (i < to && pixels[i] == value) ++i;
+  return i;
+}
+
 // Runs of one pixel value in [from, to), each counted at once: count(value, pixels).
 template <class Count>
 void ForEachValueRun(const std::uint32_t* pixels, std::size_t from, std::size_t to, Count&& count) {
   for (std::size_t i = from; i < to;) {
-    const std::size_t end = EndOfValueRun(pixels, i + 1, to, pixels[i]);
+    const std::size_t end = EndOfRun(pixels, i + 1, to, pixels[i]);
     count(pixels[i], end - i);
     i = end;
   }
@@ -77,25 +105,16 @@ void CountEveryPixel(const CColourMap32bit& bitmap, CColorCount& counter) {
   }
   // A large picture counted in stretches on the cores, then the totals in the order the
   // values first came: a leaf of the tree keeps the first colour it was given.
-  struct Counts {
-    std::unordered_map<std::uint32_t, std::size_t> place;  // value to its entry
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> entries;  // in order of first coming
-  };
-  const auto add = [](Counts& counts, std::uint32_t pixel, std::uint64_t times) {
-    const auto [it, fresh] = counts.place.try_emplace(pixel, counts.entries.size());
-    if (fresh) counts.entries.emplace_back(pixel, 0);
-    counts.entries[it->second].second += times;
-  };
   const std::size_t stretches = (n + kStretch - 1) / kStretch;
-  std::vector<Counts> counts(stretches);
+  std::vector<ValueCounts> counts(stretches);
   ForEachStretchOnCores(n, kStretch, [&](std::size_t from, std::size_t to) {
-    Counts& mine = counts[from / kStretch];
-    ForEachValueRun(pixels, from, to, [&](std::uint32_t pixel, std::size_t times) { add(mine, pixel, times); });
+    ValueCounts& mine = counts[from / kStretch];
+    ForEachValueRun(pixels, from, to, [&](std::uint32_t pixel, std::size_t times) { mine.Add(pixel, times); });
   });
-  Counts totals;
-  for (const Counts& stretch : counts)
-    for (const auto& [pixel, times] : stretch.entries) add(totals, pixel, times);
-  for (const auto& [pixel, times] : totals.entries) InsertTimes(counter, pixel, times);
+  ValueCounts totals;
+  for (const ValueCounts& stretch : counts)
+    for (const auto& [pixel, times] : stretch.Entries()) totals.Add(pixel, times);
+  for (const auto& [pixel, times] : totals.Entries()) InsertTimes(counter, pixel, times);
 }
 
 // First of 1, 2, 4, 8 that samples fewer than a million pixels; 8 if none does.

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "maths/BezierSubdivision.h"
+#include "maths/BezierSubdivisionT.h"
 #include "maths/Rounding.h"
 
 namespace KyvSoftware::Maths {
@@ -176,18 +176,20 @@ void CCardinalSpline::GetCardinalSplinePoints3Pts(const PointI& a, const PointI&
 int CCardinalSpline::SplitBez4(const PointI* controlPoints, PointI* out, float tolerance) {
   if (tolerance < 0.0f) tolerance = 0.25f;
   int n = 0;
-  std::function<void(float, float)> sink;
-  if (out == nullptr) {
-    sink = [&n](float, float) { ++n; };
-  } else {
-    sink = [&n, out](float x, float y) {
-      const PointI p{RoundHalfAwayFromZero(x), RoundHalfAwayFromZero(y)};
-      if (n == 0 || !(out[n - 1] == p)) out[n++] = p;
-    };
-  }
   const PointF c0 = ToFloat(controlPoints[0]), c1 = ToFloat(controlPoints[1]);
   const PointF c2 = ToFloat(controlPoints[2]), c3 = ToFloat(controlPoints[3]);
-  SubdivideCubicBezier(c0.x, c0.y, c1.x, c1.y, c2.x, c2.y, c3.x, c3.y, sink, tolerance);
+  if (out == nullptr) {
+    SubdivideCubicBezierWith(c0.x, c0.y, c1.x, c1.y, c2.x, c2.y, c3.x, c3.y, [&n](float, float) { ++n; },
+                             tolerance);
+  } else {
+    SubdivideCubicBezierWith(
+        c0.x, c0.y, c1.x, c1.y, c2.x, c2.y, c3.x, c3.y,
+        [&n, out](float x, float y) {
+          const PointI p{RoundHalfAwayFromZero(x), RoundHalfAwayFromZero(y)};
+          if (n == 0 || !(out[n - 1] == p)) out[n++] = p;
+        },
+        tolerance);
+  }
   return n;
 }
 

@@ -5,10 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
 #include "fundamentals/ThreadScratch.h"
-#include "maths/BezierSubdivision.h"
+#include "maths/BezierSubdivisionT.h"
 #include "maths/CardinalSpline.h"
 #include "maths/LinePoints.h"
 #include "maths/Rounding.h"
@@ -50,7 +49,7 @@ void RenderSplineInto(std::vector<PointI>& buffer, const PointI* points, int cou
   spline.GetCardinalSplinePoints(control);
   if (tolerance < 0.0f) tolerance = 0.25f;
   int n = 0;
-  const std::function<void(float, float)> sink = [&buffer, &n](float x, float y) {
+  auto sink = [&buffer, &n](float x, float y) {
     const PointI p{RoundHalfAwayFromZero(x), RoundHalfAwayFromZero(y)};
     if (n == 0 || !(buffer.back() == p)) {
       buffer.push_back(p);
@@ -63,7 +62,7 @@ void RenderSplineInto(std::vector<PointI>& buffer, const PointI* points, int cou
     n = 0;
     const PointI* c = control + 3 * static_cast<std::ptrdiff_t>(j);
     const PointF c0 = toFloat(c[0]), c1 = toFloat(c[1]), c2 = toFloat(c[2]), c3 = toFloat(c[3]);
-    SubdivideCubicBezier(c0.x, c0.y, c1.x, c1.y, c2.x, c2.y, c3.x, c3.y, sink, tolerance);
+    SubdivideCubicBezierWith(c0.x, c0.y, c1.x, c1.y, c2.x, c2.y, c3.x, c3.y, sink, tolerance);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "fundamentals/NTree.h"
@@ -161,6 +162,43 @@ TEST(ColorCount, ALargePictureCountedOnTheCoresGivesTheCountsOfOneCore) {
   }
   EXPECT_GT(seen[0].size(), 1000u);
   EXPECT_EQ(seen[1], seen[0]);
+}
+
+// The plain form: every pixel inserted one by one. Pictures of every small width, runs of
+// every length, and a large one counted in stretches on the cores.
+TEST(ColorCount, PicturesCountedByRunsGiveTheCountsPixelByPixel) {
+  std::mt19937 random(180);
+  auto fill = [&](CColourMap32bit& map, std::size_t n, std::uint32_t longest) {
+    std::uint32_t* pixels = map.GetData();
+    for (std::size_t i = 0; i < n;) {
+      const std::uint32_t value = (random() & 0x030703u) | (random() % 9 == 0 ? 0x40000000u : 0xFF000000u);
+      const std::size_t length = 1 + random() % longest;
+      for (std::size_t k = 0; k < length && i < n; ++k, ++i) pixels[i] = value;
+    }
+  };
+  auto pixelByPixel = [](const CColourMap32bit& map, std::size_t n) {
+    CColorCount counter;
+    for (std::size_t i = 0; i < n; ++i) counter.InsertColor(ARGBu32le::FromABGR(map.GetData()[i]));
+    ColourRange range;
+    counter.FillColorRange(range);
+    return range;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const std::uint32_t width = 1 + random() % 70, height = 1 + random() % 40;
+    CColourMap32bit map(width, height, 0);
+    const std::size_t n = std::size_t{width} * height;
+    fill(map, n, round % 3 == 0 ? 2 : round % 3 == 1 ? 9 : 200);
+    CICRMedianQuant quantizer(&map, ECICRMedianQuantOptimizationNone);
+    quantizer.FillRangeFromBitmapABGR(&map);
+    ASSERT_EQ(quantizer.global.colours, pixelByPixel(map, n)) << "round " << round;
+  }
+  const KyvSoftware::SharedThreadsScope pool(4);
+  CColourMap32bit large(2900, 2900, 0);
+  const std::size_t n = std::size_t{2900} * 2900;
+  fill(large, n, 11);
+  CICRMedianQuant quantizer(&large, ECICRMedianQuantOptimizationNone);
+  quantizer.FillRangeFromBitmapABGR(&large);
+  EXPECT_EQ(quantizer.global.colours, pixelByPixel(large, n));
 }
 
 }  // namespace color_count_test

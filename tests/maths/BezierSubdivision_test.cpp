@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
+#include <type_traits>
 #include <vector>
+
+#include "maths/BezierSubdivisionT.h"
 
 namespace bezier_subdivision_test {
 
@@ -77,6 +83,103 @@ TEST(BezierSubdivision, DirectionsPrecedeEveryPoint) {
 
   run(4, 4, 4, 4, 4, 4, 4, 4);
   EXPECT_EQ(dirs, (std::vector<PointF>{{0, 0}, {0, 0}, {0, 0}}));
+}
+
+// The subdivision written plainly, by recursion: left half, then right half.
+template <class T>
+void PlainSubdivision(int depth, T x0, T y0, T x1, T y1, T x2, T y2, T x3, T y3, T tolerance,
+                      std::vector<T>& out) {
+  const T half = T(0.5);
+  const T x01 = (x0 + x1) * half, y01 = (y0 + y1) * half;
+  const T x12 = (x1 + x2) * half, y12 = (y1 + y2) * half;
+  const T x23 = (x2 + x3) * half, y23 = (y2 + y3) * half;
+  const T x012 = (x01 + x12) * half, y012 = (y01 + y12) * half;
+  const T x123 = (x12 + x23) * half, y123 = (y12 + y23) * half;
+  const T x0123 = (x012 + x123) * half, y0123 = (y012 + y123) * half;
+  bool accept = depth > 10;
+  if (!accept) {
+    const T dx = x3 - x0, dy = y3 - y0;
+    const T e1 = std::fabs((x1 - x3) * dy - (y1 - y3) * dx);
+    const T e2 = std::fabs((x2 - x3) * dy - (y2 - y3) * dx);
+    accept = tolerance * (dx * dx + dy * dy) >= (e1 + e2) * (e1 + e2);
+  }
+  if (accept) {
+    out.insert(out.end(), {x0123, y0123});
+    return;
+  }
+  PlainSubdivision(depth + 1, x0, y0, x01, y01, x012, y012, x0123, y0123, tolerance, out);
+  PlainSubdivision(depth + 1, x0123, y0123, x123, y123, x23, y23, x3, y3, tolerance, out);
+}
+
+template <class T>
+std::vector<T> Plain(const T (&c)[8], T tolerance) {
+  std::vector<T> out{c[0], c[1]};
+  PlainSubdivision(0, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], tolerance, out);
+  out.insert(out.end(), {c[6], c[7]});
+  return out;
+}
+
+// Equal to the bit, NaNs included.
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+template <class T>
+void ExpectEveryFormLikeThePlainOne(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const T tolerances[] = {T(0.25), T(1), T(0.01), T(0), T(-1), std::numeric_limits<T>::quiet_NaN()};
+  for (int round = 0; round < 1500; ++round) {
+    const double reach = round % 4 == 0 ? 3.0 : round % 4 == 1 ? 100.0 : round % 4 == 2 ? 5000.0 : 1e7;
+    std::uniform_real_distribution<double> coordinate(-reach, reach);
+    T c[8];
+    for (T& v : c) v = static_cast<T>(coordinate(random));
+    // Whole coordinates, repeated points and closed curves, as drawn shapes give.
+    if (round % 3 == 0)
+      for (T& v : c) v = std::round(v);
+    if (round % 7 == 0) {
+      c[2] = c[0];
+      c[3] = c[1];
+    }
+    if (round % 11 == 0) {
+      c[6] = c[0];
+      c[7] = c[1];
+    }
+    const T tolerance = tolerances[round % 6];
+    const std::vector<T> expected = Plain(c, tolerance);
+    std::vector<T> withTemplate, withFunction;
+    SubdivideCubicBezierWith(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7],
+                             [&](T x, T y) { withTemplate.insert(withTemplate.end(), {x, y}); }, tolerance);
+    SubdivideCubicBezier(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7],
+                         [&](T x, T y) { withFunction.insert(withFunction.end(), {x, y}); }, tolerance);
+    ASSERT_TRUE(SameBits(withTemplate, expected)) << "round " << round;
+    ASSERT_TRUE(SameBits(withFunction, expected)) << "round " << round;
+    if constexpr (std::is_same_v<T, float>) {
+      // The form with directions, against the scalar body, degenerate legs included.
+      if (round % 13 == 0) {
+        c[4] = c[6];
+        c[5] = c[7];
+      }
+      std::vector<T> points, directions, scalarPoints, scalarDirections;
+      SubdivideCubicBezier(
+          c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], [&](T x, T y) { points.insert(points.end(), {x, y}); },
+          [&](T x, T y) { directions.insert(directions.end(), {x, y}); }, tolerance);
+      auto toPoints = [&](T x, T y) { scalarPoints.insert(scalarPoints.end(), {x, y}); };
+      auto toDirections = [&](T x, T y) { scalarDirections.insert(scalarDirections.end(), {x, y}); };
+      SubdivisionDetail::SubdivideScalarT<true>(Private::Subdivide<T>{0, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]},
+                                                tolerance, toPoints, toDirections);
+      ASSERT_TRUE(SameBits(points, scalarPoints)) << "round " << round;
+      ASSERT_TRUE(SameBits(directions, scalarDirections)) << "round " << round;
+      if (round % 13 != 0) {
+        ASSERT_TRUE(SameBits(points, expected)) << "round " << round;
+      }
+    }
+  }
+}
+
+TEST(BezierSubdivision, EveryFormGivesThePointsOfThePlainRecursion) {
+  ExpectEveryFormLikeThePlainOne<float>(180);
+  ExpectEveryFormLikeThePlainOne<double>(181);
 }
 
 TEST(BezierSubdivision, PolyBezierHalving) {

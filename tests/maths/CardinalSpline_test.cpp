@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "maths/BezierSubdivision.h"
+#include "maths/Rounding.h"
 
 namespace cardinal_spline_test {
 
@@ -148,6 +150,36 @@ TEST(CardinalSpline, SplitBez4WritesDistinctRoundedPoints) {
   std::vector<PointI> b(a.size());
   EXPECT_EQ(CCardinalSpline::SplitBez4(curve, a.data(), -1.0f), CCardinalSpline::SplitBez4(curve, b.data(), 0.25f));
   EXPECT_EQ(a, b);
+}
+
+TEST(CardinalSpline, SplitBez4IsTheRoundedSubdivisionWithoutRepeats) {
+  // The plain form: the points of the float subdivision, rounded, each kept unless it
+  // repeats the one kept before it; sized by the points the subdivision delivers.
+  std::mt19937 random(180);
+  for (int round = 0; round < 3000; ++round) {
+    const int reach = round % 3 == 0 ? 3 : round % 3 == 1 ? 200 : 30000;
+    PointI c[4];
+    for (PointI& p : c)
+      p = {static_cast<int>(random() % (2 * reach + 1)) - reach, static_cast<int>(random() % (2 * reach + 1)) - reach};
+    if (round % 5 == 0) c[1] = c[0];
+    if (round % 9 == 0) c[3] = c[0];
+    const float tolerance = round % 4 == 0 ? -1.0f : round % 4 == 1 ? 0.25f : round % 4 == 2 ? 2.0f : 0.0f;
+    std::vector<PointI> expected;
+    int delivered = 0;
+    auto f = [](int v) { return static_cast<float>(v); };
+    SubdivideCubicBezier(
+        f(c[0].x), f(c[0].y), f(c[1].x), f(c[1].y), f(c[2].x), f(c[2].y), f(c[3].x), f(c[3].y),
+        [&](float x, float y) {
+          ++delivered;
+          const PointI p{RoundHalfAwayFromZero(x), RoundHalfAwayFromZero(y)};
+          if (expected.empty() || !(expected.back() == p)) expected.push_back(p);
+        },
+        tolerance < 0.0f ? 0.25f : tolerance);
+    ASSERT_EQ(CCardinalSpline::SplitBez4(c, nullptr, tolerance), delivered) << "round " << round;
+    std::vector<PointI> out(static_cast<std::size_t>(delivered));
+    out.resize(static_cast<std::size_t>(CCardinalSpline::SplitBez4(c, out.data(), tolerance)));
+    ASSERT_EQ(out, expected) << "round " << round;
+  }
 }
 
 TEST(CardinalSpline, DrawCurveToBufferCountsAndChains) {
