@@ -199,14 +199,8 @@ int CCardinalSpline::DrawCurveToBuffer(PointI* out, float tolerance, bool threeP
     if (out != nullptr) out[0] = points[0];
     return 1;
   }
-  const std::size_t controlCount = 3 * static_cast<std::size_t>(pointCount) - 2;
-  std::array<PointI, 46> fixed;
-  std::vector<PointI> grown;
-  PointI* control = fixed.data();
-  if (controlCount > fixed.size()) {
-    grown.resize(controlCount);
-    control = grown.data();
-  }
+  SplineControlRoom room(pointCount);
+  PointI* const control = room.data();
   if (threePointArch && pointCount == 3) {
     std::vector<PointF> arch;
     GetCardinalSplinePoints3Pts(points[0], points[1], points[2], arch);

@@ -6,6 +6,8 @@
 // Integer rendering takes two passes: called with a null output, DrawCurveToBuffer
 // and SplitBez4 return an upper bound of the points a later call with the same input
 // writes; the caller allocates that many.
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -64,6 +66,27 @@ class CCardinalSpline {
   int pointCount = 0;
   double tension = 0.6;
   const PointI* points = nullptr;  // owned by the caller
+};
+
+// Room for the 3n - 2 control points of a spline through n >= 1 points: on the stack for
+// short splines, which are most.
+class SplineControlRoom {
+ public:
+  explicit SplineControlRoom(int pointCount) {
+    const std::size_t count = 3 * static_cast<std::size_t>(pointCount) - 2;
+    if (count > m_fixed.size()) {
+      m_grown.resize(count);
+      m_data = m_grown.data();
+    }
+  }
+  SplineControlRoom(const SplineControlRoom&) = delete;
+  SplineControlRoom& operator=(const SplineControlRoom&) = delete;
+  PointI* data() { return m_data; }
+
+ private:
+  std::array<PointI, 46> m_fixed;
+  std::vector<PointI> m_grown;
+  PointI* m_data = m_fixed.data();
 };
 
 // The poly cubic Bezier of the spline through count float points (empty below 2).

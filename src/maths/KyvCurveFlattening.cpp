@@ -38,14 +38,8 @@ void RenderSplineInto(std::vector<PointI>& buffer, const PointI* points, int cou
   CCardinalSpline spline;
   spline.points = points;
   spline.pointCount = count;
-  const std::size_t controlCount = 3 * static_cast<std::size_t>(count) - 2;
-  std::array<PointI, 46> fixed;
-  std::vector<PointI> grown;
-  PointI* control = fixed.data();
-  if (controlCount > fixed.size()) {
-    grown.resize(controlCount);
-    control = grown.data();
-  }
+  SplineControlRoom room(count);
+  PointI* const control = room.data();
   spline.GetCardinalSplinePoints(control);
   if (tolerance < 0.0f) tolerance = 0.25f;
   int n = 0;

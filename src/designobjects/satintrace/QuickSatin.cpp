@@ -1106,6 +1106,18 @@ bool CQuickSatin::ZSThinning() {
   const auto pass = [&](bool first) {
     const std::array<bool, 256>& thinned = first ? kRingRules.firstPass : kRingRules.secondPass;
     const unsigned char* map = m_map.data();
+    const auto markByRing = [&](std::size_t i) {
+      const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
+                       (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
+                       (map[i - 1] == kSet ? kW : 0) | (map[i - 1 + w] == kSet ? kSW : 0) |
+                       (map[i + w] == kSet ? kS : 0) | (map[i + 1 + w] == kSet ? kSE : 0);
+      if (thinned[static_cast<std::size_t>(ring)]) m_marked.push_back(i);
+    };
+    const auto purge = [&] {
+      const bool unchanged = ZSPurge();
+      if (!unchanged) std::erase_if(live, [&](std::size_t i) { return m_map[i] != kSet; });
+      return unchanged;
+    };
     if (m_binary) {
       const std::array<bool, 512>& packedRule = first ? kPackedThinning.firstPass : kPackedThinning.secondPass;
       // The words read reach two bytes right of the last pixel's south-east neighbour.
@@ -1115,28 +1127,11 @@ bool CQuickSatin::ZSThinning() {
       const std::size_t* const liveEnd = at + live.size();
       for (; at != liveEnd && *at + w + 3 <= end; ++at)
         if (packedRule[PackedBlock(map + *at, w)]) m_marked.push_back(*at);
-      for (; at != liveEnd; ++at) {
-        const std::size_t i = *at;
-        const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
-                         (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
-                         (map[i - 1] == kSet ? kW : 0) | (map[i - 1 + w] == kSet ? kSW : 0) |
-                         (map[i + w] == kSet ? kS : 0) | (map[i + 1 + w] == kSet ? kSE : 0);
-        if (thinned[static_cast<std::size_t>(ring)]) m_marked.push_back(i);
-      }
-      const bool unchanged = ZSPurge();
-      if (!unchanged) std::erase_if(live, [&](std::size_t i) { return m_map[i] != kSet; });
-      return unchanged;
+      for (; at != liveEnd; ++at) markByRing(*at);
+      return purge();
     }
-    for (const std::size_t i : live) {
-      const int ring = (map[i + 1] == kSet ? kE : 0) | (map[i + 1 - w] == kSet ? kNE : 0) |
-                       (map[i - w] == kSet ? kN : 0) | (map[i - 1 - w] == kSet ? kNW : 0) |
-                       (map[i - 1] == kSet ? kW : 0) | (map[i - 1 + w] == kSet ? kSW : 0) |
-                       (map[i + w] == kSet ? kS : 0) | (map[i + 1 + w] == kSet ? kSE : 0);
-      if (thinned[static_cast<std::size_t>(ring)]) m_marked.push_back(i);
-    }
-    const bool unchanged = ZSPurge();
-    if (!unchanged) std::erase_if(live, [&](std::size_t i) { return m_map[i] != kSet; });
-    return unchanged;
+    for (const std::size_t i : live) markByRing(i);
+    return purge();
   };
   for (int iteration = 0;; ++iteration) {
     const bool firstUnchanged = pass(true);

@@ -15,6 +15,7 @@
 #include "fundamentals/LargePages.h"
 #include "fundamentals/StopRequest.h"
 #include "fundamentals/WorkPool.h"
+#include "graphics/PixelRuns.h"
 #include "maths/PlanarGeometry.h"
 
 namespace KyvSoftware::RorodIdev::ExportQuilting {
@@ -165,11 +166,8 @@ std::vector<TracePart> ExtractTracePartsByFloodFill(const EmbroideryBitmapForQui
       const std::int32_t* row = pixels + y * width;
       for (std::size_t x = 0; x < width;) {
         if (row[x] == 0) {
-          // Most of a row is blank: pass over it eight pixels at a time.
-          ++x;
-          while (x + 8 <= width && (row[x] | row[x + 1] | row[x + 2] | row[x + 3] | row[x + 4] | row[x + 5] |
-                                    row[x + 6] | row[x + 7]) == 0)
-            x += 8;
+          // Most of a row is blank.
+          x = Graphics::EndOfValueRun(reinterpret_cast<const std::uint32_t*>(row), x + 1, width, 0);
           continue;
         }
         const std::size_t x1 = x;

@@ -11,6 +11,7 @@
 #include "export/quilting/QuiltingAsDrawn.h"
 #include "fundamentals/LargePages.h"
 #include "fundamentals/WorkPool.h"
+#include "graphics/PixelRuns.h"
 #include "zr4/emb/EmbThread.h"
 
 namespace KyvSoftware::RorodIdev {
@@ -133,11 +134,8 @@ std::vector<QuiltingLineRun> TakeLineRunsClearing(std::uint32_t* words, CommonTy
       std::uint32_t* row = words + y * width;
       for (std::size_t x = 0; x < width;) {
         if (row[x] == 0) {
-          // Most of a row is blank: pass over it eight words at a time.
-          ++x;
-          while (x + 8 <= width && (row[x] | row[x + 1] | row[x + 2] | row[x + 3] | row[x + 4] | row[x + 5] |
-                                    row[x + 6] | row[x + 7]) == 0)
-            x += 8;
+          // Most of a row is blank.
+          x = Graphics::EndOfValueRun(row, x + 1, width, 0);
           continue;
         }
         if (row[x] != kWhiteLine) {

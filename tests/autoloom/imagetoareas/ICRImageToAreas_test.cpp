@@ -322,6 +322,26 @@ std::vector<std::pair<std::uint32_t, Runs>> FoundAreas(const CICRImageToAreas& f
   return found;
 }
 
+// Runs of random values and lengths; rows copying the row above here and there make areas
+// that run down many rows.
+CColourMap32bit RandomRuns(std::mt19937& random, std::uint32_t width, std::uint32_t height, std::uint32_t values,
+                           std::uint32_t longestRun) {
+  CColourMap32bit picture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 0);
+  std::uint32_t* pixels = picture.GetData();
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width;) {
+      if (y > 0 && random() % 3 == 0) {
+        const std::uint32_t length = 1 + random() % longestRun;
+        for (std::uint32_t n = 0; n < length && x < width; ++n, ++x) pixels[y * width + x] = pixels[(y - 1) * width + x];
+        continue;
+      }
+      const std::uint32_t value = 1 + random() % values;
+      const std::uint32_t length = 1 + random() % longestRun;
+      for (std::uint32_t n = 0; n < length && x < width; ++n, ++x) pixels[y * width + x] = value;
+    }
+  return picture;
+}
+
 }  // namespace
 
 // Pictures of several bands of rows, whose values are first met in later bands too, found
@@ -432,21 +452,7 @@ TEST(ICRImageToAreas, AreasOfRandomPicturesAreThoseOfThePlainWalk) {
     for (std::uint32_t seed = 0; seed < 12; ++seed) {
       SCOPED_TRACE(testing::Message() << "case " << c << " seed " << seed);
       std::mt19937 random(seed * 131 + static_cast<std::uint32_t>(c));
-      CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
-      std::uint32_t* pixels = picture.GetData();
-      for (std::uint32_t y = 0; y < k.height; ++y)
-        for (std::uint32_t x = 0; x < k.width;) {
-          // Rows copying the row above here and there make areas that run down many rows.
-          if (y > 0 && random() % 3 == 0) {
-            const std::uint32_t length = 1 + random() % k.longestRun;
-            for (std::uint32_t n = 0; n < length && x < k.width; ++n, ++x)
-              pixels[y * k.width + x] = pixels[(y - 1) * k.width + x];
-            continue;
-          }
-          const std::uint32_t value = 1 + random() % k.values;
-          const std::uint32_t length = 1 + random() % k.longestRun;
-          for (std::uint32_t n = 0; n < length && x < k.width; ++n, ++x) pixels[y * k.width + x] = value;
-        }
+      const CColourMap32bit picture = RandomRuns(random, k.width, k.height, k.values, k.longestRun);
       const auto expected = PlainWalkAreas(picture);
       for (const unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
@@ -534,20 +540,7 @@ TEST(ICRImageToAreas, SmallAreasMergedAndJoinedInSetsAreThoseOfThePlainWay) {
     for (std::uint32_t seed = 0; seed < 10; ++seed) {
       SCOPED_TRACE(testing::Message() << "case " << c << " seed " << seed);
       std::mt19937 random(seed * 977 + static_cast<std::uint32_t>(c));
-      CColourMap32bit picture(static_cast<std::int32_t>(k.width), static_cast<std::int32_t>(k.height), 0);
-      std::uint32_t* pixels = picture.GetData();
-      for (std::uint32_t y = 0; y < k.height; ++y)
-        for (std::uint32_t x = 0; x < k.width;) {
-          if (y > 0 && random() % 3 == 0) {
-            const std::uint32_t length = 1 + random() % k.longestRun;
-            for (std::uint32_t n = 0; n < length && x < k.width; ++n, ++x)
-              pixels[y * k.width + x] = pixels[(y - 1) * k.width + x];
-            continue;
-          }
-          const std::uint32_t value = 1 + random() % k.values;
-          const std::uint32_t length = 1 + random() % k.longestRun;
-          for (std::uint32_t n = 0; n < length && x < k.width; ++n, ++x) pixels[y * k.width + x] = value;
-        }
+      const CColourMap32bit picture = RandomRuns(random, k.width, k.height, k.values, k.longestRun);
       const std::size_t threshold = 1 + random() % (seed % 3 == 0 ? 4 : 80);
       const std::uint32_t background = seed % 2 == 0 ? 1 + random() % k.values : 0xFFFFFFFFu;
       const std::uint32_t options = static_cast<std::uint32_t>(random() % 4);
