@@ -983,7 +983,7 @@ void CQuickSatin::acuteAngleEmphasis() {
       if (RegionListedInside()) {
         // Listed pixels lie well inside the map: the row's five around each, and the
         // pixels two above and two below, are read straight.
-        const auto stride = static_cast<std::size_t>(m_width);
+        const auto stride = static_cast<std::ptrdiff_t>(m_width);
         const unsigned char* map = m_map.data();
         for (const std::size_t i : m_pixels) {
           const unsigned char* at = map + i;
