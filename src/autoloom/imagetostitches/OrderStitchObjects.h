@@ -97,6 +97,9 @@ class COrderStitchObjects {
   // Where previous hands over to the touching area next: start on previous's left-side
   // pixels owned by next, end on previous's outline nearest to it.
   void FindTouchingPosition(const int& previous, const int& next, PointI& end, PointI& start);
+  // The pick after previous where the waiting area touching touches it: where one's
+  // rectangle holds the other's the nearest outline points, else the hand-over.
+  void PickTouching(int previous, int touching, PointI& end, int& result, PointI& start);
   // Sets linkType and linkPoints of every area of the order but the last: a link is sewn
   // when it is short, passes straight into the next area or crosses only areas not yet sewn
   // (or sewn ones briefly); it is not sewn when it leaves every area.

@@ -175,14 +175,7 @@ int COrderStitchObjects::FindNearestObject(const int& previous, IndexList& waiti
   PointI end{0, 0}, start{0, 0};
   int result = waiting[0];
   if (touching >= 0) {
-    const RectI a = RectangleOf(previous);
-    const RectI b = RectangleOf(touching);
-    if (Contains(a, b) || Contains(b, a)) {
-      FindNearestObjectInShortList(previous, &touching, 1, end, result, start);
-    } else {
-      result = touching;
-      FindTouchingPosition(previous, touching, end, start);
-    }
+    PickTouching(previous, touching, end, result, start);
   } else if (!nearby.empty()) {
     FindNearestObjectInShortList(previous, nearby.data(), static_cast<int>(nearby.size()), end, result, start);
   } else {
@@ -258,6 +251,17 @@ void COrderStitchObjects::FindNearestObjectInShortList(const int& previous, cons
     }
   }
   result = candidates[best];
+}
+
+void COrderStitchObjects::PickTouching(int previous, int touching, PointI& end, int& result, PointI& start) {
+  const RectI a = RectangleOf(previous);
+  const RectI b = RectangleOf(touching);
+  if (Contains(a, b) || Contains(b, a)) {
+    FindNearestObjectInShortList(previous, &touching, 1, end, result, start);
+  } else {
+    result = touching;
+    FindTouchingPosition(previous, touching, end, start);
+  }
 }
 
 void COrderStitchObjects::FindTouchingPosition(const int& previous, const int& next, PointI& end, PointI& start) {

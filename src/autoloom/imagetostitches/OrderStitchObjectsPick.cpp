@@ -23,11 +23,6 @@ using CommonTypes::RectI;
 
 namespace {
 
-bool Contains(const RectI& outer, const RectI& inner) {
-  return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
-
 // Bounds (right and bottom inclusive) within an edge rectangle (right and bottom exclusive).
 bool Within(const RectI& bounds, const RectI& rect) {
   return rect.left <= bounds.left && rect.top <= bounds.top && bounds.right < rect.right && bounds.bottom < rect.bottom;
@@ -379,14 +374,7 @@ int COrderStitchObjects::PickLayerQuickly(IndexList& layerList, int previous, co
       FindNearestObjectInShortList(previous, candidates.data(), static_cast<int>(candidates.size()), end, result, start);
     };
     if (touching >= 0) {
-      const RectI ra = RectangleOf(previous);
-      const RectI rb = RectangleOf(touching);
-      if (Contains(ra, rb) || Contains(rb, ra)) {
-        FindNearestObjectInShortList(previous, &touching, 1, end, result, start);
-      } else {
-        result = touching;
-        FindTouchingPosition(previous, touching, end, start);
-      }
+      PickTouching(previous, touching, end, result, start);
     } else if (w.frontLive == 0) {
       freePrefix();
       if (!candidates.empty())
