@@ -24,6 +24,9 @@ struct ExpressEmbroideryParams {
 
   // Called with every rendered layer bitmap and its name; may be empty.
   BitmapSink renderedBitmapSink;
+  // The layer bitmaps are only read for words whose red equals their blue (white lines
+  // on transparent): they may keep the renderer's own channel order, unless a sink sees them.
+  bool redBlueUnread = false;
   // The part of the drawing to render (document units); absent means
   // (-1000, -1000, 1000, 1000).
   optional<CommonTypes::RectI> area;

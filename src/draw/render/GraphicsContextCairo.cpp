@@ -238,7 +238,11 @@ GraphicsContextCairo::~GraphicsContextCairo() {
   }
 }
 
-std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() {
+std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() { return TakeBitmapIn(true); }
+
+std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmapAsDrawn() { return TakeBitmapIn(false); }
+
+std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmapIn(bool mapOrder) {
   if (!m_bitmap) return nullptr;
   if (m_pixels.empty()) {
     std::unique_ptr<Graphics::CColourMap32bit> copy = ExtractBitmap();
@@ -254,7 +258,7 @@ std::unique_ptr<Graphics::CColourMap32bit> GraphicsContextCairo::TakeBitmap() {
   m_bitmap.reset();
   m_drawsNothing = true;
   // Cairo's word is ARGB, the map's ABGR: red and blue change places.
-  Graphics::SwapRedAndBlue(m_pixels.data(), m_pixels.data(), m_pixels.size());
+  if (mapOrder) Graphics::SwapRedAndBlue(m_pixels.data(), m_pixels.data(), m_pixels.size());
   std::unique_ptr<Graphics::CColourMap32bit> map = std::make_unique<Graphics::CKeptColourMap32bit>();
   const Graphics::CColourMap32bit::ImplDataRefs refs = map->ImplData();
   refs.pixels->swap(m_pixels);
@@ -464,6 +468,11 @@ std::unique_ptr<Graphics::CColourMap32bit> ExtractBitmapFromCairoGraphicsContext
 std::unique_ptr<Graphics::CColourMap32bit> TakeBitmapFromCairoGraphicsContext(IGraphicsContext& context) {
   auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&context);
   return cairoContext != nullptr ? cairoContext->TakeBitmap() : nullptr;
+}
+
+std::unique_ptr<Graphics::CColourMap32bit> TakeBitmapAsDrawnFromCairoGraphicsContext(IGraphicsContext& context) {
+  auto* cairoContext = dynamic_cast<GraphicsContextCairo*>(&context);
+  return cairoContext != nullptr ? cairoContext->TakeBitmapAsDrawn() : nullptr;
 }
 
 void CairoGraphicsContextSaveState() {

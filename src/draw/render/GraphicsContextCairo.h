@@ -62,6 +62,9 @@ class GraphicsContextCairo : public IGraphicsContext {
   // The bitmap itself, premultiplied, without a copy when the context holds its pixels;
   // null without one. The context keeps no bitmap afterwards and draws nothing more.
   std::unique_ptr<Graphics::CColourMap32bit> TakeBitmap();
+  // TakeBitmap without the exchange of red and blue where no copy is made: Cairo's ARGB
+  // words as drawn, for callers that only tell words apart whose red equals their blue.
+  std::unique_ptr<Graphics::CColourMap32bit> TakeBitmapAsDrawn();
 
   // A context on rows [firstRow, firstRow + rows) of this context's own bitmap, made the
   // current target of the calling thread, drawing every point on the very pixel this
@@ -78,6 +81,9 @@ class GraphicsContextCairo : public IGraphicsContext {
                                                              const DrawRendererSettings& settings);
 
  private:
+  // mapOrder: red and blue exchanged into the map's order.
+  std::unique_ptr<Graphics::CColourMap32bit> TakeBitmapIn(bool mapOrder);
+
   Graphics::CairoSurfacePtr m_bitmap;
   Graphics::CColourMap32bit::Pixels m_pixels;  // m_bitmap's pixels when the context holds them
   CairoColorMaker m_colorMaker;
@@ -145,6 +151,8 @@ std::vector<unsigned char> ExtractPngFromCairoGraphicsContext(IGraphicsContext& 
 std::unique_ptr<Graphics::CColourMap32bit> ExtractBitmapFromCairoGraphicsContext(IGraphicsContext& context);
 // TakeBitmap of a Cairo context; null for any other context.
 std::unique_ptr<Graphics::CColourMap32bit> TakeBitmapFromCairoGraphicsContext(IGraphicsContext& context);
+// TakeBitmapAsDrawn of a Cairo context; null for any other context.
+std::unique_ptr<Graphics::CColourMap32bit> TakeBitmapAsDrawnFromCairoGraphicsContext(IGraphicsContext& context);
 
 // Pushes the current target (possibly none) with its Cairo state and colours.
 void CairoGraphicsContextSaveState();

@@ -228,7 +228,8 @@ ExpressEmbroideryBitmaps_t MakeExpressEmbroideryBitmapsWithPasses(CommonTypes::S
         for (const CNode& node : NodeRangeC(root))
           if (node.IsPathNode()) draw(*context, node);
       }
-      bitmap = renderer.extractBitmap(*context);
+      if (params.redBlueUnread && !params.renderedBitmapSink) bitmap = TakeBitmapAsDrawnFromCairoGraphicsContext(*context);
+      if (!bitmap) bitmap = renderer.extractBitmap(*context);
     }
     context.reset();
     restore.Dismiss();

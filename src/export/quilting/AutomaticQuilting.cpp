@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 #include "designobjects/base/MyObject.h"
 #include "designobjects/base/PointNameProtocol.h"
@@ -375,9 +377,11 @@ PartSkeleton TracePartSkeleton(const TracePart& part) {
   return skeleton;
 }
 
-// The spent lists go to keep, or are let go here without it.
+// The spent lists go to keep, or are let go here without it; finish, where given, is done
+// to each line.
 StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const PartTracer& tracer,
-                NearestPixelIndex& nearest, std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>* keep);
+                NearestPixelIndex& nearest, std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>* keep,
+                const LineFinish* finish = nullptr);
 
 }  // namespace
 
@@ -400,6 +404,11 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
 
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
                              SewingLeftovers& leftovers) {
+  return StitchInSequence(std::move(parts), direction, leftovers, LineFinish{});
+}
+
+StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
+                             SewingLeftovers& leftovers, const LineFinish& finish) {
   // Only the route and objects of a trace wait for the line before it; the skeletons are
   // traced on the cores first.
   // The largest regions first, so that no core is left with a large one at the end.
@@ -433,7 +442,7 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
     return traced && traced->CreateObjects(list, start, end);
   };
   leftovers.LetGo();
-  StitchLines lines = Sew(parts, direction, tracer, nearest, &leftovers.lists);
+  StitchLines lines = Sew(parts, direction, tracer, nearest, &leftovers.lists, finish ? &finish : nullptr);
   leftovers.tracers = std::move(spent);
   leftovers.parts = std::move(parts);
   return lines;
@@ -448,70 +457,136 @@ StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirect
 
 namespace {
 
+// The lines of the lists sewn so far are made on the other cores while the sewing goes on:
+// the sewing adds each list as it is done, the makers take them in order as they come.
+class LineMakers {
+ public:
+  LineMakers(std::size_t most, const LineFinish* finish) : m_lines(most), m_finish(finish) {}
+
+  // Only the list's line is read, after the sewing is done with the list.
+  void Add(const ShapeListObjects::CShapeList& list, PointI offset) {
+    {
+      const std::lock_guard<std::mutex> hold(m_lock);
+      m_sewn.push_back({&list, offset});
+    }
+    m_more.notify_one();
+  }
+  // Also when the sewing fails: the makers then end with what was added.
+  void SewingEnded() {
+    {
+      const std::lock_guard<std::mutex> hold(m_lock);
+      m_ended = true;
+    }
+    m_more.notify_all();
+  }
+  // Makes lines until the sewing has ended and every list added is taken.
+  void Make() {
+    for (;;) {
+      std::size_t i = 0;
+      Sewn sewn;
+      {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_more.wait(hold, [this] { return m_taken < m_sewn.size() || m_ended; });
+        if (m_taken == m_sewn.size()) return;
+        i = m_taken++;
+        sewn = m_sewn[i];
+      }
+      StitchLine line = CollectLine(*sewn.list);
+      for (PointI& p : line) p = Moved(p, sewn.offset);
+      if (m_finish != nullptr) (*m_finish)(line);
+      m_lines[i] = std::move(line);
+    }
+  }
+  // Once every maker has ended.
+  StitchLines Lines() && {
+    m_lines.resize(m_sewn.size());
+    return std::move(m_lines);
+  }
+
+ private:
+  struct Sewn {
+    const ShapeListObjects::CShapeList* list = nullptr;
+    PointI offset{0, 0};  // of its part
+  };
+  std::mutex m_lock;
+  std::condition_variable m_more;
+  std::vector<Sewn> m_sewn;
+  std::size_t m_taken = 0;
+  bool m_ended = false;
+  StitchLines m_lines;  // one for each part at most
+  const LineFinish* m_finish;
+};
+
 // nearest: where each part's pixels lie, to find the part nearest to where a line ends.
 StitchLines Sew(const std::vector<TracePart>& parts, EExportQuiltingDirection direction, const PartTracer& tracer,
-                NearestPixelIndex& nearest, std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>* keep) {
-  StitchLines lines;
-  if (!tracer) return lines;
+                NearestPixelIndex& nearest, std::vector<std::unique_ptr<ShapeListObjects::CShapeList>>* keep,
+                const LineFinish* finish) {
+  if (!tracer) return {};
   std::vector<std::unique_ptr<ShapeListObjects::CShapeList>> spentLists;
   spentLists.reserve(parts.size());
-  struct Sewn {
-    std::size_t list;  // in spentLists
-    PointI offset;     // of its part
-  };
-  std::vector<Sewn> sewn;
-  optional<PointI> position;
-  for (;;) {
-    ThrowIfStopRequested();
-    optional<std::size_t> chosen;
-    PointI start{0, 0};
-    PointI end = kNoTracePoint;
-    if (!position) {
-      for (std::size_t k = 0; k < parts.size() && !chosen; ++k) {
-        if (nearest.Taken(k)) continue;
-        nearest.Take(k);
-        const TracePart& part = parts[k];
-        if (!part.leftmost || !part.rightmost) continue;
-        chosen = k;
-        const PointI left = Moved(*part.leftmost, {-part.offset.x, -part.offset.y});
-        const PointI right = Moved(*part.rightmost, {-part.offset.x, -part.offset.y});
-        if (direction == kQuiltingDirectionNone || direction == kQuiltingDirectionLeft) {
-          start = left;
-          end = right;
-        } else if (direction == kQuiltingDirectionRight) {
-          start = right;
-          end = left;
-        } else {
-          // No preference: start at the bitmap's (0, 0), as the region sees it.
-          start = {-part.offset.x, -part.offset.y};
+  LineMakers makers(parts.size(), finish);
+  const auto sew = [&] {
+    optional<PointI> position;
+    for (;;) {
+      ThrowIfStopRequested();
+      optional<std::size_t> chosen;
+      PointI start{0, 0};
+      PointI end = kNoTracePoint;
+      if (!position) {
+        for (std::size_t k = 0; k < parts.size() && !chosen; ++k) {
+          if (nearest.Taken(k)) continue;
+          nearest.Take(k);
+          const TracePart& part = parts[k];
+          if (!part.leftmost || !part.rightmost) continue;
+          chosen = k;
+          const PointI left = Moved(*part.leftmost, {-part.offset.x, -part.offset.y});
+          const PointI right = Moved(*part.rightmost, {-part.offset.x, -part.offset.y});
+          if (direction == kQuiltingDirectionNone || direction == kQuiltingDirectionLeft) {
+            start = left;
+            end = right;
+          } else if (direction == kQuiltingDirectionRight) {
+            start = right;
+            end = left;
+          } else {
+            // No preference: start at the bitmap's (0, 0), as the region sees it.
+            start = {-part.offset.x, -part.offset.y};
+          }
+        }
+      } else {
+        const NearestPixel found = nearest.Nearest(*position);
+        if (found.part) {
+          chosen = found.part;
+          nearest.Take(*chosen);
+          start = found.pixel;
         }
       }
-    } else {
-      const NearestPixel found = nearest.Nearest(*position);
-      if (found.part) {
-        chosen = found.part;
-        nearest.Take(*chosen);
-        start = found.pixel;
-      }
-    }
-    if (!chosen) break;
+      if (!chosen) break;
 
-    const TracePart& part = parts[*chosen];
-    // Only where a line ends waits for the next part: the lines are made from the lists
-    // on the cores at the end.
-    ShapeListObjects::CShapeList& list = *spentLists.emplace_back(std::make_unique<ShapeListObjects::CShapeList>());
-    if (!tracer(part, start, end, list)) continue;
-    const optional<PointI> last = LastLinePixel(list);
-    if (!last) continue;
-    position = Moved(*last, part.offset);
-    sewn.push_back({spentLists.size() - 1, part.offset});
-  }
-  lines.resize(sewn.size());
-  ForEachOnCores(sewn.size(), [&](std::size_t i) {
-    StitchLine line = CollectLine(*spentLists[sewn[i].list]);
-    for (PointI& p : line) p = Moved(p, sewn[i].offset);
-    lines[i] = std::move(line);
+      const TracePart& part = parts[*chosen];
+      // Only where a line ends waits for the next part: the line itself is made by the
+      // makers.
+      ShapeListObjects::CShapeList& list = *spentLists.emplace_back(std::make_unique<ShapeListObjects::CShapeList>());
+      if (!tracer(part, start, end, list)) continue;
+      const optional<PointI> last = LastLinePixel(list);
+      if (!last) continue;
+      position = Moved(*last, part.offset);
+      makers.Add(list, part.offset);
+    }
+  };
+  // The sewing is the first piece, begun before any maker waits for it.
+  const std::size_t makerCount = std::max<std::size_t>(WorkPool::Shared().Threads(), 2) - 1;
+  ForEachOnCores(makerCount + 1, [&](std::size_t piece) {
+    if (piece != 0) return makers.Make();
+    {
+      struct Ending {
+        LineMakers& makers;
+        ~Ending() { makers.SewingEnded(); }
+      } ending{makers};
+      sew();
+    }
+    makers.Make();
   });
+  StitchLines lines = std::move(makers).Lines();
   if (keep != nullptr) {
     *keep = std::move(spentLists);
     return lines;

@@ -86,6 +86,12 @@ struct SewingLeftovers {
 // The same lines, what the sewing is done with left in leftovers.
 StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
                              SewingLeftovers& leftovers);
+// What is done to each line after it is made, on its own: called on the cores for every
+// line, in no order, before StitchInSequence returns with the lines as it left them.
+using LineFinish = std::function<void(StitchLine& line)>;
+// The same, each line finished by finish on the other cores while the later ones are sewn.
+StitchLines StitchInSequence(std::vector<TracePart> parts, EExportQuiltingDirection direction,
+                             SewingLeftovers& leftovers, const LineFinish& finish);
 
 // The satin tracer in single-trace mode (parameter 20), without control-point reduction,
 // seeded at the region's first pixel. An absent end aims at the bitmap's origin.

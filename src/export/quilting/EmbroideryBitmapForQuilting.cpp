@@ -67,6 +67,8 @@ optional<RenderedGrid> RenderGrid(const CNode& root) {
   params.outlineCreationMethod = 1;  // white lines
   params.outlineLineType = 0;
   params.outlineLineColour = 0xFF000000u;
+  // Only white (all ones) is told from the rest: no exchange of red and blue.
+  params.redBlueUnread = true;
   params.threadMapper = [](std::uint8_t, std::uint8_t, std::uint8_t) {
     return Zr4::MakeEmbThread(0, 0, 0, 40, Zr4::kMaterialRayon, "", "", "");
   };

@@ -1,6 +1,7 @@
 #include "export/quilting/ExportQuilting.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -36,6 +37,7 @@ namespace {
 using CommonTypes::PointI;
 using CommonTypes::RectF;
 using CommonTypes::SizeI;
+using ExportQuilting::StitchLine;
 using ExportQuilting::StitchLines;
 using Graphics::CColourMap32bit;
 
@@ -91,29 +93,21 @@ optional<PointI> PaintedGridOrigin(const EmbroideryBitmapForQuilting& bitmap) {
 }
 
 // The traced lines lie in pixels of the quilting grid; moved by its painted origin they
-// lie where they were drawn. One whole shift keeps the pixel lines intact. False when a
-// point, or the shift's negation that draws the preview, would leave the int range.
-bool MoveToDocument(StitchLines& lines, PointI shift) {
-  if (shift.x == INT_MIN || shift.y == INT_MIN) return false;
-  // Each line on its own, on the cores: every line is checked before any moves.
-  std::vector<std::uint8_t> fits(lines.size(), 1);
-  ForEachOnCores(lines.size(), [&](std::size_t i) {
-    for (const PointI& p : lines[i]) {
-      const std::int64_t x = std::int64_t{p.x} + shift.x;
-      const std::int64_t y = std::int64_t{p.y} + shift.y;
-      if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) {
-        fits[i] = 0;
-        return;
-      }
-    }
-  });
-  if (std::find(fits.begin(), fits.end(), std::uint8_t{0}) != fits.end()) return false;
-  ForEachOnCores(lines.size(), [&](std::size_t i) {
-    for (PointI& p : lines[i]) {
-      p.x += shift.x;
-      p.y += shift.y;
-    }
-  });
+// lie where they were drawn. One whole shift keeps the pixel lines intact. The shift's
+// negation draws the preview: it must be an int too.
+bool ShiftFits(PointI shift) { return shift.x != INT_MIN && shift.y != INT_MIN; }
+
+// False, the line as it was, when one of its points would leave the int range.
+bool MoveToDocument(StitchLine& line, PointI shift) {
+  for (const PointI& p : line) {
+    const std::int64_t x = std::int64_t{p.x} + shift.x;
+    const std::int64_t y = std::int64_t{p.y} + shift.y;
+    if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) return false;
+  }
+  for (PointI& p : line) {
+    p.x += shift.x;
+    p.y += shift.y;
+  }
   return true;
 }
 
@@ -182,11 +176,21 @@ class ExportQuiltingObj final : public IExport {
       std::vector<QuiltingLineRun>().swap(grid->runs);
       if (parts.empty()) return m_failure.Fail(kNoVisibleLine);
       ThrowIfStopRequested();
-      lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderTraceParts(std::move(parts), direction),
-                                               direction, leftovers);
       const optional<PointI> origin = PaintedGridOrigin(*m_quiltingBitmap);
       if (origin) shift = *origin;
-      if (!origin || !MoveToDocument(lines, shift)) {
+      // Each line moved and broken up as soon as it is sewn, on the other cores; the lines
+      // are kept only when every one of them fits.
+      std::atomic<bool> fits{origin && ShiftFits(shift)};
+      const ExportQuilting::LineFinish finish = [&fits, shift](StitchLine& line) {
+        if (!fits.load(std::memory_order_relaxed)) return;
+        if (MoveToDocument(line, shift))
+          ExportQuilting::BreakupPixelLine(line);
+        else
+          fits.store(false, std::memory_order_relaxed);
+      };
+      lines = ExportQuilting::StitchInSequence(ExportQuilting::ReorderTraceParts(std::move(parts), direction),
+                                               direction, leftovers, finish);
+      if (!fits.load()) {
         m_stitchLines.clear();
         return m_failure.Fail("The drawing lies too far from the origin to quilt.");
       }
@@ -198,14 +202,7 @@ class ExportQuiltingObj final : public IExport {
     // Broken up before they replace the stored lines, so that a step that throws leaves
     // those whole.
     ThrowIfStopRequested();
-    // Each line is broken up on its own, and the sewing's leftovers are let go beside them as
-    // one piece: the first, which this thread, whose sewing made most of them, mostly takes.
-    ForEachOnCores(lines.size() + 1, [&](std::size_t i) {
-      if (i == 0)
-        leftovers.LetGo();
-      else
-        ExportQuilting::BreakupPixelLine(lines[i - 1]);
-    });
+    if (asDrawn) ForEachOnCores(lines.size(), [&](std::size_t i) { ExportQuilting::BreakupPixelLine(lines[i]); });
     ThrowIfStopRequested();
     m_stitchLines = std::move(lines);
 
@@ -217,8 +214,15 @@ class ExportQuiltingObj final : public IExport {
       // The picture covers the grid, one pixel per unit: the lines go back to its pixels.
       // An earlier picture that was not replaced is shared with callers: never draw on it.
       ExportQuilting::ProducePreviewFromResultOn(std::move(grid->blank), {}, m_quiltingBitmap, preview, previewRect);
-      if (preview && preview != m_preview.Image())
-        ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *preview, m_stitchLines);
+      // The sewing's leftovers are let go beside the drawing as one piece: the first, which
+      // this thread, whose sewing made most of them, mostly takes.
+      const bool draw = preview && preview != m_preview.Image();
+      ForEachOnCores(2, [&](std::size_t piece) {
+        if (piece == 0)
+          leftovers.LetGo();
+        else if (draw)
+          ExportQuilting::ProducePreviewFromResultImpl(-shift.x, -shift.y, *preview, m_stitchLines);
+      });
     }
     m_preview.Set(std::move(preview), previewRect);
     return true;

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "draw/render/Brush.h"
 #include "draw/render/Pen.h"
@@ -648,6 +651,63 @@ TEST(GraphicsContextCairo, ColourMakersDivideBy255) {
        {GraphicsContextCairo::Make_sRGBColorMaker(), GraphicsContextCairo::Make_DeviceColorMaker()}) {
     const CairoColor c = maker(0x80ff3300);
     EXPECT_EQ(c, (CairoColor{1.0, 0x33 / 255.0, 0.0, 0x80 / 255.0}));
+  }
+}
+
+}  // namespace graphics_context_cairo_test
+
+namespace graphics_context_cairo_test {
+
+// The same drawing taken as drawn is the taken bitmap with red and blue exchanged, every
+// word, whatever colours, sizes and blending made it.
+TEST_F(GraphicsContextCairoTest, TakenAsDrawnIsTheTakenBitmapWithRedAndBlueExchanged) {
+  struct Case {
+    int width, height;
+    bool smooth;
+  };
+  const Case cases[] = {{1, 1, false}, {7, 3, true}, {64, 40, false}, {33, 65, true}, {300, 2, true}};
+  std::mt19937 random(180);
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::uint32_t, GraphicsPath>> fills;
+    std::uniform_int_distribution<int> x(-2, c.width + 2), y(-2, c.height + 2);
+    for (int k = 0; k < 12; ++k) {
+      GraphicsPath triangle;
+      triangle.AddCurveBits(Lines({{float(x(random)), float(y(random))},
+                                   {float(x(random)), float(y(random))},
+                                   {float(x(random)), float(y(random))}}),
+                            true);
+      fills.emplace_back(static_cast<std::uint32_t>(random()), std::move(triangle));
+    }
+    const auto draw = [&] {
+      DrawRendererSettings settings;
+      if (!c.smooth) settings.options = {Option::NoAntialiasing};
+      auto ctx = MakeCairoGraphicsContextOnBitmap({c.width, c.height}, settings);
+      for (auto& [colour, path] : fills) {
+        SolidBrush brush(colour);
+        ctx->FillPath(&brush, &path);
+      }
+      return ctx;
+    };
+    auto plainContext = draw();
+    auto drawnContext = draw();
+    const auto plain = TakeBitmapFromCairoGraphicsContext(*plainContext);
+    const auto drawn = TakeBitmapAsDrawnFromCairoGraphicsContext(*drawnContext);
+    ASSERT_TRUE(plain && drawn);
+    ASSERT_EQ(drawn->GetSize(), plain->GetSize());
+    EXPECT_EQ(drawn->IsPremultiplied(), plain->IsPremultiplied());
+    EXPECT_EQ(ExtractBitmapFromCairoGraphicsContext(*drawnContext), nullptr);  // the context keeps none
+    std::size_t differing = 0, exchanged = 0;
+    for (int py = 0; py < c.height; ++py)
+      for (int px = 0; px < c.width; ++px) {
+        const std::uint32_t p = PixelAt(*plain, px, py);
+        const std::uint32_t d = PixelAt(*drawn, px, py);
+        if (d != ((p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16))) ++differing;
+        if (d != p) ++exchanged;
+      }
+    EXPECT_EQ(differing, 0u) << c.width << " x " << c.height;
+    if (c.width * c.height > 100) {
+      EXPECT_GT(exchanged, 0u);
+    }
   }
 }
 

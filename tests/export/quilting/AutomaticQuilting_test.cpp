@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "designobjects/lineobjects/ColourStitch.h"
 #include "designobjects/lineobjects/LineObjects.h"
 #include "designobjects/shapelist/ShapeList.h"
 #include "export/ExportTestDrawings.h"
+#include "fundamentals/StopRequest.h"
+#include "fundamentals/WorkPool.h"
 #include "graphics/ColourMap32bit.h"
 
 namespace automatic_quilting_test {
@@ -326,6 +331,84 @@ TEST(AutomaticQuiltingSequence, LeftoversHoldWhatTheSewingIsDoneWithAndGiveTheSa
   EXPECT_EQ(StitchInSequence(parts, kQuiltingDirectionLeft, leftovers), plain);
   EXPECT_EQ(StitchInSequence(parts, kQuiltingDirectionLeft, leftovers), plain);
   EXPECT_EQ(leftovers.lists.size(), 3u);
+}
+
+// Each line finished as the later ones are sewn is the plain sewing's line finished, in the
+// same order, on one core and on four, whatever the parts.
+TEST(AutomaticQuiltingSequence, LinesFinishedBesideTheSewingAreThePlainLinesFinished) {
+  std::mt19937 random(180);
+  const auto finished = [](StitchLine line) {
+    std::int64_t sum = 0;
+    for (const PointI& p : line) sum += 3 * p.x + p.y;
+    std::reverse(line.begin(), line.end());
+    line.push_back({static_cast<std::int32_t>(sum % 1000), static_cast<std::int32_t>(line.size())});
+    return line;
+  };
+  for (int drawing = 0; drawing < 12; ++drawing) {
+    const int width = 40 + drawing * 17, height = 30 + drawing * 9;
+    Canvas canvas(width, height);
+    std::uniform_int_distribution<int> x(0, width - 2), y(0, height - 2);
+    for (int k = 0; k < drawing * 3; ++k) {
+      if (k % 4 == 3) {
+        const int x0 = x(random), y0 = y(random);
+        canvas.Box(x0, y0, std::min(x0 + 2, width - 1), std::min(y0 + 1, height - 1));
+      } else {
+        canvas.Line({x(random), y(random)}, {x(random), y(random)});
+      }
+    }
+    for (const EExportQuiltingDirection d : {kQuiltingDirectionNone, kQuiltingDirectionLeft, kQuiltingDirectionRight}) {
+      const std::vector<TracePart> parts = ReorderTraceParts(ExtractTracePartsByFloodFill(canvas.Bitmap()), d);
+      const StitchLines plain = StitchInSequence(parts, d);
+      for (const unsigned threads : {1u, 4u}) {
+        const SharedThreadsScope pool(threads);
+        std::atomic<std::size_t> calls{0};
+        SewingLeftovers leftovers;
+        const StitchLines lines = StitchInSequence(parts, d, leftovers, [&](StitchLine& line) {
+          ++calls;
+          line = finished(std::move(line));
+        });
+        ASSERT_EQ(lines.size(), plain.size()) << drawing << " on " << threads;
+        EXPECT_EQ(calls.load(), plain.size());
+        for (std::size_t i = 0; i < plain.size(); ++i)
+          EXPECT_EQ(lines[i], finished(plain[i])) << drawing << " line " << i << " on " << threads;
+        EXPECT_EQ(leftovers.parts.size(), parts.size());
+      }
+    }
+  }
+}
+
+// A finish that fails, or a stop asked for by one, ends the sewing with its failure, on one
+// core and on four, never waiting for lines that are not coming.
+TEST(AutomaticQuiltingSequence, AFailureBesideTheSewingEndsIt) {
+  Canvas canvas(400, 200);
+  for (int k = 0; k < 30; ++k) canvas.Line({10 + 12 * k, 10}, {14 + 12 * k, 180});
+  const std::vector<TracePart> parts = ReorderTraceParts(ExtractTracePartsByFloodFill(canvas.Bitmap()), kQuiltingDirectionLeft);
+  ASSERT_EQ(parts.size(), 30u);
+  for (const unsigned threads : {1u, 4u}) {
+    const SharedThreadsScope pool(threads);
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{7}, std::size_t{29}}) {
+      std::atomic<std::size_t> calls{0};
+      SewingLeftovers leftovers;
+      EXPECT_THROW(StitchInSequence(parts, kQuiltingDirectionLeft, leftovers,
+                                    [&](StitchLine& line) {
+                                      if (calls++ == failing) throw std::runtime_error("finish");
+                                      line.clear();
+                                    }),
+                   std::runtime_error)
+          << failing << " on " << threads;
+    }
+    const auto request = std::make_shared<StopRequest>();
+    const StopRequestScope scope(request);
+    SewingLeftovers leftovers;
+    // Stopped, or sewn whole before the first finish asked.
+    try {
+      const StitchLines lines = StitchInSequence(parts, kQuiltingDirectionLeft, leftovers, [&](StitchLine&) {
+        request->Request();
+      });
+      EXPECT_EQ(lines.size(), 30u);
+    } catch (const StoppedOnRequest&) {
+    }
+  }
 }
 
 TEST(AutomaticQuiltingSequence, TheNextPartIsSoughtFromWhereTheLastLineOfAListEnds) {
