@@ -5,9 +5,12 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "fundamentals/ArchiverStream.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/WorkPool.h"
 #include "export/vectorwriting/TextOnCores.h"
 #include "export/vectorwriting/VectorNumberText.h"
 #include "export/vectorwriting/VectorShape.h"
@@ -57,6 +60,39 @@ inline void AppendFloatGroup(std::string& text, int code, float value) {
   text += '\n';
 }
 
+struct Extents {
+  // Start values of an empty box: the minimum near 8.5e37, the maximum its negation.
+  float minX = std::bit_cast<float>(0x7E7FFFFFu), minY = minX;
+  float maxX = -minX, maxY = -minX;
+
+  // A value replaces only a strictly smaller or greater one, so that of equal values (0 and
+  // -0) the first met stays: stretches taken in order give what one walk gives.
+  void Add(float x, float y) { Add(x, y, x, y); }
+  void Add(const Extents& e) { Add(e.minX, e.minY, e.maxX, e.maxY); }
+
+ private:
+  void Add(float lowX, float lowY, float highX, float highY) {
+    if (lowX < minX) minX = lowX;
+    if (highX > maxX) maxX = highX;
+    if (lowY < minY) minY = lowY;
+    if (highY > maxY) maxY = highY;
+  }
+};
+
+inline Extents ExtentsOnCores(const std::vector<VectorShape>& shapes) {
+  constexpr std::size_t kStretch = 64;
+  std::vector<Extents> parts((shapes.size() + kStretch - 1) / kStretch);
+  ForEachStretchOnCores(shapes.size(), kStretch, [&](std::size_t from, std::size_t to) {
+    Extents& part = parts[from / kStretch];
+    for (std::size_t i = from; i < to; ++i)
+      for (const auto& outline : shapes[i].outlines)
+        for (const PointF& p : outline) part.Add(p.x, p.y);
+  });
+  Extents box;
+  for (const Extents& part : parts) box.Add(part);
+  return box;
+}
+
 }  // namespace DxfWriterDetail
 
 // Always true; the stream's write results are not looked at. The stream is flushed.
@@ -65,17 +101,8 @@ inline bool WriteDXF(const std::vector<VectorShape>& shapes, IArchiverStream& st
   const UnitDivisor unit = DivisorOf(units.unit);
   const float d = unit.divisor;
 
-  // Start values of an empty box: the minimum near 8.5e37, the maximum its negation.
-  float minX = std::bit_cast<float>(0x7E7FFFFFu), minY = minX;
-  float maxX = -minX, maxY = -minX;
-  for (const VectorShape& shape : shapes)
-    for (const auto& outline : shape.outlines)
-      for (const PointF& p : outline) {
-        if (p.x < minX) minX = p.x;
-        if (p.x > maxX) maxX = p.x;
-        if (p.y < minY) minY = p.y;
-        if (p.y > maxY) maxY = p.y;
-      }
+  const Extents box = ExtentsOnCores(shapes);
+  const float minX = box.minX, minY = box.minY, maxX = box.maxX, maxY = box.maxY;
 
   WriteStringGroup(stream, 999, std::string("DXF created by KyvSoftware > ZivodavoVez") + unit.name);
   WriteStringGroup(stream, 0, "SECTION");
@@ -121,7 +148,14 @@ inline bool WriteDXF(const std::vector<VectorShape>& shapes, IArchiverStream& st
       AppendStringGroup(text, 0, "SEQEND");
       AppendStringGroup(text, 8, "0");
     }
-  }, [](IArchiverStream& to, const std::string& text) {
+  }, [plainMemory = typeid(stream) == typeid(Archivers::MemoryStreamRW<>)](IArchiverStream& to,
+                                                                           const std::string& text) {
+    // A plain memory stream takes every byte it is given and no one sees its writes: there
+    // the stretch at once gives the same bytes.
+    if (plainMemory) {
+      to.Write(text.data(), text.size());
+      return;
+    }
     // A group a write, as the groups before and after.
     std::size_t start = 0;
     while (start < text.size()) {
@@ -131,6 +165,11 @@ inline bool WriteDXF(const std::vector<VectorShape>& shapes, IArchiverStream& st
       to.Write(text.data() + start, next - start);
       start = next;
     }
+  }, [](const VectorShape& shape) {
+    // The groups of a polyline and of a vertex with coordinates of up to five digits.
+    std::size_t length = 0;
+    for (const auto& outline : shape.outlines) length += 48 + 64 * outline.size();
+    return length;
   });
   WriteStringGroup(stream, 0, "ENDSEC");
   WriteStringGroup(stream, 0, "EOF");
