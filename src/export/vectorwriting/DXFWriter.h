@@ -56,7 +56,7 @@ inline void AppendStringGroup(std::string& text, int code, const char* value) {
 inline void AppendFloatGroup(std::string& text, int code, float value) {
   text += std::to_string(code);
   text += '\n';
-  text += FormatFixed(value, 6);
+  AppendFixed6(text, value);
   text += '\n';
 }
 
