@@ -5,11 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "fundamentals/ArchiverStream.h"
-#include "fundamentals/ArchiverStreams.h"
 #include "fundamentals/WorkPool.h"
 #include "export/vectorwriting/TextOnCores.h"
 #include "export/vectorwriting/VectorNumberText.h"
@@ -148,14 +146,7 @@ inline bool WriteDXF(const std::vector<VectorShape>& shapes, IArchiverStream& st
       AppendStringGroup(text, 0, "SEQEND");
       AppendStringGroup(text, 8, "0");
     }
-  }, [plainMemory = typeid(stream) == typeid(Archivers::MemoryStreamRW<>)](IArchiverStream& to,
-                                                                           const std::string& text) {
-    // A plain memory stream takes every byte it is given and no one sees its writes: there
-    // the stretch at once gives the same bytes.
-    if (plainMemory) {
-      to.Write(text.data(), text.size());
-      return;
-    }
+  }, [](IArchiverStream& to, const std::string& text) {
     // A group a write, as the groups before and after.
     std::size_t start = 0;
     while (start < text.size()) {

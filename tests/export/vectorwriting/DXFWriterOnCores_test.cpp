@@ -8,10 +8,12 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WrittenText.h"
 #include "export/vectorwriting/DXFWriter.h"
+#include "export/vectorwriting/SVGWriter.h"
 #include "export/vectorwriting/VectorNumberText.h"
 #include "fundamentals/WorkPool.h"
 
@@ -122,6 +124,33 @@ TEST(DXFWriterOnCores, OfEqualExtremesTheFirstMetStays) {
     const std::string zero = std::signbit(first) ? "-0.000000" : "0.000000";
     const std::string flipped = std::signbit(first) ? "0.000000" : "-0.000000";
     EXPECT_NE(text.find("$EXTMIN\n10\n" + zero + "\n20\n" + flipped + "\n"), std::string::npos) << text.substr(0, 200);
+  }
+}
+
+// Bytes already in the stream, and a position short of their end, where the texts overwrite.
+TEST(TextOnCores, IntoAPlainMemoryStreamAsIntoWritesAfterWhatItHolds) {
+  const SharedThreadsScope pool(4);
+  std::mt19937 random(9);
+  const std::vector<VectorShape> shapes = RandomShapes(random, 700);
+  for (const std::size_t held : {std::size_t{0}, std::size_t{5}, std::size_t{100000}}) {
+    for (const std::size_t back : {std::size_t{0}, std::size_t{3}}) {
+      if (back > held) continue;
+      const std::vector<std::uint8_t> before(held, 'h');
+      const auto write = [&](auto& stream, bool dxf) {
+        stream.Bytes() = before;
+        stream.SetPos(held - back);
+        if (dxf)
+          WriteDXF(shapes, stream, VectorWriteUnits{EVectorUnit::Millimetres, {}});
+        else
+          WriteSVG(shapes, stream, VectorWriteUnits{EVectorUnit::Millimetres, {}}, VectorRenderParameters{}, {});
+        return std::make_pair(VectorsTest::TextOf(stream), stream.GetPos());
+      };
+      for (const bool dxf : {true, false}) {
+        MemoryStreamRW<> plain;
+        VectorsTest::CountingStream counted;
+        EXPECT_EQ(write(plain, dxf), write(counted, dxf)) << held << " held, " << back << " back, dxf " << dxf;
+      }
+    }
   }
 }
 
