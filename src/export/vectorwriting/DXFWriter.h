@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fundamentals/ArchiverStream.h"
+#include "fundamentals/WorkPool.h"
 #include "export/vectorwriting/TextOnCores.h"
 #include "export/vectorwriting/VectorNumberText.h"
 #include "export/vectorwriting/VectorShape.h"
@@ -53,8 +54,41 @@ inline void AppendStringGroup(std::string& text, int code, const char* value) {
 inline void AppendFloatGroup(std::string& text, int code, float value) {
   text += std::to_string(code);
   text += '\n';
-  text += FormatFixed(value, 6);
+  AppendFixed6(text, value);
   text += '\n';
+}
+
+struct Extents {
+  // Start values of an empty box: the minimum near 8.5e37, the maximum its negation.
+  float minX = std::bit_cast<float>(0x7E7FFFFFu), minY = minX;
+  float maxX = -minX, maxY = -minX;
+
+  // A value replaces only a strictly smaller or greater one, so that of equal values (0 and
+  // -0) the first met stays: stretches taken in order give what one walk gives.
+  void Add(float x, float y) { Add(x, y, x, y); }
+  void Add(const Extents& e) { Add(e.minX, e.minY, e.maxX, e.maxY); }
+
+ private:
+  void Add(float lowX, float lowY, float highX, float highY) {
+    if (lowX < minX) minX = lowX;
+    if (highX > maxX) maxX = highX;
+    if (lowY < minY) minY = lowY;
+    if (highY > maxY) maxY = highY;
+  }
+};
+
+inline Extents ExtentsOnCores(const std::vector<VectorShape>& shapes) {
+  constexpr std::size_t kStretch = 64;
+  std::vector<Extents> parts((shapes.size() + kStretch - 1) / kStretch);
+  ForEachStretchOnCores(shapes.size(), kStretch, [&](std::size_t from, std::size_t to) {
+    Extents& part = parts[from / kStretch];
+    for (std::size_t i = from; i < to; ++i)
+      for (const auto& outline : shapes[i].outlines)
+        for (const PointF& p : outline) part.Add(p.x, p.y);
+  });
+  Extents box;
+  for (const Extents& part : parts) box.Add(part);
+  return box;
 }
 
 }  // namespace DxfWriterDetail
@@ -65,17 +99,8 @@ inline bool WriteDXF(const std::vector<VectorShape>& shapes, IArchiverStream& st
   const UnitDivisor unit = DivisorOf(units.unit);
   const float d = unit.divisor;
 
-  // Start values of an empty box: the minimum near 8.5e37, the maximum its negation.
-  float minX = std::bit_cast<float>(0x7E7FFFFFu), minY = minX;
-  float maxX = -minX, maxY = -minX;
-  for (const VectorShape& shape : shapes)
-    for (const auto& outline : shape.outlines)
-      for (const PointF& p : outline) {
-        if (p.x < minX) minX = p.x;
-        if (p.x > maxX) maxX = p.x;
-        if (p.y < minY) minY = p.y;
-        if (p.y > maxY) maxY = p.y;
-      }
+  const Extents box = ExtentsOnCores(shapes);
+  const float minX = box.minX, minY = box.minY, maxX = box.maxX, maxY = box.maxY;
 
   WriteStringGroup(stream, 999, std::string("DXF created by KyvSoftware > ZivodavoVez") + unit.name);
   WriteStringGroup(stream, 0, "SECTION");
@@ -131,6 +156,11 @@ inline bool WriteDXF(const std::vector<VectorShape>& shapes, IArchiverStream& st
       to.Write(text.data() + start, next - start);
       start = next;
     }
+  }, [](const VectorShape& shape) {
+    // The groups of a polyline and of a vertex with coordinates of up to five digits.
+    std::size_t length = 0;
+    for (const auto& outline : shape.outlines) length += 48 + 64 * outline.size();
+    return length;
   });
   WriteStringGroup(stream, 0, "ENDSEC");
   WriteStringGroup(stream, 0, "EOF");

@@ -36,7 +36,9 @@ inline std::string FloatFormat3dp(float value, float scale) {
     // overflow, and it printed as "inf".
     rounded = std::isfinite(thousandths) ? thousandths / 1000.0f : t;  // also infinities and NaN
   }
-  std::string text = FormatGeneral6(rounded);
+  std::string text;
+  if (AppendGeneral6Fixed(text, rounded)) return text;
+  text = FormatGeneral6(rounded);
   if (text.find('e') != std::string::npos) text = FormatFixed(rounded, 3);
   return text;
 }

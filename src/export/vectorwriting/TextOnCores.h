@@ -3,19 +3,55 @@
 // file's bytes are those of one item after another made on one thread.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "fundamentals/ArchiverStream.h"
+#include "fundamentals/ArchiverStreams.h"
+#include "fundamentals/LargePages.h"
 #include "fundamentals/WorkPool.h"
 
 namespace KyvSoftware::Graphics {
 
+namespace TextOnCoresDetail {
+
+// Into a plain memory stream at its end the texts are laid on the cores, the bytes they
+// take faulted in on the cores first: the bytes and position of one write after another.
+// False, nothing done, for any other stream, which takes them in writes.
+inline bool LayIntoMemory(IArchiverStream& stream, const std::vector<std::string>& texts) {
+  if (typeid(stream) != typeid(Archivers::MemoryStreamRW<>)) return false;
+  auto& memory = static_cast<Archivers::MemoryStreamRW<>&>(stream);
+  std::vector<std::uint8_t>& bytes = memory.Bytes();
+  if (memory.GetPos() != bytes.size()) return false;
+  std::vector<std::size_t> at(texts.size() + 1, bytes.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) at[i + 1] = at[i] + texts[i].size();
+  const std::size_t end = at.back();
+  if (end > bytes.capacity()) {
+    // Room for a little more after them; growing by half at least, for many windows.
+    constexpr std::size_t kTail = std::size_t{1} << 16;
+    bytes.reserve(std::max(end + kTail, bytes.capacity() + bytes.capacity() / 2));
+  }
+  FaultInOnCores(bytes.data() + bytes.size(), end - bytes.size());
+  bytes.resize(end);
+  ForEachOnCores(texts.size(), [&](std::size_t i) {
+    if (!texts[i].empty()) std::memcpy(bytes.data() + at[i], texts[i].data(), texts[i].size());
+  });
+  memory.SetPos(end);
+  return true;
+}
+
+}  // namespace TextOnCoresDetail
+
 // make(item, text) appends the text of one item; write(stream, text) writes a stretch of
-// items' texts. At most a window of items is held as text at a time, so that the file is
-// not held twice over.
-template <class Items, class Make, class Write>
-void WriteItemsOnCores(IArchiverStream& stream, const Items& items, const Make& make, const Write& write) {
+// items' texts into any stream but a plain memory stream, which takes them as they are;
+// room(item) is about the length of an item's text, reserved for a stretch at once. At most
+// a window of items is held as text at a time, so that the file is not held twice over.
+template <class Items, class Make, class Write, class Room>
+void WriteItemsOnCores(IArchiverStream& stream, const Items& items, const Make& make, const Write& write,
+                       const Room& room) {
   constexpr std::size_t kWindow = 4096;
   constexpr std::size_t kStretch = 64;
   std::vector<std::string> texts;
@@ -24,10 +60,19 @@ void WriteItemsOnCores(IArchiverStream& stream, const Items& items, const Make& 
     texts.assign((count + kStretch - 1) / kStretch, std::string());
     ForEachStretchOnCores(count, kStretch, [&](std::size_t from, std::size_t to) {
       std::string& text = texts[from / kStretch];
+      std::size_t length = 0;
+      for (std::size_t i = from; i < to; ++i) length += room(items[start + i]);
+      text.reserve(length);
       for (std::size_t i = from; i < to; ++i) make(items[start + i], text);
     });
+    if (TextOnCoresDetail::LayIntoMemory(stream, texts)) continue;
     for (const std::string& text : texts) write(stream, text);
   }
+}
+
+template <class Items, class Make, class Write>
+void WriteItemsOnCores(IArchiverStream& stream, const Items& items, const Make& make, const Write& write) {
+  WriteItemsOnCores(stream, items, make, write, [](const auto&) { return std::size_t{0}; });
 }
 
 template <class Items, class Make>
