@@ -443,14 +443,27 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   // the kinds drawn. Unless as many are drawn as before, the record is made anew; a path
   // met where another was is described anew in that place.
   using Visit = typename Visits::value_type;
-  std::vector<const Visit*> drawn;
-  drawn.reserve(m_entries.size());
-  for (const Visit& visit : visits) {
-    if (visit.kind != Kind::kCorners && visit.kind != Kind::kTriples) continue;
-    if (drawn.size() == m_entries.size()) return {};
-    drawn.push_back(&visit);
+  // The walk without repeats met the drawn kinds alone.
+  constexpr bool allDrawn = std::is_same_v<Visit, Met>;
+  std::vector<const Visit*> drawnList;
+  if constexpr (allDrawn) {
+    if (visits.size() != m_entries.size()) return {};
+  } else {
+    drawnList.reserve(m_entries.size());
+    for (const Visit& visit : visits) {
+      if (visit.kind != Kind::kCorners && visit.kind != Kind::kTriples) continue;
+      if (drawnList.size() == m_entries.size()) return {};
+      drawnList.push_back(&visit);
+    }
+    if (drawnList.size() != m_entries.size()) return {};
   }
-  if (drawn.size() != m_entries.size()) return {};
+  const std::size_t count = m_entries.size();
+  const auto drawn = [&](std::size_t j) -> const Visit& {
+    if constexpr (allDrawn)
+      return visits[j];
+    else
+      return *drawnList[j];
+  };
 
   // Each path found as it was keeps its entry; the others are described again in place,
   // what they showed before kept aside.
@@ -471,8 +484,8 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   };
   std::vector<Differs> differs;
   std::size_t changedPaths = 0;
-  for (std::size_t j = 0; j < drawn.size(); ++j) {
-    const Visit& visit = *drawn[j];
+  for (std::size_t j = 0; j < count; ++j) {
+    const Visit& visit = drawn(j);
     const Entry& entry = m_entries[j];
     if (visit.repeat < 0 && AsRecorded(entry, *visit.path)) continue;
     const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
@@ -486,7 +499,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
       if (!same) ++changedPaths;
     });
   }
-  if (changedPaths > kMostChangedInPlace && changedPaths > drawn.size() / 2) {
+  if (changedPaths > kMostChangedInPlace && changedPaths > count / 2) {
     m_recorded = false;
     Changes whole;
     whole.whole = true;
@@ -495,7 +508,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   std::vector<Was> changed;
   for (const Differs& d : differs) {
     const std::size_t j = d.at;
-    const Visit& visit = *drawn[j];
+    const Visit& visit = drawn(j);
     Entry& entry = m_entries[j];
     const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
     WithKind(*visit.path, visit.kind, [&](const auto& path) {
@@ -581,7 +594,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
     } else {
       const CMatrix3x3 ctm = wasAt[j] != nullptr ? wasAt[j]->ctm
                                                  : (entry.repeat >= 0 ? entry.repeatMatrix * entry.own : entry.own);
-      WithKind(*drawn[j]->path, drawn[j]->kind,
+      WithKind(*drawn(j).path, drawn(j).kind,
                [&](const auto& path) { ReachedBox(path, ctm, entry.box, entry.paints, entry.bounded, entry.pixels); });
       add(entry.box, entry.paints, entry.bounded, entry.pixels);
     }
@@ -590,7 +603,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   for (std::size_t i = 0; i < oldKept.size(); ++i)
     if (!oldKept[i]) add(shown[i].box, shown[i].paints, shown[i].bounded, shown[i].pixels);
   m_lineReach = {};
-  for (const Visit* visit : drawn) Widen(m_lineReach, ReachOf(*visit->path));
+  for (std::size_t j = 0; j < count; ++j) Widen(m_lineReach, ReachOf(*drawn(j).path));
   if (changes.whole) {
     changes.areas.clear();
     changes.pixels = 0;
