@@ -360,8 +360,10 @@ bool DrawnPaths::AsRecorded(const Entry& e, const CPathBase& p) const {
       !SameBits(f.m_gradientEnd, g.m_gradientEnd) ||
       f.m_gradientColours.size() != g.m_gradientColours.size())
     return false;
-  for (std::size_t i = 0; i < std::size(f.m_zoltFillParams); ++i)
-    if (f.m_zoltFillParams[i] != g.m_zoltFillParams[i]) return false;
+  static_assert(sizeof FillProperties::m_zoltFillParams == 4 * sizeof(std::uint32_t));
+  const std::uint32_t* a = f.m_zoltFillParams;
+  const std::uint32_t* b = g.m_zoltFillParams;
+  if (((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) != 0) return false;
   for (std::size_t i = 0; i < f.m_gradientColours.size(); ++i) {
     const GradientColor& x = f.m_gradientColours[i];
     const GradientColor& y = g.m_gradientColours[i];
