@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <type_traits>
 #include <typeinfo>
@@ -263,6 +264,8 @@ void Widen(DrawnPaths::Reach& reach, const DrawnPaths::Reach& of) {
   reach.pixels = std::max(reach.pixels, of.pixels);
 }
 
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(const PointF& a, const PointF& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
 bool SameBits(const CMatrix3x3& a, const CMatrix3x3& b) { return std::memcmp(a.m.data(), b.m.data(), sizeof(float) * a.m.size()) == 0; }
 
 // Whether the matrices from the node up to the root are those recorded, nearest first:
@@ -323,6 +326,58 @@ bool DrawnPaths::Describes(const Entry& e, const CPathBaseT<States>& p, std::ptr
   return SameFill(p.GetFill(), e.fill) && SameLine(p.GetLine(), e.line);
 }
 
+bool DrawnPaths::AsRecorded(const Entry& e, const CPathBase& p) const {
+  if (&p != e.path || e.repeat >= 0 || &typeid(p) != e.kind || p.GetChangeID() != e.changeID ||
+      ShownSelection(p) != e.selected)
+    return false;
+  // The matrices up to the root.
+  const CMatrix3x3* chain = m_chain.data() + e.chainAt;
+  std::size_t depth = 0;
+  for (const CNode* n = &p; n != nullptr; n = n->GetParent(), ++depth)
+    if (depth == e.chainDepth || !SameBits(n->GetMatrix(), chain[depth])) return false;
+  if (depth != e.chainDepth) return false;
+  // The kind's curves: their sizes and stamps.
+  const std::size_t* sizes = m_curveSizes.data() + e.curvesAt;
+  const auto sameCurves = [&](const auto& path) {
+    const auto& curves = path.GetCurves();
+    if (curves.size() != e.curves) return false;
+    for (const auto& curve : curves) {
+      if (curve.Stamp() != sizes[2] || curve.m_points.size() != sizes[0] || curve.m_states.size() != sizes[1])
+        return false;
+      sizes += kPerCurve;
+    }
+    return true;
+  };
+  const bool curves = e.pointKind == Kind::kCorners
+                          ? sameCurves(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(p))
+                          : sameCurves(static_cast<const CPathBaseT<StatesBezierPoint>&>(p));
+  if (!curves) return false;
+  const FillProperties& f = p.GetFill();
+  const FillProperties& g = e.fill;
+  if (f.m_colour != g.m_colour || f.m_type != g.m_type || f.m_option != g.m_option ||
+      f.m_gradientOptionA != g.m_gradientOptionA || f.m_gradientOptionB != g.m_gradientOptionB ||
+      f.m_zoltFill != g.m_zoltFill || !SameBits(f.m_gradientStart, g.m_gradientStart) ||
+      !SameBits(f.m_gradientEnd, g.m_gradientEnd) ||
+      f.m_gradientColours.size() != g.m_gradientColours.size())
+    return false;
+  static_assert(sizeof FillProperties::m_zoltFillParams == 4 * sizeof(std::uint32_t));
+  const std::uint32_t* a = f.m_zoltFillParams;
+  const std::uint32_t* b = g.m_zoltFillParams;
+  if (((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) != 0) return false;
+  for (std::size_t i = 0; i < f.m_gradientColours.size(); ++i) {
+    const GradientColor& x = f.m_gradientColours[i];
+    const GradientColor& y = g.m_gradientColours[i];
+    if (x.colour != y.colour || x.byteParam != y.byteParam || !SameBits(x.position, y.position) ||
+        !SameBits(x.secondFraction, y.secondFraction))
+      return false;
+  }
+  const LineProperties& l = p.GetLine();
+  const LineProperties& m = e.line;
+  return l.m_colour == m.m_colour && l.m_visible == m.m_visible && SameBits(l.m_width, m.m_width) &&
+         l.m_type == m.m_type && l.m_cap == m.m_cap && l.m_join == m.m_join &&
+         SameBits(l.m_miterLimit, m.m_miterLimit) && l.m_zoltLine == m.m_zoltLine;
+}
+
 template <class States>
 void DrawnPaths::DescribeLook(Entry& entry, const CPathBaseT<States>& path, const CMatrix3x3& own,
                               const CMatrix3x3* repeat) {
@@ -330,6 +385,7 @@ void DrawnPaths::DescribeLook(Entry& entry, const CPathBaseT<States>& path, cons
   Describe(path, own, repeat, digest);
   entry.look = digest.Value();
   entry.kind = &typeid(path);
+  entry.pointKind = std::is_same_v<States, StatesCornerNonCorner> ? Kind::kCorners : Kind::kTriples;
   entry.changeID = path.GetChangeID();
   entry.selected = ShownSelection(path);
   entry.own = own;
@@ -389,14 +445,27 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   // the kinds drawn. Unless as many are drawn as before, the record is made anew; a path
   // met where another was is described anew in that place.
   using Visit = typename Visits::value_type;
-  std::vector<const Visit*> drawn;
-  drawn.reserve(m_entries.size());
-  for (const Visit& visit : visits) {
-    if (visit.kind != Kind::kCorners && visit.kind != Kind::kTriples) continue;
-    if (drawn.size() == m_entries.size()) return {};
-    drawn.push_back(&visit);
+  // The walk without repeats met the drawn kinds alone.
+  constexpr bool allDrawn = std::is_same_v<Visit, Met>;
+  std::vector<const Visit*> drawnList;
+  if constexpr (allDrawn) {
+    if (visits.size() != m_entries.size()) return {};
+  } else {
+    drawnList.reserve(m_entries.size());
+    for (const Visit& visit : visits) {
+      if (visit.kind != Kind::kCorners && visit.kind != Kind::kTriples) continue;
+      if (drawnList.size() == m_entries.size()) return {};
+      drawnList.push_back(&visit);
+    }
+    if (drawnList.size() != m_entries.size()) return {};
   }
-  if (drawn.size() != m_entries.size()) return {};
+  const std::size_t count = m_entries.size();
+  const auto drawn = [&](std::size_t j) -> const Visit& {
+    if constexpr (allDrawn)
+      return visits[j];
+    else
+      return *drawnList[j];
+  };
 
   // Each path found as it was keeps its entry; the others are described again in place,
   // what they showed before kept aside.
@@ -417,9 +486,10 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   };
   std::vector<Differs> differs;
   std::size_t changedPaths = 0;
-  for (std::size_t j = 0; j < drawn.size(); ++j) {
-    const Visit& visit = *drawn[j];
+  for (std::size_t j = 0; j < count; ++j) {
+    const Visit& visit = drawn(j);
     const Entry& entry = m_entries[j];
+    if (visit.repeat < 0 && AsRecorded(entry, *visit.path)) continue;
     const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
     WithKind(*visit.path, visit.kind, [&](const auto& path) {
       // The full transform is made again only where a matrix on the way up changed.
@@ -431,7 +501,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
       if (!same) ++changedPaths;
     });
   }
-  if (changedPaths > kMostChangedInPlace && changedPaths > drawn.size() / 2) {
+  if (changedPaths > kMostChangedInPlace && changedPaths > count / 2) {
     m_recorded = false;
     Changes whole;
     whole.whole = true;
@@ -440,7 +510,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   std::vector<Was> changed;
   for (const Differs& d : differs) {
     const std::size_t j = d.at;
-    const Visit& visit = *drawn[j];
+    const Visit& visit = drawn(j);
     Entry& entry = m_entries[j];
     const CMatrix3x3* repeat = visit.repeat >= 0 ? &repeats[static_cast<std::size_t>(visit.repeat)] : nullptr;
     WithKind(*visit.path, visit.kind, [&](const auto& path) {
@@ -526,7 +596,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
     } else {
       const CMatrix3x3 ctm = wasAt[j] != nullptr ? wasAt[j]->ctm
                                                  : (entry.repeat >= 0 ? entry.repeatMatrix * entry.own : entry.own);
-      WithKind(*drawn[j]->path, drawn[j]->kind,
+      WithKind(*drawn(j).path, drawn(j).kind,
                [&](const auto& path) { ReachedBox(path, ctm, entry.box, entry.paints, entry.bounded, entry.pixels); });
       add(entry.box, entry.paints, entry.bounded, entry.pixels);
     }
@@ -535,7 +605,7 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   for (std::size_t i = 0; i < oldKept.size(); ++i)
     if (!oldKept[i]) add(shown[i].box, shown[i].paints, shown[i].bounded, shown[i].pixels);
   m_lineReach = {};
-  for (const Visit* visit : drawn) Widen(m_lineReach, ReachOf(*visit->path));
+  for (std::size_t j = 0; j < count; ++j) Widen(m_lineReach, ReachOf(*drawn(j).path));
   if (changes.whole) {
     changes.areas.clear();
     changes.pixels = 0;
@@ -543,10 +613,45 @@ optional<DrawnPaths::Changes> DrawnPaths::UpdateInPlace(const Visits& visits, co
   return changes;
 }
 
+bool DrawnPaths::MeetKids(const CNode& node, const Multiply* multiply) {
+  for (const std::shared_ptr<CNode>& kid : node.GetKids()) {
+    CNode* n = kid.get();
+    if (n == nullptr) continue;
+    if (multiply != nullptr && n->GetMultiply() && n->GetMultiply()->m_counter == multiply->m_counter) return false;
+    if (!n->IsPathNode()) {
+      if (!MeetKids(*n, multiply)) return false;
+      continue;
+    }
+    // Mostly the class of the recorded path in the same place, whose kind is known.
+    const std::size_t at = m_met.size();
+    Kind kind;
+    if (at < m_entries.size() && m_entries[at].kind == &typeid(*n))
+      kind = m_entries[at].pointKind;
+    else
+      kind = PointKindOf(*n);
+    if (kind == Kind::kNone) return false;
+    if (kind == Kind::kCorners || kind == Kind::kTriples) m_met.push_back({static_cast<CPathBase*>(n), -1, kind});
+  }
+  return true;
+}
+
+bool DrawnPaths::MeetDrawn(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
+  m_met.clear();
+  m_met.reserve(m_entries.size());
+  if (root.IsPathNode() || (multiply && root.GetMultiply() && root.GetMultiply()->m_counter == multiply->m_counter))
+    return false;
+  return MeetKids(root, multiply.get());
+}
+
 DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const Multiply>& multiply) {
   std::vector<CMatrix3x3> repeats;
+  // Without repeats the paths are met without the full walk's lists.
+  const bool met = m_recorded && MeetDrawn(root, multiply);
+  if (met) {
+    if (optional<Changes> changes = UpdateInPlace(m_met, repeats)) return std::move(*changes);
+  }
   const std::vector<Visit> visits = Walk(root, multiply, repeats);
-  if (m_recorded) {
+  if (m_recorded && !met) {
     if (optional<Changes> changes = UpdateInPlace(visits, repeats)) return std::move(*changes);
   }
 
@@ -627,6 +732,7 @@ DrawnPaths::Changes DrawnPaths::Update(CNode& root, const std::shared_ptr<const 
             // Taken over: the previous entries answer only their looks and boxes from here.
             entry.look = before->look;
             entry.kind = before->kind;
+            entry.pointKind = before->pointKind;
             entry.changeID = before->changeID;
             entry.selected = before->selected;
             entry.own = before->own;

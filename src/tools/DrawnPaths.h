@@ -12,6 +12,7 @@
 
 #include "draw/Multiply.h"
 #include "draw/Node.h"
+#include "draw/NodeClassAnswers.h"
 #include "draw/PathBase.h"
 #include "fundamentals/CommonTypes.h"
 #include "fundamentals/Optional.h"
@@ -89,6 +90,7 @@ class DrawnPaths {
     const CPathBase* path = nullptr;
     std::ptrdiff_t repeat = -1;
     const std::type_info* kind = nullptr;
+    PathPointKind pointKind = PathPointKind::kNone;  // of the path's class, as kind names it
     std::int32_t changeID = 0;
     DrawNodeFlags selected = 0;
     CMatrix3x3 own;
@@ -99,6 +101,10 @@ class DrawnPaths {
     FillProperties fill;
     LineProperties line;
   };
+  // Whether a path met without repeats is all the entry keeps of it, with the matrices up
+  // to the root of its chain: what the full comparison below finds without describing it
+  // again. Read once each; false leaves the question to that comparison.
+  bool AsRecorded(const Entry& entry, const CPathBase& path) const;
   template <class States>
   bool Describes(const Entry& entry, const CPathBaseT<States>& path, std::ptrdiff_t repeat, const CMatrix3x3& own,
                  const CMatrix3x3* repeatMatrix) const;
@@ -115,6 +121,17 @@ class DrawnPaths {
   // made anew.
   template <class Visits>
   optional<Changes> UpdateInPlace(const Visits& visits, const std::vector<CMatrix3x3>& repeats);
+  // The paths of the drawn kinds, in the order the full walk meets them, into m_met, for a
+  // drawing where no node owns repeats of multiply: false where one does or where a path
+  // node is of no path kind, which the full walk takes apart.
+  struct Met {
+    CPathBase* path;
+    std::ptrdiff_t repeat;
+    PathPointKind kind;
+  };
+  bool MeetDrawn(CNode& root, const std::shared_ptr<const Multiply>& multiply);
+  bool MeetKids(const CNode& node, const Multiply* multiply);
+  std::vector<Met> m_met;  // kept for its memory
   // Points, states and stamp of each curve.
   static constexpr std::size_t kPerCurve = 3;
   static_assert(sizeof(std::size_t) >= sizeof(std::uint64_t), "a curve's stamp is kept beside its sizes");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "draw/Group.h"
+#include "draw/KyvBezierPath.h"
 #include "draw/KyvCurvePath.h"
 #include "draw/NodeAlgorithms.h"
 #include "draw/NodeClassAnswers.h"
@@ -681,4 +682,131 @@ TEST(DrawnPathsTest, PathsNearAnAreaAreAnsweredOnlyForARecordWithoutRepeatsAndAF
   EXPECT_FALSE(record.PathsMeeting({95, -5, 4, 4}, 0, near));
   record.Update(drawing.root, nullptr);
   EXPECT_TRUE(record.PathsMeeting({95, -5, 4, 4}, 0, near));
+}
+
+namespace {
+
+std::shared_ptr<CKyvBezierPath> Triples(float x0, float y0, Color colour) {
+  auto path = std::make_shared<CKyvBezierPath>();
+  const PointF points[] = {{x0, y0},          {x0, y0},          {x0 + 5, y0 - 3}, {x0 + 10, y0},
+                           {x0 + 10, y0 + 5}, {x0 + 10, y0 + 10}, {x0, y0 + 10},    {x0, y0 + 10},
+                           {x0, y0}};
+  const StatesBezierPoint states[] = {StatesBezierPoint::Handle, StatesBezierPoint::Corner, StatesBezierPoint::Handle,
+                                      StatesBezierPoint::Handle, StatesBezierPoint::Smooth, StatesBezierPoint::Handle,
+                                      StatesBezierPoint::Handle, StatesBezierPoint::Corner, StatesBezierPoint::Handle};
+  path->AddCurveWithPointTriples(points, states, std::size(points));
+  path->GetFill().m_colour = colour;
+  path->GetFill().InitializeDefaultGradientColours();
+  return path;
+}
+
+// Squares and paths of Bezier triples at the top, in a group and in a group inside it,
+// some with robot lines, with a path of no drawn kind's neighbours around them.
+struct NestedDrawing {
+  CRoot root;
+  std::shared_ptr<CGroup> outer = std::make_shared<CGroup>();
+  std::shared_ptr<CGroup> inner = std::make_shared<CGroup>();
+  std::vector<CPathBase*> paths;
+  NestedDrawing() {
+    root.ChildAdd(outer);
+    outer->SetMatrix(CMatrix3x3::MakeTranslation(0, 40));
+    inner->SetMatrix(CMatrix3x3::MakeTranslation(0, 40));
+    for (int i = 0; i < 90; ++i) {
+      std::shared_ptr<CPathBase> path;
+      if (i % 5 == 3)
+        path = Triples(20.0f * i, 0, 0xFF000000u + i);
+      else
+        path = Square(20.0f * i, 0, 10, 0xFF000000u + i, i % 4 == 0);
+      if (i % 9 == 4) path->GetLine().m_type = LineZolt;
+      paths.push_back(path.get());
+      if (i < 30)
+        root.ChildAdd(path);
+      else if (i < 60)
+        outer->ChildAdd(path);
+      else
+        inner->ChildAdd(path);
+      if (i == 45) outer->ChildAdd(inner);
+    }
+  }
+};
+
+}  // namespace
+
+// Edits of every kind to a path or a matrix above it, none raising a change id, in turn
+// on paths at every depth and of both point kinds: each answers what a record made anew
+// of the drawing before and after it answers, and the update after it answers nothing.
+TEST(DrawnPathsTest, EachEditOfWhatAPathShowsIsAnsweredAsByARecordMadeAnew) {
+  using Edit = std::function<void(NestedDrawing&, CPathBase&)>;
+  const std::vector<std::pair<std::string, Edit>> edits = {
+      {"own matrix", [](NestedDrawing&, CPathBase& p) { p.GetMatrix().m[2] += 1; }},
+      {"outer group's matrix", [](NestedDrawing& d, CPathBase&) { d.outer->GetMatrix().m[5] += 1; }},
+      {"inner group's matrix", [](NestedDrawing& d, CPathBase&) { d.inner->GetMatrix().m[0] = 1.5f; }},
+      {"root's matrix", [](NestedDrawing& d, CPathBase&) { d.root.GetMatrix().m[2] = 3; }},
+      {"a point", [](NestedDrawing&, CPathBase& p) {
+         if (auto* k = dynamic_cast<CPathBaseT<StatesCornerNonCorner>*>(&p)) k->GetCurves()[0].m_points[1].x += 2;
+         if (auto* k = dynamic_cast<CPathBaseT<StatesBezierPoint>*>(&p)) k->GetCurves()[0].m_points[2].y -= 2;
+       }},
+      {"a curve more", [](NestedDrawing&, CPathBase& p) {
+         if (auto* k = dynamic_cast<CPathBaseT<StatesCornerNonCorner>*>(&p)) k->GetCurves().push_back(k->GetCurves()[0]);
+         if (auto* k = dynamic_cast<CPathBaseT<StatesBezierPoint>*>(&p)) k->GetCurves().push_back(k->GetCurves()[0]);
+       }},
+      {"selected", [](NestedDrawing&, CPathBase& p) { p.ToggleFlags(kNodeSelected); }},
+      {"fill colour", [](NestedDrawing&, CPathBase& p) { p.GetFill().m_colour ^= 0x00102030u; }},
+      {"fill type", [](NestedDrawing&, CPathBase& p) { p.GetFill().m_type = FillNone; }},
+      {"fill rule", [](NestedDrawing&, CPathBase& p) { p.GetFill().m_option = 1; }},
+      {"gradient options", [](NestedDrawing&, CPathBase& p) { p.GetFill().m_gradientOptionA = 2; }},
+      {"second gradient option", [](NestedDrawing&, CPathBase& p) { p.GetFill().m_gradientOptionB = 0; }},
+      {"gradient start", [](NestedDrawing&, CPathBase& p) { p.GetFill().m_gradientStart.y = -0.0f; }},
+      {"gradient end", [](NestedDrawing&, CPathBase& p) { p.GetFill().m_gradientEnd.x = 101; }},
+      {"a robot fill parameter", [](NestedDrawing&, CPathBase& p) { p.GetFill().m_zoltFillParams[3] = 7; }},
+      {"a gradient stop more", [](NestedDrawing&, CPathBase& p) { p.GetFill().m_gradientColours.push_back({}); }},
+      {"a gradient stop's place", [](NestedDrawing&, CPathBase& p) {
+         auto& stops = p.GetFill().m_gradientColours;
+         if (stops.empty()) stops.push_back({});
+         stops.back().position = 0.75f;
+       }},
+      {"line colour", [](NestedDrawing&, CPathBase& p) { p.GetLine().m_colour = 0xFF00FF00u; }},
+      {"line shown", [](NestedDrawing&, CPathBase& p) { p.GetLine().m_visible = !p.GetLine().m_visible; }},
+      {"line width", [](NestedDrawing&, CPathBase& p) { p.GetLine().m_width = 0.5f; }},
+      {"line type", [](NestedDrawing&, CPathBase& p) {
+         p.GetLine().m_type = p.GetLine().m_type == LineZolt ? static_cast<LineType>(0) : LineZolt;
+       }},
+      {"line cap", [](NestedDrawing&, CPathBase& p) { p.GetLine().m_cap = 0; }},
+      {"line join", [](NestedDrawing&, CPathBase& p) { p.GetLine().m_join = 3; }},
+      {"miter limit", [](NestedDrawing&, CPathBase& p) { p.GetLine().m_miterLimit = 4; }},
+      {"moved to the inner group", [](NestedDrawing& d, CPathBase& p) {
+         auto* parent = dynamic_cast<CGroupBase*>(p.GetParent());
+         if (parent == nullptr || parent == d.inner.get()) return;
+         std::shared_ptr<CNode> held;
+         for (const auto& kid : parent->GetKids())
+           if (kid.get() == &p) held = kid;
+         parent->GetKids().remove(held);
+         d.inner->ChildAdd(held);
+       }},
+  };
+  for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{4}, std::size_t{40}, std::size_t{48},
+                               std::size_t{63}, std::size_t{89}}) {
+    for (const auto& [name, edit] : edits) {
+      SCOPED_TRACE(name + " of path " + std::to_string(at));
+      NestedDrawing drawing;
+      DrawnPaths record, fresh;
+      record.Update(drawing.root, nullptr);
+      ASSERT_TRUE(record.Update(drawing.root, nullptr).areas.empty());
+      const std::unique_ptr<CNode> before(drawing.root.Clone());
+      fresh.Update(*before, nullptr);
+      edit(drawing, *drawing.paths[at]);
+      const std::unique_ptr<CNode> after(drawing.root.Clone());
+      const DrawnPaths::Changes kept = record.Update(drawing.root, nullptr);
+      const DrawnPaths::Changes anew = fresh.Update(*after, nullptr);
+      ASSERT_EQ(kept.whole, anew.whole);
+      ASSERT_EQ(kept.areas.size(), anew.areas.size());
+      for (std::size_t i = 0; i < kept.areas.size(); ++i)
+        EXPECT_EQ(std::memcmp(&kept.areas[i], &anew.areas[i], sizeof(RectF)), 0) << i;
+      EXPECT_EQ(kept.pixels, anew.pixels);
+      ASSERT_TRUE(record.RecordedLineReach().has_value());
+      EXPECT_EQ(record.RecordedLineReach()->units, fresh.RecordedLineReach()->units);
+      EXPECT_EQ(record.RecordedLineReach()->pixels, fresh.RecordedLineReach()->pixels);
+      EXPECT_TRUE(record.Update(drawing.root, nullptr).areas.empty());
+    }
+  }
 }
