@@ -63,13 +63,18 @@ bool SameNode(const CNode& a, const CNode& b, DrawNodeFlags ignored) {
   return true;
 }
 
+// The robot fill's four words in one test: most paths compared are unchanged.
+bool SameWords(const std::uint32_t (&a)[4], const std::uint32_t (&b)[4]) {
+  return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+}
+
 }  // namespace
 
 bool SameFill(const FillProperties& a, const FillProperties& b) {
   if (!SameBits(a.m_gradientStart, b.m_gradientStart) || !SameBits(a.m_gradientEnd, b.m_gradientEnd) ||
       a.m_colour != b.m_colour || a.m_type != b.m_type || a.m_option != b.m_option ||
       a.m_gradientOptionA != b.m_gradientOptionA || a.m_gradientOptionB != b.m_gradientOptionB ||
-      a.m_zoltFill != b.m_zoltFill || std::memcmp(a.m_zoltFillParams, b.m_zoltFillParams, sizeof a.m_zoltFillParams) != 0 ||
+      a.m_zoltFill != b.m_zoltFill || !SameWords(a.m_zoltFillParams, b.m_zoltFillParams) ||
       a.m_gradientColours.size() != b.m_gradientColours.size())
     return false;
   for (std::size_t i = 0; i < a.m_gradientColours.size(); ++i) {

@@ -352,30 +352,7 @@ bool DrawnPaths::AsRecorded(const Entry& e, const CPathBase& p) const {
                           ? sameCurves(static_cast<const CPathBaseT<StatesCornerNonCorner>&>(p))
                           : sameCurves(static_cast<const CPathBaseT<StatesBezierPoint>&>(p));
   if (!curves) return false;
-  const FillProperties& f = p.GetFill();
-  const FillProperties& g = e.fill;
-  if (f.m_colour != g.m_colour || f.m_type != g.m_type || f.m_option != g.m_option ||
-      f.m_gradientOptionA != g.m_gradientOptionA || f.m_gradientOptionB != g.m_gradientOptionB ||
-      f.m_zoltFill != g.m_zoltFill || !SameBits(f.m_gradientStart, g.m_gradientStart) ||
-      !SameBits(f.m_gradientEnd, g.m_gradientEnd) ||
-      f.m_gradientColours.size() != g.m_gradientColours.size())
-    return false;
-  static_assert(sizeof FillProperties::m_zoltFillParams == 4 * sizeof(std::uint32_t));
-  const std::uint32_t* a = f.m_zoltFillParams;
-  const std::uint32_t* b = g.m_zoltFillParams;
-  if (((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) != 0) return false;
-  for (std::size_t i = 0; i < f.m_gradientColours.size(); ++i) {
-    const GradientColor& x = f.m_gradientColours[i];
-    const GradientColor& y = g.m_gradientColours[i];
-    if (x.colour != y.colour || x.byteParam != y.byteParam || !SameBits(x.position, y.position) ||
-        !SameBits(x.secondFraction, y.secondFraction))
-      return false;
-  }
-  const LineProperties& l = p.GetLine();
-  const LineProperties& m = e.line;
-  return l.m_colour == m.m_colour && l.m_visible == m.m_visible && SameBits(l.m_width, m.m_width) &&
-         l.m_type == m.m_type && l.m_cap == m.m_cap && l.m_join == m.m_join &&
-         SameBits(l.m_miterLimit, m.m_miterLimit) && l.m_zoltLine == m.m_zoltLine;
+  return SameFill(p.GetFill(), e.fill) && SameLine(p.GetLine(), e.line);
 }
 
 template <class States>
