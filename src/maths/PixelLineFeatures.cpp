@@ -197,6 +197,17 @@ inline std::uint64_t RunOfSteps(const std::uint8_t* codes, int from, int to, std
   return run;
 }
 
+// A line's places, step codes and filter buffer, kept on each thread from line to line.
+struct LineScratch {
+  std::vector<std::int64_t> place;
+  std::vector<std::uint8_t> stepCodes;
+  std::vector<double> other;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    return place.capacity() * sizeof(std::int64_t) + stepCodes.capacity() + other.capacity() * sizeof(double);
+  }
+};
+
 }  // namespace
 
 bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angles) {
@@ -219,7 +230,9 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
   if (steps) {
     // Each point's place in a grid as wide as a row of the table: the difference of two
     // places within reach is the place of their difference in the table.
-    std::vector<std::int64_t> place(static_cast<std::size_t>(n));
+    const ThreadScratch<LineScratch> line;
+    std::vector<std::int64_t>& place = line->place;
+    place.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
       place[static_cast<std::size_t>(i)] = std::int64_t{points[i].y} * kTableRow + points[i].x;
     const double* centre = table.centre();
@@ -231,7 +244,8 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
     }
     // The step from point m to m + 1 as one of nine, or kLongStep for a longer one.
     constexpr std::uint8_t kLongStep = 9;
-    std::vector<std::uint8_t> stepCodes(static_cast<std::size_t>(n - 1));
+    std::vector<std::uint8_t>& stepCodes = line->stepCodes;
+    stepCodes.resize(static_cast<std::size_t>(n - 1));
     for (int m = 0; m + 1 < n; ++m) {
       const std::int64_t dx = std::int64_t{points[m + 1].x} - points[m].x;
       const std::int64_t dy = std::int64_t{points[m + 1].y} - points[m].y;
@@ -308,7 +322,9 @@ void ApplyFilter(double* values, int n, int passes) {
   if (n < 3 || passes <= 0) return;
   // Each pass reads one buffer and writes the other, the sums in the order of one value at
   // a time, two values a step.
-  std::vector<double> other(static_cast<std::size_t>(n));
+  const ThreadScratch<LineScratch> line;
+  std::vector<double>& other = line->other;
+  other.resize(static_cast<std::size_t>(n));
   double* from = values;
   double* to = other.data();
   for (int pass = 0; pass < passes; ++pass) {

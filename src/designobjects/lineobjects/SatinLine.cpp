@@ -9,6 +9,7 @@
 #include "designobjects/engines/CurveRep.h"
 #include "designobjects/engines/StitchManager.h"
 #include "fundamentals/BaseArchiver.h"
+#include "fundamentals/ThreadScratch.h"
 
 namespace ShapeListObjects {
 
@@ -21,6 +22,16 @@ namespace {
 std::int32_t ScaleRound(double v) {
   return v > 0 ? static_cast<std::int32_t>(std::trunc(v + 0.5)) : -static_cast<std::int32_t>(std::trunc(0.5 - v));
 }
+
+// The column and its stitches, kept on each thread from line to line.
+struct ColumnScratch {
+  std::vector<PointI> column;
+  std::vector<CEmbStitch> stitches;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    return column.capacity() * sizeof(PointI) + stitches.capacity() * sizeof(CEmbStitch);
+  }
+};
 
 }  // namespace
 
@@ -117,17 +128,23 @@ void SSatinLine::StitchScaledLine(ICreateStitchesContext& context, const std::ve
                     kyvCurve.second.empty() ? nullptr : kyvCurve.second.data(),
                     static_cast<int>(kyvCurve.first.size()), width, density, handling, underlay ? 1u : 0u);
   CStitchManager::EnsureNeedleDown(context, curve.GetTruePoint0(), eNeedleDownAlways);
-  std::vector<PointI> column = maker.MakeBorder(mitreFront, mitreBack);
+  const KyvSoftware::ThreadScratch<ColumnScratch> scratch;
+  std::vector<PointI>& column = scratch->column;
+  maker.MakeBorder(mitreFront, mitreBack, column);
   if (column.empty()) return;
   if (const PointI* last = GetLastPoint(nullptr)) {
     column.push_back({ScaleRound(last->x * context.GetSx()), ScaleRound(last->y * context.GetSy())});
   }
+  std::vector<CEmbStitch>& stitches = scratch->stitches;
+  stitches.clear();
   const PointI* previous = nullptr;
   for (const PointI& p : column) {
     if (previous != nullptr && *previous == p) continue;
-    context.Add(CEmbStitch(p, KyvSoftware::Zr4::EmbStitchType::Normal, true, true));
+    stitches.emplace_back(p, KyvSoftware::Zr4::EmbStitchType::Normal, true, true);
     previous = &p;
   }
+  // Into the cache under one lock rather than one a stitch.
+  context.AddStitches(stitches.data(), stitches.size());
 }
 
 }  // namespace ShapeListObjects
