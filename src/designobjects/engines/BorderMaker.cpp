@@ -217,6 +217,7 @@ struct SplitScratch {
 // last one rather than taking fresh memory: these are handed back when the maker that
 // used them goes, unless they grew past this.
 constexpr std::size_t kKeptPoints = std::size_t{1} << 14;
+constexpr std::size_t kKeptSections = std::size_t{1} << 10;
 
 struct SpareRoom {
   std::shared_ptr<CBorderMaker::Section::Impl> data;
@@ -284,7 +285,7 @@ CBorderMaker::~CBorderMaker() {
     spare.data.reset();
   if (stitches.capacity() <= kKeptPoints && stitches.capacity() > spare.stitches.capacity())
     spare.stitches.swap(stitches);
-  if (sections.capacity() <= kKeptPoints && sections.capacity() > spare.sections.capacity())
+  if (sections.capacity() <= kKeptSections && sections.capacity() > spare.sections.capacity())
     spare.sections.swap(sections);
 }
 
