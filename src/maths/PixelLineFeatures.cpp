@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define FYX_FILTER_AVX 1
+#endif
 
 #include "fundamentals/ThreadScratch.h"
 #include "maths/Angles.h"
@@ -197,6 +201,38 @@ inline std::uint64_t RunOfSteps(const std::uint8_t* codes, int from, int to, std
   return run;
 }
 
+// A line's places, step codes and filter buffer, kept on each thread from line to line.
+struct LineScratch {
+  std::vector<std::int64_t> place;
+  std::vector<std::uint8_t> stepCodes;
+  std::vector<double> other;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const {
+    return place.capacity() * sizeof(std::int64_t) + stepCodes.capacity() + other.capacity() * sizeof(double);
+  }
+};
+
+#if defined(FYX_FILTER_AVX)
+// The inner values of a filter pass from index 2, four at a time: the same sums in the
+// same order, lane for lane. Answers the first index left.
+[[gnu::target("avx")]] int FilterFourAtATime(const double* from, double* to, int n) {
+  const __m256d quarter = _mm256_set1_pd(0.25);
+  int i = 2;
+  for (; i + 3 <= n - 3; i += 4) {
+    __m256d sum = _mm256_add_pd(_mm256_loadu_pd(from + i - 2), _mm256_loadu_pd(from + i - 1));
+    sum = _mm256_add_pd(sum, _mm256_loadu_pd(from + i + 1));
+    sum = _mm256_add_pd(sum, _mm256_loadu_pd(from + i + 2));
+    _mm256_storeu_pd(to + i, _mm256_mul_pd(sum, quarter));
+  }
+  return i;
+}
+
+bool HasAvx() {
+  static const bool has = __builtin_cpu_supports("avx") != 0;
+  return has;
+}
+#endif
+
 }  // namespace
 
 bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angles) {
@@ -208,36 +244,35 @@ bool GetCurveTangentAngles(const PointI* points, int n, CArray_MFC<double>& angl
   double* out = angles.vec.data();
   const DirectionTable& table = Directions();
   // A line of steps of at most kTableReach / kReach keeps every difference within reach in
-  // the table, which is then read without bounds.
+  // the table, which is then read without bounds. Each point's place in a grid as wide as
+  // a row of the table (the difference of two places within reach is the place of their
+  // difference in the table) and each step as one of nine, or kLongStep for a longer one,
+  // are had in the same walk, which only such a line then uses.
+  constexpr std::uint8_t kLongStep = 9;
+  const ThreadScratch<LineScratch> line;
+  std::vector<std::int64_t>& place = line->place;
+  std::vector<std::uint8_t>& stepCodes = line->stepCodes;
+  place.resize(static_cast<std::size_t>(n));
+  stepCodes.resize(static_cast<std::size_t>(n - 1));
+  place[0] = std::int64_t{points[0].y} * kTableRow + points[0].x;
   bool steps = true;
-  for (int i = 1; i < n && steps; ++i) {
+  for (int i = 1; i < n; ++i) {
     const std::int64_t dx = std::int64_t{points[i].x} - points[i - 1].x;
     const std::int64_t dy = std::int64_t{points[i].y} - points[i - 1].y;
-    steps = dx >= -kTableReach / kReach && dx <= kTableReach / kReach && dy >= -kTableReach / kReach &&
-            dy <= kTableReach / kReach;
+    steps &= dx >= -kTableReach / kReach && dx <= kTableReach / kReach && dy >= -kTableReach / kReach &&
+             dy <= kTableReach / kReach;
+    place[static_cast<std::size_t>(i)] = std::int64_t{points[i].y} * kTableRow + points[i].x;
+    stepCodes[static_cast<std::size_t>(i - 1)] = dx < -1 || dx > 1 || dy < -1 || dy > 1
+                                                     ? kLongStep
+                                                     : static_cast<std::uint8_t>((dx + 1) + 3 * (dy + 1));
   }
   if (steps) {
-    // Each point's place in a grid as wide as a row of the table: the difference of two
-    // places within reach is the place of their difference in the table.
-    std::vector<std::int64_t> place(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-      place[static_cast<std::size_t>(i)] = std::int64_t{points[i].y} * kTableRow + points[i].x;
     const double* centre = table.centre();
     const std::int64_t* at = place.data();
     const auto direction = [centre, at](int a, int b) { return centre[at[b] - at[a]]; };
     if (n <= kWindowSteps) {
       TangentAngles(n, out, direction);
       return true;
-    }
-    // The step from point m to m + 1 as one of nine, or kLongStep for a longer one.
-    constexpr std::uint8_t kLongStep = 9;
-    std::vector<std::uint8_t> stepCodes(static_cast<std::size_t>(n - 1));
-    for (int m = 0; m + 1 < n; ++m) {
-      const std::int64_t dx = std::int64_t{points[m + 1].x} - points[m].x;
-      const std::int64_t dy = std::int64_t{points[m + 1].y} - points[m].y;
-      stepCodes[static_cast<std::size_t>(m)] = dx < -1 || dx > 1 || dy < -1 || dy > 1
-                                                   ? kLongStep
-                                                   : static_cast<std::uint8_t>((dx + 1) + 3 * (dy + 1));
     }
     const std::uint8_t* codes = stepCodes.data();
     const auto stepOf = [codes](int m) -> std::uint64_t { return codes[m]; };
@@ -301,22 +336,35 @@ void MakeAngleContinuous(double* values, int n) {
     while (first > kPi) first -= kTwoPi;
     while (first < -kPi) first += kTwoPi;
   }
-  for (int i = 1; i < n; ++i) values[i] = NearTo(values[i], values[i - 1]);
+  for (int i = 1; i < n; ++i) {
+    // Most values already lie within pi of the one before, which NearTo leaves as they are.
+    const double step = values[i] - values[i - 1];
+    if (step <= kPi && step >= -kPi) continue;
+    values[i] = NearTo(values[i], values[i - 1]);
+  }
 }
 
 void ApplyFilter(double* values, int n, int passes) {
   if (n < 3 || passes <= 0) return;
   // Each pass reads one buffer and writes the other, the sums in the order of one value at
   // a time, two values a step.
-  std::vector<double> other(static_cast<std::size_t>(n));
+  const ThreadScratch<LineScratch> line;
+  std::vector<double>& other = line->other;
+  other.resize(static_cast<std::size_t>(n));
   double* from = values;
   double* to = other.data();
+#if defined(FYX_FILTER_AVX)
+  const bool avx = HasAvx();
+#endif
   for (int pass = 0; pass < passes; ++pass) {
     to[0] = from[0];
     to[n - 1] = from[n - 1];
     to[1] = (from[0] + from[2]) / 2;
     to[n - 2] = (from[n - 1] + from[n - 3]) / 2;
     int i = 2;
+#if defined(FYX_FILTER_AVX)
+    if (avx) i = FilterFourAtATime(from, to, n);
+#endif
 #if defined(__SSE2__)
     const __m128d quarter = _mm_set1_pd(0.25);
     for (; i + 1 <= n - 3; i += 2) {

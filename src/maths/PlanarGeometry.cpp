@@ -92,6 +92,13 @@ double GetSmallestDistanceToLine(double x1, double y1, double x2, double y2, dou
   return notFound;
 }
 
+SegmentDistance::SegmentDistance(const PointI& a, const PointI& b)
+    : m_x1(a.x), m_y1(a.y), m_len(std::hypot(double(b.x) - m_x1, double(b.y) - m_y1)), m_usable(m_len > kDegenerate) {
+  if (!m_usable) return;
+  m_ux = (double(b.x) - m_x1) / m_len;
+  m_uy = (double(b.y) - m_y1) / m_len;
+}
+
 double GetSmallestDistanceToLine(const PointI& a, const PointI& b, const PointI& p,
                                  double notFound) {
   return GetSmallestDistanceToLine(a.x, a.y, b.x, b.y, p.x, p.y, notFound, nullptr);

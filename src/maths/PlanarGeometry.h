@@ -2,6 +2,7 @@
 // Planar geometry on integer and float points: distances, angles, segment crossings,
 // containment, areas, bounds and rectangle fitting. Pure functions, safe on any thread.
 // Degrees and radians convert with pi taken as 3.141592654.
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,25 @@ double GetSmallestDistanceToLine(double x1, double y1, double x2, double y2, dou
                                  double notFound, double* t = nullptr);
 double GetSmallestDistanceToLine(const PointI& a, const PointI& b, const PointI& p,
                                  double notFound);
+
+// GetSmallestDistanceToLine(a, b, p, notFound) for one segment and many points: the
+// segment's length and direction are worked out once rather than for every point.
+class SegmentDistance {
+ public:
+  SegmentDistance() = default;  // of no segment: notFound for every point
+  SegmentDistance(const PointI& a, const PointI& b);
+  double To(const PointI& p, double notFound) const {
+    if (!m_usable) return notFound;
+    const double px = p.x, py = p.y;
+    const double pos = ((px - m_x1) * m_ux + (py - m_y1) * m_uy) / m_len;
+    if (pos >= 0.0 && pos <= 1.0) return std::fabs((px - m_x1) * m_uy - (py - m_y1) * m_ux);
+    return notFound;
+  }
+
+ private:
+  double m_x1 = 0, m_y1 = 0, m_len = 0, m_ux = 0, m_uy = 0;
+  bool m_usable = false;
+};
 
 // Distance from the unbounded line; empty for a line shorter than 1e-8.
 optional<DistanceAndPosition> GetSmallestDistanceToLine2(double x1, double y1, double x2, double y2,

@@ -150,6 +150,38 @@ TEST(PixelLineFeatures, MakeAngleContinuous) {
   }
 }
 
+TEST(PixelLineFeatures, MakeAngleContinuousTurnsEachValueAsThePlainRuleDoes) {
+  // Steps of every size about pi, exactly pi and just either side of it among them, and
+  // turns of many laps: each value whole turns from where the one before left it.
+  const double kTwoPi = 2 * kPi;
+  std::mt19937 random(17);
+  for (int line = 0; line < 200; ++line) {
+    const int n = 5 + static_cast<int>(random() % 60);
+    std::vector<double> values{(static_cast<double>(random() % 2001) - 1000.0) / 100.0};
+    for (int i = 1; i < n; ++i) {
+      double step = 0;
+      switch (random() % 6) {
+        case 0: step = kPi; break;
+        case 1: step = -kPi; break;
+        case 2: step = std::nextafter(kPi, 10.0) * (random() % 2 == 0 ? 1 : -1); break;
+        case 3: step = std::nextafter(kPi, 0.0) * (random() % 2 == 0 ? 1 : -1); break;
+        case 4: step = (static_cast<double>(random() % 20001) - 10000.0) / 100.0; break;
+        default: step = (static_cast<double>(random() % 2001) - 1000.0) / 1000.0; break;
+      }
+      values.push_back(values.back() + step);
+    }
+    std::vector<double> plain = values;
+    while (plain[0] > kPi) plain[0] -= kTwoPi;
+    while (plain[0] < -kPi) plain[0] += kTwoPi;
+    for (int i = 1; i < n; ++i) {
+      while (plain[i] - plain[i - 1] > kPi) plain[i] -= kTwoPi;
+      while (plain[i - 1] - plain[i] > kPi) plain[i] += kTwoPi;
+    }
+    Features::MakeAngleContinuous(values.data(), n);
+    ASSERT_EQ(values, plain) << "line " << line;
+  }
+}
+
 TEST(PixelLineFeatures, MakeAngleContinuousEndsOnWildValues) {
   std::vector<double> v = {1e300, -1e300, NAN, 2.0, INFINITY, 1e18};
   Features::MakeAngleContinuous(v.data(), static_cast<int>(v.size()));

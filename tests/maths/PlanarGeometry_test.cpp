@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace planar_geometry_test {
@@ -15,6 +16,26 @@ namespace {
 const PointI kSquare[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
 }  // namespace
+
+TEST(PlanarGeometry, SegmentDistanceGivesTheDistanceToLineOfEveryPoint) {
+  // Short, long, degenerate and far-off segments; points on the ends, beyond them and
+  // across the segment, each answered as the one-point function answers it.
+  std::mt19937 random(4);
+  const auto coordinate = [&](int reach) { return static_cast<int>(random() % (2 * reach + 1)) - reach; };
+  for (int k = 0; k < 4000; ++k) {
+    const int reach = k % 4 == 0 ? 3 : k % 4 == 1 ? 60 : k % 4 == 2 ? 5000 : 1 << 29;
+    const PointI a{coordinate(reach), coordinate(reach)};
+    const PointI b = k % 50 == 0 ? a : PointI{coordinate(reach), coordinate(reach)};
+    const SegmentDistance segment(a, b);
+    for (int j = 0; j < 20; ++j) {
+      const PointI p = j == 0 ? a : j == 1 ? b : PointI{coordinate(reach), coordinate(reach)};
+      const double notFound = j % 2 == 0 ? 1000.0 : -1.0;
+      const double expected = GetSmallestDistanceToLine(a, b, p, notFound);
+      ASSERT_EQ(segment.To(p, notFound), expected) << k << " " << j;
+    }
+  }
+  EXPECT_EQ(SegmentDistance().To(PointI{1, 2}, 7.0), 7.0);
+}
 
 TEST(PlanarGeometry, DistanceToSegmentUsesPerpendicularOrDefault) {
   struct Case {

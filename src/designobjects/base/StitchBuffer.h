@@ -2,6 +2,8 @@
 // Each design object's cache of the stitches and threads it generated last, reused by
 // stitch generation while the object has not changed. Read and written only under the
 // owning object's lock, through a LockedStitchBuffer.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -24,6 +26,8 @@ class IMyObjectStitchBuffer {
   virtual void Clear() = 0;
   virtual void Add(const CEmbStitch& stitch) = 0;  // the payload is cloned
   virtual void Add(const CEmbThread& thread) = 0;
+  // Room for this many more stitches, asked ahead of adding them; nothing else changes.
+  virtual void ReserveMore(std::size_t) {}
   // Appends all of the other buffer's stitches, then all of its threads. The caller holds
   // the locks of both owners.
   virtual void Add(const IMyObjectStitchBuffer& other);
@@ -51,6 +55,11 @@ class DefaultStitchBuffer final : public IMyObjectStitchBuffer {
   void Clear() override;
   void Add(const CEmbStitch& stitch) override { m_stitches.push_back(stitch); }
   void Add(const CEmbThread& thread) override { m_threads.push_back(thread); }
+  void ReserveMore(std::size_t count) override {
+    // Grown at least twofold, so that many small asks stay as cheap as growing by adding.
+    if (m_stitches.capacity() - m_stitches.size() < count)
+      m_stitches.reserve(std::max(m_stitches.size() + count, 2 * m_stitches.capacity()));
+  }
   std::uint32_t GetStitches(CEmbStitch* out, std::uint32_t max) const override;
   std::uint32_t GetColours(CEmbThread* out, std::uint32_t max) const override;
   std::pair<const CEmbThread*, const CEmbThread*> GetColourBuffer() const override;

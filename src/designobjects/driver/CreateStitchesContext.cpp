@@ -223,6 +223,7 @@ class CCreateStitchesContext final : public ICreateStitchesContext,
     CurrentObject& top = m_objects.back();
     LockedStitchBuffer buffer = top.object->GetStitchBuffer();
     try {
+      buffer->ReserveMore(count);
       for (std::size_t i = 0; i < count; ++i) {
         // Counted before it is added: the object's cache may hold it even if a step fails.
         ++top.count;

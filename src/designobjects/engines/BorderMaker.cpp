@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "fundamentals/ThreadScratch.h"
 #include "maths/Angles.h"
 #include "maths/CArray_MFC.h"
 #include "maths/KyvCurve2.h"
@@ -204,6 +205,46 @@ PointI RoundedMid(const PointI& a, const PointI& b) {
   return {Round((double(a.x) + b.x) * 0.5), Round((double(a.y) + b.y) * 0.5)};
 }
 
+// The working lists of a section split, kept on each thread from line to line.
+struct SplitScratch {
+  std::vector<int> ends;
+  std::vector<int> straight;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 16;
+  std::size_t HeldBytes() const { return (ends.capacity() + straight.capacity()) * sizeof(int); }
+};
+
+// Lines a thread lays one after another keep the pixels, angles and needle points of the
+// last one rather than taking fresh memory: these are handed back when the maker that
+// used them goes, unless they grew past this.
+constexpr std::size_t kKeptPoints = std::size_t{1} << 14;
+constexpr std::size_t kKeptSections = std::size_t{1} << 10;
+
+struct SpareRoom {
+  std::shared_ptr<CBorderMaker::Section::Impl> data;
+  std::vector<PointI> stitches;
+  std::vector<CBorderMaker::Section> sections;
+};
+
+SpareRoom& SpareOfThread() {
+  thread_local SpareRoom spare;
+  return spare;
+}
+
+// The line's pixels and angles: the thread's spare ones when no maker holds them.
+std::shared_ptr<CBorderMaker::Section::Impl> TakeLineData() {
+  std::shared_ptr<CBorderMaker::Section::Impl>& spare = SpareOfThread().data;
+  if (spare != nullptr && spare.use_count() == 1 && spare->pixels.use_count() == 1 &&
+      spare->angles.use_count() == 1) {
+    spare->pixels->clear();
+    spare->angles->clear();
+    return spare;
+  }
+  auto data = std::make_shared<CBorderMaker::Section::Impl>(CBorderMaker::Section::Impl{
+      std::make_shared<std::vector<PointI>>(), std::make_shared<std::vector<double>>()});
+  if (spare == nullptr || spare.use_count() == 1) spare = data;
+  return data;
+}
+
 }  // namespace
 
 namespace CanFileManager {
@@ -235,7 +276,18 @@ void SimplifyCurveOld(int& count, std::vector<PointI>& points, std::vector<int>&
 
 CBorderMaker::CBorderMaker() { underlayPairs.reserve(50); }
 
-CBorderMaker::~CBorderMaker() = default;
+CBorderMaker::~CBorderMaker() {
+  // What the line used goes back to the thread for its next one.
+  SpareRoom& spare = SpareOfThread();
+  sections.clear();
+  if (spare.data != nullptr && spare.data.use_count() == 1 &&
+      (spare.data->pixels->capacity() > kKeptPoints || spare.data->angles->capacity() > kKeptPoints))
+    spare.data.reset();
+  if (stitches.capacity() <= kKeptPoints && stitches.capacity() > spare.stitches.capacity())
+    spare.stitches.swap(stitches);
+  if (sections.capacity() <= kKeptSections && sections.capacity() > spare.sections.capacity())
+    spare.sections.swap(sections);
+}
 
 void CBorderMaker::SetupPoints(const PointI* points, const int* kinds, int count, int width_,
                                int density_, ShapeListObjects::EKyvCurveHandling handling,
@@ -261,14 +313,18 @@ void CBorderMaker::SimplifyCurve() {
 int CBorderMaker::W75() const { return static_cast<int>(width * 0.75); }
 
 void CBorderMaker::GetSplitSections() {
+  if (sections.capacity() == 0) sections.swap(SpareOfThread().sections);
   sections.clear();
   const int count = std::min<int>(pointCount, static_cast<int>(std::min(centrePoints.size(), pointKinds.size())));
   if (count < 1) return;
   const PointI* pts = centrePoints.data();
   const int* kinds = pointKinds.data();
 
-  auto pixelLine = std::make_shared<std::vector<PointI>>();
-  std::vector<int> ends;
+  const std::shared_ptr<Section::Impl> data = TakeLineData();
+  const std::shared_ptr<std::vector<PointI>>& pixelLine = data->pixels;
+  const ThreadScratch<SplitScratch> scratch;
+  std::vector<int>& ends = scratch->ends;
+  ends.clear();
   if (curveHandling == ShapeListObjects::eKyvCurveToPixels) {
     ends.assign(2 * static_cast<std::size_t>(count) + 2, 0);
     const int written = Maths::KyvCurveToPixels2(*pixelLine, pts, kinds, count, ends.data());
@@ -296,7 +352,8 @@ void CBorderMaker::GetSplitSections() {
   const std::vector<PointI>& px = *pixelLine;
 
   // One flag per piece: 1 for a straight line between corners, 0 for a curved run.
-  std::vector<int> straight;
+  std::vector<int>& straight = scratch->straight;
+  straight.clear();
   for (int r = 0; r + 1 < count; ++r) {
     const bool startsAtCorner = r == 0 || kinds[r] == 1;
     if (r == count - 2 || kinds[r + 1] == 1) {
@@ -306,12 +363,16 @@ void CBorderMaker::GetSplitSections() {
     }
   }
 
-  CArray_MFC<double> tangent;
-  tangent.SetSize(static_cast<std::size_t>(n));
-  Maths::PixelLineFeatures::GetCurveTangentAngles(px.data(), n, tangent);
-  Maths::PixelLineFeatures::MakeAngleContinuous(tangent.data(), n);
-  Maths::PixelLineFeatures::ApplyFilter(tangent.data(), n, 20);
-  auto angles = std::make_shared<std::vector<double>>(std::move(tangent.vec));
+  const std::shared_ptr<std::vector<double>>& angles = data->angles;
+  {
+    CArray_MFC<double> tangent;
+    tangent.vec.swap(*angles);
+    tangent.SetSize(static_cast<std::size_t>(n));
+    Maths::PixelLineFeatures::GetCurveTangentAngles(px.data(), n, tangent);
+    Maths::PixelLineFeatures::MakeAngleContinuous(tangent.data(), n);
+    Maths::PixelLineFeatures::ApplyFilter(tangent.data(), n, 20);
+    tangent.vec.swap(*angles);
+  }
 
   double closingTurn = 0;
   optional<double> closingDirection;
@@ -320,7 +381,6 @@ void CBorderMaker::GetSplitSections() {
     closingDirection = GetTangentDirection(px[n - 6], px[0], px[5]);
   }
 
-  auto data = std::make_shared<Section::Impl>(Section::Impl{pixelLine, angles});
   auto emit = [&](int first, int pixels, double startTurn, optional<double> startDirection,
                   double endTurn, optional<double> endDirection, int kind) {
     Section s;
@@ -522,10 +582,20 @@ CBorderMaker::Side CBorderMaker::WalkSectionPairs(const Section& section, Side s
 CBorderMaker::Side CBorderMaker::StitchSimpleSection(const Section& section, Side side) {
   // A pixel closer than the density to the last pair's line is passed over; a pair far
   // from the last one is reached through interpolated pairs.
-  const auto factor = [this](int, const PointI& c, bool last, const PointI& lastLeft,
-                             const PointI& lastRight) -> optional<double> {
-    if (!last && Maths::GetSmallestDistanceToLine(lastLeft, lastRight, c, 1000.0) < density)
-      return {};
+  // The last pair stays for several pixels: its line is measured once for them.
+  Maths::SegmentDistance toLast;
+  bool measured = false;
+  PointI measuredLeft, measuredRight;
+  const auto factor = [&, this](int, const PointI& c, bool last, const PointI& lastLeft,
+                                const PointI& lastRight) -> optional<double> {
+    if (last) return 1.0;
+    if (!measured || !(measuredLeft == lastLeft) || !(measuredRight == lastRight)) {
+      toLast = Maths::SegmentDistance(lastLeft, lastRight);
+      measured = true;
+      measuredLeft = lastLeft;
+      measuredRight = lastRight;
+    }
+    if (toLast.To(c, 1000.0) < density) return {};
     return 1.0;
   };
   const auto between = [this](PointI& l, PointI& r, double d1, double d2, PointI& lastLeft,
@@ -819,16 +889,25 @@ void CBorderMaker::ShapeUnderlayEnd(double length, int type) {
 
 std::vector<PointI> CBorderMaker::MakeBorder(optional<MiteredEndParams> front,
                                              optional<MiteredEndParams> back) {
+  std::vector<PointI> out;
+  MakeBorder(front, back, out);
+  return out;
+}
+
+void CBorderMaker::MakeBorder(optional<MiteredEndParams> front, optional<MiteredEndParams> back,
+                              std::vector<PointI>& out) {
+  out.clear();
   pointCount = std::min<int>(pointCount, static_cast<int>(std::min(centrePoints.size(), pointKinds.size())));
   // A zero density would interpolate without end and a column needs a width.
-  if (pointCount < 1 || width < 1 || density < 1) return {};
+  if (pointCount < 1 || width < 1 || density < 1) return;
   // Needle points lie at most a few widths from the centre line (construction lines at
   // reversals reach 5 widths); beyond this the int coordinates would overflow.
   const long long reach = 6LL * width + 16;
   for (int i = 0; i < pointCount; ++i) {
     const PointI& p = centrePoints[static_cast<std::size_t>(i)];
-    if (std::llabs(p.x) + reach > kCoordinateLimit || std::llabs(p.y) + reach > kCoordinateLimit) return {};
+    if (std::llabs(p.x) + reach > kCoordinateLimit || std::llabs(p.y) + reach > kCoordinateLimit) return;
   }
+  if (stitches.capacity() == 0) stitches.swap(SpareOfThread().stitches);
   stitches.clear();
   underlayPairs.clear();
   underlayPairFlags.clear();
@@ -840,7 +919,7 @@ std::vector<PointI> CBorderMaker::MakeBorder(optional<MiteredEndParams> front,
   const PointI underlayStart = centrePoints.front();
 
   SimplifyCurve();
-  if (pointCount < 2) return {};
+  if (pointCount < 2) return;
   centrePoints.resize(static_cast<std::size_t>(pointCount));
   pointKinds.resize(static_cast<std::size_t>(pointCount));
 
@@ -892,10 +971,12 @@ std::vector<PointI> CBorderMaker::MakeBorder(optional<MiteredEndParams> front,
     }
   }
 
-  if (underlay == 0) return stitches;
-  std::vector<PointI> result = MakeTramlineUnderlay(underlayStart);
-  result.insert(result.end(), stitches.begin(), stitches.end());
-  return result;
+  if (underlay == 0) {
+    out.assign(stitches.begin(), stitches.end());
+    return;
+  }
+  out = MakeTramlineUnderlay(underlayStart);
+  out.insert(out.end(), stitches.begin(), stitches.end());
 }
 
 std::vector<PointI> CBorderMaker::MakeTramlineUnderlay(const PointI& start) const {

@@ -79,6 +79,9 @@ class CBorderMaker {
   // coordinates of 2^30. An absent end, or an end type other than 1 to 3, is square.
   std::vector<PointI> MakeBorder(optional<ShapeListObjects::MiteredEndParams> front,
                                  optional<ShapeListObjects::MiteredEndParams> back);
+  // The same into out, which keeps its room: a caller laying line after line reuses it.
+  void MakeBorder(optional<ShapeListObjects::MiteredEndParams> front,
+                  optional<ShapeListObjects::MiteredEndParams> back, std::vector<PointI>& out);
   std::vector<PointI> MakeTramlineUnderlay(const PointI& start) const;
   // A straight running stitch from a to b appended to out, a not repeated when out ends
   // with it. A last step of at most 8 lands on b, so b may come twice in a row.

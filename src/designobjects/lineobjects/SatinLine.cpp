@@ -8,7 +8,10 @@
 #include "designobjects/engines/BorderMaker.h"
 #include "designobjects/engines/CurveRep.h"
 #include "designobjects/engines/StitchManager.h"
+#include "designobjects/lineobjects/SinglePointObject.h"
 #include "fundamentals/BaseArchiver.h"
+#include "fundamentals/ThreadScratch.h"
+#include "fundamentals/WorkPool.h"
 
 namespace ShapeListObjects {
 
@@ -21,6 +24,19 @@ namespace {
 std::int32_t ScaleRound(double v) {
   return v > 0 ? static_cast<std::int32_t>(std::trunc(v + 0.5)) : -static_cast<std::int32_t>(std::trunc(0.5 - v));
 }
+
+// A line's column and its stitches, kept on each thread from line to line.
+struct ColumnScratch {
+  std::vector<PointI> column;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 17;
+  std::size_t HeldBytes() const { return column.capacity() * sizeof(PointI); }
+};
+
+struct StitchScratch {
+  std::vector<CEmbStitch> stitches;
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 18;
+  std::size_t HeldBytes() const { return stitches.capacity() * sizeof(CEmbStitch); }
+};
 
 }  // namespace
 
@@ -105,8 +121,8 @@ void SSatinLine::Accept(MyObjectVisitorBase& visitor) { AcceptIfVisitorOf(*this,
 
 void SSatinLine::AcceptConst(MyObjectVisitorBase& visitor) const { AcceptIfVisitorOf(*this, visitor); }
 
-void SSatinLine::StitchScaledLine(ICreateStitchesContext& context, const std::vector<PointI>& scaled) const {
-  const EKyvCurveHandling handling = CurveHandlingFromAreaConnection(context);
+PointI SSatinLine::LayColumn(const std::vector<PointI>& scaled, double sx, double sy, EKyvCurveHandling handling,
+                             std::vector<PointI>& column) const {
   KyvSoftware::CBorderMaker maker;
   maker.simplify = false;
   PointTypeView kinds;
@@ -116,18 +132,80 @@ void SSatinLine::StitchScaledLine(ICreateStitchesContext& context, const std::ve
   maker.SetupPoints(kyvCurve.first.empty() ? nullptr : kyvCurve.first.data(),
                     kyvCurve.second.empty() ? nullptr : kyvCurve.second.data(),
                     static_cast<int>(kyvCurve.first.size()), width, density, handling, underlay ? 1u : 0u);
-  CStitchManager::EnsureNeedleDown(context, curve.GetTruePoint0(), eNeedleDownAlways);
-  std::vector<PointI> column = maker.MakeBorder(mitreFront, mitreBack);
-  if (column.empty()) return;
-  if (const PointI* last = GetLastPoint(nullptr)) {
-    column.push_back({ScaleRound(last->x * context.GetSx()), ScaleRound(last->y * context.GetSy())});
+  maker.MakeBorder(mitreFront, mitreBack, column);
+  if (!column.empty()) {
+    if (const PointI* last = GetLastPoint(nullptr)) column.push_back({ScaleRound(last->x * sx), ScaleRound(last->y * sy)});
   }
+  return curve.GetTruePoint0();
+}
+
+void SSatinLine::SewColumn(ICreateStitchesContext& context, const PointI& needleDownAt,
+                           const std::vector<PointI>& column) {
+  CStitchManager::EnsureNeedleDown(context, needleDownAt, eNeedleDownAlways);
+  if (column.empty()) return;
+  const KyvSoftware::ThreadScratch<StitchScratch> scratch;
+  std::vector<CEmbStitch>& stitches = scratch->stitches;
+  stitches.clear();
   const PointI* previous = nullptr;
   for (const PointI& p : column) {
     if (previous != nullptr && *previous == p) continue;
-    context.Add(CEmbStitch(p, KyvSoftware::Zr4::EmbStitchType::Normal, true, true));
+    stitches.emplace_back(p, KyvSoftware::Zr4::EmbStitchType::Normal, true, true);
     previous = &p;
   }
+  // Into the cache under one lock rather than one a stitch.
+  context.AddStitches(stitches.data(), stitches.size());
+}
+
+void SSatinLine::StitchScaledLine(ICreateStitchesContext& context, const std::vector<PointI>& scaled) const {
+  const KyvSoftware::ThreadScratch<ColumnScratch> scratch;
+  std::vector<PointI>& column = scratch->column;
+  const PointI needleDownAt =
+      LayColumn(scaled, context.GetSx(), context.GetSy(), CurveHandlingFromAreaConnection(context), column);
+  SewColumn(context, needleDownAt, column);
+}
+
+namespace {
+
+// A column laid for one scale; the sewing into the context is left.
+class ColumnPlan final : public PreparedStitches {
+ public:
+  double sx = 1.0;
+  double sy = 1.0;
+  EKyvCurveHandling handling = eKyvCurveToPixels;  // a context asking another lays afresh
+  bool hasPoints = false;
+  PointI needleDownAt{0, 0};
+  std::vector<PointI> column;
+};
+
+}  // namespace
+
+std::unique_ptr<PreparedStitches> SSatinLine::PrepareStitches(double sx, double sy) const {
+  // On one core laying every column ahead only holds them all in memory the longer.
+  if (KyvSoftware::WorkPool::Shared().Threads() < 2) return nullptr;
+  // A line short of kinds fails where it is sewn, as it would unprepared.
+  if (points->kinds.size() < points->points.size()) return nullptr;
+  auto plan = std::make_unique<ColumnPlan>();
+  plan->sx = sx;
+  plan->sy = sy;
+  const std::vector<PointI> scaled = points->GetScaledPoints(sx, sy);
+  if (scaled.empty()) return plan;
+  plan->hasPoints = true;
+  plan->needleDownAt = LayColumn(scaled, sx, sy, plan->handling, plan->column);
+  return plan;
+}
+
+void SSatinLine::CreateStitchesPrepared(ICreateStitchesContext& context, const PreparedStitches* prepared) const {
+  const auto* plan = dynamic_cast<const ColumnPlan*>(prepared);
+  // A plan for another scale or curve handling is of no use here.
+  if (plan == nullptr || plan->sx != context.GetSx() || plan->sy != context.GetSy() ||
+      plan->handling != CurveHandlingFromAreaConnection(context)) {
+    CreateStitches(context);
+    return;
+  }
+  CurrentObjectScope scope(context, *this);
+  if (!plan->hasPoints) return;
+  points->CheckKinds();
+  SewColumn(context, plan->needleDownAt, plan->column);
 }
 
 }  // namespace ShapeListObjects

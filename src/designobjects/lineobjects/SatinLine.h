@@ -35,6 +35,9 @@ class SSatinLine : public SLineObjectT<eSatinLine, 2> {
   void WriteKeyValue(IKeyValueTreeWriter& writer) const override;
   void Accept(MyObjectVisitorBase& visitor) override;
   void AcceptConst(MyObjectVisitorBase& visitor) const override;
+  // The column laid ahead on the cores (when there are several) for the sewing to take.
+  std::unique_ptr<PreparedStitches> PrepareStitches(double sx, double sy) const override;
+  void CreateStitchesPrepared(ICreateStitchesContext& context, const PreparedStitches* prepared) const override;
 
   bool underlay = true;  // the engine lays none below a width of 20
   std::int32_t density = 4;
@@ -46,6 +49,14 @@ class SSatinLine : public SLineObjectT<eSatinLine, 2> {
   // The needle down at the start, the engine's column, and the column closed on the
   // line's last point.
   void StitchScaledLine(ICreateStitchesContext& context, const std::vector<PointI>& scaled) const override;
+
+ private:
+  // The engine's column of the scaled line with the line's last point at the scale
+  // appended (empty for none); answers where the needle goes down first.
+  PointI LayColumn(const std::vector<PointI>& scaled, double sx, double sy, EKyvCurveHandling handling,
+                   std::vector<PointI>& column) const;
+  static void SewColumn(ICreateStitchesContext& context, const PointI& needleDownAt,
+                        const std::vector<PointI>& column);
 };
 
 }  // namespace ShapeListObjects

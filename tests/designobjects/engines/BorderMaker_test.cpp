@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "../PointPrinter.h"
@@ -690,6 +692,83 @@ TEST(CBorderMaker, SatinLineCallerRoad) {
   Maths::KyvCurveToPixels2(pixels, curve.first.data(), curve.second.data(), static_cast<int>(curve.first.size()),
                            ends.data());
   for (const PointI& p : needles) EXPECT_LE(DistanceToPixels(p, pixels), 30) << testing::PrintToString(p);
+}
+
+namespace {
+
+struct Column {
+  Line line;
+  int width;
+  int density;
+  bool underlay;
+  ShapeListObjects::EKyvCurveHandling handling;
+  End front, back;
+};
+
+std::vector<Column> RandomColumns(int count, unsigned seed) {
+  std::mt19937 random(seed);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  constexpr ShapeListObjects::EKyvCurveHandling kHandlings[] = {ShapeListObjects::eKyvCurveToPixels,
+                                                                ShapeListObjects::eKyvCurveSectionsOpen,
+                                                                ShapeListObjects::eKyvCurveSectionsClosed};
+  std::vector<Column> columns;
+  for (int c = 0; c < count; ++c) {
+    Column column;
+    // Short and long lines, so that each one meets room left by a smaller or larger one.
+    const int points = 2 + pick(c % 3 == 0 ? 40 : 6);
+    PointI at{pick(400) - 200, pick(400) - 200};
+    for (int i = 0; i < points; ++i) {
+      column.line.points.push_back(at);
+      column.line.kinds.push_back(i == 0 || i == points - 1 || pick(3) == 0 ? 1 : 0);
+      at = {at.x + pick(161) - 80, at.y + pick(161) - 80};
+    }
+    column.width = 8 + pick(50);
+    column.density = 2 + pick(6);
+    column.underlay = pick(2) == 0;
+    column.handling = kHandlings[pick(3)];
+    column.front = pick(3) == 0 ? End{} : EndOf(pick(4), static_cast<std::uint32_t>(20 + pick(80)));
+    column.back = pick(3) == 0 ? End{} : EndOf(pick(4), static_cast<std::uint32_t>(20 + pick(80)));
+    columns.push_back(std::move(column));
+  }
+  return columns;
+}
+
+CBorderMaker MakerOf(const Column& column) {
+  return Maker(column.line, column.width, column.density, column.underlay, column.handling);
+}
+
+}  // namespace
+
+TEST(CBorderMaker, ColumnsLaidOneAfterAnotherOnAThreadAreThoseOfAFreshThread) {
+  // Each column alone on a thread of its own has no room left by another; on one thread,
+  // one after another and with makers alive side by side, each meets what the last left.
+  const std::vector<Column> columns = RandomColumns(60, 11);
+  std::vector<Points> alone(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    std::thread([&, i] {
+      CBorderMaker maker = MakerOf(columns[i]);
+      alone[i] = maker.MakeBorder(columns[i].front, columns[i].back);
+    }).join();
+  }
+  Points out;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    CBorderMaker maker = MakerOf(columns[i]);
+    maker.MakeBorder(columns[i].front, columns[i].back, out);
+    ASSERT_EQ(out, alone[i]) << "column " << i << " in turn";
+  }
+  for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
+    // The first maker holds its sections while the second lays its column.
+    CBorderMaker held = MakerOf(columns[i]);
+    held.GetSplitSections();
+    const std::vector<CBorderMaker::Section> sections = held.sections;
+    std::vector<Points> pixels;
+    for (const auto& section : sections) pixels.emplace_back(section.pixels, section.pixels + section.count);
+    CBorderMaker next = MakerOf(columns[i + 1]);
+    ASSERT_EQ(next.MakeBorder(columns[i + 1].front, columns[i + 1].back), alone[i + 1]) << "column " << i + 1;
+    for (std::size_t k = 0; k < sections.size(); ++k)
+      ASSERT_EQ(Points(sections[k].pixels, sections[k].pixels + sections[k].count), pixels[k]) << "column " << i;
+    ASSERT_EQ(held.MakeBorder(columns[i].front, columns[i].back), alone[i]) << "column " << i << " held";
+  }
 }
 
 }  // namespace border_maker_test

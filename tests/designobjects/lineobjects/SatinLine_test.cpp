@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "designobjects/base/ObjectFactory.h"
 #include "designobjects/lineobjects/ObjectRecordTestSupport.h"
 #include "fundamentals/BaseArchiver.h"
+#include "fundamentals/WorkPool.h"
 
 namespace satin_line_test {
 
@@ -204,6 +206,79 @@ TEST(SatinLine, UnderlayFromWidthTwentyAndMitreAnglesInRange) {
   EXPECT_EQ(ends(eMiterSlantedLeft, 29), ends(eMiterSlantedLeft, 90));
   EXPECT_NE(ends(eMiterSlantedLeft, 45), ends(eMiterSlantedLeft, 60));
   EXPECT_EQ(ends(eMiterNone, 45), ends(eMiterNone, 60));
+}
+
+namespace {
+
+using StitchDescription = std::tuple<PointI, EmbStitchType, bool, bool>;
+
+std::vector<StitchDescription> Described(const std::vector<CEmbStitch>& stitches) {
+  std::vector<StitchDescription> out;
+  for (const CEmbStitch& s : stitches) out.emplace_back(s.position, s.type, s.flag, s.visible);
+  return out;
+}
+
+// The line's cache and the context's window after it is sewn after a stitch at before
+// (none: first in the context), plainly or from what it laid ahead for the scale given.
+std::pair<std::vector<StitchDescription>, std::vector<StitchDescription>> Sewn(
+    const SSatinLine& line, double scale, KyvSoftware::optional<PointI> before, bool prepared,
+    double preparedScale) {
+  const auto context = ICreateStitchesContext::MakeDefault(scale, scale, {});
+  SSatinLine previous;
+  if (before.has_value()) {
+    context->PushCurrentObject(&previous);
+    context->Add(CEmbStitch(*before, EmbStitchType::Normal, true, true));
+    context->PopCurrentObject();
+  }
+  if (prepared) {
+    const auto plan = line.PrepareStitches(preparedScale, preparedScale);
+    line.CreateStitchesPrepared(*context, plan.get());
+  } else {
+    line.CreateStitches(*context);
+  }
+  std::vector<CEmbStitch> window(context->GetStitchesCount());
+  context->GetRecentStitches(window.size(), window.data());
+  return {Described(CachedStitches(line)), Described(window)};
+}
+
+}  // namespace
+
+TEST(SatinLine, ColumnLaidAheadIsSewnAsThePlainSewingSewsIt) {
+  // Lines of corners and curves, wide and narrow, with and without underlay and shaped
+  // ends, at two scales, first in the context or after a stitch at their start or away
+  // from it; a plan for another scale is not used.
+  const KyvSoftware::SharedThreadsScope cores(4);
+  std::mt19937 random(23);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int k = 0; k < 80; ++k) {
+    std::vector<PointI> points;
+    std::vector<ECurvePointType> kinds;
+    PointI at{pick(300), pick(300)};
+    const int count = k == 0 ? 1 : 2 + pick(k % 4 == 0 ? 25 : 5);
+    for (int i = 0; i < count; ++i) {
+      points.push_back(at);
+      kinds.push_back(pick(3) == 0 ? eCurvePoint : eCornerPoint);
+      at = {at.x + pick(121) - 60, at.y + pick(121) - 60};
+    }
+    auto line = Line(points, kinds, 10 + pick(40), 2 + pick(5));
+    line->underlay = pick(2) == 0;
+    line->mitreFront = {static_cast<LineEndMiterType>(pick(4)), static_cast<std::uint32_t>(25 + pick(70))};
+    line->mitreBack = {static_cast<LineEndMiterType>(pick(4)), static_cast<std::uint32_t>(25 + pick(70))};
+    const double scale = k % 2 == 0 ? 1.0 : 1.37;
+    const KyvSoftware::optional<PointI> before =
+        k % 3 == 0 ? KyvSoftware::optional<PointI>{} : k % 3 == 1 ? KyvSoftware::optional<PointI>{points.front()}
+                                                                   : KyvSoftware::optional<PointI>{PointI{-5, 7}};
+    const auto plain = Sewn(*line, scale, before, false, scale);
+    ASSERT_EQ(Sewn(*line, scale, before, true, scale), plain) << "line " << k;
+    ASSERT_EQ(Sewn(*line, scale, before, true, scale * 2), plain) << "line " << k << ", other scale";
+  }
+  SSatinLine empty;
+  EXPECT_EQ(Sewn(empty, 1.0, {}, true, 1.0), Sewn(empty, 1.0, {}, false, 1.0));
+}
+
+TEST(SatinLine, OnOneCoreNothingIsLaidAhead) {
+  const KyvSoftware::SharedThreadsScope core(1);
+  EXPECT_EQ(Sample()->PrepareStitches(1.0, 1.0), nullptr);
 }
 
 }  // namespace satin_line_test
