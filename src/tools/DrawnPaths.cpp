@@ -264,8 +264,6 @@ void Widen(DrawnPaths::Reach& reach, const DrawnPaths::Reach& of) {
   reach.pixels = std::max(reach.pixels, of.pixels);
 }
 
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool SameBits(const PointF& a, const PointF& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
 bool SameBits(const CMatrix3x3& a, const CMatrix3x3& b) { return std::memcmp(a.m.data(), b.m.data(), sizeof(float) * a.m.size()) == 0; }
 
 // Whether the matrices from the node up to the root are those recorded, nearest first:
